@@ -1,0 +1,65 @@
+#include "support/TestMain.h"
+
+#include "platform/Registry.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace corvane::test {
+
+platform::ScriptedResponder &dialogs()
+{
+    static platform::ScriptedResponder responder;
+    return responder;
+}
+
+bool waitFor(const std::function<bool()> &pred, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!pred()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+namespace {
+
+// Each test starts with empty settings and a clean dialog record.
+class CleanState : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        qputenv("CORVANE_CONFIG_HOME", m_dir->path().toLocal8Bit());
+        platform::Registry::reload();
+        dialogs().clear();
+        platform::Dialogs::setResponder(&dialogs());
+    }
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        platform::Registry::reload();
+        m_dir.reset();
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+}
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new corvane::test::CleanState);
+    return RUN_ALL_TESTS();
+}
