@@ -1,0 +1,106 @@
+#include "link/Globals.h"
+
+QString __global_server_address;
+QString __global_kavr_port;
+QString __global_zelp_port;
+QString __global_regsetting;
+platform::RegistryScope __global_reg_key = platform::RegistryScope::Machine;
+qint64 __global_clock_skew_ms = 0;
+std::array<int, 201> __global_vehicle_order{};
+std::array<int, 201> __global_servarea_order{};
+QMap<QString, QString> __global_defaults;
+QStringList __global_servs;
+bool __global_applicationterminated = false;
+
+namespace {
+const QString kBrelvin = QStringLiteral("\\Software\\Brelvin");
+const QString kDespatch = QStringLiteral("\\Software\\BrelvinSystems\\Despatch");
+}
+
+platform::Registry BrelvinKey()
+{
+    return platform::Registry(__global_reg_key, kBrelvin + __global_regsetting);
+}
+
+platform::Registry DespatchUserKey()
+{
+    return platform::Registry(platform::RegistryScope::User, kDespatch + __global_regsetting);
+}
+
+bool CheckRegEntry(platform::RegistryScope root)
+{
+    platform::Registry key(root, kBrelvin + __global_regsetting);
+    key.writeString(QStringLiteral("test"), QStringLiteral("test"));
+    if (!key.flush())
+        return false;
+    platform::Registry::reload();
+    return platform::Registry(root, kBrelvin + __global_regsetting)
+               .readString(QStringLiteral("test"))
+               .compare(QStringLiteral("test"), Qt::CaseInsensitive) == 0;
+}
+
+bool CheckSystemCapabilities()
+{
+    const bool machine = CheckRegEntry(platform::RegistryScope::Machine);
+    __global_reg_key = machine ? platform::RegistryScope::Machine : platform::RegistryScope::User;
+    return machine;
+}
+
+void InitGlobals(const QStringList &args)
+{
+    __global_defaults.clear();
+    for (int i = 0; i <= 100; ++i) {
+        __global_vehicle_order[i] = i;
+        __global_servarea_order[i] = i;
+    }
+    CheckSystemCapabilities();
+    __global_server_address.clear();
+    __global_kavr_port.clear();
+    __global_zelp_port.clear();
+    __global_clock_skew_ms = 0;
+
+    const platform::Registry key = BrelvinKey();
+    __global_server_address = key.readString(QStringLiteral("ServerAddress"));
+    __global_kavr_port = key.readString(QStringLiteral("KAVRPort"));
+    __global_zelp_port = key.readString(QStringLiteral("ZELPPort"));
+    if (__global_kavr_port.isEmpty())
+        __global_kavr_port = QStringLiteral("9010");
+    if (__global_zelp_port.isEmpty())
+        __global_zelp_port = QStringLiteral("8990");
+    if (args.size() >= 2)
+        __global_server_address = args.first();
+    __global_servs.clear();
+}
+
+int ReadDefaultInt(const QString &key, int value)
+{
+    const auto it = __global_defaults.constFind(key);
+    if (it == __global_defaults.constEnd())
+        return value;
+    bool ok = false;
+    const int n = it->trimmed().toInt(&ok);
+    return ok ? n : value;
+}
+
+bool ReadDefaultBool(const QString &key, bool value)
+{
+    const auto it = __global_defaults.constFind(key);
+    if (it == __global_defaults.constEnd())
+        return value;
+    return it->compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
+}
+
+void ResetGlobals()
+{
+    __global_server_address.clear();
+    __global_kavr_port.clear();
+    __global_zelp_port.clear();
+    __global_regsetting.clear();
+    __global_reg_key = platform::RegistryScope::Machine;
+    __global_clock_skew_ms = 0;
+    __global_vehicle_order.fill(0);
+    __global_servarea_order.fill(0);
+    __global_defaults.clear();
+    __global_servs.clear();
+    __global_applicationterminated = false;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/Registry.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+// Process-wide connection settings of the console, set at start-up and by the
+// login and setup windows.
+
+// Holder of one string, the object of string-list entries.
+struct TString {
+    QString str;
+};
+
+extern QString __global_server_address; // an IP address when it starts with a digit
+extern QString __global_kavr_port;      // list-channel port, default "9010"
+extern QString __global_zelp_port;      // request port, default "8990"
+extern QString __global_regsetting;     // site suffix of the registry keys
+extern platform::RegistryScope __global_reg_key;
+extern qint64 __global_clock_skew_ms;   // server time minus local time
+extern std::array<int, 201> __global_vehicle_order;
+extern std::array<int, 201> __global_servarea_order;
+extern QMap<QString, QString> __global_defaults; // the layout file's default entries
+extern QStringList __global_servs;               // service codes excluded from counts
+extern bool __global_applicationterminated;
+
+// Fills the settings above from the registry and the command line (args
+// without the program name).
+void InitGlobals(const QStringList &args);
+bool CheckSystemCapabilities();
+bool CheckRegEntry(platform::RegistryScope root);
+
+// "\Software\Brelvin" + the site suffix under the machine root.
+platform::Registry BrelvinKey();
+// "\Software\BrelvinSystems\Despatch" + the site suffix, per user.
+platform::Registry DespatchUserKey();
+
+int ReadDefaultInt(const QString &key, int value);
+bool ReadDefaultBool(const QString &key, bool value);
+
+// Back to the state before InitGlobals; tests call it.
+void ResetGlobals();

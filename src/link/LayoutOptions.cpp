@@ -1,0 +1,8 @@
+#include "link/LayoutOptions.h"
+
+bool __global_usa = false;
+
+void ResetLayoutOptions()
+{
+    __global_usa = false;
+}
