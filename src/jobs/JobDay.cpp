@@ -1,0 +1,1 @@
+#include "jobs/JobDay.h"
