@@ -1,4 +1,4 @@
-#include "jobs/JobDay.h"
+#include "link/JobDay.h"
 
 #include <gtest/gtest.h>
 

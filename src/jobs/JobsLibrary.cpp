@@ -1,0 +1,1 @@
+// The jobs library: job model, caches and despatch commands.
