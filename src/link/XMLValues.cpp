@@ -390,7 +390,16 @@ QTime XMLTextToTime(QStringView text)
 QString XMLGetNodeString(const pugi::xml_node &node, QAnyStringView name)
 {
     const pugi::xml_attribute a = XMLFindAttribute(node, name);
-    return a ? XMLTrim(XMLToQString(a.value())) : QString();
+    if (!a)
+        return QString();
+    // Every character up to U+0020 is a single byte in UTF-8: trim before
+    // converting, so the common untrimmed value costs one conversion.
+    QByteArrayView bytes(a.value());
+    while (!bytes.isEmpty() && static_cast<unsigned char>(bytes.front()) <= 0x20)
+        bytes = bytes.sliced(1);
+    while (!bytes.isEmpty() && static_cast<unsigned char>(bytes.back()) <= 0x20)
+        bytes.chop(1);
+    return QString::fromUtf8(bytes);
 }
 
 QChar XMLGetNodeChar(const pugi::xml_node &node, QAnyStringView name)
