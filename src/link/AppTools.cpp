@@ -1,5 +1,6 @@
 #include "link/AppTools.h"
 
+#include "link/XMLValues.h"
 #include "platform/Shell.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,19 @@
 
 #include <algorithm>
 #include <cstdlib>
+
+XMLAlign GetXMLAlign(const pugi::xml_node &node)
+{
+    static const struct { const char *name; XMLAlign align; } names[] = {
+        {"top", XMLAlign::Top}, {"bottom", XMLAlign::Bottom}, {"left", XMLAlign::Left},
+        {"right", XMLAlign::Right}, {"client", XMLAlign::Client},
+    };
+    const QString text = XMLGetNodeString(node, "align");
+    for (const auto &n : names)
+        if (text.compare(QLatin1String(n.name), Qt::CaseInsensitive) == 0)
+            return n.align;
+    return XMLAlign::None;
+}
 
 void ToggleFormWidth(QWidget *window, int narrow, int wide)
 {
