@@ -12,18 +12,6 @@ namespace {
 constexpr int kSplitterSize = 4;
 constexpr int kMinExtent = 8;
 
-bool sameAxisGroup(TAlign a) { return a != TAlign::None; }
-}
-
-TAlign AlignFromText(const QString &text)
-{
-    const QString t = text.trimmed().toLower();
-    if (t == QLatin1String("top")) return TAlign::Top;
-    if (t == QLatin1String("bottom")) return TAlign::Bottom;
-    if (t == QLatin1String("left")) return TAlign::Left;
-    if (t == QLatin1String("right")) return TAlign::Right;
-    if (t == QLatin1String("client")) return TAlign::Client;
-    return TAlign::None;
 }
 
 TAlignPanel::TAlignPanel(QWidget *parent) : QFrame(parent) {}
@@ -41,26 +29,26 @@ const TAlignPanel::Item *TAlignPanel::find(const QWidget *w) const
     return const_cast<TAlignPanel *>(this)->find(w);
 }
 
-int TAlignPanel::positionKey(const QWidget *w, TAlign align) const
+int TAlignPanel::positionKey(const QWidget *w, XMLAlign align) const
 {
     switch (align) {
-    case TAlign::Top: return w->y();
-    case TAlign::Bottom: return w->y() + w->height();
-    case TAlign::Left: return w->x();
-    case TAlign::Right: return w->x() + w->width();
+    case XMLAlign::Top: return w->y();
+    case XMLAlign::Bottom: return w->y() + w->height();
+    case XMLAlign::Left: return w->x();
+    case XMLAlign::Right: return w->x() + w->width();
     default: return 0;
     }
 }
 
-void TAlignPanel::addAligned(QWidget *child, TAlign align)
+void TAlignPanel::addAligned(QWidget *child, XMLAlign align)
 {
     if (child->parentWidget() != this)
         child->setParent(this);
     removeAligned(child);
     int extent = 0;
-    if (align == TAlign::Top || align == TAlign::Bottom)
+    if (align == XMLAlign::Top || align == XMLAlign::Bottom)
         extent = child->height();
-    else if (align == TAlign::Left || align == TAlign::Right)
+    else if (align == XMLAlign::Left || align == XMLAlign::Right)
         extent = child->width();
     Item item{child, align, extent};
 
@@ -71,8 +59,8 @@ void TAlignPanel::addAligned(QWidget *child, TAlign align)
         if (it->align != align)
             continue;
         const int other = positionKey(it->widget, align);
-        const bool otherFirst = (align == TAlign::Top || align == TAlign::Left) ? other < key
-                              : (align == TAlign::Bottom || align == TAlign::Right) ? other > key
+        const bool otherFirst = (align == XMLAlign::Top || align == XMLAlign::Left) ? other < key
+                              : (align == XMLAlign::Bottom || align == XMLAlign::Right) ? other > key
                                                                                      : true;
         if (!otherFirst) {
             pos = it;
@@ -95,10 +83,10 @@ void TAlignPanel::removeAligned(QWidget *child)
                   m_items.end());
 }
 
-TAlign TAlignPanel::alignOf(const QWidget *child) const
+XMLAlign TAlignPanel::alignOf(const QWidget *child) const
 {
     const Item *i = find(child);
-    return i ? i->align : TAlign::None;
+    return i ? i->align : XMLAlign::None;
 }
 
 int TAlignPanel::extent(const QWidget *child) const
@@ -106,9 +94,9 @@ int TAlignPanel::extent(const QWidget *child) const
     const Item *i = find(child);
     if (!i)
         return 0;
-    if (i->align == TAlign::Top || i->align == TAlign::Bottom || i->align == TAlign::Left || i->align == TAlign::Right)
+    if (i->align == XMLAlign::Top || i->align == XMLAlign::Bottom || i->align == XMLAlign::Left || i->align == XMLAlign::Right)
         return i->extent;
-    return i->align == TAlign::None ? child->height() : 0;
+    return i->align == XMLAlign::None ? child->height() : 0;
 }
 
 void TAlignPanel::setExtent(QWidget *child, int pixels)
@@ -119,7 +107,7 @@ void TAlignPanel::setExtent(QWidget *child, int pixels)
     }
 }
 
-TEdgeSplitter *TAlignPanel::createSplitter(TAlign align)
+TEdgeSplitter *TAlignPanel::createSplitter(XMLAlign align)
 {
     auto *s = new TEdgeSplitter(align, this);
     addAligned(s, align);
@@ -129,7 +117,7 @@ TEdgeSplitter *TAlignPanel::createSplitter(TAlign align)
 QList<QWidget *> TAlignPanel::alignedChildren() const
 {
     QList<QWidget *> out;
-    for (TAlign a : {TAlign::Top, TAlign::Bottom, TAlign::Left, TAlign::Right, TAlign::Client})
+    for (XMLAlign a : {XMLAlign::Top, XMLAlign::Bottom, XMLAlign::Left, XMLAlign::Right, XMLAlign::Client})
         for (const auto &i : m_items)
             if (i.align == a)
                 out << i.widget;
@@ -142,25 +130,25 @@ void TAlignPanel::relayout()
         return;
     m_layingOut = true;
     QRect r = contentsRect();
-    for (TAlign a : {TAlign::Top, TAlign::Bottom, TAlign::Left, TAlign::Right, TAlign::Client}) {
+    for (XMLAlign a : {XMLAlign::Top, XMLAlign::Bottom, XMLAlign::Left, XMLAlign::Right, XMLAlign::Client}) {
         for (auto &i : m_items) {
             if (i.align != a || i.widget->isHidden())
                 continue;
             QRect g;
             switch (a) {
-            case TAlign::Top:
+            case XMLAlign::Top:
                 g = QRect(r.left(), r.top(), r.width(), i.extent);
                 r.setTop(r.top() + i.extent);
                 break;
-            case TAlign::Bottom:
+            case XMLAlign::Bottom:
                 g = QRect(r.left(), r.bottom() + 1 - i.extent, r.width(), i.extent);
                 r.setBottom(r.bottom() - i.extent);
                 break;
-            case TAlign::Left:
+            case XMLAlign::Left:
                 g = QRect(r.left(), r.top(), i.extent, r.height());
                 r.setLeft(r.left() + i.extent);
                 break;
-            case TAlign::Right:
+            case XMLAlign::Right:
                 g = QRect(r.right() + 1 - i.extent, r.top(), i.extent, r.height());
                 r.setRight(r.right() - i.extent);
                 break;
@@ -192,9 +180,9 @@ bool TAlignPanel::event(QEvent *event)
     return QFrame::event(event);
 }
 
-TEdgeSplitter::TEdgeSplitter(TAlign align, TAlignPanel *owner) : QWidget(owner), m_align(align), m_owner(owner)
+TEdgeSplitter::TEdgeSplitter(XMLAlign align, TAlignPanel *owner) : QWidget(owner), m_align(align), m_owner(owner)
 {
-    const bool horizontal = align == TAlign::Top || align == TAlign::Bottom;
+    const bool horizontal = align == XMLAlign::Top || align == XMLAlign::Bottom;
     resize(horizontal ? owner->width() : kSplitterSize, horizontal ? kSplitterSize : owner->height());
     setCursor(horizontal ? Qt::SplitVCursor : Qt::SplitHCursor);
 }
@@ -207,10 +195,10 @@ QWidget *TEdgeSplitter::target() const
             continue;
         const QRect g = w->geometry();
         switch (m_align) {
-        case TAlign::Top: if (g.bottom() + 1 == me.top()) return w; break;
-        case TAlign::Bottom: if (g.top() == me.bottom() + 1) return w; break;
-        case TAlign::Left: if (g.right() + 1 == me.left()) return w; break;
-        case TAlign::Right: if (g.left() == me.right() + 1) return w; break;
+        case XMLAlign::Top: if (g.bottom() + 1 == me.top()) return w; break;
+        case XMLAlign::Bottom: if (g.top() == me.bottom() + 1) return w; break;
+        case XMLAlign::Left: if (g.right() + 1 == me.left()) return w; break;
+        case XMLAlign::Right: if (g.left() == me.right() + 1) return w; break;
         default: break;
         }
     }
@@ -238,10 +226,10 @@ void TEdgeSplitter::mouseMoveEvent(QMouseEvent *event)
     const QPoint d = now - m_pressAt;
     int delta = 0;
     switch (m_align) {
-    case TAlign::Top: delta = d.y(); break;
-    case TAlign::Bottom: delta = -d.y(); break;
-    case TAlign::Left: delta = d.x(); break;
-    case TAlign::Right: delta = -d.x(); break;
+    case XMLAlign::Top: delta = d.y(); break;
+    case XMLAlign::Bottom: delta = -d.y(); break;
+    case XMLAlign::Left: delta = d.x(); break;
+    case XMLAlign::Right: delta = -d.x(); break;
     default: break;
     }
     if (delta != 0) {
@@ -255,6 +243,6 @@ void TEdgeSplitter::paintEvent(QPaintEvent *)
     QPainter p(this);
     QStyleOption opt;
     opt.initFrom(this);
-    opt.state |= (m_align == TAlign::Top || m_align == TAlign::Bottom) ? QStyle::State_None : QStyle::State_Horizontal;
+    opt.state |= (m_align == XMLAlign::Top || m_align == XMLAlign::Bottom) ? QStyle::State_None : QStyle::State_Horizontal;
     style()->drawControl(QStyle::CE_Splitter, &opt, &p, this);
 }

@@ -4,13 +4,11 @@
 
 #include <vector>
 
+#include "link/AppTools.h"
+
 // Edge alignment of child controls as the site's layout file describes it:
 // top, bottom, left and right children stack against their edge in turn,
 // the client child takes what is left, unaligned children keep their place.
-enum class TAlign { None, Top, Bottom, Left, Right, Client };
-
-// "top", "bottom", "left", "right", "client" in any case, trimmed; else None.
-TAlign AlignFromText(const QString &text);
 
 class TEdgeSplitter;
 
@@ -24,9 +22,9 @@ public:
     // top, left, bottom or right edge), so children added with no position
     // stack outward from the edge in reverse order of adding, as the layout
     // files written for this console expect.
-    void addAligned(QWidget *child, TAlign align);
+    void addAligned(QWidget *child, XMLAlign align);
     void removeAligned(QWidget *child);
-    TAlign alignOf(const QWidget *child) const;
+    XMLAlign alignOf(const QWidget *child) const;
 
     // The child's size across its edge: height for top and bottom, width for
     // left and right. Splitters change it.
@@ -34,7 +32,7 @@ public:
     void setExtent(QWidget *child, int pixels);
 
     // A splitter aligned like the child next to it; it resizes that child.
-    TEdgeSplitter *createSplitter(TAlign align);
+    TEdgeSplitter *createSplitter(XMLAlign align);
 
     // Children in layout order: tops, bottoms, lefts, rights, clients.
     QList<QWidget *> alignedChildren() const;
@@ -48,12 +46,12 @@ protected:
 private:
     struct Item {
         QWidget *widget;
-        TAlign align;
+        XMLAlign align;
         int extent;
     };
     Item *find(const QWidget *w);
     const Item *find(const QWidget *w) const;
-    int positionKey(const QWidget *w, TAlign align) const;
+    int positionKey(const QWidget *w, XMLAlign align) const;
 
     std::vector<Item> m_items; // grouped by alignment, each group in layout order
     bool m_layingOut = false;
@@ -62,8 +60,8 @@ private:
 class TEdgeSplitter : public QWidget {
     Q_OBJECT
 public:
-    TEdgeSplitter(TAlign align, TAlignPanel *owner);
-    TAlign align() const { return m_align; }
+    TEdgeSplitter(XMLAlign align, TAlignPanel *owner);
+    XMLAlign align() const { return m_align; }
     // The child this splitter resizes: the one of its alignment lying against it
     // on the side away from the client area.
     QWidget *target() const;
@@ -76,7 +74,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    TAlign m_align;
+    XMLAlign m_align;
     TAlignPanel *m_owner;
     QPoint m_pressAt;
 };

@@ -16,13 +16,13 @@ TEST(TAlignPanel, EdgesStackAndTheClientTakesTheRest)
     TAlignPanel panel;
     panel.resize(800, 600);
     QWidget *top = child(panel, 10, 50);
-    panel.addAligned(top, TAlign::Top);
+    panel.addAligned(top, XMLAlign::Top);
     QWidget *bottom = child(panel, 10, 100);
-    panel.addAligned(bottom, TAlign::Bottom);
+    panel.addAligned(bottom, XMLAlign::Bottom);
     QWidget *left = child(panel, 200, 10);
-    panel.addAligned(left, TAlign::Left);
+    panel.addAligned(left, XMLAlign::Left);
     QWidget *client = child(panel, 1, 1);
-    panel.addAligned(client, TAlign::Client);
+    panel.addAligned(client, XMLAlign::Client);
 
     EXPECT_EQ(top->geometry(), QRect(0, 0, 800, 50));
     EXPECT_EQ(bottom->geometry(), QRect(0, 500, 800, 100));
@@ -39,14 +39,14 @@ TEST(TAlignPanel, SplittersSitBetweenTheirChildAndTheClientAndResizeIt)
     TAlignPanel panel;
     panel.resize(800, 600);
     // Top: splitter made before the child; bottom: after it.
-    TEdgeSplitter *topSplit = panel.createSplitter(TAlign::Top);
+    TEdgeSplitter *topSplit = panel.createSplitter(XMLAlign::Top);
     QWidget *top = child(panel, 10, 80);
-    panel.addAligned(top, TAlign::Top);
+    panel.addAligned(top, XMLAlign::Top);
     QWidget *bottom = child(panel, 10, 120);
-    panel.addAligned(bottom, TAlign::Bottom);
-    TEdgeSplitter *bottomSplit = panel.createSplitter(TAlign::Bottom);
+    panel.addAligned(bottom, XMLAlign::Bottom);
+    TEdgeSplitter *bottomSplit = panel.createSplitter(XMLAlign::Bottom);
     QWidget *client = child(panel, 1, 1);
-    panel.addAligned(client, TAlign::Client);
+    panel.addAligned(client, XMLAlign::Client);
 
     EXPECT_EQ(top->y(), 0);
     EXPECT_EQ(topSplit->y(), 80);
@@ -68,16 +68,14 @@ TEST(TAlignPanel, ChildrenWithoutPositionStackOutwardInReverseOrder)
     TAlignPanel panel;
     panel.resize(400, 400);
     QWidget *first = child(panel, 10, 30);
-    panel.addAligned(first, TAlign::Top);
+    panel.addAligned(first, XMLAlign::Top);
     QWidget *second = child(panel, 10, 40);
-    panel.addAligned(second, TAlign::Top);
+    panel.addAligned(second, XMLAlign::Top);
     EXPECT_EQ(second->y(), 0);
     EXPECT_EQ(first->y(), 40);
 
     QWidget *placed = child(panel, 10, 20);
     placed->move(0, 100);
-    panel.addAligned(placed, TAlign::Top);
+    panel.addAligned(placed, XMLAlign::Top);
     EXPECT_EQ(placed->y(), 70) << "a child placed below the others stays below them";
-    EXPECT_EQ(AlignFromText(QStringLiteral(" Client ")), TAlign::Client);
-    EXPECT_EQ(AlignFromText(QStringLiteral("middle")), TAlign::None);
 }

@@ -1,4 +1,5 @@
 #include "devserver/UpdateHttpServer.h"
+#include "link/AppTools.h"
 #include "link/Globals.h"
 #include "link/VerInfo/TFDownload.h"
 #include "link/VerInfo/TVerInfo.h"
@@ -90,7 +91,7 @@ TEST_F(UpdateDownload, DownloadSwapAndReportOnTheNextStart)
     const auto offer = ParseVersionFile(client.fetchVersionFile());
     ASSERT_TRUE(offer.has_value());
     EXPECT_TRUE(IsNewerOffer(*offer, {1, 0, 0}));
-    EXPECT_TRUE(CanWeUpdate(dir.path()));
+    EXPECT_TRUE(CanWriteIn(dir.path()));
 
     const QString local = dir.filePath(SafeDownloadName(offer->filename));
     QString error;

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTemporaryFile>
 #include <QTime>
 #include <QTimer>
 
@@ -264,10 +263,4 @@ bool ApplyUpdate(const QString &downloaded, const QString &programPath, QString 
     }
     QFile::setPermissions(programPath, QFile::permissions(old) | QFileDevice::ExeOwner | QFileDevice::ReadOwner);
     return true;
-}
-
-bool CanWeUpdate(const QString &folder)
-{
-    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("updXXXXXX")));
-    return probe.open();
 }

@@ -77,6 +77,3 @@ private:
 // "ZEL.old" in its folder and the download moved to its path. Any failure puts
 // the running program back and reports why.
 bool ApplyUpdate(const QString &downloaded, const QString &programPath, QString *error);
-
-// True when a file can be created and removed in the folder.
-bool CanWeUpdate(const QString &folder);
