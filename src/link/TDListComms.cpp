@@ -381,7 +381,8 @@ void TDListComms::readFrames()
     QPointer<TDListComms> self(this);
     QByteArray body;
     for (;;) {
-        if (m_socket->isOpen() && m_socket->bytesAvailable() > 0)
+        // Bytes left over from a lost connection would start mid-frame.
+        if (m_socket->state() == QAbstractSocket::ConnectedState && m_socket->bytesAvailable() > 0)
             m_received.append(m_socket->readAll());
         switch (m_received.next(body)) {
         case listframe::Reader::NeedMore:
