@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestMain.h"
+
 #include "jobs/DriverListHandlers.h"
 #include "jobs/ListCacheHooks.h"
 #include "jobs/ListRefData.h"
