@@ -150,3 +150,12 @@ std::optional<RegionalDateTime> ReadRegionalDateTime(QStringView text, int curre
         return out;
     return std::nullopt;
 }
+
+QString TwelveHourText(QTime t, bool padHour)
+{
+    const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+    return QStringLiteral("%1:%2 %3")
+        .arg(h12, padHour ? 2 : 1, 10, QLatin1Char('0'))
+        .arg(t.minute(), 2, 10, QLatin1Char('0'))
+        .arg(t.hour() < 12 ? QLatin1String("am") : QLatin1String("pm"));
+}

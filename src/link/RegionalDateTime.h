@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QString>
 #include <QStringView>
 #include <QTime>
 
@@ -23,3 +24,7 @@ std::optional<RegionalDateTime> ReadRegionalDateTime(QStringView text, int curre
 // A year typed with one or two digits: up to 30 is this century, above it the
 // previous one, relative to currentYear.
 int ExpandTwoDigitYear(int yy, int currentYear);
+
+// "9:05 pm" ("09:05 pm" with padHour): am and pm whatever the locale says,
+// midnight as 12:00 am.
+QString TwelveHourText(QTime t, bool padHour);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/ListFrame.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -125,7 +127,8 @@ private:
     void onReadyRead();
     void readFrames();
     void processFrame(QByteArray &body);
-    void dispatchItem(const pugi::xml_node &item);
+    // False when the channel went away or lost its connection meanwhile.
+    bool dispatchItem(const std::vector<std::shared_ptr<Registration>> &snapshot, const pugi::xml_node &item);
     void subscribe(const QString &listname, bool refresh);
     bool writeFrame(const QByteArray &bytes);
     void resetReceive();
@@ -135,7 +138,7 @@ private:
     QTcpSocket *m_socket = nullptr;
     std::unique_ptr<pugi::xml_document> xml;
     std::vector<std::shared_ptr<Registration>> handlers;
-    QByteArray m_received;  // bytes read but not yet taken as frames
+    listframe::Reader m_received{kMaxMessage}; // bytes read but not yet taken as frames
     quint64 m_connection = 0; // counts connections, so a frame of a dropped one goes no further
     bool busy = false;     // the read handler is running
     bool busyloop = false; // a read event came while busy

@@ -3,6 +3,7 @@
 #include "link/Globals.h"
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
+#include "link/RegionalDateTime.h"
 
 #include <QLocale>
 
@@ -29,16 +30,6 @@ QDate dateOrZero(const QDate &d)
 int minuteOfDay(QTime t)
 {
     return t.isValid() ? t.hour() * 60 + t.minute() : 0;
-}
-
-// "hh:nn am" on a twelve-hour clock: midnight is 12:00 am.
-QString twelveHour(QTime t, bool padHour)
-{
-    const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
-    return QStringLiteral("%1:%2 %3")
-        .arg(h12, padHour ? 2 : 1, 10, QLatin1Char('0'))
-        .arg(t.minute(), 2, 10, QLatin1Char('0'))
-        .arg(t.hour() < 12 ? QLatin1String("am") : QLatin1String("pm"));
 }
 
 QString dayMonth(const QDate &d)
@@ -268,7 +259,7 @@ QString ZELPrintDateTime(const QDateTime &d, bool fullDate)
 {
     if (!d.isValid())
         return QString();
-    const QString time = twelveHour(d.time(), true);
+    const QString time = TwelveHourText(d.time(), true);
     const QDate date = d.date();
     const QString full = time + QLatin1String("  ") + dayMonth(date) + QLatin1Char('/')
         + QStringLiteral("%1").arg(date.year() % 100, 2, 10, QLatin1Char('0'));

@@ -294,15 +294,7 @@ bool ValidTime(QString &text, QTime &t, bool interactive)
         return false;
     }
     t = *read;
-    if (Pref24hour) {
-        text = t.toString(QStringLiteral("HH:mm"));
-    } else {
-        const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
-        text = QStringLiteral("%1:%2 %3")
-                   .arg(h12)
-                   .arg(t.minute(), 2, 10, QLatin1Char('0'))
-                   .arg(t.hour() < 12 ? QLatin1String("am") : QLatin1String("pm"));
-    }
+    text = Pref24hour ? t.toString(QStringLiteral("HH:mm")) : TwelveHourText(t, false);
     return true;
 }
 

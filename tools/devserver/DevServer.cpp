@@ -64,6 +64,8 @@ void fillXml(Request &r)
         return;
     }
     QByteArray xmlPart = r.body;
+    if (xmlPart.endsWith('\n'))
+        xmlPart.chop(1); // the line feed that ends an XML body is framing
     if (r.contentType.startsWith(QLatin1String("mixed/"), Qt::CaseInsensitive)) {
         const qsizetype end = xmlEnd(r.body);
         xmlPart = r.body.left(end);
