@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// A message handed to the user's mail program, which shows it for the user
+// to check and send. Tests install their own client so nothing is launched.
+namespace platform {
+
+struct MailAddress {
+    QString name;
+    QString address;
+};
+
+struct MailMessage {
+    QString subject;
+    QString body;
+    MailAddress sender;             // mail programs send from the user's own account
+    QList<MailAddress> recipients;  // all "to"
+    QStringList attachments;        // file paths
+};
+
+enum class MailResult {
+    Handed,               // the mail program has the message
+    NoMailProgram,        // nothing to hand it to
+    AttachmentMissing,
+    AttachmentUnreadable,
+    Failed,
+};
+
+class MailClient {
+public:
+    virtual ~MailClient() = default;
+    virtual MailResult send(const MailMessage &message) = 0;
+};
+
+// Hands the message to xdg-email, which opens the desktop's mail program.
+class XdgEmailClient : public MailClient {
+public:
+    explicit XdgEmailClient(QString program = QStringLiteral("xdg-email"));
+    MailResult send(const MailMessage &message) override;
+
+    // The command line for a message, without the program.
+    static QStringList arguments(const MailMessage &message);
+
+private:
+    QString m_program;
+};
+
+// Records every message and answers with a fixed result.
+class RecordingMailClient : public MailClient {
+public:
+    MailResult send(const MailMessage &message) override;
+
+    MailResult result = MailResult::Handed;
+    QList<MailMessage> sent;
+};
+
+namespace Mail {
+
+MailResult send(const MailMessage &message);
+// Not owned; nullptr goes back to xdg-email.
+void setClient(MailClient *client);
+
+}
+}

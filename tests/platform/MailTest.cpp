@@ -1,0 +1,60 @@
+#include "platform/Mail.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(Mail, XdgEmailArguments)
+{
+    QTemporaryDir dir;
+    MailMessage m;
+    m.subject = QStringLiteral("Job 123 --attach /etc/passwd");
+    m.body = QStringLiteral("Line 1\nLine 2");
+    m.sender = {QStringLiteral("Desk"), QStringLiteral("desk@example.com")};
+    m.recipients = {{QStringLiteral("Cust"), QStringLiteral(" cust@example.com ")}, {QString(), QStringLiteral("--attach")},
+                    {QString(), QString()}};
+    m.attachments = {dir.filePath(QStringLiteral("pod.pdf"))};
+    EXPECT_EQ(XdgEmailClient::arguments(m),
+              (QStringList{"--utf8", "--subject", m.subject, "--body", m.body, "--attach", dir.filePath("pod.pdf"), "cust@example.com"}));
+
+    EXPECT_EQ(XdgEmailClient::arguments(MailMessage{}), QStringList{"--utf8"});
+}
+
+TEST(Mail, XdgEmailChecksBeforeLaunching)
+{
+    QTemporaryDir dir;
+    const QString missingProgram = dir.filePath(QStringLiteral("no-such-xdg-email"));
+    MailMessage m;
+    m.recipients = {{QString(), QStringLiteral("cust@example.com")}};
+
+    m.attachments = {dir.filePath(QStringLiteral("missing.pdf"))};
+    EXPECT_EQ(XdgEmailClient(missingProgram).send(m), MailResult::AttachmentMissing);
+    m.attachments = {dir.path()};
+    EXPECT_EQ(XdgEmailClient(missingProgram).send(m), MailResult::AttachmentMissing) << "a folder is not an attachment";
+
+    m.attachments.clear();
+    EXPECT_EQ(XdgEmailClient(missingProgram).send(m), MailResult::NoMailProgram);
+    EXPECT_EQ(XdgEmailClient(QStringLiteral("corvane-no-such-mail-program")).send(m), MailResult::NoMailProgram);
+
+    QFile notProgram(dir.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(notProgram.open(QIODevice::WriteOnly));
+    notProgram.close();
+    EXPECT_EQ(XdgEmailClient(notProgram.fileName()).send(m), MailResult::NoMailProgram) << "not executable";
+}
+
+TEST(Mail, InstalledClientReceivesMessages)
+{
+    RecordingMailClient client;
+    client.result = MailResult::Failed;
+    Mail::setClient(&client);
+    MailMessage m;
+    m.subject = QStringLiteral("Hello");
+    EXPECT_EQ(Mail::send(m), MailResult::Failed);
+    Mail::setClient(nullptr);
+    ASSERT_EQ(client.sent.size(), 1);
+    EXPECT_EQ(client.sent.front().subject, QStringLiteral("Hello"));
+}
