@@ -145,6 +145,7 @@ private:
     void deliver(Connection *c, const Reply &reply);
     void writePiece(Connection *c, std::shared_ptr<QByteArray> wire, int piece, const Reply &reply);
     void drop(Connection *c);
+    Connection *find(quint64 id) const;
     Handler findHandler(const Request &request) const;
 
     QTcpServer *m_server = nullptr;
@@ -154,6 +155,7 @@ private:
     QHash<QString, QString> m_sessions;
     QList<Connection *> m_connections;
     int m_accepted = 0;
+    quint64 m_connectionSerial = 0;
     quint64 m_sessionCounter = 0;
 };
 

@@ -1,0 +1,248 @@
+#include "board/TAlignPanel.h"
+
+#include <QChildEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <algorithm>
+
+namespace {
+constexpr int kSplitterSize = 4;
+constexpr int kMinExtent = 8;
+
+}
+
+TAlignPanel::TAlignPanel(QWidget *parent) : QFrame(parent) {}
+
+TAlignPanel::Item *TAlignPanel::find(const QWidget *w)
+{
+    for (auto &i : m_items)
+        if (i.widget == w)
+            return &i;
+    return nullptr;
+}
+
+const TAlignPanel::Item *TAlignPanel::find(const QWidget *w) const
+{
+    return const_cast<TAlignPanel *>(this)->find(w);
+}
+
+int TAlignPanel::positionKey(const QWidget *w, XMLAlign align) const
+{
+    switch (align) {
+    case XMLAlign::Top: return w->y();
+    case XMLAlign::Bottom: return w->y() + w->height();
+    case XMLAlign::Left: return w->x();
+    case XMLAlign::Right: return w->x() + w->width();
+    default: return 0;
+    }
+}
+
+void TAlignPanel::addAligned(QWidget *child, XMLAlign align)
+{
+    if (child->parentWidget() != this)
+        child->setParent(this);
+    removeAligned(child);
+    int extent = 0;
+    if (align == XMLAlign::Top || align == XMLAlign::Bottom)
+        extent = child->height();
+    else if (align == XMLAlign::Left || align == XMLAlign::Right)
+        extent = child->width();
+    Item item{child, align, extent};
+
+    // Find where the new child goes among those of its alignment.
+    const int key = positionKey(child, align);
+    auto pos = m_items.end();
+    for (auto it = m_items.begin(); it != m_items.end(); ++it) {
+        if (it->align != align)
+            continue;
+        const int other = positionKey(it->widget, align);
+        const bool otherFirst = (align == XMLAlign::Top || align == XMLAlign::Left) ? other < key
+                              : (align == XMLAlign::Bottom || align == XMLAlign::Right) ? other > key
+                                                                                     : true;
+        if (!otherFirst) {
+            pos = it;
+            break;
+        }
+    }
+    if (pos == m_items.end()) {
+        // After the last of its alignment (or at the end when none).
+        auto last = std::find_if(m_items.rbegin(), m_items.rend(), [&](const Item &i) { return i.align == align; });
+        pos = last == m_items.rend() ? m_items.end() : last.base();
+    }
+    m_items.insert(pos, item);
+    child->show();
+    relayout();
+}
+
+void TAlignPanel::removeAligned(QWidget *child)
+{
+    m_items.erase(std::remove_if(m_items.begin(), m_items.end(), [&](const Item &i) { return i.widget == child; }),
+                  m_items.end());
+}
+
+XMLAlign TAlignPanel::alignOf(const QWidget *child) const
+{
+    const Item *i = find(child);
+    return i ? i->align : XMLAlign::None;
+}
+
+int TAlignPanel::extent(const QWidget *child) const
+{
+    const Item *i = find(child);
+    if (!i)
+        return 0;
+    if (i->align == XMLAlign::Top || i->align == XMLAlign::Bottom || i->align == XMLAlign::Left || i->align == XMLAlign::Right)
+        return i->extent;
+    return i->align == XMLAlign::None ? child->height() : 0;
+}
+
+void TAlignPanel::setExtent(QWidget *child, int pixels)
+{
+    if (Item *i = find(child)) {
+        i->extent = std::max(0, pixels);
+        relayout();
+    }
+}
+
+TEdgeSplitter *TAlignPanel::createSplitter(XMLAlign align)
+{
+    auto *s = new TEdgeSplitter(align, this);
+    addAligned(s, align);
+    return s;
+}
+
+QList<QWidget *> TAlignPanel::alignedChildren() const
+{
+    QList<QWidget *> out;
+    for (XMLAlign a : {XMLAlign::Top, XMLAlign::Bottom, XMLAlign::Left, XMLAlign::Right, XMLAlign::Client})
+        for (const auto &i : m_items)
+            if (i.align == a)
+                out << i.widget;
+    return out;
+}
+
+void TAlignPanel::relayout()
+{
+    if (m_layingOut)
+        return;
+    m_layingOut = true;
+    QRect r = contentsRect();
+    for (XMLAlign a : {XMLAlign::Top, XMLAlign::Bottom, XMLAlign::Left, XMLAlign::Right, XMLAlign::Client}) {
+        for (auto &i : m_items) {
+            if (i.align != a || i.widget->isHidden())
+                continue;
+            QRect g;
+            switch (a) {
+            case XMLAlign::Top:
+                g = QRect(r.left(), r.top(), r.width(), i.extent);
+                r.setTop(r.top() + i.extent);
+                break;
+            case XMLAlign::Bottom:
+                g = QRect(r.left(), r.bottom() + 1 - i.extent, r.width(), i.extent);
+                r.setBottom(r.bottom() - i.extent);
+                break;
+            case XMLAlign::Left:
+                g = QRect(r.left(), r.top(), i.extent, r.height());
+                r.setLeft(r.left() + i.extent);
+                break;
+            case XMLAlign::Right:
+                g = QRect(r.right() + 1 - i.extent, r.top(), i.extent, r.height());
+                r.setRight(r.right() - i.extent);
+                break;
+            default:
+                g = r;
+                break;
+            }
+            i.widget->setGeometry(g.normalized());
+        }
+    }
+    m_layingOut = false;
+}
+
+void TAlignPanel::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    relayout();
+}
+
+bool TAlignPanel::event(QEvent *event)
+{
+    if (event->type() == QEvent::ChildRemoved) {
+        auto *ce = static_cast<QChildEvent *>(event);
+        removeAligned(static_cast<QWidget *>(ce->child()));
+        relayout();
+    } else if (event->type() == QEvent::LayoutRequest) {
+        relayout();
+    }
+    return QFrame::event(event);
+}
+
+TEdgeSplitter::TEdgeSplitter(XMLAlign align, TAlignPanel *owner) : QWidget(owner), m_align(align), m_owner(owner)
+{
+    const bool horizontal = align == XMLAlign::Top || align == XMLAlign::Bottom;
+    resize(horizontal ? owner->width() : kSplitterSize, horizontal ? kSplitterSize : owner->height());
+    setCursor(horizontal ? Qt::SplitVCursor : Qt::SplitHCursor);
+}
+
+QWidget *TEdgeSplitter::target() const
+{
+    const QRect me = geometry();
+    for (QWidget *w : m_owner->alignedChildren()) {
+        if (w == this || w->isHidden() || m_owner->alignOf(w) != m_align || qobject_cast<const TEdgeSplitter *>(w))
+            continue;
+        const QRect g = w->geometry();
+        switch (m_align) {
+        case XMLAlign::Top: if (g.bottom() + 1 == me.top()) return w; break;
+        case XMLAlign::Bottom: if (g.top() == me.bottom() + 1) return w; break;
+        case XMLAlign::Left: if (g.right() + 1 == me.left()) return w; break;
+        case XMLAlign::Right: if (g.left() == me.right() + 1) return w; break;
+        default: break;
+        }
+    }
+    return nullptr;
+}
+
+void TEdgeSplitter::dragBy(int delta)
+{
+    QWidget *t = target();
+    if (!t)
+        return;
+    m_owner->setExtent(t, std::max(kMinExtent, m_owner->extent(t) + delta));
+}
+
+void TEdgeSplitter::mousePressEvent(QMouseEvent *event)
+{
+    m_pressAt = event->globalPosition().toPoint();
+}
+
+void TEdgeSplitter::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    const QPoint now = event->globalPosition().toPoint();
+    const QPoint d = now - m_pressAt;
+    int delta = 0;
+    switch (m_align) {
+    case XMLAlign::Top: delta = d.y(); break;
+    case XMLAlign::Bottom: delta = -d.y(); break;
+    case XMLAlign::Left: delta = d.x(); break;
+    case XMLAlign::Right: delta = -d.x(); break;
+    default: break;
+    }
+    if (delta != 0) {
+        dragBy(delta);
+        m_pressAt = now;
+    }
+}
+
+void TEdgeSplitter::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QStyleOption opt;
+    opt.initFrom(this);
+    opt.state |= (m_align == XMLAlign::Top || m_align == XMLAlign::Bottom) ? QStyle::State_None : QStyle::State_Horizontal;
+    style()->drawControl(QStyle::CE_Splitter, &opt, &p, this);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QFrame>
+
+#include <vector>
+
+#include "link/AppTools.h"
+
+// Edge alignment of child controls as the site's layout file describes it:
+// top, bottom, left and right children stack against their edge in turn,
+// the client child takes what is left, unaligned children keep their place.
+
+class TEdgeSplitter;
+
+class TAlignPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit TAlignPanel(QWidget *parent = nullptr);
+
+    // Adds a child with its alignment. A new child goes in front of those of
+    // its alignment that do not lie strictly before its own position (its
+    // top, left, bottom or right edge), so children added with no position
+    // stack outward from the edge in reverse order of adding, as the layout
+    // files written for this console expect.
+    void addAligned(QWidget *child, XMLAlign align);
+    void removeAligned(QWidget *child);
+    XMLAlign alignOf(const QWidget *child) const;
+
+    // The child's size across its edge: height for top and bottom, width for
+    // left and right. Splitters change it.
+    int extent(const QWidget *child) const;
+    void setExtent(QWidget *child, int pixels);
+
+    // A splitter aligned like the child next to it; it resizes that child.
+    TEdgeSplitter *createSplitter(XMLAlign align);
+
+    // Children in layout order: tops, bottoms, lefts, rights, clients.
+    QList<QWidget *> alignedChildren() const;
+
+    void relayout();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    struct Item {
+        QWidget *widget;
+        XMLAlign align;
+        int extent;
+    };
+    Item *find(const QWidget *w);
+    const Item *find(const QWidget *w) const;
+    int positionKey(const QWidget *w, XMLAlign align) const;
+
+    std::vector<Item> m_items; // grouped by alignment, each group in layout order
+    bool m_layingOut = false;
+};
+
+class TEdgeSplitter : public QWidget {
+    Q_OBJECT
+public:
+    TEdgeSplitter(XMLAlign align, TAlignPanel *owner);
+    XMLAlign align() const { return m_align; }
+    // The child this splitter resizes: the one of its alignment lying against it
+    // on the side away from the client area.
+    QWidget *target() const;
+    // Moves the splitter by delta pixels away from its edge, as a drag does.
+    void dragBy(int delta);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    XMLAlign m_align;
+    TAlignPanel *m_owner;
+    QPoint m_pressAt;
+};

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+// The maker's update service: which build is published, the download, and
+// putting the new program in place of the running one.
+
+struct UpdateOffer {
+    int major = 0;
+    int minor = 0;
+    int build = 0;
+    QString filename;
+    QString description;
+    qint64 filesize = 0;
+};
+
+struct ProgramVersion {
+    int major = 0;
+    int minor = 0;
+    int release = 0;
+};
+
+// Where the service is and its account; kept in the machine settings, the
+// password only ever read, never shown or logged.
+struct UpdateServiceSettings {
+    QUrl baseUrl;
+    QString user;
+    QString password;
+};
+UpdateServiceSettings ReadUpdateServiceSettings();
+
+// The first `application` entry named "ZEL" of "version.xml"; empty when
+// there is none or the text is not XML or its numbers are not numbers.
+std::optional<UpdateOffer> ParseVersionFile(const QByteArray &xml);
+bool IsNewerOffer(const UpdateOffer &offer, const ProgramVersion &running);
+// "Version %d.%.2d.%.3d available"
+QString OfferText(const UpdateOffer &offer);
+
+// The name an offered file is saved under: its last path component only, so
+// a published name can never write outside the folder.
+QString SafeDownloadName(const QString &offered);
+
+// The old program kept beside the new one after an update.
+inline constexpr const char *OldProgramName = "ZEL.old";
+
+// After an update, on the next start: "UPDATE SUCCESSFUL" when the old program
+// was removed, "Failed to delete old version" when it could not be; empty when
+// there was no update.
+QString FinishPreviousUpdate(const QString &programDir);
+
+// Synchronous HTTP against the service; the event loop keeps turning.
+class UpdateClient {
+public:
+    explicit UpdateClient(UpdateServiceSettings settings);
+
+    // "/version.xml?<second of the day>"; empty on any failure.
+    QByteArray fetchVersionFile(int timeoutMs = 30000);
+
+    using Progress = std::function<void(qint64 received, qint64 total)>;
+    // "/<filename>?<second of the day>" into localPath. True only when the
+    // transfer succeeded, is complete (the announced size when one is given)
+    // and is a non-empty program; a failed download leaves no file behind.
+    bool download(const QString &filename, qint64 announcedSize, const QString &localPath, const Progress &progress,
+                  QString *error, int timeoutMs = 600000);
+
+private:
+    QUrl resource(const QString &name) const;
+    UpdateServiceSettings m_settings;
+};
+
+// Puts the checked download in place of the program: the program is renamed to
+// "ZEL.old" in its folder and the download moved to its path. Any failure puts
+// the running program back and reports why.
+bool ApplyUpdate(const QString &downloaded, const QString &programPath, QString *error);

@@ -1,0 +1,81 @@
+#include "board/TAlignPanel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+QWidget *child(TAlignPanel &p, int w, int h)
+{
+    auto *c = new QWidget(&p);
+    c->resize(w, h);
+    return c;
+}
+}
+
+TEST(TAlignPanel, EdgesStackAndTheClientTakesTheRest)
+{
+    TAlignPanel panel;
+    panel.resize(800, 600);
+    QWidget *top = child(panel, 10, 50);
+    panel.addAligned(top, XMLAlign::Top);
+    QWidget *bottom = child(panel, 10, 100);
+    panel.addAligned(bottom, XMLAlign::Bottom);
+    QWidget *left = child(panel, 200, 10);
+    panel.addAligned(left, XMLAlign::Left);
+    QWidget *client = child(panel, 1, 1);
+    panel.addAligned(client, XMLAlign::Client);
+
+    EXPECT_EQ(top->geometry(), QRect(0, 0, 800, 50));
+    EXPECT_EQ(bottom->geometry(), QRect(0, 500, 800, 100));
+    EXPECT_EQ(left->geometry(), QRect(0, 50, 200, 450));
+    EXPECT_EQ(client->geometry(), QRect(200, 50, 600, 450));
+
+    panel.show();
+    panel.resize(1000, 700);
+    EXPECT_EQ(client->geometry(), QRect(200, 50, 800, 550));
+}
+
+TEST(TAlignPanel, SplittersSitBetweenTheirChildAndTheClientAndResizeIt)
+{
+    TAlignPanel panel;
+    panel.resize(800, 600);
+    // Top: splitter made before the child; bottom: after it.
+    TEdgeSplitter *topSplit = panel.createSplitter(XMLAlign::Top);
+    QWidget *top = child(panel, 10, 80);
+    panel.addAligned(top, XMLAlign::Top);
+    QWidget *bottom = child(panel, 10, 120);
+    panel.addAligned(bottom, XMLAlign::Bottom);
+    TEdgeSplitter *bottomSplit = panel.createSplitter(XMLAlign::Bottom);
+    QWidget *client = child(panel, 1, 1);
+    panel.addAligned(client, XMLAlign::Client);
+
+    EXPECT_EQ(top->y(), 0);
+    EXPECT_EQ(topSplit->y(), 80);
+    EXPECT_EQ(bottom->geometry().bottom(), 599);
+    EXPECT_EQ(bottomSplit->geometry().bottom() + 1, bottom->y());
+    EXPECT_EQ(client->y(), topSplit->geometry().bottom() + 1);
+
+    ASSERT_EQ(topSplit->target(), top);
+    ASSERT_EQ(bottomSplit->target(), bottom);
+    topSplit->dragBy(20);
+    bottomSplit->dragBy(-20);
+    EXPECT_EQ(panel.extent(top), 100);
+    EXPECT_EQ(panel.extent(bottom), 100);
+    EXPECT_EQ(client->height(), 600 - 100 - 100 - 8);
+}
+
+TEST(TAlignPanel, ChildrenWithoutPositionStackOutwardInReverseOrder)
+{
+    TAlignPanel panel;
+    panel.resize(400, 400);
+    QWidget *first = child(panel, 10, 30);
+    panel.addAligned(first, XMLAlign::Top);
+    QWidget *second = child(panel, 10, 40);
+    panel.addAligned(second, XMLAlign::Top);
+    EXPECT_EQ(second->y(), 0);
+    EXPECT_EQ(first->y(), 40);
+
+    QWidget *placed = child(panel, 10, 20);
+    placed->move(0, 100);
+    panel.addAligned(placed, XMLAlign::Top);
+    EXPECT_EQ(placed->y(), 70) << "a child placed below the others stays below them";
+}

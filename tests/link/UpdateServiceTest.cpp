@@ -1,0 +1,135 @@
+#include "devserver/UpdateHttpServer.h"
+#include "link/AppTools.h"
+#include "link/Globals.h"
+#include "link/VerInfo/TFDownload.h"
+#include "link/VerInfo/TVerInfo.h"
+#include "link/VerInfo/UpdateService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(UpdateService, ReadsTheFirstZelEntryOfEitherShape)
+{
+    const struct { const char *xml; bool found; int major, minor, build; qint64 size; } cases[] = {
+        {"<version><application name='other' major='9' minor='9' build='9'/>"
+         "<application name='zel' major='7' minor='10' build='0' filename='corvane' filesize='12'/></version>",
+         true, 7, 10, 0, 12},
+        {"<application name='ZEL' major='7' minor='9' build='32' filename='corvane' filesize=''/>", true, 7, 9, 32, 0},
+        {"<version><application name='ZEL' major='x' minor='9' build='32'/></version>", false, 0, 0, 0, 0},
+        {"not xml", false, 0, 0, 0, 0},
+        {"<version><application name='ZELX' major='7' minor='9' build='32'/></version>", false, 0, 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        const auto offer = ParseVersionFile(QByteArray(c.xml));
+        ASSERT_EQ(offer.has_value(), c.found) << c.xml;
+        if (!offer)
+            continue;
+        EXPECT_EQ(offer->major, c.major);
+        EXPECT_EQ(offer->minor, c.minor);
+        EXPECT_EQ(offer->build, c.build);
+        EXPECT_EQ(offer->filesize, c.size);
+    }
+}
+
+TEST(UpdateService, ComparesVersionsAsNumbers)
+{
+    const ProgramVersion running{7, 9, 31};
+    EXPECT_TRUE(IsNewerOffer({7, 10, 0, {}, {}, 0}, running));
+    EXPECT_FALSE(IsNewerOffer({7, 9, 31, {}, {}, 0}, running));
+    EXPECT_TRUE(IsNewerOffer({7, 9, 32, {}, {}, 0}, running));
+    EXPECT_FALSE(IsNewerOffer({6, 99, 999, {}, {}, 0}, running));
+    EXPECT_FALSE(IsNewerOffer({8, -1, 0, {}, {}, 0}, running));
+    EXPECT_EQ(OfferText({7, 9, 32, {}, {}, 0}), QStringLiteral("Version 7.09.032 available"));
+    EXPECT_EQ(TFDownload::progressText(1500000, 0), QStringLiteral("Downloaded 1.5mb of 0.0mb"));
+    EXPECT_TRUE(TVerInfo().hasVerInfo());
+    EXPECT_FALSE(TVerInfo(QStringLiteral("/bin/sh")).hasVerInfo());
+    EXPECT_EQ(TVerInfo(QStringLiteral("/bin/sh")).versionLabel(), QStringLiteral("Version 0.00.000"));
+}
+
+TEST(UpdateService, PublishedNamesCannotLeaveTheFolder)
+{
+    EXPECT_EQ(SafeDownloadName(QStringLiteral("../../etc/passwd")), QStringLiteral("passwd"));
+    EXPECT_EQ(SafeDownloadName(QStringLiteral("..\\ZEL.exe")), QStringLiteral("ZEL.exe"));
+    EXPECT_EQ(SafeDownloadName(QStringLiteral("..")), QString());
+}
+
+class UpdateDownload : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetGlobals();
+        ASSERT_TRUE(server.listen());
+        BrelvinKey().writeString(QStringLiteral("UpdateURL"), QStringLiteral("http://127.0.0.1:%1").arg(server.port()));
+        program = dir.filePath(QStringLiteral("corvane"));
+        QFile f(program);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\x7f" "ELF old");
+    }
+    QString readAll(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+
+    devserver::UpdateHttpServer server;
+    QTemporaryDir dir;
+    QString program;
+    const QByteArray newProgram = QByteArray("\x7f" "ELF new build");
+};
+
+TEST_F(UpdateDownload, DownloadSwapAndReportOnTheNextStart)
+{
+    server.publish(QStringLiteral("version.xml"),
+                   "<version><application name='ZEL' major='99' minor='0' build='1' filename='corvane.new' filesize='"
+                       + QByteArray::number(newProgram.size()) + "' description='Faster'/></version>");
+    server.publish(QStringLiteral("corvane.new"), newProgram);
+
+    UpdateClient client(ReadUpdateServiceSettings());
+    const auto offer = ParseVersionFile(client.fetchVersionFile());
+    ASSERT_TRUE(offer.has_value());
+    EXPECT_TRUE(IsNewerOffer(*offer, {1, 0, 0}));
+    EXPECT_TRUE(CanWriteIn(dir.path()));
+
+    const QString local = dir.filePath(SafeDownloadName(offer->filename));
+    QString error;
+    ASSERT_TRUE(client.download(offer->filename, offer->filesize, local, {}, &error)) << error.toStdString();
+    ASSERT_TRUE(ApplyUpdate(local, program, &error)) << error.toStdString();
+    EXPECT_EQ(readAll(program).toLatin1(), newProgram);
+    EXPECT_TRUE(QFileInfo(program).isExecutable());
+    EXPECT_EQ(FinishPreviousUpdate(dir.path()), QStringLiteral("UPDATE SUCCESSFUL"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("ZEL.old"))));
+    EXPECT_EQ(FinishPreviousUpdate(dir.path()), QString());
+}
+
+TEST_F(UpdateDownload, BrokenDownloadsAreRefusedAndLeaveNothing)
+{
+    server.publish(QStringLiteral("short"), newProgram);
+    server.publish(QStringLiteral("text"), QByteArray("MZ not for this machine"));
+    const QString local = dir.filePath(QStringLiteral("dl"));
+    QString error;
+
+    UpdateClient client(ReadUpdateServiceSettings());
+    EXPECT_FALSE(client.download(QStringLiteral("short"), newProgram.size() + 5, local, {}, &error));
+    EXPECT_FALSE(client.download(QStringLiteral("text"), 0, local, {}, &error));
+    EXPECT_FALSE(client.download(QStringLiteral("missing"), 0, local, {}, &error));
+    server.setTruncateAt(3);
+    EXPECT_FALSE(client.download(QStringLiteral("short"), 0, local, {}, &error));
+    server.setTruncateAt(-1);
+    server.setCredentials(QStringLiteral("zel"), QStringLiteral("other"));
+    EXPECT_FALSE(client.download(QStringLiteral("short"), 0, local, {}, &error));
+    EXPECT_TRUE(client.fetchVersionFile().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(local));
+    EXPECT_EQ(readAll(program), QStringLiteral("\x7f" "ELF old"));
+}
+
+TEST_F(UpdateDownload, AFailedMovePutsTheRunningProgramBack)
+{
+    QString error;
+    EXPECT_FALSE(ApplyUpdate(dir.filePath(QStringLiteral("does-not-exist")), program, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readAll(program), QStringLiteral("\x7f" "ELF old"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("ZEL.old"))));
+}

@@ -1,0 +1,73 @@
+#include "devserver/UpdateHttpServer.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+
+namespace devserver {
+
+UpdateHttpServer::UpdateHttpServer(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
+{
+    setCredentials(QStringLiteral("zel"), QStringLiteral("upd20481"));
+    connect(m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *s = m_server->nextPendingConnection()) {
+            connect(s, &QTcpSocket::readyRead, this, [this, s] { serve(s); });
+            connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        }
+    });
+}
+
+UpdateHttpServer::~UpdateHttpServer() = default;
+
+bool UpdateHttpServer::listen(quint16 port)
+{
+    return m_server->listen(QHostAddress::LocalHost, port);
+}
+
+quint16 UpdateHttpServer::port() const
+{
+    return m_server->serverPort();
+}
+
+void UpdateHttpServer::setCredentials(const QString &user, const QString &password)
+{
+    m_expectedAuth = "Basic " + (user + QLatin1Char(':') + password).toUtf8().toBase64();
+}
+
+void UpdateHttpServer::serve(QTcpSocket *socket)
+{
+    QByteArray request = socket->property("pending").toByteArray() + socket->readAll();
+    const int end = request.indexOf("\r\n\r\n");
+    if (end < 0) {
+        socket->setProperty("pending", request);
+        return;
+    }
+    ++m_requests;
+    const QList<QByteArray> lines = request.left(end).split('\n');
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    QByteArray auth;
+    for (const QByteArray &line : lines) {
+        if (line.toLower().startsWith("authorization:"))
+            auth = line.mid(14).trimmed();
+    }
+    const QString name = QUrl(QString::fromLatin1(first.value(1))).path().mid(1);
+
+    QByteArray status = "200 OK";
+    QByteArray body;
+    if (auth != m_expectedAuth) {
+        status = "401 Unauthorized";
+    } else if (!m_files.contains(name)) {
+        status = "404 Not Found";
+    } else {
+        body = m_files.value(name);
+    }
+    QByteArray head = "HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(body.size())
+                      + "\r\nConnection: close\r\n";
+    if (status.startsWith("401"))
+        head += "WWW-Authenticate: Basic realm=\"update\"\r\n";
+    socket->write(head + "\r\n");
+    socket->write(m_truncateAt >= 0 ? body.left(m_truncateAt) : body);
+    socket->disconnectFromHost();
+}
+
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace devserver {
+
+// The update service for tests and local runs: "/version.xml" and published
+// files over HTTP on loopback, behind basic authentication.
+class UpdateHttpServer : public QObject {
+    Q_OBJECT
+public:
+    explicit UpdateHttpServer(QObject *parent = nullptr);
+    ~UpdateHttpServer() override;
+
+    bool listen(quint16 port = 0);
+    quint16 port() const;
+
+    void setCredentials(const QString &user, const QString &password);
+    void publish(const QString &name, const QByteArray &content) { m_files[name] = content; }
+    // Sends only this many body bytes of every file, then closes: a broken transfer.
+    void setTruncateAt(qint64 bytes) { m_truncateAt = bytes; }
+    int requestCount() const { return m_requests; }
+
+private:
+    void serve(QTcpSocket *socket);
+
+    QTcpServer *m_server;
+    QMap<QString, QByteArray> m_files;
+    QByteArray m_expectedAuth;
+    qint64 m_truncateAt = -1;
+    int m_requests = 0;
+};
+
+}
