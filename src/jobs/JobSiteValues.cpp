@@ -19,7 +19,7 @@ bool usa() { return __global_usa; }
 
 QString siteKey()
 {
-    return sources().siteKey ? sources().siteKey() : QString();
+    return sources().siteKey ? sources().siteKey() : __global_specific;
 }
 
 QString loginName()

@@ -16,7 +16,8 @@ bool usa();          // the layout option usa
 QString siteKey();   // the layout option specific
 QString loginName(); // the despatcher's login name
 
-// Values whose owners fill them when they start; empty ones give "" .
+// Overrides of the values above; an empty one reads the process-wide value
+// (the login name, which has no home yet, then reads empty).
 struct Sources {
     std::function<QString()> siteKey;
     std::function<QString()> loginName;
