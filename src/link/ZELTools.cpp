@@ -10,8 +10,6 @@
 #include <atomic>
 #include <cmath>
 
-bool Pref24hour = false;
-bool PrefTimesDotIsColon = false;
 
 namespace {
 
