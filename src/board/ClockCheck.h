@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace pugi {
+class xml_node;
+}
+
+// The clock check with the server: the request and the reading of its reply.
+
+// Fills the request under the root `zel`: an empty `version`, then
+// `timecheck` with the login name and, when ip is not empty, the address.
+void BuildTimeCheckRequest(pugi::xml_node zel, const QString &user, const QString &ip);
+
+struct TimeCheckReply {
+    QDateTime serverTime; // invalid when missing, zero or unreadable
+    int newmail = 0;
+};
+// Reads the first child element of the reply's root; none when there is no such child.
+std::optional<TimeCheckReply> ReadTimeCheckReply(const pugi::xml_node &root);

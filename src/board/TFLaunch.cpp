@@ -1,0 +1,170 @@
+#include "board/TFLaunch.h"
+
+#include "board/TFZELDespatch.h"
+#include "board/TPanelFactory.h"
+#include "board/TPanelRegister.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <array>
+
+namespace {
+
+struct LaunchKind {
+    unsigned kind;
+    const char *element;
+    const char *caption;
+    bool processKeys;
+    unsigned slotMask; // a floating panel takes fewer broadcasts than on the main window
+};
+
+const std::array<LaunchKind, 11> kKinds{{
+    {wtUnallocated, "unallocated", "Unallocated work", true, slotsBasic | slotFormMoved | slotRefresh},
+    {wtAllocated, "allocated", "Allocated work", true, slotsBasic | slotSelectDriver | slotFormMoved | slotRefresh},
+    {wtJobDetails, "jobdetails", "Job Details", false, slotsBasic | slotShowJob | slotRefresh},
+    {wtDriverList, "driverlist", "Driver List", false, slotsBasic | slotSelectDriver | slotDrivAvailableRefresh},
+    {wtMessages, "messagelist", "Driver Messages", false, slotsBasic | slotMessageToDriver},
+    {wtQueries, "queries", "Queries", false, slotsBasic},
+    {wtLocation, "location", "", false, slotsBasic | slotSelectDriver},
+    {wtDropBoxList, "dropbox", "Hub Work", true, slotsBasic},
+    {wtAllAllocated, "allallocated", "", true, slotsBasic | slotSelectDriver | slotFormMoved | slotRefresh},
+    {wtEarnings, "earnings", "Driver Earnings", false, slotsBasic | slotSelectDriver | slotDrivAvailableRefresh},
+    {wtAllocatedStops, "allocatedstops", "Drivers Stop Sequence", true,
+     slotsBasic | slotSelectDriver | slotFormMoved | slotRefresh | slotSelectJob | slotDrivAvailableRefresh},
+}};
+
+const LaunchKind *launchKind(unsigned kind)
+{
+    for (const LaunchKind &k : kKinds)
+        if (k.kind == kind)
+            return &k;
+    return nullptr;
+}
+
+}
+
+QString TFLaunch::captionOf(unsigned kind)
+{
+    const LaunchKind *k = launchKind(kind);
+    return k ? QString::fromLatin1(k->caption) : QString();
+}
+
+QString TFLaunch::elementOf(unsigned kind)
+{
+    const LaunchKind *k = launchKind(kind);
+    return k ? QString::fromLatin1(k->element) : QString();
+}
+
+TFLaunch::TFLaunch(unsigned kind_, QWidget *parent) : QWidget(parent, Qt::Window), kind(kind_)
+{
+    resize(418, 317);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (const TPanelKind *panel = TPanelFactory::find(elementOf(kind))) {
+        frame = panel->create(this);
+        if (const TLayoutElement *e = TPanelFactory::element(elementOf(kind)))
+            frame->setObjectName(e->componentName);
+        layout->addWidget(frame);
+    }
+}
+
+void TFLaunch::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_keysHooked && windowHandle()) {
+        windowHandle()->installEventFilter(this);
+        m_keysHooked = true;
+    }
+    if (!event->spontaneous() && !m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TFLaunch::FormShow()
+{
+    if (callback && callback->pCreate)
+        callback->pCreate(this, frame);
+    setWindowTitle(captionOf(kind));
+}
+
+void TFLaunch::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    event->accept();
+}
+
+void TFLaunch::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (callback) {
+        if (callback->pDestroy)
+            callback->pDestroy(callback->obj);
+        // Out of the register whether or not the panel has a destroy callback,
+        // so no entry outlives its window.
+        if (FZELDespatch && FZELDespatch->registerList)
+            FZELDespatch->registerList->remove(callback);
+    }
+    callback = nullptr;
+    if (FZELDespatch)
+        FZELDespatch->windowList.removeAll(this);
+}
+
+bool TFLaunch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != windowHandle() || !processKeys || !callback || !callback->pKeypress)
+        return QWidget::eventFilter(watched, event);
+    auto *ke = static_cast<QKeyEvent *>(event);
+    if (event->type() == QEvent::KeyPress && ke->text().size() == 1) {
+        QChar ch = ke->text().front();
+        FormKeyPress(ch);
+        return ch.isNull();
+    }
+    if (event->type() == QEvent::KeyRelease && !ke->isAutoRepeat()) {
+        int key = ke->key();
+        FormKeyUp(key, ke->modifiers());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFLaunch::FormKeyPress(QChar &Key)
+{
+    int fkey = 0;
+    callback->pKeypress(callback->obj, Key, fkey, Qt::NoModifier);
+}
+
+void TFLaunch::FormKeyUp(int &Key, Qt::KeyboardModifiers Shift)
+{
+    QChar none;
+    callback->pKeypress(callback->obj, none, Key, Shift);
+}
+
+TFLaunch *OpenLaunchWindow(unsigned kind)
+{
+    const LaunchKind *k = launchKind(kind);
+    const TPanelKind *panel = k ? TPanelFactory::find(QString::fromLatin1(k->element)) : nullptr;
+    if (!FZELDespatch || !FZELDespatch->registerList || !panel)
+        return nullptr;
+
+    auto *w = new TFLaunch(kind);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    TCallbackRegister entry = TPanelFactory::keepSlots(panel->callbacks, k->slotMask);
+    entry.obj = w->frame;
+    w->callback = FZELDespatch->registerList->append(std::move(entry));
+    w->processKeys = k->processKeys;
+    FZELDespatch->windowList.append(w);
+
+    if (kind == wtAllocatedStops) {
+        w->setWindowFlag(Qt::WindowStaysOnTopHint);
+        w->resize(800, w->height());
+    }
+    const QRect main = FZELDespatch->frameGeometry();
+    w->move(main.center() - QPoint(w->width() / 2, w->height() / 2));
+    w->show();
+    return w;
+}

@@ -1,0 +1,324 @@
+#include "board/TFZELDespatch.h"
+
+#include "board/ClockCheck.h"
+#include "board/LoginStandIn.h"
+#include "board/TAlignPanel.h"
+#include "board/TFLaunch.h"
+#include "board/TLayoutPanel.h"
+#include "board/TMainWindowHooks.h"
+#include "board/TPanelFactory.h"
+#include "board/TPanelRegister.h"
+#include "jobs/ListCacheHooks.h"
+#include "jobs/TListJob.h"
+#include "link/Globals.h"
+#include "link/IosTools.h"
+#include "link/LayoutOptions.h"
+#include "link/Preferences.h"
+#include "link/ReferenceData.h"
+#include "link/TDListComms.h"
+#include "link/TFZELP.h"
+#include "link/XMLValues.h"
+#include "link/ZELTools.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QWindow>
+
+TFZELDespatch *FZELDespatch = nullptr;
+QPointer<QWidget> frameHMenu;
+
+namespace {
+constexpr int kTimerMs = 2000;
+constexpr int kClockCheckSecs = 30;
+}
+
+TMainWindowHooks &mainWindowHooks()
+{
+    static TMainWindowHooks hooks;
+    return hooks;
+}
+
+void ResetMainWindowHooks()
+{
+    mainWindowHooks() = TMainWindowHooks();
+}
+
+TFZELDespatch *CreateMainWindow()
+{
+    auto *w = new TFZELDespatch;
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    return w;
+}
+
+TFZELDespatch::TFZELDespatch(QWidget *parent) : QMainWindow(parent)
+{
+    if (!FZELDespatch)
+        FZELDespatch = this;
+    setWindowTitle(QStringLiteral("Corvane"));
+    resize(1024, 700);
+
+    m_client = new TAlignPanel(this);
+    m_client->setObjectName(QStringLiteral("ClientArea"));
+    QPalette pal = m_client->palette();
+    pal.setColor(QPalette::Window, QColor(211, 225, 254));
+    m_client->setPalette(pal);
+    m_client->setAutoFillBackground(true);
+    setCentralWidget(m_client);
+
+    RepaintTimer = new QTimer(this);
+    RepaintTimer->setInterval(kTimerMs);
+    connect(RepaintTimer, &QTimer::timeout, this, &TFZELDespatch::RepaintTimerTimer);
+
+    Action1 = new QAction(QStringLiteral("&Exit"), this);
+    Action1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(Action1, &QAction::triggered, this, &TFZELDespatch::Action1Execute);
+    addAction(Action1);
+    Action12 = new QAction(QStringLiteral("View Map"), this);
+    Action12->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    connect(Action12, &QAction::triggered, this, &TFZELDespatch::Action12Execute);
+    addAction(Action12);
+
+    refreshingDrivers = false;
+    frameHMenu = nullptr;
+    despatchStarted = QDateTime::currentDateTime();
+    nextTimeCheck = despatchStarted.addSecs(kClockCheckSecs);
+    installHooks();
+}
+
+TFZELDespatch::~TFZELDespatch()
+{
+    if (FZELDespatch == this) {
+        FZELDespatch = nullptr;
+        zelpHooks().mainWindowClosing = nullptr;
+        ListCommsHooks().MainWindowClosing = nullptr;
+        ResetListCacheHooks();
+    }
+    removeDriverJobListener();
+}
+
+void TFZELDespatch::installHooks()
+{
+    // The connections go quiet once the window closes or is gone.
+    auto closingOrGone = [] { return !FZELDespatch || FZELDespatch->closing; };
+    zelpHooks().mainWindowClosing = closingOrGone;
+    ListCommsHooks().MainWindowClosing = closingOrGone;
+
+    LayoutOptionHooks &options = layoutOptionHooks();
+    if (!options.InitIOSTypes)
+        options.InitIOSTypes = InitIOSTypes;
+    if (!options.InitIOSSTypes)
+        options.InitIOSSTypes = InitIOSSTypes;
+    if (!options.InitIOSDTypes)
+        options.InitIOSDTypes = InitIOSDTypes;
+    if (!options.LoadFyrelValues)
+        options.LoadFyrelValues = LoadFyrelValues;
+    installListCacheHooks();
+}
+
+void TFZELDespatch::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_keysHooked && windowHandle()) {
+        // Key preview: every key of this window passes here before the focused control.
+        windowHandle()->installEventFilter(this);
+        m_keysHooked = true;
+    }
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TFZELDespatch::FormShow()
+{
+    if (__global_applicationterminated)
+        return;
+    const QString heading = __global_mainheading;
+    setWindowTitle(heading.isEmpty() ? QStringLiteral("Corvane") : heading + QStringLiteral(" : Corvane"));
+    lastDriverCount = -1;
+    closing = false;
+    addDriverJobListener();
+    __global_mappingkey.clear();
+    registerLists();
+    RepaintTimer->start();
+    __global_devicecompanyid = 0;
+    registerList = std::make_unique<TPanelRegister>();
+
+    pugi::xml_document layout;
+    if (!fetchLayout(layout))
+        return; // the window stays empty, without a message
+
+    ProcessNode(m_client, layout.document_element().first_child());
+    LoadCompanyImage();
+
+    platform::Registry reg = DespatchUserKey();
+    if (reg.valueExists(QStringLiteral("width")))
+        resize(reg.readInteger(QStringLiteral("width")), height());
+    if (reg.valueExists(QStringLiteral("height")))
+        resize(width(), reg.readInteger(QStringLiteral("height")));
+    if (reg.valueExists(QStringLiteral("top")))
+        move(x(), reg.readInteger(QStringLiteral("top")));
+    if (reg.valueExists(QStringLiteral("left")))
+        move(reg.readInteger(QStringLiteral("left")), y());
+    applySizes(reg);
+
+    registerList->forEachReverse([this](TCallbackRegister &e) {
+        if (e.pCreate)
+            e.pCreate(this, e.obj);
+    });
+}
+
+bool TFZELDespatch::fetchLayout(pugi::xml_document &layout)
+{
+    if (!FZELP)
+        return false;
+    FZELP->InitXML(QStringLiteral("zel"));
+    XMLSetAttribute(FZELP->xml.document_element().append_child("xml"), "filename", QStringLiteral("despatch.xml"));
+    if (!FZELP->MessageZEL(QStringLiteral("zelpsmallfiles"), zelXML, zelXML, 25))
+        return false;
+    // A copy, since building the panels may send requests of its own on FZELP.
+    pugi::xml_node root = XMLFindChild(FZELP->GetFirstNode(QStringLiteral("xml")), "zel");
+    if (root)
+        layout.append_copy(root);
+    else
+        layout.append_child("zel");
+    return true;
+}
+
+void TFZELDespatch::RepaintTimerTimer()
+{
+    if (DListComms && !DListComms->IsOpen())
+        DListComms->StartComms();
+    if (DListComms2 && !DListComms2->IsOpen())
+        DListComms2->StartComms();
+
+    const QDateTime now = QDateTime::currentDateTime();
+    if (now < nextTimeCheck)
+        return;
+    nextTimeCheck = now.addSecs(kClockCheckSecs);
+    if (!FZELP || FZELP->offline)
+        return;
+    if (FZELP->busy() || dontpingserver) {
+        dontpingserver = false;
+        return;
+    }
+    ClockCheck();
+}
+
+void TFZELDespatch::ClockCheck()
+{
+    QString host, ip, error;
+    if (!GetIPFromHost(host, ip, error))
+        ip.clear();
+    FZELP->InitXML(QStringLiteral("zel"));
+    BuildTimeCheckRequest(FZELP->xml.document_element(), __global_zelusername, ip);
+    if (!FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, 10))
+        return;
+    const std::optional<TimeCheckReply> reply = ReadTimeCheckReply(FZELP->xml.document_element());
+    if (!reply)
+        return;
+    unreadMail = reply->newmail;
+    if (frameHMenu)
+        if (const TPanelKind *kind = TPanelFactory::find(QStringLiteral("hheading")); kind && kind->UpdateUnreadMail)
+            kind->UpdateUnreadMail(frameHMenu, unreadMail);
+    if (reply->serverTime.isValid())
+        SetClockSkew(QDateTime::currentDateTime().msecsTo(reply->serverTime));
+}
+
+void TFZELDespatch::AfterDriversHaveLoaded()
+{
+    const TMainWindowHooks &hooks = mainWindowHooks();
+    if (DListComms) {
+        // The channel keeps one registration per list and handler; a repeat
+        // only asks for the list again.
+        if (TListCommsHandler *messages = hooks.DriverMessageHandler ? hooks.DriverMessageHandler() : nullptr)
+            DListComms->RegisterList(QStringLiteral("drmsg"), messages,
+                                     PrefManagedDriverMessages || PrefShowAllDriverMessages);
+        if (TListCommsHandler *queries = hooks.QueriesHandler ? hooks.QueriesHandler() : nullptr)
+            DListComms->RegisterList(QStringLiteral("query"), queries, true);
+    }
+    const TPanelKind *driverList = TPanelFactory::find(QStringLiteral("driverlist"));
+    if (!driverList || !driverList->RefigureClear)
+        return;
+    const QList<QPointer<QWidget>> frames = frameList;
+    for (const QPointer<QWidget> &f : frames)
+        if (f && LayoutElementOf(f) == QLatin1String("driverlist"))
+            driverList->RefigureClear(f);
+}
+
+void TFZELDespatch::closeEvent(QCloseEvent *event)
+{
+    FormCloseQuery();
+    event->accept();
+}
+
+void TFZELDespatch::FormCloseQuery()
+{
+    if (FZELP)
+        FZELP->closeConnection();
+    for (TDListComms *channel : {DListComms, DListComms2}) {
+        if (!channel)
+            continue;
+        channel->FinishComms();
+        if (channel->IsOpen())
+            channel->ListSocket()->abort();
+    }
+    if (!DListComms)
+        return;
+
+    RepaintTimer->stop();
+    while (!windowList.isEmpty()) {
+        QPointer<TFLaunch> w = windowList.first();
+        if (w)
+            w->close();
+        windowList.removeAll(w);
+    }
+    closing = true;
+
+    platform::Registry reg = DespatchUserKey();
+    saveSizes(reg);
+    reg.flush();
+
+    if (registerList) {
+        registerList->forEach([](TCallbackRegister &e) {
+            if (e.pDestroy)
+                e.pDestroy(e.obj);
+        });
+        registerList->clear();
+    }
+    panelList.clear();
+    windowList.clear();
+    frameList.clear();
+}
+
+void TFZELDespatch::Action1Execute()
+{
+    // Ends the program at once: no close handling, nothing saved.
+    if (mainWindowHooks().ExitProgram)
+        mainWindowHooks().ExitProgram();
+    else
+        QCoreApplication::exit(0);
+}
+
+void TFZELDespatch::Action12Execute()
+{
+    const TMainWindowHooks &hooks = mainWindowHooks();
+    QWidget *map = hooks.MapWindow ? hooks.MapWindow() : nullptr;
+    if (!map) {
+        if (hooks.ShowMap)
+            hooks.ShowMap();
+        return;
+    }
+    if (map->isVisible()) {
+        map->hide();
+        QCoreApplication::processEvents();
+        activateWindow();
+        setFocus();
+    } else {
+        map->show();
+        QCoreApplication::processEvents();
+    }
+}

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "board/TCallbackRegister.h"
+#include "link/AppTools.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <pugixml.hpp>
+
+class QAction;
+class QTimer;
+class TAlignPanel;
+class TEdgeSplitter;
+class TFLaunch;
+class TJobListHandler;
+class TLayoutPanel;
+class TListCommsFunction;
+class TListJob;
+class TPanelRegister;
+struct TLayoutElement;
+namespace platform {
+class Registry;
+}
+
+// The despatcher's main window. Created hidden before the login; its first
+// show fetches the site's layout file "despatch.xml", sets the site options
+// from it and builds the panels it describes, registers the pushed lists and
+// starts the 2-second timer that keeps the list connections open and checks
+// the clock with the server. Panels meet here through the register: the
+// broadcasts call one callback of every registered panel, in registration
+// order, and the keys that reach the window are offered to them in turn.
+class TFZELDespatch : public QMainWindow {
+    Q_OBJECT
+public:
+    // The creation handler: prepares the lists and the clock-check time.
+    explicit TFZELDespatch(QWidget *parent = nullptr);
+    ~TFZELDespatch() override;
+
+    // ---- layout
+    // The window's own client area, the parent of the top-level elements.
+    TAlignPanel *clientArea() const { return m_client; }
+    // Lays out n and its following siblings into parentWindow.
+    void ProcessNode(TAlignPanel *parentWindow, const pugi::xml_node &n);
+    TLayoutPanel *AddPanel(TAlignPanel *parentWindow, const pugi::xml_node &n);
+    // One panel element; null when its panel kind is not installed.
+    QWidget *AddFrame(TAlignPanel *parentWindow, const pugi::xml_node &n, const TLayoutElement &element);
+    TEdgeSplitter *CreateASplitter(TAlignPanel *myparent, XMLAlign align);
+    // Applies saved sizes to the filled panels and panels inside panel, recursively.
+    void SetSize(const platform::Registry &reg, TAlignPanel *panel);
+    // The element a panel was made from ("unallocated"); empty for other widgets.
+    static QString LayoutElementOf(const QWidget *frame);
+
+    // ---- broadcasts
+    void RefreshFrames();
+    void ShowJob(int book, int bday, bool forcerefresh, bool fromdocket);
+    void ShowJob(TListJob *ljp, bool forcerefresh, bool fromdocket);
+    void SelectDriver(int drno);
+    void SelectJob(int book, int bday);
+    // d invalid: no allocation date.
+    void SetAllocatedDate(const QDateTime &d);
+    void SendMessageToDriver(QWidget *parentWindow, int drno);
+    void RefreshAvailableDrivers(int nvisible);
+    void RefreshDriverStatus();
+    bool DriverVisible(int drno) const;
+    bool IsOnMainScreen(const QWidget *p) const;
+    bool IsOnMainDespatchScreen(const QWidget *p) const;
+    // The job last shown through ShowJob: the cached job when it is still
+    // held, else the copy taken then; null when none.
+    const TListJob *selectedJob() const;
+
+    // ---- keys: true when the key was consumed
+    bool FormKeyDown(int &Key, Qt::KeyboardModifiers Shift);
+    bool FormKeyPress(QChar &Key);
+    void Action1Execute();  // "&Exit"
+    void Action12Execute(); // "View Map"
+
+    // ---- timer, lists, shutdown
+    void RepaintTimerTimer();
+    void AfterDriversHaveLoaded();
+
+    // ---- state the panels and screens read and set
+    std::unique_ptr<TPanelRegister> registerList; // from the first show to the close
+    QList<QPointer<TLayoutPanel>> panelList;
+    QList<QPointer<QWidget>> frameList;
+    QList<QPointer<TFLaunch>> windowList;
+
+    QWidget *unallocatedData = nullptr;
+    pFocusUnallocated FocusUnallocated;
+    QWidget *allocatedData = nullptr;
+    pFocusAllocated FocusAllocated;
+    QWidget *allocatedStopsData = nullptr;
+    pFocusAllocatedStops FocusAllocatedStops;
+    QWidget *selectDriverData = nullptr;
+    pSelectNextDriver selectNextDriver;
+    pSelectPrevDriver selectPrevDriver;
+    QWidget *visibleDriverData = nullptr;
+    pVisibleDriver visibleDriver;
+
+    int selectedDriver = 0;
+    QDateTime currentAllocatedDate;
+    int lastDriverCount = -1;
+    bool refreshingDrivers = false;
+    bool closing = false;
+    QDateTime despatchStarted;
+    QDateTime nextTimeCheck;
+    bool dontpingserver = false;
+    int unreadMail = 0;
+
+    QTimer *RepaintTimer = nullptr;
+    QAction *Action1 = nullptr;
+    QAction *Action12 = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormShow();
+    void FormCloseQuery();
+    void registerLists();
+    bool fetchLayout(pugi::xml_document &layout);
+    void applySizes(const platform::Registry &reg);
+    void saveSizes(platform::Registry &reg);
+    void ClockCheck();
+    void installHooks();
+    void installListCacheHooks();
+    void addDriverJobListener();
+    void removeDriverJobListener();
+
+    TAlignPanel *m_client = nullptr;
+    bool m_shown = false;
+    bool m_keysHooked = false;
+    int m_selectedBook = 0;
+    int m_selectedDay = 0;
+    std::unique_ptr<TListJob> m_selectedCopy;
+    std::vector<std::unique_ptr<TListCommsFunction>> m_listHandlers;
+    TJobListHandler *m_listenerCache = nullptr; // the cache the driver listener was added to
+    quint64 m_driverJobListener = 0;
+};
+
+extern TFZELDespatch *FZELDespatch;
+// The heading bar panel; null until it is made.
+extern QPointer<QWidget> frameHMenu;
+
+// Makes the main window hidden (its creation handler runs now) and sets
+// FZELDespatch; the program block calls it before the login and shows the
+// window after a successful login.
+TFZELDespatch *CreateMainWindow();

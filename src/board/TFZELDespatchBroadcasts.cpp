@@ -1,0 +1,171 @@
+// The main window's broadcasts to the registered panels and its key routing.
+
+#include "board/TFZELDespatch.h"
+
+#include "board/TMainWindowHooks.h"
+#include "board/TPanelRegister.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWindow>
+
+void TFZELDespatch::RefreshFrames()
+{
+    if (!registerList)
+        return;
+    registerList->forEach([](TCallbackRegister &e) {
+        if (e.pRefresh)
+            e.pRefresh(e.obj);
+    });
+}
+
+void TFZELDespatch::SelectDriver(int drno)
+{
+    selectedDriver = drno;
+    if (registerList)
+        registerList->forEach([drno](TCallbackRegister &e) {
+            if (e.pSelectDriver)
+                e.pSelectDriver(e.obj, drno);
+        });
+    const TMainWindowHooks &hooks = mainWindowHooks();
+    if (hooks.DriverDetailsWindow && hooks.DriverDetailsWindow() && hooks.DriverDetailsSetDriver)
+        hooks.DriverDetailsSetDriver(drno);
+}
+
+void TFZELDespatch::SelectJob(int book, int bday)
+{
+    if (!registerList)
+        return;
+    registerList->forEach([=](TCallbackRegister &e) {
+        if (e.pSelectJob)
+            e.pSelectJob(e.obj, book, bday);
+    });
+}
+
+void TFZELDespatch::SendMessageToDriver(QWidget *, int drno)
+{
+    if (!registerList)
+        return;
+    registerList->forEach([drno](TCallbackRegister &e) {
+        if (e.pMessageToDriver)
+            e.pMessageToDriver(e.obj, drno, 0);
+    });
+}
+
+void TFZELDespatch::RefreshAvailableDrivers(int nvisible)
+{
+    if (refreshingDrivers || !registerList)
+        return;
+    refreshingDrivers = true;
+    // The walk picks up panels that come and go while a callback pumps events.
+    registerList->forEach([nvisible](TCallbackRegister &e) {
+        if (e.pDrivAvailableRefresh)
+            e.pDrivAvailableRefresh(e.obj, nvisible);
+    });
+    lastDriverCount = nvisible;
+    refreshingDrivers = false;
+}
+
+void TFZELDespatch::RefreshDriverStatus()
+{
+    if (!registerList)
+        return;
+    registerList->forEach([](TCallbackRegister &e) {
+        if (e.pDriverStatusRefresh)
+            e.pDriverStatusRefresh(e.obj);
+    });
+}
+
+bool TFZELDespatch::DriverVisible(int drno) const
+{
+    return visibleDriver ? visibleDriver(visibleDriverData, drno) : true;
+}
+
+bool TFZELDespatch::IsOnMainScreen(const QWidget *p) const
+{
+    if (!p)
+        return false;
+    const QWidget *top = p->window();
+    if (top == this)
+        return true;
+    const TMainWindowHooks &hooks = mainWindowHooks();
+    return hooks.DriverDetailsWindow && top == hooks.DriverDetailsWindow();
+}
+
+bool TFZELDespatch::IsOnMainDespatchScreen(const QWidget *p) const
+{
+    return p && p->window() == this;
+}
+
+void TFZELDespatch::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    if (!registerList)
+        return;
+    registerList->forEach([](TCallbackRegister &e) {
+        if (e.pFormMoved)
+            e.pFormMoved(e.obj);
+    });
+}
+
+bool TFZELDespatch::FormKeyDown(int &Key, Qt::KeyboardModifiers Shift)
+{
+    if (Key == Qt::Key_Left && FocusUnallocated) {
+        FocusUnallocated(unallocatedData);
+        Key = 0;
+        return true;
+    }
+    if (Key == Qt::Key_F10) {
+        Key = 0;
+        return true;
+    }
+    if (Key == Qt::Key_Right && FocusAllocated) {
+        FocusAllocated(allocatedData);
+        Key = 0;
+        return true;
+    }
+    if (!registerList)
+        return false;
+    const bool taken = registerList->walk([&](TCallbackRegister &e) {
+        QChar none;
+        return e.pKeypress && e.pKeypress(e.obj, none, Key, Shift);
+    });
+    if (taken)
+        Key = 0;
+    return taken;
+}
+
+bool TFZELDespatch::FormKeyPress(QChar &Key)
+{
+    if (!registerList)
+        return false;
+    return registerList->walk([&](TCallbackRegister &e) {
+        int fkey = 0;
+        return e.pKeypress && e.pKeypress(e.obj, Key, fkey, Qt::NoModifier);
+    });
+}
+
+bool TFZELDespatch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != windowHandle() || event->type() != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    auto *ke = static_cast<QKeyEvent *>(event);
+    int key = ke->key();
+    if (FormKeyDown(key, ke->modifiers()))
+        return true;
+    const QString text = ke->text();
+    if (text.size() != 1)
+        return false;
+    const QChar typed = text.front();
+    QChar ch = typed;
+    FormKeyPress(ch);
+    if (ch == typed)
+        return false;
+    if (!ch.isNull()) {
+        // A panel changed the character: the focused control gets the new one.
+        QWidget *target = focusWidget() ? focusWidget() : this;
+        QKeyEvent changed(QEvent::KeyPress, ke->key(), ke->modifiers(), QString(ch), ke->isAutoRepeat(), ke->count());
+        QApplication::sendEvent(target, &changed);
+    }
+    return true;
+}

@@ -1,0 +1,137 @@
+// The main window's side of the job and driver caches: the pushed lists it
+// registers, the job look-ups of its broadcasts and the cache's calls back.
+
+#include "board/TFZELDespatch.h"
+
+#include "board/TPanelRegister.h"
+#include "jobs/DriverListHandlers.h"
+#include "jobs/ListCacheHooks.h"
+#include "jobs/TJobListHandler.h"
+#include "link/TDListComms.h"
+
+#include <array>
+
+namespace {
+
+struct MainList {
+    bool second; // on DListComms2
+    const char *name;
+    void (*handler)(int func, const pugi::xml_node &item, int id);
+};
+
+// In the order they are registered.
+const std::array<MainList, 9> kMainLists{{
+    {false, "joblist", [](int f, const pugi::xml_node &i, int id) { if (jlHandler) jlHandler->JobListHandler(f, i, id); }},
+    {true, "complete", [](int f, const pugi::xml_node &i, int id) { if (jlHandler) jlHandler->CompletedJobListHandler(f, i, id); }},
+    {true, "drloc", driverListHandler},
+    {false, "drvac", driverListVacHandler},
+    {false, "counter", driverListPayHandler},
+    {false, "mydrvs", driverMyDrvsHandler},
+    {false, "lastmess", driverMyDrvsLastMessHandler},
+    {false, "driver", driverMobileHandler},
+    {false, "drrego", driverRegoHandler},
+}};
+
+}
+
+void TFZELDespatch::registerLists()
+{
+    for (const MainList &l : kMainLists) {
+        TDListComms *channel = l.second ? DListComms2 : DListComms;
+        if (!channel)
+            continue;
+        // One handler object per list for the window's life, so a second
+        // registration would be recognised as the same one.
+        m_listHandlers.push_back(std::make_unique<TListCommsFunction>(l.handler));
+        channel->RegisterList(QString::fromLatin1(l.name), m_listHandlers.back().get(), true);
+    }
+}
+
+void TFZELDespatch::addDriverJobListener()
+{
+    if (!jlHandler)
+        return;
+    m_listenerCache = jlHandler;
+    m_driverJobListener = jlHandler->AddJobListHandler(DriverListJobHandler, true);
+}
+
+void TFZELDespatch::removeDriverJobListener()
+{
+    if (m_listenerCache && m_listenerCache == jlHandler)
+        jlHandler->RemoveJobListHandler(m_driverJobListener);
+    m_listenerCache = nullptr;
+}
+
+void TFZELDespatch::installListCacheHooks()
+{
+    ListCacheHooks &h = listCacheHooks();
+    h.RefreshDriverStatus = [] {
+        if (FZELDespatch)
+            FZELDespatch->RefreshDriverStatus();
+    };
+    h.RefreshAvailableDrivers = [](int n) {
+        if (FZELDespatch)
+            FZELDespatch->RefreshAvailableDrivers(n);
+    };
+    h.lastDriverCount = [] { return FZELDespatch ? FZELDespatch->lastDriverCount : -1; };
+    h.AfterDriversHaveLoaded = [] {
+        if (FZELDespatch)
+            FZELDespatch->AfterDriversHaveLoaded();
+    };
+}
+
+void TFZELDespatch::ShowJob(int book, int bday, bool forcerefresh, bool)
+{
+    if (TListJob *job = jlHandler ? jlHandler->GetJob(book, bday) : nullptr) {
+        ShowJob(job, forcerefresh, false);
+        return;
+    }
+    if (!registerList)
+        return;
+    registerList->forEach([=](TCallbackRegister &e) {
+        if (e.pShowJobByNo)
+            e.pShowJobByNo(e.obj, book, bday, forcerefresh);
+    });
+}
+
+void TFZELDespatch::ShowJob(TListJob *ljp, bool forcerefresh, bool fromdocket)
+{
+    // The key and a copy, never the pointer: the cache may free the job
+    // while the event loop turns.
+    m_selectedBook = ljp ? ljp->book : 0;
+    m_selectedDay = ljp ? ljp->bday : 0;
+    m_selectedCopy = ljp ? std::make_unique<TListJob>(*ljp) : nullptr;
+    if (!registerList)
+        return;
+    const int book = m_selectedBook, bday = m_selectedDay;
+    const std::shared_ptr<TListJob> copy = ljp ? std::make_shared<TListJob>(*ljp) : nullptr;
+    registerList->forEach([&](TCallbackRegister &e) {
+        if (!e.pShowJob)
+            return;
+        // Looked up afresh for each panel, since an earlier one may have
+        // pumped the event loop; the copy stands in for a job no longer held.
+        TListJob *held = copy && jlHandler ? jlHandler->GetJob(book, bday) : nullptr;
+        e.pShowJob(e.obj, held ? held : copy.get(), forcerefresh, fromdocket);
+    });
+}
+
+const TListJob *TFZELDespatch::selectedJob() const
+{
+    if (jlHandler)
+        if (const TListJob *held = jlHandler->GetJob(m_selectedBook, m_selectedDay))
+            return held;
+    return m_selectedCopy.get();
+}
+
+void TFZELDespatch::SetAllocatedDate(const QDateTime &d)
+{
+    if (jlHandler)
+        jlHandler->ResetDriverCounters(d.isValid() && d.date() == QDate::currentDate() ? QDate() : d.date());
+    currentAllocatedDate = d;
+    if (!registerList)
+        return;
+    registerList->forEach([&](TCallbackRegister &e) {
+        if (e.pAllocateDateChange)
+            e.pAllocateDateChange(e.obj, d);
+    });
+}

@@ -1,0 +1,105 @@
+#include "board/TPanelFactory.h"
+
+#include <QHash>
+
+#include <array>
+
+namespace {
+
+constexpr unsigned kAllocatedLike = slotsBasic | slotSelectDriver | slotFormMoved | slotRefresh | slotSelectJob;
+
+const std::array<TLayoutElement, 15> kElements{{
+    {QStringLiteral("chat"), QStringLiteral("FrameChat"), true, true, slotsBasic},
+    {QStringLiteral("unallocated"), QStringLiteral("FrameUnallocated"), true, true,
+     slotsBasic | slotFormMoved | slotRefresh | slotSelectJob | slotAllocateDateChange},
+    {QStringLiteral("allocated"), QStringLiteral("FrameAllocated"), true, true,
+     kAllocatedLike | slotDrivAvailableRefresh | slotAllocateDateChange},
+    {QStringLiteral("allocatedstops"), QStringLiteral("FrameAllocatedStops"), true, true,
+     kAllocatedLike | slotDrivAvailableRefresh},
+    {QStringLiteral("allallocated"), QStringLiteral("FrameAllAllocated"), true, true,
+     kAllocatedLike | slotDrivAvailableRefresh | slotAllocateDateChange},
+    {QStringLiteral("completed"), QStringLiteral("FrameCompleted"), true, true, kAllocatedLike},
+    {QStringLiteral("dropbox"), QStringLiteral("frameDropBox"), true, true, slotsBasic | slotRefresh | slotSelectJob},
+    {QStringLiteral("messagelist"), QStringLiteral("FrameMessageList"), true, true, slotsBasic | slotMessageToDriver},
+    {QStringLiteral("driverlist"), QStringLiteral("FrameDriverList"), true, true,
+     slotsBasic | slotSelectDriver | slotDrivAvailableRefresh | slotAllocateDateChange | slotDriverStatusRefresh},
+    {QStringLiteral("jobdetails"), QStringLiteral("frameJobDetails"), true, true,
+     slotsBasic | slotShowJob | slotShowJobByNo | slotRefresh},
+    {QStringLiteral("queries"), QStringLiteral("FrameQueries"), false, true, slotsBasic | slotDrivAvailableRefresh},
+    {QStringLiteral("hheading"), QStringLiteral("FrameHMenu"), true, false, slotsBasic | slotRefresh},
+    {QStringLiteral("location"), QStringLiteral("frameDriverLocation"), true, true,
+     slotsBasic | slotSelectDriver | slotDrivAvailableRefresh},
+    {QStringLiteral("earnings"), QStringLiteral("frameDriverEarnings"), true, true,
+     slotsBasic | slotSelectDriver | slotDrivAvailableRefresh},
+    {QStringLiteral("assetlist"), QStringLiteral("FrameAsset"), true, true,
+     slotsBasic | slotSelectDriver | slotAllocateDateChange},
+}};
+
+QHash<QString, TPanelKind> &installed()
+{
+    static QHash<QString, TPanelKind> kinds;
+    return kinds;
+}
+
+QString canonical(const QString &name)
+{
+    const QString n = name.trimmed().toLower();
+    return n == QLatin1String("drivermessages") ? QStringLiteral("queries") : n;
+}
+
+}
+
+void TPanelFactory::install(const QString &element, TPanelKind kind)
+{
+    installed().insert(canonical(element), std::move(kind));
+}
+
+void TPanelFactory::uninstall(const QString &element)
+{
+    installed().remove(canonical(element));
+}
+
+void TPanelFactory::reset()
+{
+    installed().clear();
+}
+
+const TLayoutElement *TPanelFactory::element(const QString &name)
+{
+    const QString n = canonical(name);
+    for (const TLayoutElement &e : kElements)
+        if (e.name == n)
+            return &e;
+    return nullptr;
+}
+
+const TPanelKind *TPanelFactory::find(const QString &name)
+{
+    auto &kinds = installed();
+    auto it = kinds.constFind(canonical(name));
+    return it == kinds.constEnd() || !it->create ? nullptr : &*it;
+}
+
+TCallbackRegister TPanelFactory::keepSlots(const TCallbackRegister &all, unsigned slotMask)
+{
+    TCallbackRegister r;
+    r.obj = all.obj;
+    auto keep = [&](auto &to, const auto &from, unsigned bit) {
+        if (slotMask & bit)
+            to = from;
+    };
+    keep(r.pCreate, all.pCreate, slotCreate);
+    keep(r.pDestroy, all.pDestroy, slotDestroy);
+    keep(r.pRefresh, all.pRefresh, slotRefresh);
+    keep(r.pKeypress, all.pKeypress, slotKeypress);
+    keep(r.pShowJob, all.pShowJob, slotShowJob);
+    keep(r.pShowJobByNo, all.pShowJobByNo, slotShowJobByNo);
+    keep(r.pSelectDriver, all.pSelectDriver, slotSelectDriver);
+    keep(r.pSelectJob, all.pSelectJob, slotSelectJob);
+    keep(r.pFormMoved, all.pFormMoved, slotFormMoved);
+    keep(r.pMessageToDriver, all.pMessageToDriver, slotMessageToDriver);
+    keep(r.pDrivAvailableRefresh, all.pDrivAvailableRefresh, slotDrivAvailableRefresh);
+    keep(r.pAllocateDateChange, all.pAllocateDateChange, slotAllocateDateChange);
+    keep(r.pDriverStatusRefresh, all.pDriverStatusRefresh, slotDriverStatusRefresh);
+    return r;
+}
