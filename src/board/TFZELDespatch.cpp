@@ -73,11 +73,14 @@ TFZELDespatch::TFZELDespatch(QWidget *parent) : QMainWindow(parent)
     connect(RepaintTimer, &QTimer::timeout, this, &TFZELDespatch::RepaintTimerTimer);
 
     Action1 = new QAction(QStringLiteral("&Exit"), this);
+    // The main window's shortcuts work in every window of the program.
     Action1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    Action1->setShortcutContext(Qt::ApplicationShortcut);
     connect(Action1, &QAction::triggered, this, &TFZELDespatch::Action1Execute);
     addAction(Action1);
     Action12 = new QAction(QStringLiteral("View Map"), this);
     Action12->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    Action12->setShortcutContext(Qt::ApplicationShortcut);
     connect(Action12, &QAction::triggered, this, &TFZELDespatch::Action12Execute);
     addAction(Action12);
 

@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 
+#include <QApplication>
+
 namespace {
 
 const char *const kElements[] = {"chat",     "unallocated", "allocated",   "allocatedstops", "allallocated",
@@ -70,6 +72,9 @@ void MainWindowTest::SetUp()
 void MainWindowTest::TearDown()
 {
     window.reset();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<TFLaunch *>(w))
+            delete w;
     delete DListComms;
     delete DListComms2;
     DListComms = DListComms2 = nullptr;
