@@ -12,8 +12,9 @@ TEST(Currency, ParsesExactlyAndRejectsJunk)
     for (const auto &c : cases) {
         const auto parsed = Currency::parse(QString::fromLatin1(c.text));
         ASSERT_EQ(parsed.has_value(), c.raw.has_value()) << c.text;
-        if (c.raw)
+        if (c.raw) {
             EXPECT_EQ(parsed->raw(), *c.raw) << c.text;
+        }
     }
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringView>
+#include <QTime>
+
+#include <optional>
+
+// Lenient readers of dates and times typed in the workstation's style, the
+// way the time boxes have always accepted them: "9", "9:30", "9:30:15",
+// "9 PM", "PM 9:30"; dates "7/1", "7/1/21", "7/1/2021" (month first with
+// __global_usa); a date and a time in either order, so the console's own
+// printed "hh:nn am  d/m/y" reads back. The whole text must be used.
+
+struct RegionalDateTime {
+    QDate date; // invalid when the text named no date
+    QTime time; // midnight when it named none
+};
+
+std::optional<QTime> ReadRegionalTime(QStringView text);
+std::optional<RegionalDateTime> ReadRegionalDateTime(QStringView text, int currentYear);
+
+// A year typed with one or two digits: up to 30 is this century, above it the
+// previous one, relative to currentYear.
+int ExpandTwoDigitYear(int yy, int currentYear);
+
+// "9:05 pm" ("09:05 pm" with padHour): am and pm whatever the locale says,
+// midnight as 12:00 am.
+QString TwelveHourText(QTime t, bool padHour);

@@ -1,0 +1,390 @@
+#include "link/ZELTools.h"
+
+#include "link/Globals.h"
+#include "link/JobDay.h"
+#include "link/LayoutOptions.h"
+#include "link/RegionalDateTime.h"
+
+#include <QLocale>
+
+#include <atomic>
+#include <cmath>
+
+bool Pref24hour = false;
+bool PrefTimesDotIsColon = false;
+
+namespace {
+
+// A date-time that is not set still prints as the zero date where the
+// printed form has no empty case.
+QDate dateOrZero(const QDateTime &d)
+{
+    return d.isValid() ? d.date() : QDate(1899, 12, 30);
+}
+
+QDate dateOrZero(const QDate &d)
+{
+    return d.isValid() ? d : QDate(1899, 12, 30);
+}
+
+int minuteOfDay(QTime t)
+{
+    return t.isValid() ? t.hour() * 60 + t.minute() : 0;
+}
+
+QString dayMonth(const QDate &d)
+{
+    return __global_usa ? QStringLiteral("%1/%2").arg(d.month()).arg(d.day())
+                        : QStringLiteral("%1/%2").arg(d.day()).arg(d.month());
+}
+
+struct JobDayParts {
+    int year;
+    int month;
+    int day;
+};
+
+// The year of a job day, or of a yyyymmdd value handed in its place.
+JobDayParts splitJobDay(int v)
+{
+    int year = v / 10000;
+    if (year < 1800)
+        year += 1900;
+    return {year, v / 100 % 100, v % 100};
+}
+
+QString dayMonthYear(const JobDayParts &p, QChar sep)
+{
+    const int first = __global_usa ? p.month : p.day;
+    const int second = __global_usa ? p.day : p.month;
+    return QString::number(first) + sep + QString::number(second) + sep + QString::number(p.year);
+}
+
+std::optional<double> readReal(const QString &text)
+{
+    bool ok = false;
+    const double v = QLocale().toDouble(text.trimmed(), &ok);
+    if (ok && std::isfinite(v))
+        return v;
+    return std::nullopt;
+}
+
+// Rounds down, forgiving the binary fraction error of values like 1.15 * 60.
+int floorMinutes(double v)
+{
+    return int(std::floor(v + 1e-9));
+}
+
+int intOrZero(const QString &text)
+{
+    return text.trimmed().toInt();
+}
+
+}
+
+QDateTime GetTimeNow()
+{
+    const qint64 skew = std::atomic_ref<qint64>(__global_clock_skew_ms).load(std::memory_order_relaxed);
+    return QDateTime::currentDateTime().addMSecs(skew);
+}
+
+QDateTime GetNowTime()
+{
+    return GetTimeNow();
+}
+
+void SetClockSkew(qint64 serverMinusLocalMs)
+{
+    std::atomic_ref<qint64>(__global_clock_skew_ms).store(serverMinusLocalMs, std::memory_order_relaxed);
+}
+
+int ConvertDateTimeToLong(const QDateTime &d)
+{
+    return d.isValid() ? JobDayFromDate(d.date()) : 0;
+}
+
+int ConvertDateTimeToYYYMMDD(const QDateTime &d)
+{
+    return ConvertDateTimeToLong(d);
+}
+
+QDate ConvertYYYMMDDToZEL(int jobDay)
+{
+    return DateFromJobDay(jobDay);
+}
+
+QDate ConvertYYYYMMDDToZEL(int yyyymmdd)
+{
+    return yyyymmdd > 0 ? QDate(yyyymmdd / 10000, yyyymmdd / 100 % 100, yyyymmdd % 100) : QDate();
+}
+
+int ConvertTimeToZELTime(const QDateTime &d)
+{
+    return d.isValid() ? ConvertTimeToZELTime(d.time()) : 0;
+}
+
+int ConvertTimeToZELTime(QTime t)
+{
+    return t.isValid() ? t.hour() * 100 + t.minute() : 0;
+}
+
+QTime ConvertZELTimeToTime(int hhmm)
+{
+    return hhmm >= 0 ? QTime(hhmm / 100, hhmm % 100) : QTime();
+}
+
+QString ConvertDateTimeToYYYYMMDDHHMMSS(const QDateTime &d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("yyyyMMddHHmmss")) : QString();
+}
+
+QDateTime GetZELDateTimeFromString(const QString &text)
+{
+    if (text.size() <= 12)
+        return QDateTime();
+    int fields[6];
+    const int at[6][2] = {{0, 4}, {4, 2}, {6, 2}, {8, 2}, {10, 2}, {12, 2}};
+    for (int i = 0; i < 6; ++i) {
+        bool ok = false;
+        fields[i] = text.mid(at[i][0], at[i][1]).toInt(&ok);
+        if (!ok)
+            return QDateTime();
+    }
+    const QDate date(fields[0], fields[1], fields[2]);
+    const QTime time(fields[3], fields[4], fields[5]);
+    return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
+int MyMinutesBetween(const QDateTime &from, const QDateTime &to)
+{
+    return MyMinutesBetween(from.isValid() ? from.time() : QTime(), to.isValid() ? to.time() : QTime());
+}
+
+int MyMinutesBetween(QTime from, QTime to)
+{
+    const int f = minuteOfDay(from);
+    int t = minuteOfDay(to);
+    if (t == 0)
+        t = 1440;
+    return t < f ? t - f + 1440 : t - f;
+}
+
+int GetMinutes(const QString &text)
+{
+    qsizetype at = text.indexOf(QLatin1String(" hrs"), 0, Qt::CaseInsensitive);
+    if (at >= 0)
+        return floorMinutes(readReal(text.left(at)).value_or(0) * 60);
+    at = text.indexOf(QLatin1String(" mins"), 0, Qt::CaseInsensitive);
+    if (at >= 0)
+        return floorMinutes(readReal(text.left(at)).value_or(0));
+
+    const QString s = text.trimmed();
+    if (s.isEmpty())
+        return 0;
+    const auto hoursAndMinutes = [&s](QChar sep) {
+        const qsizetype i = s.indexOf(sep);
+        return intOrZero(s.left(i)) * 60 + intOrZero(s.mid(i + 1));
+    };
+    if (s.contains(QLatin1Char(':')))
+        return hoursAndMinutes(QLatin1Char(':'));
+    if (s.contains(QLatin1Char('.'))) {
+        if (PrefTimesDotIsColon)
+            return hoursAndMinutes(QLatin1Char('.'));
+        return floorMinutes(readReal(s).value_or(0) * 60);
+    }
+    return intOrZero(s);
+}
+
+QString ShowHoursAndMinutes(int minutes)
+{
+    if (minutes == 0)
+        return QString();
+    if (minutes <= 60)
+        return QString::number(minutes);
+    return QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString ShowHours(int minutes)
+{
+    if (minutes == 0)
+        return QString();
+    if (minutes < 60)
+        return QStringLiteral("%1 mins").arg(minutes);
+    QString hours = QString::number(minutes / 60.0, 'f', 2);
+    hours.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    return hours + QLatin1String(" hrs");
+}
+
+QString ZELDisplayDate(const QDate &d)
+{
+    return dateOrZero(d).toString(__global_usa ? QStringLiteral("M/d/yyyy") : QStringLiteral("d/MM/yyyy"));
+}
+
+QString ZELDisplayDate(const QDateTime &d)
+{
+    return ZELDisplayDate(dateOrZero(d));
+}
+
+QString ZELPrintDate(const QDate &d)
+{
+    return d.isValid() ? ZELDisplayDate(d) : QString();
+}
+
+QString ZELPrintDate(const QDateTime &d)
+{
+    return d.isValid() ? ZELDisplayDate(d.date()) : QString();
+}
+
+QString ZELPrintTime(QTime t)
+{
+    return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString();
+}
+
+QString ZELPrintTime(const QDateTime &d)
+{
+    return d.isValid() ? ZELPrintTime(d.time()) : QString();
+}
+
+QString PrintShortTime(const QDateTime &d)
+{
+    if (!d.isValid())
+        return QString();
+    const QString time = ZELPrintTime(d.time());
+    if (d.date() == GetTimeNow().date())
+        return time;
+    return dayMonth(d.date()) + QLatin1Char(' ') + time;
+}
+
+QString ZELPrintDateTime(const QDateTime &d, bool fullDate)
+{
+    if (!d.isValid())
+        return QString();
+    const QString time = TwelveHourText(d.time(), true);
+    const QDate date = d.date();
+    const QString full = time + QLatin1String("  ") + dayMonth(date) + QLatin1Char('/')
+        + QStringLiteral("%1").arg(date.year() % 100, 2, 10, QLatin1Char('0'));
+    if (fullDate)
+        return full;
+    // Negative for days ahead: every future day within the week rule too.
+    const qint64 daysAgo = date.daysTo(GetTimeNow().date());
+    if (daysAgo == 0)
+        return time;
+    if (daysAgo < 7)
+        return time + QLatin1String("  ") + QLocale().dayName(date.dayOfWeek(), QLocale::ShortFormat);
+    if (daysAgo < 200)
+        return time + QLatin1String("  ") + dayMonth(date);
+    return full;
+}
+
+QString PrintTimeHHMM(int hhmm)
+{
+    if (hhmm <= 0)
+        return QString();
+    const int h = hhmm / 100;
+    const int m = hhmm % 100;
+    const QString mm = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+    if (h < 12)
+        return QStringLiteral("%1:%2 am").arg(h).arg(mm);
+    if (h == 12)
+        return QStringLiteral("12:%1 pm").arg(mm);
+    return QStringLiteral("%1:%2 pm").arg(h - 12).arg(mm);
+}
+
+QString FormatStopTime(int startHHMM, int finishHHMM)
+{
+    const QTime start = ConvertZELTimeToTime(startHHMM);
+    const QString printed = startHHMM > 0 ? ZELPrintTime(start) : QString();
+    const int minutes = std::abs(minuteOfDay(ConvertZELTimeToTime(finishHHMM)) - minuteOfDay(start));
+    return QStringLiteral("%1 (%2mins)").arg(printed).arg(minutes);
+}
+
+QString DisplayZELDate(int jobDay)
+{
+    const JobDayParts p = splitJobDay(jobDay);
+    if (p.year == GetTimeNow().date().year())
+        return __global_usa ? QStringLiteral("%1/%2").arg(p.month).arg(p.day)
+                            : QStringLiteral("%1/%2").arg(p.day).arg(p.month);
+    return dayMonthYear(p, QLatin1Char('/'));
+}
+
+QString DisplayZELXMLDate(int jobDay)
+{
+    return dayMonthYear(splitJobDay(jobDay), QLatin1Char('/'));
+}
+
+QString ExportZELDate(int jobDay)
+{
+    return dayMonthYear(splitJobDay(jobDay), QLatin1Char('-'));
+}
+
+QString ExportSQLDateFromZEL(int jobDay)
+{
+    const JobDayParts p = splitJobDay(jobDay);
+    return QStringLiteral("%1-%2-%3").arg(p.year).arg(p.month).arg(p.day);
+}
+
+QString ExportSQLDateFromTime(const QDateTime &d)
+{
+    return dateOrZero(d).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+namespace {
+
+// A plain regional amount: sign, digits and the regional decimal point, no
+// thousands separators.
+std::optional<Currency> readRegionalAmount(const QString &text)
+{
+    const QString s = text.trimmed();
+    const QChar point = QLocale().decimalPoint().at(0);
+    int digits = 0;
+    int points = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c.isDigit() && c.unicode() < 128)
+            ++digits;
+        else if (c == point)
+            ++points;
+        else if (i > 0 || (c != QLatin1Char('-') && c != QLatin1Char('+')))
+            return std::nullopt;
+    }
+    if (digits == 0 || points > 1)
+        return std::nullopt;
+    return Currency::parse(s, point);
+}
+
+}
+
+QString PrintDollar(Currency amount)
+{
+    const QLocale locale;
+    const bool negative = amount.rounded(2) < Currency();
+    const QString plain = (negative ? -amount : amount).toString(2);
+    const qsizetype point = plain.indexOf(QLatin1Char('.'));
+    const QString number = locale.toString(plain.left(point).toLongLong()) + locale.decimalPoint() + plain.mid(point + 1);
+    // The locale's own pattern (symbol place, sign or brackets) around our exact digits.
+    QString shown = locale.toCurrencyString(negative ? -1.0 : 1.0, QString(), 2);
+    shown.replace(locale.toString(1.0, 'f', 2), number);
+    return shown;
+}
+
+Currency GetDollar(const QString &text)
+{
+    const qsizetype dollar = text.indexOf(QLatin1Char('$'));
+    if (dollar < 0)
+        return readRegionalAmount(text).value_or(Currency());
+
+    // Reads back what PrintDollar wrote: every thousands separator goes, and a
+    // sign or bracket before the symbol keeps the amount negative.
+    const QString before = text.left(dollar).trimmed();
+    QString rest = text.mid(dollar + 1, 99).trimmed();
+    bool negative = before.endsWith(QLatin1Char('-'));
+    if (before.endsWith(QLatin1Char('(')) && rest.endsWith(QLatin1Char(')'))) {
+        negative = true;
+        rest.chop(1);
+    }
+    const QString group = QLocale().groupSeparator();
+    if (!group.isEmpty() && group != QLocale().decimalPoint())
+        rest.remove(group);
+    const Currency value = readRegionalAmount(rest).value_or(Currency());
+    return negative ? -value : value;
+}

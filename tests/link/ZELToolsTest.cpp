@@ -1,0 +1,178 @@
+#include "ZELToolsFixture.h"
+
+namespace {
+
+QDateTime at(int y, int m, int d, int h = 0, int n = 0, int s = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, n, s));
+}
+
+}
+
+TEST_F(ZELToolsTest, ServerClockIsLocalClockPlusSkew)
+{
+    EXPECT_LE(std::abs(GetTimeNow().secsTo(kServerNow)), 60);
+    SetClockSkew(0);
+    EXPECT_LE(std::abs(GetNowTime().secsTo(QDateTime::currentDateTime())), 60);
+}
+
+TEST_F(ZELToolsTest, JobDaysDatesAndHhmmConvertBothWays)
+{
+    EXPECT_EQ(ConvertDateTimeToLong(at(2021, 1, 7, 14, 30)), 1210107);
+    EXPECT_EQ(ConvertDateTimeToYYYMMDD(at(1999, 12, 31)), 991231);
+    EXPECT_EQ(ConvertDateTimeToLong(QDateTime()), 0);
+
+    const struct { int value; QDate jobDay; QDate yyyymmdd; } days[] = {
+        {1210107, QDate(2021, 1, 7), QDate(121, 1, 7)},
+        {991231, QDate(1999, 12, 31), QDate(99, 12, 31)},
+        {1211301, QDate(), QDate()},
+        {20210107, QDate(3921, 1, 7), QDate(2021, 1, 7)},
+        {20210230, QDate(), QDate()},
+        {0, QDate(), QDate()},
+    };
+    for (const auto &c : days) {
+        EXPECT_EQ(ConvertYYYMMDDToZEL(c.value), c.jobDay) << c.value;
+        EXPECT_EQ(ConvertYYYYMMDDToZEL(c.value), c.yyyymmdd) << c.value;
+    }
+
+    EXPECT_EQ(ConvertTimeToZELTime(at(2021, 1, 7, 9, 30, 59)), 930);
+    EXPECT_EQ(ConvertTimeToZELTime(QDateTime()), 0);
+    EXPECT_EQ(ConvertZELTimeToTime(930), QTime(9, 30));
+    EXPECT_EQ(ConvertZELTimeToTime(0), QTime(0, 0));
+    EXPECT_FALSE(ConvertZELTimeToTime(1275).isValid());
+    EXPECT_FALSE(ConvertZELTimeToTime(2400).isValid());
+}
+
+TEST_F(ZELToolsTest, LongDateTimeTextRoundTrips)
+{
+    EXPECT_EQ(ConvertDateTimeToYYYYMMDDHHMMSS(at(2021, 1, 7, 14, 30, 5)), QStringLiteral("20210107143005"));
+    EXPECT_EQ(ConvertDateTimeToYYYYMMDDHHMMSS(QDateTime()), QString());
+
+    const struct { const char *text; QDateTime expected; } cases[] = {
+        {"20210107143005", at(2021, 1, 7, 14, 30, 5)},
+        {"2021010714301", at(2021, 1, 7, 14, 30, 1)},
+        {"202101071430", QDateTime()},
+        {"20210230143000", QDateTime()},
+        {"20210107250000", QDateTime()},
+        {"2021x107143000", QDateTime()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(GetZELDateTimeFromString(QString::fromLatin1(c.text)), c.expected) << c.text;
+}
+
+TEST_F(ZELToolsTest, MinutesBetweenTimesOfDayWrapAtMidnight)
+{
+    const struct { QTime from, to; int minutes; } cases[] = {
+        {QTime(23, 30), QTime(0, 15), 45},
+        {QTime(8, 0), QTime(0, 0), 960},
+        {QTime(8, 0), QTime(8, 0), 0},
+        {QTime(8, 0), QTime(9, 15, 59), 75},
+        {QTime(0, 0), QTime(0, 0), 1440},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MyMinutesBetween(c.from, c.to), c.minutes) << c.from.toString().toStdString();
+    EXPECT_EQ(MyMinutesBetween(at(2021, 1, 1, 23, 30), at(2021, 1, 9, 0, 15)), 45);
+}
+
+TEST_F(ZELToolsTest, TypedDurationsReadAsMinutes)
+{
+    const struct { const char *text; int dotAsColon; int dotAsFraction; } cases[] = {
+        {"1.5 hrs", 90, 90}, {"45 mins", 45, 45}, {"1:30", 90, 90}, {"1.30", 90, 78},
+        {"95", 95, 95},      {"", 0, 0},          {"abc", 0, 0},     {"x hrs", 0, 0},
+        {"1.15", 75, 69},    {"1:xx", 60, 60},    {"2.50 hrs", 150, 150},
+    };
+    for (const auto &c : cases) {
+        PrefTimesDotIsColon = true;
+        EXPECT_EQ(GetMinutes(QString::fromLatin1(c.text)), c.dotAsColon) << c.text;
+        PrefTimesDotIsColon = false;
+        EXPECT_EQ(GetMinutes(QString::fromLatin1(c.text)), c.dotAsFraction) << c.text;
+    }
+}
+
+TEST_F(ZELToolsTest, MinutesPrintAsHoursAndMinutes)
+{
+    const struct { int minutes; const char *hoursAndMinutes; const char *hours; } cases[] = {
+        {0, "", ""}, {59, "59", "59 mins"}, {60, "60", "1.00 hrs"}, {61, "1:01", "1.02 hrs"}, {90, "1:30", "1.50 hrs"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(ShowHoursAndMinutes(c.minutes), QString::fromLatin1(c.hoursAndMinutes)) << c.minutes;
+        EXPECT_EQ(ShowHours(c.minutes), QString::fromLatin1(c.hours)) << c.minutes;
+    }
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(ShowHours(90), QStringLiteral("1,50 hrs"));
+    EXPECT_EQ(GetMinutes(ShowHours(90)), 90);
+}
+
+TEST_F(ZELToolsTest, HhmmPrintsOnTwelveHourClock)
+{
+    const struct { int hhmm; const char *text; } cases[] = {
+        {0, ""}, {-5, ""}, {30, "0:30 am"}, {930, "9:30 am"}, {1200, "12:00 pm"}, {1330, "1:30 pm"}, {2359, "11:59 pm"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PrintTimeHHMM(c.hhmm), QString::fromLatin1(c.text)) << c.hhmm;
+
+    EXPECT_EQ(FormatStopTime(930, 1015), QStringLiteral("09:30 (45mins)"));
+    EXPECT_EQ(FormatStopTime(1015, 930), QStringLiteral("10:15 (45mins)"));
+    EXPECT_EQ(FormatStopTime(0, 30), QStringLiteral(" (30mins)"));
+}
+
+TEST_F(ZELToolsTest, JobDayFormsFollowTheUsOption)
+{
+    const struct { int value; const char *display, *xml, *exported, *sql; } dayFirst[] = {
+        {1260307, "7/3", "7/3/2026", "7-3-2026", "2026-3-7"},
+        {1201231, "31/12/2020", "31/12/2020", "31-12-2020", "2020-12-31"},
+        {20201231, "31/12/2020", "31/12/2020", "31-12-2020", "2020-12-31"},
+        {991231, "31/12/1999", "31/12/1999", "31-12-1999", "1999-12-31"},
+    };
+    for (const auto &c : dayFirst) {
+        EXPECT_EQ(DisplayZELDate(c.value), QString::fromLatin1(c.display)) << c.value;
+        EXPECT_EQ(DisplayZELXMLDate(c.value), QString::fromLatin1(c.xml)) << c.value;
+        EXPECT_EQ(ExportZELDate(c.value), QString::fromLatin1(c.exported)) << c.value;
+        EXPECT_EQ(ExportSQLDateFromZEL(c.value), QString::fromLatin1(c.sql)) << c.value;
+    }
+    __global_usa = true;
+    EXPECT_EQ(DisplayZELDate(1260307), QStringLiteral("3/7"));
+    EXPECT_EQ(DisplayZELXMLDate(1201231), QStringLiteral("12/31/2020"));
+    EXPECT_EQ(ExportZELDate(1201231), QStringLiteral("12-31-2020"));
+    EXPECT_EQ(ExportSQLDateFromZEL(1201231), QStringLiteral("2020-12-31"));
+}
+
+TEST_F(ZELToolsTest, DatesAndTimesPrintWithEmptyOrZeroForNotSet)
+{
+    const QDateTime d = at(2021, 1, 7, 9, 5);
+    EXPECT_EQ(ZELDisplayDate(d), QStringLiteral("7/01/2021"));
+    EXPECT_EQ(ZELDisplayDate(QDateTime()), QStringLiteral("30/12/1899"));
+    EXPECT_EQ(ZELPrintDate(d), QStringLiteral("7/01/2021"));
+    EXPECT_EQ(ZELPrintDate(QDateTime()), QString());
+    EXPECT_EQ(ZELPrintTime(d), QStringLiteral("09:05"));
+    EXPECT_EQ(ZELPrintTime(QDateTime()), QString());
+    EXPECT_EQ(ExportSQLDateFromTime(d), QStringLiteral("2021-01-07"));
+    EXPECT_EQ(PrintShortTime(d), QStringLiteral("7/1 09:05"));
+    EXPECT_EQ(PrintShortTime(at(2026, 3, 11, 17, 45)), QStringLiteral("17:45"));
+    EXPECT_EQ(PrintShortTime(QDateTime()), QString());
+
+    __global_usa = true;
+    EXPECT_EQ(ZELDisplayDate(d), QStringLiteral("1/7/2021"));
+    EXPECT_EQ(PrintShortTime(d), QStringLiteral("1/7 09:05"));
+}
+
+TEST_F(ZELToolsTest, DateTimePrintsShorterTheNearerToToday)
+{
+    const struct { QDateTime d; bool full; const char *dayFirst; const char *monthFirst; } cases[] = {
+        {at(2026, 3, 11, 9, 5), false, "09:05 am", "09:05 am"},
+        {at(2026, 3, 11, 0, 30), false, "12:30 am", "12:30 am"},
+        {at(2026, 3, 9, 14, 0), false, "02:00 pm  Mon", "02:00 pm  Mon"},
+        {at(2026, 4, 20, 14, 0), false, "02:00 pm  Mon", "02:00 pm  Mon"},
+        {at(2026, 3, 4, 14, 0), false, "02:00 pm  4/3", "02:00 pm  3/4"},
+        {at(2025, 8, 24, 12, 0), false, "12:00 pm  24/8", "12:00 pm  8/24"},
+        {at(2025, 1, 7, 12, 0), false, "12:00 pm  7/1/25", "12:00 pm  1/7/25"},
+        {at(2026, 3, 11, 9, 5), true, "09:05 am  11/3/26", "09:05 am  3/11/26"},
+        {QDateTime(), true, "", ""},
+    };
+    for (const auto &c : cases) {
+        __global_usa = false;
+        EXPECT_EQ(ZELPrintDateTime(c.d, c.full), QString::fromLatin1(c.dayFirst)) << c.dayFirst;
+        __global_usa = true;
+        EXPECT_EQ(ZELPrintDateTime(c.d, c.full), QString::fromLatin1(c.monthFirst)) << c.monthFirst;
+    }
+}
