@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QHostAddress>
@@ -14,6 +15,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <sstream>
 
 TFZELP *FZELP = nullptr;
@@ -231,9 +233,13 @@ bool TFZELP::MessageZEL(const QString &module, int inType, int outType, int time
         loop.exec();
     p->loop = nullptr;
     if (!self)
+        return false; // the connection was freed during the wait
+    if (!p->done) {
+        // The event loop was told to end (the program is closing): give up.
+        abandon(p);
+        xml.reset();
         return false;
-    if (!p->done) // woken by the destructor of a connection already gone
-        return false;
+    }
     installReply(*p);
     return p->ok;
 }
@@ -456,6 +462,18 @@ void TFZELP::failInFlight(const QString &error, bool dropConnection)
     if (p)
         finish(p, false, error);
     startNext();
+}
+
+void TFZELP::abandon(const std::shared_ptr<Pending> &p)
+{
+    if (m_onWire == p) {
+        failInFlight(QStringLiteral("Abandoned"), true);
+        return;
+    }
+    const auto it = std::find(m_queue.begin(), m_queue.end(), p);
+    if (it != m_queue.end())
+        m_queue.erase(it);
+    finish(p, false, QStringLiteral("Abandoned"));
 }
 
 void TFZELP::failAll(const QString &error)

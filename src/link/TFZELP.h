@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -153,6 +152,7 @@ private:
     void finish(const std::shared_ptr<Pending> &request, bool ok, const QString &error = QString());
     void failInFlight(const QString &error, bool dropConnection);
     void failAll(const QString &error);
+    void abandon(const std::shared_ptr<Pending> &request);
     void installReply(Pending &request);
     void resetReplyState();
 
