@@ -523,6 +523,12 @@ TEST_F(ListChannel, HandlersMayLeaveDuringACallOrBeDestroyedWhileRegistered)
     ASSERT_TRUE(subscribed(u"drloc"_qs, 0));
     server.pushText(u"joblist"_qs, R"(<item type="Insert" list="drloc"><rec v="1"/></item>)");
     EXPECT_TRUE(allAcknowledged());
+
+    // And the other way round: a channel that goes first leaves its handlers free.
+    Recorder outlives;
+    auto channel = std::make_unique<TDListComms>();
+    channel->RegisterList(u"chat"_qs, &outlives, false);
+    channel.reset();
 }
 
 }
