@@ -1,4 +1,5 @@
 #include "devserver/DevServer.h"
+#include "devserver/RefDataServer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -19,6 +20,13 @@ int main(int argc, char **argv)
     parser.process(app);
 
     devserver::DevServer server;
+    devserver::RefDataServer refData;
+    QString refError;
+    if (!refData.load(&refError)) {
+        std::fprintf(stderr, "corvane-devserver: reference data: %s\n", qPrintable(refError));
+        return 1;
+    }
+    refData.install(server);
     if (!server.listen(quint16(parser.value(requestPort).toUInt()))) {
         std::fprintf(stderr, "corvane-devserver: cannot listen on the request port: %s\n",
                      qPrintable(server.errorString()));
