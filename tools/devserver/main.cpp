@@ -1,6 +1,7 @@
 #include "devserver/DevServer.h"
 #include "devserver/ListServer.h"
 #include "devserver/LoginService.h"
+#include "devserver/RefDataServer.h"
 #include "devserver/UpdateHttpServer.h"
 #include "link/Version.h"
 
@@ -8,24 +9,6 @@
 #include <QCoreApplication>
 
 #include <cstdio>
-
-namespace {
-
-quint16 portOption(const QCommandLineParser &parser, const QCommandLineOption &option)
-{
-    return quint16(parser.value(option).toUInt());
-}
-
-bool report(bool listening, const char *what, quint16 port, const QString &error)
-{
-    if (listening)
-        std::printf("corvane-devserver: %s on 127.0.0.1:%u\n", what, port);
-    else
-        std::fprintf(stderr, "corvane-devserver: cannot listen for %s: %s\n", what, qPrintable(error));
-    return listening;
-}
-
-}
 
 int main(int argc, char **argv)
 {
@@ -37,19 +20,35 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     QCommandLineOption requestPort(QStringLiteral("request-port"), QStringLiteral("Request port (default 8990)."),
                                    QStringLiteral("port"), QStringLiteral("8990"));
-    QCommandLineOption listPort(QStringLiteral("list-port"), QStringLiteral("List-channel port (default 9010)."),
+    QCommandLineOption listPort(QStringLiteral("list-port"), QStringLiteral("List channel port (default 9010)."),
                                 QStringLiteral("port"), QStringLiteral("9010"));
     QCommandLineOption updatePort(QStringLiteral("update-port"), QStringLiteral("Update service port (default 8991)."),
                                   QStringLiteral("port"), QStringLiteral("8991"));
-    parser.addOptions({requestPort, listPort, updatePort});
+    parser.addOption(requestPort);
+    parser.addOption(listPort);
+    parser.addOption(updatePort);
     parser.process(app);
 
     devserver::DevServer server;
+    devserver::RefDataServer refData;
+    QString refError;
+    if (!refData.load(&refError)) {
+        std::fprintf(stderr, "corvane-devserver: reference data: %s\n", qPrintable(refError));
+        return 1;
+    }
+    refData.install(server);
     devserver::LoginService login;
     login.install(server);
-
+    if (!server.listen(quint16(parser.value(requestPort).toUInt()))) {
+        std::fprintf(stderr, "corvane-devserver: cannot listen on the request port: %s\n",
+                     qPrintable(server.errorString()));
+        return 1;
+    }
     devserver::ListServer lists;
-
+    if (!lists.listen(quint16(parser.value(listPort).toUInt()))) {
+        std::fprintf(stderr, "corvane-devserver: cannot listen on the list port\n");
+        return 1;
+    }
     // The update service publishes the running build: no update is offered.
     devserver::UpdateHttpServer updates;
     updates.publish(QStringLiteral("version.xml"),
@@ -59,16 +58,10 @@ int main(int argc, char **argv)
                         .arg(corvane::version::minor)
                         .arg(corvane::version::release)
                         .toUtf8());
-
-    const bool requestsUp = server.listen(portOption(parser, requestPort));
-    if (!report(requestsUp, "requests", server.requestPort(), server.errorString()))
-        return 1;
-    const bool listsUp = lists.listen(portOption(parser, listPort));
-    if (!report(listsUp, "lists", lists.port(), QStringLiteral("port in use")))
-        return 1;
-    const bool updatesUp = updates.listen(portOption(parser, updatePort));
-    if (!report(updatesUp, "updates", updates.port(), QStringLiteral("port in use")))
-        return 1;
+    if (!updates.listen(quint16(parser.value(updatePort).toUInt())))
+        std::fprintf(stderr, "corvane-devserver: no update service (port taken)\n");
+    std::printf("corvane-devserver: requests on 127.0.0.1:%u, lists on 127.0.0.1:%u, updates on 127.0.0.1:%u\n",
+                server.requestPort(), lists.port(), updates.port());
     std::printf("corvane-devserver: log in as \"despatch\" with the password \"despatch\"\n");
     std::fflush(stdout);
     return app.exec();
