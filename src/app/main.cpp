@@ -1,4 +1,5 @@
 #include "jobs/JobLoginHooks.h"
+#include "jobs/TJobListHandler.h"
 #include "link/Globals.h"
 #include "link/ProgramHooks.h"
 #include "link/TDListComms.h"
@@ -38,6 +39,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QString::fromLatin1(corvane::version::text));
 
     InitGlobals(QCoreApplication::arguments().mid(1));
+    InitJobListHandler();
     QApplication::setApplicationDisplayName(QStringLiteral("Corvane"));
     FZELP = new TFZELP(&app);
     FDD2ZELP = new TFZELP(&app);

@@ -4,26 +4,11 @@
 #include "jobs/Suburbs.h"
 #include "link/LoginLoad.h"
 
-#include <pugixml.hpp>
-
-namespace {
-
-void addSuburbElement(int comp, const pugi::xml_node &element)
-{
-    auto sub = std::make_unique<TSuburb>(TSuburb::Create(element));
-    if (sub->name.trimmed().isEmpty())
-        return;
-    AddSuburb(comp, std::move(sub));
-    AddCompanySuburb(comp, std::make_unique<TSuburb>(TSuburb::Create(element)));
-}
-
-}
-
 void InstallJobLoginHooks()
 {
     LoginHooks &h = loginHooks();
     h.InitSuburbs = InitSuburbs;
-    h.AddSuburbElement = addSuburbElement;
+    h.AddSuburbElements = [](int comp, const pugi::xml_node &list) { AddSuburbElements(comp, list); };
     h.LoadDistances = LoadDistances;
     h.LaunchDistanceApplication = LaunchDistanceApplication;
 }

@@ -118,12 +118,8 @@ bool LoadCompanySuburb(int comp)
         platform::Dialogs::error(QStringLiteral("Unknown message [") + FZELP->xmlText() + QStringLiteral("]"));
         return true;
     }
-    const auto &add = loginHooks().AddSuburbElement;
-    if (!add)
-        return true;
-    for (pugi::xml_node s = list.first_child(); s; s = s.next_sibling())
-        if (XMLNameIs(s, u"suburb"))
-            add(comp, s);
+    if (loginHooks().AddSuburbElements)
+        loginHooks().AddSuburbElements(comp, list);
     return true;
 }
 

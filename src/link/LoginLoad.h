@@ -15,8 +15,8 @@ class xml_node;
 // Empty ones do nothing; an empty InitDrivers counts as loaded.
 struct LoginHooks {
     std::function<void()> InitSuburbs;
-    // One `suburb` element of the server's list for the company.
-    std::function<void(int comp, const pugi::xml_node &suburb)> AddSuburbElement;
+    // The `suburb` children of one company's suburb-list reply.
+    std::function<void(int comp, const pugi::xml_node &list)> AddSuburbElements;
     std::function<bool()> InitDrivers;
     std::function<void()> LoadDistances;
     std::function<void()> LaunchDistanceApplication;

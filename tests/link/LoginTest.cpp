@@ -243,9 +243,10 @@ TEST_F(LoginWindow, TwoWrongPasswordsThenTheRightOneLogIn)
     EXPECT_NE(FZELP->authid, FDD2ZELP->authid);
     EXPECT_EQ(server.sessionUser(FDD2ZELP->authid), QStringLiteral("dd2"));
     // Every request after the verification carries the session.
-    for (const auto &r : server.received())
+    for (const auto &r : server.received()) {
         if (r.module == QLatin1String("zelpsmallfiles"))
             EXPECT_EQ(r.sessionId, FZELP->authid);
+    }
 }
 
 TEST_F(LoginWindow, TheThirdWrongPasswordEndsTheProgram)
