@@ -244,8 +244,9 @@ TEST_F(LoginWindow, TwoWrongPasswordsThenTheRightOneLogIn)
     EXPECT_EQ(server.sessionUser(FDD2ZELP->authid), QStringLiteral("dd2"));
     // Every request after the verification carries the session.
     for (const auto &r : server.received()) {
-        if (r.module == QLatin1String("zelpsmallfiles"))
+        if (r.module == QLatin1String("zelpsmallfiles")) {
             EXPECT_EQ(r.sessionId, FZELP->authid);
+        }
     }
 }
 
