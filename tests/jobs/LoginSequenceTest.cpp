@@ -1,5 +1,6 @@
 #include "devserver/DevServer.h"
 #include "devserver/LoginService.h"
+#include "devserver/RefDataServer.h"
 #include "jobs/Distances.h"
 #include "jobs/JobLoginHooks.h"
 #include "jobs/Suburbs.h"
@@ -63,26 +64,13 @@ protected:
         QDir::setCurrent(dir.path());
 
         ASSERT_TRUE(server.listen());
+        ASSERT_TRUE(refData.load());
+        refData.install(server);
         login.install(server);
         login.setConfig(QStringLiteral("first"), QStringLiteral("bookno"), QStringLiteral("1500"));
-        login.setConfig(QStringLiteral("booker"), QStringLiteral("countcompany"), QStringLiteral("MEL"));
+        login.setConfig(QStringLiteral("booker"), QStringLiteral("countcompany"), QStringLiteral("BRM"));
         login.setDistanceGrid(devserver::LoginService::MakeDistanceGrid(1000, [](int a, int b) { return b - a; }));
-        server.registerHandler(QStringLiteral("zelpsmallfiles"), QStringLiteral("company"), [](const Request &) {
-            return Reply::zel(QStringLiteral("<company><company id='0' code='SYD' name='Sydney'/>"
-                                             "<company id='1' code='MEL' name='Melbourne'/></company>"));
-        });
-        server.registerHandler(QStringLiteral("GetSuburbList"), QStringLiteral("suburb"), [](const Request &r) {
-            const int company = r.attribute(QStringLiteral("company")).toInt();
-            return Reply::xml(QStringLiteral("<suburbs><suburb code='%1' name='Town %2' postcode='2000'/>"
-                                             "<suburb code='9' name='  '/></suburbs>")
-                                  .arg(10 + company)
-                                  .arg(company));
-        });
-        server.registerHandler(QStringLiteral("zelpsmallfiles"), QStringLiteral("xmlload"), [](const Request &r) {
-            if (r.attribute(QStringLiteral("filename")) == QLatin1String("despatchPreferences.xml"))
-                return Reply::zel(QStringLiteral("<xmlload STATUS='SUCCESS'><zel PrefUseDistanceGrids='true'/></xmlload>"));
-            return DevServer::unhandled(r);
-        });
+        ASSERT_TRUE(refData.setFile(QStringLiteral("despatchPreferences.xml"), QStringLiteral("<zel PrefUseDistanceGrids='true'/>")));
         server.setFallbackHandler(devserver::DevServer::unhandled);
 
         QFile servers(dir.filePath(QStringLiteral("despatchsystems.xml")));
@@ -117,6 +105,7 @@ protected:
     QTemporaryDir dir;
     DevServer server;
     devserver::LoginService login;
+    devserver::RefDataServer refData;
     std::unique_ptr<TFZELP> zelp, dd2;
 };
 
@@ -147,6 +136,7 @@ TEST_F(LoginSequence, LogsInAndLoadsEverythingInOrder)
         QStringLiteral("zelpsmallfiles/servarea"),
         QStringLiteral("GetSuburbList/suburb"),
         QStringLiteral("GetSuburbList/suburb"),
+        QStringLiteral("GetSuburbList/suburb"),
         QStringLiteral("zelpsmallfiles/vehicle"),
         QStringLiteral("zelpsmallfiles/notecodes"),
         QStringLiteral("zelpsmallfiles/xmlload:ranks.xml"),
@@ -175,15 +165,15 @@ TEST_F(LoginSequence, LogsInAndLoadsEverythingInOrder)
         EXPECT_EQ(received[i].sessionId, FZELP->authid) << i;
 
     // What the load left behind.
-    EXPECT_EQ(__global_companycount, 2);
+    EXPECT_EQ(__global_companycount, 3);
     EXPECT_EQ(__global_first_jobno, 2000);
     EXPECT_EQ(__global_countcompanies, QList<int>{1});
     EXPECT_EQ(__global_servs, QStringList{QString()});
-    ASSERT_NE(GetSuburbByNumber(0, 10), nullptr);
-    ASSERT_NE(GetSuburbByNumber(1, 11), nullptr);
-    EXPECT_EQ(GetSuburbByNumber(1, 11)->name, QStringLiteral("Town 1"));
-    EXPECT_EQ(GetSuburbByNumber(1, 10), nullptr);
-    EXPECT_EQ(GetSuburbByNumber(0, 9), nullptr); // blank names are dropped
+    ASSERT_NE(GetSuburbByNumber(0, 1), nullptr);
+    EXPECT_EQ(GetSuburbByNumber(0, 1)->name, QStringLiteral("KENFORD"));
+    EXPECT_EQ(suburbList(0).size(), 140);
+    EXPECT_EQ(suburbList(2).size(), 80);
+    EXPECT_FALSE(__global_vehicles.isEmpty());
     EXPECT_EQ(distances::maxGrid(), 1000);
     EXPECT_EQ(GetDistance(0, 3, 10), 7);
     EXPECT_FALSE(FZELP->loginRunning);

@@ -38,6 +38,9 @@ int main(int argc, char **argv)
     }
     refData.install(server);
     devserver::LoginService login;
+    // A made-up grid over the seeded suburbs, for sites that use distance grids.
+    login.setDistanceGrid(devserver::LoginService::MakeDistanceGrid(
+        qMax(refData.suburbCount(), 2), [](int s1, int s2) { return (s2 - s1) % 40 + 1; }));
     login.install(server);
     if (!server.listen(quint16(parser.value(requestPort).toUInt()))) {
         std::fprintf(stderr, "corvane-devserver: cannot listen on the request port: %s\n",
