@@ -1,3 +1,4 @@
+#include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
 #include "devserver/ListServer.h"
 #include "devserver/RefDataServer.h"
@@ -45,6 +46,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "corvane-devserver: cannot listen on the list port\n");
         return 1;
     }
+    devserver::DespatchListStore despatchLists(lists);
+    despatchLists.install(server, &refData);
+    despatchLists.seed(QDate::currentDate());
     devserver::UpdateHttpServer updates;
     if (!updates.listen(quint16(parser.value(updatePort).toUInt())))
         std::fprintf(stderr, "corvane-devserver: no update service (port taken)\n");
