@@ -190,4 +190,26 @@ TEST_F(ListCacheChannelTest, DriverListsFollowTheServer)
     EXPECT_EQ(changed, std::vector<int>{22});
 }
 
+TEST_F(ListCacheChannelTest, BarcodesComeFromTheServer)
+{
+    QString asked;
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("track"), [&](const devserver::Request &r) {
+        asked = r.command() + QLatin1Char(' ') + r.attribute(QStringLiteral("book")) + QLatin1Char(' ') +
+                r.attribute(QStringLiteral("bday"));
+        return devserver::Reply::zel(QStringLiteral("<track><b item=\"X1\"/><b item=\"X2\"/></track>"));
+    });
+    TListJob j;
+    j.book = 1001;
+    j.bday = 1260311;
+    j.barcodes = QStringList{QStringLiteral("old")};
+    ASSERT_TRUE(j.GetBarcodes());
+    EXPECT_EQ(asked, "listbarcodes 1001 1260311");
+    EXPECT_EQ(j.barcodes, (QStringList{QStringLiteral("X1"), QStringLiteral("X2")}));
+
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("track"),
+                           [](const devserver::Request &) { return devserver::Reply::hangUp(); });
+    EXPECT_FALSE(j.GetBarcodes());
+    EXPECT_TRUE(j.barcodes.isEmpty());
+}
+
 }
