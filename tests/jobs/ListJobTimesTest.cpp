@@ -1,6 +1,7 @@
 #include "ListCacheFixture.h"
 
 #include "jobs/TListJob.h"
+#include "jobs/TZELJob.h"
 #include "link/TAsset.h"
 
 namespace {
@@ -189,6 +190,45 @@ TEST_F(ListJobTimesTest, AdvancedTimesupValueAndWorkListHooksStartEmpty)
     TListJob j;
     EXPECT_FALSE(RunCreateNotify(0, 0, j));
     EXPECT_FALSE(RunQueryJob(0, 0, nullptr, nullptr));
+}
+
+}
+
+namespace {
+
+TEST_F(ListJobTimesTest, FullJobFromTheListJobsOwnFields)
+{
+    TListJob j = Job({9, 0}, 60);
+    j.book = 4711;
+    j.bday = 1260311;
+    j.client = QStringLiteral("ACME");
+    j.bflags = QStringLiteral("Ro");
+    j.rate = QStringLiteral("OVN");
+    j.drno = 12;
+    j.time_ap = Today(9, 10);
+    for (const char *sub : {"Mascot", "Ryde", "Epping"}) {
+        TListJobStop s;
+        s.sub = QLatin1String(sub);
+        s.name = QStringLiteral("Dock");
+        s.addr = QStringLiteral("1 Main St");
+        s.time_ad = Today(10, 0);
+        j.stops.push_back(s);
+    }
+    const std::unique_ptr<TZELJob> full = j.CreateZELJob();
+    EXPECT_EQ(full->book, 4711);
+    EXPECT_EQ(full->bday, QDate(2026, 3, 11));
+    EXPECT_EQ(full->clno, "ACME");
+    EXPECT_TRUE(full->ReturnJob);
+    EXPECT_TRUE(full->IsCosted);
+    EXPECT_EQ(full->driver, 12);
+    EXPECT_EQ(full->timeR, j.time);
+    ASSERT_EQ(full->Stops.size(), 3u);
+    EXPECT_EQ(full->Stops[0].SArrive, Today(9, 10));
+    EXPECT_EQ(full->Stops[2].SArrive, Today(10, 0));
+    EXPECT_EQ(full->Stops[1].SAddress, "Dock\n1 Main St");
+    EXPECT_TRUE(full->Stops[0].SServices.empty());
+    ASSERT_EQ(full->Stops[2].SServices.size(), 1u);
+    EXPECT_EQ(full->Stops[2].SServices[0].Code, "OVN");
 }
 
 }

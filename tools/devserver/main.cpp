@@ -1,3 +1,4 @@
+#include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
 #include "devserver/ListServer.h"
 #include "devserver/LoginService.h"
@@ -52,6 +53,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "corvane-devserver: cannot listen on the list port\n");
         return 1;
     }
+    devserver::DespatchListStore despatchLists(lists);
+    despatchLists.install(server, &refData);
+    despatchLists.seed(QDate::currentDate());
     // The update service publishes the running build: no update is offered.
     devserver::UpdateHttpServer updates;
     updates.publish(QStringLiteral("version.xml"),
