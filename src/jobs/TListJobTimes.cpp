@@ -4,7 +4,10 @@
 #include "jobs/TListJob.h"
 
 #include "jobs/ListRefData.h"
+#include "link/Preferences.h"
+#include "link/ReferenceData.h"
 #include "jobs/WorkListsServices.h"
+#include "jobs/TZELJob.h"
 #include "link/LayoutOptions.h"
 #include "link/TAsset.h"
 #include "link/ZELTools.h"
@@ -93,7 +96,7 @@ bool TListJob::IsAdvanced() const
 
 bool TListJob::countThisCompany() const
 {
-    if (listref::CompanyCount() <= 1)
+    if (__global_companycount <= 1)
         return true;
     const QList<int> counted = listref::CountCompanies();
     if (counted.isEmpty() || counted.size() > 10)
@@ -117,12 +120,12 @@ namespace {
 
 bool noETD(const TListJob &j)
 {
-    return j.timesup <= 0 || !j.time.isValid() || (listref::PrefETDFromAllocation() && !j.time_a.isValid());
+    return j.timesup <= 0 || !j.time.isValid() || (PrefETDFromAllocation && !j.time_a.isValid());
 }
 
 QDateTime etdBase(const TListJob &j)
 {
-    return listref::PrefETDFromAllocation() ? j.time_a : j.time;
+    return PrefETDFromAllocation ? j.time_a : j.time;
 }
 
 }
@@ -255,7 +258,7 @@ QDateTime TListJob::GetETPSortTimePerc(int perc) const
 bool TListJob::MinutesLeft(int &minutesLeft) const
 {
     minutesLeft = 0;
-    if (timesup < 1 || (listref::PrefETDFromAllocation() && !time_a.isValid()))
+    if (timesup < 1 || (PrefETDFromAllocation && !time_a.isValid()))
         return false;
     QDateTime base = etdBase(*this);
     if (!base.isValid())
@@ -313,4 +316,50 @@ QString TListJob::GetGetcodeConfidence() const
     if (least < 1 || least > 100)
         return QString();
     return QStringLiteral("%1%").arg(least);
+}
+
+// ---- the full job --------------------------------------------------------------------
+
+std::unique_ptr<TZELJob> TListJob::CreateZELJob() const
+{
+    auto job = std::make_unique<TZELJob>();
+    job->book = book;
+    job->bday = ConvertYYYMMDDToZEL(bday);
+    job->clno = client;
+    job->cname = CustName;
+    job->ownno = userno;
+    job->ref1 = cref1;
+    job->ref2 = cref2;
+    job->servarea = servarea;
+    job->driver = drno;
+    job->driver2 = drno2;
+    job->ReturnJob = bflags.contains(QLatin1Char('R'));
+    job->IsCosted = bflags.contains(QLatin1Char('o'));
+    job->pickupBat = pickupbat;
+    job->deliveryBat = deliverbat;
+    job->timeR = time;
+    job->timeB = time_b;
+    job->timeAP = time_ap;
+    job->timeP = time_p;
+    job->timeA = time_a;
+    job->timeC = time_c;
+    job->despnote = despnote;
+    job->caller = caller;
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+        const TListJobStop &s = stops[i];
+        TStop stop;
+        stop.isPickup = i == 0;
+        stop.SSuburb = s.sub;
+        stop.SCode = s.subno;
+        stop.stopid = s.stopid;
+        stop.SArrive = i == 0 ? time_ap : s.time_ad;
+        stop.SAddress = s.name + QLatin1Char('\n') + s.addr;
+        if (i > 0) {
+            TService line;
+            line.Code = rate;
+            stop.SServices.push_back(line);
+        }
+        job->Stops.push_back(std::move(stop));
+    }
+    return job;
 }

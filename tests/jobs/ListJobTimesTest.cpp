@@ -1,6 +1,7 @@
 #include "ListCacheFixture.h"
 
 #include "jobs/TListJob.h"
+#include "jobs/TZELJob.h"
 #include "link/TAsset.h"
 
 namespace {
@@ -14,7 +15,7 @@ protected:
     {
         ListCacheTest::SetUp();
         SetClockSkew(QDateTime::currentDateTime().msecsTo(kNow));
-        listref::overrides().firstJobNo = 1000;
+        listref::loginValues().firstJobNo = 1000;
     }
 
     static TListJob Job(QTime ready, int timesup, int delay = 0, int book = 5000)
@@ -70,7 +71,7 @@ TEST_F(ListJobTimesTest, EstimatedDelivery)
     EXPECT_EQ(overLimit.GetETDTimePerc(10), Today(14, 48)); // no limit on the percentage form
 
     TListJob notAllocated = Job({10, 0}, 60);
-    listref::overrides().etdFromAllocation = true;
+    PrefETDFromAllocation = true;
     EXPECT_FALSE(notAllocated.GetETDTime().isValid());
     notAllocated.time_a = Today(12, 0);
     EXPECT_EQ(notAllocated.GetETDTime(), Today(13, 0));
@@ -78,14 +79,9 @@ TEST_F(ListJobTimesTest, EstimatedDelivery)
 
 TEST_F(ListJobTimesTest, EstimatedPickup)
 {
-    listref::overrides().servicePickupMinutes = [](const QString &s) { return s == "VIP" ? 90 : 0; };
-    listref::overrides().latePickupMinutes = [](const QString &s) -> std::optional<int> {
-        if (s == "OVN")
-            return 45;
-        if (s == "SLOW")
-            return 3700;
-        return std::nullopt;
-    };
+    ServiceRules({{"vip", 90}, {"OVN", 0}});
+    __global_latepu.insert(QStringLiteral("OVN"), TLatePU{QStringLiteral("OVN"), 45});
+    __global_latepu.insert(QStringLiteral("SLOW"), TLatePU{QStringLiteral("SLOW"), 3700});
     TListJob vip = Job({10, 0}, 60, 10);
     vip.rate = QStringLiteral("vip");
     EXPECT_EQ(vip.GetETPTime(), Today(11, 40));
@@ -122,7 +118,7 @@ TEST_F(ListJobTimesTest, MinutesLeft)
     EXPECT_FALSE(Job({13, 30}, 0).MinutesLeft(mins));
     EXPECT_EQ(mins, 0);
 
-    listref::overrides().etdFromAllocation = true;
+    PrefETDFromAllocation = true;
     mins = 99;
     EXPECT_FALSE(Job({13, 0}, 50).MinutesLeft(mins));
     EXPECT_EQ(mins, 0);
@@ -132,10 +128,10 @@ TEST_F(ListJobTimesTest, CompaniesAndExtraDrivers)
 {
     TListJob j;
     j.company = 4;
-    listref::overrides().companyCount = 1;
-    listref::overrides().countCompanies = QList<int>{1, 2, 3};
+    __global_companycount = 1;
+    listref::loginValues().countCompanies = QList<int>{1, 2, 3};
     EXPECT_TRUE(j.countThisCompany());
-    listref::overrides().companyCount = 6;
+    __global_companycount = 6;
     EXPECT_FALSE(j.countThisCompany());
     j.company = 2;
     EXPECT_TRUE(j.countThisCompany());
@@ -194,6 +190,45 @@ TEST_F(ListJobTimesTest, AdvancedTimesupValueAndWorkListHooksStartEmpty)
     TListJob j;
     EXPECT_FALSE(RunCreateNotify(0, 0, j));
     EXPECT_FALSE(RunQueryJob(0, 0, nullptr, nullptr));
+}
+
+}
+
+namespace {
+
+TEST_F(ListJobTimesTest, FullJobFromTheListJobsOwnFields)
+{
+    TListJob j = Job({9, 0}, 60);
+    j.book = 4711;
+    j.bday = 1260311;
+    j.client = QStringLiteral("ACME");
+    j.bflags = QStringLiteral("Ro");
+    j.rate = QStringLiteral("OVN");
+    j.drno = 12;
+    j.time_ap = Today(9, 10);
+    for (const char *sub : {"Mascot", "Ryde", "Epping"}) {
+        TListJobStop s;
+        s.sub = QLatin1String(sub);
+        s.name = QStringLiteral("Dock");
+        s.addr = QStringLiteral("1 Main St");
+        s.time_ad = Today(10, 0);
+        j.stops.push_back(s);
+    }
+    const std::unique_ptr<TZELJob> full = j.CreateZELJob();
+    EXPECT_EQ(full->book, 4711);
+    EXPECT_EQ(full->bday, QDate(2026, 3, 11));
+    EXPECT_EQ(full->clno, "ACME");
+    EXPECT_TRUE(full->ReturnJob);
+    EXPECT_TRUE(full->IsCosted);
+    EXPECT_EQ(full->driver, 12);
+    EXPECT_EQ(full->timeR, j.time);
+    ASSERT_EQ(full->Stops.size(), 3u);
+    EXPECT_EQ(full->Stops[0].SArrive, Today(9, 10));
+    EXPECT_EQ(full->Stops[2].SArrive, Today(10, 0));
+    EXPECT_EQ(full->Stops[1].SAddress, "Dock\n1 Main St");
+    EXPECT_TRUE(full->Stops[0].SServices.empty());
+    ASSERT_EQ(full->Stops[2].SServices.size(), 1u);
+    EXPECT_EQ(full->Stops[2].SServices[0].Code, "OVN");
 }
 
 }

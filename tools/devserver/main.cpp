@@ -1,6 +1,10 @@
+#include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
 #include "devserver/ListServer.h"
+#include "devserver/LoginService.h"
+#include "devserver/RefDataServer.h"
 #include "devserver/UpdateHttpServer.h"
+#include "link/Version.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -27,6 +31,18 @@ int main(int argc, char **argv)
     parser.process(app);
 
     devserver::DevServer server;
+    devserver::RefDataServer refData;
+    QString refError;
+    if (!refData.load(&refError)) {
+        std::fprintf(stderr, "corvane-devserver: reference data: %s\n", qPrintable(refError));
+        return 1;
+    }
+    refData.install(server);
+    devserver::LoginService login;
+    // A made-up grid over the seeded suburbs, for sites that use distance grids.
+    login.setDistanceGrid(devserver::LoginService::MakeDistanceGrid(
+        qMax(refData.suburbCount(), 2), [](int s1, int s2) { return (s2 - s1) % 40 + 1; }));
+    login.install(server);
     if (!server.listen(quint16(parser.value(requestPort).toUInt()))) {
         std::fprintf(stderr, "corvane-devserver: cannot listen on the request port: %s\n",
                      qPrintable(server.errorString()));
@@ -37,11 +53,23 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "corvane-devserver: cannot listen on the list port\n");
         return 1;
     }
+    devserver::DespatchListStore despatchLists(lists);
+    despatchLists.install(server, &refData);
+    despatchLists.seed(QDate::currentDate());
+    // The update service publishes the running build: no update is offered.
     devserver::UpdateHttpServer updates;
+    updates.publish(QStringLiteral("version.xml"),
+                    QStringLiteral("<version><application name='ZEL' major='%1' minor='%2' build='%3' "
+                                   "filename='corvane' filesize='' description=''/></version>")
+                        .arg(corvane::version::major)
+                        .arg(corvane::version::minor)
+                        .arg(corvane::version::release)
+                        .toUtf8());
     if (!updates.listen(quint16(parser.value(updatePort).toUInt())))
         std::fprintf(stderr, "corvane-devserver: no update service (port taken)\n");
     std::printf("corvane-devserver: requests on 127.0.0.1:%u, lists on 127.0.0.1:%u, updates on 127.0.0.1:%u\n",
                 server.requestPort(), lists.port(), updates.port());
+    std::printf("corvane-devserver: log in as \"despatch\" with the password \"despatch\"\n");
     std::fflush(stdout);
     return app.exec();
 }
