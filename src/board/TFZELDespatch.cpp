@@ -1,7 +1,6 @@
 #include "board/TFZELDespatch.h"
 
 #include "board/ClockCheck.h"
-#include "board/LoginStandIn.h"
 #include "board/TAlignPanel.h"
 #include "board/TFLaunch.h"
 #include "board/TLayoutPanel.h"
@@ -11,8 +10,10 @@
 #include "jobs/ListCacheHooks.h"
 #include "jobs/TListJob.h"
 #include "link/Globals.h"
+#include "link/HostAddress.h"
 #include "link/IosTools.h"
 #include "link/LayoutOptions.h"
+#include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
 #include "link/TDListComms.h"

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cmath>
 
+bool Pref24hour = false;
+bool PrefTimesDotIsColon = false;
 
 namespace {
 

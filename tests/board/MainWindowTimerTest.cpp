@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
 
-#include "board/LoginStandIn.h"
+#include "link/LoginGlobals.h"
 #include "link/XMLValues.h"
 #include "platform/Registry.h"
 
