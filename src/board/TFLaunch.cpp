@@ -63,7 +63,7 @@ TFLaunch::TFLaunch(unsigned kind_, QWidget *parent) : QWidget(parent, Qt::Window
     resize(418, 317);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (const TPanelKind *panel = TPanelFactory::find(elementOf(kind))) {
+    if (const auto panel = TPanelFactory::find(elementOf(kind))) {
         frame = panel->create(this);
         if (const TLayoutElement *e = TPanelFactory::element(elementOf(kind)))
             frame->setObjectName(e->componentName);
@@ -147,7 +147,7 @@ void TFLaunch::FormKeyUp(int &Key, Qt::KeyboardModifiers Shift)
 TFLaunch *OpenLaunchWindow(unsigned kind)
 {
     const LaunchKind *k = launchKind(kind);
-    const TPanelKind *panel = k ? TPanelFactory::find(QString::fromLatin1(k->element)) : nullptr;
+    const auto panel = k ? TPanelFactory::find(QString::fromLatin1(k->element)) : nullptr;
     if (!FZELDespatch || !FZELDespatch->registerList || !panel)
         return nullptr;
 

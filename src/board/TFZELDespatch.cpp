@@ -15,6 +15,7 @@
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
+#include "link/ProgramHooks.h"
 #include "link/ReferenceData.h"
 #include "link/TDListComms.h"
 #include "link/TFZELP.h"
@@ -36,22 +37,14 @@ constexpr int kTimerMs = 2000;
 constexpr int kClockCheckSecs = 30;
 }
 
-TMainWindowHooks &mainWindowHooks()
-{
-    static TMainWindowHooks hooks;
-    return hooks;
-}
-
-void ResetMainWindowHooks()
-{
-    mainWindowHooks() = TMainWindowHooks();
-}
-
 TFZELDespatch *CreateMainWindow()
 {
-    auto *w = new TFZELDespatch;
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    return w;
+    return new TFZELDespatch;
+}
+
+void InstallMainWindowHooks()
+{
+    programHooks().CreateMainWindow = []() -> QWidget * { return CreateMainWindow(); };
 }
 
 TFZELDespatch::TFZELDespatch(QWidget *parent) : QMainWindow(parent)
@@ -226,7 +219,7 @@ void TFZELDespatch::ClockCheck()
         return;
     unreadMail = reply->newmail;
     if (frameHMenu)
-        if (const TPanelKind *kind = TPanelFactory::find(QStringLiteral("hheading")); kind && kind->UpdateUnreadMail)
+        if (const auto kind = TPanelFactory::find(QStringLiteral("hheading")); kind && kind->UpdateUnreadMail)
             kind->UpdateUnreadMail(frameHMenu, unreadMail);
     if (reply->serverTime.isValid())
         SetClockSkew(QDateTime::currentDateTime().msecsTo(reply->serverTime));
@@ -244,7 +237,7 @@ void TFZELDespatch::AfterDriversHaveLoaded()
         if (TListCommsHandler *queries = hooks.QueriesHandler ? hooks.QueriesHandler() : nullptr)
             DListComms->RegisterList(QStringLiteral("query"), queries, true);
     }
-    const TPanelKind *driverList = TPanelFactory::find(QStringLiteral("driverlist"));
+    const auto driverList = TPanelFactory::find(QStringLiteral("driverlist"));
     if (!driverList || !driverList->RefigureClear)
         return;
     const QList<QPointer<QWidget>> frames = frameList;

@@ -24,6 +24,7 @@ class TLayoutPanel;
 class TListCommsFunction;
 class TListJob;
 class TPanelRegister;
+class TZELJob;
 struct TLayoutElement;
 namespace platform {
 class Registry;
@@ -104,6 +105,9 @@ public:
     pVisibleDriver visibleDriver;
 
     int selectedDriver = 0;
+    // The full job the main window's job details panel has loaded; that
+    // panel owns it and clears this when it lets the job go.
+    TZELJob *currentJob = nullptr;
     QDateTime currentAllocatedDate;
     int lastDriverCount = -1;
     bool refreshingDrivers = false;
@@ -155,3 +159,5 @@ extern QPointer<QWidget> frameHMenu;
 // FZELDespatch; the program block calls it before the login and shows the
 // window after a successful login.
 TFZELDespatch *CreateMainWindow();
+// Lets the program block make the main window through its hook.
+void InstallMainWindowHooks();

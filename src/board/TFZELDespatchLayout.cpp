@@ -132,7 +132,7 @@ TLayoutPanel *TFZELDespatch::AddPanel(TAlignPanel *parentWindow, const pugi::xml
 
 QWidget *TFZELDespatch::AddFrame(TAlignPanel *parentWindow, const pugi::xml_node &n, const TLayoutElement &element)
 {
-    const TPanelKind *kind = TPanelFactory::find(element.name);
+    const auto kind = TPanelFactory::find(element.name);
     if (!kind)
         return nullptr; // that panel is not part of this build yet
 

@@ -35,9 +35,9 @@ const std::array<TLayoutElement, 15> kElements{{
      slotsBasic | slotSelectDriver | slotAllocateDateChange},
 }};
 
-QHash<QString, TPanelKind> &installed()
+QHash<QString, std::shared_ptr<const TPanelKind>> &installed()
 {
-    static QHash<QString, TPanelKind> kinds;
+    static QHash<QString, std::shared_ptr<const TPanelKind>> kinds;
     return kinds;
 }
 
@@ -51,7 +51,7 @@ QString canonical(const QString &name)
 
 void TPanelFactory::install(const QString &element, TPanelKind kind)
 {
-    installed().insert(canonical(element), std::move(kind));
+    installed().insert(canonical(element), std::make_shared<const TPanelKind>(std::move(kind)));
 }
 
 void TPanelFactory::uninstall(const QString &element)
@@ -73,11 +73,10 @@ const TLayoutElement *TPanelFactory::element(const QString &name)
     return nullptr;
 }
 
-const TPanelKind *TPanelFactory::find(const QString &name)
+std::shared_ptr<const TPanelKind> TPanelFactory::find(const QString &name)
 {
-    auto &kinds = installed();
-    auto it = kinds.constFind(canonical(name));
-    return it == kinds.constEnd() || !it->create ? nullptr : &*it;
+    std::shared_ptr<const TPanelKind> kind = installed().value(canonical(name));
+    return kind && kind->create ? kind : nullptr;
 }
 
 TCallbackRegister TPanelFactory::keepSlots(const TCallbackRegister &all, unsigned slotMask)

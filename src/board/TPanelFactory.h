@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // What a panel brings to the layout: how to make it and the callbacks it
 // has. Each panel installs its kind under its layout element name when its
@@ -63,8 +64,9 @@ public:
     // The grammar entry of an element name (any case, aliases resolved);
     // null for names that are not panel elements.
     static const TLayoutElement *element(const QString &name);
-    // The installed kind of an element; null when none is installed.
-    static const TPanelKind *find(const QString &name);
+    // The installed kind of an element; null when none is installed. Kept
+    // alive for the caller even when the kind is installed anew meanwhile.
+    static std::shared_ptr<const TPanelKind> find(const QString &name);
 
     // The entry's callbacks cut down to the slots given.
     static TCallbackRegister keepSlots(const TCallbackRegister &all, unsigned slotMask);

@@ -68,8 +68,11 @@ Reply BoardServer::xmlFile(const Request &r) const
     return Reply::xml(doc);
 }
 
-Reply BoardServer::timeCheck(const Request &)
+Reply BoardServer::timeCheck(const Request &r)
 {
+    // Other requests may lead with a `version` element too; only the clock check is ours.
+    if (!XMLFindChild(r.root(), "timecheck"))
+        return DevServer::unhandled(r);
     ++m_timeChecks;
     const QDateTime now = QDateTime::currentDateTime().addMSecs(m_offsetMs);
     pugi::xml_document doc;
