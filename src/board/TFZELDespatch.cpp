@@ -91,7 +91,11 @@ TFZELDespatch::~TFZELDespatch()
         FZELDespatch = nullptr;
         zelpHooks().mainWindowClosing = nullptr;
         ListCommsHooks().MainWindowClosing = nullptr;
-        ResetListCacheHooks();
+        ListCacheHooks &h = listCacheHooks();
+        h.RefreshDriverStatus = nullptr;
+        h.RefreshAvailableDrivers = nullptr;
+        h.lastDriverCount = nullptr;
+        h.AfterDriversHaveLoaded = nullptr;
     }
     removeDriverJobListener();
 }
