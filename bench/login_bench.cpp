@@ -1,13 +1,16 @@
 // Login and the whole load sequence against the in-process development
-// server seeded with 25,000 suburbs: wall time per login and the number of
-// requests the server answered.
+// server seeded with 25,000 suburbs and 2,000 drivers: wall time per login
+// and the number of requests the server answered.
 
+#include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
+#include "devserver/ListServer.h"
 #include "devserver/LoginService.h"
 #include "devserver/RefDataServer.h"
 #include "jobs/Distances.h"
 #include "jobs/JobLoginHooks.h"
 #include "jobs/Suburbs.h"
+#include "jobs/TDriverListHandler.h"
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
@@ -31,6 +34,7 @@
 namespace {
 
 constexpr int Suburbs = 25000;
+constexpr int Drivers = 2000;
 
 // The suburb-list reply of each company: the suburbs spread over the
 // seeded companies, numbered 1.. within each.
@@ -72,6 +76,15 @@ void BM_LoginAndLoad(benchmark::State &state)
     }
     refData.install(server);
     login.install(server);
+    devserver::ListServer lists;
+    devserver::DespatchListStore driverStore(lists);
+    driverStore.install(server, &refData);
+    for (int n = 1; n <= Drivers; ++n)
+        driverStore.addDriver(devserver::ListRecord()
+                                  .set(QStringLiteral("dr_number"), n)
+                                  .set(QStringLiteral("dr_fname"), QStringLiteral("Driver%1").arg(n))
+                                  .set(QStringLiteral("dr_sname"), QStringLiteral("Surname"))
+                                  .set(QStringLiteral("dr_company"), QStringLiteral("BRV")));
     const QList<QByteArray> replies = suburbReplies(3);
     server.registerHandler(QStringLiteral("GetSuburbList"), QStringLiteral("suburb"), [&](const devserver::Request &r) {
         return devserver::Reply::xml(QString::fromUtf8(replies.value(r.attribute(QStringLiteral("company")).toInt())));
@@ -101,6 +114,7 @@ void BM_LoginAndLoad(benchmark::State &state)
         zelp.closeConnection();
         dd2.closeConnection();
         server.clearReceived();
+        driverStore.rewindDriverReads();
         TFLogin window;
         window.prepare();
         window.show();
@@ -113,7 +127,8 @@ void BM_LoginAndLoad(benchmark::State &state)
         window.enterPressed();
 
         state.PauseTiming();
-        if (window.result() != QDialog::Accepted || suburbList(0).isEmpty()) {
+        if (window.result() != QDialog::Accepted || suburbList(0).isEmpty() || !dlHandler
+            || dlHandler->driverList().size() != size_t(Drivers)) {
             state.SkipWithError("login did not complete");
             break;
         }
@@ -124,9 +139,11 @@ void BM_LoginAndLoad(benchmark::State &state)
     if (logins > 0)
         state.counters["requests"] = double(requests) / logins;
     state.counters["suburbs"] = Suburbs;
+    state.counters["drivers"] = Drivers;
     FZELP = nullptr;
     FDD2ZELP = nullptr;
     ResetSuburbs();
+    ResetDriverListHandler();
     platform::Dialogs::setResponder(nullptr);
 }
 BENCHMARK(BM_LoginAndLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

@@ -1,9 +1,12 @@
+#include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
+#include "devserver/ListServer.h"
 #include "devserver/LoginService.h"
 #include "devserver/RefDataServer.h"
 #include "jobs/Distances.h"
 #include "jobs/JobLoginHooks.h"
 #include "jobs/Suburbs.h"
+#include "jobs/TDriverListHandler.h"
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
@@ -67,6 +70,9 @@ protected:
         ASSERT_TRUE(refData.load());
         refData.install(server);
         login.install(server);
+        drivers.install(server, &refData);
+        for (int n = 1; n <= 120; ++n)
+            drivers.addDriver(devserver::ListRecord().set(QStringLiteral("dr_number"), n));
         login.setConfig(QStringLiteral("first"), QStringLiteral("bookno"), QStringLiteral("1500"));
         login.setConfig(QStringLiteral("booker"), QStringLiteral("countcompany"), QStringLiteral("BRM"));
         login.setDistanceGrid(devserver::LoginService::MakeDistanceGrid(1000, [](int a, int b) { return b - a; }));
@@ -93,6 +99,7 @@ protected:
         dd2.reset();
         distances::Reset();
         ResetSuburbs();
+        ResetDriverListHandler();
         ResetLoginHooks();
         ResetPreferences();
         ResetReferenceData();
@@ -106,6 +113,8 @@ protected:
     DevServer server;
     devserver::LoginService login;
     devserver::RefDataServer refData;
+    devserver::ListServer lists;
+    devserver::DespatchListStore drivers{lists};
     std::unique_ptr<TFZELP> zelp, dd2;
 };
 
@@ -151,11 +160,16 @@ TEST_F(LoginSequence, LogsInAndLoadsEverythingInOrder)
     };
     EXPECT_EQ(atDrivers, before);
 
-    // After the drivers: eight configuration values, then the distance grid.
+    // The driver file, then eight configuration values, then the distance grid.
     const QStringList after = requestNames(server).mid(atDrivers.size());
     QStringList expectedAfter(8, QStringLiteral("zelpconfig/getconfig"));
     expectedAfter << QStringLiteral("rawdistance/distance");
-    EXPECT_EQ(after, expectedAfter);
+    ASSERT_GT(after.size(), expectedAfter.size());
+    EXPECT_EQ(after.first(), QStringLiteral("zelpisam/driver"));
+    EXPECT_EQ(after.mid(after.size() - expectedAfter.size()), expectedAfter);
+    EXPECT_FALSE(after.mid(0, after.size() - expectedAfter.size()).contains(QStringLiteral("zelpconfig/getconfig")));
+    ASSERT_NE(dlHandler, nullptr);
+    EXPECT_EQ(dlHandler->driverList().size(), 120u);
 
     // Every request after the verification carries the console's session; the
     // remote-file login has its own.
