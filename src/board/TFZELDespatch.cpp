@@ -29,6 +29,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <pugixml.hpp>
+
 TFZELDespatch *FZELDespatch = nullptr;
 QPointer<QWidget> frameHMenu;
 

@@ -9,10 +9,7 @@
 #include <QPointer>
 
 #include <memory>
-#include <optional>
 #include <vector>
-
-#include <pugixml.hpp>
 
 class QAction;
 class QTimer;
@@ -28,6 +25,10 @@ class TZELJob;
 struct TLayoutElement;
 namespace platform {
 class Registry;
+}
+namespace pugi {
+class xml_document;
+class xml_node;
 }
 
 // The despatcher's main window. Created hidden before the login; its first

@@ -12,6 +12,8 @@
 #include "link/XMLValues.h"
 #include "platform/Registry.h"
 
+#include <pugixml.hpp>
+
 namespace {
 
 const char *const kElementProperty = "layoutElement";

@@ -11,6 +11,8 @@
 
 #include <array>
 
+#include <pugixml.hpp>
+
 namespace {
 
 struct MainList {
