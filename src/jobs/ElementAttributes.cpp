@@ -2,24 +2,17 @@
 
 #include "link/XMLValues.h"
 
+#include <QLocale>
+
+#include <charconv>
+#include <limits>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
 constexpr std::size_t MaxNameLength = 63;
-
-// Lower-cases an ASCII name into buf; false when it is too long to be one of ours.
-bool lowerName(const char *name, char *buf, std::size_t &len)
-{
-    len = std::strlen(name);
-    if (len > MaxNameLength)
-        return false;
-    for (std::size_t i = 0; i < len; ++i) {
-        const char c = name[i];
-        buf[i] = (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
-    }
-    return true;
-}
 
 // Numbers and dates are short ASCII texts: convert them through a stack
 // buffer instead of a heap string.
@@ -41,16 +34,45 @@ auto withView(const char *text, F convert)
 
 }
 
+namespace {
+
+// FNV-1a over the lower-cased name, lower-casing into buf as it goes.
+std::uint32_t hashLower(const char *name, char *buf, std::size_t &len)
+{
+    std::uint32_t h = 2166136261u;
+    len = 0;
+    for (const char *p = name; *p; ++p) {
+        if (len == MaxNameLength) {
+            len = 0; // longer than any of ours
+            return 0;
+        }
+        const char c = (*p >= 'A' && *p <= 'Z') ? char(*p + ('a' - 'A')) : *p;
+        buf[len++] = c;
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    buf[len] = 0;
+    return h;
+}
+
+}
+
 AttributeNames::AttributeNames(std::initializer_list<const char *> names)
 {
+    std::size_t size = 16;
+    while (size < names.size() * 4)
+        size *= 2;
+    m_table.resize(size);
+    m_mask = std::uint32_t(size - 1);
     for (const char *n : names) {
-        // The names are string literals, so the views stay valid; stored lower case.
-        std::size_t len = 0;
+        // Given in lower case: the stored pointer is the literal itself.
         char buf[MaxNameLength + 1];
-        const bool ok = lowerName(n, buf, len);
-        Q_ASSERT(ok && std::string_view(buf, len) == std::string_view(n));
-        Q_UNUSED(ok);
-        m_index.emplace(std::string_view(n), m_size++);
+        std::size_t len = 0;
+        const std::uint32_t h = hashLower(n, buf, len);
+        Q_ASSERT(std::strcmp(buf, n) == 0);
+        std::uint32_t i = h & m_mask;
+        while (m_table[i].name)
+            i = (i + 1) & m_mask;
+        m_table[i] = Entry{h, m_size++, n};
     }
 }
 
@@ -58,10 +80,13 @@ int AttributeNames::slotOf(const char *name) const
 {
     char buf[MaxNameLength + 1];
     std::size_t len = 0;
-    if (!lowerName(name, buf, len))
+    const std::uint32_t h = hashLower(name, buf, len);
+    if (len == 0)
         return -1;
-    const auto it = m_index.find(std::string_view(buf, len));
-    return it == m_index.end() ? -1 : it->second;
+    for (std::uint32_t i = h & m_mask; m_table[i].name; i = (i + 1) & m_mask)
+        if (m_table[i].hash == h && std::strcmp(m_table[i].name, buf) == 0)
+            return m_table[i].slot;
+    return -1;
 }
 
 ElementAttributes::ElementAttributes(const pugi::xml_node &element, const AttributeNames &names)
@@ -74,33 +99,115 @@ ElementAttributes::ElementAttributes(const pugi::xml_node &element, const Attrib
     }
 }
 
-QString ElementAttributes::string(int slot) const
+QString ElementAttributes::string(int slot, Sharing sharing) const
 {
-    return m_values[slot] ? XMLToQString(m_values[slot]) : QString();
+    const char *text = m_values[slot];
+    if (!text || !*text)
+        return QString();
+    const std::size_t len = std::strlen(text);
+    if (sharing == Own || len > 31)
+        return XMLToQString(text);
+    // GUI thread only, like the list channel.
+    static std::unordered_map<std::string, QString> shared;
+    std::string key(text, len);
+    if (const auto it = shared.find(key); it != shared.end())
+        return it->second;
+    if (shared.size() >= 65536)
+        shared.clear();
+    return shared.emplace(std::move(key), XMLToQString(text)).first->second;
 }
 
-QString ElementAttributes::trimmed(int slot, int max) const
+QString ElementAttributes::trimmed(int slot, int max, Sharing sharing) const
 {
-    QString s = XMLTrim(string(slot));
+    const char *text = m_values[slot];
+    if (!text || !*text)
+        return QString();
+    const std::size_t len = std::strlen(text);
+    const auto edge = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    QString s = edge(text[0]) || edge(text[len - 1]) ? XMLTrim(string(slot)) : string(slot, sharing);
     s.truncate(max);
     return s;
 }
 
-QString ElementAttributes::cut(int slot, int max) const
+QString ElementAttributes::cut(int slot, int max, Sharing sharing) const
 {
-    QString s = string(slot);
+    QString s = string(slot, sharing);
     s.truncate(max);
     return s;
 }
 
 int ElementAttributes::integer(int slot) const
 {
+    // Most values are plain decimal numbers: read them without a heap string.
+    if (const char *text = m_values[slot]) {
+        const char *p = text + (*text == '-' ? 1 : 0);
+        qint64 n = 0;
+        int digits = 0;
+        for (; *p >= '0' && *p <= '9' && digits <= 10; ++p, ++digits)
+            n = n * 10 + (*p - '0');
+        if (*p == 0 && digits > 0 && digits <= 10) {
+            n = *text == '-' ? -n : n;
+            return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max() ? int(n) : 0;
+        }
+        if (!*text)
+            return 0;
+    }
     return withView(m_values[slot], [](QStringView v) { return XMLTextToInteger(v); });
 }
 
 double ElementAttributes::real(int slot) const
 {
-    return withView(m_values[slot], [](QStringView v) { return XMLTextToDouble(v); });
+    // Plain decimals ("-37.8230", "14") read the same in every locale once the
+    // regional point is known, without the locale's slow general parser.
+    const char *text = m_values[slot];
+    if (text && *text) {
+        char buf[32];
+        std::size_t n = 0, digitsBefore = 0, digitsAfter = 0;
+        bool point = false;
+        const char *p = text;
+        if (*p == '-')
+            buf[n++] = *p++;
+        QChar regional;
+        for (; *p && n < sizeof buf; ++p) {
+            if (*p >= '0' && *p <= '9') {
+                buf[n++] = *p;
+                ++(point ? digitsAfter : digitsBefore);
+                continue;
+            }
+            if (point)
+                break;
+            if (regional.isNull()) {
+                const QString dp = QLocale().decimalPoint();
+                regional = dp.size() == 1 ? dp.front() : QChar(u'\xFFFF');
+            }
+            if (QLatin1Char(*p) != regional)
+                break;
+            point = true;
+            buf[n++] = '.';
+        }
+        if (!*p && digitsBefore > 0 && (!point || digitsAfter > 0)) {
+            double value = 0;
+            if (std::from_chars(buf, buf + n, value).ec == std::errc())
+                return value;
+        }
+    }
+    return withView(text, [](QStringView v) { return XMLTextToDouble(v); });
+}
+
+Currency ElementAttributes::cents(int slot) const
+{
+    // Whole cents are the rule; anything else goes through the money reader.
+    const char *text = m_values[slot];
+    if (text && *text) {
+        const char *p = text + (*text == '-' ? 1 : 0);
+        std::int64_t n = 0;
+        int digits = 0;
+        for (; *p >= '0' && *p <= '9' && digits < 15; ++p, ++digits)
+            n = n * 10 + (*p - '0');
+        if (*p == 0 && digits > 0)
+            return Currency::fromCents(*text == '-' ? -n : n);
+    }
+    return currency(slot).dividedBy(100);
 }
 
 Currency ElementAttributes::currency(int slot) const
@@ -120,7 +227,21 @@ QChar ElementAttributes::character(int slot) const
 
 QDateTime ElementAttributes::dateTime(int slot) const
 {
-    return withView(m_values[slot], [](QStringView v) { return XMLTextToDateTime(v); });
+    const char *text = m_values[slot];
+    if (!text || !*text)
+        return QDateTime();
+    // Making a local date-time asks the time-zone rules each time, and the
+    // items of a day repeat the same few hundred minutes: remember them.
+    // GUI thread only, like the list channel.
+    static std::unordered_map<std::string, QDateTime> seen;
+    const std::string key(text);
+    if (const auto it = seen.find(key); it != seen.end())
+        return it->second;
+    const QDateTime t = withView(text, [](QStringView v) { return XMLTextToDateTime(v); });
+    if (seen.size() >= 8192)
+        seen.clear();
+    seen.emplace(key, t);
+    return t;
 }
 
 QDateTime ElementAttributes::sqlDateTime(int slot) const

@@ -10,9 +10,9 @@
 
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <initializer_list>
-#include <string_view>
-#include <unordered_map>
+#include <vector>
 
 // The attributes of one pushed element, found in one pass and matched without
 // regard to case against a fixed list of names. A job item carries about a
@@ -31,7 +31,15 @@ public:
     int size() const { return m_size; }
 
 private:
-    std::unordered_map<std::string_view, int> m_index;
+    // Open addressing on a hash of the lower-cased name: one probe for
+    // nearly every attribute of an item.
+    struct Entry {
+        std::uint32_t hash = 0;
+        int slot = -1;
+        const char *name = nullptr; // lower case
+    };
+    std::vector<Entry> m_table;
+    std::uint32_t m_mask = 0;
     int m_size = 0;
 };
 
@@ -40,15 +48,21 @@ public:
     ElementAttributes(const pugi::xml_node &element, const AttributeNames &names);
 
     bool has(int slot) const { return m_values[slot] != nullptr; }
+    // Texts that repeat across a day's items (suburbs, customers, services)
+    // can be shared: every job holding the same short text holds one copy.
+    enum Sharing { Own, Share };
+
     // The raw text, not trimmed (XMLGetNodeString).
-    QString string(int slot) const;
+    QString string(int slot, Sharing sharing = Own) const;
     // The text with leading and trailing blanks removed, cut to at most max characters.
-    QString trimmed(int slot, int max) const;
+    QString trimmed(int slot, int max, Sharing sharing = Own) const;
     // The raw text cut to at most max characters.
-    QString cut(int slot, int max) const;
+    QString cut(int slot, int max, Sharing sharing = Own) const;
     int integer(int slot) const;
     double real(int slot) const;
     Currency currency(int slot) const;
+    // An amount the server sends in cents, as money.
+    Currency cents(int slot) const;
     bool boolean(int slot) const;
     QChar character(int slot) const;
     QDateTime dateTime(int slot) const;

@@ -17,16 +17,16 @@ void InitJobListHandler()
 {
     delete jlHandler;
     jlHandler = new TJobListHandler;
+    // Reloaded preferences bring new highlight rules for every held job.
+    preferenceHooks().reserviceJobs = [] {
+        if (jlHandler)
+            jlHandler->ReserviceJobs();
+    };
     driverCounterStart.fill(QDateTime());
     dlFirstAction.fill(QDateTime());
 }
 
 namespace {
-
-bool IsToday(const QDateTime &t)
-{
-    return t.isValid() && t.date() == QDate::currentDate();
-}
 
 void KeepEarliest(QDateTime &slot, const QDateTime &t)
 {
@@ -107,6 +107,8 @@ TJobListHandler::ListenerId TJobListHandler::AddJobListHandler(pHandler handler,
     // The replay walks the list while no item is applied (items arriving
     // meanwhile wait), and stops when the listener leaves.
     const bool wasApplying = m_applying;
+    if (!m_applying)
+        m_today = QDate::currentDate();
     m_applying = true;
     auto &ls = m_active.listeners;
     ls.callOne(id, lcClear, 0, 0, nullptr);
@@ -125,6 +127,8 @@ TJobListHandler::ListenerId TJobListHandler::AddCompletedJobListHandler(pHandler
     if (!refreshme)
         return id;
     const bool wasApplying = m_applying;
+    if (!m_applying)
+        m_today = QDate::currentDate();
     m_applying = true;
     auto &ls = m_completed.listeners;
     ls.callOne(id, lcClear, 0, 0, nullptr);
@@ -191,6 +195,7 @@ void TJobListHandler::Drain()
     if (m_applying)
         return;
     m_applying = true;
+    m_today = QDate::currentDate();
     while (!m_pending.empty()) {
         Pending next = std::move(m_pending.front());
         m_pending.pop_front();
@@ -235,7 +240,7 @@ void TJobListHandler::InsertActive(std::unique_ptr<TListJob> n)
     CheckCounterDay();
     if (Held *h = Find(m_active, n->book, n->bday)) {
         Count(*h, -1);
-        h->job.Update(*n);
+        h->job.Update(std::move(*n));
         Count(*h, +1);
         listhooks::plotJob(h->job);
         m_active.listeners.callAll(lcModify, h->job.book, h->job.bday, &h->job);
@@ -296,7 +301,7 @@ void TJobListHandler::InsertCompleted(std::unique_ptr<TListJob> n)
         // The drivers' totals follow the held jobs, so a re-priced or
         // re-assigned completed job moves its charge.
         AddCompleted(h->job.drno, -h->job.chg);
-        h->job.Update(*n);
+        h->job.Update(std::move(*n));
         AddCompleted(h->job.drno, h->job.chg);
         m_completed.listeners.callAll(lcModify, h->job.book, h->job.bday, &h->job);
     } else {
@@ -353,7 +358,7 @@ bool TJobListHandler::Countable(const TListJob &job) const
     if (m_counterDate.isValid()) {
         if (ready != m_counterDate)
             return false;
-    } else if (ready > QDate::currentDate()) {
+    } else if (ready > Today()) {
         return false;
     }
     return JobCountsForDriver(job);
@@ -389,7 +394,7 @@ void TJobListHandler::ResetDriverCounters(const QDate &date)
         c[1] = 0;
     }
     m_counterDate = date;
-    m_countedOn = QDate::currentDate();
+    m_countedOn = Today();
     for (Held &h : m_active.jobs) {
         h.countedSlot = -1;
         Count(h, +1);
@@ -400,14 +405,21 @@ void TJobListHandler::ResetDriverCounters(const QDate &date)
 // day changes which jobs count, so count afresh.
 void TJobListHandler::CheckCounterDay()
 {
-    if (m_countedOn != QDate::currentDate())
+    if (m_countedOn != Today())
         ResetDriverCounters(m_counterDate);
 }
 
-void TJobListHandler::FixDriverTimes(const TListJob &job)
+QDate TJobListHandler::Today() const
+{
+    return m_applying ? m_today : QDate::currentDate();
+}
+
+void TJobListHandler::FixDriverTimes(const TListJob &job) const
 {
     if (job.drno < 1 || job.drno > MaxDriverNumber)
         return;
+    const QDate today = Today();
+    const auto IsToday = [&](const QDateTime &t) { return t.isValid() && t.date() == today; };
     for (const QDateTime &t : {job.time_ap, job.time_p}) {
         if (!IsToday(t))
             continue;
@@ -420,10 +432,12 @@ void TJobListHandler::FixDriverTimes(const TListJob &job)
         KeepEarliest(driverCounterStart[job.drno], job.time_c);
 }
 
-void TJobListHandler::UpdateFirstAction(const TListJob &job)
+void TJobListHandler::UpdateFirstAction(const TListJob &job) const
 {
     if (!IsDriverNumber(job.drno))
         return;
+    const QDate today = Today();
+    const auto IsToday = [&](const QDateTime &t) { return t.isValid() && t.date() == today; };
     if (IsToday(job.time_p))
         KeepEarliest(dlFirstAction[job.drno], job.time_p);
     if (IsToday(job.time_c))

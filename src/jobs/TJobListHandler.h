@@ -92,9 +92,9 @@ public:
     // Sets the day and recounts every counter.
     void ResetDriverCounters(const QDate &date);
     // Keeps driverCounterStart at the earliest of today's times of the job.
-    static void FixDriverTimes(const TListJob &job);
+    void FixDriverTimes(const TListJob &job) const;
     // Keeps dlFirstAction at the earliest of today's pickup and completion.
-    static void UpdateFirstAction(const TListJob &job);
+    void UpdateFirstAction(const TListJob &job) const;
 
 private:
     struct Held {
@@ -137,6 +137,8 @@ private:
     void ClearCompleted();
 
     bool Countable(const TListJob &job) const;
+    // The local date, read once per burst of items.
+    QDate Today() const;
     void Count(Held &h, int delta);
     void CheckCounterDay();
 
@@ -144,6 +146,7 @@ private:
     JobList m_completed;
     std::deque<Pending> m_pending;
     bool m_applying = false;
+    QDate m_today;
 
     QDate m_counterDate;
     QDate m_countedOn; // local day of the last full count: "after today" moves at midnight

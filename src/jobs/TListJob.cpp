@@ -8,6 +8,8 @@
 #include <pugixml.hpp>
 
 #include <cmath>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -37,12 +39,6 @@ const AttributeNames &jobNames()
         "manid", "manseq",
     };
     return names;
-}
-
-// Money attributes travel as whole cents.
-Currency cents(const ElementAttributes &a, int slot)
-{
-    return a.currency(slot).dividedBy(100);
 }
 
 int rowColour(const QString &code)
@@ -105,10 +101,10 @@ void TListJob::ReadElement(const pugi::xml_node &element)
 
     drno = a.integer(aDriver);
     drno2 = a.integer(aDriver2);
-    despno = a.cut(aDespno, 5);
-    despno2 = a.cut(aDespno2, 5);
+    despno = a.cut(aDespno, 5, ElementAttributes::Share);
+    despno2 = a.cut(aDespno2, 5, ElementAttributes::Share);
     boxno = a.integer(aBoxno) - 1;
-    boxstat = a.cut(aBox, 1);
+    boxstat = a.cut(aBox, 1, ElementAttributes::Share);
     for (int i = 1; i <= 5; ++i)
         mdrno[i] = a.integer(aMdrno1 + i - 1);
     if (despno.isEmpty())
@@ -116,16 +112,16 @@ void TListJob::ReadElement(const pugi::xml_node &element)
     if (despno2.isEmpty())
         despno2 = QString::number(drno2).left(5);
     remoteId = a.cut(aRemoteId, 20);
-    remoteSite = a.cut(aRemoteSite, 20);
+    remoteSite = a.cut(aRemoteSite, 20, ElementAttributes::Share);
     userno = a.cut(aUserno, 20);
     cref1 = a.cut(aCref1, 20);
     cref2 = a.cut(aCref2, 20);
-    caller = a.cut(aCaller, 20);
+    caller = a.cut(aCaller, 20, ElementAttributes::Share);
     despnote = a.cut(aDespnote, 60);
-    vehicle = a.cut(aVehicle, 10);
-    tolvanCode = a.cut(aTolvan, 10);
-    tolvanLSC = a.cut(aTolvanlsc, 10);
-    todepot = a.cut(aToDepot, 10);
+    vehicle = a.cut(aVehicle, 10, ElementAttributes::Share);
+    tolvanCode = a.cut(aTolvan, 10, ElementAttributes::Share);
+    tolvanLSC = a.cut(aTolvanlsc, 10, ElementAttributes::Share);
+    todepot = a.cut(aToDepot, 10, ElementAttributes::Share);
     connote = a.cut(aConnote, 30);
     podname = a.cut(aPodname, 50);
     manid = a.integer(aManid);
@@ -140,44 +136,44 @@ void TListJob::ReadElement(const pugi::xml_node &element)
     time_mc = a.dateTime(aMobileComplete);
     time_pod = a.dateTime(aPodt);
     company = a.integer(aCompany);
-    client = a.trimmed(aClient, 20);
-    CustName = a.trimmed(aCname, 20);
-    fromsub = a.trimmed(aFroms, 30);
-    tosub = a.trimmed(aTos, 30);
+    client = a.trimmed(aClient, 20, ElementAttributes::Share);
+    CustName = a.trimmed(aCname, 20, ElementAttributes::Share);
+    fromsub = a.trimmed(aFroms, 30, ElementAttributes::Share);
+    tosub = a.trimmed(aTos, 30, ElementAttributes::Share);
     frs = a.integer(aPu);
     tos = a.integer(aDp);
     frp = a.integer(aFromp);
     top = a.integer(aTop);
-    fpcode = a.cut(aFromp, 5);
-    tpcode = a.cut(aTop, 5);
-    fstate = a.cut(aFromstate, 5);
-    tstate = a.cut(aTostate, 5);
-    rate = a.trimmed(aServ, 10);
-    basis = a.trimmed(aBasis, 3);
+    fpcode = a.cut(aFromp, 5, ElementAttributes::Share);
+    tpcode = a.cut(aTop, 5, ElementAttributes::Share);
+    fstate = a.cut(aFromstate, 5, ElementAttributes::Share);
+    tstate = a.cut(aTostate, 5, ElementAttributes::Share);
+    rate = a.trimmed(aServ, 10, ElementAttributes::Share);
+    basis = a.trimmed(aBasis, 3, ElementAttributes::Share);
     mandws = a.integer(aMandws);
     mandwf = a.integer(aMandwf);
     for (int i = 1; i <= 5; ++i)
-        extra[i] = a.trimmed(aServ0 + i - 1, 10);
-    pickupbat = a.trimmed(aPickupbat, 1);
-    deliverbat = a.trimmed(aDeliverbat, 1);
+        extra[i] = a.trimmed(aServ0 + i - 1, 10, ElementAttributes::Share);
+    pickupbat = a.trimmed(aPickupbat, 1, ElementAttributes::Share);
+    deliverbat = a.trimmed(aDeliverbat, 1, ElementAttributes::Share);
 
     timesup = std::min(a.integer(aTimesup), 1000);
     delay = std::max(a.integer(aDelay), 0);
-    fname = a.cut(aFname, 31);
-    faddr = a.cut(aFaddr, 31);
+    fname = a.cut(aFname, 31, ElementAttributes::Share);
+    faddr = a.cut(aFaddr, 31, ElementAttributes::Share);
     finstr = a.cut(aFinstr, 91);
-    tname = a.cut(aTname, 31);
-    taddr = a.cut(aTaddr, 31);
+    tname = a.cut(aTname, 31, ElementAttributes::Share);
+    taddr = a.cut(aTaddr, 31, ElementAttributes::Share);
     tinstr = a.cut(aTinstr, 91);
-    bflags = a.trimmed(aBflags, 20);
+    bflags = a.trimmed(aBflags, 20, ElementAttributes::Share);
     isCosted = bflags.contains(QLatin1Char('o'));
     isProjectJob = bflags.contains(QLatin1Char('J'));
-    lineinfo = a.trimmed(aLineinfo, 40);
+    lineinfo = a.trimmed(aLineinfo, 40, ElementAttributes::Share);
     remotebook = a.integer(aRemotebook);
     qty = a.integer(aQty);
 
-    chg = cents(a, aChg);
-    pay = cents(a, aPay);
+    chg = a.cents(aChg);
+    pay = a.cents(aPay);
     pcs = a.integer(aPcs);
     wgt = a.integer(aWgt);
     dwgt = int(std::floor(a.real(aDwgt)));
@@ -190,10 +186,10 @@ void TListJob::ReadElement(const pugi::xml_node &element)
     wtpu = a.integer(aWtpu);
     wtdel = a.integer(aWtdel);
     baseCost = pay;
-    nettCost = baseCost + cents(a, aDlevy);
-    baseCharge = cents(a, aBaseCharge);
-    brand = a.string(aBrand);
-    nettCharge = chg + cents(a, aLevy);
+    nettCost = baseCost + a.cents(aDlevy);
+    baseCharge = a.cents(aBaseCharge);
+    brand = a.string(aBrand, ElementAttributes::Share);
+    nettCharge = chg + a.cents(aLevy);
 
     for (const pugi::xml_node child : element.children()) {
         if (child.type() != pugi::node_element)
@@ -226,120 +222,141 @@ void TListJob::ReService()
     veh = listref::HighlightVehicle(vehicle);
 }
 
-void TListJob::Assign(const TListJob &d)
+namespace {
+
+// The values a list job carries from one holder to another; moved out of a
+// job that is about to go.
+template <class J, class T>
+decltype(auto) take(T &member)
 {
-    fromsystem = d.fromsystem;
-    drno = d.drno;
-    drno2 = d.drno2;
-    despno = d.despno;
-    despno2 = d.despno2;
-    mdrno = d.mdrno;
-    time = d.time;
-    time_ap = d.time_ap;
-    time_p = d.time_p;
-    time_b = d.time_b;
-    time_a = d.time_a;
-    time_c = d.time_c;
-    time_mc = d.time_mc;
-    time_pod = d.time_pod;
-    mins = d.mins;
-    book = d.book;
-    bday = d.bday;
-    qty = d.qty;
-    pcs = d.pcs;
-    wgt = d.wgt;
-    dwgt = d.dwgt;
-    vol = d.vol;
-    timesup = d.timesup;
-    delay = d.delay;
-    fromsub = d.fromsub;
-    tosub = d.tosub;
-    frp = d.frp;
-    top = d.top;
-    frs = d.frs;
-    tos = d.tos;
-    client = d.client;
-    CustName = d.CustName;
-    rate = d.rate;
-    basis = d.basis;
-    extra = d.extra;
-    bflags = d.bflags;
-    isCosted = d.isCosted;
-    pri = d.pri;
-    highlight = d.highlight;
-    sa = d.sa;
-    servarea = d.servarea;
-    colour = d.colour;
-    company = d.company;
-    fname = d.fname;
-    faddr = d.faddr;
-    finstr = d.finstr;
-    tname = d.tname;
-    taddr = d.taddr;
-    tinstr = d.tinstr;
-    visible = d.visible;
-    handled = d.handled;
-    vehicle = d.vehicle;
-    tolvanCode = d.tolvanCode;
-    tolvanLSC = d.tolvanLSC;
-    todepot = d.todepot;
-    despnote = d.despnote;
-    remoteId = d.remoteId;
-    connote = d.connote;
-    remoteSite = d.remoteSite;
-    svc = d.svc;
-    veh = d.veh;
-    mobstat = d.mobstat;
-    advanced = d.advanced;
-    invoiced = d.invoiced;
-    paid = d.paid;
-    hasExtendedNote = d.hasExtendedNote;
-    boxno = d.boxno;
-    boxstat = d.boxstat;
-    cref1 = d.cref1;
-    cref2 = d.cref2;
-    caller = d.caller;
-    userno = d.userno;
-    mandws = d.mandws;
-    mandwf = d.mandwf;
-    sms = d.sms;
-    dg = d.dg;
-    chg = d.chg;
-    pay = d.pay;
-    brand = d.brand;
-    pickupbat = d.pickupbat;
-    deliverbat = d.deliverbat;
-    sd = d.sd;
-    podname = d.podname;
-    manid = d.manid;
-    manseq = d.manseq;
-    mandist = d.mandist;
-    mantime = d.mantime;
-    stopName = d.stopName;
-    stopadd1 = d.stopadd1;
-    stopadd2 = d.stopadd2;
-    isStop = d.isStop;
-    wtpu = d.wtpu;
-    wtdel = d.wtdel;
-    baseCost = d.baseCost;
-    nettCost = d.nettCost;
-    baseCharge = d.baseCharge;
-    nettCharge = d.nettCharge;
-    stops = d.stops;
-    assets = d.assets;
+    if constexpr (std::is_rvalue_reference_v<J &&>)
+        return std::move(member);
+    else
+        return std::as_const(member);
 }
 
-void TListJob::Update(const TListJob &n)
+template <class J>
+void carryValues(TListJob &to, J &&from)
 {
-    Assign(n);
+    to.fromsystem = take<J>(from.fromsystem);
+    to.drno = take<J>(from.drno);
+    to.drno2 = take<J>(from.drno2);
+    to.despno = take<J>(from.despno);
+    to.despno2 = take<J>(from.despno2);
+    to.mdrno = take<J>(from.mdrno);
+    to.time = take<J>(from.time);
+    to.time_ap = take<J>(from.time_ap);
+    to.time_p = take<J>(from.time_p);
+    to.time_b = take<J>(from.time_b);
+    to.time_a = take<J>(from.time_a);
+    to.time_c = take<J>(from.time_c);
+    to.time_mc = take<J>(from.time_mc);
+    to.time_pod = take<J>(from.time_pod);
+    to.mins = take<J>(from.mins);
+    to.book = take<J>(from.book);
+    to.bday = take<J>(from.bday);
+    to.qty = take<J>(from.qty);
+    to.pcs = take<J>(from.pcs);
+    to.wgt = take<J>(from.wgt);
+    to.dwgt = take<J>(from.dwgt);
+    to.vol = take<J>(from.vol);
+    to.timesup = take<J>(from.timesup);
+    to.delay = take<J>(from.delay);
+    to.fromsub = take<J>(from.fromsub);
+    to.tosub = take<J>(from.tosub);
+    to.frp = take<J>(from.frp);
+    to.top = take<J>(from.top);
+    to.frs = take<J>(from.frs);
+    to.tos = take<J>(from.tos);
+    to.client = take<J>(from.client);
+    to.CustName = take<J>(from.CustName);
+    to.rate = take<J>(from.rate);
+    to.basis = take<J>(from.basis);
+    to.extra = take<J>(from.extra);
+    to.bflags = take<J>(from.bflags);
+    to.isCosted = take<J>(from.isCosted);
+    to.pri = take<J>(from.pri);
+    to.highlight = take<J>(from.highlight);
+    to.sa = take<J>(from.sa);
+    to.servarea = take<J>(from.servarea);
+    to.colour = take<J>(from.colour);
+    to.company = take<J>(from.company);
+    to.fname = take<J>(from.fname);
+    to.faddr = take<J>(from.faddr);
+    to.finstr = take<J>(from.finstr);
+    to.tname = take<J>(from.tname);
+    to.taddr = take<J>(from.taddr);
+    to.tinstr = take<J>(from.tinstr);
+    to.visible = take<J>(from.visible);
+    to.handled = take<J>(from.handled);
+    to.vehicle = take<J>(from.vehicle);
+    to.tolvanCode = take<J>(from.tolvanCode);
+    to.tolvanLSC = take<J>(from.tolvanLSC);
+    to.todepot = take<J>(from.todepot);
+    to.despnote = take<J>(from.despnote);
+    to.remoteId = take<J>(from.remoteId);
+    to.connote = take<J>(from.connote);
+    to.remoteSite = take<J>(from.remoteSite);
+    to.svc = take<J>(from.svc);
+    to.veh = take<J>(from.veh);
+    to.mobstat = take<J>(from.mobstat);
+    to.advanced = take<J>(from.advanced);
+    to.invoiced = take<J>(from.invoiced);
+    to.paid = take<J>(from.paid);
+    to.hasExtendedNote = take<J>(from.hasExtendedNote);
+    to.boxno = take<J>(from.boxno);
+    to.boxstat = take<J>(from.boxstat);
+    to.cref1 = take<J>(from.cref1);
+    to.cref2 = take<J>(from.cref2);
+    to.caller = take<J>(from.caller);
+    to.userno = take<J>(from.userno);
+    to.mandws = take<J>(from.mandws);
+    to.mandwf = take<J>(from.mandwf);
+    to.sms = take<J>(from.sms);
+    to.dg = take<J>(from.dg);
+    to.chg = take<J>(from.chg);
+    to.pay = take<J>(from.pay);
+    to.brand = take<J>(from.brand);
+    to.pickupbat = take<J>(from.pickupbat);
+    to.deliverbat = take<J>(from.deliverbat);
+    to.sd = take<J>(from.sd);
+    to.podname = take<J>(from.podname);
+    to.manid = take<J>(from.manid);
+    to.manseq = take<J>(from.manseq);
+    to.mandist = take<J>(from.mandist);
+    to.mantime = take<J>(from.mantime);
+    to.stopName = take<J>(from.stopName);
+    to.stopadd1 = take<J>(from.stopadd1);
+    to.stopadd2 = take<J>(from.stopadd2);
+    to.isStop = take<J>(from.isStop);
+    to.wtpu = take<J>(from.wtpu);
+    to.wtdel = take<J>(from.wtdel);
+    to.baseCost = take<J>(from.baseCost);
+    to.nettCost = take<J>(from.nettCost);
+    to.baseCharge = take<J>(from.baseCharge);
+    to.nettCharge = take<J>(from.nettCharge);
+    to.stops = take<J>(from.stops);
+    to.assets = take<J>(from.assets);
+}
+
+}
+
+void TListJob::Assign(const TListJob &d)
+{
+    carryValues(*this, d);
+}
+
+void TListJob::Update(TListJob &&n)
+{
     isProjectJob = n.isProjectJob;
-    fpcode = n.fpcode;
-    fstate = n.fstate;
-    tpcode = n.tpcode;
-    tstate = n.tstate;
-    lineinfo = n.lineinfo;
+    fpcode = std::move(n.fpcode);
+    fstate = std::move(n.fstate);
+    tpcode = std::move(n.tpcode);
+    tstate = std::move(n.tstate);
+    lineinfo = std::move(n.lineinfo);
     remotebook = n.remotebook;
     pmins = n.pmins;
+    carryValues(*this, std::move(n));
 }
 
 bool JobCountsForDriver(const TListJob &job)

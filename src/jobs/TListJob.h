@@ -56,7 +56,7 @@ public:
     // A held job takes the values of a newer item of the same key: what
     // Assign copies and the rest of what an item carries (postcode and state
     // texts, line info, project flag).
-    void Update(const TListJob &n);
+    void Update(TListJob &&n);
     // Looks the service and vehicle highlight rules up again (after the site
     // preferences were reloaded).
     void ReService();

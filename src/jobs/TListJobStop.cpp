@@ -44,9 +44,10 @@ TListJobStop::TListJobStop(int company, const QString &sub_, const QString &name
 TListJobStop TListJobStop::FromElement(const pugi::xml_node &element, int company)
 {
     const ElementAttributes a(element, stopNames());
-    TListJobStop s(company, a.string(aSub), a.string(aName), a.string(aAddr), a.integer(aPcode), a.integer(aSubno),
+    TListJobStop s(company, a.string(aSub, ElementAttributes::Share), a.string(aName, ElementAttributes::Share),
+                   a.string(aAddr, ElementAttributes::Share), a.integer(aPcode), a.integer(aSubno),
                    a.dateTime(aTimep), a.real(aLat), a.real(aLong), a.integer(aStopid));
-    s.addr2 = a.cut(aAddr2, 31);
+    s.addr2 = a.cut(aAddr2, 31, ElementAttributes::Share);
     s.time_ad = a.dateTime(aTimead);
     s.time_ap = a.dateTime(aTimeap);
     s.time_ld = a.dateTime(aTimeld);

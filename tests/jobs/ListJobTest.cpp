@@ -1,5 +1,6 @@
 #include "ListCacheFixture.h"
 
+#include "jobs/TDragDrop.h"
 #include "jobs/TListJob.h"
 #include "link/TAsset.h"
 
@@ -159,6 +160,34 @@ TEST_F(ListJobTest, UpdateTakesEveryValueAnItemCarries)
     EXPECT_EQ(held.lineinfo, "new");
     EXPECT_FALSE(held.isProjectJob);
     EXPECT_EQ(held.barcodes, QStringList{QStringLiteral("B1")}); // the screen's own
+}
+
+// Highlight rules follow a reload of the preferences; a drag carries its own copy.
+TEST_F(ListJobTest, HeldJobsTakeReloadedRulesAndDragsCarryCopies)
+{
+    ServiceRules({{"ovn", 30}});
+    Push(lcInsert, QStringLiteral("book=\"1\" bday=\"2\" serv=\"XX\" serv2=\"OVN\""));
+    TListJob *held = jlHandler->GetJob(1, 2);
+    ASSERT_TRUE(held->svc);
+    EXPECT_EQ(held->svc->puminutes, 30);
+
+    TDragDrop drag;
+    drag.fromUnalloc = true;
+    drag.lj = *held;
+    EXPECT_EQ(TDragDrop::From(&drag), &drag);
+    QMimeData plain;
+    EXPECT_EQ(TDragDrop::From(&plain), nullptr);
+
+    pugi::xml_document prefs;
+    pugi::xml_node root = prefs.append_child("prefs");
+    pugi::xml_node rule = root.append_child("PrefHighlightService").append_child("service");
+    rule.append_attribute("code") = "XX";
+    rule.append_attribute("puminutes") = "45";
+    ReadPreferences(root);
+    ASSERT_TRUE(held->svc);
+    EXPECT_EQ(held->svc->puminutes, 45);
+    EXPECT_EQ(drag.lj->svc->puminutes, 30); // the copy keeps the rule it was made with
+    EXPECT_EQ(drag.book(), 1);
 }
 
 }
