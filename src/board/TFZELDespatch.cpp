@@ -7,6 +7,7 @@
 #include "board/TMainWindowHooks.h"
 #include "board/TPanelFactory.h"
 #include "board/TPanelRegister.h"
+#include "jobs/ListCacheChannels.h"
 #include "jobs/ListCacheHooks.h"
 #include "jobs/TListJob.h"
 #include "link/Globals.h"
@@ -99,7 +100,6 @@ TFZELDespatch::~TFZELDespatch()
         h.lastDriverCount = nullptr;
         h.AfterDriversHaveLoaded = nullptr;
     }
-    removeDriverJobListener();
 }
 
 void TFZELDespatch::installHooks()
@@ -143,7 +143,6 @@ void TFZELDespatch::FormShow()
     setWindowTitle(heading.isEmpty() ? QStringLiteral("Corvane") : heading + QStringLiteral(" : Corvane"));
     lastDriverCount = -1;
     closing = false;
-    addDriverJobListener();
     __global_mappingkey.clear();
     registerLists();
     RepaintTimer->start();

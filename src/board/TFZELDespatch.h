@@ -9,16 +9,14 @@
 #include <QPointer>
 
 #include <memory>
-#include <vector>
 
 class QAction;
 class QTimer;
 class TAlignPanel;
 class TEdgeSplitter;
 class TFLaunch;
-class TJobListHandler;
 class TLayoutPanel;
-class TListCommsFunction;
+class ListCacheChannels;
 class TListJob;
 class TPanelRegister;
 class TZELJob;
@@ -138,8 +136,6 @@ private:
     void ClockCheck();
     void installHooks();
     void installListCacheHooks();
-    void addDriverJobListener();
-    void removeDriverJobListener();
 
     TAlignPanel *m_client = nullptr;
     bool m_shown = false;
@@ -147,9 +143,7 @@ private:
     int m_selectedBook = 0;
     int m_selectedDay = 0;
     std::unique_ptr<TListJob> m_selectedCopy;
-    std::vector<std::unique_ptr<TListCommsFunction>> m_listHandlers;
-    TJobListHandler *m_listenerCache = nullptr; // the cache the driver listener was added to
-    quint64 m_driverJobListener = 0;
+    std::unique_ptr<ListCacheChannels> m_cacheChannels; // the caches' list handlers, from the first show
 };
 
 extern TFZELDespatch *FZELDespatch;

@@ -4,64 +4,20 @@
 #include "board/TFZELDespatch.h"
 
 #include "board/TPanelRegister.h"
-#include "jobs/DriverListHandlers.h"
+#include "jobs/ListCacheChannels.h"
 #include "jobs/ListCacheHooks.h"
 #include "jobs/TJobListHandler.h"
 #include "link/TDListComms.h"
 
-#include <array>
-
 #include <pugixml.hpp>
-
-namespace {
-
-struct MainList {
-    bool second; // on DListComms2
-    const char *name;
-    void (*handler)(int func, const pugi::xml_node &item, int id);
-};
-
-// In the order they are registered.
-const std::array<MainList, 9> kMainLists{{
-    {false, "joblist", [](int f, const pugi::xml_node &i, int id) { if (jlHandler) jlHandler->JobListHandler(f, i, id); }},
-    {true, "complete", [](int f, const pugi::xml_node &i, int id) { if (jlHandler) jlHandler->CompletedJobListHandler(f, i, id); }},
-    {true, "drloc", driverListHandler},
-    {false, "drvac", driverListVacHandler},
-    {false, "counter", driverListPayHandler},
-    {false, "mydrvs", driverMyDrvsHandler},
-    {false, "lastmess", driverMyDrvsLastMessHandler},
-    {false, "driver", driverMobileHandler},
-    {false, "drrego", driverRegoHandler},
-}};
-
-}
 
 void TFZELDespatch::registerLists()
 {
-    for (const MainList &l : kMainLists) {
-        TDListComms *channel = l.second ? DListComms2 : DListComms;
-        if (!channel)
-            continue;
-        // One handler object per list for the window's life, so a second
-        // registration would be recognised as the same one.
-        m_listHandlers.push_back(std::make_unique<TListCommsFunction>(l.handler));
-        channel->RegisterList(QString::fromLatin1(l.name), m_listHandlers.back().get(), true);
-    }
-}
-
-void TFZELDespatch::addDriverJobListener()
-{
-    if (!jlHandler)
-        return;
-    m_listenerCache = jlHandler;
-    m_driverJobListener = jlHandler->AddJobListHandler(DriverListJobHandler, true);
-}
-
-void TFZELDespatch::removeDriverJobListener()
-{
-    if (m_listenerCache && m_listenerCache == jlHandler)
-        jlHandler->RemoveJobListHandler(m_driverJobListener);
-    m_listenerCache = nullptr;
+    // The driver cache's job listener with a replay, then the caches' lists,
+    // each subscribed with a whole-list refresh when its channel connects.
+    m_cacheChannels = std::make_unique<ListCacheChannels>();
+    if (DListComms && DListComms2)
+        m_cacheChannels->RegisterLists(*DListComms, *DListComms2);
 }
 
 void TFZELDespatch::installListCacheHooks()
