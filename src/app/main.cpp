@@ -1,36 +1,15 @@
+#include "board/TFZELDespatch.h"
 #include "jobs/JobLoginHooks.h"
 #include "jobs/TJobListHandler.h"
 #include "link/Globals.h"
 #include "link/ProgramHooks.h"
 #include "link/TDListComms.h"
 #include "link/TFLogin.h"
+#include "link/TFSetup.h"
 #include "link/TFZELP.h"
 #include "link/Version.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QTimer>
-
-namespace {
-
-// Stands in for the despatch board until it exists: an empty window whose
-// timer keeps both list channels connected.
-QWidget *createPlaceholderMainWindow()
-{
-    auto *window = new QMainWindow;
-    window->resize(1024, 700);
-    auto *timer = new QTimer(window);
-    timer->setInterval(2000);
-    QObject::connect(timer, &QTimer::timeout, window, [] {
-        for (TDListComms *channel : {DListComms, DListComms2})
-            if (channel && !channel->IsOpen())
-                channel->StartComms();
-    });
-    timer->start();
-    return window;
-}
-
-}
 
 int main(int argc, char **argv)
 {
@@ -44,11 +23,10 @@ int main(int argc, char **argv)
     FZELP = new TFZELP(&app);
     FDD2ZELP = new TFZELP(&app);
     InstallJobLoginHooks();
+    InstallMainWindowHooks();
 
     ProgramHooks &hooks = programHooks();
-    QWidget *mainWindow = hooks.CreateMainWindow ? hooks.CreateMainWindow() : nullptr;
-    if (!mainWindow)
-        mainWindow = createPlaceholderMainWindow();
+    QWidget *mainWindow = hooks.CreateMainWindow();
     if (hooks.CreateSuburbSearch)
         hooks.CreateSuburbSearch();
     if (hooks.CreateLauncher)
@@ -61,6 +39,12 @@ int main(int argc, char **argv)
     }
     DListComms = new TDListComms(&app);
     DListComms2 = new TDListComms(&app);
+    // A changed server setup takes the first list channel to the new address.
+    setupHooks().restartListComms = [] {
+        if (DListComms->IsOpen())
+            DListComms->FinishComms();
+        DListComms->StartComms();
+    };
     if (hooks.CreateNoteWindow)
         hooks.CreateNoteWindow();
 

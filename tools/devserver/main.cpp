@@ -1,3 +1,4 @@
+#include "devserver/BoardServer.h"
 #include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
 #include "devserver/ListServer.h"
@@ -38,6 +39,8 @@ int main(int argc, char **argv)
         return 1;
     }
     refData.install(server);
+    devserver::BoardServer board;
+    board.install(server);
     devserver::LoginService login;
     // A made-up grid over the seeded suburbs, for sites that use distance grids.
     login.setDistanceGrid(devserver::LoginService::MakeDistanceGrid(
