@@ -12,7 +12,6 @@ Sources &sources()
 }
 
 double gstValue() { return 10.0; }
-double gstDivisor() { return 11.0; }
 bool timeModPays() { return false; }
 bool use24Hour() { return Pref24hour; }
 bool usa() { return __global_usa; }
