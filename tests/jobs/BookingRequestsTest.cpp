@@ -239,6 +239,32 @@ TEST_F(BookingRequests, QuoteRepricesTheLines)
     EXPECT_EQ(done.Stops[1].SServices[0].charge, money("270.00"));
 }
 
+TEST_F(BookingRequests, HandTypedLineKeepsItsChargeWithMatchingGst)
+{
+    const struct {
+        double gstValue;
+        const char *serverGst;
+        const char *gst;
+    } cases[] = {{10, "250", "3.00"}, {15, "250", "4.50"}, {10, "0", "0"}};
+    for (const auto &c : cases) {
+        PrefGSTValue = c.gstValue;
+        script("booking", "booking", "QUOTE", QStringLiteral(
+            R"(<zel><booking><stopaddress stopno="1"><service servno="0" code="STD" fee="2500" schfee="2600"
+                 gst="%1" pay="1500" levy="50"/></stopaddress></booking></zel>)").arg(QString::fromLatin1(c.serverGst)));
+        TZELJob job = load(1001);
+        TService &line = job.Stops[1].SServices[0];
+        line.charge = money("30.00");
+        line.scharge = money("30.00");
+        line.f10 = true;
+        ASSERT_TRUE(job.PriceJob());
+        EXPECT_EQ(line.charge, money("30.00"));
+        EXPECT_EQ(line.scharge, money("30.00"));
+        EXPECT_EQ(line.gst, money(c.gst)) << c.gstValue << " " << c.serverGst;
+        EXPECT_EQ(line.dpay, money("15.00"));
+        EXPECT_EQ(line.levy, money("0.50"));
+    }
+}
+
 TEST_F(BookingRequests, FixedPriceJobKeepsItsFirstLines)
 {
     TZELJob job = load(1004);
