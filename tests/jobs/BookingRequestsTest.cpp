@@ -65,7 +65,7 @@ TEST_F(BookingRequests, LoadsTheWholeJob)
     EXPECT_EQ(job.book, 1002);
     EXPECT_EQ(job.bday, day());
     EXPECT_EQ(job.cname, "Acme Pty Ltd");
-    EXPECT_EQ(job.driver, 41);
+    EXPECT_EQ(job.driver, 12);
     ASSERT_EQ(job.Stops.size(), 3u);
     EXPECT_EQ(job.Stops[0].SAddress, "Acme Warehouse\n10 Pitt St");
     EXPECT_EQ(job.Stops[1].SArrive, QDateTime(day(), QTime(8, 58)));
@@ -137,7 +137,7 @@ TEST_F(BookingRequests, EditedJobReplacedAndReloaded)
     added.charge = money("6.25");
     job.Stops[1].SServices.push_back(added);
     TStop extra;
-    extra.SCode = 404;
+    extra.SCode = 4;
     extra.SAddress = "New drop";
     extra.SServices.push_back(added);
     job.Stops.push_back(extra);
@@ -154,7 +154,7 @@ TEST_F(BookingRequests, EditedJobReplacedAndReloaded)
     EXPECT_EQ(again.Stops[1].SServices[0].qty, money("2"));
     EXPECT_EQ(again.Stops[1].SServices[1].charge, money("6.25"));
     EXPECT_EQ(again.Stops[1].SServices[1].desc, "Weight");
-    EXPECT_EQ(again.Stops[2].SSuburb, "CHATSWOOD");
+    EXPECT_EQ(again.Stops[2].SSuburb, "CLAREWOOD");
     EXPECT_GT(again.Stops[2].stopid, 5009);
     ASSERT_EQ(again.notes.size(), 1u);
     EXPECT_EQ(again.notes[0].code, "MOD");
@@ -186,7 +186,7 @@ TEST_F(BookingRequests, NewBookingIsAddedAndLoadsBack)
     EXPECT_EQ(copy.clno, "ACME");
     EXPECT_EQ(copy.cname, "Acme Pty Ltd");
     EXPECT_EQ(copy.optrB, "anna");
-    EXPECT_EQ(copy.driver, 41);
+    EXPECT_EQ(copy.driver, 12);
     ASSERT_EQ(copy.Stops.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(copy.Stops[i].SAddress, job.Stops[i].SAddress);
@@ -219,7 +219,7 @@ TEST_F(BookingRequests, QuoteRepricesTheLines)
     EXPECT_EQ(attr(sent, "quotebook"), "1002");
     EXPECT_EQ(attr(sent, "bday"), "07012021");
     EXPECT_EQ(attr(sent, "smartrating"), "true");
-    EXPECT_EQ(attr(sent, "drno"), "41"); // the whole job follows
+    EXPECT_EQ(attr(sent, "drno"), "12"); // the whole job follows
 
     const TService &hand = job.Stops[1].SServices[0];
     EXPECT_EQ(hand.charge, money("30.00"));

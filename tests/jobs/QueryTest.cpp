@@ -102,7 +102,7 @@ TEST_F(QueryItem, SeededQueriesAsTheListCarriesThem)
     store.seed(QDate(2021, 1, 7));
     devserver::ListServer lists;
     devserver::publishQueries(lists, store);
-    knowDriver(42, "42");
+    knowDriver(15, "B15");
 
     std::vector<TQuery> read;
     for (const devserver::ListItem &item : lists.listItems(QStringLiteral("query"))) {
@@ -117,6 +117,6 @@ TEST_F(QueryItem, SeededQueriesAsTheListCarriesThem)
     EXPECT_EQ(read[1].claimed, "anna");
     EXPECT_EQ(read[2].date, 1210107) << "sent year first";
     EXPECT_TRUE(read[2].flgDriverRequest);
-    EXPECT_EQ(read[2].dno, 42);
+    EXPECT_EQ(read[2].dno, 15);
     EXPECT_EQ(read[2].data, "** DRIVER REQUESTING TO LOG OFF **");
 }

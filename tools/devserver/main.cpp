@@ -1,4 +1,6 @@
 #include "devserver/DevServer.h"
+#include "devserver/JobHandlers.h"
+#include "devserver/JobStore.h"
 #include "devserver/ListServer.h"
 #include "devserver/RefDataServer.h"
 #include "devserver/UpdateHttpServer.h"
@@ -35,6 +37,9 @@ int main(int argc, char **argv)
         return 1;
     }
     refData.install(server);
+    devserver::JobStore jobs;
+    jobs.seed(QDate::currentDate());
+    devserver::installJobHandlers(server, jobs);
     if (!server.listen(quint16(parser.value(requestPort).toUInt()))) {
         std::fprintf(stderr, "corvane-devserver: cannot listen on the request port: %s\n",
                      qPrintable(server.errorString()));
@@ -45,6 +50,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "corvane-devserver: cannot listen on the list port\n");
         return 1;
     }
+    devserver::publishQueries(lists, jobs);
     devserver::UpdateHttpServer updates;
     if (!updates.listen(quint16(parser.value(updatePort).toUInt())))
         std::fprintf(stderr, "corvane-devserver: no update service (port taken)\n");
