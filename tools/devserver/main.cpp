@@ -1,5 +1,7 @@
 #include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
+#include "devserver/JobHandlers.h"
+#include "devserver/JobStore.h"
 #include "devserver/ListServer.h"
 #include "devserver/RefDataServer.h"
 #include "devserver/UpdateHttpServer.h"
@@ -36,6 +38,9 @@ int main(int argc, char **argv)
         return 1;
     }
     refData.install(server);
+    devserver::JobStore jobs;
+    jobs.seed(QDate::currentDate());
+    devserver::installJobHandlers(server, jobs);
     if (!server.listen(quint16(parser.value(requestPort).toUInt()))) {
         std::fprintf(stderr, "corvane-devserver: cannot listen on the request port: %s\n",
                      qPrintable(server.errorString()));
@@ -46,6 +51,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "corvane-devserver: cannot listen on the list port\n");
         return 1;
     }
+    devserver::publishQueries(lists, jobs);
     devserver::DespatchListStore despatchLists(lists);
     despatchLists.install(server, &refData);
     despatchLists.seed(QDate::currentDate());
