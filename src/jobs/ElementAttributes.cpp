@@ -101,12 +101,21 @@ ElementAttributes::ElementAttributes(const pugi::xml_node &element, const Attrib
 
 QString ElementAttributes::string(int slot, Sharing sharing) const
 {
+    // Trimmed of blanks and control characters, as XMLGetNodeString reads it;
+    // each of those is one byte in UTF-8.
     const char *text = m_values[slot];
-    if (!text || !*text)
+    if (!text)
         return QString();
-    const std::size_t len = std::strlen(text);
+    const auto edge = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    while (*text && edge(*text))
+        ++text;
+    std::size_t len = std::strlen(text);
+    while (len > 0 && edge(text[len - 1]))
+        --len;
+    if (len == 0)
+        return QString();
     if (sharing == Own || len > 31)
-        return XMLToQString(text);
+        return QString::fromUtf8(text, qsizetype(len));
     // GUI thread only, like the list channel.
     static std::unordered_map<std::string, QString> shared;
     std::string key(text, len);
@@ -114,19 +123,7 @@ QString ElementAttributes::string(int slot, Sharing sharing) const
         return it->second;
     if (shared.size() >= 65536)
         shared.clear();
-    return shared.emplace(std::move(key), XMLToQString(text)).first->second;
-}
-
-QString ElementAttributes::trimmed(int slot, int max, Sharing sharing) const
-{
-    const char *text = m_values[slot];
-    if (!text || !*text)
-        return QString();
-    const std::size_t len = std::strlen(text);
-    const auto edge = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    QString s = edge(text[0]) || edge(text[len - 1]) ? XMLTrim(string(slot)) : string(slot, sharing);
-    s.truncate(max);
-    return s;
+    return shared.emplace(std::move(key), QString::fromUtf8(text, qsizetype(len))).first->second;
 }
 
 QString ElementAttributes::cut(int slot, int max, Sharing sharing) const

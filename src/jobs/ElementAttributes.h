@@ -52,11 +52,9 @@ public:
     // can be shared: every job holding the same short text holds one copy.
     enum Sharing { Own, Share };
 
-    // The raw text, not trimmed (XMLGetNodeString).
+    // The text without leading and trailing blanks (XMLGetNodeString).
     QString string(int slot, Sharing sharing = Own) const;
-    // The text with leading and trailing blanks removed, cut to at most max characters.
-    QString trimmed(int slot, int max, Sharing sharing = Own) const;
-    // The raw text cut to at most max characters.
+    // The text cut to at most max characters.
     QString cut(int slot, int max, Sharing sharing = Own) const;
     int integer(int slot) const;
     double real(int slot) const;

@@ -1,6 +1,7 @@
 #include "jobs/JobSiteValues.h"
 
 #include "link/LayoutOptions.h"
+#include "link/Preferences.h"
 #include "link/ZELTools.h"
 
 namespace jobsite {
@@ -11,9 +12,8 @@ Sources &sources()
     return s;
 }
 
-double gstValue() { return 10.0; }
-double gstDivisor() { return 11.0; }
-bool timeModPays() { return false; }
+double gstValue() { return PrefGSTValue; }
+bool timeModPays() { return PrefTimeModPays; }
 bool use24Hour() { return Pref24hour; }
 bool usa() { return __global_usa; }
 

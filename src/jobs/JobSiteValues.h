@@ -9,7 +9,6 @@
 namespace jobsite {
 
 double gstValue();   // PrefGSTValue: GST percentage (default 10)
-double gstDivisor(); // PrefGSTDivisor: GST of an inclusive amount is amount / this (default 11)
 bool timeModPays();  // PrefTimeModPays
 bool use24Hour();    // Pref24hour
 bool usa();          // the layout option usa

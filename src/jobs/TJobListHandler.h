@@ -56,7 +56,7 @@ public:
     TJobListHandler(const TJobListHandler &) = delete;
     TJobListHandler &operator=(const TJobListHandler &) = delete;
 
-    // The held job of that key, active list first; null when either part is 0 or none is held.
+    // The held job of that key, active list first; null when the number or the day is 0 or none is held.
     TListJob *GetJob(int book, int bday) const;
     TListJob *GetActiveJob(int book, int bday) const;
     TListJob *GetCompletedJob(int book, int bday) const;

@@ -136,10 +136,10 @@ void TListJob::ReadElement(const pugi::xml_node &element)
     time_mc = a.dateTime(aMobileComplete);
     time_pod = a.dateTime(aPodt);
     company = a.integer(aCompany);
-    client = a.trimmed(aClient, 20, ElementAttributes::Share);
-    CustName = a.trimmed(aCname, 20, ElementAttributes::Share);
-    fromsub = a.trimmed(aFroms, 30, ElementAttributes::Share);
-    tosub = a.trimmed(aTos, 30, ElementAttributes::Share);
+    client = a.cut(aClient, 20, ElementAttributes::Share);
+    CustName = a.cut(aCname, 20, ElementAttributes::Share);
+    fromsub = a.cut(aFroms, 30, ElementAttributes::Share);
+    tosub = a.cut(aTos, 30, ElementAttributes::Share);
     frs = a.integer(aPu);
     tos = a.integer(aDp);
     frp = a.integer(aFromp);
@@ -148,14 +148,14 @@ void TListJob::ReadElement(const pugi::xml_node &element)
     tpcode = a.cut(aTop, 5, ElementAttributes::Share);
     fstate = a.cut(aFromstate, 5, ElementAttributes::Share);
     tstate = a.cut(aTostate, 5, ElementAttributes::Share);
-    rate = a.trimmed(aServ, 10, ElementAttributes::Share);
-    basis = a.trimmed(aBasis, 3, ElementAttributes::Share);
+    rate = a.cut(aServ, 10, ElementAttributes::Share);
+    basis = a.cut(aBasis, 3, ElementAttributes::Share);
     mandws = a.integer(aMandws);
     mandwf = a.integer(aMandwf);
     for (int i = 1; i <= 5; ++i)
-        extra[i] = a.trimmed(aServ0 + i - 1, 10, ElementAttributes::Share);
-    pickupbat = a.trimmed(aPickupbat, 1, ElementAttributes::Share);
-    deliverbat = a.trimmed(aDeliverbat, 1, ElementAttributes::Share);
+        extra[i] = a.cut(aServ0 + i - 1, 10, ElementAttributes::Share);
+    pickupbat = a.cut(aPickupbat, 1, ElementAttributes::Share);
+    deliverbat = a.cut(aDeliverbat, 1, ElementAttributes::Share);
 
     timesup = std::min(a.integer(aTimesup), 1000);
     delay = std::max(a.integer(aDelay), 0);
@@ -165,10 +165,10 @@ void TListJob::ReadElement(const pugi::xml_node &element)
     tname = a.cut(aTname, 31, ElementAttributes::Share);
     taddr = a.cut(aTaddr, 31, ElementAttributes::Share);
     tinstr = a.cut(aTinstr, 91);
-    bflags = a.trimmed(aBflags, 20, ElementAttributes::Share);
+    bflags = a.cut(aBflags, 20, ElementAttributes::Share);
     isCosted = bflags.contains(QLatin1Char('o'));
     isProjectJob = bflags.contains(QLatin1Char('J'));
-    lineinfo = a.trimmed(aLineinfo, 40, ElementAttributes::Share);
+    lineinfo = a.cut(aLineinfo, 40, ElementAttributes::Share);
     remotebook = a.integer(aRemotebook);
     qty = a.integer(aQty);
 

@@ -61,7 +61,9 @@ public:
     bool LoadExtraPayInfo();
     bool PricePay();
     bool PriceGlimstrowJob();
-    // Reads a `pricepay` reply, the reply of the last request on FZELP.
+    // Takes the pay of a `pricepay` reply into the lines; xml is the reply's
+    // root (FZELP->xml.document_element()). notimes leaves the lines' times,
+    // breaks, returns and drivers alone. Always true.
     bool LoadPricePayDetails(const pugi::xml_node &xml, bool notimes);
     bool LoadExtraJobTimes();
     bool SaveExtraJobTimes();

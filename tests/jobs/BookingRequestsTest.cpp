@@ -65,7 +65,7 @@ TEST_F(BookingRequests, LoadsTheWholeJob)
     EXPECT_EQ(job.book, 1002);
     EXPECT_EQ(job.bday, day());
     EXPECT_EQ(job.cname, "Acme Pty Ltd");
-    EXPECT_EQ(job.driver, 41);
+    EXPECT_EQ(job.driver, 12);
     ASSERT_EQ(job.Stops.size(), 3u);
     EXPECT_EQ(job.Stops[0].SAddress, "Acme Warehouse\n10 Pitt St");
     EXPECT_EQ(job.Stops[1].SArrive, QDateTime(day(), QTime(8, 58)));
@@ -137,7 +137,7 @@ TEST_F(BookingRequests, EditedJobReplacedAndReloaded)
     added.charge = money("6.25");
     job.Stops[1].SServices.push_back(added);
     TStop extra;
-    extra.SCode = 404;
+    extra.SCode = 4;
     extra.SAddress = "New drop";
     extra.SServices.push_back(added);
     job.Stops.push_back(extra);
@@ -154,7 +154,7 @@ TEST_F(BookingRequests, EditedJobReplacedAndReloaded)
     EXPECT_EQ(again.Stops[1].SServices[0].qty, money("2"));
     EXPECT_EQ(again.Stops[1].SServices[1].charge, money("6.25"));
     EXPECT_EQ(again.Stops[1].SServices[1].desc, "Weight");
-    EXPECT_EQ(again.Stops[2].SSuburb, "CHATSWOOD");
+    EXPECT_EQ(again.Stops[2].SSuburb, "CLAREWOOD");
     EXPECT_GT(again.Stops[2].stopid, 5009);
     ASSERT_EQ(again.notes.size(), 1u);
     EXPECT_EQ(again.notes[0].code, "MOD");
@@ -186,7 +186,7 @@ TEST_F(BookingRequests, NewBookingIsAddedAndLoadsBack)
     EXPECT_EQ(copy.clno, "ACME");
     EXPECT_EQ(copy.cname, "Acme Pty Ltd");
     EXPECT_EQ(copy.optrB, "anna");
-    EXPECT_EQ(copy.driver, 41);
+    EXPECT_EQ(copy.driver, 12);
     ASSERT_EQ(copy.Stops.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(copy.Stops[i].SAddress, job.Stops[i].SAddress);
@@ -219,7 +219,7 @@ TEST_F(BookingRequests, QuoteRepricesTheLines)
     EXPECT_EQ(attr(sent, "quotebook"), "1002");
     EXPECT_EQ(attr(sent, "bday"), "07012021");
     EXPECT_EQ(attr(sent, "smartrating"), "true");
-    EXPECT_EQ(attr(sent, "drno"), "41"); // the whole job follows
+    EXPECT_EQ(attr(sent, "drno"), "12"); // the whole job follows
 
     const TService &hand = job.Stops[1].SServices[0];
     EXPECT_EQ(hand.charge, money("30.00"));
@@ -237,6 +237,32 @@ TEST_F(BookingRequests, QuoteRepricesTheLines)
     ASSERT_TRUE(done.PriceJob());
     EXPECT_EQ(attr(lastRequest().child("booking"), "command"), "QUOTEWITHDPAY");
     EXPECT_EQ(done.Stops[1].SServices[0].charge, money("270.00"));
+}
+
+TEST_F(BookingRequests, HandTypedLineKeepsItsChargeWithMatchingGst)
+{
+    const struct {
+        double gstValue;
+        const char *serverGst;
+        const char *gst;
+    } cases[] = {{10, "250", "3.00"}, {15, "250", "4.50"}, {10, "0", "0"}};
+    for (const auto &c : cases) {
+        PrefGSTValue = c.gstValue;
+        script("booking", "booking", "QUOTE", QStringLiteral(
+            R"(<zel><booking><stopaddress stopno="1"><service servno="0" code="STD" fee="2500" schfee="2600"
+                 gst="%1" pay="1500" levy="50"/></stopaddress></booking></zel>)").arg(QString::fromLatin1(c.serverGst)));
+        TZELJob job = load(1001);
+        TService &line = job.Stops[1].SServices[0];
+        line.charge = money("30.00");
+        line.scharge = money("30.00");
+        line.f10 = true;
+        ASSERT_TRUE(job.PriceJob());
+        EXPECT_EQ(line.charge, money("30.00"));
+        EXPECT_EQ(line.scharge, money("30.00"));
+        EXPECT_EQ(line.gst, money(c.gst)) << c.gstValue << " " << c.serverGst;
+        EXPECT_EQ(line.dpay, money("15.00"));
+        EXPECT_EQ(line.levy, money("0.50"));
+    }
 }
 
 TEST_F(BookingRequests, FixedPriceJobKeepsItsFirstLines)

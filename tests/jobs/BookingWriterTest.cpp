@@ -2,6 +2,7 @@
 
 #include "jobs/JobSiteValues.h"
 #include "jobs/TZELJob.h"
+#include "link/Preferences.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,11 @@ Currency money(const char *text)
 class BookingWriter : public ::testing::Test {
 protected:
     void SetUp() override { jobsite::sources() = {}; }
-    void TearDown() override { jobsite::sources() = {}; }
+    void TearDown() override
+    {
+        jobsite::sources() = {};
+        PrefTimeModPays = false;
+    }
 
     void useSite(const QString &key)
     {
@@ -200,6 +205,9 @@ TEST_F(BookingWriter, ServiceLinesInCentsWithLineDrivers)
     EXPECT_EQ(attr(written[1], "units"), "0");
     EXPECT_EQ(attr(written[2], "servno"), "2");
     EXPECT_EQ(attr(written[2], "drno"), "13");
+
+    PrefTimeModPays = true;
+    EXPECT_EQ(attr(write(job).child("stopaddress").child("service"), "dunits"), "3");
 }
 
 TEST_F(BookingWriter, DriverTimesOnTheFirstLineOfEveryStop)

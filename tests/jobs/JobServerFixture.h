@@ -5,6 +5,7 @@
 #include "devserver/JobStore.h"
 #include "jobs/JobSiteValues.h"
 #include "jobs/TZELJob.h"
+#include "link/Preferences.h"
 #include "link/TFZELP.h"
 
 #include <gtest/gtest.h>
@@ -26,11 +27,13 @@ protected:
         FZELP = zelp.get();
         jobsite::sources() = {};
         jobsite::sources().loginName = [] { return QStringLiteral("anna"); };
+        PrefGSTValue = 10;
     }
     void TearDown() override
     {
         zelp.reset();
         jobsite::sources() = {};
+        ResetPreferences();
     }
 
     TZELJob load(int book)

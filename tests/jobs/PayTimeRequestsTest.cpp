@@ -56,7 +56,7 @@ TEST_F(PayTimeRequests, ExtraPayInfoLoadsTimesBreaksAndDrivers)
     EXPECT_EQ(hourly.cstart, QTime(7, 0));
     EXPECT_EQ(hourly.cfinish, QTime(11, 30));
     EXPECT_EQ(hourly.dfinish, QTime(11, 30));
-    EXPECT_EQ(hourly.drno, 42);
+    EXPECT_EQ(hourly.drno, 15);
     const TService &waiting = job.Stops[1].SServices[1];
     EXPECT_EQ(waiting.preturn, 5);
     EXPECT_EQ(waiting.creturn, 10);
@@ -139,7 +139,7 @@ TEST_F(PayTimeRequests, JobStartAndFinishTimesLoadAndSave)
     EXPECT_EQ(attr(saved, "stopno"), "1");
     EXPECT_EQ(attr(saved, "book"), "1003");
     EXPECT_EQ(attr(saved, "bday"), "1210107");
-    EXPECT_EQ(attr(saved, "driver"), "42");
+    EXPECT_EQ(attr(saved, "driver"), "15");
     EXPECT_EQ(attr(saved, "optr"), "anna");
     EXPECT_EQ(attr(saved, "time"), "070120211145");
     EXPECT_EQ(attr(lastRequest().find_child_by_attribute("stoptime", "kind", "startjob"), "stopno"), "0");

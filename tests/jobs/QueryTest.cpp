@@ -1,5 +1,8 @@
 #include "JobXml.h"
 
+#include "devserver/JobHandlers.h"
+#include "devserver/JobStore.h"
+#include "devserver/ListServer.h"
 #include "jobs/TQuery.h"
 
 #include <gtest/gtest.h>
@@ -91,4 +94,29 @@ TEST_F(QueryItem, LogOffRequest)
     EXPECT_TRUE(fromOperator.flgDriverRequest);
     EXPECT_EQ(fromOperator.dno, 0);
     EXPECT_FALSE(readItem(R"(msg="please !REQLOGOFF!")").flgDriverRequest);
+}
+
+TEST_F(QueryItem, SeededQueriesAsTheListCarriesThem)
+{
+    devserver::JobStore store;
+    store.seed(QDate(2021, 1, 7));
+    devserver::ListServer lists;
+    devserver::publishQueries(lists, store);
+    knowDriver(15, "B15");
+
+    std::vector<TQuery> read;
+    for (const devserver::ListItem &item : lists.listItems(QStringLiteral("query"))) {
+        const auto doc = parseXml(devserver::ListItemXml(QStringLiteral("query"), item));
+        read.push_back(TQuery::fromXML(doc->document_element().first_child()));
+    }
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[0].jobno, 1002);
+    EXPECT_EQ(read[0].date, 1210107);
+    EXPECT_EQ(read[0].time, QDateTime(QDate(2021, 1, 7), QTime(10, 5)));
+    EXPECT_EQ(read[1].subid, 2);
+    EXPECT_EQ(read[1].claimed, "anna");
+    EXPECT_EQ(read[2].date, 1210107) << "sent year first";
+    EXPECT_TRUE(read[2].flgDriverRequest);
+    EXPECT_EQ(read[2].dno, 15);
+    EXPECT_EQ(read[2].data, "** DRIVER REQUESTING TO LOG OFF **");
 }

@@ -2,6 +2,7 @@
 
 #include "devserver/DevServer.h"
 #include "devserver/JobStore.h"
+#include "devserver/ListServer.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
@@ -282,6 +283,14 @@ void installJobHandlers(DevServer &server, JobStore &store)
     server.registerHandler(despatch, QStringLiteral("returntime"), [&store](const Request &r) { return returnTimes(store, r); });
     server.registerHandler(QStringLiteral("customer"), QStringLiteral("customer"),
                            [&store](const Request &r) { return customerDetails(store, r); });
+}
+
+void publishQueries(ListServer &lists, const JobStore &store)
+{
+    QList<ListItem> items;
+    for (const JobStore::QueryRecord &q : store.queries())
+        items.append({QStringLiteral("Insert"), q.id, q.subid, q.xml});
+    lists.setListItems(QStringLiteral("query"), items);
 }
 
 }

@@ -4,6 +4,7 @@ namespace devserver {
 
 class DevServer;
 class JobStore;
+class ListServer;
 
 // Registers the development server's answers about full jobs: the booking
 // load, add and quote (module "booking"), the job replacement, pay pricing,
@@ -11,5 +12,8 @@ class JobStore;
 // customer details (module "customer"), all from store, which must outlive
 // the registration.
 void installJobHandlers(DevServer &server, JobStore &store);
+
+// Puts the store's open queries into the list "query" of the list port.
+void publishQueries(ListServer &lists, const JobStore &store);
 
 }

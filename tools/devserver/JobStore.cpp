@@ -15,8 +15,8 @@ struct Suburb {
     const char *name;
     int postcode;
 };
-const Suburb Suburbs[] = {
-    {101, "SYDNEY", 2000}, {202, "PARRAMATTA", 2150}, {303, "RYDE", 2112}, {404, "CHATSWOOD", 2067}};
+// As in the seeded suburb list.
+const Suburb Suburbs[] = {{1, "KENFORD", 2048}, {2, "MARLFORD", 2100}, {3, "LANGWOOD", 2107}, {4, "CLAREWOOD", 2176}};
 
 const Suburb *suburb(int number)
 {
@@ -30,20 +30,20 @@ const Suburb *suburb(int number)
 const char *const SeedJobs = R"(
 <booking book="1001" cust="ACME" name="Acme Pty Ltd" caller="Jo" vehicle="VAN" userno="PO-1001" ref1="R1001"
          sa="1" company="1" allocatedTo="0" btime="{Y}083000" reqtime="{Y}090000" optr="anna" pieces="1" weight="5">
-  <puaddress subno="101" postcode="2000" suburb="SYDNEY" stopid="5001">Acme Pty Ltd
+  <puaddress subno="1" postcode="2048" suburb="KENFORD" stopid="5001">Acme Pty Ltd
 1 George St</puaddress>
-  <stopaddress subno="202" postcode="2150" suburb="PARRAMATTA" stopid="5002" pieces="1" weight="5">Beta House
+  <stopaddress subno="2" postcode="2100" suburb="MARLFORD" stopid="5002" pieces="1" weight="5">Beta House
 3 Church St<service servno="0" number="1" code="STD" name="Standard" basis="F" units="1" dunits="1"
       schfee="2500" fee="2500" gst="250" pay="1500" dpay="1500" levy="50" levygst="5"/></stopaddress>
 </booking>
 <booking book="1002" cust="ACME" name="Acme Pty Ltd" caller="Sam" vehicle="TRUCK" userno="PO-1002" ref1="R1002"
-         ref2="BAY 4" sa="1" company="1" allocatedTo="41" btime="{Y}071500" atime="{Y}073000" ptime="{Y}081000"
+         ref2="BAY 4" sa="1" company="1" allocatedTo="12" btime="{Y}071500" atime="{Y}073000" ptime="{Y}081000"
          arrivepu="{Y}080000" reqtime="{Y}080000" etatime="{Y}100000" optr="anna" allocby="bob" pieces="4"
          weight="60" volume="2" pickupbat="A" deliverybat="B" despnote="Ring on arrival" queriesExist="True">
-  <puaddress subno="101" postcode="2000" suburb="SYDNEY" stopid="5003" ptime="{Y}081000" arrive="{Y}080000"
+  <puaddress subno="1" postcode="2048" suburb="KENFORD" stopid="5003" ptime="{Y}081000" arrive="{Y}080000"
              leave="{Y}081500">Acme Warehouse
 10 Pitt St</puaddress>
-  <stopaddress subno="202" postcode="2150" suburb="PARRAMATTA" stopid="5004" pieces="2" weight="40" ref1="D1"
+  <stopaddress subno="2" postcode="2100" suburb="MARLFORD" stopid="5004" pieces="2" weight="40" ref1="D1"
                arrive="{Y}090000" leave="{Y}091000" stoptime="{Y}090500" signaturename="J SMITH"
                signatureid="77">Beta House
 3 Church St<service servno="0" number="1" code="STD" name="Standard" basis="F" units="1" dunits="1"
@@ -51,7 +51,7 @@ const char *const SeedJobs = R"(
       number="4" code="WT" name="Weight" basis="W" units="40" dunits="40" schfee="2000" fee="2000" gst="200"
       pay="1200" dpay="1200" levy="40" levygst="4"/><stoptime type="arrivestop" time="{Y}085800" lat="-33.815"
       lon="151.003"/></stopaddress>
-  <stopaddress subno="303" postcode="2112" suburb="RYDE" stopid="5005" pieces="2" weight="20">Gamma Pty
+  <stopaddress subno="3" postcode="2107" suburb="LANGWOOD" stopid="5005" pieces="2" weight="20">Gamma Pty
 5 Devlin St<service servno="0" number="3" code="AD" name="Added drop" basis="F" units="1" dunits="1"
       schfee="900" fee="900" gst="90" pay="540" dpay="540" levy="18" levygst="1"/></stopaddress>
   <note code="GEN" name="anna" id="1" index="1" time="{Y}071600">Fragile, handle with care</note>
@@ -60,15 +60,15 @@ Instructions: Keep upright</note>
   <goodsdetail line="1" count="2" x="120" y="100" z="90" itemkg="20" description="Pallet"/>
   <asset code="TRK7" id="7" cat="TRUCK"/>
 </booking>
-<booking book="1003" cust="BETA" name="Beta Logistics" caller="Kim" vehicle="VAN" ref1="R1003" sa="2"
-         company="1" allocatedTo="42" btime="{Y}060000" atime="{Y}061000" ptime="{Y}070000" ctime="{Y}113000"
+<booking book="1003" cust="BETA" name="Beta Freight" caller="Kim" vehicle="VAN" ref1="R1003" sa="2"
+         company="1" allocatedTo="15" btime="{Y}060000" atime="{Y}061000" ptime="{Y}070000" ctime="{Y}113000"
          reqtime="{Y}063000" optr="bob" allocby="bob" jobcosted="true" pieces="1" weight="10">
-  <puaddress subno="303" postcode="2112" suburb="RYDE" stopid="5006" ptime="{Y}070000">Beta Logistics
+  <puaddress subno="3" postcode="2107" suburb="LANGWOOD" stopid="5006" ptime="{Y}070000">Beta Freight
 7 Blaxland Rd</puaddress>
-  <stopaddress subno="101" postcode="2000" suburb="SYDNEY" stopid="5007" stoptime="{Y}113000">Client site
+  <stopaddress subno="1" postcode="2048" suburb="KENFORD" stopid="5007" stoptime="{Y}113000">Client site
 20 Bridge St<service servno="0" number="5" code="HR" name="Hourly" basis="T" units="270" dunits="270"
       schfee="27000" fee="27000" gst="2700" pay="16200" dpay="16200" levy="540" levygst="54" cstart="700"
-      cfinish="1130" dstart="700" dfinish="1130" cbreak="0" dbreak="0" drno="42"/><service servno="1" number="6"
+      cfinish="1130" dstart="700" dfinish="1130" cbreak="0" dbreak="0" drno="15"/><service servno="1" number="6"
       code="WP" name="Waiting time" basis="T" units="30" dunits="30" schfee="1500" fee="1500" gst="150" pay="900"
       dpay="900" levy="30" levygst="3" preturn="5" creturn="10"/><stopaddinfo key="hourlyPay" seq="0"
       value="4000" kind="money"/></stopaddress>
@@ -76,9 +76,9 @@ Instructions: Keep upright</note>
 <booking book="1004" cust="ACME" name="Acme Pty Ltd" caller="Jo" vehicle="BIKE" ref1="R1004" flags="F" sa="1"
          company="1" allocatedTo="0" btime="{Y}090000" reqtime="{Y}093000" optr="anna" box="B" boxno="3"
          pieces="1" weight="1">
-  <puaddress subno="404" postcode="2067" suburb="CHATSWOOD" stopid="5008">Depot
+  <puaddress subno="4" postcode="2176" suburb="CLAREWOOD" stopid="5008">Depot
 1 Hub Rd</puaddress>
-  <stopaddress subno="101" postcode="2000" suburb="SYDNEY" stopid="5009" pieces="1" weight="1">Delta Pty
+  <stopaddress subno="1" postcode="2048" suburb="KENFORD" stopid="5009" pieces="1" weight="1">Delta Pty
 9 King St<service servno="0" number="1" code="STD" name="Standard" basis="F" units="1" dunits="1"
       schfee="2000" fee="2000" gst="200" pay="1200" dpay="1200"/><service servno="1" number="7" code="FL"
       name="Fuel levy" basis="E" units="1" dunits="1" schfee="300" fee="300" gst="30" pay="0" dpay="0"/></stopaddress>
@@ -86,25 +86,25 @@ Instructions: Keep upright</note>
 )";
 
 const char *const SeedCustomers = R"(
-<customer cname="Acme Pty Ltd" clno="ACME" company="1" daddr0="Acme Warehouse" daddr1="10 Pitt St" dsub="SYDNEY"
-          dsubno="101" bphone="02 9876 5432" bcont="Jo" dphone="0412 345 678" dcont="Sam" bf="0" billto="ACME"
+<customer cname="Acme Pty Ltd" clno="ACME" company="1" daddr0="Acme Warehouse" daddr1="10 Pitt St" dsub="KENFORD"
+          dsubno="1" bphone="02 9876 5432" bcont="Jo" dphone="0412 345 678" dcont="Sam" bf="0" billto="ACME"
           bal0="1250.00" bal1="310.50" cbank="City Bank" cbranch="George St" crstat="">
   <references><ref value="PO-1001"/><ref value="PO-1002"/></references>
   <rates codes="STD EXP AD WT HR WP FL"/>
 </customer>
-<customer cname="Beta Logistics" clno="BETA" company="1" daddr0="Beta Logistics" daddr1="7 Blaxland Rd"
-          dsub="RYDE" dsubno="303" bphone="02 9123 4567" bcont="Kim" billto="BETA" crstat="4 No credit">
+<customer cname="Beta Freight" clno="BETA" company="1" daddr0="Beta Freight" daddr1="7 Blaxland Rd"
+          dsub="LANGWOOD" dsubno="3" bphone="02 9123 4567" bcont="Kim" billto="BETA" crstat="4 No credit">
   <references/>
   <rates codes="STD HR WP"/>
 </customer>
 )";
 
 const char *const SeedQueries[] = {
-    R"(<query id="1" subid="1" fromoptr="anna" tooptr="bookings" book="1002" bday="{J}" drno="41" ownno="PO-1002"
+    R"(<query id="1" subid="1" fromoptr="anna" tooptr="bookings" book="1002" bday="{J}" drno="12" ownno="PO-1002"
                mask="N" msg="Customer asks for an ETA" time="{D}1005" opened="{D}1000" raised="1" destination="2"/>)",
-    R"(<query id="1" subid="2" fromoptr="bookings" tooptr="anna" book="1002" bday="{J}" drno="41" ownno="PO-1002"
+    R"(<query id="1" subid="2" fromoptr="bookings" tooptr="anna" book="1002" bday="{J}" drno="12" ownno="PO-1002"
                mask="N" msg="Told 10:30" time="{D}1010" opened="{D}1000" raised="1" destination="1" claimed="anna"/>)",
-    R"(<query id="2" subid="1" fromoptr="Drv 42" tooptr="despatch" book="0" bday="{Y}" drno="42" msg="!REQLOGOFF!"
+    R"(<query id="2" subid="1" fromoptr="Drv B15" tooptr="despatch" book="0" bday="{Y}" drno="15" msg="!REQLOGOFF!"
                time="{D}1130" opened="{D}1130" raised="3" destination="1"/>)",
 };
 

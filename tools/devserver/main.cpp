@@ -1,6 +1,8 @@
 #include "devserver/BoardServer.h"
 #include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
+#include "devserver/JobHandlers.h"
+#include "devserver/JobStore.h"
 #include "devserver/ListServer.h"
 #include "devserver/LoginService.h"
 #include "devserver/RefDataServer.h"
@@ -46,6 +48,9 @@ int main(int argc, char **argv)
     login.setDistanceGrid(devserver::LoginService::MakeDistanceGrid(
         qMax(refData.suburbCount(), 2), [](int s1, int s2) { return (s2 - s1) % 40 + 1; }));
     login.install(server);
+    devserver::JobStore jobs;
+    jobs.seed(QDate::currentDate());
+    devserver::installJobHandlers(server, jobs);
     if (!server.listen(quint16(parser.value(requestPort).toUInt()))) {
         std::fprintf(stderr, "corvane-devserver: cannot listen on the request port: %s\n",
                      qPrintable(server.errorString()));
@@ -56,6 +61,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "corvane-devserver: cannot listen on the list port\n");
         return 1;
     }
+    devserver::publishQueries(lists, jobs);
     devserver::DespatchListStore despatchLists(lists);
     despatchLists.install(server, &refData);
     despatchLists.seed(QDate::currentDate());

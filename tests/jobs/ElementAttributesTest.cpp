@@ -1,0 +1,55 @@
+#include "ListCacheFixture.h"
+
+#include "jobs/ElementAttributes.h"
+
+namespace {
+
+// The one-pass reader takes short cuts for plain numbers and shared texts;
+// whatever the text, it must read what the value helpers read.
+class ElementAttributesTest : public ListCacheTest {
+protected:
+    static const AttributeNames &Names()
+    {
+        static const AttributeNames names{"v", "other"};
+        return names;
+    }
+};
+
+TEST_F(ElementAttributesTest, ReadsAsTheValueHelpersDo)
+{
+    const char *texts[] = {"12",   "-5",     "+7",   " 12",   "12 ",     "2147483647", "2147483648", "-2147483648",
+                           "99999999999", "007", "-",    "",       "abc",     "1.5",        "1,5",        "-37.8230",
+                           "1e3",  ".5",     "5.",   "1,234.5", "  3.2",  "12.50",      "1,250",      "-1250",
+                           "3.",   "x1"};
+    for (const QLocale &locale : {QLocale(QLocale::English, QLocale::Australia), QLocale(QLocale::German, QLocale::Germany)}) {
+        QLocale::setDefault(locale);
+        for (const char *text : texts) {
+            pugi::xml_document doc;
+            pugi::xml_node e = doc.append_child("e");
+            e.append_attribute("V") = text;
+            const ElementAttributes a(e, Names());
+            const std::string where = locale.name().toStdString() + " \"" + text + "\"";
+            EXPECT_EQ(a.integer(0), XMLGetNodeInteger(e, "v")) << where;
+            EXPECT_EQ(a.real(0), XMLGetNodeDouble(e, "v")) << where;
+            EXPECT_EQ(a.cents(0), XMLGetNodeCurrency(e, "v").dividedBy(100)) << where;
+            EXPECT_EQ(a.cut(0, 30, ElementAttributes::Share), XMLGetNodeString(e, "v")) << where;
+            EXPECT_EQ(a.string(0), XMLGetNodeString(e, "v")) << where;
+            EXPECT_FALSE(a.has(1));
+        }
+    }
+}
+
+TEST_F(ElementAttributesTest, FirstAttributeOfANameWinsAndDatesRepeat)
+{
+    pugi::xml_document doc;
+    pugi::xml_node e = doc.append_child("e");
+    e.append_attribute("other") = "110320260930";
+    e.append_attribute("OTHER") = "ignored";
+    e.append_attribute("a-name-longer-than-any-we-know-of-and-then-some-more-characters-still") = "1";
+    const ElementAttributes a(e, Names());
+    EXPECT_EQ(a.dateTime(1), QDateTime(QDate(2026, 3, 11), QTime(9, 30)));
+    EXPECT_EQ(a.dateTime(1), XMLGetNodeDateTime(e, "other"));
+    EXPECT_FALSE(a.dateTime(0).isValid());
+}
+
+}
