@@ -1,0 +1,695 @@
+#include "link/TFZELP.h"
+
+#include "link/Globals.h"
+#include "link/TFConnectionClosed.h"
+#include "link/XMLValues.h"
+#include "platform/Ansi.h"
+#include "platform/Dialogs.h"
+#include "platform/Shell.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QHostAddress>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <algorithm>
+#include <sstream>
+
+TFZELP *FZELP = nullptr;
+TFZELP *FDD2ZELP = nullptr;
+
+namespace {
+
+// A header line longer than this is not a reply of ours.
+constexpr int kMaxHeaderLine = 2000;
+// Larger bodies are refused rather than allocated.
+constexpr qint64 kMaxBody = 256LL * 1024 * 1024;
+// How often waiting requests look at their time-outs.
+constexpr int kWatchMs = 10;
+
+constexpr int kConnectionRefused = 10061;
+
+struct TypeRow {
+    const char *text;
+    const char *extension;
+};
+
+constexpr TypeRow kTypes[] = {
+    {"text/xml", ""},        {"image/gif", ".gif"},     {"image/jpg", ".jpg"},
+    {"binary/data", ".bin"}, {"binary/data", ".pdf"},   {"binary/data", ".bmp"},
+    {"mixed/xml+gif", ""},   {"mixed/xml+jpg", ""},     {"mixed/xml+pdf", ""},
+};
+
+bool validType(int type)
+{
+    return type >= zelXML && type <= zelMIXEDPDF;
+}
+
+bool startsWithNoCase(const QByteArray &line, const char *prefix)
+{
+    return line.size() >= qsizetype(qstrlen(prefix)) && qstrnicmp(line.constData(), prefix, qstrlen(prefix)) == 0;
+}
+
+// A decimal integer after optional leading blanks, nothing after it.
+bool parseLength(const QByteArray &text, qint64 &value)
+{
+    int i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    if (i == text.size())
+        return false;
+    qint64 n = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        n = n * 10 + (text[i] - '0');
+        if (n > kMaxBody * 10)
+            n = kMaxBody * 10; // saturate: it is refused anyway
+    }
+    value = negative ? -n : n;
+    return true;
+}
+
+}
+
+QString ZELPContentTypeText(int type)
+{
+    return validType(type) ? QString::fromLatin1(kTypes[type - 1].text) : QString();
+}
+
+QString ZELPContentTypeExtension(int type)
+{
+    return validType(type) ? QString::fromLatin1(kTypes[type - 1].extension) : QString();
+}
+
+ZELPHooks &zelpHooks()
+{
+    static ZELPHooks hooks;
+    return hooks;
+}
+
+struct TFZELP::Pending {
+    QString module;
+    int inType = zelXML;
+    int outType = zelXML;
+    int timeoutMs = 0;
+    QByteArray wire;
+    QString replyFile;
+    TPZELPCallBack callback;
+    QElapsedTimer started;
+    QEventLoop *loop = nullptr;
+    bool sent = false;
+    bool done = false;
+    bool ok = false;
+    QString error;
+    pugi::xml_document reply;
+    QString writtenFile;
+};
+
+TFZELP::TFZELP(QObject *parent)
+    : QObject(parent)
+    , m_socket(new QTcpSocket(this))
+    , m_timer(new QTimer(this))
+{
+    m_timer->setInterval(kWatchMs);
+    connect(m_timer, &QTimer::timeout, this, &TFZELP::checkDeadlines);
+    connect(m_socket, &QTcpSocket::connected, this, &TFZELP::onConnected);
+    connect(m_socket, &QTcpSocket::readyRead, this, &TFZELP::onReadyRead);
+    connect(m_socket, &QTcpSocket::disconnected, this, &TFZELP::onDisconnected);
+    connect(m_socket, &QTcpSocket::errorOccurred, this,
+            [this](QAbstractSocket::SocketError e) { onSocketError(int(e)); });
+    applyServerSettings();
+}
+
+TFZELP::~TFZELP()
+{
+    // Waiting callers must not touch a freed connection: wake them as failed.
+    for (auto &p : m_queue)
+        if (p->loop)
+            p->loop->quit();
+    if (m_onWire && m_onWire->loop)
+        m_onWire->loop->quit();
+    if (FZELP == this)
+        FZELP = nullptr;
+    if (FDD2ZELP == this)
+        FDD2ZELP = nullptr;
+}
+
+void TFZELP::setServer(const QString &address, quint16 port)
+{
+    m_address = address.trimmed();
+    m_port = port;
+}
+
+void TFZELP::applyServerSettings()
+{
+    setServer(__global_server_address, quint16(__global_zelp_port.trimmed().toUInt()));
+}
+
+QString TFZELP::xmlText() const
+{
+    std::ostringstream out;
+    xml.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return QString::fromStdString(out.str());
+}
+
+bool TFZELP::busy() const
+{
+    return m_onWire || !m_queue.empty() || m_lostWindowOpen;
+}
+
+bool TFZELP::InitXML(const QString &rootnode)
+{
+    xml.reset();
+    xml.append_child(XMLFromQString(rootnode).constData());
+    return true;
+}
+
+bool TFZELP::buildRequest(Pending &p, const QString &module, int inType, int outType, int timeout)
+{
+    if (!validType(inType) || !validType(outType)) {
+        m_lastError = QStringLiteral("Unknown content type");
+        return false;
+    }
+    p.module = module;
+    p.inType = inType;
+    p.outType = outType;
+    p.timeoutMs = qMax(0, timeout) * 1000;
+    p.replyFile = globalFilename.trimmed();
+
+    QByteArray body;
+    qint64 length = 0;
+    if (inType == zelBIN || inType == zelPDF) {
+        body = sendbuf;
+        length = sendbuf.size();
+    } else {
+        const QString text = xmlText();
+        body = platform::toAnsi(text);
+        length = text.size();
+        if (inType >= zelMIXEDGIF) {
+            QFile file(globalFilename);
+            if (!file.open(QIODevice::ReadOnly)) {
+                m_lastError = QStringLiteral("Cannot read ") + globalFilename;
+                return false;
+            }
+            const QByteArray bytes = file.readAll();
+            body += bytes;
+            length += bytes.size();
+        } else {
+            body += '\n';
+            length += 1;
+        }
+    }
+
+    QString head = QStringLiteral("POST /%1 ZELP/1.0\n").arg(module);
+    head += QStringLiteral("Content-Type: %1\n").arg(ZELPContentTypeText(inType));
+    head += QStringLiteral("Content-Length: %1\n").arg(length);
+    head += QStringLiteral("Response-Type: %1\n").arg(ZELPContentTypeText(outType));
+    if (!authid.isEmpty())
+        head += QStringLiteral("Session-ID: %1\n").arg(authid);
+    head += QStringLiteral("Connection: persist\n\n");
+    p.wire = platform::toAnsi(head) + body;
+    return true;
+}
+
+bool TFZELP::MessageZEL(const QString &module, int inType, int outType, int timeout)
+{
+    auto p = std::make_shared<Pending>();
+    if (!buildRequest(*p, module, inType, outType, timeout)) {
+        xml.reset();
+        return false;
+    }
+    QPointer<TFZELP> self(this);
+    QEventLoop loop;
+    p->loop = &loop;
+    enqueue(p);
+    if (!p->done)
+        loop.exec();
+    p->loop = nullptr;
+    if (!self)
+        return false; // the connection was freed during the wait
+    if (!p->done) {
+        // The event loop was told to end (the program is closing): give up.
+        abandon(p);
+        xml.reset();
+        return false;
+    }
+    installReply(*p);
+    return p->ok;
+}
+
+bool TFZELP::MessageZEL(const QString &module, int inType, int outType, int timeout, TPZELPCallBack callback)
+{
+    auto p = std::make_shared<Pending>();
+    if (!buildRequest(*p, module, inType, outType, timeout))
+        return false;
+    p->callback = std::move(callback);
+    return enqueue(p);
+}
+
+bool TFZELP::enqueue(std::shared_ptr<Pending> request)
+{
+    request->started.start();
+    m_queue.push_back(std::move(request));
+    m_timer->start();
+    startNext();
+    return true;
+}
+
+void TFZELP::startNext()
+{
+    if (m_onWire || m_lostWindowOpen || m_queue.empty())
+        return;
+    m_onWire = m_queue.front();
+    m_queue.pop_front();
+    resetReplyState();
+    switch (m_socket->state()) {
+    case QAbstractSocket::ConnectedState:
+        sendHead();
+        break;
+    case QAbstractSocket::HostLookupState:
+    case QAbstractSocket::ConnectingState:
+        break; // goes out on connect
+    default:
+        m_socket->abort();
+        if (m_address.isEmpty()) {
+            failInFlight(QStringLiteral("No server address"), false);
+            return;
+        }
+        m_socket->connectToHost(m_address, m_port);
+        break;
+    }
+}
+
+void TFZELP::onConnected()
+{
+    if (m_onWire && !m_onWire->sent)
+        sendHead();
+}
+
+void TFZELP::sendHead()
+{
+    m_onWire->sent = true;
+    if (m_socket->write(m_onWire->wire) != m_onWire->wire.size()) {
+        failInFlight(QStringLiteral("Write failed"), true);
+        platform::Dialogs::error(QStringLiteral("Error"));
+    }
+}
+
+void TFZELP::resetReplyState()
+{
+    m_readingHeader = true;
+    m_line.clear();
+    m_contentLength = 0;
+    m_body.clear();
+}
+
+void TFZELP::onReadyRead()
+{
+    const QByteArray data = m_socket->readAll();
+    if (!m_onWire || !m_onWire->sent) {
+        // Nothing asked for these bytes: the stream is out of step.
+        m_socket->abort();
+        return;
+    }
+    QByteArray rest;
+    if (m_readingHeader) {
+        m_line += data;
+        for (;;) {
+            const qsizetype end = m_line.indexOf('\n');
+            if (end < 0) {
+                if (m_line.size() > kMaxHeaderLine)
+                    failInFlight(QStringLiteral("Reply header line too long"), true);
+                return;
+            }
+            if (end > kMaxHeaderLine) {
+                failInFlight(QStringLiteral("Reply header line too long"), true);
+                return;
+            }
+            const QByteArray line = m_line.left(end);
+            m_line.remove(0, end + 1);
+            if (line.isEmpty()) {
+                m_readingHeader = false;
+                rest = m_line;
+                m_line.clear();
+                break;
+            }
+            if (!parseHeaderLine(line))
+                return;
+        }
+        if (m_contentLength == 0) {
+            if (!rest.isEmpty()) {
+                failInFlight(QStringLiteral("Reply longer than its Content-Length"), true);
+                return;
+            }
+            auto p = m_onWire;
+            m_onWire.reset();
+            finish(p, false, QStringLiteral("Empty reply"));
+            startNext();
+            return;
+        }
+        m_body.reserve(m_contentLength);
+    } else {
+        rest = data;
+    }
+    if (m_body.size() + rest.size() > m_contentLength) {
+        failInFlight(QStringLiteral("Reply longer than its Content-Length"), true);
+        return;
+    }
+    m_body += rest;
+    if (m_body.size() == m_contentLength)
+        completeBody();
+}
+
+bool TFZELP::parseHeaderLine(const QByteArray &line)
+{
+    // The status code is not used: outcomes travel in the body.
+    if (!startsWithNoCase(line, "Content-Length:"))
+        return true;
+    qint64 length = 0;
+    if (!parseLength(line.mid(16), length) || length < 0) {
+        failInFlight(QStringLiteral("Bad Content-Length in reply"), true);
+        return false;
+    }
+    if (length > kMaxBody) {
+        failInFlight(QStringLiteral("Reply too large"), true);
+        platform::Dialogs::error(
+            QStringLiteral("Out of memory - Oops Trying to allocate %1mb").arg(length / 1000000));
+        return false;
+    }
+    m_contentLength = length;
+    return true;
+}
+
+void TFZELP::completeBody()
+{
+    auto p = m_onWire;
+    m_onWire.reset();
+    const QByteArray body = std::move(m_body);
+    resetReplyState();
+
+    bool ok = true;
+    QString error;
+    if (p->outType == zelXML) {
+        const QByteArray utf8 = platform::fromAnsi(body).toUtf8();
+        if (!p->reply.load_buffer(utf8.constData(), size_t(utf8.size()), pugi::parse_default, pugi::encoding_utf8))
+            p->reply.reset(); // unreadable: an empty document, still an answer
+    } else {
+        QString path = p->replyFile;
+        if (path.isEmpty())
+            path = platform::Shell::tempFileName(QStringLiteral("zelp"), ZELPContentTypeExtension(p->outType));
+        if (QFile::exists(path))
+            QFile::remove(path);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly) && file.write(body) == body.size() && file.flush()) {
+            p->writtenFile = path;
+        } else {
+            ok = false;
+            error = QStringLiteral("Failed to write file ") + path;
+            platform::Dialogs::error(error);
+        }
+    }
+    finish(p, ok, error);
+    startNext();
+}
+
+void TFZELP::finish(const std::shared_ptr<Pending> &p, bool ok, const QString &error)
+{
+    if (p->done)
+        return;
+    p->done = true;
+    p->ok = ok;
+    p->error = error;
+    if (!ok)
+        p->reply.reset();
+    if (m_queue.empty() && !m_onWire)
+        m_timer->stop();
+    if (p->loop) {
+        p->loop->quit();
+    } else if (p->callback) {
+        // Later, from the event loop: the callback may start a request of its
+        // own, which must not run inside this socket's signal.
+        QTimer::singleShot(0, this, [this, p] {
+            installReply(*p);
+            p->callback(p->ok);
+        });
+    }
+}
+
+void TFZELP::installReply(Pending &p)
+{
+    xml.reset();
+    if (p.ok && p.outType == zelXML)
+        xml.reset(p.reply);
+    if (p.ok && !p.writtenFile.isEmpty())
+        globalFilename = p.writtenFile;
+    m_lastError = p.error;
+}
+
+void TFZELP::failInFlight(const QString &error, bool dropConnection)
+{
+    auto p = m_onWire;
+    m_onWire.reset();
+    resetReplyState();
+    if (dropConnection)
+        m_socket->abort();
+    if (p)
+        finish(p, false, error);
+    startNext();
+}
+
+void TFZELP::abandon(const std::shared_ptr<Pending> &p)
+{
+    if (m_onWire == p) {
+        failInFlight(QStringLiteral("Abandoned"), true);
+        return;
+    }
+    const auto it = std::find(m_queue.begin(), m_queue.end(), p);
+    if (it != m_queue.end())
+        m_queue.erase(it);
+    finish(p, false, QStringLiteral("Abandoned"));
+}
+
+void TFZELP::failAll(const QString &error)
+{
+    auto waiting = std::move(m_queue);
+    m_queue.clear();
+    auto p = m_onWire;
+    m_onWire.reset();
+    resetReplyState();
+    m_socket->abort();
+    if (p)
+        finish(p, false, error);
+    for (auto &w : waiting)
+        finish(w, false, error);
+}
+
+void TFZELP::checkDeadlines()
+{
+    const bool closing = zelpHooks().mainWindowClosing && zelpHooks().mainWindowClosing();
+    auto expired = [&](const Pending &p) {
+        return p.started.elapsed() >= (closing ? qint64(closingLimitMs) : qint64(p.timeoutMs));
+    };
+    if (m_onWire && expired(*m_onWire)) {
+        // Closing the socket makes sure a late reply is never taken for the next one's.
+        failInFlight(QStringLiteral("Timed out"), true);
+    }
+    for (auto it = m_queue.begin(); it != m_queue.end();) {
+        if (expired(**it)) {
+            auto p = *it;
+            it = m_queue.erase(it);
+            finish(p, false, QStringLiteral("Timed out waiting for the connection"));
+        } else {
+            ++it;
+        }
+    }
+    if (m_queue.empty() && !m_onWire)
+        m_timer->stop();
+}
+
+void TFZELP::onDisconnected()
+{
+    if (m_onWire && m_onWire->sent)
+        failInFlight(QStringLiteral("Connection closed by the server"), false);
+}
+
+void TFZELP::onSocketError(int error)
+{
+    if (error == QAbstractSocket::RemoteHostClosedError)
+        return; // the disconnect handles it
+    if (error != QAbstractSocket::ConnectionRefusedError) {
+        if (m_onWire)
+            failInFlight(m_socket->errorString(), true);
+        return;
+    }
+    failAll(QStringLiteral("Connection refused"));
+    if (loginRunning) {
+        platform::Dialogs::error(QStringLiteral("Failed to connect to ZEL Server. Error %1").arg(kConnectionRefused));
+        return;
+    }
+    if (m_lostWindowOpen)
+        return;
+    // Nothing goes out on this connection while the window is up.
+    m_lostWindowOpen = true;
+    QTimer::singleShot(0, this, [this] {
+        const auto &hook = zelpHooks().connectionLost;
+        if (hook)
+            hook(kConnectionRefused);
+        else
+            ConnectionToServerClosed(kConnectionRefused);
+        offline = true;
+        m_lostWindowOpen = false;
+        startNext();
+    });
+}
+
+void TFZELP::closeConnection()
+{
+    if (m_onWire)
+        failInFlight(QStringLiteral("Connection closed"), true);
+    m_socket->abort();
+}
+
+bool TFZELP::isConnected() const
+{
+    return m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+// ---- Service calls -------------------------------------------------------------
+
+pugi::xml_node TFZELP::GetFirstNode(const QString &name, const pugi::xml_node &node)
+{
+    const pugi::xml_node zel = XMLFindSelfOrSibling(node, u"zel");
+    const pugi::xml_node child = XMLFindChild(zel, name);
+    if (!child || XMLGetNodeRawString(child, u"command").compare(QStringLiteral("ERROR"), Qt::CaseInsensitive) == 0)
+        return pugi::xml_node();
+    return child;
+}
+
+pugi::xml_node TFZELP::GetFirstNode(const QString &name) const
+{
+    return GetFirstNode(name, xml.document_element());
+}
+
+bool TFZELP::Login(const QString &username, const QString &password, QString &reason)
+{
+    authid.clear();
+    InitXML(QStringLiteral("authenticate"));
+    pugi::xml_node root = xml.document_element();
+    XMLSetAttribute(root, u"user", XMLGetString(username));
+    XMLSetAttribute(root, u"password", XMLGetString(password));
+    XMLSetAttribute(root, u"scope", QStringLiteral("24 hours"));
+    if (!MessageZEL(QStringLiteral("authenticate"), zelXML, zelXML, 25)) {
+        platform::Dialogs::error(QStringLiteral("Failed authentication"));
+        return false;
+    }
+    const pugi::xml_node answer = xml.document_element();
+    if (!answer) {
+        platform::Dialogs::error(QStringLiteral("Unknown message [") + xmlText() + QStringLiteral("]"));
+        return false;
+    }
+    if (XMLGetNodeString(answer, u"status").compare(QStringLiteral("fail"), Qt::CaseInsensitive) == 0) {
+        reason = XMLGetNodeString(answer, u"reason");
+        return false;
+    }
+    authid = XMLGetNodeString(answer, u"id");
+    return true;
+}
+
+QString TFZELP::ZELGetConfigString(const QString &major, const QString &minor)
+{
+    InitXML();
+    pugi::xml_node e = xml.document_element().append_child("getconfig");
+    XMLSetAttribute(e, u"major", XMLGetString(major));
+    XMLSetAttribute(e, u"minor", XMLGetString(minor));
+    if (!MessageZEL(QStringLiteral("zelpconfig"), zelXML, zelXML, 25))
+        return QString();
+    const pugi::xml_node root = xml.document_element();
+    return XMLNameIs(root, u"getconfig") ? XMLGetNodeString(root, u"result") : QString();
+}
+
+bool TFZELP::AddZELPNote(int book, int bday, const Note *note)
+{
+    if (!note)
+        return false;
+    InitXML(QStringLiteral("notes"));
+    pugi::xml_node root = xml.document_element();
+    pugi::xml_node version = root.append_child("version");
+    XMLSetAttribute(version, u"version", QStringLiteral("1.0"));
+    XMLSetAttribute(version, u"id", QString());
+    pugi::xml_node e = root.append_child("notes");
+    const bool driverNote = note->driver >= 1;
+    XMLSetAttribute(e, u"command", driverNote ? QStringLiteral("adddrivernote") : QStringLiteral("add"));
+    XMLSetAttribute(e, u"number", XMLGetString(book));
+    XMLSetAttribute(e, u"date", XMLGetStringZELDate(bday));
+    XMLSetAttribute(e, u"time", XMLGetStringDateTime(note->created));
+    XMLSetAttribute(e, u"optr", XMLGetString(note->optr));
+    XMLSetAttribute(e, u"code", XMLGetString(note->code));
+    if (driverNote)
+        XMLSetAttribute(e, u"driver", XMLGetString(note->driver));
+    XMLSetAttribute(e, u"note", XMLGetString(note->note));
+    if (!MessageZEL(QStringLiteral("notes"), zelXML, zelXML, 10))
+        return false;
+    const pugi::xml_node answer = GetFirstNode(QStringLiteral("notes"));
+    return XMLGetNodeString(answer, u"status").compare(QStringLiteral("failed"), Qt::CaseInsensitive) != 0;
+}
+
+bool TFZELP::SaveFile(const QString &filename, const pugi::xml_node &data)
+{
+    TFZELP *c = FZELP ? FZELP : this;
+    c->InitXML();
+    pugi::xml_node e = c->xml.document_element().append_child("xmlsave");
+    XMLSetAttribute(e, u"filename", filename);
+    if (data)
+        e.append_copy(data);
+    return c->MessageZEL(QStringLiteral("zelpsmallfiles"), zelXML, zelXML, 25);
+}
+
+bool TFZELP::LoadFile(const QString &filename, pugi::xml_node data)
+{
+    TFZELP *c = FZELP ? FZELP : this;
+    c->InitXML();
+    pugi::xml_node e = c->xml.document_element().append_child("xmlload");
+    XMLSetAttribute(e, u"filename", filename);
+    if (!c->MessageZEL(QStringLiteral("zelpsmallfiles"), zelXML, zelXML, 25))
+        return false;
+    const pugi::xml_node answer = c->GetFirstNode(QStringLiteral("xmlload"));
+    if (!answer)
+        return false;
+    if (data)
+        data.append_copy(answer);
+    return true;
+}
+
+bool TFZELP::SendFile(const QString &filename)
+{
+    QFile file(filename);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_lastError = QStringLiteral("Cannot read ") + filename;
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    sendbuf = QStringLiteral("%1").arg(bytes.size(), 16).toLatin1() + bytes;
+    const bool ok = MessageZEL(QStringLiteral("zelpsavebinaryfiles"), zelBIN, zelXML, 25);
+    sendbuf.clear();
+    return ok;
+}
+
+bool TFZELP::ErrorText(const QString &node, const QString &command, const QString &error)
+{
+    for (pugi::xml_node n = XMLFindSelfOrSibling(xml.first_child(), node); n; n = n.next_sibling()) {
+        if (n.type() != pugi::node_element)
+            continue;
+        if (XMLGetNodeRawString(n, u"command") == command && XMLGetNodeRawString(n, u"status") == QLatin1String("FAILURE")) {
+            platform::Dialogs::error(error + QLatin1Char('\r') + XMLGetNodeRawString(n, u"error"));
+            return true;
+        }
+    }
+    return false;
+}
