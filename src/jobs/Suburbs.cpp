@@ -1,0 +1,244 @@
+#include "jobs/Suburbs.h"
+
+#include "link/LayoutOptions.h"
+#include "link/ReferenceData.h"
+#include "link/XMLValues.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace {
+
+struct CompanySuburbs {
+    std::vector<std::unique_ptr<TSuburb>> owned;
+    QList<const TSuburb *> list;
+    QList<TSuburbName> names;
+    std::vector<std::unique_ptr<TSuburb>> byNumber; // indexed by suburb number
+};
+
+struct SuburbStore {
+    std::array<CompanySuburbs, maxCompanies + 1> companies;
+    QList<const TSuburb *> mine;
+};
+
+SuburbStore &store()
+{
+    static SuburbStore s;
+    return s;
+}
+
+int ci(const QString &a, const QString &b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive);
+}
+
+const QList<const TSuburb *> &noSuburbs()
+{
+    static const QList<const TSuburb *> none;
+    return none;
+}
+
+bool sortBefore(const TSuburb *a, const TSuburb *b, int order)
+{
+    if (order == 1) {
+        if (__global_usa)
+            return ci(a->abbrev, b->abbrev) < 0;
+        return a->postcode < b->postcode;
+    }
+    const int byName = ci(a->name, b->name);
+    return byName != 0 ? byName < 0 : ci(a->abbrev, b->abbrev) < 0;
+}
+
+} // namespace
+
+TSuburb TSuburb::Create(const pugi::xml_node &element)
+{
+    TSuburb s;
+    s.code = XMLGetNodeInteger(element, "code");
+    s.use = XMLGetNodeInteger(element, "uses");
+    s.name = XMLGetNodeString(element, "name").left(30);
+    s.abbrev = XMLGetNodeString(element, "abbrev").left(10);
+    s.postcode = XMLGetNodeInteger(element, "postcode");
+    s.zone = XMLGetNodeInteger(element, "zone");
+    s.comp = XMLGetNodeInteger(element, "siteid");
+    s.slat = XMLGetNodeDouble(element, "lat");
+    s.slong = XMLGetNodeDouble(element, "long");
+    return s;
+}
+
+QString SuburbNameKey(const TSuburb &sub)
+{
+    if (__global_usa)
+        return sub.name + u' ' + sub.abbrev;
+    if (sub.postcode != 0)
+        return sub.name + u' ' + QString::number(sub.postcode);
+    return sub.name;
+}
+
+void InitSuburbs()
+{
+    for (CompanySuburbs &c : store().companies) {
+        c.owned.clear();
+        c.list.clear();
+        c.names.clear();
+        c.byNumber.clear();
+        c.byNumber.resize(maxSuburbs + 1);
+    }
+    store().mine.clear();
+}
+
+bool AddSuburb(int company, std::unique_ptr<TSuburb> sub)
+{
+    if (!sub)
+        return false;
+    if (company < 0 || company > maxCompanies) {
+        ReportReferenceProblem(QStringLiteral("Suburb %1 of company %2: no such company").arg(sub->code).arg(company));
+        return false;
+    }
+    CompanySuburbs &c = store().companies[company];
+    const TSuburb *s = sub.get();
+    c.owned.push_back(std::move(sub));
+    c.list.append(s);
+    const QString key = SuburbNameKey(*s);
+    auto at = std::lower_bound(c.names.begin(), c.names.end(), key,
+                               [](const TSuburbName &n, const QString &k) { return ci(n.key, k) < 0; });
+    if (at == c.names.end() || ci(at->key, key) != 0)
+        c.names.insert(at, TSuburbName{key, s});
+    return true;
+}
+
+bool AddCompanySuburb(int comp, std::unique_ptr<TSuburb> sub)
+{
+    if (!sub)
+        return false;
+    if (comp < 0)
+        comp = 0;
+    if (comp > maxCompanies || sub->code < 1 || sub->code > maxSuburbs) {
+        ReportReferenceProblem(QStringLiteral("Suburb %1 of company %2 lies outside the suburb tables")
+                                   .arg(sub->code)
+                                   .arg(comp));
+        return false;
+    }
+    CompanySuburbs &c = store().companies[comp];
+    if (c.byNumber.empty())
+        c.byNumber.resize(maxSuburbs + 1);
+    c.byNumber[sub->code] = std::move(sub);
+    return true;
+}
+
+const TSuburb *GetSuburbByNumber(int comp, int subno)
+{
+    if (comp < 0)
+        comp = 0;
+    if (comp > maxCompanies || subno < 1 || subno > maxSuburbs)
+        return nullptr;
+    const CompanySuburbs &c = store().companies[comp];
+    return c.byNumber.empty() ? nullptr : c.byNumber[subno].get();
+}
+
+QString GetSuburbName(int comp, int subno)
+{
+    const TSuburb *s = GetSuburbByNumber(comp, subno);
+    if (!s)
+        return {};
+    if (__global_usa)
+        return s->abbrev;
+    const QString name = s->name.trimmed();
+    return s->postcode != 0 ? name + u' ' + QString::asprintf("%04d", s->postcode) : name;
+}
+
+QString GetSuburbPostCode(int comp, int subno)
+{
+    const TSuburb *s = GetSuburbByNumber(comp, subno);
+    if (!s)
+        return {};
+    if (__global_usa)
+        return s->abbrev;
+    return s->postcode != 0 ? QString::number(s->postcode) : QString();
+}
+
+QString GetSuburbAbbrev(int comp, int subno)
+{
+    const TSuburb *s = GetSuburbByNumber(comp, subno);
+    return s ? s->abbrev : QString();
+}
+
+QString GetSuburbZipCode(int comp, int subno)
+{
+    return GetSuburbAbbrev(comp, subno);
+}
+
+const QList<const TSuburb *> &suburbList(int company)
+{
+    if (company < 0 || company > maxCompanies)
+        return noSuburbs();
+    return store().companies[company].list;
+}
+
+const QList<TSuburbName> &suburbNames(int company)
+{
+    static const QList<TSuburbName> none;
+    if (company < 0 || company > maxCompanies)
+        return none;
+    return store().companies[company].names;
+}
+
+void SortSuburbs(int company, int order)
+{
+    auto less = [order](const TSuburb *a, const TSuburb *b) { return sortBefore(a, b, order); };
+    if (company >= 0 && company <= maxCompanies) {
+        QList<const TSuburb *> &list = store().companies[company].list;
+        std::stable_sort(list.begin(), list.end(), less);
+    }
+    std::stable_sort(store().mine.begin(), store().mine.end(), less);
+}
+
+void SetMySuburbList(int comp, bool allsubs)
+{
+    store().mine.clear();
+    for (const TSuburb *s : suburbList(comp < 0 ? 0 : comp))
+        if (allsubs || s->comp == 0)
+            store().mine.append(s);
+}
+
+const QList<const TSuburb *> &mySuburbList()
+{
+    return store().mine;
+}
+
+const TSuburb *GetSuburbByZipCode(int, const QString &zipcode)
+{
+    for (const TSuburb *s : std::as_const(store().mine)) {
+        const int c = ci(s->abbrev, zipcode);
+        if (c >= 0)
+            return c == 0 ? s : nullptr;
+    }
+    return nullptr;
+}
+
+QString GetState(int code)
+{
+    if (code <= 0 || code >= 8000 || (code >= 1000 && code <= 1999))
+        return {};
+    if (code <= 199 || (code >= 300 && code <= 999))
+        return QStringLiteral("NT");
+    if (code <= 299)
+        return QStringLiteral("ACT");
+    if (code <= 2999)
+        return (code >= 2600 && code <= 2619) || (code >= 2900 && code <= 2920) ? QStringLiteral("ACT")
+                                                                                : QStringLiteral("NSW");
+    static const char *const states[] = {"VIC", "QLD", "SA", "WA", "TAS"};
+    return QString::fromLatin1(states[code / 1000 - 3]);
+}
+
+void ResetSuburbs()
+{
+    for (CompanySuburbs &c : store().companies) {
+        c.owned.clear();
+        c.list.clear();
+        c.names.clear();
+        c.byNumber.clear();
+    }
+    store().mine.clear();
+}

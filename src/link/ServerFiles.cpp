@@ -1,0 +1,62 @@
+#include "link/ServerFiles.h"
+
+#include "link/TFZELP.h"
+#include "link/XMLValues.h"
+
+namespace {
+
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+pugi::xml_node firstElement(const pugi::xml_node &node)
+{
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element)
+            return c;
+    return {};
+}
+
+} // namespace
+
+bool IsSuccess(const pugi::xml_node &element)
+{
+    return XMLGetNodeString(element, "STATUS").compare(QLatin1String("SUCCESS"), Qt::CaseInsensitive) == 0;
+}
+
+bool LoadServerFile(const QString &filename, pugi::xml_document &file, QString *error)
+{
+    file.reset();
+    if (!FZELP)
+        return fail(error, QStringLiteral("No server connection"));
+    pugi::xml_document holder;
+    pugi::xml_node into = holder.append_child("reply");
+    if (!FZELP->LoadFile(filename, into))
+        return fail(error, QStringLiteral("No reply loading %1").arg(filename));
+    const pugi::xml_node load = firstElement(into);
+    if (!IsSuccess(load))
+        return fail(error, QStringLiteral("The server could not load %1").arg(filename));
+    const pugi::xml_node root = firstElement(load);
+    if (!root)
+        return fail(error, QStringLiteral("%1 is empty").arg(filename));
+    file.append_copy(root);
+    return true;
+}
+
+bool SaveServerFile(const QString &filename, const pugi::xml_node &root, QString *error)
+{
+    if (!FZELP)
+        return fail(error, QStringLiteral("No server connection"));
+    if (!FZELP->SaveFile(filename, root))
+        return fail(error, QStringLiteral("No reply saving %1").arg(filename));
+    const pugi::xml_node saved = FZELP->GetFirstNode(QStringLiteral("xmlsave"));
+    if (!IsSuccess(saved)) {
+        const QString reason = XMLGetNodeString(saved, "ERROR");
+        return fail(error, reason.isEmpty() ? QStringLiteral("The server did not save %1").arg(filename)
+                                            : QStringLiteral("The server did not save %1: %2").arg(filename, reason));
+    }
+    return true;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+// The small XML files the server keeps for the console (preferences, zones,
+// ranks, redirects…), read and written through FZELP's file service.
+
+#include <QString>
+
+#include <pugixml.hpp>
+
+// Reads the file; its stored root becomes file's document element. False,
+// with the reason, when no reply came, the reply has no "xmlload", its
+// STATUS is not "SUCCESS" or it holds no root.
+bool LoadServerFile(const QString &filename, pugi::xml_document &file, QString *error = nullptr);
+
+// Stores root as the file. False, with the reason, unless the server
+// confirmed the save with STATUS "SUCCESS".
+bool SaveServerFile(const QString &filename, const pugi::xml_node &root, QString *error = nullptr);
+
+// A reply element's status attribute ("STATUS" or "status") is "SUCCESS",
+// without regard to case.
+bool IsSuccess(const pugi::xml_node &element);
