@@ -1,0 +1,313 @@
+// The full job's requests: quote, pay pricing, job start and finish times and
+// return-trip minutes. None shows anything; false means no reply.
+#include "jobs/TZELJob.h"
+
+#include "jobs/FieldText.h"
+#include "jobs/Gst.h"
+#include "jobs/JobSiteValues.h"
+#include "link/TFZELP.h"
+#include "link/XMLValues.h"
+#include "link/ZELTools.h"
+
+namespace {
+
+constexpr int RequestTimeout = 25;
+
+Currency fromCents(const pugi::xml_node &xml, const char *name)
+{
+    return XMLGetNodeCurrency(xml, name).dividedBy(100);
+}
+
+Currency quantity(const pugi::xml_node &xml, const char *name)
+{
+    return Currency::fromDouble(XMLGetNodeDouble(xml, name));
+}
+
+bool isFlatOrExtra(QChar basis)
+{
+    const QChar b = basis.toUpper();
+    return b == QLatin1Char('F') || b == QLatin1Char('E');
+}
+
+// A hhmm integer as a time of day; 0 and nonsense are "not set".
+QTime shortTime(const pugi::xml_node &xml, const char *name)
+{
+    const int hhmm = XMLGetNodeInteger(xml, name);
+    return hhmm > 0 ? ConvertZELTimeToTime(hhmm) : QTime();
+}
+
+// A new command element under a fresh `zel` root of FZELP's document.
+pugi::xml_node startRequest(const char *element)
+{
+    FZELP->InitXML(QStringLiteral("zel"));
+    return FZELP->xml.document_element().append_child(element);
+}
+
+// The reply's first element when it is named name and is not an error answer.
+pugi::xml_node firstReplyChildNamed(const char *name)
+{
+    const pugi::xml_node first = FZELP->xml.document_element().find_child(
+        [](const pugi::xml_node &n) { return n.type() == pugi::node_element; });
+    if (!XMLNameIs(first, name) || XMLGetNodeString(first, "command").compare(u"ERROR", Qt::CaseInsensitive) == 0)
+        return {};
+    return first;
+}
+
+const char *const ExtraTimeKinds[4] = {"startjob", "finishjob", "startjobdriver", "finishjobdriver"};
+
+}
+
+void TZELJob::readPricedLine(TService &line, const pugi::xml_node &service, bool fixedLineZero) const
+{
+    line.rateno = XMLGetNodeInteger(service, "number");
+    line.Code = FieldText(XMLGetNodeString(service, "code"), 10);
+    line.desc = FieldText(XMLGetNodeString(service, "name"), 20);
+    const QChar basis = XMLGetNodeChar(service, "basis");
+    if (!basis.isNull())
+        line.basis = basis;
+    const bool extra = line.basis.toUpper() == QLatin1Char('E');
+
+    if (!fixedLineZero) {
+        if (!line.f10) {
+            line.charge = fromCents(service, "fee");
+            line.scharge = fromCents(service, "schfee");
+        }
+        line.dpay = fromCents(service, "pay");
+        line.levy = fromCents(service, "levy");
+        line.levygst = fromCents(service, "levygst");
+    }
+    if (!fixedLineZero || extra) {
+        const Currency serverGst = fromCents(service, "gst");
+        // A hand-typed charge is kept, so its GST must follow that charge,
+        // not the server's price; a line the server charges no GST on stays free.
+        line.gst = line.f10 && !serverGst.isZero() ? GstOnCharge(line.charge) : serverGst;
+    }
+    line.qty = quantity(service, "units");
+    line.dqty = quantity(service, "dunits");
+    if (isFlatOrExtra(line.basis) && line.qty.isZero())
+        line.qty = Currency::fromUnits(1);
+}
+
+bool TZELJob::PriceJob()
+{
+    if (!FZELP)
+        return false;
+    pugi::xml_node booking = startRequest("booking");
+    XMLSetAttribute(booking, "command", timeC.isValid() ? QStringLiteral("QUOTEWITHDPAY") : QStringLiteral("QUOTE"));
+    XMLSetAttribute(booking, "book", XMLGetString(book));
+    XMLSetAttribute(booking, "quotebook", XMLGetString(book));
+    XMLSetAttribute(booking, "bday", XMLGetStringZELDateDDMMYYYY(bday));
+    XMLSetAttribute(booking, "smartrating", QStringLiteral("true"));
+    CreateXMLJob(booking, true);
+    if (!FZELP->MessageZEL(QStringLiteral("booking"), zelXML, zelXML, RequestTimeout))
+        return false;
+
+    const pugi::xml_node reply = FZELP->GetFirstNode(QStringLiteral("booking"));
+    const bool fixedPrice = IsFixedPrice();
+    for (pugi::xml_node stopEl = XMLFindChild(reply, "stopaddress"); stopEl;
+         stopEl = XMLNextSibling(stopEl, "stopaddress")) {
+        const int stopno = XMLGetNodeInteger(stopEl, "stopno");
+        if (stopno < 0 || stopno >= int(Stops.size()))
+            break;
+        for (pugi::xml_node svc = XMLFindChild(stopEl, "service"); svc; svc = XMLNextSibling(svc, "service")) {
+            const int servno = XMLGetNodeInteger(svc, "servno");
+            TService *line = Stops[std::size_t(stopno)].GetServNumber(servno, true);
+            if (line)
+                readPricedLine(*line, svc, fixedPrice && servno == 0);
+        }
+    }
+    return true;
+}
+
+bool TZELJob::LoadExtraPayInfo()
+{
+    if (!FZELP)
+        return false;
+    pugi::xml_node pricepay = startRequest("pricepay");
+    XMLSetAttribute(pricepay, "command", QStringLiteral("load"));
+    XMLSetAttribute(pricepay, "book", XMLGetString(book));
+    XMLSetAttribute(pricepay, "bday", XMLGetStringZELDateYYYMMDD(bday));
+    if (!FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, RequestTimeout))
+        return false;
+    return LoadPricePayDetails(FZELP->xml.document_element(), false);
+}
+
+static bool sendPricePay(TZELJob &job, const QString &command)
+{
+    if (!FZELP)
+        return false;
+    pugi::xml_node pricepay = startRequest("pricepay");
+    XMLSetAttribute(pricepay, "command", command);
+    XMLSetAttribute(pricepay, "book", XMLGetString(job.book));
+    XMLSetAttribute(pricepay, "bday", XMLGetStringZELDateYYYMMDD(job.bday));
+    job.CreateXMLJob(pricepay, true);
+    if (!FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, RequestTimeout))
+        return false;
+    return job.LoadPricePayDetails(FZELP->xml.document_element(), true);
+}
+
+bool TZELJob::PricePay()
+{
+    return sendPricePay(*this, QStringLiteral("price"));
+}
+
+bool TZELJob::PriceGlimstrowJob()
+{
+    return sendPricePay(*this, QStringLiteral("priceglimstrow"));
+}
+
+bool TZELJob::LoadPricePayDetails(const pugi::xml_node &xml, bool notimes)
+{
+    const pugi::xml_node reply = TFZELP::GetFirstNode(QStringLiteral("pricepay"), xml);
+    for (pugi::xml_node stopEl = XMLFindChild(reply, "stopaddress"); stopEl;
+         stopEl = XMLNextSibling(stopEl, "stopaddress")) {
+        TStop *stop = GetStopNo(XMLGetNodeInteger(stopEl, "stopno"));
+        if (!stop)
+            continue;
+        for (pugi::xml_node svc = XMLFindChild(stopEl, "service"); svc; svc = XMLNextSibling(svc, "service")) {
+            TService *line = stop->GetServNumber(XMLGetNodeInteger(svc, "servno"), false);
+            if (!line)
+                break;
+            if (line->f10)
+                continue;
+            line->rateno = XMLGetNodeInteger(svc, "number");
+            const QString code = XMLGetNodeString(svc, "code");
+            if (code.compare(line->Code, Qt::CaseInsensitive) != 0)
+                continue;
+            line->Code = FieldText(code, 10);
+            line->desc = FieldText(XMLGetNodeString(svc, "name"), 20);
+            const Currency dpay = fromCents(svc, "dpay");
+            line->dpay = dpay > Currency() ? dpay : fromCents(svc, "pay");
+            line->scharge = fromCents(svc, "schfee");
+            line->charge = fromCents(svc, "fee");
+            const QChar basis = XMLGetNodeChar(svc, "basis");
+            line->basis = basis.isNull() ? QLatin1Char(' ') : basis;
+            line->gst = fromCents(svc, "gst");
+            line->qty = quantity(svc, "units");
+            line->dqty = quantity(svc, "dunits");
+            if (!notimes) {
+                line->cstart = shortTime(svc, "cstart");
+                line->cfinish = shortTime(svc, "cfinish");
+                line->dstart = shortTime(svc, "dstart");
+                line->dfinish = shortTime(svc, "dfinish");
+                line->dbreak = XMLGetNodeInteger(svc, "dbreak");
+                line->cbreak = XMLGetNodeInteger(svc, "cbreak");
+                line->dreturn = XMLGetNodeInteger(svc, "dreturn");
+                line->creturn = XMLGetNodeInteger(svc, "creturn");
+                line->preturn = XMLGetNodeInteger(svc, "preturn");
+                line->drno = XMLGetNodeInteger(svc, "drno");
+            }
+            if (isFlatOrExtra(line->basis) && line->qty.isZero())
+                line->qty = Currency::fromUnits(1);
+        }
+    }
+    return true;
+}
+
+bool TZELJob::sendStopTimes(bool save)
+{
+    if (!FZELP || Stops.size() < 2)
+        return false;
+    const int lastStop = int(Stops.size()) - 1;
+    std::array<QDateTime *, 4> fields = {&startJob, &finishJob, &startJobDriver, &finishJobDriver};
+
+    FZELP->InitXML(QStringLiteral("zel"));
+    pugi::xml_node root = FZELP->xml.document_element();
+    for (int k = 0; k < 4; ++k) {
+        const bool start = k % 2 == 0;
+        const TStop &stop = start ? Stops.front() : Stops.back();
+        pugi::xml_node el = root.append_child("stoptime");
+        if (save) {
+            XMLSetAttribute(el, "command", QStringLiteral("stoptime"));
+            XMLSetAttribute(el, "kind", QString::fromLatin1(ExtraTimeKinds[k]));
+            XMLSetAttribute(el, "stopid", XMLGetString(stop.stopid));
+            XMLSetAttribute(el, "stopno", XMLGetString(start ? 0 : lastStop));
+            XMLSetAttribute(el, "book", XMLGetString(book));
+            XMLSetAttribute(el, "bday", XMLGetStringZELDateYYYMMDD(bday));
+            XMLSetAttribute(el, "driver", XMLGetString(driver));
+            XMLSetAttribute(el, "optr", XMLGetString(jobsite::loginName()));
+            XMLSetAttribute(el, "time", XMLGetStringDateTime(*fields[k]));
+        } else {
+            XMLSetAttribute(el, "command", QStringLiteral("load"));
+            XMLSetAttribute(el, "stopid", XMLGetString(stop.stopid));
+            XMLSetAttribute(el, "type", QString::fromLatin1(ExtraTimeKinds[k]));
+        }
+    }
+    if (!FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, RequestTimeout))
+        return false;
+
+    for (pugi::xml_node el = XMLFindChild(FZELP->xml.document_element(), "stoptime"); el;
+         el = XMLNextSibling(el, "stoptime")) {
+        const QString type = XMLGetNodeString(el, "type");
+        for (int k = 0; k < 4; ++k)
+            if (type.compare(QLatin1String(ExtraTimeKinds[k]), Qt::CaseInsensitive) == 0)
+                *fields[k] = XMLGetNodeDateTime(el, "time");
+    }
+    return true;
+}
+
+bool TZELJob::LoadExtraJobTimes()
+{
+    return sendStopTimes(false);
+}
+
+bool TZELJob::SaveExtraJobTimes()
+{
+    return sendStopTimes(true);
+}
+
+bool TZELJob::LoadReturnTimes()
+{
+    if (!FZELP)
+        return false;
+    pugi::xml_node request = startRequest("returntime");
+    XMLSetAttribute(request, "command", QStringLiteral("load"));
+    XMLSetAttribute(request, "book", XMLGetString(book));
+    XMLSetAttribute(request, "bday", XMLGetStringZELDateYYYMMDD(bday));
+    if (!FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, RequestTimeout))
+        return false;
+    const pugi::xml_node reply = firstReplyChildNamed("returntime");
+    if (!reply)
+        return false;
+    TStop *stop = GetStopNo(1);
+    for (pugi::xml_node el = reply.first_child(); el; el = el.next_sibling()) {
+        if (el.type() != pugi::node_element || !stop)
+            continue;
+        TService *line = stop->GetServNumber(XMLGetNodeInteger(el, "line"), false);
+        if (!line)
+            continue;
+        if (XMLHasAttribute(el, "pickup"))
+            line->preturn = XMLGetNodeInteger(el, "pickup");
+        else if (XMLHasAttribute(el, "pickupcalc"))
+            line->preturn = XMLGetNodeInteger(el, "pickupcalc");
+        if (XMLHasAttribute(el, "drop"))
+            line->creturn = XMLGetNodeInteger(el, "drop");
+        else if (XMLHasAttribute(el, "dropcalc"))
+            line->creturn = XMLGetNodeInteger(el, "dropcalc");
+    }
+    return true;
+}
+
+bool TZELJob::SaveReturnTimes()
+{
+    if (!FZELP)
+        return false;
+    pugi::xml_node request = startRequest("returntime");
+    XMLSetAttribute(request, "command", QStringLiteral("save"));
+    XMLSetAttribute(request, "book", XMLGetString(book));
+    XMLSetAttribute(request, "bday", XMLGetStringZELDateYYYMMDD(bday));
+    if (const TStop *stop = GetStopNo(1)) {
+        for (std::size_t j = 0; j < stop->SServices.size(); ++j) {
+            const TService &line = stop->SServices[j];
+            if (line.basis != QLatin1Char('T'))
+                continue;
+            pugi::xml_node serv = request.append_child("serv");
+            XMLSetAttribute(serv, "line", XMLGetString(int(j)));
+            XMLSetAttribute(serv, "pickup", XMLGetString(line.preturn));
+            XMLSetAttribute(serv, "drop", XMLGetString(line.creturn));
+        }
+    }
+    if (!FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, RequestTimeout))
+        return false;
+    return bool(firstReplyChildNamed("returntime"));
+}
