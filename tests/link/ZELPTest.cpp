@@ -249,9 +249,15 @@ TEST_F(ZELPTest, ARequestOnABusyConnectionWaitsItsTurnAndEachCallerGetsItsOwnRep
     // A synchronous request started from an event while another one waits.
     server.clearReceived();
     QString innerSaw;
-    QTimer::singleShot(50, &zelp, [&] {
-        build("inner");
-        innerSaw = zelp.MessageZEL(QStringLiteral("fast"), zelXML, zelXML, 5) ? replyElement() : QStringLiteral("failed");
+    // Started as soon as the outer request is on the wire.
+    QObject::connect(&server, &DevServer::requestReceived, &zelp, [&](const QString &module) {
+        if (module != QLatin1String("slow") || !innerSaw.isEmpty())
+            return;
+        innerSaw = QStringLiteral("started");
+        QTimer::singleShot(0, &zelp, [&] {
+            build("inner");
+            innerSaw = zelp.MessageZEL(QStringLiteral("fast"), zelXML, zelXML, 5) ? replyElement() : QStringLiteral("failed");
+        });
     });
     build("outer");
     ASSERT_TRUE(zelp.MessageZEL(QStringLiteral("slow"), zelXML, zelXML, 5));

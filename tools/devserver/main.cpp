@@ -1,4 +1,6 @@
 #include "devserver/DevServer.h"
+#include "devserver/ListServer.h"
+#include "devserver/UpdateHttpServer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -15,7 +17,13 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     QCommandLineOption requestPort(QStringLiteral("request-port"), QStringLiteral("Request port (default 8990)."),
                                    QStringLiteral("port"), QStringLiteral("8990"));
+    QCommandLineOption listPort(QStringLiteral("list-port"), QStringLiteral("List channel port (default 9010)."),
+                                QStringLiteral("port"), QStringLiteral("9010"));
+    QCommandLineOption updatePort(QStringLiteral("update-port"), QStringLiteral("Update service port (default 8991)."),
+                                  QStringLiteral("port"), QStringLiteral("8991"));
     parser.addOption(requestPort);
+    parser.addOption(listPort);
+    parser.addOption(updatePort);
     parser.process(app);
 
     devserver::DevServer server;
@@ -24,7 +32,16 @@ int main(int argc, char **argv)
                      qPrintable(server.errorString()));
         return 1;
     }
-    std::printf("corvane-devserver: requests on 127.0.0.1:%u\n", server.requestPort());
+    devserver::ListServer lists;
+    if (!lists.listen(quint16(parser.value(listPort).toUInt()))) {
+        std::fprintf(stderr, "corvane-devserver: cannot listen on the list port\n");
+        return 1;
+    }
+    devserver::UpdateHttpServer updates;
+    if (!updates.listen(quint16(parser.value(updatePort).toUInt())))
+        std::fprintf(stderr, "corvane-devserver: no update service (port taken)\n");
+    std::printf("corvane-devserver: requests on 127.0.0.1:%u, lists on 127.0.0.1:%u, updates on 127.0.0.1:%u\n",
+                server.requestPort(), lists.port(), updates.port());
     std::fflush(stdout);
     return app.exec();
 }

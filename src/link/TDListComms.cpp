@@ -1,0 +1,455 @@
+#include "link/TDListComms.h"
+
+#include "link/Globals.h"
+#include "link/XMLValues.h"
+#include "platform/Ansi.h"
+#include "platform/Dialogs.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTcpSocket>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstring>
+
+TDListComms *DListComms = nullptr;
+TDListComms *DListComms2 = nullptr;
+
+namespace {
+
+const QString kDrmsg = QStringLiteral("drmsg");
+
+QString escaped(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+// The content of an insert is meant to be XML; pugixml lets a stray "&"
+// through, so that is checked by hand.
+bool isXmlFragment(const QByteArray &text)
+{
+    static const QRegularExpression strayAmp(QStringLiteral("&(?!#[0-9]+;|#x[0-9A-Fa-f]+;|[A-Za-z][A-Za-z0-9]*;)"));
+    if (strayAmp.match(QLatin1StringView(text)).hasMatch())
+        return false;
+    pugi::xml_document doc;
+    return doc.load_buffer(text.constData(), text.size(), pugi::parse_default | pugi::parse_fragment,
+                           pugi::encoding_latin1);
+}
+
+// The list command of an item's type; -1 for types the channel ignores.
+int commandOf(const pugi::char_t *type)
+{
+    struct Entry {
+        const char *name;
+        int command;
+    };
+    static constexpr Entry table[] = {
+        {"Insert", lcInsert}, {"Delete", lcDelete}, {"Clear", lcClear},
+        {"refreshing", lcStart}, {"refreshed", lcFinish},
+    };
+    for (const Entry &e : table) {
+        if (qstricmp(type, e.name) == 0)
+            return e.command;
+    }
+    return -1;
+}
+
+// The trimmed list name of an item, as a view into the parsed document.
+QByteArrayView trimmedList(const pugi::char_t *list)
+{
+    QByteArrayView v(list);
+    return v.trimmed();
+}
+
+}
+
+// ---------------------------------------------------------------------------
+
+struct TDListComms::Registration {
+    QString name;     // trimmed
+    QByteArray key;   // the name in Windows-1252, for matching pushed items
+    TListCommsHandler *handler;
+    bool active = true;
+
+    bool matches(QByteArrayView list) const
+    {
+        return list.size() == key.size() && qstrnicmp(list.data(), key.constData(), key.size()) == 0;
+    }
+};
+
+TListCommsHandler::~TListCommsHandler()
+{
+    const auto channels = m_channels;
+    for (TDListComms *channel : channels)
+        channel->forgetHandler(this);
+}
+
+TListCommsFunction::TListCommsFunction(Function f) : m_function(std::move(f)) {}
+
+void TListCommsFunction::setFunction(Function f)
+{
+    m_function = std::move(f);
+}
+
+void TListCommsFunction::ListEvent(int func, const pugi::xml_node &item, int id)
+{
+    if (m_function)
+        m_function(func, item, id);
+}
+
+TListCommsHooks &ListCommsHooks()
+{
+    static TListCommsHooks hooks;
+    return hooks;
+}
+
+void ResetListCommsHooks()
+{
+    ListCommsHooks() = TListCommsHooks{};
+}
+
+// ---------------------------------------------------------------------------
+
+TDListComms::TDListComms(QObject *parent)
+    : QObject(parent), m_socket(new QTcpSocket(this)), xml(std::make_unique<pugi::xml_document>())
+{
+    connect(m_socket, &QTcpSocket::connected, this, &TDListComms::onConnected);
+    connect(m_socket, &QTcpSocket::disconnected, this, &TDListComms::onDisconnected);
+    connect(m_socket, &QTcpSocket::readyRead, this, &TDListComms::onReadyRead);
+    // Socket errors need no answer: a lost connection shows as a disconnect
+    // and the main window's timer reconnects.
+}
+
+TDListComms::~TDListComms()
+{
+    m_socket->disconnect(this);
+    m_socket->abort();
+    for (const auto &r : handlers) {
+        auto &channels = r->handler->m_channels;
+        channels.erase(std::remove(channels.begin(), channels.end(), this), channels.end());
+    }
+    if (DListComms == this)
+        DListComms = nullptr;
+    if (DListComms2 == this)
+        DListComms2 = nullptr;
+}
+
+bool TDListComms::IsOpen() const
+{
+    return m_socket->state() != QAbstractSocket::UnconnectedState;
+}
+
+bool TDListComms::IsConnected() const
+{
+    return m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void TDListComms::StartComms()
+{
+    busyloop = false;
+    m_socket->abort();
+    ++m_connection;
+    resetReceive();
+    const QString address = __global_server_address.trimmed();
+    if (address.isEmpty())
+        return;
+    m_socket->connectToHost(address, static_cast<quint16>(__global_kavr_port.trimmed().toInt()));
+}
+
+void TDListComms::FinishComms()
+{
+    if (!IsConnected())
+        return;
+    const quint64 connection = m_connection;
+    QPointer<TDListComms> self(this);
+    const auto snapshot = handlers;
+    QStringList unsubscribed;
+    for (const auto &r : snapshot) {
+        if (!r->active)
+            continue;
+        r->handler->ListEvent(lcFinish, pugi::xml_node(), myID);
+        if (!self || connection != m_connection)
+            return;
+        if (!unsubscribed.contains(r->name, Qt::CaseInsensitive)) {
+            unsubscribed << r->name;
+            WriteRequest(QStringLiteral("<client2brelvin type=\"disconnect\" list=\"%1\"/>").arg(escaped(r->name)));
+        }
+    }
+    m_socket->flush();
+    m_socket->disconnectFromHost();
+}
+
+void TDListComms::RegisterList(const QString &listname, TListCommsHandler *handler, bool refreshme)
+{
+    if (!handler)
+        return;
+    const QString name = listname.trimmed();
+    const bool known = std::any_of(handlers.begin(), handlers.end(), [&](const auto &r) {
+        return r->handler == handler && r->name.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (!known) {
+        auto r = std::make_shared<Registration>();
+        r->name = name;
+        r->key = platform::toAnsi(name);
+        r->handler = handler;
+        handlers.push_back(std::move(r));
+        if (std::find(handler->m_channels.begin(), handler->m_channels.end(), this) == handler->m_channels.end())
+            handler->m_channels.push_back(this);
+    }
+    if (!IsConnected())
+        return; // subscribed on connect
+    const quint64 connection = m_connection;
+    QPointer<TDListComms> self(this);
+    handler->ListEvent(lcStart, pugi::xml_node(), myID);
+    if (self && connection == m_connection)
+        subscribe(name, refreshme);
+}
+
+void TDListComms::UnregisterList(const QString &listname)
+{
+    const QString name = listname.trimmed();
+    const auto it = std::find_if(handlers.begin(), handlers.end(), [&](const auto &r) {
+        return r->name.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (it == handlers.end())
+        return;
+    const std::shared_ptr<Registration> r = *it;
+    r->active = false;
+    handlers.erase(it);
+    TListCommsHandler *handler = r->handler;
+    const bool stillHeld = std::any_of(handlers.begin(), handlers.end(),
+                                       [&](const auto &o) { return o->handler == handler; });
+    if (!stillHeld)
+        handler->m_channels.erase(std::remove(handler->m_channels.begin(), handler->m_channels.end(), this),
+                                  handler->m_channels.end());
+    // Another handler of the same list still wants its items; the
+    // subscription ends with the connection anyway.
+    if (IsConnected() && !hasRegistration(r->name))
+        WriteRequest(QStringLiteral("<client2brelvin type=\"disconnect\" list=\"%1\"/>").arg(escaped(r->name)));
+    handler->ListEvent(lcFinish, pugi::xml_node(), myID);
+}
+
+void TDListComms::forgetHandler(TListCommsHandler *handler)
+{
+    QStringList names;
+    for (auto it = handlers.begin(); it != handlers.end();) {
+        if ((*it)->handler == handler) {
+            (*it)->active = false;
+            names << (*it)->name;
+            it = handlers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    handler->m_channels.erase(std::remove(handler->m_channels.begin(), handler->m_channels.end(), this),
+                              handler->m_channels.end());
+    if (!IsConnected())
+        return;
+    for (const QString &name : names) {
+        if (!hasRegistration(name))
+            WriteRequest(QStringLiteral("<client2brelvin type=\"disconnect\" list=\"%1\"/>").arg(escaped(name)));
+    }
+}
+
+bool TDListComms::hasRegistration(const QString &listname) const
+{
+    return std::any_of(handlers.begin(), handlers.end(), [&](const auto &r) {
+        return r->name.compare(listname, Qt::CaseInsensitive) == 0;
+    });
+}
+
+bool TDListComms::InsertListItem(const QString &listname, int id, int subid, const QString &content)
+{
+    const QByteArray bytes = platform::toAnsi(content);
+    const QString body = isXmlFragment(bytes) ? content : escaped(content);
+    return WriteRequest(QStringLiteral("<client2brelvin type=\"insert\" list=\"%1\" id=\"%2\" subid=\"%3\">%4</client2brelvin>")
+                            .arg(escaped(listname))
+                            .arg(id)
+                            .arg(subid)
+                            .arg(body));
+}
+
+bool TDListComms::DeleteListItem(const QString &listname, int id, int subid)
+{
+    return WriteRequest(QStringLiteral("<client2brelvin type=\"delete\" list=\"%1\" id=\"%2\" subid=\"%3\"/>")
+                            .arg(escaped(listname))
+                            .arg(id)
+                            .arg(subid));
+}
+
+bool TDListComms::WriteRequest(const QString &text)
+{
+    return writeFrame(platform::toAnsi(text));
+}
+
+bool TDListComms::SendAck()
+{
+    return writeFrame(QByteArray());
+}
+
+bool TDListComms::writeFrame(const QByteArray &bytes)
+{
+    // Qt buffers the write, so the only failure left is a closed connection.
+    if (!IsConnected() || m_socket->write(listframe::Frame(bytes)) < 0) {
+        platform::Dialogs::error(QStringLiteral("Failed to write"));
+        return false;
+    }
+    return true;
+}
+
+void TDListComms::subscribe(const QString &listname, bool refresh)
+{
+    const QString name = escaped(listname);
+    WriteRequest(QStringLiteral("<client2brelvin type=\"connect\" list=\"%1\"/>").arg(name));
+    if (refresh)
+        WriteRequest(QStringLiteral("<client2brelvin type=\"refresh\" bulk=\"true\" list=\"%1\"/>").arg(name));
+}
+
+void TDListComms::resetReceive()
+{
+    m_received.clear();
+}
+
+// ---------------------------------------------------------------------------
+
+void TDListComms::onConnected()
+{
+    if (ListCommsHooks().ShowConnected)
+        ListCommsHooks().ShowConnected(true);
+    const quint64 connection = m_connection;
+    QPointer<TDListComms> self(this);
+    const auto snapshot = handlers;
+    // Each list is asked for once, however many handlers it has, so that no
+    // handler sees the list twice.
+    QStringList subscribed;
+    for (const auto &r : snapshot) {
+        if (!r->active)
+            continue;
+        r->handler->ListEvent(lcStart, pugi::xml_node(), myID);
+        if (!self || connection != m_connection || !IsConnected())
+            return;
+        if (!subscribed.contains(r->name, Qt::CaseInsensitive)) {
+            subscribed << r->name;
+            subscribe(r->name, r->name.compare(kDrmsg, Qt::CaseInsensitive) != 0);
+        }
+    }
+}
+
+void TDListComms::onDisconnected()
+{
+    ++m_connection;
+    resetReceive();
+    const auto &hooks = ListCommsHooks();
+    if (hooks.MainWindowClosing && hooks.MainWindowClosing())
+        return;
+    if (hooks.ShowConnected)
+        hooks.ShowConnected(false);
+    QPointer<TDListComms> self(this);
+    const auto snapshot = handlers;
+    for (const auto &r : snapshot) {
+        if (r->active)
+            r->handler->ListEvent(lcFinish, pugi::xml_node(), myID);
+        if (!self)
+            return;
+    }
+}
+
+void TDListComms::onReadyRead()
+{
+    // A handler further up the stack is pumping events: the loop there picks
+    // up these bytes once the current message is done, so messages are never
+    // handled nested or out of order.
+    if (busy) {
+        busyloop = true;
+        return;
+    }
+    QPointer<TDListComms> self(this);
+    busy = true;
+    do {
+        busyloop = false;
+        readFrames();
+        if (!self)
+            return;
+    } while (busyloop);
+    busy = false;
+}
+
+void TDListComms::readFrames()
+{
+    QPointer<TDListComms> self(this);
+    QByteArray body;
+    for (;;) {
+        // Bytes left over from a lost connection would start mid-frame.
+        if (m_socket->state() == QAbstractSocket::ConnectedState && m_socket->bytesAvailable() > 0)
+            m_received.append(m_socket->readAll());
+        switch (m_received.next(body)) {
+        case listframe::Reader::NeedMore:
+            return;
+        case listframe::Reader::TooLarge:
+            // Nothing after this header can be found again in the stream.
+            m_socket->abort();
+            resetReceive();
+            return;
+        case listframe::Reader::Frame:
+            processFrame(body);
+            if (!self)
+                return;
+            break;
+        }
+    }
+}
+
+void TDListComms::processFrame(QByteArray &body)
+{
+    if (body.isEmpty() || body.at(0) == '\0') {
+        SendAck();
+        return;
+    }
+    listframe::BlankControls(body);
+    // After blanking the text is plain ASCII, so it parses as it stands.
+    if (!xml->load_buffer_inplace(body.data(), body.size(), pugi::parse_default, pugi::encoding_utf8)) {
+        SendAck();
+        return;
+    }
+
+    const quint64 connection = m_connection;
+    QPointer<TDListComms> self(this);
+    // Copied so that a handler may register or unregister lists meanwhile.
+    const auto snapshot = handlers;
+    // The items: a bulk's children, else the root and anything after it.
+    const pugi::xml_node root = xml->document_element();
+    pugi::xml_node item = XMLNameIs(root, u"bulk") ? root.first_child() : root;
+    for (; item; item = item.next_sibling()) {
+        if (item.type() != pugi::node_element)
+            continue;
+        if (!dispatchItem(snapshot, item)) {
+            if (!self)
+                return;
+            break; // the connection was lost while a handler waited
+        }
+    }
+    xml->reset();
+    if (connection == m_connection && IsConnected())
+        SendAck();
+}
+
+bool TDListComms::dispatchItem(const std::vector<std::shared_ptr<Registration>> &snapshot,
+                               const pugi::xml_node &item)
+{
+    const int command = commandOf(XMLFindAttribute(item, u"type").value());
+    if (command < 0)
+        return true;
+    const QByteArrayView list = trimmedList(XMLFindAttribute(item, u"list").value());
+    const quint64 connection = m_connection;
+    QPointer<TDListComms> self(this);
+    for (const auto &r : snapshot) {
+        if (!r->active || !r->matches(list))
+            continue;
+        r->handler->ListEvent(command, item, myID);
+        if (!self || connection != m_connection)
+            return false;
+    }
+    return true;
+}

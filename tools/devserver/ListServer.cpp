@@ -1,0 +1,364 @@
+#include "ListServer.h"
+
+#include "link/ListFrame.h"
+#include "link/XMLValues.h"
+#include "platform/Ansi.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <pugixml.hpp>
+
+#include <sstream>
+
+namespace devserver {
+
+struct ListServer::Connection {
+    QTcpSocket *socket = nullptr;
+    listframe::Reader reader{kMaxRequest};
+    QSet<QString> subscriptions; // lower-case names
+    qint64 acks = 0;
+};
+
+struct ListServer::Store {
+    QList<ListItem> items;
+};
+
+namespace {
+
+QString key(const QString &list)
+{
+    return list.trimmed().toLower();
+}
+
+QString innerXml(const pugi::xml_node &node)
+{
+    std::ostringstream out;
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+        child.print(out, "", pugi::format_raw);
+    return QString::fromStdString(out.str());
+}
+
+}
+
+QString ListItemXml(const QString &list, const ListItem &item)
+{
+    QString xml = QStringLiteral("<item type=\"%1\" list=\"%2\" id=\"%3\" subid=\"%4\"")
+                      .arg(item.type.toHtmlEscaped(), list.toHtmlEscaped())
+                      .arg(item.id)
+                      .arg(item.subid);
+    if (item.content.isEmpty())
+        return xml + QStringLiteral("/>");
+    return xml + u'>' + item.content + QStringLiteral("</item>");
+}
+
+ListServer::ListServer(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
+{
+    connect(m_server, &QTcpServer::newConnection, this, &ListServer::onNewConnection);
+}
+
+ListServer::~ListServer()
+{
+    for (auto &[id, c] : m_connections) {
+        c->socket->disconnect(this);
+        c->socket->abort();
+    }
+}
+
+bool ListServer::listen(quint16 port, const QHostAddress &address)
+{
+    return m_server->listen(address, port);
+}
+
+quint16 ListServer::port() const
+{
+    return m_server->serverPort();
+}
+
+void ListServer::close()
+{
+    m_server->close();
+    dropConnections();
+}
+
+QList<int> ListServer::connections() const
+{
+    QList<int> ids;
+    for (const auto &[id, c] : m_connections)
+        ids << id;
+    return ids;
+}
+
+ListServer::Connection *ListServer::connection(int id) const
+{
+    const auto it = m_connections.find(id);
+    return it == m_connections.end() ? nullptr : it->second.get();
+}
+
+QStringList ListServer::subscriptions(int id) const
+{
+    const Connection *c = connection(id);
+    QStringList names = c ? QStringList(c->subscriptions.begin(), c->subscriptions.end()) : QStringList();
+    names.sort();
+    return names;
+}
+
+int ListServer::subscriberCount(const QString &list) const
+{
+    const QString k = key(list);
+    int n = 0;
+    for (const auto &[id, c] : m_connections)
+        n += c->subscriptions.contains(k) ? 1 : 0;
+    return n;
+}
+
+void ListServer::dropConnection(int id)
+{
+    if (Connection *c = connection(id))
+        c->socket->abort(); // the disconnected signal removes it
+}
+
+void ListServer::dropConnections()
+{
+    for (int id : connections())
+        dropConnection(id);
+}
+
+qint64 ListServer::acknowledgements(int id) const
+{
+    const Connection *c = connection(id);
+    return c ? c->acks : 0;
+}
+
+QList<ListRequest> ListServer::requests(const QString &type) const
+{
+    QList<ListRequest> out;
+    for (const ListRequest &r : m_requests) {
+        if (r.type.compare(type, Qt::CaseInsensitive) == 0)
+            out << r;
+    }
+    return out;
+}
+
+void ListServer::clearLog()
+{
+    m_requests.clear();
+    m_acks = 0;
+    m_sent = 0;
+    for (auto &[id, c] : m_connections)
+        c->acks = 0;
+}
+
+// ---- the kept lists
+
+void ListServer::setListItems(const QString &list, const QList<ListItem> &items)
+{
+    auto &store = m_lists[key(list)];
+    if (!store)
+        store = std::make_unique<Store>();
+    store->items = items;
+}
+
+QList<ListItem> ListServer::listItems(const QString &list) const
+{
+    const auto it = m_lists.find(key(list));
+    return it == m_lists.end() ? QList<ListItem>() : it->second->items;
+}
+
+void ListServer::keep(const QString &list, const ListItem &item)
+{
+    auto &store = m_lists[key(list)];
+    if (!store)
+        store = std::make_unique<Store>();
+    auto &items = store->items;
+    const auto same = [&](const ListItem &i) { return i.id == item.id && i.subid == item.subid; };
+    if (item.type.compare(u"Insert", Qt::CaseInsensitive) == 0) {
+        const auto it = std::find_if(items.begin(), items.end(), same);
+        if (it != items.end())
+            *it = item;
+        else
+            items << item;
+    } else if (item.type.compare(u"Delete", Qt::CaseInsensitive) == 0) {
+        items.removeIf(same);
+    } else if (item.type.compare(u"Clear", Qt::CaseInsensitive) == 0) {
+        items.clear();
+    }
+}
+
+// ---- pushing
+
+int ListServer::push(const QString &list, const ListItem &item)
+{
+    keep(list, item);
+    return sendToSubscribers(list, ListItemXml(list, item));
+}
+
+int ListServer::pushBulk(const QString &list, const QList<ListItem> &items)
+{
+    QString text = QStringLiteral("<bulk>");
+    for (const ListItem &item : items) {
+        keep(list, item);
+        text += ListItemXml(list, item);
+    }
+    text += QStringLiteral("</bulk>");
+    return sendToSubscribers(list, text);
+}
+
+int ListServer::pushText(const QString &list, const QByteArray &text)
+{
+    const QString k = key(list);
+    int n = 0;
+    for (const auto &[id, c] : m_connections) {
+        if (c->subscriptions.contains(k) && c->socket->write(listframe::Frame(text)) >= 0) {
+            ++m_sent;
+            ++n;
+        }
+    }
+    return n;
+}
+
+bool ListServer::sendRaw(int id, const QByteArray &bytes)
+{
+    Connection *c = connection(id);
+    if (!c || c->socket->write(bytes) < 0)
+        return false;
+    c->socket->flush();
+    return true;
+}
+
+bool ListServer::sendAck(int id)
+{
+    return sendRaw(id, listframe::Frame(QByteArrayView()));
+}
+
+int ListServer::sendToSubscribers(const QString &list, const QString &text)
+{
+    return pushText(list, platform::toAnsi(text));
+}
+
+bool ListServer::sendMessage(int id, const QString &text)
+{
+    Connection *c = connection(id);
+    if (!c || c->socket->write(listframe::Frame(platform::toAnsi(text))) < 0)
+        return false;
+    ++m_sent;
+    return true;
+}
+
+void ListServer::sendRefresh(int id, const QString &list, bool bulk)
+{
+    QList<QString> messages;
+    messages << ListItemXml(list, ListItem{QStringLiteral("refreshing"), 0, 0, {}});
+    for (const ListItem &item : listItems(list))
+        messages << ListItemXml(list, item);
+    messages << ListItemXml(list, ListItem{QStringLiteral("refreshed"), 0, 0, {}});
+    if (!bulk) {
+        for (const QString &m : messages)
+            sendMessage(id, m);
+        return;
+    }
+    for (qsizetype i = 0; i < messages.size(); i += m_refreshChunk) {
+        QString text = QStringLiteral("<bulk>");
+        for (qsizetype j = i; j < qMin(messages.size(), i + m_refreshChunk); ++j)
+            text += messages[j];
+        sendMessage(id, text + QStringLiteral("</bulk>"));
+    }
+}
+
+// ---- receiving
+
+void ListServer::onNewConnection()
+{
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        const int id = m_nextId++;
+        auto c = std::make_unique<Connection>();
+        c->socket = socket;
+        m_connections[id] = std::move(c);
+        connect(socket, &QTcpSocket::readyRead, this, [this, id] { onReadyRead(id); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, id, socket] {
+            m_connections.erase(id);
+            socket->deleteLater();
+            emit clientDisconnected(id);
+        });
+        emit clientConnected(id);
+        if (socket->bytesAvailable() > 0)
+            onReadyRead(id);
+    }
+}
+
+void ListServer::onReadyRead(int id)
+{
+    QPointer<ListServer> self(this);
+    QByteArray body;
+    for (;;) {
+        Connection *c = connection(id);
+        if (!c)
+            return;
+        c->reader.append(c->socket->readAll());
+        switch (c->reader.next(body)) {
+        case listframe::Reader::NeedMore:
+            return;
+        case listframe::Reader::TooLarge:
+            c->socket->abort();
+            return;
+        case listframe::Reader::Frame:
+            if (body.isEmpty()) {
+                ++c->acks;
+                ++m_acks;
+                emit acknowledged(id);
+            } else {
+                handleRequest(id, body);
+            }
+            if (!self)
+                return;
+            break;
+        }
+    }
+}
+
+void ListServer::handleRequest(int id, const QByteArray &body)
+{
+    ListRequest r;
+    r.connection = id;
+    r.text = platform::fromAnsi(body);
+    pugi::xml_document doc;
+    const QByteArray utf8 = r.text.toUtf8();
+    if (doc.load_buffer(utf8.constData(), utf8.size())) {
+        const pugi::xml_node root = doc.document_element();
+        r.type = XMLGetNodeRawString(root, u"type").trimmed();
+        r.list = XMLGetNodeRawString(root, u"list").trimmed();
+        r.id = XMLGetNodeInteger(root, u"id");
+        r.subid = XMLGetNodeInteger(root, u"subid");
+        r.bulk = XMLGetNodeRawString(root, u"bulk").trimmed().compare(u"true", Qt::CaseInsensitive) == 0;
+        r.content = innerXml(root);
+    }
+    m_requests << r;
+
+    Connection *c = connection(id);
+    const QString k = key(r.list);
+    const auto is = [&](const char16_t *type) { return r.type.compare(QStringView(type), Qt::CaseInsensitive) == 0; };
+    if (is(u"connect")) {
+        c->subscriptions.insert(k);
+    } else if (is(u"disconnect")) {
+        c->subscriptions.remove(k);
+    } else if (is(u"refresh")) {
+        sendRefresh(id, r.list, r.bulk);
+    } else if (is(u"insert")) {
+        push(r.list, ListItem{QStringLiteral("Insert"), r.id, r.subid, r.content});
+    } else if (is(u"delete")) {
+        // The delete carries the record it removes, so the consoles can tell which.
+        QString content;
+        for (const ListItem &item : listItems(r.list)) {
+            if (item.id == r.id && item.subid == r.subid)
+                content = item.content;
+        }
+        push(r.list, ListItem{QStringLiteral("Delete"), r.id, r.subid, content});
+    } else if (m_handler) {
+        m_handler(r);
+    }
+    emit requestReceived(r);
+}
+
+}
