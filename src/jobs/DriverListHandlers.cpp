@@ -1,0 +1,519 @@
+#include "jobs/DriverListHandlers.h"
+
+#include "jobs/ListCacheHooks.h"
+#include "jobs/ListRefData.h"
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TJobListHandler.h"
+#include "link/TDListComms.h"
+#include "link/XMLValues.h"
+#include "link/ZELTools.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <pugixml.hpp>
+
+namespace {
+
+TdriverDetails *driverOf(const pugi::xml_node &e, const char *attribute)
+{
+    return GetDriverDetails(XMLGetNodeInteger(e, attribute));
+}
+
+pugi::xml_node firstChildElement(const pugi::xml_node &item)
+{
+    return item.find_child([](const pugi::xml_node &n) { return n.type() == pugi::node_element; });
+}
+
+QString cut(const QString &s, int n)
+{
+    return s.size() > n ? s.left(n) : s;
+}
+
+bool onServerDay(const QDateTime &t)
+{
+    return t.isValid() && t.date() == GetTimeNow().date();
+}
+
+// The driver's marker on the map, when the map is open.
+void showDriverOnMap(const TdriverDetails &d)
+{
+    if (!listhooks::mapOpen())
+        return;
+    if (d.drloggedon == dsLoggedOff) {
+        listhooks::deleteDriver(d.drNumber);
+        return;
+    }
+    if (d.drlat == 0 || !onServerDay(d.drUpdated))
+        return;
+    if (listhooks::showAllDrivers() || IsOnMyChannel(d.drNumber))
+        listhooks::setDriverLocation(d.drNumber, d.drlat, d.drlong, d.drname, d.drgpsupdated, d.drJobs == 0);
+    else
+        listhooks::deleteDriver(d.drNumber);
+}
+
+void refreshAvailable()
+{
+    listhooks::refreshAvailableDrivers(listhooks::lastDriverCount());
+}
+
+bool isAllocated(const TListJob &j)
+{
+    return j.drno != 0 && j.time_a.isValid();
+}
+
+// A job without a ready time is due from day 0.
+QDateTime readyTime(const TListJob &j)
+{
+    return j.time.isValid() ? j.time : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+}
+
+QString mydrvsKey(int drno)
+{
+    return QStringLiteral("%1").arg(drno, 4, 10, QLatin1Char('0'));
+}
+
+bool lateScheduled = false;
+
+}
+
+// ---- "drloc" ---------------------------------------------------------------------
+
+void driverListHandler(int func, const pugi::xml_node &item, int)
+{
+    if (func != lcInsert)
+        return;
+    const pugi::xml_node e = XMLFindChild(item, "drloc");
+    TdriverDetails *d = driverOf(e, "drno");
+    if (!d)
+        return;
+    bool changed = false;
+
+    const int status = XMLGetNodeInteger(e, "status");
+    const bool knownState = (status >= dsPickup && status <= dsHolding) || status == dsHeadingTo;
+    if (status != d->drloggedon && knownState &&
+        (listref::PrefLogOffNonMobileDrivers() || !d->drmobid.trimmed().isEmpty())) {
+        d->drloggedon = status;
+        changed = true;
+    }
+
+    const QString oldFrom = d->drfromsub;
+    d->drfromsub = XMLGetNodeString(e, "lastsub");
+    d->drfromsubno = XMLGetNodeInteger(e, "lastsubno");
+    d->drfromsubcomp = XMLGetNodeInteger(e, "company");
+    d->drFromSubAbbrev = cut(listref::SuburbAbbrev(d->drfromsubcomp, d->drfromsubno), 20);
+    d->droverridecolour = cut(XMLGetNodeString(e, "colour"), 20);
+    if (oldFrom.compare(d->drfromsub, Qt::CaseInsensitive) != 0)
+        refreshAvailable();
+
+    const QString location = XMLGetNodeString(e, "name");
+    if (location.compare(d->drlocation, Qt::CaseInsensitive) != 0)
+        changed = true;
+    d->drlocation = location;
+    d->drgpslocation = XMLGetNodeString(e, "gpsname");
+    if (const QDateTime started = XMLGetNodeDateTime(e, "started"); started.isValid() && IsDriverNumber(d->drNumber))
+        driverCounterStart[d->drNumber] = started;
+    if (const QDateTime updated = XMLGetNodeDateTime(e, "updated"); updated.isValid()) {
+        d->drUpdated = updated;
+        d->drgpsupdated = updated;
+    }
+
+    const double lng = XMLGetNodeDouble(e, "long");
+    const double lat = XMLGetNodeDouble(e, "lat");
+    if (lng != d->drlong || lat != d->drlat)
+        changed = true;
+    d->drlong = lng;
+    d->drlat = lat;
+    d->drBreak = XMLGetNodeInteger(e, "totalbreaks");
+    d->drBreakStart =
+        XMLGetNodeString(e, "startbreak").isEmpty() ? QDateTime() : XMLGetNodeDateTime(e, "startbreak");
+
+    showDriverOnMap(*d);
+    if (changed && onServerDay(d->drUpdated))
+        dlHandler->NotifyDriverChanged(d);
+}
+
+// ---- "drvac" ---------------------------------------------------------------------
+
+void driverListVacHandler(int func, const pugi::xml_node &item, int)
+{
+    if (func != lcInsert && func != lcDelete)
+        return;
+    const pugi::xml_node e = XMLFindChild(item, "drvac");
+    TdriverDetails *d = driverOf(e, "drno");
+    if (!d)
+        return;
+    if (func == lcInsert) {
+        d->drlocation = XMLGetNodeString(e, "suburb");
+        d->drClearSub = XMLGetNodeInteger(e, "subno");
+        d->drClearComp = XMLGetNodeInteger(e, "comp");
+        d->drClearTime = XMLGetNodeDateTime(e, "updated");
+        if (d->drloggedon != dsLoggedOff)
+            d->drloggedon = dsClear;
+        dlHandler->NotifyDriverChanged(d);
+    } else if (d->drloggedon == dsClear) {
+        d->drloggedon = dsLocation;
+        dlHandler->NotifyDriverChanged(d);
+    }
+}
+
+// ---- "counter" ---------------------------------------------------------------------
+
+void driverListPayHandler(int func, const pugi::xml_node &item, int)
+{
+    if (func != lcInsert)
+        return;
+    for (pugi::xml_node c = XMLFindChild(item, "counter"); c; c = XMLNextSibling(c, "counter")) {
+        if (XMLGetNodeInteger(c, "kind") != 6)
+            continue;
+        if (TdriverDetails *d = driverOf(c, "id")) {
+            d->drPay = XMLGetNodeCurrency(c, "count2");
+            d->drDocCount = XMLGetNodeInteger(c, "count1");
+        }
+        return;
+    }
+}
+
+// ---- "mydrvs" ------------------------------------------------------------------------
+
+void driverMyDrvsHandler(int func, const pugi::xml_node &item, int)
+{
+    if (!dlHandler)
+        return;
+    switch (func) {
+    case lcInsert: {
+        TdriverDetails *d = driverOf(item, "id");
+        const int n = XMLGetNodeInteger(item, "subid");
+        if (!d)
+            return;
+        if (n < 0 || n >= TDriverListHandler::ChannelCount) {
+            d->visible = false;
+            return;
+        }
+        dlHandler->ChannelAdd(n, mydrvsKey(d->drNumber));
+        d->visible = true;
+        if (!refreshing)
+            listhooks::refreshAvailableDrivers(dlHandler->CountVisible());
+        break;
+    }
+    case lcDelete: {
+        const int drno = XMLGetNodeInteger(item, "id");
+        const int n = XMLGetNodeInteger(item, "subid");
+        const QString key = mydrvsKey(drno);
+        if (!dlHandler->ChannelRemove(n, key))
+            return;
+        // Still on another of the despatcher's lists: still his driver.
+        if (TdriverDetails *d = GetDriverDetails(drno))
+            d->visible = dlHandler->AnyChannelHolds(key);
+        listhooks::refreshAvailableDrivers(dlHandler->CountVisible());
+        break;
+    }
+    case lcClear:
+        dlHandler->ClearChannels();
+        listhooks::refreshAvailableDrivers(0);
+        break;
+    case lcStart:
+        refreshing = true;
+        break;
+    case lcFinish:
+        if (!item)
+            return; // the connection was lost, not a refresh ended
+        refreshing = false;
+        listhooks::refreshAvailableDrivers(dlHandler->CountVisible());
+        listhooks::afterDriversHaveLoaded();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- "lastmess" ----------------------------------------------------------------------
+
+void driverMyDrvsLastMessHandler(int func, const pugi::xml_node &item, int)
+{
+    if (func == lcStart) {
+        refreshing = true;
+        return;
+    }
+    if (func != lcInsert)
+        return;
+    if (TdriverDetails *d = driverOf(item, "id")) {
+        const pugi::xml_node m = firstChildElement(item);
+        d->drLastMessage = XMLGetNodeString(m, "msg");
+        d->drLastMessageTime = XMLGetNodeDateTime(m, "timestamp");
+    }
+}
+
+// ---- "driver" ----------------------------------------------------------------------
+
+void driverMobileHandler(int func, const pugi::xml_node &item, int)
+{
+    if (func == lcStart || func == lcFinish) {
+        refreshing = func == lcStart;
+        return;
+    }
+    if (func != lcInsert)
+        return;
+    const pugi::xml_node e = firstChildElement(item);
+    TdriverDetails *d = driverOf(e, "number");
+    if (!d)
+        return;
+    const int lon = XMLGetNodeInteger(e, "lon");
+    bool changed = false;
+    if (lon == 0 && d->drloggedon != dsLoggedOff) {
+        d->drloggedon = dsLoggedOff;
+        changed = true;
+    } else if (lon == 1 && d->drloggedon == dsLoggedOff) {
+        d->drloggedon = dsLoggedon;
+        changed = true;
+    }
+    if (changed) {
+        showDriverOnMap(*d);
+        refreshAvailable();
+    }
+}
+
+// ---- "drrego" ----------------------------------------------------------------------
+
+void driverRegoHandler(int func, const pugi::xml_node &item, int)
+{
+    if (func == lcStart || func == lcFinish) {
+        refreshing = func == lcStart;
+        return;
+    }
+    if (func != lcInsert)
+        return;
+    const pugi::xml_node e = firstChildElement(item);
+    if (TdriverDetails *d = driverOf(e, "number")) {
+        d->drtrego = cut(XMLGetNodeString(e, "trego"), 10);
+        d->drrego = cut(XMLGetNodeString(e, "rego"), 10);
+    }
+}
+
+// ---- the job listener ------------------------------------------------------------------
+
+namespace {
+
+void addAllocated(TListJob &job, TdriverDetails *&r)
+{
+    if (!isAllocated(job))
+        return;
+    dlHandler->AddDriverJob(job.drno, job.book, job.bday);
+    if (TdriverDetails *d = GetDriverDetails(job.drno)) {
+        if (JobCountsForDriver(job))
+            ++d->drJobs;
+        if (d->drJobs == 1)
+            refreshAvailable();
+        r = d;
+    }
+}
+
+void modifyAllocated(TListJob &job, TdriverDetails *&r)
+{
+    TDriverJob *e = dlHandler->FindDriverJob(job.book, job.bday);
+    if (!e) {
+        addAllocated(job, r);
+        return;
+    }
+    TdriverDetails *old = GetDriverDetails(e->drno);
+    if (isAllocated(job) && job.drno == e->drno) {
+        if (old) {
+            old->CountCompleteJobs(nullptr);
+            if (old->drJobs == 0)
+                refreshAvailable();
+        }
+        r = old;
+    } else if (isAllocated(job)) {
+        bool refresh = false;
+        if (old) {
+            old->CountCompleteJobs(e);
+            refresh = old->drJobs == 0;
+        }
+        dlHandler->MoveDriverJob(e, job.drno);
+        TdriverDetails *now = GetDriverDetails(job.drno);
+        if (now) {
+            now->CountCompleteJobs(nullptr);
+            refresh = refresh || now->drJobs == 1;
+        }
+        if (refresh)
+            refreshAvailable();
+        r = now;
+    } else {
+        if (old) {
+            old->CountCompleteJobs(e);
+            if (old->drJobs == 0)
+                refreshAvailable();
+        }
+        dlHandler->RemoveDriverJob(job.book, job.bday);
+        r = old;
+    }
+}
+
+}
+
+void DriverListJobHandler(int action, int book, int bday, TListJob *item)
+{
+    if (!dlHandler)
+        return;
+    if (action != lcDelete && action != lcClear && !item)
+        return;
+    TdriverDetails *r = nullptr;
+    TListJob *job = item;
+    switch (action) {
+    case lcInsert:
+        if (dlHandler->FindDriverJob(book, bday))
+            modifyAllocated(*item, r); // one entry per key
+        else
+            addAllocated(*item, r);
+        break;
+    case lcModify:
+        modifyAllocated(*item, r);
+        break;
+    case lcDelete: {
+        const TDriverJob *e = dlHandler->FindDriverJob(book, bday);
+        if (!e)
+            return;
+        job = e->lj(); // still held while its delete is told
+        if (job && job->drno > 0 && job->time_a.isValid()) {
+            if (TdriverDetails *d = GetDriverDetails(job->drno)) {
+                if (job->time_c.isValid()) {
+                    d->drfromsub = job->fromsub;
+                    d->drfromsubno = job->frs;
+                }
+                d->CountCompleteJobs(e);
+                if (d->drJobs == 0)
+                    refreshAvailable();
+                r = d;
+            }
+        }
+        dlHandler->RemoveDriverJob(book, bday);
+        break;
+    }
+    case lcClear:
+        dlHandler->ClearDriverJobs();
+        return;
+    default:
+        return;
+    }
+    if (r)
+        RefigureDriversFromToSuburb(r, job);
+}
+
+// ---- where drivers head, and lateness ------------------------------------------------------
+
+namespace {
+
+void headTo(TdriverDetails &d, const TListJob &j)
+{
+    if (!j.stops.empty()) {
+        d.drtosub = j.stops.back().sub;
+        d.drtosubno = j.stops.back().subno;
+    } else {
+        d.drtosub = j.tosub;
+        d.drtosubno = j.tos;
+    }
+    d.drtostate = j.tstate;
+    d.drToSubAbbrev = cut(listref::SuburbAbbrev(j.company, d.drtosubno), 20);
+}
+
+}
+
+void RefigureDriversFromToSuburb(TdriverDetails *driver, const TListJob *job)
+{
+    if (!driver || !dlHandler)
+        return;
+    ScheduleLateCounts();
+    const QString old = driver->drtosub;
+    QDateTime latest;
+    for (const TDriverJob *e : dlHandler->DriverJobsOf(driver->drNumber)) {
+        const TListJob *j = e->lj();
+        if (j && isAllocated(*j) && j->drno == driver->drNumber && (!latest.isValid() || j->time_a > latest)) {
+            latest = j->time_a;
+            headTo(*driver, *j);
+        }
+    }
+    const bool jobIsHis = job && isAllocated(*job) && job->drno == driver->drNumber;
+    if (jobIsHis && (!latest.isValid() || job->time_a > latest))
+        headTo(*driver, *job);
+    if (old.compare(driver->drtosub, Qt::CaseInsensitive) != 0)
+        listhooks::refreshAvailableDrivers(jobIsHis ? listhooks::lastDriverCount() : dlHandler->CountVisible());
+}
+
+void CalcLateJob(const TListJob &job)
+{
+    TdriverDetails *d = GetDriverDetails(job.drno);
+    const QDateTime now = GetTimeNow();
+    const QDateTime ready = readyTime(job);
+    const int delay = std::max(job.delay, 0);
+    if (job.timesup >= 1 && job.mobstat != QLatin1Char('F')) {
+        const QDateTime due = ready.addSecs(qint64(job.timesup + delay) * 60);
+        // More than 80 % of the allowance still ahead counts as lateish, as
+        // the driver panels draw it.
+        const qint64 minutesLeft = now.secsTo(due) / 60;
+        if (now < due && minutesLeft * 100 / job.timesup > 80) {
+            if (d)
+                ++d->drlateishp;
+        } else if (due < now && d) {
+            ++d->drlatedrop;
+        }
+    }
+    const QDateTime pickupDue = ready.addSecs(qint64(delay) * 60 - 5 * 60);
+    if (!job.time_p.isValid() && now >= pickupDue && d && IsLatePickup(job))
+        ++d->drlatep;
+}
+
+bool IsLatePickup(const TListJob &job)
+{
+    const QDateTime now = GetTimeNow();
+    const QDateTime ready = readyTime(job);
+    if (job.pickupbat == QLatin1String("A"))
+        return false;
+    if (job.pickupbat == QLatin1String("T") || job.pickupbat == QLatin1String("B"))
+        return now > ready;
+    return now > ready.addSecs(qint64(listref::ServicePickupMinutes(job.rate)) * 60);
+}
+
+void RefigureLateCounts()
+{
+    lateScheduled = false;
+    if (!dlHandler)
+        return;
+    struct Late {
+        int p, drop, ishp, ishdrop;
+    };
+    std::vector<Late> before;
+    before.reserve(dlHandler->driverList().size());
+    for (const auto &d : dlHandler->driverList()) {
+        before.push_back({d->drlatep, d->drlatedrop, d->drlateishp, d->drlateishdrop});
+        d->drlatep = d->drlatedrop = d->drlateishp = d->drlateishdrop = 0;
+    }
+    if (jlHandler)
+        jlHandler->ForEachActiveJob([](TListJob &j) {
+            if (j.time_a.isValid())
+                CalcLateJob(j);
+        });
+    std::size_t i = 0;
+    bool changed = false;
+    for (const auto &d : dlHandler->driverList()) {
+        const Late &b = before[i++];
+        changed = changed || b.p != d->drlatep || b.drop != d->drlatedrop || b.ishp != d->drlateishp ||
+                  b.ishdrop != d->drlateishdrop;
+    }
+    if (changed)
+        listhooks::refreshDriverStatus();
+}
+
+void ScheduleLateCounts()
+{
+    if (lateScheduled)
+        return;
+    if (!QCoreApplication::instance()) {
+        RefigureLateCounts();
+        return;
+    }
+    lateScheduled = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        if (lateScheduled)
+            RefigureLateCounts();
+    });
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+class TListJob;
+class TdriverDetails;
+namespace pugi {
+class xml_node;
+}
+
+// The handlers of the pushed driver lists; each (func, item, id) as the list
+// channel calls them. They change the records of dlHandler and tell the
+// driver listeners, the map and the main window.
+void driverListHandler(int func, const pugi::xml_node &item, int id);           // "drloc"
+void driverListVacHandler(int func, const pugi::xml_node &item, int id);        // "drvac"
+void driverListPayHandler(int func, const pugi::xml_node &item, int id);        // "counter"
+void driverMyDrvsHandler(int func, const pugi::xml_node &item, int id);         // "mydrvs"
+void driverMyDrvsLastMessHandler(int func, const pugi::xml_node &item, int id); // "lastmess"
+void driverMobileHandler(int func, const pugi::xml_node &item, int id);         // "driver"
+void driverRegoHandler(int func, const pugi::xml_node &item, int id);           // "drrego"
+
+// The driver cache's job listener on the active list: keeps the index of
+// allocated jobs, each driver's drJobs and where he heads to.
+void DriverListJobHandler(int action, int book, int bday, TListJob *item);
+
+// Where the driver heads: the last stop of his latest allocated job (job
+// counts as one of his). Also has the late counts refigured.
+void RefigureDriversFromToSuburb(TdriverDetails *driver, const TListJob *job);
+// Adds the job's late and lateish counts to its driver.
+void CalcLateJob(const TListJob &job);
+bool IsLatePickup(const TListJob &job);
+
+// Every driver's late counts afresh from the allocated active jobs and the
+// server's now; the driver-status displays are refreshed when they changed.
+void RefigureLateCounts();
+// The late counts depend on the whole job list and the clock, so a burst of
+// pushed items refigures them once, when the event loop next turns (at once
+// when there is no event loop).
+void ScheduleLateCounts();

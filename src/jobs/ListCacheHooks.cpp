@@ -1,0 +1,90 @@
+#include "jobs/ListCacheHooks.h"
+
+ListCacheHooks &listCacheHooks()
+{
+    static ListCacheHooks hooks;
+    return hooks;
+}
+
+void ResetListCacheHooks()
+{
+    listCacheHooks() = ListCacheHooks();
+}
+
+namespace listhooks {
+
+bool mapOpen()
+{
+    const auto &h = listCacheHooks();
+    return h.MapOpen && h.MapOpen();
+}
+
+void plotJob(const TListJob &job)
+{
+    const auto &h = listCacheHooks();
+    if (h.PlotJob && mapOpen())
+        h.PlotJob(job);
+}
+
+void unPlotJob(const TListJob &job, bool unplotstops)
+{
+    const auto &h = listCacheHooks();
+    if (h.UnPlotJob && mapOpen())
+        h.UnPlotJob(job, unplotstops);
+}
+
+bool showAllDrivers()
+{
+    const auto &h = listCacheHooks();
+    return h.ShowAllDrivers && h.ShowAllDrivers();
+}
+
+void setDriverLocation(int drno, double lat, double lng, const QString &name, const QDateTime &updated, bool vacant)
+{
+    const auto &h = listCacheHooks();
+    if (h.SetDriverLocation)
+        h.SetDriverLocation(drno, lat, lng, name, updated, vacant);
+}
+
+void deleteDriver(int drno)
+{
+    const auto &h = listCacheHooks();
+    if (h.DeleteDriver)
+        h.DeleteDriver(drno);
+}
+
+void refreshDriverStatus()
+{
+    const auto &h = listCacheHooks();
+    if (h.RefreshDriverStatus)
+        h.RefreshDriverStatus();
+}
+
+void refreshAvailableDrivers(int visibleDrivers)
+{
+    const auto &h = listCacheHooks();
+    if (h.RefreshAvailableDrivers)
+        h.RefreshAvailableDrivers(visibleDrivers);
+}
+
+int lastDriverCount()
+{
+    const auto &h = listCacheHooks();
+    return h.lastDriverCount ? h.lastDriverCount() : 0;
+}
+
+void afterDriversHaveLoaded()
+{
+    const auto &h = listCacheHooks();
+    if (h.AfterDriversHaveLoaded)
+        h.AfterDriversHaveLoaded();
+}
+
+void showDespatchCheckList()
+{
+    const auto &h = listCacheHooks();
+    if (h.ShowDespatchCheckList)
+        h.ShowDespatchCheckList();
+}
+
+}

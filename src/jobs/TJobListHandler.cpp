@@ -1,0 +1,430 @@
+#include "jobs/TJobListHandler.h"
+
+#include "jobs/ListCacheHooks.h"
+#include "jobs/ListRefData.h"
+#include "jobs/TDriverListHandler.h"
+#include "link/TDListComms.h"
+#include "link/XMLValues.h"
+
+#include <pugixml.hpp>
+
+std::array<QDateTime, MaxDriverNumber + 1> driverCounterStart;
+std::array<QDateTime, MaxDriverNumber + 1> dlFirstAction;
+TJobListHandler *jlHandler = nullptr;
+
+void InitJobListHandler()
+{
+    delete jlHandler;
+    jlHandler = new TJobListHandler;
+    driverCounterStart.fill(QDateTime());
+    dlFirstAction.fill(QDateTime());
+}
+
+namespace {
+
+bool IsToday(const QDateTime &t)
+{
+    return t.isValid() && t.date() == QDate::currentDate();
+}
+
+void KeepEarliest(QDateTime &slot, const QDateTime &t)
+{
+    if (!slot.isValid() || slot > t)
+        slot = t;
+}
+
+// The job element of a pushed item.
+pugi::xml_node JobElement(const pugi::xml_node &item)
+{
+    return item.find_child([](const pugi::xml_node &n) { return n.type() == pugi::node_element; });
+}
+
+}
+
+TJobListHandler::TJobListHandler() : m_counters(MaxDriverNumber + 1, std::array<int, 4>{}) {}
+
+TJobListHandler::~TJobListHandler() = default;
+
+quint64 TJobListHandler::Key(int book, int bday)
+{
+    return (quint64(quint32(book)) << 32) | quint32(bday);
+}
+
+TJobListHandler::Held *TJobListHandler::Find(const JobList &list, int book, int bday)
+{
+    if (!Indexable(book, bday))
+        return nullptr;
+    const auto it = list.index.constFind(Key(book, bday));
+    return it == list.index.cend() ? nullptr : &*it.value();
+}
+
+TListJob *TJobListHandler::GetActiveJob(int book, int bday) const
+{
+    Held *h = Find(m_active, book, bday);
+    return h ? &h->job : nullptr;
+}
+
+TListJob *TJobListHandler::GetCompletedJob(int book, int bday) const
+{
+    Held *h = Find(m_completed, book, bday);
+    return h ? &h->job : nullptr;
+}
+
+TListJob *TJobListHandler::GetJob(int book, int bday) const
+{
+    if (TListJob *j = GetActiveJob(book, bday))
+        return j;
+    return GetCompletedJob(book, bday);
+}
+
+std::optional<TListJob> TJobListHandler::CopyJob(int book, int bday) const
+{
+    if (const TListJob *j = GetJob(book, bday))
+        return *j;
+    return std::nullopt;
+}
+
+void TJobListHandler::ForEachActiveJob(const std::function<void(TListJob &)> &fn)
+{
+    for (Held &h : m_active.jobs)
+        fn(h.job);
+}
+
+void TJobListHandler::ForEachCompletedJob(const std::function<void(TListJob &)> &fn)
+{
+    for (Held &h : m_completed.jobs)
+        fn(h.job);
+}
+
+// ---- listeners -------------------------------------------------------------------
+
+TJobListHandler::ListenerId TJobListHandler::AddJobListHandler(pHandler handler, bool refreshme)
+{
+    const ListenerId id = m_active.listeners.add(std::move(handler));
+    if (!refreshme)
+        return id;
+    // The replay walks the list while no item is applied (items arriving
+    // meanwhile wait), and stops when the listener leaves.
+    const bool wasApplying = m_applying;
+    m_applying = true;
+    auto &ls = m_active.listeners;
+    ls.callOne(id, lcClear, 0, 0, nullptr);
+    ls.callOne(id, lcStart, 0, 0, nullptr);
+    for (auto it = m_active.jobs.begin(); it != m_active.jobs.end() && ls.contains(id); ++it)
+        ls.callOne(id, lcInsert, it->job.book, it->job.bday, &it->job);
+    ls.callOne(id, lcFinish, 0, 0, nullptr);
+    m_applying = wasApplying;
+    Drain();
+    return id;
+}
+
+TJobListHandler::ListenerId TJobListHandler::AddCompletedJobListHandler(pHandler handler, bool refreshme)
+{
+    const ListenerId id = m_completed.listeners.add(std::move(handler));
+    if (!refreshme)
+        return id;
+    const bool wasApplying = m_applying;
+    m_applying = true;
+    auto &ls = m_completed.listeners;
+    ls.callOne(id, lcClear, 0, 0, nullptr);
+    for (auto it = m_completed.jobs.begin(); it != m_completed.jobs.end() && ls.contains(id); ++it)
+        ls.callOne(id, lcInsert, it->job.book, it->job.bday, &it->job);
+    m_applying = wasApplying;
+    Drain();
+    return id;
+}
+
+void TJobListHandler::RemoveJobListHandler(ListenerId id)
+{
+    m_active.listeners.remove(id);
+}
+
+void TJobListHandler::RemoveCompletedJobListHandler(ListenerId id)
+{
+    m_completed.listeners.remove(id);
+}
+
+// ---- pushed items -------------------------------------------------------------------
+
+void TJobListHandler::JobListHandler(int func, const pugi::xml_node &item, int)
+{
+    Pending p;
+    p.func = func;
+    if (func == lcInsert) {
+        p.job = std::make_unique<TListJob>(JobElement(item), 0);
+    } else if (func == lcDelete) {
+        const pugi::xml_node e = JobElement(item);
+        p.book = XMLGetNodeInteger(e, "book");
+        p.bday = XMLGetNodeInteger(e, "bday");
+    } else if (func != lcClear && func != lcFinish) {
+        return;
+    }
+    Enqueue(std::move(p));
+}
+
+void TJobListHandler::CompletedJobListHandler(int func, const pugi::xml_node &item, int)
+{
+    Pending p;
+    p.completed = true;
+    p.func = func;
+    if (func == lcInsert) {
+        p.job = std::make_unique<TListJob>(JobElement(item), 0);
+    } else if (func == lcDelete) {
+        const pugi::xml_node e = JobElement(item);
+        p.book = XMLGetNodeInteger(e, "book");
+        p.bday = XMLGetNodeInteger(e, "bday");
+    } else if (func != lcClear) {
+        return;
+    }
+    Enqueue(std::move(p));
+}
+
+void TJobListHandler::Enqueue(Pending p)
+{
+    m_pending.push_back(std::move(p));
+    Drain();
+}
+
+void TJobListHandler::Drain()
+{
+    if (m_applying)
+        return;
+    m_applying = true;
+    while (!m_pending.empty()) {
+        Pending next = std::move(m_pending.front());
+        m_pending.pop_front();
+        Apply(next);
+    }
+    m_applying = false;
+}
+
+void TJobListHandler::Apply(Pending &p)
+{
+    if (p.completed)
+        ApplyCompleted(p);
+    else
+        ApplyActive(p);
+}
+
+void TJobListHandler::ApplyActive(Pending &p)
+{
+    switch (p.func) {
+    case lcInsert: InsertActive(std::move(p.job)); break;
+    case lcDelete: DeleteActive(p.book, p.bday); break;
+    case lcClear: ClearActive(); break;
+    case lcFinish: FinishActive(); break;
+    default: break;
+    }
+}
+
+void TJobListHandler::ApplyCompleted(Pending &p)
+{
+    switch (p.func) {
+    case lcInsert: InsertCompleted(std::move(p.job)); break;
+    case lcDelete: DeleteCompleted(p.book, p.bday); break;
+    case lcClear: ClearCompleted(); break;
+    default: break;
+    }
+}
+
+void TJobListHandler::InsertActive(std::unique_ptr<TListJob> n)
+{
+    FixDriverTimes(*n);
+    UpdateFirstAction(*n);
+    CheckCounterDay();
+    if (Held *h = Find(m_active, n->book, n->bday)) {
+        Count(*h, -1);
+        h->job.Update(*n);
+        Count(*h, +1);
+        listhooks::plotJob(h->job);
+        m_active.listeners.callAll(lcModify, h->job.book, h->job.bday, &h->job);
+    } else {
+        m_active.jobs.push_back(Held{std::move(*n)});
+        Held &added = m_active.jobs.back();
+        if (Indexable(added.job.book, added.job.bday))
+            m_active.index.insert(Key(added.job.book, added.job.bday), std::prev(m_active.jobs.end()));
+        Count(added, +1);
+        listhooks::plotJob(added.job);
+        m_active.listeners.callAll(lcInsert, added.job.book, added.job.bday, &added.job);
+    }
+    listhooks::refreshDriverStatus();
+}
+
+void TJobListHandler::DeleteActive(int book, int bday)
+{
+    Held *h = Find(m_active, book, bday);
+    if (!h)
+        return;
+    listhooks::unPlotJob(h->job, false);
+    m_active.listeners.callAll(lcDelete, book, bday, nullptr);
+    // A listener may have pumped the event loop, but items wait in the
+    // queue, so the entry is still the one found.
+    CheckCounterDay();
+    Count(*h, -1);
+    const auto it = m_active.index.take(Key(book, bday));
+    m_active.jobs.erase(it);
+    listhooks::refreshDriverStatus();
+}
+
+void TJobListHandler::ClearActive()
+{
+    m_active.listeners.callAll(lcClear, 0, 0, nullptr);
+    m_active.index.clear();
+    m_active.jobs.clear();
+    ResetDriverCounters(m_counterDate);
+}
+
+void TJobListHandler::FinishActive()
+{
+    if (!listref::PrefDespatcherCheckList())
+        return;
+    for (const Held &h : m_active.jobs) {
+        const TListJob &j = h.job;
+        if (j.bflags.contains(QLatin1Char('D')) && j.drno > 0 && j.time_a.isValid()) {
+            listhooks::showDespatchCheckList();
+            return;
+        }
+    }
+}
+
+void TJobListHandler::InsertCompleted(std::unique_ptr<TListJob> n)
+{
+    FixDriverTimes(*n);
+    UpdateFirstAction(*n);
+    if (Held *h = Find(m_completed, n->book, n->bday)) {
+        // The drivers' totals follow the held jobs, so a re-priced or
+        // re-assigned completed job moves its charge.
+        AddCompleted(h->job.drno, -h->job.chg);
+        h->job.Update(*n);
+        AddCompleted(h->job.drno, h->job.chg);
+        m_completed.listeners.callAll(lcModify, h->job.book, h->job.bday, &h->job);
+    } else {
+        m_completed.jobs.push_back(Held{std::move(*n)});
+        Held &added = m_completed.jobs.back();
+        if (Indexable(added.job.book, added.job.bday))
+            m_completed.index.insert(Key(added.job.book, added.job.bday), std::prev(m_completed.jobs.end()));
+        AddCompleted(added.job.drno, added.job.chg);
+        m_completed.listeners.callAll(lcInsert, added.job.book, added.job.bday, &added.job);
+    }
+}
+
+void TJobListHandler::DeleteCompleted(int book, int bday)
+{
+    Held *h = Find(m_completed, book, bday);
+    if (!h)
+        return;
+    m_completed.listeners.callAll(lcDelete, book, bday, nullptr);
+    AddCompleted(h->job.drno, -h->job.chg);
+    const auto it = m_completed.index.take(Key(book, bday));
+    m_completed.jobs.erase(it);
+}
+
+void TJobListHandler::ClearCompleted()
+{
+    m_completed.listeners.callAll(lcClear, 0, 0, nullptr);
+    m_completed.index.clear();
+    m_completed.jobs.clear();
+    // The server sends the whole list again after a clear; totals start afresh.
+    ResetCompletedCharges();
+}
+
+void TJobListHandler::ReserviceJobs()
+{
+    for (Held &h : m_active.jobs)
+        h.job.ReService();
+    for (Held &h : m_completed.jobs)
+        h.job.ReService();
+}
+
+// ---- counters -------------------------------------------------------------------
+
+int TJobListHandler::DriverCounter(int drno, int slot) const
+{
+    if (!IsDriverNumber(drno) || slot < 0 || slot > 3)
+        return 0;
+    return m_counters[drno][slot];
+}
+
+bool TJobListHandler::Countable(const TListJob &job) const
+{
+    // A job without a ready time is on day 0, before every day.
+    const QDate ready = job.time.isValid() ? job.time.date() : QDate(1899, 12, 30);
+    if (m_counterDate.isValid()) {
+        if (ready != m_counterDate)
+            return false;
+    } else if (ready > QDate::currentDate()) {
+        return false;
+    }
+    return JobCountsForDriver(job);
+}
+
+// Adds (delta +1) or takes back (-1) the job's count, so that an item
+// changes the counters in constant time; taking back uses the slot the job
+// was counted in.
+void TJobListHandler::Count(Held &h, int delta)
+{
+    int slot = h.countedSlot;
+    if (delta > 0) {
+        if (slot >= 0 || !Countable(h.job))
+            return;
+        slot = h.job.time_a.isValid() ? 1 : 0;
+        h.countedSlot = qint8(slot);
+    } else {
+        if (slot < 0)
+            return;
+        h.countedSlot = -1;
+    }
+    if (IsDriverNumber(h.job.drno))
+        m_counters[h.job.drno][slot] += delta;
+    for (int i = 1; i <= 5; ++i)
+        if (IsDriverNumber(h.job.mdrno[i]))
+            m_counters[h.job.mdrno[i]][slot] += delta;
+}
+
+void TJobListHandler::ResetDriverCounters(const QDate &date)
+{
+    for (auto &c : m_counters) {
+        c[0] = 0;
+        c[1] = 0;
+    }
+    m_counterDate = date;
+    m_countedOn = QDate::currentDate();
+    for (Held &h : m_active.jobs) {
+        h.countedSlot = -1;
+        Count(h, +1);
+    }
+}
+
+// Without a counter date the counters hold "today and before": a new local
+// day changes which jobs count, so count afresh.
+void TJobListHandler::CheckCounterDay()
+{
+    if (m_countedOn != QDate::currentDate())
+        ResetDriverCounters(m_counterDate);
+}
+
+void TJobListHandler::FixDriverTimes(const TListJob &job)
+{
+    if (job.drno < 1 || job.drno > MaxDriverNumber)
+        return;
+    for (const QDateTime &t : {job.time_ap, job.time_p}) {
+        if (!IsToday(t))
+            continue;
+        KeepEarliest(driverCounterStart[job.drno], t);
+        // The second driver shares the pickup: his day starts there too.
+        if (IsDriverNumber(job.drno2))
+            KeepEarliest(driverCounterStart[job.drno2], t);
+    }
+    if (IsToday(job.time_c))
+        KeepEarliest(driverCounterStart[job.drno], job.time_c);
+}
+
+void TJobListHandler::UpdateFirstAction(const TListJob &job)
+{
+    if (!IsDriverNumber(job.drno))
+        return;
+    if (IsToday(job.time_p))
+        KeepEarliest(dlFirstAction[job.drno], job.time_p);
+    if (IsToday(job.time_c))
+        KeepEarliest(dlFirstAction[job.drno], job.time_c);
+}

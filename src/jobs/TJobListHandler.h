@@ -1,0 +1,157 @@
+#pragma once
+
+#include "jobs/ListenerList.h"
+#include "jobs/TListJob.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <list>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace pugi {
+class xml_node;
+}
+
+// Driver numbers run 1..9999; every per-driver table is indexed by the number.
+constexpr int MaxDriverNumber = 9999;
+inline bool IsDriverNumber(int drno) { return drno >= 1 && drno <= MaxDriverNumber; }
+
+// Start of each driver's day: the earliest arrival at a pickup, pickup or
+// completion of today among his jobs (and the "started" of his location item).
+extern std::array<QDateTime, MaxDriverNumber + 1> driverCounterStart;
+// The earliest pickup or completion of today per driver; set means he has started work.
+extern std::array<QDateTime, MaxDriverNumber + 1> dlFirstAction;
+
+// The live picture of the day's work: the active jobs ("joblist") and the
+// completed jobs ("complete") as pushed by the list channel, each keyed by
+// (job number, job day), with the job listeners of each list and the
+// per-driver job counters.
+//
+// Listeners are told, in registration order:
+//   lcInsert (0)  a job entered the list (item: the held job)
+//   lcDelete (1)  a job is about to leave (item null; the job is still held)
+//   lcClear  (2)  the list is about to be emptied
+//   lcStart  (3), lcFinish (4)  around the replay a new active-list listener asks for
+//   lcModify (5)  a held job took new values (item: the held job)
+// A listener may remove itself (or another) during a call. The item pointer
+// is valid only during the call: keep the key and look the job up again
+// (GetJob), or keep a copy, across anything that can pump the event loop.
+//
+// Items arriving while a listener is being told (a listener that pumps the
+// event loop) are applied after it returns, in order, never nested.
+class TJobListHandler {
+public:
+    using pHandler = std::function<void(int action, int book, int bday, TListJob *item)>;
+    using ListenerId = quint64;
+
+    TJobListHandler();
+    ~TJobListHandler();
+    TJobListHandler(const TJobListHandler &) = delete;
+    TJobListHandler &operator=(const TJobListHandler &) = delete;
+
+    // The held job of that key, active list first; null when either part is 0 or none is held.
+    TListJob *GetJob(int book, int bday) const;
+    TListJob *GetActiveJob(int book, int bday) const;
+    TListJob *GetCompletedJob(int book, int bday) const;
+    // A copy of the held job, for work that outlives a wait.
+    std::optional<TListJob> CopyJob(int book, int bday) const;
+
+    int ActiveCount() const { return int(m_active.jobs.size()); }
+    int CompletedCount() const { return int(m_completed.jobs.size()); }
+    // Every held job in arrival order; fn must not pump the event loop.
+    void ForEachActiveJob(const std::function<void(TListJob &)> &fn);
+    void ForEachCompletedJob(const std::function<void(TListJob &)> &fn);
+
+    // Appends a listener. With refreshme it alone is replayed the list at once:
+    // active list 2, 3, 0 per job, 4; completed list 2, 0 per job.
+    ListenerId AddJobListHandler(pHandler handler, bool refreshme);
+    ListenerId AddCompletedJobListHandler(pHandler handler, bool refreshme);
+    void RemoveJobListHandler(ListenerId id);
+    void RemoveCompletedJobListHandler(ListenerId id);
+
+    // The list handlers of "joblist" and "complete" (list commands 0..4;
+    // item is the pushed element whose first child is the job).
+    void JobListHandler(int func, const pugi::xml_node &item, int id);
+    void CompletedJobListHandler(int func, const pugi::xml_node &item, int id);
+
+    // ReService on every held job (after the site preferences changed).
+    void ReserviceJobs();
+
+    // The day the counters count; invalid means today and every earlier day.
+    QDate driverCounterDate() const { return m_counterDate; }
+    // Per driver: [0] jobs preallocated (no allocation time), [1] allocated;
+    // [2] and [3] stay 0. 0 for numbers outside 1..9999.
+    int DriverCounter(int drno, int slot) const;
+    // Sets the day and recounts every counter.
+    void ResetDriverCounters(const QDate &date);
+    // Keeps driverCounterStart at the earliest of today's times of the job.
+    static void FixDriverTimes(const TListJob &job);
+    // Keeps dlFirstAction at the earliest of today's pickup and completion.
+    static void UpdateFirstAction(const TListJob &job);
+
+private:
+    struct Held {
+        TListJob job;
+        qint8 countedSlot = -1; // counter slot the job was counted in, -1 none
+    };
+    using HeldList = std::list<Held>;
+
+    using Listeners = ListenerList<int, int, int, TListJob *>;
+
+    struct JobList {
+        HeldList jobs;
+        QHash<quint64, HeldList::iterator> index;
+        Listeners listeners;
+    };
+
+    // One pushed item, read once.
+    struct Pending {
+        bool completed = false;
+        int func = 0;
+        int book = 0, bday = 0;
+        std::unique_ptr<TListJob> job;
+    };
+
+    static quint64 Key(int book, int bday);
+    static bool Indexable(int book, int bday) { return book != 0 && bday != 0; }
+    static Held *Find(const JobList &list, int book, int bday);
+
+    void Enqueue(Pending p);
+    void Drain();
+    void Apply(Pending &p);
+    void ApplyActive(Pending &p);
+    void ApplyCompleted(Pending &p);
+    void InsertActive(std::unique_ptr<TListJob> n);
+    void DeleteActive(int book, int bday);
+    void ClearActive();
+    void FinishActive();
+    void InsertCompleted(std::unique_ptr<TListJob> n);
+    void DeleteCompleted(int book, int bday);
+    void ClearCompleted();
+
+    bool Countable(const TListJob &job) const;
+    void Count(Held &h, int delta);
+    void CheckCounterDay();
+
+    JobList m_active;
+    JobList m_completed;
+    std::deque<Pending> m_pending;
+    bool m_applying = false;
+
+    QDate m_counterDate;
+    QDate m_countedOn; // local day of the last full count: "after today" moves at midnight
+    std::vector<std::array<int, 4>> m_counters;
+};
+
+// The cache, made before the login and kept for the run.
+extern TJobListHandler *jlHandler;
+// Makes a fresh jlHandler (freeing the old one) and clears driverCounterStart
+// and dlFirstAction; start-up and tests call it.
+void InitJobListHandler();

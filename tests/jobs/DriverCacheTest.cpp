@@ -1,0 +1,148 @@
+#include "ListCacheFixture.h"
+
+namespace {
+
+class DriverCacheTest : public ListCacheTest {
+protected:
+    static TdriverDetails *Add(const QString &attrs, const QString &children = QString())
+    {
+        Item rec(QStringLiteral("<record %1>%2</record>").arg(attrs, children));
+        return dlHandler->AddDriver(std::make_unique<TdriverDetails>(rec.node()));
+    }
+};
+
+TEST_F(DriverCacheTest, ReadsADriverRecord)
+{
+    const TdriverDetails *d = Add(
+        QStringLiteral("dr_number=\"0012\" dr_despno=\" \" dr_fname=\"Anna\" dr_sname=\"Smith\" dr_rosteredstart=\"730\" "
+                       "dr_isdg=\"1\" dr_mob=\"0400\" dr_d_sta=\"20250301\""),
+        QStringLiteral("<dr_addr>1/5 High St</dr_addr><dr_comments><b>x</b></dr_comments>"));
+    EXPECT_EQ(d->drNumber, 12);
+    EXPECT_EQ(d->despno, "0012");
+    EXPECT_EQ(d->despnono, 12);
+    EXPECT_EQ(d->drname, "Anna Smith");
+    EXPECT_EQ(d->drRosteredStartTime, QTime(7, 30));
+    EXPECT_TRUE(d->isdg);
+    EXPECT_EQ(d->drmob, "0400");
+    EXPECT_EQ(d->drLoadBinders, "0400");
+    EXPECT_EQ(d->drstart, QDate(2025, 3, 1));
+    EXPECT_EQ(d->drAddress, "1/5 High St");
+    EXPECT_EQ(d->drComment, ""); // not a text-only element
+    EXPECT_TRUE(d->drAvailable);
+
+    EXPECT_EQ(Add(QStringLiteral("dr_number=\"13\" dr_despno=\"A7\" dr_rosteredstart=\"1275\""))->despnono, 0);
+    EXPECT_EQ(GetDriverDetails(13)->drRosteredStartTime, QTime(0, 0));
+}
+
+TEST_F(DriverCacheTest, LookUpsByNumberAndDisplayNumber)
+{
+    Add(QStringLiteral("dr_number=\"12\" dr_despno=\"0012\""));
+    Add(QStringLiteral("dr_number=\"15\" dr_despno=\"B7\""));
+    Add(QStringLiteral("dr_number=\"20\" dr_despno=\"77\""));
+    Add(QStringLiteral("dr_number=\"12000\" dr_despno=\"BIG\"")); // listed, never looked up by number
+
+    EXPECT_EQ(GetDriverDetails(0), nullptr);
+    EXPECT_EQ(GetDriverDetails(12000), nullptr);
+    EXPECT_EQ(GetDriverDetails(-1), nullptr);
+    EXPECT_EQ(GetDriverName(99), "");
+
+    const struct {
+        const char *typed;
+        int drno;
+    } typed[] = {{" 12 ", 12}, {"b7", 15}, {"", 0}, {"99", 0}, {"12000", 0}, {"BIG", 12000}, {"x", 0}};
+    for (const auto &c : typed) {
+        const TdriverDetails *d = ValidateDriverNumber(QLatin1String(c.typed));
+        EXPECT_EQ(d ? d->drNumber : 0, c.drno) << c.typed;
+    }
+
+    const struct {
+        const char *despno;
+        int drno;
+    } byDisplay[] = {{"12", 12}, {"012", 12}, {"b7", 15}, {"77", 20}, {"", 0}, {"B", 0}};
+    for (const auto &c : byDisplay)
+        EXPECT_EQ(GetDriverNumber(QLatin1String(c.despno)), c.drno) << c.despno;
+
+    EXPECT_EQ(GetDriverDisplayNumber(12), "12");
+    EXPECT_EQ(GetDriverDisplayNumber(15), "B7");
+    EXPECT_EQ(GetDriverDisplayNumber(20), "77");
+    EXPECT_EQ(GetDriverDisplayNumber(31), "31");
+}
+
+TEST_F(DriverCacheTest, DescriptionTexts)
+{
+    TdriverDetails *d = Add(QStringLiteral("dr_number=\"12\" dr_despno=\"12\" dr_fname=\"Anna\" dr_sname=\"Smith\""));
+    EXPECT_EQ(d->GetDriverNoNameDescription(), "");
+    d->drlocation = QStringLiteral("Ryde");
+    d->drUpdated = GetTimeNow();
+    d->drClearTime = GetTimeNow();
+    const QString at = ZELPrintDateTime(d->drUpdated);
+    EXPECT_EQ(d->GetDriverNoNameDescription(), QStringLiteral("Ryde at %1 (Cleared %1)").arg(at));
+    d->drJobs = 1;
+    EXPECT_EQ(d->GetDriverNoNameDescription(), QStringLiteral("1 job  Ryde at %1").arg(at));
+    d->drMulti = 2;
+    EXPECT_EQ(d->GetDriverDescription(), QStringLiteral("  12 Anna Smith - 3 jobs  Ryde at %1 ").arg(at));
+}
+
+TEST_F(DriverCacheTest, HomeAddressAsAMapQuery)
+{
+    TdriverDetails *d = Add(QStringLiteral("dr_number=\"12\" dr_pcode=\"2112\""));
+    const struct {
+        const char *address, *noPostcode;
+    } cases[] = {
+        {"Unit 4, 10 Smith & Jones St", "10+Smith+++Jones+St"},
+        {"4/10 Smith St", "10+Smith+St"},
+        {" 10 Smith St ", "10+Smith+St"},
+    };
+    for (const auto &c : cases) {
+        d->drAddress = QLatin1String(c.address);
+        EXPECT_EQ(d->GetDriverAddressNoPostcode(), QLatin1String(c.noPostcode)) << c.address;
+    }
+    EXPECT_EQ(d->GetDriverAddress(), "10+Smith+St+2112");
+}
+
+TEST_F(DriverCacheTest, ChannelRules)
+{
+    TdriverDetails *padded = Add(QStringLiteral("dr_number=\"0012\""));
+    TdriverDetails *plain = Add(QStringLiteral("dr_number=\"15\""));
+    EXPECT_TRUE(IsOnMyChannel(12));
+    EXPECT_FALSE(IsOnMyChannel(99));
+    EXPECT_TRUE(IsMyZone(40));
+
+    listref::overrides().driversByChannel = true;
+    listref::overrides().zoneCount = 3;
+    listref::overrides().zoneWorked = [](int zone) { return zone == 1 || zone == 3; };
+    dlHandler->ChannelAdd(1, QStringLiteral("0012"));
+    dlHandler->ChannelAdd(1, QStringLiteral("0015"));
+    dlHandler->ChannelAdd(0, QStringLiteral("0015"));
+    EXPECT_TRUE(dlHandler->IsOnMyChannel(padded));
+    EXPECT_FALSE(dlHandler->IsOnMyChannel(plain)); // its number text is not the four-digit key
+    EXPECT_TRUE(IsMyZone(1));
+    EXPECT_FALSE(IsMyZone(2));
+    EXPECT_TRUE(IsMyZone(3)); // zones run to the count itself
+    EXPECT_FALSE(IsMyZone(-1));
+}
+
+TEST_F(DriverCacheTest, MapIconsAndColours)
+{
+    listref::overrides().vehicleType = [](int row, int col) {
+        if (row == 2 && col == 3)
+            return QStringLiteral("SEMI");
+        if (row == 4 && col == 1)
+            return QStringLiteral("semi");
+        return QString();
+    };
+    listref::overrides().vehicleMapColour = [](int row) { return row == 2 ? QStringLiteral("Red") : QStringLiteral("Green"); };
+    listref::overrides().vehicleColourType = [](int i) { return i == 3 ? QStringLiteral("semi") : QString(); };
+    listref::overrides().vehicleColour = [](int i) { return i * 100; };
+
+    TdriverDetails *d = Add(QStringLiteral("dr_number=\"12\" dr_vehicle=\"SEMI\""));
+    EXPECT_EQ(d->GetIcon(), "semi"); // the later column wins
+    EXPECT_EQ(d->GetIconColour(), "red");
+    EXPECT_EQ(d->GetVacantColour(7), 300);
+    d->drclass.clear();
+    EXPECT_EQ(d->GetIcon(), "standard");
+    EXPECT_EQ(d->GetIconColour(), "green");
+    EXPECT_EQ(d->GetVacantColour(7), 7);
+}
+
+}

@@ -1,0 +1,271 @@
+#include "ListCacheFixture.h"
+
+#include <vector>
+
+namespace {
+
+struct Call {
+    int action, book, bday;
+    const TListJob *item;
+    bool operator==(const Call &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &os, const Call &c)
+{
+    return os << "(" << c.action << "," << c.book << "," << c.bday << "," << (c.item ? "job" : "nil") << ")";
+}
+
+class JobListHandlerTest : public ListCacheTest {
+protected:
+    // A listener that records what it is told.
+    TJobListHandler::ListenerId Record(std::vector<Call> &calls, bool replay = false)
+    {
+        return jlHandler->AddJobListHandler(
+            [&calls](int a, int b, int d, TListJob *j) { calls.push_back({a, b, d, j}); }, replay);
+    }
+    static QString Key(int book, int day = 1260311) { return QStringLiteral("book=\"%1\" bday=\"%2\"").arg(book).arg(day); }
+};
+
+TEST_F(JobListHandlerTest, InsertChangeDeleteAndClearAreToldInOrder)
+{
+    std::vector<Call> a, b;
+    Record(a);
+    Record(b);
+    Push(lcInsert, Key(1) + " cname=\"First\"");
+    TListJob *held = jlHandler->GetJob(1, 1260311);
+    ASSERT_NE(held, nullptr);
+
+    Push(lcInsert, Key(1) + " cname=\"Second\"");
+    EXPECT_EQ(jlHandler->GetJob(1, 1260311), held); // same object, new values
+    EXPECT_EQ(held->CustName, "Second");
+    EXPECT_EQ(jlHandler->ActiveCount(), 1);
+
+    bool heldDuringDelete = false;
+    jlHandler->AddJobListHandler(
+        [&](int action, int book, int bday, TListJob *) {
+            if (action == lcDelete)
+                heldDuringDelete = jlHandler->GetJob(book, bday) != nullptr;
+        },
+        false);
+    Push(lcDelete, Key(1));
+    EXPECT_TRUE(heldDuringDelete);
+    EXPECT_EQ(jlHandler->GetJob(1, 1260311), nullptr);
+    Push(lcDelete, Key(99)); // unknown: nothing
+
+    Push(lcInsert, Key(2));
+    Push(lcInsert, Key(3));
+    int heldDuringClear = -1;
+    jlHandler->AddJobListHandler(
+        [&](int action, int, int, TListJob *) {
+            if (action == lcClear)
+                heldDuringClear = jlHandler->ActiveCount();
+        },
+        false);
+    Clear();
+    EXPECT_EQ(heldDuringClear, 2);
+    EXPECT_EQ(jlHandler->ActiveCount(), 0);
+
+    const std::vector<Call> expected{{lcInsert, 1, 1260311, held}, {lcModify, 1, 1260311, held},
+                                     {lcDelete, 1, 1260311, nullptr}, {lcInsert, 2, 1260311, a[3].item},
+                                     {lcInsert, 3, 1260311, a[4].item}, {lcClear, 0, 0, nullptr}};
+    EXPECT_EQ(a, expected);
+    EXPECT_EQ(b, expected);
+}
+
+TEST_F(JobListHandlerTest, ReplayGoesToTheNewListenerOnly)
+{
+    std::vector<Call> old, fresh;
+    for (int book : {5, 3, 9, 1, 7})
+        Push(lcInsert, Key(book));
+    Record(old);
+    Record(fresh, true);
+    EXPECT_TRUE(old.empty());
+    std::vector<int> actions, books;
+    for (const Call &c : fresh) {
+        actions.push_back(c.action);
+        books.push_back(c.book);
+    }
+    EXPECT_EQ(actions, (std::vector<int>{lcClear, lcStart, lcInsert, lcInsert, lcInsert, lcInsert, lcInsert, lcFinish}));
+    EXPECT_EQ(books, (std::vector<int>{0, 0, 5, 3, 9, 1, 7, 0}));
+
+    for (int book : {4, 8})
+        PushCompleted(lcInsert, Key(book));
+    std::vector<Call> completed;
+    jlHandler->AddCompletedJobListHandler(
+        [&](int a, int b, int d, TListJob *j) { completed.push_back({a, b, d, j}); }, true);
+    ASSERT_EQ(completed.size(), 3u);
+    EXPECT_EQ(completed[0], (Call{lcClear, 0, 0, nullptr}));
+    EXPECT_EQ(completed[1].book, 4);
+    EXPECT_EQ(completed[2].book, 8);
+}
+
+TEST_F(JobListHandlerTest, ListenersMayLeaveDuringACall)
+{
+    std::vector<std::string> order;
+    TJobListHandler::ListenerId self = 0, later = 0;
+    jlHandler->AddJobListHandler([&](int, int, int, TListJob *) { order.push_back("first"); }, false);
+    self = jlHandler->AddJobListHandler(
+        [&](int, int, int, TListJob *) {
+            order.push_back("leaves");
+            jlHandler->RemoveJobListHandler(self);
+            jlHandler->RemoveJobListHandler(later);
+        },
+        false);
+    later = jlHandler->AddJobListHandler([&](int, int, int, TListJob *) { order.push_back("later"); }, false);
+    jlHandler->AddJobListHandler([&](int, int, int, TListJob *) { order.push_back("last"); }, false);
+
+    Push(lcInsert, Key(1));
+    Push(lcInsert, Key(2));
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "leaves", "last", "first", "last"}));
+}
+
+// A listener that waits (pumping events) may see further items arrive; they
+// are applied after it returns, in order, so the job it was told about stays
+// valid during its call.
+TEST_F(JobListHandlerTest, ItemsArrivingDuringACallWaitTheirTurn)
+{
+    std::vector<Call> calls;
+    bool nested = false;
+    jlHandler->AddJobListHandler(
+        [&](int action, int book, int bday, TListJob *item) {
+            calls.push_back({action, book, bday, item});
+            if (action == lcInsert && book == 1 && !nested) {
+                nested = true;
+                Push(lcDelete, Key(1));
+                Push(lcInsert, Key(2));
+                EXPECT_EQ(jlHandler->GetJob(1, 1260311), item);
+                EXPECT_EQ(calls.size(), 1u);
+            }
+        },
+        false);
+    Push(lcInsert, Key(1));
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[1], (Call{lcDelete, 1, 1260311, nullptr}));
+    EXPECT_EQ(calls[2].book, 2);
+}
+
+TEST_F(JobListHandlerTest, JobsWithoutAKeyAreHeldButNeverFound)
+{
+    jlHandler->JobListHandler(lcInsert, Item(QStringLiteral("<item/>")), 0);
+    Push(lcInsert, QStringLiteral("book=\"5\""));
+    EXPECT_EQ(jlHandler->ActiveCount(), 2);
+    EXPECT_EQ(jlHandler->GetJob(0, 0), nullptr);
+    EXPECT_EQ(jlHandler->GetJob(5, 0), nullptr);
+}
+
+TEST_F(JobListHandlerTest, DriverCountersFollowTheJobs)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString today = At(now);
+    const QString tomorrow = At(now.addDays(1));
+    const QString yesterday = At(now.addDays(-1));
+    Push(lcInsert, Key(1) + QStringLiteral(" driver=\"12\" mdrno1=\"40\" ready=\"%1\" timea=\"%1\"").arg(today));
+    Push(lcInsert, Key(2) + QStringLiteral(" driver=\"12\" ready=\"%1\"").arg(today));            // preallocated
+    Push(lcInsert, Key(3) + QStringLiteral(" driver=\"12\" ready=\"%1\" mstat=\"F\"").arg(today)); // counts for nobody
+    Push(lcInsert, Key(4) + QStringLiteral(" driver=\"12\" ready=\"%1\" box=\"B\"").arg(today));
+    Push(lcInsert, Key(5) + QStringLiteral(" driver=\"12\" ready=\"%1\"").arg(tomorrow));
+    Push(lcInsert, Key(6) + QStringLiteral(" driver=\"12\" ready=\"%1\"").arg(yesterday));
+    Push(lcInsert, Key(7) + QStringLiteral(" driver=\"12000\" mdrno2=\"-3\" ready=\"%1\"").arg(today)); // no such drivers
+
+    EXPECT_EQ(jlHandler->DriverCounter(12, 1), 1);
+    EXPECT_EQ(jlHandler->DriverCounter(40, 1), 1);
+    EXPECT_EQ(jlHandler->DriverCounter(12, 0), 2); // today and yesterday, not tomorrow
+    EXPECT_EQ(jlHandler->DriverCounter(12000, 0), 0);
+
+    // Allocating job 2 and moving job 1 to driver 15.
+    Push(lcInsert, Key(2) + QStringLiteral(" driver=\"12\" ready=\"%1\" timea=\"%1\"").arg(today));
+    Push(lcInsert, Key(1) + QStringLiteral(" driver=\"15\" ready=\"%1\" timea=\"%1\"").arg(today));
+    EXPECT_EQ(jlHandler->DriverCounter(12, 1), 1);
+    EXPECT_EQ(jlHandler->DriverCounter(15, 1), 1);
+    EXPECT_EQ(jlHandler->DriverCounter(40, 1), 0);
+    EXPECT_EQ(jlHandler->DriverCounter(12, 0), 1);
+
+    jlHandler->ResetDriverCounters(now.addDays(1).date());
+    EXPECT_EQ(jlHandler->DriverCounter(12, 0), 1); // only the job ready tomorrow
+    EXPECT_EQ(jlHandler->DriverCounter(12, 1), 0);
+
+    Push(lcDelete, Key(5));
+    EXPECT_EQ(jlHandler->DriverCounter(12, 0), 0);
+    jlHandler->ResetDriverCounters(QDate());
+    Clear();
+    EXPECT_EQ(jlHandler->DriverCounter(12, 1), 0);
+    EXPECT_EQ(jlHandler->DriverCounter(15, 1), 0);
+}
+
+TEST_F(JobListHandlerTest, StartOfEachDriversDay)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime early(now.date(), QTime(0, 10));
+    const QDateTime later(now.date(), QTime(0, 40));
+    Push(lcInsert, Key(1) + QStringLiteral(" driver=\"12\" driver2=\"13\" timeap=\"%1\" timep=\"%2\"")
+                                .arg(At(later), At(later)));
+    Push(lcInsert, Key(2) + QStringLiteral(" driver=\"12\" timec=\"%1\"").arg(At(early)));
+    Push(lcInsert, Key(3) + QStringLiteral(" driver=\"14\" timep=\"%1\"").arg(At(now.addDays(-1))));
+    Push(lcInsert, Key(4) + QStringLiteral(" driver=\"10000\" timep=\"%1\"").arg(At(early)));
+    EXPECT_EQ(driverCounterStart[12], early);
+    EXPECT_EQ(driverCounterStart[13], later);
+    EXPECT_FALSE(driverCounterStart[14].isValid());
+    EXPECT_EQ(dlFirstAction[12], early);
+    EXPECT_FALSE(dlFirstAction[13].isValid());
+}
+
+TEST_F(JobListHandlerTest, RefreshEndOpensTheCheckListOnce)
+{
+    int opened = 0;
+    listCacheHooks().ShowDespatchCheckList = [&] { ++opened; };
+    const QString allocated = QStringLiteral(" driver=\"12\" timea=\"%1\" bflags=\"D\"").arg(At(QDateTime::currentDateTime()));
+    Push(lcInsert, Key(1) + allocated);
+    Push(lcInsert, Key(2) + allocated);
+    jlHandler->JobListHandler(lcFinish, pugi::xml_node(), 0);
+    EXPECT_EQ(opened, 0);
+    listref::overrides().despatcherCheckList = true;
+    jlHandler->JobListHandler(lcFinish, pugi::xml_node(), 0);
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(JobListHandlerTest, BoardIsToldAboutEveryActiveChange)
+{
+    int plotted = 0, unplotted = 0, status = 0;
+    bool mapOpen = false;
+    listCacheHooks().MapOpen = [&] { return mapOpen; };
+    listCacheHooks().PlotJob = [&](const TListJob &) { ++plotted; };
+    listCacheHooks().UnPlotJob = [&](const TListJob &, bool) { ++unplotted; };
+    listCacheHooks().RefreshDriverStatus = [&] { ++status; };
+    Push(lcInsert, Key(1));
+    mapOpen = true;
+    Push(lcInsert, Key(1));
+    Push(lcDelete, Key(1));
+    PushCompleted(lcInsert, Key(2));
+    EXPECT_EQ(plotted, 1);
+    EXPECT_EQ(unplotted, 1);
+    EXPECT_EQ(status, 3);
+}
+
+// The drivers' completed totals always equal the charges of their held
+// completed jobs: a changed charge moves, and a clear starts afresh so that
+// the list sent again is not counted twice.
+TEST_F(JobListHandlerTest, CompletedTotalsFollowTheCompletedList)
+{
+    TdriverDetails *d12 = AddDriver(12);
+    TdriverDetails *d15 = AddDriver(15);
+    PushCompleted(lcInsert, Key(1) + " driver=\"12\" chg=\"1000\"");
+    PushCompleted(lcInsert, Key(2) + " driver=\"12\" chg=\"250\"");
+    EXPECT_EQ(d12->drCharge, Currency::fromCents(1250));
+
+    PushCompleted(lcInsert, Key(2) + " driver=\"15\" chg=\"300\"");
+    EXPECT_EQ(d12->drCharge, Currency::fromCents(1000));
+    EXPECT_EQ(d15->drCharge, Currency::fromCents(300));
+
+    PushCompleted(lcDelete, Key(1));
+    EXPECT_EQ(d12->drCharge, Currency());
+
+    jlHandler->CompletedJobListHandler(lcClear, pugi::xml_node(), 0);
+    EXPECT_EQ(d15->drCharge, Currency());
+    PushCompleted(lcInsert, Key(2) + " driver=\"15\" chg=\"300\"");
+    EXPECT_EQ(d15->drCharge, Currency::fromCents(300));
+    EXPECT_EQ(jlHandler->CompletedCount(), 1);
+    EXPECT_EQ(jlHandler->GetActiveJob(2, 1260311), nullptr);
+    EXPECT_NE(jlHandler->GetJob(2, 1260311), nullptr);
+}
+
+}

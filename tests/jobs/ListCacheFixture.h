@@ -1,0 +1,94 @@
+#pragma once
+
+#include "support/TestMain.h"
+
+#include "jobs/DriverListHandlers.h"
+#include "jobs/ListCacheHooks.h"
+#include "jobs/ListRefData.h"
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TJobListHandler.h"
+#include "jobs/WorkListsServices.h"
+#include "link/LayoutOptions.h"
+#include "link/TDListComms.h"
+#include "link/XMLValues.h"
+#include "link/ZELTools.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QDateTime &d, std::ostream *os) { *os << d.toString(Qt::ISODate).toStdString(); }
+
+// A pushed list item as the channel hands it over: an element whose first
+// child is the record.
+class Item {
+public:
+    explicit Item(const QString &xml) { m_doc.load_string(xml.toUtf8().constData()); }
+    pugi::xml_node node() const { return m_doc.document_element(); }
+    operator pugi::xml_node() const { return node(); }
+
+private:
+    pugi::xml_document m_doc;
+};
+
+// ddmmyyyyhhnn, the pushed items' date-time form.
+inline QString At(const QDateTime &t)
+{
+    return XMLGetStringDateTime(t);
+}
+
+// Fresh caches, hooks and reference values for every test, the server clock
+// on the workstation's.
+class ListCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
+        listref::ResetOverrides();
+        ResetListCacheHooks();
+        ResetWorkListsServices();
+        ResetLayoutOptions();
+        Pref24hour = false;
+        SetClockSkew(0);
+        InitJobListHandler();
+        ResetDriverListHandler();
+    }
+    void TearDown() override
+    {
+        RefigureLateCounts(); // nothing left scheduled for the next test
+        listref::ResetOverrides();
+        ResetListCacheHooks();
+        ResetWorkListsServices();
+        QLocale::setDefault(QLocale::system());
+    }
+
+    // A job item of "joblist"/"complete": attrs go on the job element.
+    static QString JobXml(const QString &attrs, const QString &children = QString())
+    {
+        return QStringLiteral("<item type=\"Insert\" list=\"joblist\"><job %1>%2</job></item>").arg(attrs, children);
+    }
+    static void Push(int func, const QString &attrs, const QString &children = QString())
+    {
+        Item item(JobXml(attrs, children));
+        jlHandler->JobListHandler(func, item, 0);
+    }
+    static void PushCompleted(int func, const QString &attrs)
+    {
+        Item item(JobXml(attrs));
+        jlHandler->CompletedJobListHandler(func, item, 0);
+    }
+    static void Clear() { jlHandler->JobListHandler(lcClear, pugi::xml_node(), 0); }
+
+    static TdriverDetails *AddDriver(int number, const QString &extra = QString())
+    {
+        Item rec(QStringLiteral("<record dr_number=\"%1\" dr_fname=\"Fred\" dr_sname=\"Driver%1\" %2/>")
+                     .arg(number)
+                     .arg(extra));
+        return dlHandler->AddDriver(std::make_unique<TdriverDetails>(rec.node()));
+    }
+};

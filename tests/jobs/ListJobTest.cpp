@@ -1,0 +1,165 @@
+#include "ListCacheFixture.h"
+
+#include "jobs/TListJob.h"
+#include "link/TAsset.h"
+
+namespace {
+
+class ListJobTest : public ListCacheTest {
+protected:
+    static TListJob Read(const QString &attrs, const QString &children = QString())
+    {
+        Item item(QStringLiteral("<job %1>%2</job>").arg(attrs, children));
+        return TListJob(item.node(), 0);
+    }
+};
+
+TEST_F(ListJobTest, ReadsAndCorrectsTheItemValues)
+{
+    const QDateTime ready(QDate(2026, 3, 11), QTime(9, 30));
+    const TListJob j = Read(QStringLiteral(
+        "BOOK=\"123\" bday=\"1260311\" ready=\"%1\" timesup=\"1500\" delay=\"-5\" driver=\"12\" mdrno2=\"40\" "
+        "froms=\"  North Sydney  \" fromp=\"2060\" top=\"abc\" serv=\" OVN \" serv0=\"XTRA\" serv4=\"LAST\" "
+        "bflags=\" oJD \" chg=\"1250\" pay=\"800\" dlevy=\"50\" levy=\"25\" basecharge=\"1000\" dwgt=\"7.9\" "
+        "mstat=\"F\" adv=\"1\" box=\"B\" cname=\"A customer name longer than twenty\"")
+                               .arg(At(ready)));
+    EXPECT_EQ(j.book, 123); // attribute names in any case
+    EXPECT_EQ(j.bday, 1260311);
+    EXPECT_EQ(j.time, ready);
+    EXPECT_EQ(j.timesup, 1000);
+    EXPECT_EQ(j.delay, 0);
+    EXPECT_EQ(j.boxno, -1);
+    EXPECT_EQ(j.boxstat, "B");
+    EXPECT_EQ(j.despno, "12");
+    EXPECT_EQ(j.despno2, "0");
+    EXPECT_EQ(j.mdrno[2], 40);
+    EXPECT_EQ(j.fromsub, "North Sydney");
+    EXPECT_EQ(j.frp, 2060);
+    EXPECT_EQ(j.fpcode, "2060");
+    EXPECT_EQ(j.top, 0);
+    EXPECT_EQ(j.tpcode, "abc");
+    EXPECT_EQ(j.rate, "OVN");
+    EXPECT_EQ(j.extra[1], "XTRA");
+    EXPECT_EQ(j.extra[5], "LAST");
+    EXPECT_EQ(j.bflags, "oJD");
+    EXPECT_TRUE(j.isCosted);
+    EXPECT_TRUE(j.isProjectJob);
+    EXPECT_EQ(j.chg, Currency::fromCents(1250));
+    EXPECT_EQ(j.pay, Currency::fromCents(800));
+    EXPECT_EQ(j.baseCost, Currency::fromCents(800));
+    EXPECT_EQ(j.nettCost, Currency::fromCents(850));
+    EXPECT_EQ(j.nettCharge, Currency::fromCents(1275));
+    EXPECT_EQ(j.baseCharge, Currency::fromCents(1000));
+    EXPECT_EQ(j.dwgt, 7);
+    EXPECT_EQ(j.mobstat, QLatin1Char('F'));
+    EXPECT_TRUE(j.advanced);
+    EXPECT_EQ(j.CustName, "A customer name long");
+    EXPECT_EQ(j.mins, 9 * 60 + 30 + 1000);
+    EXPECT_FALSE(JobCountsForDriver(j));
+}
+
+TEST_F(ListJobTest, RowColourFromOneLetter)
+{
+    const struct {
+        const char *attr;
+        int colour;
+    } cases[] = {
+        {"colour=\"R\"", ListJobColour::Red},   {"colour=\"B\"", ListJobColour::Blue},
+        {"colour=\"C\"", ListJobColour::Aqua},  {"colour=\"G\"", ListJobColour::Lime},
+        {"colour=\"M\"", ListJobColour::Purple}, {"colour=\"O\"", ListJobColour::Olive},
+        {"colour=\"r\"", ListJobColour::White}, {"colour=\"RB\"", ListJobColour::White},
+        {"", ListJobColour::White},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Read(QLatin1String(c.attr)).colour, c.colour) << c.attr;
+}
+
+// The redirection table is kept as from -> to over the areas 1..100; a job's
+// area is looked up by its own number, not the one below it.
+TEST_F(ListJobTest, ServiceAreaIsRedirectedByItsOwnNumber)
+{
+    listref::overrides().serviceAreaRedirect = [](int sa) { return sa == 5 ? 7 : sa == 1 ? 3 : sa; };
+    const struct {
+        const char *attr;
+        int servarea, sa;
+    } cases[] = {
+        {"sa=\"5\"", 5, 7},   // redirected
+        {"sa=\"6\"", 6, 6},   // the area above a redirected one is left alone
+        {"sa=\"0\"", 0, 3},   // no area is area 1, redirected too
+        {"sa=\"100\"", 100, 100},
+        {"sa=\"101\"", 101, 101}, // outside the table
+    };
+    for (const auto &c : cases) {
+        const TListJob j = Read(QLatin1String(c.attr));
+        EXPECT_EQ(j.servarea, c.servarea) << c.attr;
+        EXPECT_EQ(j.sa, c.sa) << c.attr;
+    }
+}
+
+TEST_F(ListJobTest, StopsTakeTheSuburbPositionWhenTheyHaveNone)
+{
+    listref::overrides().suburbPosition = [](int company, int subno) -> std::optional<std::pair<double, double>> {
+        if (company == 2 && subno == 77)
+            return std::make_pair(-33.8, 151.2);
+        return std::nullopt;
+    };
+    const TListJob j = Read(QStringLiteral("company=\"2\""),
+                            QStringLiteral("<stop sub=\"Known\" subno=\"77\" lat=\"0\" long=\"150.5\" geocode_confidence=\"85\"/>"
+                                           "<stop sub=\"Unknown\" subno=\"78\" lat=\"0\" long=\"150.5\"/>"
+                                           "<stop sub=\"Placed\" subno=\"77\" lat=\"-34.1\" long=\"150.9\" "
+                                           "closingtime=\"1730\" routed_eta_time=\"2026-03-11 10:15:00\"/>"));
+    ASSERT_EQ(j.stops.size(), 3u);
+    EXPECT_DOUBLE_EQ(j.stops[0].slat, -33.8);
+    EXPECT_DOUBLE_EQ(j.stops[0].slong, 151.2);
+    EXPECT_DOUBLE_EQ(j.stops[1].slat, 0);
+    EXPECT_DOUBLE_EQ(j.stops[1].slong, 150.5);
+    EXPECT_DOUBLE_EQ(j.stops[2].slat, -34.1);
+    EXPECT_EQ(j.stops[2].closing, QTime(17, 30));
+    EXPECT_EQ(j.stops[2].routed_etd_time, QDateTime(QDate(2026, 3, 11), QTime(10, 15)));
+}
+
+TEST_F(ListJobTest, AssetChildrenAreCopiesOfTheAssetList)
+{
+    TAsset truck;
+    truck.id = 9;
+    truck.code = QStringLiteral("TRK9");
+    truck.acat = QStringLiteral("truck");
+    listref::overrides().asset = [&](int id) { return id == 9 ? &truck : nullptr; };
+    const TListJob j = Read(QString(), QStringLiteral("<ASSET id=\"9\"/><asset id=\"10\"/><stop sub=\"A\"/>"));
+    ASSERT_EQ(j.assets.size(), 1u);
+    EXPECT_EQ(j.stops.size(), 1u);
+    EXPECT_EQ(j.truck(0), "TRK9");
+    EXPECT_EQ(j.truck(1), "");
+    EXPECT_EQ(j.trailer(0), "");
+}
+
+TEST_F(ListJobTest, AssignKeepsTheSourceStopsAndTheTargetsOwnFields)
+{
+    TListJob five = Read(QString(), QStringLiteral("<s sub=\"1\"/><s sub=\"2\"/><s sub=\"3\"/><s sub=\"4\"/><s sub=\"5\"/>"));
+    five.barcodes = QStringList{QStringLiteral("B1")};
+    five.fpcode = QStringLiteral("2000");
+    const TListJob three = Read(QStringLiteral("book=\"7\" fromp=\"3000\""),
+                                QStringLiteral("<s sub=\"a\"/><s sub=\"b\"/><s sub=\"c\"/>"));
+    five.Assign(three);
+    ASSERT_EQ(five.stops.size(), 3u);
+    EXPECT_EQ(five.stops[2].sub, "c");
+    EXPECT_EQ(five.book, 7);
+    EXPECT_EQ(five.barcodes, QStringList{QStringLiteral("B1")});
+    EXPECT_EQ(five.fpcode, "2000"); // not carried by Assign
+
+    five.Assign(TListJob());
+    EXPECT_TRUE(five.stops.empty());
+}
+
+TEST_F(ListJobTest, UpdateTakesEveryValueAnItemCarries)
+{
+    TListJob held = Read(QStringLiteral("book=\"7\" bday=\"1\" fromp=\"2000\" lineinfo=\"old\" bflags=\"J\""));
+    held.barcodes = QStringList{QStringLiteral("B1")};
+    held.Update(Read(QStringLiteral("book=\"7\" bday=\"1\" fromp=\"3000\" lineinfo=\"new\" bflags=\"\"")));
+    EXPECT_EQ(held.fpcode, "3000");
+    EXPECT_EQ(held.lineinfo, "new");
+    EXPECT_FALSE(held.isProjectJob);
+    EXPECT_EQ(held.barcodes, QStringList{QStringLiteral("B1")}); // the screen's own
+}
+
+}
