@@ -127,6 +127,22 @@ bool AddCompanySuburb(int comp, std::unique_ptr<TSuburb> sub)
     return true;
 }
 
+int AddSuburbElements(int company, const pugi::xml_node &list)
+{
+    int added = 0;
+    for (pugi::xml_node e = list.first_child(); e; e = e.next_sibling()) {
+        if (!XMLNameIs(e, "suburb"))
+            continue;
+        const TSuburb s = TSuburb::Create(e);
+        if (s.name.trimmed().isEmpty())
+            continue;
+        if (AddSuburb(company, std::make_unique<TSuburb>(s)))
+            ++added;
+        AddCompanySuburb(company, std::make_unique<TSuburb>(s));
+    }
+    return added;
+}
+
 const TSuburb *GetSuburbByNumber(int comp, int subno)
 {
     if (comp < 0)

@@ -45,6 +45,11 @@ bool AddSuburb(int company, std::unique_ptr<TSuburb> sub);
 // False (and reported) for a number outside 1..25000 or a company above 15.
 bool AddCompanySuburb(int comp, std::unique_ptr<TSuburb> sub);
 
+// Enters every "suburb" child of a suburb-list reply for the company, each
+// both in its lists and in its number table; suburbs without a name are
+// dropped. Returns how many were added to the lists.
+int AddSuburbElements(int company, const pugi::xml_node &list);
+
 // Number look-ups: nil or empty for a number outside 1..25000 or a company
 // above 15; a negative company reads company 0.
 const TSuburb *GetSuburbByNumber(int comp, int subno);

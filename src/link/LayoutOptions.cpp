@@ -157,5 +157,6 @@ void ResetLayoutOptions()
     __global_ptvdatabase.clear();
     __global_ptvstate.clear();
     __global_usa = false;
+    __global_companyimage.clear();
     layoutOptionHooks() = LayoutOptionHooks();
 }

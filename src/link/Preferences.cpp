@@ -4,6 +4,7 @@
 #include "link/ReferenceData.h"
 #include "link/ServerFiles.h"
 #include "link/TextTools.h"
+#include "link/ZELTools.h"
 
 #include <QCollator>
 
@@ -12,10 +13,12 @@
 
 #define PREF_BOOL(var) bool var = false;
 #define PREF(type, var, attr, def, flags) PrefValue_##type var{};
+#define PREF_SHARED(type, var, attr, def, flags)
 #define PREF_FAMILY(type, var, size, first, last, name, def, flags) std::array<PrefValue_##type, size> var{};
 #include "link/PreferenceTable.inc"
 #undef PREF_BOOL
 #undef PREF
+#undef PREF_SHARED
 #undef PREF_FAMILY
 
 bool PrefDriversByChannel = false;
@@ -72,12 +75,14 @@ const std::vector<PrefEntry> &prefTable()
 #define PREF_BOOL(var) t.push_back({QStringLiteral(#var), PrefType::Bool, &var, false, NoFlags});
 #define PREF(type, var, attr, def, flags) \
     t.push_back({QStringLiteral(attr), PrefType::type, &var, PrefValue_##type(def), flags});
+#define PREF_SHARED PREF
 #define PREF_FAMILY(type, var, size, first, last, name, def, flags) \
     for (int n = first; n <= last; ++n) \
         t.push_back({name, PrefType::type, &var[n], PrefValue_##type(def), flags});
 #include "link/PreferenceTable.inc"
 #undef PREF_BOOL
 #undef PREF
+#undef PREF_SHARED
 #undef PREF_FAMILY
         return t;
     }();

@@ -26,10 +26,12 @@ using PrefValue_Time = QTime;
 
 #define PREF_BOOL(var) extern bool var;
 #define PREF(type, var, attr, def, flags) extern PrefValue_##type var;
+#define PREF_SHARED(type, var, attr, def, flags) extern PrefValue_##type var;
 #define PREF_FAMILY(type, var, size, first, last, name, def, flags) extern std::array<PrefValue_##type, size> var;
 #include "link/PreferenceTable.inc"
 #undef PREF_BOOL
 #undef PREF
+#undef PREF_SHARED
 #undef PREF_FAMILY
 
 // Read by the driver screens but never stored in the file: they stay false.

@@ -1,6 +1,7 @@
 #include "link/ReferenceData.h"
 
 #include "link/Globals.h"
+#include "link/LayoutOptions.h"
 #include "link/NumberList.h"
 #include "link/ServerFiles.h"
 #include "link/TFZELP.h"
@@ -83,6 +84,12 @@ pugi::xml_node requestList(const char *element, const QString &module, bool *rep
     if (replied)
         *replied = true;
     return FZELP->GetFirstNode(QString::fromLatin1(element));
+}
+
+// A list reply answers when its element came and does not report a failure.
+bool listAnswered(const pugi::xml_node &reply)
+{
+    return reply && (!XMLHasAttribute(reply, "STATUS") || IsSuccess(reply));
 }
 
 template<class List>
@@ -189,7 +196,7 @@ bool LoadVehicles()
     if (replied)
         list.append(TVehicle{QString(), QStringLiteral("   --")});
     __global_vehicles = list;
-    return bool(reply);
+    return listAnswered(reply);
 }
 
 bool LoadNoteCodes()
@@ -200,7 +207,7 @@ bool LoadNoteCodes()
         if (XMLNameIs(n, "note"))
             list.append(TNoteCodes{XMLGetNodeString(n, "code").left(10), XMLGetNodeString(n, "name").left(40)});
     __global_notecodes = list;
-    return bool(reply);
+    return listAnswered(reply);
 }
 
 bool LoadAssets()
@@ -231,7 +238,7 @@ bool LoadAssets()
     __global_atruck = trucks;
     __global_atrailer = trailers;
     __global_amisc = misc;
-    return bool(reply);
+    return listAnswered(reply);
 }
 
 std::shared_ptr<TAsset> GetAsset(int id)
@@ -383,8 +390,9 @@ bool LoadLatePU()
     return true;
 }
 
-bool LoadCompanyImage(const QString &imageFile)
+bool LoadCompanyImage()
 {
+    const QString imageFile = __global_companyimage;
     if (imageFile.isEmpty() || !FZELP)
         return true;
     FZELP->globalFilename.clear();

@@ -90,9 +90,9 @@ bool InitServAreas();          // "areanames.xml"
 bool InitAreaRedirection();    // "servarearedirect.xml"
 bool LoadLatePU();             // "wox.xml"
 
-// The layout file's company picture (its option "companyimage"); nothing
-// to do for an empty name. Always true.
-bool LoadCompanyImage(const QString &imageFile);
+// The company picture the layout file names (__global_companyimage);
+// nothing to do for an empty name. Always true.
+bool LoadCompanyImage();
 
 // Bike-rider rates from the layout file's "fyrelbikes" element (or none).
 void LoadFyrelValues(const pugi::xml_node &node);

@@ -1,5 +1,9 @@
 #include "jobs/Suburbs.h"
 
+#include "devserver/DevServer.h"
+#include "devserver/RefDataServer.h"
+#include "link/TFZELP.h"
+
 #include "link/LayoutOptions.h"
 #include "link/ReferenceData.h"
 
@@ -151,4 +155,39 @@ TEST(SuburbStateTest, PostcodesGiveTheirState)
     };
     for (const auto &[postcode, state] : cases)
         EXPECT_EQ(GetState(postcode), QString::fromLatin1(state)) << postcode;
+}
+
+// The development server's suburb list, read as the login reads it.
+TEST_F(SuburbsTest, TheServersSuburbListFillsTheTables)
+{
+    devserver::DevServer server;
+    devserver::RefDataServer data;
+    ASSERT_TRUE(data.load());
+    data.install(server);
+    ASSERT_TRUE(server.listen());
+    TFZELP zelp;
+    zelp.setServer(QStringLiteral("127.0.0.1"), server.requestPort());
+
+    int total = 0;
+    for (int company = 0; company < 3; ++company) {
+        zelp.InitXML(QStringLiteral("suburb"));
+        pugi::xml_node root = zelp.xml.document_element();
+        root.append_attribute("order") = "code";
+        root.append_attribute("siteid") = "all";
+        root.append_attribute("company") = company;
+        ASSERT_TRUE(zelp.MessageZEL(QStringLiteral("GetSuburbList"), 1, 1, 60));
+        pugi::xml_node list = zelp.xml.document_element();
+        pugi::xml_node blank = list.append_child("suburb");
+        blank.append_attribute("code") = 24999;
+        blank.append_attribute("name") = "   ";
+        total += AddSuburbElements(company, list);
+    }
+    EXPECT_EQ(total, data.suburbCount()) << "nameless suburbs dropped";
+    EXPECT_GE(total, 300);
+    EXPECT_EQ(GetSuburbByNumber(0, 24999), nullptr);
+    ASSERT_NE(GetSuburbByNumber(1, 1001), nullptr);
+    EXPECT_EQ(GetSuburbByNumber(0, 1001), nullptr) << "each company has its own table";
+    EXPECT_EQ(GetState(GetSuburbByNumber(1, 1001)->postcode), QStringLiteral("VIC"));
+    EXPECT_EQ(GetState(GetSuburbByNumber(2, 2001)->postcode), QStringLiteral("QLD"));
+    EXPECT_EQ(suburbList(0).size(), 140);
 }

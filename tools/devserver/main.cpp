@@ -1,5 +1,6 @@
 #include "devserver/DevServer.h"
 #include "devserver/ListServer.h"
+#include "devserver/RefDataServer.h"
 #include "devserver/UpdateHttpServer.h"
 
 #include <QCommandLineParser>
@@ -27,6 +28,13 @@ int main(int argc, char **argv)
     parser.process(app);
 
     devserver::DevServer server;
+    devserver::RefDataServer refData;
+    QString refError;
+    if (!refData.load(&refError)) {
+        std::fprintf(stderr, "corvane-devserver: reference data: %s\n", qPrintable(refError));
+        return 1;
+    }
+    refData.install(server);
     if (!server.listen(quint16(parser.value(requestPort).toUInt()))) {
         std::fprintf(stderr, "corvane-devserver: cannot listen on the request port: %s\n",
                      qPrintable(server.errorString()));
