@@ -8,7 +8,7 @@ class TListJob;
 
 // What the despatch commands call in later parts of the console: the main
 // window, the completion-time dialog of the job actions and the extra-charges
-// dialog of the work lists. Each part fills its members when it starts; an
+// dialog of the work lists. Each of those fills its members when it starts; an
 // empty member does nothing and gives the neutral value (false, null).
 struct DespatchCommandHooks {
     // Main window: every panel's message-to-driver callback hears of the driver.
