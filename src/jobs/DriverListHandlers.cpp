@@ -2,6 +2,7 @@
 
 #include "jobs/ListCacheHooks.h"
 #include "jobs/ListRefData.h"
+#include "link/Preferences.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "link/TDListComms.h"
@@ -92,7 +93,7 @@ void driverListHandler(int func, const pugi::xml_node &item, int)
     const int status = XMLGetNodeInteger(e, "status");
     const bool knownState = (status >= dsPickup && status <= dsHolding) || status == dsHeadingTo;
     if (status != d->drloggedon && knownState &&
-        (listref::PrefLogOffNonMobileDrivers() || !d->drmobid.trimmed().isEmpty())) {
+        (PrefLogOffNonMobileDrivers || !d->drmobid.trimmed().isEmpty())) {
         d->drloggedon = status;
         changed = true;
     }

@@ -1,104 +1,118 @@
 #include "jobs/ListRefData.h"
 
+#include "jobs/Suburbs.h"
+#include "link/PreferenceLookups.h"
+#include "link/Preferences.h"
+#include "link/ReferenceData.h"
+
 namespace listref {
-
-Overrides &overrides()
-{
-    static Overrides o;
-    return o;
-}
-
-void ResetOverrides()
-{
-    overrides() = Overrides();
-}
 
 int ServiceAreaRedirect(int sa)
 {
-    if (sa < 1 || sa > 100)
-        return 0;
-    if (overrides().serviceAreaRedirect)
-        return overrides().serviceAreaRedirect(sa);
-    return sa;
+    return sa >= 1 && sa <= 100 ? __global_samap[sa] : 0;
 }
 
 std::optional<std::pair<double, double>> SuburbPosition(int company, int subno)
 {
-    if (overrides().suburbPosition)
-        return overrides().suburbPosition(company, subno);
+    if (const TSuburb *s = GetSuburbByNumber(company, subno))
+        return std::make_pair(s->slat, s->slong);
     return std::nullopt;
 }
 
 QString SuburbAbbrev(int company, int subno)
 {
-    if (overrides().suburbAbbrev)
-        return overrides().suburbAbbrev(company, subno);
-    return QString();
+    return GetSuburbAbbrev(company, subno);
 }
 
 int ServicePickupMinutes(const QString &service)
 {
-    if (overrides().servicePickupMinutes)
-        return overrides().servicePickupMinutes(service);
-    return 0;
+    return int(GetServicePickupTime(service).count());
 }
 
 std::optional<int> LatePickupMinutes(const QString &service)
 {
-    if (overrides().latePickupMinutes)
-        return overrides().latePickupMinutes(service);
-    return std::nullopt;
+    const auto it = __global_latepu.constFind(service);
+    if (it == __global_latepu.cend())
+        return std::nullopt;
+    return it->min;
 }
 
-const THighlightService *HighlightService(const QString &code)
+std::shared_ptr<const THighlightService> HighlightService(const QString &code)
 {
-    return overrides().highlightService ? overrides().highlightService(code) : nullptr;
+    std::shared_ptr<const THighlightService> rule;
+    ::HighlightService(code, rule);
+    return rule;
 }
 
-const THighlightService *HighlightVehicle(const QString &code)
+std::shared_ptr<const THighlightService> HighlightVehicle(const QString &code)
 {
-    return overrides().highlightVehicle ? overrides().highlightVehicle(code) : nullptr;
+    std::shared_ptr<const THighlightService> rule;
+    ::HighlightVehicle(code, rule);
+    return rule;
 }
 
-const TAsset *GetAsset(int id)
+std::shared_ptr<const TAsset> GetAsset(int id)
 {
-    return overrides().asset ? overrides().asset(id) : nullptr;
+    return ::GetAsset(id);
 }
 
-bool PrefETDFromAllocation() { return overrides().etdFromAllocation.value_or(false); }
-bool PrefDespatcherCheckList() { return overrides().despatcherCheckList.value_or(false); }
-bool PrefLogOffNonMobileDrivers() { return overrides().logOffNonMobileDrivers.value_or(false); }
-bool PrefDriversByChannel() { return overrides().driversByChannel.value_or(false); }
-int FirstJobNo() { return overrides().firstJobNo.value_or(2000); }
-int CompanyCount() { return overrides().companyCount.value_or(0); }
-QList<int> CountCompanies() { return overrides().countCompanies.value_or(QList<int>()); }
-int ZoneCount() { return overrides().zoneCount.value_or(0); }
+int ZoneCount()
+{
+    return int(__global_sazones.size());
+}
 
 bool ZoneWorked(int zone)
 {
-    return overrides().zoneWorked ? overrides().zoneWorked(zone) : false;
+    if (zone < 0)
+        return false;
+    const int channels = std::min(int(PrefChannels.size()), int(__global_channels.size()));
+    for (int i = 0; i < channels; ++i)
+        if (__global_channels[i] && PrefChannels[i].drzones.value(zone, false))
+            return true;
+    return false;
 }
 
 QString VehicleType(int row, int column)
 {
-    return overrides().vehicleType ? overrides().vehicleType(row, column) : QString();
+    if (row < 1 || row > 5 || column < 1 || column > 4)
+        return QString();
+    return PrefVehicleType[(row - 1) * 4 + column];
 }
 
 QString VehicleMapColour(int row)
 {
-    if (overrides().vehicleMapColour)
-        return overrides().vehicleMapColour(row);
-    return row >= 1 && row <= 4 ? QStringLiteral("Green") : QString();
+    return row >= 1 && row <= 5 ? PrefVehicleMapColour[row] : QString();
 }
 
 QString VehicleColourType(int i)
 {
-    return overrides().vehicleColourType ? overrides().vehicleColourType(i) : QString();
+    return i >= 1 && i <= 10 ? PrefVehicleColourType[i] : QString();
 }
 
 int VehicleColour(int i)
 {
-    return overrides().vehicleColour ? overrides().vehicleColour(i) : 0;
+    return i >= 1 && i <= 10 ? PrefVehicleColour[i] : 0;
+}
+
+LoginValues &loginValues()
+{
+    static LoginValues values;
+    return values;
+}
+
+int FirstJobNo()
+{
+    return loginValues().firstJobNo;
+}
+
+QList<int> CountCompanies()
+{
+    return loginValues().countCompanies;
+}
+
+void ResetLoginValues()
+{
+    loginValues() = LoginValues();
 }
 
 }

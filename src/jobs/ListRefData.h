@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -11,74 +11,49 @@ struct THighlightService;
 class TAsset;
 
 // What the list caches read of the reference data, the site preferences and
-// the login's globals, behind one small door: the caches never depend on how
-// those tables are stored, and tests can set just the values a case needs.
-//
-// Each value comes from its owner's table unless a test override is set.
+// the login's values, in one place: the caches depend on these questions,
+// not on how each table is kept.
 namespace listref {
 
 // The service area that stands for sa in the site's redirection table
-// (servarearedirect.xml: from -> to, areas 1..100); sa itself when it is not
-// redirected, 0 when sa is outside 1..100.
+// (from -> to over the areas 1..100); 0 when sa is outside 1..100 or not in
+// the table.
 int ServiceAreaRedirect(int sa);
 // Latitude and longitude of a company's suburb, when the suburb table has it.
 std::optional<std::pair<double, double>> SuburbPosition(int company, int subno);
 QString SuburbAbbrev(int company, int subno);
-// GetServicePickupTime of the service, in minutes (0 = no allowance).
+// The service's pickup allowance in minutes (0 = none).
 int ServicePickupMinutes(const QString &service);
-// The late-pickup allowance (wox.xml) of the upper-case service code.
+// The late-pickup allowance of the upper-case service code, when listed.
 std::optional<int> LatePickupMinutes(const QString &service);
-
 // The preference store's highlight rule of a service code or vehicle type
-// (any case), not a copy; null when there is none.
-const THighlightService *HighlightService(const QString &code);
-const THighlightService *HighlightVehicle(const QString &code);
-// The global asset record with that id (GetAsset); null when none.
-const TAsset *GetAsset(int id);
+// (any case); null when there is none.
+std::shared_ptr<const THighlightService> HighlightService(const QString &code);
+std::shared_ptr<const THighlightService> HighlightVehicle(const QString &code);
+// The global asset record with that id; null when none.
+std::shared_ptr<const TAsset> GetAsset(int id);
 
-bool PrefETDFromAllocation();
-bool PrefDespatcherCheckList();
-bool PrefLogOffNonMobileDrivers();
-bool PrefDriversByChannel();
-
-int FirstJobNo();     // __global_first_jobno
-int CompanyCount();   // __global_companycount
-// __global_countcompanies, the first __global_countcompany_count of them
-// (more than 10 entries means "count every company").
-QList<int> CountCompanies();
-
-// Driver zones (__global_sazones) and whether a channel this despatcher
-// works has the zone among its driver zones.
+// Driver zones and whether a channel this despatcher works has the zone
+// among its driver zones.
 int ZoneCount();
 bool ZoneWorked(int zone);
 
-// Vehicle type rules: PrefVehicleType[row 1..5][column 1..4],
-// PrefVehicleMapColour[1..5], PrefVehicleColourType and PrefVehicleColour [1..10].
+// Vehicle type rules: type [row 1..5][column 1..4], map colour [row 1..5],
+// vacant colours by type [1..10].
 QString VehicleType(int row, int column);
 QString VehicleMapColour(int row);
 QString VehicleColourType(int i);
 int VehicleColour(int i);
 
-// Test values; an empty member leaves the owner's value.
-struct Overrides {
-    std::function<int(int)> serviceAreaRedirect;
-    std::function<std::optional<std::pair<double, double>>(int, int)> suburbPosition;
-    std::function<QString(int, int)> suburbAbbrev;
-    std::function<int(const QString &)> servicePickupMinutes;
-    std::function<std::optional<int>(const QString &)> latePickupMinutes;
-    std::function<const THighlightService *(const QString &)> highlightService, highlightVehicle;
-    std::function<const TAsset *(int)> asset;
-    std::optional<bool> etdFromAllocation, despatcherCheckList, logOffNonMobileDrivers, driversByChannel;
-    std::optional<int> firstJobNo, companyCount;
-    std::optional<QList<int>> countCompanies;
-    std::optional<int> zoneCount;
-    std::function<bool(int)> zoneWorked;
-    std::function<QString(int, int)> vehicleType;
-    std::function<QString(int)> vehicleMapColour;
-    std::function<QString(int)> vehicleColourType;
-    std::function<int(int)> vehicleColour;
+// The login's job numbering and counted companies. The login sets them;
+// until then numbering starts at 2000 and every company counts.
+struct LoginValues {
+    int firstJobNo = 2000;      // lower job numbers count as booked in advance
+    QList<int> countCompanies;  // more than 10 entries: every company counts
 };
-Overrides &overrides();
-void ResetOverrides();
+LoginValues &loginValues();
+int FirstJobNo();
+QList<int> CountCompanies();
+void ResetLoginValues();
 
 }

@@ -1,6 +1,7 @@
 #include "jobs/TDriverListHandler.h"
 
 #include "jobs/ListRefData.h"
+#include "link/Preferences.h"
 #include "jobs/TJobListHandler.h"
 
 #include <algorithm>
@@ -113,7 +114,7 @@ bool TDriverListHandler::IsOnMyChannel(const TdriverDetails *driver) const
 {
     if (!driver)
         return false;
-    if (!listref::PrefDriversByChannel())
+    if (!PrefDriversByChannel)
         return true;
     // The lists are keyed by the four-digit number; the driver's number text
     // from the driver file is what is looked up.
@@ -126,7 +127,7 @@ bool TDriverListHandler::IsOnMyChannel(const TdriverDetails *driver) const
 
 bool TDriverListHandler::IsMyZone(int zone)
 {
-    if (!listref::PrefDriversByChannel())
+    if (!PrefDriversByChannel)
         return true;
     return zone >= 0 && zone <= listref::ZoneCount() && listref::ZoneWorked(zone);
 }

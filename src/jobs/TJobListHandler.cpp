@@ -2,6 +2,7 @@
 
 #include "jobs/ListCacheHooks.h"
 #include "jobs/ListRefData.h"
+#include "link/Preferences.h"
 #include "jobs/TDriverListHandler.h"
 #include "link/TDListComms.h"
 #include "link/XMLValues.h"
@@ -276,7 +277,7 @@ void TJobListHandler::ClearActive()
 
 void TJobListHandler::FinishActive()
 {
-    if (!listref::PrefDespatcherCheckList())
+    if (!PrefDespatcherCheckList)
         return;
     for (const Held &h : m_active.jobs) {
         const TListJob &j = h.job;

@@ -199,7 +199,7 @@ void TListJob::ReadElement(const pugi::xml_node &element)
         if (child.type() != pugi::node_element)
             continue;
         if (XMLNameIs(child, "asset")) {
-            if (const TAsset *asset = listref::GetAsset(XMLGetNodeInteger(child, "id")))
+            if (const auto asset = listref::GetAsset(XMLGetNodeInteger(child, "id")))
                 assets.push_back(*asset);
         } else {
             stops.push_back(TListJobStop::FromElement(child, company));

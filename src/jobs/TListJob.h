@@ -187,9 +187,9 @@ public:
     QString pickupbat;  // "A", "B", "T" or empty
     QString deliverbat;
     int minsnow = 0;
-    // The preference store's own rules, not owned; looked up again by ReService.
-    const THighlightService *svc = nullptr;
-    const THighlightService *veh = nullptr;
+    // The preference store's highlight rules; looked up again by ReService.
+    std::shared_ptr<const THighlightService> svc;
+    std::shared_ptr<const THighlightService> veh;
     QChar mobstat;      // NUL when not sent; 'F' counts for no driver
     Currency pay;
     Currency chg;

@@ -4,6 +4,8 @@
 #include "jobs/TListJob.h"
 
 #include "jobs/ListRefData.h"
+#include "link/Preferences.h"
+#include "link/ReferenceData.h"
 #include "jobs/WorkListsServices.h"
 #include "link/LayoutOptions.h"
 #include "link/TAsset.h"
@@ -93,7 +95,7 @@ bool TListJob::IsAdvanced() const
 
 bool TListJob::countThisCompany() const
 {
-    if (listref::CompanyCount() <= 1)
+    if (__global_companycount <= 1)
         return true;
     const QList<int> counted = listref::CountCompanies();
     if (counted.isEmpty() || counted.size() > 10)
@@ -117,12 +119,12 @@ namespace {
 
 bool noETD(const TListJob &j)
 {
-    return j.timesup <= 0 || !j.time.isValid() || (listref::PrefETDFromAllocation() && !j.time_a.isValid());
+    return j.timesup <= 0 || !j.time.isValid() || (PrefETDFromAllocation && !j.time_a.isValid());
 }
 
 QDateTime etdBase(const TListJob &j)
 {
-    return listref::PrefETDFromAllocation() ? j.time_a : j.time;
+    return PrefETDFromAllocation ? j.time_a : j.time;
 }
 
 }
@@ -255,7 +257,7 @@ QDateTime TListJob::GetETPSortTimePerc(int perc) const
 bool TListJob::MinutesLeft(int &minutesLeft) const
 {
     minutesLeft = 0;
-    if (timesup < 1 || (listref::PrefETDFromAllocation() && !time_a.isValid()))
+    if (timesup < 1 || (PrefETDFromAllocation && !time_a.isValid()))
         return false;
     QDateTime base = etdBase(*this);
     if (!base.isValid())

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -134,3 +135,8 @@ private:
     void readPricedLine(TService &line, const pugi::xml_node &service, bool fixedLineZero) const;
     bool sendStopTimes(bool save);
 };
+
+// The booking load: the whole job of that number and day from the server
+// (fromDocket when the job details show a job from the docket). Nothing when
+// there was no reply or the server answered with an error.
+std::optional<TZELJob> LoadZELJob(int book, const QDate &bday, bool fromDocket = false);

@@ -311,3 +311,26 @@ bool TZELJob::SaveReturnTimes()
         return false;
     return bool(firstReplyChildNamed("returntime"));
 }
+
+std::optional<TZELJob> LoadZELJob(int book, const QDate &bday, bool fromDocket)
+{
+    if (!FZELP)
+        return std::nullopt;
+    FZELP->InitXML(QStringLiteral("zel"));
+    pugi::xml_node root = FZELP->xml.document_element();
+    pugi::xml_node version = root.append_child("version");
+    XMLSetAttribute(version, "version", QStringLiteral("1.0"));
+    XMLSetAttribute(version, "id", QString());
+    pugi::xml_node booking = root.append_child("booking");
+    XMLSetAttribute(booking, "book", XMLGetString(book));
+    XMLSetAttribute(booking, "bday", XMLGetStringZELDateDDMMYYYY(bday));
+    XMLSetAttribute(booking, "cust", QStringLiteral("*"));
+    XMLSetAttribute(booking, "command", QStringLiteral("STATUS"));
+    if (fromDocket)
+        XMLSetAttribute(booking, "fromdocket", QStringLiteral("true"));
+    if (!FZELP->MessageZEL(QStringLiteral("booking"), zelXML, zelXML, 10))
+        return std::nullopt;
+    if (!FZELP->GetFirstNode(QStringLiteral("booking")))
+        return std::nullopt;
+    return TZELJob::fromXML(FZELP->xml.document_element().first_child(), true);
+}

@@ -157,6 +157,5 @@ void ResetLayoutOptions()
     __global_ptvdatabase.clear();
     __global_ptvstate.clear();
     __global_usa = false;
-    __global_companyimage.clear();
     layoutOptionHooks() = LayoutOptionHooks();
 }

@@ -59,7 +59,6 @@ extern QString __global_ptvstate;
 
 // Set from the server configuration at login.
 extern bool __global_usa; // US date order and miles
-extern QString __global_companyimage; // server file of the company picture
 
 // Sets every option of the attribute table from one `options` element: an
 // attribute it does not carry takes its absent value.

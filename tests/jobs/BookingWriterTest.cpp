@@ -144,14 +144,10 @@ TEST_F(BookingWriter, ReadyTimeForms)
         job.reqTimeChanged = c.changed;
         job.reqTimeChangeReason = " Customer late ";
         const pugi::xml_node b = write(job, c.isreplace);
-        if (c.reqtime)
-            EXPECT_EQ(attr(b, "reqtime"), c.reqtime);
-        else
-            EXPECT_TRUE(b.attribute("reqtime").empty());
-        if (c.reason)
-            EXPECT_EQ(attr(b, "reqtimereason"), c.reason);
-        else
-            EXPECT_TRUE(b.attribute("reqtimereason").empty());
+        EXPECT_EQ(b.attribute("reqtime").empty(), c.reqtime == nullptr);
+        EXPECT_EQ(attr(b, "reqtime"), QString::fromLatin1(c.reqtime));
+        EXPECT_EQ(b.attribute("reqtimereason").empty(), c.reason == nullptr);
+        EXPECT_EQ(attr(b, "reqtimereason"), QString::fromLatin1(c.reason));
     }
 }
 
@@ -251,8 +247,9 @@ TEST_F(BookingWriter, WrittenJobReadsBackTheSame)
     for (pugi::xml_node s = sent.first_child(); s; s = s.next_sibling(), w = w.next_sibling()) {
         ASSERT_STREQ(w.name(), s.name());
         for (const char *name : {"subno", "ref1", "ref2", "ownno", "stopid", "pieces", "weight", "dropispickup"}) {
-            if (!s.attribute(name).empty())
+            if (!s.attribute(name).empty()) {
                 EXPECT_EQ(attr(w, name), attr(s, name)) << s.name() << " " << name;
+            }
         }
         EXPECT_STREQ(w.text().get(), s.text().get());
         pugi::xml_node wl = w.child("service");

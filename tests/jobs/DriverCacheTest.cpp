@@ -108,9 +108,14 @@ TEST_F(DriverCacheTest, ChannelRules)
     EXPECT_FALSE(IsOnMyChannel(99));
     EXPECT_TRUE(IsMyZone(40));
 
-    listref::overrides().driversByChannel = true;
-    listref::overrides().zoneCount = 3;
-    listref::overrides().zoneWorked = [](int zone) { return zone == 1 || zone == 3; };
+    PrefDriversByChannel = true;
+    __global_sazones = QList<TNamedZone>(3);
+    TRadioChannel worked, other;
+    worked.drzones = {false, true, false, true};
+    other.drzones = {true, true, true, true};
+    PrefChannels = {worked, other};
+    __global_channels.fill(false);
+    __global_channels[0] = true;
     dlHandler->ChannelAdd(1, QStringLiteral("0012"));
     dlHandler->ChannelAdd(1, QStringLiteral("0015"));
     dlHandler->ChannelAdd(0, QStringLiteral("0015"));
@@ -124,16 +129,13 @@ TEST_F(DriverCacheTest, ChannelRules)
 
 TEST_F(DriverCacheTest, MapIconsAndColours)
 {
-    listref::overrides().vehicleType = [](int row, int col) {
-        if (row == 2 && col == 3)
-            return QStringLiteral("SEMI");
-        if (row == 4 && col == 1)
-            return QStringLiteral("semi");
-        return QString();
-    };
-    listref::overrides().vehicleMapColour = [](int row) { return row == 2 ? QStringLiteral("Red") : QStringLiteral("Green"); };
-    listref::overrides().vehicleColourType = [](int i) { return i == 3 ? QStringLiteral("semi") : QString(); };
-    listref::overrides().vehicleColour = [](int i) { return i * 100; };
+    PrefVehicleType[7] = QStringLiteral("SEMI");  // row 2, column c
+    PrefVehicleType[13] = QStringLiteral("semi"); // row 4, column a
+    for (int row = 1; row <= 5; ++row)
+        PrefVehicleMapColour[row] = row == 2 ? QStringLiteral("Red") : QStringLiteral("Green");
+    PrefVehicleColourType[3] = QStringLiteral("semi");
+    for (int i = 1; i <= 10; ++i)
+        PrefVehicleColour[i] = i * 100;
 
     TdriverDetails *d = Add(QStringLiteral("dr_number=\"12\" dr_vehicle=\"SEMI\""));
     EXPECT_EQ(d->GetIcon(), "semi"); // the later column wins

@@ -53,7 +53,7 @@ TEST_F(DriverListsTest, LocationItemsTakeOnlyRealStates)
         {mobile, 9, false, 8},  {noMobile, 4, false, 0}, {noMobile, 4, true, 4},
     };
     for (const auto &c : cases) {
-        listref::overrides().logOffNonMobileDrivers = c.logOffNonMobile;
+        PrefLogOffNonMobileDrivers = c.logOffNonMobile;
         Drloc(QStringLiteral("drno=\"%1\" status=\"%2\" updated=\"%3\"").arg(c.d->drNumber).arg(c.status).arg(today));
         EXPECT_EQ(c.d->drloggedon, c.state) << c.d->drNumber << " status " << c.status;
     }
@@ -85,7 +85,7 @@ TEST_F(DriverListsTest, MapFollowsTheDriversOnMyChannels)
     listCacheHooks().DeleteDriver = [&](int n) { map.push_back(QStringLiteral("del %1").arg(n)); };
     const QString today = At(GetTimeNow());
     Drloc(QStringLiteral("drno=\"12\" status=\"5\" lat=\"-33\" long=\"151\" updated=\"%1\"").arg(today));
-    listref::overrides().driversByChannel = true; // and on none of my channels
+    PrefDriversByChannel = true; // and on none of my channels
     Drloc(QStringLiteral("drno=\"12\" lat=\"-34\" long=\"151\" updated=\"%1\"").arg(today));
     Drloc(QStringLiteral("drno=\"12\" lat=\"-34\" long=\"151\" updated=\"%1\"").arg(At(GetTimeNow().addDays(-1))));
     driverMobileHandler(lcInsert, Item(QStringLiteral("<i><d number=\"12\" lon=\"0\"/></i>")), 0);
@@ -199,7 +199,7 @@ TEST_F(DriverListsTest, AllocatedJobsCountForTheirDrivers)
 TEST_F(DriverListsTest, DriverHeadsToTheLastStopOfHisLatestJob)
 {
     TdriverDetails *d = AddDriver(12);
-    listref::overrides().suburbAbbrev = [](int, int subno) { return QStringLiteral("S%1").arg(subno); };
+    AddSuburb(0, 5, QStringLiteral("S5"));
     ListenToJobs();
     const QDateTime now = QDateTime::currentDateTime();
     Push(lcInsert, QStringLiteral("book=\"1\" bday=\"1260311\" driver=\"12\" timea=\"%1\" tos=\"Parramatta\" dp=\"5\"")
@@ -232,7 +232,7 @@ protected:
 TEST_F(LatenessTest, LateAndLateishCounts)
 {
     TdriverDetails *d = AddDriver(12);
-    listref::overrides().servicePickupMinutes = [](const QString &s) { return s == "OVN" ? 30 : 0; };
+    ServiceRules({{"OVN", 30}});
     const struct {
         const char *name;
         TListJob job;

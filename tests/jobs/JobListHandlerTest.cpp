@@ -218,7 +218,7 @@ TEST_F(JobListHandlerTest, RefreshEndOpensTheCheckListOnce)
     Push(lcInsert, Key(2) + allocated);
     jlHandler->JobListHandler(lcFinish, pugi::xml_node(), 0);
     EXPECT_EQ(opened, 0);
-    listref::overrides().despatcherCheckList = true;
+    PrefDespatcherCheckList = true;
     jlHandler->JobListHandler(lcFinish, pugi::xml_node(), 0);
     EXPECT_EQ(opened, 1);
 }

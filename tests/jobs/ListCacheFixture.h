@@ -5,10 +5,13 @@
 #include "jobs/DriverListHandlers.h"
 #include "jobs/ListCacheHooks.h"
 #include "jobs/ListRefData.h"
+#include "jobs/Suburbs.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/WorkListsServices.h"
 #include "link/LayoutOptions.h"
+#include "link/Preferences.h"
+#include "link/ReferenceData.h"
 #include "link/TDListComms.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
@@ -49,7 +52,11 @@ protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
-        listref::ResetOverrides();
+        listref::ResetLoginValues();
+        ResetPreferences();
+        ResetReferenceData();
+        ResetSuburbs();
+        InitSuburbs();
         ResetListCacheHooks();
         ResetWorkListsServices();
         ResetLayoutOptions();
@@ -61,7 +68,10 @@ protected:
     void TearDown() override
     {
         RefigureLateCounts(); // nothing left scheduled for the next test
-        listref::ResetOverrides();
+        listref::ResetLoginValues();
+        ResetPreferences();
+        ResetReferenceData();
+        ResetSuburbs();
         ResetListCacheHooks();
         ResetWorkListsServices();
         QLocale::setDefault(QLocale::system());
@@ -83,6 +93,29 @@ protected:
         jlHandler->CompletedJobListHandler(func, item, 0);
     }
     static void Clear() { jlHandler->JobListHandler(lcClear, pugi::xml_node(), 0); }
+
+    // Loaded preferences with these service rules (code, pickup minutes).
+    static void ServiceRules(std::initializer_list<std::pair<const char *, int>> rules)
+    {
+        pugi::xml_document none;
+        ReadPreferences(none.append_child("prefs"));
+        for (const auto &[code, minutes] : rules) {
+            auto r = std::make_shared<THighlightService>();
+            r->code = QLatin1String(code);
+            r->puminutes = minutes;
+            PrefHighlightServices.push_back(r);
+        }
+    }
+    static void AddSuburb(int company, int code, const QString &abbrev, double lat = 0, double lng = 0)
+    {
+        auto s = std::make_unique<TSuburb>();
+        s->code = code;
+        s->name = abbrev;
+        s->abbrev = abbrev;
+        s->slat = lat;
+        s->slong = lng;
+        AddCompanySuburb(company, std::move(s));
+    }
 
     static TdriverDetails *AddDriver(int number, const QString &extra = QString())
     {

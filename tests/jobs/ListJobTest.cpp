@@ -78,7 +78,10 @@ TEST_F(ListJobTest, RowColourFromOneLetter)
 // area is looked up by its own number, not the one below it.
 TEST_F(ListJobTest, ServiceAreaIsRedirectedByItsOwnNumber)
 {
-    listref::overrides().serviceAreaRedirect = [](int sa) { return sa == 5 ? 7 : sa == 1 ? 3 : sa; };
+    for (int i = 0; i <= 100; ++i)
+        __global_samap[i] = i;
+    __global_samap[5] = 7;
+    __global_samap[1] = 3;
     const struct {
         const char *attr;
         int servarea, sa;
@@ -98,11 +101,7 @@ TEST_F(ListJobTest, ServiceAreaIsRedirectedByItsOwnNumber)
 
 TEST_F(ListJobTest, StopsTakeTheSuburbPositionWhenTheyHaveNone)
 {
-    listref::overrides().suburbPosition = [](int company, int subno) -> std::optional<std::pair<double, double>> {
-        if (company == 2 && subno == 77)
-            return std::make_pair(-33.8, 151.2);
-        return std::nullopt;
-    };
+    AddSuburb(2, 77, QStringLiteral("KNOWN"), -33.8, 151.2);
     const TListJob j = Read(QStringLiteral("company=\"2\""),
                             QStringLiteral("<stop sub=\"Known\" subno=\"77\" lat=\"0\" long=\"150.5\" geocode_confidence=\"85\"/>"
                                            "<stop sub=\"Unknown\" subno=\"78\" lat=\"0\" long=\"150.5\"/>"
@@ -124,7 +123,7 @@ TEST_F(ListJobTest, AssetChildrenAreCopiesOfTheAssetList)
     truck.id = 9;
     truck.code = QStringLiteral("TRK9");
     truck.acat = QStringLiteral("truck");
-    listref::overrides().asset = [&](int id) { return id == 9 ? &truck : nullptr; };
+    __global_assets.append(std::make_shared<TAsset>(truck));
     const TListJob j = Read(QString(), QStringLiteral("<ASSET id=\"9\"/><asset id=\"10\"/><stop sub=\"A\"/>"));
     ASSERT_EQ(j.assets.size(), 1u);
     EXPECT_EQ(j.stops.size(), 1u);

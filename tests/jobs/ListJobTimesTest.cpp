@@ -14,7 +14,7 @@ protected:
     {
         ListCacheTest::SetUp();
         SetClockSkew(QDateTime::currentDateTime().msecsTo(kNow));
-        listref::overrides().firstJobNo = 1000;
+        listref::loginValues().firstJobNo = 1000;
     }
 
     static TListJob Job(QTime ready, int timesup, int delay = 0, int book = 5000)
@@ -70,7 +70,7 @@ TEST_F(ListJobTimesTest, EstimatedDelivery)
     EXPECT_EQ(overLimit.GetETDTimePerc(10), Today(14, 48)); // no limit on the percentage form
 
     TListJob notAllocated = Job({10, 0}, 60);
-    listref::overrides().etdFromAllocation = true;
+    PrefETDFromAllocation = true;
     EXPECT_FALSE(notAllocated.GetETDTime().isValid());
     notAllocated.time_a = Today(12, 0);
     EXPECT_EQ(notAllocated.GetETDTime(), Today(13, 0));
@@ -78,14 +78,9 @@ TEST_F(ListJobTimesTest, EstimatedDelivery)
 
 TEST_F(ListJobTimesTest, EstimatedPickup)
 {
-    listref::overrides().servicePickupMinutes = [](const QString &s) { return s == "VIP" ? 90 : 0; };
-    listref::overrides().latePickupMinutes = [](const QString &s) -> std::optional<int> {
-        if (s == "OVN")
-            return 45;
-        if (s == "SLOW")
-            return 3700;
-        return std::nullopt;
-    };
+    ServiceRules({{"vip", 90}, {"OVN", 0}});
+    __global_latepu.insert(QStringLiteral("OVN"), TLatePU{QStringLiteral("OVN"), 45});
+    __global_latepu.insert(QStringLiteral("SLOW"), TLatePU{QStringLiteral("SLOW"), 3700});
     TListJob vip = Job({10, 0}, 60, 10);
     vip.rate = QStringLiteral("vip");
     EXPECT_EQ(vip.GetETPTime(), Today(11, 40));
@@ -122,7 +117,7 @@ TEST_F(ListJobTimesTest, MinutesLeft)
     EXPECT_FALSE(Job({13, 30}, 0).MinutesLeft(mins));
     EXPECT_EQ(mins, 0);
 
-    listref::overrides().etdFromAllocation = true;
+    PrefETDFromAllocation = true;
     mins = 99;
     EXPECT_FALSE(Job({13, 0}, 50).MinutesLeft(mins));
     EXPECT_EQ(mins, 0);
@@ -132,10 +127,10 @@ TEST_F(ListJobTimesTest, CompaniesAndExtraDrivers)
 {
     TListJob j;
     j.company = 4;
-    listref::overrides().companyCount = 1;
-    listref::overrides().countCompanies = QList<int>{1, 2, 3};
+    __global_companycount = 1;
+    listref::loginValues().countCompanies = QList<int>{1, 2, 3};
     EXPECT_TRUE(j.countThisCompany());
-    listref::overrides().companyCount = 6;
+    __global_companycount = 6;
     EXPECT_FALSE(j.countThisCompany());
     j.company = 2;
     EXPECT_TRUE(j.countThisCompany());

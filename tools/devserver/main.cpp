@@ -1,7 +1,9 @@
 #include "devserver/DevServer.h"
 #include "devserver/ListServer.h"
+#include "devserver/LoginService.h"
 #include "devserver/RefDataServer.h"
 #include "devserver/UpdateHttpServer.h"
+#include "link/Version.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -35,6 +37,8 @@ int main(int argc, char **argv)
         return 1;
     }
     refData.install(server);
+    devserver::LoginService login;
+    login.install(server);
     if (!server.listen(quint16(parser.value(requestPort).toUInt()))) {
         std::fprintf(stderr, "corvane-devserver: cannot listen on the request port: %s\n",
                      qPrintable(server.errorString()));
@@ -45,11 +49,20 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "corvane-devserver: cannot listen on the list port\n");
         return 1;
     }
+    // The update service publishes the running build: no update is offered.
     devserver::UpdateHttpServer updates;
+    updates.publish(QStringLiteral("version.xml"),
+                    QStringLiteral("<version><application name='ZEL' major='%1' minor='%2' build='%3' "
+                                   "filename='corvane' filesize='' description=''/></version>")
+                        .arg(corvane::version::major)
+                        .arg(corvane::version::minor)
+                        .arg(corvane::version::release)
+                        .toUtf8());
     if (!updates.listen(quint16(parser.value(updatePort).toUInt())))
         std::fprintf(stderr, "corvane-devserver: no update service (port taken)\n");
     std::printf("corvane-devserver: requests on 127.0.0.1:%u, lists on 127.0.0.1:%u, updates on 127.0.0.1:%u\n",
                 server.requestPort(), lists.port(), updates.port());
+    std::printf("corvane-devserver: log in as \"despatch\" with the password \"despatch\"\n");
     std::fflush(stdout);
     return app.exec();
 }

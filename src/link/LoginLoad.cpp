@@ -1,0 +1,238 @@
+#include "link/LoginLoad.h"
+
+#include "link/Globals.h"
+#include "link/LayoutOptions.h"
+#include "link/LoginGlobals.h"
+#include "link/Preferences.h"
+#include "link/ReferenceData.h"
+#include "link/TFZELP.h"
+#include "link/TextTools.h"
+#include "link/XMLValues.h"
+#include "platform/Dialogs.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcLogin, "corvane.login")
+
+namespace {
+
+constexpr int ListTimeout = 25;
+constexpr int SuburbTimeout = 60;
+const QString SmallFiles = QStringLiteral("zelpsmallfiles");
+
+const QString RemoteUserValue = QStringLiteral("RemoteFileUser");
+const QString RemotePasswordValue = QStringLiteral("RemoteFilePassword");
+
+// The progress of the sequence running now, for the per-company suburb reads.
+LoadProgress g_progress;
+
+void stepDone()
+{
+    if (g_progress.step)
+        g_progress.step();
+}
+
+bool isTrue(const QString &value)
+{
+    return value.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
+}
+
+// Sends an empty element of that name to the small-files module; the
+// reply's element of the same name, empty when missing.
+pugi::xml_node requestTable(const char *element, bool *replied)
+{
+    FZELP->InitXML();
+    FZELP->xml.document_element().append_child(element);
+    *replied = FZELP->MessageZEL(SmallFiles, zelXML, zelXML, ListTimeout);
+    return *replied ? FZELP->GetFirstNode(QString::fromLatin1(element)) : pugi::xml_node();
+}
+
+}
+
+LoginHooks &loginHooks()
+{
+    static LoginHooks hooks;
+    return hooks;
+}
+
+void ResetLoginHooks()
+{
+    loginHooks() = LoginHooks();
+}
+
+bool ReadCompanies()
+{
+    for (QString &s : __global_companies)
+        s.clear();
+    __global_companycount = 0;
+    bool replied = false;
+    const pugi::xml_node table = requestTable("company", &replied);
+    for (pugi::xml_node c = table.first_child(); c; c = c.next_sibling()) {
+        if (!XMLNameIs(c, u"company"))
+            continue;
+        const int id = XMLGetNodeInteger(c, u"id");
+        if (id < 0 || id >= CompanySlots) {
+            ReportReferenceProblem(QStringLiteral("Company id %1 outside 0..%2 skipped").arg(id).arg(CompanySlots - 1));
+            continue;
+        }
+        __global_companyCodes[id] = XMLGetNodeString(c, u"code");
+        __global_companies[id] = XMLGetNodeString(c, u"name");
+        __global_companycount = qMax(__global_companycount, id + 1);
+    }
+    return replied;
+}
+
+bool ReadServiceAreas()
+{
+    for (QString &s : __global_servareas)
+        s.clear();
+    bool replied = false;
+    const pugi::xml_node table = requestTable("servarea", &replied);
+    for (pugi::xml_node a = table.first_child(); a; a = a.next_sibling()) {
+        if (!XMLNameIs(a, u"servarea"))
+            continue;
+        const int id = XMLGetNodeInteger(a, u"id");
+        if (id < 0 || id >= ServiceAreaSlots) {
+            ReportReferenceProblem(
+                QStringLiteral("Service area id %1 outside 0..%2 skipped").arg(id).arg(ServiceAreaSlots - 1));
+            continue;
+        }
+        __global_servareas[id] = XMLGetNodeString(a, u"name");
+        __global_problemjobs = qMax(__global_problemjobs, id);
+    }
+    return replied;
+}
+
+bool LoadCompanySuburb(int comp)
+{
+    FZELP->InitXML(QStringLiteral("suburb"));
+    pugi::xml_node root = FZELP->xml.document_element();
+    XMLSetAttribute(root, u"order", QStringLiteral("code"));
+    XMLSetAttribute(root, u"siteid", QStringLiteral("all"));
+    XMLSetAttribute(root, u"company", XMLGetString(comp));
+    if (!FZELP->MessageZEL(QStringLiteral("GetSuburbList"), zelXML, zelXML, SuburbTimeout))
+        return false;
+    stepDone();
+    const pugi::xml_node list = FZELP->xml.document_element();
+    if (!list) {
+        platform::Dialogs::error(QStringLiteral("Unknown message [") + FZELP->xmlText() + QStringLiteral("]"));
+        return true;
+    }
+    const auto &add = loginHooks().AddSuburbElement;
+    if (!add)
+        return true;
+    for (pugi::xml_node s = list.first_child(); s; s = s.next_sibling())
+        if (XMLNameIs(s, u"suburb"))
+            add(comp, s);
+    return true;
+}
+
+void LoadSuburbs()
+{
+    if (loginHooks().InitSuburbs)
+        loginHooks().InitSuburbs();
+    const int count = qMin(__global_companycount, CompanySlots);
+    if (count == 0) {
+        LoadCompanySuburb(0);
+        return;
+    }
+    for (int comp = 0; comp < count; ++comp)
+        LoadCompanySuburb(comp);
+}
+
+int FirstJobNumber(const QString &configured)
+{
+    bool ok = false;
+    const int n = configured.trimmed().toInt(&ok);
+    return ok && n >= 2000 ? n : 2000;
+}
+
+void ReadConfigurationValues()
+{
+    auto value = [](const char *major, const char *minor) {
+        return FZELP->ZELGetConfigString(QString::fromLatin1(major), QString::fromLatin1(minor));
+    };
+    __global_multisplit = isTrue(value("despatch", "advancedsplit"));
+    __global_usa = isTrue(value("specific", "usa"));
+    __global_excludeservices = value("booker", "dontcountservices");
+    __global_onlycountcompany = value("booker", "countcompany");
+    __global_datatermlabel = value("drivermaint", "datatermlabel");
+    __global_noreturnjobs = isTrue(value("booking", "followons_generated"));
+    __global_includefuellevy = isTrue(value("booking", "includelevy"));
+    __global_first_jobno = FirstJobNumber(value("first", "bookno"));
+}
+
+void ApplyCountSettings()
+{
+    QString field;
+    for (int n = 0; GetField(__global_excludeservices, n, field); ++n)
+        __global_servs << field;
+
+    __global_countcompanies.clear();
+    __global_countcompany_count = 0;
+    if (__global_onlycountcompany.isEmpty())
+        return;
+    for (int n = 0; GetField(__global_onlycountcompany, n, field); ++n)
+        __global_countcompanies << GetCompanyNumberFromCode(field);
+    __global_countcompany_count = int(__global_countcompanies.size());
+}
+
+RemoteFileAccount ReadRemoteFileAccount()
+{
+    const platform::Registry key = BrelvinKey();
+    return {key.readString(RemoteUserValue, QStringLiteral("dd2")),
+            key.readString(RemotePasswordValue, QStringLiteral("zel"))};
+}
+
+bool RunLoadSequence(const LoadProgress &progress)
+{
+    g_progress = progress;
+    struct Reset {
+        ~Reset() { g_progress = {}; }
+    } reset;
+
+    auto run = [](const auto &step) {
+        step();
+        stepDone();
+    };
+    run(ReadCompanies);
+    run(ReadServiceAreas);
+    run(LoadSuburbs);
+    run(LoadVehicles);
+    run(LoadNoteCodes);
+    run(LoadRanks);
+    run(InitZones);
+    run(InitZoneColours);
+    run(InitServAreas);
+    run(LoadHubsAndPrinters);
+    run(InitAreaRedirection);
+    run(LoadPreferences);
+    run(LoadAssets);
+    run(LoadLatePU);
+
+    const auto &drivers = loginHooks().InitDrivers;
+    if (drivers && !drivers()) {
+        qCWarning(lcLogin) << "driver load failed";
+        return false;
+    }
+    stepDone();
+
+    run(ReadConfigurationValues);
+    // The date helpers follow __global_usa themselves: nothing to set.
+    stepDone();
+
+    if (PrefUseDistanceGrids) {
+        if (progress.status)
+            progress.status(QStringLiteral("Loading Distances ..."));
+        if (loginHooks().LoadDistances)
+            loginHooks().LoadDistances();
+    } else if (loginHooks().LaunchDistanceApplication) {
+        loginHooks().LaunchDistanceApplication();
+    }
+    stepDone();
+
+    run(ApplyCountSettings);
+    FZELP->loginRunning = false;
+    stepDone();
+    return true;
+}

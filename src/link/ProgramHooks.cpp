@@ -1,0 +1,7 @@
+#include "link/ProgramHooks.h"
+
+ProgramHooks &programHooks()
+{
+    static ProgramHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,417 @@
+#include "link/TFLogin.h"
+
+#include "link/AppTools.h"
+#include "link/Globals.h"
+#include "link/HostAddress.h"
+#include "link/LoginGlobals.h"
+#include "link/LoginLoad.h"
+#include "link/ReferenceData.h"
+#include "link/TFSetup.h"
+#include "link/TFZELP.h"
+#include "link/VerInfo/TFDownload.h"
+#include "link/VerInfo/TVerInfo.h"
+#include "link/VerInfo/UpdateService.h"
+#include "link/XMLValues.h"
+#include "platform/Dialogs.h"
+#include "platform/Registry.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString UsernameText = QStringLiteral("Username");
+const QString PasswordText = QStringLiteral("Password");
+const QString LoginFailedText = QStringLiteral("Login Failed, try again");
+constexpr int MaxFailures = 3;
+constexpr int VerifyTimeout = 25;
+
+bool isEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}
+
+TFLogin::TFLogin(QWidget *parent)
+    : QDialog(parent)
+    , programPath(QCoreApplication::applicationFilePath())
+{
+    setWindowTitle(QStringLiteral("Corvane"));
+    PromptLabel = new QLabel(UsernameText, this);
+    Edit = new QLineEdit(this);
+    // The password shows one "*" per character.
+    Edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    CompanyLabel = new QLabel(QStringLiteral("Company"), this);
+    CompanyList = new QListWidget(this);
+    StatusLabel = new QLabel(this);
+    VersionLabel = new QLabel(this);
+    DebugLabel = new QLabel(this);
+    DebugLabel->hide();
+    ConfigureButton = new QPushButton(QStringLiteral("Configure"), this);
+    ResetButton = new QPushButton(QStringLiteral("Reset despatch window sizes"), this);
+    UpdateButton = new QPushButton(QStringLiteral("Update"), this);
+    UpdateButton->hide();
+    for (QPushButton *b : {ConfigureButton, ResetButton, UpdateButton}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    auto *form = new QGridLayout;
+    form->addWidget(PromptLabel, 0, 0);
+    form->addWidget(Edit, 0, 1);
+    form->addWidget(CompanyLabel, 1, 0, Qt::AlignTop);
+    form->addWidget(CompanyList, 1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(ConfigureButton);
+    buttons->addWidget(ResetButton);
+    buttons->addStretch();
+    buttons->addWidget(UpdateButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(StatusLabel);
+    layout->addWidget(VersionLabel);
+    layout->addWidget(DebugLabel);
+    layout->addLayout(buttons);
+    setMinimumWidth(380);
+
+    VersionTimer = new QTimer(this);
+    VersionTimer->setInterval(100);
+    connect(VersionTimer, &QTimer::timeout, this, &TFLogin::versionCheck);
+    connect(ConfigureButton, &QPushButton::clicked, this, &TFLogin::configureClicked);
+    connect(ResetButton, &QPushButton::clicked, this, &TFLogin::resetClicked);
+    connect(UpdateButton, &QPushButton::clicked, this, &TFLogin::updateClicked);
+
+    // The window sees every key first.
+    for (QWidget *w : {static_cast<QWidget *>(Edit), static_cast<QWidget *>(CompanyList),
+                       static_cast<QWidget *>(ConfigureButton), static_cast<QWidget *>(ResetButton),
+                       static_cast<QWidget *>(UpdateButton)})
+        w->installEventFilter(this);
+
+    startProgram = [](const QString &program) {
+        return QProcess::startDetached(program, {}, QDir::currentPath());
+    };
+    terminateApplication = [] { __global_applicationterminated = true; };
+    runSetup = RunSetup;
+}
+
+void TFLogin::prepare(const QString &serverListFile)
+{
+    Edit->show();
+    StatusLabel->clear();
+    setWindowTitle(QStringLiteral("Corvane"));
+    uname.clear();
+    passwd.clear();
+    failures = 0;
+    DebugLabel->hide();
+    toUsernameStage();
+
+    m_entries = ReadServerList(serverListFile);
+    CompanyList->clear();
+    for (const tcompany &c : m_entries)
+        CompanyList->addItem(c.name);
+    if (!m_entries.isEmpty())
+        CompanyList->setCurrentRow(0);
+    const bool several = m_entries.size() >= 2;
+    CompanyList->setVisible(several);
+    CompanyLabel->setVisible(several);
+
+    __global_regsetting.clear();
+    Edit->setFocus();
+}
+
+const tcompany *TFLogin::selectedEntry() const
+{
+    const int row = CompanyList->currentRow();
+    return row >= 0 && row < m_entries.size() ? &m_entries[row] : nullptr;
+}
+
+void TFLogin::toUsernameStage()
+{
+    PromptLabel->setText(UsernameText);
+    Edit->clear();
+    Edit->setEchoMode(QLineEdit::Normal);
+}
+
+void TFLogin::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    VersionLabel->setText(TVerInfo().versionLabel());
+    if (FZELP)
+        FZELP->loginRunning = true;
+    VersionTimer->start();
+}
+
+void TFLogin::keyPressEvent(QKeyEvent *event)
+{
+    if (handleKey(event->key()))
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+bool TFLogin::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent *>(event)->key()))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TFLogin::handleKey(int key)
+{
+    if (m_loading)
+        return key == Qt::Key_Escape || isEnter(key);
+    if (key == Qt::Key_Escape) {
+        reject();
+        return true;
+    }
+    if (isEnter(key)) {
+        enterPressed();
+        return true;
+    }
+    return false;
+}
+
+void TFLogin::closeEvent(QCloseEvent *event)
+{
+    // Loading runs to its end; the window closes after it.
+    if (m_loading) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TFLogin::enterPressed()
+{
+    if (PromptLabel->text() == UsernameText) {
+        StatusLabel->clear();
+        uname = Edit->text().trimmed();
+        if (uname.isEmpty())
+            return;
+        PromptLabel->setText(PasswordText);
+        Edit->clear();
+        Edit->setEchoMode(QLineEdit::Password);
+        return;
+    }
+    passwd = Edit->text().trimmed();
+    if (passwd.isEmpty())
+        return;
+    QString msg;
+    if (ValidLogin(msg)) {
+        __global_zelusername = uname;
+        __global_zelfullname.clear();
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Corvane : ") + uname);
+        accept();
+        return;
+    }
+    passwd.clear();
+    toUsernameStage();
+    ++failures;
+    if (failures >= MaxFailures) {
+        platform::Dialogs::error(QStringLiteral("Too Many Login failures.\rTry again"));
+        reject();
+        return;
+    }
+    StatusLabel->setText(msg);
+}
+
+bool TFLogin::ValidLogin(QString &msg)
+{
+    msg = LoginFailedText;
+    if (!FZELP || !FDD2ZELP)
+        return false;
+    // A new attempt may go to another server: start both connections afresh.
+    FZELP->closeConnection();
+    FDD2ZELP->closeConnection();
+
+    if (m_entries.isEmpty()) {
+        InitGlobals(QCoreApplication::arguments().mid(1));
+    } else if (const tcompany *entry = selectedEntry()) {
+        __global_kavr_port = QString::number(entry->kavr);
+        __global_zelp_port = QString::number(entry->zelp);
+        __global_server_address = entry->ip;
+    }
+    FZELP->applyServerSettings();
+    FDD2ZELP->applyServerSettings();
+    if (FZELP->serverAddress().isEmpty()) {
+        platform::Dialogs::error(
+            QStringLiteral("No address has been specified. Click setup to enter the address of the server"));
+        return false;
+    }
+
+    FZELP->InitXML();
+    pugi::xml_node verify = FZELP->xml.document_element().append_child("verify");
+    XMLSetAttribute(verify, u"user", XMLGetString(uname));
+    XMLSetAttribute(verify, u"password", XMLGetString(passwd));
+    if (!FZELP->MessageZEL(QStringLiteral("zelpsecurity"), zelXML, zelXML, VerifyTimeout))
+        return false;
+    if (!FZELP->xml.document_element()) {
+        platform::Dialogs::error(QStringLiteral("Unknown message [") + FZELP->xmlText() + QStringLiteral("]"));
+        return false;
+    }
+    const pugi::xml_node answer = FZELP->GetFirstNode(QStringLiteral("verify"));
+    if (XMLGetNodeString(answer, u"STATUS").compare(QStringLiteral("success"), Qt::CaseInsensitive) != 0)
+        return false;
+    __global_user_profile = XMLGetNodeString(answer, u"PROFILE");
+    FZELP->authid = XMLGetNodeString(answer, u"id");
+
+    // Only a verified user opens the remote-file session and is announced.
+    QString host, ip, hostError;
+    GetIPFromHost(host, ip, hostError);
+    const RemoteFileAccount account = ReadRemoteFileAccount();
+    QString reason;
+    FDD2ZELP->Login(account.user, account.password, reason);
+
+    FZELP->InitXML();
+    pugi::xml_node logon = FZELP->xml.document_element().append_child("logon");
+    XMLSetAttribute(logon, u"username", XMLGetString(uname));
+    XMLSetAttribute(logon, u"ip", XMLGetString(ip));
+    FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, VerifyTimeout);
+    return true;
+}
+
+void TFLogin::done(int result)
+{
+    if (m_loading)
+        return;
+    if (result == QDialog::Accepted && !loadEverything())
+        result = QDialog::Rejected;
+    VersionTimer->stop();
+    QDialog::done(result);
+}
+
+void TFLogin::addStatus(const QString &text)
+{
+    StatusLabel->setText(StatusLabel->text() + text);
+    StatusLabel->repaint();
+}
+
+bool TFLogin::loadEverything()
+{
+    m_loading = true;
+    if (const tcompany *entry = selectedEntry())
+        __global_regsetting = entry->setting;
+    LoadChannelInformation();
+    PromptLabel->hide();
+    Edit->hide();
+    CompanyList->hide();
+    CompanyLabel->hide();
+    ConfigureButton->hide();
+    StatusLabel->setText(QStringLiteral("Initialising ."));
+    StatusLabel->repaint();
+
+    LoadProgress progress;
+    progress.step = [this] { addStatus(QStringLiteral("..")); };
+    progress.status = [this](const QString &text) {
+        StatusLabel->setText(text);
+        StatusLabel->repaint();
+    };
+    const bool loaded = RunLoadSequence(progress);
+    m_loading = false;
+    if (!loaded)
+        platform::Dialogs::error(QStringLiteral("Failed to load driver information from ZEL"));
+    return loaded;
+}
+
+bool TFLogin::finishLogin()
+{
+    if (result() != QDialog::Accepted)
+        return false;
+    __global_zelusername = uname;
+    __global_zelfullname = uname;
+    const tcompany *entry = selectedEntry();
+    __global_mainheading = entry ? entry->name : QString();
+    QGuiApplication::setApplicationDisplayName(entry ? entry->name + QStringLiteral(" ZEL: ") + uname
+                                                     : QStringLiteral("ZEL : ") + uname);
+    return true;
+}
+
+void TFLogin::versionCheck()
+{
+    VersionTimer->stop();
+    downloadFile.clear();
+    const QString finished = FinishPreviousUpdate(QFileInfo(programPath).absolutePath());
+    if (!finished.isEmpty()) {
+        VersionLabel->setText(finished);
+        return;
+    }
+    UpdateButton->hide();
+    UpdateClient client(ReadUpdateServiceSettings());
+    const std::optional<UpdateOffer> offer = ParseVersionFile(client.fetchVersionFile());
+    if (!offer)
+        return;
+    downloadFile = offer->filename;
+    downloadDescription = offer->description;
+    downloadFileSize = offer->filesize;
+    const TVerInfo running;
+    if (!IsNewerOffer(*offer, {running.major(), running.minor(), running.release()}))
+        return;
+    VersionLabel->setText(OfferText(*offer));
+    UpdateButton->setVisible(CanWriteIn(QFileInfo(programPath).absolutePath()));
+}
+
+void TFLogin::updateClicked()
+{
+    UpdateButton->setEnabled(false);
+    QString saved;
+    if (RunFileDownload(downloadFile, downloadFileSize, downloadDescription, &saved)) {
+        QString error;
+        if (ApplyUpdate(saved, programPath, &error)) {
+            UpdateButton->hide();
+            startProgram(programPath);
+            terminateApplication();
+            reject();
+            return;
+        }
+        QFile::remove(saved);
+        platform::Dialogs::error(error);
+    }
+    UpdateButton->hide();
+}
+
+void TFLogin::configureClicked()
+{
+    if (const tcompany *entry = selectedEntry()) {
+        __global_kavr_port = QString::number(entry->kavr);
+        __global_zelp_port = QString::number(entry->zelp);
+        __global_server_address = entry->ip;
+    }
+    if (runSetup)
+        runSetup();
+    if (FZELP)
+        FZELP->closeConnection();
+}
+
+void TFLogin::resetClicked()
+{
+    if (!platform::Dialogs::question(QStringLiteral("Are you sure you want to reset all the window size information?")))
+        return;
+    const tcompany *entry = selectedEntry();
+    platform::Registry key(platform::RegistryScope::User,
+                           QStringLiteral("\\Software\\BrelvinSystems\\Despatch") + (entry ? entry->setting : QString()));
+    key.deleteKey();
+    key.flush();
+    platform::Dialogs::information(QStringLiteral("All window size information has been reset to defaults"));
+}
+
+bool RunLogin()
+{
+    TFLogin window;
+    window.prepare();
+    window.exec();
+    return window.finishLogin();
+}

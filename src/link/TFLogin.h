@@ -1,0 +1,92 @@
+#pragma once
+
+#include "link/ServerList.h"
+
+#include <QDialog>
+#include <QList>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTimer;
+
+// The login window: the server to use, the user name and then the password
+// in one field, then, still showing, the load of every reference list. It
+// also offers a newer build of the program when the update service has one.
+class TFLogin : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFLogin(QWidget *parent = nullptr);
+
+    // Back to the user-name stage with the servers of the list file. Called
+    // before the window is shown (RunLogin does it).
+    void prepare(const QString &serverListFile = QString::fromLatin1(ServerListFile));
+    // After the window closed: the login globals and the application title.
+    // True when the user logged in and everything loaded.
+    bool finishLogin();
+
+    // Connects and verifies the entered user; on failure msg is the text
+    // shown under the field.
+    bool ValidLogin(QString &msg);
+
+    // The chosen server entry; null when the list is empty.
+    const tcompany *selectedEntry() const;
+    const QList<tcompany> &entries() const { return m_entries; }
+    bool loading() const { return m_loading; }
+
+    QString uname;
+    QString passwd;
+    int failures = 0;
+    QString downloadFile;
+    QString downloadDescription;
+    qint64 downloadFileSize = 0;
+
+    QLabel *PromptLabel = nullptr; // "Username" or "Password"
+    QLineEdit *Edit = nullptr;
+    QLabel *CompanyLabel = nullptr;
+    QListWidget *CompanyList = nullptr;
+    QLabel *StatusLabel = nullptr;
+    QLabel *VersionLabel = nullptr;
+    QLabel *DebugLabel = nullptr;
+    QPushButton *ConfigureButton = nullptr;
+    QPushButton *ResetButton = nullptr;
+    QPushButton *UpdateButton = nullptr;
+    QTimer *VersionTimer = nullptr;
+
+    void enterPressed();
+    void versionCheck();
+    void updateClicked();
+    void configureClicked();
+    void resetClicked();
+
+    // The program file an update replaces, how the new one is started and
+    // how this one is asked to end, and the setup window; tests replace them.
+    QString programPath;
+    std::function<bool(const QString &program)> startProgram;
+    std::function<void()> terminateApplication;
+    std::function<void()> runSetup;
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool handleKey(int key);
+    void toUsernameStage();
+    bool loadEverything();
+    void addStatus(const QString &text);
+
+    QList<tcompany> m_entries;
+    bool m_loading = false;
+};
+
+// Shows the login window modally; true when the user logged in and all data
+// loaded.
+bool RunLogin();

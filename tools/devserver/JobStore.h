@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <utility>
+
+#include <pugixml.hpp>
+
+namespace devserver {
+
+// The development server's full jobs, customers, rates, job times and queries:
+// a small seeded day kept in memory. Jobs are held as `booking` elements in
+// the form the server answers a booking load with; the console's written
+// bookings are turned into that form when they are added or replaced.
+class JobStore {
+public:
+    // One line of the rate table; every customer is priced by it.
+    struct Rate {
+        QString code;
+        QString desc;
+        QChar basis;  // F flat, E extra, W weight, T time (minutes)
+        int rateno = 0;
+        int cents = 0; // per job (F, E), per unit (W) or per hour (T)
+    };
+    // The server's price of one line, all in cents.
+    struct Price {
+        const Rate *rate = nullptr; // none for an unknown code
+        qint64 fee = 0, gst = 0, pay = 0, levy = 0, levygst = 0;
+    };
+    // One open query line, as the list "query" carries it.
+    struct QueryRecord {
+        int id = 0;
+        int subid = 0;
+        QString xml; // the item's record element
+    };
+
+    JobStore();
+    JobStore(const JobStore &) = delete;
+    JobStore &operator=(const JobStore &) = delete;
+
+    // Replaces everything with the seeded day: jobs 1001 to 1004 on day,
+    // customers ACME and BETA, three query lines.
+    void seed(const QDate &day);
+    void clear();
+    QDate day() const { return m_day; }
+
+    // The job's booking element in reply form; empty when there is none.
+    pugi::xml_node booking(int book, int jobDay) const;
+    QList<int> jobNumbers(int jobDay) const;
+    // A new job from the console's written booking; its number.
+    int addBooking(const pugi::xml_node &written, int jobDay, const QString &operatorName, const QString &despnote);
+    // The console's written booking over a kept job; false when there is none.
+    bool replaceBooking(int book, int jobDay, const pugi::xml_node &written);
+
+    pugi::xml_node customer(const QString &clno) const;
+    const Rate *rate(const QString &code) const;
+    // units: pieces or kilograms, minutes for time lines; payPercent of the fee.
+    Price price(const QString &code, double units, int payPercent = 60) const;
+
+    // Job start and finish times by stop id and kind ("startjob", ...).
+    QDateTime extraTime(int stopid, const QString &kind) const;
+    void setExtraTime(int stopid, const QString &kind, const QDateTime &time);
+    // The job whose stop has that id; empty when none.
+    pugi::xml_node bookingOfStop(int stopid) const;
+
+    const QList<QueryRecord> &queries() const { return m_queries; }
+
+private:
+    using Key = std::pair<int, int>; // book, job day
+
+    pugi::xml_node newStoredBooking(int book, int jobDay);
+    void applyWritten(pugi::xml_node stored, const pugi::xml_node &written);
+    pugi::xml_node findStop(const pugi::xml_node &booking, int stopid) const;
+
+    QDate m_day;
+    std::map<Key, std::unique_ptr<pugi::xml_document>> m_jobs;
+    pugi::xml_document m_customers;
+    QList<Rate> m_rates;
+    std::map<std::pair<int, QString>, QDateTime> m_extraTimes;
+    QList<QueryRecord> m_queries;
+    int m_nextBook = 2001;
+    int m_nextStopId = 5001;
+};
+
+}
