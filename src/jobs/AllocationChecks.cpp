@@ -1,13 +1,14 @@
 #include "jobs/AllocationChecks.h"
 
 #include "jobs/DespatchCommand.h"
-#include "jobs/DespatchSiteValues.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
 #include "jobs/TdriverDetails.h"
 #include "link/LayoutOptions.h"
+#include "link/LoginGlobals.h"
 #include "link/Preferences.h"
+#include "link/ReferenceData.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
 #include "platform/Dialogs.h"
@@ -60,9 +61,10 @@ bool CheckDriverNotFinished(const TdriverDetails *driver)
 
 bool CheckSameCompany(const TListJob &job, const TdriverDetails *driver)
 {
-    if (!PrefNoCrossCompany || despatchsite::companyCount() <= 1 || !driver)
+    if (!PrefNoCrossCompany || __global_companycount <= 1 || !driver)
         return true;
-    if (SameText(driver->drcompany, despatchsite::companyCode(job.company)) || SameText(driver->draffil, QStringLiteral("CR"))
+    const QString jobCompany = job.company >= 0 && job.company < CompanySlots ? __global_companyCodes[job.company] : QString();
+    if (SameText(driver->drcompany, jobCompany) || SameText(driver->draffil, QStringLiteral("CR"))
         || SameText(job.rate, QStringLiteral("RTN")) || SameText(job.rate, QStringLiteral("XPU")))
         return true;
     platform::Shell::beep();

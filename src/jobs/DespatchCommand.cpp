@@ -1,8 +1,8 @@
 #include "jobs/DespatchCommand.h"
 
 #include "jobs/DespatchCommandHooks.h"
-#include "jobs/DespatchSiteValues.h"
 #include "jobs/TListJob.h"
+#include "link/LoginGlobals.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
@@ -23,7 +23,6 @@ void ResetDespatchCommands()
     DCError.clear();
     g_timeout = kDefaultTimeout;
     despatchCommandHooks() = DespatchCommandHooks();
-    despatchsite::sources() = despatchsite::Sources();
 }
 
 int DespatchCommand::timeoutSeconds() { return g_timeout; }
@@ -99,11 +98,16 @@ DespatchCommand &DespatchCommand::bookedDay(const QDateTime &timeB, int jobDay)
     return timeB.isValid() ? bday(timeB.date()) : bday(jobDay);
 }
 
-DespatchCommand &DespatchCommand::optr(const char *name) { return text(name, despatchsite::loginName()); }
+DespatchCommand &DespatchCommand::optr(const char *name) { return text(name, __global_zelusername); }
 
 DespatchCommand &DespatchCommand::area(const TListJob &job)
 {
     return number("area", job.advanced ? 0 : job.servarea);
+}
+
+DespatchCommand &DespatchCommand::companyCode(int company)
+{
+    return text("company", company >= 0 && company < CompanySlots ? __global_companyCodes[company] : QString());
 }
 
 DespatchCommand &DespatchCommand::driver(int drno, const char *name) { return number(name, drno); }

@@ -59,6 +59,7 @@ public:
     DespatchCommand &optr(const char *name = "optr"); // the despatcher's login name
     DespatchCommand &area(const TListJob &job);        // "0" for an advanced job
     DespatchCommand &driver(int drno, const char *name = "driver");
+    DespatchCommand &companyCode(int company);         // `company`: the code of company id 0..15
     DespatchCommand &serverTime();                     // `time` from GetTimeNow
     // The common head of most job commands: book and bday of the list job.
     DespatchCommand &job(const TListJob &job);

@@ -1,10 +1,10 @@
 #include "jobs/DespatchCommandHooks.h"
 #include "jobs/DespatchCommands.h"
-#include "jobs/DespatchSiteValues.h"
 #include "jobs/TListJob.h"
 #include "jobs/TZELJob.h"
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
+#include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/TFZELP.h"
 #include "platform/Dialogs.h"
@@ -113,7 +113,7 @@ bool DCCancelJob(int book, const QDate &bday, int drno, bool advanced, int sa, c
     if (reasonInNote) {
         TFZELP::Note note;
         note.code = QStringLiteral("CAN");
-        note.optr = despatchsite::loginName().left(20);
+        note.optr = __global_zelusername.left(20);
         note.created = QDateTime::currentDateTime();
         note.note = QStringLiteral("JOB CANCELLED\rReason: ") + reason;
         if (!FZELP || !FZELP->AddZELPNote(book, JobDayFromDate(bday), &note)) {

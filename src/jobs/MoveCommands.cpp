@@ -1,7 +1,7 @@
 #include "jobs/DespatchCommands.h"
-#include "jobs/DespatchSiteValues.h"
 #include "jobs/TListJob.h"
 #include "link/Preferences.h"
+#include "link/ReferenceData.h"
 #include "link/TAsset.h"
 #include "link/tman.h"
 #include "platform/Dialogs.h"
@@ -140,7 +140,9 @@ bool DCUpdateLatLong(int subno, const QString &_lat, const QString &_long, int c
 {
     DespatchCommand cmd(QStringLiteral("addsublatlong"));
     cmd.number("subno", subno).text("lat", _lat).text("long", _long);
-    if (despatchsite::companyCount() > 1)
-        cmd.text("company", despatchsite::companyCode(company));
+    // The suburb's own company; sending the first company's code for every
+    // suburb would file other companies' positions under the wrong one.
+    if (__global_companycount > 1)
+        cmd.companyCode(company);
     return cmd.send(DCConvention::Always);
 }

@@ -44,7 +44,8 @@ TEST_F(AllocationTest, CrossCompanyRuleAndItsExceptions)
 {
     PrefNoCrossCompany = true;
     __global_companycount = 2;
-    despatchsite::sources().companyCode = [](int c) { return c == 0 ? QStringLiteral(" ABC ") : QStringLiteral("XYZ"); };
+    __global_companyCodes[0] = QStringLiteral(" ABC ");
+    __global_companyCodes[1] = QStringLiteral("XYZ");
     TdriverDetails *d = addDriver(20, QStringLiteral("20"));
     const QString refusal = QStringLiteral("You can not allocate jobs from one company directly to another companies drivers");
 

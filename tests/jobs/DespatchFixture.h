@@ -2,14 +2,13 @@
 
 #include "devserver/DevServer.h"
 #include "jobs/DespatchCommands.h"
-#include "jobs/DespatchSiteValues.h"
-#include "jobs/JobSiteValues.h"
 #include "jobs/ListCacheHooks.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
 #include "jobs/TdriverDetails.h"
 #include "link/LayoutOptions.h"
+#include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
 #include "link/TDListComms.h"
@@ -48,7 +47,8 @@ protected:
         SetClockSkew(0);
         InitJobListHandler();
         ResetDriverListHandler();
-        jobsite::sources().loginName = [] { return QStringLiteral(" kate "); };
+        ResetLoginGlobals();
+        __global_zelusername = QStringLiteral(" kate ");
 
         ASSERT_TRUE(server.listen());
         zelp.setServer(QStringLiteral("127.0.0.1"), server.requestPort());
@@ -59,7 +59,7 @@ protected:
     {
         FZELP = nullptr;
         ResetDespatchCommands();
-        jobsite::sources() = jobsite::Sources();
+        ResetLoginGlobals();
         ResetPreferences();
         ResetLayoutOptions();
         ResetReferenceData();

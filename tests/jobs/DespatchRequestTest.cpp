@@ -27,7 +27,8 @@ class DespatchRequestTest : public DespatchTest {};
 
 TEST_F(DespatchRequestTest, EveryCommandSendsItsElementAndAttributesInOrder)
 {
-    despatchsite::sources().companyCode = [](int c) { return QStringList{QStringLiteral("AA"), QStringLiteral(" BB ")}.value(c); };
+    __global_companyCodes[0] = QStringLiteral("AA");
+    __global_companyCodes[1] = QStringLiteral(" BB ");
     __global_companycount = 2;
 
     // Allocated job 1234 of 7/1/2021 with driver 12, area 5.
@@ -144,7 +145,7 @@ TEST_F(DespatchRequestTest, EveryCommandSendsItsElementAndAttributesInOrder)
 TEST_F(DespatchRequestTest, SingleCompanySiteSendsNoCompanyWithASuburbPosition)
 {
     __global_companycount = 1;
-    despatchsite::sources().companyCode = [](int) { return QStringLiteral("AA"); };
+    __global_companyCodes[0] = QStringLiteral("AA");
     EXPECT_TRUE(DCUpdateLatLong(4321, QStringLiteral("1"), QStringLiteral("2"), 0));
     EXPECT_EQ(lastCommand(), QStringLiteral("job command=addsublatlong subno=4321 lat=1 long=2"));
 }
