@@ -1,0 +1,130 @@
+#include "jobs/AllocationChecks.h"
+#include "jobs/DespatchCommandHooks.h"
+#include "jobs/DespatchCommands.h"
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TListJob.h"
+#include "jobs/TdriverDetails.h"
+#include "link/LayoutOptions.h"
+#include "link/Preferences.h"
+#include "platform/Dialogs.h"
+
+#include <optional>
+
+namespace {
+
+// A copy of the driver record: the checks ask questions, and the cache may
+// change while a question is open.
+std::optional<TdriverDetails> DriverRecord(int drno)
+{
+    if (const TdriverDetails *d = GetDriverDetails(drno))
+        return *d;
+    return std::nullopt;
+}
+
+const TdriverDetails *Ptr(const std::optional<TdriverDetails> &d)
+{
+    return d ? &*d : nullptr;
+}
+
+}
+
+bool DCPreallocate(int drno, const TListJob &jobIn)
+{
+    const TListJob job = jobIn;
+    const std::optional<TdriverDetails> driver = DriverRecord(drno);
+    if (!allocation::CheckDriverNotFinished(Ptr(driver)) || !allocation::CheckSameCompany(job, Ptr(driver)))
+        return false;
+
+    bool override = false;
+    for (;;) {
+        DespatchCommand cmd(QStringLiteral("preallocate"));
+        cmd.job(job).optr().flag("override", override).area(job).driver(drno);
+        if (cmd.send(DCConvention::Sent) && cmd.accepted())
+            return true;
+        if (!cmd.refused())
+            return false;
+
+        const QString message = cmd.replyText(u"message");
+        const QString head = QStringLiteral("Failed to Pre-Allocate job %1 from %2\r%3").arg(job.book).arg(job.fromsub.trimmed(), message);
+        if (message.contains(QLatin1StringView("banned"))) {
+            if (!platform::Dialogs::question(head + QStringLiteral("\rDo you want to do this anyway?")))
+                return false;
+            override = true;
+            continue;
+        }
+        platform::Dialogs::error(head);
+        DCError = cmd.replyText(u"ERROR");
+        return false;
+    }
+}
+
+bool CheckChainOfResponsibility(const TListJob &job)
+{
+    if (!__global_cor)
+        return true;
+    const TdriverDetails *driver = GetDriverDetails(job.drno);
+    if (!driver || driver->gvm == 0 || driver->tare == 0)
+        return true;
+
+    const allocation::PayloadTally tally = allocation::TallyPayload(job);
+    const int payload = driver->gvm - driver->tare;
+    const int thisJob = job.dwgt / 1000;
+    if (tally.allocatedWeight() + thisJob < payload)
+        return true;
+
+    const int drno = job.drno, book = job.book, bday = job.bday;
+    const bool yes = platform::Dialogs::question(
+        QStringLiteral("Drivers Payload is %1, current allocated work + this job is %2\rAre you sure you want to allocate this job?")
+            .arg(payload)
+            .arg(tally.allocatedWeight() + thisJob));
+
+    // The server keeps the despatcher's answer for the payload records.
+    DespatchCommand cor(QStringLiteral("add"), "cor");
+    cor.driver(drno)
+        .text("type", yes ? QStringLiteral("allocation") : QStringLiteral("abortallocation"))
+        .number("payload", payload)
+        .book(book)
+        .bdayInteger(bday)
+        .number("adweight", tally.allocatedWeight())
+        .number("acount", tally.count())
+        .number("odweight", tally.onBoardWeight)
+        .number("ocount", tally.onBoardCount)
+        .number("assigndwgt", thisJob)
+        .optr();
+    cor.send(DCConvention::Always);
+    return yes;
+}
+
+bool DCConfirm(const TListJob &jobIn, bool AOverride)
+{
+    const TListJob job = jobIn;
+    if (!allocation::CheckMixedLoad(job) || !CheckChainOfResponsibility(job) || !allocation::CheckMaxDistance(job)
+        || !allocation::CheckFutureDate(job) || !allocation::CheckDespatchNote(job))
+        return false;
+
+    const std::optional<TdriverDetails> driver = DriverRecord(job.drno);
+    if (!allocation::CheckDriverStillWorking(Ptr(driver)) || !allocation::CheckCarryWeight(job, Ptr(driver))
+        || !allocation::CheckDangerousGoods(job, Ptr(driver)) || !allocation::CheckDriverHours(job, Ptr(driver)))
+        return false;
+
+    const QString command = AOverride             ? QStringLiteral("override")
+                            : PrefForceAllocation ? QStringLiteral("confirmoroverride")
+                                                  : QStringLiteral("confirm");
+    DespatchCommand cmd(command);
+    cmd.job(job).optr().area(job).driver(job.drno).serverTime();
+    const bool ok = cmd.send(DCConvention::Standard);
+    const QString alert = cmd.replyText(u"ALERT");
+
+    const DespatchCommandHooks &hooks = despatchCommandHooks();
+    if (ok) {
+        if (hooks.SendMessageToDriver)
+            hooks.SendMessageToDriver(job.drno);
+        if (!alert.isEmpty())
+            platform::Dialogs::information(alert);
+    }
+    if (PrefAutoSelectDriverOnAllocate && hooks.SelectDriver)
+        hooks.SelectDriver(job.drno);
+    if (cmd.refused())
+        platform::Dialogs::error(QStringLiteral("Failed to allocate job: ") + DCError);
+    return ok;
+}

@@ -1,0 +1,7 @@
+#include "jobs/DespatchCommandHooks.h"
+
+DespatchCommandHooks &despatchCommandHooks()
+{
+    static DespatchCommandHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,148 @@
+#include "jobs/DespatchCommands.h"
+#include "jobs/TListJob.h"
+#include "link/Preferences.h"
+#include "link/ReferenceData.h"
+#include "link/TAsset.h"
+#include "link/tman.h"
+#include "platform/Dialogs.h"
+
+bool DCSplitJob(int drno, const TListJob &job, int dperc)
+{
+    if (job.drno2 > 0 || drno == job.drno)
+        return false;
+    DespatchCommand cmd(QStringLiteral("split"));
+    cmd.job(job).driver(job.drno).driver(drno, "driver2").optr();
+    if (dperc > 0)
+        cmd.number("dperc", dperc);
+    return cmd.send(DCConvention::Standard);
+}
+
+bool DCMoveJob(int drno, const TListJob &job)
+{
+    if (drno == job.drno)
+        return false;
+    DespatchCommand cmd(QStringLiteral("move"));
+    cmd.job(job).driver(job.drno).driver(drno, "driver2").optr();
+    return cmd.send(DCConvention::Standard);
+}
+
+bool DCMoveSA(const TListJob &job, int newarea)
+{
+    DespatchCommand cmd(QStringLiteral("switcharea"));
+    cmd.job(job).optr().area(job).number("movearea", newarea);
+    return cmd.send(DCConvention::Standard);
+}
+
+bool DCDeallocate(const TListJob &jobIn)
+{
+    const TListJob job = jobIn;
+    if (PrefConfirmDeallocate && job.time_p.isValid()
+        && !platform::Dialogs::question(QStringLiteral("This job has been marked as picked up\rAre you sure you want to deallocate")))
+        return false;
+
+    const bool allocated = job.time_a.isValid();
+    DespatchCommand cmd(QStringLiteral("deallocate"));
+    cmd.job(job).area(job).optr();
+    if (allocated)
+        cmd.driver(job.drno);
+    // Leaves the job with its driver as a preallocation, in the same request.
+    if (allocated && PrefLeaveDriverNumberOnDealloc)
+        cmd.nextElement(QStringLiteral("preallocate")).job(job).area(job).optr().driver(job.drno);
+    return cmd.send(DCConvention::Standard);
+}
+
+bool DCPreAllocateBoxJob(int drno, const TListJob &job)
+{
+    DespatchCommand cmd(QStringLiteral("boxpreallocate"));
+    cmd.optr().driver(drno).serverTime().job(job);
+    return cmd.send(DCConvention::RefusedOnly);
+}
+
+bool DCDeallocateBoxJob(const TListJob &job)
+{
+    DespatchCommand cmd(QStringLiteral("boxunpreallocate"));
+    cmd.optr().driver(job.drno).serverTime().job(job);
+    return cmd.send(DCConvention::RefusedOnly);
+}
+
+bool DCAllocateBoxJob(int drno, int book, int bday, bool overr, int splitperc)
+{
+    DespatchCommand cmd(QStringLiteral("boxallocate"));
+    cmd.optr().driver(drno).serverTime().book(book).bday(bday);
+    if (splitperc > 0)
+        cmd.number("dperc", splitperc);
+    cmd.flag("override", overr);
+    return cmd.send(DCConvention::RefusedOnly);
+}
+
+bool DCSendJobToBox(const TListJob &job, int boxno)
+{
+    DespatchCommand cmd(QStringLiteral("forcetobox"));
+    cmd.optr().driver(job.drno).serverTime().book(job.book).bdayInteger(job.bday).number("boxno", boxno);
+    return cmd.send(DCConvention::RefusedOnly);
+}
+
+bool DCAddAsset(const TListJob &job, const TAsset &asset)
+{
+    DespatchCommand cmd(QStringLiteral("add"), "asset");
+    cmd.optr().book(job.book).bdayInteger(job.bday).number("asset", asset.id);
+    return cmd.send(DCConvention::RefusedOnly);
+}
+
+bool DCManifestAllocate(const TListJob &job, int manno, int seq, int driver)
+{
+    DespatchCommand cmd(QStringLiteral("manifestmanifest"));
+    cmd.book(job.book).bookedDay(job.time_b, job.bday).optr().number("manifestid", manno).number("manifestseq", seq);
+    if (driver > 0)
+        cmd.driver(driver);
+    return cmd.send(DCConvention::LockTest);
+}
+
+bool DCManifestDeAllocate(const TListJob &job)
+{
+    DespatchCommand cmd(QStringLiteral("manifestunmanifest"));
+    cmd.book(job.book).bookedDay(job.time_b, job.bday).optr();
+    return cmd.send(DCConvention::LockTest);
+}
+
+bool DCManifestForceSequence(const TListJob &job, int manno, int seq)
+{
+    DespatchCommand cmd(QStringLiteral("manifestforcesequence"));
+    cmd.book(job.book).bookedDay(job.time_b, job.bday).optr().number("manifestid", manno).number("manifestseq", seq);
+    return cmd.send(DCConvention::LockTest);
+}
+
+bool DCManifestForceSequenceMJ(const tmanjob &job, int manno, int seq)
+{
+    DespatchCommand cmd(QStringLiteral("manifestforcesequence"));
+    cmd.book(job.book).bookedDay(job.time_b, job.bday).optr();
+    if (job.driver > 0)
+        cmd.driver(job.driver);
+    cmd.number("manifestid", manno).number("manifestseq", seq);
+    return cmd.send(DCConvention::LockTest);
+}
+
+bool DCManifestSetDeliveryWindow(const TListJob &lj, int _dws, int _dwf)
+{
+    DespatchCommand cmd(QStringLiteral("manifestdeliverywindow"));
+    cmd.book(lj.book).bookedDay(lj.time_b, lj.bday).optr().number("dws", _dws).number("dwf", _dwf);
+    return cmd.send(DCConvention::LockTest);
+}
+
+bool DCTestDocketLock(const TListJob &job)
+{
+    DespatchCommand cmd(QStringLiteral("test"), "docketlock");
+    cmd.book(job.book).bookedDay(job.time_b, job.bday).optr();
+    return cmd.send(DCConvention::LockTestAnswered);
+}
+
+bool DCUpdateLatLong(int subno, const QString &_lat, const QString &_long, int company)
+{
+    DespatchCommand cmd(QStringLiteral("addsublatlong"));
+    cmd.number("subno", subno).text("lat", _lat).text("long", _long);
+    // The suburb's own company; sending the first company's code for every
+    // suburb would file other companies' positions under the wrong one.
+    if (__global_companycount > 1)
+        cmd.companyCode(company);
+    return cmd.send(DCConvention::Always);
+}

@@ -1,0 +1,303 @@
+#include "devserver/DespatchCommandServer.h"
+
+#include "devserver/ListServer.h"
+#include "link/JobDay.h"
+#include "link/XMLValues.h"
+
+#include <sstream>
+
+namespace devserver {
+
+namespace {
+
+const QString kModule = QStringLiteral("despatch");
+
+QString attr(const pugi::xml_node &n, const char *name)
+{
+    return XMLGetNodeString(n, QLatin1StringView(name));
+}
+
+void set(pugi::xml_node n, const char *name, const QString &value)
+{
+    XMLSetAttribute(n, QLatin1StringView(name), value);
+}
+
+void unset(pugi::xml_node n, const char *name)
+{
+    if (pugi::xml_attribute a = XMLFindAttribute(n, QLatin1StringView(name)))
+        n.remove_attribute(a);
+}
+
+QString elementText(const pugi::xml_node &n)
+{
+    std::ostringstream out;
+    n.print(out, "", pugi::format_raw);
+    return QString::fromStdString(out.str());
+}
+
+QString now()
+{
+    return XMLGetStringDateTime(QDateTime::currentDateTime());
+}
+
+QString answer(const QString &element, const QString &command, const QString &status, const QString &error = QString(),
+               const QString &message = QString())
+{
+    QString text = QStringLiteral("<%1 command=\"%2\" STATUS=\"%3\"").arg(element, command.toHtmlEscaped(), status);
+    if (!error.isEmpty())
+        text += QStringLiteral(" ERROR=\"%1\"").arg(error.toHtmlEscaped());
+    if (!message.isEmpty())
+        text += QStringLiteral(" message=\"%1\"").arg(message.toHtmlEscaped());
+    return text + QStringLiteral("/>");
+}
+
+}
+
+// A job as one list holds it, parsed for changing.
+struct DespatchCommandServer::Held {
+    QString list;
+    ListItem item;
+    pugi::xml_document doc;
+    pugi::xml_node job() const { return doc.document_element(); }
+};
+
+DespatchCommandServer::DespatchCommandServer(ListServer &lists) : m_lists(lists) {}
+
+void DespatchCommandServer::install(DevServer &server)
+{
+    server.registerHandler(kModule, QStringLiteral("job"), [this](const Request &r) { return handleJob(r); });
+    server.registerHandler(kModule, QStringLiteral("docketlock"), [this](const Request &r) { return handleLock(r); });
+    // Records the server keeps for itself; the console only needs the answer.
+    for (const char *element : {"cor", "query", "recommend", "asset"})
+        server.registerHandler(kModule, QString::fromLatin1(element), [](const Request &r) {
+            return Reply::zel(answer(r.element, r.command(), QStringLiteral("SUCCESS")));
+        });
+    // Nothing known of the driver's day beyond the console's own list.
+    server.registerHandler(kModule, QStringLiteral("drhours"), [](const Request &r) {
+        return Reply::zel(QStringLiteral("<drhours command=\"%1\" STATUS=\"SUCCESS\" mins=\"0\"/>").arg(r.command()));
+    });
+}
+
+void DespatchCommandServer::addJob(const QString &attributes)
+{
+    pugi::xml_document doc;
+    doc.load_string(QStringLiteral("<job %1/>").arg(attributes).toUtf8().constData());
+    const pugi::xml_node job = doc.document_element();
+    ListItem item;
+    item.id = XMLGetNodeInteger(job, u"book");
+    item.subid = XMLGetNodeInteger(job, u"bday");
+    item.content = elementText(job);
+    m_lists.push(QString::fromLatin1(ActiveList), item);
+}
+
+void DespatchCommandServer::setDocketLocked(int book, int jobDay, bool locked)
+{
+    if (locked)
+        m_locked.insert({book, jobDay});
+    else
+        m_locked.remove({book, jobDay});
+}
+
+QString DespatchCommandServer::jobText(int book, int jobDay) const
+{
+    Held held;
+    return find(book, jobDay, held) ? held.item.content : QString();
+}
+
+bool DespatchCommandServer::find(int book, int jobDay, Held &held) const
+{
+    for (const char *list : {ActiveList, CompletedList}) {
+        for (const ListItem &item : m_lists.listItems(QString::fromLatin1(list))) {
+            held.doc.reset();
+            held.doc.load_string(item.content.toUtf8().constData());
+            if (XMLGetNodeInteger(held.job(), u"book") == book && XMLGetNodeInteger(held.job(), u"bday") == jobDay) {
+                held.list = QString::fromLatin1(list);
+                held.item = item;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void DespatchCommandServer::push(Held &held)
+{
+    held.item.type = QStringLiteral("Insert");
+    held.item.content = elementText(held.job());
+    m_lists.push(held.list, held.item);
+}
+
+void DespatchCommandServer::remove(Held &held)
+{
+    held.item.type = QStringLiteral("Delete");
+    m_lists.push(held.list, held.item);
+}
+
+void DespatchCommandServer::moveTo(Held &held, const QString &list)
+{
+    remove(held);
+    held.list = list;
+    push(held);
+}
+
+int DespatchCommandServer::jobDayOf(const pugi::xml_node &request)
+{
+    // "ddmmyyyy" on most commands, the job day in decimal on a few.
+    const QString text = attr(request, "bday");
+    if (text.size() == 8)
+        return JobDayFromDate(XMLGetNodeDate(request, u"bday"));
+    return text.toInt();
+}
+
+QDateTime DespatchCommandServer::timeOf(const pugi::xml_node &request)
+{
+    const QDateTime t = XMLGetNodeDateTime(request, u"time");
+    return t.isValid() ? t : QDateTime::currentDateTime();
+}
+
+Reply DespatchCommandServer::handleJob(const Request &request)
+{
+    QString replies;
+    for (pugi::xml_node command : request.root().children()) {
+        if (!XMLNameIs(command, u"job"))
+            continue;
+        const Outcome o = apply(command);
+        replies += answer(QStringLiteral("job"), attr(command, "command"), o.status, o.error, o.message);
+    }
+    return Reply::zel(replies);
+}
+
+Reply DespatchCommandServer::handleLock(const Request &request)
+{
+    const pugi::xml_node c = request.commandElement();
+    const bool locked = m_locked.contains({XMLGetNodeInteger(c, u"book"), jobDayOf(c)});
+    return Reply::zel(answer(request.element, request.command(), locked ? QStringLiteral("LOCKED") : QStringLiteral("SUCCESS")));
+}
+
+DespatchCommandServer::Outcome DespatchCommandServer::apply(const pugi::xml_node &request)
+{
+    const QString command = attr(request, "command").toLower();
+    Outcome o;
+    // Driver states live with the driver lists; the answer is all the console reads.
+    static const QStringList driverCommands = {QStringLiteral("drclear"), QStringLiteral("drheadto"), QStringLiteral("drhold"),
+                                               QStringLiteral("logon"), QStringLiteral("addsublatlong")};
+    if (driverCommands.contains(command))
+        return o;
+
+    const int book = XMLGetNodeInteger(request, u"book");
+    const int jobDay = jobDayOf(request);
+    if (command.startsWith(QLatin1StringView("manifest")) && m_locked.contains({book, jobDay})) {
+        o.status = QStringLiteral("LOCKED");
+        return o;
+    }
+    Held held;
+    if (!find(book, jobDay, held)) {
+        o.fail(QStringLiteral("Job %1 not found").arg(book));
+        return o;
+    }
+    return applyToHeld(command, request, held);
+}
+
+DespatchCommandServer::Outcome DespatchCommandServer::applyToHeld(const QString &command, const pugi::xml_node &request,
+                                                                  Held &held)
+{
+    Outcome o;
+    pugi::xml_node job = held.job();
+    const bool active = held.list == QLatin1StringView(ActiveList);
+    const int driver = XMLGetNodeInteger(request, u"driver");
+    const auto needActive = [&] {
+        if (!active)
+            o.fail(QStringLiteral("Job is completed"));
+        return active;
+    };
+
+    if (command == QLatin1StringView("preallocate") || command == QLatin1StringView("boxpreallocate")) {
+        if (!needActive())
+            return o;
+        if (m_banned.contains(driver) && !XMLGetNodeBoolean(request, u"override")) {
+            o.fail(QStringLiteral("Driver banned"));
+            o.message = QStringLiteral("Driver %1 is banned by customer %2").arg(driver).arg(attr(job, "client"));
+            return o;
+        }
+        set(job, "driver", QString::number(driver));
+        unset(job, "despno");
+        unset(job, "timea");
+    } else if (command == QLatin1StringView("confirm") || command == QLatin1StringView("confirmoroverride")
+               || command == QLatin1StringView("override") || command == QLatin1StringView("boxallocate")) {
+        if (!needActive())
+            return o;
+        if (driver <= 0 || (command == QLatin1StringView("confirm") && XMLGetNodeInteger(job, u"driver") != driver)) {
+            o.fail(QStringLiteral("Job is not preallocated to driver %1").arg(driver));
+            return o;
+        }
+        set(job, "driver", QString::number(driver));
+        unset(job, "despno");
+        unset(job, "box");
+        set(job, "timea", XMLGetStringDateTime(timeOf(request)));
+    } else if (command == QLatin1StringView("deallocate") || command == QLatin1StringView("boxunpreallocate")) {
+        if (!needActive())
+            return o;
+        for (const char *a : {"driver", "despno", "driver2", "timea", "timeap", "timep"})
+            unset(job, a);
+    } else if (command == QLatin1StringView("pickup")) {
+        set(job, "timep", now());
+    } else if (command == QLatin1StringView("unpickup")) {
+        unset(job, "timep");
+    } else if (command == QLatin1StringView("pod")) {
+        set(job, "podname", attr(request, "podname"));
+        set(job, "podt", attr(request, "time"));
+    } else if (command == QLatin1StringView("setstatus")) {
+        set(job, "mstat", attr(request, "status"));
+    } else if (command == QLatin1StringView("vehicle")) {
+        set(job, "vehicle", attr(request, "vehicle"));
+    } else if (command == QLatin1StringView("despatchnote")) {
+        set(job, "despnote", attr(request, "despatchnote"));
+    } else if (command == QLatin1StringView("split")) {
+        set(job, "driver2", attr(request, "driver2"));
+    } else if (command == QLatin1StringView("move")) {
+        set(job, "driver", attr(request, "driver2"));
+        unset(job, "despno");
+    } else if (command == QLatin1StringView("switcharea")) {
+        set(job, "sa", attr(request, "movearea"));
+    } else if (command == QLatin1StringView("forcetobox")) {
+        for (const char *a : {"driver", "despno", "timea"})
+            unset(job, a);
+        set(job, "box", QStringLiteral("B"));
+        set(job, "boxno", QString::number(XMLGetNodeInteger(request, u"boxno") + 1));
+    } else if (command == QLatin1StringView("manifestmanifest") || command == QLatin1StringView("manifestforcesequence")) {
+        set(job, "manid", attr(request, "manifestid"));
+        set(job, "manseq", attr(request, "manifestseq"));
+    } else if (command == QLatin1StringView("manifestunmanifest")) {
+        unset(job, "manid");
+        unset(job, "manseq");
+    } else if (command == QLatin1StringView("manifestdeliverywindow")) {
+        set(job, "mandws", attr(request, "dws"));
+        set(job, "mandwf", attr(request, "dwf"));
+    } else if (command == QLatin1StringView("complete") || command == QLatin1StringView("futile")) {
+        if (!needActive())
+            return o;
+        set(job, "timec", XMLGetStringDateTime(timeOf(request)));
+        if (command == QLatin1StringView("futile"))
+            set(job, "mstat", QStringLiteral("F"));
+        moveTo(held, QString::fromLatin1(CompletedList));
+        return o;
+    } else if (command == QLatin1StringView("uncomplete")) {
+        if (active) {
+            o.fail(QStringLiteral("Job is not completed"));
+            return o;
+        }
+        unset(job, "timec");
+        moveTo(held, QString::fromLatin1(ActiveList));
+        return o;
+    } else if (command == QLatin1StringView("cancel")) {
+        remove(held);
+        return o;
+    } else {
+        o.fail(QStringLiteral("Unknown command %1").arg(command));
+        return o;
+    }
+    push(held);
+    return o;
+}
+
+}

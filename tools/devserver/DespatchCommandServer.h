@@ -1,0 +1,81 @@
+#pragma once
+
+#include "devserver/DevServer.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+
+#include <pugixml.hpp>
+
+#include <utility>
+
+namespace devserver {
+
+class ListServer;
+
+// The server's side of the despatch commands (module "despatch": `job`,
+// `cor`, `drhours`, `query`, `recommend`, `docketlock`, `asset`). Each job
+// command changes the job in the list port's "joblist" or "complete" list and
+// pushes the changed item, as the real server does: an allocation changes
+// the job in place, a completion moves it to the completed list, a
+// cancellation deletes it.
+//
+// A job is found by the `book` and `bday` of its list item's job element, so
+// the lists may be filled by anyone (the seeded day, a test).
+class DespatchCommandServer {
+public:
+    static constexpr const char *ActiveList = "joblist";
+    static constexpr const char *CompletedList = "complete";
+
+    explicit DespatchCommandServer(ListServer &lists);
+
+    // Answers the despatch module's commands on the server.
+    void install(DevServer &server);
+
+    // Puts a job on the active list and pushes it: attributes is the job
+    // element's attribute text (book and bday among them).
+    void addJob(const QString &attributes);
+
+    // A docket being modified: the lock test and the manifest commands answer LOCKED.
+    void setDocketLocked(int book, int jobDay, bool locked);
+    // Preallocating to a banned driver is refused with "banned" in the
+    // message unless the request overrides.
+    void banDriver(int drno) { m_banned.insert(drno); }
+
+    // The job element of a held job (either list); empty when none. Valid
+    // until the next command.
+    QString jobText(int book, int jobDay) const;
+
+private:
+    struct Held;
+    struct Outcome {
+        QString status = QStringLiteral("SUCCESS");
+        QString error;
+        QString message;
+        void fail(const QString &why)
+        {
+            status = QStringLiteral("FAILED");
+            error = why;
+        }
+    };
+
+    Reply handleJob(const Request &request);
+    Reply handleLock(const Request &request);
+    Outcome apply(const pugi::xml_node &command);
+    Outcome applyToHeld(const QString &command, const pugi::xml_node &request, Held &held);
+
+    bool find(int book, int jobDay, Held &held) const;
+    void push(Held &held);
+    void moveTo(Held &held, const QString &list);
+    void remove(Held &held);
+
+    static int jobDayOf(const pugi::xml_node &request);
+    static QDateTime timeOf(const pugi::xml_node &request);
+
+    ListServer &m_lists;
+    QSet<std::pair<int, int>> m_locked;
+    QSet<int> m_banned;
+};
+
+}
