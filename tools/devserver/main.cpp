@@ -1,4 +1,5 @@
 #include "devserver/BoardServer.h"
+#include "devserver/DespatchCommandServer.h"
 #include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
 #include "devserver/JobHandlers.h"
@@ -65,6 +66,8 @@ int main(int argc, char **argv)
     devserver::DespatchListStore despatchLists(lists);
     despatchLists.install(server, &refData);
     despatchLists.seed(QDate::currentDate());
+    devserver::DespatchCommandServer despatch(lists);
+    despatch.install(server);
     // The update service publishes the running build: no update is offered.
     devserver::UpdateHttpServer updates;
     updates.publish(QStringLiteral("version.xml"),
