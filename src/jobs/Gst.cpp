@@ -1,8 +1,8 @@
 #include "jobs/Gst.h"
 
-#include "jobs/JobSiteValues.h"
+#include "link/Preferences.h"
 
 Currency GstOnCharge(const Currency &charge)
 {
-    return charge.times(jobsite::gstValue() / 100.0);
+    return charge.times(PrefGSTValue / 100.0);
 }

@@ -1,16 +1,11 @@
 #include "jobs/TQuery.h"
 
 #include "jobs/FieldText.h"
+#include "jobs/TDriverListHandler.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 
 namespace query {
-
-QueryDriverLookup &queryDriverLookup()
-{
-    static QueryDriverLookup lookup;
-    return lookup;
-}
 
 TQuery TQuery::fromXML(const pugi::xml_node &e)
 {
@@ -26,21 +21,19 @@ TQuery TQuery::fromXML(const pugi::xml_node &e)
     q.destination = XMLGetNodeInteger(e, "destination");
     q.userno = FieldText(XMLGetNodeString(e, "ownno"), 30);
 
-    const QueryDriverLookup &drivers = queryDriverLookup();
     const int driver = XMLGetNodeInteger(e, "drno");
     if (driver > 0) {
         q.dno = driver;
         q.drno = QString::number(driver);
-        const QString shown = drivers.displayedNumber ? drivers.displayedNumber(driver) : QString();
-        if (!shown.isEmpty())
-            q.drno = FieldText(shown, 10);
+        if (const TdriverDetails *known = GetDriverDetails(driver); known && !known->despno.isEmpty())
+            q.drno = FieldText(known->despno, 10);
     }
     q.flgNotify = XMLGetNodeString(e, "mask").contains(QLatin1Char('N'));
 
     q.data = XMLGetNodeString(e, "msg");
     if (q.data.compare(u"!REQLOGOFF!", Qt::CaseInsensitive) == 0) {
         if (q.fromoptr.left(4).compare(u"Drv ", Qt::CaseInsensitive) == 0)
-            q.dno = drivers.driverNumber ? drivers.driverNumber(q.fromoptr.mid(4).trimmed()) : 0;
+            q.dno = GetDriverNumber(q.fromoptr.mid(4).trimmed());
         q.flgDriverRequest = true;
         q.data = QStringLiteral("** DRIVER REQUESTING TO LOG OFF **");
     }

@@ -3,8 +3,6 @@
 #include <QDateTime>
 #include <QString>
 
-#include <functional>
-
 #include <pugixml.hpp>
 
 // One item of the pushed list "query": a query thread's line about a job, or a
@@ -15,7 +13,8 @@ namespace query {
 class TQuery {
 public:
     TQuery() = default;
-    // A record of an item element of the list "query".
+    // A record of an item element of the list "query"; a driver the driver
+    // cache knows shows by its displayed number.
     static TQuery fromXML(const pugi::xml_node &element);
 
     int id = 0;
@@ -36,13 +35,5 @@ public:
     int raised = 0;
     int destination = 0;
 };
-
-// What a query item needs of the driver cache. The cache fills it when it
-// starts; while empty, drivers show by number and displayed numbers find none.
-struct QueryDriverLookup {
-    std::function<QString(int drno)> displayedNumber;      // empty when unknown
-    std::function<int(const QString &displayed)> driverNumber; // 0 when unknown
-};
-QueryDriverLookup &queryDriverLookup();
 
 }

@@ -1,7 +1,8 @@
 #include "jobs/TZELJob.h"
 
 #include "jobs/FieldText.h"
-#include "jobs/JobSiteValues.h"
+#include "link/LayoutOptions.h"
+#include "link/Preferences.h"
 #include "link/TextTools.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
@@ -165,8 +166,7 @@ bool TZELJob::CreateXMLJobWithDriverTimes(pugi::xml_node xml, bool isreplace, bo
     XMLSetAttribute(xml, "caller", XMLGetString(caller));
     XMLSetAttribute(xml, "newbtime", QStringLiteral("true"));
     XMLSetAttribute(xml, "btime", XMLGetStringDateTimeYYYYMMDD(timeB));
-    const QString site = jobsite::siteKey();
-    if (site.compare(u"brox", Qt::CaseInsensitive) == 0 || site.compare(u"dwe", Qt::CaseInsensitive) == 0) {
+    if (__global_specific.compare(u"brox", Qt::CaseInsensitive) == 0 || __global_specific.compare(u"dwe", Qt::CaseInsensitive) == 0) {
         XMLSetAttribute(xml, "brox0", XMLGetStringDateTime(broxTime1[0]));
         XMLSetAttribute(xml, "brox1", XMLGetStringDateTime(broxTime1[1]));
         XMLSetAttribute(xml, "brox2", XMLGetStringDateTime(broxTime2[0]));
@@ -210,7 +210,7 @@ bool TZELJob::CreateXMLJobWithDriverTimes(pugi::xml_node xml, bool isreplace, bo
             pugi::xml_node sv = el.append_child("service");
             XMLSetAttribute(sv, "code", XMLGetString(s.Code));
             XMLSetAttribute(sv, "units", XMLGetString(s.qty.toDouble()));
-            XMLSetAttribute(sv, "dunits", XMLGetString((jobsite::timeModPays() ? s.dqty : s.qty).toDouble()));
+            XMLSetAttribute(sv, "dunits", XMLGetString((PrefTimeModPays ? s.dqty : s.qty).toDouble()));
             XMLSetAttribute(sv, "servno", XMLGetString(int(j)));
             XMLSetAttribute(sv, "schfee", XMLGetStringCurrency(s.scharge));
             XMLSetAttribute(sv, "fee", XMLGetStringCurrency(s.charge));
@@ -350,10 +350,10 @@ QString readyTimeText(const QDateTime &t)
     if (!t.isValid())
         return {};
     const QDate d = t.date();
-    const QString day = jobsite::usa() ? QStringLiteral("%1/%2").arg(d.month()).arg(d.day())
+    const QString day = __global_usa ? QStringLiteral("%1/%2").arg(d.month()).arg(d.day())
                                        : QStringLiteral("%1/%2").arg(d.day()).arg(d.month());
     const QTime tm = t.time();
-    if (jobsite::use24Hour())
+    if (Pref24hour)
         return QString::asprintf("%02d:%02d ", tm.hour(), tm.minute()) + day;
     const int hour12 = tm.hour() % 12 == 0 ? 12 : tm.hour() % 12;
     return QString::asprintf("%d:%02d %s ", hour12, tm.minute(), tm.hour() < 12 ? "am" : "pm") + day;

@@ -4,7 +4,7 @@
 
 #include "jobs/FieldText.h"
 #include "jobs/Gst.h"
-#include "jobs/JobSiteValues.h"
+#include "link/LoginGlobals.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
@@ -225,7 +225,7 @@ bool TZELJob::sendStopTimes(bool save)
             XMLSetAttribute(el, "book", XMLGetString(book));
             XMLSetAttribute(el, "bday", XMLGetStringZELDateYYYMMDD(bday));
             XMLSetAttribute(el, "driver", XMLGetString(driver));
-            XMLSetAttribute(el, "optr", XMLGetString(jobsite::loginName()));
+            XMLSetAttribute(el, "optr", XMLGetString(__global_zelusername));
             XMLSetAttribute(el, "time", XMLGetStringDateTime(*fields[k]));
         } else {
             XMLSetAttribute(el, "command", QStringLiteral("load"));

@@ -1,7 +1,7 @@
 #include "JobXml.h"
 
-#include "jobs/JobSiteValues.h"
 #include "jobs/TZELJob.h"
+#include "link/LayoutOptions.h"
 #include "link/Preferences.h"
 
 #include <gtest/gtest.h>
@@ -20,16 +20,15 @@ Currency money(const char *text)
 
 class BookingWriter : public ::testing::Test {
 protected:
-    void SetUp() override { jobsite::sources() = {}; }
     void TearDown() override
     {
-        jobsite::sources() = {};
+        ResetLayoutOptions();
         PrefTimeModPays = false;
     }
 
     void useSite(const QString &key)
     {
-        jobsite::sources().siteKey = [key] { return key; };
+        __global_specific = key;
     }
 
     // Writes the job into a fresh booking element and returns it.

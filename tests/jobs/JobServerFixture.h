@@ -3,8 +3,8 @@
 #include "devserver/DevServer.h"
 #include "devserver/JobHandlers.h"
 #include "devserver/JobStore.h"
-#include "jobs/JobSiteValues.h"
 #include "jobs/TZELJob.h"
+#include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/TFZELP.h"
 
@@ -25,14 +25,13 @@ protected:
         zelp = std::make_unique<TFZELP>();
         zelp->setServer(QStringLiteral("127.0.0.1"), server.requestPort());
         FZELP = zelp.get();
-        jobsite::sources() = {};
-        jobsite::sources().loginName = [] { return QStringLiteral("anna"); };
+        __global_zelusername = QStringLiteral("anna");
         PrefGSTValue = 10;
     }
     void TearDown() override
     {
         zelp.reset();
-        jobsite::sources() = {};
+        ResetLoginGlobals();
         ResetPreferences();
     }
 

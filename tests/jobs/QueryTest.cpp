@@ -3,6 +3,7 @@
 #include "devserver/JobHandlers.h"
 #include "devserver/JobStore.h"
 #include "devserver/ListServer.h"
+#include "jobs/TDriverListHandler.h"
 #include "jobs/TQuery.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +20,13 @@ TQuery readItem(const QString &attrs)
 
 class QueryItem : public ::testing::Test {
 protected:
-    void TearDown() override { query::queryDriverLookup() = {}; }
+    void SetUp() override { ResetDriverListHandler(); }
+    void TearDown() override { ResetDriverListHandler(); }
 
     void knowDriver(int drno, const QString &shown)
     {
-        query::queryDriverLookup().displayedNumber = [=](int d) { return d == drno ? shown : QString(); };
-        query::queryDriverLookup().driverNumber = [=](const QString &s) { return s == shown ? drno : 0; };
+        const auto doc = parseXml(QStringLiteral("<record dr_number=\"%1\" dr_despno=\"%2\"/>").arg(drno).arg(shown));
+        dlHandler->AddDriver(std::make_unique<TdriverDetails>(doc->document_element()))->despno = shown;
     }
 };
 
