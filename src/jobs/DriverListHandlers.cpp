@@ -1,10 +1,11 @@
 #include "jobs/DriverListHandlers.h"
 
+#include "jobs/FieldText.h"
 #include "jobs/ListCacheHooks.h"
 #include "jobs/ListRefData.h"
-#include "link/Preferences.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
+#include "link/Preferences.h"
 #include "link/TDListComms.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
@@ -24,11 +25,6 @@ TdriverDetails *driverOf(const pugi::xml_node &e, const char *attribute)
 pugi::xml_node firstChildElement(const pugi::xml_node &item)
 {
     return item.find_child([](const pugi::xml_node &n) { return n.type() == pugi::node_element; });
-}
-
-QString cut(const QString &s, int n)
-{
-    return s.size() > n ? s.left(n) : s;
 }
 
 bool onServerDay(const QDateTime &t)
@@ -102,8 +98,8 @@ void driverListHandler(int func, const pugi::xml_node &item, int)
     d->drfromsub = XMLGetNodeString(e, "lastsub");
     d->drfromsubno = XMLGetNodeInteger(e, "lastsubno");
     d->drfromsubcomp = XMLGetNodeInteger(e, "company");
-    d->drFromSubAbbrev = cut(listref::SuburbAbbrev(d->drfromsubcomp, d->drfromsubno), 20);
-    d->droverridecolour = cut(XMLGetNodeString(e, "colour"), 20);
+    d->drFromSubAbbrev = FieldText(listref::SuburbAbbrev(d->drfromsubcomp, d->drfromsubno), 20);
+    d->droverridecolour = FieldText(XMLGetNodeString(e, "colour"), 20);
     if (oldFrom.compare(d->drfromsub, Qt::CaseInsensitive) != 0)
         refreshAvailable();
 
@@ -286,8 +282,8 @@ void driverRegoHandler(int func, const pugi::xml_node &item, int)
         return;
     const pugi::xml_node e = firstChildElement(item);
     if (TdriverDetails *d = driverOf(e, "number")) {
-        d->drtrego = cut(XMLGetNodeString(e, "trego"), 10);
-        d->drrego = cut(XMLGetNodeString(e, "rego"), 10);
+        d->drtrego = FieldText(XMLGetNodeString(e, "trego"), 10);
+        d->drrego = FieldText(XMLGetNodeString(e, "rego"), 10);
     }
 }
 
@@ -414,7 +410,7 @@ void headTo(TdriverDetails &d, const TListJob &j)
         d.drtosubno = j.tos;
     }
     d.drtostate = j.tstate;
-    d.drToSubAbbrev = cut(listref::SuburbAbbrev(j.company, d.drtosubno), 20);
+    d.drToSubAbbrev = FieldText(listref::SuburbAbbrev(j.company, d.drtosubno), 20);
 }
 
 }

@@ -1,6 +1,7 @@
 #include "jobs/TListJobStop.h"
 
 #include "jobs/ElementAttributes.h"
+#include "jobs/FieldText.h"
 #include "jobs/ListRefData.h"
 
 namespace {
@@ -19,16 +20,11 @@ const AttributeNames &stopNames()
     return names;
 }
 
-QString cutTo(const QString &s, int n)
-{
-    return s.size() > n ? s.left(n) : s;
-}
-
 }
 
 TListJobStop::TListJobStop(int company, const QString &sub_, const QString &name_, const QString &addr_, int pcode_,
                            int subno_, const QDateTime &ptime, double lat, double lng, int stopid_)
-    : sub(cutTo(sub_, 21)), name(cutTo(name_, 31)), addr(cutTo(addr_, 31)), time_p(ptime), subno(subno_),
+    : sub(FieldText(sub_, 21)), name(FieldText(name_, 31)), addr(FieldText(addr_, 31)), time_p(ptime), subno(subno_),
       pcode(pcode_), stopid(stopid_), slat(lat), slong(lng)
 {
     if (lat == 0 || lng == 0) {

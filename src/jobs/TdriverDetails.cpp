@@ -1,5 +1,6 @@
 #include "jobs/TdriverDetails.h"
 
+#include "jobs/FieldText.h"
 #include "jobs/ListRefData.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
@@ -10,14 +11,9 @@
 
 namespace {
 
-QString cut(const QString &s, int n)
-{
-    return s.size() > n ? s.left(n) : s;
-}
-
 QString str(const pugi::xml_node &r, const char *name, int n)
 {
-    return cut(XMLGetNodeString(r, name), n);
+    return FieldText(XMLGetNodeString(r, name), n);
 }
 
 // A map query: blanks, "&" and line breaks become "+".
@@ -51,7 +47,7 @@ TdriverDetails::TdriverDetails(const pugi::xml_node &r)
     drcompany = str(r, "dr_company", 4);
     drfname = str(r, "dr_fname", 50);
     drsname = str(r, "dr_sname", 50);
-    drname = cut(drfname + QLatin1Char(' ') + drsname, 40);
+    drname = FieldText(drfname + QLatin1Char(' ') + drsname, 40);
     drstart = XMLGetZELNodeDate(r, "dr_d_sta");
     drfinish = XMLGetZELNodeDate(r, "dr_d_fin");
     drclass = str(r, "dr_vehicle", 50);
