@@ -153,24 +153,26 @@ void TJobListHandler::RemoveCompletedJobListHandler(ListenerId id)
 
 void TJobListHandler::JobListHandler(int func, const pugi::xml_node &item, int)
 {
-    Pending p;
-    p.func = func;
-    if (func == lcInsert) {
-        p.job = std::make_unique<TListJob>(JobElement(item), 0);
-    } else if (func == lcDelete) {
-        const pugi::xml_node e = JobElement(item);
-        p.book = XMLGetNodeInteger(e, "book");
-        p.bday = XMLGetNodeInteger(e, "bday");
-    } else if (func != lcClear && func != lcFinish) {
-        return;
-    }
-    Enqueue(std::move(p));
+    // Only the active list is told when a refresh ends.
+    if (func == lcFinish || IsItem(func))
+        Enqueue(ReadItem(false, func, item));
 }
 
 void TJobListHandler::CompletedJobListHandler(int func, const pugi::xml_node &item, int)
 {
+    if (IsItem(func))
+        Enqueue(ReadItem(true, func, item));
+}
+
+bool TJobListHandler::IsItem(int func)
+{
+    return func == lcInsert || func == lcDelete || func == lcClear;
+}
+
+TJobListHandler::Pending TJobListHandler::ReadItem(bool completed, int func, const pugi::xml_node &item)
+{
     Pending p;
-    p.completed = true;
+    p.completed = completed;
     p.func = func;
     if (func == lcInsert) {
         p.job = std::make_unique<TListJob>(JobElement(item), 0);
@@ -178,10 +180,8 @@ void TJobListHandler::CompletedJobListHandler(int func, const pugi::xml_node &it
         const pugi::xml_node e = JobElement(item);
         p.book = XMLGetNodeInteger(e, "book");
         p.bday = XMLGetNodeInteger(e, "bday");
-    } else if (func != lcClear) {
-        return;
     }
-    Enqueue(std::move(p));
+    return p;
 }
 
 void TJobListHandler::Enqueue(Pending p)

@@ -123,6 +123,9 @@ private:
     static bool Indexable(int book, int bday) { return book != 0 && bday != 0; }
     static Held *Find(const JobList &list, int book, int bday);
 
+    // Insert, delete and clear: the items both lists take.
+    static bool IsItem(int func);
+    static Pending ReadItem(bool completed, int func, const pugi::xml_node &item);
     void Enqueue(Pending p);
     void Drain();
     void Apply(Pending &p);
