@@ -102,41 +102,37 @@ void TJobListHandler::ForEachCompletedJob(const std::function<void(TListJob &)> 
 TJobListHandler::ListenerId TJobListHandler::AddJobListHandler(pHandler handler, bool refreshme)
 {
     const ListenerId id = m_active.listeners.add(std::move(handler));
-    if (!refreshme)
-        return id;
-    // The replay walks the list while no item is applied (items arriving
-    // meanwhile wait), and stops when the listener leaves.
-    const bool wasApplying = m_applying;
-    if (!m_applying)
-        m_today = QDate::currentDate();
-    m_applying = true;
-    auto &ls = m_active.listeners;
-    ls.callOne(id, lcClear, 0, 0, nullptr);
-    ls.callOne(id, lcStart, 0, 0, nullptr);
-    for (auto it = m_active.jobs.begin(); it != m_active.jobs.end() && ls.contains(id); ++it)
-        ls.callOne(id, lcInsert, it->job.book, it->job.bday, &it->job);
-    ls.callOne(id, lcFinish, 0, 0, nullptr);
-    m_applying = wasApplying;
-    Drain();
+    if (refreshme)
+        Replay(m_active, id, true);
     return id;
 }
 
 TJobListHandler::ListenerId TJobListHandler::AddCompletedJobListHandler(pHandler handler, bool refreshme)
 {
     const ListenerId id = m_completed.listeners.add(std::move(handler));
-    if (!refreshme)
-        return id;
+    if (refreshme)
+        Replay(m_completed, id, false);
+    return id;
+}
+
+void TJobListHandler::Replay(JobList &list, ListenerId id, bool bracketed)
+{
+    // The replay walks the list while no item is applied (items arriving
+    // meanwhile wait), and stops when the listener leaves.
     const bool wasApplying = m_applying;
     if (!m_applying)
         m_today = QDate::currentDate();
     m_applying = true;
-    auto &ls = m_completed.listeners;
+    auto &ls = list.listeners;
     ls.callOne(id, lcClear, 0, 0, nullptr);
-    for (auto it = m_completed.jobs.begin(); it != m_completed.jobs.end() && ls.contains(id); ++it)
+    if (bracketed)
+        ls.callOne(id, lcStart, 0, 0, nullptr);
+    for (auto it = list.jobs.begin(); it != list.jobs.end() && ls.contains(id); ++it)
         ls.callOne(id, lcInsert, it->job.book, it->job.bday, &it->job);
+    if (bracketed)
+        ls.callOne(id, lcFinish, 0, 0, nullptr);
     m_applying = wasApplying;
     Drain();
-    return id;
 }
 
 void TJobListHandler::RemoveJobListHandler(ListenerId id)

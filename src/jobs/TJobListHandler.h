@@ -123,6 +123,9 @@ private:
     static bool Indexable(int book, int bday) { return book != 0 && bday != 0; }
     static Held *Find(const JobList &list, int book, int bday);
 
+    // Replays the list to one listener; the active list's replay is
+    // bracketed by lcStart and lcFinish.
+    void Replay(JobList &list, ListenerId id, bool bracketed);
     // Insert, delete and clear: the items both lists take.
     static bool IsItem(int func);
     static Pending ReadItem(bool completed, int func, const pugi::xml_node &item);
