@@ -229,6 +229,20 @@ void TJobListHandler::ApplyCompleted(Pending &p)
     }
 }
 
+TJobListHandler::Held &TJobListHandler::Append(JobList &list, TListJob &&job)
+{
+    list.jobs.push_back(Held{std::move(job)});
+    Held &added = list.jobs.back();
+    if (Indexable(added.job.book, added.job.bday))
+        list.index.insert(Key(added.job.book, added.job.bday), std::prev(list.jobs.end()));
+    return added;
+}
+
+void TJobListHandler::Erase(JobList &list, int book, int bday)
+{
+    list.jobs.erase(list.index.take(Key(book, bday)));
+}
+
 void TJobListHandler::InsertActive(std::unique_ptr<TListJob> n)
 {
     FixDriverTimes(*n);
@@ -241,10 +255,7 @@ void TJobListHandler::InsertActive(std::unique_ptr<TListJob> n)
         listhooks::plotJob(h->job);
         m_active.listeners.callAll(lcModify, h->job.book, h->job.bday, &h->job);
     } else {
-        m_active.jobs.push_back(Held{std::move(*n)});
-        Held &added = m_active.jobs.back();
-        if (Indexable(added.job.book, added.job.bday))
-            m_active.index.insert(Key(added.job.book, added.job.bday), std::prev(m_active.jobs.end()));
+        Held &added = Append(m_active, std::move(*n));
         Count(added, +1);
         listhooks::plotJob(added.job);
         m_active.listeners.callAll(lcInsert, added.job.book, added.job.bday, &added.job);
@@ -263,8 +274,7 @@ void TJobListHandler::DeleteActive(int book, int bday)
     // queue, so the entry is still the one found.
     CheckCounterDay();
     Count(*h, -1);
-    const auto it = m_active.index.take(Key(book, bday));
-    m_active.jobs.erase(it);
+    Erase(m_active, book, bday);
     listhooks::refreshDriverStatus();
 }
 
@@ -301,10 +311,7 @@ void TJobListHandler::InsertCompleted(std::unique_ptr<TListJob> n)
         AddCompleted(h->job.drno, h->job.chg);
         m_completed.listeners.callAll(lcModify, h->job.book, h->job.bday, &h->job);
     } else {
-        m_completed.jobs.push_back(Held{std::move(*n)});
-        Held &added = m_completed.jobs.back();
-        if (Indexable(added.job.book, added.job.bday))
-            m_completed.index.insert(Key(added.job.book, added.job.bday), std::prev(m_completed.jobs.end()));
+        Held &added = Append(m_completed, std::move(*n));
         AddCompleted(added.job.drno, added.job.chg);
         m_completed.listeners.callAll(lcInsert, added.job.book, added.job.bday, &added.job);
     }
@@ -317,8 +324,7 @@ void TJobListHandler::DeleteCompleted(int book, int bday)
         return;
     m_completed.listeners.callAll(lcDelete, book, bday, nullptr);
     AddCompleted(h->job.drno, -h->job.chg);
-    const auto it = m_completed.index.take(Key(book, bday));
-    m_completed.jobs.erase(it);
+    Erase(m_completed, book, bday);
 }
 
 void TJobListHandler::ClearCompleted()

@@ -122,6 +122,9 @@ private:
     static quint64 Key(int book, int bday);
     static bool Indexable(int book, int bday) { return book != 0 && bday != 0; }
     static Held *Find(const JobList &list, int book, int bday);
+    // Appends the job, indexed when its key allows; erases a held job by key.
+    static Held &Append(JobList &list, TListJob &&job);
+    static void Erase(JobList &list, int book, int bday);
 
     // Replays the list to one listener; the active list's replay is
     // bracketed by lcStart and lcFinish.
