@@ -43,6 +43,16 @@ pugi::xml_node startRequest(const char *element)
     return FZELP->xml.document_element().append_child(element);
 }
 
+// The head the job's despatch requests share: command, job number and job day.
+pugi::xml_node startJobRequest(const char *element, const QString &command, int book, const QDate &bday)
+{
+    pugi::xml_node request = startRequest(element);
+    XMLSetAttribute(request, "command", command);
+    XMLSetAttribute(request, "book", XMLGetString(book));
+    XMLSetAttribute(request, "bday", XMLGetStringZELDateYYYMMDD(bday));
+    return request;
+}
+
 // The reply's first element when it is named name and is not an error answer.
 pugi::xml_node firstReplyChildNamed(const char *name)
 {
@@ -119,41 +129,33 @@ bool TZELJob::PriceJob()
     return true;
 }
 
-bool TZELJob::LoadExtraPayInfo()
+// A pay pricing request; the job goes with it when it is to be priced, and
+// the times of the lines are read only from a plain load.
+static bool sendPricePay(TZELJob &job, const QString &command, bool withJob)
 {
     if (!FZELP)
         return false;
-    pugi::xml_node pricepay = startRequest("pricepay");
-    XMLSetAttribute(pricepay, "command", QStringLiteral("load"));
-    XMLSetAttribute(pricepay, "book", XMLGetString(book));
-    XMLSetAttribute(pricepay, "bday", XMLGetStringZELDateYYYMMDD(bday));
+    pugi::xml_node pricepay = startJobRequest("pricepay", command, job.book, job.bday);
+    if (withJob)
+        job.CreateXMLJob(pricepay, true);
     if (!FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, RequestTimeout))
         return false;
-    return LoadPricePayDetails(FZELP->xml.document_element(), false);
+    return job.LoadPricePayDetails(FZELP->xml.document_element(), withJob);
 }
 
-static bool sendPricePay(TZELJob &job, const QString &command)
+bool TZELJob::LoadExtraPayInfo()
 {
-    if (!FZELP)
-        return false;
-    pugi::xml_node pricepay = startRequest("pricepay");
-    XMLSetAttribute(pricepay, "command", command);
-    XMLSetAttribute(pricepay, "book", XMLGetString(job.book));
-    XMLSetAttribute(pricepay, "bday", XMLGetStringZELDateYYYMMDD(job.bday));
-    job.CreateXMLJob(pricepay, true);
-    if (!FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, RequestTimeout))
-        return false;
-    return job.LoadPricePayDetails(FZELP->xml.document_element(), true);
+    return sendPricePay(*this, QStringLiteral("load"), false);
 }
 
 bool TZELJob::PricePay()
 {
-    return sendPricePay(*this, QStringLiteral("price"));
+    return sendPricePay(*this, QStringLiteral("price"), true);
 }
 
 bool TZELJob::PriceGlimstrowJob()
 {
-    return sendPricePay(*this, QStringLiteral("priceglimstrow"));
+    return sendPricePay(*this, QStringLiteral("priceglimstrow"), true);
 }
 
 bool TZELJob::LoadPricePayDetails(const pugi::xml_node &xml, bool notimes)
@@ -260,10 +262,7 @@ bool TZELJob::LoadReturnTimes()
 {
     if (!FZELP)
         return false;
-    pugi::xml_node request = startRequest("returntime");
-    XMLSetAttribute(request, "command", QStringLiteral("load"));
-    XMLSetAttribute(request, "book", XMLGetString(book));
-    XMLSetAttribute(request, "bday", XMLGetStringZELDateYYYMMDD(bday));
+    startJobRequest("returntime", QStringLiteral("load"), book, bday);
     if (!FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, RequestTimeout))
         return false;
     const pugi::xml_node reply = firstReplyChildNamed("returntime");
@@ -292,10 +291,7 @@ bool TZELJob::SaveReturnTimes()
 {
     if (!FZELP)
         return false;
-    pugi::xml_node request = startRequest("returntime");
-    XMLSetAttribute(request, "command", QStringLiteral("save"));
-    XMLSetAttribute(request, "book", XMLGetString(book));
-    XMLSetAttribute(request, "bday", XMLGetStringZELDateYYYMMDD(bday));
+    pugi::xml_node request = startJobRequest("returntime", QStringLiteral("save"), book, bday);
     if (const TStop *stop = GetStopNo(1)) {
         for (std::size_t j = 0; j < stop->SServices.size(); ++j) {
             const TService &line = stop->SServices[j];
