@@ -1,6 +1,8 @@
 // The driver load of the login: the driver file and what the server adds to it.
 #include "jobs/TDriverListHandler.h"
 
+#include "jobs/DespatchCommand.h"
+#include "jobs/FieldText.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
 
@@ -9,28 +11,6 @@
 namespace {
 
 constexpr int kTimeout = 25;
-
-pugi::xml_node firstElement(const pugi::xml_node &n)
-{
-    return n.find_child([](const pugi::xml_node &c) { return c.type() == pugi::node_element; });
-}
-
-// The children of the reply's answer element, when the first element of the
-// reply's "zel" is named name.
-pugi::xml_node answerOf(TFZELP &z, const char *name)
-{
-    const pugi::xml_node zel = XMLFindSelfOrSibling(z.xml.document_element(), "zel");
-    const pugi::xml_node first = firstElement(zel);
-    return XMLNameIs(first, name) ? first : pugi::xml_node();
-}
-
-bool sendCommand(TFZELP &z, const char *element, const QString &command, const QString &module)
-{
-    z.InitXML();
-    pugi::xml_node e = z.xml.document_element().append_child(element);
-    XMLSetAttribute(e, "command", command);
-    return z.MessageZEL(module, zelXML, zelXML, kTimeout);
-}
 
 // Reads the driver file batch by batch; false when a read got no reply.
 bool readDriverFile(TFZELP &z)
@@ -60,16 +40,17 @@ bool readDriverFile(TFZELP &z)
     }
 }
 
-void loadVehicles(TFZELP &z, bool &replied)
+void loadVehicles(bool &replied)
 {
-    replied = sendCommand(z, "loadvehicles", QStringLiteral("loadvehicles"), QStringLiteral("despatch"));
+    DespatchCommand cmd(QStringLiteral("loadvehicles"), "loadvehicles");
+    replied = cmd.send(DCConvention::Sent);
     if (!replied)
         return;
-    for (const pugi::xml_node d : answerOf(z, "loadvehicles").children()) {
+    for (const pugi::xml_node d : cmd.reply().children()) {
         if (!XMLNameIs(d, "d"))
             continue;
         if (TdriverDetails *driver = dlHandler->GetDriverDetails(XMLGetNodeInteger(d, "drno")))
-            driver->drclass = XMLGetNodeString(d, "veh").left(50);
+            driver->drclass = FieldText(XMLGetNodeString(d, "veh"), 50);
     }
 }
 
@@ -98,11 +79,12 @@ Currency cents(const pugi::xml_node &e, const char *name)
     return XMLGetNodeCurrency(e, name).dividedBy(100);
 }
 
-void loadTopUps(TFZELP &z)
+void loadTopUps()
 {
-    if (!sendCommand(z, "drivertopup", QStringLiteral("load"), QStringLiteral("despatch")))
+    DespatchCommand cmd(QStringLiteral("load"), "drivertopup");
+    if (!cmd.send(DCConvention::Sent))
         return;
-    for (const pugi::xml_node d : answerOf(z, "drivertopup").children()) {
+    for (const pugi::xml_node d : cmd.reply().children()) {
         if (!XMLNameIs(d, "d"))
             continue;
         TdriverDetails *driver = dlHandler->GetDriverDetails(XMLGetNodeInteger(d, "drno"));
@@ -131,11 +113,11 @@ bool InitDrivers()
     if (!readDriverFile(z))
         return false;
     bool replied = false;
-    loadVehicles(z, replied);
+    loadVehicles(replied);
     // Without the vehicle reply the server is taken to be gone: the rest is skipped.
     if (!replied)
         return true;
     loadAvailableDrivers(z);
-    loadTopUps(z);
+    loadTopUps();
     return true;
 }
