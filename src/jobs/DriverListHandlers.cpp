@@ -122,8 +122,7 @@ void driverListHandler(int func, const pugi::xml_node &item, int)
     d->drlong = lng;
     d->drlat = lat;
     d->drBreak = XMLGetNodeInteger(e, "totalbreaks");
-    d->drBreakStart =
-        XMLGetNodeString(e, "startbreak").isEmpty() ? QDateTime() : XMLGetNodeDateTime(e, "startbreak");
+    d->drBreakStart = XMLGetNodeDateTime(e, "startbreak");
 
     showDriverOnMap(*d);
     if (changed && onServerDay(d->drUpdated))

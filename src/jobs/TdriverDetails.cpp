@@ -89,9 +89,7 @@ TdriverDetails::TdriverDetails(const pugi::xml_node &r)
     volume = XMLGetNodeDouble(r, "dr_volume");
     isdg = XMLGetNodeInteger(r, "dr_isdg") == 1;
 
-    const int rostered = XMLGetNodeInteger(r, "dr_rosteredstart");
-    const QTime t(rostered / 100, rostered % 100);
-    drRosteredStartTime = rostered >= 0 && t.isValid() ? t : QTime(0, 0);
+    drRosteredStartTime = XMLGetNodeShortTime(r, "dr_rosteredstart");
 
     for (const pugi::xml_node child : r.children()) {
         if (child.type() != pugi::node_element)
