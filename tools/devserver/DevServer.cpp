@@ -130,8 +130,8 @@ int parseRequest(QByteArray &buf, Request &request, QString *error)
     for (const QByteArray &line : lines) {
         if (line.size() > kMaxHeaderLine)
             return fail(QStringLiteral("header line too long"));
-        r.headerLines << platform::fromAnsi(line);
         const QString text = platform::fromAnsi(line);
+        r.headerLines << text;
         if (startsWithNoCase(line, "POST /")) {
             const qsizetype space = text.indexOf(QLatin1Char(' '), 6);
             if (space < 0 || text.mid(space + 1) != QLatin1String("ZELP/1.0"))
