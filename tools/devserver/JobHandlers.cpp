@@ -20,14 +20,19 @@ struct ReplyDoc {
     Reply reply() const { return Reply::xml(doc); }
 };
 
+// An answer element marked as an error.
+void markRefused(pugi::xml_node e, const QString &why)
+{
+    XMLSetAttribute(e, "command", QStringLiteral("ERROR"));
+    XMLSetAttribute(e, "STATUS", QStringLiteral("FAILED"));
+    XMLSetAttribute(e, "ERROR", why);
+}
+
 // The answer to a request the server cannot carry out: its element marked as an error.
 Reply refuse(const Request &r, const QString &why, const char *element = nullptr)
 {
     ReplyDoc d;
-    pugi::xml_node e = d.add(element ? element : r.element.toUtf8().constData());
-    XMLSetAttribute(e, "command", QStringLiteral("ERROR"));
-    XMLSetAttribute(e, "STATUS", QStringLiteral("FAILED"));
-    XMLSetAttribute(e, "ERROR", why);
+    markRefused(d.add(element ? element : r.element.toUtf8().constData()), why);
     return d.reply();
 }
 
@@ -36,17 +41,12 @@ QString cents(qint64 value)
     return QString::number(value);
 }
 
-bool isStop(const pugi::xml_node &n)
-{
-    return XMLNameIs(n, "puaddress") || XMLNameIs(n, "stopaddress");
-}
-
 // The stops of a booking element, the pickup first.
 std::vector<pugi::xml_node> stopsOf(const pugi::xml_node &booking)
 {
     std::vector<pugi::xml_node> stops;
     for (pugi::xml_node n = booking.first_child(); n; n = n.next_sibling())
-        if (isStop(n))
+        if (JobStore::isStop(n))
             stops.push_back(n);
     return stops;
 }
@@ -194,9 +194,7 @@ Reply stopTimes(JobStore &store, const Request &r)
         const QString kind = XMLGetNodeString(el, save ? "kind" : "type");
         pugi::xml_node out = d.add("stoptime");
         if (!store.bookingOfStop(stopid)) {
-            XMLSetAttribute(out, "command", QStringLiteral("ERROR"));
-            XMLSetAttribute(out, "STATUS", QStringLiteral("FAILED"));
-            XMLSetAttribute(out, "ERROR", QStringLiteral("Unknown stop"));
+            markRefused(out, QStringLiteral("Unknown stop"));
             continue;
         }
         if (save)

@@ -173,11 +173,6 @@ pugi::xml_node insertCopy(pugi::xml_node parent, const pugi::xml_node &copy, con
     return before ? parent.insert_copy_before(copy, before) : parent.append_copy(copy);
 }
 
-bool isStop(const pugi::xml_node &n)
-{
-    return XMLNameIs(n, "puaddress") || XMLNameIs(n, "stopaddress");
-}
-
 void setSuburb(pugi::xml_node stop, int subno)
 {
     if (const Suburb *s = suburb(subno)) {
@@ -186,6 +181,11 @@ void setSuburb(pugi::xml_node stop, int subno)
     }
 }
 
+}
+
+bool JobStore::isStop(const pugi::xml_node &n)
+{
+    return XMLNameIs(n, "puaddress") || XMLNameIs(n, "stopaddress");
 }
 
 JobStore::JobStore()

@@ -70,6 +70,9 @@ public:
 
     const QList<QueryRecord> &queries() const { return m_queries; }
 
+    // A booking's stops are its `puaddress` and `stopaddress` elements.
+    static bool isStop(const pugi::xml_node &n);
+
 private:
     using Key = std::pair<int, int>; // book, job day
 
