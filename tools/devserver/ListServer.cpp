@@ -22,10 +22,6 @@ struct ListServer::Connection {
     qint64 acks = 0;
 };
 
-struct ListServer::Store {
-    QList<ListItem> items;
-};
-
 namespace {
 
 QString key(const QString &list)
@@ -155,24 +151,18 @@ void ListServer::clearLog()
 
 void ListServer::setListItems(const QString &list, const QList<ListItem> &items)
 {
-    auto &store = m_lists[key(list)];
-    if (!store)
-        store = std::make_unique<Store>();
-    store->items = items;
+    m_lists[key(list)] = items;
 }
 
 QList<ListItem> ListServer::listItems(const QString &list) const
 {
     const auto it = m_lists.find(key(list));
-    return it == m_lists.end() ? QList<ListItem>() : it->second->items;
+    return it == m_lists.end() ? QList<ListItem>() : it->second;
 }
 
 void ListServer::keep(const QString &list, const ListItem &item)
 {
-    auto &store = m_lists[key(list)];
-    if (!store)
-        store = std::make_unique<Store>();
-    auto &items = store->items;
+    QList<ListItem> &items = m_lists[key(list)];
     const auto same = [&](const ListItem &i) { return i.id == item.id && i.subid == item.subid; };
     if (item.type.compare(u"Insert", Qt::CaseInsensitive) == 0) {
         const auto it = std::find_if(items.begin(), items.end(), same);

@@ -103,7 +103,6 @@ signals:
 
 private:
     struct Connection;
-    struct Store;
 
     void onNewConnection();
     void onReadyRead(int id);
@@ -116,7 +115,7 @@ private:
 
     QTcpServer *m_server;
     std::map<int, std::unique_ptr<Connection>> m_connections;
-    std::map<QString, std::unique_ptr<Store>> m_lists; // by lower-case name
+    std::map<QString, QList<ListItem>> m_lists; // by lower-case name
     QList<ListRequest> m_requests;
     std::function<void(const ListRequest &)> m_handler;
     int m_nextId = 1;
