@@ -72,24 +72,25 @@ ListRecord DespatchListStore::job(int book, int bday)
     return r;
 }
 
-void DespatchListStore::putJob(const QString &list, const ListRecord &job)
+ListItem DespatchListStore::keepJob(const QString &list, const ListRecord &job)
 {
     const int book = job.number(QStringLiteral("book"));
     const int bday = job.number(QStringLiteral("bday"));
     jobList(list)[{book, bday}] = job;
-    m_lists.push(list, itemOf(QStringLiteral("Insert"), book, bday, job.xml()));
+    return itemOf(QStringLiteral("Insert"), book, bday, job.xml());
+}
+
+void DespatchListStore::putJob(const QString &list, const ListRecord &job)
+{
+    m_lists.push(list, keepJob(list, job));
 }
 
 void DespatchListStore::putJobs(const QString &list, const QList<ListRecord> &jobs)
 {
     QList<ListItem> items;
     items.reserve(jobs.size());
-    for (const ListRecord &job : jobs) {
-        const int book = job.number(QStringLiteral("book"));
-        const int bday = job.number(QStringLiteral("bday"));
-        jobList(list)[{book, bday}] = job;
-        items.append(itemOf(QStringLiteral("Insert"), book, bday, job.xml()));
-    }
+    for (const ListRecord &job : jobs)
+        items.append(keepJob(list, job));
     m_lists.pushBulk(list, items);
 }
 
@@ -187,8 +188,7 @@ void DespatchListStore::addDriver(const ListRecord &record)
     ListRecord r = record;
     r.element = QStringLiteral("record");
     m_drivers[r.number(QStringLiteral("dr_number"))] = r;
-    if (m_files)
-        m_files->setFile(kAvailableFile, availableDriversXml());
+    publishAvailableDrivers();
 }
 
 QList<ListRecord> DespatchListStore::drivers() const
@@ -216,6 +216,11 @@ void DespatchListStore::setAvailableDrivers(const QList<int> &drnos)
 {
     m_available = drnos;
     m_availableSet = true;
+    publishAvailableDrivers();
+}
+
+void DespatchListStore::publishAvailableDrivers()
+{
     if (m_files)
         m_files->setFile(kAvailableFile, availableDriversXml());
 }
@@ -264,7 +269,7 @@ void DespatchListStore::install(DevServer &server, RefDataServer *files)
         return Reply::zel(s + QStringLiteral("</drivertopup>"));
     });
     if (files) {
-        files->setFile(kAvailableFile, availableDriversXml());
+        publishAvailableDrivers();
     } else {
         server.registerHandler(QStringLiteral("zelpsmallfiles"), QStringLiteral("xmlload"), [this](const Request &r) {
             if (r.attribute(QStringLiteral("filename")).compare(kAvailableFile, Qt::CaseInsensitive) != 0)

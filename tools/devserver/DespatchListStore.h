@@ -15,6 +15,7 @@ namespace devserver {
 
 class DevServer;
 class ListServer;
+struct ListItem;
 class RefDataServer;
 
 // One record as the lists and the driver file carry it: an element with its
@@ -90,6 +91,10 @@ public:
 private:
     using Key = std::pair<int, int>;
     std::map<Key, ListRecord> &jobList(const QString &list);
+    // Keeps the job in the list and gives the Insert item that carries it.
+    ListItem keepJob(const QString &list, const ListRecord &job);
+    // The available-drivers file, when the files are served.
+    void publishAvailableDrivers();
 
     ListServer &m_lists;
     std::map<QString, std::map<Key, ListRecord>> m_jobs; // by lower-case list name
