@@ -143,8 +143,7 @@ bool RefDataServer::load(QString *error)
         auto doc = readXml(fi.filePath(), error);
         if (!doc)
             return false;
-        m_files.insert(fi.fileName().toLower(), doc);
-        m_fileNames.insert(fi.fileName().toLower(), fi.fileName());
+        keepFile(fi.fileName(), std::move(doc));
     }
     m_isam.clear();
     const QDir isamDir(dir.filePath(QStringLiteral("isam")));
@@ -205,9 +204,14 @@ bool RefDataServer::setFile(const QString &name, const QString &xml)
     const QByteArray utf8 = xml.toUtf8();
     if (!doc->load_buffer(utf8.constData(), size_t(utf8.size())))
         return false;
-    m_files.insert(name.toLower(), doc);
-    m_fileNames.insert(name.toLower(), name);
+    keepFile(name, std::move(doc));
     return true;
+}
+
+void RefDataServer::keepFile(const QString &name, std::shared_ptr<pugi::xml_document> doc)
+{
+    m_files.insert(name.toLower(), std::move(doc));
+    m_fileNames.insert(name.toLower(), name);
 }
 
 void RefDataServer::removeFile(const QString &name)
@@ -316,8 +320,7 @@ Reply RefDataServer::saveFile(const Request &r)
         return failure("xmlsave", "STATUS", "ERROR", QStringLiteral("Nothing to save"));
     auto doc = std::make_shared<pugi::xml_document>();
     doc->append_copy(root);
-    m_files.insert(name.toLower(), doc);
-    m_fileNames.insert(name.toLower(), name);
+    keepFile(name, std::move(doc));
     pugi::xml_document reply;
     XMLSetAttribute(replyElement(reply, "xmlsave", "STATUS", true), "filename", name);
     return Reply::xml(reply);

@@ -67,6 +67,8 @@ private:
         qsizetype position = 0;
     };
 
+    // Stores a small file under its name, found again without regard to case.
+    void keepFile(const QString &name, std::shared_ptr<pugi::xml_document> doc);
     Reply listReply(const char *element, const QString &list) const;
     QList<qsizetype> sortedOrder(const IsamTable &t, int key) const;
     Reply isamRead(const Request &r, IsamTable &t);
