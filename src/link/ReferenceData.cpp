@@ -54,16 +54,6 @@ QStringList &problems()
     return list;
 }
 
-// The entries of a server file: the root's child elements in document order.
-QList<pugi::xml_node> fileEntries(const pugi::xml_node &root)
-{
-    QList<pugi::xml_node> entries;
-    for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element)
-            entries.append(c);
-    return entries;
-}
-
 QList<int> entrySuburbs(const pugi::xml_node &entry)
 {
     return BuildNumList(XMLTrim(XMLGetNodeText(entry)));
@@ -257,7 +247,7 @@ bool LoadRanks()
     pugi::xml_document file;
     if (!LoadServerFile(QStringLiteral("ranks.xml"), file))
         return false;
-    for (const pugi::xml_node &entry : fileEntries(file.document_element())) {
+    for (const pugi::xml_node &entry : XMLChildElements(file.document_element())) {
         const int r = int(__global_ranks.size());
         __global_ranks.append(XMLGetNodeString(entry, "name"));
         for (int n : entrySuburbs(entry)) {
@@ -279,7 +269,7 @@ bool InitZones()
     pugi::xml_document file;
     if (!LoadServerFile(QStringLiteral("zonenames.xml"), file))
         return false;
-    for (const pugi::xml_node &entry : fileEntries(file.document_element())) {
+    for (const pugi::xml_node &entry : XMLChildElements(file.document_element())) {
         const int z = int(__global_sazones.size());
         TNamedZone zone{XMLGetNodeString(entry, "name"), {}};
         zone.zone.advNotice = XMLGetNodeInteger(entry, "adv");
@@ -301,7 +291,7 @@ bool InitZoneColours()
     if (!LoadServerFile(QStringLiteral("zonecolours.xml"), file))
         return false;
     int k = 0;
-    for (const pugi::xml_node &entry : fileEntries(file.document_element())) {
+    for (const pugi::xml_node &entry : XMLChildElements(file.document_element())) {
         const TSuburbZoneColour colour{k, XMLGetNodeInteger(entry, "color"), XMLGetNodeInteger(entry, "bcolor")};
         // Every suburb number the tables hold, not only those below 10,000.
         for (int n : entrySuburbs(entry)) {
@@ -321,7 +311,7 @@ bool InitServAreas()
     pugi::xml_document file;
     if (!LoadServerFile(QStringLiteral("areanames.xml"), file))
         return false;
-    for (const pugi::xml_node &entry : fileEntries(file.document_element())) {
+    for (const pugi::xml_node &entry : XMLChildElements(file.document_element())) {
         TServAreaName area;
         area.name = XMLGetNodeString(entry, "name");
         area.sorted = XMLGetNodeBoolean(entry, "coloursort");
@@ -337,7 +327,7 @@ bool InitAreaRedirection()
     pugi::xml_document file;
     if (!LoadServerFile(QStringLiteral("servarearedirect.xml"), file))
         return false;
-    for (const pugi::xml_node &entry : fileEntries(file.document_element())) {
+    for (const pugi::xml_node &entry : XMLChildElements(file.document_element())) {
         const int from = XMLGetNodeInteger(entry, "from");
         const int to = XMLGetNodeInteger(entry, "to");
         if (from < 1 || from > 100 || to < 1 || to > 100) {
@@ -380,7 +370,7 @@ bool LoadLatePU()
     pugi::xml_document file;
     if (!LoadServerFile(QStringLiteral("wox.xml"), file))
         return false;
-    for (const pugi::xml_node &entry : fileEntries(file.document_element())) {
+    for (const pugi::xml_node &entry : XMLChildElements(file.document_element())) {
         if (!XMLNameIs(entry, "service"))
             continue;
         TLatePU late{XMLGetNodeString(entry, "code").toUpper().left(5), XMLGetNodeInteger(entry, "mins")};

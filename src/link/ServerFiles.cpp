@@ -12,14 +12,6 @@ bool fail(QString *error, const QString &text)
     return false;
 }
 
-pugi::xml_node firstElement(const pugi::xml_node &node)
-{
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element)
-            return c;
-    return {};
-}
-
 } // namespace
 
 bool IsSuccess(const pugi::xml_node &element)
@@ -36,10 +28,10 @@ bool LoadServerFile(const QString &filename, pugi::xml_document &file, QString *
     pugi::xml_node into = holder.append_child("reply");
     if (!FZELP->LoadFile(filename, into))
         return fail(error, QStringLiteral("No reply loading %1").arg(filename));
-    const pugi::xml_node load = firstElement(into);
+    const pugi::xml_node load = XMLFirstElement(into);
     if (!IsSuccess(load))
         return fail(error, QStringLiteral("The server could not load %1").arg(filename));
-    const pugi::xml_node root = firstElement(load);
+    const pugi::xml_node root = XMLFirstElement(load);
     if (!root)
         return fail(error, QStringLiteral("%1 is empty").arg(filename));
     file.append_copy(root);

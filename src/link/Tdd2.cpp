@@ -15,22 +15,6 @@ bool isPadding(const QString &name)
     return name.left(5).compare(QLatin1String("__pad"), Qt::CaseInsensitive) == 0;
 }
 
-pugi::xml_node firstElement(const pugi::xml_node &node)
-{
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element)
-            return c;
-    return {};
-}
-
-pugi::xml_node nextElement(const pugi::xml_node &node)
-{
-    for (pugi::xml_node c = node.next_sibling(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element)
-            return c;
-    return {};
-}
-
 QString valueText(const TDDValue &v)
 {
     struct {
@@ -197,9 +181,9 @@ bool Tdd2::CheckZELPReturn(pugi::xml_node &firstRecord)
 {
     firstRecord = {};
     const pugi::xml_node zel = XMLFindSelfOrSibling(m_conn->xml.document_element(), "zel");
-    const pugi::xml_node reply = firstElement(zel);
+    const pugi::xml_node reply = XMLFirstElement(zel);
     if (reply && XMLGetNodeString(reply, "status").compare(QLatin1String("SUCCESS"), Qt::CaseInsensitive) == 0) {
-        firstRecord = firstElement(reply);
+        firstRecord = XMLFirstElement(reply);
         return true;
     }
     const QString description = XMLGetNodeString(reply, "description");
@@ -216,7 +200,7 @@ bool Tdd2::readBatch(int *received, bool stopAtOtherKeys)
     pugi::xml_node record;
     if (!CheckZELPReturn(record))
         return false;
-    for (; record; record = nextElement(record)) {
+    for (; record; record = XMLNextElement(record)) {
         if (stopAtOtherKeys) {
             bool differs = false;
             for (qsizetype i = 0; i < keyFields.size() && !differs; ++i)
