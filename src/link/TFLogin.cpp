@@ -6,6 +6,7 @@
 #include "link/LoginGlobals.h"
 #include "link/LoginLoad.h"
 #include "link/ReferenceData.h"
+#include "link/ServerFiles.h"
 #include "link/TFSetup.h"
 #include "link/TFZELP.h"
 #include "link/VerInfo/TFDownload.h"
@@ -264,7 +265,7 @@ bool TFLogin::ValidLogin(QString &msg)
         return false;
     }
     const pugi::xml_node answer = FZELP->GetFirstNode(QStringLiteral("verify"));
-    if (XMLGetNodeString(answer, u"STATUS").compare(QStringLiteral("success"), Qt::CaseInsensitive) != 0)
+    if (!IsSuccess(answer))
         return false;
     __global_user_profile = XMLGetNodeString(answer, u"PROFILE");
     FZELP->authid = XMLGetNodeString(answer, u"id");

@@ -1,5 +1,6 @@
 #include "link/Tdd2.h"
 
+#include "link/ServerFiles.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
 
@@ -182,7 +183,7 @@ bool Tdd2::CheckZELPReturn(pugi::xml_node &firstRecord)
     firstRecord = {};
     const pugi::xml_node zel = XMLFindSelfOrSibling(m_conn->xml.document_element(), "zel");
     const pugi::xml_node reply = XMLFirstElement(zel);
-    if (reply && XMLGetNodeString(reply, "status").compare(QLatin1String("SUCCESS"), Qt::CaseInsensitive) == 0) {
+    if (IsSuccess(reply)) {
         firstRecord = XMLFirstElement(reply);
         return true;
     }
