@@ -46,7 +46,6 @@ QImage companyImage;
 namespace {
 
 constexpr int ListTimeout = 25;
-const QString SmallFiles = QStringLiteral("zelpsmallfiles");
 
 QStringList &problems()
 {
@@ -57,23 +56,6 @@ QStringList &problems()
 QList<int> entrySuburbs(const pugi::xml_node &entry)
 {
     return BuildNumList(XMLTrim(XMLGetNodeText(entry)));
-}
-
-// Sends an empty element to the module and gives the reply's element of
-// that name; empty when no reply (replied tells whether one came).
-pugi::xml_node requestList(const char *element, const QString &module, bool *replied = nullptr)
-{
-    if (replied)
-        *replied = false;
-    if (!FZELP)
-        return {};
-    FZELP->InitXML(QStringLiteral("zel"));
-    FZELP->xml.document_element().append_child(element);
-    if (!FZELP->MessageZEL(module, 1, 1, ListTimeout))
-        return {};
-    if (replied)
-        *replied = true;
-    return FZELP->GetFirstNode(QString::fromLatin1(element));
 }
 
 // A list reply answers when its element came and does not report a failure.
@@ -177,7 +159,7 @@ bool LoadVehicles()
 {
     QList<TVehicle> list;
     bool replied = false;
-    const pugi::xml_node reply = requestList("vehicle", SmallFiles, &replied);
+    const pugi::xml_node reply = RequestServerList("vehicle", &replied);
     for (pugi::xml_node v = reply.first_child(); v; v = v.next_sibling()) {
         if (!XMLNameIs(v, "vehicle") || !XMLHasAttribute(v, "code"))
             continue;
@@ -192,7 +174,7 @@ bool LoadVehicles()
 bool LoadNoteCodes()
 {
     QList<TNoteCodes> list;
-    const pugi::xml_node reply = requestList("notecodes", SmallFiles);
+    const pugi::xml_node reply = RequestServerList("notecodes");
     for (pugi::xml_node n = reply.first_child(); n; n = n.next_sibling())
         if (XMLNameIs(n, "note"))
             list.append(TNoteCodes{XMLGetNodeString(n, "code").left(10), XMLGetNodeString(n, "name").left(40)});
@@ -203,7 +185,7 @@ bool LoadNoteCodes()
 bool LoadAssets()
 {
     TAssetList all, trucks, trailers, misc;
-    const pugi::xml_node reply = requestList("asset", SmallFiles);
+    const pugi::xml_node reply = RequestServerList("asset");
     for (pugi::xml_node n = reply.first_child(); n; n = n.next_sibling()) {
         if (!XMLNameIs(n, "asset"))
             continue;
@@ -349,7 +331,7 @@ bool LoadHubsAndPrinters()
     pugi::xml_node root = FZELP->xml.document_element();
     root.append_child("printerlist");
     XMLSetAttribute(root.append_child("box"), "command", QStringLiteral("list"));
-    if (!FZELP->MessageZEL(QStringLiteral("despatch"), 1, 1, ListTimeout))
+    if (!FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, ListTimeout))
         return false;
     const pugi::xml_node box = FZELP->GetFirstNode(QStringLiteral("box"));
     if (IsSuccess(box))

@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr int ListTimeout = 25;
+
 bool fail(QString *error, const QString &text)
 {
     if (error)
@@ -17,6 +19,21 @@ bool fail(QString *error, const QString &text)
 bool IsSuccess(const pugi::xml_node &element)
 {
     return XMLGetNodeString(element, "STATUS").compare(QLatin1String("SUCCESS"), Qt::CaseInsensitive) == 0;
+}
+
+pugi::xml_node RequestServerList(const char *element, bool *replied)
+{
+    if (replied)
+        *replied = false;
+    if (!FZELP)
+        return {};
+    FZELP->InitXML();
+    FZELP->xml.document_element().append_child(element);
+    if (!FZELP->MessageZEL(QStringLiteral("zelpsmallfiles"), zelXML, zelXML, ListTimeout))
+        return {};
+    if (replied)
+        *replied = true;
+    return FZELP->GetFirstNode(QString::fromLatin1(element));
 }
 
 bool LoadServerFile(const QString &filename, pugi::xml_document &file, QString *error)
