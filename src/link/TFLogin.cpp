@@ -402,8 +402,7 @@ void TFLogin::resetClicked()
     if (!platform::Dialogs::question(QStringLiteral("Are you sure you want to reset all the window size information?")))
         return;
     const tcompany *entry = selectedEntry();
-    platform::Registry key(platform::RegistryScope::User,
-                           QStringLiteral("\\Software\\BrelvinSystems\\Despatch") + (entry ? entry->setting : QString()));
+    platform::Registry key = DespatchUserKey(entry ? entry->setting : QString());
     key.deleteKey();
     key.flush();
     platform::Dialogs::information(QStringLiteral("All window size information has been reset to defaults"));
