@@ -239,13 +239,10 @@ bool TFLogin::ValidLogin(QString &msg)
     FZELP->closeConnection();
     FDD2ZELP->closeConnection();
 
-    if (m_entries.isEmpty()) {
+    if (m_entries.isEmpty())
         InitGlobals(QCoreApplication::arguments().mid(1));
-    } else if (const tcompany *entry = selectedEntry()) {
-        __global_kavr_port = QString::number(entry->kavr);
-        __global_zelp_port = QString::number(entry->zelp);
-        __global_server_address = entry->ip;
-    }
+    else
+        useSelectedServer();
     FZELP->applyServerSettings();
     FDD2ZELP->applyServerSettings();
     if (FZELP->serverAddress().isEmpty()) {
@@ -384,13 +381,18 @@ void TFLogin::updateClicked()
     UpdateButton->hide();
 }
 
-void TFLogin::configureClicked()
+void TFLogin::useSelectedServer()
 {
     if (const tcompany *entry = selectedEntry()) {
         __global_kavr_port = QString::number(entry->kavr);
         __global_zelp_port = QString::number(entry->zelp);
         __global_server_address = entry->ip;
     }
+}
+
+void TFLogin::configureClicked()
+{
+    useSelectedServer();
     if (runSetup)
         runSetup();
     if (FZELP)
