@@ -96,14 +96,8 @@ QDateTime TDDField::AsDateTime() const
 
 void TDDField::setAsDateTime(const QDateTime &v)
 {
-    if (!v.isValid()) {
-        fieldvalue.clear();
-        return;
-    }
-    const QDate d = v.date();
-    const QTime t = v.time();
-    fieldvalue = QString::asprintf("%.2d%.2d%.4d%.2d%.2d%.2d", d.day(), d.month(), d.year(), t.hour(), t.minute(),
-                                   t.second());
+    // Not set is an empty text here, where the shared writer would give day zero.
+    fieldvalue = v.isValid() ? XMLGetStringDateTime(v, true) : QString();
 }
 
 TDDField *TDDFields::FieldByName(const QString &name)
@@ -196,7 +190,7 @@ bool Tdd2::readBatch(int *received, bool stopAtOtherKeys)
 {
     if (received)
         *received = 0;
-    if (!m_conn || !m_conn->MessageZEL(IsamModule, 1, 1, IsamTimeout))
+    if (!m_conn || !m_conn->MessageZEL(IsamModule, zelXML, zelXML, IsamTimeout))
         return false;
     pugi::xml_node record;
     if (!CheckZELPReturn(record))
@@ -301,7 +295,7 @@ bool Tdd2::sendCurrent(const QString &command)
     if (current >= 0 && current < rows.size())
         for (const TDDField &f : std::as_const(rows[current].fields))
             XMLSetAttribute(dd2, f.fieldname, f.fieldvalue);
-    if (!m_conn->MessageZEL(IsamModule, 1, 1, IsamTimeout))
+    if (!m_conn->MessageZEL(IsamModule, zelXML, zelXML, IsamTimeout))
         return false;
     pugi::xml_node record;
     return CheckZELPReturn(record);
