@@ -453,9 +453,7 @@ bool XMLGetNodeBoolean(const pugi::xml_node &node, QAnyStringView name)
 
 int XMLGetNodeColour(const pugi::xml_node &node, QAnyStringView name, int &fontColour)
 {
-    fontColour = 0;
-    const pugi::xml_attribute a = XMLFindAttribute(node, name);
-    return a ? XMLTextToColour(XMLToQString(a.value()), fontColour) : ColourNone;
+    return XMLTextToColour(XMLGetNodeString(node, name), fontColour);
 }
 
 QDateTime XMLGetNodeDateTime(const pugi::xml_node &node, QAnyStringView name)
