@@ -64,9 +64,6 @@ void InitGlobals(const QStringList &args)
         __global_servarea_order[i] = i;
     }
     CheckSystemCapabilities();
-    __global_server_address.clear();
-    __global_kavr_port.clear();
-    __global_zelp_port.clear();
     __global_clock_skew_ms = 0;
 
     const platform::Registry key = BrelvinKey();
