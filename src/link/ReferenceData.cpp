@@ -335,14 +335,12 @@ bool LoadHubsAndPrinters()
         return false;
     const pugi::xml_node box = FZELP->GetFirstNode(QStringLiteral("box"));
     if (IsSuccess(box))
-        for (pugi::xml_node c = box.first_child(); c; c = c.next_sibling())
-            if (c.type() == pugi::node_element)
-                __global_hubs.append(XMLGetNodeString(c, "name"));
+        for (const pugi::xml_node &c : XMLChildElements(box))
+            __global_hubs.append(XMLGetNodeString(c, "name"));
     const pugi::xml_node printers = FZELP->GetFirstNode(QStringLiteral("printerlist"));
     if (IsSuccess(printers))
-        for (pugi::xml_node c = printers.first_child(); c; c = c.next_sibling())
-            if (c.type() == pugi::node_element)
-                __global_printers.append(XMLGetNodeString(c, "printer"));
+        for (const pugi::xml_node &c : XMLChildElements(printers))
+            __global_printers.append(XMLGetNodeString(c, "printer"));
     return IsSuccess(box) && IsSuccess(printers);
 }
 
