@@ -19,22 +19,32 @@ const QString kDespatch = QStringLiteral("\\Software\\BrelvinSystems\\Despatch")
 
 platform::Registry BrelvinKey()
 {
-    return platform::Registry(__global_reg_key, kBrelvin + __global_regsetting);
+    return BrelvinKey(__global_reg_key);
+}
+
+platform::Registry BrelvinKey(platform::RegistryScope root)
+{
+    return platform::Registry(root, kBrelvin + __global_regsetting);
 }
 
 platform::Registry DespatchUserKey()
 {
-    return platform::Registry(platform::RegistryScope::User, kDespatch + __global_regsetting);
+    return DespatchUserKey(__global_regsetting);
+}
+
+platform::Registry DespatchUserKey(const QString &setting)
+{
+    return platform::Registry(platform::RegistryScope::User, kDespatch + setting);
 }
 
 bool CheckRegEntry(platform::RegistryScope root)
 {
-    platform::Registry key(root, kBrelvin + __global_regsetting);
+    platform::Registry key = BrelvinKey(root);
     key.writeString(QStringLiteral("test"), QStringLiteral("test"));
     if (!key.flush())
         return false;
     platform::Registry::reload();
-    return platform::Registry(root, kBrelvin + __global_regsetting)
+    return BrelvinKey(root)
                .readString(QStringLiteral("test"))
                .compare(QStringLiteral("test"), Qt::CaseInsensitive) == 0;
 }
@@ -54,9 +64,6 @@ void InitGlobals(const QStringList &args)
         __global_servarea_order[i] = i;
     }
     CheckSystemCapabilities();
-    __global_server_address.clear();
-    __global_kavr_port.clear();
-    __global_zelp_port.clear();
     __global_clock_skew_ms = 0;
 
     const platform::Registry key = BrelvinKey();

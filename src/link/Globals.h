@@ -36,8 +36,12 @@ bool CheckRegEntry(platform::RegistryScope root);
 
 // "\Software\Brelvin" + the site suffix under the machine root.
 platform::Registry BrelvinKey();
+// The same key under the given root.
+platform::Registry BrelvinKey(platform::RegistryScope root);
 // "\Software\BrelvinSystems\Despatch" + the site suffix, per user.
 platform::Registry DespatchUserKey();
+// The same key for another site's suffix.
+platform::Registry DespatchUserKey(const QString &setting);
 
 int ReadDefaultInt(const QString &key, int value);
 bool ReadDefaultBool(const QString &key, bool value);

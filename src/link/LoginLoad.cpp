@@ -5,6 +5,7 @@
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
+#include "link/ServerFiles.h"
 #include "link/TFZELP.h"
 #include "link/TextTools.h"
 #include "link/XMLValues.h"
@@ -16,9 +17,7 @@ Q_LOGGING_CATEGORY(lcLogin, "corvane.login")
 
 namespace {
 
-constexpr int ListTimeout = 25;
 constexpr int SuburbTimeout = 60;
-const QString SmallFiles = QStringLiteral("zelpsmallfiles");
 
 const QString RemoteUserValue = QStringLiteral("RemoteFileUser");
 const QString RemotePasswordValue = QStringLiteral("RemoteFilePassword");
@@ -35,16 +34,6 @@ void stepDone()
 bool isTrue(const QString &value)
 {
     return value.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
-}
-
-// Sends an empty element of that name to the small-files module; the
-// reply's element of the same name, empty when missing.
-pugi::xml_node requestTable(const char *element, bool *replied)
-{
-    FZELP->InitXML();
-    FZELP->xml.document_element().append_child(element);
-    *replied = FZELP->MessageZEL(SmallFiles, zelXML, zelXML, ListTimeout);
-    return *replied ? FZELP->GetFirstNode(QString::fromLatin1(element)) : pugi::xml_node();
 }
 
 }
@@ -66,7 +55,7 @@ bool ReadCompanies()
         s.clear();
     __global_companycount = 0;
     bool replied = false;
-    const pugi::xml_node table = requestTable("company", &replied);
+    const pugi::xml_node table = RequestServerList("company", &replied);
     for (pugi::xml_node c = table.first_child(); c; c = c.next_sibling()) {
         if (!XMLNameIs(c, u"company"))
             continue;
@@ -87,7 +76,7 @@ bool ReadServiceAreas()
     for (QString &s : __global_servareas)
         s.clear();
     bool replied = false;
-    const pugi::xml_node table = requestTable("servarea", &replied);
+    const pugi::xml_node table = RequestServerList("servarea", &replied);
     for (pugi::xml_node a = table.first_child(); a; a = a.next_sibling()) {
         if (!XMLNameIs(a, u"servarea"))
             continue;

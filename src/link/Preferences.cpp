@@ -261,18 +261,15 @@ PreferenceLists readLists(const pugi::xml_node &root)
     PreferenceLists l;
     l.smsFormat = XMLHasAttribute(root, "PrefSMSFormat") ? XMLGetNodeString(root, "PrefSMSFormat")
                                                           : DefaultSMSFormat();
-    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element)
-            continue;
+    for (const pugi::xml_node &child : XMLChildElements(root)) {
         if (XMLNameIs(child, "PrefSMSFormat")) {
             // Line breaks of the template are carriage returns; XML
             // parsers hand them back as line feeds.
             l.smsFormat = XMLGetNodeText(child);
             l.smsFormat.replace(QLatin1String("\r\n"), QLatin1String("\r")).replace(u'\n', u'\r');
         } else if (XMLNameIs(child, "PrefHighlightService")) {
-            for (pugi::xml_node c = child.first_child(); c; c = c.next_sibling())
-                if (c.type() == pugi::node_element)
-                    l.services.push_back(readRule(c, true));
+            for (const pugi::xml_node &c : XMLChildElements(child))
+                l.services.push_back(readRule(c, true));
         } else if (XMLNameIs(child, "PrefAdminUsers")) {
             readNames(child, "user", l.admins);
         } else if (XMLNameIs(child, "PrefIgnoreDrivers")) {
@@ -280,22 +277,18 @@ PreferenceLists readLists(const pugi::xml_node &root)
         } else if (XMLNameIs(child, "PrefIgnoreServices")) {
             readNames(child, "serv", l.ignoreServices);
         } else if (XMLNameIs(child, "PrefHighlightVehicle")) {
-            for (pugi::xml_node c = child.first_child(); c; c = c.next_sibling())
-                if (c.type() == pugi::node_element)
-                    l.vehicles.push_back(readRule(c, false));
+            for (const pugi::xml_node &c : XMLChildElements(child))
+                l.vehicles.push_back(readRule(c, false));
         } else if (XMLNameIs(child, "PrefHighlightNotes")) {
-            for (pugi::xml_node c = child.first_child(); c; c = c.next_sibling()) {
-                if (c.type() != pugi::node_element)
-                    continue;
+            for (const pugi::xml_node &c : XMLChildElements(child)) {
                 auto rule = std::make_shared<THighlightService>();
                 rule->code = XMLGetNodeString(c, "code");
                 rule->color = XMLGetNodeInteger(c, "color");
                 l.notes.push_back(rule);
             }
         } else if (XMLNameIs(child, "PrefDespatchChannel")) {
-            for (pugi::xml_node c = child.first_child(); c; c = c.next_sibling())
-                if (c.type() == pugi::node_element)
-                    l.channels.append(readChannel(c));
+            for (const pugi::xml_node &c : XMLChildElements(child))
+                l.channels.append(readChannel(c));
         }
     }
     sortCaseInsensitive(l.ignoreDrivers);

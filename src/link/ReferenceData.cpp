@@ -46,7 +46,6 @@ QImage companyImage;
 namespace {
 
 constexpr int ListTimeout = 25;
-const QString SmallFiles = QStringLiteral("zelpsmallfiles");
 
 QStringList &problems()
 {
@@ -54,36 +53,9 @@ QStringList &problems()
     return list;
 }
 
-// The entries of a server file: the root's child elements in document order.
-QList<pugi::xml_node> fileEntries(const pugi::xml_node &root)
-{
-    QList<pugi::xml_node> entries;
-    for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element)
-            entries.append(c);
-    return entries;
-}
-
 QList<int> entrySuburbs(const pugi::xml_node &entry)
 {
     return BuildNumList(XMLTrim(XMLGetNodeText(entry)));
-}
-
-// Sends an empty element to the module and gives the reply's element of
-// that name; empty when no reply (replied tells whether one came).
-pugi::xml_node requestList(const char *element, const QString &module, bool *replied = nullptr)
-{
-    if (replied)
-        *replied = false;
-    if (!FZELP)
-        return {};
-    FZELP->InitXML(QStringLiteral("zel"));
-    FZELP->xml.document_element().append_child(element);
-    if (!FZELP->MessageZEL(module, 1, 1, ListTimeout))
-        return {};
-    if (replied)
-        *replied = true;
-    return FZELP->GetFirstNode(QString::fromLatin1(element));
 }
 
 // A list reply answers when its element came and does not report a failure.
@@ -187,7 +159,7 @@ bool LoadVehicles()
 {
     QList<TVehicle> list;
     bool replied = false;
-    const pugi::xml_node reply = requestList("vehicle", SmallFiles, &replied);
+    const pugi::xml_node reply = RequestServerList("vehicle", &replied);
     for (pugi::xml_node v = reply.first_child(); v; v = v.next_sibling()) {
         if (!XMLNameIs(v, "vehicle") || !XMLHasAttribute(v, "code"))
             continue;
@@ -202,7 +174,7 @@ bool LoadVehicles()
 bool LoadNoteCodes()
 {
     QList<TNoteCodes> list;
-    const pugi::xml_node reply = requestList("notecodes", SmallFiles);
+    const pugi::xml_node reply = RequestServerList("notecodes");
     for (pugi::xml_node n = reply.first_child(); n; n = n.next_sibling())
         if (XMLNameIs(n, "note"))
             list.append(TNoteCodes{XMLGetNodeString(n, "code").left(10), XMLGetNodeString(n, "name").left(40)});
@@ -213,7 +185,7 @@ bool LoadNoteCodes()
 bool LoadAssets()
 {
     TAssetList all, trucks, trailers, misc;
-    const pugi::xml_node reply = requestList("asset", SmallFiles);
+    const pugi::xml_node reply = RequestServerList("asset");
     for (pugi::xml_node n = reply.first_child(); n; n = n.next_sibling()) {
         if (!XMLNameIs(n, "asset"))
             continue;
@@ -257,7 +229,7 @@ bool LoadRanks()
     pugi::xml_document file;
     if (!LoadServerFile(QStringLiteral("ranks.xml"), file))
         return false;
-    for (const pugi::xml_node &entry : fileEntries(file.document_element())) {
+    for (const pugi::xml_node &entry : XMLChildElements(file.document_element())) {
         const int r = int(__global_ranks.size());
         __global_ranks.append(XMLGetNodeString(entry, "name"));
         for (int n : entrySuburbs(entry)) {
@@ -279,7 +251,7 @@ bool InitZones()
     pugi::xml_document file;
     if (!LoadServerFile(QStringLiteral("zonenames.xml"), file))
         return false;
-    for (const pugi::xml_node &entry : fileEntries(file.document_element())) {
+    for (const pugi::xml_node &entry : XMLChildElements(file.document_element())) {
         const int z = int(__global_sazones.size());
         TNamedZone zone{XMLGetNodeString(entry, "name"), {}};
         zone.zone.advNotice = XMLGetNodeInteger(entry, "adv");
@@ -301,7 +273,7 @@ bool InitZoneColours()
     if (!LoadServerFile(QStringLiteral("zonecolours.xml"), file))
         return false;
     int k = 0;
-    for (const pugi::xml_node &entry : fileEntries(file.document_element())) {
+    for (const pugi::xml_node &entry : XMLChildElements(file.document_element())) {
         const TSuburbZoneColour colour{k, XMLGetNodeInteger(entry, "color"), XMLGetNodeInteger(entry, "bcolor")};
         // Every suburb number the tables hold, not only those below 10,000.
         for (int n : entrySuburbs(entry)) {
@@ -321,7 +293,7 @@ bool InitServAreas()
     pugi::xml_document file;
     if (!LoadServerFile(QStringLiteral("areanames.xml"), file))
         return false;
-    for (const pugi::xml_node &entry : fileEntries(file.document_element())) {
+    for (const pugi::xml_node &entry : XMLChildElements(file.document_element())) {
         TServAreaName area;
         area.name = XMLGetNodeString(entry, "name");
         area.sorted = XMLGetNodeBoolean(entry, "coloursort");
@@ -337,7 +309,7 @@ bool InitAreaRedirection()
     pugi::xml_document file;
     if (!LoadServerFile(QStringLiteral("servarearedirect.xml"), file))
         return false;
-    for (const pugi::xml_node &entry : fileEntries(file.document_element())) {
+    for (const pugi::xml_node &entry : XMLChildElements(file.document_element())) {
         const int from = XMLGetNodeInteger(entry, "from");
         const int to = XMLGetNodeInteger(entry, "to");
         if (from < 1 || from > 100 || to < 1 || to > 100) {
@@ -359,18 +331,16 @@ bool LoadHubsAndPrinters()
     pugi::xml_node root = FZELP->xml.document_element();
     root.append_child("printerlist");
     XMLSetAttribute(root.append_child("box"), "command", QStringLiteral("list"));
-    if (!FZELP->MessageZEL(QStringLiteral("despatch"), 1, 1, ListTimeout))
+    if (!FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, ListTimeout))
         return false;
     const pugi::xml_node box = FZELP->GetFirstNode(QStringLiteral("box"));
     if (IsSuccess(box))
-        for (pugi::xml_node c = box.first_child(); c; c = c.next_sibling())
-            if (c.type() == pugi::node_element)
-                __global_hubs.append(XMLGetNodeString(c, "name"));
+        for (const pugi::xml_node &c : XMLChildElements(box))
+            __global_hubs.append(XMLGetNodeString(c, "name"));
     const pugi::xml_node printers = FZELP->GetFirstNode(QStringLiteral("printerlist"));
     if (IsSuccess(printers))
-        for (pugi::xml_node c = printers.first_child(); c; c = c.next_sibling())
-            if (c.type() == pugi::node_element)
-                __global_printers.append(XMLGetNodeString(c, "printer"));
+        for (const pugi::xml_node &c : XMLChildElements(printers))
+            __global_printers.append(XMLGetNodeString(c, "printer"));
     return IsSuccess(box) && IsSuccess(printers);
 }
 
@@ -380,7 +350,7 @@ bool LoadLatePU()
     pugi::xml_document file;
     if (!LoadServerFile(QStringLiteral("wox.xml"), file))
         return false;
-    for (const pugi::xml_node &entry : fileEntries(file.document_element())) {
+    for (const pugi::xml_node &entry : XMLChildElements(file.document_element())) {
         if (!XMLNameIs(entry, "service"))
             continue;
         TLatePU late{XMLGetNodeString(entry, "code").toUpper().left(5), XMLGetNodeInteger(entry, "mins")};

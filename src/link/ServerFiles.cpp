@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr int ListTimeout = 25;
+
 bool fail(QString *error, const QString &text)
 {
     if (error)
@@ -12,19 +14,26 @@ bool fail(QString *error, const QString &text)
     return false;
 }
 
-pugi::xml_node firstElement(const pugi::xml_node &node)
-{
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element)
-            return c;
-    return {};
-}
-
 } // namespace
 
 bool IsSuccess(const pugi::xml_node &element)
 {
     return XMLGetNodeString(element, "STATUS").compare(QLatin1String("SUCCESS"), Qt::CaseInsensitive) == 0;
+}
+
+pugi::xml_node RequestServerList(const char *element, bool *replied)
+{
+    if (replied)
+        *replied = false;
+    if (!FZELP)
+        return {};
+    FZELP->InitXML();
+    FZELP->xml.document_element().append_child(element);
+    if (!FZELP->MessageZEL(QStringLiteral("zelpsmallfiles"), zelXML, zelXML, ListTimeout))
+        return {};
+    if (replied)
+        *replied = true;
+    return FZELP->GetFirstNode(QString::fromLatin1(element));
 }
 
 bool LoadServerFile(const QString &filename, pugi::xml_document &file, QString *error)
@@ -36,10 +45,10 @@ bool LoadServerFile(const QString &filename, pugi::xml_document &file, QString *
     pugi::xml_node into = holder.append_child("reply");
     if (!FZELP->LoadFile(filename, into))
         return fail(error, QStringLiteral("No reply loading %1").arg(filename));
-    const pugi::xml_node load = firstElement(into);
+    const pugi::xml_node load = XMLFirstElement(into);
     if (!IsSuccess(load))
         return fail(error, QStringLiteral("The server could not load %1").arg(filename));
-    const pugi::xml_node root = firstElement(load);
+    const pugi::xml_node root = XMLFirstElement(load);
     if (!root)
         return fail(error, QStringLiteral("%1 is empty").arg(filename));
     file.append_copy(root);

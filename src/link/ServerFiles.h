@@ -16,6 +16,11 @@ bool LoadServerFile(const QString &filename, pugi::xml_document &file, QString *
 // confirmed the save with STATUS "SUCCESS".
 bool SaveServerFile(const QString &filename, const pugi::xml_node &root, QString *error = nullptr);
 
+// Sends an empty element of that name to the file service, which answers
+// with the list of that name (vehicles, companies...): the reply's element of
+// the name, empty when missing. replied tells whether any reply came.
+pugi::xml_node RequestServerList(const char *element, bool *replied = nullptr);
+
 // A reply element's status attribute ("STATUS" or "status") is "SUCCESS",
 // without regard to case.
 bool IsSuccess(const pugi::xml_node &element);

@@ -8,19 +8,10 @@
 
 namespace {
 
-QList<pugi::xml_node> childElements(const pugi::xml_node &parent)
-{
-    QList<pugi::xml_node> out;
-    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element)
-            out.append(c);
-    return out;
-}
-
 void readQueryGroup(const pugi::xml_node &group, QString &msg, QStringList &services)
 {
     msg = XMLGetNodeString(group, "msg");
-    for (const pugi::xml_node &s : childElements(group))
+    for (const pugi::xml_node &s : XMLChildElements(group))
         services.append(XMLGetNodeString(s, "code"));
 }
 
@@ -40,7 +31,7 @@ bool LoadAutoQueryFile(TAutoQuery &query)
     pugi::xml_document file;
     if (!LoadServerFile(QStringLiteral("autoquery.xml"), file))
         return false;
-    for (const pugi::xml_node &c : childElements(file.document_element())) {
+    for (const pugi::xml_node &c : XMLChildElements(file.document_element())) {
         if (XMLNameIs(c, "pickup"))
             readQueryGroup(c, query.pickupMsg, query.pickupServices);
         else if (XMLNameIs(c, "drop"))
@@ -65,7 +56,7 @@ bool LoadReminderFile(QList<TReminderService> &rules)
     if (!LoadServerFile(QStringLiteral("driverReminders.xml"), file))
         return false;
     pugi::xml_node root = file.document_element();
-    const QList<pugi::xml_node> entries = XMLNameIs(root, "zel") ? childElements(root) : QList<pugi::xml_node>{root};
+    const QList<pugi::xml_node> entries = XMLNameIs(root, "zel") ? XMLChildElements(root) : QList<pugi::xml_node>{root};
     for (const pugi::xml_node &e : entries) {
         if (!XMLNameIs(e, "reminder"))
             continue;
@@ -104,7 +95,7 @@ bool LoadAreaRedirectFile(TAreaRedirects &map)
     pugi::xml_document file;
     if (!LoadServerFile(QStringLiteral("servarearedirect.xml"), file))
         return false;
-    for (const pugi::xml_node &e : childElements(file.document_element())) {
+    for (const pugi::xml_node &e : XMLChildElements(file.document_element())) {
         const int from = XMLGetNodeInteger(e, "from");
         if (XMLNameIs(e, "map") && from >= 1 && from <= 100)
             map[from] = XMLGetNodeInteger(e, "to");
@@ -132,7 +123,7 @@ bool LoadSuburbGroupFile(const QString &file, QList<TSuburbGroup> &groups)
     pugi::xml_document doc;
     if (!LoadServerFile(file, doc))
         return false;
-    for (const pugi::xml_node &e : childElements(doc.document_element())) {
+    for (const pugi::xml_node &e : XMLChildElements(doc.document_element())) {
         if (!XMLNameIs(e, "area"))
             continue;
         TSuburbGroup g;

@@ -174,7 +174,7 @@ void TDListComms::FinishComms()
             return;
         if (!unsubscribed.contains(r->name, Qt::CaseInsensitive)) {
             unsubscribed << r->name;
-            WriteRequest(QStringLiteral("<client2brelvin type=\"disconnect\" list=\"%1\"/>").arg(escaped(r->name)));
+            unsubscribe(r->name);
         }
     }
     m_socket->flush();
@@ -227,7 +227,7 @@ void TDListComms::UnregisterList(const QString &listname)
     // Another handler of the same list still wants its items; the
     // subscription ends with the connection anyway.
     if (IsConnected() && !hasRegistration(r->name))
-        WriteRequest(QStringLiteral("<client2brelvin type=\"disconnect\" list=\"%1\"/>").arg(escaped(r->name)));
+        unsubscribe(r->name);
     handler->ListEvent(lcFinish, pugi::xml_node(), myID);
 }
 
@@ -249,7 +249,7 @@ void TDListComms::forgetHandler(TListCommsHandler *handler)
         return;
     for (const QString &name : names) {
         if (!hasRegistration(name))
-            WriteRequest(QStringLiteral("<client2brelvin type=\"disconnect\" list=\"%1\"/>").arg(escaped(name)));
+            unsubscribe(name);
     }
 }
 
@@ -305,6 +305,11 @@ void TDListComms::subscribe(const QString &listname, bool refresh)
     WriteRequest(QStringLiteral("<client2brelvin type=\"connect\" list=\"%1\"/>").arg(name));
     if (refresh)
         WriteRequest(QStringLiteral("<client2brelvin type=\"refresh\" bulk=\"true\" list=\"%1\"/>").arg(name));
+}
+
+void TDListComms::unsubscribe(const QString &listname)
+{
+    WriteRequest(QStringLiteral("<client2brelvin type=\"disconnect\" list=\"%1\"/>").arg(escaped(listname)));
 }
 
 void TDListComms::resetReceive()

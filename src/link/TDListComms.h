@@ -130,6 +130,7 @@ private:
     // False when the channel went away or lost its connection meanwhile.
     bool dispatchItem(const std::vector<std::shared_ptr<Registration>> &snapshot, const pugi::xml_node &item);
     void subscribe(const QString &listname, bool refresh);
+    void unsubscribe(const QString &listname);
     bool writeFrame(const QByteArray &bytes);
     void resetReceive();
     void forgetHandler(TListCommsHandler *handler);

@@ -6,6 +6,7 @@
 #include "link/LoginGlobals.h"
 #include "link/LoginLoad.h"
 #include "link/ReferenceData.h"
+#include "link/ServerFiles.h"
 #include "link/TFSetup.h"
 #include "link/TFZELP.h"
 #include "link/VerInfo/TFDownload.h"
@@ -238,13 +239,10 @@ bool TFLogin::ValidLogin(QString &msg)
     FZELP->closeConnection();
     FDD2ZELP->closeConnection();
 
-    if (m_entries.isEmpty()) {
+    if (m_entries.isEmpty())
         InitGlobals(QCoreApplication::arguments().mid(1));
-    } else if (const tcompany *entry = selectedEntry()) {
-        __global_kavr_port = QString::number(entry->kavr);
-        __global_zelp_port = QString::number(entry->zelp);
-        __global_server_address = entry->ip;
-    }
+    else
+        useSelectedServer();
     FZELP->applyServerSettings();
     FDD2ZELP->applyServerSettings();
     if (FZELP->serverAddress().isEmpty()) {
@@ -264,7 +262,7 @@ bool TFLogin::ValidLogin(QString &msg)
         return false;
     }
     const pugi::xml_node answer = FZELP->GetFirstNode(QStringLiteral("verify"));
-    if (XMLGetNodeString(answer, u"STATUS").compare(QStringLiteral("success"), Qt::CaseInsensitive) != 0)
+    if (!IsSuccess(answer))
         return false;
     __global_user_profile = XMLGetNodeString(answer, u"PROFILE");
     FZELP->authid = XMLGetNodeString(answer, u"id");
@@ -383,13 +381,18 @@ void TFLogin::updateClicked()
     UpdateButton->hide();
 }
 
-void TFLogin::configureClicked()
+void TFLogin::useSelectedServer()
 {
     if (const tcompany *entry = selectedEntry()) {
         __global_kavr_port = QString::number(entry->kavr);
         __global_zelp_port = QString::number(entry->zelp);
         __global_server_address = entry->ip;
     }
+}
+
+void TFLogin::configureClicked()
+{
+    useSelectedServer();
     if (runSetup)
         runSetup();
     if (FZELP)
@@ -401,8 +404,7 @@ void TFLogin::resetClicked()
     if (!platform::Dialogs::question(QStringLiteral("Are you sure you want to reset all the window size information?")))
         return;
     const tcompany *entry = selectedEntry();
-    platform::Registry key(platform::RegistryScope::User,
-                           QStringLiteral("\\Software\\BrelvinSystems\\Despatch") + (entry ? entry->setting : QString()));
+    platform::Registry key = DespatchUserKey(entry ? entry->setting : QString());
     key.deleteKey();
     key.flush();
     platform::Dialogs::information(QStringLiteral("All window size information has been reset to defaults"));

@@ -80,6 +80,7 @@ protected:
 private:
     bool handleKey(int key);
     void toUsernameStage();
+    void useSelectedServer();
     bool loadEverything();
     void addStatus(const QString &text);
 

@@ -35,7 +35,6 @@ bool SaveServerSetup(const QString &address, const QString &kavrPort, const QStr
         if (setupHooks().restartListComms)
             setupHooks().restartListComms();
     }
-    __global_zelp_port = zelpPort;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "link/Tdd2.h"
 
+#include "link/ServerFiles.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
 
@@ -13,22 +14,6 @@ constexpr int IsamTimeout = 25;
 bool isPadding(const QString &name)
 {
     return name.left(5).compare(QLatin1String("__pad"), Qt::CaseInsensitive) == 0;
-}
-
-pugi::xml_node firstElement(const pugi::xml_node &node)
-{
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element)
-            return c;
-    return {};
-}
-
-pugi::xml_node nextElement(const pugi::xml_node &node)
-{
-    for (pugi::xml_node c = node.next_sibling(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element)
-            return c;
-    return {};
 }
 
 QString valueText(const TDDValue &v)
@@ -111,14 +96,8 @@ QDateTime TDDField::AsDateTime() const
 
 void TDDField::setAsDateTime(const QDateTime &v)
 {
-    if (!v.isValid()) {
-        fieldvalue.clear();
-        return;
-    }
-    const QDate d = v.date();
-    const QTime t = v.time();
-    fieldvalue = QString::asprintf("%.2d%.2d%.4d%.2d%.2d%.2d", d.day(), d.month(), d.year(), t.hour(), t.minute(),
-                                   t.second());
+    // Not set is an empty text here, where the shared writer would give day zero.
+    fieldvalue = v.isValid() ? XMLGetStringDateTime(v, true) : QString();
 }
 
 TDDField *TDDFields::FieldByName(const QString &name)
@@ -197,9 +176,9 @@ bool Tdd2::CheckZELPReturn(pugi::xml_node &firstRecord)
 {
     firstRecord = {};
     const pugi::xml_node zel = XMLFindSelfOrSibling(m_conn->xml.document_element(), "zel");
-    const pugi::xml_node reply = firstElement(zel);
-    if (reply && XMLGetNodeString(reply, "status").compare(QLatin1String("SUCCESS"), Qt::CaseInsensitive) == 0) {
-        firstRecord = firstElement(reply);
+    const pugi::xml_node reply = XMLFirstElement(zel);
+    if (IsSuccess(reply)) {
+        firstRecord = XMLFirstElement(reply);
         return true;
     }
     const QString description = XMLGetNodeString(reply, "description");
@@ -211,12 +190,12 @@ bool Tdd2::readBatch(int *received, bool stopAtOtherKeys)
 {
     if (received)
         *received = 0;
-    if (!m_conn || !m_conn->MessageZEL(IsamModule, 1, 1, IsamTimeout))
+    if (!m_conn || !m_conn->MessageZEL(IsamModule, zelXML, zelXML, IsamTimeout))
         return false;
     pugi::xml_node record;
     if (!CheckZELPReturn(record))
         return false;
-    for (; record; record = nextElement(record)) {
+    for (; record; record = XMLNextElement(record)) {
         if (stopAtOtherKeys) {
             bool differs = false;
             for (qsizetype i = 0; i < keyFields.size() && !differs; ++i)
@@ -316,7 +295,7 @@ bool Tdd2::sendCurrent(const QString &command)
     if (current >= 0 && current < rows.size())
         for (const TDDField &f : std::as_const(rows[current].fields))
             XMLSetAttribute(dd2, f.fieldname, f.fieldvalue);
-    if (!m_conn->MessageZEL(IsamModule, 1, 1, IsamTimeout))
+    if (!m_conn->MessageZEL(IsamModule, zelXML, zelXML, IsamTimeout))
         return false;
     pugi::xml_node record;
     return CheckZELPReturn(record);

@@ -182,6 +182,30 @@ pugi::xml_node XMLFindSelfOrSibling(const pugi::xml_node &node, QAnyStringView n
     return {};
 }
 
+pugi::xml_node XMLFirstElement(const pugi::xml_node &node)
+{
+    pugi::xml_node n = node.first_child();
+    while (n && n.type() != pugi::node_element)
+        n = n.next_sibling();
+    return n;
+}
+
+pugi::xml_node XMLNextElement(const pugi::xml_node &node)
+{
+    pugi::xml_node n = node.next_sibling();
+    while (n && n.type() != pugi::node_element)
+        n = n.next_sibling();
+    return n;
+}
+
+QList<pugi::xml_node> XMLChildElements(const pugi::xml_node &node)
+{
+    QList<pugi::xml_node> out;
+    for (pugi::xml_node c = XMLFirstElement(node); c; c = XMLNextElement(c))
+        out.append(c);
+    return out;
+}
+
 pugi::xml_attribute XMLFindAttribute(const pugi::xml_node &node, QAnyStringView name)
 {
     if (!node)
@@ -429,9 +453,7 @@ bool XMLGetNodeBoolean(const pugi::xml_node &node, QAnyStringView name)
 
 int XMLGetNodeColour(const pugi::xml_node &node, QAnyStringView name, int &fontColour)
 {
-    fontColour = 0;
-    const pugi::xml_attribute a = XMLFindAttribute(node, name);
-    return a ? XMLTextToColour(XMLToQString(a.value()), fontColour) : ColourNone;
+    return XMLTextToColour(XMLGetNodeString(node, name), fontColour);
 }
 
 QDateTime XMLGetNodeDateTime(const pugi::xml_node &node, QAnyStringView name)

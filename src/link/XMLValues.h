@@ -28,6 +28,7 @@
 #include <QChar>
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QTime>
 
@@ -52,6 +53,12 @@ pugi::xml_node XMLNextSibling(const pugi::xml_node &node, QAnyStringView name);
 // (node included); an empty node when none. For walks like "the first `zel`
 // among the document element and its siblings".
 pugi::xml_node XMLFindSelfOrSibling(const pugi::xml_node &node, QAnyStringView name);
+// The first child element (comments and text skipped); an empty node when none.
+pugi::xml_node XMLFirstElement(const pugi::xml_node &node);
+// The next sibling element after node; an empty node when none.
+pugi::xml_node XMLNextElement(const pugi::xml_node &node);
+// The child elements in document order.
+QList<pugi::xml_node> XMLChildElements(const pugi::xml_node &node);
 // The first attribute named name; an empty attribute when none.
 pugi::xml_attribute XMLFindAttribute(const pugi::xml_node &node, QAnyStringView name);
 // Whether the element has an attribute of that name.

@@ -4,6 +4,7 @@
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
 #include "link/RegionalDateTime.h"
+#include "link/XMLValues.h"
 
 #include <QLocale>
 
@@ -19,12 +20,12 @@ namespace {
 // printed form has no empty case.
 QDate dateOrZero(const QDateTime &d)
 {
-    return d.isValid() ? d.date() : QDate(1899, 12, 30);
+    return d.isValid() ? d.date() : DayZero();
 }
 
 QDate dateOrZero(const QDate &d)
 {
-    return d.isValid() ? d : QDate(1899, 12, 30);
+    return d.isValid() ? d : DayZero();
 }
 
 int minuteOfDay(QTime t)

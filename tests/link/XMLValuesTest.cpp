@@ -88,6 +88,22 @@ TEST(XMLLookup, MatchesElementAndAttributeNamesWithoutRegardToCase)
     EXPECT_FALSE(XMLSetAttribute(none, "x", "1"));
 }
 
+TEST(XMLLookup, ElementWalksSkipTextAndComments)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<r>text<!--c--><a/>more<b/><!--d--></r>", pugi::parse_default | pugi::parse_comments));
+    const pugi::xml_node root = doc.document_element();
+    const pugi::xml_node a = XMLFirstElement(root);
+    EXPECT_TRUE(XMLNameIs(a, "a"));
+    EXPECT_TRUE(XMLNameIs(XMLNextElement(a), "b"));
+    EXPECT_FALSE(XMLNextElement(XMLNextElement(a)));
+    EXPECT_FALSE(XMLFirstElement(a));
+    const QList<pugi::xml_node> children = XMLChildElements(root);
+    ASSERT_EQ(children.size(), 2);
+    EXPECT_EQ(children[1], XMLNextElement(a));
+    EXPECT_TRUE(XMLChildElements(pugi::xml_node()).isEmpty());
+}
+
 TEST(XMLLookup, SetAttributeKeepsTheExistingSpellingAndAppendsOtherwise)
 {
     pugi::xml_document doc;

@@ -1,6 +1,7 @@
 #include "link/VerInfo/UpdateService.h"
 
 #include "link/Globals.h"
+#include "link/XMLValues.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -19,10 +20,10 @@ const QString kUpdateUrl = QStringLiteral("UpdateURL");
 const QString kUpdateUser = QStringLiteral("UpdateUser");
 const QString kUpdatePassword = QStringLiteral("UpdatePassword");
 
-bool toInt(const char *text, int *out)
+bool toInt(const QString &text, int *out)
 {
     bool ok = false;
-    *out = QString::fromUtf8(text).trimmed().toInt(&ok);
+    *out = text.toInt(&ok);
     return ok;
 }
 
@@ -67,24 +68,19 @@ std::optional<UpdateOffer> ParseVersionFile(const QByteArray &xml)
     pugi::xml_document doc;
     if (!doc.load_buffer(xml.constData(), size_t(xml.size())))
         return std::nullopt;
-    pugi::xml_node node = doc.first_child();
-    while (node && node.type() != pugi::node_element)
-        node = node.next_sibling();
-    if (node && QString::fromUtf8(node.name()).compare(QStringLiteral("version"), Qt::CaseInsensitive) == 0)
-        node = node.first_child();
-    for (; node; node = node.next_sibling()) {
-        if (node.type() != pugi::node_element
-            || QString::fromUtf8(node.name()).compare(QStringLiteral("application"), Qt::CaseInsensitive) != 0)
-            continue;
-        if (QString::fromUtf8(node.attribute("name").value()).trimmed().compare(QStringLiteral("ZEL"), Qt::CaseInsensitive) != 0)
+    pugi::xml_node node = XMLFirstElement(doc);
+    if (XMLNameIs(node, "version"))
+        node = XMLFirstElement(node);
+    for (node = XMLFindSelfOrSibling(node, "application"); node; node = XMLNextSibling(node, "application")) {
+        if (XMLGetNodeString(node, "name").compare(QStringLiteral("ZEL"), Qt::CaseInsensitive) != 0)
             continue;
         UpdateOffer offer;
-        if (!toInt(node.attribute("major").value(), &offer.major) || !toInt(node.attribute("minor").value(), &offer.minor)
-            || !toInt(node.attribute("build").value(), &offer.build))
+        if (!toInt(XMLGetNodeString(node, "major"), &offer.major) || !toInt(XMLGetNodeString(node, "minor"), &offer.minor)
+            || !toInt(XMLGetNodeString(node, "build"), &offer.build))
             return std::nullopt;
-        offer.filename = QString::fromUtf8(node.attribute("filename").value()).trimmed();
-        offer.description = QString::fromUtf8(node.attribute("description").value());
-        offer.filesize = QString::fromUtf8(node.attribute("filesize").value()).trimmed().toLongLong();
+        offer.filename = XMLGetNodeString(node, "filename");
+        offer.description = XMLGetNodeRawString(node, "description");
+        offer.filesize = XMLGetNodeString(node, "filesize").toLongLong();
         return offer;
     }
     return std::nullopt;
