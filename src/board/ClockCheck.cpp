@@ -16,9 +16,7 @@ void BuildTimeCheckRequest(pugi::xml_node zel, const QString &user, const QStrin
 
 std::optional<TimeCheckReply> ReadTimeCheckReply(const pugi::xml_node &root)
 {
-    pugi::xml_node first = root.first_child();
-    while (first && first.type() != pugi::node_element)
-        first = first.next_sibling();
+    const pugi::xml_node first = XMLFirstElement(root);
     if (!first)
         return std::nullopt;
     TimeCheckReply r;

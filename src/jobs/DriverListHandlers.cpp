@@ -22,11 +22,6 @@ TdriverDetails *driverOf(const pugi::xml_node &e, const char *attribute)
     return GetDriverDetails(XMLGetNodeInteger(e, attribute));
 }
 
-pugi::xml_node firstChildElement(const pugi::xml_node &item)
-{
-    return item.find_child([](const pugi::xml_node &n) { return n.type() == pugi::node_element; });
-}
-
 bool onServerDay(const QDateTime &t)
 {
     return t.isValid() && t.date() == GetTimeNow().date();
@@ -234,7 +229,7 @@ void driverMyDrvsLastMessHandler(int func, const pugi::xml_node &item, int)
     if (func != lcInsert)
         return;
     if (TdriverDetails *d = driverOf(item, "id")) {
-        const pugi::xml_node m = firstChildElement(item);
+        const pugi::xml_node m = XMLFirstElement(item);
         d->drLastMessage = XMLGetNodeString(m, "msg");
         d->drLastMessageTime = XMLGetNodeDateTime(m, "timestamp");
     }
@@ -250,7 +245,7 @@ void driverMobileHandler(int func, const pugi::xml_node &item, int)
     }
     if (func != lcInsert)
         return;
-    const pugi::xml_node e = firstChildElement(item);
+    const pugi::xml_node e = XMLFirstElement(item);
     TdriverDetails *d = driverOf(e, "number");
     if (!d)
         return;
@@ -279,7 +274,7 @@ void driverRegoHandler(int func, const pugi::xml_node &item, int)
     }
     if (func != lcInsert)
         return;
-    const pugi::xml_node e = firstChildElement(item);
+    const pugi::xml_node e = XMLFirstElement(item);
     if (TdriverDetails *d = driverOf(e, "number")) {
         d->drtrego = FieldText(XMLGetNodeString(e, "trego"), 10);
         d->drrego = FieldText(XMLGetNodeString(e, "rego"), 10);

@@ -37,7 +37,7 @@ void KeepEarliest(QDateTime &slot, const QDateTime &t)
 // The job element of a pushed item.
 pugi::xml_node JobElement(const pugi::xml_node &item)
 {
-    return item.find_child([](const pugi::xml_node &n) { return n.type() == pugi::node_element; });
+    return XMLFirstElement(item);
 }
 
 }

@@ -11,8 +11,7 @@ bool TListJob::GetBarcodes()
     track.book(book).bdayInteger(bday);
     if (!track.send(DCConvention::Sent))
         return false;
-    for (const pugi::xml_node child : track.reply().children())
-        if (child.type() == pugi::node_element)
-            barcodes.append(XMLGetNodeString(child, "item"));
+    for (const pugi::xml_node &child : XMLChildElements(track.reply()))
+        barcodes.append(XMLGetNodeString(child, "item"));
     return true;
 }

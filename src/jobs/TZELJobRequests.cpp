@@ -56,8 +56,7 @@ pugi::xml_node startJobRequest(const char *element, const QString &command, int 
 // The reply's first element when it is named name and is not an error answer.
 pugi::xml_node firstReplyChildNamed(const char *name)
 {
-    const pugi::xml_node first = FZELP->xml.document_element().find_child(
-        [](const pugi::xml_node &n) { return n.type() == pugi::node_element; });
+    const pugi::xml_node first = XMLFirstElement(FZELP->xml.document_element());
     if (!XMLNameIs(first, name) || XMLGetNodeString(first, "command").compare(u"ERROR", Qt::CaseInsensitive) == 0)
         return {};
     return first;

@@ -76,7 +76,7 @@ void fillXml(Request &r)
     r.xml->load_buffer(utf8.constData(), size_t(utf8.size()), pugi::parse_default, pugi::encoding_utf8);
     const pugi::xml_node root = r.xml->document_element();
     if (XMLNameIs(root, u"zel")) {
-        const pugi::xml_node first = root.find_child([](const pugi::xml_node &n) { return n.type() == pugi::node_element; });
+        const pugi::xml_node first = XMLFirstElement(root);
         r.element = XMLNodeName(first);
     } else {
         r.element = XMLNodeName(root);

@@ -40,15 +40,6 @@ std::shared_ptr<pugi::xml_document> readXml(const QString &path, QString *error)
     return doc;
 }
 
-QList<pugi::xml_node> elements(const pugi::xml_node &parent)
-{
-    QList<pugi::xml_node> out;
-    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element)
-            out.append(c);
-    return out;
-}
-
 // One status element under <zel>.
 pugi::xml_node replyElement(pugi::xml_document &doc, const char *name, const char *statusAttr, bool ok)
 {
@@ -131,7 +122,7 @@ bool RefDataServer::load(QString *error)
         m_lists.insert(name, doc);
     }
     m_suburbs.clear();
-    for (const pugi::xml_node &s : elements(m_lists.value(QStringLiteral("suburbs"))->document_element())) {
+    for (const pugi::xml_node &s : XMLChildElements(m_lists.value(QStringLiteral("suburbs"))->document_element())) {
         auto one = std::make_shared<pugi::xml_document>();
         one->append_copy(s);
         m_suburbs.append(one);
@@ -156,7 +147,7 @@ bool RefDataServer::load(QString *error)
         t.name = XMLGetNodeString(root, "file");
         t.idField = XMLGetNodeString(root, "id");
         t.fields = XMLGetNodeString(root, "fields").split(u',', Qt::SkipEmptyParts);
-        for (const pugi::xml_node &e : elements(root)) {
+        for (const pugi::xml_node &e : XMLChildElements(root)) {
             if (XMLNameIs(e, "key")) {
                 t.keys.insert(XMLGetNodeInteger(e, "number"),
                               XMLGetNodeString(e, "fields").split(u',', Qt::SkipEmptyParts));
@@ -238,7 +229,7 @@ Reply RefDataServer::listReply(const char *element, const QString &list) const
     pugi::xml_document doc;
     pugi::xml_node e = replyElement(doc, element, "STATUS", true);
     if (const auto source = m_lists.value(list))
-        for (const pugi::xml_node &c : elements(source->document_element()))
+        for (const pugi::xml_node &c : XMLChildElements(source->document_element()))
             e.append_copy(c);
     return Reply::xml(doc);
 }
@@ -288,13 +279,13 @@ Reply RefDataServer::hubsAndPrinters(const Request &) const
     pugi::xml_node printers = zel.append_child("printerlist");
     printers.append_attribute("STATUS") = "SUCCESS";
     if (const auto list = m_lists.value(QStringLiteral("printers")))
-        for (const pugi::xml_node &c : elements(list->document_element()))
+        for (const pugi::xml_node &c : XMLChildElements(list->document_element()))
             printers.append_copy(c);
     pugi::xml_node box = zel.append_child("box");
     box.append_attribute("command") = "list";
     box.append_attribute("STATUS") = "SUCCESS";
     if (const auto list = m_lists.value(QStringLiteral("hubs")))
-        for (const pugi::xml_node &c : elements(list->document_element()))
+        for (const pugi::xml_node &c : XMLChildElements(list->document_element()))
             box.append_copy(c);
     return Reply::xml(doc);
 }
@@ -315,7 +306,7 @@ Reply RefDataServer::loadFile(const Request &r) const
 Reply RefDataServer::saveFile(const Request &r)
 {
     const QString name = XMLTrim(r.attribute(QStringLiteral("filename")));
-    const pugi::xml_node root = elements(r.commandElement()).value(0);
+    const pugi::xml_node root = XMLChildElements(r.commandElement()).value(0);
     if (name.isEmpty() || !root)
         return failure("xmlsave", "STATUS", "ERROR", QStringLiteral("Nothing to save"));
     auto doc = std::make_shared<pugi::xml_document>();
