@@ -19,6 +19,8 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -67,6 +69,18 @@ int alias(int comp, int sub)
     return s && s->use > 0 ? s->use : sub;
 }
 
+// The two suburbs' grid cells, lower first; empty when either lies off the grid.
+std::optional<std::pair<int, int>> gridCells(int comp, int sub1, int sub2)
+{
+    const DistanceState &s = state();
+    if (comp < 0 || comp >= Companies || !validSuburb(sub1) || !validSuburb(sub2) || sub1 > s.maxGrid
+        || sub2 > s.maxGrid)
+        return std::nullopt;
+    const int a = alias(comp, sub1);
+    const int b = alias(comp, sub2);
+    return a <= b ? std::pair{a, b} : std::pair{b, a};
+}
+
 void openLocalFiles()
 {
     DistanceState &s = state();
@@ -90,18 +104,15 @@ int localDistance(int comp, int sub1, int sub2)
         openLocalFiles();
     if (comp < 0 || comp >= Companies || !s.fd[comp])
         return 0;
-    if (!validSuburb(sub1) || !validSuburb(sub2) || sub1 > s.maxGrid || sub2 > s.maxGrid)
+    const auto cells = gridCells(comp, sub1, sub2);
+    if (!cells)
         return 0;
-    int a = alias(comp, sub1);
-    int b = alias(comp, sub2);
-    if (a == b)
+    if (cells->first == cells->second)
         return 1;
-    if (a > b)
-        std::swap(a, b);
     QFile &file = *s.fd[comp];
     qint16 value = 0;
     // A failed seek or a short file reads as 1, like a suburb to itself.
-    if (!file.seek(distances::GridIndex(a, b, s.maxGrid) * 2)
+    if (!file.seek(distances::GridIndex(cells->first, cells->second, s.maxGrid) * 2)
         || file.read(reinterpret_cast<char *>(&value), 2) != 2)
         return 1;
     return qFromLittleEndian(value);
@@ -216,16 +227,12 @@ int GetDistance(int comp, int sub1, int sub2)
     DistanceState &s = state();
     if (s.localDistances)
         return localDistance(comp, sub1, sub2);
-    if (!validSuburb(sub1) || !validSuburb(sub2) || sub1 > s.maxGrid || sub2 > s.maxGrid || comp < 0
-        || comp >= Companies)
+    const auto cells = gridCells(comp, sub1, sub2);
+    if (!cells)
         return 0;
-    int a = alias(comp, sub1);
-    int b = alias(comp, sub2);
-    if (a == b)
+    if (cells->first == cells->second)
         return 1;
-    if (a > b)
-        std::swap(a, b);
-    const qint64 index = distances::GridIndex(a, b, s.maxGrid);
+    const qint64 index = distances::GridIndex(cells->first, cells->second, s.maxGrid);
     if (index < 0 || index >= qint64(s.dist.size()))
         return 0;
     return s.dist[size_t(index)];
