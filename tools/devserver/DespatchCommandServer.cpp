@@ -98,6 +98,20 @@ void DespatchCommandServer::setDocketLocked(int book, int jobDay, bool locked)
         m_locked.remove({book, jobDay});
 }
 
+bool DespatchCommandServer::applyCommand(const QString &jobElement, QString *error)
+{
+    pugi::xml_document doc;
+    if (!doc.load_string(jobElement.toUtf8().constData())) {
+        if (error)
+            *error = QStringLiteral("Malformed command");
+        return false;
+    }
+    const Outcome o = apply(doc.document_element());
+    if (error)
+        *error = o.error;
+    return o.status == QLatin1StringView("SUCCESS");
+}
+
 QString DespatchCommandServer::jobText(int book, int jobDay) const
 {
     Held held;

@@ -43,6 +43,10 @@ public:
     // message unless the request overrides.
     void banDriver(int drno) { m_banned.insert(drno); }
 
+    // One `job` command element applied as if a console had sent it (the
+    // server's own changes go the same way); false, with the reason, when refused.
+    bool applyCommand(const QString &jobElement, QString *error = nullptr);
+
     // The job element of a held job (either list); empty when none. Valid
     // until the next command.
     QString jobText(int book, int jobDay) const;

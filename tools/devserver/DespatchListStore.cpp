@@ -191,6 +191,15 @@ void DespatchListStore::addDriver(const ListRecord &record)
     publishAvailableDrivers();
 }
 
+void DespatchListStore::addDrivers(const QList<ListRecord> &records)
+{
+    for (ListRecord r : records) {
+        r.element = QStringLiteral("record");
+        m_drivers[r.number(QStringLiteral("dr_number"))] = r;
+    }
+    publishAvailableDrivers();
+}
+
 QList<ListRecord> DespatchListStore::drivers() const
 {
     QList<ListRecord> out;

@@ -74,6 +74,8 @@ public:
     // ---- the driver load
     // A driver-file record (dr_number, dr_fname…), replacing one of that number.
     void addDriver(const ListRecord &record);
+    // Many at once: the available-drivers file is written once, not per driver.
+    void addDrivers(const QList<ListRecord> &records);
     QList<ListRecord> drivers() const;
     void setVehicle(int drno, const QString &vehicleType);
     // The top-up values as the server sends them (cents, minutes).

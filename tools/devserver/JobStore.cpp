@@ -237,23 +237,8 @@ void JobStore::seed(const QDate &day)
     }
 
     parseInto(m_customers, QStringLiteral("<customers>") + QString::fromUtf8(SeedCustomers) + QStringLiteral("</customers>"));
-    for (pugi::xml_node c = m_customers.document_element().first_child(); c; c = c.next_sibling()) {
-        pugi::xml_node rates = XMLFindChild(c, "rates");
-        const QStringList codes = XMLGetNodeString(rates, "codes").split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        rates.remove_attribute("codes");
-        for (const QString &code : codes) {
-            const Rate *r = rate(code);
-            pugi::xml_node el = rates.append_child("rate");
-            XMLSetAttribute(el, "code", r->code);
-            XMLSetAttribute(el, "desc", r->desc);
-            XMLSetAttribute(el, "base", QString(r->basis));
-            XMLSetAttribute(el, "addrop", r->code == QLatin1String("STD") ? QStringLiteral("AD") : QString());
-            XMLSetAttribute(el, "rateno", XMLGetString(r->rateno));
-            XMLSetAttribute(el, "cost", XMLGetString(r->cents));
-            XMLSetAttribute(el, "per", XMLGetString(r->basis == QLatin1Char('T') ? 60 : 1));
-            XMLSetAttribute(el, "prepaid", XMLGetString(false));
-        }
-    }
+    for (pugi::xml_node c = m_customers.document_element().first_child(); c; c = c.next_sibling())
+        expandRates(c);
 
     for (const char *q : SeedQueries) {
         const QString text = expand(q, day).simplified();
@@ -262,6 +247,68 @@ void JobStore::seed(const QDate &day)
         const pugi::xml_node e = doc.document_element();
         m_queries.append({XMLGetNodeInteger(e, "id"), XMLGetNodeInteger(e, "subid"), text});
     }
+}
+
+void JobStore::expandRates(pugi::xml_node c) const
+{
+    pugi::xml_node rates = XMLFindChild(c, "rates");
+    const QStringList codes = XMLGetNodeString(rates, "codes").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    rates.remove_attribute("codes");
+    for (const QString &code : codes) {
+        const Rate *r = rate(code);
+        if (!r)
+            continue;
+        pugi::xml_node el = rates.append_child("rate");
+        XMLSetAttribute(el, "code", r->code);
+        XMLSetAttribute(el, "desc", r->desc);
+        XMLSetAttribute(el, "base", QString(r->basis));
+        XMLSetAttribute(el, "addrop", r->code == QLatin1String("STD") ? QStringLiteral("AD") : QString());
+        XMLSetAttribute(el, "rateno", XMLGetString(r->rateno));
+        XMLSetAttribute(el, "cost", XMLGetString(r->cents));
+        XMLSetAttribute(el, "per", XMLGetString(r->basis == QLatin1Char('T') ? 60 : 1));
+        XMLSetAttribute(el, "prepaid", XMLGetString(false));
+    }
+}
+
+void JobStore::addRate(const Rate &r)
+{
+    for (Rate &held : m_rates) {
+        if (held.code.compare(r.code, Qt::CaseInsensitive) == 0) {
+            held = r;
+            return;
+        }
+    }
+    m_rates.append(r);
+}
+
+void JobStore::addCustomer(const QString &xml)
+{
+    pugi::xml_document doc;
+    if (!parseInto(doc, xml))
+        return;
+    if (!m_customers.document_element())
+        m_customers.append_child("customers");
+    expandRates(m_customers.document_element().append_copy(doc.document_element()));
+}
+
+void JobStore::putBooking(int book, int jobDay, const QString &xml)
+{
+    auto doc = std::make_unique<pugi::xml_document>();
+    if (!parseInto(*doc, xml))
+        return;
+    for (pugi::xml_node s = doc->document_element().first_child(); s; s = s.next_sibling())
+        m_nextStopId = std::max(m_nextStopId, XMLGetNodeInteger(s, "stopid") + 1);
+    m_nextBook = std::max(m_nextBook, book + 1);
+    m_jobs[{book, jobDay}] = std::move(doc);
+}
+
+void JobStore::addQuery(const QString &xml)
+{
+    pugi::xml_document doc;
+    if (!parseInto(doc, xml))
+        return;
+    const pugi::xml_node e = doc.document_element();
+    m_queries.append({XMLGetNodeInteger(e, "id"), XMLGetNodeInteger(e, "subid"), xml});
 }
 
 pugi::xml_node JobStore::booking(int book, int jobDay) const

@@ -70,6 +70,19 @@ public:
 
     const QList<QueryRecord> &queries() const { return m_queries; }
 
+    // ---- a generated day adds its own records beside the seeded ones
+    // A rate line, replacing one of the same code.
+    void addRate(const Rate &rate);
+    // A customer element; its rate codes in "codes" of its `rates` child, as seeded.
+    void addCustomer(const QString &xml);
+    // A booking element in reply form, replacing one of that key; later
+    // bookings and stops are numbered after it.
+    void putBooking(int book, int jobDay, const QString &xml);
+    void addQuery(const QString &xml);
+    void clearQueries() { m_queries.clear(); }
+    int takeStopId() { return m_nextStopId++; }
+    int takeBookNumber() { return m_nextBook++; }
+
     // A booking's stops are its `puaddress` and `stopaddress` elements.
     static bool isStop(const pugi::xml_node &n);
 
@@ -79,6 +92,8 @@ private:
     pugi::xml_node newStoredBooking(int book, int jobDay);
     void applyWritten(pugi::xml_node stored, const pugi::xml_node &written);
     pugi::xml_node findStop(const pugi::xml_node &booking, int stopid) const;
+    // The customer's "codes" become one `rate` element per known code.
+    void expandRates(pugi::xml_node customer) const;
 
     QDate m_day;
     std::map<Key, std::unique_ptr<pugi::xml_document>> m_jobs;

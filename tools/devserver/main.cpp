@@ -1,10 +1,12 @@
 #include "devserver/BoardServer.h"
+#include "devserver/DaySeeder.h"
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
 #include "devserver/JobHandlers.h"
 #include "devserver/JobStore.h"
 #include "devserver/ListServer.h"
+#include "devserver/LiveDay.h"
 #include "devserver/LoginService.h"
 #include "devserver/RefDataServer.h"
 #include "devserver/UpdateHttpServer.h"
@@ -29,9 +31,22 @@ int main(int argc, char **argv)
                                 QStringLiteral("port"), QStringLiteral("9010"));
     QCommandLineOption updatePort(QStringLiteral("update-port"), QStringLiteral("Update service port (default 8991)."),
                                   QStringLiteral("port"), QStringLiteral("8991"));
+    const devserver::DaySpec defaults;
+    QCommandLineOption jobCount(QStringLiteral("jobs"), QStringLiteral("Jobs of the day (default %1).").arg(defaults.jobs),
+                                QStringLiteral("count"), QString::number(defaults.jobs));
+    QCommandLineOption driverCount(QStringLiteral("drivers"),
+                                   QStringLiteral("Drivers of the day (default %1).").arg(defaults.drivers),
+                                   QStringLiteral("count"), QString::number(defaults.drivers));
+    QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the day (default %1).").arg(defaults.seed),
+                            QStringLiteral("number"), QString::number(defaults.seed));
+    QCommandLineOption live(QStringLiteral("live"), QStringLiteral("Keep the day moving: bookings, allocations, "
+                                                                   "pickups, completions, drivers, messages."));
+    QCommandLineOption pace(QStringLiteral("pace-ms"), QStringLiteral("Milliseconds between changes with --live (default 1000)."),
+                            QStringLiteral("ms"), QStringLiteral("1000"));
     parser.addOption(requestPort);
     parser.addOption(listPort);
     parser.addOption(updatePort);
+    parser.addOptions({jobCount, driverCount, seed, live, pace});
     parser.process(app);
 
     devserver::DevServer server;
@@ -50,7 +65,6 @@ int main(int argc, char **argv)
         qMax(refData.suburbCount(), 2), [](int s1, int s2) { return (s2 - s1) % 40 + 1; }));
     login.install(server);
     devserver::JobStore jobs;
-    jobs.seed(QDate::currentDate());
     devserver::installJobHandlers(server, jobs);
     if (!server.listen(quint16(parser.value(requestPort).toUInt()))) {
         std::fprintf(stderr, "corvane-devserver: cannot listen on the request port: %s\n",
@@ -62,12 +76,20 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "corvane-devserver: cannot listen on the list port\n");
         return 1;
     }
-    devserver::publishQueries(lists, jobs);
     devserver::DespatchListStore despatchLists(lists);
     despatchLists.install(server, &refData);
-    despatchLists.seed(QDate::currentDate());
+    devserver::DaySpec spec;
+    spec.jobs = parser.value(jobCount).toInt();
+    spec.drivers = parser.value(driverCount).toInt();
+    spec.seed = parser.value(seed).toUInt();
+    devserver::DaySeeder day(spec);
+    day.seed(despatchLists, &jobs);
+    devserver::publishQueries(lists, jobs);
     devserver::DespatchCommandServer despatch(lists);
     despatch.install(server);
+    devserver::LiveDay liveDay(day, lists, despatchLists, despatch, &jobs);
+    if (parser.isSet(live))
+        liveDay.start(parser.value(pace).toInt());
     // The update service publishes the running build: no update is offered.
     devserver::UpdateHttpServer updates;
     updates.publish(QStringLiteral("version.xml"),
@@ -81,6 +103,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "corvane-devserver: no update service (port taken)\n");
     std::printf("corvane-devserver: requests on 127.0.0.1:%u, lists on 127.0.0.1:%u, updates on 127.0.0.1:%u\n",
                 server.requestPort(), lists.port(), updates.port());
+    std::printf("corvane-devserver: a day of %d jobs and %d drivers%s\n", spec.jobs, spec.drivers,
+                liveDay.isRunning() ? ", live" : "");
     std::printf("corvane-devserver: log in as \"despatch\" with the password \"despatch\"\n");
     std::fflush(stdout);
     return app.exec();

@@ -1,0 +1,238 @@
+// The development server's generated day: the same seed gives the same day,
+// the requested size is honoured, every state a despatcher meets is in the
+// default day, and the live day reaches a console's caches.
+#include "ListCacheFixture.h"
+
+#include "devserver/DaySeeder.h"
+#include "devserver/DespatchCommandServer.h"
+#include "devserver/DespatchListStore.h"
+#include "devserver/DevServer.h"
+#include "devserver/JobStore.h"
+#include "devserver/ListServer.h"
+#include "devserver/LiveDay.h"
+#include "jobs/ListCacheChannels.h"
+#include "link/Globals.h"
+#include "link/JobDay.h"
+#include "link/TFZELP.h"
+
+#include <QCryptographicHash>
+
+#include <functional>
+#include <set>
+
+namespace {
+
+using corvane::test::waitFor;
+
+const QDateTime Noon(QDate(2024, 6, 3), QTime(12, 0));
+
+// A day's stores, not listening: the lists keep their items all the same.
+struct Day {
+    explicit Day(const devserver::DaySpec &spec) : seeder(spec) { seeder.seed(store, &jobs); }
+
+    QByteArray digest() const
+    {
+        QCryptographicHash h(QCryptographicHash::Sha256);
+        for (const char *list : {"joblist", "complete", "drloc", "drvac", "mydrvs", "driver", "query", "drmsg"})
+            for (const devserver::ListItem &item : lists.listItems(QLatin1String(list)))
+                h.addData(QStringLiteral("%1 %2 %3 %4\n").arg(item.id).arg(item.subid).arg(item.type, item.content).toUtf8());
+        for (const devserver::ListRecord &d : store.drivers())
+            h.addData(d.xml().toUtf8());
+        return h.result().toHex();
+    }
+    QList<devserver::ListRecord> all() const
+    {
+        return store.jobs(QStringLiteral("joblist")) + store.jobs(QStringLiteral("complete"));
+    }
+
+    devserver::ListServer lists;
+    devserver::DespatchListStore store{lists};
+    devserver::JobStore jobs;
+    devserver::DaySeeder seeder;
+};
+
+devserver::DaySpec Spec(int jobs, int drivers, quint32 seed = 26)
+{
+    devserver::DaySpec s;
+    s.jobs = jobs;
+    s.drivers = drivers;
+    s.seed = seed;
+    s.now = Noon;
+    return s;
+}
+
+TEST(SeededDayTest, SameSeedGivesTheSameDayAndTheSameMoves)
+{
+    Day a(Spec(600, 60)), b(Spec(600, 60)), other(Spec(600, 60, 27));
+    EXPECT_EQ(a.digest(), b.digest());
+    EXPECT_NE(a.digest(), other.digest());
+
+    devserver::DespatchCommandServer commandsA(a.lists), commandsB(b.lists);
+    devserver::LiveDay liveA(a.seeder, a.lists, a.store, commandsA, &a.jobs);
+    devserver::LiveDay liveB(b.seeder, b.lists, b.store, commandsB, &b.jobs);
+    QStringList movesA, movesB;
+    for (int i = 0; i < 60; ++i) {
+        movesA << liveA.step();
+        movesB << liveB.step();
+    }
+    EXPECT_EQ(movesA, movesB);
+}
+
+TEST(SeededDayTest, RequestedSizeIsHonoured)
+{
+    const struct {
+        int jobs, drivers;
+    } cases[] = {{10000, 2000}, {600, 60}, {3, 1}, {0, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 jobs, %2 drivers").arg(c.jobs).arg(c.drivers).toStdString());
+        Day day(Spec(c.jobs, c.drivers));
+        const QList<devserver::ListRecord> jobs = day.all();
+        EXPECT_EQ(jobs.size(), c.jobs);
+        EXPECT_EQ(day.store.drivers().size(), c.drivers);
+        EXPECT_EQ(day.lists.listItems(QStringLiteral("drloc")).size(), c.drivers);
+        std::set<int> books;
+        for (const devserver::ListRecord &j : jobs) {
+            books.insert(j.number(QStringLiteral("book")));
+            EXPECT_TRUE(day.jobs.booking(j.number(QStringLiteral("book")), day.seeder.jobDay()))
+                << "no full job for " << j.number(QStringLiteral("book"));
+        }
+        EXPECT_EQ(int(books.size()), c.jobs);
+    }
+}
+
+TEST(SeededDayTest, DefaultDayHoldsEveryStateAndAgreesWithTheReferenceData)
+{
+    Day day(Spec(600, 60));
+    const QDateTime now = Noon;
+    const auto time = [](const devserver::ListRecord &j, const char *name) {
+        return XMLTextToDateTime(j.value(QLatin1String(name)));
+    };
+    std::set<int> queried;
+    for (const devserver::ListItem &q : day.lists.listItems(QStringLiteral("query"))) {
+        Item item(q.content);
+        queried.insert(XMLGetNodeInteger(item.node(), "book"));
+    }
+    using Test = std::function<bool(const devserver::ListRecord &)>;
+    const struct {
+        const char *name;
+        const char *list;
+        Test test;
+    } states[] = {
+        {"unallocated", "joblist", [](auto &j) { return j.value("driver").isEmpty() && j.value("box").isEmpty(); }},
+        {"preallocated", "joblist", [](auto &j) { return !j.value("driver").isEmpty() && j.value("timea").isEmpty(); }},
+        {"allocated", "joblist", [](auto &j) { return !j.value("timea").isEmpty() && j.value("timep").isEmpty(); }},
+        {"picked up", "joblist", [](auto &j) { return !j.value("timep").isEmpty(); }},
+        {"completed", "complete", [](auto &j) { return !j.value("timec").isEmpty(); }},
+        {"late", "joblist", [&](auto &j) { return time(j, "ready").addSecs(60 * j.number("timesup")) < now; }},
+        {"advanced", "joblist", [](auto &j) { return j.number("adv") == 1 && j.value("bflags").contains(u'A'); }},
+        {"box", "joblist", [](auto &j) { return j.value("box") == "B" && j.number("boxno") > 0; }},
+        {"multi-driver", "joblist", [](auto &j) { return j.number("mdrno1") > 0 && j.number("driver2") > 0; }},
+        {"multi-stop", "joblist", [](auto &j) { return j.children.size() > 2; }},
+        {"queried", "joblist", [&](auto &j) { return queried.count(j.number("book")) > 0; }},
+        {"with notes", "joblist", [](auto &j) { return j.value("bflags").contains(u'N'); }},
+        {"dangerous goods", "joblist", [](auto &j) { return !j.value("dg").isEmpty(); }},
+        {"priority", "joblist", [](auto &j) { return j.value("pri") == "True"; }},
+    };
+    for (const auto &s : states) {
+        const QList<devserver::ListRecord> jobs = day.store.jobs(QLatin1String(s.list));
+        EXPECT_TRUE(std::any_of(jobs.begin(), jobs.end(), s.test)) << "no job " << s.name;
+    }
+
+    // Drivers: logged off, vacant, on a break, logged on or heading out, at a pickup or a drop.
+    std::set<int> statuses;
+    for (const devserver::ListItem &loc : day.lists.listItems(QStringLiteral("drloc"))) {
+        Item item(loc.content);
+        statuses.insert(XMLGetNodeInteger(item.node(), "status"));
+        if (XMLGetNodeInteger(item.node(), "status") == devserver::DaySeeder::Holding)
+            EXPECT_FALSE(XMLGetNodeString(item.node(), "startbreak").isEmpty());
+    }
+    EXPECT_EQ(statuses, (std::set<int>{1, 2, 3, 4, 5, 6, 8}));
+
+    // Customers, services, suburbs and drivers of every job are known.
+    std::set<std::pair<int, int>> suburbs;
+    for (const devserver::DaySeeder::Suburb &s : day.seeder.suburbs())
+        suburbs.insert({s.company, s.code});
+    std::set<int> drivers;
+    for (const devserver::ListRecord &d : day.store.drivers())
+        drivers.insert(d.number(QStringLiteral("dr_number")));
+    for (const devserver::ListRecord &j : day.all()) {
+        const int company = j.number(QStringLiteral("company"));
+        EXPECT_TRUE(day.jobs.customer(j.value(QStringLiteral("client")))) << j.xml().toStdString();
+        EXPECT_TRUE(day.jobs.rate(j.value(QStringLiteral("serv")))) << j.xml().toStdString();
+        EXPECT_TRUE(suburbs.count({company, j.number(QStringLiteral("pu"))})) << j.xml().toStdString();
+        EXPECT_TRUE(suburbs.count({company, j.number(QStringLiteral("dp"))})) << j.xml().toStdString();
+        if (const int drno = j.number(QStringLiteral("driver")))
+            EXPECT_TRUE(drivers.count(drno)) << j.xml().toStdString();
+    }
+}
+
+// The live day against a console's caches, fed through both list channels.
+class LiveDayTest : public ListCacheTest {
+protected:
+    void SetUp() override
+    {
+        ListCacheTest::SetUp();
+        ASSERT_TRUE(server.listen());
+        ASSERT_TRUE(lists.listen());
+        store.install(server);
+        zelp = std::make_unique<TFZELP>();
+        zelp->setServer(QStringLiteral("127.0.0.1"), server.requestPort());
+        FZELP = zelp.get();
+        __global_server_address = QStringLiteral("127.0.0.1");
+        __global_kavr_port = QString::number(lists.port());
+    }
+    void TearDown() override
+    {
+        channels.reset();
+        first.reset();
+        second.reset();
+        FZELP = nullptr;
+        zelp.reset();
+        __global_server_address.clear();
+        __global_kavr_port.clear();
+        ListCacheTest::TearDown();
+    }
+
+    devserver::DevServer server;
+    devserver::ListServer lists;
+    devserver::DespatchListStore store{lists};
+    devserver::JobStore jobs;
+    devserver::DespatchCommandServer commands{lists};
+    std::unique_ptr<TFZELP> zelp;
+    std::unique_ptr<TDListComms> first, second;
+    std::unique_ptr<ListCacheChannels> channels;
+};
+
+TEST_F(LiveDayTest, MovesReachTheConsolesCaches)
+{
+    devserver::DaySpec spec;
+    spec.jobs = 40;
+    spec.drivers = 12;
+    devserver::DaySeeder day(spec);
+    day.seed(store, &jobs);
+    devserver::LiveDay live(day, lists, store, commands, &jobs);
+
+    ASSERT_TRUE(InitDrivers());
+    first = std::make_unique<TDListComms>();
+    second = std::make_unique<TDListComms>();
+    channels = std::make_unique<ListCacheChannels>();
+    channels->RegisterLists(*first, *second);
+    first->StartComms();
+    second->StartComms();
+    ASSERT_TRUE(waitFor([&] {
+        return jlHandler->ActiveCount() + jlHandler->CompletedCount() == 40 && lists.subscriberCount(QStringLiteral("drloc")) == 1;
+    }));
+    const int completedAtStart = jlHandler->CompletedCount();
+
+    std::set<int> told; // listener actions
+    jlHandler->AddJobListHandler([&](int action, int, int, TListJob *) { told.insert(action); }, false);
+    live.start(1);
+    EXPECT_TRUE(waitFor([&] {
+        return told.count(lcInsert) && told.count(lcModify) && jlHandler->CompletedCount() > completedAtStart;
+    }, 30000));
+    live.stop();
+    EXPECT_GT(live.steps(), 0);
+    EXPECT_TRUE(GetDriverDetails(101)); // the day's drivers are the console's drivers
+}
+
+}

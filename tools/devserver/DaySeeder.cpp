@@ -1,0 +1,766 @@
+#include "devserver/DaySeeder.h"
+
+#include "devserver/JobStore.h"
+#include "link/JobDay.h"
+#include "link/XMLValues.h"
+#include "link/ZELTools.h"
+
+#include <QFile>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+
+namespace devserver {
+
+namespace {
+
+struct Service {
+    const char *code, *desc;
+    char basis;
+    int cents;   // per job, or per hour for time lines
+    int timesup; // minutes allowed from ready to delivery
+    int rateno;
+};
+// The main services; the extra lines (AD, WT, FL) are the seeded rate table's.
+const Service Services[] = {
+    {"STD", "Standard", 'F', 2500, 180, 1}, {"EXP", "Express", 'F', 4000, 60, 2},
+    {"VIP", "VIP", 'F', 6500, 45, 8},       {"DG", "Dangerous goods", 'F', 5500, 180, 9},
+    {"OVN", "Overnight", 'F', 3000, 720, 10}, {"HR", "Hourly", 'T', 6000, 480, 5},
+};
+const QList<int> ServiceWeights = {50, 20, 8, 0, 4, 8}; // DG only with dangerous goods
+
+const Service &service(const QString &code)
+{
+    for (const Service &s : Services)
+        if (code == QLatin1String(s.code))
+            return s;
+    return Services[0];
+}
+
+constexpr int AddedDropCents = 900, WeightCents = 50, FuelCents = 300;
+
+const char *const CustomerNames[] = {
+    "Globex Corporation", "Harbour Print Co", "Northside Medical", "Kestrel Legal", "Bluegum Pharmacy",
+    "Southern Cross Parts", "Ironbark Hardware", "Coastal Florists", "Redfern Records", "Summit Engineering",
+    "Parkes Dental Lab", "Waratah Office Supply", "Opal Fashion House", "Quayside Caterers", "Tasman Imports",
+    "Lyrebird Books", "Granite Builders", "Pacific Optometry", "Meridian Bank", "Orchard Grocers",
+    "Banksia Electrical", "Wattle Signs", "Pioneer Plumbing", "Acacia Architects", "Yarra Valley Wines",
+    "Collins St Jewellers", "Flinders Freight", "Docklands Tech", "Moreton Bay Marine", "Sunshine Pathology",
+    "Brisbane Blinds", "Riverside Motors",
+};
+const int CustomerCompanies[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                 1, 1, 1, 1, 2, 2, 2, 2};
+const char *const Streets[] = {"George St", "Pitt St", "Church St", "High St", "King St", "Victoria Rd",
+                               "Station St", "Railway Pde", "Park Rd", "Bridge St", "Main Rd", "Oxford St",
+                               "Queen St", "Elizabeth St", "Market St", "Harbour Rd", "Mill Lane", "Short St"};
+const char *const Places[] = {"Reception", "Loading Dock", "Warehouse", "Front Office", "Site Office", "Store",
+                              "Mail Room", "Level 3", "Gate 2", "Workshop"};
+const char *const FirstNames[] = {"Anna", "Ben", "Chloe", "Dev", "Eli", "Faye", "Greg", "Hana", "Ivan", "Jade",
+                                  "Kurt", "Lena", "Mick", "Nina", "Omar", "Pia", "Quinn", "Raj", "Sofia", "Tom",
+                                  "Uma", "Vic", "Wes", "Xin", "Yusuf", "Zoe"};
+const char *const Surnames[] = {"Kovac", "Oduya", "Nguyen", "Patel", "Rossi", "Walsh", "Smith", "Brown", "Tanaka",
+                                "Murphy", "Singh", "Costa", "Dubois", "Kelly", "Novak", "Haddad", "Lee", "Wilson",
+                                "Fraser", "Moreau", "Silva", "Hughes", "Ahmed", "Berg"};
+const char *const Callers[] = {"Jo", "Sam", "Kim", "Alex", "Pat", "Chris", "Lou", "Robin", "Max", "Terry"};
+const char *const Operators[] = {"anna", "bob", "kim", "bookings"};
+const char *const QueryTexts[] = {"Customer asks for an ETA", "Where is the driver?", "Goods not ready until later",
+                                  "Wrong address, please call", "Can we add a drop?", "Receiver closed, redeliver?"};
+const char *const DriverTexts[] = {"MESSAGE: Running 10 min late", "MESSAGE: Traffic on the bridge",
+                                   "MESSAGE: Customer not ready", "MESSAGE: Need a bigger vehicle",
+                                   "MESSAGE: !REQLOGOFF!", "Unit Status: battery 40%"};
+const char *const DgTexts[] = {"UN1203 Class 3", "UN1950 Class 2.1", "UN3480 Class 9", "UN1090 Class 3"};
+const char *const Notes[] = {"Fragile, handle with care", "Call receiver 15 min before arrival",
+                             "Use the rear entrance", "Signature required", "Tail lift needed",
+                             "Leave with security if closed"};
+const char *const Vehicles[] = {"CAR", "VAN", "UTE", "1T", "2T", "4T", "BIKE", "SEMI"};
+const QList<int> VehicleWeights = {14, 30, 12, 14, 8, 5, 12, 5};
+const char *const States[] = {"NSW", "VIC", "QLD"};
+const char Colours[] = {'B', 'C', 'G', 'M', 'O', 'R'};
+
+template <typename T, std::size_t N>
+QString pickText(DayRandom &r, const T (&from)[N])
+{
+    return QString::fromLatin1(from[r.below(int(N))]);
+}
+
+QString stamp(const QDateTime &t)
+{
+    return XMLGetStringDateTime(t);
+}
+
+QString yearFirst(const QDateTime &t)
+{
+    return ConvertDateTimeToYYYYMMDDHHMMSS(t);
+}
+
+QString attr(const QString &name, const QString &value)
+{
+    return QStringLiteral(" %1=\"%2\"").arg(name, value.toHtmlEscaped());
+}
+
+QString attr(const QString &name, qint64 value)
+{
+    return attr(name, QString::number(value));
+}
+
+}
+
+struct DaySeeder::Plan {
+    int book = 0;
+    State state = State::Unallocated;
+    int customer = 0;
+    int company = 0;
+    int sa = 1;
+    QString serv;
+    QStringList extras;
+    QString vehicle;
+    int qty = 1, pieces = 1, weight = 1;
+    double volume = 0;
+    qint64 chg = 0, pay = 0, levy = 0, addedDrops = 0, weightFee = 0, fuelFee = 0, mainFee = 0;
+    QDateTime booked, ready, allocated, arrivedPickup, pickedUp, completed;
+    int driver = 0;
+    QList<int> extraDrivers;
+    QList<Stop> stops; // the pickup first
+    bool priority = false, highlight = false, notes = false, internet = false, returnJob = false;
+    bool query = false, futile = false, multiDriver = false;
+    int boxno = 0;
+    QString dg, colour, caller, userno, ref, despnote, pickupbat, deliverbat, note;
+    QList<int> suggested;
+};
+
+DaySeeder::DaySeeder(const DaySpec &spec, const QString &dataDir)
+    : m_spec(spec)
+    , m_now(spec.now.isValid() ? spec.now : QDateTime::currentDateTime())
+    , m_random(spec.seed)
+{
+    m_now.setTime(QTime(m_now.time().hour(), m_now.time().minute()));
+    loadSuburbs(dataDir);
+    makeCustomers();
+}
+
+int DaySeeder::jobDay() const
+{
+    return JobDayFromDate(day());
+}
+
+void DaySeeder::SeedDay(const DaySpec &spec, DespatchListStore &lists, JobStore *jobs)
+{
+    DaySeeder(spec).seed(lists, jobs);
+}
+
+void DaySeeder::loadSuburbs(const QString &dataDir)
+{
+    QFile f(dataDir + QStringLiteral("/suburbs.xml"));
+    pugi::xml_document doc;
+    if (f.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = f.readAll();
+        doc.load_buffer(bytes.constData(), std::size_t(bytes.size()));
+    }
+    for (pugi::xml_node s = XMLFirstElement(doc.document_element()); s; s = s.next_sibling()) {
+        Suburb sub;
+        sub.company = XMLGetNodeInteger(s, "company");
+        sub.code = XMLGetNodeInteger(s, "code");
+        sub.name = XMLGetNodeString(s, "name");
+        sub.postcode = XMLGetNodeInteger(s, "postcode");
+        sub.zone = XMLGetNodeInteger(s, "zone");
+        sub.lat = XMLGetNodeDouble(s, "lat");
+        sub.lng = XMLGetNodeDouble(s, "long");
+        if (sub.code > 0 && sub.company >= 0 && sub.company < 3)
+            m_suburbs.append(sub);
+    }
+    if (m_suburbs.isEmpty()) // a data folder without suburbs still gives a day
+        m_suburbs.append(Suburb{0, 1, QStringLiteral("KENFORD"), 2048, 1, -33.66564, 151.41382});
+    for (int i = 0; i < m_suburbs.size(); ++i)
+        m_suburbsOf[m_suburbs[i].company].append(i);
+}
+
+int DaySeeder::suburbIndex(int company)
+{
+    const QList<int> &of = m_suburbsOf[company];
+    return of.isEmpty() ? m_random.below(int(m_suburbs.size())) : m_random.pick(of);
+}
+
+void DaySeeder::makeCustomers()
+{
+    for (std::size_t i = 0; i < std::size(CustomerNames); ++i) {
+        Customer c;
+        c.name = QString::fromLatin1(CustomerNames[i]);
+        c.company = CustomerCompanies[i];
+        QString code;
+        for (const QString &word : c.name.split(QLatin1Char(' ')))
+            code += word.left(3).toUpper();
+        c.clno = code.left(6);
+        c.suburb = suburbIndex(c.company);
+        c.street = QStringLiteral("%1 %2").arg(m_random.between(1, 400)).arg(pickText(m_random, Streets));
+        m_customers.append(c);
+    }
+}
+
+QDateTime DaySeeder::clamp(const QDateTime &t) const
+{
+    const QDateTime first(day(), QTime(0, 1)), last(day(), QTime(23, 59));
+    return std::clamp(t, first, last);
+}
+
+// The day's numbers come first; numbers the console took since come after them.
+int DaySeeder::takeBook(JobStore *jobs)
+{
+    const int n = jobs ? std::max(m_nextBook, jobs->takeBookNumber()) : m_nextBook;
+    m_nextBook = n + 1;
+    return n;
+}
+
+int DaySeeder::takeStopId(JobStore *jobs)
+{
+    const int n = jobs ? std::max(m_nextStopId, jobs->takeStopId()) : m_nextStopId;
+    m_nextStopId = n + 1;
+    return n;
+}
+
+// ---- drivers -----------------------------------------------------------------------
+
+void DaySeeder::makeDrivers(DespatchListStore &lists)
+{
+    // Logged off, vacant, on break, logged on, heading to, at a pickup, at a drop.
+    const QList<int> statuses = {LoggedOff, Clear, Holding, LoggedOn, HeadingTo, Pickup, Drop};
+    const QList<int> statusWeights = {15, 25, 8, 10, 7, 18, 17};
+    const QList<int> companyWeights = {70, 20, 10};
+    const int count = std::clamp(m_spec.drivers, 0, 9000);
+    QList<ListRecord> records;
+    for (int i = 0; i < count; ++i) {
+        Driver d;
+        d.number = 101 + i;
+        d.company = i < 3 ? i : m_random.weighted(companyWeights);
+        d.vehicle = QString::fromLatin1(Vehicles[m_random.weighted(VehicleWeights)]);
+        // The first few take every state, so even a small day shows them all.
+        const int status = i < statuses.size() ? statuses[i] : statuses[m_random.weighted(statusWeights)];
+        const bool mobile = i < statuses.size() || m_random.chance(95);
+        const Suburb &at = m_suburbs.at(suburbIndex(d.company));
+        const QString despno = m_random.chance(10) ? QStringLiteral("B%1").arg(d.number % 100) : QString::number(d.number);
+
+        ListRecord r;
+        r.set(QStringLiteral("dr_number"), QStringLiteral("%1").arg(d.number, 4, 10, QLatin1Char('0')))
+            .set(QStringLiteral("dr_despno"), despno)
+            .set(QStringLiteral("dr_fname"), pickText(m_random, FirstNames))
+            .set(QStringLiteral("dr_sname"), pickText(m_random, Surnames))
+            .set(QStringLiteral("dr_company"), d.company)
+            .set(QStringLiteral("dr_mobid"), mobile ? QStringLiteral("M-%1").arg(d.number) : QString())
+            .set(QStringLiteral("dr_vehicle"), d.vehicle)
+            .set(QStringLiteral("dr_mobile"), QStringLiteral("04%1").arg(d.number, 8, 10, QLatin1Char('0')))
+            .set(QStringLiteral("dr_rego"), QStringLiteral("%1%2").arg(QChar(u'A' + m_random.below(26))).arg(m_random.between(10000, 99999)))
+            .set(QStringLiteral("dr_isdg"), m_random.chance(12) ? 1 : 0)
+            .set(QStringLiteral("dr_rosteredstart"), 500 + 100 * m_random.below(5) + 30 * m_random.below(2));
+        records.append(r);
+        lists.setVehicle(d.number, d.vehicle);
+        ListRecord topUp;
+        topUp.set(QStringLiteral("min"), 15000).set(QStringLiteral("dr"), 22000).set(QStringLiteral("hr"), 3500)
+            .set(QStringLiteral("charge"), 0).set(QStringLiteral("tothours"), m_random.between(0, 2400))
+            .set(QStringLiteral("daysworked"), m_random.between(0, 5))
+            .set(QStringLiteral("maxweight"), d.vehicle == QLatin1String("SEMI") ? 20000 : d.vehicle.endsWith(u'T') ? 4000 : 1000);
+        lists.setTopUp(d.number, topUp);
+
+        ListRecord &loc = d.location;
+        loc.element = QStringLiteral("drloc");
+        loc.set(QStringLiteral("drno"), d.number).set(QStringLiteral("status"), status)
+            .set(QStringLiteral("name"), at.name).set(QStringLiteral("gpsname"), at.name)
+            .set(QStringLiteral("lastsub"), at.name).set(QStringLiteral("lastsubno"), at.code)
+            .set(QStringLiteral("company"), d.company)
+            .set(QStringLiteral("lat"), QString::number(at.lat + m_random.jitter() * 0.01, 'f', 5))
+            .set(QStringLiteral("long"), QString::number(at.lng + m_random.jitter() * 0.01, 'f', 5))
+            .set(QStringLiteral("updated"), stamp(minutes(-m_random.between(0, 15))))
+            .set(QStringLiteral("started"), status == LoggedOff ? QString() : stamp(clamp(QDateTime(day(), QTime(5, 0)).addSecs(60 * m_random.between(0, 240)))))
+            .set(QStringLiteral("totalbreaks"), m_random.between(0, 2));
+        if (status == Holding)
+            loc.set(QStringLiteral("startbreak"), stamp(minutes(-m_random.between(2, 40))));
+        lists.putLocation(loc);
+        if (status == Clear) {
+            ListRecord vac(QStringLiteral("drvac"));
+            vac.set(QStringLiteral("drno"), d.number).set(QStringLiteral("suburb"), at.name)
+                .set(QStringLiteral("subno"), at.code).set(QStringLiteral("comp"), d.company)
+                .set(QStringLiteral("updated"), stamp(minutes(-m_random.between(0, 60))));
+            lists.putDriverItem(QStringLiteral("drvac"), d.number, 0, vac.xml());
+        }
+        // The despatch lists by zone: Sydney's four, then Melbourne's and Brisbane's.
+        lists.addToDespatchList(d.number, d.company == 0 ? at.zone % 4 : 3 + d.company);
+        lists.setLoggedOn(d.number, status != LoggedOff);
+        if (m_random.chance(40)) {
+            ListRecord last(QStringLiteral("lastmess"));
+            last.set(QStringLiteral("msg"), pickText(m_random, DriverTexts))
+                .set(QStringLiteral("timestamp"), stamp(minutes(-m_random.between(1, 180))));
+            lists.putDriverItem(QStringLiteral("lastmess"), d.number, 0, last.xml());
+        }
+        if (status == Pickup || status == Drop || status == HeadingTo)
+            m_working[d.company].append(d.number);
+        else if (status == Clear || status == LoggedOn)
+            m_free[d.company].append(d.number);
+        m_drivers[d.number] = d;
+    }
+    lists.addDrivers(records);
+}
+
+// ---- jobs -----------------------------------------------------------------------
+
+DaySeeder::Plan DaySeeder::planJob(int book, State state, bool forceAll)
+{
+    DayRandom &r = m_random;
+    Plan p;
+    p.book = book;
+    p.state = state;
+    p.customer = r.below(int(m_customers.size()));
+    const Customer &c = m_customers[p.customer];
+    p.company = c.company;
+    const bool active = state != State::Completed;
+    const bool onTheRoad = state == State::Allocated || state == State::PickedUp || state == State::Late;
+
+    p.priority = (forceAll && state == State::Unallocated) || r.chance(6);
+    p.highlight = (forceAll && state == State::Preallocated) || r.chance(4);
+    p.dg = (forceAll && state == State::Unallocated) || r.chance(4) ? pickText(r, DgTexts) : QString();
+    p.notes = (forceAll && state != State::Box) || r.chance(12);
+    p.internet = r.chance(8);
+    p.returnJob = r.chance(3);
+    p.query = active && ((forceAll && state != State::Box) || r.chance(5));
+    p.multiDriver = onTheRoad && ((forceAll && state == State::Allocated) || r.chance(5));
+    p.futile = state == State::Completed && r.chance(3);
+    if (r.chance(8))
+        p.colour = QString(QChar::fromLatin1(Colours[r.below(int(std::size(Colours)))]));
+    const bool multiStop = (forceAll && (state == State::Allocated || state == State::PickedUp)) || r.chance(12);
+
+    // Where from and where to: mostly from the customer's own site.
+    Stop pickup;
+    pickup.suburb = r.chance(60) ? c.suburb : suburbIndex(p.company);
+    pickup.name = pickup.suburb == c.suburb ? c.name : QString::fromLatin1(CustomerNames[r.below(int(std::size(CustomerNames)))]);
+    pickup.addr = pickup.suburb == c.suburb ? c.street : QStringLiteral("%1 %2").arg(r.between(1, 400)).arg(pickText(r, Streets));
+    p.stops.append(pickup);
+    const int drops = multiStop ? r.between(2, 4) : 1;
+    for (int i = 0; i < drops; ++i) {
+        Stop s;
+        s.suburb = suburbIndex(p.company);
+        s.name = QStringLiteral("%1 %2").arg(pickText(r, Surnames), pickText(r, Places));
+        s.addr = QStringLiteral("%1 %2").arg(r.between(1, 400)).arg(pickText(r, Streets));
+        p.stops.append(s);
+    }
+    p.sa = std::clamp(m_suburbs[pickup.suburb].zone, 1, 10);
+
+    // Service, vehicle, load and price.
+    p.serv = p.dg.isEmpty() || r.chance(50) ? QString::fromLatin1(Services[r.weighted(ServiceWeights)].code) : QStringLiteral("DG");
+    const Service &sv = service(p.serv);
+    p.vehicle = p.serv == QLatin1String("HR") ? QString::fromLatin1(Vehicles[r.between(1, 5)])
+                                              : QString::fromLatin1(Vehicles[r.weighted(VehicleWeights)]);
+    p.pieces = r.between(1, p.vehicle == QLatin1String("BIKE") ? 2 : 24);
+    p.weight = p.vehicle == QLatin1String("BIKE") ? r.between(1, 5)
+               : p.vehicle == QLatin1String("SEMI") || p.vehicle.endsWith(u'T') ? r.between(100, 3000)
+                                                                                  : r.between(2, 400);
+    p.volume = r.between(1, 40) / 10.0;
+    if (sv.basis == 'T') {
+        p.qty = 60 * r.between(2, 8);
+        p.mainFee = qint64(sv.cents) * p.qty / 60;
+    } else {
+        p.mainFee = sv.cents;
+    }
+    p.addedDrops = qint64(AddedDropCents) * (drops - 1);
+    if (drops > 1)
+        p.extras << QStringLiteral("AD");
+    if (p.weight > 100) {
+        p.extras << QStringLiteral("WT");
+        p.weightFee = qint64(WeightCents) * (p.weight - 100);
+    }
+    if (r.chance(30)) {
+        p.extras << QStringLiteral("FL");
+        p.fuelFee = FuelCents;
+    }
+    p.chg = p.mainFee + p.addedDrops + p.weightFee + p.fuelFee;
+    p.pay = p.chg * 60 / 100;
+    p.levy = p.chg * 2 / 100;
+
+    p.caller = pickText(r, Callers);
+    p.userno = QStringLiteral("PO-%1").arg(r.between(10000, 99999));
+    p.ref = QStringLiteral("R%1").arg(book);
+    if (r.chance(10))
+        p.despnote = QStringLiteral("Ring on arrival");
+    if (p.notes)
+        p.note = pickText(r, Notes);
+    if (r.chance(10))
+        p.pickupbat = QString(QChar::fromLatin1("ABT"[r.below(3)]));
+    if (r.chance(6))
+        p.deliverbat = QString(QChar::fromLatin1("ABT"[r.below(3)]));
+
+    // Times around the day's clock.
+    const int allowance = sv.timesup;
+    switch (state) {
+    case State::Completed: {
+        p.ready = m_now.addSecs(-60LL * r.between(60, 720));
+        p.allocated = p.ready.addSecs(60LL * r.between(-10, 15));
+        p.arrivedPickup = p.allocated.addSecs(60LL * r.between(5, 30));
+        p.pickedUp = p.arrivedPickup.addSecs(60LL * r.between(2, 12));
+        p.completed = p.pickedUp.addSecs(60LL * r.between(15, std::min(allowance, 240)));
+        const qint64 over = m_now.secsTo(p.completed) + 60;
+        if (over > 0)
+            for (QDateTime *t : {&p.ready, &p.allocated, &p.arrivedPickup, &p.pickedUp, &p.completed})
+                *t = t->addSecs(-over);
+        break;
+    }
+    case State::PickedUp:
+        p.ready = m_now.addSecs(-60LL * r.between(20, std::max(30, allowance - 10)));
+        p.allocated = p.ready.addSecs(60LL * r.between(-10, 10));
+        p.arrivedPickup = p.allocated.addSecs(60LL * r.between(3, 12));
+        p.pickedUp = std::min(p.arrivedPickup.addSecs(60LL * r.between(2, 8)), m_now.addSecs(-60));
+        break;
+    case State::Late:
+        p.ready = m_now.addSecs(-60LL * (allowance + r.between(5, 90)));
+        p.allocated = p.ready.addSecs(60LL * r.between(0, 20));
+        if (r.chance(50)) {
+            p.arrivedPickup = p.allocated.addSecs(60LL * r.between(5, 20));
+            p.pickedUp = p.arrivedPickup.addSecs(60LL * r.between(2, 10));
+        }
+        break;
+    case State::Allocated:
+        p.ready = m_now.addSecs(60LL * r.between(-40, 60));
+        p.allocated = m_now.addSecs(-60LL * r.between(1, 40));
+        break;
+    case State::Advanced:
+        p.ready = m_now.addSecs(60LL * r.between(150, 900));
+        break;
+    default:
+        p.ready = m_now.addSecs(60LL * r.between(-45, 90));
+        break;
+    }
+    p.booked = std::min(p.ready, m_now).addSecs(-60LL * (state == State::Advanced ? r.between(60, 4320) : r.between(2, 120)));
+    for (QDateTime *t : {&p.ready, &p.allocated, &p.arrivedPickup, &p.pickedUp, &p.completed})
+        if (t->isValid())
+            *t = clamp(*t);
+    if (p.allocated.isValid() && p.allocated < p.booked)
+        p.allocated = p.booked;
+    if (state == State::Box)
+        p.boxno = r.between(1, 6);
+    assignDriver(p);
+    return p;
+}
+
+void DaySeeder::assignDriver(Plan &p)
+{
+    DayRandom &r = m_random;
+    auto from = [&](const QList<int> &pool) { return pool.isEmpty() ? 0 : r.pick(pool); };
+    auto anyOf = [&](int company) {
+        QList<int> all;
+        for (const auto &[n, d] : m_drivers)
+            if (d.company == company)
+                all.append(n);
+        if (all.isEmpty())
+            for (const auto &[n, d] : m_drivers)
+                all.append(n);
+        return from(all);
+    };
+    switch (p.state) {
+    case State::Preallocated:
+        p.driver = from(m_free[p.company]);
+        if (!p.driver)
+            p.driver = anyOf(p.company);
+        break;
+    case State::Allocated:
+    case State::PickedUp:
+    case State::Late:
+        p.driver = from(m_working[p.company]);
+        if (!p.driver)
+            p.driver = anyOf(p.company);
+        break;
+    case State::Completed:
+        p.driver = anyOf(p.company);
+        break;
+    default:
+        if (p.state == State::Unallocated && r.chance(50))
+            for (int i = 0; i < 3; ++i)
+                if (const int n = from(m_free[p.company]))
+                    p.suggested.append(n);
+        break;
+    }
+    if (!p.driver && p.state != State::Unallocated && p.state != State::Advanced && p.state != State::Box) {
+        // No driver to be had: the job still waits.
+        p.state = State::Unallocated;
+        p.allocated = p.arrivedPickup = p.pickedUp = p.completed = QDateTime();
+    }
+    if (p.multiDriver && p.driver) {
+        for (int i = 0; i < 2; ++i) {
+            const int n = anyOf(p.company);
+            if (n && n != p.driver && !p.extraDrivers.contains(n))
+                p.extraDrivers.append(n);
+        }
+    }
+    p.multiDriver = !p.extraDrivers.isEmpty();
+}
+
+ListRecord DaySeeder::listRecord(const Plan &p) const
+{
+    const Customer &c = m_customers[p.customer];
+    const Stop &from = p.stops.first();
+    const Stop &to = p.stops.last();
+    const Suburb &fs = m_suburbs[from.suburb];
+    const Suburb &ts = m_suburbs[to.suburb];
+    const QString state = QString::fromLatin1(States[std::clamp(p.company, 0, 2)]);
+
+    ListRecord j = DespatchListStore::job(p.book, jobDay());
+    j.set(QStringLiteral("ready"), stamp(p.ready)).set(QStringLiteral("timeb"), stamp(p.booked));
+    if (p.allocated.isValid())
+        j.set(QStringLiteral("timea"), stamp(p.allocated));
+    if (p.arrivedPickup.isValid())
+        j.set(QStringLiteral("timeap"), stamp(p.arrivedPickup));
+    if (p.pickedUp.isValid())
+        j.set(QStringLiteral("timep"), stamp(p.pickedUp));
+    if (p.completed.isValid())
+        j.set(QStringLiteral("timec"), stamp(p.completed));
+    j.set(QStringLiteral("client"), c.clno).set(QStringLiteral("cname"), c.name)
+        .set(QStringLiteral("serv"), p.serv).set(QStringLiteral("basis"), QString(QChar::fromLatin1(service(p.serv).basis)));
+    for (int i = 0; i < p.extras.size(); ++i)
+        j.set(QStringLiteral("serv%1").arg(i), p.extras[i]);
+    j.set(QStringLiteral("froms"), fs.name).set(QStringLiteral("tos"), ts.name)
+        .set(QStringLiteral("pu"), fs.code).set(QStringLiteral("dp"), ts.code)
+        .set(QStringLiteral("fromp"), fs.postcode).set(QStringLiteral("top"), ts.postcode)
+        .set(QStringLiteral("fromstate"), state).set(QStringLiteral("tostate"), state)
+        .set(QStringLiteral("fname"), from.name).set(QStringLiteral("faddr"), from.addr)
+        .set(QStringLiteral("tname"), to.name).set(QStringLiteral("taddr"), to.addr)
+        .set(QStringLiteral("sa"), p.sa).set(QStringLiteral("company"), p.company)
+        .set(QStringLiteral("timesup"), service(p.serv).timesup).set(QStringLiteral("qty"), p.qty)
+        .set(QStringLiteral("chg"), QString::number(p.chg)).set(QStringLiteral("pay"), QString::number(p.pay))
+        .set(QStringLiteral("levy"), QString::number(p.levy))
+        .set(QStringLiteral("pcs"), p.pieces).set(QStringLiteral("wgt"), p.weight)
+        .set(QStringLiteral("vol"), QString::number(p.volume, 'f', 1))
+        .set(QStringLiteral("vehicle"), p.vehicle).set(QStringLiteral("userno"), p.userno)
+        .set(QStringLiteral("cref1"), p.ref).set(QStringLiteral("caller"), p.caller);
+    QString flags;
+    if (p.state == State::Completed)
+        flags += u'o';
+    if (p.notes)
+        flags += u'N';
+    if (p.internet)
+        flags += u'i';
+    if (p.returnJob)
+        flags += u'R';
+    if (p.state == State::Advanced)
+        flags += u'A';
+    if (!flags.isEmpty())
+        j.set(QStringLiteral("bflags"), flags);
+    if (p.driver)
+        j.set(QStringLiteral("driver"), p.driver);
+    if (!p.extraDrivers.isEmpty())
+        j.set(QStringLiteral("driver2"), p.extraDrivers.first());
+    for (int i = 0; i < p.extraDrivers.size(); ++i)
+        j.set(QStringLiteral("mdrno%1").arg(i + 1), p.extraDrivers[i]);
+    for (int i = 0; i < p.suggested.size(); ++i)
+        j.set(QStringLiteral("sd%1").arg(i + 1), p.suggested[i]);
+    if (!p.dg.isEmpty())
+        j.set(QStringLiteral("dg"), p.dg);
+    if (p.state == State::Advanced)
+        j.set(QStringLiteral("adv"), 1);
+    if (p.priority)
+        j.set(QStringLiteral("pri"), QStringLiteral("True"));
+    if (p.highlight)
+        j.set(QStringLiteral("hlght"), QStringLiteral("True"));
+    if (!p.colour.isEmpty())
+        j.set(QStringLiteral("colour"), p.colour);
+    if (p.state == State::Box)
+        j.set(QStringLiteral("box"), QStringLiteral("B")).set(QStringLiteral("boxno"), p.boxno);
+    if (!p.despnote.isEmpty())
+        j.set(QStringLiteral("despnote"), p.despnote);
+    if (!p.pickupbat.isEmpty())
+        j.set(QStringLiteral("pickupbat"), p.pickupbat);
+    if (!p.deliverbat.isEmpty())
+        j.set(QStringLiteral("deliverbat"), p.deliverbat);
+    if (p.futile)
+        j.set(QStringLiteral("mstat"), QStringLiteral("F"));
+
+    for (int i = 0; i < p.stops.size(); ++i) {
+        const Stop &s = p.stops[i];
+        const Suburb &sub = m_suburbs[s.suburb];
+        QString stop = QStringLiteral("<stop") + attr(QStringLiteral("sub"), sub.name) + attr(QStringLiteral("subno"), sub.code)
+                       + attr(QStringLiteral("pcode"), sub.postcode) + attr(QStringLiteral("name"), s.name)
+                       + attr(QStringLiteral("addr"), s.addr) + attr(QStringLiteral("stopid"), s.stopid)
+                       + attr(QStringLiteral("lat"), QString::number(sub.lat, 'f', 5))
+                       + attr(QStringLiteral("long"), QString::number(sub.lng, 'f', 5));
+        if (i == 0 && p.pickedUp.isValid())
+            stop += attr(QStringLiteral("timeap"), stamp(p.arrivedPickup)) + attr(QStringLiteral("timep"), stamp(p.pickedUp));
+        if (i > 0 && p.completed.isValid())
+            stop += attr(QStringLiteral("timead"), stamp(p.completed.addSecs(-300LL * (p.stops.size() - i))))
+                    + attr(QStringLiteral("timeld"), stamp(p.completed.addSecs(-300LL * (p.stops.size() - i) + 120)));
+        j.children << stop + QStringLiteral("/>");
+    }
+    return j;
+}
+
+QString DaySeeder::bookingXml(const Plan &p) const
+{
+    const Customer &c = m_customers[p.customer];
+    QString b = QStringLiteral("<booking") + attr(QStringLiteral("book"), p.book)
+                + attr(QStringLiteral("bday"), XMLGetStringZELDateDDMMYYYY(day())) + attr(QStringLiteral("cust"), c.clno)
+                + attr(QStringLiteral("name"), c.name) + attr(QStringLiteral("caller"), p.caller)
+                + attr(QStringLiteral("vehicle"), p.vehicle) + attr(QStringLiteral("userno"), p.userno)
+                + attr(QStringLiteral("ref1"), p.ref) + attr(QStringLiteral("sa"), p.sa)
+                + attr(QStringLiteral("company"), p.company) + attr(QStringLiteral("allocatedTo"), p.driver)
+                + attr(QStringLiteral("btime"), yearFirst(p.booked)) + attr(QStringLiteral("reqtime"), yearFirst(p.ready))
+                + attr(QStringLiteral("optr"), QString::fromLatin1(Operators[p.book % std::size(Operators)]))
+                + attr(QStringLiteral("pieces"), p.pieces) + attr(QStringLiteral("weight"), p.weight);
+    if (p.allocated.isValid())
+        b += attr(QStringLiteral("atime"), yearFirst(p.allocated));
+    if (p.pickedUp.isValid())
+        b += attr(QStringLiteral("ptime"), yearFirst(p.pickedUp)) + attr(QStringLiteral("arrivepu"), yearFirst(p.arrivedPickup));
+    if (p.completed.isValid())
+        b += attr(QStringLiteral("ctime"), yearFirst(p.completed));
+    if (!p.despnote.isEmpty())
+        b += attr(QStringLiteral("despnote"), p.despnote);
+    if (p.query)
+        b += attr(QStringLiteral("queriesExist"), QStringLiteral("True"));
+    if (p.state == State::Box)
+        b += attr(QStringLiteral("box"), QStringLiteral("B")) + attr(QStringLiteral("boxno"), p.boxno);
+    b += QLatin1Char('>');
+
+    auto line = [](int servno, const Service &s, qint64 units, qint64 fee) {
+        return QStringLiteral("<service") + attr(QStringLiteral("servno"), servno) + attr(QStringLiteral("number"), s.rateno)
+               + attr(QStringLiteral("code"), QString::fromLatin1(s.code)) + attr(QStringLiteral("name"), QString::fromLatin1(s.desc))
+               + attr(QStringLiteral("basis"), QString(QChar::fromLatin1(s.basis))) + attr(QStringLiteral("units"), units)
+               + attr(QStringLiteral("dunits"), units) + attr(QStringLiteral("schfee"), fee) + attr(QStringLiteral("fee"), fee)
+               + attr(QStringLiteral("gst"), fee / 10) + attr(QStringLiteral("pay"), fee * 60 / 100)
+               + attr(QStringLiteral("dpay"), fee * 60 / 100) + attr(QStringLiteral("levy"), fee * 2 / 100)
+               + attr(QStringLiteral("levygst"), fee * 2 / 1000) + QStringLiteral("/>");
+    };
+    const Service addedDrop{"AD", "Added drop", 'F', AddedDropCents, 0, 3};
+    const Service byWeight{"WT", "Weight", 'W', WeightCents, 0, 4};
+    const Service fuel{"FL", "Fuel levy", 'E', FuelCents, 0, 7};
+    for (int i = 0; i < p.stops.size(); ++i) {
+        const Stop &s = p.stops[i];
+        const Suburb &sub = m_suburbs[s.suburb];
+        const QString name = i == 0 ? QStringLiteral("puaddress") : QStringLiteral("stopaddress");
+        b += QLatin1Char('<') + name + attr(QStringLiteral("subno"), sub.code) + attr(QStringLiteral("postcode"), sub.postcode)
+             + attr(QStringLiteral("suburb"), sub.name) + attr(QStringLiteral("stopid"), s.stopid);
+        if (i > 0)
+            b += attr(QStringLiteral("pieces"), p.pieces) + attr(QStringLiteral("weight"), p.weight);
+        b += QLatin1Char('>') + (s.name + QLatin1Char('\n') + s.addr).toHtmlEscaped();
+        if (i == 1) {
+            int servno = 0;
+            b += line(servno++, service(p.serv), p.qty, p.mainFee);
+            if (p.weightFee)
+                b += line(servno++, byWeight, p.weight - 100, p.weightFee);
+            if (p.fuelFee)
+                b += line(servno++, fuel, 1, p.fuelFee);
+        } else if (i > 1) {
+            b += line(0, addedDrop, 1, AddedDropCents);
+        }
+        b += QStringLiteral("</") + name + QLatin1Char('>');
+    }
+    if (!p.note.isEmpty())
+        b += QStringLiteral("<note") + attr(QStringLiteral("code"), QStringLiteral("GEN")) + attr(QStringLiteral("name"), QStringLiteral("anna"))
+             + attr(QStringLiteral("id"), 1) + attr(QStringLiteral("index"), 1) + attr(QStringLiteral("time"), yearFirst(p.booked))
+             + QLatin1Char('>') + p.note.toHtmlEscaped() + QStringLiteral("</note>");
+    if (!p.dg.isEmpty())
+        b += QStringLiteral("<note") + attr(QStringLiteral("code"), QStringLiteral("GEN")) + attr(QStringLiteral("name"), QStringLiteral("anna"))
+             + attr(QStringLiteral("id"), 2) + attr(QStringLiteral("index"), 2) + attr(QStringLiteral("time"), yearFirst(p.booked))
+             + QStringLiteral(">Dangerous goods: ") + p.dg.toHtmlEscaped() + QStringLiteral("</note>");
+    return b + QStringLiteral("</booking>");
+}
+
+void DaySeeder::addQuery(const Plan &p, DespatchListStore &lists, JobStore *jobs)
+{
+    const int id = nextQueryId();
+    const QDateTime opened = std::clamp(p.booked.addSecs(60LL * m_random.between(5, 60)), p.booked, m_now);
+    ListRecord q(QStringLiteral("query"));
+    q.set(QStringLiteral("id"), id).set(QStringLiteral("subid"), 1)
+        .set(QStringLiteral("fromoptr"), QString::fromLatin1(Operators[m_random.below(int(std::size(Operators)))]))
+        .set(QStringLiteral("tooptr"), QStringLiteral("despatch")).set(QStringLiteral("book"), p.book)
+        .set(QStringLiteral("bday"), XMLGetStringZELDate(day())).set(QStringLiteral("drno"), p.driver)
+        .set(QStringLiteral("ownno"), p.userno).set(QStringLiteral("mask"), QStringLiteral("N"))
+        .set(QStringLiteral("msg"), pickText(m_random, QueryTexts)).set(QStringLiteral("time"), stamp(opened))
+        .set(QStringLiteral("opened"), stamp(opened)).set(QStringLiteral("raised"), 1).set(QStringLiteral("destination"), 2);
+    lists.putDriverItem(QStringLiteral("query"), id, 1, q.xml());
+    if (jobs)
+        jobs->addQuery(q.xml());
+}
+
+void DaySeeder::keepJob(const Plan &p, DespatchListStore &lists, JobStore *jobs, QList<ListRecord> &active,
+                        QList<ListRecord> &done)
+{
+    const ListRecord record = listRecord(p);
+    (p.state == State::Completed ? done : active).append(record);
+    if (jobs)
+        jobs->putBooking(p.book, jobDay(), bookingXml(p));
+    if (p.query)
+        addQuery(p, lists, jobs);
+    if (p.state == State::Completed && p.driver) {
+        ++m_completedCount[p.driver];
+        m_completedPay[p.driver] += p.pay;
+    }
+}
+
+void DaySeeder::addMessages(DespatchListStore &lists)
+{
+    // What the mobiles reported lately: one message for every few drivers on the road.
+    for (const auto &[number, d] : m_drivers) {
+        if (d.status() == LoggedOff || !m_random.chance(30))
+            continue;
+        ListRecord m(QStringLiteral("drmsg"));
+        m.set(QStringLiteral("driver"), number).set(QStringLiteral("suburb"), d.location.value(QStringLiteral("name")))
+            .set(QStringLiteral("data"), pickText(m_random, DriverTexts))
+            .set(QStringLiteral("time"), stamp(minutes(-m_random.between(1, 90))));
+        lists.putDriverItem(QStringLiteral("drmsg"), nextMessageId(), 0, m.xml());
+    }
+}
+
+void DaySeeder::seed(DespatchListStore &lists, JobStore *jobs)
+{
+    lists.clear();
+    if (jobs) {
+        jobs->seed(day());
+        jobs->clearQueries();
+        for (const Service &s : Services)
+            jobs->addRate({QString::fromLatin1(s.code), QString::fromLatin1(s.desc), QChar::fromLatin1(s.basis), s.rateno, s.cents});
+        for (const Customer &c : m_customers) {
+            const Suburb &home = m_suburbs[c.suburb];
+            jobs->addCustomer(QStringLiteral("<customer") + attr(QStringLiteral("cname"), c.name) + attr(QStringLiteral("clno"), c.clno)
+                              + attr(QStringLiteral("company"), c.company) + attr(QStringLiteral("daddr0"), c.name)
+                              + attr(QStringLiteral("daddr1"), c.street) + attr(QStringLiteral("dsub"), home.name)
+                              + attr(QStringLiteral("dsubno"), home.code) + attr(QStringLiteral("bphone"), QStringLiteral("02 9%1").arg(home.postcode * 1000 + c.company))
+                              + attr(QStringLiteral("bcont"), pickText(m_random, Callers)) + attr(QStringLiteral("billto"), c.clno)
+                              + QStringLiteral("><references/><rates codes=\"STD EXP VIP DG OVN HR AD WT WP FL\"/></customer>"));
+        }
+    }
+    makeDrivers(lists);
+
+    const QList<State> states = {State::Unallocated, State::Preallocated, State::Allocated, State::PickedUp,
+                                 State::Completed,   State::Late,         State::Advanced,  State::Box};
+    const QList<int> weights = {20, 7, 13, 12, 33, 5, 7, 3};
+    QList<ListRecord> active, done;
+    for (int i = 0; i < std::max(0, m_spec.jobs); ++i) {
+        // The first jobs take every state, so even a small day shows them all.
+        const bool first = i < states.size();
+        const State state = first ? states[i] : states[m_random.weighted(weights)];
+        Plan p = planJob(takeBook(jobs), state, first);
+        for (Stop &s : p.stops)
+            s.stopid = takeStopId(jobs);
+        keepJob(p, lists, jobs, active, done);
+    }
+    lists.putJobs(QStringLiteral("joblist"), active);
+    lists.putJobs(QStringLiteral("complete"), done);
+
+    for (const auto &[number, d] : m_drivers) {
+        ListRecord counter(QStringLiteral("counter"));
+        const qint64 pay = m_completedPay[number];
+        counter.set(QStringLiteral("kind"), 6).set(QStringLiteral("id"), number)
+            .set(QStringLiteral("count1"), m_completedCount[number])
+            .set(QStringLiteral("count2"), QStringLiteral("%1.%2").arg(pay / 100).arg(pay % 100, 2, 10, QLatin1Char('0')));
+        lists.putDriverItem(QStringLiteral("counter"), number, 6, counter.xml());
+    }
+    addMessages(lists);
+}
+
+int DaySeeder::book(const QDateTime &now, DespatchListStore &lists, JobStore *jobs)
+{
+    m_now = now;
+    Plan p = planJob(takeBook(jobs), State::Unallocated, false);
+    p.booked = now;
+    p.ready = clamp(now.addSecs(60LL * m_random.between(0, 45)));
+    for (Stop &s : p.stops)
+        s.stopid = takeStopId(jobs);
+    QList<ListRecord> active, done;
+    keepJob(p, lists, jobs, active, done);
+    lists.putJob(QStringLiteral("joblist"), active.first());
+    return p.book;
+}
+
+}

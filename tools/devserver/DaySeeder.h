@@ -1,0 +1,127 @@
+#pragma once
+
+#include "devserver/DayRandom.h"
+#include "devserver/DespatchListStore.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+
+namespace devserver {
+
+class JobStore;
+
+// What day to make: its size, its dice and its clock.
+struct DaySpec {
+    int jobs = 600;
+    int drivers = 60;
+    quint32 seed = 26;
+    QDateTime now; // the day's clock; invalid: the machine's at seeding
+};
+
+// A busy site's day, made from a seed: drivers over the companies, service
+// areas, zones and vehicle types in every state, placed around the seeded
+// suburbs; jobs in every state from booked to completed, with customers,
+// rates and stops that agree with the reference data. Times are set around
+// the day's clock, so the day always looks current. The same spec gives the
+// same day.
+class DaySeeder {
+public:
+    struct Suburb {
+        int company = 0;
+        int code = 0;
+        QString name;
+        int postcode = 0;
+        int zone = 0;
+        double lat = 0, lng = 0;
+    };
+    struct Customer {
+        QString clno, name;
+        int company = 0;
+        int suburb = 0; // index into suburbs()
+        QString street;
+    };
+    // A driver as the live day moves him: his "drloc" record is resent whole.
+    struct Driver {
+        int number = 0;
+        int company = 0;
+        QString vehicle;
+        ListRecord location;
+        int status() const { return location.number(QStringLiteral("status")); }
+    };
+
+    // Driver states of the "drloc" list.
+    enum Status { Pickup = 1, Drop = 2, Clear = 3, LoggedOff = 4, LoggedOn = 5, Holding = 6, HeadingTo = 8 };
+
+    explicit DaySeeder(const DaySpec &spec, const QString &dataDir = QStringLiteral(CORVANE_DEVSERVER_DATA));
+
+    // Empties the stores and fills them with the day. jobs (full jobs,
+    // customers, rates and queries) may be null.
+    void seed(DespatchListStore &lists, JobStore *jobs = nullptr);
+    // The same in one call, for tests and benchmarks.
+    static void SeedDay(const DaySpec &spec, DespatchListStore &lists, JobStore *jobs = nullptr);
+
+    // A new unallocated booking, ready soon after now, kept and pushed; its number.
+    int book(const QDateTime &now, DespatchListStore &lists, JobStore *jobs);
+
+    const DaySpec &spec() const { return m_spec; }
+    QDate day() const { return m_now.date(); }
+    int jobDay() const;
+    QDateTime now() const { return m_now; }
+    const QList<Suburb> &suburbs() const { return m_suburbs; }
+    const QList<Customer> &customers() const { return m_customers; }
+    std::map<int, Driver> &drivers() { return m_drivers; }
+    DayRandom &random() { return m_random; }
+    // A suburb of the company (any when it has none), as an index into suburbs().
+    int suburbIndex(int company);
+    // Serial numbers of pushed messages and queries.
+    int nextMessageId() { return ++m_messageId; }
+    int nextQueryId() { return ++m_queryId; }
+
+private:
+    enum class State { Unallocated, Preallocated, Allocated, PickedUp, Completed, Late, Advanced, Box };
+    struct Stop {
+        int suburb = 0; // index into m_suburbs
+        QString name, addr;
+        int stopid = 0;
+    };
+    struct Plan;
+
+    void loadSuburbs(const QString &dataDir);
+    void makeCustomers();
+    void makeDrivers(DespatchListStore &lists);
+    Plan planJob(int book, State state, bool forceAll);
+    void assignDriver(Plan &p);
+    ListRecord listRecord(const Plan &p) const;
+    QString bookingXml(const Plan &p) const;
+    void keepJob(const Plan &p, DespatchListStore &lists, JobStore *jobs, QList<ListRecord> &active,
+                 QList<ListRecord> &done);
+    void addQuery(const Plan &p, DespatchListStore &lists, JobStore *jobs);
+    void addMessages(DespatchListStore &lists);
+    QDateTime clamp(const QDateTime &t) const;
+    QDateTime minutes(int fromNow) const { return clamp(m_now.addSecs(qint64(fromNow) * 60)); }
+    int takeBook(JobStore *jobs);
+    int takeStopId(JobStore *jobs);
+
+    DaySpec m_spec;
+    QDateTime m_now;
+    DayRandom m_random;
+    QList<Suburb> m_suburbs;
+    std::map<int, QList<int>> m_suburbsOf; // company -> indexes into m_suburbs
+    QList<Customer> m_customers;
+    std::map<int, Driver> m_drivers;
+    std::map<int, QList<int>> m_working; // company -> drivers on the road
+    std::map<int, QList<int>> m_free;    // company -> drivers logged on without work
+    std::map<int, int> m_completedCount;
+    std::map<int, qint64> m_completedPay;
+    int m_nextBook = 10001;
+    int m_nextStopId = 100001;
+    int m_messageId = 0;
+    int m_queryId = 0;
+};
+
+}
