@@ -143,8 +143,9 @@ TEST(SeededDayTest, DefaultDayHoldsEveryStateAndAgreesWithTheReferenceData)
     for (const devserver::ListItem &loc : day.lists.listItems(QStringLiteral("drloc"))) {
         Item item(loc.content);
         statuses.insert(XMLGetNodeInteger(item.node(), "status"));
-        if (XMLGetNodeInteger(item.node(), "status") == devserver::DaySeeder::Holding)
+        if (XMLGetNodeInteger(item.node(), "status") == devserver::DaySeeder::Holding) {
             EXPECT_FALSE(XMLGetNodeString(item.node(), "startbreak").isEmpty());
+        }
     }
     EXPECT_EQ(statuses, (std::set<int>{1, 2, 3, 4, 5, 6, 8}));
 
@@ -161,8 +162,9 @@ TEST(SeededDayTest, DefaultDayHoldsEveryStateAndAgreesWithTheReferenceData)
         EXPECT_TRUE(day.jobs.rate(j.value(QStringLiteral("serv")))) << j.xml().toStdString();
         EXPECT_TRUE(suburbs.count({company, j.number(QStringLiteral("pu"))})) << j.xml().toStdString();
         EXPECT_TRUE(suburbs.count({company, j.number(QStringLiteral("dp"))})) << j.xml().toStdString();
-        if (const int drno = j.number(QStringLiteral("driver")))
+        if (const int drno = j.number(QStringLiteral("driver"))) {
             EXPECT_TRUE(drivers.count(drno)) << j.xml().toStdString();
+        }
     }
 }
 

@@ -39,6 +39,7 @@ const Service &service(const QString &code)
 }
 
 constexpr int AddedDropCents = 900, WeightCents = 50, FuelCents = 300;
+constexpr int FreeKilos = 500; // the weight line charges the kilos above this
 
 const char *const CustomerNames[] = {
     "Globex Corporation", "Harbour Print Co", "Northside Medical", "Kestrel Legal", "Bluegum Pharmacy",
@@ -361,9 +362,9 @@ DaySeeder::Plan DaySeeder::planJob(int book, State state, bool forceAll)
     p.addedDrops = qint64(AddedDropCents) * (drops - 1);
     if (drops > 1)
         p.extras << QStringLiteral("AD");
-    if (p.weight > 100) {
+    if (p.weight > FreeKilos) {
         p.extras << QStringLiteral("WT");
-        p.weightFee = qint64(WeightCents) * (p.weight - 100);
+        p.weightFee = qint64(WeightCents) * (p.weight - FreeKilos);
     }
     if (r.chance(30)) {
         p.extras << QStringLiteral("FL");
@@ -637,7 +638,7 @@ QString DaySeeder::bookingXml(const Plan &p) const
             int servno = 0;
             b += line(servno++, service(p.serv), p.qty, p.mainFee);
             if (p.weightFee)
-                b += line(servno++, byWeight, p.weight - 100, p.weightFee);
+                b += line(servno++, byWeight, p.weight - FreeKilos, p.weightFee);
             if (p.fuelFee)
                 b += line(servno++, fuel, 1, p.fuelFee);
         } else if (i > 1) {
