@@ -335,6 +335,8 @@ void TframeJobDetails::connectOptions()
 
 bool TframeJobDetails::eventFilter(QObject *watched, QEvent *event)
 {
+    if (!ListView1) // still being built
+        return QWidget::eventFilter(watched, event);
     if (watched == ListView1->viewport()) {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto *e = static_cast<QDropEvent *>(event);
