@@ -1,4 +1,5 @@
 #include "board/TFZELDespatch.h"
+#include "jobactions/JobDetailsPanel.h"
 #include "jobs/JobLoginHooks.h"
 #include "jobs/TJobListHandler.h"
 #include "link/Globals.h"
@@ -11,8 +12,14 @@
 
 #include <QApplication>
 
+#include <unistd.h>
+
 int main(int argc, char **argv)
 {
+    // The embedded browser's sandbox refuses to run as root.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
     QApplication::setApplicationVersion(QString::fromLatin1(corvane::version::text));
@@ -24,6 +31,7 @@ int main(int argc, char **argv)
     FDD2ZELP = new TFZELP(&app);
     InstallJobLoginHooks();
     InstallMainWindowHooks();
+    InstallJobDetailsPanel();
 
     ProgramHooks &hooks = programHooks();
     QWidget *mainWindow = hooks.CreateMainWindow();

@@ -3,6 +3,7 @@
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
+#include "devserver/JobDetailsServer.h"
 #include "devserver/JobHandlers.h"
 #include "devserver/JobStore.h"
 #include "devserver/ListServer.h"
@@ -66,6 +67,8 @@ int main(int argc, char **argv)
     login.install(server);
     devserver::JobStore jobs;
     devserver::installJobHandlers(server, jobs);
+    devserver::JobDetailsServer jobDetails;
+    jobDetails.install(server, jobs);
     if (!server.listen(quint16(parser.value(requestPort).toUInt()))) {
         std::fprintf(stderr, "corvane-devserver: cannot listen on the request port: %s\n",
                      qPrintable(server.errorString()));

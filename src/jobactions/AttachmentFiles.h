@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// Where the job details keep their downloaded pictures and files, and which
+// local files may be uploaded to a job.
+namespace AttachmentFiles {
+
+// The temporary folder, with a trailing separator.
+QString TempFolder();
+// "woxsignature<id>.gif" and "woxphoto<id>.jpg" in the temporary folder.
+QString GetSignatureFilename(int id);
+QString GetPhotoFilename(int id);
+// The attachment's local copy: the name's last path part inside the
+// temporary folder, so a name from the server or a note cannot point
+// anywhere else. Empty when nothing of the name is left.
+QString LocalCopyPath(const QString &name);
+// Only document and picture types the desktop opens as documents.
+bool IsOpenableDocument(const QString &path);
+
+// What an upload of the file would be: its content type, or an error text.
+struct UploadCheck {
+    QString error;       // empty when the file may go
+    int contentType = 0; // zelMIXEDJPG, zelMIXEDPDF or zelMIXEDGIF
+    QString flag;        // "photo", "pdf" or empty
+};
+constexpr qint64 MaxUploadBytes = 5000000;
+UploadCheck CheckUpload(const QString &path);
+
+}

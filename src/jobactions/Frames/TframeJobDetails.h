@@ -1,0 +1,180 @@
+#pragma once
+
+#include "jobactions/JobDetailsOptions.h"
+#include "jobactions/TAttachDetail.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+#include <pugixml.hpp>
+
+class QCheckBox;
+class QDateEdit;
+class QLineEdit;
+class QMenu;
+class QSpinBox;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TFZELP;
+class TListJob;
+class TZELJob;
+class WebPage;
+
+// The job details panel: one job in full as a page, with its actions,
+// attachments, assets and display options. It loads over a connection of
+// its own, one load at a time; a show asked for meanwhile is parked (a newer
+// one replaces it) and sent once the load has completed.
+class TframeJobDetails : public QWidget {
+    Q_OBJECT
+public:
+    explicit TframeJobDetails(QWidget *parent = nullptr);
+    ~TframeJobDetails() override;
+
+    // Tests run without the embedded browser: the page is then kept as text only.
+    static bool useBrowser;
+
+    // ---- panel callbacks
+    bool frmJobDetailsCreate(QWidget *host);
+    bool frmJobDetailsDestroy();
+    bool frmJobDetailsRefresh();
+    bool frmJobDetailsShowJob(const TListJob *lj, bool forceRefresh, bool fromDocket);
+    bool frmJobDetailsShowJobByNo(int book, int bday, bool forceRefresh);
+
+    // ---- loading
+    void ShowJob(int book, int bday, int sa, const QString &mask, bool force, bool showDriver, bool noPreDisplay,
+                 bool fromDocket);
+    void ShowJob(int book, const QDate &bday, int sa, const QString &mask, bool force, bool showDriver,
+                 bool noPreDisplay, bool fromDocket);
+    void RefreshCurrentJob();
+    void RefreshJobTimer();
+    void SetContent(const QString &page);
+    // The completion: handed is a document built here (the basic page), or
+    // null for the reply on the panel's connection.
+    void LoadJobDetailsCallback(const pugi::xml_document *handed);
+    void ShowBasicJob(int book, int bday);
+
+    // ---- attachments
+    void DeleteSigFiles();
+    void LoadSignatures();
+    void AddAttachedFile(const TAttachDetail &detail);
+    bool UploadFile(const QString &filename);
+    void FilesDropped(const QStringList &files);
+    void OpenAttachment(QTreeWidgetItem *item);
+    void DeleteAttachment(QTreeWidgetItem *item);
+    void btnShowImagesClick();
+    void SpeedButton3Click();
+    void btnPrintPdfClick();
+    void SpeedButton4Click();
+
+    // ---- actions
+    bool SendContactedMessage(const QString &kind, const QString &name);
+    void ToggleMark(QChar letter, const QString &name);
+    void DelayBtnClick();
+    void AdjustETDTimes1Click();
+    void LMDSpeedButton3Click();
+    void LMDSpeedButton4Click();
+    void LMDSpeedButton5Click();
+    void LMDSpeedButton7Click();
+    void btnGiveBackClick();
+    void HubMenuPopup();
+    void HubMenuClick(int helpContext);
+    void printLabelsButtonClick(const QString &printer);
+    void btnPrintLabelClick();
+
+    // ---- options and e-mail
+    void SpeedButton2Click();
+    void OptionModButtonsChange();
+    void SpeedButton1Click();
+    void LMDSpeedButton1Click();
+    void LMDSpeedButton2Click();
+    void btnManualEmailClick();
+    void ReShow(bool allowBasic);
+    JobDetailsOptions options() const;
+
+    // ---- state (the names the rest of the console knows them by)
+    std::unique_ptr<TZELJob> myJob;
+    TFZELP *zelp = nullptr;
+    bool zelpbusy = false;
+    int currentBook = 0;
+    QDate currentBDay;
+    QDateTime currentBookday;
+    int currentDriver = 0;
+    QString currentMask;
+    bool currentFromDocket = false;
+    int currentSa = 0;
+    bool currentShowDriver = false;
+    bool forceSignatures = false;
+    int pendingJobno = 0;
+    QDate pendingDate;
+    int pendingServarea = 0;
+    QString pendingMask;
+    bool pendingFromDocket = false;
+    QStringList sl;
+    QStringList sigfiles, photofiles;
+    int OptionsPanelWidth = 0;
+    // Seconds a load may take before the panel gives up on it.
+    int loadTimeout = 10;
+
+    // The page last handed to the browser.
+    QString pageText() const { return m_page; }
+    std::vector<TAttachDetail> attachments() const;
+
+    // ---- controls
+    WebPage *WB = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QDateEdit *Edit2 = nullptr;
+    QTimer *RefreshJob = nullptr;
+    QWidget *OptionsPanel = nullptr, *ModButtonPanel = nullptr, *Panel5 = nullptr, *Panel7 = nullptr;
+    QWidget *LMDPanelFill1 = nullptr;
+    QTreeWidget *ListView1 = nullptr, *ListView2 = nullptr;
+    QToolButton *SpeedButton2 = nullptr, *btnJobQueries = nullptr, *btnPrintPdf = nullptr, *btnProject = nullptr,
+                *btnSMS = nullptr, *btnPrintLabel = nullptr, *btnShowImages = nullptr, *HubSelect = nullptr,
+                *sbSplitJob = nullptr;
+    QToolButton *CustomerBtn = nullptr, *DriverBtn = nullptr, *actionBtn = nullptr, *DelayBtn = nullptr,
+                *LMDSpeedButton3 = nullptr, *LMDSpeedButton4 = nullptr, *LMDSpeedButton5 = nullptr,
+                *LMDSpeedButton6 = nullptr, *LMDSpeedButton7 = nullptr, *btnGiveBack = nullptr, *SpeedButton3 = nullptr,
+                *DespatchNoteBtn = nullptr, *eventCodeBtn = nullptr, *modifyStopTimes = nullptr, *SpeedButton4 = nullptr;
+    QToolButton *SpeedButton1 = nullptr, *LMDSpeedButton1 = nullptr, *LMDSpeedButton2 = nullptr,
+                *btnManualEmail = nullptr;
+    QMenu *HubMenu = nullptr, *LabelPrinterList = nullptr;
+    QCheckBox *OptionReferences = nullptr, *OptionPricing = nullptr, *OptionSignatures = nullptr,
+              *OptionWeightPieces = nullptr, *OptionNotes = nullptr, *OptionTimes = nullptr,
+              *OptionModButtons = nullptr, *OptionDisplayVertical = nullptr, *OptionBiggerPrice = nullptr,
+              *OptionAllocDetails = nullptr, *OptionBiggerAddress = nullptr, *OptionBiggerDriver = nullptr,
+              *OptionShowQty = nullptr, *OptionShowFiles = nullptr, *jobsOnMap = nullptr,
+              *OptionShowAssets = nullptr, *OptionShowChecklists = nullptr, *OptionShowBadRatings = nullptr,
+              *OptionBiggerDims = nullptr, *OptionShowBarcodes = nullptr;
+    QSpinBox *OptionFontSize = nullptr, *OptionPhotoSize = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    QWidget *buildTitleBar();
+    QWidget *buildActionBar();
+    QWidget *buildOptionsPane();
+    QWidget *buildListPanes();
+    void connectOptions();
+    void readOptions();
+    void saveOptions();
+    void hideJobButtons();
+    void fillAssets();
+    void slideWidth(QWidget *w, int target, int step);
+    void writeNote(const QString &text, int book, const QDate &day);
+    QPoint corner(const QWidget *w) const;
+    QPoint rightEdge(const QWidget *w) const;
+
+    QString m_page;
+    bool m_loadInFlight = false;
+    bool m_rebuilding = false;
+};

@@ -1,0 +1,102 @@
+// The options pane, the action bar's slide, search, printing and e-mail.
+#include "jobactions/Frames/TframeJobDetails.h"
+
+#include "jobactions/JobDetailsEMailText.h"
+#include "jobactions/JobDetailsHooks.h"
+#include "jobactions/Screens/TFFrmJobDetailsEMail.h"
+#include "jobs/TZELJob.h"
+#include "link/Preferences.h"
+#include "link/ZELTools.h"
+#include "platform/Mail.h"
+#include "platform/WebPage.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QToolButton>
+
+void TframeJobDetails::slideWidth(QWidget *w, int target, int step)
+{
+    int width = w->width();
+    if (w->maximumWidth() < width)
+        width = w->maximumWidth();
+    if (width < target) {
+        while (width < target) {
+            w->setFixedWidth(width);
+            QCoreApplication::processEvents();
+            width += step;
+        }
+    } else {
+        while (width > target) {
+            w->setFixedWidth(qMax(width, 0));
+            QCoreApplication::processEvents();
+            width -= step;
+        }
+    }
+    w->setFixedWidth(target);
+    QCoreApplication::processEvents();
+}
+
+void TframeJobDetails::SpeedButton2Click()
+{
+    const int book = currentBook;
+    const QDate day = currentBDay;
+    const QString kept = sl.join(QLatin1Char('\n'));
+    SetContent(QString());
+    const bool open = OptionsPanel->maximumWidth() > 0 && OptionsPanel->width() > 0;
+    SpeedButton2->setChecked(!open);
+    slideWidth(OptionsPanel, open ? 0 : OptionsPanelWidth, 40);
+    SetContent(kept);
+    currentBDay = day;
+    currentBook = book;
+    Edit2->setDate(QDate::currentDate());
+}
+
+void TframeJobDetails::OptionModButtonsChange()
+{
+    if (!isVisible())
+        return;
+    const QString kept = sl.join(QLatin1Char('\n'));
+    const int book = currentBook;
+    const QDate day = currentBDay;
+    SetContent(QString());
+    slideWidth(ModButtonPanel, OptionModButtons->isChecked() ? 30 : 0, 5);
+    if (!sl.isEmpty()) {
+        SetContent(kept);
+        currentBook = book;
+        currentBDay = day;
+    }
+}
+
+void TframeJobDetails::SpeedButton1Click()
+{
+    bool ok = false;
+    const int book = Edit1->text().trimmed().toInt(&ok);
+    if (!ok)
+        return;
+    ShowJob(book, ConvertDateTimeToYYYMMDD(QDateTime(Edit2->date(), QTime())), 0, QString(), true, true, false,
+            currentFromDocket);
+}
+
+void TframeJobDetails::LMDSpeedButton1Click()
+{
+    if (WB)
+        WB->print();
+}
+
+void TframeJobDetails::LMDSpeedButton2Click()
+{
+    const QPoint at = corner(LMDSpeedButton2);
+    EMailJobDetails(at.x(), at.y(), currentBook, currentBDay, currentDriver);
+}
+
+void TframeJobDetails::btnManualEmailClick()
+{
+    if (!myJob)
+        return;
+    platform::MailMessage message;
+    message.subject = JobDetailsEMailText::Subject(*myJob);
+    message.body = JobDetailsEMailText::Body(*myJob);
+    platform::Mail::send(message);
+}

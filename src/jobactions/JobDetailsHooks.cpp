@@ -1,0 +1,12 @@
+#include "jobactions/JobDetailsHooks.h"
+
+JobDetailsHooks &jobDetailsHooks()
+{
+    static JobDetailsHooks hooks;
+    return hooks;
+}
+
+void ResetJobDetailsHooks()
+{
+    jobDetailsHooks() = JobDetailsHooks();
+}

@@ -1,0 +1,119 @@
+#include "jobactions/Screens/TFFrmJobDetailsEMail.h"
+
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TdriverDetails.h"
+#include "link/LayoutOptions.h"
+#include "link/TFZELP.h"
+#include "link/XMLValues.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+bool sendEmailRequest(const QString &command, int book, const QDate &bday, const QString *address)
+{
+    if (!FZELP)
+        return false;
+    FZELP->InitXML(QStringLiteral("zel"));
+    pugi::xml_node e = FZELP->xml.document_element().append_child("email");
+    XMLSetAttribute(e, "command", command);
+    XMLSetAttribute(e, "book", XMLGetString(book));
+    XMLSetAttribute(e, "bday", XMLGetStringZELDateYYYMMDD(bday));
+    if (address)
+        XMLSetAttribute(e, "email", *address);
+    return FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, 25);
+}
+
+}
+
+TFFrmJobDetailsEMail::TFFrmJobDetailsEMail(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("E-Mail Job Details"));
+    auto *grid = new QGridLayout(this);
+    email = new QComboBox(this);
+    email->setEditable(true);
+    email->setMinimumWidth(260);
+    grid->addWidget(new QLabel(QStringLiteral("E-Mail Address :"), this), 0, 0);
+    grid->addWidget(email, 0, 1);
+    driverEMailLbl = new QLabel(QStringLiteral("Driver E-Mail :"), this);
+    driverEmail = new QLabel(this);
+    Label2 = new QLabel(QStringLiteral("Despatch E-Mail :"), this);
+    despatchEmail = new QLabel(this);
+    grid->addWidget(driverEMailLbl, 1, 0);
+    grid->addWidget(driverEmail, 1, 1);
+    grid->addWidget(Label2, 2, 0);
+    grid->addWidget(despatchEmail, 2, 1);
+    auto *buttons = new QHBoxLayout;
+    driverBtn = new QPushButton(QStringLiteral("&E-Mail Driver"), this);
+    despatchBtn = new QPushButton(QStringLiteral("&E-Mail Despatch"), this);
+    Button1 = new QPushButton(QStringLiteral("&Send"), this);
+    Button2 = new QPushButton(QStringLiteral("&Cancel"), this);
+    Button1->setDefault(true);
+    for (QPushButton *b : {driverBtn, despatchBtn, Button1, Button2})
+        buttons->addWidget(b);
+    grid->addLayout(buttons, 3, 0, 1, 2);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(driverBtn, &QPushButton::clicked, this, [this] {
+        email->setCurrentText(driverEmail->text());
+        Button1->click();
+    });
+    connect(despatchBtn, &QPushButton::clicked, this, [this] {
+        email->setCurrentText(__global_despatch_email);
+        Button1->click();
+    });
+}
+
+void TFFrmJobDetailsEMail::LoadAddresses(int book, const QDate &bday, int drno)
+{
+    const bool answered = sendEmailRequest(QStringLiteral("query"), book, bday, nullptr);
+    email->clear();
+    email->setCurrentText(QString());
+    dd = drno != 0 ? GetDriverDetails(drno) : nullptr;
+    if (!answered)
+        return;
+    const pugi::xml_node reply = XMLFirstElement(FZELP->xml.document_element());
+    if (!reply)
+        return;
+    for (const char *name : {"oemail", "aemail", "eemail"}) {
+        const QString address = XMLGetNodeString(reply, name).trimmed();
+        if (!address.isEmpty())
+            email->addItem(address);
+    }
+    email->setCurrentText(QString());
+}
+
+void TFFrmJobDetailsEMail::showEvent(QShowEvent *event)
+{
+    const QString driverAddress = dd ? dd->dremail.trimmed() : QString();
+    for (QWidget *w : std::initializer_list<QWidget *>{driverEMailLbl, driverEmail, driverBtn})
+        w->setVisible(!driverAddress.isEmpty());
+    driverEmail->setText(driverAddress);
+    for (QWidget *w : std::initializer_list<QWidget *>{Label2, despatchEmail, despatchBtn})
+        w->setVisible(!__global_despatch_email.isEmpty());
+    despatchEmail->setText(__global_despatch_email);
+    QDialog::showEvent(event);
+}
+
+void EMailJobDetails(int x, int y, int book, const QDate &bday, int drno)
+{
+    TFFrmJobDetailsEMail form;
+    form.adjustSize();
+    int top = y;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        if (top + form.height() > screen->geometry().height())
+            top = screen->geometry().height() - form.height();
+    form.move(x, top);
+    form.LoadAddresses(book, bday, drno);
+    if (form.exec() == QDialog::Accepted) {
+        const QString address = form.email->currentText();
+        sendEmailRequest(QStringLiteral("send"), book, bday, &address);
+    }
+}

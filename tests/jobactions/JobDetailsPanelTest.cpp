@@ -1,0 +1,221 @@
+#include "devserver/DevServer.h"
+#include "devserver/JobDetailsServer.h"
+#include "devserver/JobHandlers.h"
+#include "devserver/JobStore.h"
+#include "jobactions/Frames/TframeJobDetails.h"
+#include "jobactions/JobDetailsEMailText.h"
+#include "jobs/TZELJob.h"
+#include "link/LayoutOptions.h"
+#include "link/LoginGlobals.h"
+#include "link/Preferences.h"
+#include "link/TFZELP.h"
+#include "link/XMLValues.h"
+#include "platform/Mail.h"
+#include "support/TestMain.h"
+
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using corvane::test::dialogs;
+using corvane::test::waitFor;
+
+class JobDetailsPanelTest : public ::testing::Test {
+protected:
+    static QDate day() { return QDate(2021, 1, 7); }
+
+    void SetUp() override
+    {
+        TframeJobDetails::useBrowser = false;
+        store.seed(day());
+        devserver::installJobHandlers(server, store);
+        details.install(server, store);
+        ASSERT_TRUE(server.listen());
+        zelp = std::make_unique<TFZELP>();
+        zelp->setServer(QStringLiteral("127.0.0.1"), server.requestPort());
+        FZELP = zelp.get();
+        __global_zelusername = QStringLiteral("anna");
+        panel = std::make_unique<TframeJobDetails>();
+        panel->frmJobDetailsCreate(nullptr);
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        FZELP = nullptr;
+        zelp.reset();
+        ResetLoginGlobals();
+        ResetPreferences();
+        ResetLayoutOptions();
+    }
+
+    void show(int book, bool fromDocket = false)
+    {
+        panel->ShowJob(book, day(), 1, QString(), true, false, false, fromDocket);
+        ASSERT_TRUE(waitFor([&] { return !panel->zelpbusy; }, 15000));
+    }
+
+    // The last request of a module as the server parsed it: its elements in order.
+    std::shared_ptr<pugi::xml_document> lastRequest(const QString &module)
+    {
+        auto doc = std::make_shared<pugi::xml_document>();
+        for (const devserver::Received &r : server.received())
+            if (r.module == module) {
+                const QByteArray text = r.xmlText.toUtf8();
+                doc = std::make_shared<pugi::xml_document>();
+                doc->load_buffer(text.constData(), std::size_t(text.size()));
+            }
+        return doc;
+    }
+
+    QStringList attributeNames(const pugi::xml_node &e)
+    {
+        QStringList names;
+        for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute())
+            names.append(QString::fromUtf8(a.name()));
+        return names;
+    }
+
+    devserver::DevServer server;
+    devserver::JobStore store;
+    devserver::JobDetailsServer details;
+    std::unique_ptr<TFZELP> zelp;
+    std::unique_ptr<TframeJobDetails> panel;
+};
+
+TEST_F(JobDetailsPanelTest, LoadRequestForActiveAndCompletedJobs)
+{
+    struct Case {
+        int book;
+        bool fromDocket;
+        QStringList attributes;
+    } cases[] = {
+        {1002, false, {"book", "bday", "cust", "command"}},
+        {1003, true, {"book", "bday", "cust", "fromdocket", "command"}},
+    };
+    for (const Case &c : cases) {
+        show(c.book, c.fromDocket);
+        const auto doc = lastRequest(QStringLiteral("booking"));
+        const pugi::xml_node zel = doc->document_element();
+        const pugi::xml_node version = XMLFirstElement(zel);
+        EXPECT_EQ(XMLNodeName(version), QStringLiteral("version"));
+        EXPECT_EQ(XMLGetNodeString(version, "version"), QStringLiteral("1.0"));
+        const pugi::xml_node booking = XMLNextElement(version);
+        EXPECT_EQ(attributeNames(booking), c.attributes) << c.book;
+        EXPECT_EQ(XMLGetNodeInteger(booking, "book"), c.book);
+        EXPECT_EQ(XMLGetNodeString(booking, "bday"), QStringLiteral("07012021"));
+        EXPECT_EQ(XMLGetNodeString(booking, "cust"), QStringLiteral("*"));
+        EXPECT_EQ(XMLGetNodeString(booking, "command"), QStringLiteral("STATUS"));
+
+        EXPECT_EQ(panel->currentBook, c.book);
+        EXPECT_EQ(panel->currentBDay, day());
+        EXPECT_EQ(panel->currentFromDocket, c.fromDocket);
+        EXPECT_TRUE(panel->pageText().contains(QStringLiteral("<b>%1</b>").arg(c.book)));
+        EXPECT_FALSE(panel->CustomerBtn->isHidden());
+    }
+    // The allocated job's page names its driver, its assets fill their list.
+    show(1002);
+    EXPECT_EQ(panel->currentDriver, 12);
+    EXPECT_EQ(panel->ListView2->topLevelItemCount(), 1);
+}
+
+TEST_F(JobDetailsPanelTest, TimedOutLoadCompletesAndSendsTheParkedJob)
+{
+    server.registerHandler(QStringLiteral("booking"), QStringLiteral("version"),
+                           [](const devserver::Request &r) {
+                               if (r.xmlText.contains(QLatin1String("book=\"1001\"")))
+                                   return devserver::Reply::silence();
+                               return devserver::Reply::zel(QStringLiteral("<booking book=\"1002\" bday=\"07012021\"><puaddress/></booking>"));
+                           });
+    panel->loadTimeout = 1;
+    panel->ShowJob(1001, day(), 1, QString(), true, false, true, false);
+    EXPECT_TRUE(panel->zelpbusy);
+    // Asked for while the first load hangs: parked, sent once it gives up.
+    panel->ShowJob(1002, day(), 1, QString(), false, false, true, false);
+    EXPECT_EQ(panel->pendingJobno, 1002);
+    ASSERT_TRUE(waitFor([&] { return panel->currentBook == 1002 && !panel->zelpbusy && !panel->pageText().isEmpty(); }, 15000));
+    EXPECT_EQ(panel->pendingJobno, 0);
+}
+
+TEST_F(JobDetailsPanelTest, SameJobWithoutForceOnlyTakesTheFlags)
+{
+    show(1002);
+    const int sent = int(server.received().size());
+    panel->ShowJob(1002, day(), 1, QStringLiteral("cd"), false, false, false, false);
+    EXPECT_EQ(int(server.received().size()), sent);
+    EXPECT_EQ(panel->currentMask, QStringLiteral("cd"));
+}
+
+TEST_F(JobDetailsPanelTest, ContactedMarkFollowsTheServer)
+{
+    show(1002);
+    // Accepted: setmask then clearmask, the mark back where it began.
+    panel->CustomerBtn->click();
+    EXPECT_EQ(panel->currentMask, QStringLiteral("c"));
+    auto doc = lastRequest(QStringLiteral("latejobs"));
+    const pugi::xml_node set = XMLNextElement(XMLFirstElement(doc->document_element()));
+    EXPECT_EQ(XMLNodeName(set), QStringLiteral("setmask"));
+    EXPECT_EQ(attributeNames(set), (QStringList{"book", "bday", "command"}));
+    EXPECT_EQ(XMLGetNodeString(set, "command"), QStringLiteral("CUSTOMER"));
+    panel->CustomerBtn->click();
+    EXPECT_EQ(panel->currentMask, QString());
+
+    // Refused: the server's text shows and the mark stays as it was.
+    server.registerHandler(QStringLiteral("latejobs"), QStringLiteral("version"), [](const devserver::Request &) {
+        return devserver::Reply::zel(QStringLiteral("<setmask command=\"ERROR\" error=\"Job is locked\"/>"));
+    });
+    panel->DriverBtn->click();
+    EXPECT_EQ(panel->currentMask, QString());
+    EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Job is locked")));
+}
+
+TEST_F(JobDetailsPanelTest, FailedSendsAreNotReportedAsDone)
+{
+    show(1002);
+    ASSERT_EQ(panel->ListView2->topLevelItemCount(), 1);
+    QTreeWidgetItem *asset = panel->ListView2->topLevelItem(0)->child(0);
+    ASSERT_NE(asset, nullptr);
+    panel->ListView2->setCurrentItem(asset);
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("asset"), QStringLiteral("remove"),
+                           [](const devserver::Request &) { return devserver::Reply::hangUp(); });
+    panel->SpeedButton4Click();
+    EXPECT_EQ(panel->ListView2->topLevelItem(0)->childCount(), 1);
+    EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Failed to remove the asset")));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pod.jpg"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("JPEGDATA");
+    f.close();
+    EXPECT_TRUE(panel->UploadFile(path));
+    ASSERT_EQ(details.uploads.size(), 1);
+    EXPECT_EQ(details.uploads[0].filename, QStringLiteral("pod.jpg"));
+    EXPECT_EQ(details.uploads[0].bytes, QByteArray("JPEGDATA"));
+    EXPECT_TRUE(details.uploads[0].xmlText.contains(QLatin1String("photo=\"true\"")));
+    server.registerHandler(QStringLiteral("addsig"), QString(), [](const devserver::Request &) { return devserver::Reply::hangUp(); });
+    EXPECT_FALSE(panel->UploadFile(path));
+}
+
+TEST_F(JobDetailsPanelTest, ManualEmailOfAJob)
+{
+    platform::RecordingMailClient mail;
+    platform::Mail::setClient(&mail);
+    show(1002);
+    panel->btnManualEmailClick();
+    platform::Mail::setClient(nullptr);
+    ASSERT_EQ(mail.sent.size(), 1);
+    EXPECT_TRUE(mail.sent[0].subject.startsWith(QStringLiteral("Job #1002 for ")));
+    const QString body = mail.sent[0].body;
+    EXPECT_TRUE(body.contains(QStringLiteral("Customer Code: ACME\r\n")));
+    EXPECT_TRUE(body.contains(QStringLiteral("Vehicle: Standard (STD)")));
+    EXPECT_TRUE(body.contains(QStringLiteral("Pickup Address: \r\nAcme Warehouse\n10 Pitt St\r\nKENFORD 2048")));
+    EXPECT_TRUE(body.contains(QStringLiteral("Stop 1 of 2: ")));
+    EXPECT_TRUE(body.contains(QStringLiteral("Stop 2 of 2: ")));
+    EXPECT_TRUE(mail.sent[0].recipients.isEmpty());
+}
+
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace devserver {
+
+class DevServer;
+class JobStore;
+
+// The development server's answers to the job details: the booking load of
+// an active or completed job, signature and photo pictures, attachment
+// upload and removal, asset removal, the PDF document, the e-mail of a job,
+// the late-jobs marks, delays and estimates, and job notes.
+class JobDetailsServer {
+public:
+    struct Upload {
+        QString filename;
+        QString xmlText;
+        QByteArray bytes;
+    };
+
+    // store must outlive the registration. Register after the job handlers:
+    // the booking load here replaces theirs.
+    void install(DevServer &server, JobStore &store);
+
+    QList<Upload> uploads;
+};
+
+}
