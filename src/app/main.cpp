@@ -1,4 +1,5 @@
 #include "board/TFZELDespatch.h"
+#include "board/map/TFMapMain.h"
 #include "jobs/JobLoginHooks.h"
 #include "jobs/TJobListHandler.h"
 #include "link/Globals.h"
@@ -8,11 +9,13 @@
 #include "link/TFSetup.h"
 #include "link/TFZELP.h"
 #include "link/Version.h"
+#include "platform/WebPage.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
+    WebPage::PrepareEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
     QApplication::setApplicationVersion(QString::fromLatin1(corvane::version::text));
@@ -24,6 +27,7 @@ int main(int argc, char **argv)
     FDD2ZELP = new TFZELP(&app);
     InstallJobLoginHooks();
     InstallMainWindowHooks();
+    InstallMapHooks();
 
     ProgramHooks &hooks = programHooks();
     QWidget *mainWindow = hooks.CreateMainWindow();
