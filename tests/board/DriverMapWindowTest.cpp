@@ -71,8 +71,10 @@ TEST(MapPageInBrowser, QueuedCallReachesTheStandInScriptAndClicksComeBack)
 
     Evaluate(page, QStringLiteral("document.querySelector('[data-dot]').dispatchEvent("
                                   "new MouseEvent('click', {bubbles: true})); 1"));
-    ASSERT_TRUE(corvane::test::waitFor([&] { return clicks.size() == 1; }, 10000));
-    EXPECT_EQ(clicks[0], QStringList{QStringLiteral("dot=0000421260311")});
+    // The browser's own requests (its icon) come as reports without parameters.
+    const QStringList dot{QStringLiteral("dot=0000421260311")};
+    ASSERT_TRUE(corvane::test::waitFor([&] { return clicks.contains(dot); }, 10000))
+        << Evaluate(page, QStringLiteral("JSON.stringify(standInMap.reports)")).toString().toStdString();
 }
 
 TEST_F(DriverMapWindowTest, PushedJobsAndDriversAreQueuedForThePage)

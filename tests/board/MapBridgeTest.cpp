@@ -7,6 +7,7 @@
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

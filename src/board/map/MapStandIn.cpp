@@ -8,7 +8,7 @@ QString MapStandInScript()
   var NS = 'http://www.w3.org/2000/svg';
   var st = { lat: 0, lon: 0, zoom: 4, control: 'normal', imageWidth: 28, channel: '',
              dots: {}, drivers: {}, fences: {}, routes: {}, trail: [], street: null,
-             traffic: false, calls: 0, errors: [], svg: null, started: false, drag: null };
+             traffic: false, calls: 0, errors: [], reports: [], svg: null, started: false, drag: null };
   window.standInMap = st;
 
   function worldSize() { return 256 * Math.pow(2, st.zoom); }
@@ -44,6 +44,7 @@ QString MapStandInScript()
     return e;
   }
   function report(path, query) {
+    st.reports.push(path + '?' + query);
     var r = new XMLHttpRequest();
     r.open('GET', path + '?' + query, true);
     r.send();
@@ -124,7 +125,9 @@ QString MapStandInScript()
     r.open('GET', '/updates.php?lat=' + st.lat.toFixed(6) + '&lon=' + st.lon.toFixed(6) + '&zoom=' + st.zoom, true);
     r.onload = function () {
       var C;
-      try { eval(r.responseText); } catch (e) { st.errors.push(String(e)); }
+      // The reply is script that declares C, the calls in order.
+      try { C = (new Function(r.responseText + '\n; return typeof C === "undefined" ? [] : C;'))(); }
+      catch (e) { st.errors.push(String(e)); }
       if (C && C.length) {
         for (var i = 0; i < C.length; ++i) {
           try { (0, eval)(C[i]); st.calls++; } catch (e) { st.errors.push(String(e) + ': ' + C[i]); }
