@@ -155,6 +155,7 @@ QString MapStandInScript()
     if (typeof o.zoom === 'number' && o.zoom > 0) st.zoom = o.zoom;
     if (o.imageWidth) st.imageWidth = o.imageWidth;
     if (o.channel) st.channel = o.channel;
+    st.locate = !!o.locate && st.lat === 0 && st.lon === 0;
     var view = document.getElementById('mapview');
     view.style.width = '100%'; view.style.height = '100%';
     document.body.style.margin = '0';
@@ -207,9 +208,16 @@ QString MapStandInScript()
     render();
     poll();
   };
-  window.plotDot = function (id, o) { st.dots[id] = o; };
+  // With no view of its own yet the map finds its place at the first thing plotted.
+  function locate(o) {
+    if (!st.locate) return;
+    st.locate = false;
+    centreOn(o.lat, o.lon, Math.max(st.zoom, 11));
+  }
+  window.plotDot = function (id, o) { locate(o); st.dots[id] = o; };
   window.unplotDot = function (id) { delete st.dots[id]; };
   window.plotDriver = function (id, o) {
+    locate(o);
     st.drivers[id] = o;
     if (o.center) centreOn(o.lat, o.lon);
   };
