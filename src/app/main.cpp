@@ -1,4 +1,5 @@
 #include "board/TFZELDespatch.h"
+#include "board/map/TFMapMain.h"
 #include "jobactions/JobDetailsPanel.h"
 #include "jobs/JobLoginHooks.h"
 #include "jobs/TJobListHandler.h"
@@ -9,17 +10,13 @@
 #include "link/TFSetup.h"
 #include "link/TFZELP.h"
 #include "link/Version.h"
+#include "platform/WebPage.h"
 
 #include <QApplication>
 
-#include <unistd.h>
-
 int main(int argc, char **argv)
 {
-    // The embedded browser's sandbox refuses to run as root.
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    WebPage::PrepareEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
     QApplication::setApplicationVersion(QString::fromLatin1(corvane::version::text));
@@ -31,6 +28,7 @@ int main(int argc, char **argv)
     FDD2ZELP = new TFZELP(&app);
     InstallJobLoginHooks();
     InstallMainWindowHooks();
+    InstallMapHooks();
     InstallJobDetailsPanel();
 
     ProgramHooks &hooks = programHooks();

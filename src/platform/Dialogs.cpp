@@ -5,6 +5,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace platform {
 
@@ -137,6 +139,22 @@ QString inputText(const QString &caption, const QString &prompt, const QString &
         return t;
     }
     return QInputDialog::getText(parent(), caption, prompt, QLineEdit::Normal, initial, ok);
+}
+
+bool printSetup(QPrinter &printer, const QString &caption)
+{
+    if (g_responder) {
+        const QString file = g_responder->text({DialogKind::Print, caption, QString()});
+        if (file.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        return true;
+    }
+    QPrintDialog dialog(&printer, parent());
+    if (!caption.isEmpty())
+        dialog.setWindowTitle(caption);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 }

@@ -6,13 +6,14 @@
 #include <deque>
 #include <vector>
 
+class QPrinter;
 class QWidget;
 
 // Every modal box, question, file and input dialog of the console goes
 // through here, so tests can answer them without a person.
 namespace platform {
 
-enum class DialogKind { Error, Information, Warning, Question, YesNoCancel, OpenFile, SaveFile, Input };
+enum class DialogKind { Error, Information, Warning, Question, YesNoCancel, OpenFile, SaveFile, Input, Print };
 enum class DialogAnswer { Ok, Yes, No, Cancel };
 
 struct DialogRecord {
@@ -72,6 +73,9 @@ QString openFileName(const QString &caption, const QString &dir = QString(), con
 QString saveFileName(const QString &caption, const QString &dir = QString(), const QString &filter = QString());
 // ok is false when cancelled.
 QString inputText(const QString &caption, const QString &prompt, const QString &initial, bool *ok);
+// The print dialog for printer; false when cancelled. A scripted responder
+// answers with a PDF file name to print into (empty cancels).
+bool printSetup(QPrinter &printer, const QString &caption = QString());
 
 }
 }

@@ -2,24 +2,21 @@
 
 #include "platform/Dialogs.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <unistd.h>
+
 WebPage::WebPage(QWidget *parent)
-    : QWidget(parent)
-    , m_view(new QWebEngineView(this))
+    : QWidget(parent), m_view(new QWebEngineView(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
-    // Pages built from a string show pictures from the temporary folder.
-    m_view->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-    m_view->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     connect(m_view, &QWebEngineView::loadFinished, this, &WebPage::loadFinished);
 }
 
@@ -30,14 +27,13 @@ void WebPage::loadUrl(const QUrl &url)
 
 void WebPage::setHtml(const QString &html, const QUrl &baseUrl)
 {
-    m_view->stop();
     m_view->setHtml(html, baseUrl);
 }
 
 void WebPage::runScript(const QString &script, std::function<void(const QVariant &)> done)
 {
     if (done)
-        m_view->page()->runJavaScript(script, [done](const QVariant &v) { done(v); });
+        m_view->page()->runJavaScript(script, [done = std::move(done)](const QVariant &v) { done(v); });
     else
         m_view->page()->runJavaScript(script);
 }
@@ -45,16 +41,8 @@ void WebPage::runScript(const QString &script, std::function<void(const QVariant
 bool WebPage::print()
 {
     QPrinter printer;
-    if (platform::Dialogs::responder()) {
-        // Tests never see a real print dialog; the responder decides.
-        if (platform::Dialogs::responder()->answer({platform::DialogKind::Question, QStringLiteral("Print"), QString()})
-            != platform::DialogAnswer::Yes)
-            return false;
-    } else {
-        QPrintDialog dialog(&printer, this);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-    }
+    if (!platform::Dialogs::printSetup(printer))
+        return false;
     bool ok = false;
     QEventLoop loop;
     connect(m_view, &QWebEngineView::printFinished, &loop, [&](bool success) {
@@ -66,7 +54,12 @@ bool WebPage::print()
     return ok;
 }
 
-QWebEngineView *WebPage::view() const
+void WebPage::PrepareEngine()
 {
-    return m_view;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Without a display the GPU process only gets in the way.
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
 }

@@ -8,17 +8,27 @@
 
 class QWebEngineView;
 
-// An embedded web page: loaded from an address or from a string whose local
-// pictures resolve against a file:// base, with script and printing.
+// An embedded web page: the map pages and the job details page. Loads from an
+// address or from a string, runs script in the page and prints it.
 class WebPage : public QWidget {
     Q_OBJECT
 public:
     explicit WebPage(QWidget *parent = nullptr);
+
     void loadUrl(const QUrl &url);
-    void setHtml(const QString &html, const QUrl &baseUrl = QUrl()); // local images resolve against baseUrl (file://)
+    // Local images resolve against baseUrl (a file:// folder).
+    void setHtml(const QString &html, const QUrl &baseUrl = QUrl());
+    // done, when given, receives the script's result once it has run.
     void runScript(const QString &script, std::function<void(const QVariant &)> done = {});
-    bool print(); // returns false when cancelled or failed
-    QWebEngineView *view() const;
+    // Asks for a printer through Dialogs and prints the page; false when
+    // cancelled or when printing failed.
+    bool print();
+    QWebEngineView *view() const { return m_view; }
+
+    // The engine cannot run its sandbox as root; call before the application
+    // object is made.
+    static void PrepareEngine();
+
 signals:
     void loadFinished(bool ok);
 

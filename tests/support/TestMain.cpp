@@ -1,6 +1,7 @@
 #include "support/TestMain.h"
 
 #include "platform/Registry.h"
+#include "platform/WebPage.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -58,6 +59,7 @@ private:
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    WebPage::PrepareEngine();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new corvane::test::CleanState);

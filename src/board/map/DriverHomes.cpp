@@ -1,0 +1,77 @@
+#include "board/map/DriverHomes.h"
+
+#include "link/Globals.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+
+#include <pugixml.hpp>
+
+namespace {
+
+constexpr int LookupTimeoutMs = 20000;
+
+double Number(const QString &text)
+{
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    return ok ? v : 0;
+}
+
+}
+
+bool HomeFromComment(const QString &comment, double &lat, double &lon)
+{
+    const qsizetype a = comment.indexOf(QLatin1String("LAT:"));
+    const qsizetype o = comment.indexOf(QLatin1String("LONG:"));
+    if (a < 0 || o < 0)
+        return false;
+    QString latText = comment.mid(a + 4, 99);
+    qsizetype cut = latText.indexOf(u' ');
+    if (cut < 0)
+        cut = latText.indexOf(u'\n');
+    if (cut >= 0)
+        latText.truncate(cut);
+    lat = Number(latText.trimmed());
+    lon = Number(comment.mid(o + 5, 99).trimmed());
+    return true;
+}
+
+std::optional<QPointF> ParseAddressReply(const QByteArray &xml)
+{
+    pugi::xml_document doc;
+    if (!doc.load_buffer(xml.constData(), size_t(xml.size())))
+        return std::nullopt;
+    const pugi::xml_node first = doc.document_element().first_child();
+    if (!first)
+        return QPointF(0, 0);
+    return QPointF(first.attribute("lat").as_double(), first.attribute("lon").as_double());
+}
+
+std::optional<QPointF> LookupAddress(const QString &address)
+{
+    const QString service = BrelvinKey().readString(QStringLiteral("AddressLookupUrl")).trimmed();
+    if (service.isEmpty())
+        return std::nullopt;
+    QUrl url(service + QStringLiteral("/search.php"));
+    url.setQuery(QStringLiteral("q=") + QString::fromLatin1(QUrl::toPercentEncoding(address, "+")) +
+                 QStringLiteral("&format=xml"));
+    if (!url.isValid())
+        return std::nullopt;
+    QNetworkAccessManager manager;
+    QNetworkReply *reply = manager.get(QNetworkRequest(url));
+    QEventLoop loop;
+    QTimer::singleShot(LookupTimeoutMs, &loop, &QEventLoop::quit);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    std::optional<QPointF> out;
+    if (reply->isFinished() && reply->error() == QNetworkReply::NoError)
+        out = ParseAddressReply(reply->readAll());
+    reply->abort();
+    reply->deleteLater();
+    return out;
+}

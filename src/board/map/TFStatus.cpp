@@ -1,0 +1,16 @@
+#include "board/map/TFStatus.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+TFStatus::TFStatus(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Status"));
+    auto *layout = new QVBoxLayout(this);
+    Label1 = new QLabel(this);
+    ProgressBar1 = new QProgressBar(this);
+    layout->addWidget(Label1);
+    layout->addWidget(ProgressBar1);
+    setMinimumWidth(320);
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QHash>
+#include <QMutex>
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+class QThread;
+class MapHttpServer;
+
+// One point of a drawn route (route maps, driver trail).
+struct TRoutePoint {
+    double lat = 0;
+    double lon = 0;
+    int speed = 0;
+    QString heading;
+    QString time;
+    QString colour;
+};
+
+// The bridge between a map window and the page it shows: a small HTTP server
+// on 127.0.0.1 that serves the page, answers the page's polls with the script
+// calls the window has queued (at most ten a poll, oldest first), keeps the
+// view the page reports and hands clicks to the window.
+//
+// Requests are answered on the bridge's own thread. The queue, the view and
+// the handlers' shared values are guarded by one lock; clicks and forwarded
+// paths reach the window as queued signals on its own thread.
+//
+// Paths, compared without regard to case:
+//   "/zoomap.php"    the page, from the page builder
+//   "/updates.php"   the poll: lat, lon, zoom ("null" keeps the value), then the queue
+//   added paths      addPath (answered on the bridge thread) or forwardPath
+//                    (answered with no text, then pathReported on the window's thread)
+//   any other path   a click report: clickReported with the parameters
+class TMapBridge : public QObject {
+    Q_OBJECT
+public:
+    struct View {
+        double lat = 0;
+        double lon = 0;
+        int zoom = 4;
+    };
+    // Builds the page text; runs on the bridge thread with the view read under the lock.
+    using PageBuilder = std::function<QString(const View &view)>;
+    // Answers an added path on the bridge thread; an empty text gets the stock body.
+    using PathHandler = std::function<QString(const QStringList &params)>;
+    // Replaces the queue in the poll reply (route maps): runs on the bridge thread.
+    using PollResponder = std::function<QString()>;
+
+    static constexpr int CallsPerPoll = 10;
+    // How many ports above the base port are tried before giving up.
+    static constexpr int PortSearchSpan = 100;
+    // Served by the bridge itself when no map script is configured.
+    static constexpr const char *StandInScriptPath = "/gmap/standin.js";
+
+    explicit TMapBridge(QObject *parent = nullptr);
+    ~TMapBridge() override;
+
+    // Set up before start().
+    void setPageBuilder(PageBuilder builder);
+    void addPath(const QString &path, PathHandler handler);
+    void forwardPath(const QString &path);
+    void setPollResponder(PollResponder responder);
+    // The driver map's guard: '"', '[', ']' and '\' in a call become blanks.
+    void setQuoteGuard(bool on);
+
+    // Listens on 127.0.0.1 at the first free port from basePort; false when
+    // none within PortSearchSpan ports is free.
+    bool start(quint16 basePort);
+    void stop();
+    quint16 port() const { return m_port; }
+    bool isRunning() const { return m_port != 0; }
+    // "http://127.0.0.1:<port>/zoomap.php?apikey=<key>".
+    QUrl pageUrl(const QString &apiKey) const;
+
+    // Appends one complete call for the page.
+    void queue(const QString &call);
+    QStringList pending() const;
+    void clearQueue();
+
+    View view() const;
+    void setView(const View &v);
+
+    // The poll reply for these calls (all of them).
+    static QString QueueReply(const QStringList &calls, bool quoteGuard);
+    // The route reply: one drawRoute call, or an empty array for fewer than two points.
+    static QString RouteReply(const QList<TRoutePoint> &points);
+    // The page's query parameters as "name=value" texts, in order, decoded.
+    static QStringList Params(const QString &query);
+    // Reads a poll's lat, lon and zoom into view; true when any was not "null".
+    static bool ReadPollParams(const QStringList &params, View &view);
+    // The text that stands for a reply with no text of its own.
+    static QByteArray StockBody();
+
+    // The whole answer to one request; public for the server on the bridge thread.
+    struct Answer {
+        QByteArray body;
+        QByteArray contentType;
+    };
+    Answer Respond(const QString &path, const QString &query);
+
+signals:
+    // The page reported its view (a poll with a value that was not "null").
+    void viewReported();
+    void clickReported(const QStringList &params);
+    void pathReported(const QString &path, const QStringList &params);
+
+private:
+    mutable QMutex m_lock;
+    std::deque<QString> m_pending;
+    View m_view;
+    bool m_guard = false;
+    PageBuilder m_page;
+    PollResponder m_poll;
+    QHash<QString, PathHandler> m_paths; // keys in lower case
+    QStringList m_forwarded;             // lower case
+
+    QThread *m_thread = nullptr;
+    MapHttpServer *m_server = nullptr;
+    quint16 m_port = 0;
+};

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QMap>
+#include <QPointF>
+#include <QString>
+
+#include <functional>
+
+class TListJob;
+class TZELJob;
+class TdriverDetails;
+
+// The driver map's check boxes that decide what is plotted.
+struct TMapOptions {
+    bool showAllDrivers = true;  // "Show not just my Drivers"
+    bool hideAllDrivers = false; // "Hide All Drivers"
+    bool hideLoggedOff = true;   // "Hide Logged Off Drivers"
+    bool plotJobs = false;       // "Plot Unallocated Pickups"
+    bool plotAllocated = false;  // "Plot Allocated Pickups"
+    bool plotDeliveries = false; // "Plot Deliveries"
+    bool myJobsOnly = false;     // "Only Show My Jobs"
+};
+
+// Colour of a job's pickup dot by its allocation and the minutes left to its due time.
+QString MapJobColour(const TListJob &job, const QDateTime &now);
+// The job's service area is one this despatcher works.
+bool MapAreaSelected(int company, int sa);
+
+// What the driver map puts on its page for jobs and drivers: the plotting
+// rules, the colours and the dots it has placed. Every call goes to the sink
+// (the window's bridge queue). It reads the job and driver caches and keeps
+// no pointer into them.
+class TMapPlotter {
+public:
+    using Sink = std::function<void(const QString &call)>;
+    explicit TMapPlotter(Sink sink);
+
+    TMapOptions options;
+    // The unallocated panel's visibility test; empty when the main window has no such panel.
+    std::function<bool(const TListJob &job)> isVisibleJob;
+
+    void PlotJob(const TListJob &job);
+    void UnPlotJob(const TListJob &job, bool unplotstops);
+    void SetDriverLocation(int drno, double drlat, double drlong, const QDateTime &lastUpdate);
+    void DeleteDriver(int drno);
+    void MoveTo(double drlat, double drlong, const TdriverDetails *dd, bool centerMap);
+    void ShowJobOnMap(const TZELJob *job);
+    QString GetDriverColour(const TdriverDetails *dd);
+
+    // The option boxes.
+    void DriverOptionsChanged(bool fromHideAll);
+    void PickupOptionsChanged();
+    void DeliveriesOptionChanged();
+    void MyJobsOnlyChanged();
+    // The periodic pass over the drivers: re-plots those whose colour changed
+    // and, with forceReload, every driver of the despatcher's channels.
+    void RefreshDrivers(bool forceReload);
+    // Re-plots every driver of today that is not on the despatcher's channels.
+    void ReplotOtherDrivers();
+    void ForgetRedDriver() { m_redDriver = 0; }
+    int redDriver() const { return m_redDriver; }
+
+    // Where a dot goes: its position, moved east by 0.001 degrees while
+    // another dot already sits exactly there.
+    QPointF PlaceDot(const QString &id, double lat, double lon);
+    // The position MoveTo last went to.
+    double lastlat = 0, lastlong = 0;
+
+    static QString PickupId(int book, int bday);
+    static QString StopId(int book, int bday, int stop);
+
+private:
+    void Replot(const TdriverDetails &d);
+    bool Excluded(const TListJob &job) const;
+    void PlotPickup(const TListJob &job, const QDateTime &now);
+
+    Sink m_sink;
+    // Where each dot was placed, and the longitude it was asked for.
+    struct Tdot {
+        double slat = 0, slong = 0, asked = 0;
+    };
+    QMap<QString, Tdot> m_dots;
+    QHash<int, QString> m_lastColour; // per driver, the colour last plotted
+    int m_redDriver = 0;
+    QDateTime m_redTime;
+    int m_lastJobStops = 0;
+    QDateTime m_lastJobTime;
+};
+
+// Is the driver's position from the server's day and usable.
+bool MapDriverOfToday(const TdriverDetails &d, const QDateTime &now);

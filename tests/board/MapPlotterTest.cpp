@@ -1,0 +1,185 @@
+#include "MapFixture.h"
+
+#include "board/map/TMapPlotter.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+class MapPlotterTest : public MapTest {
+protected:
+    QStringList calls;
+    TMapPlotter plotter{[this](const QString &c) { calls << c; }};
+};
+
+}
+
+TEST_F(MapPlotterTest, JobColourByMinutesLeft)
+{
+    const QDateTime now = GetTimeNow();
+    struct Case {
+        bool allocated;
+        int timesup, delay;
+        int readySecsAgo;
+        const char *colour;
+    } cases[] = {
+        {false, 30, 0, 20 * 60, "magenta"},        // 10 minutes left of 30
+        {false, 30, 0, 24 * 60 - 30, "magenta"},   // 6 whole minutes left
+        {false, 30, 0, 25 * 60 - 30, "orange"},    // 5 left: under a fifth
+        {false, 30, 0, 31 * 60, "red"},            // past due
+        {true, 30, 0, 20 * 60, "gray"},
+        {true, 30, 0, 27 * 60, "orange"},
+        {true, 30, 0, 31 * 60, "red"},
+        {false, 20, 10, 20 * 60, "magenta"},       // the delay counts
+        {false, 1490, 10, 23 * 3600 + 60, "red"},  // due after 23 hours, not 25
+        {false, 0, 0, 99 * 60, "magenta"},         // no allowance
+    };
+    for (const Case &c : cases) {
+        TListJob job = Job(1, -33.8, 151.2);
+        job.timesup = c.timesup;
+        job.delay = c.delay;
+        job.time = now.addSecs(-c.readySecsAgo);
+        if (c.allocated)
+            job.time_a = now;
+        EXPECT_EQ(MapJobColour(job, now), QLatin1String(c.colour)) << c.timesup << " " << c.readySecsAgo;
+    }
+    TListJob undated = Job(1, -33.8, 151.2);
+    undated.timesup = 30;
+    EXPECT_EQ(MapJobColour(undated, now), QLatin1String("orange")); // no due time: 0 minutes left
+}
+
+TEST_F(MapPlotterTest, JobsAtOneAddressAreSpreadEast)
+{
+    plotter.options.plotJobs = true;
+    for (int book : {1, 2, 3})
+        plotter.PlotJob(Job(book, -33.8, 151.2));
+    ASSERT_EQ(calls.size(), 3);
+    EXPECT_EQ(calls[0], "plotDot('0000011260311', {lat:-33.800000,lon:151.200000,name:' ',color:'magenta'});");
+    EXPECT_TRUE(calls[1].contains("lon:151.201000")) << calls[1].toStdString();
+    EXPECT_TRUE(calls[2].contains("lon:151.202000")) << calls[2].toStdString();
+
+    // Plotting a job again keeps its place.
+    calls.clear();
+    plotter.PlotJob(Job(2, -33.8, 151.2));
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_TRUE(calls[0].contains("lon:151.201000"));
+}
+
+TEST_F(MapPlotterTest, PlottingRules)
+{
+    plotter.options.plotJobs = true;
+    plotter.options.plotDeliveries = true;
+    PrefExcludeServices = {QStringLiteral("XX")};
+
+    TListJob later = Job(1, -33.8, 151.2);
+    later.time = GetTimeNow().addSecs(2 * 3600);
+    plotter.PlotJob(later);
+    TListJob nowhere = Job(2, 0, 151.2);
+    plotter.PlotJob(nowhere);
+    TListJob excluded = Job(3, -33.8, 151.2);
+    excluded.rate = QStringLiteral("xx");
+    plotter.PlotJob(excluded);
+    EXPECT_TRUE(calls.isEmpty()) << calls.join(u'\n').toStdString();
+
+    TListJob withStops = Job(4, -33.8, 151.2);
+    TListJobStop drop;
+    drop.slat = -33.9;
+    drop.slong = 151.1;
+    withStops.stops.push_back(drop);
+    plotter.PlotJob(withStops);
+    EXPECT_EQ(calls, (QStringList{
+                         "plotDot('0000041260311', {lat:-33.800000,lon:151.200000,name:' ',color:'magenta'});",
+                         "plotDot('000004126031101', {lat:-33.900000,lon:151.100000,name:' ',color:'white'});",
+                     }));
+
+    // Allocated and picked up: the pickup goes, the stop stays.
+    calls.clear();
+    plotter.options.plotAllocated = true;
+    withStops.time_a = GetTimeNow();
+    withStops.time_p = GetTimeNow();
+    plotter.PlotJob(withStops);
+    EXPECT_EQ(calls.value(0), "unplotDot('0000041260311');");
+    EXPECT_EQ(calls.value(1), "unplotDot('000004126031101');");
+    EXPECT_TRUE(calls.value(2).startsWith("plotDot('000004126031101'"));
+
+    calls.clear();
+    plotter.UnPlotJob(withStops, true);
+    EXPECT_EQ(calls, QStringList{"unplotDot('000004126031101');"});
+}
+
+TEST_F(MapPlotterTest, DriverColourAgesWithItsLastPosition)
+{
+    TdriverDetails *d = AddDriver(7);
+    const QDateTime now = GetTimeNow();
+    struct Case {
+        int gray, black, minutesAgo;
+        const char *colour;
+    } cases[] = {
+        {10, 30, 20, "gray"}, {10, 30, 40, "black"}, {10, 30, 5, "blue"},
+        {30, 10, 20, "black"}, {30, 10, 40, "gray"}, {9999, 9999, 500, "blue"},
+        {9999, 30, 40, "black"}, {15, 15, 40, "blue"},
+    };
+    for (const Case &c : cases) {
+        PrefDriverGrayMin = c.gray;
+        PrefDriverBlackMin = c.black;
+        d->drgpsupdated = now.addSecs(-c.minutesAgo * 60 - 5);
+        EXPECT_EQ(plotter.GetDriverColour(d), QLatin1String(c.colour)) << c.gray << "/" << c.black << " " << c.minutesAgo;
+    }
+
+    PrefDriverGrayMin = PrefDriverBlackMin = 9999;
+    d->droverridecolour = QStringLiteral(" Purple ");
+    EXPECT_EQ(plotter.GetDriverColour(d), QLatin1String("purple"));
+    PrefIgnoreOverrideColourIfVacant = true;
+    EXPECT_EQ(plotter.GetDriverColour(d), QLatin1String("blue"));
+}
+
+TEST_F(MapPlotterTest, DriversLabelsHidingAndMoveTo)
+{
+    TdriverDetails *a = AddDriver(7, QStringLiteral("A7"));
+    TdriverDetails *b = AddDriver(8, QStringLiteral("B8"));
+    b->drlat = -33.7;
+    b->drlong = 151.3;
+    const QDateTime today = GetTimeNow();
+
+    plotter.SetDriverLocation(7, -33.5, 151.5, today.addDays(-1));
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0], "plotDriver('A7',{lat:-33.500000,lon:151.500000,name:'driver 7',color:'blue',icon:'standard'});");
+    calls.clear();
+    plotter.SetDriverLocation(7, -33.5, 151.5, today);
+    EXPECT_TRUE(calls.value(0).contains("name:'driver 7 Last Update " + today.toString("hh:mm") + "'"));
+
+    calls.clear();
+    a->drloggedon = dsLoggedOff;
+    plotter.SetDriverLocation(7, -33.5, 151.5, today);
+    EXPECT_EQ(calls, QStringList{"unplotDriver('A7');"});
+    calls.clear();
+    plotter.options.hideAllDrivers = true;
+    plotter.SetDriverLocation(8, -33.5, 151.5, today);
+    plotter.SetDriverLocation(7, 0, 151.5, today);
+    EXPECT_TRUE(calls.isEmpty());
+
+    plotter.MoveTo(-33.7, 151.3, b, true);
+    plotter.MoveTo(-33.5, 151.5, a, false);
+    EXPECT_EQ(calls, (QStringList{
+                         "plotDriver('B8',{lat:-33.700000,lon:151.300000,name:'driver B8',color:'red',center:true,smooth:true,icon:'standard'});",
+                         "plotDriver('B8',{lat:-33.700000,lon:151.300000,name:'driver B8',color:'blue',icon:'standard'});",
+                         "plotDriver('A7',{lat:-33.500000,lon:151.500000,name:'driver A7',color:'red',center:false,smooth:true,icon:'standard'});",
+                     }));
+    EXPECT_EQ(plotter.lastlat, -33.5);
+    a->drloggedon = 0;
+    EXPECT_EQ(plotter.GetDriverColour(a), QLatin1String("red")); // red while it is the driver moved to
+    EXPECT_EQ(plotter.GetDriverColour(b), QLatin1String("blue"));
+}
+
+TEST_F(MapPlotterTest, HostileDriverTextsCannotLeaveTheirStrings)
+{
+    TdriverDetails *d = AddDriver(9, QStringLiteral("9'\"]"));
+    d->drclass.clear();
+    plotter.SetDriverLocation(9, -33.5, 151.5, QDateTime());
+    plotter.DeleteDriver(9);
+    const QRegularExpression plot(QStringLiteral(R"(^plotDriver\('[^'"\\\[\]]*',\{lat:-33\.500000,lon:151\.500000,)"
+                                                 R"(name:'[^'"\\]*',color:'[a-z]*',icon:'[a-z]*'\}\);$)"));
+    ASSERT_EQ(calls.size(), 2);
+    EXPECT_TRUE(plot.match(calls[0]).hasMatch()) << calls[0].toStdString();
+    EXPECT_EQ(calls[1], "unplotDriver('9   ');");
+}
