@@ -184,7 +184,7 @@ void LoadDistances()
     // Later binary replies must not go to the grid's file.
     FZELP->globalFilename.clear();
     if (!ok) {
-        platform::Dialogs::information(QStringLiteral("failed to load distance"));
+        platform::Dialogs::message(QStringLiteral("failed to load distance"));
         return;
     }
     s.filename = written;

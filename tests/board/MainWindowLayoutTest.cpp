@@ -94,8 +94,9 @@ TEST_F(MainWindowTest, TheLayoutFileBuildsPanelsSplittersAndSizes)
         auto *parent = qobject_cast<TAlignPanel *>(c.w->parentWidget());
         ASSERT_NE(parent, nullptr) << qPrintable(name(c.w));
         EXPECT_EQ(parent->alignOf(c.w), c.align) << qPrintable(name(c.w));
-        if (c.align != XMLAlign::Client)
+        if (c.align != XMLAlign::Client) {
             EXPECT_EQ(parent->extent(c.w), c.extent) << qPrintable(name(c.w));
+        }
         EXPECT_EQ(splittersFor(c.w), c.splitters) << qPrintable(name(c.w));
     }
     EXPECT_EQ(window->findChildren<TEdgeSplitter *>().size(), 6) << "none for the skipped and unknown elements";
@@ -108,6 +109,32 @@ TEST_F(MainWindowTest, TheLayoutFileBuildsPanelsSplittersAndSizes)
     EXPECT_EQ(__global_labelwidth, 0);
     EXPECT_EQ(ReadDefaultInt(QStringLiteral("unalloc.detailsize"), 9), 11);
     EXPECT_TRUE(corvane::test::dialogs().shown().empty());
+}
+
+// Element names are read in any case; attribute names only as written.
+TEST_F(MainWindowTest, MisCasedAttributeNamesAreIgnoredWhileMisCasedElementsAreRead)
+{
+    showWindow(QStringLiteral(R"(<PANEL ALIGN="right" Width="90" align="left" width="70" CAPTION="x">)"
+                              R"(<DriverList Align="top" Height="33"/></PANEL>)"
+                              R"(<Options SMSConfigured="Y" chainofresponsibility="Y" Specific="DWE">)"
+                              R"(<DEFAULT KEY="a" value="1"/><default key="b" VALUE="2"/><Ptv Server="s"/></Options>)"));
+    ASSERT_EQ(window->panelList.size(), 1);
+    TLayoutPanel *p = panel(0);
+    TAlignPanel *client = window->clientArea();
+    EXPECT_EQ(client->alignOf(p), XMLAlign::Left);
+    EXPECT_EQ(client->extent(p), 70);
+    EXPECT_EQ(p->caption(), QString());
+    QWidget *drivers = frame(QStringLiteral("FrameDriverList"));
+    ASSERT_NE(drivers, nullptr) << "the element is read whatever its case";
+    EXPECT_EQ(p->alignOf(drivers), XMLAlign::None);
+    EXPECT_TRUE(__global_smsconfigured);
+    EXPECT_FALSE(__global_cor);
+    EXPECT_EQ(__global_specific, QString());
+    EXPECT_EQ(ReadDefaultInt(QStringLiteral("a"), 9), 9) << "KEY is not key";
+    ASSERT_TRUE(__global_defaults.contains(QStringLiteral("b")));
+    EXPECT_EQ(__global_defaults.value(QStringLiteral("b")), QString()) << "VALUE is not value";
+    EXPECT_TRUE(__global_useptv);
+    EXPECT_EQ(__global_ptvserver, QString());
 }
 
 TEST_F(MainWindowTest, TheHeadingBarIsClockHighOrPlainHigh)
