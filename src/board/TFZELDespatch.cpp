@@ -217,8 +217,19 @@ void TFZELDespatch::ClockCheck()
         ip.clear();
     FZELP->InitXML(QStringLiteral("zel"));
     BuildTimeCheckRequest(FZELP->xml.document_element(), __global_zelusername, ip);
-    if (!FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, 10))
-        return;
+    // Sent without waiting: whatever the request meets (a stalled server, a
+    // box left open) must not hold up this timer, which keeps the lists
+    // connected. A check still in flight makes the next one skip (busy).
+    QPointer<TFZELDespatch> self(this);
+    TFZELP *zelp = FZELP;
+    zelp->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, 10, [self, zelp](bool ok) {
+        if (self && ok && zelp == FZELP)
+            self->ClockCheckReply();
+    });
+}
+
+void TFZELDespatch::ClockCheckReply()
+{
     const std::optional<TimeCheckReply> reply = ReadTimeCheckReply(FZELP->xml.document_element());
     if (!reply)
         return;

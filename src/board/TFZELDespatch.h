@@ -134,6 +134,7 @@ private:
     void applySizes(const platform::Registry &reg);
     void saveSizes(platform::Registry &reg);
     void ClockCheck();
+    void ClockCheckReply();
     void installHooks();
     void installListCacheHooks();
 

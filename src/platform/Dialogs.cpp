@@ -11,6 +11,14 @@ namespace platform {
 DialogAnswer ScriptedResponder::answer(const DialogRecord &shown)
 {
     m_shown.push_back(shown);
+    if (whileOpen) {
+        // Taken out while it runs: a box it shows is answered at once.
+        auto run = std::move(whileOpen);
+        whileOpen = nullptr;
+        run(shown);
+        if (!whileOpen)
+            whileOpen = std::move(run);
+    }
     if (shown.buttons == DialogButtons::Ok)
         return DialogAnswer::Ok;
     if (!m_answers.empty()) {
@@ -35,6 +43,7 @@ void ScriptedResponder::clear()
 {
     m_shown.clear();
     m_answers.clear();
+    whileOpen = nullptr;
     m_texts.clear();
 }
 

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -50,6 +51,9 @@ public:
     QString text(const DialogRecord &shown) override;
 
     void queueAnswer(DialogAnswer a) { m_answers.push_back(a); }
+    // Runs while a box is up, before it is answered: a test's stand-in for
+    // a despatcher who leaves it open (it may pump events meanwhile).
+    std::function<void(const DialogRecord &shown)> whileOpen;
     void queueText(const QString &t) { m_texts.push_back(t); }
     void clear();
 

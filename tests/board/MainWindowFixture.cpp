@@ -83,6 +83,7 @@ void MainWindowTest::TearDown()
     TPanelFactory::reset();
     ResetMainWindowHooks();
     ResetListCacheHooks();
+    zelpHooks() = ZELPHooks();
     SetClockSkew(0);
 }
 
