@@ -434,25 +434,30 @@ TEST_F(ListChannel, InsertAndDeleteRequestsAreWellFormedAndRelayed)
     h.events.clear();
     server.clearLog();
 
-    ASSERT_TRUE(comms.InsertListItem(u"drrego"_qs, 12, 0, R"(<drrego number="12" trego="x" v="ABC"/>)"));
+    pugi::xml_document record;
+    record.load_string(R"(<drrego number="12" trego="x" v="ABC"/>)");
+    ASSERT_TRUE(comms.InsertListItem(u"drrego"_qs, 12, 0, record.document_element()));
     ASSERT_TRUE(waitFor([&] { return h.items().size() == 1; }));
     EXPECT_EQ(h.items()[0], (Event{lcInsert, "Insert", "drrego", "ABC"}));
     EXPECT_EQ(server.requests().back().text,
               R"(<client2brelvin type="insert" list="drrego" id="12" subid="0"><drrego number="12" trego="x" v="ABC"/></client2brelvin>)");
 
-    // Names and text that are not XML cannot break the request.
+    // Names and text cannot break the request, nor add elements to it, even
+    // when the text happens to be well-formed XML.
     ASSERT_TRUE(comms.InsertListItem(u"a\"b<c"_qs, 1, 2, u"R&D <team>"_qs));
     ASSERT_TRUE(comms.InsertListItem(u"chat"_qs, 1, 2, u"fish & chips"_qs));
+    ASSERT_TRUE(comms.InsertListItem(u"chat"_qs, 1, 2, u"<drrego number=\"1\"/>"_qs));
     ASSERT_TRUE(comms.DeleteListItem(u"x&y"_qs, 3, 4));
-    ASSERT_TRUE(waitFor([&] { return server.requests().size() == 4; }));
+    ASSERT_TRUE(waitFor([&] { return server.requests().size() == 5; }));
     const auto r = server.requests();
     EXPECT_EQ(r[1].list, "a\"b<c");
     EXPECT_EQ(r[1].content, "R&amp;D &lt;team&gt;");
     EXPECT_EQ(r[2].content, "fish &amp; chips");
-    EXPECT_EQ(r[3].type, "delete");
-    EXPECT_EQ(r[3].list, "x&y");
-    EXPECT_EQ(r[3].id, 3);
-    EXPECT_EQ(r[3].subid, 4);
+    EXPECT_EQ(r[3].content, "&lt;drrego number=\"1\"/&gt;");
+    EXPECT_EQ(r[4].type, "delete");
+    EXPECT_EQ(r[4].list, "x&y");
+    EXPECT_EQ(r[4].id, 3);
+    EXPECT_EQ(r[4].subid, 4);
 
     ASSERT_TRUE(comms.DeleteListItem(u"drrego"_qs, 12, 0));
     ASSERT_TRUE(waitFor([&] { return h.items().size() == 2; }));
