@@ -7,6 +7,7 @@
 #include "board/TMainWindowHooks.h"
 #include "board/TPanelFactory.h"
 #include "board/TPanelRegister.h"
+#include "board/WindowPlacement.h"
 #include "jobs/ListCacheChannels.h"
 #include "jobs/ListCacheHooks.h"
 #include "jobs/TListJob.h"
@@ -157,20 +158,29 @@ void TFZELDespatch::FormShow()
     LoadCompanyImage();
 
     platform::Registry reg = DespatchUserKey();
-    if (reg.valueExists(QStringLiteral("width")))
-        resize(reg.readInteger(QStringLiteral("width")), height());
-    if (reg.valueExists(QStringLiteral("height")))
-        resize(width(), reg.readInteger(QStringLiteral("height")));
-    if (reg.valueExists(QStringLiteral("top")))
-        move(x(), reg.readInteger(QStringLiteral("top")));
-    if (reg.valueExists(QStringLiteral("left")))
-        move(reg.readInteger(QStringLiteral("left")), y());
+    restoreWindowRect(reg);
     applySizes(reg);
 
     registerList->forEachReverse([this](TCallbackRegister &e) {
         if (e.pCreate)
             e.pCreate(this, e.obj);
     });
+}
+
+void TFZELDespatch::restoreWindowRect(const platform::Registry &reg)
+{
+    QRect r = geometry();
+    if (reg.valueExists(QStringLiteral("width")))
+        r.setWidth(reg.readInteger(QStringLiteral("width")));
+    if (reg.valueExists(QStringLiteral("height")))
+        r.setHeight(reg.readInteger(QStringLiteral("height")));
+    if (reg.valueExists(QStringLiteral("top")))
+        r.moveTop(reg.readInteger(QStringLiteral("top")));
+    if (reg.valueExists(QStringLiteral("left")))
+        r.moveLeft(reg.readInteger(QStringLiteral("left")));
+    // A screen that has gone, or a size saved at another scaling, must not
+    // put the window (or its title bar) out of reach.
+    setGeometry(KeepOnScreen(r, WindowFrameMargins(this), AvailableScreenAreas()));
 }
 
 bool TFZELDespatch::fetchLayout(pugi::xml_document &layout)

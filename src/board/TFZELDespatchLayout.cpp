@@ -212,10 +212,13 @@ void TFZELDespatch::applySizes(const platform::Registry &reg)
 
 void TFZELDespatch::saveSizes(platform::Registry &reg)
 {
-    reg.writeInteger(QStringLiteral("width"), width());
-    reg.writeInteger(QStringLiteral("height"), height());
-    reg.writeInteger(QStringLiteral("top"), y());
-    reg.writeInteger(QStringLiteral("left"), x());
+    // The inside rectangle, in the same terms the restore reads it; x() and
+    // y() would be the frame's corner and the window would creep each run.
+    const QRect inside = geometry();
+    reg.writeInteger(QStringLiteral("width"), inside.width());
+    reg.writeInteger(QStringLiteral("height"), inside.height());
+    reg.writeInteger(QStringLiteral("top"), inside.y());
+    reg.writeInteger(QStringLiteral("left"), inside.x());
     for (const QPointer<TLayoutPanel> &p : panelList) {
         if (!p)
             continue;

@@ -2,6 +2,7 @@
 
 #include "platform/Registry.h"
 
+#include <QScreen>
 #include <QTest>
 
 using devserver::Reply;
@@ -157,11 +158,11 @@ TEST_F(MainWindowTest, WithoutALayoutTheWindowStaysEmpty)
     };
     const Case cases[] = {
         {"no reply", Reply::hangUp(), 1024},
-        {"no file", Reply::zel(QStringLiteral("<xml command=\"ERROR\"/>")), 900},
-        {"no zel root", Reply::zel(QStringLiteral("<xml><other/></xml>")), 900},
+        {"no file", Reply::zel(QStringLiteral("<xml command=\"ERROR\"/>")), 700},
+        {"no zel root", Reply::zel(QStringLiteral("<xml><other/></xml>")), 700},
     };
     for (const Case &c : cases) {
-        DespatchUserKey().writeInteger(QStringLiteral("width"), 900);
+        DespatchUserKey().writeInteger(QStringLiteral("width"), 700);
         server.registerHandler(QStringLiteral("zelpsmallfiles"), QStringLiteral("xml"),
                                [&](const devserver::Request &) { return c.reply; });
         log.clear();
@@ -183,7 +184,7 @@ TEST_F(MainWindowTest, SizesAreSavedAtCloseAndComeBackAtTheNextStart)
       <allocated align="bottom" height="80"/>
       <unallocated align="client"/>)");
     showWindow(layout);
-    window->resize(1000, 650);
+    window->resize(700, 450);
     auto extentOf = [this](QWidget *w) { return qobject_cast<TAlignPanel *>(w->parentWidget())->extent(w); };
     auto setExtentOf = [](QWidget *w, int px) { qobject_cast<TAlignPanel *>(w->parentWidget())->setExtent(w, px); };
     setExtentOf(panel(0), 140);
@@ -193,18 +194,44 @@ TEST_F(MainWindowTest, SizesAreSavedAtCloseAndComeBackAtTheNextStart)
     window->close();
 
     const platform::Registry reg = DespatchUserKey();
-    EXPECT_EQ(reg.readInteger(QStringLiteral("width")), 1000);
+    EXPECT_EQ(reg.readInteger(QStringLiteral("width")), 700);
     EXPECT_EQ(reg.readInteger(QStringLiteral("PanelNumber0-height")), 140);
     EXPECT_EQ(reg.readInteger(QStringLiteral("FrameDriverList-width")), 260) << "side panels' widths are kept too";
     EXPECT_FALSE(reg.valueExists(QStringLiteral("FrameUnallocated-height"))) << "client panels are not saved";
 
     window.reset();
     showWindow(layout);
-    EXPECT_EQ(window->width(), 1000);
+    EXPECT_EQ(window->width(), 700);
     EXPECT_EQ(extentOf(panel(0)), 140);
     EXPECT_EQ(extentOf(frame(QStringLiteral("FrameChat"))), 170);
     EXPECT_EQ(extentOf(frame(QStringLiteral("FrameDriverList"))), 260);
     EXPECT_EQ(extentOf(frame(QStringLiteral("FrameAllocated"))), 95);
+}
+
+// The window comes back exactly where it was, however often it restarts,
+// and one saved off every screen comes back onto one.
+TEST_F(MainWindowTest, TheWindowComesBackWhereItWasAndOnAScreen)
+{
+    const QRect there(120, 140, 500, 380);
+    showWindow(QString());
+    window->setGeometry(there);
+    for (int restart = 0; restart < 3; ++restart) {
+        window->close();
+        window.reset();
+        showWindow(QString());
+        EXPECT_EQ(window->geometry(), there) << "restart " << restart;
+    }
+    window->close();
+    window.reset();
+
+    DespatchUserKey().writeInteger(QStringLiteral("left"), 5000);
+    DespatchUserKey().writeInteger(QStringLiteral("top"), -3000);
+    DespatchUserKey().writeInteger(QStringLiteral("width"), 20000);
+    showWindow(QString());
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(window->frameGeometry())) << "frame " << window->frameGeometry().x() << ","
+                                                           << window->frameGeometry().y();
+    EXPECT_TRUE(screen.contains(window->geometry()));
 }
 
 TEST_F(MainWindowTest, TheExitCommandEndsWithoutSavingOrTearingDown)
