@@ -7,6 +7,7 @@
 #include "jobs/TdriverDetails.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
+#include "link/Numbers.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
 #include "link/XMLValues.h"
@@ -178,11 +179,12 @@ bool CheckDriverHours(const TListJob &job, const TdriverDetails *driver)
     }
 
     const QDateTime now = QDateTime::currentDateTime();
-    const int elapsed = int(start.secsTo(now) / 60);
-    const int worked = elapsed + extra;
-    if (qAbs(elapsed) + extra < PrefCheckMinutesOnAllocation)
+    // The start and the extra minutes come from the server: held within an int.
+    const int elapsed = SaturatedInt(start.secsTo(now) / 60);
+    const int worked = SaturatedInt(qint64(elapsed) + extra);
+    if (qAbs(qint64(elapsed)) + extra < PrefCheckMinutesOnAllocation)
         return true;
-    return question(DriverHoursText(*driver, start, worked, 12 * 60 - worked, now));
+    return question(DriverHoursText(*driver, start, worked, SaturatedInt(12 * 60 - qint64(worked)), now));
 }
 
 PayloadTally TallyPayload(const TListJob &job)
