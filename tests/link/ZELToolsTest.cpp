@@ -1,4 +1,5 @@
 #include "ZELToolsFixture.h"
+#include "link/RegionalDateTime.h"
 
 namespace {
 
