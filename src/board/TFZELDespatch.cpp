@@ -11,6 +11,7 @@
 #include "jobs/ListCacheChannels.h"
 #include "jobs/ListCacheHooks.h"
 #include "jobs/TListJob.h"
+#include "link/Clock.h"
 #include "link/Globals.h"
 #include "link/HostAddress.h"
 #include "link/IosTools.h"
@@ -84,7 +85,7 @@ TFZELDespatch::TFZELDespatch(QWidget *parent) : QMainWindow(parent)
 
     refreshingDrivers = false;
     frameHMenu = nullptr;
-    despatchStarted = QDateTime::currentDateTime();
+    despatchStarted = LocalNow();
     nextTimeCheck = despatchStarted.addSecs(kClockCheckSecs);
     installHooks();
 }
@@ -207,7 +208,7 @@ void TFZELDespatch::RepaintTimerTimer()
     if (DListComms2 && !DListComms2->IsOpen())
         DListComms2->StartComms();
 
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = LocalNow();
     if (now < nextTimeCheck)
         return;
     nextTimeCheck = now.addSecs(kClockCheckSecs);
@@ -248,7 +249,7 @@ void TFZELDespatch::ClockCheckReply()
         if (const auto kind = TPanelFactory::find(QStringLiteral("hheading")); kind && kind->UpdateUnreadMail)
             kind->UpdateUnreadMail(frameHMenu, unreadMail);
     if (reply->serverTime.isValid())
-        SetClockSkew(QDateTime::currentDateTime().msecsTo(reply->serverTime));
+        SetClockSkew(LocalNow().msecsTo(reply->serverTime));
 }
 
 void TFZELDespatch::AfterDriversHaveLoaded()

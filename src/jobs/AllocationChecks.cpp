@@ -5,6 +5,7 @@
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
 #include "jobs/TdriverDetails.h"
+#include "link/Clock.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
 #include "link/Numbers.h"
@@ -26,7 +27,7 @@ namespace {
 
 bool FinishedBeforeToday(const TdriverDetails *driver)
 {
-    return driver && driver->drfinish.isValid() && driver->drfinish < QDate::currentDate();
+    return driver && driver->drfinish.isValid() && driver->drfinish < LocalToday();
 }
 
 bool SameText(const QString &a, const QString &b)
@@ -103,7 +104,7 @@ bool CheckFutureDate(const TListJob &job)
 {
     if (!PrefConfirmFutureAlloc || !job.time.isValid())
         return true;
-    QDate last = QDate::currentDate();
+    QDate last = LocalToday();
     if (__global_specific.compare(QLatin1StringView("lorimes"), Qt::CaseInsensitive) == 0)
         last = last.addDays(1);
     if (job.time.date() <= last)
@@ -160,7 +161,7 @@ bool CheckDriverHours(const TListJob &job, const TdriverDetails *driver)
 {
     if (PrefCheckMinutesOnAllocation <= 0 || !driver || !IsDriverNumber(job.drno))
         return true;
-    if (job.time.isValid() && job.time >= QDateTime::currentDateTime().addSecs(12 * 3600))
+    if (job.time.isValid() && job.time >= LocalNow().addSecs(12 * 3600))
         return true;
     QDateTime start = driverCounterStart[job.drno];
     if (!start.isValid())
@@ -178,7 +179,7 @@ bool CheckDriverHours(const TListJob &job, const TdriverDetails *driver)
             extra = qMax(0, XMLGetNodeInteger(hours.reply(), u"mins"));
     }
 
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = LocalNow();
     // The start and the extra minutes come from the server: held within an int.
     const int elapsed = SaturatedInt(start.secsTo(now) / 60);
     const int worked = SaturatedInt(qint64(elapsed) + extra);

@@ -1,5 +1,6 @@
 #include "link/ZELTools.h"
 
+#include "link/Clock.h"
 #include "link/Globals.h"
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
@@ -88,7 +89,7 @@ int intOrZero(const QString &text)
 QDateTime GetTimeNow()
 {
     const qint64 skew = std::atomic_ref<qint64>(__global_clock_skew_ms).load(std::memory_order_relaxed);
-    return QDateTime::currentDateTime().addMSecs(skew);
+    return LocalNow().addMSecs(skew);
 }
 
 QDateTime GetNowTime()
