@@ -265,12 +265,21 @@ TEST_F(ListChannel, FramesSplitAcrossReadsOrSharingOneAreEachHandledOnce)
                                     .arg(QLatin1StringView(v))
                                     .toLatin1());
     };
-    // Header in two pieces, the body in three, each piece given time to arrive alone.
+    // Bytes the channel has had the chance to handle (its read handler runs first).
+    qint64 handled = 0;
+    QObject::connect(comms.ListSocket(), &QTcpSocket::readyRead, &comms, [&] {
+        handled = comms.ListSocket()->bytesAvailable() == 0 ? handled + 1 : handled;
+    });
+    const auto sendAndWait = [&](const QByteArray &bytes) {
+        const qint64 before = handled;
+        server.sendRaw(id, bytes);
+        EXPECT_TRUE(waitFor([&] { return handled > before; }));
+    };
+    // Header in two pieces, the body in three, each piece arriving alone.
     const QByteArray one = frame("split");
     const QList<QByteArray> pieces = {one.left(2), one.mid(2, 2), one.mid(4, 10), one.mid(14, 10), one.mid(24)};
     for (const QByteArray &p : pieces) {
-        server.sendRaw(id, p);
-        waitFor([] { return false; }, 20);
+        sendAndWait(p);
         if (&p != &pieces.back()) {
             EXPECT_TRUE(h.items().empty());
         }
@@ -279,9 +288,8 @@ TEST_F(ListChannel, FramesSplitAcrossReadsOrSharingOneAreEachHandledOnce)
 
     // Three frames in one write, the last cut short and finished later.
     const QByteArray three = frame("x") + frame("y") + frame("z");
-    server.sendRaw(id, three.left(three.size() - 3));
+    sendAndWait(three.left(three.size() - 3));
     ASSERT_TRUE(waitFor([&] { return h.items().size() == 3; }));
-    waitFor([] { return false; }, 20);
     EXPECT_EQ(h.items().size(), 3u);
     server.sendRaw(id, three.right(3));
     ASSERT_TRUE(waitFor([&] { return h.items().size() == 4; }));
@@ -483,10 +491,12 @@ TEST_F(ListChannel, MessagesArrivingWhileAHandlerWaitsAreHandledAfterItInOrder)
         ++depth;
         deepest = std::max(deepest, depth);
         if (h.items().size() == 1) {
+            // Both messages are waiting on the socket before this handler returns.
             server.push(u"joblist"_qs, insert(2, "2"));
-            server.push(u"joblist"_qs, insert(3, "3"));
             EXPECT_TRUE(waitFor([&] { return comms.ListSocket()->bytesAvailable() > 0; }));
-            waitFor([] { return false; }, 20);
+            const qint64 first = comms.ListSocket()->bytesAvailable();
+            server.push(u"joblist"_qs, insert(3, "3"));
+            EXPECT_TRUE(waitFor([&] { return comms.ListSocket()->bytesAvailable() > first; }));
         }
         --depth;
     };
