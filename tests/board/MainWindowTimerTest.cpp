@@ -200,7 +200,13 @@ TEST_F(ListConnectionsTest, DriverMessagesAndQueriesAreSubscribedOnceHoweverOfte
     showWindow(QStringLiteral(R"(<driverlist align="client"/>)"));
     window->RepaintTimer->stop();
     window->RepaintTimerTimer();
-    ASSERT_TRUE(corvane::test::waitFor([&] { return bothConnected(); }));
+    // Connected, every list subscribed and its first refresh handled: the
+    // driver cache's own first complete "mydrvs" refresh is behind us.
+    ASSERT_TRUE(corvane::test::waitFor([&] {
+        return bothConnected() && lists.subscriberCount(QStringLiteral("mydrvs")) == 1
+            && lists.subscriberCount(QStringLiteral("drloc")) == 1 && lists.messagesSent() > 0
+            && lists.acknowledgements() >= lists.messagesSent();
+    }));
 
     log.clear();
     for (int i = 0; i < 3; ++i)
