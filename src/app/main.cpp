@@ -10,6 +10,7 @@
 #include "link/TFSetup.h"
 #include "link/TFZELP.h"
 #include "link/Version.h"
+#include "platform/Dialogs.h"
 #include "platform/WebPage.h"
 
 #include <QApplication>
@@ -23,7 +24,7 @@ int main(int argc, char **argv)
 
     InitGlobals(QCoreApplication::arguments().mid(1));
     InitJobListHandler();
-    QApplication::setApplicationDisplayName(QStringLiteral("Corvane"));
+    platform::Dialogs::setTitle(QStringLiteral("Corvane"));
     FZELP = new TFZELP(&app);
     FDD2ZELP = new TFZELP(&app);
     InstallJobLoginHooks();
@@ -54,7 +55,6 @@ int main(int argc, char **argv)
     if (hooks.CreateNoteWindow)
         hooks.CreateNoteWindow();
 
-    mainWindow->setWindowTitle(QApplication::applicationDisplayName());
     mainWindow->show();
     const int code = app.exec();
     delete mainWindow;

@@ -7,9 +7,11 @@
 #include "board/TMainWindowHooks.h"
 #include "board/TPanelFactory.h"
 #include "board/TPanelRegister.h"
+#include "board/WindowPlacement.h"
 #include "jobs/ListCacheChannels.h"
 #include "jobs/ListCacheHooks.h"
 #include "jobs/TListJob.h"
+#include "link/Clock.h"
 #include "link/Globals.h"
 #include "link/HostAddress.h"
 #include "link/IosTools.h"
@@ -83,7 +85,7 @@ TFZELDespatch::TFZELDespatch(QWidget *parent) : QMainWindow(parent)
 
     refreshingDrivers = false;
     frameHMenu = nullptr;
-    despatchStarted = QDateTime::currentDateTime();
+    despatchStarted = LocalNow();
     nextTimeCheck = despatchStarted.addSecs(kClockCheckSecs);
     installHooks();
 }
@@ -157,20 +159,29 @@ void TFZELDespatch::FormShow()
     LoadCompanyImage();
 
     platform::Registry reg = DespatchUserKey();
-    if (reg.valueExists(QStringLiteral("width")))
-        resize(reg.readInteger(QStringLiteral("width")), height());
-    if (reg.valueExists(QStringLiteral("height")))
-        resize(width(), reg.readInteger(QStringLiteral("height")));
-    if (reg.valueExists(QStringLiteral("top")))
-        move(x(), reg.readInteger(QStringLiteral("top")));
-    if (reg.valueExists(QStringLiteral("left")))
-        move(reg.readInteger(QStringLiteral("left")), y());
+    restoreWindowRect(reg);
     applySizes(reg);
 
     registerList->forEachReverse([this](TCallbackRegister &e) {
         if (e.pCreate)
             e.pCreate(this, e.obj);
     });
+}
+
+void TFZELDespatch::restoreWindowRect(const platform::Registry &reg)
+{
+    QRect r = geometry();
+    if (reg.valueExists(QStringLiteral("width")))
+        r.setWidth(reg.readInteger(QStringLiteral("width")));
+    if (reg.valueExists(QStringLiteral("height")))
+        r.setHeight(reg.readInteger(QStringLiteral("height")));
+    if (reg.valueExists(QStringLiteral("top")))
+        r.moveTop(reg.readInteger(QStringLiteral("top")));
+    if (reg.valueExists(QStringLiteral("left")))
+        r.moveLeft(reg.readInteger(QStringLiteral("left")));
+    // A screen that has gone, or a size saved at another scaling, must not
+    // put the window (or its title bar) out of reach.
+    setGeometry(KeepOnScreen(r, WindowFrameMargins(this), AvailableScreenAreas()));
 }
 
 bool TFZELDespatch::fetchLayout(pugi::xml_document &layout)
@@ -197,7 +208,7 @@ void TFZELDespatch::RepaintTimerTimer()
     if (DListComms2 && !DListComms2->IsOpen())
         DListComms2->StartComms();
 
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = LocalNow();
     if (now < nextTimeCheck)
         return;
     nextTimeCheck = now.addSecs(kClockCheckSecs);
@@ -217,8 +228,19 @@ void TFZELDespatch::ClockCheck()
         ip.clear();
     FZELP->InitXML(QStringLiteral("zel"));
     BuildTimeCheckRequest(FZELP->xml.document_element(), __global_zelusername, ip);
-    if (!FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, 10))
-        return;
+    // Sent without waiting: whatever the request meets (a stalled server, a
+    // box left open) must not hold up this timer, which keeps the lists
+    // connected. A check still in flight makes the next one skip (busy).
+    QPointer<TFZELDespatch> self(this);
+    TFZELP *zelp = FZELP;
+    zelp->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, 10, [self, zelp](bool ok) {
+        if (self && ok && zelp == FZELP)
+            self->ClockCheckReply();
+    });
+}
+
+void TFZELDespatch::ClockCheckReply()
+{
     const std::optional<TimeCheckReply> reply = ReadTimeCheckReply(FZELP->xml.document_element());
     if (!reply)
         return;
@@ -227,7 +249,7 @@ void TFZELDespatch::ClockCheck()
         if (const auto kind = TPanelFactory::find(QStringLiteral("hheading")); kind && kind->UpdateUnreadMail)
             kind->UpdateUnreadMail(frameHMenu, unreadMail);
     if (reply->serverTime.isValid())
-        SetClockSkew(QDateTime::currentDateTime().msecsTo(reply->serverTime));
+        SetClockSkew(LocalNow().msecsTo(reply->serverTime));
 }
 
 void TFZELDespatch::AfterDriversHaveLoaded()

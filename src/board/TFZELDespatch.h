@@ -132,8 +132,10 @@ private:
     void registerLists();
     bool fetchLayout(pugi::xml_document &layout);
     void applySizes(const platform::Registry &reg);
+    void restoreWindowRect(const platform::Registry &reg);
     void saveSizes(platform::Registry &reg);
     void ClockCheck();
+    void ClockCheckReply();
     void installHooks();
     void installListCacheHooks();
 

@@ -28,9 +28,16 @@ bool horizontalEdge(XMLAlign a)
     return a == XMLAlign::Left || a == XMLAlign::Right;
 }
 
+XMLAlign layoutAlign(const pugi::xml_node &n)
+{
+    const XMLExactAttributeNames exact;
+    return GetXMLAlign(n);
+}
+
 // Width, height, left and top where the element gives them.
 void applyGeometry(QWidget *w, const pugi::xml_node &n)
 {
+    const XMLExactAttributeNames exact;
     if (XMLHasAttribute(n, "width"))
         w->resize(XMLGetNodeInteger(n, "width"), w->height());
     if (XMLHasAttribute(n, "height"))
@@ -43,6 +50,7 @@ void applyGeometry(QWidget *w, const pugi::xml_node &n)
 
 void applyColour(QWidget *w, const pugi::xml_node &n)
 {
+    const XMLExactAttributeNames exact;
     if (XMLHasAttribute(n, "colour"))
         ApplyLayoutColour(w, XMLGetNodeInteger(n, "colour"));
 }
@@ -113,13 +121,16 @@ TEdgeSplitter *TFZELDespatch::CreateASplitter(TAlignPanel *myparent, XMLAlign al
 
 TLayoutPanel *TFZELDespatch::AddPanel(TAlignPanel *parentWindow, const pugi::xml_node &n)
 {
-    const XMLAlign align = GetXMLAlign(n);
+    const XMLAlign align = layoutAlign(n);
     if (splitterBefore(align))
         CreateASplitter(parentWindow, align);
 
     auto *panel = new TLayoutPanel(parentWindow);
     applyGeometry(panel, n);
-    panel->setCaption(XMLGetNodeString(n, "caption"));
+    {
+        const XMLExactAttributeNames exact;
+        panel->setCaption(XMLGetNodeString(n, "caption"));
+    }
     applyColour(panel, n);
     parentWindow->addAligned(panel, align);
     if (n.first_child())
@@ -138,7 +149,7 @@ QWidget *TFZELDespatch::AddFrame(TAlignPanel *parentWindow, const pugi::xml_node
     if (!kind)
         return nullptr; // that panel is not part of this build yet
 
-    const XMLAlign align = GetXMLAlign(n);
+    const XMLAlign align = layoutAlign(n);
     if (element.splitters && splitterBefore(align))
         CreateASplitter(parentWindow, align);
 
@@ -201,10 +212,13 @@ void TFZELDespatch::applySizes(const platform::Registry &reg)
 
 void TFZELDespatch::saveSizes(platform::Registry &reg)
 {
-    reg.writeInteger(QStringLiteral("width"), width());
-    reg.writeInteger(QStringLiteral("height"), height());
-    reg.writeInteger(QStringLiteral("top"), y());
-    reg.writeInteger(QStringLiteral("left"), x());
+    // The inside rectangle, in the same terms the restore reads it; x() and
+    // y() would be the frame's corner and the window would creep each run.
+    const QRect inside = geometry();
+    reg.writeInteger(QStringLiteral("width"), inside.width());
+    reg.writeInteger(QStringLiteral("height"), inside.height());
+    reg.writeInteger(QStringLiteral("top"), inside.y());
+    reg.writeInteger(QStringLiteral("left"), inside.x());
     for (const QPointer<TLayoutPanel> &p : panelList) {
         if (!p)
             continue;

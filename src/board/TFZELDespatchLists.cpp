@@ -7,6 +7,7 @@
 #include "jobs/ListCacheChannels.h"
 #include "jobs/ListCacheHooks.h"
 #include "jobs/TJobListHandler.h"
+#include "link/Clock.h"
 #include "link/TDListComms.h"
 
 #include <pugixml.hpp>
@@ -84,7 +85,7 @@ const TListJob *TFZELDespatch::selectedJob() const
 void TFZELDespatch::SetAllocatedDate(const QDateTime &d)
 {
     if (jlHandler)
-        jlHandler->ResetDriverCounters(d.isValid() && d.date() == QDate::currentDate() ? QDate() : d.date());
+        jlHandler->ResetDriverCounters(d.isValid() && d.date() == LocalToday() ? QDate() : d.date());
     currentAllocatedDate = d;
     if (!registerList)
         return;

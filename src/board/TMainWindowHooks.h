@@ -25,3 +25,5 @@ struct TMainWindowHooks {
 
 TMainWindowHooks &mainWindowHooks();
 void ResetMainWindowHooks();
+// Every family of the board library's process-wide state back to the start.
+void ResetBoardState();

@@ -5,8 +5,10 @@
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
 #include "jobs/TdriverDetails.h"
+#include "link/Clock.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
+#include "link/Numbers.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
 #include "link/XMLValues.h"
@@ -25,7 +27,7 @@ namespace {
 
 bool FinishedBeforeToday(const TdriverDetails *driver)
 {
-    return driver && driver->drfinish.isValid() && driver->drfinish < QDate::currentDate();
+    return driver && driver->drfinish.isValid() && driver->drfinish < LocalToday();
 }
 
 bool SameText(const QString &a, const QString &b)
@@ -102,7 +104,7 @@ bool CheckFutureDate(const TListJob &job)
 {
     if (!PrefConfirmFutureAlloc || !job.time.isValid())
         return true;
-    QDate last = QDate::currentDate();
+    QDate last = LocalToday();
     if (__global_specific.compare(QLatin1StringView("lorimes"), Qt::CaseInsensitive) == 0)
         last = last.addDays(1);
     if (job.time.date() <= last)
@@ -159,7 +161,7 @@ bool CheckDriverHours(const TListJob &job, const TdriverDetails *driver)
 {
     if (PrefCheckMinutesOnAllocation <= 0 || !driver || !IsDriverNumber(job.drno))
         return true;
-    if (job.time.isValid() && job.time >= QDateTime::currentDateTime().addSecs(12 * 3600))
+    if (job.time.isValid() && job.time >= LocalNow().addSecs(12 * 3600))
         return true;
     QDateTime start = driverCounterStart[job.drno];
     if (!start.isValid())
@@ -177,12 +179,13 @@ bool CheckDriverHours(const TListJob &job, const TdriverDetails *driver)
             extra = qMax(0, XMLGetNodeInteger(hours.reply(), u"mins"));
     }
 
-    const QDateTime now = QDateTime::currentDateTime();
-    const int elapsed = int(start.secsTo(now) / 60);
-    const int worked = elapsed + extra;
-    if (qAbs(elapsed) + extra < PrefCheckMinutesOnAllocation)
+    const QDateTime now = LocalNow();
+    // The start and the extra minutes come from the server: held within an int.
+    const int elapsed = SaturatedInt(start.secsTo(now) / 60);
+    const int worked = SaturatedInt(qint64(elapsed) + extra);
+    if (qAbs(qint64(elapsed)) + extra < PrefCheckMinutesOnAllocation)
         return true;
-    return question(DriverHoursText(*driver, start, worked, 12 * 60 - worked, now));
+    return question(DriverHoursText(*driver, start, worked, SaturatedInt(12 * 60 - qint64(worked)), now));
 }
 
 PayloadTally TallyPayload(const TListJob &job)

@@ -73,7 +73,7 @@ bool CheckChainOfResponsibility(const TListJob &job)
         return true;
 
     const int drno = job.drno, book = job.book, bday = job.bday;
-    const bool yes = platform::Dialogs::question(
+    const bool yes = platform::Dialogs::warningQuestion(
         QStringLiteral("Drivers Payload is %1, current allocated work + this job is %2\rAre you sure you want to allocate this job?")
             .arg(payload)
             .arg(tally.allocatedWeight() + thisJob));

@@ -4,6 +4,7 @@
 #include "link/GeoTools.h"
 #include "link/Globals.h"
 #include "link/LoginGlobals.h"
+#include "link/Numbers.h"
 #include "link/ReferenceData.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
@@ -118,9 +119,11 @@ int localDistance(int comp, int sub1, int sub2)
     return qFromLittleEndian(value);
 }
 
+// A distance no int holds (or none at all, from a position that is not a
+// number) is not known: 0.
 int roundedKm(double d)
 {
-    return int(std::nearbyint(d));
+    return IntIfInRange(std::nearbyint(d)).value_or(0);
 }
 
 }
@@ -184,7 +187,7 @@ void LoadDistances()
     // Later binary replies must not go to the grid's file.
     FZELP->globalFilename.clear();
     if (!ok) {
-        platform::Dialogs::information(QStringLiteral("failed to load distance"));
+        platform::Dialogs::message(QStringLiteral("failed to load distance"));
         return;
     }
     s.filename = written;

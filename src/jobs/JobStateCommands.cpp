@@ -2,6 +2,7 @@
 #include "jobs/DespatchCommands.h"
 #include "jobs/TListJob.h"
 #include "jobs/TZELJob.h"
+#include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
@@ -114,7 +115,7 @@ bool DCCancelJob(int book, const QDate &bday, int drno, bool advanced, int sa, c
         TFZELP::Note note;
         note.code = QStringLiteral("CAN");
         note.optr = __global_zelusername.left(20);
-        note.created = QDateTime::currentDateTime();
+        note.created = LocalNow();
         note.note = QStringLiteral("JOB CANCELLED\rReason: ") + reason;
         if (!FZELP || !FZELP->AddZELPNote(book, JobDayFromDate(bday), &note)) {
             platform::Dialogs::error(QStringLiteral("Failed to write note"));

@@ -1,5 +1,14 @@
 #include "jobs/ListCacheHooks.h"
 
+#include "jobs/DespatchCommand.h"
+#include "jobs/Distances.h"
+#include "jobs/ListRefData.h"
+#include "jobs/Suburbs.h"
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TJobListHandler.h"
+#include "jobs/WorkListsServices.h"
+#include "platform/StateReset.h"
+
 ListCacheHooks &listCacheHooks()
 {
     static ListCacheHooks hooks;
@@ -87,4 +96,20 @@ void showDespatchCheckList()
         h.ShowDespatchCheckList();
 }
 
+}
+
+void ResetJobsState()
+{
+    ResetDespatchCommands();
+    ResetSuburbs();
+    distances::Reset();
+    listref::ResetLoginValues();
+    ResetWorkListsServices();
+    ResetListCacheHooks();
+    InitJobListHandler();
+    ResetDriverListHandler();
+}
+
+namespace {
+const bool jobsStateRegistered = platform::addStateReset(platform::StateLayer::Jobs, ResetJobsState);
 }

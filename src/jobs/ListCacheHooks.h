@@ -37,6 +37,9 @@ struct ListCacheHooks {
 
 ListCacheHooks &listCacheHooks();
 void ResetListCacheHooks();
+// Every family of the jobs library's process-wide state (caches, commands,
+// suburbs, distances, hooks) back to the start, with fresh empty caches.
+void ResetJobsState();
 
 // Safe callers of the hooks: nothing when empty.
 namespace listhooks {

@@ -2,6 +2,7 @@
 
 #include "jobs/ListCacheHooks.h"
 #include "jobs/ListRefData.h"
+#include "link/Clock.h"
 #include "link/Preferences.h"
 #include "jobs/TDriverListHandler.h"
 #include "link/TDListComms.h"
@@ -121,7 +122,7 @@ void TJobListHandler::Replay(JobList &list, ListenerId id, bool bracketed)
     // meanwhile wait), and stops when the listener leaves.
     const bool wasApplying = m_applying;
     if (!m_applying)
-        m_today = QDate::currentDate();
+        m_today = LocalToday();
     m_applying = true;
     auto &ls = list.listeners;
     ls.callOne(id, lcClear, 0, 0, nullptr);
@@ -191,7 +192,7 @@ void TJobListHandler::Drain()
     if (m_applying)
         return;
     m_applying = true;
-    m_today = QDate::currentDate();
+    m_today = LocalToday();
     while (!m_pending.empty()) {
         Pending next = std::move(m_pending.front());
         m_pending.pop_front();
@@ -413,7 +414,7 @@ void TJobListHandler::CheckCounterDay()
 
 QDate TJobListHandler::Today() const
 {
-    return m_applying ? m_today : QDate::currentDate();
+    return m_applying ? m_today : LocalToday();
 }
 
 void TJobListHandler::FixDriverTimes(const TListJob &job) const

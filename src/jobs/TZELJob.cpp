@@ -1,6 +1,7 @@
 #include "jobs/TZELJob.h"
 
 #include "jobs/FieldText.h"
+#include "link/Clock.h"
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
 #include "link/TextTools.h"
@@ -371,7 +372,7 @@ QString TZELJob::GetJobSMSText(const QString &smsTemplate) const
     if (!delivery)
         delivery = &noStop;
     // The ready time is compared with this workstation's clock, not the server's.
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = LocalNow();
 
     QString s = smsTemplate;
     s.replace(QLatin1String("{JOBNO}"), QString::number(book));

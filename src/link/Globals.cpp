@@ -1,5 +1,20 @@
 #include "link/Globals.h"
 
+#include "link/Clock.h"
+#include "link/IosTools.h"
+#include "link/LayoutOptions.h"
+#include "link/LoginGlobals.h"
+#include "link/LoginLoad.h"
+#include "link/Preferences.h"
+#include "link/ProgramHooks.h"
+#include "link/ReferenceData.h"
+#include "link/TDListComms.h"
+#include "link/TFConnectionClosed.h"
+#include "link/TFSetup.h"
+#include "link/TFZELP.h"
+#include "link/ZELTools.h"
+#include "platform/StateReset.h"
+
 QString __global_server_address;
 QString __global_kavr_port;
 QString __global_zelp_port;
@@ -110,4 +125,29 @@ void ResetGlobals()
     __global_defaults.clear();
     __global_servs.clear();
     __global_applicationterminated = false;
+}
+
+// The link library's process-wide state, all of it, back to the start.
+void ResetLinkState()
+{
+    ResetGlobals();
+    ResetLoginGlobals();
+    ResetLayoutOptions();
+    ResetPreferences();
+    ResetReferenceData();
+    ResetIOSTypes();
+    ResetListCommsHooks();
+    ResetLoginHooks();
+    zelpHooks() = ZELPHooks();
+    setupHooks() = SetupHooks();
+    programHooks() = ProgramHooks();
+    layoutOptionHooks() = LayoutOptionHooks();
+    preferenceHooks() = PreferenceHooks();
+    TFConnectionClosed::terminate() = nullptr;
+    SetClockSkew(0);
+    SetLocalClockForTest(QDateTime());
+}
+
+namespace {
+const bool linkStateRegistered = platform::addStateReset(platform::StateLayer::Link, ResetLinkState);
 }

@@ -48,3 +48,6 @@ bool ReadDefaultBool(const QString &key, bool value);
 
 // Back to the state before InitGlobals; tests call it.
 void ResetGlobals();
+// Every family of the link library's process-wide state (globals, settings,
+// preferences, reference data, hooks, clocks) back to the start.
+void ResetLinkState();

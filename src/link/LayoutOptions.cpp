@@ -65,6 +65,7 @@ LayoutOptionHooks &layoutOptionHooks()
 
 void ApplyLayoutOptions(const pugi::xml_node &n)
 {
+    const XMLExactAttributeNames exact;
     __global_mapping = XMLGetNodeBoolean(n, "mapping");
     __global_routing = XMLGetNodeBoolean(n, "routing");
     __global_utsrouting = XMLGetNodeBoolean(n, "utsrouting");
@@ -116,6 +117,7 @@ void LoadDefaultOptions(const pugi::xml_node &first)
         if (n.type() != pugi::node_element)
             continue;
         if (XMLNameIs(n, "ptv")) {
+            const XMLExactAttributeNames exact;
             __global_useptv = true;
             __global_ptvserver = XMLGetNodeString(n, "server");
             __global_ptvuser = XMLGetNodeString(n, "user");
@@ -135,6 +137,7 @@ void LoadDefaultOptions(const pugi::xml_node &first)
             if (hooks.LoadFyrelValues)
                 hooks.LoadFyrelValues(n);
         } else if (XMLNameIs(n, "default")) {
+            const XMLExactAttributeNames exact;
             if (!XMLHasAttribute(n, "key"))
                 continue;
             // Both as written, not trimmed; the first entry of a key wins a look-up.

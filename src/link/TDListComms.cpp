@@ -6,13 +6,14 @@
 #include "platform/Dialogs.h"
 
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTcpSocket>
 
 #include <pugixml.hpp>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <sstream>
 
 TDListComms *DListComms = nullptr;
 TDListComms *DListComms2 = nullptr;
@@ -26,16 +27,20 @@ QString escaped(const QString &text)
     return text.toHtmlEscaped();
 }
 
-// The content of an insert is meant to be XML; pugixml lets a stray "&"
-// through, so that is checked by hand.
-bool isXmlFragment(const QByteArray &text)
+// The insert request around its content, built by the XML library so that
+// nothing in a value can add elements to the frame.
+QString insertRequest(const QString &listname, int id, int subid, const std::function<void(pugi::xml_node)> &fill)
 {
-    static const QRegularExpression strayAmp(QStringLiteral("&(?!#[0-9]+;|#x[0-9A-Fa-f]+;|[A-Za-z][A-Za-z0-9]*;)"));
-    if (strayAmp.match(QLatin1StringView(text)).hasMatch())
-        return false;
     pugi::xml_document doc;
-    return doc.load_buffer(text.constData(), text.size(), pugi::parse_default | pugi::parse_fragment,
-                           pugi::encoding_latin1);
+    pugi::xml_node e = doc.append_child("client2brelvin");
+    e.append_attribute("type") = "insert";
+    e.append_attribute("list") = listname.toUtf8().constData();
+    e.append_attribute("id") = id;
+    e.append_attribute("subid") = subid;
+    fill(e);
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return QString::fromStdString(out.str());
 }
 
 // The list command of an item's type; -1 for types the channel ignores.
@@ -262,13 +267,18 @@ bool TDListComms::hasRegistration(const QString &listname) const
 
 bool TDListComms::InsertListItem(const QString &listname, int id, int subid, const QString &content)
 {
-    const QByteArray bytes = platform::toAnsi(content);
-    const QString body = isXmlFragment(bytes) ? content : escaped(content);
-    return WriteRequest(QStringLiteral("<client2brelvin type=\"insert\" list=\"%1\" id=\"%2\" subid=\"%3\">%4</client2brelvin>")
-                            .arg(escaped(listname))
-                            .arg(id)
-                            .arg(subid)
-                            .arg(body));
+    return WriteRequest(insertRequest(listname, id, subid, [&](pugi::xml_node e) {
+        if (!content.isEmpty())
+            e.text().set(content.toUtf8().constData());
+    }));
+}
+
+bool TDListComms::InsertListItem(const QString &listname, int id, int subid, const pugi::xml_node &record)
+{
+    return WriteRequest(insertRequest(listname, id, subid, [&](pugi::xml_node e) {
+        if (record)
+            e.append_copy(record);
+    }));
 }
 
 bool TDListComms::DeleteListItem(const QString &listname, int id, int subid)

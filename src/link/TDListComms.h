@@ -101,9 +101,10 @@ public:
     // telling its handler lcFinish.
     void UnregisterList(const QString &listname);
 
-    // The content is an XML fragment (kept as it is); text that is not XML is
-    // sent escaped.
+    // Text content always travels escaped, whatever it looks like; a record
+    // goes as a copy of the element (built with the XML library).
     bool InsertListItem(const QString &listname, int id, int subid, const QString &content);
+    bool InsertListItem(const QString &listname, int id, int subid, const pugi::xml_node &record);
     bool DeleteListItem(const QString &listname, int id, int subid);
     // Writes one frame; false (after the "Failed to write" box) when the
     // channel is not connected.

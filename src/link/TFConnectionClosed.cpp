@@ -112,7 +112,8 @@ bool ConnectionToServerClosed(int errorCode)
 {
     if (platform::DialogResponder *r = platform::Dialogs::responder()) {
         const QString text = QString::fromLatin1(kLost) + QLatin1Char('\r') + QStringLiteral("Error code %1").arg(errorCode);
-        const bool close = r->answer({platform::DialogKind::Question, QStringLiteral("Connection Closed"), text})
+        const bool close = r->answer({platform::DialogKind::Question, QStringLiteral("Connection Closed"), text,
+                                     platform::DialogIcon::None, platform::DialogButtons::YesNo, platform::DialogAnswer::Yes})
             == platform::DialogAnswer::Yes;
         if (close) {
             if (TFConnectionClosed::terminate())

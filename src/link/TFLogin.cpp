@@ -215,7 +215,7 @@ void TFLogin::enterPressed()
     if (ValidLogin(msg)) {
         __global_zelusername = uname;
         __global_zelfullname.clear();
-        QGuiApplication::setApplicationDisplayName(QStringLiteral("Corvane : ") + uname);
+        platform::Dialogs::setTitle(QStringLiteral("Corvane : ") + uname);
         accept();
         return;
     }
@@ -333,8 +333,7 @@ bool TFLogin::finishLogin()
     __global_zelfullname = uname;
     const tcompany *entry = selectedEntry();
     __global_mainheading = entry ? entry->name : QString();
-    QGuiApplication::setApplicationDisplayName(entry ? entry->name + QStringLiteral(" ZEL: ") + uname
-                                                     : QStringLiteral("ZEL : ") + uname);
+    platform::Dialogs::setTitle(entry ? entry->name + QStringLiteral(" ZEL: ") + uname : QStringLiteral("ZEL : ") + uname);
     return true;
 }
 

@@ -180,7 +180,7 @@ bool TFZELP::buildRequest(Pending &p, const QString &module, int inType, int out
     p.module = module;
     p.inType = inType;
     p.outType = outType;
-    p.timeoutMs = qMax(0, timeout) * 1000;
+    p.timeoutMs = qMax(0, timeout) * timeoutUnitMs;
     p.replyFile = globalFilename.trimmed();
 
     QByteArray body;
@@ -298,7 +298,7 @@ void TFZELP::sendHead()
     m_onWire->sent = true;
     if (m_socket->write(m_onWire->wire) != m_onWire->wire.size()) {
         failInFlight(QStringLiteral("Write failed"), true);
-        platform::Dialogs::error(QStringLiteral("Error"));
+        showErrorLater(QStringLiteral("Error"));
     }
 }
 
@@ -379,8 +379,7 @@ bool TFZELP::parseHeaderLine(const QByteArray &line)
     }
     if (length > kMaxBody) {
         failInFlight(QStringLiteral("Reply too large"), true);
-        platform::Dialogs::error(
-            QStringLiteral("Out of memory - Oops Trying to allocate %1mb").arg(length / 1000000));
+        showErrorLater(QStringLiteral("Out of memory - Oops Trying to allocate %1mb").arg(length / 1000000));
         return false;
     }
     m_contentLength = length;
@@ -412,7 +411,7 @@ void TFZELP::completeBody()
         } else {
             ok = false;
             error = QStringLiteral("Failed to write file ") + path;
-            platform::Dialogs::error(error);
+            showErrorLater(error);
         }
     }
     finish(p, ok, error);
@@ -440,6 +439,13 @@ void TFZELP::finish(const std::shared_ptr<Pending> &p, bool ok, const QString &e
             p->callback(p->ok);
         });
     }
+}
+
+void TFZELP::showErrorLater(const QString &text)
+{
+    // Not from inside the socket's signal: while a box waits there, the
+    // socket would deliver no further replies to anyone.
+    QTimer::singleShot(0, this, [text] { platform::Dialogs::error(text); });
 }
 
 void TFZELP::installReply(Pending &p)

@@ -134,6 +134,8 @@ public:
 
     // The wait limit while the main window closes (20 s).
     int closingLimitMs = 20000;
+    // One second of a request's time-out, in milliseconds; tests shorten it.
+    int timeoutUnitMs = 1000;
 
 private:
     struct Pending;
@@ -154,6 +156,7 @@ private:
     void failAll(const QString &error);
     void abandon(const std::shared_ptr<Pending> &request);
     void installReply(Pending &request);
+    void showErrorLater(const QString &text);
     void resetReplyState();
 
     QTcpSocket *m_socket = nullptr;

@@ -206,10 +206,28 @@ QList<pugi::xml_node> XMLChildElements(const pugi::xml_node &node)
     return out;
 }
 
+namespace {
+thread_local bool t_exactAttributeNames = false;
+}
+
+XMLExactAttributeNames::XMLExactAttributeNames() : m_outer(t_exactAttributeNames)
+{
+    t_exactAttributeNames = true;
+}
+
+XMLExactAttributeNames::~XMLExactAttributeNames()
+{
+    t_exactAttributeNames = m_outer;
+}
+
 pugi::xml_attribute XMLFindAttribute(const pugi::xml_node &node, QAnyStringView name)
 {
     if (!node)
         return {};
+    if (t_exactAttributeNames) {
+        const QByteArray exact = XMLFromQString(name);
+        return node.attribute(exact.constData());
+    }
     const NameKey key(name);
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
         if (key.matches(a.name()))

@@ -61,6 +61,19 @@ pugi::xml_node XMLNextElement(const pugi::xml_node &node);
 QList<pugi::xml_node> XMLChildElements(const pugi::xml_node &node);
 // The first attribute named name; an empty attribute when none.
 pugi::xml_attribute XMLFindAttribute(const pugi::xml_node &node, QAnyStringView name);
+// While one lives (on this thread), attribute names are matched exactly as
+// written, as the layout file wants; element names stay case-blind. Hold it
+// only around attribute reads, never across a request.
+class XMLExactAttributeNames {
+public:
+    XMLExactAttributeNames();
+    ~XMLExactAttributeNames();
+    XMLExactAttributeNames(const XMLExactAttributeNames &) = delete;
+    XMLExactAttributeNames &operator=(const XMLExactAttributeNames &) = delete;
+
+private:
+    bool m_outer;
+};
 // Whether the element has an attribute of that name.
 bool XMLHasAttribute(const pugi::xml_node &node, QAnyStringView name);
 // The attribute's text exactly as stored (not trimmed); empty when absent.

@@ -1,8 +1,10 @@
 #include "link/ZELTools.h"
 
+#include "link/Clock.h"
 #include "link/Globals.h"
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
+#include "link/Numbers.h"
 #include "link/RegionalDateTime.h"
 #include "link/XMLValues.h"
 
@@ -70,10 +72,11 @@ std::optional<double> readReal(const QString &text)
     return std::nullopt;
 }
 
-// Rounds down, forgiving the binary fraction error of values like 1.15 * 60.
+// Rounds down, forgiving the binary fraction error of values like 1.15 * 60;
+// an amount no int holds does not convert (0).
 int floorMinutes(double v)
 {
-    return int(std::floor(v + 1e-9));
+    return IntIfInRange(std::floor(v + 1e-9)).value_or(0);
 }
 
 int intOrZero(const QString &text)
@@ -86,7 +89,7 @@ int intOrZero(const QString &text)
 QDateTime GetTimeNow()
 {
     const qint64 skew = std::atomic_ref<qint64>(__global_clock_skew_ms).load(std::memory_order_relaxed);
-    return QDateTime::currentDateTime().addMSecs(skew);
+    return LocalNow().addMSecs(skew);
 }
 
 QDateTime GetNowTime()
@@ -184,7 +187,7 @@ int GetMinutes(const QString &text)
         return 0;
     const auto hoursAndMinutes = [&s](QChar sep) {
         const qsizetype i = s.indexOf(sep);
-        return intOrZero(s.left(i)) * 60 + intOrZero(s.mid(i + 1));
+        return IntIfInRange(qint64(intOrZero(s.left(i))) * 60 + intOrZero(s.mid(i + 1))).value_or(0);
     };
     if (s.contains(QLatin1Char(':')))
         return hoursAndMinutes(QLatin1Char(':'));

@@ -1,5 +1,6 @@
 #include "link/ZELTools.h"
 
+#include "link/Clock.h"
 #include "link/LayoutOptions.h"
 #include "link/RegionalDateTime.h"
 #include "platform/Dialogs.h"
@@ -324,7 +325,7 @@ QDate ParseDate(const QString &text)
     const QString s = text.trimmed();
     if (s.isEmpty())
         return QDate();
-    const QDate defaults = QDate::currentDate();
+    const QDate defaults = LocalToday();
     const int serverYear = GetTimeNow().date().year();
 
     QChar sep;

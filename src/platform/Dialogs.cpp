@@ -13,15 +13,22 @@ namespace platform {
 DialogAnswer ScriptedResponder::answer(const DialogRecord &shown)
 {
     m_shown.push_back(shown);
-    const bool asks = shown.kind == DialogKind::Question || shown.kind == DialogKind::YesNoCancel;
-    if (!asks)
+    if (whileOpen) {
+        // Taken out while it runs: a box it shows is answered at once.
+        auto run = std::move(whileOpen);
+        whileOpen = nullptr;
+        run(shown);
+        if (!whileOpen)
+            whileOpen = std::move(run);
+    }
+    if (shown.buttons == DialogButtons::Ok)
         return DialogAnswer::Ok;
     if (!m_answers.empty()) {
         const DialogAnswer a = m_answers.front();
         m_answers.pop_front();
         return a;
     }
-    return DialogAnswer::Yes;
+    return shown.defaultButton;
 }
 
 QString ScriptedResponder::text(const DialogRecord &shown)
@@ -38,6 +45,7 @@ void ScriptedResponder::clear()
 {
     m_shown.clear();
     m_answers.clear();
+    whileOpen = nullptr;
     m_texts.clear();
 }
 
@@ -62,16 +70,69 @@ namespace {
 
 DialogResponder *g_responder = nullptr;
 QPointer<QWidget> g_parent;
+QString g_title;
 
 QWidget *parent()
 {
     return g_parent ? g_parent.data() : QApplication::activeWindow();
 }
 
-QMessageBox::StandardButton box(QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons buttons)
+QMessageBox::Icon toIcon(DialogIcon icon)
 {
-    QMessageBox mb(icon, title(), text, buttons, parent());
-    return static_cast<QMessageBox::StandardButton>(mb.exec());
+    switch (icon) {
+    case DialogIcon::Information: return QMessageBox::Information;
+    case DialogIcon::Warning: return QMessageBox::Warning;
+    case DialogIcon::Error: return QMessageBox::Critical;
+    case DialogIcon::Question: return QMessageBox::Question;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+QMessageBox::StandardButtons toButtons(DialogButtons buttons)
+{
+    switch (buttons) {
+    case DialogButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case DialogButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case DialogButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    default: return QMessageBox::Ok;
+    }
+}
+
+QMessageBox::StandardButton toButton(DialogAnswer a)
+{
+    switch (a) {
+    case DialogAnswer::Yes: return QMessageBox::Yes;
+    case DialogAnswer::No: return QMessageBox::No;
+    case DialogAnswer::Cancel: return QMessageBox::Cancel;
+    default: return QMessageBox::Ok;
+    }
+}
+
+DialogAnswer escapeAnswer(DialogButtons buttons)
+{
+    switch (buttons) {
+    case DialogButtons::OkCancel:
+    case DialogButtons::YesNoCancel: return DialogAnswer::Cancel;
+    case DialogButtons::YesNo: return DialogAnswer::No;
+    default: return DialogAnswer::Ok;
+    }
+}
+
+DialogKind kindOf(DialogIcon icon, DialogButtons buttons)
+{
+    if (buttons == DialogButtons::Ok) {
+        switch (icon) {
+        case DialogIcon::Error: return DialogKind::Error;
+        case DialogIcon::Information: return DialogKind::Information;
+        case DialogIcon::Warning: return DialogKind::Warning;
+        default: return DialogKind::Message;
+        }
+    }
+    if (icon == DialogIcon::Question && buttons == DialogButtons::YesNo)
+        return DialogKind::Question;
+    if (icon == DialogIcon::Question && buttons == DialogButtons::YesNoCancel)
+        return DialogKind::YesNoCancel;
+    return DialogKind::Message;
 }
 
 DialogAnswer fromButton(QMessageBox::StandardButton b)
@@ -84,37 +145,53 @@ DialogAnswer fromButton(QMessageBox::StandardButton b)
     }
 }
 
-DialogAnswer show(DialogKind kind, const QString &text)
-{
-    if (g_responder)
-        return g_responder->answer({kind, title(), text});
-    switch (kind) {
-    case DialogKind::Error: return fromButton(box(QMessageBox::Critical, text, QMessageBox::Ok));
-    case DialogKind::Warning: return fromButton(box(QMessageBox::Warning, text, QMessageBox::Ok));
-    case DialogKind::Question: return fromButton(box(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No));
-    case DialogKind::YesNoCancel:
-        return fromButton(box(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel));
-    default: return fromButton(box(QMessageBox::Information, text, QMessageBox::Ok));
-    }
-}
-
 }
 
 void setResponder(DialogResponder *responder) { g_responder = responder; }
 DialogResponder *responder() { return g_responder; }
 void setParentWindow(QWidget *p) { g_parent = p; }
 
-QString title()
+void setTitle(const QString &t)
 {
-    const QString name = QApplication::applicationDisplayName();
-    return name.isEmpty() ? QStringLiteral("Despatch") : name;
+    g_title = t;
+    clearApplicationDisplayName();
 }
 
-void error(const QString &text) { show(DialogKind::Error, text); }
-void information(const QString &text) { show(DialogKind::Information, text); }
-void warning(const QString &text) { show(DialogKind::Warning, text); }
-bool question(const QString &text) { return show(DialogKind::Question, text) == DialogAnswer::Yes; }
-DialogAnswer yesNoCancel(const QString &text) { return show(DialogKind::YesNoCancel, text); }
+QString title()
+{
+    return g_title.isEmpty() ? QStringLiteral("Despatch") : g_title;
+}
+
+void clearApplicationDisplayName()
+{
+    // An explicit empty name: unset, Qt would fall back to the application name.
+    QGuiApplication::setApplicationDisplayName(QString());
+}
+
+DialogAnswer box(DialogIcon icon, DialogButtons buttons, const QString &text, std::optional<DialogAnswer> defaultButton)
+{
+    const DialogAnswer first = buttons == DialogButtons::Ok || buttons == DialogButtons::OkCancel ? DialogAnswer::Ok
+                                                                                                  : DialogAnswer::Yes;
+    const DialogRecord shown{kindOf(icon, buttons), title(), text, icon, buttons, defaultButton.value_or(first)};
+    if (g_responder)
+        return g_responder->answer(shown);
+    QMessageBox mb(toIcon(icon), shown.title, text, toButtons(buttons), parent());
+    mb.setDefaultButton(toButton(shown.defaultButton));
+    mb.setEscapeButton(toButton(escapeAnswer(buttons)));
+    const auto clicked = static_cast<QMessageBox::StandardButton>(mb.exec());
+    return toButtons(buttons).testFlag(clicked) ? fromButton(clicked) : escapeAnswer(buttons);
+}
+
+void error(const QString &text) { box(DialogIcon::Error, DialogButtons::Ok, text); }
+void information(const QString &text) { box(DialogIcon::Information, DialogButtons::Ok, text); }
+void warning(const QString &text) { box(DialogIcon::Warning, DialogButtons::Ok, text); }
+void message(const QString &text) { box(DialogIcon::None, DialogButtons::Ok, text); }
+bool question(const QString &text) { return box(DialogIcon::Question, DialogButtons::YesNo, text) == DialogAnswer::Yes; }
+bool warningQuestion(const QString &text)
+{
+    return box(DialogIcon::Warning, DialogButtons::YesNo, text) == DialogAnswer::Yes;
+}
+DialogAnswer yesNoCancel(const QString &text) { return box(DialogIcon::Question, DialogButtons::YesNoCancel, text); }
 
 QString openFileName(const QString &caption, const QString &dir, const QString &filter)
 {

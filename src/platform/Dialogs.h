@@ -4,6 +4,8 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
+#include <optional>
 #include <vector>
 
 class QPrinter;
@@ -13,13 +15,23 @@ class QWidget;
 // through here, so tests can answer them without a person.
 namespace platform {
 
-enum class DialogKind { Error, Information, Warning, Question, YesNoCancel, OpenFile, SaveFile, Input, Print };
+// Kind of a message box by its icon and buttons (Error, Information and
+// Warning with OK, Question with Yes/No, YesNoCancel with the question icon);
+// Message is any other pairing; the rest are file and input dialogs.
+enum class DialogKind { Error, Information, Warning, Question, YesNoCancel, OpenFile, SaveFile, Input, Message, Print };
 enum class DialogAnswer { Ok, Yes, No, Cancel };
+// None is the plain message box.
+enum class DialogIcon { None, Information, Warning, Error, Question };
+enum class DialogButtons { Ok, OkCancel, YesNo, YesNoCancel };
 
 struct DialogRecord {
     DialogKind kind;
     QString title;
     QString text;
+    // Message boxes only.
+    DialogIcon icon = DialogIcon::None;
+    DialogButtons buttons = DialogButtons::Ok;
+    DialogAnswer defaultButton = DialogAnswer::Ok;
 };
 
 // What a dialog would have answered. Tests install one; the program leaves it unset.
@@ -31,14 +43,18 @@ public:
     virtual QString text(const DialogRecord &shown) = 0;
 };
 
-// Records everything shown. Questions take their answers from a queue (Yes
-// when it is empty); file and input dialogs take texts (cancel when empty).
+// Records everything shown. Boxes with a choice take their answers from a
+// queue (their default button when it is empty); file and input dialogs take
+// texts (cancel when empty).
 class ScriptedResponder : public DialogResponder {
 public:
     DialogAnswer answer(const DialogRecord &shown) override;
     QString text(const DialogRecord &shown) override;
 
     void queueAnswer(DialogAnswer a) { m_answers.push_back(a); }
+    // Runs while a box is up, before it is answered: a test's stand-in for
+    // a despatcher who leaves it open (it may pump events meanwhile).
+    std::function<void(const DialogRecord &shown)> whileOpen;
     void queueText(const QString &t) { m_texts.push_back(t); }
     void clear();
 
@@ -59,13 +75,27 @@ void setResponder(DialogResponder *responder);
 DialogResponder *responder();
 
 void setParentWindow(QWidget *parent);
+// The application's title, the caption of every box; "Despatch" until set.
+void setTitle(const QString &title);
 QString title();
+// The program's windows carry their own titles: Qt is told of no display
+// name, which it would otherwise append to every window title.
+void clearApplicationDisplayName();
+
+// Any icon with any buttons; the default button is the first one unless
+// given (OK or Yes). Escape gives Cancel where there is one, else No, else OK.
+DialogAnswer box(DialogIcon icon, DialogButtons buttons, const QString &text,
+                 std::optional<DialogAnswer> defaultButton = std::nullopt);
 
 void error(const QString &text);
 void information(const QString &text);
 void warning(const QString &text);
+// The plain message box: no icon, OK.
+void message(const QString &text);
 // Yes/No with the question icon; true for Yes.
 bool question(const QString &text);
+// Yes/No with the warning icon; true for Yes.
+bool warningQuestion(const QString &text);
 DialogAnswer yesNoCancel(const QString &text);
 
 // Empty when cancelled.

@@ -12,14 +12,7 @@ const char *const kElements[] = {"chat",     "unallocated", "allocated",   "allo
 
 void MainWindowTest::SetUp()
 {
-    ResetGlobals();
-    ResetLayoutOptions();
-    ResetPreferences();
-    ResetMainWindowHooks();
-    ResetListCacheHooks();
-    TPanelFactory::reset();
-    SetClockSkew(0);
-    InitJobListHandler();
+    // Every library's state is fresh already (the test main resets it).
     __global_regsetting = QStringLiteral("Test");
 
     ASSERT_TRUE(server.listen());
@@ -83,6 +76,7 @@ void MainWindowTest::TearDown()
     TPanelFactory::reset();
     ResetMainWindowHooks();
     ResetListCacheHooks();
+    zelpHooks() = ZELPHooks();
     SetClockSkew(0);
 }
 

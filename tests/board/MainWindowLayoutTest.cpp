@@ -2,6 +2,7 @@
 
 #include "platform/Registry.h"
 
+#include <QScreen>
 #include <QTest>
 
 using devserver::Reply;
@@ -94,8 +95,9 @@ TEST_F(MainWindowTest, TheLayoutFileBuildsPanelsSplittersAndSizes)
         auto *parent = qobject_cast<TAlignPanel *>(c.w->parentWidget());
         ASSERT_NE(parent, nullptr) << qPrintable(name(c.w));
         EXPECT_EQ(parent->alignOf(c.w), c.align) << qPrintable(name(c.w));
-        if (c.align != XMLAlign::Client)
+        if (c.align != XMLAlign::Client) {
             EXPECT_EQ(parent->extent(c.w), c.extent) << qPrintable(name(c.w));
+        }
         EXPECT_EQ(splittersFor(c.w), c.splitters) << qPrintable(name(c.w));
     }
     EXPECT_EQ(window->findChildren<TEdgeSplitter *>().size(), 6) << "none for the skipped and unknown elements";
@@ -108,6 +110,32 @@ TEST_F(MainWindowTest, TheLayoutFileBuildsPanelsSplittersAndSizes)
     EXPECT_EQ(__global_labelwidth, 0);
     EXPECT_EQ(ReadDefaultInt(QStringLiteral("unalloc.detailsize"), 9), 11);
     EXPECT_TRUE(corvane::test::dialogs().shown().empty());
+}
+
+// Element names are read in any case; attribute names only as written.
+TEST_F(MainWindowTest, MisCasedAttributeNamesAreIgnoredWhileMisCasedElementsAreRead)
+{
+    showWindow(QStringLiteral(R"(<PANEL ALIGN="right" Width="90" align="left" width="70" CAPTION="x">)"
+                              R"(<DriverList Align="top" Height="33"/></PANEL>)"
+                              R"(<Options SMSConfigured="Y" chainofresponsibility="Y" Specific="DWE">)"
+                              R"(<DEFAULT KEY="a" value="1"/><default key="b" VALUE="2"/><Ptv Server="s"/></Options>)"));
+    ASSERT_EQ(window->panelList.size(), 1);
+    TLayoutPanel *p = panel(0);
+    TAlignPanel *client = window->clientArea();
+    EXPECT_EQ(client->alignOf(p), XMLAlign::Left);
+    EXPECT_EQ(client->extent(p), 70);
+    EXPECT_EQ(p->caption(), QString());
+    QWidget *drivers = frame(QStringLiteral("FrameDriverList"));
+    ASSERT_NE(drivers, nullptr) << "the element is read whatever its case";
+    EXPECT_EQ(p->alignOf(drivers), XMLAlign::None);
+    EXPECT_TRUE(__global_smsconfigured);
+    EXPECT_FALSE(__global_cor);
+    EXPECT_EQ(__global_specific, QString());
+    EXPECT_EQ(ReadDefaultInt(QStringLiteral("a"), 9), 9) << "KEY is not key";
+    ASSERT_TRUE(__global_defaults.contains(QStringLiteral("b")));
+    EXPECT_EQ(__global_defaults.value(QStringLiteral("b")), QString()) << "VALUE is not value";
+    EXPECT_TRUE(__global_useptv);
+    EXPECT_EQ(__global_ptvserver, QString());
 }
 
 TEST_F(MainWindowTest, TheHeadingBarIsClockHighOrPlainHigh)
@@ -130,11 +158,11 @@ TEST_F(MainWindowTest, WithoutALayoutTheWindowStaysEmpty)
     };
     const Case cases[] = {
         {"no reply", Reply::hangUp(), 1024},
-        {"no file", Reply::zel(QStringLiteral("<xml command=\"ERROR\"/>")), 900},
-        {"no zel root", Reply::zel(QStringLiteral("<xml><other/></xml>")), 900},
+        {"no file", Reply::zel(QStringLiteral("<xml command=\"ERROR\"/>")), 700},
+        {"no zel root", Reply::zel(QStringLiteral("<xml><other/></xml>")), 700},
     };
     for (const Case &c : cases) {
-        DespatchUserKey().writeInteger(QStringLiteral("width"), 900);
+        DespatchUserKey().writeInteger(QStringLiteral("width"), 700);
         server.registerHandler(QStringLiteral("zelpsmallfiles"), QStringLiteral("xml"),
                                [&](const devserver::Request &) { return c.reply; });
         log.clear();
@@ -156,7 +184,7 @@ TEST_F(MainWindowTest, SizesAreSavedAtCloseAndComeBackAtTheNextStart)
       <allocated align="bottom" height="80"/>
       <unallocated align="client"/>)");
     showWindow(layout);
-    window->resize(1000, 650);
+    window->resize(700, 450);
     auto extentOf = [this](QWidget *w) { return qobject_cast<TAlignPanel *>(w->parentWidget())->extent(w); };
     auto setExtentOf = [](QWidget *w, int px) { qobject_cast<TAlignPanel *>(w->parentWidget())->setExtent(w, px); };
     setExtentOf(panel(0), 140);
@@ -166,18 +194,44 @@ TEST_F(MainWindowTest, SizesAreSavedAtCloseAndComeBackAtTheNextStart)
     window->close();
 
     const platform::Registry reg = DespatchUserKey();
-    EXPECT_EQ(reg.readInteger(QStringLiteral("width")), 1000);
+    EXPECT_EQ(reg.readInteger(QStringLiteral("width")), 700);
     EXPECT_EQ(reg.readInteger(QStringLiteral("PanelNumber0-height")), 140);
     EXPECT_EQ(reg.readInteger(QStringLiteral("FrameDriverList-width")), 260) << "side panels' widths are kept too";
     EXPECT_FALSE(reg.valueExists(QStringLiteral("FrameUnallocated-height"))) << "client panels are not saved";
 
     window.reset();
     showWindow(layout);
-    EXPECT_EQ(window->width(), 1000);
+    EXPECT_EQ(window->width(), 700);
     EXPECT_EQ(extentOf(panel(0)), 140);
     EXPECT_EQ(extentOf(frame(QStringLiteral("FrameChat"))), 170);
     EXPECT_EQ(extentOf(frame(QStringLiteral("FrameDriverList"))), 260);
     EXPECT_EQ(extentOf(frame(QStringLiteral("FrameAllocated"))), 95);
+}
+
+// The window comes back exactly where it was, however often it restarts,
+// and one saved off every screen comes back onto one.
+TEST_F(MainWindowTest, TheWindowComesBackWhereItWasAndOnAScreen)
+{
+    const QRect there(120, 140, 500, 380);
+    showWindow(QString());
+    window->setGeometry(there);
+    for (int restart = 0; restart < 3; ++restart) {
+        window->close();
+        window.reset();
+        showWindow(QString());
+        EXPECT_EQ(window->geometry(), there) << "restart " << restart;
+    }
+    window->close();
+    window.reset();
+
+    DespatchUserKey().writeInteger(QStringLiteral("left"), 5000);
+    DespatchUserKey().writeInteger(QStringLiteral("top"), -3000);
+    DespatchUserKey().writeInteger(QStringLiteral("width"), 20000);
+    showWindow(QString());
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(window->frameGeometry())) << "frame " << window->frameGeometry().x() << ","
+                                                           << window->frameGeometry().y();
+    EXPECT_TRUE(screen.contains(window->geometry()));
 }
 
 TEST_F(MainWindowTest, TheExitCommandEndsWithoutSavingOrTearingDown)

@@ -24,6 +24,15 @@ int timeChecksReceived(const devserver::DevServer &server)
     return n;
 }
 
+// The clock check does not wait for its reply; a request made after it is
+// answered after it, so once this one returns the check's reply has been read.
+void settle(TFZELP &zelp)
+{
+    zelp.InitXML();
+    zelp.xml.document_element().append_child("settle");
+    zelp.MessageZEL(QStringLiteral("settle"), zelXML, zelXML, 5);
+}
+
 }
 
 TEST_F(MainWindowTest, TheClockCheckSetsTheSkewAndTheMailCount)
@@ -37,9 +46,11 @@ TEST_F(MainWindowTest, TheClockCheckSetsTheSkewAndTheMailCount)
 
     const QDateTime before = QDateTime::currentDateTime();
     window->RepaintTimerTimer();
+    settle(*zelp);
 
     ASSERT_EQ(timeChecksReceived(server), 1);
-    const devserver::Received &sent = server.received().last();
+    const devserver::Received &sent = *std::find_if(server.received().begin(), server.received().end(),
+                                                    [](const devserver::Received &r) { return r.module == QLatin1String("despatch"); });
     EXPECT_TRUE(sent.xmlText.contains(QLatin1String("<version/><timecheck command=\"TIMECHECK\" user=\"anna\"")))
         << qPrintable(sent.xmlText);
     // The server's time has whole seconds; the skew is that time less the clock when the reply came.
@@ -84,6 +95,7 @@ TEST_F(MainWindowTest, ClockChecksThatAreNotSentOrNotUnderstoodChangeNoSkew)
         c.setUp();
 
         window->RepaintTimerTimer();
+        settle(*zelp);
         EXPECT_EQ(timeChecksReceived(server), c.sent ? 1 : 0) << c.what;
         EXPECT_EQ(__global_clock_skew_ms, 1234) << c.what;
         EXPECT_EQ(window->unreadMail, c.sent ? c.mail : 9) << c.what;
@@ -143,6 +155,38 @@ TEST_F(ListConnectionsTest, BothListConnectionsOpenOnTheFirstTickAndReopenOnTheN
     EXPECT_EQ(subscriptions(), QList<QStringList>({first, second})) << "each list subscribed once again";
 }
 
+// A clock check whose reply brings up a box nobody answers: the timer goes
+// on reopening the lists, and a later outage still brings up the
+// connection-lost window.
+TEST_F(ListConnectionsTest, ABoxLeftOpenByTheClockCheckStopsNeitherReconnectionNorTheLostWindow)
+{
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("version"),
+                           [](const Request &) { return Reply::raw("ZELP/1.0 200 OK\nContent-Length: 2147483647\n\n"); });
+    int lostWindows = 0;
+    zelpHooks().connectionLost = [&](int) {
+        ++lostWindows;
+        return false;
+    };
+    bool reconnected = false;
+    corvane::test::dialogs().whileOpen = [&](const platform::DialogRecord &) {
+        lists.dropConnections();
+        EXPECT_TRUE(corvane::test::waitFor([&] { return !DListComms->IsConnected(); }));
+        reconnected = corvane::test::waitFor([&] { return bothConnected(); });
+        server.close();
+        window->nextTimeCheck = QDateTime::currentDateTime().addSecs(-1);
+        EXPECT_TRUE(corvane::test::waitFor([&] { return lostWindows > 0; }));
+    };
+    showWindow(QString());
+    window->RepaintTimer->setInterval(20);
+    window->nextTimeCheck = QDateTime::currentDateTime().addSecs(-1);
+    ASSERT_TRUE(corvane::test::waitFor([&] { return bothConnected(); }));
+
+    ASSERT_TRUE(corvane::test::waitFor([] { return !corvane::test::dialogs().shown().empty(); }));
+    EXPECT_EQ(corvane::test::dialogs().shownTexts().first(), QStringLiteral("Out of memory - Oops Trying to allocate 2147mb"));
+    EXPECT_TRUE(reconnected);
+    EXPECT_EQ(lostWindows, 1);
+}
+
 TEST_F(ListConnectionsTest, DriverMessagesAndQueriesAreSubscribedOnceHoweverOftenTheDriversLoad)
 {
     int messages = 0;
@@ -156,7 +200,13 @@ TEST_F(ListConnectionsTest, DriverMessagesAndQueriesAreSubscribedOnceHoweverOfte
     showWindow(QStringLiteral(R"(<driverlist align="client"/>)"));
     window->RepaintTimer->stop();
     window->RepaintTimerTimer();
-    ASSERT_TRUE(corvane::test::waitFor([&] { return bothConnected(); }));
+    // Connected, every list subscribed and its first refresh handled: the
+    // driver cache's own first complete "mydrvs" refresh is behind us.
+    ASSERT_TRUE(corvane::test::waitFor([&] {
+        return bothConnected() && lists.subscriberCount(QStringLiteral("mydrvs")) == 1
+            && lists.subscriberCount(QStringLiteral("drloc")) == 1 && lists.messagesSent() > 0
+            && lists.acknowledgements() >= lists.messagesSent();
+    }));
 
     log.clear();
     for (int i = 0; i < 3; ++i)

@@ -74,6 +74,7 @@ TEST_F(DespatchConventionTest, EachConventionOnEveryKindOfAnswer)
 TEST_F(DespatchConventionTest, ASilentServerTimesOutAsFailureWithoutAMessage)
 {
     DespatchCommand::setTimeoutSeconds(1);
+    zelp.timeoutUnitMs = 100;
     server.setFallbackHandler([](const Request &) { return Reply::silence(); });
     DCError = QStringLiteral("kept");
     const TListJob j = listJob();

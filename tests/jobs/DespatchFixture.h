@@ -38,16 +38,8 @@ protected:
 
     void SetUp() override
     {
+        // Every library's state is fresh already (the test main resets it).
         QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
-        ResetDespatchCommands();
-        ResetPreferences();
-        ResetLayoutOptions();
-        ResetReferenceData();
-        ResetListCacheHooks();
-        SetClockSkew(0);
-        InitJobListHandler();
-        ResetDriverListHandler();
-        ResetLoginGlobals();
         __global_zelusername = QStringLiteral(" kate ");
 
         ASSERT_TRUE(server.listen());

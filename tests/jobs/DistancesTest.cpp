@@ -8,6 +8,9 @@
 #include "link/ReferenceData.h"
 #include "link/TFZELP.h"
 #include "platform/Shell.h"
+
+#include <cmath>
+#include <limits>
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -231,6 +234,9 @@ TEST_F(Distances, StraightLineDistancesRoundToTheNearestWholeNumber)
     EXPECT_EQ(GetDistanceLatLonDriver(0, 2, -33.8688, 151.2093), 713);
     EXPECT_EQ(GetDistanceLatLonDriver(0, 3, -33.8688, 151.2093), 0);
     EXPECT_EQ(GetDistanceLatLonDriver(0, 9, -33.8688, 151.2093), 0);
+    // A position that is not a number gives no distance.
+    EXPECT_EQ(GetDistanceLatLonDriver(0, 2, std::nan(""), 151.2093), 0);
+    EXPECT_EQ(GetDistanceLatLonDriver(0, 2, -33.8688, std::numeric_limits<double>::infinity()), 0);
     __global_usa = true;
     EXPECT_EQ(GetDistanceLatLon(0, 1, 2), 443);
 }

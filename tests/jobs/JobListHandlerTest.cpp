@@ -1,4 +1,5 @@
 #include "ListCacheFixture.h"
+#include "link/Clock.h"
 
 #include <vector>
 
@@ -155,7 +156,9 @@ TEST_F(JobListHandlerTest, JobsWithoutAKeyAreHeldButNeverFound)
 
 TEST_F(JobListHandlerTest, DriverCountersFollowTheJobs)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    // Midday, so that yesterday, today and tomorrow stay what they are while the test runs.
+    SetLocalClockForTest(QDateTime(QDate::currentDate(), QTime(12, 0)));
+    const QDateTime now = LocalNow();
     const QString today = At(now);
     const QString tomorrow = At(now.addDays(1));
     const QString yesterday = At(now.addDays(-1));
@@ -194,7 +197,8 @@ TEST_F(JobListHandlerTest, DriverCountersFollowTheJobs)
 
 TEST_F(JobListHandlerTest, StartOfEachDriversDay)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    SetLocalClockForTest(QDateTime(QDate::currentDate(), QTime(12, 0)));
+    const QDateTime now = LocalNow();
     const QDateTime early(now.date(), QTime(0, 10));
     const QDateTime later(now.date(), QTime(0, 40));
     Push(lcInsert, Key(1) + QStringLiteral(" driver=\"12\" driver2=\"13\" timeap=\"%1\" timep=\"%2\"")

@@ -51,19 +51,10 @@ class ListCacheTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Every library's state is fresh already (the test main resets it).
         QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
-        listref::ResetLoginValues();
-        ResetPreferences();
-        ResetReferenceData();
-        ResetSuburbs();
         InitSuburbs();
-        ResetListCacheHooks();
-        ResetWorkListsServices();
-        ResetLayoutOptions();
         Pref24hour = false;
-        SetClockSkew(0);
-        InitJobListHandler();
-        ResetDriverListHandler();
     }
     void TearDown() override
     {

@@ -57,13 +57,6 @@ class LoginSequence : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetGlobals();
-        ResetLoginGlobals();
-        ResetReferenceData();
-        ResetPreferences();
-        ResetLayoutOptions();
-        ResetLoginHooks();
-        distances::Reset();
         QDir::setCurrent(dir.path());
 
         ASSERT_TRUE(server.listen());

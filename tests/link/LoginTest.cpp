@@ -157,7 +157,8 @@ TEST_F(LoginWindow, OneServerEntryHidesTheListAndIsUsed)
     EXPECT_EQ(__global_regsetting, QStringLiteral("7"));
     EXPECT_TRUE(window.finishLogin());
     EXPECT_EQ(__global_mainheading, QStringLiteral("Only"));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Only ZEL: despatch"));
+    EXPECT_EQ(platform::Dialogs::title(), QStringLiteral("Only ZEL: despatch"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QString()) << "nothing is added to window titles";
 }
 
 TEST_F(LoginWindow, SeveralEntriesShowTheListWithTheFirstChosen)
@@ -182,7 +183,8 @@ TEST_F(LoginWindow, WithoutAServerListTheSettingsAreUsed)
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_TRUE(window.finishLogin());
     EXPECT_EQ(__global_mainheading, QString());
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("ZEL : despatch"));
+    EXPECT_EQ(platform::Dialogs::title(), QStringLiteral("ZEL : despatch"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QString());
 }
 
 TEST_F(LoginWindow, NoAddressAnywhereSaysSo)

@@ -265,12 +265,21 @@ TEST_F(ListChannel, FramesSplitAcrossReadsOrSharingOneAreEachHandledOnce)
                                     .arg(QLatin1StringView(v))
                                     .toLatin1());
     };
-    // Header in two pieces, the body in three, each piece given time to arrive alone.
+    // Bytes the channel has had the chance to handle (its read handler runs first).
+    qint64 handled = 0;
+    QObject::connect(comms.ListSocket(), &QTcpSocket::readyRead, &comms, [&] {
+        handled = comms.ListSocket()->bytesAvailable() == 0 ? handled + 1 : handled;
+    });
+    const auto sendAndWait = [&](const QByteArray &bytes) {
+        const qint64 before = handled;
+        server.sendRaw(id, bytes);
+        EXPECT_TRUE(waitFor([&] { return handled > before; }));
+    };
+    // Header in two pieces, the body in three, each piece arriving alone.
     const QByteArray one = frame("split");
     const QList<QByteArray> pieces = {one.left(2), one.mid(2, 2), one.mid(4, 10), one.mid(14, 10), one.mid(24)};
     for (const QByteArray &p : pieces) {
-        server.sendRaw(id, p);
-        waitFor([] { return false; }, 20);
+        sendAndWait(p);
         if (&p != &pieces.back()) {
             EXPECT_TRUE(h.items().empty());
         }
@@ -279,9 +288,8 @@ TEST_F(ListChannel, FramesSplitAcrossReadsOrSharingOneAreEachHandledOnce)
 
     // Three frames in one write, the last cut short and finished later.
     const QByteArray three = frame("x") + frame("y") + frame("z");
-    server.sendRaw(id, three.left(three.size() - 3));
+    sendAndWait(three.left(three.size() - 3));
     ASSERT_TRUE(waitFor([&] { return h.items().size() == 3; }));
-    waitFor([] { return false; }, 20);
     EXPECT_EQ(h.items().size(), 3u);
     server.sendRaw(id, three.right(3));
     ASSERT_TRUE(waitFor([&] { return h.items().size() == 4; }));
@@ -434,25 +442,30 @@ TEST_F(ListChannel, InsertAndDeleteRequestsAreWellFormedAndRelayed)
     h.events.clear();
     server.clearLog();
 
-    ASSERT_TRUE(comms.InsertListItem(u"drrego"_qs, 12, 0, R"(<drrego number="12" trego="x" v="ABC"/>)"));
+    pugi::xml_document record;
+    record.load_string(R"(<drrego number="12" trego="x" v="ABC"/>)");
+    ASSERT_TRUE(comms.InsertListItem(u"drrego"_qs, 12, 0, record.document_element()));
     ASSERT_TRUE(waitFor([&] { return h.items().size() == 1; }));
     EXPECT_EQ(h.items()[0], (Event{lcInsert, "Insert", "drrego", "ABC"}));
     EXPECT_EQ(server.requests().back().text,
               R"(<client2brelvin type="insert" list="drrego" id="12" subid="0"><drrego number="12" trego="x" v="ABC"/></client2brelvin>)");
 
-    // Names and text that are not XML cannot break the request.
+    // Names and text cannot break the request, nor add elements to it, even
+    // when the text happens to be well-formed XML.
     ASSERT_TRUE(comms.InsertListItem(u"a\"b<c"_qs, 1, 2, u"R&D <team>"_qs));
     ASSERT_TRUE(comms.InsertListItem(u"chat"_qs, 1, 2, u"fish & chips"_qs));
+    ASSERT_TRUE(comms.InsertListItem(u"chat"_qs, 1, 2, u"<drrego number=\"1\"/>"_qs));
     ASSERT_TRUE(comms.DeleteListItem(u"x&y"_qs, 3, 4));
-    ASSERT_TRUE(waitFor([&] { return server.requests().size() == 4; }));
+    ASSERT_TRUE(waitFor([&] { return server.requests().size() == 5; }));
     const auto r = server.requests();
     EXPECT_EQ(r[1].list, "a\"b<c");
     EXPECT_EQ(r[1].content, "R&amp;D &lt;team&gt;");
     EXPECT_EQ(r[2].content, "fish &amp; chips");
-    EXPECT_EQ(r[3].type, "delete");
-    EXPECT_EQ(r[3].list, "x&y");
-    EXPECT_EQ(r[3].id, 3);
-    EXPECT_EQ(r[3].subid, 4);
+    EXPECT_EQ(r[3].content, "&lt;drrego number=\"1\"/&gt;");
+    EXPECT_EQ(r[4].type, "delete");
+    EXPECT_EQ(r[4].list, "x&y");
+    EXPECT_EQ(r[4].id, 3);
+    EXPECT_EQ(r[4].subid, 4);
 
     ASSERT_TRUE(comms.DeleteListItem(u"drrego"_qs, 12, 0));
     ASSERT_TRUE(waitFor([&] { return h.items().size() == 2; }));
@@ -478,10 +491,12 @@ TEST_F(ListChannel, MessagesArrivingWhileAHandlerWaitsAreHandledAfterItInOrder)
         ++depth;
         deepest = std::max(deepest, depth);
         if (h.items().size() == 1) {
+            // Both messages are waiting on the socket before this handler returns.
             server.push(u"joblist"_qs, insert(2, "2"));
-            server.push(u"joblist"_qs, insert(3, "3"));
             EXPECT_TRUE(waitFor([&] { return comms.ListSocket()->bytesAvailable() > 0; }));
-            waitFor([] { return false; }, 20);
+            const qint64 first = comms.ListSocket()->bytesAvailable();
+            server.push(u"joblist"_qs, insert(3, "3"));
+            EXPECT_TRUE(waitFor([&] { return comms.ListSocket()->bytesAvailable() > first; }));
         }
         --depth;
     };

@@ -3,6 +3,7 @@
 #include "link/XMLValues.h"
 #include "support/TestMain.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -147,12 +148,23 @@ TEST_F(ZELPTest, RepliesAreReadByTheFramingRules)
     EXPECT_TRUE(corvane::test::dialogs().shown().empty());
 }
 
-TEST_F(ZELPTest, AHugeLengthIsRefusedWithAMessage)
+// The box is left open; the connection still carries the next request meanwhile.
+TEST_F(ZELPTest, AHugeLengthIsRefusedWithAMessageThatHoldsUpNoOtherRequest)
 {
-    server.setFallbackHandler([](const Request &) { return Reply::raw("Content-Length: 300000000\n\nxx"); });
+    server.registerHandler(QStringLiteral("huge"), QString(),
+                           [](const Request &) { return Reply::raw("Content-Length: 300000000\n\nxx"); });
+    echoElements();
+    QString answeredWhileOpen;
+    corvane::test::dialogs().whileOpen = [&](const platform::DialogRecord &) {
+        build("meanwhile");
+        answeredWhileOpen = zelp.MessageZEL(QStringLiteral("fast"), zelXML, zelXML, 5) ? replyElement() : QStringLiteral("failed");
+    };
     build("answer");
-    EXPECT_FALSE(zelp.MessageZEL(QStringLiteral("m"), zelXML, zelXML, 5));
-    EXPECT_TRUE(corvane::test::dialogs().wasShown(QStringLiteral("Out of memory - Oops Trying to allocate 300mb")));
+    EXPECT_FALSE(zelp.MessageZEL(QStringLiteral("huge"), zelXML, zelXML, 5));
+    ASSERT_TRUE(corvane::test::waitFor([] {
+        return corvane::test::dialogs().wasShown(QStringLiteral("Out of memory - Oops Trying to allocate 300mb"));
+    }));
+    EXPECT_EQ(answeredWhileOpen, QStringLiteral("meanwhile"));
 }
 
 TEST_F(ZELPTest, BinaryRepliesAreWrittenToTheNamedOrATemporaryFile)
@@ -185,23 +197,21 @@ TEST_F(ZELPTest, BinaryRepliesAreWrittenToTheNamedOrATemporaryFile)
 
 TEST_F(ZELPTest, ASyncTimeOutDropsTheConnectionSoTheLateReplyIsNeverRead)
 {
-    server.registerHandler(QStringLiteral("slow"), QString(),
-                           [](const Request &) { return Reply::zel(QStringLiteral("<late/>")).delayed(1500); });
-    echoElements();
+    // Each reply leaves the server 300 ms after its request came.
+    server.registerHandler(QStringLiteral("slow"), QString(), [](const Request &r) {
+        return Reply::zel(QStringLiteral("<%1/>").arg(r.element)).delayed(300);
+    });
+    zelp.timeoutUnitMs = 100;
 
     build("late");
     EXPECT_FALSE(zelp.MessageZEL(QStringLiteral("slow"), zelXML, zelXML, 1));
     EXPECT_FALSE(zelp.busy());
     EXPECT_FALSE(zelp.isConnected());
 
+    // This reply leaves after the late one: had the late one been read, it would be taken for it.
     build("fresh");
-    ASSERT_TRUE(zelp.MessageZEL(QStringLiteral("fast"), zelXML, zelXML, 5));
+    ASSERT_TRUE(zelp.MessageZEL(QStringLiteral("slow"), zelXML, zelXML, 50));
     EXPECT_EQ(replyElement(), QStringLiteral("fresh"));
-    // Wait past the late reply's moment: it must not turn up anywhere.
-    corvane::test::waitFor([] { return false; }, 700);
-    build("again");
-    ASSERT_TRUE(zelp.MessageZEL(QStringLiteral("fast"), zelXML, zelXML, 5));
-    EXPECT_EQ(replyElement(), QStringLiteral("again"));
     EXPECT_EQ(server.acceptedConnections(), 2);
 }
 
@@ -221,11 +231,14 @@ TEST_F(ZELPTest, AsyncRequestsCallBackOnceWithTheOutcome)
 
     calls.clear();
     build("search");
+    zelp.timeoutUnitMs = 100;
     ASSERT_TRUE(zelp.MessageZEL(QStringLiteral("silent"), zelXML, zelXML, 1, [&](bool ok) {
         calls << QStringLiteral("%1 busy=%2").arg(ok).arg(zelp.busy());
     }));
     ASSERT_TRUE(corvane::test::waitFor([&] { return !calls.isEmpty(); }));
-    corvane::test::waitFor([] { return false; }, 100);
+    // A later request's whole round trip gives a second call every chance to come.
+    build("after");
+    ASSERT_TRUE(zelp.MessageZEL(QStringLiteral("after"), zelXML, zelXML, 50));
     EXPECT_EQ(calls, QStringList{QStringLiteral("0 busy=0")});
 }
 
@@ -271,6 +284,7 @@ TEST_F(ZELPTest, AWaitingRequestGivesUpAtItsOwnTimeOut)
     server.registerHandler(QStringLiteral("silent"), QString(), [](const Request &) { return Reply::silence(); });
     echoElements();
 
+    zelp.timeoutUnitMs = 200;
     bool firstDone = false;
     build("hog");
     zelp.MessageZEL(QStringLiteral("silent"), zelXML, zelXML, 2, [&](bool) { firstDone = true; });
@@ -288,7 +302,11 @@ TEST_F(ZELPTest, WhileTheMainWindowClosesTheClosingLimitReplacesTheTimeOut)
     zelpHooks().mainWindowClosing = [] { return true; };
     zelp.closingLimitMs = 200;
     build("stuck");
+    QElapsedTimer waited;
+    waited.start();
     EXPECT_FALSE(zelp.MessageZEL(QStringLiteral("m"), zelXML, zelXML, 100));
+    // Far below the request's own 100 s: the closing limit ended it.
+    EXPECT_LT(waited.elapsed(), 30000);
 }
 
 TEST_F(ZELPTest, AServerHangUpFailsTheRequestAndTheNextOneReconnects)

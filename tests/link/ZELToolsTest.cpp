@@ -1,4 +1,5 @@
 #include "ZELToolsFixture.h"
+#include "link/RegionalDateTime.h"
 
 namespace {
 
@@ -80,12 +81,24 @@ TEST_F(ZELToolsTest, TypedDurationsReadAsMinutes)
         {"1.5 hrs", 90, 90}, {"45 mins", 45, 45}, {"1:30", 90, 90}, {"1.30", 90, 78},
         {"95", 95, 95},      {"", 0, 0},          {"abc", 0, 0},     {"x hrs", 0, 0},
         {"1.15", 75, 69},    {"1:xx", 60, 60},    {"2.50 hrs", 150, 150},
+        // Amounts no minute count can hold do not convert.
+        {"1301202610601213 hrs", 0, 0}, {"1e300 mins", 0, 0}, {"2147483647:59", 0, 0},
+        {"35791394.5", 2147483645, 0},           {"-1e300 hrs", 0, 0},
     };
     for (const auto &c : cases) {
         PrefTimesDotIsColon = true;
         EXPECT_EQ(GetMinutes(QString::fromLatin1(c.text)), c.dotAsColon) << c.text;
         PrefTimesDotIsColon = false;
         EXPECT_EQ(GetMinutes(QString::fromLatin1(c.text)), c.dotAsFraction) << c.text;
+    }
+}
+
+TEST_F(ZELToolsTest, RegionalDateTimesWithNumbersTooLargeAreNotRead)
+{
+    for (const char *text : {"1301202610601213:00", "10:1301202610601213", "1/1/1301202610601213",
+                             "99999999/99999999/99999999 99999999:99999999:99999999", "2147483648 pm"}) {
+        EXPECT_FALSE(ReadRegionalDateTime(QString::fromLatin1(text), 2021)) << text;
+        EXPECT_FALSE(ReadRegionalTime(QString::fromLatin1(text))) << text;
     }
 }
 

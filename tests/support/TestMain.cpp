@@ -1,6 +1,7 @@
 #include "support/TestMain.h"
 
 #include "platform/Registry.h"
+#include "platform/StateReset.h"
 #include "platform/WebPage.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@ public:
         platform::Registry::reload();
         dialogs().clear();
         platform::Dialogs::setResponder(&dialogs());
+        platform::resetProcessState();
     }
     void OnTestEnd(const ::testing::TestInfo &) override
     {
