@@ -1,9 +1,10 @@
-// Job-list ingest: raw list frames pushed by the development server over
-// loopback, read by the list channel and applied by jlHandler with ten job
-// listeners attached, beside the rate at which the XML parser alone reads the
-// same frames, and the memory a cached job takes.
+// Job-list ingest: raw list frames pushed over loopback by a server running
+// on a thread of its own (in real use it is another machine), read by the
+// list channel and applied by jlHandler with ten job listeners attached. The
+// time taken is the console thread's own CPU time, beside the rate at which
+// the XML parser alone reads the same frames and their ratio, and the memory
+// a cached job takes.
 
-#include "devserver/ListServer.h"
 #include "jobs/DriverListHandlers.h"
 #include "jobs/ListCacheChannels.h"
 #include "jobs/TDriverListHandler.h"
@@ -15,14 +16,29 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include <arpa/inet.h>
 #include <malloc.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <deque>
 #include <map>
+#include <mutex>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -78,11 +94,123 @@ QByteArray stream(int variant)
     return out;
 }
 
+// A list server of the bare framing on its own thread: it takes one
+// connection, counts the console's requests and acknowledgements, and writes
+// whatever it is given.
+class ThreadedListServer {
+public:
+    ThreadedListServer()
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0
+            || ::listen(m_listen, 1) != 0 || ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+            return;
+        m_port = ntohs(a.sin_port);
+        m_wake = ::eventfd(0, 0);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~ThreadedListServer()
+    {
+        m_stop = true;
+        wake();
+        if (m_thread.joinable())
+            m_thread.join();
+        for (int fd : {m_conn, m_listen, m_wake})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    quint16 port() const { return m_port; }
+    qint64 requests() const { return m_requests; }
+    qint64 acknowledgements() const { return m_acks; }
+    void send(QByteArray bytes)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_outbox.push_back(std::string(bytes.constData(), size_t(bytes.size())));
+        }
+        wake();
+    }
+
+private:
+    void wake()
+    {
+        const std::uint64_t one = 1;
+        if (m_wake >= 0)
+            (void)!::write(m_wake, &one, sizeof one);
+    }
+    void run()
+    {
+        m_conn = ::accept(m_listen, nullptr, nullptr);
+        std::string in;
+        char buf[65536];
+        while (!m_stop && m_conn >= 0) {
+            pollfd fds[2] = {{m_conn, POLLIN, 0}, {m_wake, POLLIN, 0}};
+            if (::poll(fds, 2, 100) < 0)
+                break;
+            if (fds[1].revents & POLLIN) {
+                std::uint64_t n;
+                (void)!::read(m_wake, &n, sizeof n);
+                std::deque<std::string> out;
+                {
+                    std::lock_guard lock(m_mutex);
+                    out.swap(m_outbox);
+                }
+                for (const std::string &bytes : out)
+                    for (size_t at = 0; at < bytes.size() && !m_stop;) {
+                        const ssize_t w = ::send(m_conn, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+                        if (w <= 0)
+                            return;
+                        at += size_t(w);
+                    }
+            }
+            if (fds[0].revents & (POLLIN | POLLHUP)) {
+                const ssize_t r = ::recv(m_conn, buf, sizeof buf, 0);
+                if (r <= 0)
+                    return;
+                in.append(buf, size_t(r));
+                size_t at = 0;
+                while (in.size() - at >= 4) {
+                    qint32 length;
+                    std::memcpy(&length, in.data() + at, 4);
+                    const size_t n = length > 0 ? size_t(length) : 0;
+                    if (in.size() - at < 4 + n)
+                        break;
+                    ++(n == 0 ? m_acks : m_requests);
+                    at += 4 + n;
+                }
+                in.erase(0, at);
+            }
+        }
+    }
+
+    int m_listen = -1, m_conn = -1, m_wake = -1;
+    quint16 m_port = 0;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<qint64> m_requests{0}, m_acks{0};
+    std::mutex m_mutex;
+    std::deque<std::string> m_outbox;
+};
+
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Runs the console's event loop, sleeping while nothing arrives, until done.
 bool settle(const std::function<bool()> &done)
 {
     QDeadlineTimer deadline(30000);
+    QTimer tick;
+    tick.start(50); // wakes the wait now and then to look at the deadline
     while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     return done();
 }
 
@@ -107,8 +235,8 @@ std::map<std::string, double> g_rates;
 void JobCacheIngest(benchmark::State &state)
 {
     const bool changes = state.range(0) == 1;
-    devserver::ListServer server;
-    if (!server.listen()) {
+    ThreadedListServer server;
+    if (server.port() == 0) {
         state.SkipWithError("cannot listen on loopback");
         return;
     }
@@ -121,11 +249,10 @@ void JobCacheIngest(benchmark::State &state)
     TDListComms comms;
     comms.RegisterList(QStringLiteral("joblist"), &channels.JobList(), false);
     comms.StartComms();
-    if (!settle([&] { return server.subscriberCount(QStringLiteral("joblist")) == 1; })) {
+    if (!settle([&] { return server.requests() >= 1; })) {
         state.SkipWithError("the channel did not connect");
         return;
     }
-    const int connection = server.connections().first();
     const QByteArray first = stream(0);
     const QByteArray second = stream(7);
     const int frames = kJobs / kPerFrame;
@@ -133,28 +260,32 @@ void JobCacheIngest(benchmark::State &state)
     qint64 items = 0;
     qint64 acks = server.acknowledgements();
     if (changes) {
-        server.sendRaw(connection, first);
+        server.send(first);
         acks += frames;
         settle([&] { return server.acknowledgements() >= acks; });
     }
     int round = 0;
+    double wall = 0;
     for (auto _ : state) {
-        if (!changes) {
-            state.PauseTiming();
+        if (!changes)
             jlHandler->JobListHandler(lcClear, pugi::xml_node(), 0);
-            state.ResumeTiming();
-        }
-        server.sendRaw(connection, changes && (round++ % 2) ? first : second);
+        const QByteArray &bytes = changes && (round++ % 2) ? first : second;
         acks += frames;
+        const auto wallStart = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
+        server.send(bytes);
         if (!settle([&] { return server.acknowledgements() >= acks; })) {
             state.SkipWithError("frames went missing");
             return;
         }
+        state.SetIterationTime(threadSeconds() - start);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         items += kJobs;
     }
     if (jlHandler->ActiveCount() != kJobs)
         state.SkipWithError("the cache does not hold every job");
     state.counters["items/s"] = benchmark::Counter(double(items), benchmark::Counter::kIsRate);
+    state.counters["wall items/s"] = wall > 0 ? double(items) / wall : 0;
     state.SetBytesProcessed(qint64(state.iterations()) * first.size());
     comms.FinishComms();
 }
@@ -203,6 +334,7 @@ void CacheMemoryPerJob(benchmark::State &state)
         const size_t after = mallinfo2().uordblks;
         state.counters["bytes/job"] = double(after - before) / kJobs;
         state.counters["jobs"] = jlHandler->ActiveCount();
+        state.counters["sizeof"] = double(sizeof(TListJob));
     }
 }
 
@@ -222,7 +354,7 @@ public:
 
 }
 
-BENCHMARK(JobCacheIngest)->ArgName("changes")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(JobCacheIngest)->ArgName("changes")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(XmlParseOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(CacheMemoryPerJob)->Iterations(1)->Unit(benchmark::kMillisecond);
 

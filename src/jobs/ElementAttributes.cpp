@@ -2,12 +2,11 @@
 
 #include "link/XMLValues.h"
 
-#include <QLocale>
-
 #include <charconv>
 #include <limits>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -36,56 +35,75 @@ auto withView(const char *text, F convert)
 
 namespace {
 
-// FNV-1a over the lower-cased name, lower-casing into buf as it goes.
-std::uint32_t hashLower(const char *name, char *buf, std::size_t &len)
+constexpr unsigned char lowerAscii(unsigned char c)
 {
-    std::uint32_t h = 2166136261u;
-    len = 0;
-    for (const char *p = name; *p; ++p) {
-        if (len == MaxNameLength) {
-            len = 0; // longer than any of ours
-            return 0;
-        }
-        const char c = (*p >= 'A' && *p <= 'Z') ? char(*p + ('a' - 'A')) : *p;
-        buf[len++] = c;
-        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    }
-    buf[len] = 0;
-    return h;
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
 }
 
+// The name against a lower-case candidate of the same length.
+bool sameName(const char *name, const char *lower, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i)
+        if (lowerAscii(static_cast<unsigned char>(name[i])) != static_cast<unsigned char>(lower[i]))
+            return false;
+    return true;
+}
+
+// Texts shared by many jobs and the date-times of a day's items, looked up
+// by the bytes in the document without making a key string.
+struct ViewHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view v) const { return std::hash<std::string_view>()(v); }
+};
+struct ViewEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+};
+template <class T>
+using ViewMap = std::unordered_map<std::string, T, ViewHash, ViewEqual>;
+
+}
+
+std::uint32_t AttributeNames::quickHash(const char *name, std::size_t length)
+{
+    const auto at = [&](std::size_t i) { return std::uint32_t(lowerAscii(static_cast<unsigned char>(name[i]))); };
+    std::uint32_t h = std::uint32_t(length) * 0x9E3779B1u;
+    h ^= at(0) * 0x85EBCA77u;
+    h ^= at(length - 1) * 0xC2B2AE3Du;
+    if (length > 2) {
+        h ^= at(1) * 0x27D4EB2Fu;
+        h ^= at(length - 2) * 0x165667B1u;
+    }
+    return h ^ (h >> 13) ^ (h >> 21);
 }
 
 AttributeNames::AttributeNames(std::initializer_list<const char *> names)
 {
-    std::size_t size = 16;
+    std::size_t size = 64;
     while (size < names.size() * 4)
         size *= 2;
     m_table.resize(size);
     m_mask = std::uint32_t(size - 1);
     for (const char *n : names) {
-        // Given in lower case: the stored pointer is the literal itself.
-        char buf[MaxNameLength + 1];
-        std::size_t len = 0;
-        const std::uint32_t h = hashLower(n, buf, len);
-        Q_ASSERT(std::strcmp(buf, n) == 0);
-        std::uint32_t i = h & m_mask;
+        const std::size_t length = std::strlen(n);
+        Q_ASSERT(length > 0 && length <= MaxNameLength && sameName(n, n, length));
+        std::uint32_t i = quickHash(n, length) & m_mask;
         while (m_table[i].name)
             i = (i + 1) & m_mask;
-        m_table[i] = Entry{h, m_size++, n};
+        m_table[i] = Entry{n, std::uint8_t(length), std::int16_t(m_size++)};
     }
 }
 
 int AttributeNames::slotOf(const char *name) const
 {
-    char buf[MaxNameLength + 1];
-    std::size_t len = 0;
-    const std::uint32_t h = hashLower(name, buf, len);
-    if (len == 0)
+    const std::size_t length = std::strlen(name);
+    if (length == 0 || length > MaxNameLength)
         return -1;
-    for (std::uint32_t i = h & m_mask; m_table[i].name; i = (i + 1) & m_mask)
-        if (m_table[i].hash == h && std::strcmp(m_table[i].name, buf) == 0)
-            return m_table[i].slot;
+    for (std::uint32_t i = quickHash(name, length) & m_mask; m_table[i].name; i = (i + 1) & m_mask) {
+        const Entry &e = m_table[i];
+        if (e.length == length && sameName(name, e.name, length))
+            return e.slot;
+    }
     return -1;
 }
 
@@ -117,13 +135,13 @@ QString ElementAttributes::string(int slot, Sharing sharing) const
     if (sharing == Own || len > 31)
         return QString::fromUtf8(text, qsizetype(len));
     // GUI thread only, like the list channel.
-    static std::unordered_map<std::string, QString> shared;
-    std::string key(text, len);
+    static ViewMap<QString> shared;
+    const std::string_view key(text, len);
     if (const auto it = shared.find(key); it != shared.end())
         return it->second;
     if (shared.size() >= 65536)
         shared.clear();
-    return shared.emplace(std::move(key), QString::fromUtf8(text, qsizetype(len))).first->second;
+    return shared.emplace(std::string(key), QString::fromUtf8(text, qsizetype(len))).first->second;
 }
 
 QString ElementAttributes::cut(int slot, int max, Sharing sharing) const
@@ -154,40 +172,15 @@ int ElementAttributes::integer(int slot) const
 
 double ElementAttributes::real(int slot) const
 {
-    // Plain decimals ("-37.8230", "14") read the same in every locale once the
-    // regional point is known, without the locale's slow general parser.
     const char *text = m_values[slot];
-    if (text && *text) {
-        char buf[32];
-        std::size_t n = 0, digitsBefore = 0, digitsAfter = 0;
-        bool point = false;
-        const char *p = text;
-        if (*p == '-')
-            buf[n++] = *p++;
-        QChar regional;
-        for (; *p && n < sizeof buf; ++p) {
-            if (*p >= '0' && *p <= '9') {
-                buf[n++] = *p;
-                ++(point ? digitsAfter : digitsBefore);
-                continue;
-            }
-            if (point)
-                break;
-            if (regional.isNull()) {
-                const QString dp = QLocale().decimalPoint();
-                regional = dp.size() == 1 ? dp.front() : QChar(u'\xFFFF');
-            }
-            if (QLatin1Char(*p) != regional)
-                break;
-            point = true;
-            buf[n++] = '.';
-        }
-        if (!*p && digitsBefore > 0 && (!point || digitsAfter > 0)) {
-            double value = 0;
-            if (std::from_chars(buf, buf + n, value).ec == std::errc())
-                return value;
-        }
+    if (!text || !*text)
+        return 0;
+    if (!m_pointKnown) {
+        m_point = XMLRegionalDecimalPoint();
+        m_pointKnown = true;
     }
+    if (const auto plain = XMLPlainDecimal(QByteArrayView(text), m_point))
+        return *plain;
     return withView(text, [](QStringView v) { return XMLTextToDouble(v); });
 }
 
@@ -230,14 +223,14 @@ QDateTime ElementAttributes::dateTime(int slot) const
     // Making a local date-time asks the time-zone rules each time, and the
     // items of a day repeat the same few hundred minutes: remember them.
     // GUI thread only, like the list channel.
-    static std::unordered_map<std::string, QDateTime> seen;
-    const std::string key(text);
+    static ViewMap<QDateTime> seen;
+    const std::string_view key(text);
     if (const auto it = seen.find(key); it != seen.end())
         return it->second;
     const QDateTime t = withView(text, [](QStringView v) { return XMLTextToDateTime(v); });
     if (seen.size() >= 8192)
         seen.clear();
-    seen.emplace(key, t);
+    seen.emplace(std::string(key), t);
     return t;
 }
 

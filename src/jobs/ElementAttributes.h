@@ -24,20 +24,22 @@
 // name wins; missing or malformed text gives the empty value).
 class AttributeNames {
 public:
-    // Names in slot order; compared without regard to case.
+    // Names in slot order, given in lower case; compared without regard to case.
     AttributeNames(std::initializer_list<const char *> names);
     // The slot of an attribute name, -1 when it is not one of ours.
     int slotOf(const char *name) const;
     int size() const { return m_size; }
 
 private:
-    // Open addressing on a hash of the lower-cased name: one probe for
-    // nearly every attribute of an item.
+    // Open addressing on a hash of the name's length and its first and last
+    // two characters: no pass over the whole name before the one comparison
+    // that confirms it.
     struct Entry {
-        std::uint32_t hash = 0;
-        int slot = -1;
         const char *name = nullptr; // lower case
+        std::uint8_t length = 0;
+        std::int16_t slot = -1;
     };
+    static std::uint32_t quickHash(const char *name, std::size_t length);
     std::vector<Entry> m_table;
     std::uint32_t m_mask = 0;
     int m_size = 0;
@@ -70,4 +72,6 @@ public:
 
 private:
     QVarLengthArray<const char *, 128> m_values;
+    mutable QChar m_point;       // the regional decimal point, read at the first real number
+    mutable bool m_pointKnown = false;
 };

@@ -1,4 +1,5 @@
 #include "jobs/ListCacheHooks.h"
+#include "jobs/TListJob.h"
 
 #include "jobs/DespatchCommand.h"
 #include "jobs/Distances.h"
@@ -108,6 +109,7 @@ void ResetJobsState()
     ResetListCacheHooks();
     InitJobListHandler();
     ResetDriverListHandler();
+    ResetListJobToday();
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "jobs/Suburbs.h"
 
+#include "jobs/ElementAttributes.h"
 #include "link/LayoutOptions.h"
 #include "link/ReferenceData.h"
 #include "link/XMLValues.h"
@@ -52,18 +53,33 @@ bool sortBefore(const TSuburb *a, const TSuburb *b, int order)
 
 } // namespace
 
+namespace {
+
+enum SuburbSlot { sCode, sUses, sName, sAbbrev, sPostcode, sZone, sSiteid, sLat, sLong };
+
+const AttributeNames &suburbAttributes()
+{
+    static const AttributeNames names{"code", "uses", "name", "abbrev", "postcode", "zone", "siteid", "lat", "long"};
+    return names;
+}
+
+}
+
 TSuburb TSuburb::Create(const pugi::xml_node &element)
 {
+    // A suburb list has tens of thousands of these: one pass over each
+    // element's attributes, read as the XMLGetNode readers read them.
+    const ElementAttributes a(element, suburbAttributes());
     TSuburb s;
-    s.code = XMLGetNodeInteger(element, "code");
-    s.use = XMLGetNodeInteger(element, "uses");
-    s.name = XMLGetNodeString(element, "name").left(30);
-    s.abbrev = XMLGetNodeString(element, "abbrev").left(10);
-    s.postcode = XMLGetNodeInteger(element, "postcode");
-    s.zone = XMLGetNodeInteger(element, "zone");
-    s.comp = XMLGetNodeInteger(element, "siteid");
-    s.slat = XMLGetNodeDouble(element, "lat");
-    s.slong = XMLGetNodeDouble(element, "long");
+    s.code = a.integer(sCode);
+    s.use = a.integer(sUses);
+    s.name = a.cut(sName, 30);
+    s.abbrev = a.cut(sAbbrev, 10);
+    s.postcode = a.integer(sPostcode);
+    s.zone = a.integer(sZone);
+    s.comp = a.integer(sSiteid);
+    s.slat = a.real(sLat);
+    s.slong = a.real(sLong);
     return s;
 }
 
@@ -88,18 +104,62 @@ void InitSuburbs()
     store().mine.clear();
 }
 
-bool AddSuburb(int company, std::unique_ptr<TSuburb> sub)
+namespace {
+
+bool knownCompany(int company, const TSuburb &sub)
 {
-    if (!sub)
-        return false;
-    if (company < 0 || company > maxCompanies) {
-        ReportReferenceProblem(QStringLiteral("Suburb %1 of company %2: no such company").arg(sub->code).arg(company));
-        return false;
-    }
-    CompanySuburbs &c = store().companies[company];
+    if (company >= 0 && company <= maxCompanies)
+        return true;
+    ReportReferenceProblem(QStringLiteral("Suburb %1 of company %2: no such company").arg(sub.code).arg(company));
+    return false;
+}
+
+const TSuburb *keep(CompanySuburbs &c, std::unique_ptr<TSuburb> sub)
+{
     const TSuburb *s = sub.get();
     c.owned.push_back(std::move(sub));
     c.list.append(s);
+    return s;
+}
+
+// Names the suburbs, in the order given, in the company's sorted name list:
+// a key already named (without regard to case) keeps its first suburb. All
+// at once, so a whole suburb list costs a sort and a merge, not one sorted
+// insert per suburb.
+void nameSuburbs(CompanySuburbs &c, const std::vector<const TSuburb *> &added)
+{
+    const auto less = [](const TSuburbName &a, const TSuburbName &b) { return ci(a.key, b.key) < 0; };
+    std::vector<TSuburbName> fresh;
+    fresh.reserve(added.size());
+    for (const TSuburb *s : added)
+        fresh.push_back(TSuburbName{SuburbNameKey(*s), s});
+    std::stable_sort(fresh.begin(), fresh.end(), less);
+    fresh.erase(std::unique(fresh.begin(), fresh.end(),
+                            [](const TSuburbName &a, const TSuburbName &b) { return ci(a.key, b.key) == 0; }),
+                fresh.end());
+    QList<TSuburbName> merged;
+    merged.reserve(c.names.size() + qsizetype(fresh.size()));
+    auto old = c.names.cbegin();
+    for (TSuburbName &n : fresh) {
+        for (; old != c.names.cend() && ci(old->key, n.key) < 0; ++old)
+            merged.append(*old);
+        if (old != c.names.cend() && ci(old->key, n.key) == 0)
+            continue;
+        merged.append(std::move(n));
+    }
+    for (; old != c.names.cend(); ++old)
+        merged.append(*old);
+    c.names = std::move(merged);
+}
+
+} // namespace
+
+bool AddSuburb(int company, std::unique_ptr<TSuburb> sub)
+{
+    if (!sub || !knownCompany(company, *sub))
+        return false;
+    CompanySuburbs &c = store().companies[company];
+    const TSuburb *s = keep(c, std::move(sub));
     const QString key = SuburbNameKey(*s);
     auto at = std::lower_bound(c.names.begin(), c.names.end(), key,
                                [](const TSuburbName &n, const QString &k) { return ci(n.key, k) < 0; });
@@ -129,18 +189,20 @@ bool AddCompanySuburb(int comp, std::unique_ptr<TSuburb> sub)
 
 int AddSuburbElements(int company, const pugi::xml_node &list)
 {
-    int added = 0;
+    std::vector<const TSuburb *> added;
     for (pugi::xml_node e = list.first_child(); e; e = e.next_sibling()) {
         if (!XMLNameIs(e, "suburb"))
             continue;
         const TSuburb s = TSuburb::Create(e);
         if (s.name.trimmed().isEmpty())
             continue;
-        if (AddSuburb(company, std::make_unique<TSuburb>(s)))
-            ++added;
+        if (knownCompany(company, s))
+            added.push_back(keep(store().companies[company], std::make_unique<TSuburb>(s)));
         AddCompanySuburb(company, std::make_unique<TSuburb>(s));
     }
-    return added;
+    if (!added.empty())
+        nameSuburbs(store().companies[company], added);
+    return int(added.size());
 }
 
 const TSuburb *GetSuburbByNumber(int comp, int subno)

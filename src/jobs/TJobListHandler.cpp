@@ -121,8 +121,6 @@ void TJobListHandler::Replay(JobList &list, ListenerId id, bool bracketed)
     // The replay walks the list while no item is applied (items arriving
     // meanwhile wait), and stops when the listener leaves.
     const bool wasApplying = m_applying;
-    if (!m_applying)
-        m_today = LocalToday();
     m_applying = true;
     auto &ls = list.listeners;
     ls.callOne(id, lcClear, 0, 0, nullptr);
@@ -172,7 +170,7 @@ TJobListHandler::Pending TJobListHandler::ReadItem(bool completed, int func, con
     p.completed = completed;
     p.func = func;
     if (func == lcInsert) {
-        p.job = std::make_unique<TListJob>(JobElement(item), 0);
+        p.job.emplace_back(JobElement(item));
     } else if (func == lcDelete) {
         const pugi::xml_node e = JobElement(item);
         p.book = XMLGetNodeInteger(e, "book");
@@ -192,7 +190,6 @@ void TJobListHandler::Drain()
     if (m_applying)
         return;
     m_applying = true;
-    m_today = LocalToday();
     while (!m_pending.empty()) {
         Pending next = std::move(m_pending.front());
         m_pending.pop_front();
@@ -212,7 +209,7 @@ void TJobListHandler::Apply(Pending &p)
 void TJobListHandler::ApplyActive(Pending &p)
 {
     switch (p.func) {
-    case lcInsert: InsertActive(std::move(p.job)); break;
+    case lcInsert: InsertActive(p.job); break;
     case lcDelete: DeleteActive(p.book, p.bday); break;
     case lcClear: ClearActive(); break;
     case lcFinish: FinishActive(); break;
@@ -223,16 +220,16 @@ void TJobListHandler::ApplyActive(Pending &p)
 void TJobListHandler::ApplyCompleted(Pending &p)
 {
     switch (p.func) {
-    case lcInsert: InsertCompleted(std::move(p.job)); break;
+    case lcInsert: InsertCompleted(p.job); break;
     case lcDelete: DeleteCompleted(p.book, p.bday); break;
     case lcClear: ClearCompleted(); break;
     default: break;
     }
 }
 
-TJobListHandler::Held &TJobListHandler::Append(JobList &list, TListJob &&job)
+TJobListHandler::Held &TJobListHandler::Append(JobList &list, HeldList &node)
 {
-    list.jobs.push_back(Held{std::move(job)});
+    list.jobs.splice(list.jobs.end(), node);
     Held &added = list.jobs.back();
     if (Indexable(added.job.book, added.job.bday))
         list.index.insert(Key(added.job.book, added.job.bday), std::prev(list.jobs.end()));
@@ -244,8 +241,9 @@ void TJobListHandler::Erase(JobList &list, int book, int bday)
     list.jobs.erase(list.index.take(Key(book, bday)));
 }
 
-void TJobListHandler::InsertActive(std::unique_ptr<TListJob> n)
+void TJobListHandler::InsertActive(HeldList &node)
 {
+    TListJob *n = &node.front().job;
     FixDriverTimes(*n);
     UpdateFirstAction(*n);
     CheckCounterDay();
@@ -256,7 +254,7 @@ void TJobListHandler::InsertActive(std::unique_ptr<TListJob> n)
         listhooks::plotJob(h->job);
         m_active.listeners.callAll(lcModify, h->job.book, h->job.bday, &h->job);
     } else {
-        Held &added = Append(m_active, std::move(*n));
+        Held &added = Append(m_active, node);
         Count(added, +1);
         listhooks::plotJob(added.job);
         m_active.listeners.callAll(lcInsert, added.job.book, added.job.bday, &added.job);
@@ -300,8 +298,9 @@ void TJobListHandler::FinishActive()
     }
 }
 
-void TJobListHandler::InsertCompleted(std::unique_ptr<TListJob> n)
+void TJobListHandler::InsertCompleted(HeldList &node)
 {
+    TListJob *n = &node.front().job;
     FixDriverTimes(*n);
     UpdateFirstAction(*n);
     if (Held *h = Find(m_completed, n->book, n->bday)) {
@@ -312,7 +311,7 @@ void TJobListHandler::InsertCompleted(std::unique_ptr<TListJob> n)
         AddCompleted(h->job.drno, h->job.chg);
         m_completed.listeners.callAll(lcModify, h->job.book, h->job.bday, &h->job);
     } else {
-        Held &added = Append(m_completed, std::move(*n));
+        Held &added = Append(m_completed, node);
         AddCompleted(added.job.drno, added.job.chg);
         m_completed.listeners.callAll(lcInsert, added.job.book, added.job.bday, &added.job);
     }
@@ -412,9 +411,9 @@ void TJobListHandler::CheckCounterDay()
         ResetDriverCounters(m_counterDate);
 }
 
-QDate TJobListHandler::Today() const
+QDate TJobListHandler::Today()
 {
-    return m_applying ? m_today : LocalToday();
+    return ListJobToday();
 }
 
 void TJobListHandler::FixDriverTimes(const TListJob &job) const

@@ -98,6 +98,8 @@ public:
 
 private:
     struct Held {
+        Held() = default;
+        explicit Held(const pugi::xml_node &element) : job(element, 0) {}
         TListJob job;
         qint8 countedSlot = -1; // counter slot the job was counted in, -1 none
     };
@@ -111,19 +113,21 @@ private:
         Listeners listeners;
     };
 
-    // One pushed item, read once.
+    // One pushed item, read once. An inserted job is built in a list node of
+    // its own, which is then linked into the list as it is.
     struct Pending {
         bool completed = false;
         int func = 0;
         int book = 0, bday = 0;
-        std::unique_ptr<TListJob> job;
+        HeldList job;
     };
 
     static quint64 Key(int book, int bday);
     static bool Indexable(int book, int bday) { return book != 0 && bday != 0; }
     static Held *Find(const JobList &list, int book, int bday);
-    // Appends the job, indexed when its key allows; erases a held job by key.
-    static Held &Append(JobList &list, TListJob &&job);
+    // Links the job's node in at the end, indexed when its key allows;
+    // erases a held job by key.
+    static Held &Append(JobList &list, HeldList &node);
     static void Erase(JobList &list, int book, int bday);
 
     // Replays the list to one listener; the active list's replay is
@@ -137,17 +141,17 @@ private:
     void Apply(Pending &p);
     void ApplyActive(Pending &p);
     void ApplyCompleted(Pending &p);
-    void InsertActive(std::unique_ptr<TListJob> n);
+    void InsertActive(HeldList &node);
     void DeleteActive(int book, int bday);
     void ClearActive();
     void FinishActive();
-    void InsertCompleted(std::unique_ptr<TListJob> n);
+    void InsertCompleted(HeldList &node);
     void DeleteCompleted(int book, int bday);
     void ClearCompleted();
 
     bool Countable(const TListJob &job) const;
-    // The local date, read once per burst of items.
-    QDate Today() const;
+    // The local date, read once per event-loop turn (ListJobToday).
+    static QDate Today();
     void Count(Held &h, int delta);
     void CheckCounterDay();
 
@@ -155,7 +159,6 @@ private:
     JobList m_completed;
     std::deque<Pending> m_pending;
     bool m_applying = false;
-    QDate m_today;
 
     QDate m_counterDate;
     QDate m_countedOn; // local day of the last full count: "after today" moves at midnight

@@ -1,14 +1,20 @@
 #include "jobs/TListJob.h"
 
 #include "jobs/ElementAttributes.h"
+#include "link/Clock.h"
 #include "link/TAsset.h"
 #include "jobs/ListRefData.h"
 #include "link/XMLValues.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <pugixml.hpp>
 
 #include <cmath>
+#include <limits>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -54,6 +60,28 @@ int rowColour(const QString &code)
     case 'R': return ListJobColour::Red;
     default: return ListJobColour::White;
     }
+}
+
+// A real number from the server rounded down into a 32-bit field; a value
+// the field cannot hold is refused (0), as XMLGetNodeInteger refuses one.
+int floorToInt(double value)
+{
+    const double f = std::floor(value);
+    if (!(f >= double(std::numeric_limits<int>::min()) && f <= double(std::numeric_limits<int>::max())))
+        return 0;
+    return int(f);
+}
+
+// The decimal text of a driver number, shared by every job of that driver.
+// GUI thread only, like the list channel.
+QString numberText(int n)
+{
+    static std::unordered_map<int, QString> texts;
+    if (const auto it = texts.find(n); it != texts.end())
+        return it->second;
+    if (texts.size() >= 65536)
+        texts.clear();
+    return texts.emplace(n, QString::number(n).left(5)).first->second;
 }
 
 // Minute of the day at which the job is due; 0 when it has no usable allowance.
@@ -103,14 +131,15 @@ void TListJob::ReadElement(const pugi::xml_node &element)
     drno2 = a.integer(aDriver2);
     despno = a.cut(aDespno, 5, ElementAttributes::Share);
     despno2 = a.cut(aDespno2, 5, ElementAttributes::Share);
-    boxno = a.integer(aBoxno) - 1;
+    const int box = a.integer(aBoxno);
+    boxno = box == std::numeric_limits<int>::min() ? -1 : box - 1;
     boxstat = a.cut(aBox, 1, ElementAttributes::Share);
     for (int i = 1; i <= 5; ++i)
         mdrno[i] = a.integer(aMdrno1 + i - 1);
     if (despno.isEmpty())
-        despno = QString::number(drno).left(5);
+        despno = numberText(drno);
     if (despno2.isEmpty())
-        despno2 = QString::number(drno2).left(5);
+        despno2 = numberText(drno2);
     remoteId = a.cut(aRemoteId, 20);
     remoteSite = a.cut(aRemoteSite, 20, ElementAttributes::Share);
     userno = a.cut(aUserno, 20);
@@ -176,7 +205,7 @@ void TListJob::ReadElement(const pugi::xml_node &element)
     pay = a.cents(aPay);
     pcs = a.integer(aPcs);
     wgt = a.integer(aWgt);
-    dwgt = int(std::floor(a.real(aDwgt)));
+    dwgt = floorToInt(a.real(aDwgt));
     vol = a.real(aVol);
     sd[1] = a.integer(aSd1);
     sd[2] = a.integer(aSd2);
@@ -362,4 +391,27 @@ void TListJob::Update(TListJob &&n)
 bool JobCountsForDriver(const TListJob &job)
 {
     return job.mobstat != QLatin1Char('F') && job.boxstat != QLatin1String("B");
+}
+
+namespace {
+QDate g_listJobToday;
+}
+
+void ResetListJobToday()
+{
+    g_listJobToday = QDate();
+}
+
+QDate ListJobToday()
+{
+    QDate &today = g_listJobToday;
+    if (today.isValid())
+        return today;
+    const QDate now = LocalToday();
+    // Without an event loop there is no turn to keep it for.
+    if (QCoreApplication::instance()) {
+        today = now;
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { g_listJobToday = QDate(); });
+    }
+    return now;
 }

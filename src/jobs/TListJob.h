@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jobs/RareText.h"
 #include "jobs/TListJobStop.h"
 #include "link/Currency.h"
 
@@ -99,52 +100,25 @@ public:
 
     // ---- fields ----------------------------------------------------------------
     // Arrays numbered 1..n in the lists (mdrno, extra, sd) keep index 0 unused.
+    // Texts most jobs leave empty are RareText: a cache of ten thousand jobs
+    // does not pay a whole string for each of them. Fields are grouped by size
+    // so that none pays for padding.
 
-    int fromsystem = 0;
     QDateTime time;    // ready
-    int mins = 0;      // minute of the day the job is due (may pass 1440)
-    int pmins = 0;
-    int timesup = 0;   // allowed minutes, at most 1000
-    int delay = 0;     // extra minutes, never negative
     QDateTime time_ap; // arrived at pickup
     QDateTime time_p;  // picked up
-    int frs = 0;       // pickup suburb number
-    int tos = 0;       // delivery suburb number
-    int frp = 0;       // pickup postcode
-    int top = 0;       // delivery postcode
     QDateTime time_b;  // booked
     QDateTime time_a;  // allocated (confirmed); not set while unallocated or preallocated
     QDateTime time_ac;
     QDateTime time_c;  // completed
     QDateTime time_mc; // completion reported by the mobile
-    int qty = 0;
     QDateTime time_pod;
-    QString podname;
-    int book = 0;
-    int bday = 0;
-    int drno = 0;
-    int drno2 = 0;
+    RareText podname;
     QString despno;
     QString despno2;
-    QString stopName, stopadd1, stopadd2;
-    bool isStop = false;
-    bool ignoreUpdate = false;
-    std::array<int, 6> mdrno{}; // extra drivers 1..5
-    int manid = 0;
-    int manseq = 0;
-    int manSubSeq = 0, mandist = 0, mantime = 0, manseqtmp = 0;
-    int mandws = 0;
-    int mandwf = 0;
-    bool pri = false;
-    bool highlight = false;
-    bool isCosted = false;
-    bool isProjectJob = false;
-    int sa = 0;        // service area shown and filtered on (redirected)
-    int servarea = 0;  // service area as sent
-    int colour = ListJobColour::Black;
-    int company = 0;
-    QString remoteId;
-    QString remoteSite;
+    RareText stopName, stopadd1, stopadd2;
+    RareText remoteId;
+    RareText remoteSite;
     QString fromsub;
     QString fpcode;
     QString fstate;
@@ -156,60 +130,91 @@ public:
     QString CustName;
     QString rate;
     QString basis;
-    std::array<QString, 6> extra; // further services 1..5
+    std::array<RareText, 6> extra; // further services 1..5
     QString bflags;
     QString fname, faddr;
     QString finstr;
     QString tname, taddr;
     QString tinstr;
     QString userno;
-    QString cref1, cref2;
+    QString cref1;
+    RareText cref2;
     QString caller;
-    QString despnote;
-    QString brand;
-    bool visible = false;
-    bool handled = false;
+    RareText despnote;
+    RareText brand;
     QString vehicle;
     QString sms;
-    QString dg;
-    QString lineinfo;
-    int remotebook = 0;
-    bool advanced = false;
-    QString tolvanCode;
-    QString tolvanLSC;
-    QString todepot;
-    int pcs = 0;
-    int wgt = 0;
-    int dwgt = 0;
+    RareText dg;
+    RareText lineinfo;
+    RareText tolvanCode;
+    RareText tolvanLSC;
+    RareText todepot;
     double vol = 0;
-    bool invoiced = false, paid = false;
-    std::array<int, 4> sd{}; // 1..3
-    QString pickupbat;  // "A", "B", "T" or empty
-    QString deliverbat;
-    int minsnow = 0;
+    RareText pickupbat;  // "A", "B", "T" or empty
+    RareText deliverbat;
     // The preference store's highlight rules; looked up again by ReService.
     std::shared_ptr<const THighlightService> svc;
     std::shared_ptr<const THighlightService> veh;
-    QChar mobstat;      // NUL when not sent; 'F' counts for no driver
     Currency pay;
     Currency chg;
-    int PUMins = 0;
-    bool hasExtendedNote = false;
-    QString boxstat;    // "B" counts for no driver
-    int boxno = 0;      // 0-based, -1 when not sent
+    RareText boxstat;    // "B" counts for no driver
     std::vector<TListJobStop> stops;
     std::vector<TAsset> assets;
     QStringList barcodes;
-    QString dgclass, dgunnumber, dgqty, dgload;
-    QString dgdescription;
-    QString dgweight;
+    RareText dgclass, dgunnumber, dgqty, dgload;
+    RareText dgdescription;
+    RareText dgweight;
     Currency baseCost;
     Currency nettCost;
     Currency baseCharge;
     Currency nettCharge;
     Currency nettChargeGST;
+    std::array<int, 6> mdrno{}; // extra drivers 1..5
+    std::array<int, 4> sd{}; // 1..3
+    int fromsystem = 0;
+    int mins = 0;      // minute of the day the job is due (may pass 1440)
+    int pmins = 0;
+    int timesup = 0;   // allowed minutes, at most 1000
+    int delay = 0;     // extra minutes, never negative
+    int frs = 0;       // pickup suburb number
+    int tos = 0;       // delivery suburb number
+    int frp = 0;       // pickup postcode
+    int top = 0;       // delivery postcode
+    int qty = 0;
+    int book = 0;
+    int bday = 0;
+    int drno = 0;
+    int drno2 = 0;
+    int manid = 0;
+    int manseq = 0;
+    int manSubSeq = 0, mandist = 0, mantime = 0, manseqtmp = 0;
+    int mandws = 0;
+    int mandwf = 0;
+    int sa = 0;        // service area shown and filtered on (redirected)
+    int servarea = 0;  // service area as sent
+    int colour = ListJobColour::Black;
+    int company = 0;
+    int remotebook = 0;
+    int pcs = 0;
+    int wgt = 0;
+    int dwgt = 0;
+    int minsnow = 0;
+    int PUMins = 0;
+    int boxno = 0;      // 0-based, -1 when not sent
     int wtpu = 0;
     int wtdel = 0;
+    QChar mobstat;      // NUL when not sent; 'F' counts for no driver
+    bool isStop = false;
+    bool ignoreUpdate = false;
+    bool pri = false;
+    bool highlight = false;
+    bool isCosted = false;
+    bool isProjectJob = false;
+    bool visible = false;
+    bool handled = false;
+    bool advanced = false;
+    bool invoiced = false, paid = false;
+    bool hasExtendedNote = false;
 
 private:
     void ReadElement(const pugi::xml_node &element);
@@ -217,3 +222,10 @@ private:
 
 // A job counts for no driver when its mobile status is "F" or its box state "B".
 bool JobCountsForDriver(const TListJob &job);
+
+// Today's local date as the list caches count it: read from the clock at
+// most once per event-loop turn, so a bulk of items does not ask the system
+// for the date and its time zone per item. GUI thread only.
+QDate ListJobToday();
+// Forgets the date kept for this turn (tests that move the clock).
+void ResetListJobToday();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jobs/RareText.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QTime>
@@ -24,7 +26,7 @@ public:
     QString sub;   // suburb name, at most 21
     QString name;  // at most 31
     QString addr;  // at most 31
-    QString addr2; // at most 31
+    RareText addr2; // at most 31
     QDateTime time_ad; // arrived at the drop
     QDateTime time_ld; // left the drop
     QDateTime time_ap; // arrived at the pickup
@@ -32,6 +34,7 @@ public:
     int subno = 0;
     int pcode = 0;
     int stopid = 0;
+    int stopAccuracy = 0;
     double slat = 0;
     double slong = 0;
     int handletime = 0;
@@ -39,5 +42,4 @@ public:
     QDateTime routed_etd_time;
     int geocode_confidence = 0; // 1..100, 0 unknown
     QTime closing;              // midnight when not given
-    int stopAccuracy = 0;
 };

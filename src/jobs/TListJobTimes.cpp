@@ -4,6 +4,7 @@
 #include "jobs/TListJob.h"
 
 #include "jobs/ListRefData.h"
+#include "link/Clock.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
 #include "jobs/WorkListsServices.h"
@@ -292,7 +293,7 @@ QString TListJob::GetJobSMSText(const QString &templ) const
     s.replace(QLatin1String("{DELADDRESS2}"), taddr);
     s.replace(QLatin1String("{DELADDRESS3}"), tinstr);
     if (s.contains(QLatin1String("{READYTIME}"))) {
-        const bool reached = !time.isValid() || QDateTime::currentDateTime() >= time;
+        const bool reached = !time.isValid() || LocalNow() >= time;
         s.replace(QLatin1String("{READYTIME}"), reached ? QString() : QStringLiteral("Ready:") + ShowDate(time));
     }
     s.replace(QLatin1String("{REFERENCE1}"), cref1);

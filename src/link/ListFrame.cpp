@@ -1,6 +1,10 @@
 #include "link/ListFrame.h"
 
+#include <QIODevice>
 #include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
 
 namespace listframe {
 
@@ -14,28 +18,75 @@ QByteArray Frame(QByteArrayView body)
     return out;
 }
 
+void BlankControls(char *text, qsizetype size)
+{
+    for (char *c = text, *end = text + size; c != end; ++c) {
+        const auto u = static_cast<unsigned char>(*c);
+        if ((u < 0x20 && u != '\r' && u != '\n') || u > 0x7F)
+            *c = ' ';
+    }
+}
+
 void BlankControls(QByteArray &text)
 {
-    for (char &c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if ((u < 0x20 && u != '\r' && u != '\n') || u > 0x7F)
-            c = ' ';
+    BlankControls(text.data(), text.size());
+}
+
+void Reader::compact()
+{
+    // Only the start of a frame still arriving is left here: move it to the front.
+    if (m_pos == 0)
+        return;
+    const qsizetype left = m_buf.size() - m_pos;
+    if (left > 0)
+        std::memmove(m_buf.data(), m_buf.constData() + m_pos, size_t(left));
+    m_buf.resize(left);
+    m_pos = 0;
+}
+
+void Reader::makeRoom(qsizetype n)
+{
+    compact();
+    qsizetype need = m_buf.size() + n;
+    if (m_buf.size() >= 4) {
+        const qint32 length = qFromLittleEndian<qint32>(m_buf.constData());
+        if (length > 0 && length <= m_max)
+            need = std::max(need, 4 + qsizetype(length));
     }
+    if (need <= m_buf.capacity())
+        return;
+    m_buf.reserve(std::max(need, std::min(2 * m_buf.capacity(), need + kKeptCapacity)));
 }
 
 void Reader::append(QByteArrayView bytes)
 {
+    m_spent = QByteArray();
     if (bytes.isEmpty())
         return;
-    // Drop what has been taken before the buffer grows again.
-    if (m_pos > 0 && m_pos >= m_buf.size() / 2) {
-        m_buf.remove(0, m_pos);
-        m_pos = 0;
-    }
+    makeRoom(bytes.size());
     m_buf.append(bytes);
 }
 
-Reader::Result Reader::next(QByteArray &body)
+qint64 Reader::readFrom(QIODevice &device, qint64 atMost)
+{
+    qint64 want = std::min(device.bytesAvailable(), atMost);
+    if (m_buf.size() - m_pos >= 4) {
+        const qint32 length = qFromLittleEndian<qint32>(m_buf.constData() + m_pos);
+        if (length > 0 && length <= m_max)
+            want = std::max(want, std::min(device.bytesAvailable(), 4 + qint64(length) - (m_buf.size() - m_pos)));
+    }
+    m_spent = QByteArray();
+    if (want <= 0)
+        return 0;
+    makeRoom(want);
+    const qsizetype old = m_buf.size();
+    m_buf.resize(old + want);
+    const qint64 got = std::max<qint64>(device.read(m_buf.data() + old, want), 0);
+    m_buf.resize(old + got);
+    return got;
+}
+
+Reader::Result Reader::frameAt(qsizetype &n) const
 {
     const qsizetype avail = m_buf.size() - m_pos;
     if (avail < 4)
@@ -43,21 +94,60 @@ Reader::Result Reader::next(QByteArray &body)
     const qint32 length = qFromLittleEndian<qint32>(m_buf.constData() + m_pos);
     if (length > m_max)
         return TooLarge;
-    const qsizetype n = length > 0 ? length : 0;
-    if (avail < 4 + n)
-        return NeedMore;
-    body = m_buf.mid(m_pos + 4, n);
+    n = length > 0 ? length : 0;
+    return avail < 4 + n ? NeedMore : Frame;
+}
+
+void Reader::taken(qsizetype n)
+{
     m_pos += 4 + n;
     if (m_pos == m_buf.size()) {
-        m_buf.resize(0); // keeps the capacity for the next frame
+        // The bytes stay where they are until the next append; only a
+        // buffer grown far past the usual size is given back.
+        if (m_buf.capacity() > kKeptCapacity)
+            m_spent = std::move(m_buf);
+        m_buf.resize(0);
         m_pos = 0;
     }
+}
+
+Reader::Result Reader::next(QByteArray &body)
+{
+    qsizetype n = 0;
+    const Result r = frameAt(n);
+    if (r != Frame)
+        return r;
+    body = QByteArray(m_buf.constData() + m_pos + 4, n);
+    taken(n);
+    m_spent = QByteArray();
+    return Frame;
+}
+
+Reader::Result Reader::nextInPlace(char *&data, qsizetype &size)
+{
+    qsizetype n = 0;
+    const Result r = frameAt(n);
+    if (r != Frame)
+        return r;
+    m_spent = QByteArray();
+    data = m_buf.data() + m_pos + 4;
+    size = n;
+    if (m_buf.capacity() > kKeptCapacity && m_pos + 4 + n == m_buf.size()) {
+        // The big buffer lives on as the frame until the reader is used again.
+        m_spent = std::move(m_buf);
+        data = m_spent.data() + m_pos + 4;
+        m_buf = QByteArray();
+        m_pos = 0;
+        return Frame;
+    }
+    taken(n);
     return Frame;
 }
 
 void Reader::clear()
 {
-    m_buf.clear();
+    m_buf = QByteArray();
+    m_spent = QByteArray();
     m_pos = 0;
 }
 

@@ -61,11 +61,28 @@ int commandOf(const pugi::char_t *type)
     return -1;
 }
 
-// The trimmed list name of an item, as a view into the parsed document.
-QByteArrayView trimmedList(const pugi::char_t *list)
+// The type and the trimmed list name of an item, as views into the parsed
+// document, found in one pass over its attributes (first of each name wins).
+struct ItemHead {
+    const pugi::char_t *type = "";
+    QByteArrayView list;
+};
+
+ItemHead itemHead(const pugi::xml_node &item)
 {
-    QByteArrayView v(list);
-    return v.trimmed();
+    ItemHead head;
+    bool type = false, list = false;
+    for (pugi::xml_attribute a = item.first_attribute(); a && !(type && list); a = a.next_attribute()) {
+        const pugi::char_t *name = a.name();
+        if (!type && qstricmp(name, "type") == 0) {
+            head.type = a.value();
+            type = true;
+        } else if (!list && qstricmp(name, "list") == 0) {
+            head.list = QByteArrayView(a.value()).trimmed();
+            list = true;
+        }
+    }
+    return head;
 }
 
 }
@@ -324,7 +341,11 @@ void TDListComms::unsubscribe(const QString &listname)
 
 void TDListComms::resetReceive()
 {
-    m_received.clear();
+    // The frame being handled lies in the reader's buffer: it goes afterwards.
+    if (m_inFrame)
+        m_resetPending = true;
+    else
+        m_received.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -394,13 +415,17 @@ void TDListComms::onReadyRead()
 void TDListComms::readFrames()
 {
     QPointer<TDListComms> self(this);
-    QByteArray body;
     for (;;) {
         // Bytes left over from a lost connection would start mid-frame.
-        if (m_socket->state() == QAbstractSocket::ConnectedState && m_socket->bytesAvailable() > 0)
-            m_received.append(m_socket->readAll());
-        switch (m_received.next(body)) {
+        const bool connected = m_socket->state() == QAbstractSocket::ConnectedState;
+        if (connected)
+            m_received.readFrom(*m_socket);
+        char *data = nullptr;
+        qsizetype size = 0;
+        switch (m_received.nextInPlace(data, size)) {
         case listframe::Reader::NeedMore:
+            if (connected && m_socket->bytesAvailable() > 0)
+                break;
             return;
         case listframe::Reader::TooLarge:
             // Nothing after this header can be found again in the stream.
@@ -408,23 +433,29 @@ void TDListComms::readFrames()
             resetReceive();
             return;
         case listframe::Reader::Frame:
-            processFrame(body);
+            m_inFrame = true;
+            processFrame(data, size);
             if (!self)
                 return;
+            m_inFrame = false;
+            if (m_resetPending) {
+                m_resetPending = false;
+                m_received.clear();
+            }
             break;
         }
     }
 }
 
-void TDListComms::processFrame(QByteArray &body)
+void TDListComms::processFrame(char *data, qsizetype size)
 {
-    if (body.isEmpty() || body.at(0) == '\0') {
+    if (size == 0 || data[0] == '\0') {
         SendAck();
         return;
     }
-    listframe::BlankControls(body);
+    listframe::BlankControls(data, size);
     // After blanking the text is plain ASCII, so it parses as it stands.
-    if (!xml->load_buffer_inplace(body.data(), body.size(), pugi::parse_default, pugi::encoding_utf8)) {
+    if (!xml->load_buffer_inplace(data, size_t(size), pugi::parse_default, pugi::encoding_utf8)) {
         SendAck();
         return;
     }
@@ -453,10 +484,11 @@ void TDListComms::processFrame(QByteArray &body)
 bool TDListComms::dispatchItem(const std::vector<std::shared_ptr<Registration>> &snapshot,
                                const pugi::xml_node &item)
 {
-    const int command = commandOf(XMLFindAttribute(item, u"type").value());
+    const ItemHead head = itemHead(item);
+    const int command = commandOf(head.type);
     if (command < 0)
         return true;
-    const QByteArrayView list = trimmedList(XMLFindAttribute(item, u"list").value());
+    const QByteArrayView list = head.list;
     const quint64 connection = m_connection;
     QPointer<TDListComms> self(this);
     for (const auto &r : snapshot) {

@@ -127,7 +127,8 @@ private:
     void onDisconnected();
     void onReadyRead();
     void readFrames();
-    void processFrame(QByteArray &body);
+    // The frame's bytes, changed in place (blanked, then parsed where they lie).
+    void processFrame(char *data, qsizetype size);
     // False when the channel went away or lost its connection meanwhile.
     bool dispatchItem(const std::vector<std::shared_ptr<Registration>> &snapshot, const pugi::xml_node &item);
     void subscribe(const QString &listname, bool refresh);
@@ -141,6 +142,8 @@ private:
     std::unique_ptr<pugi::xml_document> xml;
     std::vector<std::shared_ptr<Registration>> handlers;
     listframe::Reader m_received{kMaxMessage}; // bytes read but not yet taken as frames
+    bool m_inFrame = false;     // a frame's bytes in m_received are being handled
+    bool m_resetPending = false; // dropped connection: clear m_received once the frame is done
     quint64 m_connection = 0; // counts connections, so a frame of a dropped one goes no further
     bool busy = false;     // the read handler is running
     bool busyloop = false; // a read event came while busy

@@ -396,7 +396,10 @@ void TFZELP::completeBody()
     bool ok = true;
     QString error;
     if (p->outType == zelXML) {
-        const QByteArray utf8 = platform::fromAnsi(body).toUtf8();
+        // Plain ASCII, nearly every reply, is already UTF-8: parse it as it came.
+        const bool ascii =
+            std::all_of(body.cbegin(), body.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        const QByteArray utf8 = ascii ? body : platform::fromAnsi(body).toUtf8();
         if (!p->reply.load_buffer(utf8.constData(), size_t(utf8.size()), pugi::parse_default, pugi::encoding_utf8))
             p->reply.reset(); // unreadable: an empty document, still an answer
     } else {

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QVarLengthArray>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <type_traits>
@@ -304,8 +305,91 @@ int XMLTextToInteger(QStringView text)
     return ok ? value : 0;
 }
 
+QChar XMLRegionalDecimalPoint()
+{
+    struct Known {
+        QLocale locale;
+        QChar point;
+        bool valid = false;
+    };
+    thread_local Known known;
+    const QLocale now;
+    if (!known.valid || now != known.locale) {
+        const QString point = now.decimalPoint();
+        known.locale = now;
+        // A point of several characters: no plain decimal has a fraction.
+        known.point = point.size() == 1 ? point.front() : QChar();
+        known.valid = true;
+    }
+    return known.point;
+}
+
+namespace {
+
+// Digits, one point, digits: at most this many characters go the short way.
+constexpr qsizetype kPlainDecimalMax = 40;
+
+char16_t unitAt(QByteArrayView v, qsizetype i)
+{
+    return char16_t(static_cast<unsigned char>(v[i]));
+}
+
+char16_t unitAt(QStringView v, qsizetype i)
+{
+    return v[i].unicode();
+}
+
+template <class View>
+std::optional<double> plainDecimal(View text, QChar point)
+{
+    const qsizetype n = text.size();
+    if (n == 0 || n > kPlainDecimalMax)
+        return std::nullopt;
+    char buf[kPlainDecimalMax];
+    qsizetype i = 0;
+    if (unitAt(text, 0) == u'-') {
+        buf[0] = '-';
+        i = 1;
+    }
+    qsizetype before = 0, after = 0;
+    bool seenPoint = false;
+    for (; i < n; ++i) {
+        const char16_t c = unitAt(text, i);
+        if (c >= u'0' && c <= u'9') {
+            buf[i] = char(c);
+            ++(seenPoint ? after : before);
+        } else if (!seenPoint && !point.isNull() && c == point.unicode()) {
+            buf[i] = '.';
+            seenPoint = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (before == 0 || (seenPoint && after == 0))
+        return std::nullopt;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(buf, buf + n, value);
+    if (ec != std::errc() || end != buf + n || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+}
+
+std::optional<double> XMLPlainDecimal(QByteArrayView text, QChar point)
+{
+    return plainDecimal(text, point);
+}
+
+std::optional<double> XMLPlainDecimal(QStringView text, QChar point)
+{
+    return plainDecimal(text, point);
+}
+
 double XMLTextToDouble(QStringView text)
 {
+    if (const auto plain = XMLPlainDecimal(text, XMLRegionalDecimalPoint()))
+        return *plain;
     const QString t = XMLTrim(text);
     if (t.isEmpty())
         return 0;

@@ -34,6 +34,8 @@
 
 #include <pugixml.hpp>
 
+#include <optional>
+
 // ---- Colour values: 0x00BBGGRR, red in the low byte ------------------------
 
 // "No colour": the colour is not set and a rule carrying it does nothing.
@@ -139,6 +141,18 @@ QDateTime XMLTextToSQLDateTime(QStringView text);
 QDate XMLTextToDate(QStringView text);
 QDate XMLTextToZELDate(QStringView text);
 QTime XMLTextToTime(QStringView text);
+
+// The decimal point of the regional settings (the default QLocale). Kept
+// with the locale it was read from, so reading it again costs a comparison,
+// not a look-up in the system's locale.
+QChar XMLRegionalDecimalPoint();
+// The plain decimal numbers most values are: an optional "-", digits, and
+// optionally point followed by digits, nothing else (no blanks, signs, exponents,
+// group separators). Read without the locale's general parser; nullopt for any
+// other text, which XMLTextToDouble then reads the general way. What it
+// returns is what XMLTextToDouble gives for the same text.
+std::optional<double> XMLPlainDecimal(QByteArrayView text, QChar point);
+std::optional<double> XMLPlainDecimal(QStringView text, QChar point);
 
 // ---- Writers -------------------------------------------------------------------
 

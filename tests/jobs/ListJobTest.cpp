@@ -4,6 +4,9 @@
 #include "jobs/TListJob.h"
 #include "link/TAsset.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 class ListJobTest : public ListCacheTest {
@@ -190,4 +193,79 @@ TEST_F(ListJobTest, HeldJobsTakeReloadedRulesAndDragsCarryCopies)
     EXPECT_EQ(drag.book(), 1);
 }
 
+}
+
+// Whatever text the server puts into a numeric attribute, the job's fields
+// stay within their rules: a value a 32-bit field cannot hold is refused (0),
+// never wrapped or converted with undefined behaviour.
+TEST_F(ListJobTest, HostileNumbersStayWithinTheFieldRules)
+{
+    struct Case {
+        const char *text;
+        int asInteger; // what a 32-bit field reads
+        int dwgt;      // what dwgt, rounded down, reads
+    };
+    const Case cases[] = {
+        {"1301202610601213", 0, 0}, {"2147483647", 2147483647, 2147483647}, {"2147483648", 0, 0},
+        {"-2147483648", -2147483647 - 1, -2147483647 - 1}, {"-2147483649", 0, 0}, {"2147483647.5", 0, 2147483647},
+        {"-2147483648.5", 0, 0}, {"1e308", 0, 0}, {"1e400", 0, 0}, {"-1e400", 0, 0}, {"nan", 0, 0}, {"inf", 0, 0},
+        {"99999999999999999999", 0, 0}, {"", 0, 0}, {" 12 ", 12, 12}, {"1,5", 0, 0}, {"\xC3\xA9", 0, 0},
+    };
+    const char *integers[] = {"book", "bday", "sa", "driver", "driver2", "mdrno1", "mdrno5", "company", "pu", "dp",
+                              "fromp", "top", "mandws", "mandwf", "qty", "pcs", "wgt", "sd1", "sd3", "wtpu",
+                              "wtdel", "remotebook", "manid", "manseq"};
+    for (const Case &c : cases) {
+        const std::string where = std::string("\"") + c.text + "\"";
+        QString attrs;
+        for (const char *name : integers)
+            attrs += QStringLiteral("%1=\"%2\" ").arg(QLatin1String(name), QString::fromUtf8(c.text));
+        for (const char *name : {"timesup", "delay", "boxno", "dwgt", "vol", "chg", "pay", "levy", "dlevy"})
+            attrs += QStringLiteral("%1=\"%2\" ").arg(QLatin1String(name), QString::fromUtf8(c.text));
+        const QString stop = QStringLiteral("<stop lat=\"%1\" long=\"%1\" subno=\"%1\" handletime=\"%1\" "
+                                            "closingtime=\"%1\" geocode_confidence=\"%1\"/>")
+                                 .arg(QString::fromUtf8(c.text));
+        const TListJob j = Read(attrs, stop);
+        EXPECT_EQ(j.book, c.asInteger) << where;
+        EXPECT_EQ(j.drno, c.asInteger) << where;
+        EXPECT_EQ(j.wgt, c.asInteger) << where;
+        EXPECT_EQ(j.sd[3], c.asInteger) << where;
+        EXPECT_EQ(j.dwgt, c.dwgt) << where;
+        EXPECT_EQ(j.timesup, std::min(c.asInteger, 1000)) << where;
+        EXPECT_EQ(j.delay, std::max(c.asInteger, 0)) << where;
+        EXPECT_EQ(j.boxno, c.asInteger == std::numeric_limits<int>::min() ? -1 : c.asInteger - 1) << where;
+        EXPECT_TRUE(std::isfinite(j.vol)) << where;
+        const Currency bound = Currency::fromUnits(100000000000000);
+        for (const Currency &money : {j.chg, j.pay, j.nettCost, j.nettCharge})
+            EXPECT_TRUE(money <= bound && money >= Currency() - bound) << where;
+        ASSERT_EQ(j.stops.size(), 1u) << where;
+        EXPECT_TRUE(std::isfinite(j.stops[0].slat) && std::isfinite(j.stops[0].slong)) << where;
+        EXPECT_EQ(j.stops[0].subno, c.asInteger) << where;
+        EXPECT_TRUE(j.stops[0].closing.isValid()) << where;
+    }
+}
+
+// Texts most jobs leave empty are held as no text; set, they read as the
+// text itself, through every way a reader may look at them.
+TEST_F(ListJobTest, RareTextsReadAsTheirText)
+{
+    TListJob j = Read(QStringLiteral("despnote=\" Ring first \" box=\"B\" serv1=\"OVN\" tolvan=\"\""));
+    EXPECT_EQ(j.despnote, "Ring first");
+    EXPECT_EQ(j.despnote.str() + QStringLiteral("!"), QStringLiteral("Ring first!"));
+    EXPECT_EQ(j.despnote + QStringLiteral("!"), QStringLiteral("Ring first!"));
+    EXPECT_TRUE(j.despnote.startsWith(QLatin1String("Ring")));
+    EXPECT_TRUE(j.boxstat == QLatin1String("B"));
+    EXPECT_FALSE(j.boxstat != QStringLiteral("B"));
+    EXPECT_EQ(j.extra[2].left(2), "OV");
+    EXPECT_TRUE(j.tolvanCode.isEmpty());
+    EXPECT_TRUE(j.tolvanCode.isNull());
+    const QString &asText = j.extra[2];
+    EXPECT_EQ(asText, "OVN");
+
+    TListJob copy = j;
+    j.despnote = QString();
+    EXPECT_TRUE(j.despnote.isEmpty());
+    EXPECT_EQ(copy.despnote, "Ring first");
+    copy.Assign(j);
+    EXPECT_TRUE(copy.despnote.isEmpty());
+    EXPECT_EQ(copy.extra[2], "OVN");
 }

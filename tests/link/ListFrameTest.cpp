@@ -1,5 +1,7 @@
 #include "link/ListFrame.h"
 
+#include <QBuffer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,6 +67,71 @@ TEST(ListFrame, ReaderRefusesLengthsAboveItsLimitAndTakesNegativeAsEmpty)
     exact.append(listframe::Frame(QByteArray(100, 'q')));
     EXPECT_EQ(exact.next(body), listframe::Reader::Frame);
     EXPECT_EQ(body.size(), 100);
+}
+
+}
+
+namespace {
+
+// One big frame must not hold its memory once taken: the next small frame
+// finds the reader back at its usual size, whether frames are copied out or
+// read where they lie.
+TEST(ListFrame, ReaderGivesBackTheRoomOfABigFrame)
+{
+    const qsizetype big = 8 * listframe::Reader::kKeptCapacity;
+    for (bool inPlace : {false, true}) {
+        for (bool framesFollow : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "in place " << inPlace << ", frames follow " << framesFollow);
+            listframe::Reader reader(64 * 1024 * 1024);
+            const auto take = [&] {
+                if (!inPlace) {
+                    QByteArray body;
+                    return reader.next(body) == listframe::Reader::Frame ? body : QByteArray("none");
+                }
+                char *data = nullptr;
+                qsizetype size = 0;
+                return reader.nextInPlace(data, size) == listframe::Reader::Frame ? QByteArray(data, size)
+                                                                                   : QByteArray("none");
+            };
+            QByteArray stream = listframe::Frame(QByteArray(big, 'b'));
+            if (framesFollow)
+                stream += listframe::Frame(QByteArrayView("<a/>"));
+            for (qsizetype at = 0; at < stream.size(); at += 65536)
+                reader.append(QByteArrayView(stream).sliced(at, std::min<qsizetype>(65536, stream.size() - at)));
+            EXPECT_LT(reader.capacity(), 2 * big); // grown to the frame, not doubled past it
+            EXPECT_EQ(take(), QByteArray(big, 'b'));
+            if (framesFollow)
+                EXPECT_EQ(take(), "<a/>");
+            reader.append(listframe::Frame(QByteArrayView("<small/>")));
+            EXPECT_EQ(take(), "<small/>");
+            EXPECT_LE(reader.capacity(), listframe::Reader::kKeptCapacity);
+            EXPECT_EQ(reader.buffered(), 0);
+        }
+    }
+}
+
+// Reading straight from a device gives the same frames as appending what it
+// held, and a frame handed out is the caller's own to change.
+TEST(ListFrame, ReaderTakesFramesFromADevice)
+{
+    QByteArray stream;
+    for (int i = 0; i < 50; ++i)
+        stream += listframe::Frame(QByteArray(i * 37, char('a' + i % 26)));
+    QBuffer device(&stream);
+    device.open(QIODevice::ReadOnly);
+    listframe::Reader reader(1 << 20);
+    QList<QByteArray> frames;
+    char *data = nullptr;
+    qsizetype size = 0;
+    while (reader.readFrom(device, 100) > 0) {
+        while (reader.nextInPlace(data, size) == listframe::Reader::Frame) {
+            frames << QByteArray(data, size);
+            std::fill(data, data + size, '#');
+        }
+    }
+    ASSERT_EQ(frames.size(), 50);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(frames[i], QByteArray(i * 37, char('a' + i % 26))) << i;
 }
 
 }

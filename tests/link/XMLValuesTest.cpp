@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -182,6 +183,43 @@ TEST(XMLReaders, DoubleUsesTheRegionalDecimalSeparator)
         EXPECT_DOUBLE_EQ(XMLGetNodeDouble(Element(QStringLiteral("12,5")).node(), "v"), 12.5);
         EXPECT_EQ(XMLGetNodeDouble(Element(QStringLiteral("12.5")).node(), "v"), 0);
     }
+}
+
+// The short way for plain decimals must give what the locale's general
+// parser gives, and leave every other text to it.
+TEST(XMLReaders, PlainDecimalsReadAsTheGeneralParserReadsThem)
+{
+    const char *texts[] = {
+        "", " ", "12", "-5", "+7", " 12", "12 ", "007", "-0", "0.12", "-37.8230", "144.9640", "1.5", "1,5", ".5",
+        "5.", "-", "-.5", "1e3", "1E-2", "1.5e3", "1,234.5", "1.234,5", "1,250", "12.50", "1..5", "1.2.3",
+        "0.1000000000000000055511151231257827", "123456789012345678901234567890", "1" "0000000000000000000000000000"
+        "00000000000000000000000000000000000000000000", "1e400", "-1e400", "nan", "inf", "0x10", "Ã©",
+        "1Â " "5", "Ù¡Ù¢", "12	", "--1", "1-",
+    };
+    for (const QLocale &locale :
+         {QLocale(QLocale::English, QLocale::Australia), QLocale(QLocale::German, QLocale::Germany), QLocale::c()}) {
+        const RegionalLocale regional(locale);
+        QLocale general;
+        general.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+        const QChar point = XMLRegionalDecimalPoint();
+        EXPECT_EQ(QString(point), locale.decimalPoint());
+        for (const char *text : texts) {
+            const QString t = QString::fromUtf8(text);
+            const std::string where = locale.name().toStdString() + " \"" + text + "\"";
+            bool ok = false;
+            const double expected = general.toDouble(t.trimmed(), &ok);
+            const std::optional<double> plain = XMLPlainDecimal(QByteArrayView(text), point);
+            EXPECT_EQ(plain, XMLPlainDecimal(QStringView(t), point)) << where;
+            if (plain) {
+                EXPECT_TRUE(ok) << where;
+                EXPECT_EQ(*plain, expected) << where;
+            }
+            EXPECT_EQ(XMLGetNodeDouble(Element(t).node(), "v"), ok && std::isfinite(expected) ? expected : 0) << where;
+        }
+    }
+    // The values the server sends most take the short way.
+    for (const char *text : {"-37.8230", "144.9640", "14", "0.12", "-0"})
+        EXPECT_TRUE(XMLPlainDecimal(QByteArrayView(text), QLatin1Char('.'))) << text;
 }
 
 TEST(XMLReaders, CurrencyTakesOneLeadingDollarAndTheRegionalPoint)

@@ -5,6 +5,7 @@
 #include "jobactions/JobDetailsHooks.h"
 #include "jobactions/Screens/TFFrmJobDetailsEMail.h"
 #include "jobs/TZELJob.h"
+#include "link/Clock.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
 #include "platform/Mail.h"
@@ -50,7 +51,7 @@ void TframeJobDetails::SpeedButton2Click()
     SetContent(kept);
     currentBDay = day;
     currentBook = book;
-    Edit2->setDate(QDate::currentDate());
+    Edit2->setDate(LocalToday());
 }
 
 void TframeJobDetails::OptionModButtonsChange()
