@@ -7,8 +7,8 @@
 if(NOT EXISTS "${CORVANE_TEST_EXE}")
   add_test("${CORVANE_TEST_TARGET}_NOT_BUILT" "${CORVANE_TEST_TARGET}_NOT_BUILT")
 elseif(NOT EXISTS "${CORVANE_TEST_LIST}" OR "${CORVANE_TEST_EXE}" IS_NEWER_THAN "${CORVANE_TEST_LIST}")
-  execute_process(COMMAND "${CMAKE_COMMAND}" -E env QT_QPA_PLATFORM=offscreen
-                          "${CORVANE_TEST_EXE}" --gtest_list_tests
+  set(ENV{QT_QPA_PLATFORM} offscreen)
+  execute_process(COMMAND "${CORVANE_TEST_EXE}" --gtest_list_tests
                   OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 60)
   set(content "")
   if(NOT result EQUAL 0)
