@@ -1,3 +1,70 @@
+# How every target is compiled, kept in one place so that the build stays
+# quick as folders are added.
+#
+# Two kinds of code share one build folder:
+#   program: the libraries, the console, the development server and the
+#            benchmarks. Optimised, without debug information (the console's
+#            libraries are compiled once and linked into the tests as well).
+#   test:    the test suites and their support, compiled for compile speed.
+# A Debug build keeps CMake's own -O0 -g for both kinds.
+# Each kind has one precompiled header, made once and reused by every target
+# of the kind: it must hold what nearly every unit includes, and nothing
+# else (a header here costs every unit of the kind to load).
+
+set(CORVANE_PROGRAM_FLAGS "-O1;-g0" CACHE STRING "Compile options of the program's code (not in Debug builds)")
+set(CORVANE_TEST_FLAGS "-O0;-g0" CACHE STRING "Compile options of the tests (not in Debug builds)")
+
+set(_corvane_dir ${CMAKE_CURRENT_LIST_DIR})
+
+set(_corvane_program_pch
+  <algorithm> <array> <functional> <memory> <optional> <vector>
+  <QByteArray> <QDateTime> <QDir> <QFile> <QHash> <QList> <QLocale> <QObject> <QPointer>
+  <QString> <QStringList> <QTimer>
+  <QApplication> <QDialog> <QLabel> <QLineEdit> <QPushButton> <QVBoxLayout> <QWidget>
+  <QHostAddress> <QTcpServer> <QTcpSocket>
+  <pugixml.hpp>)
+set(_corvane_test_pch ${_corvane_program_pch} <QTemporaryDir> <QTest> <gtest/gtest.h> <gmock/gmock.h>)
+
+# The precompiled header of one kind: an object library of one empty unit that
+# carries the kind's options and the definitions every target of it has.
+function(_corvane_pch_target kind)
+  if(TARGET corvane_pch_${kind})
+    return()
+  endif()
+  set(unit ${CMAKE_BINARY_DIR}/corvane_pch_${kind}.cpp)
+  if(NOT EXISTS ${unit})
+    file(WRITE ${unit} "")
+  endif()
+  add_library(corvane_pch_${kind} OBJECT ${unit})
+  set_target_properties(corvane_pch_${kind} PROPERTIES AUTOMOC OFF)
+  target_link_libraries(corvane_pch_${kind} PRIVATE Qt6::Widgets Qt6::Network pugixml::pugixml)
+  if(kind STREQUAL "test")
+    target_link_libraries(corvane_pch_${kind} PRIVATE Qt6::Test GTest::gtest GTest::gmock)
+  endif()
+  _corvane_options(corvane_pch_${kind} ${kind})
+  target_precompile_headers(corvane_pch_${kind} PRIVATE ${_corvane_${kind}_pch})
+endfunction()
+
+function(_corvane_options target kind)
+  if(kind STREQUAL "test")
+    set(flags ${CORVANE_TEST_FLAGS})
+    # Qt's test module defines these per folder; nothing here looks test data
+    # up by path, and one value for all lets the suites share a header.
+    target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+  else()
+    set(flags ${CORVANE_PROGRAM_FLAGS})
+  endif()
+  # The header's name stays in preprocessed output, so that ccache can hash it.
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:${flags}> -fpch-preprocess)
+endfunction()
+
+# Compiles a target as the given kind (program or test) with its shared header.
+function(corvane_compile_as target kind)
+  _corvane_pch_target(${kind})
+  _corvane_options(${target} ${kind})
+  target_precompile_headers(${target} REUSE_FROM corvane_pch_${kind})
+endfunction()
+
 # One static library per source folder: every .cpp under the folder belongs to
 # it, so adding a file never means editing a list.
 function(corvane_library name)
@@ -8,19 +75,31 @@ function(corvane_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_BINARY_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
-  target_precompile_headers(${name} PRIVATE
-    <QString> <QStringList> <QByteArray> <QDateTime> <QList> <QHash> <QObject> <vector> <memory> <functional>)
+  corvane_compile_as(${name} program)
 endfunction()
 
-# One GoogleTest executable per source folder, every test file of the folder in it.
+# One GoogleTest executable per source folder, every test file of the folder
+# in it. ctest runs it one process per test suite (see CorvaneTestGroups.cmake).
 function(corvane_test_suite name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE corvane_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <QString> <QByteArray> <QDateTime>)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+  corvane_compile_as(${name} test)
+  corvane_add_test_groups(${name})
+endfunction()
+
+# Registers one ctest test per GoogleTest suite of the executable, listed when
+# ctest starts: a process per test costs more than the tests themselves.
+function(corvane_add_test_groups target)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_groups.cmake)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(CORVANE_TEST_EXE \"$<TARGET_FILE:${target}>\")
+set(CORVANE_TEST_TARGET \"${target}\")
+set(CORVANE_TEST_LIST \"${list_file}\")
+include(\"${_corvane_dir}/CorvaneTestGroups.cmake\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

@@ -9,7 +9,6 @@
 #include <QCollator>
 
 #include <algorithm>
-#include <variant>
 
 #define PREF_BOOL(var) bool var = false;
 #define PREF(type, var, attr, def, flags) PrefValue_##type var{};
@@ -46,21 +45,55 @@ const QString PreferencesFile = QStringLiteral("despatchPreferences.xml");
 enum PrefFlag { NoFlags = 0, DefaultWhenBlank = 1, DefaultWhenNone = 2, Untrimmed = 4, OnlyTrue = 8 };
 enum class PrefType { Bool, Int, Colour, Text, Real, Time };
 
-using PrefTarget = std::variant<bool *, int *, QString *, double *, QTime *>;
-using PrefDefault = std::variant<bool, int, QString, double, QTime>;
+// The variable an entry fills (a family's member 0); the type picks the one set.
+struct PrefTarget {
+    bool *b = nullptr;
+    int *i = nullptr;
+    QString *s = nullptr;
+    double *r = nullptr;
+    QTime *t = nullptr;
+    constexpr PrefTarget(bool *p) : b(p) {}
+    constexpr PrefTarget(int *p) : i(p) {}
+    constexpr PrefTarget(QString *p) : s(p) {}
+    constexpr PrefTarget(double *p) : r(p) {}
+    constexpr PrefTarget(QTime *p) : t(p) {}
+};
+
+// A default as the table writes it: the type picks the field. Texts are
+// Latin-1, "" for none; times are minutes after midnight. A text family whose
+// default differs per member names a function of the member number.
+struct PrefDefault {
+    bool b = false;
+    int i = 0;
+    double r = 0;
+    const char *text = "";
+    QString (*textOf)(int n) = nullptr;
+    constexpr PrefDefault(bool v) : b(v) {}
+    constexpr PrefDefault(int v) : i(v) {}
+    constexpr PrefDefault(double v) : r(v) {}
+    constexpr PrefDefault(const char *v) : text(v) {}
+    constexpr PrefDefault(QString (*f)(int)) : textOf(f) {}
+};
+
+// A numbered family's attribute names: the prefix and the member number, or
+// a function of the member number.
+struct PrefNaming {
+    const char *prefix = nullptr;
+    QString (*nameOf)(int n) = nullptr;
+    constexpr PrefNaming(const char *p) : prefix(p) {}
+    constexpr PrefNaming(QString (*f)(int)) : nameOf(f) {}
+};
 
 struct PrefEntry {
-    QString attr;
+    const char *attr; // a single preference's attribute; empty for a family
     PrefType type;
     PrefTarget target;
     PrefDefault def;
     int flags;
+    int first = 0; // a family's members first..last
+    int last = -1;
+    PrefNaming naming = PrefNaming(static_cast<const char *>(nullptr));
 };
-
-QString NumberedName(const char *prefix, int n)
-{
-    return QLatin1String(prefix) + QString::number(n);
-}
 
 // PrefVehicleType1a, 1b, 1c, 1d, 2a … 5d for members 1 to 20.
 QString VehicleTypeName(int n)
@@ -68,64 +101,99 @@ QString VehicleTypeName(int n)
     return QStringLiteral("PrefVehicleType%1%2").arg((n - 1) / 4 + 1).arg(QChar(u'a' + (n - 1) % 4));
 }
 
-const std::vector<PrefEntry> &prefTable()
+// The map colours of the first four vehicle types are green until set.
+QString VehicleMapColourDefault(int n)
 {
-    static const std::vector<PrefEntry> table = [] {
-        std::vector<PrefEntry> t;
-#define PREF_BOOL(var) t.push_back({QStringLiteral(#var), PrefType::Bool, &var, false, NoFlags});
-#define PREF(type, var, attr, def, flags) \
-    t.push_back({QStringLiteral(attr), PrefType::type, &var, PrefValue_##type(def), flags});
+    return n <= 4 ? QStringLiteral("Green") : QString();
+}
+
+// The table is constant data: compiling it costs nothing, unlike code that
+// builds it entry by entry.
+constexpr PrefEntry prefTable[] = {
+#define PREF_BOOL(var) {#var, PrefType::Bool, &var, false, NoFlags},
+#define PREF(type, var, attr, def, flags) {attr, PrefType::type, &var, def, flags},
 #define PREF_SHARED PREF
 #define PREF_FAMILY(type, var, size, first, last, name, def, flags) \
-    for (int n = first; n <= last; ++n) \
-        t.push_back({name, PrefType::type, &var[n], PrefValue_##type(def), flags});
+    {"", PrefType::type, var.data(), def, flags, first, last, name},
 #include "link/PreferenceTable.inc"
 #undef PREF_BOOL
 #undef PREF
 #undef PREF_SHARED
 #undef PREF_FAMILY
-        return t;
-    }();
-    return table;
+};
+
+// One variable of the table: a single preference or one member of a family.
+struct PrefSlot {
+    const PrefEntry &e;
+    QString attr;
+    int member; // 0 for a single preference
+
+    template<typename T>
+    T &at(T *base) const { return base[member]; }
+
+    QString defaultText() const
+    {
+        if (e.def.textOf)
+            return e.def.textOf(member);
+        return *e.def.text ? QString::fromLatin1(e.def.text) : QString();
+    }
+};
+
+template<typename F>
+void forEachPref(F &&f)
+{
+    for (const PrefEntry &e : prefTable) {
+        if (e.last < e.first) {
+            f(PrefSlot{e, QString::fromLatin1(e.attr), 0});
+            continue;
+        }
+        for (int n = e.first; n <= e.last; ++n) {
+            const QString name = e.naming.nameOf ? e.naming.nameOf(n)
+                                                 : QLatin1String(e.naming.prefix) + QString::number(n);
+            f(PrefSlot{e, name, n});
+        }
+    }
 }
 
-void readEntry(const PrefEntry &e, const pugi::xml_node &root)
+void readEntry(const PrefSlot &s, const pugi::xml_node &root)
 {
-    const bool present = XMLHasAttribute(root, e.attr);
+    const PrefEntry &e = s.e;
+    const bool present = XMLHasAttribute(root, s.attr);
     switch (e.type) {
     case PrefType::Bool:
-        *std::get<bool *>(e.target) = present ? XMLGetNodeBoolean(root, e.attr) : std::get<bool>(e.def);
+        s.at(e.target.b) = present ? XMLGetNodeBoolean(root, s.attr) : e.def.b;
         break;
     case PrefType::Int:
     case PrefType::Colour: {
-        int v = present ? XMLGetNodeInteger(root, e.attr) : std::get<int>(e.def);
+        int v = present ? XMLGetNodeInteger(root, s.attr) : e.def.i;
         if ((e.flags & DefaultWhenNone) && v == ColourNone)
-            v = std::get<int>(e.def);
-        *std::get<int *>(e.target) = v;
+            v = e.def.i;
+        s.at(e.target.i) = v;
         break;
     }
     case PrefType::Text: {
-        QString v = present ? XMLGetNodeString(root, e.attr) : std::get<QString>(e.def);
+        QString v = present ? XMLGetNodeString(root, s.attr) : s.defaultText();
         if ((e.flags & DefaultWhenBlank) && v.trimmed().isEmpty())
-            v = std::get<QString>(e.def);
-        *std::get<QString *>(e.target) = v;
+            v = s.defaultText();
+        s.at(e.target.s) = v;
         break;
     }
     case PrefType::Real:
-        *std::get<double *>(e.target) = present ? XMLGetNodeDouble(root, e.attr) : std::get<double>(e.def);
+        s.at(e.target.r) = present ? XMLGetNodeDouble(root, s.attr) : e.def.r;
         break;
     case PrefType::Time:
-        *std::get<QTime *>(e.target) = present ? XMLGetNodeTime(root, e.attr) : std::get<QTime>(e.def);
+        s.at(e.target.t) = present ? XMLGetNodeTime(root, s.attr) : QTime(0, 0).addSecs(e.def.i * 60);
         break;
     }
 }
 
-void writeEntry(const PrefEntry &e, pugi::xml_node root)
+void writeEntry(const PrefSlot &s, pugi::xml_node root)
 {
+    const PrefEntry &e = s.e;
     QString text;
     switch (e.type) {
     case PrefType::Bool: {
-        const bool v = *std::get<bool *>(e.target);
+        const bool v = s.at(e.target.b);
         if ((e.flags & OnlyTrue) && !v)
             return;
         text = XMLGetString(v);
@@ -133,32 +201,34 @@ void writeEntry(const PrefEntry &e, pugi::xml_node root)
     }
     case PrefType::Int:
     case PrefType::Colour:
-        text = XMLGetString(*std::get<int *>(e.target));
+        text = XMLGetString(s.at(e.target.i));
         break;
     case PrefType::Text: {
-        const QString &v = *std::get<QString *>(e.target);
+        const QString &v = s.at(e.target.s);
         text = (e.flags & Untrimmed) ? v : XMLGetString(v);
         break;
     }
     case PrefType::Real:
-        text = XMLGetString(*std::get<double *>(e.target));
+        text = XMLGetString(s.at(e.target.r));
         break;
     case PrefType::Time:
-        text = XMLGetStringTime(*std::get<QTime *>(e.target));
+        text = XMLGetStringTime(s.at(e.target.t));
         break;
     }
-    XMLSetAttribute(root, e.attr, text);
+    XMLSetAttribute(root, s.attr, text);
 }
 
-void clearEntry(const PrefEntry &e)
+void clearEntry(const PrefSlot &s)
 {
-    std::visit([](auto *p) {
-        using T = std::remove_pointer_t<decltype(p)>;
-        if constexpr (std::is_same_v<T, QTime>)
-            *p = QTime(0, 0);
-        else
-            *p = T{};
-    }, e.target);
+    const PrefEntry &e = s.e;
+    switch (e.type) {
+    case PrefType::Bool: s.at(e.target.b) = false; break;
+    case PrefType::Int:
+    case PrefType::Colour: s.at(e.target.i) = 0; break;
+    case PrefType::Text: s.at(e.target.s).clear(); break;
+    case PrefType::Real: s.at(e.target.r) = 0; break;
+    case PrefType::Time: s.at(e.target.t) = QTime(0, 0); break;
+    }
 }
 
 // The lists one load builds aside before they replace the current ones.
@@ -429,8 +499,7 @@ QStringList SplitCommaText(const QString &text)
 
 void ReadPreferences(const pugi::xml_node &root)
 {
-    for (const PrefEntry &e : prefTable())
-        readEntry(e, root);
+    forEachPref([&](const PrefSlot &s) { readEntry(s, root); });
     rebuildDerivedLists();
 
     PreferenceLists lists = readLists(root);
@@ -452,8 +521,7 @@ void ReadPreferences(const pugi::xml_node &root)
 
 void WritePreferences(pugi::xml_node root)
 {
-    for (const PrefEntry &e : prefTable())
-        writeEntry(e, root);
+    forEachPref([&](const PrefSlot &s) { writeEntry(s, root); });
     rebuildDerivedLists();
 
     pugi::xml_node sms = addChild(root, "PrefSMSFormat");
@@ -549,8 +617,7 @@ void RebuildChannelSelection()
 
 void ResetPreferences()
 {
-    for (const PrefEntry &e : prefTable())
-        clearEntry(e);
+    forEachPref([&](const PrefSlot &s) { clearEntry(s); });
     PrefDriversByChannel = false;
     PrefShowVisibleChannels = false;
     PrefSMSFormat.clear();

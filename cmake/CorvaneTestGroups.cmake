@@ -1,0 +1,34 @@
+# Run by ctest as it starts (from each suite's test include file): registers
+# one test per GoogleTest suite of CORVANE_TEST_EXE, running that suite's tests
+# in one process. The test main resets the process-wide state before every
+# test, and a failure's output names the failing test. The list is remade
+# whenever the executable is newer than it.
+
+if(NOT EXISTS "${CORVANE_TEST_EXE}")
+  add_test("${CORVANE_TEST_TARGET}_NOT_BUILT" "${CORVANE_TEST_TARGET}_NOT_BUILT")
+elseif(NOT EXISTS "${CORVANE_TEST_LIST}" OR "${CORVANE_TEST_EXE}" IS_NEWER_THAN "${CORVANE_TEST_LIST}")
+  set(ENV{QT_QPA_PLATFORM} offscreen)
+  execute_process(COMMAND "${CORVANE_TEST_EXE}" --gtest_list_tests
+                  OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 60)
+  set(content "")
+  if(NOT result EQUAL 0)
+    # Listing failed: one test that runs the listing again, so ctest shows why.
+    string(APPEND content "add_test([==[${CORVANE_TEST_TARGET}.listing]==] [==[${CORVANE_TEST_EXE}]==] --gtest_list_tests)\n")
+  else()
+    string(REPLACE "\n" ";" lines "${listing}")
+    foreach(line IN LISTS lines)
+      # Suite lines start in the first column and end in "." (before any comment).
+      if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
+        set(suite "${CMAKE_MATCH_1}")
+        set(name "${CORVANE_TEST_TARGET}.${suite}")
+        string(APPEND content
+          "add_test([==[${name}]==] [==[${CORVANE_TEST_EXE}]==] [==[--gtest_filter=${suite}.*]==])\n"
+          "set_tests_properties([==[${name}]==] PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 300)\n")
+      endif()
+    endforeach()
+  endif()
+  file(WRITE "${CORVANE_TEST_LIST}" "${content}")
+endif()
+if(EXISTS "${CORVANE_TEST_EXE}" AND EXISTS "${CORVANE_TEST_LIST}")
+  include("${CORVANE_TEST_LIST}")
+endif()
