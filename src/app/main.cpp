@@ -1,4 +1,6 @@
 #include "board/TFZELDespatch.h"
+#include "jobedit/JobEditHooks.h"
+#include "jobedit/JobMod.h"
 #include "jobs/JobLoginHooks.h"
 #include "jobs/TJobListHandler.h"
 #include "link/Globals.h"
@@ -24,6 +26,10 @@ int main(int argc, char **argv)
     FDD2ZELP = new TFZELP(&app);
     InstallJobLoginHooks();
     InstallMainWindowHooks();
+    InstallJobFormHooks();
+    // Until the customer search window is built, a new job asks for the code.
+    if (!jobEditPickers().ZELCustomerSearch)
+        jobEditPickers().ZELCustomerSearch = PromptCustomerCode;
 
     ProgramHooks &hooks = programHooks();
     QWidget *mainWindow = hooks.CreateMainWindow();

@@ -1,4 +1,5 @@
 #include "devserver/BoardServer.h"
+#include "devserver/BookingServer.h"
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
@@ -68,6 +69,7 @@ int main(int argc, char **argv)
     despatchLists.seed(QDate::currentDate());
     devserver::DespatchCommandServer despatch(lists);
     despatch.install(server);
+    devserver::BookingServer bookings(server, jobs, despatchLists);
     // The update service publishes the running build: no update is offered.
     devserver::UpdateHttpServer updates;
     updates.publish(QStringLiteral("version.xml"),
