@@ -52,6 +52,8 @@ struct TJobEditPickers {
     // Moves the focus into a visible pop-up; false when there is none.
     std::function<bool()> FocusRateSearch;
     std::function<void()> HideRateSearch;
+    // Puts a shown pop-up back under its edit after the form moved.
+    std::function<void()> MoveRateSearch;
 };
 
 TJobEditPickers &jobEditPickers();

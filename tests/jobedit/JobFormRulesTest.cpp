@@ -328,7 +328,7 @@ TEST(LegRules, DeletingStopsKeepsTheEarlierLegsLines)
         EXPECT_EQ(addresses(job), c.addresses) << c.left << c.leg;
         QStringList firsts;
         for (std::size_t i = 1; i < job.Stops.size(); ++i)
-            firsts << job.Stops[i].SServices.value(0).Code;
+            firsts << (job.Stops[i].SServices.empty() ? QString() : job.Stops[i].SServices.front().Code);
         EXPECT_EQ(firsts, c.lines) << c.left << c.leg;
     }
 }

@@ -15,7 +15,11 @@
 #include "link/ZELTools.h"
 #include "support/TestMain.h"
 
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -378,7 +382,7 @@ TEST_F(JobFormTest, AddingAStopNeedsAService)
     EXPECT_EQ(form->currentLeg, 1);
     EXPECT_EQ(form->visibleStops.size(), 3u);
     EXPECT_EQ(form->visibleStops[2]->lbl->text(), "3/3");
-    EXPECT_EQ(form->serviceFields[0].code->text(), "STD");
+    EXPECT_EQ(form->serviceFields[0].code->text(), "AD"); // the customer's added-drop rate for STD
     // The typed addresses went into the stops before the boxes were rebuilt.
     EXPECT_EQ(form->visibleStops[1]->edit[0]->text(), "Beta House");
 }
