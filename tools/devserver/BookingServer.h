@@ -12,7 +12,6 @@ class JobStore;
 // Puts the jobs the console books (and later modifies) into the job list,
 // as the despatch server does, so that a new booking reaches the boards.
 class BookingServer : public QObject {
-    Q_OBJECT
 public:
     BookingServer(DevServer &server, JobStore &store, DespatchListStore &lists);
 
