@@ -51,7 +51,7 @@ TStopAddress::TStopAddress(int l, QWidget *sb, int legno, bool withPickup)
     }
     if (withPickup) {
         pickup = new QCheckBox(QStringLiteral("Pickup at this stop"), gb);
-        pickup->setGeometry(136, 147, 113, 17);
+        pickup->setGeometry(116, 145, 136, 19);
         pickup->setStyleSheet(QStringLiteral("font: 8pt 'Tahoma'; background: transparent;"));
         connect(pickup, &QCheckBox::clicked, this, [this](bool on) { emit pickupClicked(this, on); });
     }

@@ -163,6 +163,8 @@ void TFJobMod::buildHeader(QVBoxLayout *top)
     for (QWidget *w : std::initializer_list<QWidget *>{Button10, advancedBooking, readyDateLabel, newReadyDate,
                                                         readyTimeLabel, newReadyTime, deliveryWindowLabel, deliveryWindow})
         ready->addWidget(w);
+    ready->addStretch();
+    Button10->setAutoDefault(false);
     top->addLayout(ready);
 
     for (QLineEdit *e : {Ref1, Ref2, Ownno, Pieces, Weight, Caller, newReadyTime, deliveryWindow})
@@ -280,17 +282,20 @@ void TFJobMod::buildServices(QVBoxLayout *top)
     TFuelEx = readOnlyEdit(this);
     TFuelInc = readOnlyEdit(this);
     fuelLabel = new QLabel(QStringLiteral("Fuel Levy :"), this);
-    totals->addWidget(new QLabel(QStringLiteral("Total Other Legs :")), 0, 0);
-    totals->addWidget(TOtherEx, 0, 1);
-    totals->addWidget(TOtherInc, 0, 2);
-    totals->addWidget(fuelLabel, 1, 0);
-    totals->addWidget(TFuelEx, 1, 1);
-    totals->addWidget(TFuelInc, 1, 2);
+    totals->addWidget(new QLabel(QStringLiteral("Amount Ex")), 0, 1, Qt::AlignRight);
+    totalsIncHeading = new QLabel(QStringLiteral("Amount Inc"));
+    totals->addWidget(totalsIncHeading, 0, 2, Qt::AlignRight);
+    totals->addWidget(new QLabel(QStringLiteral("Total Other Legs :")), 1, 0);
+    totals->addWidget(TOtherEx, 1, 1);
+    totals->addWidget(TOtherInc, 1, 2);
+    totals->addWidget(fuelLabel, 2, 0);
+    totals->addWidget(TFuelEx, 2, 1);
+    totals->addWidget(TFuelInc, 2, 2);
     auto *totalLabel = new QLabel(QStringLiteral("Total :"));
     totalLabel->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    totals->addWidget(totalLabel, 2, 0);
-    totals->addWidget(TotalEx, 2, 1);
-    totals->addWidget(TotalInc, 2, 2);
+    totals->addWidget(totalLabel, 3, 0);
+    totals->addWidget(TotalEx, 3, 1);
+    totals->addWidget(TotalInc, 3, 2);
 
     auto *lower = new QHBoxLayout;
     lower->addLayout(g, 3);
@@ -411,7 +416,7 @@ void TFJobMod::FormShow()
             w->hide();
     }
     if (__global_usa)
-        for (QWidget *w : std::initializer_list<QWidget *>{incHeading, TOtherInc, TotalInc, TFuelInc})
+        for (QWidget *w : std::initializer_list<QWidget *>{incHeading, totalsIncHeading, TOtherInc, TotalInc, TFuelInc})
             w->hide();
     updateReturnButton();
 

@@ -106,7 +106,7 @@ public:
     QPushButton *Button11; // "Set Return"
     QCheckBox *man0;
     QLineEdit *TotalEx, *TotalInc, *TOtherEx, *TOtherInc, *TFuelEx, *TFuelInc;
-    QLabel *fuelLabel, *incHeading;
+    QLabel *fuelLabel, *incHeading, *totalsIncHeading;
     QPushButton *Button3, *Button4, *Button12; // OK, Cancel, "Add a Note"
     QTimer *RepriceTimer, *NextFieldTimer;
 
