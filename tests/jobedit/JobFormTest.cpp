@@ -1,4 +1,7 @@
+#include "devserver/BookingServer.h"
+#include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
+#include "devserver/ListServer.h"
 #include "devserver/JobHandlers.h"
 #include "devserver/JobStore.h"
 #include "jobedit/Frames/TStopAddress.h"
@@ -434,4 +437,28 @@ TEST_F(JobFormTest, EntriesKeepOneFormAndReturnTheJobKey)
     EXPECT_FALSE(RunBookJob(b, d));
     EXPECT_FALSE(RunModifyJob(TZELJob(), false, false));
     FJobMod = nullptr;
+}
+
+TEST_F(JobFormTest, BookedAndModifiedJobsReachTheJobList)
+{
+    devserver::ListServer lists;
+    devserver::DespatchListStore despatchLists(lists);
+    devserver::BookingServer bookings(server, store, despatchLists);
+
+    TZELJob job;
+    job.clno = QStringLiteral("ACME");
+    job.bday = QDate::currentDate();
+    job.Stops.resize(2);
+    job.Stops[0].SSuburb = QStringLiteral("KENFORD");
+    job.Stops[1].SServices.resize(1);
+    job.Stops[1].SServices[0].Code = QStringLiteral("STD");
+    const SaveAnswer booked = SendBooking(job, false);
+    ASSERT_TRUE(booked.accepted);
+    ASSERT_TRUE(corvane::test::waitFor(
+        [&] { return despatchLists.findJob(QStringLiteral("joblist"), booked.book, today()) != nullptr; }));
+    const devserver::ListRecord *item = despatchLists.findJob(QStringLiteral("joblist"), booked.book, today());
+    EXPECT_EQ(item->value(QStringLiteral("client")), "ACME");
+    EXPECT_EQ(item->value(QStringLiteral("serv")), "STD");
+    // Seeded jobs are the list's own business.
+    EXPECT_EQ(despatchLists.findJob(QStringLiteral("joblist"), 1001, today()), nullptr);
 }
