@@ -1,3 +1,4 @@
+#include "board/Frames/TFrameUnallocated.h"
 #include "board/TFZELDespatch.h"
 #include "jobs/JobLoginHooks.h"
 #include "jobs/TJobListHandler.h"
@@ -24,6 +25,7 @@ int main(int argc, char **argv)
     FDD2ZELP = new TFZELP(&app);
     InstallJobLoginHooks();
     InstallMainWindowHooks();
+    TFrameUnallocated::Install();
 
     ProgramHooks &hooks = programHooks();
     QWidget *mainWindow = hooks.CreateMainWindow();

@@ -2,6 +2,8 @@
 
 #include "board/TFZELDespatch.h"
 
+bool __global_indragdrop = false;
+
 TPanelBase::TPanelBase(QWidget *parent) : QFrame(parent) {}
 
 TPanelBase::~TPanelBase() = default;

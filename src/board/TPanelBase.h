@@ -7,8 +7,11 @@
 #include <QPointer>
 #include <QString>
 
-struct TPanelKind;
 class TListJob;
+
+// Set while a drag-and-drop allocation waits for its commands; no panel
+// starts a drag meanwhile.
+extern bool __global_indragdrop;
 
 // The base of every panel the layout places. Its virtual functions are the
 // panel's callbacks: Kind<Panel>() routes every slot of the register entry to
