@@ -85,16 +85,16 @@ const TZELColumnDef kColumns[] = {
 
 const QString kHeading = QStringLiteral("        Unallocated Work");
 
-// Whether the despatcher works the company's service area. A site that
-// defines no despatch channels at all has every area worked.
+// Whether the despatcher works the company's service area; the channel
+// selection is kept by the area's position in the service-area list.
 bool WorksChannel(int company, int sa)
 {
-    if (PrefChannels.isEmpty())
-        return true;
-    if (company < 0 || company >= int(PrefChannelsSelected.size()) || sa < 0
-        || sa >= int(PrefChannelsSelected[0].size()))
+    if (company < 0 || company >= int(PrefChannelsSelected.size()))
         return false;
-    return PrefChannelsSelected[size_t(company)][size_t(sa)];
+    for (qsizetype p = 0; p < __global_Winservareas.size() && p < qsizetype(PrefChannelsSelected[0].size()); ++p)
+        if (__global_Winservareas[p].servno == sa)
+            return PrefChannelsSelected[size_t(company)][size_t(p)];
+    return false;
 }
 
 int ValidArea(int sa)
