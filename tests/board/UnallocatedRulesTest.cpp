@@ -116,7 +116,7 @@ TEST(UnallocatedRules, ReadyTimeOrderAndServiceAreaOutsideRangeIsStrict)
     SortUnallocated(rows, of, 3, true, r);
     EXPECT_EQ(rows[0].key.book, 3);
     // An area outside 1..50 no longer compares equal to everything.
-    UnallocItem a{&jobs[2], 60}, b{&jobs[3], 1};
+    const UnallocItem a = MakeUnallocItem(&jobs[2], 60, r), b = MakeUnallocItem(&jobs[3], 1, r);
     EXPECT_GT(CompareServiceArea(a, b, r), 0);
     EXPECT_LT(CompareServiceArea(b, a, r), 0);
 }

@@ -40,18 +40,25 @@ int CompareUpper(const QString &a, const QString &b)
     return Sign(a.size() - b.size());
 }
 
+// Wall-clock milliseconds from the date and time parts: ordering local times
+// this way avoids a time-zone conversion per job.
 qint64 TimeKey(const QDateTime &t)
 {
-    return t.isValid() ? t.toMSecsSinceEpoch() : LLONG_MIN;
+    return t.isValid() ? t.date().toJulianDay() * 86400000LL + t.time().msecsSinceStartOfDay() : LLONG_MIN;
 }
 
-QDateTime SortTime(const TListJob &j, const UnallocRules &r)
+QDateTime SortTime(const TListJob &j, const UnallocRules &)
 {
     if (j.pickupbat == QLatin1String("B") && j.time_b.isValid())
         return j.time_b;
-    if (j.pickupbat == QLatin1String("T") && r.advancedSortMins > 0 && j.time.isValid())
-        return j.time.addSecs(-60LL * r.advancedSortMins);
     return j.time;
+}
+
+qint64 SortKey(const TListJob &j, const UnallocRules &r)
+{
+    const QDateTime t = SortTime(j, r);
+    const bool shifted = t == j.time && j.pickupbat == QLatin1String("T") && r.advancedSortMins > 0 && j.time.isValid();
+    return shifted ? TimeKey(t) - 60000LL * r.advancedSortMins : TimeKey(t);
 }
 
 int AreaOrder(int sa)
@@ -80,7 +87,7 @@ int OverdueMinutes(const TListJob &j, const UnallocRules &r)
     const QDateTime due = r.showUnallocETD ? j.GetETDTime() : j.time;
     if (!due.isValid() || !r.now.isValid())
         return 0;
-    const qint64 secs = std::abs(r.now.secsTo(due)) % 86400;
+    const qint64 secs = std::abs(TimeKey(due) - TimeKey(r.now)) / 1000 % 86400;
     return int(secs / 3600) * 60 + int(secs % 3600 / 60);
 }
 
@@ -101,9 +108,21 @@ int CompareSuburb(const UnallocItem &a, const UnallocItem &b, const UnallocRules
 
 }
 
-int CompareTime(const UnallocItem &a, const UnallocItem &b, const UnallocRules &r)
+UnallocItem MakeUnallocItem(const TListJob *job, int sa, const UnallocRules &r)
 {
-    const qint64 ta = TimeKey(SortTime(*a.job, r)), tb = TimeKey(SortTime(*b.job, r));
+    UnallocItem i;
+    i.job = job;
+    i.sa = sa;
+    if (job) {
+        i.sortTime = SortKey(*job, r);
+        i.overdue = OverdueMinutes(*job, r);
+    }
+    return i;
+}
+
+int CompareTime(const UnallocItem &a, const UnallocItem &b, const UnallocRules &)
+{
+    const qint64 ta = a.sortTime, tb = b.sortTime;
     if (ta != tb)
         return ta < tb ? -1 : 1;
     return Sign(qint64(a.job->book) - b.job->book);
@@ -118,7 +137,7 @@ int CompareOverDue(const UnallocItem &a, const UnallocItem &b, const UnallocRule
 {
     if (int c = Sign(qint64(AreaOrder(a.sa)) - AreaOrder(b.sa)))
         return c;
-    if (int c = Sign(OverdueMinutes(*a.job, r) - OverdueMinutes(*b.job, r)))
+    if (int c = Sign(a.overdue - b.overdue))
         return c;
     return CompareJobNum(a, b, r);
 }
@@ -221,7 +240,7 @@ void SortUnallocated(std::vector<SJob> &rows, const JobOfKey &jobOf, int order, 
     std::vector<Entry> entries;
     entries.reserve(rows.size());
     for (size_t i = 0; i < rows.size(); ++i)
-        entries.push_back({{jobOf(rows[i].key), rows[i].sa}, i});
+        entries.push_back({MakeUnallocItem(jobOf(rows[i].key), rows[i].sa, r), i});
     // Rows whose job has gone from the cache go last, until their removal arrives.
     std::sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
         if (!a.item.job || !b.item.job)

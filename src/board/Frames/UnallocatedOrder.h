@@ -31,7 +31,11 @@ struct UnallocRules {
 struct UnallocItem {
     const TListJob *job = nullptr;
     int sa = 0;
+    // Keys worked out once per sort: local date-times are slow to compare.
+    qint64 sortTime = 0;
+    int overdue = 0;
 };
+UnallocItem MakeUnallocItem(const TListJob *job, int sa, const UnallocRules &r);
 
 // Comparators: negative, 0 or positive; each a strict weak ordering.
 using UnallocComparator = int (*)(const UnallocItem &, const UnallocItem &, const UnallocRules &);
