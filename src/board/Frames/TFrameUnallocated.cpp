@@ -85,26 +85,9 @@ const TZELColumnDef kColumns[] = {
 
 const QString kHeading = QStringLiteral("        Unallocated Work");
 
-// Whether the despatcher works the company's service area; the channel
-// selection is kept by the area's position in the service-area list.
-bool WorksChannel(int company, int sa)
-{
-    if (company < 0 || company >= int(PrefChannelsSelected.size()))
-        return false;
-    for (qsizetype p = 0; p < __global_Winservareas.size() && p < qsizetype(PrefChannelsSelected[0].size()); ++p)
-        if (__global_Winservareas[p].servno == sa)
-            return PrefChannelsSelected[size_t(company)][size_t(p)];
-    return false;
-}
-
 int ValidArea(int sa)
 {
     return sa == 0 || sa > int(__global_Winservareas.size()) ? 1 : sa;
-}
-
-int ColourValue(const QColor &c)
-{
-    return c.isValid() ? (c.blue() << 16) | (c.green() << 8) | c.red() : ColourNone;
 }
 
 }
@@ -390,7 +373,7 @@ void TFrameUnallocated::onItem(int action, const JobKey &key, const TListJob *jo
         if (!job || job->time_a.isValid())
             return;
         const SJob row = makeRow(*job);
-        if (!WorksChannel(row.company, row.sa))
+        if (!IsChannelSelected(row.company, row.sa))
             return;
         m_shown.remove(key);
         m_advanced.remove(key);
@@ -416,7 +399,7 @@ void TFrameUnallocated::onItem(int action, const JobKey &key, const TListJob *jo
 void TFrameUnallocated::ModifyJob(const JobKey &key, const TListJob &job)
 {
     const SJob row = makeRow(job);
-    if (job.time_a.isValid() || !WorksChannel(row.company, row.sa)) {
+    if (job.time_a.isValid() || !IsChannelSelected(row.company, row.sa)) {
         if (!m_shown.remove(key))
             m_advanced.remove(key);
         return;
