@@ -32,8 +32,11 @@ int CompareUpper(const QString &a, const QString &b)
 {
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
-        const char32_t x = QChar::toUpper(char32_t(a[i].unicode()));
-        const char32_t y = QChar::toUpper(char32_t(b[i].unicode()));
+        const char16_t p = a[i].unicode(), q = b[i].unicode();
+        if (p == q)
+            continue;
+        const char32_t x = p < 128 ? char32_t(p >= 'a' && p <= 'z' ? p - 32 : p) : QChar::toUpper(char32_t(p));
+        const char32_t y = q < 128 ? char32_t(q >= 'a' && q <= 'z' ? q - 32 : q) : QChar::toUpper(char32_t(q));
         if (x != y)
             return x < y ? -1 : 1;
     }
@@ -298,13 +301,16 @@ QString GetTimeDescription(const QString &pickupbat, const QDateTime &t, const U
 {
     if (!t.isValid())
         return QStringLiteral("No Required Time");
-    if (t < r.now)
+    // Wall-clock arithmetic: a local-time conversion per job would cost more
+    // than the whole regroup.
+    const qint64 tk = TimeKey(t), nowk = TimeKey(r.now);
+    if (tk < nowk)
         return QStringLiteral("Running Late");
     const bool shifted = (pickupbat.startsWith(QLatin1Char('T')) || pickupbat.startsWith(QLatin1Char('B')))
                          && r.advancedSortMins > 0;
     const qint64 s = shifted ? 60LL * r.advancedSortMins : 0;
-    const qint64 d = std::abs(t.secsTo(r.now) - s) % 86400;
-    const qint64 days = r.now.date().daysTo(t.date());
+    const qint64 d = std::abs((nowk - tk) / 1000 - s) % 86400;
+    const qint64 days = t.date().toJulianDay() - r.now.date().toJulianDay();
     if (days == 0) {
         const qint64 h = d / 3600, m = d % 3600 / 60;
         if (h == 0 && m <= 29)
