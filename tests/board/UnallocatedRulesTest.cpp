@@ -120,3 +120,55 @@ TEST(UnallocatedRules, ReadyTimeOrderAndServiceAreaOutsideRangeIsStrict)
     EXPECT_GT(CompareServiceArea(a, b, r), 0);
     EXPECT_LT(CompareServiceArea(b, a, r), 0);
 }
+
+TEST(UnallocatedRules, GroupRowsByOrder)
+{
+    UnallocRules r;
+    r.now = QDateTime(QDate(2025, 1, 1), QTime(8, 0));
+    std::map<int, TListJob> jobs;
+    const struct { int book, drno; const char *client, *rate; } data[] = {
+        {1, 0, "ACME", "STD"}, {2, 0, "acme", "EXP"}, {3, 7, "BETA", "EXP"}, {4, 0, "ACME", "STD"},
+    };
+    std::vector<SJob> rows;
+    for (const auto &d : data) {
+        TListJob &j = jobs[d.book] = Job(d.book, r.now.addSecs(600));
+        j.drno = d.drno;
+        j.client = QLatin1String(d.client);
+        j.rate = QLatin1String(d.rate);
+        SJob s;
+        s.key = {d.book, j.bday};
+        rows.push_back(s);
+    }
+    const JobOfKey of = [&](const JobKey &k) -> const TListJob * { return &jobs.at(k.book); };
+    const auto grid = [&](int order) {
+        QStringList out;
+        for (const SJob &s : AddUnallocGroups(order, rows, of, r))
+            out << (s.group ? QLatin1Char('[') + s.caption + QLatin1Char(']') : QString::number(s.key.book));
+        return out.join(QLatin1Char(' '));
+    };
+    const struct { int order; const char *grid; } cases[] = {
+        {2, "[ACME] 1 2 [BETA] 3 [ACME] 4"}, // case-blind keys; a key seen again starts a new group
+        {4, "[No Driver Assigned] 1 2 [7] 3 [No Driver Assigned] 4"},
+        {5, "[STD] 1 [EXP] 2 3 [STD] 4"},
+        {3, "[Less than 30 minutes] 1 2 3 4"},
+        {6, "1 2 3 4"}, {9, "1 2 3 4"}, {10, "1 2 3 4"}, {11, "1 2 3 4"}, {12, "1 2 3 4"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(grid(c.order), QString::fromLatin1(c.grid)) << c.order;
+}
+
+TEST(UnallocatedRules, AColumnTableEndsAtItsFirstKindMinusOne)
+{
+    const TZELColumnDef defs[] = {
+        {"Ready Time", "Ready", 2, true, 40}, {"Closing Time", "Closing", 31, false, 40},
+        {"Job Number", "Job No", 3, true, 40}, {"", "", -1, false, 0}, {"Client", "Client", 4, true, 40},
+    };
+    const std::vector<TZELColumn> table = MakeColumnTable(defs, int(std::size(defs)));
+    ASSERT_EQ(table.size(), 3u) << "nothing after the end is read";
+    const std::vector<TZELColumn> active = ActiveColumns(table);
+    ASSERT_EQ(active.size(), 2u);
+    EXPECT_EQ(active[0].kind, 2);
+    EXPECT_EQ(active[1].kind, 3);
+    EXPECT_TRUE(MakeColumnTable(defs + 3, 2).empty()) << "a table that starts with the end has no columns";
+    EXPECT_TRUE(ActiveColumns({}).empty());
+}
