@@ -276,4 +276,43 @@ TEST_F(UnallocatedPanelTest, KeysActOnTheSelectedJob)
     EXPECT_EQ(corvane::test::dialogs().shownTexts(), QStringList()) << "no command failed";
 }
 
+
+TEST_F(UnallocatedPanelTest, TheSelectedJobOpensAsADetailRowThatFollowsIt)
+{
+    PrefShowAddr = true;
+    devserver::ListRecord busy = Job(1002, 1, 20);
+    busy.set(QStringLiteral("sd1"), 12).set(QStringLiteral("sd3"), 40).set(QStringLiteral("serv1"), QStringLiteral("EXP"));
+    store.putJobs(joblist, {Job(1001, 1), busy, Job(1003, 2)});
+    Connect();
+    MakePanel();
+    for (TZELColumn &c : panel->columns)
+        c.enabled = true;
+    panel->FixActiveColumns();
+    panel->resize(1800, 400); // every column on screen
+    panel->show();
+    const auto height = [&](int book) { return panel->JobList->rowHeight(panel->model()->rowOf(JobKey{book, bday})); };
+    const auto click = [&](int book) {
+        panel->JobList->setCurrentIndex(panel->model()->index(panel->model()->rowOf(JobKey{book, bday}), 0));
+    };
+
+    click(1001);
+    EXPECT_EQ(height(1001), 95);
+    click(1002);
+    EXPECT_EQ(height(1001), 18);
+    EXPECT_EQ(height(1002), 95);
+    panel->grab(); // every column kind drawn in both row forms
+    EXPECT_FALSE(panel->cells().dr1.isEmpty());
+    EXPECT_TRUE(panel->cells().dr2.isEmpty()) << "no second suggestion";
+    EXPECT_FALSE(panel->cells().dr3.isEmpty());
+    EXPECT_EQ(panel->cells().dr3.left() - panel->cells().dr1.left(), 2 * 32 + 5) << "boxes 32 wide at detail size 9";
+
+    // Re-sorted by a push, the detail row stays with its job.
+    store.putJob(joblist, Job(1004, 1, 1));
+    ASSERT_TRUE(waitFor([&] { return panel->jobCount == 4; }));
+    EXPECT_EQ(height(1002), 95);
+    for (int b : {1001, 1003, 1004})
+        EXPECT_EQ(height(b), 18) << b;
+    EXPECT_EQ(panel->GetCurrentJob()->key.book, 1002);
+}
+
 }

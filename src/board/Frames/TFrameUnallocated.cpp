@@ -34,6 +34,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -428,14 +429,58 @@ void TFrameUnallocated::flushNow()
 
 void TFrameUnallocated::onFlush()
 {
+    // The current row follows its job (or group caption) through the sort.
     SortMe();
-    if (ControlPanel->isVisible())
+    const int row = currentRow();
+    const SJob *r = m_model->rowAt(row);
+    if (r) {
+        expandRow(!r->group && PrefShowAddr && m_cells.look.toolbarVisible ? row : -1);
+        oldUnallocRow = row;
+    }
+    if (m_cells.look.toolbarVisible)
         ShowToolbar(true, false);
     if (JobList->hasFocus() && FZELDespatch) {
-        const SJob *r = GetCurrentJob();
-        if (r)
-            FZELDespatch->ShowJob(r->key.book, r->key.bday, false, false);
+        const SJob *j = GetCurrentJob();
+        if (j) {
+            FZELDespatch->ShowJob(j->key.book, j->key.bday, false, false);
+            if (const TListJob *job = m_model->job(j->key); job && unallocatedHooks().RecommendJob)
+                unallocatedHooks().RecommendJob(*job);
+        } else {
+            FZELDespatch->ShowJob(nullptr, false, false);
+        }
     }
+    if (r && !r->group)
+        scrollExpandedIntoView(row);
+}
+
+void TFrameUnallocated::expandRow(int row)
+{
+    const int normal = RowHeightForFontSize(OptionFontSize->value());
+    for (int r : {oldUnallocRow, m_model->rowOf(m_expandedKey)})
+        if (r >= 0 && r < m_model->rowCount() && JobList->rowHeight(r) != normal)
+            JobList->setRowHeight(r, normal);
+    m_expandedKey = {};
+    m_cells.dr1 = m_cells.dr2 = m_cells.dr3 = QRect();
+    const SJob *r = m_model->rowAt(row);
+    if (!r || r->group)
+        return;
+    JobList->setRowHeight(row, JobExpandedHeight);
+    m_expandedKey = r->key;
+}
+
+void TFrameUnallocated::scrollExpandedIntoView(int row)
+{
+    if (row < 0 || JobList->rowHeight(row) != JobExpandedHeight)
+        return;
+    const int top = JobList->rowViewportPosition(row);
+    const int gridHeight = JobList->viewport()->height();
+    if (top + JobExpandedHeight <= gridHeight)
+        return;
+    const int bar = JobList->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, JobList);
+    const int normal = RowHeightForFontSize(OptionFontSize->value());
+    const int rows = (JobExpandedHeight + bar - (gridHeight - top)) / std::max(1, normal);
+    QScrollBar *sb = JobList->verticalScrollBar();
+    sb->setValue(sb->value() + (JobList->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? rows : rows * normal));
 }
 
 // ---- sorting and the grid ----------------------------------------------------------------
@@ -556,7 +601,7 @@ void TFrameUnallocated::RefreshAdvancedWork()
     if (DateTimePicker1->date() <= rules.now.date())
         DateTimePicker1->setSpecialValueText(QString());
     SortMe();
-    if (ControlPanel->isVisible())
+    if (m_cells.look.toolbarVisible)
         ShowToolbar(true, false);
 }
 
@@ -650,9 +695,8 @@ void TFrameUnallocated::JobListClick()
     if (dontUpdate)
         return;
     const int row = currentRow();
-    if (oldUnallocRow >= 0 && oldUnallocRow < m_model->rowCount())
-        JobList->setRowHeight(oldUnallocRow, RowHeightForFontSize(OptionFontSize->value()));
     const SJob *r = GetCurrentJob();
+    expandRow(r && PrefShowAddr ? row : -1);
     if (r) {
         if (FZELDespatch)
             FZELDespatch->ShowJob(r->key.book, r->key.bday, false, false);
@@ -669,8 +713,8 @@ void TFrameUnallocated::ShowToolbar(bool show, bool focusLoss)
     if (!show || !r || HideIcons->isChecked()) {
         ControlPanel->hide();
         m_cells.look.toolbarVisible = false;
-        if (focusLoss && !PrefLeaveAddressExpanded && currentRow() >= 0)
-            JobList->setRowHeight(currentRow(), RowHeightForFontSize(OptionFontSize->value()));
+        if (focusLoss && !PrefLeaveAddressExpanded)
+            expandRow(-1);
         return;
     }
     const int row = currentRow();
@@ -689,7 +733,7 @@ void TFrameUnallocated::ShowToolbar(bool show, bool focusLoss)
 
 void TFrameUnallocated::FormMoved()
 {
-    if (ControlPanel->isVisible())
+    if (m_cells.look.toolbarVisible)
         ShowToolbar(true, false);
 }
 

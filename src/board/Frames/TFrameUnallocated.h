@@ -122,6 +122,11 @@ private:
     void typedKeyEnter(const TListJob &job);
     bool askTimes(const TListJob &job);
     QPoint cellScreenPoint(int column) const;
+    // Returns the detail row to the default height and opens row (a job
+    // row; -1 for none) as the new detail row.
+    void expandRow(int row);
+    // Scrolls so that the expanded current row's bottom is on screen.
+    void scrollExpandedIntoView(int row);
     SJob makeRow(const TListJob &job) const;
 
     UnallocatedCells m_cells;
@@ -130,4 +135,5 @@ private:
     QHash<JobKey, SJob> m_shown;
     QHash<JobKey, SJob> m_advanced;
     int m_optionsPanelWidth = 0;
+    JobKey m_expandedKey;
 };

@@ -11,6 +11,8 @@
 
 #include <QPainter>
 
+#include <array>
+
 QColor ColourOf(int value)
 {
     if (value < 0 || value > 0xFFFFFF)
@@ -21,6 +23,7 @@ QColor ColourOf(int value)
 namespace {
 
 const int None = ColourNone;
+constexpr int TextMargin = 4;
 
 bool Has(const QString &flags, char c) { return flags.contains(QLatin1Char(c)); }
 
@@ -90,6 +93,21 @@ void SetIf(QColor &slot, int value)
 {
     if (value != None)
         slot = ColourOf(value);
+}
+
+// The text colours of the time a job has waited unallocated.
+void UnallocatedTimeColour(const TListJob &j, const QDateTime &now, QColor &f)
+{
+    if (PrefUnallocatedMins1 != -9999 && PrefUnallocatedColour1 != None && PastBy(now, j.time, PrefUnallocatedMins1))
+        f = ColourOf(PrefUnallocatedColour1);
+    if (PrefUnallocatedMins2 != -9999 && PrefUnallocatedColour2 != None && PastBy(now, j.time, PrefUnallocatedMins2))
+        f = ColourOf(PrefUnallocatedColour2);
+    if (j.advanced && PrefUnallocatedMins1 != -9999 && PrefUnallocatedMins2 != -9999) {
+        if (PrefUnallocatedColour2 != None && PastBy(now, j.time, -PrefUnallocatedMins1))
+            f = ColourOf(PrefUnallocatedColour2);
+        if (PrefUnallocatedColour1 != None && PastBy(now, j.time, -PrefUnallocatedMins2))
+            f = ColourOf(PrefUnallocatedColour1);
+    }
 }
 
 bool ZoneArea(int sa) { return PrefZoneColouringAndSorting && sa >= 1 && sa <= 49 && __global_colourareas[size_t(sa)]; }
@@ -268,16 +286,7 @@ CellStyle UnallocatedCells::style(const SJob &row, const TListJob &j, int kind) 
         SetIf(b, j.svc->lineColour);
     if (Has(j.bflags, 'i') && !PrefHighlightInternetBookingJobNumber)
         SetIf(b, PrefInternetBookingColour);
-    if (PrefUnallocatedMins1 != -9999 && PrefUnallocatedColour1 != None && PastBy(now, j.time, PrefUnallocatedMins1))
-        f = ColourOf(PrefUnallocatedColour1);
-    if (PrefUnallocatedMins2 != -9999 && PrefUnallocatedColour2 != None && PastBy(now, j.time, PrefUnallocatedMins2))
-        f = ColourOf(PrefUnallocatedColour2);
-    if (j.advanced && PrefUnallocatedMins1 != -9999 && PrefUnallocatedMins2 != -9999) {
-        if (PrefUnallocatedColour2 != None && PastBy(now, j.time, -PrefUnallocatedMins1))
-            f = ColourOf(PrefUnallocatedColour2);
-        if (PrefUnallocatedColour1 != None && PastBy(now, j.time, -PrefUnallocatedMins2))
-            f = ColourOf(PrefUnallocatedColour1);
-    }
+    UnallocatedTimeColour(j, now, f);
     if (PrefHighlightInDespatchPriority && j.highlight && ReadyOnly(kind))
         SetIf(b, PrefHighlightColour);
     if (!j.dg.isEmpty())
@@ -419,16 +428,17 @@ void DrawSuggest(QPainter &p, const QRect &box, int drno, bool expanded)
 
 }
 
-void UnallocatedCells::paintExtras(QPainter &p, const QRect &cell, const SJob &, const TListJob &j, int kind) const
+namespace {
+
+// The contact marks of kind 0, the project mark of kind 3 and the notes, map
+// and dangerous-goods marks of kind 8, at the row's top.
+void PaintIcons(QPainter &p, const QRect &cell, int top, const TListJob &j, int kind, bool hideMapIcon)
 {
-    p.save();
-    p.setClipRect(cell);
-    const int y = cell.top() + 3;
-    if (kind == 0 && !look.hideIcons) {
+    if (kind == 0) {
         int x = cell.left() + 1;
         const auto mark = [&](bool on, const QColor &c, char l) {
             if (on)
-                DrawMark(p, x, y, c, QLatin1Char(l));
+                DrawMark(p, x, top + 3, c, QLatin1Char(l));
             x += 15;
         };
         mark(Has(j.bflags, 'c'), QColor(0, 128, 0), 'c');
@@ -436,32 +446,192 @@ void UnallocatedCells::paintExtras(QPainter &p, const QRect &cell, const SJob &,
         mark(j.delay > 0, QColor(200, 120, 0), 'D');
         mark(Has(j.bflags, 'a'), QColor(128, 0, 128), 'a');
     } else if (kind == 3 && j.isProjectJob) {
-        DrawMark(p, cell.right() - 24, cell.top() + 2, QColor(0, 96, 160), QLatin1Char('P'));
+        DrawMark(p, cell.right() - 24, top + 2, QColor(0, 96, 160), QLatin1Char('P'));
     } else if (kind == 8) {
         int x = cell.right() - 24;
         if (PrefUseNotesIcon && Has(j.bflags, 'N')) {
-            DrawMark(p, x, cell.top() + 2, QColor(200, 160, 0), QLatin1Char('N'));
+            DrawMark(p, x, top + 2, QColor(200, 160, 0), QLatin1Char('N'));
             x -= 24;
         }
-        if (Has(j.bflags, 'm') && !look.hideMapIcon) {
-            DrawMark(p, x, cell.top() + 2, QColor(0, 140, 140), QLatin1Char('M'));
+        if (Has(j.bflags, 'm') && !hideMapIcon) {
+            DrawMark(p, x, top + 2, QColor(0, 140, 140), QLatin1Char('M'));
             x -= 24;
         }
         if (!j.dg.isEmpty())
-            DrawMark(p, x, cell.top() + 2, QColor(220, 0, 0), QLatin1Char('!'));
-    } else if (kind == 11) {
-        p.fillRect(cell, ColourOf(look.bgColour));
-        QFont f = p.font();
-        f.setPointSize(std::max(1, look.fontSize - 1));
-        p.setFont(f);
-        const int w = SuggestBoxWidth(look.fontSize);
-        const int h = RowHeightForFontSize(look.fontSize);
-        const int L = cell.left();
-        const int xs[3][2] = {{L + 1, L + w + 1}, {L + w + 3, L + 2 * w + 4}, {L + 2 * w + 6, L + 3 * w + 7}};
-        for (int i = 0; i < 3; ++i)
-            if (j.sd[size_t(i + 1)] > 0)
-                DrawSuggest(p, QRect(QPoint(xs[i][0], cell.top() + 1), QPoint(xs[i][1], cell.top() + h - 2)),
-                            j.sd[size_t(i + 1)], false);
+            DrawMark(p, x, top + 2, QColor(220, 0, 0), QLatin1Char('!'));
     }
+}
+
+// The suggested-driver boxes of kind 11 from top to bottom; the boxes drawn.
+std::array<QRect, 3> PaintSuggested(QPainter &p, const QRect &cell, int top, int bottom, const TListJob &j,
+                                    const UnallocLook &look, bool expanded)
+{
+    std::array<QRect, 3> boxes;
+    p.fillRect(cell, ColourOf(look.bgColour));
+    QFont f = p.font();
+    f.setPointSize(std::max(1, look.fontSize - 1));
+    p.setFont(f);
+    const int w = SuggestBoxWidth(look.fontSize);
+    const int L = cell.left();
+    const int xs[3][2] = {{L + 1, L + w + 1}, {L + w + 3, L + 2 * w + 4}, {L + 2 * w + 6, L + 3 * w + 7}};
+    for (int i = 0; i < 3; ++i)
+        if (j.sd[size_t(i + 1)] > 0) {
+            boxes[size_t(i)] = QRect(QPoint(xs[i][0], top), QPoint(xs[i][1], bottom));
+            DrawSuggest(p, boxes[size_t(i)], j.sd[size_t(i + 1)], expanded);
+        }
+    return boxes;
+}
+
+// Pieces of 30 characters of the instructions, each trimmed, blank ones left out.
+QStringList InstructionPieces(const QString &instr)
+{
+    QStringList out;
+    for (int from = 0; from < 90 && from < instr.size(); from += 30) {
+        const QString piece = instr.mid(from, 30).trimmed();
+        if (!piece.isEmpty())
+            out << piece;
+    }
+    return out;
+}
+
+}
+
+void UnallocatedCells::paintExtras(QPainter &p, const QRect &cell, const SJob &, const TListJob &j, int kind) const
+{
+    p.save();
+    p.setClipRect(cell);
+    if (kind == 11)
+        PaintSuggested(p, cell, cell.top() + 1, cell.top() + RowHeightForFontSize(look.fontSize) - 2, j, look, false);
+    else
+        PaintIcons(p, cell, cell.top(), j, kind, look.hideMapIcon);
     p.restore();
+}
+
+void UnallocatedCells::paintExpanded(QPainter &p, const ExpandedCell &e, const SJob &row, const TListJob &j,
+                                     int kind) const
+{
+    const QRect cell = e.cell;
+    const QColor gridColour = ColourOf(look.bgColour).isValid() ? ColourOf(look.bgColour) : QColor(Qt::white);
+    const QColor gridText = ColourOf(look.textColour).isValid() ? ColourOf(look.textColour) : QColor(Qt::black);
+    const bool lit = e.selected && e.active;
+    QColor f = lit ? QColor(Qt::yellow) : gridText;
+    UnallocatedTimeColour(j, GetTimeNow(), f);
+    QColor text = gridText;
+    QColor brush = gridColour;
+    if (lit) {
+        brush = ColourOf(PrefSelectedJobColour).isValid() ? ColourOf(PrefSelectedJobColour) : QColor(0x3D, 0x95, 0xFF);
+        text = f;
+    }
+    p.setClipRect(cell);
+    p.fillRect(cell, brush);
+    PaintIcons(p, cell, cell.top(), j, kind, look.hideMapIcon);
+
+    if ((kind == 5 || kind == 6) && PrefZoneColouringAndSorting && row.sa > 0
+        && row.sa < int(__global_colourareas.size()) && __global_colourareas[size_t(row.sa)])
+        if (const TSuburbZoneColour *z = ZoneColours(kind == 5 ? j.frs : j.tos); z && z->colour != None)
+            text = ColourOf(z->colour);
+
+    QFont font = e.font;
+    p.setFont(font);
+    p.setPen(text);
+    const int lineStep = QFontMetrics(font).height() + 2;
+    const QRect area = cell.adjusted(TextMargin, 0, -1, 0);
+    const auto line = [&](int n, const QString &t, Qt::Alignment align = Qt::AlignLeft) {
+        const QRect r(area.left(), cell.top() + n * lineStep, area.width(), lineStep);
+        p.drawText(r, align | Qt::AlignVCenter | Qt::TextSingleLine,
+                   p.fontMetrics().elidedText(t, Qt::ElideRight, r.width()));
+    };
+    const auto driverText = [](int drno) { return QString::asprintf("%.4d", drno); };
+
+    // Lines under the first, and the first line's font.
+    QFont first = font;
+    QColor firstColour = text;
+    switch (kind) {
+    case 8:
+        for (int n = 1; n <= 5 && !j.extra[size_t(n)].trimmed().isEmpty(); ++n) {
+            line(n, j.extra[size_t(n)]);
+            if (PrefAllowMultiDriver)
+                line(n, driverText(j.mdrno[size_t(n)] ? j.mdrno[size_t(n)] : j.drno), Qt::AlignRight);
+        }
+        [[fallthrough]];
+    case 9:
+        if (const auto &h = kind == 8 ? j.svc : j.veh) {
+            first.setBold(h->Bold);
+            first.setItalic(h->Italic);
+            if (h->color != None)
+                firstColour = ColourOf(h->color);
+        }
+        break;
+    case 28:
+    case 29:
+    case 30:
+        for (int n = 1; n <= 5; ++n) {
+            const QString a = kind == 28 ? j.truck(n) : kind == 29 ? j.trailer(n) : j.equip(n);
+            if (a.isEmpty())
+                break;
+            line(n, a);
+        }
+        break;
+    case 3:
+        if (j.remotebook > 0)
+            line(1, QStringLiteral("RJ# %1").arg(j.remotebook));
+        if (j.book < __global_first_jobno) {
+            first.setBold(PrefPermanentBold);
+            first.setItalic(PrefPermanentItalic);
+        }
+        break;
+    case 4:
+        if (!j.lineinfo.trimmed().isEmpty())
+            line(1, j.lineinfo.trimmed());
+        if (j.colour != ListJobColour::White) {
+            first.setBold(true);
+            firstColour = ColourOf(j.colour);
+        }
+        break;
+    case 5:
+    case 6: {
+        QStringList block;
+        if (kind == 6 && PrefShowFinalSuburb && j.stops.size() >= 3) {
+            block << j.stops.back().name;
+        } else {
+            block << (kind == 5 ? j.fname : j.tname);
+            const QString addr = (kind == 5 ? j.faddr : j.taddr).trimmed();
+            if (!addr.isEmpty())
+                block << addr;
+            block << InstructionPieces(kind == 5 ? j.finstr : j.tinstr);
+        }
+        const int top = cell.top() + e.lineHeight - 4;
+        const int step = p.fontMetrics().height();
+        for (int n = 0; n < block.size() && top + (n + 1) * step <= cell.bottom() - 2; ++n)
+            p.drawText(QRect(area.left(), top + n * step, area.width(), step), Qt::AlignLeft | Qt::TextSingleLine,
+                       p.fontMetrics().elidedText(block[n], Qt::ElideRight, area.width()));
+        break;
+    }
+    case 10:
+        if (j.mobstat == QLatin1Char('X') || j.mobstat == QLatin1Char('N') || j.mobstat == QLatin1Char('a')) {
+            first.setBold(true);
+            firstColour = Qt::red;
+        }
+        break;
+    default: break;
+    }
+
+    if (kind == 11) {
+        p.setPen(Qt::black);
+        const auto boxes = PaintSuggested(p, cell, cell.top() + 1, cell.top() + e.lineHeight - 1, j, look, true);
+        dr1 = boxes[0];
+        dr2 = boxes[1];
+        dr3 = boxes[2];
+        return;
+    }
+    p.setFont(first);
+    p.setPen(firstColour);
+    QString t = JobGetText(j, row.sa, row.company, kind, true);
+    const QRect firstLine(area.left(), cell.top(), area.width(), e.lineHeight);
+    if (kind == 8 && PrefAllowMultiDriver && j.drno > 0) {
+        t = t.trimmed();
+        p.drawText(firstLine, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, driverText(j.drno));
+    }
+    p.drawText(firstLine, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               p.fontMetrics().elidedText(t, Qt::ElideRight, firstLine.width()));
 }

@@ -40,6 +40,13 @@ public:
     CellStyle headingStyle() const override;
     CellStyle groupStyle() const override;
     void paintExtras(QPainter &p, const QRect &cell, const SJob &row, const TListJob &job, int kind) const override;
+    int expandedHeight() const override { return JobExpandedHeight; }
+    void paintExpanded(QPainter &p, const ExpandedCell &e, const SJob &row, const TListJob &job, int kind) const override;
+
+    static constexpr int JobExpandedHeight = 95;
+    // The suggested-driver boxes of the detail row last drawn (empty when
+    // not drawn), so that a click on one can be matched to its driver.
+    mutable QRect dr1, dr2, dr3;
 
     // The text of a cell (the grid's JobGetText), before the display options.
     static QString JobGetText(const TListJob &job, int sa, int company, int kind, bool expanded);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QRect>
 #include <QString>
 
 class QPainter;
@@ -37,4 +39,16 @@ public:
 
     // Drawing after the fill and text (icons, boxes); cell is the cell's rectangle.
     virtual void paintExtras(QPainter &, const QRect &, const SJob &, const TListJob &, int) const {}
+
+    // A detail row: a job row of this height is drawn whole by paintExpanded
+    // (0: the grid has none).
+    virtual int expandedHeight() const { return 0; }
+    struct ExpandedCell {
+        QRect cell;
+        int lineHeight = 18;   // the grid's default row height
+        bool selected = false; // the row is the grid's current row
+        bool active = false;   // the grid has the keyboard
+        QFont font;
+    };
+    virtual void paintExpanded(QPainter &, const ExpandedCell &, const SJob &, const TListJob &, int) const {}
 };

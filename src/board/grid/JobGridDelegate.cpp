@@ -14,6 +14,25 @@ void JobGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         return;
     }
     const QRect cell = option.rect;
+    const auto *model = qobject_cast<const JobGridModel *>(index.model());
+    if (model && model->cells() && model->cells()->expandedHeight() > 0
+        && cell.height() == model->cells()->expandedHeight()) {
+        if (const TListJob *job = model->jobAt(index.row())) {
+            JobGridCells::ExpandedCell e;
+            e.cell = cell;
+            e.selected = option.state & QStyle::State_Selected;
+            e.font = option.font;
+            if (const auto *view = qobject_cast<const QTableView *>(option.widget)) {
+                e.lineHeight = view->verticalHeader()->defaultSectionSize();
+                e.active = view->hasFocus();
+            }
+            painter->save();
+            model->cells()->paintExpanded(*painter, e, *model->rowAt(index.row()), *job,
+                                          index.data(JobGridModel::KindRole).toInt());
+            painter->restore();
+            return;
+        }
+    }
     QColor bg = index.data(Qt::BackgroundRole).value<QColor>();
     if (!bg.isValid())
         bg = option.palette.color(QPalette::Base);
@@ -42,7 +61,6 @@ void JobGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     if (!text.isEmpty())
         painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                           QFontMetrics(font).elidedText(text, Qt::ElideRight, textRect.width()));
-    const auto *model = qobject_cast<const JobGridModel *>(index.model());
     if (model && model->cells()) {
         if (const TListJob *job = model->jobAt(index.row()))
             model->cells()->paintExtras(*painter, cell, *model->rowAt(index.row()), *job,
