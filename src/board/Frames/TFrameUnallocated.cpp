@@ -158,6 +158,7 @@ void TFrameUnallocated::buildWidgets()
     JobList->verticalHeader()->setMinimumSectionSize(1);
     JobList->horizontalHeader()->setSectionsClickable(true);
     JobList->horizontalHeader()->setHighlightSections(false);
+    JobList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     JobList->setFont(QFont(QStringLiteral("Tahoma"), 9));
     JobList->setDragEnabled(true);
     JobList->setAcceptDrops(true);
