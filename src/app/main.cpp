@@ -1,3 +1,4 @@
+#include "board/Frames/TFrameUnallocated.h"
 #include "board/TFZELDespatch.h"
 #include "board/map/TFMapMain.h"
 #include "jobactions/JobDetailsPanel.h"
@@ -37,6 +38,7 @@ int main(int argc, char **argv)
     // Until the customer search window is built, a new job asks for the code.
     if (!jobEditPickers().ZELCustomerSearch)
         jobEditPickers().ZELCustomerSearch = PromptCustomerCode;
+    TFrameUnallocated::Install();
 
     ProgramHooks &hooks = programHooks();
     QWidget *mainWindow = hooks.CreateMainWindow();

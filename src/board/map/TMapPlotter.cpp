@@ -91,10 +91,7 @@ QString MapJobColour(const TListJob &job, const QDateTime &now)
 
 bool MapAreaSelected(int company, int sa)
 {
-    if (company < 0 || company >= int(PrefChannelsSelected.size()) || sa < 0 ||
-        sa >= int(PrefChannelsSelected[0].size()))
-        return false;
-    return PrefChannelsSelected[company][sa];
+    return IsChannelSelected(company, sa);
 }
 
 bool MapDriverOfToday(const TdriverDetails &d, const QDateTime &now)
