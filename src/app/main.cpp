@@ -1,3 +1,4 @@
+#include "board/Frames/TFrameAllocated.h"
 #include "board/Frames/TFrameUnallocated.h"
 #include "board/TFZELDespatch.h"
 #include "jobs/JobLoginHooks.h"
@@ -26,6 +27,7 @@ int main(int argc, char **argv)
     InstallJobLoginHooks();
     InstallMainWindowHooks();
     TFrameUnallocated::Install();
+    TFrameAllocated::Install();
 
     ProgramHooks &hooks = programHooks();
     QWidget *mainWindow = hooks.CreateMainWindow();
