@@ -1,3 +1,4 @@
+#include "board/Frames/TFrameAllocated.h"
 #include "board/Frames/TFrameUnallocated.h"
 #include "board/TFZELDespatch.h"
 #include "board/map/TFMapMain.h"
@@ -39,6 +40,7 @@ int main(int argc, char **argv)
     if (!jobEditPickers().ZELCustomerSearch)
         jobEditPickers().ZELCustomerSearch = PromptCustomerCode;
     TFrameUnallocated::Install();
+    TFrameAllocated::Install();
 
     ProgramHooks &hooks = programHooks();
     QWidget *mainWindow = hooks.CreateMainWindow();

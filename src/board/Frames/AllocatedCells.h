@@ -1,0 +1,45 @@
+#pragma once
+
+#include "board/grid/JobGridCells.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QString>
+
+// What the allocated grid's look depends on besides the job: the panel's
+// options and its current sort.
+struct AllocLook {
+    int sortorder = 3;
+    int bgColour = 0xCCF7FF;        // cream, 0x00BBGGRR
+    int textColour = 0;
+    int headingColour = 0x1FFFFFFF; // none: the grid's colour
+    int preallocColour = 0x808080;  // grey
+    bool hideIcons = false;
+    bool hideMapIcon = false;
+    bool showZoneColours = false;
+    bool toolbarVisible = false;
+};
+
+// The allocated panel's cells: texts, colours, headings and icons.
+class AllocatedCells : public JobGridCells {
+public:
+    AllocLook look;
+
+    QString text(const SJob &row, const TListJob &job, int kind) const override;
+    CellStyle style(const SJob &row, const TListJob &job, int kind) const override;
+    QColor selectedBackground() const override;
+    QString heading(int kind) const override;
+    bool headingBold(int kind) const override;
+    CellStyle headingStyle() const override;
+    CellStyle groupStyle() const override;
+    void paintExtras(QPainter &p, const QRect &cell, const SJob &row, const TListJob &job, int kind) const override;
+
+    // The text of a cell by column kind (normal-height rows).
+    static QString JobGetText(const TListJob &job, int kind);
+    // The panel's ETD text.
+    static QString GetETDTime(const TListJob &job);
+    static QString MobileStatus(const TListJob &job);
+    static bool IsLatePickup(const TListJob &job);
+    static bool getlateDelivery(const TListJob &job);
+    static QString HeadingLabel(int kind);
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QPoint>
+
+#include <functional>
+
+class QDateTime;
+class QString;
+class TListJob;
+class TdriverDetails;
+
+// The dialogs of later subsystems the allocated panel opens; each is empty
+// (does nothing, the neutral answer) until its subsystem fills it.
+struct AllocatedHooks {
+    std::function<void(const TListJob &job)> RecommendJob;
+    std::function<void(QPoint p, const TListJob &job)> ChangeVehicle;
+    std::function<void(QPoint p, const TListJob &job)> ChangeDespatchNote;
+    std::function<void(int drno, int x, int y)> SetDriverClearSuburb;
+    std::function<void(int drno, int x, int y)> SetDriverHoldSuburb;
+    std::function<void(int drno)> ShowDriverDetails;
+    // False when cancelled; empty means no proof is asked and nothing sent.
+    std::function<bool(const TListJob &job, int leg, QDateTime &t, QString &name)> SetPODInfo;
+    std::function<bool(const TListJob &job, int leg, QDateTime &t, QString &name)> SetReferenceInfo;
+    std::function<void(const TListJob &job, int leg, const QDateTime &t, const QString &name)> SendPODQuery;
+    // False stops the action; empty means no times are asked.
+    std::function<bool(const TListJob &job, QDateTime &start, QDateTime &finish, bool ask)> SetJobTime;
+    // The chosen driver, 0 for none.
+    std::function<int(QPoint p, const TListJob &job, int &perc, bool &move, const QString &despno, int drno)>
+        GetSplitJobDriver;
+    std::function<int(QPoint p, const TListJob &job, int &perc, bool &move, const QString &despno, int drno)>
+        GetSplitJobDriverAdvanced;
+    std::function<bool(int x, int y, const TListJob &job, int &futileno, QString &reason)> SetFutile;
+    std::function<bool(const TListJob &job, bool fromcompletedwork, bool fromdocket)> RunModifyJob;
+    std::function<bool(TdriverDetails &driver, QPoint p)> AlterDriverVehicle;
+    // Centres the driver map on the driver; empty while there is no map.
+    std::function<void(double lat, double lng, int drno)> MoveMapTo;
+};
+
+AllocatedHooks &allocatedHooks();

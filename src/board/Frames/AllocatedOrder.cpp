@@ -1,0 +1,312 @@
+#include "board/Frames/AllocatedOrder.h"
+
+#include "jobs/TListJob.h"
+#include "jobs/TdriverDetails.h"
+#include "link/ZELTools.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace allocated {
+
+namespace {
+
+qint64 Ms(const QDateTime &t)
+{
+    return t.isValid() ? t.toMSecsSinceEpoch() : 0;
+}
+
+template <class T>
+int Cmp(const T &a, const T &b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int CmpText(const QString &a, const QString &b)
+{
+    const int r = QString::compare(a, b, Qt::CaseInsensitive);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+int Then(int primary, const Item &a, const Item &b)
+{
+    return primary != 0 ? primary : CompareTime(a, b);
+}
+
+}
+
+Item MakeItem(const TListJob *job, const QDateTime &now)
+{
+    Item it;
+    it.job = job;
+    it.ready = Ms(job->time);
+    const QDateTime etd = job->GetETDTime();
+    it.etd = Ms(etd);
+    // Signed whole minutes, days included: a job a day overdue sorts after
+    // one an hour overdue, and work not yet due before both. A job without
+    // an ETD has no overdue time and sorts first, like any missing time.
+    it.overdue = etd.isValid() ? etd.secsTo(now) / 60 : std::numeric_limits<qint64>::min();
+    return it;
+}
+
+int CompareTime(const Item &a, const Item &b)
+{
+    const int m1 = a.job->manid, m2 = b.job->manid;
+    if (m1 > 0 && m2 > 0) {
+        if (const int r = Cmp(m1, m2))
+            return r;
+        if (const int r = Cmp(a.job->manseq, b.job->manseq))
+            return r;
+    } else if (m1 == 0 && m2 > 0) {
+        return -1;
+    } else if (m1 > 0 && m2 == 0) {
+        return 1;
+    } else if (const int r = Cmp(a.ready, b.ready)) {
+        return r;
+    }
+    if (const int r = Cmp(a.job->book, b.job->book))
+        return r;
+    return Cmp(a.job->bday, b.job->bday);
+}
+
+int CompareOverDue(const Item &a, const Item &b)
+{
+    if (const int r = Cmp(a.overdue, b.overdue))
+        return r;
+    if (const int r = Cmp(a.job->book, b.job->book))
+        return r;
+    return Cmp(a.job->bday, b.job->bday);
+}
+
+int CompareServiceArea(const Item &a, const Item &b) { return Then(Cmp(a.job->sa, b.job->sa), a, b); }
+int CompareClient(const Item &a, const Item &b) { return Then(CmpText(a.job->client, b.job->client), a, b); }
+int CompareService(const Item &a, const Item &b) { return Then(CmpText(a.job->rate, b.job->rate), a, b); }
+int CompareTimeA(const Item &a, const Item &b) { return Then(Cmp(Ms(a.job->time_a), Ms(b.job->time_a)), a, b); }
+int CompareTimeC(const Item &a, const Item &b) { return Then(Cmp(Ms(a.job->time_c), Ms(b.job->time_c)), a, b); }
+int CompareTimeP(const Item &a, const Item &b) { return Then(Cmp(Ms(a.job->time_p), Ms(b.job->time_p)), a, b); }
+int CompareFromSuburb(const Item &a, const Item &b) { return Then(CmpText(a.job->fromsub, b.job->fromsub), a, b); }
+int CompareToSuburb(const Item &a, const Item &b) { return Then(CmpText(a.job->tosub, b.job->tosub), a, b); }
+int CompareTimeETD(const Item &a, const Item &b) { return Then(Cmp(a.etd, b.etd), a, b); }
+int CompareOwnNumber(const Item &a, const Item &b) { return Then(CmpText(a.job->userno, b.job->userno), a, b); }
+int CompareDriverNumber(const Item &a, const Item &b) { return Then(Cmp(a.job->drno, b.job->drno), a, b); }
+
+int StatusRank(QChar s)
+{
+    switch (s.unicode()) {
+    case 'A': return 1;
+    case 'R': return 2;
+    case 'E': return 5;
+    case 'P': return 6;
+    case 'F': return 7;
+    default: return 0;
+    }
+}
+
+int CompareStatus(const Item &a, const Item &b)
+{
+    return Then(Cmp(StatusRank(a.job->mobstat), StatusRank(b.job->mobstat)), a, b);
+}
+
+int ReverseIt(int r)
+{
+    return r < 0 ? 1 : (r > 0 ? -1 : 0);
+}
+
+Comparator ComparatorOf(int order, bool allDrivers)
+{
+    if (allDrivers)
+        return CompareDriverNumber;
+    switch (order) {
+    case 0: return CompareOverDue;
+    case 1: return CompareServiceArea;
+    case 2: return CompareClient;
+    case 3: return CompareTime;
+    case 5: return CompareService;
+    case 6: return CompareTimeA;
+    case 7: return CompareTimeC;
+    case 8: return CompareTimeP;
+    case 9: return CompareFromSuburb;
+    case 10: return CompareToSuburb;
+    case 14: return CompareTimeETD;
+    case 15: return CompareStatus;
+    case 16: return CompareOwnNumber;
+    default: return nullptr;
+    }
+}
+
+void SortRows(std::vector<SJob> &rows, const JobOfKey &jobOf, int order, bool reverse, bool allDrivers,
+              const QDateTime &now)
+{
+    const Comparator cmp = ComparatorOf(order, allDrivers);
+    if (!cmp)
+        return;
+    std::vector<std::pair<Item, SJob>> keyed;
+    keyed.reserve(rows.size());
+    std::vector<SJob> orphans; // rows whose job left the cache: kept, last
+    for (SJob &r : rows) {
+        if (const TListJob *j = jobOf(r.key))
+            keyed.emplace_back(MakeItem(j, now), std::move(r));
+        else
+            orphans.push_back(std::move(r));
+    }
+    std::sort(keyed.begin(), keyed.end(), [&](const auto &a, const auto &b) {
+        return reverse ? cmp(b.first, a.first) < 0 : cmp(a.first, b.first) < 0;
+    });
+    rows.clear();
+    for (auto &k : keyed)
+        rows.push_back(std::move(k.second));
+    for (SJob &r : orphans)
+        rows.push_back(std::move(r));
+}
+
+QString GetTimeDescription(const QDateTime &t, bool usa)
+{
+    if (!t.isValid())
+        return QStringLiteral("No Time");
+    return t.toString(usa ? QStringLiteral("ddd M/d/yyyy") : QStringLiteral("ddd d/M/yyyy"));
+}
+
+QString DriverGroupCaption(const TdriverDetails &d)
+{
+    const QString number = d.despno.isEmpty() ? QString::number(d.drNumber) : d.despno;
+    return number + QStringLiteral(" - ") + d.drname + QString(9, QLatin1Char(' ')) + d.drlocation
+           + QString(5, QLatin1Char(' ')) + d.drfromsub + QStringLiteral(" -> ") + d.drtosub;
+}
+
+QString VacantCaption(const TdriverDetails &d, const QDate &today)
+{
+    QDateTime vacant;
+    if (d.drClearTime.isValid() && d.drClearTime.date() == today)
+        vacant = d.drClearTime;
+    if (d.drUpdated.isValid() && d.drUpdated.date() == today)
+        vacant = d.drUpdated;
+    if (!vacant.isValid())
+        return QString();
+    const bool byDespno = !d.despno.isEmpty();
+    return (byDespno ? d.despno : QString::number(d.drNumber)) + QStringLiteral(" - ") + d.drname
+           + (byDespno ? QStringLiteral("        VACANT: ") : QStringLiteral("         VACANT: ")) + d.drlocation
+           + QLatin1Char(' ') + ZELPrintDateTime(vacant);
+}
+
+std::vector<SJob> AddGroups(int order, const std::vector<SJob> &rows, const JobOfKey &jobOf, bool preallocated,
+                            const GroupContext &g)
+{
+    std::vector<SJob> out;
+    out.reserve(rows.size() + 8);
+    QString lastKey = QStringLiteral("ZZZZZZZZZZZZZ");
+    int lastDriver = -1;
+    for (const SJob &r : rows) {
+        const TListJob *j = r.group ? nullptr : jobOf(r.key);
+        if (!j) {
+            out.push_back(r);
+            continue;
+        }
+        if (g.allDrivers) {
+            if (j->drno != lastDriver) {
+                if (lastDriver > 0 && lastDriver < j->drno)
+                    for (const auto &[drno, caption] : g.vacant)
+                        if (drno > lastDriver && drno < j->drno)
+                            out.push_back(SJob::Group(caption));
+                const QString caption = g.driverCaption ? g.driverCaption(j->drno) : QString();
+                out.push_back(SJob::Group(caption.isEmpty() ? QStringLiteral("Unknown Driver") : caption));
+                lastDriver = j->drno;
+            }
+        } else {
+            bool grouped = true;
+            QString key;
+            switch (order) {
+            case 1: key = g.areaName ? g.areaName(j->sa) : QString(); break;
+            case 2: key = j->client; break;
+            case 3:
+                grouped = g.showDates;
+                key = (preallocated ? QStringLiteral("Preallocated ") : QString()) + GetTimeDescription(j->time, g.usa);
+                break;
+            case 5: key = j->rate; break;
+            default: grouped = false; break;
+            }
+            if (grouped && key.compare(lastKey, Qt::CaseInsensitive) != 0) {
+                out.push_back(SJob::Group(key));
+                lastKey = key;
+            }
+        }
+        out.push_back(r);
+    }
+    return out;
+}
+
+int BoldKindOfOrder(int order)
+{
+    switch (order) {
+    case 0: return 1;
+    case 1: return 4;
+    case 2: return 3;
+    case 3: return 9;
+    case 5: return 6;
+    case 6: return 10;
+    case 8: return 11;
+    case 9: return 4;
+    case 10: return 5;
+    case 14: return 14;
+    case 15: return 7;
+    case 16: return 24;
+    default: return -1;
+    }
+}
+
+QString GetSortDescription(int order, bool reverse)
+{
+    QString s;
+    switch (order) {
+    case 0: s = QStringLiteral("Overdue Time"); break;
+    case 1: s = QStringLiteral("Service Area"); break;
+    case 2: s = QStringLiteral("Client Code"); break;
+    case 3: s = QStringLiteral("Ready Time"); break;
+    case 5: s = QStringLiteral("Service Code"); break;
+    case 6: s = QStringLiteral("Allocated Time"); break;
+    case 7: s = QStringLiteral("Completed Time"); break;
+    case 8: s = QStringLiteral("Pickup Time"); break;
+    case 9: s = QStringLiteral("From Suburb"); break;
+    case 10: s = QStringLiteral("To Suburb"); break;
+    case 14: s = QStringLiteral("ETD Time"); break;
+    case 15: s = QStringLiteral("Mobile Status"); break;
+    case 16: s = QStringLiteral("Own Number"); break;
+    default: s = QStringLiteral("Job Number"); break;
+    }
+    return reverse ? s + QStringLiteral(" Reverse Order") : s;
+}
+
+bool IsPreallocDriver(const TListJob &job, const Membership &m)
+{
+    if (m.currentDriver == 0)
+        return false;
+    if (job.drno == m.currentDriver)
+        return true;
+    if (!m.allowMultiDriver)
+        return false;
+    for (size_t i = 1; i < job.mdrno.size(); ++i)
+        if (job.mdrno[i] == m.currentDriver)
+            return true;
+    return false;
+}
+
+Place PlaceOnRebuild(const TListJob &job, bool visible, const Membership &m)
+{
+    const bool boxed = job.boxstat.compare(QLatin1String("B"), Qt::CaseInsensitive) == 0;
+    const bool belongs = m.allDrivers ? (m.driverShown && m.driverShown(job.drno)) : job.drno == m.currentDriver;
+    if (belongs) {
+        if (!m.allDrivers && job.drno >= 1 && !job.time_a.isValid() && IsPreallocDriver(job, m))
+            return visible ? Place::Preallocated : Place::None;
+        if (!job.time_a.isValid() || boxed)
+            return Place::None;
+        return visible ? Place::Allocated : Place::Advanced;
+    }
+    if (m.allDrivers || !job.MultiDriverAlloc(m.currentDriver))
+        return Place::None;
+    if (job.time_a.isValid() && !boxed)
+        return visible ? Place::Multi : Place::None;
+    if (!boxed && visible)
+        return Place::Preallocated;
+    return Place::None;
+}
+
+}

@@ -1,0 +1,640 @@
+// The allocated work panel: its order and grouping rules, its cell texts and
+// colours, its keys, and allocation by drag and drop against the development
+// server, which pushes the changed jobs back to both work panels.
+#include "support/TestMain.h"
+
+#include "board/Frames/AllocatedCells.h"
+#include "board/Frames/AllocatedHooks.h"
+#include "board/Frames/AllocatedOrder.h"
+#include "board/Frames/TFrameAllocated.h"
+#include "board/Frames/TFrameUnallocated.h"
+#include "board/grid/JobGridModel.h"
+#include "devserver/DespatchCommandServer.h"
+#include "devserver/DevServer.h"
+#include "devserver/ListServer.h"
+#include "jobs/DespatchCommand.h"
+#include "jobs/DespatchCommands.h"
+#include "jobs/ListCacheHooks.h"
+#include "jobs/TDragDrop.h"
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TJobListHandler.h"
+#include "jobs/TdriverDetails.h"
+#include "link/Globals.h"
+#include "link/JobDay.h"
+#include "link/LayoutOptions.h"
+#include "link/LoginGlobals.h"
+#include "link/Preferences.h"
+#include "link/ReferenceData.h"
+#include "link/TDListComms.h"
+#include "link/TFZELP.h"
+#include "link/ZELTools.h"
+
+#include <QCheckBox>
+#include <QApplication>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+namespace {
+
+using corvane::test::waitFor;
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+QDateTime Today(int h, int m) { return QDateTime(QDate::currentDate(), QTime(h, m)); }
+
+TListJob Job(int book, int drno = 7)
+{
+    TListJob j;
+    j.book = book;
+    j.bday = JobDayFromDate(QDate::currentDate());
+    j.drno = drno;
+    j.time = Today(9, 0);
+    j.time_a = Today(9, 5);
+    return j;
+}
+
+class AllocatedRulesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
+        ResetPreferences();
+        ResetLayoutOptions();
+        ResetReferenceData();
+        SetClockSkew(0);
+    }
+    void TearDown() override
+    {
+        ResetPreferences();
+        ResetLayoutOptions();
+        ResetReferenceData();
+        QLocale::setDefault(QLocale::system());
+    }
+
+    // The job numbers of rows sorted by the order.
+    QList<int> sorted(std::vector<TListJob> &jobs, int order, bool reverse, bool all = false)
+    {
+        std::vector<SJob> rows;
+        for (const TListJob &j : jobs) {
+            SJob r;
+            r.key = JobKey{j.book, j.bday};
+            rows.push_back(r);
+        }
+        const auto jobOf = [&](const JobKey &k) -> const TListJob * {
+            for (const TListJob &j : jobs)
+                if (j.book == k.book && j.bday == k.bday)
+                    return &j;
+            return nullptr;
+        };
+        allocated::SortRows(rows, jobOf, order, reverse, all, QDateTime::currentDateTime());
+        QList<int> out;
+        for (const SJob &r : rows)
+            out << r.key.book;
+        return out;
+    }
+};
+
+TEST_F(AllocatedRulesTest, OrdersAndTheirTieBreaks)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    struct Case {
+        const char *what;
+        std::function<std::vector<TListJob>()> jobs;
+        int order;
+        bool reverse;
+        QList<int> expected;
+    };
+    const std::vector<Case> cases = {
+        {"ready time, equal times by job number",
+         [] {
+             TListJob a = Job(30), b = Job(10), c = Job(20);
+             c.time = Today(8, 0);
+             return std::vector<TListJob>{a, b, c};
+         },
+         3, false, {20, 10, 30}},
+        {"reversed ready time reverses the tie-break too",
+         [] {
+             TListJob a = Job(10), b = Job(20);
+             return std::vector<TListJob>{a, b};
+         },
+         3, true, {20, 10}},
+        {"manifest jobs after the others, in manifest order",
+         [] {
+             TListJob a = Job(10), b = Job(20), c = Job(30);
+             a.manid = 5, a.manseq = 2, a.time = Today(6, 0);
+             b.manid = 5, b.manseq = 1, b.time = Today(7, 0);
+             c.time = Today(11, 0);
+             return std::vector<TListJob>{a, b, c};
+         },
+         3, false, {30, 20, 10}},
+        {"client without case, then ready time",
+         [] {
+             TListJob a = Job(10), b = Job(20), c = Job(30);
+             a.client = QStringLiteral("zed"), b.client = QStringLiteral("ACME"), c.client = QStringLiteral("acme");
+             c.time = Today(8, 0);
+             return std::vector<TListJob>{a, b, c};
+         },
+         2, false, {30, 20, 10}},
+        {"mobile status by rank, none first",
+         [] {
+             TListJob a = Job(10), b = Job(20), c = Job(30), d = Job(40);
+             a.mobstat = QLatin1Char('F'), b.mobstat = QLatin1Char('A'), c.mobstat = QLatin1Char('P');
+             return std::vector<TListJob>{a, b, c, d};
+         },
+         15, false, {40, 20, 30, 10}},
+        {"overdue keeps whole days and the sign: not yet due, an hour over, a day over",
+         [now] {
+             TListJob a = Job(10), b = Job(20), c = Job(30);
+             for (TListJob *j : {&a, &b, &c})
+                 j->timesup = 60;
+             a.time = now.addSecs(-25 * 3600 - 3600); // due 25 hours ago
+             b.time = now.addSecs(-2 * 3600);          // due an hour ago
+             c.time = now.addSecs(3600);               // due in two hours
+             return std::vector<TListJob>{a, b, c};
+         },
+         0, false, {30, 20, 10}},
+        {"an order without a comparator keeps the rows as added",
+         [] { return std::vector<TListJob>{Job(30), Job(10)}; }, 4, false, {30, 10}},
+    };
+    for (const Case &c : cases) {
+        std::vector<TListJob> jobs = c.jobs();
+        EXPECT_EQ(sorted(jobs, c.order, c.reverse), c.expected) << c.what;
+    }
+    // With all drivers the driver number decides whatever the order.
+    std::vector<TListJob> jobs{Job(10, 9), Job(20, 3)};
+    EXPECT_EQ(sorted(jobs, 2, false, true), (QList<int>{20, 10}));
+}
+
+TEST_F(AllocatedRulesTest, GroupRows)
+{
+    std::vector<TListJob> jobs{Job(10, 3), Job(20, 3), Job(30, 9), Job(40, 12)};
+    jobs[0].client = QStringLiteral("ACME"), jobs[1].client = QStringLiteral("acme"), jobs[2].client = QStringLiteral("BOLT");
+    jobs[3].client = QStringLiteral("BOLT");
+    std::vector<SJob> rows;
+    for (const TListJob &j : jobs) {
+        SJob r;
+        r.key = JobKey{j.book, j.bday};
+        rows.push_back(r);
+    }
+    const auto jobOf = [&](const JobKey &k) -> const TListJob * {
+        for (const TListJob &j : jobs)
+            if (j.book == k.book)
+                return &j;
+        return nullptr;
+    };
+    const auto captions = [&](int order, bool prealloc, const allocated::GroupContext &g) {
+        QStringList out;
+        for (const SJob &r : allocated::AddGroups(order, rows, jobOf, prealloc, g))
+            out << (r.group ? r.caption : QString::number(r.key.book));
+        return out;
+    };
+    allocated::GroupContext byClient;
+    EXPECT_EQ(captions(2, false, byClient), (QStringList{"ACME", "10", "20", "BOLT", "30", "40"}));
+    allocated::GroupContext dates;
+    dates.showDates = true;
+    const QString day = allocated::GetTimeDescription(Today(9, 0), false);
+    EXPECT_EQ(captions(3, true, dates), (QStringList{"Preallocated " + day, "10", "20", "30", "40"}));
+    EXPECT_EQ(captions(3, false, byClient), (QStringList{"10", "20", "30", "40"})) << "no date groups on the main screen";
+
+    allocated::GroupContext all;
+    all.allDrivers = true;
+    all.driverCaption = [](int drno) { return drno == 12 ? QString() : QStringLiteral("D%1").arg(drno); };
+    all.vacant = {{2, QStringLiteral("V2")}, {5, QStringLiteral("V5")}, {10, QStringLiteral("V10")}, {14, QStringLiteral("V14")}};
+    EXPECT_EQ(captions(2, false, all),
+              (QStringList{"D3", "10", "20", "V5", "D9", "30", "V10", "Unknown Driver", "40"}));
+
+    EXPECT_TRUE(allocated::AddGroups(2, {}, jobOf, false, byClient).empty());
+    EXPECT_EQ(allocated::GetTimeDescription(QDateTime(), false), QStringLiteral("No Time"));
+    EXPECT_EQ(allocated::GetTimeDescription(QDateTime(QDate(2021, 1, 7), QTime(9, 0)), true), QStringLiteral("Thu 1/7/2021"));
+
+    TdriverDetails d;
+    d.drNumber = 14;
+    d.drname = QStringLiteral("Fred");
+    d.drlocation = QStringLiteral("CITY");
+    EXPECT_TRUE(allocated::VacantCaption(d, QDate::currentDate()).isEmpty()) << "no clear or report today";
+    d.drClearTime = Today(8, 30);
+    EXPECT_EQ(allocated::VacantCaption(d, QDate::currentDate()),
+              QStringLiteral("14 - Fred         VACANT: CITY ") + ZELPrintDateTime(Today(8, 30)));
+    d.despno = QStringLiteral("A4");
+    EXPECT_TRUE(allocated::VacantCaption(d, QDate::currentDate()).startsWith(QStringLiteral("A4 - Fred        VACANT: ")));
+}
+
+TEST_F(AllocatedRulesTest, WhereARebuildPutsAJob)
+{
+    allocated::Membership m;
+    m.currentDriver = 7;
+    TListJob mine = Job(10, 7), pre = Job(20, 7), boxed = Job(30, 7), other = Job(40, 8), shared = Job(50, 8);
+    pre.time_a = QDateTime();
+    boxed.boxstat = QStringLiteral("b");
+    shared.mdrno[2] = 7;
+    using allocated::Place;
+    EXPECT_EQ(allocated::PlaceOnRebuild(mine, true, m), Place::Allocated);
+    EXPECT_EQ(allocated::PlaceOnRebuild(mine, false, m), Place::Advanced);
+    EXPECT_EQ(allocated::PlaceOnRebuild(pre, true, m), Place::Preallocated);
+    EXPECT_EQ(allocated::PlaceOnRebuild(boxed, true, m), Place::None);
+    EXPECT_EQ(allocated::PlaceOnRebuild(other, true, m), Place::None);
+    EXPECT_EQ(allocated::PlaceOnRebuild(shared, true, m), Place::Multi);
+    m.allDrivers = true;
+    m.driverShown = [](int drno) { return drno == 8; };
+    EXPECT_EQ(allocated::PlaceOnRebuild(other, true, m), Place::Allocated);
+    EXPECT_EQ(allocated::PlaceOnRebuild(mine, true, m), Place::None);
+}
+
+TEST_F(AllocatedRulesTest, CellTexts)
+{
+    __global_hubs = QStringList{QStringLiteral("North"), QStringLiteral("South")};
+    const QDateTime now = GetTimeNow();
+    struct Case {
+        const char *what;
+        std::function<void(TListJob &)> set;
+        int kind;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"job number", [](TListJob &) {}, 2, "10"},
+        {"own number with the preference", [](TListJob &j) { j.userno = QStringLiteral("X1"); PrefShowOwnNo = true; }, 2, "X1"},
+        {"boxed at a hub: To", [](TListJob &j) { j.boxstat = QStringLiteral("p"); j.boxno = 1; j.tosub = QStringLiteral("T"); }, 5, "DROP BOX - South"},
+        {"boxed at a hub: Split", [](TListJob &j) { j.boxstat = QStringLiteral("P"); j.boxno = 0; }, 12, "*HUB*"},
+        {"box number beyond the hubs", [](TListJob &j) { j.boxstat = QStringLiteral("P"); j.boxno = 2; j.tosub = QStringLiteral("TOWN"); }, 5, "TOWN"},
+        {"second driver right-aligned", [](TListJob &j) { j.drno2 = 4; j.despno2 = QStringLiteral("44"); }, 12, "   44"},
+        {"return service with notes mark", [](TListJob &j) { j.rate = QStringLiteral("VAN"); j.bflags = QStringLiteral("RN"); }, 6, "VAN ret+"},
+        {"ready time with prefix and DE", [](TListJob &j) { j.pickupbat = QStringLiteral("B"); j.deliverbat = QStringLiteral("T"); }, 9, "B4 09:00 DE"},
+        {"allocated time", [](TListJob &) {}, 10, "09:05"},
+        {"pickup time empty when not picked up", [](TListJob &) {}, 11, ""},
+        {"dead weight in kilograms", [](TListJob &j) { j.dwgt = 2500; }, 16, "2"},
+        {"volume", [](TListJob &j) { j.vol = 1.5; }, 25, "1.50"},
+        {"no text for kinds without one", [](TListJob &) {}, 40, ""},
+        {"minutes left: hours capped at 23", [now](TListJob &j) { j.time = now.addSecs(-3570); j.timesup = 3000; }, 1, "1320"},
+        {"minutes left: 1530 counts as 23:30", [now](TListJob &j) { j.time = now.addSecs(-3570); j.timesup = 1530; }, 1, "1350"},
+        {"overdue minutes", [now](TListJob &j) { j.time = now.addSecs(-2 * 3600 - 30); j.timesup = 60; }, 1, "-60"},
+        {"overdue minutes cleared", [now](TListJob &j) { j.time = now.addSecs(-2 * 3600 - 30); j.timesup = 60; PrefClearNegativeETDTime = true; }, 1, ""},
+        {"mobile status picked up, arrival at drop later",
+         [](TListJob &j) {
+             PrefMobileADrp = QStringLiteral("D"), PrefMobileAPup = QStringLiteral("U"), PrefMobilePup = QStringLiteral("P");
+             PrefMobileDPup = QStringLiteral("L"), PrefMobileDDrp = QStringLiteral("M");
+             j.mobstat = QLatin1Char('P');
+             TListJobStop a, b;
+             a.time_p = Today(9, 10);
+             b.time_ad = Today(9, 30);
+             j.stops = {a, b};
+         },
+         7, "D"},
+        {"mobile status finished falls back to drop", [](TListJob &j) { PrefMobileDrp = QStringLiteral("X"); j.mobstat = QLatin1Char('F'); }, 7, "X"},
+    };
+    for (const Case &c : cases) {
+        ResetPreferences();
+        TListJob j = Job(10);
+        c.set(j);
+        EXPECT_EQ(AllocatedCells::JobGetText(j, c.kind), c.expected) << c.what;
+    }
+}
+
+TEST_F(AllocatedRulesTest, CellColours)
+{
+    AllocatedCells cells;
+    const QDateTime now = GetTimeNow();
+    struct Case {
+        const char *what;
+        std::function<void(TListJob &)> set;
+        int kind;
+        QColor background, foreground;
+    };
+    const QColor cream = ColourOf(cells.look.bgColour), black(0, 0, 0);
+    const std::vector<Case> cases = {
+        {"plain row", [](TListJob &) {}, 2, cream, black},
+        {"preallocated job in the preallocated colour", [](TListJob &j) { j.time_a = QDateTime(); }, 2, cream, ColourOf(cells.look.preallocColour)},
+        {"priority", [](TListJob &j) { j.pri = true; PrefPriorityColour = 0x0000FF; }, 3, QColor(255, 0, 0), black},
+        {"priority only on the job number column", [](TListJob &j) { j.pri = true; PrefPriorityColour = 0x0000FF; PrefOnlyHighlightReadyTime = true; }, 3, cream, black},
+        {"late delivery", [now](TListJob &j) { j.time = now.addSecs(-7200); j.timesup = 30; j.time_p = now; PrefLateDeliveryColour = 0x00FF00; }, 4, QColor(0, 255, 0), black},
+        {"overdue text in the allocated colour", [now](TListJob &j) { j.time = now.addSecs(-7200); j.timesup = 30; j.time_p = now; PrefAllocatedColour = 0xFF0000; PrefLateDeliveryColour = ColourNone; }, 4, cream, QColor(0, 0, 255)},
+        {"ETD highlight", [](TListJob &j) { j.bflags = QStringLiteral("E"); j.deliverbat = QStringLiteral("B"); PrefHighlightETDTime = true; }, 1, QColor(0, 0, 255), QColor(255, 255, 0)},
+        {"no mobile status", [](TListJob &) { PrefHighlightJobsWithNoMobileStatus = true; }, 7, QColor(255, 255, 0), black},
+        {"ready-to-go", [](TListJob &j) { j.tolvanCode = QStringLiteral("rtg"); }, 2, QColor(130, 236, 162), black},
+    };
+    for (const Case &c : cases) {
+        ResetPreferences();
+        TListJob j = Job(10);
+        j.time = now.addSecs(3600);
+        j.time_p = now;
+        c.set(j);
+        const CellStyle s = cells.style(SJob{}, j, c.kind);
+        EXPECT_EQ(s.background, c.background) << c.what;
+        EXPECT_EQ(s.foreground, c.foreground) << c.what;
+    }
+    TListJob coloured = Job(10);
+    coloured.colour = ListJobColour::Red;
+    EXPECT_TRUE(cells.style(SJob{}, coloured, 3).bold);
+}
+
+// ---- the panel against the development server ---------------------------------------------------
+
+class AllocatedPanelTest : public ::testing::Test {
+protected:
+    static constexpr int kDriver = 7;
+
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
+        ResetDespatchCommands();
+        ResetPreferences();
+        ResetLayoutOptions();
+        ResetReferenceData();
+        ResetListCacheHooks();
+        ResetLoginGlobals();
+        SetClockSkew(0);
+        InitJobListHandler();
+        ResetDriverListHandler();
+        allocatedHooks() = AllocatedHooks{};
+        __global_zelusername = QStringLiteral("kate");
+        // The despatcher works service area 5 of company 0.
+        __global_Winservareas.clear();
+        for (int sa = 1; sa <= 5; ++sa) {
+            TServAreaName area;
+            area.servno = sa;
+            __global_Winservareas << area;
+            PrefChannelsSelected[0][size_t(sa - 1)] = true;
+        }
+        addDriver(kDriver, QStringLiteral("7"));
+        addDriver(8, QStringLiteral("8"));
+
+        ASSERT_TRUE(server.listen());
+        ASSERT_TRUE(lists.listen());
+        despatch.install(server);
+        zelp.setServer(QStringLiteral("127.0.0.1"), server.requestPort());
+        FZELP = &zelp;
+        __global_server_address = QStringLiteral("127.0.0.1");
+        __global_kavr_port = QString::number(lists.port());
+        comms.RegisterList(QStringLiteral("joblist"), &active, true);
+        comms.StartComms();
+        ASSERT_TRUE(waitFor([&] { return lists.subscriberCount(QStringLiteral("joblist")) == 1; }));
+
+        panel = std::make_unique<TFrameAllocated>();
+        panel->resize(900, 400);
+        panel->show();
+        QApplication::setActiveWindow(panel.get());
+        panel->attach(nullptr);
+        panel->SelectDriver(kDriver);
+    }
+    void TearDown() override
+    {
+        panel->detach();
+        panel.reset();
+        comms.FinishComms();
+        FZELP = nullptr;
+        ResetGlobals();
+        ResetDespatchCommands();
+        ResetLoginGlobals();
+        ResetPreferences();
+        ResetLayoutOptions();
+        ResetReferenceData();
+        allocatedHooks() = AllocatedHooks{};
+        QLocale::setDefault(QLocale::system());
+    }
+
+    static void addDriver(int number, const QString &despno)
+    {
+        pugi::xml_document doc;
+        doc.load_string(QStringLiteral("<record dr_number=\"%1\" dr_despno=\"%2\" dr_fname=\"Fred\" dr_sname=\"Smith\"/>")
+                            .arg(number)
+                            .arg(despno)
+                            .toUtf8()
+                            .constData());
+        TdriverDetails *d = dlHandler->AddDriver(std::make_unique<TdriverDetails>(doc.document_element()));
+        d->despno = despno;
+        d->visible = true;
+    }
+    // A job of today on the server, pushed to the cache.
+    void serverJob(int book, const QString &extra = QString())
+    {
+        despatch.addJob(QStringLiteral("book=\"%1\" bday=\"%2\" client=\"ACME\" sa=\"5\" froms=\"NEWTOWN\" %3")
+                            .arg(book)
+                            .arg(JobDayFromDate(QDate::currentDate()))
+                            .arg(extra));
+        ASSERT_TRUE(waitFor([&] { return cached(book).has_value(); }));
+    }
+    std::optional<TListJob> cached(int book) const
+    {
+        return jlHandler->CopyJob(book, JobDayFromDate(QDate::currentDate()));
+    }
+    // "command driver=N" of every despatch request element, in order.
+    QStringList sent() const
+    {
+        QStringList out;
+        for (const auto &r : server.received()) {
+            pugi::xml_document doc;
+            doc.load_string(r.xmlText.toUtf8().constData());
+            for (pugi::xml_node e : doc.document_element().children())
+                out << QStringLiteral("%1 %2").arg(QString::fromUtf8(e.attribute("command").value()),
+                                                 QString::fromUtf8(e.attribute("driver").value()))
+                           .trimmed();
+        }
+        return out;
+    }
+    bool shown(const JobGridModel *m, int book) const
+    {
+        return m->rowOf(JobKey{book, JobDayFromDate(QDate::currentDate())}) >= 0;
+    }
+    bool press(QChar key, int fkey = 0)
+    {
+        panel->JobList->setFocus();
+        return panel->Keypress(key, fkey, Qt::NoModifier);
+    }
+
+    devserver::DevServer server;
+    devserver::ListServer lists;
+    devserver::DespatchCommandServer despatch{lists};
+    TFZELP zelp;
+    TDListComms comms;
+    TListCommsFunction active{[](int f, const pugi::xml_node &item, int id) { jlHandler->JobListHandler(f, item, id); }};
+    std::unique_ptr<TFrameAllocated> panel;
+};
+
+TEST_F(AllocatedPanelTest, DroppingAnUnallocatedJobAllocatesItEndToEnd)
+{
+    TFrameUnallocated unalloc;
+    unalloc.attach(nullptr);
+    serverJob(101);
+    unalloc.flushNow();
+    ASSERT_TRUE(shown(unalloc.model(), 101));
+    EXPECT_FALSE(shown(panel->model(), 101));
+
+    panel->DropJob(*cached(101), false);
+    EXPECT_FALSE(__global_indragdrop);
+    EXPECT_EQ(sent(), (QStringList{"preallocate 7", "confirm 7"}));
+    ASSERT_TRUE(waitFor([&] { return cached(101)->time_a.isValid(); }));
+    panel->flushNow();
+    unalloc.flushNow();
+    EXPECT_TRUE(shown(panel->model(), 101));
+    EXPECT_FALSE(shown(unalloc.model(), 101));
+    EXPECT_TRUE(corvane::test::dialogs().shown().empty());
+
+    // Dragged back out: the drag carries the driver, which the unallocated
+    // panel's drop deallocates.
+    panel->setCurrentRow(panel->model()->rowOf(JobKey{101, cached(101)->bday}));
+    std::unique_ptr<TDragDrop> drag = panel->dragObject();
+    ASSERT_TRUE(drag && drag->lj);
+    EXPECT_EQ(drag->lj->drno, kDriver);
+    DCDeallocate(*drag->lj);
+    EXPECT_EQ(sent().last(), QStringLiteral("deallocate 7"));
+    ASSERT_TRUE(waitFor([&] { return cached(101)->drno == 0; }));
+    panel->flushNow();
+    unalloc.flushNow();
+    EXPECT_FALSE(shown(panel->model(), 101));
+    EXPECT_TRUE(shown(unalloc.model(), 101)) << cached(101)->time_a.isValid() << " " << unalloc.shownRows().size() << " " << unalloc.advancedRows().size();
+    unalloc.detach();
+}
+
+TEST_F(AllocatedPanelTest, DropsSendTheCommandsOfTheirKind)
+{
+    struct Case {
+        const char *what;
+        QString attrs;
+        bool fromBox;
+        QStringList expected;
+        QString error;
+    };
+    const std::vector<Case> cases = {
+        {"already preallocated: only the confirm, for its own driver", "driver=\"8\"", false, {"confirm 8"}, {}},
+        {"box job", "box=\"B\"", true, {"boxallocate 7"}, {}},
+        {"box job preallocated to another driver", "driver2=\"8\" despno2=\"8\"", true, {},
+         "Job is preallocated to driver 8, \rif you want to allocate it to this driver deallocate it first"},
+    };
+    int book = 200;
+    for (const Case &c : cases) {
+        server.clearReceived();
+        corvane::test::dialogs().clear();
+        serverJob(++book, c.attrs);
+        panel->DropJob(*cached(book), c.fromBox);
+        EXPECT_EQ(sent(), c.expected) << c.what;
+        EXPECT_EQ(corvane::test::dialogs().shownTexts(), c.error.isEmpty() ? QStringList() : QStringList{c.error}) << c.what;
+        EXPECT_FALSE(__global_indragdrop) << c.what;
+    }
+}
+
+TEST_F(AllocatedPanelTest, OnlyConfirmedJobsOfThePanelsDriverAreDraggedOut)
+{
+    serverJob(301, "driver=\"7\" timea=\"" + XMLGetStringDateTime(Today(9, 0)) + "\"");
+    serverJob(302, "driver=\"7\"");
+    panel->PreAllocatedJobs->setChecked(true);
+    panel->flushNow();
+    QStringList drags;
+    for (int r = 0; r < panel->model()->rowCount(); ++r) {
+        panel->setCurrentRow(r);
+        const SJob *row = panel->GetCurrentJob();
+        drags << QStringLiteral("%1:%2").arg(row ? row->key.book : 0).arg(panel->dragObject() ? "drag" : "none");
+    }
+    EXPECT_EQ(drags, (QStringList{"301:drag", "302:none"}));
+    std::unique_ptr<TDragDrop> d = panel->dragObject();
+    panel->setCurrentRow(0);
+    d = panel->dragObject();
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(d->fromUnalloc || d->fromBox || d->fromAlloc);
+    EXPECT_EQ(d->lj->drno, kDriver);
+    __global_indragdrop = true;
+    EXPECT_FALSE(panel->dragObject());
+    __global_indragdrop = false;
+}
+
+TEST_F(AllocatedPanelTest, Keys)
+{
+    serverJob(401, "driver=\"7\" timea=\"" + XMLGetStringDateTime(Today(9, 0)) + "\"");
+    panel->flushNow();
+    panel->setCurrentRow(0);
+    struct Case {
+        const char *what;
+        QString keys; // "<F5>" etc. for function keys
+        bool taken;
+        QString entry;
+        QStringList commands;
+    };
+    const std::vector<Case> cases = {
+        {"digits and r go into the entry in upper case", "12r", true, "12R", {}},
+        {"backspace removes the last", "12\b", true, "1", {}},
+        {"enter mode takes letters", ".abc", true, "ABC", {}},
+        {"a second dot empties and ends enter mode", ".ab.", false, "", {}},
+        {"enter with an unknown number only empties", "99\r", true, "", {}},
+        {"other characters are not taken", "#", false, "", {}},
+        {"pickup", "/", true, "", {"pickup 7"}},
+        {"F5 deallocates", "<F5>", true, "", {"deallocate 7"}},
+    };
+    for (const Case &c : cases) {
+        panel->LMDPanelFill1->clear();
+        panel->driverEnterMode = false;
+        server.clearReceived();
+        bool taken = false;
+        for (qsizetype i = 0; i < c.keys.size(); ++i) {
+            if (c.keys.mid(i, 4) == QLatin1String("<F5>")) {
+                taken = press(QChar(), Qt::Key_F5);
+                i += 3;
+            } else {
+                taken = press(c.keys[i]);
+            }
+        }
+        EXPECT_EQ(taken, c.taken) << c.what;
+        EXPECT_EQ(panel->LMDPanelFill1->text(), c.entry) << c.what;
+        QStringList cmds = sent();
+        for (QString &s : cmds)
+            s = s.trimmed();
+        EXPECT_EQ(cmds, c.commands) << c.what;
+        waitFor([&] { return panel->model()->rowCount() > 0 || true; }, 50);
+    }
+    panel->JobList->clearFocus();
+    QChar k(u'1');
+    int f = 0;
+    EXPECT_FALSE(panel->Keypress(k, f, Qt::NoModifier)) << "no key without the grid's focus";
+}
+
+TEST_F(AllocatedPanelTest, F3CompletesOnceAndRefusesFutureJobs)
+{
+    serverJob(501, "driver=\"7\" timea=\"" + XMLGetStringDateTime(Today(9, 0)) + "\"");
+    panel->flushNow();
+    panel->setCurrentRow(0);
+    EXPECT_TRUE(press(QChar(), Qt::Key_F3));
+    EXPECT_EQ(sent(), (QStringList{"complete 7"}));
+    panel->flushNow();
+
+    // A job of a later day.
+    const int later = JobDayFromDate(QDate::currentDate().addDays(2));
+    despatch.addJob(QStringLiteral("book=\"502\" bday=\"%1\" sa=\"5\" driver=\"7\" timea=\"%2\"")
+                        .arg(later)
+                        .arg(XMLGetStringDateTime(Today(9, 0))));
+    ASSERT_TRUE(waitFor([&] { return jlHandler->CopyJob(502, later).has_value(); }));
+    panel->flushNow();
+    panel->setCurrentRow(panel->model()->rowOf(JobKey{502, later}));
+    server.clearReceived();
+    EXPECT_FALSE(press(QChar(), Qt::Key_F3));
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_TRUE(corvane::test::dialogs().wasShown(QStringLiteral("Permanent Job for a future date can not be completed")));
+}
+
+TEST_F(AllocatedPanelTest, CompleteAllReportsTheJobsTheServerRefused)
+{
+    PrefBulkCompleteAllocated = true;
+    serverJob(601, "driver=\"7\" timea=\"" + XMLGetStringDateTime(Today(9, 0)) + "\"");
+    serverJob(602, "driver=\"7\" timea=\"" + XMLGetStringDateTime(Today(9, 30)) + "\" bflags=\"P\"");
+    panel->flushNow();
+    // The server refuses the second element of any request.
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("job"), QStringLiteral("complete"), [](const devserver::Request &r) {
+        QString replies;
+        bool first = true;
+        for (pugi::xml_node e : r.root().children("job")) {
+            const QString book = QString::fromUtf8(e.attribute("book").value());
+            replies += first ? QStringLiteral("<job command=\"complete\" book=\"%1\" STATUS=\"SUCCESS\"/>").arg(book)
+                             : QStringLiteral("<job command=\"complete\" book=\"%1\" STATUS=\"FAILED\" ERROR=\"Locked\"/>").arg(book);
+            first = false;
+        }
+        return devserver::Reply::zel(replies);
+    });
+    serverJob(603, "driver=\"7\" timea=\"" + XMLGetStringDateTime(Today(10, 0)) + "\"");
+    panel->flushNow();
+    panel->CompleteAll();
+    EXPECT_EQ(sent().last(2), (QStringList{"complete 7", "complete 7"})) << "the job needing a POD is left out";
+    EXPECT_TRUE(corvane::test::dialogs().wasShown(QStringLiteral("Failed to complete jobs:\r603 Locked")));
+}
+
+}
