@@ -1,6 +1,8 @@
 #include "board/TFZELDespatch.h"
 #include "board/map/TFMapMain.h"
 #include "jobactions/JobDetailsPanel.h"
+#include "jobedit/JobEditHooks.h"
+#include "jobedit/JobMod.h"
 #include "jobs/JobLoginHooks.h"
 #include "jobs/TJobListHandler.h"
 #include "link/Globals.h"
@@ -31,6 +33,10 @@ int main(int argc, char **argv)
     InstallMainWindowHooks();
     InstallMapHooks();
     InstallJobDetailsPanel();
+    InstallJobFormHooks();
+    // Until the customer search window is built, a new job asks for the code.
+    if (!jobEditPickers().ZELCustomerSearch)
+        jobEditPickers().ZELCustomerSearch = PromptCustomerCode;
 
     ProgramHooks &hooks = programHooks();
     QWidget *mainWindow = hooks.CreateMainWindow();

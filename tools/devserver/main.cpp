@@ -1,5 +1,6 @@
 #include "devserver/BoardServer.h"
 #include "devserver/DaySeeder.h"
+#include "devserver/BookingServer.h"
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
@@ -93,6 +94,7 @@ int main(int argc, char **argv)
     devserver::LiveDay liveDay(day, lists, despatchLists, despatch, &jobs);
     if (parser.isSet(live))
         liveDay.start(parser.value(pace).toInt());
+    devserver::BookingServer bookings(server, jobs, despatchLists);
     // The update service publishes the running build: no update is offered.
     devserver::UpdateHttpServer updates;
     updates.publish(QStringLiteral("version.xml"),

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+
+class TListJob;
+class TZELJob;
+
+// The job form's entries, which the board's buttons open; the job form fills
+// these when it starts. An empty hook opens nothing and answers false.
+struct TJobFormHooks {
+    // A new job (book 0) or a copy of the job book/bday; both receive the
+    // form's job number and integer job day.
+    std::function<bool(int &book, int &bday)> RunBookJob;
+    // A new job made from the job book/bday.
+    std::function<bool(int &book, int &bday)> RunAddJob;
+    std::function<bool(const TListJob &lj, bool fromcompletedwork, bool fromdocket)> RunModifyListJob;
+    std::function<bool(const TZELJob &job, bool fromcompletedwork, bool fromdocket)> RunModifyJob;
+};
+
+TJobFormHooks &jobFormHooks();
+void ResetJobFormHooks();

@@ -1,0 +1,48 @@
+#include "jobedit/Frames/TModService.h"
+
+#include "jobedit/ServiceLineRules.h"
+#include "jobs/TCustomer.h"
+#include "jobs/TService.h"
+#include "link/ZELTools.h"
+
+#include <QLineEdit>
+
+void SetEditable(QLineEdit *edit, bool editable, bool tabStop)
+{
+    edit->setReadOnly(!editable);
+    edit->setFocusPolicy(tabStop ? Qt::StrongFocus : (editable ? Qt::ClickFocus : Qt::NoFocus));
+}
+
+void TModService::SetService(const TService *svc, const TCustomer *customer, const Look &look)
+{
+    m_hasService = svc != nullptr;
+    if (!svc) {
+        for (QLineEdit *e : {code, desc, qty, TEx, TInc})
+            e->clear();
+        TInc->setVisible(!look.usa);
+        return;
+    }
+    code->setText(svc->Code);
+    QString description = svc->desc;
+    if (description.isEmpty() && !svc->Code.trimmed().isEmpty() && customer)
+        if (const TRate *r = customer->GetRate(svc->Code))
+            description = r->desc;
+    desc->setText(description);
+
+    SetEditable(TInc, look.overrideOn, look.overrideOn);
+    SetEditable(qty, true, true);
+    SetEditable(TEx, svc->f10 || look.overrideOn, false);
+
+    const QuantityDisplay shown = ServiceQuantityDisplay(svc->basis, svc->qty, look.usa);
+    qty->setText(shown.text);
+    if (!shown.editable) {
+        SetEditable(qty, false, false);
+        SetEditable(TEx, true, true);
+        SetEditable(TInc, true, true);
+    }
+    if (qty->hasFocus())
+        qty->selectAll();
+    TEx->setText(PrintDollar(svc->charge));
+    TInc->setVisible(!look.usa);
+    TInc->setText(PrintDollar(svc->charge + svc->gst));
+}

@@ -1,0 +1,80 @@
+#include "jobedit/JobFormRules.h"
+
+#include "jobs/TZELJob.h"
+#include "link/ZELTools.h"
+
+QString CreditRefusal(const QString &crstat)
+{
+    if (crstat.isEmpty())
+        return {};
+    switch (crstat.at(0).unicode()) {
+    case '2': return QStringLiteral("Customer is on \"Refer Accounts\"");
+    case '3': return QStringLiteral("This account has been marked as No Business");
+    case '4': return QStringLiteral("This account has been flagged as No Credit");
+    case '5': return QStringLiteral("This account has been closed");
+    case '6': return QStringLiteral("Credit is still pending for this account");
+    case '7': return QStringLiteral("Refer to the account manager");
+    default: return {};
+    }
+}
+
+void ResetForNewBooking(TZELJob &job, const QDateTime &now, const QString &user)
+{
+    job.bday = now.date();
+    job.assets.clear();
+    job.dimensions.clear();
+    job.book = NewJobPlaceholder;
+    job.timeB = now;
+    job.timeR = now;
+    job.timeAP = job.timeP = job.timeA = job.timeC = job.timeE = QDateTime();
+    job.driver = job.driver2 = job.boxno = 0;
+    job.box.clear();
+    job.pieces = job.weight = 0;
+    job.optrB = user.left(20);
+    job.optrA.clear();
+    for (TStop &s : job.Stops)
+        s.stopid = 0;
+}
+
+QString JobNumberCaption(const TZELJob &job, bool newJob, bool showOwnNo)
+{
+    if (newJob)
+        return QStringLiteral("NEW JOB");
+    const QString number = QString::number(job.book);
+    if (!showOwnNo)
+        return number;
+    return (job.ownno.isEmpty() ? number : job.ownno) + QStringLiteral(" (") + number + QLatin1Char(')');
+}
+
+QDate JobDayToDate(int bday)
+{
+    if (bday == 0)
+        return {};
+    if (bday > 20000000)
+        bday -= 19000000;
+    return QDate(bday / 10000 + 1900, bday / 100 % 100, bday % 100);
+}
+
+int FirstStopWithoutService(const TZELJob &job)
+{
+    for (std::size_t i = 1; i < job.Stops.size(); ++i)
+        if (job.Stops[i].SServices.empty())
+            return int(i);
+    return -1;
+}
+
+FirmForm FirmFormFor(const QString &siteKey, const QString &companyCode)
+{
+    auto is = [&siteKey](const char *key) { return siteKey.compare(QLatin1String(key), Qt::CaseInsensitive) == 0; };
+    if (is("brox"))
+        return FirmForm::Brox;
+    if (is("tremvol") && companyCode.compare(QLatin1String("WQJ"), Qt::CaseInsensitive) == 0)
+        return FirmForm::OGU;
+    if (is("ogu"))
+        return FirmForm::OGU;
+    if (is("dwe"))
+        return FirmForm::DWE;
+    if (is("glimstrow"))
+        return FirmForm::Glimstrow;
+    return FirmForm::None;
+}

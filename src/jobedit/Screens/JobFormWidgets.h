@@ -1,0 +1,63 @@
+#pragma once
+
+// Small widget helpers shared by the job form's source files.
+
+#include <QColor>
+#include <QLineEdit>
+#include <QPalette>
+#include <QToolButton>
+
+namespace jobform {
+
+// A fixed price's first row: 8421631 in the 0x00BBGGRR form.
+inline const QColor FixedPriceColour(0xFF, 0x80, 0x80); // 8421631
+
+inline QLineEdit *lineEdit(QWidget *parent, int maxLength = 0, bool upper = false)
+{
+    auto *e = new QLineEdit(parent);
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    if (upper)
+        QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
+            const int pos = e->cursorPosition();
+            e->setText(t.toUpper());
+            e->setCursorPosition(pos);
+        });
+    return e;
+}
+
+inline QLineEdit *readOnlyEdit(QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
+inline QToolButton *stopButton(QWidget *parent, const QString &text, const QString &hint)
+{
+    auto *b = new QToolButton(parent);
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+inline void setBase(QLineEdit *e, const QColor &colour)
+{
+    QPalette p = e->palette();
+    p.setColor(QPalette::Base, colour);
+    e->setPalette(p);
+}
+
+// Runs f with the exit guard down, so the focus moves f makes do not act.
+template <typename F> void withoutExits(bool &processExits, F f)
+{
+    const bool was = processExits;
+    processExits = false;
+    f();
+    processExits = was;
+}
+
+}

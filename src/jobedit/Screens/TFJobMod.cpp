@@ -1,0 +1,554 @@
+#include "jobedit/Screens/TFJobMod.h"
+
+#include "jobedit/Screens/JobFormWidgets.h"
+
+#include "jobedit/ChangeNote.h"
+#include "jobedit/Frames/TStopAddress.h"
+#include "jobedit/JobEditHooks.h"
+#include "jobedit/JobFormRequests.h"
+#include "jobedit/JobFormRules.h"
+#include "jobedit/LegRules.h"
+#include "jobedit/ServiceLineRules.h"
+#include "jobs/Suburbs.h"
+#include "link/LayoutOptions.h"
+#include "link/LoginGlobals.h"
+#include "link/Preferences.h"
+#include "link/TFZELP.h"
+#include "link/ZELTools.h"
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TFJobMod *FJobMod = nullptr;
+
+using namespace jobform;
+
+
+TFJobMod::TFJobMod(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Modify Job Details"));
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    auto *top = new QVBoxLayout(this);
+    top->setSpacing(6);
+    buildHeader(top);
+    buildStops(top);
+    buildServices(top);
+
+    RepriceTimer = new QTimer(this);
+    RepriceTimer->setInterval(5);
+    connect(RepriceTimer, &QTimer::timeout, this, &TFJobMod::RepriceTimerTimer);
+    NextFieldTimer = new QTimer(this);
+    NextFieldTimer->setInterval(10);
+    connect(NextFieldTimer, &QTimer::timeout, this, [this] {
+        NextFieldTimer->stop();
+        focusNextChild();
+    });
+    setFixedSize(sizeHint().expandedTo(QSize(892, 591)));
+}
+
+TFJobMod::~TFJobMod()
+{
+    for (TStopAddress *box : visibleStops)
+        delete box;
+}
+
+void TFJobMod::buildHeader(QVBoxLayout *top)
+{
+    auto *header = new QGroupBox(QStringLiteral("Job Details"), this);
+    auto *g = new QGridLayout(header);
+    auto label = [header](const char *text) { return new QLabel(QString::fromLatin1(text), header); };
+    auto value = [header] {
+        auto *l = new QLabel(header);
+        l->setMinimumWidth(90);
+        l->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        return l;
+    };
+    JobNumber = value();
+    CustomerCode = value();
+    CustomerName = value();
+    JobDate = value();
+    SpeedButton4 = stopButton(header, QStringLiteral("..."), QStringLiteral("Change Customer"));
+    g->addWidget(label("Job Number :"), 0, 0);
+    g->addWidget(JobNumber, 0, 1);
+    g->addWidget(label("Customer Code :"), 1, 0);
+    auto *codeRow = new QHBoxLayout;
+    codeRow->addWidget(CustomerCode);
+    codeRow->addWidget(SpeedButton4);
+    codeRow->addStretch();
+    g->addLayout(codeRow, 1, 1);
+    g->addWidget(label("Customer Name :"), 2, 0);
+    g->addWidget(CustomerName, 2, 1);
+    g->addWidget(label("Job Date :"), 3, 0);
+    g->addWidget(JobDate, 3, 1);
+
+    auto *times = new QGroupBox(QStringLiteral("Job Times"), header);
+    auto *tg = new QGridLayout(times);
+    BookedTime = new QLabel(times);
+    BookedBy = new QLabel(times);
+    ReadyTime = new QLabel(times);
+    PickupTime = new QLabel(times);
+    AllocatedTime = new QLabel(times);
+    AllocatedBy = new QLabel(times);
+    ETDTime = new QLabel(times);
+    int r = 0;
+    for (auto [text, l, by] : {std::tuple{"Booked :", BookedTime, BookedBy}, std::tuple{"Ready :", ReadyTime, (QLabel *)nullptr},
+                               std::tuple{"Picked Up :", PickupTime, (QLabel *)nullptr},
+                               std::tuple{"Allocated :", AllocatedTime, AllocatedBy},
+                               std::tuple{"ETD Time :", ETDTime, (QLabel *)nullptr}}) {
+        tg->addWidget(new QLabel(QString::fromLatin1(text), times), r, 0);
+        l->setMinimumWidth(150);
+        tg->addWidget(l, r, 1);
+        if (by)
+            tg->addWidget(by, r, 2);
+        ++r;
+    }
+    g->addWidget(times, 0, 2, 4, 1);
+    ReturnFlag = new QLabel(QStringLiteral("Return Job"), header);
+    ReturnFlag->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    ReturnFlag->hide();
+    g->addWidget(ReturnFlag, 0, 3);
+
+    // The job's fields and the fields of the leg's second stop.
+    auto *fields = new QGridLayout;
+    Ref1 = lineEdit(this, 16, true);
+    Ref2 = lineEdit(this, 16, true);
+    Ownno = lineEdit(this, 16, true);
+    Pieces = lineEdit(this, 6);
+    Weight = lineEdit(this, 8);
+    Caller = lineEdit(this, 16, true);
+    Caller->setFocusPolicy(Qt::ClickFocus);
+    SpeedButton3 = stopButton(this, QStringLiteral("Cubic"), QStringLiteral("Cubic Calculator"));
+    fields->addWidget(new QLabel(QStringLiteral("Reference 1 :")), 0, 0);
+    fields->addWidget(Ref1, 0, 1);
+    fields->addWidget(new QLabel(QStringLiteral("Reference 2 :")), 0, 2);
+    fields->addWidget(Ref2, 0, 3);
+    fields->addWidget(new QLabel(QStringLiteral("Own Number :")), 0, 4);
+    fields->addWidget(Ownno, 0, 5);
+    fields->addWidget(new QLabel(QStringLiteral("Caller :")), 1, 0);
+    fields->addWidget(Caller, 1, 1);
+    fields->addWidget(new QLabel(QStringLiteral("Pieces :")), 1, 2);
+    fields->addWidget(Pieces, 1, 3);
+    fields->addWidget(new QLabel(QStringLiteral("Weight :")), 1, 4);
+    auto *weightRow = new QHBoxLayout;
+    weightRow->addWidget(Weight);
+    weightRow->addWidget(SpeedButton3);
+    fields->addLayout(weightRow, 1, 5);
+    g->addLayout(fields, 4, 0, 1, 4);
+    top->addWidget(header);
+
+    auto *ready = new QHBoxLayout;
+    Button10 = new QPushButton(QStringLiteral("Change Ready Time"), this);
+    advancedBooking = new QCheckBox(QStringLiteral("Advanced Booking"), this);
+    readyDateLabel = new QLabel(QStringLiteral("Ready Date :"), this);
+    newReadyDate = new QDateEdit(this);
+    newReadyDate->setCalendarPopup(true);
+    newReadyDate->setDisplayFormat(__global_usa ? QStringLiteral("M/d/yyyy") : QStringLiteral("d/MM/yyyy"));
+    readyTimeLabel = new QLabel(QStringLiteral("Time :"), this);
+    newReadyTime = lineEdit(this, 10);
+    newReadyTime->setMaximumWidth(90);
+    deliveryWindowLabel = new QLabel(QStringLiteral("Delivery Window:"), this);
+    deliveryWindow = lineEdit(this, 70);
+    for (QWidget *w : std::initializer_list<QWidget *>{Button10, advancedBooking, readyDateLabel, newReadyDate,
+                                                        readyTimeLabel, newReadyTime, deliveryWindowLabel, deliveryWindow})
+        ready->addWidget(w);
+    ready->addStretch();
+    Button10->setAutoDefault(false);
+    top->addLayout(ready);
+
+    for (QLineEdit *e : {Ref1, Ref2, Ownno, Pieces, Weight, Caller, newReadyTime, deliveryWindow})
+        e->installEventFilter(this);
+    newReadyDate->installEventFilter(this);
+    connect(SpeedButton4, &QToolButton::clicked, this, &TFJobMod::ChangeCustomerClick);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TFJobMod::CubicClick);
+    connect(Button10, &QPushButton::clicked, this, &TFJobMod::ChangeReadyTimeClick);
+    connect(advancedBooking, &QCheckBox::clicked, this, &TFJobMod::AdvancedBookingClick);
+}
+
+void TFJobMod::buildStops(QVBoxLayout *top)
+{
+    auto *row = new QHBoxLayout;
+    ScrollBox = new QWidget(this);
+    ScrollBox->setFixedSize(652, 172);
+    ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
+    strip = new QWidget(ScrollBox);
+    strip->setGeometry(0, 0, 652, 172);
+    row->addWidget(ScrollBox);
+
+    auto *side = new QGridLayout;
+    Button7 = stopButton(this, QStringLiteral("+ Before"), QStringLiteral("Add a stop before"));
+    Button8 = stopButton(this, QStringLiteral("Delete"), QStringLiteral("Delete this stop"));
+    SpeedButton1 = stopButton(this, QStringLiteral("Move >"), QStringLiteral("Move this stop to the right"));
+    Button5 = stopButton(this, QStringLiteral("+ Before"), QStringLiteral("Add a stop before"));
+    Button9 = stopButton(this, QStringLiteral("Delete"), QStringLiteral("Delete this stop"));
+    SpeedButton2 = stopButton(this, QStringLiteral("< Move"), QStringLiteral("Move this stop to the left"));
+    Button6 = stopButton(this, QStringLiteral("+ After"), QStringLiteral("Add a stop after"));
+    side->addWidget(new QLabel(QStringLiteral("Left stop")), 0, 0);
+    side->addWidget(new QLabel(QStringLiteral("Right stop")), 0, 1);
+    side->addWidget(Button7, 1, 0);
+    side->addWidget(Button5, 1, 1);
+    side->addWidget(Button8, 2, 0);
+    side->addWidget(Button9, 2, 1);
+    side->addWidget(SpeedButton1, 3, 0);
+    side->addWidget(SpeedButton2, 3, 1);
+    side->addWidget(Button6, 4, 1);
+    Button1 = new QPushButton(QStringLiteral("Prev Leg"), this);
+    Button2 = new QPushButton(QStringLiteral("Next Leg"), this);
+    Button11 = new QPushButton(QStringLiteral("Set Return"), this);
+    side->addWidget(Button1, 5, 0);
+    side->addWidget(Button2, 5, 1);
+    side->addWidget(Button11, 6, 0, 1, 2);
+    for (QToolButton *b : {Button7, Button8, SpeedButton1, Button5, Button9, SpeedButton2, Button6})
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly), b->setMinimumWidth(80);
+    for (QPushButton *b : {Button1, Button2, Button11})
+        b->setAutoDefault(false), b->setFocusPolicy(Qt::NoFocus);
+    row->addLayout(side);
+    row->addStretch();
+    top->addLayout(row);
+
+    connect(Button1, &QPushButton::clicked, this, &TFJobMod::PrevLeg);
+    connect(Button2, &QPushButton::clicked, this, &TFJobMod::NextLeg);
+    connect(Button7, &QToolButton::clicked, this, &TFJobMod::AddStopBeforeLeft);
+    connect(Button5, &QToolButton::clicked, this, &TFJobMod::AddStopBeforeRight);
+    connect(Button6, &QToolButton::clicked, this, &TFJobMod::AddStopAfter);
+    connect(Button8, &QToolButton::clicked, this, &TFJobMod::DeleteLeftStop);
+    connect(Button9, &QToolButton::clicked, this, &TFJobMod::DeleteRightStop);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TFJobMod::MoveStopRight);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TFJobMod::MoveStopLeft);
+    connect(Button11, &QPushButton::clicked, this, &TFJobMod::SetReturnClick);
+}
+
+void TFJobMod::buildServices(QVBoxLayout *top)
+{
+    auto *g = new QGridLayout;
+    g->setHorizontalSpacing(4);
+    g->setVerticalSpacing(2);
+    const char *heads[] = {"Code", "Description", "Quantity", "Amount Ex", "Amount Inc"};
+    for (int c = 0; c < 5; ++c) {
+        auto *h = new QLabel(QString::fromLatin1(heads[c]), this);
+        h->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        g->addWidget(h, 0, c);
+        if (c == 4)
+            incHeading = h;
+    }
+    for (int i = 0; i < 6; ++i) {
+        TModService &row = serviceFields[std::size_t(i)];
+        row.code = lineEdit(this, 10, true);
+        row.code->setObjectName(QStringLiteral("Code%1").arg(i));
+        row.desc = lineEdit(this);
+        row.desc->setReadOnly(true);
+        row.desc->setFocusPolicy(Qt::NoFocus);
+        row.qty = lineEdit(this, 20);
+        row.qty->setObjectName(QStringLiteral("Qty%1").arg(i));
+        row.TEx = lineEdit(this, 20);
+        row.TEx->setObjectName(QStringLiteral("AmountEx%1").arg(i));
+        row.TInc = lineEdit(this, 20);
+        row.TInc->setObjectName(QStringLiteral("AmountInc%1").arg(i));
+        row.code->setMaximumWidth(90);
+        row.desc->setMinimumWidth(200);
+        for (QLineEdit *e : {row.qty, row.TEx, row.TInc}) {
+            e->setMaximumWidth(110);
+            e->setAlignment(Qt::AlignRight);
+        }
+        g->addWidget(row.code, i + 1, 0);
+        g->addWidget(row.desc, i + 1, 1);
+        g->addWidget(row.qty, i + 1, 2);
+        g->addWidget(row.TEx, i + 1, 3);
+        g->addWidget(row.TInc, i + 1, 4);
+        for (QLineEdit *e : {row.code, row.qty, row.TEx, row.TInc})
+            e->installEventFilter(this);
+        connect(row.code, &QLineEdit::textEdited, this, [this, i] { CodeChange(i); });
+    }
+    man0 = new QCheckBox(QStringLiteral("Manually Override Pricing"), this);
+    g->addWidget(man0, 7, 0, 1, 2);
+    connect(man0, &QCheckBox::clicked, this, &TFJobMod::OverrideClick);
+
+    auto *totals = new QGridLayout;
+    TotalEx = readOnlyEdit(this);
+    TotalInc = readOnlyEdit(this);
+    TOtherEx = readOnlyEdit(this);
+    TOtherInc = readOnlyEdit(this);
+    TFuelEx = readOnlyEdit(this);
+    TFuelInc = readOnlyEdit(this);
+    fuelLabel = new QLabel(QStringLiteral("Fuel Levy :"), this);
+    totals->addWidget(new QLabel(QStringLiteral("Amount Ex")), 0, 1, Qt::AlignRight);
+    totalsIncHeading = new QLabel(QStringLiteral("Amount Inc"));
+    totals->addWidget(totalsIncHeading, 0, 2, Qt::AlignRight);
+    totals->addWidget(new QLabel(QStringLiteral("Total Other Legs :")), 1, 0);
+    totals->addWidget(TOtherEx, 1, 1);
+    totals->addWidget(TOtherInc, 1, 2);
+    totals->addWidget(fuelLabel, 2, 0);
+    totals->addWidget(TFuelEx, 2, 1);
+    totals->addWidget(TFuelInc, 2, 2);
+    auto *totalLabel = new QLabel(QStringLiteral("Total :"));
+    totalLabel->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    totals->addWidget(totalLabel, 3, 0);
+    totals->addWidget(TotalEx, 3, 1);
+    totals->addWidget(TotalInc, 3, 2);
+
+    auto *lower = new QHBoxLayout;
+    lower->addLayout(g, 3);
+    lower->addSpacing(12);
+    auto *right = new QVBoxLayout;
+    right->addLayout(totals);
+    right->addStretch();
+    auto *buttons = new QHBoxLayout;
+    Button12 = new QPushButton(QStringLiteral("Add a Note"), this);
+    Button3 = new QPushButton(QStringLiteral("&Ok"), this);
+    Button4 = new QPushButton(QStringLiteral("&Cancel"), this);
+    for (QPushButton *b : {Button12, Button3, Button4})
+        b->setAutoDefault(false);
+    buttons->addWidget(Button12);
+    buttons->addStretch();
+    buttons->addWidget(Button3);
+    buttons->addWidget(Button4);
+    right->addLayout(buttons);
+    lower->addLayout(right, 2);
+    top->addLayout(lower);
+
+    connect(Button3, &QPushButton::clicked, this, &TFJobMod::OkClick);
+    connect(Button4, &QPushButton::clicked, this, &TFJobMod::reject);
+    connect(Button12, &QPushButton::clicked, this, &TFJobMod::AddNoteClick);
+}
+
+// ---------------------------------------------------------------- set-up
+
+void TFJobMod::SetupModify(const TZELJob &job)
+{
+    myJob = job;
+    oldjob = myJob;
+    NewJob = false;
+    customer = LoadCustomer(myJob.clno);
+}
+
+void TFJobMod::SetupBook(const std::optional<TZELJob> &copyOf, bool createFromJob)
+{
+    m_createFromJob = createFromJob;
+    setWindowTitle(createFromJob ? QStringLiteral("Create Job") : QStringLiteral("Book Job"));
+    Caller->setFocusPolicy(Qt::StrongFocus);
+    if (copyOf) {
+        myJob = *copyOf;
+        oldjob = myJob;
+    } else {
+        myJob = TZELJob();
+        myJob.Stops.resize(2);
+        myJob.Stops[1].SServices.resize(1);
+        oldjob.reset();
+    }
+    NewJob = true;
+    ResetForNewBooking(myJob, QDateTime::currentDateTime(), __global_zelusername);
+    if (createFromJob)
+        oldjob = myJob;
+    if (copyOf)
+        customer = LoadCustomer(myJob.clno);
+    Button3->setText(QStringLiteral("Book Job"));
+}
+
+QString TFJobMod::suburbCaption(const QString &suburb, int subno) const
+{
+    if (!__global_usa)
+        return suburb;
+    return suburb + QLatin1Char(' ') + GetSuburbZipCode(myJob.company, subno);
+}
+
+bool TFJobMod::overrideOn() const
+{
+    return !man0->isHidden() && man0->isChecked();
+}
+
+TModService::Look TFJobMod::look() const
+{
+    return {__global_usa, overrideOn(), PrefGSTValue};
+}
+
+TStop *TFJobMod::legStop()
+{
+    return myJob.GetStopNo(currentLeg + 1);
+}
+
+void TFJobMod::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_activated)
+        return;
+    m_activated = true;
+    FormShow();
+    // Activation waits until the window is up, as the picker it opens is modal.
+    QTimer::singleShot(0, this, &TFJobMod::FormActivate);
+}
+
+void TFJobMod::FormShow()
+{
+    processExits = false;
+    reprice = RepriceControl();
+    man0->setChecked(false);
+    man0->setVisible(PrefAllowPriceOverride);
+
+    const bool completed = myJob.timeC.isValid();
+    if (NewJob) {
+        newReadyTime->setText(ZELPrintTime(QDateTime::currentDateTime()));
+        newReadyDate->setDate(QDate::currentDate());
+        Button10->hide();
+        for (QWidget *w : std::initializer_list<QWidget *>{readyDateLabel, readyTimeLabel, newReadyDate, newReadyTime})
+            w->hide();
+        deliveryWindow->clear();
+    } else {
+        for (QWidget *w : std::initializer_list<QWidget *>{advancedBooking, readyDateLabel, readyTimeLabel, newReadyDate,
+                                                            newReadyTime, deliveryWindow, deliveryWindowLabel})
+            w->hide();
+        Button10->show();
+    }
+    SpeedButton4->setVisible(PrefChangeCustomerCode);
+    if (completed) {
+        for (QWidget *w : std::initializer_list<QWidget *>{Button10, Button11, SpeedButton4, Button7, Button5, Button6,
+                                                            Button8, Button9, SpeedButton1, SpeedButton2})
+            w->hide();
+    }
+    if (__global_usa)
+        for (QWidget *w : std::initializer_list<QWidget *>{incHeading, totalsIncHeading, TOtherInc, TotalInc, TFuelInc})
+            w->hide();
+    updateReturnButton();
+
+    JobNumber->setText(JobNumberCaption(myJob, NewJob, PrefShowOwnNo));
+    JobDate->setText(ZELDisplayDate(myJob.bday));
+    CustomerCode->setText(myJob.clno);
+    CustomerName->setText(myJob.cname);
+    Caller->setText(myJob.caller);
+    Ref1->setText(myJob.ref1);
+    Ref2->setText(myJob.ref2);
+    Ownno->setText(myJob.ownno);
+    Pieces->setText(QString::number(myJob.pieces));
+    Weight->setText(QString::number(myJob.weight));
+
+    TotalEx->clear();
+    TotalInc->clear();
+    for (QWidget *w : std::initializer_list<QWidget *>{fuelLabel, TFuelEx, TFuelInc})
+        w->setVisible(__global_includefuellevy && !(w == TFuelInc && __global_usa));
+
+    BookedTime->setText(ZELPrintDateTime(myJob.timeB));
+    BookedBy->setText(QStringLiteral("by ") + myJob.optrB);
+    ReadyTime->setText(ZELPrintDateTime(myJob.timeR));
+    const bool allocated = myJob.timeA.isValid();
+    AllocatedTime->setText(allocated ? ZELPrintDateTime(myJob.timeA) : QString());
+    AllocatedBy->setText(allocated ? QStringLiteral("by ") + myJob.optrA : QString());
+    ETDTime->setText(ZELPrintDateTime(myJob.timeE));
+
+    InitLegs();
+    ShowLeg(0);
+    if (!NewJob) {
+        serviceFields[0].code->setFocus();
+        serviceFields[0].code->selectAll();
+    }
+    processExits = true;
+}
+
+void TFJobMod::FormActivate()
+{
+    if (!NewJob || oldjob || !myJob.clno.isEmpty())
+        return;
+    QString code, name;
+    const auto &search = jobEditPickers().ZELCustomerSearch;
+    if (!search || !search(CustomerCode, code, name, 117)) {
+        reject();
+        return;
+    }
+    myJob.clno = code.left(10);
+    myJob.cname = name.left(30);
+    CustomerCode->setText(myJob.clno);
+    CustomerName->setText(myJob.cname);
+    customer = LoadCustomer(myJob.clno);
+    const QString refusal = CreditRefusal(customer ? customer->crstat : QString());
+    if (!refusal.isEmpty()) {
+        platform::Dialogs::error(QStringLiteral("You can not book jobs for this account\r") + refusal);
+        reject();
+        return;
+    }
+    if (customer) {
+        myJob.company = GetCompanyNumberFromCode(customer->company);
+        TStop &first = myJob.Stops.front();
+        first.SSuburb = suburbCaption(customer->dsuburb, customer->dsubno);
+        first.SCode = customer->dsubno;
+        if (!visibleStops.empty())
+            visibleStops.front()->SetCaption(first.SSuburb);
+    }
+    withoutExits(processExits, [this] {
+        if (!visibleStops.empty())
+            visibleStops.front()->edit[0]->setFocus();
+    });
+}
+
+// ---------------------------------------------------------------- keys and exits
+
+void TFJobMod::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFJobMod::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    if (const auto &move = jobEditPickers().MoveRateSearch)
+        move();
+}
+
+bool TFJobMod::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const int row = rowOf(watched);
+        if (key->key() == Qt::Key_Down && row >= 0 && watched == serviceFields[std::size_t(row)].code) {
+            const auto &pickers = jobEditPickers();
+            if (!(pickers.FocusRateSearch && pickers.FocusRateSearch()))
+                CodeChange(row);
+            return true;
+        }
+    }
+    if (event->type() != QEvent::FocusOut)
+        return QDialog::eventFilter(watched, event);
+    const int row = rowOf(watched);
+    if (row >= 0) {
+        const TModService &r = serviceFields[std::size_t(row)];
+        if (watched == r.code)
+            CodeExit(row);
+        else if (watched == r.qty)
+            QtyExit(row);
+        else if (watched == r.TEx && !r.TEx->isReadOnly())
+            AmountExExit(row);
+        else if (watched == r.TInc && !r.TInc->isReadOnly())
+            AmountIncExit(row);
+    } else if (watched == Caller) {
+        CallerExit();
+    } else if (watched == newReadyTime) {
+        ReadyTimeExit();
+    } else if (watched == newReadyDate) {
+        ReadyDateExit();
+    } else if (auto *edit = qobject_cast<QLineEdit *>(watched)) {
+        StopFieldExit(edit);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFJobMod::done(int r)
+{
+    RepriceTimer->stop();
+    NextFieldTimer->stop();
+    if (const auto &hide = jobEditPickers().HideRateSearch)
+        hide();
+    QDialog::done(r);
+}

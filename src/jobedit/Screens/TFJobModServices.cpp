@@ -1,0 +1,281 @@
+// The job form's service rows, amounts and totals.
+#include "jobedit/Screens/TFJobMod.h"
+
+#include "jobedit/Screens/JobFormWidgets.h"
+
+#include "jobedit/ChangeNote.h"
+#include "jobedit/Frames/TStopAddress.h"
+#include "jobedit/JobEditHooks.h"
+#include "jobedit/JobFormRequests.h"
+#include "jobedit/JobFormRules.h"
+#include "jobedit/LegRules.h"
+#include "jobedit/ServiceLineRules.h"
+#include "jobs/Suburbs.h"
+#include "link/LayoutOptions.h"
+#include "link/LoginGlobals.h"
+#include "link/Preferences.h"
+#include "link/TFZELP.h"
+#include "link/ZELTools.h"
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace jobform;
+
+// ---------------------------------------------------------------- service rows
+
+void TFJobMod::ShowServices(int stopIndex)
+{
+    TStop *drp = myJob.GetStopNo(stopIndex);
+    if (!drp)
+        return;
+    Pieces->setText(QString::number(drp->pieces));
+    Weight->setText(QString::number(drp->weight));
+    Ref1->setText(drp->ref1);
+    Ref2->setText(drp->ref2);
+    Ownno->setText(drp->ownno);
+    if (myJob.overriderating && !man0->isHidden())
+        man0->setChecked(true);
+
+    const TCustomer *cust = customer ? &*customer : nullptr;
+    for (int i = 0; i < 6; ++i) {
+        const TService *line = i < int(drp->SServices.size()) ? &drp->SServices[std::size_t(i)] : nullptr;
+        serviceFields[std::size_t(i)].SetService(line, cust, look());
+    }
+    TModService &first = serviceFields[0];
+    const bool fixed = myJob.IsFixedPrice() && !overrideOn();
+    if (fixed) {
+        first.TEx->setReadOnly(true);
+        first.TInc->setReadOnly(true);
+    }
+    const QColor colour = fixed ? FixedPriceColour : palette().color(QPalette::Base);
+    for (QLineEdit *e : {first.TEx, first.TInc, first.code})
+        setBase(e, colour);
+    ShowTotals(SumJobTotals(myJob, stopIndex));
+}
+
+void TFJobMod::ShowTotals(const JobTotals &t)
+{
+    const TotalsText s = TotalsFor(t, __global_includefuellevy);
+    TotalEx->setText(PrintDollar(s.totalEx));
+    TotalInc->setText(PrintDollar(s.totalInc));
+    TOtherEx->setText(PrintDollar(s.otherEx));
+    TOtherInc->setText(PrintDollar(s.otherInc));
+    TFuelEx->setText(PrintDollar(s.fuelEx));
+    TFuelInc->setText(PrintDollar(s.fuelInc));
+}
+
+int TFJobMod::rowOf(QObject *edit) const
+{
+    for (int i = 0; i < 6; ++i) {
+        const TModService &r = serviceFields[std::size_t(i)];
+        if (edit == r.code || edit == r.qty || edit == r.TEx || edit == r.TInc)
+            return i;
+    }
+    return -1;
+}
+
+void TFJobMod::CodeChange(int row)
+{
+    if (!processExits || !customer)
+        return;
+    const auto &pickers = jobEditPickers();
+    if (pickers.RunRateSearch)
+        pickers.RunRateSearch(serviceFields[std::size_t(row)].code, customer->rates,
+                              [this](QLineEdit *edit, const TRate &rate) { RateSelectCallback(edit, rate); });
+}
+
+void TFJobMod::RateSelectCallback(QLineEdit *edit, const TRate &rate)
+{
+    edit->setText(rate.code);
+    NextFieldTimer->start();
+}
+
+void TFJobMod::CodeExit(int row)
+{
+    if (!processExits)
+        return;
+    processExits = false;
+    if (const auto &hide = jobEditPickers().HideRateSearch)
+        hide();
+    TModService &fields = serviceFields[std::size_t(row)];
+    TStop *stop = legStop();
+    const QString code = fields.code->text();
+    if (code.trimmed().isEmpty()) {
+        if (!stop || row >= int(stop->SServices.size())) {
+            Button3->setFocus();
+        } else {
+            stop->SServices.erase(stop->SServices.begin() + row);
+            ShowServices(currentLeg + 1);
+            RunPrice();
+            fields.code->setFocus();
+        }
+        processExits = true;
+        return;
+    }
+    const TRate *rate = customer ? customer->GetRate(code) : nullptr;
+    if (!rate) {
+        platform::Dialogs::error(QStringLiteral("Failed to find this rate."));
+        fields.code->setFocus();
+        fields.code->selectAll();
+        processExits = true;
+        return;
+    }
+    if (stop) {
+        const TRate chosen = *rate;
+        const bool changed = ApplyRateToLine(myJob, currentLeg + 1, row, *customer, chosen, PrefClearExtras);
+        stop = legStop();
+        fields.desc->setText(chosen.desc);
+        const QChar basis = chosen.base.isEmpty() ? QChar() : chosen.base.at(0).toUpper();
+        if (basis == QLatin1Char('E')) {
+            SetEditable(fields.TEx, true, true);
+            if (qobject_cast<QLineEdit *>(QApplication::focusWidget())) {
+                fields.TEx->setFocus();
+                fields.TEx->selectAll();
+            }
+        } else {
+            SetEditable(fields.TEx, overrideOn(), overrideOn());
+            SetEditable(fields.TInc, overrideOn(), overrideOn());
+        }
+        if (changed) {
+            QCoreApplication::processEvents();
+            RunPrice();
+            QCoreApplication::processEvents();
+        }
+    }
+    processExits = true;
+}
+
+void TFJobMod::QtyExit(int row)
+{
+    if (!processExits)
+        return;
+    TStop *stop = legStop();
+    TService *line = stop ? stop->GetServNumber(row, false) : nullptr;
+    if (!line)
+        return;
+    processExits = false;
+    QLineEdit *qty = serviceFields[std::size_t(row)].qty;
+    const QuantityEntry e = ParseServiceQuantity(qty->text(), line->basis);
+    if (!e.rewritten.isEmpty())
+        qty->setText(e.rewritten);
+    if (e.qty != line->qty) {
+        line->qty = e.qty;
+        QCoreApplication::processEvents();
+        RunPrice();
+    }
+    processExits = true;
+}
+
+void TFJobMod::AmountExExit(int row)
+{
+    if (!processExits)
+        return;
+    TStop *stop = legStop();
+    if (!stop)
+        return;
+    processExits = false;
+    TModService &fields = serviceFields[std::size_t(row)];
+    TService *line = stop->GetServNumber(row, true);
+    if (!fields.TEx->text().trimmed().isEmpty()) {
+        const ChargeAndGst c = ChargeFromAmountEx(GetDollar(fields.TEx->text()), PrefGSTValue);
+        line->charge = line->scharge = c.charge;
+        line->gst = c.gst;
+        fields.TInc->setText(PrintDollar(line->charge + line->gst));
+        // Only a field painted money green marks a hand price, and this form never paints one.
+        line->f10 = false;
+        ShowServices(currentLeg + 1);
+        line = legStop()->GetServNumber(row, true);
+    } else {
+        line->charge = line->gst = Currency();
+    }
+    fields.TEx->setText(PrintDollar(line->charge));
+    QCoreApplication::processEvents();
+    RunPrice();
+    processExits = true;
+}
+
+void TFJobMod::AmountIncExit(int row)
+{
+    if (!processExits)
+        return;
+    TStop *stop = legStop();
+    if (!stop)
+        return;
+    processExits = false;
+    TModService &fields = serviceFields[std::size_t(row)];
+    TService *line = stop->GetServNumber(row, true);
+    if (!fields.TInc->text().trimmed().isEmpty()) {
+        const ChargeAndGst c = ChargeFromAmountInc(GetDollar(fields.TInc->text()), PrefGSTValue, PrefGSTDivisor);
+        line->charge = line->scharge = c.charge;
+        line->gst = c.gst;
+        line->f10 = false;
+    } else {
+        line->charge = line->scharge = Currency();
+    }
+    fields.TInc->setText(PrintDollar(AmountIncShown(line->charge, PrefGSTValue)));
+    QCoreApplication::processEvents();
+    RunPrice();
+    processExits = true;
+}
+
+void TFJobMod::StopFieldExit(QLineEdit *field)
+{
+    if (!processExits)
+        return;
+    if (field == deliveryWindow) {
+        myJob.despatchNote = deliveryWindow->text();
+        return;
+    }
+    TStop *stop = legStop();
+    if (!stop)
+        return;
+    const QString text = field->text();
+    const bool firstLeg = currentLeg == 0;
+    if (field == Ref1) {
+        stop->ref1 = text.left(20);
+        if (firstLeg)
+            myJob.ref1 = text.left(30);
+    } else if (field == Ref2) {
+        stop->ref2 = text.left(20);
+        if (firstLeg)
+            myJob.ref2 = text.left(30);
+    } else if (field == Ownno) {
+        stop->ownno = text.left(20);
+        if (firstLeg)
+            myJob.ownno = text.left(30);
+    } else if (field == Pieces || field == Weight) {
+        bool ok = false;
+        const int value = text.trimmed().toInt(&ok);
+        (field == Pieces ? stop->pieces : stop->weight) = ok ? value : 0;
+    }
+}
+
+void TFJobMod::CallerExit()
+{
+    myJob.caller = Caller->text().left(30);
+}
+
+void TFJobMod::OverrideClick()
+{
+    const bool on = man0->isChecked();
+    for (TModService &row : serviceFields) {
+        for (QLineEdit *e : {row.TEx, row.TInc}) {
+            SetEditable(e, on, on);
+            e->setEnabled(on);
+        }
+    }
+}
+

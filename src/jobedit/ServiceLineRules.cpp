@@ -1,0 +1,168 @@
+#include "jobedit/ServiceLineRules.h"
+
+#include "jobs/TCustomer.h"
+#include "jobs/TZELJob.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace {
+
+QString twoDecimals(Currency qty, const char *unit)
+{
+    return QString::asprintf("%.2f", qty.toDouble()) + QLatin1String(unit);
+}
+
+bool isTimeBasis(QChar basis)
+{
+    const QChar b = basis.toUpper();
+    return b == QLatin1Char('T') || b == QLatin1Char('M') || b == QLatin1Char('H');
+}
+
+}
+
+QuantityDisplay ServiceQuantityDisplay(QChar basis, Currency qty, bool usa)
+{
+    switch (basis.unicode()) {
+    case '$':
+    case 'E':
+        return {QString(), false};
+    case 'D':
+    case 'K':
+        return {twoDecimals(qty, usa ? " ml" : " km"), true};
+    case 'G':
+        return {twoDecimals(qty, usa ? " oz" : " gm"), true};
+    case 'H':
+    case 'M':
+    case 'T':
+        return {QStringLiteral("%1 min").arg(qint64(std::floor(qty.toDouble()))), true};
+    case 'P':
+        return {twoDecimals(qty, " pcs"), true};
+    case 'W':
+        return {twoDecimals(qty, usa ? " lb" : " kg"), true};
+    default:
+        return {twoDecimals(qty, ""), true};
+    }
+}
+
+QuantityEntry ParseServiceQuantity(const QString &text, QChar basis)
+{
+    QuantityEntry e;
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return e;
+    if (isTimeBasis(basis) && (trimmed.contains(QLatin1Char(':')) || trimmed.contains(QLatin1Char('.')))) {
+        const QChar sep = trimmed.contains(QLatin1Char(':')) ? QLatin1Char(':') : QLatin1Char('.');
+        const int at = trimmed.indexOf(sep);
+        bool okH = false, okM = false;
+        const int hours = trimmed.left(at).trimmed().toInt(&okH);
+        const int minutes = trimmed.mid(at + 1).trimmed().toInt(&okM);
+        const qint64 total = okH && okM ? qint64(hours) * 60 + minutes : 1;
+        e.qty = Currency::fromUnits(total);
+        e.rewritten = QString::number(total);
+        return e;
+    }
+    const QString number = trimmed.section(QLatin1Char(' '), 0, 0);
+    bool ok = false;
+    double value = QLocale().toDouble(number, &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(number, &ok);
+    e.qty = ok ? Currency::fromDouble(value) : Currency::fromUnits(1);
+    return e;
+}
+
+ChargeAndGst ChargeFromAmountEx(Currency ex, double gstValue)
+{
+    return {ex, ex.times(gstValue / 100.0)};
+}
+
+ChargeAndGst ChargeFromAmountInc(Currency inc, double gstValue, double gstDivisor)
+{
+    const Currency gstPart = gstDivisor != 0 ? inc.times(1.0 / gstDivisor) : Currency();
+    Currency charge = Currency::fromCents((inc - gstPart).floorCents());
+    if (inc > charge.times(1.0 + gstValue / 100.0))
+        charge += Currency::fromCents(1);
+    return {charge, charge.times(gstValue / 100.0)};
+}
+
+Currency AmountIncShown(Currency charge, double gstValue)
+{
+    return charge.times(1.0 + gstValue / 100.0);
+}
+
+JobTotals SumJobTotals(const TZELJob &job, int legStop)
+{
+    JobTotals t;
+    for (std::size_t i = 0; i < job.Stops.size(); ++i) {
+        for (const TService &line : job.Stops[i].SServices) {
+            t.jobEx += line.charge;
+            t.jobGst += line.gst;
+            t.levy += line.levy;
+            t.levyGst += line.levygst;
+            if (int(i) == legStop) {
+                t.legEx += line.charge;
+                t.legGst += line.gst;
+            }
+        }
+    }
+    return t;
+}
+
+TotalsText TotalsFor(const JobTotals &t, bool includeFuelLevy)
+{
+    TotalsText s;
+    s.totalEx = includeFuelLevy ? t.jobEx + t.levy : t.jobEx;
+    s.totalInc = includeFuelLevy ? t.jobEx + t.jobGst + t.levy + t.levyGst : t.jobEx + t.jobGst;
+    s.otherEx = t.jobEx - t.legEx;
+    s.otherInc = t.jobEx + t.jobGst - t.legEx - t.legGst;
+    s.fuelEx = t.levy;
+    s.fuelInc = t.levy + t.levyGst;
+    return s;
+}
+
+bool ApplyRateToLine(TZELJob &job, int stopIndex, int row, const TCustomer &customer, const TRate &rate,
+                     bool clearExtras)
+{
+    TStop *stop = job.GetStopNo(stopIndex);
+    if (!stop)
+        return false;
+    TService *line = stop->GetServNumber(row, true);
+    if (line->Code.compare(rate.code, Qt::CaseInsensitive) == 0)
+        return false;
+    const QString oldCode = line->Code;
+    const TRate *oldRate = customer.GetRate(oldCode);
+
+    if (clearExtras && row == 0 && oldRate && !oldRate->nextchg.trimmed().isEmpty()) {
+        const QString next = oldRate->nextchg.trimmed();
+        for (std::size_t j = 1; j < stop->SServices.size(); ++j) {
+            if (stop->SServices[j].Code.trimmed().compare(next, Qt::CaseInsensitive) == 0) {
+                stop->SServices.erase(stop->SServices.begin() + std::ptrdiff_t(j));
+                break;
+            }
+        }
+        line = stop->GetServNumber(row, true);
+    }
+
+    if (oldRate && oldRate->addrop.trimmed().compare(rate.addrop.trimmed(), Qt::CaseInsensitive) != 0) {
+        const QString oldDrop = oldRate->addrop.trimmed();
+        for (std::size_t s = 1; s < job.Stops.size(); ++s) {
+            std::vector<TService> &lines = job.Stops[s].SServices;
+            if (lines.empty() || lines.front().Code.trimmed().compare(oldDrop, Qt::CaseInsensitive) != 0)
+                continue;
+            TService &first = lines.front();
+            first.Code = rate.addrop.left(10);
+            first.desc.clear();
+            first.charge = first.scharge = first.gst = first.dpay = Currency();
+            first.qty = first.dqty = Currency();
+            first.overridePayRate = first.overrideChargeRate = Currency();
+        }
+        line = stop->GetServNumber(row, true);
+    }
+
+    line->rateno = rate.rateno;
+    line->Code = rate.code.left(10);
+    line->desc = rate.desc.left(20);
+    line->basis = rate.base.isEmpty() ? QChar() : rate.base.at(0);
+    return true;
+}

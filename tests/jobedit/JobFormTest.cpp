@@ -1,0 +1,437 @@
+#include "devserver/DevServer.h"
+#include "devserver/JobHandlers.h"
+#include "devserver/JobStore.h"
+#include "jobedit/Frames/TStopAddress.h"
+#include "jobedit/JobEditHooks.h"
+#include "jobedit/JobFormRequests.h"
+#include "jobedit/JobFormRules.h"
+#include "jobedit/JobMod.h"
+#include "jobedit/Screens/TFJobMod.h"
+#include "link/JobDay.h"
+#include "link/LoginGlobals.h"
+#include "link/Preferences.h"
+#include "link/TFZELP.h"
+#include "link/XMLValues.h"
+#include "link/ZELTools.h"
+#include "support/TestMain.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using corvane::test::dialogs;
+
+// The seeded development server on loopback with FZELP pointed at it, and
+// the customer picker answering with the customer set in pick.
+class JobFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        store.seed(QDate::currentDate());
+        devserver::installJobHandlers(server, store);
+        ASSERT_TRUE(server.listen());
+        zelp = std::make_unique<TFZELP>();
+        zelp->setServer(QStringLiteral("127.0.0.1"), server.requestPort());
+        FZELP = zelp.get();
+        __global_zelusername = QStringLiteral("anna");
+        PrefGSTValue = 10;
+        PrefGSTDivisor = 11;
+        jobEditPickers().ZELCustomerSearch = [this](QWidget *, QString &code, QString &name, int key) {
+            EXPECT_EQ(key, 117);
+            if (pick.isEmpty())
+                return false;
+            code = pick;
+            name = pick + QStringLiteral(" name");
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        form.reset();
+        FZELP = nullptr;
+        zelp.reset();
+        ResetJobEditPickers();
+        ResetLoginGlobals();
+        ResetPreferences();
+    }
+
+    static int today() { return JobDayFromDate(QDate::currentDate()); }
+
+    // A brand-new job form, shown and past its customer choice.
+    void openNewJob(const QString &customer)
+    {
+        pick = customer;
+        form = std::make_unique<TFJobMod>();
+        form->SetupBook(std::nullopt, false);
+        form->show();
+        corvane::test::waitFor([this] { return !form->CustomerCode->text().isEmpty() || !form->isVisible(); });
+    }
+
+    void openModify(int book)
+    {
+        const std::optional<TZELJob> job = LoadJobByJobNo(book, today());
+        ASSERT_TRUE(job.has_value());
+        form = std::make_unique<TFJobMod>();
+        form->SetupModify(*job);
+        form->show();
+        QCoreApplication::processEvents();
+    }
+
+    void type(QLineEdit *edit, const QString &text) { edit->setText(text); }
+
+    // What the despatcher types into a new job: two addresses and a rate.
+    void fillNewJob()
+    {
+        type(form->visibleStops[0]->edit[0], QStringLiteral("Acme Warehouse"));
+        type(form->visibleStops[0]->edit[1], QStringLiteral("10 Pitt St"));
+        type(form->visibleStops[1]->edit[0], QStringLiteral("Beta House"));
+        type(form->visibleStops[1]->edit[1], QStringLiteral("3 Church St"));
+        type(form->Ref1, QStringLiteral("PO-77"));
+        form->StopFieldExit(form->Ref1);
+        type(form->serviceFields[0].code, QStringLiteral("STD"));
+        form->CodeExit(0);
+        priceNow();
+    }
+
+    // The re-price timer's tick, without waiting for it.
+    void priceNow()
+    {
+        form->RepriceTimer->stop();
+        form->RepriceTimerTimer();
+    }
+
+    void pressOk() { QTest::mouseClick(form->Button3, Qt::LeftButton); }
+
+    int received(const char *element, const char *command) const
+    {
+        int n = 0;
+        for (const devserver::Received &r : server.received())
+            if (r.element.compare(QLatin1String(element), Qt::CaseInsensitive) == 0 &&
+                r.command.compare(QLatin1String(command), Qt::CaseInsensitive) == 0)
+                ++n;
+        return n;
+    }
+
+    // The last request as the server parsed it.
+    pugi::xml_node lastRequest()
+    {
+        m_last = std::make_shared<pugi::xml_document>();
+        const QByteArray text = server.received().last().xmlText.toUtf8();
+        m_last->load_buffer(text.constData(), std::size_t(text.size()));
+        return m_last->document_element();
+    }
+
+    void answer(const char *module, const char *element, const char *command, devserver::Reply reply)
+    {
+        server.registerHandler(QString::fromLatin1(module), QString::fromLatin1(element), QString::fromLatin1(command),
+                               [reply](const devserver::Request &) { return reply; });
+    }
+
+    devserver::DevServer server;
+    devserver::JobStore store;
+    std::unique_ptr<TFZELP> zelp;
+    std::unique_ptr<TFJobMod> form;
+    QString pick;
+
+private:
+    std::shared_ptr<pugi::xml_document> m_last;
+};
+
+QString attr(const pugi::xml_node &n, const char *name)
+{
+    return XMLGetNodeString(n, name);
+}
+
+}
+
+TEST_F(JobFormTest, NewJobIsBookedAsTheServerReceivesIt)
+{
+    openNewJob(QStringLiteral("ACME"));
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), "Book Job");
+    EXPECT_EQ(form->Button3->text(), "Book Job");
+    EXPECT_EQ(form->JobNumber->text(), "NEW JOB");
+    EXPECT_EQ(form->visibleStops[0]->gb->title(), "KENFORD"); // the customer's suburb
+    fillNewJob();
+    EXPECT_EQ(received("booking", "QUOTE"), 1);
+    EXPECT_EQ(form->serviceFields[0].desc->text(), "Standard");
+    EXPECT_EQ(form->serviceFields[0].TEx->text(), PrintDollar(Currency::fromUnits(25)));
+
+    pressOk();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Job Booked Job number 2001")));
+    EXPECT_EQ(form->myJob.book, 2001);
+
+    const pugi::xml_node booking = lastRequest().child("booking");
+    EXPECT_EQ(server.received().last().module, "booking");
+    EXPECT_EQ(attr(booking, "command"), "ADD");
+    EXPECT_EQ(attr(booking, "bday"), XMLGetStringZELDateDDMMYYYY(QDate::currentDate()));
+    EXPECT_EQ(attr(booking, "smartrating"), "true");
+    EXPECT_EQ(attr(booking, "operator"), "anna");
+    EXPECT_EQ(attr(booking, "cust"), "ACME");
+    EXPECT_FALSE(booking.attribute("overriderating"));
+    EXPECT_FALSE(booking.attribute("despnote"));
+    EXPECT_FALSE(booking.child("note"));
+
+    const pugi::xml_node stored = store.booking(2001, today());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(attr(stored, "ref1"), "PO-77");
+    const pugi::xml_node drop = stored.child("stopaddress");
+    EXPECT_EQ(XMLGetNodeText(drop).trimmed(), "Beta House\n3 Church St");
+    EXPECT_EQ(attr(drop.child("service"), "code"), "STD");
+}
+
+TEST_F(JobFormTest, RefusedCustomerClosesBeforeAnythingIsSent)
+{
+    openNewJob(QStringLiteral("BETA"));
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_TRUE(dialogs().wasShown(
+        QStringLiteral("You can not book jobs for this account\rThis account has been flagged as No Credit")));
+    EXPECT_EQ(received("booking", "ADD"), 0);
+}
+
+TEST_F(JobFormTest, FailedBookingKeepsEverythingTyped)
+{
+    openNewJob(QStringLiteral("ACME"));
+    fillNewJob();
+    answer("booking", "booking", "ADD", devserver::Reply::hangUp());
+    pressOk();
+    EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Failed to book job.\r")));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    EXPECT_EQ(form->visibleStops[1]->edit[0]->text(), "Beta House");
+    EXPECT_EQ(form->serviceFields[0].code->text(), "STD");
+    EXPECT_EQ(form->Ref1->text(), "PO-77");
+
+    answer("booking", "booking", "ADD",
+           devserver::Reply::zel(QStringLiteral("<booking status=\"FAILED\" message=\"Account on stop\"/>")));
+    pressOk();
+    EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Failed to book job.\rAccount on stop")));
+    EXPECT_TRUE(form->isVisible());
+
+    devserver::installJobHandlers(server, store);
+    pressOk();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_TRUE(store.booking(2001, today()));
+}
+
+TEST_F(JobFormTest, OkDuringAPriceSavesOnceAndNotAgainAfterAFailure)
+{
+    openNewJob(QStringLiteral("ACME"));
+    fillNewJob();
+    answer("booking", "booking", "ADD",
+           devserver::Reply::zel(QStringLiteral("<booking status=\"FAILED\" message=\"Busy\"/>")));
+    form->RunPrice();
+    pressOk();
+    EXPECT_EQ(received("booking", "ADD"), 0); // waits for the price
+    priceNow();
+    EXPECT_EQ(received("booking", "ADD"), 1);
+    EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Failed to book job.\rBusy")));
+    form->RunPrice();
+    priceNow();
+    EXPECT_EQ(received("booking", "ADD"), 1);
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(JobFormTest, OverrideSendsNoQuote)
+{
+    PrefAllowPriceOverride = true;
+    openModify(1001);
+    ASSERT_TRUE(form->man0->isVisible());
+    form->man0->setChecked(true);
+    form->OverrideClick();
+    EXPECT_FALSE(form->serviceFields[0].TInc->isReadOnly());
+    server.clearReceived();
+    type(form->serviceFields[0].qty, QStringLiteral("3"));
+    form->QtyExit(0);
+    priceNow();
+    EXPECT_EQ(received("booking", "QUOTE"), 0);
+    pressOk();
+    EXPECT_EQ(attr(lastRequest().child("job"), "overriderating"), "true");
+}
+
+TEST_F(JobFormTest, ModifiedJobIsReplacedWithItsChangeNote)
+{
+    openModify(1001);
+    EXPECT_EQ(form->windowTitle(), "Modify Job Details");
+    EXPECT_EQ(form->JobNumber->text(), "1001");
+    type(form->Ref1, QStringLiteral("NEWREF"));
+    form->StopFieldExit(form->Ref1);
+    type(form->Weight, QStringLiteral("7"));
+    form->StopFieldExit(form->Weight);
+    server.clearReceived();
+    pressOk();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    ASSERT_EQ(server.received().size(), 1);
+    EXPECT_EQ(server.received().last().module, "despatch");
+
+    const pugi::xml_node job = lastRequest().child("job");
+    EXPECT_EQ(attr(job, "command"), "replace");
+    EXPECT_EQ(attr(job, "book"), "1001");
+    EXPECT_EQ(attr(job, "bday"), XMLGetStringZELDateDDMMYYYY(QDate::currentDate()));
+    EXPECT_EQ(attr(job, "driver"), "0");
+    EXPECT_EQ(attr(job, "optr"), "anna");
+    const pugi::xml_node booking = job.child("booking");
+    EXPECT_EQ(attr(booking, "ref1"), "NEWREF");
+    const pugi::xml_node note = booking.child("note");
+    EXPECT_EQ(attr(note, "code"), "MOD");
+    EXPECT_EQ(attr(note, "optr"), "anna");
+    EXPECT_EQ(XMLGetNodeRawString(note, "note"),
+              "Job modified from desmarin\rReference 1 changed\rWeight changed from 5 to 7");
+    EXPECT_FALSE(note.next_sibling("note"));
+    EXPECT_FALSE(job.next_sibling("job")); // no cubic lines
+
+    EXPECT_EQ(attr(store.booking(1001, today()), "ref1"), "NEWREF");
+}
+
+TEST_F(JobFormTest, UnansweredOrRefusedReplaceKeepsTheFormOpen)
+{
+    openModify(1001);
+    type(form->Ref2, QStringLiteral("KEEP ME"));
+    form->StopFieldExit(form->Ref2);
+    answer("despatch", "job", "replace", devserver::Reply::hangUp());
+    pressOk();
+    EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Failed to modify job.\r")));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    EXPECT_EQ(form->Ref2->text(), "KEEP ME");
+
+    answer("despatch", "job", "replace",
+           devserver::Reply::zel(QStringLiteral("<job STATUS=\"FAILURE\" message=\"Job is locked\"/>")));
+    pressOk();
+    EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Failed to modify job.\rJob is locked")));
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(JobFormTest, StopWithoutServiceIsRefused)
+{
+    openModify(1002);
+    form->myJob.Stops[2].SServices.clear();
+    server.clearReceived();
+    pressOk();
+    EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Service on stop 2 is missing. Cannot update the job")));
+    EXPECT_TRUE(server.received().isEmpty());
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(JobFormTest, LegsAndServiceRowsOfAModifiedJob)
+{
+    openModify(1002);
+    // Leg 0 shows stop 1's lines and fields.
+    EXPECT_EQ(form->serviceFields[0].qty->text(), "1.00");
+    EXPECT_EQ(form->serviceFields[1].qty->text(), "40.00 kg");
+    EXPECT_EQ(form->serviceFields[1].TEx->text(), PrintDollar(Currency::fromUnits(20)));
+    EXPECT_EQ(form->serviceFields[1].TInc->text(), PrintDollar(Currency::fromUnits(22)));
+    EXPECT_TRUE(form->serviceFields[2].code->text().isEmpty());
+    EXPECT_EQ(form->Weight->text(), "40");
+    EXPECT_EQ(form->Ref1->text(), "D1");
+    EXPECT_FALSE(form->Button1->isEnabled());
+    EXPECT_TRUE(form->Button2->isEnabled());
+    EXPECT_TRUE(form->Button8->isVisibleTo(form.get()));
+    EXPECT_EQ(form->visibleStops[2]->lbl->text(), "3/3");
+
+    form->NextLeg();
+    EXPECT_EQ(form->currentLeg, 1);
+    EXPECT_EQ(form->serviceFields[0].code->text(), "AD");
+    EXPECT_TRUE(form->serviceFields[1].code->text().isEmpty());
+    EXPECT_FALSE(form->Button2->isEnabled());
+
+    // A typed time on an hourly line, then an amount with GST.
+    type(form->serviceFields[0].code, QStringLiteral("HR"));
+    form->CodeExit(0);
+    type(form->serviceFields[0].qty, QStringLiteral("1:30"));
+    form->QtyExit(0);
+    EXPECT_EQ(form->serviceFields[0].qty->text(), "90");
+    EXPECT_EQ(form->myJob.Stops[2].SServices[0].qty, Currency::fromUnits(90));
+
+    type(form->serviceFields[0].code, QStringLiteral("NOPE"));
+    form->CodeExit(0);
+    EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Failed to find this rate.")));
+    EXPECT_EQ(form->myJob.Stops[2].SServices[0].Code, "HR");
+
+    // Deleting the leg's right stop on the last leg goes back to leg 0.
+    form->DeleteRightStop();
+    EXPECT_EQ(form->myJob.Stops.size(), 2u);
+    EXPECT_EQ(form->currentLeg, 0);
+    EXPECT_FALSE(form->Button8->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->Button2->isEnabled());
+}
+
+TEST_F(JobFormTest, AddingAStopNeedsAService)
+{
+    openNewJob(QStringLiteral("ACME"));
+    QTest::mouseClick(form->Button6, Qt::LeftButton);
+    EXPECT_TRUE(dialogs().wasShown(
+        QStringLiteral("You must have a service assigned to the job before adding an additional leg")));
+    EXPECT_EQ(form->myJob.Stops.size(), 2u);
+    fillNewJob();
+    QTest::mouseClick(form->Button6, Qt::LeftButton);
+    ASSERT_EQ(form->myJob.Stops.size(), 3u);
+    EXPECT_EQ(form->currentLeg, 1);
+    EXPECT_EQ(form->visibleStops.size(), 3u);
+    EXPECT_EQ(form->visibleStops[2]->lbl->text(), "3/3");
+    EXPECT_EQ(form->serviceFields[0].code->text(), "AD"); // the customer's added-drop rate for STD
+    // The typed addresses went into the stops before the boxes were rebuilt.
+    EXPECT_EQ(form->visibleStops[1]->edit[0]->text(), "Beta House");
+}
+
+TEST_F(JobFormTest, CopyAndCompletedModes)
+{
+    std::optional<TZELJob> model = LoadJobByJobNo(1002, today());
+    ASSERT_TRUE(model.has_value());
+    form = std::make_unique<TFJobMod>();
+    form->SetupBook(model, true);
+    form->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->windowTitle(), "Create Job");
+    EXPECT_EQ(form->Button3->text(), "Book Job");
+    EXPECT_EQ(form->JobNumber->text(), "NEW JOB");
+    EXPECT_EQ(form->myJob.book, NewJobPlaceholder);
+    EXPECT_EQ(form->myJob.driver, 0);
+    EXPECT_EQ(form->myJob.Stops[1].stopid, 0);
+    EXPECT_EQ(form->myJob.Stops.size(), 3u);
+    EXPECT_EQ(form->CustomerCode->text(), "ACME"); // no picker for a copy
+    EXPECT_FALSE(form->Button10->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->advancedBooking->isVisibleTo(form.get()));
+    form.reset();
+
+    openModify(1003); // completed
+    for (QWidget *w : std::initializer_list<QWidget *>{form->Button10, form->Button11, form->Button7, form->Button6,
+                                                        form->SpeedButton1, form->SpeedButton4})
+        EXPECT_FALSE(w->isVisibleTo(form.get()));
+    EXPECT_EQ(form->serviceFields[0].qty->text(), "270 min");
+}
+
+TEST_F(JobFormTest, EntriesKeepOneFormAndReturnTheJobKey)
+{
+    int book = 0, bday = 0;
+    pick.clear(); // the picker is cancelled
+    EXPECT_FALSE(RunBookJob(book, bday));
+    EXPECT_EQ(book, NewJobPlaceholder);
+    EXPECT_EQ(bday, today());
+    EXPECT_EQ(FJobMod, nullptr);
+    EXPECT_EQ(received("booking", "ADD"), 0);
+
+    int missing = 4242, day = today();
+    EXPECT_FALSE(RunAddJob(missing, day)); // cannot be loaded
+    EXPECT_EQ(FJobMod, nullptr);
+
+    TFJobMod open;
+    FJobMod = &open;
+    int b = 0, d = 0;
+    EXPECT_FALSE(RunBookJob(b, d));
+    EXPECT_FALSE(RunModifyJob(TZELJob(), false, false));
+    FJobMod = nullptr;
+}

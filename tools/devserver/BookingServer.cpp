@@ -1,0 +1,106 @@
+#include "devserver/BookingServer.h"
+
+#include "devserver/DespatchListStore.h"
+#include "devserver/DevServer.h"
+#include "devserver/JobStore.h"
+#include "link/JobDay.h"
+#include "link/XMLValues.h"
+
+#include <QDate>
+#include <QTimer>
+
+namespace devserver {
+
+namespace {
+
+// The list item of a stored booking: the fields the boards show.
+ListRecord listRecordOf(const pugi::xml_node &b, int book, int bday)
+{
+    ListRecord r = DespatchListStore::job(book, bday);
+    std::vector<pugi::xml_node> stops;
+    for (pugi::xml_node n = b.first_child(); n; n = n.next_sibling())
+        if (JobStore::isStop(n))
+            stops.push_back(n);
+    qint64 charge = 0, pay = 0;
+    int pieces = 0, weight = 0;
+    QString serv, basis;
+    for (std::size_t i = 1; i < stops.size(); ++i) {
+        pieces += XMLGetNodeInteger(stops[i], "pieces");
+        weight += XMLGetNodeInteger(stops[i], "weight");
+        for (pugi::xml_node s = XMLFindChild(stops[i], "service"); s; s = XMLNextSibling(s, "service")) {
+            charge += XMLGetNodeInteger(s, "fee");
+            pay += XMLGetNodeInteger(s, "pay");
+            if (serv.isEmpty()) {
+                serv = XMLGetNodeString(s, "code");
+                basis = XMLGetNodeString(s, "basis");
+            }
+        }
+    }
+    const QString ready = XMLGetNodeString(b, "reqtime");
+    const QString booked = XMLGetNodeString(b, "btime");
+    // The store keeps year-first stamps; the list carries day-first ones.
+    auto dayFirst = [](const QString &yearFirst) {
+        const QDateTime t = XMLTextToZELDateTime(yearFirst);
+        return t.isValid() ? XMLGetStringDateTime(t) : QString();
+    };
+    r.set(QStringLiteral("ready"), dayFirst(ready.isEmpty() ? booked : ready))
+        .set(QStringLiteral("timeb"), dayFirst(booked))
+        .set(QStringLiteral("client"), XMLGetNodeString(b, "cust"))
+        .set(QStringLiteral("cname"), XMLGetNodeString(b, "name"))
+        .set(QStringLiteral("serv"), serv)
+        .set(QStringLiteral("basis"), basis)
+        .set(QStringLiteral("froms"), stops.empty() ? QString() : XMLGetNodeString(stops.front(), "suburb"))
+        .set(QStringLiteral("tos"), stops.size() < 2 ? QString() : XMLGetNodeString(stops.back(), "suburb"))
+        .set(QStringLiteral("pu"), stops.empty() ? 0 : XMLGetNodeInteger(stops.front(), "subno"))
+        .set(QStringLiteral("dp"), stops.size() < 2 ? 0 : XMLGetNodeInteger(stops.back(), "subno"))
+        .set(QStringLiteral("sa"), qMax(1, XMLGetNodeInteger(b, "sa")))
+        .set(QStringLiteral("company"), 0)
+        .set(QStringLiteral("qty"), 1)
+        .set(QStringLiteral("chg"), QString::number(charge))
+        .set(QStringLiteral("pay"), QString::number(pay))
+        .set(QStringLiteral("pcs"), pieces)
+        .set(QStringLiteral("wgt"), weight);
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+        const QString text = XMLGetNodeText(stops[i]).trimmed();
+        r.children << QStringLiteral("<stop sub=\"%1\" subno=\"%2\" name=\"%3\" addr=\"%4\"/>")
+                          .arg(XMLGetNodeString(stops[i], "suburb").toHtmlEscaped())
+                          .arg(XMLGetNodeInteger(stops[i], "subno"))
+                          .arg(text.section(QLatin1Char('\n'), 0, 0).toHtmlEscaped(),
+                               text.section(QLatin1Char('\n'), 1, 1).toHtmlEscaped());
+    }
+    return r;
+}
+
+}
+
+BookingServer::BookingServer(DevServer &server, JobStore &store, DespatchListStore &lists)
+    : m_store(store), m_lists(lists)
+{
+    for (int book : m_store.jobNumbers(JobDayFromDate(m_store.day())))
+        m_seeded.insert(book);
+    connect(&server, &DevServer::requestReceived, this, [this](const QString &module, const QString &element) {
+        const bool booking = module.compare(QLatin1String("booking"), Qt::CaseInsensitive) == 0 &&
+                             element.compare(QLatin1String("booking"), Qt::CaseInsensitive) == 0;
+        const bool replace = module.compare(QLatin1String("despatch"), Qt::CaseInsensitive) == 0 &&
+                             element.compare(QLatin1String("job"), Qt::CaseInsensitive) == 0;
+        // The handler answers right after this signal; publish once it has.
+        if (booking || replace)
+            QTimer::singleShot(0, this, &BookingServer::publishBookings);
+    });
+}
+
+void BookingServer::publishBookings()
+{
+    const QList<int> days = {JobDayFromDate(QDate::currentDate()), JobDayFromDate(QDate::currentDate().addDays(1))};
+    for (int day : days) {
+        for (int book : m_store.jobNumbers(day)) {
+            if (m_seeded.contains(book))
+                continue;
+            const pugi::xml_node b = m_store.booking(book, day);
+            if (b)
+                m_lists.putJob(QStringLiteral("joblist"), listRecordOf(b, book, day));
+        }
+    }
+}
+
+}
