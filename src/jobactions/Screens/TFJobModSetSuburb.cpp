@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 TFJobModSetSuburb::TFJobModSetSuburb(TZELJob &job, TStop &stop, QWidget *parent)
