@@ -320,6 +320,7 @@ TEST_F(CustomerSearchTest, NoMatchesAndATimedOutSearchLeaveItUsable)
     form.connection().timeoutUnitMs = 50;
     form.k = 116;
     form.show();
+    QApplication::setActiveWindow(&form);
     form.FormShow();
     ASSERT_TRUE(waitFor([&] { return searches() == 1; }));
     ASSERT_TRUE(waitFor([&] { return !form.searching(); }));

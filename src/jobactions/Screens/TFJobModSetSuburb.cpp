@@ -108,8 +108,11 @@ bool TFJobModSetSuburb::eventFilter(QObject *watched, QEvent *event)
             makePopup();
             subsearch->RunSearch(SuburbName);
         }
+        // Only a move to another control leaves the edit; the popup taking
+        // the activation does not.
         if (event->type() == QEvent::FocusOut && subsearch && subsearch->isVisible()
-            && !subsearch->isActiveWindow()) {
+            && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason
+            && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
             if (const TSuburb *s = subsearch->selectedSuburb())
                 selected = s;
             releasePopup();
