@@ -3,7 +3,7 @@
 #include "board/TFZELDespatch.h"
 #include "board/map/TFMapMain.h"
 #include "jobactions/JobDetailsPanel.h"
-#include "jobedit/JobEditHooks.h"
+#include "jobactions/PickerHooks.h"
 #include "jobedit/JobMod.h"
 #include "jobs/JobLoginHooks.h"
 #include "jobs/TJobListHandler.h"
@@ -36,9 +36,7 @@ int main(int argc, char **argv)
     InstallMapHooks();
     InstallJobDetailsPanel();
     InstallJobFormHooks();
-    // Until the customer search window is built, a new job asks for the code.
-    if (!jobEditPickers().ZELCustomerSearch)
-        jobEditPickers().ZELCustomerSearch = PromptCustomerCode;
+    InstallPickers();
     TFrameUnallocated::Install();
     TFrameAllocated::Install();
 

@@ -167,22 +167,3 @@ void InstallJobFormHooks()
     h.RunModifyListJob = [](const TListJob &lj, bool c, bool d) { return RunModifyJob(lj, c, d); };
     h.RunModifyJob = [](const TZELJob &job, bool c, bool d) { return RunModifyJob(job, c, d); };
 }
-
-bool PromptCustomerCode(QWidget *, QString &code, QString &name, int)
-{
-    bool ok = false;
-    const QString typed = platform::Dialogs::inputText(QStringLiteral("Customer Search"), QStringLiteral("Customer code:"),
-                                                       code, &ok)
-                              .trimmed()
-                              .toUpper();
-    if (!ok || typed.isEmpty())
-        return false;
-    const std::optional<TCustomer> found = LoadCustomer(typed);
-    if (!found) {
-        platform::Dialogs::error(QStringLiteral("Customer ") + typed + QStringLiteral(" not found"));
-        return false;
-    }
-    code = found->clno.isEmpty() ? typed : found->clno;
-    name = found->name;
-    return true;
-}

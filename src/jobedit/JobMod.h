@@ -20,9 +20,3 @@ bool RunAddJob(int &book, int &bday);
 
 // Fills the board's job-form hooks with the entries above.
 void InstallJobFormHooks();
-
-class QWidget;
-class QString;
-// A plain prompt for a customer code, standing in for the customer search:
-// true with the code and the customer's name when the customer exists.
-bool PromptCustomerCode(QWidget *edit, QString &code, QString &name, int key);

@@ -253,6 +253,8 @@ Reply returnTimes(const JobStore &store, const Request &r)
     return d.reply();
 }
 
+}
+
 Reply customerDetails(const JobStore &store, const Request &r)
 {
     const pugi::xml_node c = store.customer(r.attribute(QStringLiteral("clno")));
@@ -261,8 +263,6 @@ Reply customerDetails(const JobStore &store, const Request &r)
     ReplyDoc d;
     XMLSetAttribute(d.zel.append_copy(c), "STATUS", QStringLiteral("SUCCESS"));
     return d.reply();
-}
-
 }
 
 void installJobHandlers(DevServer &server, JobStore &store)

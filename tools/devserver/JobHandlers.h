@@ -2,6 +2,9 @@
 
 namespace devserver {
 
+struct Reply;
+struct Request;
+
 class DevServer;
 class JobStore;
 class ListServer;
@@ -12,6 +15,9 @@ class ListServer;
 // customer details (module "customer"), all from store, which must outlive
 // the registration.
 void installJobHandlers(DevServer &server, JobStore &store);
+
+// The customer details answer (module "customer", type "details").
+Reply customerDetails(const JobStore &store, const Request &r);
 
 // Puts the store's open queries into the list "query" of the list port.
 void publishQueries(ListServer &lists, const JobStore &store);

@@ -58,6 +58,8 @@ public:
     bool replaceBooking(int book, int jobDay, const pugi::xml_node &written);
 
     pugi::xml_node customer(const QString &clno) const;
+    // Every customer element, in seeded order.
+    const pugi::xml_document &customers() const { return m_customers; }
     const Rate *rate(const QString &code) const;
     // units: pieces or kilograms, minutes for time lines; payPercent of the fee.
     Price price(const QString &code, double units, int payPercent = 60) const;

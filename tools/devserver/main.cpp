@@ -11,6 +11,7 @@
 #include "devserver/LiveDay.h"
 #include "devserver/LoginService.h"
 #include "devserver/RefDataServer.h"
+#include "devserver/SearchServer.h"
 #include "devserver/UpdateHttpServer.h"
 #include "link/Version.h"
 
@@ -70,6 +71,7 @@ int main(int argc, char **argv)
     devserver::installJobHandlers(server, jobs);
     devserver::JobDetailsServer jobDetails;
     jobDetails.install(server, jobs);
+    devserver::installSearchHandlers(server, jobs);
     if (!server.listen(quint16(parser.value(requestPort).toUInt()))) {
         std::fprintf(stderr, "corvane-devserver: cannot listen on the request port: %s\n",
                      qPrintable(server.errorString()));

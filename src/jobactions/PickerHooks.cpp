@@ -1,0 +1,86 @@
+#include "jobactions/PickerHooks.h"
+
+#include "jobactions/Screens/TFAddressSearch.h"
+#include "jobactions/Screens/TFJobModSetSuburb.h"
+#include "jobactions/Screens/TFNote.h"
+#include "jobactions/Screens/TFRateSearch.h"
+#include "jobactions/Screens/TFSuburbSearch.h"
+#include "jobactions/Screens/TFZELSearchCustomer.h"
+#include "jobedit/JobEditHooks.h"
+#include "link/ProgramHooks.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableWidget>
+
+namespace {
+
+// The job form's one rate popup and its own sorted copy of the rates.
+struct RatePopup {
+    QPointer<TFRateSearch> popup;
+    std::vector<TRate> rates;
+};
+
+RatePopup &ratePopup()
+{
+    static RatePopup r;
+    return r;
+}
+
+void hideRateSearch()
+{
+    RatePopup &r = ratePopup();
+    if (!r.popup)
+        return;
+    r.popup->HideSearch();
+    r.popup->deleteLater();
+    r.popup = nullptr;
+}
+
+void runRateSearch(QLineEdit *edit, const std::vector<TRate> &rates,
+                   std::function<void(QLineEdit *, const TRate &)> chosen)
+{
+    RatePopup &r = ratePopup();
+    // A hidden popup counts as gone: a new one follows the current rates.
+    if (r.popup && !r.popup->isVisible())
+        hideRateSearch();
+    if (!r.popup) {
+        r.rates = rates;
+        r.popup = new TFRateSearch(edit ? edit->window() : nullptr);
+        r.popup->InitSearch(true, r.rates, std::move(chosen));
+    }
+    r.popup->RunSearch(edit);
+}
+
+}
+
+void InstallPickers()
+{
+    TJobEditPickers &p = jobEditPickers();
+    p.ZELCustomerSearch = [](QWidget *edit, QString &code, QString &name, int key) {
+        return ZELCustomerSearch(qobject_cast<QLineEdit *>(edit), code, name, key);
+    };
+    p.FindZELAddress = [](const QString &clno) { return FindZELAddress(clno); };
+    p.JobModModifySuburb = [](TZELJob &job, TStop &stop, int x, int y) { return JobModModifySuburb(job, stop, x, y); };
+    p.AddNote = [](int book, const QString &name) { return AddNote(book, name); };
+    p.ModifyNote = [](int book, TNote &note, const QString &name) { return ModifyNote(book, note, name); };
+    p.RunRateSearch = runRateSearch;
+    p.RateSearchVisible = [] { return ratePopup().popup && ratePopup().popup->isVisible(); };
+    p.FocusRateSearch = [] {
+        RatePopup &r = ratePopup();
+        if (!r.popup || !r.popup->isVisible())
+            return false;
+        r.popup->activateWindow();
+        r.popup->StringGrid->setFocus();
+        return true;
+    };
+    p.HideRateSearch = hideRateSearch;
+    p.MoveRateSearch = [] {
+        if (ratePopup().popup)
+            ratePopup().popup->Move(false);
+    };
+    programHooks().CreateSuburbSearch = [] {
+        if (!FSuburbSearch)
+            FSuburbSearch = new TFSuburbSearch;
+    };
+}

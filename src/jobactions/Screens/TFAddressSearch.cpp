@@ -1,0 +1,152 @@
+#include "jobactions/Screens/TFAddressSearch.h"
+
+#include "jobactions/PickerRules.h"
+#include "link/TFZELP.h"
+#include "link/XMLValues.h"
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+TFAddressSearch::TFAddressSearch(const QString &custcode, QWidget *parent)
+    : QDialog(parent), clno(custcode)
+{
+    setWindowTitle(QStringLiteral("Frequent Address Search"));
+    auto *layout = new QVBoxLayout(this);
+    companyName = new QLineEdit(this);
+    connect(companyName, &QLineEdit::textEdited, this, [this](const QString &t) {
+        if (t != t.toUpper())
+            companyName->setText(t.toUpper());
+        const QStringList names = [this] {
+            QStringList n;
+            for (const TAddress &a : addresses)
+                n.append(a.name);
+            return n;
+        }();
+        const int row = AddressRowFor(names, companyName->text());
+        if (row >= 0)
+            StringGrid1->setCurrentCell(row, 0);
+    });
+    companyName->installEventFilter(this);
+    layout->addWidget(companyName);
+    showGlobal = new QCheckBox(QStringLiteral("Show Global Addresses (F5)"), this);
+    connect(showGlobal, &QCheckBox::toggled, this, [this] {
+        if (!LoadAddresses())
+            reject();
+    });
+    layout->addWidget(showGlobal);
+    StringGrid1 = new QTableWidget(0, 3, this);
+    StringGrid1->horizontalHeader()->hide();
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setTextElideMode(Qt::ElideRight);
+    for (int c = 0; c < 3; ++c)
+        StringGrid1->setColumnWidth(c, 200);
+    connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { take(); });
+    layout->addWidget(StringGrid1);
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *select = buttons->addButton(QStringLiteral("Select"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    select->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { take(); });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    resize(640, 400);
+    companyName->setFocus();
+}
+
+bool TFAddressSearch::LoadAddresses()
+{
+    addresses.clear();
+    TFZELP *zelp = FZELP;
+    if (!zelp)
+        return false;
+    zelp->InitXML();
+    pugi::xml_node c = zelp->xml.child("zel").append_child("customer");
+    XMLSetAttribute(c, "type", QStringLiteral("common"));
+    if (showGlobal->isChecked())
+        XMLSetAttribute(c, "global", QStringLiteral("true"));
+    else
+        XMLSetAttribute(c, "clno", clno);
+    if (!zelp->MessageZEL(QStringLiteral("customer"), 1, 1, 25)) {
+        platform::Dialogs::error(QStringLiteral("Unknown Customer Code"));
+        fillGrid();
+        return false;
+    }
+    pugi::xml_node reply = zelp->GetFirstNode(QStringLiteral("customer"));
+    if (pugi::xml_node first = reply.first_child(); first && QLatin1String(first.name()) == QLatin1String("COMMON")
+                                                     && first.child("COMMON"))
+        reply = first;
+    for (pugi::xml_node e = reply.child("COMMON"); e; e = e.next_sibling("COMMON")) {
+        TAddress a;
+        a.name = XMLGetNodeString(e, "name");
+        a.addr1 = XMLGetNodeString(e, "addr1");
+        a.addr2 = XMLGetNodeString(e, "addr2");
+        a.addr3 = XMLGetNodeString(e, "addr3");
+        a.addr4 = XMLGetNodeString(e, "addr4");
+        a.suburb = XMLGetNodeString(e, "subname");
+        a.postcode = XMLGetNodeInteger(e, "postcode");
+        a.subno = XMLGetNodeInteger(e, "subno");
+        addresses.push_back(a);
+    }
+    std::stable_sort(addresses.begin(), addresses.end(),
+                     [](const TAddress &a, const TAddress &b) { return CompareAsciiNoCase(a.name, b.name) < 0; });
+    fillGrid();
+    return true;
+}
+
+void TFAddressSearch::fillGrid()
+{
+    StringGrid1->setRowCount(int(addresses.size()));
+    for (int i = 0; i < int(addresses.size()); ++i) {
+        const TAddress &a = addresses[std::size_t(i)];
+        const QStringList cells = {a.name, a.addr1, a.suburb};
+        for (int c = 0; c < 3; ++c)
+            StringGrid1->setItem(i, c, new QTableWidgetItem(cells[c]));
+    }
+    if (!addresses.empty())
+        StringGrid1->setCurrentCell(0, 0);
+}
+
+void TFAddressSearch::take()
+{
+    const int row = StringGrid1->currentRow();
+    selected = row >= 0 && row < int(addresses.size()) ? row : -1;
+    accept();
+}
+
+bool TFAddressSearch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == companyName) {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F5) {
+            showGlobal->toggle();
+            return true;
+        }
+        if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
+            StringGrid1->setFocus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+std::optional<TAddress> FindZELAddress(const QString &custcode)
+{
+    TFAddressSearch form(custcode, QApplication::activeWindow());
+    if (!form.LoadAddresses())
+        return std::nullopt;
+    if (form.exec() != QDialog::Accepted || form.selected < 0)
+        return std::nullopt;
+    return form.addresses[std::size_t(form.selected)];
+}

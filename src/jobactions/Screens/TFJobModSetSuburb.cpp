@@ -1,0 +1,147 @@
+#include "jobactions/Screens/TFJobModSetSuburb.h"
+
+#include "jobactions/PickerRules.h"
+#include "jobactions/Screens/TFSuburbSearch.h"
+#include "jobs/Suburbs.h"
+#include "jobs/TStop.h"
+#include "jobs/TZELJob.h"
+#include "link/LayoutOptions.h"
+#include "link/ZELTools.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+TFJobModSetSuburb::TFJobModSetSuburb(TZELJob &job, TStop &stop, QWidget *parent)
+    : QDialog(parent), j(job), stp(stop)
+{
+    setWindowTitle(QStringLiteral("Set Suburb"));
+    auto *layout = new QVBoxLayout(this);
+    auto *heading = new QLabel(QStringLiteral("Set Suburb"), this);
+    layout->addWidget(heading);
+    auto *info = new QGroupBox(QStringLiteral("Stop Information"), this);
+    auto *form = new QFormLayout(info);
+    form->addRow(QStringLiteral("Job Number :"), new QLabel(QString::number(job.book), info));
+    form->addRow(QStringLiteral("Job Date :"), new QLabel(ZELPrintDate(job.bday), info));
+    form->addRow(QStringLiteral("Address Details"), new QLabel(stop.SAddress, info));
+    layout->addWidget(info);
+    layout->addWidget(new QLabel(__global_usa ? QStringLiteral("Suburb Name/Zipcode")
+                                              : QStringLiteral("Suburb Name / Postcode"), this));
+    SuburbName = new QLineEdit(this);
+    SuburbName->installEventFilter(this);
+    layout->addWidget(SuburbName);
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
+    ok->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    processExits = false;
+    SuburbName->setText(stop.SSuburb);
+    makePopup();
+    SuburbName->setFocus();
+    SuburbName->selectAll();
+    connect(SuburbName, &QLineEdit::textChanged, this, [this] { SuburbNameChange(); });
+    processExits = true;
+}
+
+TFJobModSetSuburb::~TFJobModSetSuburb()
+{
+    releasePopup();
+}
+
+void TFJobModSetSuburb::makePopup()
+{
+    subsearch = new TFSuburbSearch(this);
+    subsearch->InitSearch(j.company, true, [this](QLineEdit *, const TSuburb &sub) {
+        processExits = false;
+        SuburbName->setText(sub.name);
+        selected = &sub;
+        processExits = true;
+        accept();
+    });
+}
+
+void TFJobModSetSuburb::releasePopup()
+{
+    if (!subsearch)
+        return;
+    subsearch->HideSearch();
+    subsearch->deleteLater();
+    subsearch = nullptr;
+}
+
+void TFJobModSetSuburb::SuburbNameChange()
+{
+    if (!processExits || !subsearch)
+        return;
+    if (IsPostcodeSearchText(SuburbName->text()))
+        subsearch->SetPostcodeSearch();
+    else
+        subsearch->SetNameSearch();
+    subsearch->RunSearch(SuburbName);
+    if (const TSuburb *s = subsearch->selectedSuburb())
+        selected = s;
+}
+
+bool TFJobModSetSuburb::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == SuburbName) {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
+            if (subsearch && subsearch->isVisible()) {
+                subsearch->activateWindow();
+                subsearch->StringGrid->setFocus();
+            } else {
+                SuburbNameChange();
+            }
+            return true;
+        }
+        if (event->type() == QEvent::FocusIn && processExits && !subsearch) {
+            makePopup();
+            subsearch->RunSearch(SuburbName);
+        }
+        // Only a move to another control leaves the edit; the popup taking
+        // the activation does not.
+        if (event->type() == QEvent::FocusOut && subsearch && subsearch->isVisible()
+            && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason
+            && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+            if (const TSuburb *s = subsearch->selectedSuburb())
+                selected = s;
+            releasePopup();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFJobModSetSuburb::done(int r)
+{
+    if (subsearch) {
+        if (subsearch->isVisible())
+            if (const TSuburb *s = subsearch->selectedSuburb())
+                selected = s;
+        releasePopup();
+    }
+    if (r == QDialog::Accepted && selected) {
+        stp.SSuburb = selected->name;
+        stp.SPostcode = selected->postcode;
+        stp.SCode = selected->code;
+    } else {
+        r = QDialog::Rejected;
+    }
+    QDialog::done(r);
+}
+
+bool JobModModifySuburb(TZELJob &job, TStop &stop, int x, int y)
+{
+    TFJobModSetSuburb dialog(job, stop);
+    dialog.move(x, y);
+    return dialog.exec() == QDialog::Accepted;
+}

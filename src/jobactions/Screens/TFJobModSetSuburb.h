@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class TFSuburbSearch;
+class TStop;
+class TSuburb;
+class TZELJob;
+
+// "Set Suburb": chooses a new suburb for one stop of a job, written into
+// the stop on OK; sends nothing.
+class TFJobModSetSuburb : public QDialog {
+    Q_OBJECT
+public:
+    TFJobModSetSuburb(TZELJob &job, TStop &stop, QWidget *parent = nullptr);
+    ~TFJobModSetSuburb() override;
+
+    QLineEdit *SuburbName = nullptr;
+    TFSuburbSearch *subsearch = nullptr;
+    const TSuburb *selected = nullptr;
+
+    void done(int r) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void makePopup();
+    void releasePopup();
+    void SuburbNameChange();
+
+    TZELJob &j;
+    TStop &stp;
+    bool processExits = false;
+};
+
+// True when the stop took a new suburb.
+bool JobModModifySuburb(TZELJob &job, TStop &stop, int x, int y);

@@ -1,0 +1,172 @@
+#include "jobactions/Screens/TFNote.h"
+
+#include "link/LoginGlobals.h"
+#include "link/Preferences.h"
+#include "link/ReferenceData.h"
+#include "link/ZELTools.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFNote::TFNote(QWidget *parent)
+    : QDialog(parent, Qt::Tool)
+{
+    setWindowTitle(QStringLiteral("Note Maintenance"));
+    auto *layout = new QVBoxLayout(this);
+    Label5 = new QLabel(QStringLiteral("Add Job Note"), this);
+    layout->addWidget(Label5);
+    auto *grid = new QGridLayout;
+    Label6 = new QLabel(QStringLiteral("Job Date :"), this);
+    Label7 = new QLabel(QStringLiteral("Job Number :"), this);
+    Label1 = new QLabel(QStringLiteral("Customer :"), this);
+    JobDate = new QLabel(this);
+    JobNumber = new QLabel(this);
+    JobOptr = new QLabel(this);
+    JobCustomer = new QLabel(this);
+    grid->addWidget(Label6, 0, 0);
+    grid->addWidget(JobDate, 0, 1);
+    grid->addWidget(Label7, 1, 0);
+    grid->addWidget(JobNumber, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Operator :"), this), 2, 0);
+    grid->addWidget(JobOptr, 2, 1);
+    grid->addWidget(Label1, 3, 0);
+    grid->addWidget(JobCustomer, 3, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Code :"), this), 4, 0);
+    Code = new QComboBox(this);
+    Code->setEditable(true);
+    grid->addWidget(Code, 4, 1);
+    layout->addLayout(grid);
+    layout->addWidget(new QLabel(QStringLiteral("Note Details\n(Control - Enter to force a new line)"), this));
+    Note = new QPlainTextEdit(this);
+    Note->installEventFilter(this);
+    layout->addWidget(Note);
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    ok->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    // At most 250 characters of text.
+    connect(Note, &QPlainTextEdit::textChanged, this, [this] {
+        const QString t = Note->toPlainText();
+        if (t.size() > 250) {
+            Note->setPlainText(t.left(250));
+            Note->moveCursor(QTextCursor::End);
+        }
+    });
+}
+
+void TFNote::FormShow(const TNote &note, int jobno, const QString &customer)
+{
+    Code->clear();
+    Note->clear();
+    for (const TNoteCodes &c : std::as_const(__global_notecodes))
+        Code->addItem(c.code + QStringLiteral(" - ") + c.name, c.code);
+    if (note.driver == 0) {
+        JobDate->setText(ZELPrintDate(note.created));
+        JobCustomer->setText(customer);
+        JobNumber->setText(QString::number(jobno));
+    }
+    JobOptr->setText(note.optr);
+    Code->setCurrentIndex(-1);
+    Code->setEditText(note.code);
+    Note->setPlainText(note.note);
+}
+
+void TFNote::TakeInto(TNote &note) const
+{
+    const int i = Code->findText(Code->currentText());
+    if (i >= 0)
+        note.code = Code->itemData(i).toString();
+    else
+        note.code = Code->currentText().left(10);
+    note.note = Note->toPlainText().split(QLatin1Char('\n')).join(QStringLiteral("\r\n"));
+}
+
+bool TFNote::TextIsBlank() const
+{
+    return Note->toPlainText().trimmed().isEmpty();
+}
+
+bool TFNote::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Note && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (key->modifiers() & Qt::ControlModifier) {
+                Note->insertPlainText(QStringLiteral("\n"));
+                return true;
+            }
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+namespace {
+
+TNote newNote()
+{
+    TNote n;
+    n.created = GetTimeNow();
+    n.code = PrefDefaultNoteCode.left(10);
+    n.optr = __global_zelusername.left(20);
+    return n;
+}
+
+// Runs the dialog and hands back the note as "Ok" left it; nothing when the
+// dialog ended as Cancel, a blank text included.
+std::optional<TNote> runNote(TFNote &form, const TNote &note)
+{
+    if (form.exec() != QDialog::Accepted || form.TextIsBlank())
+        return std::nullopt;
+    TNote edited = note;
+    form.TakeInto(edited);
+    return edited;
+}
+
+}
+
+bool ModifyNote(int jobno, TNote &note, const QString &customer)
+{
+    TFNote form(QApplication::activeWindow());
+    form.FormShow(note, jobno, customer);
+    std::optional<TNote> edited = runNote(form, note);
+    if (!edited)
+        return false;
+    note = *edited;
+    return true;
+}
+
+std::optional<TNote> AddNote(int jobno, const QString &customer)
+{
+    TNote n = newNote();
+    if (!ModifyNote(jobno, n, customer))
+        return std::nullopt;
+    return n;
+}
+
+std::optional<TNote> AddDriverNote(const QString &driver, const QString &driverName, int driverID)
+{
+    TNote n = newNote();
+    n.driver = driverID;
+    TFNote form(QApplication::activeWindow());
+    form.Label5->setText(QStringLiteral("Add Driver Note"));
+    form.Label6->setText(QStringLiteral("Driver :"));
+    form.JobDate->setText(driver);
+    form.Label7->setText(QStringLiteral("Name :"));
+    form.JobNumber->setText(driverName);
+    form.Label1->clear();
+    form.JobCustomer->clear();
+    form.FormShow(n, 0, QString());
+    return runNote(form, n);
+}

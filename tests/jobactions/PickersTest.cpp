@@ -1,0 +1,411 @@
+#include "devserver/DevServer.h"
+#include "devserver/JobHandlers.h"
+#include "devserver/JobStore.h"
+#include "devserver/SearchServer.h"
+#include "jobactions/PickerRules.h"
+#include "jobactions/Screens/TFAddressSearch.h"
+#include "jobactions/Screens/TFJobModSetSuburb.h"
+#include "jobactions/Screens/TFNote.h"
+#include "jobactions/Screens/TFRateSearch.h"
+#include "jobactions/Screens/TFSuburbSearch.h"
+#include "jobactions/Screens/TFZELSearchCustomer.h"
+#include "jobs/Suburbs.h"
+#include "jobs/TStop.h"
+#include "jobs/TZELJob.h"
+#include "link/TFZELP.h"
+#include "support/TestMain.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using corvane::test::dialogs;
+using corvane::test::waitFor;
+
+QStringList keysOf(const std::vector<TRate> &rates)
+{
+    QStringList k;
+    for (const TRate &r : rates)
+        k.append(r.code);
+    return k;
+}
+
+TEST(PickerRules, TypeAheadMovesFromOneRowAboveTheSelection)
+{
+    struct Case {
+        QStringList keys;
+        int selected;
+        QString text;
+        int expected;
+    };
+    const Case cases[] = {
+        {{"A", "B", "C", "D"}, 3, "B", 1},
+        {{"BA", "BB", "BC"}, 2, "B", 1},
+        {{"BA", "BB", "BC"}, 1, "B", 0},           // the same text again moves up a row
+        {{"abc", "ABD"}, 1, "ab", 0},               // case folded
+        {{"A", "B", "C"}, 1, "ZZ", 1},              // after every code: stays
+        {{"A", "B", "C"}, 1, "   ", 1},             // blanks: unchanged
+        {{"A", "B", "C"}, 0, "C", 2},
+        {{"A"}, 0, "A", 0},                         // one rate: no search
+        {{}, 0, "A", 0},                            // empty list: nothing indexed
+        {{}, -1, "A", -1},
+    };
+    for (const Case &c : cases) {
+        const int row = TypeAheadRow(c.selected, int(c.keys.size()), c.text, [&](int i) { return c.keys[i]; }, true);
+        EXPECT_EQ(row, c.expected) << c.keys.join(',').toStdString() << " " << c.text.toStdString();
+    }
+}
+
+TEST(PickerRules, SuburbTextsAndPostcodeWalk)
+{
+    EXPECT_TRUE(ReadSuburbSearchText("+KEN").allSuburbs);
+    EXPECT_EQ(ReadSuburbSearchText("+KEN").match, "KEN");
+    EXPECT_FALSE(ReadSuburbSearchText("KEN").allSuburbs);
+    const std::pair<const char *, bool> postcodeTexts[] = {
+        {"2000", true}, {"+20", true}, {"+", false}, {"20a0", false}, {"", false}, {"KEN", false}};
+    for (const auto &[text, postcode] : postcodeTexts)
+        EXPECT_EQ(IsPostcodeSearchText(text), postcode) << text;
+
+    const QList<int> codes = {2000, 2010, 2010, 3000};
+    const auto at = [&](int i) { return codes[i]; };
+    EXPECT_EQ(PostcodeAheadRow(3, 4, 2010, at), 1);
+    EXPECT_EQ(PostcodeAheadRow(0, 4, 2500, at), 3);
+    EXPECT_EQ(PostcodeAheadRow(1, 4, 0, at), 0);
+    EXPECT_EQ(PostcodeAheadRow(0, 4, 9999, at), 0);
+    EXPECT_EQ(PostcodeAheadRow(0, 0, 2000, at), 0);
+}
+
+TEST(PickerRules, FrequentAddressRowAndDropDownPlace)
+{
+    const QStringList names = {"ABC", "ABD", "XYZ"};
+    EXPECT_EQ(AddressRowFor(names, "AB"), 1);
+    EXPECT_EQ(AddressRowFor(names, ""), 0);
+    EXPECT_EQ(AddressRowFor(names, "ZZ"), 2);
+    EXPECT_EQ(AddressRowFor(names, "A"), 1);
+    EXPECT_EQ(AddressRowFor({}, "A"), -1);
+
+    const QSize popup(288, 141), desktop(1600, 1000);
+    EXPECT_EQ(DropDownPosition({100, 200}, 20, popup, desktop), QPoint(100, 199));
+    EXPECT_EQ(DropDownPosition({1500, 200}, 20, popup, desktop), QPoint(1312, 199));
+    EXPECT_EQ(DropDownPosition({100, 900}, 20, popup, desktop), QPoint(100, 900 - 20 - 141 - 1 - 1));
+
+    EXPECT_EQ(CustomerSearchField(116), "code");
+    EXPECT_EQ(CustomerSearchField(Qt::Key_F6), "name");
+    EXPECT_EQ(CustomerSearchField(118), "phone");
+    EXPECT_TRUE(CustomerSearchField(Qt::Key_A).isEmpty());
+}
+
+TEST(RatePicker, SortsTheCallersListAndFollowsTheText)
+{
+    std::vector<TRate> rates(4);
+    const char *codes[] = {"WT", "abc", "ABD", "EXP"};
+    for (int i = 0; i < 4; ++i)
+        rates[std::size_t(i)].code = codes[i];
+    QLineEdit edit;
+    edit.show();
+    TFRateSearch popup;
+    const TRate *chosen = nullptr;
+    popup.InitSearch(true, rates, [&](QLineEdit *, const TRate &r) { chosen = &r; });
+    EXPECT_EQ(keysOf(rates), QStringList({"abc", "ABD", "EXP", "WT"}));
+    popup.RunSearch(&edit); // shows, no search
+    EXPECT_TRUE(popup.isVisible());
+    edit.setText("W");
+    popup.RunSearch(&edit);
+    EXPECT_EQ(popup.selectedRow(), 3);
+    edit.setText("ab");
+    popup.RunSearch(&edit);
+    EXPECT_EQ(popup.selectedRow(), 0);
+    popup.AcceptSelection();
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->code, "abc");
+}
+
+TEST(RatePicker, AcceptingFromAnEmptyListHandsNothingBack)
+{
+    std::vector<TRate> rates;
+    QLineEdit edit;
+    TFRateSearch popup;
+    bool called = false;
+    popup.InitSearch(true, rates, [&](QLineEdit *, const TRate &) { called = true; });
+    popup.RunSearch(&edit);
+    edit.setText("A");
+    popup.RunSearch(&edit);
+    popup.AcceptSelection();
+    EXPECT_FALSE(called);
+}
+
+class SuburbPickerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitSuburbs();
+        struct S {
+            int code;
+            const char *name;
+            int postcode;
+            int comp;
+        };
+        const S subs[] = {{1, "KENFORD", 2001, 0}, {2, "ASHBY", 2600, 0}, {3, "LANGWOOD", 2003, 0},
+                          {4, "KENT OUTER", 2005, 3}, {5, "BRIDGE", 0, 0}};
+        for (const S &s : subs) {
+            auto sub = std::make_unique<TSuburb>();
+            sub->code = s.code;
+            sub->name = s.name;
+            sub->postcode = s.postcode;
+            sub->comp = s.comp;
+            AddSuburb(1, std::move(sub));
+        }
+    }
+    void TearDown() override { ResetSuburbs(); }
+
+    static QStringList gridNames(const TFSuburbSearch &p)
+    {
+        QStringList n;
+        for (int i = 0; i < p.StringGrid->rowCount(); ++i)
+            n.append(p.StringGrid->item(i, 0)->text());
+        return n;
+    }
+};
+
+TEST_F(SuburbPickerTest, NameAndPostcodeOrdersAndTheFullList)
+{
+    QLineEdit edit;
+    edit.show();
+    TFSuburbSearch popup;
+    popup.InitSearch(1, true, nullptr);
+    EXPECT_EQ(gridNames(popup), QStringList({"ASHBY", "BRIDGE", "KENFORD", "LANGWOOD"}));
+    EXPECT_EQ(popup.StringGrid->item(1, 1)->text(), ""); // postcode 0 shows blank
+    popup.RunSearch(&edit);
+    edit.setText("LAN");
+    popup.RunSearch(&edit);
+    EXPECT_EQ(popup.selectedSuburb()->name, "LANGWOOD");
+
+    edit.setText("+KENT");
+    popup.RunSearch(&edit);
+    EXPECT_TRUE(popup.allSuburbs);
+    EXPECT_TRUE(gridNames(popup).contains("KENT OUTER"));
+    EXPECT_EQ(popup.selectedSuburb()->name, "KENT OUTER");
+    edit.setText(" ");
+    popup.RunSearch(&edit);
+    EXPECT_FALSE(gridNames(popup).contains("KENT OUTER"));
+
+    popup.SetPostcodeSearch();
+    EXPECT_EQ(gridNames(popup), QStringList({"BRIDGE", "KENFORD", "LANGWOOD", "ASHBY"}));
+    edit.setText("2003");
+    popup.RunSearch(&edit);
+    EXPECT_EQ(popup.selectedSuburb()->name, "LANGWOOD");
+    edit.setText("XY"); // not a number: postcode 0
+    popup.RunSearch(&edit);
+    EXPECT_EQ(popup.selectedSuburb()->name, "BRIDGE");
+}
+
+TEST_F(SuburbPickerTest, SetSuburbWritesTheStopOnlyWithASuburbChosen)
+{
+    TZELJob job;
+    job.company = 1;
+    TStop stop;
+    stop.SSuburb = "OLD";
+    {
+        TFJobModSetSuburb dialog(job, stop);
+        dialog.show();
+        dialog.done(QDialog::Accepted); // nothing typed or accepted
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(stop.SSuburb, "OLD");
+    }
+    TFJobModSetSuburb dialog(job, stop);
+    dialog.show();
+    dialog.SuburbName->setText("2003");
+    ASSERT_TRUE(dialog.subsearch);
+    EXPECT_TRUE(dialog.subsearch->postcodeSearch);
+    dialog.subsearch->AcceptSelection(); // accepting closes with OK
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(stop.SSuburb, "LANGWOOD");
+    EXPECT_EQ(stop.SPostcode, 2003);
+    EXPECT_EQ(stop.SCode, 3);
+}
+
+TEST_F(SuburbPickerTest, AnEmptySharedListChoosesNothing)
+{
+    ResetSuburbs();
+    InitSuburbs();
+    TZELJob job;
+    TStop stop;
+    TFJobModSetSuburb dialog(job, stop);
+    dialog.show();
+    dialog.SuburbName->setText("K");
+    dialog.subsearch->AcceptSelection();
+    dialog.done(QDialog::Accepted);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_TRUE(stop.SSuburb.isEmpty());
+}
+
+class CustomerSearchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        store.seed(QDate(2021, 1, 7));
+        devserver::installJobHandlers(server, store);
+        devserver::installSearchHandlers(server, store);
+        ASSERT_TRUE(server.listen());
+        zelp = std::make_unique<TFZELP>();
+        zelp->setServer(QStringLiteral("127.0.0.1"), server.requestPort());
+        FZELP = zelp.get();
+    }
+    void TearDown() override
+    {
+        FZELP = nullptr;
+        zelp.reset();
+    }
+    int searches() const
+    {
+        int n = 0;
+        for (const devserver::Received &r : server.received())
+            n += r.module == QLatin1String("search");
+        return n;
+    }
+
+    devserver::DevServer server;
+    devserver::JobStore store;
+    std::unique_ptr<TFZELP> zelp;
+};
+
+TEST_F(CustomerSearchTest, OtherKeysOpenNothing)
+{
+    QString clno = "X", cname = "Y";
+    EXPECT_FALSE(ZELCustomerSearch(nullptr, clno, cname, Qt::Key_A));
+    EXPECT_EQ(clno, "X");
+    EXPECT_EQ(cname, "Y");
+}
+
+TEST_F(CustomerSearchTest, QuickKeysMakeOneSearchOnItsOwnConnection)
+{
+    TFZELSearchCustomer form;
+    form.k = 117;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.FormShow();
+    ASSERT_TRUE(waitFor([&] { return searches() == 1 && !form.searching(); }));
+    QTest::keyClicks(form.CustomerName, "AC");
+    EXPECT_TRUE(form.SearchTimer->isActive());
+    ASSERT_TRUE(waitFor([&] { return searches() == 2 && !form.searching(); }));
+    const devserver::Received &last = server.received().back();
+    EXPECT_TRUE(last.xmlText.contains("type=\"customer\" field=\"name\" value=\"AC\" kind=\"partial\" limit=\"10\""))
+        << last.xmlText.toStdString();
+    EXPECT_EQ(form.SearchList->item(0, 0)->text(), "ACME");
+    EXPECT_EQ(form.CustomerCode->text(), "ACME"); // follows the row
+    EXPECT_EQ(form.CustomerName->text(), "AC");   // keeps what is typed
+    EXPECT_EQ(zelp->isConnected(), false);        // the main connection was never used
+
+    QTest::keyClicks(form.CustomerName, "M");
+    ASSERT_TRUE(waitFor([&] { return searches() == 3 && !form.searching(); }));
+    form.accept();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(form.Clno, "ACME");
+}
+
+TEST_F(CustomerSearchTest, NoMatchesAndATimedOutSearchLeaveItUsable)
+{
+    server.registerHandler("search", "SEARCH", [](const devserver::Request &) { return devserver::Reply::silence(); });
+    TFZELSearchCustomer form;
+    form.connection().timeoutUnitMs = 50;
+    form.k = 116;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.FormShow();
+    ASSERT_TRUE(waitFor([&] { return searches() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return !form.searching(); }));
+    server.registerHandler("search", "SEARCH", [](const devserver::Request &) {
+        return devserver::Reply::zel("<search items=\"0\"/>");
+    });
+    QTest::keyClicks(form.CustomerCode, "Q");
+    ASSERT_TRUE(waitFor([&] { return searches() == 2 && !form.searching(); }));
+    EXPECT_EQ(form.SearchList->rowCount(), 1);
+    form.accept();
+    EXPECT_TRUE(dialogs().wasShown("No Customer selected"));
+    EXPECT_NE(form.result(), QDialog::Accepted);
+
+    server.registerHandler("search", "SEARCH", [](const devserver::Request &) {
+        return devserver::Reply::zel("<search command=\"ERROR\" error=\"Search is down\"/>");
+    });
+    QTest::keyClicks(form.CustomerCode, "R");
+    ASSERT_TRUE(waitFor([&] { return searches() == 3 && !form.searching(); }));
+    EXPECT_TRUE(dialogs().wasShown("Search is down"));
+}
+
+TEST_F(CustomerSearchTest, FrequentAddressesSortedAndReloadedForGlobal)
+{
+    TFAddressSearch form("ACME");
+    ASSERT_TRUE(form.LoadAddresses());
+    QStringList names;
+    for (const TAddress &a : form.addresses)
+        names.append(a.name);
+    EXPECT_EQ(names, QStringList({"ABBOTT MOTORS", "ACME RETURNS", "ACME WAREHOUSE"}));
+    QTest::keyClicks(form.companyName, "ac");
+    EXPECT_EQ(form.StringGrid1->currentRow(), 2);
+    const int before = int(server.received().size());
+    form.showGlobal->setChecked(true);
+    EXPECT_EQ(int(server.received().size()), before + 1);
+    EXPECT_TRUE(server.received().back().xmlText.contains("global=\"true\""));
+    EXPECT_EQ(form.addresses.size(), 2u);
+}
+
+TEST(NoteDialog, OkWithABlankTextLeavesTheNoteAlone)
+{
+    TNote note;
+    note.code = "OLD";
+    note.note = "kept";
+    QTimer::singleShot(0, [] {
+        auto *form = qobject_cast<TFNote *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(form);
+        form->Code->setEditText("NEWCODE-LONGER");
+        form->Note->setPlainText("   ");
+        form->accept();
+    });
+    EXPECT_FALSE(ModifyNote(12, note, "ACME"));
+    EXPECT_EQ(note.code, "OLD");
+    EXPECT_EQ(note.note, "kept");
+}
+
+TEST(NoteDialog, FormShowAndTakeInto)
+{
+    TFNote form;
+    TNote note;
+    note.created = QDateTime(QDate(2021, 3, 4), QTime(9, 0));
+    note.optr = "anna";
+    note.code = "ABCDEFGHIJKL";
+    form.FormShow(note, 77, "ACME");
+    EXPECT_EQ(form.JobNumber->text(), "77");
+    EXPECT_EQ(form.JobCustomer->text(), "ACME");
+    EXPECT_EQ(form.JobOptr->text(), "anna");
+    form.Note->setPlainText("line one\nline two");
+    form.TakeInto(note);
+    EXPECT_EQ(note.code, "ABCDEFGHIJ"); // typed codes cut to 10
+    EXPECT_EQ(note.note, "line one\r\nline two");
+
+    QTimer::singleShot(0, [] {
+        auto *f = qobject_cast<TFNote *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->Label5->text(), "Add Driver Note");
+        EXPECT_EQ(f->Label6->text(), "Driver :");
+        EXPECT_EQ(f->Label7->text(), "Name :");
+        EXPECT_TRUE(f->JobCustomer->text().isEmpty());
+        f->Note->setPlainText("late again");
+        f->accept();
+    });
+    const std::optional<TNote> driverNote = AddDriverNote("17", "Sam", 17);
+    ASSERT_TRUE(driverNote);
+    EXPECT_EQ(driverNote->driver, 17);
+    EXPECT_EQ(driverNote->note, "late again");
+}
+
+}
