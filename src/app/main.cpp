@@ -1,4 +1,5 @@
 #include "board/TFZELDespatch.h"
+#include "jobactions/JobActionDialogs.h"
 #include "jobactions/JobDetailsPanel.h"
 #include "jobs/JobLoginHooks.h"
 #include "jobs/TJobListHandler.h"
@@ -32,6 +33,7 @@ int main(int argc, char **argv)
     InstallJobLoginHooks();
     InstallMainWindowHooks();
     InstallJobDetailsPanel();
+    InstallJobActionDialogs();
 
     ProgramHooks &hooks = programHooks();
     QWidget *mainWindow = hooks.CreateMainWindow();
