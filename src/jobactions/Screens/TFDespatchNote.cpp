@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 
 TFDespatchNote::TFDespatchNote(const TListJob &job, QWidget *parent)

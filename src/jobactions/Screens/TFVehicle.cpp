@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 
 TFVehicle::TFVehicle(const TListJob &job, QWidget *parent)
