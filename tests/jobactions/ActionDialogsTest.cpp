@@ -296,6 +296,18 @@ TEST_F(ActionDialogsTest, EventCodes)
     EXPECT_EQ(lastRequest(), QStringList{"eventcode command=set book=1234 bday=1210106 code=DL1 - Receiver closed "
                                          "name=Receiver closed msg=Premises closed on arrival optr=anna"});
 
+    // A refused event keeps the dialog open with the entry.
+    dialogs().clear();
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("eventcode"), QStringLiteral("set"),
+                           [](const devserver::Request &) { return devserver::Reply::hangUp(); });
+    TFEventCodeEntry lost(job);
+    ASSERT_TRUE(lost.LoadEvents());
+    lost.ComboBox1->setCurrentIndex(1);
+    lost.eventCode->setCurrentIndex(0);
+    lost.Button1->click();
+    EXPECT_NE(lost.result(), QDialog::Accepted);
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{"Failed to record the event: no reply from the server"});
+
     dialogs().clear();
     script(QStringLiteral("eventcode"), QStringLiteral("FAILED"), QStringLiteral("Closed job"));
     TFEventCodeEntry refused(job);
@@ -388,14 +400,16 @@ TEST_F(ActionDialogsTest, AdvanceReadyTimesSendTheAreaNumberAndReportARefusal)
     dialogs().clear();
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("job"), QStringLiteral("setreqtime"),
                            [](const devserver::Request &r) { return devserver::DevServer::unhandled(r); });
+    // Every "Set" rebuilds the list unticked.
+    form.Button3->click();
     form.Button2Click();
     ASSERT_FALSE(dialogs().shownTexts().isEmpty());
     EXPECT_TRUE(dialogs().shownTexts().last().startsWith(QStringLiteral("Failed to update the jobs")));
 
     dialogs().clear();
-    hangUp(QStringLiteral("job"));
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("job"), QStringLiteral("setreqtime"),
                            [](const devserver::Request &) { return devserver::Reply::hangUp(); });
+    form.Button3->click();
     form.Button2Click();
     EXPECT_EQ(dialogs().shownTexts().last(), QStringLiteral("failed to contact server"));
     __global_servareas = {};
