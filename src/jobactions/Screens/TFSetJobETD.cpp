@@ -4,6 +4,7 @@
 #include "jobs/TZELJob.h"
 #include "link/ZELTools.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -42,6 +43,9 @@ void TFSetJobETD::newtimeExit()
 
 void TFSetJobETD::accept()
 {
+    // OK by its shortcut leaves the time field without a focus change.
+    if (QApplication::focusWidget() == newtime)
+        newtimeExit();
     if (Reason->text().isEmpty()) {
         refuse();
         return;
