@@ -11,6 +11,7 @@
 #include "jobactions/Screens/TFModifyStopTimes.h"
 #include "jobactions/Screens/TFProjectInfo.h"
 #include "jobactions/Screens/TFSetCompleteTime.h"
+#include "jobactions/Screens/TFSetJobETD.h"
 #include "jobactions/Screens/TFSetPOD.h"
 #include "jobactions/Screens/TFSetSuburb.h"
 #include "jobactions/Screens/TFSetadvanceTime.h"
@@ -253,6 +254,32 @@ TEST_F(ActionDialogsTest, CompleteTimeOnAJobWithoutADelivery)
     form.PODTime->setText(QStringLiteral("1600"));
     form.PODTimeExit();
     EXPECT_EQ(form.chosen(), QDateTime(QDate(2021, 1, 7), QTime(16, 0)));
+}
+
+TEST_F(ActionDialogsTest, EtdNeedsAReasonAndATime)
+{
+    TZELJob job;
+    job.book = kBook;
+    job.timeR = QDateTime(QDate::currentDate(), QTime(9, 0));
+    TFSetJobETD form(job);
+    EXPECT_EQ(form.currentETDTime->text(), QStringLiteral("NOT SET"));
+    form.newtime->setText(QStringLiteral("1030"));
+    form.newtimeExit();
+    form.Button1->click();
+    EXPECT_NE(form.result(), QDialog::Accepted);
+
+    // A reason without a time gives no midnight ETD.
+    TFSetJobETD noTime(job);
+    noTime.Reason->setText(QStringLiteral("Traffic"));
+    noTime.Button1->click();
+    EXPECT_NE(noTime.result(), QDialog::Accepted);
+
+    form.Reason->setText(QStringLiteral("Traffic"));
+    form.Button1->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(form.etd, QDateTime(QDate::currentDate(), QTime(10, 30)));
+    EXPECT_EQ(form.minutes, 90);
+    EXPECT_TRUE(dialogs().shown().empty());
 }
 
 TEST_F(ActionDialogsTest, FutileNumber)
