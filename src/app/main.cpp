@@ -2,6 +2,7 @@
 #include "board/Frames/TFrameUnallocated.h"
 #include "board/TFZELDespatch.h"
 #include "board/map/TFMapMain.h"
+#include "jobactions/JobActionDialogs.h"
 #include "jobactions/JobDetailsPanel.h"
 #include "jobactions/PickerHooks.h"
 #include "jobedit/JobMod.h"
@@ -39,6 +40,7 @@ int main(int argc, char **argv)
     InstallPickers();
     TFrameUnallocated::Install();
     TFrameAllocated::Install();
+    InstallJobActionDialogs();
 
     ProgramHooks &hooks = programHooks();
     QWidget *mainWindow = hooks.CreateMainWindow();

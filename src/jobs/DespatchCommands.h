@@ -50,10 +50,11 @@ bool DCUncompleteJob(const TListJob &job);
 // A reason longer than 16 characters goes into a job note and the command
 // carries "See Notes For Reason".
 bool DCCancelJob(int book, const QDate &bday, int drno, bool advanced, int sa, const QString &reason, bool completed);
-// Sent convention.
-bool DCSetVehicle(const TListJob &job, const QString &veh);
-bool DCSetDespatchNote(const TListJob &job, const QString &despnote);
-bool DCSetDespatchNote(const TZELJob &job, const QString &despnote);
+// Sent convention unless told otherwise (a dialog that reports a refusal
+// asks for the standard one).
+bool DCSetVehicle(const TListJob &job, const QString &veh, DCConvention convention = DCConvention::Sent);
+bool DCSetDespatchNote(const TListJob &job, const QString &despnote, DCConvention convention = DCConvention::Sent);
+bool DCSetDespatchNote(const TZELJob &job, const QString &despnote, DCConvention convention = DCConvention::Sent);
 
 // ---- moving work ------------------------------------------------------------------
 

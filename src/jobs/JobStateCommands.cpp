@@ -136,29 +136,29 @@ bool DCCancelJob(int book, const QDate &bday, int drno, bool advanced, int sa, c
     return cmd.send(DCConvention::Standard);
 }
 
-bool DCSetVehicle(const TListJob &job, const QString &veh)
+bool DCSetVehicle(const TListJob &job, const QString &veh, DCConvention convention)
 {
     DespatchCommand cmd(QStringLiteral("vehicle"));
     cmd.job(job).optr().area(job).text("vehicle", veh);
     if (job.time_a.isValid())
         cmd.driver(job.drno);
-    return cmd.send(DCConvention::Sent);
+    return cmd.send(convention);
 }
 
-bool DCSetDespatchNote(const TListJob &job, const QString &despnote)
+bool DCSetDespatchNote(const TListJob &job, const QString &despnote, DCConvention convention)
 {
     DespatchCommand cmd(QStringLiteral("despatchnote"));
     cmd.job(job).optr().area(job).text("despatchnote", despnote);
     if (job.time_a.isValid())
         cmd.driver(job.drno);
-    return cmd.send(DCConvention::Sent);
+    return cmd.send(convention);
 }
 
-bool DCSetDespatchNote(const TZELJob &job, const QString &despnote)
+bool DCSetDespatchNote(const TZELJob &job, const QString &despnote, DCConvention convention)
 {
     DespatchCommand cmd(QStringLiteral("despatchnote"));
     cmd.book(job.book).bday(job.bday).optr().number("area", job.servarea).text("despatchnote", despnote);
     if (job.timeA.isValid())
         cmd.driver(job.driver);
-    return cmd.send(DCConvention::Sent);
+    return cmd.send(convention);
 }

@@ -1,3 +1,4 @@
+#include "devserver/ActionServer.h"
 #include "devserver/BoardServer.h"
 #include "devserver/DaySeeder.h"
 #include "devserver/BookingServer.h"
@@ -93,6 +94,8 @@ int main(int argc, char **argv)
     devserver::publishQueries(lists, jobs);
     devserver::DespatchCommandServer despatch(lists);
     despatch.install(server);
+    devserver::ActionServer actions(&despatch);
+    actions.install(server);
     devserver::LiveDay liveDay(day, lists, despatchLists, despatch, &jobs);
     if (parser.isSet(live))
         liveDay.start(parser.value(pace).toInt());

@@ -3,6 +3,7 @@
 
 #include "board/TFZELDespatch.h"
 #include "jobactions/JobDetailsHooks.h"
+#include "jobactions/ActionRules.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/TListJob.h"
 #include "jobs/TZELJob.h"
@@ -144,7 +145,7 @@ void TframeJobDetails::DelayBtnClick()
         platform::Dialogs::information(XMLGetNodeString(answer, "error"));
         return;
     }
-    writeNote(QStringLiteral("Delay Added %1 Mins : %2").arg(minutes).arg(reason), book, day);
+    writeNote(DelayNoteText(minutes, reason), book, day);
     if (PrefAutoQueryOnDelay && FZELP) {
         FZELP->InitXML(QStringLiteral("zel"));
         pugi::xml_node q = FZELP->xml.document_element().append_child("query");
@@ -156,7 +157,7 @@ void TframeJobDetails::DelayBtnClick()
         XMLSetAttribute(q, "fromoptr", __global_zelusername);
         XMLSetAttribute(q, "raised", QStringLiteral("2"));
         XMLSetAttribute(q, "destination", QStringLiteral("1"));
-        XMLSetAttribute(q, "msg", QStringLiteral("Delay added %1 Mins : %2").arg(minutes).arg(reason));
+        XMLSetAttribute(q, "msg", DelayQueryText(minutes, reason));
         FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, 25);
     }
 }
@@ -184,7 +185,7 @@ void TframeJobDetails::AdjustETDTimes1Click()
         platform::Dialogs::information(XMLGetNodeString(answer, "error"));
         return;
     }
-    writeNote(QStringLiteral("ETD Changed to %1 : %2").arg(ZELPrintDateTime(etd, true), reason), currentBook, currentBDay);
+    writeNote(EtdNoteText(etd, reason), currentBook, currentBDay);
 }
 
 void TframeJobDetails::LMDSpeedButton3Click()

@@ -1,0 +1,128 @@
+#include "jobactions/Screens/TActionDialog.h"
+
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TActionDialog::TActionDialog(const QString &caption, const QString &heading_, QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(caption);
+    setObjectName(QStringLiteral("TActionDialog"));
+    // 16704467 is BGR: a light blue.
+    setStyleSheet(QStringLiteral("#TActionDialog { background: #D3E2FE; }"
+                                 "#detailsPanel { background: #A6CAF0; border-radius: 10px; }"));
+
+    auto *panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("detailsPanel"));
+    details = new QFormLayout(panel);
+
+    auto *right = new QVBoxLayout;
+    heading = new QLabel(heading_, this);
+    QFont f = heading->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    heading->setFont(f);
+    right->addWidget(heading);
+    fields = new QFormLayout;
+    fields->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    right->addLayout(fields);
+    right->addStretch();
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    Button1 = new QPushButton(QStringLiteral("&Ok"), this);
+    Button2 = new QPushButton(QStringLiteral("&Cancel"), this);
+    Button1->setAutoDefault(false);
+    Button2->setAutoDefault(false);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    right->addLayout(buttons);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(panel);
+    layout->addLayout(right, 1);
+
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QLabel *TActionDialog::addDetail(const QString &caption, const QString &value)
+{
+    auto *name = new QLabel(QStringLiteral("<b>%1</b>").arg(caption.toHtmlEscaped()));
+    auto *text = new QLabel(value);
+    text->setWordWrap(true);
+    details->addRow(name, text);
+    return text;
+}
+
+void TActionDialog::addDetailHeading(const QString &text)
+{
+    auto *l = new QLabel(QStringLiteral("<b><u>%1</u></b>").arg(text.toHtmlEscaped()));
+    details->addRow(l);
+}
+
+void TActionDialog::addField(const QString &label, QWidget *field)
+{
+    fields->addRow(new QLabel(label), field);
+}
+
+void TActionDialog::placeAt(const QPoint &p, int bottom)
+{
+    adjustSize();
+    QPoint at = p;
+    if (bottom > 0 && at.y() + height() > bottom)
+        at.setY(bottom - height());
+    move(at);
+}
+
+void TActionDialog::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        QWidget *focus = QApplication::focusWidget();
+        if (enterPressesOk && focus != Button2) {
+            Button1->click();
+            return;
+        }
+        if (auto *button = qobject_cast<QPushButton *>(focus)) {
+            button->click();
+            return;
+        }
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TActionDialog::leavingForCancel() const { return QApplication::focusWidget() == Button2; }
+
+void TActionDialog::onExit(QLineEdit *edit, std::function<void()> check)
+{
+    m_exits.insert(edit, std::move(check));
+    edit->installEventFilter(this);
+}
+
+bool TActionDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && m_exits.contains(watched)) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        // A window losing the focus to a message box is not leaving the field.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !leavingForCancel())
+            m_exits.value(watched)();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TActionDialog::refuse() { QApplication::beep(); }
+
+void TActionDialog::reportFailure(const QString &what, const QString &reason)
+{
+    platform::Dialogs::error(QStringLiteral("%1: %2").arg(what, reason.isEmpty() ? QStringLiteral("no reply from the server") : reason));
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+
+#include <functional>
+
+class QBoxLayout;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The make-up the small job and driver dialogs share: a rounded sky-blue
+// panel of particulars on the left, a heading and the entry fields on the
+// right, "&Ok" and "&Cancel" (Esc) under them, on a light blue ground.
+class TActionDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit TActionDialog(const QString &caption, const QString &heading, QWidget *parent = nullptr);
+
+    // A line of particulars: the caption in bold and its value.
+    QLabel *addDetail(const QString &caption, const QString &value = QString());
+    // A sub-heading of the particulars.
+    void addDetailHeading(const QString &text);
+    // An entry field under its label.
+    void addField(const QString &label, QWidget *field);
+
+    QLabel *heading = nullptr;
+    QPushButton *Button1 = nullptr; // "&Ok"
+    QPushButton *Button2 = nullptr; // "&Cancel"
+
+    // Top-left corner at p, pulled up so that the bottom stays within
+    // `bottom` when that is above 0.
+    void placeAt(const QPoint &p, int bottom = 0);
+
+protected:
+    // Enter moves to the next control unless "&Ok" is the default button.
+    void keyPressEvent(QKeyEvent *event) override;
+    // True when the focus is leaving for "&Cancel": exit checks are skipped.
+    bool leavingForCancel() const;
+    // Calls check(edit) whenever the edit loses the focus, unless for Cancel.
+    void onExit(QLineEdit *edit, std::function<void()> check);
+    // The standard refusal: a beep, the dialog stays.
+    static void refuse();
+    // A despatch command's failure: the server's reason, or no reply.
+    static void reportFailure(const QString &what, const QString &reason);
+
+    QFormLayout *details = nullptr;
+    QFormLayout *fields = nullptr;
+    bool enterPressesOk = false;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QHash<QObject *, std::function<void()>> m_exits;
+};

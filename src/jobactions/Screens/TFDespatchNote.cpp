@@ -1,0 +1,79 @@
+#include "jobactions/Screens/TFDespatchNote.h"
+
+#include "jobs/DespatchCommands.h"
+#include "jobs/TListJob.h"
+#include "jobs/TZELJob.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+TFDespatchNote::TFDespatchNote(const TListJob &job, QWidget *parent)
+    : TActionDialog(QStringLiteral("Despatch Note"), QStringLiteral("Change Despatch Note"), parent),
+      myJob(std::make_unique<TListJob>(job))
+{
+    build(job.book, job.CustName, job.rate, job.fromsub, job.tosub, job.despnote);
+}
+
+TFDespatchNote::TFDespatchNote(const TZELJob &job, QWidget *parent)
+    : TActionDialog(QStringLiteral("Despatch Note"), QStringLiteral("Change Despatch Note"), parent),
+      zelJob(std::make_unique<TZELJob>(job))
+{
+    build(job.book, job.cname, job.GetPrimaryServiceCode(), job.GetFromSub(), job.GetToSub(), job.despnote);
+}
+
+TFDespatchNote::~TFDespatchNote() = default;
+
+void TFDespatchNote::build(int book, const QString &customer, const QString &service, const QString &from,
+                           const QString &to, const QString &note)
+{
+    enterPressesOk = true;
+    Button1->setDefault(true);
+    addDetail(QStringLiteral("Job Number :"), QString::number(book));
+    addDetail(QStringLiteral("Customer :"), customer);
+    addDetail(QStringLiteral("Service Code :"), service);
+    addDetail(QStringLiteral("Pickup Suburb :"), from);
+    addDetail(QStringLiteral("Delivery Suburb :"), to);
+    despatchNote = new QLineEdit(note);
+    despatchNote->setMaxLength(60);
+    addField(QStringLiteral("Despatch Note"), despatchNote);
+    despatchNote->setFocus();
+}
+
+void TFDespatchNote::accept()
+{
+    DCError.clear();
+    const QString text = despatchNote->text();
+    const bool done = myJob ? DCSetDespatchNote(*myJob, text, DCConvention::Standard)
+                            : DCSetDespatchNote(*zelJob, text, DCConvention::Standard);
+    if (!done) {
+        reportFailure(QStringLiteral("Failed to change the despatch note"), DCError);
+        return;
+    }
+    TActionDialog::accept();
+}
+
+namespace {
+
+int screenBottom()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().height() : 0;
+}
+
+}
+
+bool ChangeDespatchNote(const QPoint &p, const TListJob &j)
+{
+    TFDespatchNote form(j);
+    form.placeAt(p, screenBottom());
+    return form.exec() == QDialog::Accepted;
+}
+
+bool ChangeDespatchNote(const QPoint &p, const TZELJob &j)
+{
+    TFDespatchNote form(j);
+    form.placeAt(p, screenBottom());
+    return form.exec() == QDialog::Accepted;
+}

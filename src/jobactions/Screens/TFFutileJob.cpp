@@ -1,0 +1,64 @@
+#include "jobactions/Screens/TFFutileJob.h"
+
+#include "jobactions/ActionRequest.h"
+#include "jobs/TListJob.h"
+#include "link/XMLValues.h"
+#include "link/ZELTools.h"
+#include "platform/Dialogs.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+TFFutileJob::TFFutileJob(const TListJob &job, QWidget *parent)
+    : TActionDialog(QStringLiteral("Futile Reason"), QStringLiteral("Futile Reason"), parent)
+{
+    addDetail(QStringLiteral("Job Number :"), QString::number(job.book));
+    addDetail(QStringLiteral("Job Date :"), DisplayZELDate(job.bday));
+    addDetail(QStringLiteral("Suburb :"), job.fromsub);
+    addDetail(QStringLiteral("Address :"), QStringList{job.fname, job.faddr, job.finstr}.join(QLatin1Char('\n')));
+    FutileNumber = new QLabel;
+    addField(QStringLiteral("Futile Number :"), FutileNumber);
+    Reason = new QLineEdit;
+    addField(QStringLiteral("Reason"), Reason);
+    Reason->setFocus();
+}
+
+bool TFFutileJob::RequestFutileNumber()
+{
+    ActionRequest request;
+    ActionRequest::attr(request.add("job"), "command", QStringLiteral("futileno"));
+    if (!request.send())
+        return false;
+    const pugi::xml_node reply = request.element("job");
+    if (!ActionRequest::succeeded(reply))
+        return false;
+    futileno = XMLGetNodeInteger(reply, u"failno");
+    FutileNumber->setText(QString::number(futileno));
+    return true;
+}
+
+void TFFutileJob::accept()
+{
+    if (Reason->text().isEmpty()) {
+        refuse();
+        return;
+    }
+    TActionDialog::accept();
+}
+
+bool SetFutile(int x, int y, const TListJob *job, int &futileno, QString &reason)
+{
+    if (!job)
+        return false;
+    TFFutileJob form(*job);
+    form.move(x, y);
+    if (!form.RequestFutileNumber()) {
+        platform::Dialogs::error(QStringLiteral("Failed to allocate a futile number"));
+        return false;
+    }
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    futileno = form.futileno;
+    reason = form.Reason->text();
+    return true;
+}

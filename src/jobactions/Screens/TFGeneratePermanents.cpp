@@ -1,0 +1,96 @@
+#include "jobactions/Screens/TFGeneratePermanents.h"
+
+#include "jobactions/ActionRequest.h"
+#include "link/JobDay.h"
+#include "link/LoginGlobals.h"
+#include "link/XMLValues.h"
+#include "platform/Dialogs.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFGeneratePermanents::TFGeneratePermanents(bool someNumbers, QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(someNumbers ? QStringLiteral("Generate a Permanent") : QStringLiteral("Generate Permanents"));
+    auto *layout = new QVBoxLayout(this);
+    auto *text = new QLabel(someNumbers
+                                ? QStringLiteral("This option will force the generation of a permanent or multiple permanents "
+                                                 "for a specific day. When entering multiple permanent numbers separate them "
+                                                 "with commas.\n\nWARNING: It ignores any restrictions so if the permanent has "
+                                                 "been disabled or isn't normally scheduled for a day this will override it.")
+                                : QStringLiteral("This option will force the generation of a permanents for a specific day. "
+                                                 "Make sure you select the right date as this option can not be undone!\n\n"));
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    auto *form = new QFormLayout;
+    if (someNumbers) {
+        GenerateNumbers = new QLineEdit;
+        form->addRow(QStringLiteral("Permanent Numbers :"), GenerateNumbers);
+    }
+    GenerateDate = new QDateEdit(QDate::currentDate());
+    GenerateDate->setCalendarPopup(true);
+    if (!someNumbers)
+        GenerateDate->setDateRange(QDate::currentDate(), QDate::currentDate().addDays(20));
+    form->addRow(QStringLiteral("Generate for Day :"), GenerateDate);
+    layout->addLayout(form);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    Button1 = new QPushButton(QStringLiteral("Generate"));
+    Button2 = new QPushButton(QStringLiteral("Cancel"));
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    layout->addLayout(buttons);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFGeneratePermanents::accept()
+{
+    const QDate day = GenerateDate->date();
+    const QString shown = QLocale().toString(day, QLocale::ShortFormat);
+    const QString question = GenerateNumbers ? QStringLiteral("Are you sure you want to generate pemermanents\r%1for %2")
+                                                   .arg(GenerateNumbers->text(), shown)
+                                             : QStringLiteral("Are you sure you want to generate permanents for %1").arg(shown);
+    if (!platform::Dialogs::question(question))
+        return;
+
+    ActionRequest request;
+    pugi::xml_node e = request.add("genpermanent");
+    ActionRequest::attr(e, "from", __global_zelusername);
+    if (GenerateNumbers)
+        ActionRequest::attr(e, "permanents", GenerateNumbers->text());
+    ActionRequest::attr(e, "date", JobDayFromDate(day));
+    // Only a generation the server confirmed is announced.
+    if (!request.send()) {
+        platform::Dialogs::error(QStringLiteral("Failed to generate permanents: no reply from the server"));
+        return;
+    }
+    const pugi::xml_node reply = request.element("genpermanent");
+    if (!ActionRequest::succeeded(reply)) {
+        const QString reason = XMLGetNodeString(reply ? reply : request.first(), u"ERROR");
+        platform::Dialogs::error(QStringLiteral("Failed to generate permanents: %1")
+                                     .arg(reason.isEmpty() ? QStringLiteral("refused by the server") : reason));
+        return;
+    }
+    platform::Dialogs::information(
+        QStringLiteral("Permenants have been generated and will be appearing\rin despatch shortely."));
+    QDialog::accept();
+}
+
+void RunGeneratePermanents()
+{
+    TFGeneratePermanents form(false);
+    form.exec();
+}
+
+void RunGeneratePermanent()
+{
+    TFGeneratePermanents form(true);
+    form.exec();
+}

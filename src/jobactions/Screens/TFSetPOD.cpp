@@ -1,0 +1,117 @@
+#include "jobactions/Screens/TFSetPOD.h"
+
+#include "jobactions/ActionRequest.h"
+#include "jobactions/ActionRules.h"
+#include "jobs/TListJob.h"
+#include "link/LoginGlobals.h"
+#include "link/XMLValues.h"
+#include "link/ZELTools.h"
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+TFSetPOD::TFSetPOD(const TListJob &job, int stopno, const QDateTime &t, const QString &name, const QString &heading_,
+                   QWidget *parent)
+    : TActionDialog(QStringLiteral("Set POD"), heading_, parent)
+{
+    const DateAndTime start = PODStart(t, name, job.time_pod, job.podname, GetTimeNow());
+    _podDate = start.date;
+    _podTime = start.time;
+    _podName = start.name;
+
+    const TListJobStop &stop = job.stops[std::size_t(stopno) + 1];
+    addDetail(QStringLiteral("Job Number :"), QString::number(job.book));
+    addDetail(QStringLiteral("Job Date :"), DisplayZELDate(job.bday));
+    addDetail(QStringLiteral("Stop Number :"), QStringLiteral("%1 of %2").arg(stopno + 1).arg(job.stops.size()));
+    addDetail(QStringLiteral("Suburb :"), stop.sub);
+    addDetail(QStringLiteral("Address :"), stop.name);
+
+    PODDate = new QLineEdit(ZELPrintDate(_podDate));
+    addField(QStringLiteral("Date :"), PODDate);
+    PODTime = new QLineEdit(ZELPrintTime(_podTime));
+    addField(QStringLiteral("Time :"), PODTime);
+    PODName = new QLineEdit(_podName);
+    addField(QStringLiteral("Name :"), PODName);
+    onExit(PODDate, [this] { PODDateExit(); });
+    onExit(PODTime, [this] { PODTimeExit(); });
+    PODName->setFocus();
+    PODName->selectAll();
+}
+
+bool TFSetPOD::PODDateExit()
+{
+    const QDate d = ParseDate(PODDate->text());
+    dateRefused = !d.isValid();
+    if (dateRefused) {
+        platform::Dialogs::error(QStringLiteral("Unknown date format"));
+        PODDate->setFocus();
+        return false;
+    }
+    _podDate = d;
+    return true;
+}
+
+void TFSetPOD::PODTimeExit()
+{
+    QTime t;
+    if (ValidTime(PODTime, t, true) && t.isValid())
+        _podTime = t;
+}
+
+void TFSetPOD::accept()
+{
+    if ((QApplication::focusWidget() == PODDate && !PODDateExit()) || dateRefused)
+        return;
+    if (QApplication::focusWidget() == PODTime)
+        PODTimeExit();
+    _podName = PODName->text();
+    TActionDialog::accept();
+}
+
+namespace {
+
+bool RunPOD(const TListJob *job, int stopno, QDateTime &t, QString &name, const QString &heading)
+{
+    // Without the stop there is nothing to set: the caller must not go on as if it had been set.
+    if (!job || stopno < 0 || std::size_t(stopno) + 1 >= job->stops.size())
+        return false;
+    TFSetPOD form(*job, stopno, t, name, heading);
+    if (QWidget *main = QApplication::activeWindow())
+        form.move(main->geometry().center() - form.rect().center());
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    t = QDateTime(form._podDate, form._podTime);
+    name = form._podName;
+    return true;
+}
+
+}
+
+bool SetPODInfo(const TListJob *job, int stopno, QDateTime &t, QString &name)
+{
+    return RunPOD(job, stopno, t, name, QStringLiteral("Set POD Information"));
+}
+
+bool SetReferenceInfo(const TListJob *job, int stopno, QDateTime &t, QString &name)
+{
+    return RunPOD(job, stopno, t, name, QStringLiteral("Customer Reference Info"));
+}
+
+bool SendPODQuery(const TListJob &job, int, const QDateTime &t, const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return false;
+    ActionRequest request;
+    pugi::xml_node q = request.add("query");
+    ActionRequest::attr(q, "command", QStringLiteral("newquery"));
+    ActionRequest::attr(q, "book", job.book);
+    ActionRequest::attr(q, "bday", job.bday);
+    ActionRequest::attr(q, "status", QStringLiteral("1"));
+    ActionRequest::attr(q, "tooptr", QString());
+    ActionRequest::attr(q, "fromoptr", __global_zelusername);
+    ActionRequest::attr(q, "raised", QStringLiteral("2"));
+    ActionRequest::attr(q, "destination", QStringLiteral("1"));
+    ActionRequest::attr(q, "msg", PODQueryText(name, t));
+    return request.send() && ActionRequest::succeeded(request.element("query"));
+}

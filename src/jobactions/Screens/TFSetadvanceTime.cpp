@@ -1,0 +1,192 @@
+#include "jobactions/Screens/TFSetadvanceTime.h"
+
+#include "jobactions/ActionRequest.h"
+#include "jobactions/ActionRules.h"
+#include "jobs/TJobListHandler.h"
+#include "jobs/TListJob.h"
+#include "link/LoginGlobals.h"
+#include "link/Preferences.h"
+#include "link/XMLValues.h"
+#include "platform/Dialogs.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEventLoop>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TFSetadvanceTime::TFSetadvanceTime(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Set advance time"));
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    saBox = new QComboBox;
+    // Each entry keeps its area number: the combo's position is not the area.
+    for (int sa = 0; sa < ServiceAreaSlots; ++sa)
+        if (!__global_servareas[std::size_t(sa)].isEmpty())
+            saBox->addItem(__global_servareas[std::size_t(sa)], sa);
+    saBox->setCurrentIndex(-1);
+    form->addRow(QStringLiteral("Service area :"), saBox);
+    auto *custRow = new QHBoxLayout;
+    custCode = new QLineEdit;
+    custRow->addWidget(custCode);
+    custRow->addWidget(new QLabel(QStringLiteral("(F5 Search)")));
+    form->addRow(QStringLiteral("Customer :"), custRow);
+    auto *timeRow = new QHBoxLayout;
+    DateTimePicker1 = new QDateEdit(QDate::currentDate().addDays(1));
+    DateTimePicker1->setCalendarPopup(true);
+    DateTimePicker2 = new QTimeEdit(QTime(8, 0));
+    DateTimePicker2->setDisplayFormat(QStringLiteral("HH:mm"));
+    timeRow->addWidget(DateTimePicker1);
+    timeRow->addWidget(DateTimePicker2);
+    form->addRow(QStringLiteral("New time :"), timeRow);
+    layout->addLayout(form);
+
+    ListView1 = new QTreeWidget;
+    ListView1->setHeaderLabels({QStringLiteral("Job"), QStringLiteral("Customer"), QStringLiteral("Req. Time"),
+                                QStringLiteral("To"), QStringLiteral("From")});
+    ListView1->setRootIsDecorated(false);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    layout->addWidget(ListView1, 1);
+
+    auto *buttons = new QHBoxLayout;
+    selectedCount = new QLabel;
+    buttons->addWidget(selectedCount);
+    buttons->addStretch();
+    Button3 = new QPushButton(QStringLiteral("Select All"));
+    Button4 = new QPushButton(QStringLiteral("Deselect All"));
+    Button2 = new QPushButton(QStringLiteral("Set"));
+    buttons->addWidget(Button3);
+    buttons->addWidget(Button4);
+    buttons->addWidget(Button2);
+    layout->addLayout(buttons);
+    resize(640, 480);
+
+    connect(saBox, &QComboBox::activated, this, [this] { updatelist(); });
+    connect(custCode, &QLineEdit::editingFinished, this, [this] { updatelist(); });
+    connect(custCode, &QLineEdit::textEdited, this, [this](const QString &t) {
+        if (t != t.toUpper())
+            custCode->setText(t.toUpper());
+    });
+    connect(ListView1, &QTreeWidget::itemChanged, this, [this] { updateCountLabel(); });
+    connect(Button3, &QPushButton::clicked, this, [this] { setChecked(true); });
+    connect(Button4, &QPushButton::clicked, this, [this] { setChecked(false); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+}
+
+TFSetadvanceTime::~TFSetadvanceTime() = default;
+
+int TFSetadvanceTime::settleMs = 2000;
+
+void TFSetadvanceTime::updatelist()
+{
+    ListView1->clear();
+    m_rows.clear();
+    if (saBox->currentIndex() < 0) {
+        platform::Dialogs::error(QStringLiteral("Please select a sevice area"));
+        saBox->setFocus();
+        updateCountLabel();
+        return;
+    }
+    const QString area = saBox->currentText();
+    if (jlHandler)
+        jlHandler->ForEachActiveJob([&](TListJob &job) {
+            const int sa = job.sa;
+            const QString jobArea = sa >= 0 && sa < ServiceAreaSlots ? __global_servareas[std::size_t(sa)] : QString();
+            if (AdvanceTimeListed(job, jobArea, area, custCode->text(), PrefCustomerName))
+                m_rows.push_back(job);
+        });
+    ListView1->blockSignals(true);
+    for (const TListJob &job : m_rows) {
+        auto *item = new QTreeWidgetItem(ListView1, {QString::number(job.book), job.client,
+                                                     job.time.toString(QStringLiteral("dd/MM/yyyy HH:mm")), job.tosub,
+                                                     job.fromsub});
+        item->setCheckState(0, Qt::Unchecked);
+    }
+    ListView1->blockSignals(false);
+    updateCountLabel();
+}
+
+void TFSetadvanceTime::updateCountLabel()
+{
+    int ticked = 0;
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+        ticked += ListView1->topLevelItem(i)->checkState(0) == Qt::Checked;
+    selectedCount->setText(QStringLiteral("Selected %1 of %2").arg(ticked).arg(ListView1->topLevelItemCount()));
+}
+
+void TFSetadvanceTime::setChecked(bool on)
+{
+    ListView1->blockSignals(true);
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+        ListView1->topLevelItem(i)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+    ListView1->blockSignals(false);
+    updateCountLabel();
+}
+
+void TFSetadvanceTime::Button2Click()
+{
+    Button2->setEnabled(false);
+    const auto enableAgain = qScopeGuard([this] { Button2->setEnabled(true); });
+    const QDateTime newTime(DateTimePicker1->date(), QTime(DateTimePicker2->time().hour(), DateTimePicker2->time().minute()));
+    const QString refusal = AdvanceTimeRefusal(newTime, QDateTime::currentDateTime());
+    if (!refusal.isEmpty()) {
+        platform::Dialogs::error(refusal);
+        DateTimePicker1->setFocus();
+        return;
+    }
+    if (!platform::Dialogs::question(QStringLiteral("Are you sure you want to update the time to %1 ?")
+                                         .arg(newTime.toString(QStringLiteral("dd/MM/yyyy HH:mm")))))
+        return;
+    std::vector<const TListJob *> ticked;
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+        if (ListView1->topLevelItem(i)->checkState(0) == Qt::Checked)
+            ticked.push_back(&m_rows[std::size_t(i)]);
+    if (ticked.empty()) {
+        platform::Dialogs::error(QStringLiteral("Please select at least one job to update"));
+        return;
+    }
+    const int area = saBox->currentData().toInt();
+    ActionRequest request;
+    for (const TListJob *job : ticked) {
+        pugi::xml_node e = request.add("job");
+        ActionRequest::attr(e, "command", QStringLiteral("setreqtime"));
+        ActionRequest::attr(e, "book", job->book);
+        ActionRequest::attr(e, "bday", XMLGetStringZELDate(job->bday));
+        ActionRequest::attr(e, "newtime", XMLGetStringDateTime(newTime));
+        ActionRequest::attr(e, "area", area);
+    }
+    if (!request.send()) {
+        platform::Dialogs::error(QStringLiteral("failed to contact server"));
+    } else if (const pugi::xml_node first = XMLFirstElement(request.root());
+               XMLGetNodeString(first, u"command").compare(u"ERROR", Qt::CaseInsensitive) == 0) {
+        // A refusal of the whole request is not "0 successful, 0 failed".
+        const QString reason = XMLGetNodeString(first, u"ERROR");
+        platform::Dialogs::error(QStringLiteral("Failed to update the jobs: %1")
+                                     .arg(reason.isEmpty() ? QStringLiteral("refused by the server") : reason));
+    } else {
+        int good = 0, bad = 0;
+        for (pugi::xml_node e = XMLFindChild(request.root(), u"job"); e && XMLNameIs(e, u"job"); e = XMLNextElement(e))
+            ++(ActionRequest::succeeded(e) ? good : bad);
+        // The server's changes come back on the list channel meanwhile.
+        QEventLoop wait;
+        QTimer::singleShot(settleMs, &wait, &QEventLoop::quit);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+        platform::Dialogs::information(QStringLiteral("Jobs updated, %1 successful, %2 failed.").arg(good).arg(bad));
+    }
+    updatelist();
+}
+
+void CreateSetAdvanceTime()
+{
+    TFSetadvanceTime form;
+    form.exec();
+}

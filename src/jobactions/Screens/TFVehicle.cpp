@@ -1,0 +1,52 @@
+#include "jobactions/Screens/TFVehicle.h"
+
+#include "jobs/DespatchCommands.h"
+#include "jobs/TListJob.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+TFVehicle::TFVehicle(const TListJob &job, QWidget *parent)
+    : TActionDialog(QStringLiteral("Vehicle Type"), QStringLiteral("Change Vehicle Type"), parent),
+      j(std::make_unique<TListJob>(job))
+{
+    enterPressesOk = true;
+    Button1->setDefault(true);
+    addDetail(QStringLiteral("Job Number :"), QString::number(job.book));
+    addDetail(QStringLiteral("Customer :"), job.CustName);
+    addDetail(QStringLiteral("Service Code :"), job.rate);
+    addDetail(QStringLiteral("Current Vehicle :"), job.vehicle);
+    addDetail(QStringLiteral("Pickup Suburb :"), job.fromsub);
+    addDetail(QStringLiteral("Delivery Suburb :"), job.tosub);
+    vehicleCode = new QLineEdit;
+    vehicleCode->setMaxLength(10);
+    addField(QStringLiteral("Vehicle Code"), vehicleCode);
+    vehicleCode->setFocus();
+}
+
+TFVehicle::~TFVehicle() = default;
+
+void TFVehicle::accept()
+{
+    // The field starts empty: OK without a code would wipe the job's vehicle.
+    if (vehicleCode->text().trimmed().isEmpty()) {
+        refuse();
+        return;
+    }
+    DCError.clear();
+    if (!DCSetVehicle(*j, vehicleCode->text(), DCConvention::Standard)) {
+        reportFailure(QStringLiteral("Failed to change the vehicle type"), DCError);
+        return;
+    }
+    TActionDialog::accept();
+}
+
+bool ChangeVehicle(const QPoint &p, const TListJob &j)
+{
+    TFVehicle form(j);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    form.placeAt(p, screen ? screen->geometry().height() : 0);
+    return form.exec() == QDialog::Accepted;
+}

@@ -1,0 +1,481 @@
+// Each action dialog's request as the development server receives it, and
+// what the despatcher sees when the server refuses or does not answer.
+#include "devserver/ActionServer.h"
+#include "devserver/DespatchCommandServer.h"
+#include "devserver/DevServer.h"
+#include "devserver/ListServer.h"
+#include "jobactions/Screens/TFDespatchNote.h"
+#include "jobactions/Screens/TFEventCodeEntry.h"
+#include "jobactions/Screens/TFFutileJob.h"
+#include "jobactions/Screens/TFGeneratePermanents.h"
+#include "jobactions/Screens/TFModifyStopTimes.h"
+#include "jobactions/Screens/TFProjectInfo.h"
+#include "jobactions/Screens/TFSetCompleteTime.h"
+#include "jobactions/Screens/TFSetJobETD.h"
+#include "jobactions/Screens/TFSetPOD.h"
+#include "jobactions/Screens/TFSetSuburb.h"
+#include "jobactions/Screens/TFSetadvanceTime.h"
+#include "jobactions/Screens/TFVehicle.h"
+#include "jobs/DespatchCommand.h"
+#include "jobs/Suburbs.h"
+#include "jobs/TJobListHandler.h"
+#include "jobs/TListJob.h"
+#include "jobs/TZELJob.h"
+#include "jobs/TdriverDetails.h"
+#include "link/LoginGlobals.h"
+#include "link/ReferenceData.h"
+#include "link/TDListComms.h"
+#include "link/TFZELP.h"
+#include "support/TestMain.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using corvane::test::dialogs;
+using platform::DialogAnswer;
+
+constexpr int kBook = 1234;
+constexpr int kDay = 1210107; // 7 January 2021
+
+class ActionDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetDespatchCommands();
+        ResetLoginGlobals();
+        InitJobListHandler();
+        __global_zelusername = QStringLiteral("anna");
+        despatch.install(server);
+        // The futile number and new ready times are answered here, not by the job commands.
+        actions.install(server);
+        ASSERT_TRUE(server.listen());
+        zelp.setServer(QStringLiteral("127.0.0.1"), server.requestPort());
+        FZELP = &zelp;
+        despatch.addJob(QStringLiteral("book=\"%1\" bday=\"%2\" client=\"ACME\" sa=\"7\"").arg(kBook).arg(kDay));
+    }
+    void TearDown() override
+    {
+        FZELP = nullptr;
+        ResetDespatchCommands();
+        ResetLoginGlobals();
+        ResetSuburbs();
+        ResetReferenceData();
+    }
+
+    // The last request to "despatch": its elements as "name a=v b=v" in wire order.
+    QStringList lastRequest() const
+    {
+        QString text;
+        for (const devserver::Received &r : server.received())
+            if (r.module == QLatin1StringView("despatch"))
+                text = r.xmlText;
+        pugi::xml_document doc;
+        doc.load_string(text.toUtf8().constData());
+        QStringList out;
+        for (pugi::xml_node e : doc.document_element().children()) {
+            QString line = QString::fromUtf8(e.name());
+            for (pugi::xml_attribute a : e.attributes())
+                line += QStringLiteral(" %1=%2").arg(QString::fromUtf8(a.name()), QString::fromUtf8(a.value()));
+            if (e.text())
+                line += QStringLiteral(" [%1]").arg(QString::fromUtf8(e.text().get()));
+            out << line;
+        }
+        return out;
+    }
+    int requests() const { return int(server.received().size()); }
+    // Every request of the element answered with this status and reason.
+    void script(const QString &element, const QString &status, const QString &error = QString())
+    {
+        server.registerHandler(QStringLiteral("despatch"), element, [=](const devserver::Request &r) {
+            return devserver::Reply::zel(QStringLiteral("<%1 command=\"%2\" STATUS=\"%3\" ERROR=\"%4\"/>")
+                                             .arg(r.element, r.command(), status, error));
+        });
+    }
+    void hangUp(const QString &element)
+    {
+        server.registerHandler(QStringLiteral("despatch"), element,
+                               [](const devserver::Request &) { return devserver::Reply::hangUp(); });
+    }
+    static TListJob listJob()
+    {
+        TListJob j;
+        j.book = kBook;
+        j.bday = kDay;
+        j.servarea = 7;
+        j.CustName = QStringLiteral("Acme Freight");
+        j.rate = QStringLiteral("VAN");
+        j.despnote = QStringLiteral("Ring first");
+        return j;
+    }
+
+    devserver::DevServer server;
+    devserver::ListServer lists;
+    devserver::DespatchCommandServer despatch{lists};
+    devserver::ActionServer actions{&despatch};
+    TFZELP zelp;
+};
+
+TEST_F(ActionDialogsTest, DespatchNoteAndVehicleReportTheServersRefusal)
+{
+    TFDespatchNote note(listJob());
+    EXPECT_EQ(note.despatchNote->text(), QStringLiteral("Ring first"));
+    note.despatchNote->setText(QStringLiteral("Gate 4"));
+    note.Button1->click();
+    EXPECT_EQ(note.result(), QDialog::Accepted);
+    EXPECT_EQ(lastRequest(), QStringList{"job command=despatchnote book=1234 bday=07012021 optr=anna area=7 despatchnote=Gate 4"});
+
+    // The vehicle starts empty; OK without a code sends nothing.
+    TFVehicle vehicle(listJob());
+    const int before = requests();
+    vehicle.Button1->click();
+    EXPECT_EQ(requests(), before);
+    EXPECT_NE(vehicle.result(), QDialog::Accepted);
+    vehicle.vehicleCode->setText(QStringLiteral("UTE"));
+    vehicle.Button1->click();
+    EXPECT_EQ(vehicle.result(), QDialog::Accepted);
+    EXPECT_EQ(lastRequest(), QStringList{"job command=vehicle book=1234 bday=07012021 optr=anna area=7 vehicle=UTE"});
+
+    struct Case {
+        const char *name;
+        std::function<void()> scriptIt;
+        QString shown;
+    } cases[] = {
+        {"refused", [&] { script(QStringLiteral("job"), QStringLiteral("FAILED"), QStringLiteral("Job is locked")); },
+         QStringLiteral("Failed to change the vehicle type: Job is locked")},
+        {"no reply", [&] { hangUp(QStringLiteral("job")); },
+         QStringLiteral("Failed to change the vehicle type: no reply from the server")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs().clear();
+        c.scriptIt();
+        TFVehicle refused(listJob());
+        refused.vehicleCode->setText(QStringLiteral("UTE"));
+        refused.Button1->click();
+        EXPECT_NE(refused.result(), QDialog::Accepted);
+        EXPECT_EQ(dialogs().shownTexts(), QStringList{c.shown});
+        TFDespatchNote failedNote(listJob());
+        failedNote.Button1->click();
+        EXPECT_NE(failedNote.result(), QDialog::Accepted);
+        EXPECT_TRUE(dialogs().shownTexts().last().startsWith(QStringLiteral("Failed to change the despatch note: ")));
+    }
+}
+
+TEST_F(ActionDialogsTest, DriverSuburbUsesTheDriversCompanyAndOnlyAChosenSuburb)
+{
+    InitSuburbs();
+    __global_companycount = 2;
+    __global_companyCodes[1] = QStringLiteral("BRS");
+    pugi::xml_document own, other;
+    own.load_string("<list><suburb code=\"10\" name=\"ALBION\" postcode=\"4010\"/></list>");
+    other.load_string("<list><suburb code=\"20\" name=\"ASHGROVE\" postcode=\"4060\" siteid=\"1\"/>"
+                      "<suburb code=\"21\" name=\"BARDON\" postcode=\"4065\" siteid=\"1\"/></list>");
+    AddSuburbElements(0, own.document_element());
+    AddSuburbElements(1, other.document_element());
+    TdriverDetails driver;
+    driver.drNumber = 12;
+    driver.drcompany = QStringLiteral("BRS");
+
+    TFSetSuburb hold(driver, 3, false, QStringLiteral("Set Driver: Hold Suburb"));
+    EXPECT_EQ(hold.company, 1);
+    const int before = requests();
+    // OK at once: no suburb was chosen, nothing is sent.
+    hold.Button1->click();
+    EXPECT_EQ(requests(), before);
+    EXPECT_NE(hold.result(), QDialog::Accepted);
+
+    hold.SuburbName->setText(QStringLiteral("a"));
+    ASSERT_EQ(hold.subsearch->count(), 1);
+    EXPECT_EQ(hold.subsearch->item(0)->text(), QStringLiteral("ASHGROVE 4060"));
+    hold.Button1->click();
+    EXPECT_EQ(hold.result(), QDialog::Accepted);
+    EXPECT_EQ(lastRequest(), QStringList{"job command=drhold driver=12 suburb=20 company=1 optr=anna"});
+
+    script(QStringLiteral("job"), QStringLiteral("FAILED"), QStringLiteral("Driver logged off"));
+    TFSetSuburb heading(driver, 2, false, QStringLiteral("Set Driver: Heading To Suburb"));
+    heading.SuburbName->setText(QStringLiteral("bar"));
+    heading.Button1->click();
+    EXPECT_NE(heading.result(), QDialog::Accepted);
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{"Failed to set the driver's suburb: Driver logged off"});
+
+    // Only asking: nothing is sent.
+    const int asked = requests();
+    TFSetSuburb ask(driver, 3, true, QStringLiteral("Where?"));
+    ask.SuburbName->setText(QStringLiteral("BAR"));
+    ask.Button1->click();
+    EXPECT_EQ(ask.result(), QDialog::Accepted);
+    ASSERT_NE(ask.selected, nullptr);
+    EXPECT_EQ(ask.selected->code, 21);
+    EXPECT_EQ(requests(), asked);
+}
+
+TEST_F(ActionDialogsTest, PODDialogAndQuery)
+{
+    TListJob job = listJob();
+    QDateTime t;
+    QString name;
+    // Nothing to set without a job or without the stop.
+    EXPECT_FALSE(SetPODInfo(nullptr, 0, t, name));
+    job.stops.resize(1);
+    EXPECT_FALSE(SetPODInfo(&job, 0, t, name));
+
+    EXPECT_FALSE(SendPODQuery(job, 0, t, QStringLiteral("  ")));
+    EXPECT_EQ(requests(), 0);
+    EXPECT_TRUE(SendPODQuery(job, 0, QDateTime(QDate(2021, 1, 7), QTime(14, 5)), QStringLiteral("J Smith")));
+    EXPECT_EQ(lastRequest(), QStringList{"query command=newquery book=1234 bday=1210107 status=1 tooptr= fromoptr=anna raised=2 "
+                                         "destination=1 msg=POD Taken, please notify customer. Signed for by J Smith at 14:05"});
+    script(QStringLiteral("query"), QStringLiteral("FAILED"));
+    EXPECT_FALSE(SendPODQuery(job, 0, QDateTime(), QStringLiteral("J Smith")));
+
+    job.stops.resize(3);
+    job.stops[1].sub = QStringLiteral("ALBION");
+    TFSetPOD pod(job, 0, QDateTime(QDate(2021, 1, 7), QTime(9, 30)), QStringLiteral("Lee"), QStringLiteral("Set POD Information"));
+    EXPECT_EQ(pod.PODName->text(), QStringLiteral("Lee"));
+    EXPECT_EQ(pod._podTime, QTime(9, 30));
+}
+
+TEST_F(ActionDialogsTest, CompleteTimeOnAJobWithoutADelivery)
+{
+    TListJob job = listJob();
+    job.stops.resize(1);
+    TFSetCompleteTime form(job, QDateTime(QDate(2021, 1, 7), QTime(15, 45)));
+    EXPECT_EQ(form.StopNumber->text(), QStringLiteral("1 of 1"));
+    form.PODTime->setText(QStringLiteral("1600"));
+    form.PODTimeExit();
+    EXPECT_EQ(form.chosen(), QDateTime(QDate(2021, 1, 7), QTime(16, 0)));
+}
+
+TEST_F(ActionDialogsTest, EtdNeedsAReasonAndATime)
+{
+    TZELJob job;
+    job.book = kBook;
+    job.timeR = QDateTime(QDate::currentDate(), QTime(9, 0));
+    TFSetJobETD form(job);
+    EXPECT_EQ(form.currentETDTime->text(), QStringLiteral("NOT SET"));
+    form.newtime->setText(QStringLiteral("1030"));
+    form.newtimeExit();
+    form.Button1->click();
+    EXPECT_NE(form.result(), QDialog::Accepted);
+
+    // A reason without a time gives no midnight ETD.
+    TFSetJobETD noTime(job);
+    noTime.Reason->setText(QStringLiteral("Traffic"));
+    noTime.Button1->click();
+    EXPECT_NE(noTime.result(), QDialog::Accepted);
+
+    form.Reason->setText(QStringLiteral("Traffic"));
+    form.Button1->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(form.etd, QDateTime(QDate::currentDate(), QTime(10, 30)));
+    EXPECT_EQ(form.minutes, 90);
+    EXPECT_TRUE(dialogs().shown().empty());
+}
+
+TEST_F(ActionDialogsTest, FutileNumber)
+{
+    TFFutileJob form(listJob());
+    ASSERT_TRUE(form.RequestFutileNumber());
+    EXPECT_EQ(lastRequest(), QStringList{"job command=futileno"});
+    EXPECT_EQ(form.FutileNumber->text(), QStringLiteral("5001"));
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("job"), QStringLiteral("futileno"),
+                           [](const devserver::Request &) { return devserver::Reply::hangUp(); });
+    TFFutileJob lost(listJob());
+    EXPECT_FALSE(lost.RequestFutileNumber());
+}
+
+TEST_F(ActionDialogsTest, EventCodes)
+{
+    TZELJob job;
+    job.book = kBook;
+    job.bday = QDate(2021, 1, 7);
+    // Docketed: "set" carries the day it was booked.
+    job.timeB = QDateTime(QDate(2021, 1, 6), QTime(17, 0));
+    job.timeC = QDateTime(QDate(2021, 1, 7), QTime(12, 0));
+    TFEventCodeEntry form(job);
+    ASSERT_TRUE(form.LoadEvents());
+    EXPECT_EQ(lastRequest(), QStringList{"eventcode command=available book=1234 bday=1210107"});
+
+    form.Button1->click();
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{"You must select a type of event"});
+    form.ComboBox1->setCurrentIndex(2);
+    // The delivery events, then those of any time.
+    ASSERT_EQ(form.eventCode->count(), 2);
+    EXPECT_EQ(form.eventCode->itemText(0), QStringLiteral("DL1 - Receiver closed"));
+    EXPECT_EQ(form.eventCode->itemText(1), QStringLiteral("AT1 - Vehicle breakdown"));
+    form.Button1->click();
+    EXPECT_EQ(dialogs().shownTexts().last(), QStringLiteral("You must select an event code"));
+    form.eventCode->setCurrentIndex(0);
+    form.JobCodeDescription->setCurrentIndex(0);
+    EXPECT_EQ(form.Memo1->toPlainText(), QStringLiteral("Premises closed on arrival"));
+    form.Button1->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(lastRequest(), QStringList{"eventcode command=set book=1234 bday=1210106 code=DL1 - Receiver closed "
+                                         "name=Receiver closed msg=Premises closed on arrival optr=anna"});
+
+    // A refused event keeps the dialog open with the entry.
+    dialogs().clear();
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("eventcode"), QStringLiteral("set"),
+                           [](const devserver::Request &) { return devserver::Reply::hangUp(); });
+    TFEventCodeEntry lost(job);
+    ASSERT_TRUE(lost.LoadEvents());
+    lost.ComboBox1->setCurrentIndex(1);
+    lost.eventCode->setCurrentIndex(0);
+    lost.Button1->click();
+    EXPECT_NE(lost.result(), QDialog::Accepted);
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{"Failed to record the event: no reply from the server"});
+
+    dialogs().clear();
+    script(QStringLiteral("eventcode"), QStringLiteral("FAILED"), QStringLiteral("Closed job"));
+    TFEventCodeEntry refused(job);
+    EXPECT_FALSE(refused.LoadEvents());
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{"Failed to get event codes for this job"});
+}
+
+TEST_F(ActionDialogsTest, StopTimesSendOnlyChangesAndStayOpenWhenRefused)
+{
+    TZELJob job;
+    job.book = kBook;
+    job.bday = QDate(2021, 3, 3);
+    job.driver = 12;
+    job.Stops.resize(2);
+    job.Stops[0].stopid = 501;
+    job.Stops[1].stopid = 502;
+    job.Stops[1].SArrive = QDateTime(QDate(2021, 3, 3), QTime(9, 10));
+    TFModifyStopTimes form(job);
+    EXPECT_EQ(form.modTimeGrid->rowCount(), 2);
+    EXPECT_EQ(form.modTimeGrid->item(0, 3)->text(), QString());
+
+    form.saveBtn->click();
+    EXPECT_EQ(requests(), 0);
+
+    TFModifyStopTimes edit(job);
+    edit.editValidation(4, 1, QStringLiteral("14:30"));
+    EXPECT_EQ(edit.displayList[1].SArrive, QDateTime(QDate(2021, 3, 3), QTime(14, 30)));
+    EXPECT_EQ(edit.modTimeGrid->item(1, 4)->background().color(), QColor(Qt::yellow));
+    EXPECT_EQ(edit.modTimeGrid->item(1, 3)->background().color(), QColor(Qt::white));
+    edit.editValidation(5, 1, QStringLiteral("4/3/2021"));
+    edit.editValidation(3, 0, QStringLiteral("nonsense"));
+    EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Invalid date format please enter a valid format such as DD/MM/YYYY")));
+    EXPECT_FALSE(edit.displayList[0].SArrive.isValid());
+
+    script(QStringLiteral("stoptime"), QStringLiteral("FAILED"), QStringLiteral("Job is locked"));
+    edit.saveBtn->click();
+    EXPECT_NE(edit.result(), QDialog::Accepted);
+    EXPECT_EQ(dialogs().shownTexts().last(), QStringLiteral("Failed to save the stop times: Job is locked"));
+    EXPECT_EQ(lastRequest(),
+              (QStringList{"stoptime command=stoptime book=1234 bday=1210303 stopno=2 stopID=502 driver=12 time=030320211430 "
+                           "kind=arrive optr=anna",
+                           "stoptime command=stoptime book=1234 bday=1210303 stopno=2 stopID=502 driver=12 time=040320210000 "
+                           "kind=leave optr=anna"}));
+}
+
+TEST_F(ActionDialogsTest, PermanentsAnnouncedOnlyWhenGenerated)
+{
+    const QString done = QStringLiteral("Permenants have been generated and will be appearing\rin despatch shortely.");
+    TFGeneratePermanents some(true);
+    some.GenerateNumbers->setText(QStringLiteral("12, 14"));
+    some.GenerateDate->setDate(QDate(2021, 1, 7));
+    dialogs().queueAnswer(DialogAnswer::No);
+    some.Button1->click();
+    EXPECT_EQ(requests(), 0);
+    some.Button1->click();
+    EXPECT_EQ(some.result(), QDialog::Accepted);
+    EXPECT_EQ(lastRequest(), QStringList{"genpermanent from=anna permanents=12, 14 date=1210107"});
+    EXPECT_EQ(dialogs().shownTexts().last(), done);
+
+    dialogs().clear();
+    script(QStringLiteral("genpermanent"), QStringLiteral("FAILED"), QStringLiteral("Permanent 14 unknown"));
+    TFGeneratePermanents all(false);
+    all.Button1->click();
+    EXPECT_NE(all.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialogs().wasShown(done));
+    EXPECT_EQ(dialogs().shownTexts().last(), QStringLiteral("Failed to generate permanents: Permanent 14 unknown"));
+    EXPECT_EQ(all.GenerateDate->maximumDate(), QDate::currentDate().addDays(20));
+}
+
+TEST_F(ActionDialogsTest, AdvanceReadyTimesSendTheAreaNumberAndReportARefusal)
+{
+    __global_servareas[3] = QStringLiteral("NORTH");
+    __global_servareas[7] = QStringLiteral("SOUTH");
+    pugi::xml_document doc;
+    doc.load_string(QStringLiteral("<item><job book=\"%1\" bday=\"%2\" sa=\"7\" client=\"ACME\"/></item>").arg(kBook).arg(kDay).toUtf8().constData());
+    jlHandler->JobListHandler(lcInsert, doc.document_element(), 0);
+    TFSetadvanceTime::settleMs = 0;
+
+    TFSetadvanceTime form;
+    form.saBox->setCurrentIndex(1);
+    form.updatelist();
+    ASSERT_EQ(form.ListView1->topLevelItemCount(), 1);
+    form.Button3->click();
+    const QDateTime newTime(QDate::currentDate().addDays(1), QTime(8, 0));
+    form.Button2Click();
+    EXPECT_EQ(lastRequest(), QStringList{QStringLiteral("job command=setreqtime book=1234 bday=07012021 newtime=%1 area=7")
+                                             .arg(newTime.toString(QStringLiteral("ddMMyyyyHHmm")))});
+    EXPECT_EQ(dialogs().shownTexts().last(), QStringLiteral("Jobs updated, 1 successful, 0 failed."));
+
+    dialogs().clear();
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("job"), QStringLiteral("setreqtime"),
+                           [](const devserver::Request &r) { return devserver::DevServer::unhandled(r); });
+    // Every "Set" rebuilds the list unticked.
+    form.Button3->click();
+    form.Button2Click();
+    ASSERT_FALSE(dialogs().shownTexts().isEmpty());
+    EXPECT_TRUE(dialogs().shownTexts().last().startsWith(QStringLiteral("Failed to update the jobs")));
+
+    dialogs().clear();
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("job"), QStringLiteral("setreqtime"),
+                           [](const devserver::Request &) { return devserver::Reply::hangUp(); });
+    form.Button3->click();
+    form.Button2Click();
+    EXPECT_EQ(dialogs().shownTexts().last(), QStringLiteral("failed to contact server"));
+    __global_servareas = {};
+}
+
+TEST_F(ActionDialogsTest, ProjectCreatedFromAJobThenJoinedByAnother)
+{
+    TFProjectInfo::RunAddJob = [](int, const QDate &, int &newBook, QDate &newDay) {
+        newBook = 1300;
+        newDay = QDate(2021, 1, 7);
+        return true;
+    };
+    TFProjectInfo form(kBook, QDate(2021, 1, 7));
+    form.LoadProject();
+    EXPECT_TRUE(form.jobs.empty());
+    form.Button1Click();
+    EXPECT_EQ(dialogs().shownTexts(),
+              QStringList{"This job is not currently a project\rAre you sure you want to make it a project job?"});
+    EXPECT_EQ(lastRequest(), QStringList{"project command=load book=1234 bday=1210107"});
+    ASSERT_EQ(form.jobs.size(), 2u);
+    EXPECT_EQ(form.projectID, 1);
+    EXPECT_EQ(form.joblist->item(1, 0)->text(), QStringLiteral("1300"));
+
+    form.InvoiceDescription->setPlainText(QStringLiteral("March fit-out"));
+    EXPECT_TRUE(form.btnApply->isEnabled());
+    form.btnApply->click();
+    EXPECT_FALSE(form.btnApply->isEnabled());
+    EXPECT_EQ(lastRequest(), QStringList{"project command=savenote projectid=1 [March fit-out]"});
+
+    dialogs().clear();
+    form.Edit1->setText(QStringLiteral("12a"));
+    form.Button2Click();
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{"Failed to understand job number 12a"});
+
+    script(QStringLiteral("project"), QStringLiteral("FAILED"));
+    form.btnApply->setEnabled(true);
+    form.btnApply->click();
+    EXPECT_EQ(dialogs().shownTexts().last(), QStringLiteral("Problems updating the invoice details for this project"));
+    TFProjectInfo::RunAddJob = nullptr;
+}
+
+}
