@@ -73,8 +73,9 @@ TEST(Attachments, UploadSizeLimitAndTypes)
     for (const Case &c : cases) {
         const AttachmentFiles::UploadCheck check = AttachmentFiles::CheckUpload(make(c.name, c.size));
         EXPECT_EQ(check.error.isEmpty(), c.ok) << c.name;
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_TRUE(check.error.startsWith(QLatin1String(c.error))) << c.name;
+        }
         if (c.ok) {
             EXPECT_EQ(check.contentType, c.type) << c.name;
             EXPECT_EQ(check.flag, QLatin1String(c.flag)) << c.name;

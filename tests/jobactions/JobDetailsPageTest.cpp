@@ -80,8 +80,9 @@ TEST_F(JobDetailsPageTest, ReadyTimeRows)
         const Page p(QStringLiteral("<zel><booking book=\"1\" %1><puaddress/></booking></zel>").arg(QLatin1String(c.attrs)));
         EXPECT_EQ(p.html.contains(QLatin1String("Ready:")), c.ready) << c.attrs;
         EXPECT_TRUE(p.html.contains(QLatin1String("Booked:")));
-        if (c.shown)
+        if (c.shown) {
             EXPECT_TRUE(p.html.contains(QLatin1String(c.shown)));
+        }
     }
 }
 

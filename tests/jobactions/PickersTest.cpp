@@ -78,7 +78,9 @@ TEST(PickerRules, SuburbTextsAndPostcodeWalk)
 
     const QList<int> codes = {2000, 2010, 2010, 3000};
     const auto at = [&](int i) { return codes[i]; };
-    EXPECT_EQ(PostcodeAheadRow(3, 4, 2010, at), 1);
+    // The walk starts one row above the selection; that row already matches.
+    EXPECT_EQ(PostcodeAheadRow(3, 4, 2010, at), 2);
+    EXPECT_EQ(PostcodeAheadRow(3, 4, 2005, at), 1);
     EXPECT_EQ(PostcodeAheadRow(0, 4, 2500, at), 3);
     EXPECT_EQ(PostcodeAheadRow(1, 4, 0, at), 0);
     EXPECT_EQ(PostcodeAheadRow(0, 4, 9999, at), 0);

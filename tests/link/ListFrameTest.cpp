@@ -100,8 +100,9 @@ TEST(ListFrame, ReaderGivesBackTheRoomOfABigFrame)
                 reader.append(QByteArrayView(stream).sliced(at, std::min<qsizetype>(65536, stream.size() - at)));
             EXPECT_LT(reader.capacity(), 2 * big); // grown to the frame, not doubled past it
             EXPECT_EQ(take(), QByteArray(big, 'b'));
-            if (framesFollow)
+            if (framesFollow) {
                 EXPECT_EQ(take(), "<a/>");
+            }
             reader.append(listframe::Frame(QByteArrayView("<small/>")));
             EXPECT_EQ(take(), "<small/>");
             EXPECT_LE(reader.capacity(), listframe::Reader::kKeptCapacity);
