@@ -12,6 +12,7 @@
 #include "link/TFZELP.h"
 #include "link/Version.h"
 #include "platform/WebPage.h"
+#include "timeprice/TimePriceInstall.h"
 
 #include <QApplication>
 
@@ -32,6 +33,7 @@ int main(int argc, char **argv)
     InstallMapHooks();
     InstallJobDetailsPanel();
     TFrameUnallocated::Install();
+    InstallTimePrice();
 
     ProgramHooks &hooks = programHooks();
     QWidget *mainWindow = hooks.CreateMainWindow();
