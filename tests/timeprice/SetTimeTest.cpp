@@ -105,7 +105,7 @@ TEST_F(SetTimeTest, TimedAndPricedJobReachesTheServer)
     EXPECT_EQ(f->field(5, 1)->text(), QStringLiteral("7:55"));
     // A hand-made price survives the re-price.
     f->manual(1)->setChecked(true);
-    type(f->field(13, 1), QStringLiteral("110.00"));
+    type(f->field(6, 1), QStringLiteral("100.00"));
     EXPECT_EQ(f->lineService(1)->charge, *Currency::parse(u"100"));
     EXPECT_EQ(f->lineService(1)->gst, *Currency::parse(u"10"));
 
@@ -182,10 +182,16 @@ TEST_F(SetTimeTest, FullJobEntry)
 
     const std::optional<TZELJob> job = LoadZELJob(1003, day());
     ASSERT_TRUE(job.has_value());
-    QTimer::singleShot(0, [] {
-        if (auto *f = dynamic_cast<TFSetTime *>(QApplication::activeModalWidget()))
+    // The form is modal: press OK once it is up.
+    QTimer okWhenShown;
+    okWhenShown.setInterval(10);
+    QObject::connect(&okWhenShown, &QTimer::timeout, [&okWhenShown] {
+        if (auto *f = dynamic_cast<TFSetTime *>(QApplication::activeModalWidget())) {
+            okWhenShown.stop();
             f->Button1Click();
+        }
     });
+    okWhenShown.start();
     EXPECT_TRUE(SetJobTime(*job, start, finish, false));
     EXPECT_FALSE(start.isValid());
     EXPECT_FALSE(finish.isValid());

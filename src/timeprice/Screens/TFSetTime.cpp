@@ -82,6 +82,8 @@ TFSetTime::TFSetTime(QWidget *parent)
     connect(&Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
     build();
     applyPreferences();
+    for (int c = 1; c <= Columns; ++c)
+        columnShown[std::size_t(c)] = !field(c, 1)->isHidden();
 }
 
 void TFSetTime::build()
@@ -411,7 +413,7 @@ void TFSetTime::DisplayServicesFromMyJob()
     for (int line = 1; line <= count; ++line) {
         TService &s = delivery->SServices[std::size_t(line - 1)];
         for (int c = 1; c <= Columns; ++c)
-            field(c, line)->setVisible(field(c, 1)->isVisibleTo(this) || line == 1);
+            field(c, line)->setVisible(columnShown[std::size_t(c)]);
         field(1, line)->setText(s.Code);
         desc[std::size_t(line)]->setText(s.desc);
         if (s.basis.isNull() || s.basis == QLatin1Char(' ')) {
@@ -526,7 +528,7 @@ void TFSetTime::StoreFieldsToMyJob()
         TService *s = lineService(line);
         if (!s)
             break;
-        if (!field(1, line)->isVisibleTo(this))
+        if (field(1, line)->isHidden())
             continue;
         const bool timeBased = s->IsTimeBased();
         auto [cfrom, cto] = readPair(field(2, line), field(3, line));
@@ -594,7 +596,7 @@ void TFSetTime::customerToExit(int line)
 void TFSetTime::driverTimesQuestion(int line)
 {
     QLineEdit *df = field(7, line), *dt = field(8, line);
-    if (!PrefForceDriverTimes || !df->isVisibleTo(this) || !dt->isVisibleTo(this))
+    if (!PrefForceDriverTimes || df->isHidden() || dt->isHidden())
         return;
     const QString cf = field(2, line)->text(), ct = field(3, line)->text();
     if (df->text().compare(cf, Qt::CaseInsensitive) == 0 && dt->text().compare(ct, Qt::CaseInsensitive) == 0)

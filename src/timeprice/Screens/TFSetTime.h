@@ -88,6 +88,7 @@ private:
     QLabel *DriverCaption = nullptr;
     QPushButton *Button1 = nullptr, *Button2 = nullptr, *Button4 = nullptr;
     int shownLines = 0;
+    std::array<bool, Columns + 1> columnShown{}; // as the site's settings lay the grid out
 };
 
 // Opens the form that edits the job's times and prices for this site. True
