@@ -17,6 +17,7 @@
 #include "link/Version.h"
 #include "platform/Dialogs.h"
 #include "platform/WebPage.h"
+#include "timeprice/TimePriceInstall.h"
 
 #include <QApplication>
 
@@ -41,6 +42,7 @@ int main(int argc, char **argv)
     TFrameUnallocated::Install();
     TFrameAllocated::Install();
     InstallJobActionDialogs();
+    InstallTimePrice();
 
     ProgramHooks &hooks = programHooks();
     QWidget *mainWindow = hooks.CreateMainWindow();

@@ -6,6 +6,7 @@
 #include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
 #include "devserver/JobDetailsServer.h"
+#include "devserver/TimePriceServer.h"
 #include "devserver/JobHandlers.h"
 #include "devserver/JobStore.h"
 #include "devserver/ListServer.h"
@@ -73,6 +74,7 @@ int main(int argc, char **argv)
     devserver::JobDetailsServer jobDetails;
     jobDetails.install(server, jobs);
     devserver::installSearchHandlers(server, jobs);
+    devserver::TimePriceServer().install(server, jobs);
     if (!server.listen(quint16(parser.value(requestPort).toUInt()))) {
         std::fprintf(stderr, "corvane-devserver: cannot listen on the request port: %s\n",
                      qPrintable(server.errorString()));

@@ -1,0 +1,931 @@
+#include "timeprice/Screens/TFSetTime.h"
+
+#include "jobactions/JobDetailsHooks.h"
+#include "jobs/Gst.h"
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TJobListHandler.h"
+#include "jobs/TListJob.h"
+#include "link/LayoutOptions.h"
+#include "link/LoginGlobals.h"
+#include "link/Preferences.h"
+#include "link/TFZELP.h"
+#include "link/ZELTools.h"
+#include "platform/Dialogs.h"
+#include "timeprice/SetTimeChoice.h"
+#include "timeprice/SetTimeRequests.h"
+#include "timeprice/TimeRules.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QThread>
+
+namespace {
+
+constexpr int ColumnLeft[14] = {0, 8, 158, 226, 289, 350, 405, 548, 615, 678, 739, 794, 53, 472};
+constexpr int ColumnWidth[14] = {0, 41, 57, 57, 49, 49, 62, 57, 57, 49, 49, 62, 57, 62};
+constexpr int FirstLineTop = 236;
+constexpr int LineStep = 24;
+
+const QColor LightRed(0xFF, 0xAE, 0xAE);
+const QColor LightOrange(0xFF, 0xCB, 0x97);
+const QColor MoneyGreen(0xC0, 0xDC, 0xC0);
+const QColor Salmon(0xFF, 0x80, 0x80);
+
+void paint(QWidget *w, const QColor &c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, c.isValid() ? c : QApplication::palette().color(QPalette::Base));
+    w->setPalette(p);
+}
+
+QString timeText(QTime t)
+{
+    return t.isValid() ? t.toString(QStringLiteral("hh:mm")) : QStringLiteral("00:00");
+}
+
+// The pair of a line's from and to fields: empty fields are no time, and
+// either unreadable makes both none.
+std::pair<QTime, QTime> readPair(const QLineEdit *from, const QLineEdit *to)
+{
+    const QString a = from->text().trimmed(), b = to->text().trimmed();
+    QTime ta = a.isEmpty() ? QTime() : ValidTimeFromString(a);
+    QTime tb = b.isEmpty() ? QTime() : ValidTimeFromString(b);
+    if ((!a.isEmpty() && !ta.isValid()) || (!b.isEmpty() && !tb.isValid()))
+        return {};
+    return {ta, tb};
+}
+
+QDate dateOfJobDay(int value)
+{
+    if (value > 20000000)
+        value -= 19000000;
+    return QDate(value / 10000 + 1900, value / 100 % 100, value % 100);
+}
+
+}
+
+TFSetTime::TFSetTime(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Set Time"));
+    setFixedSize(868, 417);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(0xD3, 0xE3, 0xFE));
+    setPalette(p);
+    setAutoFillBackground(true);
+    Timer.setSingleShot(true);
+    Timer.setInterval(1);
+    connect(&Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
+    build();
+    applyPreferences();
+    for (int c = 1; c <= Columns; ++c)
+        columnShown[std::size_t(c)] = !field(c, 1)->isHidden();
+}
+
+void TFSetTime::build()
+{
+    const auto label = [this](const QString &text, int x, int y, int w = 80) {
+        auto *l = new QLabel(text, this);
+        l->setGeometry(x, y, w, 18);
+        return l;
+    };
+    auto *heading = label(QStringLiteral("Change Job Times"), 8, 4, 300);
+    QFont f = heading->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 3);
+    heading->setFont(f);
+
+    auto *header = new QWidget(this);
+    header->setGeometry(4, 30, 860, 150);
+    QPalette hp = header->palette();
+    hp.setColor(QPalette::Window, QColor(0x87, 0xCE, 0xEB));
+    header->setPalette(hp);
+    header->setAutoFillBackground(true);
+    header->lower();
+    JobNumber = label(QString(), 12, 36, 140);
+    JobNumber->setFont(f);
+    ZELJobNo = label(QString(), 12, 58, 140);
+    const char *captions[] = {"Customer Code :", "Customer Name :", "Driver :", "Caller :"};
+    QLabel **values[] = {&CustomerCode, &CustomerName, &DriverNo, &Caller};
+    for (int i = 0; i < 4; ++i) {
+        label(QString::fromLatin1(captions[i]), 170, 36 + 20 * i, 110);
+        *values[i] = label(QString(), 285, 36 + 20 * i, 220);
+    }
+    label(QStringLiteral("Reference Information"), 520, 36, 200);
+    const char *refCaptions[] = {"Reference 1 :", "Reference 2 :", "Own Number :"};
+    QLabel **refs[] = {&Ref1, &Ref2, &Ownno};
+    for (int i = 0; i < 3; ++i) {
+        label(QString::fromLatin1(refCaptions[i]), 520, 56 + 20 * i, 100);
+        *refs[i] = label(QString(), 625, 56 + 20 * i, 230);
+    }
+    PickupSuburb = label(QString(), 12, 120, 150);
+    PickupAddress = label(QString(), 170, 120, 340);
+    DeliverySuburb = label(QString(), 12, 142, 150);
+    DeliveryAddress = label(QString(), 170, 142, 340);
+
+    label(QStringLiteral("Customer Charge"), 158, 190, 200)->setObjectName(QStringLiteral("Label12"));
+    label(QStringLiteral("Driver Pay"), 548, 190, 200)->setObjectName(QStringLiteral("Label13"));
+    struct Heading {
+        const char *name;
+        const char *text;
+        int column;
+    } headings[] = {{"Label5", "Service", 1},     {"Label1", "From Time", 2}, {"Label2", "To Time", 3},
+                    {"Label6", "Break Mins", 4},  {"Label3", "Qty", 5},       {"Label4", "Price (Ex)", 6},
+                    {"Label7", "From Time", 7},   {"Label8", "To Time", 8},   {"Label11", "Break Mins", 9},
+                    {"Label9", "Qty", 10},        {"Label10", "Driver Pay", 11}, {"Label29", "Price (Inc)", 13}};
+    for (const Heading &h : headings)
+        label(QString::fromLatin1(h.text), ColumnLeft[h.column], 214, ColumnWidth[h.column] + 10)
+            ->setObjectName(QString::fromLatin1(h.name));
+    DriverCaption = label(QStringLiteral("Driver"), ColumnLeft[12], 214, 57);
+    label(QStringLiteral("Manual"), 121, 214, 40)->setObjectName(QStringLiteral("Label30"));
+
+    for (int line = 1; line <= Lines; ++line) {
+        const int top = FirstLineTop + (line - 1) * LineStep;
+        desc[line] = label(QString(), 53, top + 2, 81);
+        for (int c = 1; c <= Columns; ++c) {
+            auto *e = new QLineEdit(this);
+            e->setGeometry(ColumnLeft[c], top, ColumnWidth[c], 21);
+            e->setObjectName(QStringLiteral("col%1line%2").arg(c).arg(line));
+            services[std::size_t(c)][std::size_t(line)] = e;
+        }
+        for (int c : {6, 11, 13}) {
+            field(c, line)->setReadOnly(true);
+            field(c, line)->setFocusPolicy(Qt::ClickFocus);
+        }
+        manPrice[std::size_t(line)] = new QCheckBox(this);
+        manPrice[std::size_t(line)]->setGeometry(131, top + 2, 18, 18);
+        connectLine(line);
+    }
+    field(12, 1)->setReadOnly(true);
+    field(12, 1)->setFocusPolicy(Qt::NoFocus);
+    paint(field(12, 1), QColor(0xF0, 0xFB, 0xFF));
+
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setGeometry(600, 385, 80, 25);
+    Button1->setAutoDefault(false);
+    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
+    Button2->setGeometry(690, 385, 80, 25);
+    Button2->setAutoDefault(false);
+    Button4 = new QPushButton(QStringLiteral("Add Note"), this);
+    Button4->setGeometry(8, 385, 80, 25);
+    Button4->setAutoDefault(false);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Button4, &QPushButton::clicked, this, [this] { addNote(); });
+
+    // Line by line: code, driver, customer times and money, driver times and pay.
+    QWidget *previous = nullptr;
+    const int order[] = {1, 12, 2, 3, 4, 5, 6, 13, 7, 8, 9, 10, 11};
+    for (int line = 1; line <= Lines; ++line)
+        for (int c : order) {
+            if (previous)
+                setTabOrder(previous, field(c, line));
+            previous = field(c, line);
+        }
+    for (int line = 1; line <= Lines; ++line) {
+        setTabOrder(previous, manPrice[std::size_t(line)]);
+        previous = manPrice[std::size_t(line)];
+    }
+}
+
+void TFSetTime::applyPreferences()
+{
+    const auto named = [this](const char *name) { return findChild<QLabel *>(QString::fromLatin1(name)); };
+    const auto shift = [](QWidget *w, int dx) { w->move(w->x() + dx, w->y()); };
+    if (!PrefTimeModPays) {
+        for (int line = 1; line <= Lines; ++line) {
+            for (int c = 7; c <= 11; ++c)
+                field(c, line)->hide();
+            for (int c : {1, 2, 3, 4, 5, 6, 13})
+                shift(field(c, line), 230);
+            shift(manPrice[std::size_t(line)], 230);
+            shift(desc[std::size_t(line)], 230);
+        }
+        for (const char *n : {"Label13", "Label7", "Label8", "Label11", "Label9", "Label10"})
+            named(n)->hide();
+        for (const char *n : {"Label5", "Label6", "Label1", "Label2", "Label3", "Label4", "Label29", "Label12", "Label30"})
+            shift(named(n), 230);
+    }
+    if (PrefNoBreakMins) {
+        named("Label11")->hide();
+        named("Label6")->hide();
+        for (int line = 1; line <= Lines; ++line) {
+            field(4, line)->hide();
+            field(9, line)->hide();
+            shift(field(5, line), -55);
+            shift(field(10, line), -55);
+        }
+        shift(named("Label3"), -55);
+        shift(named("Label9"), -55);
+    }
+    for (int line = 1; line <= Lines; ++line) {
+        if (PrefAllowMultiDriver)
+            desc[std::size_t(line)]->hide();
+        else
+            field(12, line)->hide();
+        if (!PrefmanualPricedTimeBasedJobs)
+            manPrice[std::size_t(line)]->hide();
+    }
+    if (!PrefAllowMultiDriver)
+        DriverCaption->hide();
+    if (!PrefmanualPricedTimeBasedJobs)
+        named("Label30")->hide();
+    if (PrefPaysFirst) {
+        for (int line = 1; line <= Lines; ++line) {
+            for (int c = 2; c <= 6; ++c) {
+                QLineEdit *a = field(c, line), *b = field(c + 5, line);
+                const int ax = a->x();
+                a->move(b->x(), a->y());
+                b->move(ax, b->y());
+            }
+            field(13, line)->hide();
+        }
+        named("Label12")->setText(QStringLiteral("Driver Pay"));
+        named("Label13")->setText(QStringLiteral("Customer Chg"));
+        named("Label4")->setText(QStringLiteral("Driver Pay"));
+        named("Label10")->setText(QStringLiteral("Price (Ex)"));
+        named("Label29")->clear();
+        QWidget *previous = nullptr;
+        const int order[] = {1, 12, 7, 8, 9, 10, 11, 2, 3, 4, 5, 6};
+        for (int line = 1; line <= Lines; ++line)
+            for (int c : order) {
+                if (previous)
+                    setTabOrder(previous, field(c, line));
+                previous = field(c, line);
+            }
+    }
+}
+
+QLineEdit *TFSetTime::field(int column, int line) const
+{
+    return services[std::size_t(column)][std::size_t(line)];
+}
+
+QCheckBox *TFSetTime::manual(int line) const { return manPrice[std::size_t(line)]; }
+QLabel *TFSetTime::description(int line) const { return desc[std::size_t(line)]; }
+
+TService *TFSetTime::lineService(int line)
+{
+    TStop *stop = myJob.GetStopNo(1);
+    if (!stop || line < 1 || line > shownLines || line > int(stop->SServices.size()))
+        return nullptr;
+    return &stop->SServices[std::size_t(line - 1)];
+}
+
+const TListJob *TFSetTime::listJob() const
+{
+    if (!hasListJob || !jlHandler)
+        return nullptr;
+    return jlHandler->GetJob(loadBook, loadbday);
+}
+
+bool TFSetTime::cancelActive() const
+{
+    return QApplication::focusWidget() == Button2;
+}
+
+int TFSetTime::lineOf(const QLineEdit *edit) const
+{
+    for (int c = 1; c <= Columns; ++c)
+        for (int line = 1; line <= Lines; ++line)
+            if (field(c, line) == edit)
+                return line;
+    return -1;
+}
+
+void TFSetTime::connectLine(int line)
+{
+    const auto onExit = [this, line](int column, auto handler) {
+        connect(field(column, line), &QLineEdit::editingFinished, this, [this, line, handler] { (this->*handler)(line); });
+    };
+    connect(field(2, line), &QLineEdit::editingFinished, this, [this, line] { timeExit(field(2, line)); });
+    connect(field(7, line), &QLineEdit::editingFinished, this, [this, line] { timeExit(field(7, line)); });
+    onExit(1, &TFSetTime::codeExit);
+    onExit(3, &TFSetTime::customerToExit);
+    onExit(8, &TFSetTime::driverToExit);
+    connect(field(4, line), &QLineEdit::editingFinished, this, [this, line] { breakExit(line, false); });
+    connect(field(9, line), &QLineEdit::editingFinished, this, [this, line] { breakExit(line, true); });
+    connect(field(5, line), &QLineEdit::editingFinished, this, [this, line] { quantityExit(line, false); });
+    connect(field(10, line), &QLineEdit::editingFinished, this, [this, line] { quantityExit(line, true); });
+    onExit(6, &TFSetTime::priceExExit);
+    onExit(13, &TFSetTime::priceIncExit);
+    onExit(11, &TFSetTime::payExit);
+    onExit(12, &TFSetTime::driverExit);
+    connect(manPrice[std::size_t(line)], &QCheckBox::toggled, this, [this, line](bool on) {
+        for (int c : {6, 11, 13})
+            field(c, line)->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
+    });
+}
+
+// ---- loading and showing ------------------------------------------------------
+
+bool TFSetTime::LoadJob()
+{
+    const QDate day = dateOfJobDay(loadbday);
+    while (FZELP && FZELP->busy()) {
+        QApplication::processEvents();
+        QThread::msleep(100);
+    }
+    std::optional<TZELJob> job = LoadZELJob(loadBook, day);
+    if (!job)
+        return false;
+    myJob = std::move(*job);
+    myJob.multiDrno[0] = myJob.driver;
+    if (const TListJob *lj = listJob())
+        for (int n = 1; n <= 5; ++n)
+            myJob.multiDrno[std::size_t(n)] = lj->mdrno[std::size_t(n)] > 0 ? lj->mdrno[std::size_t(n)] : lj->drno;
+    myJob.dday = myJob.bday;
+    myJob.bday = day;
+    return true;
+}
+
+void TFSetTime::FormShow()
+{
+    customer = LoadCustomer(myJob.clno);
+    myJob.LoadExtraPayInfo();
+    DisplayServicesFromMyJob();
+    ShowJobDetails();
+    processExits = true;
+    if (PrefRepriceTimesOnOpen)
+        customerToExit(1);
+}
+
+void TFSetTime::ShowJobDetails()
+{
+    const QString own = myJob.ownno.trimmed();
+    if (PrefShowOwnNo && !own.isEmpty()) {
+        JobNumber->setText(own);
+        ZELJobNo->setText(QString::number(myJob.book));
+    } else {
+        JobNumber->setText(QString::number(myJob.book));
+        ZELJobNo->clear();
+    }
+    CustomerCode->setText(myJob.clno);
+    CustomerName->setText(myJob.cname);
+    Caller->setText(myJob.caller);
+    Ref1->setText(myJob.ref1);
+    Ref2->setText(myJob.ref2);
+    Ownno->setText(myJob.ownno);
+    DriverNo->setText(myJob.driver > 0 ? GetDriverDisplayNumber(myJob.driver) : QString());
+    if (const TStop *s = myJob.GetStopNo(0)) {
+        PickupSuburb->setText(s->SSuburb);
+        PickupAddress->setText(QString(s->SAddress).replace(QLatin1Char('\n'), QLatin1String(", ")));
+    }
+    if (const TStop *s = myJob.GetStopNo(1)) {
+        DeliverySuburb->setText(s->SSuburb);
+        DeliveryAddress->setText(QString(s->SAddress).replace(QLatin1Char('\n'), QLatin1String(", ")));
+    }
+}
+
+void TFSetTime::showPriceColours(int line, const TService &s)
+{
+    QColor prices, pay;
+    if (s.dpay > Currency() && s.dpay >= s.charge) {
+        prices = pay = LightRed;
+    } else if (s.dpay > Currency() && s.dpay.raw() * 10 > s.charge.raw() * 7) {
+        prices = pay = LightOrange;
+    } else {
+        if (s.dpay > Currency())
+            pay = MoneyGreen;
+        if (s.charge > Currency() && s.qty > Currency())
+            prices = MoneyGreen;
+    }
+    paint(field(6, line), prices);
+    paint(field(13, line), prices);
+    paint(field(11, line), pay);
+}
+
+void TFSetTime::DisplayServicesFromMyJob()
+{
+    processExits = false;
+    shownLines = 0;
+    TStop *delivery = myJob.GetStopNo(1);
+    if (myJob.Stops.empty())
+        return;
+    const QLocale locale;
+    const TListJob *lj = listJob();
+    const int count = delivery ? int(std::min<std::size_t>(delivery->SServices.size(), Lines)) : 0;
+    shownLines = count;
+    for (int line = 1; line <= count; ++line) {
+        TService &s = delivery->SServices[std::size_t(line - 1)];
+        for (int c = 1; c <= Columns; ++c)
+            field(c, line)->setVisible(columnShown[std::size_t(c)]);
+        field(1, line)->setText(s.Code);
+        desc[std::size_t(line)]->setText(s.desc);
+        if (s.basis.isNull() || s.basis == QLatin1Char(' ')) {
+            const TRate *rate = customer ? customer->GetRate(s.Code) : nullptr;
+            if (rate && !rate->base.isEmpty())
+                s.basis = rate->base.at(0);
+        }
+        if (!s.cstart.isValid() && !s.cfinish.isValid() && PrefDefaultDriverTimes) {
+            const QDateTime start = myJob.timeAP.isValid() ? myJob.timeAP : myJob.timeP;
+            QDateTime finish = myJob.timeC;
+            if (myJob.Stops.size() >= 2) {
+                const TStop &last = myJob.Stops.back();
+                finish = last.SLeave.isValid() ? last.SLeave : last.SPODTime.isValid() ? last.SPODTime : myJob.timeC;
+            }
+            s.cstart = start.time();
+            s.cfinish = finish.time();
+            if (myJob.broxTime1[0].isValid() && myJob.broxTime1[1].isValid()) {
+                s.cstart = myJob.broxTime1[0].time();
+                s.cfinish = myJob.broxTime1[1].time();
+            }
+        }
+        const bool cSet = s.cstart.isValid() || s.cfinish.isValid();
+        field(2, line)->setText(cSet ? timeText(s.cstart) : QString());
+        field(3, line)->setText(cSet ? timeText(s.cfinish) : QString());
+        const bool dSet = s.dstart.isValid() || s.dfinish.isValid();
+        field(7, line)->setText(dSet ? timeText(s.dstart) : QString());
+        field(8, line)->setText(dSet ? timeText(s.dfinish) : QString());
+        field(4, line)->setText(ShowHoursAndMinutes(s.cbreak));
+        field(9, line)->setText(ShowHoursAndMinutes(s.dbreak));
+        const bool timeBased = s.IsTimeBased();
+        field(5, line)->setText(QuantityText(s.qty, timeBased));
+        field(10, line)->setText(QuantityText(s.dqty, timeBased));
+        const bool incEditable = s.basis.toUpper() == QLatin1Char('E') && !PrefmanualPricedTimeBasedJobs;
+        field(13, line)->setReadOnly(!incEditable);
+        field(6, line)->setText(locale.toCurrencyString(s.charge.toDouble()));
+        field(13, line)->setText(locale.toCurrencyString((s.charge + s.gst).toDouble()));
+        field(11, line)->setText(locale.toCurrencyString(s.dpay.toDouble()));
+        manPrice[std::size_t(line)]->setChecked(s.f10);
+        if (PrefmanualPricedTimeBasedJobs)
+            manPrice[std::size_t(line)]->show();
+
+        if (line == 1 || !lj) {
+            const int drno = line == 1 ? (lj ? lj->drno : myJob.driver) : s.drno;
+            if (drno > 0)
+                field(12, line)->setText(QString::asprintf("%.4d", drno));
+        } else {
+            if (s.drno > 0) {
+                myJob.multiDrno[std::size_t(line - 1)] = s.drno;
+                s.drno = 0;
+            }
+            const int drno = myJob.multiDrno[std::size_t(line - 1)];
+            field(12, line)->setText(QString::asprintf("%.4d", drno > 0 ? drno : lj->drno));
+        }
+
+        const auto times = [](QLineEdit *a, QLineEdit *b, QTime from, QTime to) {
+            const QColor c = from.isValid() && to.isValid() && to < from ? LightRed : QColor();
+            paint(a, c);
+            paint(b, c);
+        };
+        times(field(2, line), field(3, line), s.cstart, s.cfinish);
+        times(field(7, line), field(8, line), s.dstart, s.dfinish);
+        showPriceColours(line, s);
+        FigureLineRequirements(line);
+    }
+    if (myJob.IsFixedPrice() && count > 0) {
+        for (int c : {1, 6, 13, 11})
+            paint(field(c, 1), Salmon);
+        for (int c : {6, 13, 11})
+            field(c, 1)->setReadOnly(true);
+    }
+    for (int line = count + 1; line <= Lines; ++line) {
+        for (int c = 1; c <= Columns; ++c) {
+            field(c, line)->clear();
+            field(c, line)->setVisible(c == 1 && line == count + 1);
+        }
+        desc[std::size_t(line)]->clear();
+        manPrice[std::size_t(line)]->hide();
+        manPrice[std::size_t(line)]->setChecked(false);
+    }
+    processExits = true;
+}
+
+void TFSetTime::FigureLineRequirements(int line)
+{
+    const TService *s = lineService(line);
+    if (!s)
+        return;
+    const bool timed = IsTimedLine(s->basis);
+    for (int c : {2, 3, 4, 7, 8, 9}) {
+        field(c, line)->setEnabled(timed);
+        field(c, line)->setFocusPolicy(timed ? Qt::StrongFocus : Qt::NoFocus);
+        if (!timed)
+            field(c, line)->clear();
+    }
+    if (timed || s->basis.toUpper() != QLatin1Char('P'))
+        for (int c : {5, 10}) {
+            field(c, line)->setEnabled(timed);
+            field(c, line)->setFocusPolicy(timed ? Qt::StrongFocus : Qt::NoFocus);
+        }
+    for (int c : {6, 11}) {
+        if (!(myJob.IsFixedPrice() && line == 1))
+            field(c, line)->setReadOnly(false);
+        field(c, line)->setFocusPolicy(Qt::StrongFocus);
+    }
+}
+
+// ---- copying the fields into the job ---------------------------------------------
+
+void TFSetTime::StoreFieldsToMyJob()
+{
+    for (int line = 1; line <= Lines; ++line) {
+        TService *s = lineService(line);
+        if (!s)
+            break;
+        if (field(1, line)->isHidden())
+            continue;
+        const bool timeBased = s->IsTimeBased();
+        auto [cfrom, cto] = readPair(field(2, line), field(3, line));
+        s->cstart = cfrom;
+        s->cfinish = cto;
+        s->cbreak = GetMinutes(field(4, line)->text());
+        if (const std::optional<Currency> q = ReadQuantity(field(5, line)->text(), timeBased))
+            s->qty = *q;
+        auto [dfrom, dto] = readPair(field(7, line), field(8, line));
+        const int dbreak = GetMinutes(field(9, line)->text());
+        if (PrefDefaultDriverTimes && !dfrom.isValid() && !dto.isValid()) {
+            dfrom = s->cstart;
+            dto = s->cfinish;
+            if (field(10, line)->text().isEmpty())
+                field(10, line)->setText(field(5, line)->text());
+        }
+        s->dstart = dfrom;
+        s->dfinish = dto;
+        s->dbreak = dbreak;
+        if (const std::optional<Currency> q = ReadQuantity(field(10, line)->text(), timeBased))
+            s->dqty = *q;
+        s->charge = GetDollar(field(6, line)->text());
+        s->dpay = GetDollar(field(11, line)->text());
+    }
+}
+
+// ---- field handlers ------------------------------------------------------------------
+
+void TFSetTime::timeExit(QLineEdit *edit)
+{
+    if (!processExits || cancelActive() || edit->text().trimmed().isEmpty())
+        return;
+    QTime t;
+    if (ValidTime(edit, t, true))
+        edit->setText(t.toString(QStringLiteral("HH:mm")));
+    else
+        edit->clear();
+}
+
+void TFSetTime::customerToExit(int line)
+{
+    QLineEdit *to = field(3, line);
+    if (to->text().trimmed().isEmpty())
+        return;
+    const bool was = processExits;
+    processExits = true;
+    timeExit(to);
+    processExits = was;
+    TService *s = lineService(line);
+    if (!s || field(2, line)->text().trimmed().isEmpty())
+        return;
+    const auto [from, until] = readPair(field(2, line), to);
+    const std::optional<int> minutes = WorkedMinutes(from, until, GetMinutes(field(4, line)->text()));
+    if (!minutes)
+        return;
+    s->qty = Currency::fromUnits(*minutes);
+    s->cstart = from;
+    s->cfinish = until;
+    field(5, line)->setText(ShowHoursAndMinutes(*minutes));
+    driverTimesQuestion(line);
+    StoreFieldsToMyJob();
+    RunPrice();
+}
+
+void TFSetTime::driverTimesQuestion(int line)
+{
+    QLineEdit *df = field(7, line), *dt = field(8, line);
+    if (!PrefForceDriverTimes || df->isHidden() || dt->isHidden())
+        return;
+    const QString cf = field(2, line)->text(), ct = field(3, line)->text();
+    if (df->text().compare(cf, Qt::CaseInsensitive) == 0 && dt->text().compare(ct, Qt::CaseInsensitive) == 0)
+        return;
+    if (df->text().isEmpty() && dt->text().isEmpty())
+        return;
+    if (!platform::Dialogs::question(QStringLiteral("Customer times are different than driver times on line %1\r"
+                                                    "Do you want to automatically update driver times?")
+                                         .arg(line)))
+        return;
+    df->setText(cf);
+    dt->setText(ct);
+    driverToExit(line);
+}
+
+void TFSetTime::driverToExit(int line)
+{
+    QLineEdit *to = field(8, line);
+    if (cancelActive() || !processExits || to->text().trimmed().isEmpty())
+        return;
+    timeExit(to);
+    TService *s = lineService(line);
+    if (!s || field(7, line)->text().trimmed().isEmpty())
+        return;
+    const auto [from, until] = readPair(field(7, line), to);
+    processExits = false;
+    const std::optional<int> minutes = WorkedMinutes(from, until, GetMinutes(field(9, line)->text()));
+    if (minutes) {
+        s->dqty = Currency::fromUnits(*minutes);
+        s->dstart = from;
+        s->dfinish = until;
+        field(10, line)->setText(ShowHoursAndMinutes(*minutes));
+        StoreFieldsToMyJob();
+        RunPrice();
+    }
+    processExits = true;
+}
+
+void TFSetTime::breakExit(int line, bool driver)
+{
+    if (cancelActive())
+        return;
+    TService *s = lineService(line);
+    if (!s)
+        return;
+    QLineEdit *edit = field(driver ? 9 : 4, line);
+    const int minutes = GetMinutes(edit->text());
+    edit->setText(ShowHoursAndMinutes(minutes));
+    (driver ? s->dbreak : s->cbreak) = minutes;
+    QLineEdit *from = field(driver ? 7 : 2, line), *to = field(driver ? 8 : 3, line);
+    if (from->text().trimmed().isEmpty() || to->text().trimmed().isEmpty())
+        return;
+    const auto [a, b] = readPair(from, to);
+    const std::optional<int> worked = WorkedMinutes(a, b, minutes);
+    if (!worked)
+        return;
+    field(driver ? 10 : 5, line)->setText(ShowHoursAndMinutes(*worked));
+    (driver ? s->dqty : s->qty) = Currency::fromUnits(*worked);
+    RunPrice();
+}
+
+void TFSetTime::quantityExit(int line, bool driver)
+{
+    if (!processExits || (driver && cancelActive()))
+        return;
+    TService *s = lineService(line);
+    if (!s)
+        return;
+    QLineEdit *edit = field(driver ? 10 : 5, line);
+    const bool timeBased = s->IsTimeBased();
+    const std::optional<Currency> q = ReadQuantity(edit->text(), timeBased);
+    Currency &target = driver ? s->dqty : s->qty;
+    if (q)
+        target = *q;
+    edit->setText(QuantityText(target, timeBased));
+    StoreFieldsToMyJob();
+    RunPrice();
+}
+
+void TFSetTime::priceExExit(int line)
+{
+    TService *s = lineService(line);
+    if (!processExits || cancelActive() || !s || field(6, line)->isReadOnly())
+        return;
+    s->charge = GetDollar(field(6, line)->text());
+    s->gst = GstOnCharge(s->charge);
+    field(6, line)->setText(PrintDollar(s->charge));
+    StoreFieldsToMyJob();
+    RunPrice();
+}
+
+void TFSetTime::priceIncExit(int line)
+{
+    TService *s = lineService(line);
+    if (!processExits || cancelActive() || !s || field(13, line)->isReadOnly())
+        return;
+    processExits = false;
+    const Currency typed = GetDollar(field(13, line)->text());
+    const GstSplit split = SplitIncGst(typed, PrefGSTDivisor);
+    field(6, line)->setText(PrintDollar(split.exGst));
+    s->charge = split.exGst;
+    field(13, line)->setText(PrintDollar(typed));
+    s->gst = typed - s->charge;
+    processExits = true;
+    StoreFieldsToMyJob();
+    RunPrice();
+}
+
+void TFSetTime::payExit(int line)
+{
+    TService *s = lineService(line);
+    if (!processExits || cancelActive() || !s || field(11, line)->isReadOnly())
+        return;
+    s->dpay = GetDollar(field(11, line)->text());
+    field(11, line)->setText(PrintDollar(s->dpay));
+    StoreFieldsToMyJob();
+    RunPrice();
+}
+
+void TFSetTime::codeExit(int line)
+{
+    if (!processExits || cancelActive())
+        return;
+    QLineEdit *edit = field(1, line);
+    const QString code = edit->text().trimmed();
+    TStop *delivery = myJob.GetStopNo(1);
+    TService *s = lineService(line);
+    processExits = false;
+    const auto done = [this] { processExits = true; };
+    if (code.isEmpty()) {
+        if (s && delivery) {
+            delivery->SServices.erase(delivery->SServices.begin() + (line - 1));
+            DisplayServicesFromMyJob();
+            QString message;
+            if (CheckRateCodes(myJob, message) == RateCheck::Refused) {
+                platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + message);
+                DisplayServicesFromMyJob();
+                done();
+                reject();
+                return;
+            }
+            const TService *first = lineService(1);
+            if (first && !field(2, 1)->text().isEmpty() && !field(3, 1)->text().isEmpty()) {
+                const auto [a, b] = readPair(field(2, 1), field(3, 1));
+                fromtime = QDateTime(QDate(1899, 12, 30), a);
+                tootime = QDateTime(QDate(1899, 12, 30), b);
+            }
+            DisplayServicesFromMyJob();
+            RunPrice();
+            edit->setFocus();
+        }
+        done();
+        return;
+    }
+    const TRate *rate = customer ? customer->GetRate(code) : nullptr;
+    if (!rate || !delivery || line > shownLines + 1) {
+        platform::Dialogs::error(QStringLiteral("Failed to find this rate."));
+        edit->setFocus();
+        edit->selectAll();
+        done();
+        return;
+    }
+    desc[std::size_t(line)]->setText(rate->desc);
+    const auto takeRate = [rate](TService &sv) {
+        sv.rateno = rate->rateno;
+        sv.Code = rate->code.left(10);
+        sv.desc = rate->desc.left(20);
+        sv.basis = rate->base.isEmpty() ? QChar() : rate->base.at(0);
+    };
+    if (s) {
+        if (code.compare(s->Code, Qt::CaseInsensitive) != 0 || (PrefTimeModPays && s->dpay <= Currency())) {
+            takeRate(*s);
+            StoreFieldsToMyJob();
+            RunPrice();
+        }
+        done();
+        return;
+    }
+    TService added;
+    takeRate(added);
+    delivery->SServices.push_back(added);
+    DisplayServicesFromMyJob();
+    done();
+}
+
+void TFSetTime::driverExit(int line)
+{
+    if (!processExits || line == 1)
+        return;
+    QLineEdit *edit = field(12, line);
+    const QString typed = edit->text();
+    const int drno = typed.trimmed().isEmpty() ? myJob.driver : GetDriverNumber(typed.trimmed());
+    if (drno <= 0) {
+        QApplication::beep();
+        edit->setFocus();
+        edit->selectAll();
+        return;
+    }
+    edit->setText(typed.trimmed().isEmpty() ? field(12, 1)->text() : QString::asprintf("%.4d", drno));
+    myJob.multiDrno[std::size_t(line - 1)] = drno;
+    if (edit->text().compare(typed, Qt::CaseInsensitive) != 0) {
+        StoreFieldsToMyJob();
+        RunPrice();
+    }
+}
+
+void TFSetTime::addNote()
+{
+    if (!jobDetailsHooks().AddNote || !FZELP)
+        return;
+    QString code, text;
+    if (!jobDetailsHooks().AddNote(myJob.book, myJob.cname, code, text))
+        return;
+    TFZELP::Note note;
+    note.code = code;
+    note.optr = __global_zelusername;
+    note.created = GetTimeNow();
+    note.note = text;
+    if (!FZELP->AddZELPNote(myJob.book, ConvertDateTimeToLong(myJob.timeB), &note))
+        platform::Dialogs::error(QStringLiteral("Failed to create note"));
+}
+
+// ---- re-pricing and saving --------------------------------------------------------------
+
+void TFSetTime::RunPrice()
+{
+    Timer.start();
+    runningPrice = true;
+}
+
+void TFSetTime::TimerTimer()
+{
+    Timer.stop();
+    if (myJob.Stops.size() >= 2) {
+        TStop &delivery = myJob.Stops[1];
+        for (std::size_t k = 0; k < delivery.SServices.size() && k < std::size_t(Lines); ++k)
+            delivery.SServices[k].f10 = manPrice[k + 1]->isChecked();
+    }
+    myJob.PricePay();
+    DisplayServicesFromMyJob();
+    runningPrice = false;
+    if (closeWindow) {
+        closeWindow = false;
+        Button1Click();
+    }
+}
+
+void TFSetTime::Button1Click()
+{
+    if (runningPrice) {
+        closeWindow = true;
+        return;
+    }
+    StoreFieldsToMyJob();
+    const PriceSaveResult saved = SavePricePay(myJob);
+    if (!saved.saved) {
+        // The job is not stored: the form stays open so nothing typed is lost
+        // and the caller does not go on as if it had been.
+        platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + saved.message);
+        return;
+    }
+    accept();
+}
+
+// ---- the entry ------------------------------------------------------------------------------
+
+namespace {
+
+std::optional<bool> variant(SetTimeForm form, const TListJob *lj, const TZELJob *job, QDateTime &start,
+                            QDateTime &finish, bool complete)
+{
+    if (form == SetTimeForm::Generic || !setTimeVariantEntry())
+        return std::nullopt;
+    return setTimeVariantEntry()(form, lj, job, start, finish, complete);
+}
+
+QString companyCode(int company)
+{
+    return company >= 0 && company < int(__global_companyCodes.size()) ? __global_companyCodes[std::size_t(company)]
+                                                                        : QString();
+}
+
+}
+
+bool SetJobTime(const TListJob &job, QDateTime &start, QDateTime &finish, bool complete)
+{
+    const SetTimeForm form = ChooseSetTimeForm(__global_specific, companyCode(job.company), __global_settimewithreturn);
+    if (const std::optional<bool> r = variant(form, &job, nullptr, start, finish, complete))
+        return *r;
+    const QDateTime pickedUp = job.time_p, completed = job.time_mc;
+    TFSetTime f(QApplication::activeWindow());
+    f.hasListJob = true;
+    f.loadBook = job.book;
+    f.loadbday = job.bday;
+    start = finish = QDateTime();
+    f.fromtime = pickedUp;
+    f.tootime = completed;
+    if (!f.LoadJob())
+        return false;
+    bool ok = false;
+    if (f.myJob.book > 0) {
+        f.FormShow();
+        ok = f.exec() == QDialog::Accepted;
+    }
+    start = f.fromtime;
+    finish = f.tootime;
+    return ok;
+}
+
+bool SetJobTime(const TZELJob &job, QDateTime &start, QDateTime &finish, bool complete)
+{
+    const SetTimeForm form = ChooseSetTimeForm(__global_specific, companyCode(job.company), __global_settimewithreturn);
+    if (const std::optional<bool> r = variant(form, nullptr, &job, start, finish, complete))
+        return *r;
+    if (job.Stops.size() < 2) {
+        platform::Dialogs::error(QStringLiteral("This job has no delivery stop to set times for."));
+        return false;
+    }
+    const int jobDay = ConvertDateTimeToLong(job.bday.startOfDay());
+    TFSetTime f(QApplication::activeWindow());
+    f.hasListJob = jlHandler && jlHandler->GetJob(job.book, jobDay);
+    f.loadBook = job.book;
+    f.loadbday = jobDay;
+    start = finish = QDateTime();
+    if (!f.LoadJob())
+        return false;
+    f.FormShow();
+    const bool ok = f.exec() == QDialog::Accepted;
+    start = f.fromtime;
+    finish = f.tootime;
+    return ok;
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "jobs/TCustomer.h"
+#include "jobs/TZELJob.h"
+
+#include <QDateTime>
+#include <QDialog>
+#include <QTimer>
+
+#include <array>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TListJob;
+
+// The generic Set Time form: a job's actual customer and driver times,
+// breaks, quantities, prices and pays line by line, re-priced by the server
+// after each edit and saved on OK.
+class TFSetTime : public QDialog {
+public:
+    static constexpr int Lines = 6;
+    static constexpr int Columns = 13;
+
+    explicit TFSetTime(QWidget *parent = nullptr);
+
+    bool LoadJob();
+    void FormShow();
+    void DisplayServicesFromMyJob();
+    void FigureLineRequirements(int line);
+    void StoreFieldsToMyJob();
+    void RunPrice();
+    void TimerTimer();
+    void Button1Click();
+
+    // Column 1..13 of line 1..6.
+    QLineEdit *field(int column, int line) const;
+    QCheckBox *manual(int line) const;
+    QLabel *description(int line) const;
+    QPushButton *okButton() const { return Button1; }
+    QPushButton *cancelButton() const { return Button2; }
+    // The service shown on line 1..6, or nullptr.
+    TService *lineService(int line);
+
+    TZELJob myJob;
+    std::optional<TCustomer> customer;
+    // The live list job is looked up by key whenever it is needed: it belongs
+    // to the job list, which may change while a request is waiting.
+    bool hasListJob = false;
+    int loadBook = 0;
+    int loadbday = 0;
+    QDateTime fromtime, tootime;
+    bool runningPrice = false;
+    bool closeWindow = false;
+    bool processExits = false;
+    QTimer Timer;
+
+private:
+    void build();
+    void applyPreferences();
+    void ShowJobDetails();
+    void connectLine(int line);
+    bool cancelActive() const;
+    int lineOf(const QLineEdit *edit) const;
+    void timeExit(QLineEdit *edit);
+    void customerToExit(int line);
+    void driverToExit(int line);
+    void breakExit(int line, bool driver);
+    void quantityExit(int line, bool driver);
+    void priceExExit(int line);
+    void priceIncExit(int line);
+    void payExit(int line);
+    void codeExit(int line);
+    void driverExit(int line);
+    void driverTimesQuestion(int line);
+    void showPriceColours(int line, const TService &s);
+    void addNote();
+    const TListJob *listJob() const;
+
+    std::array<std::array<QLineEdit *, Lines + 1>, Columns + 1> services{};
+    std::array<QCheckBox *, Lines + 1> manPrice{};
+    std::array<QLabel *, Lines + 1> desc{};
+    QLabel *JobNumber = nullptr, *ZELJobNo = nullptr, *CustomerCode = nullptr, *CustomerName = nullptr;
+    QLabel *DriverNo = nullptr, *Caller = nullptr, *Ref1 = nullptr, *Ref2 = nullptr, *Ownno = nullptr;
+    QLabel *PickupSuburb = nullptr, *PickupAddress = nullptr, *DeliverySuburb = nullptr, *DeliveryAddress = nullptr;
+    QLabel *DriverCaption = nullptr;
+    QPushButton *Button1 = nullptr, *Button2 = nullptr, *Button4 = nullptr;
+    int shownLines = 0;
+    std::array<bool, Columns + 1> columnShown{}; // as the site's settings lay the grid out
+};
+
+// Opens the form that edits the job's times and prices for this site. True
+// when the despatcher confirmed; start and finish come back from the form.
+bool SetJobTime(const TListJob &job, QDateTime &start, QDateTime &finish, bool complete);
+bool SetJobTime(const TZELJob &job, QDateTime &start, QDateTime &finish, bool complete);

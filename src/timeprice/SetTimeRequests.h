@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <pugixml.hpp>
+
+class TZELJob;
+
+// The pricing requests of the Set Time form on the main connection.
+
+// Writes the save of the job's times, quantities, prices and pays: the
+// `pricepay` "update" element into zel, and the `multidriver` element after
+// it when several drivers may share a job.
+void WritePricePayUpdate(pugi::xml_node zel, const TZELJob &job);
+
+struct PriceSaveResult {
+    bool saved = false;
+    QString message; // the server's reason, or why there was none
+};
+// Sends the save and reads the answer: saved only when the server accepted it.
+PriceSaveResult SavePricePay(const TZELJob &job);
+
+// The rate-code check after a line was deleted.
+enum class RateCheck { NotSent, Accepted, Refused };
+RateCheck CheckRateCodes(const TZELJob &job, QString &message);

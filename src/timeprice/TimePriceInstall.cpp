@@ -1,0 +1,18 @@
+#include "timeprice/TimePriceInstall.h"
+
+#include "board/Frames/UnallocatedHooks.h"
+#include "jobactions/JobDetailsHooks.h"
+#include "jobs/TListJob.h"
+#include "jobs/TZELJob.h"
+#include "timeprice/Screens/TFSetTime.h"
+
+void InstallTimePrice()
+{
+    unallocatedHooks().SetJobTime = [](const TListJob &job, QDateTime &start, QDateTime &finish, bool complete) {
+        return SetJobTime(job, start, finish, complete);
+    };
+    jobDetailsHooks().SetJobTime = [](const TZELJob &job) {
+        QDateTime start, finish;
+        return SetJobTime(job, start, finish, false);
+    };
+}

@@ -1,0 +1,77 @@
+#include "timeprice/TimeRules.h"
+
+#include "link/ZELTools.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+bool IsTimeBasedBasis(QChar basis)
+{
+    const QChar b = basis.toUpper();
+    return b == QLatin1Char('H') || b == QLatin1Char('M') || b == QLatin1Char('T');
+}
+
+bool IsTimedLine(QChar basis)
+{
+    const QChar b = basis.toUpper();
+    return IsTimeBasedBasis(b) || b == QLatin1Char('F') || b == QLatin1Char('E');
+}
+
+std::optional<int> WorkedMinutes(QTime from, QTime to, int breakMinutes)
+{
+    if (!from.isValid() || !to.isValid())
+        return std::nullopt;
+    return MyMinutesBetween(from, to) - breakMinutes;
+}
+
+QString QuantityText(Currency qty, bool timeBased)
+{
+    if (timeBased) {
+        const qint64 minutes = qty.raw() >= 0 ? qty.raw() / Currency::Scale : -((-qty.raw() + Currency::Scale - 1) / Currency::Scale);
+        return ShowHoursAndMinutes(int(minutes));
+    }
+    if (qty.isZero())
+        return QString();
+    return WireQuantity(qty);
+}
+
+std::optional<Currency> ReadQuantity(const QString &text, bool timeBased)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return Currency();
+    if (timeBased)
+        return Currency::fromUnits(GetMinutes(t));
+    return Currency::parse(t, QLocale().decimalPoint().at(0));
+}
+
+GstSplit SplitIncGst(Currency incGst, double divisor)
+{
+    if (divisor == 0)
+        return {incGst, Currency()};
+    const Currency gst = Currency::fromRaw(std::llround(double(incGst.raw()) / divisor));
+    return {incGst - gst, gst};
+}
+
+qint64 WireCents(Currency amount)
+{
+    return amount.floorCents();
+}
+
+QString WireQuantity(Currency qty)
+{
+    QString text = qty.toString(4);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
+}
+
+int WireTime(QTime t)
+{
+    return t.isValid() ? ConvertTimeToZELTime(t) : 0;
+}

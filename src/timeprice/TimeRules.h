@@ -1,0 +1,43 @@
+#pragma once
+
+#include "link/Currency.h"
+
+#include <QChar>
+#include <QString>
+#include <QTime>
+
+#include <optional>
+
+// The quantity, time and price arithmetic of the Set Time lines. Quantities
+// are Currency-style fixed point (value x 10000): minutes on a time-based
+// line, units on any other.
+
+// A time-based line counts its quantity in minutes: basis H, M or T.
+bool IsTimeBasedBasis(QChar basis);
+// A line whose from, to and break times can be entered: the time-based bases
+// and the flat and extra charges (F, E), which record the times they cover.
+bool IsTimedLine(QChar basis);
+
+// Minutes worked from from to to less the break; a to of 00:00 is the end of
+// the day and a to before from is the next day. Nothing when either time is unset.
+std::optional<int> WorkedMinutes(QTime from, QTime to, int breakMinutes);
+
+// The text of a quantity field: hours and minutes on a time-based line
+// ("", "45", "1:01"), otherwise the number of units ("", "3", "2.5").
+QString QuantityText(Currency qty, bool timeBased);
+// Reads a quantity field back: a duration on a time-based line, a plain
+// number otherwise. Empty is 0; nothing when the text is not a quantity.
+std::optional<Currency> ReadQuantity(const QString &text, bool timeBased);
+
+// A price typed including GST: the part excluding GST and the GST in it,
+// by the site's divisor (11 takes a tenth of 110 as GST).
+struct GstSplit {
+    Currency exGst;
+    Currency gst;
+};
+GstSplit SplitIncGst(Currency incGst, double divisor);
+
+// Wire forms of the pricing requests.
+qint64 WireCents(Currency amount);          // whole cents, rounded down
+QString WireQuantity(Currency qty);         // shortest decimal text: "150", "1.5"
+int WireTime(QTime t);                      // hhmm, 0 when unset

@@ -1,0 +1,97 @@
+#include "timeprice/SetTimeChoice.h"
+#include "timeprice/TimeRules.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Currency units(const char *text)
+{
+    return *Currency::parse(QString::fromLatin1(text));
+}
+
+TEST(TimeRulesTest, WorkedMinutesWithBreaksAndAcrossMidnight)
+{
+    struct Case {
+        QTime from, to;
+        int breakMinutes;
+        int minutes;
+    } cases[] = {
+        {QTime(9, 0), QTime(17, 30), 30, 480},
+        {QTime(9, 0), QTime(17, 30), 90, 420},
+        {QTime(22, 0), QTime(2, 0), 0, 240},
+        {QTime(8, 0), QTime(0, 0), 0, 960},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(WorkedMinutes(c.from, c.to, c.breakMinutes), c.minutes) << c.from.toString().toStdString();
+    EXPECT_FALSE(WorkedMinutes(QTime(), QTime(9, 0), 0).has_value());
+}
+
+TEST(TimeRulesTest, QuantityTextsAndReadingThemBack)
+{
+    struct Case {
+        const char *qty;
+        bool timeBased;
+        const char *text;
+    } cases[] = {
+        {"60", true, "60"}, {"61", true, "1:01"}, {"0", true, ""},   {"480", true, "8:00"},
+        {"2.5", false, "2.5"}, {"3", false, "3"}, {"0", false, ""},
+    };
+    for (const Case &c : cases) {
+        const QString text = QuantityText(units(c.qty), c.timeBased);
+        EXPECT_EQ(text, QString::fromLatin1(c.text)) << c.qty;
+        EXPECT_EQ(ReadQuantity(text, c.timeBased), units(c.qty)) << c.qty;
+    }
+    // Units are numbers, not durations: 2.5 pallets are not 150 minutes.
+    EXPECT_EQ(ReadQuantity(QStringLiteral("2.5"), false), units("2.5"));
+    EXPECT_EQ(ReadQuantity(QStringLiteral("1:30"), true), units("90"));
+    EXPECT_FALSE(ReadQuantity(QStringLiteral("two"), false).has_value());
+}
+
+TEST(TimeRulesTest, TimedLinesAndTimeBasedQuantities)
+{
+    for (const char *b : {"H", "M", "T", "h"}) {
+        EXPECT_TRUE(IsTimeBasedBasis(QLatin1Char(*b))) << b;
+        EXPECT_TRUE(IsTimedLine(QLatin1Char(*b))) << b;
+    }
+    for (const char *b : {"F", "E"}) {
+        EXPECT_FALSE(IsTimeBasedBasis(QLatin1Char(*b))) << b;
+        EXPECT_TRUE(IsTimedLine(QLatin1Char(*b))) << b;
+    }
+    for (const char *b : {"P", "W", "D", "V", " "})
+        EXPECT_FALSE(IsTimedLine(QLatin1Char(*b))) << b;
+}
+
+TEST(TimeRulesTest, MoneyAndWireForms)
+{
+    const GstSplit split = SplitIncGst(units("110"), 11.0);
+    EXPECT_EQ(split.exGst, units("100"));
+    EXPECT_EQ(split.gst, units("10"));
+    EXPECT_EQ(WireCents(units("12.345")), 1234);
+    EXPECT_EQ(WireQuantity(units("150")), QStringLiteral("150"));
+    EXPECT_EQ(WireQuantity(units("1.5")), QStringLiteral("1.5"));
+    EXPECT_EQ(WireTime(QTime(9, 5)), 905);
+    EXPECT_EQ(WireTime(QTime(0, 0)), 0);
+    EXPECT_EQ(WireTime(QTime()), 0);
+}
+
+TEST(TimeRulesTest, FormChosenBySiteKey)
+{
+    struct Case {
+        const char *site, *company;
+        bool withReturn;
+        SetTimeForm form;
+    } cases[] = {
+        {"ORVEL", "", false, SetTimeForm::Orvel},     {"Pandro", "", false, SetTimeForm::Orvel},
+        {"vkr", "", true, SetTimeForm::VKR},          {"brox", "", false, SetTimeForm::Brox},
+        {"DWE", "", false, SetTimeForm::DWE},         {"sollen", "", false, SetTimeForm::Sollen},
+        {"tremvol", "wqj", false, SetTimeForm::OGU},  {"tremvol", "ABC", false, SetTimeForm::Generic},
+        {"tremvol", "ABC", true, SetTimeForm::WithReturn}, {"ogu", "", false, SetTimeForm::OGU},
+        {"acme", "", false, SetTimeForm::Generic},    {"acme", "", true, SetTimeForm::WithReturn},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ChooseSetTimeForm(QString::fromLatin1(c.site), QString::fromLatin1(c.company), c.withReturn), c.form)
+            << c.site << " " << c.company;
+}
+
+}
