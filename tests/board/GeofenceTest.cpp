@@ -1,10 +1,12 @@
 #include "GeofenceFixture.h"
 
+#include "board/geofence/GeofenceReport.h"
 #include "board/geofence/GeofenceRules.h"
 #include "board/geofence/GeofenceStore.h"
 #include "board/geofence/TFGeofence.h"
 #include "board/geofence/TFgeocodeAddLocation.h"
 #include "board/map/TMapBridge.h"
+#include "devserver/GeofenceReportServer.h"
 
 #include <QLineEdit>
 #include <QTableWidget>
@@ -32,9 +34,9 @@ TEST(GeofenceRules, FenceReportsAreReadOnlyWhenComplete)
     struct Case {
         QString query;
         bool taken;
-        int id;
-        double lat, lon;
-        int radius;
+        int id = 0;
+        double lat = 0, lon = 0;
+        int radius = 0;
     };
     const Case cases[] = {
         {"id=fence8&lat=-33.900000&lon=151.200000&radius=150.2", true, 8, -33.9, 151.2, 151},
@@ -302,4 +304,49 @@ TEST_F(GeofenceEditorTest, DraggedFenceIsSavedAndIncompleteReportsIgnored)
     editor.Timer1Timer();
     EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("Unable to find record to update")});
     EXPECT_EQ(editor.geo[0].gradius, 90) << "the page's values stay in memory";
+}
+
+TEST(GeofenceReportTexts, TimesTitlesAndRows)
+{
+    const std::pair<int, const char *> onSite[] = {{5, "0:05"}, {75, "1:15"}, {600, "10:00"}, {0, "0:00"}};
+    for (const auto &[minutes, text] : onSite)
+        EXPECT_EQ(GeoTimeOnSite(minutes), QString::fromLatin1(text)) << minutes;
+    EXPECT_EQ(GeoReportTitle(QDate(2021, 1, 7), true), QStringLiteral("Geofence Report for Jan 07 2021"));
+    EXPECT_EQ(GeoReportTitle(QDate(2021, 1, 7), false), QStringLiteral("Geofence Report for 07 Jan 2021"));
+
+    TGeo g;
+    g.drno = 12;
+    g.clno = QStringLiteral("ACME");
+    g.name = QStringLiteral("Acme Warehouse");
+    g.arrive = QDateTime(QDate(2021, 1, 7), QTime(7, 5));
+    g.minutes = 35;
+    EXPECT_EQ(GeoRowTexts(g), (QStringList{"12", "ACME", "Acme Warehouse", "07:05", "", "0:35"}))
+        << "no departure shows empty";
+}
+
+using GeofenceReportTest = GeofenceFixture;
+
+TEST_F(GeofenceReportTest, TheDaysVisitsComeFromTheServer)
+{
+    devserver::GeofenceReportServer visits;
+    visits.seed(QDate(2021, 1, 7));
+    visits.install(server);
+    QList<TGeo> items;
+    ASSERT_EQ(RunGeofenceReportRequest(QDate(2021, 1, 7), items), GeoReportResult::Ok);
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(GeoRowTexts(items[1]), (QStringList{"7", "GLOBEX", "Globex Head Office", "08:10", "09:25", "1:15"}));
+    EXPECT_FALSE(items[3].leave.isValid());
+    EXPECT_EQ(server.received().last().xmlText, QStringLiteral("<zel><geofence date=\"20210107\"/></zel>"));
+
+    ASSERT_EQ(RunGeofenceReportRequest(QDate(2021, 1, 8), items), GeoReportResult::Ok);
+    EXPECT_TRUE(items.isEmpty()) << "a day without visits";
+
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("geofence"), [](const devserver::Request &) {
+        return devserver::Reply::zel(QStringLiteral("<geofence STATUS=\"FAILED\"><v drno=\"1\"/></geofence>"));
+    });
+    EXPECT_EQ(RunGeofenceReportRequest(QDate(2021, 1, 7), items), GeoReportResult::Failed);
+    EXPECT_TRUE(items.isEmpty());
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("geofence"),
+                           [](const devserver::Request &) { return devserver::Reply::hangUp(); });
+    EXPECT_EQ(RunGeofenceReportRequest(QDate(2021, 1, 7), items), GeoReportResult::NoReply);
 }

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QValidator>
 
 std::function<bool(TGeoFence &r, const QString &caption)> LocationEditor;
 
