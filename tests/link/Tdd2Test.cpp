@@ -10,7 +10,7 @@ QStringList namesOf(Tdd2 &dd)
 {
     QStringList names;
     for (const TDDFields &row : std::as_const(dd.rows))
-        names << row.value(QStringLiteral("name")).AsString();
+        names << row.value(QStringLiteral("g_name")).AsString();
     return names;
 }
 
@@ -22,9 +22,9 @@ TEST_F(Tdd2Test, ReadsInBatchesAndMovesThroughTheCache)
     ASSERT_TRUE(dd.First(3));
     EXPECT_EQ(dd.rows.size(), 3);
     EXPECT_EQ(dd.current, 0);
-    ASSERT_NE(dd.FieldByName(QStringLiteral("NAME")), nullptr);
-    EXPECT_EQ(dd.FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("Acme Warehouse"));
-    EXPECT_EQ(dd.FieldByName(QStringLiteral("gradius"))->AsInteger(), 150);
+    ASSERT_NE(dd.FieldByName(QStringLiteral("G_NAME")), nullptr);
+    EXPECT_EQ(dd.FieldByName(QStringLiteral("g_name"))->AsString(), QStringLiteral("Acme Warehouse"));
+    EXPECT_EQ(dd.FieldByName(QStringLiteral("g_radius"))->AsInteger(), 150);
     EXPECT_EQ(dd.FieldByName(QStringLiteral("__pad1")), nullptr) << "padding is not a field";
     EXPECT_EQ(dd.rows[0].fields.size(), 6);
 
@@ -35,7 +35,7 @@ TEST_F(Tdd2Test, ReadsInBatchesAndMovesThroughTheCache)
     EXPECT_EQ(dd.nextread, 7);
     EXPECT_EQ(dd.current, 6) << "at the end next fails and the position stays";
     EXPECT_FALSE(dd.Eof());
-    EXPECT_EQ(dd.FieldByName(QStringLiteral("clno"))->AsString(), QStringLiteral("STARK"));
+    EXPECT_EQ(dd.FieldByName(QStringLiteral("g_clno"))->AsString(), QStringLiteral("STARK"));
     EXPECT_TRUE(dd.prev());
     EXPECT_EQ(dd.current, 5);
 
@@ -44,14 +44,14 @@ TEST_F(Tdd2Test, ReadsInBatchesAndMovesThroughTheCache)
     EXPECT_EQ(namesOf(dd).first(), QStringLiteral("Acme Dock 2")) << "read by the second key: client, name";
     EXPECT_EQ(dd.rows.size(), 7);
 
-    dd.useKeyField = QStringLiteral("clno");
+    dd.useKeyField = QStringLiteral("g_clno");
     ASSERT_TRUE(dd.GTEQ(QStringLiteral("initech"), 10));
     EXPECT_EQ(namesOf(dd).first(), QStringLiteral("Initech Parramatta"));
     EXPECT_EQ(dd.rows.size(), 4);
 
-    dd.keyFields = {QStringLiteral("clno")};
+    dd.keyFields = {QStringLiteral("g_clno")};
     dd.keyValues = {QStringLiteral("acme")};
-    dd.useKeyField = QStringLiteral("name");
+    dd.useKeyField = QStringLiteral("g_name");
     ASSERT_TRUE(dd.GTEQ(QString(), 10));
     EXPECT_EQ(namesOf(dd), (QStringList{"Acme Dock 2", "Acme Warehouse"})) << "stops at the first other client";
 }
@@ -59,30 +59,30 @@ TEST_F(Tdd2Test, ReadsInBatchesAndMovesThroughTheCache)
 TEST_F(Tdd2Test, EqualFindsRecordsAndChangesAreWritten)
 {
     Tdd2 dd(QStringLiteral("geofence"));
-    ASSERT_TRUE(dd.Equal(1, QStringLiteral("clno"), QStringLiteral("ACME")));
+    ASSERT_TRUE(dd.Equal(1, QStringLiteral("g_clno"), QStringLiteral("ACME")));
     EXPECT_EQ(dd.rows.size(), 2);
-    EXPECT_FALSE(dd.Equal(1, QStringLiteral("clno"), QStringLiteral("NOBODY"))) << "no record found";
+    EXPECT_FALSE(dd.Equal(1, QStringLiteral("g_clno"), QStringLiteral("NOBODY"))) << "no record found";
     EXPECT_TRUE(dd.Eof());
-    EXPECT_FALSE(dd.Equal(0, {QStringLiteral("clno"), QStringLiteral("name")}, {QStringLiteral("ACME")}, 10));
+    EXPECT_FALSE(dd.Equal(0, {QStringLiteral("g_clno"), QStringLiteral("g_name")}, {QStringLiteral("ACME")}, 10));
 
-    ASSERT_TRUE(dd.Equal(0, QStringLiteral("id"), 3));
-    dd.FieldByName(QStringLiteral("gradius"))->setAsInteger(333);
+    ASSERT_TRUE(dd.Equal(0, QStringLiteral("g_id"), 3));
+    dd.FieldByName(QStringLiteral("g_radius"))->setAsInteger(333);
     ASSERT_TRUE(dd.ReWrite());
-    EXPECT_EQ(dd.Equal(0, {QStringLiteral("id"), QStringLiteral("gradius")}, {3, 333}, 10), true);
+    EXPECT_EQ(dd.Equal(0, {QStringLiteral("g_id"), QStringLiteral("g_radius")}, {3, 333}, 10), true);
 
     ASSERT_TRUE(dd.Append());
     ASSERT_EQ(dd.rows.size(), 1);
-    EXPECT_EQ(dd.FieldByName(QStringLiteral("id"))->AsInteger(), 8);
-    dd.FieldByName(QStringLiteral("clno"))->setAsString(QStringLiteral("NEWCO"));
-    dd.FieldByName(QStringLiteral("name"))->setAsString(QStringLiteral("  New gate  "));
+    EXPECT_EQ(dd.FieldByName(QStringLiteral("g_id"))->AsInteger(), 8);
+    dd.FieldByName(QStringLiteral("g_clno"))->setAsString(QStringLiteral("NEWCO"));
+    dd.FieldByName(QStringLiteral("g_name"))->setAsString(QStringLiteral("  New gate  "));
     ASSERT_TRUE(dd.Write());
-    ASSERT_TRUE(dd.Equal(1, QStringLiteral("clno"), QStringLiteral("NEWCO")));
-    EXPECT_EQ(dd.FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("  New gate  ")) << "written as it stands";
+    ASSERT_TRUE(dd.Equal(1, QStringLiteral("g_clno"), QStringLiteral("NEWCO")));
+    EXPECT_EQ(dd.FieldByName(QStringLiteral("g_name"))->AsString(), QStringLiteral("  New gate  ")) << "written as it stands";
 
     ASSERT_TRUE(dd.Delete());
-    EXPECT_FALSE(dd.Equal(1, QStringLiteral("clno"), QStringLiteral("NEWCO")));
-    ASSERT_TRUE(dd.Equal(0, QStringLiteral("id"), 3));
-    dd.rows[0].FieldByName(QStringLiteral("id"))->setAsInteger(99);
+    EXPECT_FALSE(dd.Equal(1, QStringLiteral("g_clno"), QStringLiteral("NEWCO")));
+    ASSERT_TRUE(dd.Equal(0, QStringLiteral("g_id"), 3));
+    dd.rows[0].FieldByName(QStringLiteral("g_id"))->setAsInteger(99);
     EXPECT_FALSE(dd.ReWrite());
     EXPECT_EQ(dd.error, QStringLiteral("No geofence record 99"));
 }

@@ -14,6 +14,7 @@
 #include "devserver/LoginService.h"
 #include "devserver/RefDataServer.h"
 #include "devserver/SearchServer.h"
+#include "devserver/GeofenceReportServer.h"
 #include "devserver/UpdateHttpServer.h"
 #include "link/Version.h"
 
@@ -62,6 +63,9 @@ int main(int argc, char **argv)
         return 1;
     }
     refData.install(server);
+    devserver::GeofenceReportServer geofenceVisits;
+    geofenceVisits.seed(QDate::currentDate());
+    geofenceVisits.install(server);
     devserver::BoardServer board;
     board.install(server);
     devserver::LoginService login;

@@ -1,0 +1,65 @@
+#include "board/geofence/GeofenceReport.h"
+
+#include "link/ServerFiles.h"
+#include "link/TFZELP.h"
+#include "link/XMLValues.h"
+#include "link/ZELTools.h"
+
+#include <QLocale>
+
+namespace {
+
+constexpr int ReportTimeout = 120;
+
+}
+
+GeoReportResult RunGeofenceReportRequest(const QDate &day, QList<TGeo> &items, TFZELP *connection)
+{
+    items.clear();
+    TFZELP *conn = connection ? connection : FZELP;
+    if (!conn)
+        return GeoReportResult::NoReply;
+    conn->InitXML(QStringLiteral("zel"));
+    pugi::xml_node e = conn->xml.document_element().append_child("geofence");
+    XMLSetAttribute(e, "date", XMLGetStringZELDate(day));
+    if (!conn->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, ReportTimeout))
+        return GeoReportResult::NoReply;
+    const pugi::xml_node reply = conn->GetFirstNode(QStringLiteral("geofence"));
+    return ReadGeofenceReport(reply, items) ? GeoReportResult::Ok : GeoReportResult::Failed;
+}
+
+bool ReadGeofenceReport(const pugi::xml_node &geofence, QList<TGeo> &items)
+{
+    items.clear();
+    if (!geofence || XMLGetNodeRawString(geofence, "STATUS").compare(QLatin1String("SUCCESS"), Qt::CaseInsensitive) != 0)
+        return false;
+    for (const pugi::xml_node &c : XMLChildElements(geofence)) {
+        TGeo g;
+        g.clno = XMLGetNodeString(c, "clno").trimmed();
+        g.drno = XMLGetNodeInteger(c, "drno");
+        g.name = XMLGetNodeString(c, "location").trimmed();
+        g.arrive = XMLGetNodeDateTime(c, "arrive");
+        g.leave = XMLGetNodeDateTime(c, "leave");
+        g.minutes = XMLGetNodeInteger(c, "minutes");
+        items.append(g);
+    }
+    return true;
+}
+
+QString GeoTimeOnSite(int minutes)
+{
+    return QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+QStringList GeoRowTexts(const TGeo &g)
+{
+    return {QString::number(g.drno), g.clno, g.name, ZELPrintTime(g.arrive), ZELPrintTime(g.leave),
+            GeoTimeOnSite(g.minutes)};
+}
+
+QString GeoReportTitle(const QDate &day, bool usa)
+{
+    const QLocale c = QLocale::c();
+    return QStringLiteral("Geofence Report for ") +
+           c.toString(day, usa ? QStringLiteral("MMM dd yyyy") : QStringLiteral("dd MMM yyyy"));
+}

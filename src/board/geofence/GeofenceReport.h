@@ -1,0 +1,37 @@
+#pragma once
+
+// The day's geofence visits as the server recorded them.
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <pugixml.hpp>
+
+class TFZELP;
+
+// One visit of a driver to a geofenced site.
+struct TGeo {
+    int drno = 0;
+    QString clno;
+    QString name;
+    QDateTime arrive; // not valid when none
+    QDateTime leave;
+    int minutes = 0;
+};
+
+enum class GeoReportResult { Ok, NoReply, Failed };
+
+// Asks for the day's visits (120 s); items hold them in the server's order on Ok.
+GeoReportResult RunGeofenceReportRequest(const QDate &day, QList<TGeo> &items, TFZELP *connection = nullptr);
+// The visits of a reply's "geofence" element; false when it is missing or not a success.
+bool ReadGeofenceReport(const pugi::xml_node &geofence, QList<TGeo> &items);
+
+// "h:mm" from minutes: 75 is 1:15.
+QString GeoTimeOnSite(int minutes);
+// The six texts of a row: driver, customer, location, arrived, departed ("hh:nn", empty when none), time on site.
+QStringList GeoRowTexts(const TGeo &g);
+// "Geofence Report for " and the day as "mmm dd yyyy" (US) or "dd mmm yyyy".
+QString GeoReportTitle(const QDate &day, bool usa);

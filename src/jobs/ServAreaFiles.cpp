@@ -1,0 +1,131 @@
+#include "jobs/ServAreaFiles.h"
+
+#include "link/NumberList.h"
+#include "link/ServerFiles.h"
+#include "link/XMLValues.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+const QString AreaNamesFile = QStringLiteral("areanames.xml");
+const QString ZoneNamesFile = QStringLiteral("zonenames.xml");
+const QString ZoneMapFile = QStringLiteral("areazonemap.xml");
+
+}
+
+bool LoadServAreaNames(QList<TServAreaName> &names)
+{
+    names.clear();
+    pugi::xml_document doc;
+    if (!LoadServerFile(AreaNamesFile, doc))
+        return false;
+    int n = 0;
+    for (const pugi::xml_node &e : XMLChildElements(doc.document_element())) {
+        TServAreaName a;
+        a.servno = ++n;
+        a.name = XMLGetNodeString(e, "name");
+        a.sorted = XMLGetNodeBoolean(e, "coloursort");
+        names.append(a);
+    }
+    return true;
+}
+
+bool SaveServAreaNames(const QList<TServAreaName> &names, QString *error)
+{
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("zel");
+    for (const TServAreaName &a : names) {
+        pugi::xml_node e = root.append_child("area");
+        XMLSetAttribute(e, "name", a.name);
+        XMLSetAttribute(e, "coloursort", XMLGetString(a.sorted));
+    }
+    return SaveServerFile(AreaNamesFile, root, error);
+}
+
+bool LoadZoneDefinitions(QList<TZoneDefinition> &zones)
+{
+    zones.clear();
+    pugi::xml_document doc;
+    if (!LoadServerFile(ZoneNamesFile, doc))
+        return false;
+    for (const pugi::xml_node &e : XMLChildElements(doc.document_element())) {
+        TZoneDefinition z;
+        z.name = XMLGetNodeString(e, "name");
+        z.advNotice = XMLGetNodeInteger(e, "adv");
+        z.suburbs = BuildNumList(XMLToQString(e.child_value()).trimmed());
+        zones.append(z);
+    }
+    return true;
+}
+
+bool SaveZoneDefinitions(const QList<TZoneDefinition> &zones, QString *error)
+{
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("zel");
+    for (int i = 0; i < zones.size(); ++i) {
+        pugi::xml_node e = root.append_child("area");
+        XMLSetAttribute(e, "code", XMLGetString(i));
+        XMLSetAttribute(e, "name", zones[i].name);
+        XMLSetAttribute(e, "adv", XMLGetString(zones[i].advNotice));
+        QList<int> sorted = zones[i].suburbs;
+        std::sort(sorted.begin(), sorted.end());
+        const QString text = BuildStrFromList(sorted);
+        if (!text.isEmpty())
+            e.text().set(text.toUtf8().constData());
+    }
+    return SaveServerFile(ZoneNamesFile, root, error);
+}
+
+QHash<int, int> ZoneOfSuburbs(const QList<TZoneDefinition> &zones, int limit)
+{
+    QHash<int, int> zoneOf;
+    for (int z = 0; z < zones.size(); ++z)
+        for (int s : zones[z].suburbs)
+            if (s < limit)
+                zoneOf.insert(s, z);
+    return zoneOf;
+}
+
+bool LoadZoneAreaMap(TZoneAreaMap &map)
+{
+    map = {};
+    QList<TZoneDefinition> zones;
+    if (!LoadZoneDefinitions(zones))
+        return false;
+    for (const TZoneDefinition &z : std::as_const(zones))
+        map.zones << z.name;
+    const int n = int(map.zones.size());
+    map.area = QList<int>(n * n, 0);
+    pugi::xml_document doc;
+    if (LoadServerFile(ZoneMapFile, doc))
+        for (const pugi::xml_node &e : XMLChildElements(doc.document_element())) {
+            const int from = XMLGetNodeInteger(e, "frm");
+            const int to = XMLGetNodeInteger(e, "to");
+            if (from >= 0 && from < n && to >= 0 && to < n)
+                map.at(from, to) = XMLGetNodeInteger(e, "sa");
+        }
+    return true;
+}
+
+bool SaveZoneAreaMap(const TZoneAreaMap &map, QString *error)
+{
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("zel");
+    const int n = int(map.zones.size());
+    for (int f = 0; f < n; ++f)
+        for (int t = 0; t < n; ++t) {
+            pugi::xml_node e = root.append_child("zm");
+            XMLSetAttribute(e, "frm", XMLGetString(f));
+            XMLSetAttribute(e, "to", XMLGetString(t));
+            XMLSetAttribute(e, "sa", XMLGetString(std::max(map.at(f, t), 0)));
+        }
+    return SaveServerFile(ZoneMapFile, root, error);
+}
+
+QString NotLoadedMessage(const QString &filename)
+{
+    return QStringLiteral("%1 could not be read from the server, so it is not saved over.").arg(filename);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// The site's service-area names, zones and zone-pair map, kept on the server
+// as "areanames.xml", "zonenames.xml" and "areazonemap.xml".
+
+#include "link/Records.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One zone of "zonenames.xml".
+struct TZoneDefinition {
+    QString name;
+    int advNotice = 0;
+    QList<int> suburbs; // suburb numbers, in the order given
+};
+
+// The area of every ordered pair of zones, from zone major.
+struct TZoneAreaMap {
+    QStringList zones;
+    QList<int> area; // zones × zones entries, 0 for none
+    int &at(int from, int to) { return area[from * int(zones.size()) + to]; }
+    int at(int from, int to) const { return area[from * int(zones.size()) + to]; }
+};
+
+// Each load is false, with the list empty, when the file could not be read.
+bool LoadServAreaNames(QList<TServAreaName> &names);
+bool SaveServAreaNames(const QList<TServAreaName> &names, QString *error = nullptr);
+
+bool LoadZoneDefinitions(QList<TZoneDefinition> &zones);
+// Suburbs written in ascending order as a number list; an empty zone has empty text.
+bool SaveZoneDefinitions(const QList<TZoneDefinition> &zones, QString *error = nullptr);
+// Which zone each suburb belongs to (a later zone takes a suburb from an
+// earlier one); numbers at or above limit are dropped.
+QHash<int, int> ZoneOfSuburbs(const QList<TZoneDefinition> &zones, int limit);
+
+// Zones from "zonenames.xml", areas from "areazonemap.xml" (pairs naming no
+// zone ignored). False when the zone file could not be read.
+bool LoadZoneAreaMap(TZoneAreaMap &map);
+bool SaveZoneAreaMap(const TZoneAreaMap &map, QString *error = nullptr);
+
+// The refusal given when a window would save over a file it could not read.
+QString NotLoadedMessage(const QString &filename);
