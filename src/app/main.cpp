@@ -1,6 +1,7 @@
 #include "board/TFZELDespatch.h"
 #include "board/map/TFMapMain.h"
 #include "jobactions/JobDetailsPanel.h"
+#include "jobedit/FirmFormHooks.h"
 #include "jobedit/JobEditHooks.h"
 #include "jobedit/JobMod.h"
 #include "jobs/JobLoginHooks.h"
@@ -34,6 +35,7 @@ int main(int argc, char **argv)
     InstallMapHooks();
     InstallJobDetailsPanel();
     InstallJobFormHooks();
+    InstallFirmFormHooks();
     // Until the customer search window is built, a new job asks for the code.
     if (!jobEditPickers().ZELCustomerSearch)
         jobEditPickers().ZELCustomerSearch = PromptCustomerCode;

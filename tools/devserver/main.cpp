@@ -1,3 +1,4 @@
+#include "devserver/FirmFormHandlers.h"
 #include "devserver/BoardServer.h"
 #include "devserver/DaySeeder.h"
 #include "devserver/BookingServer.h"
@@ -68,6 +69,7 @@ int main(int argc, char **argv)
     login.install(server);
     devserver::JobStore jobs;
     devserver::installJobHandlers(server, jobs);
+    devserver::installFirmFormHandlers(server);
     devserver::JobDetailsServer jobDetails;
     jobDetails.install(server, jobs);
     if (!server.listen(quint16(parser.value(requestPort).toUInt()))) {
