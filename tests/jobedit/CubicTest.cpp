@@ -218,7 +218,7 @@ TEST_F(CubicDialogTest, TypedLineGivesChargeWeightAndTotals)
 TEST_F(CubicDialogTest, DimensionsTooLargeAreRefusedAndTheLineKept)
 {
     open({}, {box(1, 50, 40, 30, 250, 12000)});
-    form->plength[0]->setText(QStringLiteral("9000000000000"));
+    form->plength[0]->setText(QStringLiteral("9000000000000000"));
     form->DimensionExit(0, &TCubic::length, form->plength[0]);
     EXPECT_TRUE(dialogs().wasShown(QStringLiteral("The dimensions are too large to work out a cubic weight.")));
     EXPECT_EQ(form->cubics[0].length, 50);

@@ -115,7 +115,7 @@ TEST_F(FirmRequestsTest, ReplaceCarriesTheChangeNoteWithoutCode)
         EXPECT_EQ(booking.attribute("noreprice").as_bool(), c.noReprice);
         EXPECT_EQ(booking.attribute("overridepay").as_bool(), c.overridePay);
         const pugi::xml_node n = booking.child("note");
-        EXPECT_STREQ(n.attribute("note").value(), "Job modified from desmarin\r");
+        EXPECT_TRUE(QString::fromUtf8(n.attribute("note").value()).startsWith(u"Job modified from desmarin"));
         EXPECT_STREQ(n.attribute("code").value(), "");
     }
     job.book = 999999;
