@@ -5,6 +5,7 @@
 #include "jobactions/JobActionDialogs.h"
 #include "jobactions/JobDetailsPanel.h"
 #include "jobactions/PickerHooks.h"
+#include "jobedit/FirmFormHooks.h"
 #include "jobedit/JobMod.h"
 #include "jobs/JobLoginHooks.h"
 #include "jobs/TJobListHandler.h"
@@ -38,6 +39,7 @@ int main(int argc, char **argv)
     InstallMapHooks();
     InstallJobDetailsPanel();
     InstallJobFormHooks();
+    InstallFirmFormHooks();
     InstallPickers();
     TFrameUnallocated::Install();
     TFrameAllocated::Install();

@@ -96,12 +96,12 @@ SaveAnswer SendJobReplace(const TZELJob &job, const TNote *usernote, const TNote
         XMLSetAttribute(cubic, "bday", XMLGetStringZELDateDDMMYYYY(job.bday));
         for (const TCubic &c : cubics) {
             pugi::xml_node line = cubic.append_child("cubic");
-            XMLSetAttribute(line, "items", XMLGetString(c.items));
-            XMLSetAttribute(line, "length", XMLGetString(c.length / 100.0));
-            XMLSetAttribute(line, "width", XMLGetString(c.width / 100.0));
-            XMLSetAttribute(line, "height", XMLGetString(c.height / 100.0));
+            XMLSetAttribute(line, "items", QString::number(c.items));
+            XMLSetAttribute(line, "length", XMLGetString(double(c.length) / 100.0));
+            XMLSetAttribute(line, "width", XMLGetString(double(c.width) / 100.0));
+            XMLSetAttribute(line, "height", XMLGetString(double(c.height) / 100.0));
             XMLSetAttribute(line, "weight", XMLGetString(c.weight));
-            XMLSetAttribute(line, "cconv", XMLGetString(c.conv));
+            XMLSetAttribute(line, "cconv", QString::number(c.conv));
             XMLSetAttribute(line, "description", XMLGetString(c.description));
             XMLSetAttribute(line, "dgclass", XMLGetString(c.dgClass));
             XMLSetAttribute(line, "dgun", XMLGetString(c.dgUN));

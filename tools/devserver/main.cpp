@@ -1,4 +1,5 @@
 #include "devserver/ActionServer.h"
+#include "devserver/FirmFormHandlers.h"
 #include "devserver/BoardServer.h"
 #include "devserver/DaySeeder.h"
 #include "devserver/BookingServer.h"
@@ -75,6 +76,7 @@ int main(int argc, char **argv)
     login.install(server);
     devserver::JobStore jobs;
     devserver::installJobHandlers(server, jobs);
+    devserver::installFirmFormHandlers(server);
     devserver::JobDetailsServer jobDetails;
     jobDetails.install(server, jobs);
     devserver::installSearchHandlers(server, jobs);

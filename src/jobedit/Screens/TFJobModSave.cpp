@@ -236,7 +236,7 @@ void TFJobMod::CubicClick()
             c.length = int(d.x);
             c.width = int(d.y);
             c.height = int(d.z);
-            c.weight = int(d.kg * 1000);
+            c.weight = double(d.kg) * 1000;
             c.conv = int(d.conv);
             c.description = d.description;
             c.dgClass = d.dgclass;

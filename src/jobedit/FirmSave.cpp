@@ -1,0 +1,122 @@
+#include "jobedit/FirmSave.h"
+
+#include "jobedit/FirmFormRequests.h"
+#include "jobedit/FirmFormRules.h"
+#include "jobs/TNote.h"
+#include "jobs/TZELJob.h"
+#include "link/TDListComms.h"
+#include "link/XMLValues.h"
+#include "platform/Dialogs.h"
+
+namespace {
+
+bool differs(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) != 0;
+}
+
+bool blank(const QString &t)
+{
+    return t.trimmed().isEmpty();
+}
+
+int minutesOf(const QString &text)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok ? v : 0;
+}
+
+// Announces the driver's new registrations on the list channel.
+void announceRegos(int driver, const QString &rego, const QString &trego)
+{
+    if (!DListComms)
+        return;
+    pugi::xml_document doc;
+    pugi::xml_node e = doc.append_child("drrego");
+    XMLSetAttribute(e, "number", XMLGetString(driver));
+    XMLSetAttribute(e, "trego", XMLGetString(trego));
+    XMLSetAttribute(e, "rego", XMLGetString(rego));
+    DListComms->InsertListItem(QStringLiteral("drrego"), driver, 0, e);
+}
+
+void saveVehicle(const TZELJob &job, const FirmSaveInput &in)
+{
+    const QString rego = in.rego.trimmed(), trego = in.trego.trimmed();
+    if (job.driver <= 0 || (!differs(rego, in.originalRego.trimmed()) && !differs(trego, in.originalTRego.trimmed())))
+        return;
+    const SaveAnswer a = SendSetVehicle(job.driver, rego, trego);
+    if (!a.replied)
+        return;
+    if (a.accepted) {
+        announceRegos(job.driver, rego, trego);
+        return;
+    }
+    platform::Dialogs::error(a.message.isEmpty()
+                                 ? QStringLiteral("Failed to update driver details. Please try again")
+                                 : QStringLiteral("Failed to update driver with new rego number\r") + a.message);
+}
+
+}
+
+FirmSaveOutcome SaveFirmJob(TZELJob &job, const FirmSaveInput &in, const TNote &changeNote)
+{
+    FirmSaveOutcome out;
+    if (in.completeJob && (blank(in.times[0]) || blank(in.times[1]))) {
+        platform::Dialogs::error(QStringLiteral("You must enter a start and finish time on the job"));
+        out.focusTime = 0;
+        return out;
+    }
+    if (in.completeJob && job.requirePreload && (blank(in.times[2]) || blank(in.times[3]))) {
+        platform::Dialogs::error(QStringLiteral(
+            "You must enter two sets of start/finish times on this job as PRELOAD times are required"));
+        out.focusTime = 2;
+        return out;
+    }
+    if (in.keepsVehicle)
+        saveVehicle(job, in);
+
+    bool timesChanged = false;
+    for (int i = 0; i < 4; ++i)
+        timesChanged = timesChanged || differs(in.times[std::size_t(i)], in.oldTimes[std::size_t(i)]);
+    // A break is part of the times: changing one alone must reach the server too.
+    if (in.keepsBreaks)
+        timesChanged = timesChanged || differs(in.break1.trimmed(), in.oldBreak1.trimmed()) ||
+                       differs(in.break2.trimmed(), in.oldBreak2.trimmed());
+    if (timesChanged) {
+        BroxTimes t;
+        t.start1 = ComposeJobTime(in.days[0], in.times[0], 0);
+        t.finish1 = ComposeJobTime(in.days[1], in.times[1], 0);
+        t.start2 = ComposeJobTime(in.days[2], in.times[2], 0);
+        t.finish2 = ComposeJobTime(in.days[3], in.times[3], 0);
+        if (in.keepsBreaks) {
+            t.break1 = minutesOf(in.break1);
+            t.break2 = minutesOf(in.break2);
+        }
+        const SaveAnswer a = SendBroxTimes(job, t);
+        if (!a.replied || !a.accepted) {
+            platform::Dialogs::error(QStringLiteral("Failed to save the job times.\r") +
+                                     (a.replied ? a.message : QStringLiteral("The server did not answer.")));
+            return out;
+        }
+        // The replacement carries the times just saved, not those loaded.
+        job.broxTime1 = {t.start1, t.finish1};
+        job.broxTime2 = {t.start2, t.finish2};
+        if (in.keepsBreaks) {
+            job.breaks[0] = *t.break1;
+            job.breaks[1] = *t.break2;
+        }
+    }
+
+    const SaveAnswer a = SendFirmJobReplace(job, changeNote, in.noReprice, in.overridePay);
+    if (!a.replied) {
+        platform::Dialogs::error(QStringLiteral("Failed to modify job.\rThe server did not answer."));
+        return out;
+    }
+    if (!a.accepted) {
+        platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + a.message);
+        return out;
+    }
+    out.closed = true;
+    return out;
+}

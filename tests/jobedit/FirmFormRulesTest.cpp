@@ -1,0 +1,83 @@
+#include "jobedit/FirmFormRules.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Currency money(const char *text)
+{
+    return *Currency::parse(QString::fromLatin1(text));
+}
+
+QDateTime at(const char *hhnn)
+{
+    return ComposeJobTime(QDate(2024, 5, 6), QString::fromLatin1(hhnn), 0);
+}
+
+TEST(WorkedMinutes, TwoSetsWithBreaks)
+{
+    struct Case {
+        const char *s1, *f1, *s2, *f2;
+        int break1, break2;
+        int minutes;
+    } cases[] = {
+        {"08:00", "10:00", "13:00", "13:45", 0, 0, 165},  // no breaks kept
+        {"08:00", "12:00", "13:00", "15:00", 30, 0, 330}, // a break lowers its own set
+        {"08:00", "09:00", "", "", 90, 20, -30},          // a set without both times gives nothing
+        {"10:00", "08:00", "", "", 0, 0, 120},            // either order
+        {"", "", "", "", 0, 0, 0},
+        {"08:00", "", "13:00", "14:00", 0, 15, 45},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.minutes);
+        EXPECT_EQ(WorkedMinutes({at(c.s1), at(c.f1), c.break1}, {at(c.s2), at(c.f2), c.break2}), c.minutes);
+    }
+}
+
+TEST(JobTimes, ComposedAndSent)
+{
+    const QDateTime t = ComposeJobTime(QDate(2024, 5, 6), QStringLiteral("7:05"), 30);
+    EXPECT_EQ(t, QDateTime(QDate(2024, 5, 6), QTime(7, 5, 30)));
+    EXPECT_EQ(BroxTimeText(t), "060520240705");
+    EXPECT_EQ(BroxTimeText(QDateTime()), "301218990000");
+    for (const char *bad : {"", "25:00", "ab"})
+        EXPECT_FALSE(ComposeJobTime(QDate(2024, 5, 6), QString::fromLatin1(bad), 0).isValid()) << bad;
+}
+
+TEST(FirmGst, AmountsWithTheSitesGst)
+{
+    struct Split {
+        const char *inclusive;
+        double value, divisor;
+        const char *charge, *gst;
+    } splits[] = {
+        {"11.00", 10, 11, "10.00", "1.00"},
+        {"10.00", 10, 11, "9.10", "0.90"},
+        {"0.01", 10, 11, "0.01", "0.00"},
+        {"115.00", 15, 23 / 3.0, "100.00", "15.00"},
+        {"5.00", 0, 0, "5.00", "0.00"}, // no GST divisor: nothing divides by zero
+    };
+    for (const Split &s : splits) {
+        SCOPED_TRACE(s.inclusive);
+        const GstSplit g = SplitInclusiveToCents(money(s.inclusive), s.value, s.divisor);
+        EXPECT_EQ(g.charge, money(s.charge));
+        EXPECT_EQ(g.gst, money(s.gst));
+    }
+    EXPECT_EQ(WithGst(money("10.00"), 10), money("11.00"));
+    EXPECT_EQ(WithGst(money("10.00"), 15), money("11.50"));
+    EXPECT_EQ(WithGst(money("10.00"), 0), money("10.00"));
+}
+
+TEST(FirmMargin, ChargeAgainstPay)
+{
+    struct Case {
+        const char *charge, *pay, *text;
+    } cases[] = {
+        {"200.00", "150.00", "25.00%"}, {"200.00", "0", ""}, {"0", "150.00", ""},
+        {"100.00", "150.00", "-50.00%"}, {"3.00", "1.00", "66.67%"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MarginText(money(c.charge), money(c.pay)), QString::fromLatin1(c.text)) << c.charge << c.pay;
+}
+
+}
