@@ -28,7 +28,7 @@ const QDateTime Noon(QDate(2024, 6, 3), QTime(12, 0));
 
 // A day's stores, not listening: the lists keep their items all the same.
 struct Day {
-    explicit Day(const devserver::DaySpec &spec) : seeder(spec) { seeder.seed(store, &jobs); }
+    explicit Day(const devserver::DayPlan &plan) : seeder(plan) { seeder.seed(store, &jobs); }
 
     QByteArray digest() const
     {
@@ -51,9 +51,9 @@ struct Day {
     devserver::DaySeeder seeder;
 };
 
-devserver::DaySpec Spec(int jobs, int drivers, quint32 seed = 26)
+devserver::DayPlan Plan(int jobs, int drivers, quint32 seed = 26)
 {
-    devserver::DaySpec s;
+    devserver::DayPlan s;
     s.jobs = jobs;
     s.drivers = drivers;
     s.seed = seed;
@@ -63,7 +63,7 @@ devserver::DaySpec Spec(int jobs, int drivers, quint32 seed = 26)
 
 TEST(SeededDayTest, SameSeedGivesTheSameDayAndTheSameMoves)
 {
-    Day a(Spec(600, 60)), b(Spec(600, 60)), other(Spec(600, 60, 27));
+    Day a(Plan(600, 60)), b(Plan(600, 60)), other(Plan(600, 60, 27));
     EXPECT_EQ(a.digest(), b.digest());
     EXPECT_NE(a.digest(), other.digest());
 
@@ -85,7 +85,7 @@ TEST(SeededDayTest, RequestedSizeIsHonoured)
     } cases[] = {{10000, 2000}, {600, 60}, {3, 1}, {0, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 jobs, %2 drivers").arg(c.jobs).arg(c.drivers).toStdString());
-        Day day(Spec(c.jobs, c.drivers));
+        Day day(Plan(c.jobs, c.drivers));
         const QList<devserver::ListRecord> jobs = day.all();
         EXPECT_EQ(jobs.size(), c.jobs);
         EXPECT_EQ(day.store.drivers().size(), c.drivers);
@@ -102,7 +102,7 @@ TEST(SeededDayTest, RequestedSizeIsHonoured)
 
 TEST(SeededDayTest, DefaultDayHoldsEveryStateAndAgreesWithTheReferenceData)
 {
-    Day day(Spec(600, 60));
+    Day day(Plan(600, 60));
     const QDateTime now = Noon;
     const auto time = [](const devserver::ListRecord &j, const char *name) {
         return XMLTextToDateTime(j.value(QLatin1String(name)));
@@ -207,10 +207,10 @@ protected:
 
 TEST_F(LiveDayTest, MovesReachTheConsolesCaches)
 {
-    devserver::DaySpec spec;
-    spec.jobs = 40;
-    spec.drivers = 12;
-    devserver::DaySeeder day(spec);
+    devserver::DayPlan plan;
+    plan.jobs = 40;
+    plan.drivers = 12;
+    devserver::DaySeeder day(plan);
     day.seed(store, &jobs);
     devserver::LiveDay live(day, lists, store, commands, &jobs);
 

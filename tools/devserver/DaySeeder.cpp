@@ -130,10 +130,10 @@ struct DaySeeder::Plan {
     QList<int> suggested;
 };
 
-DaySeeder::DaySeeder(const DaySpec &spec, const QString &dataDir)
-    : m_spec(spec)
-    , m_now(spec.now.isValid() ? spec.now : QDateTime::currentDateTime())
-    , m_random(spec.seed)
+DaySeeder::DaySeeder(const DayPlan &plan, const QString &dataDir)
+    : m_plan(plan)
+    , m_now(plan.now.isValid() ? plan.now : QDateTime::currentDateTime())
+    , m_random(plan.seed)
 {
     m_now.setTime(QTime(m_now.time().hour(), m_now.time().minute()));
     loadSuburbs(dataDir);
@@ -145,9 +145,9 @@ int DaySeeder::jobDay() const
     return JobDayFromDate(day());
 }
 
-void DaySeeder::SeedDay(const DaySpec &spec, DespatchListStore &lists, JobStore *jobs)
+void DaySeeder::SeedDay(const DayPlan &plan, DespatchListStore &lists, JobStore *jobs)
 {
-    DaySeeder(spec).seed(lists, jobs);
+    DaySeeder(plan).seed(lists, jobs);
 }
 
 void DaySeeder::loadSuburbs(const QString &dataDir)
@@ -227,7 +227,7 @@ void DaySeeder::makeDrivers(DespatchListStore &lists)
     const QList<int> statuses = {LoggedOff, Clear, Holding, LoggedOn, HeadingTo, Pickup, Drop};
     const QList<int> statusWeights = {15, 25, 8, 10, 7, 18, 17};
     const QList<int> companyWeights = {70, 20, 10};
-    const int count = std::clamp(m_spec.drivers, 0, 9000);
+    const int count = std::clamp(m_plan.drivers, 0, 9000);
     QList<ListRecord> records;
     for (int i = 0; i < count; ++i) {
         Driver d;
@@ -727,7 +727,7 @@ void DaySeeder::seed(DespatchListStore &lists, JobStore *jobs)
                                  State::Completed,   State::Late,         State::Advanced,  State::Box};
     const QList<int> weights = {20, 7, 13, 12, 33, 5, 7, 3};
     QList<ListRecord> active, done;
-    for (int i = 0; i < std::max(0, m_spec.jobs); ++i) {
+    for (int i = 0; i < std::max(0, m_plan.jobs); ++i) {
         // The first jobs take every state, so even a small day shows them all.
         const bool first = i < states.size();
         const State state = first ? states[i] : states[m_random.weighted(weights)];

@@ -16,7 +16,7 @@ namespace devserver {
 class JobStore;
 
 // What day to make: its size, its dice and its clock.
-struct DaySpec {
+struct DayPlan {
     int jobs = 600;
     int drivers = 60;
     quint32 seed = 26;
@@ -27,7 +27,7 @@ struct DaySpec {
 // areas, zones and vehicle types in every state, placed around the seeded
 // suburbs; jobs in every state from booked to completed, with customers,
 // rates and stops that agree with the reference data. Times are set around
-// the day's clock, so the day always looks current. The same spec gives the
+// the day's clock, so the day always looks current. The same plan gives the
 // same day.
 class DaySeeder {
 public:
@@ -57,18 +57,18 @@ public:
     // Driver states of the "drloc" list.
     enum Status { Pickup = 1, Drop = 2, Clear = 3, LoggedOff = 4, LoggedOn = 5, Holding = 6, HeadingTo = 8 };
 
-    explicit DaySeeder(const DaySpec &spec, const QString &dataDir = QStringLiteral(CORVANE_DEVSERVER_DATA));
+    explicit DaySeeder(const DayPlan &plan, const QString &dataDir = QStringLiteral(CORVANE_DEVSERVER_DATA));
 
     // Empties the stores and fills them with the day. jobs (full jobs,
     // customers, rates and queries) may be null.
     void seed(DespatchListStore &lists, JobStore *jobs = nullptr);
     // The same in one call, for tests and benchmarks.
-    static void SeedDay(const DaySpec &spec, DespatchListStore &lists, JobStore *jobs = nullptr);
+    static void SeedDay(const DayPlan &plan, DespatchListStore &lists, JobStore *jobs = nullptr);
 
     // A new unallocated booking, ready soon after now, kept and pushed; its number.
     int book(const QDateTime &now, DespatchListStore &lists, JobStore *jobs);
 
-    const DaySpec &spec() const { return m_spec; }
+    const DayPlan &plan() const { return m_plan; }
     QDate day() const { return m_now.date(); }
     int jobDay() const;
     QDateTime now() const { return m_now; }
@@ -107,7 +107,7 @@ private:
     int takeBook(JobStore *jobs);
     int takeStopId(JobStore *jobs);
 
-    DaySpec m_spec;
+    DayPlan m_plan;
     QDateTime m_now;
     DayRandom m_random;
     QList<Suburb> m_suburbs;

@@ -45,7 +45,7 @@ LiveDay::LiveDay(DaySeeder &day, ListServer &lists, DespatchListStore &store, De
     , m_store(store)
     , m_commands(commands)
     , m_jobs(jobs)
-    , m_random(day.spec().seed + 1)
+    , m_random(day.plan().seed + 1)
 {
     const auto &suburbs = m_day.suburbs();
     for (int i = 0; i < suburbs.size(); ++i)

@@ -38,7 +38,7 @@ int main(int argc, char **argv)
                                 QStringLiteral("port"), QStringLiteral("9010"));
     QCommandLineOption updatePort(QStringLiteral("update-port"), QStringLiteral("Update service port (default 8991)."),
                                   QStringLiteral("port"), QStringLiteral("8991"));
-    const devserver::DaySpec defaults;
+    const devserver::DayPlan defaults;
     QCommandLineOption jobCount(QStringLiteral("jobs"), QStringLiteral("Jobs of the day (default %1).").arg(defaults.jobs),
                                 QStringLiteral("count"), QString::number(defaults.jobs));
     QCommandLineOption driverCount(QStringLiteral("drivers"),
@@ -93,11 +93,11 @@ int main(int argc, char **argv)
     }
     devserver::DespatchListStore despatchLists(lists);
     despatchLists.install(server, &refData);
-    devserver::DaySpec spec;
-    spec.jobs = parser.value(jobCount).toInt();
-    spec.drivers = parser.value(driverCount).toInt();
-    spec.seed = parser.value(seed).toUInt();
-    devserver::DaySeeder day(spec);
+    devserver::DayPlan plan;
+    plan.jobs = parser.value(jobCount).toInt();
+    plan.drivers = parser.value(driverCount).toInt();
+    plan.seed = parser.value(seed).toUInt();
+    devserver::DaySeeder day(plan);
     day.seed(despatchLists, &jobs);
     devserver::publishQueries(lists, jobs);
     devserver::DespatchCommandServer despatch(lists);
@@ -121,7 +121,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "corvane-devserver: no update service (port taken)\n");
     std::printf("corvane-devserver: requests on 127.0.0.1:%u, lists on 127.0.0.1:%u, updates on 127.0.0.1:%u\n",
                 server.requestPort(), lists.port(), updates.port());
-    std::printf("corvane-devserver: a day of %d jobs and %d drivers%s\n", spec.jobs, spec.drivers,
+    std::printf("corvane-devserver: a day of %d jobs and %d drivers%s\n", plan.jobs, plan.drivers,
                 liveDay.isRunning() ? ", live" : "");
     std::printf("corvane-devserver: log in as \"despatch\" with the password \"despatch\"\n");
     std::fflush(stdout);
