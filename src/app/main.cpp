@@ -1,3 +1,4 @@
+#include "board/Frames/TFrameUnallocated.h"
 #include "board/TFZELDespatch.h"
 #include "board/map/TFMapMain.h"
 #include "jobactions/JobDetailsPanel.h"
@@ -31,6 +32,7 @@ int main(int argc, char **argv)
     InstallMainWindowHooks();
     InstallMapHooks();
     InstallJobDetailsPanel();
+    TFrameUnallocated::Install();
 
     ProgramHooks &hooks = programHooks();
     QWidget *mainWindow = hooks.CreateMainWindow();

@@ -29,7 +29,13 @@ int DespatchCommand::timeoutSeconds() { return g_timeout; }
 void DespatchCommand::setTimeoutSeconds(int seconds) { g_timeout = seconds; }
 
 DespatchCommand::DespatchCommand(const QString &command, const char *element)
-    : m_element(QString::fromLatin1(element))
+    : DespatchCommand(kModule, element, command, -1)
+{
+}
+
+DespatchCommand::DespatchCommand(const QString &module, const char *element, const QString &command,
+                                 int timeoutSeconds)
+    : m_module(module), m_element(QString::fromLatin1(element)), m_timeout(timeoutSeconds)
 {
     if (!FZELP)
         return;
@@ -45,6 +51,20 @@ DespatchCommand &DespatchCommand::nextElement(const QString &command)
         m_current = FZELP->xml.document_element().append_child(m_element.toLatin1().constData());
         XMLSetAttribute(m_current, u"command", command);
     }
+    return *this;
+}
+
+DespatchCommand &DespatchCommand::addElement(const char *name)
+{
+    m_element = QString::fromLatin1(name);
+    if (FZELP)
+        m_current = FZELP->xml.document_element().append_child(name);
+    return *this;
+}
+
+DespatchCommand &DespatchCommand::attribute(const char *name, const QString &value)
+{
+    XMLSetAttribute(m_current, QLatin1StringView(name), value);
     return *this;
 }
 
@@ -93,6 +113,12 @@ DespatchCommand &DespatchCommand::bdayInteger(int jobDay)
     return *this;
 }
 
+DespatchCommand &DespatchCommand::bdayYearFirst(const QDate &date)
+{
+    XMLSetAttribute(m_current, u"bday", XMLGetStringZELDateYYYMMDD(date));
+    return *this;
+}
+
 DespatchCommand &DespatchCommand::bookedDay(const QDateTime &timeB, int jobDay)
 {
     return timeB.isValid() ? bday(timeB.date()) : bday(jobDay);
@@ -122,17 +148,19 @@ bool DespatchCommand::exchange()
     m_sent = true;
     if (!FZELP || !m_current)
         return false;
-    m_answered = FZELP->MessageZEL(kModule, zelXML, zelXML, g_timeout);
+    m_answered = FZELP->MessageZEL(m_module, zelXML, zelXML, m_timeout < 0 ? g_timeout : m_timeout);
     if (!m_answered)
         return false;
     // The connection's document belongs to whoever sends next: keep our own copy.
-    const pugi::xml_node element = FZELP->GetFirstNode(m_element);
-    if (element)
-        m_reply.append_copy(element);
+    if (const pugi::xml_node root = FZELP->xml.document_element())
+        m_reply.append_copy(root);
     return true;
 }
 
-pugi::xml_node DespatchCommand::reply() const { return m_reply.first_child(); }
+pugi::xml_node DespatchCommand::reply() const
+{
+    return m_reply.document_element() ? TFZELP::GetFirstNode(m_element, m_reply.document_element()) : pugi::xml_node();
+}
 
 QString DespatchCommand::status() const { return XMLGetNodeString(reply(), u"STATUS"); }
 

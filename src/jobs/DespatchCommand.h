@@ -31,9 +31,10 @@ enum class DCConvention {
     Always,
 };
 
-// One despatch command: the request element on the main connection FZELP,
-// its attributes in the wire forms the server expects, the exchange with the
-// module "despatch" and the reply, copied so it outlives later requests.
+// One request frame: the request element on the main connection FZELP, its
+// attributes in the wire forms the server expects, the exchange with a module
+// (the despatch commands' "despatch" unless named) and the reply, copied so
+// it outlives later requests.
 //
 // Building resets FZELP's document and does not pump the event loop; send()
 // does, so callers keep what they need of a list job before sending.
@@ -42,11 +43,14 @@ public:
     // The root `zel` with one element (`job` unless named), `command` first
     // unless command is empty.
     explicit DespatchCommand(const QString &command, const char *element = "job");
+    // Any module and element; timeoutSeconds below 0 takes timeoutSeconds().
+    DespatchCommand(const QString &module, const char *element, const QString &command, int timeoutSeconds);
     DespatchCommand(const DespatchCommand &) = delete;
     DespatchCommand &operator=(const DespatchCommand &) = delete;
 
     // ---- attributes, in the order they are added -----------------------------
     DespatchCommand &text(const char *name, const QString &value); // trimmed
+    DespatchCommand &attribute(const char *name, const QString &value); // as given
     DespatchCommand &number(const char *name, int value);
     DespatchCommand &flag(const char *name, bool on);              // "true", left out when off
     DespatchCommand &dateTime(const char *name, const QDateTime &value); // ddmmyyyyhhnn
@@ -54,6 +58,7 @@ public:
     DespatchCommand &bday(int jobDay);          // ddmmyyyy
     DespatchCommand &bday(const QDate &date);   // ddmmyyyy
     DespatchCommand &bdayInteger(int jobDay);   // the job day in decimal
+    DespatchCommand &bdayYearFirst(const QDate &date); // yyyymmdd
     // The day of the booking time when the job has one, else the job day.
     DespatchCommand &bookedDay(const QDateTime &timeB, int jobDay);
     DespatchCommand &optr(const char *name = "optr"); // the despatcher's login name
@@ -67,6 +72,11 @@ public:
     // A further element of the same name in the same request; attributes
     // added afterwards go to it.
     DespatchCommand &nextElement(const QString &command);
+    // A further element of another name; attributes added afterwards go to
+    // it, and the reply is read from the element of that name.
+    DespatchCommand &addElement(const char *name);
+    // The element being built, for children its callers write themselves.
+    pugi::xml_node element() const { return m_current; }
 
     // ---- the exchange -----------------------------------------------------------
     // Sends to "despatch" and applies the convention. A command sends once.
@@ -80,6 +90,8 @@ public:
     bool accepted() const;
     bool refused() const;
     QString replyText(QAnyStringView attribute) const;
+    // The whole reply (its `zel` root); empty when none came.
+    pugi::xml_node replyRoot() const { return m_reply.document_element(); }
 
     // Seconds a command waits for its reply (25); tests shorten it to reach
     // the time-out path.
@@ -90,11 +102,13 @@ private:
     bool exchange();
     QString status() const;
 
+    QString m_module;
     QString m_element;
+    int m_timeout = -1;
     pugi::xml_node m_current;
     bool m_sent = false;
     bool m_answered = false;
-    pugi::xml_document m_reply; // a copy of the reply element, when there is one
+    pugi::xml_document m_reply; // a copy of the reply, when one came
 };
 
 // DCError, the time-out and the hooks back to their start; tests call it.

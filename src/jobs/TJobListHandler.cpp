@@ -98,6 +98,28 @@ void TJobListHandler::ForEachCompletedJob(const std::function<void(TListJob &)> 
         fn(h.job);
 }
 
+const TListJob *TJobListHandler::FindActiveJob(int book, int bday) const
+{
+    return GetActiveJob(book, bday);
+}
+
+const TListJob *TJobListHandler::FindCompletedJob(int book, int bday) const
+{
+    return GetCompletedJob(book, bday);
+}
+
+void TJobListHandler::ForEachActiveJob(const std::function<void(const TListJob &)> &fn) const
+{
+    for (const Held &h : m_active.jobs)
+        fn(h.job);
+}
+
+void TJobListHandler::ForEachCompletedJob(const std::function<void(const TListJob &)> &fn) const
+{
+    for (const Held &h : m_completed.jobs)
+        fn(h.job);
+}
+
 // ---- listeners -------------------------------------------------------------------
 
 TJobListHandler::ListenerId TJobListHandler::AddJobListHandler(pHandler handler, bool refreshme)
@@ -150,15 +172,19 @@ void TJobListHandler::RemoveCompletedJobListHandler(ListenerId id)
 
 void TJobListHandler::JobListHandler(int func, const pugi::xml_node &item, int)
 {
-    // Only the active list is told when a refresh ends.
-    if (func == lcFinish || IsItem(func))
+    if (IsItem(func) || IsRefreshBracket(func))
         Enqueue(ReadItem(false, func, item));
 }
 
 void TJobListHandler::CompletedJobListHandler(int func, const pugi::xml_node &item, int)
 {
-    if (IsItem(func))
+    if (IsItem(func) || IsRefreshBracket(func))
         Enqueue(ReadItem(true, func, item));
+}
+
+bool TJobListHandler::IsRefreshBracket(int func)
+{
+    return func == lcStart || func == lcFinish;
 }
 
 bool TJobListHandler::IsItem(int func)
@@ -215,7 +241,12 @@ void TJobListHandler::ApplyActive(Pending &p)
     case lcInsert: InsertActive(std::move(p.job)); break;
     case lcDelete: DeleteActive(p.book, p.bday); break;
     case lcClear: ClearActive(); break;
-    case lcFinish: FinishActive(); break;
+    case lcStart: m_active.listeners.callAll(lcStart, 0, 0, nullptr); break;
+    case lcFinish:
+        // Listeners batch around a bulk refresh; the check list follows its end.
+        m_active.listeners.callAll(lcFinish, 0, 0, nullptr);
+        FinishActive();
+        break;
     default: break;
     }
 }
@@ -226,6 +257,8 @@ void TJobListHandler::ApplyCompleted(Pending &p)
     case lcInsert: InsertCompleted(std::move(p.job)); break;
     case lcDelete: DeleteCompleted(p.book, p.bday); break;
     case lcClear: ClearCompleted(); break;
+    case lcStart:
+    case lcFinish: m_completed.listeners.callAll(p.func, 0, 0, nullptr); break;
     default: break;
     }
 }

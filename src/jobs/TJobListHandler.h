@@ -38,7 +38,9 @@ extern std::array<QDateTime, MaxDriverNumber + 1> dlFirstAction;
 //   lcInsert (0)  a job entered the list (item: the held job)
 //   lcDelete (1)  a job is about to leave (item null; the job is still held)
 //   lcClear  (2)  the list is about to be emptied
-//   lcStart  (3), lcFinish (4)  around the replay a new active-list listener asks for
+//   lcStart  (3), lcFinish (4)  around the replay a new active-list listener
+//                asks for, and around every refresh the server sends (both
+//                lists; lcFinish also when the list stops being fed)
 //   lcModify (5)  a held job took new values (item: the held job)
 // A listener may remove itself (or another) during a call. The item pointer
 // is valid only during the call: keep the key and look the job up again
@@ -68,6 +70,11 @@ public:
     // Every held job in arrival order; fn must not pump the event loop.
     void ForEachActiveJob(const std::function<void(TListJob &)> &fn);
     void ForEachCompletedJob(const std::function<void(TListJob &)> &fn);
+    // Read-only access for the panels, which never change a cached job.
+    const TListJob *FindActiveJob(int book, int bday) const;
+    const TListJob *FindCompletedJob(int book, int bday) const;
+    void ForEachActiveJob(const std::function<void(const TListJob &)> &fn) const;
+    void ForEachCompletedJob(const std::function<void(const TListJob &)> &fn) const;
 
     // Appends a listener. With refreshme it alone is replayed the list at once:
     // active list 2, 3, 0 per job, 4; completed list 2, 0 per job.
@@ -131,6 +138,7 @@ private:
     void Replay(JobList &list, ListenerId id, bool bracketed);
     // Insert, delete and clear: the items both lists take.
     static bool IsItem(int func);
+    static bool IsRefreshBracket(int func);
     static Pending ReadItem(bool completed, int func, const pugi::xml_node &item);
     void Enqueue(Pending p);
     void Drain();

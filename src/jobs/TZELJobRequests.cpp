@@ -2,6 +2,7 @@
 // return-trip minutes. None shows anything; false means no reply.
 #include "jobs/TZELJob.h"
 
+#include "jobs/DespatchCommand.h"
 #include "jobs/FieldText.h"
 #include "jobs/Gst.h"
 #include "link/LoginGlobals.h"
@@ -36,31 +37,22 @@ QTime shortTime(const pugi::xml_node &xml, const char *name)
     return hhmm > 0 ? ConvertZELTimeToTime(hhmm) : QTime();
 }
 
-// A new command element under a fresh `zel` root of FZELP's document.
-pugi::xml_node startRequest(const char *element)
-{
-    FZELP->InitXML(QStringLiteral("zel"));
-    return FZELP->xml.document_element().append_child(element);
-}
-
 // The head the job's despatch requests share: command, job number and job day.
-pugi::xml_node startJobRequest(const char *element, const QString &command, int book, const QDate &bday)
+void jobRequestHead(DespatchCommand &request, int book, const QDate &bday)
 {
-    pugi::xml_node request = startRequest(element);
-    XMLSetAttribute(request, "command", command);
-    XMLSetAttribute(request, "book", XMLGetString(book));
-    XMLSetAttribute(request, "bday", XMLGetStringZELDateYYYMMDD(bday));
-    return request;
+    request.book(book).bdayYearFirst(bday);
 }
 
 // The reply's first element when it is named name and is not an error answer.
-pugi::xml_node firstReplyChildNamed(const char *name)
+pugi::xml_node firstReplyChildNamed(const DespatchCommand &request, const char *name)
 {
-    const pugi::xml_node first = XMLFirstElement(FZELP->xml.document_element());
+    const pugi::xml_node first = XMLFirstElement(request.replyRoot());
     if (!XMLNameIs(first, name) || XMLGetNodeString(first, "command").compare(u"ERROR", Qt::CaseInsensitive) == 0)
         return {};
     return first;
 }
+
+const QString Despatch = QStringLiteral("despatch");
 
 const char *const ExtraTimeKinds[4] = {"startjob", "finishjob", "startjobdriver", "finishjobdriver"};
 
@@ -101,17 +93,14 @@ bool TZELJob::PriceJob()
 {
     if (!FZELP)
         return false;
-    pugi::xml_node booking = startRequest("booking");
-    XMLSetAttribute(booking, "command", timeC.isValid() ? QStringLiteral("QUOTEWITHDPAY") : QStringLiteral("QUOTE"));
-    XMLSetAttribute(booking, "book", XMLGetString(book));
-    XMLSetAttribute(booking, "quotebook", XMLGetString(book));
-    XMLSetAttribute(booking, "bday", XMLGetStringZELDateDDMMYYYY(bday));
-    XMLSetAttribute(booking, "smartrating", QStringLiteral("true"));
-    CreateXMLJob(booking, true);
-    if (!FZELP->MessageZEL(QStringLiteral("booking"), zelXML, zelXML, RequestTimeout))
+    DespatchCommand request(QStringLiteral("booking"), "booking",
+                            timeC.isValid() ? QStringLiteral("QUOTEWITHDPAY") : QStringLiteral("QUOTE"), RequestTimeout);
+    request.book(book).number("quotebook", book).bday(bday).flag("smartrating", true);
+    CreateXMLJob(request.element(), true);
+    if (!request.send(DCConvention::Sent))
         return false;
 
-    const pugi::xml_node reply = FZELP->GetFirstNode(QStringLiteral("booking"));
+    const pugi::xml_node reply = request.reply();
     const bool fixedPrice = IsFixedPrice();
     for (pugi::xml_node stopEl = XMLFindChild(reply, "stopaddress"); stopEl;
          stopEl = XMLNextSibling(stopEl, "stopaddress")) {
@@ -134,12 +123,13 @@ static bool sendPricePay(TZELJob &job, const QString &command, bool withJob)
 {
     if (!FZELP)
         return false;
-    pugi::xml_node pricepay = startJobRequest("pricepay", command, job.book, job.bday);
+    DespatchCommand request(Despatch, "pricepay", command, RequestTimeout);
+    jobRequestHead(request, job.book, job.bday);
     if (withJob)
-        job.CreateXMLJob(pricepay, true);
-    if (!FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, RequestTimeout))
+        job.CreateXMLJob(request.element(), true);
+    if (!request.send(DCConvention::Sent))
         return false;
-    return job.LoadPricePayDetails(FZELP->xml.document_element(), withJob);
+    return job.LoadPricePayDetails(request.replyRoot(), withJob);
 }
 
 bool TZELJob::LoadExtraPayInfo()
@@ -212,32 +202,27 @@ bool TZELJob::sendStopTimes(bool save)
     const int lastStop = int(Stops.size()) - 1;
     std::array<QDateTime *, 4> fields = {&startJob, &finishJob, &startJobDriver, &finishJobDriver};
 
-    FZELP->InitXML(QStringLiteral("zel"));
-    pugi::xml_node root = FZELP->xml.document_element();
+    const QString command = save ? QStringLiteral("stoptime") : QStringLiteral("load");
+    DespatchCommand request(Despatch, "stoptime", command, RequestTimeout);
     for (int k = 0; k < 4; ++k) {
         const bool start = k % 2 == 0;
         const TStop &stop = start ? Stops.front() : Stops.back();
-        pugi::xml_node el = root.append_child("stoptime");
+        if (k > 0)
+            request.nextElement(command);
         if (save) {
-            XMLSetAttribute(el, "command", QStringLiteral("stoptime"));
-            XMLSetAttribute(el, "kind", QString::fromLatin1(ExtraTimeKinds[k]));
-            XMLSetAttribute(el, "stopid", XMLGetString(stop.stopid));
-            XMLSetAttribute(el, "stopno", XMLGetString(start ? 0 : lastStop));
-            XMLSetAttribute(el, "book", XMLGetString(book));
-            XMLSetAttribute(el, "bday", XMLGetStringZELDateYYYMMDD(bday));
-            XMLSetAttribute(el, "driver", XMLGetString(driver));
-            XMLSetAttribute(el, "optr", XMLGetString(__global_zelusername));
-            XMLSetAttribute(el, "time", XMLGetStringDateTime(*fields[k]));
+            request.attribute("kind", QString::fromLatin1(ExtraTimeKinds[k]))
+                .number("stopid", stop.stopid)
+                .number("stopno", start ? 0 : lastStop);
+            jobRequestHead(request, book, bday);
+            request.number("driver", driver).optr().dateTime("time", *fields[k]);
         } else {
-            XMLSetAttribute(el, "command", QStringLiteral("load"));
-            XMLSetAttribute(el, "stopid", XMLGetString(stop.stopid));
-            XMLSetAttribute(el, "type", QString::fromLatin1(ExtraTimeKinds[k]));
+            request.number("stopid", stop.stopid).attribute("type", QString::fromLatin1(ExtraTimeKinds[k]));
         }
     }
-    if (!FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, RequestTimeout))
+    if (!request.send(DCConvention::Sent))
         return false;
 
-    for (pugi::xml_node el = XMLFindChild(FZELP->xml.document_element(), "stoptime"); el;
+    for (pugi::xml_node el = XMLFindChild(request.replyRoot(), "stoptime"); el;
          el = XMLNextSibling(el, "stoptime")) {
         const QString type = XMLGetNodeString(el, "type");
         for (int k = 0; k < 4; ++k)
@@ -261,10 +246,11 @@ bool TZELJob::LoadReturnTimes()
 {
     if (!FZELP)
         return false;
-    startJobRequest("returntime", QStringLiteral("load"), book, bday);
-    if (!FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, RequestTimeout))
+    DespatchCommand request(Despatch, "returntime", QStringLiteral("load"), RequestTimeout);
+    jobRequestHead(request, book, bday);
+    if (!request.send(DCConvention::Sent))
         return false;
-    const pugi::xml_node reply = firstReplyChildNamed("returntime");
+    const pugi::xml_node reply = firstReplyChildNamed(request, "returntime");
     if (!reply)
         return false;
     TStop *stop = GetStopNo(1);
@@ -290,42 +276,37 @@ bool TZELJob::SaveReturnTimes()
 {
     if (!FZELP)
         return false;
-    pugi::xml_node request = startJobRequest("returntime", QStringLiteral("save"), book, bday);
+    DespatchCommand request(Despatch, "returntime", QStringLiteral("save"), RequestTimeout);
+    jobRequestHead(request, book, bday);
     if (const TStop *stop = GetStopNo(1)) {
         for (std::size_t j = 0; j < stop->SServices.size(); ++j) {
             const TService &line = stop->SServices[j];
             if (line.basis != QLatin1Char('T'))
                 continue;
-            pugi::xml_node serv = request.append_child("serv");
+            pugi::xml_node serv = request.element().append_child("serv");
             XMLSetAttribute(serv, "line", XMLGetString(int(j)));
             XMLSetAttribute(serv, "pickup", XMLGetString(line.preturn));
             XMLSetAttribute(serv, "drop", XMLGetString(line.creturn));
         }
     }
-    if (!FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, RequestTimeout))
+    if (!request.send(DCConvention::Sent))
         return false;
-    return bool(firstReplyChildNamed("returntime"));
+    return bool(firstReplyChildNamed(request, "returntime"));
 }
 
 std::optional<TZELJob> LoadZELJob(int book, const QDate &bday, bool fromDocket)
 {
     if (!FZELP)
         return std::nullopt;
-    FZELP->InitXML(QStringLiteral("zel"));
-    pugi::xml_node root = FZELP->xml.document_element();
-    pugi::xml_node version = root.append_child("version");
-    XMLSetAttribute(version, "version", QStringLiteral("1.0"));
-    XMLSetAttribute(version, "id", QString());
-    pugi::xml_node booking = root.append_child("booking");
-    XMLSetAttribute(booking, "book", XMLGetString(book));
-    XMLSetAttribute(booking, "bday", XMLGetStringZELDateDDMMYYYY(bday));
-    XMLSetAttribute(booking, "cust", QStringLiteral("*"));
-    XMLSetAttribute(booking, "command", QStringLiteral("STATUS"));
-    if (fromDocket)
-        XMLSetAttribute(booking, "fromdocket", QStringLiteral("true"));
-    if (!FZELP->MessageZEL(QStringLiteral("booking"), zelXML, zelXML, 10))
+    DespatchCommand request(QStringLiteral("booking"), "version", QString(), 10);
+    request.attribute("version", QStringLiteral("1.0")).attribute("id", QString());
+    request.addElement("booking")
+        .book(book)
+        .bday(bday)
+        .attribute("cust", QStringLiteral("*"))
+        .attribute("command", QStringLiteral("STATUS"))
+        .flag("fromdocket", fromDocket);
+    if (!request.send(DCConvention::Sent) || !request.reply())
         return std::nullopt;
-    if (!FZELP->GetFirstNode(QStringLiteral("booking")))
-        return std::nullopt;
-    return TZELJob::fromXML(FZELP->xml.document_element().first_child(), true);
+    return TZELJob::fromXML(request.replyRoot().first_child(), true);
 }

@@ -547,6 +547,15 @@ void RebuildChannelSelection()
     }
 }
 
+bool IsChannelSelected(int company, int sa)
+{
+    const int position = sa - 1;
+    if (company < 0 || company >= int(PrefChannelsSelected.size()) || position < 0 ||
+        position >= int(PrefChannelsSelected[0].size()))
+        return false;
+    return PrefChannelsSelected[size_t(company)][size_t(position)];
+}
+
 void ResetPreferences()
 {
     for (const PrefEntry &e : prefTable())

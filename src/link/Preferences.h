@@ -115,6 +115,10 @@ void WritePreferences(pugi::xml_node root);
 // Rebuilds PrefChannelsSelected and PrefHubsSelected from the channels this
 // console works (__global_channels).
 void RebuildChannelSelection();
+// Whether this console works the company's service area (a job's sa, from 1).
+// The selection is kept by position in the service-area list, where service
+// area n sits at position n - 1; anything outside the table is not worked.
+bool IsChannelSelected(int company, int sa);
 
 // "a, b c" and "\"x y\",z" split as a comma text: at commas and blanks, a part
 // in double quotes keeping its blanks.

@@ -283,6 +283,23 @@ TEST_F(PreferencesTest, ChosenChannelsMarkTheirAreasPerCompanyAndTheirHubs)
     EXPECT_FALSE(PrefHubsSelected[0] || PrefHubsSelected[1]);
 }
 
+TEST_F(PreferencesTest, AJobsServiceAreaIsWorkedByItsPositionInTheAreaList)
+{
+    __global_Winservareas = {TServAreaName{}, TServAreaName{}, TServAreaName{}};
+    __global_companycount = 3;
+    __global_channels[0] = true;
+    readRoot(R"(<zel><PrefDespatchChannel><area name="One" servareas="0,2." companies="1."/></PrefDespatchChannel></zel>)");
+    const struct {
+        int company, sa;
+        bool worked;
+    } cases[] = {
+        {1, 1, true}, {1, 2, false}, {1, 3, true}, {0, 1, false},
+        {1, 0, false}, {1, 202, false}, {-1, 1, false}, {16, 1, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsChannelSelected(c.company, c.sa), c.worked) << "company " << c.company << " sa " << c.sa;
+}
+
 TEST_F(PreferencesTest, HighlightLookups)
 {
     readRoot(R"(<zel PrefLatePUDefault="30"><PrefHighlightService>

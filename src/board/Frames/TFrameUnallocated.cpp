@@ -1,0 +1,902 @@
+#include "board/Frames/TFrameUnallocated.h"
+
+#include "board/Frames/UnallocatedHooks.h"
+#include "board/TFZELDespatch.h"
+#include "board/grid/JobGridDelegate.h"
+#include "board/grid/JobGridModel.h"
+#include "board/grid/JobListFeed.h"
+#include "jobs/DespatchCommands.h"
+#include "jobs/TDragDrop.h"
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TJobListHandler.h"
+#include "jobs/TZELJob.h"
+#include "jobs/WorkListsServices.h"
+#include "link/Globals.h"
+#include "link/LayoutOptions.h"
+#include "link/LoginGlobals.h"
+#include "link/Preferences.h"
+#include "link/ReferenceData.h"
+#include "link/TDListComms.h"
+#include "link/ZELTools.h"
+#include "platform/Registry.h"
+#include "platform/Shell.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+UnallocatedHooks &unallocatedHooks()
+{
+    static UnallocatedHooks hooks;
+    return hooks;
+}
+
+namespace {
+
+const TZELColumnDef kColumns[] = {
+    {"Contact Status", "", 0, true, 40},
+    {"Minutes Left On Job", "Times Up", 1, true, 40},
+    {"Ready Time", "Ready", 2, true, 40},
+    {"Closing Time", "Closing", 31, false, 40},
+    {"Job Number", "Job No", 3, true, 40},
+    {"Reference 1", "Ref1", 20, false, 40},
+    {"Reference 2", "Ref2", 21, false, 40},
+    {"Own Number", "OwnNo", 22, false, 40},
+    {"Client", "Client", 4, true, 40},
+    {"From Company", "From Company", 17, false, 40},
+    {"From Address", "From Address", 18, false, 40},
+    {"From Suburb", "From", 5, true, 40},
+    {"From Postcode", "Postcode", 24, false, 30},
+    {"From State", "State", 25, false, 30},
+    {"From Instructions", "From Instructions", 19, false, 40},
+    {"To Suburb", "To", 6, true, 40},
+    {"To Postcode", "Postcode", 26, false, 30},
+    {"To State", "State", 27, false, 30},
+    {"Company Code", "Comp", 7, true, 40},
+    {"Service Code", "Serv", 8, true, 40},
+    {"Priority", "Pri", 16, false, 40},
+    {"Pieces", "Pcs", 13, false, 10},
+    {"Dead Weight", "DWgt", 14, false, 10},
+    {"Weight", "DWgt", 15, false, 10},
+    {"Volume", "Vol", 23, false, 10},
+    {"Vehicle", "Veh", 9, true, 40},
+    {"Truck", "Truck", 28, false, 40},
+    {"Trailer", "Trailer", 29, false, 40},
+    {"Equip", "Equip", 30, false, 40},
+    {"Pre-Allocated Driver", "Drno", 10, true, 40},
+    {"Suggested Driver", "Suggest Driver", 11, false, 40},
+    {"Despatch Note", "Despatch Note", 12, false, 40},
+    {"", "", -1, false, 0},
+};
+
+const QString kHeading = QStringLiteral("        Unallocated Work");
+
+int ValidArea(int sa)
+{
+    return sa == 0 || sa > int(__global_Winservareas.size()) ? 1 : sa;
+}
+
+}
+
+void TFrameUnallocated::Install()
+{
+    TPanelFactory::install(QStringLiteral("unallocated"), TPanelBase::Kind<TFrameUnallocated>());
+}
+
+TFrameUnallocated::TFrameUnallocated(QWidget *parent) : TPanelBase(parent)
+{
+    buildWidgets();
+}
+
+TFrameUnallocated::~TFrameUnallocated()
+{
+    // The feed stops listening before the rows it feeds go.
+    delete m_feed;
+    m_feed = nullptr;
+}
+
+void TFrameUnallocated::buildWidgets()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto *bar = new QWidget(this);
+    bar->setAutoFillBackground(true);
+    QPalette bp = bar->palette();
+    bp.setColor(QPalette::Window, QColor(0x3A, 0x6E, 0xA5));
+    bp.setColor(QPalette::WindowText, Qt::white);
+    bar->setPalette(bp);
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(2, 2, 2, 2);
+    UnallocHeading = new QLabel(kHeading, bar);
+    QFont hf = UnallocHeading->font();
+    hf.setBold(true);
+    UnallocHeading->setFont(hf);
+    LMDPanelFill2 = new QLabel(bar);
+    LMDPanelFill2->setMinimumWidth(60);
+    LMDPanelFill2->setFrameShape(QFrame::Panel);
+    LMDPanelFill2->setFrameShadow(QFrame::Sunken);
+    OptionsButton = new QToolButton(bar);
+    OptionsButton->setText(QStringLiteral("..."));
+    OptionsButton->setToolTip(QStringLiteral("Display/Hide Options"));
+    barLayout->addWidget(UnallocHeading, 1);
+    barLayout->addWidget(LMDPanelFill2);
+    barLayout->addWidget(OptionsButton);
+    outer->addWidget(bar);
+
+    auto *body = new QHBoxLayout;
+    body->setSpacing(0);
+    outer->addLayout(body, 1);
+
+    JobList = new QTableView(this);
+    JobList->setObjectName(QStringLiteral("JobList"));
+    m_model = new JobGridModel(&m_cells, this);
+    JobList->setModel(m_model);
+    JobList->setItemDelegate(new JobGridDelegate(JobList));
+    JobList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    JobList->setSelectionMode(QAbstractItemView::SingleSelection);
+    JobList->setShowGrid(false);
+    JobList->setWordWrap(false);
+    JobList->verticalHeader()->hide();
+    JobList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    JobList->verticalHeader()->setMinimumSectionSize(1);
+    JobList->horizontalHeader()->setSectionsClickable(true);
+    JobList->horizontalHeader()->setHighlightSections(false);
+    JobList->setFont(QFont(QStringLiteral("Tahoma"), 9));
+    JobList->setDragEnabled(true);
+    JobList->setAcceptDrops(true);
+    JobList->viewport()->setAcceptDrops(true);
+    JobList->viewport()->installEventFilter(this);
+    JobList->installEventFilter(this);
+    QPalette gp = JobList->palette();
+    gp.setColor(QPalette::Base, ColourOf(m_cells.look.bgColour));
+    JobList->setPalette(gp);
+    JobList->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background: #A6CAF0; color: white; padding-left: 4px;"
+                       " border: 1px solid #7f9db9; }"));
+    body->addWidget(JobList, 1);
+
+    connect(JobList->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int section) { HeadingClicked(m_model->kindOf(section)); });
+    connect(JobList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { JobListClick(); });
+
+    OptionsPanel = new QWidget(this);
+    auto *opts = new QGridLayout(OptionsPanel);
+    ShowAdvanced = new QCheckBox(QStringLiteral("Show Advanced Jobs (CTL-A)"), OptionsPanel);
+    RadioButton2 = new QRadioButton(QStringLiteral("Advanced for next"), OptionsPanel);
+    TrackBar1 = new QSlider(Qt::Horizontal, OptionsPanel);
+    TrackBar1->setRange(0, 16);
+    CheckBox1 = new QCheckBox(QStringLiteral("Show only advanced Jobs"), OptionsPanel);
+    RadioButton5 = new QRadioButton(QStringLiteral("All jobs for a date"), OptionsPanel);
+    DateTimePicker1 = new QDateEdit(OptionsPanel);
+    DateTimePicker1->setCalendarPopup(true);
+    OptionFontSize = new QSpinBox(OptionsPanel);
+    OptionFontSize->setRange(7, 20);
+    OptionFontSize->setValue(9);
+    UseOldIcons = new QCheckBox(QStringLiteral("Use Old Icons"), OptionsPanel);
+    HideIcons = new QCheckBox(QStringLiteral("Hide Icons"), OptionsPanel);
+    HideMapIcon = new QCheckBox(QStringLiteral("Hide the customer map icon if enabled"), OptionsPanel);
+    ShowName = new QCheckBox(QStringLiteral("Display Name in place of suburb"), OptionsPanel);
+    int r = 0;
+    opts->addWidget(ShowAdvanced, r++, 0, 1, 2);
+    opts->addWidget(RadioButton2, r++, 0, 1, 2);
+    opts->addWidget(TrackBar1, r++, 0, 1, 2);
+    opts->addWidget(CheckBox1, r++, 0, 1, 2);
+    opts->addWidget(RadioButton5, r++, 0, 1, 2);
+    opts->addWidget(DateTimePicker1, r++, 0, 1, 2);
+    opts->addWidget(new QLabel(QStringLiteral("Detail Size :"), OptionsPanel), r, 0);
+    opts->addWidget(OptionFontSize, r++, 1);
+    opts->addWidget(UseOldIcons, r++, 0, 1, 2);
+    opts->addWidget(HideIcons, r++, 0, 1, 2);
+    opts->addWidget(HideMapIcon, r++, 0, 1, 2);
+    opts->addWidget(ShowName, r++, 0, 1, 2);
+    opts->setRowStretch(r, 1);
+    m_optionsPanelWidth = 220;
+    OptionsPanel->setVisible(false);
+    body->addWidget(OptionsPanel);
+    connect(OptionsButton, &QToolButton::clicked, this, [this] { OptionsPanel->setVisible(!OptionsPanel->isVisible()); });
+
+    ControlPanel = new QFrame(JobList->viewport());
+    ControlPanel->setAutoFillBackground(true);
+    ControlPanel->resize(200, 22);
+    ControlPanel->hide();
+
+    connect(ShowAdvanced, &QCheckBox::toggled, this, [this] { ShowAdvancedChange(); });
+    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            SetAdvanceOption(2);
+    });
+    connect(RadioButton5, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            SetAdvanceOption(5);
+    });
+    connect(TrackBar1, &QSlider::valueChanged, this, [this](int pos) {
+        RadioButton2->setText(TrackBarCaption(pos));
+        RefreshAdvancedWork();
+    });
+    connect(CheckBox1, &QCheckBox::toggled, this, [this] { RefreshAdvancedWork(); });
+    connect(DateTimePicker1, &QDateEdit::dateChanged, this, [this] { RefreshAdvancedWork(); });
+    connect(OptionFontSize, &QSpinBox::valueChanged, this, [this](int v) { OptionFontSizeChange(v); });
+    for (QCheckBox *c : {UseOldIcons, HideIcons, HideMapIcon, ShowName})
+        connect(c, &QCheckBox::toggled, this, [this] { updateLook(); });
+
+    RefreshJob = new QTimer(this);
+    RefreshJob->setInterval(60000);
+    connect(RefreshJob, &QTimer::timeout, this, [this] {
+        RefreshJob->stop();
+        RefreshAdvancedWork();
+        RefreshJob->start();
+    });
+
+    columns = MakeColumnTable(kColumns, int(std::size(kColumns)));
+    m_feed = new JobListFeed(
+        JobListFeed::List::Active, [this](int a, const JobKey &k, const TListJob *j) { onItem(a, k, j); },
+        [this](const QSet<JobKey> &, bool) { onFlush(); }, this);
+}
+
+bool TFrameUnallocated::Create(QWidget *)
+{
+    processExits = false;
+    driverEnterMode = false;
+    dontUpdate = false;
+    sortorder = 1;
+    reverseSort = 0;
+    ControlPanel->hide();
+    DateTimePicker1->setDate(GetTimeNow().date());
+    DateTimePicker1->setDate(QDate::currentDate());
+    loadSettings();
+    FixActiveColumns();
+    OptionFontSizeChange(OptionFontSize->value());
+    m_feed->subscribe(true);
+    flushNow();
+    RefreshJob->start();
+    processExits = true;
+    return true;
+}
+
+bool TFrameUnallocated::Destroy()
+{
+    if (FZELDespatch && FZELDespatch->IsOnMainScreen(this))
+        saveSettings();
+    m_feed->unsubscribe();
+    m_shown.clear();
+    m_advanced.clear();
+    m_model->setRows({}, {});
+    RefreshJob->stop();
+    return true;
+}
+
+void TFrameUnallocated::loadSettings()
+{
+    platform::Registry reg = DespatchUserKey(__global_regsetting + QStringLiteral("\\frmUnallocated") + objectName());
+    const auto readInt = [&](const char *name, const char *def, int current) {
+        const QString n = QString::fromLatin1(name);
+        if (reg.valueExists(n))
+            return reg.readInteger(n);
+        return def ? ReadDefaultInt(QString::fromLatin1(def), current) : current;
+    };
+    const auto readBool = [&](const char *name, const char *def, bool current) {
+        const QString n = QString::fromLatin1(name);
+        if (reg.valueExists(n))
+            return reg.readBool(n);
+        return def ? ReadDefaultBool(QString::fromLatin1(def), current) : current;
+    };
+    if (reg.valueExists(QStringLiteral("width")))
+        JobList->resize(reg.readInteger(QStringLiteral("width")), JobList->height());
+    OptionFontSize->setValue(readInt("size", "unalloc.detailsize", OptionFontSize->value()));
+    const bool advanced = readBool("advanced", "unalloc.showadvanced", false);
+    UseOldIcons->setChecked(readBool("useoldicons", nullptr, false));
+    HideIcons->setChecked(readBool("hideicons", nullptr, false));
+    ShowName->setChecked(readBool("suburb", nullptr, false));
+    UnallocLook &look = m_cells.look;
+    look.bgColour = readInt("bgcolor", "unalloc.bgcolor", look.bgColour);
+    look.advJobColour = readInt("advjobbkg", "unalloc.advjobbkg", look.advJobColour);
+    look.permJobColour = readInt("permjobbkg", "unalloc.permjobbkg", look.permJobColour);
+    look.textColour = readInt("txtcolor", "unalloc.txtcolor", look.textColour);
+    look.headingColour = readInt("headingcolor", "unalloc.headingcolor", look.headingColour);
+    const int option = readInt("advanceoption", "unalloc.advanceoption", 0);
+    HideMapIcon->setChecked(readBool("hidemapicon", nullptr, false));
+    CheckBox1->setChecked(readBool("onlyadvanced", nullptr, false));
+    TrackBar1->setValue(readInt("advancenotice", "unalloc.advnotice", TrackBar1->value()));
+    RadioButton2->setText(TrackBarCaption(TrackBar1->value()));
+    for (TZELColumn &c : columns) {
+        const QString k = QString::number(c.kind);
+        if (reg.valueExists(QStringLiteral("col") + k))
+            c.width = reg.readInteger(QStringLiteral("col") + k);
+        const QString e = QStringLiteral("enabled") + k;
+        c.enabled = reg.valueExists(e) ? reg.readBool(e) : ReadDefaultBool(QStringLiteral("unalloc.colenabled") + k, c.enabled);
+    }
+    ShowAdvanced->setChecked(advanced);
+    SetAdvanceOption(option);
+    ShowAdvancedChange();
+    updateLook();
+}
+
+void TFrameUnallocated::saveSettings()
+{
+    platform::Registry reg = DespatchUserKey(__global_regsetting + QStringLiteral("\\frmUnallocated") + objectName());
+    const UnallocLook &look = m_cells.look;
+    reg.writeInteger(QStringLiteral("width"), JobList->width());
+    reg.writeInteger(QStringLiteral("height"), JobList->height());
+    reg.writeInteger(QStringLiteral("size"), OptionFontSize->value());
+    reg.writeBool(QStringLiteral("advanced"), ShowAdvanced->isChecked());
+    reg.writeBool(QStringLiteral("useoldicons"), UseOldIcons->isChecked());
+    reg.writeBool(QStringLiteral("hideicons"), HideIcons->isChecked());
+    reg.writeBool(QStringLiteral("suburb"), ShowName->isChecked());
+    reg.writeInteger(QStringLiteral("bgcolor"), look.bgColour);
+    reg.writeInteger(QStringLiteral("advjobbkg"), look.advJobColour);
+    reg.writeInteger(QStringLiteral("permjobbkg"), look.permJobColour);
+    reg.writeInteger(QStringLiteral("txtcolor"), look.textColour);
+    reg.writeInteger(QStringLiteral("headingcolor"), look.headingColour);
+    reg.writeInteger(QStringLiteral("advanceoption"), GetAdvanceOption());
+    reg.writeInteger(QStringLiteral("advancenotice"), TrackBar1->value());
+    reg.writeBool(QStringLiteral("onlyadvanced"), CheckBox1->isChecked());
+    reg.writeBool(QStringLiteral("hidemapicon"), HideMapIcon->isChecked());
+    for (const TZELColumn &c : columns) {
+        reg.writeInteger(QStringLiteral("col%1").arg(c.kind), c.width);
+        reg.writeBool(QStringLiteral("enabled%1").arg(c.kind), c.enabled);
+    }
+    for (int j = 0; j < int(activecolumns.size()); ++j)
+        reg.writeInteger(QStringLiteral("col%1").arg(activecolumns[size_t(j)].kind), JobList->columnWidth(j));
+}
+
+// ---- the job listener ----------------------------------------------------------------
+
+SJob TFrameUnallocated::makeRow(const TListJob &job) const
+{
+    SJob r;
+    r.key = JobKey{job.book, job.bday};
+    r.sa = ValidArea(job.sa);
+    r.company = job.company >= 0 && job.company < CompanySlots ? job.company : 0;
+    return r;
+}
+
+void TFrameUnallocated::onItem(int action, const JobKey &key, const TListJob *job)
+{
+    switch (action) {
+    case lcInsert: {
+        if (!job || job->time_a.isValid())
+            return;
+        const SJob row = makeRow(*job);
+        if (!IsChannelSelected(row.company, row.sa))
+            return;
+        m_shown.remove(key);
+        m_advanced.remove(key);
+        (IsVisibleJob(*job) ? m_shown : m_advanced).insert(key, row);
+        break;
+    }
+    case lcDelete:
+        if (!m_shown.remove(key))
+            m_advanced.remove(key);
+        break;
+    case lcClear:
+        m_shown.clear();
+        m_advanced.clear();
+        break;
+    case lcModify:
+        if (job)
+            ModifyJob(key, *job);
+        break;
+    default: break;
+    }
+}
+
+void TFrameUnallocated::ModifyJob(const JobKey &key, const TListJob &job)
+{
+    const SJob row = makeRow(job);
+    if (job.time_a.isValid() || !IsChannelSelected(row.company, row.sa)) {
+        if (!m_shown.remove(key))
+            m_advanced.remove(key);
+        return;
+    }
+    m_shown.remove(key);
+    m_advanced.remove(key);
+    (IsVisibleJob(job) ? m_shown : m_advanced).insert(key, row);
+}
+
+bool TFrameUnallocated::Refresh()
+{
+    if (!jlHandler)
+        return false;
+    static_cast<const TJobListHandler *>(jlHandler)->ForEachActiveJob([this](const TListJob &j) {
+        if (!j.time_a.isValid())
+            ModifyJob(JobKey{j.book, j.bday}, j);
+    });
+    SortMe();
+    return true;
+}
+
+void TFrameUnallocated::flushNow()
+{
+    m_feed->flushNow();
+}
+
+void TFrameUnallocated::onFlush()
+{
+    SortMe();
+    if (ControlPanel->isVisible())
+        ShowToolbar(true, false);
+    if (JobList->hasFocus() && FZELDespatch) {
+        const SJob *r = GetCurrentJob();
+        if (r)
+            FZELDespatch->ShowJob(r->key.book, r->key.bday, false, false);
+    }
+}
+
+// ---- sorting and the grid ----------------------------------------------------------------
+
+void TFrameUnallocated::SortMe()
+{
+    if (dontsort)
+        return;
+    const UnallocRules rules = UnallocRules::Current();
+    std::vector<SJob> rows;
+    rows.reserve(size_t(m_shown.size()));
+    for (const SJob &r : m_shown)
+        rows.push_back(r);
+    const JobOfKey jobOf = [this](const JobKey &k) { return m_model->job(k); };
+    if (!UnallocComparatorOf(sortorder)) {
+        // No order: keep the grid's present order, new rows last.
+        std::vector<SJob> kept;
+        QSet<JobKey> placed;
+        for (const SJob &r : m_model->rows())
+            if (!r.group && m_shown.contains(r.key)) {
+                kept.push_back(m_shown.value(r.key));
+                placed.insert(r.key);
+            }
+        for (const SJob &r : rows)
+            if (!placed.contains(r.key))
+                kept.push_back(r);
+        rows = std::move(kept);
+    }
+    SortUnallocated(rows, jobOf, sortorder, reverseSort == 1, rules);
+    jobCount = int(rows.size());
+    UnallocHeading->setText(::UnallocHeading(sortorder, reverseSort == 1, rules.sortByPostcode, jobCount));
+    QSet<JobKey> all;
+    for (const SJob &r : rows)
+        all.insert(r.key);
+    m_model->setRows(AddUnallocGroups(sortorder, rows, jobOf, rules), all);
+}
+
+QString TFrameUnallocated::GetSortDescription() const
+{
+    return ::GetSortDescription(sortorder, reverseSort == 1, PrefSortByPostcode);
+}
+
+void TFrameUnallocated::HeadingClicked(int kind)
+{
+    HeadingClick(kind, sortorder, reverseSort);
+    m_cells.look.sortorder = sortorder;
+    m_model->headingsChanged();
+    SortMe();
+    JobList->viewport()->update();
+}
+
+void TFrameUnallocated::FixActiveColumns()
+{
+    activecolumns = ActiveColumns(columns);
+    m_model->setColumns(activecolumns);
+    for (int j = 0; j < int(activecolumns.size()); ++j)
+        JobList->setColumnWidth(j, activecolumns[size_t(j)].width);
+}
+
+void TFrameUnallocated::OptionFontSizeChange(int size)
+{
+    QFont f = JobList->font();
+    f.setPointSize(size);
+    JobList->setFont(f);
+    m_cells.look.fontSize = size;
+    JobList->verticalHeader()->setDefaultSectionSize(RowHeightForFontSize(size));
+    JobList->viewport()->update();
+    ShowToolbar(false, false);
+}
+
+void TFrameUnallocated::updateLook()
+{
+    UnallocLook &look = m_cells.look;
+    look.sortorder = sortorder;
+    look.hideIcons = HideIcons->isChecked();
+    look.hideMapIcon = HideMapIcon->isChecked();
+    look.showName = ShowName->isChecked();
+    QPalette gp = JobList->palette();
+    if (ColourOf(look.bgColour).isValid())
+        gp.setColor(QPalette::Base, ColourOf(look.bgColour));
+    JobList->setPalette(gp);
+    JobList->viewport()->update();
+}
+
+// ---- visibility and the advanced-jobs options ----------------------------------------------------
+
+UnallocVisibility TFrameUnallocated::visibility() const
+{
+    UnallocVisibility v;
+    v.showAdvanced = ShowAdvanced->isChecked();
+    v.advanceOption = GetAdvanceOption();
+    v.trackPosition = TrackBar1->value();
+    v.onlyAdvanced = CheckBox1->isChecked();
+    v.pickedDate = DateTimePicker1->date();
+    return v;
+}
+
+bool TFrameUnallocated::IsVisibleJob(const TListJob &job) const
+{
+    return ::IsVisibleJob(job, visibility(), UnallocRules::Current());
+}
+
+void TFrameUnallocated::RefreshAdvancedWork()
+{
+    const UnallocVisibility v = visibility();
+    const UnallocRules rules = UnallocRules::Current();
+    QHash<JobKey, SJob> shown, advanced;
+    const auto place = [&](const SJob &row) {
+        const TListJob *j = m_model->job(row.key);
+        (j && ::IsVisibleJob(*j, v, rules) ? shown : advanced).insert(row.key, row);
+    };
+    for (const SJob &r : m_shown)
+        place(r);
+    for (const SJob &r : m_advanced)
+        place(r);
+    m_shown = std::move(shown);
+    m_advanced = std::move(advanced);
+    if (DateTimePicker1->date() <= rules.now.date())
+        DateTimePicker1->setSpecialValueText(QString());
+    SortMe();
+    if (ControlPanel->isVisible())
+        ShowToolbar(true, false);
+}
+
+void TFrameUnallocated::ShowAdvancedChange()
+{
+    const bool on = ShowAdvanced->isChecked();
+    for (QWidget *w : {static_cast<QWidget *>(RadioButton2), static_cast<QWidget *>(RadioButton5),
+                       static_cast<QWidget *>(TrackBar1), static_cast<QWidget *>(CheckBox1)})
+        w->setEnabled(on);
+    if (on && !RadioButton2->isChecked() && !RadioButton5->isChecked())
+        RadioButton2->setChecked(true);
+    DateTimePicker1->setVisible(on && RadioButton5->isChecked());
+    RefreshAdvancedWork();
+}
+
+void TFrameUnallocated::SetAdvanceOption(int choice)
+{
+    if (choice != 2 && choice != 5)
+        return;
+    const QSignalBlocker b2(RadioButton2), b5(RadioButton5);
+    (choice == 2 ? RadioButton2 : RadioButton5)->setChecked(true);
+    const bool dateMode = choice == 5;
+    DateTimePicker1->setVisible(dateMode && ShowAdvanced->isChecked());
+    if (dateMode)
+        DateTimePicker1->setDate(GetTimeNow().date());
+    CheckBox1->setEnabled(!dateMode && ShowAdvanced->isChecked());
+    if (processExits && FZELDespatch) {
+        dontUpdate = true;
+        FZELDespatch->SetAllocatedDate(dateMode ? QDateTime(DateTimePicker1->date(), QTime()) : QDateTime());
+        dontUpdate = false;
+    }
+    RefreshAdvancedWork();
+}
+
+int TFrameUnallocated::GetAdvanceOption() const
+{
+    if (RadioButton2->isChecked())
+        return 2;
+    if (RadioButton5->isChecked())
+        return 5;
+    return 1;
+}
+
+bool TFrameUnallocated::AllocateDateChange(const QDateTime &d)
+{
+    if (d.isValid())
+        DateTimePicker1->setDate(d.date());
+    RefreshAdvancedWork();
+    return true;
+}
+
+// ---- selection -------------------------------------------------------------------------------
+
+int TFrameUnallocated::currentRow() const
+{
+    const QModelIndex i = JobList->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void TFrameUnallocated::setCurrentRow(int row)
+{
+    dontUpdate = true;
+    JobList->setCurrentIndex(m_model->index(row, 0));
+    dontUpdate = false;
+}
+
+const SJob *TFrameUnallocated::GetCurrentJob() const
+{
+    const SJob *r = m_model->rowAt(currentRow());
+    return r && !r->group ? r : nullptr;
+}
+
+bool TFrameUnallocated::SelectJob(int book, int bday)
+{
+    const int row = m_model->rowOf(JobKey{book, bday});
+    if (row >= 0)
+        setCurrentRow(row);
+    return true;
+}
+
+void TFrameUnallocated::FocusMe()
+{
+    JobList->setFocus();
+    JobListClick();
+    if (const SJob *r = GetCurrentJob(); r && FZELDespatch)
+        FZELDespatch->ShowJob(r->key.book, r->key.bday, true, false);
+}
+
+void TFrameUnallocated::JobListClick()
+{
+    if (dontUpdate)
+        return;
+    const int row = currentRow();
+    if (oldUnallocRow >= 0 && oldUnallocRow < m_model->rowCount())
+        JobList->setRowHeight(oldUnallocRow, RowHeightForFontSize(OptionFontSize->value()));
+    const SJob *r = GetCurrentJob();
+    if (r) {
+        if (FZELDespatch)
+            FZELDespatch->ShowJob(r->key.book, r->key.bday, false, false);
+        if (const TListJob *j = m_model->job(r->key); j && unallocatedHooks().RecommendJob)
+            unallocatedHooks().RecommendJob(*j);
+    }
+    ShowToolbar(true, false);
+    oldUnallocRow = row;
+}
+
+void TFrameUnallocated::ShowToolbar(bool show, bool focusLoss)
+{
+    const SJob *r = GetCurrentJob();
+    if (!show || !r || HideIcons->isChecked()) {
+        ControlPanel->hide();
+        m_cells.look.toolbarVisible = false;
+        if (focusLoss && !PrefLeaveAddressExpanded && currentRow() >= 0)
+            JobList->setRowHeight(currentRow(), RowHeightForFontSize(OptionFontSize->value()));
+        return;
+    }
+    const int row = currentRow();
+    const QRect rect = JobList->visualRect(m_model->index(row, 0));
+    int y = rect.bottom() + 1;
+    if (y + ControlPanel->height() > JobList->viewport()->height())
+        y = rect.top() - ControlPanel->height();
+    ControlPanel->move(4, y);
+    QPalette p = ControlPanel->palette();
+    p.setColor(QPalette::Window, ColourOf(PrefSelectedJobColour));
+    ControlPanel->setPalette(p);
+    if (const TListJob *j = m_model->job(r->key))
+        lastJob = *j;
+    m_cells.look.toolbarVisible = true;
+}
+
+void TFrameUnallocated::FormMoved()
+{
+    if (ControlPanel->isVisible())
+        ShowToolbar(true, false);
+}
+
+QPoint TFrameUnallocated::cellScreenPoint(int column) const
+{
+    const QRect r = JobList->visualRect(m_model->index(currentRow(), column));
+    return r.isValid() ? JobList->viewport()->mapToGlobal(r.topLeft()) : JobList->mapToGlobal(QPoint(0, 0));
+}
+
+// ---- keys ---------------------------------------------------------------------------------------
+
+void TFrameUnallocated::clearEntry()
+{
+    driverEnterMode = false;
+    LMDPanelFill2->clear();
+}
+
+bool TFrameUnallocated::askTimes(const TListJob &job)
+{
+    if (!PrefConfirmTimesOnAlloc || !job.bflags.contains(QLatin1Char('T')) || !unallocatedHooks().SetJobTime)
+        return true;
+    QDateTime start, finish;
+    return unallocatedHooks().SetJobTime(job, start, finish, false);
+}
+
+bool TFrameUnallocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers shift)
+{
+    if (!JobList->hasFocus())
+        return false;
+    const SJob *row = GetCurrentJob();
+    // Commands pump the event loop: work on a copy of the job.
+    std::optional<TListJob> job;
+    if (row)
+        if (const TListJob *j = m_model->job(row->key))
+            job = *j;
+
+    if (fkey != 0) {
+        if (!job)
+            return false;
+        if (fkey == Qt::Key_F2) {
+            clearEntry();
+            key = QChar();
+            fkey = 0;
+            if (askTimes(*job))
+                DCConfirm(*job, false);
+            return true;
+        }
+        if (fkey == Qt::Key_F5) {
+            clearEntry();
+            key = QChar();
+            fkey = 0;
+            DCDeallocate(*job);
+            return true;
+        }
+        return false;
+    }
+
+    const char16_t c = key.unicode();
+    if (c == '.') {
+        if (driverEnterMode)
+            LMDPanelFill2->clear();
+        driverEnterMode = !driverEnterMode;
+        return false;
+    }
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (letter && driverEnterMode) {
+        LMDPanelFill2->setText(LMDPanelFill2->text() + key.toUpper());
+        return true;
+    }
+    const bool ctrlOnly = (shift & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier;
+    switch (c) {
+    case 16: // Ctrl+P
+        if (job)
+            DCMoveSA(*job, __global_problemjobs);
+        return true;
+    case 'V':
+    case 'v':
+        if (job && unallocatedHooks().ChangeVehicle)
+            unallocatedHooks().ChangeVehicle(cellScreenPoint(6), *job);
+        clearEntry();
+        return true;
+    case 'D':
+    case 'd':
+    case 'N':
+    case 'n':
+        if (job && unallocatedHooks().ChangeDespatchNote)
+            unallocatedHooks().ChangeDespatchNote(cellScreenPoint(13), *job);
+        return true;
+    case 'O':
+    case 'o':
+        if (job) {
+            if (!askTimes(*job)) {
+                key = QChar();
+                fkey = 0;
+                return true;
+            }
+            DCConfirm(*job, true);
+        }
+        clearEntry();
+        return true;
+    case 13:
+        driverEnterMode = false;
+        if (job && !LMDPanelFill2->text().trimmed().isEmpty())
+            typedKeyEnter(*job);
+        else
+            clearEntry();
+        return true;
+    case 8:
+        LMDPanelFill2->setText(LMDPanelFill2->text().chopped(LMDPanelFill2->text().isEmpty() ? 0 : 1));
+        return true;
+    default: break;
+    }
+    if ((c >= '0' && c <= '9') || c == 'R' || c == 'r') {
+        LMDPanelFill2->setText(LMDPanelFill2->text() + key.toUpper());
+        return true;
+    }
+    if ((c == 'A' || c == 'a' || c == 1) && ctrlOnly) {
+        ShowAdvanced->setChecked(!ShowAdvanced->isChecked());
+        return true;
+    }
+    if ((c == 'q' || c == 'Q') && !(shift & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier))) {
+        if (!lastJob)
+            return false;
+        std::unique_ptr<TZELJob> full = lastJob->CreateZELJob();
+        const QPoint p = JobList->mapToGlobal(QPoint(100, JobList->height() / 2 - 145));
+        RunQueryJob(p.x(), p.y(), full.get(), nullptr);
+        return true;
+    }
+    return false;
+}
+
+void TFrameUnallocated::typedKeyEnter(const TListJob &job)
+{
+    const QString typed = LMDPanelFill2->text().trimmed();
+    const int drno = GetDriverNumber(typed);
+    clearEntry();
+    if (drno == 0)
+        return;
+    const TdriverDetails *d = GetDriverDetails(drno);
+    if (!d || (!PrefManualAlloc && !d->visible)) {
+        platform::Shell::beep();
+        return;
+    }
+    DCPreallocate(drno, job);
+    const int row = currentRow();
+    if (PrefAutoNextLinePreAlloc && row >= 0 && row + 1 < m_model->rowCount())
+        setCurrentRow(row + 1);
+}
+
+// ---- drag and drop and the grid's own events -----------------------------------------------------
+
+bool TFrameUnallocated::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == JobList && event->type() == QEvent::FocusOut) {
+        ShowToolbar(false, true);
+        clearEntry();
+    }
+    if (watched == JobList && event->type() == QEvent::KeyRelease) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (ke->key() == Qt::Key_Apostrophe && FZELDespatch && FZELDespatch->FocusAllocated)
+            FZELDespatch->FocusAllocated(FZELDespatch->allocatedData);
+        else if (ke->key() == Qt::Key_F && (ke->modifiers() & Qt::ControlModifier) && unallocatedHooks().RunJobSearch)
+            unallocatedHooks().RunJobSearch();
+    }
+    if (watched != JobList->viewport())
+        return TPanelBase::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseMove: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (!(me->buttons() & Qt::LeftButton) || __global_indragdrop || PrefNoDragDrop)
+            break;
+        const SJob *r = GetCurrentJob();
+        const TListJob *j = r ? m_model->job(r->key) : nullptr;
+        if (!j)
+            break;
+        auto *data = new TDragDrop;
+        data->fromUnalloc = true;
+        data->fromBox = false;
+        data->lj = *j;
+        auto *drag = new QDrag(this);
+        drag->setMimeData(data);
+        drag->exec(Qt::MoveAction);
+        return true;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *de = static_cast<QDragMoveEvent *>(event);
+        const TDragDrop *d = TDragDrop::From(de->mimeData());
+        if (d && !d->fromUnalloc && !d->fromBox)
+            de->acceptProposedAction();
+        else
+            de->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *de = static_cast<QDropEvent *>(event);
+        const TDragDrop *d = TDragDrop::From(de->mimeData());
+        if (!d || d->fromUnalloc || d->fromBox || !d->lj || d->lj->drno <= 0)
+            return true;
+        const TListJob job = *d->lj;
+        de->acceptProposedAction();
+        __global_indragdrop = true;
+        DCDeallocate(job);
+        __global_indragdrop = false;
+        return true;
+    }
+    default: break;
+    }
+    return TPanelBase::eventFilter(watched, event);
+}

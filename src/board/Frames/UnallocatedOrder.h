@@ -1,0 +1,92 @@
+#pragma once
+
+// The unallocated work panel's rules with no widgets in them: which jobs it
+// shows, how it sorts and groups them, its heading texts and its sizes.
+
+#include "board/grid/SJob.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class TListJob;
+
+// What the rules read of the site and the clock, taken once per sort.
+struct UnallocRules {
+    QDateTime now;              // server time
+    int advancedSortMins = 0;   // PrefAdvancedSortMins
+    int advancedNotice = 0;     // PrefAdvancedNotice
+    bool sortByPostcode = false;
+    bool showUnallocETD = false;
+
+    // From the preferences and the server clock.
+    static UnallocRules Current();
+};
+
+// A job row as the comparators see it: the cached job and the panel's own
+// view of its service area.
+struct UnallocItem {
+    const TListJob *job = nullptr;
+    int sa = 0;
+    // Keys worked out once per sort: local date-times are slow to compare.
+    qint64 sortTime = 0;
+    int overdue = 0;
+};
+UnallocItem MakeUnallocItem(const TListJob *job, int sa, const UnallocRules &r);
+
+// Comparators: negative, 0 or positive; each a strict weak ordering.
+using UnallocComparator = int (*)(const UnallocItem &, const UnallocItem &, const UnallocRules &);
+int CompareTime(const UnallocItem &a, const UnallocItem &b, const UnallocRules &r);
+int CompareJobNum(const UnallocItem &a, const UnallocItem &b, const UnallocRules &r);
+int CompareOverDue(const UnallocItem &a, const UnallocItem &b, const UnallocRules &r);
+int CompareServiceArea(const UnallocItem &a, const UnallocItem &b, const UnallocRules &r);
+int CompareFromSuburb(const UnallocItem &a, const UnallocItem &b, const UnallocRules &r);
+int CompareToSuburb(const UnallocItem &a, const UnallocItem &b, const UnallocRules &r);
+int CompareClient(const UnallocItem &a, const UnallocItem &b, const UnallocRules &r);
+int CompareDriver(const UnallocItem &a, const UnallocItem &b, const UnallocRules &r);
+int CompareService(const UnallocItem &a, const UnallocItem &b, const UnallocRules &r);
+int CompareDespnote(const UnallocItem &a, const UnallocItem &b, const UnallocRules &r);
+int CompareOwnNumber(const UnallocItem &a, const UnallocItem &b, const UnallocRules &r);
+// The comparator of a sort order 0..12; null for an order that does not sort.
+UnallocComparator UnallocComparatorOf(int order);
+
+using JobOfKey = std::function<const TListJob *(const JobKey &)>;
+// Sorts job rows (no group rows) by the order, reversed when asked.
+void SortUnallocated(std::vector<SJob> &rows, const JobOfKey &jobOf, int order, bool reverse, const UnallocRules &r);
+// The job rows with a group heading row in front of each run of one group key.
+std::vector<SJob> AddUnallocGroups(int order, const std::vector<SJob> &rows, const JobOfKey &jobOf,
+                                   const UnallocRules &r);
+// The ready-time bucket of a job ready at t.
+QString GetTimeDescription(const QString &pickupbat, const QDateTime &t, const UnallocRules &r);
+
+// The sort order a heading click on a column of that kind asks for; -1 none.
+int HeadingClickOrder(int kind);
+// A heading click: the new order and reversal.
+void HeadingClick(int kind, int &sortorder, int &reverseSort);
+// The column kind whose heading is bold under the order; -1 none.
+int BoldKindOfOrder(int order);
+QString GetSortDescription(int order, bool reverse, bool sortByPostcode);
+// "        Unallocated Work by <description>: <n> Jobs"
+QString UnallocHeading(int order, bool reverse, bool sortByPostcode, int jobCount);
+
+// The advanced-jobs track bar: caption of "Advanced for next", and the span
+// of the horizon in seconds (-1 for a position outside 0..16).
+QString TrackBarCaption(int position);
+qint64 TrackBarSpanSeconds(int position);
+
+// Row height and suggested-driver box width for a detail size.
+int RowHeightForFontSize(int size);
+int SuggestBoxWidth(int size);
+
+// Which jobs the panel shows; the rest wait in its advanced list.
+struct UnallocVisibility {
+    bool showAdvanced = false; // "Show Advanced Jobs (CTL-A)"
+    int advanceOption = 1;     // 2 "Advanced for next", 5 "All jobs for a date", else neither
+    int trackPosition = 0;
+    bool onlyAdvanced = false; // "Show only advanced Jobs"
+    QDate pickedDate;          // the date picker
+};
+bool IsVisibleJob(const TListJob &job, const UnallocVisibility &v, const UnallocRules &r);

@@ -1,0 +1,109 @@
+#include "board/TPanelBase.h"
+
+#include "board/TFZELDespatch.h"
+
+bool __global_indragdrop = false;
+
+TPanelBase::TPanelBase(QWidget *parent) : QFrame(parent) {}
+
+TPanelBase::~TPanelBase() = default;
+
+bool TPanelBase::Create(QWidget *) { return true; }
+bool TPanelBase::Destroy() { return true; }
+bool TPanelBase::Refresh() { return false; }
+bool TPanelBase::Keypress(QChar &, int &, Qt::KeyboardModifiers) { return false; }
+bool TPanelBase::ShowJob(const TListJob *, bool, bool) { return false; }
+bool TPanelBase::ShowJobByNo(int, int, bool) { return false; }
+bool TPanelBase::SelectDriver(int) { return false; }
+bool TPanelBase::SelectJob(int, int) { return false; }
+void TPanelBase::FormMoved() {}
+void TPanelBase::MessageToDriver(int, int) {}
+bool TPanelBase::DrivAvailableRefresh(int) { return false; }
+bool TPanelBase::AllocateDateChange(const QDateTime &) { return false; }
+bool TPanelBase::DriverStatusRefresh() { return false; }
+
+bool TPanelBase::attach(QWidget *parentForm)
+{
+    m_parentForm = parentForm;
+    setMainWindowFocus(true);
+    m_created = true;
+    return Create(parentForm);
+}
+
+bool TPanelBase::detach()
+{
+    if (!m_created)
+        return false;
+    const bool r = Destroy();
+    setMainWindowFocus(false);
+    m_created = false;
+    return r;
+}
+
+void TPanelBase::setMainWindowFocus(bool on)
+{
+    if (!FZELDespatch || focusRole() == FocusRole::None)
+        return;
+    const auto focus = [](QWidget *obj) {
+        if (auto *p = qobject_cast<TPanelBase *>(obj))
+            p->FocusMe();
+    };
+    auto set = [&](QWidget *&data, std::function<void(QWidget *)> &hook) {
+        if (on) {
+            data = this;
+            hook = focus;
+        } else if (data == this) {
+            // Only the panel that holds the role lets it go.
+            data = nullptr;
+            hook = nullptr;
+        }
+    };
+    switch (focusRole()) {
+    case FocusRole::Unallocated: set(FZELDespatch->unallocatedData, FZELDespatch->FocusUnallocated); break;
+    case FocusRole::Allocated: set(FZELDespatch->allocatedData, FZELDespatch->FocusAllocated); break;
+    case FocusRole::AllocatedStops: set(FZELDespatch->allocatedStopsData, FZELDespatch->FocusAllocatedStops); break;
+    case FocusRole::None: break;
+    }
+}
+
+namespace {
+
+TPanelBase *panel(QWidget *obj)
+{
+    return qobject_cast<TPanelBase *>(obj);
+}
+
+}
+
+TCallbackRegister TPanelBase::Callbacks()
+{
+    TCallbackRegister r;
+    r.pCreate = [](QWidget *parent, QWidget *obj) { return panel(obj) && panel(obj)->attach(parent); };
+    r.pDestroy = [](QWidget *obj) { return panel(obj) && panel(obj)->detach(); };
+    r.pRefresh = [](QWidget *obj) { return panel(obj) && panel(obj)->Refresh(); };
+    r.pKeypress = [](QWidget *obj, QChar &key, int &fkey, Qt::KeyboardModifiers shift) {
+        return panel(obj) && panel(obj)->Keypress(key, fkey, shift);
+    };
+    r.pShowJob = [](QWidget *obj, TListJob *job, bool force, bool fromDocket) {
+        return panel(obj) && panel(obj)->ShowJob(job, force, fromDocket);
+    };
+    r.pShowJobByNo = [](QWidget *obj, int book, int bday, bool force) {
+        return panel(obj) && panel(obj)->ShowJobByNo(book, bday, force);
+    };
+    r.pSelectDriver = [](QWidget *obj, int drno) { return panel(obj) && panel(obj)->SelectDriver(drno); };
+    r.pSelectJob = [](QWidget *obj, int book, int bday) { return panel(obj) && panel(obj)->SelectJob(book, bday); };
+    r.pFormMoved = [](QWidget *obj) {
+        if (panel(obj))
+            panel(obj)->FormMoved();
+    };
+    r.pMessageToDriver = [](QWidget *obj, int drno, int maxid) {
+        if (panel(obj))
+            panel(obj)->MessageToDriver(drno, maxid);
+    };
+    r.pDrivAvailableRefresh = [](QWidget *obj, int n) { return panel(obj) && panel(obj)->DrivAvailableRefresh(n); };
+    r.pAllocateDateChange = [](QWidget *obj, const QDateTime &d) {
+        return panel(obj) && panel(obj)->AllocateDateChange(d);
+    };
+    r.pDriverStatusRefresh = [](QWidget *obj) { return panel(obj) && panel(obj)->DriverStatusRefresh(); };
+    return r;
+}

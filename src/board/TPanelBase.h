@@ -1,0 +1,78 @@
+#pragma once
+
+#include "board/TCallbackRegister.h"
+#include "board/TPanelFactory.h"
+
+#include <QFrame>
+#include <QPointer>
+#include <QString>
+
+class TListJob;
+
+// Set while a drag-and-drop allocation waits for its commands; no panel
+// starts a drag meanwhile.
+extern bool __global_indragdrop;
+
+// The base of every panel the layout places. Its virtual functions are the
+// panel's callbacks: Kind<Panel>() routes every slot of the register entry to
+// them, so a panel overrides only the events it takes part in (the others do
+// nothing and return false). A panel that is the main window's focus target
+// for its kind names its role; creation then fills the main window's
+// pointer and focus hook, and destruction empties them.
+class TPanelBase : public QFrame {
+    Q_OBJECT
+public:
+    enum class FocusRole { None, Unallocated, Allocated, AllocatedStops };
+
+    explicit TPanelBase(QWidget *parent = nullptr);
+    ~TPanelBase() override;
+
+    // The form that holds the panel (the main window or a floating window);
+    // null before creation.
+    QWidget *parentForm() const { return m_parentForm; }
+    bool created() const { return m_created; }
+
+    // ---- the callbacks (defaults: nothing, false)
+    virtual bool Create(QWidget *parentForm);
+    virtual bool Destroy();
+    virtual bool Refresh();
+    virtual bool Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers shift);
+    virtual bool ShowJob(const TListJob *job, bool forceRefresh, bool fromDocket);
+    virtual bool ShowJobByNo(int book, int bday, bool forceRefresh);
+    virtual bool SelectDriver(int drno);
+    virtual bool SelectJob(int book, int bday);
+    virtual void FormMoved();
+    virtual void MessageToDriver(int drno, int maxid);
+    virtual bool DrivAvailableRefresh(int nvisible);
+    virtual bool AllocateDateChange(const QDateTime &d);
+    virtual bool DriverStatusRefresh();
+
+    // The main window's focus target this panel is, and how it takes the keyboard.
+    virtual FocusRole focusRole() const { return FocusRole::None; }
+    virtual void FocusMe() {}
+
+    // The register entry whose every slot calls these functions on the panel.
+    static TCallbackRegister Callbacks();
+    // A panel kind that makes a Panel(parent).
+    template <class Panel>
+    static TPanelKind Kind();
+
+    // Runs the create and destroy callbacks with the base's own bookkeeping.
+    bool attach(QWidget *parentForm);
+    bool detach();
+
+private:
+    void setMainWindowFocus(bool on);
+
+    QPointer<QWidget> m_parentForm;
+    bool m_created = false;
+};
+
+template <class Panel>
+TPanelKind TPanelBase::Kind()
+{
+    TPanelKind kind;
+    kind.create = [](QWidget *parent) -> QWidget * { return new Panel(parent); };
+    kind.callbacks = Callbacks();
+    return kind;
+}

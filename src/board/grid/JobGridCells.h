@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QPainter;
+class QRect;
+class TListJob;
+struct SJob;
+
+// How one cell looks; an invalid colour keeps the grid's own.
+struct CellStyle {
+    QColor background;
+    QColor foreground;
+    bool bold = false;
+    bool italic = false;
+};
+
+// What one panel's grid shows: the per-panel half of the grid layer. The
+// model asks it for texts and styles by column kind; the delegate asks it for
+// the drawing a plain text cell cannot give. Every call is made while
+// painting, so it reads only what is in memory.
+class JobGridCells {
+public:
+    virtual ~JobGridCells() = default;
+
+    virtual QString text(const SJob &row, const TListJob &job, int kind) const = 0;
+    virtual CellStyle style(const SJob &, const TListJob &, int) const { return {}; }
+    // The fill of a selected job row; invalid for the platform's highlight.
+    virtual QColor selectedBackground() const { return {}; }
+
+    virtual QString heading(int kind) const = 0;
+    virtual bool headingBold(int) const { return false; }
+    virtual CellStyle headingStyle() const { return {}; }
+    // Group heading rows: fill and caption colour.
+    virtual CellStyle groupStyle() const { return {}; }
+
+    // Drawing after the fill and text (icons, boxes); cell is the cell's rectangle.
+    virtual void paintExtras(QPainter &, const QRect &, const SJob &, const TListJob &, int) const {}
+};

@@ -1,0 +1,85 @@
+#include "board/grid/JobGridDelegate.h"
+
+#include "board/grid/JobGridCells.h"
+#include "board/grid/JobGridModel.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QTableView>
+
+void JobGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (index.data(JobGridModel::GroupRole).toBool()) {
+        paintGroup(painter, option, index);
+        return;
+    }
+    const QRect cell = option.rect;
+    QColor bg = index.data(Qt::BackgroundRole).value<QColor>();
+    if (!bg.isValid())
+        bg = option.palette.color(QPalette::Base);
+    QColor fg = index.data(Qt::ForegroundRole).value<QColor>();
+    if (!fg.isValid())
+        fg = option.palette.color(QPalette::Text);
+    if (option.state & QStyle::State_Selected) {
+        const QColor sel = index.data(JobGridModel::SelectedBackgroundRole).value<QColor>();
+        bg = sel.isValid() ? sel : option.palette.color(QPalette::Highlight);
+        if (!sel.isValid())
+            fg = option.palette.color(QPalette::HighlightedText);
+    }
+    painter->save();
+    painter->fillRect(cell, bg);
+    QFont font = option.font;
+    const QVariant f = index.data(Qt::FontRole);
+    if (f.isValid()) {
+        const QFont style = f.value<QFont>();
+        font.setBold(style.bold());
+        font.setItalic(style.italic());
+    }
+    painter->setFont(font);
+    painter->setPen(fg);
+    const QRect textRect = cell.adjusted(TextMargin, 0, -1, 0);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (!text.isEmpty())
+        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          QFontMetrics(font).elidedText(text, Qt::ElideRight, textRect.width()));
+    const auto *model = qobject_cast<const JobGridModel *>(index.model());
+    if (model && model->cells()) {
+        if (const TListJob *job = model->jobAt(index.row()))
+            model->cells()->paintExtras(*painter, cell, *model->rowAt(index.row()), *job,
+                                        index.data(JobGridModel::KindRole).toInt());
+    }
+    painter->restore();
+}
+
+void JobGridDelegate::paintGroup(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QRect cell = option.rect;
+    // The caption runs across the row: each cell draws its own slice of it.
+    int rowLeft = cell.left();
+    int rowWidth = cell.width();
+    if (const auto *view = qobject_cast<const QTableView *>(option.widget)) {
+        rowLeft = cell.left() - view->horizontalHeader()->sectionViewportPosition(index.column());
+        rowWidth = std::max(view->viewport()->width(), view->horizontalHeader()->length());
+    }
+    QColor bg = index.data(Qt::BackgroundRole).value<QColor>();
+    if (!bg.isValid())
+        bg = option.palette.color(QPalette::Base);
+    QColor fg = index.data(Qt::ForegroundRole).value<QColor>();
+    if (!fg.isValid())
+        fg = option.palette.color(QPalette::Text);
+    painter->save();
+    painter->setClipRect(cell);
+    painter->fillRect(cell, bg);
+    QFont font = option.font;
+    font.setBold(true);
+    painter->setFont(font);
+    painter->setPen(fg);
+    const QRect textRect(rowLeft + TextMargin, cell.top(), rowWidth - TextMargin, cell.height());
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
+                                                    textRect.width()));
+    painter->setPen(Qt::black);
+    const int y = cell.bottom() - 3;
+    painter->drawLine(std::max(cell.left(), rowLeft + TextMargin), y, cell.right(), y);
+    painter->restore();
+}

@@ -1,0 +1,279 @@
+// The unallocated work panel fed by the development server's list channel,
+// and its keys answered by the development server's despatch module.
+#include "support/TestMain.h"
+
+#include "board/Frames/TFrameUnallocated.h"
+#include "board/grid/JobGridModel.h"
+#include "devserver/DespatchListStore.h"
+#include "devserver/DevServer.h"
+#include "devserver/ListServer.h"
+#include "jobs/DriverListHandlers.h"
+#include "jobs/ListCacheChannels.h"
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TJobListHandler.h"
+#include "link/Globals.h"
+#include "link/JobDay.h"
+#include "link/LoginGlobals.h"
+#include "link/Preferences.h"
+#include "link/ReferenceData.h"
+#include "link/TDListComms.h"
+#include "link/TFZELP.h"
+#include "link/XMLValues.h"
+#include "link/ZELTools.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <memory>
+
+namespace {
+
+using corvane::test::waitFor;
+
+class UnallocatedPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetPreferences();
+        ResetReferenceData();
+        SetClockSkew(0);
+        InitJobListHandler();
+        ResetDriverListHandler();
+        LoadChannelInformation(); // the display orders of the areas: their numbers
+        __global_Winservareas = {TServAreaName{}, TServAreaName{}, TServAreaName{}};
+        __global_servareas[1] = QStringLiteral("City");
+        __global_servareas[2] = QStringLiteral("Airport");
+        __global_servareas[3] = QStringLiteral("Hills");
+        __global_companycount = 1;
+        __global_channels[0] = true;
+        // The despatcher works areas 1 and 2, not 3.
+        pugi::xml_document prefs;
+        prefs.load_string(R"(<zel PrefAdvancedNotice="120"><PrefDespatchChannel>
+            <area name="Day" servareas="0-1." companies="0."/></PrefDespatchChannel></zel>)");
+        ReadPreferences(prefs.document_element());
+
+        ASSERT_TRUE(server.listen());
+        ASSERT_TRUE(lists.listen());
+        store.install(server);
+        zelp = std::make_unique<TFZELP>();
+        zelp->setServer(QStringLiteral("127.0.0.1"), server.requestPort());
+        FZELP = zelp.get();
+        __global_server_address = QStringLiteral("127.0.0.1");
+        __global_kavr_port = QString::number(lists.port());
+    }
+    void TearDown() override
+    {
+        if (panel)
+            panel->detach();
+        panel.reset();
+        channels.reset();
+        first.reset();
+        second.reset();
+        FZELP = nullptr;
+        zelp.reset();
+        __global_server_address.clear();
+        __global_kavr_port.clear();
+        ResetPreferences();
+        ResetReferenceData();
+    }
+
+    devserver::ListRecord Job(int book, int sa, int minutesAhead = 10) const
+    {
+        devserver::ListRecord r = devserver::DespatchListStore::job(book, bday);
+        r.set(QStringLiteral("ready"), XMLGetStringDateTime(GetTimeNow().addSecs(60 * minutesAhead)))
+            .set(QStringLiteral("sa"), sa)
+            .set(QStringLiteral("company"), 0)
+            .set(QStringLiteral("client"), QStringLiteral("ACME"));
+        return r;
+    }
+
+    void Connect()
+    {
+        ASSERT_TRUE(InitDrivers());
+        first = std::make_unique<TDListComms>();
+        second = std::make_unique<TDListComms>();
+        channels = std::make_unique<ListCacheChannels>();
+        channels->RegisterLists(*first, *second);
+        first->StartComms();
+        second->StartComms();
+        ASSERT_TRUE(waitFor([&] { return lists.subscriberCount(QStringLiteral("joblist")) == 1; }));
+        ASSERT_TRUE(Settled());
+    }
+    bool Settled()
+    {
+        return waitFor([&] { return lists.messagesSent() > 0 && lists.acknowledgements() == lists.messagesSent(); });
+    }
+
+    // The panel, created, counting its model's updates.
+    void MakePanel()
+    {
+        panel = std::make_unique<TFrameUnallocated>();
+        panel->resize(800, 400);
+        ASSERT_TRUE(panel->attach(nullptr));
+        JobGridModel *m = panel->model();
+        QObject::connect(m, &QAbstractItemModel::layoutChanged, [this] { ++updates; });
+        QObject::connect(m, &QAbstractItemModel::dataChanged, [this] { ++updates; });
+        QObject::connect(m, &QAbstractItemModel::modelReset, [this] { ++updates; });
+    }
+
+    // The grid top to bottom: group captions and job numbers.
+    QStringList Grid() const
+    {
+        QStringList out;
+        for (const SJob &r : panel->model()->rows())
+            out << (r.group ? r.caption : QString::number(r.key.book));
+        return out;
+    }
+
+    devserver::DevServer server;
+    devserver::ListServer lists;
+    devserver::DespatchListStore store{lists};
+    std::unique_ptr<TFZELP> zelp;
+    std::unique_ptr<TDListComms> first, second;
+    std::unique_ptr<ListCacheChannels> channels;
+    std::unique_ptr<TFrameUnallocated> panel;
+    int updates = 0;
+    const int bday = JobDayFromDate(QDate::currentDate());
+    const QString joblist = QStringLiteral("joblist");
+};
+
+TEST_F(UnallocatedPanelTest, PushedJobsKeepTheGridRight)
+{
+    devserver::ListRecord allocated = Job(1004, 1);
+    allocated.set(QStringLiteral("driver"), 12).set(QStringLiteral("timea"), XMLGetStringDateTime(GetTimeNow()));
+    store.putJobs(joblist, {Job(1001, 1), Job(1002, 2), Job(1003, 3), allocated, Job(1006, 1, 600)});
+    Connect();
+    MakePanel();
+    EXPECT_EQ(Grid(), (QStringList{"City", "1001", "Airport", "1002"}))
+        << "area 3 is not worked, 1004 is allocated, 1006 is beyond the advance notice";
+    EXPECT_EQ(panel->UnallocHeading->text(), QStringLiteral("        Unallocated Work by Service Area: 2 Jobs"));
+    EXPECT_TRUE(panel->advancedRows().contains(JobKey{1006, bday}));
+
+    struct Step {
+        const char *what;
+        std::function<void()> push;
+        QStringList grid;
+    };
+    devserver::ListRecord taken = Job(1001, 1);
+    taken.set(QStringLiteral("driver"), 12).set(QStringLiteral("timea"), XMLGetStringDateTime(GetTimeNow()));
+    const Step steps[] = {
+        {"insert", [&] { store.putJob(joblist, Job(1005, 2, 5)); }, {"City", "1001", "Airport", "1005", "1002"}},
+        {"change of area", [&] { store.putJob(joblist, Job(1002, 1)); }, {"City", "1001", "1002", "Airport", "1005"}},
+        {"allocated", [&] { store.putJob(joblist, taken); }, {"City", "1002", "Airport", "1005"}},
+        {"removed", [&] { store.deleteJob(joblist, 1005, bday); }, {"City", "1002"}},
+        {"due now", [&] { store.putJob(joblist, Job(1006, 1, 5)); }, {"City", "1006", "1002"}},
+        {"not worked", [&] { store.putJob(joblist, Job(1002, 3)); }, {"City", "1006"}},
+    };
+    for (const Step &s : steps) {
+        s.push();
+        EXPECT_TRUE(waitFor([&] { return Grid() == s.grid; })) << s.what << ": " << Grid().join(' ').toStdString();
+    }
+    EXPECT_EQ(panel->jobCount, 1);
+}
+
+TEST_F(UnallocatedPanelTest, ABulkRefreshAndPushesOfOneTurnUpdateTheModelOnce)
+{
+    QList<devserver::ListRecord> many;
+    for (int b = 2000; b < 2040; ++b)
+        many << Job(b, 1 + b % 2, b % 50);
+    store.putJobs(joblist, many);
+    Connect();
+    MakePanel();
+    ASSERT_EQ(panel->jobCount, 40);
+
+    updates = 0;
+    const qint64 sent = lists.messagesSent();
+    store.refresh(joblist);
+    ASSERT_TRUE(waitFor([&] { return lists.messagesSent() > sent && lists.acknowledgements() == lists.messagesSent(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(updates, 1) << "the whole refresh repaints once";
+    EXPECT_EQ(panel->jobCount, 40);
+
+    // Three pushes handled in one turn of the event loop: one update after it.
+    updates = 0;
+    for (int b : {3001, 3002, 3003}) {
+        pugi::xml_document item;
+        item.load_string(QStringLiteral("<item><job book=\"%1\" bday=\"%2\" sa=\"1\" ready=\"%3\"/></item>")
+                             .arg(b)
+                             .arg(bday)
+                             .arg(XMLGetStringDateTime(GetTimeNow()))
+                             .toUtf8()
+                             .constData());
+        jlHandler->JobListHandler(lcInsert, item.document_element(), 0);
+    }
+    EXPECT_EQ(updates, 0) << "nothing until the turn ends";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(panel->jobCount, 43);
+}
+
+TEST_F(UnallocatedPanelTest, KeysActOnTheSelectedJob)
+{
+    QStringList sent; // command and driver of each despatch request
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("job"), [&](const devserver::Request &r) {
+        sent << r.command() + QLatin1Char(' ') + r.attribute(QStringLiteral("driver"));
+        return devserver::Reply::zel(QStringLiteral("<job STATUS=\"SUCCESS\"/>"));
+    });
+    store.addDriver(devserver::ListRecord().set(QStringLiteral("dr_number"), 12));
+    store.addDriver(
+        devserver::ListRecord().set(QStringLiteral("dr_number"), 40).set(QStringLiteral("dr_despno"), QStringLiteral("AB3")));
+    store.addDriver(devserver::ListRecord().set(QStringLiteral("dr_number"), 13));
+    store.putJobs(joblist, {Job(1001, 1)});
+    Connect();
+    for (int d : {12, 40})
+        GetDriverDetails(d)->visible = true;
+    MakePanel();
+    panel->show();
+    QApplication::setActiveWindow(panel.get());
+    panel->JobList->setFocus();
+    ASSERT_TRUE(waitFor([&] { return panel->JobList->hasFocus(); }));
+    panel->setCurrentRow(panel->model()->rowOf(JobKey{1001, bday}));
+
+    struct Case {
+        const char *keys; // '\r' Enter, '\b' Backspace, '2' after '^' is F2, '^5' F5, '~p' Ctrl+P
+        QStringList sent;
+        QString typed;
+    };
+    const Case cases[] = {
+        {"12\r", {"preallocate 12"}, ""},
+        {".ab3\r", {"preallocate 40"}, ""},
+        {"r12", {}, "R12"},
+        {"\b", {}, ""},
+        {"99\r", {}, ""},
+        {"13\r", {}, ""},
+        {"^2", {"confirm 0"}, ""},
+        {"o", {"override 0"}, ""},
+        {"^5", {"deallocate "}, ""},
+        {"~p", {"switcharea "}, ""},
+        {".vdnoq", {}, "VDNOQ"},
+    };
+    for (const Case &c : cases) {
+        sent.clear();
+        panel->LMDPanelFill2->clear();
+        panel->driverEnterMode = false;
+        for (const char *k = c.keys; *k; ++k) {
+            QChar key = QLatin1Char(*k);
+            int fkey = 0;
+            Qt::KeyboardModifiers mods;
+            if (*k == '^') {
+                fkey = *++k == '2' ? Qt::Key_F2 : Qt::Key_F5;
+                key = QChar();
+            } else if (*k == '~') {
+                ++k;
+                key = QChar(16);
+                mods = Qt::ControlModifier;
+            }
+            panel->Keypress(key, fkey, mods);
+        }
+        EXPECT_EQ(sent, c.sent) << c.keys;
+        EXPECT_EQ(panel->LMDPanelFill2->text(), c.typed) << c.keys;
+    }
+    EXPECT_EQ(corvane::test::dialogs().shownTexts(), QStringList()) << "no command failed";
+}
+
+}

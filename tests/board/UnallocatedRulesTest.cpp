@@ -1,0 +1,174 @@
+#include "board/Frames/UnallocatedOrder.h"
+#include "board/grid/JobGridModel.h"
+#include "board/grid/JobGridCells.h"
+#include "jobs/TListJob.h"
+
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+TEST(UnallocatedRules, HeadingClickChoosesAndReverses)
+{
+    struct Case { int kind, order, reverse, wantOrder, wantReverse; };
+    const Case cases[] = {
+        {1, 1, 0, 0, 0},  {2, 1, 0, 3, 0},  {3, 1, 0, 10, 0}, {4, 1, 0, 2, 0}, {7, 3, 1, 1, 0},
+        {8, 1, 0, 5, 0},  {10, 1, 0, 4, 0}, {12, 1, 0, 11, 0}, {22, 1, 0, 12, 0}, {9, 1, 0, -1, 0},
+        {2, 3, 0, 3, 1},  {2, 3, 1, 3, 0},  {5, 1, 0, 7, 0},  {6, 1, 1, 8, 0},  {7, 1, 0, 1, 1},
+        {5, 7, 0, 1, 0},
+    };
+    for (const Case &c : cases) {
+        int order = c.order, reverse = c.reverse;
+        HeadingClick(c.kind, order, reverse);
+        EXPECT_EQ(order, c.wantOrder) << c.kind << " from " << c.order;
+        EXPECT_EQ(reverse, c.wantReverse) << c.kind << " from " << c.order;
+    }
+}
+
+TEST(UnallocatedRules, SortDescriptions)
+{
+    struct Case { int order; bool reverse, postcode; const char *text; };
+    const Case cases[] = {
+        {0, false, false, "Overdue Time"}, {1, true, false, "Service Area Reverse Order"},
+        {7, false, true, "Serv Area/From Postcode"}, {7, true, true, "Serv Area/From Suburb Reverse Order"},
+        {7, false, false, "Serv Area/From Suburb"}, {6, false, false, "Job Number"}, {9, true, false, "Job Number Reverse Order"},
+        {12, false, false, "Own Number"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(GetSortDescription(c.order, c.reverse, c.postcode), QString::fromLatin1(c.text));
+    EXPECT_EQ(UnallocHeading(3, false, false, 4), QStringLiteral("        Unallocated Work by Ready Time: 4 Jobs"));
+}
+
+TEST(UnallocatedRules, TrackBarCaptionsAndSizes)
+{
+    EXPECT_EQ(TrackBarCaption(0), QStringLiteral("Advanced for next 1 hr"));
+    EXPECT_EQ(TrackBarCaption(8), QStringLiteral("Advanced for next 24 hrs"));
+    EXPECT_EQ(TrackBarCaption(15), QStringLiteral("Advanced for next 1 month"));
+    EXPECT_EQ(TrackBarCaption(16), QStringLiteral("Show All Advanced Jobs"));
+    EXPECT_EQ(TrackBarCaption(17), QString());
+    EXPECT_EQ(RowHeightForFontSize(9), 18);
+    EXPECT_EQ(SuggestBoxWidth(9), 32);
+    EXPECT_EQ(RowHeightForFontSize(20), 39);
+}
+
+namespace {
+
+TListJob Job(int book, const QDateTime &time, const QString &bat = QString(), const QDateTime &timeb = {})
+{
+    TListJob j;
+    j.book = book;
+    j.bday = 1250101;
+    j.time = time;
+    j.time_b = timeb;
+    j.pickupbat = bat;
+    return j;
+}
+
+}
+
+TEST(UnallocatedRules, VisibilityAndTimeBuckets)
+{
+    UnallocRules r;
+    r.now = QDateTime(QDate(2025, 1, 1), QTime(10, 0));
+    r.advancedNotice = 60;
+    UnallocVisibility off;
+    EXPECT_TRUE(IsVisibleJob(Job(1, r.now.addSecs(30 * 60)), off, r));
+    EXPECT_FALSE(IsVisibleJob(Job(1, r.now.addSecs(90 * 60)), off, r));
+    UnallocVisibility next{true, 2, 8, false, {}};
+    EXPECT_TRUE(IsVisibleJob(Job(1, r.now.addSecs(23 * 3600)), next, r));
+    EXPECT_FALSE(IsVisibleJob(Job(1, r.now.addSecs(25 * 3600)), next, r));
+    next.onlyAdvanced = true;
+    EXPECT_FALSE(IsVisibleJob(Job(1, r.now.addSecs(-600)), next, r));
+    UnallocVisibility date{true, 5, 0, false, r.now.date().addDays(1)};
+    EXPECT_FALSE(IsVisibleJob(Job(1, r.now), date, r));
+    EXPECT_TRUE(IsVisibleJob(Job(1, r.now.addDays(1)), date, r));
+
+    EXPECT_EQ(GetTimeDescription({}, r.now.addSecs(40 * 60), r), QStringLiteral("Less than an hour"));
+    EXPECT_EQ(GetTimeDescription({}, r.now.addSecs(29 * 60), r), QStringLiteral("Less than 30 minutes"));
+    r.advancedSortMins = 30;
+    EXPECT_EQ(GetTimeDescription(QStringLiteral("T"), r.now.addSecs(40 * 60), r), QStringLiteral("Less than 2 hours"));
+    EXPECT_EQ(GetTimeDescription({}, r.now.addDays(10), r), QStringLiteral("In A Week"));
+    EXPECT_EQ(GetTimeDescription({}, r.now.addDays(14), r), QStringLiteral("More than 2 weeks away"));
+    EXPECT_EQ(GetTimeDescription({}, QDateTime(), r), QStringLiteral("No Required Time"));
+}
+
+TEST(UnallocatedRules, ReadyTimeOrderAndServiceAreaOutsideRangeIsStrict)
+{
+    UnallocRules r;
+    r.now = QDateTime(QDate(2025, 1, 1), QTime(8, 0));
+    const QDate d = r.now.date();
+    std::map<int, TListJob> jobs;
+    jobs[1] = Job(1, QDateTime(d, QTime(11, 0)), QStringLiteral("B"), QDateTime(d, QTime(9, 0)));
+    jobs[2] = Job(2, QDateTime(d, QTime(10, 0)));
+    jobs[3] = Job(3, QDateTime(d, QTime(10, 0)));
+    const JobOfKey of = [&](const JobKey &k) -> const TListJob * { return &jobs.at(k.book); };
+    std::vector<SJob> rows;
+    for (int b : {3, 2, 1}) {
+        SJob s;
+        s.key = {b, 1250101};
+        s.sa = b == 2 ? 60 : 1;
+        rows.push_back(s);
+    }
+    SortUnallocated(rows, of, 3, false, r);
+    EXPECT_EQ(rows[0].key.book, 1);
+    EXPECT_EQ(rows[1].key.book, 2);
+    SortUnallocated(rows, of, 3, true, r);
+    EXPECT_EQ(rows[0].key.book, 3);
+    // An area outside 1..50 no longer compares equal to everything.
+    const UnallocItem a = MakeUnallocItem(&jobs[2], 60, r), b = MakeUnallocItem(&jobs[3], 1, r);
+    EXPECT_GT(CompareServiceArea(a, b, r), 0);
+    EXPECT_LT(CompareServiceArea(b, a, r), 0);
+}
+
+TEST(UnallocatedRules, GroupRowsByOrder)
+{
+    UnallocRules r;
+    r.now = QDateTime(QDate(2025, 1, 1), QTime(8, 0));
+    std::map<int, TListJob> jobs;
+    const struct { int book, drno; const char *client, *rate; } data[] = {
+        {1, 0, "ACME", "STD"}, {2, 0, "acme", "EXP"}, {3, 7, "BETA", "EXP"}, {4, 0, "ACME", "STD"},
+    };
+    std::vector<SJob> rows;
+    for (const auto &d : data) {
+        TListJob &j = jobs[d.book] = Job(d.book, r.now.addSecs(600));
+        j.drno = d.drno;
+        j.client = QLatin1String(d.client);
+        j.rate = QLatin1String(d.rate);
+        SJob s;
+        s.key = {d.book, j.bday};
+        rows.push_back(s);
+    }
+    const JobOfKey of = [&](const JobKey &k) -> const TListJob * { return &jobs.at(k.book); };
+    const auto grid = [&](int order) {
+        QStringList out;
+        for (const SJob &s : AddUnallocGroups(order, rows, of, r))
+            out << (s.group ? QLatin1Char('[') + s.caption + QLatin1Char(']') : QString::number(s.key.book));
+        return out.join(QLatin1Char(' '));
+    };
+    const struct { int order; const char *grid; } cases[] = {
+        {2, "[ACME] 1 2 [BETA] 3 [ACME] 4"}, // case-blind keys; a key seen again starts a new group
+        {4, "[No Driver Assigned] 1 2 [7] 3 [No Driver Assigned] 4"},
+        {5, "[STD] 1 [EXP] 2 3 [STD] 4"},
+        {3, "[Less than 30 minutes] 1 2 3 4"},
+        {6, "1 2 3 4"}, {9, "1 2 3 4"}, {10, "1 2 3 4"}, {11, "1 2 3 4"}, {12, "1 2 3 4"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(grid(c.order), QString::fromLatin1(c.grid)) << c.order;
+}
+
+TEST(UnallocatedRules, AColumnTableEndsAtItsFirstKindMinusOne)
+{
+    const TZELColumnDef defs[] = {
+        {"Ready Time", "Ready", 2, true, 40}, {"Closing Time", "Closing", 31, false, 40},
+        {"Job Number", "Job No", 3, true, 40}, {"", "", -1, false, 0}, {"Client", "Client", 4, true, 40},
+    };
+    const std::vector<TZELColumn> table = MakeColumnTable(defs, int(std::size(defs)));
+    ASSERT_EQ(table.size(), 3u) << "nothing after the end is read";
+    const std::vector<TZELColumn> active = ActiveColumns(table);
+    ASSERT_EQ(active.size(), 2u);
+    EXPECT_EQ(active[0].kind, 2);
+    EXPECT_EQ(active[1].kind, 3);
+    EXPECT_TRUE(MakeColumnTable(defs + 3, 2).empty()) << "a table that starts with the end has no columns";
+    EXPECT_TRUE(ActiveColumns({}).empty());
+}
