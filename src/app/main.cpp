@@ -1,3 +1,4 @@
+#include "board/Frames/HeadingPanels.h"
 #include "board/Frames/TFrameUnallocated.h"
 #include "board/TFZELDespatch.h"
 #include "board/map/TFMapMain.h"
@@ -33,6 +34,7 @@ int main(int argc, char **argv)
     InstallMapHooks();
     InstallJobDetailsPanel();
     TFrameUnallocated::Install();
+    InstallHeadingPanels();
 
     ProgramHooks &hooks = programHooks();
     QWidget *mainWindow = hooks.CreateMainWindow();

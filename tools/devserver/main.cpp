@@ -1,4 +1,5 @@
 #include "devserver/BoardServer.h"
+#include "devserver/HeadingServer.h"
 #include "devserver/DaySeeder.h"
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/DespatchListStore.h"
@@ -90,6 +91,8 @@ int main(int argc, char **argv)
     devserver::publishQueries(lists, jobs);
     devserver::DespatchCommandServer despatch(lists);
     despatch.install(server);
+    devserver::HeadingServer heading(lists);
+    heading.install(server);
     devserver::LiveDay liveDay(day, lists, despatchLists, despatch, &jobs);
     if (parser.isSet(live))
         liveDay.start(parser.value(pace).toInt());
