@@ -186,7 +186,8 @@ TEST_F(HeadingTest, ClockEverySecondCountsEveryMinute)
     EXPECT_EQ(b.ClockLabel->text(), QStringLiteral("10:01"));
     EXPECT_EQ(b.SecLabel->text(), QStringLiteral("04"));
     EXPECT_EQ(shown(), first);
-    SetLocalClockForTest(start.addSecs(60));
+    // A whole minute after the first count (which came a moment after start).
+    SetLocalClockForTest(start.addSecs(61));
     b.ClockCheckTimer();
     EXPECT_EQ(shown(), (QStringList{"4", "0", "2", "1", "1"}));
 }
@@ -300,13 +301,15 @@ TEST_F(HeadingTest, MenusAndButtonsOpenTheirWindows)
     h.RunBookJob = [&] { opened << QStringLiteral("book"); };
     h.RunChannelSelect = [&] { opened << QStringLiteral("channels"); };
     h.RunPreferences = [&] { opened << QStringLiteral("preferences"); };
+    __global_devicecompanyid = 12; // the site has devices
 
     TFrameHMenu &b = MakeBar();
+    __global_devicecompanyid = 0;
     for (const auto &[text, member] : items) {
         QAction *a = FindAction(b.ToolsPopupMenu, QString::fromLatin1(text));
         ASSERT_NE(a, nullptr) << text;
         a->trigger();
-        ASSERT_FALSE(opened.isEmpty());
+        ASSERT_FALSE(opened.isEmpty()) << text;
         EXPECT_EQ(opened.takeLast(), QString::fromLatin1(text));
     }
     b.btnBook->click();

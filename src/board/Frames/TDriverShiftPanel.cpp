@@ -84,8 +84,8 @@ TDriverShiftPanel::TDriverShiftPanel(const QString &caption, const QString &regN
     outer->addWidget(UnallocHeading);
 
     drList = new QTableView(this);
+    // The model asks the subclass for its texts, so it is set once the panel is whole.
     m_model = new DriverRowsModel(this);
-    drList->setModel(m_model);
     drList->setSelectionBehavior(QAbstractItemView::SelectRows);
     drList->setSelectionMode(QAbstractItemView::SingleSelection);
     drList->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -127,6 +127,8 @@ void TDriverShiftPanel::fill(const QDate &today)
 
 bool TDriverShiftPanel::Create(QWidget *)
 {
+    if (drList->model() != m_model)
+        drList->setModel(m_model);
     for (int c = 0; c < 3; ++c)
         drList->setColumnWidth(c, columnWidth(c));
     fill(LocalToday());
