@@ -38,9 +38,10 @@ public:
     QString cellText(int row, int column) const;
     int currentRow() const; // -1 when none
 
-    virtual QString heading(int column) const = 0;
-    virtual QString text(const TdriverDetails &d, int column) const = 0;
-    virtual int columnWidth(int column) const = 0;
+    // Not pure: the grid may still ask while the panel is being taken down.
+    virtual QString heading(int) const { return {}; }
+    virtual QString text(const TdriverDetails &, int) const { return {}; }
+    virtual int columnWidth(int) const { return 0; }
 
     QLabel *UnallocHeading = nullptr;
     QTableView *drList = nullptr;
