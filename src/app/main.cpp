@@ -1,4 +1,5 @@
 #include "board/Frames/TFrameAllocated.h"
+#include "board/Frames/HeadingPanels.h"
 #include "board/Frames/TFrameUnallocated.h"
 #include "board/TFZELDespatch.h"
 #include "board/map/TFMapMain.h"
@@ -45,6 +46,7 @@ int main(int argc, char **argv)
     TFrameAllocated::Install();
     InstallJobActionDialogs();
     InstallTimePrice();
+    InstallHeadingPanels();
 
     ProgramHooks &hooks = programHooks();
     QWidget *mainWindow = hooks.CreateMainWindow();

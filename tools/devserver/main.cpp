@@ -1,6 +1,7 @@
 #include "devserver/ActionServer.h"
 #include "devserver/FirmFormHandlers.h"
 #include "devserver/BoardServer.h"
+#include "devserver/HeadingServer.h"
 #include "devserver/DaySeeder.h"
 #include "devserver/BookingServer.h"
 #include "devserver/DespatchCommandServer.h"
@@ -104,6 +105,8 @@ int main(int argc, char **argv)
     despatch.install(server);
     devserver::ActionServer actions(&despatch);
     actions.install(server);
+    devserver::HeadingServer heading(lists);
+    heading.install(server);
     devserver::LiveDay liveDay(day, lists, despatchLists, despatch, &jobs);
     if (parser.isSet(live))
         liveDay.start(parser.value(pace).toInt());

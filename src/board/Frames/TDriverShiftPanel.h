@@ -1,0 +1,63 @@
+#pragma once
+
+#include "board/TPanelBase.h"
+
+#include <QString>
+
+#include <vector>
+
+class QLabel;
+class QTableView;
+class TdriverDetails;
+class DriverRowsModel;
+
+// The shared frame of the driver location and driver earnings panels: the
+// despatcher's drivers on shift, one row each, live from the driver cache;
+// a click moves the driver map to the driver. Subclasses give the caption,
+// the columns and the texts.
+class TDriverShiftPanel : public TPanelBase {
+    Q_OBJECT
+public:
+    TDriverShiftPanel(const QString &caption, const QString &regName, QWidget *parent = nullptr);
+    ~TDriverShiftPanel() override;
+
+    bool Create(QWidget *parentForm) override;
+    bool Destroy() override;
+    bool SelectDriver(int drno) override;
+    bool DrivAvailableRefresh(int nvisible) override;
+
+    // Rebuilds the rows from the driver cache by server time.
+    void ReloadDrivers();
+    // Repaints every row.
+    void DrawRow();
+    void Click(int row);
+
+    // The drivers listed, by number, in the cache's order.
+    const std::vector<int> &drivers() const { return m_drivers; }
+    // The grid's text of a listed driver's row (row from 0), for tests and the model.
+    QString cellText(int row, int column) const;
+    int currentRow() const; // -1 when none
+
+    // Not pure: the grid may still ask while the panel is being taken down.
+    virtual QString heading(int) const { return {}; }
+    virtual QString text(const TdriverDetails &, int) const { return {}; }
+    virtual int columnWidth(int) const { return 0; }
+
+    QLabel *UnallocHeading = nullptr;
+    QTableView *drList = nullptr;
+    int oldDriverCount = 0;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void fill(const QDate &today);
+    void onDriverChanged(TdriverDetails *driver);
+    QString registryKey() const;
+
+    QString m_regName;
+    std::vector<int> m_drivers;
+    DriverRowsModel *m_model = nullptr;
+    quint64 m_listener = 0;
+    bool m_listening = false;
+};

@@ -1,0 +1,292 @@
+#include "board/Frames/TFJobSearch.h"
+
+#include "board/TFZELDespatch.h"
+#include "jobs/Suburbs.h"
+#include "jobs/TJobListHandler.h"
+#include "jobs/TListJob.h"
+#include "link/Preferences.h"
+
+#include <QCompleter>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringListModel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+QPointer<TFJobSearch> FJobSearch;
+
+namespace {
+
+const int kWidths[jsColumnCount] = {38, 56, 86, 74, 69, 73, 79, 115, 104, 64, 64, 64, 64};
+
+// The suburb the pop-up would land on for the typed text: the first of the
+// list whose name starts with it.
+const TSuburb *SuburbFor(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return nullptr;
+    const TSuburb *prefix = nullptr;
+    for (const TSuburb *s : suburbList(0)) {
+        if (!s)
+            continue;
+        if (s->name.compare(t, Qt::CaseInsensitive) == 0)
+            return s;
+        if (!prefix && s->name.startsWith(t, Qt::CaseInsensitive))
+            prefix = s;
+    }
+    return prefix;
+}
+
+}
+
+void RunJobSearch()
+{
+    if (!FJobSearch) {
+        FJobSearch = new TFJobSearch(FZELDespatch);
+        FJobSearch->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    FJobSearch->show();
+    FJobSearch->raise();
+    FJobSearch->activateWindow();
+}
+
+TFJobSearch::TFJobSearch(QWidget *parent) : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+{
+    setWindowTitle(QStringLiteral("Search for a Job In Despatch"));
+    setModal(false);
+    auto *outer = new QVBoxLayout(this);
+    auto *group = new QGroupBox(QStringLiteral("Search Paramaters"), this);
+    auto *g = new QGridLayout(group);
+    auto edit = [&](QLineEdit *&e, const QString &label, int row, int col) {
+        e = new QLineEdit(group);
+        g->addWidget(new QLabel(label, group), row, col * 2);
+        g->addWidget(e, row, col * 2 + 1);
+        e->installEventFilter(this);
+    };
+    edit(JobNo, QStringLiteral("ZEL Job # :"), 0, 0);
+    edit(CustJobNo, QStringLiteral("Cust Job # :"), 1, 0);
+    edit(Reference, QStringLiteral("Reference :"), 2, 0);
+    edit(Client, QStringLiteral("Client :"), 3, 0);
+    edit(FromSuburb, QStringLiteral("From Suburb :"), 0, 1);
+    edit(ToSuburb, QStringLiteral("To Suburb :"), 1, 1);
+    edit(RateCode, QStringLiteral("Rate Code :"), 2, 1);
+    SearchButton = new QPushButton(QStringLiteral("Search"), group);
+    g->addWidget(SearchButton, 3, 3);
+    outer->addWidget(group);
+
+    QStringList names;
+    for (const TSuburb *s : suburbList(0))
+        if (s)
+            names << s->name;
+    for (QLineEdit *e : {FromSuburb, ToSuburb}) {
+        auto *c = new QCompleter(names, e);
+        c->setCaseSensitivity(Qt::CaseInsensitive);
+        e->setCompleter(c);
+    }
+
+    outer->addWidget(new QLabel(QStringLiteral("  Matching Jobs"), this));
+    Grid = new QTableWidget(1, jsColumnCount, this);
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->verticalHeader()->hide();
+    Grid->verticalHeader()->setDefaultSectionSize(18);
+    Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    for (int c = 0; c < jsColumnCount; ++c) {
+        Grid->setHorizontalHeaderItem(c, new QTableWidgetItem(JobSearchHeader(c)));
+        Grid->setColumnWidth(c, kWidths[c]);
+    }
+    outer->addWidget(Grid, 1);
+    resize(1000, 420);
+
+    setTabOrder(JobNo, CustJobNo);
+    setTabOrder(CustJobNo, Reference);
+    setTabOrder(Reference, Client);
+    setTabOrder(Client, FromSuburb);
+    setTabOrder(FromSuburb, ToSuburb);
+    setTabOrder(ToSuburb, SearchButton);
+    setTabOrder(SearchButton, RateCode);
+
+    connect(SearchButton, &QPushButton::clicked, this, &TFJobSearch::Search);
+    connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFJobSearch::SortBy);
+    connect(Grid, &QTableWidget::cellClicked, this, [this](int row, int) { ShowResult(row + 1); });
+}
+
+TFJobSearch::~TFJobSearch() = default;
+
+void TFJobSearch::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    processExits = false;
+    for (QLineEdit *e : {JobNo, FromSuburb, ToSuburb, Client, CustJobNo, Reference, RateCode})
+        e->clear();
+    jobno = 0;
+    pselected = dselected = nullptr;
+    clearResults();
+    (PrefShowOwnNo ? CustJobNo : JobNo)->setFocus();
+    if (parentWidget())
+        move(parentWidget()->geometry().center() - rect().center());
+    processExits = true;
+}
+
+bool TFJobSearch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+            if (watched == JobNo) {
+                // The search runs as the number is taken, whether or not
+                // the window has the focus to lose.
+                enterpressed = true;
+                JobNoExit();
+            }
+            focusNextChild();
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        if (watched == JobNo || watched == Client || watched == CustJobNo || watched == RateCode)
+            JobNoExit();
+        else if (watched == FromSuburb)
+            SuburbExit(true);
+        else if (watched == ToSuburb)
+            SuburbExit(false);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFJobSearch::JobNoExit()
+{
+    jobno = ParseSearchJobNo(JobNo->text());
+    JobNo->setText(jobno ? QString::number(jobno) : QString());
+    if (enterpressed) {
+        enterpressed = false;
+        Search();
+        if (!jl.empty())
+            ShowResult(1);
+    }
+}
+
+void TFJobSearch::SuburbExit(bool pickup)
+{
+    QLineEdit *e = pickup ? FromSuburb : ToSuburb;
+    const TSuburb *&chosen = pickup ? pselected : dselected;
+    if (e->text().trimmed().isEmpty()) {
+        chosen = nullptr;
+        return;
+    }
+    const TSuburb *s = SuburbFor(e->text());
+    processExits = false;
+    if (s) {
+        chosen = s;
+        e->setText(s->name);
+    } else if (!pickup) {
+        chosen = nullptr;
+        e->clear();
+    }
+    processExits = true;
+}
+
+JobSearchCriteria TFJobSearch::criteria() const
+{
+    JobSearchCriteria c;
+    c.jobno = jobno;
+    c.pickupSuburb = pselected ? pselected->code : 0;
+    c.deliverySuburb = dselected ? dselected->code : 0;
+    c.client = Client->text();
+    c.custJobNo = CustJobNo->text();
+    c.reference = Reference->text();
+    c.rate = RateCode->text();
+    return c;
+}
+
+void TFJobSearch::clearResults()
+{
+    jl.clear();
+    Grid->clearContents();
+    Grid->setRowCount(1);
+}
+
+void TFJobSearch::Search()
+{
+    // The job number as typed counts even when its edit still has the focus.
+    jobno = ParseSearchJobNo(JobNo->text());
+    clearResults();
+    const JobSearchCriteria c = criteria();
+    if (c.empty() || !jlHandler)
+        return;
+    jlHandler->ForEachActiveJob([&](const TListJob &job) {
+        if (JobSearchMatches(job, c, PrefCustomerName))
+            jl.push_back({job.book, job.bday, false});
+    });
+    jlHandler->ForEachCompletedJob([&](const TListJob &job) {
+        if (JobSearchMatches(job, c, PrefCustomerName))
+            jl.push_back({job.book, job.bday, true});
+    });
+    writeRows();
+}
+
+std::vector<const TListJob *> TFJobSearch::results() const
+{
+    std::vector<const TListJob *> out;
+    for (const Key &k : jl) {
+        const TListJob *j = nullptr;
+        if (jlHandler)
+            j = k.completed ? jlHandler->FindCompletedJob(k.book, k.bday) : jlHandler->FindActiveJob(k.book, k.bday);
+        out.push_back(j);
+    }
+    return out;
+}
+
+void TFJobSearch::writeRows()
+{
+    const std::vector<const TListJob *> jobs = results();
+    Grid->setRowCount(std::max<int>(1, int(jobs.size())));
+    for (int r = 0; r < int(jobs.size()); ++r)
+        for (int c = 0; c < jsColumnCount; ++c)
+            Grid->setItem(r, c, new QTableWidgetItem(jobs[size_t(r)] ? JobSearchCell(*jobs[size_t(r)], c, PrefCustomerName)
+                                                                      : QString()));
+}
+
+void TFJobSearch::SortBy(int column)
+{
+    const std::vector<const TListJob *> jobs = results();
+    std::vector<size_t> order(jl.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    // Jobs that have gone sort last.
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (!jobs[a] || !jobs[b])
+            return jobs[a] && !jobs[b];
+        return JobSearchLess(*jobs[a], *jobs[b], column);
+    });
+    std::vector<Key> sorted;
+    for (size_t i : order)
+        sorted.push_back(jl[i]);
+    jl = std::move(sorted);
+    writeRows();
+}
+
+bool TFJobSearch::ShowResult(int row)
+{
+    if (row < 1 || row > int(jl.size()))
+        return false;
+    const Key k = jl[size_t(row - 1)];
+    const TListJob *job = results()[size_t(row - 1)];
+    if (!job || !FZELDespatch)
+        return false;
+    const int drno = job->drno;
+    FZELDespatch->ShowJob(const_cast<TListJob *>(job), false, false);
+    FZELDespatch->SelectDriver(drno);
+    FZELDespatch->SelectJob(k.book, k.bday);
+    return true;
+}

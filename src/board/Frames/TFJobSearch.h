@@ -1,0 +1,72 @@
+#pragma once
+
+#include "board/Frames/JobSearchRules.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <vector>
+
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class TListJob;
+class TSuburb;
+
+// "Search for a Job In Despatch": finds jobs of the live lists (active, then
+// completed) by number, suburbs, customer, customer job number, reference or
+// rate, and shows the clicked one in the main window. The results are kept
+// as job keys and looked up again, since the cache may drop a job while it
+// is listed.
+class TFJobSearch : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFJobSearch(QWidget *parent = nullptr);
+    ~TFJobSearch() override;
+
+    void Search();
+    // Shows the result row's job (from 1) in the main window; false when the
+    // row is outside the results or its job has gone.
+    bool ShowResult(int row);
+    void SortBy(int column);
+    JobSearchCriteria criteria() const;
+    // The jobs listed, in grid order; null for one that has gone.
+    std::vector<const TListJob *> results() const;
+
+    QLineEdit *JobNo = nullptr;
+    QLineEdit *FromSuburb = nullptr;
+    QLineEdit *ToSuburb = nullptr;
+    QLineEdit *Client = nullptr;
+    QLineEdit *CustJobNo = nullptr;
+    QLineEdit *Reference = nullptr;
+    QLineEdit *RateCode = nullptr;
+    QPushButton *SearchButton = nullptr;
+    QTableWidget *Grid = nullptr;
+
+    int jobno = 0;
+    const TSuburb *pselected = nullptr;
+    const TSuburb *dselected = nullptr;
+    bool processExits = false;
+    bool enterpressed = false;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void JobNoExit();
+    void SuburbExit(bool pickup);
+    void writeRows();
+    void clearResults();
+
+    struct Key {
+        int book, bday;
+        bool completed;
+    };
+    std::vector<Key> jl;
+};
+
+// The open window; null while none is open.
+extern QPointer<TFJobSearch> FJobSearch;
+// Opens the window, or brings the open one to the front unchanged.
+void RunJobSearch();

@@ -1,0 +1,64 @@
+#include "board/Frames/TframeDriverEarnings.h"
+
+#include "board/Frames/DriverShiftRules.h"
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TJobListHandler.h"
+#include "jobs/TdriverDetails.h"
+
+#include <QTimer>
+
+void TframeDriverEarnings::Install()
+{
+    TPanelFactory::install(QStringLiteral("earnings"), TPanelBase::Kind<TframeDriverEarnings>());
+}
+
+TframeDriverEarnings::TframeDriverEarnings(QWidget *parent)
+    : TDriverShiftPanel(QStringLiteral("  Driver Earnings"), QStringLiteral("frmEarnings"), parent)
+{
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(15000);
+    connect(Timer1, &QTimer::timeout, this, &TframeDriverEarnings::Timer1Timer);
+}
+
+bool TframeDriverEarnings::Create(QWidget *parentForm)
+{
+    TDriverShiftPanel::Create(parentForm);
+    Timer1->start();
+    return true;
+}
+
+bool TframeDriverEarnings::Destroy()
+{
+    Timer1->stop();
+    return TDriverShiftPanel::Destroy();
+}
+
+void TframeDriverEarnings::Timer1Timer()
+{
+    if (!dlHandler || !jlHandler)
+        return;
+    RecomputeEarnings(*dlHandler, *jlHandler);
+    DrawRow();
+}
+
+QString TframeDriverEarnings::heading(int column) const
+{
+    static const char *const kHeadings[] = {"Drno", "Today", "This Week"};
+    return column >= 0 && column < 3 ? QString::fromLatin1(kHeadings[column]) : QString();
+}
+
+QString TframeDriverEarnings::text(const TdriverDetails &d, int column) const
+{
+    switch (column) {
+    case 0: return DriverDisplayNo(d);
+    case 1: return EarningsText(d.drEarn + d.drAEarn);
+    case 2: return EarningsText(d.drAEarn + d.drPay);
+    default: return {};
+    }
+}
+
+int TframeDriverEarnings::columnWidth(int column) const
+{
+    static const int kWidths[] = {49, 70, 409};
+    return column >= 0 && column < 3 ? kWidths[column] : 0;
+}

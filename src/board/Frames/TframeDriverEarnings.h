@@ -1,0 +1,26 @@
+#pragma once
+
+#include "board/Frames/TDriverShiftPanel.h"
+
+class QTimer;
+
+// The drivers on shift with the driver pay of their work today and this
+// week, recomputed from the live job lists every 15 seconds.
+class TframeDriverEarnings : public TDriverShiftPanel {
+    Q_OBJECT
+public:
+    explicit TframeDriverEarnings(QWidget *parent = nullptr);
+
+    // Installs the panel kind under its layout element "earnings".
+    static void Install();
+
+    bool Create(QWidget *parentForm) override;
+    bool Destroy() override;
+
+    QString heading(int column) const override;
+    QString text(const TdriverDetails &d, int column) const override;
+    int columnWidth(int column) const override;
+
+    void Timer1Timer();
+    QTimer *Timer1 = nullptr;
+};

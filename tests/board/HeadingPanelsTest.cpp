@@ -1,0 +1,623 @@
+// The heading bar, the driver location and earnings panels, the chat panel
+// and the job search window, live from the development server.
+#include "support/TestMain.h"
+
+#include "board/Frames/HeadingHooks.h"
+#include "board/Frames/TFJobSearch.h"
+#include "board/Frames/TFrameChat.h"
+#include "board/Frames/TFrameHMenu.h"
+#include "board/Frames/TframeDriverEarnings.h"
+#include "board/Frames/TframeDriverLocation.h"
+#include "devserver/DespatchListStore.h"
+#include "devserver/DevServer.h"
+#include "devserver/HeadingServer.h"
+#include "devserver/ListServer.h"
+#include "jobs/ListCacheChannels.h"
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TJobListHandler.h"
+#include "jobs/TdriverDetails.h"
+#include "link/Clock.h"
+#include "link/Globals.h"
+#include "link/JobDay.h"
+#include "link/LayoutOptions.h"
+#include "link/LoginGlobals.h"
+#include "link/Preferences.h"
+#include "link/TDListComms.h"
+#include "link/TFZELP.h"
+#include "link/XMLValues.h"
+#include "link/ZELTools.h"
+#include "platform/Sound.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using corvane::test::dialogs;
+using corvane::test::waitFor;
+
+class HeadingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetPreferences();
+        SetClockSkew(0);
+        InitJobListHandler();
+        ResetDriverListHandler();
+        ResetHeadingHooks();
+        ResetChat();
+        __global_regsetting = QStringLiteral("Test");
+        __global_zelusername = QStringLiteral("anna");
+        ASSERT_TRUE(server.listen());
+        ASSERT_TRUE(lists.listen());
+        store.install(server);
+        heading.install(server);
+        zelp = std::make_unique<TFZELP>();
+        zelp->setServer(QStringLiteral("127.0.0.1"), server.requestPort());
+        FZELP = zelp.get();
+        __global_server_address = QStringLiteral("127.0.0.1");
+        __global_kavr_port = QString::number(lists.port());
+    }
+    void TearDown() override
+    {
+        bar.reset();
+        if (FJobSearch)
+            delete FJobSearch.data();
+        if (channels && DListComms)
+            channels->UnregisterLists(*DListComms, *DListComms2);
+        channels.reset();
+        ResetChat();
+        delete DListComms;
+        delete DListComms2;
+        DListComms = DListComms2 = nullptr;
+        FZELP = nullptr;
+        zelp.reset();
+        __global_server_address.clear();
+        __global_kavr_port.clear();
+        __global_zelusername.clear();
+        platform::Sound::setPlayer({});
+        SetLocalClockForTest(QDateTime());
+        ResetHeadingHooks();
+        ResetPreferences();
+    }
+
+    devserver::ListRecord Job(int book, const QDateTime &ready) const
+    {
+        devserver::ListRecord r = devserver::DespatchListStore::job(book, JobDayFromDate(ready.date()));
+        r.set(QStringLiteral("ready"), XMLGetStringDateTime(ready)).set(QStringLiteral("company"), 0);
+        return r;
+    }
+
+    // Both list channels up, with the job caches fed.
+    void Connect()
+    {
+        MakeChannels();
+        DListComms->StartComms();
+        DListComms2->StartComms();
+        ASSERT_TRUE(waitFor([&] { return lists.subscriberCount(QStringLiteral("complete")) == 1
+                                         && DListComms->IsConnected() && DListComms2->IsConnected(); }));
+        ASSERT_TRUE(Settled());
+    }
+    void MakeChannels()
+    {
+        if (DListComms)
+            return;
+        DListComms = new TDListComms;
+        DListComms2 = new TDListComms;
+        channels = std::make_unique<ListCacheChannels>();
+        channels->RegisterLists(*DListComms, *DListComms2);
+    }
+    bool Settled()
+    {
+        return waitFor([&] { return lists.acknowledgements() == lists.messagesSent(); });
+    }
+
+    TFrameHMenu &MakeBar()
+    {
+        bar = std::make_unique<TFrameHMenu>();
+        bar->setObjectName(QStringLiteral("FrameHMenu"));
+        bar->attach(nullptr);
+        return *bar;
+    }
+
+    devserver::DevServer server;
+    devserver::ListServer lists;
+    devserver::DespatchListStore store{lists};
+    devserver::HeadingServer heading{lists};
+    std::unique_ptr<TFZELP> zelp;
+    std::unique_ptr<ListCacheChannels> channels;
+    std::unique_ptr<TFrameHMenu> bar;
+};
+
+QAction *FindAction(QMenu *menu, const QString &text)
+{
+    for (QAction *a : menu->actions()) {
+        if (a->text() == text)
+            return a;
+        if (a->menu())
+            if (QAction *inner = FindAction(a->menu(), text))
+                return inner;
+    }
+    return nullptr;
+}
+
+TEST_F(HeadingTest, ClockEverySecondCountsEveryMinute)
+{
+    const QDateTime start(QDate::currentDate(), QTime(10, 0, 5));
+    SetLocalClockForTest(start);
+    store.putJobs(QStringLiteral("joblist"), {Job(1, start), Job(2, start.addDays(1)), Job(3, start.addDays(-2))});
+    Connect();
+    PrefShowClock = true;
+    TFrameHMenu &b = MakeBar();
+    EXPECT_TRUE(b.ClockCheck->isActive());
+    EXPECT_TRUE(b.ActiveCount->text().isEmpty());
+
+    b.ClockCheckTimer();
+    EXPECT_EQ(b.ClockLabel->text(), QStringLiteral("10:00"));
+    EXPECT_EQ(b.SecLabel->text(), QStringLiteral("05"));
+    EXPECT_EQ(b.DateLabel->text(), HeadingDateText(start, false));
+    const QStringList first{"3", "0", "1", "1", "1"};
+    auto shown = [&] {
+        return QStringList{b.ActiveCount->text(), b.CompletedCount->text(), b.TodayCount->text(),
+                           b.TomorrowCount->text(), b.OldCount->text()};
+    };
+    EXPECT_EQ(shown(), first);
+
+    // A job that arrives shows in the counts only once the minute is up.
+    store.putJob(QStringLiteral("joblist"), Job(4, start));
+    ASSERT_TRUE(Settled());
+    SetLocalClockForTest(start.addSecs(59));
+    b.ClockCheckTimer();
+    EXPECT_EQ(b.ClockLabel->text(), QStringLiteral("10:01"));
+    EXPECT_EQ(b.SecLabel->text(), QStringLiteral("04"));
+    EXPECT_EQ(shown(), first);
+    // A whole minute after the first count (which came a moment after start).
+    SetLocalClockForTest(start.addSecs(61));
+    b.ClockCheckTimer();
+    EXPECT_EQ(shown(), (QStringList{"4", "0", "2", "1", "1"}));
+}
+
+TEST_F(HeadingTest, ConnectionPicturesFollowADropAndReconnectOfTheListPort)
+{
+    Connect();
+    TFrameHMenu &b = MakeBar();
+    auto connected = [&] { return !b.IsConnected->isHidden() && b.IsNotConnected->isHidden(); };
+    auto disconnected = [&] { return b.IsConnected->isHidden() && !b.IsNotConnected->isHidden(); };
+    EXPECT_TRUE(connected());
+    EXPECT_EQ(b.IsConnected->toolTip(), QStringLiteral("Connected To ZEL"));
+    EXPECT_EQ(b.IsNotConnected->toolTip(), QStringLiteral("Disconnected from ZEL"));
+
+    const quint16 port = lists.port();
+    lists.close();
+    lists.dropConnections();
+    ASSERT_TRUE(waitFor(disconnected));
+    // While the port stays shut, a reconnect attempt changes nothing.
+    DListComms->StartComms();
+    DListComms2->StartComms();
+    QTest::qWait(50);
+    EXPECT_TRUE(disconnected());
+
+    ASSERT_TRUE(lists.listen(port));
+    DListComms->StartComms();
+    ASSERT_TRUE(waitFor([&] { return DListComms->IsConnected(); }));
+    // One channel back is not the link back.
+    ListCommsHooks().ShowConnected(true);
+    EXPECT_TRUE(disconnected());
+    DListComms2->StartComms();
+    ASSERT_TRUE(waitFor(connected));
+
+    // The picture shows what it is told, either way.
+    b.ShowConnected(false);
+    EXPECT_TRUE(disconnected());
+    b.ShowConnected(true);
+    EXPECT_TRUE(connected());
+}
+
+TEST_F(HeadingTest, MailPictureSoundsOnNewMailOnly)
+{
+    QTemporaryDir dir;
+    const QString wav = dir.filePath(QStringLiteral("ding.wav"));
+    QFile f(wav);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("RIFF");
+    f.close();
+    QStringList played;
+    platform::Sound::setPlayer([&](const QString &file) { played << file; });
+
+    TFrameHMenu &b = MakeBar();
+    EXPECT_TRUE(b.MailImage->isHidden());
+    b.UpdateUnreadMail(2);
+    EXPECT_TRUE(played.isEmpty()) << "no alert chosen yet";
+
+    // The despatcher picks the alert by clicking the picture; it plays once and is kept.
+    dialogs().queueText(wav);
+    b.MailImageClick();
+    EXPECT_EQ(played, QStringList{wav});
+    EXPECT_EQ(DespatchUserKey(__global_regsetting + QStringLiteral("\\frmHMenuFrameHMenu")).readString(QStringLiteral("wavMailAlert")), wav);
+
+    played.clear();
+    for (int n : {2, 3, 3, 0, 1})
+        b.UpdateUnreadMail(n);
+    EXPECT_EQ(played.size(), 2) << "at 3 and at 1 after the picture was hidden";
+    EXPECT_FALSE(b.MailImage->isHidden());
+    EXPECT_EQ(b.MailImage->toolTip(), QStringLiteral("You have 1 unread E-Mail in ZEL"));
+    b.UpdateUnreadMail(0);
+    EXPECT_TRUE(b.MailImage->isHidden());
+
+    // A bar made later reads the chosen file back; a file that has gone is silence.
+    bar.reset();
+    TFrameHMenu &again = MakeBar();
+    EXPECT_EQ(again.wavMailAlert, wav);
+    QFile::remove(wav);
+    played.clear();
+    again.UpdateUnreadMail(5);
+    EXPECT_TRUE(played.isEmpty());
+}
+
+TEST_F(HeadingTest, MenusAndButtonsOpenTheirWindows)
+{
+    QStringList opened;
+    HeadingHooks &h = headingHooks();
+    const std::pair<const char *, std::function<void()> HeadingHooks::*> items[] = {
+        {"Manifest Build", &HeadingHooks::RunManifestBuilder},
+        {"Manifest History", &HeadingHooks::RunManifestHistory},
+        {"Manifest Billing", &HeadingHooks::RunManifestBilling},
+        {"Run sheets", &HeadingHooks::RunrunSheetBuilder},
+        {"Despatcher Check List", &HeadingHooks::ShowDespatchCheckList},
+        {"Generate a specific permanent", &HeadingHooks::RunGeneratePermanent},
+        {"Generate for a specific date", &HeadingHooks::RunGeneratePermanents},
+        {"Check Driver Times", &HeadingHooks::RunCheckCompletedWork},
+        {"Driver Modifications", &HeadingHooks::RunDriverModsScreen},
+        {"&Driver Hours", &HeadingHooks::ShowDriverHoursGraph},
+        {"Driver Devices", &HeadingHooks::RunDriverDevices},
+        {"Pricing Summary", &HeadingHooks::RunPricingSummaryPelko},
+        {"Manually Upload Signatures", &HeadingHooks::RunAddSignature},
+        {"Last Allocated Jobs", &HeadingHooks::ShowLastAllocated},
+        {"Recommendation", &HeadingHooks::RunRecommendation},
+        {"Late Jobs", &HeadingHooks::ShowLateJobsWindow},
+        {"Geofence Report", &HeadingHooks::RunGeofenceReport},
+        {"Define Geofences", &HeadingHooks::RunGeofenceMaintenance},
+        {"Set Advance Time", &HeadingHooks::CreateSetAdvanceTime},
+    };
+    for (const auto &item : items) {
+        const char *text = item.first;
+        h.*(item.second) = [&opened, text] { opened << QString::fromLatin1(text); };
+    }
+    h.RunBookJob = [&] { opened << QStringLiteral("book"); };
+    h.RunChannelSelect = [&] { opened << QStringLiteral("channels"); };
+    h.RunPreferences = [&] { opened << QStringLiteral("preferences"); };
+    __global_devicecompanyid = 12; // the site has devices
+
+    TFrameHMenu &b = MakeBar();
+    __global_devicecompanyid = 0;
+    for (const auto &[text, member] : items) {
+        QAction *a = FindAction(b.ToolsPopupMenu, QString::fromLatin1(text));
+        ASSERT_NE(a, nullptr) << text;
+        a->trigger();
+        ASSERT_FALSE(opened.isEmpty()) << text;
+        EXPECT_EQ(opened.takeLast(), QString::fromLatin1(text));
+    }
+    b.btnBook->click();
+    b.Button3->click();
+    b.Button1->click();
+    EXPECT_EQ(opened, (QStringList{"book", "channels", "preferences"}));
+    b.Button4->click();
+    ASSERT_TRUE(FJobSearch);
+    EXPECT_EQ(FJobSearch->windowTitle(), QStringLiteral("Search for a Job In Despatch"));
+    EXPECT_FALSE(FindAction(b.ToolsPopupMenu, QStringLiteral("Calendar"))->isEnabled());
+    EXPECT_EQ(b.RunWindowsMenu->actions().size(), 12);
+}
+
+TEST_F(HeadingTest, WhatTheBarShowsFollowsTheSettings)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> set;
+        std::function<bool(TFrameHMenu &)> holds;
+    };
+    const Case cases[] = {
+        {"tools hidden without driver mods", [] { PrefDriverMods = false; }, [](TFrameHMenu &b) { return b.Button2->isHidden(); }},
+        {"tools shown with driver mods", [] { PrefDriverMods = true; }, [](TFrameHMenu &b) { return !b.Button2->isHidden() && b.Button2->isEnabled(); }},
+        {"help desk profile in any case disables tools", [] { PrefDriverMods = true; __global_user_profile = QStringLiteral("helpdeskbasic"); },
+         [](TFrameHMenu &b) { return !b.Button2->isHidden() && !b.Button2->isEnabled(); }},
+        {"no admin: no options, no advance time", [] { PrefAdminUsers = {QStringLiteral("boss")}; },
+         [](TFrameHMenu &b) { return b.Button1->isHidden() && !b.SetAdvanceTime1->isVisible(); }},
+        {"admin any case", [] { PrefAdminUsers = {QStringLiteral("ANNA")}; },
+         [](TFrameHMenu &b) { return !b.Button1->isHidden() && b.SetAdvanceTime1->isVisible(); }},
+        {"earnings only where allowed", [] { __global_allowdriverearnings = false; __global_specific.clear(); },
+         [](TFrameHMenu &b) { return !b.DriverEarnings1->isVisible() && !b.DriverEarnings1->isEnabled(); }},
+        {"earnings for the glimstrow site", [] { __global_allowdriverearnings = false; __global_specific = QStringLiteral("GlimStrow"); },
+         [](TFrameHMenu &b) { return b.DriverEarnings1->isVisible(); }},
+        {"no book job without the preference", [] { PrefBookJobs = false; }, [](TFrameHMenu &b) { return b.btnBook->isHidden(); }},
+        {"no tomorrow's permanents when disabled", [] { PrefDisableGeneratePerms = true; },
+         [](TFrameHMenu &b) { return !b.GenerateTomorrowsPermanents1->isVisible(); }},
+        {"no clock", [] { PrefShowClock = false; }, [](TFrameHMenu &b) { return !b.ClockCheck->isActive(); }},
+    };
+    for (const Case &c : cases) {
+        ResetPreferences();
+        __global_user_profile.clear();
+        c.set();
+        bar.reset();
+        EXPECT_TRUE(c.holds(MakeBar())) << c.what;
+    }
+    __global_user_profile.clear();
+    __global_specific.clear();
+
+    // Options with the show-window preference on twice, then off: the Show
+    // Window button comes back and Options sits after it.
+    ResetPreferences();
+    PrefAdminUsers = {QStringLiteral("anna")};
+    bar.reset();
+    TFrameHMenu &b = MakeBar();
+    PrefNoShowWindow = true;
+    b.Button1Click();
+    b.Button1Click();
+    EXPECT_TRUE(b.LMDButton1->isHidden());
+    PrefNoShowWindow = false;
+    b.Button1Click();
+    EXPECT_FALSE(b.LMDButton1->isHidden());
+    EXPECT_FALSE(b.Button1->isHidden());
+}
+
+TEST_F(HeadingTest, TomorrowsPermanentsAreReportedOnlyWhenGenerated)
+{
+    const QString done = QStringLiteral("Permenants have been generated and will be appearing\nin despatch shortely.");
+    TFrameHMenu &b = MakeBar();
+
+    dialogs().queueAnswer(platform::DialogAnswer::No);
+    b.GenerateTomorrowsPermanents1Click();
+    EXPECT_TRUE(heading.permanentRequests().isEmpty());
+    EXPECT_FALSE(dialogs().wasShown(done));
+
+    dialogs().queueAnswer(platform::DialogAnswer::Yes);
+    b.GenerateTomorrowsPermanents1Click();
+    EXPECT_EQ(heading.permanentRequests(), QStringList{"anna"});
+    EXPECT_TRUE(dialogs().wasShown(done));
+
+    dialogs().clear();
+    heading.failNextPermanent(QStringLiteral("No permanents file"));
+    dialogs().queueAnswer(platform::DialogAnswer::Yes);
+    b.GenerateTomorrowsPermanents1Click();
+    EXPECT_EQ(heading.permanentRequests().size(), 2);
+    EXPECT_FALSE(dialogs().wasShown(done));
+
+    // No reply at all.
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("permanent"),
+                           [](const devserver::Request &) { return devserver::Reply::hangUp(); });
+    dialogs().queueAnswer(platform::DialogAnswer::Yes);
+    b.GenerateTomorrowsPermanents1Click();
+    EXPECT_FALSE(dialogs().wasShown(done));
+}
+
+TdriverDetails &AddDriver(int drno, bool visible, QDate start = {}, QDate finish = {})
+{
+    auto d = std::make_unique<TdriverDetails>();
+    d->drNumber = drno;
+    d->drno = QString::number(drno);
+    d->visible = visible;
+    d->drstart = start;
+    d->drfinish = finish;
+    return *dlHandler->AddDriver(std::move(d));
+}
+
+TEST_F(HeadingTest, LocationPanelListsTheDriversOnShift)
+{
+    const QDate today = QDate::currentDate();
+    AddDriver(1, true);
+    AddDriver(2, true, {}, today.addDays(-1)).despno = QStringLiteral("B2");
+    TdriverDetails &third = AddDriver(3, true, today.addDays(-5), today.addDays(5));
+    third.despno = QStringLiteral("C3");
+    third.drlocation = QStringLiteral("Depot");
+    third.drUpdated = QDateTime(today, QTime(8, 15));
+    AddDriver(4, false);
+    AddDriver(5, true, today.addDays(2));
+    Pref24hour = true;
+
+    TframeDriverLocation panel;
+    panel.resize(400, 200);
+    ASSERT_TRUE(panel.attach(nullptr));
+    EXPECT_EQ(panel.drivers(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(panel.cellText(1, 0), QStringLiteral("C3"));
+    EXPECT_EQ(panel.cellText(1, 1), QStringLiteral("08:15"));
+    EXPECT_EQ(panel.cellText(1, 2), QStringLiteral("Depot"));
+    EXPECT_EQ(panel.cellText(0, 2), QStringLiteral("   -    "));
+
+    panel.SelectDriver(3);
+    EXPECT_EQ(panel.currentRow(), 1);
+    panel.SelectDriver(2); // not listed
+    EXPECT_EQ(panel.currentRow(), 1);
+
+    // A refresh with the same visible count does not rebuild; a new count does.
+    dlHandler->GetDriverDetails(4)->visible = true;
+    panel.DrivAvailableRefresh(0);
+    EXPECT_EQ(panel.drivers().size(), 2u);
+    panel.DrivAvailableRefresh(3);
+    EXPECT_EQ(panel.drivers(), (std::vector<int>{1, 3, 4}));
+    panel.detach();
+}
+
+TEST_F(HeadingTest, EarningsAreRecomputedAsCompletedJobsArrive)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    Connect();
+    AddDriver(7, true).drPay = Currency::fromCents(10000);
+    AddDriver(8, true);
+    auto allocated = [&](int book, int drno, int cents) {
+        devserver::ListRecord r = Job(book, now);
+        r.set(QStringLiteral("driver"), drno).set(QStringLiteral("pay"), cents).set(QStringLiteral("timea"), XMLGetStringDateTime(now));
+        return r;
+    };
+    devserver::ListRecord preallocated = Job(103, now);
+    preallocated.set(QStringLiteral("driver"), 8).set(QStringLiteral("pay"), 9900);
+    store.putJobs(QStringLiteral("joblist"), {allocated(101, 7, 2500), allocated(102, 7, 1000), preallocated,
+                                              allocated(104, 99, 700)});
+    ASSERT_TRUE(Settled());
+
+    TframeDriverEarnings panel;
+    ASSERT_TRUE(panel.attach(nullptr));
+    EXPECT_TRUE(panel.Timer1->isActive());
+    auto row = [&](int r) { return QStringList{panel.cellText(r, 0), panel.cellText(r, 1), panel.cellText(r, 2)}; };
+    auto money = [](int cents) { return PrintDollar(Currency::fromCents(cents)); };
+    EXPECT_EQ(row(1), (QStringList{"8", "", ""}));
+    panel.Timer1Timer();
+    EXPECT_EQ(row(0), (QStringList{"7", money(3500), money(13500)}));
+    EXPECT_EQ(row(1), (QStringList{"8", "", ""})) << "a preallocated job adds nothing";
+
+    // A job completed: today's figure stays, this week's loses it (the
+    // server's counter carries completed work), once the next tick comes.
+    ASSERT_TRUE(store.completeJob(101, JobDayFromDate(now.date()), now));
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(row(0), (QStringList{"7", money(3500), money(13500)}));
+    panel.Timer1Timer();
+    EXPECT_EQ(row(0), (QStringList{"7", money(3500), money(11000)}));
+    panel.detach();
+}
+
+TEST_F(HeadingTest, ChatAnnouncesOnceShowsEveryMessageAndPopsUpOthers)
+{
+    Connect();
+    TFrameChat panel;
+    panel.setObjectName(QStringLiteral("FrameChat"));
+    ASSERT_TRUE(panel.attach(nullptr));
+    ASSERT_TRUE(waitFor([&] { return chatList.size() == 1; }));
+    EXPECT_EQ(chatList[0].optr, QStringLiteral("anna"));
+    EXPECT_EQ(chatList[0].msg, QStringLiteral("Entered Chat"));
+
+    panel.Popup->setChecked(true);
+    auto pushFrom = [&](const QString &from, const QString &msg) {
+        lists.push(QStringLiteral("chat"), devserver::ListItem{QStringLiteral("Insert"), 900 + int(chatList.size()), 0,
+                                                               QStringLiteral("<chat from=\"%1\" to=\"*\" message=\"%2\"/>").arg(from, msg)});
+    };
+    struct Step {
+        QString from, msg, popup; // popup empty: none
+    };
+    const Step steps[] = {
+        {QStringLiteral("bob"), QStringLiteral("50% off %1 today"), QStringLiteral("Message From: bob\n\n50% off %1 today")},
+        {QStringLiteral("BOB"), QStringLiteral("entered chat"), {}},
+        {QStringLiteral("ANNA"), QStringLiteral("my own"), {}},
+        {QStringLiteral("carol"), QStringLiteral("Left Chat"), QStringLiteral("Message From: carol\n\nLeft Chat")},
+        {QStringLiteral("a-very-long-login-name-indeed"), QStringLiteral("hi"), QStringLiteral("Message From: a-very-long-login-na\n\nhi")},
+    };
+    for (const Step &s : steps) {
+        dialogs().clear();
+        const size_t before = chatList.size();
+        pushFrom(s.from, s.msg);
+        ASSERT_TRUE(waitFor([&] { return chatList.size() == before + 1; })) << qPrintable(s.msg);
+        EXPECT_EQ(dialogs().shownTexts(), s.popup.isEmpty() ? QStringList{} : QStringList{s.popup}) << qPrintable(s.msg);
+        EXPECT_EQ(panel.MsgList->model()->rowCount(), int(chatList.size()));
+        EXPECT_EQ(panel.MsgList->currentIndex().row(), int(chatList.size()) - 1);
+    }
+    EXPECT_EQ(chatList.back().optr.size(), 20);
+
+    // Sending goes out on the list and shows when it comes back.
+    dialogs().clear();
+    panel.Edit1->setText(QStringLiteral("lunch?"));
+    QTest::keyClick(panel.Edit1, Qt::Key_Return);
+    EXPECT_TRUE(panel.Edit1->text().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return chatList.back().msg == QLatin1String("lunch?"); }));
+    EXPECT_TRUE(dialogs().shownTexts().isEmpty());
+
+    // A reconnect neither announces again nor clears the grid.
+    const size_t held = chatList.size();
+    lists.dropConnections();
+    ASSERT_TRUE(waitFor([&] { return !DListComms->IsConnected(); }));
+    DListComms->StartComms();
+    ASSERT_TRUE(waitFor([&] { return DListComms->IsConnected(); }));
+    ASSERT_TRUE(Settled());
+    QTest::qWait(100);
+    int announcements = 0;
+    for (const devserver::ListRequest &r : lists.requests(QStringLiteral("chatmsg")))
+        announcements += r.text.contains(QLatin1String("Entered Chat"));
+    EXPECT_EQ(announcements, 1);
+    EXPECT_GE(chatList.size(), held);
+
+    panel.detach();
+    ASSERT_TRUE(waitFor([&] { return chatList.back().msg == QLatin1String("Left Chat"); }));
+}
+
+TEST_F(HeadingTest, TwoChatPanelsNeverAnnounce)
+{
+    // The list starts once both panels exist.
+    MakeChannels();
+    TFrameChat one, two;
+    ASSERT_TRUE(one.attach(nullptr));
+    ASSERT_TRUE(two.attach(nullptr));
+    Connect();
+    QTest::qWait(100);
+    EXPECT_TRUE(lists.requests(QStringLiteral("chatmsg")).isEmpty());
+    two.detach();
+    one.detach();
+    ASSERT_TRUE(waitFor([&] { return lists.requests(QStringLiteral("chatmsg")).size() == 1; }));
+    EXPECT_TRUE(lists.requests(QStringLiteral("chatmsg"))[0].text.contains(QLatin1String("Left Chat")));
+}
+
+TEST_F(HeadingTest, JobSearchFindsLiveJobs)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    auto job = [&](int book, const char *client, const char *ref) {
+        devserver::ListRecord r = Job(book, now);
+        r.set(QStringLiteral("client"), QString::fromLatin1(client)).set(QStringLiteral("cref1"), QString::fromLatin1(ref));
+        return r;
+    };
+    store.putJobs(QStringLiteral("joblist"), {job(300, "ZED", "AB1"), job(301, "ACME", "XY"), job(302, "ACME", "ab9")});
+    Connect();
+    ASSERT_TRUE(store.completeJob(300, JobDayFromDate(now.date()), now));
+    store.putJob(QStringLiteral("joblist"), job(303, "BETA", "AB3"));
+    ASSERT_TRUE(Settled());
+
+    RunJobSearch();
+    ASSERT_TRUE(FJobSearch);
+    TFJobSearch &w = *FJobSearch;
+    auto numbers = [&] {
+        QStringList out;
+        for (const TListJob *j : w.results())
+            out << (j ? QString::number(j->book) : QStringLiteral("gone"));
+        return out;
+    };
+
+    w.SearchButton->click();
+    EXPECT_TRUE(numbers().isEmpty()) << "no criterion finds nothing";
+
+    w.Reference->setText(QStringLiteral("ab"));
+    w.Search();
+    EXPECT_EQ(numbers(), (QStringList{"302", "303", "300"})) << "active jobs first, then completed";
+    EXPECT_EQ(w.Grid->item(0, 0)->text(), QStringLiteral("302"));
+    w.SortBy(jsCustomer);
+    EXPECT_EQ(numbers(), (QStringList{"302", "303", "300"}));
+    w.SortBy(jsJobNo);
+    EXPECT_EQ(numbers(), (QStringList{"300", "302", "303"}));
+
+    // Enter in the job number shows the first result in the main window's panels (none here) and tidies the number.
+    w.Reference->clear();
+    w.JobNo->setText(QStringLiteral("00301"));
+    QTest::keyClick(w.JobNo, Qt::Key_Return);
+    EXPECT_EQ(w.JobNo->text(), QStringLiteral("301"));
+    EXPECT_EQ(numbers(), QStringList{"301"});
+
+    // A listed job the cache drops is not shown.
+    store.deleteJob(QStringLiteral("joblist"), 301, JobDayFromDate(now.date()));
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(numbers(), QStringList{"gone"});
+    EXPECT_FALSE(w.ShowResult(1));
+
+    // Opening again brings the same window with its results.
+    RunJobSearch();
+    EXPECT_EQ(FJobSearch.data(), &w);
+}
+
+}
