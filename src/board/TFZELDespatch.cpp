@@ -28,6 +28,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QWindow>
@@ -57,7 +59,12 @@ TFZELDespatch::TFZELDespatch(QWidget *parent) : QMainWindow(parent)
     if (!FZELDespatch)
         FZELDespatch = this;
     setWindowTitle(QStringLiteral("Corvane"));
-    resize(1024, 700);
+    // The board is watched all day on one screen: until a size has been
+    // saved, it takes the whole of the screen's working area.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    else
+        resize(1024, 700);
 
     m_client = new TAlignPanel(this);
     m_client->setObjectName(QStringLiteral("ClientArea"));
