@@ -2,6 +2,7 @@
 
 #include "platform/Registry.h"
 
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
 
@@ -150,14 +151,16 @@ TEST_F(MainWindowTest, TheHeadingBarIsClockHighOrPlainHigh)
 
 TEST_F(MainWindowTest, WithoutALayoutTheWindowStaysEmpty)
 {
-    // The window's own saved size applies only when a reply came.
+    // The window's own saved size applies only when a reply came; before
+    // that it fills the screen's working area.
+    const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
     struct Case {
         const char *what;
         Reply reply;
         int expectedWidth;
     };
     const Case cases[] = {
-        {"no reply", Reply::hangUp(), 1024},
+        {"no reply", Reply::hangUp(), screenWidth},
         {"no file", Reply::zel(QStringLiteral("<xml command=\"ERROR\"/>")), 700},
         {"no zel root", Reply::zel(QStringLiteral("<xml><other/></xml>")), 700},
     };
