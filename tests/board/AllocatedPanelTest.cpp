@@ -6,6 +6,7 @@
 #include "board/Frames/AllocatedCells.h"
 #include "board/Frames/AllocatedHooks.h"
 #include "board/Frames/AllocatedOrder.h"
+#include "board/Frames/JobActionHooks.h"
 #include "board/Frames/TFrameAllocated.h"
 #include "board/Frames/TFrameUnallocated.h"
 #include "board/grid/JobGridModel.h"
@@ -34,6 +35,7 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -331,6 +333,68 @@ TEST_F(AllocatedRulesTest, CellColours)
     EXPECT_TRUE(cells.style(SJob{}, coloured, 3).bold);
 }
 
+TEST_F(AllocatedRulesTest, ExpandedRowLinesUnderTheTopLine)
+{
+    using Line = AllocatedCells::ExpandedLine;
+    struct Case {
+        const char *what;
+        std::function<void(TListJob &)> set;
+        int kind;
+        std::vector<Line> expected;
+    };
+    const std::vector<Case> cases = {
+        {"plain job number", [](TListJob &) {}, 2, {}},
+        {"remote job and manifest sequence", [](TListJob &j) { j.remotebook = 4411; j.manid = 3; j.manseq = 4; }, 2,
+         {{"RJ# 4411", ""}, {"Seq# 5", ""}}},
+        {"manifest sequence alone takes the first line", [](TListJob &j) { j.manid = 3; j.manseq = 0; }, 2, {{"Seq# 1", ""}}},
+        {"line information, trimmed", [](TListJob &j) { j.lineinfo = QStringLiteral("  fragile  "); }, 3, {{"fragile", ""}}},
+        {"blank line information", [](TListJob &j) { j.lineinfo = QStringLiteral("   "); }, 3, {}},
+        {"from block: name, address, instruction pieces",
+         [](TListJob &j) {
+             j.fname = QStringLiteral("ACME");
+             j.faddr = QStringLiteral(" 1 High St ");
+             j.finstr = QString(30, QLatin1Char('a')) + QString(30, QLatin1Char(' ')) + QStringLiteral("  rear dock");
+         },
+         4, {{"ACME", ""}, {"1 High St", ""}, {QString(30, QLatin1Char('a')), ""}, {"rear dock", ""}}},
+        {"to block without an address", [](TListJob &j) { j.tname = QStringLiteral("Bob"); }, 5, {{"Bob", ""}}},
+        {"to block of a multi-stop job shows the final stop",
+         [](TListJob &j) {
+             PrefShowFinalSuburb = true;
+             j.tname = QStringLiteral("Bob");
+             j.taddr = QStringLiteral("2 Low St");
+             j.stops.resize(3);
+             j.stops.back().name = QStringLiteral("Last Stop");
+         },
+         5, {{"Last Stop", ""}}},
+        {"further services up to the first empty one",
+         [](TListJob &j) {
+             j.extra[1] = QStringLiteral("X1");
+             j.extra[2] = QStringLiteral("X2");
+             j.extra[4] = QStringLiteral("X4");
+         },
+         6, {{"X1", ""}, {"X2", ""}}},
+        {"further services with their drivers",
+         [](TListJob &j) {
+             PrefAllowMultiDriver = true;
+             j.extra[1] = QStringLiteral("X1");
+             j.extra[2] = QStringLiteral("X2");
+             j.mdrno[2] = 42;
+         },
+         6, {{"X1", "0007"}, {"X2", "0042"}}},
+        {"vehicle has no lines", [](TListJob &j) { j.vehicle = QStringLiteral("VAN"); }, 8, {}},
+    };
+    for (const Case &c : cases) {
+        ResetPreferences();
+        TListJob j = Job(10);
+        c.set(j);
+        const std::vector<Line> got = AllocatedCells::ExpandedLines(j, c.kind);
+        QStringList shown;
+        for (const Line &l : got)
+            shown << l.text + QLatin1Char('|') + l.right;
+        EXPECT_TRUE(got == c.expected) << c.what << ": " << shown.join(QStringLiteral(", ")).toStdString();
+    }
+}
+
 // ---- the panel against the development server ---------------------------------------------------
 
 class AllocatedPanelTest : public ::testing::Test {
@@ -350,6 +414,7 @@ protected:
         InitJobListHandler();
         ResetDriverListHandler();
         allocatedHooks() = AllocatedHooks{};
+        jobActionHooks() = JobActionHooks{};
         __global_zelusername = QStringLiteral("kate");
         // The despatcher works service area 5 of company 0.
         __global_Winservareas.clear();
@@ -393,6 +458,7 @@ protected:
         ResetLayoutOptions();
         ResetReferenceData();
         allocatedHooks() = AllocatedHooks{};
+        jobActionHooks() = JobActionHooks{};
         QLocale::setDefault(QLocale::system());
     }
 

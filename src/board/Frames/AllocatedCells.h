@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <vector>
+
 // What the allocated grid's look depends on besides the job: the panel's
 // options and its current sort.
 struct AllocLook {
@@ -33,6 +35,20 @@ public:
     CellStyle headingStyle() const override;
     CellStyle groupStyle() const override;
     void paintExtras(QPainter &p, const QRect &cell, const SJob &row, const TListJob &job, int kind) const override;
+    int expandedHeight() const override { return JobExpandedHeight; }
+    void paintExpanded(QPainter &p, const ExpandedCell &e, const SJob &row, const TListJob &job, int kind) const override;
+
+    static constexpr int JobExpandedHeight = 95;
+
+    // A line under the top line of an expanded row's cell; right is what
+    // stands at its right edge (the driver of a further service).
+    struct ExpandedLine {
+        QString text;
+        QString right;
+        bool operator==(const ExpandedLine &) const = default;
+    };
+    // The lines under an expanded cell's top line, by column kind.
+    static std::vector<ExpandedLine> ExpandedLines(const TListJob &job, int kind);
 
     // The text of a cell by column kind (normal-height rows).
     static QString JobGetText(const TListJob &job, int kind);

@@ -22,10 +22,6 @@ struct UnallocLook {
     bool toolbarVisible = false;
 };
 
-// A colour value (0x00BBGGRR) as a colour; invalid for none and for values
-// that are not colours.
-QColor ColourOf(int value);
-
 // The unallocated panel's cells: texts, colours, headings and the icons and
 // suggested-driver boxes.
 class UnallocatedCells : public JobGridCells {

@@ -10,6 +10,10 @@ class QRect;
 class TListJob;
 struct SJob;
 
+// A colour value (0x00BBGGRR) as a colour; invalid for none and for values
+// that are not colours.
+QColor ColourOf(int value);
+
 // How one cell looks; an invalid colour keeps the grid's own.
 struct CellStyle {
     QColor background;
