@@ -698,6 +698,18 @@ TEST_F(AllocatedPanelTest, CompleteAllReportsTheJobsTheServerRefused)
     });
     serverJob(603, "driver=\"7\" timea=\"" + XMLGetStringDateTime(Today(10, 0)) + "\"");
     panel->flushNow();
+
+    // The warning asks OK or Cancel; Cancel sends nothing.
+    server.clearReceived();
+    corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Cancel);
+    panel->CompleteAll();
+    EXPECT_TRUE(sent().isEmpty());
+    const platform::DialogRecord &asked = corvane::test::dialogs().shown().back();
+    EXPECT_EQ(asked.text, QStringLiteral("Are you sure you would like to complete all jobs for this driver?"));
+    EXPECT_EQ(asked.icon, platform::DialogIcon::Warning);
+    EXPECT_EQ(asked.buttons, platform::DialogButtons::OkCancel);
+
+    corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Ok);
     panel->CompleteAll();
     EXPECT_EQ(sent().last(2), (QStringList{"complete 7", "complete 7"})) << "the job needing a POD is left out";
     EXPECT_TRUE(corvane::test::dialogs().wasShown(QStringLiteral("Failed to complete jobs:\r603 Locked")));

@@ -1050,7 +1050,9 @@ void TFrameAllocated::CompleteJob()
 
 void TFrameAllocated::CompleteAll()
 {
-    if (!platform::Dialogs::question(QStringLiteral("Are you sure you would like to complete all jobs for this driver?")))
+    if (platform::Dialogs::box(platform::DialogIcon::Warning, platform::DialogButtons::OkCancel,
+                               QStringLiteral("Are you sure you would like to complete all jobs for this driver?"))
+        != platform::DialogAnswer::Ok)
         return;
     std::vector<TListJob> jobs;
     const int today = TodayJobDay();
