@@ -30,6 +30,7 @@
 #include "link/TFZELP.h"
 #include "link/ZELTools.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QApplication>
 #include <QDropEvent>
@@ -653,6 +654,63 @@ TEST_F(AllocatedPanelTest, Keys)
     QChar k(u'1');
     int f = 0;
     EXPECT_FALSE(panel->Keypress(k, f, Qt::NoModifier)) << "no key without the grid's focus";
+}
+
+TEST_F(AllocatedPanelTest, MenuActionsAndKeysReachTheirDialogs)
+{
+    PrefEnableFutile = true;
+    serverJob(451, "driver=\"7\" bflags=\"P\" timea=\"" + XMLGetStringDateTime(Today(9, 0)) + "\"");
+    panel->flushNow();
+    // Selecting the row as a click does makes it the menu's job.
+    panel->JobList->setCurrentIndex(panel->model()->index(panel->model()->rowOf(JobKey{451, cached(451)->bday}), 0));
+    ASSERT_TRUE(panel->lastJob && panel->lastJob->book == 451);
+
+    QStringList reached; // hook and job (or driver)
+    const auto mark = [&](const char *hook, const TListJob &j) {
+        reached << QStringLiteral("%1 %2").arg(QLatin1String(hook)).arg(j.book);
+    };
+    jobActionHooks().ChangeVehicle = [&](QPoint, const TListJob &j) { mark("vehicle", j); };
+    jobActionHooks().ChangeDespatchNote = [&](QPoint, const TListJob &j) { mark("note", j); };
+    AllocatedHooks &h = allocatedHooks();
+    h.SetPODInfo = [&](const TListJob &j, int, QDateTime &, QString &) { mark("pod", j); return false; };
+    h.SetFutile = [&](int, int, const TListJob &j, int &, QString &) { mark("futile", j); return false; };
+    h.RunModifyJob = [&](const TListJob &j, bool, bool) { mark("modify", j); return false; };
+    h.GetSplitJobDriver = [&](QPoint, const TListJob &j, int &, bool &, const QString &, int) { mark("split", j); return 0; };
+    h.SetDriverClearSuburb = [&](int drno, int, int) { reached << QStringLiteral("clear %1").arg(drno); };
+    h.SetDriverHoldSuburb = [&](int drno, int, int) { reached << QStringLiteral("hold %1").arg(drno); };
+
+    struct Case {
+        QString action; // a menu entry, or a key
+        QString reached;
+    };
+    const std::vector<Case> cases = {
+        {"Complete (F3)", "pod 451"},
+        {"Add Job POD", "pod 451"},
+        {"Change Vehicle (V)", "vehicle 451"},
+        {"Split Job (F11)", "split 451"},
+        {"Mark this job as futile", "futile 451"},
+        {"Change Job Fee's", "modify 451"},
+        {"V", "vehicle 451"},
+        {"N", "note 451"},
+        {"C", "clear 7"},
+        {"H", "hold 7"},
+    };
+    for (const Case &c : cases) {
+        reached.clear();
+        server.clearReceived();
+        if (c.action.size() == 1) {
+            EXPECT_TRUE(press(c.action[0])) << c.action.toStdString();
+        } else {
+            QAction *a = nullptr;
+            for (QAction *m : panel->JobMenu->actions())
+                if (m->text() == c.action)
+                    a = m;
+            ASSERT_TRUE(a) << c.action.toStdString();
+            a->trigger();
+        }
+        EXPECT_EQ(reached, QStringList{c.reached}) << c.action.toStdString();
+        EXPECT_TRUE(sent().isEmpty()) << c.action.toStdString() << ": a cancelled dialog sends nothing";
+    }
 }
 
 TEST_F(AllocatedPanelTest, F3CompletesOnceAndRefusesFutureJobs)

@@ -245,6 +245,55 @@ TEST_F(UnallocatedPanelTest, KeysActOnTheSelectedJob)
 }
 
 
+TEST_F(UnallocatedPanelTest, KeysReachTheirDialogs)
+{
+    QStringList sent;
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("job"), [&](const devserver::Request &r) {
+        sent << r.command();
+        return devserver::Reply::zel(QStringLiteral("<job STATUS=\"SUCCESS\"/>"));
+    });
+    devserver::ListRecord timed = Job(1101, 1);
+    timed.set(QStringLiteral("bflags"), QStringLiteral("T"));
+    store.putJobs(joblist, {timed});
+    Connect();
+    MakePanel();
+    panel->show();
+    QApplication::setActiveWindow(panel.get());
+    panel->JobList->setFocus();
+    ASSERT_TRUE(waitFor([&] { return panel->JobList->hasFocus(); }));
+    panel->setCurrentRow(panel->model()->rowOf(JobKey{1101, bday}));
+    PrefConfirmTimesOnAlloc = true;
+
+    QStringList reached;
+    jobActionHooks().ChangeVehicle = [&](QPoint, const TListJob &j) { reached << QStringLiteral("vehicle %1").arg(j.book); };
+    jobActionHooks().ChangeDespatchNote = [&](QPoint, const TListJob &j) { reached << QStringLiteral("note %1").arg(j.book); };
+    jobActionHooks().SetJobTime = [&](const TListJob &j, QDateTime &, QDateTime &, bool) {
+        reached << QStringLiteral("times %1").arg(j.book);
+        return false;
+    };
+    struct Case {
+        QChar key;
+        int fkey;
+        QString reached;
+    };
+    const Case cases[] = {
+        {QLatin1Char('v'), 0, "vehicle 1101"},
+        {QLatin1Char('n'), 0, "note 1101"},
+        {QLatin1Char('d'), 0, "note 1101"},
+        {QChar(), Qt::Key_F2, "times 1101"},
+        {QLatin1Char('o'), 0, "times 1101"},
+    };
+    for (const Case &c : cases) {
+        reached.clear();
+        sent.clear();
+        QChar key = c.key;
+        int fkey = c.fkey;
+        EXPECT_TRUE(panel->Keypress(key, fkey, Qt::NoModifier)) << c.reached.toStdString();
+        EXPECT_EQ(reached, QStringList{c.reached});
+        EXPECT_TRUE(sent.isEmpty()) << c.reached.toStdString() << ": a cancelled dialog sends nothing";
+    }
+}
+
 TEST_F(UnallocatedPanelTest, TheSelectedJobOpensAsADetailRowThatFollowsIt)
 {
     PrefShowAddr = true;
