@@ -1,7 +1,6 @@
 // The caches fed by the development server through both list channels, and
 // the driver load against it.
 #include "ListCacheFixture.h"
-#include "support/ListChannelFixture.h"
 
 #include "link/JobDay.h"
 
@@ -11,18 +10,8 @@ namespace {
 
 using corvane::test::waitFor;
 
-class ListCacheChannelTest : public ListCacheTest, protected ListChannelFixture {
+class ListCacheChannelTest : public ListCacheServerTest {
 protected:
-    void SetUp() override
-    {
-        ListCacheTest::SetUp();
-        ASSERT_TRUE(startServers());
-    }
-    void TearDown() override
-    {
-        stopServers();
-        ListCacheTest::TearDown();
-    }
 
     // Drivers loaded, both channels connected and the lists received.
     void Connect() { ASSERT_TRUE(connectChannels(QStringLiteral("drloc"))); }

@@ -2,7 +2,6 @@
 // the requested size is honoured, every state a despatcher meets is in the
 // default day, and the live day reaches a console's caches.
 #include "ListCacheFixture.h"
-#include "support/ListChannelFixture.h"
 
 #include "devserver/DaySeeder.h"
 #include "devserver/DespatchCommandServer.h"
@@ -170,18 +169,8 @@ TEST(SeededDayTest, DefaultDayHoldsEveryStateAndAgreesWithTheReferenceData)
 }
 
 // The live day against a console's caches, fed through both list channels.
-class LiveDayTest : public ListCacheTest, protected ListChannelFixture {
+class LiveDayTest : public ListCacheServerTest {
 protected:
-    void SetUp() override
-    {
-        ListCacheTest::SetUp();
-        ASSERT_TRUE(startServers());
-    }
-    void TearDown() override
-    {
-        stopServers();
-        ListCacheTest::TearDown();
-    }
 
     devserver::JobStore jobs;
     devserver::DespatchCommandServer commands{lists};

@@ -8,18 +8,11 @@
 
 #include <vector>
 
-// What the allocated grid's look depends on besides the job: the panel's
-// options and its current sort.
-struct AllocLook {
-    int sortorder = 3;
-    int bgColour = 0xCCF7FF;        // cream, 0x00BBGGRR
-    int textColour = 0;
-    int headingColour = 0x1FFFFFFF; // none: the grid's colour
-    int preallocColour = 0x808080;  // grey
-    bool hideIcons = false;
-    bool hideMapIcon = false;
+// The allocated grid's look; its panel starts in sort order 3.
+struct AllocLook : JobLook {
+    AllocLook() { sortorder = 3; }
+    int preallocColour = 0x808080; // grey
     bool showZoneColours = false;
-    bool toolbarVisible = false;
 };
 
 // The allocated panel's cells: texts, colours, headings and icons.

@@ -899,18 +899,9 @@ bool TFrameAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
         }
     }
 
+    if (const std::optional<bool> taken = driverEntryKey(key))
+        return *taken;
     const char16_t c = key.unicode();
-    if (c == '.') {
-        if (driverEnterMode)
-            LMDPanelFill1->clear();
-        driverEnterMode = !driverEnterMode;
-        return false;
-    }
-    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    if (letter && driverEnterMode) {
-        LMDPanelFill1->setText(LMDPanelFill1->text() + key.toUpper());
-        return true;
-    }
     const QPoint heading = AllocHeading->mapToGlobal(QPoint(0, 0));
     switch (c) {
     case '=':

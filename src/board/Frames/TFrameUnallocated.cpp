@@ -672,18 +672,9 @@ bool TFrameUnallocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers sh
         return false;
     }
 
+    if (const std::optional<bool> taken = driverEntryKey(key))
+        return *taken;
     const char16_t c = key.unicode();
-    if (c == '.') {
-        if (driverEnterMode)
-            LMDPanelFill2->clear();
-        driverEnterMode = !driverEnterMode;
-        return false;
-    }
-    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    if (letter && driverEnterMode) {
-        LMDPanelFill2->setText(LMDPanelFill2->text() + key.toUpper());
-        return true;
-    }
     const bool ctrlOnly = (shift & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier;
     switch (c) {
     case 16: // Ctrl+P

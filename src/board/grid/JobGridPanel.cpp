@@ -146,6 +146,23 @@ QPoint JobGridPanel::cellScreenPoint(int column) const
     return r.isValid() ? JobList->viewport()->mapToGlobal(r.topLeft()) : JobList->mapToGlobal(QPoint(0, 0));
 }
 
+std::optional<bool> JobGridPanel::driverEntryKey(QChar key)
+{
+    const char16_t c = key.unicode();
+    if (c == '.') {
+        if (driverEnterMode)
+            m_entryBox->clear();
+        driverEnterMode = !driverEnterMode;
+        return false;
+    }
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (letter && driverEnterMode) {
+        m_entryBox->setText(m_entryBox->text() + key.toUpper());
+        return true;
+    }
+    return std::nullopt;
+}
+
 void JobGridPanel::clearEntry()
 {
     driverEnterMode = false;

@@ -71,6 +71,10 @@ protected:
     QPoint cellScreenPoint(int column) const;
     // Leaves driver-number entry and empties its box.
     void clearEntry();
+    // "." starts or ends letter entry of a driver number (ending empties the
+    // box; the key is not taken), and letters go into the box while it is
+    // on (taken). Empty for any other key.
+    std::optional<bool> driverEntryKey(QChar key);
     // The feed stops listening before a panel's rows go.
     void stopFeed();
 
