@@ -13,9 +13,11 @@
 #include "jobactions/Screens/TFProjectInfo.h"
 #include "jobactions/Screens/TFSetCompleteTime.h"
 #include "jobactions/Screens/TFSetJobETD.h"
+#include "jobactions/Screens/TFSetPickupTime.h"
 #include "jobactions/Screens/TFSetPOD.h"
 #include "jobactions/Screens/TFSetSuburb.h"
 #include "jobactions/Screens/TFVehicle.h"
+#include "jobedit/JobEditHooks.h"
 #include "jobedit/JobMod.h"
 #include "jobs/DespatchCommandHooks.h"
 #include "jobs/TZELJob.h"
@@ -52,6 +54,10 @@ void InstallJobActionDialogs()
     };
     details.RunModifyJob = [](const TZELJob &job, bool fromCompleted, bool fromDocket) {
         return RunModifyJob(job, fromCompleted, fromDocket);
+    };
+
+    jobEditPickers().ChangeReadyTime = [](int x, int y, const TZELJob &job, QString &reason) {
+        return ChangeReadyTime(x, y, &job, reason);
     };
 
     JobActionHooks &panels = jobActionHooks();

@@ -4,6 +4,7 @@
 #include "board/Frames/JobActionHooks.h"
 #include "jobactions/JobActionDialogs.h"
 #include "jobactions/JobDetailsHooks.h"
+#include "jobedit/JobEditHooks.h"
 #include "jobs/DespatchCommandHooks.h"
 #include "jobs/TListJob.h"
 #include "support/TestMain.h"
@@ -22,6 +23,7 @@ protected:
         allocatedHooks() = AllocatedHooks{};
         jobActionHooks() = JobActionHooks{};
         despatchCommandHooks().SetCompletedTime = nullptr;
+        jobEditPickers().ChangeReadyTime = nullptr;
     }
 };
 
@@ -55,6 +57,7 @@ TEST_F(JobActionWiringTest, EveryPanelActionWithADialogHasItsDialog)
         {"details: note", bool(details.AddNote)},
         {"details: modify", bool(details.RunModifyJob)},
         {"completion time", bool(despatchCommandHooks().SetCompletedTime)},
+        {"job form: ready time", bool(jobEditPickers().ChangeReadyTime)},
     };
     for (const Case &c : cases)
         EXPECT_TRUE(c.filled) << c.hook;
