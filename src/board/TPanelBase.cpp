@@ -1,6 +1,12 @@
 #include "board/TPanelBase.h"
 
 #include "board/TFZELDespatch.h"
+#include "link/Globals.h"
+#include "platform/Registry.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
 
 bool __global_indragdrop = false;
 
@@ -34,10 +40,72 @@ bool TPanelBase::detach()
 {
     if (!m_created)
         return false;
+    if (onMainScreen())
+        saveSettings();
     const bool r = Destroy();
     setMainWindowFocus(false);
     m_created = false;
     return r;
+}
+
+bool TPanelBase::onMainScreen() const
+{
+    return FZELDespatch && FZELDespatch->IsOnMainScreen(this);
+}
+
+platform::Registry TPanelBase::settingsKey(const QString &form) const
+{
+    return DespatchUserKey(__global_regsetting + QLatin1Char('\\') + form + objectName());
+}
+
+bool TPanelBase::storedBool(const platform::Registry &reg, const char *name, const char *def, bool current)
+{
+    const QString n = QString::fromLatin1(name);
+    if (reg.valueExists(n))
+        return reg.readBool(n);
+    return def ? ReadDefaultBool(QString::fromLatin1(def), current) : current;
+}
+
+int TPanelBase::storedInt(const platform::Registry &reg, const char *name, const char *def, int current)
+{
+    const QString n = QString::fromLatin1(name);
+    if (reg.valueExists(n))
+        return reg.readInteger(n);
+    return def ? ReadDefaultInt(QString::fromLatin1(def), current) : current;
+}
+
+TPanelBase::HeadingBar TPanelBase::makeHeadingBar(const QString &text, const QColor &colour, bool bold)
+{
+    HeadingBar h;
+    h.bar = new QWidget(this);
+    h.bar->setAutoFillBackground(true);
+    QPalette bp = h.bar->palette();
+    bp.setColor(QPalette::Window, colour);
+    bp.setColor(QPalette::WindowText, Qt::white);
+    h.bar->setPalette(bp);
+    h.layout = new QHBoxLayout(h.bar);
+    h.layout->setContentsMargins(2, 2, 2, 2);
+    h.heading = new QLabel(text, h.bar);
+    if (bold) {
+        QFont f = h.heading->font();
+        f.setBold(true);
+        h.heading->setFont(f);
+    }
+    h.options = new QToolButton(h.bar);
+    h.options->setText(QStringLiteral("..."));
+    h.options->setToolTip(QStringLiteral("Display/Hide Options"));
+    h.layout->addWidget(h.heading, 1);
+    h.layout->addWidget(h.options);
+    return h;
+}
+
+QLabel *TPanelBase::makeEntryBox(QWidget *parent)
+{
+    auto *box = new QLabel(parent);
+    box->setMinimumWidth(60);
+    box->setFrameShape(QFrame::Panel);
+    box->setFrameShadow(QFrame::Sunken);
+    return box;
 }
 
 void TPanelBase::setMainWindowFocus(bool on)

@@ -7,7 +7,14 @@
 #include <QPointer>
 #include <QString>
 
+class QColor;
+class QHBoxLayout;
+class QLabel;
+class QToolButton;
 class TListJob;
+namespace platform {
+class Registry;
+}
 
 // Set while a drag-and-drop allocation waits for its commands; no panel
 // starts a drag meanwhile.
@@ -57,9 +64,36 @@ public:
     template <class Panel>
     static TPanelKind Kind();
 
-    // Runs the create and destroy callbacks with the base's own bookkeeping.
+    // Runs the create and destroy callbacks with the base's own bookkeeping;
+    // a panel of the main screen keeps its settings before it goes.
     bool attach(QWidget *parentForm);
     bool detach();
+
+protected:
+    // The panel's settings: read by its Create, written when it goes from the
+    // main screen (a floating window's panel keeps none).
+    virtual void loadSettings() {}
+    virtual void saveSettings() {}
+    bool onMainScreen() const;
+    // The panel's own key: the form's name and the layout's name for the panel.
+    platform::Registry settingsKey(const QString &form) const;
+    // A value of the panel's key; when the key lacks it, the site's layout
+    // default named def, or current when def is null.
+    static bool storedBool(const platform::Registry &reg, const char *name, const char *def, bool current);
+    static int storedInt(const platform::Registry &reg, const char *name, const char *def, int current);
+
+    // The coloured bar across the top of a panel: the heading at the left
+    // and the options button ("...") at the right; a panel inserts its own
+    // widgets before the button.
+    struct HeadingBar {
+        QWidget *bar = nullptr;
+        QHBoxLayout *layout = nullptr;
+        QLabel *heading = nullptr;
+        QToolButton *options = nullptr;
+    };
+    HeadingBar makeHeadingBar(const QString &text, const QColor &colour, bool bold);
+    // The sunken box that echoes a typed driver number.
+    QLabel *makeEntryBox(QWidget *parent);
 
 private:
     void setMainWindowFocus(bool on);

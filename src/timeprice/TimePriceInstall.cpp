@@ -1,6 +1,6 @@
 #include "timeprice/TimePriceInstall.h"
 
-#include "board/Frames/UnallocatedHooks.h"
+#include "board/Frames/JobActionHooks.h"
 #include "jobactions/JobDetailsHooks.h"
 #include "jobs/TListJob.h"
 #include "jobs/TZELJob.h"
@@ -8,7 +8,7 @@
 
 void InstallTimePrice()
 {
-    unallocatedHooks().SetJobTime = [](const TListJob &job, QDateTime &start, QDateTime &finish, bool complete) {
+    jobActionHooks().SetJobTime = [](const TListJob &job, QDateTime &start, QDateTime &finish, bool complete) {
         return SetJobTime(job, start, finish, complete);
     };
     jobDetailsHooks().SetJobTime = [](const TZELJob &job) {

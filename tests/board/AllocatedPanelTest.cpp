@@ -6,6 +6,7 @@
 #include "board/Frames/AllocatedCells.h"
 #include "board/Frames/AllocatedHooks.h"
 #include "board/Frames/AllocatedOrder.h"
+#include "board/Frames/JobActionHooks.h"
 #include "board/Frames/TFrameAllocated.h"
 #include "board/Frames/TFrameUnallocated.h"
 #include "board/grid/JobGridModel.h"
@@ -29,11 +30,13 @@
 #include "link/TFZELP.h"
 #include "link/ZELTools.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QApplication>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -331,6 +334,68 @@ TEST_F(AllocatedRulesTest, CellColours)
     EXPECT_TRUE(cells.style(SJob{}, coloured, 3).bold);
 }
 
+TEST_F(AllocatedRulesTest, ExpandedRowLinesUnderTheTopLine)
+{
+    using Line = AllocatedCells::ExpandedLine;
+    struct Case {
+        const char *what;
+        std::function<void(TListJob &)> set;
+        int kind;
+        std::vector<Line> expected;
+    };
+    const std::vector<Case> cases = {
+        {"plain job number", [](TListJob &) {}, 2, {}},
+        {"remote job and manifest sequence", [](TListJob &j) { j.remotebook = 4411; j.manid = 3; j.manseq = 4; }, 2,
+         {{"RJ# 4411", ""}, {"Seq# 5", ""}}},
+        {"manifest sequence alone takes the first line", [](TListJob &j) { j.manid = 3; j.manseq = 0; }, 2, {{"Seq# 1", ""}}},
+        {"line information, trimmed", [](TListJob &j) { j.lineinfo = QStringLiteral("  fragile  "); }, 3, {{"fragile", ""}}},
+        {"blank line information", [](TListJob &j) { j.lineinfo = QStringLiteral("   "); }, 3, {}},
+        {"from block: name, address, instruction pieces",
+         [](TListJob &j) {
+             j.fname = QStringLiteral("ACME");
+             j.faddr = QStringLiteral(" 1 High St ");
+             j.finstr = QString(30, QLatin1Char('a')) + QString(30, QLatin1Char(' ')) + QStringLiteral("  rear dock");
+         },
+         4, {{"ACME", ""}, {"1 High St", ""}, {QString(30, QLatin1Char('a')), ""}, {"rear dock", ""}}},
+        {"to block without an address", [](TListJob &j) { j.tname = QStringLiteral("Bob"); }, 5, {{"Bob", ""}}},
+        {"to block of a multi-stop job shows the final stop",
+         [](TListJob &j) {
+             PrefShowFinalSuburb = true;
+             j.tname = QStringLiteral("Bob");
+             j.taddr = QStringLiteral("2 Low St");
+             j.stops.resize(3);
+             j.stops.back().name = QStringLiteral("Last Stop");
+         },
+         5, {{"Last Stop", ""}}},
+        {"further services up to the first empty one",
+         [](TListJob &j) {
+             j.extra[1] = QStringLiteral("X1");
+             j.extra[2] = QStringLiteral("X2");
+             j.extra[4] = QStringLiteral("X4");
+         },
+         6, {{"X1", ""}, {"X2", ""}}},
+        {"further services with their drivers",
+         [](TListJob &j) {
+             PrefAllowMultiDriver = true;
+             j.extra[1] = QStringLiteral("X1");
+             j.extra[2] = QStringLiteral("X2");
+             j.mdrno[2] = 42;
+         },
+         6, {{"X1", "0007"}, {"X2", "0042"}}},
+        {"vehicle has no lines", [](TListJob &j) { j.vehicle = QStringLiteral("VAN"); }, 8, {}},
+    };
+    for (const Case &c : cases) {
+        ResetPreferences();
+        TListJob j = Job(10);
+        c.set(j);
+        const std::vector<Line> got = AllocatedCells::ExpandedLines(j, c.kind);
+        QStringList shown;
+        for (const Line &l : got)
+            shown << l.text + QLatin1Char('|') + l.right;
+        EXPECT_TRUE(got == c.expected) << c.what << ": " << shown.join(QStringLiteral(", ")).toStdString();
+    }
+}
+
 // ---- the panel against the development server ---------------------------------------------------
 
 class AllocatedPanelTest : public ::testing::Test {
@@ -350,6 +415,7 @@ protected:
         InitJobListHandler();
         ResetDriverListHandler();
         allocatedHooks() = AllocatedHooks{};
+        jobActionHooks() = JobActionHooks{};
         __global_zelusername = QStringLiteral("kate");
         // The despatcher works service area 5 of company 0.
         __global_Winservareas.clear();
@@ -393,6 +459,7 @@ protected:
         ResetLayoutOptions();
         ResetReferenceData();
         allocatedHooks() = AllocatedHooks{};
+        jobActionHooks() = JobActionHooks{};
         QLocale::setDefault(QLocale::system());
     }
 
@@ -589,6 +656,63 @@ TEST_F(AllocatedPanelTest, Keys)
     EXPECT_FALSE(panel->Keypress(k, f, Qt::NoModifier)) << "no key without the grid's focus";
 }
 
+TEST_F(AllocatedPanelTest, MenuActionsAndKeysReachTheirDialogs)
+{
+    PrefEnableFutile = true;
+    serverJob(451, "driver=\"7\" bflags=\"P\" timea=\"" + XMLGetStringDateTime(Today(9, 0)) + "\"");
+    panel->flushNow();
+    // Selecting the row as a click does makes it the menu's job.
+    panel->JobList->setCurrentIndex(panel->model()->index(panel->model()->rowOf(JobKey{451, cached(451)->bday}), 0));
+    ASSERT_TRUE(panel->lastJob && panel->lastJob->book == 451);
+
+    QStringList reached; // hook and job (or driver)
+    const auto mark = [&](const char *hook, const TListJob &j) {
+        reached << QStringLiteral("%1 %2").arg(QLatin1String(hook)).arg(j.book);
+    };
+    jobActionHooks().ChangeVehicle = [&](QPoint, const TListJob &j) { mark("vehicle", j); };
+    jobActionHooks().ChangeDespatchNote = [&](QPoint, const TListJob &j) { mark("note", j); };
+    AllocatedHooks &h = allocatedHooks();
+    h.SetPODInfo = [&](const TListJob &j, int, QDateTime &, QString &) { mark("pod", j); return false; };
+    h.SetFutile = [&](int, int, const TListJob &j, int &, QString &) { mark("futile", j); return false; };
+    h.RunModifyJob = [&](const TListJob &j, bool, bool) { mark("modify", j); return false; };
+    h.GetSplitJobDriver = [&](QPoint, const TListJob &j, int &, bool &, const QString &, int) { mark("split", j); return 0; };
+    h.SetDriverClearSuburb = [&](int drno, int, int) { reached << QStringLiteral("clear %1").arg(drno); };
+    h.SetDriverHoldSuburb = [&](int drno, int, int) { reached << QStringLiteral("hold %1").arg(drno); };
+
+    struct Case {
+        QString action; // a menu entry, or a key
+        QString reached;
+    };
+    const std::vector<Case> cases = {
+        {"Complete (F3)", "pod 451"},
+        {"Add Job POD", "pod 451"},
+        {"Change Vehicle (V)", "vehicle 451"},
+        {"Split Job (F11)", "split 451"},
+        {"Mark this job as futile", "futile 451"},
+        {"Change Job Fee's", "modify 451"},
+        {"V", "vehicle 451"},
+        {"N", "note 451"},
+        {"C", "clear 7"},
+        {"H", "hold 7"},
+    };
+    for (const Case &c : cases) {
+        reached.clear();
+        server.clearReceived();
+        if (c.action.size() == 1) {
+            EXPECT_TRUE(press(c.action[0])) << c.action.toStdString();
+        } else {
+            QAction *a = nullptr;
+            for (QAction *m : panel->JobMenu->actions())
+                if (m->text() == c.action)
+                    a = m;
+            ASSERT_TRUE(a) << c.action.toStdString();
+            a->trigger();
+        }
+        EXPECT_EQ(reached, QStringList{c.reached}) << c.action.toStdString();
+        EXPECT_TRUE(sent().isEmpty()) << c.action.toStdString() << ": a cancelled dialog sends nothing";
+    }
+}
+
 TEST_F(AllocatedPanelTest, F3CompletesOnceAndRefusesFutureJobs)
 {
     serverJob(501, "driver=\"7\" timea=\"" + XMLGetStringDateTime(Today(9, 0)) + "\"");
@@ -632,6 +756,18 @@ TEST_F(AllocatedPanelTest, CompleteAllReportsTheJobsTheServerRefused)
     });
     serverJob(603, "driver=\"7\" timea=\"" + XMLGetStringDateTime(Today(10, 0)) + "\"");
     panel->flushNow();
+
+    // The warning asks OK or Cancel; Cancel sends nothing.
+    server.clearReceived();
+    corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Cancel);
+    panel->CompleteAll();
+    EXPECT_TRUE(sent().isEmpty());
+    const platform::DialogRecord &asked = corvane::test::dialogs().shown().back();
+    EXPECT_EQ(asked.text, QStringLiteral("Are you sure you would like to complete all jobs for this driver?"));
+    EXPECT_EQ(asked.icon, platform::DialogIcon::Warning);
+    EXPECT_EQ(asked.buttons, platform::DialogButtons::OkCancel);
+
+    corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Ok);
     panel->CompleteAll();
     EXPECT_EQ(sent().last(2), (QStringList{"complete 7", "complete 7"})) << "the job needing a POD is left out";
     EXPECT_TRUE(corvane::test::dialogs().wasShown(QStringLiteral("Failed to complete jobs:\r603 Locked")));

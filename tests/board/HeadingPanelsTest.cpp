@@ -1,6 +1,6 @@
 // The heading bar, the driver location and earnings panels, the chat panel
 // and the job search window, live from the development server.
-#include "support/TestMain.h"
+#include "support/ListChannelFixture.h"
 
 #include "board/Frames/HeadingHooks.h"
 #include "board/Frames/TFJobSearch.h"
@@ -51,7 +51,7 @@ namespace {
 using corvane::test::dialogs;
 using corvane::test::waitFor;
 
-class HeadingTest : public ::testing::Test {
+class HeadingTest : public ::testing::Test, protected ListChannelFixture {
 protected:
     void SetUp() override
     {
@@ -63,15 +63,8 @@ protected:
         ResetChat();
         __global_regsetting = QStringLiteral("Test");
         __global_zelusername = QStringLiteral("anna");
-        ASSERT_TRUE(server.listen());
-        ASSERT_TRUE(lists.listen());
-        store.install(server);
+        ASSERT_TRUE(startServers());
         heading.install(server);
-        zelp = std::make_unique<TFZELP>();
-        zelp->setServer(QStringLiteral("127.0.0.1"), server.requestPort());
-        FZELP = zelp.get();
-        __global_server_address = QStringLiteral("127.0.0.1");
-        __global_kavr_port = QString::number(lists.port());
     }
     void TearDown() override
     {
@@ -85,10 +78,7 @@ protected:
         delete DListComms;
         delete DListComms2;
         DListComms = DListComms2 = nullptr;
-        FZELP = nullptr;
-        zelp.reset();
-        __global_server_address.clear();
-        __global_kavr_port.clear();
+        stopServers();
         __global_zelusername.clear();
         platform::Sound::setPlayer({});
         SetLocalClockForTest(QDateTime());
@@ -135,12 +125,7 @@ protected:
         return *bar;
     }
 
-    devserver::DevServer server;
-    devserver::ListServer lists;
-    devserver::DespatchListStore store{lists};
     devserver::HeadingServer heading{lists};
-    std::unique_ptr<TFZELP> zelp;
-    std::unique_ptr<ListCacheChannels> channels;
     std::unique_ptr<TFrameHMenu> bar;
 };
 

@@ -1,7 +1,8 @@
 // The unallocated work panel fed by the development server's list channel,
 // and its keys answered by the development server's despatch module.
-#include "support/TestMain.h"
+#include "support/ListChannelFixture.h"
 
+#include "board/Frames/JobActionHooks.h"
 #include "board/Frames/TFrameUnallocated.h"
 #include "board/grid/JobGridModel.h"
 #include "devserver/DespatchListStore.h"
@@ -35,7 +36,7 @@ namespace {
 
 using corvane::test::waitFor;
 
-class UnallocatedPanelTest : public ::testing::Test {
+class UnallocatedPanelTest : public ::testing::Test, protected ListChannelFixture {
 protected:
     void SetUp() override
     {
@@ -56,28 +57,16 @@ protected:
         prefs.load_string(R"(<zel PrefAdvancedNotice="120"><PrefDespatchChannel>
             <area name="Day" servareas="0-1." companies="0."/></PrefDespatchChannel></zel>)");
         ReadPreferences(prefs.document_element());
-
-        ASSERT_TRUE(server.listen());
-        ASSERT_TRUE(lists.listen());
-        store.install(server);
-        zelp = std::make_unique<TFZELP>();
-        zelp->setServer(QStringLiteral("127.0.0.1"), server.requestPort());
-        FZELP = zelp.get();
-        __global_server_address = QStringLiteral("127.0.0.1");
-        __global_kavr_port = QString::number(lists.port());
+        jobActionHooks() = JobActionHooks{};
+        ASSERT_TRUE(startServers());
     }
     void TearDown() override
     {
         if (panel)
             panel->detach();
         panel.reset();
-        channels.reset();
-        first.reset();
-        second.reset();
-        FZELP = nullptr;
-        zelp.reset();
-        __global_server_address.clear();
-        __global_kavr_port.clear();
+        stopServers();
+        jobActionHooks() = JobActionHooks{};
         ResetPreferences();
         ResetReferenceData();
     }
@@ -92,22 +81,7 @@ protected:
         return r;
     }
 
-    void Connect()
-    {
-        ASSERT_TRUE(InitDrivers());
-        first = std::make_unique<TDListComms>();
-        second = std::make_unique<TDListComms>();
-        channels = std::make_unique<ListCacheChannels>();
-        channels->RegisterLists(*first, *second);
-        first->StartComms();
-        second->StartComms();
-        ASSERT_TRUE(waitFor([&] { return lists.subscriberCount(QStringLiteral("joblist")) == 1; }));
-        ASSERT_TRUE(Settled());
-    }
-    bool Settled()
-    {
-        return waitFor([&] { return lists.messagesSent() > 0 && lists.acknowledgements() == lists.messagesSent(); });
-    }
+    void Connect() { ASSERT_TRUE(connectChannels(QStringLiteral("joblist"))); }
 
     // The panel, created, counting its model's updates.
     void MakePanel()
@@ -130,12 +104,6 @@ protected:
         return out;
     }
 
-    devserver::DevServer server;
-    devserver::ListServer lists;
-    devserver::DespatchListStore store{lists};
-    std::unique_ptr<TFZELP> zelp;
-    std::unique_ptr<TDListComms> first, second;
-    std::unique_ptr<ListCacheChannels> channels;
     std::unique_ptr<TFrameUnallocated> panel;
     int updates = 0;
     const int bday = JobDayFromDate(QDate::currentDate());
@@ -276,6 +244,55 @@ TEST_F(UnallocatedPanelTest, KeysActOnTheSelectedJob)
     EXPECT_EQ(corvane::test::dialogs().shownTexts(), QStringList()) << "no command failed";
 }
 
+
+TEST_F(UnallocatedPanelTest, KeysReachTheirDialogs)
+{
+    QStringList sent;
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("job"), [&](const devserver::Request &r) {
+        sent << r.command();
+        return devserver::Reply::zel(QStringLiteral("<job STATUS=\"SUCCESS\"/>"));
+    });
+    devserver::ListRecord timed = Job(1101, 1);
+    timed.set(QStringLiteral("bflags"), QStringLiteral("T"));
+    store.putJobs(joblist, {timed});
+    Connect();
+    MakePanel();
+    panel->show();
+    QApplication::setActiveWindow(panel.get());
+    panel->JobList->setFocus();
+    ASSERT_TRUE(waitFor([&] { return panel->JobList->hasFocus(); }));
+    panel->setCurrentRow(panel->model()->rowOf(JobKey{1101, bday}));
+    PrefConfirmTimesOnAlloc = true;
+
+    QStringList reached;
+    jobActionHooks().ChangeVehicle = [&](QPoint, const TListJob &j) { reached << QStringLiteral("vehicle %1").arg(j.book); };
+    jobActionHooks().ChangeDespatchNote = [&](QPoint, const TListJob &j) { reached << QStringLiteral("note %1").arg(j.book); };
+    jobActionHooks().SetJobTime = [&](const TListJob &j, QDateTime &, QDateTime &, bool) {
+        reached << QStringLiteral("times %1").arg(j.book);
+        return false;
+    };
+    struct Case {
+        QChar key;
+        int fkey;
+        QString reached;
+    };
+    const Case cases[] = {
+        {QLatin1Char('v'), 0, "vehicle 1101"},
+        {QLatin1Char('n'), 0, "note 1101"},
+        {QLatin1Char('d'), 0, "note 1101"},
+        {QChar(), Qt::Key_F2, "times 1101"},
+        {QLatin1Char('o'), 0, "times 1101"},
+    };
+    for (const Case &c : cases) {
+        reached.clear();
+        sent.clear();
+        QChar key = c.key;
+        int fkey = c.fkey;
+        EXPECT_TRUE(panel->Keypress(key, fkey, Qt::NoModifier)) << c.reached.toStdString();
+        EXPECT_EQ(reached, QStringList{c.reached});
+        EXPECT_TRUE(sent.isEmpty()) << c.reached.toStdString() << ": a cancelled dialog sends nothing";
+    }
+}
 
 TEST_F(UnallocatedPanelTest, TheSelectedJobOpensAsADetailRowThatFollowsIt)
 {

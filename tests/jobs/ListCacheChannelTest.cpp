@@ -2,13 +2,7 @@
 // the driver load against it.
 #include "ListCacheFixture.h"
 
-#include "devserver/DespatchListStore.h"
-#include "devserver/DevServer.h"
-#include "devserver/ListServer.h"
-#include "jobs/ListCacheChannels.h"
-#include "link/Globals.h"
 #include "link/JobDay.h"
-#include "link/TFZELP.h"
 
 #include <vector>
 
@@ -16,57 +10,12 @@ namespace {
 
 using corvane::test::waitFor;
 
-class ListCacheChannelTest : public ListCacheTest {
+class ListCacheChannelTest : public ListCacheServerTest {
 protected:
-    void SetUp() override
-    {
-        ListCacheTest::SetUp();
-        ASSERT_TRUE(server.listen());
-        ASSERT_TRUE(lists.listen());
-        store.install(server);
-        zelp = std::make_unique<TFZELP>();
-        zelp->setServer(QStringLiteral("127.0.0.1"), server.requestPort());
-        FZELP = zelp.get();
-        __global_server_address = QStringLiteral("127.0.0.1");
-        __global_kavr_port = QString::number(lists.port());
-    }
-    void TearDown() override
-    {
-        channels.reset();
-        first.reset();
-        second.reset();
-        FZELP = nullptr;
-        zelp.reset();
-        __global_server_address.clear();
-        __global_kavr_port.clear();
-        ListCacheTest::TearDown();
-    }
 
     // Drivers loaded, both channels connected and the lists received.
-    void Connect()
-    {
-        ASSERT_TRUE(InitDrivers());
-        first = std::make_unique<TDListComms>();
-        second = std::make_unique<TDListComms>();
-        channels = std::make_unique<ListCacheChannels>();
-        channels->RegisterLists(*first, *second);
-        first->StartComms();
-        second->StartComms();
-        ASSERT_TRUE(waitFor([&] { return lists.subscriberCount(QStringLiteral("drloc")) == 1; }));
-        ASSERT_TRUE(Settled());
-    }
-    // Every pushed message has been acknowledged.
-    bool Settled()
-    {
-        return waitFor([&] { return lists.messagesSent() > 0 && lists.acknowledgements() == lists.messagesSent(); });
-    }
+    void Connect() { ASSERT_TRUE(connectChannels(QStringLiteral("drloc"))); }
 
-    devserver::DevServer server;
-    devserver::ListServer lists;
-    devserver::DespatchListStore store{lists};
-    std::unique_ptr<TFZELP> zelp;
-    std::unique_ptr<TDListComms> first, second;
-    std::unique_ptr<ListCacheChannels> channels;
     const QDate day = QDate::currentDate();
     const int bday = JobDayFromDate(QDate::currentDate());
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ListChannelFixture.h"
 #include "support/TestMain.h"
 
 #include "jobs/DriverListHandlers.h"
@@ -114,5 +115,20 @@ protected:
                      .arg(number)
                      .arg(extra));
         return dlHandler->AddDriver(std::make_unique<TdriverDetails>(rec.node()));
+    }
+};
+
+// The caches against the development server and the console's list channels.
+class ListCacheServerTest : public ListCacheTest, protected ListChannelFixture {
+protected:
+    void SetUp() override
+    {
+        ListCacheTest::SetUp();
+        ASSERT_TRUE(startServers());
+    }
+    void TearDown() override
+    {
+        stopServers();
+        ListCacheTest::TearDown();
     }
 };

@@ -169,40 +169,11 @@ TEST(SeededDayTest, DefaultDayHoldsEveryStateAndAgreesWithTheReferenceData)
 }
 
 // The live day against a console's caches, fed through both list channels.
-class LiveDayTest : public ListCacheTest {
+class LiveDayTest : public ListCacheServerTest {
 protected:
-    void SetUp() override
-    {
-        ListCacheTest::SetUp();
-        ASSERT_TRUE(server.listen());
-        ASSERT_TRUE(lists.listen());
-        store.install(server);
-        zelp = std::make_unique<TFZELP>();
-        zelp->setServer(QStringLiteral("127.0.0.1"), server.requestPort());
-        FZELP = zelp.get();
-        __global_server_address = QStringLiteral("127.0.0.1");
-        __global_kavr_port = QString::number(lists.port());
-    }
-    void TearDown() override
-    {
-        channels.reset();
-        first.reset();
-        second.reset();
-        FZELP = nullptr;
-        zelp.reset();
-        __global_server_address.clear();
-        __global_kavr_port.clear();
-        ListCacheTest::TearDown();
-    }
 
-    devserver::DevServer server;
-    devserver::ListServer lists;
-    devserver::DespatchListStore store{lists};
     devserver::JobStore jobs;
     devserver::DespatchCommandServer commands{lists};
-    std::unique_ptr<TFZELP> zelp;
-    std::unique_ptr<TDListComms> first, second;
-    std::unique_ptr<ListCacheChannels> channels;
 };
 
 TEST_F(LiveDayTest, MovesReachTheConsolesCaches)
@@ -214,13 +185,7 @@ TEST_F(LiveDayTest, MovesReachTheConsolesCaches)
     day.seed(store, &jobs);
     devserver::LiveDay live(day, lists, store, commands, &jobs);
 
-    ASSERT_TRUE(InitDrivers());
-    first = std::make_unique<TDListComms>();
-    second = std::make_unique<TDListComms>();
-    channels = std::make_unique<ListCacheChannels>();
-    channels->RegisterLists(*first, *second);
-    first->StartComms();
-    second->StartComms();
+    ASSERT_TRUE(openChannels());
     ASSERT_TRUE(waitFor([&] {
         return jlHandler->ActiveCount() + jlHandler->CompletedCount() == 40 && lists.subscriberCount(QStringLiteral("drloc")) == 1;
     }));

@@ -2,6 +2,7 @@
 
 #include "board/Frames/AllocatedOrder.h"
 #include "board/Frames/UnallocatedCells.h"
+#include "board/grid/JobCellPaint.h"
 #include "board/grid/SJob.h"
 #include "jobs/TListJob.h"
 #include "link/LayoutOptions.h"
@@ -15,7 +16,11 @@
 
 namespace {
 
-bool Has(const QString &flags, char c) { return flags.contains(QLatin1Char(c)); }
+constexpr int TextMargin = 4;
+
+using jobcell::Has;
+using jobcell::ServiceSuffix;
+using jobcell::ZoneColours;
 
 // Advance bookings print in lower case when the site asks for it.
 QString MyText(const TListJob &j, const QString &s)
@@ -48,39 +53,12 @@ bool IsBoxedAtHub(const TListJob &j)
            && j.boxno < __global_hubs.size();
 }
 
-bool IsReturnTrip(const TListJob &j)
-{
-    if (j.stops.size() != 3)
-        return false;
-    const TListJobStop &a = j.stops[0], &c = j.stops[2];
-    return a.sub.compare(c.sub, Qt::CaseInsensitive) == 0 && c.name.compare(j.fname, Qt::CaseInsensitive) == 0
-           && c.addr.compare(j.faddr, Qt::CaseInsensitive) == 0;
-}
-
-QString ServiceSuffix(const TListJob &j)
-{
-    const QString mark = Has(j.bflags, 'N') && !PrefUseNotesIcon ? QStringLiteral("+") : QString();
-    if (Has(j.bflags, 'R'))
-        return QStringLiteral(" ret") + mark;
-    if (PrefCheckReturnFlag && IsReturnTrip(j))
-        return QStringLiteral(" rtn") + mark;
-    if (Has(j.bflags, 'F'))
-        return QStringLiteral(" f") + mark;
-    return mark;
-}
-
 QString HhNn(const QDateTime &t)
 {
     return t.isValid() ? t.toString(QStringLiteral("hh:mm")) : QString();
 }
 
 bool ZoneArea(int sa) { return sa >= 1 && sa <= 49 && __global_colourareas[size_t(sa)]; }
-
-const TSuburbZoneColour *ZoneColours(int subno)
-{
-    return subno >= 1 && subno < 25000 && subno < int(__global_zonecolours.size()) ? &__global_zonecolours[size_t(subno)]
-                                                                                  : nullptr;
-}
 
 bool ReadyOnly(int kind) { return !PrefOnlyHighlightReadyTime || kind == 2; }
 
@@ -368,10 +346,7 @@ bool AllocatedCells::headingBold(int kind) const
 
 CellStyle AllocatedCells::headingStyle() const
 {
-    CellStyle s;
-    s.background = QColor(0xA6, 0xCA, 0xF0); // sky blue
-    s.foreground = Qt::white;
-    return s;
+    return jobcell::HeadingStyle();
 }
 
 CellStyle AllocatedCells::groupStyle() const
@@ -383,55 +358,135 @@ CellStyle AllocatedCells::groupStyle() const
     return s;
 }
 
-namespace {
-
-// Small stand-in pictures of the contact and job marks.
-void DrawMark(QPainter &p, int x, int y, const QColor &c, QChar letter)
-{
-    const QRect r(x, y, 14, 12);
-    p.setPen(c.darker(140));
-    p.setBrush(c);
-    p.drawRoundedRect(r, 2, 2);
-    p.setPen(Qt::white);
-    QFont f = p.font();
-    f.setPixelSize(9);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(r, Qt::AlignCenter, QString(letter));
-}
-
-}
-
 void AllocatedCells::paintExtras(QPainter &p, const QRect &cell, const SJob &, const TListJob &j, int kind) const
 {
+    if (kind == 0 && look.hideIcons)
+        return;
     p.save();
     p.setClipRect(cell);
-    if (kind == 0 && !look.hideIcons) {
-        int x = cell.left() + 1;
-        const int y = cell.top() + 3;
-        const auto mark = [&](bool on, const QColor &c, char l) {
-            if (on)
-                DrawMark(p, x, y, c, QLatin1Char(l));
-            x += 16;
-        };
-        mark(Has(j.bflags, 'c'), QColor(0, 128, 0), 'c');
-        mark(Has(j.bflags, 'd'), QColor(0, 0, 160), 'd');
-        mark(j.delay > 0, QColor(200, 120, 0), 'D');
-        mark(Has(j.bflags, 'a'), QColor(128, 0, 128), 'a');
-    } else if (kind == 2 && j.isProjectJob) {
-        DrawMark(p, cell.right() - 24, cell.top() + 2, QColor(0, 96, 160), QLatin1Char('P'));
-    } else if (kind == 6) {
-        int x = cell.right() - 24;
-        if (PrefUseNotesIcon && Has(j.bflags, 'N')) {
-            DrawMark(p, x, cell.top() + 2, QColor(200, 160, 0), QLatin1Char('N'));
-            x -= 24;
-        }
-        if (Has(j.bflags, 'm') && !look.hideMapIcon) {
-            DrawMark(p, x, cell.top() + 2, QColor(0, 140, 140), QLatin1Char('M'));
-            x -= 24;
-        }
-        if (!j.dg.isEmpty())
-            DrawMark(p, x, cell.top() + 2, QColor(220, 0, 0), QLatin1Char('!'));
-    }
+    jobcell::PaintMarks(p, cell, cell.top(), j, kind, {0, 2, 6, 16}, look.hideMapIcon);
     p.restore();
+}
+
+std::vector<AllocatedCells::ExpandedLine> AllocatedCells::ExpandedLines(const TListJob &j, int kind)
+{
+    std::vector<ExpandedLine> out;
+    switch (kind) {
+    case 2:
+        if (j.remotebook > 0)
+            out.push_back({QStringLiteral("RJ# %1").arg(j.remotebook), {}});
+        if (j.manid > 0)
+            out.push_back({QStringLiteral("Seq# %1").arg(j.manseq + 1), {}});
+        break;
+    case 3:
+        if (!j.lineinfo.trimmed().isEmpty())
+            out.push_back({j.lineinfo.trimmed(), {}});
+        break;
+    case 4:
+    case 5:
+        for (const QString &line : jobcell::AddressBlock(j, kind == 5))
+            out.push_back({line, {}});
+        break;
+    case 6:
+        for (int n = 1; n <= 5 && !j.extra[size_t(n)].trimmed().isEmpty(); ++n) {
+            const int drno = j.mdrno[size_t(n)] >= 1 ? j.mdrno[size_t(n)] : j.drno;
+            out.push_back({j.extra[size_t(n)], PrefAllowMultiDriver ? QString::asprintf("%.4d", drno) : QString()});
+        }
+        break;
+    default: break;
+    }
+    return out;
+}
+
+void AllocatedCells::paintExpanded(QPainter &p, const ExpandedCell &e, const SJob &row, const TListJob &j,
+                                   int kind) const
+{
+    const QRect cell = e.cell;
+    const QColor gridColour = ColourOf(look.bgColour).isValid() ? ColourOf(look.bgColour) : QColor(Qt::white);
+    const QColor gridText = ColourOf(look.textColour).isValid() ? ColourOf(look.textColour) : QColor(Qt::black);
+    const bool lit = e.selected && e.active;
+    QColor brush = gridColour;
+    QColor ink = gridText;
+    if (lit) {
+        brush = ColourOf(PrefSelectedJobColour).isValid() ? ColourOf(PrefSelectedJobColour) : QColor(0x3D, 0x95, 0xFF);
+        ink = QColor(Qt::yellow);
+    }
+    if (!j.time_a.isValid())
+        SetIf(ink, look.preallocColour);
+    if (look.showZoneColours && j.sa > 0 && ZoneArea(j.sa) && (kind == 4 || kind == 5))
+        if (const TSuburbZoneColour *z = ZoneColours(kind == 4 ? j.frs : j.tos))
+            SetIf(ink, z->colour);
+    p.setClipRect(cell);
+    p.fillRect(cell, brush);
+    if (!(kind == 0 && look.hideIcons))
+        jobcell::PaintMarks(p, cell, cell.top(), j, kind, {0, 2, 6, 16}, look.hideMapIcon);
+
+    // The top line's font and colour, and the lines under it.
+    QFont first = e.font;
+    QColor firstColour = ink;
+    switch (kind) {
+    case 2:
+        if (j.book < __global_first_jobno) {
+            first.setBold(PrefPermanentBold);
+            first.setItalic(PrefPermanentItalic);
+        }
+        break;
+    case 3:
+        if (j.colour != ListJobColour::White) {
+            first.setBold(true);
+            SetIf(firstColour, j.colour);
+        }
+        break;
+    case 6:
+    case 8:
+        if (const auto &h = kind == 6 ? j.svc : j.veh) {
+            first.setBold(h->Bold);
+            first.setItalic(h->Italic);
+            SetIf(firstColour, h->color);
+        }
+        break;
+    default: break;
+    }
+    const QRect area = cell.adjusted(TextMargin, 0, -1, 0);
+    const auto draw = [&](const QRect &r, const QString &t, Qt::Alignment align) {
+        p.drawText(r, align | Qt::AlignVCenter | Qt::TextSingleLine,
+                   p.fontMetrics().elidedText(t, Qt::ElideRight, r.width()));
+    };
+
+    p.setFont(first);
+    p.setPen(firstColour);
+    QString top = text(row, j, kind);
+    const QRect firstLine(area.left(), cell.top(), area.width(), e.lineHeight);
+    if (kind == 6 && PrefAllowMultiDriver && !j.despno.trimmed().isEmpty() && !j.extra[1].trimmed().isEmpty()) {
+        top = top.trimmed();
+        draw(firstLine, QString::asprintf("%.4d", j.drno), Qt::AlignRight);
+    }
+    draw(firstLine, top, Qt::AlignLeft);
+
+    const std::vector<ExpandedLine> lines = ExpandedLines(j, kind);
+    if (lines.empty())
+        return;
+    // The lines under the top one keep the top line's look, except the
+    // address blocks, which are plain.
+    const bool plain = kind == 4 || kind == 5;
+    p.setFont(plain ? e.font : first);
+    p.setPen(plain ? ink : firstColour);
+    const int step = p.fontMetrics().height();
+    for (size_t n = 0; n < lines.size(); ++n) {
+        QRect r;
+        if (plain) {
+            // The block from the default row height down to the row's bottom.
+            const int y = cell.top() + e.lineHeight - 4 + int(n) * step;
+            if (y + step > cell.bottom() - 2)
+                break;
+            r = QRect(area.left(), y, area.width(), step);
+        } else if (kind == 6) {
+            r = QRect(area.left(), cell.top() + int(n + 1) * (step + 2), area.width(), step + 2);
+        } else {
+            r = QRect(area.left(), cell.top() + int(n + 1) * step, area.width(), step);
+        }
+        draw(r, lines[n].text, Qt::AlignLeft);
+        if (!lines[n].right.isEmpty())
+            draw(r, lines[n].right, Qt::AlignRight);
+    }
 }

@@ -6,18 +6,13 @@
 #include <QDateTime>
 #include <QString>
 
-// What the allocated grid's look depends on besides the job: the panel's
-// options and its current sort.
-struct AllocLook {
-    int sortorder = 3;
-    int bgColour = 0xCCF7FF;        // cream, 0x00BBGGRR
-    int textColour = 0;
-    int headingColour = 0x1FFFFFFF; // none: the grid's colour
-    int preallocColour = 0x808080;  // grey
-    bool hideIcons = false;
-    bool hideMapIcon = false;
+#include <vector>
+
+// The allocated grid's look; its panel starts in sort order 3.
+struct AllocLook : JobLook {
+    AllocLook() { sortorder = 3; }
+    int preallocColour = 0x808080; // grey
     bool showZoneColours = false;
-    bool toolbarVisible = false;
 };
 
 // The allocated panel's cells: texts, colours, headings and icons.
@@ -33,6 +28,20 @@ public:
     CellStyle headingStyle() const override;
     CellStyle groupStyle() const override;
     void paintExtras(QPainter &p, const QRect &cell, const SJob &row, const TListJob &job, int kind) const override;
+    int expandedHeight() const override { return JobExpandedHeight; }
+    void paintExpanded(QPainter &p, const ExpandedCell &e, const SJob &row, const TListJob &job, int kind) const override;
+
+    static constexpr int JobExpandedHeight = 95;
+
+    // A line under the top line of an expanded row's cell; right is what
+    // stands at its right edge (the driver of a further service).
+    struct ExpandedLine {
+        QString text;
+        QString right;
+        bool operator==(const ExpandedLine &) const = default;
+    };
+    // The lines under an expanded cell's top line, by column kind.
+    static std::vector<ExpandedLine> ExpandedLines(const TListJob &job, int kind);
 
     // The text of a cell by column kind (normal-height rows).
     static QString JobGetText(const TListJob &job, int kind);

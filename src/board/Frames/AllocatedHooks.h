@@ -1,5 +1,7 @@
 #pragma once
 
+#include "board/Frames/JobActionHooks.h"
+
 #include <QPoint>
 
 #include <functional>
@@ -9,12 +11,10 @@ class QString;
 class TListJob;
 class TdriverDetails;
 
-// The dialogs of later subsystems the allocated panel opens; each is empty
-// (does nothing, the neutral answer) until its subsystem fills it.
+// The dialogs of later subsystems only the allocated panel opens (the ones
+// both work panels open are jobActionHooks()); each is empty (does nothing,
+// the neutral answer) until its subsystem fills it.
 struct AllocatedHooks {
-    std::function<void(const TListJob &job)> RecommendJob;
-    std::function<void(QPoint p, const TListJob &job)> ChangeVehicle;
-    std::function<void(QPoint p, const TListJob &job)> ChangeDespatchNote;
     std::function<void(int drno, int x, int y)> SetDriverClearSuburb;
     std::function<void(int drno, int x, int y)> SetDriverHoldSuburb;
     std::function<void(int drno)> ShowDriverDetails;
@@ -22,8 +22,6 @@ struct AllocatedHooks {
     std::function<bool(const TListJob &job, int leg, QDateTime &t, QString &name)> SetPODInfo;
     std::function<bool(const TListJob &job, int leg, QDateTime &t, QString &name)> SetReferenceInfo;
     std::function<void(const TListJob &job, int leg, const QDateTime &t, const QString &name)> SendPODQuery;
-    // False stops the action; empty means no times are asked.
-    std::function<bool(const TListJob &job, QDateTime &start, QDateTime &finish, bool ask)> SetJobTime;
     // The chosen driver, 0 for none.
     std::function<int(QPoint p, const TListJob &job, int &perc, bool &move, const QString &despno, int drno)>
         GetSplitJobDriver;

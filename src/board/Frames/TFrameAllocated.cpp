@@ -126,8 +126,8 @@ void ShowJobInMain(const TListJob *j, bool force)
 
 void Recommend(const TListJob &j)
 {
-    if (allocatedHooks().RecommendJob)
-        allocatedHooks().RecommendJob(j);
+    if (jobActionHooks().RecommendJob)
+        jobActionHooks().RecommendJob(j);
 }
 
 }
@@ -137,16 +137,15 @@ void TFrameAllocated::Install()
     TPanelFactory::install(QStringLiteral("allocated"), TPanelBase::Kind<TFrameAllocated>());
 }
 
-TFrameAllocated::TFrameAllocated(QWidget *parent) : TPanelBase(parent)
+TFrameAllocated::TFrameAllocated(QWidget *parent) : JobGridPanel(parent)
 {
+    sortorder = 3;
     buildWidgets();
 }
 
 TFrameAllocated::~TFrameAllocated()
 {
-    // The feed stops listening before the rows it feeds go.
-    delete m_feed;
-    m_feed = nullptr;
+    stopFeed();
 }
 
 // ---- widgets ------------------------------------------------------------------------------------
@@ -157,74 +156,30 @@ void TFrameAllocated::buildWidgets()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    auto *bar = new QWidget(this);
-    bar->setAutoFillBackground(true);
-    QPalette bp = bar->palette();
-    bp.setColor(QPalette::Window, QColor(0x3A, 0x6E, 0xA5));
-    bp.setColor(QPalette::WindowText, Qt::white);
-    bar->setPalette(bp);
-    auto *barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(2, 2, 2, 2);
-    AllocHeading = new QLabel(QStringLiteral("        Allocated Work"), bar);
-    QFont hf = AllocHeading->font();
-    hf.setBold(true);
-    AllocHeading->setFont(hf);
-    DriverName = new QLabel(bar);
-    DriverName->setFont(hf);
-    VehicleRego = new QLabel(bar);
-    TrailerRego = new QLabel(bar);
-    LMDPanelFill1 = new QLabel(bar);
-    LMDPanelFill1->setMinimumWidth(60);
-    LMDPanelFill1->setFrameShape(QFrame::Panel);
-    LMDPanelFill1->setFrameShadow(QFrame::Sunken);
-    OptionsButton = new QToolButton(bar);
-    OptionsButton->setText(QStringLiteral("..."));
-    OptionsButton->setToolTip(QStringLiteral("Display/Hide Options"));
-    barLayout->addWidget(AllocHeading, 1);
-    barLayout->addWidget(DriverName, 1);
-    barLayout->addWidget(VehicleRego);
-    barLayout->addWidget(TrailerRego);
-    barLayout->addWidget(LMDPanelFill1);
-    barLayout->addWidget(OptionsButton);
-    outer->addWidget(bar);
+    const HeadingBar bar = makeHeadingBar(QStringLiteral("        Allocated Work"), QColor(0x3A, 0x6E, 0xA5), true);
+    AllocHeading = bar.heading;
+    OptionsButton = bar.options;
+    DriverName = new QLabel(bar.bar);
+    DriverName->setFont(AllocHeading->font());
+    VehicleRego = new QLabel(bar.bar);
+    TrailerRego = new QLabel(bar.bar);
+    LMDPanelFill1 = m_entryBox = makeEntryBox(bar.bar);
+    bar.layout->insertWidget(1, DriverName, 1);
+    bar.layout->insertWidget(2, VehicleRego);
+    bar.layout->insertWidget(3, TrailerRego);
+    bar.layout->insertWidget(4, LMDPanelFill1);
+    outer->addWidget(bar.bar);
     DriverName->installEventFilter(this);
 
     auto *body = new QHBoxLayout;
     body->setSpacing(0);
     outer->addLayout(body, 1);
 
-    JobList = new QTableView(this);
-    JobList->setObjectName(QStringLiteral("JobList"));
-    m_model = new JobGridModel(&m_cells, this);
-    JobList->setModel(m_model);
-    JobList->setItemDelegate(new JobGridDelegate(JobList));
-    JobList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    JobList->setSelectionMode(QAbstractItemView::SingleSelection);
-    JobList->setShowGrid(false);
-    JobList->setWordWrap(false);
-    JobList->verticalHeader()->hide();
-    JobList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    JobList->verticalHeader()->setMinimumSectionSize(1);
+    buildJobGrid(&m_cells, m_cells.look.bgColour, kColumns, int(std::size(kColumns)));
     JobList->verticalHeader()->setDefaultSectionSize(RowHeight);
-    JobList->horizontalHeader()->setSectionsClickable(true);
-    JobList->horizontalHeader()->setHighlightSections(false);
     JobList->setFont(QFont(QStringLiteral("Tahoma"), 8));
-    JobList->setAcceptDrops(true);
-    JobList->viewport()->setAcceptDrops(true);
-    JobList->viewport()->installEventFilter(this);
-    JobList->installEventFilter(this);
     JobList->setContextMenuPolicy(Qt::CustomContextMenu);
-    QPalette gp = JobList->palette();
-    gp.setColor(QPalette::Base, ColourOf(m_cells.look.bgColour));
-    JobList->setPalette(gp);
-    JobList->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background: #A6CAF0; color: white; padding-left: 4px;"
-                       " border: 1px solid #7f9db9; }"));
     body->addWidget(JobList, 1);
-
-    connect(JobList->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int section) { HeadingClicked(m_model->kindOf(section)); });
-    connect(JobList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { JobListClick(); });
 
     OptionsPanel = new QWidget(this);
     auto *opts = new QVBoxLayout(OptionsPanel);
@@ -316,11 +271,6 @@ void TFrameAllocated::buildWidgets()
         if (GetCurrentJob())
             JobMenu->popup(JobList->viewport()->mapToGlobal(p));
     });
-
-    columns = MakeColumnTable(kColumns, int(std::size(kColumns)));
-    m_feed = new JobListFeed(
-        JobListFeed::List::Active, [this](int a, const JobKey &k, const TListJob *j) { onItem(a, k, j); },
-        [this](const QSet<JobKey> &, bool) { onFlush(); }, this);
 }
 
 void TFrameAllocated::buildToolbar()
@@ -372,59 +322,39 @@ void TFrameAllocated::buildMenu()
 
 // ---- lifecycle ----------------------------------------------------------------------------------
 
-bool TFrameAllocated::Create(QWidget *)
+void TFrameAllocated::beforeSettings()
 {
-    processExits = false;
     showDates = false;
     runningInDriverDetails = false;
-    sortorder = 3;
-    reverseSort = 0;
-    dontUpdate = false;
-    oldUnallocRow = -1;
-    ControlPanel->hide();
     TotalsPanel->setVisible(PrefBulkCompleteAllocated || !__global_hubs.isEmpty());
     SpeedButton22->setVisible(PrefBulkCompleteAllocated);
-    loadSettings();
-    FixActiveColumns();
-    m_feed->subscribe(true);
-    flushNow();
+}
+
+void TFrameAllocated::afterFirstRows()
+{
     DateTimePicker->setVisible(ShowJobsByDate->isChecked());
     if (ShowJobsByDate->isChecked())
         DateTimePicker->setDate(GetTimeNow().date());
-    processExits = true;
     btnDropBox->setVisible(!__global_hubs.isEmpty() && !ShowAllDrivers->isChecked());
     ShowHeading();
-    return true;
 }
 
-bool TFrameAllocated::Destroy()
+void TFrameAllocated::clearRows()
 {
-    m_feed->unsubscribe();
-    if (FZELDespatch && FZELDespatch->IsOnMainScreen(this))
-        saveSettings();
-    ControlPanel->hide();
     m_where.clear();
     m_alloc.clear();
     m_prealloc.clear();
     m_multi.clear();
     m_advanced.clear();
-    m_model->setRows({}, {});
-    return true;
 }
 
 void TFrameAllocated::loadSettings()
 {
-    platform::Registry reg = DespatchUserKey(__global_regsetting + QStringLiteral("\\frmAllocated") + objectName());
+    platform::Registry reg = settingsKey(QStringLiteral("frmAllocated"));
     const auto readBool = [&](const char *name, const char *def, bool current) {
-        const QString n = QString::fromLatin1(name);
-        if (reg.valueExists(n))
-            return reg.readBool(n);
-        return def ? ReadDefaultBool(QString::fromLatin1(def), current) : current;
+        return storedBool(reg, name, def, current);
     };
-    const auto readInt = [&](const char *name, int current) {
-        const QString n = QString::fromLatin1(name);
-        return reg.valueExists(n) ? reg.readInteger(n) : current;
-    };
+    const auto readInt = [&](const char *name, int current) { return storedInt(reg, name, nullptr, current); };
     AllocLook &look = m_cells.look;
     look.bgColour = readInt("bgcolor", look.bgColour);
     look.textColour = readInt("txtcolor", look.textColour);
@@ -443,13 +373,7 @@ void TFrameAllocated::loadSettings()
     HideMapIcon->setChecked(readBool("hidemapicon", nullptr, false));
     HideFinishedWork->setChecked(readBool("hidefinishedwork", nullptr, false));
     ShowZoneColours->setChecked(readBool("showzonecolours", "allocated.showzonecolours", false));
-    for (TZELColumn &c : columns) {
-        const QString k = QString::number(c.kind);
-        if (reg.valueExists(QStringLiteral("col") + k))
-            c.width = reg.readInteger(QStringLiteral("col") + k);
-        const QString e = QStringLiteral("enabled") + k;
-        c.enabled = reg.valueExists(e) ? reg.readBool(e) : ReadDefaultBool(QStringLiteral("alloc.colenabled") + k, c.enabled);
-    }
+    readColumnSettings(reg, QStringLiteral("alloc.colenabled"));
     look.showZoneColours = ShowZoneColours->isChecked();
     look.hideIcons = HideIcons->isChecked();
     look.hideMapIcon = HideMapIcon->isChecked();
@@ -462,7 +386,7 @@ void TFrameAllocated::loadSettings()
 
 void TFrameAllocated::saveSettings()
 {
-    platform::Registry reg = DespatchUserKey(__global_regsetting + QStringLiteral("\\frmAllocated") + objectName());
+    platform::Registry reg = settingsKey(QStringLiteral("frmAllocated"));
     const AllocLook &look = m_cells.look;
     reg.writeInteger(QStringLiteral("width"), JobList->width());
     reg.writeInteger(QStringLiteral("height"), JobList->height());
@@ -477,23 +401,10 @@ void TFrameAllocated::saveSettings()
     reg.writeBool(QStringLiteral("hidemapicon"), HideMapIcon->isChecked());
     reg.writeBool(QStringLiteral("hidefinishedwork"), HideFinishedWork->isChecked());
     reg.writeBool(QStringLiteral("showzonecolours"), ShowZoneColours->isChecked());
-    for (const TZELColumn &c : columns) {
-        reg.writeInteger(QStringLiteral("col%1").arg(c.kind), c.width);
-        reg.writeBool(QStringLiteral("enabled%1").arg(c.kind), c.enabled);
-    }
-    for (int j = 0; j < int(activecolumns.size()); ++j)
-        reg.writeInteger(QStringLiteral("col%1").arg(activecolumns[size_t(j)].kind), JobList->columnWidth(j));
+    writeColumnSettings(reg);
     platform::Registry shared = DespatchUserKey(__global_regsetting);
     shared.writeInteger(QStringLiteral("prealloccolour"), look.preallocColour);
     shared.writeBool(QStringLiteral("showprealloc"), PreAllocatedJobs->isChecked());
-}
-
-void TFrameAllocated::FixActiveColumns()
-{
-    activecolumns = ActiveColumns(columns);
-    m_model->setColumns(activecolumns);
-    for (int j = 0; j < int(activecolumns.size()); ++j)
-        JobList->setColumnWidth(j, activecolumns[size_t(j)].width);
 }
 
 // ---- lists and the job listener -----------------------------------------------------------------
@@ -576,11 +487,6 @@ void TFrameAllocated::onItem(int action, const JobKey &key, const TListJob *job)
         break;
     default: break;
     }
-}
-
-void TFrameAllocated::flushNow()
-{
-    m_feed->flushNow();
 }
 
 void TFrameAllocated::onFlush()
@@ -862,25 +768,6 @@ void TFrameAllocated::HeadingClicked(int kind)
 
 // ---- selection and the toolbar ------------------------------------------------------------------
 
-int TFrameAllocated::currentRow() const
-{
-    const QModelIndex i = JobList->currentIndex();
-    return i.isValid() ? i.row() : -1;
-}
-
-void TFrameAllocated::setCurrentRow(int row)
-{
-    dontUpdate = true;
-    JobList->setCurrentIndex(m_model->index(row, 0));
-    dontUpdate = false;
-}
-
-const SJob *TFrameAllocated::GetCurrentJob() const
-{
-    const SJob *r = m_model->rowAt(currentRow());
-    return r && !r->group ? r : nullptr;
-}
-
 std::optional<TListJob> TFrameAllocated::currentJob() const
 {
     const SJob *r = GetCurrentJob();
@@ -968,19 +855,7 @@ void TFrameAllocated::ShowToolbar(bool show, bool focusLoss)
     m_cells.look.toolbarVisible = true;
 }
 
-QPoint TFrameAllocated::cellScreenPoint(int column) const
-{
-    const QRect r = JobList->visualRect(m_model->index(currentRow(), column));
-    return r.isValid() ? JobList->viewport()->mapToGlobal(r.topLeft()) : JobList->mapToGlobal(QPoint(0, 0));
-}
-
 // ---- keys ---------------------------------------------------------------------------------------
-
-void TFrameAllocated::clearEntry()
-{
-    driverEnterMode = false;
-    LMDPanelFill1->clear();
-}
 
 bool TFrameAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
 {
@@ -1024,18 +899,9 @@ bool TFrameAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
         }
     }
 
+    if (const std::optional<bool> taken = driverEntryKey(key))
+        return *taken;
     const char16_t c = key.unicode();
-    if (c == '.') {
-        if (driverEnterMode)
-            LMDPanelFill1->clear();
-        driverEnterMode = !driverEnterMode;
-        return false;
-    }
-    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    if (letter && driverEnterMode) {
-        LMDPanelFill1->setText(LMDPanelFill1->text() + key.toUpper());
-        return true;
-    }
     const QPoint heading = AllocHeading->mapToGlobal(QPoint(0, 0));
     switch (c) {
     case '=':
@@ -1056,8 +922,8 @@ bool TFrameAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
     case 'v':
         if (!job)
             return false;
-        if (hooks.ChangeVehicle)
-            hooks.ChangeVehicle(cellScreenPoint(6), *job);
+        if (jobActionHooks().ChangeVehicle)
+            jobActionHooks().ChangeVehicle(cellScreenPoint(6), *job);
         return true;
     case 'D':
     case 'd':
@@ -1065,8 +931,8 @@ bool TFrameAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
     case 'n':
         if (!job)
             return false;
-        if (hooks.ChangeDespatchNote)
-            hooks.ChangeDespatchNote(cellScreenPoint(12), *job);
+        if (jobActionHooks().ChangeDespatchNote)
+            jobActionHooks().ChangeDespatchNote(cellScreenPoint(12), *job);
         return true;
     case 'C':
     case 'c':
@@ -1136,7 +1002,7 @@ bool TFrameAllocated::completeOne(TListJob job)
             hooks.SendPODQuery(job, 0, t, name);
     }
     QDateTime start, finish;
-    if (NeedsTimes(job) && hooks.SetJobTime && !hooks.SetJobTime(job, start, finish, true))
+    if (NeedsTimes(job) && jobActionHooks().SetJobTime && !jobActionHooks().SetJobTime(job, start, finish, true))
         return true;
     DCComplete(job, start, finish);
     return true;
@@ -1168,14 +1034,16 @@ void TFrameAllocated::CompleteJob()
             hooks.SendPODQuery(*job, 0, t, name);
     }
     QDateTime start, finish;
-    if (NeedsTimes(*job) && hooks.SetJobTime && !hooks.SetJobTime(*job, start, finish, true))
+    if (NeedsTimes(*job) && jobActionHooks().SetJobTime && !jobActionHooks().SetJobTime(*job, start, finish, true))
         return;
     DCComplete(*job, start, finish);
 }
 
 void TFrameAllocated::CompleteAll()
 {
-    if (!platform::Dialogs::question(QStringLiteral("Are you sure you would like to complete all jobs for this driver?")))
+    if (platform::Dialogs::box(platform::DialogIcon::Warning, platform::DialogButtons::OkCancel,
+                               QStringLiteral("Are you sure you would like to complete all jobs for this driver?"))
+        != platform::DialogAnswer::Ok)
         return;
     std::vector<TListJob> jobs;
     const int today = TodayJobDay();
@@ -1300,10 +1168,10 @@ void TFrameAllocated::PickupJob()
 
 void TFrameAllocated::ChangeVehicleOfJob(QPoint p)
 {
-    if (!lastJob || !allocatedHooks().ChangeVehicle)
+    if (!lastJob || !jobActionHooks().ChangeVehicle)
         return;
     if (std::optional<TListJob> job = cached(JobKey{lastJob->book, lastJob->bday}))
-        allocatedHooks().ChangeVehicle(p, *job);
+        jobActionHooks().ChangeVehicle(p, *job);
 }
 
 void TFrameAllocated::SplitJob(QPoint p)
@@ -1535,7 +1403,7 @@ bool TFrameAllocated::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (watched != JobList->viewport())
-        return TPanelBase::eventFilter(watched, event);
+        return JobGridPanel::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *me = static_cast<QMouseEvent *>(event);
@@ -1576,5 +1444,5 @@ bool TFrameAllocated::eventFilter(QObject *watched, QEvent *event)
     }
     default: break;
     }
-    return TPanelBase::eventFilter(watched, event);
+    return JobGridPanel::eventFilter(watched, event);
 }

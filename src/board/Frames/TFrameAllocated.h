@@ -2,24 +2,17 @@
 
 #include "board/Frames/AllocatedCells.h"
 #include "board/Frames/AllocatedOrder.h"
-#include "board/TPanelBase.h"
+#include "board/grid/JobGridPanel.h"
 #include "board/grid/SJob.h"
-#include "board/grid/TZELColumn.h"
-#include "jobs/TListJob.h"
 
 #include <QHash>
 
 #include <memory>
-#include <optional>
-#include <vector>
 
-class JobGridModel;
-class JobListFeed;
 class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QMenu;
-class QTableView;
 class QToolButton;
 class TDragDrop;
 
@@ -27,7 +20,7 @@ class TDragDrop;
 // work (or every visible driver's work, grouped by driver), live from the job
 // cache. Jobs dropped on it are allocated to its driver; jobs dragged out of
 // it are deallocated; its keys, toolbar and menu run the job actions.
-class TFrameAllocated : public TPanelBase {
+class TFrameAllocated : public JobGridPanel {
     Q_OBJECT
 public:
     explicit TFrameAllocated(QWidget *parent = nullptr);
@@ -36,8 +29,6 @@ public:
     // Installs the panel kind under its layout element "allocated".
     static void Install();
 
-    bool Create(QWidget *parentForm) override;
-    bool Destroy() override;
     bool Refresh() override;
     bool Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers shift) override;
     bool SelectDriver(int drno) override;
@@ -50,16 +41,11 @@ public:
 
     // ---- rules and state the keys, the actions and tests use
     bool IsVisibleJob(const TListJob &job) const;
-    // The job row at the grid's current row; null for none or a group row.
-    const SJob *GetCurrentJob() const;
     // A copy of the current row's job as the cache holds it now.
     std::optional<TListJob> currentJob() const;
-    int currentRow() const; // model row, -1 when none
-    void setCurrentRow(int row);
     void SortMe();
     void ShowHeading();
-    void FixActiveColumns();
-    void HeadingClicked(int kind);
+    void HeadingClicked(int kind) override;
     QString GetSortDescription() const;
     void ShowToolbar(bool show, bool focusLoss);
     void RefreshAdvancedWork();
@@ -82,35 +68,17 @@ public:
     // The drag of the current row; null when that row may not be dragged out.
     std::unique_ptr<TDragDrop> dragObject() const;
 
-    // The pending coalesced update, at once (tests, creation).
-    void flushNow();
-
-    int sortorder = 3;
-    int reverseSort = 0;
-    bool dontsort = false;
-    bool dontUpdate = false;
-    bool processExits = false;
-    bool driverEnterMode = false;
-    int jobCount = 0;
     int currentDriver = 0;
-    int oldUnallocRow = -1;
     bool showDates = false;
     bool runningInDriverDetails = false;
     bool oldCheckedState = false;
     int oldDriverCount = -1;
-    std::optional<TListJob> lastJob;
-    std::vector<TZELColumn> columns;
-    std::vector<TZELColumn> activecolumns;
 
     QLabel *AllocHeading = nullptr;
     QLabel *DriverName = nullptr;
     QLabel *LMDPanelFill1 = nullptr; // the typed driver number
     QLabel *VehicleRego = nullptr;
     QLabel *TrailerRego = nullptr;
-    QToolButton *OptionsButton = nullptr;
-    QTableView *JobList = nullptr;
-    QWidget *OptionsPanel = nullptr;
-    QWidget *ControlPanel = nullptr;
     QWidget *TotalsPanel = nullptr;
     QToolButton *SpeedButton22 = nullptr; // "Complete All"
     QToolButton *btnDropBox = nullptr;
@@ -122,12 +90,9 @@ public:
     QCheckBox *ShowJobsByDate = nullptr;
     QCheckBox *HideFinishedWork = nullptr;
     QCheckBox *ShowZoneColours = nullptr;
-    QCheckBox *HideIcons = nullptr;
-    QCheckBox *HideMapIcon = nullptr;
     QDateEdit *DateTimePicker = nullptr;
     QMenu *JobMenu = nullptr;
 
-    JobGridModel *model() const { return m_model; }
     const AllocatedCells &cells() const { return m_cells; }
     // The panel's lists, for tests: keys in list order (allocated unsorted).
     std::vector<JobKey> allocatedKeys() const;
@@ -142,26 +107,26 @@ private:
     void buildWidgets();
     void buildToolbar();
     void buildMenu();
-    void loadSettings();
-    void saveSettings();
-    void onItem(int action, const JobKey &key, const TListJob *job);
+    int defaultSortOrder() const override { return 3; }
+    void beforeSettings() override;
+    void afterFirstRows() override;
+    void loadSettings() override;
+    void saveSettings() override;
+    void onItem(int action, const JobKey &key, const TListJob *job) override;
+    void onFlush() override;
+    void clearRows() override;
     void placeJob(const JobKey &key, const TListJob &job);
     void removeJob(const JobKey &key);
-    void onFlush();
     void rebuild(int drno);
     void driverLine();
     allocated::Membership membership() const;
     allocated::GroupContext groupContext() const;
-    void JobListClick();
-    void clearEntry();
+    void JobListClick() override;
     bool completeOne(TListJob job);
-    QPoint cellScreenPoint(int column) const;
     void startDrag();
     std::optional<TListJob> cached(const JobKey &key) const;
 
     AllocatedCells m_cells;
-    JobGridModel *m_model = nullptr;
-    JobListFeed *m_feed = nullptr;
     // Which list holds each job; the allocated rows are sorted on every
     // flush, the others keep the order they were added in.
     QHash<JobKey, allocated::Place> m_where;

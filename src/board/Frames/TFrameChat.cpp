@@ -146,21 +146,11 @@ TFrameChat::TFrameChat(QWidget *parent) : TPanelBase(parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    auto *bar = new QWidget(this);
-    bar->setAutoFillBackground(true);
-    QPalette bp = bar->palette();
-    bp.setColor(QPalette::Window, QColor(0, 70, 140));
-    bp.setColor(QPalette::WindowText, Qt::white);
-    bar->setPalette(bp);
-    auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(0, 0, 2, 0);
-    UnallocHeading = new QLabel(QStringLiteral("         Despatcher Chat"), bar);
-    SpeedButton2 = new QToolButton(bar);
-    SpeedButton2->setText(QStringLiteral("..."));
-    SpeedButton2->setToolTip(QStringLiteral("Display/Hide Options"));
-    barRow->addWidget(UnallocHeading, 1);
-    barRow->addWidget(SpeedButton2);
-    outer->addWidget(bar);
+    const HeadingBar bar = makeHeadingBar(QStringLiteral("         Despatcher Chat"), QColor(0, 70, 140), false);
+    bar.layout->setContentsMargins(0, 0, 2, 0);
+    UnallocHeading = bar.heading;
+    SpeedButton2 = bar.options;
+    outer->addWidget(bar.bar);
 
     auto *middle = new QHBoxLayout;
     middle->setSpacing(0);
@@ -224,11 +214,6 @@ TFrameChat::~TFrameChat()
     std::erase(ChatListFrames, this);
 }
 
-QString TFrameChat::registryKey() const
-{
-    return __global_regsetting + QStringLiteral("\\frmChat") + objectName();
-}
-
 bool TFrameChat::Create(QWidget *)
 {
     optionsPanelWidth = std::max(optionsPanelWidth, OptionsPanel->sizeHint().width());
@@ -237,7 +222,16 @@ bool TFrameChat::Create(QWidget *)
     const bool first = ChatListFrames.empty();
     ChatListFrames.push_back(this);
 
-    platform::Registry reg = DespatchUserKey(registryKey());
+    loadSettings();
+    ShowMessages();
+    if (first && DListComms)
+        DListComms->RegisterList(QStringLiteral("chat"), ChatHandler(), true);
+    return true;
+}
+
+void TFrameChat::loadSettings()
+{
+    platform::Registry reg = settingsKey(QStringLiteral("frmChat"));
     if (reg.valueExists(QStringLiteral("fontsize")))
         FontSize->setValue(reg.readInteger(QStringLiteral("fontsize")));
     if (reg.valueExists(QStringLiteral("width")))
@@ -251,25 +245,23 @@ bool TFrameChat::Create(QWidget *)
         if (reg.valueExists(name))
             MsgList->setColumnWidth(c, reg.readInteger(name));
     }
-    ShowMessages();
-    if (first && DListComms)
-        DListComms->RegisterList(QStringLiteral("chat"), ChatHandler(), true);
-    return true;
+}
+
+void TFrameChat::saveSettings()
+{
+    platform::Registry reg = settingsKey(QStringLiteral("frmChat"));
+    reg.writeInteger(QStringLiteral("width"), width());
+    reg.writeInteger(QStringLiteral("height"), height());
+    reg.writeInteger(QStringLiteral("fontsize"), FontSize->value());
+    reg.writeBool(QStringLiteral("popup"), Popup->isChecked());
+    for (int c = 0; c < 3; ++c)
+        reg.writeInteger(QStringLiteral("col%1").arg(c + 1), MsgList->columnWidth(c));
 }
 
 bool TFrameChat::Destroy()
 {
     if (ChatListFrames.size() == 1 && DListComms && DListComms->IsConnected())
         SendChatMessage(QStringLiteral("Left Chat"));
-    if (FZELDespatch && FZELDespatch->IsOnMainScreen(this)) {
-        platform::Registry reg = DespatchUserKey(registryKey());
-        reg.writeInteger(QStringLiteral("width"), width());
-        reg.writeInteger(QStringLiteral("height"), height());
-        reg.writeInteger(QStringLiteral("fontsize"), FontSize->value());
-        reg.writeBool(QStringLiteral("popup"), Popup->isChecked());
-        for (int c = 0; c < 3; ++c)
-            reg.writeInteger(QStringLiteral("col%1").arg(c + 1), MsgList->columnWidth(c));
-    }
     std::erase(ChatListFrames, this);
     return true;
 }

@@ -68,7 +68,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QString registryKey() const;
+    void loadSettings() override;
+    void saveSettings() override;
     ChatRowsModel *m_model = nullptr;
 };
 

@@ -98,16 +98,14 @@ void TFrameUnallocated::Install()
     TPanelFactory::install(QStringLiteral("unallocated"), TPanelBase::Kind<TFrameUnallocated>());
 }
 
-TFrameUnallocated::TFrameUnallocated(QWidget *parent) : TPanelBase(parent)
+TFrameUnallocated::TFrameUnallocated(QWidget *parent) : JobGridPanel(parent)
 {
     buildWidgets();
 }
 
 TFrameUnallocated::~TFrameUnallocated()
 {
-    // The feed stops listening before the rows it feeds go.
-    delete m_feed;
-    m_feed = nullptr;
+    stopFeed();
 }
 
 void TFrameUnallocated::buildWidgets()
@@ -116,66 +114,22 @@ void TFrameUnallocated::buildWidgets()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    auto *bar = new QWidget(this);
-    bar->setAutoFillBackground(true);
-    QPalette bp = bar->palette();
-    bp.setColor(QPalette::Window, QColor(0x3A, 0x6E, 0xA5));
-    bp.setColor(QPalette::WindowText, Qt::white);
-    bar->setPalette(bp);
-    auto *barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(2, 2, 2, 2);
-    UnallocHeading = new QLabel(kHeading, bar);
-    QFont hf = UnallocHeading->font();
-    hf.setBold(true);
-    UnallocHeading->setFont(hf);
-    LMDPanelFill2 = new QLabel(bar);
-    LMDPanelFill2->setMinimumWidth(60);
-    LMDPanelFill2->setFrameShape(QFrame::Panel);
-    LMDPanelFill2->setFrameShadow(QFrame::Sunken);
-    OptionsButton = new QToolButton(bar);
-    OptionsButton->setText(QStringLiteral("..."));
-    OptionsButton->setToolTip(QStringLiteral("Display/Hide Options"));
-    barLayout->addWidget(UnallocHeading, 1);
-    barLayout->addWidget(LMDPanelFill2);
-    barLayout->addWidget(OptionsButton);
-    outer->addWidget(bar);
+    const HeadingBar bar = makeHeadingBar(kHeading, QColor(0x3A, 0x6E, 0xA5), true);
+    UnallocHeading = bar.heading;
+    OptionsButton = bar.options;
+    LMDPanelFill2 = m_entryBox = makeEntryBox(bar.bar);
+    bar.layout->insertWidget(1, LMDPanelFill2);
+    outer->addWidget(bar.bar);
 
     auto *body = new QHBoxLayout;
     body->setSpacing(0);
     outer->addLayout(body, 1);
 
-    JobList = new QTableView(this);
-    JobList->setObjectName(QStringLiteral("JobList"));
-    m_model = new JobGridModel(&m_cells, this);
-    JobList->setModel(m_model);
-    JobList->setItemDelegate(new JobGridDelegate(JobList));
-    JobList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    JobList->setSelectionMode(QAbstractItemView::SingleSelection);
-    JobList->setShowGrid(false);
-    JobList->setWordWrap(false);
-    JobList->verticalHeader()->hide();
-    JobList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    JobList->verticalHeader()->setMinimumSectionSize(1);
-    JobList->horizontalHeader()->setSectionsClickable(true);
-    JobList->horizontalHeader()->setHighlightSections(false);
+    buildJobGrid(&m_cells, m_cells.look.bgColour, kColumns, int(std::size(kColumns)));
     JobList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     JobList->setFont(QFont(QStringLiteral("Tahoma"), 9));
     JobList->setDragEnabled(true);
-    JobList->setAcceptDrops(true);
-    JobList->viewport()->setAcceptDrops(true);
-    JobList->viewport()->installEventFilter(this);
-    JobList->installEventFilter(this);
-    QPalette gp = JobList->palette();
-    gp.setColor(QPalette::Base, ColourOf(m_cells.look.bgColour));
-    JobList->setPalette(gp);
-    JobList->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background: #A6CAF0; color: white; padding-left: 4px;"
-                       " border: 1px solid #7f9db9; }"));
     body->addWidget(JobList, 1);
-
-    connect(JobList->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int section) { HeadingClicked(m_model->kindOf(section)); });
-    connect(JobList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { JobListClick(); });
 
     OptionsPanel = new QWidget(this);
     auto *opts = new QGridLayout(OptionsPanel);
@@ -244,59 +198,39 @@ void TFrameUnallocated::buildWidgets()
         RefreshAdvancedWork();
         RefreshJob->start();
     });
-
-    columns = MakeColumnTable(kColumns, int(std::size(kColumns)));
-    m_feed = new JobListFeed(
-        JobListFeed::List::Active, [this](int a, const JobKey &k, const TListJob *j) { onItem(a, k, j); },
-        [this](const QSet<JobKey> &, bool) { onFlush(); }, this);
 }
 
-bool TFrameUnallocated::Create(QWidget *)
+void TFrameUnallocated::beforeSettings()
 {
-    processExits = false;
-    driverEnterMode = false;
-    dontUpdate = false;
-    sortorder = 1;
-    reverseSort = 0;
-    ControlPanel->hide();
     DateTimePicker1->setDate(GetTimeNow().date());
     DateTimePicker1->setDate(QDate::currentDate());
-    loadSettings();
-    FixActiveColumns();
-    OptionFontSizeChange(OptionFontSize->value());
-    m_feed->subscribe(true);
-    flushNow();
+}
+
+void TFrameUnallocated::afterFirstRows()
+{
     RefreshJob->start();
-    processExits = true;
-    return true;
 }
 
 bool TFrameUnallocated::Destroy()
 {
-    if (FZELDespatch && FZELDespatch->IsOnMainScreen(this))
-        saveSettings();
-    m_feed->unsubscribe();
+    RefreshJob->stop();
+    return JobGridPanel::Destroy();
+}
+
+void TFrameUnallocated::clearRows()
+{
     m_shown.clear();
     m_advanced.clear();
-    m_model->setRows({}, {});
-    RefreshJob->stop();
-    return true;
 }
 
 void TFrameUnallocated::loadSettings()
 {
-    platform::Registry reg = DespatchUserKey(__global_regsetting + QStringLiteral("\\frmUnallocated") + objectName());
+    platform::Registry reg = settingsKey(QStringLiteral("frmUnallocated"));
     const auto readInt = [&](const char *name, const char *def, int current) {
-        const QString n = QString::fromLatin1(name);
-        if (reg.valueExists(n))
-            return reg.readInteger(n);
-        return def ? ReadDefaultInt(QString::fromLatin1(def), current) : current;
+        return storedInt(reg, name, def, current);
     };
     const auto readBool = [&](const char *name, const char *def, bool current) {
-        const QString n = QString::fromLatin1(name);
-        if (reg.valueExists(n))
-            return reg.readBool(n);
-        return def ? ReadDefaultBool(QString::fromLatin1(def), current) : current;
+        return storedBool(reg, name, def, current);
     };
     if (reg.valueExists(QStringLiteral("width")))
         JobList->resize(reg.readInteger(QStringLiteral("width")), JobList->height());
@@ -316,22 +250,17 @@ void TFrameUnallocated::loadSettings()
     CheckBox1->setChecked(readBool("onlyadvanced", nullptr, false));
     TrackBar1->setValue(readInt("advancenotice", "unalloc.advnotice", TrackBar1->value()));
     RadioButton2->setText(TrackBarCaption(TrackBar1->value()));
-    for (TZELColumn &c : columns) {
-        const QString k = QString::number(c.kind);
-        if (reg.valueExists(QStringLiteral("col") + k))
-            c.width = reg.readInteger(QStringLiteral("col") + k);
-        const QString e = QStringLiteral("enabled") + k;
-        c.enabled = reg.valueExists(e) ? reg.readBool(e) : ReadDefaultBool(QStringLiteral("unalloc.colenabled") + k, c.enabled);
-    }
+    readColumnSettings(reg, QStringLiteral("unalloc.colenabled"));
     ShowAdvanced->setChecked(advanced);
     SetAdvanceOption(option);
     ShowAdvancedChange();
     updateLook();
+    OptionFontSizeChange(OptionFontSize->value());
 }
 
 void TFrameUnallocated::saveSettings()
 {
-    platform::Registry reg = DespatchUserKey(__global_regsetting + QStringLiteral("\\frmUnallocated") + objectName());
+    platform::Registry reg = settingsKey(QStringLiteral("frmUnallocated"));
     const UnallocLook &look = m_cells.look;
     reg.writeInteger(QStringLiteral("width"), JobList->width());
     reg.writeInteger(QStringLiteral("height"), JobList->height());
@@ -349,12 +278,7 @@ void TFrameUnallocated::saveSettings()
     reg.writeInteger(QStringLiteral("advancenotice"), TrackBar1->value());
     reg.writeBool(QStringLiteral("onlyadvanced"), CheckBox1->isChecked());
     reg.writeBool(QStringLiteral("hidemapicon"), HideMapIcon->isChecked());
-    for (const TZELColumn &c : columns) {
-        reg.writeInteger(QStringLiteral("col%1").arg(c.kind), c.width);
-        reg.writeBool(QStringLiteral("enabled%1").arg(c.kind), c.enabled);
-    }
-    for (int j = 0; j < int(activecolumns.size()); ++j)
-        reg.writeInteger(QStringLiteral("col%1").arg(activecolumns[size_t(j)].kind), JobList->columnWidth(j));
+    writeColumnSettings(reg);
 }
 
 // ---- the job listener ----------------------------------------------------------------
@@ -423,11 +347,6 @@ bool TFrameUnallocated::Refresh()
     return true;
 }
 
-void TFrameUnallocated::flushNow()
-{
-    m_feed->flushNow();
-}
-
 void TFrameUnallocated::onFlush()
 {
     // The current row follows its job (or group caption) through the sort.
@@ -444,8 +363,8 @@ void TFrameUnallocated::onFlush()
         const SJob *j = GetCurrentJob();
         if (j) {
             FZELDespatch->ShowJob(j->key.book, j->key.bday, false, false);
-            if (const TListJob *job = m_model->job(j->key); job && unallocatedHooks().RecommendJob)
-                unallocatedHooks().RecommendJob(*job);
+            if (const TListJob *job = m_model->job(j->key); job && jobActionHooks().RecommendJob)
+                jobActionHooks().RecommendJob(*job);
         } else {
             FZELDespatch->ShowJob(nullptr, false, false);
         }
@@ -531,14 +450,6 @@ void TFrameUnallocated::HeadingClicked(int kind)
     m_model->headingsChanged();
     SortMe();
     JobList->viewport()->update();
-}
-
-void TFrameUnallocated::FixActiveColumns()
-{
-    activecolumns = ActiveColumns(columns);
-    m_model->setColumns(activecolumns);
-    for (int j = 0; j < int(activecolumns.size()); ++j)
-        JobList->setColumnWidth(j, activecolumns[size_t(j)].width);
 }
 
 void TFrameUnallocated::OptionFontSizeChange(int size)
@@ -656,25 +567,6 @@ bool TFrameUnallocated::AllocateDateChange(const QDateTime &d)
 
 // ---- selection -------------------------------------------------------------------------------
 
-int TFrameUnallocated::currentRow() const
-{
-    const QModelIndex i = JobList->currentIndex();
-    return i.isValid() ? i.row() : -1;
-}
-
-void TFrameUnallocated::setCurrentRow(int row)
-{
-    dontUpdate = true;
-    JobList->setCurrentIndex(m_model->index(row, 0));
-    dontUpdate = false;
-}
-
-const SJob *TFrameUnallocated::GetCurrentJob() const
-{
-    const SJob *r = m_model->rowAt(currentRow());
-    return r && !r->group ? r : nullptr;
-}
-
 bool TFrameUnallocated::SelectJob(int book, int bday)
 {
     const int row = m_model->rowOf(JobKey{book, bday});
@@ -701,8 +593,8 @@ void TFrameUnallocated::JobListClick()
     if (r) {
         if (FZELDespatch)
             FZELDespatch->ShowJob(r->key.book, r->key.bday, false, false);
-        if (const TListJob *j = m_model->job(r->key); j && unallocatedHooks().RecommendJob)
-            unallocatedHooks().RecommendJob(*j);
+        if (const TListJob *j = m_model->job(r->key); j && jobActionHooks().RecommendJob)
+            jobActionHooks().RecommendJob(*j);
     }
     ShowToolbar(true, false);
     oldUnallocRow = row;
@@ -738,26 +630,14 @@ void TFrameUnallocated::FormMoved()
         ShowToolbar(true, false);
 }
 
-QPoint TFrameUnallocated::cellScreenPoint(int column) const
-{
-    const QRect r = JobList->visualRect(m_model->index(currentRow(), column));
-    return r.isValid() ? JobList->viewport()->mapToGlobal(r.topLeft()) : JobList->mapToGlobal(QPoint(0, 0));
-}
-
 // ---- keys ---------------------------------------------------------------------------------------
-
-void TFrameUnallocated::clearEntry()
-{
-    driverEnterMode = false;
-    LMDPanelFill2->clear();
-}
 
 bool TFrameUnallocated::askTimes(const TListJob &job)
 {
-    if (!PrefConfirmTimesOnAlloc || !job.bflags.contains(QLatin1Char('T')) || !unallocatedHooks().SetJobTime)
+    if (!PrefConfirmTimesOnAlloc || !job.bflags.contains(QLatin1Char('T')) || !jobActionHooks().SetJobTime)
         return true;
     QDateTime start, finish;
-    return unallocatedHooks().SetJobTime(job, start, finish, false);
+    return jobActionHooks().SetJobTime(job, start, finish, false);
 }
 
 bool TFrameUnallocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers shift)
@@ -792,18 +672,9 @@ bool TFrameUnallocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers sh
         return false;
     }
 
+    if (const std::optional<bool> taken = driverEntryKey(key))
+        return *taken;
     const char16_t c = key.unicode();
-    if (c == '.') {
-        if (driverEnterMode)
-            LMDPanelFill2->clear();
-        driverEnterMode = !driverEnterMode;
-        return false;
-    }
-    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    if (letter && driverEnterMode) {
-        LMDPanelFill2->setText(LMDPanelFill2->text() + key.toUpper());
-        return true;
-    }
     const bool ctrlOnly = (shift & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier;
     switch (c) {
     case 16: // Ctrl+P
@@ -812,16 +683,16 @@ bool TFrameUnallocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers sh
         return true;
     case 'V':
     case 'v':
-        if (job && unallocatedHooks().ChangeVehicle)
-            unallocatedHooks().ChangeVehicle(cellScreenPoint(6), *job);
+        if (job && jobActionHooks().ChangeVehicle)
+            jobActionHooks().ChangeVehicle(cellScreenPoint(6), *job);
         clearEntry();
         return true;
     case 'D':
     case 'd':
     case 'N':
     case 'n':
-        if (job && unallocatedHooks().ChangeDespatchNote)
-            unallocatedHooks().ChangeDespatchNote(cellScreenPoint(13), *job);
+        if (job && jobActionHooks().ChangeDespatchNote)
+            jobActionHooks().ChangeDespatchNote(cellScreenPoint(13), *job);
         return true;
     case 'O':
     case 'o':
@@ -900,7 +771,7 @@ bool TFrameUnallocated::eventFilter(QObject *watched, QEvent *event)
             unallocatedHooks().RunJobSearch();
     }
     if (watched != JobList->viewport())
-        return TPanelBase::eventFilter(watched, event);
+        return JobGridPanel::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseMove: {
         auto *me = static_cast<QMouseEvent *>(event);
@@ -943,5 +814,5 @@ bool TFrameUnallocated::eventFilter(QObject *watched, QEvent *event)
     }
     default: break;
     }
-    return TPanelBase::eventFilter(watched, event);
+    return JobGridPanel::eventFilter(watched, event);
 }

@@ -2,34 +2,25 @@
 
 #include "board/Frames/UnallocatedCells.h"
 #include "board/Frames/UnallocatedOrder.h"
-#include "board/TPanelBase.h"
+#include "board/grid/JobGridPanel.h"
 #include "board/grid/SJob.h"
-#include "board/grid/TZELColumn.h"
-#include "jobs/TListJob.h"
 
 #include <QHash>
 
-#include <optional>
-#include <vector>
-
-class JobGridModel;
-class JobListFeed;
 class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QRadioButton;
 class QSlider;
 class QSpinBox;
-class QTableView;
 class QTimer;
-class QToolButton;
 
 // The unallocated work panel: the day's jobs that wait for a driver, live
 // from the job cache, grouped and sorted by the despatcher's chosen order;
 // where allocation starts (typed driver number and Enter, F2, "O", F5).
 // Jobs beyond the advance notice wait in a hidden list until they are due
 // or the despatcher asks to see advanced jobs.
-class TFrameUnallocated : public TPanelBase {
+class TFrameUnallocated : public JobGridPanel {
     Q_OBJECT
 public:
     explicit TFrameUnallocated(QWidget *parent = nullptr);
@@ -38,7 +29,6 @@ public:
     // Installs the panel kind under its layout element "unallocated".
     static void Install();
 
-    bool Create(QWidget *parentForm) override;
     bool Destroy() override;
     bool Refresh() override;
     bool Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers shift) override;
@@ -51,43 +41,20 @@ public:
     // ---- rules and state the keys, the options and tests use
     bool IsVisibleJob(const TListJob &job) const;
     UnallocVisibility visibility() const;
-    // The job row at the grid's current row; null for none or a group row.
-    const SJob *GetCurrentJob() const;
-    int currentRow() const; // -1 when none
-    void setCurrentRow(int row);
     void SortMe();
     void RefreshAdvancedWork();
-    void FixActiveColumns();
     void SetAdvanceOption(int choice);
     int GetAdvanceOption() const;
     void ShowAdvancedChange();
     void OptionFontSizeChange(int size);
-    void HeadingClicked(int kind);
+    void HeadingClicked(int kind) override;
     QString GetSortDescription() const;
     void ShowToolbar(bool show, bool focusLoss);
 
-    // The pending coalesced update, at once (tests, creation).
-    void flushNow();
-
-    int sortorder = 1;
-    int reverseSort = 0;
-    bool dontsort = false;
-    bool dontUpdate = false;
-    bool processExits = false;
-    bool driverEnterMode = false;
-    int jobCount = 0;
-    int oldUnallocRow = -1;
     const int JobExpandedHeight = 95;
-    std::optional<TListJob> lastJob;
-    std::vector<TZELColumn> columns;
-    std::vector<TZELColumn> activecolumns;
 
     QLabel *UnallocHeading = nullptr;
     QLabel *LMDPanelFill2 = nullptr; // the typed driver number
-    QToolButton *OptionsButton = nullptr;
-    QTableView *JobList = nullptr;
-    QWidget *OptionsPanel = nullptr;
-    QWidget *ControlPanel = nullptr;
     QCheckBox *ShowAdvanced = nullptr;
     QRadioButton *RadioButton2 = nullptr;
     QRadioButton *RadioButton5 = nullptr;
@@ -96,12 +63,9 @@ public:
     QDateEdit *DateTimePicker1 = nullptr;
     QSpinBox *OptionFontSize = nullptr;
     QCheckBox *UseOldIcons = nullptr;
-    QCheckBox *HideIcons = nullptr;
-    QCheckBox *HideMapIcon = nullptr;
     QCheckBox *ShowName = nullptr;
     QTimer *RefreshJob = nullptr;
 
-    JobGridModel *model() const { return m_model; }
     const QHash<JobKey, SJob> &shownRows() const { return m_shown; }
     const QHash<JobKey, SJob> &advancedRows() const { return m_advanced; }
     const UnallocatedCells &cells() const { return m_cells; }
@@ -111,17 +75,18 @@ protected:
 
 private:
     void buildWidgets();
-    void loadSettings();
-    void saveSettings();
-    void onItem(int action, const JobKey &key, const TListJob *job);
+    void loadSettings() override;
+    void saveSettings() override;
+    void beforeSettings() override;
+    void afterFirstRows() override;
+    void onItem(int action, const JobKey &key, const TListJob *job) override;
+    void onFlush() override;
+    void clearRows() override;
     void ModifyJob(const JobKey &key, const TListJob &job);
-    void onFlush();
     void updateLook();
-    void JobListClick();
-    void clearEntry();
+    void JobListClick() override;
     void typedKeyEnter(const TListJob &job);
     bool askTimes(const TListJob &job);
-    QPoint cellScreenPoint(int column) const;
     // Returns the detail row to the default height and opens row (a job
     // row; -1 for none) as the new detail row.
     void expandRow(int row);
@@ -130,8 +95,6 @@ private:
     SJob makeRow(const TListJob &job) const;
 
     UnallocatedCells m_cells;
-    JobGridModel *m_model = nullptr;
-    JobListFeed *m_feed = nullptr;
     QHash<JobKey, SJob> m_shown;
     QHash<JobKey, SJob> m_advanced;
     int m_optionsPanelWidth = 0;

@@ -1,6 +1,7 @@
 #include "board/Frames/UnallocatedCells.h"
 
 #include "board/Frames/UnallocatedOrder.h"
+#include "board/grid/JobCellPaint.h"
 #include "board/grid/SJob.h"
 #include "jobs/TListJob.h"
 #include "link/LayoutOptions.h"
@@ -13,19 +14,14 @@
 
 #include <array>
 
-QColor ColourOf(int value)
-{
-    if (value < 0 || value > 0xFFFFFF)
-        return {};
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
 namespace {
 
 const int None = ColourNone;
 constexpr int TextMargin = 4;
 
-bool Has(const QString &flags, char c) { return flags.contains(QLatin1Char(c)); }
+using jobcell::Has;
+using jobcell::ServiceSuffix;
+using jobcell::ZoneColours;
 
 // Advanced jobs print in lower case when the site asks for it.
 QString MyText(const TListJob &j, const QString &s)
@@ -46,29 +42,6 @@ QString SuburbText(const TListJob &j, int sa, bool expanded, const QString &addr
     if (pcode > 0 && PrefSortByPostcode)
         return MyText(j, sub).trimmed() + QLatin1Char(' ') + QString::number(pcode);
     return MyText(j, sub);
-}
-
-bool IsReturnTrip(const TListJob &j)
-{
-    if (j.stops.size() != 3)
-        return false;
-    const TListJobStop &a = j.stops[0], &c = j.stops[2];
-    return a.sub.compare(c.sub, Qt::CaseInsensitive) == 0 && c.name.compare(j.fname, Qt::CaseInsensitive) == 0
-           && c.addr.compare(j.faddr, Qt::CaseInsensitive) == 0;
-}
-
-QString ServiceSuffix(const TListJob &j)
-{
-    QString s;
-    if (Has(j.bflags, 'R'))
-        s = QStringLiteral(" ret");
-    else if (PrefCheckReturnFlag && IsReturnTrip(j))
-        s = QStringLiteral(" rtn");
-    else if (Has(j.bflags, 'F'))
-        s = QStringLiteral(" f");
-    if (Has(j.bflags, 'N') && !PrefUseNotesIcon)
-        s += QLatin1Char('+');
-    return s;
 }
 
 QDateTime DueTime(const TListJob &j)
@@ -112,12 +85,6 @@ void UnallocatedTimeColour(const TListJob &j, const QDateTime &now, QColor &f)
 
 bool ZoneArea(int sa) { return PrefZoneColouringAndSorting && sa >= 1 && sa <= 49 && __global_colourareas[size_t(sa)]; }
 
-const TSuburbZoneColour *ZoneColours(int subno)
-{
-    return subno >= 1 && subno < 25000 && subno < int(__global_zonecolours.size())
-               ? &__global_zonecolours[size_t(subno)]
-               : nullptr;
-}
 
 }
 
@@ -383,10 +350,7 @@ bool UnallocatedCells::headingBold(int kind) const
 
 CellStyle UnallocatedCells::headingStyle() const
 {
-    CellStyle s;
-    s.background = QColor(0xA6, 0xCA, 0xF0); // sky blue
-    s.foreground = Qt::white;
-    return s;
+    return jobcell::HeadingStyle();
 }
 
 CellStyle UnallocatedCells::groupStyle() const
@@ -398,21 +362,6 @@ CellStyle UnallocatedCells::groupStyle() const
 }
 
 namespace {
-
-// Small stand-in pictures of the contact and job marks.
-void DrawMark(QPainter &p, int x, int y, const QColor &c, QChar letter)
-{
-    const QRect r(x, y, 14, 12);
-    p.setPen(c.darker(140));
-    p.setBrush(c);
-    p.drawRoundedRect(r, 2, 2);
-    p.setPen(Qt::white);
-    QFont f = p.font();
-    f.setPixelSize(9);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(r, Qt::AlignCenter, QString(letter));
-}
 
 void DrawSuggest(QPainter &p, const QRect &box, int drno, bool expanded)
 {
@@ -426,40 +375,10 @@ void DrawSuggest(QPainter &p, const QRect &box, int drno, bool expanded)
     p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, QString::number(drno));
 }
 
-}
-
-namespace {
-
-// The contact marks of kind 0, the project mark of kind 3 and the notes, map
-// and dangerous-goods marks of kind 8, at the row's top.
+// The marks of the contact (0), job number (3) and service (8) columns.
 void PaintIcons(QPainter &p, const QRect &cell, int top, const TListJob &j, int kind, bool hideMapIcon)
 {
-    if (kind == 0) {
-        int x = cell.left() + 1;
-        const auto mark = [&](bool on, const QColor &c, char l) {
-            if (on)
-                DrawMark(p, x, top + 3, c, QLatin1Char(l));
-            x += 15;
-        };
-        mark(Has(j.bflags, 'c'), QColor(0, 128, 0), 'c');
-        mark(Has(j.bflags, 'd'), QColor(0, 0, 160), 'd');
-        mark(j.delay > 0, QColor(200, 120, 0), 'D');
-        mark(Has(j.bflags, 'a'), QColor(128, 0, 128), 'a');
-    } else if (kind == 3 && j.isProjectJob) {
-        DrawMark(p, cell.right() - 24, top + 2, QColor(0, 96, 160), QLatin1Char('P'));
-    } else if (kind == 8) {
-        int x = cell.right() - 24;
-        if (PrefUseNotesIcon && Has(j.bflags, 'N')) {
-            DrawMark(p, x, top + 2, QColor(200, 160, 0), QLatin1Char('N'));
-            x -= 24;
-        }
-        if (Has(j.bflags, 'm') && !hideMapIcon) {
-            DrawMark(p, x, top + 2, QColor(0, 140, 140), QLatin1Char('M'));
-            x -= 24;
-        }
-        if (!j.dg.isEmpty())
-            DrawMark(p, x, top + 2, QColor(220, 0, 0), QLatin1Char('!'));
-    }
+    jobcell::PaintMarks(p, cell, top, j, kind, {0, 3, 8, 15}, hideMapIcon);
 }
 
 // The suggested-driver boxes of kind 11 from top to bottom; the boxes drawn.
@@ -480,18 +399,6 @@ std::array<QRect, 3> PaintSuggested(QPainter &p, const QRect &cell, int top, int
             DrawSuggest(p, boxes[size_t(i)], j.sd[size_t(i + 1)], expanded);
         }
     return boxes;
-}
-
-// Pieces of 30 characters of the instructions, each trimmed, blank ones left out.
-QStringList InstructionPieces(const QString &instr)
-{
-    QStringList out;
-    for (int from = 0; from < 90 && from < instr.size(); from += 30) {
-        const QString piece = instr.mid(from, 30).trimmed();
-        if (!piece.isEmpty())
-            out << piece;
-    }
-    return out;
 }
 
 }
@@ -590,16 +497,7 @@ void UnallocatedCells::paintExpanded(QPainter &p, const ExpandedCell &e, const S
         break;
     case 5:
     case 6: {
-        QStringList block;
-        if (kind == 6 && PrefShowFinalSuburb && j.stops.size() >= 3) {
-            block << j.stops.back().name;
-        } else {
-            block << (kind == 5 ? j.fname : j.tname);
-            const QString addr = (kind == 5 ? j.faddr : j.taddr).trimmed();
-            if (!addr.isEmpty())
-                block << addr;
-            block << InstructionPieces(kind == 5 ? j.finstr : j.tinstr);
-        }
+        const QStringList block = jobcell::AddressBlock(j, kind == 6);
         const int top = cell.top() + e.lineHeight - 4;
         const int step = p.fontMetrics().height();
         for (int n = 0; n < block.size() && top + (n + 1) * step <= cell.bottom() - 2; ++n)

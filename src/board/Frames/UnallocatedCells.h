@@ -6,25 +6,13 @@
 #include <QRect>
 #include <QString>
 
-// What the unallocated grid's look depends on besides the job: the panel's
-// options and its current sort.
-struct UnallocLook {
-    int sortorder = 1;
+// The unallocated grid's look.
+struct UnallocLook : JobLook {
     int fontSize = 9;
-    int bgColour = 0xCCF7FF;       // cream, 0x00BBGGRR
-    int textColour = 0;
-    int headingColour = 0x1FFFFFFF; // none: the grid's colour
     int advJobColour = 0x1FFFFFFF;
     int permJobColour = 0x1FFFFFFF;
-    bool hideIcons = false;
-    bool hideMapIcon = false;
-    bool showName = false;          // "Display Name in place of suburb"
-    bool toolbarVisible = false;
+    bool showName = false; // "Display Name in place of suburb"
 };
-
-// A colour value (0x00BBGGRR) as a colour; invalid for none and for values
-// that are not colours.
-QColor ColourOf(int value);
 
 // The unallocated panel's cells: texts, colours, headings and the icons and
 // suggested-driver boxes.

@@ -1,20 +1,13 @@
 #pragma once
 
-#include <QPoint>
+#include "board/Frames/JobActionHooks.h"
 
 #include <functional>
 
-class QDateTime;
-class TListJob;
-
-// The dialogs of later subsystems the unallocated panel opens; each is empty
-// (does nothing, the neutral answer) until its subsystem fills it.
+// The dialogs of later subsystems only the unallocated panel opens (the ones
+// both work panels open are jobActionHooks()); each is empty until its
+// subsystem fills it.
 struct UnallocatedHooks {
-    std::function<void(const TListJob &job)> RecommendJob;
-    std::function<void(QPoint p, const TListJob &job)> ChangeVehicle;
-    std::function<void(QPoint p, const TListJob &job)> ChangeDespatchNote;
-    // False stops the allocation; empty means no times are asked.
-    std::function<bool(const TListJob &job, QDateTime &start, QDateTime &finish, bool ask)> SetJobTime;
     std::function<void()> RunJobSearch;
 };
 

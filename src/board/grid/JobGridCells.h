@@ -10,6 +10,22 @@ class QRect;
 class TListJob;
 struct SJob;
 
+// A colour value (0x00BBGGRR) as a colour; invalid for none and for values
+// that are not colours.
+QColor ColourOf(int value);
+
+// What a job grid's look depends on besides the job: the panel's options
+// and its current sort.
+struct JobLook {
+    int sortorder = 1;
+    int bgColour = 0xCCF7FF;        // cream, 0x00BBGGRR
+    int textColour = 0;
+    int headingColour = 0x1FFFFFFF; // none: the grid's colour
+    bool hideIcons = false;
+    bool hideMapIcon = false;
+    bool toolbarVisible = false;
+};
+
 // How one cell looks; an invalid colour keeps the grid's own.
 struct CellStyle {
     QColor background;

@@ -73,15 +73,10 @@ QDate dayFromInteger(int day)
     return QDate(day / 10000 + 1900, day / 100 % 100, day % 100);
 }
 
-bool onMainScreen(const QWidget *w)
-{
-    return FZELDespatch && FZELDespatch->IsOnMainScreen(w);
-}
-
 }
 
 TframeJobDetails::TframeJobDetails(QWidget *parent)
-    : QWidget(parent)
+    : TPanelBase(parent)
 {
     setObjectName(QStringLiteral("frameJobDetails"));
     RefreshJob = new QTimer(this);
@@ -116,15 +111,8 @@ bool TframeJobDetails::frmJobDetailsCreate(QWidget *)
         zelp->authid = FZELP->authid;
     }
     zelpbusy = false;
-    readOptions();
+    loadSettings();
     btnProject->setVisible(PrefProjectsEnabled);
-    return true;
-}
-
-bool TframeJobDetails::frmJobDetailsDestroy()
-{
-    if (onMainScreen(this))
-        saveOptions();
     return true;
 }
 
@@ -417,7 +405,7 @@ void TframeJobDetails::LoadJobDetailsCallback(const pugi::xml_document *handed)
         LMDSpeedButton7->setVisible(!site && PrefTimeMods && myJob->driver > 0);
         LMDSpeedButton7->setEnabled(true);
     }
-    if (FZELDespatch && onMainScreen(this))
+    if (FZELDespatch && onMainScreen())
         FZELDespatch->currentJob = myJob.get();
 
     if (!booking) {
@@ -505,7 +493,7 @@ JobDetailsOptions TframeJobDetails::options() const
     return o;
 }
 
-void TframeJobDetails::readOptions()
+void TframeJobDetails::loadSettings()
 {
     const platform::Registry key = DespatchUserKey().subKey(QStringLiteral("frmJobDetails")).subKey(objectName());
     m_rebuilding = true;
@@ -530,7 +518,7 @@ void TframeJobDetails::readOptions()
     m_rebuilding = false;
 }
 
-void TframeJobDetails::saveOptions()
+void TframeJobDetails::saveSettings()
 {
     platform::Registry key = DespatchUserKey().subKey(QStringLiteral("frmJobDetails")).subKey(objectName());
     key.writeInteger(QStringLiteral("width"), width());
@@ -544,7 +532,7 @@ void TframeJobDetails::saveOptions()
 
 void TframeJobDetails::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    TPanelBase::resizeEvent(event);
     if (height() < 10)
         resize(width(), 12);
     if (width() < 10)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/TPanelBase.h"
 #include "jobactions/JobDetailsOptions.h"
 #include "jobactions/TAttachDetail.h"
 
@@ -7,7 +8,6 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QStringList>
-#include <QWidget>
 
 #include <memory>
 #include <vector>
@@ -32,7 +32,7 @@ class WebPage;
 // attachments, assets and display options. It loads over a connection of
 // its own, one load at a time; a show asked for meanwhile is parked (a newer
 // one replaces it) and sent once the load has completed.
-class TframeJobDetails : public QWidget {
+class TframeJobDetails : public TPanelBase {
     Q_OBJECT
 public:
     explicit TframeJobDetails(QWidget *parent = nullptr);
@@ -42,8 +42,17 @@ public:
     static bool useBrowser;
 
     // ---- panel callbacks
+    bool Create(QWidget *host) override { return frmJobDetailsCreate(host); }
+    bool Refresh() override { return frmJobDetailsRefresh(); }
+    bool ShowJob(const TListJob *lj, bool forceRefresh, bool fromDocket) override
+    {
+        return frmJobDetailsShowJob(lj, forceRefresh, fromDocket);
+    }
+    bool ShowJobByNo(int book, int bday, bool forceRefresh) override
+    {
+        return frmJobDetailsShowJobByNo(book, bday, forceRefresh);
+    }
     bool frmJobDetailsCreate(QWidget *host);
-    bool frmJobDetailsDestroy();
     bool frmJobDetailsRefresh();
     bool frmJobDetailsShowJob(const TListJob *lj, bool forceRefresh, bool fromDocket);
     bool frmJobDetailsShowJobByNo(int book, int bday, bool forceRefresh);
@@ -165,8 +174,8 @@ private:
     QWidget *buildOptionsPane();
     QWidget *buildListPanes();
     void connectOptions();
-    void readOptions();
-    void saveOptions();
+    void loadSettings() override;
+    void saveSettings() override;
     void hideJobButtons();
     void fillAssets();
     void slideWidth(QWidget *w, int target, int step);

@@ -336,7 +336,7 @@ void TframeJobDetails::connectOptions()
 bool TframeJobDetails::eventFilter(QObject *watched, QEvent *event)
 {
     if (!ListView1) // still being built
-        return QWidget::eventFilter(watched, event);
+        return TPanelBase::eventFilter(watched, event);
     if (watched == ListView1->viewport()) {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto *e = static_cast<QDropEvent *>(event);
@@ -375,5 +375,5 @@ bool TframeJobDetails::eventFilter(QObject *watched, QEvent *event)
             }
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return TPanelBase::eventFilter(watched, event);
 }

@@ -1,0 +1,7 @@
+#include "board/Frames/JobActionHooks.h"
+
+JobActionHooks &jobActionHooks()
+{
+    static JobActionHooks hooks;
+    return hooks;
+}

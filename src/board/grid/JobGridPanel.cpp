@@ -1,0 +1,171 @@
+#include "board/grid/JobGridPanel.h"
+
+#include "board/grid/JobGridCells.h"
+#include "board/grid/JobGridDelegate.h"
+#include "board/grid/JobGridModel.h"
+#include "board/grid/JobListFeed.h"
+#include "board/grid/SJob.h"
+#include "link/Globals.h"
+#include "platform/Registry.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+
+JobGridPanel::JobGridPanel(QWidget *parent) : TPanelBase(parent) {}
+
+JobGridPanel::~JobGridPanel() = default;
+
+QTableView *JobGridPanel::buildJobGrid(JobGridCells *cells, int bgColour, const TZELColumnDef *defs, int count)
+{
+    JobList = new QTableView(this);
+    JobList->setObjectName(QStringLiteral("JobList"));
+    m_model = new JobGridModel(cells, this);
+    JobList->setModel(m_model);
+    JobList->setItemDelegate(new JobGridDelegate(JobList));
+    JobList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    JobList->setSelectionMode(QAbstractItemView::SingleSelection);
+    JobList->setShowGrid(false);
+    JobList->setWordWrap(false);
+    JobList->verticalHeader()->hide();
+    JobList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    JobList->verticalHeader()->setMinimumSectionSize(1);
+    JobList->horizontalHeader()->setSectionsClickable(true);
+    JobList->horizontalHeader()->setHighlightSections(false);
+    JobList->setAcceptDrops(true);
+    JobList->viewport()->setAcceptDrops(true);
+    JobList->viewport()->installEventFilter(this);
+    JobList->installEventFilter(this);
+    QPalette gp = JobList->palette();
+    gp.setColor(QPalette::Base, ColourOf(bgColour));
+    JobList->setPalette(gp);
+    JobList->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background: #A6CAF0; color: white; padding-left: 4px;"
+                       " border: 1px solid #7f9db9; }"));
+    connect(JobList->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int section) { HeadingClicked(m_model->kindOf(section)); });
+    connect(JobList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { JobListClick(); });
+
+    columns = MakeColumnTable(defs, count);
+    m_feed = new JobListFeed(
+        JobListFeed::List::Active, [this](int a, const JobKey &k, const TListJob *j) { onItem(a, k, j); },
+        [this](const QSet<JobKey> &, bool) { onFlush(); }, this);
+    return JobList;
+}
+
+void JobGridPanel::stopFeed()
+{
+    delete m_feed;
+    m_feed = nullptr;
+}
+
+bool JobGridPanel::Create(QWidget *)
+{
+    processExits = false;
+    driverEnterMode = false;
+    dontUpdate = false;
+    sortorder = defaultSortOrder();
+    reverseSort = 0;
+    oldUnallocRow = -1;
+    ControlPanel->hide();
+    beforeSettings();
+    loadSettings();
+    FixActiveColumns();
+    m_feed->subscribe(true);
+    flushNow();
+    afterFirstRows();
+    processExits = true;
+    return true;
+}
+
+bool JobGridPanel::Destroy()
+{
+    m_feed->unsubscribe();
+    ControlPanel->hide();
+    clearRows();
+    m_model->setRows({}, {});
+    return true;
+}
+
+void JobGridPanel::flushNow()
+{
+    m_feed->flushNow();
+}
+
+void JobGridPanel::readColumnSettings(const platform::Registry &reg, const QString &defaultPrefix)
+{
+    for (TZELColumn &c : columns) {
+        const QString k = QString::number(c.kind);
+        if (reg.valueExists(QStringLiteral("col") + k))
+            c.width = reg.readInteger(QStringLiteral("col") + k);
+        const QString e = QStringLiteral("enabled") + k;
+        c.enabled = reg.valueExists(e) ? reg.readBool(e) : ReadDefaultBool(defaultPrefix + k, c.enabled);
+    }
+}
+
+void JobGridPanel::writeColumnSettings(platform::Registry &reg) const
+{
+    for (const TZELColumn &c : columns) {
+        reg.writeInteger(QStringLiteral("col%1").arg(c.kind), c.width);
+        reg.writeBool(QStringLiteral("enabled%1").arg(c.kind), c.enabled);
+    }
+    for (int j = 0; j < int(activecolumns.size()); ++j)
+        reg.writeInteger(QStringLiteral("col%1").arg(activecolumns[size_t(j)].kind), JobList->columnWidth(j));
+}
+
+void JobGridPanel::FixActiveColumns()
+{
+    activecolumns = ActiveColumns(columns);
+    m_model->setColumns(activecolumns);
+    for (int j = 0; j < int(activecolumns.size()); ++j)
+        JobList->setColumnWidth(j, activecolumns[size_t(j)].width);
+}
+
+int JobGridPanel::currentRow() const
+{
+    const QModelIndex i = JobList->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void JobGridPanel::setCurrentRow(int row)
+{
+    dontUpdate = true;
+    JobList->setCurrentIndex(m_model->index(row, 0));
+    dontUpdate = false;
+}
+
+const SJob *JobGridPanel::GetCurrentJob() const
+{
+    const SJob *r = m_model->rowAt(currentRow());
+    return r && !r->group ? r : nullptr;
+}
+
+QPoint JobGridPanel::cellScreenPoint(int column) const
+{
+    const QRect r = JobList->visualRect(m_model->index(currentRow(), column));
+    return r.isValid() ? JobList->viewport()->mapToGlobal(r.topLeft()) : JobList->mapToGlobal(QPoint(0, 0));
+}
+
+std::optional<bool> JobGridPanel::driverEntryKey(QChar key)
+{
+    const char16_t c = key.unicode();
+    if (c == '.') {
+        if (driverEnterMode)
+            m_entryBox->clear();
+        driverEnterMode = !driverEnterMode;
+        return false;
+    }
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (letter && driverEnterMode) {
+        m_entryBox->setText(m_entryBox->text() + key.toUpper());
+        return true;
+    }
+    return std::nullopt;
+}
+
+void JobGridPanel::clearEntry()
+{
+    driverEnterMode = false;
+    if (m_entryBox)
+        m_entryBox->clear();
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "board/TPanelBase.h"
+#include "board/grid/JobKey.h"
+#include "board/grid/TZELColumn.h"
+#include "jobs/TListJob.h"
+
+#include <optional>
+#include <vector>
+
+class JobGridCells;
+class JobGridModel;
+class JobListFeed;
+class QCheckBox;
+class QLabel;
+class QTableView;
+class QToolButton;
+struct SJob;
+
+// A panel that shows the job cache in a job grid (the unallocated and the
+// allocated work): the grid and its column table, the typed driver number,
+// the row toolbar, and the lifecycle around the cache feed. A panel supplies
+// its cells, its column table and its lists.
+class JobGridPanel : public TPanelBase {
+    Q_OBJECT
+public:
+    explicit JobGridPanel(QWidget *parent = nullptr);
+    ~JobGridPanel() override;
+
+    bool Create(QWidget *parentForm) override;
+    bool Destroy() override;
+
+    // The job row at the grid's current row; null for none or a group row.
+    const SJob *GetCurrentJob() const;
+    int currentRow() const; // model row, -1 when none
+    void setCurrentRow(int row);
+    void FixActiveColumns();
+    // The pending coalesced update, at once (tests, creation).
+    void flushNow();
+
+    JobGridModel *model() const { return m_model; }
+
+    int sortorder = 1;
+    int reverseSort = 0;
+    bool dontsort = false;
+    bool dontUpdate = false;
+    bool processExits = false;
+    bool driverEnterMode = false;
+    int jobCount = 0;
+    int oldUnallocRow = -1;
+    std::optional<TListJob> lastJob;
+    std::vector<TZELColumn> columns;
+    std::vector<TZELColumn> activecolumns;
+
+    QToolButton *OptionsButton = nullptr;
+    QTableView *JobList = nullptr;
+    QWidget *OptionsPanel = nullptr;
+    QWidget *ControlPanel = nullptr;
+    QCheckBox *HideIcons = nullptr;
+    QCheckBox *HideMapIcon = nullptr;
+
+protected:
+    // Makes JobList over cells (background bgColour, 0x00BBGGRR), the column
+    // table from defs and the feed on the active job list.
+    QTableView *buildJobGrid(JobGridCells *cells, int bgColour, const TZELColumnDef *defs, int count);
+    // Column widths and "enabled" flags; a flag the panel's key lacks comes
+    // from the site defaults under defaultPrefix + kind.
+    void readColumnSettings(const platform::Registry &reg, const QString &defaultPrefix);
+    void writeColumnSettings(platform::Registry &reg) const;
+    // The top left of the current row's cell in column, on screen.
+    QPoint cellScreenPoint(int column) const;
+    // Leaves driver-number entry and empties its box.
+    void clearEntry();
+    // "." starts or ends letter entry of a driver number (ending empties the
+    // box; the key is not taken), and letters go into the box while it is
+    // on (taken). Empty for any other key.
+    std::optional<bool> driverEntryKey(QChar key);
+    // The feed stops listening before a panel's rows go.
+    void stopFeed();
+
+    // The sort a new panel starts with.
+    virtual int defaultSortOrder() const { return 1; }
+    // What a panel sets before its settings are read, and after its first
+    // rows (its option handlers are not live yet).
+    virtual void beforeSettings() {}
+    virtual void afterFirstRows() {}
+    virtual void HeadingClicked(int kind) = 0;
+    virtual void JobListClick() = 0;
+    virtual void onItem(int action, const JobKey &key, const TListJob *job) = 0;
+    virtual void onFlush() = 0;
+    // Forgets the panel's own lists (the model is emptied after).
+    virtual void clearRows() = 0;
+
+    QLabel *m_entryBox = nullptr; // the typed driver number
+    JobGridModel *m_model = nullptr;
+    JobListFeed *m_feed = nullptr;
+};
