@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -97,7 +98,12 @@ TFDriverSplitJobAdvanced::TFDriverSplitJobAdvanced(QWidget *parent)
     AddDriver = new QToolButton(shares);
     AddDriver->setText(QStringLiteral("+"));
     AddDriver->setToolTip(QStringLiteral("Add another driver"));
-    fields->addRow(shares);
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setWidgetResizable(true);
+    ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBox1->setWidget(shares);
+    ScrollBox1->setMinimumSize(420, 280);
+    fields->addRow(ScrollBox1);
 
     MoveJobButton = new QPushButton(QStringLiteral("Move Job"), this);
     MoveJobButton->setAutoDefault(false);
@@ -175,8 +181,10 @@ void TFDriverSplitJobAdvanced::FormShow()
         col->EDel->setVisible(editable);
     }
     AddDriver->setVisible(editable);
-    if (stored > 0)
+    if (stored > 0) {
+        ScrollBox1->ensureWidgetVisible(AddDriver);
         drivers.back()->EDriv->setFocus();
+    }
 
     const TZELJob &j = *myJob;
     const QString number = QString::number(j.book);
@@ -248,6 +256,7 @@ void TFDriverSplitJobAdvanced::SpeedButton1Click()
     if (int(drivers.size()) >= JobSplit::MaxColumns)
         return;
     TDriverSplit *col = addColumn(0);
+    ScrollBox1->ensureWidgetVisible(AddDriver);
     col->EDriv->setFocus();
 }
 

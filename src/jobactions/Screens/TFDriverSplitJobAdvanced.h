@@ -15,6 +15,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 class TListJob;
 class TZELJob;
@@ -59,6 +60,7 @@ public:
     QPushButton *NextLeg = nullptr;
     QPushButton *MoveJobButton = nullptr;
     QToolButton *AddDriver = nullptr;
+    QScrollArea *ScrollBox1 = nullptr; // the driver columns
     QLabel *PickedUp = nullptr;
     std::array<QGroupBox *, 2> stopBoxes{};
 
