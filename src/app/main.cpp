@@ -6,6 +6,7 @@
 #include "jobactions/JobActionDialogs.h"
 #include "jobactions/JobDetailsPanel.h"
 #include "jobactions/PickerHooks.h"
+#include "jobactions/SplitRecommendHooks.h"
 #include "jobedit/FirmFormHooks.h"
 #include "jobedit/JobMod.h"
 #include "jobs/JobLoginHooks.h"
@@ -45,6 +46,7 @@ int main(int argc, char **argv)
     TFrameUnallocated::Install();
     TFrameAllocated::Install();
     InstallJobActionDialogs();
+    InstallSplitAndRecommend();
     InstallTimePrice();
     InstallHeadingPanels();
 

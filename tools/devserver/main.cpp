@@ -16,6 +16,7 @@
 #include "devserver/LoginService.h"
 #include "devserver/RefDataServer.h"
 #include "devserver/SearchServer.h"
+#include "devserver/SplitServer.h"
 #include "devserver/GeofenceReportServer.h"
 #include "devserver/UpdateHttpServer.h"
 #include "link/Version.h"
@@ -107,6 +108,8 @@ int main(int argc, char **argv)
     actions.install(server);
     devserver::HeadingServer heading(lists);
     heading.install(server);
+    devserver::SplitServer splits;
+    splits.install(server);
     devserver::LiveDay liveDay(day, lists, despatchLists, despatch, &jobs);
     if (parser.isSet(live))
         liveDay.start(parser.value(pace).toInt());

@@ -1,0 +1,28 @@
+#include "jobactions/SplitRecommendHooks.h"
+
+#include "board/Frames/AllocatedHooks.h"
+#include "board/Frames/HeadingHooks.h"
+#include "board/Frames/UnallocatedHooks.h"
+#include "jobactions/JobDetailsHooks.h"
+#include "jobactions/Screens/TFDriverSplitJob.h"
+#include "jobactions/Screens/TFDriverSplitJobAdvanced.h"
+#include "jobactions/Screens/TFRecommend.h"
+
+void InstallSplitAndRecommend()
+{
+    AllocatedHooks &allocated = allocatedHooks();
+    allocated.GetSplitJobDriver = [](QPoint p, const TListJob &job, int &perc, bool &move, const QString &despno,
+                                     int drno) { return GetSplitJobDriver(p, job, perc, move, despno, drno); };
+    allocated.GetSplitJobDriverAdvanced = [](QPoint p, const TListJob &job, int &perc, bool &move,
+                                             const QString &despno, int drno) {
+        return GetSplitJobDriverAdvanced(p, job, perc, move, despno, drno);
+    };
+    allocated.RecommendJob = [](const TListJob &job) { RecommendJob(job); };
+    unallocatedHooks().RecommendJob = [](const TListJob &job) { RecommendJob(job); };
+    headingHooks().RunRecommendation = [] { RunRecommendation(); };
+    jobDetailsHooks().GetSplitJobDriverAdvanced = [](QPoint at, int book, const QDate &bday) {
+        int perc = 0;
+        bool move = false;
+        GetSplitJobDriverAdvanced(at, book, bday, perc, move, QString(), 0);
+    };
+}
