@@ -2,6 +2,7 @@
 #include "board/Frames/HeadingPanels.h"
 #include "board/Frames/TFrameUnallocated.h"
 #include "board/TFZELDespatch.h"
+#include "board/geofence/GeofenceInstall.h"
 #include "board/map/TFMapMain.h"
 #include "jobactions/JobActionDialogs.h"
 #include "jobactions/JobDetailsPanel.h"
@@ -47,6 +48,7 @@ int main(int argc, char **argv)
     InstallJobActionDialogs();
     InstallTimePrice();
     InstallHeadingPanels();
+    InstallGeofenceWindows();
 
     ProgramHooks &hooks = programHooks();
     QWidget *mainWindow = hooks.CreateMainWindow();
