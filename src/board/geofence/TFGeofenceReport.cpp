@@ -2,7 +2,10 @@
 
 #include "board/geofence/GeofenceReportModel.h"
 #include "board/grid/JobGridDelegate.h"
+#include "link/LayoutOptions.h"
 #include "platform/Dialogs.h"
+#include "platform/Shell.h"
+#include "platform/Workbook.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -104,6 +107,17 @@ void TFGeofenceReport::RepaintList()
 
 void TFGeofenceReport::exportBtnClick()
 {
+    exportBtn->setEnabled(false);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    platform::Workbook book;
+    FillGeofenceWorkbook(book, items, itemsDay.isValid() ? itemsDay : DateTimePicker1->date(), __global_usa);
+    const QString path = platform::Shell::tempFileName(QStringLiteral("GeofenceReport"), QStringLiteral("xlsx"));
+    QString error;
+    if (!book.save(path, &error))
+        platform::Dialogs::error(QStringLiteral("Unable to export the report: ") + error);
+    else if (!platform::OpenWithDesktop(path))
+        platform::Dialogs::error(QStringLiteral("The report was saved as %1 but could not be opened").arg(path));
+    exportBtn->setEnabled(true);
 }
 
 void RunGeofenceReport()
