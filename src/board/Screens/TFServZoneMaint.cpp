@@ -210,6 +210,8 @@ void TFServZoneMaint::AddClick()
     QString name;
     if (!GetZoneName(name, QStringLiteral("Zone Name to Add")))
         return;
+    // The zone list may move its entries as it grows: the grid lets go of the shown one first.
+    zoneModel->setList(nullptr);
     const int zone = data.AddZone(name);
     FillZones();
     zoneList->setCurrentRow(zone);
