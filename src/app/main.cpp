@@ -2,6 +2,7 @@
 #include "board/Frames/HeadingPanels.h"
 #include "board/Frames/TFrameUnallocated.h"
 #include "board/TFZELDespatch.h"
+#include "board/geofence/GeofenceInstall.h"
 #include "board/map/TFMapMain.h"
 #include "jobactions/JobActionDialogs.h"
 #include "jobactions/JobDetailsPanel.h"
@@ -49,6 +50,7 @@ int main(int argc, char **argv)
     InstallSplitAndRecommend();
     InstallTimePrice();
     InstallHeadingPanels();
+    InstallGeofenceWindows();
 
     ProgramHooks &hooks = programHooks();
     QWidget *mainWindow = hooks.CreateMainWindow();

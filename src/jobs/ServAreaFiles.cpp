@@ -89,9 +89,11 @@ QHash<int, int> ZoneOfSuburbs(const QList<TZoneDefinition> &zones, int limit)
     return zoneOf;
 }
 
-bool LoadZoneAreaMap(TZoneAreaMap &map)
+bool LoadZoneAreaMap(TZoneAreaMap &map, bool *mapRead)
 {
     map = {};
+    if (mapRead)
+        *mapRead = false;
     QList<TZoneDefinition> zones;
     if (!LoadZoneDefinitions(zones))
         return false;
@@ -100,7 +102,10 @@ bool LoadZoneAreaMap(TZoneAreaMap &map)
     const int n = int(map.zones.size());
     map.area = QList<int>(n * n, 0);
     pugi::xml_document doc;
-    if (LoadServerFile(ZoneMapFile, doc))
+    const bool read = LoadServerFile(ZoneMapFile, doc);
+    if (mapRead)
+        *mapRead = read;
+    if (read)
         for (const pugi::xml_node &e : XMLChildElements(doc.document_element())) {
             const int from = XMLGetNodeInteger(e, "frm");
             const int to = XMLGetNodeInteger(e, "to");

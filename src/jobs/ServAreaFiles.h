@@ -37,8 +37,9 @@ bool SaveZoneDefinitions(const QList<TZoneDefinition> &zones, QString *error = n
 QHash<int, int> ZoneOfSuburbs(const QList<TZoneDefinition> &zones, int limit);
 
 // Zones from "zonenames.xml", areas from "areazonemap.xml" (pairs naming no
-// zone ignored). False when the zone file could not be read.
-bool LoadZoneAreaMap(TZoneAreaMap &map);
+// zone ignored). False when the zone file could not be read; mapRead tells
+// whether the map file was read too.
+bool LoadZoneAreaMap(TZoneAreaMap &map, bool *mapRead = nullptr);
 bool SaveZoneAreaMap(const TZoneAreaMap &map, QString *error = nullptr);
 
 // The refusal given when a window would save over a file it could not read.

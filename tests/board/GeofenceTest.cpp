@@ -350,3 +350,23 @@ TEST_F(GeofenceReportTest, TheDaysVisitsComeFromTheServer)
                            [](const devserver::Request &) { return devserver::Reply::hangUp(); });
     EXPECT_EQ(RunGeofenceReportRequest(QDate(2021, 1, 7), items), GeoReportResult::NoReply);
 }
+
+TEST_F(GeofenceEditorTest, TheMapViewAndPlaceOutliveTheWindow)
+{
+    {
+        TFGeofence editor;
+        editor.FormShow();
+        editor.bridge->setView({-33.8688123, 151.2092955, 13});
+        editor.setGeometry(110, 120, 900, 640);
+        emit editor.bridge->viewReported();
+        editor.setGeometry(130, 140, 910, 650);
+        editor.reject();
+    }
+    TFGeofence again;
+    again.FormShow();
+    const TMapBridge::View v = again.bridge->view();
+    EXPECT_EQ(v.lat, -33.8688123) << "the centre is kept whole";
+    EXPECT_EQ(v.lon, 151.2092955);
+    EXPECT_EQ(v.zoom, 13);
+    EXPECT_EQ(again.geometry(), QRect(130, 140, 910, 650)) << "the place at closing";
+}

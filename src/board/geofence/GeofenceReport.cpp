@@ -4,6 +4,7 @@
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+#include "platform/Workbook.h"
 
 #include <QLocale>
 
@@ -62,4 +63,24 @@ QString GeoReportTitle(const QDate &day, bool usa)
     const QLocale c = QLocale::c();
     return QStringLiteral("Geofence Report for ") +
            c.toString(day, usa ? QStringLiteral("MMM dd yyyy") : QStringLiteral("dd MMM yyyy"));
+}
+
+void FillGeofenceWorkbook(platform::Workbook &book, const QList<TGeo> &items, const QDate &day, bool usa)
+{
+    const QStringList headings{QStringLiteral("Drno"),     QStringLiteral("Customer"), QStringLiteral("Location"),
+                               QStringLiteral("Arrived"),  QStringLiteral("Departed"), QStringLiteral("Time on site")};
+    book.setTitle(0, 0, int(headings.size()) - 1, GeoReportTitle(day, usa));
+    for (int c = 0; c < headings.size(); ++c)
+        book.setText(1, c, headings[c], true);
+    int row = 2;
+    for (const TGeo &g : items) {
+        const QStringList texts = GeoRowTexts(g);
+        // The driver number is a number on the sheet, as a spreadsheet reads a typed one.
+        book.setNumber(row, 0, g.drno);
+        for (int c = 1; c < texts.size(); ++c)
+            if (!texts[c].isEmpty())
+                book.setText(row, c, texts[c]);
+        ++row;
+    }
+    book.fitColumns();
 }

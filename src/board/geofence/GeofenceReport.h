@@ -11,6 +11,9 @@
 #include <pugixml.hpp>
 
 class TFZELP;
+namespace platform {
+class Workbook;
+}
 
 // One visit of a driver to a geofenced site.
 struct TGeo {
@@ -35,3 +38,6 @@ QString GeoTimeOnSite(int minutes);
 QStringList GeoRowTexts(const TGeo &g);
 // "Geofence Report for " and the day as "mmm dd yyyy" (US) or "dd mmm yyyy".
 QString GeoReportTitle(const QDate &day, bool usa);
+// The report on a sheet: the title merged over A1 to F1, the headings in
+// row 2 (both bold), then one row per visit with the grid's texts.
+void FillGeofenceWorkbook(platform::Workbook &book, const QList<TGeo> &items, const QDate &day, bool usa);

@@ -3,6 +3,7 @@
 #include "board/geofence/GeofenceRules.h"
 #include "board/geofence/TFgeocodeAddLocation.h"
 #include "board/map/MapPage.h"
+#include "board/map/MapWindowSettings.h"
 #include "board/map/TMapBridge.h"
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
@@ -20,8 +21,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cstring>
-
 namespace {
 
 constexpr int PageSettleMs = 200;
@@ -29,20 +28,6 @@ constexpr int PageSettleMs = 200;
 platform::Registry SettingsKey()
 {
     return DespatchUserKey().subKey(QStringLiteral("geocodemaint"));
-}
-
-QByteArray DoubleBytes(double v)
-{
-    QByteArray b(int(sizeof v), '\0');
-    std::memcpy(b.data(), &v, sizeof v);
-    return b;
-}
-
-void ReadDouble(const platform::Registry &key, const QString &name, double &v)
-{
-    const QByteArray b = key.readBinary(name);
-    if (b.size() == int(sizeof v))
-        std::memcpy(&v, b.constData(), sizeof v);
 }
 
 }
@@ -134,20 +119,7 @@ void TFGeofence::FormShow()
     geo = store.ReadAll();
     FillGrid();
 
-    mappage::MapKey();
-    TMapBridge::View view = bridge->view();
-    view.lat = 0;
-    view.lon = 0;
-    const platform::Registry key = SettingsKey();
-    ReadDouble(key, QStringLiteral("lat"), view.lat);
-    ReadDouble(key, QStringLiteral("long"), view.lon);
-    view.zoom = key.readInteger(QStringLiteral("zoom"), view.zoom);
-    bridge->setView(view);
-    QRect g = geometry();
-    g.setWidth(key.readInteger(QStringLiteral("width"), g.width()));
-    g.setHeight(key.readInteger(QStringLiteral("height"), g.height()));
-    g.moveTo(key.readInteger(QStringLiteral("left"), g.left()), key.readInteger(QStringLiteral("top"), g.top()));
-    setGeometry(g);
+    mapwindow::RestoreView(SettingsKey(), *bridge, *this);
 
     const QString channel = __global_channelname;
     const QStringList scripts = mappage::Scripts();
@@ -302,24 +274,14 @@ void TFGeofence::DeleteClick()
 
 void TFGeofence::SaveView()
 {
-    const TMapBridge::View v = bridge->view();
     platform::Registry key = SettingsKey();
-    key.writeBinary(QStringLiteral("lat"), DoubleBytes(v.lat));
-    key.writeBinary(QStringLiteral("long"), DoubleBytes(v.lon));
-    key.writeInteger(QStringLiteral("zoom"), v.zoom);
-    key.writeInteger(QStringLiteral("left"), x());
-    key.writeInteger(QStringLiteral("top"), y());
-    key.writeInteger(QStringLiteral("height"), height());
-    key.writeInteger(QStringLiteral("width"), width());
+    mapwindow::SaveView(key, *bridge, *this);
 }
 
 void TFGeofence::done(int r)
 {
     platform::Registry key = SettingsKey();
-    key.writeInteger(QStringLiteral("width"), width());
-    key.writeInteger(QStringLiteral("height"), height());
-    key.writeInteger(QStringLiteral("top"), y());
-    key.writeInteger(QStringLiteral("left"), x());
+    mapwindow::SavePlacement(key, *this);
     key.flush();
     Timer1->stop();
     bridge->stop();

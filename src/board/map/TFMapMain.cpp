@@ -6,6 +6,7 @@
 #include "board/map/MapClick.h"
 #include "board/map/MapPage.h"
 #include "board/map/MapScript.h"
+#include "board/map/MapWindowSettings.h"
 #include "board/map/TFAddressErrors.h"
 #include "board/map/TFStatus.h"
 #include "board/map/TMapBridge.h"
@@ -37,8 +38,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cstring>
-
 QPointer<TFMapMain> FMapMain;
 
 namespace {
@@ -58,23 +57,10 @@ platform::Registry SavedPositionKey(int n)
     return DespatchUserKey().subKey(QStringLiteral("mapzoom%1").arg(n));
 }
 
-QByteArray DoubleBytes(double v)
-{
-    QByteArray b(int(sizeof v), '\0');
-    std::memcpy(b.data(), &v, sizeof v);
-    return b;
 }
 
-bool ReadDouble(const platform::Registry &key, const QString &name, double &v)
-{
-    const QByteArray b = key.readBinary(name);
-    if (b.size() != int(sizeof v))
-        return false;
-    std::memcpy(&v, b.constData(), sizeof v);
-    return true;
-}
-
-}
+using mapwindow::DoubleBytes;
+using mapwindow::ReadDouble;
 
 TMapHooks &mapHooks()
 {
@@ -278,21 +264,8 @@ void TFMapMain::FormShow()
     myJobsOnly->setChecked(false);
     plotter.ForgetRedDriver();
 
-    mappage::MapKey();
-    TMapBridge::View view = bridge->view();
-    view.lat = 0;
-    view.lon = 0;
-
     const platform::Registry key = MapKey();
-    ReadDouble(key, QStringLiteral("lat"), view.lat);
-    ReadDouble(key, QStringLiteral("long"), view.lon);
-    view.zoom = key.readInteger(QStringLiteral("zoom"), view.zoom);
-    bridge->setView(view);
-    QRect g = geometry();
-    g.setWidth(key.readInteger(QStringLiteral("width"), g.width()));
-    g.setHeight(key.readInteger(QStringLiteral("height"), g.height()));
-    g.moveTo(key.readInteger(QStringLiteral("left"), g.left()), key.readInteger(QStringLiteral("top"), g.top()));
-    setGeometry(g);
+    mapwindow::RestoreView(key, *bridge, *this);
     VacantCars->setChecked(key.readBool(QStringLiteral("showvacant"), VacantCars->isChecked()));
     myJobsOnly->setChecked(key.readBool(QStringLiteral("myjobsonly"), myJobsOnly->isChecked()));
     SpinEdit1->setValue(key.readInteger(QStringLiteral("imagesize"), SpinEdit1->value()));
@@ -325,10 +298,7 @@ void TFMapMain::OpenPage()
 void TFMapMain::closeEvent(QCloseEvent *event)
 {
     platform::Registry key = MapKey();
-    key.writeInteger(QStringLiteral("width"), width());
-    key.writeInteger(QStringLiteral("height"), height());
-    key.writeInteger(QStringLiteral("top"), y());
-    key.writeInteger(QStringLiteral("left"), x());
+    mapwindow::SavePlacement(key, *this);
     key.writeInteger(QStringLiteral("imagesize"), SpinEdit1->value());
     if (VacantCars->isChecked())
         for (int c = 0; c < VacantList->columnCount(); ++c)
@@ -343,15 +313,8 @@ void TFMapMain::closeEvent(QCloseEvent *event)
 
 void TFMapMain::SaveView()
 {
-    const TMapBridge::View v = bridge->view();
     platform::Registry key = MapKey();
-    key.writeBinary(QStringLiteral("lat"), DoubleBytes(v.lat));
-    key.writeBinary(QStringLiteral("long"), DoubleBytes(v.lon));
-    key.writeInteger(QStringLiteral("zoom"), v.zoom);
-    key.writeInteger(QStringLiteral("left"), x());
-    key.writeInteger(QStringLiteral("top"), y());
-    key.writeInteger(QStringLiteral("height"), height());
-    key.writeInteger(QStringLiteral("width"), width());
+    mapwindow::SaveView(key, *bridge, *this);
     key.writeBool(QStringLiteral("showvacant"), VacantCars->isChecked());
 }
 

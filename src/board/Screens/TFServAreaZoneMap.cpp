@@ -1,0 +1,169 @@
+#include "board/Screens/TFServAreaZoneMap.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Shell.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString AreaText(int area)
+{
+    return area > 0 ? QString::number(area) : QString();
+}
+
+}
+
+TFServAreaZoneMap::TFServAreaZoneMap(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Zone Map"));
+    auto *root = new QHBoxLayout(this);
+    auto *left = new QVBoxLayout;
+    left->addWidget(new QLabel(QStringLiteral("Available Suburbs"), this));
+    grid = new QTableWidget(this);
+    grid->setColumnCount(3);
+    grid->setHorizontalHeaderLabels({QStringLiteral("From Zone"), QStringLiteral("To Zone"), QStringLiteral("Area")});
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setHighlightSections(false);
+    left->addWidget(grid, 1);
+    root->addLayout(left, 2);
+
+    auto *right = new QVBoxLayout;
+    right->addWidget(new QLabel(QStringLiteral("Service Area Number :"), this));
+    areaEdit = new QLineEdit(this);
+    areaEdit->installEventFilter(this);
+    right->addWidget(areaEdit);
+    pairLabel = new QLabel(this);
+    right->addWidget(pairLabel);
+    right->addWidget(new QLabel(QStringLiteral("Available Areas"), this));
+    areas = new QListWidget(this);
+    right->addWidget(areas, 1);
+    auto *buttons = new QHBoxLayout;
+    auto *ok = new QPushButton(QStringLiteral("&Ok"), this);
+    auto *cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    for (QPushButton *b : {ok, cancel}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    right->addLayout(buttons);
+    root->addLayout(right, 1);
+    resize(640, 480);
+
+    connect(ok, &QPushButton::clicked, this, &TFServAreaZoneMap::OkClick);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(grid, &QTableWidget::itemSelectionChanged, this, &TFServAreaZoneMap::RowSelected);
+}
+
+void TFServAreaZoneMap::Load()
+{
+    bool mapRead = false;
+    loaded = LoadZoneAreaMap(map, &mapRead) && mapRead;
+    QList<TServAreaName> names;
+    LoadServAreaNames(names);
+    areas->clear();
+    for (int i = 0; i < names.size(); ++i)
+        areas->addItem(QStringLiteral("%1 - %2").arg(i + 1).arg(names[i].name));
+
+    const int n = int(map.zones.size());
+    const QSignalBlocker quiet(grid);
+    grid->setRowCount(n * n);
+    for (int f = 0; f < n; ++f)
+        for (int t = 0; t < n; ++t) {
+            const int row = f * n + t;
+            grid->setItem(row, 0, new QTableWidgetItem(map.zones[f]));
+            grid->setItem(row, 1, new QTableWidgetItem(map.zones[t]));
+            grid->setItem(row, 2, new QTableWidgetItem(AreaText(map.at(f, t))));
+        }
+    if (n > 0) {
+        grid->setCurrentCell(0, 0);
+        grid->scrollToTop();
+    }
+    ShowArea(SelectedPair());
+}
+
+int TFServAreaZoneMap::SelectedPair() const
+{
+    const int row = grid->currentRow();
+    return row >= 0 && row < map.area.size() ? row : -1;
+}
+
+void TFServAreaZoneMap::ShowArea(int pair)
+{
+    if (pair < 0) {
+        areaEdit->clear();
+        pairLabel->clear();
+        return;
+    }
+    const int n = int(map.zones.size());
+    areaEdit->setText(AreaText(map.area[pair]));
+    pairLabel->setText(map.zones[pair / n] + QStringLiteral(" -> ") + map.zones[pair % n]);
+}
+
+void TFServAreaZoneMap::RowSelected()
+{
+    ShowArea(SelectedPair());
+}
+
+bool TFServAreaZoneMap::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == areaEdit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            AreaEntered();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFServAreaZoneMap::AreaEntered()
+{
+    bool ok = false;
+    const int area = areaEdit->text().trimmed().toInt(&ok);
+    const int pair = SelectedPair();
+    if (ok && pair >= 0) {
+        map.area[pair] = area;
+        grid->item(pair, 2)->setText(AreaText(area));
+        if (pair + 1 < map.area.size())
+            grid->setCurrentCell(pair + 1, grid->currentColumn());
+    } else if (!ok) {
+        platform::Shell::beep();
+    }
+    areaEdit->setFocus();
+    areaEdit->selectAll();
+}
+
+void TFServAreaZoneMap::OkClick()
+{
+    // A map saved over one that was not read would lose every pair's area.
+    if (!loaded) {
+        platform::Dialogs::error(NotLoadedMessage(QStringLiteral("areazonemap.xml")));
+        return;
+    }
+    QString error;
+    if (!SaveZoneAreaMap(map, &error)) {
+        platform::Dialogs::error(QStringLiteral("Unable to save areazonemap.xml: ") + error);
+        return;
+    }
+    accept();
+}
+
+void RunServAreaZoneMap()
+{
+    TFServAreaZoneMap window(QApplication::activeWindow());
+    window.Load();
+    window.exec();
+}

@@ -1,0 +1,272 @@
+#include "board/Screens/TFServZoneMaint.h"
+
+#include "board/Screens/SuburbListModel.h"
+#include "board/Screens/TFServAreaNames.h"
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+QTableView *SuburbGrid(SuburbListModel *model, QWidget *parent)
+{
+    auto *grid = new QTableView(parent);
+    grid->setModel(model);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setWordWrap(false);
+    grid->setTextElideMode(Qt::ElideRight);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setHighlightSections(false);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->setColumnWidth(0, 200);
+    return grid;
+}
+
+void SelectRow(QTableView *grid, int row)
+{
+    if (row >= 0 && row < grid->model()->rowCount())
+        grid->setCurrentIndex(grid->model()->index(row, 0));
+}
+
+}
+
+TFServZoneMaint::TFServZoneMaint(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Zone Definitions"));
+    auto *root = new QHBoxLayout(this);
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(new QLabel(QStringLiteral("Service Area Zones"), this));
+    zoneList = new QListWidget(this);
+    left->addWidget(zoneList, 1);
+    auto *buttons = new QGridLayout;
+    btnSave = new QPushButton(QStringLiteral("&Save"), this);
+    auto *cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    auto *add = new QPushButton(QStringLiteral("&Add"), this);
+    auto *modify = new QPushButton(QStringLiteral("&Modify"), this);
+    auto *remove = new QPushButton(QStringLiteral("&Delete"), this);
+    int n = 0;
+    for (QPushButton *b : {btnSave, cancel, add, modify, remove}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b, n / 2, n % 2);
+        ++n;
+    }
+    left->addLayout(buttons);
+    root->addLayout(left, 1);
+
+    auto *right = new QVBoxLayout;
+    right->addWidget(new QLabel(QStringLiteral("Suburbs In This Zone"), this));
+    zoneModel = new SuburbListModel(this);
+    zoneGrid = SuburbGrid(zoneModel, this);
+    right->addWidget(zoneGrid, 1);
+    auto *adv = new QHBoxLayout;
+    adv->addWidget(new QLabel(QStringLiteral("Advance Notice (in Minutes) :"), this));
+    advNotice = new QLineEdit(this);
+    adv->addWidget(advNotice);
+    adv->addStretch();
+    right->addLayout(adv);
+    right->addWidget(new QLabel(QStringLiteral("Available Suburbs"), this));
+    availableModel = new SuburbListModel(this);
+    availableModel->setList(&data.available);
+    availableGrid = SuburbGrid(availableModel, this);
+    availableGrid->horizontalHeader()->setSectionsClickable(true);
+    right->addWidget(availableGrid, 1);
+    root->addLayout(right, 2);
+    resize(720, 560);
+
+    connect(btnSave, &QPushButton::clicked, this, &TFServZoneMaint::SaveClick);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(add, &QPushButton::clicked, this, &TFServZoneMaint::AddClick);
+    connect(modify, &QPushButton::clicked, this, &TFServZoneMaint::ModifyClick);
+    connect(remove, &QPushButton::clicked, this, &TFServZoneMaint::DeleteClick);
+    connect(zoneList, &QListWidget::currentRowChanged, this, &TFServZoneMaint::ZoneSelected);
+    connect(availableGrid, &QTableView::doubleClicked, this, &TFServZoneMaint::AvailableChosen);
+    connect(zoneGrid, &QTableView::doubleClicked, this, &TFServZoneMaint::ZoneSuburbChosen);
+    connect(availableGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TFServZoneMaint::AvailableHeadingClicked);
+    connect(advNotice, &QLineEdit::editingFinished, this, &TFServZoneMaint::AdvanceNoticeLeft);
+    availableGrid->installEventFilter(this);
+    zoneGrid->installEventFilter(this);
+}
+
+bool TFServZoneMaint::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == availableGrid)
+                AvailableChosen();
+            else if (watched == zoneGrid)
+                ZoneSuburbChosen();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFServZoneMaint::Load()
+{
+    QList<TZoneDefinition> definitions;
+    loaded = LoadZoneDefinitions(definitions);
+    data.Load(suburbNames(0), definitions);
+    availableModel->listChanged();
+    FillZones();
+    zoneList->setCurrentRow(-1);
+    ShowZone(-1);
+    advNotice->clear();
+}
+
+int TFServZoneMaint::SelectedZone() const
+{
+    const int i = zoneList->currentRow();
+    return i >= 0 && i < data.zones.size() ? i : -1;
+}
+
+void TFServZoneMaint::FillZones()
+{
+    const QSignalBlocker quiet(zoneList);
+    zoneList->clear();
+    for (const TZoneEntry &z : std::as_const(data.zones))
+        zoneList->addItem(z.name);
+}
+
+void TFServZoneMaint::ShowZone(int zone)
+{
+    zoneModel->setList(zone >= 0 ? &data.zones[zone].suburbs : nullptr);
+    if (zone >= 0)
+        advNotice->setText(QString::number(data.zones[zone].advNotice));
+    else
+        advNotice->clear();
+}
+
+void TFServZoneMaint::ZoneSelected()
+{
+    ShowZone(SelectedZone());
+}
+
+void TFServZoneMaint::RefreshAvailable(int selectRow)
+{
+    availableModel->listChanged();
+    SelectRow(availableGrid, selectRow);
+}
+
+void TFServZoneMaint::AvailableChosen()
+{
+    const int zone = SelectedZone();
+    if (zone < 0 || data.available.isEmpty())
+        return;
+    const int from = availableGrid->currentIndex().row();
+    const int row = data.MoveToZone(zone, from);
+    if (row < 0)
+        return;
+    zoneModel->listChanged();
+    SelectRow(zoneGrid, row);
+    RefreshAvailable(std::min(from, int(data.available.size()) - 1));
+}
+
+void TFServZoneMaint::ZoneSuburbChosen()
+{
+    const int zone = SelectedZone();
+    if (zone < 0)
+        return;
+    const int row = data.MoveToAvailable(zone, zoneGrid->currentIndex().row());
+    if (row < 0)
+        return;
+    zoneModel->listChanged();
+    RefreshAvailable(row);
+}
+
+void TFServZoneMaint::AvailableHeadingClicked(int column)
+{
+    data.SetPostcodeOrder(column == 1);
+    RefreshAvailable(0);
+}
+
+void TFServZoneMaint::AdvanceNoticeLeft()
+{
+    const int zone = SelectedZone();
+    if (zone < 0)
+        return;
+    bool ok = false;
+    const int minutes = advNotice->text().trimmed().toInt(&ok);
+    data.zones[zone].advNotice = ok ? minutes : 0;
+}
+
+void TFServZoneMaint::AddClick()
+{
+    QString name;
+    if (!GetZoneName(name, QStringLiteral("Zone Name to Add")))
+        return;
+    // The zone list may move its entries as it grows: the grid lets go of the shown one first.
+    zoneModel->setList(nullptr);
+    const int zone = data.AddZone(name);
+    FillZones();
+    zoneList->setCurrentRow(zone);
+    advNotice->clear();
+}
+
+void TFServZoneMaint::ModifyClick()
+{
+    const int zone = SelectedZone();
+    if (zone < 0)
+        return;
+    QString name = data.zones[zone].name;
+    if (!GetZoneName(name, QStringLiteral("Modify Zone Name")))
+        return;
+    data.zones[zone].name = name;
+    zoneList->item(zone)->setText(name);
+}
+
+void TFServZoneMaint::DeleteClick()
+{
+    const int zone = SelectedZone();
+    if (zone < 0)
+        return;
+    if (!platform::Dialogs::question(QStringLiteral("Are you sure you want to delete this zone?")))
+        return;
+    zoneModel->setList(nullptr);
+    data.DeleteZone(zone);
+    availableModel->listChanged();
+    FillZones();
+    const int shown = zone < data.zones.size() ? zone : -1;
+    {
+        const QSignalBlocker quiet(zoneList);
+        zoneList->setCurrentRow(shown);
+    }
+    ShowZone(shown);
+}
+
+void TFServZoneMaint::SaveClick()
+{
+    // An unread file saved from what this window could build would wipe the site's zones.
+    if (!loaded) {
+        platform::Dialogs::error(NotLoadedMessage(QStringLiteral("zonenames.xml")));
+        return;
+    }
+    QString error;
+    if (!SaveZoneDefinitions(data.Definitions(), &error)) {
+        platform::Dialogs::error(QStringLiteral("Unable to save zonenames.xml: ") + error);
+        return;
+    }
+    accept();
+}
+
+bool RunServZoneMaint()
+{
+    TFServZoneMaint window(QApplication::activeWindow());
+    window.Load();
+    return window.exec() == QDialog::Accepted;
+}

@@ -1,0 +1,66 @@
+#include "board/map/MapWindowSettings.h"
+
+#include "board/map/MapPage.h"
+#include "board/map/TMapBridge.h"
+#include "platform/Registry.h"
+
+#include <QWidget>
+
+#include <cstring>
+
+namespace mapwindow {
+
+QByteArray DoubleBytes(double v)
+{
+    QByteArray b(int(sizeof v), '\0');
+    std::memcpy(b.data(), &v, sizeof v);
+    return b;
+}
+
+bool ReadDouble(const platform::Registry &key, const QString &name, double &v)
+{
+    const QByteArray b = key.readBinary(name);
+    if (b.size() != int(sizeof v))
+        return false;
+    std::memcpy(&v, b.constData(), sizeof v);
+    return true;
+}
+
+void RestoreView(const platform::Registry &key, TMapBridge &bridge, QWidget &window)
+{
+    mappage::MapKey();
+    TMapBridge::View view = bridge.view();
+    view.lat = 0;
+    view.lon = 0;
+    ReadDouble(key, QStringLiteral("lat"), view.lat);
+    ReadDouble(key, QStringLiteral("long"), view.lon);
+    view.zoom = key.readInteger(QStringLiteral("zoom"), view.zoom);
+    bridge.setView(view);
+    QRect g = window.geometry();
+    g.setWidth(key.readInteger(QStringLiteral("width"), g.width()));
+    g.setHeight(key.readInteger(QStringLiteral("height"), g.height()));
+    g.moveTo(key.readInteger(QStringLiteral("left"), g.left()), key.readInteger(QStringLiteral("top"), g.top()));
+    window.setGeometry(g);
+}
+
+void SaveView(platform::Registry &key, const TMapBridge &bridge, const QWidget &window)
+{
+    const TMapBridge::View v = bridge.view();
+    key.writeBinary(QStringLiteral("lat"), DoubleBytes(v.lat));
+    key.writeBinary(QStringLiteral("long"), DoubleBytes(v.lon));
+    key.writeInteger(QStringLiteral("zoom"), v.zoom);
+    key.writeInteger(QStringLiteral("left"), window.x());
+    key.writeInteger(QStringLiteral("top"), window.y());
+    key.writeInteger(QStringLiteral("height"), window.height());
+    key.writeInteger(QStringLiteral("width"), window.width());
+}
+
+void SavePlacement(platform::Registry &key, const QWidget &window)
+{
+    key.writeInteger(QStringLiteral("width"), window.width());
+    key.writeInteger(QStringLiteral("height"), window.height());
+    key.writeInteger(QStringLiteral("top"), window.y());
+    key.writeInteger(QStringLiteral("left"), window.x());
+}
+
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+// What a map window keeps under its per-user key: the page's centre and zoom
+// and the window's size and place.
+
+#include <QByteArray>
+#include <QString>
+
+class QWidget;
+class TMapBridge;
+namespace platform {
+class Registry;
+}
+
+namespace mapwindow {
+
+// Centres are kept as binary values holding the 8-byte double.
+QByteArray DoubleBytes(double v);
+// False, leaving v, when the value is missing or not 8 bytes.
+bool ReadDouble(const platform::Registry &key, const QString &name, double &v);
+
+// Gives the mapping key its built-in value when empty; the bridge's view
+// takes the saved "lat", "long" (0 when not saved) and "zoom", the window
+// the saved "width", "height", "left" and "top".
+void RestoreView(const platform::Registry &key, TMapBridge &bridge, QWidget &window);
+// "lat", "long", "zoom", "left", "top", "height" and "width", as the page's polls report them.
+void SaveView(platform::Registry &key, const TMapBridge &bridge, const QWidget &window);
+// "width", "height", "top" and "left", at closing.
+void SavePlacement(platform::Registry &key, const QWidget &window);
+
+}
