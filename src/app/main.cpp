@@ -1,11 +1,14 @@
 #include "board/Frames/TFrameAllocated.h"
 #include "board/Frames/HeadingPanels.h"
 #include "board/Frames/TFrameUnallocated.h"
+#include "board/Frames/UnallocatedHooks.h"
+#include "board/JobFormHooks.h"
 #include "board/TFZELDespatch.h"
 #include "board/map/TFMapMain.h"
 #include "jobactions/JobActionDialogs.h"
 #include "jobactions/JobDetailsPanel.h"
 #include "jobactions/PickerHooks.h"
+#include "jobactions/Screens/TFVehicle.h"
 #include "jobedit/FirmFormHooks.h"
 #include "jobedit/JobMod.h"
 #include "jobs/JobLoginHooks.h"
@@ -47,6 +50,8 @@ int main(int argc, char **argv)
     InstallJobActionDialogs();
     InstallTimePrice();
     InstallHeadingPanels();
+    ConnectBookJobButton();
+    unallocatedHooks().ChangeVehicle = [](QPoint p, const TListJob &job) { ChangeVehicle(p, job); };
 
     ProgramHooks &hooks = programHooks();
     QWidget *mainWindow = hooks.CreateMainWindow();

@@ -15,6 +15,11 @@
 class JobGridModel;
 class JobListFeed;
 class QCheckBox;
+class QComboBox;
+class QMenu;
+class QPushButton;
+class TDragDrop;
+class UnallocatedRowToolbar;
 class QDateEdit;
 class QLabel;
 class QRadioButton;
@@ -66,6 +71,31 @@ public:
     QString GetSortDescription() const;
     void ShowToolbar(bool show, bool focusLoss);
 
+    // ---- the row toolbar, the mouse and drops
+    void SetButtons(const TListJob &job);
+    // Every job row preallocated to the current row's driver, confirmed.
+    void AllocateDriversJobs();
+    void UnallocatedPreallocateJob(const SJob &row);
+    // A mouse button released over the grid's viewport at pos.
+    void JobListMouseUp(Qt::MouseButton button, QPoint pos);
+    // Whether a drag may start from the current row.
+    bool JobListStartDrag() const;
+    static bool JobListDragOver(const TDragDrop *d);
+    // A drop at pos in the grid's viewport.
+    void JobListDragDrop(const TDragDrop &d, QPoint pos);
+
+    // ---- the options panel and the date controls
+    void TrackBar1Change();
+    void RadioButton5Click();
+    void DateTimePicker1Change();
+    void MoveDate(int days);
+    void SpeedButton2Click();
+    void LMDButton7Click();
+    void AvailableColumnsPopup();
+    void ColumnClick();
+    // A colour box changed: background, text, heading, advanced or permanent.
+    void ColourChange(QComboBox *box);
+
     // The pending coalesced update, at once (tests, creation).
     void flushNow();
 
@@ -87,7 +117,19 @@ public:
     QToolButton *OptionsButton = nullptr;
     QTableView *JobList = nullptr;
     QWidget *OptionsPanel = nullptr;
-    QWidget *ControlPanel = nullptr;
+    UnallocatedRowToolbar *ControlPanel = nullptr;
+    QPushButton *Button1 = nullptr; // "Apply"
+    QComboBox *CLBackground = nullptr;
+    QComboBox *CLText = nullptr;
+    QComboBox *CLHeading = nullptr;
+    QComboBox *AdvJobBk = nullptr;
+    QComboBox *PermJobBk = nullptr;
+    QToolButton *LMDButton7 = nullptr; // "Columns"
+    QMenu *AvailableColumns = nullptr;
+    QLabel *Label5 = nullptr;
+    QToolButton *SpeedButton7 = nullptr; // previous day
+    QToolButton *SpeedButton8 = nullptr; // next day
+    int optionsPanelWidth = 220;
     QCheckBox *ShowAdvanced = nullptr;
     QRadioButton *RadioButton2 = nullptr;
     QRadioButton *RadioButton5 = nullptr;
@@ -111,6 +153,13 @@ protected:
 
 private:
     void buildWidgets();
+    void buildToolbar();
+    void buildOptions(QWidget *heading);
+    void setDateControlsVisible(bool on);
+    void setAllocatedDate();
+    void showColourOptions();
+    // The job row at a viewport point; null on a heading row or outside the rows.
+    const SJob *jobRowAt(QPoint pos) const;
     void loadSettings();
     void saveSettings();
     void onItem(int action, const JobKey &key, const TListJob *job);
@@ -136,4 +185,5 @@ private:
     QHash<JobKey, SJob> m_advanced;
     int m_optionsPanelWidth = 0;
     JobKey m_expandedKey;
+    QPoint m_pressPos;
 };

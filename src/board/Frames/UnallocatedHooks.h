@@ -5,6 +5,7 @@
 #include <functional>
 
 class QDateTime;
+class QString;
 class TListJob;
 
 // The dialogs of later subsystems the unallocated panel opens; each is empty
@@ -16,6 +17,15 @@ struct UnallocatedHooks {
     // False stops the allocation; empty means no times are asked.
     std::function<bool(const TListJob &job, QDateTime &start, QDateTime &finish, bool ask)> SetJobTime;
     std::function<void()> RunJobSearch;
+    // The split dialogs: the chosen driver (0 for none or cancelled), with the
+    // percentage and the move choice.
+    std::function<int(QPoint p, const TListJob &job, int &perc, bool &move, const QString &despno, int drno)>
+        GetSplitJobDriver;
+    std::function<int(QPoint p, const TListJob &job, int &perc, bool &move, const QString &despno, int drno)>
+        GetSplitJobDriverAdvanced;
+    std::function<void(int drno, const QString &mobile, const QString &text, const QString &description, int book,
+                       int bday)>
+        SendAnSMS;
 };
 
 UnallocatedHooks &unallocatedHooks();
