@@ -31,6 +31,7 @@
 #include "link/ZELTools.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -146,9 +147,9 @@ protected:
         panel->JobList->setCurrentIndex(panel->model()->index(panel->model()->rowOf(JobKey{book, bday}), 0));
         panel->ShowToolbar(true, false);
     }
-    QPoint rowPoint(int book) const
+    QPoint rowPoint(int book, int column = 1) const
     {
-        return panel->JobList->visualRect(panel->model()->index(panel->model()->rowOf(JobKey{book, bday}), 1)).center();
+        return panel->JobList->visualRect(panel->model()->index(panel->model()->rowOf(JobKey{book, bday}), column)).center();
     }
     // "command book driver" of every despatch job command, in order.
     QStringList sent() const
@@ -527,6 +528,58 @@ TEST_F(UnallocatedRowToolsTest, TheColumnChooserKeepsDraggedWidths)
     panel->ColumnClick();
     ASSERT_EQ(panel->activecolumns.size(), size_t(1));
     EXPECT_EQ(panel->JobList->columnWidth(0), 77);
+}
+
+
+TEST_F(UnallocatedRowToolsTest, RightClicksPreallocateAndSuggestedDriversAnswerBothButtons)
+{
+    PrefShowAddr = true;
+    serverJob(801);
+    serverJob(802, QStringLiteral("sd1=\"8\""));
+    TFZELDespatch window;
+    window.show();
+    makePanel(&window);
+    for (TZELColumn &c : panel->columns)
+        c.enabled = c.kind == 3 || c.kind == 11;
+    panel->FixActiveColumns();
+    QWidget *grid = panel->JobList->viewport();
+
+    struct Case {
+        const char *what;
+        int selected;
+        bool disabled;
+        QStringList sent;
+    };
+    const Case cases[] = {
+        {"to the main window's driver", 7, false, {"preallocate 801 7"}},
+        {"no driver selected", 0, false, {}},
+        {"right clicks only select", 7, true, {}},
+    };
+    for (const Case &c : cases) {
+        server.clearReceived();
+        window.selectedDriver = c.selected;
+        PrefDisableRightClickPrealloc = c.disabled;
+        QTest::mouseClick(grid, Qt::RightButton, {}, rowPoint(801, 0));
+        EXPECT_EQ(panel->GetCurrentJob()->key.book, 801) << c.what;
+        EXPECT_EQ(sent(), c.sent) << c.what;
+    }
+
+    // The expanded row draws its suggestions; a click on one is for that driver.
+    PrefDisableRightClickPrealloc = false;
+    QTest::mouseClick(grid, Qt::LeftButton, {}, rowPoint(802, 0));
+    ASSERT_TRUE(panel->ControlPanel->isVisible());
+    panel->grab();
+    const QPoint box = panel->cells().dr1.center();
+    ASSERT_FALSE(panel->cells().dr1.isEmpty());
+    window.selectedDriver = 7;
+    server.clearReceived();
+    QTest::mouseClick(grid, Qt::LeftButton, {}, box);
+    EXPECT_EQ(window.selectedDriver, 8);
+    EXPECT_EQ(sent(), QStringList());
+    QTest::mouseClick(grid, Qt::RightButton, {}, box);
+    EXPECT_EQ(sent(), QStringList{"preallocate 802 8"}) << "the suggestion, not the selected driver";
+    panel->detach();
+    panel.reset();
 }
 
 }

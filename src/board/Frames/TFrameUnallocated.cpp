@@ -637,8 +637,11 @@ int TFrameUnallocated::GetAdvanceOption() const
 
 bool TFrameUnallocated::AllocateDateChange(const QDateTime &d)
 {
-    if (d.isValid())
+    if (d.isValid()) {
+        // The main window's own broadcast: not a change by the despatcher.
+        const QSignalBlocker block(DateTimePicker1);
         DateTimePicker1->setDate(d.date());
+    }
     RefreshAdvancedWork();
     return true;
 }
@@ -853,6 +856,10 @@ void TFrameUnallocated::typedKeyEnter(const TListJob &job)
 
 bool TFrameUnallocated::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == JobList && event->type() == QEvent::FocusIn)
+        ShowToolbar(true, true);
+    if (watched == JobList && event->type() == QEvent::Resize && m_cells.look.toolbarVisible)
+        ShowToolbar(true, false);
     if (watched == JobList && event->type() == QEvent::FocusOut) {
         ShowToolbar(false, true);
         clearEntry();
@@ -870,6 +877,10 @@ bool TFrameUnallocated::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
         clearEntry();
         m_pressPos = static_cast<QMouseEvent *>(event)->position().toPoint();
+        m_pressRow = currentRow();
+        break;
+    case QEvent::MouseButtonDblClick:
+        JobListDblClick();
         break;
     case QEvent::MouseButtonRelease: {
         auto *me = static_cast<QMouseEvent *>(event);

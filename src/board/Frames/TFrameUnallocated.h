@@ -78,6 +78,9 @@ public:
     void UnallocatedPreallocateJob(const SJob &row);
     // A mouse button released over the grid's viewport at pos.
     void JobListMouseUp(Qt::MouseButton button, QPoint pos);
+    void JobListDblClick();
+    // The grid scrolled: the toolbar follows its row, or hides when the row left the view.
+    void JobListTopLeftChanged();
     // Whether a drag may start from the current row.
     bool JobListStartDrag() const;
     static bool JobListDragOver(const TDragDrop *d);
@@ -186,4 +189,5 @@ private:
     int m_optionsPanelWidth = 0;
     JobKey m_expandedKey;
     QPoint m_pressPos;
+    int m_pressRow = -1; // the current row when the button went down
 };

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 
 void TFrameUnallocated::buildToolbar()
@@ -57,6 +58,7 @@ void TFrameUnallocated::buildToolbar()
     };
     ControlPanel = new UnallocatedRowToolbar(JobList->viewport(), std::move(a));
     ControlPanel->hide();
+    connect(JobList->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { JobListTopLeftChanged(); });
     for (QCheckBox *c : {UseOldIcons, HideIcons})
         connect(c, &QCheckBox::toggled, this, [this] {
             if (m_cells.look.toolbarVisible)
@@ -180,7 +182,7 @@ void TFrameUnallocated::JobListMouseUp(Qt::MouseButton button, QPoint pos)
     }
     // A second click on the selected row opens it again.
     const int row = currentRow();
-    if (button != Qt::LeftButton || row < 0 || row != oldUnallocRow || at.row() != row || !current)
+    if (button != Qt::LeftButton || row < 0 || row != oldUnallocRow || row != m_pressRow || at.row() != row || !current)
         return;
     if (PrefShowAddr && JobList->rowHeight(row) != JobExpandedHeight)
         expandRow(row);
@@ -224,4 +226,40 @@ void TFrameUnallocated::JobListDragDrop(const TDragDrop &d, QPoint pos)
                                          JobList->mapToGlobal(QPoint(0, JobList->height())));
     }
     __global_indragdrop = false;
+}
+
+void TFrameUnallocated::JobListDblClick()
+{
+    const int row = currentRow();
+    if (m_model->rowCount() < 1 || row < 0 || row != oldUnallocRow)
+        return;
+    if (JobList->rowHeight(row) == JobExpandedHeight) {
+        ShowToolbar(false, false);
+        expandRow(-1);
+        return;
+    }
+    const SJob *r = m_model->rowAt(row);
+    if (PrefShowAddr && r && !r->group)
+        expandRow(row);
+    if (m_cells.look.toolbarVisible || !r)
+        return;
+    ShowToolbar(true, false);
+    if (r->group)
+        return;
+    if (FZELDespatch)
+        FZELDespatch->ShowJob(r->key.book, r->key.bday, false, false);
+    if (const TListJob *j = m_model->job(r->key); j && unallocatedHooks().RecommendJob)
+        unallocatedHooks().RecommendJob(*j);
+    if (FZELDespatch)
+        FZELDespatch->activateWindow();
+}
+
+void TFrameUnallocated::JobListTopLeftChanged()
+{
+    if (!m_cells.look.toolbarVisible)
+        return;
+    const int top = JobList->rowAt(0);
+    const int bottom = JobList->rowAt(JobList->viewport()->height() - 1);
+    const bool inView = oldUnallocRow >= top && (bottom < 0 || oldUnallocRow <= bottom);
+    ShowToolbar(inView, false);
 }
