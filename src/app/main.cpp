@@ -1,6 +1,7 @@
 #include "board/Frames/TFrameAllocated.h"
 #include "board/Frames/HeadingPanels.h"
 #include "board/Frames/TFrameUnallocated.h"
+#include "board/JobFormHooks.h"
 #include "board/TFZELDespatch.h"
 #include "board/geofence/GeofenceInstall.h"
 #include "board/map/TFMapMain.h"
@@ -51,6 +52,7 @@ int main(int argc, char **argv)
     InstallTimePrice();
     InstallHeadingPanels();
     InstallGeofenceWindows();
+    ConnectBookJobButton();
 
     ProgramHooks &hooks = programHooks();
     QWidget *mainWindow = hooks.CreateMainWindow();

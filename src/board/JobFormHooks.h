@@ -19,3 +19,6 @@ struct TJobFormHooks {
 
 TJobFormHooks &jobFormHooks();
 void ResetJobFormHooks();
+
+// The heading bar's "Book Job" opens the job form on a new job.
+void ConnectBookJobButton();

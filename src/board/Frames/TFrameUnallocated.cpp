@@ -1,6 +1,7 @@
 #include "board/Frames/TFrameUnallocated.h"
 
 #include "board/Frames/UnallocatedHooks.h"
+#include "board/Frames/UnallocatedRowToolbar.h"
 #include "board/TFZELDespatch.h"
 #include "board/grid/JobGridDelegate.h"
 #include "board/grid/JobGridModel.h"
@@ -21,6 +22,7 @@
 #include "platform/Registry.h"
 #include "platform/Shell.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDrag>
@@ -154,7 +156,6 @@ void TFrameUnallocated::buildWidgets()
     opts->addWidget(TrackBar1, r++, 0, 1, 2);
     opts->addWidget(CheckBox1, r++, 0, 1, 2);
     opts->addWidget(RadioButton5, r++, 0, 1, 2);
-    opts->addWidget(DateTimePicker1, r++, 0, 1, 2);
     opts->addWidget(new QLabel(QStringLiteral("Detail Size :"), OptionsPanel), r, 0);
     opts->addWidget(OptionFontSize, r++, 1);
     opts->addWidget(UseOldIcons, r++, 0, 1, 2);
@@ -162,31 +163,15 @@ void TFrameUnallocated::buildWidgets()
     opts->addWidget(HideMapIcon, r++, 0, 1, 2);
     opts->addWidget(ShowName, r++, 0, 1, 2);
     opts->setRowStretch(r, 1);
-    m_optionsPanelWidth = 220;
-    OptionsPanel->setVisible(false);
     body->addWidget(OptionsPanel);
-    connect(OptionsButton, &QToolButton::clicked, this, [this] { OptionsPanel->setVisible(!OptionsPanel->isVisible()); });
-
-    ControlPanel = new QFrame(JobList->viewport());
-    ControlPanel->setAutoFillBackground(true);
-    ControlPanel->resize(200, 22);
-    ControlPanel->hide();
+    buildOptions(bar);
+    buildToolbar();
 
     connect(ShowAdvanced, &QCheckBox::toggled, this, [this] { ShowAdvancedChange(); });
-    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            SetAdvanceOption(2);
-    });
-    connect(RadioButton5, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            SetAdvanceOption(5);
-    });
-    connect(TrackBar1, &QSlider::valueChanged, this, [this](int pos) {
-        RadioButton2->setText(TrackBarCaption(pos));
-        RefreshAdvancedWork();
-    });
-    connect(CheckBox1, &QCheckBox::toggled, this, [this] { RefreshAdvancedWork(); });
-    connect(DateTimePicker1, &QDateEdit::dateChanged, this, [this] { RefreshAdvancedWork(); });
+    for (QRadioButton *b : {RadioButton2, RadioButton5})
+        connect(b, &QRadioButton::clicked, this, [this] { RadioButton5Click(); });
+    connect(TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Change(); });
+    connect(DateTimePicker1, &QDateEdit::dateChanged, this, [this] { DateTimePicker1Change(); });
     connect(OptionFontSize, &QSpinBox::valueChanged, this, [this](int v) { OptionFontSizeChange(v); });
     for (QCheckBox *c : {UseOldIcons, HideIcons, HideMapIcon, ShowName})
         connect(c, &QCheckBox::toggled, this, [this] { updateLook(); });
@@ -208,6 +193,7 @@ void TFrameUnallocated::beforeSettings()
 
 void TFrameUnallocated::afterFirstRows()
 {
+    showColourOptions();
     RefreshJob->start();
 }
 
@@ -497,6 +483,12 @@ bool TFrameUnallocated::IsVisibleJob(const TListJob &job) const
 
 void TFrameUnallocated::RefreshAdvancedWork()
 {
+    if (DateTimePicker1->isVisibleTo(this)) {
+        // Today reads "Current Work"; an earlier day cannot be chosen.
+        const QSignalBlocker block(DateTimePicker1);
+        DateTimePicker1->setMinimumDate(GetTimeNow().date());
+        DateTimePicker1->setSpecialValueText(QStringLiteral("Current Work"));
+    }
     const UnallocVisibility v = visibility();
     const UnallocRules rules = UnallocRules::Current();
     QHash<JobKey, SJob> shown, advanced;
@@ -510,8 +502,6 @@ void TFrameUnallocated::RefreshAdvancedWork()
         place(r);
     m_shown = std::move(shown);
     m_advanced = std::move(advanced);
-    if (DateTimePicker1->date() <= rules.now.date())
-        DateTimePicker1->setSpecialValueText(QString());
     SortMe();
     if (m_cells.look.toolbarVisible)
         ShowToolbar(true, false);
@@ -523,29 +513,28 @@ void TFrameUnallocated::ShowAdvancedChange()
     for (QWidget *w : {static_cast<QWidget *>(RadioButton2), static_cast<QWidget *>(RadioButton5),
                        static_cast<QWidget *>(TrackBar1), static_cast<QWidget *>(CheckBox1)})
         w->setEnabled(on);
-    if (on && !RadioButton2->isChecked() && !RadioButton5->isChecked())
+    if (on && !RadioButton2->isChecked() && !RadioButton5->isChecked()) {
         RadioButton2->setChecked(true);
-    DateTimePicker1->setVisible(on && RadioButton5->isChecked());
+        RadioButton5Click();
+    }
+    setDateControlsVisible(on && RadioButton5->isChecked());
     RefreshAdvancedWork();
 }
 
 void TFrameUnallocated::SetAdvanceOption(int choice)
 {
-    if (choice != 2 && choice != 5)
+    if (choice != 2 && choice != 5) {
+        const bool exclusive = RadioButton2->autoExclusive();
+        for (QRadioButton *b : {RadioButton2, RadioButton5}) {
+            b->setAutoExclusive(false);
+            b->setChecked(false);
+            b->setAutoExclusive(exclusive);
+        }
+        RadioButton5Click();
         return;
-    const QSignalBlocker b2(RadioButton2), b5(RadioButton5);
-    (choice == 2 ? RadioButton2 : RadioButton5)->setChecked(true);
-    const bool dateMode = choice == 5;
-    DateTimePicker1->setVisible(dateMode && ShowAdvanced->isChecked());
-    if (dateMode)
-        DateTimePicker1->setDate(GetTimeNow().date());
-    CheckBox1->setEnabled(!dateMode && ShowAdvanced->isChecked());
-    if (processExits && FZELDespatch) {
-        dontUpdate = true;
-        FZELDespatch->SetAllocatedDate(dateMode ? QDateTime(DateTimePicker1->date(), QTime()) : QDateTime());
-        dontUpdate = false;
     }
-    RefreshAdvancedWork();
+    (choice == 2 ? RadioButton2 : RadioButton5)->setChecked(true);
+    RadioButton5Click();
 }
 
 int TFrameUnallocated::GetAdvanceOption() const
@@ -559,8 +548,11 @@ int TFrameUnallocated::GetAdvanceOption() const
 
 bool TFrameUnallocated::AllocateDateChange(const QDateTime &d)
 {
-    if (d.isValid())
+    if (d.isValid()) {
+        // The main window's own broadcast: not a change by the despatcher.
+        const QSignalBlocker block(DateTimePicker1);
         DateTimePicker1->setDate(d.date());
+    }
     RefreshAdvancedWork();
     return true;
 }
@@ -598,30 +590,6 @@ void TFrameUnallocated::JobListClick()
     }
     ShowToolbar(true, false);
     oldUnallocRow = row;
-}
-
-void TFrameUnallocated::ShowToolbar(bool show, bool focusLoss)
-{
-    const SJob *r = GetCurrentJob();
-    if (!show || !r || HideIcons->isChecked()) {
-        ControlPanel->hide();
-        m_cells.look.toolbarVisible = false;
-        if (focusLoss && !PrefLeaveAddressExpanded)
-            expandRow(-1);
-        return;
-    }
-    const int row = currentRow();
-    const QRect rect = JobList->visualRect(m_model->index(row, 0));
-    int y = rect.bottom() + 1;
-    if (y + ControlPanel->height() > JobList->viewport()->height())
-        y = rect.top() - ControlPanel->height();
-    ControlPanel->move(4, y);
-    QPalette p = ControlPanel->palette();
-    p.setColor(QPalette::Window, ColourOf(PrefSelectedJobColour));
-    ControlPanel->setPalette(p);
-    if (const TListJob *j = m_model->job(r->key))
-        lastJob = *j;
-    m_cells.look.toolbarVisible = true;
 }
 
 void TFrameUnallocated::FormMoved()
@@ -759,13 +727,17 @@ void TFrameUnallocated::typedKeyEnter(const TListJob &job)
 
 bool TFrameUnallocated::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == JobList && event->type() == QEvent::FocusIn)
+        ShowToolbar(true, true);
+    if (watched == JobList && event->type() == QEvent::Resize && m_cells.look.toolbarVisible)
+        ShowToolbar(true, false);
     if (watched == JobList && event->type() == QEvent::FocusOut) {
         ShowToolbar(false, true);
         clearEntry();
     }
     if (watched == JobList && event->type() == QEvent::KeyRelease) {
         auto *ke = static_cast<QKeyEvent *>(event);
-        if (ke->key() == Qt::Key_Apostrophe && FZELDespatch && FZELDespatch->FocusAllocated)
+        if (ke->key() == Qt::Key_Right && FZELDespatch && FZELDespatch->FocusAllocated)
             FZELDespatch->FocusAllocated(FZELDespatch->allocatedData);
         else if (ke->key() == Qt::Key_F && (ke->modifiers() & Qt::ControlModifier) && unallocatedHooks().RunJobSearch)
             unallocatedHooks().RunJobSearch();
@@ -773,14 +745,26 @@ bool TFrameUnallocated::eventFilter(QObject *watched, QEvent *event)
     if (watched != JobList->viewport())
         return JobGridPanel::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        clearEntry();
+        m_pressPos = static_cast<QMouseEvent *>(event)->position().toPoint();
+        m_pressRow = currentRow();
+        break;
+    case QEvent::MouseButtonDblClick:
+        JobListDblClick();
+        break;
+    case QEvent::MouseButtonRelease: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        JobListMouseUp(me->button(), me->position().toPoint());
+        break;
+    }
     case QEvent::MouseMove: {
         auto *me = static_cast<QMouseEvent *>(event);
-        if (!(me->buttons() & Qt::LeftButton) || __global_indragdrop || PrefNoDragDrop)
+        if (!(me->buttons() & Qt::LeftButton) || !m_cells.look.toolbarVisible
+            || (me->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance()
+            || !JobListStartDrag())
             break;
-        const SJob *r = GetCurrentJob();
-        const TListJob *j = r ? m_model->job(r->key) : nullptr;
-        if (!j)
-            break;
+        const TListJob *j = m_model->job(GetCurrentJob()->key);
         auto *data = new TDragDrop;
         data->fromUnalloc = true;
         data->fromBox = false;
@@ -793,8 +777,7 @@ bool TFrameUnallocated::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *de = static_cast<QDragMoveEvent *>(event);
-        const TDragDrop *d = TDragDrop::From(de->mimeData());
-        if (d && !d->fromUnalloc && !d->fromBox)
+        if (JobListDragOver(TDragDrop::From(de->mimeData())))
             de->acceptProposedAction();
         else
             de->ignore();
@@ -803,13 +786,10 @@ bool TFrameUnallocated::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Drop: {
         auto *de = static_cast<QDropEvent *>(event);
         const TDragDrop *d = TDragDrop::From(de->mimeData());
-        if (!d || d->fromUnalloc || d->fromBox || !d->lj || d->lj->drno <= 0)
+        if (!JobListDragOver(d))
             return true;
-        const TListJob job = *d->lj;
         de->acceptProposedAction();
-        __global_indragdrop = true;
-        DCDeallocate(job);
-        __global_indragdrop = false;
+        JobListDragDrop(*d, de->position().toPoint());
         return true;
     }
     default: break;

@@ -8,6 +8,11 @@
 #include <QHash>
 
 class QCheckBox;
+class QComboBox;
+class QMenu;
+class QPushButton;
+class TDragDrop;
+class UnallocatedRowToolbar;
 class QDateEdit;
 class QLabel;
 class QRadioButton;
@@ -51,10 +56,52 @@ public:
     QString GetSortDescription() const;
     void ShowToolbar(bool show, bool focusLoss);
 
+    // ---- the row toolbar, the mouse and drops
+    void SetButtons(const TListJob &job);
+    // The row toolbar (the base's ControlPanel).
+    UnallocatedRowToolbar *rowToolbar() const;
+    // Every job row preallocated to the current row's driver, confirmed.
+    void AllocateDriversJobs();
+    void UnallocatedPreallocateJob(const SJob &row);
+    // A mouse button released over the grid's viewport at pos.
+    void JobListMouseUp(Qt::MouseButton button, QPoint pos);
+    void JobListDblClick();
+    // The grid scrolled: the toolbar follows its row, or hides when the row left the view.
+    void JobListTopLeftChanged();
+    // Whether a drag may start from the current row.
+    bool JobListStartDrag() const;
+    static bool JobListDragOver(const TDragDrop *d);
+    // A drop at pos in the grid's viewport.
+    void JobListDragDrop(const TDragDrop &d, QPoint pos);
+
+    // ---- the options panel and the date controls
+    void TrackBar1Change();
+    void RadioButton5Click();
+    void DateTimePicker1Change();
+    void MoveDate(int days);
+    void SpeedButton2Click();
+    void LMDButton7Click();
+    void AvailableColumnsPopup();
+    void ColumnClick();
+    // A colour box changed: background, text, heading, advanced or permanent.
+    void ColourChange(QComboBox *box);
+
     const int JobExpandedHeight = 95;
 
     QLabel *UnallocHeading = nullptr;
     QLabel *LMDPanelFill2 = nullptr; // the typed driver number
+    QPushButton *Button1 = nullptr; // "Apply"
+    QComboBox *CLBackground = nullptr;
+    QComboBox *CLText = nullptr;
+    QComboBox *CLHeading = nullptr;
+    QComboBox *AdvJobBk = nullptr;
+    QComboBox *PermJobBk = nullptr;
+    QToolButton *LMDButton7 = nullptr; // "Columns"
+    QMenu *AvailableColumns = nullptr;
+    QLabel *Label5 = nullptr;
+    QToolButton *SpeedButton7 = nullptr; // previous day
+    QToolButton *SpeedButton8 = nullptr; // next day
+    int optionsPanelWidth = 220;
     QCheckBox *ShowAdvanced = nullptr;
     QRadioButton *RadioButton2 = nullptr;
     QRadioButton *RadioButton5 = nullptr;
@@ -82,6 +129,13 @@ private:
     void onItem(int action, const JobKey &key, const TListJob *job) override;
     void onFlush() override;
     void clearRows() override;
+    void buildToolbar();
+    void buildOptions(QWidget *heading);
+    void setDateControlsVisible(bool on);
+    void setAllocatedDate();
+    void showColourOptions();
+    // The job row at a viewport point; null on a heading row or outside the rows.
+    const SJob *jobRowAt(QPoint pos) const;
     void ModifyJob(const JobKey &key, const TListJob &job);
     void updateLook();
     void JobListClick() override;
@@ -99,4 +153,6 @@ private:
     QHash<JobKey, SJob> m_advanced;
     int m_optionsPanelWidth = 0;
     JobKey m_expandedKey;
+    QPoint m_pressPos;
+    int m_pressRow = -1; // the current row when the button went down
 };

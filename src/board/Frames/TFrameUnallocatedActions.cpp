@@ -1,0 +1,270 @@
+// The unallocated panel's row toolbar, its mouse actions and its drops.
+#include "board/Frames/TFrameUnallocated.h"
+
+#include "board/Frames/UnallocatedActions.h"
+#include "board/Frames/UnallocatedHooks.h"
+#include "board/Frames/UnallocatedRowToolbar.h"
+#include "board/TFZELDespatch.h"
+#include "board/grid/JobGridModel.h"
+#include "jobs/DespatchCommands.h"
+#include "jobs/TDragDrop.h"
+#include "jobs/TDriverListHandler.h"
+#include "link/Preferences.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+
+UnallocatedRowToolbar *TFrameUnallocated::rowToolbar() const
+{
+    return static_cast<UnallocatedRowToolbar *>(ControlPanel);
+}
+
+void TFrameUnallocated::buildToolbar()
+{
+    UnallocatedRowToolbar::Actions a;
+    // Each action names the toolbar's job by key; it is looked up again at
+    // the moment of each command.
+    const auto key = [this] { return lastJob ? JobKey{lastJob->book, lastJob->bday} : JobKey{}; };
+    a.allocate = [this, key](bool override) {
+        if (lastJob)
+            unallocated::AllocateJob(key(), override);
+    };
+    a.deallocate = [this, key] {
+        if (lastJob)
+            if (const std::optional<TListJob> j = unallocated::CachedJob(key()))
+                DCDeallocate(*j);
+    };
+    a.allocateAll = [this] { AllocateDriversJobs(); };
+    a.changeVehicle = [this, key](QPoint at) {
+        if (!lastJob || !unallocatedHooks().ChangeVehicle)
+            return;
+        if (const std::optional<TListJob> j = unallocated::CachedJob(key()))
+            unallocatedHooks().ChangeVehicle(at, *j);
+    };
+    a.moveArea = [this, key](int area) {
+        if (lastJob)
+            if (const std::optional<TListJob> j = unallocated::CachedJob(key()))
+                DCMoveSA(*j, area);
+    };
+    a.giveBack = [this, key] {
+        if (lastJob)
+            unallocated::GiveBackJob(key());
+    };
+    a.changeFees = [this, key] {
+        const JobKey k = key();
+        if (lastJob && unallocated::ModifyJob(k) && FZELDespatch)
+            FZELDespatch->ShowJob(k.book, k.bday, true, false);
+    };
+    a.sms = [this, key] {
+        if (lastJob)
+            unallocated::SmsJob(key());
+    };
+    ControlPanel = new UnallocatedRowToolbar(JobList->viewport(), std::move(a));
+    ControlPanel->hide();
+    connect(JobList->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { JobListTopLeftChanged(); });
+    for (QCheckBox *c : {UseOldIcons, HideIcons})
+        connect(c, &QCheckBox::toggled, this, [this] {
+            if (m_cells.look.toolbarVisible)
+                ShowToolbar(true, false);
+        });
+}
+
+void TFrameUnallocated::ShowToolbar(bool vis, bool loosefocus)
+{
+    const auto hide = [this] {
+        ControlPanel->hide();
+        m_cells.look.toolbarVisible = false;
+    };
+    if (HideIcons->isChecked()) {
+        hide();
+        return;
+    }
+    if (vis)
+        rowToolbar()->ShowSet(UseOldIcons->isChecked());
+    const int row = currentRow();
+    if (row < 0) {
+        hide();
+        return;
+    }
+    if (!vis) {
+        hide();
+        if (loosefocus && !PrefLeaveAddressExpanded)
+            expandRow(-1);
+        return;
+    }
+    const SJob *r = m_model->rowAt(row);
+    const TListJob *job = r && !r->group ? m_model->job(r->key) : nullptr;
+    if (!job) {
+        hide();
+        return;
+    }
+    int column = 0;
+    while (column < m_model->columnCount() && JobList->isColumnHidden(column))
+        ++column;
+    const QRect cell = JobList->visualRect(m_model->index(row, column));
+    const int h = ControlPanel->sizeHint().height();
+    int top;
+    if (PrefShowAddr)
+        top = cell.top() + JobExpandedHeight - h - 2;
+    else if (cell.bottom() + 1 + h > JobList->viewport()->height())
+        top = cell.top() - h + 2;
+    else
+        top = cell.bottom() + 1;
+    ControlPanel->move(cell.left() + (PrefShowAddr ? 4 : 0), top);
+    lastJob = *job;
+    SetButtons(*job);
+    QPalette p = ControlPanel->palette();
+    p.setColor(QPalette::Window, ColourOf(PrefSelectedJobColour));
+    ControlPanel->setPalette(p);
+    ControlPanel->show();
+    ControlPanel->raise();
+    m_cells.look.toolbarVisible = true;
+}
+
+void TFrameUnallocated::SetButtons(const TListJob &job)
+{
+    rowToolbar()->SetButtons(job, UseOldIcons->isChecked());
+}
+
+void TFrameUnallocated::AllocateDriversJobs()
+{
+    const SJob *r = GetCurrentJob();
+    const TListJob *job = r ? m_model->job(r->key) : nullptr;
+    if (!job)
+        return;
+    // Keys, collected before the first confirmation: the rows change while
+    // each confirmation waits for the server.
+    const int drno = job->drno;
+    const std::vector<JobKey> keys =
+        unallocated::DriversJobs(m_model->rows(), [this](const JobKey &k) { return m_model->job(k); }, drno);
+    unallocated::AllocateJobs(keys, drno);
+}
+
+void TFrameUnallocated::UnallocatedPreallocateJob(const SJob &row)
+{
+    if (row.group || !FZELDespatch || FZELDespatch->selectedDriver <= 0)
+        return;
+    if (const std::optional<TListJob> j = unallocated::CachedJob(row.key))
+        DCPreallocate(FZELDespatch->selectedDriver, *j);
+}
+
+const SJob *TFrameUnallocated::jobRowAt(QPoint pos) const
+{
+    const QModelIndex i = JobList->indexAt(pos);
+    if (!i.isValid())
+        return nullptr;
+    const SJob *r = m_model->rowAt(i.row());
+    return r && !r->group ? r : nullptr;
+}
+
+void TFrameUnallocated::JobListMouseUp(Qt::MouseButton button, QPoint pos)
+{
+    const QModelIndex at = JobList->indexAt(pos);
+    const SJob *current = GetCurrentJob();
+    if (m_cells.look.toolbarVisible && current && at.isValid() && m_model->kindOf(at.column()) == 11) {
+        const QRect boxes[] = {m_cells.dr1, m_cells.dr2, m_cells.dr3};
+        const TListJob *job = m_model->job(current->key);
+        for (int k = 1; k <= 3 && job; ++k) {
+            const QRect &box = boxes[k - 1];
+            const int sd = job->sd[size_t(k)];
+            if (box.left() <= 0 || !box.contains(pos) || sd <= 0)
+                continue;
+            if (button == Qt::LeftButton && FZELDespatch)
+                FZELDespatch->SelectDriver(sd);
+            else if (button == Qt::RightButton)
+                if (const std::optional<TListJob> j = unallocated::CachedJob(current->key))
+                    DCPreallocate(sd, *j);
+            break;
+        }
+        return;
+    }
+    if (button == Qt::RightButton) {
+        if (!PrefDisableRightClickPrealloc && current)
+            UnallocatedPreallocateJob(*current);
+        return;
+    }
+    // A second click on the selected row opens it again.
+    const int row = currentRow();
+    if (button != Qt::LeftButton || row < 0 || row != oldUnallocRow || row != m_pressRow || at.row() != row || !current)
+        return;
+    if (PrefShowAddr && JobList->rowHeight(row) != JobExpandedHeight)
+        expandRow(row);
+    if (!m_cells.look.toolbarVisible)
+        ShowToolbar(true, false);
+    if (FZELDespatch)
+        FZELDespatch->ShowJob(current->key.book, current->key.bday, false, false);
+    if (const TListJob *j = m_model->job(current->key); j && unallocatedHooks().RecommendJob)
+        unallocatedHooks().RecommendJob(*j);
+}
+
+bool TFrameUnallocated::JobListStartDrag() const
+{
+    if (__global_indragdrop || PrefNoDragDrop)
+        return false;
+    const SJob *r = GetCurrentJob();
+    return r && m_model->job(r->key);
+}
+
+bool TFrameUnallocated::JobListDragOver(const TDragDrop *d)
+{
+    return d && !d->fromUnalloc && !d->fromBox;
+}
+
+void TFrameUnallocated::JobListDragDrop(const TDragDrop &d, QPoint pos)
+{
+    if (!JobListDragOver(&d))
+        return;
+    __global_indragdrop = true;
+    if (d.lj && d.lj->drno > 0) {
+        const std::optional<TListJob> j = unallocated::CachedJob(JobKey{d.book(), d.bday()});
+        DCDeallocate(j ? *j : *d.lj);
+    } else if (d.fromAsset) {
+        const SJob *r = jobRowAt(pos);
+        if (r && d.asset)
+            if (const std::optional<TListJob> j = unallocated::CachedJob(r->key))
+                DCAddAsset(*j, *d.asset);
+    } else if (!d.lj && d.drv) {
+        if (const SJob *r = jobRowAt(pos))
+            unallocated::DropDriverOnJob(d.drv->drNumber, r->key,
+                                         JobList->mapToGlobal(QPoint(0, JobList->height())));
+    }
+    __global_indragdrop = false;
+}
+
+void TFrameUnallocated::JobListDblClick()
+{
+    const int row = currentRow();
+    if (m_model->rowCount() < 1 || row < 0 || row != oldUnallocRow)
+        return;
+    if (JobList->rowHeight(row) == JobExpandedHeight) {
+        ShowToolbar(false, false);
+        expandRow(-1);
+        return;
+    }
+    const SJob *r = m_model->rowAt(row);
+    if (PrefShowAddr && r && !r->group)
+        expandRow(row);
+    if (m_cells.look.toolbarVisible || !r)
+        return;
+    ShowToolbar(true, false);
+    if (r->group)
+        return;
+    if (FZELDespatch)
+        FZELDespatch->ShowJob(r->key.book, r->key.bday, false, false);
+    if (const TListJob *j = m_model->job(r->key); j && unallocatedHooks().RecommendJob)
+        unallocatedHooks().RecommendJob(*j);
+    if (FZELDespatch)
+        FZELDespatch->activateWindow();
+}
+
+void TFrameUnallocated::JobListTopLeftChanged()
+{
+    if (!m_cells.look.toolbarVisible)
+        return;
+    const int top = JobList->rowAt(0);
+    const int bottom = JobList->rowAt(JobList->viewport()->height() - 1);
+    const bool inView = oldUnallocRow >= top && (bottom < 0 || oldUnallocRow <= bottom);
+    ShowToolbar(inView, false);
+}
