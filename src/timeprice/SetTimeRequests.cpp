@@ -38,7 +38,7 @@ int jobDayOf(const TZELJob &job)
 
 }
 
-void WritePricePayUpdate(pugi::xml_node zel, const TZELJob &job)
+void WritePricePayUpdate(pugi::xml_node zel, const TZELJob &job, LineReturns returns)
 {
     pugi::xml_node pp = zel.append_child("pricepay");
     const bool completed = job.timeC.isValid();
@@ -79,6 +79,12 @@ void WritePricePayUpdate(pugi::xml_node zel, const TZELJob &job)
             set(sv, "dfinish", WireTime(line.dfinish));
             set(sv, "dbreak", line.dbreak);
             set(sv, "cbreak", line.cbreak);
+            if (returns != LineReturns::None) {
+                set(sv, "dreturn", line.dreturn);
+                set(sv, "creturn", line.creturn);
+            }
+            if (returns == LineReturns::All)
+                set(sv, "preturn", line.preturn);
         }
     }
 
@@ -93,14 +99,14 @@ void WritePricePayUpdate(pugi::xml_node zel, const TZELJob &job)
     }
 }
 
-PriceSaveResult SavePricePay(const TZELJob &job)
+PriceSaveResult SavePricePay(const TZELJob &job, LineReturns returns)
 {
     if (!FZELP)
         return {false, QStringLiteral("Not connected to the server.")};
     DespatchCommand request(QStringLiteral("despatch"), "pricepay", QString(), RequestTimeout);
     pugi::xml_node zel = request.element().parent();
     zel.remove_child(request.element());
-    WritePricePayUpdate(zel, job);
+    WritePricePayUpdate(zel, job, returns);
     if (request.send(DCConvention::Standard))
         return {true, QString()};
     if (!request.answered())
