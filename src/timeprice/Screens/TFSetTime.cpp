@@ -12,6 +12,7 @@
 #include "link/ZELTools.h"
 #include "platform/Dialogs.h"
 #include "timeprice/Screens/TFSetTimeOrvel.h"
+#include "timeprice/Screens/TFSetTimeVKR.h"
 #include "timeprice/SetTimeChoice.h"
 #include "timeprice/SetTimeRequests.h"
 #include "timeprice/TimeRules.h"
@@ -381,6 +382,7 @@ void TFSetTime::FormShow()
 {
     customer = LoadCustomer(myJob.clno);
     myJob.LoadExtraPayInfo();
+    afterPayInfo();
     DisplayServicesFromMyJob();
     ShowJobDetails();
     processExits = true;
@@ -531,7 +533,15 @@ void TFSetTime::DisplayServicesFromMyJob()
         manPrice[std::size_t(line)]->hide();
         manPrice[std::size_t(line)]->setChecked(false);
     }
+    afterLinesShown();
     processExits = true;
+}
+
+void TFSetTime::dropColumn(int column)
+{
+    columnShown[std::size_t(column)] = false;
+    for (int line = 1; line <= Lines; ++line)
+        field(column, line)->hide();
 }
 
 void TFSetTime::FigureLineRequirements(int line)
@@ -910,6 +920,7 @@ void TFSetTime::TimerTimer()
             delivery.SServices[k].f10 = manPrice[k + 1]->isChecked();
     }
     myJob.PricePay();
+    afterRePrice();
     DisplayServicesFromMyJob();
     runningPrice = false;
     if (closeWindow) {
@@ -1008,6 +1019,8 @@ bool SetJobTime(const TListJob &job, QDateTime &start, QDateTime &finish, bool c
     const SetTimeForm form = ChooseSetTimeForm(__global_specific, companyCode(job.company), __global_settimewithreturn);
     if (form == SetTimeForm::Orvel)
         return OrvelSetJobTime(job, start, finish, complete);
+    if (form == SetTimeForm::VKR)
+        return VKRSetJobTime(job, start, finish, complete);
     if (const std::optional<bool> r = variant(form, &job, nullptr, start, finish, complete))
         return *r;
     TFSetTime f(QApplication::activeWindow());
@@ -1019,6 +1032,8 @@ bool SetJobTime(const TZELJob &job, QDateTime &start, QDateTime &finish, bool co
     const SetTimeForm form = ChooseSetTimeForm(__global_specific, companyCode(job.company), __global_settimewithreturn);
     if (form == SetTimeForm::Orvel)
         return OrvelSetJobTime(job, start, finish, complete);
+    if (form == SetTimeForm::VKR)
+        return VKRSetJobTime(job, start, finish, complete);
     if (const std::optional<bool> r = variant(form, nullptr, &job, start, finish, complete))
         return *r;
     TFSetTime f(QApplication::activeWindow());

@@ -68,6 +68,13 @@ protected:
     int storedReturn(const TService &s, bool driver) const;
     // Sends the save; false after showing why it failed.
     bool save();
+    // Steps the firm forms add: after the pay details are loaded at opening,
+    // after the lines are shown, after the server re-priced the job.
+    virtual void afterPayInfo() {}
+    virtual void afterLinesShown() {}
+    virtual void afterRePrice() {}
+    // A column this form never shows.
+    void dropColumn(int column);
     bool cancelActive() const;
     void returnExit(int line, bool driver);
     void ShowJobDetails();
