@@ -13,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "timeprice/Screens/TFSetTimeOrvel.h"
 #include "timeprice/Screens/TFSetTimeVKR.h"
+#include "timeprice/Screens/TFSetTimeWithReturn.h"
 #include "timeprice/SetTimeChoice.h"
 #include "timeprice/SetTimeRequests.h"
 #include "timeprice/TimeRules.h"
@@ -457,7 +458,7 @@ void TFSetTime::DisplayServicesFromMyJob()
             if (rate && !rate->base.isEmpty())
                 s.basis = rate->base.at(0);
         }
-        if (!s.cstart.isValid() && !s.cfinish.isValid() && PrefDefaultDriverTimes) {
+        if (!s.cstart.isValid() && !s.cfinish.isValid() && defaultTimesFor(s)) {
             const QDateTime start = myJob.timeAP.isValid() ? myJob.timeAP : myJob.timeP;
             QDateTime finish = myJob.timeC;
             if (myJob.Stops.size() >= 2) {
@@ -477,15 +478,15 @@ void TFSetTime::DisplayServicesFromMyJob()
         const bool dSet = s.dstart.isValid() || s.dfinish.isValid();
         field(7, line)->setText(dSet ? timeText(s.dstart) : QString());
         field(8, line)->setText(dSet ? timeText(s.dfinish) : QString());
-        field(4, line)->setText(ShowHoursAndMinutes(s.cbreak));
-        field(9, line)->setText(ShowHoursAndMinutes(s.dbreak));
+        field(4, line)->setText(durationText(s.cbreak));
+        field(9, line)->setText(durationText(s.dbreak));
         if (m_columns == ReturnColumns) {
-            field(14, line)->setText(ShowHoursAndMinutes(s.creturn));
-            field(15, line)->setText(ShowHoursAndMinutes(s.dreturn));
+            field(14, line)->setText(durationText(s.creturn));
+            field(15, line)->setText(durationText(s.dreturn));
         }
         const bool timeBased = s.IsTimeBased();
-        field(5, line)->setText(QuantityText(s.qty, timeBased));
-        field(10, line)->setText(QuantityText(s.dqty, timeBased));
+        field(5, line)->setText(quantityText(s.qty, timeBased));
+        field(10, line)->setText(quantityText(s.dqty, timeBased));
         const bool incEditable = s.basis.toUpper() == QLatin1Char('E') && !PrefmanualPricedTimeBasedJobs;
         field(13, line)->setReadOnly(!incEditable);
         field(6, line)->setText(locale.toCurrencyString(s.charge.toDouble()));
@@ -583,8 +584,10 @@ void TFSetTime::StoreFieldsToMyJob()
         s->cstart = cfrom;
         s->cfinish = cto;
         s->cbreak = GetMinutes(field(4, line)->text());
-        if (const std::optional<Currency> q = ReadQuantity(field(5, line)->text(), timeBased))
-            s->qty = *q;
+        // A quantity shown rounded (hours to two decimals) keeps the minutes it came from.
+        if (field(5, line)->text() != quantityText(s->qty, timeBased))
+            if (const std::optional<Currency> q = ReadQuantity(field(5, line)->text(), timeBased))
+                s->qty = *q;
         auto [dfrom, dto] = readPair(field(7, line), field(8, line));
         const int dbreak = GetMinutes(field(9, line)->text());
         if (PrefDefaultDriverTimes && !dfrom.isValid() && !dto.isValid()) {
@@ -596,8 +599,9 @@ void TFSetTime::StoreFieldsToMyJob()
         s->dstart = dfrom;
         s->dfinish = dto;
         s->dbreak = dbreak;
-        if (const std::optional<Currency> q = ReadQuantity(field(10, line)->text(), timeBased))
-            s->dqty = *q;
+        if (field(10, line)->text() != quantityText(s->dqty, timeBased))
+            if (const std::optional<Currency> q = ReadQuantity(field(10, line)->text(), timeBased))
+                s->dqty = *q;
         s->charge = GetDollar(field(6, line)->text());
         s->dpay = GetDollar(field(11, line)->text());
         if (m_columns == ReturnColumns) {
@@ -605,6 +609,24 @@ void TFSetTime::StoreFieldsToMyJob()
             s->dreturn = GetMinutes(field(15, line)->text());
         }
     }
+}
+
+QString TFSetTime::durationText(int minutes) const
+{
+    return ShowHoursAndMinutes(minutes);
+}
+
+QString TFSetTime::quantityText(Currency qty, bool timeBased) const
+{
+    if (!timeBased)
+        return QuantityText(qty, false);
+    const qint64 raw = qty.raw();
+    return durationText(int(raw >= 0 ? raw / Currency::Scale : -((-raw + Currency::Scale - 1) / Currency::Scale)));
+}
+
+bool TFSetTime::defaultTimesFor(const TService &) const
+{
+    return PrefDefaultDriverTimes;
 }
 
 int TFSetTime::fieldReturn(int line, bool driver) const
@@ -650,7 +672,7 @@ void TFSetTime::customerToExit(int line)
     s->qty = Currency::fromUnits(*minutes);
     s->cstart = from;
     s->cfinish = until;
-    field(5, line)->setText(ShowHoursAndMinutes(*minutes));
+    field(5, line)->setText(durationText(*minutes));
     driverTimesQuestion(line);
     StoreFieldsToMyJob();
     RunPrice();
@@ -692,7 +714,7 @@ void TFSetTime::driverToExit(int line)
         s->dqty = Currency::fromUnits(*minutes);
         s->dstart = from;
         s->dfinish = until;
-        field(10, line)->setText(ShowHoursAndMinutes(*minutes));
+        field(10, line)->setText(durationText(*minutes));
         StoreFieldsToMyJob();
         RunPrice();
     }
@@ -708,7 +730,7 @@ void TFSetTime::breakExit(int line, bool driver)
         return;
     QLineEdit *edit = field(driver ? 9 : 4, line);
     const int minutes = GetMinutes(edit->text());
-    edit->setText(ShowHoursAndMinutes(minutes));
+    edit->setText(durationText(minutes));
     (driver ? s->dbreak : s->cbreak) = minutes;
     QLineEdit *from = field(driver ? 7 : 2, line), *to = field(driver ? 8 : 3, line);
     if (from->text().trimmed().isEmpty() || to->text().trimmed().isEmpty())
@@ -717,7 +739,7 @@ void TFSetTime::breakExit(int line, bool driver)
     const std::optional<int> worked = LineMinutes(a, b, minutes, storedReturn(*s, driver));
     if (!worked)
         return;
-    field(driver ? 10 : 5, line)->setText(ShowHoursAndMinutes(*worked));
+    field(driver ? 10 : 5, line)->setText(durationText(*worked));
     (driver ? s->dqty : s->qty) = Currency::fromUnits(*worked);
     RunPrice();
 }
@@ -731,13 +753,13 @@ void TFSetTime::returnExit(int line, bool driver)
         return;
     QLineEdit *edit = field(driver ? 15 : 14, line);
     const int minutes = GetMinutes(edit->text());
-    edit->setText(ShowHoursAndMinutes(minutes));
+    edit->setText(durationText(minutes));
     (driver ? s->dreturn : s->creturn) = minutes;
     const auto [a, b] = readPair(field(driver ? 7 : 2, line), field(driver ? 8 : 3, line));
-    const std::optional<int> worked = LineMinutes(a, b, driver ? s->dbreak : s->cbreak, minutes);
+    const std::optional<int> worked = LineMinutes(a, b, driver ? s->dbreak : s->cbreak, storedReturn(*s, driver));
     if (!worked)
         return;
-    field(driver ? 10 : 5, line)->setText(ShowHoursAndMinutes(*worked));
+    field(driver ? 10 : 5, line)->setText(durationText(*worked));
     (driver ? s->dqty : s->qty) = Currency::fromUnits(*worked);
     RunPrice();
 }
@@ -755,7 +777,7 @@ void TFSetTime::quantityExit(int line, bool driver)
     Currency &target = driver ? s->dqty : s->qty;
     if (q)
         target = *q;
-    edit->setText(QuantityText(target, timeBased));
+    edit->setText(quantityText(target, timeBased));
     StoreFieldsToMyJob();
     RunPrice();
 }
@@ -919,6 +941,7 @@ void TFSetTime::TimerTimer()
         for (std::size_t k = 0; k < delivery.SServices.size() && k < std::size_t(Lines); ++k)
             delivery.SServices[k].f10 = manPrice[k + 1]->isChecked();
     }
+    beforeRePrice();
     myJob.PricePay();
     afterRePrice();
     DisplayServicesFromMyJob();
@@ -1021,6 +1044,8 @@ bool SetJobTime(const TListJob &job, QDateTime &start, QDateTime &finish, bool c
         return OrvelSetJobTime(job, start, finish, complete);
     if (form == SetTimeForm::VKR)
         return VKRSetJobTime(job, start, finish, complete);
+    if (form == SetTimeForm::WithReturn)
+        return SetJobTimeWithReturn(job, start, finish, complete);
     if (const std::optional<bool> r = variant(form, &job, nullptr, start, finish, complete))
         return *r;
     TFSetTime f(QApplication::activeWindow());
@@ -1034,6 +1059,8 @@ bool SetJobTime(const TZELJob &job, QDateTime &start, QDateTime &finish, bool co
         return OrvelSetJobTime(job, start, finish, complete);
     if (form == SetTimeForm::VKR)
         return VKRSetJobTime(job, start, finish, complete);
+    if (form == SetTimeForm::WithReturn)
+        return SetJobTimeWithReturn(job, start, finish, complete);
     if (const std::optional<bool> r = variant(form, nullptr, &job, start, finish, complete))
         return *r;
     TFSetTime f(QApplication::activeWindow());

@@ -64,8 +64,15 @@ protected:
     TFSetTime(QWidget *parent, bool withReturns);
     // The return minutes that count into a line's quantity: from the Return
     // field, or as the line holds them. 0 on a form without returns.
-    int fieldReturn(int line, bool driver) const;
-    int storedReturn(const TService &s, bool driver) const;
+    virtual int fieldReturn(int line, bool driver) const;
+    virtual int storedReturn(const TService &s, bool driver) const;
+    // How the form writes minutes (breaks, returns, time quantities).
+    virtual QString durationText(int minutes) const;
+    QString quantityText(Currency qty, bool timeBased) const;
+    // Whether a line without times takes the job's times when shown.
+    virtual bool defaultTimesFor(const TService &s) const;
+    virtual void beforeRePrice() {}
+    void timeExitOf(QLineEdit *edit) { timeExit(edit); }
     // Sends the save; false after showing why it failed.
     bool save();
     // Steps the firm forms add: after the pay details are loaded at opening,
