@@ -38,7 +38,7 @@ int jobDayOf(const TZELJob &job)
 
 }
 
-void WritePricePayUpdate(pugi::xml_node zel, const TZELJob &job)
+void WritePricePayUpdate(pugi::xml_node zel, const TZELJob &job, LineReturns returns, bool multiDriver)
 {
     pugi::xml_node pp = zel.append_child("pricepay");
     const bool completed = job.timeC.isValid();
@@ -79,10 +79,16 @@ void WritePricePayUpdate(pugi::xml_node zel, const TZELJob &job)
             set(sv, "dfinish", WireTime(line.dfinish));
             set(sv, "dbreak", line.dbreak);
             set(sv, "cbreak", line.cbreak);
+            if (returns != LineReturns::None) {
+                set(sv, "dreturn", line.dreturn);
+                set(sv, "creturn", line.creturn);
+            }
+            if (returns == LineReturns::All)
+                set(sv, "preturn", line.preturn);
         }
     }
 
-    if (!PrefAllowMultiDriver)
+    if (!PrefAllowMultiDriver || !multiDriver)
         return;
     pugi::xml_node md = zel.append_child("multidriver");
     set(md, "book", job.book);
@@ -93,14 +99,30 @@ void WritePricePayUpdate(pugi::xml_node zel, const TZELJob &job)
     }
 }
 
-PriceSaveResult SavePricePay(const TZELJob &job)
+PriceSaveResult SavePricePay(const TZELJob &job, LineReturns returns)
+{
+    return SavePricePay([&](pugi::xml_node zel) { WritePricePayUpdate(zel, job, returns); });
+}
+
+void MarkJobCosted(const TZELJob &job)
+{
+    DespatchCommand request(QStringLiteral("despatch"), "job", QStringLiteral("mask"), RequestTimeout);
+    request.attribute("mask", QStringLiteral("set"))
+        .attribute("mode", QStringLiteral("jobcosted"))
+        .number("driver", job.driver)
+        .book(job.book)
+        .bday(job.bday);
+    request.send(DCConvention::Always);
+}
+
+PriceSaveResult SavePricePay(const SaveWriter &write)
 {
     if (!FZELP)
         return {false, QStringLiteral("Not connected to the server.")};
     DespatchCommand request(QStringLiteral("despatch"), "pricepay", QString(), RequestTimeout);
     pugi::xml_node zel = request.element().parent();
     zel.remove_child(request.element());
-    WritePricePayUpdate(zel, job);
+    write(zel);
     if (request.send(DCConvention::Standard))
         return {true, QString()};
     if (!request.answered())

@@ -2,23 +2,35 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <pugixml.hpp>
 
 class TZELJob;
 
 // The pricing requests of the Set Time form on the main connection.
 
+// The return minutes a form adds to each saved line, after `cbreak`.
+enum class LineReturns { None, DriverAndDrop, All };
+
 // Writes the save of the job's times, quantities, prices and pays: the
 // `pricepay` "update" element into zel, and the `multidriver` element after
 // it when several drivers may share a job.
-void WritePricePayUpdate(pugi::xml_node zel, const TZELJob &job);
+void WritePricePayUpdate(pugi::xml_node zel, const TZELJob &job, LineReturns returns = LineReturns::None,
+                         bool multiDriver = true);
 
 struct PriceSaveResult {
     bool saved = false;
     QString message; // the server's reason, or why there was none
 };
+// Sends the `jobcosted` mask of the job; its answer is not read.
+void MarkJobCosted(const TZELJob &job);
+
 // Sends the save and reads the answer: saved only when the server accepted it.
-PriceSaveResult SavePricePay(const TZELJob &job);
+PriceSaveResult SavePricePay(const TZELJob &job, LineReturns returns = LineReturns::None);
+// The save with whatever the form adds after the pricepay element.
+using SaveWriter = std::function<void(pugi::xml_node zel)>;
+PriceSaveResult SavePricePay(const SaveWriter &write);
 
 // The rate-code check after a line was deleted.
 enum class RateCheck { NotSent, Accepted, Refused };

@@ -1,13 +1,16 @@
 #include "timeprice/TimePriceInstall.h"
 
+#include "board/Frames/HeadingHooks.h"
 #include "board/Frames/JobActionHooks.h"
 #include "jobactions/JobDetailsHooks.h"
 #include "jobs/TListJob.h"
 #include "jobs/TZELJob.h"
 #include "timeprice/Screens/TFSetTime.h"
+#include "timeprice/Screens/TFpricingSummaryPelko.h"
 
 void InstallTimePrice()
 {
+    headingHooks().RunPricingSummaryPelko = [] { RunPricingSummaryPelko(); };
     jobActionHooks().SetJobTime = [](const TListJob &job, QDateTime &start, QDateTime &finish, bool complete) {
         return SetJobTime(job, start, finish, complete);
     };

@@ -25,6 +25,24 @@ std::optional<int> WorkedMinutes(QTime from, QTime to, int breakMinutes)
     return MyMinutesBetween(from, to) - breakMinutes;
 }
 
+std::optional<int> LineMinutes(QTime from, QTime to, int breakMinutes, int returnMinutes)
+{
+    const std::optional<int> worked = WorkedMinutes(from, to, breakMinutes);
+    if (!worked)
+        return std::nullopt;
+    return *worked + returnMinutes;
+}
+
+QString OnSiteText(const QDateTime &arrive, const QDateTime &leave)
+{
+    if (arrive.isValid() && leave.isValid())
+        return ZELPrintTime(arrive) + QStringLiteral(" to ") + ZELPrintTime(leave) +
+               QStringLiteral(" (%1 mins)").arg(arrive.secsTo(leave) / 60);
+    if (arrive.isValid())
+        return QStringLiteral("Arrive ") + ZELPrintTime(arrive);
+    return QStringLiteral("Leave ") + ZELPrintTime(leave);
+}
+
 QString QuantityText(Currency qty, bool timeBased)
 {
     if (timeBased) {

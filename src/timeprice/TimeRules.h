@@ -4,6 +4,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QDateTime>
 #include <QTime>
 
 #include <optional>
@@ -21,6 +22,13 @@ bool IsTimedLine(QChar basis);
 // Minutes worked from from to to less the break; a to of 00:00 is the end of
 // the day and a to before from is the next day. Nothing when either time is unset.
 std::optional<int> WorkedMinutes(QTime from, QTime to, int breakMinutes);
+// A line's quantity in minutes: the worked minutes plus the return trips
+// that count into it.
+std::optional<int> LineMinutes(QTime from, QTime to, int breakMinutes, int returnMinutes);
+
+// A stop's on-site text: "09:05 to 09:40 (35 mins)", "Arrive 09:05", or
+// "Leave 09:40" ("Leave " alone when neither time is set).
+QString OnSiteText(const QDateTime &arrive, const QDateTime &leave);
 
 // The text of a quantity field: hours and minutes on a time-based line
 // ("", "45", "1:01"), otherwise the number of units ("", "3", "2.5").

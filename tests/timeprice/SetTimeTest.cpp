@@ -1,3 +1,4 @@
+#include "SetTimeFixture.h"
 #include "devserver/DevServer.h"
 #include "devserver/JobDetailsServer.h"
 #include "devserver/JobHandlers.h"
@@ -26,72 +27,7 @@ namespace {
 using corvane::test::dialogs;
 using corvane::test::waitFor;
 
-class SetTimeTest : public ::testing::Test {
-protected:
-    static QDate day() { return QDate(2021, 1, 7); }
-
-    void SetUp() override
-    {
-        store.seed(day());
-        devserver::installJobHandlers(server, store);
-        details.install(server, store);
-        timePrice.install(server, store);
-        ASSERT_TRUE(server.listen());
-        zelp = std::make_unique<TFZELP>();
-        zelp->setServer(QStringLiteral("127.0.0.1"), server.requestPort());
-        FZELP = zelp.get();
-        __global_zelusername = QStringLiteral("anna");
-        PrefGSTValue = 10;
-        PrefGSTDivisor = 11;
-        PrefTimeModPays = true;
-    }
-    void TearDown() override
-    {
-        FZELP = nullptr;
-        zelp.reset();
-        ResetLoginGlobals();
-        ResetPreferences();
-        ResetLayoutOptions();
-    }
-
-    std::unique_ptr<TFSetTime> open(int book)
-    {
-        auto f = std::make_unique<TFSetTime>();
-        f->loadBook = book;
-        f->loadbday = 1210107;
-        EXPECT_TRUE(f->LoadJob());
-        f->FormShow();
-        return f;
-    }
-
-    static void type(QLineEdit *edit, const QString &text)
-    {
-        edit->setText(text);
-        emit edit->editingFinished();
-    }
-
-    // The last `pricepay` update the server received, as it parsed it.
-    pugi::xml_node lastUpdate()
-    {
-        m_doc = std::make_shared<pugi::xml_document>();
-        for (const devserver::Received &r : server.received())
-            if (r.xmlText.contains(QLatin1String("\"update\""))) {
-                const QByteArray text = r.xmlText.toUtf8();
-                m_doc = std::make_shared<pugi::xml_document>();
-                m_doc->load_buffer(text.constData(), std::size_t(text.size()));
-            }
-        return XMLFindChild(m_doc->document_element(), "pricepay");
-    }
-
-    devserver::DevServer server;
-    devserver::JobStore store;
-    devserver::JobDetailsServer details;
-    devserver::TimePriceServer timePrice;
-    std::unique_ptr<TFZELP> zelp;
-
-private:
-    std::shared_ptr<pugi::xml_document> m_doc;
-};
+using SetTimeTest = SetTimeFixture<TFSetTime>;
 
 TEST_F(SetTimeTest, TimedAndPricedJobReachesTheServer)
 {

@@ -27,6 +27,34 @@ TEST(TimeRulesTest, WorkedMinutesWithBreaksAndAcrossMidnight)
     EXPECT_FALSE(WorkedMinutes(QTime(), QTime(9, 0), 0).has_value());
 }
 
+TEST(TimeRulesTest, ReturnsCountIntoTheLineMinutes)
+{
+    struct Case {
+        QTime from, to;
+        int breakMinutes, returnMinutes;
+        int minutes;
+    } cases[] = {
+        {QTime(8, 0), QTime(17, 0), 30, 45, 555},
+        {QTime(22, 0), QTime(2, 0), 0, 30, 270},
+        {QTime(8, 0), QTime(9, 30), 30, 30, 90},
+        {QTime(22, 0), QTime(0, 0), 0, 0, 120},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(LineMinutes(c.from, c.to, c.breakMinutes, c.returnMinutes), c.minutes)
+            << c.from.toString().toStdString();
+    EXPECT_FALSE(LineMinutes(QTime(9, 0), QTime(), 0, 30).has_value());
+}
+
+TEST(TimeRulesTest, OnSiteTexts)
+{
+    const QDate d(2021, 1, 7);
+    const QDateTime arrive(d, QTime(9, 5)), leave(d, QTime(9, 40));
+    EXPECT_EQ(OnSiteText(arrive, leave), QStringLiteral("09:05 to 09:40 (35 mins)"));
+    EXPECT_EQ(OnSiteText(arrive, QDateTime()), QStringLiteral("Arrive 09:05"));
+    EXPECT_EQ(OnSiteText(QDateTime(), leave), QStringLiteral("Leave 09:40"));
+    EXPECT_EQ(OnSiteText(QDateTime(), QDateTime()), QStringLiteral("Leave "));
+}
+
 TEST(TimeRulesTest, QuantityTextsAndReadingThemBack)
 {
     struct Case {

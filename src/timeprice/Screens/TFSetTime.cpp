@@ -11,6 +11,9 @@
 #include "link/TFZELP.h"
 #include "link/ZELTools.h"
 #include "platform/Dialogs.h"
+#include "timeprice/Screens/TFSetTimeOrvel.h"
+#include "timeprice/Screens/TFSetTimeVKR.h"
+#include "timeprice/Screens/TFSetTimeWithReturn.h"
 #include "timeprice/SetTimeChoice.h"
 #include "timeprice/SetTimeRequests.h"
 #include "timeprice/TimeRules.h"
@@ -23,10 +26,15 @@
 #include <QPushButton>
 #include <QThread>
 
+#include <vector>
+
 namespace {
 
 constexpr int ColumnLeft[14] = {0, 8, 158, 226, 289, 350, 405, 548, 615, 678, 739, 794, 53, 472};
 constexpr int ColumnWidth[14] = {0, 41, 57, 57, 49, 49, 62, 57, 57, 49, 49, 62, 57, 62};
+// With a Return column after each block's To Time.
+constexpr int ReturnLeft[16] = {0, 8, 158, 226, 350, 411, 466, 610, 675, 801, 862, 917, 53, 533, 289, 740};
+constexpr int ReturnWidth[16] = {0, 41, 57, 57, 49, 49, 62, 57, 57, 49, 49, 62, 57, 62, 49, 49};
 constexpr int FirstLineTop = 236;
 constexpr int LineStep = 24;
 
@@ -68,11 +76,13 @@ QDate dateOfJobDay(int value)
 
 }
 
-TFSetTime::TFSetTime(QWidget *parent)
-    : QDialog(parent)
+TFSetTime::TFSetTime(QWidget *parent) : TFSetTime(parent, false) {}
+
+TFSetTime::TFSetTime(QWidget *parent, bool withReturns)
+    : QDialog(parent), m_columns(withReturns ? ReturnColumns : Columns)
 {
     setWindowTitle(QStringLiteral("Set Time"));
-    setFixedSize(868, 417);
+    setFixedSize(withReturns ? 996 : 868, 417);
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(0xD3, 0xE3, 0xFE));
     setPalette(p);
@@ -82,12 +92,15 @@ TFSetTime::TFSetTime(QWidget *parent)
     connect(&Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
     build();
     applyPreferences();
-    for (int c = 1; c <= Columns; ++c)
+    for (int c = 1; c <= m_columns; ++c)
         columnShown[std::size_t(c)] = !field(c, 1)->isHidden();
 }
 
 void TFSetTime::build()
 {
+    const bool returns = m_columns == ReturnColumns;
+    const int *left = returns ? ReturnLeft : ColumnLeft;
+    const int *width = returns ? ReturnWidth : ColumnWidth;
     const auto label = [this](const QString &text, int x, int y, int w = 80) {
         auto *l = new QLabel(text, this);
         l->setGeometry(x, y, w, 18);
@@ -127,8 +140,8 @@ void TFSetTime::build()
     DeliverySuburb = label(QString(), 12, 142, 150);
     DeliveryAddress = label(QString(), 170, 142, 340);
 
-    label(QStringLiteral("Customer Charge"), 158, 190, 200)->setObjectName(QStringLiteral("Label12"));
-    label(QStringLiteral("Driver Pay"), 548, 190, 200)->setObjectName(QStringLiteral("Label13"));
+    label(QStringLiteral("Customer Charge"), left[2], 190, 200)->setObjectName(QStringLiteral("Label12"));
+    label(QStringLiteral("Driver Pay"), left[7], 190, 200)->setObjectName(QStringLiteral("Label13"));
     struct Heading {
         const char *name;
         const char *text;
@@ -138,17 +151,21 @@ void TFSetTime::build()
                     {"Label7", "From Time", 7},   {"Label8", "To Time", 8},   {"Label11", "Break Mins", 9},
                     {"Label9", "Qty", 10},        {"Label10", "Driver Pay", 11}, {"Label29", "Price (Inc)", 13}};
     for (const Heading &h : headings)
-        label(QString::fromLatin1(h.text), ColumnLeft[h.column], 214, ColumnWidth[h.column] + 10)
+        label(QString::fromLatin1(h.text), left[h.column], 214, width[h.column] + 10)
             ->setObjectName(QString::fromLatin1(h.name));
-    DriverCaption = label(QStringLiteral("Driver"), ColumnLeft[12], 214, 57);
+    if (returns) {
+        label(QStringLiteral("Return"), left[14], 214, width[14] + 10)->setObjectName(QStringLiteral("Label31"));
+        label(QStringLiteral("Return"), left[15], 214, width[15] + 10)->setObjectName(QStringLiteral("Label32"));
+    }
+    DriverCaption = label(QStringLiteral("Driver"), left[12], 214, 57);
     label(QStringLiteral("Manual"), 121, 214, 40)->setObjectName(QStringLiteral("Label30"));
 
     for (int line = 1; line <= Lines; ++line) {
         const int top = FirstLineTop + (line - 1) * LineStep;
         desc[line] = label(QString(), 53, top + 2, 81);
-        for (int c = 1; c <= Columns; ++c) {
+        for (int c = 1; c <= m_columns; ++c) {
             auto *e = new QLineEdit(this);
-            e->setGeometry(ColumnLeft[c], top, ColumnWidth[c], 21);
+            e->setGeometry(left[c], top, width[c], 21);
             e->setObjectName(QStringLiteral("col%1line%2").arg(c).arg(line));
             services[std::size_t(c)][std::size_t(line)] = e;
         }
@@ -179,7 +196,8 @@ void TFSetTime::build()
 
     // Line by line: code, driver, customer times and money, driver times and pay.
     QWidget *previous = nullptr;
-    const int order[] = {1, 12, 2, 3, 4, 5, 6, 13, 7, 8, 9, 10, 11};
+    const std::vector<int> order = returns ? std::vector<int>{1, 12, 2, 3, 14, 4, 5, 6, 13, 7, 8, 15, 9, 10, 11}
+                                           : std::vector<int>{1, 12, 2, 3, 4, 5, 6, 13, 7, 8, 9, 10, 11};
     for (int line = 1; line <= Lines; ++line)
         for (int c : order) {
             if (previous)
@@ -196,12 +214,18 @@ void TFSetTime::applyPreferences()
 {
     const auto named = [this](const char *name) { return findChild<QLabel *>(QString::fromLatin1(name)); };
     const auto shift = [](QWidget *w, int dx) { w->move(w->x() + dx, w->y()); };
+    const bool returns = m_columns == ReturnColumns;
+    // The Return columns go with their blocks: hidden, moved and swapped with them.
     if (!PrefTimeModPays) {
         for (int line = 1; line <= Lines; ++line) {
             for (int c = 7; c <= 11; ++c)
                 field(c, line)->hide();
             for (int c : {1, 2, 3, 4, 5, 6, 13})
                 shift(field(c, line), 230);
+            if (returns) {
+                field(15, line)->hide();
+                shift(field(14, line), 230);
+            }
             shift(manPrice[std::size_t(line)], 230);
             shift(desc[std::size_t(line)], 230);
         }
@@ -209,6 +233,10 @@ void TFSetTime::applyPreferences()
             named(n)->hide();
         for (const char *n : {"Label5", "Label6", "Label1", "Label2", "Label3", "Label4", "Label29", "Label12", "Label30"})
             shift(named(n), 230);
+        if (returns) {
+            named("Label32")->hide();
+            shift(named("Label31"), 230);
+        }
     }
     if (PrefNoBreakMins) {
         named("Label11")->hide();
@@ -236,8 +264,11 @@ void TFSetTime::applyPreferences()
         named("Label30")->hide();
     if (PrefPaysFirst) {
         for (int line = 1; line <= Lines; ++line) {
-            for (int c = 2; c <= 6; ++c) {
-                QLineEdit *a = field(c, line), *b = field(c + 5, line);
+            std::vector<std::pair<int, int>> pairs = {{2, 7}, {3, 8}, {4, 9}, {5, 10}, {6, 11}};
+            if (returns)
+                pairs.emplace_back(14, 15);
+            for (const auto &[c, d] : pairs) {
+                QLineEdit *a = field(c, line), *b = field(d, line);
                 const int ax = a->x();
                 a->move(b->x(), a->y());
                 b->move(ax, b->y());
@@ -250,7 +281,8 @@ void TFSetTime::applyPreferences()
         named("Label10")->setText(QStringLiteral("Price (Ex)"));
         named("Label29")->clear();
         QWidget *previous = nullptr;
-        const int order[] = {1, 12, 7, 8, 9, 10, 11, 2, 3, 4, 5, 6};
+        const std::vector<int> order = returns ? std::vector<int>{1, 12, 7, 8, 15, 9, 10, 11, 2, 3, 14, 4, 5, 6}
+                                               : std::vector<int>{1, 12, 7, 8, 9, 10, 11, 2, 3, 4, 5, 6};
         for (int line = 1; line <= Lines; ++line)
             for (int c : order) {
                 if (previous)
@@ -290,7 +322,7 @@ bool TFSetTime::cancelActive() const
 
 int TFSetTime::lineOf(const QLineEdit *edit) const
 {
-    for (int c = 1; c <= Columns; ++c)
+    for (int c = 1; c <= m_columns; ++c)
         for (int line = 1; line <= Lines; ++line)
             if (field(c, line) == edit)
                 return line;
@@ -315,6 +347,10 @@ void TFSetTime::connectLine(int line)
     onExit(13, &TFSetTime::priceIncExit);
     onExit(11, &TFSetTime::payExit);
     onExit(12, &TFSetTime::driverExit);
+    if (m_columns == ReturnColumns) {
+        connect(field(14, line), &QLineEdit::editingFinished, this, [this, line] { returnExit(line, false); });
+        connect(field(15, line), &QLineEdit::editingFinished, this, [this, line] { returnExit(line, true); });
+    }
     connect(manPrice[std::size_t(line)], &QCheckBox::toggled, this, [this, line](bool on) {
         for (int c : {6, 11, 13})
             field(c, line)->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
@@ -347,6 +383,7 @@ void TFSetTime::FormShow()
 {
     customer = LoadCustomer(myJob.clno);
     myJob.LoadExtraPayInfo();
+    afterPayInfo();
     DisplayServicesFromMyJob();
     ShowJobDetails();
     processExits = true;
@@ -412,7 +449,7 @@ void TFSetTime::DisplayServicesFromMyJob()
     shownLines = count;
     for (int line = 1; line <= count; ++line) {
         TService &s = delivery->SServices[std::size_t(line - 1)];
-        for (int c = 1; c <= Columns; ++c)
+        for (int c = 1; c <= m_columns; ++c)
             field(c, line)->setVisible(columnShown[std::size_t(c)]);
         field(1, line)->setText(s.Code);
         desc[std::size_t(line)]->setText(s.desc);
@@ -421,7 +458,7 @@ void TFSetTime::DisplayServicesFromMyJob()
             if (rate && !rate->base.isEmpty())
                 s.basis = rate->base.at(0);
         }
-        if (!s.cstart.isValid() && !s.cfinish.isValid() && PrefDefaultDriverTimes) {
+        if (!s.cstart.isValid() && !s.cfinish.isValid() && defaultTimesFor(s)) {
             const QDateTime start = myJob.timeAP.isValid() ? myJob.timeAP : myJob.timeP;
             QDateTime finish = myJob.timeC;
             if (myJob.Stops.size() >= 2) {
@@ -441,11 +478,15 @@ void TFSetTime::DisplayServicesFromMyJob()
         const bool dSet = s.dstart.isValid() || s.dfinish.isValid();
         field(7, line)->setText(dSet ? timeText(s.dstart) : QString());
         field(8, line)->setText(dSet ? timeText(s.dfinish) : QString());
-        field(4, line)->setText(ShowHoursAndMinutes(s.cbreak));
-        field(9, line)->setText(ShowHoursAndMinutes(s.dbreak));
+        field(4, line)->setText(durationText(s.cbreak));
+        field(9, line)->setText(durationText(s.dbreak));
+        if (m_columns == ReturnColumns) {
+            field(14, line)->setText(durationText(s.creturn));
+            field(15, line)->setText(durationText(s.dreturn));
+        }
         const bool timeBased = s.IsTimeBased();
-        field(5, line)->setText(QuantityText(s.qty, timeBased));
-        field(10, line)->setText(QuantityText(s.dqty, timeBased));
+        field(5, line)->setText(quantityText(s.qty, timeBased));
+        field(10, line)->setText(quantityText(s.dqty, timeBased));
         const bool incEditable = s.basis.toUpper() == QLatin1Char('E') && !PrefmanualPricedTimeBasedJobs;
         field(13, line)->setReadOnly(!incEditable);
         field(6, line)->setText(locale.toCurrencyString(s.charge.toDouble()));
@@ -485,7 +526,7 @@ void TFSetTime::DisplayServicesFromMyJob()
             field(c, 1)->setReadOnly(true);
     }
     for (int line = count + 1; line <= Lines; ++line) {
-        for (int c = 1; c <= Columns; ++c) {
+        for (int c = 1; c <= m_columns; ++c) {
             field(c, line)->clear();
             field(c, line)->setVisible(c == 1 && line == count + 1);
         }
@@ -493,7 +534,15 @@ void TFSetTime::DisplayServicesFromMyJob()
         manPrice[std::size_t(line)]->hide();
         manPrice[std::size_t(line)]->setChecked(false);
     }
+    afterLinesShown();
     processExits = true;
+}
+
+void TFSetTime::dropColumn(int column)
+{
+    columnShown[std::size_t(column)] = false;
+    for (int line = 1; line <= Lines; ++line)
+        field(column, line)->hide();
 }
 
 void TFSetTime::FigureLineRequirements(int line)
@@ -535,8 +584,10 @@ void TFSetTime::StoreFieldsToMyJob()
         s->cstart = cfrom;
         s->cfinish = cto;
         s->cbreak = GetMinutes(field(4, line)->text());
-        if (const std::optional<Currency> q = ReadQuantity(field(5, line)->text(), timeBased))
-            s->qty = *q;
+        // A quantity shown rounded (hours to two decimals) keeps the minutes it came from.
+        if (field(5, line)->text() != quantityText(s->qty, timeBased))
+            if (const std::optional<Currency> q = ReadQuantity(field(5, line)->text(), timeBased))
+                s->qty = *q;
         auto [dfrom, dto] = readPair(field(7, line), field(8, line));
         const int dbreak = GetMinutes(field(9, line)->text());
         if (PrefDefaultDriverTimes && !dfrom.isValid() && !dto.isValid()) {
@@ -548,11 +599,44 @@ void TFSetTime::StoreFieldsToMyJob()
         s->dstart = dfrom;
         s->dfinish = dto;
         s->dbreak = dbreak;
-        if (const std::optional<Currency> q = ReadQuantity(field(10, line)->text(), timeBased))
-            s->dqty = *q;
+        if (field(10, line)->text() != quantityText(s->dqty, timeBased))
+            if (const std::optional<Currency> q = ReadQuantity(field(10, line)->text(), timeBased))
+                s->dqty = *q;
         s->charge = GetDollar(field(6, line)->text());
         s->dpay = GetDollar(field(11, line)->text());
+        if (m_columns == ReturnColumns) {
+            s->creturn = GetMinutes(field(14, line)->text());
+            s->dreturn = GetMinutes(field(15, line)->text());
+        }
     }
+}
+
+QString TFSetTime::durationText(int minutes) const
+{
+    return ShowHoursAndMinutes(minutes);
+}
+
+QString TFSetTime::quantityText(Currency qty, bool timeBased) const
+{
+    if (!timeBased)
+        return QuantityText(qty, false);
+    const qint64 raw = qty.raw();
+    return durationText(int(raw >= 0 ? raw / Currency::Scale : -((-raw + Currency::Scale - 1) / Currency::Scale)));
+}
+
+bool TFSetTime::defaultTimesFor(const TService &) const
+{
+    return PrefDefaultDriverTimes;
+}
+
+int TFSetTime::fieldReturn(int line, bool driver) const
+{
+    return m_columns == ReturnColumns ? GetMinutes(field(driver ? 15 : 14, line)->text()) : 0;
+}
+
+int TFSetTime::storedReturn(const TService &s, bool driver) const
+{
+    return m_columns == ReturnColumns ? (driver ? s.dreturn : s.creturn) : 0;
 }
 
 // ---- field handlers ------------------------------------------------------------------
@@ -581,13 +665,14 @@ void TFSetTime::customerToExit(int line)
     if (!s || field(2, line)->text().trimmed().isEmpty())
         return;
     const auto [from, until] = readPair(field(2, line), to);
-    const std::optional<int> minutes = WorkedMinutes(from, until, GetMinutes(field(4, line)->text()));
+    const std::optional<int> minutes =
+        LineMinutes(from, until, GetMinutes(field(4, line)->text()), fieldReturn(line, false));
     if (!minutes)
         return;
     s->qty = Currency::fromUnits(*minutes);
     s->cstart = from;
     s->cfinish = until;
-    field(5, line)->setText(ShowHoursAndMinutes(*minutes));
+    field(5, line)->setText(durationText(*minutes));
     driverTimesQuestion(line);
     StoreFieldsToMyJob();
     RunPrice();
@@ -623,12 +708,13 @@ void TFSetTime::driverToExit(int line)
         return;
     const auto [from, until] = readPair(field(7, line), to);
     processExits = false;
-    const std::optional<int> minutes = WorkedMinutes(from, until, GetMinutes(field(9, line)->text()));
+    const std::optional<int> minutes =
+        LineMinutes(from, until, GetMinutes(field(9, line)->text()), fieldReturn(line, true));
     if (minutes) {
         s->dqty = Currency::fromUnits(*minutes);
         s->dstart = from;
         s->dfinish = until;
-        field(10, line)->setText(ShowHoursAndMinutes(*minutes));
+        field(10, line)->setText(durationText(*minutes));
         StoreFieldsToMyJob();
         RunPrice();
     }
@@ -644,16 +730,36 @@ void TFSetTime::breakExit(int line, bool driver)
         return;
     QLineEdit *edit = field(driver ? 9 : 4, line);
     const int minutes = GetMinutes(edit->text());
-    edit->setText(ShowHoursAndMinutes(minutes));
+    edit->setText(durationText(minutes));
     (driver ? s->dbreak : s->cbreak) = minutes;
     QLineEdit *from = field(driver ? 7 : 2, line), *to = field(driver ? 8 : 3, line);
     if (from->text().trimmed().isEmpty() || to->text().trimmed().isEmpty())
         return;
     const auto [a, b] = readPair(from, to);
-    const std::optional<int> worked = WorkedMinutes(a, b, minutes);
+    const std::optional<int> worked = LineMinutes(a, b, minutes, storedReturn(*s, driver));
     if (!worked)
         return;
-    field(driver ? 10 : 5, line)->setText(ShowHoursAndMinutes(*worked));
+    field(driver ? 10 : 5, line)->setText(durationText(*worked));
+    (driver ? s->dqty : s->qty) = Currency::fromUnits(*worked);
+    RunPrice();
+}
+
+void TFSetTime::returnExit(int line, bool driver)
+{
+    if (cancelActive())
+        return;
+    TService *s = lineService(line);
+    if (!s)
+        return;
+    QLineEdit *edit = field(driver ? 15 : 14, line);
+    const int minutes = GetMinutes(edit->text());
+    edit->setText(durationText(minutes));
+    (driver ? s->dreturn : s->creturn) = minutes;
+    const auto [a, b] = readPair(field(driver ? 7 : 2, line), field(driver ? 8 : 3, line));
+    const std::optional<int> worked = LineMinutes(a, b, driver ? s->dbreak : s->cbreak, storedReturn(*s, driver));
+    if (!worked)
+        return;
+    field(driver ? 10 : 5, line)->setText(durationText(*worked));
     (driver ? s->dqty : s->qty) = Currency::fromUnits(*worked);
     RunPrice();
 }
@@ -671,7 +777,7 @@ void TFSetTime::quantityExit(int line, bool driver)
     Currency &target = driver ? s->dqty : s->qty;
     if (q)
         target = *q;
-    edit->setText(QuantityText(target, timeBased));
+    edit->setText(quantityText(target, timeBased));
     StoreFieldsToMyJob();
     RunPrice();
 }
@@ -835,7 +941,9 @@ void TFSetTime::TimerTimer()
         for (std::size_t k = 0; k < delivery.SServices.size() && k < std::size_t(Lines); ++k)
             delivery.SServices[k].f10 = manPrice[k + 1]->isChecked();
     }
+    beforeRePrice();
     myJob.PricePay();
+    afterRePrice();
     DisplayServicesFromMyJob();
     runningPrice = false;
     if (closeWindow) {
@@ -851,14 +959,21 @@ void TFSetTime::Button1Click()
         return;
     }
     StoreFieldsToMyJob();
-    const PriceSaveResult saved = SavePricePay(myJob);
+    if (save())
+        accept();
+}
+
+bool TFSetTime::save()
+{
+    const PriceSaveResult saved =
+        SavePricePay(myJob, m_columns == ReturnColumns ? LineReturns::DriverAndDrop : LineReturns::None);
     if (!saved.saved) {
         // The job is not stored: the form stays open so nothing typed is lost
         // and the caller does not go on as if it had been.
         platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + saved.message);
-        return;
+        return false;
     }
-    accept();
+    return true;
 }
 
 // ---- the entry ------------------------------------------------------------------------------
@@ -881,13 +996,9 @@ QString companyCode(int company)
 
 }
 
-bool SetJobTime(const TListJob &job, QDateTime &start, QDateTime &finish, bool complete)
+bool RunSetTime(TFSetTime &f, const TListJob &job, QDateTime &start, QDateTime &finish)
 {
-    const SetTimeForm form = ChooseSetTimeForm(__global_specific, companyCode(job.company), __global_settimewithreturn);
-    if (const std::optional<bool> r = variant(form, &job, nullptr, start, finish, complete))
-        return *r;
     const QDateTime pickedUp = job.time_p, completed = job.time_mc;
-    TFSetTime f(QApplication::activeWindow());
     f.hasListJob = true;
     f.loadBook = job.book;
     f.loadbday = job.bday;
@@ -906,17 +1017,13 @@ bool SetJobTime(const TListJob &job, QDateTime &start, QDateTime &finish, bool c
     return ok;
 }
 
-bool SetJobTime(const TZELJob &job, QDateTime &start, QDateTime &finish, bool complete)
+bool RunSetTime(TFSetTime &f, const TZELJob &job, QDateTime &start, QDateTime &finish)
 {
-    const SetTimeForm form = ChooseSetTimeForm(__global_specific, companyCode(job.company), __global_settimewithreturn);
-    if (const std::optional<bool> r = variant(form, nullptr, &job, start, finish, complete))
-        return *r;
     if (job.Stops.size() < 2) {
         platform::Dialogs::error(QStringLiteral("This job has no delivery stop to set times for."));
         return false;
     }
     const int jobDay = ConvertDateTimeToLong(job.bday.startOfDay());
-    TFSetTime f(QApplication::activeWindow());
     f.hasListJob = jlHandler && jlHandler->GetJob(job.book, jobDay);
     f.loadBook = job.book;
     f.loadbday = jobDay;
@@ -928,4 +1035,34 @@ bool SetJobTime(const TZELJob &job, QDateTime &start, QDateTime &finish, bool co
     start = f.fromtime;
     finish = f.tootime;
     return ok;
+}
+
+bool SetJobTime(const TListJob &job, QDateTime &start, QDateTime &finish, bool complete)
+{
+    const SetTimeForm form = ChooseSetTimeForm(__global_specific, companyCode(job.company), __global_settimewithreturn);
+    if (form == SetTimeForm::Orvel)
+        return OrvelSetJobTime(job, start, finish, complete);
+    if (form == SetTimeForm::VKR)
+        return VKRSetJobTime(job, start, finish, complete);
+    if (form == SetTimeForm::WithReturn)
+        return SetJobTimeWithReturn(job, start, finish, complete);
+    if (const std::optional<bool> r = variant(form, &job, nullptr, start, finish, complete))
+        return *r;
+    TFSetTime f(QApplication::activeWindow());
+    return RunSetTime(f, job, start, finish);
+}
+
+bool SetJobTime(const TZELJob &job, QDateTime &start, QDateTime &finish, bool complete)
+{
+    const SetTimeForm form = ChooseSetTimeForm(__global_specific, companyCode(job.company), __global_settimewithreturn);
+    if (form == SetTimeForm::Orvel)
+        return OrvelSetJobTime(job, start, finish, complete);
+    if (form == SetTimeForm::VKR)
+        return VKRSetJobTime(job, start, finish, complete);
+    if (form == SetTimeForm::WithReturn)
+        return SetJobTimeWithReturn(job, start, finish, complete);
+    if (const std::optional<bool> r = variant(form, nullptr, &job, start, finish, complete))
+        return *r;
+    TFSetTime f(QApplication::activeWindow());
+    return RunSetTime(f, job, start, finish);
 }

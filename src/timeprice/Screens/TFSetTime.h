@@ -23,19 +23,21 @@ class TFSetTime : public QDialog {
 public:
     static constexpr int Lines = 6;
     static constexpr int Columns = 13;
+    // The firm forms add a customer (14) and a driver (15) return column.
+    static constexpr int ReturnColumns = 15;
 
     explicit TFSetTime(QWidget *parent = nullptr);
 
     bool LoadJob();
-    void FormShow();
+    virtual void FormShow();
     void DisplayServicesFromMyJob();
-    void FigureLineRequirements(int line);
+    virtual void FigureLineRequirements(int line);
     void StoreFieldsToMyJob();
     void RunPrice();
     void TimerTimer();
-    void Button1Click();
+    virtual void Button1Click();
 
-    // Column 1..13 of line 1..6.
+    // Column 1..13 (1..15 with returns) of line 1..6.
     QLineEdit *field(int column, int line) const;
     QCheckBox *manual(int line) const;
     QLabel *description(int line) const;
@@ -57,12 +59,39 @@ public:
     bool processExits = false;
     QTimer Timer;
 
+protected:
+    // A form with the return columns between To Time and Break of each block.
+    TFSetTime(QWidget *parent, bool withReturns);
+    // The return minutes that count into a line's quantity: from the Return
+    // field, or as the line holds them. 0 on a form without returns.
+    virtual int fieldReturn(int line, bool driver) const;
+    virtual int storedReturn(const TService &s, bool driver) const;
+    // How the form writes minutes (breaks, returns, time quantities).
+    virtual QString durationText(int minutes) const;
+    QString quantityText(Currency qty, bool timeBased) const;
+    // Whether a line without times takes the job's times when shown.
+    virtual bool defaultTimesFor(const TService &s) const;
+    virtual void beforeRePrice() {}
+    void timeExitOf(QLineEdit *edit) { timeExit(edit); }
+    // Sends the save; false after showing why it failed.
+    bool save();
+    // Steps the firm forms add: after the pay details are loaded at opening,
+    // after the lines are shown, after the server re-priced the job.
+    virtual void afterPayInfo() {}
+    virtual void afterLinesShown() {}
+    virtual void afterRePrice() {}
+    // A column this form never shows.
+    void dropColumn(int column);
+    bool cancelActive() const;
+    void returnExit(int line, bool driver);
+    void ShowJobDetails();
+    int columnCount() const { return m_columns; }
+    QPushButton *Button4 = nullptr;
+
 private:
     void build();
     void applyPreferences();
-    void ShowJobDetails();
     void connectLine(int line);
-    bool cancelActive() const;
     int lineOf(const QLineEdit *edit) const;
     void timeExit(QLineEdit *edit);
     void customerToExit(int line);
@@ -79,19 +108,25 @@ private:
     void addNote();
     const TListJob *listJob() const;
 
-    std::array<std::array<QLineEdit *, Lines + 1>, Columns + 1> services{};
+    int m_columns = Columns;
+    std::array<std::array<QLineEdit *, Lines + 1>, ReturnColumns + 1> services{};
     std::array<QCheckBox *, Lines + 1> manPrice{};
     std::array<QLabel *, Lines + 1> desc{};
     QLabel *JobNumber = nullptr, *ZELJobNo = nullptr, *CustomerCode = nullptr, *CustomerName = nullptr;
     QLabel *DriverNo = nullptr, *Caller = nullptr, *Ref1 = nullptr, *Ref2 = nullptr, *Ownno = nullptr;
     QLabel *PickupSuburb = nullptr, *PickupAddress = nullptr, *DeliverySuburb = nullptr, *DeliveryAddress = nullptr;
     QLabel *DriverCaption = nullptr;
-    QPushButton *Button1 = nullptr, *Button2 = nullptr, *Button4 = nullptr;
+    QPushButton *Button1 = nullptr, *Button2 = nullptr;
     int shownLines = 0;
-    std::array<bool, Columns + 1> columnShown{}; // as the site's settings lay the grid out
+    std::array<bool, ReturnColumns + 1> columnShown{}; // as the site's settings lay the grid out
 };
 
 // Opens the form that edits the job's times and prices for this site. True
 // when the despatcher confirmed; start and finish come back from the form.
 bool SetJobTime(const TListJob &job, QDateTime &start, QDateTime &finish, bool complete);
 bool SetJobTime(const TZELJob &job, QDateTime &start, QDateTime &finish, bool complete);
+
+// Loads the job into the form, shows it and hands the times back: the steps
+// every Set Time form takes from a list job or a full job.
+bool RunSetTime(TFSetTime &f, const TListJob &job, QDateTime &start, QDateTime &finish);
+bool RunSetTime(TFSetTime &f, const TZELJob &job, QDateTime &start, QDateTime &finish);

@@ -1,0 +1,176 @@
+#include "timeprice/PricingSummaryRules.h"
+
+#include "jobs/DespatchCommand.h"
+#include "jobs/TListJob.h"
+#include "link/JobDay.h"
+#include "link/XMLValues.h"
+#include "link/ZELTools.h"
+
+namespace pricingsummary {
+
+namespace {
+
+bool completed(const TListJob &job)
+{
+    return job.mobstat.toUpper() == QLatin1Char('F');
+}
+
+// Replaces the time of day, keeping the day; a moment not set yet takes the job's day.
+QDateTime withTime(const QDateTime &stored, int bday, QTime t)
+{
+    QDate day = stored.isValid() ? stored.date() : DateFromJobDay(bday);
+    return QDateTime(day, t);
+}
+
+}
+
+QString Caption(int column)
+{
+    static const char *const captions[ColumnCount] = {
+        "Job", "Job Date", "Customer", "Driver", "Charging Service", "Pickup Wait", "Delivery Wait", "Items",
+        "Weight", "Start", "Finish", "Hours", "Base Cost", "Nett Cost", "Base Charge", "Nett Charge", "Margin"};
+    return column >= 0 && column < ColumnCount ? QString::fromLatin1(captions[column]) : QString();
+}
+
+bool Admitted(const TListJob &job)
+{
+    // The completed status is one letter whatever its case: the filter's
+    // "Complete Only" must find the jobs the summary took in.
+    return job.time_a.isValid() || completed(job);
+}
+
+bool Passes(const TListJob &job, const Filters &f)
+{
+    switch (f.status) {
+    case Status::AllocatedAndComplete:
+        if (!Admitted(job))
+            return false;
+        break;
+    case Status::AllocatedOnly:
+        if (!job.time_a.isValid() || completed(job))
+            return false;
+        break;
+    case Status::CompleteOnly:
+        if (!completed(job))
+            return false;
+        break;
+    }
+    if (f.company != job.company)
+        return false;
+    if (!f.customer.isEmpty() && job.client.compare(f.customer, Qt::CaseInsensitive) != 0)
+        return false;
+    if (!f.driver.isEmpty() && job.drno != f.driver.trimmed().toInt())
+        return false;
+    return true;
+}
+
+QString Decimal2(double v)
+{
+    QString s = QString::number(v, 'f', 2);
+    while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.'))))
+        s.chop(1);
+    return s;
+}
+
+QString CellText(const TListJob &job, int column)
+{
+    switch (column) {
+    case Job: return QString::number(job.book);
+    case JobDate: return DisplayZELXMLDate(job.bday);
+    case Customer: return job.client;
+    case Driver: return job.despno;
+    case ChargingService: {
+        QString s = job.rate;
+        for (std::size_t n = 1; n < job.extra.size(); ++n)
+            if (!QString(job.extra[n]).isEmpty())
+                s += QLatin1Char('/') + QString(job.extra[n]);
+        return s;
+    }
+    case PickupWait: return QString::number(job.wtpu);
+    case DeliveryWait: return QString::number(job.wtdel);
+    case Items: return QString::number(job.pcs);
+    case Weight: return QString::number(job.wgt);
+    case Start: return ZELPrintTime(job.time_ap);
+    // The Finish cell shows the completion time its edits change.
+    case Finish: return ZELPrintTime(job.time_mc);
+    case Hours: return job.basis.contains(QLatin1Char('T')) ? Decimal2(job.qty / 60.0) : QString();
+    case BaseCost: return PrintDollar(job.baseCost);
+    case NettCost: return PrintDollar(job.nettCost);
+    case BaseCharge: return PrintDollar(job.chg);
+    case NettCharge: return PrintDollar(job.nettCharge);
+    case Margin: {
+        if (job.nettCharge.isZero())
+            return QStringLiteral("-");
+        const Currency margin = job.nettCharge - job.nettCost;
+        return PrintDollar(margin) + QStringLiteral(" : ") +
+               Decimal2(margin.toDouble() / job.nettCharge.toDouble() * 100) + QLatin1Char('%');
+    }
+    default: return QString();
+    }
+}
+
+bool Editable(const TListJob &job, int column)
+{
+    switch (column) {
+    case PickupWait: case DeliveryWait: case Items: case Weight: case Start: case Finish: return true;
+    case Hours: return job.basis.contains(QLatin1Char('T'));
+    default: return false;
+    }
+}
+
+PriceEdit EditOf(const TListJob &job)
+{
+    return {job.book, job.bday, job.wtpu, job.wtdel, job.pcs, job.wgt, job.time_ap, job.time_mc, job.qty};
+}
+
+std::optional<QString> ApplyEdit(PriceEdit &edit, int column, const QString &text)
+{
+    const auto whole = [&text](int &target) -> std::optional<QString> {
+        bool ok = false;
+        const int v = text.trimmed().toInt(&ok);
+        if (!ok)
+            return QStringLiteral("Please enter a valid whole number");
+        target = v;
+        return std::nullopt;
+    };
+    const auto time = [&](QDateTime &target) -> std::optional<QString> {
+        const QTime t = ValidTimeFromString(text.trimmed());
+        // Midnight reads as no time here, as the time field reads it.
+        if (!t.isValid() || t == QTime(0, 0))
+            return QStringLiteral("Please enter a valid time (e.g. HHMM)");
+        target = withTime(target, edit.bday, t);
+        return std::nullopt;
+    };
+    switch (column) {
+    case PickupWait: return whole(edit.puwt);
+    case DeliveryWait: return whole(edit.delwt);
+    case Items: return whole(edit.pieces);
+    case Weight: return whole(edit.weight);
+    case Hours: edit.qty = GetMinutes(text); return std::nullopt;
+    case Start: return time(edit.start);
+    case Finish: return time(edit.finish);
+    default: return QStringLiteral("This value cannot be changed here.");
+    }
+}
+
+std::optional<QString> SendInstantPrice(const PriceEdit &e)
+{
+    DespatchCommand request(QStringLiteral("despatch"), "instantprice", QStringLiteral("pelkoprice"), 25);
+    request.number("book", e.book)
+        .bdayInteger(e.bday)
+        .number("puwt", e.puwt)
+        .number("delwt", e.delwt)
+        .number("pieces", e.pieces)
+        .number("weight", e.weight)
+        .attribute("start", XMLGetStringDateTimeYYYYMMDD(e.start))
+        .attribute("finish", XMLGetStringDateTimeYYYYMMDD(e.finish))
+        .number("qty", e.qty);
+    if (!request.send(DCConvention::Sent))
+        return QStringLiteral("Error updating job");
+    const pugi::xml_node reply = XMLFirstElement(request.replyRoot());
+    if (!reply || XMLGetNodeString(reply, "STATUS").compare(u"FAILED", Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Error updating job") + XMLGetNodeString(reply, "REASON");
+    return std::nullopt;
+}
+
+}

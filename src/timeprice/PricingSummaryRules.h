@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+class TListJob;
+
+// The pricing summary's rules: which jobs it takes, its filters, its cells
+// and the in-grid price edits sent to the server.
+namespace pricingsummary {
+
+enum Column {
+    Job, JobDate, Customer, Driver, ChargingService, PickupWait, DeliveryWait, Items, Weight, Start, Finish,
+    Hours, BaseCost, NettCost, BaseCharge, NettCharge, Margin, ColumnCount
+};
+QString Caption(int column);
+
+// Allocated or completed: the jobs the summary keeps.
+bool Admitted(const TListJob &job);
+
+enum class Status { AllocatedAndComplete, AllocatedOnly, CompleteOnly };
+struct Filters {
+    Status status = Status::AllocatedAndComplete;
+    int company = 0;  // position in the company list; 0 is the blank entry
+    QString customer; // empty passes
+    QString driver;   // empty passes
+};
+bool Passes(const TListJob &job, const Filters &filters);
+
+QString CellText(const TListJob &job, int column);
+bool Editable(const TListJob &job, int column);
+// "0.##": at most two decimals, no trailing zeros.
+QString Decimal2(double v);
+
+// What an in-grid edit sends: the job's values with the edited one replaced.
+struct PriceEdit {
+    int book = 0;
+    int bday = 0;
+    int puwt = 0;
+    int delwt = 0;
+    int pieces = 0;
+    int weight = 0;
+    QDateTime start;
+    QDateTime finish;
+    int qty = 0;
+};
+PriceEdit EditOf(const TListJob &job);
+// Puts the typed text into the edit; the message to show when it is not a value.
+std::optional<QString> ApplyEdit(PriceEdit &edit, int column, const QString &text);
+
+// Sends `instantprice` "pelkoprice"; the message to show when it failed.
+std::optional<QString> SendInstantPrice(const PriceEdit &edit);
+
+}

@@ -1,0 +1,322 @@
+#include "timeprice/Screens/TFSetTimeWithReturn.h"
+
+#include "board/map/RouteMapPane.h"
+#include "jobactions/JobDetailsHooks.h"
+#include "jobs/DespatchCommand.h"
+#include "link/LayoutOptions.h"
+#include "link/Preferences.h"
+#include "link/ZELTools.h"
+#include "platform/Dialogs.h"
+#include "timeprice/SetTimeRequests.h"
+#include "timeprice/TimeRules.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+TFSetTimeWithReturn::TFSetTimeWithReturn(QWidget *parent) : TFSetTime(parent, true)
+{
+    setWindowTitle(QStringLiteral("Set Time"));
+    // The customer side only.
+    for (int c : {7, 8, 9, 10, 11, 12, 15})
+        dropColumn(c);
+    for (const char *name : {"Label13", "Label7", "Label8", "Label11", "Label9", "Label10", "Label32", "Label30"})
+        if (QLabel *l = findChild<QLabel *>(QString::fromLatin1(name)))
+            l->hide();
+    for (int line = 1; line <= Lines; ++line) {
+        manual(line)->hide();
+        const int top = field(2, line)->y();
+        auto *r = new QLineEdit(this);
+        r->setGeometry(610, top, 57, 21);
+        m_preturn[std::size_t(line)] = r;
+        connect(r, &QLineEdit::editingFinished, this, [this, line] { pickupReturnExit(line); });
+        auto *rate = new QLabel(this);
+        rate->setGeometry(675, top + 2, 70, 18);
+        m_rate[std::size_t(line)] = rate;
+    }
+    (new QLabel(QStringLiteral("Return"), this))->setGeometry(610, 214, 60, 18);
+    (new QLabel(QStringLiteral("Rate"), this))->setGeometry(675, 214, 60, 18);
+
+    for (int i = 0; i < 3; ++i) {
+        auto *e = new QLineEdit(this);
+        e->setGeometry(625, 56 + 20 * i, 200, 19);
+        e->setMaxLength(16);
+        connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
+            if (t != t.toUpper()) {
+                const int at = e->cursorPosition();
+                e->setText(t.toUpper());
+                e->setCursorPosition(at);
+            }
+        });
+        connect(e, &QLineEdit::editingFinished, this, [this, i] { referenceExit(i); });
+        m_refs[std::size_t(i)] = e;
+    }
+    const auto label = [this](const QString &text, int x, int y, int w) {
+        auto *l = new QLabel(text, this);
+        l->setGeometry(x, y, w, 18);
+        return l;
+    };
+    label(QStringLiteral("On Site:"), 640, 172, 50);
+    lblPickupTime = label(QString(), 692, 172, 140);
+    label(QStringLiteral("On Site:"), 836, 172, 50);
+    lblDropTime = label(QString(), 888, 172, 100);
+
+    m_override = new QCheckBox(QStringLiteral("Manual price override"), this);
+    m_override->setGeometry(760, 214, 200, 18);
+    connect(m_override, &QCheckBox::clicked, this, [this](bool on) {
+        for (int line = 1; line <= Lines; ++line)
+            field(6, line)->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+    });
+    btnProject = new QPushButton(QStringLiteral("JOBS IN THIS PROJECT"), this);
+    btnProject->setToolTip(QStringLiteral("View Other Jobs in this Project"));
+    btnProject->setGeometry(840, 120, 150, 22);
+    connect(btnProject, &QPushButton::clicked, this, [this] {
+        if (jobDetailsHooks().ShowProjectWindow)
+            jobDetailsHooks().ShowProjectWindow(myJob.book, myJob.bday);
+    });
+
+    Button3 = new QPushButton(QStringLiteral("Mark as Costed"), this);
+    Button3->setGeometry(380, 385, 110, 25);
+    Button3->setAutoDefault(false);
+    connect(Button3, &QPushButton::clicked, this, [this] { costedClick(false); });
+    Button5 = new QPushButton(QStringLiteral("E-Mail and Costed"), this);
+    Button5->setGeometry(495, 385, 100, 25);
+    Button5->setAutoDefault(false);
+    connect(Button5, &QPushButton::clicked, this, [this] { costedClick(true); });
+
+    btnShowRoute = new QPushButton(QStringLiteral("Show Route >>"), this);
+    btnShowRoute->setGeometry(886, 385, 100, 25);
+    btnShowRoute->setAutoDefault(false);
+    WebBrowser1 = new RouteMapPane(this);
+    WebBrowser1->setPixelSize(false);
+    WebBrowser1->setGeometry(996, 0, 345, height());
+    WebBrowser1->hide();
+    connect(btnShowRoute, &QPushButton::clicked, this,
+            [this] { WebBrowser1->btnShowRouteClick(this, btnShowRoute, 1329, 996); });
+}
+
+QString TFSetTimeWithReturn::durationText(int minutes) const
+{
+    return ShowHours(minutes);
+}
+
+bool TFSetTimeWithReturn::defaultTimesFor(const TService &s) const
+{
+    return PrefDefaultTimes && IsTimeBasedBasis(s.basis);
+}
+
+int TFSetTimeWithReturn::fieldReturn(int line, bool driver) const
+{
+    if (driver)
+        return 0;
+    return GetMinutes(field(14, line)->text()) + GetMinutes(m_preturn[std::size_t(line)]->text());
+}
+
+int TFSetTimeWithReturn::storedReturn(const TService &s, bool driver) const
+{
+    return driver ? 0 : s.creturn + s.preturn;
+}
+
+void TFSetTimeWithReturn::afterPayInfo()
+{
+    myJob.LoadReturnTimes();
+}
+
+void TFSetTimeWithReturn::FormShow()
+{
+    WebBrowser1->reset(RouteMapPane::JobOf(myJob));
+    lblPickupTime->clear();
+    lblDropTime->clear();
+    m_override->setChecked(myJob.overriderating);
+    TFSetTime::FormShow();
+    btnProject->setVisible(myJob.projectID > 0);
+    m_refs[0]->setText(myJob.ref1.toUpper().left(16));
+    m_refs[1]->setText(myJob.ref2.toUpper().left(16));
+    m_refs[2]->setText(myJob.ownno.toUpper().left(16));
+    const TStop *pickup = myJob.GetStopNo(0), *drop = myJob.GetStopNo(1);
+    lblPickupTime->setText(pickup ? OnSiteText(pickup->SArrive, pickup->SLeave) : QString());
+    lblDropTime->setText(drop ? OnSiteText(drop->SArrive, drop->SLeave) : QString());
+    setButtons();
+}
+
+void TFSetTimeWithReturn::setButtons()
+{
+    const bool docketed = myJob.timeC.isValid();
+    const bool lorimes = __global_specific.compare(QLatin1String("lorimes"), Qt::CaseInsensitive) == 0;
+    if (PrefSingleCheckJobs && docketed) {
+        Button3->hide();
+        okButton()->setText(QStringLiteral("Send to Inv"));
+        Button5->setText(QStringLiteral("E-Mail and Inv"));
+        Button5->setVisible(lorimes);
+    } else if (PrefDoubleCheckJobs && !myJob.IsCosted && docketed) {
+        Button3->show();
+        okButton()->setText(QStringLiteral("OK"));
+        Button5->setVisible(lorimes);
+    } else if (myJob.IsCosted && fromComplete) {
+        Button3->setText(QStringLiteral("Save"));
+        Button3->show();
+        okButton()->setText(QStringLiteral("Send to Inv"));
+        Button5->hide();
+    } else {
+        Button3->hide();
+        okButton()->setText(QStringLiteral("OK"));
+        Button5->hide();
+    }
+}
+
+void TFSetTimeWithReturn::afterLinesShown()
+{
+    for (int line = 1; line <= Lines; ++line) {
+        const TService *s = lineService(line);
+        m_preturn[std::size_t(line)]->setVisible(s != nullptr);
+        m_rate[std::size_t(line)]->setVisible(s != nullptr);
+        if (!s) {
+            m_preturn[std::size_t(line)]->clear();
+            m_rate[std::size_t(line)]->clear();
+            continue;
+        }
+        m_preturn[std::size_t(line)]->setText(durationText(s->preturn));
+        const TRate *r = customer ? customer->GetRate(s->Code) : nullptr;
+        m_rate[std::size_t(line)]->setText(r && r->cost >= 1 ? QString::asprintf("$%d.%.02d", r->cost / 100, r->cost % 100)
+                                                              : QString());
+        description(line)->setText(r ? r->desc : QString());
+        field(13, line)->setReadOnly(true);
+    }
+}
+
+void TFSetTimeWithReturn::FigureLineRequirements(int line)
+{
+    const TService *s = lineService(line);
+    if (!s)
+        return;
+    const QChar basis = s->basis.toUpper();
+    const bool timeLine = basis == QLatin1Char('M') || basis == QLatin1Char('T');
+    QList<QWidget *> timed{field(2, line), field(3, line), field(4, line), field(13, line), field(14, line),
+                           m_preturn[std::size_t(line)]};
+    for (QWidget *w : timed) {
+        w->setEnabled(timeLine);
+        w->setFocusPolicy(timeLine ? Qt::StrongFocus : Qt::NoFocus);
+        if (!timeLine)
+            if (auto *e = qobject_cast<QLineEdit *>(w))
+                e->clear();
+    }
+    if (!timeLine)
+        m_rate[std::size_t(line)]->clear();
+    if (timeLine || basis != QLatin1Char('P')) {
+        field(5, line)->setEnabled(timeLine);
+        field(5, line)->setFocusPolicy(timeLine ? Qt::StrongFocus : Qt::NoFocus);
+    }
+    const bool editable = !timeLine || m_override->isChecked();
+    field(6, line)->setReadOnly(!editable || (myJob.IsFixedPrice() && line == 1));
+    field(6, line)->setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void TFSetTimeWithReturn::pickupReturnExit(int line)
+{
+    if (cancelActive())
+        return;
+    TService *s = lineService(line);
+    if (!s)
+        return;
+    QLineEdit *edit = m_preturn[std::size_t(line)];
+    s->preturn = GetMinutes(edit->text());
+    edit->setText(durationText(s->preturn));
+    const QTime from = ValidTimeFromString(field(2, line)->text().trimmed());
+    const QTime to = ValidTimeFromString(field(3, line)->text().trimmed());
+    const std::optional<int> minutes = LineMinutes(from, to, s->cbreak, storedReturn(*s, false));
+    if (field(2, line)->text().trimmed().isEmpty() || field(3, line)->text().trimmed().isEmpty() || !minutes)
+        return;
+    s->qty = Currency::fromUnits(*minutes);
+    field(5, line)->setText(durationText(*minutes));
+    RunPrice();
+}
+
+void TFSetTimeWithReturn::referenceExit(int which)
+{
+    const QString text = m_refs[std::size_t(which)]->text();
+    TStop *drop = myJob.GetStopNo(1);
+    switch (which) {
+    case 0: myJob.ref1 = text; if (drop) drop->ref1 = text; break;
+    case 1: myJob.ref2 = text; if (drop) drop->ref2 = text; break;
+    default: myJob.ownno = text; if (drop) drop->ownno = text; break;
+    }
+}
+
+void TFSetTimeWithReturn::beforeRePrice()
+{
+    if (TStop *delivery = myJob.GetStopNo(1))
+        for (TService &line : delivery->SServices)
+            line.f10 = m_override->isChecked();
+}
+
+void TFSetTimeWithReturn::costedClick(bool email)
+{
+    markAsCostedSelected = true;
+    if (email)
+        sendEmail = true;
+    m_button3Itself = !email;
+    Button1Click();
+    m_button3Itself = false;
+}
+
+void TFSetTimeWithReturn::Button1Click()
+{
+    if (runningPrice) {
+        closeWindow = true;
+        return;
+    }
+    const bool button3Itself = m_button3Itself;
+    StoreFieldsToMyJob();
+    for (int i = 0; i < 3; ++i)
+        referenceExit(i);
+    myJob.SaveReturnTimes();
+    const PriceSaveResult saved = SavePricePay([this](pugi::xml_node zel) {
+        WritePricePayUpdate(zel, myJob, LineReturns::All, false);
+        pugi::xml_node pp = zel.child("pricepay");
+        pugi::xml_attribute at = pp.attribute("docket");
+        const auto after = [&pp, &at](const char *name, const QString &value) {
+            at = pp.insert_attribute_after(name, at);
+            at.set_value(value.toUtf8().constData());
+        };
+        after("updatereference", QStringLiteral("true"));
+        after("ref1", myJob.ref1);
+        after("ref2", myJob.ref2);
+        after("ownno", myJob.ownno);
+        pp.insert_attribute_after("overriderating", pp.attribute("optr"))
+            .set_value(m_override->isChecked() ? "true" : "false");
+    });
+    if (!saved.saved) {
+        // Nothing was stored: say so and keep the form, as the other Set Time forms do.
+        platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + saved.message);
+        return;
+    }
+    if (!PrefSingleCheckJobs && markAsCostedSelected && !myJob.IsCosted)
+        MarkJobCosted(myJob);
+    if (sendEmail) {
+        DespatchCommand mail(QStringLiteral("despatch"), "email", QStringLiteral("send"), 25);
+        mail.text("clno", myJob.clno).book(myJob.book).bdayInteger(ConvertDateTimeToLong(myJob.bday.startOfDay()))
+            .attribute("attachment", QStringLiteral("true"));
+        mail.send(DCConvention::Always);
+        sendEmail = false;
+    }
+    if (!PrefSingleCheckJobs && button3Itself && myJob.IsCosted && PrefDoubleCheckJobs && myJob.timeC.isValid())
+        reject();
+    else
+        accept();
+}
+
+bool SetJobTimeWithReturn(const TListJob &job, QDateTime &start, QDateTime &finish, bool complete)
+{
+    TFSetTimeWithReturn f(QApplication::activeWindow());
+    f.fromComplete = complete;
+    return RunSetTime(f, job, start, finish);
+}
+
+bool SetJobTimeWithReturn(const TZELJob &job, QDateTime &start, QDateTime &finish, bool complete)
+{
+    TFSetTimeWithReturn f(QApplication::activeWindow());
+    f.fromComplete = complete;
+    return RunSetTime(f, job, start, finish);
+}

@@ -1,0 +1,420 @@
+#include "timeprice/Screens/TFpricingSummaryPelko.h"
+
+#include "board/grid/JobGridCells.h"
+#include "board/grid/JobGridDelegate.h"
+#include "board/grid/JobGridModel.h"
+#include "board/grid/JobListFeed.h"
+#include "board/grid/SJob.h"
+#include "jobs/DespatchCommands.h"
+#include "jobs/Gst.h"
+#include "link/LayoutOptions.h"
+#include "link/LoginGlobals.h"
+#include "link/ZELTools.h"
+#include "platform/Dialogs.h"
+#include "timeprice/Screens/TFSetTime.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace pricingsummary;
+
+class PricingSummaryCells : public JobGridCells {
+public:
+    QString text(const SJob &, const TListJob &job, int kind) const override { return CellText(job, kind); }
+    QString heading(int kind) const override { return Caption(kind); }
+    bool headingBold(int) const override { return true; }
+    CellStyle style(const SJob &row, const TListJob &job, int) const override
+    {
+        CellStyle s;
+        if (row.selected && detailsOpen)
+            s.background = QColor(0xFF, 0xFB, 0xF0);
+        else if (QString(job.tolvanCode).compare(QLatin1String("RTG"), Qt::CaseInsensitive) == 0)
+            s.background = QColor(0x82, 0xEC, 0xA2);
+        return s;
+    }
+    bool detailsOpen = false;
+};
+
+// The grid layer's model with the summary's in-grid edits: a price-driving
+// cell of the row whose details are open takes typing, and Enter sends it.
+class PricingSummaryModel : public JobGridModel {
+public:
+    PricingSummaryModel(const PricingSummaryCells *cells, TFpricingSummaryPelko *form)
+        : JobGridModel(cells, form), m_form(form)
+    {
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags f = JobGridModel::flags(index);
+        const TListJob *j = jobAt(index.row());
+        if (j && index.row() == m_form->detailsRow() && Editable(*j, kindOf(index.column())))
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        const TListJob *j = jobAt(index.row());
+        const QString text = value.toString();
+        if (role != Qt::EditRole || !j || text.trimmed().isEmpty())
+            return false;
+        // Copied: the request pumps the event loop and the list may change.
+        PriceEdit edit = EditOf(*j);
+        std::optional<QString> error = ApplyEdit(edit, kindOf(index.column()), text);
+        if (!error)
+            error = SendInstantPrice(edit);
+        if (error)
+            platform::Dialogs::error(*error);
+        // The cell keeps showing the job: the new values arrive with the list's update.
+        return false;
+    }
+
+private:
+    TFpricingSummaryPelko *m_form;
+};
+
+namespace {
+
+QPointer<TFpricingSummaryPelko> FpricingSummaryPelko;
+
+}
+
+TFpricingSummaryPelko::TFpricingSummaryPelko(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setWindowTitle(QStringLiteral("Pricing Summary"));
+    resize(1300, 900);
+    auto *root = new QVBoxLayout(this);
+
+    auto *filterRow = new QHBoxLayout;
+    psJobStatus = new QComboBox(this);
+    psJobStatus->addItems({QStringLiteral("Allocated & Complete"), QStringLiteral("Allocated Only"),
+                           QStringLiteral("Complete Only")});
+    psCompany = new QComboBox(this);
+    psCompany->addItem(QString(), 0);
+    for (int c = 0; c < 16; ++c) {
+        const QString code = c < int(__global_companyCodes.size()) ? __global_companyCodes[std::size_t(c)] : QString();
+        const QString name = c < int(__global_companies.size()) ? __global_companies[std::size_t(c)] : QString();
+        if (!code.isEmpty())
+            psCompany->addItem(name, c);
+    }
+    psCustCode = new QLineEdit(this);
+    psCustCode->setPlaceholderText(QStringLiteral("(F5 Search)"));
+    psDriver = new QLineEdit(this);
+    auto *reset = new QPushButton(QStringLiteral("Reset Filters"), this);
+    resultCount = new QLabel(QStringLiteral("0"), this);
+    filterRow->addWidget(new QLabel(QStringLiteral("Job Status"), this));
+    filterRow->addWidget(psJobStatus);
+    filterRow->addWidget(new QLabel(QStringLiteral("Company"), this));
+    filterRow->addWidget(psCompany);
+    filterRow->addWidget(new QLabel(QStringLiteral("Customer"), this));
+    filterRow->addWidget(psCustCode);
+    filterRow->addWidget(new QLabel(QStringLiteral("Driver"), this));
+    filterRow->addWidget(psDriver);
+    filterRow->addWidget(reset);
+    filterRow->addWidget(new QLabel(QStringLiteral("Results :"), this));
+    filterRow->addWidget(resultCount);
+    filterRow->addStretch();
+    root->addLayout(filterRow);
+
+    m_cells = new PricingSummaryCells;
+    m_model = new PricingSummaryModel(m_cells, this);
+    m_model->setJobLookup([this](const JobKey &key) { return job(key); });
+    std::vector<TZELColumn> columns;
+    for (int c = 0; c < ColumnCount; ++c)
+        columns.push_back({Caption(c), Caption(c), c, true, 80});
+    m_model->setColumns(columns);
+    ps_grid = new QTableView(this);
+    ps_grid->setModel(m_model);
+    ps_grid->setItemDelegate(new JobGridDelegate(ps_grid));
+    ps_grid->verticalHeader()->hide();
+    ps_grid->verticalHeader()->setDefaultSectionSize(24);
+    ps_grid->horizontalHeader()->setSectionsMovable(true);
+    ps_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ps_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    ps_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
+    root->addWidget(ps_grid, 1);
+
+    rowDetails = new QFrame(this);
+    rowDetails->setFrameShape(QFrame::StyledPanel);
+    rowDetails->setAutoFillBackground(true);
+    QPalette p = rowDetails->palette();
+    p.setColor(QPalette::Window, QColor(0xFF, 0xFB, 0xF0));
+    rowDetails->setPalette(p);
+    rowDetails->setFixedHeight(144);
+    auto *grid = new QGridLayout(rowDetails);
+    const auto value = [this, grid](const char *name, int row, int col) {
+        auto *l = new QLabel(rowDetails);
+        l->setObjectName(QString::fromLatin1(name));
+        grid->addWidget(l, row, col);
+        return l;
+    };
+    grid->addWidget(new QLabel(QStringLiteral("From:"), rowDetails), 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("To:"), rowDetails), 0, 1);
+    for (int i = 1; i <= 4; ++i) {
+        value(QStringLiteral("fromadd%1").arg(i).toLatin1().constData(), i, 0);
+        value(QStringLiteral("toadd%1").arg(i).toLatin1().constData(), i, 1);
+    }
+    grid->addWidget(new QLabel(QStringLiteral("Customer Reference 1: "), rowDetails), 0, 2);
+    value("cRef1", 0, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Customer Reference 2: "), rowDetails), 1, 2);
+    value("cRef2", 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Notes "), rowDetails), 2, 2);
+    value("notes", 2, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Charges"), rowDetails), 0, 4);
+    grid->addWidget(new QLabel(QStringLiteral("Excluding GST:"), rowDetails), 1, 4);
+    value("exGST", 1, 5);
+    grid->addWidget(new QLabel(QStringLiteral("GST:"), rowDetails), 2, 4);
+    value("Gst", 2, 5);
+    grid->addWidget(new QLabel(QStringLiteral("Total:"), rowDetails), 3, 4);
+    value("total", 3, 5);
+    auto *editJob = new QPushButton(QStringLiteral("Edit Job ..."), rowDetails);
+    auto *closeJob = new QPushButton(QStringLiteral("Close Job"), rowDetails);
+    auto *closePanel = new QPushButton(QStringLiteral("x"), rowDetails);
+    grid->addWidget(editJob, 4, 4);
+    grid->addWidget(closeJob, 4, 5);
+    grid->addWidget(closePanel, 0, 6);
+    rowDetails->hide();
+    rowDetails->setEnabled(false);
+    root->addWidget(rowDetails);
+
+    connect(psJobStatus, &QComboBox::currentIndexChanged, this, [this] { UpdatefilteredList(); });
+    connect(psCompany, &QComboBox::currentIndexChanged, this, [this] { UpdatefilteredList(); });
+    connect(psCustCode, &QLineEdit::editingFinished, this, [this] { UpdatefilteredList(); });
+    connect(psDriver, &QLineEdit::editingFinished, this, [this] { UpdatefilteredList(); });
+    connect(reset, &QPushButton::clicked, this, [this] { psResetFiltersBtnClick(); });
+    connect(ps_grid, &QTableView::clicked, this, [this](const QModelIndex &i) {
+        if (i.row() != currentRow)
+            openDetails(i.row());
+    });
+    connect(editJob, &QPushButton::clicked, this, [this] { BtnEditJobClick(); });
+    connect(closeJob, &QPushButton::clicked, this, [this] { BtnClosejobClick(); });
+    connect(closePanel, &QPushButton::clicked, this, [this] { openDetails(-1); });
+
+    m_feed = new JobListFeed(
+        JobListFeed::List::Active,
+        [this](int action, const JobKey &key, const TListJob *j) { jobItem(action, key, j); },
+        [this](const QSet<JobKey> &touched, bool) { refreshGrid(touched); }, this);
+}
+
+TFpricingSummaryPelko::~TFpricingSummaryPelko()
+{
+    m_feed->unsubscribe();
+    delete m_model;
+    m_model = nullptr;
+    delete m_cells;
+}
+
+void TFpricingSummaryPelko::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void TFpricingSummaryPelko::FormShow()
+{
+    const QSignalBlocker a(psJobStatus), b(psCompany);
+    psJobStatus->setCurrentIndex(0);
+    psCompany->setCurrentIndex(0);
+    psCustCode->clear();
+    psDriver->clear();
+    if (!m_feed->subscribed())
+        m_feed->subscribe(true);
+    m_feed->flushNow();
+    UpdatefilteredList();
+}
+
+const TListJob *TFpricingSummaryPelko::job(const JobKey &key) const
+{
+    const auto it = psCompleteList.constFind(key);
+    return it == psCompleteList.constEnd() ? nullptr : &*it;
+}
+
+Filters TFpricingSummaryPelko::filters() const
+{
+    Filters f;
+    f.status = Status(std::max(0, psJobStatus->currentIndex()));
+    f.company = psCompany->currentIndex() > 0 ? psCompany->currentData().toInt() : 0;
+    f.customer = psCustCode->text().trimmed();
+    f.driver = psDriver->text().trimmed();
+    return f;
+}
+
+void TFpricingSummaryPelko::jobItem(int action, const JobKey &key, const TListJob *j)
+{
+    switch (action) {
+    case 0:
+    case 5: {
+        if (!j)
+            return;
+        const bool known = psCompleteList.contains(key);
+        if (!Admitted(*j)) {
+            psCompleteList.remove(key);
+            std::erase(m_order, key);
+            std::erase(psfilteredList, key);
+            return;
+        }
+        psCompleteList.insert(key, *j);
+        const bool shown = std::find(psfilteredList.begin(), psfilteredList.end(), key) != psfilteredList.end();
+        if (!known) {
+            m_order.push_back(key);
+            if (Passes(*j, filters()))
+                psfilteredList.push_back(key);
+        } else if (shown && !Passes(*j, filters())) {
+            std::erase(psfilteredList, key);
+        }
+        return;
+    }
+    case 1:
+        psCompleteList.remove(key);
+        std::erase(m_order, key);
+        std::erase(psfilteredList, key);
+        return;
+    case 2:
+        psCompleteList.clear();
+        m_order.clear();
+        psfilteredList.clear();
+        return;
+    default:
+        return;
+    }
+}
+
+void TFpricingSummaryPelko::refreshGrid(const QSet<JobKey> &changed)
+{
+    JobKey open;
+    if (currentRow >= 0 && currentRow < int(m_model->rows().size()))
+        open = m_model->rows()[std::size_t(currentRow)].key;
+    std::vector<SJob> rows;
+    rows.reserve(psfilteredList.size());
+    int detailsAt = -1;
+    for (const JobKey &key : psfilteredList) {
+        SJob r;
+        r.visible = true;
+        r.key = key;
+        r.selected = currentRow >= 0 && key == open;
+        if (r.selected)
+            detailsAt = int(rows.size());
+        rows.push_back(r);
+    }
+    m_model->setRows(std::move(rows), changed);
+    resultCount->setText(QString::number(psfilteredList.size()));
+    if (currentRow >= 0) {
+        if (detailsAt < 0) {
+            openDetails(-1);
+        } else {
+            currentRow = detailsAt;
+            fillDetails();
+        }
+    }
+}
+
+void TFpricingSummaryPelko::UpdatefilteredList()
+{
+    openDetails(-1);
+    const Filters f = filters();
+    psfilteredList.clear();
+    for (const JobKey &key : m_order)
+        if (Passes(psCompleteList.value(key), f))
+            psfilteredList.push_back(key);
+    if (!m_feed->refreshing())
+        refreshGrid({});
+}
+
+void TFpricingSummaryPelko::psResetFiltersBtnClick()
+{
+    {
+        const QSignalBlocker a(psJobStatus), b(psCompany);
+        psJobStatus->setCurrentIndex(0);
+        psCompany->setCurrentIndex(0);
+        psCustCode->clear();
+        psDriver->clear();
+    }
+    UpdatefilteredList();
+}
+
+QLabel *TFpricingSummaryPelko::detailLabel(const char *name) const
+{
+    return rowDetails->findChild<QLabel *>(QString::fromLatin1(name));
+}
+
+void TFpricingSummaryPelko::openDetails(int row)
+{
+    const TListJob *j = row >= 0 ? m_model->jobAt(row) : nullptr;
+    currentRow = j ? row : -1;
+    m_cells->detailsOpen = j != nullptr;
+    rowDetails->setVisible(j != nullptr);
+    rowDetails->setEnabled(j != nullptr);
+    if (j) {
+        ps_grid->selectRow(row);
+        fillDetails();
+    }
+}
+
+void TFpricingSummaryPelko::fillDetails()
+{
+    const TListJob *j = m_model->jobAt(currentRow);
+    if (!j)
+        return;
+    const auto place = [](const QString &state, const QString &pcode) {
+        return pcode.trimmed().isEmpty() ? QString() : state + QStringLiteral(", ") + pcode;
+    };
+    const QString from[] = {j->fname, j->faddr, j->fromsub, place(j->fstate, j->fpcode)};
+    const QString to[] = {j->tname, j->taddr, j->tosub, place(j->tstate, j->tpcode)};
+    for (int i = 0; i < 4; ++i) {
+        detailLabel(QStringLiteral("fromadd%1").arg(i + 1).toLatin1().constData())->setText(from[i]);
+        detailLabel(QStringLiteral("toadd%1").arg(i + 1).toLatin1().constData())->setText(to[i]);
+    }
+    detailLabel("cRef1")->setText(j->cref1);
+    detailLabel("cRef2")->setText(QString(j->cref2));
+    detailLabel("notes")->setText(QString(j->despnote));
+    // GST and total follow the charge shown above them.
+    const Currency gst = GstOnCharge(j->chg);
+    detailLabel("exGST")->setText(PrintDollar(j->chg));
+    detailLabel("Gst")->setText(PrintDollar(gst));
+    detailLabel("total")->setText(PrintDollar(j->chg + gst));
+}
+
+void TFpricingSummaryPelko::BtnEditJobClick()
+{
+    const TListJob *j = m_model->jobAt(currentRow);
+    if (!j)
+        return;
+    const TListJob copy = *j;
+    QDateTime start = copy.time_ap, finish = copy.time_mc;
+    SetJobTime(copy, start, finish, false);
+}
+
+void TFpricingSummaryPelko::BtnClosejobClick()
+{
+    const TListJob *j = m_model->jobAt(currentRow);
+    if (!j)
+        return;
+    const TListJob copy = *j;
+    DCComplete(copy, QDateTime(), QDateTime());
+    openDetails(-1);
+}
+
+void RunPricingSummaryPelko()
+{
+    if (!FpricingSummaryPelko)
+        FpricingSummaryPelko = new TFpricingSummaryPelko;
+    FpricingSummaryPelko->show();
+    FpricingSummaryPelko->raise();
+}
+
+TFpricingSummaryPelko *PricingSummaryWindow()
+{
+    return FpricingSummaryPelko;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "board/grid/JobKey.h"
+#include "jobs/TListJob.h"
+#include "timeprice/PricingSummaryRules.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <vector>
+
+class JobListFeed;
+class PricingSummaryCells;
+class PricingSummaryModel;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+// The pricing summary: the day's allocated and completed jobs with their
+// waits, items, weight, times, costs, charges and margin; the values that
+// drive the price are edited in the grid and re-priced by the server at once.
+class TFpricingSummaryPelko : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFpricingSummaryPelko(QWidget *parent = nullptr);
+    ~TFpricingSummaryPelko() override;
+
+    void FormShow();
+    void UpdatefilteredList();
+    void psResetFiltersBtnClick();
+    // Opens the details panel of a grid row (0-based); -1 closes it.
+    void openDetails(int row);
+    void BtnEditJobClick();
+    void BtnClosejobClick();
+
+    pricingsummary::Filters filters() const;
+    QComboBox *statusFilter() const { return psJobStatus; }
+    QComboBox *companyFilter() const { return psCompany; }
+    QLineEdit *customerFilter() const { return psCustCode; }
+    QLineEdit *driverFilter() const { return psDriver; }
+    QTableView *grid() const { return ps_grid; }
+    QLabel *results() const { return resultCount; }
+    QFrame *details() const { return rowDetails; }
+    QLabel *detailLabel(const char *name) const;
+    // The filtered jobs, in grid order.
+    std::vector<JobKey> rows() const { return psfilteredList; }
+    const TListJob *job(const JobKey &key) const;
+    int detailsRow() const { return currentRow; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void jobItem(int action, const JobKey &key, const TListJob *job);
+    void refreshGrid(const QSet<JobKey> &changed);
+    void fillDetails();
+
+    QHash<JobKey, TListJob> psCompleteList;
+    std::vector<JobKey> m_order;           // psCompleteList in arrival order
+    std::vector<JobKey> psfilteredList;
+    int currentRow = -1;
+
+    QComboBox *psJobStatus = nullptr;
+    QComboBox *psCompany = nullptr;
+    QLineEdit *psCustCode = nullptr;
+    QLineEdit *psDriver = nullptr;
+    QLabel *resultCount = nullptr;
+    QTableView *ps_grid = nullptr;
+    QFrame *rowDetails = nullptr;
+    PricingSummaryCells *m_cells = nullptr;
+    PricingSummaryModel *m_model = nullptr;
+    JobListFeed *m_feed = nullptr;
+};
+
+// Opens the one pricing summary of the run, creating it the first time.
+void RunPricingSummaryPelko();
+TFpricingSummaryPelko *PricingSummaryWindow();

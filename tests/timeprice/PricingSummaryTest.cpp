@@ -1,0 +1,217 @@
+#include "devserver/DevServer.h"
+#include "devserver/InstantPriceServer.h"
+#include "devserver/JobStore.h"
+#include "jobs/TJobListHandler.h"
+#include "jobs/TListJob.h"
+#include "link/LoginGlobals.h"
+#include "link/Preferences.h"
+#include "link/TFZELP.h"
+#include "link/XMLValues.h"
+#include "support/TestMain.h"
+#include "timeprice/PricingSummaryRules.h"
+#include "timeprice/Screens/TFpricingSummaryPelko.h"
+
+#include <QComboBox>
+#include <QLocale>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace pricingsummary;
+using corvane::test::dialogs;
+
+TListJob Job(const QString &client, QChar mobstat, bool allocated, int drno = 7)
+{
+    TListJob j;
+    j.book = 501;
+    j.bday = 1210107;
+    j.client = client;
+    j.mobstat = mobstat;
+    j.drno = drno;
+    if (allocated)
+        j.time_a = QDateTime(QDate(2021, 1, 7), QTime(9, 0));
+    return j;
+}
+
+TEST(PricingSummaryRules, AdmissionAndFilters)
+{
+    // Completed jobs are taken in whatever the case of their status letter.
+    EXPECT_TRUE(Admitted(Job("A", QLatin1Char('F'), false)));
+    EXPECT_TRUE(Admitted(Job("A", QLatin1Char('f'), false)));
+    EXPECT_TRUE(Admitted(Job("A", QChar(), true)));
+    EXPECT_FALSE(Admitted(Job("A", QChar(), false)));
+
+    struct Case {
+        const char *what;
+        TListJob job;
+        Filters filters;
+        bool passes;
+    } cases[] = {
+        {"complete only, completed", Job("A", QLatin1Char('F'), false), {Status::CompleteOnly, 0, {}, {}}, true},
+        {"complete only, allocated", Job("A", QChar(), true), {Status::CompleteOnly, 0, {}, {}}, false},
+        {"allocated only, completed", Job("A", QLatin1Char('F'), true), {Status::AllocatedOnly, 0, {}, {}}, false},
+        {"customer any case", Job("ABC", QChar(), true), {Status::AllocatedAndComplete, 0, "abc", {}}, true},
+        {"other customer", Job("ABD", QChar(), true), {Status::AllocatedAndComplete, 0, "abc", {}}, false},
+        {"driver not a number", Job("A", QChar(), true, 0), {Status::AllocatedAndComplete, 0, {}, "x12"}, true},
+        {"driver not a number, driven", Job("A", QChar(), true, 12), {Status::AllocatedAndComplete, 0, {}, "x12"}, false},
+        {"other company", Job("A", QChar(), true), {Status::AllocatedAndComplete, 2, {}, {}}, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Passes(c.job, c.filters), c.passes) << c.what;
+}
+
+TEST(PricingSummaryRules, CellTexts)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
+    TListJob j = Job("ACME", QChar(), true);
+    j.basis = QStringLiteral("T");
+    j.qty = 90;
+    j.rate = QStringLiteral("HR");
+    j.extra[1] = QStringLiteral("WT");
+    j.extra[3] = QStringLiteral("FL");
+    j.nettCharge = *Currency::parse(u"100");
+    j.nettCost = *Currency::parse(u"60");
+    j.time_mc = QDateTime(QDate(2021, 1, 7), QTime(17, 5));
+    EXPECT_EQ(CellText(j, Hours), QStringLiteral("1.5"));
+    EXPECT_TRUE(Editable(j, Hours));
+    EXPECT_EQ(CellText(j, ChargingService), QStringLiteral("HR/WT/FL"));
+    EXPECT_EQ(CellText(j, Margin), QStringLiteral("$40.00 : 40%"));
+    EXPECT_EQ(CellText(j, Finish), QStringLiteral("17:05"));
+    EXPECT_FALSE(Editable(j, Margin));
+    j.basis = QStringLiteral("D");
+    j.nettCharge = Currency();
+    EXPECT_EQ(CellText(j, Hours), QString());
+    EXPECT_FALSE(Editable(j, Hours));
+    EXPECT_EQ(CellText(j, Margin), QStringLiteral("-"));
+}
+
+TEST(PricingSummaryRules, TypedValues)
+{
+    PriceEdit e = EditOf(Job("A", QChar(), true));
+    struct Case {
+        int column;
+        const char *text;
+        const char *error; // nullptr: taken
+    } cases[] = {
+        {Items, "abc", "Please enter a valid whole number"},
+        {Weight, "12", nullptr},
+        {Start, "0000", "Please enter a valid time (e.g. HHMM)"},
+        {Start, "0815", nullptr},
+        {Finish, "1730", nullptr},
+        {Hours, "1:30", nullptr},
+    };
+    for (const Case &c : cases) {
+        const std::optional<QString> error = ApplyEdit(e, c.column, QString::fromLatin1(c.text));
+        EXPECT_EQ(error.value_or(QString()), QString::fromLatin1(c.error ? c.error : "")) << c.text;
+    }
+    EXPECT_EQ(e.weight, 12);
+    EXPECT_EQ(e.start, QDateTime(QDate(2021, 1, 7), QTime(8, 15)));
+    EXPECT_EQ(e.finish, QDateTime(QDate(2021, 1, 7), QTime(17, 30)));
+    EXPECT_EQ(e.qty, 90);
+}
+
+class PricingSummaryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
+        store.seed(QDate(2021, 1, 7));
+        prices.install(server, store);
+        ASSERT_TRUE(server.listen());
+        zelp = std::make_unique<TFZELP>();
+        zelp->setServer(QStringLiteral("127.0.0.1"), server.requestPort());
+        FZELP = zelp.get();
+        InitJobListHandler();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        FZELP = nullptr;
+        zelp.reset();
+        ResetLoginGlobals();
+        ResetPreferences();
+    }
+
+    static void Push(int func, const QString &attrs)
+    {
+        const QString xml = QStringLiteral("<item list=\"joblist\"><job %1/></item>").arg(attrs);
+        pugi::xml_document doc;
+        doc.load_string(xml.toUtf8().constData());
+        jlHandler->JobListHandler(func, doc.document_element(), 0);
+    }
+
+    QString lastRequest() const { return server.received().isEmpty() ? QString() : server.received().last().xmlText; }
+
+    devserver::DevServer server;
+    devserver::JobStore store;
+    devserver::InstantPriceServer prices;
+    std::unique_ptr<TFZELP> zelp;
+    std::unique_ptr<TFpricingSummaryPelko> window;
+};
+
+TEST_F(PricingSummaryTest, InstantPriceWireAndRefusal)
+{
+    PriceEdit e{1003, 1210107, 5, 10, 2, 40, QDateTime(QDate(2021, 1, 7), QTime(7, 0)),
+                QDateTime(QDate(2021, 1, 7), QTime(11, 30)), 270};
+    EXPECT_FALSE(SendInstantPrice(e).has_value());
+    EXPECT_TRUE(lastRequest().contains(QLatin1String(
+        "<instantprice command=\"pelkoprice\" book=\"1003\" bday=\"1210107\" puwt=\"5\" delwt=\"10\" pieces=\"2\" "
+        "weight=\"40\" start=\"202101070700\" finish=\"202101071130\" qty=\"270\"")))
+        << lastRequest().toStdString();
+    e.book = 9;
+    EXPECT_EQ(SendInstantPrice(e).value_or(QString()), QStringLiteral("Error updating job: job 9 not found"));
+}
+
+TEST_F(PricingSummaryTest, LiveJobsFilteredAndEditedInTheGrid)
+{
+    Push(0, QStringLiteral("book=\"1003\" bday=\"1210107\" client=\"BETA\" driver=\"15\" timea=\"070120210610\" "
+                           "serv=\"HR\" basis=\"T\" qty=\"270\" chg=\"27000\" pcs=\"1\" wgt=\"10\""));
+    Push(0, QStringLiteral("book=\"1001\" bday=\"1210107\" client=\"ACME\" driver=\"7\" mstat=\"F\" chg=\"5000\""));
+    Push(0, QStringLiteral("book=\"1004\" bday=\"1210107\" client=\"ACME\""));
+    window = std::make_unique<TFpricingSummaryPelko>();
+    window->show();
+    ASSERT_EQ(window->rows().size(), 2u);
+    EXPECT_EQ(window->results()->text(), QStringLiteral("2"));
+
+    window->statusFilter()->setCurrentIndex(2);
+    ASSERT_EQ(window->rows().size(), 1u);
+    EXPECT_EQ(window->rows().front().book, 1001);
+    window->psResetFiltersBtnClick();
+    window->customerFilter()->setText(QStringLiteral("beta"));
+    emit window->customerFilter()->editingFinished();
+    ASSERT_EQ(window->rows().size(), 1u);
+    window->psResetFiltersBtnClick();
+
+    // A job that loses its allocation leaves the summary.
+    Push(0, QStringLiteral("book=\"1001\" bday=\"1210107\" client=\"ACME\" driver=\"7\" mstat=\"P\""));
+    corvane::test::waitFor([&] { return window->rows().size() == 1; });
+    ASSERT_EQ(window->rows().size(), 1u);
+
+    // Cells take typing only on the row whose details are open.
+    QAbstractItemModel *model = window->grid()->model();
+    const QModelIndex items = model->index(0, Items);
+    EXPECT_FALSE(model->flags(items) & Qt::ItemIsEditable);
+    window->openDetails(0);
+    EXPECT_TRUE(window->details()->isVisible());
+    EXPECT_EQ(window->detailLabel("exGST")->text(), QStringLiteral("$270.00"));
+    ASSERT_TRUE(model->flags(items) & Qt::ItemIsEditable);
+
+    EXPECT_FALSE(model->setData(items, QStringLiteral("3"), Qt::EditRole));
+    EXPECT_TRUE(lastRequest().contains(QLatin1String("book=\"1003\" bday=\"1210107\" puwt=\"0\" delwt=\"0\" pieces=\"3\" weight=\"10\"")))
+        << lastRequest().toStdString();
+    EXPECT_TRUE(lastRequest().contains(QLatin1String("qty=\"270\"")));
+    const int sent = server.received().size();
+    model->setData(model->index(0, Start), QStringLiteral("0000"), Qt::EditRole);
+    EXPECT_EQ(server.received().size(), sent);
+    EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Please enter a valid time (e.g. HHMM)")));
+    EXPECT_EQ(model->data(items, Qt::DisplayRole).toString(), QStringLiteral("1"));
+}
+
+}

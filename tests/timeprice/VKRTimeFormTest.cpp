@@ -1,0 +1,125 @@
+#include "SetTimeFixture.h"
+
+#include "jobs/TZELJob.h"
+#include "link/ZELTools.h"
+#include "support/TestMain.h"
+#include "timeprice/Screens/TFSetTimeVKR.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLocale>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+using corvane::test::dialogs;
+using VKRTest = SetTimeFixture<TFSetTimeVKR>;
+
+void type(QLineEdit *edit, const QString &text)
+{
+    edit->setText(text);
+    emit edit->editingFinished();
+}
+
+QStringList savedRates(const pugi::xml_node &update)
+{
+    QStringList out;
+    for (pugi::xml_node e = update.next_sibling(); e; e = e.next_sibling())
+        out << XMLGetNodeString(e, "seq") + u' ' + XMLGetNodeString(e, "key") + u' ' + XMLGetNodeString(e, "value");
+    return out;
+}
+
+TEST_F(VKRTest, HourlyRatesShownRepricedAndSaved)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
+    auto f = open(1003);
+    EXPECT_EQ(f->customerRate(1)->text(), QStringLiteral("$60.00"));
+    // The stored pay rate stays the line's own after the first showing.
+    EXPECT_EQ(f->payRate(1)->text(), QStringLiteral("$40.00"));
+    f->DisplayServicesFromMyJob();
+    EXPECT_EQ(f->payRate(1)->text(), QStringLiteral("$40.00"));
+    EXPECT_FALSE(f->field(11, 1)->isReadOnly());
+
+    type(f->customerRate(2), QStringLiteral("9.50"));
+    EXPECT_EQ(f->lineService(2)->overrideChargeRate, *Currency::parse(u"9.5"));
+    ASSERT_TRUE(corvane::test::waitFor([&] { return !f->runningPrice; }, 15000));
+    // 30 minutes of waiting at 9.50 an hour, whatever the server priced.
+    EXPECT_EQ(f->lineService(2)->charge, *Currency::parse(u"4.75"));
+
+    f->Button1Click();
+    ASSERT_EQ(f->result(), QDialog::Accepted) << dialogs().shownTexts().join(u'|').toStdString();
+    const pugi::xml_node update = lastUpdate();
+    EXPECT_FALSE(XMLFindChild(update.parent(), "multidriver"));
+    EXPECT_EQ(savedRates(update), QStringList({QStringLiteral("0 hourlyCharge 6000"), QStringLiteral("0 hourlyPay 4000"),
+                                               QStringLiteral("1 hourlyCharge 950")}));
+}
+
+TEST_F(VKRTest, DepotTimesGiveTheReturns)
+{
+    auto f = open(1003);
+    f->myJob.Stops.back().SLeave = QDateTime(day(), QTime(11, 30));
+    type(f->finishJob(), QStringLiteral("1215"));
+    EXPECT_EQ(f->finishJob()->text(), QStringLiteral("12:15"));
+    EXPECT_EQ(f->myJob.finishJob.time(), QTime(12, 15));
+    EXPECT_EQ(f->myJob.finishJobDriver.time(), QTime(12, 15));
+    f->customerReturn()->setCurrentIndex(2);
+    f->returnCalculate(false);
+    const TService *hr = f->lineService(1);
+    EXPECT_EQ(hr->creturn, 45);
+    // 07:00 to 11:30 and the way back to the depot.
+    EXPECT_EQ(hr->qty, Currency::fromUnits(270 + 45));
+    f->customerReturn()->setCurrentIndex(1);
+    f->returnCalculate(false);
+    EXPECT_EQ(f->lineService(1)->qty, Currency::fromUnits(270));
+}
+
+TEST_F(VKRTest, FuelLevyAddsThenUpdatesItsLine)
+{
+    PrefGSTValue = 10;
+    auto beta = open(1003);
+    beta->Button5Click();
+    EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Please enter a valid fuel levy percentage")));
+    beta->fuelLevyP()->setText(QStringLiteral("12.5"));
+    beta->Button5Click();
+    // Beta has no fuel levy rate.
+    EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Failed to find this rate.")));
+
+    auto f = open(1001);
+    const std::size_t lines = f->myJob.Stops[1].SServices.size();
+    const Currency price = GetDollar(f->field(6, 1)->text());
+    f->fuelLevyP()->setText(QStringLiteral("12.5"));
+    f->Button5Click();
+    ASSERT_EQ(f->myJob.Stops[1].SServices.size(), lines + 1);
+    const TService &fl = f->myJob.Stops[1].SServices.back();
+    EXPECT_EQ(fl.Code, QStringLiteral("FL"));
+    EXPECT_EQ(fl.charge, vkr::FuelLevy(price, *Currency::parse(u"12.5")));
+    EXPECT_EQ(fl.gst, vkr::Gst(fl.charge));
+    f->fuelLevyP()->setText(QStringLiteral("10"));
+    f->Button5Click();
+    ASSERT_EQ(f->myJob.Stops[1].SServices.size(), lines + 1);
+    EXPECT_EQ(f->myJob.Stops[1].SServices.back().charge, vkr::FuelLevy(price, Currency::fromUnits(10)));
+}
+
+TEST_F(VKRTest, SetTimeEntryOpensTheVKRForm)
+{
+    __global_specific = QStringLiteral("vkr");
+    const std::optional<TZELJob> job = LoadZELJob(1003, day());
+    ASSERT_TRUE(job.has_value());
+    bool opened = false;
+    QTimer okWhenShown;
+    okWhenShown.setInterval(10);
+    QObject::connect(&okWhenShown, &QTimer::timeout, [&] {
+        if (auto *f = dynamic_cast<TFSetTimeVKR *>(QApplication::activeModalWidget())) {
+            okWhenShown.stop();
+            opened = true;
+            f->reject();
+        }
+    });
+    okWhenShown.start();
+    QDateTime start, finish;
+    EXPECT_FALSE(SetJobTime(*job, start, finish, true));
+    EXPECT_TRUE(opened);
+}
+
+}
