@@ -10,15 +10,17 @@
 
 void InstallSplitAndRecommend()
 {
-    AllocatedHooks &allocated = allocatedHooks();
-    allocated.GetSplitJobDriver = [](QPoint p, const TListJob &job, int &perc, bool &move, const QString &despno,
-                                     int drno) { return GetSplitJobDriver(p, job, perc, move, despno, drno); };
-    allocated.GetSplitJobDriverAdvanced = [](QPoint p, const TListJob &job, int &perc, bool &move,
-                                             const QString &despno, int drno) {
-        return GetSplitJobDriverAdvanced(p, job, perc, move, despno, drno);
+    // Both work panels offer the same split dialogs.
+    const auto simple = [](QPoint p, const TListJob &job, int &perc, bool &move, const QString &despno, int drno) {
+        return GetSplitJobDriver(p, job, perc, move, despno, drno);
     };
-    allocated.RecommendJob = [](const TListJob &job) { RecommendJob(job); };
-    unallocatedHooks().RecommendJob = [](const TListJob &job) { RecommendJob(job); };
+    const auto advanced = [](QPoint p, const TListJob &job, int &perc, bool &move, const QString &despno,
+                             int drno) { return GetSplitJobDriverAdvanced(p, job, perc, move, despno, drno); };
+    allocatedHooks().GetSplitJobDriver = simple;
+    allocatedHooks().GetSplitJobDriverAdvanced = advanced;
+    unallocatedHooks().GetSplitJobDriver = simple;
+    unallocatedHooks().GetSplitJobDriverAdvanced = advanced;
+    jobActionHooks().RecommendJob = [](const TListJob &job) { RecommendJob(job); };
     headingHooks().RunRecommendation = [] { RunRecommendation(); };
     jobDetailsHooks().GetSplitJobDriverAdvanced = [](QPoint at, int book, const QDate &bday) {
         int perc = 0;

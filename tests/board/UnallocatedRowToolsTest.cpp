@@ -184,7 +184,7 @@ protected:
 TEST_F(UnallocatedRowToolsTest, ToolbarButtonsActOnTheirRowsJob)
 {
     QStringList opened;
-    unallocatedHooks().ChangeVehicle = [&](QPoint, const TListJob &j) { opened << QStringLiteral("vehicle %1").arg(j.book); };
+    jobActionHooks().ChangeVehicle = [&](QPoint, const TListJob &j) { opened << QStringLiteral("vehicle %1").arg(j.book); };
     jobFormHooks().RunModifyListJob = [&](const TListJob &j, bool completed, bool docket) {
         opened << QStringLiteral("modify %1 %2 %3").arg(j.book).arg(completed).arg(docket);
         return true;

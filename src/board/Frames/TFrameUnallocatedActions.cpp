@@ -38,10 +38,10 @@ void TFrameUnallocated::buildToolbar()
     };
     a.allocateAll = [this] { AllocateDriversJobs(); };
     a.changeVehicle = [this, key](QPoint at) {
-        if (!lastJob || !unallocatedHooks().ChangeVehicle)
+        if (!lastJob || !jobActionHooks().ChangeVehicle)
             return;
         if (const std::optional<TListJob> j = unallocated::CachedJob(key()))
-            unallocatedHooks().ChangeVehicle(at, *j);
+            jobActionHooks().ChangeVehicle(at, *j);
     };
     a.moveArea = [this, key](int area) {
         if (lastJob)
@@ -195,8 +195,8 @@ void TFrameUnallocated::JobListMouseUp(Qt::MouseButton button, QPoint pos)
         ShowToolbar(true, false);
     if (FZELDespatch)
         FZELDespatch->ShowJob(current->key.book, current->key.bday, false, false);
-    if (const TListJob *j = m_model->job(current->key); j && unallocatedHooks().RecommendJob)
-        unallocatedHooks().RecommendJob(*j);
+    if (const TListJob *j = m_model->job(current->key); j && jobActionHooks().RecommendJob)
+        jobActionHooks().RecommendJob(*j);
 }
 
 bool TFrameUnallocated::JobListStartDrag() const
@@ -253,8 +253,8 @@ void TFrameUnallocated::JobListDblClick()
         return;
     if (FZELDespatch)
         FZELDespatch->ShowJob(r->key.book, r->key.bday, false, false);
-    if (const TListJob *j = m_model->job(r->key); j && unallocatedHooks().RecommendJob)
-        unallocatedHooks().RecommendJob(*j);
+    if (const TListJob *j = m_model->job(r->key); j && jobActionHooks().RecommendJob)
+        jobActionHooks().RecommendJob(*j);
     if (FZELDespatch)
         FZELDespatch->activateWindow();
 }

@@ -61,9 +61,9 @@ void AllocateJob(const JobKey &key, bool override)
     std::optional<TListJob> job = CachedJob(key);
     if (!job)
         return;
-    if (PrefConfirmTimesOnAlloc && job->bflags.contains(QLatin1Char('T')) && unallocatedHooks().SetJobTime) {
+    if (PrefConfirmTimesOnAlloc && job->bflags.contains(QLatin1Char('T')) && jobActionHooks().SetJobTime) {
         QDateTime start, finish;
-        if (!unallocatedHooks().SetJobTime(*job, start, finish, false))
+        if (!jobActionHooks().SetJobTime(*job, start, finish, false))
             return;
         job = CachedJob(key);
         if (!job)
