@@ -1,0 +1,209 @@
+#include "platform/Workbook.h"
+
+#include "platform/Shell.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+// The format's limits; a cell beyond them is not written.
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxCols = 16384;
+constexpr int kMaxText = 32767;
+constexpr double kMaxWidth = 255;
+
+bool inSheet(int row, int col)
+{
+    return row >= 0 && row < kMaxRows && col >= 0 && col < kMaxCols;
+}
+
+int columnIndex(const QString &letters)
+{
+    int col = 0;
+    for (const QChar ch : letters)
+        col = col * 26 + (ch.toUpper().unicode() - 'A' + 1);
+    return col - 1;
+}
+
+}
+
+Workbook::Workbook(QString sheetName) : m_sheetName(std::move(sheetName)) {}
+
+Workbook::~Workbook() = default;
+
+QString Workbook::columnName(int col)
+{
+    QString name;
+    for (int n = col + 1; n > 0; n = (n - 1) / 26)
+        name.prepend(QChar('A' + (n - 1) % 26));
+    return name;
+}
+
+Workbook::Cell &Workbook::cell(int row, int col)
+{
+    return m_cells[{row, col}];
+}
+
+void Workbook::setText(int row, int col, const QString &text, bool bold)
+{
+    if (!inSheet(row, col))
+        return;
+    Cell &c = cell(row, col);
+    c.kind = Kind::Text;
+    c.text = text.left(kMaxText);
+    c.bold = c.bold || bold;
+}
+
+void Workbook::setNumber(int row, int col, double value, bool bold)
+{
+    if (!inSheet(row, col))
+        return;
+    Cell &c = cell(row, col);
+    c.kind = Kind::Number;
+    c.number = value;
+    c.bold = c.bold || bold;
+}
+
+void Workbook::setFormula(int row, int col, const QString &formula, bool bold)
+{
+    if (!inSheet(row, col))
+        return;
+    Cell &c = cell(row, col);
+    c.kind = Kind::Formula;
+    c.text = formula;
+    c.bold = c.bold || bold;
+}
+
+void Workbook::setTitle(int row, int firstCol, int lastCol, const QString &text)
+{
+    if (!inSheet(row, firstCol))
+        return;
+    setText(row, firstCol, text, true);
+    cell(row, firstCol).size = 12;
+    if (lastCol > firstCol && lastCol < kMaxCols)
+        m_merges.push_back({row, firstCol, lastCol});
+}
+
+void Workbook::setBold(int row, int firstCol, int lastCol)
+{
+    for (int col = std::max(firstCol, 0); col <= lastCol && inSheet(row, col); ++col)
+        cell(row, col).bold = true;
+}
+
+void Workbook::fitColumns()
+{
+    m_fit = true;
+}
+
+double Workbook::formulaValue(const QString &formula) const
+{
+    static const QRegularExpression sum(QStringLiteral(R"(^=?\s*SUM\(\s*([A-Z]+)(\d+)\s*:\s*([A-Z]+)(\d+)\s*\)\s*$)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = sum.match(formula);
+    if (!m.hasMatch())
+        return 0;
+    const int c1 = columnIndex(m.captured(1)), c2 = columnIndex(m.captured(3));
+    const int r1 = m.captured(2).toInt() - 1, r2 = m.captured(4).toInt() - 1;
+    double total = 0;
+    for (const auto &[at, c] : m_cells) {
+        if (c.kind == Kind::Number && at.first >= std::min(r1, r2) && at.first <= std::max(r1, r2)
+            && at.second >= std::min(c1, c2) && at.second <= std::max(c1, c2))
+            total += c.number;
+    }
+    return total;
+}
+
+QString Workbook::shownText(const Cell &c)
+{
+    switch (c.kind) {
+    case Kind::Text: return c.text;
+    case Kind::Number: return QString::number(c.number, 'g', 15);
+    default: return QString();
+    }
+}
+
+bool Workbook::save(const QString &path, QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QByteArray fileName = QFile::encodeName(path);
+    lxw_workbook *book = workbook_new(fileName.constData());
+    if (!book)
+        return fail(QStringLiteral("Cannot create %1").arg(path));
+    const QByteArray sheetName = m_sheetName.toUtf8();
+    lxw_worksheet *sheet = workbook_add_worksheet(book, m_sheetName.isEmpty() ? nullptr : sheetName.constData());
+    if (!sheet)
+        sheet = workbook_add_worksheet(book, nullptr);
+
+    std::map<std::pair<bool, int>, lxw_format *> formats;
+    auto formatOf = [&](const Cell &c) -> lxw_format * {
+        if (!c.bold && c.size == 0)
+            return nullptr;
+        lxw_format *&f = formats[{c.bold, c.size}];
+        if (!f) {
+            f = workbook_add_format(book);
+            if (c.bold)
+                format_set_bold(f);
+            if (c.size > 0)
+                format_set_font_size(f, c.size);
+        }
+        return f;
+    };
+
+    auto merged = [this](int row, int col) {
+        return std::any_of(m_merges.begin(), m_merges.end(), [&](const Merge &m) {
+            return m.row == row && col >= m.firstCol && col <= m.lastCol;
+        });
+    };
+
+    std::map<int, int> widths;
+    for (const auto &[at, c] : m_cells) {
+        const auto [row, col] = at;
+        if (merged(row, col))
+            continue; // written with its merge below
+        lxw_format *f = formatOf(c);
+        switch (c.kind) {
+        case Kind::Blank: worksheet_write_blank(sheet, row, col, f); break;
+        case Kind::Text: worksheet_write_string(sheet, row, col, c.text.toUtf8().constData(), f); break;
+        case Kind::Number: worksheet_write_number(sheet, row, col, c.number, f); break;
+        case Kind::Formula:
+            worksheet_write_formula_num(sheet, row, col, c.text.toUtf8().constData(), f, formulaValue(c.text));
+            break;
+        }
+        const QString shown = c.kind == Kind::Formula ? QString::number(formulaValue(c.text), 'g', 15) : shownText(c);
+        widths[col] = std::max(widths[col], int(shown.size()));
+    }
+    for (const Merge &m : m_merges) {
+        const auto found = m_cells.find({m.row, m.firstCol});
+        const Cell c = found == m_cells.end() ? Cell() : found->second;
+        worksheet_merge_range(sheet, m.row, m.firstCol, m.row, m.lastCol, c.text.toUtf8().constData(), formatOf(c));
+    }
+    if (m_fit) {
+        for (const auto &[col, chars] : widths) {
+            if (chars > 0)
+                worksheet_set_column(sheet, col, col, std::min(kMaxWidth, chars + 2.0), nullptr);
+        }
+    }
+
+    const lxw_error result = workbook_close(book);
+    if (result != LXW_NO_ERROR)
+        return fail(QStringLiteral("Cannot write %1: %2").arg(path, QString::fromUtf8(lxw_strerror(result))));
+    return true;
+}
+
+bool OpenWithDesktop(const QString &path)
+{
+    return Shell::openFile(path);
+}
+
+}

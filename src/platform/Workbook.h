@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// A spreadsheet built cell by cell and written as an .xlsx file, for the
+// exports that the despatcher opens in a spreadsheet program. Rows and
+// columns count from 0 (row 0, column 0 is cell A1); formulas use the
+// spreadsheet's own A1 names, so row r is written r + 1 there.
+namespace platform {
+
+class Workbook {
+public:
+    explicit Workbook(QString sheetName = QStringLiteral("Sheet1"));
+    ~Workbook();
+    Workbook(const Workbook &) = delete;
+    Workbook &operator=(const Workbook &) = delete;
+
+    void setText(int row, int col, const QString &text, bool bold = false);
+    void setNumber(int row, int col, double value, bool bold = false);
+    // "=SUM(C2:C9)"; a sum over a range of this sheet also carries its value,
+    // so readers that do not recalculate still show the total.
+    void setFormula(int row, int col, const QString &formula, bool bold = false);
+    // A title: bold, 12 point, merged across firstCol to lastCol.
+    void setTitle(int row, int firstCol, int lastCol, const QString &text);
+    // Bold over a range of one row, empty cells included.
+    void setBold(int row, int firstCol, int lastCol);
+    // Widths from the longest value of each column (titles spread over
+    // several columns do not count), applied when saved.
+    void fitColumns();
+    bool save(const QString &path, QString *error = nullptr);
+
+    // "A" for 0, "Z" for 25, "AA" for 26.
+    static QString columnName(int col);
+
+private:
+    enum class Kind { Blank, Text, Number, Formula };
+    struct Cell {
+        Kind kind = Kind::Blank;
+        QString text;
+        double number = 0;
+        bool bold = false;
+        int size = 0; // 0: the sheet's default
+    };
+    struct Merge {
+        int row, firstCol, lastCol;
+    };
+
+    Cell &cell(int row, int col);
+    double formulaValue(const QString &formula) const;
+    static QString shownText(const Cell &c);
+
+    QString m_sheetName;
+    std::map<std::pair<int, int>, Cell> m_cells;
+    std::vector<Merge> m_merges;
+    bool m_fit = false;
+};
+
+// Opens a saved file with the desktop's program for its type.
+bool OpenWithDesktop(const QString &path);
+
+}
