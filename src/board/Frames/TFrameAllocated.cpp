@@ -309,6 +309,7 @@ void TFrameAllocated::buildWidgets()
 
     buildToolbar();
     buildMenu();
+    buildExtras();
     connect(JobList, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         const QModelIndex i = JobList->indexAt(p);
         if (i.isValid())
@@ -458,6 +459,7 @@ void TFrameAllocated::loadSettings()
     if (ColourOf(look.bgColour).isValid())
         gp.setColor(QPalette::Base, ColourOf(look.bgColour));
     JobList->setPalette(gp);
+    loadExtras(reg);
 }
 
 void TFrameAllocated::saveSettings()
@@ -486,6 +488,7 @@ void TFrameAllocated::saveSettings()
     platform::Registry shared = DespatchUserKey(__global_regsetting);
     shared.writeInteger(QStringLiteral("prealloccolour"), look.preallocColour);
     shared.writeBool(QStringLiteral("showprealloc"), PreAllocatedJobs->isChecked());
+    saveExtras(reg);
 }
 
 void TFrameAllocated::FixActiveColumns()
@@ -671,7 +674,7 @@ void TFrameAllocated::driverLine()
         TrailerRego->clear();
         return;
     }
-    DriverName->setText(d->GetDriverDescription());
+    DriverName->setText(d->GetDriverDescription() + (showMobileNumber->isChecked() ? d->drmobile : QString()));
     VehicleRego->setText(d->drrego);
     TrailerRego->setText(d->drtrego);
 }
@@ -716,6 +719,7 @@ bool TFrameAllocated::IsVisibleJob(const TListJob &j) const
 
 void TFrameAllocated::RefreshAdvancedWork()
 {
+    showPickerFormat();
     if (!jlHandler)
         return;
     // Placing every cached job again moves rows between the shown and the
@@ -825,6 +829,7 @@ void TFrameAllocated::ShowHeading()
         AllocHeading->setText(QStringLiteral("        Allocated Work by %1 %2").arg(GetSortDescription(), QString()));
     else
         AllocHeading->setText(QStringLiteral("        Allocated Work"));
+    showHeadingExtras();
 }
 
 void TFrameAllocated::HeadingClicked(int kind)
