@@ -7,6 +7,7 @@
 #include "board/Frames/AllocatedPrint.h"
 #include "board/Frames/AllocatedTotals.h"
 #include "board/Frames/TFrameAllocated.h"
+#include "board/Frames/TFrameUnallocated.h"
 #include "board/Frames/WorkPanelExport.h"
 #include "board/TFZELDespatch.h"
 #include "board/grid/JobGridModel.h"
@@ -697,29 +698,53 @@ TEST_F(AllocatedToolbarTest, ManifestsLabelsAndSMS)
     EXPECT_EQ(sms.join('\n').toStdString(), expected.join('\n').toStdString());
 }
 
-TEST_F(AllocatedToolbarTest, ExportOpensTheWorkAsASpreadsheet)
+TEST_F(AllocatedToolbarTest, BothPanelsExportTheirWorkAsASpreadsheet)
 {
     startServer();
-    QUrl opened;
+    QList<QUrl> opened;
     platform::Shell::setOpener([&](const QUrl &url) {
-        opened = url;
+        opened << url;
         return true;
     });
     openPanel();
+    TFrameUnallocated unalloc;
+    unalloc.attach(nullptr);
     serverJob(401, kDriver, "pcs=\"2\" wgt=\"9\"");
-    despatch.addJob(QStringLiteral("book=\"402\" bday=\"%1\" driver=\"7\"").arg(JobDayFromDate(QDate::currentDate())));
+    serverJob(403, 8, "pcs=\"1\"");
+    despatch.addJob(QStringLiteral("book=\"402\" bday=\"%1\" client=\"ACME\" sa=\"5\"").arg(JobDayFromDate(QDate::currentDate())));
     ASSERT_TRUE(waitFor([&] { return jlHandler->CopyJob(402, JobDayFromDate(QDate::currentDate())).has_value(); }));
-    panel->PreAllocatedJobs->setChecked(true);
+    // The list items carry no stops here; the exports write jobs of two stops or more.
+    static_cast<TJobListHandler *>(jlHandler)->ForEachActiveJob([](TListJob &j) {
+        j.stops = {Stop("NEWTOWN", "Shop", "1 King St"), Stop("ALEXANDRIA", "Depot", "9 Bourke Rd")};
+    });
     panel->flushNow();
+    unalloc.flushNow();
+
     panel->ExcelButton->click();
+    unalloc.ExcelButton->click();
     platform::Shell::setOpener(nullptr);
-    ASSERT_TRUE(opened.isLocalFile());
-    const auto s = readXlsx(opened.toLocalFile());
-    QFile::remove(opened.toLocalFile());
-    ASSERT_TRUE(s.ok);
-    EXPECT_EQ(s.text("A1"), panel->DriverName->text());
-    EXPECT_EQ(s.text("B3"), QStringLiteral("Job No"));
+    ASSERT_EQ(opened.size(), 2);
+    const auto a = readXlsx(opened[0].toLocalFile());
+    const auto u = readXlsx(opened[1].toLocalFile());
+    for (const QUrl &url : opened)
+        QFile::remove(url.toLocalFile());
+    ASSERT_TRUE(a.ok && u.ok);
     EXPECT_TRUE(corvane::test::dialogs().shown().empty());
+
+    EXPECT_EQ(a.text("A1"), panel->DriverName->text());
+    EXPECT_EQ(a.text("B4"), QStringLiteral("401"));
+    EXPECT_FALSE(a.has("B5")) << "the panel's driver's work only";
+    EXPECT_EQ(a.cells["J5"].formula, QStringLiteral("SUM(J2:J4)"));
+    EXPECT_EQ(a.text("J5"), QStringLiteral("2"));
+
+    EXPECT_TRUE(u.text("A1").startsWith(QStringLiteral("Jobs In Despatch As At "))) << u.text("A1").toStdString();
+    EXPECT_EQ(u.text("B4"), QStringLiteral("402")) << "the unallocated job first";
+    EXPECT_EQ(u.text("A5"), QStringLiteral("7 Fred Smith"));
+    EXPECT_EQ(u.text("B5"), QStringLiteral("401"));
+    EXPECT_FALSE(u.has("B6"));
+    EXPECT_EQ(u.text("A7"), QStringLiteral("8 Mary Smith"));
+    EXPECT_EQ(u.text("B7"), QStringLiteral("403"));
+    unalloc.detach();
 }
 
 }

@@ -137,6 +137,10 @@ void TFrameUnallocated::buildWidgets()
     OptionsButton->setToolTip(QStringLiteral("Display/Hide Options"));
     barLayout->addWidget(UnallocHeading, 1);
     barLayout->addWidget(LMDPanelFill2);
+    ExcelButton = new QToolButton(bar);
+    ExcelButton->setText(QStringLiteral("Export to Excel"));
+    connect(ExcelButton, &QToolButton::clicked, this, [this] { ExportToExcel(); });
+    barLayout->addWidget(ExcelButton);
     barLayout->addWidget(OptionsButton);
     outer->addWidget(bar);
 

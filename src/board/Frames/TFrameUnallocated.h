@@ -66,6 +66,9 @@ public:
     QString GetSortDescription() const;
     void ShowToolbar(bool show, bool focusLoss);
 
+    // The jobs shown and the day's allocated work, as a spreadsheet opened with the desktop.
+    void ExportToExcel();
+
     // The pending coalesced update, at once (tests, creation).
     void flushNow();
 
@@ -85,6 +88,7 @@ public:
     QLabel *UnallocHeading = nullptr;
     QLabel *LMDPanelFill2 = nullptr; // the typed driver number
     QToolButton *OptionsButton = nullptr;
+    QToolButton *ExcelButton = nullptr;
     QTableView *JobList = nullptr;
     QWidget *OptionsPanel = nullptr;
     QWidget *ControlPanel = nullptr;
