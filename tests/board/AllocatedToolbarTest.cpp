@@ -521,6 +521,8 @@ TEST_F(AllocatedToolbarTest, OptionsKeptPerUserAcrossARestart)
     panel->OptionFontSize->setValue(12);
     TFrameAllocated::SetColourBoxValue(panel->CLBackground, 0xFF0000);
     TFrameAllocated::SetColourBoxValue(panel->PreAllocColour, 0x00FFFF);
+    EXPECT_EQ(DespatchUserKey(__global_regsetting).readInteger(QStringLiteral("prealloccolour")), 0x00FFFF)
+        << "stored as soon as it is chosen";
     TFrameAllocated::SetColourBoxValue(panel->CLHeading, 0x008000);
     for (QCheckBox *c : {panel->UseOldIcons, panel->DisplayTotals, panel->ShowDriverVehicle, panel->showMobileNumber,
                          panel->ShowTotalCompleted, panel->printPieceLabel, panel->PrintPUJobs, panel->ShowManifestBarcodes,
