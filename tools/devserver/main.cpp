@@ -5,6 +5,7 @@
 #include "devserver/DaySeeder.h"
 #include "devserver/BookingServer.h"
 #include "devserver/DespatchCommandServer.h"
+#include "devserver/PrintServer.h"
 #include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
 #include "devserver/JobDetailsServer.h"
@@ -83,6 +84,7 @@ int main(int argc, char **argv)
     jobDetails.install(server, jobs);
     devserver::installSearchHandlers(server, jobs);
     devserver::TimePriceServer().install(server, jobs);
+    devserver::installPrintHandlers(server);
     if (!server.listen(quint16(parser.value(requestPort).toUInt()))) {
         std::fprintf(stderr, "corvane-devserver: cannot listen on the request port: %s\n",
                      qPrintable(server.errorString()));

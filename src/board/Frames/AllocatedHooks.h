@@ -5,6 +5,7 @@
 #include <QPoint>
 
 #include <functional>
+#include <vector>
 
 class QDateTime;
 class QString;
@@ -32,6 +33,17 @@ struct AllocatedHooks {
     std::function<bool(TdriverDetails &driver, QPoint p)> AlterDriverVehicle;
     // Centres the driver map on the driver; empty while there is no map.
     std::function<void(double lat, double lng, int drno)> MoveMapTo;
+    // The printed reports: each gets copies of the jobs, never an empty list.
+    std::function<void(const QString &driverName, const QString &driverNumber, const std::vector<TListJob> &jobs,
+                       bool printBarcodes)>
+        DriverPrintManifest;
+    std::function<void(const QString &driverName, const QString &driverNumber, const std::vector<TListJob> &jobs)>
+        PrintDGManifest;
+    std::function<void(const std::vector<TListJob> &jobs, bool pieceLabel)> QRDriverPrintLabels;
+    // The "Send SMS" window; false when not sent.
+    std::function<bool(int drno, const QString &phone, const QString &message, const QString &description, int book,
+                       int bday)>
+        SendAnSMS;
 };
 
 AllocatedHooks &allocatedHooks();

@@ -264,6 +264,7 @@ void TFrameAllocated::buildWidgets()
 
     buildToolbar();
     buildMenu();
+    buildExtras();
     connect(JobList, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         const QModelIndex i = JobList->indexAt(p);
         if (i.isValid())
@@ -382,6 +383,7 @@ void TFrameAllocated::loadSettings()
     if (ColourOf(look.bgColour).isValid())
         gp.setColor(QPalette::Base, ColourOf(look.bgColour));
     JobList->setPalette(gp);
+    loadExtras(reg);
 }
 
 void TFrameAllocated::saveSettings()
@@ -405,6 +407,7 @@ void TFrameAllocated::saveSettings()
     platform::Registry shared = DespatchUserKey(__global_regsetting);
     shared.writeInteger(QStringLiteral("prealloccolour"), look.preallocColour);
     shared.writeBool(QStringLiteral("showprealloc"), PreAllocatedJobs->isChecked());
+    saveExtras(reg);
 }
 
 // ---- lists and the job listener -----------------------------------------------------------------
@@ -577,7 +580,7 @@ void TFrameAllocated::driverLine()
         TrailerRego->clear();
         return;
     }
-    DriverName->setText(d->GetDriverDescription());
+    DriverName->setText(d->GetDriverDescription() + (showMobileNumber->isChecked() ? d->drmobile : QString()));
     VehicleRego->setText(d->drrego);
     TrailerRego->setText(d->drtrego);
 }
@@ -622,6 +625,7 @@ bool TFrameAllocated::IsVisibleJob(const TListJob &j) const
 
 void TFrameAllocated::RefreshAdvancedWork()
 {
+    showPickerFormat();
     if (!jlHandler)
         return;
     // Placing every cached job again moves rows between the shown and the
@@ -731,6 +735,7 @@ void TFrameAllocated::ShowHeading()
         AllocHeading->setText(QStringLiteral("        Allocated Work by %1 %2").arg(GetSortDescription(), QString()));
     else
         AllocHeading->setText(QStringLiteral("        Allocated Work"));
+    showHeadingExtras();
 }
 
 void TFrameAllocated::HeadingClicked(int kind)

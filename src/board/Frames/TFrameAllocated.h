@@ -10,11 +10,17 @@
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
 class QDateEdit;
+class QLineEdit;
+class QSpinBox;
 class QLabel;
 class QMenu;
 class QToolButton;
 class TDragDrop;
+namespace platform {
+class Registry;
+}
 
 // The allocated work panel: one driver's confirmed, preallocated and shared
 // work (or every visible driver's work, grouped by driver), live from the job
@@ -93,6 +99,64 @@ public:
     QDateEdit *DateTimePicker = nullptr;
     QMenu *JobMenu = nullptr;
 
+    // ---- options, totals, printing, SMS and export
+    // The two values every allocated panel of the user shares.
+    void SaveGlobal();
+    void LoadGlobal();
+    // The weight and piece totals over the allocated rows.
+    void ShowTotals(bool countBoxJobs);
+    void PrintLabels();
+    void PrintConnotes();
+    // Labels or connotes of the printed jobs on a server printer.
+    void PrintOnServer(const QString &printer, bool labels);
+    void PrintManifest();
+    void PrintDGManifest();
+    void SMSDriver();
+    void SMSDriverAboutJob();
+    void ExportToExcel();
+    void ChangeDay(int days);
+    void ApplyDetailSize(int size);
+    // Colour boxes hold 0x00BBGGRR values; none is the unset colour.
+    static int ColourBoxValue(const QComboBox *box);
+    static void SetColourBoxValue(QComboBox *box, int colour);
+    // The job of each allocated row, in grid order.
+    std::vector<const TListJob *> allocatedRowJobs() const;
+
+    QSpinBox *OptionFontSize = nullptr;
+    QComboBox *CLBackground = nullptr;
+    QComboBox *CLText = nullptr;
+    QComboBox *PreAllocColour = nullptr;
+    QComboBox *CLHeading = nullptr;
+    QToolButton *LMDButton7 = nullptr; // "Columns"
+    QMenu *AvailableCols = nullptr;
+    QCheckBox *UseOldIcons = nullptr;
+    QCheckBox *DisplayTotals = nullptr;
+    QCheckBox *ShowDriverVehicle = nullptr;
+    QCheckBox *showMobileNumber = nullptr;
+    QCheckBox *ShowTotalCompleted = nullptr;
+    QCheckBox *printPieceLabel = nullptr;
+    QCheckBox *PrintPUJobs = nullptr;
+    QCheckBox *ShowManifestBarcodes = nullptr;
+    QWidget *TotalsFields = nullptr;
+    QLineEdit *totalWeight = nullptr;
+    QLineEdit *totalPieces = nullptr;
+    QLineEdit *totalDeadWeight = nullptr;
+    QLineEdit *totalDeadWeightOB = nullptr;
+    QLineEdit *TotalCharge = nullptr;
+    QLabel *ChargeLabel = nullptr;
+    QToolButton *PrintLabelsButton = nullptr;
+    QToolButton *printConnotesButton = nullptr;
+    QToolButton *PrintManifestButton = nullptr;
+    QToolButton *DGManifestButton = nullptr;
+    QToolButton *ExcelButton = nullptr;
+    QMenu *LabelPrinterList = nullptr;
+    QMenu *PrinterList = nullptr;
+    QToolButton *btnSMS = nullptr;
+    QToolButton *btnSMSJob = nullptr;
+    QToolButton *SpeedButton9 = nullptr;  // "Previous Day"
+    QToolButton *SpeedButton10 = nullptr; // the next day
+    QToolButton *SpeedButton19 = nullptr; // "Alter Vehicle Details"
+
     const AllocatedCells &cells() const { return m_cells; }
     // The panel's lists, for tests: keys in list order (allocated unsorted).
     std::vector<JobKey> allocatedKeys() const;
@@ -105,6 +169,13 @@ protected:
 
 private:
     void buildWidgets();
+    void buildExtras();
+    void buildPrinterMenu(QMenu *menu, bool labels);
+    void loadExtras(platform::Registry &reg);
+    void saveExtras(platform::Registry &reg);
+    void showHeadingExtras();
+    void showPickerFormat();
+    void showVehicleLine();
     void buildToolbar();
     void buildMenu();
     int defaultSortOrder() const override { return 3; }

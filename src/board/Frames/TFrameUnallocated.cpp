@@ -122,6 +122,10 @@ void TFrameUnallocated::buildWidgets()
     LMDPanelFill2 = m_entryBox = makeEntryBox(bar.bar);
     bar.layout->insertWidget(1, LMDPanelFill2);
     outer->addWidget(bar.bar);
+    ExcelButton = new QToolButton(bar.bar);
+    ExcelButton->setText(QStringLiteral("Export to Excel"));
+    connect(ExcelButton, &QToolButton::clicked, this, [this] { ExportToExcel(); });
+    bar.layout->insertWidget(bar.layout->indexOf(OptionsButton), ExcelButton);
 
     auto *body = new QHBoxLayout;
     body->setSpacing(0);

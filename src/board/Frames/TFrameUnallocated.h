@@ -85,6 +85,8 @@ public:
     void ColumnClick();
     // A colour box changed: background, text, heading, advanced or permanent.
     void ColourChange(QComboBox *box);
+    // The jobs shown and the day's allocated work, as a spreadsheet opened with the desktop.
+    void ExportToExcel();
 
     const int JobExpandedHeight = 95;
 
@@ -102,6 +104,7 @@ public:
     QToolButton *SpeedButton7 = nullptr; // previous day
     QToolButton *SpeedButton8 = nullptr; // next day
     int optionsPanelWidth = 220;
+    QToolButton *ExcelButton = nullptr;
     QCheckBox *ShowAdvanced = nullptr;
     QRadioButton *RadioButton2 = nullptr;
     QRadioButton *RadioButton5 = nullptr;

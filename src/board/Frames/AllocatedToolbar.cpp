@@ -1,0 +1,567 @@
+// The allocated panel's options beyond the basic ones, its totals, its print
+// buttons, the SMS buttons and the spreadsheet export.
+#include "board/Frames/TFrameAllocated.h"
+
+#include "board/Frames/AllocatedHooks.h"
+#include "board/Frames/AllocatedPrint.h"
+#include "board/Frames/AllocatedTotals.h"
+#include "board/Frames/UnallocatedCells.h"
+#include "board/Frames/WorkPanelExport.h"
+#include "board/grid/JobGridModel.h"
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TdriverDetails.h"
+#include "link/Globals.h"
+#include "link/LayoutOptions.h"
+#include "link/Preferences.h"
+#include "link/ReferenceData.h"
+#include "link/ZELTools.h"
+#include "platform/Dialogs.h"
+#include "platform/Registry.h"
+#include "platform/Workbook.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QSpinBox>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+
+constexpr int NoColour = 0x1FFFFFFF;
+
+// The colour boxes' standard colours (0x00BBGGRR).
+const std::pair<const char *, int> kColours[] = {
+    {"Black", 0x000000},  {"Maroon", 0x000080},   {"Green", 0x008000},  {"Olive", 0x008080},   {"Navy", 0x800000},
+    {"Purple", 0x800080}, {"Teal", 0x808000},     {"Gray", 0x808080},   {"Silver", 0xC0C0C0},  {"Red", 0x0000FF},
+    {"Lime", 0x00FF00},   {"Yellow", 0x00FFFF},   {"Blue", 0xFF0000},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0xFFFF00},
+    {"White", 0xFFFFFF},  {"Money Green", 0xC0DCC0}, {"Sky Blue", 0xF0CAA6}, {"Cream", 0xCCF7FF}, {"Medium Gray", 0xA4A0A0},
+};
+
+QIcon Swatch(int colour)
+{
+    QPixmap p(12, 12);
+    p.fill(colour == NoColour ? QColor(Qt::transparent) : ColourOf(colour));
+    return QIcon(p);
+}
+
+QComboBox *ColourBox(QWidget *parent, bool withNone)
+{
+    auto *box = new QComboBox(parent);
+    if (withNone)
+        box->addItem(QStringLiteral("None"), NoColour);
+    for (const auto &[name, value] : kColours)
+        box->addItem(Swatch(value), QString::fromLatin1(name), value);
+    return box;
+}
+
+QLineEdit *TotalField(QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setReadOnly(true);
+    e->setMaximumWidth(70);
+    return e;
+}
+
+}
+
+int TFrameAllocated::ColourBoxValue(const QComboBox *box)
+{
+    return box->currentData().isValid() ? box->currentData().toInt() : NoColour;
+}
+
+void TFrameAllocated::SetColourBoxValue(QComboBox *box, int colour)
+{
+    int i = box->findData(colour);
+    if (i < 0) {
+        box->addItem(Swatch(colour), colour == NoColour ? QStringLiteral("None") : QStringLiteral("Custom"), colour);
+        i = box->count() - 1;
+    }
+    box->setCurrentIndex(i);
+}
+
+void TFrameAllocated::buildExtras()
+{
+    auto *opts = static_cast<QVBoxLayout *>(OptionsPanel->layout());
+    auto *form = new QFormLayout;
+    OptionFontSize = new QSpinBox(OptionsPanel);
+    OptionFontSize->setRange(7, 20);
+    OptionFontSize->setValue(9);
+    CLBackground = ColourBox(OptionsPanel, false);
+    CLText = ColourBox(OptionsPanel, false);
+    PreAllocColour = ColourBox(OptionsPanel, false);
+    CLHeading = ColourBox(OptionsPanel, true);
+    SetColourBoxValue(CLBackground, m_cells.look.bgColour);
+    SetColourBoxValue(CLText, m_cells.look.textColour);
+    SetColourBoxValue(PreAllocColour, m_cells.look.preallocColour);
+    SetColourBoxValue(CLHeading, m_cells.look.headingColour);
+    form->addRow(QStringLiteral("Detail Size :"), OptionFontSize);
+    form->addRow(QStringLiteral("Background :"), CLBackground);
+    form->addRow(QStringLiteral("Text :"), CLText);
+    form->addRow(QStringLiteral("Preallocated Job Colour:"), PreAllocColour);
+    form->addRow(QStringLiteral("Heading Bkgd :"), CLHeading);
+    opts->insertLayout(0, form);
+
+    LMDButton7 = new QToolButton(OptionsPanel);
+    LMDButton7->setText(QStringLiteral("Columns"));
+    LMDButton7->setPopupMode(QToolButton::InstantPopup);
+    AvailableCols = new QMenu(LMDButton7);
+    LMDButton7->setMenu(AvailableCols);
+    opts->insertWidget(1, LMDButton7);
+
+    SpeedButton9 = new QToolButton(OptionsPanel);
+    SpeedButton9->setText(QStringLiteral("<"));
+    SpeedButton9->setToolTip(QStringLiteral("Previous Day"));
+    SpeedButton10 = new QToolButton(OptionsPanel);
+    SpeedButton10->setText(QStringLiteral(">"));
+    SpeedButton10->setToolTip(QStringLiteral("Next Day"));
+    auto *dateRow = new QHBoxLayout;
+    dateRow->addWidget(SpeedButton9);
+    dateRow->addWidget(SpeedButton10);
+    dateRow->addStretch(1);
+    opts->insertLayout(opts->indexOf(DateTimePicker) + 1, dateRow);
+
+    const auto check = [&](const QString &caption) {
+        auto *c = new QCheckBox(caption, OptionsPanel);
+        opts->insertWidget(opts->count() - 1, c);
+        return c;
+    };
+    UseOldIcons = check(QStringLiteral("Use Old Icons"));
+    DisplayTotals = check(QStringLiteral("Display totals at bottom"));
+    ShowDriverVehicle = check(QStringLiteral("Show Drivers Vehicle"));
+    showMobileNumber = check(QStringLiteral("Show Drivers Mobile Number"));
+    ShowTotalCompleted = check(QStringLiteral("Show total completed charge"));
+    printPieceLabel = check(QStringLiteral("Print 1 Label Per Piece"));
+    PrintPUJobs = check(QStringLiteral("Print PU Jobs Only"));
+    ShowManifestBarcodes = check(QStringLiteral("Show barcodes on manifest"));
+
+    // The totals fields sit above the buttons of the totals bar.
+    auto *bar = static_cast<QHBoxLayout *>(TotalsPanel->layout());
+    const auto button = [&](const QString &caption) {
+        auto *b = new QToolButton(TotalsPanel);
+        b->setText(caption);
+        bar->insertWidget(bar->count() - 1, b);
+        return b;
+    };
+    PrintLabelsButton = button(QStringLiteral("Print Labels"));
+    printConnotesButton = button(QStringLiteral("Print Connotes"));
+    PrintManifestButton = button(QStringLiteral("Print Manifest"));
+    DGManifestButton = button(QStringLiteral("DG Manifest"));
+    ExcelButton = button(QStringLiteral("Export to Excel"));
+    LabelPrinterList = new QMenu(this);
+    PrinterList = new QMenu(this);
+    printConnotesButton->hide();
+
+    TotalsFields = new QWidget(this);
+    auto *fields = new QHBoxLayout(TotalsFields);
+    fields->setContentsMargins(2, 1, 2, 1);
+    totalWeight = TotalField(TotalsFields);
+    totalPieces = TotalField(TotalsFields);
+    totalDeadWeight = TotalField(TotalsFields);
+    totalDeadWeightOB = TotalField(TotalsFields);
+    TotalCharge = TotalField(TotalsFields);
+    ChargeLabel = new QLabel(QStringLiteral("Charge :"), TotalsFields);
+    const std::pair<const char *, QLineEdit *> labelled[] = {
+        {"Weight :", totalWeight}, {"Pieces :", totalPieces}, {"Dead Weight :", totalDeadWeight}, {"On Board :", totalDeadWeightOB}};
+    for (const auto &[caption, edit] : labelled) {
+        fields->addWidget(new QLabel(QString::fromLatin1(caption), TotalsFields));
+        fields->addWidget(edit);
+    }
+    fields->addWidget(ChargeLabel);
+    fields->addWidget(TotalCharge);
+    fields->addStretch(1);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(layout()->indexOf(TotalsPanel), TotalsFields);
+    TotalsFields->hide();
+    ChargeLabel->hide();
+    TotalCharge->hide();
+
+    auto *heading = AllocHeading->parentWidget()->layout();
+    btnSMS = new QToolButton(AllocHeading->parentWidget());
+    btnSMS->setText(QStringLiteral("SMS"));
+    btnSMS->setToolTip(QStringLiteral("SMS Driver"));
+    btnSMS->hide();
+    SpeedButton19 = new QToolButton(AllocHeading->parentWidget());
+    SpeedButton19->setText(QStringLiteral("Vehicle"));
+    SpeedButton19->setToolTip(QStringLiteral("Alter Vehicle Details"));
+    SpeedButton19->hide();
+    static_cast<QHBoxLayout *>(heading)->insertWidget(heading->indexOf(LMDPanelFill1), SpeedButton19);
+    static_cast<QHBoxLayout *>(heading)->insertWidget(heading->indexOf(LMDPanelFill1) + 1, btnSMS);
+    btnSMSJob = new QToolButton(ControlPanel);
+    btnSMSJob->setText(QStringLiteral("SMS Driver"));
+    btnSMSJob->setToolTip(QStringLiteral("SMS Driver"));
+    btnSMSJob->setAutoRaise(true);
+    btnSMSJob->hide();
+    ControlPanel->layout()->addWidget(btnSMSJob);
+
+    // ---- handlers
+    connect(OptionFontSize, &QSpinBox::valueChanged, this, [this](int size) { ApplyDetailSize(size); });
+    connect(CLBackground, &QComboBox::currentIndexChanged, this, [this] {
+        m_cells.look.bgColour = ColourBoxValue(CLBackground);
+        QPalette gp = JobList->palette();
+        if (ColourOf(m_cells.look.bgColour).isValid())
+            gp.setColor(QPalette::Base, ColourOf(m_cells.look.bgColour));
+        JobList->setPalette(gp);
+        JobList->viewport()->update();
+    });
+    // The text and the preallocated colour share one handling.
+    for (QComboBox *box : {CLText, PreAllocColour})
+        connect(box, &QComboBox::currentIndexChanged, this, [this] {
+            m_cells.look.textColour = ColourBoxValue(CLText);
+            m_cells.look.preallocColour = ColourBoxValue(PreAllocColour);
+            JobList->viewport()->update();
+            if (processExits)
+                SaveGlobal();
+        });
+    connect(CLHeading, &QComboBox::currentIndexChanged, this, [this] {
+        m_cells.look.headingColour = ColourBoxValue(CLHeading);
+        m_model->headingsChanged();
+        JobList->viewport()->update();
+    });
+    for (QCheckBox *c : {UseOldIcons, HideIcons})
+        connect(c, &QCheckBox::toggled, this, [this] {
+            if (ControlPanel->isVisible())
+                ShowToolbar(true, false);
+        });
+    connect(DisplayTotals, &QCheckBox::toggled, this, [this](bool on) {
+        TotalsFields->setVisible(on);
+        ShowTotals(true);
+    });
+    for (QCheckBox *c : {ShowDriverVehicle, showMobileNumber, HideMapIcon})
+        connect(c, &QCheckBox::toggled, this, [this] { showVehicleLine(); });
+    connect(ShowTotalCompleted, &QCheckBox::toggled, this, [this](bool on) {
+        ChargeLabel->setVisible(on);
+        TotalCharge->setVisible(on);
+    });
+    // Keeps the per-user pair current whenever the preallocated rows are switched.
+    connect(PreAllocatedJobs, &QCheckBox::toggled, this, [this] {
+        if (processExits)
+            SaveGlobal();
+    });
+    connect(ShowAllDrivers, &QCheckBox::toggled, this, [this] {
+        if (processExits)
+            SaveGlobal();
+    });
+    connect(ShowJobsByDate, &QCheckBox::toggled, this, [this](bool on) {
+        SpeedButton9->setVisible(on);
+        SpeedButton10->setVisible(on);
+    });
+    SpeedButton9->hide();
+    SpeedButton10->hide();
+    connect(SpeedButton9, &QToolButton::clicked, this, [this] { ChangeDay(-1); });
+    connect(SpeedButton10, &QToolButton::clicked, this, [this] { ChangeDay(1); });
+
+    connect(AvailableCols, &QMenu::aboutToShow, this, [this] {
+        processExits = false;
+        for (int j = 0; j < int(activecolumns.size()) && activecolumns[size_t(j)].kind != -1; ++j) {
+            for (TZELColumn &c : columns)
+                if (c.kind == activecolumns[size_t(j)].kind)
+                    c.width = JobList->columnWidth(j);
+        }
+        AvailableCols->clear();
+        for (const TZELColumn &c : columns) {
+            if (c.kind == -1)
+                break;
+            QAction *a = AvailableCols->addAction(c.name);
+            a->setCheckable(true);
+            a->setChecked(c.enabled);
+            connect(a, &QAction::triggered, this, [this] {
+                if (!processExits)
+                    return;
+                const QList<QAction *> items = AvailableCols->actions();
+                for (int i = 0; i < int(items.size()) && i < int(columns.size()); ++i)
+                    columns[size_t(i)].enabled = items[i]->isChecked();
+                FixActiveColumns();
+                JobList->viewport()->update();
+            });
+        }
+        processExits = true;
+    });
+
+    connect(PrintLabelsButton, &QToolButton::clicked, this, [this] { PrintLabels(); });
+    connect(printConnotesButton, &QToolButton::clicked, this, [this] { PrintConnotes(); });
+    connect(PrintManifestButton, &QToolButton::clicked, this, [this] { PrintManifest(); });
+    connect(DGManifestButton, &QToolButton::clicked, this, [this] { PrintDGManifest(); });
+    connect(ExcelButton, &QToolButton::clicked, this, [this] { ExportToExcel(); });
+    connect(LabelPrinterList, &QMenu::aboutToShow, this, [this] { buildPrinterMenu(LabelPrinterList, true); });
+    connect(PrinterList, &QMenu::aboutToShow, this, [this] { buildPrinterMenu(PrinterList, false); });
+    connect(btnSMS, &QToolButton::clicked, this, [this] { SMSDriver(); });
+    connect(btnSMSJob, &QToolButton::clicked, this, [this] { SMSDriverAboutJob(); });
+    connect(SpeedButton19, &QToolButton::clicked, this, [this] {
+        TdriverDetails *d = currentDriver > 0 ? GetDriverDetails(currentDriver) : nullptr;
+        if (d && allocatedHooks().AlterDriverVehicle && allocatedHooks().AlterDriverVehicle(*d, QCursor::pos()))
+            ShowHeading();
+    });
+}
+
+// ---- settings -----------------------------------------------------------------------------------
+
+void TFrameAllocated::loadExtras(platform::Registry &reg)
+{
+    const auto readBool = [&](const char *name, const char *layoutDefault, QCheckBox *box) {
+        const QString n = QString::fromLatin1(name);
+        if (reg.valueExists(n))
+            box->setChecked(reg.readBool(n));
+        else if (layoutDefault)
+            box->setChecked(ReadDefaultBool(QString::fromLatin1(layoutDefault), box->isChecked()));
+    };
+    for (QCheckBox *c : {UseOldIcons, showMobileNumber, DisplayTotals, ShowDriverVehicle, printPieceLabel, PrintPUJobs})
+        c->setChecked(false);
+    if (reg.valueExists(QStringLiteral("size")))
+        OptionFontSize->setValue(reg.readInteger(QStringLiteral("size")));
+    readBool("useoldicons", nullptr, UseOldIcons);
+    readBool("showmobile", nullptr, showMobileNumber);
+    readBool("showdrivervehicle", "allocated.showdrivervehicle", ShowDriverVehicle);
+    readBool("printpiecelabel", nullptr, printPieceLabel);
+    readBool("printpujobs", nullptr, PrintPUJobs);
+    readBool("showmanifestbarcodes", nullptr, ShowManifestBarcodes);
+    readBool("showtotalcompleted", "allocated.showtotalcompleted", ShowTotalCompleted);
+    readBool("displaytotals", nullptr, DisplayTotals);
+    SetColourBoxValue(CLBackground, m_cells.look.bgColour);
+    SetColourBoxValue(CLText, m_cells.look.textColour);
+    SetColourBoxValue(CLHeading, m_cells.look.headingColour);
+    LoadGlobal();
+    TotalsFields->setVisible(DisplayTotals->isChecked());
+    ChargeLabel->setVisible(ShowTotalCompleted->isChecked());
+    TotalCharge->setVisible(ShowTotalCompleted->isChecked());
+    // The bar carries the print and export buttons, so it is always there.
+    TotalsPanel->setVisible(true);
+    showVehicleLine();
+}
+
+void TFrameAllocated::saveExtras(platform::Registry &reg)
+{
+    reg.writeInteger(QStringLiteral("size"), OptionFontSize->value());
+    const std::pair<const char *, QCheckBox *> values[] = {
+        {"useoldicons", UseOldIcons},         {"showmobile", showMobileNumber},
+        {"showdrivervehicle", ShowDriverVehicle}, {"printpiecelabel", printPieceLabel},
+        {"printpujobs", PrintPUJobs},         {"showmanifestbarcodes", ShowManifestBarcodes},
+        {"showtotalcompleted", ShowTotalCompleted}, {"displaytotals", DisplayTotals},
+    };
+    for (const auto &[name, box] : values)
+        reg.writeBool(QString::fromLatin1(name), box->isChecked());
+    SaveGlobal();
+}
+
+void TFrameAllocated::SaveGlobal()
+{
+    platform::Registry shared = DespatchUserKey(__global_regsetting);
+    shared.writeInteger(QStringLiteral("prealloccolour"), ColourBoxValue(PreAllocColour));
+    shared.writeBool(QStringLiteral("showprealloc"), PreAllocatedJobs->isChecked());
+}
+
+void TFrameAllocated::LoadGlobal()
+{
+    const platform::Registry shared = DespatchUserKey(__global_regsetting);
+    if (!shared.keyExists())
+        return;
+    const bool wasProcessing = processExits;
+    processExits = false;
+    if (shared.valueExists(QStringLiteral("prealloccolour")))
+        SetColourBoxValue(PreAllocColour, shared.readInteger(QStringLiteral("prealloccolour")));
+    if (shared.valueExists(QStringLiteral("showprealloc")))
+        PreAllocatedJobs->setChecked(shared.readBool(QStringLiteral("showprealloc")));
+    m_cells.look.preallocColour = ColourBoxValue(PreAllocColour);
+    processExits = wasProcessing;
+}
+
+// ---- heading, totals and the look ---------------------------------------------------------------
+
+void TFrameAllocated::showHeadingExtras()
+{
+    const TdriverDetails *d =
+        currentDriver > 0 && !ShowAllDrivers->isChecked() ? GetDriverDetails(currentDriver) : nullptr;
+    if (!d) {
+        SpeedButton19->hide();
+        btnSMS->hide();
+        printConnotesButton->hide();
+        TotalCharge->clear();
+    } else {
+        DriverName->setText(d->GetDriverDescription() + (showMobileNumber->isChecked() ? d->drmobile : QString()));
+        SpeedButton19->setVisible(!PrefDisableVehicleChange && ShowDriverVehicle->isChecked());
+        btnSMS->setVisible(d->drmobile.size() >= 7);
+        printConnotesButton->setVisible(__global_jhdprintconnotes);
+        TotalCharge->setText(PrintDollar(d->drCharge));
+    }
+    if (btnSMSJob->isVisibleTo(this) != btnSMS->isVisibleTo(this)) {
+        btnSMSJob->setVisible(btnSMS->isVisibleTo(this));
+        ControlPanel->adjustSize();
+    }
+    if (TotalsFields->isVisibleTo(this))
+        ShowTotals(false);
+}
+
+std::vector<const TListJob *> TFrameAllocated::allocatedRowJobs() const
+{
+    std::vector<const TListJob *> out;
+    for (const SJob &r : m_model->rows()) {
+        if (!r.group && m_alloc.contains(r.key))
+            if (const TListJob *j = m_model->job(r.key))
+                out.push_back(j);
+    }
+    return out;
+}
+
+void TFrameAllocated::ShowTotals(bool countBoxJobs)
+{
+    for (QLineEdit *e : {totalWeight, totalPieces, totalDeadWeight, totalDeadWeightOB})
+        e->clear();
+    if (!TotalsFields->isVisibleTo(this))
+        return;
+    const allocated::Totals t = allocated::SumTotals(allocatedRowJobs(), countBoxJobs);
+    totalWeight->setText(QString::number(t.weight));
+    totalPieces->setText(QString::number(t.pieces));
+    totalDeadWeight->setText(QString::number(t.deadWeight));
+    totalDeadWeightOB->setText(QString::number(t.deadWeightOnBoard));
+}
+
+void TFrameAllocated::ApplyDetailSize(int size)
+{
+    QFont f = JobList->font();
+    f.setPointSize(size);
+    JobList->setFont(f);
+    JobList->verticalHeader()->setDefaultSectionSize(allocated::DetailRowHeight(size));
+    JobList->viewport()->update();
+    ShowToolbar(false, false);
+}
+
+void TFrameAllocated::showVehicleLine()
+{
+    const bool on = ShowDriverVehicle->isChecked();
+    VehicleRego->setVisible(on);
+    TrailerRego->setVisible(on);
+    AllocHeading->parentWidget()->setMinimumHeight(on ? 50 : 25);
+    SpeedButton19->setVisible(on && !PrefDisableVehicleChange && currentDriver > 0 && !ShowAllDrivers->isChecked()
+                              && GetDriverDetails(currentDriver));
+}
+
+void TFrameAllocated::showPickerFormat()
+{
+    if (!ShowJobsByDate->isChecked() || runningInDriverDetails)
+        return;
+    // Today is the earliest day, and shows as the current work.
+    DateTimePicker->setSpecialValueText(QStringLiteral("Current Work"));
+    DateTimePicker->setMinimumDate(GetTimeNow().date());
+}
+
+void TFrameAllocated::ChangeDay(int days)
+{
+    DateTimePicker->setDate(DateTimePicker->date().addDays(days));
+    RefreshAdvancedWork();
+}
+
+// ---- printing -----------------------------------------------------------------------------------
+
+void TFrameAllocated::buildPrinterMenu(QMenu *menu, bool labels)
+{
+    menu->clear();
+    for (int i = 0; i < __global_printers.size(); ++i) {
+        const QString name = __global_printers[i];
+        QAction *a = menu->addAction(name);
+        a->setToolTip(name);
+        a->setData(i);
+        a->setObjectName(QStringLiteral("item%1").arg(i));
+        connect(a, &QAction::triggered, this, [this, name, labels] { PrintOnServer(name, labels); });
+    }
+}
+
+void TFrameAllocated::PrintOnServer(const QString &printer, bool labels)
+{
+    const std::vector<TListJob> jobs = allocated::PrintedJobs(allocatedRowJobs(), PrintPUJobs->isChecked());
+    if (!allocated::SendPrintRequest(jobs, printer, labels, printPieceLabel->isChecked()))
+        platform::Dialogs::message(QStringLiteral("Failed"));
+}
+
+void TFrameAllocated::PrintLabels()
+{
+    if (__global_jhdprintconnotes) {
+        PrintLabelsButton->setDown(false);
+        LabelPrinterList->popup(PrintLabelsButton->mapToGlobal(QPoint(PrintLabelsButton->width(), 0)));
+        return;
+    }
+    const std::vector<TListJob> jobs = allocated::PrintedJobs(allocatedRowJobs(), PrintPUJobs->isChecked());
+    if (!jobs.empty() && allocatedHooks().QRDriverPrintLabels)
+        allocatedHooks().QRDriverPrintLabels(jobs, printPieceLabel->isChecked());
+}
+
+void TFrameAllocated::PrintConnotes()
+{
+    printConnotesButton->setDown(false);
+    PrinterList->popup(printConnotesButton->mapToGlobal(QPoint(printConnotesButton->width(), 0)));
+}
+
+void TFrameAllocated::PrintManifest()
+{
+    // Every driver's jobs under that driver, each a manifest of its own.
+    const std::vector<TListJob> jobs = allocated::PrintedJobs(allocatedRowJobs(), false);
+    for (const auto &[drno, driverJobs] : allocated::JobsByDriver(jobs)) {
+        const TdriverDetails *d = GetDriverDetails(drno);
+        if (d && allocatedHooks().DriverPrintManifest)
+            allocatedHooks().DriverPrintManifest(d->drname, QString::number(d->drNumber), driverJobs,
+                                                 ShowManifestBarcodes->isChecked());
+    }
+}
+
+void TFrameAllocated::PrintDGManifest()
+{
+    std::vector<TListJob> jobs;
+    for (const TListJob *j : allocatedRowJobs())
+        if (j->drno == currentDriver)
+            jobs.push_back(*j);
+    const TdriverDetails *d = currentDriver > 0 ? GetDriverDetails(currentDriver) : nullptr;
+    if (d && !jobs.empty() && allocatedHooks().PrintDGManifest)
+        allocatedHooks().PrintDGManifest(d->drname, QString::number(d->drNumber), jobs);
+}
+
+// ---- SMS ----------------------------------------------------------------------------------------
+
+void TFrameAllocated::SMSDriver()
+{
+    const TdriverDetails *d = currentDriver > 0 ? GetDriverDetails(currentDriver) : nullptr;
+    if (d && allocatedHooks().SendAnSMS)
+        allocatedHooks().SendAnSMS(d->drNumber, d->drmobile, QString(), QStringLiteral("SMS Driver ") + d->drname, 0, 0);
+}
+
+void TFrameAllocated::SMSDriverAboutJob()
+{
+    const TdriverDetails *d = currentDriver > 0 ? GetDriverDetails(currentDriver) : nullptr;
+    if (!lastJob || !d || !allocatedHooks().SendAnSMS)
+        return;
+    const TListJob job = *lastJob;
+    allocatedHooks().SendAnSMS(d->drNumber, d->drmobile, job.GetJobSMSText(PrefSMSFormat),
+                               QStringLiteral("SMS Job %1").arg(job.book), job.book, job.bday);
+}
+
+// ---- export -------------------------------------------------------------------------------------
+
+void TFrameAllocated::ExportToExcel()
+{
+    // The rows of the allocated list: the preallocated and shared rows that
+    // follow it in the grid are not exported.
+    const std::vector<SJob> &rows = m_model->rows();
+    size_t end = rows.size();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!rows[i].group && !m_alloc.contains(rows[i].key)) {
+            end = i;
+            break;
+        }
+    if (!ShowAllDrivers->isChecked())
+        while (end > 0 && rows[end - 1].group)
+            --end;
+    std::vector<workexport::ExportRow> out;
+    for (size_t i = 0; i < end; ++i) {
+        if (rows[i].group)
+            out.push_back({rows[i].caption, nullptr});
+        else if (const TListJob *j = m_model->job(rows[i].key))
+            out.push_back({QString(), j});
+    }
+    platform::Workbook book(QStringLiteral("Allocated Work"));
+    workexport::WriteAllocatedSheet(book, DriverName->text(), out);
+    workexport::SaveAndOpen(book, QStringLiteral("Allocated Work"));
+}
