@@ -48,9 +48,6 @@ endfunction()
 function(_corvane_options target kind)
   if(kind STREQUAL "test")
     set(flags ${CORVANE_TEST_FLAGS})
-    # Qt's test module defines these per folder; nothing here looks test data
-    # up by path, and one value for all lets the suites share a header.
-    target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
   else()
     set(flags ${CORVANE_PROGRAM_FLAGS})
   endif()

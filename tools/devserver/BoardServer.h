@@ -4,6 +4,7 @@
 // files read with the `xml` request (the site's "despatch.xml") and the clock
 // check.
 
+#include "devserver/DataDir.h"
 #include "devserver/DevServer.h"
 
 #include <QHash>
@@ -13,7 +14,7 @@ namespace devserver {
 
 class BoardServer {
 public:
-    explicit BoardServer(const QString &layoutDir = QStringLiteral(CORVANE_DEVSERVER_DATA "/layout"));
+    explicit BoardServer(const QString &layoutDir = DataDir() + QStringLiteral("/layout"));
 
     // Registers the handlers; this object must outlive the server's use of them.
     void install(DevServer &server);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devserver/DataDir.h"
 #include "devserver/DayRandom.h"
 #include "devserver/DespatchListStore.h"
 
@@ -57,7 +58,7 @@ public:
     // Driver states of the "drloc" list.
     enum Status { Pickup = 1, Drop = 2, Clear = 3, LoggedOff = 4, LoggedOn = 5, Holding = 6, HeadingTo = 8 };
 
-    explicit DaySeeder(const DayPlan &plan, const QString &dataDir = QStringLiteral(CORVANE_DEVSERVER_DATA));
+    explicit DaySeeder(const DayPlan &plan, const QString &dataDir = DataDir());
 
     // Empties the stores and fills them with the day. jobs (full jobs,
     // customers, rates and queries) may be null.

@@ -5,6 +5,7 @@
 // (preferences, zones, ranks…) behind xmlload/xmlsave, and the ISAM files
 // behind dd2, all seeded from a data folder and then kept in memory.
 
+#include "devserver/DataDir.h"
 #include "devserver/DevServer.h"
 
 #include <QHash>
@@ -31,7 +32,7 @@ struct IsamTable {
 
 class RefDataServer {
 public:
-    explicit RefDataServer(const QString &dataDir = QStringLiteral(CORVANE_DEVSERVER_DATA));
+    explicit RefDataServer(const QString &dataDir = DataDir());
 
     // Reads the data folder; false, with the reason, when a file is missing or malformed.
     bool load(QString *error = nullptr);
