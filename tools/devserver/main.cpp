@@ -18,6 +18,8 @@
 #include "devserver/RefDataServer.h"
 #include "devserver/SearchServer.h"
 #include "devserver/SplitServer.h"
+#include "devserver/InstantPriceServer.h"
+#include "devserver/TrailServer.h"
 #include "devserver/GeofenceReportServer.h"
 #include "devserver/UpdateHttpServer.h"
 #include "link/Version.h"
@@ -84,6 +86,10 @@ int main(int argc, char **argv)
     jobDetails.install(server, jobs);
     devserver::installSearchHandlers(server, jobs);
     devserver::TimePriceServer().install(server, jobs);
+    devserver::InstantPriceServer instantPrices;
+    instantPrices.install(server, jobs);
+    devserver::TrailServer trails;
+    trails.install(server);
     devserver::installPrintHandlers(server);
     if (!server.listen(quint16(parser.value(requestPort).toUInt()))) {
         std::fprintf(stderr, "corvane-devserver: cannot listen on the request port: %s\n",

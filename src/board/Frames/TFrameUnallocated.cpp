@@ -168,7 +168,7 @@ void TFrameUnallocated::buildWidgets()
     opts->addWidget(ShowName, r++, 0, 1, 2);
     opts->setRowStretch(r, 1);
     body->addWidget(OptionsPanel);
-    buildOptions(bar);
+    buildOptions(bar.bar);
     buildToolbar();
 
     connect(ShowAdvanced, &QCheckBox::toggled, this, [this] { ShowAdvancedChange(); });
