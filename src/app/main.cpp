@@ -1,3 +1,4 @@
+#include "FirmTimeForms.h"
 #include "board/Frames/TFrameAllocated.h"
 #include "board/Frames/HeadingPanels.h"
 #include "board/Frames/TFrameUnallocated.h"
@@ -46,6 +47,7 @@ int main(int argc, char **argv)
     TFrameAllocated::Install();
     InstallJobActionDialogs();
     InstallTimePrice();
+    InstallFirmTimeForms();
     InstallHeadingPanels();
 
     ProgramHooks &hooks = programHooks();

@@ -1,5 +1,6 @@
 #include "jobedit/FirmFormHooks.h"
 
+#include "jobedit/FirmForms.h"
 #include "jobedit/JobEditHooks.h"
 #include "jobedit/Screens/TFCubicDimentions.h"
 
@@ -7,4 +8,10 @@ void InstallFirmFormHooks()
 {
     TJobFormExtensions &x = jobFormExtensions();
     x.RunCubicDimentions = RunCubicDimentions;
+    x.RunModifyBroxJob = [](int book, int bday) { return RunModifyBroxJob(book, bday); };
+    x.RunModifyDWEJob = [](int book, int bday) { return RunModifyDWEJob(book, bday); };
+    x.RunModifyOGUJob = [](int book, int bday) { return RunModifyOGUJob(book, bday); };
+    x.RunModifyBroxFullJob = [](const TZELJob &job) { return RunModifyBroxJob(job); };
+    x.RunModifyDWEFullJob = [](const TZELJob &job) { return RunModifyDWEJob(job); };
+    x.RunModifyOGUFullJob = [](const TZELJob &job) { return RunModifyOGUJob(job); };
 }
