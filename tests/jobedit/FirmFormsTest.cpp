@@ -400,10 +400,10 @@ TEST_F(FirmFormsTest, SollenMinutesAndItsRecordTravelWithTheJob)
     auto *f = open<TFSetTimeSollen>(1003);
     auto *s = static_cast<TFSetTimeSollen *>(f);
     s->drLoadingTime->setText("30");
-    s->MinutesExit(s->drLoadingTime);
+    s->TimesExit();
     EXPECT_EQ(s->cLoadingTime->text(), "30");
     s->cTravelTime->setText("1:30"); // not whole minutes: counts 0, kept as typed
-    s->MinutesExit(s->cTravelTime);
+    s->TimesExit();
     EXPECT_EQ(s->drTotalTime->text(), "30");
     EXPECT_EQ(s->cTotalTime->text(), "30");
     EXPECT_EQ(firstLine(*f).qty, Currency::fromUnits(30));

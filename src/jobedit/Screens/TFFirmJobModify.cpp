@@ -402,61 +402,55 @@ void TFFirmJobModify::afterStopsChanged(int showLeg, bool price)
     processExits = true;
 }
 
-void TFFirmJobModify::AddStopBefore()
+bool TFFirmJobModify::beginStopChange(bool adding)
 {
-    if (int(myJob.Stops.size()) >= firmlegs::MaxStops || currentLeg + 1 >= int(myJob.Stops.size()))
-        return;
+    const int n = int(myJob.Stops.size());
+    if (adding ? n >= firmlegs::MaxStops || currentLeg + 1 >= n : n <= 2)
+        return false;
     SetButtonVisible(false);
     processExits = false;
     SaveAddress();
+    return true;
+}
+
+void TFFirmJobModify::AddStopBefore()
+{
+    if (!beginStopChange(true))
+        return;
     firmlegs::AddStopBefore(myJob, currentLeg, clearsNewStopAmounts());
     afterStopsChanged(currentLeg, true);
 }
 
 void TFFirmJobModify::AddStopBetween()
 {
-    if (int(myJob.Stops.size()) >= firmlegs::MaxStops || currentLeg + 1 >= int(myJob.Stops.size()))
+    if (!beginStopChange(true))
         return;
-    SetButtonVisible(false);
-    processExits = false;
-    SaveAddress();
     firmlegs::AddStopBetween(myJob, currentLeg, clearsNewStopAmounts());
     afterStopsChanged(currentLeg, true);
 }
 
 void TFFirmJobModify::AddStopAfter()
 {
-    if (int(myJob.Stops.size()) >= firmlegs::MaxStops || currentLeg + 1 >= int(myJob.Stops.size()))
+    if (!beginStopChange(true))
         return;
-    SetButtonVisible(false);
-    processExits = false;
-    SaveAddress();
     firmlegs::AddStopAfter(myJob, currentLeg, customer ? &*customer : nullptr, clearsNewStopAmounts());
     afterStopsChanged(currentLeg + 1, true);
 }
 
 void TFFirmJobModify::DeleteLeftStop()
 {
-    const int n = int(myJob.Stops.size());
-    if (n <= 2)
+    const bool lastLeg = currentLeg == int(myJob.Stops.size()) - 2;
+    if (!beginStopChange(false))
         return;
-    SetButtonVisible(false);
-    processExits = false;
-    SaveAddress();
-    const bool lastLeg = currentLeg == n - 2;
     legs::DeleteLeftStop(myJob, currentLeg);
     afterStopsChanged(lastLeg ? currentLeg - 1 : currentLeg, false);
 }
 
 void TFFirmJobModify::DeleteRightStop()
 {
-    const int n = int(myJob.Stops.size());
-    if (n <= 2)
+    const bool lastLeg = currentLeg == int(myJob.Stops.size()) - 2;
+    if (!beginStopChange(false))
         return;
-    SetButtonVisible(false);
-    processExits = false;
-    SaveAddress();
-    const bool lastLeg = currentLeg == n - 2;
     legs::DeleteRightStop(myJob, currentLeg);
     afterStopsChanged(lastLeg ? currentLeg - 1 : currentLeg, false);
 }
@@ -538,6 +532,15 @@ void TFFirmJobModify::ReadyTimeClick()
 TStop *TFFirmJobModify::legStop()
 {
     return myJob.GetStopNo(currentLeg + 1);
+}
+
+TService *TFFirmJobModify::lineForExit(int row)
+{
+    TStop *stop = legStop();
+    if (!processExits || !stop)
+        return nullptr;
+    processExits = false;
+    return stop->GetServNumber(row, true);
 }
 
 bool TFFirmJobModify::isMoneyGreen(const QLineEdit *e) const
@@ -651,8 +654,11 @@ void TFFirmJobModify::CodeExit(int row)
         if (stop && row < int(stop->SServices.size())) {
             stop->SServices.erase(stop->SServices.begin() + row);
             ShowServices(currentLeg + 1);
-            RunPrice();
+            if (rePricesRemovedLine())
+                RunPrice();
             fields.code->setFocus();
+        } else if (emptyCodeGoesToOk()) {
+            Button3->setFocus();
         }
         processExits = true;
         return;
@@ -681,10 +687,11 @@ void TFFirmJobModify::CodeExit(int row)
         if (basis == QLatin1Char('E')) {
             QLineEdit *typed = fields.TInc ? fields.TInc : fields.TEx;
             SetEditable(typed, true, true);
+            typed->setEnabled(true);
             typed->setFocus();
             typed->selectAll();
         } else {
-            if (basis != QLatin1Char('F')) {
+            if (basis != QLatin1Char('F') && locksPricedAmounts()) {
                 fields.TEx->setReadOnly(true);
                 if (fields.TInc)
                     fields.TInc->setReadOnly(true);
@@ -715,14 +722,10 @@ void TFFirmJobModify::QtyExit(int row)
 
 void TFFirmJobModify::AmountExExit(int row)
 {
-    if (!processExits)
+    TService *line = lineForExit(row);
+    if (!line)
         return;
-    TStop *stop = legStop();
-    if (!stop)
-        return;
-    processExits = false;
     TFirmService &fields = serviceFields[std::size_t(row)];
-    TService *line = stop->GetServNumber(row, true);
     const QString text = fields.TEx->text().trimmed();
     line->charge = line->scharge = text.isEmpty() ? Currency() : GetDollar(text);
     line->f10 = isMoneyGreen(fields.TEx);
@@ -735,13 +738,9 @@ void TFFirmJobModify::AmountExExit(int row)
 void TFFirmJobModify::AmountIncExit(int row)
 {
     TFirmService &fields = serviceFields[std::size_t(row)];
-    if (!processExits || !fields.TInc)
+    TService *line = fields.TInc ? lineForExit(row) : nullptr;
+    if (!line)
         return;
-    TStop *stop = legStop();
-    if (!stop)
-        return;
-    processExits = false;
-    TService *line = stop->GetServNumber(row, true);
     const QString text = fields.TInc->text().trimmed();
     if (!text.isEmpty()) {
         const Currency amount = GetDollar(text);
@@ -801,6 +800,26 @@ TNote TFFirmJobModify::CheckForChanges()
     note.note = FirmChangeNoteText(oldjob, myJob);
     autonote = note;
     return note;
+}
+
+void TFFirmJobModify::TimeExit(QLineEdit *edit)
+{
+    if (!processExits || cancelling())
+        return;
+    processExits = false;
+    QTime t;
+    if (ValidTime(edit, t, true))
+        FillBroxTimes();
+    processExits = true;
+}
+
+void TFFirmJobModify::TimesExit()
+{
+    if (!processExits || cancelling())
+        return;
+    processExits = false;
+    FillBroxTimes();
+    processExits = true;
 }
 
 // ---------------------------------------------------------------- keys and exits

@@ -61,7 +61,7 @@ public:
     void PrevLeg();
     void ShowServices(int stopIndex);
     void CodeChange(int row);
-    virtual void CodeExit(int row);
+    void CodeExit(int row);
     void QtyExit(int row);
     virtual void AmountExExit(int row);
     virtual void AmountIncExit(int row);
@@ -78,9 +78,18 @@ public:
     void OkClick();
     void SaveAddress();
     TNote CheckForChanges();
+    // The form's own job times: leaving a time of day checks it first, then
+    // both derive the quantities (unless the focus is going to Cancel).
+    void TimeExit(QLineEdit *edit);
+    void TimesExit();
+    virtual void FillBroxTimes() {}
     // The shown leg's second stop, whose lines the rows show.
     TStop *legStop();
     bool isMoneyGreen(const QLineEdit *e) const;
+    // An amount edit of the row left: its line (made when missing) with the
+    // exit guard taken down, or nullptr when exits are off. The caller puts
+    // processExits back.
+    TService *lineForExit(int row);
 
     // ---- state
     TZELJob myJob;
@@ -129,6 +138,12 @@ protected:
     // The server's prices for the job; false when none came.
     virtual bool priceJob() { return myJob.PriceJob(); }
     virtual bool overridePricing() const { return false; }
+    // Rate-code entry: whether removing a line re-prices, whether a priced
+    // rate locks the row's amounts, and whether emptying an empty row's code
+    // moves on to OK.
+    virtual bool rePricesRemovedLine() const { return true; }
+    virtual bool locksPricedAmounts() const { return true; }
+    virtual bool emptyCodeGoesToOk() const { return false; }
     // Whether the insertions clear the copied first line's charges.
     virtual bool clearsNewStopAmounts() const { return false; }
     // OK after the re-price wait and the addresses: the form's save; true
@@ -157,6 +172,9 @@ private:
     void RenumberStops();
     void layoutStrip();
     void SetButtonVisible(bool vis);
+    // Whether a stop may be added (or removed); when so, the stop buttons
+    // wait and the addresses are saved.
+    bool beginStopChange(bool adding);
     void afterStopsChanged(int showLeg, bool price);
     int rowOf(QObject *edit) const;
     void RateSelectCallback(QLineEdit *edit, const TRate &rate);

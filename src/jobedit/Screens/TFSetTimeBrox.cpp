@@ -90,17 +90,6 @@ void TFSetTimeBrox::fieldExit(QObject *field)
             TimeExit(e);
 }
 
-void TFSetTimeBrox::TimeExit(QLineEdit *edit)
-{
-    if (!processExits || cancelling())
-        return;
-    processExits = false;
-    QTime t;
-    if (ValidTime(edit, t, true))
-        FillBroxTimes();
-    processExits = true;
-}
-
 void TFSetTimeBrox::FillBroxTimes()
 {
     const TimeSet first{ComposeJobTime(DatePick[0]->date(), Edit11->text(), 0),
@@ -211,14 +200,8 @@ void TFSetTimeDWE::formShown()
 
 void TFSetTimeDWE::fieldExit(QObject *field)
 {
-    if (field == Edit15 || field == Edit16) {
-        if (processExits && !cancelling()) {
-            processExits = false;
-            FillBroxTimes();
-            processExits = true;
-        }
-        return;
-    }
+    if (field == Edit15 || field == Edit16)
+        return TimesExit();
     TFSetTimeBrox::fieldExit(field);
 }
 
@@ -253,14 +236,10 @@ void TFSetTimeDWE::AmountIncExit(int row)
 
 void SplitAmountExExit(TFFirmJobModify &form, int row)
 {
-    if (!form.processExits)
+    TService *line = form.lineForExit(row);
+    if (!line)
         return;
-    TStop *stop = form.legStop();
-    if (!stop)
-        return;
-    form.processExits = false;
     TFirmService &fields = form.serviceFields[std::size_t(row)];
-    TService *line = stop->GetServNumber(row, true);
     const QString text = fields.TEx->text().trimmed();
     line->charge = line->scharge = text.isEmpty() ? Currency() : GetDollar(text);
     if (!text.isEmpty())
@@ -277,13 +256,9 @@ void SplitAmountExExit(TFFirmJobModify &form, int row)
 void SplitAmountIncExit(TFFirmJobModify &form, int row)
 {
     TFirmService &fields = form.serviceFields[std::size_t(row)];
-    if (!form.processExits || !fields.TInc)
+    TService *line = fields.TInc ? form.lineForExit(row) : nullptr;
+    if (!line)
         return;
-    TStop *stop = form.legStop();
-    if (!stop)
-        return;
-    form.processExits = false;
-    TService *line = stop->GetServNumber(row, true);
     const QString text = fields.TInc->text().trimmed();
     if (!text.isEmpty()) {
         const GstSplit s = SplitInclusiveToCents(GetDollar(text), PrefGSTValue, PrefGSTDivisor);

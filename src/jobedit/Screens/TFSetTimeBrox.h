@@ -17,9 +17,7 @@ class TFSetTimeBrox : public TFFirmJobModify {
 public:
     explicit TFSetTimeBrox(QWidget *parent = nullptr);
 
-    // Leaving a time edit: the time is checked, then the quantity derived.
-    void TimeExit(QLineEdit *edit);
-    void FillBroxTimes();
+    void FillBroxTimes() override;
 
     std::array<QString, 4> oldtime;
     std::array<QDateEdit *, 4> DatePick{}; // DatePick1..DatePick4

@@ -228,70 +228,12 @@ bool TFSetTimeOGU::overridePricing() const
     return man0->isChecked();
 }
 
-void TFSetTimeOGU::CodeExit(int row)
-{
-    if (!processExits)
-        return;
-    processExits = false;
-    if (const auto &hide = jobEditPickers().HideRateSearch)
-        hide();
-    TFirmService &fields = serviceFields[std::size_t(row)];
-    TStop *stop = legStop();
-    const QString code = fields.code->text().trimmed();
-    if (code.isEmpty()) {
-        if (stop && row < int(stop->SServices.size())) {
-            stop->SServices.erase(stop->SServices.begin() + row);
-            ShowServices(currentLeg + 1);
-            fields.code->setFocus();
-        } else {
-            Button3->setFocus();
-        }
-        processExits = true;
-        return;
-    }
-    const TRate *rate = customer ? customer->GetRate(code) : nullptr;
-    if (!rate) {
-        platform::Dialogs::error(QStringLiteral("Failed to find this rate."));
-        fields.code->setFocus();
-        fields.code->selectAll();
-        processExits = true;
-        return;
-    }
-    fields.desc->setText(rate->desc);
-    TService *line = stop ? stop->GetServNumber(row, true) : nullptr;
-    if (line && line->Code.compare(rate->code, Qt::CaseInsensitive) != 0) {
-        line->rateno = rate->rateno;
-        line->Code = rate->code.left(10);
-        line->desc = rate->desc.left(20);
-        line->basis = rate->base.isEmpty() ? QChar() : rate->base.at(0);
-        fields.hasService = true;
-        const QChar basis = line->basis.toUpper();
-        if (basis == QLatin1Char('E') || basis == QLatin1Char('F')) {
-            line->qty = Currency::fromUnits(1);
-            fields.qty->setText(QStringLiteral("1.00"));
-        }
-        if (basis == QLatin1Char('E')) {
-            SetEditable(fields.TEx, true, true);
-            fields.TEx->setEnabled(true);
-            fields.TEx->setFocus();
-            fields.TEx->selectAll();
-        } else {
-            RunPrice();
-        }
-    }
-    processExits = true;
-}
-
 void TFSetTimeOGU::AmountExExit(int row)
 {
-    if (!processExits)
+    TService *line = lineForExit(row);
+    if (!line)
         return;
-    TStop *stop = legStop();
-    if (!stop)
-        return;
-    processExits = false;
     TFirmService &fields = serviceFields[std::size_t(row)];
-    TService *line = stop->GetServNumber(row, true);
     const QString text = fields.TEx->text().trimmed();
     line->charge = line->scharge = text.isEmpty() ? Currency() : GetDollar(text);
     line->f10 = isMoneyGreen(fields.TEx);
@@ -302,14 +244,10 @@ void TFSetTimeOGU::AmountExExit(int row)
 
 void TFSetTimeOGU::DAmountExExit(int row)
 {
-    if (!processExits)
+    TService *line = lineForExit(row);
+    if (!line)
         return;
-    TStop *stop = legStop();
-    if (!stop)
-        return;
-    processExits = false;
     TFirmService &fields = serviceFields[std::size_t(row)];
-    TService *line = stop->GetServNumber(row, true);
     const QString text = fields.dpay->text().trimmed();
     line->dpay = text.isEmpty() ? Currency() : GetDollar(text);
     fields.dpay->setText(PrintDollar(line->dpay));
@@ -374,13 +312,9 @@ void TFSetTimeOGU::StopTimeExit(QLineEdit *edit)
 
 void TFSetTimeOGU::JobTimeExit(QLineEdit *edit)
 {
-    if (!processExits || cancelling())
-        return;
-    processExits = false;
-    if (edit == cTravelTime && drTravelTime->text().isEmpty())
+    if (processExits && !cancelling() && edit == cTravelTime && drTravelTime->text().isEmpty())
         drTravelTime->setText(cTravelTime->text());
-    FillBroxTimes();
-    processExits = true;
+    TimesExit();
 }
 
 void TFSetTimeOGU::FillBroxTimes()

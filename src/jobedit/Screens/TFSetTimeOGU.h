@@ -17,13 +17,12 @@ public:
     // Loads the job and its time record; false when either gets no reply.
     bool LoadJob(int book, int bday) override;
 
-    void CodeExit(int row) override;
     void AmountExExit(int row) override;
     void DAmountExExit(int row);
     void man0Click();
     void StopTimeExit(QLineEdit *edit);
     void JobTimeExit(QLineEdit *edit);
-    void FillBroxTimes();
+    void FillBroxTimes() override;
     void AddCancellationFee();
     void ShowRouteClick();
 
@@ -44,6 +43,9 @@ protected:
     bool priceJob() override { return myJob.PricePay(); }
     bool overridePricing() const override;
     bool clearsNewStopAmounts() const override { return true; }
+    bool rePricesRemovedLine() const override { return false; }
+    bool locksPricedAmounts() const override { return false; }
+    bool emptyCodeGoesToOk() const override { return true; }
     bool save() override;
     void fieldExit(QObject *field) override;
 

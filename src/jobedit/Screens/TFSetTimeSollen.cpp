@@ -84,30 +84,10 @@ void TFSetTimeSollen::formShown()
 void TFSetTimeSollen::fieldExit(QObject *field)
 {
     if (field == drArriveTime || field == cArriveTime)
-        return ArriveTimeExit(static_cast<QLineEdit *>(field));
+        return TimeExit(static_cast<QLineEdit *>(field));
     for (QLineEdit *e : timeEdits())
         if (field == e)
-            return MinutesExit(e);
-}
-
-void TFSetTimeSollen::ArriveTimeExit(QLineEdit *edit)
-{
-    if (!processExits || cancelling())
-        return;
-    processExits = false;
-    QTime t;
-    if (ValidTime(edit, t, true))
-        FillBroxTimes();
-    processExits = true;
-}
-
-void TFSetTimeSollen::MinutesExit(QLineEdit *)
-{
-    if (!processExits || cancelling())
-        return;
-    processExits = false;
-    FillBroxTimes();
-    processExits = true;
+            return TimesExit();
 }
 
 void TFSetTimeSollen::FillBroxTimes()

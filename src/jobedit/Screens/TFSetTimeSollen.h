@@ -16,9 +16,7 @@ public:
 
     void AmountExExit(int row) override;
     void AmountIncExit(int row) override;
-    void ArriveTimeExit(QLineEdit *edit);
-    void MinutesExit(QLineEdit *edit);
-    void FillBroxTimes();
+    void FillBroxTimes() override;
 
     QLineEdit *drArriveTime, *drLoadingTime, *drTravelTime, *drUnloadingTime, *drReturnTime, *drTotalTime;
     QLineEdit *cArriveTime, *cLoadingTime, *cTravelTime, *cUnloadingTime, *cReturnTime, *cTotalTime;
