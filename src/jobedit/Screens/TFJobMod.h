@@ -131,10 +131,14 @@ private:
     TModService::Look look() const;
     bool overrideOn() const;
     TStop *legStop();
+    // An amount edit of the row left: its line (made when missing) with the
+    // exit guard taken down, or nullptr when exits are off.
+    TService *lineForExit(int row);
     int rowOf(QObject *edit) const;
     bool refuseAdd(bool withService);
     void afterInsert(int showLeg);
     void afterDelete(int showLeg);
+    void deleteStop(void (*remove)(TZELJob &job, int L));
     void updateReturnButton();
     void bookNewJob();
     void replaceJob();
