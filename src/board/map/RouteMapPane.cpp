@@ -1,0 +1,256 @@
+#include "board/map/RouteMapPane.h"
+
+#include "board/map/MapPage.h"
+#include "jobs/DespatchCommand.h"
+#include "jobs/TZELJob.h"
+#include "link/GeoTools.h"
+#include "link/JobDay.h"
+#include "link/LayoutOptions.h"
+#include "link/XMLValues.h"
+#include "platform/WebPage.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QMutexLocker>
+#include <QTimer>
+
+#include <cmath>
+
+namespace routemap {
+
+namespace {
+constexpr int TrailTimeout = 25;
+}
+
+int TrailDay(const QDateTime &timeP)
+{
+    return JobDayFromDateTime(timeP);
+}
+
+int SpeedFromKnots(double knots, bool usa)
+{
+    const double v = knots * (usa ? 1.15077945 : 1.852);
+    return std::isfinite(v) ? int(std::trunc(v)) : 0;
+}
+
+std::vector<TLocation> ReadTrail(const pugi::xml_node &replyRoot, const QDateTime &start, const QDateTime &finish,
+                                 bool usa)
+{
+    std::vector<TLocation> out;
+    if (!start.isValid() || !finish.isValid())
+        return out;
+    const pugi::xml_node reply = XMLFirstElement(replyRoot);
+    for (pugi::xml_node p = XMLFirstElement(reply); p; p = XMLNextElement(p)) {
+        const QDateTime t = XMLGetNodeDateTime(p, "time");
+        if (!t.isValid() || t < start || t > finish)
+            continue;
+        TLocation loc;
+        loc.stamp = t;
+        loc.lat = XMLGetNodeDouble(p, "lat");
+        loc.lon = XMLGetNodeDouble(p, "long");
+        loc.speed = SpeedFromKnots(XMLGetNodeDouble(p, "speed"), usa);
+        loc.direction = XMLGetNodeInteger(p, "heading");
+        out.push_back(std::move(loc));
+    }
+    return out;
+}
+
+std::optional<std::vector<TLocation>> FetchTrail(int driver, int day, const QDateTime &start,
+                                                 const QDateTime &finish)
+{
+    DespatchCommand request(QStringLiteral("despatch"), "lochist", QStringLiteral("list"), TrailTimeout);
+    request.number("drno", driver).number("date", day);
+    if (!request.send(DCConvention::Sent))
+        return std::nullopt;
+    return ReadTrail(request.replyRoot(), start, finish, __global_usa);
+}
+
+QString LongTime(const QTime &time)
+{
+    // The zone belongs to a date and time; a time of day is shown without it.
+    QString format = QLocale().timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    return time.toString(format.trimmed());
+}
+
+QList<TRoutePoint> RoutePoints(const std::vector<TLocation> &points)
+{
+    QList<TRoutePoint> out;
+    for (const TLocation &p : points)
+        out << TRoutePoint{p.lat, p.lon, p.speed, GetHeading(p.direction), LongTime(p.stamp.time()),
+                           QStringLiteral("orange")};
+    return out;
+}
+
+}
+
+RouteMapPane::Job RouteMapPane::JobOf(const TZELJob &job)
+{
+    return {job.driver, job.timeP, job.GetJobStartTime(), job.GetJobFinishTime()};
+}
+
+RouteMapPane::RouteMapPane(QWidget *parent)
+    : QWidget(parent), m_bridge(new TMapBridge(this)), WebBrowser1(new WebPage(this)), Timer1(new QTimer(this))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(WebBrowser1);
+    setFixedWidth(345);
+
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, &RouteMapPane::Timer1Timer);
+    connect(WebBrowser1, &WebPage::loadFinished, this, [this](bool) {
+        if (!initialLoad)
+            return;
+        initialLoad = false;
+        Timer1->setInterval(200);
+        Timer1->start();
+    });
+
+    const QStringList scripts = mappage::Scripts();
+    m_bridge->setPageBuilder([this, scripts](const TMapBridge::View &v) {
+        PageSettings page;
+        {
+            QMutexLocker lock(&m_lock);
+            ++m_pageBuilds;
+            page = m_page;
+        }
+        QString width = QStringLiteral("100%");
+        QString height = width;
+        if (page.size.isValid()) {
+            width = QStringLiteral("%1px").arg(page.size.width());
+            height = QStringLiteral("%1px").arg(page.size.height());
+        }
+        return mappage::Page(mappage::RouteOptions(v.zoom, QString(), QStringLiteral("normal"), page.usa,
+                                                   page.channel, width, height),
+                             scripts);
+    });
+    m_bridge->setPollResponder([this] { return PollReply(); });
+}
+
+RouteMapPane::~RouteMapPane()
+{
+    m_bridge->stop();
+}
+
+void RouteMapPane::reset(const Job &job)
+{
+    m_bridge->stop();
+    Timer1->stop();
+    m_job = job;
+    initialLoad = false;
+    QMutexLocker lock(&m_lock);
+    myPoints.reset();
+    plotSnail = false;
+}
+
+namespace {
+
+void setFormWidth(QWidget *form, int width)
+{
+    if (form->minimumWidth() == form->maximumWidth())
+        form->setFixedWidth(width);
+    else
+        form->resize(width, form->height());
+}
+
+}
+
+void RouteMapPane::btnShowRouteClick(QWidget *form, QAbstractButton *button, int shownWidth, int hiddenWidth)
+{
+    if (form->width() == shownWidth) {
+        hide();
+        setFormWidth(form, hiddenWidth);
+        button->setText(QStringLiteral("Show Route >>"));
+        return;
+    }
+    show();
+    setFormWidth(form, shownWidth);
+    LoadDriverGPS();
+    button->setText(QStringLiteral("Hide Route <<"));
+}
+
+void RouteMapPane::LoadDriverGPS()
+{
+    if (m_bridge->isRunning()) {
+        {
+            QMutexLocker lock(&m_lock);
+            plotSnail = true;
+        }
+        Timer1->start();
+        initialLoad = true;
+        return;
+    }
+    // No free port near the base leaves the pane blank, as a failed trail does.
+    if (!m_bridge->start(BasePort))
+        return;
+    initialLoad = true;
+    {
+        QMutexLocker lock(&m_lock);
+        myPoints.emplace();
+    }
+    const int day = routemap::TrailDay(m_job.timeP);
+    if (m_job.driver == 0 || day == 0)
+        return;
+    std::optional<std::vector<TLocation>> trail =
+        routemap::FetchTrail(m_job.driver, day, m_job.start, m_job.finish);
+    if (!trail)
+        return;
+    {
+        QMutexLocker lock(&m_lock);
+        myPoints = std::move(trail);
+        plotSnail = true;
+    }
+    Timer1->start();
+}
+
+void RouteMapPane::Timer1Timer()
+{
+    Timer1->stop();
+    TMapBridge::View v = m_bridge->view();
+    v.zoom = 4;
+    m_bridge->setView(v);
+    {
+        // The page is built on the bridge thread from these, taken here.
+        QMutexLocker lock(&m_lock);
+        m_page.size = m_pixelSize ? WebBrowser1->size() : QSize();
+        m_page.usa = __global_usa;
+        m_page.channel = __global_channelname;
+    }
+    const QUrl url = m_bridge->pageUrl(__global_mappingkey);
+    WebBrowser1->loadUrl(url);
+    emit pageOpened(url);
+}
+
+QString RouteMapPane::PollReply()
+{
+    QList<TRoutePoint> route;
+    {
+        QMutexLocker lock(&m_lock);
+        if (!myPoints || !plotSnail)
+            return QString();
+        plotSnail = false;
+        route = routemap::RoutePoints(*myPoints);
+    }
+    return TMapBridge::RouteReply(route);
+}
+
+std::vector<TLocation> RouteMapPane::points() const
+{
+    QMutexLocker lock(&m_lock);
+    return myPoints ? *myPoints : std::vector<TLocation>();
+}
+
+bool RouteMapPane::drawPending() const
+{
+    QMutexLocker lock(&m_lock);
+    return plotSnail;
+}
+
+int RouteMapPane::pageBuilds() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_pageBuilds;
+}
