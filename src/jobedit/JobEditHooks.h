@@ -54,8 +54,6 @@ struct TJobEditPickers {
     std::function<void()> HideRateSearch;
     // Puts a shown pop-up back under its edit after the form moved.
     std::function<void()> MoveRateSearch;
-    // The route the job's driver drove, shown in the widened form right of x.
-    std::function<void(QWidget *form, const TZELJob &job, int x)> ShowRoute;
 };
 
 TJobEditPickers &jobEditPickers();

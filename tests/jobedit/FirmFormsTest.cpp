@@ -474,3 +474,20 @@ TEST_F(FirmFormsTest, TheBoardOpensEachFirmsForm)
         EXPECT_EQ(seen, QString::fromLatin1(caption));
     }
 }
+
+TEST_F(FirmFormsTest, OGUShowsTheDriversRouteBesideTheForm)
+{
+    auto *f = open<TFSetTimeOGU>(1002);
+    auto *ogu = static_cast<TFSetTimeOGU *>(f);
+    ASSERT_TRUE(ogu->btnShowRoute->isVisibleTo(f));
+    ogu->ShowRouteClick();
+    EXPECT_EQ(f->width(), 1297);
+    EXPECT_EQ(ogu->btnShowRoute->text(), "Hide Route <<");
+    const pugi::xml_node trail = request("lochist", "list").child("lochist");
+    ASSERT_TRUE(trail);
+    EXPECT_EQ(attr(trail, "drno"), "12");
+    EXPECT_EQ(attr(trail, "date"), QString::number(today()));
+    ogu->ShowRouteClick();
+    EXPECT_EQ(f->width(), 945);
+    EXPECT_EQ(ogu->btnShowRoute->text(), "Show Route >>");
+}

@@ -2,6 +2,8 @@
 
 #include "jobedit/Screens/JobFormWidgets.h"
 
+#include "board/map/RouteMapPane.h"
+
 #include "jobedit/Frames/TModService.h"
 #include "link/LayoutOptions.h"
 
@@ -129,6 +131,7 @@ TFSetTimeOGU::TFSetTimeOGU(QWidget *parent)
     connect(Button10, &QPushButton::clicked, this, &TFSetTimeOGU::ReadyTimeClick);
     connect(btnShowRoute, &QPushButton::clicked, this, &TFSetTimeOGU::ShowRouteClick);
     NegotiatedRate->hide();
+    setFixedWidth(NarrowWidth);
 }
 
 std::array<QLineEdit *, 6> TFSetTimeOGU::jobTimeEdits() const
@@ -168,6 +171,8 @@ void TFSetTimeOGU::formShown()
         Label31->clear();
         btnShowRoute->hide();
     }
+    if (route)
+        route->reset(RouteMapPane::JobOf(myJob));
 }
 
 void TFSetTimeOGU::legShown()
@@ -354,15 +359,13 @@ void TFSetTimeOGU::AddCancellationFee()
 
 void TFSetTimeOGU::ShowRouteClick()
 {
-    if (width() != WideWidth) {
-        if (const auto &show = jobEditPickers().ShowRoute)
-            show(this, myJob, NarrowWidth);
-        setFixedWidth(WideWidth);
-        btnShowRoute->setText(QStringLiteral("Hide Route <<"));
-    } else {
-        setFixedWidth(NarrowWidth);
-        btnShowRoute->setText(QStringLiteral("Show Route >>"));
+    // The pane is made at the first showing: most openings never show it.
+    if (!route) {
+        route = new RouteMapPane(this);
+        route->reset(RouteMapPane::JobOf(myJob));
     }
+    route->setGeometry(NarrowWidth, 0, WideWidth - NarrowWidth, height());
+    route->btnShowRouteClick(this, btnShowRoute, WideWidth, NarrowWidth);
 }
 
 bool TFSetTimeOGU::save()

@@ -3,6 +3,7 @@
 #include "jobedit/Screens/TFFirmJobModify.h"
 
 class QCheckBox;
+class RouteMapPane;
 
 // The OGU site's job-modify form: the firms' frame with the customer's and
 // driver's job and return times (kept in the job's own time record), the
@@ -33,6 +34,7 @@ public:
     QCheckBox *man0;
     QPushButton *BtnRecalculate, *AddCancellationCharge, *btnShowRoute;
     QLabel *NegotiatedRate, *Label31, *AllocatedDriverNumber, *AllocatedDriverName;
+    RouteMapPane *route = nullptr; // the driver's route, right of the form's own width
 
 protected:
     void formShown() override;
