@@ -3,6 +3,7 @@
 #include "jobedit/FirmForms.h"
 #include "jobedit/JobEditHooks.h"
 #include "jobedit/Screens/TFCubicDimentions.h"
+#include "jobedit/Screens/TFJobModGlimstrow.h"
 
 void InstallFirmFormHooks()
 {
@@ -14,4 +15,6 @@ void InstallFirmFormHooks()
     x.RunModifyBroxFullJob = [](const TZELJob &job) { return RunModifyBroxJob(job); };
     x.RunModifyDWEFullJob = [](const TZELJob &job) { return RunModifyDWEJob(job); };
     x.RunModifyOGUFullJob = [](const TZELJob &job) { return RunModifyOGUJob(job); };
+    x.RunModifyGlimstrowJob = [](int book, int bday, bool c, bool d) { return RunModifyGlimstrowJob(book, bday, c, d); };
+    x.RunModifyGlimstrowFullJob = [](const TZELJob &job, bool c, bool d) { return RunModifyGlimstrowJob(job, c, d); };
 }

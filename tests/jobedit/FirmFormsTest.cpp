@@ -9,6 +9,8 @@
 #include "jobedit/Frames/TStopAddress.h"
 #include "jobedit/JobEditHooks.h"
 #include "jobedit/JobMod.h"
+#include "jobedit/JobFormRequests.h"
+#include "jobedit/Screens/TFJobModGlimstrow.h"
 #include "jobedit/Screens/TFSetTimeBrox.h"
 #include "jobedit/Screens/TFSetTimeOGU.h"
 #include "jobedit/Screens/TFSetTimeSollen.h"
@@ -490,4 +492,56 @@ TEST_F(FirmFormsTest, OGUShowsTheDriversRouteBesideTheForm)
     ogu->ShowRouteClick();
     EXPECT_EQ(f->width(), 945);
     EXPECT_EQ(ogu->btnShowRoute->text(), "Show Route >>");
+}
+
+TEST_F(FirmFormsTest, GlimstrowPayWaitingTimeAndItsSave)
+{
+    auto glimstrow = std::make_unique<TFJobModGlimstrow>();
+    glimstrow->SetupModify(*LoadJobByJobNo(1002, today()));
+    glimstrow->show();
+    QCoreApplication::processEvents();
+    TFJobModGlimstrow &g = *glimstrow;
+    EXPECT_EQ(g.windowTitle(), "Glimstrow Mods");
+    EXPECT_TRUE(g.payColumn->isVisibleTo(&g));
+    EXPECT_EQ(g.TotalPay->text(), PrintDollar(GetDollar("32.40")));
+    EXPECT_EQ(g.DAmountEx[1]->text(), PrintDollar(GetDollar("12.00")));
+    EXPECT_TRUE(g.DAmountEx[0]->isReadOnly());
+    EXPECT_TRUE(g.wtp->isEnabled());
+
+    // The waiting time becomes a "WP" line in the first free row.
+    g.wtp->setText("15");
+    g.wtpExit(g.wtp);
+    const TStop &drop = g.myJob.Stops[1];
+    ASSERT_EQ(drop.SServices.size(), 3u);
+    EXPECT_EQ(drop.SServices[2].Code, "WP");
+    EXPECT_EQ(drop.SServices[2].qty, Currency::fromUnits(15));
+    g.wtp->setText("20");
+    g.wtpExit(g.wtp);
+    EXPECT_EQ(g.myJob.Stops[1].SServices[2].qty, Currency::fromUnits(20));
+    EXPECT_EQ(g.myJob.Stops[1].SServices.size(), 3u);
+    g.RepriceTimer->stop();
+    g.reprice = RepriceControl();
+
+    g.man0->setChecked(true);
+    g.CheckBox4Click();
+    EXPECT_FALSE(g.DAmountEx[0]->isReadOnly());
+    g.OkClick();
+    EXPECT_EQ(g.result(), QDialog::Accepted);
+    const pugi::xml_node replace = request("job", "replace").child("job");
+    EXPECT_FALSE(replace.attribute("overriderating"));
+    EXPECT_EQ(attr(replace.child("booking"), "noreprice"), "true");
+    EXPECT_EQ(attr(replace.child("booking"), "overridepay"), "true");
+}
+
+TEST_F(FirmFormsTest, GlimstrowJobNotAllocatedHasNoPayColumn)
+{
+    auto g = std::make_unique<TFJobModGlimstrow>();
+    g->SetupModify(*LoadJobByJobNo(1001, today()));
+    g->show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(g->payColumn->isVisibleTo(g.get()));
+    g->OkClick();
+    const pugi::xml_node booking = request("job", "replace").child("job").child("booking");
+    EXPECT_EQ(attr(booking, "noreprice"), "true");
+    EXPECT_FALSE(booking.attribute("overridepay"));
 }

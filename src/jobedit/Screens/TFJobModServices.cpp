@@ -64,6 +64,7 @@ void TFJobMod::ShowServices(int stopIndex)
     for (QLineEdit *e : {first.TEx, first.TInc, first.code})
         setBase(e, colour);
     ShowTotals(SumJobTotals(myJob, stopIndex));
+    servicesShown(stopIndex);
 }
 
 void TFJobMod::ShowTotals(const JobTotals &t)
