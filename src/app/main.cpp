@@ -1,3 +1,4 @@
+#include "FirmTimeForms.h"
 #include "board/Frames/TFrameAllocated.h"
 #include "board/Frames/HeadingPanels.h"
 #include "board/Frames/TFrameUnallocated.h"
@@ -50,6 +51,7 @@ int main(int argc, char **argv)
     InstallJobActionDialogs();
     InstallSplitAndRecommend();
     InstallTimePrice();
+    InstallFirmTimeForms();
     InstallHeadingPanels();
     InstallGeofenceWindows();
     ConnectBookJobButton();

@@ -2,7 +2,9 @@
 
 #include "jobedit/FirmFormRequests.h"
 #include "jobedit/FirmFormRules.h"
+#include "jobs/TDriverListHandler.h"
 #include "jobs/TNote.h"
+#include "jobs/TdriverDetails.h"
 #include "jobs/TZELJob.h"
 #include "link/TDListComms.h"
 #include "link/XMLValues.h"
@@ -50,6 +52,10 @@ void saveVehicle(const TZELJob &job, const FirmSaveInput &in)
         return;
     if (a.accepted) {
         announceRegos(job.driver, rego, trego);
+        if (TdriverDetails *d = GetDriverDetails(job.driver)) {
+            d->drrego = rego.left(10);
+            d->drtrego = trego.left(10);
+        }
         return;
     }
     platform::Dialogs::error(a.message.isEmpty()

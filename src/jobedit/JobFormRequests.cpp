@@ -67,8 +67,18 @@ SaveAnswer SendBooking(const TZELJob &job, bool overrideRating)
     return a;
 }
 
-SaveAnswer SendJobReplace(const TZELJob &job, const TNote *usernote, const TNote &changeNote, bool overrideRating,
-                          const std::vector<TCubic> &cubics)
+namespace {
+
+// The job form's replacement and the Glimstrow form's, which never lets the
+// server re-price, may override the pay and sends shorter cubic lines.
+struct ReplaceStyle {
+    bool overrideRating = false;
+    bool glimstrow = false;
+    bool overridePay = false;
+};
+
+SaveAnswer sendReplace(const TZELJob &job, const TNote *usernote, const TNote &changeNote, const ReplaceStyle &style,
+                       const std::vector<TCubic> &cubics)
 {
     SaveAnswer a;
     if (!FZELP)
@@ -81,9 +91,13 @@ SaveAnswer SendJobReplace(const TZELJob &job, const TNote *usernote, const TNote
     XMLSetAttribute(replace, "bday", XMLGetStringZELDateDDMMYYYY(job.bday));
     XMLSetAttribute(replace, "driver", XMLGetString(job.driver));
     XMLSetAttribute(replace, "optr", XMLGetString(__global_zelusername));
-    if (overrideRating)
+    if (style.overrideRating)
         XMLSetAttribute(replace, "overriderating", QStringLiteral("true"));
     pugi::xml_node booking = replace.append_child("booking");
+    if (style.glimstrow)
+        XMLSetAttribute(booking, "noreprice", QStringLiteral("true"));
+    if (style.glimstrow && style.overridePay)
+        XMLSetAttribute(booking, "overridepay", QStringLiteral("true"));
     job.CreateXMLJob(booking, false);
     if (usernote)
         addNote(booking, usernote->note, usernote->optr, usernote->code);
@@ -101,6 +115,10 @@ SaveAnswer SendJobReplace(const TZELJob &job, const TNote *usernote, const TNote
             XMLSetAttribute(line, "width", XMLGetString(double(c.width) / 100.0));
             XMLSetAttribute(line, "height", XMLGetString(double(c.height) / 100.0));
             XMLSetAttribute(line, "weight", XMLGetString(c.weight));
+            if (style.glimstrow) {
+                XMLSetAttribute(line, "description", XMLGetString(c.description));
+                continue;
+            }
             XMLSetAttribute(line, "cconv", QString::number(c.conv));
             XMLSetAttribute(line, "description", XMLGetString(c.description));
             XMLSetAttribute(line, "dgclass", XMLGetString(c.dgClass));
@@ -116,4 +134,18 @@ SaveAnswer SendJobReplace(const TZELJob &job, const TNote *usernote, const TNote
     a.book = job.book;
     a.message = XMLGetNodeString(answer, "message");
     return a;
+}
+
+}
+
+SaveAnswer SendJobReplace(const TZELJob &job, const TNote *usernote, const TNote &changeNote, bool overrideRating,
+                          const std::vector<TCubic> &cubics)
+{
+    return sendReplace(job, usernote, changeNote, ReplaceStyle{overrideRating, false, false}, cubics);
+}
+
+SaveAnswer SendGlimstrowReplace(const TZELJob &job, const TNote *usernote, const TNote &changeNote, bool overridePay,
+                                const std::vector<TCubic> &cubics)
+{
+    return sendReplace(job, usernote, changeNote, ReplaceStyle{false, true, overridePay}, cubics);
 }

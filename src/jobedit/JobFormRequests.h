@@ -30,3 +30,7 @@ SaveAnswer SendBooking(const TZELJob &job, bool overrideRating);
 // cubic lines in a following `job` "cubic".
 SaveAnswer SendJobReplace(const TZELJob &job, const TNote *usernote, const TNote &changeNote, bool overrideRating,
                           const std::vector<TCubic> &cubics);
+// The Glimstrow form's replacement: never re-priced by the server, with the
+// pay override when asked, and cubic lines of goods and weight only.
+SaveAnswer SendGlimstrowReplace(const TZELJob &job, const TNote *usernote, const TNote &changeNote, bool overridePay,
+                                const std::vector<TCubic> &cubics);

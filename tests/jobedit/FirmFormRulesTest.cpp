@@ -81,3 +81,48 @@ TEST(FirmMargin, ChargeAgainstPay)
 }
 
 }
+
+TEST(FirmQuantity, ByBasis)
+{
+    struct Case {
+        char basis;
+        const char *qty;
+        bool hoursAndMinutes;
+        const char *shown;
+    } cases[] = {
+        {'T', "90", false, "90 min"}, {'T', "90", true, "1:30"},  {'H', "5", true, "0:05"},
+        {'W', "2.5", true, "2.50 kg"}, {'D', "12", true, "12.00 km"}, {'P', "3", true, "3 pcs"},
+        {'P', "0", true, ""},          {'$', "1", true, "1.00"},     {'F', "1", true, "1.00"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FirmQuantityText(QLatin1Char(c.basis), money(c.qty), c.hoursAndMinutes), c.shown)
+            << c.basis << " " << c.qty;
+}
+
+// The OGU form's job times as the despatcher leaves them.
+TEST(OGUJobTimes, NormalisedAndTotalled)
+{
+    struct Case {
+        OGUJobTimes typed;
+        OGUJobTimes shown;
+        bool changed;
+    } cases[] = {
+        {{"60", "", "", "", "", ""}, {"60", "", "60", "60", "", "60"}, true},
+        {{"61", "", "", "", "", ""}, {"1:01", "", "1:01", "1:01", "", "1:01"}, true},
+        {{"1.5 hrs", "", "", "", "", ""}, {"1:30", "", "1:30", "1:30", "", "1:30"}, true},
+        // A customer time already there is not overwritten by the driver's.
+        {{"30", "15", "", "40", "", ""}, {"30", "15", "45", "40", "15", "55"}, true},
+        // Nothing new: no change of totals.
+        {{"30", "", "30", "30", "", "30"}, {"30", "", "30", "30", "", "30"}, false},
+        {{"abc", "", "", "", "", ""}, {"", "", "", "", "", ""}, false},
+    };
+    for (const Case &c : cases) {
+        const OGUTimesOutcome out = FillOGUJobTimes(c.typed);
+        const OGUJobTimes &s = out.shown;
+        EXPECT_EQ(QStringList({s.drTravel, s.drReturn, s.drTotal, s.cTravel, s.cReturn, s.cTotal}),
+                  QStringList({c.shown.drTravel, c.shown.drReturn, c.shown.drTotal, c.shown.cTravel, c.shown.cReturn,
+                               c.shown.cTotal}))
+            << c.typed.drTravel.toStdString();
+        EXPECT_EQ(out.totalsChanged, c.changed) << c.typed.drTravel.toStdString();
+    }
+}

@@ -81,7 +81,7 @@ int main(int argc, char **argv)
     login.install(server);
     devserver::JobStore jobs;
     devserver::installJobHandlers(server, jobs);
-    devserver::installFirmFormHandlers(server);
+    devserver::installFirmFormHandlers(server, [&board](const devserver::Request &r) { return board.timeCheck(r); });
     devserver::JobDetailsServer jobDetails;
     jobDetails.install(server, jobs);
     devserver::installSearchHandlers(server, jobs);

@@ -11,6 +11,10 @@ namespace jobform {
 
 // A fixed price's first row: 8421631 in the 0x00BBGGRR form.
 inline const QColor FixedPriceColour(0xFF, 0x80, 0x80); // 8421631
+// An amount typed by hand: 12639424 in the 0x00BBGGRR form.
+inline const QColor MoneyGreen(0xC0, 0xDC, 0xC0);
+// The read-only pay edits.
+inline const QColor Cream(0xFF, 0xFB, 0xF0);
 
 inline QLineEdit *lineEdit(QWidget *parent, int maxLength = 0, bool upper = false)
 {

@@ -450,6 +450,7 @@ void TFJobMod::FormShow()
         serviceFields[0].code->setFocus();
         serviceFields[0].code->selectAll();
     }
+    formShown();
     processExits = true;
 }
 

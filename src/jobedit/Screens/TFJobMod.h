@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jobedit/Frames/TModService.h"
+#include "jobedit/JobFormRequests.h"
 #include "jobedit/RepriceControl.h"
 #include "jobedit/TCubic.h"
 #include "jobs/TCustomer.h"
@@ -111,6 +112,16 @@ public:
     QTimer *RepriceTimer, *NextFieldTimer;
 
 protected:
+    // Where a site's own version of the form differs.
+    virtual void formShown() {}
+    virtual void servicesShown(int stopIndex) { Q_UNUSED(stopIndex); }
+    virtual bool priceJob() { return myJob.PriceJob(); }
+    virtual SaveAnswer sendReplace();
+    TStop *legStop();
+    // An amount edit of the row left: its line (made when missing) with the
+    // exit guard taken down, or nullptr when exits are off.
+    TService *lineForExit(int row);
+
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
@@ -130,11 +141,11 @@ private:
     void ShowTotals(const struct JobTotals &t);
     TModService::Look look() const;
     bool overrideOn() const;
-    TStop *legStop();
     int rowOf(QObject *edit) const;
     bool refuseAdd(bool withService);
     void afterInsert(int showLeg);
     void afterDelete(int showLeg);
+    void deleteStop(void (*remove)(TZELJob &job, int L));
     void updateReturnButton();
     void bookNewJob();
     void replaceJob();

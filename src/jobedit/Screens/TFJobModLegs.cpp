@@ -168,13 +168,7 @@ void TFJobMod::afterInsert(int showLeg)
 
 void TFJobMod::afterDelete(int showLeg)
 {
-    InitLegs();
-    ShowLeg(showLeg);
-    RenumberStops();
-    updateReturnButton();
-    SetButtonVisible(true);
-    RunPrice();
-    processExits = true;
+    afterInsert(showLeg);
 }
 
 void TFJobMod::AddStopBeforeLeft()
@@ -207,7 +201,7 @@ void TFJobMod::AddStopAfter()
     afterInsert(currentLeg + 1);
 }
 
-void TFJobMod::DeleteLeftStop()
+void TFJobMod::deleteStop(void (*remove)(TZELJob &job, int L))
 {
     const int n = int(myJob.Stops.size());
     if (n <= 2)
@@ -215,20 +209,18 @@ void TFJobMod::DeleteLeftStop()
     processExits = false;
     SaveAddress();
     const bool lastLeg = currentLeg == n - 2;
-    legs::DeleteLeftStop(myJob, currentLeg);
+    remove(myJob, currentLeg);
     afterDelete(lastLeg ? currentLeg - 1 : currentLeg);
+}
+
+void TFJobMod::DeleteLeftStop()
+{
+    deleteStop(legs::DeleteLeftStop);
 }
 
 void TFJobMod::DeleteRightStop()
 {
-    const int n = int(myJob.Stops.size());
-    if (n <= 2)
-        return;
-    processExits = false;
-    SaveAddress();
-    const bool lastLeg = currentLeg == n - 2;
-    legs::DeleteRightStop(myJob, currentLeg);
-    afterDelete(lastLeg ? currentLeg - 1 : currentLeg);
+    deleteStop(legs::DeleteRightStop);
 }
 
 void TFJobMod::MoveStopRight()

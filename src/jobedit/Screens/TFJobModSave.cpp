@@ -48,7 +48,7 @@ void TFJobMod::RepriceTimerTimer()
     if (reprice.tick(overrideOn()) == RepriceControl::Tick::Price) {
         const bool was = processExits;
         processExits = false;
-        if (myJob.PriceJob())
+        if (priceJob())
             ShowServices(currentLeg + 1);
         processExits = was;
     }
@@ -107,10 +107,15 @@ void TFJobMod::CheckForChanges()
     autonote = note;
 }
 
+SaveAnswer TFJobMod::sendReplace()
+{
+    return SendJobReplace(myJob, usernote ? &*usernote : nullptr, *autonote, overrideOn(), cubics);
+}
+
 void TFJobMod::replaceJob()
 {
     CheckForChanges();
-    const SaveAnswer a = SendJobReplace(myJob, usernote ? &*usernote : nullptr, *autonote, overrideOn(), cubics);
+    const SaveAnswer a = sendReplace();
     // No answer is no save: the form stays open with everything typed.
     if (!a.replied) {
         platform::Dialogs::error(QStringLiteral("Failed to modify job.\r"));

@@ -64,6 +64,7 @@ void TFJobMod::ShowServices(int stopIndex)
     for (QLineEdit *e : {first.TEx, first.TInc, first.code})
         setBase(e, colour);
     ShowTotals(SumJobTotals(myJob, stopIndex));
+    servicesShown(stopIndex);
 }
 
 void TFJobMod::ShowTotals(const JobTotals &t)
@@ -179,16 +180,21 @@ void TFJobMod::QtyExit(int row)
     processExits = true;
 }
 
+TService *TFJobMod::lineForExit(int row)
+{
+    TStop *stop = legStop();
+    if (!processExits || !stop)
+        return nullptr;
+    processExits = false;
+    return stop->GetServNumber(row, true);
+}
+
 void TFJobMod::AmountExExit(int row)
 {
-    if (!processExits)
+    TService *line = lineForExit(row);
+    if (!line)
         return;
-    TStop *stop = legStop();
-    if (!stop)
-        return;
-    processExits = false;
     TModService &fields = serviceFields[std::size_t(row)];
-    TService *line = stop->GetServNumber(row, true);
     if (!fields.TEx->text().trimmed().isEmpty()) {
         const ChargeAndGst c = ChargeFromAmountEx(GetDollar(fields.TEx->text()), PrefGSTValue);
         line->charge = line->scharge = c.charge;
@@ -209,14 +215,10 @@ void TFJobMod::AmountExExit(int row)
 
 void TFJobMod::AmountIncExit(int row)
 {
-    if (!processExits)
+    TService *line = lineForExit(row);
+    if (!line)
         return;
-    TStop *stop = legStop();
-    if (!stop)
-        return;
-    processExits = false;
     TModService &fields = serviceFields[std::size_t(row)];
-    TService *line = stop->GetServNumber(row, true);
     if (!fields.TInc->text().trimmed().isEmpty()) {
         const ChargeAndGst c = ChargeFromAmountInc(GetDollar(fields.TInc->text()), PrefGSTValue, PrefGSTDivisor);
         line->charge = line->scharge = c.charge;

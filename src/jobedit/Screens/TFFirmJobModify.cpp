@@ -1,0 +1,890 @@
+#include "jobedit/Screens/TFFirmJobModify.h"
+
+#include "jobedit/Screens/JobFormWidgets.h"
+
+#include "jobedit/Frames/TModService.h"
+#include "link/LayoutOptions.h"
+
+#include "jobedit/FirmFormRules.h"
+#include "jobedit/Frames/TStopAddress.h"
+#include "jobedit/JobEditHooks.h"
+#include "jobedit/JobFormRequests.h"
+#include "jobedit/LegRules.h"
+#include "jobedit/ServiceLineRules.h"
+#include "jobs/Suburbs.h"
+#include "link/LayoutOptions.h"
+#include "link/LoginGlobals.h"
+#include "link/Preferences.h"
+#include "link/ZELTools.h"
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace jobform;
+
+TFFirmJobModify::TFFirmJobModify(const QString &caption, Columns columns, int repriceMs, QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(caption);
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(0xD3, 0xE2, 0xFE)); // 16704467
+    setPalette(p);
+    auto *top = new QVBoxLayout(this);
+    top->setSpacing(6);
+    buildHeader(top);
+    extraArea = new QVBoxLayout;
+    top->addLayout(extraArea);
+    buildStops(top);
+    buildServices(top, columns);
+
+    Timer = new QTimer(this);
+    Timer->setSingleShot(true);
+    Timer->setInterval(repriceMs);
+    connect(Timer, &QTimer::timeout, this, &TFFirmJobModify::TimerTimer);
+}
+
+TFFirmJobModify::~TFFirmJobModify()
+{
+    for (TStopAddress *box : visibleStops)
+        delete box;
+}
+
+void TFFirmJobModify::buildHeader(QVBoxLayout *top)
+{
+    auto *header = new QGroupBox(QStringLiteral("Job Details"), this);
+    auto *g = new QGridLayout(header);
+    auto value = [header] {
+        auto *l = new QLabel(header);
+        l->setMinimumWidth(90);
+        l->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        return l;
+    };
+    JobNumber = value();
+    JobDate = value();
+    CustomerCode = value();
+    CustomerName = value();
+    Caller = value();
+    int r = 0;
+    for (auto [text, l] : {std::pair{"Job Number :", JobNumber}, std::pair{"Job Date :", JobDate},
+                           std::pair{"Customer Code :", CustomerCode}, std::pair{"Customer Name :", CustomerName},
+                           std::pair{"Caller :", Caller}}) {
+        g->addWidget(new QLabel(QString::fromLatin1(text), header), r, 0);
+        g->addWidget(l, r++, 1);
+    }
+    BookedTime = new QLabel(header);
+    BookedBy = new QLabel(header);
+    ReadyTime = new QLabel(header);
+    AllocatedTime = new QLabel(header);
+    AllocatedBy = new QLabel(header);
+    ETDTime = new QLabel(header);
+    PickupTime = new QLabel(header);
+    r = 0;
+    for (auto [text, l, by] : {std::tuple{"Booked :", BookedTime, BookedBy}, std::tuple{"Ready :", ReadyTime, (QLabel *)nullptr},
+                               std::tuple{"Allocated :", AllocatedTime, AllocatedBy},
+                               std::tuple{"ETD Time :", ETDTime, (QLabel *)nullptr},
+                               std::tuple{"Picked Up :", PickupTime, (QLabel *)nullptr}}) {
+        g->addWidget(new QLabel(QString::fromLatin1(text), header), r, 2);
+        l->setMinimumWidth(130);
+        g->addWidget(l, r, 3);
+        if (by)
+            g->addWidget(by, r, 4);
+        ++r;
+    }
+    ReturnFlag = new QLabel(QStringLiteral("Return Job"), header);
+    ReturnFlag->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    ReturnFlag->hide();
+    g->addWidget(ReturnFlag, 0, 5);
+    top->addWidget(header);
+}
+
+void TFFirmJobModify::buildStops(QVBoxLayout *top)
+{
+    ScrollBox = new QWidget(this);
+    ScrollBox->setFixedSize(652, 160);
+    strip = new QWidget(ScrollBox);
+    strip->setGeometry(0, 0, 652, 160);
+    top->addWidget(ScrollBox);
+
+    auto *buttons = new QHBoxLayout;
+    Button7 = stopButton(this, QStringLiteral("+"), QStringLiteral("Add a stop before"));
+    Button8 = stopButton(this, QStringLiteral("Delete"), QStringLiteral("Delete this stop"));
+    SpeedButton1 = stopButton(this, QStringLiteral(">"), QStringLiteral("Move this stop to the right"));
+    Button5 = stopButton(this, QStringLiteral("+"), QStringLiteral("Add a stop before"));
+    SpeedButton2 = stopButton(this, QStringLiteral("<"), QStringLiteral("Move this stop to the left"));
+    Button9 = stopButton(this, QStringLiteral("Delete"), QStringLiteral("Delete this stop"));
+    Button6 = stopButton(this, QStringLiteral("+"), QStringLiteral("Add a stop after"));
+    Button1 = new QPushButton(QStringLiteral("Prev Leg"), this);
+    Button2 = new QPushButton(QStringLiteral("Next Leg"), this);
+    buttons->addWidget(Button1);
+    for (QToolButton *b : {Button7, Button8, SpeedButton1, Button5, SpeedButton2, Button9, Button6})
+        buttons->addWidget(b);
+    buttons->addWidget(Button2);
+    buttons->addStretch();
+    for (QPushButton *b : {Button1, Button2})
+        b->setAutoDefault(false), b->setFocusPolicy(Qt::NoFocus);
+    top->addLayout(buttons);
+
+    connect(Button1, &QPushButton::clicked, this, &TFFirmJobModify::PrevLeg);
+    connect(Button2, &QPushButton::clicked, this, &TFFirmJobModify::NextLeg);
+    connect(Button7, &QToolButton::clicked, this, &TFFirmJobModify::AddStopBefore);
+    connect(Button5, &QToolButton::clicked, this, &TFFirmJobModify::AddStopBetween);
+    connect(Button6, &QToolButton::clicked, this, &TFFirmJobModify::AddStopAfter);
+    connect(Button8, &QToolButton::clicked, this, &TFFirmJobModify::DeleteLeftStop);
+    connect(Button9, &QToolButton::clicked, this, &TFFirmJobModify::DeleteRightStop);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TFFirmJobModify::MoveStopRight);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TFFirmJobModify::MoveStopLeft);
+}
+
+void TFFirmJobModify::buildServices(QVBoxLayout *top, Columns columns)
+{
+    auto *g = new QGridLayout;
+    g->setHorizontalSpacing(4);
+    g->setVerticalSpacing(2);
+    QStringList heads{QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Quantity"),
+                      QStringLiteral("Amount Ex")};
+    if (columns.inc)
+        heads << QStringLiteral("Amount Inc");
+    if (columns.pay)
+        heads << QStringLiteral("Driver Pay");
+    for (int c = 0; c < heads.size(); ++c) {
+        auto *h = new QLabel(heads[c], this);
+        h->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        g->addWidget(h, 0, c);
+    }
+    for (int i = 0; i < 6; ++i) {
+        TFirmService &row = serviceFields[std::size_t(i)];
+        row.code = lineEdit(this, 10, true);
+        row.code->setObjectName(QStringLiteral("Code%1").arg(i));
+        row.desc = lineEdit(this);
+        row.desc->setReadOnly(true);
+        row.desc->setFocusPolicy(Qt::NoFocus);
+        row.desc->setMinimumWidth(180);
+        row.qty = lineEdit(this, 20);
+        row.TEx = lineEdit(this, 20);
+        row.TEx->setObjectName(QStringLiteral("AmountEx%1").arg(i));
+        std::vector<QLineEdit *> cells{row.code, row.desc, row.qty, row.TEx};
+        if (columns.inc) {
+            row.TInc = lineEdit(this, 20);
+            row.TInc->setObjectName(QStringLiteral("AmountInc%1").arg(i));
+            cells.push_back(row.TInc);
+        }
+        if (columns.pay) {
+            row.dpay = lineEdit(this, 20);
+            row.dpay->setObjectName(QStringLiteral("DAmountEx%1").arg(i));
+            cells.push_back(row.dpay);
+        }
+        for (int c = 0; c < int(cells.size()); ++c) {
+            g->addWidget(cells[std::size_t(c)], i + 1, c);
+            if (c >= 2) {
+                cells[std::size_t(c)]->setMaximumWidth(100);
+                cells[std::size_t(c)]->setAlignment(Qt::AlignRight);
+            }
+            if (c != 1)
+                cells[std::size_t(c)]->installEventFilter(this);
+        }
+        row.code->setMaximumWidth(80);
+        connect(row.code, &QLineEdit::textEdited, this, [this, i] { CodeChange(i); });
+    }
+
+    totalsGrid = new QGridLayout;
+    TotalEx = readOnlyEdit(this);
+    TOtherEx = readOnlyEdit(this);
+    totalsGrid->addWidget(new QLabel(QStringLiteral("Total Other Legs :")), 0, 0);
+    totalsGrid->addWidget(TOtherEx, 0, 1);
+    auto *total = new QLabel(QStringLiteral("Total :"));
+    total->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    totalsGrid->addWidget(total, 1, 0);
+    totalsGrid->addWidget(TotalEx, 1, 1);
+    if (columns.inc) {
+        TotalInc = readOnlyEdit(this);
+        TOtherInc = readOnlyEdit(this);
+        totalsGrid->addWidget(TOtherInc, 0, 2);
+        totalsGrid->addWidget(TotalInc, 1, 2);
+    }
+
+    auto *lower = new QHBoxLayout;
+    lower->addLayout(g, 3);
+    lower->addSpacing(12);
+    auto *right = new QVBoxLayout;
+    right->addLayout(totalsGrid);
+    right->addStretch();
+    buttonRow = new QHBoxLayout;
+    Button3 = new QPushButton(QStringLiteral("&Ok"), this);
+    Button4 = new QPushButton(QStringLiteral("&Cancel"), this);
+    for (QPushButton *b : {Button3, Button4})
+        b->setAutoDefault(false);
+    buttonRow->addStretch();
+    buttonRow->addWidget(Button3);
+    buttonRow->addWidget(Button4);
+    right->addLayout(buttonRow);
+    lower->addLayout(right, 2);
+    top->addLayout(lower);
+
+    connect(Button3, &QPushButton::clicked, this, &TFFirmJobModify::OkClick);
+    connect(Button4, &QPushButton::clicked, this, &TFFirmJobModify::reject);
+}
+
+// ---------------------------------------------------------------- set-up
+
+bool TFFirmJobModify::LoadJob(int book, int bday)
+{
+    std::optional<TZELJob> job = LoadJobByJobNo(book, bday);
+    if (!job)
+        return false;
+    SetupJob(*job);
+    return true;
+}
+
+void TFFirmJobModify::SetupJob(const TZELJob &job)
+{
+    myJob = job;
+    oldjob = job;
+    autonote.reset();
+    customer = LoadCustomer(myJob.clno);
+}
+
+void TFFirmJobModify::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    FormShow();
+}
+
+void TFFirmJobModify::FormShow()
+{
+    processExits = false;
+    reprice = RepriceControl();
+    if (myJob.timeC.isValid())
+        for (QWidget *b : std::initializer_list<QWidget *>{Button7, Button8, SpeedButton1, Button5, SpeedButton2, Button9, Button6})
+            b->hide();
+    ReturnFlag->setVisible(myJob.ReturnJob);
+
+    if (!PrefShowOwnNo)
+        JobNumber->setText(QString::number(myJob.book));
+    else
+        JobNumber->setText((myJob.ownno.isEmpty() ? QString::number(myJob.book) : myJob.ownno) + QStringLiteral(" (") +
+                           QString::number(myJob.book) + QLatin1Char(')'));
+    JobDate->setText(ZELDisplayDate(myJob.bday));
+    CustomerCode->setText(myJob.clno);
+    CustomerName->setText(myJob.cname);
+    Caller->setText(myJob.caller);
+
+    TotalEx->clear();
+    if (TotalInc)
+        TotalInc->clear();
+    BookedTime->setText(ZELPrintDateTime(myJob.timeB));
+    BookedBy->setText(QStringLiteral("by ") + myJob.optrB);
+    ReadyTime->setText(ZELPrintDateTime(myJob.timeR));
+    const bool allocated = myJob.timeA.isValid();
+    AllocatedTime->setText(allocated ? ZELPrintDateTime(myJob.timeA) : QString());
+    AllocatedBy->setText(allocated ? QStringLiteral("by ") + myJob.optrA : QString());
+    ETDTime->setText(ZELPrintDateTime(myJob.timeE));
+
+    InitLegs();
+    ShowLeg(0);
+    formShown();
+    processExits = true;
+}
+
+QString TFFirmJobModify::suburbCaption(const TStop &stop) const
+{
+    if (!__global_usa)
+        return stop.SSuburb;
+    return stop.SSuburb + QLatin1Char(' ') + GetSuburbZipCode(myJob.company, stop.SCode);
+}
+
+// ---------------------------------------------------------------- legs
+
+void TFFirmJobModify::InitLegs()
+{
+    for (TStopAddress *box : visibleStops)
+        delete box;
+    visibleStops.clear();
+    const int n = int(myJob.Stops.size());
+    for (int i = 0; i < n; ++i) {
+        auto *box = new TStopAddress(111 + TStopAddress::Pitch * i, strip, i + 1, false);
+        box->fa->hide();
+        box->ca->hide();
+        const TStop &stop = myJob.Stops[std::size_t(i)];
+        box->SetAddress(stop, suburbCaption(stop), i + 1, n);
+        connect(box, &TStopAddress::suburbClicked, this, &TFFirmJobModify::boxSuburb);
+        visibleStops.push_back(box);
+    }
+    layoutStrip();
+}
+
+void TFFirmJobModify::layoutStrip()
+{
+    const int n = int(visibleStops.size());
+    strip->resize(111 + TStopAddress::Pitch * qMax(n, 3), ScrollBox->height());
+    for (int i = 0; i < n; ++i)
+        visibleStops[std::size_t(i)]->setLeft(111 + TStopAddress::Pitch * i);
+    strip->move(-TStopAddress::Pitch * currentLeg, 0);
+}
+
+void TFFirmJobModify::RenumberStops()
+{
+    const int n = int(visibleStops.size());
+    for (int i = 0; i < n; ++i)
+        visibleStops[std::size_t(i)]->SetNumber(i + 1, n);
+}
+
+void TFFirmJobModify::ShowLeg(int n)
+{
+    currentLeg = qMax(n, 0);
+    layoutStrip();
+    const int stops = int(myJob.Stops.size());
+    const TStop *first = myJob.GetStopNo(currentLeg);
+    PickupTime->setText(first ? ZELPrintDateTime(first->StopDone) : QString());
+    Button1->setEnabled(currentLeg > 0);
+    Button2->setEnabled(currentLeg < stops - 2);
+    ShowServices(currentLeg + 1);
+    const bool deletable = !myJob.timeC.isValid() && stops > 2;
+    Button8->setVisible(deletable);
+    Button9->setVisible(deletable);
+    legShown();
+}
+
+void TFFirmJobModify::NextLeg()
+{
+    if (currentLeg + 2 >= int(myJob.Stops.size()))
+        return;
+    processExits = false;
+    movingRight = true;
+    SaveAddress();
+    ShowLeg(currentLeg + 1);
+    serviceFields[0].code->setFocus();
+    serviceFields[0].code->selectAll();
+    movingRight = false;
+    processExits = true;
+}
+
+void TFFirmJobModify::PrevLeg()
+{
+    if (currentLeg <= 0)
+        return;
+    processExits = false;
+    movingLeft = true;
+    ShowLeg(currentLeg - 1);
+    serviceFields[0].code->setFocus();
+    serviceFields[0].code->selectAll();
+    movingLeft = false;
+    processExits = true;
+}
+
+void TFFirmJobModify::SetButtonVisible(bool vis)
+{
+    for (QWidget *b : std::initializer_list<QWidget *>{Button7, Button8, SpeedButton1, Button5, SpeedButton2, Button9, Button6})
+        b->setEnabled(vis);
+}
+
+void TFFirmJobModify::afterStopsChanged(int showLeg, bool price)
+{
+    InitLegs();
+    ShowLeg(showLeg);
+    RenumberStops();
+    SetButtonVisible(true);
+    if (price)
+        RunPrice();
+    processExits = true;
+}
+
+bool TFFirmJobModify::beginStopChange(bool adding)
+{
+    const int n = int(myJob.Stops.size());
+    if (adding ? n >= firmlegs::MaxStops || currentLeg + 1 >= n : n <= 2)
+        return false;
+    SetButtonVisible(false);
+    processExits = false;
+    SaveAddress();
+    return true;
+}
+
+void TFFirmJobModify::AddStopBefore()
+{
+    if (!beginStopChange(true))
+        return;
+    firmlegs::AddStopBefore(myJob, currentLeg, clearsNewStopAmounts());
+    afterStopsChanged(currentLeg, true);
+}
+
+void TFFirmJobModify::AddStopBetween()
+{
+    if (!beginStopChange(true))
+        return;
+    firmlegs::AddStopBetween(myJob, currentLeg, clearsNewStopAmounts());
+    afterStopsChanged(currentLeg, true);
+}
+
+void TFFirmJobModify::AddStopAfter()
+{
+    if (!beginStopChange(true))
+        return;
+    firmlegs::AddStopAfter(myJob, currentLeg, customer ? &*customer : nullptr, clearsNewStopAmounts());
+    afterStopsChanged(currentLeg + 1, true);
+}
+
+void TFFirmJobModify::DeleteLeftStop()
+{
+    const bool lastLeg = currentLeg == int(myJob.Stops.size()) - 2;
+    if (!beginStopChange(false))
+        return;
+    legs::DeleteLeftStop(myJob, currentLeg);
+    afterStopsChanged(lastLeg ? currentLeg - 1 : currentLeg, false);
+}
+
+void TFFirmJobModify::DeleteRightStop()
+{
+    const bool lastLeg = currentLeg == int(myJob.Stops.size()) - 2;
+    if (!beginStopChange(false))
+        return;
+    legs::DeleteRightStop(myJob, currentLeg);
+    afterStopsChanged(lastLeg ? currentLeg - 1 : currentLeg, false);
+}
+
+void TFFirmJobModify::MoveStopRight()
+{
+    SetButtonVisible(false);
+    processExits = false;
+    SaveAddress();
+    const int n = int(myJob.Stops.size());
+    legs::SwapLegStops(myJob, currentLeg);
+    afterStopsChanged(currentLeg + 2 < n ? currentLeg + 1 : currentLeg, true);
+}
+
+void TFFirmJobModify::MoveStopLeft()
+{
+    SetButtonVisible(false);
+    processExits = false;
+    SaveAddress();
+    legs::SwapLegStops(myJob, currentLeg);
+    afterStopsChanged(currentLeg > 0 ? currentLeg - 1 : 0, true);
+}
+
+void TFFirmJobModify::SaveAddress()
+{
+    for (std::size_t i = 0; i < visibleStops.size() && i < myJob.Stops.size(); ++i) {
+        QString address;
+        for (const QString &line : visibleStops[i]->lines())
+            address += line + QLatin1Char('\n');
+        myJob.Stops[i].SAddress = address;
+    }
+}
+
+void TFFirmJobModify::boxSuburb(TStopAddress *box)
+{
+    const auto &modify = jobEditPickers().JobModModifySuburb;
+    for (std::size_t i = 0; i < visibleStops.size(); ++i) {
+        if (visibleStops[i] != box || !modify)
+            continue;
+        const QPoint at = box->gb->mapToGlobal(QPoint(0, 0));
+        TStop &stop = myJob.Stops[i];
+        if (!modify(myJob, stop, at.x(), at.y()))
+            return;
+        box->SetCaption(suburbCaption(stop));
+        RunPrice();
+        return;
+    }
+}
+
+void TFFirmJobModify::ReadyTimeClick()
+{
+    const auto &change = jobEditPickers().ChangeReadyTime;
+    QString reason;
+    const QPoint at = Button10 ? Button10->mapToGlobal(QPoint(0, 0)) : QPoint();
+    const QDateTime t = change ? change(at.x(), at.y(), myJob, reason) : QDateTime();
+    if (t.isValid()) {
+        ReadyTime->setStyleSheet(QStringLiteral("color: red;"));
+        ReadyTime->setText(ZELPrintDateTime(t));
+        myJob.timeR = t;
+        myJob.reqTimeChanged = t;
+        myJob.reqTimeChangeReason = reason;
+    }
+    SaveAddress();
+    // The marker is looked for in the first stop only.
+    if (!myJob.Stops.empty() && myJob.Stops.front().SAddress.contains(QLatin1String("*** P/U"))) {
+        TZELJob firstOnly;
+        firstOnly.Stops.push_back(myJob.Stops.front());
+        legs::SetPickupMarker(firstOnly, t, __global_usa);
+        myJob.Stops.front().SAddress = firstOnly.Stops.front().SAddress;
+        if (!visibleStops.empty())
+            visibleStops.front()->SetAddress(myJob.Stops.front(), suburbCaption(myJob.Stops.front()), 1,
+                                             int(myJob.Stops.size()));
+    }
+    RunPrice();
+}
+
+// ---------------------------------------------------------------- service rows
+
+TStop *TFFirmJobModify::legStop()
+{
+    return myJob.GetStopNo(currentLeg + 1);
+}
+
+TService *TFFirmJobModify::lineForExit(int row)
+{
+    TStop *stop = legStop();
+    if (!processExits || !stop)
+        return nullptr;
+    processExits = false;
+    return stop->GetServNumber(row, true);
+}
+
+bool TFFirmJobModify::isMoneyGreen(const QLineEdit *e) const
+{
+    return e->palette().color(QPalette::Base) == MoneyGreen;
+}
+
+void TFFirmJobModify::ShowServices(int stopIndex)
+{
+    const TStop *drp = myJob.GetStopNo(stopIndex);
+    for (int i = 0; i < 6; ++i) {
+        const TService *line = drp && i < int(drp->SServices.size()) ? &drp->SServices[std::size_t(i)] : nullptr;
+        SetService(i, line);
+    }
+    TFirmService &first = serviceFields[0];
+    if (coloursFixedPrice()) {
+        const bool fixed = myJob.IsFixedPrice();
+        if (fixed) {
+            first.TEx->setReadOnly(true);
+            if (first.TInc)
+                first.TInc->setReadOnly(true);
+        }
+        const QColor colour = fixed ? FixedPriceColour : palette().color(QPalette::Base);
+        for (QLineEdit *e : {first.TEx, first.TInc, first.code})
+            if (e)
+                setBase(e, colour);
+    }
+    showTotals(stopIndex);
+}
+
+void TFFirmJobModify::showTotals(int stopIndex)
+{
+    const JobTotals t = SumJobTotals(myJob, stopIndex);
+    TotalEx->setText(PrintDollar(t.jobEx));
+    TOtherEx->setText(PrintDollar(t.jobEx - t.legEx));
+    if (TotalInc) {
+        TotalInc->setText(PrintDollar(t.jobEx + t.jobGst));
+        TOtherInc->setText(PrintDollar(t.jobEx + t.jobGst - t.legEx - t.legGst));
+    }
+}
+
+void TFFirmJobModify::SetService(int row, const TService *svc)
+{
+    TFirmService &r = serviceFields[std::size_t(row)];
+    r.hasService = svc != nullptr;
+    if (!svc) {
+        for (QLineEdit *e : {r.code, r.desc, r.qty, r.TEx, r.TInc, r.dpay})
+            if (e)
+                e->clear();
+        return;
+    }
+    r.code->setText(svc->Code);
+    r.desc->setText(svc->desc);
+    SetEditable(r.qty, true, true);
+    SetEditable(r.TEx, svc->f10, false);
+    setBase(r.TEx, svc->f10 ? MoneyGreen : palette().color(QPalette::Base));
+    if (r.TInc)
+        SetEditable(r.TInc, false, false);
+    const QChar basis = svc->basis.toUpper();
+    if (basis == QLatin1Char('$') || basis == QLatin1Char('E')) {
+        setBase(r.TEx, palette().color(QPalette::Base));
+        if (r.TInc)
+            SetEditable(r.TInc, true, true);
+        SetEditable(r.qty, false, false);
+    }
+    r.qty->setText(FirmQuantityText(svc->basis, svc->qty, hoursAndMinutes()));
+    r.TEx->setText(PrintDollar(svc->charge));
+    if (r.TInc)
+        r.TInc->setText(PrintDollar(svc->charge + svc->gst));
+    if (r.dpay)
+        r.dpay->setText(PrintDollar(svc->dpay));
+}
+
+int TFFirmJobModify::rowOf(QObject *edit) const
+{
+    for (int i = 0; i < 6; ++i) {
+        const TFirmService &r = serviceFields[std::size_t(i)];
+        if (edit == r.code || edit == r.qty || edit == r.TEx || (r.TInc && edit == r.TInc) || (r.dpay && edit == r.dpay))
+            return i;
+    }
+    return -1;
+}
+
+void TFFirmJobModify::CodeChange(int row)
+{
+    if (!processExits || !customer)
+        return;
+    const auto &pickers = jobEditPickers();
+    if (pickers.RunRateSearch)
+        pickers.RunRateSearch(serviceFields[std::size_t(row)].code, customer->rates,
+                              [this](QLineEdit *edit, const TRate &rate) { RateSelectCallback(edit, rate); });
+}
+
+void TFFirmJobModify::RateSelectCallback(QLineEdit *edit, const TRate &rate)
+{
+    edit->setText(rate.code);
+    QTimer::singleShot(0, this, [this] { focusNextChild(); });
+}
+
+void TFFirmJobModify::CodeExit(int row)
+{
+    if (!processExits)
+        return;
+    processExits = false;
+    if (const auto &hide = jobEditPickers().HideRateSearch)
+        hide();
+    TFirmService &fields = serviceFields[std::size_t(row)];
+    TStop *stop = legStop();
+    const QString code = fields.code->text().trimmed();
+    if (code.isEmpty()) {
+        if (stop && row < int(stop->SServices.size())) {
+            stop->SServices.erase(stop->SServices.begin() + row);
+            ShowServices(currentLeg + 1);
+            if (rePricesRemovedLine())
+                RunPrice();
+            fields.code->setFocus();
+        } else if (emptyCodeGoesToOk()) {
+            Button3->setFocus();
+        }
+        processExits = true;
+        return;
+    }
+    const TRate *rate = customer ? customer->GetRate(code) : nullptr;
+    if (!rate) {
+        platform::Dialogs::error(QStringLiteral("Failed to find this rate."));
+        fields.code->setFocus();
+        fields.code->selectAll();
+        processExits = true;
+        return;
+    }
+    fields.desc->setText(rate->desc);
+    TService *line = stop ? stop->GetServNumber(row, true) : nullptr;
+    if (line && line->Code.compare(rate->code, Qt::CaseInsensitive) != 0) {
+        line->rateno = rate->rateno;
+        line->Code = rate->code.left(10);
+        line->desc = rate->desc.left(20);
+        line->basis = rate->base.isEmpty() ? QChar() : rate->base.at(0);
+        fields.hasService = true;
+        const QChar basis = line->basis.toUpper();
+        if (basis == QLatin1Char('E') || basis == QLatin1Char('F')) {
+            line->qty = Currency::fromUnits(1);
+            fields.qty->setText(QStringLiteral("1.00"));
+        }
+        if (basis == QLatin1Char('E')) {
+            QLineEdit *typed = fields.TInc ? fields.TInc : fields.TEx;
+            SetEditable(typed, true, true);
+            typed->setEnabled(true);
+            typed->setFocus();
+            typed->selectAll();
+        } else {
+            if (basis != QLatin1Char('F') && locksPricedAmounts()) {
+                fields.TEx->setReadOnly(true);
+                if (fields.TInc)
+                    fields.TInc->setReadOnly(true);
+            }
+            RunPrice();
+        }
+    }
+    processExits = true;
+}
+
+void TFFirmJobModify::QtyExit(int row)
+{
+    if (!processExits)
+        return;
+    TStop *stop = legStop();
+    TService *line = stop ? stop->GetServNumber(row, false) : nullptr;
+    if (!line)
+        return;
+    processExits = false;
+    QLineEdit *qty = serviceFields[std::size_t(row)].qty;
+    const QuantityEntry e = ParseServiceQuantity(qty->text(), line->basis);
+    if (!e.rewritten.isEmpty())
+        qty->setText(e.rewritten);
+    line->qty = e.qty;
+    RunPrice();
+    processExits = true;
+}
+
+void TFFirmJobModify::AmountExExit(int row)
+{
+    TService *line = lineForExit(row);
+    if (!line)
+        return;
+    TFirmService &fields = serviceFields[std::size_t(row)];
+    const QString text = fields.TEx->text().trimmed();
+    line->charge = line->scharge = text.isEmpty() ? Currency() : GetDollar(text);
+    line->f10 = isMoneyGreen(fields.TEx);
+    fields.TEx->setText(PrintDollar(line->charge));
+    QCoreApplication::processEvents();
+    RunPrice();
+    processExits = true;
+}
+
+void TFFirmJobModify::AmountIncExit(int row)
+{
+    TFirmService &fields = serviceFields[std::size_t(row)];
+    TService *line = fields.TInc ? lineForExit(row) : nullptr;
+    if (!line)
+        return;
+    const QString text = fields.TInc->text().trimmed();
+    if (!text.isEmpty()) {
+        const Currency amount = GetDollar(text);
+        line->gst = PrefGSTDivisor != 0 ? Currency::fromDouble(amount.toDouble() / PrefGSTDivisor) : Currency();
+        line->charge = line->scharge = amount - line->gst;
+    } else {
+        line->charge = line->scharge = Currency();
+    }
+    line->f10 = isMoneyGreen(fields.TInc);
+    // The site's GST, not a fixed rate.
+    fields.TInc->setText(PrintDollar(WithGst(line->charge, PrefGSTValue)));
+    QCoreApplication::processEvents();
+    RunPrice();
+    processExits = true;
+}
+
+// ---------------------------------------------------------------- pricing and saving
+
+void TFFirmJobModify::RunPrice()
+{
+    if (reprice.running())
+        return;
+    reprice.start();
+    Timer->start();
+}
+
+void TFFirmJobModify::TimerTimer()
+{
+    Timer->stop();
+    if (reprice.tick(overridePricing()) == RepriceControl::Tick::Price) {
+        const bool was = processExits;
+        processExits = false;
+        if (priceJob()) {
+            QCoreApplication::processEvents();
+            ShowServices(currentLeg + 1);
+        }
+        processExits = was;
+    }
+    if (reprice.finish())
+        OkClick();
+}
+
+void TFFirmJobModify::OkClick()
+{
+    if (reprice.deferOk())
+        return;
+    SaveAddress();
+    if (save())
+        accept();
+}
+
+TNote TFFirmJobModify::CheckForChanges()
+{
+    TNote note;
+    note.optr = __global_zelusername.left(20);
+    note.created = GetTimeNow();
+    note.note = FirmChangeNoteText(oldjob, myJob);
+    autonote = note;
+    return note;
+}
+
+void TFFirmJobModify::TimeExit(QLineEdit *edit)
+{
+    if (!processExits || cancelling())
+        return;
+    processExits = false;
+    QTime t;
+    if (ValidTime(edit, t, true))
+        FillBroxTimes();
+    processExits = true;
+}
+
+void TFFirmJobModify::TimesExit()
+{
+    if (!processExits || cancelling())
+        return;
+    processExits = false;
+    FillBroxTimes();
+    processExits = true;
+}
+
+// ---------------------------------------------------------------- keys and exits
+
+bool TFFirmJobModify::cancelling() const
+{
+    return QApplication::focusWidget() == Button4;
+}
+
+void TFFirmJobModify::watch(QLineEdit *e)
+{
+    e->installEventFilter(this);
+}
+
+void TFFirmJobModify::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFFirmJobModify::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    if (const auto &move = jobEditPickers().MoveRateSearch)
+        move();
+}
+
+bool TFFirmJobModify::eventFilter(QObject *watched, QEvent *event)
+{
+    const int row = rowOf(watched);
+    if (event->type() == QEvent::KeyPress && row >= 0 && watched == serviceFields[std::size_t(row)].code &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
+        const auto &pickers = jobEditPickers();
+        if (!(pickers.FocusRateSearch && pickers.FocusRateSearch()))
+            CodeChange(row);
+        return true;
+    }
+    if (event->type() != QEvent::FocusOut)
+        return QDialog::eventFilter(watched, event);
+    if (row >= 0) {
+        const TFirmService &r = serviceFields[std::size_t(row)];
+        if (watched == r.code)
+            CodeExit(row);
+        else if (watched == r.qty)
+            QtyExit(row);
+        else if (watched == r.TEx && !r.TEx->isReadOnly())
+            AmountExExit(row);
+        else if (r.TInc && watched == r.TInc && !r.TInc->isReadOnly())
+            AmountIncExit(row);
+        else
+            fieldExit(watched);
+    } else {
+        fieldExit(watched);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFFirmJobModify::done(int r)
+{
+    Timer->stop();
+    if (const auto &hide = jobEditPickers().HideRateSearch)
+        hide();
+    QDialog::done(r);
+}

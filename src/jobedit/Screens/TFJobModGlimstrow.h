@@ -1,0 +1,35 @@
+#pragma once
+
+#include "jobedit/Screens/TFJobMod.h"
+
+// The Glimstrow site's job-modify form: the job form without its booking
+// functions, with a driver pay per line and its totals, pickup and delivery
+// waiting times kept as "WP" and "WD" lines, the site's pricing with pay, and
+// a save the server does not re-price.
+class TFJobModGlimstrow : public TFJobMod {
+    Q_OBJECT
+public:
+    explicit TFJobModGlimstrow(QWidget *parent = nullptr);
+
+    void DAmountEx0Exit(int row);
+    void wtpExit(QLineEdit *field);
+    void CheckBox4Click();
+
+    bool fromdocket = false;
+    std::array<QLineEdit *, 6> DAmountEx{};
+    QLineEdit *TotalPay, *TOtherPay, *wtp, *wtd;
+    QLabel *vehicle;
+    QWidget *payColumn;
+
+protected:
+    void formShown() override;
+    void servicesShown(int stopIndex) override;
+    bool priceJob() override { return myJob.PriceGlimstrowJob(); }
+    SaveAnswer sendReplace() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+// The form on a list job (loaded afresh, from the docket when asked) or on a
+// copy of a full job; true when it closed with OK. One at a time.
+bool RunModifyGlimstrowJob(int book, int bday, bool fromcompletedwork, bool fromdocket);
+bool RunModifyGlimstrowJob(const TZELJob &job, bool fromcompletedwork, bool fromdocket);

@@ -1,0 +1,547 @@
+#include "board/JobFormHooks.h"
+#include "devserver/DevServer.h"
+#include "devserver/FirmFormHandlers.h"
+#include "devserver/JobHandlers.h"
+#include "devserver/JobStore.h"
+#include "jobedit/FirmFormHooks.h"
+#include "jobedit/FirmFormRules.h"
+#include "jobedit/FirmForms.h"
+#include "jobedit/Frames/TStopAddress.h"
+#include "jobedit/JobEditHooks.h"
+#include "jobedit/JobMod.h"
+#include "jobedit/JobFormRequests.h"
+#include "jobedit/Screens/TFJobModGlimstrow.h"
+#include "jobedit/Screens/TFSetTimeBrox.h"
+#include "jobedit/Screens/TFSetTimeOGU.h"
+#include "jobedit/Screens/TFSetTimeSollen.h"
+#include "jobs/TListJob.h"
+#include "link/JobDay.h"
+#include "link/LayoutOptions.h"
+#include "link/LoginGlobals.h"
+#include "link/Preferences.h"
+#include "link/TFZELP.h"
+#include "link/XMLValues.h"
+#include "link/ZELTools.h"
+#include "support/TestMain.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using corvane::test::dialogs;
+
+// The seeded development server on loopback with FZELP pointed at it. Job
+// 1003 is a completed job of driver 15 whose first drop has an hourly
+// ("T") line; 1002 has three stops and driver 12.
+class FirmFormsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        store.seed(QDate::currentDate());
+        devserver::installJobHandlers(server, store);
+        devserver::installFirmFormHandlers(server);
+        ASSERT_TRUE(server.listen());
+        zelp = std::make_unique<TFZELP>();
+        zelp->setServer(QStringLiteral("127.0.0.1"), server.requestPort());
+        FZELP = zelp.get();
+        __global_zelusername = QStringLiteral("anna");
+        PrefGSTValue = 10;
+        PrefGSTDivisor = 11;
+    }
+    void TearDown() override
+    {
+        form.reset();
+        FZELP = nullptr;
+        zelp.reset();
+        ResetJobEditPickers();
+        ResetJobFormExtensions();
+        ResetJobFormHooks();
+        ResetLoginGlobals();
+        ResetPreferences();
+        ResetLayoutOptions();
+    }
+
+    static int today() { return JobDayFromDate(QDate::currentDate()); }
+
+    template <typename Form> Form *open(int book)
+    {
+        auto *f = new Form;
+        form.reset(f);
+        EXPECT_TRUE(f->LoadJob(book, today()));
+        f->show();
+        QCoreApplication::processEvents();
+        return f;
+    }
+
+    void priceNow()
+    {
+        form->Timer->stop();
+        form->TimerTimer();
+    }
+
+    // The requests the server received, as their command elements, in order.
+    QStringList commands() const
+    {
+        QStringList out;
+        for (const devserver::Received &r : server.received())
+            out << r.element + QLatin1Char(':') + r.command;
+        return out;
+    }
+
+    // The last request with that element and command, as the server parsed it.
+    pugi::xml_node request(const char *element, const char *command)
+    {
+        for (qsizetype i = server.received().size() - 1; i >= 0; --i) {
+            const devserver::Received &r = server.received()[i];
+            if (r.element.compare(QLatin1String(element), Qt::CaseInsensitive) != 0 ||
+                r.command.compare(QLatin1String(command), Qt::CaseInsensitive) != 0)
+                continue;
+            auto doc = std::make_shared<pugi::xml_document>();
+            const QByteArray text = r.xmlText.toUtf8();
+            doc->load_buffer(text.constData(), std::size_t(text.size()));
+            m_docs.push_back(doc);
+            return doc->document_element();
+        }
+        return {};
+    }
+
+    void answer(const char *element, const char *command, devserver::Reply reply)
+    {
+        server.registerHandler(QStringLiteral("despatch"), QString::fromLatin1(element), QString::fromLatin1(command),
+                               [reply](const devserver::Request &) { return reply; });
+    }
+
+    devserver::DevServer server;
+    devserver::JobStore store;
+    std::unique_ptr<TFZELP> zelp;
+    std::unique_ptr<TFFirmJobModify> form;
+
+private:
+    std::vector<std::shared_ptr<pugi::xml_document>> m_docs;
+};
+
+QString attr(const pugi::xml_node &n, const char *name)
+{
+    return XMLGetNodeString(n, name);
+}
+
+// An attribute as the server read it.
+QString raw(const pugi::xml_node &n, const char *name)
+{
+    return QString::fromUtf8(n.attribute(name).value());
+}
+
+TService &firstLine(TFFirmJobModify &f)
+{
+    return f.myJob.Stops[1].SServices.front();
+}
+
+}
+
+TEST_F(FirmFormsTest, BroxWorkedMinutesBecomeTheHourlyQuantityAndTheTimesAreSavedBeforeTheJob)
+{
+    __global_specific = QStringLiteral("brox");
+    auto *f = open<TFSetTimeBrox>(1003);
+    EXPECT_EQ(f->windowTitle(), "Brox Job Modify");
+    EXPECT_EQ(f->serviceFields[0].qty->text(), "270 min");
+    const QDate day = QDate::currentDate();
+    for (QDateEdit *d : f->DatePick)
+        d->setDate(day);
+    const std::pair<QLineEdit *, const char *> typed[] = {
+        {f->Edit11, "08:00"}, {f->Edit12, "10:00"}, {f->Edit13, "13:00"}, {f->Edit14, "13:45"}};
+    for (const auto &[edit, text] : typed) {
+        edit->setText(QString::fromLatin1(text));
+        f->TimeExit(edit);
+    }
+    EXPECT_EQ(firstLine(*f).qty, Currency::fromUnits(165));
+    priceNow();
+
+    f->OkClick();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    const QStringList sent = commands().filter(QStringLiteral("job:"));
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0], "job:broxtimes");
+    EXPECT_EQ(sent[1], "job:replace");
+    const pugi::xml_node times = request("job", "broxtimes").child("job");
+    EXPECT_EQ(attr(times, "brox0"), day.toString(QStringLiteral("ddMMyyyy")) + "0800");
+    EXPECT_EQ(attr(times, "brox3"), day.toString(QStringLiteral("ddMMyyyy")) + "1345");
+    EXPECT_FALSE(times.attribute("break1"));
+
+    const pugi::xml_node replace = request("job", "replace").child("job");
+    EXPECT_EQ(attr(replace, "optr"), "anna");
+    const pugi::xml_node booking = replace.child("booking");
+    EXPECT_FALSE(booking.attribute("noreprice"));
+    EXPECT_FALSE(booking.attribute("overridepay"));
+    // The replacement carries the times just saved, not the ones loaded.
+    EXPECT_EQ(attr(booking, "brox3"), XMLGetStringDateTime(QDateTime(day, QTime(13, 45))));
+    const pugi::xml_node note = booking.child("note");
+    EXPECT_TRUE(raw(note, "note").startsWith("Job modified from desmarin"));
+    EXPECT_TRUE(raw(note, "note").contains("Changed quantity on leg 2 rate HR from 270.00 to 165.00"));
+    EXPECT_EQ(attr(note, "code"), "");
+}
+
+TEST_F(FirmFormsTest, BroxUnchangedTimesSendOnlyTheReplace)
+{
+    auto *f = open<TFSetTimeBrox>(1001);
+    f->OkClick();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_EQ(commands().filter(QStringLiteral("job:")), QStringList{"job:replace"});
+    // The line ends do not survive the server's reading of attributes.
+    EXPECT_EQ(raw(request("job", "replace").child("job").child("booking").child("note"), "note").trimmed(),
+              "Job modified from desmarin");
+}
+
+TEST_F(FirmFormsTest, DWEBreaksLowerTheWorkedMinutesAndABreakAloneIsSaved)
+{
+    auto *f = open<TFSetTimeDWE>(1003);
+    auto *dwe = static_cast<TFSetTimeDWE *>(f);
+    EXPECT_EQ(f->serviceFields[0].qty->text(), "4:30");
+    const QDate day = QDate::currentDate();
+    for (QDateEdit *d : f->DatePick)
+        d->setDate(day);
+    f->Edit11->setText("08:00");
+    f->Edit12->setText("12:00");
+    f->Edit13->setText("13:00");
+    f->Edit14->setText("15:00");
+    dwe->Edit15->setText("30");
+    f->FillBroxTimes();
+    EXPECT_EQ(firstLine(*f).qty, Currency::fromUnits(330));
+    priceNow();
+    EXPECT_EQ(f->serviceFields[0].qty->text(), "5:30");
+
+    // Back to the times as loaded, with only the break changed.
+    for (std::size_t i = 0; i < 4; ++i)
+        (i == 0 ? f->Edit11 : i == 1 ? f->Edit12 : i == 2 ? f->Edit13 : f->Edit14)->setText(f->oldtime[i]);
+    dwe->Edit15->setText("45");
+    f->OkClick();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    const pugi::xml_node times = request("job", "broxtimes").child("job");
+    ASSERT_TRUE(times);
+    EXPECT_EQ(attr(times, "break1"), "45");
+    EXPECT_EQ(attr(times, "break2"), "0");
+}
+
+TEST_F(FirmFormsTest, DWEJobWithoutADriverHasNoRegistrations)
+{
+    auto *f = open<TFSetTimeDWE>(1001);
+    auto *dwe = static_cast<TFSetTimeDWE *>(f);
+    EXPECT_FALSE(dwe->Rego->isEnabled());
+    EXPECT_FALSE(dwe->TRego->isEnabled());
+    // An empty time set shows the job's day.
+    EXPECT_EQ(f->DatePick[2]->date(), f->myJob.bday);
+    f->OkClick();
+    EXPECT_TRUE(commands().filter(QStringLiteral("setvehicle")).isEmpty());
+}
+
+// The amount edits: what the line keeps and what the edits show, with the
+// site's GST.
+TEST_F(FirmFormsTest, AmountsUseTheSitesGst)
+{
+    struct Case {
+        const char *form;
+        double gstValue, gstDivisor;
+        bool inclusive;
+        const char *typed;
+        Currency charge, gst;
+        const char *incShown;
+    };
+    const Case cases[] = {
+        {"brox", 15, 23, true, "23.00", Currency::fromUnits(22), Currency::fromUnits(1), "25.30"},
+        {"dwe", 10, 11, true, "11.00", Currency::fromUnits(10), Currency::fromUnits(1), "11.00"},
+        {"sollen", 10, 11, true, "10.00", Currency::fromCents(910), Currency::fromCents(90), "10.00"},
+        {"sollen", 10, 11, false, "10.00", Currency::fromUnits(10), Currency::fromUnits(1), "11.00"},
+        {"dwe", 15, 23, false, "20.00", Currency::fromUnits(20), Currency::fromUnits(3), "23.00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + c.typed);
+        PrefGSTValue = c.gstValue;
+        PrefGSTDivisor = c.gstDivisor;
+        const QString which = QString::fromLatin1(c.form);
+        TFFirmJobModify *f = which == "brox"  ? static_cast<TFFirmJobModify *>(open<TFSetTimeBrox>(1001))
+                             : which == "dwe" ? static_cast<TFFirmJobModify *>(open<TFSetTimeDWE>(1001))
+                                              : static_cast<TFFirmJobModify *>(open<TFSetTimeSollen>(1001));
+        TFirmService &row = f->serviceFields[0];
+        if (c.inclusive) {
+            row.TInc->setText(QString::fromLatin1(c.typed));
+            f->AmountIncExit(0);
+        } else {
+            row.TEx->setText(QString::fromLatin1(c.typed));
+            f->AmountExExit(0);
+        }
+        EXPECT_EQ(firstLine(*f).charge, c.charge);
+        if (which != "brox" || c.inclusive)
+            EXPECT_EQ(firstLine(*f).gst, c.gst);
+        EXPECT_EQ(row.TInc->text(), PrintDollar(GetDollar(QString::fromLatin1(c.incShown))));
+        f->Timer->stop();
+        form.reset();
+    }
+}
+
+TEST_F(FirmFormsTest, OGUMarginPayTotalsAndJobTimes)
+{
+    auto *f = open<TFSetTimeOGU>(1002);
+    auto *ogu = static_cast<TFSetTimeOGU *>(f);
+    // Charges 25.00 + 20.00 + 9.00 against pay 15.00 + 12.00 + 5.40.
+    EXPECT_EQ(ogu->margin->text(), "40.00%");
+    EXPECT_EQ(ogu->TotalDPay->text(), PrintDollar(GetDollar("32.40")));
+    EXPECT_EQ(ogu->TDOther->text(), PrintDollar(GetDollar("5.40")));
+    EXPECT_EQ(ogu->PUarrive->text(), "08:00");
+    EXPECT_EQ(ogu->PULeave->text(), "08:15");
+    EXPECT_EQ(ogu->PUTotalTime->text(), "(15 mins)");
+    EXPECT_EQ(ogu->AllocatedDriverNumber->text(), "");
+
+    // No pay: no margin.
+    for (TStop &s : f->myJob.Stops)
+        for (TService &l : s.SServices)
+            l.dpay = Currency();
+    f->ShowServices(1);
+    EXPECT_EQ(ogu->margin->text(), "");
+}
+
+TEST_F(FirmFormsTest, OGUJobTimesSetTheHourlyLinesAndRePrice)
+{
+    auto *f = open<TFSetTimeOGU>(1003);
+    auto *ogu = static_cast<TFSetTimeOGU *>(f);
+    ogu->drTravelTime->setText("90");
+    ogu->JobTimeExit(ogu->drTravelTime);
+    EXPECT_EQ(ogu->drTravelTime->text(), "1:30");
+    EXPECT_EQ(ogu->cTravelTime->text(), "1:30");
+    EXPECT_EQ(ogu->drTotalTime->text(), "1:30");
+    for (const TService &l : f->myJob.Stops[1].SServices) {
+        EXPECT_EQ(l.qty, Currency::fromUnits(90));
+        EXPECT_EQ(l.dqty, Currency::fromUnits(90));
+    }
+    EXPECT_TRUE(f->Timer->isActive());
+    priceNow();
+    EXPECT_FALSE(commands().filter(QStringLiteral("pricepay")).isEmpty());
+
+    // Unchanged totals start no price.
+    ogu->drTravelTime->setText("1:30");
+    ogu->JobTimeExit(ogu->drTravelTime);
+    EXPECT_FALSE(f->Timer->isActive());
+}
+
+TEST_F(FirmFormsTest, OGUSaveCarriesTheTimeRecordThenTheNewStopTimes)
+{
+    auto *f = open<TFSetTimeOGU>(1002);
+    auto *ogu = static_cast<TFSetTimeOGU *>(f);
+    ogu->drTravelTime->setText("45");
+    ogu->JobTimeExit(ogu->drTravelTime);
+    f->Timer->stop();
+    f->reprice = RepriceControl();
+    ogu->DELArrive->setText("09:20");
+    ogu->StopTimeExit(ogu->DELArrive);
+    ogu->man0->setChecked(true);
+    ogu->man0Click();
+    EXPECT_FALSE(f->serviceFields[0].dpay->isReadOnly());
+
+    f->OkClick();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    const pugi::xml_node root = request("job", "replace");
+    const pugi::xml_node booking = root.child("job").child("booking");
+    EXPECT_EQ(attr(booking, "noreprice"), "true");
+    EXPECT_EQ(attr(booking, "overridepay"), "true");
+    const pugi::xml_node record = root.child("job").next_sibling();
+    ASSERT_STREQ(record.name(), "OGUnote");
+    const char *order[] = {"command", "book", "bday", "driver", "optr", "drTravelTime", "drReturnTime",
+                           "drTotalTime", "cTravelTime", "cReturnTime", "cTotalTime"};
+    pugi::xml_attribute a = record.first_attribute();
+    for (const char *name : order) {
+        ASSERT_TRUE(a);
+        EXPECT_STREQ(a.name(), name);
+        a = a.next_attribute();
+    }
+    EXPECT_EQ(attr(record, "cTravelTime"), "45");
+    EXPECT_EQ(attr(record, "driver"), "12");
+
+    const pugi::xml_node stop = request("stoptime", "stoptime").child("stoptime");
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(attr(stop, "kind"), "arrivestop");
+    EXPECT_EQ(attr(stop, "stopno"), "1");
+    EXPECT_EQ(attr(stop, "time"), QDate::currentDate().toString(QStringLiteral("ddMMyyyy")) + "0920");
+    EXPECT_FALSE(stop.next_sibling());
+
+    // The record comes back with the job the next time.
+    form.reset();
+    auto *again = static_cast<TFSetTimeOGU *>(open<TFSetTimeOGU>(1002));
+    EXPECT_EQ(again->cTravelTime->text(), "45");
+}
+
+TEST_F(FirmFormsTest, OGUCancellationFeeGoesFirstWithoutCharge)
+{
+    auto *f = open<TFSetTimeOGU>(1001);
+    ASSERT_TRUE(f->customer);
+    TRate cc;
+    cc.code = QStringLiteral("CC");
+    cc.desc = QStringLiteral("Cancellation");
+    cc.base = QStringLiteral("F");
+    f->customer->rates.push_back(cc);
+    ASSERT_TRUE(f->customer->GetRate(QStringLiteral("CC")));
+    static_cast<TFSetTimeOGU *>(f)->AddCancellationFee();
+    const TService &fee = firstLine(*f);
+    EXPECT_EQ(fee.Code, "CC");
+    EXPECT_TRUE(fee.charge.isZero());
+    EXPECT_TRUE(fee.qty.isZero());
+    EXPECT_EQ(fee.dpay, Currency::fromUnits(15));
+    EXPECT_EQ(f->myJob.Stops[1].SServices.size(), 2u);
+    EXPECT_FALSE(f->Timer->isActive());
+}
+
+TEST_F(FirmFormsTest, SollenMinutesAndItsRecordTravelWithTheJob)
+{
+    auto *f = open<TFSetTimeSollen>(1003);
+    auto *s = static_cast<TFSetTimeSollen *>(f);
+    s->drLoadingTime->setText("30");
+    s->TimesExit();
+    EXPECT_EQ(s->cLoadingTime->text(), "30");
+    s->cTravelTime->setText("1:30"); // not whole minutes: counts 0, kept as typed
+    s->TimesExit();
+    EXPECT_EQ(s->drTotalTime->text(), "30");
+    EXPECT_EQ(s->cTotalTime->text(), "30");
+    EXPECT_EQ(firstLine(*f).qty, Currency::fromUnits(30));
+    priceNow();
+    s->drArriveTime->setText("930");
+
+    f->OkClick();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    const pugi::xml_node root = request("job", "replace");
+    EXPECT_EQ(attr(root.child("job").child("booking"), "noreprice"), "true");
+    EXPECT_FALSE(root.child("job").child("booking").attribute("overridepay"));
+    const pugi::xml_node record = root.child("sollennote");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(attr(record, "drArriveTime"), "09:30");
+    EXPECT_FALSE(record.attribute("cArriveTime"));
+    EXPECT_EQ(attr(record, "cTravelTime"), "1:30");
+    EXPECT_EQ(attr(record, "cTotalTime"), "30");
+}
+
+// Whatever the form, a save the server refuses or never answers leaves the
+// form open with everything typed.
+TEST_F(FirmFormsTest, AFailedSaveKeepsTheInput)
+{
+    const std::pair<devserver::Reply, QString> replies[] = {
+        {devserver::Reply::zel(QStringLiteral("<job command=\"replace\" STATUS=\"FAILURE\" message=\"Locked\"/>")),
+         QStringLiteral("Failed to modify job.\rLocked")},
+        {devserver::Reply::hangUp(), QStringLiteral("Failed to modify job.\rThe server did not answer.")},
+    };
+    for (const auto &[reply, shown] : replies) {
+        for (int which = 0; which < 3; ++which) {
+            SCOPED_TRACE(which);
+            answer("job", "replace", reply);
+            TFFirmJobModify *f = which == 0   ? static_cast<TFFirmJobModify *>(open<TFSetTimeDWE>(1002))
+                                 : which == 1 ? static_cast<TFFirmJobModify *>(open<TFSetTimeOGU>(1002))
+                                              : static_cast<TFFirmJobModify *>(open<TFSetTimeSollen>(1002));
+            f->visibleStops[1]->edit[0]->setText("New Name");
+            f->OkClick();
+            EXPECT_TRUE(f->isVisible());
+            EXPECT_NE(f->result(), QDialog::Accepted);
+            EXPECT_TRUE(dialogs().wasShown(shown));
+            EXPECT_EQ(f->visibleStops[1]->edit[0]->text(), "New Name");
+            form.reset();
+        }
+    }
+}
+
+// The board's modify entry opens the site's own form for a job of its firm.
+TEST_F(FirmFormsTest, TheBoardOpensEachFirmsForm)
+{
+    InstallJobFormHooks();
+    InstallFirmFormHooks();
+    const std::pair<const char *, const char *> sites[] = {
+        {"brox", "Brox Job Modify"}, {"DWE", "DWE Job Modify"}, {"ogu", "OGU Transport Job Modify"}};
+    for (const auto &[site, caption] : sites) {
+        SCOPED_TRACE(site);
+        __global_specific = QString::fromLatin1(site);
+        QString seen;
+        QTimer::singleShot(50, [&seen] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                seen = w->windowTitle();
+                static_cast<QDialog *>(w)->reject();
+            }
+        });
+        TListJob lj;
+        lj.book = 1002;
+        lj.bday = today();
+        EXPECT_FALSE(jobFormHooks().RunModifyListJob(lj, false, false));
+        EXPECT_EQ(seen, QString::fromLatin1(caption));
+    }
+}
+
+TEST_F(FirmFormsTest, OGUShowsTheDriversRouteBesideTheForm)
+{
+    auto *f = open<TFSetTimeOGU>(1002);
+    auto *ogu = static_cast<TFSetTimeOGU *>(f);
+    ASSERT_TRUE(ogu->btnShowRoute->isVisibleTo(f));
+    ogu->ShowRouteClick();
+    EXPECT_EQ(f->width(), 1297);
+    EXPECT_EQ(ogu->btnShowRoute->text(), "Hide Route <<");
+    const pugi::xml_node trail = request("lochist", "list").child("lochist");
+    ASSERT_TRUE(trail);
+    EXPECT_EQ(attr(trail, "drno"), "12");
+    EXPECT_EQ(attr(trail, "date"), QString::number(today()));
+    ogu->ShowRouteClick();
+    EXPECT_EQ(f->width(), 945);
+    EXPECT_EQ(ogu->btnShowRoute->text(), "Show Route >>");
+}
+
+TEST_F(FirmFormsTest, GlimstrowPayWaitingTimeAndItsSave)
+{
+    auto glimstrow = std::make_unique<TFJobModGlimstrow>();
+    glimstrow->SetupModify(*LoadJobByJobNo(1002, today()));
+    glimstrow->show();
+    QCoreApplication::processEvents();
+    TFJobModGlimstrow &g = *glimstrow;
+    EXPECT_EQ(g.windowTitle(), "Glimstrow Mods");
+    EXPECT_TRUE(g.payColumn->isVisibleTo(&g));
+    EXPECT_EQ(g.TotalPay->text(), PrintDollar(GetDollar("32.40")));
+    EXPECT_EQ(g.DAmountEx[1]->text(), PrintDollar(GetDollar("12.00")));
+    EXPECT_TRUE(g.DAmountEx[0]->isReadOnly());
+    EXPECT_TRUE(g.wtp->isEnabled());
+
+    // The waiting time becomes a "WP" line in the first free row.
+    g.wtp->setText("15");
+    g.wtpExit(g.wtp);
+    const TStop &drop = g.myJob.Stops[1];
+    ASSERT_EQ(drop.SServices.size(), 3u);
+    EXPECT_EQ(drop.SServices[2].Code, "WP");
+    EXPECT_EQ(drop.SServices[2].qty, Currency::fromUnits(15));
+    g.wtp->setText("20");
+    g.wtpExit(g.wtp);
+    EXPECT_EQ(g.myJob.Stops[1].SServices[2].qty, Currency::fromUnits(20));
+    EXPECT_EQ(g.myJob.Stops[1].SServices.size(), 3u);
+    g.RepriceTimer->stop();
+    g.reprice = RepriceControl();
+
+    g.man0->setChecked(true);
+    g.CheckBox4Click();
+    EXPECT_FALSE(g.DAmountEx[0]->isReadOnly());
+    g.OkClick();
+    EXPECT_EQ(g.result(), QDialog::Accepted);
+    const pugi::xml_node replace = request("job", "replace").child("job");
+    EXPECT_FALSE(replace.attribute("overriderating"));
+    EXPECT_EQ(attr(replace.child("booking"), "noreprice"), "true");
+    EXPECT_EQ(attr(replace.child("booking"), "overridepay"), "true");
+}
+
+TEST_F(FirmFormsTest, GlimstrowJobNotAllocatedHasNoPayColumn)
+{
+    auto g = std::make_unique<TFJobModGlimstrow>();
+    g->SetupModify(*LoadJobByJobNo(1001, today()));
+    g->show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(g->payColumn->isVisibleTo(g.get()));
+    g->OkClick();
+    const pugi::xml_node booking = request("job", "replace").child("job").child("booking");
+    EXPECT_EQ(attr(booking, "noreprice"), "true");
+    EXPECT_FALSE(booking.attribute("overridepay"));
+}
