@@ -17,12 +17,6 @@ namespace {
 using corvane::test::dialogs;
 using OrvelTest = SetTimeFixture<TFSetTimeOrvel>;
 
-void type(QLineEdit *edit, const QString &text)
-{
-    edit->setText(text);
-    emit edit->editingFinished();
-}
-
 // Customer (2, 3, 4, 14 -> 5) and driver (7, 8, 9, 15 -> 10) blocks.
 TEST_F(OrvelTest, ReturnsCountIntoBothQuantitiesAndAreSaved)
 {

@@ -16,12 +16,6 @@ namespace {
 using corvane::test::dialogs;
 using VKRTest = SetTimeFixture<TFSetTimeVKR>;
 
-void type(QLineEdit *edit, const QString &text)
-{
-    edit->setText(text);
-    emit edit->editingFinished();
-}
-
 QStringList savedRates(const pugi::xml_node &update)
 {
     QStringList out;

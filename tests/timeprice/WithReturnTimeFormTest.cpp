@@ -15,12 +15,6 @@ namespace {
 using corvane::test::dialogs;
 using WithReturnTest = SetTimeFixture<TFSetTimeWithReturn>;
 
-void type(QLineEdit *edit, const QString &text)
-{
-    edit->setText(text);
-    emit edit->editingFinished();
-}
-
 TEST_F(WithReturnTest, BothReturnsCountAndTheMinutesAreKept)
 {
     struct Case {
