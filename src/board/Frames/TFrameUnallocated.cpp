@@ -125,7 +125,7 @@ void TFrameUnallocated::buildWidgets()
     ExcelButton = new QToolButton(bar.bar);
     ExcelButton->setText(QStringLiteral("Export to Excel"));
     connect(ExcelButton, &QToolButton::clicked, this, [this] { ExportToExcel(); });
-    bar.layout->insertWidget(bar.layout->indexOf(OptionsButton), ExcelButton);
+    // Placed and shown with the date controls.
 
     auto *body = new QHBoxLayout;
     body->setSpacing(0);

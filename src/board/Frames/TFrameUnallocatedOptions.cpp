@@ -105,7 +105,8 @@ void TFrameUnallocated::buildOptions(QWidget *heading)
     DateTimePicker1->setParent(heading);
     int at = 1;
     for (QWidget *w : {static_cast<QWidget *>(Label5), static_cast<QWidget *>(SpeedButton7),
-                       static_cast<QWidget *>(DateTimePicker1), static_cast<QWidget *>(SpeedButton8)})
+                       static_cast<QWidget *>(DateTimePicker1), static_cast<QWidget *>(SpeedButton8),
+                       static_cast<QWidget *>(ExcelButton)})
         bar->insertWidget(at++, w);
     connect(SpeedButton7, &QToolButton::clicked, this, [this] { MoveDate(-1); });
     connect(SpeedButton8, &QToolButton::clicked, this, [this] { MoveDate(1); });
@@ -115,7 +116,8 @@ void TFrameUnallocated::buildOptions(QWidget *heading)
 void TFrameUnallocated::setDateControlsVisible(bool on)
 {
     for (QWidget *w : {static_cast<QWidget *>(Label5), static_cast<QWidget *>(SpeedButton7),
-                       static_cast<QWidget *>(DateTimePicker1), static_cast<QWidget *>(SpeedButton8)})
+                       static_cast<QWidget *>(DateTimePicker1), static_cast<QWidget *>(SpeedButton8),
+                       static_cast<QWidget *>(ExcelButton)})
         w->setVisible(on);
 }
 
