@@ -95,6 +95,9 @@ TFCubicDimentions::TFCubicDimentions(QWidget *parent) : QDialog(parent)
         accept();
     });
     connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Sized now: the window is made while the conversion is being asked for
+    // at its first showing, before a layout pass would size it.
+    resize(sizeHint());
 }
 
 void TFCubicDimentions::Setup(const std::vector<TNote> &anote, const QString &custcode, const QString &rate,
