@@ -4,6 +4,7 @@
 #include "link/Globals.h"
 #include "platform/Registry.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -174,4 +175,21 @@ TCallbackRegister TPanelBase::Callbacks()
     };
     r.pDriverStatusRefresh = [](QWidget *obj) { return panel(obj) && panel(obj)->DriverStatusRefresh(); };
     return r;
+}
+
+bool TPanelBase::slideOptionsPanel(QWidget *panel, int openWidth)
+{
+    QPointer<QWidget> p(panel);
+    const bool closing = panel->width() != 0 && panel->maximumWidth() != 0;
+    const int target = closing ? 0 : openWidth;
+    int w = std::min(panel->width(), panel->maximumWidth());
+    while (p && w != target) {
+        w = closing ? std::max(target, w - 40) : std::min(target, w + 40);
+        p->setFixedWidth(w);
+        QApplication::processEvents();
+    }
+    if (!p)
+        return false;
+    p->setFixedWidth(target);
+    return closing;
 }

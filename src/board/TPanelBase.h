@@ -94,6 +94,10 @@ protected:
     HeadingBar makeHeadingBar(const QString &text, const QColor &colour, bool bold);
     // The sunken box that echoes a typed driver number.
     QLabel *makeEntryBox(QWidget *parent);
+    // Opens a closed options panel to openWidth, or closes an open one, in
+    // steps of 40 pixels with the event queue running between steps. True
+    // when it closed (and the panel is still there).
+    static bool slideOptionsPanel(QWidget *panel, int openWidth);
 
 private:
     void setMainWindowFocus(bool on);

@@ -92,11 +92,6 @@ const TZELColumnDef kColumns[] = {
 const int RowHeight = 18;
 const int ExpandedHeight = 95;
 
-bool Boxed(const TListJob &j)
-{
-    return j.boxstat.compare(QLatin1String("B"), Qt::CaseInsensitive) == 0;
-}
-
 int TodayJobDay()
 {
     return ConvertDateTimeToYYYMMDD(QDateTime::currentDateTime());
@@ -196,11 +191,11 @@ void TFrameAllocated::buildWidgets()
                                                       HideFinishedWork, ShowZoneColours, HideIcons, HideMapIcon})
         opts->addWidget(w);
     opts->addStretch(1);
-    OptionsPanel->setVisible(false);
     body->addWidget(OptionsPanel);
     connect(OptionsButton, &QToolButton::clicked, this, [this] {
         ShowToolbar(false, false);
-        OptionsPanel->setVisible(!OptionsPanel->isVisible());
+        OptionsButton->setChecked(OptionsPanel->width() == 0 || OptionsPanel->maximumWidth() == 0);
+        slideOptionsPanel(OptionsPanel, optionsPanelWidth);
     });
     const auto reselect = [this] {
         if (!processExits)
@@ -265,6 +260,9 @@ void TFrameAllocated::buildWidgets()
     buildToolbar();
     buildMenu();
     buildExtras();
+    // The options panel starts closed and keeps its designed width to open to.
+    optionsPanelWidth = std::max(optionsPanelWidth, OptionsPanel->sizeHint().width());
+    OptionsPanel->setFixedWidth(0);
     connect(JobList, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         const QModelIndex i = JobList->indexAt(p);
         if (i.isValid())

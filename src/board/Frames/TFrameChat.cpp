@@ -282,14 +282,7 @@ void TFrameChat::SpeedButton1Click()
 
 void TFrameChat::SpeedButton2Click()
 {
-    const bool opening = OptionsPanel->width() == 0;
-    const int target = opening ? optionsPanelWidth : 0;
-    int w = OptionsPanel->width();
-    while (w != target) {
-        w = opening ? std::min(target, w + 40) : std::max(0, w - 40);
-        OptionsPanel->setFixedWidth(w);
-        QApplication::processEvents();
-    }
+    slideOptionsPanel(OptionsPanel, optionsPanelWidth);
 }
 
 void TFrameChat::FontSizeChange(int size)

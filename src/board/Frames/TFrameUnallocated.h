@@ -103,7 +103,6 @@ public:
     QLabel *Label5 = nullptr;
     QToolButton *SpeedButton7 = nullptr; // previous day
     QToolButton *SpeedButton8 = nullptr; // next day
-    int optionsPanelWidth = 220;
     QToolButton *ExcelButton = nullptr;
     QCheckBox *ShowAdvanced = nullptr;
     QRadioButton *RadioButton2 = nullptr;
@@ -154,7 +153,6 @@ private:
     UnallocatedCells m_cells;
     QHash<JobKey, SJob> m_shown;
     QHash<JobKey, SJob> m_advanced;
-    int m_optionsPanelWidth = 0;
     JobKey m_expandedKey;
     QPoint m_pressPos;
     int m_pressRow = -1; // the current row when the button went down

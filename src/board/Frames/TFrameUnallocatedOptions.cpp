@@ -171,21 +171,8 @@ void TFrameUnallocated::SpeedButton2Click()
 {
     if (m_cells.look.toolbarVisible)
         ShowToolbar(false, false);
-    const bool closing = OptionsPanel->width() != 0 && OptionsPanel->maximumWidth() != 0;
-    OptionsButton->setChecked(!closing);
-    const int target = closing ? 0 : optionsPanelWidth;
-    // The panel slides in steps of 40 pixels; the queue runs between steps.
-    QPointer<QWidget> panel(OptionsPanel);
-    int w = OptionsPanel->maximumWidth();
-    while (panel && w != target) {
-        w = closing ? std::max(target, w - 40) : std::min(target, w + 40);
-        panel->setFixedWidth(w);
-        QCoreApplication::processEvents();
-    }
-    if (!panel)
-        return;
-    panel->setFixedWidth(target);
-    if (closing)
+    OptionsButton->setChecked(OptionsPanel->width() == 0 || OptionsPanel->maximumWidth() == 0);
+    if (slideOptionsPanel(OptionsPanel, optionsPanelWidth))
         RefreshAdvancedWork();
 }
 

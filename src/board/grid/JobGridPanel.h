@@ -55,6 +55,7 @@ public:
     QToolButton *OptionsButton = nullptr;
     QTableView *JobList = nullptr;
     QWidget *OptionsPanel = nullptr;
+    int optionsPanelWidth = 220; // the options panel's open width; it starts closed
     QWidget *ControlPanel = nullptr;
     QCheckBox *HideIcons = nullptr;
     QCheckBox *HideMapIcon = nullptr;
