@@ -15,11 +15,15 @@ constexpr std::size_t MaxNameLength = 63;
 
 // Numbers and dates are short ASCII texts: convert them through a stack
 // buffer instead of a heap string.
+// Most attributes of an item are absent or empty, and the empty text always
+// converts the same way: ask once per kind of value.
 template <class F>
 auto withView(const char *text, F convert)
 {
-    if (!text)
-        return convert(QStringView());
+    if (!text || !*text) {
+        static const auto empty = convert(QStringView());
+        return empty;
+    }
     char16_t buf[64];
     std::size_t i = 0;
     for (; text[i]; ++i) {
@@ -96,7 +100,11 @@ AttributeNames::AttributeNames(std::initializer_list<const char *> names)
 
 int AttributeNames::slotOf(const char *name) const
 {
-    const std::size_t length = std::strlen(name);
+    return slotOf(name, std::strlen(name));
+}
+
+int AttributeNames::slotOf(const char *name, std::size_t length) const
+{
     if (length == 0 || length > MaxNameLength)
         return -1;
     for (std::uint32_t i = quickHash(name, length) & m_mask; m_table[i].name; i = (i + 1) & m_mask) {
@@ -107,11 +115,37 @@ int AttributeNames::slotOf(const char *name) const
     return -1;
 }
 
+int AttributeNames::slotAt(int position, const char *name) const
+{
+    if (std::size_t(position) < m_seen.size()) {
+        // An exact match of the bytes seen before gives the slot they had;
+        // the loop stops at the end of a shorter name.
+        const Seen &seen = m_seen[std::size_t(position)];
+        std::size_t i = 0;
+        while (i < seen.length && name[i] == seen.name[i])
+            ++i;
+        if (i == seen.length && name[i] == 0)
+            return seen.slot;
+    } else if (position >= 0 && position < 1024) {
+        m_seen.resize(std::size_t(position) + 1);
+    }
+    const std::size_t length = std::strlen(name);
+    const int slot = slotOf(name, length);
+    if (std::size_t(position) < m_seen.size() && length > 0 && length <= MaxNameLength) {
+        Seen &seen = m_seen[std::size_t(position)];
+        std::memcpy(seen.name, name, length);
+        seen.length = std::uint8_t(length);
+        seen.slot = std::int16_t(slot);
+    }
+    return slot;
+}
+
 ElementAttributes::ElementAttributes(const pugi::xml_node &element, const AttributeNames &names)
     : m_values(names.size(), nullptr)
 {
+    int position = 0;
     for (const pugi::xml_attribute a : element.attributes()) {
-        const int slot = names.slotOf(a.name());
+        const int slot = names.slotAt(position++, a.name());
         if (slot >= 0 && !m_values[slot])
             m_values[slot] = a.value();
     }
