@@ -241,6 +241,25 @@ Currency ElementAttributes::currency(int slot) const
 
 bool ElementAttributes::boolean(int slot) const
 {
+    // Plain ASCII is compared here; other text may fold to a yes, so it goes
+    // through the value helper.
+    if (const char *text = m_values[slot]) {
+        const auto edge = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+        while (*text && edge(*text))
+            ++text;
+        std::size_t len = 0;
+        bool ascii = true;
+        for (; text[len]; ++len)
+            ascii = ascii && static_cast<unsigned char>(text[len]) < 0x80;
+        while (len > 0 && edge(text[len - 1]))
+            --len;
+        if (ascii) {
+            for (const char *yes : {"true", "yes", "y", "t"})
+                if (std::strlen(yes) == len && sameName(text, yes, len))
+                    return true;
+            return false;
+        }
+    }
     return withView(m_values[slot], [](QStringView v) { return XMLTextToBoolean(v); });
 }
 

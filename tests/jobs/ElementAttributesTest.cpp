@@ -20,7 +20,8 @@ TEST_F(ElementAttributesTest, ReadsAsTheValueHelpersDo)
     const char *texts[] = {"12",   "-5",     "+7",   " 12",   "12 ",     "2147483647", "2147483648", "-2147483648",
                            "99999999999", "007", "-",    "",       "abc",     "1.5",        "1,5",        "-37.8230",
                            "1e3",  ".5",     "5.",   "1,234.5", "  3.2",  "12.50",      "1,250",      "-1250",
-                           "3.",   "x1"};
+                           "3.",   "x1",     "True", " yes ", "Y",     "t",       "False",  "TRUEX",      "ye",
+                           "YE\xC5\xBF", "\xC3\xA9"};
     for (const QLocale &locale : {QLocale(QLocale::English, QLocale::Australia), QLocale(QLocale::German, QLocale::Germany)}) {
         QLocale::setDefault(locale);
         for (const char *text : texts) {
@@ -34,6 +35,7 @@ TEST_F(ElementAttributesTest, ReadsAsTheValueHelpersDo)
             EXPECT_EQ(a.cents(0), XMLGetNodeCurrency(e, "v").dividedBy(100)) << where;
             EXPECT_EQ(a.cut(0, 30, ElementAttributes::Share), XMLGetNodeString(e, "v")) << where;
             EXPECT_EQ(a.string(0), XMLGetNodeString(e, "v")) << where;
+            EXPECT_EQ(a.boolean(0), XMLGetNodeBoolean(e, "v")) << where;
             EXPECT_FALSE(a.has(1));
         }
     }
