@@ -55,3 +55,43 @@ TEST_F(ElementAttributesTest, FirstAttributeOfANameWinsAndDatesRepeat)
 }
 
 }
+
+namespace {
+
+// Names are tried where the previous element had them; an element read after
+// others with another order, other case, repeats or unknown names must read
+// as if it came first.
+TEST_F(ElementAttributesTest, EachElementReadsAloneWhateverCameBefore)
+{
+    struct Case {
+        std::vector<std::pair<const char *, const char *>> attributes;
+        const char *v;
+        const char *other;
+    };
+    const std::vector<Case> cases{
+        {{{"v", "1"}, {"other", "2"}}, "1", "2"},
+        {{{"other", "3"}, {"v", "4"}}, "4", "3"},
+        {{{"v", "5"}, {"v", "6"}, {"other", "7"}}, "5", "7"},
+        {{{"vv", "11"}, {"", "13"}, {"othe", "12"}}, nullptr, nullptr},
+        {{{"V", "8"}, {"OTHER", "9"}, {"other", "10"}}, "8", "9"},
+        {{{"x", "14"}, {"v", "15"}}, "15", nullptr},
+        {{{"v", "16"}}, "16", nullptr},
+        {{{"v", "17"}, {"other", "18"}}, "17", "18"},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            pugi::xml_document doc;
+            pugi::xml_node e = doc.append_child("e");
+            for (const auto &[name, value] : cases[i].attributes)
+                e.append_attribute(name) = value;
+            const ElementAttributes a(e, Names());
+            const std::string where = "pass " + std::to_string(pass) + " element " + std::to_string(i);
+            EXPECT_EQ(a.has(0), cases[i].v != nullptr) << where;
+            EXPECT_EQ(a.has(1), cases[i].other != nullptr) << where;
+            EXPECT_EQ(a.string(0), QString::fromUtf8(cases[i].v ? cases[i].v : "")) << where;
+            EXPECT_EQ(a.string(1), QString::fromUtf8(cases[i].other ? cases[i].other : "")) << where;
+        }
+    }
+}
+
+}
