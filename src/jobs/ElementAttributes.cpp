@@ -118,13 +118,9 @@ int AttributeNames::slotOf(const char *name, std::size_t length) const
 int AttributeNames::slotAt(int position, const char *name) const
 {
     if (std::size_t(position) < m_seen.size()) {
-        // An exact match of the bytes seen before gives the slot they had;
-        // the loop stops at the end of a shorter name.
+        // An exact match of the bytes seen before gives the slot they had.
         const Seen &seen = m_seen[std::size_t(position)];
-        std::size_t i = 0;
-        while (i < seen.length && name[i] == seen.name[i])
-            ++i;
-        if (i == seen.length && name[i] == 0)
+        if (std::strcmp(name, seen.name) == 0)
             return seen.slot;
     } else if (position >= 0 && position < 1024) {
         m_seen.resize(std::size_t(position) + 1);
@@ -133,8 +129,7 @@ int AttributeNames::slotAt(int position, const char *name) const
     const int slot = slotOf(name, length);
     if (std::size_t(position) < m_seen.size() && length > 0 && length <= MaxNameLength) {
         Seen &seen = m_seen[std::size_t(position)];
-        std::memcpy(seen.name, name, length);
-        seen.length = std::uint8_t(length);
+        std::memcpy(seen.name, name, length + 1);
         seen.slot = std::int16_t(slot);
     }
     return slot;
@@ -144,7 +139,7 @@ ElementAttributes::ElementAttributes(const pugi::xml_node &element, const Attrib
     : m_values(names.size(), nullptr)
 {
     int position = 0;
-    for (const pugi::xml_attribute a : element.attributes()) {
+    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
         const int slot = names.slotAt(position++, a.name());
         if (slot >= 0 && !m_values[slot])
             m_values[slot] = a.value();

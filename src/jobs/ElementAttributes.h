@@ -45,8 +45,7 @@ private:
     };
     // A name as last seen at one position, byte for byte, and its slot.
     struct Seen {
-        char name[64];
-        std::uint8_t length = 0;
+        char name[64] = {};
         std::int16_t slot = -1;
     };
     static std::uint32_t quickHash(const char *name, std::size_t length);
