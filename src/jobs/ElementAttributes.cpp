@@ -15,11 +15,15 @@ constexpr std::size_t MaxNameLength = 63;
 
 // Numbers and dates are short ASCII texts: convert them through a stack
 // buffer instead of a heap string.
+// Most attributes of an item are absent or empty, and the empty text always
+// converts the same way: ask once per kind of value.
 template <class F>
 auto withView(const char *text, F convert)
 {
-    if (!text)
-        return convert(QStringView());
+    if (!text || !*text) {
+        static const auto empty = convert(QStringView());
+        return empty;
+    }
     char16_t buf[64];
     std::size_t i = 0;
     for (; text[i]; ++i) {
@@ -96,7 +100,11 @@ AttributeNames::AttributeNames(std::initializer_list<const char *> names)
 
 int AttributeNames::slotOf(const char *name) const
 {
-    const std::size_t length = std::strlen(name);
+    return slotOf(name, std::strlen(name));
+}
+
+int AttributeNames::slotOf(const char *name, std::size_t length) const
+{
     if (length == 0 || length > MaxNameLength)
         return -1;
     for (std::uint32_t i = quickHash(name, length) & m_mask; m_table[i].name; i = (i + 1) & m_mask) {
@@ -107,11 +115,32 @@ int AttributeNames::slotOf(const char *name) const
     return -1;
 }
 
+int AttributeNames::slotAt(int position, const char *name) const
+{
+    if (std::size_t(position) < m_seen.size()) {
+        // An exact match of the bytes seen before gives the slot they had.
+        const Seen &seen = m_seen[std::size_t(position)];
+        if (std::strcmp(name, seen.name) == 0)
+            return seen.slot;
+    } else if (position >= 0 && position < 1024) {
+        m_seen.resize(std::size_t(position) + 1);
+    }
+    const std::size_t length = std::strlen(name);
+    const int slot = slotOf(name, length);
+    if (std::size_t(position) < m_seen.size() && length > 0 && length <= MaxNameLength) {
+        Seen &seen = m_seen[std::size_t(position)];
+        std::memcpy(seen.name, name, length + 1);
+        seen.slot = std::int16_t(slot);
+    }
+    return slot;
+}
+
 ElementAttributes::ElementAttributes(const pugi::xml_node &element, const AttributeNames &names)
     : m_values(names.size(), nullptr)
 {
-    for (const pugi::xml_attribute a : element.attributes()) {
-        const int slot = names.slotOf(a.name());
+    int position = 0;
+    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+        const int slot = names.slotAt(position++, a.name());
         if (slot >= 0 && !m_values[slot])
             m_values[slot] = a.value();
     }
@@ -207,6 +236,25 @@ Currency ElementAttributes::currency(int slot) const
 
 bool ElementAttributes::boolean(int slot) const
 {
+    // Plain ASCII is compared here; other text may fold to a yes, so it goes
+    // through the value helper.
+    if (const char *text = m_values[slot]) {
+        const auto edge = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+        while (*text && edge(*text))
+            ++text;
+        std::size_t len = 0;
+        bool ascii = true;
+        for (; text[len]; ++len)
+            ascii = ascii && static_cast<unsigned char>(text[len]) < 0x80;
+        while (len > 0 && edge(text[len - 1]))
+            --len;
+        if (ascii) {
+            for (const char *yes : {"true", "yes", "y", "t"})
+                if (std::strlen(yes) == len && sameName(text, yes, len))
+                    return true;
+            return false;
+        }
+    }
     return withView(m_values[slot], [](QStringView v) { return XMLTextToBoolean(v); });
 }
 

@@ -28,6 +28,10 @@ public:
     AttributeNames(std::initializer_list<const char *> names);
     // The slot of an attribute name, -1 when it is not one of ours.
     int slotOf(const char *name) const;
+    // The same, for the name at a position of its element: items of one list
+    // carry their attributes in the same order, so the name seen there last
+    // time is tried first. GUI thread only, like the list channel.
+    int slotAt(int position, const char *name) const;
     int size() const { return m_size; }
 
 private:
@@ -39,8 +43,15 @@ private:
         std::uint8_t length = 0;
         std::int16_t slot = -1;
     };
+    // A name as last seen at one position, byte for byte, and its slot.
+    struct Seen {
+        char name[64] = {};
+        std::int16_t slot = -1;
+    };
     static std::uint32_t quickHash(const char *name, std::size_t length);
+    int slotOf(const char *name, std::size_t length) const;
     std::vector<Entry> m_table;
+    mutable std::vector<Seen> m_seen;
     std::uint32_t m_mask = 0;
     int m_size = 0;
 };

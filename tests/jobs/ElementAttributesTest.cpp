@@ -20,7 +20,8 @@ TEST_F(ElementAttributesTest, ReadsAsTheValueHelpersDo)
     const char *texts[] = {"12",   "-5",     "+7",   " 12",   "12 ",     "2147483647", "2147483648", "-2147483648",
                            "99999999999", "007", "-",    "",       "abc",     "1.5",        "1,5",        "-37.8230",
                            "1e3",  ".5",     "5.",   "1,234.5", "  3.2",  "12.50",      "1,250",      "-1250",
-                           "3.",   "x1"};
+                           "3.",   "x1",     "True", " yes ", "Y",     "t",       "False",  "TRUEX",      "ye",
+                           "YE\xC5\xBF", "\xC3\xA9"};
     for (const QLocale &locale : {QLocale(QLocale::English, QLocale::Australia), QLocale(QLocale::German, QLocale::Germany)}) {
         QLocale::setDefault(locale);
         for (const char *text : texts) {
@@ -34,6 +35,7 @@ TEST_F(ElementAttributesTest, ReadsAsTheValueHelpersDo)
             EXPECT_EQ(a.cents(0), XMLGetNodeCurrency(e, "v").dividedBy(100)) << where;
             EXPECT_EQ(a.cut(0, 30, ElementAttributes::Share), XMLGetNodeString(e, "v")) << where;
             EXPECT_EQ(a.string(0), XMLGetNodeString(e, "v")) << where;
+            EXPECT_EQ(a.boolean(0), XMLGetNodeBoolean(e, "v")) << where;
             EXPECT_FALSE(a.has(1));
         }
     }
@@ -50,6 +52,46 @@ TEST_F(ElementAttributesTest, FirstAttributeOfANameWinsAndDatesRepeat)
     EXPECT_EQ(a.dateTime(1), QDateTime(QDate(2026, 3, 11), QTime(9, 30)));
     EXPECT_EQ(a.dateTime(1), XMLGetNodeDateTime(e, "other"));
     EXPECT_FALSE(a.dateTime(0).isValid());
+}
+
+}
+
+namespace {
+
+// Names are tried where the previous element had them; an element read after
+// others with another order, other case, repeats or unknown names must read
+// as if it came first.
+TEST_F(ElementAttributesTest, EachElementReadsAloneWhateverCameBefore)
+{
+    struct Case {
+        std::vector<std::pair<const char *, const char *>> attributes;
+        const char *v;
+        const char *other;
+    };
+    const std::vector<Case> cases{
+        {{{"v", "1"}, {"other", "2"}}, "1", "2"},
+        {{{"other", "3"}, {"v", "4"}}, "4", "3"},
+        {{{"v", "5"}, {"v", "6"}, {"other", "7"}}, "5", "7"},
+        {{{"vv", "11"}, {"", "13"}, {"othe", "12"}}, nullptr, nullptr},
+        {{{"V", "8"}, {"OTHER", "9"}, {"other", "10"}}, "8", "9"},
+        {{{"x", "14"}, {"v", "15"}}, "15", nullptr},
+        {{{"v", "16"}}, "16", nullptr},
+        {{{"v", "17"}, {"other", "18"}}, "17", "18"},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            pugi::xml_document doc;
+            pugi::xml_node e = doc.append_child("e");
+            for (const auto &[name, value] : cases[i].attributes)
+                e.append_attribute(name) = value;
+            const ElementAttributes a(e, Names());
+            const std::string where = "pass " + std::to_string(pass) + " element " + std::to_string(i);
+            EXPECT_EQ(a.has(0), cases[i].v != nullptr) << where;
+            EXPECT_EQ(a.has(1), cases[i].other != nullptr) << where;
+            EXPECT_EQ(a.string(0), QString::fromUtf8(cases[i].v ? cases[i].v : "")) << where;
+            EXPECT_EQ(a.string(1), QString::fromUtf8(cases[i].other ? cases[i].other : "")) << where;
+        }
+    }
 }
 
 }
