@@ -1,6 +1,7 @@
 #include "devserver/DevServer.h"
 #include "devserver/InstantPriceServer.h"
 #include "devserver/JobStore.h"
+#include "jobedit/JobEditHooks.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
 #include "link/LoginGlobals.h"
@@ -237,6 +238,7 @@ protected:
         zelp.reset();
         ResetLoginGlobals();
         ResetPreferences();
+        ResetJobEditPickers();
     }
 
     static void Push(int func, const QString &attrs)
@@ -365,6 +367,32 @@ TEST_F(PricingSummaryTest, DetailsOpenUnderTheirRow)
     window->openDetails(-1);
     EXPECT_EQ(grid->rowHeight(1), 24);
     EXPECT_FALSE(window->details()->isVisible());
+}
+
+TEST_F(PricingSummaryTest, F5ChoosesTheCustomerToFilterBy)
+{
+    Push(0, QStringLiteral("book=\"1003\" bday=\"1210107\" client=\"BETA\" timea=\"070120210610\""));
+    Push(0, QStringLiteral("book=\"1005\" bday=\"1210107\" client=\"ACME\" timea=\"070120210610\""));
+    QString pick;
+    jobEditPickers().ZELCustomerSearch = [&](QWidget *, QString &code, QString &name, int key) {
+        EXPECT_EQ(key, 117); // starts on the name
+        if (pick.isEmpty())
+            return false;
+        code = pick;
+        name = pick + QStringLiteral(" Pty");
+        return true;
+    };
+    window = std::make_unique<TFpricingSummaryPelko>();
+    window->show();
+    ASSERT_EQ(window->rows().size(), 2u);
+    window->customerFilter()->setText(QStringLiteral("be"));
+    window->psCustCodeSearch(); // cancelled: nothing changes
+    EXPECT_EQ(window->customerFilter()->text(), QStringLiteral("be"));
+    pick = QStringLiteral("ACME");
+    window->psCustCodeSearch();
+    EXPECT_EQ(window->customerFilter()->text(), QStringLiteral("ACME"));
+    ASSERT_EQ(window->rows().size(), 1u);
+    EXPECT_EQ(window->rows().front().book, 1005);
 }
 
 }

@@ -11,7 +11,7 @@
 #include "link/LoginGlobals.h"
 #include "link/ZELTools.h"
 #include "board/TFZELDespatch.h"
-#include "jobactions/Screens/TFZELSearchCustomer.h"
+#include "jobedit/JobEditHooks.h"
 #include "link/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
@@ -535,8 +535,9 @@ bool TFpricingSummaryPelko::eventFilter(QObject *watched, QEvent *event)
 
 void TFpricingSummaryPelko::psCustCodeSearch()
 {
-    // The search starts on the customer's name.
-    if (ZELCustomerSearch(psCustCode, custid, custName, Qt::Key_F6)) {
+    // Opened as by F6, so the search starts on the customer's name.
+    const auto &search = jobEditPickers().ZELCustomerSearch;
+    if (search && search(psCustCode, custid, custName, 117)) {
         psCustCode->setText(custid);
         focusNextChild();
         // The filters apply as the focus leaves, also when the field had none.
