@@ -355,6 +355,9 @@ void TFpricingSummaryPelko::refreshGrid(const QSet<JobKey> &changed)
             ps_grid->verticalHeader()->resizeSection(currentRow, rowDetails->height() + RowHeight);
             fillDetails();
             placeDetails();
+            // The main window follows the panel's job as it changes.
+            if (changed.contains(open))
+                tellMainWindow();
         }
     }
 }
