@@ -516,8 +516,7 @@ void TFpricingSummaryPelko::closeEvent(QCloseEvent *event)
     WriteLayout(key, l);
     openDetails(-1);
     // Hidden, not destroyed: the lists and the listener stay for the next showing.
-    hide();
-    event->ignore();
+    QWidget::closeEvent(event);
 }
 
 bool TFpricingSummaryPelko::eventFilter(QObject *watched, QEvent *event)
