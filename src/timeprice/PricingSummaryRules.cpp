@@ -2,6 +2,9 @@
 
 #include "jobs/DespatchCommand.h"
 #include "jobs/TListJob.h"
+#include "link/Globals.h"
+#include "link/Preferences.h"
+#include "platform/Registry.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
@@ -171,6 +174,121 @@ std::optional<QString> SendInstantPrice(const PriceEdit &e)
     if (!reply || XMLGetNodeString(reply, "STATUS").compare(u"FAILED", Qt::CaseInsensitive) == 0)
         return QStringLiteral("Error updating job") + XMLGetNodeString(reply, "REASON");
     return std::nullopt;
+}
+
+namespace {
+
+QColor Colour(int value)
+{
+    // 0x00BBGGRR, as the preferences keep them.
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+bool IsSet(int colour) { return colour != ColourNone; }
+
+// "Later than ready + m minutes", m negative meaning before; the threshold is
+// a time of day, so whole days are dropped.
+bool PastBy(const QDateTime &now, const QDateTime &ready, int m)
+{
+    if (!ready.isValid())
+        return false;
+    const int mins = std::abs(m) % 1440;
+    return now > ready.addSecs(60LL * (m < 0 ? -mins : mins));
+}
+
+// A width value's name; the stored names compare without regard to case.
+QString WidthName(int column) { return QStringLiteral("col") + Caption(column) + QStringLiteral("width"); }
+
+std::optional<QString> FindValue(const QStringList &names, const QString &name)
+{
+    for (const QString &n : names)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return n;
+    return std::nullopt;
+}
+
+}
+
+RowLook RowColours(const TListJob &job, const QDateTime &now)
+{
+    RowLook look{QColor(Qt::white), QColor(Qt::black)};
+    QColor &b = look.background;
+    if (job.pri && IsSet(PrefPriorityColour))
+        b = Colour(PrefPriorityColour);
+    if (job.highlight && IsSet(PrefHighlightColour))
+        b = Colour(PrefHighlightColour);
+    if (QString(job.tolvanCode).compare(QLatin1String("RTG"), Qt::CaseInsensitive) == 0)
+        b = Colour(10677378);
+    if (PrefHighlightInDespatchPriority && job.highlight && IsSet(PrefHighlightColour))
+        b = Colour(PrefHighlightColour);
+    if (IsSet(PrefInternetBookingColour) && job.bflags.contains(QLatin1Char('i')))
+        b = Colour(PrefInternetBookingColour);
+    if (IsSet(PrefDangerousGoodsColour) && !QString(job.dg).isEmpty())
+        b = Colour(PrefDangerousGoodsColour);
+
+    QColor &f = look.foreground;
+    const int m1 = PrefUnallocatedMins1, m2 = PrefUnallocatedMins2;
+    const int c1 = PrefUnallocatedColour1, c2 = PrefUnallocatedColour2;
+    if (m1 != -9999 && IsSet(c1) && PastBy(now, job.time, m1))
+        f = Colour(c1);
+    if (m2 != -9999 && IsSet(c2) && PastBy(now, job.time, m2))
+        f = Colour(c2);
+    if (job.advanced && m1 != -9999 && m2 != -9999) {
+        if (IsSet(c2) && PastBy(now, job.time, -m1))
+            f = Colour(c2);
+        if (IsSet(c1) && PastBy(now, job.time, -m2))
+            f = Colour(c1);
+    }
+    return look;
+}
+
+Layout::Layout()
+{
+    active.fill(true);
+    widths.fill(80);
+}
+
+platform::Registry LayoutKey()
+{
+    return DespatchUserKey(__global_regsetting + QStringLiteral("\\FpricingSummaryPelko"));
+}
+
+Layout ReadLayout(const platform::Registry &key)
+{
+    Layout l;
+    const QStringList names = key.valueNames();
+    if (FindValue(names, QStringLiteral("col0Active")))
+        for (int c = 0; c < ColumnCount; ++c)
+            if (const auto n = FindValue(names, QStringLiteral("col%1Active").arg(c)))
+                l.active[std::size_t(c)] = key.readBool(*n, true);
+    if (FindValue(names, WidthName(0)))
+        for (int c = 0; c < ColumnCount; ++c)
+            if (const auto n = FindValue(names, WidthName(c)))
+                l.widths[std::size_t(c)] = key.readInteger(*n, 80);
+    if (const auto n = FindValue(names, QStringLiteral("FpricingSummaryPelkoWidth")))
+        l.width = key.readInteger(*n, l.width);
+    if (const auto n = FindValue(names, QStringLiteral("FpricingSummaryPelkoHeight")))
+        l.height = key.readInteger(*n, l.height);
+    // A layout with nothing ticked would leave an empty grid.
+    if (std::none_of(l.active.begin(), l.active.end(), [](bool a) { return a; }))
+        l.active[0] = true;
+    return l;
+}
+
+void WriteLayout(platform::Registry &key, const Layout &layout)
+{
+    for (int c = 0; c < ColumnCount; ++c) {
+        key.writeBool(QStringLiteral("col%1Active").arg(c), layout.active[std::size_t(c)]);
+        key.writeInteger(WidthName(c), layout.widths[std::size_t(c)]);
+    }
+    key.writeInteger(QStringLiteral("FpricingSummaryPelkoWidth"), layout.width);
+    key.writeInteger(QStringLiteral("FpricingSummaryPelkoHeight"), layout.height);
+    key.flush();
+}
+
+bool DetailsStayOpen(int selected, int topRow, int rowsInView)
+{
+    return selected >= 0 && selected >= topRow && selected <= topRow + rowsInView - 9;
 }
 
 }

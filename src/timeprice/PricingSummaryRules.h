@@ -1,9 +1,15 @@
 #pragma once
 
+#include <QColor>
 #include <QDateTime>
 #include <QString>
 
+#include <array>
 #include <optional>
+
+namespace platform {
+class Registry;
+}
 
 class TListJob;
 
@@ -52,5 +58,30 @@ std::optional<QString> ApplyEdit(PriceEdit &edit, int column, const QString &tex
 
 // Sends `instantprice` "pelkoprice"; the message to show when it failed.
 std::optional<QString> SendInstantPrice(const PriceEdit &edit);
+
+// The fill and text colour of a job row; black text on white when no
+// preference says otherwise.
+struct RowLook {
+    QColor background;
+    QColor foreground;
+};
+RowLook RowColours(const TListJob &job, const QDateTime &now);
+
+// The columns shown, every column's width and the window's size, kept per user.
+struct Layout {
+    std::array<bool, ColumnCount> active{};
+    std::array<int, ColumnCount> widths{};
+    int width = 1300;
+    int height = 900;
+    Layout();
+};
+platform::Registry LayoutKey();
+// Values missing from the key keep the defaults.
+Layout ReadLayout(const platform::Registry &key);
+void WriteLayout(platform::Registry &key, const Layout &layout);
+
+// After the view scrolls: whether the details panel of the selected row
+// (0-based, -1 none) stays open with topRow the first row in view.
+bool DetailsStayOpen(int selected, int topRow, int rowsInView);
 
 }

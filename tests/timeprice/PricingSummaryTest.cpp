@@ -1,12 +1,14 @@
 #include "devserver/DevServer.h"
 #include "devserver/InstantPriceServer.h"
 #include "devserver/JobStore.h"
+#include "jobedit/JobEditHooks.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
+#include "platform/Registry.h"
 #include "support/TestMain.h"
 #include "timeprice/PricingSummaryRules.h"
 #include "timeprice/Screens/TFpricingSummaryPelko.h"
@@ -15,7 +17,9 @@
 #include <QLocale>
 #include <QFrame>
 #include <QLabel>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -117,6 +121,103 @@ TEST(PricingSummaryRules, TypedValues)
     EXPECT_EQ(e.qty, 90);
 }
 
+TEST(PricingSummaryRules, RowColours)
+{
+    PrefPriorityColour = 0x0000FF;       // red, as 0x00BBGGRR
+    PrefHighlightColour = 0x00FFFF;      // yellow
+    PrefInternetBookingColour = 0xFF0000; // blue
+    PrefDangerousGoodsColour = 0x00FF00;  // green
+    const QColor white(Qt::white), red(Qt::red), yellow(Qt::yellow), blue(Qt::blue), green(Qt::green);
+    const QColor rtg(0x82, 0xEC, 0xA2);
+    const QDateTime now(QDate(2021, 1, 7), QTime(10, 0));
+    struct Case {
+        const char *what;
+        bool pri, highlight, highlightFirst;
+        const char *retail, *bflags, *dg;
+        QColor background;
+    } cases[] = {
+        {"plain", false, false, false, "", "", "", white},
+        {"priority", true, false, false, "", "", "", red},
+        {"highlight over priority", true, true, false, "", "", "", yellow},
+        {"retail RTG over highlight", false, true, false, "rtg", "", "", rtg},
+        {"highlight first wins over RTG", false, true, true, "RTG", "", "", yellow},
+        {"internet booking", false, false, false, "RTG", "ci", "", blue},
+        {"dangerous goods last", true, true, true, "RTG", "i", "UN1203", green},
+    };
+    for (const Case &c : cases) {
+        TListJob j = Job("A", QChar(), true);
+        j.pri = c.pri;
+        j.highlight = c.highlight;
+        j.tolvanCode = QString::fromLatin1(c.retail);
+        j.bflags = QString::fromLatin1(c.bflags);
+        j.dg = QString::fromLatin1(c.dg);
+        PrefHighlightInDespatchPriority = c.highlightFirst;
+        EXPECT_EQ(RowColours(j, now).background, c.background) << c.what;
+    }
+
+    // Text: past the ready time by the first threshold, then the second; an
+    // advanced job is coloured that far before its ready time, the colours swapped.
+    PrefUnallocatedMins1 = 10;
+    PrefUnallocatedColour1 = 0x0000FF;
+    PrefUnallocatedMins2 = 30;
+    PrefUnallocatedColour2 = 0xFF0000;
+    struct Text {
+        int readyMins; // ready time relative to now
+        bool advanced;
+        QColor foreground;
+    } texts[] = {
+        {-5, false, QColor(Qt::black)}, {-15, false, red}, {-45, false, blue},
+        {20, true, red}, {45, true, QColor(Qt::black)}, {-45, true, red},
+    };
+    for (const Text &t : texts) {
+        TListJob j = Job("A", QChar(), true);
+        j.time = now.addSecs(60 * t.readyMins);
+        j.advanced = t.advanced;
+        EXPECT_EQ(RowColours(j, now).foreground, t.foreground) << t.readyMins << " " << t.advanced;
+    }
+    ResetPreferences();
+}
+
+TEST(PricingSummaryRules, DetailsStayOpenWhileTheirRowIsInView)
+{
+    struct Case {
+        int selected, top, inView;
+        bool open;
+    } cases[] = {
+        {5, 0, 30, true}, {21, 0, 30, true}, {22, 0, 30, false}, {4, 5, 30, false}, {-1, 0, 30, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DetailsStayOpen(c.selected, c.top, c.inView), c.open) << c.selected << " " << c.top;
+}
+
+TEST(PricingSummaryRules, LayoutKeptPerUser)
+{
+    platform::Registry key = LayoutKey();
+    Layout fresh = ReadLayout(key);
+    EXPECT_TRUE(fresh.active[Margin]);
+    EXPECT_EQ(fresh.widths[Hours], 80);
+    EXPECT_EQ(fresh.width, 1300);
+    EXPECT_EQ(fresh.height, 900);
+
+    Layout l;
+    l.active[Driver] = false;
+    l.widths[Customer] = 140;
+    l.width = 1000;
+    WriteLayout(key, l);
+    Layout back = ReadLayout(LayoutKey());
+    EXPECT_FALSE(back.active[Driver]);
+    EXPECT_TRUE(back.active[pricingsummary::Job]);
+    EXPECT_EQ(back.widths[Customer], 140);
+    EXPECT_EQ(back.width, 1000);
+
+    // Width names written by other hands differ in case only.
+    key.deleteValue(QStringLiteral("colCustomerwidth"));
+    key.writeInteger(QStringLiteral("colCustomerWidth"), 95);
+    EXPECT_EQ(ReadLayout(key).widths[Customer], 95);
+    key.deleteKey();
+    key.flush();
+}
+
 class PricingSummaryTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -137,6 +238,7 @@ protected:
         zelp.reset();
         ResetLoginGlobals();
         ResetPreferences();
+        ResetJobEditPickers();
     }
 
     static void Push(int func, const QString &attrs)
@@ -212,6 +314,85 @@ TEST_F(PricingSummaryTest, LiveJobsFilteredAndEditedInTheGrid)
     EXPECT_EQ(server.received().size(), sent);
     EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Please enter a valid time (e.g. HHMM)")));
     EXPECT_EQ(model->data(items, Qt::DisplayRole).toString(), QStringLiteral("1"));
+}
+
+TEST_F(PricingSummaryTest, ColumnsManagedAndKeptAcrossRuns)
+{
+    window = std::make_unique<TFpricingSummaryPelko>();
+    window->show();
+    QListWidget *list = window->columnList();
+    ASSERT_EQ(list->count(), int(ColumnCount));
+    window->grid()->horizontalHeader()->resizeSection(Customer, 150);
+    // Unticking all but one leaves that one ticked and greyed.
+    for (int c = 1; c < ColumnCount; ++c)
+        list->item(c)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(window->grid()->model()->columnCount(), 1);
+    EXPECT_EQ(list->item(pricingsummary::Job)->checkState(), Qt::Checked);
+    EXPECT_FALSE(list->item(pricingsummary::Job)->flags() & Qt::ItemIsEnabled);
+    list->item(Customer)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(list->item(pricingsummary::Job)->flags() & Qt::ItemIsEnabled);
+    // The width a column had before it was hidden comes back with it.
+    EXPECT_EQ(window->grid()->horizontalHeader()->sectionSize(1), 150);
+    EXPECT_TRUE(window->columnShown(Customer));
+    EXPECT_FALSE(window->columnShown(Margin));
+    window->resize(1100, 700);
+    window->close();
+
+    window = std::make_unique<TFpricingSummaryPelko>();
+    EXPECT_EQ(window->grid()->model()->columnCount(), 2);
+    EXPECT_EQ(window->grid()->horizontalHeader()->sectionSize(1), 150);
+    EXPECT_EQ(window->width(), 1100);
+    EXPECT_EQ(window->columnList()->item(Customer)->checkState(), Qt::Checked);
+    EXPECT_EQ(window->columnList()->item(Margin)->checkState(), Qt::Unchecked);
+    platform::Registry key = LayoutKey();
+    key.deleteKey();
+    key.flush();
+}
+
+TEST_F(PricingSummaryTest, DetailsOpenUnderTheirRow)
+{
+    Push(0, QStringLiteral("book=\"1003\" bday=\"1210107\" client=\"BETA\" driver=\"15\" timea=\"070120210610\""));
+    Push(0, QStringLiteral("book=\"1005\" bday=\"1210107\" client=\"BETA\" driver=\"16\" timea=\"070120210610\""));
+    window = std::make_unique<TFpricingSummaryPelko>();
+    window->show();
+    ASSERT_EQ(window->rows().size(), 2u);
+    QTableView *grid = window->grid();
+    window->openDetails(0);
+    EXPECT_EQ(grid->rowHeight(0), window->details()->height() + 24);
+    EXPECT_EQ(window->details()->y(), grid->rowViewportPosition(0) + 24);
+    // Another row: the first returns to the standard height.
+    window->openDetails(1);
+    EXPECT_EQ(grid->rowHeight(0), 24);
+    EXPECT_EQ(window->details()->y(), grid->rowViewportPosition(1) + 24);
+    window->openDetails(-1);
+    EXPECT_EQ(grid->rowHeight(1), 24);
+    EXPECT_FALSE(window->details()->isVisible());
+}
+
+TEST_F(PricingSummaryTest, F5ChoosesTheCustomerToFilterBy)
+{
+    Push(0, QStringLiteral("book=\"1003\" bday=\"1210107\" client=\"BETA\" timea=\"070120210610\""));
+    Push(0, QStringLiteral("book=\"1005\" bday=\"1210107\" client=\"ACME\" timea=\"070120210610\""));
+    QString pick;
+    jobEditPickers().ZELCustomerSearch = [&](QWidget *, QString &code, QString &name, int key) {
+        EXPECT_EQ(key, 117); // starts on the name
+        if (pick.isEmpty())
+            return false;
+        code = pick;
+        name = pick + QStringLiteral(" Pty");
+        return true;
+    };
+    window = std::make_unique<TFpricingSummaryPelko>();
+    window->show();
+    ASSERT_EQ(window->rows().size(), 2u);
+    window->customerFilter()->setText(QStringLiteral("be"));
+    window->psCustCodeSearch(); // cancelled: nothing changes
+    EXPECT_EQ(window->customerFilter()->text(), QStringLiteral("be"));
+    pick = QStringLiteral("ACME");
+    window->psCustCodeSearch();
+    EXPECT_EQ(window->customerFilter()->text(), QStringLiteral("ACME"));
+    ASSERT_EQ(window->rows().size(), 1u);
+    EXPECT_EQ(window->rows().front().book, 1005);
 }
 
 }

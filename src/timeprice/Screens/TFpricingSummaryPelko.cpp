@@ -10,10 +10,18 @@
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
 #include "link/ZELTools.h"
+#include "board/TFZELDespatch.h"
+#include "jobedit/JobEditHooks.h"
+#include "link/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/Registry.h"
 #include "timeprice/Screens/TFSetTime.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -35,13 +43,13 @@ public:
     bool headingBold(int) const override { return true; }
     CellStyle style(const SJob &row, const TListJob &job, int) const override
     {
+        const RowLook look = RowColours(job, GetTimeNow());
         CellStyle s;
-        if (row.selected && detailsOpen)
-            s.background = QColor(0xFF, 0xFB, 0xF0);
-        else if (QString(job.tolvanCode).compare(QLatin1String("RTG"), Qt::CaseInsensitive) == 0)
-            s.background = QColor(0x82, 0xEC, 0xA2);
+        s.background = row.selected && detailsOpen ? QColor(0xFF, 0xFB, 0xF0) : look.background;
+        s.foreground = look.foreground;
         return s;
     }
+    QColor selectedBackground() const override { return detailsOpen ? QColor(0xFF, 0xFB, 0xF0) : QColor(); }
     bool detailsOpen = false;
 };
 
@@ -111,7 +119,10 @@ TFpricingSummaryPelko::TFpricingSummaryPelko(QWidget *parent) : QWidget(parent, 
     psCustCode = new QLineEdit(this);
     psCustCode->setPlaceholderText(QStringLiteral("(F5 Search)"));
     psDriver = new QLineEdit(this);
+    psCustCode->installEventFilter(this);
+    psDriver->installEventFilter(this);
     auto *reset = new QPushButton(QStringLiteral("Reset Filters"), this);
+    auto *manage = new QPushButton(QStringLiteral("Manage Columns"), this);
     resultCount = new QLabel(QStringLiteral("0"), this);
     filterRow->addWidget(new QLabel(QStringLiteral("Job Status"), this));
     filterRow->addWidget(psJobStatus);
@@ -122,18 +133,23 @@ TFpricingSummaryPelko::TFpricingSummaryPelko(QWidget *parent) : QWidget(parent, 
     filterRow->addWidget(new QLabel(QStringLiteral("Driver"), this));
     filterRow->addWidget(psDriver);
     filterRow->addWidget(reset);
+    filterRow->addWidget(manage);
     filterRow->addWidget(new QLabel(QStringLiteral("Results :"), this));
     filterRow->addWidget(resultCount);
     filterRow->addStretch();
     root->addLayout(filterRow);
+    columnManager = new QListWidget(this);
+    for (int c = 0; c < ColumnCount; ++c) {
+        auto *item = new QListWidgetItem(Caption(c), columnManager);
+        item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+        item->setCheckState(Qt::Checked);
+    }
+    columnManager->hide();
+    root->addWidget(columnManager);
 
     m_cells = new PricingSummaryCells;
     m_model = new PricingSummaryModel(m_cells, this);
     m_model->setJobLookup([this](const JobKey &key) { return job(key); });
-    std::vector<TZELColumn> columns;
-    for (int c = 0; c < ColumnCount; ++c)
-        columns.push_back({Caption(c), Caption(c), c, true, 80});
-    m_model->setColumns(columns);
     ps_grid = new QTableView(this);
     ps_grid->setModel(m_model);
     ps_grid->setItemDelegate(new JobGridDelegate(ps_grid));
@@ -146,7 +162,8 @@ TFpricingSummaryPelko::TFpricingSummaryPelko(QWidget *parent) : QWidget(parent, 
                              QAbstractItemView::AnyKeyPressed);
     root->addWidget(ps_grid, 1);
 
-    rowDetails = new QFrame(this);
+    // The details panel lies over the grid, in the gap its row opens.
+    rowDetails = new QFrame(ps_grid->viewport());
     rowDetails->setFrameShape(QFrame::StyledPanel);
     rowDetails->setAutoFillBackground(true);
     QPalette p = rowDetails->palette();
@@ -182,22 +199,40 @@ TFpricingSummaryPelko::TFpricingSummaryPelko(QWidget *parent) : QWidget(parent, 
     auto *editJob = new QPushButton(QStringLiteral("Edit Job ..."), rowDetails);
     auto *closeJob = new QPushButton(QStringLiteral("Close Job"), rowDetails);
     auto *closePanel = new QPushButton(QStringLiteral("x"), rowDetails);
+    closePanel->setObjectName(QStringLiteral("SpeedButton1"));
     grid->addWidget(editJob, 4, 4);
     grid->addWidget(closeJob, 4, 5);
     grid->addWidget(closePanel, 0, 6);
     rowDetails->hide();
     rowDetails->setEnabled(false);
-    root->addWidget(rowDetails);
 
     connect(psJobStatus, &QComboBox::currentIndexChanged, this, [this] { UpdatefilteredList(); });
     connect(psCompany, &QComboBox::currentIndexChanged, this, [this] { UpdatefilteredList(); });
     connect(psCustCode, &QLineEdit::editingFinished, this, [this] { UpdatefilteredList(); });
     connect(psDriver, &QLineEdit::editingFinished, this, [this] { UpdatefilteredList(); });
     connect(reset, &QPushButton::clicked, this, [this] { psResetFiltersBtnClick(); });
+    connect(manage, &QPushButton::clicked, this, [this] { columnManager->setVisible(!columnManager->isVisible()); });
+    connect(columnManager, &QListWidget::itemChanged, this, [this] { columnManagerClickCheck(); });
     connect(ps_grid, &QTableView::clicked, this, [this](const QModelIndex &i) {
         if (i.row() != currentRow)
             openDetails(i.row());
+        else
+            placeDetails();
     });
+    connect(ps_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ps_gridTopLeftChanged(); });
+    connect(ps_grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeDetails(); });
+    connect(ps_grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { placeDetails(); });
+    connect(ps_grid->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { placeDetails(); });
+
+    const Layout saved = ReadLayout(LayoutKey());
+    m_widths = saved.widths;
+    resize(saved.width, saved.height);
+    {
+        const QSignalBlocker block(columnManager);
+        for (int c = 0; c < ColumnCount; ++c)
+            columnManager->item(c)->setCheckState(saved.active[std::size_t(c)] ? Qt::Checked : Qt::Unchecked);
+    }
+    applyColumns();
     connect(editJob, &QPushButton::clicked, this, [this] { BtnEditJobClick(); });
     connect(closeJob, &QPushButton::clicked, this, [this] { BtnClosejobClick(); });
     connect(closePanel, &QPushButton::clicked, this, [this] { openDetails(-1); });
@@ -308,6 +343,8 @@ void TFpricingSummaryPelko::refreshGrid(const QSet<JobKey> &changed)
             detailsAt = int(rows.size());
         rows.push_back(r);
     }
+    if (currentRow >= 0 && currentRow < m_model->rowCount())
+        ps_grid->verticalHeader()->resizeSection(currentRow, RowHeight);
     m_model->setRows(std::move(rows), changed);
     resultCount->setText(QString::number(psfilteredList.size()));
     if (currentRow >= 0) {
@@ -315,7 +352,12 @@ void TFpricingSummaryPelko::refreshGrid(const QSet<JobKey> &changed)
             openDetails(-1);
         } else {
             currentRow = detailsAt;
+            ps_grid->verticalHeader()->resizeSection(currentRow, rowDetails->height() + RowHeight);
             fillDetails();
+            placeDetails();
+            // The main window follows the panel's job as it changes.
+            if (changed.contains(open))
+                tellMainWindow();
         }
     }
 }
@@ -351,14 +393,157 @@ QLabel *TFpricingSummaryPelko::detailLabel(const char *name) const
 
 void TFpricingSummaryPelko::openDetails(int row)
 {
+    // The row of the panel open until now returns to the standard height.
+    if (currentRow >= 0 && currentRow < m_model->rowCount())
+        ps_grid->verticalHeader()->resizeSection(currentRow, RowHeight);
     const TListJob *j = row >= 0 ? m_model->jobAt(row) : nullptr;
     currentRow = j ? row : -1;
     m_cells->detailsOpen = j != nullptr;
     rowDetails->setVisible(j != nullptr);
     rowDetails->setEnabled(j != nullptr);
-    if (j) {
-        ps_grid->selectRow(row);
-        fillDetails();
+    if (!j)
+        return;
+    ps_grid->verticalHeader()->resizeSection(row, rowDetails->height() + RowHeight);
+    // Selecting the row and scrolling it into view must not close the panel it opens.
+    m_opening = true;
+    ps_grid->selectRow(row);
+    ps_grid->scrollTo(m_model->index(row, 0), QAbstractItemView::EnsureVisible);
+    m_opening = false;
+    fillDetails();
+    placeDetails();
+    tellMainWindow();
+}
+
+void TFpricingSummaryPelko::placeDetails()
+{
+    if (currentRow < 0)
+        return;
+    const QHeaderView *h = ps_grid->horizontalHeader();
+    int width = 0;
+    for (int c = 0; c < h->count(); ++c)
+        width += h->sectionSize(c) + (ps_grid->showGrid() ? 1 : 0);
+    const int room = ps_grid->viewport()->width();
+    if (width > room)
+        width = room;
+    rowDetails->setGeometry(0, ps_grid->rowViewportPosition(currentRow) + RowHeight,
+                            std::max(10, width), rowDetails->height());
+}
+
+void TFpricingSummaryPelko::ps_gridTopLeftChanged()
+{
+    if (currentRow < 0)
+        return;
+    if (m_opening) {
+        placeDetails();
+        return;
+    }
+    const int selected = ps_grid->currentIndex().isValid() ? ps_grid->currentIndex().row() : -1;
+    const int top = std::max(0, ps_grid->rowAt(0));
+    const int inView = ps_grid->viewport()->height() / RowHeight;
+    if (!DetailsStayOpen(selected, top, inView))
+        openDetails(-1);
+    else if (selected == currentRow)
+        placeDetails();
+}
+
+void TFpricingSummaryPelko::tellMainWindow()
+{
+    const TListJob *j = m_model->jobAt(currentRow);
+    if (!j || !FZELDespatch)
+        return;
+    // A copy: the main window keeps what it is shown, and the list may change under it.
+    TListJob copy = *j;
+    FZELDespatch->ShowJob(&copy, false, false);
+    FZELDespatch->SelectDriver(copy.drno);
+}
+
+void TFpricingSummaryPelko::applyColumns()
+{
+    std::vector<TZELColumn> columns;
+    int ticked = 0;
+    for (int c = 0; c < ColumnCount; ++c)
+        if (columnManager->item(c)->checkState() == Qt::Checked) {
+            columns.push_back({Caption(c), Caption(c), c, true, m_widths[std::size_t(c)]});
+            ++ticked;
+        }
+    {
+        // The last ticked column cannot be taken away.
+        const QSignalBlocker block(columnManager);
+        for (int c = 0; c < ColumnCount; ++c) {
+            QListWidgetItem *item = columnManager->item(c);
+            const bool last = ticked == 1 && item->checkState() == Qt::Checked;
+            item->setFlags(last ? Qt::ItemIsUserCheckable : Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+        }
+    }
+    openDetails(-1);
+    m_model->setColumns(columns);
+    for (int i = 0; i < int(columns.size()); ++i)
+        ps_grid->horizontalHeader()->resizeSection(i, columns[std::size_t(i)].width);
+}
+
+void TFpricingSummaryPelko::saveShownWidths()
+{
+    const QHeaderView *h = ps_grid->horizontalHeader();
+    for (int i = 0; i < h->count(); ++i) {
+        const int kind = m_model->kindOf(i);
+        if (kind >= 0 && kind < ColumnCount)
+            m_widths[std::size_t(kind)] = h->sectionSize(i);
+    }
+}
+
+void TFpricingSummaryPelko::columnManagerClickCheck()
+{
+    // The grid still shows the columns from before the tick changed.
+    saveShownWidths();
+    applyColumns();
+}
+
+bool TFpricingSummaryPelko::columnShown(int column) const
+{
+    return m_model->columnOfKind(column) >= 0;
+}
+
+void TFpricingSummaryPelko::closeEvent(QCloseEvent *event)
+{
+    saveShownWidths();
+    Layout l;
+    for (int c = 0; c < ColumnCount; ++c)
+        l.active[std::size_t(c)] = columnManager->item(c)->checkState() == Qt::Checked;
+    l.widths = m_widths;
+    l.width = width();
+    l.height = height();
+    platform::Registry key = LayoutKey();
+    WriteLayout(key, l);
+    openDetails(-1);
+    // Hidden, not destroyed: the lists and the listener stay for the next showing.
+    QWidget::closeEvent(event);
+}
+
+bool TFpricingSummaryPelko::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == psCustCode || watched == psDriver)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == psCustCode && key->key() == Qt::Key_F5) {
+            psCustCodeSearch();
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFpricingSummaryPelko::psCustCodeSearch()
+{
+    // Opened as by F6, so the search starts on the customer's name.
+    const auto &search = jobEditPickers().ZELCustomerSearch;
+    if (search && search(psCustCode, custid, custName, 117)) {
+        psCustCode->setText(custid);
+        focusNextChild();
+        // The filters apply as the focus leaves, also when the field had none.
+        UpdatefilteredList();
     }
 }
 
@@ -393,7 +578,8 @@ void TFpricingSummaryPelko::BtnEditJobClick()
         return;
     const TListJob copy = *j;
     QDateTime start = copy.time_ap, finish = copy.time_mc;
-    SetJobTime(copy, start, finish, false);
+    if (!SetJobTime(copy, start, finish, false) && FZELDespatch)
+        FZELDespatch->ShowJob(copy.book, copy.bday, true, false);
 }
 
 void TFpricingSummaryPelko::BtnClosejobClick()

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QWidget>
 
+#include <array>
 #include <vector>
 
 class JobListFeed;
@@ -16,6 +17,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QTableView;
 
@@ -49,14 +51,32 @@ public:
     std::vector<JobKey> rows() const { return psfilteredList; }
     const TListJob *job(const JobKey &key) const;
     int detailsRow() const { return currentRow; }
+    QListWidget *columnList() const { return columnManager; }
+    bool columnShown(int column) const;
+    // F5 in the Customer field.
+    void psCustCodeSearch();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void jobItem(int action, const JobKey &key, const TListJob *job);
     void refreshGrid(const QSet<JobKey> &changed);
     void fillDetails();
+    void placeDetails();
+    void ps_gridTopLeftChanged();
+    void tellMainWindow();
+    void applyColumns();
+    void saveShownWidths();
+    void columnManagerClickCheck();
+
+    static constexpr int RowHeight = 24;
+    std::array<int, pricingsummary::ColumnCount> m_widths{};
+    QString custid, custName;
+    bool m_opening = false;
+    QListWidget *columnManager = nullptr;
 
     QHash<JobKey, TListJob> psCompleteList;
     std::vector<JobKey> m_order;           // psCompleteList in arrival order
