@@ -140,13 +140,18 @@ TEST_F(WithReturnTest, ClearButtonEmptiesTheQuantityAndHoldsTheLineExits)
     f->clearButton(1)->click();
     EXPECT_TRUE(f->field(5, 1)->text().isEmpty());
     EXPECT_TRUE(f->field(5, 1)->hasFocus());
+    // Closing the form is no edit of the line.
+    f->processExits = false;
+    f->hide();
 }
 
 TEST_F(WithReturnTest, CodesAfterADeleteAreCheckedOnlyWithoutHandPrices)
 {
     for (bool handPriced : {false, true}) {
         auto f = open(1003);
-        f->myJob.Stops[1].SServices[0].f10 = handPriced;
+        ASSERT_EQ(f->myJob.Stops.size(), 2u);
+        // The line that stays carries the hand price.
+        f->myJob.Stops[1].SServices[1].f10 = handPriced;
         const auto checks = [this] {
             int n = 0;
             for (const devserver::Received &r : server.received())

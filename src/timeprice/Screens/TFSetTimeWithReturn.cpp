@@ -232,6 +232,7 @@ void TFSetTimeWithReturn::afterLinesShown()
         m_preturn[std::size_t(line)]->setVisible(s != nullptr);
         m_rate[std::size_t(line)]->setVisible(s != nullptr);
         m_clear[std::size_t(line)]->setVisible(s != nullptr);
+        description(line)->setVisible(s != nullptr);
         if (!s) {
             m_preturn[std::size_t(line)]->clear();
             m_rate[std::size_t(line)]->clear();
