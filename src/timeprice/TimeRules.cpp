@@ -93,3 +93,13 @@ int WireTime(QTime t)
 {
     return t.isValid() ? ConvertTimeToZELTime(t) : 0;
 }
+
+QString RateCostText(int cents)
+{
+    return cents >= 1 ? QString::asprintf("$%d.%.02d", cents / 100, cents % 100) : QString();
+}
+
+QString DescriptionWithCost(const QString &description, int cents)
+{
+    return cents > 0 ? description + QStringLiteral(" (") + RateCostText(cents) + u')' : description;
+}

@@ -30,6 +30,11 @@ std::optional<int> LineMinutes(QTime from, QTime to, int breakMinutes, int retur
 // "Leave 09:40" ("Leave " alone when neither time is set).
 QString OnSiteText(const QDateTime &arrive, const QDateTime &leave);
 
+// A rate's cost in cents as money text, "$12.50"; empty below one cent.
+QString RateCostText(int cents);
+// A rate's description followed by its cost, "Waiting ($12.50)", when it has one.
+QString DescriptionWithCost(const QString &description, int cents);
+
 // The text of a quantity field: hours and minutes on a time-based line
 // ("", "45", "1:01"), otherwise the number of units ("", "3", "2.5").
 QString QuantityText(Currency qty, bool timeBased);

@@ -55,6 +55,19 @@ TEST(TimeRulesTest, OnSiteTexts)
     EXPECT_EQ(OnSiteText(QDateTime(), QDateTime()), QStringLiteral("Leave "));
 }
 
+TEST(TimeRulesTest, RateCostsInDescriptions)
+{
+    const struct {
+        int cents;
+        const char *cost, *described;
+    } cases[] = {{0, "", "Waiting"}, {5, "$0.05", "Waiting ($0.05)"}, {1250, "$12.50", "Waiting ($12.50)"},
+                 {-300, "", "Waiting"}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(RateCostText(c.cents), QString::fromLatin1(c.cost)) << c.cents;
+        EXPECT_EQ(DescriptionWithCost(QStringLiteral("Waiting"), c.cents), QString::fromLatin1(c.described)) << c.cents;
+    }
+}
+
 TEST(TimeRulesTest, QuantityTextsAndReadingThemBack)
 {
     struct Case {

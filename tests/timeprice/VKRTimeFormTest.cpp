@@ -6,6 +6,7 @@
 #include "timeprice/Screens/TFSetTimeVKR.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QComboBox>
 #include <QLocale>
 #include <QPushButton>
@@ -93,6 +94,50 @@ TEST_F(VKRTest, FuelLevyAddsThenUpdatesItsLine)
     f->Button5Click();
     ASSERT_EQ(f->myJob.Stops[1].SServices.size(), lines + 1);
     EXPECT_EQ(f->myJob.Stops[1].SServices.back().charge, vkr::FuelLevy(price, Currency::fromUnits(10)));
+}
+
+// The settings that hide the driver block, the breaks or the driver numbers
+// on other sites leave this form's grid as designed.
+TEST_F(VKRTest, ColumnSettingsLeaveTheGridAlone)
+{
+    const auto layout = [this] {
+        auto f = open(1003);
+        QStringList out;
+        for (int c = 1; c <= TFSetTime::ReturnColumns; ++c)
+            out << QStringLiteral("%1:%2:%3").arg(c).arg(f->field(c, 1)->isHidden()).arg(f->field(c, 1)->x());
+        out << QStringLiteral("desc:%1:%2").arg(f->description(1)->isHidden()).arg(f->description(1)->x());
+        return out;
+    };
+    const QStringList designed = layout();
+    // Driver times and both breaks shown, the driver-number column never.
+    for (int c : {4, 7, 9})
+        EXPECT_TRUE(designed.at(c - 1).startsWith(QStringLiteral("%1:0:").arg(c))) << c;
+    EXPECT_TRUE(designed.at(11).startsWith(QStringLiteral("12:1:")));
+    struct Case {
+        bool timeModPays, noBreakMins, multiDriver;
+    } cases[] = {{false, false, false}, {true, true, false}, {true, false, true}, {false, true, true}};
+    for (const Case &c : cases) {
+        PrefTimeModPays = c.timeModPays;
+        PrefNoBreakMins = c.noBreakMins;
+        PrefAllowMultiDriver = c.multiDriver;
+        EXPECT_EQ(layout(), designed) << c.timeModPays << c.noBreakMins << c.multiDriver;
+    }
+}
+
+// A new hourly line starts at the customer's hourly rate; a line that takes
+// another code keeps its own.
+TEST_F(VKRTest, NewHourlyLineTakesTheRate)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
+    auto f = open(1003);
+    type(f->field(1, 3), QStringLiteral("WP"));
+    ASSERT_NE(f->lineService(3), nullptr);
+    EXPECT_EQ(f->lineService(3)->overrideChargeRate, Currency::fromUnits(30));
+    EXPECT_EQ(f->customerRate(3)->text(), QStringLiteral("$30.00"));
+    type(f->field(1, 2), QStringLiteral("HR"));
+    EXPECT_EQ(f->lineService(2)->overrideChargeRate, Currency::fromUnits(30));
+    type(f->field(1, 3), QString());
+    EXPECT_TRUE(f->description(3)->text().isEmpty());
 }
 
 TEST_F(VKRTest, SetTimeEntryOpensTheVKRForm)

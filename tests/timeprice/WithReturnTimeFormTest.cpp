@@ -6,9 +6,11 @@
 #include "timeprice/Screens/TFSetTimeWithReturn.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -89,6 +91,91 @@ TEST_F(WithReturnTest, SaveOnACostedJobClosesWithCancel)
     }
     EXPECT_TRUE(saved);
     EXPECT_FALSE(masked);
+}
+
+// Code, description, rate, pickup return, times, drop return, break,
+// quantity, clear, prices: whatever the column settings of other forms say.
+TEST_F(WithReturnTest, LineCellsInTheirOrder)
+{
+    struct Case {
+        bool timeModPays, noBreakMins, paysFirst;
+    } cases[] = {{true, false, false}, {false, true, false}, {true, false, true}};
+    for (const Case &c : cases) {
+        PrefTimeModPays = c.timeModPays;
+        PrefNoBreakMins = c.noBreakMins;
+        PrefPaysFirst = c.paysFirst;
+        auto f = open(1003);
+        const QList<QWidget *> cells{f->field(1, 1), f->description(1), f->rate(1),      f->pickupReturn(1),
+                                     f->field(2, 1), f->field(3, 1),    f->field(14, 1), f->field(4, 1),
+                                     f->field(5, 1), f->clearButton(1), f->field(6, 1),  f->field(13, 1)};
+        for (int k = 0; k < cells.size(); ++k) {
+            EXPECT_FALSE(cells[k]->isHidden()) << k;
+            if (k > 0) {
+                EXPECT_LT(cells[k - 1]->x(), cells[k]->x()) << k;
+            }
+        }
+        // The free line offers its code cell alone.
+        EXPECT_FALSE(f->field(1, 3)->isHidden());
+        for (QWidget *w : QList<QWidget *>{f->field(5, 3), f->clearButton(3), f->pickupReturn(3)})
+            EXPECT_TRUE(w->isHidden());
+        PrefTimeModPays = true;
+        PrefNoBreakMins = PrefPaysFirst = false;
+    }
+}
+
+TEST_F(WithReturnTest, ClearButtonEmptiesTheQuantityAndHoldsTheLineExits)
+{
+    auto f = open(1003);
+    f->show();
+    QApplication::setActiveWindow(f.get());
+    const QString quantity = f->field(5, 1)->text();
+    ASSERT_FALSE(quantity.isEmpty());
+    // Leaving the break for the clear button does not work the quantity out again.
+    f->field(4, 1)->setFocus();
+    f->field(4, 1)->setText(QStringLiteral("60"));
+    f->clearButton(1)->setFocus();
+    ASSERT_TRUE(f->clearButton(1)->hasFocus());
+    EXPECT_EQ(f->field(5, 1)->text(), quantity);
+    EXPECT_FALSE(f->runningPrice);
+    f->clearButton(1)->click();
+    EXPECT_TRUE(f->field(5, 1)->text().isEmpty());
+    EXPECT_TRUE(f->field(5, 1)->hasFocus());
+    // Closing the form is no edit of the line.
+    f->processExits = false;
+    f->hide();
+}
+
+TEST_F(WithReturnTest, CodesAfterADeleteAreCheckedOnlyWithoutHandPrices)
+{
+    for (bool handPriced : {false, true}) {
+        auto f = open(1003);
+        ASSERT_EQ(f->myJob.Stops.size(), 2u);
+        // The line that stays carries the hand price.
+        f->myJob.Stops[1].SServices[1].f10 = handPriced;
+        const auto checks = [this] {
+            int n = 0;
+            for (const devserver::Received &r : server.received())
+                n += r.xmlText.contains(QLatin1String("abbrev=\"WP\""));
+            return n;
+        };
+        const int before = checks();
+        type(f->field(1, 1), QString());
+        ASSERT_EQ(f->myJob.Stops[1].SServices.size(), 1u);
+        EXPECT_EQ(checks() > before, !handPriced) << handPriced;
+    }
+}
+
+TEST_F(WithReturnTest, NewCodeDescribedWithItsCost)
+{
+    auto f = open(1003);
+    type(f->field(1, 2), QStringLiteral("HR"));
+    EXPECT_EQ(f->description(2)->text(), QStringLiteral("Hourly ($60.00)"));
+    EXPECT_EQ(f->lineService(2)->Code, QStringLiteral("HR"));
+    EXPECT_TRUE(f->runningPrice);
+    type(f->field(1, 3), QStringLiteral("STD"));
+    ASSERT_NE(f->lineService(3), nullptr);
+    EXPECT_FALSE(f->field(5, 3)->isHidden());
+    EXPECT_FALSE(f->clearButton(3)->isHidden());
 }
 
 TEST_F(WithReturnTest, SetTimeEntryOpensTheReturnForm)

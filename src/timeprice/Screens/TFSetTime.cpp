@@ -78,8 +78,8 @@ QDate dateOfJobDay(int value)
 
 TFSetTime::TFSetTime(QWidget *parent) : TFSetTime(parent, false) {}
 
-TFSetTime::TFSetTime(QWidget *parent, bool withReturns)
-    : QDialog(parent), m_columns(withReturns ? ReturnColumns : Columns)
+TFSetTime::TFSetTime(QWidget *parent, bool withReturns, bool siteLayout)
+    : QDialog(parent), m_columns(withReturns ? ReturnColumns : Columns), m_siteLayout(siteLayout)
 {
     setWindowTitle(QStringLiteral("Set Time"));
     setFixedSize(withReturns ? 996 : 868, 417);
@@ -215,8 +215,11 @@ void TFSetTime::applyPreferences()
     const auto named = [this](const char *name) { return findChild<QLabel *>(QString::fromLatin1(name)); };
     const auto shift = [](QWidget *w, int dx) { w->move(w->x() + dx, w->y()); };
     const bool returns = m_columns == ReturnColumns;
+    const bool timeModPays = !m_siteLayout || PrefTimeModPays;
+    const bool noBreakMins = m_siteLayout && PrefNoBreakMins;
+    const bool multiDriver = m_siteLayout && PrefAllowMultiDriver;
     // The Return columns go with their blocks: hidden, moved and swapped with them.
-    if (!PrefTimeModPays) {
+    if (!timeModPays) {
         for (int line = 1; line <= Lines; ++line) {
             for (int c = 7; c <= 11; ++c)
                 field(c, line)->hide();
@@ -238,7 +241,7 @@ void TFSetTime::applyPreferences()
             shift(named("Label31"), 230);
         }
     }
-    if (PrefNoBreakMins) {
+    if (noBreakMins) {
         named("Label11")->hide();
         named("Label6")->hide();
         for (int line = 1; line <= Lines; ++line) {
@@ -251,14 +254,14 @@ void TFSetTime::applyPreferences()
         shift(named("Label9"), -55);
     }
     for (int line = 1; line <= Lines; ++line) {
-        if (PrefAllowMultiDriver)
+        if (multiDriver)
             desc[std::size_t(line)]->hide();
         else
             field(12, line)->hide();
         if (!PrefmanualPricedTimeBasedJobs)
             manPrice[std::size_t(line)]->hide();
     }
-    if (!PrefAllowMultiDriver)
+    if (!multiDriver)
         DriverCaption->hide();
     if (!PrefmanualPricedTimeBasedJobs)
         named("Label30")->hide();
@@ -545,6 +548,16 @@ void TFSetTime::dropColumn(int column)
         field(column, line)->hide();
 }
 
+void TFSetTime::placeColumn(int column, int x, int width)
+{
+    columnShown[std::size_t(column)] = true;
+    for (int line = 1; line <= Lines; ++line) {
+        QLineEdit *e = field(column, line);
+        e->setGeometry(x, e->y(), width, e->height());
+        e->show();
+    }
+}
+
 void TFSetTime::FigureLineRequirements(int line)
 {
     const TService *s = lineService(line);
@@ -662,7 +675,7 @@ void TFSetTime::customerToExit(int line)
     timeExit(to);
     processExits = was;
     TService *s = lineService(line);
-    if (!s || field(2, line)->text().trimmed().isEmpty())
+    if (!s || quantityHeld(line) || field(2, line)->text().trimmed().isEmpty())
         return;
     const auto [from, until] = readPair(field(2, line), to);
     const std::optional<int> minutes =
@@ -723,7 +736,7 @@ void TFSetTime::driverToExit(int line)
 
 void TFSetTime::breakExit(int line, bool driver)
 {
-    if (cancelActive())
+    if (cancelActive() || quantityHeld(line))
         return;
     TService *s = lineService(line);
     if (!s)
@@ -746,7 +759,7 @@ void TFSetTime::breakExit(int line, bool driver)
 
 void TFSetTime::returnExit(int line, bool driver)
 {
-    if (cancelActive())
+    if (cancelActive() || quantityHeld(line))
         return;
     TService *s = lineService(line);
     if (!s)
@@ -837,7 +850,8 @@ void TFSetTime::codeExit(int line)
             delivery->SServices.erase(delivery->SServices.begin() + (line - 1));
             DisplayServicesFromMyJob();
             QString message;
-            if (CheckRateCodes(myJob, message) == RateCheck::Refused) {
+            const RateCheck check = checkCodesAfterDelete() ? CheckRateCodes(myJob, message) : RateCheck::NotSent;
+            if (check == RateCheck::Refused) {
                 platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + message);
                 DisplayServicesFromMyJob();
                 done();
@@ -875,6 +889,7 @@ void TFSetTime::codeExit(int line)
     if (s) {
         if (code.compare(s->Code, Qt::CaseInsensitive) != 0 || (PrefTimeModPays && s->dpay <= Currency())) {
             takeRate(*s);
+            rateTaken(line, *s, *rate, false);
             StoreFieldsToMyJob();
             RunPrice();
         }
@@ -883,6 +898,7 @@ void TFSetTime::codeExit(int line)
     }
     TService added;
     takeRate(added);
+    rateTaken(line, added, *rate, true);
     delivery->SServices.push_back(added);
     DisplayServicesFromMyJob();
     done();

@@ -61,7 +61,10 @@ public:
 
 protected:
     // A form with the return columns between To Time and Break of each block.
-    TFSetTime(QWidget *parent, bool withReturns);
+    // Without siteLayout the settings that hide driver columns, breaks or the
+    // driver-number column (PrefTimeModPays, PrefNoBreakMins,
+    // PrefAllowMultiDriver) leave the grid as designed.
+    TFSetTime(QWidget *parent, bool withReturns, bool siteLayout = true);
     // The return minutes that count into a line's quantity: from the Return
     // field, or as the line holds them. 0 on a form without returns.
     virtual int fieldReturn(int line, bool driver) const;
@@ -72,6 +75,14 @@ protected:
     // Whether a line without times takes the job's times when shown.
     virtual bool defaultTimesFor(const TService &s) const;
     virtual void beforeRePrice() {}
+    // Whether the line's exits leave the quantity alone because the focus
+    // went to a control that replaces it (the return form's clear buttons).
+    virtual bool quantityHeld(int) const { return false; }
+    // Whether the codes left after a deleted line go to the server for checking.
+    virtual bool checkCodesAfterDelete() const { return true; }
+    // A line's service has just taken a rate typed on it; newLine when the
+    // service was made for the free line and is not on the job yet.
+    virtual void rateTaken(int, TService &, const TRate &, bool) {}
     void timeExitOf(QLineEdit *edit) { timeExit(edit); }
     // Sends the save; false after showing why it failed.
     bool save();
@@ -82,6 +93,8 @@ protected:
     virtual void afterRePrice() {}
     // A column this form never shows.
     void dropColumn(int column);
+    // A column this form places itself, on every line, shown.
+    void placeColumn(int column, int x, int width);
     bool cancelActive() const;
     void returnExit(int line, bool driver);
     void ShowJobDetails();
@@ -109,6 +122,7 @@ private:
     const TListJob *listJob() const;
 
     int m_columns = Columns;
+    bool m_siteLayout = true;
     std::array<std::array<QLineEdit *, Lines + 1>, ReturnColumns + 1> services{};
     std::array<QCheckBox *, Lines + 1> manPrice{};
     std::array<QLabel *, Lines + 1> desc{};

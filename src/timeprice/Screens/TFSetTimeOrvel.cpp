@@ -12,8 +12,8 @@
 
 TFSetTimeOrvel::TFSetTimeOrvel(QWidget *parent) : TFSetTimeOrvel(parent, 996, 1329) {}
 
-TFSetTimeOrvel::TFSetTimeOrvel(QWidget *parent, int hiddenWidth, int shownWidth)
-    : TFSetTime(parent, true), m_hiddenWidth(hiddenWidth), m_shownWidth(shownWidth)
+TFSetTimeOrvel::TFSetTimeOrvel(QWidget *parent, int hiddenWidth, int shownWidth, bool siteLayout)
+    : TFSetTime(parent, true, siteLayout), m_hiddenWidth(hiddenWidth), m_shownWidth(shownWidth)
 {
     setWindowTitle(QStringLiteral("Set Time Orvel"));
     setFixedSize(hiddenWidth, height());

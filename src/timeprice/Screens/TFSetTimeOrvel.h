@@ -23,8 +23,9 @@ public:
     RouteMapPane *routePane() const { return WebBrowser1; }
 
 protected:
-    // shownWidth and hiddenWidth: the form with and without the route pane.
-    TFSetTimeOrvel(QWidget *parent, int hiddenWidth, int shownWidth);
+    // shownWidth and hiddenWidth: the form with and without the route pane;
+    // siteLayout as for the generic form.
+    TFSetTimeOrvel(QWidget *parent, int hiddenWidth, int shownWidth, bool siteLayout = true);
     void ShowStopTimes();
 
     QLabel *lblPickupTime = nullptr;

@@ -19,7 +19,9 @@ constexpr int RateLeft[2] = {533, 979};
 
 }
 
-TFSetTimeVKR::TFSetTimeVKR(QWidget *parent) : TFSetTimeOrvel(parent, 1051, 1400)
+// The grid is always laid out in full: this site times and pays every line
+// both ways, so the settings that hide driver columns or breaks do not apply.
+TFSetTimeVKR::TFSetTimeVKR(QWidget *parent) : TFSetTimeOrvel(parent, 1051, 1400, false)
 {
     setWindowTitle(QStringLiteral("Set Time VKR"));
     // No Price (Inc) and no driver number on this form; the hourly rates take their place.
@@ -150,6 +152,13 @@ void TFSetTimeVKR::afterRePrice()
     vkr::ApplyHourlyRates(myJob);
 }
 
+void TFSetTimeVKR::rateTaken(int, TService &s, const TRate &rate, bool newLine)
+{
+    // A new hourly line starts at the customer's hourly rate.
+    if (newLine && s.basis.toUpper() == QLatin1Char('T') && rate.cost > 0)
+        s.overrideChargeRate = Currency::fromCents(rate.cost);
+}
+
 void TFSetTimeVKR::FigureLineRequirements(int line)
 {
     TFSetTimeOrvel::FigureLineRequirements(line);
@@ -260,8 +269,8 @@ void TFSetTimeVKR::Button5Click()
     target.Code = rate->code.left(10);
     target.desc = rate->desc.left(20);
     target.basis = rate->base.isEmpty() ? QChar() : rate->base.at(0);
-    if (target.basis.toUpper() == QLatin1Char('T') && rate->cost > 0)
-        target.overrideChargeRate = Currency::fromCents(rate->cost);
+    if (!s)
+        rateTaken(line, added, *rate, true);
     if (s) {
         s->charge = levy;
         s->gst = gst;

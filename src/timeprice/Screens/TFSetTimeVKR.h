@@ -34,6 +34,7 @@ protected:
     void afterPayInfo() override;
     void afterLinesShown() override;
     void afterRePrice() override;
+    void rateTaken(int line, TService &s, const TRate &rate, bool newLine) override;
 
 private:
     void rateExit(int line, bool pay);

@@ -15,8 +15,27 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
 
-TFSetTimeWithReturn::TFSetTimeWithReturn(QWidget *parent) : TFSetTime(parent, true)
+namespace {
+
+// Left edge and width of each cell of a line, left to right: code,
+// description, rate, pickup return, from, to, drop return, break, quantity,
+// clear, price, price inc.
+struct Cell {
+    int left, width;
+};
+constexpr Cell CodeCell{8, 41}, DescCell{53, 100}, RateCell{157, 55}, PickupCell{216, 55}, FromCell{275, 57},
+    ToCell{336, 57}, DropCell{397, 55}, BreakCell{456, 49}, QtyCell{509, 57}, ClearCell{570, 21}, PriceCell{595, 62},
+    IncCell{661, 62};
+constexpr int HeadingTop = 214;
+
+}
+
+// The driver block and the settings that reshape it do not apply: this form
+// lays out the customer side of a line itself.
+TFSetTimeWithReturn::TFSetTimeWithReturn(QWidget *parent) : TFSetTime(parent, true, false)
 {
     setWindowTitle(QStringLiteral("Set Time"));
     // The customer side only.
@@ -25,19 +44,59 @@ TFSetTimeWithReturn::TFSetTimeWithReturn(QWidget *parent) : TFSetTime(parent, tr
     for (const char *name : {"Label13", "Label7", "Label8", "Label11", "Label9", "Label10", "Label32", "Label30"})
         if (QLabel *l = findChild<QLabel *>(QString::fromLatin1(name)))
             l->hide();
+    const std::pair<int, Cell> placed[] = {{1, CodeCell}, {2, FromCell}, {3, ToCell}, {14, DropCell},
+                                           {4, BreakCell}, {5, QtyCell}, {6, PriceCell}, {13, IncCell}};
+    for (const auto &[column, cell] : placed)
+        placeColumn(column, cell.left, cell.width);
+    const auto heading = [this](const char *name, const QString &text, Cell cell) {
+        QLabel *l = name ? findChild<QLabel *>(QString::fromLatin1(name)) : new QLabel(this);
+        l->setText(text);
+        l->setGeometry(cell.left, HeadingTop, cell.width + 10, 18);
+        l->show();
+    };
+    heading("Label5", QStringLiteral("Service"), CodeCell);
+    heading(nullptr, QStringLiteral("Descr"), DescCell);
+    heading(nullptr, QStringLiteral("Rate"), RateCell);
+    heading(nullptr, QStringLiteral("Return"), PickupCell);
+    heading("Label1", QStringLiteral("From Time"), FromCell);
+    heading("Label2", QStringLiteral("To Time"), ToCell);
+    heading("Label31", QStringLiteral("Return"), DropCell);
+    heading("Label6", QStringLiteral("Break"), BreakCell);
+    heading("Label3", QStringLiteral("Qty"), QtyCell);
+    heading("Label4", QStringLiteral("Price (Ex)"), PriceCell);
+    heading("Label29", QStringLiteral("Price (Inc)"), IncCell);
+    if (QLabel *l = findChild<QLabel *>(QStringLiteral("Label12"))) {
+        l->setText(QStringLiteral("Customer Charge"));
+        l->move(FromCell.left, l->y());
+    }
+    QWidget *previous = nullptr;
     for (int line = 1; line <= Lines; ++line) {
         manual(line)->hide();
         const int top = field(2, line)->y();
+        description(line)->setGeometry(DescCell.left, top + 2, DescCell.width, 18);
+        auto *rate = new QLabel(this);
+        rate->setGeometry(RateCell.left, top + 2, RateCell.width, 18);
+        m_rate[std::size_t(line)] = rate;
         auto *r = new QLineEdit(this);
-        r->setGeometry(610, top, 57, 21);
+        r->setGeometry(PickupCell.left, top, PickupCell.width, 21);
         m_preturn[std::size_t(line)] = r;
         connect(r, &QLineEdit::editingFinished, this, [this, line] { pickupReturnExit(line); });
-        auto *rate = new QLabel(this);
-        rate->setGeometry(675, top + 2, 70, 18);
-        m_rate[std::size_t(line)] = rate;
+        // Clicking it takes the focus, so the exits of the line can tell the
+        // quantity is about to be cleared; tabbing passes it by.
+        auto *clear = new QToolButton(this);
+        clear->setGeometry(ClearCell.left, top, ClearCell.width, 21);
+        clear->setIcon(style()->standardIcon(QStyle::SP_LineEditClearButton));
+        clear->setFocusPolicy(Qt::ClickFocus);
+        m_clear[std::size_t(line)] = clear;
+        connect(clear, &QToolButton::clicked, this, [this, line] { clearQuantity(line); });
+        const QList<QWidget *> order{field(1, line), r, field(2, line), field(3, line), field(14, line),
+                                     field(4, line), field(5, line), field(6, line), field(13, line)};
+        for (QWidget *w : order) {
+            if (previous)
+                setTabOrder(previous, w);
+            previous = w;
+        }
     }
-    (new QLabel(QStringLiteral("Return"), this))->setGeometry(610, 214, 60, 18);
-    (new QLabel(QStringLiteral("Rate"), this))->setGeometry(675, 214, 60, 18);
 
     for (int i = 0; i < 3; ++i) {
         auto *e = new QLineEdit(this);
@@ -172,6 +231,8 @@ void TFSetTimeWithReturn::afterLinesShown()
         const TService *s = lineService(line);
         m_preturn[std::size_t(line)]->setVisible(s != nullptr);
         m_rate[std::size_t(line)]->setVisible(s != nullptr);
+        m_clear[std::size_t(line)]->setVisible(s != nullptr);
+        description(line)->setVisible(s != nullptr);
         if (!s) {
             m_preturn[std::size_t(line)]->clear();
             m_rate[std::size_t(line)]->clear();
@@ -179,8 +240,7 @@ void TFSetTimeWithReturn::afterLinesShown()
         }
         m_preturn[std::size_t(line)]->setText(durationText(s->preturn));
         const TRate *r = customer ? customer->GetRate(s->Code) : nullptr;
-        m_rate[std::size_t(line)]->setText(r && r->cost >= 1 ? QString::asprintf("$%d.%.02d", r->cost / 100, r->cost % 100)
-                                                              : QString());
+        m_rate[std::size_t(line)]->setText(r ? RateCostText(r->cost) : QString());
         description(line)->setText(r ? r->desc : QString());
         field(13, line)->setReadOnly(true);
     }
@@ -215,7 +275,7 @@ void TFSetTimeWithReturn::FigureLineRequirements(int line)
 
 void TFSetTimeWithReturn::pickupReturnExit(int line)
 {
-    if (cancelActive())
+    if (cancelActive() || quantityHeld(line))
         return;
     TService *s = lineService(line);
     if (!s)
@@ -231,6 +291,46 @@ void TFSetTimeWithReturn::pickupReturnExit(int line)
     s->qty = Currency::fromUnits(*minutes);
     field(5, line)->setText(durationText(*minutes));
     RunPrice();
+}
+
+bool TFSetTimeWithReturn::quantityHeld(int line) const
+{
+    return QApplication::focusWidget() == m_clear[std::size_t(line)];
+}
+
+void TFSetTimeWithReturn::clearQuantity(int line)
+{
+    QLineEdit *qty = field(5, line);
+    qty->clear();
+    if (qty->isEnabled())
+        qty->setFocus();
+}
+
+bool TFSetTimeWithReturn::checkCodesAfterDelete() const
+{
+    // A price set by hand is not put to the server's rates.
+    if (const TStop *delivery = myJob.GetStopNo(1))
+        for (const TService &line : delivery->SServices)
+            if (line.f10)
+                return false;
+    return true;
+}
+
+void TFSetTimeWithReturn::rateTaken(int line, TService &, const TRate &rate, bool newLine)
+{
+    description(line)->setText(DescriptionWithCost(rate.desc, rate.cost));
+    if (newLine)
+        return;
+    for (int c : {1, 2, 3, 14, 4, 5, 6, 13})
+        field(c, line)->show();
+    description(line)->show();
+    m_rate[std::size_t(line)]->show();
+    m_preturn[std::size_t(line)]->show();
+    m_clear[std::size_t(line)]->show();
+    if (field(2, line)->isEnabled())
+        field(2, line)->setFocus();
+    else if (field(5, line)->isEnabled())
+        field(5, line)->setFocus();
 }
 
 void TFSetTimeWithReturn::referenceExit(int which)

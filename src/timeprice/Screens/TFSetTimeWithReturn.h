@@ -26,6 +26,7 @@ public:
 
     QLineEdit *pickupReturn(int line) const { return m_preturn[std::size_t(line)]; }
     QLabel *rate(int line) const { return m_rate[std::size_t(line)]; }
+    QToolButton *clearButton(int line) const { return m_clear[std::size_t(line)]; }
     QLineEdit *ref1() const { return m_refs[0]; }
     QLineEdit *ref2() const { return m_refs[1]; }
     QLineEdit *ownNo() const { return m_refs[2]; }
@@ -42,15 +43,20 @@ protected:
     void afterPayInfo() override;
     void afterLinesShown() override;
     void beforeRePrice() override;
+    bool quantityHeld(int line) const override;
+    bool checkCodesAfterDelete() const override;
+    void rateTaken(int line, TService &s, const TRate &rate, bool newLine) override;
 
 private:
     void pickupReturnExit(int line);
+    void clearQuantity(int line);
     void referenceExit(int which);
     void setButtons();
     bool save(bool fromButton3Itself);
 
     std::array<QLineEdit *, Lines + 1> m_preturn{};
     std::array<QLabel *, Lines + 1> m_rate{};
+    std::array<QToolButton *, Lines + 1> m_clear{};
     std::array<QLineEdit *, 3> m_refs{};
     QCheckBox *m_override = nullptr;
     QPushButton *Button3 = nullptr, *Button5 = nullptr, *btnProject = nullptr, *btnShowRoute = nullptr;
