@@ -140,9 +140,8 @@ TEST_F(WithReturnTest, ClearButtonEmptiesTheQuantityAndHoldsTheLineExits)
     f->clearButton(1)->click();
     EXPECT_TRUE(f->field(5, 1)->text().isEmpty());
     EXPECT_TRUE(f->field(5, 1)->hasFocus());
-    // Closing the form is no edit of the line.
-    f->processExits = false;
-    f->hide();
+    // Closing the form is no edit of the line: the next forms load as usual.
+    f->reject();
 }
 
 TEST_F(WithReturnTest, CodesAfterADeleteAreCheckedOnlyWithoutHandPrices)

@@ -1082,3 +1082,10 @@ bool SetJobTime(const TZELJob &job, QDateTime &start, QDateTime &finish, bool co
     TFSetTime f(QApplication::activeWindow());
     return RunSetTime(f, job, start, finish);
 }
+
+void TFSetTime::done(int result)
+{
+    processExits = false;
+    Timer.stop();
+    QDialog::done(result);
+}

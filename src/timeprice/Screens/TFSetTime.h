@@ -59,6 +59,9 @@ public:
     bool processExits = false;
     QTimer Timer;
 
+    // Once the form is closing, the focus leaving a cell is no edit of it.
+    void done(int result) override;
+
 protected:
     // A form with the return columns between To Time and Break of each block.
     // Without siteLayout the settings that hide driver columns, breaks or the
