@@ -748,12 +748,17 @@ void TFSetTime::breakExit(int line, bool driver)
     QLineEdit *from = field(driver ? 7 : 2, line), *to = field(driver ? 8 : 3, line);
     if (from->text().trimmed().isEmpty() || to->text().trimmed().isEmpty())
         return;
-    const auto [a, b] = readPair(from, to);
-    const std::optional<int> worked = LineMinutes(a, b, minutes, storedReturn(*s, driver));
+    rework(line, driver, *s);
+}
+
+void TFSetTime::rework(int line, bool driver, TService &s)
+{
+    const auto [a, b] = readPair(field(driver ? 7 : 2, line), field(driver ? 8 : 3, line));
+    const std::optional<int> worked = LineMinutes(a, b, driver ? s.dbreak : s.cbreak, storedReturn(s, driver));
     if (!worked)
         return;
     field(driver ? 10 : 5, line)->setText(durationText(*worked));
-    (driver ? s->dqty : s->qty) = Currency::fromUnits(*worked);
+    (driver ? s.dqty : s.qty) = Currency::fromUnits(*worked);
     RunPrice();
 }
 
@@ -768,13 +773,7 @@ void TFSetTime::returnExit(int line, bool driver)
     const int minutes = GetMinutes(edit->text());
     edit->setText(durationText(minutes));
     (driver ? s->dreturn : s->creturn) = minutes;
-    const auto [a, b] = readPair(field(driver ? 7 : 2, line), field(driver ? 8 : 3, line));
-    const std::optional<int> worked = LineMinutes(a, b, driver ? s->dbreak : s->cbreak, storedReturn(*s, driver));
-    if (!worked)
-        return;
-    field(driver ? 10 : 5, line)->setText(durationText(*worked));
-    (driver ? s->dqty : s->qty) = Currency::fromUnits(*worked);
-    RunPrice();
+    rework(line, driver, *s);
 }
 
 void TFSetTime::quantityExit(int line, bool driver)

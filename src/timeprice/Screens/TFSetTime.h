@@ -113,6 +113,8 @@ private:
     void customerToExit(int line);
     void driverToExit(int line);
     void breakExit(int line, bool driver);
+    // The line's worked minutes from its times, break and return, into its quantity.
+    void rework(int line, bool driver, TService &s);
     void quantityExit(int line, bool driver);
     void priceExExit(int line);
     void priceIncExit(int line);
