@@ -279,8 +279,9 @@ TEST_F(FirmFormsTest, AmountsUseTheSitesGst)
             f->AmountExExit(0);
         }
         EXPECT_EQ(firstLine(*f).charge, c.charge);
-        if (which != "brox" || c.inclusive)
+        if (which != "brox" || c.inclusive) {
             EXPECT_EQ(firstLine(*f).gst, c.gst);
+        }
         EXPECT_EQ(row.TInc->text(), PrintDollar(GetDollar(QString::fromLatin1(c.incShown))));
         f->Timer->stop();
         form.reset();

@@ -33,7 +33,7 @@
 using namespace jobform;
 
 TFFirmJobModify::TFFirmJobModify(const QString &caption, Columns columns, int repriceMs, QWidget *parent)
-    : QDialog(parent)
+    : TJobFormDialog(parent)
 {
     setWindowTitle(caption);
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
@@ -832,23 +832,6 @@ bool TFFirmJobModify::cancelling() const
 void TFFirmJobModify::watch(QLineEdit *e)
 {
     e->installEventFilter(this);
-}
-
-void TFFirmJobModify::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void TFFirmJobModify::moveEvent(QMoveEvent *event)
-{
-    QDialog::moveEvent(event);
-    if (const auto &move = jobEditPickers().MoveRateSearch)
-        move();
 }
 
 bool TFFirmJobModify::eventFilter(QObject *watched, QEvent *event)

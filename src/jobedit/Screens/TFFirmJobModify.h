@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jobedit/Screens/TJobFormDialog.h"
 #include "jobedit/RepriceControl.h"
 #include "jobs/TCustomer.h"
 #include "jobs/TNote.h"
@@ -39,7 +40,7 @@ struct TFirmService {
 // stop boxes browsed leg by leg, six service rows typed against the
 // customer's rates, totals and a re-price timer. Each firm's form adds its
 // own panels in extraArea and overrides where it differs.
-class TFFirmJobModify : public QDialog {
+class TFFirmJobModify : public TJobFormDialog {
     Q_OBJECT
 public:
     struct Columns {
@@ -158,10 +159,8 @@ protected:
     void watch(QLineEdit *e);
     QString suburbCaption(const TStop &stop) const;
 
-    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
     void done(int r) override;
 
 private:

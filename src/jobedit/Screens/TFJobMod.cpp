@@ -36,7 +36,7 @@ TFJobMod *FJobMod = nullptr;
 using namespace jobform;
 
 
-TFJobMod::TFJobMod(QWidget *parent) : QDialog(parent)
+TFJobMod::TFJobMod(QWidget *parent) : TJobFormDialog(parent)
 {
     setWindowTitle(QStringLiteral("Modify Job Details"));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
@@ -490,23 +490,6 @@ void TFJobMod::FormActivate()
 }
 
 // ---------------------------------------------------------------- keys and exits
-
-void TFJobMod::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void TFJobMod::moveEvent(QMoveEvent *event)
-{
-    QDialog::moveEvent(event);
-    if (const auto &move = jobEditPickers().MoveRateSearch)
-        move();
-}
 
 bool TFJobMod::eventFilter(QObject *watched, QEvent *event)
 {

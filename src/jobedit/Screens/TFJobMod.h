@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jobedit/Screens/TJobFormDialog.h"
 #include "jobedit/Frames/TModService.h"
 #include "jobedit/JobFormRequests.h"
 #include "jobedit/RepriceControl.h"
@@ -27,7 +28,7 @@ class TStopAddress;
 // The job form: books a new job, books a copy of one, or modifies one. The
 // entries (JobMod.h) fill it and run it; the rules it calls live beside it
 // without widgets.
-class TFJobMod : public QDialog {
+class TFJobMod : public TJobFormDialog {
     Q_OBJECT
 public:
     explicit TFJobMod(QWidget *parent = nullptr);
@@ -123,8 +124,6 @@ protected:
     TService *lineForExit(int row);
 
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void done(int r) override;
 
