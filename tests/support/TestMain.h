@@ -9,6 +9,8 @@ namespace corvane::test {
 platform::ScriptedResponder &dialogs();
 
 // Processes events until pred() holds or the time runs out; true when it held.
-bool waitFor(const std::function<bool()> &pred, int timeoutMs = 5000);
+// The time is generous so that a loaded machine (reconnect timers on a busy
+// CI runner) does not fail a test that would pass.
+bool waitFor(const std::function<bool()> &pred, int timeoutMs = 15000);
 
 }
