@@ -7,12 +7,21 @@
 #            libraries are compiled once and linked into the tests as well).
 #   test:    the test suites and their support, compiled for compile speed.
 # A Debug build keeps CMake's own -O0 -g for both kinds.
+# Each target is compiled as a unity build: the units of a folder are
+# compiled a batch at a time, so the shared header is loaded, the headers it
+# leaves out are read and the templates both use are made once per batch
+# instead of once per unit. Names at file scope in a .cpp (its anonymous
+# namespace too) must therefore differ from those of every other .cpp of its
+# folder; helpers that several units need belong in a header.
 # Each kind has one precompiled header, made once and reused by every target
 # of the kind: it must hold what nearly every unit includes, and nothing
 # else (a header here costs every unit of the kind to load).
 
 set(CORVANE_PROGRAM_FLAGS "-O1;-g0" CACHE STRING "Compile options of the program's code (not in Debug builds)")
 set(CORVANE_TEST_FLAGS "-O0;-g0" CACHE STRING "Compile options of the tests (not in Debug builds)")
+
+option(CORVANE_UNITY_BUILD "Compile each target's units in batches" ON)
+set(CORVANE_UNITY_BATCH 8 CACHE STRING "Units compiled together in a unity build")
 
 set(_corvane_dir ${CMAKE_CURRENT_LIST_DIR})
 
@@ -60,6 +69,8 @@ function(corvane_compile_as target kind)
   _corvane_pch_target(${kind})
   _corvane_options(${target} ${kind})
   target_precompile_headers(${target} REUSE_FROM corvane_pch_${kind})
+  set_target_properties(${target} PROPERTIES
+    UNITY_BUILD ${CORVANE_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE ${CORVANE_UNITY_BATCH})
 endfunction()
 
 # One static library per source folder: every .cpp under the folder belongs to

@@ -75,12 +75,12 @@ QString MarginText(const Currency &totalCharge, const Currency &totalPay)
     return QString::asprintf("%.2f%%", margin);
 }
 
-namespace {
-
-bool differsNoCase(const QString &a, const QString &b)
+bool DiffersNoCase(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) != 0;
 }
+
+namespace {
 
 // A stop made by an insertion: the place and the goods stay, the record of
 // the visit goes.
@@ -160,14 +160,14 @@ QString FirmChangeNoteText(const TZELJob &oldJob, const TZELJob &newJob)
         const TStop &n = newJob.Stops[std::size_t(i)];
         // The boxes write every line back with its line feed; blank lines at
         // the end are no change.
-        if (differsNoCase(StripTrailingReturns(o.SAddress), StripTrailingReturns(n.SAddress)))
+        if (DiffersNoCase(StripTrailingReturns(o.SAddress), StripTrailingReturns(n.SAddress)))
             t += QString::asprintf("Changed address of stop %d\r", i + 1);
-        if (differsNoCase(o.SSuburb, n.SSuburb))
+        if (DiffersNoCase(o.SSuburb, n.SSuburb))
             t += QString::asprintf("Changed suburb of stop %d\r", i + 1);
         const std::size_t lines = qMin(o.SServices.size(), n.SServices.size());
         for (std::size_t j = 0; j < lines; ++j) {
             const TService &os = o.SServices[j], &ns = n.SServices[j];
-            if (differsNoCase(os.Code, ns.Code))
+            if (DiffersNoCase(os.Code, ns.Code))
                 t += QStringLiteral("Changed service on leg %1 from %2 to %3\r").arg(i + 1).arg(os.Code, ns.Code);
             else if (os.qty != ns.qty)
                 t += QStringLiteral("Changed quantity on leg %1 rate %2 from %3 to %4\r")

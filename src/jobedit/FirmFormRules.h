@@ -38,6 +38,8 @@ Currency WithGst(const Currency &charge, double gstValue);
 
 // "25.00%"; empty without pay, and without charge (no margin can be given).
 QString MarginText(const Currency &totalCharge, const Currency &totalPay);
+// Texts that differ other than in case.
+bool DiffersNoCase(const QString &a, const QString &b);
 
 class TCustomer;
 class TZELJob;

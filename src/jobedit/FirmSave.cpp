@@ -12,11 +12,6 @@
 
 namespace {
 
-bool differs(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) != 0;
-}
-
 bool blank(const QString &t)
 {
     return t.trimmed().isEmpty();
@@ -45,7 +40,7 @@ void announceRegos(int driver, const QString &rego, const QString &trego)
 void saveVehicle(const TZELJob &job, const FirmSaveInput &in)
 {
     const QString rego = in.rego.trimmed(), trego = in.trego.trimmed();
-    if (job.driver <= 0 || (!differs(rego, in.originalRego.trimmed()) && !differs(trego, in.originalTRego.trimmed())))
+    if (job.driver <= 0 || (!DiffersNoCase(rego, in.originalRego.trimmed()) && !DiffersNoCase(trego, in.originalTRego.trimmed())))
         return;
     const SaveAnswer a = SendSetVehicle(job.driver, rego, trego);
     if (!a.replied)
@@ -84,11 +79,11 @@ FirmSaveOutcome SaveFirmJob(TZELJob &job, const FirmSaveInput &in, const TNote &
 
     bool timesChanged = false;
     for (int i = 0; i < 4; ++i)
-        timesChanged = timesChanged || differs(in.times[std::size_t(i)], in.oldTimes[std::size_t(i)]);
+        timesChanged = timesChanged || DiffersNoCase(in.times[std::size_t(i)], in.oldTimes[std::size_t(i)]);
     // A break is part of the times: changing one alone must reach the server too.
     if (in.keepsBreaks)
-        timesChanged = timesChanged || differs(in.break1.trimmed(), in.oldBreak1.trimmed()) ||
-                       differs(in.break2.trimmed(), in.oldBreak2.trimmed());
+        timesChanged = timesChanged || DiffersNoCase(in.break1.trimmed(), in.oldBreak1.trimmed()) ||
+                       DiffersNoCase(in.break2.trimmed(), in.oldBreak2.trimmed());
     if (timesChanged) {
         BroxTimes t;
         t.start1 = ComposeJobTime(in.days[0], in.times[0], 0);

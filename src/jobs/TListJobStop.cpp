@@ -6,9 +6,9 @@
 
 namespace {
 
-enum Slot {
-    aSub, aName, aAddr, aAddr2, aPcode, aSubno, aTimep, aLat, aLong, aStopid, aTimead, aTimeap, aTimeld,
-    aHandletime, aHandletimemod, aRoutedEta, aGeocode, aClosing, aDa,
+enum StopSlot {
+    stSub, stName, stAddr, stAddr2, stPcode, stSubno, stTimep, stLat, stLong, stStopid, stTimead, stTimeap, stTimeld,
+    stHandletime, stHandletimemod, stRoutedEta, stGeocode, stClosing, stDa,
 };
 
 const AttributeNames &stopNames()
@@ -40,18 +40,18 @@ TListJobStop::TListJobStop(int company, const QString &sub_, const QString &name
 TListJobStop TListJobStop::FromElement(const pugi::xml_node &element, int company)
 {
     const ElementAttributes a(element, stopNames());
-    TListJobStop s(company, a.string(aSub, ElementAttributes::Share), a.string(aName, ElementAttributes::Share),
-                   a.string(aAddr, ElementAttributes::Share), a.integer(aPcode), a.integer(aSubno),
-                   a.dateTime(aTimep), a.real(aLat), a.real(aLong), a.integer(aStopid));
-    s.addr2 = a.cut(aAddr2, 31, ElementAttributes::Share);
-    s.time_ad = a.dateTime(aTimead);
-    s.time_ap = a.dateTime(aTimeap);
-    s.time_ld = a.dateTime(aTimeld);
-    s.handletime = a.integer(aHandletime);
-    s.handletimemod = a.integer(aHandletimemod);
-    s.routed_etd_time = a.sqlDateTime(aRoutedEta);
-    s.geocode_confidence = a.integer(aGeocode);
-    s.closing = a.shortTime(aClosing);
-    s.stopAccuracy = a.integer(aDa);
+    TListJobStop s(company, a.string(stSub, ElementAttributes::Share), a.string(stName, ElementAttributes::Share),
+                   a.string(stAddr, ElementAttributes::Share), a.integer(stPcode), a.integer(stSubno),
+                   a.dateTime(stTimep), a.real(stLat), a.real(stLong), a.integer(stStopid));
+    s.addr2 = a.cut(stAddr2, 31, ElementAttributes::Share);
+    s.time_ad = a.dateTime(stTimead);
+    s.time_ap = a.dateTime(stTimeap);
+    s.time_ld = a.dateTime(stTimeld);
+    s.handletime = a.integer(stHandletime);
+    s.handletimemod = a.integer(stHandletimemod);
+    s.routed_etd_time = a.sqlDateTime(stRoutedEta);
+    s.geocode_confidence = a.integer(stGeocode);
+    s.closing = a.shortTime(stClosing);
+    s.stopAccuracy = a.integer(stDa);
     return s;
 }

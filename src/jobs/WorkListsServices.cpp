@@ -20,7 +20,7 @@ bool RunCreateNotify(int x, int y, const TListJob &job)
     return h.RunCreateNotify ? h.RunCreateNotify(x, y, job) : false;
 }
 
-bool RunQueryJob(int x, int y, TZELJob *job, TQuery *query)
+bool RunQueryJob(int x, int y, TZELJob *job, query::TQuery *query)
 {
     if (!job)
         return false;

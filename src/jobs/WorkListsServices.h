@@ -4,7 +4,9 @@
 
 class TListJob;
 class TZELJob;
+namespace query {
 class TQuery;
+}
 
 // What the jobs library uses of the work lists, late jobs, drop box and
 // queries subsystem, which comes later in the build order.
@@ -20,7 +22,7 @@ struct WorkListsHooks {
     std::function<bool(int x, int y, const TListJob &job)> RunCreateNotify;
     // "Query Job" on the job, or a reply to query when given; false at once
     // for no job. The caller keeps ownership of the job.
-    std::function<bool(int x, int y, TZELJob *job, TQuery *query)> RunQueryJob;
+    std::function<bool(int x, int y, TZELJob *job, query::TQuery *query)> RunQueryJob;
 };
 
 WorkListsHooks &workListsHooks();
@@ -28,4 +30,4 @@ WorkListsHooks &workListsHooks();
 void ResetWorkListsServices();
 
 bool RunCreateNotify(int x, int y, const TListJob &job);
-bool RunQueryJob(int x, int y, TZELJob *job, TQuery *query);
+bool RunQueryJob(int x, int y, TZELJob *job, query::TQuery *query);

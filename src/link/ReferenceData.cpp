@@ -247,7 +247,7 @@ bool InitZones()
     // Cleared on every load: a zone removed or renumbered must not leave
     // suburbs pointing at it.
     __global_sazones.clear();
-    __global_zonemap.assign(ZoneSuburbs, -1);
+    __global_zonemap.assign(ZoneMapSuburbs, -1);
     pugi::xml_document file;
     if (!LoadServerFile(QStringLiteral("zonenames.xml"), file))
         return false;
@@ -257,7 +257,7 @@ bool InitZones()
         zone.zone.advNotice = XMLGetNodeInteger(entry, "adv");
         __global_sazones.append(zone);
         for (int n : entrySuburbs(entry)) {
-            if (n >= 0 && n < ZoneSuburbs)
+            if (n >= 0 && n < ZoneMapSuburbs)
                 __global_zonemap[n] = z;
             else
                 ReportReferenceProblem(QStringLiteral("zonenames.xml: suburb %1 outside the table").arg(n));
@@ -268,7 +268,7 @@ bool InitZones()
 
 bool InitZoneColours()
 {
-    __global_zonecolours.assign(ZoneSuburbs, TSuburbZoneColour{});
+    __global_zonecolours.assign(ZoneMapSuburbs, TSuburbZoneColour{});
     pugi::xml_document file;
     if (!LoadServerFile(QStringLiteral("zonecolours.xml"), file))
         return false;
@@ -277,7 +277,7 @@ bool InitZoneColours()
         const TSuburbZoneColour colour{k, XMLGetNodeInteger(entry, "color"), XMLGetNodeInteger(entry, "bcolor")};
         // Every suburb number the tables hold, not only those below 10,000.
         for (int n : entrySuburbs(entry)) {
-            if (n >= 0 && n < ZoneSuburbs)
+            if (n >= 0 && n < ZoneMapSuburbs)
                 __global_zonecolours[n] = colour;
             else
                 ReportReferenceProblem(QStringLiteral("zonecolours.xml: suburb %1 outside the table").arg(n));

@@ -22,7 +22,7 @@
 
 // Sizes of the per-suburb tables.
 inline constexpr int RankSuburbs = 25010; // __global_ranksubs: suburb numbers 0..25009
-inline constexpr int ZoneSuburbs = 25001; // __global_zonemap, __global_zonecolours: 0..25000
+inline constexpr int ZoneMapSuburbs = 25001; // __global_zonemap, __global_zonecolours: 0..25000
 
 // A zone of suburbs under its name.
 struct TNamedZone {

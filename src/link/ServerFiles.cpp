@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int ListTimeout = 25;
+constexpr int FilesTimeout = 25;
 
 bool fail(QString *error, const QString &text)
 {
@@ -29,7 +29,7 @@ pugi::xml_node RequestServerList(const char *element, bool *replied)
         return {};
     FZELP->InitXML();
     FZELP->xml.document_element().append_child(element);
-    if (!FZELP->MessageZEL(QStringLiteral("zelpsmallfiles"), zelXML, zelXML, ListTimeout))
+    if (!FZELP->MessageZEL(QStringLiteral("zelpsmallfiles"), zelXML, zelXML, FilesTimeout))
         return {};
     if (replied)
         *replied = true;

@@ -1,6 +1,8 @@
 // The allocated work panel: its order and grouping rules, its cell texts and
 // colours, its keys, and allocation by drag and drop against the development
 // server, which pushes the changed jobs back to both work panels.
+#include "board/AllocatedJobs.h"
+#include "support/QtPrinters.h"
 #include "support/TestMain.h"
 
 #include "board/Frames/AllocatedCells.h"
@@ -44,22 +46,10 @@
 
 namespace {
 
+using corvane::test::Job;
+using corvane::test::Today;
+
 using corvane::test::waitFor;
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
-QDateTime Today(int h, int m) { return QDateTime(QDate::currentDate(), QTime(h, m)); }
-
-TListJob Job(int book, int drno = 7)
-{
-    TListJob j;
-    j.book = book;
-    j.bday = JobDayFromDate(QDate::currentDate());
-    j.drno = drno;
-    j.time = Today(9, 0);
-    j.time_a = Today(9, 5);
-    return j;
-}
 
 class AllocatedRulesTest : public ::testing::Test {
 protected:

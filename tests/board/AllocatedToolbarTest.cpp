@@ -1,5 +1,7 @@
 // The allocated panel's options, filter and totals, its print and SMS
 // buttons and the spreadsheet exports of the work panels.
+#include "board/AllocatedJobs.h"
+#include "support/QtPrinters.h"
 #include "support/TestMain.h"
 #include "support/XlsxReader.h"
 
@@ -51,23 +53,11 @@
 
 namespace {
 
+using corvane::test::Job;
+using corvane::test::Today;
+
 using corvane::test::readXlsx;
 using corvane::test::waitFor;
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
-QDateTime Today(int h, int m) { return QDateTime(QDate::currentDate(), QTime(h, m)); }
-
-TListJob Job(int book, int drno = 7)
-{
-    TListJob j;
-    j.book = book;
-    j.bday = JobDayFromDate(QDate::currentDate());
-    j.drno = drno;
-    j.time = Today(9, 0);
-    j.time_a = Today(9, 5);
-    return j;
-}
 
 TListJobStop Stop(const char *sub, const char *name, const char *addr)
 {

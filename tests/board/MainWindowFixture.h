@@ -5,6 +5,7 @@
 // callback writes "<component>:<event>" to the log, so tests read the order
 // in which panels were called.
 
+#include "support/QtPrinters.h"
 #include "support/TestMain.h"
 
 #include "board/TAlignPanel.h"
@@ -33,8 +34,6 @@
 
 #include <functional>
 #include <memory>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 // What a stub panel's callbacks do besides logging; set by a test.
 struct StubBehaviour {

@@ -1,5 +1,6 @@
 // The unallocated panel's row toolbar, mouse drops and options against the
 // development server's despatch module, which pushes the changed jobs back.
+#include "support/QtPrinters.h"
 #include "support/TestMain.h"
 
 #include "board/Frames/HeadingHooks.h"
@@ -49,9 +50,6 @@ namespace {
 
 using corvane::test::dialogs;
 using corvane::test::waitFor;
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList &l, std::ostream *os) { *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']'; }
 
 class UnallocatedRowToolsTest : public ::testing::Test {
 protected:
@@ -529,7 +527,6 @@ TEST_F(UnallocatedRowToolsTest, TheColumnChooserKeepsDraggedWidths)
     ASSERT_EQ(panel->activecolumns.size(), size_t(1));
     EXPECT_EQ(panel->JobList->columnWidth(0), 77);
 }
-
 
 TEST_F(UnallocatedRowToolsTest, RightClicksPreallocateAndSuggestedDriversAnswerBothButtons)
 {

@@ -1,13 +1,11 @@
 #include "jobedit/FirmFormRules.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-Currency money(const char *text)
-{
-    return *Currency::parse(QString::fromLatin1(text));
-}
+using corvane::test::money;
 
 QDateTime at(const char *hhnn)
 {

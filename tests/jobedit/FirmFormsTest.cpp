@@ -23,6 +23,7 @@
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
 #include "support/TestMain.h"
+#include "support/TestValues.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,6 +38,8 @@
 #include <memory>
 
 namespace {
+
+using corvane::test::attr;
 
 using corvane::test::dialogs;
 
@@ -129,11 +132,6 @@ protected:
 private:
     std::vector<std::shared_ptr<pugi::xml_document>> m_docs;
 };
-
-QString attr(const pugi::xml_node &n, const char *name)
-{
-    return XMLGetNodeString(n, name);
-}
 
 // An attribute as the server read it.
 QString raw(const pugi::xml_node &n, const char *name)

@@ -5,15 +5,13 @@
 #include "jobedit/ServiceLineRules.h"
 #include "jobs/TCustomer.h"
 #include "jobs/TZELJob.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-Currency money(const char *text)
-{
-    return *Currency::parse(QString::fromLatin1(text));
-}
+using corvane::test::money;
 
 TService line(const char *code, QChar basis = QLatin1Char('F'), const char *charge = "10", const char *qty = "1")
 {

@@ -17,6 +17,7 @@
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
 #include "support/TestMain.h"
+#include "support/TestValues.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -32,6 +33,8 @@
 #include <memory>
 
 namespace {
+
+using corvane::test::attr;
 
 using corvane::test::dialogs;
 
@@ -150,11 +153,6 @@ protected:
 private:
     std::shared_ptr<pugi::xml_document> m_last;
 };
-
-QString attr(const pugi::xml_node &n, const char *name)
-{
-    return XMLGetNodeString(n, name);
-}
 
 }
 

@@ -1,10 +1,14 @@
 #include "JobXml.h"
 
 #include "jobs/TZELJob.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using corvane::test::at;
+using corvane::test::money;
 
 // The first child of a reply root holding a version element, then the booking.
 TZELJob readBooking(const QString &bookingAttrs, const QString &children = QString())
@@ -19,16 +23,6 @@ TService readService(const QString &serviceAttrs)
     const TZELJob job = readBooking(QString(),
                                     QStringLiteral("<puaddress/><stopaddress><service %1/></stopaddress>").arg(serviceAttrs));
     return job.Stops.at(1).SServices.at(0);
-}
-
-QDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
-{
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
-}
-
-Currency money(const char *text)
-{
-    return *Currency::parse(QString::fromLatin1(text));
 }
 
 const char *const FullBooking =

@@ -3,20 +3,14 @@
 #include "jobs/TZELJob.h"
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
-{
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
-}
-
-Currency money(const char *text)
-{
-    return *Currency::parse(QString::fromLatin1(text));
-}
+using corvane::test::at;
+using corvane::test::money;
 
 class BookingWriter : public ::testing::Test {
 protected:

@@ -15,6 +15,7 @@
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+#include "support/QtPrinters.h"
 #include "support/TestMain.h"
 
 #include <QLocale>
@@ -24,9 +25,6 @@
 #include <pugixml.hpp>
 
 #include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList &l, std::ostream *os) { *os << '[' << l.join(QStringLiteral(" || ")).toStdString() << ']'; }
 
 // The despatch commands against the development server's request port, with
 // the caches, preferences and site values fresh for every test. Unless a test

@@ -7,10 +7,13 @@
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/TFZELP.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using corvane::test::money;
 
 // The seeded development server on loopback with FZELP pointed at it.
 class JobServerTest : public ::testing::Test {
@@ -74,8 +77,3 @@ protected:
 private:
     std::shared_ptr<pugi::xml_document> m_last;
 };
-
-inline Currency money(const char *text)
-{
-    return *Currency::parse(QString::fromLatin1(text));
-}

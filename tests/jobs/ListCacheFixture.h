@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/ListChannelFixture.h"
+#include "support/QtPrinters.h"
 #include "support/TestMain.h"
 
 #include "jobs/DriverListHandlers.h"
@@ -24,9 +25,6 @@
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QDateTime &d, std::ostream *os) { *os << d.toString(Qt::ISODate).toStdString(); }
 
 // A pushed list item as the channel hands it over: an element whose first
 // child is the record.

@@ -15,6 +15,7 @@
 #include "link/ReferenceData.h"
 #include "link/TFLogin.h"
 #include "link/TFZELP.h"
+#include "support/QtPrinters.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -26,11 +27,6 @@
 #include <pugixml.hpp>
 
 #include <gtest/gtest.h>
-
-static void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 using devserver::Reply;
 using devserver::Request;

@@ -10,6 +10,7 @@
 #include "link/TFLogin.h"
 #include "link/TFZELP.h"
 #include "platform/Registry.h"
+#include "support/QtPrinters.h"
 #include "support/TestMain.h"
 
 #include <QApplication>
@@ -26,11 +27,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-static void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 using devserver::DevServer;
 using devserver::LoginService;

@@ -7,16 +7,11 @@
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
 #include "link/TFZELP.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-// Readable failures for QString comparisons.
-static inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 // The console's two connections against an in-process development server
 // seeded with the reference data folder; every process-wide list reset.

@@ -1,5 +1,7 @@
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
+#include "support/QtPrinters.h"
+#include "support/TestValues.h"
 
 #include <QLocale>
 
@@ -10,13 +12,9 @@
 #include <ctime>
 #include <optional>
 
-// Readable failures.
-static void PrintTo(const QDate &d, std::ostream *os) { *os << d.toString(Qt::ISODate).toStdString(); }
-static void PrintTo(const QTime &t, std::ostream *os) { *os << t.toString(Qt::ISODateWithMs).toStdString(); }
-static void PrintTo(const QDateTime &t, std::ostream *os) { *os << t.toString(Qt::ISODateWithMs).toStdString(); }
-static void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
+
+using corvane::test::at;
 
 // An element <e v="text"/>, or <e/> when text is absent. The value is set
 // directly so that control characters survive the parser's normalisation.
@@ -43,11 +41,6 @@ public:
 private:
     QLocale m_saved;
 };
-
-QDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
-{
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
-}
 
 const std::nullopt_t absent = std::nullopt;
 

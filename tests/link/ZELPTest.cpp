@@ -1,6 +1,7 @@
 #include "devserver/DevServer.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
+#include "support/QtPrinters.h"
 #include "support/TestMain.h"
 
 #include <QElapsedTimer>
@@ -8,12 +9,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-// Readable failures for QString comparisons.
-static void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 using devserver::DevServer;
 using devserver::Reply;

@@ -3,17 +3,13 @@
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
 #include "link/ZELTools.h"
+#include "support/QtPrinters.h"
 
 #include <QLocale>
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QDate &d, std::ostream *os) { *os << d.toString(Qt::ISODate).toStdString(); }
-inline void PrintTo(const QTime &t, std::ostream *os) { *os << t.toString(Qt::ISODate).toStdString(); }
-inline void PrintTo(const QDateTime &d, std::ostream *os) { *os << d.toString(Qt::ISODate).toStdString(); }
 
 // Australian regional formats, day-first dates, 12-hour rewrites and a server
 // clock that reads Wednesday 11 March 2026 14:00 whatever the machine's date.

@@ -1,6 +1,7 @@
 #include "ZELToolsFixture.h"
 
 #include "support/TestMain.h"
+#include "support/TestValues.h"
 
 #include <QLineEdit>
 
@@ -8,10 +9,7 @@ using corvane::test::dialogs;
 
 namespace {
 
-QDateTime at(int y, int m, int d, int h = 0, int n = 0)
-{
-    return QDateTime(QDate(y, m, d), QTime(h, n));
-}
+using corvane::test::at;
 
 QString shown()
 {

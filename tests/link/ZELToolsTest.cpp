@@ -1,12 +1,10 @@
 #include "ZELToolsFixture.h"
 #include "link/RegionalDateTime.h"
+#include "support/TestValues.h"
 
 namespace {
 
-QDateTime at(int y, int m, int d, int h = 0, int n = 0, int s = 0)
-{
-    return QDateTime(QDate(y, m, d), QTime(h, n, s));
-}
+using corvane::test::at;
 
 }
 

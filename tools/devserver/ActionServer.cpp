@@ -4,7 +4,6 @@
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 
-#include <sstream>
 
 namespace devserver {
 
@@ -18,13 +17,6 @@ QString status(const QString &element, const QString &command, bool ok, const QS
 {
     return QStringLiteral("<%1 command=\"%2\" STATUS=\"%3\"%4/>")
         .arg(element, esc(command), ok ? QStringLiteral("SUCCESS") : QStringLiteral("FAILED"), extra);
-}
-
-QString elementText(const pugi::xml_node &n)
-{
-    std::ostringstream out;
-    n.print(out, "", pugi::format_raw);
-    return QString::fromStdString(out.str());
 }
 
 // "ddmmyyyy" or the job day in decimal.
@@ -149,7 +141,7 @@ Reply ActionServer::eventCode(const Request &request)
         }
         return Reply::zel(QStringLiteral("<eventcode command=\"available\" STATUS=\"SUCCESS\">%1</eventcode>").arg(codes));
     }
-    recorded.append(elementText(e));
+    recorded.append(ElementText(e));
     return Reply::zel(status(QStringLiteral("eventcode"), request.command(), true));
 }
 
@@ -157,7 +149,7 @@ Reply ActionServer::recordAll(const Request &request)
 {
     QString replies;
     for (pugi::xml_node e = XMLFirstElement(request.root()); e; e = XMLNextElement(e)) {
-        recorded.append(elementText(e));
+        recorded.append(ElementText(e));
         replies += status(XMLNodeName(e), XMLGetNodeString(e, u"command"), true);
     }
     return Reply::zel(replies);

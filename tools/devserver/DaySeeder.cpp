@@ -85,11 +85,6 @@ QString pickText(DayRandom &r, const T (&from)[N])
     return QString::fromLatin1(from[r.below(int(N))]);
 }
 
-QString stamp(const QDateTime &t)
-{
-    return XMLGetStringDateTime(t);
-}
-
 QString yearFirst(const QDateTime &t)
 {
     return ConvertDateTimeToYYYYMMDDHHMMSS(t);
@@ -269,17 +264,17 @@ void DaySeeder::makeDrivers(DespatchListStore &lists)
             .set(QStringLiteral("company"), d.company)
             .set(QStringLiteral("lat"), QString::number(at.lat + m_random.jitter() * 0.01, 'f', 5))
             .set(QStringLiteral("long"), QString::number(at.lng + m_random.jitter() * 0.01, 'f', 5))
-            .set(QStringLiteral("updated"), stamp(minutes(-m_random.between(0, 15))))
-            .set(QStringLiteral("started"), status == LoggedOff ? QString() : stamp(clamp(QDateTime(day(), QTime(5, 0)).addSecs(60 * m_random.between(0, 240)))))
+            .set(QStringLiteral("updated"), XMLGetStringDateTime(minutes(-m_random.between(0, 15))))
+            .set(QStringLiteral("started"), status == LoggedOff ? QString() : XMLGetStringDateTime(clamp(QDateTime(day(), QTime(5, 0)).addSecs(60 * m_random.between(0, 240)))))
             .set(QStringLiteral("totalbreaks"), m_random.between(0, 2));
         if (status == Holding)
-            loc.set(QStringLiteral("startbreak"), stamp(minutes(-m_random.between(2, 40))));
+            loc.set(QStringLiteral("startbreak"), XMLGetStringDateTime(minutes(-m_random.between(2, 40))));
         lists.putLocation(loc);
         if (status == Clear) {
             ListRecord vac(QStringLiteral("drvac"));
             vac.set(QStringLiteral("drno"), d.number).set(QStringLiteral("suburb"), at.name)
                 .set(QStringLiteral("subno"), at.code).set(QStringLiteral("comp"), d.company)
-                .set(QStringLiteral("updated"), stamp(minutes(-m_random.between(0, 60))));
+                .set(QStringLiteral("updated"), XMLGetStringDateTime(minutes(-m_random.between(0, 60))));
             lists.putDriverItem(QStringLiteral("drvac"), d.number, 0, vac.xml());
         }
         // The despatch lists by zone: Sydney's four, then Melbourne's and Brisbane's.
@@ -288,7 +283,7 @@ void DaySeeder::makeDrivers(DespatchListStore &lists)
         if (m_random.chance(40)) {
             ListRecord last(QStringLiteral("lastmess"));
             last.set(QStringLiteral("msg"), pickText(m_random, DriverTexts))
-                .set(QStringLiteral("timestamp"), stamp(minutes(-m_random.between(1, 180))));
+                .set(QStringLiteral("timestamp"), XMLGetStringDateTime(minutes(-m_random.between(1, 180))));
             lists.putDriverItem(QStringLiteral("lastmess"), d.number, 0, last.xml());
         }
         if (status == Pickup || status == Drop || status == HeadingTo)
@@ -500,15 +495,15 @@ ListRecord DaySeeder::listRecord(const Plan &p) const
     const QString state = QString::fromLatin1(States[std::clamp(p.company, 0, 2)]);
 
     ListRecord j = DespatchListStore::job(p.book, jobDay());
-    j.set(QStringLiteral("ready"), stamp(p.ready)).set(QStringLiteral("timeb"), stamp(p.booked));
+    j.set(QStringLiteral("ready"), XMLGetStringDateTime(p.ready)).set(QStringLiteral("timeb"), XMLGetStringDateTime(p.booked));
     if (p.allocated.isValid())
-        j.set(QStringLiteral("timea"), stamp(p.allocated));
+        j.set(QStringLiteral("timea"), XMLGetStringDateTime(p.allocated));
     if (p.arrivedPickup.isValid())
-        j.set(QStringLiteral("timeap"), stamp(p.arrivedPickup));
+        j.set(QStringLiteral("timeap"), XMLGetStringDateTime(p.arrivedPickup));
     if (p.pickedUp.isValid())
-        j.set(QStringLiteral("timep"), stamp(p.pickedUp));
+        j.set(QStringLiteral("timep"), XMLGetStringDateTime(p.pickedUp));
     if (p.completed.isValid())
-        j.set(QStringLiteral("timec"), stamp(p.completed));
+        j.set(QStringLiteral("timec"), XMLGetStringDateTime(p.completed));
     j.set(QStringLiteral("client"), c.clno).set(QStringLiteral("cname"), c.name)
         .set(QStringLiteral("serv"), p.serv).set(QStringLiteral("basis"), QString(QChar::fromLatin1(service(p.serv).basis)));
     for (int i = 0; i < p.extras.size(); ++i)
@@ -578,10 +573,10 @@ ListRecord DaySeeder::listRecord(const Plan &p) const
                        + attr(QStringLiteral("lat"), QString::number(sub.lat, 'f', 5))
                        + attr(QStringLiteral("long"), QString::number(sub.lng, 'f', 5));
         if (i == 0 && p.pickedUp.isValid())
-            stop += attr(QStringLiteral("timeap"), stamp(p.arrivedPickup)) + attr(QStringLiteral("timep"), stamp(p.pickedUp));
+            stop += attr(QStringLiteral("timeap"), XMLGetStringDateTime(p.arrivedPickup)) + attr(QStringLiteral("timep"), XMLGetStringDateTime(p.pickedUp));
         if (i > 0 && p.completed.isValid())
-            stop += attr(QStringLiteral("timead"), stamp(p.completed.addSecs(-300LL * (p.stops.size() - i))))
-                    + attr(QStringLiteral("timeld"), stamp(p.completed.addSecs(-300LL * (p.stops.size() - i) + 120)));
+            stop += attr(QStringLiteral("timead"), XMLGetStringDateTime(p.completed.addSecs(-300LL * (p.stops.size() - i))))
+                    + attr(QStringLiteral("timeld"), XMLGetStringDateTime(p.completed.addSecs(-300LL * (p.stops.size() - i) + 120)));
         j.children << stop + QStringLiteral("/>");
     }
     return j;
@@ -667,8 +662,8 @@ void DaySeeder::addQuery(const Plan &p, DespatchListStore &lists, JobStore *jobs
         .set(QStringLiteral("tooptr"), QStringLiteral("despatch")).set(QStringLiteral("book"), p.book)
         .set(QStringLiteral("bday"), XMLGetStringZELDate(day())).set(QStringLiteral("drno"), p.driver)
         .set(QStringLiteral("ownno"), p.userno).set(QStringLiteral("mask"), QStringLiteral("N"))
-        .set(QStringLiteral("msg"), pickText(m_random, QueryTexts)).set(QStringLiteral("time"), stamp(opened))
-        .set(QStringLiteral("opened"), stamp(opened)).set(QStringLiteral("raised"), 1).set(QStringLiteral("destination"), 2);
+        .set(QStringLiteral("msg"), pickText(m_random, QueryTexts)).set(QStringLiteral("time"), XMLGetStringDateTime(opened))
+        .set(QStringLiteral("opened"), XMLGetStringDateTime(opened)).set(QStringLiteral("raised"), 1).set(QStringLiteral("destination"), 2);
     lists.putDriverItem(QStringLiteral("query"), id, 1, q.xml());
     if (jobs)
         jobs->addQuery(q.xml());
@@ -698,7 +693,7 @@ void DaySeeder::addMessages(DespatchListStore &lists)
         ListRecord m(QStringLiteral("drmsg"));
         m.set(QStringLiteral("driver"), number).set(QStringLiteral("suburb"), d.location.value(QStringLiteral("name")))
             .set(QStringLiteral("data"), pickText(m_random, DriverTexts))
-            .set(QStringLiteral("time"), stamp(minutes(-m_random.between(1, 90))));
+            .set(QStringLiteral("time"), XMLGetStringDateTime(minutes(-m_random.between(1, 90))));
         lists.putDriverItem(QStringLiteral("drmsg"), nextMessageId(), 0, m.xml());
     }
 }

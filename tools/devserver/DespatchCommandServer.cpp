@@ -8,9 +8,16 @@
 
 namespace devserver {
 
+QString ElementText(const pugi::xml_node &n)
+{
+    std::ostringstream out;
+    n.print(out, "", pugi::format_raw);
+    return QString::fromStdString(out.str());
+}
+
 namespace {
 
-const QString kModule = QStringLiteral("despatch");
+const QString kCommandModule = QStringLiteral("despatch");
 
 QString attr(const pugi::xml_node &n, const char *name)
 {
@@ -26,13 +33,6 @@ void unset(pugi::xml_node n, const char *name)
 {
     if (pugi::xml_attribute a = XMLFindAttribute(n, QLatin1StringView(name)))
         n.remove_attribute(a);
-}
-
-QString elementText(const pugi::xml_node &n)
-{
-    std::ostringstream out;
-    n.print(out, "", pugi::format_raw);
-    return QString::fromStdString(out.str());
 }
 
 QString now()
@@ -65,15 +65,15 @@ DespatchCommandServer::DespatchCommandServer(ListServer &lists) : m_lists(lists)
 
 void DespatchCommandServer::install(DevServer &server)
 {
-    server.registerHandler(kModule, QStringLiteral("job"), [this](const Request &r) { return handleJob(r); });
-    server.registerHandler(kModule, QStringLiteral("docketlock"), [this](const Request &r) { return handleLock(r); });
+    server.registerHandler(kCommandModule, QStringLiteral("job"), [this](const Request &r) { return handleJob(r); });
+    server.registerHandler(kCommandModule, QStringLiteral("docketlock"), [this](const Request &r) { return handleLock(r); });
     // Records the server keeps for itself; the console only needs the answer.
     for (const char *element : {"cor", "query", "recommend", "asset"})
-        server.registerHandler(kModule, QString::fromLatin1(element), [](const Request &r) {
+        server.registerHandler(kCommandModule, QString::fromLatin1(element), [](const Request &r) {
             return Reply::zel(answer(r.element, r.command(), QStringLiteral("SUCCESS")));
         });
     // Nothing known of the driver's day beyond the console's own list.
-    server.registerHandler(kModule, QStringLiteral("drhours"), [](const Request &r) {
+    server.registerHandler(kCommandModule, QStringLiteral("drhours"), [](const Request &r) {
         return Reply::zel(QStringLiteral("<drhours command=\"%1\" STATUS=\"SUCCESS\" mins=\"0\"/>").arg(r.command()));
     });
 }
@@ -86,7 +86,7 @@ void DespatchCommandServer::addJob(const QString &attributes)
     ListItem item;
     item.id = XMLGetNodeInteger(job, u"book");
     item.subid = XMLGetNodeInteger(job, u"bday");
-    item.content = elementText(job);
+    item.content = ElementText(job);
     m_lists.push(QString::fromLatin1(ActiveList), item);
 }
 
@@ -137,7 +137,7 @@ bool DespatchCommandServer::find(int book, int jobDay, Held &held) const
 void DespatchCommandServer::push(Held &held)
 {
     held.item.type = QStringLiteral("Insert");
-    held.item.content = elementText(held.job());
+    held.item.content = ElementText(held.job());
     m_lists.push(held.list, held.item);
 }
 

@@ -12,11 +12,6 @@ namespace {
 
 const QString kAvailableFile = QStringLiteral("despatchAvailableDrivers.xml");
 
-QString stamp(const QDateTime &t)
-{
-    return XMLGetStringDateTime(t);
-}
-
 ListItem itemOf(const QString &type, int id, int subid, const QString &content)
 {
     return ListItem{type, id, subid, content};
@@ -112,7 +107,7 @@ bool DespatchListStore::completeJob(int book, int bday, const QDateTime &complet
     if (!held)
         return false;
     ListRecord done = *held;
-    done.set(QStringLiteral("timec"), stamp(completed));
+    done.set(QStringLiteral("timec"), XMLGetStringDateTime(completed));
     deleteJob(QStringLiteral("joblist"), book, bday);
     putJob(QStringLiteral("complete"), done);
     return true;
@@ -308,7 +303,7 @@ void DespatchListStore::seed(const QDate &day)
 {
     clear();
     const int bday = JobDayFromDate(day);
-    const auto at = [&](int h, int m) { return stamp(QDateTime(day, QTime(0, 0)).addSecs((h * 60 + m) * 60)); };
+    const auto at = [&](int h, int m) { return XMLGetStringDateTime(QDateTime(day, QTime(0, 0)).addSecs((h * 60 + m) * 60)); };
 
     struct Driver {
         int number;

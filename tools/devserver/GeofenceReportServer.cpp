@@ -7,7 +7,7 @@ namespace devserver {
 
 namespace {
 
-QString stamp(const QDateTime &t)
+QString reportStamp(const QDateTime &t)
 {
     return t.isValid() ? t.toString(QStringLiteral("ddMMyyyyhhmmss")) : QString();
 }
@@ -42,8 +42,8 @@ void GeofenceReportServer::install(DevServer &server)
             XMLSetAttribute(c, "drno", QString::number(v.drno));
             XMLSetAttribute(c, "clno", v.clno);
             XMLSetAttribute(c, "location", v.location);
-            XMLSetAttribute(c, "arrive", stamp(v.arrive));
-            XMLSetAttribute(c, "leave", stamp(v.leave));
+            XMLSetAttribute(c, "arrive", reportStamp(v.arrive));
+            XMLSetAttribute(c, "leave", reportStamp(v.leave));
             XMLSetAttribute(c, "minutes", QString::number(v.minutes));
         }
         return Reply::xml(doc);

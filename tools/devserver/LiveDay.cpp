@@ -24,11 +24,6 @@ const char *const Chatter[] = {"MESSAGE: Running 10 min late", "MESSAGE: Traffic
 const char *const Asking[] = {"Customer asks for an ETA", "Where is the driver?", "Can we add a drop?",
                               "Goods not ready until later", "Wrong address, please call"};
 
-QString stamp(const QDateTime &t)
-{
-    return XMLGetStringDateTime(t);
-}
-
 template <typename T, std::size_t N>
 QString pickText(DayRandom &r, const T (&from)[N])
 {
@@ -157,7 +152,7 @@ void LiveDay::placeDriver(int drno, int company, int suburb, int status)
     }
     if (status)
         loc.set(QStringLiteral("status"), status);
-    loc.set(QStringLiteral("updated"), stamp(QDateTime::currentDateTime()));
+    loc.set(QStringLiteral("updated"), XMLGetStringDateTime(QDateTime::currentDateTime()));
     m_store.putLocation(loc);
 }
 
@@ -166,7 +161,7 @@ void LiveDay::pushMessage(int drno, const QString &text, const Job *job)
     const auto it = m_day.drivers().find(drno);
     const QDateTime now = QDateTime::currentDateTime();
     ListRecord m(QStringLiteral("drmsg"));
-    m.set(QStringLiteral("driver"), drno).set(QStringLiteral("data"), text).set(QStringLiteral("time"), stamp(now));
+    m.set(QStringLiteral("driver"), drno).set(QStringLiteral("data"), text).set(QStringLiteral("time"), XMLGetStringDateTime(now));
     if (it != m_day.drivers().end())
         m.set(QStringLiteral("suburb"), it->second.location.value(QStringLiteral("name")));
     if (job)
@@ -179,7 +174,7 @@ void LiveDay::pushMessage(int drno, const QString &text, const Job *job)
         m_messages.pop_front();
     }
     ListRecord last(QStringLiteral("lastmess"));
-    last.set(QStringLiteral("msg"), text).set(QStringLiteral("timestamp"), stamp(now));
+    last.set(QStringLiteral("msg"), text).set(QStringLiteral("timestamp"), XMLGetStringDateTime(now));
     m_store.putDriverItem(QStringLiteral("lastmess"), drno, 0, last.xml());
 }
 
@@ -255,7 +250,7 @@ QString LiveDay::complete(const QList<Job> &jobs)
     if (!moreWork) {
         ListRecord vac(QStringLiteral("drvac"));
         vac.set(QStringLiteral("drno"), j.driver).set(QStringLiteral("suburb"), j.tos).set(QStringLiteral("subno"), j.dp)
-            .set(QStringLiteral("comp"), j.company).set(QStringLiteral("updated"), stamp(QDateTime::currentDateTime()));
+            .set(QStringLiteral("comp"), j.company).set(QStringLiteral("updated"), XMLGetStringDateTime(QDateTime::currentDateTime()));
         m_store.putDriverItem(QStringLiteral("drvac"), j.driver, 0, vac.xml());
     }
     pushMessage(j.driver, QStringLiteral("Complete Job %1").arg(j.book), &j);
@@ -287,7 +282,7 @@ void LiveDay::setBreak(int drno, bool on)
 {
     ListRecord &loc = m_day.drivers()[drno].location;
     if (on) {
-        loc.set(QStringLiteral("startbreak"), stamp(QDateTime::currentDateTime()));
+        loc.set(QStringLiteral("startbreak"), XMLGetStringDateTime(QDateTime::currentDateTime()));
     } else {
         loc.set(QStringLiteral("startbreak"), QString());
         loc.set(QStringLiteral("totalbreaks"), loc.number(QStringLiteral("totalbreaks")) + 1);
@@ -347,8 +342,8 @@ QString LiveDay::query(const QList<Job> &jobs)
         .set(QStringLiteral("tooptr"), QStringLiteral("despatch")).set(QStringLiteral("book"), j.book)
         .set(QStringLiteral("bday"), XMLGetStringZELDate(m_day.day())).set(QStringLiteral("drno"), j.driver)
         .set(QStringLiteral("ownno"), j.userno).set(QStringLiteral("mask"), QStringLiteral("N"))
-        .set(QStringLiteral("msg"), pickText(m_random, Asking)).set(QStringLiteral("time"), stamp(now))
-        .set(QStringLiteral("opened"), stamp(now)).set(QStringLiteral("raised"), 1).set(QStringLiteral("destination"), 2);
+        .set(QStringLiteral("msg"), pickText(m_random, Asking)).set(QStringLiteral("time"), XMLGetStringDateTime(now))
+        .set(QStringLiteral("opened"), XMLGetStringDateTime(now)).set(QStringLiteral("raised"), 1).set(QStringLiteral("destination"), 2);
     m_store.putDriverItem(QStringLiteral("query"), id, 1, q.xml());
     m_queries.push_back(id);
     if (m_queries.size() > KeptQueries) {

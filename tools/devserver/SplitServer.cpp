@@ -1,17 +1,10 @@
 #include "devserver/SplitServer.h"
 
-#include <sstream>
+#include "devserver/DespatchCommandServer.h"
 
 namespace devserver {
 
 namespace {
-
-QString elementText(const pugi::xml_node &e)
-{
-    std::ostringstream out;
-    e.print(out, "", pugi::format_raw);
-    return QString::fromStdString(out.str());
-}
 
 }
 
@@ -20,7 +13,7 @@ void SplitServer::install(DevServer &server)
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("advancedsplit"),
                            [this](const Request &r) { return advancedSplit(r); });
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("multidriver"), [this](const Request &r) {
-        multiDrivers << elementText(r.commandElement());
+        multiDrivers << ElementText(r.commandElement());
         return Reply::zel(QStringLiteral("<multidriver STATUS=\"SUCCESS\"/>"));
     });
 }
@@ -45,7 +38,7 @@ Reply SplitServer::advancedSplit(const Request &request)
     if (command == QLatin1StringView("advancedsplit")) {
         if (request.attribute(QStringLiteral("book")).toInt() <= 0)
             return Reply::zel(QStringLiteral("<advancedsplit STATUS=\"FAILED\" ERROR=\"No such job\"/>"));
-        splits.insert(key, elementText(request.commandElement()));
+        splits.insert(key, ElementText(request.commandElement()));
         return Reply::zel(QStringLiteral("<advancedsplit STATUS=\"SUCCESS\"/>"));
     }
     return DevServer::unhandled(request);
