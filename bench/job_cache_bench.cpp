@@ -318,6 +318,7 @@ void CacheMemoryPerJob(benchmark::State &state)
 {
     for (auto _ : state) {
         InitJobListHandler();
+        TJobListHandler::ReleaseSpareNodes();
         malloc_trim(0);
         const size_t before = mallinfo2().uordblks;
         for (int first = 0; first < kJobs; first += kPerFrame) {

@@ -260,6 +260,11 @@ void TJobListHandler::ApplyCompleted(Pending &p)
     }
 }
 
+void TJobListHandler::ReleaseSpareNodes()
+{
+    recycling::release();
+}
+
 TJobListHandler::Held &TJobListHandler::Append(JobList &list, HeldList &node)
 {
     list.jobs.splice(list.jobs.end(), node);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jobs/ListenerList.h"
+#include "jobs/RecyclingAllocator.h"
 #include "jobs/TListJob.h"
 
 #include <QDate>
@@ -102,6 +103,8 @@ public:
     void FixDriverTimes(const TListJob &job) const;
     // Keeps dlFirstAction at the earliest of today's pickup and completion.
     void UpdateFirstAction(const TListJob &job) const;
+    // Gives the job nodes kept for the next reload back to the heap.
+    static void ReleaseSpareNodes();
 
 private:
     struct Held {
@@ -110,7 +113,8 @@ private:
         TListJob job;
         qint8 countedSlot = -1; // counter slot the job was counted in, -1 none
     };
-    using HeldList = std::list<Held>;
+    // Reloads free and build thousands of jobs at once: see RecyclingAllocator.
+    using HeldList = std::list<Held, RecyclingAllocator<Held>>;
 
     using Listeners = ListenerList<int, int, int, TListJob *>;
 

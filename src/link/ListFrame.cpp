@@ -4,6 +4,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace listframe {
@@ -20,11 +21,28 @@ QByteArray Frame(QByteArrayView body)
 
 void BlankControls(char *text, qsizetype size)
 {
-    for (char *c = text, *end = text + size; c != end; ++c) {
+    const auto blankByte = [](char *c) {
         const auto u = static_cast<unsigned char>(*c);
         if ((u < 0x20 && u != '\r' && u != '\n') || u > 0x7F)
             *c = ' ';
+    };
+    // Eight bytes at a time: a word with no byte below 0x20 or above 0x7F
+    // (nearly every word of a job item) is left as it is.
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    char *c = text;
+    char *const end = text + size;
+    for (; end - c >= 8; c += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, c, 8);
+        // A high bit set, or a byte that borrows when 0x20 is taken from it.
+        if (((w | ((w - 0x20 * ones) & ~w)) & highs) == 0)
+            continue;
+        for (int i = 0; i < 8; ++i)
+            blankByte(c + i);
     }
+    for (; c != end; ++c)
+        blankByte(c);
 }
 
 void BlankControls(QByteArray &text)

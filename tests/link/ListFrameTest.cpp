@@ -28,6 +28,23 @@ TEST(ListFrame, BlankingKeepsPrintableAsciiCrAndLf)
     EXPECT_EQ(text, bytes({'a', ' ', 'b', '\r', '\n', ' ', 0x7F, ' ', ' ', ' ', ' ', ' ', '~'}));
 }
 
+// Text is looked at a word at a time: every byte value, at every place in a
+// word and in the tail, is blanked by the same rule.
+TEST(ListFrame, BlankingHoldsForEveryByteAtEveryPlace)
+{
+    for (int value = 0; value < 256; ++value) {
+        for (int at = 0; at < 19; ++at) {
+            QByteArray text(19, 'x');
+            text[at] = static_cast<char>(value);
+            listframe::BlankControls(text);
+            const bool kept = (value >= 0x20 && value <= 0x7F) || value == '\r' || value == '\n';
+            QByteArray want(19, 'x');
+            want[at] = kept ? static_cast<char>(value) : ' ';
+            ASSERT_EQ(text, want) << "byte " << value << " at " << at;
+        }
+    }
+}
+
 // The same stream of three frames cut into pieces of every size must give the
 // same frames.
 TEST(ListFrame, ReaderTakesFramesWhateverThePieces)
