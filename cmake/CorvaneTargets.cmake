@@ -71,6 +71,11 @@ function(corvane_compile_as target kind)
   target_precompile_headers(${target} REUSE_FROM corvane_pch_${kind})
   set_target_properties(${target} PROPERTIES
     UNITY_BUILD ${CORVANE_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE ${CORVANE_UNITY_BATCH})
+  if(CORVANE_UNITY_BUILD)
+    # A batch includes its units, and GCC then warns of every test fixture in
+    # an anonymous namespace, which it accepts in a unit compiled alone.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # One static library per source folder: every .cpp under the folder belongs to

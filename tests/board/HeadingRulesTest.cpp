@@ -93,8 +93,12 @@ TEST(HeadingRules, DateAndChannels)
     EXPECT_EQ(HeadingDateText(t, false), QStringLiteral("4/3/24"));
     EXPECT_EQ(HeadingDateText(t, true), QStringLiteral("3/4/24"));
 
-    PrefChannels = {TRadioChannel{QStringLiteral(" City ")}, TRadioChannel{QStringLiteral("Hills")},
-                    TRadioChannel{QStringLiteral("Port")}};
+    PrefChannels.clear();
+    for (const char *name : {" City ", "Hills", "Port"}) {
+        TRadioChannel c;
+        c.name = QString::fromLatin1(name);
+        PrefChannels.push_back(c);
+    }
     __global_channels.fill(false);
     __global_channels[0] = __global_channels[2] = true;
     PrefShowVisibleChannels = false;

@@ -181,8 +181,9 @@ TEST_F(RouteMapPaneTest, BusyBasePortIsSkipped)
     const bool holding = other.listen(QHostAddress::LocalHost, RouteMapPane::BasePort);
     pane->reset({7, at(9, 0), at(9, 0), at(10, 0)});
     pane->LoadDriverGPS();
-    if (holding)
+    if (holding) {
         EXPECT_GT(pane->port(), RouteMapPane::BasePort);
+    }
     EXPECT_EQ(pane->bridge()->pageUrl(QStringLiteral("k")).port(), pane->port());
 }
 
