@@ -22,6 +22,7 @@
 #include "link/TFZELP.h"
 #include "link/Version.h"
 #include "platform/Dialogs.h"
+#include "platform/Fonts.h"
 #include "platform/WebPage.h"
 #include "timeprice/TimePriceInstall.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
     QApplication::setApplicationVersion(QString::fromLatin1(corvane::version::text));
+    platform::InstallWindowsFonts();
 
     InitGlobals(QCoreApplication::arguments().mid(1));
     InitJobListHandler();
