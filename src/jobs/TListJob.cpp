@@ -220,6 +220,11 @@ void TListJob::ReadElement(const pugi::xml_node &element)
     brand = a.string(aBrand, ElementAttributes::Share);
     nettCharge = chg + a.cents(aLevy);
 
+    // Counted first: a job's stops are allocated once, not grown one by one.
+    std::size_t children = 0;
+    for (const pugi::xml_node child : element.children())
+        children += child.type() == pugi::node_element ? 1 : 0;
+    stops.reserve(children);
     for (const pugi::xml_node child : element.children()) {
         if (child.type() != pugi::node_element)
             continue;

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <type_traits>
 
@@ -353,11 +354,13 @@ std::optional<double> plainDecimal(View text, QChar point)
     }
     qsizetype before = 0, after = 0;
     bool seenPoint = false;
+    std::uint64_t digits = 0;
     for (; i < n; ++i) {
         const char16_t c = unitAt(text, i);
         if (c >= u'0' && c <= u'9') {
             buf[i] = char(c);
             ++(seenPoint ? after : before);
+            digits = digits * 10 + std::uint64_t(c - u'0');
         } else if (!seenPoint && !point.isNull() && c == point.unicode()) {
             buf[i] = '.';
             seenPoint = true;
@@ -367,6 +370,16 @@ std::optional<double> plainDecimal(View text, QChar point)
     }
     if (before == 0 || (seenPoint && after == 0))
         return std::nullopt;
+    // Up to 15 digits the digits and the power of ten are both exact doubles,
+    // and one division rounds correctly: the same value the full reader
+    // gives, without it.
+    static constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (before + after <= 15 && after <= 22) {
+        const double value = double(digits) / powersOfTen[after];
+        return buf[0] == '-' ? -value : value;
+    }
     double value = 0;
     const auto [end, ec] = std::from_chars(buf, buf + n, value);
     if (ec != std::errc() || end != buf + n || !std::isfinite(value))
