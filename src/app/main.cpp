@@ -27,6 +27,7 @@
 #include "timeprice/TimePriceInstall.h"
 
 #include <QApplication>
+#include <QFont>
 
 int main(int argc, char **argv)
 {
@@ -34,7 +35,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
     QApplication::setApplicationVersion(QString::fromLatin1(corvane::version::text));
-    platform::InstallWindowsFonts();
+    // The windows are laid out for Tahoma 8, the look the site's staff know.
+    if (platform::InstallWindowsFonts())
+        QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
 
     InitGlobals(QCoreApplication::arguments().mid(1));
     InitJobListHandler();

@@ -7,7 +7,11 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QStyle>
 #include <QToolButton>
+
+#include <algorithm>
 
 bool __global_indragdrop = false;
 
@@ -175,6 +179,34 @@ TCallbackRegister TPanelBase::Callbacks()
     };
     r.pDriverStatusRefresh = [](QWidget *obj) { return panel(obj) && panel(obj)->DriverStatusRefresh(); };
     return r;
+}
+
+QWidget *TPanelBase::makeOptionsPanel(QWidget *parent)
+{
+    auto *area = new QScrollArea(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The panel's own colour shows through, as it did without the scrolling.
+    area->viewport()->setAutoFillBackground(false);
+    auto *body = new QWidget(area->viewport());
+    body->setAutoFillBackground(false);
+    area->setWidget(body);
+    return area;
+}
+
+QWidget *TPanelBase::optionsBody(QWidget *panel)
+{
+    return static_cast<QScrollArea *>(panel)->widget();
+}
+
+int TPanelBase::closeOptionsPanel(QWidget *panel, int designWidth)
+{
+    // Room for the scroll bar that a panel lower than its rows shows.
+    const int rows = optionsBody(panel)->sizeHint().width() + panel->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int width = std::max(designWidth, rows);
+    panel->setFixedWidth(0);
+    return width;
 }
 
 bool TPanelBase::slideOptionsPanel(QWidget *panel, int openWidth)

@@ -98,6 +98,14 @@ protected:
     // steps of 40 pixels with the event queue running between steps. True
     // when it closed (and the panel is still there).
     static bool slideOptionsPanel(QWidget *panel, int openWidth);
+    // An options panel whose rows scroll when the panel is lower than they
+    // need, instead of being squeezed over one another. Its rows go into a
+    // layout set on optionsBody(panel).
+    static QWidget *makeOptionsPanel(QWidget *parent);
+    static QWidget *optionsBody(QWidget *panel);
+    // Closes a newly built options panel; the width it opens to: the design
+    // width, or what its rows need when that is more.
+    static int closeOptionsPanel(QWidget *panel, int designWidth);
 
 private:
     void setMainWindowFocus(bool on);

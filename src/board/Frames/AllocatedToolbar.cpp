@@ -89,7 +89,7 @@ void TFrameAllocated::SetColourBoxValue(QComboBox *box, int colour)
 
 void TFrameAllocated::buildExtras()
 {
-    auto *opts = static_cast<QVBoxLayout *>(OptionsPanel->layout());
+    auto *opts = static_cast<QVBoxLayout *>(optionsBody(OptionsPanel)->layout());
     auto *form = new QFormLayout;
     OptionFontSize = new QSpinBox(OptionsPanel);
     OptionFontSize->setRange(7, 20);

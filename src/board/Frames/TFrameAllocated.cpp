@@ -176,8 +176,8 @@ void TFrameAllocated::buildWidgets()
     JobList->setContextMenuPolicy(Qt::CustomContextMenu);
     body->addWidget(JobList, 1);
 
-    OptionsPanel = new QWidget(this);
-    auto *opts = new QVBoxLayout(OptionsPanel);
+    OptionsPanel = makeOptionsPanel(this);
+    auto *opts = new QVBoxLayout(optionsBody(OptionsPanel));
     ShowAllDrivers = new QCheckBox(QStringLiteral("Show All Drivers"), OptionsPanel);
     PreAllocatedJobs = new QCheckBox(QStringLiteral("Show Preallocated Jobs"), OptionsPanel);
     ShowJobsByDate = new QCheckBox(QStringLiteral("Show jobs for certain dates"), OptionsPanel);
@@ -261,8 +261,7 @@ void TFrameAllocated::buildWidgets()
     buildMenu();
     buildExtras();
     // The options panel starts closed and keeps its designed width to open to.
-    optionsPanelWidth = std::max(optionsPanelWidth, OptionsPanel->sizeHint().width());
-    OptionsPanel->setFixedWidth(0);
+    optionsPanelWidth = closeOptionsPanel(OptionsPanel, optionsPanelWidth);
     connect(JobList, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         const QModelIndex i = JobList->indexAt(p);
         if (i.isValid())

@@ -176,8 +176,8 @@ TFrameChat::TFrameChat(QWidget *parent) : TPanelBase(parent)
         MsgList->setColumnWidth(c, widths[c]);
     middle->addWidget(MsgList, 1);
 
-    OptionsPanel = new QWidget(this);
-    auto *opts = new QVBoxLayout(OptionsPanel);
+    OptionsPanel = makeOptionsPanel(this);
+    auto *opts = new QVBoxLayout(optionsBody(OptionsPanel));
     opts->addWidget(new QLabel(QStringLiteral("Display Options"), OptionsPanel));
     auto *fontRow = new QHBoxLayout;
     fontRow->addWidget(new QLabel(QStringLiteral("Font Size:"), OptionsPanel));
@@ -216,8 +216,7 @@ TFrameChat::~TFrameChat()
 
 bool TFrameChat::Create(QWidget *)
 {
-    optionsPanelWidth = std::max(optionsPanelWidth, OptionsPanel->sizeHint().width());
-    OptionsPanel->setFixedWidth(0);
+    optionsPanelWidth = closeOptionsPanel(OptionsPanel, optionsPanelWidth);
     Edit1->clear();
     const bool first = ChatListFrames.empty();
     ChatListFrames.push_back(this);

@@ -137,8 +137,8 @@ void TFrameUnallocated::buildWidgets()
     JobList->setDragEnabled(true);
     body->addWidget(JobList, 1);
 
-    OptionsPanel = new QWidget(this);
-    auto *opts = new QGridLayout(OptionsPanel);
+    OptionsPanel = makeOptionsPanel(this);
+    auto *opts = new QGridLayout(optionsBody(OptionsPanel));
     ShowAdvanced = new QCheckBox(QStringLiteral("Show Advanced Jobs (CTL-A)"), OptionsPanel);
     RadioButton2 = new QRadioButton(QStringLiteral("Advanced for next"), OptionsPanel);
     TrackBar1 = new QSlider(Qt::Horizontal, OptionsPanel);

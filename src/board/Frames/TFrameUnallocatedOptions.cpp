@@ -63,7 +63,7 @@ void SelectColour(QComboBox *box, int value)
 
 void TFrameUnallocated::buildOptions(QWidget *heading)
 {
-    auto *opts = static_cast<QGridLayout *>(OptionsPanel->layout());
+    auto *opts = static_cast<QGridLayout *>(optionsBody(OptionsPanel)->layout());
     int r = opts->rowCount();
     opts->setRowStretch(r - 1, 0);
     Button1 = new QPushButton(QStringLiteral("Apply"), OptionsPanel);
@@ -84,7 +84,7 @@ void TFrameUnallocated::buildOptions(QWidget *heading)
     AvailableColumns = new QMenu(LMDButton7);
     opts->addWidget(LMDButton7, r++, 0, 1, 2);
     opts->setRowStretch(r, 1);
-    OptionsPanel->setFixedWidth(0);
+    optionsPanelWidth = closeOptionsPanel(OptionsPanel, optionsPanelWidth);
     connect(Button1, &QPushButton::clicked, this, [this] { RefreshAdvancedWork(); });
     connect(LMDButton7, &QToolButton::clicked, this, [this] {
         LMDButton7Click();
