@@ -235,15 +235,21 @@ void TFDriverSplitJob::done(int result)
     TActionDialog::done(result);
 }
 
+std::optional<int> SplitWithoutPercentage(const QString &despno, int drno, int &dperc)
+{
+    if (!PrefNoSplitPerc)
+        return std::nullopt;
+    if (!platform::Dialogs::question(QStringLiteral("Are you sure you want to split this job with driver ") + despno))
+        return 0;
+    dperc = 0;
+    return drno;
+}
+
 int GetSplitJobDriver(const QPoint &p, const TListJob &lj, int &dperc, bool &move, const QString &despno, int drno)
 {
     move = false;
-    if (PrefNoSplitPerc) {
-        if (!platform::Dialogs::question(QStringLiteral("Are you sure you want to split this job with driver ") + despno))
-            return 0;
-        dperc = 0;
-        return drno;
-    }
+    if (const std::optional<int> confirmed = SplitWithoutPercentage(despno, drno, dperc))
+        return *confirmed;
     TFDriverSplitJob form(lj);
     form.Edit1->setText(despno);
     form.FormShow();

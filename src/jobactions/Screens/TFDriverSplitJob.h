@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -64,3 +65,7 @@ private:
 // Opens the simple split at p (see the header's callers): the chosen
 // driver's number, 0 when cancelled, unknown or assigned per service.
 int GetSplitJobDriver(const QPoint &p, const TListJob &lj, int &dperc, bool &move, const QString &despno, int drno);
+// With split percentages turned off a split is only confirmed: the driver,
+// or 0 when the despatcher says no, and no percentage. Empty when the split
+// form must ask.
+std::optional<int> SplitWithoutPercentage(const QString &despno, int drno, int &dperc);

@@ -1,5 +1,7 @@
 #include "jobactions/Screens/TFDriverSplitJobAdvanced.h"
 
+#include "jobactions/Screens/TFDriverSplitJob.h"
+
 #include "jobs/DespatchCommand.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TListJob.h"
@@ -432,12 +434,8 @@ int GetSplitJobDriverAdvanced(const QPoint &p, int book, int bday, int &dperc, b
                               int drno)
 {
     move = false;
-    if (PrefNoSplitPerc) {
-        if (!platform::Dialogs::question(QStringLiteral("Are you sure you want to split this job with driver ") + despno))
-            return 0;
-        dperc = 0;
-        return drno;
-    }
+    if (const std::optional<int> confirmed = SplitWithoutPercentage(despno, drno, dperc))
+        return *confirmed;
     TFDriverSplitJobAdvanced form;
     if (!form.LoadJob(book, bday, drno))
         return 0;

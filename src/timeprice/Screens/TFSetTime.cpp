@@ -734,16 +734,25 @@ void TFSetTime::driverToExit(int line)
     processExits = true;
 }
 
-void TFSetTime::breakExit(int line, bool driver)
+TService *TFSetTime::takeMinutes(int line, int column, int &minutes)
 {
     if (cancelActive() || quantityHeld(line))
-        return;
+        return nullptr;
     TService *s = lineService(line);
     if (!s)
-        return;
-    QLineEdit *edit = field(driver ? 9 : 4, line);
-    const int minutes = GetMinutes(edit->text());
+        return nullptr;
+    QLineEdit *edit = field(column, line);
+    minutes = GetMinutes(edit->text());
     edit->setText(durationText(minutes));
+    return s;
+}
+
+void TFSetTime::breakExit(int line, bool driver)
+{
+    int minutes = 0;
+    TService *s = takeMinutes(line, driver ? 9 : 4, minutes);
+    if (!s)
+        return;
     (driver ? s->dbreak : s->cbreak) = minutes;
     QLineEdit *from = field(driver ? 7 : 2, line), *to = field(driver ? 8 : 3, line);
     if (from->text().trimmed().isEmpty() || to->text().trimmed().isEmpty())
@@ -764,14 +773,10 @@ void TFSetTime::rework(int line, bool driver, TService &s)
 
 void TFSetTime::returnExit(int line, bool driver)
 {
-    if (cancelActive() || quantityHeld(line))
-        return;
-    TService *s = lineService(line);
+    int minutes = 0;
+    TService *s = takeMinutes(line, driver ? 15 : 14, minutes);
     if (!s)
         return;
-    QLineEdit *edit = field(driver ? 15 : 14, line);
-    const int minutes = GetMinutes(edit->text());
-    edit->setText(durationText(minutes));
     (driver ? s->dreturn : s->creturn) = minutes;
     rework(line, driver, *s);
 }

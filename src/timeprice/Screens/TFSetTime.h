@@ -113,6 +113,9 @@ private:
     void customerToExit(int line);
     void driverToExit(int line);
     void breakExit(int line, bool driver);
+    // A break or return field left: its text in hours and minutes, its
+    // minutes, and the line's service; null when the form or line takes none.
+    TService *takeMinutes(int line, int column, int &minutes);
     // The line's worked minutes from its times, break and return, into its quantity.
     void rework(int line, bool driver, TService &s);
     void quantityExit(int line, bool driver);
