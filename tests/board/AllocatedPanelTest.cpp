@@ -417,12 +417,8 @@ protected:
         panel->detach();
         panel.reset();
         stopDespatchServer();
-        ResetGlobals();
+        corvane::test::ClearBoardState();
         ResetDespatchCommands();
-        ResetLoginGlobals();
-        ResetPreferences();
-        ResetLayoutOptions();
-        ResetReferenceData();
         allocatedHooks() = AllocatedHooks{};
         jobActionHooks() = JobActionHooks{};
         QLocale::setDefault(QLocale::system());
@@ -430,15 +426,11 @@ protected:
 
     static void addDriver(int number, const QString &despno)
     {
-        pugi::xml_document doc;
-        doc.load_string(QStringLiteral("<record dr_number=\"%1\" dr_despno=\"%2\" dr_fname=\"Fred\" dr_sname=\"Smith\"/>")
-                            .arg(number)
-                            .arg(despno)
-                            .toUtf8()
-                            .constData());
-        TdriverDetails *d = dlHandler->AddDriver(std::make_unique<TdriverDetails>(doc.document_element()));
+        TdriverDetails *d = corvane::test::AddVisibleDriver(
+            QStringLiteral("<record dr_number=\"%1\" dr_despno=\"%2\" dr_fname=\"Fred\" dr_sname=\"Smith\"/>")
+                .arg(number)
+                .arg(despno));
         d->despno = despno;
-        d->visible = true;
     }
     // A job of today on the server, pushed to the cache.
     void serverJob(int book, const QString &extra = QString())

@@ -315,26 +315,18 @@ protected:
         panel.reset();
         if (FZELP == &zelp)
             stopDespatchServer();
-        ResetGlobals();
-        ResetLoginGlobals();
-        ResetPreferences();
-        ResetLayoutOptions();
-        ResetReferenceData();
+        corvane::test::ClearBoardState();
         allocatedHooks() = AllocatedHooks{};
         QLocale::setDefault(QLocale::system());
     }
 
     static void addDriver(int number, const QString &first, const QString &mobile)
     {
-        pugi::xml_document doc;
-        doc.load_string(QStringLiteral("<record dr_number=\"%1\" dr_despno=\"%1\" dr_fname=\"%2\" dr_sname=\"Smith\"/>")
-                            .arg(number)
-                            .arg(first)
-                            .toUtf8()
-                            .constData());
-        TdriverDetails *d = dlHandler->AddDriver(std::make_unique<TdriverDetails>(doc.document_element()));
+        TdriverDetails *d = corvane::test::AddVisibleDriver(
+            QStringLiteral("<record dr_number=\"%1\" dr_despno=\"%1\" dr_fname=\"%2\" dr_sname=\"Smith\"/>")
+                .arg(number)
+                .arg(first));
         d->despno = QString::number(number);
-        d->visible = true;
         d->drmobile = mobile;
     }
     void startServer()

@@ -11,6 +11,7 @@
 #include "devserver/ListServer.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
+#include "jobs/TdriverDetails.h"
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
@@ -25,6 +26,7 @@
 #include <pugixml.hpp>
 
 #include <functional>
+#include <memory>
 
 namespace corvane::test {
 
@@ -39,6 +41,27 @@ inline void ResetBoardState()
     SetClockSkew(0);
     InitJobListHandler();
     ResetDriverListHandler();
+}
+
+// What a panel test leaves behind, cleared: connection, login, preferences,
+// layout and reference data.
+inline void ClearBoardState()
+{
+    ResetGlobals();
+    ResetLoginGlobals();
+    ResetPreferences();
+    ResetLayoutOptions();
+    ResetReferenceData();
+}
+
+// A driver of the driver file's record, in dlHandler and visible.
+inline TdriverDetails *AddVisibleDriver(const QString &record)
+{
+    pugi::xml_document doc;
+    doc.load_string(record.toUtf8().constData());
+    TdriverDetails *d = dlHandler->AddDriver(std::make_unique<TdriverDetails>(doc.document_element()));
+    d->visible = true;
+    return d;
 }
 
 // Service areas 1 to 5 for the despatcher, all selected on company 0's channels.

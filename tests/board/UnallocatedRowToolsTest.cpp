@@ -74,25 +74,16 @@ protected:
             panel->detach();
         panel.reset();
         stopDespatchServer();
-        ResetGlobals();
+        corvane::test::ClearBoardState();
         ResetDespatchCommands();
-        ResetLoginGlobals();
-        ResetPreferences();
-        ResetLayoutOptions();
-        ResetReferenceData();
         ResetJobFormHooks();
         unallocatedHooks() = UnallocatedHooks{};
     }
 
     static void addDriver(int number)
     {
-        pugi::xml_document doc;
-        doc.load_string(QStringLiteral("<record dr_number=\"%1\" dr_despno=\"%1\" dr_mobile=\"0400%1\"/>")
-                            .arg(number)
-                            .toUtf8()
-                            .constData());
-        TdriverDetails *d = dlHandler->AddDriver(std::make_unique<TdriverDetails>(doc.document_element()));
-        d->visible = true;
+        corvane::test::AddVisibleDriver(
+            QStringLiteral("<record dr_number=\"%1\" dr_despno=\"%1\" dr_mobile=\"0400%1\"/>").arg(number));
     }
     // A job of today on the server in area 1 (ready `book` seconds from now,
     // so that job numbers give the order), pushed to the cache.
