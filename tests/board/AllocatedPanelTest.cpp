@@ -2,6 +2,7 @@
 // colours, its keys, and allocation by drag and drop against the development
 // server, which pushes the changed jobs back to both work panels.
 #include "board/AllocatedJobs.h"
+#include "board/DespatchBoardFixture.h"
 #include "support/QtPrinters.h"
 #include "support/TestMain.h"
 
@@ -12,9 +13,7 @@
 #include "board/Frames/TFrameAllocated.h"
 #include "board/Frames/TFrameUnallocated.h"
 #include "board/grid/JobGridModel.h"
-#include "devserver/DespatchCommandServer.h"
 #include "devserver/DevServer.h"
-#include "devserver/ListServer.h"
 #include "jobs/DespatchCommand.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/ListCacheHooks.h"
@@ -28,8 +27,6 @@
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
-#include "link/TDListComms.h"
-#include "link/TFZELP.h"
 #include "link/ZELTools.h"
 
 #include <QAction>
@@ -388,7 +385,7 @@ TEST_F(AllocatedRulesTest, ExpandedRowLinesUnderTheTopLine)
 
 // ---- the panel against the development server ---------------------------------------------------
 
-class AllocatedPanelTest : public ::testing::Test {
+class AllocatedPanelTest : public ::testing::Test, protected DespatchJobsServer {
 protected:
     static constexpr int kDriver = 7;
 
@@ -396,38 +393,17 @@ protected:
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
         ResetDespatchCommands();
-        ResetPreferences();
-        ResetLayoutOptions();
-        ResetReferenceData();
         ResetListCacheHooks();
-        ResetLoginGlobals();
-        SetClockSkew(0);
-        InitJobListHandler();
-        ResetDriverListHandler();
+        corvane::test::ResetBoardState();
         allocatedHooks() = AllocatedHooks{};
         jobActionHooks() = JobActionHooks{};
         __global_zelusername = QStringLiteral("kate");
         // The despatcher works service area 5 of company 0.
-        __global_Winservareas.clear();
-        for (int sa = 1; sa <= 5; ++sa) {
-            TServAreaName area;
-            area.servno = sa;
-            __global_Winservareas << area;
-            PrefChannelsSelected[0][size_t(sa - 1)] = true;
-        }
+        corvane::test::SelectServiceAreas();
         addDriver(kDriver, QStringLiteral("7"));
         addDriver(8, QStringLiteral("8"));
 
-        ASSERT_TRUE(server.listen());
-        ASSERT_TRUE(lists.listen());
-        despatch.install(server);
-        zelp.setServer(QStringLiteral("127.0.0.1"), server.requestPort());
-        FZELP = &zelp;
-        __global_server_address = QStringLiteral("127.0.0.1");
-        __global_kavr_port = QString::number(lists.port());
-        comms.RegisterList(QStringLiteral("joblist"), &active, true);
-        comms.StartComms();
-        ASSERT_TRUE(waitFor([&] { return lists.subscriberCount(QStringLiteral("joblist")) == 1; }));
+        ASSERT_TRUE(startDespatchServer());
 
         panel = std::make_unique<TFrameAllocated>();
         panel->resize(900, 400);
@@ -440,14 +416,9 @@ protected:
     {
         panel->detach();
         panel.reset();
-        comms.FinishComms();
-        FZELP = nullptr;
-        ResetGlobals();
+        stopDespatchServer();
+        corvane::test::ClearBoardState();
         ResetDespatchCommands();
-        ResetLoginGlobals();
-        ResetPreferences();
-        ResetLayoutOptions();
-        ResetReferenceData();
         allocatedHooks() = AllocatedHooks{};
         jobActionHooks() = JobActionHooks{};
         QLocale::setDefault(QLocale::system());
@@ -455,15 +426,11 @@ protected:
 
     static void addDriver(int number, const QString &despno)
     {
-        pugi::xml_document doc;
-        doc.load_string(QStringLiteral("<record dr_number=\"%1\" dr_despno=\"%2\" dr_fname=\"Fred\" dr_sname=\"Smith\"/>")
-                            .arg(number)
-                            .arg(despno)
-                            .toUtf8()
-                            .constData());
-        TdriverDetails *d = dlHandler->AddDriver(std::make_unique<TdriverDetails>(doc.document_element()));
+        TdriverDetails *d = corvane::test::AddVisibleDriver(
+            QStringLiteral("<record dr_number=\"%1\" dr_despno=\"%2\" dr_fname=\"Fred\" dr_sname=\"Smith\"/>")
+                .arg(number)
+                .arg(despno));
         d->despno = despno;
-        d->visible = true;
     }
     // A job of today on the server, pushed to the cache.
     void serverJob(int book, const QString &extra = QString())
@@ -502,12 +469,6 @@ protected:
         return panel->Keypress(key, fkey, Qt::NoModifier);
     }
 
-    devserver::DevServer server;
-    devserver::ListServer lists;
-    devserver::DespatchCommandServer despatch{lists};
-    TFZELP zelp;
-    TDListComms comms;
-    TListCommsFunction active{[](int f, const pugi::xml_node &item, int id) { jlHandler->JobListHandler(f, item, id); }};
     std::unique_ptr<TFrameAllocated> panel;
 };
 

@@ -1,6 +1,7 @@
 // The allocated panel's options, filter and totals, its print and SMS
 // buttons and the spreadsheet exports of the work panels.
 #include "board/AllocatedJobs.h"
+#include "board/DespatchBoardFixture.h"
 #include "support/QtPrinters.h"
 #include "support/TestMain.h"
 #include "support/XlsxReader.h"
@@ -13,9 +14,7 @@
 #include "board/Frames/WorkPanelExport.h"
 #include "board/TFZELDespatch.h"
 #include "board/grid/JobGridModel.h"
-#include "devserver/DespatchCommandServer.h"
 #include "devserver/DevServer.h"
-#include "devserver/ListServer.h"
 #include "devserver/PrintServer.h"
 #include "jobs/ListCacheHooks.h"
 #include "jobs/TDriverListHandler.h"
@@ -27,8 +26,6 @@
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
-#include "link/TDListComms.h"
-#include "link/TFZELP.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
 #include "platform/Registry.h"
@@ -297,29 +294,17 @@ TEST_F(WorkPanelExportTest, AllocatedWorkOfTheDayByDriver)
 
 // ---- the panel ----------------------------------------------------------------------------------
 
-class AllocatedToolbarTest : public ::testing::Test {
+class AllocatedToolbarTest : public ::testing::Test, protected DespatchJobsServer {
 protected:
     static constexpr int kDriver = 7;
 
     void SetUp() override
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
-        ResetPreferences();
-        ResetLayoutOptions();
-        ResetReferenceData();
         ResetListCacheHooks();
-        ResetLoginGlobals();
-        SetClockSkew(0);
-        InitJobListHandler();
-        ResetDriverListHandler();
+        corvane::test::ResetBoardState();
         allocatedHooks() = AllocatedHooks{};
-        __global_Winservareas.clear();
-        for (int sa = 1; sa <= 5; ++sa) {
-            TServAreaName area;
-            area.servno = sa;
-            __global_Winservareas << area;
-            PrefChannelsSelected[0][size_t(sa - 1)] = true;
-        }
+        corvane::test::SelectServiceAreas();
         addDriver(kDriver, QStringLiteral("Fred"), QStringLiteral("0412345678"));
         addDriver(8, QStringLiteral("Mary"), QString());
     }
@@ -328,45 +313,25 @@ protected:
         if (panel)
             panel->detach();
         panel.reset();
-        if (FZELP == &zelp) {
-            comms.FinishComms();
-            FZELP = nullptr;
-        }
-        ResetGlobals();
-        ResetLoginGlobals();
-        ResetPreferences();
-        ResetLayoutOptions();
-        ResetReferenceData();
+        if (FZELP == &zelp)
+            stopDespatchServer();
+        corvane::test::ClearBoardState();
         allocatedHooks() = AllocatedHooks{};
         QLocale::setDefault(QLocale::system());
     }
 
     static void addDriver(int number, const QString &first, const QString &mobile)
     {
-        pugi::xml_document doc;
-        doc.load_string(QStringLiteral("<record dr_number=\"%1\" dr_despno=\"%1\" dr_fname=\"%2\" dr_sname=\"Smith\"/>")
-                            .arg(number)
-                            .arg(first)
-                            .toUtf8()
-                            .constData());
-        TdriverDetails *d = dlHandler->AddDriver(std::make_unique<TdriverDetails>(doc.document_element()));
+        TdriverDetails *d = corvane::test::AddVisibleDriver(
+            QStringLiteral("<record dr_number=\"%1\" dr_despno=\"%1\" dr_fname=\"%2\" dr_sname=\"Smith\"/>")
+                .arg(number)
+                .arg(first));
         d->despno = QString::number(number);
-        d->visible = true;
         d->drmobile = mobile;
     }
     void startServer()
     {
-        ASSERT_TRUE(server.listen());
-        ASSERT_TRUE(lists.listen());
-        despatch.install(server);
-        devserver::installPrintHandlers(server);
-        zelp.setServer(QStringLiteral("127.0.0.1"), server.requestPort());
-        FZELP = &zelp;
-        __global_server_address = QStringLiteral("127.0.0.1");
-        __global_kavr_port = QString::number(lists.port());
-        comms.RegisterList(QStringLiteral("joblist"), &active, true);
-        comms.StartComms();
-        ASSERT_TRUE(waitFor([&] { return lists.subscriberCount(QStringLiteral("joblist")) == 1; }));
+        ASSERT_TRUE(startDespatchServer([this] { devserver::installPrintHandlers(server); }));
     }
     void openPanel(QWidget *parent = nullptr)
     {
@@ -407,12 +372,6 @@ protected:
         return out;
     }
 
-    devserver::DevServer server;
-    devserver::ListServer lists;
-    devserver::DespatchCommandServer despatch{lists};
-    TFZELP zelp;
-    TDListComms comms;
-    TListCommsFunction active{[](int f, const pugi::xml_node &item, int id) { jlHandler->JobListHandler(f, item, id); }};
     std::unique_ptr<TFrameAllocated> panel;
 };
 

@@ -94,6 +94,15 @@ protected:
         QObject::connect(m, &QAbstractItemModel::dataChanged, [this] { ++updates; });
         QObject::connect(m, &QAbstractItemModel::modelReset, [this] { ++updates; });
     }
+    // The panel shown in the active window with the keyboard, on that job's row.
+    void FocusRow(int book)
+    {
+        panel->show();
+        QApplication::setActiveWindow(panel.get());
+        panel->JobList->setFocus();
+        ASSERT_TRUE(waitFor([&] { return panel->JobList->hasFocus(); }));
+        panel->setCurrentRow(panel->model()->rowOf(JobKey{book, bday}));
+    }
 
     // The grid top to bottom: group captions and job numbers.
     QStringList Grid() const
@@ -196,11 +205,7 @@ TEST_F(UnallocatedPanelTest, KeysActOnTheSelectedJob)
     for (int d : {12, 40})
         GetDriverDetails(d)->visible = true;
     MakePanel();
-    panel->show();
-    QApplication::setActiveWindow(panel.get());
-    panel->JobList->setFocus();
-    ASSERT_TRUE(waitFor([&] { return panel->JobList->hasFocus(); }));
-    panel->setCurrentRow(panel->model()->rowOf(JobKey{1001, bday}));
+    ASSERT_NO_FATAL_FAILURE(FocusRow(1001));
 
     struct Case {
         const char *keys; // '\r' Enter, '\b' Backspace, '2' after '^' is F2, '^5' F5, '~p' Ctrl+P
@@ -257,11 +262,7 @@ TEST_F(UnallocatedPanelTest, KeysReachTheirDialogs)
     store.putJobs(joblist, {timed});
     Connect();
     MakePanel();
-    panel->show();
-    QApplication::setActiveWindow(panel.get());
-    panel->JobList->setFocus();
-    ASSERT_TRUE(waitFor([&] { return panel->JobList->hasFocus(); }));
-    panel->setCurrentRow(panel->model()->rowOf(JobKey{1101, bday}));
+    ASSERT_NO_FATAL_FAILURE(FocusRow(1101));
     PrefConfirmTimesOnAlloc = true;
 
     QStringList reached;

@@ -1,5 +1,6 @@
 // The unallocated panel's row toolbar, mouse drops and options against the
 // development server's despatch module, which pushes the changed jobs back.
+#include "board/DespatchBoardFixture.h"
 #include "support/QtPrinters.h"
 #include "support/TestMain.h"
 
@@ -11,9 +12,7 @@
 #include "board/JobFormHooks.h"
 #include "board/TFZELDespatch.h"
 #include "board/grid/JobGridModel.h"
-#include "devserver/DespatchCommandServer.h"
 #include "devserver/DevServer.h"
-#include "devserver/ListServer.h"
 #include "jobs/DespatchCommand.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TDriverListHandler.h"
@@ -26,8 +25,6 @@
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
 #include "link/TAsset.h"
-#include "link/TDListComms.h"
-#include "link/TFZELP.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
 
@@ -51,29 +48,17 @@ namespace {
 using corvane::test::dialogs;
 using corvane::test::waitFor;
 
-class UnallocatedRowToolsTest : public ::testing::Test {
+class UnallocatedRowToolsTest : public ::testing::Test, protected DespatchJobsServer {
 protected:
     void SetUp() override
     {
         ResetDespatchCommands();
-        ResetPreferences();
-        ResetLayoutOptions();
-        ResetReferenceData();
-        ResetLoginGlobals();
         ResetJobFormHooks();
-        SetClockSkew(0);
-        InitJobListHandler();
-        ResetDriverListHandler();
+        corvane::test::ResetBoardState();
         unallocatedHooks() = UnallocatedHooks{};
         __global_zelusername = QStringLiteral("kate");
         PrefAdvancedNotice = 120;
-        __global_Winservareas.clear();
-        for (int sa = 1; sa <= 5; ++sa) {
-            TServAreaName area;
-            area.servno = sa;
-            __global_Winservareas << area;
-            PrefChannelsSelected[0][size_t(sa - 1)] = true;
-        }
+        corvane::test::SelectServiceAreas();
         __global_servareas[1] = QStringLiteral("City");
         __global_servareas[2] = QStringLiteral("Airport");
         __global_servareas[3] = QStringLiteral("Hills");
@@ -81,43 +66,24 @@ protected:
         for (int d : {7, 8})
             addDriver(d);
 
-        ASSERT_TRUE(server.listen());
-        ASSERT_TRUE(lists.listen());
-        despatch.install(server);
-        zelp.setServer(QStringLiteral("127.0.0.1"), server.requestPort());
-        FZELP = &zelp;
-        __global_server_address = QStringLiteral("127.0.0.1");
-        __global_kavr_port = QString::number(lists.port());
-        comms.RegisterList(QStringLiteral("joblist"), &active, true);
-        comms.StartComms();
-        ASSERT_TRUE(waitFor([&] { return lists.subscriberCount(QStringLiteral("joblist")) == 1; }));
+        ASSERT_TRUE(startDespatchServer());
     }
     void TearDown() override
     {
         if (panel)
             panel->detach();
         panel.reset();
-        comms.FinishComms();
-        FZELP = nullptr;
-        ResetGlobals();
+        stopDespatchServer();
+        corvane::test::ClearBoardState();
         ResetDespatchCommands();
-        ResetLoginGlobals();
-        ResetPreferences();
-        ResetLayoutOptions();
-        ResetReferenceData();
         ResetJobFormHooks();
         unallocatedHooks() = UnallocatedHooks{};
     }
 
     static void addDriver(int number)
     {
-        pugi::xml_document doc;
-        doc.load_string(QStringLiteral("<record dr_number=\"%1\" dr_despno=\"%1\" dr_mobile=\"0400%1\"/>")
-                            .arg(number)
-                            .toUtf8()
-                            .constData());
-        TdriverDetails *d = dlHandler->AddDriver(std::make_unique<TdriverDetails>(doc.document_element()));
-        d->visible = true;
+        corvane::test::AddVisibleDriver(
+            QStringLiteral("<record dr_number=\"%1\" dr_despno=\"%1\" dr_mobile=\"0400%1\"/>").arg(number));
     }
     // A job of today on the server in area 1 (ready `book` seconds from now,
     // so that job numbers give the order), pushed to the cache.
@@ -170,12 +136,6 @@ protected:
     }
 
     const int bday = JobDayFromDate(QDate::currentDate());
-    devserver::DevServer server;
-    devserver::ListServer lists;
-    devserver::DespatchCommandServer despatch{lists};
-    TFZELP zelp;
-    TDListComms comms;
-    TListCommsFunction active{[](int f, const pugi::xml_node &item, int id) { jlHandler->JobListHandler(f, item, id); }};
     std::unique_ptr<TFrameUnallocated> panel;
 };
 

@@ -1,16 +1,11 @@
-#include "devserver/DevServer.h"
 #include "devserver/JobDetailsServer.h"
-#include "devserver/JobHandlers.h"
-#include "devserver/JobStore.h"
 #include "jobactions/Frames/TframeJobDetails.h"
 #include "jobactions/JobDetailsEMailText.h"
 #include "jobs/TZELJob.h"
 #include "link/LayoutOptions.h"
-#include "link/LoginGlobals.h"
-#include "link/Preferences.h"
-#include "link/TFZELP.h"
 #include "link/XMLValues.h"
 #include "platform/Mail.h"
+#include "support/SeededServer.h"
 #include "support/TestMain.h"
 
 #include <QTemporaryDir>
@@ -24,31 +19,21 @@ namespace {
 using corvane::test::dialogs;
 using corvane::test::waitFor;
 
-class JobDetailsPanelTest : public ::testing::Test {
+class JobDetailsPanelTest : public ::testing::Test, protected SeededServer {
 protected:
     static QDate day() { return QDate(2021, 1, 7); }
 
     void SetUp() override
     {
         TframeJobDetails::useBrowser = false;
-        store.seed(day());
-        devserver::installJobHandlers(server, store);
-        details.install(server, store);
-        ASSERT_TRUE(server.listen());
-        zelp = std::make_unique<TFZELP>();
-        zelp->setServer(QStringLiteral("127.0.0.1"), server.requestPort());
-        FZELP = zelp.get();
-        __global_zelusername = QStringLiteral("anna");
+        ASSERT_TRUE(startSeededServer(day(), [this] { details.install(server, store); }));
         panel = std::make_unique<TframeJobDetails>();
         panel->frmJobDetailsCreate(nullptr);
     }
     void TearDown() override
     {
         panel.reset();
-        FZELP = nullptr;
-        zelp.reset();
-        ResetLoginGlobals();
-        ResetPreferences();
+        stopSeededServer();
         ResetLayoutOptions();
     }
 
@@ -79,10 +64,7 @@ protected:
         return names;
     }
 
-    devserver::DevServer server;
-    devserver::JobStore store;
     devserver::JobDetailsServer details;
-    std::unique_ptr<TFZELP> zelp;
     std::unique_ptr<TframeJobDetails> panel;
 };
 

@@ -1,7 +1,4 @@
-#include "devserver/DevServer.h"
 #include "devserver/FirmFormHandlers.h"
-#include "devserver/JobHandlers.h"
-#include "devserver/JobStore.h"
 #include "jobedit/FirmFormRequests.h"
 #include "jobedit/FirmFormRules.h"
 #include "jobedit/FirmSave.h"
@@ -9,8 +6,7 @@
 #include "jobs/TNote.h"
 #include "jobs/TZELJob.h"
 #include "link/JobDay.h"
-#include "link/LoginGlobals.h"
-#include "link/TFZELP.h"
+#include "support/SeededServer.h"
 #include "support/TestMain.h"
 
 #include <gtest/gtest.h>
@@ -20,41 +16,20 @@
 namespace {
 
 // The firms' requests as the seeded development server receives them.
-class FirmRequestsTest : public ::testing::Test {
+class FirmRequestsTest : public ::testing::Test, protected SeededServer {
 protected:
     void SetUp() override
     {
-        store.seed(QDate::currentDate());
-        devserver::installJobHandlers(server, store);
-        devserver::installFirmFormHandlers(server);
-        ASSERT_TRUE(server.listen());
-        zelp = std::make_unique<TFZELP>();
-        zelp->setServer(QStringLiteral("127.0.0.1"), server.requestPort());
-        FZELP = zelp.get();
-        __global_zelusername = QStringLiteral("anna");
+        ASSERT_TRUE(startSeededServer(QDate::currentDate(), [this] { devserver::installFirmFormHandlers(server); }));
         const std::optional<TZELJob> loaded = LoadJobByJobNo(1001, JobDayFromDate(QDate::currentDate()));
         ASSERT_TRUE(loaded.has_value());
         job = *loaded;
     }
-    void TearDown() override
-    {
-        FZELP = nullptr;
-        ResetLoginGlobals();
-    }
+    void TearDown() override { stopSeededServer(); }
 
-    pugi::xml_node lastElement()
-    {
-        m_last = std::make_shared<pugi::xml_document>();
-        const QByteArray text = server.received().last().xmlText.toUtf8();
-        m_last->load_buffer(text.constData(), std::size_t(text.size()));
-        return m_last->document_element().first_child();
-    }
+    pugi::xml_node lastElement() { return lastRequest().first_child(); }
 
-    devserver::JobStore store;
-    devserver::DevServer server;
-    std::unique_ptr<TFZELP> zelp;
     TZELJob job;
-    std::shared_ptr<pugi::xml_document> m_last;
 };
 
 TEST_F(FirmRequestsTest, TimesTravelWithBreaksAndTheirReplyCounts)

@@ -1,8 +1,5 @@
 #include "board/JobFormHooks.h"
-#include "devserver/DevServer.h"
 #include "devserver/FirmFormHandlers.h"
-#include "devserver/JobHandlers.h"
-#include "devserver/JobStore.h"
 #include "jobedit/FirmFormHooks.h"
 #include "jobedit/FirmFormRules.h"
 #include "jobedit/FirmForms.h"
@@ -17,11 +14,10 @@
 #include "jobs/TListJob.h"
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
-#include "link/LoginGlobals.h"
 #include "link/Preferences.h"
-#include "link/TFZELP.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+#include "support/SeededServer.h"
 #include "support/TestMain.h"
 #include "support/TestValues.h"
 
@@ -46,31 +42,21 @@ using corvane::test::dialogs;
 // The seeded development server on loopback with FZELP pointed at it. Job
 // 1003 is a completed job of driver 15 whose first drop has an hourly
 // ("T") line; 1002 has three stops and driver 12.
-class FirmFormsTest : public ::testing::Test {
+class FirmFormsTest : public ::testing::Test, protected SeededServer {
 protected:
     void SetUp() override
     {
-        store.seed(QDate::currentDate());
-        devserver::installJobHandlers(server, store);
-        devserver::installFirmFormHandlers(server);
-        ASSERT_TRUE(server.listen());
-        zelp = std::make_unique<TFZELP>();
-        zelp->setServer(QStringLiteral("127.0.0.1"), server.requestPort());
-        FZELP = zelp.get();
-        __global_zelusername = QStringLiteral("anna");
+        ASSERT_TRUE(startSeededServer(QDate::currentDate(), [this] { devserver::installFirmFormHandlers(server); }));
         PrefGSTValue = 10;
         PrefGSTDivisor = 11;
     }
     void TearDown() override
     {
         form.reset();
-        FZELP = nullptr;
-        zelp.reset();
+        stopSeededServer();
         ResetJobEditPickers();
         ResetJobFormExtensions();
         ResetJobFormHooks();
-        ResetLoginGlobals();
-        ResetPreferences();
         ResetLayoutOptions();
     }
 
@@ -124,9 +110,6 @@ protected:
                                [reply](const devserver::Request &) { return reply; });
     }
 
-    devserver::DevServer server;
-    devserver::JobStore store;
-    std::unique_ptr<TFZELP> zelp;
     std::unique_ptr<TFFirmJobModify> form;
 
 private:

@@ -2,8 +2,6 @@
 #include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
 #include "devserver/ListServer.h"
-#include "devserver/JobHandlers.h"
-#include "devserver/JobStore.h"
 #include "jobedit/Frames/TStopAddress.h"
 #include "jobedit/JobEditHooks.h"
 #include "jobedit/JobFormRequests.h"
@@ -11,11 +9,10 @@
 #include "jobedit/JobMod.h"
 #include "jobedit/Screens/TFJobMod.h"
 #include "link/JobDay.h"
-#include "link/LoginGlobals.h"
 #include "link/Preferences.h"
-#include "link/TFZELP.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+#include "support/SeededServer.h"
 #include "support/TestMain.h"
 #include "support/TestValues.h"
 
@@ -40,17 +37,11 @@ using corvane::test::dialogs;
 
 // The seeded development server on loopback with FZELP pointed at it, and
 // the customer picker answering with the customer set in pick.
-class JobFormTest : public ::testing::Test {
+class JobFormTest : public ::testing::Test, protected SeededServer {
 protected:
     void SetUp() override
     {
-        store.seed(QDate::currentDate());
-        devserver::installJobHandlers(server, store);
-        ASSERT_TRUE(server.listen());
-        zelp = std::make_unique<TFZELP>();
-        zelp->setServer(QStringLiteral("127.0.0.1"), server.requestPort());
-        FZELP = zelp.get();
-        __global_zelusername = QStringLiteral("anna");
+        ASSERT_TRUE(startSeededServer(QDate::currentDate()));
         PrefGSTValue = 10;
         PrefGSTDivisor = 11;
         jobEditPickers().ZELCustomerSearch = [this](QWidget *, QString &code, QString &name, int key) {
@@ -65,11 +56,8 @@ protected:
     void TearDown() override
     {
         form.reset();
-        FZELP = nullptr;
-        zelp.reset();
+        stopSeededServer();
         ResetJobEditPickers();
-        ResetLoginGlobals();
-        ResetPreferences();
     }
 
     static int today() { return JobDayFromDate(QDate::currentDate()); }
@@ -129,29 +117,14 @@ protected:
         return n;
     }
 
-    // The last request as the server parsed it.
-    pugi::xml_node lastRequest()
-    {
-        m_last = std::make_shared<pugi::xml_document>();
-        const QByteArray text = server.received().last().xmlText.toUtf8();
-        m_last->load_buffer(text.constData(), std::size_t(text.size()));
-        return m_last->document_element();
-    }
-
     void answer(const char *module, const char *element, const char *command, devserver::Reply reply)
     {
         server.registerHandler(QString::fromLatin1(module), QString::fromLatin1(element), QString::fromLatin1(command),
                                [reply](const devserver::Request &) { return reply; });
     }
 
-    devserver::DevServer server;
-    devserver::JobStore store;
-    std::unique_ptr<TFZELP> zelp;
     std::unique_ptr<TFJobMod> form;
     QString pick;
-
-private:
-    std::shared_ptr<pugi::xml_document> m_last;
 };
 
 }

@@ -3,6 +3,7 @@
 #include "board/map/RouteMapPane.h"
 #include "devserver/TrailServer.h"
 #include "jobs/TZELJob.h"
+#include "support/ModalWatch.h"
 #include "support/TestMain.h"
 #include "timeprice/Screens/TFSetTimeOrvel.h"
 
@@ -10,7 +11,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 
@@ -131,16 +131,10 @@ TEST_F(OrvelTest, SetTimeEntryOpensTheOrvelForm)
     const std::optional<TZELJob> job = LoadZELJob(1003, day());
     ASSERT_TRUE(job.has_value());
     QString title;
-    QTimer okWhenShown;
-    okWhenShown.setInterval(10);
-    QObject::connect(&okWhenShown, &QTimer::timeout, [&] {
-        if (auto *f = dynamic_cast<TFSetTimeOrvel *>(QApplication::activeModalWidget())) {
-            okWhenShown.stop();
-            title = f->windowTitle();
-            f->Button1Click();
-        }
+    ModalWatch<TFSetTimeOrvel> okWhenShown([&](TFSetTimeOrvel &f) {
+        title = f.windowTitle();
+        f.Button1Click();
     });
-    okWhenShown.start();
     QDateTime start, finish;
     EXPECT_TRUE(SetJobTime(*job, start, finish, true));
     // From a full job the caption stays the Orvel one on both sites.

@@ -2,16 +2,12 @@
 
 // A Set Time form of any kind against the development server's seeded day.
 
-#include "devserver/DevServer.h"
 #include "devserver/JobDetailsServer.h"
-#include "devserver/JobHandlers.h"
-#include "devserver/JobStore.h"
 #include "devserver/TimePriceServer.h"
 #include "link/LayoutOptions.h"
-#include "link/LoginGlobals.h"
 #include "link/Preferences.h"
-#include "link/TFZELP.h"
 #include "link/XMLValues.h"
+#include "support/SeededServer.h"
 
 #include <QLineEdit>
 
@@ -20,31 +16,23 @@
 #include <memory>
 
 template <class Form>
-class SetTimeFixture : public ::testing::Test {
+class SetTimeFixture : public ::testing::Test, protected SeededServer {
 protected:
     static QDate day() { return QDate(2021, 1, 7); }
 
     void SetUp() override
     {
-        store.seed(day());
-        devserver::installJobHandlers(server, store);
-        details.install(server, store);
-        timePrice.install(server, store);
-        ASSERT_TRUE(server.listen());
-        zelp = std::make_unique<TFZELP>();
-        zelp->setServer(QStringLiteral("127.0.0.1"), server.requestPort());
-        FZELP = zelp.get();
-        __global_zelusername = QStringLiteral("anna");
+        ASSERT_TRUE(startSeededServer(day(), [this] {
+            details.install(server, store);
+            timePrice.install(server, store);
+        }));
         PrefGSTValue = 10;
         PrefGSTDivisor = 11;
         PrefTimeModPays = true;
     }
     void TearDown() override
     {
-        FZELP = nullptr;
-        zelp.reset();
-        ResetLoginGlobals();
-        ResetPreferences();
+        stopSeededServer();
         ResetLayoutOptions();
     }
 
@@ -77,11 +65,8 @@ protected:
         return XMLFindChild(m_doc->document_element(), "pricepay");
     }
 
-    devserver::DevServer server;
-    devserver::JobStore store;
     devserver::JobDetailsServer details;
     devserver::TimePriceServer timePrice;
-    std::unique_ptr<TFZELP> zelp;
 
 private:
     std::shared_ptr<pugi::xml_document> m_doc;

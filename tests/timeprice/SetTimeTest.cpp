@@ -10,13 +10,13 @@
 #include "link/Preferences.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
+#include "support/ModalWatch.h"
 #include "support/TestMain.h"
 #include "timeprice/Screens/TFSetTime.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -119,15 +119,7 @@ TEST_F(SetTimeTest, FullJobEntry)
     const std::optional<TZELJob> job = LoadZELJob(1003, day());
     ASSERT_TRUE(job.has_value());
     // The form is modal: press OK once it is up.
-    QTimer okWhenShown;
-    okWhenShown.setInterval(10);
-    QObject::connect(&okWhenShown, &QTimer::timeout, [&okWhenShown] {
-        if (auto *f = dynamic_cast<TFSetTime *>(QApplication::activeModalWidget())) {
-            okWhenShown.stop();
-            f->Button1Click();
-        }
-    });
-    okWhenShown.start();
+    ModalWatch<TFSetTime> okWhenShown([](TFSetTime &f) { f.Button1Click(); });
     EXPECT_TRUE(SetJobTime(*job, start, finish, false));
     EXPECT_FALSE(start.isValid());
     EXPECT_FALSE(finish.isValid());

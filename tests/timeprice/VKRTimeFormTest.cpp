@@ -2,6 +2,7 @@
 
 #include "jobs/TZELJob.h"
 #include "link/ZELTools.h"
+#include "support/ModalWatch.h"
 #include "support/TestMain.h"
 #include "timeprice/Screens/TFSetTimeVKR.h"
 
@@ -10,7 +11,6 @@
 #include <QComboBox>
 #include <QLocale>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 
@@ -146,16 +146,10 @@ TEST_F(VKRTest, SetTimeEntryOpensTheVKRForm)
     const std::optional<TZELJob> job = LoadZELJob(1003, day());
     ASSERT_TRUE(job.has_value());
     bool opened = false;
-    QTimer okWhenShown;
-    okWhenShown.setInterval(10);
-    QObject::connect(&okWhenShown, &QTimer::timeout, [&] {
-        if (auto *f = dynamic_cast<TFSetTimeVKR *>(QApplication::activeModalWidget())) {
-            okWhenShown.stop();
-            opened = true;
-            f->reject();
-        }
+    ModalWatch<TFSetTimeVKR> okWhenShown([&](TFSetTimeVKR &f) {
+        opened = true;
+        f.reject();
     });
-    okWhenShown.start();
     QDateTime start, finish;
     EXPECT_FALSE(SetJobTime(*job, start, finish, true));
     EXPECT_TRUE(opened);

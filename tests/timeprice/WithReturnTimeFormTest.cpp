@@ -2,6 +2,7 @@
 
 #include "jobs/TZELJob.h"
 #include "link/ZELTools.h"
+#include "support/ModalWatch.h"
 #include "support/TestMain.h"
 #include "timeprice/Screens/TFSetTimeWithReturn.h"
 
@@ -9,7 +10,6 @@
 #include <QLabel>
 #include <QCheckBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -183,16 +183,10 @@ TEST_F(WithReturnTest, SetTimeEntryOpensTheReturnForm)
     const std::optional<TZELJob> job = LoadZELJob(1003, day());
     ASSERT_TRUE(job.has_value());
     bool complete = false;
-    QTimer okWhenShown;
-    okWhenShown.setInterval(10);
-    QObject::connect(&okWhenShown, &QTimer::timeout, [&] {
-        if (auto *f = dynamic_cast<TFSetTimeWithReturn *>(QApplication::activeModalWidget())) {
-            okWhenShown.stop();
-            complete = f->fromComplete;
-            f->reject();
-        }
+    ModalWatch<TFSetTimeWithReturn> okWhenShown([&](TFSetTimeWithReturn &f) {
+        complete = f.fromComplete;
+        f.reject();
     });
-    okWhenShown.start();
     QDateTime start, finish;
     EXPECT_FALSE(SetJobTime(*job, start, finish, true));
     EXPECT_TRUE(complete);
