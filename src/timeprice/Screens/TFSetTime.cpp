@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QThread>
 
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -1057,7 +1058,11 @@ bool RunSetTime(TFSetTime &f, const TZELJob &job, QDateTime &start, QDateTime &f
     return ok;
 }
 
-bool SetJobTime(const TListJob &job, QDateTime &start, QDateTime &finish, bool complete)
+namespace {
+
+// The site's or the customer's own times form for a list job or a full job.
+template <class Job>
+bool setJobTimeOn(const Job &job, QDateTime &start, QDateTime &finish, bool complete)
 {
     const SetTimeForm form = ChooseSetTimeForm(__global_specific, companyCode(job.company), __global_settimewithreturn);
     if (form == SetTimeForm::Orvel)
@@ -1066,25 +1071,28 @@ bool SetJobTime(const TListJob &job, QDateTime &start, QDateTime &finish, bool c
         return VKRSetJobTime(job, start, finish, complete);
     if (form == SetTimeForm::WithReturn)
         return SetJobTimeWithReturn(job, start, finish, complete);
-    if (const std::optional<bool> r = variant(form, &job, nullptr, start, finish, complete))
+    const TListJob *listJob = nullptr;
+    const TZELJob *zelJob = nullptr;
+    if constexpr (std::is_same_v<Job, TListJob>)
+        listJob = &job;
+    else
+        zelJob = &job;
+    if (const std::optional<bool> r = variant(form, listJob, zelJob, start, finish, complete))
         return *r;
     TFSetTime f(QApplication::activeWindow());
     return RunSetTime(f, job, start, finish);
 }
 
+}
+
+bool SetJobTime(const TListJob &job, QDateTime &start, QDateTime &finish, bool complete)
+{
+    return setJobTimeOn(job, start, finish, complete);
+}
+
 bool SetJobTime(const TZELJob &job, QDateTime &start, QDateTime &finish, bool complete)
 {
-    const SetTimeForm form = ChooseSetTimeForm(__global_specific, companyCode(job.company), __global_settimewithreturn);
-    if (form == SetTimeForm::Orvel)
-        return OrvelSetJobTime(job, start, finish, complete);
-    if (form == SetTimeForm::VKR)
-        return VKRSetJobTime(job, start, finish, complete);
-    if (form == SetTimeForm::WithReturn)
-        return SetJobTimeWithReturn(job, start, finish, complete);
-    if (const std::optional<bool> r = variant(form, nullptr, &job, start, finish, complete))
-        return *r;
-    TFSetTime f(QApplication::activeWindow());
-    return RunSetTime(f, job, start, finish);
+    return setJobTimeOn(job, start, finish, complete);
 }
 
 void TFSetTime::done(int result)
