@@ -33,7 +33,7 @@
 using namespace jobform;
 
 TFFirmJobModify::TFFirmJobModify(const QString &caption, Columns columns, int repriceMs, QWidget *parent)
-    : TJobFormDialog(parent)
+    : TJobFormDialog(111, parent)
 {
     setWindowTitle(caption);
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
@@ -56,8 +56,7 @@ TFFirmJobModify::TFFirmJobModify(const QString &caption, Columns columns, int re
 
 TFFirmJobModify::~TFFirmJobModify()
 {
-    for (TStopAddress *box : visibleStops)
-        delete box;
+    deleteStopBoxes();
 }
 
 void TFFirmJobModify::buildHeader(QVBoxLayout *top)
@@ -110,40 +109,19 @@ void TFFirmJobModify::buildHeader(QVBoxLayout *top)
 
 void TFFirmJobModify::buildStops(QVBoxLayout *top)
 {
-    ScrollBox = new QWidget(this);
-    ScrollBox->setFixedSize(652, 160);
-    strip = new QWidget(ScrollBox);
-    strip->setGeometry(0, 0, 652, 160);
+    buildStopStrip(160);
     top->addWidget(ScrollBox);
 
+    const QString plus = QStringLiteral("+"), del = QStringLiteral("Delete");
+    buildStopButtons({plus, del, QStringLiteral(">"), plus, QStringLiteral("<"), del, plus}, [this] { AddStopBefore(); },
+                     [this] { AddStopBetween(); });
     auto *buttons = new QHBoxLayout;
-    Button7 = stopButton(this, QStringLiteral("+"), QStringLiteral("Add a stop before"));
-    Button8 = stopButton(this, QStringLiteral("Delete"), QStringLiteral("Delete this stop"));
-    SpeedButton1 = stopButton(this, QStringLiteral(">"), QStringLiteral("Move this stop to the right"));
-    Button5 = stopButton(this, QStringLiteral("+"), QStringLiteral("Add a stop before"));
-    SpeedButton2 = stopButton(this, QStringLiteral("<"), QStringLiteral("Move this stop to the left"));
-    Button9 = stopButton(this, QStringLiteral("Delete"), QStringLiteral("Delete this stop"));
-    Button6 = stopButton(this, QStringLiteral("+"), QStringLiteral("Add a stop after"));
-    Button1 = new QPushButton(QStringLiteral("Prev Leg"), this);
-    Button2 = new QPushButton(QStringLiteral("Next Leg"), this);
     buttons->addWidget(Button1);
     for (QToolButton *b : {Button7, Button8, SpeedButton1, Button5, SpeedButton2, Button9, Button6})
         buttons->addWidget(b);
     buttons->addWidget(Button2);
     buttons->addStretch();
-    for (QPushButton *b : {Button1, Button2})
-        b->setAutoDefault(false), b->setFocusPolicy(Qt::NoFocus);
     top->addLayout(buttons);
-
-    connect(Button1, &QPushButton::clicked, this, &TFFirmJobModify::PrevLeg);
-    connect(Button2, &QPushButton::clicked, this, &TFFirmJobModify::NextLeg);
-    connect(Button7, &QToolButton::clicked, this, &TFFirmJobModify::AddStopBefore);
-    connect(Button5, &QToolButton::clicked, this, &TFFirmJobModify::AddStopBetween);
-    connect(Button6, &QToolButton::clicked, this, &TFFirmJobModify::AddStopAfter);
-    connect(Button8, &QToolButton::clicked, this, &TFFirmJobModify::DeleteLeftStop);
-    connect(Button9, &QToolButton::clicked, this, &TFFirmJobModify::DeleteRightStop);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TFFirmJobModify::MoveStopRight);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TFFirmJobModify::MoveStopLeft);
 }
 
 void TFFirmJobModify::buildServices(QVBoxLayout *top, Columns columns)
@@ -285,13 +263,7 @@ void TFFirmJobModify::FormShow()
     TotalEx->clear();
     if (TotalInc)
         TotalInc->clear();
-    BookedTime->setText(ZELPrintDateTime(myJob.timeB));
-    BookedBy->setText(QStringLiteral("by ") + myJob.optrB);
-    ReadyTime->setText(ZELPrintDateTime(myJob.timeR));
-    const bool allocated = myJob.timeA.isValid();
-    AllocatedTime->setText(allocated ? ZELPrintDateTime(myJob.timeA) : QString());
-    AllocatedBy->setText(allocated ? QStringLiteral("by ") + myJob.optrA : QString());
-    ETDTime->setText(ZELPrintDateTime(myJob.timeE));
+    showJobTimes();
 
     InitLegs();
     ShowLeg(0);
@@ -310,9 +282,7 @@ QString TFFirmJobModify::suburbCaption(const TStop &stop) const
 
 void TFFirmJobModify::InitLegs()
 {
-    for (TStopAddress *box : visibleStops)
-        delete box;
-    visibleStops.clear();
+    deleteStopBoxes();
     const int n = int(myJob.Stops.size());
     for (int i = 0; i < n; ++i) {
         auto *box = new TStopAddress(111 + TStopAddress::Pitch * i, strip, i + 1, false);
@@ -324,22 +294,6 @@ void TFFirmJobModify::InitLegs()
         visibleStops.push_back(box);
     }
     layoutStrip();
-}
-
-void TFFirmJobModify::layoutStrip()
-{
-    const int n = int(visibleStops.size());
-    strip->resize(111 + TStopAddress::Pitch * qMax(n, 3), ScrollBox->height());
-    for (int i = 0; i < n; ++i)
-        visibleStops[std::size_t(i)]->setLeft(111 + TStopAddress::Pitch * i);
-    strip->move(-TStopAddress::Pitch * currentLeg, 0);
-}
-
-void TFFirmJobModify::RenumberStops()
-{
-    const int n = int(visibleStops.size());
-    for (int i = 0; i < n; ++i)
-        visibleStops[std::size_t(i)]->SetNumber(i + 1, n);
 }
 
 void TFFirmJobModify::ShowLeg(int n)
@@ -356,33 +310,6 @@ void TFFirmJobModify::ShowLeg(int n)
     Button8->setVisible(deletable);
     Button9->setVisible(deletable);
     legShown();
-}
-
-void TFFirmJobModify::NextLeg()
-{
-    if (currentLeg + 2 >= int(myJob.Stops.size()))
-        return;
-    processExits = false;
-    movingRight = true;
-    SaveAddress();
-    ShowLeg(currentLeg + 1);
-    serviceFields[0].code->setFocus();
-    serviceFields[0].code->selectAll();
-    movingRight = false;
-    processExits = true;
-}
-
-void TFFirmJobModify::PrevLeg()
-{
-    if (currentLeg <= 0)
-        return;
-    processExits = false;
-    movingLeft = true;
-    ShowLeg(currentLeg - 1);
-    serviceFields[0].code->setFocus();
-    serviceFields[0].code->selectAll();
-    movingLeft = false;
-    processExits = true;
 }
 
 void TFFirmJobModify::SetButtonVisible(bool vis)
@@ -502,17 +429,7 @@ void TFFirmJobModify::boxSuburb(TStopAddress *box)
 
 void TFFirmJobModify::ReadyTimeClick()
 {
-    const auto &change = jobEditPickers().ChangeReadyTime;
-    QString reason;
-    const QPoint at = Button10 ? Button10->mapToGlobal(QPoint(0, 0)) : QPoint();
-    const QDateTime t = change ? change(at.x(), at.y(), myJob, reason) : QDateTime();
-    if (t.isValid()) {
-        ReadyTime->setStyleSheet(QStringLiteral("color: red;"));
-        ReadyTime->setText(ZELPrintDateTime(t));
-        myJob.timeR = t;
-        myJob.reqTimeChanged = t;
-        myJob.reqTimeChangeReason = reason;
-    }
+    const QDateTime t = pickReadyTime();
     SaveAddress();
     // The marker is looked for in the first stop only.
     if (!myJob.Stops.empty() && myJob.Stops.front().SAddress.contains(QLatin1String("*** P/U"))) {
@@ -528,20 +445,6 @@ void TFFirmJobModify::ReadyTimeClick()
 }
 
 // ---------------------------------------------------------------- service rows
-
-TStop *TFFirmJobModify::legStop()
-{
-    return myJob.GetStopNo(currentLeg + 1);
-}
-
-TService *TFFirmJobModify::lineForExit(int row)
-{
-    TStop *stop = legStop();
-    if (!processExits || !stop)
-        return nullptr;
-    processExits = false;
-    return stop->GetServNumber(row, true);
-}
 
 bool TFFirmJobModify::isMoneyGreen(const QLineEdit *e) const
 {
@@ -614,24 +517,10 @@ void TFFirmJobModify::SetService(int row, const TService *svc)
         r.dpay->setText(PrintDollar(svc->dpay));
 }
 
-int TFFirmJobModify::rowOf(QObject *edit) const
+TJobFormDialog::RowEdits TFFirmJobModify::rowEdits(int row) const
 {
-    for (int i = 0; i < 6; ++i) {
-        const TFirmService &r = serviceFields[std::size_t(i)];
-        if (edit == r.code || edit == r.qty || edit == r.TEx || (r.TInc && edit == r.TInc) || (r.dpay && edit == r.dpay))
-            return i;
-    }
-    return -1;
-}
-
-void TFFirmJobModify::CodeChange(int row)
-{
-    if (!processExits || !customer)
-        return;
-    const auto &pickers = jobEditPickers();
-    if (pickers.RunRateSearch)
-        pickers.RunRateSearch(serviceFields[std::size_t(row)].code, customer->rates,
-                              [this](QLineEdit *edit, const TRate &rate) { RateSelectCallback(edit, rate); });
+    const TFirmService &r = serviceFields[std::size_t(row)];
+    return {r.code, r.qty, r.TEx, r.TInc};
 }
 
 void TFFirmJobModify::RateSelectCallback(QLineEdit *edit, const TRate &rate)
@@ -720,16 +609,24 @@ void TFFirmJobModify::QtyExit(int row)
     processExits = true;
 }
 
-void TFFirmJobModify::AmountExExit(int row)
+TService *TFFirmJobModify::takeAmountEx(int row)
 {
     TService *line = lineForExit(row);
     if (!line)
-        return;
-    TFirmService &fields = serviceFields[std::size_t(row)];
-    const QString text = fields.TEx->text().trimmed();
+        return nullptr;
+    QLineEdit *edit = serviceFields[std::size_t(row)].TEx;
+    const QString text = edit->text().trimmed();
     line->charge = line->scharge = text.isEmpty() ? Currency() : GetDollar(text);
-    line->f10 = isMoneyGreen(fields.TEx);
-    fields.TEx->setText(PrintDollar(line->charge));
+    line->f10 = isMoneyGreen(edit);
+    return line;
+}
+
+void TFFirmJobModify::AmountExExit(int row)
+{
+    TService *line = takeAmountEx(row);
+    if (!line)
+        return;
+    serviceFields[std::size_t(row)].TEx->setText(PrintDollar(line->charge));
     QCoreApplication::processEvents();
     RunPrice();
     processExits = true;
@@ -834,40 +731,8 @@ void TFFirmJobModify::watch(QLineEdit *e)
     e->installEventFilter(this);
 }
 
-bool TFFirmJobModify::eventFilter(QObject *watched, QEvent *event)
-{
-    const int row = rowOf(watched);
-    if (event->type() == QEvent::KeyPress && row >= 0 && watched == serviceFields[std::size_t(row)].code &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
-        const auto &pickers = jobEditPickers();
-        if (!(pickers.FocusRateSearch && pickers.FocusRateSearch()))
-            CodeChange(row);
-        return true;
-    }
-    if (event->type() != QEvent::FocusOut)
-        return QDialog::eventFilter(watched, event);
-    if (row >= 0) {
-        const TFirmService &r = serviceFields[std::size_t(row)];
-        if (watched == r.code)
-            CodeExit(row);
-        else if (watched == r.qty)
-            QtyExit(row);
-        else if (watched == r.TEx && !r.TEx->isReadOnly())
-            AmountExExit(row);
-        else if (r.TInc && watched == r.TInc && !r.TInc->isReadOnly())
-            AmountIncExit(row);
-        else
-            fieldExit(watched);
-    } else {
-        fieldExit(watched);
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void TFFirmJobModify::done(int r)
 {
     Timer->stop();
-    if (const auto &hide = jobEditPickers().HideRateSearch)
-        hide();
-    QDialog::done(r);
+    TJobFormDialog::done(r);
 }

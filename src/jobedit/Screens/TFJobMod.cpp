@@ -36,7 +36,7 @@ TFJobMod *FJobMod = nullptr;
 using namespace jobform;
 
 
-TFJobMod::TFJobMod(QWidget *parent) : TJobFormDialog(parent)
+TFJobMod::TFJobMod(QWidget *parent) : TJobFormDialog(64, parent)
 {
     setWindowTitle(QStringLiteral("Modify Job Details"));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
@@ -60,8 +60,7 @@ TFJobMod::TFJobMod(QWidget *parent) : TJobFormDialog(parent)
 
 TFJobMod::~TFJobMod()
 {
-    for (TStopAddress *box : visibleStops)
-        delete box;
+    deleteStopBoxes();
 }
 
 void TFJobMod::buildHeader(QVBoxLayout *top)
@@ -179,21 +178,14 @@ void TFJobMod::buildHeader(QVBoxLayout *top)
 void TFJobMod::buildStops(QVBoxLayout *top)
 {
     auto *row = new QHBoxLayout;
-    ScrollBox = new QWidget(this);
-    ScrollBox->setFixedSize(652, 172);
+    buildStopStrip(172);
     ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
-    strip = new QWidget(ScrollBox);
-    strip->setGeometry(0, 0, 652, 172);
     row->addWidget(ScrollBox);
 
+    const QString before = QStringLiteral("+ Before"), del = QStringLiteral("Delete");
+    buildStopButtons({before, del, QStringLiteral("Move >"), before, QStringLiteral("< Move"), del, QStringLiteral("+ After")},
+                     [this] { AddStopBeforeLeft(); }, [this] { AddStopBeforeRight(); });
     auto *side = new QGridLayout;
-    Button7 = stopButton(this, QStringLiteral("+ Before"), QStringLiteral("Add a stop before"));
-    Button8 = stopButton(this, QStringLiteral("Delete"), QStringLiteral("Delete this stop"));
-    SpeedButton1 = stopButton(this, QStringLiteral("Move >"), QStringLiteral("Move this stop to the right"));
-    Button5 = stopButton(this, QStringLiteral("+ Before"), QStringLiteral("Add a stop before"));
-    Button9 = stopButton(this, QStringLiteral("Delete"), QStringLiteral("Delete this stop"));
-    SpeedButton2 = stopButton(this, QStringLiteral("< Move"), QStringLiteral("Move this stop to the left"));
-    Button6 = stopButton(this, QStringLiteral("+ After"), QStringLiteral("Add a stop after"));
     side->addWidget(new QLabel(QStringLiteral("Left stop")), 0, 0);
     side->addWidget(new QLabel(QStringLiteral("Right stop")), 0, 1);
     side->addWidget(Button7, 1, 0);
@@ -203,29 +195,18 @@ void TFJobMod::buildStops(QVBoxLayout *top)
     side->addWidget(SpeedButton1, 3, 0);
     side->addWidget(SpeedButton2, 3, 1);
     side->addWidget(Button6, 4, 1);
-    Button1 = new QPushButton(QStringLiteral("Prev Leg"), this);
-    Button2 = new QPushButton(QStringLiteral("Next Leg"), this);
     Button11 = new QPushButton(QStringLiteral("Set Return"), this);
     side->addWidget(Button1, 5, 0);
     side->addWidget(Button2, 5, 1);
     side->addWidget(Button11, 6, 0, 1, 2);
     for (QToolButton *b : {Button7, Button8, SpeedButton1, Button5, Button9, SpeedButton2, Button6})
         b->setToolButtonStyle(Qt::ToolButtonTextOnly), b->setMinimumWidth(80);
-    for (QPushButton *b : {Button1, Button2, Button11})
-        b->setAutoDefault(false), b->setFocusPolicy(Qt::NoFocus);
+    Button11->setAutoDefault(false);
+    Button11->setFocusPolicy(Qt::NoFocus);
     row->addLayout(side);
     row->addStretch();
     top->addLayout(row);
 
-    connect(Button1, &QPushButton::clicked, this, &TFJobMod::PrevLeg);
-    connect(Button2, &QPushButton::clicked, this, &TFJobMod::NextLeg);
-    connect(Button7, &QToolButton::clicked, this, &TFJobMod::AddStopBeforeLeft);
-    connect(Button5, &QToolButton::clicked, this, &TFJobMod::AddStopBeforeRight);
-    connect(Button6, &QToolButton::clicked, this, &TFJobMod::AddStopAfter);
-    connect(Button8, &QToolButton::clicked, this, &TFJobMod::DeleteLeftStop);
-    connect(Button9, &QToolButton::clicked, this, &TFJobMod::DeleteRightStop);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TFJobMod::MoveStopRight);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TFJobMod::MoveStopLeft);
     connect(Button11, &QPushButton::clicked, this, &TFJobMod::SetReturnClick);
 }
 
@@ -372,11 +353,6 @@ TModService::Look TFJobMod::look() const
     return {__global_usa, overrideOn(), PrefGSTValue};
 }
 
-TStop *TFJobMod::legStop()
-{
-    return myJob.GetStopNo(currentLeg + 1);
-}
-
 void TFJobMod::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -436,13 +412,7 @@ void TFJobMod::FormShow()
     for (QWidget *w : std::initializer_list<QWidget *>{fuelLabel, TFuelEx, TFuelInc})
         w->setVisible(__global_includefuellevy && !(w == TFuelInc && __global_usa));
 
-    BookedTime->setText(ZELPrintDateTime(myJob.timeB));
-    BookedBy->setText(QStringLiteral("by ") + myJob.optrB);
-    ReadyTime->setText(ZELPrintDateTime(myJob.timeR));
-    const bool allocated = myJob.timeA.isValid();
-    AllocatedTime->setText(allocated ? ZELPrintDateTime(myJob.timeA) : QString());
-    AllocatedBy->setText(allocated ? QStringLiteral("by ") + myJob.optrA : QString());
-    ETDTime->setText(ZELPrintDateTime(myJob.timeE));
+    showJobTimes();
 
     InitLegs();
     ShowLeg(0);
@@ -491,48 +461,21 @@ void TFJobMod::FormActivate()
 
 // ---------------------------------------------------------------- keys and exits
 
-bool TFJobMod::eventFilter(QObject *watched, QEvent *event)
+void TFJobMod::fieldExit(QObject *field)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const int row = rowOf(watched);
-        if (key->key() == Qt::Key_Down && row >= 0 && watched == serviceFields[std::size_t(row)].code) {
-            const auto &pickers = jobEditPickers();
-            if (!(pickers.FocusRateSearch && pickers.FocusRateSearch()))
-                CodeChange(row);
-            return true;
-        }
-    }
-    if (event->type() != QEvent::FocusOut)
-        return QDialog::eventFilter(watched, event);
-    const int row = rowOf(watched);
-    if (row >= 0) {
-        const TModService &r = serviceFields[std::size_t(row)];
-        if (watched == r.code)
-            CodeExit(row);
-        else if (watched == r.qty)
-            QtyExit(row);
-        else if (watched == r.TEx && !r.TEx->isReadOnly())
-            AmountExExit(row);
-        else if (watched == r.TInc && !r.TInc->isReadOnly())
-            AmountIncExit(row);
-    } else if (watched == Caller) {
+    if (field == Caller)
         CallerExit();
-    } else if (watched == newReadyTime) {
+    else if (field == newReadyTime)
         ReadyTimeExit();
-    } else if (watched == newReadyDate) {
+    else if (field == newReadyDate)
         ReadyDateExit();
-    } else if (auto *edit = qobject_cast<QLineEdit *>(watched)) {
+    else if (auto *edit = qobject_cast<QLineEdit *>(field))
         StopFieldExit(edit);
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFJobMod::done(int r)
 {
     RepriceTimer->stop();
     NextFieldTimer->stop();
-    if (const auto &hide = jobEditPickers().HideRateSearch)
-        hide();
-    QDialog::done(r);
+    TJobFormDialog::done(r);
 }

@@ -38,9 +38,7 @@ using namespace jobform;
 
 void TFJobMod::InitLegs()
 {
-    for (TStopAddress *box : visibleStops)
-        delete box;
-    visibleStops.clear();
+    deleteStopBoxes();
     const int n = int(myJob.Stops.size());
     strip->resize(64 + TStopAddress::Pitch * qMax(n, 3), ScrollBox->height());
     for (int i = 0; i < n; ++i) {
@@ -55,24 +53,6 @@ void TFJobMod::InitLegs()
     }
     currentLeg = 0;
     layoutStrip();
-}
-
-// The boxes stand in stop order; the strip scrolls so that the current leg's
-// two boxes are in view.
-void TFJobMod::layoutStrip()
-{
-    const int n = int(visibleStops.size());
-    strip->resize(64 + TStopAddress::Pitch * qMax(n, 3), ScrollBox->height());
-    for (int i = 0; i < n; ++i)
-        visibleStops[std::size_t(i)]->setLeft(64 + TStopAddress::Pitch * i);
-    strip->move(-TStopAddress::Pitch * currentLeg, 0);
-}
-
-void TFJobMod::RenumberStops()
-{
-    const int n = int(visibleStops.size());
-    for (int i = 0; i < n; ++i)
-        visibleStops[std::size_t(i)]->SetNumber(i + 1, n);
 }
 
 void TFJobMod::ShowLeg(int legno)
@@ -95,34 +75,6 @@ void TFJobMod::ShowLeg(int legno)
         Button9->hide();
         PickupTime->clear();
     }
-}
-
-void TFJobMod::NextLeg()
-{
-    const int n = int(myJob.Stops.size());
-    if (currentLeg + 2 >= n)
-        return;
-    movingRight = true;
-    processExits = false;
-    SaveAddress();
-    ShowLeg(currentLeg + 1);
-    serviceFields[0].code->setFocus();
-    serviceFields[0].code->selectAll();
-    movingRight = false;
-    processExits = true;
-}
-
-void TFJobMod::PrevLeg()
-{
-    if (currentLeg <= 0)
-        return;
-    movingLeft = true;
-    processExits = false;
-    ShowLeg(currentLeg - 1);
-    serviceFields[0].code->setFocus();
-    serviceFields[0].code->selectAll();
-    processExits = true;
-    movingLeft = false;
 }
 
 void TFJobMod::SetButtonVisible(bool vis)

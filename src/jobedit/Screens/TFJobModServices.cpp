@@ -78,24 +78,10 @@ void TFJobMod::ShowTotals(const JobTotals &t)
     TFuelInc->setText(PrintDollar(s.fuelInc));
 }
 
-int TFJobMod::rowOf(QObject *edit) const
+TJobFormDialog::RowEdits TFJobMod::rowEdits(int row) const
 {
-    for (int i = 0; i < 6; ++i) {
-        const TModService &r = serviceFields[std::size_t(i)];
-        if (edit == r.code || edit == r.qty || edit == r.TEx || edit == r.TInc)
-            return i;
-    }
-    return -1;
-}
-
-void TFJobMod::CodeChange(int row)
-{
-    if (!processExits || !customer)
-        return;
-    const auto &pickers = jobEditPickers();
-    if (pickers.RunRateSearch)
-        pickers.RunRateSearch(serviceFields[std::size_t(row)].code, customer->rates,
-                              [this](QLineEdit *edit, const TRate &rate) { RateSelectCallback(edit, rate); });
+    const TModService &r = serviceFields[std::size_t(row)];
+    return {r.code, r.qty, r.TEx, r.TInc};
 }
 
 void TFJobMod::RateSelectCallback(QLineEdit *edit, const TRate &rate)
@@ -178,15 +164,6 @@ void TFJobMod::QtyExit(int row)
         RunPrice();
     }
     processExits = true;
-}
-
-TService *TFJobMod::lineForExit(int row)
-{
-    TStop *stop = legStop();
-    if (!processExits || !stop)
-        return nullptr;
-    processExits = false;
-    return stop->GetServNumber(row, true);
 }
 
 void TFJobMod::AmountExExit(int row)

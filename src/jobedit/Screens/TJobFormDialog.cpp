@@ -1,9 +1,208 @@
 #include "jobedit/Screens/TJobFormDialog.h"
 
+#include "jobedit/Screens/JobFormWidgets.h"
+
+#include "jobedit/Frames/TStopAddress.h"
 #include "jobedit/JobEditHooks.h"
+#include "link/ZELTools.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMoveEvent>
+#include <QPushButton>
+#include <QToolButton>
+
+TJobFormDialog::TJobFormDialog(int stripLeft, QWidget *parent) : QDialog(parent), m_stripLeft(stripLeft) {}
+
+void TJobFormDialog::buildStopStrip(int height)
+{
+    ScrollBox = new QWidget(this);
+    ScrollBox->setFixedSize(652, height);
+    strip = new QWidget(ScrollBox);
+    strip->setGeometry(0, 0, 652, height);
+}
+
+void TJobFormDialog::buildStopButtons(const std::array<QString, 7> &captions, const std::function<void()> &addBeforeLeft,
+                                      const std::function<void()> &addBeforeRight)
+{
+    using jobform::stopButton;
+    Button7 = stopButton(this, captions[0], QStringLiteral("Add a stop before"));
+    Button8 = stopButton(this, captions[1], QStringLiteral("Delete this stop"));
+    SpeedButton1 = stopButton(this, captions[2], QStringLiteral("Move this stop to the right"));
+    Button5 = stopButton(this, captions[3], QStringLiteral("Add a stop before"));
+    SpeedButton2 = stopButton(this, captions[4], QStringLiteral("Move this stop to the left"));
+    Button9 = stopButton(this, captions[5], QStringLiteral("Delete this stop"));
+    Button6 = stopButton(this, captions[6], QStringLiteral("Add a stop after"));
+    Button1 = new QPushButton(QStringLiteral("Prev Leg"), this);
+    Button2 = new QPushButton(QStringLiteral("Next Leg"), this);
+    for (QPushButton *b : {Button1, Button2})
+        b->setAutoDefault(false), b->setFocusPolicy(Qt::NoFocus);
+
+    connect(Button1, &QPushButton::clicked, this, [this] { PrevLeg(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { NextLeg(); });
+    connect(Button7, &QToolButton::clicked, this, [addBeforeLeft] { addBeforeLeft(); });
+    connect(Button5, &QToolButton::clicked, this, [addBeforeRight] { addBeforeRight(); });
+    connect(Button6, &QToolButton::clicked, this, [this] { AddStopAfter(); });
+    connect(Button8, &QToolButton::clicked, this, [this] { DeleteLeftStop(); });
+    connect(Button9, &QToolButton::clicked, this, [this] { DeleteRightStop(); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { MoveStopRight(); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { MoveStopLeft(); });
+}
+
+// ---------------------------------------------------------------- legs
+
+void TJobFormDialog::deleteStopBoxes()
+{
+    for (TStopAddress *box : visibleStops)
+        delete box;
+    visibleStops.clear();
+}
+
+void TJobFormDialog::layoutStrip()
+{
+    const int n = int(visibleStops.size());
+    strip->resize(m_stripLeft + TStopAddress::Pitch * qMax(n, 3), ScrollBox->height());
+    for (int i = 0; i < n; ++i)
+        visibleStops[std::size_t(i)]->setLeft(m_stripLeft + TStopAddress::Pitch * i);
+    strip->move(-TStopAddress::Pitch * currentLeg, 0);
+}
+
+void TJobFormDialog::RenumberStops()
+{
+    const int n = int(visibleStops.size());
+    for (int i = 0; i < n; ++i)
+        visibleStops[std::size_t(i)]->SetNumber(i + 1, n);
+}
+
+void TJobFormDialog::focusFirstCode()
+{
+    QLineEdit *code = rowEdits(0).code;
+    code->setFocus();
+    code->selectAll();
+}
+
+void TJobFormDialog::NextLeg()
+{
+    if (currentLeg + 2 >= int(myJob.Stops.size()))
+        return;
+    movingRight = true;
+    processExits = false;
+    SaveAddress();
+    ShowLeg(currentLeg + 1);
+    focusFirstCode();
+    movingRight = false;
+    processExits = true;
+}
+
+void TJobFormDialog::PrevLeg()
+{
+    if (currentLeg <= 0)
+        return;
+    movingLeft = true;
+    processExits = false;
+    ShowLeg(currentLeg - 1);
+    focusFirstCode();
+    movingLeft = false;
+    processExits = true;
+}
+
+// ---------------------------------------------------------------- header
+
+void TJobFormDialog::showJobTimes()
+{
+    BookedTime->setText(ZELPrintDateTime(myJob.timeB));
+    BookedBy->setText(QStringLiteral("by ") + myJob.optrB);
+    ReadyTime->setText(ZELPrintDateTime(myJob.timeR));
+    const bool allocated = myJob.timeA.isValid();
+    AllocatedTime->setText(allocated ? ZELPrintDateTime(myJob.timeA) : QString());
+    AllocatedBy->setText(allocated ? QStringLiteral("by ") + myJob.optrA : QString());
+    ETDTime->setText(ZELPrintDateTime(myJob.timeE));
+}
+
+QDateTime TJobFormDialog::pickReadyTime()
+{
+    const auto &change = jobEditPickers().ChangeReadyTime;
+    QString reason;
+    const QPoint at = Button10 ? Button10->mapToGlobal(QPoint(0, 0)) : QPoint();
+    const QDateTime t = change ? change(at.x(), at.y(), myJob, reason) : QDateTime();
+    if (t.isValid()) {
+        ReadyTime->setStyleSheet(QStringLiteral("color: red;"));
+        ReadyTime->setText(ZELPrintDateTime(t));
+        myJob.timeR = t;
+        myJob.reqTimeChanged = t;
+        myJob.reqTimeChangeReason = reason;
+    }
+    return t;
+}
+
+// ---------------------------------------------------------------- service rows
+
+TStop *TJobFormDialog::legStop()
+{
+    return myJob.GetStopNo(currentLeg + 1);
+}
+
+TService *TJobFormDialog::lineForExit(int row)
+{
+    TStop *stop = legStop();
+    if (!processExits || !stop)
+        return nullptr;
+    processExits = false;
+    return stop->GetServNumber(row, true);
+}
+
+int TJobFormDialog::rowOf(QObject *edit) const
+{
+    for (int i = 0; i < 6; ++i) {
+        const RowEdits r = rowEdits(i);
+        if (edit == r.code || edit == r.qty || edit == r.TEx || (r.TInc && edit == r.TInc))
+            return i;
+    }
+    return -1;
+}
+
+void TJobFormDialog::CodeChange(int row)
+{
+    if (!processExits || !customer)
+        return;
+    const auto &pickers = jobEditPickers();
+    if (pickers.RunRateSearch)
+        pickers.RunRateSearch(rowEdits(row).code, customer->rates,
+                              [this](QLineEdit *edit, const TRate &rate) { RateSelectCallback(edit, rate); });
+}
+
+// ---------------------------------------------------------------- keys and exits
+
+bool TJobFormDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    const int row = rowOf(watched);
+    if (event->type() == QEvent::KeyPress && row >= 0 && watched == rowEdits(row).code &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
+        const auto &pickers = jobEditPickers();
+        if (!(pickers.FocusRateSearch && pickers.FocusRateSearch()))
+            CodeChange(row);
+        return true;
+    }
+    if (event->type() != QEvent::FocusOut)
+        return QDialog::eventFilter(watched, event);
+    if (row >= 0) {
+        const RowEdits r = rowEdits(row);
+        if (watched == r.code)
+            CodeExit(row);
+        else if (watched == r.qty)
+            QtyExit(row);
+        else if (watched == r.TEx && !r.TEx->isReadOnly())
+            AmountExExit(row);
+        else if (r.TInc && watched == r.TInc && !r.TInc->isReadOnly())
+            AmountIncExit(row);
+        else
+            fieldExit(watched);
+    } else {
+        fieldExit(watched);
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 void TJobFormDialog::keyPressEvent(QKeyEvent *event)
 {
@@ -20,4 +219,11 @@ void TJobFormDialog::moveEvent(QMoveEvent *event)
     QDialog::moveEvent(event);
     if (const auto &move = jobEditPickers().MoveRateSearch)
         move();
+}
+
+void TJobFormDialog::done(int r)
+{
+    if (const auto &hide = jobEditPickers().HideRateSearch)
+        hide();
+    QDialog::done(r);
 }

@@ -1,14 +1,117 @@
 #pragma once
 
+#include "jobedit/RepriceControl.h"
+#include "jobs/TCustomer.h"
+#include "jobs/TNote.h"
+#include "jobs/TZELJob.h"
+
 #include <QDialog>
 
-// What the job forms have in common as windows: Enter moves on as Tab does,
-// and the rate search window follows the form when it moves.
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class TStopAddress;
+
+// What the job forms have in common: Enter moves on as Tab does, the rate
+// search window follows the form when it moves, and the frame they share:
+// the job's header times, the strip of stop boxes browsed leg by leg, the
+// six service rows typed against the customer's rates, and OK and Cancel.
+// Each form builds its own layout around these and keeps its own rules.
 class TJobFormDialog : public QDialog {
 public:
-    using QDialog::QDialog;
+    // stripLeft: where the first stop box stands on the strip.
+    explicit TJobFormDialog(int stripLeft, QWidget *parent = nullptr);
+
+    // ---- handlers, public so that tests drive them as the widgets would
+    virtual void ShowLeg(int n) = 0;
+    void NextLeg();
+    void PrevLeg();
+    void CodeChange(int row);
+    virtual void CodeExit(int row) = 0;
+    virtual void QtyExit(int row) = 0;
+    virtual void AmountExExit(int row) = 0;
+    virtual void AmountIncExit(int row) = 0;
+    virtual void AddStopAfter() = 0;
+    virtual void DeleteLeftStop() = 0;
+    virtual void DeleteRightStop() = 0;
+    virtual void MoveStopRight() = 0;
+    virtual void MoveStopLeft() = 0;
+    virtual void SaveAddress() = 0;
+
+    // The shown leg's second stop, whose lines the rows show.
+    TStop *legStop();
+    // An amount edit of the row left: its line (made when missing) with the
+    // exit guard taken down, or nullptr when exits are off. The caller puts
+    // processExits back.
+    TService *lineForExit(int row);
+
+    // ---- state
+    TZELJob myJob;
+    std::optional<TCustomer> customer;
+    std::optional<TNote> autonote;
+    bool processExits = false;
+    bool movingLeft = false, movingRight = false;
+    RepriceControl reprice;
+    int currentLeg = 0;
+    std::vector<TStopAddress *> visibleStops;
+
+    // ---- controls
+    QLabel *JobNumber, *JobDate, *CustomerCode, *CustomerName;
+    QLabel *BookedTime, *BookedBy, *ReadyTime, *AllocatedTime, *AllocatedBy, *ETDTime, *PickupTime, *ReturnFlag;
+    QWidget *ScrollBox;
+    QWidget *strip; // the scroll box's content
+    QPushButton *Button1, *Button2; // "Prev Leg", "Next Leg"
+    QToolButton *Button7, *Button8, *SpeedButton1, *Button5, *SpeedButton2, *Button9, *Button6;
+    QLineEdit *TotalEx, *TOtherEx;
+    QLineEdit *TotalInc = nullptr, *TOtherInc = nullptr; // where the form has the Inc column
+    QPushButton *Button3, *Button4; // OK, Cancel
+    QPushButton *Button10 = nullptr; // the ready-time change, where the form has it
 
 protected:
+    // The edits of a service row; TInc is null where the form has no Inc column.
+    struct RowEdits {
+        QLineEdit *code, *qty, *TEx, *TInc;
+    };
+    virtual RowEdits rowEdits(int row) const = 0;
+    // A rate picked in the rate search for a row's code edit.
+    virtual void RateSelectCallback(QLineEdit *edit, const TRate &rate) = 0;
+    // An edit the form watches, other than a row's live edits, lost the focus.
+    virtual void fieldExit(QObject *field) { Q_UNUSED(field); }
+
+    // The scroll box and its strip, height high.
+    void buildStopStrip(int height);
+    // The stop buttons with the given captions (in the order of the members
+    // Button7 … Button6) and the leg buttons, connected to their handlers;
+    // the first two captions go to the adds before the left and right stop.
+    void buildStopButtons(const std::array<QString, 7> &captions, const std::function<void()> &addBeforeLeft,
+                          const std::function<void()> &addBeforeRight);
+    // Each form deletes its boxes itself, while its rows still stand.
+    void deleteStopBoxes();
+    // The boxes stand in stop order; the strip scrolls so that the current
+    // leg's two boxes are in view.
+    void layoutStrip();
+    void RenumberStops();
+    // The header's booking, ready, allocation and ETD times.
+    void showJobTimes();
+    // The ready-time change picker at Button10: the time picked (shown red
+    // and set on the job with the reason), or an invalid one.
+    QDateTime pickReadyTime();
+
+    int rowOf(QObject *edit) const;
+    // Moves the focus to the first row's code, all selected.
+    void focusFirstCode();
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+    void done(int r) override;
+
+private:
+    int m_stripLeft;
 };
