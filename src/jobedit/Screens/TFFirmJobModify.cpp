@@ -271,13 +271,6 @@ void TFFirmJobModify::FormShow()
     processExits = true;
 }
 
-QString TFFirmJobModify::suburbCaption(const TStop &stop) const
-{
-    if (!__global_usa)
-        return stop.SSuburb;
-    return stop.SSuburb + QLatin1Char(' ') + GetSuburbZipCode(myJob.company, stop.SCode);
-}
-
 // ---------------------------------------------------------------- legs
 
 void TFFirmJobModify::InitLegs()
@@ -411,22 +404,6 @@ void TFFirmJobModify::SaveAddress()
     }
 }
 
-void TFFirmJobModify::boxSuburb(TStopAddress *box)
-{
-    const auto &modify = jobEditPickers().JobModModifySuburb;
-    for (std::size_t i = 0; i < visibleStops.size(); ++i) {
-        if (visibleStops[i] != box || !modify)
-            continue;
-        const QPoint at = box->gb->mapToGlobal(QPoint(0, 0));
-        TStop &stop = myJob.Stops[i];
-        if (!modify(myJob, stop, at.x(), at.y()))
-            return;
-        box->SetCaption(suburbCaption(stop));
-        RunPrice();
-        return;
-    }
-}
-
 void TFFirmJobModify::ReadyTimeClick()
 {
     const QDateTime t = pickReadyTime();
@@ -458,19 +435,8 @@ void TFFirmJobModify::ShowServices(int stopIndex)
         const TService *line = drp && i < int(drp->SServices.size()) ? &drp->SServices[std::size_t(i)] : nullptr;
         SetService(i, line);
     }
-    TFirmService &first = serviceFields[0];
-    if (coloursFixedPrice()) {
-        const bool fixed = myJob.IsFixedPrice();
-        if (fixed) {
-            first.TEx->setReadOnly(true);
-            if (first.TInc)
-                first.TInc->setReadOnly(true);
-        }
-        const QColor colour = fixed ? FixedPriceColour : palette().color(QPalette::Base);
-        for (QLineEdit *e : {first.TEx, first.TInc, first.code})
-            if (e)
-                setBase(e, colour);
-    }
+    if (coloursFixedPrice())
+        showFixedPrice(myJob.IsFixedPrice());
     showTotals(stopIndex);
 }
 
@@ -591,22 +557,10 @@ void TFFirmJobModify::CodeExit(int row)
     processExits = true;
 }
 
-void TFFirmJobModify::QtyExit(int row)
+void TFFirmJobModify::quantityEntered(TService &line, const Currency &qty)
 {
-    if (!processExits)
-        return;
-    TStop *stop = legStop();
-    TService *line = stop ? stop->GetServNumber(row, false) : nullptr;
-    if (!line)
-        return;
-    processExits = false;
-    QLineEdit *qty = serviceFields[std::size_t(row)].qty;
-    const QuantityEntry e = ParseServiceQuantity(qty->text(), line->basis);
-    if (!e.rewritten.isEmpty())
-        qty->setText(e.rewritten);
-    line->qty = e.qty;
+    line.qty = qty;
     RunPrice();
-    processExits = true;
 }
 
 TService *TFFirmJobModify::takeAmountEx(int row)
@@ -667,17 +621,7 @@ void TFFirmJobModify::RunPrice()
 void TFFirmJobModify::TimerTimer()
 {
     Timer->stop();
-    if (reprice.tick(overridePricing()) == RepriceControl::Tick::Price) {
-        const bool was = processExits;
-        processExits = false;
-        if (priceJob()) {
-            QCoreApplication::processEvents();
-            ShowServices(currentLeg + 1);
-        }
-        processExits = was;
-    }
-    if (reprice.finish())
-        OkClick();
+    repriceTick(true);
 }
 
 void TFFirmJobModify::OkClick()

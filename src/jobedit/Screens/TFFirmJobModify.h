@@ -52,9 +52,8 @@ public:
     // ---- handlers, public so that tests drive them as the widgets would
     void FormShow();
     void ShowLeg(int n) override;
-    void ShowServices(int stopIndex);
+    void ShowServices(int stopIndex) override;
     void CodeExit(int row) override;
-    void QtyExit(int row) override;
     void AmountExExit(int row) override;
     void AmountIncExit(int row) override;
     void AddStopBefore();
@@ -65,9 +64,9 @@ public:
     void MoveStopRight() override;
     void MoveStopLeft() override;
     void ReadyTimeClick();
-    void RunPrice();
+    void RunPrice() override;
     void TimerTimer();
-    void OkClick();
+    void OkClick() override;
     void SaveAddress() override;
     TNote CheckForChanges();
     // The form's own job times: leaving a time of day checks it first, then
@@ -105,9 +104,8 @@ protected:
     virtual bool coloursFixedPrice() const { return true; }
     // The leg's times and labels beyond the frame's.
     virtual void legShown() {}
-    // The server's prices for the job; false when none came.
-    virtual bool priceJob() { return myJob.PriceJob(); }
-    virtual bool overridePricing() const { return false; }
+    bool overridePricing() const override { return false; }
+    void quantityEntered(TService &line, const Currency &qty) override;
     // Rate-code entry: whether removing a line re-prices, whether a priced
     // rate locks the row's amounts, and whether emptying an empty row's code
     // moves on to OK.
@@ -132,7 +130,6 @@ protected:
     bool cancelling() const;
     // Watches an edit of the form's own for leaving it.
     void watch(QLineEdit *e);
-    QString suburbCaption(const TStop &stop) const;
 
     void showEvent(QShowEvent *event) override;
     void done(int r) override;
@@ -147,7 +144,6 @@ private:
     // wait and the addresses are saved.
     bool beginStopChange(bool adding);
     void afterStopsChanged(int showLeg, bool price);
-    void boxSuburb(TStopAddress *box);
 
     bool m_shown = false;
 };

@@ -336,13 +336,6 @@ void TFJobMod::SetupBook(const std::optional<TZELJob> &copyOf, bool createFromJo
     Button3->setText(QStringLiteral("Book Job"));
 }
 
-QString TFJobMod::suburbCaption(const QString &suburb, int subno) const
-{
-    if (!__global_usa)
-        return suburb;
-    return suburb + QLatin1Char(' ') + GetSuburbZipCode(myJob.company, subno);
-}
-
 bool TFJobMod::overrideOn() const
 {
     return !man0->isHidden() && man0->isChecked();

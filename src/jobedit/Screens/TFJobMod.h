@@ -42,11 +42,10 @@ public:
     void FormShow();
     void FormActivate();
     void ShowLeg(int legno) override;
-    void RunPrice();
+    void RunPrice() override;
     void RepriceTimerTimer();
-    void OkClick();
+    void OkClick() override;
     void CodeExit(int row) override;
-    void QtyExit(int row) override;
     void AmountExExit(int row) override;
     void AmountIncExit(int row) override;
     void StopFieldExit(QLineEdit *field);
@@ -97,7 +96,8 @@ protected:
     // Where a site's own version of the form differs.
     virtual void formShown() {}
     virtual void servicesShown(int stopIndex) { Q_UNUSED(stopIndex); }
-    virtual bool priceJob() { return myJob.PriceJob(); }
+    bool overridePricing() const override { return overrideOn(); }
+    void quantityEntered(TService &line, const Currency &qty) override;
     virtual SaveAnswer sendReplace();
     RowEdits rowEdits(int row) const override;
     void RateSelectCallback(QLineEdit *edit, const TRate &rate) override;
@@ -111,10 +111,9 @@ private:
     void buildHeader(class QVBoxLayout *top);
     void buildStops(class QVBoxLayout *top);
     void buildServices(class QVBoxLayout *top);
-    QString suburbCaption(const QString &suburb, int subno) const;
     void InitLegs();
     void SetButtonVisible(bool vis);
-    void ShowServices(int stopIndex);
+    void ShowServices(int stopIndex) override;
     void ShowTotals(const struct JobTotals &t);
     TModService::Look look() const;
     bool overrideOn() const;
@@ -128,9 +127,7 @@ private:
     void CheckForChanges();
     void boxFrequentAddress(TStopAddress *box);
     void boxCustomerAddress(TStopAddress *box);
-    void boxSuburb(TStopAddress *box);
     void boxPickup(TStopAddress *box, bool on);
-    int boxIndex(TStopAddress *box) const;
 
     bool m_activated = false;
     bool m_createFromJob = false;

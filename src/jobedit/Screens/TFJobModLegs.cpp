@@ -214,14 +214,6 @@ void TFJobMod::SaveAddress()
         myJob.Stops[i].SAddress = legs::JoinAddressLines(visibleStops[i]->lines());
 }
 
-int TFJobMod::boxIndex(TStopAddress *box) const
-{
-    for (std::size_t i = 0; i < visibleStops.size(); ++i)
-        if (visibleStops[i] == box)
-            return int(i);
-    return -1;
-}
-
 void TFJobMod::boxFrequentAddress(TStopAddress *box)
 {
     const int i = boxIndex(box);
@@ -262,20 +254,6 @@ void TFJobMod::boxCustomerAddress(TStopAddress *box)
     stop.SPostcode = 0;
     box->SetLines({customer->name, customer->daddr[0], customer->daddr[1], customer->daddr[2], QString()});
     box->SetCaption(stop.SSuburb);
-    RunPrice();
-}
-
-void TFJobMod::boxSuburb(TStopAddress *box)
-{
-    const int i = boxIndex(box);
-    const auto &modify = jobEditPickers().JobModModifySuburb;
-    if (i < 0 || !modify)
-        return;
-    const QPoint at = box->gb->mapToGlobal(QPoint(0, 0));
-    TStop &stop = myJob.Stops[std::size_t(i)];
-    if (!modify(myJob, stop, at.x(), at.y()))
-        return;
-    box->SetCaption(suburbCaption(stop.SSuburb, stop.SCode));
     RunPrice();
 }
 

@@ -45,15 +45,7 @@ void TFJobMod::RunPrice()
 void TFJobMod::RepriceTimerTimer()
 {
     RepriceTimer->stop();
-    if (reprice.tick(overrideOn()) == RepriceControl::Tick::Price) {
-        const bool was = processExits;
-        processExits = false;
-        if (priceJob())
-            ShowServices(currentLeg + 1);
-        processExits = was;
-    }
-    if (reprice.finish())
-        OkClick();
+    repriceTick(false);
 }
 
 void TFJobMod::OkClick()

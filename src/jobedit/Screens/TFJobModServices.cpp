@@ -54,15 +54,7 @@ void TFJobMod::ShowServices(int stopIndex)
         const TService *line = i < int(drp->SServices.size()) ? &drp->SServices[std::size_t(i)] : nullptr;
         serviceFields[std::size_t(i)].SetService(line, cust, look());
     }
-    TModService &first = serviceFields[0];
-    const bool fixed = myJob.IsFixedPrice() && !overrideOn();
-    if (fixed) {
-        first.TEx->setReadOnly(true);
-        first.TInc->setReadOnly(true);
-    }
-    const QColor colour = fixed ? FixedPriceColour : palette().color(QPalette::Base);
-    for (QLineEdit *e : {first.TEx, first.TInc, first.code})
-        setBase(e, colour);
+    showFixedPrice(myJob.IsFixedPrice() && !overrideOn());
     ShowTotals(SumJobTotals(myJob, stopIndex));
     servicesShown(stopIndex);
 }
@@ -145,25 +137,13 @@ void TFJobMod::CodeExit(int row)
     processExits = true;
 }
 
-void TFJobMod::QtyExit(int row)
+void TFJobMod::quantityEntered(TService &line, const Currency &qty)
 {
-    if (!processExits)
+    if (qty == line.qty)
         return;
-    TStop *stop = legStop();
-    TService *line = stop ? stop->GetServNumber(row, false) : nullptr;
-    if (!line)
-        return;
-    processExits = false;
-    QLineEdit *qty = serviceFields[std::size_t(row)].qty;
-    const QuantityEntry e = ParseServiceQuantity(qty->text(), line->basis);
-    if (!e.rewritten.isEmpty())
-        qty->setText(e.rewritten);
-    if (e.qty != line->qty) {
-        line->qty = e.qty;
-        QCoreApplication::processEvents();
-        RunPrice();
-    }
-    processExits = true;
+    line.qty = qty;
+    QCoreApplication::processEvents();
+    RunPrice();
 }
 
 void TFJobMod::AmountExExit(int row)

@@ -4,8 +4,13 @@
 
 #include "jobedit/Frames/TStopAddress.h"
 #include "jobedit/JobEditHooks.h"
+#include "jobedit/ServiceLineRules.h"
+#include "jobs/Suburbs.h"
+#include "link/LayoutOptions.h"
 #include "link/ZELTools.h"
 
+#include <QCoreApplication>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -107,6 +112,28 @@ void TJobFormDialog::PrevLeg()
     processExits = true;
 }
 
+void TJobFormDialog::boxSuburb(TStopAddress *box)
+{
+    const int i = boxIndex(box);
+    const auto &modify = jobEditPickers().JobModModifySuburb;
+    if (i < 0 || !modify)
+        return;
+    const QPoint at = box->gb->mapToGlobal(QPoint(0, 0));
+    TStop &stop = myJob.Stops[std::size_t(i)];
+    if (!modify(myJob, stop, at.x(), at.y()))
+        return;
+    box->SetCaption(suburbCaption(stop));
+    RunPrice();
+}
+
+int TJobFormDialog::boxIndex(const TStopAddress *box) const
+{
+    for (std::size_t i = 0; i < visibleStops.size(); ++i)
+        if (visibleStops[i] == box)
+            return int(i);
+    return -1;
+}
+
 // ---------------------------------------------------------------- header
 
 void TJobFormDialog::showJobTimes()
@@ -118,6 +145,13 @@ void TJobFormDialog::showJobTimes()
     AllocatedTime->setText(allocated ? ZELPrintDateTime(myJob.timeA) : QString());
     AllocatedBy->setText(allocated ? QStringLiteral("by ") + myJob.optrA : QString());
     ETDTime->setText(ZELPrintDateTime(myJob.timeE));
+}
+
+QString TJobFormDialog::suburbCaption(const QString &suburb, int subno) const
+{
+    if (!__global_usa)
+        return suburb;
+    return suburb + QLatin1Char(' ') + GetSuburbZipCode(myJob.company, subno);
 }
 
 QDateTime TJobFormDialog::pickReadyTime()
@@ -170,6 +204,55 @@ void TJobFormDialog::CodeChange(int row)
     if (pickers.RunRateSearch)
         pickers.RunRateSearch(rowEdits(row).code, customer->rates,
                               [this](QLineEdit *edit, const TRate &rate) { RateSelectCallback(edit, rate); });
+}
+
+void TJobFormDialog::showFixedPrice(bool fixed)
+{
+    const RowEdits first = rowEdits(0);
+    if (fixed) {
+        first.TEx->setReadOnly(true);
+        if (first.TInc)
+            first.TInc->setReadOnly(true);
+    }
+    const QColor colour = fixed ? jobform::FixedPriceColour : palette().color(QPalette::Base);
+    for (QLineEdit *e : {first.TEx, first.TInc, first.code})
+        if (e)
+            jobform::setBase(e, colour);
+}
+
+void TJobFormDialog::QtyExit(int row)
+{
+    if (!processExits)
+        return;
+    TStop *stop = legStop();
+    TService *line = stop ? stop->GetServNumber(row, false) : nullptr;
+    if (!line)
+        return;
+    processExits = false;
+    QLineEdit *qty = rowEdits(row).qty;
+    const QuantityEntry e = ParseServiceQuantity(qty->text(), line->basis);
+    if (!e.rewritten.isEmpty())
+        qty->setText(e.rewritten);
+    quantityEntered(*line, e.qty);
+    processExits = true;
+}
+
+// ---------------------------------------------------------------- pricing
+
+void TJobFormDialog::repriceTick(bool settleFirst)
+{
+    if (reprice.tick(overridePricing()) == RepriceControl::Tick::Price) {
+        const bool was = processExits;
+        processExits = false;
+        if (priceJob()) {
+            if (settleFirst)
+                QCoreApplication::processEvents();
+            ShowServices(currentLeg + 1);
+        }
+        processExits = was;
+    }
+    if (reprice.finish())
+        OkClick();
 }
 
 // ---------------------------------------------------------------- keys and exits

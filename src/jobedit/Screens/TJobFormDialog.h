@@ -34,7 +34,6 @@ public:
     void PrevLeg();
     void CodeChange(int row);
     virtual void CodeExit(int row) = 0;
-    virtual void QtyExit(int row) = 0;
     virtual void AmountExExit(int row) = 0;
     virtual void AmountIncExit(int row) = 0;
     virtual void AddStopAfter() = 0;
@@ -43,6 +42,11 @@ public:
     virtual void MoveStopRight() = 0;
     virtual void MoveStopLeft() = 0;
     virtual void SaveAddress() = 0;
+    virtual void ShowServices(int stopIndex) = 0;
+    virtual void RunPrice() = 0;
+    virtual void OkClick() = 0;
+    // Leaving a row's quantity: the typed quantity goes to the row's line.
+    void QtyExit(int row);
 
     // The shown leg's second stop, whose lines the rows show.
     TStop *legStop();
@@ -83,6 +87,15 @@ protected:
     virtual void RateSelectCallback(QLineEdit *edit, const TRate &rate) = 0;
     // An edit the form watches, other than a row's live edits, lost the focus.
     virtual void fieldExit(QObject *field) { Q_UNUSED(field); }
+    // A quantity typed into a row's line (exits are down meanwhile).
+    virtual void quantityEntered(TService &line, const Currency &qty) = 0;
+    // The server's prices for the job; false when none came.
+    virtual bool priceJob() { return myJob.PriceJob(); }
+    // Whether the prices are typed by hand, when the re-price does nothing.
+    virtual bool overridePricing() const = 0;
+    // The re-price timer's tick: the server's prices for the job (settling
+    // the events first where asked), then the OK that waited for them.
+    void repriceTick(bool settleFirst);
 
     // The scroll box and its strip, height high.
     void buildStopStrip(int height);
@@ -99,6 +112,15 @@ protected:
     void RenumberStops();
     // The header's booking, ready, allocation and ETD times.
     void showJobTimes();
+    // The suburb as the stop boxes show it: with its zip code in the USA.
+    QString suburbCaption(const QString &suburb, int subno) const;
+    QString suburbCaption(const TStop &stop) const { return suburbCaption(stop.SSuburb, stop.SCode); }
+    // The suburb picker for a stop box; the job re-prices on a change.
+    void boxSuburb(TStopAddress *box);
+    int boxIndex(const TStopAddress *box) const;
+    // The first row's amounts locked and coloured for a fixed price, or back
+    // to the plain colour.
+    void showFixedPrice(bool fixed);
     // The ready-time change picker at Button10: the time picked (shown red
     // and set on the job with the reason), or an invalid one.
     QDateTime pickReadyTime();
