@@ -9,6 +9,7 @@
 #include "jobedit/Frames/TStopAddress.h"
 #include "jobedit/JobEditHooks.h"
 #include "jobedit/JobFormRequests.h"
+#include "jobedit/JobFormRules.h"
 #include "jobedit/LegRules.h"
 #include "jobedit/ServiceLineRules.h"
 #include "jobs/Suburbs.h"
@@ -63,17 +64,8 @@ void TFFirmJobModify::buildHeader(QVBoxLayout *top)
 {
     auto *header = new QGroupBox(QStringLiteral("Job Details"), this);
     auto *g = new QGridLayout(header);
-    auto value = [header] {
-        auto *l = new QLabel(header);
-        l->setMinimumWidth(90);
-        l->setStyleSheet(QStringLiteral("font-weight: bold;"));
-        return l;
-    };
-    JobNumber = value();
-    JobDate = value();
-    CustomerCode = value();
-    CustomerName = value();
-    Caller = value();
+    buildHeaderLabels(header, header);
+    Caller = valueLabel(header);
     int r = 0;
     for (auto [text, l] : {std::pair{"Job Number :", JobNumber}, std::pair{"Job Date :", JobDate},
                            std::pair{"Customer Code :", CustomerCode}, std::pair{"Customer Name :", CustomerName},
@@ -81,28 +73,7 @@ void TFFirmJobModify::buildHeader(QVBoxLayout *top)
         g->addWidget(new QLabel(QString::fromLatin1(text), header), r, 0);
         g->addWidget(l, r++, 1);
     }
-    BookedTime = new QLabel(header);
-    BookedBy = new QLabel(header);
-    ReadyTime = new QLabel(header);
-    AllocatedTime = new QLabel(header);
-    AllocatedBy = new QLabel(header);
-    ETDTime = new QLabel(header);
-    PickupTime = new QLabel(header);
-    r = 0;
-    for (auto [text, l, by] : {std::tuple{"Booked :", BookedTime, BookedBy}, std::tuple{"Ready :", ReadyTime, (QLabel *)nullptr},
-                               std::tuple{"Allocated :", AllocatedTime, AllocatedBy},
-                               std::tuple{"ETD Time :", ETDTime, (QLabel *)nullptr},
-                               std::tuple{"Picked Up :", PickupTime, (QLabel *)nullptr}}) {
-        g->addWidget(new QLabel(QString::fromLatin1(text), header), r, 2);
-        l->setMinimumWidth(130);
-        g->addWidget(l, r, 3);
-        if (by)
-            g->addWidget(by, r, 4);
-        ++r;
-    }
-    ReturnFlag = new QLabel(QStringLiteral("Return Job"), header);
-    ReturnFlag->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    ReturnFlag->hide();
+    addTimeRows(g, 2, 130, 4);
     g->addWidget(ReturnFlag, 0, 5);
     top->addWidget(header);
 }
@@ -126,40 +97,24 @@ void TFFirmJobModify::buildStops(QVBoxLayout *top)
 
 void TFFirmJobModify::buildServices(QVBoxLayout *top, Columns columns)
 {
-    auto *g = new QGridLayout;
-    g->setHorizontalSpacing(4);
-    g->setVerticalSpacing(2);
     QStringList heads{QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Quantity"),
                       QStringLiteral("Amount Ex")};
     if (columns.inc)
         heads << QStringLiteral("Amount Inc");
     if (columns.pay)
         heads << QStringLiteral("Driver Pay");
-    for (int c = 0; c < heads.size(); ++c) {
-        auto *h = new QLabel(heads[c], this);
-        h->setStyleSheet(QStringLiteral("font-weight: bold;"));
-        g->addWidget(h, 0, c);
-    }
+    QGridLayout *g = buildRowGrid(heads);
     for (int i = 0; i < 6; ++i) {
         TFirmService &row = serviceFields[std::size_t(i)];
-        row.code = lineEdit(this, 10, true);
-        row.code->setObjectName(QStringLiteral("Code%1").arg(i));
-        row.desc = lineEdit(this);
-        row.desc->setReadOnly(true);
-        row.desc->setFocusPolicy(Qt::NoFocus);
+        buildRowEdits(i, columns.inc, row.code, row.desc, row.qty, row.TEx, row.TInc);
         row.desc->setMinimumWidth(180);
-        row.qty = lineEdit(this, 20);
-        row.TEx = lineEdit(this, 20);
-        row.TEx->setObjectName(QStringLiteral("AmountEx%1").arg(i));
         std::vector<QLineEdit *> cells{row.code, row.desc, row.qty, row.TEx};
-        if (columns.inc) {
-            row.TInc = lineEdit(this, 20);
-            row.TInc->setObjectName(QStringLiteral("AmountInc%1").arg(i));
+        if (row.TInc)
             cells.push_back(row.TInc);
-        }
         if (columns.pay) {
             row.dpay = lineEdit(this, 20);
             row.dpay->setObjectName(QStringLiteral("DAmountEx%1").arg(i));
+            row.dpay->installEventFilter(this);
             cells.push_back(row.dpay);
         }
         for (int c = 0; c < int(cells.size()); ++c) {
@@ -168,11 +123,8 @@ void TFFirmJobModify::buildServices(QVBoxLayout *top, Columns columns)
                 cells[std::size_t(c)]->setMaximumWidth(100);
                 cells[std::size_t(c)]->setAlignment(Qt::AlignRight);
             }
-            if (c != 1)
-                cells[std::size_t(c)]->installEventFilter(this);
         }
         row.code->setMaximumWidth(80);
-        connect(row.code, &QLineEdit::textEdited, this, [this, i] { CodeChange(i); });
     }
 
     totalsGrid = new QGridLayout;
@@ -191,26 +143,7 @@ void TFFirmJobModify::buildServices(QVBoxLayout *top, Columns columns)
         totalsGrid->addWidget(TotalInc, 1, 2);
     }
 
-    auto *lower = new QHBoxLayout;
-    lower->addLayout(g, 3);
-    lower->addSpacing(12);
-    auto *right = new QVBoxLayout;
-    right->addLayout(totalsGrid);
-    right->addStretch();
-    buttonRow = new QHBoxLayout;
-    Button3 = new QPushButton(QStringLiteral("&Ok"), this);
-    Button4 = new QPushButton(QStringLiteral("&Cancel"), this);
-    for (QPushButton *b : {Button3, Button4})
-        b->setAutoDefault(false);
-    buttonRow->addStretch();
-    buttonRow->addWidget(Button3);
-    buttonRow->addWidget(Button4);
-    right->addLayout(buttonRow);
-    lower->addLayout(right, 2);
-    top->addLayout(lower);
-
-    connect(Button3, &QPushButton::clicked, this, &TFFirmJobModify::OkClick);
-    connect(Button4, &QPushButton::clicked, this, &TFFirmJobModify::reject);
+    buttonRow = buildLowerArea(top, g, totalsGrid);
 }
 
 // ---------------------------------------------------------------- set-up
@@ -250,20 +183,9 @@ void TFFirmJobModify::FormShow()
             b->hide();
     ReturnFlag->setVisible(myJob.ReturnJob);
 
-    if (!PrefShowOwnNo)
-        JobNumber->setText(QString::number(myJob.book));
-    else
-        JobNumber->setText((myJob.ownno.isEmpty() ? QString::number(myJob.book) : myJob.ownno) + QStringLiteral(" (") +
-                           QString::number(myJob.book) + QLatin1Char(')'));
-    JobDate->setText(ZELDisplayDate(myJob.bday));
-    CustomerCode->setText(myJob.clno);
-    CustomerName->setText(myJob.cname);
+    JobNumber->setText(JobNumberCaption(myJob, false, PrefShowOwnNo));
     Caller->setText(myJob.caller);
-
-    TotalEx->clear();
-    if (TotalInc)
-        TotalInc->clear();
-    showJobTimes();
+    showJobHeader();
 
     InitLegs();
     ShowLeg(0);
@@ -497,11 +419,8 @@ void TFFirmJobModify::RateSelectCallback(QLineEdit *edit, const TRate &rate)
 
 void TFFirmJobModify::CodeExit(int row)
 {
-    if (!processExits)
+    if (!beginCodeExit())
         return;
-    processExits = false;
-    if (const auto &hide = jobEditPickers().HideRateSearch)
-        hide();
     TFirmService &fields = serviceFields[std::size_t(row)];
     TStop *stop = legStop();
     const QString code = fields.code->text().trimmed();
@@ -518,14 +437,9 @@ void TFFirmJobModify::CodeExit(int row)
         processExits = true;
         return;
     }
-    const TRate *rate = customer ? customer->GetRate(code) : nullptr;
-    if (!rate) {
-        platform::Dialogs::error(QStringLiteral("Failed to find this rate."));
-        fields.code->setFocus();
-        fields.code->selectAll();
-        processExits = true;
+    const TRate *rate = rateForRow(row, code);
+    if (!rate)
         return;
-    }
     fields.desc->setText(rate->desc);
     TService *line = stop ? stop->GetServNumber(row, true) : nullptr;
     if (line && line->Code.compare(rate->code, Qt::CaseInsensitive) != 0) {

@@ -68,16 +68,8 @@ void TFJobMod::buildHeader(QVBoxLayout *top)
     auto *header = new QGroupBox(QStringLiteral("Job Details"), this);
     auto *g = new QGridLayout(header);
     auto label = [header](const char *text) { return new QLabel(QString::fromLatin1(text), header); };
-    auto value = [header] {
-        auto *l = new QLabel(header);
-        l->setMinimumWidth(90);
-        l->setStyleSheet(QStringLiteral("font-weight: bold;"));
-        return l;
-    };
-    JobNumber = value();
-    CustomerCode = value();
-    CustomerName = value();
-    JobDate = value();
+    auto *times = new QGroupBox(QStringLiteral("Job Times"), header);
+    buildHeaderLabels(header, times);
     SpeedButton4 = stopButton(header, QStringLiteral("..."), QStringLiteral("Change Customer"));
     g->addWidget(label("Job Number :"), 0, 0);
     g->addWidget(JobNumber, 0, 1);
@@ -92,31 +84,8 @@ void TFJobMod::buildHeader(QVBoxLayout *top)
     g->addWidget(label("Job Date :"), 3, 0);
     g->addWidget(JobDate, 3, 1);
 
-    auto *times = new QGroupBox(QStringLiteral("Job Times"), header);
-    auto *tg = new QGridLayout(times);
-    BookedTime = new QLabel(times);
-    BookedBy = new QLabel(times);
-    ReadyTime = new QLabel(times);
-    PickupTime = new QLabel(times);
-    AllocatedTime = new QLabel(times);
-    AllocatedBy = new QLabel(times);
-    ETDTime = new QLabel(times);
-    int r = 0;
-    for (auto [text, l, by] : {std::tuple{"Booked :", BookedTime, BookedBy}, std::tuple{"Ready :", ReadyTime, (QLabel *)nullptr},
-                               std::tuple{"Picked Up :", PickupTime, (QLabel *)nullptr},
-                               std::tuple{"Allocated :", AllocatedTime, AllocatedBy},
-                               std::tuple{"ETD Time :", ETDTime, (QLabel *)nullptr}}) {
-        tg->addWidget(new QLabel(QString::fromLatin1(text), times), r, 0);
-        l->setMinimumWidth(150);
-        tg->addWidget(l, r, 1);
-        if (by)
-            tg->addWidget(by, r, 2);
-        ++r;
-    }
+    addTimeRows(new QGridLayout(times), 0, 150, 2);
     g->addWidget(times, 0, 2, 4, 1);
-    ReturnFlag = new QLabel(QStringLiteral("Return Job"), header);
-    ReturnFlag->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    ReturnFlag->hide();
     g->addWidget(ReturnFlag, 0, 3);
 
     // The job's fields and the fields of the leg's second stop.
@@ -212,30 +181,15 @@ void TFJobMod::buildStops(QVBoxLayout *top)
 
 void TFJobMod::buildServices(QVBoxLayout *top)
 {
-    auto *g = new QGridLayout;
-    g->setHorizontalSpacing(4);
-    g->setVerticalSpacing(2);
-    const char *heads[] = {"Code", "Description", "Quantity", "Amount Ex", "Amount Inc"};
-    for (int c = 0; c < 5; ++c) {
-        auto *h = new QLabel(QString::fromLatin1(heads[c]), this);
-        h->setStyleSheet(QStringLiteral("font-weight: bold;"));
-        g->addWidget(h, 0, c);
-        if (c == 4)
-            incHeading = h;
-    }
+    std::vector<QLabel *> headings;
+    QGridLayout *g = buildRowGrid({QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Quantity"),
+                                   QStringLiteral("Amount Ex"), QStringLiteral("Amount Inc")},
+                                  &headings);
+    incHeading = headings.back();
     for (int i = 0; i < 6; ++i) {
         TModService &row = serviceFields[std::size_t(i)];
-        row.code = lineEdit(this, 10, true);
-        row.code->setObjectName(QStringLiteral("Code%1").arg(i));
-        row.desc = lineEdit(this);
-        row.desc->setReadOnly(true);
-        row.desc->setFocusPolicy(Qt::NoFocus);
-        row.qty = lineEdit(this, 20);
+        buildRowEdits(i, true, row.code, row.desc, row.qty, row.TEx, row.TInc);
         row.qty->setObjectName(QStringLiteral("Qty%1").arg(i));
-        row.TEx = lineEdit(this, 20);
-        row.TEx->setObjectName(QStringLiteral("AmountEx%1").arg(i));
-        row.TInc = lineEdit(this, 20);
-        row.TInc->setObjectName(QStringLiteral("AmountInc%1").arg(i));
         row.code->setMaximumWidth(90);
         row.desc->setMinimumWidth(200);
         for (QLineEdit *e : {row.qty, row.TEx, row.TInc}) {
@@ -247,9 +201,6 @@ void TFJobMod::buildServices(QVBoxLayout *top)
         g->addWidget(row.qty, i + 1, 2);
         g->addWidget(row.TEx, i + 1, 3);
         g->addWidget(row.TInc, i + 1, 4);
-        for (QLineEdit *e : {row.code, row.qty, row.TEx, row.TInc})
-            e->installEventFilter(this);
-        connect(row.code, &QLineEdit::textEdited, this, [this, i] { CodeChange(i); });
     }
     man0 = new QCheckBox(QStringLiteral("Manually Override Pricing"), this);
     g->addWidget(man0, 7, 0, 1, 2);
@@ -278,28 +229,10 @@ void TFJobMod::buildServices(QVBoxLayout *top)
     totals->addWidget(TotalEx, 3, 1);
     totals->addWidget(TotalInc, 3, 2);
 
-    auto *lower = new QHBoxLayout;
-    lower->addLayout(g, 3);
-    lower->addSpacing(12);
-    auto *right = new QVBoxLayout;
-    right->addLayout(totals);
-    right->addStretch();
-    auto *buttons = new QHBoxLayout;
+    // Made before OK and Cancel, so that it comes before them in the tab order.
     Button12 = new QPushButton(QStringLiteral("Add a Note"), this);
-    Button3 = new QPushButton(QStringLiteral("&Ok"), this);
-    Button4 = new QPushButton(QStringLiteral("&Cancel"), this);
-    for (QPushButton *b : {Button12, Button3, Button4})
-        b->setAutoDefault(false);
-    buttons->addWidget(Button12);
-    buttons->addStretch();
-    buttons->addWidget(Button3);
-    buttons->addWidget(Button4);
-    right->addLayout(buttons);
-    lower->addLayout(right, 2);
-    top->addLayout(lower);
-
-    connect(Button3, &QPushButton::clicked, this, &TFJobMod::OkClick);
-    connect(Button4, &QPushButton::clicked, this, &TFJobMod::reject);
+    Button12->setAutoDefault(false);
+    buildLowerArea(top, g, totals)->insertWidget(0, Button12);
     connect(Button12, &QPushButton::clicked, this, &TFJobMod::AddNoteClick);
 }
 
@@ -390,9 +323,6 @@ void TFJobMod::FormShow()
     updateReturnButton();
 
     JobNumber->setText(JobNumberCaption(myJob, NewJob, PrefShowOwnNo));
-    JobDate->setText(ZELDisplayDate(myJob.bday));
-    CustomerCode->setText(myJob.clno);
-    CustomerName->setText(myJob.cname);
     Caller->setText(myJob.caller);
     Ref1->setText(myJob.ref1);
     Ref2->setText(myJob.ref2);
@@ -400,12 +330,10 @@ void TFJobMod::FormShow()
     Pieces->setText(QString::number(myJob.pieces));
     Weight->setText(QString::number(myJob.weight));
 
-    TotalEx->clear();
-    TotalInc->clear();
     for (QWidget *w : std::initializer_list<QWidget *>{fuelLabel, TFuelEx, TFuelInc})
         w->setVisible(__global_includefuellevy && !(w == TFuelInc && __global_usa));
 
-    showJobTimes();
+    showJobHeader();
 
     InitLegs();
     ShowLeg(0);

@@ -84,11 +84,8 @@ void TFJobMod::RateSelectCallback(QLineEdit *edit, const TRate &rate)
 
 void TFJobMod::CodeExit(int row)
 {
-    if (!processExits)
+    if (!beginCodeExit())
         return;
-    processExits = false;
-    if (const auto &hide = jobEditPickers().HideRateSearch)
-        hide();
     TModService &fields = serviceFields[std::size_t(row)];
     TStop *stop = legStop();
     const QString code = fields.code->text();
@@ -104,14 +101,9 @@ void TFJobMod::CodeExit(int row)
         processExits = true;
         return;
     }
-    const TRate *rate = customer ? customer->GetRate(code) : nullptr;
-    if (!rate) {
-        platform::Dialogs::error(QStringLiteral("Failed to find this rate."));
-        fields.code->setFocus();
-        fields.code->selectAll();
-        processExits = true;
+    const TRate *rate = rateForRow(row, code);
+    if (!rate)
         return;
-    }
     if (stop) {
         const TRate chosen = *rate;
         const bool changed = ApplyRateToLine(myJob, currentLeg + 1, row, *customer, chosen, PrefClearExtras);

@@ -8,9 +8,12 @@
 #include "jobs/Suburbs.h"
 #include "link/LayoutOptions.h"
 #include "link/ZELTools.h"
+#include "platform/Dialogs.h"
 
 #include <QCoreApplication>
-#include <QGroupBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +22,111 @@
 #include <QToolButton>
 
 TJobFormDialog::TJobFormDialog(int stripLeft, QWidget *parent) : QDialog(parent), m_stripLeft(stripLeft) {}
+
+QLabel *TJobFormDialog::valueLabel(QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setMinimumWidth(90);
+    l->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    return l;
+}
+
+void TJobFormDialog::buildHeaderLabels(QWidget *header, QWidget *times)
+{
+    JobNumber = valueLabel(header);
+    JobDate = valueLabel(header);
+    CustomerCode = valueLabel(header);
+    CustomerName = valueLabel(header);
+    for (QLabel **l : {&BookedTime, &BookedBy, &ReadyTime, &AllocatedTime, &AllocatedBy, &ETDTime, &PickupTime})
+        *l = new QLabel(times);
+    ReturnFlag = new QLabel(QStringLiteral("Return Job"), header);
+    ReturnFlag->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    ReturnFlag->hide();
+}
+
+void TJobFormDialog::addTimeRows(QGridLayout *g, int col, int minWidth, int pickedUpRow)
+{
+    struct TimeRow {
+        const char *text;
+        QLabel *time, *by;
+    };
+    std::vector<TimeRow> rows{{"Booked :", BookedTime, BookedBy},
+                              {"Ready :", ReadyTime, nullptr},
+                              {"Allocated :", AllocatedTime, AllocatedBy},
+                              {"ETD Time :", ETDTime, nullptr}};
+    rows.insert(rows.begin() + pickedUpRow, TimeRow{"Picked Up :", PickupTime, nullptr});
+    QWidget *parent = BookedTime->parentWidget();
+    for (int r = 0; r < int(rows.size()); ++r) {
+        const TimeRow &row = rows[std::size_t(r)];
+        g->addWidget(new QLabel(QString::fromLatin1(row.text), parent), r, col);
+        row.time->setMinimumWidth(minWidth);
+        g->addWidget(row.time, r, col + 1);
+        if (row.by)
+            g->addWidget(row.by, r, col + 2);
+    }
+}
+
+QGridLayout *TJobFormDialog::buildRowGrid(const QStringList &heads, std::vector<QLabel *> *headings)
+{
+    auto *g = new QGridLayout;
+    g->setHorizontalSpacing(4);
+    g->setVerticalSpacing(2);
+    for (int c = 0; c < heads.size(); ++c) {
+        auto *h = new QLabel(heads[c], this);
+        h->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        g->addWidget(h, 0, c);
+        if (headings)
+            headings->push_back(h);
+    }
+    return g;
+}
+
+void TJobFormDialog::buildRowEdits(int i, bool inc, QLineEdit *&code, QLineEdit *&desc, QLineEdit *&qty,
+                                   QLineEdit *&TEx, QLineEdit *&TInc)
+{
+    using jobform::lineEdit;
+    code = lineEdit(this, 10, true);
+    code->setObjectName(QStringLiteral("Code%1").arg(i));
+    desc = lineEdit(this);
+    desc->setReadOnly(true);
+    desc->setFocusPolicy(Qt::NoFocus);
+    qty = lineEdit(this, 20);
+    TEx = lineEdit(this, 20);
+    TEx->setObjectName(QStringLiteral("AmountEx%1").arg(i));
+    if (inc) {
+        TInc = lineEdit(this, 20);
+        TInc->setObjectName(QStringLiteral("AmountInc%1").arg(i));
+    }
+    for (QLineEdit *e : {code, qty, TEx, TInc})
+        if (e)
+            e->installEventFilter(this);
+    connect(code, &QLineEdit::textEdited, this, [this, i] { CodeChange(i); });
+}
+
+QHBoxLayout *TJobFormDialog::buildLowerArea(QVBoxLayout *top, QGridLayout *rows, QLayout *totals)
+{
+    auto *lower = new QHBoxLayout;
+    lower->addLayout(rows, 3);
+    lower->addSpacing(12);
+    auto *right = new QVBoxLayout;
+    right->addLayout(totals);
+    right->addStretch();
+    auto *buttons = new QHBoxLayout;
+    Button3 = new QPushButton(QStringLiteral("&Ok"), this);
+    Button4 = new QPushButton(QStringLiteral("&Cancel"), this);
+    for (QPushButton *b : {Button3, Button4})
+        b->setAutoDefault(false);
+    buttons->addStretch();
+    buttons->addWidget(Button3);
+    buttons->addWidget(Button4);
+    right->addLayout(buttons);
+    lower->addLayout(right, 2);
+    top->addLayout(lower);
+
+    connect(Button3, &QPushButton::clicked, this, [this] { OkClick(); });
+    connect(Button4, &QPushButton::clicked, this, &TJobFormDialog::reject);
+    return buttons;
+}
 
 void TJobFormDialog::buildStopStrip(int height)
 {
@@ -136,8 +244,14 @@ int TJobFormDialog::boxIndex(const TStopAddress *box) const
 
 // ---------------------------------------------------------------- header
 
-void TJobFormDialog::showJobTimes()
+void TJobFormDialog::showJobHeader()
 {
+    JobDate->setText(ZELDisplayDate(myJob.bday));
+    CustomerCode->setText(myJob.clno);
+    CustomerName->setText(myJob.cname);
+    TotalEx->clear();
+    if (TotalInc)
+        TotalInc->clear();
     BookedTime->setText(ZELPrintDateTime(myJob.timeB));
     BookedBy->setText(QStringLiteral("by ") + myJob.optrB);
     ReadyTime->setText(ZELPrintDateTime(myJob.timeR));
@@ -253,6 +367,29 @@ void TJobFormDialog::repriceTick(bool settleFirst)
     }
     if (reprice.finish())
         OkClick();
+}
+
+bool TJobFormDialog::beginCodeExit()
+{
+    if (!processExits)
+        return false;
+    processExits = false;
+    if (const auto &hide = jobEditPickers().HideRateSearch)
+        hide();
+    return true;
+}
+
+const TRate *TJobFormDialog::rateForRow(int row, const QString &code)
+{
+    const TRate *rate = customer ? customer->GetRate(code) : nullptr;
+    if (!rate) {
+        platform::Dialogs::error(QStringLiteral("Failed to find this rate."));
+        QLineEdit *edit = rowEdits(row).code;
+        edit->setFocus();
+        edit->selectAll();
+        processExits = true;
+    }
+    return rate;
 }
 
 // ---------------------------------------------------------------- keys and exits

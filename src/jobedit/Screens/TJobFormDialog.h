@@ -12,7 +12,11 @@
 #include <optional>
 #include <vector>
 
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
+class QLayout;
+class QVBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -97,6 +101,24 @@ protected:
     // the events first where asked), then the OK that waited for them.
     void repriceTick(bool settleFirst);
 
+    // A bold value label of the header.
+    static QLabel *valueLabel(QWidget *parent);
+    // The header's value labels and Return flag in header, its time labels in times.
+    void buildHeaderLabels(QWidget *header, QWidget *times);
+    // The time labels' rows from column col of g: Booked, Ready, Allocated,
+    // ETD and Picked Up, the last moved up to row pickedUpRow.
+    void addTimeRows(QGridLayout *g, int col, int minWidth, int pickedUpRow);
+    // The grid of service rows with its bold headings (returned in heads' order).
+    QGridLayout *buildRowGrid(const QStringList &heads, std::vector<QLabel *> *headings = nullptr);
+    // Row i's code, description, quantity and amount edits (the Inc one where
+    // wanted) in the grid's columns from 0, watched and with the rate search
+    // on the code.
+    void buildRowEdits(int i, bool inc, QLineEdit *&code, QLineEdit *&desc, QLineEdit *&qty, QLineEdit *&TEx,
+                       QLineEdit *&TInc);
+    // The rows left, the totals and OK and Cancel right, below the stops;
+    // the row of OK and Cancel is returned.
+    QHBoxLayout *buildLowerArea(QVBoxLayout *top, QGridLayout *rows, QLayout *totals);
+
     // The scroll box and its strip, height high.
     void buildStopStrip(int height);
     // The stop buttons with the given captions (in the order of the members
@@ -110,8 +132,8 @@ protected:
     // leg's two boxes are in view.
     void layoutStrip();
     void RenumberStops();
-    // The header's booking, ready, allocation and ETD times.
-    void showJobTimes();
+    // The header's job date, customer, times, and the totals cleared.
+    void showJobHeader();
     // The suburb as the stop boxes show it: with its zip code in the USA.
     QString suburbCaption(const QString &suburb, int subno) const;
     QString suburbCaption(const TStop &stop) const { return suburbCaption(stop.SSuburb, stop.SCode); }
@@ -126,6 +148,12 @@ protected:
     QDateTime pickReadyTime();
 
     int rowOf(QObject *edit) const;
+    // Leaving a row's code: the exit guard goes down and the rate search
+    // closes; false when exits are off.
+    bool beginCodeExit();
+    // The customer's rate for the code typed in the row; when there is none,
+    // says so, selects the code again and puts the exit guard back up.
+    const TRate *rateForRow(int row, const QString &code);
     // Moves the focus to the first row's code, all selected.
     void focusFirstCode();
 
