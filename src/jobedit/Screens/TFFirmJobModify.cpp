@@ -165,15 +165,6 @@ void TFFirmJobModify::SetupJob(const TZELJob &job)
     customer = LoadCustomer(myJob.clno);
 }
 
-void TFFirmJobModify::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
-}
-
 void TFFirmJobModify::FormShow()
 {
     processExits = false;

@@ -50,7 +50,7 @@ public:
     void SetupJob(const TZELJob &job);
 
     // ---- handlers, public so that tests drive them as the widgets would
-    void FormShow();
+    void FormShow() override;
     void ShowLeg(int n) override;
     void ShowServices(int stopIndex) override;
     void CodeExit(int row) override;
@@ -131,7 +131,6 @@ protected:
     // Watches an edit of the form's own for leaving it.
     void watch(QLineEdit *e);
 
-    void showEvent(QShowEvent *event) override;
     void done(int r) override;
 
 private:
@@ -145,5 +144,4 @@ private:
     bool beginStopChange(bool adding);
     void afterStopsChanged(int showLeg, bool price);
 
-    bool m_shown = false;
 };

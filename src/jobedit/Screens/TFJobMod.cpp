@@ -279,14 +279,8 @@ TModService::Look TFJobMod::look() const
     return {__global_usa, overrideOn(), PrefGSTValue};
 }
 
-void TFJobMod::showEvent(QShowEvent *event)
+void TFJobMod::firstShown()
 {
-    QDialog::showEvent(event);
-    if (m_activated)
-        return;
-    m_activated = true;
-    FormShow();
-    // Activation waits until the window is up, as the picker it opens is modal.
     QTimer::singleShot(0, this, &TFJobMod::FormActivate);
 }
 

@@ -39,7 +39,7 @@ public:
     void SetupBook(const std::optional<TZELJob> &copyOf, bool createFromJob);
 
     // ---- handlers, public so that tests drive them as the widgets would
-    void FormShow();
+    void FormShow() override;
     void FormActivate();
     void ShowLeg(int legno) override;
     void RunPrice() override;
@@ -104,7 +104,8 @@ protected:
     // The header's and the leg's own edits.
     void fieldExit(QObject *field) override;
 
-    void showEvent(QShowEvent *event) override;
+    // Activation waits until the window is up, as the picker it opens is modal.
+    void firstShown() override;
     void done(int r) override;
 
 private:
@@ -129,7 +130,6 @@ private:
     void boxCustomerAddress(TStopAddress *box);
     void boxPickup(TStopAddress *box, bool on);
 
-    bool m_activated = false;
     bool m_createFromJob = false;
 };
 

@@ -394,6 +394,16 @@ const TRate *TJobFormDialog::rateForRow(int row, const QString &code)
 
 // ---------------------------------------------------------------- keys and exits
 
+void TJobFormDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    FormShow();
+    firstShown();
+}
+
 bool TJobFormDialog::eventFilter(QObject *watched, QEvent *event)
 {
     const int row = rowOf(watched);

@@ -33,6 +33,8 @@ public:
     explicit TJobFormDialog(int stripLeft, QWidget *parent = nullptr);
 
     // ---- handlers, public so that tests drive them as the widgets would
+    // Fills the form from the job; done when the form is first shown.
+    virtual void FormShow() = 0;
     virtual void ShowLeg(int n) = 0;
     void NextLeg();
     void PrevLeg();
@@ -157,6 +159,10 @@ protected:
     // Moves the focus to the first row's code, all selected.
     void focusFirstCode();
 
+    // After FormShow on the first showing.
+    virtual void firstShown() {}
+
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
@@ -164,4 +170,5 @@ protected:
 
 private:
     int m_stripLeft;
+    bool m_shown = false;
 };
