@@ -7,7 +7,6 @@
 
 #include "jobedit/FirmFormRules.h"
 #include "jobedit/Frames/TStopAddress.h"
-#include "jobedit/JobEditHooks.h"
 #include "jobedit/JobFormRequests.h"
 #include "jobedit/JobFormRules.h"
 #include "jobedit/LegRules.h"
@@ -17,13 +16,11 @@
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
-#include "platform/Dialogs.h"
 
 #include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
