@@ -7,8 +7,8 @@
 
 #include "jobedit/FirmFormRules.h"
 #include "jobedit/Frames/TStopAddress.h"
-#include "jobedit/JobEditHooks.h"
 #include "jobedit/JobFormRequests.h"
+#include "jobedit/JobFormRules.h"
 #include "jobedit/LegRules.h"
 #include "jobedit/ServiceLineRules.h"
 #include "jobs/Suburbs.h"
@@ -16,13 +16,11 @@
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
-#include "platform/Dialogs.h"
 
 #include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,7 +31,7 @@
 using namespace jobform;
 
 TFFirmJobModify::TFFirmJobModify(const QString &caption, Columns columns, int repriceMs, QWidget *parent)
-    : TJobFormDialog(parent)
+    : TJobFormDialog(111, parent)
 {
     setWindowTitle(caption);
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
@@ -56,25 +54,15 @@ TFFirmJobModify::TFFirmJobModify(const QString &caption, Columns columns, int re
 
 TFFirmJobModify::~TFFirmJobModify()
 {
-    for (TStopAddress *box : visibleStops)
-        delete box;
+    deleteStopBoxes();
 }
 
 void TFFirmJobModify::buildHeader(QVBoxLayout *top)
 {
     auto *header = new QGroupBox(QStringLiteral("Job Details"), this);
     auto *g = new QGridLayout(header);
-    auto value = [header] {
-        auto *l = new QLabel(header);
-        l->setMinimumWidth(90);
-        l->setStyleSheet(QStringLiteral("font-weight: bold;"));
-        return l;
-    };
-    JobNumber = value();
-    JobDate = value();
-    CustomerCode = value();
-    CustomerName = value();
-    Caller = value();
+    buildHeaderLabels(header, header);
+    Caller = valueLabel(header);
     int r = 0;
     for (auto [text, l] : {std::pair{"Job Number :", JobNumber}, std::pair{"Job Date :", JobDate},
                            std::pair{"Customer Code :", CustomerCode}, std::pair{"Customer Name :", CustomerName},
@@ -82,106 +70,48 @@ void TFFirmJobModify::buildHeader(QVBoxLayout *top)
         g->addWidget(new QLabel(QString::fromLatin1(text), header), r, 0);
         g->addWidget(l, r++, 1);
     }
-    BookedTime = new QLabel(header);
-    BookedBy = new QLabel(header);
-    ReadyTime = new QLabel(header);
-    AllocatedTime = new QLabel(header);
-    AllocatedBy = new QLabel(header);
-    ETDTime = new QLabel(header);
-    PickupTime = new QLabel(header);
-    r = 0;
-    for (auto [text, l, by] : {std::tuple{"Booked :", BookedTime, BookedBy}, std::tuple{"Ready :", ReadyTime, (QLabel *)nullptr},
-                               std::tuple{"Allocated :", AllocatedTime, AllocatedBy},
-                               std::tuple{"ETD Time :", ETDTime, (QLabel *)nullptr},
-                               std::tuple{"Picked Up :", PickupTime, (QLabel *)nullptr}}) {
-        g->addWidget(new QLabel(QString::fromLatin1(text), header), r, 2);
-        l->setMinimumWidth(130);
-        g->addWidget(l, r, 3);
-        if (by)
-            g->addWidget(by, r, 4);
-        ++r;
-    }
-    ReturnFlag = new QLabel(QStringLiteral("Return Job"), header);
-    ReturnFlag->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    ReturnFlag->hide();
+    addTimeRows(g, 2, 130, 4);
     g->addWidget(ReturnFlag, 0, 5);
     top->addWidget(header);
 }
 
 void TFFirmJobModify::buildStops(QVBoxLayout *top)
 {
-    ScrollBox = new QWidget(this);
-    ScrollBox->setFixedSize(652, 160);
-    strip = new QWidget(ScrollBox);
-    strip->setGeometry(0, 0, 652, 160);
+    buildStopStrip(160);
     top->addWidget(ScrollBox);
 
+    const QString plus = QStringLiteral("+"), del = QStringLiteral("Delete");
+    buildStopButtons({plus, del, QStringLiteral(">"), plus, QStringLiteral("<"), del, plus}, [this] { AddStopBefore(); },
+                     [this] { AddStopBetween(); });
     auto *buttons = new QHBoxLayout;
-    Button7 = stopButton(this, QStringLiteral("+"), QStringLiteral("Add a stop before"));
-    Button8 = stopButton(this, QStringLiteral("Delete"), QStringLiteral("Delete this stop"));
-    SpeedButton1 = stopButton(this, QStringLiteral(">"), QStringLiteral("Move this stop to the right"));
-    Button5 = stopButton(this, QStringLiteral("+"), QStringLiteral("Add a stop before"));
-    SpeedButton2 = stopButton(this, QStringLiteral("<"), QStringLiteral("Move this stop to the left"));
-    Button9 = stopButton(this, QStringLiteral("Delete"), QStringLiteral("Delete this stop"));
-    Button6 = stopButton(this, QStringLiteral("+"), QStringLiteral("Add a stop after"));
-    Button1 = new QPushButton(QStringLiteral("Prev Leg"), this);
-    Button2 = new QPushButton(QStringLiteral("Next Leg"), this);
     buttons->addWidget(Button1);
     for (QToolButton *b : {Button7, Button8, SpeedButton1, Button5, SpeedButton2, Button9, Button6})
         buttons->addWidget(b);
     buttons->addWidget(Button2);
     buttons->addStretch();
-    for (QPushButton *b : {Button1, Button2})
-        b->setAutoDefault(false), b->setFocusPolicy(Qt::NoFocus);
     top->addLayout(buttons);
-
-    connect(Button1, &QPushButton::clicked, this, &TFFirmJobModify::PrevLeg);
-    connect(Button2, &QPushButton::clicked, this, &TFFirmJobModify::NextLeg);
-    connect(Button7, &QToolButton::clicked, this, &TFFirmJobModify::AddStopBefore);
-    connect(Button5, &QToolButton::clicked, this, &TFFirmJobModify::AddStopBetween);
-    connect(Button6, &QToolButton::clicked, this, &TFFirmJobModify::AddStopAfter);
-    connect(Button8, &QToolButton::clicked, this, &TFFirmJobModify::DeleteLeftStop);
-    connect(Button9, &QToolButton::clicked, this, &TFFirmJobModify::DeleteRightStop);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TFFirmJobModify::MoveStopRight);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TFFirmJobModify::MoveStopLeft);
 }
 
 void TFFirmJobModify::buildServices(QVBoxLayout *top, Columns columns)
 {
-    auto *g = new QGridLayout;
-    g->setHorizontalSpacing(4);
-    g->setVerticalSpacing(2);
     QStringList heads{QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Quantity"),
                       QStringLiteral("Amount Ex")};
     if (columns.inc)
         heads << QStringLiteral("Amount Inc");
     if (columns.pay)
         heads << QStringLiteral("Driver Pay");
-    for (int c = 0; c < heads.size(); ++c) {
-        auto *h = new QLabel(heads[c], this);
-        h->setStyleSheet(QStringLiteral("font-weight: bold;"));
-        g->addWidget(h, 0, c);
-    }
+    QGridLayout *g = buildRowGrid(heads);
     for (int i = 0; i < 6; ++i) {
         TFirmService &row = serviceFields[std::size_t(i)];
-        row.code = lineEdit(this, 10, true);
-        row.code->setObjectName(QStringLiteral("Code%1").arg(i));
-        row.desc = lineEdit(this);
-        row.desc->setReadOnly(true);
-        row.desc->setFocusPolicy(Qt::NoFocus);
+        buildRowEdits(i, columns.inc, row.code, row.desc, row.qty, row.TEx, row.TInc);
         row.desc->setMinimumWidth(180);
-        row.qty = lineEdit(this, 20);
-        row.TEx = lineEdit(this, 20);
-        row.TEx->setObjectName(QStringLiteral("AmountEx%1").arg(i));
         std::vector<QLineEdit *> cells{row.code, row.desc, row.qty, row.TEx};
-        if (columns.inc) {
-            row.TInc = lineEdit(this, 20);
-            row.TInc->setObjectName(QStringLiteral("AmountInc%1").arg(i));
+        if (row.TInc)
             cells.push_back(row.TInc);
-        }
         if (columns.pay) {
             row.dpay = lineEdit(this, 20);
             row.dpay->setObjectName(QStringLiteral("DAmountEx%1").arg(i));
+            row.dpay->installEventFilter(this);
             cells.push_back(row.dpay);
         }
         for (int c = 0; c < int(cells.size()); ++c) {
@@ -190,11 +120,8 @@ void TFFirmJobModify::buildServices(QVBoxLayout *top, Columns columns)
                 cells[std::size_t(c)]->setMaximumWidth(100);
                 cells[std::size_t(c)]->setAlignment(Qt::AlignRight);
             }
-            if (c != 1)
-                cells[std::size_t(c)]->installEventFilter(this);
         }
         row.code->setMaximumWidth(80);
-        connect(row.code, &QLineEdit::textEdited, this, [this, i] { CodeChange(i); });
     }
 
     totalsGrid = new QGridLayout;
@@ -213,26 +140,7 @@ void TFFirmJobModify::buildServices(QVBoxLayout *top, Columns columns)
         totalsGrid->addWidget(TotalInc, 1, 2);
     }
 
-    auto *lower = new QHBoxLayout;
-    lower->addLayout(g, 3);
-    lower->addSpacing(12);
-    auto *right = new QVBoxLayout;
-    right->addLayout(totalsGrid);
-    right->addStretch();
-    buttonRow = new QHBoxLayout;
-    Button3 = new QPushButton(QStringLiteral("&Ok"), this);
-    Button4 = new QPushButton(QStringLiteral("&Cancel"), this);
-    for (QPushButton *b : {Button3, Button4})
-        b->setAutoDefault(false);
-    buttonRow->addStretch();
-    buttonRow->addWidget(Button3);
-    buttonRow->addWidget(Button4);
-    right->addLayout(buttonRow);
-    lower->addLayout(right, 2);
-    top->addLayout(lower);
-
-    connect(Button3, &QPushButton::clicked, this, &TFFirmJobModify::OkClick);
-    connect(Button4, &QPushButton::clicked, this, &TFFirmJobModify::reject);
+    buttonRow = buildLowerArea(top, g, totalsGrid);
 }
 
 // ---------------------------------------------------------------- set-up
@@ -254,15 +162,6 @@ void TFFirmJobModify::SetupJob(const TZELJob &job)
     customer = LoadCustomer(myJob.clno);
 }
 
-void TFFirmJobModify::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
-}
-
 void TFFirmJobModify::FormShow()
 {
     processExits = false;
@@ -272,26 +171,9 @@ void TFFirmJobModify::FormShow()
             b->hide();
     ReturnFlag->setVisible(myJob.ReturnJob);
 
-    if (!PrefShowOwnNo)
-        JobNumber->setText(QString::number(myJob.book));
-    else
-        JobNumber->setText((myJob.ownno.isEmpty() ? QString::number(myJob.book) : myJob.ownno) + QStringLiteral(" (") +
-                           QString::number(myJob.book) + QLatin1Char(')'));
-    JobDate->setText(ZELDisplayDate(myJob.bday));
-    CustomerCode->setText(myJob.clno);
-    CustomerName->setText(myJob.cname);
+    JobNumber->setText(JobNumberCaption(myJob, false, PrefShowOwnNo));
     Caller->setText(myJob.caller);
-
-    TotalEx->clear();
-    if (TotalInc)
-        TotalInc->clear();
-    BookedTime->setText(ZELPrintDateTime(myJob.timeB));
-    BookedBy->setText(QStringLiteral("by ") + myJob.optrB);
-    ReadyTime->setText(ZELPrintDateTime(myJob.timeR));
-    const bool allocated = myJob.timeA.isValid();
-    AllocatedTime->setText(allocated ? ZELPrintDateTime(myJob.timeA) : QString());
-    AllocatedBy->setText(allocated ? QStringLiteral("by ") + myJob.optrA : QString());
-    ETDTime->setText(ZELPrintDateTime(myJob.timeE));
+    showJobHeader();
 
     InitLegs();
     ShowLeg(0);
@@ -299,20 +181,11 @@ void TFFirmJobModify::FormShow()
     processExits = true;
 }
 
-QString TFFirmJobModify::suburbCaption(const TStop &stop) const
-{
-    if (!__global_usa)
-        return stop.SSuburb;
-    return stop.SSuburb + QLatin1Char(' ') + GetSuburbZipCode(myJob.company, stop.SCode);
-}
-
 // ---------------------------------------------------------------- legs
 
 void TFFirmJobModify::InitLegs()
 {
-    for (TStopAddress *box : visibleStops)
-        delete box;
-    visibleStops.clear();
+    deleteStopBoxes();
     const int n = int(myJob.Stops.size());
     for (int i = 0; i < n; ++i) {
         auto *box = new TStopAddress(111 + TStopAddress::Pitch * i, strip, i + 1, false);
@@ -324,22 +197,6 @@ void TFFirmJobModify::InitLegs()
         visibleStops.push_back(box);
     }
     layoutStrip();
-}
-
-void TFFirmJobModify::layoutStrip()
-{
-    const int n = int(visibleStops.size());
-    strip->resize(111 + TStopAddress::Pitch * qMax(n, 3), ScrollBox->height());
-    for (int i = 0; i < n; ++i)
-        visibleStops[std::size_t(i)]->setLeft(111 + TStopAddress::Pitch * i);
-    strip->move(-TStopAddress::Pitch * currentLeg, 0);
-}
-
-void TFFirmJobModify::RenumberStops()
-{
-    const int n = int(visibleStops.size());
-    for (int i = 0; i < n; ++i)
-        visibleStops[std::size_t(i)]->SetNumber(i + 1, n);
 }
 
 void TFFirmJobModify::ShowLeg(int n)
@@ -356,33 +213,6 @@ void TFFirmJobModify::ShowLeg(int n)
     Button8->setVisible(deletable);
     Button9->setVisible(deletable);
     legShown();
-}
-
-void TFFirmJobModify::NextLeg()
-{
-    if (currentLeg + 2 >= int(myJob.Stops.size()))
-        return;
-    processExits = false;
-    movingRight = true;
-    SaveAddress();
-    ShowLeg(currentLeg + 1);
-    serviceFields[0].code->setFocus();
-    serviceFields[0].code->selectAll();
-    movingRight = false;
-    processExits = true;
-}
-
-void TFFirmJobModify::PrevLeg()
-{
-    if (currentLeg <= 0)
-        return;
-    processExits = false;
-    movingLeft = true;
-    ShowLeg(currentLeg - 1);
-    serviceFields[0].code->setFocus();
-    serviceFields[0].code->selectAll();
-    movingLeft = false;
-    processExits = true;
 }
 
 void TFFirmJobModify::SetButtonVisible(bool vis)
@@ -484,35 +314,9 @@ void TFFirmJobModify::SaveAddress()
     }
 }
 
-void TFFirmJobModify::boxSuburb(TStopAddress *box)
-{
-    const auto &modify = jobEditPickers().JobModModifySuburb;
-    for (std::size_t i = 0; i < visibleStops.size(); ++i) {
-        if (visibleStops[i] != box || !modify)
-            continue;
-        const QPoint at = box->gb->mapToGlobal(QPoint(0, 0));
-        TStop &stop = myJob.Stops[i];
-        if (!modify(myJob, stop, at.x(), at.y()))
-            return;
-        box->SetCaption(suburbCaption(stop));
-        RunPrice();
-        return;
-    }
-}
-
 void TFFirmJobModify::ReadyTimeClick()
 {
-    const auto &change = jobEditPickers().ChangeReadyTime;
-    QString reason;
-    const QPoint at = Button10 ? Button10->mapToGlobal(QPoint(0, 0)) : QPoint();
-    const QDateTime t = change ? change(at.x(), at.y(), myJob, reason) : QDateTime();
-    if (t.isValid()) {
-        ReadyTime->setStyleSheet(QStringLiteral("color: red;"));
-        ReadyTime->setText(ZELPrintDateTime(t));
-        myJob.timeR = t;
-        myJob.reqTimeChanged = t;
-        myJob.reqTimeChangeReason = reason;
-    }
+    const QDateTime t = pickReadyTime();
     SaveAddress();
     // The marker is looked for in the first stop only.
     if (!myJob.Stops.empty() && myJob.Stops.front().SAddress.contains(QLatin1String("*** P/U"))) {
@@ -529,20 +333,6 @@ void TFFirmJobModify::ReadyTimeClick()
 
 // ---------------------------------------------------------------- service rows
 
-TStop *TFFirmJobModify::legStop()
-{
-    return myJob.GetStopNo(currentLeg + 1);
-}
-
-TService *TFFirmJobModify::lineForExit(int row)
-{
-    TStop *stop = legStop();
-    if (!processExits || !stop)
-        return nullptr;
-    processExits = false;
-    return stop->GetServNumber(row, true);
-}
-
 bool TFFirmJobModify::isMoneyGreen(const QLineEdit *e) const
 {
     return e->palette().color(QPalette::Base) == MoneyGreen;
@@ -555,19 +345,8 @@ void TFFirmJobModify::ShowServices(int stopIndex)
         const TService *line = drp && i < int(drp->SServices.size()) ? &drp->SServices[std::size_t(i)] : nullptr;
         SetService(i, line);
     }
-    TFirmService &first = serviceFields[0];
-    if (coloursFixedPrice()) {
-        const bool fixed = myJob.IsFixedPrice();
-        if (fixed) {
-            first.TEx->setReadOnly(true);
-            if (first.TInc)
-                first.TInc->setReadOnly(true);
-        }
-        const QColor colour = fixed ? FixedPriceColour : palette().color(QPalette::Base);
-        for (QLineEdit *e : {first.TEx, first.TInc, first.code})
-            if (e)
-                setBase(e, colour);
-    }
+    if (coloursFixedPrice())
+        showFixedPrice(myJob.IsFixedPrice());
     showTotals(stopIndex);
 }
 
@@ -614,24 +393,10 @@ void TFFirmJobModify::SetService(int row, const TService *svc)
         r.dpay->setText(PrintDollar(svc->dpay));
 }
 
-int TFFirmJobModify::rowOf(QObject *edit) const
+TJobFormDialog::RowEdits TFFirmJobModify::rowEdits(int row) const
 {
-    for (int i = 0; i < 6; ++i) {
-        const TFirmService &r = serviceFields[std::size_t(i)];
-        if (edit == r.code || edit == r.qty || edit == r.TEx || (r.TInc && edit == r.TInc) || (r.dpay && edit == r.dpay))
-            return i;
-    }
-    return -1;
-}
-
-void TFFirmJobModify::CodeChange(int row)
-{
-    if (!processExits || !customer)
-        return;
-    const auto &pickers = jobEditPickers();
-    if (pickers.RunRateSearch)
-        pickers.RunRateSearch(serviceFields[std::size_t(row)].code, customer->rates,
-                              [this](QLineEdit *edit, const TRate &rate) { RateSelectCallback(edit, rate); });
+    const TFirmService &r = serviceFields[std::size_t(row)];
+    return {r.code, r.qty, r.TEx, r.TInc};
 }
 
 void TFFirmJobModify::RateSelectCallback(QLineEdit *edit, const TRate &rate)
@@ -642,11 +407,8 @@ void TFFirmJobModify::RateSelectCallback(QLineEdit *edit, const TRate &rate)
 
 void TFFirmJobModify::CodeExit(int row)
 {
-    if (!processExits)
+    if (!beginCodeExit())
         return;
-    processExits = false;
-    if (const auto &hide = jobEditPickers().HideRateSearch)
-        hide();
     TFirmService &fields = serviceFields[std::size_t(row)];
     TStop *stop = legStop();
     const QString code = fields.code->text().trimmed();
@@ -663,14 +425,9 @@ void TFFirmJobModify::CodeExit(int row)
         processExits = true;
         return;
     }
-    const TRate *rate = customer ? customer->GetRate(code) : nullptr;
-    if (!rate) {
-        platform::Dialogs::error(QStringLiteral("Failed to find this rate."));
-        fields.code->setFocus();
-        fields.code->selectAll();
-        processExits = true;
+    const TRate *rate = rateForRow(row, code);
+    if (!rate)
         return;
-    }
     fields.desc->setText(rate->desc);
     TService *line = stop ? stop->GetServNumber(row, true) : nullptr;
     if (line && line->Code.compare(rate->code, Qt::CaseInsensitive) != 0) {
@@ -702,34 +459,30 @@ void TFFirmJobModify::CodeExit(int row)
     processExits = true;
 }
 
-void TFFirmJobModify::QtyExit(int row)
+void TFFirmJobModify::quantityEntered(TService &line, const Currency &qty)
 {
-    if (!processExits)
-        return;
-    TStop *stop = legStop();
-    TService *line = stop ? stop->GetServNumber(row, false) : nullptr;
-    if (!line)
-        return;
-    processExits = false;
-    QLineEdit *qty = serviceFields[std::size_t(row)].qty;
-    const QuantityEntry e = ParseServiceQuantity(qty->text(), line->basis);
-    if (!e.rewritten.isEmpty())
-        qty->setText(e.rewritten);
-    line->qty = e.qty;
+    line.qty = qty;
     RunPrice();
-    processExits = true;
+}
+
+TService *TFFirmJobModify::takeAmountEx(int row)
+{
+    TService *line = lineForExit(row);
+    if (!line)
+        return nullptr;
+    QLineEdit *edit = serviceFields[std::size_t(row)].TEx;
+    const QString text = edit->text().trimmed();
+    line->charge = line->scharge = text.isEmpty() ? Currency() : GetDollar(text);
+    line->f10 = isMoneyGreen(edit);
+    return line;
 }
 
 void TFFirmJobModify::AmountExExit(int row)
 {
-    TService *line = lineForExit(row);
+    TService *line = takeAmountEx(row);
     if (!line)
         return;
-    TFirmService &fields = serviceFields[std::size_t(row)];
-    const QString text = fields.TEx->text().trimmed();
-    line->charge = line->scharge = text.isEmpty() ? Currency() : GetDollar(text);
-    line->f10 = isMoneyGreen(fields.TEx);
-    fields.TEx->setText(PrintDollar(line->charge));
+    serviceFields[std::size_t(row)].TEx->setText(PrintDollar(line->charge));
     QCoreApplication::processEvents();
     RunPrice();
     processExits = true;
@@ -770,17 +523,7 @@ void TFFirmJobModify::RunPrice()
 void TFFirmJobModify::TimerTimer()
 {
     Timer->stop();
-    if (reprice.tick(overridePricing()) == RepriceControl::Tick::Price) {
-        const bool was = processExits;
-        processExits = false;
-        if (priceJob()) {
-            QCoreApplication::processEvents();
-            ShowServices(currentLeg + 1);
-        }
-        processExits = was;
-    }
-    if (reprice.finish())
-        OkClick();
+    repriceTick(true);
 }
 
 void TFFirmJobModify::OkClick()
@@ -834,40 +577,8 @@ void TFFirmJobModify::watch(QLineEdit *e)
     e->installEventFilter(this);
 }
 
-bool TFFirmJobModify::eventFilter(QObject *watched, QEvent *event)
-{
-    const int row = rowOf(watched);
-    if (event->type() == QEvent::KeyPress && row >= 0 && watched == serviceFields[std::size_t(row)].code &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
-        const auto &pickers = jobEditPickers();
-        if (!(pickers.FocusRateSearch && pickers.FocusRateSearch()))
-            CodeChange(row);
-        return true;
-    }
-    if (event->type() != QEvent::FocusOut)
-        return QDialog::eventFilter(watched, event);
-    if (row >= 0) {
-        const TFirmService &r = serviceFields[std::size_t(row)];
-        if (watched == r.code)
-            CodeExit(row);
-        else if (watched == r.qty)
-            QtyExit(row);
-        else if (watched == r.TEx && !r.TEx->isReadOnly())
-            AmountExExit(row);
-        else if (r.TInc && watched == r.TInc && !r.TInc->isReadOnly())
-            AmountIncExit(row);
-        else
-            fieldExit(watched);
-    } else {
-        fieldExit(watched);
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void TFFirmJobModify::done(int r)
 {
     Timer->stop();
-    if (const auto &hide = jobEditPickers().HideRateSearch)
-        hide();
-    QDialog::done(r);
+    TJobFormDialog::done(r);
 }

@@ -1,16 +1,10 @@
 #pragma once
 
 #include "jobedit/Screens/TJobFormDialog.h"
-#include "jobedit/RepriceControl.h"
-#include "jobs/TCustomer.h"
-#include "jobs/TNote.h"
-#include "jobs/TZELJob.h"
 
 #include <QDialog>
 
 #include <array>
-#include <optional>
-#include <vector>
 
 class QGridLayout;
 class QHBoxLayout;
@@ -56,65 +50,39 @@ public:
     void SetupJob(const TZELJob &job);
 
     // ---- handlers, public so that tests drive them as the widgets would
-    void FormShow();
-    void ShowLeg(int n);
-    void NextLeg();
-    void PrevLeg();
-    void ShowServices(int stopIndex);
-    void CodeChange(int row);
-    void CodeExit(int row);
-    void QtyExit(int row);
-    virtual void AmountExExit(int row);
-    virtual void AmountIncExit(int row);
+    void FormShow() override;
+    void ShowLeg(int n) override;
+    void ShowServices(int stopIndex) override;
+    void CodeExit(int row) override;
+    void AmountExExit(int row) override;
+    void AmountIncExit(int row) override;
     void AddStopBefore();
     void AddStopBetween();
-    void AddStopAfter();
-    void DeleteLeftStop();
-    void DeleteRightStop();
-    void MoveStopRight();
-    void MoveStopLeft();
+    void AddStopAfter() override;
+    void DeleteLeftStop() override;
+    void DeleteRightStop() override;
+    void MoveStopRight() override;
+    void MoveStopLeft() override;
     void ReadyTimeClick();
-    void RunPrice();
+    void RunPrice() override;
     void TimerTimer();
-    void OkClick();
-    void SaveAddress();
+    void OkClick() override;
+    void SaveAddress() override;
     TNote CheckForChanges();
     // The form's own job times: leaving a time of day checks it first, then
     // both derive the quantities (unless the focus is going to Cancel).
     void TimeExit(QLineEdit *edit);
     void TimesExit();
     virtual void FillBroxTimes() {}
-    // The shown leg's second stop, whose lines the rows show.
-    TStop *legStop();
     bool isMoneyGreen(const QLineEdit *e) const;
-    // An amount edit of the row left: its line (made when missing) with the
-    // exit guard taken down, or nullptr when exits are off. The caller puts
-    // processExits back.
-    TService *lineForExit(int row);
 
     // ---- state
-    TZELJob myJob;
     TZELJob oldjob;
-    std::optional<TCustomer> customer;
-    bool processExits = false;
-    bool movingLeft = false, movingRight = false;
-    RepriceControl reprice;
-    int currentLeg = 0;
     bool completeJob = false;
-    std::optional<TNote> autonote;
-    std::vector<TStopAddress *> visibleStops;
     std::array<TFirmService, 6> serviceFields;
 
-    // ---- controls
-    QLabel *JobNumber, *JobDate, *CustomerCode, *CustomerName, *Caller;
-    QLabel *BookedTime, *BookedBy, *ReadyTime, *AllocatedTime, *AllocatedBy, *ETDTime, *PickupTime, *ReturnFlag;
-    QWidget *ScrollBox, *strip;
-    QToolButton *Button7, *Button8, *SpeedButton1, *Button5, *SpeedButton2, *Button9, *Button6;
-    QPushButton *Button1, *Button2; // "Prev Leg", "Next Leg"
-    QLineEdit *TotalEx, *TOtherEx;
-    QLineEdit *TotalInc = nullptr, *TOtherInc = nullptr;
-    QPushButton *Button3, *Button4; // OK, Cancel
-    QPushButton *Button10 = nullptr; // "Change Advanced Time", where the form has it
+    // ---- controls (Button10 is "Change Advanced Time", where the form has it)
+    QLabel *Caller;
     QTimer *Timer;
 
 protected:
@@ -136,9 +104,8 @@ protected:
     virtual bool coloursFixedPrice() const { return true; }
     // The leg's times and labels beyond the frame's.
     virtual void legShown() {}
-    // The server's prices for the job; false when none came.
-    virtual bool priceJob() { return myJob.PriceJob(); }
-    virtual bool overridePricing() const { return false; }
+    bool overridePricing() const override { return false; }
+    void quantityEntered(TService &line, const Currency &qty) override;
     // Rate-code entry: whether removing a line re-prices, whether a priced
     // rate locks the row's amounts, and whether emptying an empty row's code
     // moves on to OK.
@@ -151,16 +118,19 @@ protected:
     // when the form is to close with OK.
     virtual bool save() = 0;
     // An edit of the form's own lost the focus.
-    virtual void fieldExit(QObject *field) { Q_UNUSED(field); }
+    void fieldExit(QObject *field) override { Q_UNUSED(field); }
+    RowEdits rowEdits(int row) const override;
+    void RateSelectCallback(QLineEdit *edit, const TRate &rate) override;
+    // The Amount Ex typed into the row's line, whose hand-price flag follows
+    // the edit's colour: the line, or nullptr when exits are off. The caller
+    // shows the amount and puts processExits back.
+    TService *takeAmountEx(int row);
 
     // Whether the focus is going to Cancel, when exits do nothing.
     bool cancelling() const;
     // Watches an edit of the form's own for leaving it.
     void watch(QLineEdit *e);
-    QString suburbCaption(const TStop &stop) const;
 
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void done(int r) override;
 
 private:
@@ -168,16 +138,10 @@ private:
     void buildStops(QVBoxLayout *top);
     void buildServices(QVBoxLayout *top, Columns columns);
     void InitLegs();
-    void RenumberStops();
-    void layoutStrip();
     void SetButtonVisible(bool vis);
     // Whether a stop may be added (or removed); when so, the stop buttons
     // wait and the addresses are saved.
     bool beginStopChange(bool adding);
     void afterStopsChanged(int showLeg, bool price);
-    int rowOf(QObject *edit) const;
-    void RateSelectCallback(QLineEdit *edit, const TRate &rate);
-    void boxSuburb(TStopAddress *box);
 
-    bool m_shown = false;
 };

@@ -23,7 +23,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,7 +35,7 @@ TFJobMod *FJobMod = nullptr;
 using namespace jobform;
 
 
-TFJobMod::TFJobMod(QWidget *parent) : TJobFormDialog(parent)
+TFJobMod::TFJobMod(QWidget *parent) : TJobFormDialog(64, parent)
 {
     setWindowTitle(QStringLiteral("Modify Job Details"));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
@@ -60,8 +59,7 @@ TFJobMod::TFJobMod(QWidget *parent) : TJobFormDialog(parent)
 
 TFJobMod::~TFJobMod()
 {
-    for (TStopAddress *box : visibleStops)
-        delete box;
+    deleteStopBoxes();
 }
 
 void TFJobMod::buildHeader(QVBoxLayout *top)
@@ -69,16 +67,8 @@ void TFJobMod::buildHeader(QVBoxLayout *top)
     auto *header = new QGroupBox(QStringLiteral("Job Details"), this);
     auto *g = new QGridLayout(header);
     auto label = [header](const char *text) { return new QLabel(QString::fromLatin1(text), header); };
-    auto value = [header] {
-        auto *l = new QLabel(header);
-        l->setMinimumWidth(90);
-        l->setStyleSheet(QStringLiteral("font-weight: bold;"));
-        return l;
-    };
-    JobNumber = value();
-    CustomerCode = value();
-    CustomerName = value();
-    JobDate = value();
+    auto *times = new QGroupBox(QStringLiteral("Job Times"), header);
+    buildHeaderLabels(header, times);
     SpeedButton4 = stopButton(header, QStringLiteral("..."), QStringLiteral("Change Customer"));
     g->addWidget(label("Job Number :"), 0, 0);
     g->addWidget(JobNumber, 0, 1);
@@ -93,31 +83,8 @@ void TFJobMod::buildHeader(QVBoxLayout *top)
     g->addWidget(label("Job Date :"), 3, 0);
     g->addWidget(JobDate, 3, 1);
 
-    auto *times = new QGroupBox(QStringLiteral("Job Times"), header);
-    auto *tg = new QGridLayout(times);
-    BookedTime = new QLabel(times);
-    BookedBy = new QLabel(times);
-    ReadyTime = new QLabel(times);
-    PickupTime = new QLabel(times);
-    AllocatedTime = new QLabel(times);
-    AllocatedBy = new QLabel(times);
-    ETDTime = new QLabel(times);
-    int r = 0;
-    for (auto [text, l, by] : {std::tuple{"Booked :", BookedTime, BookedBy}, std::tuple{"Ready :", ReadyTime, (QLabel *)nullptr},
-                               std::tuple{"Picked Up :", PickupTime, (QLabel *)nullptr},
-                               std::tuple{"Allocated :", AllocatedTime, AllocatedBy},
-                               std::tuple{"ETD Time :", ETDTime, (QLabel *)nullptr}}) {
-        tg->addWidget(new QLabel(QString::fromLatin1(text), times), r, 0);
-        l->setMinimumWidth(150);
-        tg->addWidget(l, r, 1);
-        if (by)
-            tg->addWidget(by, r, 2);
-        ++r;
-    }
+    addTimeRows(new QGridLayout(times), 0, 150, 2);
     g->addWidget(times, 0, 2, 4, 1);
-    ReturnFlag = new QLabel(QStringLiteral("Return Job"), header);
-    ReturnFlag->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    ReturnFlag->hide();
     g->addWidget(ReturnFlag, 0, 3);
 
     // The job's fields and the fields of the leg's second stop.
@@ -179,21 +146,14 @@ void TFJobMod::buildHeader(QVBoxLayout *top)
 void TFJobMod::buildStops(QVBoxLayout *top)
 {
     auto *row = new QHBoxLayout;
-    ScrollBox = new QWidget(this);
-    ScrollBox->setFixedSize(652, 172);
+    buildStopStrip(172);
     ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
-    strip = new QWidget(ScrollBox);
-    strip->setGeometry(0, 0, 652, 172);
     row->addWidget(ScrollBox);
 
+    const QString before = QStringLiteral("+ Before"), del = QStringLiteral("Delete");
+    buildStopButtons({before, del, QStringLiteral("Move >"), before, QStringLiteral("< Move"), del, QStringLiteral("+ After")},
+                     [this] { AddStopBeforeLeft(); }, [this] { AddStopBeforeRight(); });
     auto *side = new QGridLayout;
-    Button7 = stopButton(this, QStringLiteral("+ Before"), QStringLiteral("Add a stop before"));
-    Button8 = stopButton(this, QStringLiteral("Delete"), QStringLiteral("Delete this stop"));
-    SpeedButton1 = stopButton(this, QStringLiteral("Move >"), QStringLiteral("Move this stop to the right"));
-    Button5 = stopButton(this, QStringLiteral("+ Before"), QStringLiteral("Add a stop before"));
-    Button9 = stopButton(this, QStringLiteral("Delete"), QStringLiteral("Delete this stop"));
-    SpeedButton2 = stopButton(this, QStringLiteral("< Move"), QStringLiteral("Move this stop to the left"));
-    Button6 = stopButton(this, QStringLiteral("+ After"), QStringLiteral("Add a stop after"));
     side->addWidget(new QLabel(QStringLiteral("Left stop")), 0, 0);
     side->addWidget(new QLabel(QStringLiteral("Right stop")), 0, 1);
     side->addWidget(Button7, 1, 0);
@@ -203,58 +163,32 @@ void TFJobMod::buildStops(QVBoxLayout *top)
     side->addWidget(SpeedButton1, 3, 0);
     side->addWidget(SpeedButton2, 3, 1);
     side->addWidget(Button6, 4, 1);
-    Button1 = new QPushButton(QStringLiteral("Prev Leg"), this);
-    Button2 = new QPushButton(QStringLiteral("Next Leg"), this);
     Button11 = new QPushButton(QStringLiteral("Set Return"), this);
     side->addWidget(Button1, 5, 0);
     side->addWidget(Button2, 5, 1);
     side->addWidget(Button11, 6, 0, 1, 2);
     for (QToolButton *b : {Button7, Button8, SpeedButton1, Button5, Button9, SpeedButton2, Button6})
         b->setToolButtonStyle(Qt::ToolButtonTextOnly), b->setMinimumWidth(80);
-    for (QPushButton *b : {Button1, Button2, Button11})
-        b->setAutoDefault(false), b->setFocusPolicy(Qt::NoFocus);
+    Button11->setAutoDefault(false);
+    Button11->setFocusPolicy(Qt::NoFocus);
     row->addLayout(side);
     row->addStretch();
     top->addLayout(row);
 
-    connect(Button1, &QPushButton::clicked, this, &TFJobMod::PrevLeg);
-    connect(Button2, &QPushButton::clicked, this, &TFJobMod::NextLeg);
-    connect(Button7, &QToolButton::clicked, this, &TFJobMod::AddStopBeforeLeft);
-    connect(Button5, &QToolButton::clicked, this, &TFJobMod::AddStopBeforeRight);
-    connect(Button6, &QToolButton::clicked, this, &TFJobMod::AddStopAfter);
-    connect(Button8, &QToolButton::clicked, this, &TFJobMod::DeleteLeftStop);
-    connect(Button9, &QToolButton::clicked, this, &TFJobMod::DeleteRightStop);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TFJobMod::MoveStopRight);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TFJobMod::MoveStopLeft);
     connect(Button11, &QPushButton::clicked, this, &TFJobMod::SetReturnClick);
 }
 
 void TFJobMod::buildServices(QVBoxLayout *top)
 {
-    auto *g = new QGridLayout;
-    g->setHorizontalSpacing(4);
-    g->setVerticalSpacing(2);
-    const char *heads[] = {"Code", "Description", "Quantity", "Amount Ex", "Amount Inc"};
-    for (int c = 0; c < 5; ++c) {
-        auto *h = new QLabel(QString::fromLatin1(heads[c]), this);
-        h->setStyleSheet(QStringLiteral("font-weight: bold;"));
-        g->addWidget(h, 0, c);
-        if (c == 4)
-            incHeading = h;
-    }
+    std::vector<QLabel *> headings;
+    QGridLayout *g = buildRowGrid({QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Quantity"),
+                                   QStringLiteral("Amount Ex"), QStringLiteral("Amount Inc")},
+                                  &headings);
+    incHeading = headings.back();
     for (int i = 0; i < 6; ++i) {
         TModService &row = serviceFields[std::size_t(i)];
-        row.code = lineEdit(this, 10, true);
-        row.code->setObjectName(QStringLiteral("Code%1").arg(i));
-        row.desc = lineEdit(this);
-        row.desc->setReadOnly(true);
-        row.desc->setFocusPolicy(Qt::NoFocus);
-        row.qty = lineEdit(this, 20);
+        buildRowEdits(i, true, row.code, row.desc, row.qty, row.TEx, row.TInc);
         row.qty->setObjectName(QStringLiteral("Qty%1").arg(i));
-        row.TEx = lineEdit(this, 20);
-        row.TEx->setObjectName(QStringLiteral("AmountEx%1").arg(i));
-        row.TInc = lineEdit(this, 20);
-        row.TInc->setObjectName(QStringLiteral("AmountInc%1").arg(i));
         row.code->setMaximumWidth(90);
         row.desc->setMinimumWidth(200);
         for (QLineEdit *e : {row.qty, row.TEx, row.TInc}) {
@@ -266,9 +200,6 @@ void TFJobMod::buildServices(QVBoxLayout *top)
         g->addWidget(row.qty, i + 1, 2);
         g->addWidget(row.TEx, i + 1, 3);
         g->addWidget(row.TInc, i + 1, 4);
-        for (QLineEdit *e : {row.code, row.qty, row.TEx, row.TInc})
-            e->installEventFilter(this);
-        connect(row.code, &QLineEdit::textEdited, this, [this, i] { CodeChange(i); });
     }
     man0 = new QCheckBox(QStringLiteral("Manually Override Pricing"), this);
     g->addWidget(man0, 7, 0, 1, 2);
@@ -297,28 +228,10 @@ void TFJobMod::buildServices(QVBoxLayout *top)
     totals->addWidget(TotalEx, 3, 1);
     totals->addWidget(TotalInc, 3, 2);
 
-    auto *lower = new QHBoxLayout;
-    lower->addLayout(g, 3);
-    lower->addSpacing(12);
-    auto *right = new QVBoxLayout;
-    right->addLayout(totals);
-    right->addStretch();
-    auto *buttons = new QHBoxLayout;
+    // Made before OK and Cancel, so that it comes before them in the tab order.
     Button12 = new QPushButton(QStringLiteral("Add a Note"), this);
-    Button3 = new QPushButton(QStringLiteral("&Ok"), this);
-    Button4 = new QPushButton(QStringLiteral("&Cancel"), this);
-    for (QPushButton *b : {Button12, Button3, Button4})
-        b->setAutoDefault(false);
-    buttons->addWidget(Button12);
-    buttons->addStretch();
-    buttons->addWidget(Button3);
-    buttons->addWidget(Button4);
-    right->addLayout(buttons);
-    lower->addLayout(right, 2);
-    top->addLayout(lower);
-
-    connect(Button3, &QPushButton::clicked, this, &TFJobMod::OkClick);
-    connect(Button4, &QPushButton::clicked, this, &TFJobMod::reject);
+    Button12->setAutoDefault(false);
+    buildLowerArea(top, g, totals)->insertWidget(0, Button12);
     connect(Button12, &QPushButton::clicked, this, &TFJobMod::AddNoteClick);
 }
 
@@ -355,13 +268,6 @@ void TFJobMod::SetupBook(const std::optional<TZELJob> &copyOf, bool createFromJo
     Button3->setText(QStringLiteral("Book Job"));
 }
 
-QString TFJobMod::suburbCaption(const QString &suburb, int subno) const
-{
-    if (!__global_usa)
-        return suburb;
-    return suburb + QLatin1Char(' ') + GetSuburbZipCode(myJob.company, subno);
-}
-
 bool TFJobMod::overrideOn() const
 {
     return !man0->isHidden() && man0->isChecked();
@@ -372,19 +278,8 @@ TModService::Look TFJobMod::look() const
     return {__global_usa, overrideOn(), PrefGSTValue};
 }
 
-TStop *TFJobMod::legStop()
+void TFJobMod::firstShown()
 {
-    return myJob.GetStopNo(currentLeg + 1);
-}
-
-void TFJobMod::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (m_activated)
-        return;
-    m_activated = true;
-    FormShow();
-    // Activation waits until the window is up, as the picker it opens is modal.
     QTimer::singleShot(0, this, &TFJobMod::FormActivate);
 }
 
@@ -421,9 +316,6 @@ void TFJobMod::FormShow()
     updateReturnButton();
 
     JobNumber->setText(JobNumberCaption(myJob, NewJob, PrefShowOwnNo));
-    JobDate->setText(ZELDisplayDate(myJob.bday));
-    CustomerCode->setText(myJob.clno);
-    CustomerName->setText(myJob.cname);
     Caller->setText(myJob.caller);
     Ref1->setText(myJob.ref1);
     Ref2->setText(myJob.ref2);
@@ -431,18 +323,10 @@ void TFJobMod::FormShow()
     Pieces->setText(QString::number(myJob.pieces));
     Weight->setText(QString::number(myJob.weight));
 
-    TotalEx->clear();
-    TotalInc->clear();
     for (QWidget *w : std::initializer_list<QWidget *>{fuelLabel, TFuelEx, TFuelInc})
         w->setVisible(__global_includefuellevy && !(w == TFuelInc && __global_usa));
 
-    BookedTime->setText(ZELPrintDateTime(myJob.timeB));
-    BookedBy->setText(QStringLiteral("by ") + myJob.optrB);
-    ReadyTime->setText(ZELPrintDateTime(myJob.timeR));
-    const bool allocated = myJob.timeA.isValid();
-    AllocatedTime->setText(allocated ? ZELPrintDateTime(myJob.timeA) : QString());
-    AllocatedBy->setText(allocated ? QStringLiteral("by ") + myJob.optrA : QString());
-    ETDTime->setText(ZELPrintDateTime(myJob.timeE));
+    showJobHeader();
 
     InitLegs();
     ShowLeg(0);
@@ -491,48 +375,21 @@ void TFJobMod::FormActivate()
 
 // ---------------------------------------------------------------- keys and exits
 
-bool TFJobMod::eventFilter(QObject *watched, QEvent *event)
+void TFJobMod::fieldExit(QObject *field)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const int row = rowOf(watched);
-        if (key->key() == Qt::Key_Down && row >= 0 && watched == serviceFields[std::size_t(row)].code) {
-            const auto &pickers = jobEditPickers();
-            if (!(pickers.FocusRateSearch && pickers.FocusRateSearch()))
-                CodeChange(row);
-            return true;
-        }
-    }
-    if (event->type() != QEvent::FocusOut)
-        return QDialog::eventFilter(watched, event);
-    const int row = rowOf(watched);
-    if (row >= 0) {
-        const TModService &r = serviceFields[std::size_t(row)];
-        if (watched == r.code)
-            CodeExit(row);
-        else if (watched == r.qty)
-            QtyExit(row);
-        else if (watched == r.TEx && !r.TEx->isReadOnly())
-            AmountExExit(row);
-        else if (watched == r.TInc && !r.TInc->isReadOnly())
-            AmountIncExit(row);
-    } else if (watched == Caller) {
+    if (field == Caller)
         CallerExit();
-    } else if (watched == newReadyTime) {
+    else if (field == newReadyTime)
         ReadyTimeExit();
-    } else if (watched == newReadyDate) {
+    else if (field == newReadyDate)
         ReadyDateExit();
-    } else if (auto *edit = qobject_cast<QLineEdit *>(watched)) {
+    else if (auto *edit = qobject_cast<QLineEdit *>(field))
         StopFieldExit(edit);
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFJobMod::done(int r)
 {
     RepriceTimer->stop();
     NextFieldTimer->stop();
-    if (const auto &hide = jobEditPickers().HideRateSearch)
-        hide();
-    QDialog::done(r);
+    TJobFormDialog::done(r);
 }

@@ -3,7 +3,6 @@
 #include "jobedit/Screens/TJobFormDialog.h"
 #include "jobedit/Frames/TModService.h"
 #include "jobedit/JobFormRequests.h"
-#include "jobedit/RepriceControl.h"
 #include "jobedit/TCubic.h"
 #include "jobs/TCustomer.h"
 #include "jobs/TNote.h"
@@ -40,28 +39,24 @@ public:
     void SetupBook(const std::optional<TZELJob> &copyOf, bool createFromJob);
 
     // ---- handlers, public so that tests drive them as the widgets would
-    void FormShow();
+    void FormShow() override;
     void FormActivate();
-    void ShowLeg(int legno);
-    void NextLeg();
-    void PrevLeg();
-    void RunPrice();
+    void ShowLeg(int legno) override;
+    void RunPrice() override;
     void RepriceTimerTimer();
-    void OkClick();
-    void CodeExit(int row);
-    void CodeChange(int row);
-    void QtyExit(int row);
-    void AmountExExit(int row);
-    void AmountIncExit(int row);
+    void OkClick() override;
+    void CodeExit(int row) override;
+    void AmountExExit(int row) override;
+    void AmountIncExit(int row) override;
     void StopFieldExit(QLineEdit *field);
     void CallerExit();
     void AddStopBeforeLeft();
     void AddStopBeforeRight();
-    void AddStopAfter();
-    void DeleteLeftStop();
-    void DeleteRightStop();
-    void MoveStopRight();
-    void MoveStopLeft();
+    void AddStopAfter() override;
+    void DeleteLeftStop() override;
+    void DeleteRightStop() override;
+    void MoveStopRight() override;
+    void MoveStopLeft() override;
     void SetReturnClick();
     void OverrideClick();
     void ChangeCustomerClick();
@@ -71,76 +66,58 @@ public:
     void ReadyTimeExit();
     void AddNoteClick();
     void CubicClick();
-    void SaveAddress();
+    void SaveAddress() override;
 
     // ---- state (the names the job screens share)
-    TZELJob myJob;
     std::optional<TZELJob> oldjob;
-    std::optional<TCustomer> customer;
     bool NewJob = false;
     std::optional<TNote> usernote;
-    std::optional<TNote> autonote;
-    bool processExits = false;
-    RepriceControl reprice;
-    int currentLeg = 0;
-    std::vector<TStopAddress *> visibleStops;
     std::array<TModService, 6> serviceFields;
     std::vector<TCubic> cubics;
     std::vector<TNote> cubicnotes;
     bool cubicsMade = false;
-    bool movingLeft = false, movingRight = false;
 
-    // ---- controls
-    QLabel *JobNumber, *CustomerCode, *CustomerName, *JobDate;
-    QLabel *BookedTime, *BookedBy, *ReadyTime, *PickupTime, *AllocatedTime, *AllocatedBy, *ETDTime, *ReturnFlag;
+    // ---- controls (Button10 is "Change Ready Time")
     QToolButton *SpeedButton4; // "Change Customer"
     QToolButton *SpeedButton3; // "Cubic Calculator"
     QLineEdit *Ref1, *Ref2, *Ownno, *Pieces, *Weight, *Caller;
-    QPushButton *Button10; // "Change Ready Time"
     QCheckBox *advancedBooking;
     QLabel *readyDateLabel, *readyTimeLabel, *deliveryWindowLabel;
     QDateEdit *newReadyDate;
     QLineEdit *newReadyTime, *deliveryWindow;
-    QWidget *ScrollBox;
-    QWidget *strip; // the scroll box's content
-    QPushButton *Button1, *Button2; // "Prev Leg", "Next Leg"
-    QToolButton *Button7, *Button5, *Button6, *Button8, *Button9, *SpeedButton1, *SpeedButton2;
     QPushButton *Button11; // "Set Return"
     QCheckBox *man0;
-    QLineEdit *TotalEx, *TotalInc, *TOtherEx, *TOtherInc, *TFuelEx, *TFuelInc;
+    QLineEdit *TFuelEx, *TFuelInc;
     QLabel *fuelLabel, *incHeading, *totalsIncHeading;
-    QPushButton *Button3, *Button4, *Button12; // OK, Cancel, "Add a Note"
+    QPushButton *Button12; // "Add a Note"
     QTimer *RepriceTimer, *NextFieldTimer;
 
 protected:
     // Where a site's own version of the form differs.
     virtual void formShown() {}
     virtual void servicesShown(int stopIndex) { Q_UNUSED(stopIndex); }
-    virtual bool priceJob() { return myJob.PriceJob(); }
+    bool overridePricing() const override { return overrideOn(); }
+    void quantityEntered(TService &line, const Currency &qty) override;
     virtual SaveAnswer sendReplace();
-    TStop *legStop();
-    // An amount edit of the row left: its line (made when missing) with the
-    // exit guard taken down, or nullptr when exits are off.
-    TService *lineForExit(int row);
+    RowEdits rowEdits(int row) const override;
+    void RateSelectCallback(QLineEdit *edit, const TRate &rate) override;
+    // The header's and the leg's own edits.
+    void fieldExit(QObject *field) override;
 
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Activation waits until the window is up, as the picker it opens is modal.
+    void firstShown() override;
     void done(int r) override;
 
 private:
     void buildHeader(class QVBoxLayout *top);
     void buildStops(class QVBoxLayout *top);
     void buildServices(class QVBoxLayout *top);
-    QString suburbCaption(const QString &suburb, int subno) const;
     void InitLegs();
-    void RenumberStops();
-    void layoutStrip();
     void SetButtonVisible(bool vis);
-    void ShowServices(int stopIndex);
+    void ShowServices(int stopIndex) override;
     void ShowTotals(const struct JobTotals &t);
     TModService::Look look() const;
     bool overrideOn() const;
-    int rowOf(QObject *edit) const;
     bool refuseAdd(bool withService);
     void afterInsert(int showLeg);
     void afterDelete(int showLeg);
@@ -149,14 +126,10 @@ private:
     void bookNewJob();
     void replaceJob();
     void CheckForChanges();
-    void RateSelectCallback(QLineEdit *edit, const TRate &rate);
     void boxFrequentAddress(TStopAddress *box);
     void boxCustomerAddress(TStopAddress *box);
-    void boxSuburb(TStopAddress *box);
     void boxPickup(TStopAddress *box, bool on);
-    int boxIndex(TStopAddress *box) const;
 
-    bool m_activated = false;
     bool m_createFromJob = false;
 };
 

@@ -38,9 +38,7 @@ using namespace jobform;
 
 void TFJobMod::InitLegs()
 {
-    for (TStopAddress *box : visibleStops)
-        delete box;
-    visibleStops.clear();
+    deleteStopBoxes();
     const int n = int(myJob.Stops.size());
     strip->resize(64 + TStopAddress::Pitch * qMax(n, 3), ScrollBox->height());
     for (int i = 0; i < n; ++i) {
@@ -55,24 +53,6 @@ void TFJobMod::InitLegs()
     }
     currentLeg = 0;
     layoutStrip();
-}
-
-// The boxes stand in stop order; the strip scrolls so that the current leg's
-// two boxes are in view.
-void TFJobMod::layoutStrip()
-{
-    const int n = int(visibleStops.size());
-    strip->resize(64 + TStopAddress::Pitch * qMax(n, 3), ScrollBox->height());
-    for (int i = 0; i < n; ++i)
-        visibleStops[std::size_t(i)]->setLeft(64 + TStopAddress::Pitch * i);
-    strip->move(-TStopAddress::Pitch * currentLeg, 0);
-}
-
-void TFJobMod::RenumberStops()
-{
-    const int n = int(visibleStops.size());
-    for (int i = 0; i < n; ++i)
-        visibleStops[std::size_t(i)]->SetNumber(i + 1, n);
 }
 
 void TFJobMod::ShowLeg(int legno)
@@ -95,34 +75,6 @@ void TFJobMod::ShowLeg(int legno)
         Button9->hide();
         PickupTime->clear();
     }
-}
-
-void TFJobMod::NextLeg()
-{
-    const int n = int(myJob.Stops.size());
-    if (currentLeg + 2 >= n)
-        return;
-    movingRight = true;
-    processExits = false;
-    SaveAddress();
-    ShowLeg(currentLeg + 1);
-    serviceFields[0].code->setFocus();
-    serviceFields[0].code->selectAll();
-    movingRight = false;
-    processExits = true;
-}
-
-void TFJobMod::PrevLeg()
-{
-    if (currentLeg <= 0)
-        return;
-    movingLeft = true;
-    processExits = false;
-    ShowLeg(currentLeg - 1);
-    serviceFields[0].code->setFocus();
-    serviceFields[0].code->selectAll();
-    processExits = true;
-    movingLeft = false;
 }
 
 void TFJobMod::SetButtonVisible(bool vis)
@@ -262,14 +214,6 @@ void TFJobMod::SaveAddress()
         myJob.Stops[i].SAddress = legs::JoinAddressLines(visibleStops[i]->lines());
 }
 
-int TFJobMod::boxIndex(TStopAddress *box) const
-{
-    for (std::size_t i = 0; i < visibleStops.size(); ++i)
-        if (visibleStops[i] == box)
-            return int(i);
-    return -1;
-}
-
 void TFJobMod::boxFrequentAddress(TStopAddress *box)
 {
     const int i = boxIndex(box);
@@ -310,20 +254,6 @@ void TFJobMod::boxCustomerAddress(TStopAddress *box)
     stop.SPostcode = 0;
     box->SetLines({customer->name, customer->daddr[0], customer->daddr[1], customer->daddr[2], QString()});
     box->SetCaption(stop.SSuburb);
-    RunPrice();
-}
-
-void TFJobMod::boxSuburb(TStopAddress *box)
-{
-    const int i = boxIndex(box);
-    const auto &modify = jobEditPickers().JobModModifySuburb;
-    if (i < 0 || !modify)
-        return;
-    const QPoint at = box->gb->mapToGlobal(QPoint(0, 0));
-    TStop &stop = myJob.Stops[std::size_t(i)];
-    if (!modify(myJob, stop, at.x(), at.y()))
-        return;
-    box->SetCaption(suburbCaption(stop.SSuburb, stop.SCode));
     RunPrice();
 }
 

@@ -45,15 +45,7 @@ void TFJobMod::RunPrice()
 void TFJobMod::RepriceTimerTimer()
 {
     RepriceTimer->stop();
-    if (reprice.tick(overrideOn()) == RepriceControl::Tick::Price) {
-        const bool was = processExits;
-        processExits = false;
-        if (priceJob())
-            ShowServices(currentLeg + 1);
-        processExits = was;
-    }
-    if (reprice.finish())
-        OkClick();
+    repriceTick(false);
 }
 
 void TFJobMod::OkClick()
@@ -146,17 +138,7 @@ void TFJobMod::ChangeCustomerClick()
 
 void TFJobMod::ChangeReadyTimeClick()
 {
-    const auto &change = jobEditPickers().ChangeReadyTime;
-    QString reason;
-    const QPoint at = Button10->mapToGlobal(QPoint(0, 0));
-    const QDateTime t = change ? change(at.x(), at.y(), myJob, reason) : QDateTime();
-    if (t.isValid()) {
-        ReadyTime->setStyleSheet(QStringLiteral("color: red;"));
-        ReadyTime->setText(ZELPrintDateTime(t));
-        myJob.timeR = t;
-        myJob.reqTimeChanged = t;
-        myJob.reqTimeChangeReason = reason;
-    }
+    const QDateTime t = pickReadyTime();
     SaveAddress();
     const int changed = legs::SetPickupMarker(myJob, t, __global_usa);
     if (changed >= 0 && changed < int(visibleStops.size())) {

@@ -54,15 +54,7 @@ void TFJobMod::ShowServices(int stopIndex)
         const TService *line = i < int(drp->SServices.size()) ? &drp->SServices[std::size_t(i)] : nullptr;
         serviceFields[std::size_t(i)].SetService(line, cust, look());
     }
-    TModService &first = serviceFields[0];
-    const bool fixed = myJob.IsFixedPrice() && !overrideOn();
-    if (fixed) {
-        first.TEx->setReadOnly(true);
-        first.TInc->setReadOnly(true);
-    }
-    const QColor colour = fixed ? FixedPriceColour : palette().color(QPalette::Base);
-    for (QLineEdit *e : {first.TEx, first.TInc, first.code})
-        setBase(e, colour);
+    showFixedPrice(myJob.IsFixedPrice() && !overrideOn());
     ShowTotals(SumJobTotals(myJob, stopIndex));
     servicesShown(stopIndex);
 }
@@ -78,24 +70,10 @@ void TFJobMod::ShowTotals(const JobTotals &t)
     TFuelInc->setText(PrintDollar(s.fuelInc));
 }
 
-int TFJobMod::rowOf(QObject *edit) const
+TJobFormDialog::RowEdits TFJobMod::rowEdits(int row) const
 {
-    for (int i = 0; i < 6; ++i) {
-        const TModService &r = serviceFields[std::size_t(i)];
-        if (edit == r.code || edit == r.qty || edit == r.TEx || edit == r.TInc)
-            return i;
-    }
-    return -1;
-}
-
-void TFJobMod::CodeChange(int row)
-{
-    if (!processExits || !customer)
-        return;
-    const auto &pickers = jobEditPickers();
-    if (pickers.RunRateSearch)
-        pickers.RunRateSearch(serviceFields[std::size_t(row)].code, customer->rates,
-                              [this](QLineEdit *edit, const TRate &rate) { RateSelectCallback(edit, rate); });
+    const TModService &r = serviceFields[std::size_t(row)];
+    return {r.code, r.qty, r.TEx, r.TInc};
 }
 
 void TFJobMod::RateSelectCallback(QLineEdit *edit, const TRate &rate)
@@ -106,11 +84,8 @@ void TFJobMod::RateSelectCallback(QLineEdit *edit, const TRate &rate)
 
 void TFJobMod::CodeExit(int row)
 {
-    if (!processExits)
+    if (!beginCodeExit())
         return;
-    processExits = false;
-    if (const auto &hide = jobEditPickers().HideRateSearch)
-        hide();
     TModService &fields = serviceFields[std::size_t(row)];
     TStop *stop = legStop();
     const QString code = fields.code->text();
@@ -126,14 +101,9 @@ void TFJobMod::CodeExit(int row)
         processExits = true;
         return;
     }
-    const TRate *rate = customer ? customer->GetRate(code) : nullptr;
-    if (!rate) {
-        platform::Dialogs::error(QStringLiteral("Failed to find this rate."));
-        fields.code->setFocus();
-        fields.code->selectAll();
-        processExits = true;
+    const TRate *rate = rateForRow(row, code);
+    if (!rate)
         return;
-    }
     if (stop) {
         const TRate chosen = *rate;
         const bool changed = ApplyRateToLine(myJob, currentLeg + 1, row, *customer, chosen, PrefClearExtras);
@@ -159,34 +129,13 @@ void TFJobMod::CodeExit(int row)
     processExits = true;
 }
 
-void TFJobMod::QtyExit(int row)
+void TFJobMod::quantityEntered(TService &line, const Currency &qty)
 {
-    if (!processExits)
+    if (qty == line.qty)
         return;
-    TStop *stop = legStop();
-    TService *line = stop ? stop->GetServNumber(row, false) : nullptr;
-    if (!line)
-        return;
-    processExits = false;
-    QLineEdit *qty = serviceFields[std::size_t(row)].qty;
-    const QuantityEntry e = ParseServiceQuantity(qty->text(), line->basis);
-    if (!e.rewritten.isEmpty())
-        qty->setText(e.rewritten);
-    if (e.qty != line->qty) {
-        line->qty = e.qty;
-        QCoreApplication::processEvents();
-        RunPrice();
-    }
-    processExits = true;
-}
-
-TService *TFJobMod::lineForExit(int row)
-{
-    TStop *stop = legStop();
-    if (!processExits || !stop)
-        return nullptr;
-    processExits = false;
-    return stop->GetServNumber(row, true);
+    line.qty = qty;
+    QCoreApplication::processEvents();
+    RunPrice();
 }
 
 void TFJobMod::AmountExExit(int row)

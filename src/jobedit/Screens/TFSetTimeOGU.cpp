@@ -235,15 +235,11 @@ bool TFSetTimeOGU::overridePricing() const
 
 void TFSetTimeOGU::AmountExExit(int row)
 {
-    TService *line = lineForExit(row);
+    TService *line = takeAmountEx(row);
     if (!line)
         return;
-    TFirmService &fields = serviceFields[std::size_t(row)];
-    const QString text = fields.TEx->text().trimmed();
-    line->charge = line->scharge = text.isEmpty() ? Currency() : GetDollar(text);
-    line->f10 = isMoneyGreen(fields.TEx);
     line->gst = line->charge.times(PrefGSTValue / 100.0);
-    fields.TEx->setText(PrintDollar(line->charge));
+    serviceFields[std::size_t(row)].TEx->setText(PrintDollar(line->charge));
     processExits = true;
 }
 

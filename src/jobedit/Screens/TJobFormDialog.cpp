@@ -1,9 +1,439 @@
 #include "jobedit/Screens/TJobFormDialog.h"
 
-#include "jobedit/JobEditHooks.h"
+#include "jobedit/Screens/JobFormWidgets.h"
 
+#include "jobedit/Frames/TStopAddress.h"
+#include "jobedit/JobEditHooks.h"
+#include "jobedit/ServiceLineRules.h"
+#include "jobs/Suburbs.h"
+#include "link/LayoutOptions.h"
+#include "link/ZELTools.h"
+#include "platform/Dialogs.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMoveEvent>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TJobFormDialog::TJobFormDialog(int stripLeft, QWidget *parent) : QDialog(parent), m_stripLeft(stripLeft) {}
+
+QLabel *TJobFormDialog::valueLabel(QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setMinimumWidth(90);
+    l->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    return l;
+}
+
+void TJobFormDialog::buildHeaderLabels(QWidget *header, QWidget *times)
+{
+    JobNumber = valueLabel(header);
+    JobDate = valueLabel(header);
+    CustomerCode = valueLabel(header);
+    CustomerName = valueLabel(header);
+    for (QLabel **l : {&BookedTime, &BookedBy, &ReadyTime, &AllocatedTime, &AllocatedBy, &ETDTime, &PickupTime})
+        *l = new QLabel(times);
+    ReturnFlag = new QLabel(QStringLiteral("Return Job"), header);
+    ReturnFlag->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    ReturnFlag->hide();
+}
+
+void TJobFormDialog::addTimeRows(QGridLayout *g, int col, int minWidth, int pickedUpRow)
+{
+    struct TimeRow {
+        const char *text;
+        QLabel *time, *by;
+    };
+    std::vector<TimeRow> rows{{"Booked :", BookedTime, BookedBy},
+                              {"Ready :", ReadyTime, nullptr},
+                              {"Allocated :", AllocatedTime, AllocatedBy},
+                              {"ETD Time :", ETDTime, nullptr}};
+    rows.insert(rows.begin() + pickedUpRow, TimeRow{"Picked Up :", PickupTime, nullptr});
+    QWidget *parent = BookedTime->parentWidget();
+    for (int r = 0; r < int(rows.size()); ++r) {
+        const TimeRow &row = rows[std::size_t(r)];
+        g->addWidget(new QLabel(QString::fromLatin1(row.text), parent), r, col);
+        row.time->setMinimumWidth(minWidth);
+        g->addWidget(row.time, r, col + 1);
+        if (row.by)
+            g->addWidget(row.by, r, col + 2);
+    }
+}
+
+QGridLayout *TJobFormDialog::buildRowGrid(const QStringList &heads, std::vector<QLabel *> *headings)
+{
+    auto *g = new QGridLayout;
+    g->setHorizontalSpacing(4);
+    g->setVerticalSpacing(2);
+    for (int c = 0; c < heads.size(); ++c) {
+        auto *h = new QLabel(heads[c], this);
+        h->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        g->addWidget(h, 0, c);
+        if (headings)
+            headings->push_back(h);
+    }
+    return g;
+}
+
+void TJobFormDialog::buildRowEdits(int i, bool inc, QLineEdit *&code, QLineEdit *&desc, QLineEdit *&qty,
+                                   QLineEdit *&TEx, QLineEdit *&TInc)
+{
+    using jobform::lineEdit;
+    code = lineEdit(this, 10, true);
+    code->setObjectName(QStringLiteral("Code%1").arg(i));
+    desc = lineEdit(this);
+    desc->setReadOnly(true);
+    desc->setFocusPolicy(Qt::NoFocus);
+    qty = lineEdit(this, 20);
+    TEx = lineEdit(this, 20);
+    TEx->setObjectName(QStringLiteral("AmountEx%1").arg(i));
+    if (inc) {
+        TInc = lineEdit(this, 20);
+        TInc->setObjectName(QStringLiteral("AmountInc%1").arg(i));
+    }
+    for (QLineEdit *e : {code, qty, TEx, TInc})
+        if (e)
+            e->installEventFilter(this);
+    connect(code, &QLineEdit::textEdited, this, [this, i] { CodeChange(i); });
+}
+
+QHBoxLayout *TJobFormDialog::buildLowerArea(QVBoxLayout *top, QGridLayout *rows, QLayout *totals)
+{
+    auto *lower = new QHBoxLayout;
+    lower->addLayout(rows, 3);
+    lower->addSpacing(12);
+    auto *right = new QVBoxLayout;
+    right->addLayout(totals);
+    right->addStretch();
+    auto *buttons = new QHBoxLayout;
+    Button3 = new QPushButton(QStringLiteral("&Ok"), this);
+    Button4 = new QPushButton(QStringLiteral("&Cancel"), this);
+    for (QPushButton *b : {Button3, Button4})
+        b->setAutoDefault(false);
+    buttons->addStretch();
+    buttons->addWidget(Button3);
+    buttons->addWidget(Button4);
+    right->addLayout(buttons);
+    lower->addLayout(right, 2);
+    top->addLayout(lower);
+
+    connect(Button3, &QPushButton::clicked, this, [this] { OkClick(); });
+    connect(Button4, &QPushButton::clicked, this, &TJobFormDialog::reject);
+    return buttons;
+}
+
+void TJobFormDialog::buildStopStrip(int height)
+{
+    ScrollBox = new QWidget(this);
+    ScrollBox->setFixedSize(652, height);
+    strip = new QWidget(ScrollBox);
+    strip->setGeometry(0, 0, 652, height);
+}
+
+void TJobFormDialog::buildStopButtons(const std::array<QString, 7> &captions, const std::function<void()> &addBeforeLeft,
+                                      const std::function<void()> &addBeforeRight)
+{
+    using jobform::stopButton;
+    Button7 = stopButton(this, captions[0], QStringLiteral("Add a stop before"));
+    Button8 = stopButton(this, captions[1], QStringLiteral("Delete this stop"));
+    SpeedButton1 = stopButton(this, captions[2], QStringLiteral("Move this stop to the right"));
+    Button5 = stopButton(this, captions[3], QStringLiteral("Add a stop before"));
+    SpeedButton2 = stopButton(this, captions[4], QStringLiteral("Move this stop to the left"));
+    Button9 = stopButton(this, captions[5], QStringLiteral("Delete this stop"));
+    Button6 = stopButton(this, captions[6], QStringLiteral("Add a stop after"));
+    Button1 = new QPushButton(QStringLiteral("Prev Leg"), this);
+    Button2 = new QPushButton(QStringLiteral("Next Leg"), this);
+    for (QPushButton *b : {Button1, Button2})
+        b->setAutoDefault(false), b->setFocusPolicy(Qt::NoFocus);
+
+    connect(Button1, &QPushButton::clicked, this, [this] { PrevLeg(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { NextLeg(); });
+    connect(Button7, &QToolButton::clicked, this, [addBeforeLeft] { addBeforeLeft(); });
+    connect(Button5, &QToolButton::clicked, this, [addBeforeRight] { addBeforeRight(); });
+    connect(Button6, &QToolButton::clicked, this, [this] { AddStopAfter(); });
+    connect(Button8, &QToolButton::clicked, this, [this] { DeleteLeftStop(); });
+    connect(Button9, &QToolButton::clicked, this, [this] { DeleteRightStop(); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { MoveStopRight(); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { MoveStopLeft(); });
+}
+
+// ---------------------------------------------------------------- legs
+
+void TJobFormDialog::deleteStopBoxes()
+{
+    for (TStopAddress *box : visibleStops)
+        delete box;
+    visibleStops.clear();
+}
+
+void TJobFormDialog::layoutStrip()
+{
+    const int n = int(visibleStops.size());
+    strip->resize(m_stripLeft + TStopAddress::Pitch * qMax(n, 3), ScrollBox->height());
+    for (int i = 0; i < n; ++i)
+        visibleStops[std::size_t(i)]->setLeft(m_stripLeft + TStopAddress::Pitch * i);
+    strip->move(-TStopAddress::Pitch * currentLeg, 0);
+}
+
+void TJobFormDialog::RenumberStops()
+{
+    const int n = int(visibleStops.size());
+    for (int i = 0; i < n; ++i)
+        visibleStops[std::size_t(i)]->SetNumber(i + 1, n);
+}
+
+void TJobFormDialog::focusFirstCode()
+{
+    QLineEdit *code = rowEdits(0).code;
+    code->setFocus();
+    code->selectAll();
+}
+
+void TJobFormDialog::NextLeg()
+{
+    if (currentLeg + 2 >= int(myJob.Stops.size()))
+        return;
+    movingRight = true;
+    processExits = false;
+    SaveAddress();
+    ShowLeg(currentLeg + 1);
+    focusFirstCode();
+    movingRight = false;
+    processExits = true;
+}
+
+void TJobFormDialog::PrevLeg()
+{
+    if (currentLeg <= 0)
+        return;
+    movingLeft = true;
+    processExits = false;
+    ShowLeg(currentLeg - 1);
+    focusFirstCode();
+    movingLeft = false;
+    processExits = true;
+}
+
+void TJobFormDialog::boxSuburb(TStopAddress *box)
+{
+    const int i = boxIndex(box);
+    const auto &modify = jobEditPickers().JobModModifySuburb;
+    if (i < 0 || !modify)
+        return;
+    const QPoint at = box->gb->mapToGlobal(QPoint(0, 0));
+    TStop &stop = myJob.Stops[std::size_t(i)];
+    if (!modify(myJob, stop, at.x(), at.y()))
+        return;
+    box->SetCaption(suburbCaption(stop));
+    RunPrice();
+}
+
+int TJobFormDialog::boxIndex(const TStopAddress *box) const
+{
+    for (std::size_t i = 0; i < visibleStops.size(); ++i)
+        if (visibleStops[i] == box)
+            return int(i);
+    return -1;
+}
+
+// ---------------------------------------------------------------- header
+
+void TJobFormDialog::showJobHeader()
+{
+    JobDate->setText(ZELDisplayDate(myJob.bday));
+    CustomerCode->setText(myJob.clno);
+    CustomerName->setText(myJob.cname);
+    TotalEx->clear();
+    if (TotalInc)
+        TotalInc->clear();
+    BookedTime->setText(ZELPrintDateTime(myJob.timeB));
+    BookedBy->setText(QStringLiteral("by ") + myJob.optrB);
+    ReadyTime->setText(ZELPrintDateTime(myJob.timeR));
+    const bool allocated = myJob.timeA.isValid();
+    AllocatedTime->setText(allocated ? ZELPrintDateTime(myJob.timeA) : QString());
+    AllocatedBy->setText(allocated ? QStringLiteral("by ") + myJob.optrA : QString());
+    ETDTime->setText(ZELPrintDateTime(myJob.timeE));
+}
+
+QString TJobFormDialog::suburbCaption(const QString &suburb, int subno) const
+{
+    if (!__global_usa)
+        return suburb;
+    return suburb + QLatin1Char(' ') + GetSuburbZipCode(myJob.company, subno);
+}
+
+QDateTime TJobFormDialog::pickReadyTime()
+{
+    const auto &change = jobEditPickers().ChangeReadyTime;
+    QString reason;
+    const QPoint at = Button10 ? Button10->mapToGlobal(QPoint(0, 0)) : QPoint();
+    const QDateTime t = change ? change(at.x(), at.y(), myJob, reason) : QDateTime();
+    if (t.isValid()) {
+        ReadyTime->setStyleSheet(QStringLiteral("color: red;"));
+        ReadyTime->setText(ZELPrintDateTime(t));
+        myJob.timeR = t;
+        myJob.reqTimeChanged = t;
+        myJob.reqTimeChangeReason = reason;
+    }
+    return t;
+}
+
+// ---------------------------------------------------------------- service rows
+
+TStop *TJobFormDialog::legStop()
+{
+    return myJob.GetStopNo(currentLeg + 1);
+}
+
+TService *TJobFormDialog::lineForExit(int row)
+{
+    TStop *stop = legStop();
+    if (!processExits || !stop)
+        return nullptr;
+    processExits = false;
+    return stop->GetServNumber(row, true);
+}
+
+int TJobFormDialog::rowOf(QObject *edit) const
+{
+    for (int i = 0; i < 6; ++i) {
+        const RowEdits r = rowEdits(i);
+        if (edit == r.code || edit == r.qty || edit == r.TEx || (r.TInc && edit == r.TInc))
+            return i;
+    }
+    return -1;
+}
+
+void TJobFormDialog::CodeChange(int row)
+{
+    if (!processExits || !customer)
+        return;
+    const auto &pickers = jobEditPickers();
+    if (pickers.RunRateSearch)
+        pickers.RunRateSearch(rowEdits(row).code, customer->rates,
+                              [this](QLineEdit *edit, const TRate &rate) { RateSelectCallback(edit, rate); });
+}
+
+void TJobFormDialog::showFixedPrice(bool fixed)
+{
+    const RowEdits first = rowEdits(0);
+    if (fixed) {
+        first.TEx->setReadOnly(true);
+        if (first.TInc)
+            first.TInc->setReadOnly(true);
+    }
+    const QColor colour = fixed ? jobform::FixedPriceColour : palette().color(QPalette::Base);
+    for (QLineEdit *e : {first.TEx, first.TInc, first.code})
+        if (e)
+            jobform::setBase(e, colour);
+}
+
+void TJobFormDialog::QtyExit(int row)
+{
+    if (!processExits)
+        return;
+    TStop *stop = legStop();
+    TService *line = stop ? stop->GetServNumber(row, false) : nullptr;
+    if (!line)
+        return;
+    processExits = false;
+    QLineEdit *qty = rowEdits(row).qty;
+    const QuantityEntry e = ParseServiceQuantity(qty->text(), line->basis);
+    if (!e.rewritten.isEmpty())
+        qty->setText(e.rewritten);
+    quantityEntered(*line, e.qty);
+    processExits = true;
+}
+
+// ---------------------------------------------------------------- pricing
+
+void TJobFormDialog::repriceTick(bool settleFirst)
+{
+    if (reprice.tick(overridePricing()) == RepriceControl::Tick::Price) {
+        const bool was = processExits;
+        processExits = false;
+        if (priceJob()) {
+            if (settleFirst)
+                QCoreApplication::processEvents();
+            ShowServices(currentLeg + 1);
+        }
+        processExits = was;
+    }
+    if (reprice.finish())
+        OkClick();
+}
+
+bool TJobFormDialog::beginCodeExit()
+{
+    if (!processExits)
+        return false;
+    processExits = false;
+    if (const auto &hide = jobEditPickers().HideRateSearch)
+        hide();
+    return true;
+}
+
+const TRate *TJobFormDialog::rateForRow(int row, const QString &code)
+{
+    const TRate *rate = customer ? customer->GetRate(code) : nullptr;
+    if (!rate) {
+        platform::Dialogs::error(QStringLiteral("Failed to find this rate."));
+        QLineEdit *edit = rowEdits(row).code;
+        edit->setFocus();
+        edit->selectAll();
+        processExits = true;
+    }
+    return rate;
+}
+
+// ---------------------------------------------------------------- keys and exits
+
+void TJobFormDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    FormShow();
+    firstShown();
+}
+
+bool TJobFormDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    const int row = rowOf(watched);
+    if (event->type() == QEvent::KeyPress && row >= 0 && watched == rowEdits(row).code &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
+        const auto &pickers = jobEditPickers();
+        if (!(pickers.FocusRateSearch && pickers.FocusRateSearch()))
+            CodeChange(row);
+        return true;
+    }
+    if (event->type() != QEvent::FocusOut)
+        return QDialog::eventFilter(watched, event);
+    if (row >= 0) {
+        const RowEdits r = rowEdits(row);
+        if (watched == r.code)
+            CodeExit(row);
+        else if (watched == r.qty)
+            QtyExit(row);
+        else if (watched == r.TEx && !r.TEx->isReadOnly())
+            AmountExExit(row);
+        else if (r.TInc && watched == r.TInc && !r.TInc->isReadOnly())
+            AmountIncExit(row);
+        else
+            fieldExit(watched);
+    } else {
+        fieldExit(watched);
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 void TJobFormDialog::keyPressEvent(QKeyEvent *event)
 {
@@ -20,4 +450,11 @@ void TJobFormDialog::moveEvent(QMoveEvent *event)
     QDialog::moveEvent(event);
     if (const auto &move = jobEditPickers().MoveRateSearch)
         move();
+}
+
+void TJobFormDialog::done(int r)
+{
+    if (const auto &hide = jobEditPickers().HideRateSearch)
+        hide();
+    QDialog::done(r);
 }

@@ -1,14 +1,174 @@
 #pragma once
 
+#include "jobedit/RepriceControl.h"
+#include "jobs/TCustomer.h"
+#include "jobs/TNote.h"
+#include "jobs/TZELJob.h"
+
 #include <QDialog>
 
-// What the job forms have in common as windows: Enter moves on as Tab does,
-// and the rate search window follows the form when it moves.
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QLayout;
+class QVBoxLayout;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class TStopAddress;
+
+// What the job forms have in common: Enter moves on as Tab does, the rate
+// search window follows the form when it moves, and the frame they share:
+// the job's header times, the strip of stop boxes browsed leg by leg, the
+// six service rows typed against the customer's rates, and OK and Cancel.
+// Each form builds its own layout around these and keeps its own rules.
 class TJobFormDialog : public QDialog {
 public:
-    using QDialog::QDialog;
+    // stripLeft: where the first stop box stands on the strip.
+    explicit TJobFormDialog(int stripLeft, QWidget *parent = nullptr);
+
+    // ---- handlers, public so that tests drive them as the widgets would
+    // Fills the form from the job; done when the form is first shown.
+    virtual void FormShow() = 0;
+    virtual void ShowLeg(int n) = 0;
+    void NextLeg();
+    void PrevLeg();
+    void CodeChange(int row);
+    virtual void CodeExit(int row) = 0;
+    virtual void AmountExExit(int row) = 0;
+    virtual void AmountIncExit(int row) = 0;
+    virtual void AddStopAfter() = 0;
+    virtual void DeleteLeftStop() = 0;
+    virtual void DeleteRightStop() = 0;
+    virtual void MoveStopRight() = 0;
+    virtual void MoveStopLeft() = 0;
+    virtual void SaveAddress() = 0;
+    virtual void ShowServices(int stopIndex) = 0;
+    virtual void RunPrice() = 0;
+    virtual void OkClick() = 0;
+    // Leaving a row's quantity: the typed quantity goes to the row's line.
+    void QtyExit(int row);
+
+    // The shown leg's second stop, whose lines the rows show.
+    TStop *legStop();
+    // An amount edit of the row left: its line (made when missing) with the
+    // exit guard taken down, or nullptr when exits are off. The caller puts
+    // processExits back.
+    TService *lineForExit(int row);
+
+    // ---- state
+    TZELJob myJob;
+    std::optional<TCustomer> customer;
+    std::optional<TNote> autonote;
+    bool processExits = false;
+    bool movingLeft = false, movingRight = false;
+    RepriceControl reprice;
+    int currentLeg = 0;
+    std::vector<TStopAddress *> visibleStops;
+
+    // ---- controls
+    QLabel *JobNumber, *JobDate, *CustomerCode, *CustomerName;
+    QLabel *BookedTime, *BookedBy, *ReadyTime, *AllocatedTime, *AllocatedBy, *ETDTime, *PickupTime, *ReturnFlag;
+    QWidget *ScrollBox;
+    QWidget *strip; // the scroll box's content
+    QPushButton *Button1, *Button2; // "Prev Leg", "Next Leg"
+    QToolButton *Button7, *Button8, *SpeedButton1, *Button5, *SpeedButton2, *Button9, *Button6;
+    QLineEdit *TotalEx, *TOtherEx;
+    QLineEdit *TotalInc = nullptr, *TOtherInc = nullptr; // where the form has the Inc column
+    QPushButton *Button3, *Button4; // OK, Cancel
+    QPushButton *Button10 = nullptr; // the ready-time change, where the form has it
 
 protected:
+    // The edits of a service row; TInc is null where the form has no Inc column.
+    struct RowEdits {
+        QLineEdit *code, *qty, *TEx, *TInc;
+    };
+    virtual RowEdits rowEdits(int row) const = 0;
+    // A rate picked in the rate search for a row's code edit.
+    virtual void RateSelectCallback(QLineEdit *edit, const TRate &rate) = 0;
+    // An edit the form watches, other than a row's live edits, lost the focus.
+    virtual void fieldExit(QObject *field) { Q_UNUSED(field); }
+    // A quantity typed into a row's line (exits are down meanwhile).
+    virtual void quantityEntered(TService &line, const Currency &qty) = 0;
+    // The server's prices for the job; false when none came.
+    virtual bool priceJob() { return myJob.PriceJob(); }
+    // Whether the prices are typed by hand, when the re-price does nothing.
+    virtual bool overridePricing() const = 0;
+    // The re-price timer's tick: the server's prices for the job (settling
+    // the events first where asked), then the OK that waited for them.
+    void repriceTick(bool settleFirst);
+
+    // A bold value label of the header.
+    static QLabel *valueLabel(QWidget *parent);
+    // The header's value labels and Return flag in header, its time labels in times.
+    void buildHeaderLabels(QWidget *header, QWidget *times);
+    // The time labels' rows from column col of g: Booked, Ready, Allocated,
+    // ETD and Picked Up, the last moved up to row pickedUpRow.
+    void addTimeRows(QGridLayout *g, int col, int minWidth, int pickedUpRow);
+    // The grid of service rows with its bold headings (returned in heads' order).
+    QGridLayout *buildRowGrid(const QStringList &heads, std::vector<QLabel *> *headings = nullptr);
+    // Row i's code, description, quantity and amount edits (the Inc one where
+    // wanted) in the grid's columns from 0, watched and with the rate search
+    // on the code.
+    void buildRowEdits(int i, bool inc, QLineEdit *&code, QLineEdit *&desc, QLineEdit *&qty, QLineEdit *&TEx,
+                       QLineEdit *&TInc);
+    // The rows left, the totals and OK and Cancel right, below the stops;
+    // the row of OK and Cancel is returned.
+    QHBoxLayout *buildLowerArea(QVBoxLayout *top, QGridLayout *rows, QLayout *totals);
+
+    // The scroll box and its strip, height high.
+    void buildStopStrip(int height);
+    // The stop buttons with the given captions (in the order of the members
+    // Button7 … Button6) and the leg buttons, connected to their handlers;
+    // the first two captions go to the adds before the left and right stop.
+    void buildStopButtons(const std::array<QString, 7> &captions, const std::function<void()> &addBeforeLeft,
+                          const std::function<void()> &addBeforeRight);
+    // Each form deletes its boxes itself, while its rows still stand.
+    void deleteStopBoxes();
+    // The boxes stand in stop order; the strip scrolls so that the current
+    // leg's two boxes are in view.
+    void layoutStrip();
+    void RenumberStops();
+    // The header's job date, customer, times, and the totals cleared.
+    void showJobHeader();
+    // The suburb as the stop boxes show it: with its zip code in the USA.
+    QString suburbCaption(const QString &suburb, int subno) const;
+    QString suburbCaption(const TStop &stop) const { return suburbCaption(stop.SSuburb, stop.SCode); }
+    // The suburb picker for a stop box; the job re-prices on a change.
+    void boxSuburb(TStopAddress *box);
+    int boxIndex(const TStopAddress *box) const;
+    // The first row's amounts locked and coloured for a fixed price, or back
+    // to the plain colour.
+    void showFixedPrice(bool fixed);
+    // The ready-time change picker at Button10: the time picked (shown red
+    // and set on the job with the reason), or an invalid one.
+    QDateTime pickReadyTime();
+
+    int rowOf(QObject *edit) const;
+    // Leaving a row's code: the exit guard goes down and the rate search
+    // closes; false when exits are off.
+    bool beginCodeExit();
+    // The customer's rate for the code typed in the row; when there is none,
+    // says so, selects the code again and puts the exit guard back up.
+    const TRate *rateForRow(int row, const QString &code);
+    // Moves the focus to the first row's code, all selected.
+    void focusFirstCode();
+
+    // After FormShow on the first showing.
+    virtual void firstShown() {}
+
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+    void done(int r) override;
+
+private:
+    int m_stripLeft;
+    bool m_shown = false;
 };
