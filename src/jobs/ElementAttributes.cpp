@@ -1,5 +1,6 @@
 #include "jobs/ElementAttributes.h"
 
+#include "jobs/TurnValue.h"
 #include "link/XMLValues.h"
 
 #include <charconv>
@@ -115,12 +116,54 @@ int AttributeNames::slotOf(const char *name, std::size_t length) const
     return -1;
 }
 
-int AttributeNames::slotAt(int position, const char *name) const
+namespace {
+
+template <class Word>
+Word load(const char *at)
+{
+    Word w;
+    std::memcpy(&w, at, sizeof w);
+    return w;
+}
+
+// Whether n bytes (2 <= n <= 40) at a and b are the same, a few words at a time.
+bool sameBytes(const char *a, const char *b, std::size_t n)
+{
+    if (n < 4)
+        return load<std::uint16_t>(a) == load<std::uint16_t>(b)
+               && load<std::uint16_t>(a + n - 2) == load<std::uint16_t>(b + n - 2);
+    if (n < 8)
+        return load<std::uint32_t>(a) == load<std::uint32_t>(b)
+               && load<std::uint32_t>(a + n - 4) == load<std::uint32_t>(b + n - 4);
+    for (std::size_t i = 0; i + 8 < n; i += 8)
+        if (load<std::uint64_t>(a + i) != load<std::uint64_t>(b + i))
+            return false;
+    return load<std::uint64_t>(a + n - 8) == load<std::uint64_t>(b + n - 8);
+}
+
+// Names this long or shorter take the quick comparison.
+constexpr std::size_t QuickNameLength = 32;
+
+}
+
+int AttributeNames::slotAt(int position, const char *name, const char *value) const
 {
     if (std::size_t(position) < m_seen.size()) {
         // An exact match of the bytes seen before gives the slot they had.
         const Seen &seen = m_seen[std::size_t(position)];
-        if (std::strcmp(name, seen.name) == 0)
+        // A parsed name="value" lies in one buffer with its value two bytes
+        // after its end: then the name and its NUL are read as words. The
+        // length bound keeps the read inside one block of the parser's
+        // memory whatever the two pointers are.
+        if (seen.length > 0 && seen.length <= QuickNameLength && value - name == std::ptrdiff_t(seen.length) + 2)
+            if (sameBytes(name, seen.name, std::size_t(seen.length) + 1))
+                return seen.slot;
+        // Otherwise byte by byte, up to the first difference.
+        const char *a = name;
+        const char *b = seen.name;
+        while (*a == *b && *a)
+            ++a, ++b;
+        if (*a == *b)
             return seen.slot;
     } else if (position >= 0 && position < 1024) {
         m_seen.resize(std::size_t(position) + 1);
@@ -129,7 +172,9 @@ int AttributeNames::slotAt(int position, const char *name) const
     const int slot = slotOf(name, length);
     if (std::size_t(position) < m_seen.size() && length > 0 && length <= MaxNameLength) {
         Seen &seen = m_seen[std::size_t(position)];
-        std::memcpy(seen.name, name, length + 1);
+        std::memset(seen.name, 0, sizeof seen.name);
+        std::memcpy(seen.name, name, length);
+        seen.length = std::uint8_t(length);
         seen.slot = std::int16_t(slot);
     }
     return slot;
@@ -140,37 +185,61 @@ ElementAttributes::ElementAttributes(const pugi::xml_node &element, const Attrib
 {
     int position = 0;
     for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-        const int slot = names.slotAt(position++, a.name());
+        const char *value = a.value();
+        const int slot = names.slotAt(position++, a.name(), value);
         if (slot >= 0 && !m_values[slot])
-            m_values[slot] = a.value();
+            m_values[slot] = value;
     }
 }
 
-QString ElementAttributes::string(int slot, Sharing sharing) const
+namespace {
+
+// The value without leading and trailing blanks and control characters, as
+// XMLGetNodeString reads it; each of those is one byte in UTF-8.
+std::string_view trimmedValue(const char *text)
 {
-    // Trimmed of blanks and control characters, as XMLGetNodeString reads it;
-    // each of those is one byte in UTF-8.
-    const char *text = m_values[slot];
     if (!text)
-        return QString();
+        return {};
     const auto edge = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
     while (*text && edge(*text))
         ++text;
     std::size_t len = std::strlen(text);
     while (len > 0 && edge(text[len - 1]))
         --len;
-    if (len == 0)
+    return std::string_view(text, len);
+}
+
+}
+
+QString ElementAttributes::string(int slot, Sharing sharing) const
+{
+    const std::string_view v = trimmedValue(m_values[slot]);
+    if (v.empty())
         return QString();
-    if (sharing == Own || len > 31)
-        return QString::fromUtf8(text, qsizetype(len));
-    // GUI thread only, like the list channel.
-    static ViewMap<QString> shared;
-    const std::string_view key(text, len);
-    if (const auto it = shared.find(key); it != shared.end())
-        return it->second;
-    if (shared.size() >= 65536)
-        shared.clear();
-    return shared.emplace(std::string(key), QString::fromUtf8(text, qsizetype(len))).first->second;
+    if (sharing == Own)
+        return QString::fromUtf8(v.data(), qsizetype(v.size()));
+    return SharedItemText(v);
+}
+
+void ElementAttributes::text(ItemTextBuilder &texts, ItemText &field, int slot, int max, Sharing sharing) const
+{
+    const std::string_view v = trimmedValue(m_values[slot]);
+    if (v.empty())
+        field.clear();
+    else
+        texts.add(field, v, max, sharing);
+}
+
+bool ElementAttributes::holds(int slot, int max, char c) const
+{
+    const std::string_view v = trimmedValue(m_values[slot]);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (static_cast<unsigned char>(v[i]) >= 0x80)
+            return cut(slot, max).contains(QLatin1Char(c)); // counted as the decoded text counts
+        if (v[i] == c)
+            return i < std::size_t(max);
+    }
+    return false;
 }
 
 QString ElementAttributes::cut(int slot, int max, Sharing sharing) const
@@ -204,11 +273,8 @@ double ElementAttributes::real(int slot) const
     const char *text = m_values[slot];
     if (!text || !*text)
         return 0;
-    if (!m_pointKnown) {
-        m_point = XMLRegionalDecimalPoint();
-        m_pointKnown = true;
-    }
-    if (const auto plain = XMLPlainDecimal(QByteArrayView(text), m_point))
+    static TurnValue<QChar> point(XMLRegionalDecimalPoint);
+    if (const auto plain = XMLPlainDecimal(QByteArrayView(text), point.get()))
         return *plain;
     return withView(text, [](QStringView v) { return XMLTextToDouble(v); });
 }
@@ -269,10 +335,30 @@ QDateTime ElementAttributes::dateTime(int slot) const
     if (!text || !*text)
         return QDateTime();
     // Making a local date-time asks the time-zone rules each time, and the
-    // items of a day repeat the same few hundred minutes: remember them.
-    // GUI thread only, like the list channel.
+    // items of a day repeat the same few hundred minutes: remember them, by
+    // their exact bytes. GUI thread only, like the list channel.
+    const std::size_t length = std::strlen(text);
+    if (length <= 16) {
+        struct Known {
+            std::uint64_t bytes[2] = {};
+            std::size_t length = 0;
+            QDateTime value;
+        };
+        static std::vector<Known> known(4096);
+        std::uint64_t bytes[2] = {};
+        std::memcpy(bytes, text, length);
+        const std::uint64_t mix = (bytes[0] * 0x9E3779B97F4A7C15ull) ^ (bytes[1] * 0xC2B2AE3D27D4EB4Full) ^ length;
+        Known &k = known[(mix ^ (mix >> 29)) & (known.size() - 1)];
+        if (k.length != length || k.bytes[0] != bytes[0] || k.bytes[1] != bytes[1]) {
+            k.value = withView(text, [](QStringView v) { return XMLTextToDateTime(v); });
+            k.bytes[0] = bytes[0];
+            k.bytes[1] = bytes[1];
+            k.length = length;
+        }
+        return k.value;
+    }
     static ViewMap<QDateTime> seen;
-    const std::string_view key(text);
+    const std::string_view key(text, length);
     if (const auto it = seen.find(key); it != seen.end())
         return it->second;
     const QDateTime t = withView(text, [](QStringView v) { return XMLTextToDateTime(v); });

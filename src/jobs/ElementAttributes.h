@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jobs/ItemText.h"
 #include "link/Currency.h"
 
 #include <QChar>
@@ -28,10 +29,11 @@ public:
     AttributeNames(std::initializer_list<const char *> names);
     // The slot of an attribute name, -1 when it is not one of ours.
     int slotOf(const char *name) const;
-    // The same, for the name at a position of its element: items of one list
-    // carry their attributes in the same order, so the name seen there last
-    // time is tried first. GUI thread only, like the list channel.
-    int slotAt(int position, const char *name) const;
+    // The same, for the name at a position of its element, whose value is
+    // value: items of one list carry their attributes in the same order, so
+    // the name seen there last time is tried first. GUI thread only, like the
+    // list channel.
+    int slotAt(int position, const char *name, const char *value) const;
     int size() const { return m_size; }
 
 private:
@@ -46,6 +48,7 @@ private:
     // A name as last seen at one position, byte for byte, and its slot.
     struct Seen {
         char name[64] = {};
+        std::uint8_t length = 0;
         std::int16_t slot = -1;
     };
     static std::uint32_t quickHash(const char *name, std::size_t length);
@@ -63,12 +66,18 @@ public:
     bool has(int slot) const { return m_values[slot] != nullptr; }
     // Texts that repeat across a day's items (suburbs, customers, services)
     // can be shared: every job holding the same short text holds one copy.
-    enum Sharing { Own, Share };
+    using Sharing = ItemTextBuilder::Sharing;
+    static constexpr Sharing Own = ItemTextBuilder::Own;
+    static constexpr Sharing Share = ItemTextBuilder::Share;
 
     // The text without leading and trailing blanks (XMLGetNodeString).
     QString string(int slot, Sharing sharing = Own) const;
     // The text cut to at most max characters.
     QString cut(int slot, int max, Sharing sharing = Own) const;
+    // The same text kept for the field, decoded when it is first read.
+    void text(ItemTextBuilder &texts, ItemText &field, int slot, int max, Sharing sharing = Own) const;
+    // Whether the text, cut to max characters, holds the ASCII character c.
+    bool holds(int slot, int max, char c) const;
     int integer(int slot) const;
     double real(int slot) const;
     Currency currency(int slot) const;
@@ -83,6 +92,4 @@ public:
 
 private:
     QVarLengthArray<const char *, 128> m_values;
-    mutable QChar m_point;       // the regional decimal point, read at the first real number
-    mutable bool m_pointKnown = false;
 };

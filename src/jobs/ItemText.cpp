@@ -1,0 +1,215 @@
+#include "jobs/ItemText.h"
+
+#include <atomic>
+#include <cstring>
+#include <new>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+// A block starts with its count of texts still reading from it; each record
+// tells how far back its block starts, so a text needs only its own pointer.
+struct BlockHead {
+    std::atomic<std::uint32_t> refs;
+    std::uint32_t size;
+};
+
+struct Record {
+    std::uint32_t back;    // bytes from the block's start to this record
+    std::uint16_t length;  // bytes of text
+    std::uint8_t max;      // characters kept, 0 for all
+    std::uint8_t sharing;  // ItemTextBuilder::Sharing
+    char bytes[1];
+};
+
+constexpr std::size_t RecordHead = offsetof(Record, bytes);
+constexpr std::size_t MaxRecordText = 0xFFFF;
+
+BlockHead *blockOf(const Record *r)
+{
+    return reinterpret_cast<BlockHead *>(const_cast<char *>(reinterpret_cast<const char *>(r)) - r->back);
+}
+
+void unref(const Record *r)
+{
+    BlockHead *b = blockOf(r);
+    if (b->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        b->~BlockHead();
+        ::operator delete(static_cast<void *>(b));
+    }
+}
+
+bool ascii(std::string_view v)
+{
+    for (const char c : v)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+QString decodeText(std::string_view v)
+{
+    return ascii(v) ? QString::fromLatin1(v.data(), qsizetype(v.size()))
+                    : QString::fromUtf8(v.data(), qsizetype(v.size()));
+}
+
+struct ViewHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view v) const { return std::hash<std::string_view>()(v); }
+};
+struct ViewEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+};
+
+// Our scratch for the item being read; a builder made while another is at
+// work (it never happens in the list channel) takes its own.
+struct Scratch {
+    std::string bytes;
+    std::vector<ItemTextBuilder::Pending> fields;
+    bool inUse = false;
+};
+Scratch &scratch()
+{
+    thread_local Scratch s;
+    return s;
+}
+
+}
+
+const QString &ItemText::none()
+{
+    static const QString empty;
+    return empty;
+}
+
+ItemText::ItemText(const ItemText &other)
+{
+    if (other.m_p & Raw) {
+        // Another reader of the same block.
+        blockOf(reinterpret_cast<const Record *>(other.m_p & ~Raw))->refs.fetch_add(1, std::memory_order_relaxed);
+        m_p = other.m_p;
+    } else if (other.m_p) {
+        m_p = reinterpret_cast<std::uintptr_t>(new QString(*other.text()));
+    }
+}
+
+ItemText &ItemText::operator=(const ItemText &other)
+{
+    if (this != &other) {
+        ItemText copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+void ItemText::assign(QString &&t)
+{
+    if (t.isEmpty()) {
+        reset();
+    } else if (m_p && !(m_p & Raw)) {
+        *text() = std::move(t);
+    } else {
+        reset();
+        m_p = reinterpret_cast<std::uintptr_t>(new QString(std::move(t)));
+    }
+}
+
+void ItemText::release()
+{
+    if (m_p & Raw)
+        unref(reinterpret_cast<const Record *>(m_p & ~Raw));
+    else
+        delete text();
+    m_p = 0;
+}
+
+const QString &ItemText::decode() const
+{
+    const auto *r = reinterpret_cast<const Record *>(m_p & ~Raw);
+    const std::string_view bytes(r->bytes, r->length);
+    QString t = r->sharing == ItemTextBuilder::Share ? SharedItemText(bytes) : decodeText(bytes);
+    if (r->max)
+        t.truncate(r->max);
+    auto *held = new QString(std::move(t));
+    unref(r);
+    m_p = reinterpret_cast<std::uintptr_t>(held);
+    return *held;
+}
+
+QString SharedItemText(std::string_view utf8)
+{
+    if (utf8.size() > 31)
+        return decodeText(utf8);
+    static std::unordered_map<std::string, QString, ViewHash, ViewEqual> shared;
+    if (const auto it = shared.find(utf8); it != shared.end())
+        return it->second;
+    if (shared.size() >= 65536)
+        shared.clear();
+    return shared.emplace(std::string(utf8), decodeText(utf8)).first->second;
+}
+
+ItemTextBuilder::ItemTextBuilder() : m_nested(scratch().inUse)
+{
+    Scratch &s = scratch();
+    m_bytes = m_nested ? new std::string : &s.bytes;
+    m_fields = m_nested ? new std::vector<Pending> : &s.fields;
+    s.inUse = true;
+    m_bytes->assign(sizeof(BlockHead), '\0');
+    m_fields->clear();
+}
+
+ItemTextBuilder::~ItemTextBuilder()
+{
+    // Fields never finished keep what they held.
+    if (m_nested) {
+        delete m_bytes;
+        delete m_fields;
+    } else {
+        scratch().inUse = false;
+    }
+}
+
+void ItemTextBuilder::add(ItemText &field, std::string_view utf8, int max, Sharing sharing)
+{
+    if (utf8.empty())
+        return;
+    if (utf8.size() > MaxRecordText || max < 0 || max > 0xFF) {
+        // Beyond what a record holds: decoded now.
+        QString t = sharing == Share ? SharedItemText(utf8) : decodeText(utf8);
+        if (max > 0)
+            t.truncate(max);
+        field = std::move(t);
+        return;
+    }
+    const std::size_t at = m_bytes->size();
+    Record r{};
+    r.back = std::uint32_t(at);
+    r.length = std::uint16_t(utf8.size());
+    r.max = std::uint8_t(max);
+    r.sharing = sharing;
+    // Records start on 4 bytes, so a text's pointer keeps its low bit free.
+    static constexpr char padding[4] = {};
+    m_bytes->append(reinterpret_cast<const char *>(&r), RecordHead);
+    m_bytes->append(utf8);
+    m_bytes->append(padding, (4 - (RecordHead + utf8.size()) % 4) % 4);
+    m_fields->push_back(Pending{&field, std::uint32_t(at)});
+}
+
+void ItemTextBuilder::finish()
+{
+    if (m_fields->empty())
+        return;
+    char *block = static_cast<char *>(::operator new(m_bytes->size()));
+    std::memcpy(block, m_bytes->data(), m_bytes->size());
+    auto *head = new (block) BlockHead;
+    head->refs.store(std::uint32_t(m_fields->size()), std::memory_order_relaxed);
+    head->size = std::uint32_t(m_bytes->size());
+    for (const Pending &p : *m_fields) {
+        p.field->reset();
+        p.field->m_p = reinterpret_cast<std::uintptr_t>(block + p.offset) | ItemText::Raw;
+    }
+    m_fields->clear();
+    m_bytes->assign(sizeof(BlockHead), '\0');
+}
