@@ -3,6 +3,7 @@
 #include "jobs/TurnValue.h"
 #include "link/XMLValues.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <cstring>
@@ -89,7 +90,10 @@ AttributeNames::AttributeNames(std::initializer_list<const char *> names)
         size *= 2;
     m_table.resize(size);
     m_mask = std::uint32_t(size - 1);
+    Q_ASSERT(names.size() <= std::size_t(MaxSlots));
     for (const char *n : names) {
+        if (m_size == MaxSlots)
+            break;
         const std::size_t length = std::strlen(n);
         Q_ASSERT(length > 0 && length <= MaxNameLength && sameName(n, n, length));
         std::uint32_t i = quickHash(n, length) & m_mask;
@@ -116,49 +120,11 @@ int AttributeNames::slotOf(const char *name, std::size_t length) const
     return -1;
 }
 
-namespace {
-
-template <class Word>
-Word load(const char *at)
-{
-    Word w;
-    std::memcpy(&w, at, sizeof w);
-    return w;
-}
-
-// Whether n bytes (2 <= n <= 40) at a and b are the same, a few words at a time.
-bool sameBytes(const char *a, const char *b, std::size_t n)
-{
-    if (n < 4)
-        return load<std::uint16_t>(a) == load<std::uint16_t>(b)
-               && load<std::uint16_t>(a + n - 2) == load<std::uint16_t>(b + n - 2);
-    if (n < 8)
-        return load<std::uint32_t>(a) == load<std::uint32_t>(b)
-               && load<std::uint32_t>(a + n - 4) == load<std::uint32_t>(b + n - 4);
-    for (std::size_t i = 0; i + 8 < n; i += 8)
-        if (load<std::uint64_t>(a + i) != load<std::uint64_t>(b + i))
-            return false;
-    return load<std::uint64_t>(a + n - 8) == load<std::uint64_t>(b + n - 8);
-}
-
-// Names this long or shorter take the quick comparison.
-constexpr std::size_t QuickNameLength = 32;
-
-}
-
-int AttributeNames::slotAt(int position, const char *name, const char *value) const
+int AttributeNames::slotAtSlowly(int position, const char *name) const
 {
     if (std::size_t(position) < m_seen.size()) {
-        // An exact match of the bytes seen before gives the slot they had.
+        // Byte by byte, up to the first difference.
         const Seen &seen = m_seen[std::size_t(position)];
-        // A parsed name="value" lies in one buffer with its value two bytes
-        // after its end: then the name and its NUL are read as words. The
-        // length bound keeps the read inside one block of the parser's
-        // memory whatever the two pointers are.
-        if (seen.length > 0 && seen.length <= QuickNameLength && value - name == std::ptrdiff_t(seen.length) + 2)
-            if (sameBytes(name, seen.name, std::size_t(seen.length) + 1))
-                return seen.slot;
-        // Otherwise byte by byte, up to the first difference.
         const char *a = name;
         const char *b = seen.name;
         while (*a == *b && *a)
@@ -181,8 +147,8 @@ int AttributeNames::slotAt(int position, const char *name, const char *value) co
 }
 
 ElementAttributes::ElementAttributes(const pugi::xml_node &element, const AttributeNames &names)
-    : m_values(names.size(), nullptr)
 {
+    std::fill_n(m_values.begin(), names.size(), nullptr);
     int position = 0;
     for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
         const char *value = a.value();
@@ -196,9 +162,9 @@ namespace {
 
 // The value without leading and trailing blanks and control characters, as
 // XMLGetNodeString reads it; each of those is one byte in UTF-8.
-std::string_view trimmedValue(const char *text)
+inline std::string_view trimmedValue(const char *text)
 {
-    if (!text)
+    if (!text || !*text)
         return {};
     const auto edge = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
     while (*text && edge(*text))

@@ -1,6 +1,8 @@
 #include "jobs/ItemText.h"
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <cstring>
 #include <new>
 #include <string>
@@ -63,19 +65,49 @@ struct ViewEqual {
     bool operator()(std::string_view a, std::string_view b) const { return a == b; }
 };
 
+// The bytes of the item being read, grown by hand: most records are a few
+// bytes, and a general container's bookkeeping would cost more than they do.
+class Bytes {
+public:
+    std::size_t size() const { return m_size; }
+    const char *data() const { return m_data.get(); }
+    char *grow(std::size_t n)
+    {
+        if (m_size + n > m_capacity) {
+            const std::size_t capacity = std::max(m_capacity * 2, m_size + n + 4096);
+            auto data = std::make_unique<char[]>(capacity);
+            if (m_size)
+                std::memcpy(data.get(), m_data.get(), m_size);
+            m_data = std::move(data);
+            m_capacity = capacity;
+        }
+        char *at = m_data.get() + m_size;
+        m_size += n;
+        return at;
+    }
+    void restart() { m_size = 0, std::memset(grow(sizeof(BlockHead)), 0, sizeof(BlockHead)); }
+
+private:
+    std::unique_ptr<char[]> m_data;
+    std::size_t m_size = 0, m_capacity = 0;
+};
+
+}
+
 // Our scratch for the item being read; a builder made while another is at
 // work (it never happens in the list channel) takes its own.
-struct Scratch {
-    std::string bytes;
+struct ItemTextBuilder::Scratch {
+    Bytes bytes;
     std::vector<ItemTextBuilder::Pending> fields;
     bool inUse = false;
 };
-Scratch &scratch()
+
+namespace {
+ItemTextBuilder::Scratch &sharedScratch()
 {
-    thread_local Scratch s;
+    thread_local ItemTextBuilder::Scratch s;
     return s;
 }
-
 }
 
 const QString &ItemText::none()
@@ -150,25 +182,21 @@ QString SharedItemText(std::string_view utf8)
     return shared.emplace(std::string(utf8), decodeText(utf8)).first->second;
 }
 
-ItemTextBuilder::ItemTextBuilder() : m_nested(scratch().inUse)
+ItemTextBuilder::ItemTextBuilder() : m_nested(sharedScratch().inUse)
 {
-    Scratch &s = scratch();
-    m_bytes = m_nested ? new std::string : &s.bytes;
-    m_fields = m_nested ? new std::vector<Pending> : &s.fields;
-    s.inUse = true;
-    m_bytes->assign(sizeof(BlockHead), '\0');
-    m_fields->clear();
+    m_scratch = m_nested ? new Scratch : &sharedScratch();
+    m_scratch->inUse = true;
+    m_scratch->bytes.restart();
+    m_scratch->fields.clear();
 }
 
 ItemTextBuilder::~ItemTextBuilder()
 {
     // Fields never finished keep what they held.
-    if (m_nested) {
-        delete m_bytes;
-        delete m_fields;
-    } else {
-        scratch().inUse = false;
-    }
+    if (m_nested)
+        delete m_scratch;
+    else
+        m_scratch->inUse = false;
 }
 
 void ItemTextBuilder::add(ItemText &field, std::string_view utf8, int max, Sharing sharing)
@@ -183,33 +211,35 @@ void ItemTextBuilder::add(ItemText &field, std::string_view utf8, int max, Shari
         field = std::move(t);
         return;
     }
-    const std::size_t at = m_bytes->size();
+    Bytes &bytes = m_scratch->bytes;
+    const std::size_t at = bytes.size();
     Record r{};
     r.back = std::uint32_t(at);
     r.length = std::uint16_t(utf8.size());
     r.max = std::uint8_t(max);
     r.sharing = sharing;
     // Records start on 4 bytes, so a text's pointer keeps its low bit free.
-    static constexpr char padding[4] = {};
-    m_bytes->append(reinterpret_cast<const char *>(&r), RecordHead);
-    m_bytes->append(utf8);
-    m_bytes->append(padding, (4 - (RecordHead + utf8.size()) % 4) % 4);
-    m_fields->push_back(Pending{&field, std::uint32_t(at)});
+    char *to = bytes.grow((RecordHead + utf8.size() + 3) & ~std::size_t(3));
+    std::memcpy(to, &r, RecordHead);
+    std::memcpy(to + RecordHead, utf8.data(), utf8.size());
+    m_scratch->fields.push_back(Pending{&field, std::uint32_t(at)});
 }
 
 void ItemTextBuilder::finish()
 {
-    if (m_fields->empty())
+    std::vector<Pending> &fields = m_scratch->fields;
+    if (fields.empty())
         return;
-    char *block = static_cast<char *>(::operator new(m_bytes->size()));
-    std::memcpy(block, m_bytes->data(), m_bytes->size());
+    const Bytes &bytes = m_scratch->bytes;
+    char *block = static_cast<char *>(::operator new(bytes.size()));
+    std::memcpy(block, bytes.data(), bytes.size());
     auto *head = new (block) BlockHead;
-    head->refs.store(std::uint32_t(m_fields->size()), std::memory_order_relaxed);
-    head->size = std::uint32_t(m_bytes->size());
-    for (const Pending &p : *m_fields) {
+    head->refs.store(std::uint32_t(fields.size()), std::memory_order_relaxed);
+    head->size = std::uint32_t(bytes.size());
+    for (const Pending &p : fields) {
         p.field->reset();
         p.field->m_p = reinterpret_cast<std::uintptr_t>(block + p.offset) | ItemText::Raw;
     }
-    m_fields->clear();
-    m_bytes->assign(sizeof(BlockHead), '\0');
+    fields.clear();
+    m_scratch->bytes.restart();
 }

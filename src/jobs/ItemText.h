@@ -5,7 +5,6 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -167,9 +166,10 @@ public:
         std::uint32_t offset;
     };
 
+    struct Scratch;
+
 private:
-    std::string *m_bytes;
-    std::vector<Pending> *m_fields;
+    Scratch *m_scratch;
     bool m_nested;
 };
 
