@@ -170,6 +170,18 @@ const QString &ItemText::decode() const
     return *held;
 }
 
+QAnyStringView ItemText::view() const
+{
+    if (!(m_p & Raw))
+        return QAnyStringView(str());
+    const auto *r = reinterpret_cast<const Record *>(m_p & ~Raw);
+    const std::string_view bytes(r->bytes, std::size_t(r->length));
+    if (!ascii(bytes))
+        return QAnyStringView(str());
+    // One byte a character: the cut is a count of bytes.
+    return QLatin1StringView(bytes.data(), qsizetype(r->max ? std::min<std::size_t>(bytes.size(), r->max) : bytes.size()));
+}
+
 QString SharedItemText(std::string_view utf8)
 {
     if (utf8.size() > 31)

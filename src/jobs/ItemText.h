@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QString>
 
 #include <concepts>
@@ -52,6 +53,11 @@ public:
 
     const QString &str() const { return (m_p & Raw) ? decode() : m_p ? *text() : none(); }
     operator const QString &() const { return str(); } // NOLINT: reads as a QString
+
+    // The text to compare or look up: the item's own bytes while they are
+    // plain ASCII and unread, else the text itself. Valid while this field
+    // holds the same text.
+    QAnyStringView view() const;
 
     bool isEmpty() const { return m_p == 0; }
     bool isNull() const { return m_p == 0; }

@@ -252,10 +252,12 @@ void TListJob::ReadElement(const pugi::xml_node &element)
 
 void TListJob::ReService()
 {
-    svc = listref::HighlightService(rate);
+    // Looked up by the item's own bytes where they can be: most held jobs
+    // never show these texts.
+    svc = listref::HighlightService(rate.view());
     for (int i = 1; !svc && i <= 5; ++i)
-        svc = listref::HighlightService(extra[i]);
-    veh = listref::HighlightVehicle(vehicle);
+        svc = listref::HighlightService(extra[i].view());
+    veh = listref::HighlightVehicle(vehicle.view());
 }
 
 namespace {

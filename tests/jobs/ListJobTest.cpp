@@ -332,3 +332,23 @@ TEST_F(ListJobTest, UpdatedJobsHoldTheNewItemsTexts)
     copy.faddr = QStringLiteral("Typed in");
     EXPECT_EQ(copy.faddr, "Typed in");
 }
+
+// Unread service texts find their highlight rule as the read text would.
+TEST_F(ListJobTest, UnreadServicesFindTheirRulesAsTheirText)
+{
+    ServiceRules({{"OVN", 30}, {"OVERNIGHTS", 40}});
+    auto accented = std::make_shared<THighlightService>();
+    accented->code = QStringLiteral("ÉCLAIR");
+    accented->puminutes = 50;
+    PrefHighlightServices.push_back(accented);
+    struct Case {
+        const char *serv;
+        int puminutes; // 0: no rule
+    };
+    const Case cases[] = {{"OVN", 30},         {"ovn", 30},   {" Ovn ", 30}, {"OVNX", 0},   {"OVERNIGHTSX", 40},
+                          {"overnights", 40},  {"éclair", 50}, {"ÉCLAIR", 50}, {"ÉCLAIRS", 0}, {"", 0}};
+    for (const Case &c : cases) {
+        const TListJob j = Read(QStringLiteral("serv=\"%1\"").arg(QString::fromUtf8(c.serv)));
+        EXPECT_EQ(j.svc ? j.svc->puminutes : 0, c.puminutes) << c.serv;
+    }
+}
