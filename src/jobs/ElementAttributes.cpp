@@ -1,6 +1,7 @@
 #include "jobs/ElementAttributes.h"
 
 #include "jobs/TurnValue.h"
+#include "jobs/ViewMap.h"
 #include "link/XMLValues.h"
 
 #include <algorithm>
@@ -55,18 +56,6 @@ bool sameName(const char *name, const char *lower, std::size_t length)
     return true;
 }
 
-// Texts shared by many jobs and the date-times of a day's items, looked up
-// by the bytes in the document without making a key string.
-struct ViewHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view v) const { return std::hash<std::string_view>()(v); }
-};
-struct ViewEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
-};
-template <class T>
-using ViewMap = std::unordered_map<std::string, T, ViewHash, ViewEqual>;
 
 }
 

@@ -1,12 +1,12 @@
 #include "jobs/ItemText.h"
 
+#include "jobs/ViewMap.h"
+
 #include <algorithm>
 #include <atomic>
 #include <memory>
 #include <cstring>
 #include <new>
-#include <string>
-#include <unordered_map>
 
 namespace {
 
@@ -55,15 +55,6 @@ QString decodeText(std::string_view v)
     return ascii(v) ? QString::fromLatin1(v.data(), qsizetype(v.size()))
                     : QString::fromUtf8(v.data(), qsizetype(v.size()));
 }
-
-struct ViewHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view v) const { return std::hash<std::string_view>()(v); }
-};
-struct ViewEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
-};
 
 // The bytes of the item being read, grown by hand: most records are a few
 // bytes, and a general container's bookkeeping would cost more than they do.
@@ -186,7 +177,7 @@ QString SharedItemText(std::string_view utf8)
 {
     if (utf8.size() > 31)
         return decodeText(utf8);
-    static std::unordered_map<std::string, QString, ViewHash, ViewEqual> shared;
+    static ViewMap<QString> shared;
     if (const auto it = shared.find(utf8); it != shared.end())
         return it->second;
     if (shared.size() >= 65536)
