@@ -2,8 +2,9 @@
 // on a thread of its own (in real use it is another machine), read by the
 // list channel and applied by jlHandler with ten job listeners attached. The
 // time taken is the console thread's own CPU time, beside the rate at which
-// the XML parser alone reads the same frames and their ratio, and the memory
-// a cached job takes.
+// the XML parser alone reads the same frames and their ratio, the rate of
+// the parse plus one look at every attribute, and the memory a cached job
+// takes.
 
 #include "jobs/DriverListHandlers.h"
 #include "jobs/ListCacheChannels.h"
@@ -290,25 +291,60 @@ void JobCacheIngest(benchmark::State &state)
     comms.FinishComms();
 }
 
-// What the channel does before any handler runs: blank, parse, find the items.
+// What the channel does before any handler runs: blank, parse, find the
+// inserted items; each is handed to onItem.
+template <class F>
+qint64 parseFrames(const QByteArray &bytes, F onItem)
+{
+    qint64 items = 0;
+    listframe::Reader reader(64 * 1024 * 1024);
+    reader.append(bytes);
+    QByteArray body;
+    pugi::xml_document doc;
+    while (reader.next(body) == listframe::Reader::Frame) {
+        listframe::BlankControls(body);
+        doc.load_buffer(body.constData(), size_t(body.size()));
+        for (const pugi::xml_node item : doc.document_element().children())
+            if (XMLNameIs(item, "item") && XMLGetNodeString(item, "type") == QLatin1String("Insert")) {
+                ++items;
+                onItem(item);
+            }
+    }
+    return items;
+}
+
 void XmlParseOnly(benchmark::State &state)
 {
     const QByteArray bytes = stream(0);
     qint64 items = 0;
-    for (auto _ : state) {
-        listframe::Reader reader(64 * 1024 * 1024);
-        reader.append(bytes);
-        QByteArray body;
-        pugi::xml_document doc;
-        while (reader.next(body) == listframe::Reader::Frame) {
-            listframe::BlankControls(body);
-            doc.load_buffer(body.constData(), size_t(body.size()));
-            for (const pugi::xml_node item : doc.document_element().children())
-                if (XMLNameIs(item, "item") && XMLGetNodeString(item, "type") == QLatin1String("Insert"))
-                    ++items;
-        }
-    }
+    for (auto _ : state)
+        items += parseFrames(bytes, [](const pugi::xml_node &) {});
     benchmark::DoNotOptimize(items);
+    state.counters["items/s"] = benchmark::Counter(double(items), benchmark::Counter::kIsRate);
+    state.SetBytesProcessed(qint64(state.iterations()) * bytes.size());
+}
+
+// The parse and one look at every attribute of every item (its name and its
+// value), as any reader of the parsed tree must take: the least any cache
+// fed from the tree can cost.
+void XmlParseAndVisit(benchmark::State &state)
+{
+    const QByteArray bytes = stream(0);
+    qint64 items = 0;
+    std::size_t seen = 0;
+    const auto visit = [&](const pugi::xml_node &e) {
+        for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute())
+            seen += std::size_t(*a.name()) + std::size_t(*a.value());
+    };
+    for (auto _ : state)
+        items += parseFrames(bytes, [&](const pugi::xml_node &item) {
+            for (const pugi::xml_node job : item.children()) {
+                visit(job);
+                for (const pugi::xml_node stop : job.children())
+                    visit(stop);
+            }
+        });
+    benchmark::DoNotOptimize(seen);
     state.counters["items/s"] = benchmark::Counter(double(items), benchmark::Counter::kIsRate);
     state.SetBytesProcessed(qint64(state.iterations()) * bytes.size());
 }
@@ -357,6 +393,7 @@ public:
 
 BENCHMARK(JobCacheIngest)->ArgName("changes")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(XmlParseOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(XmlParseAndVisit)->Unit(benchmark::kMillisecond);
 BENCHMARK(CacheMemoryPerJob)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
@@ -371,8 +408,8 @@ int main(int argc, char **argv)
         if (name.rfind("XmlParseOnly", 0) == 0)
             parse = rate;
     for (const auto &[name, rate] : g_rates)
-        if (parse > 0 && name.rfind("JobCacheIngest", 0) == 0)
-            std::printf("%s: %.0f items/s into jlHandler, %.0f items/s parse only, ratio %.2f\n", name.c_str(),
-                        rate, parse, rate / parse);
+        if (parse > 0 && (name.rfind("JobCacheIngest", 0) == 0 || name.rfind("XmlParseAndVisit", 0) == 0))
+            std::printf("%s: %.0f items/s, %.0f items/s parse only, ratio %.2f\n", name.c_str(), rate, parse,
+                        rate / parse);
     return 0;
 }

@@ -46,7 +46,7 @@ void sortJobs(std::vector<RecommendJobRow> &rows)
 
 QString RecommendJobNumber(const TListJob &job)
 {
-    return PrefShowOwnNo && !job.userno.isEmpty() ? job.userno : QString::number(job.book);
+    return PrefShowOwnNo && !job.userno.isEmpty() ? job.userno.str() : QString::number(job.book);
 }
 
 QString RecommendJobTime(const TListJob &job, const QDateTime &serverNow)

@@ -1,7 +1,10 @@
 #include "jobs/ElementAttributes.h"
 
+#include "jobs/TurnValue.h"
+#include "jobs/ViewMap.h"
 #include "link/XMLValues.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <cstring>
@@ -53,18 +56,6 @@ bool sameName(const char *name, const char *lower, std::size_t length)
     return true;
 }
 
-// Texts shared by many jobs and the date-times of a day's items, looked up
-// by the bytes in the document without making a key string.
-struct ViewHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view v) const { return std::hash<std::string_view>()(v); }
-};
-struct ViewEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
-};
-template <class T>
-using ViewMap = std::unordered_map<std::string, T, ViewHash, ViewEqual>;
 
 }
 
@@ -88,7 +79,10 @@ AttributeNames::AttributeNames(std::initializer_list<const char *> names)
         size *= 2;
     m_table.resize(size);
     m_mask = std::uint32_t(size - 1);
+    Q_ASSERT(names.size() <= std::size_t(MaxSlots));
     for (const char *n : names) {
+        if (m_size == MaxSlots)
+            break;
         const std::size_t length = std::strlen(n);
         Q_ASSERT(length > 0 && length <= MaxNameLength && sameName(n, n, length));
         std::uint32_t i = quickHash(n, length) & m_mask;
@@ -115,12 +109,16 @@ int AttributeNames::slotOf(const char *name, std::size_t length) const
     return -1;
 }
 
-int AttributeNames::slotAt(int position, const char *name) const
+int AttributeNames::slotAtSlowly(int position, const char *name) const
 {
     if (std::size_t(position) < m_seen.size()) {
-        // An exact match of the bytes seen before gives the slot they had.
+        // Byte by byte, up to the first difference.
         const Seen &seen = m_seen[std::size_t(position)];
-        if (std::strcmp(name, seen.name) == 0)
+        const char *a = name;
+        const char *b = seen.name;
+        while (*a == *b && *a)
+            ++a, ++b;
+        if (*a == *b)
             return seen.slot;
     } else if (position >= 0 && position < 1024) {
         m_seen.resize(std::size_t(position) + 1);
@@ -129,48 +127,74 @@ int AttributeNames::slotAt(int position, const char *name) const
     const int slot = slotOf(name, length);
     if (std::size_t(position) < m_seen.size() && length > 0 && length <= MaxNameLength) {
         Seen &seen = m_seen[std::size_t(position)];
-        std::memcpy(seen.name, name, length + 1);
+        std::memset(seen.name, 0, sizeof seen.name);
+        std::memcpy(seen.name, name, length);
+        seen.length = std::uint8_t(length);
         seen.slot = std::int16_t(slot);
     }
     return slot;
 }
 
 ElementAttributes::ElementAttributes(const pugi::xml_node &element, const AttributeNames &names)
-    : m_values(names.size(), nullptr)
 {
+    std::fill_n(m_values.begin(), names.size(), nullptr);
     int position = 0;
     for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-        const int slot = names.slotAt(position++, a.name());
+        const char *value = a.value();
+        const int slot = names.slotAt(position++, a.name(), value);
         if (slot >= 0 && !m_values[slot])
-            m_values[slot] = a.value();
+            m_values[slot] = value;
     }
 }
 
-QString ElementAttributes::string(int slot, Sharing sharing) const
+namespace {
+
+// The value without leading and trailing blanks and control characters, as
+// XMLGetNodeString reads it; each of those is one byte in UTF-8.
+inline std::string_view trimmedValue(const char *text)
 {
-    // Trimmed of blanks and control characters, as XMLGetNodeString reads it;
-    // each of those is one byte in UTF-8.
-    const char *text = m_values[slot];
-    if (!text)
-        return QString();
+    if (!text || !*text)
+        return {};
     const auto edge = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
     while (*text && edge(*text))
         ++text;
     std::size_t len = std::strlen(text);
     while (len > 0 && edge(text[len - 1]))
         --len;
-    if (len == 0)
+    return std::string_view(text, len);
+}
+
+}
+
+QString ElementAttributes::string(int slot, Sharing sharing) const
+{
+    const std::string_view v = trimmedValue(m_values[slot]);
+    if (v.empty())
         return QString();
-    if (sharing == Own || len > 31)
-        return QString::fromUtf8(text, qsizetype(len));
-    // GUI thread only, like the list channel.
-    static ViewMap<QString> shared;
-    const std::string_view key(text, len);
-    if (const auto it = shared.find(key); it != shared.end())
-        return it->second;
-    if (shared.size() >= 65536)
-        shared.clear();
-    return shared.emplace(std::string(key), QString::fromUtf8(text, qsizetype(len))).first->second;
+    if (sharing == Own)
+        return QString::fromUtf8(v.data(), qsizetype(v.size()));
+    return SharedItemText(v);
+}
+
+void ElementAttributes::text(ItemTextBuilder &texts, ItemText &field, int slot, int max, Sharing sharing) const
+{
+    const std::string_view v = trimmedValue(m_values[slot]);
+    if (v.empty())
+        field.clear();
+    else
+        texts.add(field, v, max, sharing);
+}
+
+bool ElementAttributes::holds(int slot, int max, char c) const
+{
+    const std::string_view v = trimmedValue(m_values[slot]);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (static_cast<unsigned char>(v[i]) >= 0x80)
+            return cut(slot, max).contains(QLatin1Char(c)); // counted as the decoded text counts
+        if (v[i] == c)
+            return i < std::size_t(max);
+    }
+    return false;
 }
 
 QString ElementAttributes::cut(int slot, int max, Sharing sharing) const
@@ -204,11 +228,8 @@ double ElementAttributes::real(int slot) const
     const char *text = m_values[slot];
     if (!text || !*text)
         return 0;
-    if (!m_pointKnown) {
-        m_point = XMLRegionalDecimalPoint();
-        m_pointKnown = true;
-    }
-    if (const auto plain = XMLPlainDecimal(QByteArrayView(text), m_point))
+    static TurnValue<QChar> point(XMLRegionalDecimalPoint);
+    if (const auto plain = XMLPlainDecimal(QByteArrayView(text), point.get()))
         return *plain;
     return withView(text, [](QStringView v) { return XMLTextToDouble(v); });
 }
@@ -269,10 +290,30 @@ QDateTime ElementAttributes::dateTime(int slot) const
     if (!text || !*text)
         return QDateTime();
     // Making a local date-time asks the time-zone rules each time, and the
-    // items of a day repeat the same few hundred minutes: remember them.
-    // GUI thread only, like the list channel.
+    // items of a day repeat the same few hundred minutes: remember them, by
+    // their exact bytes. GUI thread only, like the list channel.
+    const std::size_t length = std::strlen(text);
+    if (length <= 16) {
+        struct Known {
+            std::uint64_t bytes[2] = {};
+            std::size_t length = 0;
+            QDateTime value;
+        };
+        static std::vector<Known> known(4096);
+        std::uint64_t bytes[2] = {};
+        std::memcpy(bytes, text, length);
+        const std::uint64_t mix = (bytes[0] * 0x9E3779B97F4A7C15ull) ^ (bytes[1] * 0xC2B2AE3D27D4EB4Full) ^ length;
+        Known &k = known[(mix ^ (mix >> 29)) & (known.size() - 1)];
+        if (k.length != length || k.bytes[0] != bytes[0] || k.bytes[1] != bytes[1]) {
+            k.value = withView(text, [](QStringView v) { return XMLTextToDateTime(v); });
+            k.bytes[0] = bytes[0];
+            k.bytes[1] = bytes[1];
+            k.length = length;
+        }
+        return k.value;
+    }
     static ViewMap<QDateTime> seen;
-    const std::string_view key(text);
+    const std::string_view key(text, length);
     if (const auto it = seen.find(key); it != seen.end())
         return it->second;
     const QDateTime t = withView(text, [](QStringView v) { return XMLTextToDateTime(v); });

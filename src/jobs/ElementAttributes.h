@@ -1,16 +1,18 @@
 #pragma once
 
+#include "jobs/ItemText.h"
 #include "link/Currency.h"
 
 #include <QChar>
 #include <QDateTime>
 #include <QString>
 #include <QTime>
-#include <QVarLengthArray>
 
 #include <pugixml.hpp>
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -24,17 +26,60 @@
 // name wins; missing or malformed text gives the empty value).
 class AttributeNames {
 public:
+    // A list names at most this many attributes.
+    static constexpr int MaxSlots = 128;
     // Names in slot order, given in lower case; compared without regard to case.
     AttributeNames(std::initializer_list<const char *> names);
     // The slot of an attribute name, -1 when it is not one of ours.
     int slotOf(const char *name) const;
-    // The same, for the name at a position of its element: items of one list
-    // carry their attributes in the same order, so the name seen there last
-    // time is tried first. GUI thread only, like the list channel.
-    int slotAt(int position, const char *name) const;
+    // The same, for the name at a position of its element, whose value is
+    // value: items of one list carry their attributes in the same order, so
+    // the name seen there last time is tried first. GUI thread only, like the
+    // list channel.
+    int slotAt(int position, const char *name, const char *value) const
+    {
+        // A parsed name="value" lies in one buffer with its value two bytes
+        // after its end: then the name and its NUL are compared as words.
+        // The length bound keeps the read inside one block of the parser's
+        // memory whatever the two pointers are.
+        if (std::size_t(position) < m_seen.size()) {
+            const Seen &seen = m_seen[std::size_t(position)];
+            if (seen.length > 0 && seen.length <= QuickNameLength
+                && value - name == std::ptrdiff_t(seen.length) + 2
+                && sameBytes(name, seen.name, std::size_t(seen.length) + 1))
+                return seen.slot;
+        }
+        return slotAtSlowly(position, name);
+    }
     int size() const { return m_size; }
 
 private:
+    // Names this long or shorter take the quick comparison.
+    static constexpr std::size_t QuickNameLength = 32;
+    template <class Word>
+    static Word load(const char *at)
+    {
+        Word w;
+        std::memcpy(&w, at, sizeof w);
+        return w;
+    }
+    // Whether n bytes (2 <= n <= QuickNameLength + 1) at a and b are the
+    // same, a few words at a time.
+    static bool sameBytes(const char *a, const char *b, std::size_t n)
+    {
+        if (n < 4)
+            return load<std::uint16_t>(a) == load<std::uint16_t>(b)
+                   && load<std::uint16_t>(a + n - 2) == load<std::uint16_t>(b + n - 2);
+        if (n < 8)
+            return load<std::uint32_t>(a) == load<std::uint32_t>(b)
+                   && load<std::uint32_t>(a + n - 4) == load<std::uint32_t>(b + n - 4);
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (load<std::uint64_t>(a + i) != load<std::uint64_t>(b + i))
+                return false;
+        return load<std::uint64_t>(a + n - 8) == load<std::uint64_t>(b + n - 8);
+    }
+    int slotAtSlowly(int position, const char *name) const;
+
     // Open addressing on a hash of the name's length and its first and last
     // two characters: no pass over the whole name before the one comparison
     // that confirms it.
@@ -46,6 +91,7 @@ private:
     // A name as last seen at one position, byte for byte, and its slot.
     struct Seen {
         char name[64] = {};
+        std::uint8_t length = 0;
         std::int16_t slot = -1;
     };
     static std::uint32_t quickHash(const char *name, std::size_t length);
@@ -58,17 +104,24 @@ private:
 
 class ElementAttributes {
 public:
+    static constexpr int MaxSlots = AttributeNames::MaxSlots;
     ElementAttributes(const pugi::xml_node &element, const AttributeNames &names);
 
     bool has(int slot) const { return m_values[slot] != nullptr; }
     // Texts that repeat across a day's items (suburbs, customers, services)
     // can be shared: every job holding the same short text holds one copy.
-    enum Sharing { Own, Share };
+    using Sharing = ItemTextBuilder::Sharing;
+    static constexpr Sharing Own = ItemTextBuilder::Own;
+    static constexpr Sharing Share = ItemTextBuilder::Share;
 
     // The text without leading and trailing blanks (XMLGetNodeString).
     QString string(int slot, Sharing sharing = Own) const;
     // The text cut to at most max characters.
     QString cut(int slot, int max, Sharing sharing = Own) const;
+    // The same text kept for the field, decoded when it is first read.
+    void text(ItemTextBuilder &texts, ItemText &field, int slot, int max, Sharing sharing = Own) const;
+    // Whether the text, cut to max characters, holds the ASCII character c.
+    bool holds(int slot, int max, char c) const;
     int integer(int slot) const;
     double real(int slot) const;
     Currency currency(int slot) const;
@@ -82,7 +135,6 @@ public:
     QTime shortTime(int slot) const;
 
 private:
-    QVarLengthArray<const char *, 128> m_values;
-    mutable QChar m_point;       // the regional decimal point, read at the first real number
-    mutable bool m_pointKnown = false;
+    // Where each slot's value is, null when the element has none.
+    std::array<const char *, MaxSlots> m_values;
 };

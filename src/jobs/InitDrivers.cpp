@@ -74,11 +74,6 @@ void loadAvailableDrivers(TFZELP &z)
     }
 }
 
-Currency cents(const pugi::xml_node &e, const char *name)
-{
-    return XMLGetNodeCurrency(e, name).dividedBy(100);
-}
-
 void loadTopUps()
 {
     DespatchCommand cmd(QStringLiteral("load"), "drivertopup");
@@ -90,13 +85,13 @@ void loadTopUps()
         TdriverDetails *driver = dlHandler->GetDriverDetails(XMLGetNodeInteger(d, "drno"));
         if (!driver)
             continue;
-        driver->drMinPay = cents(d, "min");
-        driver->drDailyRate = cents(d, "dr");
-        driver->drHourlyRate = cents(d, "hr");
-        driver->drWeeklyCustCharge = cents(d, "charge");
+        driver->drMinPay = XMLGetNodeCents(d, "min");
+        driver->drDailyRate = XMLGetNodeCents(d, "dr");
+        driver->drHourlyRate = XMLGetNodeCents(d, "hr");
+        driver->drWeeklyCustCharge = XMLGetNodeCents(d, "charge");
         driver->drPHours = XMLGetNodeCurrency(d, "tothours").dividedBy(60);
-        driver->drPCharge = cents(d, "charge");
-        driver->drPPay = cents(d, "min");
+        driver->drPCharge = XMLGetNodeCents(d, "charge");
+        driver->drPPay = XMLGetNodeCents(d, "min");
         driver->drDaysWorked = XMLGetNodeInteger(d, "daysworked");
         driver->drMaxCarryWeight = XMLGetNodeInteger(d, "maxweight");
     }

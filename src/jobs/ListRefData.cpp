@@ -37,14 +37,14 @@ std::optional<int> LatePickupMinutes(const QString &service)
     return it->min;
 }
 
-std::shared_ptr<const THighlightService> HighlightService(const QString &code)
+std::shared_ptr<const THighlightService> HighlightService(QAnyStringView code)
 {
     std::shared_ptr<const THighlightService> rule;
     ::HighlightService(code, rule);
     return rule;
 }
 
-std::shared_ptr<const THighlightService> HighlightVehicle(const QString &code)
+std::shared_ptr<const THighlightService> HighlightVehicle(QAnyStringView code)
 {
     std::shared_ptr<const THighlightService> rule;
     ::HighlightVehicle(code, rule);

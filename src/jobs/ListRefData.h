@@ -28,8 +28,8 @@ int ServicePickupMinutes(const QString &service);
 std::optional<int> LatePickupMinutes(const QString &service);
 // The preference store's highlight rule of a service code or vehicle type
 // (any case); null when there is none.
-std::shared_ptr<const THighlightService> HighlightService(const QString &code);
-std::shared_ptr<const THighlightService> HighlightVehicle(const QString &code);
+std::shared_ptr<const THighlightService> HighlightService(QAnyStringView code);
+std::shared_ptr<const THighlightService> HighlightVehicle(QAnyStringView code);
 // The global asset record with that id; null when none.
 std::shared_ptr<const TAsset> GetAsset(int id);
 

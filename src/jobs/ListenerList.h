@@ -53,8 +53,9 @@ public:
         Walk walk(*this);
         const std::size_t n = m_entries.size();
         for (std::size_t i = 0; i < n; ++i) {
-            // Held while it runs, so a listener that removes itself stays alive.
-            const std::shared_ptr<Entry> l = m_entries[i];
+            // No entry is dropped while a call runs (removed ones are only
+            // marked), so a listener that removes itself stays alive.
+            const Entry *l = m_entries[i].get();
             if (!l->removed)
                 l->fn(args...);
         }

@@ -4,10 +4,9 @@
 #include "link/Clock.h"
 #include "link/TAsset.h"
 #include "jobs/ListRefData.h"
+#include "jobs/TurnValue.h"
 #include "link/XMLValues.h"
 
-#include <QCoreApplication>
-#include <QTimer>
 
 #include <pugixml.hpp>
 
@@ -118,6 +117,7 @@ TListJob::~TListJob() = default;
 void TListJob::ReadElement(const pugi::xml_node &element)
 {
     const ElementAttributes a(element, jobNames());
+    ItemTextBuilder texts;
 
     book = a.integer(aBook);
     bday = a.integer(aBday);
@@ -133,26 +133,26 @@ void TListJob::ReadElement(const pugi::xml_node &element)
     despno2 = a.cut(aDespno2, 5, ElementAttributes::Share);
     const int box = a.integer(aBoxno);
     boxno = box == std::numeric_limits<int>::min() ? -1 : box - 1;
-    boxstat = a.cut(aBox, 1, ElementAttributes::Share);
+    a.text(texts, boxstat, aBox, 1, ElementAttributes::Share);
     for (int i = 1; i <= 5; ++i)
         mdrno[i] = a.integer(aMdrno1 + i - 1);
     if (despno.isEmpty())
         despno = numberText(drno);
     if (despno2.isEmpty())
         despno2 = numberText(drno2);
-    remoteId = a.cut(aRemoteId, 20);
-    remoteSite = a.cut(aRemoteSite, 20, ElementAttributes::Share);
-    userno = a.cut(aUserno, 20);
-    cref1 = a.cut(aCref1, 20);
-    cref2 = a.cut(aCref2, 20);
-    caller = a.cut(aCaller, 20, ElementAttributes::Share);
-    despnote = a.cut(aDespnote, 60);
-    vehicle = a.cut(aVehicle, 10, ElementAttributes::Share);
-    tolvanCode = a.cut(aTolvan, 10, ElementAttributes::Share);
-    tolvanLSC = a.cut(aTolvanlsc, 10, ElementAttributes::Share);
-    todepot = a.cut(aToDepot, 10, ElementAttributes::Share);
-    connote = a.cut(aConnote, 30);
-    podname = a.cut(aPodname, 50);
+    a.text(texts, remoteId, aRemoteId, 20);
+    a.text(texts, remoteSite, aRemoteSite, 20, ElementAttributes::Share);
+    a.text(texts, userno, aUserno, 20);
+    a.text(texts, cref1, aCref1, 20);
+    a.text(texts, cref2, aCref2, 20);
+    a.text(texts, caller, aCaller, 20, ElementAttributes::Share);
+    a.text(texts, despnote, aDespnote, 60);
+    a.text(texts, vehicle, aVehicle, 10, ElementAttributes::Share);
+    a.text(texts, tolvanCode, aTolvan, 10, ElementAttributes::Share);
+    a.text(texts, tolvanLSC, aTolvanlsc, 10, ElementAttributes::Share);
+    a.text(texts, todepot, aToDepot, 10, ElementAttributes::Share);
+    a.text(texts, connote, aConnote, 30);
+    a.text(texts, podname, aPodname, 50);
     manid = a.integer(aManid);
     manseq = a.integer(aManseq);
 
@@ -165,39 +165,39 @@ void TListJob::ReadElement(const pugi::xml_node &element)
     time_mc = a.dateTime(aMobileComplete);
     time_pod = a.dateTime(aPodt);
     company = a.integer(aCompany);
-    client = a.cut(aClient, 20, ElementAttributes::Share);
-    CustName = a.cut(aCname, 20, ElementAttributes::Share);
-    fromsub = a.cut(aFroms, 30, ElementAttributes::Share);
-    tosub = a.cut(aTos, 30, ElementAttributes::Share);
+    a.text(texts, client, aClient, 20, ElementAttributes::Share);
+    a.text(texts, CustName, aCname, 20, ElementAttributes::Share);
+    a.text(texts, fromsub, aFroms, 30, ElementAttributes::Share);
+    a.text(texts, tosub, aTos, 30, ElementAttributes::Share);
     frs = a.integer(aPu);
     tos = a.integer(aDp);
     frp = a.integer(aFromp);
     top = a.integer(aTop);
-    fpcode = a.cut(aFromp, 5, ElementAttributes::Share);
-    tpcode = a.cut(aTop, 5, ElementAttributes::Share);
-    fstate = a.cut(aFromstate, 5, ElementAttributes::Share);
-    tstate = a.cut(aTostate, 5, ElementAttributes::Share);
-    rate = a.cut(aServ, 10, ElementAttributes::Share);
-    basis = a.cut(aBasis, 3, ElementAttributes::Share);
+    a.text(texts, fpcode, aFromp, 5, ElementAttributes::Share);
+    a.text(texts, tpcode, aTop, 5, ElementAttributes::Share);
+    a.text(texts, fstate, aFromstate, 5, ElementAttributes::Share);
+    a.text(texts, tstate, aTostate, 5, ElementAttributes::Share);
+    a.text(texts, rate, aServ, 10, ElementAttributes::Share);
+    a.text(texts, basis, aBasis, 3, ElementAttributes::Share);
     mandws = a.integer(aMandws);
     mandwf = a.integer(aMandwf);
     for (int i = 1; i <= 5; ++i)
-        extra[i] = a.cut(aServ0 + i - 1, 10, ElementAttributes::Share);
-    pickupbat = a.cut(aPickupbat, 1, ElementAttributes::Share);
-    deliverbat = a.cut(aDeliverbat, 1, ElementAttributes::Share);
+        a.text(texts, extra[i], aServ0 + i - 1, 10, ElementAttributes::Share);
+    a.text(texts, pickupbat, aPickupbat, 1, ElementAttributes::Share);
+    a.text(texts, deliverbat, aDeliverbat, 1, ElementAttributes::Share);
 
     timesup = std::min(a.integer(aTimesup), 1000);
     delay = std::max(a.integer(aDelay), 0);
-    fname = a.cut(aFname, 31, ElementAttributes::Share);
-    faddr = a.cut(aFaddr, 31, ElementAttributes::Share);
-    finstr = a.cut(aFinstr, 91);
-    tname = a.cut(aTname, 31, ElementAttributes::Share);
-    taddr = a.cut(aTaddr, 31, ElementAttributes::Share);
-    tinstr = a.cut(aTinstr, 91);
-    bflags = a.cut(aBflags, 20, ElementAttributes::Share);
-    isCosted = bflags.contains(QLatin1Char('o'));
-    isProjectJob = bflags.contains(QLatin1Char('J'));
-    lineinfo = a.cut(aLineinfo, 40, ElementAttributes::Share);
+    a.text(texts, fname, aFname, 31, ElementAttributes::Share);
+    a.text(texts, faddr, aFaddr, 31, ElementAttributes::Share);
+    a.text(texts, finstr, aFinstr, 91);
+    a.text(texts, tname, aTname, 31, ElementAttributes::Share);
+    a.text(texts, taddr, aTaddr, 31, ElementAttributes::Share);
+    a.text(texts, tinstr, aTinstr, 91);
+    a.text(texts, bflags, aBflags, 20, ElementAttributes::Share);
+    isCosted = a.holds(aBflags, 20, 'o');
+    isProjectJob = a.holds(aBflags, 20, 'J');
+    a.text(texts, lineinfo, aLineinfo, 40, ElementAttributes::Share);
     remotebook = a.integer(aRemotebook);
     qty = a.integer(aQty);
 
@@ -210,17 +210,18 @@ void TListJob::ReadElement(const pugi::xml_node &element)
     sd[1] = a.integer(aSd1);
     sd[2] = a.integer(aSd2);
     sd[3] = a.integer(aSd3);
-    sms = a.cut(aSms, 20);
-    dg = a.cut(aDg, 20);
+    a.text(texts, sms, aSms, 20);
+    a.text(texts, dg, aDg, 20);
     wtpu = a.integer(aWtpu);
     wtdel = a.integer(aWtdel);
     baseCost = pay;
     nettCost = baseCost + a.cents(aDlevy);
     baseCharge = a.cents(aBaseCharge);
-    brand = a.string(aBrand, ElementAttributes::Share);
+    a.text(texts, brand, aBrand, 0, ElementAttributes::Share);
     nettCharge = chg + a.cents(aLevy);
 
-    // Counted first: a job's stops are allocated once, not grown one by one.
+    // Counted first: a job's stops are allocated once, not grown one by one,
+    // and each is read where it stays (its texts wait for texts.finish).
     std::size_t children = 0;
     for (const pugi::xml_node child : element.children())
         children += child.type() == pugi::node_element ? 1 : 0;
@@ -232,9 +233,10 @@ void TListJob::ReadElement(const pugi::xml_node &element)
             if (const auto asset = listref::GetAsset(XMLGetNodeInteger(child, "id")))
                 assets.push_back(*asset);
         } else {
-            stops.push_back(TListJobStop::FromElement(child, company));
+            stops.emplace_back().Read(child, company, texts);
         }
     }
+    texts.finish();
 
     advanced = a.integer(aAdv) == 1;
     mobstat = a.character(aMstat);
@@ -250,10 +252,12 @@ void TListJob::ReadElement(const pugi::xml_node &element)
 
 void TListJob::ReService()
 {
-    svc = listref::HighlightService(rate);
+    // Looked up by the item's own bytes where they can be: most held jobs
+    // never show these texts.
+    svc = listref::HighlightService(rate.view());
     for (int i = 1; !svc && i <= 5; ++i)
-        svc = listref::HighlightService(extra[i]);
-    veh = listref::HighlightVehicle(vehicle);
+        svc = listref::HighlightService(extra[i].view());
+    veh = listref::HighlightVehicle(vehicle.view());
 }
 
 namespace {
@@ -399,24 +403,19 @@ bool JobCountsForDriver(const TListJob &job)
 }
 
 namespace {
-QDate g_listJobToday;
+TurnValue<QDate> &listJobToday()
+{
+    static TurnValue<QDate> today(LocalToday);
+    return today;
+}
 }
 
 void ResetListJobToday()
 {
-    g_listJobToday = QDate();
+    listJobToday().reset();
 }
 
 QDate ListJobToday()
 {
-    QDate &today = g_listJobToday;
-    if (today.isValid())
-        return today;
-    const QDate now = LocalToday();
-    // Without an event loop there is no turn to keep it for.
-    if (QCoreApplication::instance()) {
-        today = now;
-        QTimer::singleShot(0, QCoreApplication::instance(), [] { g_listJobToday = QDate(); });
-    }
-    return now;
+    return listJobToday().get();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jobs/RareText.h"
+#include "jobs/ItemText.h"
 #include "jobs/TListJobStop.h"
 #include "link/Currency.h"
 
@@ -100,9 +100,10 @@ public:
 
     // ---- fields ----------------------------------------------------------------
     // Arrays numbered 1..n in the lists (mdrno, extra, sd) keep index 0 unused.
-    // Texts most jobs leave empty are RareText: a cache of ten thousand jobs
-    // does not pay a whole string for each of them. Fields are grouped by size
-    // so that none pays for padding.
+    // Texts are ItemText: kept as the item's bytes until first read, and
+    // one pointer while empty, so a cache of ten thousand jobs does not pay a
+    // whole string for each of them. Fields are grouped by size so that none
+    // pays for padding.
 
     QDateTime time;    // ready
     QDateTime time_ap; // arrived at pickup
@@ -113,57 +114,57 @@ public:
     QDateTime time_c;  // completed
     QDateTime time_mc; // completion reported by the mobile
     QDateTime time_pod;
-    RareText podname;
+    ItemText podname;
     QString despno;
     QString despno2;
-    RareText stopName, stopadd1, stopadd2;
-    RareText remoteId;
-    RareText remoteSite;
-    QString fromsub;
-    QString fpcode;
-    QString fstate;
-    QString tosub;
-    QString tpcode;
-    QString tstate;
-    QString client;
-    QString connote;
-    QString CustName;
-    QString rate;
-    QString basis;
-    std::array<RareText, 6> extra; // further services 1..5
-    QString bflags;
-    QString fname, faddr;
-    QString finstr;
-    QString tname, taddr;
-    QString tinstr;
-    QString userno;
-    QString cref1;
-    RareText cref2;
-    QString caller;
-    RareText despnote;
-    RareText brand;
-    QString vehicle;
-    QString sms;
-    RareText dg;
-    RareText lineinfo;
-    RareText tolvanCode;
-    RareText tolvanLSC;
-    RareText todepot;
+    ItemText stopName, stopadd1, stopadd2;
+    ItemText remoteId;
+    ItemText remoteSite;
+    ItemText fromsub;
+    ItemText fpcode;
+    ItemText fstate;
+    ItemText tosub;
+    ItemText tpcode;
+    ItemText tstate;
+    ItemText client;
+    ItemText connote;
+    ItemText CustName;
+    ItemText rate;
+    ItemText basis;
+    std::array<ItemText, 6> extra; // further services 1..5
+    ItemText bflags;
+    ItemText fname, faddr;
+    ItemText finstr;
+    ItemText tname, taddr;
+    ItemText tinstr;
+    ItemText userno;
+    ItemText cref1;
+    ItemText cref2;
+    ItemText caller;
+    ItemText despnote;
+    ItemText brand;
+    ItemText vehicle;
+    ItemText sms;
+    ItemText dg;
+    ItemText lineinfo;
+    ItemText tolvanCode;
+    ItemText tolvanLSC;
+    ItemText todepot;
     double vol = 0;
-    RareText pickupbat;  // "A", "B", "T" or empty
-    RareText deliverbat;
+    ItemText pickupbat;  // "A", "B", "T" or empty
+    ItemText deliverbat;
     // The preference store's highlight rules; looked up again by ReService.
     std::shared_ptr<const THighlightService> svc;
     std::shared_ptr<const THighlightService> veh;
     Currency pay;
     Currency chg;
-    RareText boxstat;    // "B" counts for no driver
+    ItemText boxstat;    // "B" counts for no driver
     std::vector<TListJobStop> stops;
     std::vector<TAsset> assets;
     QStringList barcodes;
-    RareText dgclass, dgunnumber, dgqty, dgload;
-    RareText dgdescription;
-    RareText dgweight;
+    ItemText dgclass, dgunnumber, dgqty, dgload;
+    ItemText dgdescription;
+    ItemText dgweight;
     Currency baseCost;
     Currency nettCost;
     Currency baseCharge;

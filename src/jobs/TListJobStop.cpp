@@ -27,31 +27,42 @@ TListJobStop::TListJobStop(int company, const QString &sub_, const QString &name
     : sub(FieldText(sub_, 21)), name(FieldText(name_, 31)), addr(FieldText(addr_, 31)), time_p(ptime), subno(subno_),
       pcode(pcode_), stopid(stopid_), slat(lat), slong(lng)
 {
-    if (lat == 0 || lng == 0) {
-        if (subno > 0 && subno < 25000 && company >= 0 && company < 15) {
-            if (const auto pos = listref::SuburbPosition(company, subno)) {
-                slat = pos->first;
-                slong = pos->second;
-            }
+    PlaceBySuburb(company);
+}
+
+void TListJobStop::PlaceBySuburb(int company)
+{
+    if (slat != 0 && slong != 0)
+        return;
+    if (subno > 0 && subno < 25000 && company >= 0 && company < 15) {
+        if (const auto pos = listref::SuburbPosition(company, subno)) {
+            slat = pos->first;
+            slong = pos->second;
         }
     }
 }
 
-TListJobStop TListJobStop::FromElement(const pugi::xml_node &element, int company)
+void TListJobStop::Read(const pugi::xml_node &element, int company, ItemTextBuilder &texts)
 {
     const ElementAttributes a(element, stopNames());
-    TListJobStop s(company, a.string(stSub, ElementAttributes::Share), a.string(stName, ElementAttributes::Share),
-                   a.string(stAddr, ElementAttributes::Share), a.integer(stPcode), a.integer(stSubno),
-                   a.dateTime(stTimep), a.real(stLat), a.real(stLong), a.integer(stStopid));
-    s.addr2 = a.cut(stAddr2, 31, ElementAttributes::Share);
-    s.time_ad = a.dateTime(stTimead);
-    s.time_ap = a.dateTime(stTimeap);
-    s.time_ld = a.dateTime(stTimeld);
-    s.handletime = a.integer(stHandletime);
-    s.handletimemod = a.integer(stHandletimemod);
-    s.routed_etd_time = a.sqlDateTime(stRoutedEta);
-    s.geocode_confidence = a.integer(stGeocode);
-    s.closing = a.shortTime(stClosing);
-    s.stopAccuracy = a.integer(stDa);
-    return s;
+    a.text(texts, sub, stSub, 21, ElementAttributes::Share);
+    a.text(texts, name, stName, 31, ElementAttributes::Share);
+    a.text(texts, addr, stAddr, 31, ElementAttributes::Share);
+    a.text(texts, addr2, stAddr2, 31, ElementAttributes::Share);
+    pcode = a.integer(stPcode);
+    subno = a.integer(stSubno);
+    time_p = a.dateTime(stTimep);
+    slat = a.real(stLat);
+    slong = a.real(stLong);
+    stopid = a.integer(stStopid);
+    PlaceBySuburb(company);
+    time_ad = a.dateTime(stTimead);
+    time_ap = a.dateTime(stTimeap);
+    time_ld = a.dateTime(stTimeld);
+    handletime = a.integer(stHandletime);
+    handletimemod = a.integer(stHandletimemod);
+    routed_etd_time = a.sqlDateTime(stRoutedEta);
+    geocode_confidence = a.integer(stGeocode);
+    closing = a.shortTime(stClosing);
+    stopAccuracy = a.integer(stDa);
 }

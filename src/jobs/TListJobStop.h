@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jobs/RareText.h"
+#include "jobs/ItemText.h"
 
 #include <QDateTime>
 #include <QString>
@@ -11,6 +11,8 @@ class xml_node;
 }
 
 // One stop of a list job, read from a child element of the pushed job.
+class ItemTextBuilder;
+
 class TListJobStop {
 public:
     TListJobStop() = default;
@@ -18,15 +20,16 @@ public:
     // company's suburb table knows subno.
     TListJobStop(int company, const QString &sub, const QString &name, const QString &addr, int pcode, int subno,
                  const QDateTime &ptime, double lat, double lng, int stopid);
-    // A stop element of a pushed job of that company.
-    static TListJobStop FromElement(const pugi::xml_node &element, int company);
+    // Reads a stop element of a pushed job of that company into this stop,
+    // whose texts come with the rest of the job's (texts.finish).
+    void Read(const pugi::xml_node &element, int company, ItemTextBuilder &texts);
 
     void Assign(const TListJobStop &d) { *this = d; }
 
-    QString sub;   // suburb name, at most 21
-    QString name;  // at most 31
-    QString addr;  // at most 31
-    RareText addr2; // at most 31
+    ItemText sub;   // suburb name, at most 21
+    ItemText name;  // at most 31
+    ItemText addr;  // at most 31
+    ItemText addr2; // at most 31
     QDateTime time_ad; // arrived at the drop
     QDateTime time_ld; // left the drop
     QDateTime time_ap; // arrived at the pickup
@@ -42,4 +45,9 @@ public:
     QDateTime routed_etd_time;
     int geocode_confidence = 0; // 1..100, 0 unknown
     QTime closing;              // midnight when not given
+
+private:
+    // The suburb's position when lat or long is 0 and the company's suburb
+    // table knows subno.
+    void PlaceBySuburb(int company);
 };

@@ -3,15 +3,6 @@
 #include "jobs/FieldText.h"
 #include "link/XMLValues.h"
 
-namespace {
-
-Currency fromCents(const pugi::xml_node &xml, const char *name)
-{
-    return XMLGetNodeCurrency(xml, name).dividedBy(100);
-}
-
-}
-
 TService TService::fromXML(const pugi::xml_node &xml, bool)
 {
     TService s;
@@ -20,13 +11,13 @@ TService TService::fromXML(const pugi::xml_node &xml, bool)
     s.desc = FieldText(XMLGetNodeString(xml, "name"), 20);
     const QChar b = XMLGetNodeChar(xml, "basis");
     s.basis = b.isNull() ? QLatin1Char(' ') : b;
-    s.scharge = fromCents(xml, "schfee");
-    s.charge = fromCents(xml, "fee");
-    s.gst = fromCents(xml, "gst");
-    s.dpay = XMLHasAttribute(xml, "pay") ? fromCents(xml, "pay") : fromCents(xml, "dpay");
+    s.scharge = XMLGetNodeCents(xml, "schfee");
+    s.charge = XMLGetNodeCents(xml, "fee");
+    s.gst = XMLGetNodeCents(xml, "gst");
+    s.dpay = XMLHasAttribute(xml, "pay") ? XMLGetNodeCents(xml, "pay") : XMLGetNodeCents(xml, "dpay");
     s.qty = Currency::fromDouble(XMLGetNodeDouble(xml, "units"));
-    s.levy = fromCents(xml, "levy");
-    s.levygst = fromCents(xml, "levygst");
+    s.levy = XMLGetNodeCents(xml, "levy");
+    s.levygst = XMLGetNodeCents(xml, "levygst");
     return s;
 }
 

@@ -14,11 +14,6 @@ namespace {
 
 constexpr int RequestTimeout = 25;
 
-Currency fromCents(const pugi::xml_node &xml, const char *name)
-{
-    return XMLGetNodeCurrency(xml, name).dividedBy(100);
-}
-
 Currency quantity(const pugi::xml_node &xml, const char *name)
 {
     return Currency::fromDouble(XMLGetNodeDouble(xml, name));
@@ -70,15 +65,15 @@ void TZELJob::readPricedLine(TService &line, const pugi::xml_node &service, bool
 
     if (!fixedLineZero) {
         if (!line.f10) {
-            line.charge = fromCents(service, "fee");
-            line.scharge = fromCents(service, "schfee");
+            line.charge = XMLGetNodeCents(service, "fee");
+            line.scharge = XMLGetNodeCents(service, "schfee");
         }
-        line.dpay = fromCents(service, "pay");
-        line.levy = fromCents(service, "levy");
-        line.levygst = fromCents(service, "levygst");
+        line.dpay = XMLGetNodeCents(service, "pay");
+        line.levy = XMLGetNodeCents(service, "levy");
+        line.levygst = XMLGetNodeCents(service, "levygst");
     }
     if (!fixedLineZero || extra) {
-        const Currency serverGst = fromCents(service, "gst");
+        const Currency serverGst = XMLGetNodeCents(service, "gst");
         // A hand-typed charge is kept, so its GST must follow that charge,
         // not the server's price; a line the server charges no GST on stays free.
         line.gst = line.f10 && !serverGst.isZero() ? GstOnCharge(line.charge) : serverGst;
@@ -167,13 +162,13 @@ bool TZELJob::LoadPricePayDetails(const pugi::xml_node &xml, bool notimes)
                 continue;
             line->Code = FieldText(code, 10);
             line->desc = FieldText(XMLGetNodeString(svc, "name"), 20);
-            const Currency dpay = fromCents(svc, "dpay");
-            line->dpay = dpay > Currency() ? dpay : fromCents(svc, "pay");
-            line->scharge = fromCents(svc, "schfee");
-            line->charge = fromCents(svc, "fee");
+            const Currency dpay = XMLGetNodeCents(svc, "dpay");
+            line->dpay = dpay > Currency() ? dpay : XMLGetNodeCents(svc, "pay");
+            line->scharge = XMLGetNodeCents(svc, "schfee");
+            line->charge = XMLGetNodeCents(svc, "fee");
             const QChar basis = XMLGetNodeChar(svc, "basis");
             line->basis = basis.isNull() ? QLatin1Char(' ') : basis;
-            line->gst = fromCents(svc, "gst");
+            line->gst = XMLGetNodeCents(svc, "gst");
             line->qty = quantity(svc, "units");
             line->dqty = quantity(svc, "dunits");
             if (!notimes) {

@@ -2,23 +2,23 @@
 
 namespace {
 
-std::shared_ptr<const THighlightService> findRule(const THighlightList &list, const QString &code)
+std::shared_ptr<const THighlightService> findRule(const THighlightList &list, QAnyStringView code)
 {
     for (const auto &rule : list)
-        if (rule->code.compare(code, Qt::CaseInsensitive) == 0)
+        if (QAnyStringView::compare(rule->code, code, Qt::CaseInsensitive) == 0)
             return rule;
     return nullptr;
 }
 
 } // namespace
 
-bool HighlightService(const QString &code, std::shared_ptr<const THighlightService> &rule)
+bool HighlightService(QAnyStringView code, std::shared_ptr<const THighlightService> &rule)
 {
     rule = findRule(PrefHighlightServices, code);
     return bool(rule);
 }
 
-bool HighlightVehicle(const QString &code, std::shared_ptr<const THighlightService> &rule)
+bool HighlightVehicle(QAnyStringView code, std::shared_ptr<const THighlightService> &rule)
 {
     rule = findRule(PrefHighlightVehicles, code);
     return bool(rule);

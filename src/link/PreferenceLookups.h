@@ -4,14 +4,15 @@
 
 #include "link/Preferences.h"
 
+#include <QAnyStringView>
 #include <QString>
 
 #include <chrono>
 
 // The first rule of PrefHighlightServices (PrefHighlightVehicles) whose code
 // equals the code without regard to case; false, with rule empty, when none.
-bool HighlightService(const QString &code, std::shared_ptr<const THighlightService> &rule);
-bool HighlightVehicle(const QString &code, std::shared_ptr<const THighlightService> &rule);
+bool HighlightService(QAnyStringView code, std::shared_ptr<const THighlightService> &rule);
+bool HighlightVehicle(QAnyStringView code, std::shared_ptr<const THighlightService> &rule);
 
 // How long a job of the service may wait for its pickup: the rule's
 // puminutes when above 0, else PrefLatePUDefault; zero for none (and before

@@ -561,6 +561,11 @@ Currency XMLGetNodeCurrency(const pugi::xml_node &node, QAnyStringView name)
     return XMLTextToCurrency(XMLGetNodeString(node, name));
 }
 
+Currency XMLGetNodeCents(const pugi::xml_node &node, QAnyStringView name)
+{
+    return XMLGetNodeCurrency(node, name).dividedBy(100);
+}
+
 bool XMLGetNodeBoolean(const pugi::xml_node &node, QAnyStringView name)
 {
     return XMLTextToBoolean(XMLGetNodeString(node, name));

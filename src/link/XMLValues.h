@@ -106,6 +106,8 @@ int XMLGetNodeInteger(const pugi::xml_node &node, QAnyStringView name);
 double XMLGetNodeDouble(const pugi::xml_node &node, QAnyStringView name);
 // Regional decimal amount, optionally after one "$"; 0 when absent, empty or malformed.
 Currency XMLGetNodeCurrency(const pugi::xml_node &node, QAnyStringView name);
+// An amount the server sends in cents (XMLGetNodeCurrency's reading), as money.
+Currency XMLGetNodeCents(const pugi::xml_node &node, QAnyStringView name);
 // "True", "Yes", "Y", "T" (any case) are true; everything else, "1" included, false.
 bool XMLGetNodeBoolean(const pugi::xml_node &node, QAnyStringView name);
 // A colour name (Red, Blue, Brown, Cyan, Green, Magenta, Pink, Yellow, Black;

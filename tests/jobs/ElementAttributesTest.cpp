@@ -24,6 +24,8 @@ TEST_F(ElementAttributesTest, ReadsAsTheValueHelpersDo)
                            "YE\xC5\xBF", "\xC3\xA9"};
     for (const QLocale &locale : {QLocale(QLocale::English, QLocale::Australia), QLocale(QLocale::German, QLocale::Germany)}) {
         QLocale::setDefault(locale);
+        // The regional decimal point is read once per turn of the event loop.
+        QCoreApplication::processEvents();
         for (const char *text : texts) {
             pugi::xml_document doc;
             pugi::xml_node e = doc.append_child("e");
@@ -32,7 +34,7 @@ TEST_F(ElementAttributesTest, ReadsAsTheValueHelpersDo)
             const std::string where = locale.name().toStdString() + " \"" + text + "\"";
             EXPECT_EQ(a.integer(0), XMLGetNodeInteger(e, "v")) << where;
             EXPECT_EQ(a.real(0), XMLGetNodeDouble(e, "v")) << where;
-            EXPECT_EQ(a.cents(0), XMLGetNodeCurrency(e, "v").dividedBy(100)) << where;
+            EXPECT_EQ(a.cents(0), XMLGetNodeCents(e, "v")) << where;
             EXPECT_EQ(a.cut(0, 30, ElementAttributes::Share), XMLGetNodeString(e, "v")) << where;
             EXPECT_EQ(a.string(0), XMLGetNodeString(e, "v")) << where;
             EXPECT_EQ(a.boolean(0), XMLGetNodeBoolean(e, "v")) << where;

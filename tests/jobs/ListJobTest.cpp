@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -246,7 +247,7 @@ TEST_F(ListJobTest, HostileNumbersStayWithinTheFieldRules)
 
 // Texts most jobs leave empty are held as no text; set, they read as the
 // text itself, through every way a reader may look at them.
-TEST_F(ListJobTest, RareTextsReadAsTheirText)
+TEST_F(ListJobTest, ItemTextsReadAsTheirText)
 {
     TListJob j = Read(QStringLiteral("despnote=\" Ring first \" box=\"B\" serv1=\"OVN\" tolvan=\"\""));
     EXPECT_EQ(j.despnote, "Ring first");
@@ -268,4 +269,86 @@ TEST_F(ListJobTest, RareTextsReadAsTheirText)
     copy.Assign(j);
     EXPECT_TRUE(copy.despnote.isEmpty());
     EXPECT_EQ(copy.extra[2], "OVN");
+}
+
+// A job's texts wait as the item's bytes until first read: whatever the
+// text, each reads as the value helpers read it, cut to its field.
+TEST_F(ListJobTest, TextsReadLaterReadAsTheValueHelpersDo)
+{
+    const char *texts[] = {"", " ", "  Acme  ", "\tTab\t", "A", "ÉLODIE É", "naïve café société générale 0123456789",
+                           "日本語のテキスト", "emoji \xF0\x9F\x98\x80 end", "&amp;&lt;x&gt;", "12345678901234567890123456789012345"};
+    struct Field {
+        const char *name;
+        int max;
+        QString TListJob::*text = nullptr;
+        ItemText TListJob::*item = nullptr;
+    };
+    const Field fields[] = {{"client", 20, nullptr, &TListJob::client},   {"cname", 20, nullptr, &TListJob::CustName},
+                            {"fname", 31, nullptr, &TListJob::fname},     {"finstr", 91, nullptr, &TListJob::finstr},
+                            {"bflags", 20, nullptr, &TListJob::bflags},   {"despnote", 60, nullptr, &TListJob::despnote},
+                            {"brand", 0, nullptr, &TListJob::brand},      {"despno", 5, &TListJob::despno, nullptr}};
+    for (const char *text : texts) {
+        QString attrs = QStringLiteral("driver=\"7\" ");
+        for (const Field &f : fields)
+            attrs += QStringLiteral("%1=\"%2\" ").arg(QLatin1String(f.name), QString::fromUtf8(text));
+        Item item(QStringLiteral("<job %1><stop sub=\"%2\" name=\"%2\"/></job>").arg(attrs, QString::fromUtf8(text)));
+        const pugi::xml_node e = item.node();
+        auto read = [&](const char *name, int max) {
+            const QString t = XMLGetNodeString(e, name);
+            return max > 0 ? t.left(max) : t;
+        };
+        // Read from a copy, from a moved job and from the original after it
+        // was copied: each holds its texts whatever became of the others.
+        std::optional<TListJob> original(std::in_place, item.node(), 0);
+        const TListJob copy = *original;
+        TListJob moved = std::move(*original);
+        original.reset();
+        const std::string where = std::string("\"") + text + "\"";
+        for (const TListJob *j : {&copy, const_cast<const TListJob *>(&moved)}) {
+            for (const Field &f : fields) {
+                const QString expected = f.text && read(f.name, f.max).isEmpty() ? QStringLiteral("7") : read(f.name, f.max);
+                EXPECT_EQ(f.text ? j->*f.text : (j->*f.item).str(), expected) << where << " " << f.name;
+            }
+            ASSERT_EQ(j->stops.size(), 1u);
+            EXPECT_EQ(j->stops[0].sub, read("fname", 21)) << where;
+            EXPECT_EQ(j->stops[0].name, read("fname", 31)) << where;
+            EXPECT_EQ(j->isCosted, read("bflags", 20).contains(QLatin1Char('o'))) << where;
+        }
+    }
+}
+
+// A held job takes a newer item's texts unread; what it had read stays read.
+TEST_F(ListJobTest, UpdatedJobsHoldTheNewItemsTexts)
+{
+    TListJob held = Read(QStringLiteral("fname=\"Old Co\" faddr=\"1 Old St\" tinstr=\"Back door\""));
+    EXPECT_EQ(held.fname, "Old Co");
+    TListJob copy = held;
+    held.Update(Read(QStringLiteral("fname=\"New Co\" faddr=\"2 New St\"")));
+    EXPECT_EQ(held.fname, "New Co");
+    EXPECT_EQ(held.faddr, "2 New St");
+    EXPECT_TRUE(held.tinstr.isEmpty());
+    EXPECT_EQ(copy.faddr, "1 Old St");
+    EXPECT_EQ(copy.tinstr, "Back door");
+    copy.faddr = QStringLiteral("Typed in");
+    EXPECT_EQ(copy.faddr, "Typed in");
+}
+
+// Unread service texts find their highlight rule as the read text would.
+TEST_F(ListJobTest, UnreadServicesFindTheirRulesAsTheirText)
+{
+    ServiceRules({{"OVN", 30}, {"OVERNIGHTS", 40}});
+    auto accented = std::make_shared<THighlightService>();
+    accented->code = QStringLiteral("ÉCLAIR");
+    accented->puminutes = 50;
+    PrefHighlightServices.push_back(accented);
+    struct Case {
+        const char *serv;
+        int puminutes; // 0: no rule
+    };
+    const Case cases[] = {{"OVN", 30},         {"ovn", 30},   {" Ovn ", 30}, {"OVNX", 0},   {"OVERNIGHTSX", 40},
+                          {"overnights", 40},  {"éclair", 50}, {"ÉCLAIR", 50}, {"ÉCLAIRS", 0}, {"", 0}};
+    for (const Case &c : cases) {
+        const TListJob j = Read(QStringLiteral("serv=\"%1\"").arg(QString::fromUtf8(c.serv)));
+        EXPECT_EQ(j.svc ? j.svc->puminutes : 0, c.puminutes) << c.serv;
+    }
 }

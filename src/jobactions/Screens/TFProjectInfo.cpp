@@ -240,7 +240,7 @@ void TFProjectInfo::Button2Click()
                                          .arg(DisplayZELDate(job.bday), job.client)))
         return;
     QString reason;
-    if (!sendAddJob(job.book, job.bday, job.client.isNull() ? QStringLiteral("") : job.client, &reason)) {
+    if (!sendAddJob(job.book, job.bday, job.client.isNull() ? QStringLiteral("") : job.client.str(), &reason)) {
         platform::Dialogs::error(QStringLiteral("Failed: ") + reason);
         return;
     }

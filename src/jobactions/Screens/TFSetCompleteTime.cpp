@@ -22,8 +22,8 @@ TFSetCompleteTime::TFSetCompleteTime(const TListJob &job, const QDateTime &t, QW
     StopNumber = addDetail(QStringLiteral("Stop Number :"), QStringLiteral("%1 of %2").arg(1).arg(job.stops.size()));
     // The first delivery is the second stop; a job without one shows no stop.
     const TListJobStop *stop = job.stops.size() > 1 ? &job.stops[1] : nullptr;
-    addDetail(QStringLiteral("Suburb :"), stop ? stop->sub : QString());
-    addDetail(QStringLiteral("Address :"), stop ? stop->name : QString());
+    addDetail(QStringLiteral("Suburb :"), stop ? stop->sub.str() : QString());
+    addDetail(QStringLiteral("Address :"), stop ? stop->name.str() : QString());
 
     PODDate = new QLineEdit(ZELPrintDate(podDate));
     addField(QStringLiteral("Date :"), PODDate);
