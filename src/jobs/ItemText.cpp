@@ -177,7 +177,9 @@ QString SharedItemText(std::string_view utf8)
 {
     if (utf8.size() > 31)
         return decodeText(utf8);
-    static ViewMap<QString> shared;
+    // One map a thread: the list caches read on the GUI thread, and a copy of
+    // a job read on another thread decodes there without a lock.
+    thread_local ViewMap<QString> shared;
     if (const auto it = shared.find(utf8); it != shared.end())
         return it->second;
     if (shared.size() >= 65536)

@@ -20,8 +20,9 @@ class ItemTextBuilder;
 // true) and costs one pointer.
 //
 // It reads as a const QString & and takes the usual QString calls, so a field
-// can change to it without its readers changing. GUI thread only, like the
-// list caches: the first read of a const object changes what it holds.
+// can change to it without its readers changing. One object is read on one
+// thread at a time: its first read changes what it holds, even through a
+// const reference. Copies may go to other threads.
 class ItemText {
 public:
     ItemText() = default;
@@ -180,6 +181,6 @@ private:
 };
 
 // One copy of each short text that repeats across a day's items: the text
-// decoded from utf8, shared with every caller asking for the same bytes.
-// GUI thread only, like the list channel.
+// decoded from utf8, shared with every caller of the thread asking for the
+// same bytes.
 QString SharedItemText(std::string_view utf8);

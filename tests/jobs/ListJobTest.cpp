@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -351,4 +352,24 @@ TEST_F(ListJobTest, UnreadServicesFindTheirRulesAsTheirText)
         const TListJob j = Read(QStringLiteral("serv=\"%1\"").arg(QString::fromUtf8(c.serv)));
         EXPECT_EQ(j.svc ? j.svc->puminutes : 0, c.puminutes) << c.serv;
     }
+}
+
+// A copy of a job may be read on another thread while the cache reads its own.
+TEST_F(ListJobTest, CopiesReadTheirTextsOnAnotherThread)
+{
+    const TListJob held = Read(QStringLiteral("fname=\"Acme\" client=\"ACME1\" froms=\"SOUTHBANK\""),
+                               QStringLiteral("<stop sub=\"FOOTSCRAY\"/>"));
+    TListJob copy = held;
+    QString fname, client, sub;
+    std::thread reader([&] {
+        fname = copy.fname;
+        client = copy.client;
+        sub = copy.stops.at(0).sub;
+    });
+    EXPECT_EQ(held.fromsub, "SOUTHBANK");
+    reader.join();
+    EXPECT_EQ(fname, "Acme");
+    EXPECT_EQ(client, "ACME1");
+    EXPECT_EQ(sub, "FOOTSCRAY");
+    EXPECT_EQ(held.fname, "Acme");
 }
