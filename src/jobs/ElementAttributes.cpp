@@ -204,22 +204,8 @@ QString ElementAttributes::cut(int slot, int max, Sharing sharing) const
     return s;
 }
 
-int ElementAttributes::integer(int slot) const
+int ElementAttributes::integerSlowly(int slot) const
 {
-    // Most values are plain decimal numbers: read them without a heap string.
-    if (const char *text = m_values[slot]) {
-        const char *p = text + (*text == '-' ? 1 : 0);
-        qint64 n = 0;
-        int digits = 0;
-        for (; *p >= '0' && *p <= '9' && digits <= 10; ++p, ++digits)
-            n = n * 10 + (*p - '0');
-        if (*p == 0 && digits > 0 && digits <= 10) {
-            n = *text == '-' ? -n : n;
-            return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max() ? int(n) : 0;
-        }
-        if (!*text)
-            return 0;
-    }
     return withView(m_values[slot], [](QStringView v) { return XMLTextToInteger(v); });
 }
 

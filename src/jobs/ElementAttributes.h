@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <vector>
 
 // The attributes of one pushed element, found in one pass and matched without
@@ -122,7 +123,23 @@ public:
     void text(ItemTextBuilder &texts, ItemText &field, int slot, int max, Sharing sharing = Own) const;
     // Whether the text, cut to max characters, holds the ASCII character c.
     bool holds(int slot, int max, char c) const;
-    int integer(int slot) const;
+    int integer(int slot) const
+    {
+        // Most values are plain decimal numbers or absent: read them here.
+        const char *text = m_values[slot];
+        if (!text || !*text)
+            return 0;
+        const char *p = text + (*text == '-' ? 1 : 0);
+        std::int64_t n = 0;
+        int digits = 0;
+        for (; *p >= '0' && *p <= '9' && digits <= 10; ++p, ++digits)
+            n = n * 10 + (*p - '0');
+        if (*p == 0 && digits > 0 && digits <= 10) {
+            n = *text == '-' ? -n : n;
+            return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max() ? int(n) : 0;
+        }
+        return integerSlowly(slot);
+    }
     double real(int slot) const;
     Currency currency(int slot) const;
     // An amount the server sends in cents, as money.
@@ -135,6 +152,7 @@ public:
     QTime shortTime(int slot) const;
 
 private:
+    int integerSlowly(int slot) const;
     // Where each slot's value is, null when the element has none.
     std::array<const char *, MaxSlots> m_values;
 };

@@ -56,6 +56,25 @@ QString decodeText(std::string_view v)
                     : QString::fromUtf8(v.data(), qsizetype(v.size()));
 }
 
+// n (at least 1) bytes; most texts are short, and a few fixed-size copies
+// cost less than a call to copy them.
+void copyText(char *to, const char *from, std::size_t n)
+{
+    if (n > 16) {
+        std::memcpy(to, from, n);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
 // The bytes of the item being read, grown by hand: most records are a few
 // bytes, and a general container's bookkeeping would cost more than they do.
 class Bytes {
@@ -226,7 +245,7 @@ void ItemTextBuilder::add(ItemText &field, std::string_view utf8, int max, Shari
     // Records start on 4 bytes, so a text's pointer keeps its low bit free.
     char *to = bytes.grow((RecordHead + utf8.size() + 3) & ~std::size_t(3));
     std::memcpy(to, &r, RecordHead);
-    std::memcpy(to + RecordHead, utf8.data(), utf8.size());
+    copyText(to + RecordHead, utf8.data(), utf8.size());
     m_scratch->fields.push_back(Pending{&field, std::uint32_t(at)});
 }
 
