@@ -3,7 +3,6 @@
 #include "jobs/ViewMap.h"
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <cstring>
 #include <new>
@@ -12,8 +11,10 @@ namespace {
 
 // A block starts with its count of texts still reading from it; each record
 // tells how far back its block starts, so a text needs only its own pointer.
+// Only the texts of the one item it was made for read a block (a copy of a
+// text decodes it first), so the count is no atomic.
 struct BlockHead {
-    std::atomic<std::uint32_t> refs;
+    std::uint32_t refs;
     std::uint32_t size;
 };
 
@@ -36,10 +37,8 @@ BlockHead *blockOf(const Record *r)
 void unref(const Record *r)
 {
     BlockHead *b = blockOf(r);
-    if (b->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        b->~BlockHead();
+    if (--b->refs == 0)
         ::operator delete(static_cast<void *>(b));
-    }
 }
 
 bool ascii(std::string_view v)
@@ -128,13 +127,10 @@ const QString &ItemText::none()
 
 ItemText::ItemText(const ItemText &other)
 {
-    if (other.m_p & Raw) {
-        // Another reader of the same block.
-        blockOf(reinterpret_cast<const Record *>(other.m_p & ~Raw))->refs.fetch_add(1, std::memory_order_relaxed);
-        m_p = other.m_p;
-    } else if (other.m_p) {
-        m_p = reinterpret_cast<std::uintptr_t>(new QString(*other.text()));
-    }
+    // A copy is made to keep or to hand on, so it holds the text itself and
+    // may go to another thread; the ingest path only moves texts.
+    if (other.m_p)
+        m_p = reinterpret_cast<std::uintptr_t>(new QString(other.str()));
 }
 
 ItemText &ItemText::operator=(const ItemText &other)
@@ -258,7 +254,7 @@ void ItemTextBuilder::finish()
     char *block = static_cast<char *>(::operator new(bytes.size()));
     std::memcpy(block, bytes.data(), bytes.size());
     auto *head = new (block) BlockHead;
-    head->refs.store(std::uint32_t(fields.size()), std::memory_order_relaxed);
+    head->refs = std::uint32_t(fields.size());
     head->size = std::uint32_t(bytes.size());
     for (const Pending &p : fields) {
         p.field->reset();

@@ -20,9 +20,9 @@ class ItemTextBuilder;
 // true) and costs one pointer.
 //
 // It reads as a const QString & and takes the usual QString calls, so a field
-// can change to it without its readers changing. One object is read on one
-// thread at a time: its first read changes what it holds, even through a
-// const reference. Copies may go to other threads.
+// can change to it without its readers changing. Its first read changes what
+// it holds, even through a const reference, so the texts of one item are
+// read on one thread; a copy holds the text itself and may go to another.
 class ItemText {
 public:
     ItemText() = default;
