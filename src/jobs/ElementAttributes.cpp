@@ -56,7 +56,6 @@ bool sameName(const char *name, const char *lower, std::size_t length)
     return true;
 }
 
-
 }
 
 std::uint32_t AttributeNames::quickHash(const char *name, std::size_t length)

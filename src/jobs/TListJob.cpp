@@ -7,7 +7,6 @@
 #include "jobs/TurnValue.h"
 #include "link/XMLValues.h"
 
-
 #include <pugixml.hpp>
 
 #include <cmath>
