@@ -6,6 +6,7 @@
 #include "jobedit/ChangeNote.h"
 #include "jobs/TCustomer.h"
 #include "jobs/TZELJob.h"
+#include "link/Clock.h"
 #include "link/ZELTools.h"
 
 namespace {
@@ -298,5 +299,5 @@ QDateTime StopTimeOnDay(const QTime &time, std::initializer_list<QDateTime> cand
     for (const QDateTime &c : candidates)
         if (c.isValid())
             return QDateTime(c.date(), time);
-    return QDateTime(QDate::currentDate(), time);
+    return QDateTime(LocalToday(), time);
 }

@@ -177,6 +177,25 @@ TEST_F(HeadingTest, ClockEverySecondCountsEveryMinute)
     EXPECT_EQ(shown(), (QStringList{"4", "0", "2", "1", "1"}));
 }
 
+// The clock starts before the lists arrive at login: their jobs show at the
+// next tick, not a minute later.
+TEST_F(HeadingTest, CountsWaitForTheFirstJobs)
+{
+    const QDateTime start(QDate::currentDate(), QTime(10, 0, 5));
+    SetLocalClockForTest(start);
+    PrefShowClock = true;
+    TFrameHMenu &b = MakeBar();
+    b.ClockCheckTimer();
+    EXPECT_EQ(b.ActiveCount->text(), QStringLiteral("0"));
+
+    store.putJobs(QStringLiteral("joblist"), {Job(1, start), Job(2, start)});
+    Connect();
+    SetLocalClockForTest(start.addSecs(2));
+    b.ClockCheckTimer();
+    EXPECT_EQ(b.ActiveCount->text(), QStringLiteral("2"));
+    EXPECT_EQ(b.TodayCount->text(), QStringLiteral("2"));
+}
+
 TEST_F(HeadingTest, ConnectionPicturesFollowADropAndReconnectOfTheListPort)
 {
     Connect();

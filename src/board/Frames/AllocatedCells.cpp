@@ -352,8 +352,7 @@ CellStyle AllocatedCells::headingStyle() const
 CellStyle AllocatedCells::groupStyle() const
 {
     CellStyle s;
-    s.background = look.headingColour != ColourNone && ColourOf(look.headingColour).isValid() ? ColourOf(look.headingColour)
-                                                                                             : ColourOf(look.bgColour);
+    s.background = ColourOr(look.headingColour, ColourOf(look.bgColour)); // none is no colour
     s.foreground = ColourOf(look.textColour);
     return s;
 }
@@ -402,13 +401,13 @@ void AllocatedCells::paintExpanded(QPainter &p, const ExpandedCell &e, const SJo
                                    int kind) const
 {
     const QRect cell = e.cell;
-    const QColor gridColour = ColourOf(look.bgColour).isValid() ? ColourOf(look.bgColour) : QColor(Qt::white);
-    const QColor gridText = ColourOf(look.textColour).isValid() ? ColourOf(look.textColour) : QColor(Qt::black);
+    const QColor gridColour = ColourOr(look.bgColour, Qt::white);
+    const QColor gridText = ColourOr(look.textColour, Qt::black);
     const bool lit = e.selected && e.active;
     QColor brush = gridColour;
     QColor ink = gridText;
     if (lit) {
-        brush = ColourOf(PrefSelectedJobColour).isValid() ? ColourOf(PrefSelectedJobColour) : QColor(0x3D, 0x95, 0xFF);
+        brush = SelectedJobFill();
         ink = QColor(Qt::yellow);
     }
     if (!j.time_a.isValid())

@@ -14,6 +14,7 @@
 #include "jobs/TZELJob.h"
 #include "jobs/TdriverDetails.h"
 #include "jobs/WorkListsServices.h"
+#include "link/Clock.h"
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
@@ -94,7 +95,7 @@ const int ExpandedHeight = 95;
 
 int TodayJobDay()
 {
-    return ConvertDateTimeToYYYMMDD(QDateTime::currentDateTime());
+    return ConvertDateTimeToYYYMMDD(LocalNow());
 }
 
 bool NeedsPOD(const TListJob &j)
@@ -649,7 +650,7 @@ allocated::GroupContext TFrameAllocated::groupContext() const
         return sa >= 0 && sa < int(__global_servareas.size()) ? __global_servareas[size_t(sa)] : QString();
     };
     if (g.allDrivers && dlHandler) {
-        const QDate today = QDate::currentDate();
+        const QDate today = LocalToday();
         for (const auto &d : dlHandler->driverList()) {
             if (!d || !IsOnMyChannel(d->drNumber))
                 continue;

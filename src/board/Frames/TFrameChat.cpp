@@ -1,6 +1,7 @@
 #include "board/Frames/TFrameChat.h"
 
 #include "board/TFZELDespatch.h"
+#include "link/Clock.h"
 #include "link/Globals.h"
 #include "link/LoginGlobals.h"
 #include "link/TDListComms.h"
@@ -92,7 +93,7 @@ TChat::TChat(const pugi::xml_node &item)
         record = record.next_sibling();
     optr = XMLGetNodeString(record, "from").left(20);
     msg = XMLGetNodeString(record, "message");
-    time = QDateTime::currentDateTime();
+    time = LocalNow();
 }
 
 TChat::TChat(QString o, QString m, QDateTime t) : time(std::move(t)), msg(std::move(m)), optr(std::move(o).left(20)) {}

@@ -385,7 +385,10 @@ void TFrameHMenu::ClockCheckTimer()
         CompletedCount->setText(QString::number(counts.completed));
         TodayCount->setText(QString::number(counts.today));
     }
-    lastCount = local;
+    // A count of an empty cache is not kept: at login the clock starts before
+    // the job lists arrive, and the despatcher would see zeros for a minute.
+    if (jlHandler && (jlHandler->ActiveCount() > 0 || jlHandler->CompletedCount() > 0))
+        lastCount = local;
 }
 
 void TFrameHMenu::setBarHeight(int h)

@@ -12,6 +12,7 @@
 #include "jobs/TJobListHandler.h"
 #include "jobs/TZELJob.h"
 #include "jobs/WorkListsServices.h"
+#include "link/Clock.h"
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
@@ -192,7 +193,7 @@ void TFrameUnallocated::buildWidgets()
 void TFrameUnallocated::beforeSettings()
 {
     DateTimePicker1->setDate(GetTimeNow().date());
-    DateTimePicker1->setDate(QDate::currentDate());
+    DateTimePicker1->setDate(LocalToday());
 }
 
 void TFrameUnallocated::afterFirstRows()

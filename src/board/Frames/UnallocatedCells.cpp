@@ -418,15 +418,15 @@ void UnallocatedCells::paintExpanded(QPainter &p, const ExpandedCell &e, const S
                                      int kind) const
 {
     const QRect cell = e.cell;
-    const QColor gridColour = ColourOf(look.bgColour).isValid() ? ColourOf(look.bgColour) : QColor(Qt::white);
-    const QColor gridText = ColourOf(look.textColour).isValid() ? ColourOf(look.textColour) : QColor(Qt::black);
+    const QColor gridColour = ColourOr(look.bgColour, Qt::white);
+    const QColor gridText = ColourOr(look.textColour, Qt::black);
     const bool lit = e.selected && e.active;
     QColor f = lit ? QColor(Qt::yellow) : gridText;
     UnallocatedTimeColour(j, GetTimeNow(), f);
     QColor text = gridText;
     QColor brush = gridColour;
     if (lit) {
-        brush = ColourOf(PrefSelectedJobColour).isValid() ? ColourOf(PrefSelectedJobColour) : QColor(0x3D, 0x95, 0xFF);
+        brush = SelectedJobFill();
         text = f;
     }
     p.setClipRect(cell);

@@ -6,6 +6,7 @@
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
+#include "link/Clock.h"
 #include "link/ZELTools.h"
 #include "platform/Workbook.h"
 
@@ -26,7 +27,7 @@ void TFrameUnallocated::ExportToExcel()
         active, picked, GetTimeNow().date(), [](int drno) { return GetDriverDetails(drno) != nullptr; }, GetTimeNow());
 
     platform::Workbook book(QStringLiteral("Jobs In Despatch"));
-    workexport::WriteUnallocatedSheet(book, workexport::UnallocatedTitle(QDateTime::currentDateTime(), picked), shown,
+    workexport::WriteUnallocatedSheet(book, workexport::UnallocatedTitle(LocalNow(), picked), shown,
                                       allocated, [](int drno) {
                                           const TdriverDetails *d = GetDriverDetails(drno);
                                           return d ? d->despno + QLatin1Char(' ') + d->drname : QString();

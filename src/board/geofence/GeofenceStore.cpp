@@ -1,5 +1,7 @@
 #include "board/geofence/GeofenceStore.h"
 
+#include "link/Clock.h"
+
 #include <QDateTime>
 
 namespace {
@@ -84,7 +86,7 @@ bool GeofenceStore::Add(TGeoFence &f, bool *written)
     f.id = next;
     set(gtable, "g_id", QString::number(f.id));
     SetFields(f);
-    set(gtable, "g_timestamp", QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyhhmmss")));
+    set(gtable, "g_timestamp", LocalNow().toString(QStringLiteral("ddMMyyyyhhmmss")));
     if (written)
         *written = true;
     return gtable.Write();

@@ -2,6 +2,7 @@
 
 #include "board/geofence/GeofenceReportModel.h"
 #include "board/grid/JobGridDelegate.h"
+#include "link/Clock.h"
 #include "link/LayoutOptions.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
@@ -66,7 +67,7 @@ void TFGeofenceReport::showEvent(QShowEvent *event)
 
 void TFGeofenceReport::FormShow()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = LocalToday();
     DateTimePicker1->setMaximumDate(today);
     DateTimePicker1->setDate(today);
 }

@@ -14,6 +14,17 @@ QColor ColourOf(int value)
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
+QColor ColourOr(int value, const QColor &fallback)
+{
+    const QColor c = ColourOf(value);
+    return c.isValid() ? c : fallback;
+}
+
+QColor SelectedJobFill()
+{
+    return ColourOr(PrefSelectedJobColour, QColor(0x3D, 0x95, 0xFF));
+}
+
 namespace jobcell {
 
 bool IsReturnTrip(const TListJob &j)

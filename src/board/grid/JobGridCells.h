@@ -13,6 +13,11 @@ struct SJob;
 // A colour value (0x00BBGGRR) as a colour; invalid for none and for values
 // that are not colours.
 QColor ColourOf(int value);
+// The same, or fallback when the value is none or not a colour.
+QColor ColourOr(int value, const QColor &fallback);
+// The fill of a selected job's detail row: the site's selected-job colour,
+// else the console's own blue.
+QColor SelectedJobFill();
 
 // What a job grid's look depends on besides the job: the panel's options
 // and its current sort.

@@ -1,6 +1,7 @@
 #include "jobactions/Screens/TFGeneratePermanents.h"
 
 #include "jobactions/ActionRequest.h"
+#include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/LoginGlobals.h"
 #include "link/XMLValues.h"
@@ -33,10 +34,10 @@ TFGeneratePermanents::TFGeneratePermanents(bool someNumbers, QWidget *parent) : 
         GenerateNumbers = new QLineEdit;
         form->addRow(QStringLiteral("Permanent Numbers :"), GenerateNumbers);
     }
-    GenerateDate = new QDateEdit(QDate::currentDate());
+    GenerateDate = new QDateEdit(LocalToday());
     GenerateDate->setCalendarPopup(true);
     if (!someNumbers)
-        GenerateDate->setDateRange(QDate::currentDate(), QDate::currentDate().addDays(20));
+        GenerateDate->setDateRange(LocalToday(), LocalToday().addDays(20));
     form->addRow(QStringLiteral("Generate for Day :"), GenerateDate);
     layout->addLayout(form);
     auto *buttons = new QHBoxLayout;

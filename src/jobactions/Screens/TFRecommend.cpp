@@ -4,6 +4,7 @@
 #include "jobs/DespatchCommands.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
+#include "link/Clock.h"
 #include "link/Globals.h"
 #include "link/JobDay.h"
 #include "link/Preferences.h"
@@ -279,7 +280,7 @@ void TFRecommend::searchJobs(NearWhat near)
 {
     jobList.clear();
     if (recJob())
-        jobList = JobsNear(*recJob(), near, MaxDist->value(), QDateTime::currentDateTime());
+        jobList = JobsNear(*recJob(), near, MaxDist->value(), LocalNow());
     fillJobs(MatchingJobs, jobList);
 }
 
@@ -299,7 +300,7 @@ void TFRecommend::JobsNearTheDriver()
 {
     if (lastsubno == 0)
         return;
-    driverJobList = JobsNearDriver(lastsubno, lastlat, lastlon, DriverMaxDist->value(), QDateTime::currentDateTime());
+    driverJobList = JobsNearDriver(lastsubno, lastlat, lastlon, DriverMaxDist->value(), LocalNow());
     fillJobs(DriverJobList, driverJobList);
 }
 
@@ -307,7 +308,7 @@ void TFRecommend::CheckMatchingDrivers()
 {
     if (!recJob())
         return;
-    driverList = VacantDrivers(*recJob(), vacantOnly->isChecked(), VCMaxDist->value(), QDate::currentDate());
+    driverList = VacantDrivers(*recJob(), vacantOnly->isChecked(), VCMaxDist->value(), LocalToday());
     fillDrivers();
 }
 

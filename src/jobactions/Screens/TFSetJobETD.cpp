@@ -2,6 +2,7 @@
 
 #include "jobactions/ActionRules.h"
 #include "jobs/TZELJob.h"
+#include "link/Clock.h"
 #include "link/ZELTools.h"
 
 #include <QApplication>
@@ -51,7 +52,7 @@ void TFSetJobETD::accept()
         return;
     }
     // An empty or unreadable time gives no ETD rather than midnight.
-    const std::optional<EtdChange> change = ChangeEtd(m_timeR, m_timeB, selectedTime, QDate::currentDate());
+    const std::optional<EtdChange> change = ChangeEtd(m_timeR, m_timeB, selectedTime, LocalToday());
     if (!change) {
         refuse();
         newtime->setFocus();

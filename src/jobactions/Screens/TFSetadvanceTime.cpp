@@ -4,6 +4,7 @@
 #include "jobactions/ActionRules.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
+#include "link/Clock.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/XMLValues.h"
@@ -41,7 +42,7 @@ TFSetadvanceTime::TFSetadvanceTime(QWidget *parent) : QDialog(parent)
     custRow->addWidget(new QLabel(QStringLiteral("(F5 Search)")));
     form->addRow(QStringLiteral("Customer :"), custRow);
     auto *timeRow = new QHBoxLayout;
-    DateTimePicker1 = new QDateEdit(QDate::currentDate().addDays(1));
+    DateTimePicker1 = new QDateEdit(LocalToday().addDays(1));
     DateTimePicker1->setCalendarPopup(true);
     DateTimePicker2 = new QTimeEdit(QTime(8, 0));
     DateTimePicker2->setDisplayFormat(QStringLiteral("HH:mm"));
@@ -137,7 +138,7 @@ void TFSetadvanceTime::Button2Click()
     Button2->setEnabled(false);
     const auto enableAgain = qScopeGuard([this] { Button2->setEnabled(true); });
     const QDateTime newTime(DateTimePicker1->date(), QTime(DateTimePicker2->time().hour(), DateTimePicker2->time().minute()));
-    const QString refusal = AdvanceTimeRefusal(newTime, QDateTime::currentDateTime());
+    const QString refusal = AdvanceTimeRefusal(newTime, LocalNow());
     if (!refusal.isEmpty()) {
         platform::Dialogs::error(refusal);
         DateTimePicker1->setFocus();

@@ -10,6 +10,7 @@
 #include "jobedit/LegRules.h"
 #include "jobedit/ServiceLineRules.h"
 #include "jobs/Suburbs.h"
+#include "link/Clock.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
@@ -260,7 +261,7 @@ void TFJobMod::SetupBook(const std::optional<TZELJob> &copyOf, bool createFromJo
         oldjob.reset();
     }
     NewJob = true;
-    ResetForNewBooking(myJob, QDateTime::currentDateTime(), __global_zelusername);
+    ResetForNewBooking(myJob, LocalNow(), __global_zelusername);
     if (createFromJob)
         oldjob = myJob;
     if (copyOf)
@@ -292,8 +293,8 @@ void TFJobMod::FormShow()
 
     const bool completed = myJob.timeC.isValid();
     if (NewJob) {
-        newReadyTime->setText(ZELPrintTime(QDateTime::currentDateTime()));
-        newReadyDate->setDate(QDate::currentDate());
+        newReadyTime->setText(ZELPrintTime(LocalNow()));
+        newReadyDate->setDate(LocalToday());
         Button10->hide();
         for (QWidget *w : std::initializer_list<QWidget *>{readyDateLabel, readyTimeLabel, newReadyDate, newReadyTime})
             w->hide();

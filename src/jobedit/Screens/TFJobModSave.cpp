@@ -11,6 +11,7 @@
 #include "jobedit/LegRules.h"
 #include "jobedit/ServiceLineRules.h"
 #include "jobs/Suburbs.h"
+#include "link/Clock.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
@@ -154,7 +155,7 @@ void TFJobMod::AdvancedBookingClick()
     const bool on = advancedBooking->isChecked();
     for (QWidget *w : std::initializer_list<QWidget *>{readyDateLabel, readyTimeLabel, newReadyDate, newReadyTime})
         w->setVisible(on);
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = LocalNow();
     const QDateTime preset = PrefBookAdvancedTomorrow ? QDateTime(now.date().addDays(1), QTime(8, 0)) : now;
     newReadyDate->setDate(preset.date());
     newReadyTime->setText(ZELPrintTime(preset));

@@ -3,6 +3,7 @@
 #include "jobedit/Screens/JobFormWidgets.h"
 
 #include "jobedit/Frames/TModService.h"
+#include "link/Clock.h"
 #include "link/LayoutOptions.h"
 
 #include "jobedit/FirmFormRules.h"
@@ -59,7 +60,7 @@ TFSetTimeBrox::TFSetTimeBrox(const QString &caption, int repriceMs, QWidget *par
 
 QDate TFSetTimeBrox::emptySetDay() const
 {
-    return QDate::currentDate();
+    return LocalToday();
 }
 
 int TFSetTimeBrox::breakMinutes(int) const

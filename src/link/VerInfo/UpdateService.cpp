@@ -1,5 +1,6 @@
 #include "link/VerInfo/UpdateService.h"
 
+#include "link/Clock.h"
 #include "link/Globals.h"
 #include "link/XMLValues.h"
 
@@ -29,7 +30,7 @@ bool toInt(const QString &text, int *out)
 
 QString secondOfDay()
 {
-    return QString::number(QTime::currentTime().msecsSinceStartOfDay() / 1000);
+    return QString::number(LocalNow().time().msecsSinceStartOfDay() / 1000);
 }
 
 bool looksLikeProgram(const QString &path)
