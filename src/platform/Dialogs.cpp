@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -255,12 +256,12 @@ void printPreview(QPrinter &printer, const std::function<void(QPrinter *)> &pain
     if (options.width > 0 && options.height > 0)
         dialog.resize(options.width, options.height);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, paint);
-    if (auto *view = dialog.findChild<QPrintPreviewWidget *>()) {
-        if (options.fitWidth)
-            view->fitToWidth();
-        else
-            view->fitInView();
-    }
+    // Through the dialog's own action, so its toolbar shows the zoom chosen.
+    const QString fit = options.fitWidth ? QStringLiteral("fitWidthAction") : QStringLiteral("fitPageAction");
+    if (auto *action = dialog.findChild<QAction *>(fit))
+        action->trigger();
+    else if (auto *view = dialog.findChild<QPrintPreviewWidget *>())
+        options.fitWidth ? view->fitToWidth() : view->fitInView();
     if (options.decorate)
         options.decorate(dialog);
     if (options.modal) {

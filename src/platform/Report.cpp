@@ -335,6 +335,8 @@ constexpr double kFit = 1e-6; // millimetres of rounding a band may overrun by
 struct Report::Data {
     QString documentName;
     QSizeF pageMm{210, 297};
+    // A4 and A5 go to printers by name, so that they take the paper of that name.
+    std::optional<QPageSize::PageSizeId> paper = QPageSize::A4;
     double marginMm = 10;
     int columns = 1;
     double columnGapMm = 0;
@@ -362,9 +364,13 @@ struct Report::Data {
 
     QPageLayout pageLayout() const
     {
+        const QMarginsF margins(marginMm, marginMm, marginMm, marginMm);
+        if (paper) {
+            const auto orientation = pageMm.width() > pageMm.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
+            return QPageLayout(QPageSize(*paper), orientation, margins, QPageLayout::Millimeter);
+        }
         const QPageSize size(pageMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-        return QPageLayout(size, QPageLayout::Portrait, QMarginsF(marginMm, marginMm, marginMm, marginMm),
-                           QPageLayout::Millimeter);
+        return QPageLayout(size, QPageLayout::Portrait, margins, QPageLayout::Millimeter);
     }
 
     double heightOf(const std::function<Band(const ReportPage &)> &make) const
@@ -453,13 +459,16 @@ void Report::setPage(Paper paper, Orientation orientation, double marginMm)
     if (orientation == Orientation::Landscape)
         size.transpose();
     d->pageMm = size;
+    d->paper = paper == Paper::A5 ? QPageSize::A5 : QPageSize::A4;
     d->marginMm = std::max(0.0, marginMm);
 }
 
 void Report::setCustomPage(const QSizeF &sizeMm, double marginMm)
 {
-    if (sizeMm.width() > 0 && sizeMm.height() > 0)
+    if (sizeMm.width() > 0 && sizeMm.height() > 0) {
         d->pageMm = sizeMm;
+        d->paper.reset();
+    }
     d->marginMm = std::max(0.0, marginMm);
 }
 

@@ -13,6 +13,7 @@
 using namespace platform;
 using corvane::test::dialogs;
 using corvane::test::pdfPages;
+using corvane::test::pdfPageFacts;
 using corvane::test::simplifiedLines;
 
 namespace {
@@ -184,6 +185,32 @@ TEST(Report, RendersPagesOfBandsToPdf)
     EXPECT_TRUE(three.contains(QStringLiteral("CVN07012021012345"))) << "the barcode's text under its bars";
 }
 
+TEST(Report, PagesHaveTheirPaperSize)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *name;
+        std::function<void(Report &)> page;
+        QSizeF mm;
+    } cases[] = {
+        {"the default A4", [](Report &) {}, {210, 297}},
+        {"A4 landscape", [](Report &r) { r.setPage(Report::Paper::A4, Report::Orientation::Landscape, 10); }, {297, 210}},
+        {"A5 landscape", [](Report &r) { r.setPage(Report::Paper::A5, Report::Orientation::Landscape, 10); }, {210, 148}},
+        {"a label 150 wide and 100 long", [](Report &r) { r.setCustomPage(QSizeF(150, 100)); }, {150, 100}},
+    };
+    for (const auto &c : cases) {
+        Report r;
+        c.page(r);
+        r.addDetail(Band(10).text(QPointF(0, 0), QStringLiteral("label")));
+        const QString path = dir.filePath(QStringLiteral("page.pdf"));
+        ASSERT_TRUE(r.savePdf(path)) << c.name;
+        const QSizeF size = pdfPageFacts(path).firstMm;
+        EXPECT_NEAR(size.width(), c.mm.width(), 0.5) << c.name;
+        EXPECT_NEAR(size.height(), c.mm.height(), 0.5) << c.name;
+        EXPECT_EQ(r.pageSizeMm(), c.mm) << c.name;
+    }
+}
+
 TEST(Report, PreviewPrintAndSaveGoThroughTheDialogs)
 {
     QTemporaryDir dir;
@@ -205,7 +232,7 @@ TEST(Report, PreviewPrintAndSaveGoThroughTheDialogs)
     const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
     dialogs().queueText(printed);
     EXPECT_TRUE(r.print());
-    EXPECT_EQ(pdfPages(printed).size(), 3);
+    EXPECT_EQ(pdfPageFacts(printed).count, 3);
     EXPECT_FALSE(r.print()) << "cancelled print dialog";
 }
 

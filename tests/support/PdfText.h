@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +34,29 @@ inline QString simplifiedLines(const QString &page)
         if (!line.trimmed().isEmpty())
             lines << line.simplified();
     return lines.join(QLatin1Char('\n'));
+}
+
+// The pages of a PDF that Qt wrote, read from its page objects: their
+// number and the first one's size in millimetres (empty when unreadable).
+struct PdfPageFacts {
+    int count = 0;
+    QSizeF firstMm;
+};
+
+inline PdfPageFacts pdfPageFacts(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString pdf = QString::fromLatin1(file.readAll());
+    PdfPageFacts facts;
+    facts.count = int(pdf.count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))));
+    const auto box = QRegularExpression(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)\\s*\\]")).match(pdf);
+    if (box.hasMatch()) {
+        const double mmPerPoint = 25.4 / 72;
+        facts.firstMm = QSizeF(box.captured(1).toDouble() * mmPerPoint, box.captured(2).toDouble() * mmPerPoint);
+    }
+    return facts;
 }
 
 }
