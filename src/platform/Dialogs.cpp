@@ -1,11 +1,15 @@
 #include "platform/Dialogs.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QEventLoop>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 
 namespace platform {
@@ -232,6 +236,43 @@ bool printSetup(QPrinter &printer, const QString &caption)
     if (!caption.isEmpty())
         dialog.setWindowTitle(caption);
     return dialog.exec() == QDialog::Accepted;
+}
+
+void printPreview(QPrinter &printer, const std::function<void(QPrinter *)> &paint, const QString &caption,
+                  const PreviewOptions &options)
+{
+    if (g_responder) {
+        const QString file = g_responder->text({DialogKind::PrintPreview, caption, QString()});
+        if (file.isEmpty())
+            return;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        paint(&printer);
+        return;
+    }
+    QPrintPreviewDialog dialog(&printer, parent());
+    dialog.setWindowTitle(caption);
+    dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowMinMaxButtonsHint);
+    if (options.width > 0 && options.height > 0)
+        dialog.resize(options.width, options.height);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, paint);
+    // Through the dialog's own action, so its toolbar shows the zoom chosen.
+    const QString fit = options.fitWidth ? QStringLiteral("fitWidthAction") : QStringLiteral("fitPageAction");
+    if (auto *action = dialog.findChild<QAction *>(fit))
+        action->trigger();
+    else if (auto *view = dialog.findChild<QPrintPreviewWidget *>())
+        options.fitWidth ? view->fitToWidth() : view->fitInView();
+    if (options.decorate)
+        options.decorate(dialog);
+    if (options.modal) {
+        dialog.exec();
+        return;
+    }
+    dialog.setWindowModality(Qt::NonModal);
+    QEventLoop loop;
+    QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    dialog.show();
+    loop.exec();
 }
 
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+class QDialog;
 class QPrinter;
 class QWidget;
 
@@ -18,7 +19,7 @@ namespace platform {
 // Kind of a message box by its icon and buttons (Error, Information and
 // Warning with OK, Question with Yes/No, YesNoCancel with the question icon);
 // Message is any other pairing; the rest are file and input dialogs.
-enum class DialogKind { Error, Information, Warning, Question, YesNoCancel, OpenFile, SaveFile, Input, Message, Print };
+enum class DialogKind { Error, Information, Warning, Question, YesNoCancel, OpenFile, SaveFile, Input, Message, Print, PrintPreview };
 enum class DialogAnswer { Ok, Yes, No, Cancel };
 // None is the plain message box.
 enum class DialogIcon { None, Information, Warning, Error, Question };
@@ -106,6 +107,23 @@ QString inputText(const QString &caption, const QString &prompt, const QString &
 // The print dialog for printer; false when cancelled. A scripted responder
 // answers with a PDF file name to print into (empty cancels).
 bool printSetup(QPrinter &printer, const QString &caption = QString());
+
+struct PreviewOptions {
+    bool fitWidth = false; // else the whole page
+    int width = 0;         // pixels; 0 leaves the size to Qt
+    int height = 0;
+    // A modeless preview leaves the other windows usable; the call still
+    // returns only when it closes.
+    bool modal = true;
+    // Adds to the preview window before it shows (toolbar actions).
+    std::function<void(QDialog &)> decorate;
+};
+
+// The print preview of a document that paint draws on the printer it is
+// given; the despatcher prints from it. A scripted responder answers with a
+// PDF file name to draw the previewed pages into (empty: closed unseen).
+void printPreview(QPrinter &printer, const std::function<void(QPrinter *)> &paint, const QString &caption,
+                  const PreviewOptions &options = {});
 
 }
 }

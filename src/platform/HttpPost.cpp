@@ -1,0 +1,222 @@
+#include "platform/HttpPost.h"
+
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QUrl>
+
+#include <optional>
+
+namespace platform {
+
+namespace {
+
+QByteArray charsetOf(const QByteArray &contentType)
+{
+    for (const QByteArray &part : contentType.split(';')) {
+        const QByteArray p = part.trimmed();
+        if (p.toLower().startsWith("charset="))
+            return p.mid(8).trimmed().replace('"', "");
+    }
+    return QByteArray();
+}
+
+// Host and port only: an address may carry an account, which no message shows.
+QString serviceName(const QUrl &url)
+{
+    return url.port() > 0 ? QStringLiteral("%1:%2").arg(url.host()).arg(url.port()) : url.host();
+}
+
+QString seconds(int ms)
+{
+    return QString::number(ms / 1000.0, 'g', 6);
+}
+
+}
+
+QString HttpReply::text() const
+{
+    const QByteArray charset = charsetOf(contentType);
+    if (!charset.isEmpty()) {
+        QStringDecoder decoder(charset.constData());
+        if (decoder.isValid())
+            return decoder.decode(body);
+    }
+    return QString::fromUtf8(body);
+}
+
+QJsonDocument HttpReply::json(QString *error) const
+{
+    QJsonParseError parse;
+    QJsonDocument doc = QJsonDocument::fromJson(body, &parse);
+    if (parse.error != QJsonParseError::NoError) {
+        if (error)
+            *error = QStringLiteral("The service's answer is not JSON: %1").arg(parse.errorString());
+        return QJsonDocument();
+    }
+    return doc;
+}
+
+struct HttpPost::Data {
+    QString url;
+    QList<QPair<QString, QString>> fields;
+    std::optional<QByteArray> body;
+    QByteArray contentType;
+    QString user;
+    QString password;
+    bool auth = false;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    int timeoutMs = 30000;
+    std::optional<QNetworkProxy> proxy;
+};
+
+HttpPost::HttpPost(const QString &url) : d(std::make_unique<Data>())
+{
+    d->url = url;
+}
+
+HttpPost::~HttpPost() = default;
+HttpPost::HttpPost(const HttpPost &other) : d(std::make_unique<Data>(*other.d)) {}
+HttpPost &HttpPost::operator=(const HttpPost &other)
+{
+    if (this != &other)
+        d = std::make_unique<Data>(*other.d);
+    return *this;
+}
+
+QString HttpPost::serviceUrl(const QString &base, const QString &path)
+{
+    QString b = base.trimmed();
+    QString p = path.trimmed();
+    while (b.endsWith(QLatin1Char('/')))
+        b.chop(1);
+    while (p.startsWith(QLatin1Char('/')))
+        p.remove(0, 1);
+    return b + QLatin1Char('/') + p;
+}
+
+HttpPost &HttpPost::field(const QString &name, const QString &value)
+{
+    d->fields.append({name, value});
+    return *this;
+}
+
+HttpPost &HttpPost::body(const QByteArray &body, const QByteArray &contentType)
+{
+    d->body = body;
+    d->contentType = contentType;
+    return *this;
+}
+
+HttpPost &HttpPost::basicAuth(const QString &user, const QString &password)
+{
+    d->auth = true;
+    d->user = user;
+    d->password = password;
+    return *this;
+}
+
+HttpPost &HttpPost::header(const QByteArray &name, const QByteArray &value)
+{
+    d->headers.append({name, value});
+    return *this;
+}
+
+HttpPost &HttpPost::timeout(int ms)
+{
+    d->timeoutMs = std::max(1, ms);
+    return *this;
+}
+
+HttpPost &HttpPost::proxy(const QNetworkProxy &proxy)
+{
+    d->proxy = proxy;
+    return *this;
+}
+
+HttpReply HttpPost::send() const
+{
+    HttpReply out;
+    const QUrl url(d->url.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        out.error = QStringLiteral("The service address \"%1\" is not a web address")
+                        .arg(url.isValid() ? url.toString(QUrl::RemoveUserInfo) : d->url.trimmed());
+        return out;
+    }
+
+    QByteArray payload;
+    QByteArray type = d->contentType;
+    if (d->body) {
+        payload = *d->body;
+    } else {
+        QList<QByteArray> pairs;
+        for (const auto &[name, value] : d->fields)
+            pairs << QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+        payload = pairs.join('&');
+        type = "application/x-www-form-urlencoded";
+    }
+
+    QNetworkRequest request(url);
+    if (!type.isEmpty())
+        request.setHeader(QNetworkRequest::ContentTypeHeader, type);
+    // Redirects stay with the service, so its account goes nowhere else.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    if (d->auth)
+        request.setRawHeader("Authorization",
+                             "Basic " + (d->user + QLatin1Char(':') + d->password).toUtf8().toBase64());
+    for (const auto &[name, value] : d->headers)
+        request.setRawHeader(name, value);
+
+    QNetworkAccessManager manager;
+    if (d->proxy)
+        manager.setProxy(*d->proxy);
+    QNetworkReply *reply = manager.post(request, payload);
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&timer, &QTimer::timeout, reply, [&] {
+        timedOut = true;
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    timer.start(d->timeoutMs);
+    if (!reply->isFinished())
+        loop.exec();
+    timer.stop();
+
+    out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    out.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    if (reply->isOpen())
+        out.body = reply->readAll();
+    const QString service = serviceName(url);
+    if (timedOut) {
+        out.status = 0;
+        out.error = QStringLiteral("The service at %1 did not answer within %2 seconds").arg(service, seconds(d->timeoutMs));
+    } else if (out.status == 401 || out.status == 407) {
+        out.error = QStringLiteral("The service at %1 refused the user name or password").arg(service);
+    } else if (out.status > 0 && (out.status < 200 || out.status > 299)) {
+        const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        out.error = QStringLiteral("The service at %1 answered %2 %3").arg(service).arg(out.status).arg(reason).trimmed();
+    } else if (reply->error() == QNetworkReply::RemoteHostClosedError && out.status == 0) {
+        out.error = QStringLiteral("The service at %1 closed the connection without an answer").arg(service);
+    } else if (reply->error() != QNetworkReply::NoError && out.status > 0) {
+        out.error = QStringLiteral("The service at %1 broke off its answer: %2").arg(service, reply->errorString());
+    } else if (reply->error() != QNetworkReply::NoError) {
+        out.error = QStringLiteral("The service at %1 could not be reached: %2").arg(service, reply->errorString());
+    } else if (out.status == 0) {
+        out.error = QStringLiteral("The service at %1 sent no answer").arg(service);
+    }
+    out.ok = out.error.isEmpty();
+    delete reply;
+    return out;
+}
+
+}
