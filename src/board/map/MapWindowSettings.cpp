@@ -1,6 +1,7 @@
 #include "board/map/MapWindowSettings.h"
 
 #include "board/map/MapPage.h"
+#include "board/map/MapScript.h"
 #include "board/map/TMapBridge.h"
 #include "platform/Registry.h"
 
@@ -26,15 +27,27 @@ bool ReadDouble(const platform::Registry &key, const QString &name, double &v)
     return true;
 }
 
+bool ReadPosition(const platform::Registry &key, double &lat, double &lon)
+{
+    double a = 0, o = 0;
+    if (!ReadDouble(key, QStringLiteral("lat"), a) || !ReadDouble(key, QStringLiteral("long"), o) ||
+        !mapscript::IsPosition(a, o))
+        return false;
+    lat = a;
+    lon = o;
+    return true;
+}
+
 void RestoreView(const platform::Registry &key, TMapBridge &bridge, QWidget &window)
 {
     mappage::MapKey();
     TMapBridge::View view = bridge.view();
     view.lat = 0;
     view.lon = 0;
-    ReadDouble(key, QStringLiteral("lat"), view.lat);
-    ReadDouble(key, QStringLiteral("long"), view.lon);
-    view.zoom = key.readInteger(QStringLiteral("zoom"), view.zoom);
+    ReadPosition(key, view.lat, view.lon);
+    const int zoom = key.readInteger(QStringLiteral("zoom"), view.zoom);
+    if (mapscript::IsZoom(zoom))
+        view.zoom = zoom;
     bridge.setView(view);
     QRect g = window.geometry();
     g.setWidth(key.readInteger(QStringLiteral("width"), g.width()));
