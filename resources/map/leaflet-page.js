@@ -8,7 +8,7 @@
   'use strict';
   var st = { map: null, started: false, calls: 0, errors: [], reports: [], dots: {}, drivers: {}, fences: {},
              routes: {}, trail: null, street: null, traffic: false, control: 'normal', imageWidth: 28,
-             locate: false, tiles: null, tileErrors: 0, tilesLoaded: 0, zoomControl: null, scale: null };
+             locate: false, located: [], tiles: null, tileErrors: 0, tilesLoaded: 0, zoomControl: null, scale: null };
   window.corvaneMap = st;
 
   function param(name) {
@@ -95,6 +95,7 @@
     for (var i = 0; i < C.length; ++i) {
       try { (0, eval)(C[i]); st.calls++; } catch (e) { st.errors.push(String(e) + ': ' + C[i]); }
     }
+    settle();
   }
 
   function poll() {
@@ -104,11 +105,15 @@
             function () { setTimeout(poll, 2000); });
   }
 
-  // With no view of its own yet the map finds its place at the first thing plotted.
+  // With no view of its own yet the map takes in the first things plotted.
   function locate(at) {
-    if (!st.locate || !at) return;
+    if (st.locate && at) st.located.push(at);
+  }
+  function settle() {
+    if (!st.locate || !st.located.length) return;
     st.locate = false;
-    st.map.setView(at, Math.max(st.map.getZoom(), 11));
+    st.map.fitBounds(L.latLngBounds(st.located), { padding: [30, 30], maxZoom: 13 });
+    st.located = [];
   }
 
   window.createMap = function (o) {
