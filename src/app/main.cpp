@@ -37,6 +37,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     WebPage::ChooseRendering();
     QApplication::setApplicationName(QStringLiteral("Corvane"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("corvane"));
     QApplication::setApplicationVersion(QString::fromLatin1(corvane::version::text));
     // The windows are laid out for Tahoma 8, the look the site's staff know.
     if (platform::InstallWindowsFonts())
