@@ -226,7 +226,7 @@
     var circle = L.circle(at, { radius: Math.max(1, number(o.radius, 1)), color: '#d06000', weight: 2,
                                 fillColor: '#ff8c00', fillOpacity: 0.25 });
     circle.bindTooltip(textNode(tipText([o.label]) || tipText([o.description]) || id),
-                       { permanent: true, direction: 'right', opacity: 0.8 });
+                       { permanent: true, direction: 'top', offset: [0, -8], opacity: 0.8 });
     var fence = L.layerGroup([circle]);
     if (o.resizable !== false) {
       var centre = L.marker(at, { draggable: true, icon: handle('move'), title: o.description || '' });

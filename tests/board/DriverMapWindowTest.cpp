@@ -211,7 +211,8 @@ TEST_F(DriverMapWindowTest, PushedJobsAndDriversAreQueuedForThePage)
 }
 
 // A stored "nan" (written before positions were checked, or by hand) is no
-// position: the map opens at 0, 0 instead of never starting again.
+// position: the map opens at 0, 0 instead of never starting again; a size or
+// place no screen has is not taken either.
 TEST_F(DriverMapWindowTest, StoredValuesThatAreNoPositionAreIgnored)
 {
     using mapwindow::DoubleBytes;
@@ -219,6 +220,8 @@ TEST_F(DriverMapWindowTest, StoredValuesThatAreNoPositionAreIgnored)
     key.writeBinary(QStringLiteral("lat"), DoubleBytes(std::numeric_limits<double>::quiet_NaN()));
     key.writeBinary(QStringLiteral("long"), DoubleBytes(151.2));
     key.writeInteger(QStringLiteral("zoom"), 9);
+    key.writeInteger(QStringLiteral("width"), 2000000000);
+    key.writeInteger(QStringLiteral("left"), -2000000000);
     platform::Registry slot = DespatchUserKey().subKey(QStringLiteral("mapzoom2"));
     slot.writeBinary(QStringLiteral("lat"), DoubleBytes(-33.8));
     slot.writeBinary(QStringLiteral("long"), DoubleBytes(std::numeric_limits<double>::infinity()));
@@ -231,6 +234,8 @@ TEST_F(DriverMapWindowTest, StoredValuesThatAreNoPositionAreIgnored)
     EXPECT_EQ(v.lat, 0);
     EXPECT_EQ(v.lon, 0);
     EXPECT_EQ(v.zoom, 9);
+    EXPECT_EQ(FMapMain->width(), 1000); // the size it is made with
+    EXPECT_GT(FMapMain->x(), -32768);
     const QByteArray page = FMapMain->bridge->Respond(QStringLiteral("/zoomap.php"), {}).body;
     EXPECT_TRUE(page.contains("lat: 0.00, lon: 0.00, zoom: 9")) << page.constData();
 

@@ -11,6 +11,11 @@
 
 namespace mapwindow {
 
+namespace {
+constexpr int MinExtent = 50;
+constexpr int MaxExtent = 32767;
+}
+
 QByteArray DoubleBytes(double v)
 {
     QByteArray b(int(sizeof v), '\0');
@@ -49,10 +54,15 @@ void RestoreView(const platform::Registry &key, TMapBridge &bridge, QWidget &win
     if (mapscript::IsZoom(zoom))
         view.zoom = zoom;
     bridge.setView(view);
+    // A size or place no screen has is left as it was.
+    const auto read = [&key](const char *name, int current, int low, int high) {
+        const int v = key.readInteger(QLatin1String(name), current);
+        return v >= low && v <= high ? v : current;
+    };
     QRect g = window.geometry();
-    g.setWidth(key.readInteger(QStringLiteral("width"), g.width()));
-    g.setHeight(key.readInteger(QStringLiteral("height"), g.height()));
-    g.moveTo(key.readInteger(QStringLiteral("left"), g.left()), key.readInteger(QStringLiteral("top"), g.top()));
+    g.setWidth(read("width", g.width(), MinExtent, MaxExtent));
+    g.setHeight(read("height", g.height(), MinExtent, MaxExtent));
+    g.moveTo(read("left", g.left(), -MaxExtent, MaxExtent), read("top", g.top(), -MaxExtent, MaxExtent));
     window.setGeometry(g);
 }
 

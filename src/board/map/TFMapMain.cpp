@@ -270,8 +270,8 @@ void TFMapMain::FormShow()
     SpinEdit1->setValue(key.readInteger(QStringLiteral("imagesize"), SpinEdit1->value()));
     if (VacantCars->isChecked())
         for (int c = 0; c < VacantList->columnCount(); ++c)
-            if (key.valueExists(QStringLiteral("cvCol%1").arg(c)))
-                VacantList->setColumnWidth(c, key.readInteger(QStringLiteral("cvCol%1").arg(c)));
+            if (const int w = key.readInteger(QStringLiteral("cvCol%1").arg(c), -1); w >= 0 && w <= 4000)
+                VacantList->setColumnWidth(c, w);
 
     OpenPage();
     if (VacantCars->isChecked())

@@ -78,7 +78,7 @@ QByteArray HostHeader(const QByteArray &head)
     return seen == 1 ? host : QByteArray();
 }
 
-bool SameText(const QString &a, const QString &b)
+bool SameToken(const QString &a, const QString &b)
 {
     // Every character is compared, so the time taken tells nothing of the token.
     if (a.size() != b.size())
@@ -288,7 +288,7 @@ bool TMapBridge::Admits(const QByteArray &host, quint16 port, const QStringList 
         return false;
     const QString expected = QStringLiteral("token=") + m_token;
     for (const QString &p : params)
-        if (SameText(p, expected))
+        if (SameToken(p, expected))
             return true;
     return false;
 }
