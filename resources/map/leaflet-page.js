@@ -222,6 +222,7 @@
   window.plotFence = function (id, o) {
     var at = position(o);
     if (!at) return;
+    locate(at);
     window.unplotFence(id);
     var circle = L.circle(at, { radius: Math.max(1, number(o.radius, 1)), color: '#d06000', weight: 2,
                                 fillColor: '#ff8c00', fillOpacity: 0.25 });
@@ -251,7 +252,7 @@
     var out = [];
     (list || []).forEach(function (p) {
       var at = position(p);
-      if (at) out.push({ at: at, p: p });
+      if (at) { out.push({ at: at, p: p }); locate(at); }
     });
     return out;
   }
