@@ -23,6 +23,7 @@
 #include "link/Version.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
+#include "platform/QuietStart.h"
 #include "platform/WebPage.h"
 #include "timeprice/TimePriceInstall.h"
 
@@ -31,9 +32,12 @@
 
 int main(int argc, char **argv)
 {
+    platform::QuietStart();
     WebPage::PrepareEngine();
     QApplication app(argc, argv);
+    WebPage::ChooseRendering();
     QApplication::setApplicationName(QStringLiteral("Corvane"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("corvane"));
     QApplication::setApplicationVersion(QString::fromLatin1(corvane::version::text));
     // The windows are laid out for Tahoma 8, the look the site's staff know.
     if (platform::InstallWindowsFonts())

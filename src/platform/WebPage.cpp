@@ -1,9 +1,14 @@
 #include "platform/WebPage.h"
 
 #include "platform/Dialogs.h"
+#include "platform/QuietStart.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QPrinter>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -54,12 +59,70 @@ bool WebPage::print()
     return ok;
 }
 
+namespace {
+
+// Adds a flag for the web engine unless the user's own flags already name it.
+void AddChromiumFlag(const QByteArray &flag)
+{
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").trimmed();
+    const qsizetype eq = flag.indexOf('=');
+    if (flags.contains(eq < 0 ? flag : flag.left(eq)))
+        return;
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.isEmpty() ? flag : flags + ' ' + flag);
+}
+
+enum class OpenGL { Hardware, Software, None };
+
+// What OpenGL the display offers: none, a software rasteriser (Xvfb and
+// machines without a GPU driver) or a GPU's.
+OpenGL ProbeOpenGL()
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return OpenGL::None;
+    QOpenGLContext context;
+    if (!context.create())
+        return OpenGL::None;
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    if (!surface.isValid() || !context.makeCurrent(&surface))
+        return OpenGL::None;
+    const auto *text = reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER));
+    const QByteArray renderer = QByteArray(text ? text : "").toLower();
+    context.doneCurrent();
+    for (const char *soft : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (renderer.contains(soft))
+            return OpenGL::Software;
+    return renderer.isEmpty() ? OpenGL::None : OpenGL::Hardware;
+}
+
+}
+
 void WebPage::PrepareEngine()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     // Without a display the GPU process only gets in the way.
-    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        AddChromiumFlag("--disable-gpu");
+    // The engine's own log (GPU and channel errors) goes to the terminal:
+    // only fatal errors unless debugging.
+    if (!platform::DebugOutput())
+        AddChromiumFlag("--log-level=3");
+}
+
+void WebPage::ChooseRendering()
+{
+    if (qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--disable-gpu"))
+        return;
+    const OpenGL gl = ProbeOpenGL();
+    if (gl == OpenGL::Hardware)
+        return;
+    // A GPU process on a software rasteriser fails its command buffers and
+    // leaves pages blank: the engine draws in software instead.
+    AddChromiumFlag("--disable-gpu");
+    if (gl == OpenGL::None && qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
 }

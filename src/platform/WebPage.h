@@ -25,9 +25,13 @@ public:
     bool print();
     QWebEngineView *view() const { return m_view; }
 
-    // The engine cannot run its sandbox as root; call before the application
-    // object is made.
+    // The engine cannot run its sandbox as root, and its log stays quiet
+    // unless debugging; call before the application object is made.
     static void PrepareEngine();
+    // Where the display has no GPU (Xvfb, a machine without a GPU driver)
+    // the engine draws in software; call after the application object is
+    // made and before the first page.
+    static void ChooseRendering();
 
 signals:
     void loadFinished(bool ok);

@@ -1,14 +1,22 @@
 #include "MapFixture.h"
+#include "MapHttp.h"
 
 #include "board/TMainWindowHooks.h"
+#include "board/geofence/GeofenceRules.h"
+#include "board/map/MapAssets.h"
 #include "board/map/MapPage.h"
+#include "board/map/MapWindowSettings.h"
 #include "board/map/TFMapMain.h"
 #include "board/map/TMapBridge.h"
+#include "link/Globals.h"
 #include "platform/WebPage.h"
 
 #include <QCheckBox>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QWebEngineView>
+
+#include <limits>
 
 namespace {
 
@@ -43,9 +51,9 @@ TEST(MapPageInBrowser, QueuedCallReachesTheStandInScriptAndClicksComeBack)
 {
     TMapBridge bridge;
     bridge.setQuoteGuard(true);
-    bridge.setPageBuilder([](const TMapBridge::View &v) {
+    bridge.setPageBuilder([token = bridge.token()](const TMapBridge::View &v) {
         return mappage::Page(mappage::DriverMapOptions(v.lat, v.lon, v.zoom, 28, QStringLiteral("North")),
-                             {QString::fromLatin1(TMapBridge::StandInScriptPath)});
+                             {{}, {QString::fromLatin1(TMapBridge::StandInScriptPath)}, {}, {}}, token);
     });
     bridge.setView({-33.86, 151.2, 12});
     ASSERT_TRUE(bridge.start(8552));
@@ -63,11 +71,22 @@ TEST(MapPageInBrowser, QueuedCallReachesTheStandInScriptAndClicksComeBack)
 
     bridge.queue(QStringLiteral("plotDot('0000421260311', {lat:-33.860000,lon:151.200000,name:' ',color:'magenta'});"));
     bridge.queue(QStringLiteral("plotDriver('A7',{lat:-33.870000,lon:151.210000,name:'driver 7',color:'blue',icon:'standard'});"));
+    // Line breaks, quotes and a closing script tag in a fence's texts leave the call whole.
+    TGeoFence fence;
+    fence.id = 3;
+    fence.clno = QStringLiteral("AC'ME");
+    fence.name = QStringLiteral("Gate 3\r\nBack dock\u2028</script>\\");
+    fence.glat = -33.85;
+    fence.glong = 151.19;
+    fence.gradius = 150;
+    bridge.queue(PlotFenceCall(fence));
     ASSERT_TRUE(corvane::test::waitFor(
-        [&] { return Evaluate(page, QStringLiteral("window.standInMap ? standInMap.calls : 0")).toInt() == 2; }, 30000))
+        [&] { return Evaluate(page, QStringLiteral("window.standInMap ? standInMap.calls : 0")).toInt() == 3; }, 30000))
         << Evaluate(page, QStringLiteral("JSON.stringify(window.standInMap && standInMap.errors)")).toString().toStdString();
     EXPECT_EQ(Evaluate(page, QStringLiteral("standInMap.dots['0000421260311'].color")).toString(), "magenta");
     EXPECT_EQ(Evaluate(page, QStringLiteral("standInMap.drivers['A7'].name")).toString(), "driver 7");
+    EXPECT_EQ(Evaluate(page, QStringLiteral("standInMap.fences['fence3'].description")).toString(),
+              "AC ME:Gate 3  Back dock  /script  ");
 
     Evaluate(page, QStringLiteral("document.querySelector('[data-dot]').dispatchEvent("
                                   "new MouseEvent('click', {bubbles: true})); 1"));
@@ -75,6 +94,82 @@ TEST(MapPageInBrowser, QueuedCallReachesTheStandInScriptAndClicksComeBack)
     const QStringList dot{QStringLiteral("dot=0000421260311")};
     ASSERT_TRUE(corvane::test::waitFor([&] { return clicks.contains(dot); }, 10000))
         << Evaluate(page, QStringLiteral("JSON.stringify(standInMap.reports)")).toString().toStdString();
+}
+
+// The real page: Leaflet from the package draws what was queued on a plain
+// background when no tile server answers, and reports clicks and fence moves.
+TEST(MapPageInBrowser, LeafletDrawsTheQueuedCallsWithoutTiles)
+{
+    if (!mapassets::LeafletInstalled())
+        GTEST_SKIP() << "libjs-leaflet is not installed";
+    // A tile server on loopback that is not there.
+    QTcpServer gone;
+    ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
+    const quint16 tilePort = gone.serverPort();
+    gone.close();
+    BrelvinKey().writeString(QStringLiteral("MapTileUrl"),
+                             QStringLiteral("http://127.0.0.1:%1/{z}/{x}/{y}.png?key={apikey}").arg(tilePort));
+    const QByteArray standIn = qgetenv("CORVANE_MAP_STANDIN");
+    qunsetenv("CORVANE_MAP_STANDIN");
+    const mappage::PageAssets assets = mappage::Assets();
+    qputenv("CORVANE_MAP_STANDIN", standIn);
+    ASSERT_EQ(assets.scripts.value(0), QString::fromLatin1(mapassets::LeafletScript));
+
+    // No quote guard: the manifest map's routes carry brackets.
+    TMapBridge bridge;
+    bridge.forwardPath(QStringLiteral("/updateFence"));
+    bridge.setPageBuilder([assets, token = bridge.token()](const TMapBridge::View &v) {
+        return mappage::Page(mappage::DriverMapOptions(v.lat, v.lon, v.zoom, 28, QStringLiteral("North")), assets,
+                             token);
+    });
+    bridge.setView({-33.86, 151.2, 12});
+    ASSERT_TRUE(bridge.start(8552));
+    BridgeReports reports(bridge);
+
+    WebPage page;
+    page.resize(640, 480);
+    page.show();
+    QSignalSpy loaded(&page, &WebPage::loadFinished);
+    page.loadUrl(bridge.pageUrl(QStringLiteral("key")));
+    ASSERT_TRUE(corvane::test::waitFor([&] { return loaded.count() > 0; }, 60000)) << "page did not load";
+
+    TGeoFence fence;
+    fence.id = 3;
+    fence.clno = QStringLiteral("ACME");
+    fence.name = QStringLiteral("Gate 3\nBack dock");
+    fence.glat = -33.85;
+    fence.glong = 151.19;
+    fence.gradius = 150;
+    bridge.queue(QStringLiteral("plotDot('0000421260311', {lat:-33.860000,lon:151.200000,name:' ',color:'magenta'});"));
+    bridge.queue(QStringLiteral("plotDriver('A7',{lat:-33.870000,lon:151.210000,name:'driver 7',color:'blue',icon:'standard'});"));
+    bridge.queue(PlotFenceCall(fence));
+    bridge.queue(QStringLiteral("createRoute({name:'man5', colour:'#44cc44',markers:false,opacity:1,numberdots:true},"
+                                "[{lat:-33.860000,lon:151.200000,colour:'red',number:'1'},"
+                                "{lat:-33.880000,lon:151.220000,colour:'blue',number:'2'}]);"));
+    const auto map = [&](const char *expr) { return Evaluate(page, QString::fromLatin1(expr)); };
+    ASSERT_TRUE(corvane::test::waitFor([&] { return map("window.corvaneMap ? corvaneMap.calls : 0").toInt() == 4; },
+                                       30000))
+        << map("JSON.stringify(window.corvaneMap && corvaneMap.errors)").toString().toStdString();
+    EXPECT_EQ(map("corvaneMap.errors.length").toInt(), 0);
+    EXPECT_EQ(map("document.querySelector('.corvane-driver').textContent").toString(), "A7");
+    EXPECT_EQ(map("corvaneMap.dots['0000421260311'].options.fillColor").toString(), "magenta");
+    EXPECT_EQ(map("Math.round(corvaneMap.fences['fence3'].getLayers()[0].getRadius())").toInt(), 150);
+    EXPECT_EQ(map("Object.keys(corvaneMap.routes).join()").toString(), "man5");
+    // The page asked the missing tile server and drew all the same.
+    EXPECT_TRUE(corvane::test::waitFor([&] { return map("corvaneMap.tileErrors").toInt() > 0; }, 20000));
+
+    map("corvaneMap.dots['0000421260311'].fire('click'); 1");
+    const QStringList dot{QStringLiteral("dot=0000421260311")};
+    EXPECT_TRUE(corvane::test::waitFor([&] { return reports.clicks.contains(dot); }, 10000));
+    // Dragging the fence's centre reports where it went.
+    map("var h = corvaneMap.fences['fence3'].getLayers()[1]; h.setLatLng([-33.84, 151.18]);"
+        "h.fire('drag', {latlng: h.getLatLng()}); h.fire('dragend'); 1");
+    ASSERT_TRUE(corvane::test::waitFor([&] { return !reports.paths.isEmpty(); }, 10000));
+    EXPECT_EQ(reports.paths[0], (QStringList{QStringLiteral("id=fence3"), QStringLiteral("lat=-33.840000"),
+                                             QStringLiteral("lon=151.180000"), QStringLiteral("radius=150.0")}));
+    // The page reports its view as the map holds it.
+    EXPECT_TRUE(corvane::test::waitFor([&] { return reports.views > 0; }, 10000));
+    EXPECT_NEAR(bridge.view().lat, -33.86, 0.01);
 }
 
 TEST_F(DriverMapWindowTest, PushedJobsAndDriversAreQueuedForThePage)
@@ -113,4 +208,39 @@ TEST_F(DriverMapWindowTest, PushedJobsAndDriversAreQueuedForThePage)
     FMapMain->close();
     EXPECT_TRUE(corvane::test::waitFor([] { return FMapMain.isNull(); }));
     EXPECT_FALSE(listhooks::mapOpen());
+}
+
+// A stored "nan" (written before positions were checked, or by hand) is no
+// position: the map opens at 0, 0 instead of never starting again; a size or
+// place no screen has is not taken either.
+TEST_F(DriverMapWindowTest, StoredValuesThatAreNoPositionAreIgnored)
+{
+    using mapwindow::DoubleBytes;
+    platform::Registry key = DespatchUserKey().subKey(QStringLiteral("frmMap"));
+    key.writeBinary(QStringLiteral("lat"), DoubleBytes(std::numeric_limits<double>::quiet_NaN()));
+    key.writeBinary(QStringLiteral("long"), DoubleBytes(151.2));
+    key.writeInteger(QStringLiteral("zoom"), 9);
+    key.writeInteger(QStringLiteral("width"), 2000000000);
+    key.writeInteger(QStringLiteral("left"), -2000000000);
+    platform::Registry slot = DespatchUserKey().subKey(QStringLiteral("mapzoom2"));
+    slot.writeBinary(QStringLiteral("lat"), DoubleBytes(-33.8));
+    slot.writeBinary(QStringLiteral("long"), DoubleBytes(std::numeric_limits<double>::infinity()));
+    slot.writeInteger(QStringLiteral("zoom"), 9);
+
+    InstallMapHooks();
+    ShowMap();
+    ASSERT_TRUE(FMapMain);
+    const TMapBridge::View v = FMapMain->bridge->view();
+    EXPECT_EQ(v.lat, 0);
+    EXPECT_EQ(v.lon, 0);
+    EXPECT_EQ(v.zoom, 9);
+    EXPECT_EQ(FMapMain->width(), 1000); // the size it is made with
+    EXPECT_GT(FMapMain->x(), -32768);
+    const QByteArray page = FMapMain->bridge->Respond(QStringLiteral("/zoomap.php"), {}).body;
+    EXPECT_TRUE(page.contains("lat: 0.00, lon: 0.00, zoom: 9")) << page.constData();
+
+    FMapMain->bridge->clearQueue();
+    FMapMain->SavedMapClick(2);
+    EXPECT_TRUE(corvane::test::dialogs().wasShown(QStringLiteral("Nothing saved in position 2")));
+    EXPECT_TRUE(FMapMain->bridge->pending().isEmpty());
 }

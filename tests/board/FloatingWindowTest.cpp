@@ -18,9 +18,9 @@ TEST_F(FloatingWindowTest, EachKindOpensItsPanelUnderItsCaption)
         {wtDriverList, "Driver List", "FrameDriverList"},
         {wtMessages, "Driver Messages", "FrameMessageList"},
         {wtQueries, "Queries", "FrameQueries"},
-        {wtLocation, "", "frameDriverLocation"},
+        {wtLocation, "Driver Locations", "frameDriverLocation"},
         {wtDropBoxList, "Hub Work", "frameDropBox"},
-        {wtAllAllocated, "", "FrameAllAllocated"},
+        {wtAllAllocated, "All Allocated Work", "FrameAllAllocated"},
         {wtEarnings, "Driver Earnings", "frameDriverEarnings"},
         {wtAllocatedStops, "Drivers Stop Sequence", "FrameAllocatedStops"},
     };

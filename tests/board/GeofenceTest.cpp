@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QTableWidget>
 
+#include <cmath>
+
 using corvane::test::dialogs;
 using platform::DialogAnswer;
 
@@ -72,6 +74,12 @@ TEST(GeofenceRules, CallsAndDialogChecks)
     f.id = 12;
     EXPECT_EQ(PlotFenceCall(f), QStringLiteral("plotFence('fence12', {label: 'O BR IEN ', resizable: true, "
                                                "description: 'O BR IEN :Back  gate  ', lat: -33.500000, "
+                                               "lon: 151.250000, radius: 200});"));
+    // A line break (or a closing script tag) in a description would end the call's string.
+    f = Fence(QStringLiteral("ACME"), QStringLiteral("Gate 3\r\nBack</script>"), std::nan(""), 151.25, 200);
+    f.id = 4;
+    EXPECT_EQ(PlotFenceCall(f), QStringLiteral("plotFence('fence4', {label: 'ACME', resizable: true, "
+                                               "description: 'ACME:Gate 3  Back /script ', lat: 0.000000, "
                                                "lon: 151.250000, radius: 200});"));
     EXPECT_EQ(UnplotFenceCall(12), QStringLiteral("unplotFence('fence12');"));
     EXPECT_EQ(RelocateFenceMapCall(-33.5, 151.25), QStringLiteral("relocateMap({lat:-33.500000,lon:151.250000});"));

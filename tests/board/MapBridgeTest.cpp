@@ -4,50 +4,22 @@
 #include "board/map/MapPage.h"
 #include "board/map/MapScript.h"
 #include "board/map/TMapBridge.h"
+#include "MapHttp.h"
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct HttpAnswer {
-    QByteArray body;
-    QByteArray contentType;
-};
-
-// A GET on the bridge over real HTTP, waited for while the event loop turns.
 HttpAnswer Get(const TMapBridge &bridge, const QString &pathAndQuery)
 {
-    QNetworkAccessManager manager;
-    const QUrl url(QStringLiteral("http://127.0.0.1:%1%2").arg(bridge.port()).arg(pathAndQuery));
-    QNetworkReply *reply = manager.get(QNetworkRequest(url));
-    EXPECT_TRUE(corvane::test::waitFor([&] { return reply->isFinished(); }, 10000)) << pathAndQuery.toStdString();
-    HttpAnswer a{reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toByteArray()};
-    delete reply;
-    return a;
+    return BridgeGet(bridge, pathAndQuery);
 }
-
-// What the bridge reported, received on this thread as the window would.
-struct Reports {
-    explicit Reports(TMapBridge &bridge)
-    {
-        QObject::connect(&bridge, &TMapBridge::viewReported, &context, [this] { ++views; });
-        QObject::connect(&bridge, &TMapBridge::clickReported, &context, [this](const QStringList &p) { clicks << p; });
-        QObject::connect(&bridge, &TMapBridge::pathReported, &context,
-                         [this](const QString &, const QStringList &p) { paths << p; });
-    }
-    QObject context;
-    int views = 0;
-    QList<QStringList> clicks;
-    QList<QStringList> paths;
-};
 
 QStringList Calls(int first, int count)
 {
@@ -68,7 +40,7 @@ TEST(MapBridge, QueueComesOutInOrderTenAPollOverHttp)
     EXPECT_GT(bridge.port(), taken.serverPort()); // the busy base port is skipped
 
     bridge.setView({-33.5, 151.25, 7});
-    Reports reports(bridge);
+    BridgeReports reports(bridge);
     for (const QString &c : Calls(0, 12))
         bridge.queue(c);
 
@@ -95,17 +67,17 @@ TEST(MapBridge, PageScriptClicksAndAddedPaths)
     TMapBridge bridge;
     bridge.setPageBuilder([](const TMapBridge::View &v) {
         return mappage::Page(mappage::DriverMapOptions(v.lat, v.lon, v.zoom, 28, QStringLiteral("North")),
-                             {QString::fromLatin1(TMapBridge::StandInScriptPath)});
+                             {{}, {QString::fromLatin1(TMapBridge::StandInScriptPath)}, {}, {}}, QStringLiteral("t0"));
     });
     bridge.addPath(QStringLiteral("/extra"), [](const QStringList &p) { return p.join(u'|'); });
     bridge.forwardPath(QStringLiteral("/updateFence"));
     ASSERT_TRUE(bridge.start(8552));
-    Reports reports(bridge);
+    BridgeReports reports(bridge);
 
     const QByteArray page = Get(bridge, QStringLiteral("/zoomap.php?apikey=k")).body;
     EXPECT_TRUE(page.contains("createMap({height: '100%', width: '100%', locate: true, lat: 0.00, lon: 0.00, zoom: 4, "
                               "control: 'normal', imageWidth: 28, channel: 'North', searchbox:true});"));
-    EXPECT_TRUE(page.contains("src=\"/gmap/standin.js\""));
+    EXPECT_TRUE(page.contains("src=\"/gmap/standin.js?token=t0\""));
     EXPECT_EQ(page.count('\r'), 7);
     EXPECT_FALSE(page.contains('\n'));
     const HttpAnswer script = Get(bridge, QStringLiteral("/gmap/standin.js"));
@@ -159,6 +131,12 @@ TEST(MapBridge, PollParameters)
         {{"lat=abc", "zoom=x"}, 0, 2, 0, true},
         {{"latitude=5"}, 0, 2, 3, true}, // read from the fifth character
         {{"other=1"}, 1, 2, 3, false},
+        // Only finite numbers on the globe are positions.
+        {{"lat=nan", "lon=inf", "zoom=5"}, 0, 0, 5, true},
+        {{"lat=-inf", "lon=NaN"}, 0, 0, 3, true},
+        {{"lat=90.5", "lon=-180.25", "zoom=31"}, 0, 0, 0, true},
+        {{"lat=-90", "lon=180", "zoom=-1"}, -90, 180, 0, true},
+        {{"lat=1e999"}, 0, 2, 3, true},
     };
     for (const Case &c : cases) {
         TMapBridge::View v{1, 2, 3};
@@ -208,11 +186,14 @@ TEST(MapBridge, HostileTextsStayInsideTheirStrings)
     EXPECT_EQ(mapscript::Value(QStringLiteral("O'Brien \"x\" [y] \\z <b>\r\n")),
               QStringLiteral("O Brien  x   y   z  b   "));
 
-    const QString hostile = QStringLiteral("N'); alert(1); //</script>\"");
-    const QString page = mappage::Page(mappage::DriverMapOptions(1, 2, 3, 28, hostile), {QStringLiteral("/s.js")});
+    const QString hostile = QStringLiteral("N'); alert(1); //</script>\"\r\n");
+    const QString page =
+        mappage::Page(mappage::DriverMapOptions(1, 2, 3, 28, hostile), {{}, {QStringLiteral("/s.js")}, {}, {}}, {});
     EXPECT_FALSE(page.contains(QLatin1String("</script>\"")));
     EXPECT_FALSE(page.contains(QLatin1String("N');")));
-    EXPECT_TRUE(page.contains(QLatin1String("channel: 'N\\u0027); alert(1); //\\u003c/script\\u003e\\u0022'")));
+    EXPECT_TRUE(page.contains(QLatin1String("channel: &#x27;N ); alert(1); // /script    &#x27;")) ||
+                page.contains(QLatin1String("channel: 'N ); alert(1); // /script    '")))
+        << page.toStdString();
 }
 
 TEST(MapBridge, PageOptionsAndMapKey)
@@ -232,9 +213,9 @@ TEST(MapBridge, PageOptionsAndMapKey)
     TMapBridge bridge;
     ASSERT_TRUE(bridge.start(8552));
     EXPECT_EQ(bridge.pageUrl(mappage::MapKey()).toString(),
-              QStringLiteral("http://127.0.0.1:%1/zoomap.php?apikey=0123abcd").arg(bridge.port()));
-    EXPECT_EQ(mappage::Scripts(), QStringList{QStringLiteral("/gmap/standin.js")});
+              QStringLiteral("http://127.0.0.1:%1/zoomap.php?apikey=0123abcd&token=%2").arg(bridge.port()).arg(bridge.token()));
+    EXPECT_EQ(mappage::Assets().scripts, QStringList{QStringLiteral("/gmap/standin.js")});
     BrelvinKey().writeString(QStringLiteral("MapScriptUrl"), QStringLiteral("https://maps.example/gmap9.js"));
-    EXPECT_EQ(mappage::Scripts(), QStringList{QStringLiteral("https://maps.example/gmap9.js")});
+    EXPECT_EQ(mappage::Assets().scripts, QStringList{QStringLiteral("https://maps.example/gmap9.js")});
     ResetLayoutOptions();
 }

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -28,9 +30,18 @@ QDateTime at(int h, int m, int s = 0)
 
 TEST(RouteMapRules, SpeedAndTrailDay)
 {
-    EXPECT_EQ(routemap::SpeedFromKnots(10, false), 18);
-    EXPECT_EQ(routemap::SpeedFromKnots(10, true), 11);
-    EXPECT_EQ(routemap::SpeedFromKnots(0, false), 0);
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double knots;
+        bool usa;
+        int speed;
+    } cases[] = {
+        {10, false, 18}, {10, true, 11}, {0, false, 0},
+        // A speed that would not fit an int, or that no vehicle reaches, reads as unreadable.
+        {2e9, false, 0}, {2e9, true, 0}, {1100, false, 0}, {-5, false, 0}, {inf, false, 0}, {std::nan(""), true, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(routemap::SpeedFromKnots(c.knots, c.usa), c.speed) << c.knots << (c.usa ? " mph" : " km/h");
     EXPECT_EQ(routemap::TrailDay(at(9, 0)), 1210107);
     // Never picked up: no day to ask for, rather than a day with a negative year.
     EXPECT_EQ(routemap::TrailDay(QDateTime()), 0);
@@ -68,6 +79,17 @@ TEST(RouteMapRules, TrailIsCutToTheJobsSpan)
     EXPECT_EQ(route[0].time, routemap::LongTime(QTime(9, 0)));
     EXPECT_TRUE(route[0].time.contains(QLatin1String("9:00:00"))) << route[0].time.toStdString();
     EXPECT_TRUE(routemap::ReadTrail(doc.document_element(), QDateTime(), at(11, 0), false).empty());
+
+    // Numbers that read but are no position or speed are taken as unreadable ones.
+    pugi::xml_document odd;
+    odd.load_string("<zel><lochist><loc time='07012021093000' lat='nan' long='-inf' speed='2e9' heading='45'/>"
+                    "<loc time='07012021093100' lat='-95' long='181' speed='-1'/></lochist></zel>");
+    for (const TLocation &p : routemap::ReadTrail(odd.document_element(), at(9, 0), at(11, 0), false)) {
+        EXPECT_EQ(p.lat, 0);
+        EXPECT_EQ(p.lon, 0);
+        EXPECT_EQ(p.speed, 0);
+    }
+    EXPECT_EQ(routemap::ReadTrail(odd.document_element(), at(9, 0), at(11, 0), false).size(), 2u);
 }
 
 class RouteMapPaneTest : public ::testing::Test {

@@ -61,6 +61,8 @@ private:
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Map pages draw with the stand-in map, so no test asks a tile server.
+    qputenv("CORVANE_MAP_STANDIN", "1");
     WebPage::PrepareEngine();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

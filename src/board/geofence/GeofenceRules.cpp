@@ -1,5 +1,7 @@
 #include "board/geofence/GeofenceRules.h"
 
+#include "board/map/MapScript.h"
+
 #include <cmath>
 
 namespace {
@@ -43,22 +45,13 @@ std::optional<TFenceUpdate> ReadFenceUpdate(const QStringList &params)
     return TFenceUpdate{*id, *lat, *lon, int(std::ceil(*radius))};
 }
 
-QString FenceQuoteGuard(const QString &text)
-{
-    QString out = text;
-    for (QChar &c : out)
-        if (c == u'"' || c == u'\'' || c == u'[' || c == u']' || c == u'\\')
-            c = u' ';
-    return out;
-}
-
 QString PlotFenceCall(const TGeoFence &f)
 {
-    const QString clno = FenceQuoteGuard(f.clno);
+    const QString clno = mapscript::Value(f.clno);
     return QStringLiteral("plotFence('fence%1', {label: '%2', resizable: true, description: '%3:%4', lat: %5, "
                           "lon: %6, radius: %7});")
-        .arg(QString::number(f.id), clno, clno, FenceQuoteGuard(f.name), QString::number(f.glat, 'f', 6),
-             QString::number(f.glong, 'f', 6), QString::number(f.gradius));
+        .arg(QString::number(f.id), clno, clno, mapscript::Value(f.name), mapscript::Decimal(f.glat, 6),
+             mapscript::Decimal(f.glong, 6), QString::number(f.gradius));
 }
 
 QString UnplotFenceCall(int id)
@@ -68,8 +61,7 @@ QString UnplotFenceCall(int id)
 
 QString RelocateFenceMapCall(double lat, double lon)
 {
-    return QStringLiteral("relocateMap({lat:%1,lon:%2});")
-        .arg(QString::number(lat, 'f', 6), QString::number(lon, 'f', 6));
+    return QStringLiteral("relocateMap({lat:%1,lon:%2});").arg(mapscript::Decimal(lat, 6), mapscript::Decimal(lon, 6));
 }
 
 QString CheckLocationEntry(const QString &code, const QString &description, const QString &radiusText,

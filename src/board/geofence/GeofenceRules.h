@@ -23,8 +23,8 @@ struct TFenceUpdate {
 // drag never moves a fence to 0,0 or shrinks it to nothing.
 std::optional<TFenceUpdate> ReadFenceUpdate(const QStringList &params);
 
-// Double and single quotes, "[", "]" and backslashes become blanks.
-QString FenceQuoteGuard(const QString &text);
+// The fence's texts go through the map's one guard for script strings
+// (quotes, brackets, backslashes and line breaks become blanks).
 QString PlotFenceCall(const TGeoFence &f);
 QString UnplotFenceCall(int id);
 QString RelocateFenceMapCall(double lat, double lon);

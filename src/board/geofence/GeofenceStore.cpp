@@ -1,5 +1,6 @@
 #include "board/geofence/GeofenceStore.h"
 
+#include "board/map/MapScript.h"
 #include "link/Clock.h"
 
 #include <QDateTime>
@@ -45,8 +46,9 @@ QList<TGeoFence> GeofenceStore::ReadAll(Tdd2 &t)
         f.id = r.value(QStringLiteral("g_id")).AsInteger();
         f.clno = r.value(QStringLiteral("g_clno")).AsString();
         f.name = r.value(QStringLiteral("g_name")).AsString();
-        f.glat = r.value(QStringLiteral("g_lat")).AsString().trimmed().toDouble();
-        f.glong = r.value(QStringLiteral("g_long")).AsString().trimmed().toDouble();
+        // A centre that is not a finite number on the globe reads as 0, as one that is not a number.
+        f.glat = mapscript::InRange(r.value(QStringLiteral("g_lat")).AsString().trimmed().toDouble(), 90);
+        f.glong = mapscript::InRange(r.value(QStringLiteral("g_long")).AsString().trimmed().toDouble(), 180);
         f.gradius = r.value(QStringLiteral("g_radius")).AsInteger();
         out.append(f);
         if (!t.next(Batch))

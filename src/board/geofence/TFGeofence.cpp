@@ -122,11 +122,12 @@ void TFGeofence::FormShow()
     mapwindow::RestoreView(SettingsKey(), *bridge, *this);
 
     const QString channel = __global_channelname;
-    const QStringList scripts = mappage::Scripts();
-    bridge->setPageBuilder([channel, scripts](const TMapBridge::View &v) {
-        return mappage::Page(mappage::GeofenceOptions(v.lat, v.lon, v.zoom, QString(), QStringLiteral("normal"),
+    const mappage::PageAssets assets = mappage::Assets();
+    const QString token = bridge->token();
+    bridge->setPageBuilder([channel, assets, token](const TMapBridge::View &v) {
+        return mappage::Page(mappage::GeofenceOptions(v.lat, v.lon, v.zoom, token, QStringLiteral("normal"),
                                                       channel),
-                             scripts);
+                             assets, token);
     });
     if (bridge->isRunning())
         Browser->loadUrl(bridge->pageUrl(mappage::MapKey()));

@@ -1,5 +1,6 @@
 #include "board/map/DriverHomes.h"
 
+#include "board/map/MapScript.h"
 #include "link/Globals.h"
 
 #include <QEventLoop>
@@ -15,11 +16,12 @@ namespace {
 
 constexpr int LookupTimeoutMs = 20000;
 
-double Number(const QString &text)
+// A coordinate as text; 0 when it is not a finite number within ±limit.
+double Coordinate(const QString &text, double limit)
 {
     bool ok = false;
     const double v = text.toDouble(&ok);
-    return ok ? v : 0;
+    return ok ? mapscript::InRange(v, limit) : 0;
 }
 
 }
@@ -36,8 +38,8 @@ bool HomeFromComment(const QString &comment, double &lat, double &lon)
         cut = latText.indexOf(u'\n');
     if (cut >= 0)
         latText.truncate(cut);
-    lat = Number(latText.trimmed());
-    lon = Number(comment.mid(o + 5, 99).trimmed());
+    lat = Coordinate(latText.trimmed(), 90);
+    lon = Coordinate(comment.mid(o + 5, 99).trimmed(), 180);
     return true;
 }
 
@@ -49,7 +51,8 @@ std::optional<QPointF> ParseAddressReply(const QByteArray &xml)
     const pugi::xml_node first = doc.document_element().first_child();
     if (!first)
         return QPointF(0, 0);
-    return QPointF(first.attribute("lat").as_double(), first.attribute("lon").as_double());
+    return QPointF(mapscript::InRange(first.attribute("lat").as_double(), 90),
+                   mapscript::InRange(first.attribute("lon").as_double(), 180));
 }
 
 std::optional<QPointF> LookupAddress(const QString &address)

@@ -7,16 +7,31 @@
 // kind of window gives its createMap call.
 namespace mappage {
 
-// The scripts the page loads: the map provider's loader and map script when
-// the site configures them (settings "MapLoaderUrl", "MapScriptUrl" under the
-// machine key), else the stand-in script the bridge serves.
-QStringList Scripts();
+// What the page loads and where its tiles come from.
+struct PageAssets {
+    QStringList styles;  // style sheets, in order
+    QStringList scripts; // scripts, in order
+    QString tileUrl;     // the tile template of a Leaflet page; empty: no tiles
+    QString attribution; // shown with the tiles
+};
+
+// OpenStreetMap's standard tiles, the default of the setting "MapTileUrl".
+inline constexpr const char *DefaultTileUrl = "https://tile.openstreetmap.org/{z}/{x}/{y}.png";
+
+// The map provider's loader and script when the site configures them
+// ("MapLoaderUrl", "MapScriptUrl" under the machine key); else Leaflet from
+// the package with tiles from "MapTileUrl" (a template with {z}, {x}, {y}
+// and, for a tile server that needs the map key, {apikey}; empty for none)
+// and "MapTileAttribution"; the stand-in map when Leaflet is not installed
+// or CORVANE_MAP_STANDIN is set (the tests set it, so no test reaches a tile server).
+PageAssets Assets();
 // The map key for the page address: __global_mappingkey, else the site's
 // setting "DefaultMapKey" (kept in __global_mappingkey for the rest of the run).
 QString MapKey();
 
-// The page with createMap(options) run on load; lines end with a carriage return.
-QString Page(const QString &createOptions, const QStringList &scripts);
+// The page with createMap(options) run on load; lines end with a carriage
+// return. The bridge's own files are asked for with its token.
+QString Page(const QString &createOptions, const PageAssets &assets, const QString &token);
 
 QString DriverMapOptions(double lat, double lon, int zoom, int iconSize, const QString &channel);
 QString GeofenceOptions(double lat, double lon, int zoom, const QString &token, const QString &control,

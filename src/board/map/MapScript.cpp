@@ -1,5 +1,7 @@
 #include "board/map/MapScript.h"
 
+#include <cmath>
+
 namespace mapscript {
 
 QString Value(const QString &text)
@@ -14,21 +16,6 @@ QString Value(const QString &text)
     return out;
 }
 
-QString PageString(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        const ushort u = c.unicode();
-        if (u < 0x20 || u == 0x7f || c == u'\'' || c == u'"' || c == u'\\' || c == u'<' || c == u'>' ||
-            c == u'&' || u == 0x2028 || u == 0x2029)
-            out += QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-    return out;
-}
-
 QString HtmlAttribute(const QString &text)
 {
     return text.toHtmlEscaped();
@@ -36,7 +23,32 @@ QString HtmlAttribute(const QString &text)
 
 QString Decimal(double v, int decimals)
 {
-    return QString::number(v, 'f', decimals);
+    return QString::number(std::isfinite(v) ? v : 0.0, 'f', decimals);
+}
+
+bool IsLatitude(double v)
+{
+    return std::isfinite(v) && std::abs(v) <= 90;
+}
+
+bool IsLongitude(double v)
+{
+    return std::isfinite(v) && std::abs(v) <= 180;
+}
+
+bool IsPosition(double lat, double lon)
+{
+    return IsLatitude(lat) && IsLongitude(lon);
+}
+
+bool IsZoom(int zoom)
+{
+    return zoom >= 0 && zoom <= 30;
+}
+
+double InRange(double v, double limit)
+{
+    return std::isfinite(v) && std::abs(v) <= limit ? v : 0;
 }
 
 }

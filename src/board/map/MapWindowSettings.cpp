@@ -1,6 +1,7 @@
 #include "board/map/MapWindowSettings.h"
 
 #include "board/map/MapPage.h"
+#include "board/map/MapScript.h"
 #include "board/map/TMapBridge.h"
 #include "platform/Registry.h"
 
@@ -9,6 +10,11 @@
 #include <cstring>
 
 namespace mapwindow {
+
+namespace {
+constexpr int MinExtent = 50;
+constexpr int MaxExtent = 32767;
+}
 
 QByteArray DoubleBytes(double v)
 {
@@ -26,20 +32,37 @@ bool ReadDouble(const platform::Registry &key, const QString &name, double &v)
     return true;
 }
 
+bool ReadPosition(const platform::Registry &key, double &lat, double &lon)
+{
+    double a = 0, o = 0;
+    if (!ReadDouble(key, QStringLiteral("lat"), a) || !ReadDouble(key, QStringLiteral("long"), o) ||
+        !mapscript::IsPosition(a, o))
+        return false;
+    lat = a;
+    lon = o;
+    return true;
+}
+
 void RestoreView(const platform::Registry &key, TMapBridge &bridge, QWidget &window)
 {
     mappage::MapKey();
     TMapBridge::View view = bridge.view();
     view.lat = 0;
     view.lon = 0;
-    ReadDouble(key, QStringLiteral("lat"), view.lat);
-    ReadDouble(key, QStringLiteral("long"), view.lon);
-    view.zoom = key.readInteger(QStringLiteral("zoom"), view.zoom);
+    ReadPosition(key, view.lat, view.lon);
+    const int zoom = key.readInteger(QStringLiteral("zoom"), view.zoom);
+    if (mapscript::IsZoom(zoom))
+        view.zoom = zoom;
     bridge.setView(view);
+    // A size or place no screen has is left as it was.
+    const auto read = [&key](const char *name, int current, int low, int high) {
+        const int v = key.readInteger(QLatin1String(name), current);
+        return v >= low && v <= high ? v : current;
+    };
     QRect g = window.geometry();
-    g.setWidth(key.readInteger(QStringLiteral("width"), g.width()));
-    g.setHeight(key.readInteger(QStringLiteral("height"), g.height()));
-    g.moveTo(key.readInteger(QStringLiteral("left"), g.left()), key.readInteger(QStringLiteral("top"), g.top()));
+    g.setWidth(read("width", g.width(), MinExtent, MaxExtent));
+    g.setHeight(read("height", g.height(), MinExtent, MaxExtent));
+    g.moveTo(read("left", g.left(), -MaxExtent, MaxExtent), read("top", g.top(), -MaxExtent, MaxExtent));
     window.setGeometry(g);
 }
 

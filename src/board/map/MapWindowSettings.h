@@ -19,9 +19,13 @@ QByteArray DoubleBytes(double v);
 // False, leaving v, when the value is missing or not 8 bytes.
 bool ReadDouble(const platform::Registry &key, const QString &name, double &v);
 
+// The saved "lat" and "long" when both are there and are a position on the
+// globe; false, leaving lat and lon, otherwise (a stored "nan" is no position).
+bool ReadPosition(const platform::Registry &key, double &lat, double &lon);
+
 // Gives the mapping key its built-in value when empty; the bridge's view
-// takes the saved "lat", "long" (0 when not saved) and "zoom", the window
-// the saved "width", "height", "left" and "top".
+// takes the saved position (0, 0 when there is none) and zoom, the window
+// the saved "width", "height", "left" and "top" (each when a screen could have it).
 void RestoreView(const platform::Registry &key, TMapBridge &bridge, QWidget &window);
 // "lat", "long", "zoom", "left", "top", "height" and "width", as the page's polls report them.
 void SaveView(platform::Registry &key, const TMapBridge &bridge, const QWidget &window);

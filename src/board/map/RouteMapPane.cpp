@@ -1,6 +1,7 @@
 #include "board/map/RouteMapPane.h"
 
 #include "board/map/MapPage.h"
+#include "board/map/MapScript.h"
 #include "jobs/DespatchCommand.h"
 #include "jobs/TZELJob.h"
 #include "link/GeoTools.h"
@@ -30,8 +31,10 @@ int TrailDay(const QDateTime &timeP)
 
 int SpeedFromKnots(double knots, bool usa)
 {
+    // A speed no vehicle reaches (or one that would not fit an int) reads as
+    // an unreadable one.
     const double v = knots * (usa ? 1.15077945 : 1.852);
-    return std::isfinite(v) ? int(std::trunc(v)) : 0;
+    return std::isfinite(v) && v >= 0 && v <= MaxSpeed ? int(std::trunc(v)) : 0;
 }
 
 std::vector<TLocation> ReadTrail(const pugi::xml_node &replyRoot, const QDateTime &start, const QDateTime &finish,
@@ -47,8 +50,8 @@ std::vector<TLocation> ReadTrail(const pugi::xml_node &replyRoot, const QDateTim
             continue;
         TLocation loc;
         loc.stamp = t;
-        loc.lat = XMLGetNodeDouble(p, "lat");
-        loc.lon = XMLGetNodeDouble(p, "long");
+        loc.lat = mapscript::InRange(XMLGetNodeDouble(p, "lat"), 90);
+        loc.lon = mapscript::InRange(XMLGetNodeDouble(p, "long"), 180);
         loc.speed = SpeedFromKnots(XMLGetNodeDouble(p, "speed"), usa);
         loc.direction = XMLGetNodeInteger(p, "heading");
         out.push_back(std::move(loc));
@@ -109,8 +112,9 @@ RouteMapPane::RouteMapPane(QWidget *parent)
         Timer1->start();
     });
 
-    const QStringList scripts = mappage::Scripts();
-    m_bridge->setPageBuilder([this, scripts](const TMapBridge::View &v) {
+    const mappage::PageAssets assets = mappage::Assets();
+    const QString token = m_bridge->token();
+    m_bridge->setPageBuilder([this, assets, token](const TMapBridge::View &v) {
         PageSettings page;
         {
             QMutexLocker lock(&m_lock);
@@ -123,9 +127,9 @@ RouteMapPane::RouteMapPane(QWidget *parent)
             width = QStringLiteral("%1px").arg(page.size.width());
             height = QStringLiteral("%1px").arg(page.size.height());
         }
-        return mappage::Page(mappage::RouteOptions(v.zoom, QString(), QStringLiteral("normal"), page.usa,
+        return mappage::Page(mappage::RouteOptions(v.zoom, token, QStringLiteral("normal"), page.usa,
                                                    page.channel, width, height),
-                             scripts);
+                             assets, token);
     });
     m_bridge->setPollResponder([this] { return PollReply(); });
 }

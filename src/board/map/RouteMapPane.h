@@ -32,7 +32,10 @@ namespace routemap {
 // The `date` of the trail request: the job day of the pickup time; 0 when the
 // job was never picked up (then there is no day to ask for).
 int TrailDay(const QDateTime &timeP);
-// The server reports knots: whole km/h, or whole mph with the US option.
+// Above this (km/h or mph) a reported speed is not believed.
+inline constexpr double MaxSpeed = 2000;
+// The server reports knots: whole km/h, or whole mph with the US option; 0
+// for a speed that is negative, not finite or above MaxSpeed.
 int SpeedFromKnots(double knots, bool usa);
 // The points of a `lochist` reply (its root) timed within [start, finish], in order.
 std::vector<TLocation> ReadTrail(const pugi::xml_node &replyRoot, const QDateTime &start, const QDateTime &finish,

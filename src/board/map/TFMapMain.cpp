@@ -60,7 +60,6 @@ platform::Registry SavedPositionKey(int n)
 }
 
 using mapwindow::DoubleBytes;
-using mapwindow::ReadDouble;
 
 TMapHooks &mapHooks()
 {
@@ -271,8 +270,8 @@ void TFMapMain::FormShow()
     SpinEdit1->setValue(key.readInteger(QStringLiteral("imagesize"), SpinEdit1->value()));
     if (VacantCars->isChecked())
         for (int c = 0; c < VacantList->columnCount(); ++c)
-            if (key.valueExists(QStringLiteral("cvCol%1").arg(c)))
-                VacantList->setColumnWidth(c, key.readInteger(QStringLiteral("cvCol%1").arg(c)));
+            if (const int w = key.readInteger(QStringLiteral("cvCol%1").arg(c), -1); w >= 0 && w <= 4000)
+                VacantList->setColumnWidth(c, w);
 
     OpenPage();
     if (VacantCars->isChecked())
@@ -288,9 +287,10 @@ void TFMapMain::FormShow()
 void TFMapMain::OpenPage()
 {
     const QString channel = __global_channelname;
-    const QStringList scripts = mappage::Scripts();
-    bridge->setPageBuilder([this, channel, scripts](const TMapBridge::View &v) {
-        return mappage::Page(mappage::DriverMapOptions(v.lat, v.lon, v.zoom, m_iconSize, channel), scripts);
+    const mappage::PageAssets assets = mappage::Assets();
+    const QString token = bridge->token();
+    bridge->setPageBuilder([this, channel, assets, token](const TMapBridge::View &v) {
+        return mappage::Page(mappage::DriverMapOptions(v.lat, v.lon, v.zoom, m_iconSize, channel), assets, token);
     });
     Browser->loadUrl(bridge->pageUrl(mappage::MapKey()));
 }
@@ -400,8 +400,8 @@ void TFMapMain::SavedMapClick(int n)
 {
     const platform::Registry key = SavedPositionKey(n);
     double lat = 0, lon = 0;
-    if (!ReadDouble(key, QStringLiteral("lat"), lat) || !ReadDouble(key, QStringLiteral("long"), lon) ||
-        !key.valueExists(QStringLiteral("zoom"))) {
+    if (!mapwindow::ReadPosition(key, lat, lon) || !key.valueExists(QStringLiteral("zoom")) ||
+        !mapscript::IsZoom(key.readInteger(QStringLiteral("zoom")))) {
         platform::Dialogs::error(QStringLiteral("Nothing saved in position %1").arg(n));
         return;
     }

@@ -1,21 +1,31 @@
 #include "board/map/TMapBridge.h"
 
+#include "board/map/MapAssets.h"
 #include "board/map/MapScript.h"
-#include "board/map/MapStandIn.h"
 
 #include <QHostAddress>
 #include <QMutexLocker>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
+
+#include <atomic>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
 constexpr qsizetype MaxRequestHead = 16 * 1024;
+// After a burst of connections the freed memory goes back to the system.
+constexpr int TrimAfterConnections = 8;
 
-QByteArray HttpResponse(const TMapBridge::Answer &a)
+QByteArray HttpResponse(const TMapBridge::Answer &a, const QByteArray &status = "200 OK")
 {
-    QByteArray out = "HTTP/1.1 200 OK\r\nContent-Type: " + a.contentType +
+    QByteArray out = "HTTP/1.1 " + status + "\r\nContent-Type: " + a.contentType +
                      "\r\nCache-Control: no-cache\r\nConnection: close\r\nContent-Length: " +
                      QByteArray::number(a.body.size()) + "\r\n\r\n";
     return out + a.body;
@@ -53,12 +63,46 @@ bool IsNull(const QString &value)
     return value.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0;
 }
 
+// The value of the request head's Host header; empty when it has none or more than one.
+QByteArray HostHeader(const QByteArray &head)
+{
+    QByteArray host;
+    int seen = 0;
+    for (const QByteArray &line : head.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0 || line.left(colon).trimmed().toLower() != "host")
+            continue;
+        host = line.mid(colon + 1).trimmed();
+        ++seen;
+    }
+    return seen == 1 ? host : QByteArray();
+}
+
+bool SameToken(const QString &a, const QString &b)
+{
+    // Every character is compared, so the time taken tells nothing of the token.
+    if (a.size() != b.size())
+        return false;
+    ushort diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= a[i].unicode() ^ b[i].unicode();
+    return diff == 0;
+}
+
+QString MakeToken()
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex());
+}
+
 }
 
 // The listening socket and its connections; lives on the bridge's thread.
 class MapHttpServer : public QObject {
 public:
-    explicit MapHttpServer(TMapBridge *bridge) : m_bridge(bridge), m_server(new QTcpServer(this))
+    MapHttpServer(TMapBridge *bridge, int timeoutMs)
+        : m_bridge(bridge), m_server(new QTcpServer(this)), m_timeoutMs(timeoutMs)
     {
         connect(m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *s = m_server->nextPendingConnection())
@@ -76,39 +120,82 @@ public:
     }
 
     void Close() { m_server->close(); }
+    int Open() const { return m_open; }
 
 private:
     void Serve(QTcpSocket *s)
     {
+        if (m_open >= TMapBridge::MaxConnections) {
+            s->abort();
+            delete s;
+            return;
+        }
+        ++m_open;
+        m_peak = std::max(m_peak, int(m_open));
+        connect(s, &QObject::destroyed, this, [this] { Closed(); });
         connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        s->setReadBufferSize(MaxRequestHead);
+        // Whatever the peer does, the connection ends after the time-out.
+        QTimer::singleShot(m_timeoutMs, s, [s] {
+            s->abort();
+            s->deleteLater();
+        });
         connect(s, &QTcpSocket::readyRead, s, [this, s] {
-            if (s->property("answered").toBool())
+            if (s->property("answered").toBool()) {
+                s->readAll();
                 return;
+            }
             QByteArray head = s->property("head").toByteArray() + s->readAll();
             const qsizetype end = head.indexOf("\r\n\r\n");
             if (end < 0) {
-                if (head.size() > MaxRequestHead)
+                if (head.size() > MaxRequestHead) {
                     s->abort();
-                else
+                    s->deleteLater();
+                } else {
                     s->setProperty("head", head);
+                }
                 return;
             }
             s->setProperty("answered", true);
-            const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
-            const QByteArray target = requestLine.size() >= 2 ? requestLine[1] : QByteArray("/");
-            const qsizetype q = target.indexOf('?');
-            const QString path = QString::fromLatin1(q < 0 ? target : target.left(q));
-            const QString query = q < 0 ? QString() : QString::fromLatin1(target.mid(q + 1));
-            s->write(HttpResponse(m_bridge->Respond(path, query)));
+            s->setProperty("head", QVariant());
+            head.truncate(end);
+            s->write(Answer(head));
             s->disconnectFromHost();
         });
     }
 
+    QByteArray Answer(const QByteArray &head)
+    {
+        const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
+        const QByteArray target = requestLine.size() >= 2 ? requestLine[1] : QByteArray("/");
+        const qsizetype q = target.indexOf('?');
+        const QString path = QString::fromLatin1(q < 0 ? target : target.left(q));
+        const QString query = q < 0 ? QString() : QString::fromLatin1(target.mid(q + 1));
+        if (!m_bridge->Admits(HostHeader(head), m_server->serverPort(), TMapBridge::Params(query)))
+            return HttpResponse({QByteArrayLiteral("<HTML><BODY><B>403 Forbidden</B></BODY></HTML>"),
+                                 QByteArrayLiteral("text/html; charset=ISO-8859-1")},
+                                "403 Forbidden");
+        return HttpResponse(m_bridge->Respond(path, query));
+    }
+
+    void Closed()
+    {
+        if (--m_open > 0 || m_peak < TrimAfterConnections)
+            return;
+        m_peak = 0;
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    }
+
     TMapBridge *m_bridge;
     QTcpServer *m_server;
+    int m_timeoutMs;
+    std::atomic<int> m_open{0};
+    int m_peak = 0;
 };
 
-TMapBridge::TMapBridge(QObject *parent) : QObject(parent) {}
+TMapBridge::TMapBridge(QObject *parent) : QObject(parent), m_token(MakeToken()) {}
 
 TMapBridge::~TMapBridge()
 {
@@ -152,7 +239,7 @@ bool TMapBridge::start(quint16 basePort)
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("map bridge"));
     m_thread->start();
-    m_server = new MapHttpServer(this);
+    m_server = new MapHttpServer(this, m_timeoutMs);
     m_server->moveToThread(m_thread);
     quint16 port = 0;
     QMetaObject::invokeMethod(m_server, [&] { port = m_server->Listen(basePort); }, Qt::BlockingQueuedConnection);
@@ -185,8 +272,25 @@ QUrl TMapBridge::pageUrl(const QString &apiKey) const
     url.setHost(QStringLiteral("127.0.0.1"));
     url.setPort(m_port);
     url.setPath(QStringLiteral("/zoomap.php"));
-    url.setQuery(QStringLiteral("apikey=") + QString::fromLatin1(QUrl::toPercentEncoding(apiKey)));
+    url.setQuery(QStringLiteral("apikey=") + QString::fromLatin1(QUrl::toPercentEncoding(apiKey)) +
+                 QStringLiteral("&token=") + m_token);
     return url;
+}
+
+int TMapBridge::connectionCount() const
+{
+    return m_server ? m_server->Open() : 0;
+}
+
+bool TMapBridge::Admits(const QByteArray &host, quint16 port, const QStringList &params) const
+{
+    if (host.compare("127.0.0.1:" + QByteArray::number(port), Qt::CaseInsensitive) != 0)
+        return false;
+    const QString expected = QStringLiteral("token=") + m_token;
+    for (const QString &p : params)
+        if (SameToken(p, expected))
+            return true;
+    return false;
 }
 
 void TMapBridge::queue(const QString &call)
@@ -265,13 +369,18 @@ bool TMapBridge::ReadPollParams(const QStringList &params, View &view)
             continue;
         if (IsNull(value))
             continue;
+        // Only a finite number in range is a position ("nan" and "inf" read as
+        // numbers); anything else counts as a bad number.
         bool ok = false;
         if (p.startsWith(QLatin1String("zoom"))) {
             const int z = value.toInt(&ok);
-            view.zoom = ok ? z : 0;
+            view.zoom = ok && mapscript::IsZoom(z) ? z : 0;
+        } else if (p.startsWith(QLatin1String("lat"))) {
+            const double d = value.toDouble(&ok);
+            view.lat = ok && mapscript::IsLatitude(d) ? d : 0;
         } else {
             const double d = value.toDouble(&ok);
-            (p.startsWith(QLatin1String("lat")) ? view.lat : view.lon) = ok ? d : 0;
+            view.lon = ok && mapscript::IsLongitude(d) ? d : 0;
         }
         reported = true;
     }
@@ -287,7 +396,8 @@ TMapBridge::Answer TMapBridge::Respond(const QString &path, const QString &query
 {
     static const QByteArray html = "text/html; charset=ISO-8859-1";
     const QString key = path.toLower();
-    const QStringList params = Params(query);
+    QStringList params = Params(query);
+    params.removeIf([](const QString &p) { return p.startsWith(QLatin1String("token=")); });
     QString text;
     if (key == QLatin1String("/zoomap.php")) {
         PageBuilder page;
@@ -319,8 +429,8 @@ TMapBridge::Answer TMapBridge::Respond(const QString &path, const QString &query
         if (reported)
             emit viewReported();
         text = poll ? poll() : QueueReply(calls, guard);
-    } else if (key == QLatin1String(StandInScriptPath)) {
-        return {MapStandInScript().toLatin1(), "application/javascript; charset=ISO-8859-1"};
+    } else if (std::optional<mapassets::File> file = mapassets::Find(path)) {
+        return {std::move(file->body), std::move(file->contentType)};
     } else {
         PathHandler handler;
         bool forwarded = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "board/map/MapAssets.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QObject>
@@ -32,6 +34,14 @@ struct TRoutePoint {
 // the handlers' shared values are guarded by one lock; clicks and forwarded
 // paths reach the window as queued signals on its own thread.
 //
+// Only the window's own page may use it: every request must carry the
+// bridge's random token (a query parameter "token", which the page takes
+// from its own address) and a Host header naming 127.0.0.1 and the bridge's
+// port; anything else gets "403 Forbidden". A bridge keeps at most
+// MaxConnections open and closes one that is still open after the request
+// time-out, so a flood of unfinished requests holds little memory, and gives
+// the memory back when they are gone.
+//
 // Paths, compared without regard to case:
 //   "/zoomap.php"    the page, from the page builder
 //   "/updates.php"   the poll: lat, lon, zoom ("null" keeps the value), then the queue
@@ -54,10 +64,13 @@ public:
     using PollResponder = std::function<QString()>;
 
     static constexpr int CallsPerPoll = 10;
+    // The page opens a few connections at once (the page, its scripts, a poll, a click).
+    static constexpr int MaxConnections = 32;
+    static constexpr int RequestTimeoutMs = 5000;
     // How many ports above the base port are tried before giving up.
     static constexpr int PortSearchSpan = 100;
-    // Served by the bridge itself when no map script is configured.
-    static constexpr const char *StandInScriptPath = "/gmap/standin.js";
+    // The stand-in map's script, which the bridge serves (tests draw with it).
+    static constexpr const char *StandInScriptPath = mapassets::StandInScript;
 
     explicit TMapBridge(QObject *parent = nullptr);
     ~TMapBridge() override;
@@ -70,14 +83,24 @@ public:
     // The driver map's guard: '"', '[', ']' and '\' in a call become blanks.
     void setQuoteGuard(bool on);
 
+    // How long a connection may stay open, request and answer together; before start().
+    void setRequestTimeout(int ms) { m_timeoutMs = ms; }
+
     // Listens on 127.0.0.1 at the first free port from basePort; false when
     // none within PortSearchSpan ports is free.
     bool start(quint16 basePort);
     void stop();
     quint16 port() const { return m_port; }
     bool isRunning() const { return m_port != 0; }
-    // "http://127.0.0.1:<port>/zoomap.php?apikey=<key>".
+    // "http://127.0.0.1:<port>/zoomap.php?apikey=<key>&token=<token>".
     QUrl pageUrl(const QString &apiKey) const;
+    // The bridge's token, made when the bridge is, one per window.
+    QString token() const { return m_token; }
+    // Connections open now.
+    int connectionCount() const;
+    // Whether a request may be answered: its Host header names 127.0.0.1 at
+    // port, and its parameters hold "token=" with this bridge's token.
+    bool Admits(const QByteArray &host, quint16 port, const QStringList &params) const;
 
     // Appends one complete call for the page.
     void queue(const QString &call);
@@ -98,7 +121,8 @@ public:
     // The text that stands for a reply with no text of its own.
     static QByteArray StockBody();
 
-    // The whole answer to one request; public for the server on the bridge thread.
+    // The whole answer to an admitted request (its token parameter is not
+    // passed on); public for the server on the bridge thread.
     struct Answer {
         QByteArray body;
         QByteArray contentType;
@@ -121,6 +145,8 @@ private:
     QHash<QString, PathHandler> m_paths; // keys in lower case
     QStringList m_forwarded;             // lower case
 
+    const QString m_token;
+    int m_timeoutMs = RequestTimeoutMs;
     QThread *m_thread = nullptr;
     MapHttpServer *m_server = nullptr;
     quint16 m_port = 0;

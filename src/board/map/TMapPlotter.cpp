@@ -96,7 +96,8 @@ bool MapAreaSelected(int company, int sa)
 
 bool MapDriverOfToday(const TdriverDetails &d, const QDateTime &now)
 {
-    return d.drUpdated.isValid() && d.drUpdated.date() == now.date() && d.drlat != 0 && d.drlong != 0;
+    return d.drUpdated.isValid() && d.drUpdated.date() == now.date() && d.drlat != 0 && d.drlong != 0 &&
+           mapscript::IsPosition(d.drlat, d.drlong);
 }
 
 TMapPlotter::TMapPlotter(Sink sink) : m_sink(std::move(sink)) {}
@@ -256,7 +257,7 @@ QString TMapPlotter::GetDriverColour(const TdriverDetails *dd)
 
 void TMapPlotter::SetDriverLocation(int drno, double drlat, double drlong, const QDateTime &lastUpdate)
 {
-    if (options.hideAllDrivers || drlat == 0 || drlong == 0)
+    if (options.hideAllDrivers || drlat == 0 || drlong == 0 || !mapscript::IsPosition(drlat, drlong))
         return;
     const TdriverDetails *dd = GetDriverDetails(drno);
     const QString colour = GetDriverColour(dd);
@@ -289,7 +290,7 @@ void TMapPlotter::MoveTo(double drlat, double drlong, const TdriverDetails *dd, 
                               old->GetIcon()));
         }
     }
-    if (!dd)
+    if (!dd || !mapscript::IsPosition(drlat, drlong))
         return;
     const QString disp = dd->GetDriverDisplayNumber();
     m_sink(DriverCall(disp, drlat, drlong, QStringLiteral("driver ") + disp, QStringLiteral("red"),
@@ -312,7 +313,7 @@ void TMapPlotter::ShowJobOnMap(const TZELJob *job)
     for (int i = 0; i < int(job->Stops.size()); ++i) {
         const int code = job->Stops[i].SCode;
         const TSuburb *sub = code != 0 ? GetSuburbByNumber(job->company, code) : nullptr;
-        if (!sub)
+        if (!sub || !mapscript::IsPosition(sub->slat, sub->slong))
             continue;
         const QString id = QStringLiteral("0-%1").arg(i);
         if (i == 0)

@@ -1,10 +1,16 @@
-#include "board/map/MapStandIn.h"
-
-QString MapStandInScript()
-{
-    return QStringLiteral(R"JS(
+// The stand-in map: draws the queued calls (dots, drivers, fences, routes) on
+// a plain SVG with a Mercator grid, polls for calls and reports clicks and
+// fence moves as the real map does, without any outside library. Tests use it.
 (function () {
   'use strict';
+  // Every request to the bridge carries the token of the page's own address.
+  var token = (function () {
+    var m = /[?&]token=([^&]*)/.exec(window.location.search);
+    return m ? decodeURIComponent(m[1]) : '';
+  })();
+  function address(path, query) {
+    return path + '?' + (query ? query + '&' : '') + 'token=' + encodeURIComponent(token);
+  }
   var NS = 'http://www.w3.org/2000/svg';
   var st = { lat: 0, lon: 0, zoom: 4, control: 'normal', imageWidth: 28, channel: '',
              dots: {}, drivers: {}, fences: {}, routes: {}, trail: [], street: null,
@@ -46,7 +52,7 @@ QString MapStandInScript()
   function report(path, query) {
     st.reports.push(path + '?' + query);
     var r = new XMLHttpRequest();
-    r.open('GET', path + '?' + query, true);
+    r.open('GET', address(path, query), true);
     r.send();
   }
 
@@ -122,7 +128,8 @@ QString MapStandInScript()
 
   function poll() {
     var r = new XMLHttpRequest();
-    r.open('GET', '/updates.php?lat=' + st.lat.toFixed(6) + '&lon=' + st.lon.toFixed(6) + '&zoom=' + st.zoom, true);
+    r.open('GET', address('/updates.php', 'lat=' + st.lat.toFixed(6) + '&lon=' + st.lon.toFixed(6) +
+                          '&zoom=' + st.zoom), true);
     r.onload = function () {
       var C;
       // The reply is script that declares C, the calls in order.
@@ -232,5 +239,3 @@ QString MapStandInScript()
   window.createRoute = function (o, points) { st.routes[o.name] = { opts: o, points: points || [] }; };
   window.clearRoute = function (name) { delete st.routes[name]; };
 })();
-)JS");
-}

@@ -1,0 +1,294 @@
+// The map page's own script, drawn with Leaflet: the calls the console queues
+// (createMap, plotDot, plotDriver, plotFence, drawRoute, createRoute and the
+// rest) on a tile map, polling the bridge for them and reporting the view,
+// clicks and fence moves back. Tiles come from the template in the page's
+// "corvane-tiles" meta element; without a tile server the markers, lines and
+// fences still show on a plain background.
+(function () {
+  'use strict';
+  var st = { map: null, started: false, calls: 0, errors: [], reports: [], dots: {}, drivers: {}, fences: {},
+             routes: {}, trail: null, street: null, traffic: false, control: 'normal', imageWidth: 28,
+             locate: false, located: [], tiles: null, tileErrors: 0, tilesLoaded: 0, zoomControl: null, scale: null };
+  window.corvaneMap = st;
+
+  function param(name) {
+    var m = new RegExp('[?&]' + name + '=([^&]*)').exec(window.location.search);
+    return m ? decodeURIComponent(m[1].replace(/\+/g, ' ')) : '';
+  }
+  function meta(name) {
+    var m = document.querySelector('meta[name="' + name + '"]');
+    return m ? m.getAttribute('content') || '' : '';
+  }
+  // Every request to the bridge carries the token of the page's own address.
+  var token = param('token');
+  function address(path, query) {
+    return path + '?' + (query ? query + '&' : '') + 'token=' + encodeURIComponent(token);
+  }
+  function request(path, query, done, failed) {
+    var r = new XMLHttpRequest();
+    r.open('GET', address(path, query), true);
+    if (done) r.onload = function () { done(r.responseText); };
+    if (failed) r.onerror = failed;
+    r.send();
+  }
+  function report(path, query) {
+    st.reports.push(path + '?' + query);
+    request(path, query);
+  }
+  function number(v, fallback) {
+    var n = Number(v);
+    return isFinite(n) ? n : fallback;
+  }
+  function position(o) {
+    if (!o) return null;
+    var lat = Number(o.lat), lon = Number(o.lon);
+    if (!isFinite(lat) || !isFinite(lon) || Math.abs(lat) > 90 || Math.abs(lon) > 360) return null;
+    return L.latLng(lat, lon);
+  }
+  // Texts from the console are shown as text, never read as markup.
+  function textNode(text, tag) {
+    var e = document.createElement(tag || 'span');
+    e.textContent = text;
+    return e;
+  }
+  function nonBlank(t) { return typeof t === 'string' && t.trim() !== ''; }
+  function tipText(parts) { return parts.filter(nonBlank).join(' '); }
+
+  function addStyle() {
+    var s = document.createElement('style');
+    s.textContent =
+      'html, body { height: 100%; margin: 0; }' +
+      '.leaflet-container { background: #e9ecef; font: 11px sans-serif; }' +
+      '.corvane-driver { box-sizing: border-box; height: 18px; border: 1px solid #000; border-radius: 4px;' +
+      ' color: #fff; font: bold 11px sans-serif; line-height: 16px; text-align: center; overflow: hidden;' +
+      ' white-space: nowrap; text-shadow: 0 0 2px #000; }' +
+      '.corvane-number { box-sizing: border-box; width: 16px; height: 16px; border: 1px solid #000;' +
+      ' border-radius: 8px; font: 9px sans-serif; line-height: 14px; text-align: center; color: #000; }' +
+      '.corvane-handle { box-sizing: border-box; width: 12px; height: 12px; border: 2px solid #d06000;' +
+      ' background: #fff; border-radius: 6px; }' +
+      '.corvane-handle.size { border-radius: 2px; cursor: ew-resize; }' +
+      '.corvane-notice { background: rgba(255,255,255,0.9); padding: 3px 6px; border: 1px solid #999;' +
+      ' color: #603000; }';
+    document.head.appendChild(s);
+  }
+
+  function setControl(style) {
+    st.control = style;
+    if (st.zoomControl) { st.map.removeControl(st.zoomControl); st.zoomControl = null; }
+    if (st.scale) { st.map.removeControl(st.scale); st.scale = null; }
+    if (style !== 'tiny') st.zoomControl = L.control.zoom().addTo(st.map);
+    if (style === 'normal') st.scale = L.control.scale().addTo(st.map);
+  }
+
+  function setSize(view, o) {
+    view.style.cssFloat = 'none';
+    view.style.width = typeof o.width === 'string' && o.width ? o.width : '100%';
+    view.style.height = typeof o.height === 'string' && o.height ? o.height : '100%';
+  }
+
+  function run(text) {
+    var C;
+    // The reply is script that declares C, the calls in order.
+    try { C = (new Function(text + '\n;return typeof C === "undefined" ? [] : C;'))(); }
+    catch (e) { st.errors.push(String(e)); }
+    if (!C || !C.length) return;
+    for (var i = 0; i < C.length; ++i) {
+      try { (0, eval)(C[i]); st.calls++; } catch (e) { st.errors.push(String(e) + ': ' + C[i]); }
+    }
+    settle();
+  }
+
+  function poll() {
+    var c = st.map.getCenter().wrap();
+    request('/updates.php', 'lat=' + c.lat.toFixed(6) + '&lon=' + c.lng.toFixed(6) + '&zoom=' + st.map.getZoom(),
+            function (text) { run(text); setTimeout(poll, 500); },
+            function () { setTimeout(poll, 2000); });
+  }
+
+  // With no view of its own yet the map takes in the first things plotted.
+  function locate(at) {
+    if (st.locate && at) st.located.push(at);
+  }
+  function settle() {
+    if (!st.locate || !st.located.length) return;
+    st.locate = false;
+    st.map.fitBounds(L.latLngBounds(st.located), { padding: [30, 30], maxZoom: 13 });
+    st.located = [];
+  }
+
+  window.createMap = function (o) {
+    o = o || {};
+    var view = document.getElementById('mapview');
+    if (st.started) {
+      if (o.control) setControl(o.control);
+      if (o.width || o.height) { setSize(view, o); st.map.invalidateSize(); }
+      return;
+    }
+    st.started = true;
+    addStyle();
+    setSize(view, o);
+    if (o.imageWidth) st.imageWidth = number(o.imageWidth, 28);
+    var lat = number(o.lat, 0), lon = number(o.lon, 0), zoom = number(o.zoom, 4);
+    if (zoom <= 0) zoom = 4;
+    st.locate = !!o.locate && lat === 0 && lon === 0;
+    st.map = L.map(view, { zoomControl: false, worldCopyJump: true }).setView([lat, lon], zoom);
+    var tiles = meta('corvane-tiles');
+    if (tiles) {
+      st.tiles = L.tileLayer(tiles, { maxZoom: 19, apikey: param('apikey'), attribution: meta('corvane-attribution') });
+      st.tiles.on('tileerror', function () { st.tileErrors++; });
+      st.tiles.on('tileload', function () { st.tilesLoaded++; });
+      st.tiles.addTo(st.map);
+    }
+    setControl(o.control || 'normal');
+    poll();
+  };
+
+  function remove(table, id) {
+    if (table[id]) { st.map.removeLayer(table[id]); delete table[id]; }
+  }
+
+  window.plotDot = function (id, o) {
+    var at = position(o);
+    if (!at) return;
+    locate(at);
+    remove(st.dots, id);
+    var m = L.circleMarker(at, { radius: 6, color: '#000', weight: 1, fillColor: o.color || 'white', fillOpacity: 0.9 });
+    var tip = tipText([o.title ? String(o.title).replace(/<[^>]*>/g, ' ') : '', o.name, o.info]);
+    if (tip) m.bindTooltip(textNode(tip));
+    m.on('click', function () { report('/click.php', 'dot=' + encodeURIComponent(id)); });
+    st.dots[id] = m.addTo(st.map);
+  };
+  window.unplotDot = function (id) { remove(st.dots, id); };
+
+  function driverIcon(id, o) {
+    var w = Math.max(20, st.imageWidth);
+    var e = textNode(id, 'div');
+    e.className = 'corvane-driver';
+    e.style.width = w + 'px';
+    e.style.background = o.color || 'blue';
+    return L.divIcon({ html: e, className: '', iconSize: [w, 18], iconAnchor: [w / 2, 9] });
+  }
+  window.plotDriver = function (id, o) {
+    var at = position(o);
+    if (!at) return;
+    locate(at);
+    var m = st.drivers[id];
+    if (m) {
+      m.setLatLng(at);
+      m.setIcon(driverIcon(id, o));
+      m.setTooltipContent(textNode(o.name || id));
+    } else {
+      m = L.marker(at, { icon: driverIcon(id, o), riseOnHover: true });
+      m.bindTooltip(textNode(o.name || id));
+      m.on('click', function () { report('/click.php', 'driver=' + encodeURIComponent(id)); });
+      st.drivers[id] = m.addTo(st.map);
+    }
+    if (o.center) st.map.panTo(at);
+  };
+  window.unplotDriver = function (id) { remove(st.drivers, id); };
+
+  window.relocateMap = function (o) {
+    var at = position(o);
+    if (!at) return;
+    st.locate = false;
+    st.map.setView(at, typeof o.zoom === 'number' && o.zoom > 0 ? o.zoom : st.map.getZoom());
+  };
+  // No traffic source here: the choice is kept and nothing more.
+  window.setTraffic = function (on) { st.traffic = !!on; };
+  window.findLocation = function (o) {
+    window.deleteStreet();
+    var where = o && o.where ? String(o.where) : '';
+    var notice = L.control({ position: 'topright' });
+    notice.onAdd = function () {
+      var e = textNode('Find ' + where + ': this map has no address search', 'div');
+      e.className = 'corvane-notice';
+      return e;
+    };
+    st.street = notice.addTo(st.map);
+  };
+  window.deleteStreet = function () {
+    if (st.street) { st.map.removeControl(st.street); st.street = null; }
+  };
+
+  function handle(kind) {
+    return L.divIcon({ html: '', className: 'corvane-handle ' + kind, iconSize: [12, 12], iconAnchor: [6, 6] });
+  }
+  // The point due east of the centre at the circle's edge, where the size handle sits.
+  function edgeOf(circle) {
+    var c = circle.getLatLng();
+    var metresPerDegree = 111320 * Math.max(0.01, Math.cos(c.lat * Math.PI / 180));
+    return L.latLng(c.lat, c.lng + circle.getRadius() / metresPerDegree);
+  }
+  window.plotFence = function (id, o) {
+    var at = position(o);
+    if (!at) return;
+    locate(at);
+    window.unplotFence(id);
+    var circle = L.circle(at, { radius: Math.max(1, number(o.radius, 1)), color: '#d06000', weight: 2,
+                                fillColor: '#ff8c00', fillOpacity: 0.25 });
+    circle.bindTooltip(textNode(tipText([o.label]) || tipText([o.description]) || id),
+                       { permanent: true, direction: 'top', offset: [0, -8], opacity: 0.8 });
+    var fence = L.layerGroup([circle]);
+    if (o.resizable !== false) {
+      var centre = L.marker(at, { draggable: true, icon: handle('move'), title: o.description || '' });
+      var size = L.marker(edgeOf(circle), { draggable: true, icon: handle('size') });
+      var send = function () {
+        var c = circle.getLatLng().wrap();
+        report('/updateFence', 'id=' + encodeURIComponent(id) + '&lat=' + c.lat.toFixed(6) + '&lon=' +
+               c.lng.toFixed(6) + '&radius=' + circle.getRadius().toFixed(1));
+      };
+      centre.on('drag', function (e) { circle.setLatLng(e.latlng); size.setLatLng(edgeOf(circle)); });
+      centre.on('dragend', send);
+      size.on('drag', function (e) { circle.setRadius(Math.max(1, circle.getLatLng().distanceTo(e.latlng))); });
+      size.on('dragend', function () { size.setLatLng(edgeOf(circle)); send(); });
+      fence.addLayer(centre);
+      fence.addLayer(size);
+    }
+    st.fences[id] = fence.addTo(st.map);
+  };
+  window.unplotFence = function (id) { remove(st.fences, id); };
+
+  function pointsOf(list) {
+    var out = [];
+    (list || []).forEach(function (p) {
+      var at = position(p);
+      if (at) { out.push({ at: at, p: p }); locate(at); }
+    });
+    return out;
+  }
+  window.drawRoute = function (list) {
+    if (st.trail) { st.map.removeLayer(st.trail); st.trail = null; }
+    var points = pointsOf(list);
+    if (!points.length) return;
+    var group = L.layerGroup();
+    L.polyline(points.map(function (q) { return q.at; }), { color: '#2060ff', weight: 3 }).addTo(group);
+    points.forEach(function (q) {
+      var m = L.circleMarker(q.at, { radius: 4, color: '#000', weight: 1, fillColor: q.p.colour || 'orange',
+                                     fillOpacity: 0.9 });
+      m.bindTooltip(textNode(tipText([q.p.time, q.p.speed !== undefined ? String(q.p.speed) : '', q.p.heading])));
+      m.addTo(group);
+    });
+    st.trail = group.addTo(st.map);
+    st.locate = false;
+    st.map.fitBounds(L.latLngBounds(points.map(function (q) { return q.at; })), { padding: [20, 20], maxZoom: 16 });
+  };
+
+  window.createRoute = function (o, list) {
+    o = o || {};
+    window.clearRoute(o.name);
+    var points = pointsOf(list);
+    var group = L.layerGroup();
+    if (points.length)
+      L.polyline(points.map(function (q) { return q.at; }),
+                 { color: o.colour || 'blue', opacity: number(o.opacity, 1), weight: 3 }).addTo(group);
+    points.forEach(function (q) {
+      var e = textNode(q.p.number !== undefined ? String(q.p.number) : '', 'div');
+      e.className = 'corvane-number';
+      e.style.background = q.p.colour || 'white';
+      L.marker(q.at, { icon: L.divIcon({ html: e, className: '', iconSize: [16, 16], iconAnchor: [8, 8] }) })
+        .addTo(group);
+    });
+    st.routes[o.name] = group.addTo(st.map);
+  };
+  window.clearRoute = function (name) { remove(st.routes, name); };
+})();
