@@ -24,6 +24,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/WebPage.h"
+#include "settings/SettingsInstall.h"
 #include "timeprice/TimePriceInstall.h"
 
 #include <QApplication>
@@ -57,6 +58,7 @@ int main(int argc, char **argv)
     InstallSplitAndRecommend();
     InstallTimePrice();
     InstallFirmTimeForms();
+    InstallSettings();
     InstallHeadingPanels();
     InstallGeofenceWindows();
     ConnectBookJobButton();

@@ -32,7 +32,7 @@ TEST_F(PreferenceStoreTest, LoadSaveLoadKeepsEveryValue)
     EXPECT_EQ(PrefLatePUDefault, 45);
     EXPECT_EQ(PrefUnallocatedMins1, 15);
     EXPECT_EQ(PrefManSMSFinish, QTime(19, 0));
-    EXPECT_EQ(PrefAdminUsers, (QStringList{"admin", "supervisor"}));
+    EXPECT_EQ(PrefAdminUsers, (QStringList{"admin", "supervisor", "despatch"}));
     ASSERT_EQ(PrefChannels.size(), 3);
     EXPECT_EQ(PrefChannels[1].passwd, QStringLiteral("vic"));
     EXPECT_TRUE(PrefChannelsSelected[0][7]);

@@ -1,0 +1,3 @@
+#include "settings/PreferenceRules.h"
+
+#include <gtest/gtest.h>
