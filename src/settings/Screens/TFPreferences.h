@@ -41,6 +41,10 @@ public:
 
     static const QStringList &Categories();
 
+    // "&Cancel": after a save the server refused, the console goes back to
+    // the preferences read at opening.
+    void reject() override;
+
     QListWidget *ListBox1 = nullptr;
     QStackedWidget *pages = nullptr;
     QPushButton *btnOk = nullptr;
@@ -49,9 +53,6 @@ public:
     PreferenceListPages *lists = nullptr;
     PreferenceAreaPages *areas = nullptr;
     PreferenceFilePages *files = nullptr;
-
-protected:
-    void reject() override;
 
 private:
     QWidget *BuildPage(int page);
