@@ -142,15 +142,16 @@ void TFChannelSelect::FormShow()
         a.order.showAddr = __global_showaddr[size_t(n)];
         areas.append(a);
     }
-    // The stored orders: the entry shown at each position moves there.
+    // The stored orders: the entry shown at each position moves there. An
+    // entry already placed stays, so an order naming one twice keeps the rest.
     for (int k = 0; k < areas.size() && k < int(__global_servarea_order.size()); ++k)
-        for (int l = 0; l < areas.size(); ++l)
+        for (int l = k; l < areas.size(); ++l)
             if (areas[l].order.num == __global_servarea_order[size_t(k)]) {
                 areas.move(l, k);
                 break;
             }
     for (int k = 0; k < vehicles.size() && k < int(__global_vehicle_order.size()); ++k)
-        for (int l = 0; l < vehicles.size(); ++l)
+        for (int l = k; l < vehicles.size(); ++l)
             if (vehicles[l] == __global_vehicle_order[size_t(k)]) {
                 vehicles.move(l, k);
                 break;

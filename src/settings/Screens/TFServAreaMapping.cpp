@@ -102,6 +102,13 @@ void TFServAreaMapping::TargetEntered()
     }
     const int area = row + 1;
     map[size_t(area)] = *target;
+    if (entry->text().trimmed().isEmpty()) {
+        // Cleared: the row stays current for another try.
+        grid->item(row, 1)->setText(QString());
+        entry->selectAll();
+        entry->setFocus();
+        return;
+    }
     grid->item(row, 1)->setText(*target == 0 ? QString() : QString::number(*target));
     if (row + 1 < areaCount) {
         grid->setCurrentCell(row + 1, 0);
