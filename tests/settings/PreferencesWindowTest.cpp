@@ -490,3 +490,22 @@ TEST_F(PreferencesWindowTest, RemindersAndAutoQueryPages)
         codes << XMLNodeName(s) + u'=' + XMLGetNodeString(s, "code");
     EXPECT_EQ(codes, (QStringList{"serv=VIP", "serv=EXP", "serv=OVN"}));
 }
+
+TEST_F(PreferencesWindowTest, ColourBoxesKeepNoColourAndColoursOfTheirOwn)
+{
+    ColourBox box;
+    EXPECT_EQ(box.colour(), ColourNone);
+    EXPECT_EQ(box.currentText(), QStringLiteral("None"));
+    box.setColour(0x123456);
+    EXPECT_EQ(box.colour(), 0x123456);
+    EXPECT_EQ(box.currentText(), QStringLiteral("Custom"));
+    EXPECT_EQ(box.itemData(box.currentIndex(), Qt::ToolTipRole).toString(), QStringLiteral("#563412"));
+    box.setColour(0xFF0000);
+    EXPECT_EQ(box.currentText(), QStringLiteral("Blue")) << "colour values are blue, green, red from the high byte";
+    int told = -1;
+    QObject::connect(&box, &ColourBox::colourChosen, [&](int c) { told = c; });
+    box.choose(ColourNone);
+    EXPECT_EQ(told, ColourNone);
+    box.clearChoice();
+    EXPECT_EQ(box.colour(), ColourNone) << "no choice reads as no colour";
+}

@@ -63,6 +63,8 @@ TFDespatcherCheckList::TFDespatcherCheckList(QWidget *parent)
     JobList->setSelectionMode(QAbstractItemView::SingleSelection);
     JobList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     JobList->setWordWrap(false);
+    // The cells draw their own edges: a job row is drawn whole at its full height.
+    JobList->setShowGrid(false);
     JobList->verticalHeader()->hide();
     JobList->verticalHeader()->setDefaultSectionSize(CheckListCells::HeadingRowHeight);
     JobList->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);

@@ -41,7 +41,7 @@ QIcon swatch(int value)
 QString customName(int value)
 {
     const QColor c = ColourOf(value);
-    return c.isValid() ? QStringLiteral("Custom (%1)").arg(c.name().toUpper()) : QStringLiteral("Custom (%1)").arg(value);
+    return c.isValid() ? c.name().toUpper() : QString::number(value);
 }
 
 }
@@ -54,6 +54,9 @@ ColourBox::ColourBox(QWidget *parent)
         addItem(swatch(c.value), QString::fromLatin1(c.name), c.value);
     addItem(QStringLiteral("Custom..."), CustomEntry);
     setMaxVisibleItems(24);
+    // The swatch says most; the box keeps to a small width in the forms.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(7);
     connect(this, &QComboBox::activated, this, &ColourBox::onActivated);
     setColour(ColourNone);
 }
@@ -74,7 +77,8 @@ int ColourBox::entryOf(int value)
             return i;
     // Another colour: kept as a custom entry just before "Custom...".
     const int at = count() - 1;
-    insertItem(at, swatch(value), customName(value), value);
+    insertItem(at, swatch(value), QStringLiteral("Custom"), value);
+    setItemData(at, customName(value), Qt::ToolTipRole);
     return at;
 }
 

@@ -130,6 +130,7 @@ QWidget *PreferenceFieldPages::MakeControl(const PreferenceField &f, QWidget *pa
     case FieldKind::SplitChoice: {
         auto *c = new QComboBox(parent);
         c->addItems(prefrules::DriverSplitNames());
+        c->setMaximumWidth(150);
         w = c;
         break;
     }
@@ -146,6 +147,7 @@ QWidget *PreferenceFieldPages::MakeControl(const PreferenceField &f, QWidget *pa
     case FieldKind::ClockPicker: {
         auto *t = new QTimeEdit(parent);
         t->setDisplayFormat(QStringLiteral("HH:mm"));
+        t->setMaximumWidth(90);
         w = t;
         break;
     }
@@ -222,6 +224,7 @@ QWidget *PreferenceFieldPages::BuildSection(const PreferenceSection &s, QWidget 
     auto *box = new QGroupBox(QString::fromLatin1(s.heading), parent);
     auto *grid = new QGridLayout(box);
     grid->setVerticalSpacing(3);
+    grid->setContentsMargins(6, 6, 6, 6);
     const QStringList titles = QString::fromLatin1(s.titles).split(u'|', Qt::SkipEmptyParts);
     const bool gridded = s.layout != SectionLayout::Rows;
     const int firstRow = gridded ? 1 : 0;
@@ -253,7 +256,8 @@ QWidget *PreferenceFieldPages::BuildSection(const PreferenceSection &s, QWidget 
         }
         const QString caption = QString::fromLatin1(f.caption);
         if (f.kind == FieldKind::Switch || caption.isEmpty()) {
-            grid->addWidget(control, row++, f.column * 2, 1, 2);
+            const bool wide = f.kind == FieldKind::Text || f.kind == FieldKind::AreaFlags;
+            grid->addWidget(control, row++, f.column * 2, 1, 2, wide ? Qt::Alignment() : Qt::AlignLeft);
         } else if (caption.size() > 40) {
             // A long caption stands above its field.
             auto *label = new QLabel(caption, box);
@@ -262,7 +266,11 @@ QWidget *PreferenceFieldPages::BuildSection(const PreferenceSection &s, QWidget 
             grid->addWidget(control, row++, f.column * 2, 1, 2);
         } else {
             grid->addWidget(new QLabel(caption, box), row, f.column * 2);
-            grid->addWidget(control, row++, f.column * 2 + 1, Qt::AlignLeft);
+            // Free texts take the width they are given; the rest keep their own.
+            const bool wide = f.kind == FieldKind::Text || f.kind == FieldKind::Text50 || f.kind == FieldKind::CodeList
+                              || f.kind == FieldKind::CustomerList;
+            grid->addWidget(control, row++, f.column * 2 + 1, wide ? Qt::Alignment() : Qt::AlignLeft);
+            grid->setColumnStretch(f.column * 2 + 1, 1);
         }
     }
     return box;
@@ -272,6 +280,7 @@ QWidget *PreferenceFieldPages::BuildPage(int page, QWidget *parent)
 {
     auto *content = new QWidget(parent);
     auto *v = new QVBoxLayout(content);
+    v->setContentsMargins(0, 0, 2, 0);
     QHBoxLayout *halves = nullptr;
     QVBoxLayout *side[2] = {nullptr, nullptr};
     for (const PreferenceSection &s : PreferenceSections()) {
@@ -285,6 +294,7 @@ QWidget *PreferenceFieldPages::BuildPage(int page, QWidget *parent)
         }
         if (!halves) {
             halves = new QHBoxLayout;
+            halves->setSpacing(4);
             side[0] = new QVBoxLayout;
             side[1] = new QVBoxLayout;
             halves->addLayout(side[0], 1);
