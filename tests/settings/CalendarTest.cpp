@@ -121,10 +121,12 @@ TEST_F(CalendarTest, LongEventsTypedGroupsAndFailures)
         d.group->setCurrentText(QString::fromLatin1(c.group));
         d.OkClick();
         EXPECT_EQ(received(QStringLiteral("calendar"), QStringLiteral("add")).size(), c.sent ? 1 : 0);
-        if (c.shown)
+        if (c.shown) {
             EXPECT_TRUE(dialogs().wasShown(QString::fromLatin1(c.shown)));
-        if (c.sent)
+        }
+        if (c.sent) {
             EXPECT_EQ(sentDays().size(), c.days + 1);
+        }
     }
 
     // A start after the finish moves the finish; an hour that is no time sends nothing.

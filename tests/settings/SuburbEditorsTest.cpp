@@ -131,21 +131,35 @@ TEST_F(SuburbEditorsTest, ColourZonesAreSavedAsNumberListsAndReadAgain)
     EXPECT_EQ(__global_zonecolours[1].bcolour, 65535);
 }
 
-TEST_F(SuburbEditorsTest, RanksWithoutColoursAndAFailedReadWritesNothing)
+TEST_F(SuburbEditorsTest, AGroupFileThatCouldNotBeReadIsNeverWritten)
 {
-    failing = {QStringLiteral("ranks.xml")};
-    {
-        TFRankMaint w;
-        EXPECT_FALSE(w.Open());
-        EXPECT_EQ(w.windowTitle(), QStringLiteral("Rank Maintenance"));
-        EXPECT_EQ(w.groupList->count(), 0);
-        EXPECT_EQ(w.fontColour, nullptr);
-        w.SaveAndClose();
-        EXPECT_EQ(saves(QStringLiteral("ranks.xml")), 0);
+    const std::function<std::unique_ptr<TFSuburbGroupEditor>()> editors[] = {
+        [] { return std::make_unique<TFZoneColourDef>(); },
+        [] { return std::make_unique<TFRankMaint>(); },
+    };
+    for (const auto &make : editors) {
+        std::unique_ptr<TFSuburbGroupEditor> w = make();
+        const QString file = w->windowTitle() == u"Rank Maintenance" ? QStringLiteral("ranks.xml")
+                                                                     : QStringLiteral("zonecolours.xml");
+        SCOPED_TRACE(file.toStdString());
+        failing = {file};
+        EXPECT_FALSE(w->Open());
+        EXPECT_EQ(w->groupList->count(), 0);
+        EXPECT_EQ(w->availableModel->rowCount(), 5) << "every suburb available";
+        dialogs().queueText(QStringLiteral("New"));
+        w->AddClick();
+        w->SaveAndClose();
+        EXPECT_NE(w->result(), QDialog::Accepted);
+        EXPECT_EQ(saves(file), 0);
+        EXPECT_TRUE(dialogs().wasShown(QStringLiteral("%1 could not be read from the server, so it is not saved over.").arg(file)));
     }
-    failing.clear();
+}
+
+TEST_F(SuburbEditorsTest, RanksHaveNoColoursAndADeletedRankReturnsItsSuburbs)
+{
     TFRankMaint w;
     ASSERT_TRUE(w.Open());
+    EXPECT_EQ(w.fontColour, nullptr);
     w.groupList->setCurrentRow(0);
     dialogs().queueAnswer(DialogAnswer::Yes);
     w.DeleteClick();
