@@ -2,7 +2,10 @@
 
 #include "board/TFZELDespatch.h"
 #include "board/TPanelRegister.h"
+#include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
+#include "jobs/TdriverDetails.h"
+#include "link/Clock.h"
 #include "platform/Registry.h"
 #include "settings/Screens/ColourBox.h"
 #include "settings/Screens/PreferenceAreaPages.h"
@@ -508,4 +511,30 @@ TEST_F(PreferencesWindowTest, ColourBoxesKeepNoColourAndColoursOfTheirOwn)
     EXPECT_EQ(told, ColourNone);
     box.clearChoice();
     EXPECT_EQ(box.colour(), ColourNone) << "no choice reads as no colour";
+}
+
+TEST_F(PreferencesWindowTest, AvailableDriversAreThoseWorkingToday)
+{
+    const QDate today = LocalToday();
+    // number, name, start, finish, available
+    const std::tuple<int, const char *, QDate, QDate, bool> drivers[] = {
+        {7, "Left Yesterday", QDate(), today.addDays(-1), true}, {8, "Leaves Today", QDate(), today, true},
+        {9, "Starts Tomorrow", today.addDays(1), QDate(), true},  {10, "Started Today", today, QDate(), false},
+    };
+    for (const auto &[number, name, start, finish, available] : drivers) {
+        auto d = std::make_unique<TdriverDetails>();
+        d->drNumber = number;
+        d->drname = QString::fromLatin1(name);
+        d->drstart = start;
+        d->drfinish = finish;
+        d->drAvailable = available;
+        dlHandler->AddDriver(std::move(d));
+    }
+    auto w = open();
+    QListWidget *list = w->lists->drivers;
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("0008 Leaves Today"));
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("0010 Started Today"));
+    EXPECT_EQ(list->item(1)->checkState(), Qt::Unchecked);
 }
