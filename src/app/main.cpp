@@ -25,6 +25,7 @@
 #include "platform/Fonts.h"
 #include "platform/QuietStart.h"
 #include "platform/WebPage.h"
+#include "settings/SettingsInstall.h"
 #include "timeprice/TimePriceInstall.h"
 
 #include <QApplication>
@@ -61,6 +62,7 @@ int main(int argc, char **argv)
     InstallSplitAndRecommend();
     InstallTimePrice();
     InstallFirmTimeForms();
+    InstallSettings();
     InstallHeadingPanels();
     InstallGeofenceWindows();
     ConnectBookJobButton();

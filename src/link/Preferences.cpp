@@ -417,8 +417,11 @@ void writeChannel(pugi::xml_node parent, const TRadioChannel &ch)
 void rebuildDerivedLists()
 {
     PrefHideNoteCodeList = SplitCommaText(PrefHideNoteCodes);
+    // An empty code would match every job without a service or customer.
     PrefExcludeServices = GetCommaSeparatedList(PrefMapIgnoreServices);
+    PrefExcludeServices.removeAll(QString());
     PrefMixedFreightCustomerList = GetCommaSeparatedList(PrefMixedFreightCustomers);
+    PrefMixedFreightCustomerList.removeAll(QString());
 }
 
 } // namespace

@@ -32,7 +32,7 @@ TEST_F(PreferenceStoreTest, LoadSaveLoadKeepsEveryValue)
     EXPECT_EQ(PrefLatePUDefault, 45);
     EXPECT_EQ(PrefUnallocatedMins1, 15);
     EXPECT_EQ(PrefManSMSFinish, QTime(19, 0));
-    EXPECT_EQ(PrefAdminUsers, (QStringList{"admin", "supervisor"}));
+    EXPECT_EQ(PrefAdminUsers, (QStringList{"admin", "supervisor", "despatch"}));
     ASSERT_EQ(PrefChannels.size(), 3);
     EXPECT_EQ(PrefChannels[1].passwd, QStringLiteral("vic"));
     EXPECT_TRUE(PrefChannelsSelected[0][7]);
@@ -79,7 +79,7 @@ TEST_F(PreferenceStoreTest, AFailedLoadKeepsTheListsAndASaveBeforeAnyLoadIsRefus
     failModule(QStringLiteral("zelpsmallfiles"), QStringLiteral("xmlload"));
     EXPECT_FALSE(LoadPreferences());
     EXPECT_EQ(PrefLatePUDefault, 99) << "scalars keep their values";
-    EXPECT_EQ(PrefAdminUsers.size(), 2);
+    EXPECT_EQ(PrefAdminUsers.size(), 3);
     EXPECT_EQ(PrefChannels.size(), 3);
     EXPECT_EQ(PrefHighlightServices.size(), 3u);
 
@@ -87,7 +87,7 @@ TEST_F(PreferenceStoreTest, AFailedLoadKeepsTheListsAndASaveBeforeAnyLoadIsRefus
     ASSERT_TRUE(SavePreferences());
     ASSERT_TRUE(LoadPreferences());
     EXPECT_EQ(PrefLatePUDefault, 99);
-    EXPECT_EQ(PrefAdminUsers.size(), 2) << "the save kept the administrators";
+    EXPECT_EQ(PrefAdminUsers.size(), 3) << "the save kept the administrators";
 }
 
 TEST_F(PreferenceStoreTest, AFailedSaveIsReported)

@@ -14,9 +14,12 @@
 #include "devserver/JobStore.h"
 #include "devserver/ListServer.h"
 #include "devserver/LiveDay.h"
+#include "devserver/LocateHttpServer.h"
+#include "devserver/DataDir.h"
 #include "devserver/LoginService.h"
 #include "devserver/RefDataServer.h"
 #include "devserver/SearchServer.h"
+#include "devserver/SettingsServer.h"
 #include "devserver/SplitServer.h"
 #include "devserver/InstantPriceServer.h"
 #include "devserver/TrailServer.h"
@@ -43,6 +46,9 @@ int main(int argc, char **argv)
                                 QStringLiteral("port"), QStringLiteral("9010"));
     QCommandLineOption updatePort(QStringLiteral("update-port"), QStringLiteral("Update service port (default 8991)."),
                                   QStringLiteral("port"), QStringLiteral("8991"));
+    QCommandLineOption locatePort(QStringLiteral("locate-port"),
+                                  QStringLiteral("Suburb locate service port (default 8992)."), QStringLiteral("port"),
+                                  QStringLiteral("8992"));
     const devserver::DayPlan defaults;
     QCommandLineOption jobCount(QStringLiteral("jobs"), QStringLiteral("Jobs of the day (default %1).").arg(defaults.jobs),
                                 QStringLiteral("count"), QString::number(defaults.jobs));
@@ -58,6 +64,7 @@ int main(int argc, char **argv)
     parser.addOption(requestPort);
     parser.addOption(listPort);
     parser.addOption(updatePort);
+    parser.addOption(locatePort);
     parser.addOptions({jobCount, driverCount, seed, live, pace});
     parser.process(app);
 
@@ -118,6 +125,10 @@ int main(int argc, char **argv)
     heading.install(server);
     devserver::SplitServer splits;
     splits.install(server);
+    // Some allocated jobs wait for the despatcher's check.
+    devserver::SettingsServer settings(&lists);
+    settings.flagForChecking(9);
+    settings.install(server);
     devserver::LiveDay liveDay(day, lists, despatchLists, despatch, &jobs);
     if (parser.isSet(live))
         liveDay.start(parser.value(pace).toInt());
@@ -133,6 +144,10 @@ int main(int argc, char **argv)
                         .toUtf8());
     if (!updates.listen(quint16(parser.value(updatePort).toUInt())))
         std::fprintf(stderr, "corvane-devserver: no update service (port taken)\n");
+    // The suburb locate service answers from the seeded suburbs.
+    devserver::LocateHttpServer locate;
+    if (!locate.loadSuburbs(devserver::DataDir()) || !locate.listen(quint16(parser.value(locatePort).toUInt())))
+        std::fprintf(stderr, "corvane-devserver: no suburb locate service\n");
     std::printf("corvane-devserver: requests on 127.0.0.1:%u, lists on 127.0.0.1:%u, updates on 127.0.0.1:%u\n",
                 server.requestPort(), lists.port(), updates.port());
     std::printf("corvane-devserver: a day of %d jobs and %d drivers%s\n", plan.jobs, plan.drivers,

@@ -455,6 +455,8 @@ void TFrameHMenu::MailImageClick()
 void TFrameHMenu::ToolsPopupMenuPopup()
 {
     Manifests1->setVisible(PrefEnableManifesting);
+    // Offered once a calendar window is installed.
+    Calendar1->setEnabled(bool(headingHooks().RunDespatchCalendar));
 }
 
 void TFrameHMenu::GenerateTomorrowsPermanents1Click()

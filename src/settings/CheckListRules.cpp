@@ -1,0 +1,148 @@
+#include "settings/CheckListRules.h"
+
+#include "board/grid/JobCellPaint.h"
+#include "jobs/TListJob.h"
+#include "link/LayoutOptions.h"
+#include "link/Preferences.h"
+#include "link/ReferenceData.h"
+
+namespace checklist {
+
+namespace {
+
+QString DriverText(const QString &despno)
+{
+    return QString::asprintf("%5s", despno.toLatin1().constData());
+}
+
+QString ServiceText(const TListJob &j)
+{
+    QString s = j.rate;
+    if (jobcell::Has(j.bflags, 'R'))
+        s += QStringLiteral(" ret");
+    else if (PrefCheckReturnFlag && jobcell::IsReturnTrip(j))
+        s += QStringLiteral(" rtn");
+    else if (jobcell::Has(j.bflags, 'F'))
+        s += QStringLiteral(" f");
+    if (jobcell::Has(j.bflags, 'N'))
+        s += QLatin1Char('+');
+    return s;
+}
+
+QString MobileText(QChar status)
+{
+    switch (status.unicode()) {
+    case 'A': return PrefMobileRcv;
+    case 'E': return PrefMobileEnroute;
+    case 'F': return PrefMobileDrp;
+    case 'P': return PrefMobilePup;
+    case 'R': return PrefMobileAck;
+    default: return QString();
+    }
+}
+
+}
+
+bool Qualifies(const TListJob &job)
+{
+    return QString(job.bflags).contains(QLatin1Char('D')) && job.drno != 0 && job.time_a.isValid();
+}
+
+bool DriverBefore(const TListJob &a, const TListJob &b)
+{
+    if (a.drno != b.drno)
+        return a.drno < b.drno;
+    return a.time < b.time;
+}
+
+bool TimeBefore(const TListJob &a, const TListJob &b)
+{
+    if (a.time != b.time)
+        return a.time < b.time;
+    return a.drno < b.drno;
+}
+
+QString TimesUpText(const TListJob &j, const QDateTime &now)
+{
+    if (j.timesup <= 0)
+        return QString();
+    const int total = j.timesup + j.delay;
+    const int hours = std::min(total / 60, 23);
+    const QDateTime due = j.time.isValid() ? j.time.addSecs(qint64(hours * 60 + total % 60) * 60) : QDateTime();
+    if (!due.isValid() || !now.isValid())
+        return QStringLiteral("0");
+    const qint64 minutes = now.secsTo(due) / 60;
+    return now <= due ? QString::number(minutes) : QStringLiteral("-%1").arg(-minutes);
+}
+
+QString ReadyText(const TListJob &j, const QDateTime &now, bool usa)
+{
+    if (!j.time.isValid())
+        return QString();
+    QString s;
+    const QString bat = j.pickupbat;
+    if (bat == u"A")
+        s = QStringLiteral("AF ");
+    else if (bat == u"B")
+        s = QStringLiteral("B4 ");
+    else if (bat == u"T")
+        s = QStringLiteral("AT ");
+    // The time alone for a job of today; another day shows its date too.
+    if (j.time.date() == now.date())
+        s += j.time.toString(QStringLiteral("hh:mm"));
+    else
+        s += j.time.toString(usa ? QStringLiteral("M/d hh:mm") : QStringLiteral("d/MM hh:mm"));
+    if (!QString(j.deliverbat).trimmed().isEmpty())
+        s += QStringLiteral(" DE");
+    return s;
+}
+
+bool IsHubJob(const TListJob &j)
+{
+    return QString(j.boxstat).compare(QLatin1String("P"), Qt::CaseInsensitive) == 0 && j.boxno >= 0
+           && j.boxno < __global_hubs.size();
+}
+
+QString CellText(const TListJob &j, int column, const QDateTime &now)
+{
+    switch (column) {
+    case TimesUp:
+        return TimesUpText(j, now);
+    case JobNo:
+        return PrefShowOwnNo && !QString(j.userno).trimmed().isEmpty() ? QString(j.userno) : QString::number(j.book);
+    case Client:
+        return PrefCustomerName ? QString(j.CustName) : QString(j.client);
+    case From:
+        return j.fromsub;
+    case To:
+        if (IsHubJob(j))
+            return QStringLiteral("DROP BOX - %1").arg(__global_hubs[j.boxno]);
+        if (PrefShowFinalSuburb && j.stops.size() >= 3)
+            return QStringLiteral(" -> ") + j.stops.back().sub.left(25);
+        return j.tosub;
+    case Serv:
+        return ServiceText(j);
+    case St:
+        return MobileText(j.mobstat);
+    case Veh:
+        return j.vehicle;
+    case Driver:
+        return j.drno >= 1 ? DriverText(j.despno) : QString();
+    case Ready:
+        return ReadyText(j, now, __global_usa);
+    case Alloc:
+        return j.time_a.isValid() ? j.time_a.toString(QStringLiteral("hh:mm")) : QString();
+    case PUp:
+        return j.time_p.isValid() ? j.time_p.toString(QStringLiteral("hh:mm")) : QString();
+    case Split:
+        if (IsHubJob(j))
+            return QStringLiteral("*HUB*");
+        return j.drno2 >= 1 ? DriverText(j.despno2) : QString();
+    case DespatchNote:
+        return j.despnote;
+    default:
+        return QString();
+    }
+}
+
+}

@@ -1,0 +1,269 @@
+#include "settings/Frames/TFDespatcherCheckList.h"
+
+#include "board/TFZELDespatch.h"
+#include "board/grid/JobGridDelegate.h"
+#include "board/grid/JobGridModel.h"
+#include "board/grid/JobListFeed.h"
+#include "board/grid/SJob.h"
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TJobListHandler.h"
+#include "jobs/TdriverDetails.h"
+#include "platform/Dialogs.h"
+#include "settings/CheckListRules.h"
+#include "settings/Frames/CheckListCells.h"
+#include "settings/SettingsRequests.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+QPointer<TFDespatcherCheckList> FDespatcherCheckList;
+
+namespace {
+
+QString DriverHeading(int drno)
+{
+    const TdriverDetails *d = dlHandler ? dlHandler->GetDriverDetails(drno) : nullptr;
+    return d ? d->despno + QLatin1Char(' ') + d->drname : QString();
+}
+
+}
+
+TFDespatcherCheckList::TFDespatcherCheckList(QWidget *parent)
+    : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+{
+    setWindowTitle(QStringLiteral("Despatcher Check List"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    QFont font(QStringLiteral("Tahoma"), 8);
+    setFont(font);
+    resize(933, 579);
+
+    m_cells = new CheckListCells;
+    model = new JobGridModel(m_cells, this);
+    model->setJobLookup([this](const JobKey &key) -> const TListJob * {
+        const auto it = m_jobs.constFind(key);
+        return it == m_jobs.constEnd() ? nullptr : &it.value();
+    });
+    model->setColumns(MakeColumnTable(CheckListCells::Columns, CheckListCells::ColumnCount));
+
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    JobList = new QTableView(this);
+    JobList->setModel(model);
+    JobList->setItemDelegate(new JobGridDelegate(JobList));
+    JobList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    JobList->setSelectionMode(QAbstractItemView::SingleSelection);
+    JobList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    JobList->setWordWrap(false);
+    // The cells draw their own edges: a job row is drawn whole at its full height.
+    JobList->setShowGrid(false);
+    JobList->verticalHeader()->hide();
+    JobList->verticalHeader()->setDefaultSectionSize(CheckListCells::HeadingRowHeight);
+    JobList->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    JobList->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: #A6CAF0; color: white; padding-left: 4px; }"));
+    JobList->setStyleSheet(QStringLiteral("QTableView { background-color: #FFFBF0; }"));
+    for (int c = 0; c < CheckListCells::ColumnCount; ++c)
+        JobList->setColumnWidth(c, CheckListCells::Columns[c].width);
+    v->addWidget(JobList, 1);
+
+    auto *bottom = new QWidget(this);
+    bottom->setFixedHeight(41);
+    auto *h = new QHBoxLayout(bottom);
+    RadioButton1 = new QRadioButton(QStringLiteral("Sort By Driver"), bottom);
+    RadioButton2 = new QRadioButton(QStringLiteral("Sort by Time"), bottom);
+    RadioButton1->setChecked(true);
+    h->addWidget(RadioButton1);
+    h->addWidget(RadioButton2);
+    h->addStretch();
+    v->addWidget(bottom);
+
+    btnConfirm = new QPushButton(QStringLiteral("Confirm"), JobList->viewport());
+    btnConfirm->setFixedSize(55, 21);
+    btnConfirm->setAutoDefault(false);
+    btnConfirm->hide();
+
+    connect(RadioButton1, &QRadioButton::toggled, this, [this] { AddGroups(); });
+    connect(JobList, &QTableView::clicked, this, &TFDespatcherCheckList::JobListClick);
+    connect(btnConfirm, &QPushButton::clicked, this, &TFDespatcherCheckList::btnConfirmClick);
+
+    m_feed = new JobListFeed(
+        JobListFeed::List::Active,
+        [this](int action, const JobKey &key, const TListJob *job) { JobChanged(action, key, job); },
+        [this](const QSet<JobKey> &, bool) { AddGroups(); }, this);
+}
+
+TFDespatcherCheckList::~TFDespatcherCheckList()
+{
+    m_feed->unsubscribe();
+    if (FDespatcherCheckList == this)
+        FDespatcherCheckList = nullptr;
+    delete m_cells;
+}
+
+void TFDespatcherCheckList::FormCreate()
+{
+    m_jobs.clear();
+    if (jlHandler)
+        static_cast<const TJobListHandler *>(jlHandler)->ForEachActiveJob([this](const TListJob &job) {
+            if (checklist::Qualifies(job))
+                m_jobs.insert(JobKey{job.book, job.bday}, job);
+        });
+    AddGroups();
+    m_feed->subscribe(false);
+}
+
+void TFDespatcherCheckList::JobChanged(int action, const JobKey &key, const TListJob *job)
+{
+    switch (action) {
+    case 0:
+    case 5:
+        // A job listed once, however often the cache reports it.
+        if (job && checklist::Qualifies(*job))
+            m_jobs.insert(key, *job);
+        else
+            m_jobs.remove(key);
+        break;
+    case 1:
+        m_jobs.remove(key);
+        break;
+    case 2:
+        m_jobs.clear();
+        break;
+    default:
+        break;
+    }
+}
+
+bool TFDespatcherCheckList::byDriver() const
+{
+    return RadioButton1->isChecked();
+}
+
+void TFDespatcherCheckList::AddGroups()
+{
+    std::vector<const TListJob *> jobs;
+    jobs.reserve(size_t(m_jobs.size()));
+    for (const TListJob &j : std::as_const(m_jobs))
+        jobs.push_back(&j);
+    const bool grouped = byDriver();
+    std::stable_sort(jobs.begin(), jobs.end(), [grouped](const TListJob *a, const TListJob *b) {
+        if (grouped ? checklist::DriverBefore(*a, *b) : checklist::TimeBefore(*a, *b))
+            return true;
+        if (grouped ? checklist::DriverBefore(*b, *a) : checklist::TimeBefore(*b, *a))
+            return false;
+        return a->book < b->book;
+    });
+    std::vector<SJob> rows;
+    int driver = -1;
+    for (const TListJob *j : jobs) {
+        if (grouped && j->drno != driver) {
+            rows.push_back(SJob::Group(DriverHeading(j->drno)));
+            driver = j->drno;
+        }
+        SJob r;
+        r.key = JobKey{j->book, j->bday};
+        r.visible = true;
+        rows.push_back(r);
+    }
+    const JobKey current = [this] {
+        const SJob *r = model->rowAt(JobList->currentIndex().row());
+        return r && !r->group ? r->key : JobKey{};
+    }();
+    QSet<JobKey> all;
+    for (const SJob &r : rows)
+        if (!r.group)
+            all.insert(r.key);
+    model->setRows(std::move(rows), all);
+    for (int r = 0; r < model->rowCount(); ++r)
+        JobList->verticalHeader()->resizeSection(r, model->rowAt(r)->group ? CheckListCells::HeadingRowHeight
+                                                                            : CheckListCells::JobRowHeight);
+    const int keep = current.book ? model->rowOf(current) : -1;
+    if (keep < 0)
+        btnConfirm->hide();
+    else
+        ShowConfirmButton();
+    JobList->viewport()->update();
+}
+
+const TListJob *TFDespatcherCheckList::JobOfRow(int row) const
+{
+    return model->jobAt(row);
+}
+
+void TFDespatcherCheckList::JobListClick()
+{
+    btnConfirm->hide();
+    const TListJob *job = JobOfRow(JobList->currentIndex().row());
+    if (!job) {
+        if (FZELDespatch)
+            FZELDespatch->ShowJob(nullptr, false, false);
+        return;
+    }
+    const JobKey key{job->book, job->bday};
+    if (FZELDespatch)
+        FZELDespatch->ShowJob(key.book, key.bday, false, false);
+    ShowConfirmButton();
+}
+
+void TFDespatcherCheckList::ShowConfirmButton()
+{
+    const int row = JobList->currentIndex().row();
+    if (!JobOfRow(row)) {
+        btnConfirm->hide();
+        return;
+    }
+    const int column = JobList->columnAt(0);
+    const QRect cell = JobList->visualRect(model->index(row, std::max(0, column)));
+    btnConfirm->move(cell.left() + 3, cell.top() + CheckListCells::JobRowHeight - btnConfirm->height() - 2);
+    btnConfirm->show();
+    btnConfirm->raise();
+}
+
+void TFDespatcherCheckList::btnConfirmClick()
+{
+    btnConfirm->hide();
+    const TListJob *job = JobOfRow(JobList->currentIndex().row());
+    if (!job)
+        return;
+    // The request pumps events: the job may change or go meanwhile.
+    const int book = job->book, bday = job->bday, driver = job->drno;
+    QString error;
+    if (!SendCheckListConfirm(book, bday, driver, &error)) {
+        platform::Dialogs::error(QStringLiteral("Job %1 could not be checked off: %2").arg(book).arg(error));
+        return;
+    }
+    AddCheckListNote(book, bday);
+}
+
+void TFDespatcherCheckList::closeEvent(QCloseEvent *event)
+{
+    m_feed->unsubscribe();
+    QDialog::closeEvent(event);
+}
+
+void ShowDespatchCheckList()
+{
+    if (!FDespatcherCheckList) {
+        QWidget *parent = FZELDespatch ? static_cast<QWidget *>(FZELDespatch) : nullptr;
+        FDespatcherCheckList = new TFDespatcherCheckList(parent);
+        FDespatcherCheckList->FormCreate();
+    }
+    FDespatcherCheckList->show();
+    FDespatcherCheckList->raise();
+    FDespatcherCheckList->activateWindow();
+}
+
+void CloseDespatchCheckList()
+{
+    if (FDespatcherCheckList)
+        delete FDespatcherCheckList.data();
+}

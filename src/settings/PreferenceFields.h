@@ -1,0 +1,81 @@
+#pragma once
+
+// Where the Preferences window shows each scalar preference: the field rows
+// of the site preference table (link/PreferenceTable.inc) and the sections
+// of the pages they stand in. Data only; the window builds its controls
+// from them.
+
+#include <QString>
+#include <QTime>
+
+#include <span>
+
+// The kind of control of a field and the conversion it applies.
+enum class FieldKind {
+    Switch,
+    Colour,
+    SelectedColour,     // no colour stands for the console's own blue
+    Text,
+    Text3,              // at most 3 characters
+    Text50,             // at most 50
+    UnsetMinutes,       // -9999 = not set
+    UnsetDriverMinutes, // 9999 = not set
+    Positive,           // 0 = not set
+    Number,
+    TidyNumber,         // rewritten as its number when left
+    NoticeMinutes,      // as TidyNumber, 60 when not a number on OK
+    LatePickupMinutes,  // 0 shows "N/A"
+    Money,
+    GstDivisor,         // money text; must be above 0
+    SplitChoice,
+    ClockHHMM,          // hours x 100 + minutes, typed
+    ClockPicker,        // a time of day
+    VehicleType,
+    MapColour,
+    VacantColour,
+    CodeList,           // services to ignore on the map
+    CustomerList,       // customers whose freight is not mixed
+    AreaFlags,          // the 101 service-area flags of a family
+    SmsFormat,
+};
+
+// The variable a field edits; the kind says which pointer is set.
+struct PrefVariable {
+    bool *b = nullptr;
+    int *i = nullptr;
+    QString *s = nullptr;
+    double *r = nullptr;
+    QTime *t = nullptr;
+    constexpr PrefVariable(bool *p) : b(p) {}
+    constexpr PrefVariable(int *p) : i(p) {}
+    constexpr PrefVariable(QString *p) : s(p) {}
+    constexpr PrefVariable(double *p) : r(p) {}
+    constexpr PrefVariable(QTime *p) : t(p) {}
+};
+
+struct PreferenceField {
+    int page;
+    const char *section; // heading of the section it stands in
+    int column;          // within the section
+    FieldKind kind;
+    const char *caption;
+    PrefVariable var;
+    const char *name;    // the preference (with its member number): the control's object name
+};
+
+// How a section lays its fields out: rows in columns (a switch as its check
+// box, anything else as caption and control), or a grid under column titles.
+enum class SectionLayout { Rows, Grid, MapIcons };
+
+struct PreferenceSection {
+    int page;
+    const char *heading;
+    SectionLayout layout;
+    int side;           // -1 the page's full width, else its left (0) or right (1) half
+    const char *titles; // a grid's column titles, separated by '|'
+};
+
+std::span<const PreferenceField> PreferenceFields();
+std::span<const PreferenceSection> PreferenceSections();
+// The hint a field's control carries; empty when none.
+QString PreferenceHint(const char *name);

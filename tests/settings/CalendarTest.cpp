@@ -1,0 +1,148 @@
+#include "SettingsFixture.h"
+
+#include "link/Clock.h"
+#include "settings/Screens/TFDespatchCalendar.h"
+#include "support/ModalWatch.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using corvane::test::dialogs;
+using platform::DialogAnswer;
+
+namespace {
+
+class CalendarTest : public SettingsFixture {
+protected:
+    static void setTime(QComboBox *hour, QComboBox *minutes, QComboBox *ampm, const char *h, const char *m, bool pm)
+    {
+        hour->setCurrentText(QString::fromLatin1(h));
+        minutes->setCurrentText(QString::fromLatin1(m));
+        ampm->setCurrentIndex(pm ? 1 : 0);
+    }
+    // The add elements of the last calendar request, as "attribute=value" lines per day.
+    QList<QStringList> sentDays()
+    {
+        QList<QStringList> days;
+        const QList<devserver::Received> requests = received(QStringLiteral("calendar"), QStringLiteral("add"));
+        if (requests.isEmpty())
+            return days;
+        for (const pugi::xml_node &e : XMLChildElements(parsed(requests.last()))) {
+            QStringList attrs;
+            for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute())
+                attrs << XMLToQString(a.name()) + u'=' + XMLToQString(a.value());
+            days << attrs;
+        }
+        return days;
+    }
+};
+
+}
+
+TEST_F(CalendarTest, TheGridStartsOnThisMonthAndShowsEveryDay)
+{
+    TFDespatchCalendar w;
+    EXPECT_EQ(w.curr, LocalToday());
+    w.curr = QDate(2020, 5, 20);
+    w.Redisplay();
+    EXPECT_EQ(w.monthLabel->text(), QStringLiteral("May 2020"));
+    EXPECT_EQ(w.prevLabel->text(), QStringLiteral("April"));
+    EXPECT_EQ(w.next2Label->text(), QStringLiteral("July"));
+    EXPECT_EQ(w.grid->weeks(), 6) << "May 31st, a Sunday, has a row of its own";
+    w.curr = QDate(2021, 1, 31);
+    w.MoveMonths(1);
+    EXPECT_EQ(w.curr, QDate(2021, 2, 28));
+    EXPECT_EQ(w.monthLabel->text(), QStringLiteral("February 2021"));
+
+    // A click on a day opens the entry on that day.
+    QDate opened;
+    const ModalWatch<TFShowCalOptions> watch([&](TFShowCalOptions &d) {
+        opened = d.startDate->date();
+        d.reject();
+    });
+    w.CellClicked(3, 5);
+    EXPECT_EQ(opened, QDate(2021, 2, 18)) << "row 3, Thursday";
+}
+
+TEST_F(CalendarTest, AnEventIsSentAsOneEntryPerDay)
+{
+    TFShowCalOptions d(QDate(2021, 3, 1));
+    EXPECT_EQ(d.finishDate->date(), QDate(2021, 3, 1));
+    EXPECT_EQ(d.startHour->currentText(), QStringLiteral("8"));
+    d.name->setText(QStringLiteral(" Stocktake "));
+    d.description->setPlainText(QStringLiteral("Depot closed "));
+    d.anyone->setChecked(true);
+    d.group->setCurrentIndex(4);
+    setTime(d.startHour, d.startMinutes, d.startAmPm, "9", "00", false);
+    d.finishDate->setDate(QDate(2021, 3, 3));
+    setTime(d.finishHour, d.finishMinutes, d.finishAmPm, "5", "00", true);
+    d.OkClick();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    const QList<QStringList> days = sentDays();
+    ASSERT_EQ(days.size(), 3);
+    EXPECT_EQ(days[0], (QStringList{"subid=0", "date=1210301", "name=Stocktake", "detail=Depot closed", "createdby=anna",
+                                    "anyonechange=True", "group=16", "start=010320210900", "finish=010320212359"}));
+    EXPECT_EQ(days[1], (QStringList{"subid=0", "date=1210302", "name=Stocktake", "detail=Depot closed", "createdby=anna",
+                                    "anyonechange=True", "group=16", "allday=True", "start=020320210000",
+                                    "finish=020320212359"}));
+    EXPECT_EQ(days[2].last(), QStringLiteral("finish=030320211700"));
+    EXPECT_FALSE(days[2].contains(QStringLiteral("allday=True")));
+    ASSERT_EQ(settings.diary().size(), 3);
+}
+
+TEST_F(CalendarTest, LongEventsTypedGroupsAndFailures)
+{
+    struct Case {
+        int days;
+        const char *group;
+        std::optional<DialogAnswer> answer;
+        bool sent;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {0, "Sales", std::nullopt, true, nullptr},
+        {21, "Sales", DialogAnswer::No, false, "You are creating an event that lasts for 21 days"},
+        {21, "Sales", DialogAnswer::Yes, true, "You are creating an event that lasts for 21 days"},
+        {101, "Sales", std::nullopt, false, "You cannot create an event that lasts more than 100 days"},
+        {0, "Golf", std::nullopt, false, "Choose a group from the list."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.days) + " " + c.group);
+        server.clearReceived();
+        dialogs().clear();
+        if (c.answer)
+            dialogs().queueAnswer(*c.answer);
+        TFShowCalOptions d(QDate(2021, 3, 1));
+        d.finishDate->setDate(QDate(2021, 3, 1).addDays(c.days));
+        d.group->setCurrentText(QString::fromLatin1(c.group));
+        d.OkClick();
+        EXPECT_EQ(received(QStringLiteral("calendar"), QStringLiteral("add")).size(), c.sent ? 1 : 0);
+        if (c.shown) {
+            EXPECT_TRUE(dialogs().wasShown(QString::fromLatin1(c.shown)));
+        }
+        if (c.sent) {
+            EXPECT_EQ(sentDays().size(), c.days + 1);
+        }
+    }
+
+    // A start after the finish moves the finish; an hour that is no time sends nothing.
+    server.clearReceived();
+    TFShowCalOptions late(QDate(2021, 3, 5));
+    late.finishDate->setDate(QDate(2021, 3, 2));
+    late.startHour->setCurrentText(QStringLiteral("soon"));
+    late.OkClick();
+    EXPECT_EQ(late.finishDate->date(), QDate(2021, 3, 5));
+    EXPECT_EQ(received(QStringLiteral("calendar"), QStringLiteral("add")).size(), 0);
+
+    // A refused entry is reported.
+    server.registerHandler(QStringLiteral("calendar"), QStringLiteral("add"), [](const devserver::Request &) {
+        return devserver::Reply::zel(QStringLiteral("<add STATUS=\"FAILED\" REASON=\"diary full\"/>"));
+    });
+    TFShowCalOptions refused(QDate(2021, 3, 5));
+    refused.OkClick();
+    EXPECT_TRUE(dialogs().wasShown(QStringLiteral("The diary entry could not be saved: diary full")));
+}

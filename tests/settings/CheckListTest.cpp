@@ -1,0 +1,159 @@
+#include "SettingsFixture.h"
+
+#include "board/grid/JobGridModel.h"
+#include "board/grid/SJob.h"
+#include "jobs/ListCacheHooks.h"
+#include "jobs/TJobListHandler.h"
+#include "settings/Frames/TFDespatcherCheckList.h"
+#include "settings/SettingsInstall.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+
+using corvane::test::dialogs;
+
+namespace {
+
+class CheckListTest : public SettingsFixture {
+protected:
+    void TearDown() override
+    {
+        CloseDespatchCheckList();
+        SettingsFixture::TearDown();
+    }
+
+    // A job of 7 January 2021 as the job list pushes it.
+    static void push(int action, int book, int drno, int readyHour, const char *flags, bool allocated = true)
+    {
+        QString attrs = QStringLiteral(R"(book="%1" bday="1210107" driver="%2" ready="0701202%3" bflags="%4")")
+                            .arg(book)
+                            .arg(drno)
+                            .arg(QStringLiteral("1%1").arg(readyHour, 2, 10, QLatin1Char('0')) + QStringLiteral("00"))
+                            .arg(QString::fromLatin1(flags));
+        if (allocated)
+            attrs += QStringLiteral(R"( timea="070120210700" despno="D%1")").arg(drno);
+        pugi::xml_document item;
+        item.load_string(QStringLiteral("<item><job %1/></item>").arg(attrs).toUtf8().constData());
+        jlHandler->JobListHandler(action, item.document_element(), 0);
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    // The rows as "group" or the job number.
+    static QStringList rows()
+    {
+        QStringList out;
+        const JobGridModel *m = FDespatcherCheckList->model;
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << (m->rowAt(r)->group ? QStringLiteral("group") : QString::number(m->rowAt(r)->key.book));
+        return out;
+    }
+    static void select(int row)
+    {
+        QTableView *grid = FDespatcherCheckList->JobList;
+        grid->setCurrentIndex(grid->model()->index(row, 1));
+        FDespatcherCheckList->JobListClick();
+    }
+};
+
+}
+
+TEST_F(CheckListTest, ListsFlaggedAllocatedJobsByDriverOrByTime)
+{
+    push(0, 101, 5, 11, "D");
+    push(0, 102, 5, 9, "ND");
+    push(0, 103, 3, 10, "D");
+    push(0, 104, 5, 8, "D", false); // preallocated only
+    push(0, 105, 5, 8, "N");
+    InstallSettings();
+    listCacheHooks().ShowDespatchCheckList();
+    ASSERT_TRUE(FDespatcherCheckList);
+    EXPECT_EQ(FDespatcherCheckList->windowTitle(), QStringLiteral("Despatcher Check List"));
+    EXPECT_TRUE(FDespatcherCheckList->RadioButton1->isChecked());
+    EXPECT_EQ(rows(), (QStringList{"group", "103", "group", "102", "101"}));
+    EXPECT_EQ(FDespatcherCheckList->model->headerData(9, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QStringLiteral("Ready"));
+
+    FDespatcherCheckList->RadioButton2->setChecked(true);
+    EXPECT_EQ(rows(), (QStringList{"102", "103", "101"}));
+    TFDespatcherCheckList *first = FDespatcherCheckList;
+    ShowDespatchCheckList();
+    EXPECT_EQ(FDespatcherCheckList, first) << "the open window is brought forward";
+}
+
+TEST_F(CheckListTest, FollowsTheJobList)
+{
+    push(0, 101, 5, 11, "D");
+    push(0, 102, 6, 9, "N");
+    ShowDespatchCheckList();
+    EXPECT_EQ(rows(), (QStringList{"group", "101"}));
+    // Told of a new job it lists already: still one row.
+    const TListJob copy = *jlHandler->GetJob(101, 1210107);
+    FDespatcherCheckList->JobChanged(0, JobKey{101, 1210107}, &copy);
+    FDespatcherCheckList->JobChanged(0, JobKey{101, 1210107}, &copy);
+    FDespatcherCheckList->AddGroups();
+    EXPECT_EQ(rows(), (QStringList{"group", "101"}));
+
+    push(0, 102, 6, 9, "D"); // the job gained the flag
+    settle();
+    EXPECT_EQ(rows(), (QStringList{"group", "101", "group", "102"}));
+    push(0, 101, 5, 11, "N"); // checked off
+    settle();
+    EXPECT_EQ(rows(), (QStringList{"group", "102"}));
+    push(1, 102, 6, 9, "D");
+    settle();
+    EXPECT_TRUE(rows().isEmpty());
+    push(0, 103, 6, 9, "D");
+    settle();
+    EXPECT_EQ(FDespatcherCheckList->jobCount(), 1);
+    jlHandler->JobListHandler(2, pugi::xml_node(), 0);
+    settle();
+    EXPECT_EQ(FDespatcherCheckList->jobCount(), 0);
+}
+
+TEST_F(CheckListTest, ConfirmAsksTheServerAndNotesWhoCheckedTheJob)
+{
+    PrefDefaultNoteCode = QStringLiteral("GENERALNOTECODE");
+    push(0, 101, 5, 11, "DN");
+    ShowDespatchCheckList();
+    select(0);
+    EXPECT_TRUE(FDespatcherCheckList->btnConfirm->isHidden()) << "a heading row has no Confirm";
+    select(1);
+    EXPECT_FALSE(FDespatcherCheckList->btnConfirm->isHidden());
+    FDespatcherCheckList->btnConfirm->click();
+
+    const QList<devserver::Received> masks = received(QStringLiteral("despatch"), QStringLiteral("job"));
+    ASSERT_EQ(masks.size(), 1);
+    QStringList attrs;
+    const pugi::xml_node job = parsed(masks[0]).child("job");
+    for (pugi::xml_attribute a = job.first_attribute(); a; a = a.next_attribute())
+        attrs << XMLToQString(a.name()) + u'=' + XMLToQString(a.value());
+    EXPECT_EQ(attrs, (QStringList{"command=mask", "book=101", "bday=07012021", "driver=5", "optr=anna", "mask=clear",
+                                  "mode=despatchchecklist"}));
+    QList<devserver::Received> notes;
+    for (const devserver::Received &r : server.received())
+        if (r.module == u"notes")
+            notes << r;
+    ASSERT_EQ(notes.size(), 1);
+    const pugi::xml_node note = parsed(notes[0]).child("notes");
+    EXPECT_EQ(XMLGetNodeString(note, "note"), QStringLiteral("Despatcher anna checked job off despatcher check list"));
+    EXPECT_EQ(XMLGetNodeString(note, "code"), QStringLiteral("GENERALNOT")) << "ten characters";
+    EXPECT_EQ(XMLGetNodeInteger(note, "number"), 101);
+
+    // A refusal writes no note and says why.
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("job"), QStringLiteral("mask"),
+                           [](const devserver::Request &) {
+                               return devserver::Reply::zel(QStringLiteral("<job STATUS=\"FAILED\" ERROR=\"locked\"/>"));
+                           });
+    select(1);
+    FDespatcherCheckList->btnConfirm->click();
+    int noteCount = 0;
+    for (const devserver::Received &r : server.received())
+        noteCount += r.module == u"notes";
+    EXPECT_EQ(noteCount, 1);
+    EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Job 101 could not be checked off: locked")));
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace devserver {
+
+// The suburb locate service for tests and local runs: an HTTP POST to
+// "/locate-suburb" with the form fields "suburb" and "postcode" answers
+// <places><place lat=".." lon=".."/></places> from the suburbs it knows,
+// and an empty <places/> for any other.
+class LocateHttpServer : public QObject {
+    Q_OBJECT
+public:
+    explicit LocateHttpServer(QObject *parent = nullptr);
+    ~LocateHttpServer() override;
+
+    bool listen(quint16 port = 0);
+    quint16 port() const;
+    QString address() const;
+
+    // The suburbs of the data folder's "suburbs.xml" (name and postcode).
+    bool loadSuburbs(const QString &dataDir, QString *error = nullptr);
+    void setPlace(const QString &suburb, const QString &postcode, const QString &lat, const QString &lon);
+    // The reply to every request, whatever it asks (scripts a malformed or many-place answer).
+    void setFixedReply(const QByteArray &body) { m_fixed = body; }
+    int requestCount() const { return m_requests; }
+    // The last form received, decoded.
+    QHash<QString, QString> lastForm() const { return m_lastForm; }
+
+private:
+    void serve(QTcpSocket *socket);
+    static QString key(const QString &suburb, const QString &postcode);
+
+    QTcpServer *m_server;
+    QHash<QString, QPair<QString, QString>> m_places;
+    QHash<QString, QString> m_lastForm;
+    QByteArray m_fixed;
+    int m_requests = 0;
+};
+
+}
