@@ -518,11 +518,13 @@ bool TFrameDriverList::RefreshDrivers()
     layoutBoard();
     m_listModel->setRows(driverNumbers(), {});
     RefreshDetailedDriverList();
-    if (FZELDespatch)
-        FZELDespatch->lastDriverCount = int(m_drivers.size());
+    // The main window's lastDriverCount stays the count of visible drivers
+    // that its broadcasts carry: the driver location and earnings panels
+    // reload only when that count changes.
     repaintViews();
     vacant.VacantCarLoadDate(chosenVacantDate(), GetTimeNow());
     LMDPanelFill3->setText(vacantHeading());
+    emit rebuilt();
     return true;
 }
 

@@ -200,6 +200,11 @@ public:
     int optionsPanelWidth = 220, driversPanelWidth = 200;
     bool running = false;
 
+signals:
+    // A rebuild of the driver set has finished.
+    void rebuilt();
+
+public:
     // The colour of the selected driver's cell, as a colour.
     QColor selectedColour() const;
     int allocatedOf(int drno) const;

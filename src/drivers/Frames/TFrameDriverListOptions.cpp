@@ -285,6 +285,10 @@ void TFrameDriverList::SpeedButton2Click()
 {
     const QPointer<TFrameDriverList> self(this);
     const bool closed = slideOptionsPanel(OptionsPanel, optionsPanelWidth);
-    if (self)
-        SpeedButton2->setChecked(!closed);
+    if (!self)
+        return;
+    SpeedButton2->setChecked(!closed);
+    // The vacant cars were opened from the options, in the narrower area.
+    if (closed)
+        placeVacantPanel();
 }

@@ -39,6 +39,9 @@ void TFrameDriverList::QueueDrop(int index, const TDragDrop &drag, driverdrop::T
 
 bool TFrameDriverList::eventFilter(QObject *watched, QEvent *event)
 {
+    // Events reach here while the views are still being made.
+    if (!ScrollBox1 || !DriverGrid || !DriverList)
+        return TPanelBase::eventFilter(watched, event);
     if (watched == ScrollBox1->viewport() && event->type() == QEvent::Resize && running)
         layoutBoard();
     else if (watched == DriverGrid && event->type() == QEvent::Resize)
