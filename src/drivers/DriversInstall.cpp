@@ -14,6 +14,7 @@ void ResetDriversState()
     driversHooks() = DriversHooks();
     frmRefreshDriversRunning = false;
     vacantDriversFirst = false;
+    TFrameDriverList::ResetTurnClock();
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "jobs/TDragDrop.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
+#include "jobs/TurnValue.h"
 #include "jobs/TdriverDetails.h"
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
@@ -65,6 +66,14 @@ private:
 namespace {
 
 const QColor kCream(0xFF, 0xFB, 0xF0);
+
+// The server's time, read once per event-loop turn: reading the clock costs
+// more than the change a burst of pushed drivers brings each.
+TurnValue<QDateTime> &TurnNow()
+{
+    static TurnValue<QDateTime> now(GetTimeNow);
+    return now;
+}
 
 TFrameDriverList *DriverListPanel(QWidget *obj)
 {
@@ -121,6 +130,7 @@ TFrameDriverList::TFrameDriverList(QWidget *parent) : TPanelBase(parent)
     m_cells = std::make_unique<DriverListCells>(this);
     vacant.driverVisible = [this](int drno) { return FZELDespatch ? FZELDespatch->DriverVisible(drno) : DriverAvailable(drno); };
     vacant.gridChanged = [this] { scheduleVacantGrid(); };
+    vacant.clock = [] { return TurnNow().get(); };
     buildWidgets();
 }
 
@@ -336,7 +346,7 @@ void TFrameDriverList::onDriverChanged(TdriverDetails *driver)
     const int i = indexOfDriver(driver->drNumber);
     if (i >= 0)
         renewContainer(m_drivers[size_t(i)], *driver);
-    vacant.DriverChanged(*driver, GetTimeNow());
+    vacant.DriverChanged(*driver, TurnNow().get());
     scheduleRepaint();
 }
 
@@ -345,26 +355,33 @@ void TFrameDriverList::onJobChanged()
     // A replay or a refresh brings thousands of jobs: the scan waits for the turn's end.
     if (vacant.vacantDate.isValid()) {
         m_needScan = true;
-        m_flush->start();
+        scheduleFlush();
     }
 }
 
 void TFrameDriverList::scheduleRebuild()
 {
     m_needRebuild = true;
-    m_flush->start();
+    scheduleFlush();
 }
 
 void TFrameDriverList::scheduleRepaint()
 {
     m_needRepaint = true;
-    m_flush->start();
+    scheduleFlush();
 }
 
 void TFrameDriverList::scheduleVacantGrid()
 {
     m_needVacantGrid = true;
-    m_flush->start();
+    scheduleFlush();
+}
+
+void TFrameDriverList::scheduleFlush()
+{
+    // Restarting a running timer costs more than the change it follows.
+    if (!m_flush->isActive())
+        m_flush->start();
 }
 
 void TFrameDriverList::flushNow()
@@ -381,7 +398,7 @@ void TFrameDriverList::flush()
     if (rebuild && !RefreshDrivers()) {
         // Another driver list is rebuilding: try again on the next turn.
         m_needRebuild = true;
-        m_flush->start();
+        scheduleFlush();
         return;
     }
     // A rebuild loads the vacant day, which scans the other day's work anew.
@@ -395,6 +412,11 @@ void TFrameDriverList::flush()
 }
 
 // ---- the driver set -----------------------------------------------------------------------------
+
+void TFrameDriverList::ResetTurnClock()
+{
+    TurnNow().reset();
+}
 
 int TFrameDriverList::allocatedOf(int drno) const
 {

@@ -58,6 +58,8 @@ public:
 
     // Installs the panel kind under its layout element "driverlist".
     static void Install();
+    // Forgets the server time kept for this event-loop turn.
+    static void ResetTurnClock();
 
     // ---- the callbacks
     bool Create(QWidget *parentForm) override;
@@ -228,6 +230,7 @@ private:
     void scheduleRebuild();
     void scheduleRepaint();
     void scheduleVacantGrid();
+    void scheduleFlush();
     void flush();
     void repaintViews();
     void renewContainer(TFrmDriverContainer &c, const TdriverDetails &d);
