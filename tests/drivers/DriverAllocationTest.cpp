@@ -7,6 +7,9 @@
 
 #include "board/Frames/JobActionHooks.h"
 #include "board/TPanelBase.h"
+#include "devserver/BookingServer.h"
+#include "devserver/DespatchListStore.h"
+#include "devserver/JobStore.h"
 #include "drivers/DriverAllocation.h"
 #include "jobs/DespatchCommand.h"
 #include "jobs/TDragDrop.h"
@@ -259,6 +262,23 @@ TEST_F(DriverAllocationTest, RightClickAllocatesTheSelectedJob)
     PrefNoRightClickSplit = true;
     EXPECT_EQ(click(12, cached(603)), RightClick::Nothing);
     EXPECT_FALSE(__global_indragdrop) << "the right click leaves the drag flag alone";
+}
+
+TEST_F(DriverAllocationTest, AJobBookedSinceTheServerStartedKeepsItsPreallocationUntilConfirmed)
+{
+    // The development server pushes the jobs booked through it again after
+    // every job command; a preallocation must survive that.
+    devserver::JobStore bookings;
+    devserver::DespatchListStore store(lists);
+    devserver::BookingServer published(server, bookings, store);
+    bookings.putBooking(801, today(), QStringLiteral("<booking cust=\"ACME\" sa=\"5\"><puaddress suburb=\"KENFORD\"/><stopaddress suburb=\"ELMVALE\"/></booking>"));
+    published.publishBookings();
+    ASSERT_TRUE(waitFor([&] { return cached(801).has_value(); }));
+
+    drop(12, *drag(801, true));
+    EXPECT_EQ(sent(), (QStringList{"preallocate 12", "confirm 12"}));
+    EXPECT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(waitFor([&] { return cached(801)->time_a.isValid(); }));
 }
 
 }

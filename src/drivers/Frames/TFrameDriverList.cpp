@@ -711,7 +711,7 @@ bool TFrameDriverList::Keypress(QChar &key, int &, Qt::KeyboardModifiers)
     return false;
 }
 
-void TFrameDriverList::selectDriverByIndex(int index, Qt::KeyboardModifiers mods, bool)
+void TFrameDriverList::selectDriverByIndex(int index, Qt::KeyboardModifiers mods)
 {
     const TdriverDetails *d = driverAt(index);
     if (!d)
@@ -746,7 +746,7 @@ void TFrameDriverList::ClickDriver(int index, Qt::KeyboardModifiers mods)
         dblClickDrno = number;
         dblClickDrTime = now;
     }
-    selectDriverByIndex(index, mods, false);
+    selectDriverByIndex(index, mods);
 }
 
 void TFrameDriverList::DoubleClickDriver(int index)

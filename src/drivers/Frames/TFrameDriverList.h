@@ -237,7 +237,7 @@ private:
     void layoutBoard();
     void updateVacantGrid();
     void placeVacantPanel();
-    void selectDriverByIndex(int index, Qt::KeyboardModifiers mods, bool viaMouseDown);
+    void selectDriverByIndex(int index, Qt::KeyboardModifiers mods);
     void reindex();
     void closeSelectionPanel();
 
