@@ -102,7 +102,7 @@ void DriverButtonBoard::paintEvent(QPaintEvent *event)
         if (!i.rect.intersects(clip))
             continue;
         const TdriverDetails *d = m_panel->driverAt(i.index);
-        if (!d)
+        if (!d || i.index >= int(m_panel->drivers().size()))
             continue;
         QStyleOptionButton b;
         b.initFrom(this);

@@ -118,6 +118,7 @@ public:
     VacantCarLists vacant;
     QString vacantHeading() const;
     QString vacantCellText(int row, int column) const;
+    QString vacantCarText(const TVacantCar &car, int column) const;
     void VacantCarLoadDate(const QDateTime &date);
     void VacantCarClick(int row);
     void VacantCarDblClick(int row);

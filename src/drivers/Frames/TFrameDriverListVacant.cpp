@@ -65,7 +65,11 @@ QString TFrameDriverList::vacantCellText(int row, int column) const
     const auto &cars = vacant.shown();
     if (row < 0 || row >= int(cars.size()))
         return {};
-    const TVacantCar &c = cars[size_t(row)];
+    return vacantCarText(cars[size_t(row)], column);
+}
+
+QString TFrameDriverList::vacantCarText(const TVacantCar &c, int column) const
+{
     if (c.group)
         return column == 0 ? c.location : QString();
     switch (column) {
@@ -86,7 +90,7 @@ void TFrameDriverList::updateVacantGrid()
 {
     m_vacantModel->reload();
     VacantCarList->clearSpans();
-    const auto &cars = vacant.shown();
+    const auto &cars = m_vacantModel->cars();
     for (size_t r = 0; r < cars.size(); ++r)
         if (cars[r].group)
             VacantCarList->setSpan(int(r), 0, 1, 4);
@@ -123,7 +127,7 @@ bool TFrameDriverList::AllocateDateChange(const QDateTime &d)
 
 void TFrameDriverList::VacantCarClick(int row)
 {
-    const auto &cars = vacant.shown();
+    const auto &cars = m_vacantModel->cars();
     if (row <= 0 || row >= int(cars.size()) || cars[size_t(row)].group)
         return;
     const int drno = cars[size_t(row)].drno;
@@ -141,7 +145,7 @@ void TFrameDriverList::VacantCarClick(int row)
 
 void TFrameDriverList::VacantCarDblClick(int row)
 {
-    const auto &cars = vacant.shown();
+    const auto &cars = m_vacantModel->cars();
     if (row <= 0 || row >= int(cars.size()) || cars[size_t(row)].group)
         return;
     const QPoint at = VacantCarList->mapToGlobal(QPoint(0, 0));

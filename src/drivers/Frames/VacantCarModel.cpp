@@ -15,12 +15,13 @@ VacantCarModel::VacantCarModel(TFrameDriverList *panel, QObject *parent)
 void VacantCarModel::reload()
 {
     beginResetModel();
+    m_cars = m_panel->vacant.shown();
     endResetModel();
 }
 
 int VacantCarModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_panel->vacant.shown().size());
+    return parent.isValid() ? 0 : int(m_cars.size());
 }
 
 int VacantCarModel::columnCount(const QModelIndex &parent) const
@@ -30,12 +31,11 @@ int VacantCarModel::columnCount(const QModelIndex &parent) const
 
 QVariant VacantCarModel::data(const QModelIndex &index, int role) const
 {
-    const auto &cars = m_panel->vacant.shown();
-    if (!index.isValid() || index.row() >= int(cars.size()))
+    if (!index.isValid() || index.row() >= int(m_cars.size()))
         return {};
-    const TVacantCar &c = cars[size_t(index.row())];
+    const TVacantCar &c = m_cars[size_t(index.row())];
     switch (role) {
-    case Qt::DisplayRole: return m_panel->vacantCellText(index.row(), index.column());
+    case Qt::DisplayRole: return m_panel->vacantCarText(c, index.column());
     case HeadingRole: return c.group;
     case TextColourRole: {
         const TdriverDetails *d = GetDriverDetails(c.drno);

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "board/map/VacantCars.h"
+
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
+
+#include <vector>
 
 class TFrameDriverList;
 
 // The vacant car grid: one row per entry of the list the panel shows (rank
 // headings and cars), four columns; the first row stays put and cannot be
-// chosen.
+// chosen. It shows the list as it was at the last reload, so that the grid
+// and its rows always agree.
 class VacantCarModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -16,6 +21,7 @@ public:
     VacantCarModel(TFrameDriverList *panel, QObject *parent);
     // The shown list changed: one reset.
     void reload();
+    const std::vector<TVacantCar> &cars() const { return m_cars; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -24,6 +30,7 @@ public:
 
 private:
     TFrameDriverList *m_panel;
+    std::vector<TVacantCar> m_cars;
 };
 
 // Rank headings in white on blue across the row; cars in the vehicle's
