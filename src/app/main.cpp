@@ -6,6 +6,7 @@
 #include "board/TFZELDespatch.h"
 #include "board/geofence/GeofenceInstall.h"
 #include "board/map/TFMapMain.h"
+#include "drivers/DriversInstall.h"
 #include "jobactions/JobActionDialogs.h"
 #include "jobactions/JobDetailsPanel.h"
 #include "jobactions/PickerHooks.h"
@@ -65,6 +66,7 @@ int main(int argc, char **argv)
     InstallSettings();
     InstallHeadingPanels();
     InstallGeofenceWindows();
+    InstallDrivers();
     ConnectBookJobButton();
 
     ProgramHooks &hooks = programHooks();

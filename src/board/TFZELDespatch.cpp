@@ -8,6 +8,7 @@
 #include "board/TPanelFactory.h"
 #include "board/TPanelRegister.h"
 #include "board/WindowPlacement.h"
+#include "jobs/DespatchCommandHooks.h"
 #include "jobs/ListCacheChannels.h"
 #include "jobs/ListCacheHooks.h"
 #include "jobs/TListJob.h"
@@ -108,6 +109,10 @@ TFZELDespatch::~TFZELDespatch()
         h.RefreshAvailableDrivers = nullptr;
         h.lastDriverCount = nullptr;
         h.AfterDriversHaveLoaded = nullptr;
+        DespatchCommandHooks &dc = despatchCommandHooks();
+        dc.SendMessageToDriver = nullptr;
+        dc.SelectDriver = nullptr;
+        dc.selectedJob = nullptr;
     }
 }
 

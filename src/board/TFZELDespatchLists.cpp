@@ -4,6 +4,7 @@
 #include "board/TFZELDespatch.h"
 
 #include "board/TPanelRegister.h"
+#include "jobs/DespatchCommandHooks.h"
 #include "jobs/ListCacheChannels.h"
 #include "jobs/ListCacheHooks.h"
 #include "jobs/TJobListHandler.h"
@@ -37,6 +38,18 @@ void TFZELDespatch::installListCacheHooks()
         if (FZELDespatch)
             FZELDespatch->AfterDriversHaveLoaded();
     };
+    // The despatch commands tell the panels of a confirmed driver, select
+    // him, and recommend for the job the window shows.
+    DespatchCommandHooks &dc = despatchCommandHooks();
+    dc.SendMessageToDriver = [](int drno) {
+        if (FZELDespatch)
+            FZELDespatch->SendMessageToDriver(FZELDespatch, drno);
+    };
+    dc.SelectDriver = [](int drno) {
+        if (FZELDespatch)
+            FZELDespatch->SelectDriver(drno);
+    };
+    dc.selectedJob = []() -> const TListJob * { return FZELDespatch ? FZELDespatch->selectedJob() : nullptr; };
 }
 
 void TFZELDespatch::ShowJob(int book, int bday, bool forcerefresh, bool)

@@ -97,8 +97,15 @@ void BookingServer::publishBookings()
             if (m_seeded.contains(book))
                 continue;
             const pugi::xml_node b = m_store.booking(book, day);
-            if (b)
-                m_lists.putJob(QStringLiteral("joblist"), listRecordOf(b, book, day));
+            if (!b)
+                continue;
+            const ListRecord record = listRecordOf(b, book, day);
+            QString &published = m_published[QStringLiteral("%1/%2").arg(book).arg(day)];
+            const QString text = record.xml();
+            if (text == published)
+                continue;
+            published = text;
+            m_lists.putJob(QStringLiteral("joblist"), record);
         }
     }
 }

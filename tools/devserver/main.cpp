@@ -8,6 +8,7 @@
 #include "devserver/PrintServer.h"
 #include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
+#include "devserver/DriverListServer.h"
 #include "devserver/JobDetailsServer.h"
 #include "devserver/TimePriceServer.h"
 #include "devserver/JobHandlers.h"
@@ -129,6 +130,8 @@ int main(int argc, char **argv)
     devserver::SettingsServer settings(&lists);
     settings.flagForChecking(9);
     settings.install(server);
+    devserver::DriverListServer zoneLists(despatchLists, lists);
+    zoneLists.install(server);
     devserver::LiveDay liveDay(day, lists, despatchLists, despatch, &jobs);
     if (parser.isSet(live))
         liveDay.start(parser.value(pace).toInt());

@@ -1,0 +1,7 @@
+#include "drivers/DriversHooks.h"
+
+DriversHooks &driversHooks()
+{
+    static DriversHooks hooks;
+    return hooks;
+}

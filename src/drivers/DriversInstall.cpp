@@ -1,0 +1,22 @@
+#include "drivers/DriversInstall.h"
+
+#include "drivers/DriversHooks.h"
+#include "drivers/Frames/TFrameDriverList.h"
+#include "platform/StateReset.h"
+
+void InstallDrivers()
+{
+    TFrameDriverList::Install();
+}
+
+void ResetDriversState()
+{
+    driversHooks() = DriversHooks();
+    frmRefreshDriversRunning = false;
+    vacantDriversFirst = false;
+    TFrameDriverList::ResetTurnClock();
+}
+
+namespace {
+const bool driversStateRegistered = platform::addStateReset(platform::StateLayer::Board, ResetDriversState);
+}

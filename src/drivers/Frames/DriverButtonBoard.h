@@ -1,0 +1,48 @@
+#pragma once
+
+#include "drivers/DriverListRules.h"
+
+#include <QPoint>
+#include <QWidget>
+
+class QMimeData;
+class TFrameDriverList;
+
+// The grouped view: a button per driver in rows under the vehicle group
+// headings, drawn in one widget so that a fleet of thousands lays out and
+// paints in a moment. Clicks, right clicks, drags and drops go to the panel
+// by the index of the driver under the mouse.
+class DriverButtonBoard : public QWidget {
+    Q_OBJECT
+public:
+    explicit DriverButtonBoard(TFrameDriverList *panel, QWidget *parent = nullptr);
+
+    void setLayout(driverlist::GroupedLayout layout);
+    const driverlist::GroupedLayout &layoutItems() const { return m_layout; }
+    // The driver index under a point of the board; -1 for none.
+    int driverAt(QPoint p) const;
+    // A driver's button, empty when it has none.
+    QRect buttonRect(int index) const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    bool acceptsAt(const QMimeData *data, QPoint p) const;
+    // The items whose top lies between the two heights, by binary search.
+    std::pair<size_t, size_t> itemsBetween(int top, int bottom) const;
+
+    TFrameDriverList *m_panel;
+    driverlist::GroupedLayout m_layout;
+    std::vector<int> m_buttonOf; // driver index -> item index
+    QPoint downpos;
+    int m_pressed = -1;
+};

@@ -1,0 +1,859 @@
+#include "drivers/Frames/TFrameDriverList.h"
+
+#include "board/TFZELDespatch.h"
+#include "board/TPanelFactory.h"
+#include "drivers/DriversHooks.h"
+#include "drivers/Frames/DriverButtonBoard.h"
+#include "drivers/Frames/DriverCellDelegate.h"
+#include "drivers/Frames/DriverCellGridModel.h"
+#include "drivers/Frames/DriverGridModel.h"
+#include "drivers/Frames/DriverListDelegate.h"
+#include "drivers/Frames/VacantCarModel.h"
+#include "drivers/LateWork.h"
+#include "jobactions/Screens/TFRecommend.h"
+#include "jobs/DespatchCommands.h"
+#include "jobs/TDragDrop.h"
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TJobListHandler.h"
+#include "jobs/TurnValue.h"
+#include "jobs/TdriverDetails.h"
+#include "link/LayoutOptions.h"
+#include "link/Preferences.h"
+#include "link/ZELTools.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDrag>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+#include <utility>
+
+bool frmRefreshDriversRunning = false;
+bool vacantDriversFirst = false;
+
+// The list view's texts: the rules of the list over the panel's choice of columns.
+class DriverListCells : public DriverGridCells {
+public:
+    explicit DriverListCells(const TFrameDriverList *panel) : m_panel(panel) {}
+    int columnCount() const override { return driverlist::ListColumns; }
+    QString heading(int column) const override
+    {
+        return driverlist::ListHeaderText(column, m_panel->isEarnings, __global_drivertopup);
+    }
+    QString text(const TdriverDetails &d, int column) const override
+    {
+        return driverlist::ListCellText(d, column, m_panel->isEarnings, __global_drivertopup);
+    }
+
+private:
+    const TFrameDriverList *m_panel;
+};
+
+namespace {
+
+const QColor kCream(0xFF, 0xFB, 0xF0);
+
+// The server's time, read once per event-loop turn: reading the clock costs
+// more than the change a burst of pushed drivers brings each.
+TurnValue<QDateTime> &TurnNow()
+{
+    static TurnValue<QDateTime> now(GetTimeNow);
+    return now;
+}
+
+TFrameDriverList *DriverListPanel(QWidget *obj)
+{
+    return qobject_cast<TFrameDriverList *>(obj);
+}
+
+// Clears the rebuild guard on every way out of a rebuild.
+struct RebuildGuard {
+    RebuildGuard() { frmRefreshDriversRunning = true; }
+    ~RebuildGuard() { frmRefreshDriversRunning = false; }
+};
+
+QTableView *MakeGrid(QWidget *parent)
+{
+    auto *grid = new QTableView(parent);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    grid->setWordWrap(false);
+    grid->setAcceptDrops(true);
+    grid->viewport()->setAcceptDrops(true);
+    grid->setDragDropMode(QAbstractItemView::NoDragDrop);
+    QPalette p = grid->palette();
+    p.setColor(QPalette::Base, kCream);
+    grid->setPalette(p);
+    return grid;
+}
+
+}
+
+void TFrameDriverList::Install()
+{
+    TPanelKind kind = TPanelBase::Kind<TFrameDriverList>();
+    kind.selectNextDriver = [](QWidget *obj) {
+        if (TFrameDriverList *p = DriverListPanel(obj))
+            p->SelectNextDriver();
+    };
+    kind.selectPrevDriver = [](QWidget *obj) {
+        if (TFrameDriverList *p = DriverListPanel(obj))
+            p->SelectPrevDriver();
+    };
+    kind.visibleDriver = [](QWidget *obj, int drno) {
+        const TFrameDriverList *p = DriverListPanel(obj);
+        return !p || p->DriverAvailable(drno);
+    };
+    kind.RefigureClear = [](QWidget *obj) {
+        if (TFrameDriverList *p = DriverListPanel(obj))
+            p->RefigureClear();
+    };
+    TPanelFactory::install(QStringLiteral("driverlist"), std::move(kind));
+}
+
+TFrameDriverList::TFrameDriverList(QWidget *parent) : TPanelBase(parent)
+{
+    m_cells = std::make_unique<DriverListCells>(this);
+    vacant.driverVisible = [this](int drno) { return FZELDespatch ? FZELDespatch->DriverVisible(drno) : DriverAvailable(drno); };
+    vacant.gridChanged = [this] { scheduleVacantGrid(); };
+    vacant.clock = [] { return TurnNow().get(); };
+    buildWidgets();
+}
+
+TFrameDriverList::~TFrameDriverList()
+{
+    if (m_jobListener && jlHandler)
+        jlHandler->RemoveJobListHandler(m_jobListener);
+    if (m_driverListener && dlHandler)
+        dlHandler->RemoveDriverListHandler(m_driverListener);
+}
+
+void TFrameDriverList::buildWidgets()
+{
+    setMinimumSize(12, 12);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    const HeadingBar bar = makeHeadingBar(QStringLiteral("Driver List"), QColor(0x3A, 0x6E, 0xA5), true);
+    UnallocHeading = bar.heading;
+    SpeedButton2 = bar.options;
+    SpeedButton2->setCheckable(true);
+    LMDSpeedButton1 = new QToolButton(bar.bar);
+    LMDSpeedButton1->setText(QStringLiteral("+"));
+    LMDSpeedButton1->setToolTip(QStringLiteral("Display/Hide Driver Selection"));
+    LMDSpeedButton1->setCheckable(true);
+    bar.layout->insertWidget(0, LMDSpeedButton1);
+    const auto dropDown = [&](QToolButton *&b, const QString &text, const QString &hint) {
+        b = new QToolButton(bar.bar);
+        b->setText(text + QStringLiteral(" \u25BE"));
+        b->setToolTip(hint);
+        bar.layout->insertWidget(bar.layout->count() - 1, b);
+    };
+    dropDown(LMDButton1, QStringLiteral("Move"), QStringLiteral("Move This Driver to Channel"));
+    dropDown(LMDButton2, QStringLiteral("Copy"), QStringLiteral("Copy this Driver to Channel"));
+    dropDown(MessageAll, QStringLiteral("Message"), QString());
+    LMDButton1->hide();
+    LMDButton2->hide();
+    outer->addWidget(bar.bar);
+
+    auto *body = new QHBoxLayout;
+    body->setSpacing(0);
+    outer->addLayout(body, 1);
+
+    buildSelectionPanel();
+    body->addWidget(DriversPanel);
+
+    VacantSplitter = new QSplitter(Qt::Horizontal, this);
+    VacantSplitter->setChildrenCollapsible(false);
+    Views = new QStackedWidget(VacantSplitter);
+    ScrollBox1 = new QScrollArea(Views);
+    ScrollBox1->setWidgetResizable(true);
+    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Board = new DriverButtonBoard(this);
+    ScrollBox1->setWidget(Board);
+    ScrollBox1->viewport()->installEventFilter(this);
+    Views->addWidget(ScrollBox1);
+
+    DriverGrid = MakeGrid(Views);
+    m_gridModel = new DriverCellGridModel(this);
+    DriverGrid->setModel(m_gridModel);
+    DriverGrid->setItemDelegate(new DriverCellDelegate(this, DriverGrid));
+    DriverGrid->horizontalHeader()->hide();
+    DriverGrid->horizontalHeader()->setDefaultSectionSize(75);
+    DriverGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    DriverGrid->verticalHeader()->setDefaultSectionSize(40);
+    DriverGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    DriverGrid->setSelectionMode(QAbstractItemView::NoSelection);
+    DriverGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    DriverGrid->installEventFilter(this);
+    DriverGrid->viewport()->installEventFilter(this);
+    Views->addWidget(DriverGrid);
+
+    DriverList = MakeGrid(Views);
+    m_listModel = new DriverGridModel(m_cells.get(), this);
+    DriverList->setModel(m_listModel);
+    DriverList->setItemDelegate(new DriverListDelegate(DriverList));
+    DriverList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DriverList->setSelectionMode(QAbstractItemView::SingleSelection);
+    DriverList->setShowGrid(false);
+    DriverList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    DriverList->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    DriverList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    DriverList->horizontalHeader()->setHighlightSections(false);
+    DriverList->horizontalHeader()->setStyleSheet(QStringLiteral(
+        "QHeaderView::section { background: rgb(166,202,240); color: white; padding-left: 4px;"
+        " border-left: 1px solid white; border-top: 1px solid white;"
+        " border-right: 1px solid palette(dark); border-bottom: 1px solid palette(dark); }"));
+    const int widths[driverlist::ListColumns] = {55, 40, 70, 80, 55, 70, 75, 70};
+    for (int c = 0; c < driverlist::ListColumns; ++c)
+        DriverList->setColumnWidth(c, widths[c]);
+    DriverList->viewport()->installEventFilter(this);
+    connect(DriverList->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { ListHeaderClick(c); });
+    Views->addWidget(DriverList);
+
+    buildVacantPanel();
+    VacantSplitter->addWidget(Views);
+    VacantSplitter->addWidget(VacantCarPanel);
+    VacantSplitter->setStretchFactor(0, 1);
+    VacantSplitter->setStretchFactor(1, 0);
+    connect(VacantSplitter, &QSplitter::splitterMoved, this, [this] {
+        if (!m_vacantOpen)
+            return;
+        if (VacantSplitter->orientation() == Qt::Horizontal)
+            vcWidth = VacantCarPanel->width();
+        else
+            vcHeight = VacantCarPanel->height();
+    });
+    body->addWidget(VacantSplitter, 1);
+
+    OptionsPanel = makeOptionsPanel(this);
+    buildOptions(OptionsPanel);
+    body->addWidget(OptionsPanel);
+    optionsPanelWidth = closeOptionsPanel(OptionsPanel, optionsPanelWidth);
+
+    MessageDrivers = new QMenu(MessageAll);
+    MessageDrivers->addAction(QStringLiteral("All My Drivers"), this, [this] {
+        if (driversHooks().SendMessageToDrivers)
+            driversHooks().SendMessageToDrivers(MessageAll->mapToGlobal(QPoint(0, 0)), false);
+    });
+    MessageDrivers->addAction(QStringLiteral("All Logged On Drivers"), this, [this] {
+        if (driversHooks().SendMessageToDrivers)
+            driversHooks().SendMessageToDrivers(MessageAll->mapToGlobal(QPoint(0, 0)), true);
+    });
+    connect(MessageAll, &QToolButton::clicked, this,
+            [this] { MessageDrivers->popup(MessageAll->mapToGlobal(QPoint(0, MessageAll->height()))); });
+    AvailableChannels = new QMenu(this);
+    connect(LMDButton1, &QToolButton::clicked, this, [this] {
+        FillChannelMenu(AvailableChannels, ChannelMenu::Move);
+        AvailableChannels->popup(LMDButton1->mapToGlobal(QPoint(0, LMDButton1->height())));
+    });
+    connect(LMDButton2, &QToolButton::clicked, this, [this] {
+        FillChannelMenu(AvailableChannels, ChannelMenu::Copy);
+        AvailableChannels->popup(LMDButton2->mapToGlobal(QPoint(0, LMDButton2->height())));
+    });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(LMDSpeedButton1, &QToolButton::clicked, this, [this] { LMDSpeedButton1Click(); });
+
+    LateJobCheck = new QTimer(this);
+    LateJobCheck->setInterval(60000);
+    connect(LateJobCheck, &QTimer::timeout, this, [this] { LateJobCheckTimer(); });
+    m_flush = new QTimer(this);
+    m_flush->setSingleShot(true);
+    m_flush->setInterval(0);
+    connect(m_flush, &QTimer::timeout, this, [this] { flush(); });
+
+    setView(driverlist::View::Grouped);
+    connectOptions();
+}
+
+// ---- creation and destruction -------------------------------------------------------------------
+
+bool TFrameDriverList::Create(QWidget *)
+{
+    running = false;
+    selected = -1;
+    InitDrivers();
+    running = true;
+    if (dlHandler && !m_driverListener) {
+        QPointer<TFrameDriverList> self(this);
+        m_driverListener = dlHandler->AddDriverListHandler([self](TdriverDetails *d) {
+            if (self)
+                self->onDriverChanged(d);
+        });
+    }
+    if (jlHandler && !m_jobListener) {
+        QPointer<TFrameDriverList> self(this);
+        m_jobListener = jlHandler->AddJobListHandler(
+            [self](int, int, int, TListJob *) {
+                if (self)
+                    self->onJobChanged();
+            },
+            true);
+    }
+    loadSettings();
+    vacant.RefillCurrent(GetTimeNow());
+    RefreshDrivers();
+    LateJobCheck->start();
+    return true;
+}
+
+bool TFrameDriverList::Destroy()
+{
+    if (m_jobListener && jlHandler)
+        jlHandler->RemoveJobListHandler(m_jobListener);
+    m_jobListener = 0;
+    LateJobCheck->stop();
+    m_flush->stop();
+    vacant.vacantCars.clear();
+    vacant.myvacantcars.clear();
+    vacant.advvacantCars.clear();
+    if (m_driverListener && dlHandler)
+        dlHandler->RemoveDriverListHandler(m_driverListener);
+    m_driverListener = 0;
+    running = false;
+    return true;
+}
+
+void TFrameDriverList::InitDrivers()
+{
+    m_drivers.clear();
+    m_byDespno.clear();
+    m_byNumber.clear();
+    isEarnings = true;
+}
+
+// ---- the listeners and the turn's flush ---------------------------------------------------------
+
+void TFrameDriverList::onDriverChanged(TdriverDetails *driver)
+{
+    if (!driver)
+        return;
+    const int i = indexOfDriver(driver->drNumber);
+    if (i >= 0)
+        renewContainer(m_drivers[size_t(i)], *driver);
+    vacant.DriverChanged(*driver, TurnNow().get());
+    scheduleRepaint();
+}
+
+void TFrameDriverList::onJobChanged()
+{
+    // A replay or a refresh brings thousands of jobs: the scan waits for the turn's end.
+    if (vacant.vacantDate.isValid()) {
+        m_needScan = true;
+        scheduleFlush();
+    }
+}
+
+void TFrameDriverList::scheduleRebuild()
+{
+    m_needRebuild = true;
+    scheduleFlush();
+}
+
+void TFrameDriverList::scheduleRepaint()
+{
+    m_needRepaint = true;
+    scheduleFlush();
+}
+
+void TFrameDriverList::scheduleVacantGrid()
+{
+    m_needVacantGrid = true;
+    scheduleFlush();
+}
+
+void TFrameDriverList::scheduleFlush()
+{
+    // Restarting a running timer costs more than the change it follows.
+    if (!m_flush->isActive())
+        m_flush->start();
+}
+
+void TFrameDriverList::flushNow()
+{
+    m_flush->stop();
+    flush();
+}
+
+void TFrameDriverList::flush()
+{
+    if (!running)
+        return;
+    const bool rebuild = std::exchange(m_needRebuild, false);
+    if (rebuild && !RefreshDrivers()) {
+        // Another driver list is rebuilding: try again on the next turn.
+        m_needRebuild = true;
+        scheduleFlush();
+        return;
+    }
+    // A rebuild loads the vacant day, which scans the other day's work anew.
+    if (std::exchange(m_needScan, false) && !rebuild && vacant.vacantDate.isValid())
+        vacant.ScanAdvancedJobs(GetTimeNow());
+    if (std::exchange(m_needVacantGrid, false))
+        updateVacantGrid();
+    if (std::exchange(m_needRepaint, false))
+        repaintViews();
+    m_flush->stop();
+}
+
+// ---- the driver set -----------------------------------------------------------------------------
+
+void TFrameDriverList::ResetTurnClock()
+{
+    TurnNow().reset();
+}
+
+int TFrameDriverList::allocatedOf(int drno) const
+{
+    return jlHandler ? jlHandler->DriverCounter(drno, 1) : 0;
+}
+
+const TdriverDetails *TFrameDriverList::driverAt(int index) const
+{
+    if (index < 0 || index >= int(m_drivers.size()))
+        return nullptr;
+    return GetDriverDetails(m_drivers[size_t(index)].drno);
+}
+
+int TFrameDriverList::indexOfDriver(int drno) const
+{
+    return m_byNumber.value(drno, -1);
+}
+
+bool TFrameDriverList::DriverAvailable(int drno) const
+{
+    return m_byNumber.contains(drno);
+}
+
+std::vector<int> TFrameDriverList::driverNumbers() const
+{
+    std::vector<int> out;
+    out.reserve(m_drivers.size());
+    for (const TFrmDriverContainer &c : m_drivers)
+        out.push_back(c.drno);
+    return out;
+}
+
+void TFrameDriverList::reindex()
+{
+    m_byDespno.clear();
+    m_byNumber.clear();
+    m_byDespno.reserve(qsizetype(m_drivers.size()));
+    m_byNumber.reserve(qsizetype(m_drivers.size()));
+    for (size_t i = 0; i < m_drivers.size(); ++i) {
+        if (const TdriverDetails *d = GetDriverDetails(m_drivers[i].drno))
+            m_byDespno.insert(d->despno.toUpper(), int(i));
+        m_byNumber.insert(m_drivers[i].drno, int(i));
+    }
+}
+
+void TFrameDriverList::renewContainer(TFrmDriverContainer &c, const TdriverDetails &d)
+{
+    const bool wide = ShowPreallocJobs->isChecked();
+    c.imageIndex = driverlist::GetImageIndexFromDriver(wide, d, jlHandler ? jlHandler->DriverCounter(d.drNumber, 0) : 0,
+                                                       allocatedOf(d.drNumber));
+}
+
+bool TFrameDriverList::RefreshDrivers()
+{
+    if (frmRefreshDriversRunning)
+        return false;
+    const RebuildGuard guard;
+    const int keep = selected >= 0 && selected < int(m_drivers.size()) ? m_drivers[size_t(selected)].drno : 0;
+    for (TFrmDriverContainer &c : m_drivers)
+        c.updated = false;
+    const QDate today = GetTimeNow().date();
+
+    std::vector<TdriverDetails *> added;
+    for (TdriverDetails *d : driverlist::GatherDrivers(LoggedOnDriversOnly->isChecked(), today)) {
+        const int i = m_byDespno.value(d->despno.toUpper(), -1);
+        if (i < 0) {
+            TFrmDriverContainer c;
+            c.drno = d->drNumber;
+            c.updated = true;
+            renewContainer(c, *d);
+            m_byDespno.insert(d->despno.toUpper(), int(m_drivers.size()));
+            m_drivers.push_back(c);
+            added.push_back(d);
+        } else {
+            TFrmDriverContainer &c = m_drivers[size_t(i)];
+            if (const TdriverDetails *shown = GetDriverDetails(c.drno))
+                renewContainer(c, *shown);
+            c.updated = true;
+        }
+    }
+
+    bool lostSelection = false;
+    std::vector<TdriverDetails *> order;
+    order.reserve(m_drivers.size());
+    for (const TFrmDriverContainer &c : m_drivers) {
+        if (!c.updated) {
+            if (c.drno == keep)
+                lostSelection = true;
+            vacant.CheckMyVacantDrivers(c.drno);
+            continue;
+        }
+        if (TdriverDetails *d = dlHandler ? dlHandler->GetDriverDetails(c.drno) : nullptr)
+            order.push_back(d);
+    }
+
+    const driverlist::View v = view();
+    if (v == driverlist::View::Detailed)
+        vacantDriversFirst = VacantDriversFirst->isChecked();
+    else if (v == driverlist::View::List)
+        vacantDriversFirst = false;
+    const driverlist::Order o = driverlist::OrderFor(v, DriverListOrder->currentIndex(), HideVehicleGroup->isChecked());
+    driverlist::SortDrivers(order, o, vacantDriversFirst, today, [this](int drno) { return allocatedOf(drno); });
+
+    QHash<int, TFrmDriverContainer> byNumber;
+    for (const TFrmDriverContainer &c : m_drivers)
+        if (c.updated)
+            byNumber.insert(c.drno, c);
+    m_drivers.clear();
+    m_drivers.reserve(order.size());
+    for (const TdriverDetails *d : order)
+        m_drivers.push_back(byNumber.value(d->drNumber));
+    reindex();
+
+    // The selection stays with its driver whatever the new order.
+    selected = keep ? indexOfDriver(keep) : -1;
+    if (lostSelection)
+        SelectDriver(0);
+    for (TdriverDetails *d : added)
+        vacant.MyVacantDriversAdd(*d);
+
+    layoutBoard();
+    m_listModel->setRows(driverNumbers(), {});
+    RefreshDetailedDriverList();
+    // The main window's lastDriverCount stays the count of visible drivers
+    // that its broadcasts carry: the driver location and earnings panels
+    // reload only when that count changes.
+    repaintViews();
+    vacant.VacantCarLoadDate(chosenVacantDate(), GetTimeNow());
+    LMDPanelFill3->setText(vacantHeading());
+    emit rebuilt();
+    return true;
+}
+
+void TFrameDriverList::RefreshDriverStatusInfo()
+{
+    for (TFrmDriverContainer &c : m_drivers)
+        if (const TdriverDetails *d = GetDriverDetails(c.drno))
+            renewContainer(c, *d);
+    repaintViews();
+}
+
+void TFrameDriverList::layoutBoard()
+{
+    const QSize button = driverlist::ButtonSize(FontSize->value(), ShowName->isChecked(), groupedShowSuburb->isChecked());
+    std::vector<const TdriverDetails *> shown;
+    shown.reserve(m_drivers.size());
+    for (const TFrmDriverContainer &c : m_drivers)
+        if (const TdriverDetails *d = GetDriverDetails(c.drno))
+            shown.push_back(d);
+    QFont bold = font();
+    bold.setBold(true);
+    Board->setLayout(driverlist::LayoutGrouped(shown, !HideVehicleGroup->isChecked(), button,
+                                               ScrollBox1->viewport()->width(), QFontMetrics(bold).height()));
+}
+
+void TFrameDriverList::repaintViews()
+{
+    switch (view()) {
+    case driverlist::View::Grouped: Board->update(); break;
+    case driverlist::View::Detailed: DriverGrid->viewport()->update(); break;
+    case driverlist::View::List: DriverList->viewport()->update(); break;
+    }
+}
+
+QString TFrameDriverList::buttonCaption(const TdriverDetails &d) const
+{
+    driverlist::CaptionOptions o;
+    o.showName = ShowName->isChecked();
+    o.showSuburb = groupedShowSuburb->isChecked();
+    o.destinationState = groupedShowDestinationState->isChecked();
+    o.destinationSuburb = groupedShowDestinationSuburb->isChecked();
+    o.gpsSuburb = groupedShowGPSSuburb->isChecked();
+    return driverlist::GetDriverButtonCaption(d, o);
+}
+
+// ---- the views ----------------------------------------------------------------------------------
+
+driverlist::View TFrameDriverList::view() const
+{
+    return driverlist::View(Views->currentIndex() < 0 ? 0 : Views->currentIndex());
+}
+
+void TFrameDriverList::setView(driverlist::View v)
+{
+    Views->setCurrentIndex(int(v));
+    if (PageControl1 && PageControl1->currentIndex() != int(v)) {
+        const QSignalBlocker block(PageControl1);
+        PageControl1->setCurrentIndex(int(v));
+    }
+    repaintViews();
+}
+
+int TFrameDriverList::detailedColumns() const
+{
+    return m_gridModel->columns();
+}
+
+void TFrameDriverList::RefreshDetailedDriverList()
+{
+    const driverlist::GridShape s = driverlist::DetailedShape(DriverGrid->width(), int(m_drivers.size()));
+    m_gridModel->setShape(s.columns, int(m_drivers.size()));
+}
+
+QString TFrameDriverList::listCellText(int row, int column) const
+{
+    const TdriverDetails *d = GetDriverDetails(m_listModel->driverAt(row));
+    return d ? m_cells->text(*d, column) : QString();
+}
+
+QString TFrameDriverList::listHeaderText(int column) const
+{
+    return m_cells->heading(column);
+}
+
+void TFrameDriverList::ListHeaderClick(int column)
+{
+    if (column != 2 && column != 3)
+        return;
+    isEarnings = !isEarnings;
+    m_listModel->repaintAll();
+}
+
+QColor TFrameDriverList::selectedColour() const
+{
+    const int v = CLDSelected->currentData().toInt();
+    return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+}
+
+// ---- selection and keys -------------------------------------------------------------------------
+
+bool TFrameDriverList::SelectDriver(int drno)
+{
+    const int i = drno > 0 ? indexOfDriver(drno) : -1;
+    if (i >= 0)
+        selected = i;
+    LMDButton1->setVisible(i >= 0);
+    LMDButton2->setVisible(i >= 0);
+    if (i >= 0) {
+        const int row = m_listModel->rowOf(drno);
+        if (row >= 0 && DriverList->currentIndex().row() != row)
+            DriverList->selectRow(row);
+    }
+    repaintViews();
+    return false;
+}
+
+void TFrameDriverList::SelectNextDriver()
+{
+    const int n = int(m_drivers.size());
+    if (n < 2)
+        return;
+    const int from = std::max(selected, -1);
+    const int next = from + 1 >= n ? 0 : from + 1;
+    selected = next;
+    if (FZELDespatch)
+        FZELDespatch->SelectDriver(m_drivers[size_t(next)].drno);
+    else
+        SelectDriver(m_drivers[size_t(next)].drno);
+}
+
+void TFrameDriverList::SelectPrevDriver()
+{
+    const int n = int(m_drivers.size());
+    if (n < 2)
+        return;
+    const int from = std::max(selected, -1);
+    const int prev = from - 1 < 0 ? n - 1 : from - 1;
+    selected = prev;
+    if (FZELDespatch)
+        FZELDespatch->SelectDriver(m_drivers[size_t(prev)].drno);
+    else
+        SelectDriver(m_drivers[size_t(prev)].drno);
+}
+
+bool TFrameDriverList::Keypress(QChar &key, int &, Qt::KeyboardModifiers)
+{
+    const int driver = FZELDespatch ? FZELDespatch->selectedDriver : 0;
+    if (key == QLatin1Char('=')) {
+        if (driversHooks().ShowDriverDetails)
+            driversHooks().ShowDriverDetails(driver);
+        return true;
+    }
+    if (key == QLatin1Char('s') || key == QLatin1Char('S')) {
+        if (qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+            return false;
+        if (driver <= 0)
+            return false;
+        if (driversHooks().SendMessageToDriver)
+            driversHooks().SendMessageToDriver(driver);
+        return true;
+    }
+    return false;
+}
+
+void TFrameDriverList::selectDriverByIndex(int index, Qt::KeyboardModifiers mods)
+{
+    const TdriverDetails *d = driverAt(index);
+    if (!d)
+        return;
+    selected = index;
+    const int drno = d->drNumber;
+    if ((mods & Qt::ShiftModifier) && FZELDespatch && FZELDespatch->selectedJob()) {
+        DCRecomendDriver(drno);
+        return;
+    }
+    if (FZELDespatch)
+        FZELDespatch->SelectDriver(drno);
+    else
+        SelectDriver(drno);
+    RecommendDriver(drno);
+}
+
+void TFrameDriverList::ClickDriver(int index, Qt::KeyboardModifiers mods)
+{
+    const TdriverDetails *d = driverAt(index);
+    if (!d)
+        return;
+    const QString number = view() == driverlist::View::List ? d->despno : GetDriverDisplayNumber(d->drNumber).left(5);
+    const QDateTime now = QDateTime::currentDateTime();
+    if (!dblClickDrno.isEmpty() && number.compare(dblClickDrno, Qt::CaseInsensitive) == 0 && dblClickDrTime.isValid()
+        && dblClickDrTime.msecsTo(now) < 2000) {
+        dblClickDrno.clear();
+        dblClickDrTime = QDateTime();
+        if (driversHooks().ShowDriverDetails)
+            driversHooks().ShowDriverDetails(d->drNumber);
+    } else {
+        dblClickDrno = number;
+        dblClickDrTime = now;
+    }
+    selectDriverByIndex(index, mods);
+}
+
+void TFrameDriverList::DoubleClickDriver(int index)
+{
+    const TdriverDetails *d = driverAt(index);
+    if (!d)
+        return;
+    selected = index;
+    repaintViews();
+    if (driversHooks().ShowDriverDetails)
+        driversHooks().ShowDriverDetails(d->drNumber);
+}
+
+// ---- allocation ---------------------------------------------------------------------------------
+
+void TFrameDriverList::RightClickDriver(int index, QPoint, driverdrop::Target target)
+{
+    const TdriverDetails *d = driverAt(index);
+    if (!d)
+        return;
+    const int drno = d->drNumber;
+    if (target != driverdrop::Target::Grouped) {
+        selected = index;
+        repaintViews();
+    }
+    const QPoint at = ScrollBox1->mapToGlobal(QPoint(0, 0));
+    const driverdrop::RightClick r =
+        driverdrop::RightClickAllocate(drno, FZELDespatch ? FZELDespatch->selectedJob() : nullptr, at);
+    if (target == driverdrop::Target::Detailed && r != driverdrop::RightClick::Nothing) {
+        const int i = indexOfDriver(drno);
+        if (i >= 0)
+            DriverGrid->setCurrentIndex(m_gridModel->cellOf(i));
+    }
+}
+
+void TFrameDriverList::DropOnDriver(int index, const TDragDrop &drag, driverdrop::Target target, QPoint at)
+{
+    const TdriverDetails *d = driverAt(index);
+    if (!d || !drag.lj)
+        return;
+    driverdrop::DropOnDriver(d->drNumber, drag, target, at);
+}
+
+std::unique_ptr<TDragDrop> TFrameDriverList::DriverDragObject(int index, Qt::KeyboardModifiers mods) const
+{
+    if (__global_indragdrop || (mods & Qt::ShiftModifier) || PrefNoDragDrop)
+        return nullptr;
+    const TdriverDetails *d = driverAt(index);
+    if (!d || !dlHandler)
+        return nullptr;
+    auto drag = std::make_unique<TDragDrop>();
+    drag->fromUnalloc = false;
+    drag->fromBox = false;
+    drag->drv = dlHandler->GetDriverDetails(d->drNumber);
+    return drag;
+}
+
+void TFrameDriverList::StartDriverDrag(int index, Qt::KeyboardModifiers mods)
+{
+    std::unique_ptr<TDragDrop> data = DriverDragObject(index, mods);
+    if (!data)
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data.release());
+    drag->exec(Qt::MoveAction | Qt::CopyAction);
+}
+
+// ---- late work ----------------------------------------------------------------------------------
+
+void TFrameDriverList::LateJobCheckTimer()
+{
+    std::vector<TdriverDetails *> shown;
+    shown.reserve(m_drivers.size());
+    for (const TFrmDriverContainer &c : m_drivers)
+        if (TdriverDetails *d = dlHandler ? dlHandler->GetDriverDetails(c.drno) : nullptr)
+            shown.push_back(d);
+    latework::CountLateWork(shown, GetTimeNow(), vacant.vacantDate.isValid() ? vacant.vacantDate.date() : QDate());
+    VacantCarList->viewport()->update();
+    if (view() == driverlist::View::Detailed)
+        DriverGrid->viewport()->update();
+}
+
+// ---- the main window's broadcasts ---------------------------------------------------------------
+
+bool TFrameDriverList::DrivAvailableRefresh(int)
+{
+    // A burst of list pushes asks for a rebuild per item; one follows at the turn's end.
+    scheduleRebuild();
+    return true;
+}
+
+bool TFrameDriverList::DriverStatusRefresh()
+{
+    RefreshDriverStatusInfo();
+    return true;
+}
+
+void TFrameDriverList::RefigureClear()
+{
+    vacant.RefigureClear();
+}
+
+// ---- events -------------------------------------------------------------------------------------
+
+void TFrameDriverList::resizeEvent(QResizeEvent *event)
+{
+    TPanelBase::resizeEvent(event);
+    if (width() < 10 || height() < 10)
+        resize(std::max(width(), 12), std::max(height(), 12));
+}

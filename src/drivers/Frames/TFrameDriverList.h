@@ -1,0 +1,269 @@
+#pragma once
+
+#include "board/TPanelBase.h"
+#include "drivers/DriverAllocation.h"
+#include "drivers/DriverListOptions.h"
+#include "drivers/DriverListRules.h"
+#include "drivers/VacantCarLists.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QPoint>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QScrollArea;
+class QSpinBox;
+class QSplitter;
+class QStackedWidget;
+class QTabWidget;
+class QTableView;
+class QTimer;
+class QToolButton;
+class TDragDrop;
+class TdriverDetails;
+class DriverButtonBoard;
+class DriverCellGridModel;
+class DriverGridModel;
+class DriverListCells;
+class VacantCarModel;
+
+// One driver the panel shows.
+struct TFrmDriverContainer {
+    bool updated = false; // seen in the current rebuild
+    int imageIndex = 0;   // state picture shown
+    int drno = 0;         // the cache's record is looked up by number
+};
+
+// The driver list: the drivers of the channels the despatcher works, with
+// their state and work, in a grouped, a detailed or a list view, and the
+// board's main drop target for allocation. Beside them the vacant cars, the
+// zone menus and the driver selection panel; options per user.
+//
+// Pushed changes reach the panel one driver at a time; it keeps its own
+// bookkeeping current at once and rebuilds and repaints once per
+// event-loop turn.
+class TFrameDriverList : public TPanelBase {
+    Q_OBJECT
+public:
+    explicit TFrameDriverList(QWidget *parent = nullptr);
+    ~TFrameDriverList() override;
+
+    // Installs the panel kind under its layout element "driverlist".
+    static void Install();
+    // Forgets the server time kept for this event-loop turn.
+    static void ResetTurnClock();
+
+    // ---- the callbacks
+    bool Create(QWidget *parentForm) override;
+    bool Destroy() override;
+    bool Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers shift) override;
+    bool SelectDriver(int drno) override;
+    bool DrivAvailableRefresh(int nvisible) override;
+    bool AllocateDateChange(const QDateTime &d) override;
+    bool DriverStatusRefresh() override;
+
+    // ---- the main window's hooks
+    void SelectNextDriver();
+    void SelectPrevDriver();
+    bool DriverAvailable(int drno) const;
+    void RefigureClear();
+
+    // ---- the driver set
+    // Rebuilds the set, order, views and vacant date now; false while another
+    // rebuild of any driver list runs.
+    bool RefreshDrivers();
+    // Runs what waits for the end of the event-loop turn now (tests).
+    void flushNow();
+    void InitDrivers();
+    void RefreshDriverStatusInfo();
+    const std::vector<TFrmDriverContainer> &drivers() const { return m_drivers; }
+    // The shown drivers' numbers in display order.
+    std::vector<int> driverNumbers() const;
+    int indexOfDriver(int drno) const; // -1 when not shown
+    const TdriverDetails *driverAt(int index) const;
+    int selected = -1;
+
+    // ---- clicks and drops, as the views report them (index into drivers())
+    void ClickDriver(int index, Qt::KeyboardModifiers mods);
+    void DoubleClickDriver(int index);
+    void RightClickDriver(int index, QPoint screen, driverdrop::Target target);
+    void DropOnDriver(int index, const TDragDrop &drag, driverdrop::Target target, QPoint at);
+    // A view's drop: the drag flag goes up at once and the drop runs once the
+    // drag has finished.
+    void QueueDrop(int index, const TDragDrop &drag, driverdrop::Target target, QPoint at);
+    // The drag of a driver out of the panel; null when refused.
+    std::unique_ptr<TDragDrop> DriverDragObject(int index, Qt::KeyboardModifiers mods) const;
+    void StartDriverDrag(int index, Qt::KeyboardModifiers mods);
+
+    // ---- the views
+    driverlist::View view() const;
+    void setView(driverlist::View v);
+    QString buttonCaption(const TdriverDetails &d) const;
+    QString listCellText(int row, int column) const;
+    QString listHeaderText(int column) const;
+    void ListHeaderClick(int column);
+    bool isEarnings = true;
+    int detailedColumns() const;
+    void RefreshDetailedDriverList();
+
+    // ---- vacant cars
+    VacantCarLists vacant;
+    QString vacantHeading() const;
+    QString vacantCellText(int row, int column) const;
+    QString vacantCarText(const TVacantCar &car, int column) const;
+    void VacantCarLoadDate(const QDateTime &date);
+    void VacantCarClick(int row);
+    void VacantCarDblClick(int row);
+    // The vacant date a rebuild or an option change chooses.
+    QDateTime chosenVacantDate() const;
+
+    // ---- late work
+    void LateJobCheckTimer();
+
+    // ---- zone menus and the selection panel
+    enum class ChannelMenu { Copy, Move, CopySelected, MoveSelected };
+    // The zones as menu items; each item's hint is its list number.
+    void FillChannelMenu(QMenu *menu, ChannelMenu kind);
+    void CopyDriverToChannelClick(int list, bool checked);
+    void MoveDriverToChannelClick(int list);
+    void FillAvailableDrivers();
+    void CopySelectedDriversToChannelClick(int list);
+    void MoveSelectedDriversToChannelClick(int list);
+    std::vector<int> checkedAvailableDrivers() const;
+
+    static int zoneCount();
+    static bool inZone(int drno, int zone);
+
+    // ---- options
+    DriverListOptions options() const;
+    void applyOptions(const DriverListOptions &o);
+    void SpeedButton2Click();
+    void LMDSpeedButton1Click();
+    void ShowVacantCars(bool on);
+    void VacantCarsAtBottom(bool on);
+
+    // ---- controls other parts refer to
+    QLabel *UnallocHeading = nullptr;
+    QToolButton *SpeedButton2 = nullptr;   // options
+    QToolButton *LMDSpeedButton1 = nullptr; // driver selection
+    QToolButton *LMDButton1 = nullptr;      // "Move"
+    QToolButton *LMDButton2 = nullptr;      // "Copy"
+    QToolButton *MessageAll = nullptr;      // "Message"
+    QMenu *AvailableChannels = nullptr;
+    QMenu *MessageDrivers = nullptr;
+    QWidget *OptionsPanel = nullptr;
+    QTabWidget *PageControl1 = nullptr;
+    QStackedWidget *Views = nullptr;
+    QScrollArea *ScrollBox1 = nullptr;
+    DriverButtonBoard *Board = nullptr;
+    QTableView *DriverGrid = nullptr;
+    QTableView *DriverList = nullptr;
+    QSplitter *VacantSplitter = nullptr;
+    QWidget *VacantCarPanel = nullptr;
+    QLabel *LMDPanelFill3 = nullptr; // the vacant cars' heading
+    QTableView *VacantCarList = nullptr;
+    QWidget *DriversPanel = nullptr;
+    QListWidget *AvailableDrivers = nullptr;
+    QToolButton *LMDButton7 = nullptr; // selection panel "Copy"
+    QToolButton *LMDButton8 = nullptr; // selection panel "Move"
+    QTimer *LateJobCheck = nullptr;
+
+    QCheckBox *LoggedOnDriversOnly = nullptr;
+    QCheckBox *LMDCheckBox2 = nullptr; // "Show Vacant / Holding Cars"
+    QCheckBox *LMDCheckBox3 = nullptr; // "Vacant Cars At Bottom"
+    QCheckBox *OnlyMyVacantCars = nullptr;
+    QCheckBox *VacantIgnoreAdvanced = nullptr;
+    QSpinBox *FontSize = nullptr;
+    QCheckBox *HideVehicleGroup = nullptr;
+    QCheckBox *ShowName = nullptr;
+    QCheckBox *ShowPreallocJobs = nullptr;
+    QCheckBox *LMDCheckBox1 = nullptr; // "Show Dr Names as a hint"
+    QCheckBox *groupedShowSuburb = nullptr;
+    QCheckBox *groupedShowGPSSuburb = nullptr;
+    QCheckBox *groupedShowDestinationSuburb = nullptr;
+    QCheckBox *groupedShowDestinationState = nullptr;
+    QComboBox *CLDSelected = nullptr;
+    QCheckBox *ShowGPSSuburb = nullptr;
+    QCheckBox *VacantDriversFirst = nullptr;
+    QSpinBox *detailFontSize = nullptr;
+    QSpinBox *detailRowHeight = nullptr;
+    QComboBox *DriverListOrder = nullptr;
+
+    QString dblClickDrno;
+    QDateTime dblClickDrTime;
+    int vcWidth = 230, vcHeight = 160;
+    int optionsPanelWidth = 220, driversPanelWidth = 200;
+    bool running = false;
+
+signals:
+    // A rebuild of the driver set has finished.
+    void rebuilt();
+
+public:
+    // The colour of the selected driver's cell, as a colour.
+    QColor selectedColour() const;
+    int allocatedOf(int drno) const;
+
+protected:
+    void loadSettings() override;
+    void saveSettings() override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool gridEvent(QEvent *event);
+    bool listEvent(QEvent *event);
+    void buildWidgets();
+    void buildOptions(QWidget *panel);
+    void buildVacantPanel();
+    void buildSelectionPanel();
+    void connectOptions();
+    void onDriverChanged(TdriverDetails *driver);
+    void onJobChanged();
+    void scheduleRebuild();
+    void scheduleRepaint();
+    void scheduleVacantGrid();
+    void scheduleFlush();
+    void flush();
+    void repaintViews();
+    void renewContainer(TFrmDriverContainer &c, const TdriverDetails &d);
+    void layoutBoard();
+    void updateVacantGrid();
+    void placeVacantPanel();
+    void selectDriverByIndex(int index, Qt::KeyboardModifiers mods);
+    void reindex();
+    void closeSelectionPanel();
+
+    std::vector<TFrmDriverContainer> m_drivers;
+    QHash<QString, int> m_byDespno; // upper-case display number -> index
+    QHash<int, int> m_byNumber;     // driver number -> index
+    std::unique_ptr<DriverListCells> m_cells;
+    DriverGridModel *m_listModel = nullptr;
+    DriverCellGridModel *m_gridModel = nullptr;
+    VacantCarModel *m_vacantModel = nullptr;
+    QTimer *m_flush = nullptr;
+    bool m_needRebuild = false;
+    bool m_needRepaint = false;
+    bool m_needVacantGrid = false;
+    bool m_needScan = false;
+    bool m_vacantOpen = false;
+    bool m_applying = false;
+    QPoint m_pressPos;
+    int m_pressIndex = -1;
+    quint64 m_driverListener = 0;
+    quint64 m_jobListener = 0;
+};
+
+// Set while any driver list rebuilds.
+extern bool frmRefreshDriversRunning;
+// "Vacant Drivers First" as the last detailed or list rebuild of any driver
+// list set it; the grouped view's number order reads it.
+extern bool vacantDriversFirst;

@@ -1,0 +1,224 @@
+// The driver list's mouse and drop handling in its detailed and list views.
+#include "drivers/Frames/TFrameDriverList.h"
+
+#include "board/TFZELDespatch.h"
+#include "drivers/Frames/DriverCellGridModel.h"
+#include "drivers/Frames/DriverGridModel.h"
+#include "jobactions/Screens/TFRecommend.h"
+#include "jobs/DespatchCommands.h"
+#include "jobs/TDragDrop.h"
+#include "jobs/TdriverDetails.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QTableView>
+
+void TFrameDriverList::QueueDrop(int index, const TDragDrop &drag, driverdrop::Target target, QPoint at)
+{
+    const TdriverDetails *d = driverAt(index);
+    if (!d || !drag.lj)
+        return;
+    __global_indragdrop = true;
+    auto copy = std::make_shared<TDragDrop>();
+    copy->fromUnalloc = drag.fromUnalloc;
+    copy->fromBox = drag.fromBox;
+    copy->fromAlloc = drag.fromAlloc;
+    copy->lj = drag.lj;
+    copy->multiple = drag.multiple;
+    const int drno = d->drNumber;
+    QPointer<TFrameDriverList> self(this);
+    QTimer::singleShot(0, QCoreApplication::instance(), [self, copy, drno, target, at] {
+        const int i = self ? self->indexOfDriver(drno) : -1;
+        if (i >= 0)
+            self->DropOnDriver(i, *copy, target, at);
+        __global_indragdrop = false;
+    });
+}
+
+bool TFrameDriverList::eventFilter(QObject *watched, QEvent *event)
+{
+    // Events reach here while the views are still being made.
+    if (!ScrollBox1 || !DriverGrid || !DriverList)
+        return TPanelBase::eventFilter(watched, event);
+    if (watched == ScrollBox1->viewport() && event->type() == QEvent::Resize && running)
+        layoutBoard();
+    else if (watched == DriverGrid && event->type() == QEvent::Resize)
+        RefreshDetailedDriverList();
+    else if (watched == DriverGrid->viewport())
+        return gridEvent(event) || TPanelBase::eventFilter(watched, event);
+    else if (watched == DriverList->viewport())
+        return listEvent(event) || TPanelBase::eventFilter(watched, event);
+    return TPanelBase::eventFilter(watched, event);
+}
+
+bool TFrameDriverList::gridEvent(QEvent *event)
+{
+    const auto indexAt = [&](QPoint p) {
+        const QModelIndex cell = DriverGrid->indexAt(p);
+        return cell.isValid() ? cell.data(DriverCellGridModel::DriverIndexRole).toInt() : -1;
+    };
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        const int i = indexAt(me->position().toPoint());
+        m_pressIndex = -1;
+        if (me->modifiers() & Qt::ShiftModifier) {
+            if (const TdriverDetails *d = driverAt(i); d && FZELDespatch && FZELDespatch->selectedJob())
+                DCRecomendDriver(d->drNumber);
+            return true;
+        }
+        if (me->button() == Qt::LeftButton || me->button() == Qt::RightButton) {
+            m_pressIndex = i;
+            m_pressPos = me->position().toPoint();
+        }
+        DriverGrid->setFocus();
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (m_pressIndex < 0 || !(me->buttons() & Qt::LeftButton)
+            || (me->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+            return true;
+        const int i = m_pressIndex;
+        m_pressIndex = -1;
+        // The grid's click runs first, as a press that becomes a drag chose the cell.
+        selected = i;
+        repaintViews();
+        StartDriverDrag(i, me->modifiers());
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        const int i = indexAt(me->position().toPoint());
+        const bool same = i >= 0 && i == m_pressIndex;
+        m_pressIndex = -1;
+        if (!same)
+            return true;
+        if (me->button() == Qt::RightButton) {
+            RightClickDriver(i, me->globalPosition().toPoint(), driverdrop::Target::Detailed);
+        } else if (me->button() == Qt::LeftButton) {
+            const TdriverDetails *d = driverAt(i);
+            selected = i;
+            repaintViews();
+            if (FZELDespatch)
+                FZELDespatch->SelectDriver(d->drNumber);
+            else
+                SelectDriver(d->drNumber);
+            RecommendDriver(d->drNumber);
+        }
+        return true;
+    }
+    case QEvent::MouseButtonDblClick: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        DoubleClickDriver(indexAt(me->position().toPoint()));
+        return true;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *de = static_cast<QDragMoveEvent *>(event);
+        if (indexAt(de->position().toPoint()) >= 0)
+            de->acceptProposedAction();
+        else
+            de->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *de = static_cast<QDropEvent *>(event);
+        const int i = indexAt(de->position().toPoint());
+        const TDragDrop *d = TDragDrop::From(de->mimeData());
+        if (i < 0 || !d || !d->lj)
+            return true;
+        de->acceptProposedAction();
+        QueueDrop(i, *d, driverdrop::Target::Detailed, DriverGrid->mapToGlobal(QPoint(0, 0)));
+        return true;
+    }
+    default: return false;
+    }
+}
+
+bool TFrameDriverList::listEvent(QEvent *event)
+{
+    const auto indexAt = [&](QPoint p) {
+        const int drno = DriverList->indexAt(p).data(DriverGridModel::DriverRole).toInt();
+        return drno > 0 ? indexOfDriver(drno) : -1;
+    };
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        const int i = indexAt(me->position().toPoint());
+        m_pressIndex = -1;
+        const TdriverDetails *d = driverAt(i);
+        if (!d)
+            return false;
+        if (me->button() == Qt::LeftButton) {
+            if (!FZELDespatch || FZELDespatch->selectedDriver != d->drNumber) {
+                if (FZELDespatch)
+                    FZELDespatch->SelectDriver(d->drNumber);
+                else
+                    SelectDriver(d->drNumber);
+            }
+            if (me->modifiers() & Qt::ShiftModifier) {
+                if (FZELDespatch && FZELDespatch->selectedJob())
+                    DCRecomendDriver(d->drNumber);
+                return true;
+            }
+        }
+        m_pressIndex = i;
+        m_pressPos = me->position().toPoint();
+        return false; // the grid moves its current row
+    }
+    case QEvent::MouseMove: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (m_pressIndex < 0 || !(me->buttons() & Qt::LeftButton) || !DriverList->hasFocus()
+            || (me->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+            return m_pressIndex >= 0;
+        const int i = m_pressIndex;
+        m_pressIndex = -1;
+        StartDriverDrag(i, me->modifiers());
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        const int i = indexAt(me->position().toPoint());
+        const bool same = i >= 0 && i == m_pressIndex;
+        m_pressIndex = -1;
+        if (!same)
+            return false;
+        if (me->button() == Qt::RightButton)
+            RightClickDriver(i, me->globalPosition().toPoint(), driverdrop::Target::List);
+        else if (me->button() == Qt::LeftButton)
+            ClickDriver(i, me->modifiers());
+        return false;
+    }
+    case QEvent::MouseButtonDblClick: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        DoubleClickDriver(indexAt(me->position().toPoint()));
+        return true;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *de = static_cast<QDragMoveEvent *>(event);
+        const QModelIndex row = DriverList->indexAt(de->position().toPoint());
+        if (row.isValid()) {
+            DriverList->setCurrentIndex(row);
+            de->acceptProposedAction();
+        } else {
+            de->ignore();
+        }
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *de = static_cast<QDropEvent *>(event);
+        const int i = indexAt(de->position().toPoint());
+        const TDragDrop *d = TDragDrop::From(de->mimeData());
+        if (i < 0 || !d || !d->lj)
+            return true;
+        de->acceptProposedAction();
+        QueueDrop(i, *d, driverdrop::Target::List, DriverList->mapToGlobal(QPoint(0, 0)));
+        return true;
+    }
+    default: return false;
+    }
+}

@@ -1,0 +1,388 @@
+#include "drivers/VacantCarLists.h"
+
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TJobListHandler.h"
+#include "jobs/TListJob.h"
+#include "jobs/TdriverDetails.h"
+#include "link/LayoutOptions.h"
+#include "link/Preferences.h"
+#include "link/ReferenceData.h"
+#include "link/ZELTools.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kNoRank = 9999;
+
+bool EngagedOn(const TdriverDetails &d, const QDate &day)
+{
+    return (!d.drfinish.isValid() || d.drfinish >= day) && (!d.drstart.isValid() || d.drstart <= day);
+}
+
+bool UpdatedOn(const TdriverDetails &d, const QDate &day)
+{
+    return d.drUpdated.isValid() && d.drUpdated.date() == day;
+}
+
+// The first car (not a heading) of the driver; end when none.
+std::vector<TVacantCar>::iterator FindCar(std::vector<TVacantCar> &cars, int drno)
+{
+    return std::find_if(cars.begin(), cars.end(), [drno](const TVacantCar &c) { return !c.group && c.drno == drno; });
+}
+
+bool EraseCar(std::vector<TVacantCar> &cars, int drno)
+{
+    const auto it = FindCar(cars, drno);
+    if (it == cars.end())
+        return false;
+    cars.erase(it);
+    return true;
+}
+
+bool TimeBefore(const TVacantCar &a, const TVacantCar &b)
+{
+    if (a.time != b.time)
+        return a.time < b.time;
+    return a.drno < b.drno;
+}
+
+// A car put where the time order wants it (headings are rebuilt by ranking).
+void InsertByTime(std::vector<TVacantCar> &cars, const TVacantCar &car)
+{
+    cars.insert(std::upper_bound(cars.begin(), cars.end(), car, TimeBefore), car);
+}
+
+bool HasWork(const TdriverDetails &d)
+{
+    const int allocated = jlHandler ? jlHandler->DriverCounter(d.drNumber, 1) : 0;
+    return d.drJobs != 0 || allocated != 0 || d.drMulti != 0;
+}
+
+// Clear, holding or without a state yet, and free of work; holding counts whatever the work.
+bool VacantNow(const TdriverDetails &d)
+{
+    if (d.drloggedon == dsHolding)
+        return true;
+    const bool state = d.drloggedon == 0 || d.drloggedon == dsClear || d.drloggedon == dsLoggedon
+                       || d.drloggedon == dsHeadingTo;
+    return state && !HasWork(d);
+}
+
+}
+
+const std::vector<TVacantCar> &VacantCarLists::shown() const
+{
+    if (vacantDate.isValid())
+        return advvacantCars;
+    return onlyMine ? myvacantcars : vacantCars;
+}
+
+TVacantCar VacantCarLists::carOf(const TdriverDetails &d) const
+{
+    TVacantCar c;
+    c.drno = d.drNumber;
+    c.despno = d.despno.left(5);
+    c.time = d.drClearTime.isValid() ? d.drClearTime : d.drUpdated;
+    c.stat = d.drloggedon == dsHolding ? QStringLiteral("HLD") : QStringLiteral("CLR");
+    c.location = d.drlocation.left(30);
+    c.subno = d.drClearSub;
+    c.comp = d.drClearComp;
+    c.rank = RankNumber(c.subno);
+    c.clear = true;
+    return c;
+}
+
+QDateTime VacantCarLists::nowTime() const
+{
+    return clock ? clock() : GetTimeNow();
+}
+
+void VacantCarLists::changed(const QDateTime &now)
+{
+    if (PrefDriverRanks)
+        AddDriverRanks(now);
+    if (gridChanged)
+        gridChanged();
+}
+
+void VacantCarLists::sortByTime(std::vector<TVacantCar> &cars)
+{
+    std::stable_sort(cars.begin(), cars.end(), TimeBefore);
+}
+
+bool VacantCarLists::CountsForDay(const TListJob &job, const QDate &day, const QDateTime &now)
+{
+    const QDate today = now.date();
+    if (day > today)
+        return job.time.isValid() && job.time.date() == day;
+    if (day == today)
+        return !job.time.isValid() || now.secsTo(job.time) / 60 <= 30;
+    return true;
+}
+
+void VacantCarLists::DriverChanged(TdriverDetails &d, const QDateTime &now)
+{
+    if (!vacantDate.isValid()) {
+        if (VacantNow(d))
+            AddClear(d, now);
+        else
+            RemoveClear(d.drNumber);
+        return;
+    }
+    // The same test as the advanced scan, so that a driver change never
+    // takes out a car the next scan puts back.
+    bool busy = false;
+    if (dlHandler && jlHandler)
+        for (const TDriverJob *e : dlHandler->DriverJobsOf(d.drNumber)) {
+            const TListJob *j = jlHandler->FindActiveJob(e->book, e->bday);
+            if (j && j->drno == d.drNumber && j->time_a.isValid() && CountsForDay(*j, vacantDate.date(), now)) {
+                busy = true;
+                break;
+            }
+        }
+    if (busy)
+        RemoveAdvancedClear(d.drNumber);
+    else
+        AdvancedClear(d, now);
+}
+
+void VacantCarLists::AddClear(const TdriverDetails &d, const QDateTime &now)
+{
+    const QDate today = now.date();
+    if (!EngagedOn(d, today) || !UpdatedOn(d, today))
+        return;
+    const TVacantCar car = carOf(d);
+    const auto place = [&](std::vector<TVacantCar> &cars, bool add) {
+        const bool held = EraseCar(cars, d.drNumber);
+        if (!held && !add)
+            return;
+        if (PrefDriverRanks)
+            cars.push_back(car); // ranking orders them
+        else
+            InsertByTime(cars, car);
+    };
+    place(vacantCars, true);
+    place(myvacantcars, visible(d.drNumber));
+    changed(now);
+}
+
+void VacantCarLists::RemoveClear(int drno)
+{
+    const bool a = EraseCar(vacantCars, drno);
+    const bool b = EraseCar(myvacantcars, drno);
+    if (a || b)
+        changed(nowTime());
+}
+
+void VacantCarLists::AdvancedClear(const TdriverDetails &d, const QDateTime &now)
+{
+    const QDate day = vacantDate.date();
+    const bool today = day == now.date();
+    if (!EngagedOn(d, day) || !d.visible || (onlyMine && !visible(d.drNumber)))
+        return;
+    const auto it = FindCar(advvacantCars, d.drNumber);
+    if (it != advvacantCars.end()) {
+        it->location = today ? d.drlocation.left(30) : QString();
+        it->subno = today ? d.drClearSub : 0;
+        it->rank = RankNumber(it->subno);
+        it->comp = d.drClearComp;
+        it->stat = QStringLiteral("CLR");
+        changed(now);
+        return;
+    }
+    if (today && dlHandler && jlHandler)
+        for (const TDriverJob *e : dlHandler->DriverJobsOf(d.drNumber)) {
+            const TListJob *j = jlHandler->FindActiveJob(e->book, e->bday);
+            if (j && j->drno == d.drNumber && j->time_a.isValid() && CountsForDay(*j, day, now))
+                return;
+        }
+    TVacantCar c = carOf(d);
+    c.stat = QStringLiteral("CLR");
+    if (!today) {
+        c.location.clear();
+        c.subno = 0;
+        c.rank = RankNumber(0);
+    }
+    advvacantCars.push_back(c);
+    changed(now);
+}
+
+void VacantCarLists::RemoveAdvancedClear(int drno)
+{
+    if (EraseCar(advvacantCars, drno) && gridChanged)
+        gridChanged();
+}
+
+void VacantCarLists::ScanAdvancedJobs(const QDateTime &now)
+{
+    advvacantCars.clear();
+    const QDate day = vacantDate.date();
+    const bool today = day == now.date();
+    QHash<int, int> work;
+    if (jlHandler)
+        std::as_const(*jlHandler).ForEachActiveJob([&](const TListJob &j) {
+            if (j.time_a.isValid() && j.drno > 0 && CountsForDay(j, day, now))
+                ++work[j.drno];
+        });
+    if (dlHandler)
+        for (const auto &dp : dlHandler->driverList()) {
+            const TdriverDetails &d = *dp;
+            if (!d.visible || !dlHandler->IsOnMyChannel(&d) || (onlyMine && !visible(d.drNumber))
+                || (today && !UpdatedOn(d, day)) || work.value(d.drNumber) != 0)
+                continue;
+            TVacantCar c = carOf(d);
+            c.stat = QStringLiteral("CLR");
+            if (!today) {
+                c.location.clear();
+                c.subno = 0;
+                c.rank = RankNumber(0);
+            }
+            advvacantCars.push_back(c);
+        }
+    changed(now);
+}
+
+QString VacantCarLists::VacantCarLoadDate(const QDateTime &date, const QDateTime &now)
+{
+    const bool wasAdvanced = vacantDate.isValid();
+    vacantDate = date;
+    if (date.isValid()) {
+        ScanAdvancedJobs(now);
+    } else {
+        // The current lists were not fed while another day was shown.
+        if (wasAdvanced)
+            RefillCurrent(now);
+        else if (gridChanged)
+            gridChanged();
+    }
+    return Heading(date, __global_usa);
+}
+
+void VacantCarLists::RefillCurrent(const QDateTime &now)
+{
+    vacantCars.clear();
+    myvacantcars.clear();
+    const QDate today = now.date();
+    if (dlHandler)
+        for (const auto &dp : dlHandler->driverList()) {
+            const TdriverDetails &d = *dp;
+            if (!VacantNow(d) || !EngagedOn(d, today) || !UpdatedOn(d, today))
+                continue;
+            vacantCars.push_back(carOf(d));
+            if (visible(d.drNumber))
+                myvacantcars.push_back(vacantCars.back());
+        }
+    sortByTime(vacantCars);
+    sortByTime(myvacantcars);
+    changed(now);
+}
+
+void VacantCarLists::MyVacantDriversAdd(const TdriverDetails &d)
+{
+    if (FindCar(vacantCars, d.drNumber) == vacantCars.end() || FindCar(myvacantcars, d.drNumber) != myvacantcars.end())
+        return;
+    if (!visible(d.drNumber))
+        return;
+    if (PrefDriverRanks)
+        myvacantcars.push_back(carOf(d));
+    else
+        InsertByTime(myvacantcars, carOf(d));
+    changed(nowTime());
+}
+
+void VacantCarLists::CheckMyVacantDrivers(int drno)
+{
+    if (EraseCar(myvacantcars, drno))
+        changed(nowTime());
+}
+
+void VacantCarLists::RefigureClear()
+{
+    myvacantcars.clear();
+    for (const TVacantCar &c : vacantCars) {
+        if (c.group || !visible(c.drno))
+            continue;
+        const TdriverDetails *d = GetDriverDetails(c.drno);
+        if (d)
+            myvacantcars.push_back(carOf(*d));
+    }
+    if (!PrefDriverRanks)
+        sortByTime(myvacantcars);
+    changed(nowTime());
+}
+
+void VacantCarLists::AddDriverRanks(const QDateTime &now)
+{
+    for (auto *cars : {&vacantCars, &myvacantcars, &advvacantCars})
+        cars->erase(std::remove_if(cars->begin(), cars->end(), [](const TVacantCar &c) { return c.group; }),
+                    cars->end());
+    // No ranks on another day.
+    if (vacantDate.isValid() && vacantDate.date() != now.date())
+        return;
+    for (auto *cars : {&vacantCars, &myvacantcars, &advvacantCars})
+        rank(*cars);
+}
+
+void VacantCarLists::rank(std::vector<TVacantCar> &cars)
+{
+    for (TVacantCar &c : cars)
+        c.rank = RankNumber(c.subno);
+    std::stable_sort(cars.begin(), cars.end(), [](const TVacantCar &a, const TVacantCar &b) {
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        return TimeBefore(a, b);
+    });
+    std::vector<TVacantCar> out;
+    out.reserve(cars.size() + 8);
+    int previous = -2;
+    for (const TVacantCar &c : cars) {
+        if (c.rank != previous) {
+            TVacantCar h;
+            h.group = true;
+            h.rank = c.rank;
+            h.location = RankName(c.rank);
+            out.push_back(h);
+            previous = c.rank;
+        }
+        out.push_back(c);
+    }
+    cars = std::move(out);
+}
+
+QString VacantCarLists::Heading(const QDateTime &date, bool usa)
+{
+    if (!date.isValid())
+        return QStringLiteral("Vacant Cars");
+    const QDate d = date.date();
+    return QStringLiteral("Vacant Cars for - %1/%2").arg(usa ? d.month() : d.day()).arg(usa ? d.day() : d.month());
+}
+
+QString VacantCarLists::FreeForText(qint64 m)
+{
+    if (m <= 0)
+        return QStringLiteral("now");
+    if (m == 1)
+        return QStringLiteral("1 Min");
+    if (m < 60)
+        return QStringLiteral("%1 Mins").arg(m);
+    if (m < 1440)
+        return QStringLiteral("%1:%2").arg(m / 60).arg(m % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1d %2:%3").arg(m / 1440).arg((m % 1440) / 60).arg(m % 60, 2, 10, QLatin1Char('0'));
+}
+
+int VacantCarLists::RankNumber(int subno)
+{
+    if (subno <= 0 || subno >= __global_rankmaxsubs || subno >= int(__global_ranksubs.size()))
+        return kNoRank;
+    return __global_ranksubs[size_t(subno)];
+}
+
+QString VacantCarLists::RankName(int rank)
+{
+    if (rank >= 0 && rank < __global_ranks.size())
+        return __global_ranks[rank].left(30);
+    return QStringLiteral("Unknown Rank");
+}

@@ -1,0 +1,392 @@
+// The driver list panel: its options and their storage, the drivers it
+// shows and how it follows their changes, selection and clicks, its views,
+// the vacant cars and the zone menus.
+#include "drivers/DriverFixtures.h"
+#include "drivers/ZoneListServer.h"
+#include "support/TestMain.h"
+
+#include "drivers/DriverListOptions.h"
+#include "drivers/DriversHooks.h"
+#include "drivers/Frames/DriverButtonBoard.h"
+#include "drivers/Frames/TFrameDriverList.h"
+#include "jobs/ListCacheHooks.h"
+#include "jobs/TDragDrop.h"
+#include "link/Globals.h"
+#include "platform/Registry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTableView>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace corvane::test;
+
+TEST(DriverListOptionsTest, StoredValuesWinOverSiteDefaultsOverTheDesign)
+{
+    platform::Registry reg = DespatchUserKey(QStringLiteral("\\frmDriverListFrameDriverList"));
+    DriverListOptions design;
+    DriverListOptions o;
+    o.load(reg);
+    EXPECT_EQ(o.view, 0);
+    EXPECT_EQ(o.selectedColour, DriverListOptions::Cream);
+    EXPECT_FALSE(o.showName || o.vacantCars || o.loggedOnOnly);
+
+    __global_defaults.insert(QStringLiteral("driverlist.showname"), QStringLiteral("TRUE"));
+    __global_defaults.insert(QStringLiteral("driverlist.detaileddrivers"), QStringLiteral("true"));
+    __global_defaults.insert(QStringLiteral("driverlist.fontsize"), QStringLiteral("11"));
+    o = design;
+    o.load(reg);
+    EXPECT_TRUE(o.showName) << "a layout default in capitals is true";
+    EXPECT_EQ(o.view, 1) << "only the old value: the detailed view";
+    EXPECT_EQ(o.fontSize, 11);
+
+    reg.writeInteger(QStringLiteral("driverdetailview"), 2);
+    reg.writeBool(QStringLiteral("showname"), false);
+    o = design;
+    o.load(reg);
+    EXPECT_EQ(o.view, 2);
+    EXPECT_FALSE(o.showName) << "the despatcher's own value wins";
+
+    // What is written reads back as it was.
+    DriverListOptions saved;
+    saved.selectedColour = 0x0000FF;
+    saved.showGPSSuburb = saved.groupedShowSuburb = saved.vacantCarsBottom = saved.onlyMyVacant = true;
+    saved.view = 1;
+    saved.vcWidth = 123;
+    saved.vcHeight = 77;
+    saved.detailRowHeight = 25;
+    saved.fontSize = 10;
+    platform::Registry other = DespatchUserKey(QStringLiteral("\\frmDriverListOther"));
+    saved.save(other);
+    DriverListOptions back;
+    back.load(other);
+    EXPECT_EQ(back.selectedColour, 0x0000FF);
+    EXPECT_TRUE(back.showGPSSuburb && back.groupedShowSuburb && back.vacantCarsBottom && back.onlyMyVacant);
+    EXPECT_EQ(back.view, 1);
+    EXPECT_EQ(back.vcWidth, 123);
+    EXPECT_EQ(back.vcHeight, 77);
+    EXPECT_EQ(back.detailRowHeight, 25);
+    EXPECT_EQ(back.fontSize, 10);
+    EXPECT_FALSE(other.valueExists(QStringLiteral("detaileddrivers")));
+}
+
+class DriverListPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override { FixClock(); }
+    void TearDown() override
+    {
+        if (panel) {
+            panel->detach();
+            panel.reset();
+        }
+        SetLocalClockForTest(QDateTime());
+    }
+
+    TFrameDriverList *make(int width = 320, int height = 500)
+    {
+        panel = std::make_unique<TFrameDriverList>();
+        panel->setObjectName(QStringLiteral("FrameDriverList"));
+        panel->resize(width, height);
+        panel->show();
+        panel->attach(nullptr);
+        return panel.get();
+    }
+    QList<int> shown() const
+    {
+        QList<int> out;
+        for (int n : panel->driverNumbers())
+            out << n;
+        return out;
+    }
+
+    std::unique_ptr<TFrameDriverList> panel;
+};
+
+TEST_F(DriverListPanelTest, ANewPanelOpensPlain)
+{
+    make();
+    EXPECT_EQ(panel->view(), driverlist::View::Grouped);
+    for (QCheckBox *b : panel->findChildren<QCheckBox *>())
+        EXPECT_FALSE(b->isChecked()) << b->text().toStdString();
+    EXPECT_EQ(panel->selectedColour(), QColor(0xFF, 0xFB, 0xF0));
+    EXPECT_FALSE(panel->VacantCarPanel->isVisible());
+    EXPECT_EQ(panel->OptionsPanel->width(), 0);
+    EXPECT_EQ(panel->DriversPanel->width(), 0);
+    EXPECT_FALSE(panel->LMDButton1->isVisible() || panel->LMDButton2->isVisible()) << "Move and Copy wait for a driver";
+
+    // A panel off the main screen keeps no options beyond its life.
+    panel->ShowName->setChecked(true);
+    panel->detach();
+    panel.reset();
+    make();
+    EXPECT_FALSE(panel->ShowName->isChecked());
+}
+
+TEST_F(DriverListPanelTest, ShowsTheDriversOfTheChannelsWorkedAndFollowsThem)
+{
+    PrefDriversByChannel = true;
+    WorkZones(3);
+    PrefChannels[0].drzones[2] = false;
+    for (int n : {5, 3, 4, 9}) {
+        AddDriver(n);
+        PutInZone(n, n == 9 ? 2 : n % 2);
+    }
+    make();
+    EXPECT_EQ(shown(), (QList<int>{3, 4, 5})) << "number order; zone 2 is not worked";
+
+    panel->SelectDriver(4);
+    EXPECT_EQ(panel->selected, 1);
+    EXPECT_TRUE(panel->LMDButton1->isVisibleTo(panel.get()) && panel->LMDButton2->isVisibleTo(panel.get()));
+
+    dlHandler->ChannelRemove(0, QStringLiteral("0004"));
+    panel->DrivAvailableRefresh(2);
+    panel->flushNow();
+    EXPECT_EQ(shown(), (QList<int>{3, 5})) << "a driver off the channels worked leaves";
+    EXPECT_EQ(panel->selected, -1);
+    EXPECT_FALSE(panel->LMDButton1->isVisibleTo(panel.get()) || panel->LMDButton2->isVisibleTo(panel.get()));
+
+    panel->LoggedOnDriversOnly->setChecked(true);
+    GetDriverDetails(5)->drloggedon = dsLoggedOff;
+    panel->RefreshDrivers();
+    EXPECT_EQ(shown(), (QList<int>{3}));
+}
+
+TEST_F(DriverListPanelTest, ABurstOfListPushesRebuildsOnce)
+{
+    for (int n = 1; n <= 60; ++n)
+        AddDriver(n);
+    make();
+    QSignalSpy rebuilds(panel.get(), &TFrameDriverList::rebuilt);
+    listCacheHooks().RefreshAvailableDrivers = [this](int n) { panel->DrivAvailableRefresh(n); };
+    for (int n = 1; n <= 60; ++n) {
+        pugi::xml_document item;
+        item.load_string(QStringLiteral("<item id=\"%1\" subid=\"1\"/>").arg(n).toUtf8().constData());
+        driverMyDrvsHandler(0, item.document_element(), 0);
+    }
+    EXPECT_EQ(rebuilds.count(), 0) << "nothing happens while the pushes arrive";
+    ASSERT_TRUE(waitFor([&] { return rebuilds.count() > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rebuilds.count(), 1);
+}
+
+TEST_F(DriverListPanelTest, TheSelectionStaysWithItsDriverWhenTheOrderChanges)
+{
+    for (int n : {1, 2, 3})
+        AddDriver(n);
+    make();
+    panel->PageControl1->setCurrentIndex(1);
+    panel->VacantDriversFirst->setChecked(true);
+    GetDriverDetails(1)->drJobs = 1;
+    panel->RefreshDrivers();
+    EXPECT_EQ(shown(), (QList<int>{2, 3, 1}));
+    panel->SelectDriver(3);
+    GetDriverDetails(2)->drJobs = 1;
+    panel->RefreshDrivers();
+    EXPECT_EQ(shown(), (QList<int>{3, 1, 2}));
+    EXPECT_EQ(panel->selected, 0) << "still driver 3";
+}
+
+TEST_F(DriverListPanelTest, ClicksAndTheDriverKeys)
+{
+    for (int n : {1, 2, 3})
+        AddDriver(n);
+    make();
+    QList<int> details;
+    driversHooks().ShowDriverDetails = [&](int drno) { details << drno; };
+    panel->ClickDriver(1, Qt::NoModifier);
+    EXPECT_EQ(panel->selected, 1);
+    panel->ClickDriver(1, Qt::NoModifier);
+    EXPECT_EQ(details, (QList<int>{2})) << "a second click within two seconds";
+    panel->ClickDriver(1, Qt::NoModifier);
+    panel->dblClickDrTime = panel->dblClickDrTime.addSecs(-2);
+    panel->ClickDriver(1, Qt::NoModifier);
+    EXPECT_EQ(details.size(), 1) << "two seconds later it is a new first click";
+    panel->ClickDriver(7, Qt::NoModifier);
+    EXPECT_EQ(panel->selected, 1) << "no driver there: nothing";
+
+    panel->SelectNextDriver();
+    EXPECT_EQ(panel->selected, 2);
+    panel->SelectNextDriver();
+    EXPECT_EQ(panel->selected, 0) << "after the last comes the first";
+    panel->SelectPrevDriver();
+    EXPECT_EQ(panel->selected, 2);
+    panel->selected = -5;
+    panel->SelectNextDriver();
+    EXPECT_EQ(panel->selected, 0);
+}
+
+TEST_F(DriverListPanelTest, ViewsListHeaderAndDetailedGrid)
+{
+    for (int n = 1; n <= 13; ++n)
+        AddDriver(n);
+    make(600);
+    panel->PageControl1->setCurrentIndex(2);
+    EXPECT_EQ(panel->view(), driverlist::View::List);
+    EXPECT_EQ(panel->listHeaderText(2), "Earnings");
+    panel->ListHeaderClick(3);
+    EXPECT_EQ(panel->listHeaderText(2), "Name");
+    EXPECT_EQ(panel->listCellText(0, 2), "Driver 1");
+    EXPECT_EQ(panel->listHeaderText(5), "");
+    panel->ListHeaderClick(1);
+    EXPECT_EQ(panel->listHeaderText(2), "Name") << "only the earnings and suburb headers switch";
+
+    panel->resize(480, 500);
+    panel->PageControl1->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(panel->DriverGrid->width(), 480);
+    EXPECT_EQ(panel->detailedColumns(), 6);
+    EXPECT_EQ(panel->DriverGrid->model()->rowCount(), 3);
+}
+
+TEST_F(DriverListPanelTest, GroupedButtonsTakeDropsOfJobsAndStartDriverDrags)
+{
+    for (int n : {1, 2})
+        AddDriver(n);
+    make();
+    QCoreApplication::processEvents();
+    const QRect button = panel->Board->buttonRect(1);
+    ASSERT_FALSE(button.isEmpty());
+    EXPECT_EQ(panel->Board->driverAt(button.center()), 1);
+    EXPECT_EQ(panel->Board->driverAt(QPoint(2, 2)), -1);
+
+    std::unique_ptr<TDragDrop> d = panel->DriverDragObject(1, Qt::NoModifier);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->drv, GetDriverDetails(2));
+    EXPECT_FALSE(d->lj || d->fromUnalloc || d->fromBox);
+    EXPECT_FALSE(panel->DriverDragObject(1, Qt::ShiftModifier)) << "Shift held cancels the drag";
+    PrefNoDragDrop = true;
+    EXPECT_FALSE(panel->DriverDragObject(1, Qt::NoModifier));
+    PrefNoDragDrop = false;
+    __global_indragdrop = true;
+    EXPECT_FALSE(panel->DriverDragObject(1, Qt::NoModifier));
+    __global_indragdrop = false;
+
+    // A drop raises the drag flag at once and is carried out once the drag is over.
+    TDragDrop job;
+    job.fromUnalloc = true;
+    job.lj = TListJob();
+    job.lj->book = 77;
+    job.lj->bday = Day();
+    panel->QueueDrop(1, job, driverdrop::Target::Grouped, QPoint());
+    EXPECT_TRUE(__global_indragdrop);
+    ASSERT_TRUE(waitFor([] { return !__global_indragdrop; }));
+}
+
+TEST_F(DriverListPanelTest, VacantCarsBesideTheDrivers)
+{
+    TdriverDetails *a = AddDriver(1, QStringLiteral("A1"));
+    a->drloggedon = dsClear;
+    a->drClearTime = At(8, 45);
+    a->drlocation = QStringLiteral("Mascot");
+    AddDriver(2)->drJobs = 1;
+    make();
+    panel->LMDCheckBox2->setChecked(true);
+    EXPECT_TRUE(panel->VacantCarPanel->isVisible());
+    panel->flushNow();
+    ASSERT_EQ(panel->vacant.shown().size(), 1u);
+    EXPECT_EQ(panel->vacantCellText(0, 0), "A1");
+    EXPECT_EQ(panel->vacantCellText(0, 1), "1:15");
+    EXPECT_EQ(panel->vacantCellText(0, 2), "CLR");
+    EXPECT_EQ(panel->vacantCellText(0, 3), "Mascot");
+    EXPECT_EQ(panel->LMDPanelFill3->text().trimmed(), "Vacant Cars");
+
+    panel->LMDCheckBox3->setChecked(true);
+    EXPECT_EQ(panel->VacantSplitter->orientation(), Qt::Vertical) << "at the bottom";
+
+    // Another day's allocations: that day's free drivers, no times, no places.
+    panel->AllocateDateChange(At(0, 0, 1));
+    EXPECT_EQ(panel->LMDPanelFill3->text().trimmed(), "Vacant Cars for - 12/3");
+    ASSERT_EQ(panel->vacant.shown().size(), 2u);
+    EXPECT_EQ(panel->vacantCellText(0, 1), "");
+    EXPECT_EQ(panel->vacantCellText(0, 3), "");
+    panel->AllocateDateChange(QDateTime());
+    EXPECT_EQ(panel->LMDPanelFill3->text().trimmed(), "Vacant Cars");
+
+    panel->LMDCheckBox2->setChecked(false);
+    EXPECT_FALSE(panel->VacantCarPanel->isVisible());
+}
+
+class DriverListMenusTest : public DriverListPanelTest, protected ZoneListServer {
+protected:
+    void SetUp() override
+    {
+        DriverListPanelTest::SetUp();
+        PrefDriversByChannel = true;
+        WorkZones(3);
+        for (int n : {4, 6, 8}) {
+            serverDriver(n);
+            AddDriver(n);
+        }
+        AddDriver(9, QStringLiteral("6")); // shares a display number with driver 6
+        ASSERT_TRUE(startZoneLists());
+        store.addToDespatchList(4, 0);
+        store.addToDespatchList(4, 2);
+        store.addToDespatchList(6, 1);
+        ASSERT_TRUE(waitFor([] { return dlHandler->ChannelHolds(1, QStringLiteral("0006")); }));
+        make();
+        panel->SelectDriver(4);
+    }
+    void TearDown() override
+    {
+        DriverListPanelTest::TearDown();
+        stopZoneLists();
+    }
+    QStringList menu(TFrameDriverList::ChannelMenu kind)
+    {
+        QMenu m;
+        panel->FillChannelMenu(&m, kind);
+        QStringList out;
+        for (QAction *a : m.actions())
+            out << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isChecked() ? QStringLiteral(" *") : QString()));
+        return out;
+    }
+};
+
+TEST_F(DriverListMenusTest, MoveAndCopyMenusOfTheSelectedDriver)
+{
+    EXPECT_EQ(menu(TFrameDriverList::ChannelMenu::Copy), (QStringList{"Zone 0 *", "Zone 1", "Zone 2 *"}));
+    EXPECT_EQ(menu(TFrameDriverList::ChannelMenu::Move),
+              (QStringList{"Zone 0 *", "Zone 1", "Zone 2 *", "-", "Driver Unavailable"}));
+
+    QMenu m;
+    panel->FillChannelMenu(&m, TFrameDriverList::ChannelMenu::Move);
+    m.actions().at(2)->trigger();
+    EXPECT_EQ(sent(), (QStringList{"command=delete driver=4 list=0 details=from move driver to channel click optr=kate"}));
+    ASSERT_TRUE(waitFor([] { return !dlHandler->ChannelHolds(0, QStringLiteral("0004")); }));
+
+    server.clearReceived();
+    panel->FillChannelMenu(&m, TFrameDriverList::ChannelMenu::Copy);
+    m.actions().at(2)->trigger();
+    EXPECT_EQ(sent(), (QStringList{"command=delete driver=4 list=2 details=from copy driver to channel click optr=kate"}))
+        << "copying onto a zone he is in takes him off it";
+}
+
+TEST_F(DriverListMenusTest, TheSelectionPanelOffersTheDriversNotShown)
+{
+    panel->LMDSpeedButton1Click();
+    EXPECT_GT(panel->DriversPanel->width(), 0);
+    QStringList offered;
+    for (int i = 0; i < panel->AvailableDrivers->count(); ++i)
+        offered << panel->AvailableDrivers->item(i)->text();
+    EXPECT_EQ(offered, (QStringList{"    8 Driver 8"})) << "driver 9 shares a shown display number";
+
+    panel->AvailableDrivers->item(0)->setCheckState(Qt::Checked);
+    panel->MoveSelectedDriversToChannelClick(1);
+    EXPECT_EQ(sent(), (QStringList{"command=insert driver=8 list=1 details=from move selected drivers to channel click optr=kate"}));
+    EXPECT_EQ(panel->DriversPanel->width(), 0) << "the panel closes";
+    ASSERT_TRUE(waitFor([this] {
+        panel->RefreshDrivers();
+        return panel->indexOfDriver(8) >= 0;
+    }));
+}
+
+}
