@@ -1,0 +1,70 @@
+#pragma once
+
+#include "board/grid/GridCells.h"
+#include "board/grid/TZELColumn.h"
+
+#include <QAbstractTableModel>
+
+#include <functional>
+#include <vector>
+
+// The model of every grid of the board, whatever its rows hold: rows in
+// display order (group headings and item rows), one column per active column
+// record. The rows themselves, their keys and the look-up of what each row
+// shows belong to the typed model above it (ItemGridModel); this half routes
+// the roles to the grid's cells and makes the two kinds of update a grid
+// needs: a dataChanged over the changed rows (the whole table when more than
+// half changed) while the rows stay in place, or one layout change when they
+// move, so that selections follow their rows.
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Role {
+        KindRole = Qt::UserRole + 1, // int: the column's kind
+        GroupRole,                   // bool: a group heading row
+        SelectedBackgroundRole,      // QColor: the fill of a selected item row
+    };
+
+    const GridCells *gridCells() const { return m_cells; }
+
+    void setColumns(std::vector<TZELColumn> active);
+    const std::vector<TZELColumn> &columns() const { return m_columns; }
+    int kindOf(int column) const;
+    // The grid column showing that kind; -1 when it is not shown.
+    int columnOfKind(int kind) const;
+    // Headings (and their bold column) to be asked again.
+    void headingsChanged();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // The drawing of an item row beyond its text (false: not an item row,
+    // or its item is gone).
+    virtual bool paintExtras(QPainter &p, const QRect &cell, int row, int kind) const = 0;
+    virtual bool paintExpanded(QPainter &p, const GridCells::ExpandedCell &e, int row, int kind) const = 0;
+
+protected:
+    // cells outlives the model (usually the panel that owns both).
+    explicit GridModel(const GridCells *cells, QObject *parent = nullptr);
+
+    virtual int rowsSize() const = 0;
+    virtual bool isGroup(int row) const = 0;
+    virtual QString captionOf(int row) const = 0;
+    // An item row's text and look; false when the row's item is gone.
+    virtual bool itemText(int row, int kind, QString &text) const = 0;
+    virtual bool itemStyle(int row, int kind, CellStyle &style) const = 0;
+
+    // Rows that may move: the typed model replaces its rows between the two
+    // calls; newRowOf gives an old row's new row (-1: gone).
+    void beginRelayout();
+    void endRelayout(const std::function<int(int oldRow)> &newRowOf);
+    // Rows first..last changed in place: one dataChanged over them.
+    void emitRowsChanged(int first, int last);
+
+private:
+    const GridCells *m_cells;
+    std::vector<TZELColumn> m_columns;
+    QModelIndexList m_before;
+};
