@@ -10,7 +10,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -145,8 +144,8 @@ void TFrameUnallocated::SpeedButton2Click()
     if (m_cells.look.toolbarVisible)
         ShowToolbar(false, false);
     OptionsButton->setChecked(OptionsPanel->width() == 0 || OptionsPanel->maximumWidth() == 0);
-    if (slideOptionsPanel(OptionsPanel, optionsPanelWidth))
-        RefreshAdvancedWork();
+    // Closing the options applies them.
+    slideOptionsPanel(OptionsPanel, optionsPanelWidth, [this] { RefreshAdvancedWork(); });
 }
 
 void TFrameUnallocated::ColourChange(QComboBox *box)

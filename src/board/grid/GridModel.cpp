@@ -74,52 +74,15 @@ QVariant ColourVariant(const QColor &c)
     return c.isValid() ? QVariant(c) : QVariant();
 }
 
-QVariant FontVariant(const CellStyle &s)
-{
-    if (!s.bold && !s.italic)
-        return {};
-    QFont f;
-    f.setBold(s.bold);
-    f.setItalic(s.italic);
-    return f;
 }
 
-}
-
-QVariant GridModel::data(const QModelIndex &index, int role) const
+QVariant GridModel::groupData(const QString &caption, int role) const
 {
-    const int row = index.row();
-    if (!m_cells || row < 0 || row >= rowsSize())
-        return {};
-    const int kind = kindOf(index.column());
-    const bool group = isGroup(row);
     switch (role) {
-    case KindRole: return kind;
-    case GroupRole: return group;
-    case SelectedBackgroundRole: return m_cells->selectedBackground();
-    default: break;
-    }
-    if (group) {
-        switch (role) {
-        case Qt::DisplayRole: return captionOf(row);
-        case Qt::BackgroundRole: return ColourVariant(m_cells->groupStyle().background);
-        case Qt::ForegroundRole: return ColourVariant(m_cells->groupStyle().foreground);
-        default: return {};
-        }
-    }
-    if (role == Qt::DisplayRole) {
-        QString text;
-        return itemText(row, kind, text) ? QVariant(text) : QVariant();
-    }
-    if (role != Qt::BackgroundRole && role != Qt::ForegroundRole && role != Qt::FontRole)
-        return {};
-    CellStyle s;
-    if (!itemStyle(row, kind, s))
-        return {};
-    switch (role) {
-    case Qt::BackgroundRole: return ColourVariant(s.background);
-    case Qt::ForegroundRole: return ColourVariant(s.foreground);
-    default: return FontVariant(s);
+    case Qt::DisplayRole: return caption;
+    case Qt::BackgroundRole: return ColourVariant(m_cells->groupStyle().background);
+    case Qt::ForegroundRole: return ColourVariant(m_cells->groupStyle().foreground);
+    default: return {};
     }
 }
 

@@ -10,12 +10,12 @@
 
 // The model of every grid of the board, whatever its rows hold: rows in
 // display order (group headings and item rows), one column per active column
-// record. The rows themselves, their keys and the look-up of what each row
-// shows belong to the typed model above it (ItemGridModel); this half routes
-// the roles to the grid's cells and makes the two kinds of update a grid
-// needs: a dataChanged over the changed rows (the whole table when more than
-// half changed) while the rows stay in place, or one layout change when they
-// move, so that selections follow their rows.
+// record. The rows themselves, their keys, the look-up of what each row
+// shows and the cells' answers by role belong to the typed model above it
+// (ItemGridModel); this half keeps the columns and headings and makes the
+// two kinds of update a grid needs: a dataChanged over the changed rows (the
+// whole table when more than half changed) while the rows stay in place, or
+// one layout change when they move, so that selections follow their rows.
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -37,7 +37,6 @@ public:
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     // The drawing of an item row beyond its text (false: not an item row,
@@ -50,11 +49,21 @@ protected:
     explicit GridModel(const GridCells *cells, QObject *parent = nullptr);
 
     virtual int rowsSize() const = 0;
-    virtual bool isGroup(int row) const = 0;
-    virtual QString captionOf(int row) const = 0;
-    // An item row's text and look; false when the row's item is gone.
-    virtual bool itemText(int row, int kind, QString &text) const = 0;
-    virtual bool itemStyle(int row, int kind, CellStyle &style) const = 0;
+    // The roles of a group heading row, and those of an item row's style.
+    QVariant groupData(const QString &caption, int role) const;
+    static QVariant styleData(const CellStyle &style, int role)
+    {
+        if (role != Qt::FontRole) {
+            const QColor &c = role == Qt::BackgroundRole ? style.background : style.foreground;
+            return c.isValid() ? QVariant(c) : QVariant();
+        }
+        if (!style.bold && !style.italic)
+            return {};
+        QFont f;
+        f.setBold(style.bold);
+        f.setItalic(style.italic);
+        return f;
+    }
 
     // Rows that may move: the typed model replaces its rows between the two
     // calls; newRowOf gives an old row's new row (-1: gone).

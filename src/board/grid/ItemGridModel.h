@@ -43,15 +43,12 @@ public:
     const Row *rowAt(int row) const;
     int rowOf(const Key &key) const; // -1 when the item has no row
 
+    QVariant data(const QModelIndex &index, int role) const override;
     bool paintExtras(QPainter &p, const QRect &cell, int row, int kind) const override;
     bool paintExpanded(QPainter &p, const GridCells::ExpandedCell &e, int row, int kind) const override;
 
 protected:
     int rowsSize() const override { return int(m_rows.size()); }
-    bool isGroup(int row) const override { return m_rows[size_t(row)].group; }
-    QString captionOf(int row) const override { return m_rows[size_t(row)].caption; }
-    bool itemText(int row, int kind, QString &text) const override;
-    bool itemStyle(int row, int kind, CellStyle &style) const override;
 
 private:
     void reindex();

@@ -104,25 +104,30 @@ void ItemGridModel<Row, Item>::emitChanged(const QSet<Key> &changed)
 }
 
 template <class Row, class Item>
-bool ItemGridModel<Row, Item>::itemText(int row, int kind, QString &text) const
+QVariant ItemGridModel<Row, Item>::data(const QModelIndex &index, int role) const
 {
-    const Row &r = m_rows[size_t(row)];
-    const Item *i = item(r.key);
-    if (!i || !m_cells)
-        return false;
-    text = m_cells->text(r, *i, kind);
-    return true;
-}
-
-template <class Row, class Item>
-bool ItemGridModel<Row, Item>::itemStyle(int row, int kind, CellStyle &style) const
-{
-    const Row &r = m_rows[size_t(row)];
-    const Item *i = item(r.key);
-    if (!i || !m_cells)
-        return false;
-    style = m_cells->style(r, *i, kind);
-    return true;
+    const Row *r = rowAt(index.row());
+    if (!r || !m_cells)
+        return {};
+    const int kind = kindOf(index.column());
+    switch (role) {
+    case KindRole: return kind;
+    case GroupRole: return r->group;
+    case SelectedBackgroundRole: return m_cells->selectedBackground();
+    default: break;
+    }
+    if (r->group)
+        return groupData(r->caption, role);
+    const Item *i = item(r->key);
+    if (!i)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole: return m_cells->text(*r, *i, kind);
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole:
+    case Qt::FontRole: return styleData(m_cells->style(*r, *i, kind), role);
+    default: return {};
+    }
 }
 
 template <class Row, class Item>
