@@ -61,6 +61,7 @@ TDriverShiftPanel::TDriverShiftPanel(const QString &caption, const QString &regN
     drList->verticalHeader()->setDefaultSectionSize(18);
     drList->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     drList->horizontalHeader()->setStretchLastSection(true);
+    drList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QPalette gp = drList->palette();
     gp.setColor(QPalette::Highlight, boardcolour::SelectedBlue);
     gp.setColor(QPalette::HighlightedText, Qt::yellow);
