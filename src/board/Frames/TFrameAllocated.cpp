@@ -17,6 +17,7 @@
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
+#include "link/ZELTools.h"
 #include "platform/Registry.h"
 
 #include <QCheckBox>

@@ -14,6 +14,7 @@
 #include "jobs/TZELJob.h"
 #include "jobs/TdriverDetails.h"
 #include "link/Globals.h"
+#include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/TFZELP.h"

@@ -8,7 +8,9 @@
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
 #include "link/Globals.h"
+#include "link/LayoutOptions.h"
 #include "link/Preferences.h"
+#include "link/ReferenceData.h"
 #include "platform/Dialogs.h"
 #include "platform/Workbook.h"
 

@@ -11,6 +11,7 @@
 #include "jobs/TdriverDetails.h"
 #include "link/Clock.h"
 #include "link/Globals.h"
+#include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
@@ -21,6 +22,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QTableView>
+#include <QToolButton>
 
 using allocated::Place;
 
