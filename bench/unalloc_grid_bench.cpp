@@ -83,6 +83,26 @@ void BM_ModelUpdate1000Changed(benchmark::State &state)
 }
 BENCHMARK(BM_ModelUpdate1000Changed)->Unit(benchmark::kMillisecond);
 
+// What one repaint of a screenful asks of the model: 60 rows of 12 columns,
+// each cell's text, colours and font.
+void BM_ModelDataScreenful(benchmark::State &state)
+{
+    Cells cells;
+    JobGridModel model(&cells);
+    model.setJobLookup(Of);
+    std::vector<TZELColumn> columns(12, {QStringLiteral("Client"), QStringLiteral("Client"), 4, true, 40});
+    model.setColumns(columns);
+    model.setRows(Rows(), {});
+    const int roles[] = {Qt::DisplayRole, Qt::BackgroundRole, Qt::ForegroundRole, Qt::FontRole};
+    for (auto _ : state) {
+        for (int r = 5000; r < 5060; ++r)
+            for (int c = 0; c < 12; ++c)
+                for (int role : roles)
+                    benchmark::DoNotOptimize(model.data(model.index(r, c), role));
+    }
+}
+BENCHMARK(BM_ModelDataScreenful)->Unit(benchmark::kMicrosecond);
+
 }
 
 int main(int argc, char **argv)

@@ -1,5 +1,6 @@
 #include "board/TFZELDespatch.h"
 
+#include "board/BoardColours.h"
 #include "board/ClockCheck.h"
 #include "board/TAlignPanel.h"
 #include "board/TFLaunch.h"
@@ -70,7 +71,7 @@ TFZELDespatch::TFZELDespatch(QWidget *parent) : QMainWindow(parent)
     m_client = new TAlignPanel(this);
     m_client->setObjectName(QStringLiteral("ClientArea"));
     QPalette pal = m_client->palette();
-    pal.setColor(QPalette::Window, QColor(211, 225, 254));
+    pal.setColor(QPalette::Window, boardcolour::MainWindow);
     m_client->setPalette(pal);
     m_client->setAutoFillBackground(true);
     setCentralWidget(m_client);

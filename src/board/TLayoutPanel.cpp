@@ -1,5 +1,7 @@
 #include "board/TLayoutPanel.h"
 
+#include "board/BoardColours.h"
+
 #include <QPainter>
 
 TLayoutPanel::TLayoutPanel(QWidget *parent) : TAlignPanel(parent)
@@ -25,10 +27,11 @@ void TLayoutPanel::paintEvent(QPaintEvent *event)
 
 void ApplyLayoutColour(QWidget *widget, int colour)
 {
-    if (colour < 0 || colour > 0xFFFFFF)
+    const QColor c = ColourOf(colour);
+    if (!c.isValid())
         return;
     QPalette pal = widget->palette();
-    pal.setColor(QPalette::Window, QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+    pal.setColor(QPalette::Window, c);
     widget->setPalette(pal);
     widget->setAutoFillBackground(true);
 }

@@ -4,9 +4,9 @@
 #include "link/Globals.h"
 #include "platform/Registry.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
@@ -209,19 +209,28 @@ int TPanelBase::closeOptionsPanel(QWidget *panel, int designWidth)
     return width;
 }
 
-bool TPanelBase::slideOptionsPanel(QWidget *panel, int openWidth)
+bool TPanelBase::slideOptionsPanel(QWidget *panel, int openWidth, std::function<void()> closed)
 {
-    QPointer<QWidget> p(panel);
     const bool closing = panel->width() != 0 && panel->maximumWidth() != 0;
-    const int target = closing ? 0 : openWidth;
-    int w = std::min(panel->width(), panel->maximumWidth());
-    while (p && w != target) {
-        w = closing ? std::max(target, w - 40) : std::min(target, w + 40);
-        p->setFixedWidth(w);
-        QApplication::processEvents();
+    const int from = std::min(panel->width(), panel->maximumWidth());
+    const int to = closing ? 0 : openWidth;
+    auto *slide = panel->findChild<QPropertyAnimation *>(QStringLiteral("optionsSlide"), Qt::FindDirectChildrenOnly);
+    if (!slide) {
+        // The animation moves the maximum width; the minimum follows, so the
+        // panel has exactly that width at every step.
+        slide = new QPropertyAnimation(panel, QByteArrayLiteral("maximumWidth"), panel);
+        slide->setObjectName(QStringLiteral("optionsSlide"));
+        connect(slide, &QVariantAnimation::valueChanged, panel,
+                [panel](const QVariant &w) { panel->setMinimumWidth(w.toInt()); });
     }
-    if (!p)
-        return false;
-    p->setFixedWidth(target);
+    slide->stop();
+    QObject::disconnect(slide, &QAbstractAnimation::finished, panel, nullptr);
+    // A step of 40 pixels a frame, as the slide always went.
+    slide->setDuration(std::max(1, std::abs(to - from) / 40) * 16);
+    slide->setStartValue(from);
+    slide->setEndValue(to);
+    if (closing && closed)
+        connect(slide, &QAbstractAnimation::finished, panel, std::move(closed));
+    slide->start();
     return closing;
 }

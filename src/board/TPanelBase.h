@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QColor;
 class QHBoxLayout;
 class QLabel;
@@ -94,10 +96,10 @@ protected:
     HeadingBar makeHeadingBar(const QString &text, const QColor &colour, bool bold);
     // The sunken box that echoes a typed driver number.
     QLabel *makeEntryBox(QWidget *parent);
-    // Opens a closed options panel to openWidth, or closes an open one, in
-    // steps of 40 pixels with the event queue running between steps. True
-    // when it closed (and the panel is still there).
-    static bool slideOptionsPanel(QWidget *panel, int openWidth);
+    // Opens a closed options panel to openWidth, or closes an open one (also
+    // one still sliding), sliding it with an animation; closed runs once it
+    // has closed. True when this slide closes it.
+    static bool slideOptionsPanel(QWidget *panel, int openWidth, std::function<void()> closed = {});
     // An options panel whose rows scroll when the panel is lower than they
     // need, instead of being squeezed over one another. Its rows go into a
     // layout set on optionsBody(panel).

@@ -6,6 +6,7 @@
 #include "support/TestMain.h"
 #include "support/XlsxReader.h"
 
+#include "board/ColourBox.h"
 #include "board/Frames/AllocatedHooks.h"
 #include "board/Frames/AllocatedPrint.h"
 #include "board/Frames/AllocatedTotals.h"
@@ -468,11 +469,11 @@ TEST_F(AllocatedToolbarTest, OptionsKeptPerUserAcrossARestart)
     TFZELDespatch window;
     openPanel(&window);
     panel->OptionFontSize->setValue(12);
-    TFrameAllocated::SetColourBoxValue(panel->CLBackground, 0xFF0000);
-    TFrameAllocated::SetColourBoxValue(panel->PreAllocColour, 0x00FFFF);
+    SetColourBoxValue(panel->CLBackground, 0xFF0000);
+    SetColourBoxValue(panel->PreAllocColour, 0x00FFFF);
     EXPECT_EQ(DespatchUserKey(__global_regsetting).readInteger(QStringLiteral("prealloccolour")), 0x00FFFF)
         << "stored as soon as it is chosen";
-    TFrameAllocated::SetColourBoxValue(panel->CLHeading, 0x008000);
+    SetColourBoxValue(panel->CLHeading, 0x008000);
     for (QCheckBox *c : {panel->UseOldIcons, panel->DisplayTotals, panel->ShowDriverVehicle, panel->showMobileNumber,
                          panel->ShowTotalCompleted, panel->printPieceLabel, panel->PrintPUJobs, panel->ShowManifestBarcodes,
                          panel->PreAllocatedJobs, panel->HideFinishedWork})
@@ -488,9 +489,9 @@ TEST_F(AllocatedToolbarTest, OptionsKeptPerUserAcrossARestart)
     platform::Registry::reload();
     openPanel(&window);
     EXPECT_EQ(panel->OptionFontSize->value(), 12);
-    EXPECT_EQ(TFrameAllocated::ColourBoxValue(panel->CLBackground), 0xFF0000);
-    EXPECT_EQ(TFrameAllocated::ColourBoxValue(panel->PreAllocColour), 0x00FFFF);
-    EXPECT_EQ(TFrameAllocated::ColourBoxValue(panel->CLHeading), 0x008000);
+    EXPECT_EQ(ColourBoxValue(panel->CLBackground), 0xFF0000);
+    EXPECT_EQ(ColourBoxValue(panel->PreAllocColour), 0x00FFFF);
+    EXPECT_EQ(ColourBoxValue(panel->CLHeading), 0x008000);
     for (QCheckBox *c : {panel->UseOldIcons, panel->DisplayTotals, panel->ShowDriverVehicle, panel->showMobileNumber,
                          panel->ShowTotalCompleted, panel->printPieceLabel, panel->PrintPUJobs, panel->ShowManifestBarcodes,
                          panel->PreAllocatedJobs, panel->HideFinishedWork})

@@ -440,11 +440,11 @@ TEST_F(UnallocatedRowToolsTest, AdvancedWorkWaitsForApplyAndTheClosingOptionsPan
     EXPECT_TRUE(shown(701));
 
     panel->SpeedButton2Click();
-    EXPECT_EQ(panel->OptionsPanel->width(), panel->optionsPanelWidth);
+    EXPECT_TRUE(waitFor([&] { return panel->OptionsPanel->width() == panel->optionsPanelWidth; }, 2000));
     panel->TrackBar1->setValue(0);
     EXPECT_TRUE(shown(701));
     panel->SpeedButton2Click();
-    EXPECT_EQ(panel->OptionsPanel->width(), 0);
+    EXPECT_TRUE(waitFor([&] { return panel->OptionsPanel->width() == 0; }, 2000));
     EXPECT_FALSE(shown(701)) << "closing the options applies them";
 }
 

@@ -1,7 +1,7 @@
 #include "board/Frames/AllocatedCells.h"
 
+#include "board/Frames/AllocatedColumns.h"
 #include "board/Frames/AllocatedOrder.h"
-#include "board/Frames/UnallocatedCells.h"
 #include "board/grid/JobCellPaint.h"
 #include "board/grid/SJob.h"
 #include "jobs/TListJob.h"
@@ -16,28 +16,19 @@
 
 namespace {
 
-constexpr int TextMargin = 4;
+constexpr int AllocTextMargin = 4;
 
 using jobcell::Has;
 using jobcell::ServiceSuffix;
 using jobcell::ZoneColours;
 
 // Advance bookings print in lower case when the site asks for it.
-QString MyText(const TListJob &j, const QString &s)
+QString AllocText(const TListJob &j, const QString &s)
 {
     if (!PrefLowerCaseAdvanced)
         return s;
     const bool advanced = j.book < 1000 || (j.time.isValid() && j.time_b.isValid() && j.time_b.secsTo(j.time) >= 360);
     return advanced ? s.toLower() : s;
-}
-
-// A colour value that is set; zone tables mark "no colour" with -1 as well as
-// with none, and either keeps the row's colour.
-void SetIf(QColor &slot, int value)
-{
-    const QColor c = ColourOf(value);
-    if (value != ColourNone && c.isValid())
-        slot = c;
 }
 
 // Minutes and hours of an allowance as a time of day: hours capped at 23.
@@ -58,9 +49,26 @@ QString HhNn(const QDateTime &t)
     return t.isValid() ? t.toString(QStringLiteral("hh:mm")) : QString();
 }
 
-bool ZoneArea(int sa) { return sa >= 1 && sa <= 49 && __global_colourareas[size_t(sa)]; }
+bool AllocZoneArea(int sa) { return sa >= 1 && sa <= 49 && __global_colourareas[size_t(sa)]; }
 
-bool ReadyOnly(int kind) { return !PrefOnlyHighlightReadyTime || kind == 2; }
+// The priority and highlight backgrounds of this grid keep, with
+// PrefOnlyHighlightReadyTime, to the column of kind 2: its job number.
+bool AllocHighlights(int kind) { return jobcell::HighlightsCell(kind, AllocCol::JobNo); }
+
+// The columns that carry the job marks, and how far apart the contact marks stand.
+constexpr jobcell::MarkColumns AllocMarks{AllocCol::Contact, AllocCol::JobNo, AllocCol::Service, 16};
+
+jobcell::MarkedField AllocField(int kind)
+{
+    using jobcell::MarkedField;
+    switch (kind) {
+    case AllocCol::JobNo: return MarkedField::JobNo;
+    case AllocCol::Client: return MarkedField::Client;
+    case AllocCol::Service: return MarkedField::Service;
+    case AllocCol::Vehicle: return MarkedField::Vehicle;
+    default: return MarkedField::Other;
+    }
+}
 
 }
 
@@ -139,7 +147,7 @@ QString AllocatedCells::MobileStatus(const TListJob &j)
 QString AllocatedCells::JobGetText(const TListJob &j, int kind)
 {
     switch (kind) {
-    case 1: {
+    case AllocCol::TimesUp: {
         if (j.timesup <= 0 || (PrefETDFromAllocation && !j.time_a.isValid()))
             return QString();
         if (PrefHighlightETDTime && Has(j.bflags, 'E'))
@@ -152,22 +160,22 @@ QString AllocatedCells::JobGetText(const TListJob &j, int kind)
             return QString::number(m);
         return PrefClearNegativeETDTime ? QString() : QStringLiteral("-%1").arg(m);
     }
-    case 2:
+    case AllocCol::JobNo:
         if (PrefShowOwnNo && !j.userno.trimmed().isEmpty())
-            return MyText(j, j.userno);
+            return AllocText(j, j.userno);
         return QString::number(j.book);
-    case 3: return MyText(j, PrefCustomerName ? j.CustName : j.client);
-    case 4: return MyText(j, j.fromsub);
-    case 5:
+    case AllocCol::Client: return AllocText(j, PrefCustomerName ? j.CustName : j.client);
+    case AllocCol::From: return AllocText(j, j.fromsub);
+    case AllocCol::To:
         if (IsBoxedAtHub(j))
-            return MyText(j, QStringLiteral("DROP BOX - %1").arg(__global_hubs[j.boxno]));
+            return AllocText(j, QStringLiteral("DROP BOX - %1").arg(__global_hubs[j.boxno]));
         if (PrefShowFinalSuburb && j.stops.size() >= 3)
-            return MyText(j, QStringLiteral(" -> ") + j.stops.back().sub);
-        return MyText(j, j.tosub);
-    case 6: return j.rate + ServiceSuffix(j);
-    case 7: return MobileStatus(j);
-    case 8: return MyText(j, j.vehicle);
-    case 9: {
+            return AllocText(j, QStringLiteral(" -> ") + j.stops.back().sub);
+        return AllocText(j, j.tosub);
+    case AllocCol::Service: return j.rate + ServiceSuffix(j);
+    case AllocCol::MobileStatus: return MobileStatus(j);
+    case AllocCol::Vehicle: return AllocText(j, j.vehicle);
+    case AllocCol::Ready: {
         if (!j.time.isValid())
             return QString();
         QString s;
@@ -187,33 +195,33 @@ QString AllocatedCells::JobGetText(const TListJob &j, int kind)
             s += QStringLiteral(" DE");
         return s;
     }
-    case 10: return HhNn(j.time_a);
-    case 11: return HhNn(j.time_p);
-    case 12:
+    case AllocCol::Allocated: return HhNn(j.time_a);
+    case AllocCol::Pickup: return HhNn(j.time_p);
+    case AllocCol::Split:
         if (IsBoxedAtHub(j))
             return QStringLiteral("*HUB*");
         return j.drno2 < 1 ? QString() : j.despno2.rightJustified(5);
-    case 13: return MyText(j, j.despnote);
-    case 14: return HhNn(j.GetETDTime());
-    case 15: return j.pcs < 1 ? QString() : QString::number(j.pcs);
-    case 16: return j.dwgt < 1 ? QString() : QString::number(j.dwgt / 1000);
-    case 17: return j.wgt < 1 ? QString() : QString::number(j.wgt);
-    case 18: return j.pri ? QStringLiteral("Y") : QString();
-    case 19: return j.fname;
-    case 20: return j.faddr;
-    case 21: return j.finstr.mid(29, 60);
-    case 22: return j.cref1;
-    case 23: return j.cref2;
-    case 24: return j.userno;
-    case 25: return j.vol > 0 ? QString::asprintf("%.2f", j.vol) : QString();
-    case 26: return j.fpcode;
-    case 27: return j.fstate;
-    case 28: return j.tpcode;
-    case 29: return j.tstate;
-    case 30: return j.truck(0);
-    case 31: return j.trailer(0);
-    case 32: return j.equip(0);
-    case 33: {
+    case AllocCol::DespatchNote: return AllocText(j, j.despnote);
+    case AllocCol::Etd: return HhNn(j.GetETDTime());
+    case AllocCol::Pieces: return j.pcs < 1 ? QString() : QString::number(j.pcs);
+    case AllocCol::DeadWeight: return j.dwgt < 1 ? QString() : QString::number(j.dwgt / 1000);
+    case AllocCol::Weight: return j.wgt < 1 ? QString() : QString::number(j.wgt);
+    case AllocCol::Priority: return j.pri ? QStringLiteral("Y") : QString();
+    case AllocCol::FromCompany: return j.fname;
+    case AllocCol::FromAddress: return j.faddr;
+    case AllocCol::FromInstructions: return j.finstr.mid(29, 60);
+    case AllocCol::Ref1: return j.cref1;
+    case AllocCol::Ref2: return j.cref2;
+    case AllocCol::OwnNumber: return j.userno;
+    case AllocCol::Volume: return j.vol > 0 ? QString::asprintf("%.2f", j.vol) : QString();
+    case AllocCol::FromPostcode: return j.fpcode;
+    case AllocCol::FromState: return j.fstate;
+    case AllocCol::ToPostcode: return j.tpcode;
+    case AllocCol::ToState: return j.tstate;
+    case AllocCol::Truck: return j.truck(0);
+    case AllocCol::Trailer: return j.trailer(0);
+    case AllocCol::Equip: return j.equip(0);
+    case AllocCol::Closing: {
         if (j.stops.empty())
             return QString();
         const QTime c = j.stops.front().closing;
@@ -225,93 +233,65 @@ QString AllocatedCells::JobGetText(const TListJob &j, int kind)
 
 QString AllocatedCells::text(const SJob &, const TListJob &job, int kind) const
 {
-    if (kind == 6 && PrefListMultipleServices) {
-        QString s = job.rate;
-        for (int i = 1; i <= 5 && !job.extra[size_t(i)].trimmed().isEmpty(); ++i)
-            s += QLatin1Char('/') + job.extra[size_t(i)].trimmed();
-        return s + ServiceSuffix(job);
-    }
+    if (kind == AllocCol::Service && PrefListMultipleServices)
+        return jobcell::MultipleServicesText(job);
     return JobGetText(job, kind);
 }
 
 CellStyle AllocatedCells::style(const SJob &, const TListJob &j, int kind) const
 {
+    using jobcell::SetColour;
     CellStyle s;
     QColor b = ColourOf(look.bgColour), f = ColourOf(look.textColour);
     const QDateTime now = GetTimeNow();
-    const bool priColour = PrefPriorityColour != ColourNone, hiColour = PrefHighlightColour != ColourNone;
-    if (ReadyOnly(kind)) {
-        if (j.pri)
-            SetIf(b, PrefPriorityColour);
-        if (j.highlight)
-            SetIf(b, PrefHighlightColour);
-        if (j.pri && j.highlight && priColour && hiColour)
-            SetIf(b, PrefPriorityAndHighlightColour);
-    }
+    if (AllocHighlights(kind))
+        jobcell::PriorityBackground(j, b);
     if (Has(j.bflags, 'A'))
-        SetIf(b, PrefAdvancedAndPermJobsColour);
+        SetColour(b, PrefAdvancedAndPermJobsColour);
     if (Has(j.bflags, 'i') && !PrefHighlightInternetBookingJobNumber)
-        SetIf(b, PrefInternetBookingColour);
+        SetColour(b, PrefInternetBookingColour);
     int left = 0;
     if (PrefAllocatedColour != ColourNone && j.MinutesLeft(left) && left < 0)
-        SetIf(f, PrefAllocatedColour);
+        SetColour(f, PrefAllocatedColour);
     if (j.svc)
-        SetIf(b, j.svc->lineColour);
+        SetColour(b, j.svc->lineColour);
     if (!j.time_p.isValid() && PrefAllocatedColour != ColourNone && IsLatePickup(j))
-        SetIf(f, PrefAllocatedColour);
+        SetColour(f, PrefAllocatedColour);
     if (!j.dg.isEmpty())
-        SetIf(b, PrefDangerousGoodsColour);
+        SetColour(b, PrefDangerousGoodsColour);
     if (j.tolvanCode.compare(QLatin1String("RTG"), Qt::CaseInsensitive) == 0)
-        b = QColor(130, 236, 162);
-    if (j.time.isValid() && !j.time_p.isValid() && now > j.time.addSecs(60LL * PrefLatePUDefault))
-        SetIf(b, PrefLatePickupColour);
+        b = boardcolour::ReadyToGo;
+    if (jobcell::LatePickupDue(j, now))
+        SetColour(b, PrefLatePickupColour);
     if (getlateDelivery(j))
-        SetIf(b, PrefLateDeliveryColour);
-    const bool zones = look.showZoneColours && ZoneArea(j.sa);
-    if (zones && (kind == 4 || kind == 5))
-        if (const TSuburbZoneColour *z = ZoneColours(kind == 4 ? j.frs : j.tos))
-            SetIf(b, z->bcolour);
-    if (PrefHighlightInDespatchPriority && j.highlight && ReadyOnly(kind))
-        SetIf(b, PrefHighlightColour);
-    if (kind == 7 && PrefHighlightJobsWithNoMobileStatus && (j.mobstat.isNull() || j.mobstat == QLatin1Char('O')))
-        b = QColor(255, 255, 0);
+        SetColour(b, PrefLateDeliveryColour);
+    const bool zones = look.showZoneColours && AllocZoneArea(j.sa);
+    const bool suburb = kind == AllocCol::From || kind == AllocCol::To;
+    if (zones && suburb)
+        if (const TSuburbZoneColour *z = ZoneColours(kind == AllocCol::From ? j.frs : j.tos))
+            SetColour(b, z->bcolour);
+    if (PrefHighlightInDespatchPriority && j.highlight && AllocHighlights(kind))
+        SetColour(b, PrefHighlightColour);
+    if (kind == AllocCol::MobileStatus && PrefHighlightJobsWithNoMobileStatus
+        && (j.mobstat.isNull() || j.mobstat == QLatin1Char('O')))
+        b = QColor(Qt::yellow);
     if (!j.time_a.isValid())
-        SetIf(f, look.preallocColour);
-    if (kind == 1 && PrefHighlightETDTime && Has(j.bflags, 'E')) {
-        b = j.deliverbat == QLatin1String("T") ? QColor(255, 0, 0)
-            : j.deliverbat == QLatin1String("B") ? QColor(0, 0, 255)
-                                                 : QColor(0, 128, 0);
-        f = QColor(255, 255, 0);
+        SetColour(f, look.preallocColour);
+    if (kind == AllocCol::TimesUp && PrefHighlightETDTime && Has(j.bflags, 'E')) {
+        b = j.deliverbat == QLatin1String("T")   ? QColor(Qt::red)
+            : j.deliverbat == QLatin1String("B") ? QColor(Qt::blue)
+                                                 : boardcolour::Green;
+        f = QColor(Qt::yellow);
     }
-    switch (kind) {
-    case 3:
-        if (j.colour != ListJobColour::White) {
-            s.bold = true;
-            SetIf(f, j.colour);
-        }
-        break;
-    case 2:
-        if (j.book < __global_first_jobno) {
-            s.bold = PrefPermanentBold;
-            s.italic = PrefPermanentItalic;
-        } else if (Has(j.bflags, 'i') && PrefHighlightInternetBookingJobNumber && PrefInternetBookingColour != ColourNone) {
-            s.bold = true;
-            SetIf(b, PrefInternetBookingColour);
-        }
-        break;
-    case 6:
-    case 8:
-        if (const auto &h = kind == 6 ? j.svc : j.veh) {
-            s.bold = h->Bold;
-            s.italic = h->Italic;
-            SetIf(f, h->color);
-        }
-        break;
-    default: break;
+    jobcell::FieldLook(j, AllocField(kind), s.bold, s.italic, f);
+    if (kind == AllocCol::JobNo && j.book >= __global_first_jobno && Has(j.bflags, 'i')
+        && PrefHighlightInternetBookingJobNumber && PrefInternetBookingColour != ColourNone) {
+        s.bold = true;
+        SetColour(b, PrefInternetBookingColour);
     }
-    if (zones && (kind == 4 || kind == 5))
-        if (const TSuburbZoneColour *z = ZoneColours(kind == 4 ? j.frs : j.tos))
-            SetIf(f, z->colour);
+    if (zones && suburb)
+        if (const TSuburbZoneColour *z = ZoneColours(kind == AllocCol::From ? j.frs : j.tos))
+            SetColour(f, z->colour);
     s.background = b;
     s.foreground = f;
     return s;
@@ -359,11 +339,11 @@ CellStyle AllocatedCells::groupStyle() const
 
 void AllocatedCells::paintExtras(QPainter &p, const QRect &cell, const SJob &, const TListJob &j, int kind) const
 {
-    if (kind == 0 && look.hideIcons)
+    if (kind == AllocCol::Contact && look.hideIcons)
         return;
     p.save();
     p.setClipRect(cell);
-    jobcell::PaintMarks(p, cell, cell.top(), j, kind, {0, 2, 6, 16}, look.hideMapIcon);
+    jobcell::PaintMarks(p, cell, cell.top(), j, kind, AllocMarks, look.hideMapIcon);
     p.restore();
 }
 
@@ -371,22 +351,22 @@ std::vector<AllocatedCells::ExpandedLine> AllocatedCells::ExpandedLines(const TL
 {
     std::vector<ExpandedLine> out;
     switch (kind) {
-    case 2:
+    case AllocCol::JobNo:
         if (j.remotebook > 0)
             out.push_back({QStringLiteral("RJ# %1").arg(j.remotebook), {}});
         if (j.manid > 0)
             out.push_back({QStringLiteral("Seq# %1").arg(j.manseq + 1), {}});
         break;
-    case 3:
+    case AllocCol::Client:
         if (!j.lineinfo.trimmed().isEmpty())
             out.push_back({j.lineinfo.trimmed(), {}});
         break;
-    case 4:
-    case 5:
-        for (const QString &line : jobcell::AddressBlock(j, kind == 5))
+    case AllocCol::From:
+    case AllocCol::To:
+        for (const QString &line : jobcell::AddressBlock(j, kind == AllocCol::To))
             out.push_back({line, {}});
         break;
-    case 6:
+    case AllocCol::Service:
         for (int n = 1; n <= 5 && !j.extra[size_t(n)].trimmed().isEmpty(); ++n) {
             const int drno = j.mdrno[size_t(n)] >= 1 ? j.mdrno[size_t(n)] : j.drno;
             out.push_back({j.extra[size_t(n)], PrefAllowMultiDriver ? QString::asprintf("%.4d", drno) : QString()});
@@ -411,42 +391,23 @@ void AllocatedCells::paintExpanded(QPainter &p, const ExpandedCell &e, const SJo
         ink = QColor(Qt::yellow);
     }
     if (!j.time_a.isValid())
-        SetIf(ink, look.preallocColour);
-    if (look.showZoneColours && j.sa > 0 && ZoneArea(j.sa) && (kind == 4 || kind == 5))
-        if (const TSuburbZoneColour *z = ZoneColours(kind == 4 ? j.frs : j.tos))
-            SetIf(ink, z->colour);
+        jobcell::SetColour(ink, look.preallocColour);
+    if (look.showZoneColours && j.sa > 0 && AllocZoneArea(j.sa) && (kind == AllocCol::From || kind == AllocCol::To))
+        if (const TSuburbZoneColour *z = ZoneColours(kind == AllocCol::From ? j.frs : j.tos))
+            jobcell::SetColour(ink, z->colour);
     p.setClipRect(cell);
     p.fillRect(cell, brush);
-    if (!(kind == 0 && look.hideIcons))
-        jobcell::PaintMarks(p, cell, cell.top(), j, kind, {0, 2, 6, 16}, look.hideMapIcon);
+    if (!(kind == AllocCol::Contact && look.hideIcons))
+        jobcell::PaintMarks(p, cell, cell.top(), j, kind, AllocMarks, look.hideMapIcon);
 
     // The top line's font and colour, and the lines under it.
     QFont first = e.font;
     QColor firstColour = ink;
-    switch (kind) {
-    case 2:
-        if (j.book < __global_first_jobno) {
-            first.setBold(PrefPermanentBold);
-            first.setItalic(PrefPermanentItalic);
-        }
-        break;
-    case 3:
-        if (j.colour != ListJobColour::White) {
-            first.setBold(true);
-            SetIf(firstColour, j.colour);
-        }
-        break;
-    case 6:
-    case 8:
-        if (const auto &h = kind == 6 ? j.svc : j.veh) {
-            first.setBold(h->Bold);
-            first.setItalic(h->Italic);
-            SetIf(firstColour, h->color);
-        }
-        break;
-    default: break;
-    }
-    const QRect area = cell.adjusted(TextMargin, 0, -1, 0);
+    bool bold = first.bold(), italic = first.italic();
+    jobcell::FieldLook(j, AllocField(kind), bold, italic, firstColour);
+    first.setBold(bold);
+    first.setItalic(italic);
+    const QRect area = cell.adjusted(AllocTextMargin, 0, -1, 0);
     const auto draw = [&](const QRect &r, const QString &t, Qt::Alignment align) {
         p.drawText(r, align | Qt::AlignVCenter | Qt::TextSingleLine,
                    p.fontMetrics().elidedText(t, Qt::ElideRight, r.width()));
@@ -456,7 +417,8 @@ void AllocatedCells::paintExpanded(QPainter &p, const ExpandedCell &e, const SJo
     p.setPen(firstColour);
     QString top = text(row, j, kind);
     const QRect firstLine(area.left(), cell.top(), area.width(), e.lineHeight);
-    if (kind == 6 && PrefAllowMultiDriver && !j.despno.trimmed().isEmpty() && !j.extra[1].trimmed().isEmpty()) {
+    if (kind == AllocCol::Service && PrefAllowMultiDriver && !j.despno.trimmed().isEmpty()
+        && !j.extra[1].trimmed().isEmpty()) {
         top = top.trimmed();
         draw(firstLine, QString::asprintf("%.4d", j.drno), Qt::AlignRight);
     }
@@ -467,7 +429,7 @@ void AllocatedCells::paintExpanded(QPainter &p, const ExpandedCell &e, const SJo
         return;
     // The lines under the top one keep the top line's look, except the
     // address blocks, which are plain.
-    const bool plain = kind == 4 || kind == 5;
+    const bool plain = kind == AllocCol::From || kind == AllocCol::To;
     p.setFont(plain ? e.font : first);
     p.setPen(plain ? ink : firstColour);
     const int step = p.fontMetrics().height();
@@ -479,7 +441,7 @@ void AllocatedCells::paintExpanded(QPainter &p, const ExpandedCell &e, const SJo
             if (y + step > cell.bottom() - 2)
                 break;
             r = QRect(area.left(), y, area.width(), step);
-        } else if (kind == 6) {
+        } else if (kind == AllocCol::Service) {
             r = QRect(area.left(), cell.top() + int(n + 1) * (step + 2), area.width(), step + 2);
         } else {
             r = QRect(area.left(), cell.top() + int(n + 1) * step, area.width(), step);

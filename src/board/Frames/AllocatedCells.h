@@ -11,7 +11,7 @@
 // The allocated grid's look; its panel starts in sort order 3.
 struct AllocLook : JobLook {
     AllocLook() { sortorder = 3; }
-    int preallocColour = 0x808080; // grey
+    int preallocColour = boardcolour::GreyValue;
     bool showZoneColours = false;
 };
 

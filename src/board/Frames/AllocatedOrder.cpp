@@ -1,5 +1,6 @@
 #include "board/Frames/AllocatedOrder.h"
 
+#include "board/Frames/AllocatedColumns.h"
 #include "jobs/TListJob.h"
 #include "jobs/TdriverDetails.h"
 #include "link/ZELTools.h"
@@ -237,19 +238,51 @@ std::vector<SJob> AddGroups(int order, const std::vector<SJob> &rows, const JobO
 int BoldKindOfOrder(int order)
 {
     switch (order) {
-    case 0: return 1;
-    case 1: return 4;
-    case 2: return 3;
-    case 3: return 9;
-    case 5: return 6;
-    case 6: return 10;
-    case 8: return 11;
-    case 9: return 4;
-    case 10: return 5;
-    case 14: return 14;
-    case 15: return 7;
-    case 16: return 24;
+    case 0: return AllocCol::TimesUp;
+    case 1: return AllocCol::From;
+    case 2: return AllocCol::Client;
+    case 3: return AllocCol::Ready;
+    case 5: return AllocCol::Service;
+    case 6: return AllocCol::Allocated;
+    case 8: return AllocCol::Pickup;
+    case 9: return AllocCol::From;
+    case 10: return AllocCol::To;
+    case 14: return AllocCol::Etd;
+    case 15: return AllocCol::MobileStatus;
+    case 16: return AllocCol::OwnNumber;
     default: return -1;
+    }
+}
+
+int HeadingClickOrder(int kind)
+{
+    switch (kind) {
+    case AllocCol::TimesUp: return 0;
+    case AllocCol::Client: return 2;
+    case AllocCol::From:
+    case AllocCol::To: return 1;
+    case AllocCol::Service: return 5;
+    case AllocCol::MobileStatus: return 15;
+    case AllocCol::Ready: return 3;
+    case AllocCol::Allocated: return 6;
+    case AllocCol::Pickup: return 8;
+    case AllocCol::Etd: return 14;
+    case AllocCol::OwnNumber: return 16;
+    default: return -1;
+    }
+}
+
+void HeadingClick(int kind, int &sortorder, int &reverseSort)
+{
+    const int order = HeadingClickOrder(kind);
+    if (order != -1 && order != sortorder) {
+        reverseSort = 0;
+        sortorder = order;
+    } else if (order == 1) {
+        sortorder = kind == AllocCol::From ? 9 : 10;
+    } else {
+        reverseSort = 1 - reverseSort;
+        sortorder = order;
     }
 }
 

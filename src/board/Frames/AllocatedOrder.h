@@ -80,6 +80,11 @@ QString VacantCaption(const TdriverDetails &d, const QDate &today);
 
 // The column kind whose heading is bold under the order; -1 none.
 int BoldKindOfOrder(int order);
+// The sort order a heading click on a column of that kind asks for; -1 none.
+int HeadingClickOrder(int kind);
+// A heading click: the new order and reversal. A column without an order
+// reverses the last one and leaves the rows unsorted.
+void HeadingClick(int kind, int &sortorder, int &reverseSort);
 QString GetSortDescription(int order, bool reverse);
 
 // Which panel list a job joins on a rebuild.

@@ -1,7 +1,10 @@
 #include "board/Frames/TDriverShiftPanel.h"
 
+#include "board/BoardColours.h"
 #include "board/Frames/DriverShiftRules.h"
 #include "board/TFZELDespatch.h"
+#include "board/grid/DriverGridModel.h"
+#include "board/grid/GridView.h"
 #include "board/map/TFMapMain.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
@@ -10,66 +13,35 @@
 #include "link/ZELTools.h"
 #include "platform/Registry.h"
 
-#include <QAbstractTableModel>
-#include <QResizeEvent>
-
-#include <algorithm>
 #include <QHeaderView>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
-const QColor kCream(255, 251, 240);
-const QColor kNoJobs(159, 208, 255);
-const QColor kSkyBlue(166, 202, 240);
-}
+#include <algorithm>
 
-// Rows of driver numbers; the texts come from the panel each time they are drawn.
-class DriverRowsModel : public QAbstractTableModel {
+// The panel's rows: its texts and headings come from the panel each time
+// they are drawn; a driver without jobs on hand stands out in blue.
+class TDriverShiftPanel::Cells : public DriverGridCells {
 public:
-    explicit DriverRowsModel(TDriverShiftPanel *panel) : QAbstractTableModel(panel), m_panel(panel) {}
+    explicit Cells(const TDriverShiftPanel *panel) : m_panel(panel) {}
 
-    int rowCount(const QModelIndex &parent) const override
+    QString heading(int kind) const override { return m_panel->heading(kind); }
+    QString text(const DriverRow &, const TdriverDetails &d, int kind) const override { return m_panel->text(d, kind); }
+    CellStyle style(const DriverRow &, const TdriverDetails &d, int) const override
     {
-        return parent.isValid() ? 0 : int(m_panel->drivers().size());
-    }
-    int columnCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : 3; }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid())
-            return {};
-        if (role == Qt::DisplayRole)
-            return m_panel->cellText(index.row(), index.column());
-        if (role == Qt::BackgroundRole) {
-            const TdriverDetails *d = dlHandler ? dlHandler->GetDriverDetails(m_panel->drivers()[size_t(index.row())]) : nullptr;
-            return d && d->drJobs != 0 ? kCream : kNoJobs;
-        }
-        return {};
-    }
-    QVariant headerData(int section, Qt::Orientation o, int role) const override
-    {
-        if (o == Qt::Horizontal && role == Qt::DisplayRole)
-            return m_panel->heading(section);
-        return {};
-    }
-    void reset()
-    {
-        beginResetModel();
-        endResetModel();
-    }
-    void repaint()
-    {
-        if (rowCount({}) > 0)
-            emit dataChanged(index(0, 0), index(rowCount({}) - 1, 2));
+        CellStyle s;
+        s.background = d.drJobs != 0 ? boardcolour::Cream : boardcolour::NoJobs;
+        return s;
     }
 
 private:
-    TDriverShiftPanel *m_panel;
+    const TDriverShiftPanel *m_panel;
 };
 
 TDriverShiftPanel::TDriverShiftPanel(const QString &caption, const QString &regName, QWidget *parent)
-    : TPanelBase(parent), m_regName(regName)
+    : TPanelBase(parent), m_regName(regName), m_cells(std::make_unique<Cells>(this))
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(5, 5, 5, 5);
@@ -77,38 +49,30 @@ TDriverShiftPanel::TDriverShiftPanel(const QString &caption, const QString &regN
     UnallocHeading = new QLabel(caption, this);
     UnallocHeading->setAutoFillBackground(true);
     QPalette hp = UnallocHeading->palette();
-    hp.setColor(QPalette::Window, QColor(0, 70, 140));
+    hp.setColor(QPalette::Window, boardcolour::PanelHeading);
     hp.setColor(QPalette::WindowText, Qt::white);
     UnallocHeading->setPalette(hp);
     UnallocHeading->setFixedHeight(20);
     outer->addWidget(UnallocHeading);
 
-    drList = new QTableView(this);
-    // The model asks the subclass for its texts, so it is set once the panel is whole.
-    m_model = new DriverRowsModel(this);
-    drList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    drList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_model = new DriverGridModel(m_cells.get(), this);
+    drList = MakeGridView(this, m_model, boardcolour::Cream);
     drList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    drList->verticalHeader()->hide();
     drList->verticalHeader()->setDefaultSectionSize(18);
     drList->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     drList->horizontalHeader()->setStretchLastSection(true);
-    drList->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background: rgb(166,202,240); color: white; }"));
-    drList->setShowGrid(false);
+    drList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QPalette gp = drList->palette();
-    gp.setColor(QPalette::Base, kCream);
-    gp.setColor(QPalette::Highlight, QColor(61, 150, 255));
+    gp.setColor(QPalette::Highlight, boardcolour::SelectedBlue);
     gp.setColor(QPalette::HighlightedText, Qt::yellow);
     drList->setPalette(gp);
     outer->addWidget(drList, 1);
     connect(drList, &QTableView::clicked, this, [this](const QModelIndex &i) { Click(i.row() + 1); });
+    // A burst of driver changes repaints once; only listed drivers matter.
+    m_feed = new DriverListFeed([this](const QSet<int> &changed) { m_model->itemsChanged(changed); }, this);
 }
 
-TDriverShiftPanel::~TDriverShiftPanel()
-{
-    if (m_listening && dlHandler)
-        dlHandler->RemoveDriverListHandler(m_listener);
-}
+TDriverShiftPanel::~TDriverShiftPanel() = default;
 
 QString TDriverShiftPanel::registryKey() const
 {
@@ -122,24 +86,21 @@ void TDriverShiftPanel::fill(const QDate &today)
         for (const auto &d : dlHandler->driverList())
             if (DriverOnShift(*d, today, dlHandler->IsOnMyChannel(d.get())))
                 m_drivers.push_back(d->drNumber);
-    m_model->reset();
+    m_model->setDrivers(m_drivers);
 }
 
 bool TDriverShiftPanel::Create(QWidget *)
 {
-    if (drList->model() != m_model)
-        drList->setModel(m_model);
+    if (m_model->columns().empty()) {
+        std::vector<TZELColumn> columns;
+        for (int c = 0; c < 3; ++c)
+            columns.push_back({heading(c), heading(c), c, true, columnWidth(c)});
+        m_model->setColumns(std::move(columns));
+    }
     for (int c = 0; c < 3; ++c)
         drList->setColumnWidth(c, columnWidth(c));
     fill(LocalToday());
-    if (dlHandler && !m_listening) {
-        QPointer<TDriverShiftPanel> self(this);
-        m_listener = dlHandler->AddDriverListHandler([self](TdriverDetails *d) {
-            if (self)
-                self->onDriverChanged(d);
-        });
-        m_listening = true;
-    }
+    m_feed->subscribe();
     platform::Registry reg = DespatchUserKey(registryKey());
     if (reg.valueExists(QStringLiteral("width")))
         resize(reg.readInteger(QStringLiteral("width")), height());
@@ -150,9 +111,7 @@ bool TDriverShiftPanel::Create(QWidget *)
 
 bool TDriverShiftPanel::Destroy()
 {
-    if (m_listening && dlHandler)
-        dlHandler->RemoveDriverListHandler(m_listener);
-    m_listening = false;
+    m_feed->unsubscribe();
     if (FZELDespatch && FZELDespatch->IsOnMainScreen(this)) {
         platform::Registry reg = DespatchUserKey(registryKey());
         reg.writeInteger(QStringLiteral("width"), width());
@@ -175,15 +134,9 @@ bool TDriverShiftPanel::DrivAvailableRefresh(int nvisible)
     return true;
 }
 
-void TDriverShiftPanel::onDriverChanged(TdriverDetails *driver)
-{
-    if (driver && std::find(m_drivers.begin(), m_drivers.end(), driver->drNumber) != m_drivers.end())
-        DrawRow();
-}
-
 void TDriverShiftPanel::DrawRow()
 {
-    m_model->repaint();
+    m_model->itemsChanged(QSet<int>(m_drivers.begin(), m_drivers.end()));
 }
 
 bool TDriverShiftPanel::SelectDriver(int drno)

@@ -4,12 +4,14 @@
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
+class DriverGridModel;
+class DriverListFeed;
 class QLabel;
 class QTableView;
 class TdriverDetails;
-class DriverRowsModel;
 
 // The shared frame of the driver location and driver earnings panels: the
 // despatcher's drivers on shift, one row each, live from the driver cache;
@@ -34,7 +36,7 @@ public:
 
     // The drivers listed, by number, in the cache's order.
     const std::vector<int> &drivers() const { return m_drivers; }
-    // The grid's text of a listed driver's row (row from 0), for tests and the model.
+    // The grid's text of a listed driver's row (row from 0), for tests.
     QString cellText(int row, int column) const;
     int currentRow() const; // -1 when none
 
@@ -51,13 +53,14 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    class Cells;
+
     void fill(const QDate &today);
-    void onDriverChanged(TdriverDetails *driver);
     QString registryKey() const;
 
     QString m_regName;
     std::vector<int> m_drivers;
-    DriverRowsModel *m_model = nullptr;
-    quint64 m_listener = 0;
-    bool m_listening = false;
+    std::unique_ptr<Cells> m_cells;
+    DriverGridModel *m_model = nullptr;
+    DriverListFeed *m_feed = nullptr;
 };

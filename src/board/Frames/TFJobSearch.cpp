@@ -226,11 +226,11 @@ void TFJobSearch::Search()
         return;
     jlHandler->ForEachActiveJob([&](const TListJob &job) {
         if (JobSearchMatches(job, c, PrefCustomerName))
-            jl.push_back({job.book, job.bday, false});
+            jl.push_back({{job.book, job.bday}, false});
     });
     jlHandler->ForEachCompletedJob([&](const TListJob &job) {
         if (JobSearchMatches(job, c, PrefCustomerName))
-            jl.push_back({job.book, job.bday, true});
+            jl.push_back({{job.book, job.bday}, true});
     });
     writeRows();
 }
@@ -238,10 +238,11 @@ void TFJobSearch::Search()
 std::vector<const TListJob *> TFJobSearch::results() const
 {
     std::vector<const TListJob *> out;
-    for (const Key &k : jl) {
+    for (const Found &f : jl) {
         const TListJob *j = nullptr;
         if (jlHandler)
-            j = k.completed ? jlHandler->FindCompletedJob(k.book, k.bday) : jlHandler->FindActiveJob(k.book, k.bday);
+            j = f.completed ? jlHandler->FindCompletedJob(f.key.book, f.key.bday)
+                            : jlHandler->FindActiveJob(f.key.book, f.key.bday);
         out.push_back(j);
     }
     return out;
@@ -269,7 +270,7 @@ void TFJobSearch::SortBy(int column)
             return jobs[a] && !jobs[b];
         return JobSearchLess(*jobs[a], *jobs[b], column);
     });
-    std::vector<Key> sorted;
+    std::vector<Found> sorted;
     for (size_t i : order)
         sorted.push_back(jl[i]);
     jl = std::move(sorted);
@@ -280,13 +281,13 @@ bool TFJobSearch::ShowResult(int row)
 {
     if (row < 1 || row > int(jl.size()))
         return false;
-    const Key k = jl[size_t(row - 1)];
+    const JobKey key = jl[size_t(row - 1)].key;
     const TListJob *job = results()[size_t(row - 1)];
     if (!job || !FZELDespatch)
         return false;
     const int drno = job->drno;
     FZELDespatch->ShowJob(const_cast<TListJob *>(job), false, false);
     FZELDespatch->SelectDriver(drno);
-    FZELDespatch->SelectJob(k.book, k.bday);
+    FZELDespatch->SelectJob(key.book, key.bday);
     return true;
 }

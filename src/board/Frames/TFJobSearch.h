@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/Frames/JobSearchRules.h"
+#include "jobs/JobKey.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -59,11 +60,12 @@ private:
     void writeRows();
     void clearResults();
 
-    struct Key {
-        int book, bday;
+    // A job found, and the list it was found in.
+    struct Found {
+        JobKey key;
         bool completed;
     };
-    std::vector<Key> jl;
+    std::vector<Found> jl;
 };
 
 // The open window; null while none is open.

@@ -26,11 +26,19 @@ class Registry;
 // work (or every visible driver's work, grouped by driver), live from the job
 // cache. Jobs dropped on it are allocated to its driver; jobs dragged out of
 // it are deallocated; its keys, toolbar and menu run the job actions.
+// Its code is kept by concern: lifecycle and callbacks (TFrameAllocated.cpp),
+// rows, grouping and sorting (…Rows.cpp), keys (…Keys.cpp), selection, row
+// toolbar, actions and drag and drop (…Actions.cpp), options, heading and
+// totals (…Options.cpp), printing, SMS and export (…Print.cpp); its columns
+// and cells are AllocatedColumns.h and AllocatedCells.
 class TFrameAllocated : public JobGridPanel {
     Q_OBJECT
 public:
     explicit TFrameAllocated(QWidget *parent = nullptr);
     ~TFrameAllocated() override;
+
+    static constexpr int RowHeight = 18;
+    static constexpr int ExpandedHeight = AllocatedCells::JobExpandedHeight;
 
     // Installs the panel kind under its layout element "allocated".
     static void Install();
@@ -116,9 +124,6 @@ public:
     void ExportToExcel();
     void ChangeDay(int days);
     void ApplyDetailSize(int size);
-    // Colour boxes hold 0x00BBGGRR values; none is the unset colour.
-    static int ColourBoxValue(const QComboBox *box);
-    static void SetColourBoxValue(QComboBox *box, int colour);
     // The job of each allocated row, in grid order.
     std::vector<const TListJob *> allocatedRowJobs() const;
 

@@ -1,5 +1,6 @@
 #include "board/Frames/TFrameChat.h"
 
+#include "board/BoardColours.h"
 #include "board/TFZELDespatch.h"
 #include "link/Clock.h"
 #include "link/Globals.h"
@@ -147,7 +148,7 @@ TFrameChat::TFrameChat(QWidget *parent) : TPanelBase(parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    const HeadingBar bar = makeHeadingBar(QStringLiteral("         Despatcher Chat"), QColor(0, 70, 140), false);
+    const HeadingBar bar = makeHeadingBar(QStringLiteral("         Despatcher Chat"), boardcolour::PanelHeading, false);
     bar.layout->setContentsMargins(0, 0, 2, 0);
     UnallocHeading = bar.heading;
     SpeedButton2 = bar.options;
@@ -167,9 +168,9 @@ TFrameChat::TFrameChat(QWidget *parent) : TPanelBase(parent)
     MsgList->horizontalHeader()->setStretchLastSection(true);
     MsgList->setShowGrid(false);
     QPalette gp = MsgList->palette();
-    gp.setColor(QPalette::Base, QColor(255, 251, 240));
+    gp.setColor(QPalette::Base, boardcolour::Cream);
     // A selected row looks like any other.
-    gp.setColor(QPalette::Highlight, QColor(255, 251, 240));
+    gp.setColor(QPalette::Highlight, boardcolour::Cream);
     gp.setColor(QPalette::HighlightedText, gp.color(QPalette::Text));
     MsgList->setPalette(gp);
     const int widths[] = {63, 55, 281};

@@ -1,5 +1,6 @@
 #include "board/Frames/TFrameHMenu.h"
 
+#include "board/BoardColours.h"
 #include "board/Frames/HeadingHooks.h"
 #include "board/Frames/TFJobSearch.h"
 #include "board/TAlignPanel.h"
@@ -48,7 +49,6 @@ void ResetHeadingHooks()
 
 namespace {
 
-const QColor kBackground(211, 225, 254);
 constexpr int kClockHeight = 50;
 constexpr int kPlainHeight = 28;
 
@@ -70,8 +70,8 @@ QPixmap Envelope()
     p.fill(Qt::transparent);
     QPainter g(&p);
     g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(QColor(90, 70, 10));
-    g.setBrush(QColor(255, 230, 120));
+    g.setPen(boardcolour::MailMarkEdge);
+    g.setBrush(boardcolour::MailMark);
     g.drawRect(QRectF(1.5, 2.5, 19, 12));
     QPainterPath flap;
     flap.moveTo(1.5, 2.5);
@@ -111,7 +111,7 @@ void TFrameHMenu::buildWidgets()
 {
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, kBackground);
+    pal.setColor(QPalette::Window, boardcolour::MainWindow);
     setPalette(pal);
 
     auto *outer = new QHBoxLayout(this);
@@ -181,10 +181,10 @@ void TFrameHMenu::buildWidgets()
     outer->addWidget(SecLabel, 0, Qt::AlignBottom);
 
     IsConnected = new QLabel(this);
-    IsConnected->setPixmap(Lamp(QColor(40, 200, 60)));
+    IsConnected->setPixmap(Lamp(boardcolour::LampOn));
     IsConnected->setToolTip(QStringLiteral("Connected To ZEL"));
     IsNotConnected = new QLabel(this);
-    IsNotConnected->setPixmap(Lamp(QColor(220, 40, 40)));
+    IsNotConnected->setPixmap(Lamp(boardcolour::LampOff));
     IsNotConnected->setToolTip(QStringLiteral("Disconnected from ZEL"));
     MailImage = new QLabel(this);
     MailImage->setPixmap(Envelope());

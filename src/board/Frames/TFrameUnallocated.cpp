@@ -1,9 +1,9 @@
 #include "board/Frames/TFrameUnallocated.h"
 
+#include "board/Frames/UnallocatedColumns.h"
 #include "board/Frames/UnallocatedHooks.h"
 #include "board/Frames/UnallocatedRowToolbar.h"
 #include "board/TFZELDespatch.h"
-#include "board/grid/JobGridDelegate.h"
 #include "board/grid/JobGridModel.h"
 #include "board/grid/JobListFeed.h"
 #include "jobs/DespatchCommands.h"
@@ -51,42 +51,6 @@ UnallocatedHooks &unallocatedHooks()
 
 namespace {
 
-const TZELColumnDef kColumns[] = {
-    {"Contact Status", "", 0, true, 40},
-    {"Minutes Left On Job", "Times Up", 1, true, 40},
-    {"Ready Time", "Ready", 2, true, 40},
-    {"Closing Time", "Closing", 31, false, 40},
-    {"Job Number", "Job No", 3, true, 40},
-    {"Reference 1", "Ref1", 20, false, 40},
-    {"Reference 2", "Ref2", 21, false, 40},
-    {"Own Number", "OwnNo", 22, false, 40},
-    {"Client", "Client", 4, true, 40},
-    {"From Company", "From Company", 17, false, 40},
-    {"From Address", "From Address", 18, false, 40},
-    {"From Suburb", "From", 5, true, 40},
-    {"From Postcode", "Postcode", 24, false, 30},
-    {"From State", "State", 25, false, 30},
-    {"From Instructions", "From Instructions", 19, false, 40},
-    {"To Suburb", "To", 6, true, 40},
-    {"To Postcode", "Postcode", 26, false, 30},
-    {"To State", "State", 27, false, 30},
-    {"Company Code", "Comp", 7, true, 40},
-    {"Service Code", "Serv", 8, true, 40},
-    {"Priority", "Pri", 16, false, 40},
-    {"Pieces", "Pcs", 13, false, 10},
-    {"Dead Weight", "DWgt", 14, false, 10},
-    {"Weight", "DWgt", 15, false, 10},
-    {"Volume", "Vol", 23, false, 10},
-    {"Vehicle", "Veh", 9, true, 40},
-    {"Truck", "Truck", 28, false, 40},
-    {"Trailer", "Trailer", 29, false, 40},
-    {"Equip", "Equip", 30, false, 40},
-    {"Pre-Allocated Driver", "Drno", 10, true, 40},
-    {"Suggested Driver", "Suggest Driver", 11, false, 40},
-    {"Despatch Note", "Despatch Note", 12, false, 40},
-    {"", "", -1, false, 0},
-};
-
 const QString kHeading = QStringLiteral("        Unallocated Work");
 
 int ValidArea(int sa)
@@ -117,7 +81,7 @@ void TFrameUnallocated::buildWidgets()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    const HeadingBar bar = makeHeadingBar(kHeading, QColor(0x3A, 0x6E, 0xA5), true);
+    const HeadingBar bar = makeHeadingBar(kHeading, boardcolour::WorkHeading, true);
     UnallocHeading = bar.heading;
     OptionsButton = bar.options;
     LMDPanelFill2 = m_entryBox = makeEntryBox(bar.bar);
@@ -132,7 +96,7 @@ void TFrameUnallocated::buildWidgets()
     body->setSpacing(0);
     outer->addLayout(body, 1);
 
-    buildJobGrid(&m_cells, m_cells.look.bgColour, kColumns, int(std::size(kColumns)));
+    buildJobGrid(&m_cells, m_cells.look.bgColour, UnallocatedColumnTable, int(std::size(UnallocatedColumnTable)));
     JobList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     JobList->setFont(QFont(QStringLiteral("Tahoma"), 9));
     JobList->setDragEnabled(true);
@@ -686,14 +650,7 @@ bool TFrameUnallocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers sh
         else
             clearEntry();
         return true;
-    case 8:
-        LMDPanelFill2->setText(LMDPanelFill2->text().chopped(LMDPanelFill2->text().isEmpty() ? 0 : 1));
-        return true;
     default: break;
-    }
-    if ((c >= '0' && c <= '9') || c == 'R' || c == 'r') {
-        LMDPanelFill2->setText(LMDPanelFill2->text() + key.toUpper());
-        return true;
     }
     if ((c == 'A' || c == 'a' || c == 1) && ctrlOnly) {
         ShowAdvanced->setChecked(!ShowAdvanced->isChecked());

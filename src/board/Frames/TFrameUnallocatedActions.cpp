@@ -2,6 +2,7 @@
 #include "board/Frames/TFrameUnallocated.h"
 
 #include "board/Frames/UnallocatedActions.h"
+#include "board/Frames/UnallocatedColumns.h"
 #include "board/Frames/UnallocatedHooks.h"
 #include "board/Frames/UnallocatedRowToolbar.h"
 #include "board/TFZELDespatch.h"
@@ -163,7 +164,8 @@ void TFrameUnallocated::JobListMouseUp(Qt::MouseButton button, QPoint pos)
 {
     const QModelIndex at = JobList->indexAt(pos);
     const SJob *current = GetCurrentJob();
-    if (m_cells.look.toolbarVisible && current && at.isValid() && m_model->kindOf(at.column()) == 11) {
+    if (m_cells.look.toolbarVisible && current && at.isValid()
+        && m_model->kindOf(at.column()) == UnallocCol::Suggested) {
         const QRect boxes[] = {m_cells.dr1, m_cells.dr2, m_cells.dr3};
         const TListJob *job = m_model->job(current->key);
         for (int k = 1; k <= 3 && job; ++k) {

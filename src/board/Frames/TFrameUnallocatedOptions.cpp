@@ -1,6 +1,7 @@
 // The unallocated panel's options panel, date controls and column chooser.
 #include "board/Frames/TFrameUnallocated.h"
 
+#include "board/ColourBox.h"
 #include "board/Frames/UnallocatedOrder.h"
 #include "board/Frames/UnallocatedRowToolbar.h"
 #include "board/TFZELDespatch.h"
@@ -9,7 +10,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,39 +24,11 @@
 
 namespace {
 
-constexpr int NoColour = 0x1FFFFFFF;
-
-// The standard colours of the colour boxes, as 0x00BBGGRR.
-const std::pair<const char *, int> kColours[] = {
-    {"None", NoColour},        {"Black", 0x000000},   {"Maroon", 0x000080},     {"Green", 0x008000},
-    {"Olive", 0x008080},       {"Navy", 0x800000},    {"Purple", 0x800080},     {"Teal", 0x808000},
-    {"Gray", 0x808080},        {"Silver", 0xC0C0C0},  {"Red", 0x0000FF},        {"Lime", 0x00FF00},
-    {"Yellow", 0x00FFFF},      {"Blue", 0xFF0000},    {"Fuchsia", 0xFF00FF},    {"Aqua", 0xFFFF00},
-    {"White", 0xFFFFFF},       {"Money Green", 0xC0DCC0}, {"Sky Blue", 0xF0CAA6}, {"Cream", 0xF0FBFF},
-    {"Medium Gray", 0xA4A0A0},
-};
-
-QComboBox *ColourBox(QWidget *parent)
-{
-    auto *box = new QComboBox(parent);
-    for (const auto &[name, value] : kColours)
-        box->addItem(QString::fromLatin1(name), value);
-    return box;
-}
-
-// Selects the value, adding it as "Custom" when it is not a standard colour.
+// Chooses the value without the box's change handling: the look has it already.
 void SelectColour(QComboBox *box, int value)
 {
     const QSignalBlocker block(box);
-    int i = box->findData(value);
-    if (i < 0) {
-        const int custom = box->findText(QStringLiteral("Custom"));
-        if (custom >= 0)
-            box->removeItem(custom);
-        box->addItem(QStringLiteral("Custom"), value);
-        i = box->count() - 1;
-    }
-    box->setCurrentIndex(i);
+    SetColourBoxValue(box, value);
 }
 
 }
@@ -69,7 +41,7 @@ void TFrameUnallocated::buildOptions(QWidget *heading)
     Button1 = new QPushButton(QStringLiteral("Apply"), OptionsPanel);
     opts->addWidget(Button1, r++, 0, 1, 2);
     const auto colour = [&](QComboBox *&box, const char *caption) {
-        box = ColourBox(OptionsPanel);
+        box = MakeColourBox(OptionsPanel, true);
         opts->addWidget(new QLabel(QString::fromLatin1(caption), OptionsPanel), r, 0);
         opts->addWidget(box, r++, 1);
         connect(box, &QComboBox::currentIndexChanged, this, [this, box] { ColourChange(box); });
@@ -172,8 +144,8 @@ void TFrameUnallocated::SpeedButton2Click()
     if (m_cells.look.toolbarVisible)
         ShowToolbar(false, false);
     OptionsButton->setChecked(OptionsPanel->width() == 0 || OptionsPanel->maximumWidth() == 0);
-    if (slideOptionsPanel(OptionsPanel, optionsPanelWidth))
-        RefreshAdvancedWork();
+    // Closing the options applies them.
+    slideOptionsPanel(OptionsPanel, optionsPanelWidth, [this] { RefreshAdvancedWork(); });
 }
 
 void TFrameUnallocated::ColourChange(QComboBox *box)

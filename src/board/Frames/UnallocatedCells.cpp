@@ -1,5 +1,6 @@
 #include "board/Frames/UnallocatedCells.h"
 
+#include "board/Frames/UnallocatedColumns.h"
 #include "board/Frames/UnallocatedOrder.h"
 #include "board/grid/JobCellPaint.h"
 #include "board/grid/SJob.h"
@@ -16,15 +17,14 @@
 
 namespace {
 
-const int None = ColourNone;
-constexpr int TextMargin = 4;
+constexpr int UnallocTextMargin = 4;
 
 using jobcell::Has;
 using jobcell::ServiceSuffix;
 using jobcell::ZoneColours;
 
 // Advanced jobs print in lower case when the site asks for it.
-QString MyText(const TListJob &j, const QString &s)
+QString UnallocText(const TListJob &j, const QString &s)
 {
     if (!PrefLowerCaseAdvanced)
         return s;
@@ -38,10 +38,10 @@ bool ShowsAddress(int sa) { return sa >= 1 && sa <= 99 && __global_showaddr[size
 QString SuburbText(const TListJob &j, int sa, bool expanded, const QString &addr, int pcode, const QString &sub)
 {
     if (!expanded && ShowsAddress(sa) && !addr.isEmpty())
-        return MyText(j, addr);
+        return UnallocText(j, addr);
     if (pcode > 0 && PrefSortByPostcode)
-        return MyText(j, sub).trimmed() + QLatin1Char(' ') + QString::number(pcode);
-    return MyText(j, sub);
+        return UnallocText(j, sub).trimmed() + QLatin1Char(' ') + QString::number(pcode);
+    return UnallocText(j, sub);
 }
 
 QDateTime DueTime(const TListJob &j)
@@ -60,30 +60,46 @@ bool PastBy(const QDateTime &now, const QDateTime &t, int m)
     return now > t.addSecs(60LL * mins);
 }
 
-bool ReadyOnly(int kind) { return !PrefOnlyHighlightReadyTime || kind == 2; }
+bool UnallocHighlights(int kind) { return jobcell::HighlightsCell(kind, UnallocCol::Ready); }
 
-void SetIf(QColor &slot, int value)
+jobcell::MarkedField UnallocField(int kind)
 {
-    if (value != None)
-        slot = ColourOf(value);
+    using jobcell::MarkedField;
+    switch (kind) {
+    case UnallocCol::JobNo: return MarkedField::JobNo;
+    case UnallocCol::Client: return MarkedField::Client;
+    case UnallocCol::Service: return MarkedField::Service;
+    case UnallocCol::Vehicle: return MarkedField::Vehicle;
+    default: return MarkedField::Other;
+    }
+}
+
+// The driver's mobile turned the job down or did not answer: its driver
+// number shows bold red.
+bool DriverRefused(const TListJob &j)
+{
+    return j.mobstat == QLatin1Char('X') || j.mobstat == QLatin1Char('N') || j.mobstat == QLatin1Char('a');
 }
 
 // The text colours of the time a job has waited unallocated.
 void UnallocatedTimeColour(const TListJob &j, const QDateTime &now, QColor &f)
 {
-    if (PrefUnallocatedMins1 != -9999 && PrefUnallocatedColour1 != None && PastBy(now, j.time, PrefUnallocatedMins1))
+    if (PrefUnallocatedMins1 != -9999 && PrefUnallocatedColour1 != ColourNone && PastBy(now, j.time, PrefUnallocatedMins1))
         f = ColourOf(PrefUnallocatedColour1);
-    if (PrefUnallocatedMins2 != -9999 && PrefUnallocatedColour2 != None && PastBy(now, j.time, PrefUnallocatedMins2))
+    if (PrefUnallocatedMins2 != -9999 && PrefUnallocatedColour2 != ColourNone && PastBy(now, j.time, PrefUnallocatedMins2))
         f = ColourOf(PrefUnallocatedColour2);
     if (j.advanced && PrefUnallocatedMins1 != -9999 && PrefUnallocatedMins2 != -9999) {
-        if (PrefUnallocatedColour2 != None && PastBy(now, j.time, -PrefUnallocatedMins1))
+        if (PrefUnallocatedColour2 != ColourNone && PastBy(now, j.time, -PrefUnallocatedMins1))
             f = ColourOf(PrefUnallocatedColour2);
-        if (PrefUnallocatedColour1 != None && PastBy(now, j.time, -PrefUnallocatedMins2))
+        if (PrefUnallocatedColour1 != ColourNone && PastBy(now, j.time, -PrefUnallocatedMins2))
             f = ColourOf(PrefUnallocatedColour1);
     }
 }
 
-bool ZoneArea(int sa) { return PrefZoneColouringAndSorting && sa >= 1 && sa <= 49 && __global_colourareas[size_t(sa)]; }
+bool UnallocZoneArea(int sa)
+{
+    return PrefZoneColouringAndSorting && sa >= 1 && sa <= 49 && __global_colourareas[size_t(sa)];
+}
 
 
 }
@@ -113,7 +129,7 @@ QString UnallocatedCells::JobGetText(const TListJob &j, int sa, int company, int
 {
     const QDateTime now = GetTimeNow();
     switch (kind) {
-    case 1: {
+    case UnallocCol::TimesUp: {
         if (PrefETDFromAllocation)
             return QString();
         if ((PrefHighlightETDTime && Has(j.bflags, 'E')) || PrefShowETDTime)
@@ -136,7 +152,7 @@ QString UnallocatedCells::JobGetText(const TListJob &j, int sa, int company, int
             return QString();
         return QStringLiteral("-%1").arg(total);
     }
-    case 2: {
+    case UnallocCol::Ready: {
         if (!j.time.isValid())
             return QString();
         QString s;
@@ -155,46 +171,46 @@ QString UnallocatedCells::JobGetText(const TListJob &j, int sa, int company, int
             s += j.time.toString(QStringLiteral("d/MM hh:mm"));
         if (!j.deliverbat.trimmed().isEmpty())
             s += QStringLiteral(" DE");
-        return MyText(j, s);
+        return UnallocText(j, s);
     }
-    case 3:
+    case UnallocCol::JobNo:
         if (PrefShowOwnNo && !j.userno.trimmed().isEmpty())
-            return MyText(j, j.userno);
+            return UnallocText(j, j.userno);
         return QString::number(j.book);
-    case 4: return MyText(j, PrefCustomerName ? j.CustName : j.client);
-    case 5: return SuburbText(j, sa, expanded, j.faddr, j.frp, j.fromsub);
-    case 6:
+    case UnallocCol::Client: return UnallocText(j, PrefCustomerName ? j.CustName : j.client);
+    case UnallocCol::From: return SuburbText(j, sa, expanded, j.faddr, j.frp, j.fromsub);
+    case UnallocCol::To:
         if (PrefShowFinalSuburb && j.stops.size() > 2) {
             if (!expanded && ShowsAddress(sa) && !j.taddr.isEmpty())
-                return MyText(j, j.taddr);
-            return MyText(j, QStringLiteral(" -> ") + j.stops.back().sub.left(25));
+                return UnallocText(j, j.taddr);
+            return UnallocText(j, QStringLiteral(" -> ") + j.stops.back().sub.left(25));
         }
         return SuburbText(j, sa, expanded, j.taddr, j.top, j.tosub);
-    case 7:
-        return MyText(j, company >= 0 && company < CompanySlots ? __global_companyCodes[size_t(company)] : QString());
-    case 8: return MyText(j, j.rate) + ServiceSuffix(j);
-    case 9: return MyText(j, j.vehicle);
-    case 10: return j.drno < 1 ? QString() : j.despno.rightJustified(5);
-    case 12: return j.despnote;
-    case 13: return QString::number(j.pcs);
-    case 14: return j.dwgt < 1 ? QString() : QString::number(j.dwgt / 1000);
-    case 15: return j.wgt < 1 ? QString() : QString::number(j.wgt);
-    case 16: return j.pri ? QStringLiteral("Y") : QString();
-    case 17: return j.fname;
-    case 18: return j.faddr;
-    case 19: return j.finstr.mid(29, 60);
-    case 20: return j.cref1;
-    case 21: return j.cref2;
-    case 22: return j.userno;
-    case 23: return j.vol <= 0 ? QString() : QString::asprintf("%.2f", j.vol);
-    case 24: return j.fpcode;
-    case 25: return j.fstate;
-    case 26: return j.tpcode;
-    case 27: return j.tstate;
-    case 28: return j.truck(0);
-    case 29: return j.trailer(0);
-    case 30: return j.equip(0);
-    case 31: {
+    case UnallocCol::Company:
+        return UnallocText(j, company >= 0 && company < CompanySlots ? __global_companyCodes[size_t(company)] : QString());
+    case UnallocCol::Service: return UnallocText(j, j.rate) + ServiceSuffix(j);
+    case UnallocCol::Vehicle: return UnallocText(j, j.vehicle);
+    case UnallocCol::Driver: return j.drno < 1 ? QString() : j.despno.rightJustified(5);
+    case UnallocCol::DespatchNote: return j.despnote;
+    case UnallocCol::Pieces: return QString::number(j.pcs);
+    case UnallocCol::DeadWeight: return j.dwgt < 1 ? QString() : QString::number(j.dwgt / 1000);
+    case UnallocCol::Weight: return j.wgt < 1 ? QString() : QString::number(j.wgt);
+    case UnallocCol::Priority: return j.pri ? QStringLiteral("Y") : QString();
+    case UnallocCol::FromCompany: return j.fname;
+    case UnallocCol::FromAddress: return j.faddr;
+    case UnallocCol::FromInstructions: return j.finstr.mid(29, 60);
+    case UnallocCol::Ref1: return j.cref1;
+    case UnallocCol::Ref2: return j.cref2;
+    case UnallocCol::OwnNumber: return j.userno;
+    case UnallocCol::Volume: return j.vol <= 0 ? QString() : QString::asprintf("%.2f", j.vol);
+    case UnallocCol::FromPostcode: return j.fpcode;
+    case UnallocCol::FromState: return j.fstate;
+    case UnallocCol::ToPostcode: return j.tpcode;
+    case UnallocCol::ToState: return j.tstate;
+    case UnallocCol::Truck: return j.truck(0);
+    case UnallocCol::Trailer: return j.trailer(0);
+    case UnallocCol::Equip: return j.equip(0);
+    case UnallocCol::Closing: {
         if (j.stops.empty())
             return QString();
         const QTime c = j.stops.front().closing;
@@ -206,19 +222,15 @@ QString UnallocatedCells::JobGetText(const TListJob &j, int sa, int company, int
 
 QString UnallocatedCells::text(const SJob &row, const TListJob &job, int kind) const
 {
-    if (kind == 8 && PrefListMultipleServices) {
-        QString s = job.rate;
-        for (int i = 1; i <= 5 && !job.extra[size_t(i)].trimmed().isEmpty(); ++i)
-            s += QLatin1Char('/') + job.extra[size_t(i)].trimmed();
-        return s + ServiceSuffix(job);
-    }
-    if (look.showName && kind == 5) {
+    if (kind == UnallocCol::Service && PrefListMultipleServices)
+        return jobcell::MultipleServicesText(job);
+    if (look.showName && kind == UnallocCol::From) {
         if (!job.faddr.trimmed().isEmpty())
             return job.faddr;
         if (!job.fname.trimmed().isEmpty())
             return job.fname;
     }
-    if (look.showName && kind == 6) {
+    if (look.showName && kind == UnallocCol::To) {
         if (PrefShowFinalSuburb && job.stops.size() >= 3) {
             const TListJobStop &last = job.stops.back();
             if (!last.addr.trimmed().isEmpty())
@@ -234,86 +246,61 @@ QString UnallocatedCells::text(const SJob &row, const TListJob &job, int kind) c
 
 CellStyle UnallocatedCells::style(const SJob &row, const TListJob &j, int kind) const
 {
+    using jobcell::SetColour;
     CellStyle s;
     const QDateTime now = GetTimeNow();
     QColor b, f;
-    if (ReadyOnly(kind)) {
-        if (j.pri)
-            SetIf(b, PrefPriorityColour);
-        if (j.highlight)
-            SetIf(b, PrefHighlightColour);
-        if (j.highlight && j.pri && PrefPriorityColour != None && PrefHighlightColour != None)
-            SetIf(b, PrefPriorityAndHighlightColour);
-    }
+    if (UnallocHighlights(kind))
+        jobcell::PriorityBackground(j, b);
     if (j.tolvanCode.compare(QLatin1String("RTG"), Qt::CaseInsensitive) == 0)
-        b = QColor(130, 236, 162);
+        b = boardcolour::ReadyToGo;
     if (Has(j.bflags, 'A'))
-        SetIf(b, PrefAdvancedAndPermJobsColour);
+        SetColour(b, PrefAdvancedAndPermJobsColour);
     if (j.svc)
-        SetIf(b, j.svc->lineColour);
+        SetColour(b, j.svc->lineColour);
     if (Has(j.bflags, 'i') && !PrefHighlightInternetBookingJobNumber)
-        SetIf(b, PrefInternetBookingColour);
+        SetColour(b, PrefInternetBookingColour);
     UnallocatedTimeColour(j, now, f);
-    if (PrefHighlightInDespatchPriority && j.highlight && ReadyOnly(kind))
-        SetIf(b, PrefHighlightColour);
+    if (PrefHighlightInDespatchPriority && j.highlight && UnallocHighlights(kind))
+        SetColour(b, PrefHighlightColour);
     if (!j.dg.isEmpty())
-        SetIf(b, PrefDangerousGoodsColour);
-    if (j.time.isValid() && !j.time_p.isValid() && now > j.time.addSecs(60LL * PrefLatePUDefault))
-        SetIf(b, PrefLatePickupColour);
+        SetColour(b, PrefDangerousGoodsColour);
+    if (jobcell::LatePickupDue(j, now))
+        SetColour(b, PrefLatePickupColour);
     if (GetLateDelivery(j))
-        SetIf(b, PrefLateDeliveryColour);
-    if (ZoneArea(row.sa) && (kind == 5 || kind == 6)) {
-        const int subno = kind == 5 ? j.frs
-                                    : (PrefShowFinalSuburb && j.stops.size() >= 3 ? j.stops.back().subno : j.tos);
+        SetColour(b, PrefLateDeliveryColour);
+    const bool suburb = kind == UnallocCol::From || kind == UnallocCol::To;
+    if (UnallocZoneArea(row.sa) && suburb) {
+        const int subno = kind == UnallocCol::From
+                              ? j.frs
+                              : (PrefShowFinalSuburb && j.stops.size() >= 3 ? j.stops.back().subno : j.tos);
         if (const TSuburbZoneColour *z = ZoneColours(subno))
-            SetIf(b, z->bcolour);
+            SetColour(b, z->bcolour);
     }
-    if (kind == 2) {
+    if (kind == UnallocCol::Ready) {
         if (j.time_b != j.time)
-            SetIf(b, look.advJobColour);
+            SetColour(b, look.advJobColour);
         if (j.book < __global_first_jobno)
-            SetIf(b, look.permJobColour);
+            SetColour(b, look.permJobColour);
     }
-    if (kind == 1 && PrefHighlightETDTime && Has(j.bflags, 'E')) {
-        b = j.deliverbat == QLatin1String("B") ? QColor(Qt::blue)
-            : j.deliverbat == QLatin1String("A") ? QColor(0, 128, 0)
+    if (kind == UnallocCol::TimesUp && PrefHighlightETDTime && Has(j.bflags, 'E')) {
+        b = j.deliverbat == QLatin1String("B")   ? QColor(Qt::blue)
+            : j.deliverbat == QLatin1String("A") ? boardcolour::Green
                                                  : QColor(Qt::red);
         f = QColor(Qt::yellow);
     }
-    if (ZoneArea(row.sa) && (kind == 5 || kind == 6))
-        if (const TSuburbZoneColour *z = ZoneColours(kind == 5 ? j.frs : j.tos))
-            SetIf(f, z->colour);
-    switch (kind) {
-    case 4:
-        if (j.colour != ListJobColour::White) {
-            s.bold = true;
-            f = ColourOf(j.colour);
-        }
-        break;
-    case 3:
-        if (j.book < __global_first_jobno) {
-            s.bold = PrefPermanentBold;
-            s.italic = PrefPermanentItalic;
-        } else if (Has(j.bflags, 'i') && PrefHighlightInternetBookingJobNumber) {
-            s.bold = true;
-            SetIf(b, PrefInternetBookingColour);
-        }
-        break;
-    case 8:
-    case 9:
-        if (const auto &h = kind == 8 ? j.svc : j.veh) {
-            s.bold = h->Bold;
-            s.italic = h->Italic;
-            SetIf(f, h->color);
-        }
-        break;
-    case 10:
-        if (j.mobstat == QLatin1Char('X') || j.mobstat == QLatin1Char('N') || j.mobstat == QLatin1Char('a')) {
-            s.bold = true;
-            f = QColor(Qt::red);
-        }
-        break;
-    default: break;
+    if (UnallocZoneArea(row.sa) && suburb)
+        if (const TSuburbZoneColour *z = ZoneColours(kind == UnallocCol::From ? j.frs : j.tos))
+            SetColour(f, z->colour);
+    jobcell::FieldLook(j, UnallocField(kind), s.bold, s.italic, f);
+    if (kind == UnallocCol::JobNo && j.book >= __global_first_jobno && Has(j.bflags, 'i')
+        && PrefHighlightInternetBookingJobNumber) {
+        s.bold = true;
+        SetColour(b, PrefInternetBookingColour);
+    }
+    if (kind == UnallocCol::Driver && DriverRefused(j)) {
+        s.bold = true;
+        f = QColor(Qt::red);
     }
     s.background = b.isValid() ? b : ColourOf(look.bgColour);
     s.foreground = f.isValid() ? f : ColourOf(look.textColour);
@@ -356,7 +343,7 @@ CellStyle UnallocatedCells::headingStyle() const
 CellStyle UnallocatedCells::groupStyle() const
 {
     CellStyle s;
-    s.background = look.headingColour != None ? ColourOf(look.headingColour) : ColourOf(look.bgColour);
+    s.background = look.headingColour != ColourNone ? ColourOf(look.headingColour) : ColourOf(look.bgColour);
     s.foreground = ColourOf(look.textColour);
     return s;
 }
@@ -366,22 +353,23 @@ namespace {
 void DrawSuggest(QPainter &p, const QRect &box, int drno, bool expanded)
 {
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(160, 160, 160));
+    p.setBrush(boardcolour::ButtonShadow);
     p.drawRoundedRect(box.translated(1, 1), 3, 3);
-    p.setBrush(expanded ? QColor(117, 254, 114) : QColor(177, 254, 175));
-    p.setPen(QColor(160, 160, 160));
+    p.setBrush(expanded ? boardcolour::SuggestedDriverOpen : boardcolour::SuggestedDriver);
+    p.setPen(boardcolour::ButtonShadow);
     p.drawRoundedRect(box, 3, 3);
     p.setPen(Qt::black);
     p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, QString::number(drno));
 }
 
-// The marks of the contact (0), job number (3) and service (8) columns.
+// The marks of the contact, job number and service columns.
 void PaintIcons(QPainter &p, const QRect &cell, int top, const TListJob &j, int kind, bool hideMapIcon)
 {
-    jobcell::PaintMarks(p, cell, top, j, kind, {0, 3, 8, 15}, hideMapIcon);
+    constexpr jobcell::MarkColumns marks{UnallocCol::Contact, UnallocCol::JobNo, UnallocCol::Service, 15};
+    jobcell::PaintMarks(p, cell, top, j, kind, marks, hideMapIcon);
 }
 
-// The suggested-driver boxes of kind 11 from top to bottom; the boxes drawn.
+// The suggested-driver boxes from top to bottom; the boxes drawn.
 std::array<QRect, 3> PaintSuggested(QPainter &p, const QRect &cell, int top, int bottom, const TListJob &j,
                                     const UnallocLook &look, bool expanded)
 {
@@ -407,7 +395,7 @@ void UnallocatedCells::paintExtras(QPainter &p, const QRect &cell, const SJob &,
 {
     p.save();
     p.setClipRect(cell);
-    if (kind == 11)
+    if (kind == UnallocCol::Suggested)
         PaintSuggested(p, cell, cell.top() + 1, cell.top() + RowHeightForFontSize(look.fontSize) - 2, j, look, false);
     else
         PaintIcons(p, cell, cell.top(), j, kind, look.hideMapIcon);
@@ -433,16 +421,16 @@ void UnallocatedCells::paintExpanded(QPainter &p, const ExpandedCell &e, const S
     p.fillRect(cell, brush);
     PaintIcons(p, cell, cell.top(), j, kind, look.hideMapIcon);
 
-    if ((kind == 5 || kind == 6) && PrefZoneColouringAndSorting && row.sa > 0
+    if ((kind == UnallocCol::From || kind == UnallocCol::To) && PrefZoneColouringAndSorting && row.sa > 0
         && row.sa < int(__global_colourareas.size()) && __global_colourareas[size_t(row.sa)])
-        if (const TSuburbZoneColour *z = ZoneColours(kind == 5 ? j.frs : j.tos); z && z->colour != None)
-            text = ColourOf(z->colour);
+        if (const TSuburbZoneColour *z = ZoneColours(kind == UnallocCol::From ? j.frs : j.tos))
+            jobcell::SetColour(text, z->colour);
 
     QFont font = e.font;
     p.setFont(font);
     p.setPen(text);
     const int lineStep = QFontMetrics(font).height() + 2;
-    const QRect area = cell.adjusted(TextMargin, 0, -1, 0);
+    const QRect area = cell.adjusted(UnallocTextMargin, 0, -1, 0);
     const auto line = [&](int n, const QString &t, Qt::Alignment align = Qt::AlignLeft) {
         const QRect r(area.left(), cell.top() + n * lineStep, area.width(), lineStep);
         p.drawText(r, align | Qt::AlignVCenter | Qt::TextSingleLine,
@@ -450,54 +438,48 @@ void UnallocatedCells::paintExpanded(QPainter &p, const ExpandedCell &e, const S
     };
     const auto driverText = [](int drno) { return QString::asprintf("%.4d", drno); };
 
-    // Lines under the first, and the first line's font.
+    // The first line's font, and the lines under it.
     QFont first = font;
     QColor firstColour = text;
+    bool bold = first.bold(), italic = first.italic();
+    jobcell::FieldLook(j, UnallocField(kind), bold, italic, firstColour);
+    if (kind == UnallocCol::Driver && DriverRefused(j)) {
+        bold = true;
+        firstColour = Qt::red;
+    }
+    first.setBold(bold);
+    first.setItalic(italic);
     switch (kind) {
-    case 8:
+    case UnallocCol::Service:
         for (int n = 1; n <= 5 && !j.extra[size_t(n)].trimmed().isEmpty(); ++n) {
             line(n, j.extra[size_t(n)]);
             if (PrefAllowMultiDriver)
                 line(n, driverText(j.mdrno[size_t(n)] ? j.mdrno[size_t(n)] : j.drno), Qt::AlignRight);
         }
-        [[fallthrough]];
-    case 9:
-        if (const auto &h = kind == 8 ? j.svc : j.veh) {
-            first.setBold(h->Bold);
-            first.setItalic(h->Italic);
-            if (h->color != None)
-                firstColour = ColourOf(h->color);
-        }
         break;
-    case 28:
-    case 29:
-    case 30:
+    case UnallocCol::Truck:
+    case UnallocCol::Trailer:
+    case UnallocCol::Equip:
         for (int n = 1; n <= 5; ++n) {
-            const QString a = kind == 28 ? j.truck(n) : kind == 29 ? j.trailer(n) : j.equip(n);
+            const QString a = kind == UnallocCol::Truck     ? j.truck(n)
+                              : kind == UnallocCol::Trailer ? j.trailer(n)
+                                                            : j.equip(n);
             if (a.isEmpty())
                 break;
             line(n, a);
         }
         break;
-    case 3:
+    case UnallocCol::JobNo:
         if (j.remotebook > 0)
             line(1, QStringLiteral("RJ# %1").arg(j.remotebook));
-        if (j.book < __global_first_jobno) {
-            first.setBold(PrefPermanentBold);
-            first.setItalic(PrefPermanentItalic);
-        }
         break;
-    case 4:
+    case UnallocCol::Client:
         if (!j.lineinfo.trimmed().isEmpty())
             line(1, j.lineinfo.trimmed());
-        if (j.colour != ListJobColour::White) {
-            first.setBold(true);
-            firstColour = ColourOf(j.colour);
-        }
         break;
-    case 5:
-    case 6: {
-        const QStringList block = jobcell::AddressBlock(j, kind == 6);
+    case UnallocCol::From:
+    case UnallocCol::To: {
+        const QStringList block = jobcell::AddressBlock(j, kind == UnallocCol::To);
         const int top = cell.top() + e.lineHeight - 4;
         const int step = p.fontMetrics().height();
         for (int n = 0; n < block.size() && top + (n + 1) * step <= cell.bottom() - 2; ++n)
@@ -505,16 +487,10 @@ void UnallocatedCells::paintExpanded(QPainter &p, const ExpandedCell &e, const S
                        p.fontMetrics().elidedText(block[n], Qt::ElideRight, area.width()));
         break;
     }
-    case 10:
-        if (j.mobstat == QLatin1Char('X') || j.mobstat == QLatin1Char('N') || j.mobstat == QLatin1Char('a')) {
-            first.setBold(true);
-            firstColour = Qt::red;
-        }
-        break;
     default: break;
     }
 
-    if (kind == 11) {
+    if (kind == UnallocCol::Suggested) {
         p.setPen(Qt::black);
         const auto boxes = PaintSuggested(p, cell, cell.top() + 1, cell.top() + e.lineHeight - 1, j, look, true);
         dr1 = boxes[0];
@@ -526,7 +502,7 @@ void UnallocatedCells::paintExpanded(QPainter &p, const ExpandedCell &e, const S
     p.setPen(firstColour);
     QString t = JobGetText(j, row.sa, row.company, kind, true);
     const QRect firstLine(area.left(), cell.top(), area.width(), e.lineHeight);
-    if (kind == 8 && PrefAllowMultiDriver && j.drno > 0) {
+    if (kind == UnallocCol::Service && PrefAllowMultiDriver && j.drno > 0) {
         t = t.trimmed();
         p.drawText(firstLine, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, driverText(j.drno));
     }

@@ -1,5 +1,6 @@
 #include "board/Frames/UnallocatedOrder.h"
 
+#include "board/Frames/UnallocatedColumns.h"
 #include "jobs/TListJob.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
@@ -333,25 +334,25 @@ QString GetTimeDescription(const QString &pickupbat, const QDateTime &t, const U
 int HeadingClickOrder(int kind)
 {
     switch (kind) {
-    case 1: return 0;
-    case 2: return 3;
-    case 3: return 10;
-    case 4: return 2;
-    case 5:
-    case 6:
-    case 7: return 1;
-    case 8: return 5;
-    case 10: return 4;
-    case 12: return 11;
-    case 22: return 12;
+    case UnallocCol::TimesUp: return 0;
+    case UnallocCol::Ready: return 3;
+    case UnallocCol::JobNo: return 10;
+    case UnallocCol::Client: return 2;
+    case UnallocCol::From:
+    case UnallocCol::To:
+    case UnallocCol::Company: return 1;
+    case UnallocCol::Service: return 5;
+    case UnallocCol::Driver: return 4;
+    case UnallocCol::DespatchNote: return 11;
+    case UnallocCol::OwnNumber: return 12;
     default: return -1;
     }
 }
 
 void HeadingClick(int kind, int &sortorder, int &reverseSort)
 {
-    if ((kind == 5 || kind == 6) && sortorder == 1) {
-        sortorder = kind == 5 ? 7 : 8;
+    if ((kind == UnallocCol::From || kind == UnallocCol::To) && sortorder == 1) {
+        sortorder = kind == UnallocCol::From ? 7 : 8;
         reverseSort = 0;
         return;
     }
@@ -367,17 +368,17 @@ void HeadingClick(int kind, int &sortorder, int &reverseSort)
 int BoldKindOfOrder(int order)
 {
     switch (order) {
-    case 0: return 1;
+    case 0: return UnallocCol::TimesUp;
     case 1:
-    case 7: return 5;
-    case 2: return 4;
-    case 3: return 2;
-    case 4: return 10;
-    case 5: return 8;
-    case 8: return 6;
-    case 10: return 3;
-    case 11: return 12;
-    case 12: return 22;
+    case 7: return UnallocCol::From;
+    case 2: return UnallocCol::Client;
+    case 3: return UnallocCol::Ready;
+    case 4: return UnallocCol::Driver;
+    case 5: return UnallocCol::Service;
+    case 8: return UnallocCol::To;
+    case 10: return UnallocCol::JobNo;
+    case 11: return UnallocCol::DespatchNote;
+    case 12: return UnallocCol::OwnNumber;
     default: return -1;
     }
 }

@@ -1,7 +1,7 @@
 #include "board/geofence/TFGeofenceReport.h"
 
 #include "board/geofence/GeofenceReportModel.h"
-#include "board/grid/JobGridDelegate.h"
+#include "board/grid/GridDelegate.h"
 #include "link/Clock.h"
 #include "link/LayoutOptions.h"
 #include "platform/Dialogs.h"
@@ -40,7 +40,7 @@ TFGeofenceReport::TFGeofenceReport(QWidget *parent, TFZELP *connection)
     model = new GeofenceReportModel(this);
     grid = new QTableView(this);
     grid->setModel(model);
-    grid->setItemDelegate(new JobGridDelegate(grid));
+    grid->setItemDelegate(new GridDelegate(grid));
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -1,31 +1,81 @@
 #include "board/grid/JobCellPaint.h"
 
 #include "jobs/TListJob.h"
+#include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
 
 #include <QPainter>
 #include <QStringList>
 
-QColor ColourOf(int value)
-{
-    if (value < 0 || value > 0xFFFFFF)
-        return {};
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
-QColor ColourOr(int value, const QColor &fallback)
-{
-    const QColor c = ColourOf(value);
-    return c.isValid() ? c : fallback;
-}
-
 QColor SelectedJobFill()
 {
-    return ColourOr(PrefSelectedJobColour, QColor(0x3D, 0x95, 0xFF));
+    return ColourOr(PrefSelectedJobColour, boardcolour::SelectedBlue);
 }
 
 namespace jobcell {
+
+void SetColour(QColor &slot, int value)
+{
+    const QColor c = ColourOf(value);
+    if (value != ColourNone && c.isValid())
+        slot = c;
+}
+
+bool HighlightsCell(int kind, int readyKind)
+{
+    return !PrefOnlyHighlightReadyTime || kind == readyKind;
+}
+
+void PriorityBackground(const TListJob &j, QColor &b)
+{
+    if (j.pri)
+        SetColour(b, PrefPriorityColour);
+    if (j.highlight)
+        SetColour(b, PrefHighlightColour);
+    if (j.pri && j.highlight && PrefPriorityColour != ColourNone && PrefHighlightColour != ColourNone)
+        SetColour(b, PrefPriorityAndHighlightColour);
+}
+
+bool LatePickupDue(const TListJob &j, const QDateTime &now)
+{
+    return j.time.isValid() && !j.time_p.isValid() && now > j.time.addSecs(60LL * PrefLatePUDefault);
+}
+
+QString MultipleServicesText(const TListJob &j)
+{
+    QString s = j.rate;
+    for (int i = 1; i <= 5 && !j.extra[size_t(i)].trimmed().isEmpty(); ++i)
+        s += QLatin1Char('/') + j.extra[size_t(i)].trimmed();
+    return s + ServiceSuffix(j);
+}
+
+void FieldLook(const TListJob &j, MarkedField field, bool &bold, bool &italic, QColor &colour)
+{
+    switch (field) {
+    case MarkedField::Client:
+        if (j.colour != ListJobColour::White) {
+            bold = true;
+            SetColour(colour, j.colour);
+        }
+        break;
+    case MarkedField::JobNo:
+        if (j.book < __global_first_jobno) {
+            bold = PrefPermanentBold;
+            italic = PrefPermanentItalic;
+        }
+        break;
+    case MarkedField::Service:
+    case MarkedField::Vehicle:
+        if (const auto &h = field == MarkedField::Service ? j.svc : j.veh) {
+            bold = h->Bold;
+            italic = h->Italic;
+            SetColour(colour, h->color);
+        }
+        break;
+    case MarkedField::Other: break;
+    }
+}
 
 bool IsReturnTrip(const TListJob &j)
 {
@@ -77,7 +127,7 @@ QStringList AddressBlock(const TListJob &j, bool to)
 CellStyle HeadingStyle()
 {
     CellStyle s;
-    s.background = QColor(0xA6, 0xCA, 0xF0);
+    s.background = boardcolour::SkyBlue;
     s.foreground = Qt::white;
     return s;
 }

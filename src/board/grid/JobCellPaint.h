@@ -2,6 +2,7 @@
 
 #include "board/grid/JobGridCells.h"
 
+class QDateTime;
 class QPainter;
 class QRect;
 class TListJob;
@@ -11,6 +12,27 @@ struct TSuburbZoneColour;
 namespace jobcell {
 
 inline bool Has(const QString &flags, char c) { return flags.contains(QLatin1Char(c)); }
+
+// Sets slot to the colour value, unless it is none or not a colour.
+void SetColour(QColor &slot, int value);
+// Whether the priority and highlight backgrounds reach a cell: every cell,
+// or with PrefOnlyHighlightReadyTime only the cell of readyKind.
+bool HighlightsCell(int kind, int readyKind);
+// The priority and highlight backgrounds, later ones winning: priority,
+// highlight, and both together when both colours are set.
+void PriorityBackground(const TListJob &job, QColor &background);
+// Waiting for its pickup past PrefLatePUDefault minutes after its ready time.
+bool LatePickupDue(const TListJob &job, const QDateTime &now);
+// The service text with PrefListMultipleServices: the rate and each further
+// service code, then the service marks.
+QString MultipleServicesText(const TListJob &job);
+
+// The columns whose look the job's own marks set, in both work grids: a
+// customer colour makes the client bold in it, a permanent job number is
+// bold and italic as the site says, the service and vehicle highlights give
+// their fonts and colours.
+enum class MarkedField { Other, JobNo, Client, Service, Vehicle };
+void FieldLook(const TListJob &job, MarkedField field, bool &bold, bool &italic, QColor &colour);
 
 // Three stops that come back to where the job started.
 bool IsReturnTrip(const TListJob &job);

@@ -1,10 +1,8 @@
 #include "board/grid/JobGridPanel.h"
 
-#include "board/grid/JobGridCells.h"
-#include "board/grid/JobGridDelegate.h"
+#include "board/grid/GridView.h"
 #include "board/grid/JobGridModel.h"
 #include "board/grid/JobListFeed.h"
-#include "board/grid/SJob.h"
 #include "link/Globals.h"
 #include "platform/Registry.h"
 
@@ -16,39 +14,25 @@ JobGridPanel::JobGridPanel(QWidget *parent) : TPanelBase(parent) {}
 
 JobGridPanel::~JobGridPanel() = default;
 
-QTableView *JobGridPanel::buildJobGrid(JobGridCells *cells, int bgColour, const TZELColumnDef *defs, int count)
+QTableView *JobGridPanel::buildJobGrid(JobGridCells *cells, int bgColour, const TZELColumnDef *defs, int count,
+                                       JobListKind list)
 {
-    JobList = new QTableView(this);
+    m_model = new JobGridModel(cells, list, this);
+    JobList = MakeGridView(this, m_model, ColourOf(bgColour));
     JobList->setObjectName(QStringLiteral("JobList"));
-    m_model = new JobGridModel(cells, this);
-    JobList->setModel(m_model);
-    JobList->setItemDelegate(new JobGridDelegate(JobList));
-    JobList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    JobList->setSelectionMode(QAbstractItemView::SingleSelection);
-    JobList->setShowGrid(false);
-    JobList->setWordWrap(false);
-    JobList->verticalHeader()->hide();
-    JobList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    JobList->verticalHeader()->setMinimumSectionSize(1);
     JobList->horizontalHeader()->setSectionsClickable(true);
     JobList->horizontalHeader()->setHighlightSections(false);
     JobList->setAcceptDrops(true);
     JobList->viewport()->setAcceptDrops(true);
     JobList->viewport()->installEventFilter(this);
     JobList->installEventFilter(this);
-    QPalette gp = JobList->palette();
-    gp.setColor(QPalette::Base, ColourOf(bgColour));
-    JobList->setPalette(gp);
-    JobList->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background: #A6CAF0; color: white; padding-left: 4px;"
-                       " border: 1px solid #7f9db9; }"));
     connect(JobList->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int section) { HeadingClicked(m_model->kindOf(section)); });
     connect(JobList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { JobListClick(); });
 
     columns = MakeColumnTable(defs, count);
     m_feed = new JobListFeed(
-        JobListFeed::List::Active, [this](int a, const JobKey &k, const TListJob *j) { onItem(a, k, j); },
+        list, [this](int a, const JobKey &k, const TListJob *j) { onItem(a, k, j); },
         [this](const QSet<JobKey> &, bool) { onFlush(); }, this);
     return JobList;
 }
@@ -156,8 +140,12 @@ std::optional<bool> JobGridPanel::driverEntryKey(QChar key)
         return false;
     }
     const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    if (letter && driverEnterMode) {
+    if ((letter && driverEnterMode) || (c >= '0' && c <= '9') || c == 'R' || c == 'r') {
         m_entryBox->setText(m_entryBox->text() + key.toUpper());
+        return true;
+    }
+    if (c == 8) {
+        m_entryBox->setText(m_entryBox->text().chopped(m_entryBox->text().isEmpty() ? 0 : 1));
         return true;
     }
     return std::nullopt;

@@ -1,26 +1,24 @@
 #pragma once
 
 #include "board/TPanelBase.h"
-#include "board/grid/JobKey.h"
+#include "board/grid/JobGridCells.h"
 #include "board/grid/TZELColumn.h"
 #include "jobs/TListJob.h"
 
 #include <optional>
 #include <vector>
 
-class JobGridCells;
 class JobGridModel;
 class JobListFeed;
 class QCheckBox;
 class QLabel;
 class QTableView;
 class QToolButton;
-struct SJob;
 
-// A panel that shows the job cache in a job grid (the unallocated and the
-// allocated work): the grid and its column table, the typed driver number,
-// the row toolbar, and the lifecycle around the cache feed. A panel supplies
-// its cells, its column table and its lists.
+// A panel that shows one of the job cache's lists in a job grid (the
+// unallocated and the allocated work): the grid and its column table, the
+// typed driver number, the row toolbar, and the lifecycle around the cache
+// feed. A panel supplies its cells, its column table and its lists.
 class JobGridPanel : public TPanelBase {
     Q_OBJECT
 public:
@@ -62,8 +60,9 @@ public:
 
 protected:
     // Makes JobList over cells (background bgColour, 0x00BBGGRR), the column
-    // table from defs and the feed on the active job list.
-    QTableView *buildJobGrid(JobGridCells *cells, int bgColour, const TZELColumnDef *defs, int count);
+    // table from defs and the feed on the list.
+    QTableView *buildJobGrid(JobGridCells *cells, int bgColour, const TZELColumnDef *defs, int count,
+                             JobListKind list = JobListKind::Active);
     // Column widths and "enabled" flags; a flag the panel's key lacks comes
     // from the site defaults under defaultPrefix + kind.
     void readColumnSettings(const platform::Registry &reg, const QString &defaultPrefix);
@@ -72,9 +71,10 @@ protected:
     QPoint cellScreenPoint(int column) const;
     // Leaves driver-number entry and empties its box.
     void clearEntry();
-    // "." starts or ends letter entry of a driver number (ending empties the
-    // box; the key is not taken), and letters go into the box while it is
-    // on (taken). Empty for any other key.
+    // The typed driver number: digits and "R" go into the box, Backspace
+    // takes the last one out, "." starts or ends letter entry (ending empties
+    // the box; the key is not taken) and letters go into the box while it is
+    // on. Taken (true) or not (false); empty for any other key.
     std::optional<bool> driverEntryKey(QChar key);
     // The feed stops listening before a panel's rows go.
     void stopFeed();

@@ -1,12 +1,12 @@
 #include "board/grid/JobListFeed.h"
 
+#include "board/grid/GridFeed.h"
 #include "jobs/TJobListHandler.h"
 #include "link/TDListComms.h"
 
-#include <QMetaObject>
-
 JobListFeed::JobListFeed(List list, ItemFn item, FlushFn flush, QObject *parent)
-    : QObject(parent), m_list(list), m_item(std::move(item)), m_flush(std::move(flush))
+    : QObject(parent), m_list(list), m_item(std::move(item)), m_flush(std::move(flush)),
+      m_turns(new GridFeed([this] { this->flush(); }, this))
 {
 }
 
@@ -37,37 +37,42 @@ void JobListFeed::unsubscribe()
     m_listener = 0;
 }
 
+bool JobListFeed::refreshing() const
+{
+    return m_turns->refreshing();
+}
+
+bool JobListFeed::pending() const
+{
+    return m_turns->pending();
+}
+
 void JobListFeed::onItem(int action, int book, int bday, TListJob *job)
 {
     switch (action) {
-    case lcStart: m_refreshing = true; break;
-    case lcFinish: m_refreshing = false; break;
+    case lcStart: m_turns->beginRefresh(); break;
+    case lcFinish: m_turns->endRefresh(); break;
     case lcClear:
         m_all = true;
         m_touched.clear();
+        m_turns->changed();
         break;
-    default: m_touched.insert(JobKey{book, bday}); break;
+    default:
+        m_touched.insert(JobKey{book, bday});
+        m_turns->changed();
+        break;
     }
-    m_dirty = true;
     if (m_item)
         m_item(action, JobKey{book, bday}, job);
-    schedule();
-}
-
-void JobListFeed::schedule()
-{
-    if (m_scheduled || m_refreshing || !m_dirty)
-        return;
-    m_scheduled = true;
-    QMetaObject::invokeMethod(this, &JobListFeed::flushNow, Qt::QueuedConnection);
 }
 
 void JobListFeed::flushNow()
 {
-    m_scheduled = false;
-    if (!m_dirty)
-        return;
-    m_dirty = false;
+    m_turns->flushNow();
+}
+
+void JobListFeed::flush()
+{
     const QSet<JobKey> touched = std::move(m_touched);
     m_touched.clear();
     const bool all = m_all;

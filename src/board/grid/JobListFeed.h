@@ -1,24 +1,23 @@
 #pragma once
 
-#include "board/grid/JobKey.h"
+#include "board/grid/SJob.h"
 
 #include <QObject>
 #include <QSet>
 
 #include <functional>
 
+class GridFeed;
 class TListJob;
 
-// The grid layer's adapter on the job cache. Each pushed event reaches the
-// panel at once (item; the job is valid only during the call), so the panel
-// keeps its own lists current in constant time per job; the expensive work,
-// sorting, grouping and the model update, waits for flush, which runs once
-// per event-loop turn with every key touched since the last one, and not at
-// all while the server is sending a whole refresh (then once at its end).
+// The grid layer's adapter on one of the job cache's lists. Each pushed
+// event reaches the panel at once (item; the job is valid only during the
+// call); flush runs once per event-loop turn (GridFeed) with every key
+// touched since the last one.
 class JobListFeed : public QObject {
     Q_OBJECT
 public:
-    enum class List { Active, Completed };
+    using List = JobListKind;
     // action: the cache's codes (insert 0, delete 1, clear 2, refresh start 3
     // and finish 4, modify 5); key empty and job null for 2, 3 and 4.
     using ItemFn = std::function<void(int action, const JobKey &key, const TListJob *job)>;
@@ -33,23 +32,22 @@ public:
     void subscribe(bool replay);
     void unsubscribe();
     bool subscribed() const { return m_listener != 0; }
+    List list() const { return m_list; }
 
     // Runs a waiting flush now.
     void flushNow();
-    bool refreshing() const { return m_refreshing; }
-    bool pending() const { return m_scheduled; }
+    bool refreshing() const;
+    bool pending() const;
 
 private:
     void onItem(int action, int book, int bday, TListJob *job);
-    void schedule();
+    void flush();
 
     List m_list;
     ItemFn m_item;
     FlushFn m_flush;
+    GridFeed *m_turns;
     quint64 m_listener = 0;
-    bool m_refreshing = false;
-    bool m_scheduled = false;
-    bool m_dirty = false;
     bool m_all = false;
     QSet<JobKey> m_touched;
 };

@@ -1,8 +1,11 @@
 #pragma once
 
-#include "board/grid/JobKey.h"
+#include "jobs/JobKey.h"
 
 #include <QString>
+
+// Which of the job cache's lists a job grid shows.
+enum class JobListKind { Active, Completed };
 
 // One row of a job grid: a group heading (group set, a caption, no job) or a
 // job row, which keeps only the job's key; the job itself stays in the cache

@@ -1,5 +1,6 @@
 #include "board/map/TFMapMain.h"
 
+#include "board/BoardColours.h"
 #include "board/TFZELDespatch.h"
 #include "board/TMainWindowHooks.h"
 #include "board/map/DriverHomes.h"
@@ -44,8 +45,6 @@ namespace {
 
 constexpr int OptionsDesignWidth = 210;
 constexpr int VacantDesignHeight = 160;
-const QColor VacantGridColour(255, 250, 234);
-const QColor RankHeaderColour(72, 121, 255);
 
 platform::Registry MapKey()
 {
@@ -202,7 +201,7 @@ void TFMapMain::BuildControls()
     VacantList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     VacantList->setStyleSheet(QStringLiteral("QTableWidget { background: %1; } QHeaderView::section { color: white; "
                                              "background: %2; }")
-                                  .arg(VacantGridColour.name(), RankHeaderColour.name()));
+                                  .arg(boardcolour::VacantGrid.name(), boardcolour::RankHeader.name()));
     VacantList->setColumnCount(int(__global_ranks.size()));
     VacantList->setHorizontalHeaderLabels(__global_ranks);
     connect(VacantList, &QTableWidget::cellClicked, this, &TFMapMain::VacantCellClicked);
@@ -508,7 +507,7 @@ void TFMapMain::DrawVacantGrid()
                 QFont f = VacantList->font();
                 f.setItalic(!car->clear);
                 item->setFont(f);
-                item->setForeground(car->clear ? QColor(128, 0, 0) : QColor(Qt::black));
+                item->setForeground(car->clear ? boardcolour::ClearCar : QColor(Qt::black));
             }
             VacantList->setItem(r, c, item);
         }

@@ -1,7 +1,7 @@
 #include "timeprice/Screens/TFpricingSummaryPelko.h"
 
+#include "board/grid/GridDelegate.h"
 #include "board/grid/JobGridCells.h"
-#include "board/grid/JobGridDelegate.h"
 #include "board/grid/JobGridModel.h"
 #include "board/grid/JobListFeed.h"
 #include "board/grid/SJob.h"
@@ -152,7 +152,7 @@ TFpricingSummaryPelko::TFpricingSummaryPelko(QWidget *parent) : QWidget(parent, 
     m_model->setJobLookup([this](const JobKey &key) { return job(key); });
     ps_grid = new QTableView(this);
     ps_grid->setModel(m_model);
-    ps_grid->setItemDelegate(new JobGridDelegate(ps_grid));
+    ps_grid->setItemDelegate(new GridDelegate(ps_grid));
     ps_grid->verticalHeader()->hide();
     ps_grid->verticalHeader()->setDefaultSectionSize(24);
     ps_grid->horizontalHeader()->setSectionsMovable(true);

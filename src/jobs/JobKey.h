@@ -2,7 +2,7 @@
 
 #include <QHashFunctions>
 
-// A job's identity in every grid: its number and its job day.
+// A job's identity wherever jobs are listed: its number and its job day.
 struct JobKey {
     int book = 0;
     int bday = 0;

@@ -1,12 +1,10 @@
-// The allocated panel's options beyond the basic ones, its totals, its print
-// buttons, the SMS buttons and the spreadsheet export.
+// The allocated panel's options beyond the basic ones, its heading's driver
+// line, its totals and the buttons of its totals bar.
 #include "board/Frames/TFrameAllocated.h"
 
+#include "board/ColourBox.h"
 #include "board/Frames/AllocatedHooks.h"
-#include "board/Frames/AllocatedPrint.h"
 #include "board/Frames/AllocatedTotals.h"
-#include "board/Frames/UnallocatedCells.h"
-#include "board/Frames/WorkPanelExport.h"
 #include "board/grid/JobGridModel.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
@@ -17,7 +15,6 @@
 #include "link/ZELTools.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
-#include "platform/Workbook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,33 +32,6 @@
 
 namespace {
 
-constexpr int NoColour = 0x1FFFFFFF;
-
-// The colour boxes' standard colours (0x00BBGGRR).
-const std::pair<const char *, int> kColours[] = {
-    {"Black", 0x000000},  {"Maroon", 0x000080},   {"Green", 0x008000},  {"Olive", 0x008080},   {"Navy", 0x800000},
-    {"Purple", 0x800080}, {"Teal", 0x808000},     {"Gray", 0x808080},   {"Silver", 0xC0C0C0},  {"Red", 0x0000FF},
-    {"Lime", 0x00FF00},   {"Yellow", 0x00FFFF},   {"Blue", 0xFF0000},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0xFFFF00},
-    {"White", 0xFFFFFF},  {"Money Green", 0xC0DCC0}, {"Sky Blue", 0xF0CAA6}, {"Cream", 0xCCF7FF}, {"Medium Gray", 0xA4A0A0},
-};
-
-QIcon Swatch(int colour)
-{
-    QPixmap p(12, 12);
-    p.fill(colour == NoColour ? QColor(Qt::transparent) : ColourOf(colour));
-    return QIcon(p);
-}
-
-QComboBox *ColourBox(QWidget *parent, bool withNone)
-{
-    auto *box = new QComboBox(parent);
-    if (withNone)
-        box->addItem(QStringLiteral("None"), NoColour);
-    for (const auto &[name, value] : kColours)
-        box->addItem(Swatch(value), QString::fromLatin1(name), value);
-    return box;
-}
-
 QLineEdit *TotalField(QWidget *parent)
 {
     auto *e = new QLineEdit(parent);
@@ -72,21 +42,6 @@ QLineEdit *TotalField(QWidget *parent)
 
 }
 
-int TFrameAllocated::ColourBoxValue(const QComboBox *box)
-{
-    return box->currentData().isValid() ? box->currentData().toInt() : NoColour;
-}
-
-void TFrameAllocated::SetColourBoxValue(QComboBox *box, int colour)
-{
-    int i = box->findData(colour);
-    if (i < 0) {
-        box->addItem(Swatch(colour), colour == NoColour ? QStringLiteral("None") : QStringLiteral("Custom"), colour);
-        i = box->count() - 1;
-    }
-    box->setCurrentIndex(i);
-}
-
 void TFrameAllocated::buildExtras()
 {
     auto *opts = static_cast<QVBoxLayout *>(optionsBody(OptionsPanel)->layout());
@@ -94,10 +49,10 @@ void TFrameAllocated::buildExtras()
     OptionFontSize = new QSpinBox(OptionsPanel);
     OptionFontSize->setRange(7, 20);
     OptionFontSize->setValue(9);
-    CLBackground = ColourBox(OptionsPanel, false);
-    CLText = ColourBox(OptionsPanel, false);
-    PreAllocColour = ColourBox(OptionsPanel, false);
-    CLHeading = ColourBox(OptionsPanel, true);
+    CLBackground = MakeColourBox(OptionsPanel, false);
+    CLText = MakeColourBox(OptionsPanel, false);
+    PreAllocColour = MakeColourBox(OptionsPanel, false);
+    CLHeading = MakeColourBox(OptionsPanel, true);
     SetColourBoxValue(CLBackground, m_cells.look.bgColour);
     SetColourBoxValue(CLText, m_cells.look.textColour);
     SetColourBoxValue(PreAllocColour, m_cells.look.preallocColour);
@@ -397,6 +352,21 @@ void TFrameAllocated::showHeadingExtras()
         ShowTotals(false);
 }
 
+void TFrameAllocated::driverLine()
+{
+    const TdriverDetails *d = currentDriver > 0 ? GetDriverDetails(currentDriver) : nullptr;
+    DriverName->setVisible(!ShowAllDrivers->isChecked());
+    if (ShowAllDrivers->isChecked() || !d) {
+        DriverName->clear();
+        VehicleRego->clear();
+        TrailerRego->clear();
+        return;
+    }
+    DriverName->setText(d->GetDriverDescription() + (showMobileNumber->isChecked() ? d->drmobile : QString()));
+    VehicleRego->setText(d->drrego);
+    TrailerRego->setText(d->drtrego);
+}
+
 std::vector<const TListJob *> TFrameAllocated::allocatedRowJobs() const
 {
     std::vector<const TListJob *> out;
@@ -454,114 +424,4 @@ void TFrameAllocated::ChangeDay(int days)
 {
     DateTimePicker->setDate(DateTimePicker->date().addDays(days));
     RefreshAdvancedWork();
-}
-
-// ---- printing -----------------------------------------------------------------------------------
-
-void TFrameAllocated::buildPrinterMenu(QMenu *menu, bool labels)
-{
-    menu->clear();
-    for (int i = 0; i < __global_printers.size(); ++i) {
-        const QString name = __global_printers[i];
-        QAction *a = menu->addAction(name);
-        a->setToolTip(name);
-        a->setData(i);
-        a->setObjectName(QStringLiteral("item%1").arg(i));
-        connect(a, &QAction::triggered, this, [this, name, labels] { PrintOnServer(name, labels); });
-    }
-}
-
-void TFrameAllocated::PrintOnServer(const QString &printer, bool labels)
-{
-    const std::vector<TListJob> jobs = allocated::PrintedJobs(allocatedRowJobs(), PrintPUJobs->isChecked());
-    if (!allocated::SendPrintRequest(jobs, printer, labels, printPieceLabel->isChecked()))
-        platform::Dialogs::message(QStringLiteral("Failed"));
-}
-
-void TFrameAllocated::PrintLabels()
-{
-    if (__global_jhdprintconnotes) {
-        PrintLabelsButton->setDown(false);
-        LabelPrinterList->popup(PrintLabelsButton->mapToGlobal(QPoint(PrintLabelsButton->width(), 0)));
-        return;
-    }
-    const std::vector<TListJob> jobs = allocated::PrintedJobs(allocatedRowJobs(), PrintPUJobs->isChecked());
-    if (!jobs.empty() && allocatedHooks().QRDriverPrintLabels)
-        allocatedHooks().QRDriverPrintLabels(jobs, printPieceLabel->isChecked());
-}
-
-void TFrameAllocated::PrintConnotes()
-{
-    printConnotesButton->setDown(false);
-    PrinterList->popup(printConnotesButton->mapToGlobal(QPoint(printConnotesButton->width(), 0)));
-}
-
-void TFrameAllocated::PrintManifest()
-{
-    // Every driver's jobs under that driver, each a manifest of its own.
-    const std::vector<TListJob> jobs = allocated::PrintedJobs(allocatedRowJobs(), false);
-    for (const auto &[drno, driverJobs] : allocated::JobsByDriver(jobs)) {
-        const TdriverDetails *d = GetDriverDetails(drno);
-        if (d && allocatedHooks().DriverPrintManifest)
-            allocatedHooks().DriverPrintManifest(d->drname, QString::number(d->drNumber), driverJobs,
-                                                 ShowManifestBarcodes->isChecked());
-    }
-}
-
-void TFrameAllocated::PrintDGManifest()
-{
-    std::vector<TListJob> jobs;
-    for (const TListJob *j : allocatedRowJobs())
-        if (j->drno == currentDriver)
-            jobs.push_back(*j);
-    const TdriverDetails *d = currentDriver > 0 ? GetDriverDetails(currentDriver) : nullptr;
-    if (d && !jobs.empty() && allocatedHooks().PrintDGManifest)
-        allocatedHooks().PrintDGManifest(d->drname, QString::number(d->drNumber), jobs);
-}
-
-// ---- SMS ----------------------------------------------------------------------------------------
-
-void TFrameAllocated::SMSDriver()
-{
-    const TdriverDetails *d = currentDriver > 0 ? GetDriverDetails(currentDriver) : nullptr;
-    if (d && allocatedHooks().SendAnSMS)
-        allocatedHooks().SendAnSMS(d->drNumber, d->drmobile, QString(), QStringLiteral("SMS Driver ") + d->drname, 0, 0);
-}
-
-void TFrameAllocated::SMSDriverAboutJob()
-{
-    const TdriverDetails *d = currentDriver > 0 ? GetDriverDetails(currentDriver) : nullptr;
-    if (!lastJob || !d || !allocatedHooks().SendAnSMS)
-        return;
-    const TListJob job = *lastJob;
-    allocatedHooks().SendAnSMS(d->drNumber, d->drmobile, job.GetJobSMSText(PrefSMSFormat),
-                               QStringLiteral("SMS Job %1").arg(job.book), job.book, job.bday);
-}
-
-// ---- export -------------------------------------------------------------------------------------
-
-void TFrameAllocated::ExportToExcel()
-{
-    // The rows of the allocated list: the preallocated and shared rows that
-    // follow it in the grid are not exported.
-    const std::vector<SJob> &rows = m_model->rows();
-    size_t end = rows.size();
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (!rows[i].group && !m_alloc.contains(rows[i].key)) {
-            end = i;
-            break;
-        }
-    if (!ShowAllDrivers->isChecked())
-        while (end > 0 && rows[end - 1].group)
-            --end;
-    std::vector<workexport::ExportRow> out;
-    for (size_t i = 0; i < end; ++i) {
-        if (rows[i].group)
-            out.push_back({rows[i].caption, nullptr});
-        else if (const TListJob *j = m_model->job(rows[i].key))
-            out.push_back({QString(), j});
-    }
-    platform::Workbook book(QStringLiteral("Allocated Work"));
-    workexport::WriteAllocatedSheet(book, DriverName->text(), out);
-    workexport::SaveAndOpen(book, QStringLiteral("Allocated Work"));
 }

@@ -1,37 +1,35 @@
-#include "board/grid/JobGridDelegate.h"
+#include "board/grid/GridDelegate.h"
 
-#include "board/grid/JobGridCells.h"
-#include "board/grid/JobGridModel.h"
+#include "board/grid/GridModel.h"
 
 #include <QHeaderView>
 #include <QPainter>
 #include <QTableView>
 
-void JobGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    if (index.data(JobGridModel::GroupRole).toBool()) {
+    if (index.data(GridModel::GroupRole).toBool()) {
         paintGroup(painter, option, index);
         return;
     }
     const QRect cell = option.rect;
-    const auto *model = qobject_cast<const JobGridModel *>(index.model());
-    if (model && model->cells() && model->cells()->expandedHeight() > 0
-        && cell.height() == model->cells()->expandedHeight()) {
-        if (const TListJob *job = model->jobAt(index.row())) {
-            JobGridCells::ExpandedCell e;
-            e.cell = cell;
-            e.selected = option.state & QStyle::State_Selected;
-            e.font = option.font;
-            if (const auto *view = qobject_cast<const QTableView *>(option.widget)) {
-                e.lineHeight = view->verticalHeader()->defaultSectionSize();
-                e.active = view->hasFocus();
-            }
-            painter->save();
-            model->cells()->paintExpanded(*painter, e, *model->rowAt(index.row()), *job,
-                                          index.data(JobGridModel::KindRole).toInt());
-            painter->restore();
-            return;
+    const auto *model = qobject_cast<const GridModel *>(index.model());
+    const GridCells *cells = model ? model->gridCells() : nullptr;
+    const int kind = index.data(GridModel::KindRole).toInt();
+    if (cells && cells->expandedHeight() > 0 && cell.height() == cells->expandedHeight()) {
+        GridCells::ExpandedCell e;
+        e.cell = cell;
+        e.selected = option.state & QStyle::State_Selected;
+        e.font = option.font;
+        if (const auto *view = qobject_cast<const QTableView *>(option.widget)) {
+            e.lineHeight = view->verticalHeader()->defaultSectionSize();
+            e.active = view->hasFocus();
         }
+        painter->save();
+        const bool drawn = model->paintExpanded(*painter, e, index.row(), kind);
+        painter->restore();
+        if (drawn)
+            return;
     }
     QColor bg = index.data(Qt::BackgroundRole).value<QColor>();
     if (!bg.isValid())
@@ -40,7 +38,7 @@ void JobGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     if (!fg.isValid())
         fg = option.palette.color(QPalette::Text);
     if (option.state & QStyle::State_Selected) {
-        const QColor sel = index.data(JobGridModel::SelectedBackgroundRole).value<QColor>();
+        const QColor sel = index.data(GridModel::SelectedBackgroundRole).value<QColor>();
         bg = sel.isValid() ? sel : option.palette.color(QPalette::Highlight);
         if (!sel.isValid())
             fg = option.palette.color(QPalette::HighlightedText);
@@ -61,15 +59,12 @@ void JobGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     if (!text.isEmpty())
         painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                           QFontMetrics(font).elidedText(text, Qt::ElideRight, textRect.width()));
-    if (model && model->cells()) {
-        if (const TListJob *job = model->jobAt(index.row()))
-            model->cells()->paintExtras(*painter, cell, *model->rowAt(index.row()), *job,
-                                        index.data(JobGridModel::KindRole).toInt());
-    }
+    if (model)
+        model->paintExtras(*painter, cell, index.row(), kind);
     painter->restore();
 }
 
-void JobGridDelegate::paintGroup(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void GridDelegate::paintGroup(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QRect cell = option.rect;
     // The caption runs across the row: each cell draws its own slice of it.

@@ -1,0 +1,563 @@
+// The allocated panel's selection, its row toolbar and menu, the job
+// actions they run, and drag and drop.
+#include "board/Frames/TFrameAllocated.h"
+
+#include "board/Frames/AllocatedActions.h"
+#include "board/Frames/AllocatedHooks.h"
+#include "board/TFZELDespatch.h"
+#include "board/grid/JobGridModel.h"
+#include "jobs/DespatchCommand.h"
+#include "jobs/DespatchCommands.h"
+#include "jobs/TDragDrop.h"
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TJobListHandler.h"
+#include "jobs/TZELJob.h"
+#include "jobs/TdriverDetails.h"
+#include "link/Globals.h"
+#include "link/LayoutOptions.h"
+#include "link/LoginGlobals.h"
+#include "link/Preferences.h"
+#include "link/TFZELP.h"
+#include "link/ZELTools.h"
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTableView>
+#include <QToolButton>
+
+using allocated::Place;
+
+std::optional<TListJob> TFrameAllocated::currentJob() const
+{
+    const SJob *r = GetCurrentJob();
+    return r ? cached(r->key) : std::nullopt;
+}
+
+void TFrameAllocated::JobListClick()
+{
+    if (dontUpdate)
+        return;
+    const int row = currentRow();
+    if (oldUnallocRow >= 0 && oldUnallocRow < m_model->rowCount() && oldUnallocRow != row)
+        JobList->setRowHeight(oldUnallocRow, RowHeight);
+    const SJob *r = GetCurrentJob();
+    const TListJob *j = r ? m_model->job(r->key) : nullptr;
+    if (!j) {
+        allocated::ShowJobInMain(nullptr, false);
+        lastJob.reset();
+        ShowToolbar(false, false);
+        oldUnallocRow = -1;
+        return;
+    }
+    const bool confirmed = j->time_a.isValid();
+    if (PrefShowAddr && confirmed)
+        JobList->setRowHeight(row, ExpandedHeight);
+    oldUnallocRow = row;
+    lastJob = *j;
+    allocated::ShowJobInMain(j, false);
+    allocated::Recommend(*j);
+    ShowToolbar(confirmed, false);
+}
+
+void TFrameAllocated::ShowToolbar(bool show, bool focusLoss)
+{
+    const SJob *r = GetCurrentJob();
+    const TListJob *j = r ? m_model->job(r->key) : nullptr;
+    if (!show || !j || HideIcons->isChecked()) {
+        ControlPanel->hide();
+        m_cells.look.toolbarVisible = false;
+        if (focusLoss && !PrefLeaveAddressExpanded && currentRow() >= 0 && JobList->rowHeight(currentRow()) > RowHeight)
+            JobList->setRowHeight(currentRow(), RowHeight);
+        return;
+    }
+    FutileButton->setVisible(PrefEnableFutile);
+    FeesButton->setVisible(!PrefDisableMods);
+    const QRect rect = JobList->visualRect(m_model->index(currentRow(), 0));
+    int y = PrefShowAddr ? rect.top() + ExpandedHeight - 2 - ControlPanel->height() : rect.bottom() + 1;
+    if (!PrefShowAddr && y + ControlPanel->height() > JobList->viewport()->height())
+        y = rect.top() + 2 - ControlPanel->height();
+    ControlPanel->move(rect.left() + (PrefShowAddr ? 3 : 0), y);
+    QPalette p = ControlPanel->palette();
+    p.setColor(QPalette::Window, ColourOf(PrefSelectedJobColour));
+    ControlPanel->setPalette(p);
+    // SetButtons: a second driver closes the split unless the site splits further.
+    SplitButton->setEnabled(j->drno2 <= 0 || __global_multisplit);
+    lastJob = *j;
+    ControlPanel->show();
+    ControlPanel->raise();
+    m_cells.look.toolbarVisible = true;
+}
+
+void TFrameAllocated::buildToolbar()
+{
+    ControlPanel = new QFrame(JobList->viewport());
+    ControlPanel->setAutoFillBackground(true);
+    auto *l = new QHBoxLayout(ControlPanel);
+    l->setContentsMargins(1, 1, 1, 1);
+    l->setSpacing(1);
+    const auto add = [&](const QString &text, auto fn) {
+        auto *b = new QToolButton(ControlPanel);
+        b->setText(text);
+        b->setToolTip(text);
+        b->setAutoRaise(true);
+        connect(b, &QToolButton::clicked, this, [this, b, fn] { fn(b->mapToGlobal(QPoint(0, 0))); });
+        l->addWidget(b);
+        return b;
+    };
+    add(QStringLiteral("Complete (F3)"), [this](QPoint) { CompleteJob(); });
+    add(QStringLiteral("Deallocate Job (F5)"), [this](QPoint) { DeallocateJob(); });
+    add(QStringLiteral("Add Job POD"), [this](QPoint) { AddJobPOD(-1); });
+    add(QStringLiteral("Pickup (/)"), [this](QPoint) { PickupJob(); });
+    add(QStringLiteral("Change Vehicle (V)"), [this](QPoint p) { ChangeVehicleOfJob(p); });
+    SplitButton = add(QStringLiteral("Split Job (F11)"), [this](QPoint p) { SplitJob(p); });
+    add(QStringLiteral("Direct Driver to this job."), [this](QPoint) { DirectDriver(); });
+    FutileButton = add(QStringLiteral("Mark this job as futile"), [this](QPoint p) { FutileJob(p); });
+    FeesButton = add(QStringLiteral("Change Job Fee's"), [this](QPoint) { ChangeJobFees(); });
+    ControlPanel->adjustSize();
+    ControlPanel->hide();
+}
+
+void TFrameAllocated::buildMenu()
+{
+    JobMenu = new QMenu(this);
+    JobMenu->addAction(QStringLiteral("Complete (F3)"), this, [this] { CompleteJob(); });
+    JobMenu->addAction(QStringLiteral("Deallocate Job (F5)"), this, [this] { DeallocateJob(); });
+    JobMenu->addAction(QStringLiteral("Add Job POD"), this, [this] { AddJobPOD(-1); });
+    JobMenu->addAction(QStringLiteral("Pickup (/)"), this, [this] { PickupJob(); });
+    JobMenu->addAction(QStringLiteral("Change Vehicle (V)"), this, [this] { ChangeVehicleOfJob(QCursor::pos()); });
+    JobMenu->addAction(QStringLiteral("Split Job (F11)"), this, [this] { SplitJob(QCursor::pos()); });
+    JobMenu->addAction(QStringLiteral("Direct Driver to this job."), this, [this] { DirectDriver(); });
+    QAction *futile = JobMenu->addAction(QStringLiteral("Mark this job as futile"), this, [this] { FutileJob(QCursor::pos()); });
+    QAction *fees = JobMenu->addAction(QStringLiteral("Change Job Fee's"), this, [this] { ChangeJobFees(); });
+    connect(JobMenu, &QMenu::aboutToShow, this, [futile, fees] {
+        futile->setVisible(PrefEnableFutile);
+        fees->setVisible(!PrefDisableMods);
+    });
+}
+
+void TFrameAllocated::CompleteJob()
+{
+    if (!lastJob || lastJob->book == 0)
+        return;
+    std::optional<TListJob> job = cached(JobKey{lastJob->book, lastJob->bday});
+    if (!job)
+        return;
+    if (allocated::TodayJobDay() < job->bday) {
+        platform::Dialogs::error(QStringLiteral("Job for a future date can not be completed"));
+        return;
+    }
+    allocated::CompleteWithChecks(*job);
+}
+
+void TFrameAllocated::CompleteAll()
+{
+    if (platform::Dialogs::box(platform::DialogIcon::Warning, platform::DialogButtons::OkCancel,
+                               QStringLiteral("Are you sure you would like to complete all jobs for this driver?"))
+        != platform::DialogAnswer::Ok)
+        return;
+    std::vector<TListJob> jobs;
+    const int today = allocated::TodayJobDay();
+    for (const SJob &r : m_model->rows()) {
+        if (r.group || m_where.value(r.key) != Place::Allocated)
+            continue;
+        const std::optional<TListJob> j = cached(r.key);
+        if (!j || j->bday > today || allocated::NeedsPOD(*j) || allocated::NeedsTimes(*j))
+            continue;
+        if (!__global_completecust.isEmpty() && __global_completecust.compare(j->client, Qt::CaseInsensitive) == 0)
+            continue;
+        jobs.push_back(*j);
+    }
+    if (jobs.empty())
+        return;
+    DespatchCommand cmd(QStringLiteral("complete"));
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const TListJob &j = jobs[i];
+        if (i > 0)
+            cmd.nextElement(QStringLiteral("complete"));
+        cmd.book(j.book).bday(j.bday).number("driver", j.drno).optr();
+        if (PrefOverridePickupAndDropTimes)
+            cmd.text("usetimes", QStringLiteral("true"))
+                .dateTime("basetime", PrefOverrideBasedOnAllocate ? j.time_a : j.time);
+    }
+    cmd.send(DCConvention::Sent);
+    // Each job has its own answer: name the jobs the server did not complete.
+    QStringList failed;
+    if (!cmd.answered()) {
+        failed << QStringLiteral("no reply from the server");
+    } else {
+        std::size_t i = 0;
+        for (pugi::xml_node e : cmd.replyRoot().children("job")) {
+            const QString status = QString::fromUtf8(e.attribute("STATUS").value());
+            if (status.compare(QLatin1String("SUCCESS"), Qt::CaseInsensitive) != 0 && i < jobs.size()) {
+                const QString reason = QString::fromUtf8(e.attribute("ERROR").value());
+                failed << QStringLiteral("%1 %2").arg(jobs[i].book).arg(reason).trimmed();
+            }
+            ++i;
+        }
+        for (; i < jobs.size(); ++i)
+            failed << QStringLiteral("%1 no answer").arg(jobs[i].book);
+    }
+    if (!failed.isEmpty())
+        platform::Dialogs::error(QStringLiteral("Failed to complete jobs:\r") + failed.join(QLatin1Char('\r')));
+}
+
+void TFrameAllocated::DeallocateJob()
+{
+    if (!lastJob)
+        return;
+    if (std::optional<TListJob> job = cached(JobKey{lastJob->book, lastJob->bday}))
+        DCDeallocate(*job);
+}
+
+void TFrameAllocated::AddJobPOD(int leg)
+{
+    if (!lastJob)
+        return;
+    const JobKey key{lastJob->book, lastJob->bday};
+    const TZELJob *full = FZELDespatch ? FZELDespatch->currentJob : nullptr;
+    if (leg < 0 && full && full->Stops.size() > 2) {
+        QMenu menu(this);
+        for (size_t i = 1; i < full->Stops.size(); ++i) {
+            const TStop &s = full->Stops[i];
+            const QString caption = s.SSuburb + (s.SPostcode > 0 ? QStringLiteral(" %1").arg(s.SPostcode) : QString());
+            menu.addAction(caption, this, [this, i] { AddJobPOD(int(i) - 1); });
+        }
+        menu.exec(QCursor::pos());
+        return;
+    }
+    std::optional<TListJob> job = cached(key);
+    if (!job)
+        return;
+    const AllocatedHooks &hooks = allocatedHooks();
+    QDateTime t;
+    QString name;
+    const auto &dialog = job->bflags.contains(QLatin1Char('r')) ? hooks.SetReferenceInfo : hooks.SetPODInfo;
+    if (!dialog || !dialog(*job, std::max(0, leg), t, name))
+        return;
+    if (!name.trimmed().isEmpty())
+        DCPOD(*job, std::max(0, leg), t, name);
+    if (PrefAutoQueryOnPOD && hooks.SendPODQuery)
+        hooks.SendPODQuery(*job, std::max(0, leg), t, name);
+    if (const TListJob *now = m_model->job(key)) {
+        allocated::ShowJobInMain(now, true);
+        allocated::Recommend(*now);
+    }
+}
+
+void TFrameAllocated::PickupJob()
+{
+    if (!lastJob)
+        return;
+    const JobKey key{lastJob->book, lastJob->bday};
+    const TZELJob *full = FZELDespatch ? FZELDespatch->currentJob : nullptr;
+    if (full && full->Stops.size() > 2) {
+        QMenu menu(this);
+        for (size_t i = 0; i + 1 < full->Stops.size(); ++i) {
+            const TStop &s = full->Stops[i];
+            QAction *a = menu.addAction(s.SSuburb + (s.SPostcode > 0 ? QStringLiteral(" %1").arg(s.SPostcode) : QString()),
+                                        this, [this, key, i] {
+                                            if (std::optional<TListJob> j = cached(key))
+                                                DCPickup(*j, int(i));
+                                        });
+            a->setCheckable(true);
+            a->setChecked(s.StopDone.isValid() || (i == 0 && lastJob->time_p.isValid()));
+        }
+        menu.exec(QCursor::pos());
+    } else if (std::optional<TListJob> job = cached(key)) {
+        if (!job->time_p.isValid())
+            DCPickup(*job, 0);
+        else if (platform::Dialogs::question(
+                     QStringLiteral("Job has already been marked as picked up. Would you like to un-pickup the job?")))
+            DCUnPickup(*job, 0);
+    }
+    if (const TListJob *now = m_model->job(key)) {
+        allocated::ShowJobInMain(now, true);
+        allocated::Recommend(*now);
+    }
+}
+
+void TFrameAllocated::ChangeVehicleOfJob(QPoint p)
+{
+    if (!lastJob || !jobActionHooks().ChangeVehicle)
+        return;
+    if (std::optional<TListJob> job = cached(JobKey{lastJob->book, lastJob->bday}))
+        jobActionHooks().ChangeVehicle(p, *job);
+}
+
+void TFrameAllocated::SplitJob(QPoint p)
+{
+    if (!lastJob)
+        return;
+    std::optional<TListJob> found = cached(JobKey{lastJob->book, lastJob->bday});
+    if (!found)
+        return;
+    const TListJob t = *found;
+    const AllocatedHooks &hooks = allocatedHooks();
+    int perc = 0;
+    bool move = false;
+    if (t.drno2 > 0 && __global_multisplit) {
+        const int d = hooks.GetSplitJobDriverAdvanced ? hooks.GetSplitJobDriverAdvanced(p, t, perc, move, QString(), 0) : 0;
+        if (move && d > 0)
+            DCMoveJob(d, t);
+        return;
+    }
+    const int d = hooks.GetSplitJobDriver ? hooks.GetSplitJobDriver(p, t, perc, move, QString(), 0) : 0;
+    if (d <= 0 || d == t.drno)
+        return;
+    if (move) {
+        DCMoveJob(d, t);
+    } else if (__global_multisplit) {
+        const int d2 = hooks.GetSplitJobDriverAdvanced
+                           ? hooks.GetSplitJobDriverAdvanced(p, t, perc, move, QString::number(d), d)
+                           : 0;
+        if (d2 > 0) {
+            if (move)
+                DCMoveJob(d2, t);
+            else
+                DCSplitJob(d2, t, perc);
+        }
+    } else {
+        DCSplitJob(d, t, perc);
+    }
+}
+
+void TFrameAllocated::DirectDriver()
+{
+    if (!lastJob)
+        return;
+    const JobKey key{lastJob->book, lastJob->bday};
+    std::optional<TListJob> j = cached(key);
+    if (!j)
+        return;
+    if (j->time_p.isValid() && j->stops.size() > 2) {
+        QMenu menu(this);
+        for (size_t i = 1; i < j->stops.size(); ++i) {
+            QAction *a = menu.addAction(j->stops[i].sub, this, [this, key, i] {
+                if (std::optional<TListJob> now = cached(key))
+                    MessageDriver(*now, int(i));
+            });
+            a->setCheckable(true);
+            a->setChecked(j->stops[i].time_p.isValid());
+        }
+        menu.exec(QCursor::pos());
+        return;
+    }
+    MessageDriver(*j, j->time_p.isValid() ? 1 : 0);
+}
+
+void TFrameAllocated::MessageDriver(const TListJob &job, int leg)
+{
+    const int count = int(job.stops.size());
+    const QString first = count > 0 ? job.stops.front().sub : job.fromsub;
+    const QString last = count > 0 ? job.stops.back().sub : job.tosub;
+    QString text;
+    if (leg == 0)
+        text = QStringLiteral("Pickup Job %1 %2 to %3").arg(job.book).arg(first, last);
+    else if (leg == count - 1 || (count == 0 && leg == 1))
+        text = QStringLiteral("Drop Job %1 %2 to %3").arg(job.book).arg(first, last);
+    else if (leg > 0 && leg < count)
+        text = QStringLiteral("Job %1 stop %2 %3").arg(job.book).arg(leg).arg(job.stops[size_t(leg)].sub);
+    else
+        return;
+    if (job.drno <= 0)
+        return;
+    DespatchCommand cmd(QStringLiteral("brelvinmobile"), "sendmessage", QString(), 25);
+    cmd.number("driver", job.drno).attribute("message", PrefQuickDirectMessage + QLatin1Char(' ') + text).optr("username");
+    cmd.send(DCConvention::Always);
+    if (FZELDespatch)
+        FZELDespatch->SendMessageToDriver(nullptr, job.drno);
+}
+
+void TFrameAllocated::FutileJob(QPoint p)
+{
+    if (!PrefEnableFutile || !lastJob)
+        return;
+    std::optional<TListJob> job = cached(JobKey{lastJob->book, lastJob->bday});
+    if (!job || !allocatedHooks().SetFutile)
+        return;
+    int futileno = 0;
+    QString reason;
+    if (!allocatedHooks().SetFutile(p.x(), p.y(), *job, futileno, reason))
+        return;
+    DCFutile(*job);
+    TFZELP::Note note;
+    note.code = QStringLiteral("FUT");
+    note.optr = __global_zelusername.left(20);
+    note.created = GetTimeNow();
+    note.note = QStringLiteral("Futile: %1 %2").arg(futileno).arg(reason);
+    if (!FZELP || !FZELP->AddZELPNote(job->book, job->bday, &note))
+        platform::Dialogs::error(QStringLiteral("Failed to create note"));
+}
+
+void TFrameAllocated::ChangeJobFees()
+{
+    if (!lastJob || PrefDisableMods || !allocatedHooks().RunModifyJob)
+        return;
+    const JobKey key{lastJob->book, lastJob->bday};
+    std::optional<TListJob> job = cached(key);
+    if (job && allocatedHooks().RunModifyJob(*job, false, false) && FZELDespatch)
+        FZELDespatch->ShowJob(key.book, key.bday, true, false);
+}
+
+void TFrameAllocated::SendAllToBox(int hub)
+{
+    DespatchCommand cmd(QStringLiteral("despatch"), "boxalljobs", QStringLiteral("boxalljobs"), 25);
+    cmd.number("driver", currentDriver).optr().number("hubno", hub);
+    if (!cmd.send(DCConvention::Sent))
+        platform::Dialogs::error(QStringLiteral("Failed"));
+}
+
+// The drop allocates to the panel's driver; the pushed change moves the row.
+// Every request and question pumps the event loop, so the job is looked up
+// again by its key after each one rather than held.
+void TFrameAllocated::DropJob(const TListJob &carried, bool fromBox)
+{
+    if (currentDriver == 0)
+        return;
+    const JobKey key{carried.book, carried.bday};
+    const auto fresh = [&]() -> std::optional<TListJob> {
+        if (std::optional<TListJob> j = cached(key))
+            return j;
+        if (!jlHandler)
+            return std::nullopt;
+        return jlHandler->CopyJob(key.book, key.bday);
+    };
+    __global_indragdrop = true;
+    const int driver = currentDriver;
+    std::optional<TListJob> lj = fresh();
+    if (!lj)
+        lj = carried;
+    if (!fromBox) {
+        if (lj->drno == 0) {
+            if (!DCPreallocate(driver, *lj)) {
+                __global_indragdrop = false;
+                return;
+            }
+            if (std::optional<TListJob> again = fresh())
+                lj = again;
+            lj->drno = driver; // the confirm allocates to the job's driver
+        }
+        DCConfirm(*lj, false);
+    } else if (lj->drno2 > 0 && lj->drno2 != driver) {
+        platform::Dialogs::error(
+            QStringLiteral("Job is preallocated to driver %1, \rif you want to allocate it to this driver deallocate it first")
+                .arg(lj->despno2));
+    } else if (PrefNoSplitHub) {
+        DCAllocateBoxJob(driver, lj->book, lj->bday, false, 0);
+    } else {
+        const QPoint p = JobList->mapToGlobal(QPoint(0, 0));
+        int perc = 0;
+        bool move = false;
+        int d = 0;
+        const AllocatedHooks &hooks = allocatedHooks();
+        if (__global_multisplit && lj->drno == driver) {
+            d = driver;
+        } else if (__global_multisplit) {
+            d = hooks.GetSplitJobDriverAdvanced
+                    ? hooks.GetSplitJobDriverAdvanced(p, *lj, perc, move, QString::number(driver), 0)
+                    : driver;
+        } else if (lastJob) {
+            const TdriverDetails *dd = GetDriverDetails(driver);
+            d = hooks.GetSplitJobDriver ? hooks.GetSplitJobDriver(p, *lj, perc, move, dd ? dd->despno : QString(), 0)
+                                        : driver;
+        } else {
+            d = driver;
+        }
+        if (d > 0)
+            DCAllocateBoxJob(d, key.book, key.bday, false, 0);
+    }
+    __global_indragdrop = false;
+}
+
+std::unique_ptr<TDragDrop> TFrameAllocated::dragObject() const
+{
+    if (__global_indragdrop || PrefNoDragDrop)
+        return nullptr;
+    const SJob *r = GetCurrentJob();
+    const TListJob *j = r ? m_model->job(r->key) : nullptr;
+    if (!j || !j->time_a.isValid() || j->drno != currentDriver || m_where.value(r->key) != Place::Allocated)
+        return nullptr;
+    auto data = std::make_unique<TDragDrop>();
+    data->lj = *j;
+    return data;
+}
+
+void TFrameAllocated::startDrag()
+{
+    std::unique_ptr<TDragDrop> data = dragObject();
+    if (!data)
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data.release());
+    drag->exec(Qt::MoveAction);
+}
+
+bool TFrameAllocated::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DriverName && event->type() == QEvent::MouseButtonRelease) {
+        const TdriverDetails *d = GetDriverDetails(currentDriver);
+        if (!ShowAllDrivers->isChecked() && d && d->drlat != 0 && d->drlong != 0 && allocatedHooks().MoveMapTo)
+            allocatedHooks().MoveMapTo(d->drlat, d->drlong, currentDriver);
+    }
+    if (watched == JobList && event->type() == QEvent::FocusOut) {
+        ShowToolbar(false, true);
+        LMDPanelFill1->clear();
+    }
+    if (watched == JobList && event->type() == QEvent::KeyRelease) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (ke->key() == Qt::Key_Left && FZELDespatch && FZELDespatch->FocusUnallocated) {
+            FZELDespatch->FocusUnallocated(FZELDespatch->unallocatedData);
+            return true;
+        }
+    }
+    if (watched != JobList->viewport())
+        return JobGridPanel::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        m_pressed = me->button() == Qt::LeftButton;
+        m_pressPos = me->position().toPoint();
+        break;
+    }
+    case QEvent::MouseButtonRelease: m_pressed = false; break;
+    case QEvent::MouseMove: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (!m_pressed || !(me->buttons() & Qt::LeftButton)
+            || (me->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+            break;
+        m_pressed = false;
+        startDrag();
+        return true;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *de = static_cast<QDragMoveEvent *>(event);
+        const TDragDrop *d = TDragDrop::From(de->mimeData());
+        if (d && (d->fromUnalloc || d->fromBox) && currentDriver > 0)
+            de->acceptProposedAction();
+        else
+            de->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *de = static_cast<QDropEvent *>(event);
+        const TDragDrop *d = TDragDrop::From(de->mimeData());
+        if (!d || !(d->fromUnalloc || d->fromBox) || currentDriver == 0 || !d->lj)
+            return true;
+        const TListJob carried = *d->lj;
+        const bool fromBox = d->fromBox;
+        de->acceptProposedAction();
+        DropJob(carried, fromBox);
+        return true;
+    }
+    default: break;
+    }
+    return JobGridPanel::eventFilter(watched, event);
+}

@@ -1,0 +1,308 @@
+// The allocated panel's rows: which list each cached job joins, the rebuild
+// for a driver, the visibility filters, the sort and the groups.
+#include "board/Frames/TFrameAllocated.h"
+
+#include "board/Frames/AllocatedActions.h"
+#include "board/Frames/AllocatedCells.h"
+#include "board/TFZELDespatch.h"
+#include "board/grid/JobGridModel.h"
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TJobListHandler.h"
+#include "jobs/TdriverDetails.h"
+#include "link/Clock.h"
+#include "link/Globals.h"
+#include "link/LayoutOptions.h"
+#include "link/LoginGlobals.h"
+#include "link/Preferences.h"
+#include "link/ReferenceData.h"
+#include "link/TDListComms.h"
+#include "link/ZELTools.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QTableView>
+#include <QToolButton>
+
+using allocated::Place;
+
+allocated::Membership TFrameAllocated::membership() const
+{
+    allocated::Membership m;
+    m.currentDriver = currentDriver;
+    m.allDrivers = ShowAllDrivers->isChecked();
+    m.allowMultiDriver = PrefAllowMultiDriver;
+    m.driverShown = [](int drno) {
+        const TdriverDetails *d = GetDriverDetails(drno);
+        return d && d->visible && IsOnMyChannel(drno);
+    };
+    return m;
+}
+
+std::optional<TListJob> TFrameAllocated::cached(const JobKey &key) const
+{
+    if (const TListJob *j = m_model->job(key))
+        return *j;
+    return std::nullopt;
+}
+
+std::vector<JobKey> TFrameAllocated::allocatedKeys() const
+{
+    std::vector<JobKey> out;
+    for (auto it = m_alloc.cbegin(); it != m_alloc.cend(); ++it)
+        out.push_back(it.key());
+    return out;
+}
+
+void TFrameAllocated::removeJob(const JobKey &key)
+{
+    const Place was = m_where.take(key);
+    const auto drop = [&](std::vector<JobKey> &v) { v.erase(std::remove(v.begin(), v.end(), key), v.end()); };
+    switch (was) {
+    case Place::Allocated: m_alloc.remove(key); break;
+    case Place::Preallocated: drop(m_prealloc); break;
+    case Place::Multi: drop(m_multi); break;
+    case Place::Advanced: drop(m_advanced); break;
+    case Place::None: break;
+    }
+}
+
+// Where a pushed job belongs now; a row that stays in its list keeps its place.
+void TFrameAllocated::placeJob(const JobKey &key, const TListJob &job)
+{
+    const Place now = allocated::PlaceOnRebuild(job, IsVisibleJob(job), membership());
+    if (m_where.value(key, Place::None) == now)
+        return;
+    removeJob(key);
+    SJob row;
+    row.key = key;
+    switch (now) {
+    case Place::Allocated: m_alloc.insert(key, row); break;
+    case Place::Preallocated: m_prealloc.push_back(key); break;
+    case Place::Multi: m_multi.push_back(key); break;
+    case Place::Advanced: m_advanced.push_back(key); break;
+    case Place::None: return;
+    }
+    m_where.insert(key, now);
+}
+
+void TFrameAllocated::onItem(int action, const JobKey &key, const TListJob *job)
+{
+    switch (action) {
+    case lcInsert:
+    case lcModify:
+        if (job)
+            placeJob(key, *job);
+        break;
+    case lcDelete: removeJob(key); break;
+    case lcClear:
+        m_where.clear();
+        m_alloc.clear();
+        m_prealloc.clear();
+        m_multi.clear();
+        m_advanced.clear();
+        break;
+    default: break;
+    }
+}
+
+void TFrameAllocated::onFlush()
+{
+    SortMe();
+    ShowHeading();
+    if (ControlPanel->isVisible())
+        ShowToolbar(true, false);
+    if (JobList->hasFocus()) {
+        const SJob *r = GetCurrentJob();
+        const TListJob *j = r ? m_model->job(r->key) : nullptr;
+        allocated::ShowJobInMain(j, false);
+        if (j)
+            allocated::Recommend(*j);
+    }
+}
+
+void TFrameAllocated::rebuild(int drno)
+{
+    SpeedButton22->setVisible(PrefBulkCompleteAllocated);
+    currentDriver = drno;
+    m_where.clear();
+    m_alloc.clear();
+    m_prealloc.clear();
+    m_multi.clear();
+    m_advanced.clear();
+    if (oldUnallocRow >= 0 && oldUnallocRow < m_model->rowCount())
+        JobList->setRowHeight(oldUnallocRow, RowHeight);
+    oldUnallocRow = -1;
+    if (lastJob && FZELDespatch && FZELDespatch->selectedJob()
+        && FZELDespatch->selectedJob()->book == lastJob->book && FZELDespatch->selectedJob()->bday == lastJob->bday) {
+        lastJob.reset();
+        allocated::ShowJobInMain(nullptr, false);
+    }
+    ControlPanel->hide();
+    m_cells.look.toolbarVisible = false;
+    std::optional<JobKey> first;
+    if (jlHandler) {
+        const allocated::Membership m = membership();
+        static_cast<const TJobListHandler *>(jlHandler)->ForEachActiveJob([&](const TListJob &j) {
+            const JobKey key{j.book, j.bday};
+            placeJob(key, j);
+            const Place p = m_where.value(key, Place::None);
+            if (!first && (p == Place::Allocated || p == Place::Preallocated))
+                first = key;
+        });
+    }
+    SortMe();
+    ShowHeading();
+    driverLine();
+    if (ShowAllDrivers->isChecked() && currentDriver > 0) {
+        for (int r = 0; r < m_model->rowCount(); ++r) {
+            const TListJob *j = m_model->jobAt(r);
+            if (j && j->drno == currentDriver && m_where.value(JobKey{j->book, j->bday}) == Place::Allocated) {
+                JobList->scrollTo(m_model->index(r, 0), QAbstractItemView::PositionAtTop);
+                setCurrentRow(r);
+                JobListClick();
+                break;
+            }
+        }
+    }
+    allocated::ShowJobInMain(first ? m_model->job(*first) : nullptr, false);
+}
+
+bool TFrameAllocated::IsVisibleJob(const TListJob &j) const
+{
+    if (j.mobstat == QLatin1Char('F') && HideFinishedWork->isChecked())
+        return false;
+    if (!ShowJobsByDate->isChecked() || runningInDriverDetails)
+        return true;
+    const QDate picked = DateTimePicker->date(), ready = j.time.date(), today = GetTimeNow().date();
+    if (ready == picked)
+        return true;
+    if (picked > today)
+        return false;
+    return !ready.isValid() || ready <= today;
+}
+
+void TFrameAllocated::RefreshAdvancedWork()
+{
+    showPickerFormat();
+    if (!jlHandler)
+        return;
+    // Placing every cached job again moves rows between the shown and the
+    // future lists and renews the shared and preallocated rows.
+    static_cast<const TJobListHandler *>(jlHandler)->ForEachActiveJob(
+        [&](const TListJob &j) { placeJob(JobKey{j.book, j.bday}, j); });
+    SortMe();
+    ShowHeading();
+    if (ControlPanel->isVisible())
+        ShowToolbar(true, false);
+}
+
+allocated::GroupContext TFrameAllocated::groupContext() const
+{
+    allocated::GroupContext g;
+    g.allDrivers = ShowAllDrivers->isChecked();
+    g.showDates = showDates;
+    g.usa = __global_usa;
+    g.driverCaption = [](int drno) {
+        const TdriverDetails *d = GetDriverDetails(drno);
+        return d ? allocated::DriverGroupCaption(*d) : QString();
+    };
+    g.areaName = [](int sa) {
+        return sa >= 0 && sa < int(__global_servareas.size()) ? __global_servareas[size_t(sa)] : QString();
+    };
+    if (g.allDrivers && dlHandler) {
+        const QDate today = LocalToday();
+        for (const auto &d : dlHandler->driverList()) {
+            if (!d || !IsOnMyChannel(d->drNumber))
+                continue;
+            const QString caption = allocated::VacantCaption(*d, today);
+            if (!caption.isEmpty())
+                g.vacant.emplace_back(d->drNumber, caption);
+        }
+        std::sort(g.vacant.begin(), g.vacant.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    }
+    return g;
+}
+
+void TFrameAllocated::SortMe()
+{
+    if (dontsort)
+        return;
+    const QDateTime now = GetTimeNow();
+    const allocated::JobOfKey jobOf = [this](const JobKey &k) { return m_model->job(k); };
+    const allocated::GroupContext g = groupContext();
+    const bool all = ShowAllDrivers->isChecked();
+
+    std::vector<SJob> prealloc;
+    for (const JobKey &k : m_prealloc) {
+        SJob r;
+        r.key = k;
+        prealloc.push_back(r);
+    }
+    if (sortorder == 3 && !all) {
+        allocated::SortRows(prealloc, jobOf, 3, reverseSort == 1, false, now);
+        m_prealloc.clear();
+        for (const SJob &r : prealloc)
+            m_prealloc.push_back(r.key);
+        prealloc = allocated::AddGroups(sortorder, prealloc, jobOf, true, g);
+    }
+
+    std::vector<SJob> rows;
+    rows.reserve(size_t(m_alloc.size()));
+    if (!allocated::ComparatorOf(sortorder, all)) {
+        // No order: keep the grid's present order, new rows last.
+        QSet<JobKey> placed;
+        for (const SJob &r : m_model->rows())
+            if (!r.group && m_alloc.contains(r.key) && !placed.contains(r.key)) {
+                rows.push_back(m_alloc.value(r.key));
+                placed.insert(r.key);
+            }
+        for (const SJob &r : m_alloc)
+            if (!placed.contains(r.key))
+                rows.push_back(r);
+    } else {
+        for (const SJob &r : m_alloc)
+            rows.push_back(r);
+        allocated::SortRows(rows, jobOf, sortorder, reverseSort == 1, all, now);
+    }
+    jobCount = int(rows.size());
+    std::vector<SJob> grid = allocated::AddGroups(sortorder, rows, jobOf, false, g);
+    for (const JobKey &k : m_multi) {
+        SJob r;
+        r.key = k;
+        grid.push_back(r);
+    }
+    if (PreAllocatedJobs->isChecked())
+        grid.insert(grid.end(), prealloc.begin(), prealloc.end());
+    QSet<JobKey> keys;
+    for (const SJob &r : grid)
+        if (!r.group)
+            keys.insert(r.key);
+    m_cells.look.sortorder = sortorder;
+    m_model->setRows(std::move(grid), keys);
+}
+
+QString TFrameAllocated::GetSortDescription() const
+{
+    return allocated::GetSortDescription(sortorder, reverseSort == 1);
+}
+
+void TFrameAllocated::ShowHeading()
+{
+    jobCount = int(m_alloc.size()) + (PreAllocatedJobs->isChecked() ? int(m_prealloc.size()) : 0);
+    if (currentDriver > 0 || ShowAllDrivers->isChecked())
+        AllocHeading->setText(QStringLiteral("        Allocated Work by %1 %2").arg(GetSortDescription(), QString()));
+    else
+        AllocHeading->setText(QStringLiteral("        Allocated Work"));
+    showHeadingExtras();
+}
+
+void TFrameAllocated::HeadingClicked(int kind)
+{
+    allocated::HeadingClick(kind, sortorder, reverseSort);
+    m_cells.look.sortorder = sortorder;
+    m_model->headingsChanged();
+    SortMe();
+    JobList->viewport()->update();
+    ShowHeading();
+}

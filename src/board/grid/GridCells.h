@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+// How one cell looks; an invalid colour keeps the grid's own.
+struct CellStyle {
+    QColor background;
+    QColor foreground;
+    bool bold = false;
+    bool italic = false;
+};
+
+// What one grid shows: the per-grid half of the grid layer. The model asks
+// it for headings and the looks of group rows, by column kind; the typed
+// half (ItemCells) adds what an item row shows. Every call is made while
+// painting, so it reads only what is in memory.
+class GridCells {
+public:
+    virtual ~GridCells() = default;
+
+    virtual QString heading(int kind) const = 0;
+    virtual bool headingBold(int) const { return false; }
+    virtual CellStyle headingStyle() const { return {}; }
+    // Group heading rows: fill and caption colour.
+    virtual CellStyle groupStyle() const { return {}; }
+    // The fill of a selected item row; invalid for the platform's highlight.
+    virtual QColor selectedBackground() const { return {}; }
+
+    // A detail row: an item row of this height is drawn whole by the typed
+    // half's paintExpanded (0: the grid has none).
+    virtual int expandedHeight() const { return 0; }
+    struct ExpandedCell {
+        QRect cell;
+        int lineHeight = 18;   // the grid's default row height
+        bool selected = false; // the row is the grid's current row
+        bool active = false;   // the grid has the keyboard
+        QFont font;
+    };
+};
+
+// The typed half of a grid's cells: what an item row of Row (the grid's row
+// record) showing Item (the record it is keyed to, looked up when drawn)
+// shows in the column of a kind.
+template <class Row, class Item>
+class ItemCells : public GridCells {
+public:
+    virtual QString text(const Row &row, const Item &item, int kind) const = 0;
+    virtual CellStyle style(const Row &, const Item &, int) const { return {}; }
+    // Drawing after the fill and text (icons, boxes); cell is the cell's rectangle.
+    virtual void paintExtras(QPainter &, const QRect &, const Row &, const Item &, int) const {}
+    virtual void paintExpanded(QPainter &, const ExpandedCell &, const Row &, const Item &, int) const {}
+};

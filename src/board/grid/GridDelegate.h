@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// The owner drawing of every grid of the board. Item cells: the fill, the
+// text in one line (vertically centred, cut with an ellipsis, 4 pixels in)
+// in the cell's colour and font, then the grid's extras. Group heading rows:
+// one caption across the whole row, bold, with a rule under it. Colours and
+// fonts come from the model's roles, which the grid's cells decide; a grid
+// whose cells have a detail row draws a row of that height whole.
+class GridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static constexpr int TextMargin = 4;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    void paintGroup(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+};

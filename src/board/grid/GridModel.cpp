@@ -1,0 +1,106 @@
+#include "board/grid/GridModel.h"
+
+GridModel::GridModel(const GridCells *cells, QObject *parent) : QAbstractTableModel(parent), m_cells(cells) {}
+
+void GridModel::setColumns(std::vector<TZELColumn> active)
+{
+    beginResetModel();
+    m_columns = std::move(active);
+    endResetModel();
+}
+
+int GridModel::kindOf(int column) const
+{
+    return column >= 0 && column < int(m_columns.size()) ? m_columns[size_t(column)].kind : -1;
+}
+
+int GridModel::columnOfKind(int kind) const
+{
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].kind == kind)
+            return int(i);
+    return -1;
+}
+
+void GridModel::headingsChanged()
+{
+    if (!m_columns.empty())
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+int GridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : rowsSize();
+}
+
+int GridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+void GridModel::beginRelayout()
+{
+    // Persistent indexes (the selection, the current row) move with their
+    // item, or their group caption, to its new row.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    m_before = persistentIndexList();
+}
+
+void GridModel::endRelayout(const std::function<int(int oldRow)> &newRowOf)
+{
+    const QModelIndexList before = std::move(m_before);
+    m_before.clear();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &idx : before) {
+        const int row = newRowOf(idx.row());
+        after.append(row < 0 || idx.column() >= columnCount() ? QModelIndex() : index(row, idx.column()));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void GridModel::emitRowsChanged(int first, int last)
+{
+    if (m_columns.empty() || first < 0 || last < first || last >= rowsSize())
+        return;
+    emit dataChanged(index(first, 0), index(last, columnCount() - 1));
+}
+
+namespace {
+
+QVariant ColourVariant(const QColor &c)
+{
+    return c.isValid() ? QVariant(c) : QVariant();
+}
+
+}
+
+QVariant GridModel::groupData(const QString &caption, int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole: return caption;
+    case Qt::BackgroundRole: return ColourVariant(m_cells->groupStyle().background);
+    case Qt::ForegroundRole: return ColourVariant(m_cells->groupStyle().foreground);
+    default: return {};
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || !m_cells || section < 0 || section >= columnCount())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const int kind = kindOf(section);
+    switch (role) {
+    case Qt::DisplayRole: return m_cells->heading(kind);
+    case KindRole: return kind;
+    case Qt::FontRole: {
+        QFont f;
+        f.setBold(m_cells->headingBold(kind));
+        return f;
+    }
+    case Qt::BackgroundRole: return ColourVariant(m_cells->headingStyle().background);
+    case Qt::ForegroundRole: return ColourVariant(m_cells->headingStyle().foreground);
+    default: return {};
+    }
+}

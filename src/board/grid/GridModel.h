@@ -1,0 +1,79 @@
+#pragma once
+
+#include "board/grid/GridCells.h"
+#include "board/grid/TZELColumn.h"
+
+#include <QAbstractTableModel>
+
+#include <functional>
+#include <vector>
+
+// The model of every grid of the board, whatever its rows hold: rows in
+// display order (group headings and item rows), one column per active column
+// record. The rows themselves, their keys, the look-up of what each row
+// shows and the cells' answers by role belong to the typed model above it
+// (ItemGridModel); this half keeps the columns and headings and makes the
+// two kinds of update a grid needs: a dataChanged over the changed rows (the
+// whole table when more than half changed) while the rows stay in place, or
+// one layout change when they move, so that selections follow their rows.
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Role {
+        KindRole = Qt::UserRole + 1, // int: the column's kind
+        GroupRole,                   // bool: a group heading row
+        SelectedBackgroundRole,      // QColor: the fill of a selected item row
+    };
+
+    const GridCells *gridCells() const { return m_cells; }
+
+    void setColumns(std::vector<TZELColumn> active);
+    const std::vector<TZELColumn> &columns() const { return m_columns; }
+    int kindOf(int column) const;
+    // The grid column showing that kind; -1 when it is not shown.
+    int columnOfKind(int kind) const;
+    // Headings (and their bold column) to be asked again.
+    void headingsChanged();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // The drawing of an item row beyond its text (false: not an item row,
+    // or its item is gone).
+    virtual bool paintExtras(QPainter &p, const QRect &cell, int row, int kind) const = 0;
+    virtual bool paintExpanded(QPainter &p, const GridCells::ExpandedCell &e, int row, int kind) const = 0;
+
+protected:
+    // cells outlives the model (usually the panel that owns both).
+    explicit GridModel(const GridCells *cells, QObject *parent = nullptr);
+
+    virtual int rowsSize() const = 0;
+    // The roles of a group heading row, and those of an item row's style.
+    QVariant groupData(const QString &caption, int role) const;
+    static QVariant styleData(const CellStyle &style, int role)
+    {
+        if (role != Qt::FontRole) {
+            const QColor &c = role == Qt::BackgroundRole ? style.background : style.foreground;
+            return c.isValid() ? QVariant(c) : QVariant();
+        }
+        if (!style.bold && !style.italic)
+            return {};
+        QFont f;
+        f.setBold(style.bold);
+        f.setItalic(style.italic);
+        return f;
+    }
+
+    // Rows that may move: the typed model replaces its rows between the two
+    // calls; newRowOf gives an old row's new row (-1: gone).
+    void beginRelayout();
+    void endRelayout(const std::function<int(int oldRow)> &newRowOf);
+    // Rows first..last changed in place: one dataChanged over them.
+    void emitRowsChanged(int first, int last);
+
+private:
+    const GridCells *m_cells;
+    std::vector<TZELColumn> m_columns;
+    QModelIndexList m_before;
+};

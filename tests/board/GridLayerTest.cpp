@@ -1,0 +1,194 @@
+#include "board/ColourBox.h"
+#include "board/Frames/AllocatedColumns.h"
+#include "board/Frames/AllocatedOrder.h"
+#include "board/grid/DriverGridModel.h"
+#include "board/grid/GridFeed.h"
+#include "board/grid/JobGridModel.h"
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TListJob.h"
+#include "jobs/TdriverDetails.h"
+#include "link/XMLValues.h"
+#include "support/TestMain.h"
+
+#include <QComboBox>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+struct ClientCells : JobGridCells {
+    QString text(const SJob &, const TListJob &j, int) const override { return j.client; }
+    QString heading(int) const override { return {}; }
+};
+
+// A job grid over jobs of its own, its rows written "G1 101 102": a word
+// starting with G is a group heading, a number a job.
+class GridRowsFixture : public ::testing::Test {
+protected:
+    GridRowsFixture()
+    {
+        model.setJobLookup([this](const JobKey &k) -> const TListJob * {
+            const auto it = jobs.find(k.book);
+            return it == jobs.end() ? nullptr : &it->second;
+        });
+        model.setColumns({{QStringLiteral("Client"), QStringLiteral("Client"), 4, true, 40}});
+    }
+
+    std::vector<SJob> rows(const char *text)
+    {
+        std::vector<SJob> out;
+        for (const QString &w : QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (w.startsWith(QLatin1Char('G'))) {
+                out.push_back(SJob::Group(w));
+                continue;
+            }
+            SJob r;
+            r.key = {w.toInt(), 1250101};
+            jobs[r.key.book].book = r.key.book;
+            jobs[r.key.book].client = w;
+            out.push_back(r);
+        }
+        return out;
+    }
+    static QSet<JobKey> keys(std::initializer_list<int> books)
+    {
+        QSet<JobKey> out;
+        for (int b : books)
+            out.insert({b, 1250101});
+        return out;
+    }
+
+    ClientCells cells;
+    JobGridModel model{&cells};
+    std::map<int, TListJob> jobs;
+};
+
+}
+
+TEST_F(GridRowsFixture, OneUpdateForEachHandOver)
+{
+    const struct {
+        const char *what, *after;
+        std::initializer_list<int> changed;
+        int first, last; // the rows of the one dataChanged; -1: none
+        bool layout;
+    } cases[] = {
+        {"rows in place, two jobs changed", "101 102 103 104 105 106", {102, 104}, 1, 3, false},
+        {"more than half changed: the whole table", "101 102 103 104 105 106", {101, 102, 103, 104}, 0, 5, false},
+        {"nothing changed", "101 102 103 104 105 106", {}, -1, -1, false},
+        {"a changed job without a row", "101 102 103 104 105 106", {999}, -1, -1, false},
+        {"rows moved: one layout change", "102 101 103 104 105 106", {102}, -1, -1, true},
+        {"a row more: one layout change", "101 102 103 104 105 106 107", {107}, -1, -1, true},
+    };
+    for (const auto &c : cases) {
+        model.setRows(rows("101 102 103 104 105 106"), {});
+        QSignalSpy data(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy layout(&model, &QAbstractItemModel::layoutChanged);
+        model.setRows(rows(c.after), keys(c.changed));
+        EXPECT_EQ(layout.count(), c.layout ? 1 : 0) << c.what;
+        ASSERT_EQ(data.count(), c.first < 0 ? 0 : 1) << c.what;
+        if (c.first >= 0) {
+            EXPECT_EQ(data[0][0].toModelIndex().row(), c.first) << c.what;
+            EXPECT_EQ(data[0][1].toModelIndex().row(), c.last) << c.what;
+        }
+    }
+}
+
+TEST_F(GridRowsFixture, SelectionsFollowTheirJobAndGroupThroughAMove)
+{
+    model.setRows(rows("G1 101 102 G2 103 104"), {});
+    const QPersistentModelIndex job(model.index(4, 0)), group(model.index(3, 0)), gone(model.index(2, 0));
+    model.setRows(rows("G2 104 103 G1 101"), {});
+    EXPECT_EQ(job.row(), 2);
+    EXPECT_EQ(group.row(), 0);
+    EXPECT_FALSE(gone.isValid()) << "job 102 has no row any more";
+    EXPECT_EQ(model.rowOf({103, 1250101}), 2);
+    EXPECT_EQ(model.rowOf({102, 1250101}), -1);
+    EXPECT_EQ(model.index(2, 0).data().toString(), QStringLiteral("103"));
+    EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("G2"));
+    EXPECT_TRUE(model.index(0, 0).data(GridModel::GroupRole).toBool());
+
+    jobs.erase(104);
+    EXPECT_FALSE(model.index(1, 0).data().isValid()) << "a job gone from its list shows nothing";
+}
+
+TEST(GridLayer, ChangesReachTheFlushOncePerTurn)
+{
+    int flushes = 0;
+    GridFeed feed([&] { ++flushes; });
+    feed.changed();
+    feed.changed();
+    EXPECT_EQ(flushes, 0) << "not before the event loop turns";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(flushes, 1);
+
+    feed.beginRefresh();
+    feed.changed();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(flushes, 1) << "none while a refresh arrives";
+    feed.endRefresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(flushes, 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(flushes, 2) << "nothing new, no flush";
+
+    // The driver cache's adapter hands over the drivers that changed.
+    ResetDriverListHandler();
+    auto driver = std::make_unique<TdriverDetails>();
+    driver->drNumber = 7;
+    TdriverDetails *d = dlHandler->AddDriver(std::move(driver));
+    QSet<int> seen;
+    int driverFlushes = 0;
+    DriverListFeed drivers([&](const QSet<int> &changed) {
+        seen = changed;
+        ++driverFlushes;
+    });
+    drivers.subscribe();
+    dlHandler->NotifyDriverChanged(d);
+    dlHandler->NotifyDriverChanged(d);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(driverFlushes, 1);
+    EXPECT_EQ(seen, QSet<int>{7});
+}
+
+TEST(GridLayer, AllocatedHeadingClicksChooseAndReverse)
+{
+    using namespace AllocCol;
+    const struct {
+        int kind, order, reverse, wantOrder, wantReverse;
+    } cases[] = {
+        {TimesUp, 3, 0, 0, 0},  {Client, 3, 1, 2, 0},   {From, 3, 0, 1, 0},        {From, 1, 0, 9, 0},
+        {To, 1, 1, 10, 1},      {Service, 3, 0, 5, 0},  {MobileStatus, 3, 0, 15, 0}, {Ready, 3, 0, 3, 1},
+        {Allocated, 3, 0, 6, 0}, {Pickup, 3, 0, 8, 0}, {Etd, 3, 0, 14, 0},         {OwnNumber, 3, 0, 16, 0},
+        {JobNo, 3, 0, -1, 1}, // no order of its own: the rows stay as they are
+    };
+    for (const auto &c : cases) {
+        int order = c.order, reverse = c.reverse;
+        allocated::HeadingClick(c.kind, order, reverse);
+        EXPECT_EQ(order, c.wantOrder) << c.kind << " from " << c.order;
+        EXPECT_EQ(reverse, c.wantReverse) << c.kind << " from " << c.order;
+        if (c.wantOrder >= 0 && c.kind != To) {
+            EXPECT_EQ(allocated::BoldKindOfOrder(order), c.kind) << "the clicked heading is bold: " << c.kind;
+        }
+    }
+}
+
+TEST(GridLayer, ColourBoxesNameStandardColoursAndKeepOneCustom)
+{
+    QComboBox *box = MakeColourBox(nullptr, false);
+    const int standard = box->count();
+    SetColourBoxValue(box, 0x800000);
+    EXPECT_EQ(box->currentText(), QStringLiteral("Navy"));
+    SetColourBoxValue(box, 0x123456);
+    SetColourBoxValue(box, 0x654321);
+    EXPECT_EQ(box->currentText(), QStringLiteral("Custom"));
+    EXPECT_EQ(ColourBoxValue(box), 0x654321);
+    EXPECT_EQ(box->count(), standard + 1) << "one custom entry";
+    SetColourBoxValue(box, ColourNone);
+    EXPECT_EQ(box->currentText(), QStringLiteral("None"));
+    EXPECT_EQ(ColourBoxValue(box), ColourNone);
+    delete box;
+}
