@@ -1,7 +1,7 @@
 #include "settings/Frames/TFDespatcherCheckList.h"
 
 #include "board/TFZELDespatch.h"
-#include "board/grid/JobGridDelegate.h"
+#include "board/grid/GridDelegate.h"
 #include "board/grid/JobGridModel.h"
 #include "board/grid/JobListFeed.h"
 #include "board/grid/SJob.h"
@@ -58,7 +58,7 @@ TFDespatcherCheckList::TFDespatcherCheckList(QWidget *parent)
     v->setContentsMargins(0, 0, 0, 0);
     JobList = new QTableView(this);
     JobList->setModel(model);
-    JobList->setItemDelegate(new JobGridDelegate(JobList));
+    JobList->setItemDelegate(new GridDelegate(JobList));
     JobList->setSelectionBehavior(QAbstractItemView::SelectRows);
     JobList->setSelectionMode(QAbstractItemView::SingleSelection);
     JobList->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/grid/JobKey.h"
+#include "jobs/JobKey.h"
 #include "jobs/TListJob.h"
 
 #include <QDialog>
