@@ -5,9 +5,12 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class QInputDialog;
+class QMessageBox;
 class QPrinter;
 class QWidget;
 
@@ -106,6 +109,13 @@ QString inputText(const QString &caption, const QString &prompt, const QString &
 // The print dialog for printer; false when cancelled. A scripted responder
 // answers with a PDF file name to print into (empty cancels).
 bool printSetup(QPrinter &printer, const QString &caption = QString());
+
+// The widgets as shown when no responder is set. Their texts are plain,
+// never markup: a box often carries the server's words, which must show as
+// written and never load a picture or follow a link.
+std::unique_ptr<QMessageBox> makeMessageBox(const DialogRecord &shown, QWidget *parent = nullptr);
+std::unique_ptr<QInputDialog> makeInputDialog(const QString &caption, const QString &prompt, const QString &initial,
+                                              QWidget *parent = nullptr);
 
 }
 }
