@@ -146,6 +146,9 @@ TDListComms::TDListComms(QObject *parent)
     connect(m_socket, &QTcpSocket::connected, this, &TDListComms::onConnected);
     connect(m_socket, &QTcpSocket::disconnected, this, &TDListComms::onDisconnected);
     connect(m_socket, &QTcpSocket::readyRead, this, &TDListComms::onReadyRead);
+    // Unbounded, Qt takes whatever has arrived in one go, into memory it
+    // must first fault in: a burst of megabytes would hold the window there.
+    m_socket->setReadBufferSize(kReadStep);
     // Errors show nothing: a lost or refused connection is simply tried again.
     connect(m_socket, &QTcpSocket::errorOccurred, this, &TDListComms::onSocketError);
     m_resume = new QTimer(this);
