@@ -1,5 +1,6 @@
 #include "board/ClockCheck.h"
 
+#include "link/TFZELP.h"
 #include "link/XMLValues.h"
 
 #include <pugixml.hpp>
@@ -23,4 +24,16 @@ std::optional<TimeCheckReply> ReadTimeCheckReply(const pugi::xml_node &root)
     r.serverTime = XMLGetNodeDateTime(first, "timecheck");
     r.newmail = XMLGetNodeInteger(first, "newmail");
     return r;
+}
+
+bool SendTimeCheck(TFZELP &zelp, const QString &user, const QString &ip,
+                   std::function<void(const std::optional<TimeCheckReply> &reply)> done)
+{
+    pugi::xml_document request;
+    BuildTimeCheckRequest(request.append_child("zel"), user, ip);
+    return zelp.Exchange(QStringLiteral("despatch"), request, 10,
+                         [done = std::move(done)](bool ok, const pugi::xml_document &reply) {
+                             if (done)
+                                 done(ok ? ReadTimeCheckReply(reply.document_element()) : std::nullopt);
+                         });
 }

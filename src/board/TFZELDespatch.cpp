@@ -239,30 +239,24 @@ void TFZELDespatch::ClockCheck()
     QString host, ip, error;
     if (!GetIPFromHost(host, ip, error))
         ip.clear();
-    FZELP->InitXML(QStringLiteral("zel"));
-    BuildTimeCheckRequest(FZELP->xml.document_element(), __global_zelusername, ip);
     // Sent without waiting: whatever the request meets (a stalled server, a
     // box left open) must not hold up this timer, which keeps the lists
     // connected. A check still in flight makes the next one skip (busy).
     QPointer<TFZELDespatch> self(this);
-    TFZELP *zelp = FZELP;
-    zelp->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, 10, [self, zelp](bool ok) {
-        if (self && ok && zelp == FZELP)
-            self->ClockCheckReply();
+    SendTimeCheck(*FZELP, __global_zelusername, ip, [self](const std::optional<TimeCheckReply> &reply) {
+        if (self && reply)
+            self->ClockCheckReply(*reply);
     });
 }
 
-void TFZELDespatch::ClockCheckReply()
+void TFZELDespatch::ClockCheckReply(const TimeCheckReply &reply)
 {
-    const std::optional<TimeCheckReply> reply = ReadTimeCheckReply(FZELP->xml.document_element());
-    if (!reply)
-        return;
-    unreadMail = reply->newmail;
+    unreadMail = reply.newmail;
     if (frameHMenu)
         if (const auto kind = TPanelFactory::find(QStringLiteral("hheading")); kind && kind->UpdateUnreadMail)
             kind->UpdateUnreadMail(frameHMenu, unreadMail);
-    if (reply->serverTime.isValid())
-        SetClockSkew(LocalNow().msecsTo(reply->serverTime));
+    if (reply.serverTime.isValid())
+        SetClockSkew(LocalNow().msecsTo(reply.serverTime));
 }
 
 void TFZELDespatch::AfterDriversHaveLoaded()

@@ -21,6 +21,7 @@ class TListJob;
 class TPanelRegister;
 class TZELJob;
 struct TLayoutElement;
+struct TimeCheckReply;
 namespace platform {
 class Registry;
 }
@@ -135,7 +136,7 @@ private:
     void restoreWindowRect(const platform::Registry &reg);
     void saveSizes(platform::Registry &reg);
     void ClockCheck();
-    void ClockCheckReply();
+    void ClockCheckReply(const TimeCheckReply &reply);
     void installHooks();
     void installListCacheHooks();
 

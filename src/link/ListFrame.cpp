@@ -93,6 +93,16 @@ qint64 Reader::readFrom(QIODevice &device, qint64 atMost)
         if (length > 0 && length <= m_max)
             want = std::max(want, std::min(device.bytesAvailable(), 4 + qint64(length) - (m_buf.size() - m_pos)));
     }
+    return append(device, want);
+}
+
+qint64 Reader::readSome(QIODevice &device, qint64 atMost)
+{
+    return append(device, std::min(device.bytesAvailable(), atMost));
+}
+
+qint64 Reader::append(QIODevice &device, qint64 want)
+{
     m_spent = QByteArray();
     if (want <= 0)
         return 0;

@@ -37,6 +37,10 @@ public:
     // Appends what the device has ready, at most what completes the frame
     // being received or atMost bytes, whichever is more; the bytes read.
     qint64 readFrom(QIODevice &device, qint64 atMost = 64 * 1024);
+    // Appends at most atMost bytes of what the device has ready, so that a
+    // big frame is taken in steps; room for the whole frame is still made
+    // at once.
+    qint64 readSome(QIODevice &device, qint64 atMost);
     // Frame: body holds a copy of the next frame's bytes (empty for an empty
     // frame). TooLarge: the announced length is above the limit; the stream
     // cannot be read any further and should be dropped.
@@ -54,6 +58,7 @@ private:
     // Room for n more bytes, at least the whole of the frame being received
     // so a big frame is not grown by doubling.
     void makeRoom(qsizetype n);
+    qint64 append(QIODevice &device, qint64 want);
     void compact();
     // The length of the frame at the read position, or the result that stops there.
     Result frameAt(qsizetype &n) const;

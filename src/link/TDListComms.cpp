@@ -1,18 +1,22 @@
 #include "link/TDListComms.h"
 
 #include "link/Globals.h"
+#include "link/ListMessage.h"
 #include "link/XMLValues.h"
 #include "platform/Ansi.h"
 #include "platform/Dialogs.h"
 
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <pugixml.hpp>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <sstream>
 
 TDListComms *DListComms = nullptr;
@@ -21,6 +25,8 @@ TDListComms *DListComms2 = nullptr;
 namespace {
 
 const QString kDrmsg = QStringLiteral("drmsg");
+// Bytes taken off the socket at a time, between looks at the turn's time.
+constexpr qint64 kReadStep = 1024 * 1024;
 
 QString escaped(const QString &text)
 {
@@ -135,13 +141,29 @@ void ResetListCommsHooks()
 // ---------------------------------------------------------------------------
 
 TDListComms::TDListComms(QObject *parent)
-    : QObject(parent), m_socket(new QTcpSocket(this)), xml(std::make_unique<pugi::xml_document>())
+    : QObject(parent), m_socket(new QTcpSocket(this)), m_message(std::make_unique<ListMessage>())
 {
     connect(m_socket, &QTcpSocket::connected, this, &TDListComms::onConnected);
     connect(m_socket, &QTcpSocket::disconnected, this, &TDListComms::onDisconnected);
     connect(m_socket, &QTcpSocket::readyRead, this, &TDListComms::onReadyRead);
-    // Socket errors need no answer: a lost connection shows as a disconnect
-    // and the main window's timer reconnects.
+    // Unbounded, Qt takes whatever has arrived in one go, into memory it
+    // must first fault in: a burst of megabytes would hold the window there.
+    m_socket->setReadBufferSize(kReadStep);
+    // Errors show nothing: a lost or refused connection is simply tried again.
+    connect(m_socket, &QTcpSocket::errorOccurred, this, &TDListComms::onSocketError);
+    m_resume = new QTimer(this);
+    m_resume->setSingleShot(true);
+    m_resume->setInterval(0);
+    connect(m_resume, &QTimer::timeout, this, [this] {
+        m_turn.start();
+        work();
+    });
+    m_reconnect = new QTimer(this);
+    m_reconnect->setSingleShot(true);
+    connect(m_reconnect, &QTimer::timeout, this, [this] {
+        if (m_wanted && !IsOpen())
+            connectNow();
+    });
 }
 
 TDListComms::~TDListComms()
@@ -171,6 +193,13 @@ bool TDListComms::IsConnected() const
 void TDListComms::StartComms()
 {
     busyloop = false;
+    m_wanted = true;
+    m_reconnect->stop();
+    connectNow();
+}
+
+void TDListComms::connectNow()
+{
     m_socket->abort();
     ++m_connection;
     resetReceive();
@@ -182,6 +211,8 @@ void TDListComms::StartComms()
 
 void TDListComms::FinishComms()
 {
+    m_wanted = false;
+    m_reconnect->stop();
     if (!IsConnected())
         return;
     const quint64 connection = m_connection;
@@ -350,8 +381,44 @@ void TDListComms::resetReceive()
 
 // ---------------------------------------------------------------------------
 
+int TDListComms::ReconnectDelayMs(int failures)
+{
+    static constexpr int delays[] = {0, 250, 500, 1000, 2000};
+    return delays[qBound(0, failures, int(std::size(delays)) - 1)];
+}
+
+bool TDListComms::ReconnectPending() const
+{
+    return m_reconnect->isActive();
+}
+
+void TDListComms::scheduleReconnect()
+{
+    if (!m_wanted || m_reconnect->isActive())
+        return;
+    const auto &hooks = ListCommsHooks();
+    if (hooks.MainWindowClosing && hooks.MainWindowClosing())
+        return;
+    const qint64 now = QDeadlineTimer::current().deadline();
+    if (m_connectedAt > 0 && now - m_connectedAt >= kSteadyMs)
+        m_failures = 0;
+    m_connectedAt = 0;
+    // A timer, not a call: the socket is still inside its own signal, and
+    // whatever waits further up (a request, a box) keeps the loop turning.
+    m_reconnect->start(ReconnectDelayMs(m_failures));
+    ++m_failures;
+}
+
+void TDListComms::onSocketError()
+{
+    // A connection that failed to open never sends "disconnected".
+    if (!IsOpen())
+        scheduleReconnect();
+}
+
 void TDListComms::onConnected()
 {
+    m_connectedAt = QDeadlineTimer::current().deadline();
     if (ListCommsHooks().ShowConnected)
         ListCommsHooks().ShowConnected(true);
     const quint64 connection = m_connection;
@@ -380,6 +447,7 @@ void TDListComms::onDisconnected()
     const auto &hooks = ListCommsHooks();
     if (hooks.MainWindowClosing && hooks.MainWindowClosing())
         return;
+    scheduleReconnect();
     if (hooks.ShowConnected)
         hooks.ShowConnected(false);
     QPointer<TDListComms> self(this);
@@ -394,91 +462,136 @@ void TDListComms::onDisconnected()
 
 void TDListComms::onReadyRead()
 {
-    // A handler further up the stack is pumping events: the loop there picks
-    // up these bytes once the current message is done, so messages are never
+    // A handler further up the stack is pumping events, or a message is
+    // being worked through over several turns: the work there picks up
+    // these bytes once the current message is done, so messages are never
     // handled nested or out of order.
     if (busy) {
         busyloop = true;
         return;
     }
-    QPointer<TDListComms> self(this);
     busy = true;
-    do {
+    m_turn.start();
+    work();
+}
+
+void TDListComms::work()
+{
+    for (;;) {
         busyloop = false;
-        readFrames();
-        if (!self)
+        switch (readFrames()) {
+        case Turn::Gone: return;
+        case Turn::Yield:
+            // busy stays set until the work is done.
+            m_resume->start();
             return;
-    } while (busyloop);
+        case Turn::Done: break;
+        }
+        if (!busyloop)
+            break;
+    }
     busy = false;
 }
 
-void TDListComms::readFrames()
+bool TDListComms::inTime() const
 {
-    QPointer<TDListComms> self(this);
-    for (;;) {
-        // Bytes left over from a lost connection would start mid-frame.
-        const bool connected = m_socket->state() == QAbstractSocket::ConnectedState;
-        if (connected)
-            m_received.readFrom(*m_socket);
+    return m_turn.elapsed() < sliceMs;
+}
+
+TDListComms::Turn TDListComms::readFrames()
+{
+    for (bool handled = false;; handled = true) {
+        if (m_inFrame) {
+            const Turn t = handleMessage();
+            if (t != Turn::Done)
+                return t;
+            endMessage();
+        }
+        if (handled && !inTime())
+            return Turn::Yield;
         char *data = nullptr;
         qsizetype size = 0;
         switch (m_received.nextInPlace(data, size)) {
         case listframe::Reader::NeedMore:
-            if (connected && m_socket->bytesAvailable() > 0)
+            // Taken off the socket only as frames need them, a step at a
+            // time; bytes left over from a lost connection would start
+            // mid-frame, so only a live one is read.
+            if (m_socket->state() == QAbstractSocket::ConnectedState && m_socket->bytesAvailable() > 0
+                && m_received.readSome(*m_socket, kReadStep) > 0)
                 break;
-            return;
+            return Turn::Done;
         case listframe::Reader::TooLarge:
             // Nothing after this header can be found again in the stream.
             m_socket->abort();
             resetReceive();
-            return;
+            return Turn::Done;
         case listframe::Reader::Frame:
             m_inFrame = true;
-            processFrame(data, size);
-            if (!self)
-                return;
-            m_inFrame = false;
-            if (m_resetPending) {
-                m_resetPending = false;
-                m_received.clear();
-            }
+            if (!beginMessage(data, size))
+                endMessage();
             break;
         }
     }
 }
 
-void TDListComms::processFrame(char *data, qsizetype size)
+bool TDListComms::beginMessage(char *data, qsizetype size)
 {
     if (size == 0 || data[0] == '\0') {
         SendAck();
-        return;
+        return false;
     }
     listframe::BlankControls(data, size);
-    // After blanking the text is plain ASCII, so it parses as it stands.
-    if (!xml->load_buffer_inplace(data, size_t(size), pugi::parse_default, pugi::encoding_utf8)) {
-        SendAck();
-        return;
-    }
+    m_message->start(data, size);
+    m_parsed = false;
+    m_messageConnection = m_connection;
+    m_snapshot = handlers;
+    return true;
+}
 
-    const quint64 connection = m_connection;
-    QPointer<TDListComms> self(this);
-    // Copied so that a handler may register or unregister lists meanwhile.
-    const auto snapshot = handlers;
-    // The items: a bulk's children, else the root and anything after it.
-    const pugi::xml_node root = xml->document_element();
-    pugi::xml_node item = XMLNameIs(root, u"bulk") ? root.first_child() : root;
-    for (; item; item = item.next_sibling()) {
-        if (item.type() != pugi::node_element)
-            continue;
-        if (!dispatchItem(snapshot, item)) {
-            if (!self)
-                return;
-            break; // the connection was lost while a handler waited
+TDListComms::Turn TDListComms::handleMessage()
+{
+    // The connection was lost while the message waited for its next turn:
+    // nothing more of it goes out, nor its acknowledgement.
+    if (m_messageConnection != m_connection)
+        return Turn::Done;
+    if (!m_parsed) {
+        switch (m_message->parse([this] { return inTime(); })) {
+        case ListMessage::More: return Turn::Yield;
+        case ListMessage::Failed:
+            if (IsConnected())
+                SendAck();
+            return Turn::Done;
+        case ListMessage::Ready: m_parsed = true; break;
         }
     }
-    xml->reset();
-    if (connection == m_connection && IsConnected())
+    QPointer<TDListComms> self(this);
+    // At least one item a turn, however the time went.
+    for (bool first = true;; first = false) {
+        if (!first && !inTime())
+            return Turn::Yield;
+        const pugi::xml_node item = m_message->next();
+        if (!item)
+            break;
+        if (item.type() != pugi::node_element)
+            continue;
+        if (!dispatchItem(m_snapshot, item))
+            return self ? Turn::Done : Turn::Gone; // lost while a handler waited
+    }
+    if (m_messageConnection == m_connection && IsConnected())
         SendAck();
+    return Turn::Done;
+}
+
+void TDListComms::endMessage()
+{
+    m_message->clear();
+    m_snapshot.clear();
+    m_parsed = false;
+    m_inFrame = false;
+    if (m_resetPending) {
+        m_resetPending = false;
+        m_received.clear();
+    }
 }
 
 bool TDListComms::dispatchItem(const std::vector<std::shared_ptr<Registration>> &snapshot,

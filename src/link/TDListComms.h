@@ -3,6 +3,7 @@
 #include "link/ListFrame.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -10,7 +11,9 @@
 #include <memory>
 #include <vector>
 
+class ListMessage;
 class QTcpSocket;
+class QTimer;
 namespace pugi {
 class xml_document;
 class xml_node;
@@ -87,9 +90,13 @@ public:
 
     // Connects to __global_server_address : __global_kavr_port (asynchronous;
     // the lists are subscribed on connect). An existing connection is dropped.
+    // From then on a lost or failed connection is opened again as soon as
+    // that is noticed, sooner than the main window's timer would, backing
+    // off while attempts keep failing.
     void StartComms();
     // Tells every handler lcFinish, unsubscribes every list and closes the
-    // connection. The registrations stay for the next StartComms.
+    // connection. The registrations stay for the next StartComms; nothing
+    // reconnects until then.
     void FinishComms();
 
     // Adds the handler for the list. The same list and handler twice is one
@@ -116,19 +123,45 @@ public:
     bool IsConnected() const;
     QTcpSocket *ListSocket() const { return m_socket; }
 
-    // Messages longer than this drop the connection (the reconnect timer
-    // brings it back) rather than being buffered.
+    // Messages longer than this drop the connection (which is then opened
+    // again, clean) rather than being buffered.
     static constexpr qint32 kMaxMessage = 64 * 1024 * 1024;
+
+    // Wait before the next attempt after that many failed ones in a row: at
+    // once after a first loss, then longer, never longer than the main
+    // window's 2-second timer. A connection that held for kSteadyMs starts
+    // the count again.
+    static int ReconnectDelayMs(int failures);
+    static constexpr int kSteadyMs = 10000;
+    bool ReconnectPending() const;
+
+    // Pushed messages are parsed and handed to the handlers for at most this
+    // long per event-loop turn; the rest follows on the next turns, in
+    // order, so that a big bulk never holds the window. The acknowledgement
+    // still follows the whole message.
+    static constexpr int kSliceMs = 25;
+    // Tests shorten it (0: a piece or an item a turn).
+    int sliceMs = kSliceMs;
 
 private:
     struct Registration;
 
     void onConnected();
     void onDisconnected();
+    void onSocketError();
+    void connectNow();
+    void scheduleReconnect();
     void onReadyRead();
-    void readFrames();
-    // The frame's bytes, changed in place (blanked, then parsed where they lie).
-    void processFrame(char *data, qsizetype size);
+    enum class Turn { Done, Yield, Gone };
+    // Reads and handles frames for the rest of this turn's time.
+    void work();
+    Turn readFrames();
+    // Starts on a frame's bytes, changed in place (blanked, then parsed
+    // where they lie); false when it was answered at once.
+    bool beginMessage(char *data, qsizetype size);
+    Turn handleMessage();
+    void endMessage();
+    bool inTime() const;
     // False when the channel went away or lost its connection meanwhile.
     bool dispatchItem(const std::vector<std::shared_ptr<Registration>> &snapshot, const pugi::xml_node &item);
     void subscribe(const QString &listname, bool refresh);
@@ -139,13 +172,24 @@ private:
     bool hasRegistration(const QString &listname) const;
 
     QTcpSocket *m_socket = nullptr;
-    std::unique_ptr<pugi::xml_document> xml;
     std::vector<std::shared_ptr<Registration>> handlers;
     listframe::Reader m_received{kMaxMessage}; // bytes read but not yet taken as frames
     bool m_inFrame = false;     // a frame's bytes in m_received are being handled
+    std::unique_ptr<ListMessage> m_message; // the frame's items
+    bool m_parsed = false;      // every item of the message is ready
+    quint64 m_messageConnection = 0;
+    // Registrations when the message came: a handler may register or
+    // unregister lists meanwhile.
+    std::vector<std::shared_ptr<Registration>> m_snapshot;
+    QElapsedTimer m_turn;       // since this turn's work began
+    QTimer *m_resume = nullptr; // the next turn of a message or of waiting frames
     bool m_resetPending = false; // dropped connection: clear m_received once the frame is done
     quint64 m_connection = 0; // counts connections, so a frame of a dropped one goes no further
-    bool busy = false;     // the read handler is running
+    QTimer *m_reconnect = nullptr;
+    bool m_wanted = false;    // started and not finished: keep it connected
+    int m_failures = 0;       // attempts in a row that failed or did not hold
+    qint64 m_connectedAt = 0; // monotonic ms of the last connect
+    bool busy = false;     // frames are being read or a message worked through
     bool busyloop = false; // a read event came while busy
     int myID = 0;
 

@@ -102,6 +102,7 @@ struct TFZELP::Pending {
     QByteArray wire;
     QString replyFile;
     TPZELPCallBack callback;
+    TPZELPReplyCallBack replyCallback;
     QElapsedTimer started;
     QEventLoop *loop = nullptr;
     bool sent = false;
@@ -171,7 +172,8 @@ bool TFZELP::InitXML(const QString &rootnode)
     return true;
 }
 
-bool TFZELP::buildRequest(Pending &p, const QString &module, int inType, int outType, int timeout)
+bool TFZELP::buildRequest(Pending &p, const QString &module, int inType, int outType, int timeout,
+                          const pugi::xml_document *document)
 {
     if (!validType(inType) || !validType(outType)) {
         m_lastError = QStringLiteral("Unknown content type");
@@ -189,7 +191,14 @@ bool TFZELP::buildRequest(Pending &p, const QString &module, int inType, int out
         body = sendbuf;
         length = sendbuf.size();
     } else {
-        const QString text = xmlText();
+        QString text;
+        if (document) {
+            std::ostringstream out;
+            document->save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+            text = QString::fromStdString(out.str());
+        } else {
+            text = xmlText();
+        }
         body = platform::toAnsi(text);
         length = text.size();
         if (inType >= zelMIXEDGIF) {
@@ -250,6 +259,16 @@ bool TFZELP::MessageZEL(const QString &module, int inType, int outType, int time
     if (!buildRequest(*p, module, inType, outType, timeout))
         return false;
     p->callback = std::move(callback);
+    return enqueue(p);
+}
+
+bool TFZELP::Exchange(const QString &module, const pugi::xml_document &request, int timeout,
+                      TPZELPReplyCallBack callback)
+{
+    auto p = std::make_shared<Pending>();
+    if (!buildRequest(*p, module, zelXML, zelXML, timeout, &request))
+        return false;
+    p->replyCallback = std::move(callback);
     return enqueue(p);
 }
 
@@ -434,6 +453,8 @@ void TFZELP::finish(const std::shared_ptr<Pending> &p, bool ok, const QString &e
         m_timer->stop();
     if (p->loop) {
         p->loop->quit();
+    } else if (p->replyCallback) {
+        QTimer::singleShot(0, this, [p] { p->replyCallback(p->ok, p->reply); });
     } else if (p->callback) {
         // Later, from the event loop: the callback may start a request of its
         // own, which must not run inside this socket's signal.

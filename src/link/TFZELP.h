@@ -36,6 +36,9 @@ QString ZELPContentTypeExtension(int type);
 // connection, a malformed or empty reply; on success the reply is in the
 // connection's xml. The connection is no longer busy when it runs.
 using TPZELPCallBack = std::function<void(bool ok)>;
+// Completion of an exchange of its own: the reply (empty unless ok) is the
+// callback's alone, and the connection's xml is left as it was.
+using TPZELPReplyCallBack = std::function<void(bool ok, const pugi::xml_document &reply)>;
 
 // Hooks filled by later parts of the program; empty ones do nothing.
 struct ZELPHooks {
@@ -101,6 +104,11 @@ public:
     bool MessageZEL(const QString &module, int inType, int outType, int timeout);
     // Asynchronous: true once under way; callback runs exactly once.
     bool MessageZEL(const QString &module, int inType, int outType, int timeout, TPZELPCallBack callback);
+    // Asynchronous XML exchange that never touches xml: the request is sent
+    // from its own document and the reply goes to the callback only, so a
+    // screen building or reading a request on this connection meanwhile is
+    // not disturbed. It waits its turn like any other request.
+    bool Exchange(const QString &module, const pugi::xml_document &request, int timeout, TPZELPReplyCallBack callback);
 
     // From node along its siblings, the first "zel"; in it the first child
     // named name, unless its command is "ERROR". Empty when missing.
@@ -141,7 +149,8 @@ private:
     struct Pending;
 
     bool enqueue(std::shared_ptr<Pending> request);
-    bool buildRequest(Pending &request, const QString &module, int inType, int outType, int timeout);
+    bool buildRequest(Pending &request, const QString &module, int inType, int outType, int timeout,
+                      const pugi::xml_document *document = nullptr);
     void startNext();
     void sendHead();
     void onConnected();

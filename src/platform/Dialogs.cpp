@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QEventLoop>
@@ -179,11 +180,33 @@ DialogAnswer box(DialogIcon icon, DialogButtons buttons, const QString &text, st
     const DialogRecord shown{kindOf(icon, buttons), title(), text, icon, buttons, defaultButton.value_or(first)};
     if (g_responder)
         return g_responder->answer(shown);
-    QMessageBox mb(toIcon(icon), shown.title, text, toButtons(buttons), parent());
-    mb.setDefaultButton(toButton(shown.defaultButton));
-    mb.setEscapeButton(toButton(escapeAnswer(buttons)));
-    const auto clicked = static_cast<QMessageBox::StandardButton>(mb.exec());
+    const std::unique_ptr<QMessageBox> mb = makeMessageBox(shown, parent());
+    const auto clicked = static_cast<QMessageBox::StandardButton>(mb->exec());
     return toButtons(buttons).testFlag(clicked) ? fromButton(clicked) : escapeAnswer(buttons);
+}
+
+std::unique_ptr<QMessageBox> makeMessageBox(const DialogRecord &shown, QWidget *parent)
+{
+    auto mb = std::make_unique<QMessageBox>(toIcon(shown.icon), shown.title, QString(), toButtons(shown.buttons), parent);
+    mb->setTextFormat(Qt::PlainText);
+    mb->setText(shown.text);
+    mb->setDefaultButton(toButton(shown.defaultButton));
+    mb->setEscapeButton(toButton(escapeAnswer(shown.buttons)));
+    return mb;
+}
+
+std::unique_ptr<QInputDialog> makeInputDialog(const QString &caption, const QString &prompt, const QString &initial,
+                                              QWidget *parent)
+{
+    auto dialog = std::make_unique<QInputDialog>(parent);
+    dialog->setWindowTitle(caption);
+    dialog->setInputMode(QInputDialog::TextInput);
+    dialog->setLabelText(prompt);
+    // The prompt may be a name from the server's files.
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
+    dialog->setTextValue(initial);
+    return dialog;
 }
 
 void error(const QString &text) { box(DialogIcon::Error, DialogButtons::Ok, text); }
@@ -219,7 +242,11 @@ QString inputText(const QString &caption, const QString &prompt, const QString &
             *ok = !t.isEmpty();
         return t;
     }
-    return QInputDialog::getText(parent(), caption, prompt, QLineEdit::Normal, initial, ok);
+    const std::unique_ptr<QInputDialog> dialog = makeInputDialog(caption, prompt, initial, parent());
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (ok)
+        *ok = accepted;
+    return accepted ? dialog->textValue() : QString();
 }
 
 bool printSetup(QPrinter &printer, const QString &caption)

@@ -5,10 +5,13 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QDialog;
+class QInputDialog;
+class QMessageBox;
 class QPrinter;
 class QWidget;
 
@@ -124,6 +127,12 @@ struct PreviewOptions {
 // PDF file name to draw the previewed pages into (empty: closed unseen).
 void printPreview(QPrinter &printer, const std::function<void(QPrinter *)> &paint, const QString &caption,
                   const PreviewOptions &options = {});
+// The widgets as shown when no responder is set. Their texts are plain,
+// never markup: a box often carries the server's words, which must show as
+// written and never load a picture or follow a link.
+std::unique_ptr<QMessageBox> makeMessageBox(const DialogRecord &shown, QWidget *parent = nullptr);
+std::unique_ptr<QInputDialog> makeInputDialog(const QString &caption, const QString &prompt, const QString &initial,
+                                              QWidget *parent = nullptr);
 
 }
 }

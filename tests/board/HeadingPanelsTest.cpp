@@ -538,10 +538,10 @@ TEST_F(HeadingTest, ChatAnnouncesOnceShowsEveryMessageAndPopsUpOthers)
 
     // A reconnect neither announces again nor clears the grid.
     const size_t held = chatList.size();
+    const qsizetype connects = lists.requests(QStringLiteral("connect")).size();
     lists.dropConnections();
-    ASSERT_TRUE(waitFor([&] { return !DListComms->IsConnected(); }));
-    DListComms->StartComms();
-    ASSERT_TRUE(waitFor([&] { return DListComms->IsConnected(); }));
+    // The channel opens a new connection by itself.
+    ASSERT_TRUE(waitFor([&] { return lists.requests(QStringLiteral("connect")).size() > connects && DListComms->IsConnected(); }));
     ASSERT_TRUE(Settled());
     QTest::qWait(100);
     int announcements = 0;

@@ -104,6 +104,28 @@ TEST_F(MainWindowTest, ClockChecksThatAreNotSentOrNotUnderstoodChangeNoSkew)
     }
 }
 
+// The check goes out without waiting; its reply must not land in the
+// connection's document, where a screen may meanwhile be building its own
+// request (a box it shows keeps the loop turning).
+TEST_F(MainWindowTest, TheClockCheckLeavesTheConnectionsDocumentAlone)
+{
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("version"), [](const Request &) {
+        return Reply::zel(QStringLiteral(R"(<timecheck timecheck="" newmail="5"/>)")).delayed(30);
+    });
+    showWindow(QString());
+    window->RepaintTimer->stop();
+    window->nextTimeCheck = QDateTime::currentDateTime().addSecs(-1);
+    window->unreadMail = 0;
+    zelp->InitXML();
+    zelp->xml.document_element().append_child("partly");
+    window->RepaintTimerTimer();
+    EXPECT_EQ(zelp->xmlText(), QStringLiteral("<zel><partly/></zel>")) << "the check is built in a document of its own";
+
+    zelp->xml.document_element().append_child("built");
+    ASSERT_TRUE(corvane::test::waitFor([&] { return window->unreadMail == 5; }));
+    EXPECT_EQ(zelp->xmlText(), QStringLiteral("<zel><partly/><built/></zel>"));
+}
+
 class ListConnectionsTest : public MainWindowTest {
 protected:
     void SetUp() override
@@ -133,7 +155,7 @@ protected:
     ListServer lists;
 };
 
-TEST_F(ListConnectionsTest, BothListConnectionsOpenOnTheFirstTickAndReopenOnTheNextAfterADrop)
+TEST_F(ListConnectionsTest, BothListConnectionsOpenOnTheFirstTickAndReopenAtOnceAfterADrop)
 {
     showWindow(QString());
     window->RepaintTimer->stop(); // the test ticks by hand
@@ -147,11 +169,11 @@ TEST_F(ListConnectionsTest, BothListConnectionsOpenOnTheFirstTickAndReopenOnTheN
     EXPECT_EQ(subscriptions(), QList<QStringList>({first, second}));
     EXPECT_EQ(lists.subscriberCount(QStringLiteral("joblist")), 1);
 
+    // The channels open new connections themselves, without waiting for a tick.
+    lists.clearLog();
     lists.dropConnections();
-    ASSERT_TRUE(corvane::test::waitFor([&] { return !DListComms->IsOpen() && !DListComms2->IsOpen(); }));
-    window->RepaintTimerTimer();
-    ASSERT_TRUE(corvane::test::waitFor([&] { return bothConnected() && subscriptions().size() == 2
-                                                    && subscriptions()[1].size() == 2; }));
+    ASSERT_TRUE(corvane::test::waitFor([&] { return lists.requests(u"connect"_qs).size() == 9 && bothConnected()
+                                                    && subscriptions().size() == 2 && subscriptions()[1].size() == 2; }));
     EXPECT_EQ(subscriptions(), QList<QStringList>({first, second})) << "each list subscribed once again";
 }
 
@@ -169,9 +191,11 @@ TEST_F(ListConnectionsTest, ABoxLeftOpenByTheClockCheckStopsNeitherReconnectionN
     };
     bool reconnected = false;
     corvane::test::dialogs().whileOpen = [&](const platform::DialogRecord &) {
+        const qsizetype connects = lists.requests(u"connect"_qs).size();
         lists.dropConnections();
-        EXPECT_TRUE(corvane::test::waitFor([&] { return !DListComms->IsConnected(); }));
-        reconnected = corvane::test::waitFor([&] { return bothConnected(); });
+        reconnected = corvane::test::waitFor([&] {
+            return lists.requests(u"connect"_qs).size() >= connects + 9 && bothConnected();
+        });
         server.close();
         window->nextTimeCheck = QDateTime::currentDateTime().addSecs(-1);
         EXPECT_TRUE(corvane::test::waitFor([&] { return lostWindows > 0; }));

@@ -4,6 +4,8 @@
 
 #include "link/JobDay.h"
 
+#include <QTimer>
+
 #include <vector>
 
 namespace {
@@ -111,6 +113,46 @@ TEST_F(ListCacheChannelTest, PushedChangesReachTheListeners)
     ASSERT_TRUE(Settled());
     EXPECT_EQ(jlHandler->CompletedCount(), 1);
     EXPECT_EQ(GetDriverDetails(12)->drCharge, Currency::fromCents(4550));
+}
+
+// A bulk handed over an item a turn changes the cache exactly as one handed
+// over at once: every item heard in order, the clear before any job goes,
+// and the counters counting what is held at the end.
+TEST_F(ListCacheChannelTest, ABulkHandedOverManyTurnsChangesTheCacheAsOneWould)
+{
+    store.seed(day);
+    Connect();
+    ASSERT_TRUE(waitFor([&] { return jlHandler->ActiveCount() == 5; }));
+    first->sliceMs = 0;
+    int turns = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] { ++turns; });
+    probe.start(0);
+    std::vector<std::pair<int, int>> told; // action, book
+    std::vector<int> turnOf;
+    jlHandler->AddJobListHandler(
+        [&](int a, int b, int, TListJob *) {
+            told.emplace_back(a, b);
+            turnOf.push_back(turns);
+        },
+        false);
+
+    const QString allocated =
+        store.job(2001, bday).set(QStringLiteral("driver"), 12).set(QStringLiteral("timea"), At(GetTimeNow())).xml();
+    const auto item = [](const char *type, int book, const QString &content = QString()) {
+        return devserver::ListItem{QLatin1String(type), book, 0, content};
+    };
+    lists.pushBulk(QStringLiteral("joblist"),
+                   {item("refreshing", 0), item("Clear", 0), item("Insert", 2001, store.job(2001, bday).xml()),
+                    item("Insert", 2002, store.job(2002, bday).xml()), item("Insert", 2001, allocated),
+                    item("Delete", 2002, store.job(2002, bday).xml()), item("refreshed", 0)});
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{lcStart, 0}, {lcClear, 0}, {lcInsert, 2001}, {lcInsert, 2002},
+                                                      {lcModify, 2001}, {lcDelete, 2002}, {lcFinish, 0}}));
+    EXPECT_GE(turnOf.back() - turnOf.front(), 6) << "the event loop turned between the items";
+    EXPECT_EQ(jlHandler->ActiveCount(), 1);
+    EXPECT_EQ(jlHandler->DriverCounter(12, 1), 1);
+    EXPECT_EQ(jlHandler->DriverCounter(15, 0) + jlHandler->DriverCounter(15, 1), 0);
 }
 
 TEST_F(ListCacheChannelTest, DriverListsFollowTheServer)

@@ -7,6 +7,7 @@
 #include "support/TestMain.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -320,14 +321,72 @@ TEST_F(ListChannel, LargeBulkArrivesWholeAndAnOversizedFrameDropsTheConnection)
     h.events.clear();
     QByteArray header(4, '\0');
     qToLittleEndian<qint32>(TDListComms::kMaxMessage + 1, header.data());
+    const qsizetype connects = server.requests(u"connect"_qs).size();
     server.sendRaw(server.connections().first(), header + QByteArray(1000, 'x'));
-    ASSERT_TRUE(waitFor([&] { return !comms.IsOpen() && server.connectionCount() == 0; }));
-    EXPECT_EQ(h.events, std::vector<Event>{finished()});
-
-    // The reconnect starts clean.
-    ASSERT_TRUE(open({"joblist"}));
+    // Dropped, and opened again clean by the channel itself.
+    ASSERT_TRUE(waitFor([&] { return server.requests(u"connect"_qs).size() == connects + 1 && comms.IsConnected(); }));
+    ASSERT_GE(h.events.size(), 2u);
+    EXPECT_EQ(std::vector<Event>(h.events.begin(), h.events.begin() + 2), (std::vector<Event>{finished(), started()}));
     server.push(u"joblist"_qs, insert(7, "after"));
     ASSERT_TRUE(waitFor([&] { return !h.items().empty() && h.items().back().value == "after"; }));
+}
+
+// A message is handed over an item a turn: the event loop turns between the
+// items, a message that arrives meanwhile waits for the last of them, and
+// the one acknowledgement follows it. A connection lost meanwhile ends the
+// message where it stands.
+TEST_F(ListChannel, ABulkIsHandedOverManyTurnsInOrderAndAcknowledgedOnce)
+{
+    Recorder h;
+    comms.RegisterList(u"joblist"_qs, &h, false);
+    ASSERT_TRUE(open({"joblist"}));
+    h.events.clear();
+    comms.sliceMs = 0;
+    int turns = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] { ++turns; });
+    probe.start(0);
+    std::vector<int> turnOf;
+    const qint64 acks = server.acknowledgements();
+    qint64 acksDuring = -1;
+    h.then = [&](int func) {
+        if (func != lcInsert)
+            return;
+        turnOf.push_back(turns);
+        if (h.items().size() == 1)
+            server.push(u"joblist"_qs, insert(99, "after"));
+        if (h.items().size() == 30)
+            acksDuring = server.acknowledgements();
+    };
+    QList<ListItem> items;
+    QStringList expected;
+    for (int i = 0; i < 30; ++i) {
+        items << insert(i, QString::number(i));
+        expected << QString::number(i);
+    }
+    server.pushBulk(u"joblist"_qs, items);
+    ASSERT_TRUE(waitFor([&] { return h.items().size() == 31; }));
+    ASSERT_TRUE(allAcknowledged());
+    QStringList values;
+    for (const Event &e : h.items())
+        values << e.value;
+    EXPECT_EQ(values, expected + QStringList{"after"});
+    EXPECT_GE(turnOf[29] - turnOf[0], 29) << "a turn between every two items";
+    EXPECT_EQ(acksDuring, acks) << "nothing acknowledged before the last item";
+    EXPECT_EQ(server.acknowledgements(), acks + 2);
+
+    // Lost in the middle: the rest of the message goes nowhere.
+    h.events.clear();
+    h.then = [&](int func) {
+        if (func == lcInsert && h.items().size() == 5)
+            server.dropConnections();
+    };
+    server.setListItems(u"joblist"_qs, {});
+    server.pushBulk(u"joblist"_qs, items);
+    const auto lost = [&] { return std::find(h.events.begin(), h.events.end(), finished()); };
+    ASSERT_TRUE(waitFor([&] { return lost() != h.events.end(); }));
+    const auto itemsBefore = std::count_if(h.events.begin(), lost(), [](const Event &e) { return !e.type.isEmpty(); });
+    EXPECT_LE(itemsBefore, 6);
 }
 
 TEST_F(ListChannel, RegisteringTheSameHandlerTwiceDeliversEachItemOnce)
@@ -379,7 +438,7 @@ TEST_F(ListChannel, UnregisterRemovesTheFirstRegistrationAndUnsubscribesWithTheL
     comms.UnregisterList(u"seq"_qs); // nothing left: nothing happens
 }
 
-TEST_F(ListChannel, DisconnectTellsEveryHandlerAndReconnectSubscribesAgain)
+TEST_F(ListChannel, DisconnectTellsEveryHandlerAndTheChannelReconnectsAtOnce)
 {
     Recorder jobs, messages;
     std::vector<bool> lamp;
@@ -390,18 +449,15 @@ TEST_F(ListChannel, DisconnectTellsEveryHandlerAndReconnectSubscribesAgain)
     ASSERT_TRUE(allAcknowledged());
     jobs.events.clear();
     messages.events.clear();
-
-    server.dropConnections();
-    ASSERT_TRUE(waitFor([&] { return !comms.IsOpen(); }));
-    EXPECT_EQ(jobs.events, std::vector<Event>{finished()});
-    EXPECT_EQ(messages.events, std::vector<Event>{finished()});
-
-    jobs.events.clear();
-    messages.events.clear();
     server.clearLog();
-    ASSERT_TRUE(open({"drmsg"}));
-    EXPECT_EQ(jobs.events.front(), started());
-    EXPECT_EQ(messages.events, std::vector<Event>{started()});
+
+    // No timer and no StartComms: the channel opens a new connection itself.
+    server.dropConnections();
+    ASSERT_TRUE(waitFor([&] { return server.requests(u"connect"_qs).size() == 2 && comms.IsConnected(); }));
+    ASSERT_TRUE(allAcknowledged());
+    EXPECT_EQ(jobs.events.front(), finished());
+    EXPECT_EQ(jobs.events[1], started());
+    EXPECT_EQ(messages.events, (std::vector<Event>{finished(), started()}));
     EXPECT_EQ(requestTexts(), QStringList({
                                   R"(<client2brelvin type="connect" list="joblist"/>)",
                                   R"(<client2brelvin type="refresh" bulk="true" list="joblist"/>)",
@@ -409,13 +465,14 @@ TEST_F(ListChannel, DisconnectTellsEveryHandlerAndReconnectSubscribesAgain)
                               }));
     EXPECT_EQ(lamp, (std::vector<bool>{true, false, true}));
 
-    // While the main window closes, a lost connection is not reported.
+    // While the main window closes, a lost connection is neither reported nor reopened.
     ListCommsHooks().MainWindowClosing = [] { return true; };
     jobs.events.clear();
     server.dropConnections();
     ASSERT_TRUE(waitFor([&] { return !comms.IsOpen(); }));
     EXPECT_TRUE(jobs.events.empty());
     EXPECT_EQ(lamp.size(), 3u);
+    EXPECT_FALSE(comms.ReconnectPending());
 }
 
 TEST_F(ListChannel, FinishCommsUnsubscribesButKeepsTheRegistrations)

@@ -1,9 +1,11 @@
 #include "devserver/UpdateHttpServer.h"
+#include "devserver/UpdateSigning.h"
 #include "link/AppTools.h"
 #include "link/Globals.h"
 #include "link/VerInfo/TFDownload.h"
 #include "link/VerInfo/TVerInfo.h"
 #include "link/VerInfo/UpdateService.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,6 +70,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("\x7f" "ELF old");
     }
+    void TearDown() override { QDir::setCurrent(cwd); }
     QString readAll(const QString &path)
     {
         QFile f(path);
@@ -75,6 +78,7 @@ protected:
     }
 
     devserver::UpdateHttpServer server;
+    const QString cwd = QDir::currentPath();
     QTemporaryDir dir;
     QString program;
     const QByteArray newProgram = QByteArray("\x7f" "ELF new build");
@@ -132,4 +136,73 @@ TEST_F(UpdateDownload, AFailedMovePutsTheRunningProgramBack)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(readAll(program), QStringLiteral("\x7f" "ELF old"));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("ZEL.old"))));
+}
+
+// With the site's key named, only a download signed with it is taken: an
+// unsigned or wrongly signed one is refused in words and leaves nothing.
+TEST_F(UpdateDownload, WithASiteKeyOnlyASignedDownloadIsTaken)
+{
+    QFile privateKey(devserver::DevUpdateKeyFile());
+    ASSERT_TRUE(privateKey.open(QIODevice::ReadOnly));
+    const QByteArray signingKey = privateKey.readAll();
+    BrelvinKey().writeString(QStringLiteral("UpdatePublicKey"), devserver::DevUpdatePublicKeyFile());
+    server.publish(QStringLiteral("corvane.new"), newProgram);
+    server.publish(QStringLiteral("tampered"), newProgram + "!");
+    server.publish(QStringLiteral("tampered.sig"), devserver::SignDetached(signingKey, newProgram));
+    const QString local = dir.filePath(QStringLiteral("dl"));
+    const QString notSigned = QStringLiteral("The update was not installed: it is not signed.");
+    const QString mismatch = QStringLiteral("The update was not installed: its signature does not match the site's update key.");
+
+    const struct {
+        const char *what;
+        QString file;
+        bool signing;
+        QString keyFile; // empty: the development key
+        QString error;   // empty: taken
+    } cases[] = {
+        {"signed", QStringLiteral("corvane.new"), true, {}, {}},
+        {"unsigned", QStringLiteral("corvane.new"), false, {}, notSigned},
+        {"signed over other bytes", QStringLiteral("tampered"), true, {}, mismatch},
+        {"a private key named", QStringLiteral("corvane.new"), true, devserver::DevUpdateKeyFile(),
+         QStringLiteral("The update was not installed: the site's update key %1 is not a public key.")
+             .arg(devserver::DevUpdateKeyFile())},
+        {"key missing", QStringLiteral("corvane.new"), true, dir.filePath(QStringLiteral("none.pem")),
+         QStringLiteral("The update was not installed: the site's update key %1 cannot be read.")
+             .arg(dir.filePath(QStringLiteral("none.pem")))},
+    };
+    for (const auto &c : cases) {
+        server.setSigningKey(c.signing ? signingKey : QByteArray());
+        UpdateServiceSettings settings = ReadUpdateServiceSettings();
+        if (!c.keyFile.isEmpty())
+            settings.publicKeyFile = c.keyFile;
+        UpdateClient client(settings);
+        QString error;
+        EXPECT_EQ(client.download(c.file, 0, local, {}, &error), c.error.isEmpty()) << c.what;
+        EXPECT_EQ(client.refused(), !c.error.isEmpty()) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+        EXPECT_EQ(QFileInfo::exists(local), c.error.isEmpty()) << c.what;
+        QFile::remove(local);
+    }
+
+    // The download window says why it refused.
+    server.setSigningKey(QByteArray());
+    QDir::setCurrent(dir.path());
+    QString saved;
+    EXPECT_FALSE(RunFileDownload(QStringLiteral("corvane.new"), 0, QString(), &saved));
+    EXPECT_EQ(corvane::test::dialogs().shownTexts(), QStringList{notSigned});
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("corvane.new"))));
+}
+
+// Without a key the download is taken as it comes (and a plain transfer
+// failure shows no box).
+TEST_F(UpdateDownload, WithoutASiteKeyNoSignatureIsAskedFor)
+{
+    server.publish(QStringLiteral("corvane.new"), newProgram);
+    const int before = server.requestCount();
+    QDir::setCurrent(dir.path());
+    QString saved;
+    ASSERT_TRUE(RunFileDownload(QStringLiteral("corvane.new"), 0, QString(), &saved));
+    EXPECT_EQ(server.requestCount(), before + 1) << "no signature fetched";
+    EXPECT_FALSE(RunFileDownload(QStringLiteral("missing"), 0, QString(), &saved));
+    EXPECT_TRUE(corvane::test::dialogs().shown().empty());
 }

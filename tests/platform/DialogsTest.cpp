@@ -1,6 +1,10 @@
 #include "platform/Dialogs.h"
 #include "support/TestMain.h"
 
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -16,4 +20,40 @@ TEST(Dialogs, ScriptedResponderRecordsAndAnswersInOrder)
     EXPECT_EQ(d.shown()[0].kind, DialogKind::Error);
     EXPECT_TRUE(d.wasShown(QStringLiteral("Login Failed, try again")));
     EXPECT_TRUE(Dialogs::openFileName(QStringLiteral("Open")).isEmpty()) << "file dialogs cancel by default";
+}
+
+// A reason or a name from the server is shown as written: markup in it is
+// text, never a picture to load or a link to follow.
+TEST(Dialogs, BoxesShowOutsideTextAsPlainText)
+{
+    const QString text = QStringLiteral("<img src=\"http://127.0.0.1:9/x.png\"><b>Refused</b>\r<a href=x>go</a>");
+    const struct {
+        DialogIcon icon;
+        DialogButtons buttons;
+    } boxes[] = {
+        {DialogIcon::Error, DialogButtons::Ok},          {DialogIcon::Information, DialogButtons::Ok},
+        {DialogIcon::Warning, DialogButtons::Ok},        {DialogIcon::None, DialogButtons::Ok},
+        {DialogIcon::Question, DialogButtons::YesNo},    {DialogIcon::Warning, DialogButtons::YesNo},
+        {DialogIcon::Question, DialogButtons::YesNoCancel},
+    };
+    for (const auto &b : boxes) {
+        const DialogRecord shown{DialogKind::Message, QStringLiteral("Despatch"), text, b.icon, b.buttons,
+                                 b.buttons == DialogButtons::Ok ? DialogAnswer::Ok : DialogAnswer::Yes};
+        const std::unique_ptr<QMessageBox> box = Dialogs::makeMessageBox(shown);
+        EXPECT_EQ(box->textFormat(), Qt::PlainText) << int(b.icon);
+        const QLabel *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_EQ(label->text(), text);
+    }
+
+    const std::unique_ptr<QInputDialog> input =
+        Dialogs::makeInputDialog(QStringLiteral("Zone Name"), text, QStringLiteral("North"));
+    bool promptFound = false;
+    for (const QLabel *label : input->findChildren<QLabel *>()) {
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        promptFound = promptFound || label->text() == text;
+    }
+    EXPECT_TRUE(promptFound);
+    EXPECT_EQ(input->textValue(), QStringLiteral("North"));
 }

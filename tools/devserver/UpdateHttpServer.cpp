@@ -1,5 +1,7 @@
 #include "devserver/UpdateHttpServer.h"
 
+#include "devserver/UpdateSigning.h"
+
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
@@ -52,14 +54,17 @@ void UpdateHttpServer::serve(QTcpSocket *socket)
     }
     const QString name = QUrl(QString::fromLatin1(first.value(1))).path().mid(1);
 
+    const QString signedName = name.endsWith(QLatin1String(".sig")) ? name.chopped(4) : QString();
     QByteArray status = "200 OK";
     QByteArray body;
     if (auth != m_expectedAuth) {
         status = "401 Unauthorized";
-    } else if (!m_files.contains(name)) {
-        status = "404 Not Found";
-    } else {
+    } else if (m_files.contains(name)) {
         body = m_files.value(name);
+    } else if (!m_signingKey.isEmpty() && m_files.contains(signedName)) {
+        body = SignDetached(m_signingKey, m_files.value(signedName));
+    } else {
+        status = "404 Not Found";
     }
     QByteArray head = "HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(body.size())
                       + "\r\nConnection: close\r\n";

@@ -24,6 +24,9 @@ public:
 
     void setCredentials(const QString &user, const QString &password);
     void publish(const QString &name, const QByteArray &content) { m_files[name] = content; }
+    // With a key, "<name>.sig" of every published file is its detached
+    // signature, unless a file of that name is published itself.
+    void setSigningKey(const QByteArray &privateKeyPem) { m_signingKey = privateKeyPem; }
     // Sends only this many body bytes of every file, then closes: a broken transfer.
     void setTruncateAt(qint64 bytes) { m_truncateAt = bytes; }
     int requestCount() const { return m_requests; }
@@ -34,6 +37,7 @@ private:
     QTcpServer *m_server;
     QMap<QString, QByteArray> m_files;
     QByteArray m_expectedAuth;
+    QByteArray m_signingKey;
     qint64 m_truncateAt = -1;
     int m_requests = 0;
 };

@@ -26,9 +26,11 @@
 #include "devserver/TrailServer.h"
 #include "devserver/GeofenceReportServer.h"
 #include "devserver/UpdateHttpServer.h"
+#include "devserver/UpdateSigning.h"
 #include "link/Version.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -137,7 +139,11 @@ int main(int argc, char **argv)
         liveDay.start(parser.value(pace).toInt());
     devserver::BookingServer bookings(server, jobs, despatchLists);
     // The update service publishes the running build: no update is offered.
+    // What it publishes is signed with the development key, which a console
+    // checks when its "UpdatePublicKey" setting names the public half.
     devserver::UpdateHttpServer updates;
+    if (QFile key(devserver::DevUpdateKeyFile()); key.open(QIODevice::ReadOnly))
+        updates.setSigningKey(key.readAll());
     updates.publish(QStringLiteral("version.xml"),
                     QStringLiteral("<version><application name='ZEL' major='%1' minor='%2' build='%3' "
                                    "filename='corvane' filesize='' description=''/></version>")

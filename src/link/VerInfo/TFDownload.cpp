@@ -42,9 +42,11 @@ bool TFDownload::transfer(const QString &localPath)
 {
     m_status->setText(QStringLiteral("Connecting"));
     UpdateClient client(ReadUpdateServiceSettings());
-    return client.download(
+    const bool ok = client.download(
         m_filename, m_filesize, localPath,
         [this](qint64 received, qint64) { m_status->setText(progressText(received, m_filesize)); }, &m_error);
+    m_refused = client.refused();
+    return ok;
 }
 
 bool RunFileDownload(const QString &filename, qint64 filesize, const QString &description, QString *savedAs)
@@ -65,6 +67,8 @@ bool RunFileDownload(const QString &filename, qint64 filesize, const QString &de
         });
         window.exec();
     }
+    if (window.refused())
+        platform::Dialogs::error(window.lastError());
     if (ok && savedAs)
         *savedAs = local;
     return ok;

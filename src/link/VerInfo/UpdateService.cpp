@@ -2,6 +2,7 @@
 
 #include "link/Clock.h"
 #include "link/Globals.h"
+#include "link/VerInfo/UpdateSignature.h"
 #include "link/XMLValues.h"
 
 #include <QDir>
@@ -20,6 +21,9 @@ namespace {
 const QString kUpdateUrl = QStringLiteral("UpdateURL");
 const QString kUpdateUser = QStringLiteral("UpdateUser");
 const QString kUpdatePassword = QStringLiteral("UpdatePassword");
+const QString kUpdatePublicKey = QStringLiteral("UpdatePublicKey");
+// A detached signature is a few hundred bytes; anything far larger is not one.
+constexpr int kMaxSignature = 64 * 1024;
 
 bool toInt(const QString &text, int *out)
 {
@@ -61,6 +65,7 @@ UpdateServiceSettings ReadUpdateServiceSettings()
     s.baseUrl = QUrl(key.readString(kUpdateUrl, QStringLiteral("http://127.0.0.1:8991")));
     s.user = key.readString(kUpdateUser, QStringLiteral("zel"));
     s.password = key.readString(kUpdatePassword, QStringLiteral("upd20481"));
+    s.publicKeyFile = key.readString(kUpdatePublicKey).trimmed();
     return s;
 }
 
@@ -200,6 +205,7 @@ QByteArray UpdateClient::fetchVersionFile(int timeoutMs)
 bool UpdateClient::download(const QString &filename, qint64 announcedSize, const QString &localPath,
                             const Progress &progress, QString *error, int timeoutMs)
 {
+    m_refused = false;
     const QString name = SafeDownloadName(filename);
     if (name.isEmpty()) {
         if (error)
@@ -237,9 +243,45 @@ bool UpdateClient::download(const QString &filename, qint64 announcedSize, const
         if (error)
             *error = QStringLiteral("The download is not a program");
     }
+    if (ok && !verify(name, localPath, error, timeoutMs)) {
+        ok = false;
+        m_refused = true;
+    }
     if (!ok)
         QFile::remove(localPath);
     return ok;
+}
+
+bool UpdateClient::verify(const QString &name, const QString &localPath, QString *error, int timeoutMs)
+{
+    if (m_settings.publicKeyFile.isEmpty())
+        return true;
+    const auto refuse = [&](const QString &why) {
+        if (error)
+            *error = QStringLiteral("The update was not installed: ") + why;
+        return false;
+    };
+    QFile keyFile(m_settings.publicKeyFile);
+    if (!keyFile.open(QIODevice::ReadOnly))
+        return refuse(QStringLiteral("the site's update key %1 cannot be read.").arg(m_settings.publicKeyFile));
+    const QByteArray key = keyFile.read(kMaxSignature);
+    QByteArray signature;
+    const bool fetched = runGet(resource(name + QStringLiteral(".sig")), m_settings, timeoutMs,
+                                [&](QNetworkReply *r) {
+                                    signature += r->readAll();
+                                    return signature.size() <= kMaxSignature;
+                                },
+                                {}, nullptr);
+    if (!fetched || signature.isEmpty())
+        return refuse(QStringLiteral("it is not signed."));
+    switch (VerifyUpdateSignature(key, localPath, signature)) {
+    case UpdateSignatureCheck::Good: return true;
+    case UpdateSignatureCheck::BadKey:
+        return refuse(QStringLiteral("the site's update key %1 is not a public key.").arg(m_settings.publicKeyFile));
+    case UpdateSignatureCheck::Unreadable: return refuse(QStringLiteral("the download cannot be read."));
+    case UpdateSignatureCheck::Mismatch: break;
+    }
+    return refuse(QStringLiteral("its signature does not match the site's update key."));
 }
 
 bool ApplyUpdate(const QString &downloaded, const QString &programPath, QString *error)

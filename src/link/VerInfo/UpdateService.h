@@ -26,11 +26,13 @@ struct ProgramVersion {
 };
 
 // Where the service is and its account; kept in the machine settings, the
-// password only ever read, never shown or logged.
+// password only ever read, never shown or logged. A site that names a public
+// key file ("UpdatePublicKey") takes only downloads signed with its key.
 struct UpdateServiceSettings {
     QUrl baseUrl;
     QString user;
     QString password;
+    QString publicKeyFile;
 };
 UpdateServiceSettings ReadUpdateServiceSettings();
 
@@ -64,13 +66,20 @@ public:
     using Progress = std::function<void(qint64 received, qint64 total)>;
     // "/<filename>?<second of the day>" into localPath. True only when the
     // transfer succeeded, is complete (the announced size when one is given)
-    // and is a non-empty program; a failed download leaves no file behind.
+    // and is a non-empty program, and, when the site names a key, carries a
+    // good signature ("/<filename>.sig"); a failed download leaves no file
+    // behind.
     bool download(const QString &filename, qint64 announcedSize, const QString &localPath, const Progress &progress,
                   QString *error, int timeoutMs = 600000);
+    // The last download was complete but refused for its signature; the
+    // error says why, in words for the despatcher.
+    bool refused() const { return m_refused; }
 
 private:
     QUrl resource(const QString &name) const;
+    bool verify(const QString &name, const QString &localPath, QString *error, int timeoutMs);
     UpdateServiceSettings m_settings;
+    bool m_refused = false;
 };
 
 // Puts the checked download in place of the program: the program is renamed to
