@@ -6,6 +6,7 @@
 #include "board/TFZELDespatch.h"
 #include "board/geofence/GeofenceInstall.h"
 #include "board/map/TFMapMain.h"
+#include "drivers/TrailAssetInstall.h"
 #include "jobactions/JobActionDialogs.h"
 #include "jobactions/JobDetailsPanel.h"
 #include "jobactions/PickerHooks.h"
@@ -60,6 +61,7 @@ int main(int argc, char **argv)
     InstallJobActionDialogs();
     InstallSplitAndRecommend();
     InstallTimePrice();
+    InstallTrailAndAssets();
     InstallFirmTimeForms();
     InstallHeadingPanels();
     InstallGeofenceWindows();
