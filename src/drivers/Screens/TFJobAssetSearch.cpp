@@ -90,6 +90,9 @@ TFJobAssetSearch::TFJobAssetSearch(QWidget *parent)
 
 TFJobAssetSearch::~TFJobAssetSearch()
 {
+    // The grid asks the cells for its headings while it goes: it goes before them.
+    delete JobList;
+    delete m_model;
     if (FJobAssetSearch == this)
         FJobAssetSearch = nullptr;
 }
