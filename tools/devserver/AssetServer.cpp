@@ -45,17 +45,16 @@ void AssetServer::seed(const QString &dataDir)
          : a.category.compare(QLatin1String("TRAILER"), Qt::CaseInsensitive) == 0 ? trailers
                                                                                    : others)
             .append(a);
+    // A truck on every tenth job, a trailer on every twentieth, equipment on every thirtieth.
     int n = 0;
     for (const ListItem &item : m_lists.listItems(QString::fromLatin1(AssetJobList))) {
         ++n;
-        if (n % 3 != 0)
-            continue;
-        if (!trucks.isEmpty())
-            addAsset(item.id, item.subid, trucks[(n / 3) % trucks.size()].id);
-        if (!trailers.isEmpty() && n % 2 == 0)
-            addAsset(item.id, item.subid, trailers[(n / 6) % trailers.size()].id);
-        if (!others.isEmpty() && n % 5 == 0)
-            addAsset(item.id, item.subid, others[(n / 15) % others.size()].id);
+        if (!trucks.isEmpty() && n % 10 == 0)
+            addAsset(item.id, item.subid, trucks[(n / 10) % trucks.size()].id);
+        if (!trailers.isEmpty() && n % 20 == 0)
+            addAsset(item.id, item.subid, trailers[(n / 20) % trailers.size()].id);
+        if (!others.isEmpty() && n % 30 == 0)
+            addAsset(item.id, item.subid, others[(n / 30) % others.size()].id);
     }
 }
 

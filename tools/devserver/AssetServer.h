@@ -18,7 +18,7 @@ public:
     explicit AssetServer(ListServer &lists);
 
     // Puts assets of the site's list (assets.xml in the data folder) on
-    // about a third of the active jobs, the same ones every time.
+    // some of the active jobs, the same ones every time.
     void seed(const QString &dataDir = DataDir());
     // The object must outlive the registration.
     void install(DevServer &server);

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -84,6 +85,7 @@ QTableView *MakeAssetGrid(AssetGridModel *model, QWidget *parent)
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setShowGrid(false);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setAcceptDrops(true);
     grid->viewport()->setAcceptDrops(true);
     grid->verticalHeader()->hide();
@@ -94,7 +96,7 @@ QTableView *MakeAssetGrid(AssetGridModel *model, QWidget *parent)
             .arg(AssetTextMargin));
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grid->horizontalHeader()->setStretchLastSection(true);
-    grid->setColumnWidth(AssetGridModel::ColCode, 96);
+    grid->setColumnWidth(AssetGridModel::ColCode, 90);
     QPalette p = grid->palette();
     p.setColor(QPalette::Base, AssetCream);
     grid->setPalette(p);
@@ -114,10 +116,20 @@ TFrameAsset::TFrameAsset(QWidget *parent) : TPanelBase(parent)
 
     auto *body = new QHBoxLayout;
     body->setSpacing(4);
+    // The grids keep their width in a narrow panel: it scrolls them sideways.
+    auto *gridArea = new QScrollArea(this);
+    gridArea->setFrameShape(QFrame::NoFrame);
+    gridArea->setWidgetResizable(true);
+    gridArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *gridRow = new QWidget(gridArea);
+    auto *gridLayout = new QHBoxLayout(gridRow);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    gridLayout->setSpacing(4);
+    gridArea->setWidget(gridRow);
     static const TAssetList *const lists[GridCount] = {&__global_atruck, &__global_atrailer, &__global_amisc};
     static const char *const captions[GridCount] = {"Trucks", "Trailers", "Equipment"};
     for (int g = 0; g < GridCount; ++g) {
-        gridColumns[g] = new QWidget(this);
+        gridColumns[g] = new QWidget(gridRow);
         auto *column = new QVBoxLayout(gridColumns[g]);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(1);
@@ -127,9 +139,10 @@ TFrameAsset::TFrameAsset(QWidget *parent) : TPanelBase(parent)
         grids[g]->viewport()->installEventFilter(this);
         column->addWidget(grids[g], 1);
         gridColumns[g]->setFixedWidth(GridWidth);
-        body->addWidget(gridColumns[g]);
+        gridLayout->addWidget(gridColumns[g]);
     }
-    body->addStretch(1);
+    gridLayout->addStretch(1);
+    body->addWidget(gridArea, 1);
 
     OptionsPanel = makeOptionsPanel(this);
     auto *optionsBox = new QVBoxLayout(optionsBody(OptionsPanel));
