@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace jobsbyasset;
+namespace jba = jobsbyasset;
 
 class JobsByAssetTest : public AssetTest {
 protected:
@@ -64,46 +64,46 @@ TEST_F(JobsByAssetTest, ADayListsThatDaysJobsAndNoDayListsEveryDays)
     RunJobAssetSearch(unused, QDate());
     EXPECT_TRUE(w.jobs().empty());
     EXPECT_EQ(w.rowCount(), 1);
-    EXPECT_EQ(w.cellText(0, ColJobNo), QString());
+    EXPECT_EQ(w.cellText(0, jba::ColJobNo), QString());
     // A day before the zero day matches nothing.
-    EXPECT_FALSE(Matches(*jlHandler->GetJob(500, 1210107), 11, QDate(1899, 1, 1)));
+    EXPECT_FALSE(jba::Matches(*jlHandler->GetJob(500, 1210107), 11, QDate(1899, 1, 1)));
 }
 
 TEST_F(JobsByAssetTest, CellsShowTheJobAndHeadingsSortByTheirOrders)
 {
     RunJobAssetSearch(truck, QDate());
     TFJobAssetSearch &w = *FJobAssetSearch;
-    EXPECT_EQ(w.JobList->model()->headerData(ColCustJob, Qt::Horizontal, Qt::DisplayRole), QStringLiteral("Cust Job#"));
-    EXPECT_EQ(w.JobList->columnWidth(ColFrom), 115);
-    EXPECT_EQ(w.cellText(0, ColJobNo), QStringLiteral("500"));
-    EXPECT_EQ(w.cellText(0, ColDate), QStringLiteral("7/1"));
-    EXPECT_EQ(w.cellText(0, ColDriver), QStringLiteral("B7"));
-    EXPECT_EQ(w.cellText(0, ColCustomer), QStringLiteral("ZED"));
-    EXPECT_EQ(w.cellText(2, ColDriver), QString()); // no driver
-    EXPECT_EQ(w.cellText(2, ColAllocated), QString());
+    EXPECT_EQ(w.JobList->model()->headerData(jba::ColCustJob, Qt::Horizontal, Qt::DisplayRole), QStringLiteral("Cust Job#"));
+    EXPECT_EQ(w.JobList->columnWidth(jba::ColFrom), 115);
+    EXPECT_EQ(w.cellText(0, jba::ColJobNo), QStringLiteral("500"));
+    EXPECT_EQ(w.cellText(0, jba::ColDate), QStringLiteral("7/1"));
+    EXPECT_EQ(w.cellText(0, jba::ColDriver), QStringLiteral("B7"));
+    EXPECT_EQ(w.cellText(0, jba::ColCustomer), QStringLiteral("ZED"));
+    EXPECT_EQ(w.cellText(2, jba::ColDriver), QString()); // no driver
+    EXPECT_EQ(w.cellText(2, jba::ColAllocated), QString());
 
     struct Case {
         int column;
         QList<int> order;
     } cases[] = {
-        {ColJobNo, {4007, 5006, 5007}},    // the same number: by booked time
-        {ColDate, {5006, 4007, 5007}},     // by day, then number
-        {ColCustomer, {5006, 4007, 5007}}, // by the codes ABC, MID, ZED
-        {ColDriver, {4007, 5006, 5007}},   // no driver first
-        {ColRequired, {5006, 5007, 4007}},
+        {jba::ColJobNo, {4007, 5006, 5007}},    // the same number: by booked time
+        {jba::ColDate, {5006, 4007, 5007}},     // by day, then number
+        {jba::ColCustomer, {5006, 4007, 5007}}, // by the codes ABC, MID, ZED
+        {jba::ColDriver, {4007, 5006, 5007}},   // no driver first
+        {jba::ColRequired, {5006, 5007, 4007}},
     };
     for (const Case &c : cases) {
         w.SortMe(c.column);
-        EXPECT_EQ(Books(w), c.order) << Heading(c.column).toStdString();
+        EXPECT_EQ(Books(w), c.order) << jba::Heading(c.column).toStdString();
     }
     // Customer names shown, codes still sort.
     PrefCustomerName = true;
-    w.SortMe(ColCustomer);
-    EXPECT_EQ(w.cellText(0, ColCustomer), QStringLiteral("Zulu Ltd"));
+    w.SortMe(jba::ColCustomer);
+    EXPECT_EQ(w.cellText(0, jba::ColCustomer), QStringLiteral("Zulu Ltd"));
     EXPECT_EQ(Books(w), QList<int>({5006, 4007, 5007}));
     // A heading click sorts.
-    w.SortMe(ColJobNo);
-    emit w.JobList->horizontalHeader()->sectionClicked(ColDate);
+    w.SortMe(jba::ColJobNo);
+    emit w.JobList->horizontalHeader()->sectionClicked(jba::ColDate);
     EXPECT_EQ(Books(w), QList<int>({5006, 4007, 5007}));
 }
 

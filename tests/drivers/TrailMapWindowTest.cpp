@@ -27,7 +27,7 @@ using corvane::test::waitFor;
 
 const QDate Day = TrailTestDay;
 
-TLocation Fix(const QDateTime &t, double lat, int speed = 0, int heading = 0)
+TLocation TrailFix(const QDateTime &t, double lat, int speed = 0, int heading = 0)
 {
     TLocation p;
     p.stamp = t;
@@ -70,8 +70,8 @@ protected:
     // The trail of driver 7: on the road, at the pickup, on the road, at the drop.
     static std::vector<TLocation> Trail()
     {
-        return {Fix(At(8, 50), -33.70, 40, 45), Fix(At(9, 0, 30), -33.71), Fix(At(9, 30), -33.75, 35, 180),
-                Fix(At(10, 1), -33.80)};
+        return {TrailFix(At(8, 50), -33.70, 40, 45), TrailFix(At(9, 0, 30), -33.71), TrailFix(At(9, 30), -33.75, 35, 180),
+                TrailFix(At(10, 1), -33.80)};
     }
     QStringList docketCommands() const
     {
@@ -127,7 +127,7 @@ TEST_F(TrailMapWindowTest, TheDriversJobsColourTheTrailAtTheFirstPoll)
     w.TakeTrail(7, QStringLiteral("  Driver 7"), Trail(), Day);
     EXPECT_EQ(Poll(w), first);
     // One point draws nothing.
-    w.TakeTrail(7, QStringLiteral("  Driver 7"), {Fix(At(9, 0), -33.7)}, Day);
+    w.TakeTrail(7, QStringLiteral("  Driver 7"), {TrailFix(At(9, 0), -33.7)}, Day);
     EXPECT_EQ(Poll(w), QStringLiteral("var C = new Array();"));
 }
 
@@ -251,7 +251,7 @@ TEST_F(TrailMapWindowTest, OneWindowTakesEachNewTrailAndItsDriversJobs)
     EXPECT_EQ(FDriverSnail, w);
     EXPECT_EQ(docketCommands().count(QStringLiteral("search")), 1);
     // Another driver: his own jobs colour his trail.
-    ShowDriverSnail(8, QStringLiteral("  Driver 8"), {Fix(At(11, 0), -33.7), Fix(At(11, 31), -33.8)}, Day);
+    ShowDriverSnail(8, QStringLiteral("  Driver 8"), {TrailFix(At(11, 0), -33.7), TrailFix(At(11, 31), -33.8)}, Day);
     EXPECT_EQ(FDriverSnail, w);
     EXPECT_EQ(docketCommands().count(QStringLiteral("search")), 2);
     ASSERT_EQ(w->completedJobList.size(), 1u);

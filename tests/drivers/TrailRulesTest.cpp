@@ -11,10 +11,7 @@
 
 namespace {
 
-using namespace trail;
-
-
-TLocation Point(const QDateTime &t, int speed = 0, int direction = 0)
+TLocation TrailPoint(const QDateTime &t, int speed = 0, int direction = 0)
 {
     TLocation p;
     p.stamp = t;
@@ -27,11 +24,11 @@ TLocation Point(const QDateTime &t, int speed = 0, int direction = 0)
 
 TEST(TrailColours, PointsNearAJobsTimesTakeItsColourOnce)
 {
-    const TrailJobTimes job{100, 1210107, At(9, 0), At(10, 0)};
+    const trail::TrailJobTimes job{100, 1210107, At(9, 0), At(10, 0)};
     struct Case {
         const char *what;
         std::vector<QDateTime> points;
-        std::vector<TrailJobTimes> jobs;
+        std::vector<trail::TrailJobTimes> jobs;
         QStringList colours;
     } cases[] = {
         {"2:59 after the pickup is green, 3:00 after is not", {At(9, 2, 59)}, {job}, {"green"}},
@@ -51,17 +48,17 @@ TEST(TrailColours, PointsNearAJobsTimesTakeItsColourOnce)
     for (const Case &c : cases) {
         std::vector<TLocation> points;
         for (const QDateTime &t : c.points)
-            points.push_back(Point(t));
-        EXPECT_EQ(PointColours(points, c.jobs), c.colours) << c.what;
+            points.push_back(TrailPoint(t));
+        EXPECT_EQ(trail::PointColours(points, c.jobs), c.colours) << c.what;
     }
 }
 
 TEST(TrailColours, RouteCarriesPositionSpeedHeadingTimeAndColour)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
-    std::vector<TLocation> points{Point(At(9, 0, 30), 40, 45), Point(At(9, 30), 0, 350)};
+    std::vector<TLocation> points{TrailPoint(At(9, 0, 30), 40, 45), TrailPoint(At(9, 30), 0, 350)};
     points[1].lat = -33.9;
-    const QList<TRoutePoint> route = TrailRoute(points, {{1, 1, At(9, 1), QDateTime()}});
+    const QList<TRoutePoint> route = trail::TrailRoute(points, {{1, 1, At(9, 1), QDateTime()}});
     ASSERT_EQ(route.size(), 2);
     EXPECT_EQ(route[0].colour, QStringLiteral("green"));
     EXPECT_EQ(route[0].speed, 40);
@@ -71,9 +68,9 @@ TEST(TrailColours, RouteCarriesPositionSpeedHeadingTimeAndColour)
     EXPECT_EQ(route[1].heading, QStringLiteral("North"));
     EXPECT_DOUBLE_EQ(route[1].lat, -33.9);
     // The colouring of one drawing leaves the window's jobs as they were.
-    const std::vector<TrailJobTimes> jobs{{1, 1, At(9, 1), QDateTime()}};
-    TrailRoute(points, jobs);
-    EXPECT_EQ(TrailRoute(points, jobs)[0].colour, QStringLiteral("green"));
+    const std::vector<trail::TrailJobTimes> jobs{{1, 1, At(9, 1), QDateTime()}};
+    trail::TrailRoute(points, jobs);
+    EXPECT_EQ(trail::TrailRoute(points, jobs)[0].colour, QStringLiteral("green"));
 }
 
 TEST(TrailDockets, RecordsGiveThePickupAndCompletionTimes)
@@ -87,8 +84,8 @@ TEST(TrailDockets, RecordsGiveThePickupAndCompletionTimes)
                     "<record d_doc='104' d_t_pu='070120211200' d_t_del='070120211300' d_t_pod='010119700000'/>"
                     "</docket></zel>");
     const pugi::xml_node docket = doc.document_element().child("docket");
-    std::vector<TrailJobTimes> jobs;
-    EXPECT_TRUE(ReadDocketBatch(docket, false, jobs));
+    std::vector<trail::TrailJobTimes> jobs;
+    EXPECT_TRUE(trail::ReadDocketBatch(docket, false, jobs));
     ASSERT_EQ(jobs.size(), 2u); // the linked docket and the other element give none
     EXPECT_EQ(jobs[0].book, 101);
     EXPECT_EQ(jobs[0].bday, 1210107);
@@ -97,7 +94,7 @@ TEST(TrailDockets, RecordsGiveThePickupAndCompletionTimes)
 
     PrefUsePODTimeInPlaceOfCompleteTime = true;
     jobs.clear();
-    ReadDocketBatch(docket, true, jobs);
+    trail::ReadDocketBatch(docket, true, jobs);
     EXPECT_EQ(jobs[0].completed, At(9, 50));
     // A proof-of-delivery time of 1970 or before is no time: the delivery time stands.
     EXPECT_EQ(jobs[1].completed, At(13, 0));
@@ -106,9 +103,9 @@ TEST(TrailDockets, RecordsGiveThePickupAndCompletionTimes)
     pugi::xml_document other;
     other.load_string("<zel><docket status='EOF'><record d_doc='1'/></docket></zel>");
     jobs.clear();
-    EXPECT_FALSE(ReadDocketBatch(other.document_element().child("docket"), false, jobs));
+    EXPECT_FALSE(trail::ReadDocketBatch(other.document_element().child("docket"), false, jobs));
     EXPECT_TRUE(jobs.empty());
-    EXPECT_FALSE(ReadDocketBatch(pugi::xml_node(), false, jobs));
+    EXPECT_FALSE(trail::ReadDocketBatch(pugi::xml_node(), false, jobs));
 }
 
 TEST(TrailMessages, EachKindIsLabelledAndMarkedAtItsPoint)
@@ -119,7 +116,7 @@ TEST(TrailMessages, EachKindIsLabelledAndMarkedAtItsPoint)
                     "<message stamp='070120210905' book='1234' fromdrno='1'>Goods not ready</message>"
                     "<m stamp='07012021091030' book='0' fromdrno='0'>Call base</m>"
                     "</mobmess></zel>");
-    const std::vector<TrailMessage> read = ReadTrailMessages(doc.document_element());
+    const std::vector<trail::TrailMessage> read = trail::ReadTrailMessages(doc.document_element());
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[0].stamp, At(9, 5));
     EXPECT_EQ(read[0].book, 1234);
@@ -127,8 +124,8 @@ TEST(TrailMessages, EachKindIsLabelledAndMarkedAtItsPoint)
     EXPECT_EQ(read[0].text, QStringLiteral("Goods not ready"));
     EXPECT_EQ(read[1].stamp, At(9, 10, 30));
 
-    const TLocation still = Point(At(9, 5));
-    const TLocation moving = Point(At(9, 5), 42, 90);
+    const TLocation still = TrailPoint(At(9, 5));
+    const TLocation moving = TrailPoint(At(9, 5), 42, 90);
     const QString time = QStringLiteral("Time ") + routemap::LongTime(QTime(9, 5));
     struct Case {
         int book, fromdrno;
@@ -141,20 +138,20 @@ TEST(TrailMessages, EachKindIsLabelledAndMarkedAtItsPoint)
         {1234, 0, moving, {"Job Sent", "Job 1234", time, "hi", "Speed 42", "Heading East"}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(MessageLabel({At(9, 5), c.book, c.fromdrno, QStringLiteral("hi")}, c.point), c.lines) << c.book;
+        EXPECT_EQ(trail::MessageLabel({At(9, 5), c.book, c.fromdrno, QStringLiteral("hi")}, c.point), c.lines) << c.book;
 
     // Within two whole minutes of a point, the first such point in trail order.
-    const std::vector<TLocation> points{Point(At(9, 0)), Point(At(9, 3)), Point(At(9, 4))};
-    EXPECT_EQ(MessagePoint(points, At(9, 1, 59)), 0);
-    EXPECT_EQ(MessagePoint(points, At(9, 2, 30)), 1);
-    EXPECT_EQ(MessagePoint(points, At(9, 7)), -1); // three minutes from every point
-    EXPECT_EQ(MessagePoint({}, At(9, 0)), -1);
+    const std::vector<TLocation> points{TrailPoint(At(9, 0)), TrailPoint(At(9, 3)), TrailPoint(At(9, 4))};
+    EXPECT_EQ(trail::MessagePoint(points, At(9, 1, 59)), 0);
+    EXPECT_EQ(trail::MessagePoint(points, At(9, 2, 30)), 1);
+    EXPECT_EQ(trail::MessagePoint(points, At(9, 7)), -1); // three minutes from every point
+    EXPECT_EQ(trail::MessagePoint({}, At(9, 0)), -1);
 }
 
 TEST(TrailMessages, TheDriversTextCannotBreakOrInjectIntoThePage)
 {
-    const TrailMessage m{At(9, 5), 0, 1, QStringLiteral("it's \"done\" </script><img src=x onerror=alert(1)> C:\\path|x\nend")};
-    const QString call = MessageDotCall(m, Point(At(9, 5)));
+    const trail::TrailMessage m{At(9, 5), 0, 1, QStringLiteral("it's \"done\" </script><img src=x onerror=alert(1)> C:\\path|x\nend")};
+    const QString call = trail::MessageDotCall(m, TrailPoint(At(9, 5)));
     EXPECT_TRUE(call.startsWith(QLatin1String("plotDot('Dr Message|Time "))) << call.toStdString();
     EXPECT_TRUE(call.endsWith(
         QLatin1String("', {lat:-33.800000,lon:151.200000,title:'Message',name:' ',color:'red',lines:true});")))
@@ -166,7 +163,7 @@ TEST(TrailMessages, TheDriversTextCannotBreakOrInjectIntoThePage)
         EXPECT_FALSE(label.contains(c)) << label.toStdString();
     // A "|" of the text divides no lines of its own.
     EXPECT_EQ(label.count(u'|'), 2) << label.toStdString();
-    EXPECT_EQ(StripSpecials(QStringLiteral("a<b>c!d\\e&f/g")), QStringLiteral("a b c d e f g"));
+    EXPECT_EQ(trail::StripSpecials(QStringLiteral("a<b>c!d\\e&f/g")), QStringLiteral("a b c d e f g"));
 }
 
 }

@@ -22,7 +22,7 @@ using corvane::test::dialogs;
 using corvane::test::waitFor;
 
 // The development server's `setvehicle`: refused for driver numbers below 1.
-devserver::Reply SetVehicle(const devserver::Request &r)
+devserver::Reply DevSetVehicle(const devserver::Request &r)
 {
     const bool known = r.attribute(QStringLiteral("driver")).toInt() > 0;
     return devserver::Reply::zel(known ? QStringLiteral("<setvehicle STATUS=\"OK\"/>")
@@ -36,7 +36,7 @@ protected:
         AssetTest::SetUp();
         AddAsset(11, QStringLiteral("TRK-22"), QStringLiteral("TRUCK"));
         AddAsset(13, QStringLiteral("TRL-3"), QStringLiteral("TRAILER"));
-        server.registerHandler(QStringLiteral("despatch"), QStringLiteral("setvehicle"), SetVehicle);
+        server.registerHandler(QStringLiteral("despatch"), QStringLiteral("setvehicle"), DevSetVehicle);
         ASSERT_TRUE(server.listen());
         ASSERT_TRUE(lists.listen());
         zelp.setServer(QStringLiteral("127.0.0.1"), server.requestPort());

@@ -25,9 +25,9 @@ struct TrailDayJob {
     double fromLat = 0, fromLon = 0, toLat = 0, toLon = 0;
 };
 
-constexpr double KnotsPerKmh = 1 / 1.852;
-constexpr double MaxKnots = 55;
-constexpr int FixEverySecs = 120;
+constexpr double TrailDayKnotsPerKmh = 1 / 1.852;
+constexpr double TrailDayMaxKnots = 55;
+constexpr int TrailDayFixSecs = 120;
 
 bool TrailDayJobFrom(const QString &content, int &driver, TrailDayJob &job)
 {
@@ -58,7 +58,7 @@ bool TrailDayJobFrom(const QString &content, int &driver, TrailDayJob &job)
     return driver > 0 && job.pickedUp.isValid() && job.fromLat != 0;
 }
 
-int Bearing(double lat1, double lon1, double lat2, double lon2)
+int TrailDayBearing(double lat1, double lon1, double lat2, double lon2)
 {
     const double y = (lon2 - lon1) * std::cos((lat1 + lat2) / 2 * M_PI / 180);
     const double x = lat2 - lat1;
@@ -91,11 +91,11 @@ public:
             return;
         }
         const qint64 secs = m_last.secsTo(arrive);
-        const int steps = int(std::max<qint64>(1, secs / FixEverySecs));
+        const int steps = int(std::max<qint64>(1, secs / TrailDayFixSecs));
         const double lat0 = m_lat, lon0 = m_lon;
         const double km = haversine_km(lat0, lon0, lat, lon);
-        const double knots = std::min(MaxKnots, km / (double(secs) / 3600) * KnotsPerKmh);
-        const int heading = Bearing(lat0, lon0, lat, lon);
+        const double knots = std::min(TrailDayMaxKnots, km / (double(secs) / 3600) * TrailDayKnotsPerKmh);
+        const int heading = TrailDayBearing(lat0, lon0, lat, lon);
         const QDateTime from = m_last;
         for (int i = 1; i <= steps; ++i) {
             const double f = double(i) / steps;
@@ -110,7 +110,7 @@ public:
     void stayUntil(const QDateTime &until, const QList<QDateTime> &marks)
     {
         QList<QDateTime> times = marks;
-        for (QDateTime t = m_last.addSecs(FixEverySecs); m_last.isValid() && t < until; t = t.addSecs(FixEverySecs))
+        for (QDateTime t = m_last.addSecs(TrailDayFixSecs); m_last.isValid() && t < until; t = t.addSecs(TrailDayFixSecs))
             times << t;
         times << until;
         std::sort(times.begin(), times.end());
@@ -144,7 +144,7 @@ QString TrailDayAttr(const char *name, const QString &value)
 }
 
 // A completed job of the list as the docket file holds it.
-QString DocketRecord(const pugi::xml_node &j)
+QString TrailDayDocket(const pugi::xml_node &j)
 {
     const auto text = [&j](const char *name) { return XMLGetNodeString(j, name); };
     return QStringLiteral("<record") + TrailDayAttr("d_doc", text("book")) + TrailDayAttr("d_docday", text("bday")) +
@@ -160,13 +160,13 @@ QString DocketRecord(const pugi::xml_node &j)
            QStringLiteral("/>");
 }
 
-Reply DocketBatchReply(const QString &command, const QString &status, const QStringList &records)
+Reply TrailDayDocketReply(const QString &command, const QString &status, const QStringList &records)
 {
     return Reply::zel(QStringLiteral("<docket command=\"%1\" status=\"%2\">%3</docket>")
                           .arg(command, status, records.join(QString())));
 }
 
-QDate KeyDate(const pugi::xml_node &request, const char *key, const char *field)
+QDate TrailDayKeyDate(const pugi::xml_node &request, const char *key, const char *field)
 {
     return XMLGetNodeDate(request.child(key).child(field), "value");
 }
@@ -238,7 +238,7 @@ QStringList TrailDayServer::dockets(int drno, const QDate &from, const QDate &to
         const QDateTime done = XMLGetNodeDateTime(j, "timec");
         const QDate day = done.isValid() ? done.date() : DateFromJobDay(XMLGetNodeInteger(j, "bday"));
         if (XMLGetNodeInteger(j, "driver") == drno && day >= from && day <= to)
-            out << DocketRecord(j);
+            out << TrailDayDocket(j);
     }
     return out;
 }
@@ -269,20 +269,20 @@ void TrailDayServer::install(DevServer &server)
                            [this](const Request &r) {
                                const pugi::xml_node e = r.commandElement();
                                const int drno = XMLGetNodeInteger(e.child("fromkey").child("d_driv"), "value");
-                               QStringList found = dockets(drno, KeyDate(e, "fromkey", "d_fromdate"),
-                                                           KeyDate(e, "tokey", "d_todate"));
+                               QStringList found = dockets(drno, TrailDayKeyDate(e, "fromkey", "d_fromdate"),
+                                                           TrailDayKeyDate(e, "tokey", "d_todate"));
                                const QStringList batch = found.mid(0, DocketBatch);
                                m_unread.insert(r.sessionId, found.mid(DocketBatch));
-                               return DocketBatchReply(QStringLiteral("search"), QStringLiteral("Success"), batch);
+                               return TrailDayDocketReply(QStringLiteral("search"), QStringLiteral("Success"), batch);
                            });
     server.registerHandler(QStringLiteral("zelpisam"), QStringLiteral("docket"), QStringLiteral("read"),
                            [this](const Request &r) {
                                QStringList &unread = m_unread[r.sessionId];
                                if (unread.isEmpty())
-                                   return DocketBatchReply(QStringLiteral("read"), QStringLiteral("EOF"), {});
+                                   return TrailDayDocketReply(QStringLiteral("read"), QStringLiteral("EOF"), {});
                                const QStringList batch = unread.mid(0, DocketBatch);
                                unread = unread.mid(DocketBatch);
-                               return DocketBatchReply(QStringLiteral("read"), QStringLiteral("Success"), batch);
+                               return TrailDayDocketReply(QStringLiteral("read"), QStringLiteral("Success"), batch);
                            });
 }
 

@@ -34,7 +34,7 @@ const QColor AssetHeadingColour(166, 202, 240);
 const QColor AssetSelectedFill(0x3D, 0x95, 0xFF);
 constexpr int AssetTextMargin = 4;
 constexpr int AssetDefaultFontSize = 9;
-constexpr int OptionsDesignWidth = 150;
+constexpr int AssetOptionsWidth = 150;
 
 // The grids' owner drawing: the asset's own colours or the grid's, the
 // selected row light blue while its grid has the keyboard, and a frame in
@@ -182,7 +182,7 @@ TFrameAsset::~TFrameAsset() = default;
 
 bool TFrameAsset::Create(QWidget *)
 {
-    optionsPanelWidth = closeOptionsPanel(OptionsPanel, OptionsDesignWidth);
+    optionsPanelWidth = closeOptionsPanel(OptionsPanel, AssetOptionsWidth);
     m_heading.options->setChecked(false);
     currentDate = LocalToday();
     for (AssetGridModel *m : models)

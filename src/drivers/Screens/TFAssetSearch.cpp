@@ -130,6 +130,15 @@ bool TFAssetSearch::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void TFAssetSearch::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Choose();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void TFAssetSearch::keyReleaseEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {

@@ -25,12 +25,12 @@ QDate myCurrentDate;
 
 namespace {
 
-platform::Registry SnailKey()
+platform::Registry DriverSnailKey()
 {
     return DespatchUserKey().subKey(QStringLiteral("DriverSnail"));
 }
 
-QWidget *LegendMark(const char *colour, QWidget *parent)
+QWidget *TrailLegendMark(const char *colour, QWidget *parent)
 {
     auto *mark = new QLabel(parent);
     mark->setFixedSize(12, 12);
@@ -94,10 +94,10 @@ void TFDriverSnail::BuildControls()
 
     auto *legend = new QHBoxLayout;
     legend->setContentsMargins(8, 3, 8, 3);
-    legend->addWidget(LegendMark("green", this));
+    legend->addWidget(TrailLegendMark("green", this));
     legend->addWidget(new QLabel(QStringLiteral("Job Picked Up"), this));
     legend->addSpacing(16);
-    legend->addWidget(LegendMark("blue", this));
+    legend->addWidget(TrailLegendMark("blue", this));
     legend->addWidget(new QLabel(QStringLiteral("Job Completed"), this));
     legend->addStretch();
     root->addLayout(legend);
@@ -169,7 +169,7 @@ void TFDriverSnail::showEvent(QShowEvent *event)
 
 void TFDriverSnail::FormShow()
 {
-    const platform::Registry key = SnailKey();
+    const platform::Registry key = DriverSnailKey();
     mapwindow::RestoreView(key, *m_bridge, *this);
     const QString channel = __global_channelname;
     const bool usa = __global_usa;
@@ -213,7 +213,7 @@ void TFDriverSnail::Timer1Timer()
 
 void TFDriverSnail::SaveView()
 {
-    platform::Registry key = SnailKey();
+    platform::Registry key = DriverSnailKey();
     mapwindow::SaveView(key, *m_bridge, *this);
 }
 
@@ -240,7 +240,7 @@ void TFDriverSnail::PrintClick()
 
 void TFDriverSnail::closeEvent(QCloseEvent *event)
 {
-    platform::Registry key = SnailKey();
+    platform::Registry key = DriverSnailKey();
     mapwindow::SavePlacement(key, *this);
     key.flush();
     Timer1->stop();

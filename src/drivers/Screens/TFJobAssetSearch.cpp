@@ -22,17 +22,15 @@
 
 QPointer<TFJobAssetSearch> FJobAssetSearch;
 
-using namespace jobsbyasset;
-
 class JobsByAssetCells : public JobGridCells {
 public:
     QString text(const SJob &, const TListJob &job, int kind) const override
     {
         QString despno;
-        if (kind == ColDriver && job.drno > 0)
+        if (kind == jobsbyasset::ColDriver && job.drno > 0)
             if (const TdriverDetails *d = GetDriverDetails(job.drno))
                 despno = d->despno;
-        return CellText(job, kind, PrefCustomerName, despno);
+        return jobsbyasset::CellText(job, kind, PrefCustomerName, despno);
     }
     QString heading(int kind) const override { return jobsbyasset::Heading(kind); }
 };
@@ -59,8 +57,8 @@ TFJobAssetSearch::TFJobAssetSearch(QWidget *parent)
     m_model = new JobGridModel(m_cells.get(), this);
     m_model->setJobLookup([this](const JobKey &key) { return snapshotJob(key.book, key.bday); });
     std::vector<TZELColumn> columns;
-    for (int c = 0; c < ColumnCount; ++c)
-        columns.push_back({jobsbyasset::Heading(c), jobsbyasset::Heading(c), c, true, Width(c)});
+    for (int c = 0; c < jobsbyasset::ColumnCount; ++c)
+        columns.push_back({jobsbyasset::Heading(c), jobsbyasset::Heading(c), c, true, jobsbyasset::Width(c)});
     m_model->setColumns(columns);
 
     JobList = new QTableView(this);
@@ -79,8 +77,8 @@ TFJobAssetSearch::TFJobAssetSearch(QWidget *parent)
     QPalette gp = JobList->palette();
     gp.setColor(QPalette::Base, QColor(255, 251, 240));
     JobList->setPalette(gp);
-    for (int c = 0; c < ColumnCount; ++c)
-        JobList->setColumnWidth(c, Width(c));
+    for (int c = 0; c < jobsbyasset::ColumnCount; ++c)
+        JobList->setColumnWidth(c, jobsbyasset::Width(c));
     root->addWidget(JobList, 1);
 
     connect(JobList->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFJobAssetSearch::SortMe);
@@ -109,7 +107,7 @@ void TFJobAssetSearch::SelectJobs()
     jl.clear();
     if (jlHandler)
         jlHandler->ForEachActiveJob([this](const TListJob &job) {
-            if (!job.assets.empty() && Matches(job, asset.id, selectedDate))
+            if (!job.assets.empty() && jobsbyasset::Matches(job, asset.id, selectedDate))
                 jl.push_back(job);
         });
     showRows();
@@ -153,10 +151,10 @@ QString TFJobAssetSearch::cellText(int row, int column) const
 
 void TFJobAssetSearch::SortMe(int column)
 {
-    if (column < 0 || column >= ColumnCount)
+    if (column < 0 || column >= jobsbyasset::ColumnCount)
         return;
     std::stable_sort(jl.begin(), jl.end(),
-                     [column](const TListJob &a, const TListJob &b) { return SortsBefore(a, b, column); });
+                     [column](const TListJob &a, const TListJob &b) { return jobsbyasset::SortsBefore(a, b, column); });
     showRows();
 }
 

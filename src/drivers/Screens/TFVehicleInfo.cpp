@@ -21,10 +21,10 @@
 
 namespace {
 
-constexpr int RegoLength = 8;
-constexpr int KeptRegoLength = 10;
+constexpr int VehicleRegoLength = 8;
+constexpr int VehicleKeptRegoLength = 10;
 
-QLabel *ValueLabel(QWidget *parent)
+QLabel *VehicleValueLabel(QWidget *parent)
 {
     auto *l = new QLabel(parent);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -39,9 +39,9 @@ TFVehicleInfo::TFVehicleInfo(const TdriverDetails &driver, QWidget *parent) : QD
     auto *root = new QVBoxLayout(this);
     auto *details = new QFormLayout;
     DespatchNoLabel = new QLabel(QStringLiteral("Despatch No :"), this);
-    DespatchNo = ValueLabel(this);
-    DriverNumber = ValueLabel(this);
-    DriverName = ValueLabel(this);
+    DespatchNo = VehicleValueLabel(this);
+    DriverNumber = VehicleValueLabel(this);
+    DriverName = VehicleValueLabel(this);
     details->addRow(DespatchNoLabel, DespatchNo);
     details->addRow(QStringLiteral("Driver Number :"), DriverNumber);
     details->addRow(QStringLiteral("Driver Name :"), DriverName);
@@ -49,10 +49,10 @@ TFVehicleInfo::TFVehicleInfo(const TdriverDetails &driver, QWidget *parent) : QD
 
     auto *contact = new QGroupBox(QStringLiteral("Driver Contact Info"), this);
     auto *contactRows = new QFormLayout(contact);
-    Mobile = ValueLabel(contact);
-    Phone = ValueLabel(contact);
-    EMail = ValueLabel(contact);
-    Address = ValueLabel(contact);
+    Mobile = VehicleValueLabel(contact);
+    Phone = VehicleValueLabel(contact);
+    EMail = VehicleValueLabel(contact);
+    Address = VehicleValueLabel(contact);
     Address->setWordWrap(true);
     contactRows->addRow(QStringLiteral("Mobile :"), Mobile);
     contactRows->addRow(QStringLiteral("Phone :"), Phone);
@@ -61,8 +61,8 @@ TFVehicleInfo::TFVehicleInfo(const TdriverDetails &driver, QWidget *parent) : QD
     root->addWidget(contact);
 
     auto *regos = new QFormLayout;
-    Rego = jobform::lineEdit(this, RegoLength, true);
-    TRego = jobform::lineEdit(this, RegoLength, true);
+    Rego = jobform::lineEdit(this, VehicleRegoLength, true);
+    TRego = jobform::lineEdit(this, VehicleRegoLength, true);
     regos->addRow(QStringLiteral("Rego Number :"), Rego);
     regos->addRow(QStringLiteral("Trailer Rego :"), TRego);
     root->addLayout(regos);
@@ -102,8 +102,8 @@ void TFVehicleInfo::FormShow(const TdriverDetails &driver)
     Phone->setText(driver.drphone);
     EMail->setText(driver.dremail);
     Address->setText(driver.drAddress);
-    Rego->setText(driver.drrego.left(RegoLength));
-    TRego->setText(driver.drtrego.left(RegoLength));
+    Rego->setText(driver.drrego.left(VehicleRegoLength));
+    TRego->setText(driver.drtrego.left(VehicleRegoLength));
 }
 
 bool TFVehicleInfo::Save()
@@ -123,8 +123,8 @@ bool TFVehicleInfo::Save()
     vehiclechange::AnnounceVehicleChange(drNumber, rego, trego);
     // The record is looked up again: the driver list may have changed during the request.
     if (TdriverDetails *d = GetDriverDetails(drNumber)) {
-        d->drrego = rego.left(KeptRegoLength);
-        d->drtrego = trego.left(KeptRegoLength);
+        d->drrego = rego.left(VehicleKeptRegoLength);
+        d->drtrego = trego.left(VehicleKeptRegoLength);
     }
     return true;
 }
