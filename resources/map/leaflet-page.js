@@ -8,7 +8,8 @@
   'use strict';
   var st = { map: null, started: false, calls: 0, errors: [], reports: [], dots: {}, drivers: {}, fences: {},
              routes: {}, trail: null, street: null, traffic: false, control: 'normal', imageWidth: 28,
-             locate: false, located: [], tiles: null, tileErrors: 0, tilesLoaded: 0, zoomControl: null, scale: null };
+             locate: false, located: [], tiles: null, tileErrors: 0, tilesLoaded: 0, zoomControl: null, scale: null,
+             speedunits: '' };
   window.corvaneMap = st;
 
   function param(name) {
@@ -52,6 +53,16 @@
     return e;
   }
   function nonBlank(t) { return typeof t === 'string' && t.trim() !== ''; }
+  // A label of several lines, the title first in bold; every line is text.
+  function linesNode(title, lines) {
+    var e = document.createElement('div');
+    if (nonBlank(title)) e.appendChild(textNode(String(title).replace(/<[^>]*>/g, ' ').trim(), 'b'));
+    lines.filter(nonBlank).forEach(function (l) {
+      if (e.firstChild) e.appendChild(document.createElement('br'));
+      e.appendChild(textNode(l));
+    });
+    return e;
+  }
   function tipText(parts) { return parts.filter(nonBlank).join(' '); }
 
   function addStyle() {
@@ -128,6 +139,7 @@
     addStyle();
     setSize(view, o);
     if (o.imageWidth) st.imageWidth = number(o.imageWidth, 28);
+    if (o.speedunits) st.speedunits = String(o.speedunits);
     var lat = number(o.lat, 0), lon = number(o.lon, 0), zoom = number(o.zoom, 4);
     if (zoom <= 0) zoom = 4;
     st.locate = !!o.locate && lat === 0 && lon === 0;
@@ -154,7 +166,8 @@
     remove(st.dots, id);
     var m = L.circleMarker(at, { radius: 6, color: '#000', weight: 1, fillColor: o.color || 'white', fillOpacity: 0.9 });
     var tip = tipText([o.title ? String(o.title).replace(/<[^>]*>/g, ' ') : '', o.name, o.info]);
-    if (tip) m.bindTooltip(textNode(tip));
+    if (o.lines) m.bindTooltip(linesNode(o.title, String(id).split('|')));
+    else if (tip) m.bindTooltip(textNode(tip));
     m.on('click', function () { report('/click.php', 'dot=' + encodeURIComponent(id)); });
     st.dots[id] = m.addTo(st.map);
   };
@@ -262,10 +275,14 @@
     if (!points.length) return;
     var group = L.layerGroup();
     L.polyline(points.map(function (q) { return q.at; }), { color: '#2060ff', weight: 3 }).addTo(group);
-    points.forEach(function (q) {
-      var m = L.circleMarker(q.at, { radius: 4, color: '#000', weight: 1, fillColor: q.p.colour || 'orange',
-                                     fillOpacity: 0.9 });
-      m.bindTooltip(textNode(tipText([q.p.time, q.p.speed !== undefined ? String(q.p.speed) : '', q.p.heading])));
+    // The plain points first, so the coloured ones (a pickup, a drop) stay on top
+    // where the driver stood still and his points lie on one another.
+    var plain = function (q) { return !q.p.colour || q.p.colour === 'orange'; };
+    points.filter(plain).concat(points.filter(function (q) { return !plain(q); })).forEach(function (q) {
+      var m = L.circleMarker(q.at, { radius: plain(q) ? 4 : 7, color: '#000', weight: 1,
+                                     fillColor: q.p.colour || 'orange', fillOpacity: 0.9 });
+      var speed = q.p.speed > 0 ? String(q.p.speed) + (st.speedunits ? ' ' + st.speedunits : '') : '';
+      m.bindTooltip(textNode(tipText([q.p.time, speed, q.p.speed > 0 ? q.p.heading : ''])));
       m.addTo(group);
     });
     st.trail = group.addTo(st.map);

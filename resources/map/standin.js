@@ -91,7 +91,16 @@
       var pts = points.map(function (q) { var o = toScreen(q.lat, q.lon); return o.x + ',' + o.y; });
       el('polyline', { points: pts.join(' '), fill: 'none', stroke: colour || 'blue', 'stroke-width': 3 }, svg);
     }
-    if (st.trail.length) polyline(st.trail, '#2060ff');
+    if (st.trail.length) {
+      polyline(st.trail, '#2060ff');
+      // Plain points first: the coloured ones stay on top where points lie on one another.
+      var plain = function (q) { return !q.colour || q.colour === 'orange'; };
+      st.trail.filter(plain).concat(st.trail.filter(function (q) { return !plain(q); })).forEach(function (q) {
+        var o = toScreen(q.lat, q.lon);
+        var c = el('circle', { cx: o.x, cy: o.y, r: plain(q) ? 3 : 6, fill: q.colour || 'orange', stroke: 'black' }, svg);
+        el('title', {}, c).textContent = [q.time, q.speed > 0 ? q.speed : '', q.speed > 0 ? q.heading : ''].join(' ');
+      });
+    }
     for (id in st.routes) {
       var r = st.routes[id];
       polyline(r.points, r.opts.colour);
@@ -105,7 +114,8 @@
       var d = st.dots[id]; p = toScreen(d.lat, d.lon);
       var dot = el('circle', { cx: p.x, cy: p.y, r: 6, fill: d.color || 'white', stroke: 'black',
                                'data-dot': id, style: 'cursor:pointer' }, svg);
-      el('title', {}, dot).textContent = id + ' ' + (d.name || '');
+      el('title', {}, dot).textContent = d.lines ? [d.title || ''].concat(String(id).split('|')).join('\n')
+                                                 : id + ' ' + (d.name || '');
     }
     for (id in st.drivers) {
       var v = st.drivers[id]; p = toScreen(v.lat, v.lon);

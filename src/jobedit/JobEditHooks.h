@@ -54,6 +54,9 @@ struct TJobEditPickers {
     std::function<void()> HideRateSearch;
     // Puts a shown pop-up back under its edit after the form moved.
     std::function<void()> MoveRateSearch;
+    // Gives a registration box the asset look-up (over the trailers for a
+    // trailer box); called once per box, the look-up lives with the box.
+    std::function<void(QLineEdit *edit, bool trailer)> AttachAssetLookup;
 };
 
 TJobEditPickers &jobEditPickers();

@@ -24,6 +24,8 @@
 #include "devserver/SplitServer.h"
 #include "devserver/InstantPriceServer.h"
 #include "devserver/TrailServer.h"
+#include "devserver/TrailDayServer.h"
+#include "devserver/AssetServer.h"
 #include "devserver/GeofenceReportServer.h"
 #include "devserver/UpdateHttpServer.h"
 #include "devserver/UpdateSigning.h"
@@ -120,6 +122,13 @@ int main(int argc, char **argv)
     devserver::DaySeeder day(plan);
     day.seed(despatchLists, &jobs);
     devserver::publishQueries(lists, jobs);
+    // The drivers' trails, messages and dockets of the day, and the assets on its jobs.
+    devserver::TrailDayServer driverDays(lists);
+    driverDays.seed(trails, day.now());
+    driverDays.install(server);
+    devserver::AssetServer assetUse(lists);
+    assetUse.seed();
+    assetUse.install(server);
     devserver::DespatchCommandServer despatch(lists);
     despatch.install(server);
     devserver::ActionServer actions(&despatch);

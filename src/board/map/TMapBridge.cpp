@@ -305,6 +305,17 @@ QStringList TMapBridge::pending() const
     return QStringList(m_pending.begin(), m_pending.end());
 }
 
+QStringList TMapBridge::takeCalls(int max)
+{
+    QMutexLocker lock(&m_lock);
+    QStringList calls;
+    while (!m_pending.empty() && calls.size() < max) {
+        calls << m_pending.front();
+        m_pending.pop_front();
+    }
+    return calls;
+}
+
 void TMapBridge::clearQueue()
 {
     QMutexLocker lock(&m_lock);

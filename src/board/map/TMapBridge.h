@@ -106,6 +106,9 @@ public:
     void queue(const QString &call);
     QStringList pending() const;
     void clearQueue();
+    // Takes up to max calls off the head of the queue, oldest first: for a
+    // poll responder that answers with the queue when it has nothing else.
+    QStringList takeCalls(int max = CallsPerPoll);
 
     View view() const;
     void setView(const View &v);

@@ -8,6 +8,7 @@
 
 #include "jobedit/FirmFormRules.h"
 #include "jobedit/FirmSave.h"
+#include "jobedit/JobEditHooks.h"
 #include "jobedit/ServiceLineRules.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
@@ -166,6 +167,10 @@ TFSetTimeDWE::TFSetTimeDWE(QWidget *parent) : TFSetTimeBrox(QStringLiteral("DWE 
     driver->addWidget(TRego);
     driver->addStretch();
     extraArea->addLayout(driver);
+    if (const auto &attach = jobEditPickers().AttachAssetLookup) {
+        attach(Rego, false);
+        attach(TRego, true);
+    }
 }
 
 QDate TFSetTimeDWE::emptySetDay() const

@@ -1,0 +1,54 @@
+#include "drivers/VehicleChangeRequests.h"
+
+#include "jobs/DespatchCommand.h"
+#include "link/TDListComms.h"
+#include "link/XMLValues.h"
+
+#include <pugixml.hpp>
+
+namespace vehiclechange {
+
+namespace {
+constexpr int VehicleChangeTimeout = 25;
+}
+
+VehicleChangeAnswer ReadVehicleChangeReply(const pugi::xml_node &replyRoot)
+{
+    VehicleChangeAnswer a;
+    a.replied = true;
+    const pugi::xml_node answer = XMLFirstElement(replyRoot);
+    a.accepted = answer && XMLGetNodeString(answer, "STATUS").compare(u"FAILED", Qt::CaseInsensitive) != 0;
+    if (answer && !a.accepted)
+        a.reason = XMLGetNodeString(answer, "reason");
+    return a;
+}
+
+VehicleChangeAnswer SendVehicleChange(int drNumber, const QString &rego, const QString &trego)
+{
+    DespatchCommand request(QStringLiteral("despatch"), "setvehicle", QStringLiteral("setvehicle"),
+                            VehicleChangeTimeout);
+    request.number("driver", drNumber).attribute("rego", rego).attribute("trego", trego);
+    if (!request.send(DCConvention::Sent))
+        return {};
+    return ReadVehicleChangeReply(request.replyRoot());
+}
+
+QString VehicleChangeRefusal(const VehicleChangeAnswer &answer)
+{
+    return answer.reason.isEmpty() ? QStringLiteral("Failed to update driver details. Please try again")
+                                   : QStringLiteral("Failed to update driver with new rego number\r") + answer.reason;
+}
+
+bool AnnounceVehicleChange(int drNumber, const QString &rego, const QString &trego)
+{
+    if (!DListComms)
+        return false;
+    pugi::xml_document doc;
+    pugi::xml_node e = doc.append_child("drrego");
+    XMLSetAttribute(e, "number", QString::number(drNumber));
+    XMLSetAttribute(e, "trego", trego);
+    XMLSetAttribute(e, "rego", rego);
+    return DListComms->InsertListItem(QStringLiteral("drrego"), drNumber, 0, e);
+}
+
+}

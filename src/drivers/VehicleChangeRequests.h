@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace pugi {
+class xml_node;
+}
+
+// A driver's vehicle change: the `setvehicle` command and its announcement
+// on the list channel.
+namespace vehiclechange {
+
+struct VehicleChangeAnswer {
+    bool replied = false;  // a reply came
+    bool accepted = false; // the server took the change
+    QString reason;        // the server's reason for a refusal; empty when none
+};
+
+// The answer a reply that came (its root, empty when unreadable) gives: the root's first element, refused
+// when it is missing or its STATUS is "FAILED" (any case).
+VehicleChangeAnswer ReadVehicleChangeReply(const pugi::xml_node &replyRoot);
+
+// Sends the driver's truck and trailer registrations as typed.
+VehicleChangeAnswer SendVehicleChange(int drNumber, const QString &rego, const QString &trego);
+
+// The error a refusal shows.
+QString VehicleChangeRefusal(const VehicleChangeAnswer &answer);
+
+// Inserts the change into the list "drrego" on the main list connection:
+// a `drrego` element with `number`, `trego` and `rego`, in that order.
+bool AnnounceVehicleChange(int drNumber, const QString &rego, const QString &trego);
+
+}
