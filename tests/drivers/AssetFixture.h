@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
-        SetLocalClockForTest(At(12, 0));
+        SetLocalClockForTest(TrailAt(12, 0));
         ResetReferenceData();
         ResetPreferences();
         InitJobListHandler();

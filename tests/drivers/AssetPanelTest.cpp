@@ -32,7 +32,7 @@ protected:
         AddAsset(1, QStringLiteral("TRK-2"), QStringLiteral("TRUCK"));
         AddAsset(4, QStringLiteral("TRK-1"), QStringLiteral("TRUCK"), QStringLiteral("Hino 8 tonne"), 0x0000FF);
         AddAsset(2, QStringLiteral("TRL-1"), QStringLiteral("TRAILER"));
-        const QDateTime today = At(9, 0), yesterday = At(9, 0).addDays(-1), tomorrow = At(9, 0).addDays(1);
+        const QDateTime today = TrailAt(9, 0), yesterday = TrailAt(9, 0).addDays(-1), tomorrow = TrailAt(9, 0).addDays(1);
         PushJob(QStringLiteral("book=\"1\" bday=\"1210107\" ") + Ready(today), {1, 2});
         PushJob(QStringLiteral("book=\"2\" bday=\"1210106\" ") + Ready(yesterday), {1});
         PushJob(QStringLiteral("book=\"3\" bday=\"1210108\" ") + Ready(tomorrow), {1, 4});
@@ -83,7 +83,7 @@ TEST_F(AssetPanelTest, UsageCountsFollowTheDay)
         EXPECT_EQ(Count(4), c.truck1) << c.what;
     }
     // An asset no longer on the site's list is passed over.
-    PushJob(QStringLiteral("book=\"7\" bday=\"1210107\" ") + Ready(At(9, 0)), {99});
+    PushJob(QStringLiteral("book=\"7\" bday=\"1210107\" ") + Ready(TrailAt(9, 0)), {99});
     assetrules::CountUsage(__global_assets, *jlHandler, today, today);
     EXPECT_EQ(Count(1), 2);
 }
@@ -120,7 +120,7 @@ TEST_F(AssetPanelTest, GridsShowCodesAndCountsAndAnEmptyListShowsOneRow)
     EXPECT_EQ(Cell(panel, TFrameAsset::Trucks, 1, 1), QStringLiteral("3"));
 
     // Each tick counts again: a new job shows at the next one.
-    PushJob(QStringLiteral("book=\"8\" bday=\"1210107\" ") + Ready(At(10, 0)), {1});
+    PushJob(QStringLiteral("book=\"8\" bday=\"1210107\" ") + Ready(TrailAt(10, 0)), {1});
     EXPECT_EQ(Cell(panel, TFrameAsset::Trucks, 1, 1), QStringLiteral("3"));
     panel.AssetCountUpdate->setInterval(20);
     EXPECT_TRUE(waitFor([&] { return Cell(panel, TFrameAsset::Trucks, 1, 1) == QLatin1String("4"); }, 3000));
@@ -150,9 +150,9 @@ TEST_F(AssetPanelTest, OptionsHideGridsAndSizeTheFontFromTheStoredValues)
     // Closed at creation; the button opens it to its width and closes it again.
     EXPECT_EQ(panel.OptionsPanel->maximumWidth(), 0);
     panel.ToggleOptions();
-    EXPECT_EQ(panel.OptionsPanel->maximumWidth(), panel.optionsPanelWidth);
+    EXPECT_TRUE(corvane::test::waitFor([&] { return panel.OptionsPanel->maximumWidth() == panel.optionsPanelWidth; }));
     panel.ToggleOptions();
-    EXPECT_EQ(panel.OptionsPanel->maximumWidth(), 0);
+    EXPECT_TRUE(corvane::test::waitFor([&] { return panel.OptionsPanel->maximumWidth() == 0; }));
 }
 
 TEST_F(AssetPanelTest, DragsCarryTheAssetAndDropsAddItToTheJob)

@@ -26,7 +26,7 @@ TEST(DriverDayServer, TheSeededDayHoldsTrailsMessagesDocketsAndAssets)
     devserver::DayPlan plan;
     plan.jobs = 150;
     plan.drivers = 12;
-    plan.now = At(15, 0);
+    plan.now = TrailAt(15, 0);
     devserver::DevServer server;
     devserver::ListServer lists;
     devserver::DespatchListStore store(lists);
@@ -52,7 +52,7 @@ TEST(DriverDayServer, TheSeededDayHoldsTrailsMessagesDocketsAndAssets)
     const QDateTime pickedUp = XMLGetNodeDateTime(first.document_element(), "timep");
     ASSERT_GT(drno, 0);
 
-    const auto trail = routemap::FetchTrail(drno, JobDayFromDate(TrailTestDay), At(0, 0), At(23, 59, 59));
+    const auto trail = routemap::FetchTrail(drno, JobDayFromDate(TrailTestDay), TrailAt(0, 0), TrailAt(23, 59, 59));
     ASSERT_TRUE(trail);
     ASSERT_GT(trail->size(), 10u);
     int moving = 0, standing = 0;

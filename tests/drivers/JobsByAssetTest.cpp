@@ -21,12 +21,12 @@ protected:
         // Job 500 twice (two days), a job without a driver, customers whose
         // names sort the other way round from their codes.
         PushJob(QStringLiteral("book=\"500\" bday=\"1210107\" driver=\"7\" client=\"ZED\" cname=\"Alpha Pty\" "
-                               "timeb=\"070120210800\" ") + Ready(At(9, 0)), {11});
+                               "timeb=\"070120210800\" ") + Ready(TrailAt(9, 0)), {11});
         PushJob(QStringLiteral("book=\"500\" bday=\"1210106\" driver=\"7\" client=\"ABC\" cname=\"Zulu Ltd\" "
-                               "timeb=\"060120210700\" ") + Ready(At(9, 0).addDays(-1)), {11, 13});
+                               "timeb=\"060120210700\" ") + Ready(TrailAt(9, 0).addDays(-1)), {11, 13});
         PushJob(QStringLiteral("book=\"400\" bday=\"1210107\" client=\"MID\" cname=\"Mid Co\" "
-                               "timeb=\"070120210830\" ") + Ready(At(11, 0)), {11});
-        PushJob(QStringLiteral("book=\"300\" bday=\"1210107\" ") + Ready(At(10, 0)), {13});
+                               "timeb=\"070120210830\" ") + Ready(TrailAt(11, 0)), {11});
+        PushJob(QStringLiteral("book=\"300\" bday=\"1210107\" ") + Ready(TrailAt(10, 0)), {13});
     }
     void TearDown() override
     {

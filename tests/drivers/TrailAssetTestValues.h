@@ -7,7 +7,7 @@
 
 inline const QDate TrailTestDay(2021, 1, 7);
 
-inline QDateTime At(int h, int m, int s = 0)
+inline QDateTime TrailAt(int h, int m, int s = 0)
 {
     return QDateTime(TrailTestDay, QTime(h, m, s));
 }

@@ -51,8 +51,8 @@ protected:
                             {QStringLiteral("Insert"), 102, 1210107,
                              QStringLiteral("<job book='102' bday='1210107' driver='8' timep='070120211100' "
                                             "timec='070120211130'/>")}});
-        days.addMessage(7, 1210107, {At(9, 1), 101, 1, QString(), QStringLiteral("Goods not ready")});
-        days.addMessage(7, 1210107, {At(9, 40), 0, 0, QStringLiteral("despatch"), QStringLiteral("Call base")});
+        days.addMessage(7, 1210107, {TrailAt(9, 1), 101, 1, QString(), QStringLiteral("Goods not ready")});
+        days.addMessage(7, 1210107, {TrailAt(9, 40), 0, 0, QStringLiteral("despatch"), QStringLiteral("Call base")});
         days.install(server);
         ASSERT_TRUE(server.listen());
         zelp = std::make_unique<TFZELP>();
@@ -70,8 +70,8 @@ protected:
     // The trail of driver 7: on the road, at the pickup, on the road, at the drop.
     static std::vector<TLocation> Trail()
     {
-        return {TrailFix(At(8, 50), -33.70, 40, 45), TrailFix(At(9, 0, 30), -33.71), TrailFix(At(9, 30), -33.75, 35, 180),
-                TrailFix(At(10, 1), -33.80)};
+        return {TrailFix(TrailAt(8, 50), -33.70, 40, 45), TrailFix(TrailAt(9, 0, 30), -33.71), TrailFix(TrailAt(9, 30), -33.75, 35, 180),
+                TrailFix(TrailAt(10, 1), -33.80)};
     }
     QStringList docketCommands() const
     {
@@ -127,7 +127,7 @@ TEST_F(TrailMapWindowTest, TheDriversJobsColourTheTrailAtTheFirstPoll)
     w.TakeTrail(7, QStringLiteral("  Driver 7"), Trail(), Day);
     EXPECT_EQ(Poll(w), first);
     // One point draws nothing.
-    w.TakeTrail(7, QStringLiteral("  Driver 7"), {TrailFix(At(9, 0), -33.7)}, Day);
+    w.TakeTrail(7, QStringLiteral("  Driver 7"), {TrailFix(TrailAt(9, 0), -33.7)}, Day);
     EXPECT_EQ(Poll(w), QStringLiteral("var C = new Array();"));
 }
 
@@ -137,7 +137,7 @@ TEST_F(TrailMapWindowTest, ShowMsgsMarksTheMessagesNearTheTrail)
     w.LoadJobs(7, Day);
     w.TakeTrail(7, QStringLiteral("  Driver 7"), Trail(), Day);
     Poll(w);
-    days.addMessage(7, 1210107, {At(8, 47), 0, 1, QString(), QStringLiteral("three minutes before the trail")});
+    days.addMessage(7, 1210107, {TrailAt(8, 47), 0, 1, QString(), QStringLiteral("three minutes before the trail")});
     w.ShowMsgClick();
     const QString request = server.received().last().xmlText;
     EXPECT_TRUE(request.contains(QLatin1String("<mobmess command=\"list\" drno=\"7\" bday=\"1210107\"/>")))
@@ -251,7 +251,7 @@ TEST_F(TrailMapWindowTest, OneWindowTakesEachNewTrailAndItsDriversJobs)
     EXPECT_EQ(FDriverSnail, w);
     EXPECT_EQ(docketCommands().count(QStringLiteral("search")), 1);
     // Another driver: his own jobs colour his trail.
-    ShowDriverSnail(8, QStringLiteral("  Driver 8"), {TrailFix(At(11, 0), -33.7), TrailFix(At(11, 31), -33.8)}, Day);
+    ShowDriverSnail(8, QStringLiteral("  Driver 8"), {TrailFix(TrailAt(11, 0), -33.7), TrailFix(TrailAt(11, 31), -33.8)}, Day);
     EXPECT_EQ(FDriverSnail, w);
     EXPECT_EQ(docketCommands().count(QStringLiteral("search")), 2);
     ASSERT_EQ(w->completedJobList.size(), 1u);

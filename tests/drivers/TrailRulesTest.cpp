@@ -24,26 +24,26 @@ TLocation TrailPoint(const QDateTime &t, int speed = 0, int direction = 0)
 
 TEST(TrailColours, PointsNearAJobsTimesTakeItsColourOnce)
 {
-    const trail::TrailJobTimes job{100, 1210107, At(9, 0), At(10, 0)};
+    const trail::TrailJobTimes job{100, 1210107, TrailAt(9, 0), TrailAt(10, 0)};
     struct Case {
         const char *what;
         std::vector<QDateTime> points;
         std::vector<trail::TrailJobTimes> jobs;
         QStringList colours;
     } cases[] = {
-        {"2:59 after the pickup is green, 3:00 after is not", {At(9, 2, 59)}, {job}, {"green"}},
-        {"3:00 after the pickup", {At(9, 3, 0)}, {job}, {"orange"}},
-        {"2:59 before the pickup", {At(8, 57, 1)}, {job}, {"green"}},
-        {"a second point near the same pickup stays orange", {At(9, 0), At(9, 1)}, {job}, {"green", "orange"}},
-        {"near the completion", {At(10, 1)}, {job}, {"blue"}},
-        {"near both a pickup and a completion", {At(9, 0)}, {{1, 1, At(9, 0), At(9, 2)}}, {"blue"}},
+        {"2:59 after the pickup is green, 3:00 after is not", {TrailAt(9, 2, 59)}, {job}, {"green"}},
+        {"3:00 after the pickup", {TrailAt(9, 3, 0)}, {job}, {"orange"}},
+        {"2:59 before the pickup", {TrailAt(8, 57, 1)}, {job}, {"green"}},
+        {"a second point near the same pickup stays orange", {TrailAt(9, 0), TrailAt(9, 1)}, {job}, {"green", "orange"}},
+        {"near the completion", {TrailAt(10, 1)}, {job}, {"blue"}},
+        {"near both a pickup and a completion", {TrailAt(9, 0)}, {{1, 1, TrailAt(9, 0), TrailAt(9, 2)}}, {"blue"}},
         // Jobs are looked at in list order; the last match wins.
         {"a later job's pickup wins over an earlier one's completion",
-         {At(12, 0)},
-         {{1, 1, QDateTime(), At(12, 1)}, {2, 1, At(11, 59), QDateTime()}},
+         {TrailAt(12, 0)},
+         {{1, 1, QDateTime(), TrailAt(12, 1)}, {2, 1, TrailAt(11, 59), QDateTime()}},
          {"green"}},
-        {"a job without times colours nothing", {At(9, 0)}, {{1, 1, QDateTime(), QDateTime()}}, {"orange"}},
-        {"no jobs", {At(9, 0), At(9, 30)}, {}, {"orange", "orange"}},
+        {"a job without times colours nothing", {TrailAt(9, 0)}, {{1, 1, QDateTime(), QDateTime()}}, {"orange"}},
+        {"no jobs", {TrailAt(9, 0), TrailAt(9, 30)}, {}, {"orange", "orange"}},
     };
     for (const Case &c : cases) {
         std::vector<TLocation> points;
@@ -56,9 +56,9 @@ TEST(TrailColours, PointsNearAJobsTimesTakeItsColourOnce)
 TEST(TrailColours, RouteCarriesPositionSpeedHeadingTimeAndColour)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
-    std::vector<TLocation> points{TrailPoint(At(9, 0, 30), 40, 45), TrailPoint(At(9, 30), 0, 350)};
+    std::vector<TLocation> points{TrailPoint(TrailAt(9, 0, 30), 40, 45), TrailPoint(TrailAt(9, 30), 0, 350)};
     points[1].lat = -33.9;
-    const QList<TRoutePoint> route = trail::TrailRoute(points, {{1, 1, At(9, 1), QDateTime()}});
+    const QList<TRoutePoint> route = trail::TrailRoute(points, {{1, 1, TrailAt(9, 1), QDateTime()}});
     ASSERT_EQ(route.size(), 2);
     EXPECT_EQ(route[0].colour, QStringLiteral("green"));
     EXPECT_EQ(route[0].speed, 40);
@@ -68,7 +68,7 @@ TEST(TrailColours, RouteCarriesPositionSpeedHeadingTimeAndColour)
     EXPECT_EQ(route[1].heading, QStringLiteral("North"));
     EXPECT_DOUBLE_EQ(route[1].lat, -33.9);
     // The colouring of one drawing leaves the window's jobs as they were.
-    const std::vector<trail::TrailJobTimes> jobs{{1, 1, At(9, 1), QDateTime()}};
+    const std::vector<trail::TrailJobTimes> jobs{{1, 1, TrailAt(9, 1), QDateTime()}};
     trail::TrailRoute(points, jobs);
     EXPECT_EQ(trail::TrailRoute(points, jobs)[0].colour, QStringLiteral("green"));
 }
@@ -89,15 +89,15 @@ TEST(TrailDockets, RecordsGiveThePickupAndCompletionTimes)
     ASSERT_EQ(jobs.size(), 2u); // the linked docket and the other element give none
     EXPECT_EQ(jobs[0].book, 101);
     EXPECT_EQ(jobs[0].bday, 1210107);
-    EXPECT_EQ(jobs[0].pickup, At(9, 0));
-    EXPECT_EQ(jobs[0].completed, At(10, 0));
+    EXPECT_EQ(jobs[0].pickup, TrailAt(9, 0));
+    EXPECT_EQ(jobs[0].completed, TrailAt(10, 0));
 
     PrefUsePODTimeInPlaceOfCompleteTime = true;
     jobs.clear();
     trail::ReadDocketBatch(docket, true, jobs);
-    EXPECT_EQ(jobs[0].completed, At(9, 50));
+    EXPECT_EQ(jobs[0].completed, TrailAt(9, 50));
     // A proof-of-delivery time of 1970 or before is no time: the delivery time stands.
-    EXPECT_EQ(jobs[1].completed, At(13, 0));
+    EXPECT_EQ(jobs[1].completed, TrailAt(13, 0));
     ResetPreferences();
 
     pugi::xml_document other;
@@ -118,14 +118,14 @@ TEST(TrailMessages, EachKindIsLabelledAndMarkedAtItsPoint)
                     "</mobmess></zel>");
     const std::vector<trail::TrailMessage> read = trail::ReadTrailMessages(doc.document_element());
     ASSERT_EQ(read.size(), 2u);
-    EXPECT_EQ(read[0].stamp, At(9, 5));
+    EXPECT_EQ(read[0].stamp, TrailAt(9, 5));
     EXPECT_EQ(read[0].book, 1234);
     EXPECT_EQ(read[0].fromdrno, 1);
     EXPECT_EQ(read[0].text, QStringLiteral("Goods not ready"));
-    EXPECT_EQ(read[1].stamp, At(9, 10, 30));
+    EXPECT_EQ(read[1].stamp, TrailAt(9, 10, 30));
 
-    const TLocation still = TrailPoint(At(9, 5));
-    const TLocation moving = TrailPoint(At(9, 5), 42, 90);
+    const TLocation still = TrailPoint(TrailAt(9, 5));
+    const TLocation moving = TrailPoint(TrailAt(9, 5), 42, 90);
     const QString time = QStringLiteral("Time ") + routemap::LongTime(QTime(9, 5));
     struct Case {
         int book, fromdrno;
@@ -138,20 +138,20 @@ TEST(TrailMessages, EachKindIsLabelledAndMarkedAtItsPoint)
         {1234, 0, moving, {"Job Sent", "Job 1234", time, "hi", "Speed 42", "Heading East"}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(trail::MessageLabel({At(9, 5), c.book, c.fromdrno, QStringLiteral("hi")}, c.point), c.lines) << c.book;
+        EXPECT_EQ(trail::MessageLabel({TrailAt(9, 5), c.book, c.fromdrno, QStringLiteral("hi")}, c.point), c.lines) << c.book;
 
     // Within two whole minutes of a point, the first such point in trail order.
-    const std::vector<TLocation> points{TrailPoint(At(9, 0)), TrailPoint(At(9, 3)), TrailPoint(At(9, 4))};
-    EXPECT_EQ(trail::MessagePoint(points, At(9, 1, 59)), 0);
-    EXPECT_EQ(trail::MessagePoint(points, At(9, 2, 30)), 1);
-    EXPECT_EQ(trail::MessagePoint(points, At(9, 7)), -1); // three minutes from every point
-    EXPECT_EQ(trail::MessagePoint({}, At(9, 0)), -1);
+    const std::vector<TLocation> points{TrailPoint(TrailAt(9, 0)), TrailPoint(TrailAt(9, 3)), TrailPoint(TrailAt(9, 4))};
+    EXPECT_EQ(trail::MessagePoint(points, TrailAt(9, 1, 59)), 0);
+    EXPECT_EQ(trail::MessagePoint(points, TrailAt(9, 2, 30)), 1);
+    EXPECT_EQ(trail::MessagePoint(points, TrailAt(9, 7)), -1); // three minutes from every point
+    EXPECT_EQ(trail::MessagePoint({}, TrailAt(9, 0)), -1);
 }
 
 TEST(TrailMessages, TheDriversTextCannotBreakOrInjectIntoThePage)
 {
-    const trail::TrailMessage m{At(9, 5), 0, 1, QStringLiteral("it's \"done\" </script><img src=x onerror=alert(1)> C:\\path|x\nend")};
-    const QString call = trail::MessageDotCall(m, TrailPoint(At(9, 5)));
+    const trail::TrailMessage m{TrailAt(9, 5), 0, 1, QStringLiteral("it's \"done\" </script><img src=x onerror=alert(1)> C:\\path|x\nend")};
+    const QString call = trail::MessageDotCall(m, TrailPoint(TrailAt(9, 5)));
     EXPECT_TRUE(call.startsWith(QLatin1String("plotDot('Dr Message|Time "))) << call.toStdString();
     EXPECT_TRUE(call.endsWith(
         QLatin1String("', {lat:-33.800000,lon:151.200000,title:'Message',name:' ',color:'red',lines:true});")))

@@ -2,7 +2,7 @@
 
 #include "board/TFZELDespatch.h"
 #include "board/grid/JobGridCells.h"
-#include "board/grid/JobGridDelegate.h"
+#include "board/grid/GridDelegate.h"
 #include "board/grid/JobGridModel.h"
 #include "board/grid/SJob.h"
 #include "drivers/JobsByAssetRules.h"
@@ -63,7 +63,7 @@ TFJobAssetSearch::TFJobAssetSearch(QWidget *parent)
 
     JobList = new QTableView(this);
     JobList->setModel(m_model);
-    JobList->setItemDelegate(new JobGridDelegate(JobList));
+    JobList->setItemDelegate(new GridDelegate(JobList));
     JobList->setSelectionBehavior(QAbstractItemView::SelectRows);
     JobList->setSelectionMode(QAbstractItemView::SingleSelection);
     JobList->setEditTriggers(QAbstractItemView::NoEditTriggers);

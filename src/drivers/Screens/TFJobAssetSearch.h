@@ -3,7 +3,7 @@
 #include "jobs/TListJob.h"
 #include "link/TAsset.h"
 
-#include "board/grid/JobKey.h"
+#include "jobs/JobKey.h"
 
 #include <QDate>
 #include <QHash>
