@@ -6,6 +6,7 @@
 #include "board/TFZELDespatch.h"
 #include "board/geofence/GeofenceInstall.h"
 #include "board/map/TFMapMain.h"
+#include "drivers/DeviceInstall.h"
 #include "jobactions/JobActionDialogs.h"
 #include "jobactions/JobDetailsPanel.h"
 #include "jobactions/PickerHooks.h"
@@ -57,6 +58,7 @@ int main(int argc, char **argv)
     InstallSplitAndRecommend();
     InstallTimePrice();
     InstallFirmTimeForms();
+    InstallDriverDevices();
     InstallHeadingPanels();
     InstallGeofenceWindows();
     ConnectBookJobButton();

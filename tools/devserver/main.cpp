@@ -3,6 +3,8 @@
 #include "devserver/BoardServer.h"
 #include "devserver/HeadingServer.h"
 #include "devserver/DaySeeder.h"
+#include "devserver/DevicePeer.h"
+#include "devserver/DriverDevicesServer.h"
 #include "devserver/BookingServer.h"
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/PrintServer.h"
@@ -43,6 +45,8 @@ int main(int argc, char **argv)
                                 QStringLiteral("port"), QStringLiteral("9010"));
     QCommandLineOption updatePort(QStringLiteral("update-port"), QStringLiteral("Update service port (default 8991)."),
                                   QStringLiteral("port"), QStringLiteral("8991"));
+    QCommandLineOption devicePort(QStringLiteral("device-port"), QStringLiteral("Device service port (default 8992)."),
+                                  QStringLiteral("port"), QStringLiteral("8992"));
     const devserver::DayPlan defaults;
     QCommandLineOption jobCount(QStringLiteral("jobs"), QStringLiteral("Jobs of the day (default %1).").arg(defaults.jobs),
                                 QStringLiteral("count"), QString::number(defaults.jobs));
@@ -58,6 +62,7 @@ int main(int argc, char **argv)
     parser.addOption(requestPort);
     parser.addOption(listPort);
     parser.addOption(updatePort);
+    parser.addOption(devicePort);
     parser.addOptions({jobCount, driverCount, seed, live, pace});
     parser.process(app);
 
@@ -118,6 +123,13 @@ int main(int argc, char **argv)
     heading.install(server);
     devserver::SplitServer splits;
     splits.install(server);
+    // The driver device windows: extra charges against the day's jobs, the users file.
+    devserver::DriverDevicesServer driverDevices;
+    QList<int> driverNumbers;
+    for (const auto &[number, driver] : day.drivers())
+        driverNumbers.append(number);
+    driverDevices.seed(jobs, day.day(), driverNumbers);
+    driverDevices.install(server, &board, &refData);
     devserver::LiveDay liveDay(day, lists, despatchLists, despatch, &jobs);
     if (parser.isSet(live))
         liveDay.start(parser.value(pace).toInt());
@@ -133,6 +145,11 @@ int main(int argc, char **argv)
                         .toUtf8());
     if (!updates.listen(quint16(parser.value(updatePort).toUInt())))
         std::fprintf(stderr, "corvane-devserver: no update service (port taken)\n");
+    // The maker's device service, with the site's devices.
+    devserver::DevicePeer devices;
+    devices.seed();
+    if (!devices.listen(quint16(parser.value(devicePort).toUInt())))
+        std::fprintf(stderr, "corvane-devserver: no device service (port taken)\n");
     std::printf("corvane-devserver: requests on 127.0.0.1:%u, lists on 127.0.0.1:%u, updates on 127.0.0.1:%u\n",
                 server.requestPort(), lists.port(), updates.port());
     std::printf("corvane-devserver: a day of %d jobs and %d drivers%s\n", plan.jobs, plan.drivers,
