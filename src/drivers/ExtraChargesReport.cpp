@@ -8,7 +8,7 @@
 namespace {
 
 // Column positions in millimetres across the 190 mm of the page.
-constexpr double ColumnX[] = {0, 14, 28, 38, 52, 76, 100, 111, 129, 150, 161, 174};
+constexpr double ColumnX[] = {0, 12, 25, 34, 47, 65, 83, 92, 109, 132, 141, 151};
 constexpr double PageWidth = 190;
 
 double columnWidth(int c)

@@ -108,8 +108,9 @@ QString CellText(const TDriverHours &row, const TdriverDetails &d, int column, c
             return QString();
         const QString start = row.start.toString(QStringLiteral("HH:mm"));
         if (d.drBreakStart.isValid())
-            return QStringLiteral("%1 ...  ON BREAK %2 mins").arg(start).arg(MinutesWorked(d.drBreakStart, now));
-        const int worked = MinutesWorked(row.start, now);
+            return QStringLiteral("%1 ...  ON BREAK %2 mins").arg(start).arg(qMax(0, MinutesWorked(d.drBreakStart, now)));
+        // A start the workstation's clock has not reached yet counts as none worked.
+        const int worked = qMax(0, MinutesWorked(row.start, now));
         return QString::asprintf("%s ...   %d:%.2d", qPrintable(start), worked / 60, worked % 60);
     }
     default:

@@ -199,8 +199,10 @@ TEST_F(DriverModsWindowTest, ThePrintedListPreviewsAndSavesAsPdf)
     const QString text = corvane::test::simplifiedLines(pages[0]);
     // pdftotext gives "fi" as its ligature.
     EXPECT_TRUE(text.contains("Driver Modi")) << qPrintable(text);
-    EXPECT_TRUE(text.contains("Job No Date Driver CustCode From To Serv Created Modi"));
-    EXPECT_TRUE(text.contains("cation Conf ID Value Description"));
+    const QString captions = text.section('\n', 2, 2);
+    for (const char *caption : {"Job No", "Date", "Driver", "CustCode", "From", "To", "Serv", "Created", "Modi", "Conf ID",
+                                "Value", "Description"})
+        EXPECT_TRUE(captions.contains(QLatin1String(caption))) << caption << " in " << qPrintable(captions);
     EXPECT_TRUE(text.contains("Cancelation 15 1 Cancelled at the door")) << qPrintable(text);
     EXPECT_TRUE(text.contains("Job Time 14 45 Job took 45 minutes"));
 

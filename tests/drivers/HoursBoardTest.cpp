@@ -124,6 +124,9 @@ TEST(HoursBoardRules, CellsShowWorkPayBreaksAndHoursOrTheBreak)
     EXPECT_EQ(hoursboard::CellText(row, *d, hoursboard::ColPay, now), "");
     EXPECT_EQ(hoursboard::CellText(row, *d, hoursboard::ColBreaks, now), "");
     EXPECT_EQ(hoursboard::CellText(row, *d, hoursboard::ColHours, now), "07:00 ...   2:05");
+    // A start the workstation's clock has not reached (its clock is behind) shows no time worked.
+    const TDriverHours ahead{7, at(2021, 1, 7, 10, 0), "Ann (7)", "7", 7};
+    EXPECT_EQ(hoursboard::CellText(ahead, *d, hoursboard::ColHours, now), "10:00 ...   0:00");
     d->drDocCount = 3;
     d->drPay = corvane::test::money("45.5");
     d->drBreak = 20;

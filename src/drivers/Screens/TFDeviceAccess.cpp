@@ -102,7 +102,7 @@ TFDeviceAccess::TFDeviceAccess(QWidget *parent) : QDialog(parent)
     layout->addLayout(top);
     layout->addLayout(middle, 1);
     layout->addLayout(bottom);
-    resize(1000, 520);
+    resize(1120, 520);
 
     // Shown first, then filled: a list that fails closes the window, which
     // must already be up for that.
@@ -122,7 +122,7 @@ QWidget *TFDeviceAccess::buildDeviceTab(QTableView *&grid, DeviceGridModel *&mod
     model->setRows(&m_lists.of(tab));
     grid->setModel(model);
     if (tab == Tab::Drivers) {
-        const int widths[] = {110, 50, 130, 130, 100, 80, 130, 60};
+        const int widths[] = {100, 50, 120, 120, 90, 75, 125, 60};
         for (int c = 0; c < 8; ++c)
             grid->setColumnWidth(c, widths[c]);
     } else if (tab == Tab::Despatch) {
