@@ -8,20 +8,20 @@
 namespace {
 
 // Column positions in millimetres across the 190 mm of the page.
-constexpr double ColumnX[] = {0, 12, 25, 34, 47, 65, 83, 92, 109, 132, 141, 151};
-constexpr double PageWidth = 190;
+constexpr double ReportColumnX[] = {0, 11, 22, 32, 46, 65, 84, 92, 108, 130, 141, 151};
+constexpr double ReportPageWidth = 190;
 
-double columnWidth(int c)
+double reportColumnWidth(int c)
 {
-    const double next = c + 1 < int(std::size(ColumnX)) ? ColumnX[c + 1] : PageWidth;
-    return next - ColumnX[c] - 1;
+    const double next = c + 1 < int(std::size(ReportColumnX)) ? ReportColumnX[c + 1] : ReportPageWidth;
+    return next - ReportColumnX[c] - 1;
 }
 
-platform::Band row(const QStringList &texts, double height, const platform::TextStyle &style)
+platform::Band reportRow(const QStringList &texts, double height, const platform::TextStyle &style)
 {
     platform::Band band(height);
-    for (int c = 0; c < texts.size() && c < int(std::size(ColumnX)); ++c)
-        band.text(QRectF(ColumnX[c], 0.5, columnWidth(c), height - 0.5), texts[c], style);
+    for (int c = 0; c < texts.size() && c < int(std::size(ReportColumnX)); ++c)
+        band.text(QRectF(ReportColumnX[c], 0.5, reportColumnWidth(c), height - 0.5), texts[c], style);
     return band;
 }
 
@@ -36,16 +36,16 @@ void BuildDriverModsReport(platform::Report &report, const std::vector<TDrivMods
     report.setPageHeader([when](const platform::ReportPage &page) {
         platform::Band band(12);
         band.text(QPointF(0, 1), QStringLiteral("Driver Modifications"), platform::TextStyle(14, true));
-        band.text(QPointF(PageWidth, 1), when, platform::TextStyle(8).right());
-        band.text(QPointF(PageWidth, 5.5), QStringLiteral("Page %1 of %2").arg(page.number).arg(page.count),
+        band.text(QPointF(ReportPageWidth, 1), when, platform::TextStyle(8).right());
+        band.text(QPointF(ReportPageWidth, 5.5), QStringLiteral("Page %1 of %2").arg(page.number).arg(page.count),
                   platform::TextStyle(8).right());
         return band;
     });
-    platform::Band header = row(extracharges::ReportTitles(), 6, platform::TextStyle(7, true));
-    header.line(QPointF(0, 5.6), QPointF(PageWidth, 5.6), 0.3);
+    platform::Band header = reportRow(extracharges::ReportTitles(), 6, platform::TextStyle(7, true));
+    header.line(QPointF(0, 5.6), QPointF(ReportPageWidth, 5.6), 0.3);
     report.setColumnHeader(std::move(header));
     for (const TDrivMods &m : lines)
-        report.addDetail(row(extracharges::ReportRow(m), 4.5, platform::TextStyle(7)));
+        report.addDetail(reportRow(extracharges::ReportRow(m), 4.5, platform::TextStyle(7)));
 }
 
 void ReportDriverMods(const std::vector<TDrivMods> &lines)

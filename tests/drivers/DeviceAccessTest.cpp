@@ -38,7 +38,7 @@ void loadConfigTables()
     InitIOSDTypes(o.child("d").first_child());
 }
 
-QStringList ids(const std::vector<TDevice> &devices)
+QStringList deviceIds(const std::vector<TDevice> &devices)
 {
     QStringList out;
     for (const TDevice &d : devices)
@@ -46,7 +46,7 @@ QStringList ids(const std::vector<TDevice> &devices)
     return out;
 }
 
-TDevice device(const char *id, int number, const char *unit, const char *name = "", const char *config = "",
+TDevice makeDevice(const char *id, int number, const char *unit, const char *name = "", const char *config = "",
                const char *status = "", const QDateTime &lastUsed = QDateTime(), const char *ver = "")
 {
     TDevice d;
@@ -78,9 +78,9 @@ TEST(DeviceAccessRules, ListSortsAppsOntoTheirTabsAndNamesTheirConfigurations)
 
     deviceaccess::DeviceLists lists;
     ASSERT_EQ(deviceaccess::ReadDeviceList(reply, false, lists), deviceaccess::ListOutcome::Listed);
-    EXPECT_EQ(ids(lists.devices), QStringList({"1", "6"}));
-    EXPECT_EQ(ids(lists.despdevices), QStringList({"2", "3"}));
-    EXPECT_EQ(ids(lists.repdevices), QStringList({"4"}));
+    EXPECT_EQ(deviceIds(lists.devices), QStringList({"1", "6"}));
+    EXPECT_EQ(deviceIds(lists.despdevices), QStringList({"2", "3"}));
+    EXPECT_EQ(deviceIds(lists.repdevices), QStringList({"4"}));
     EXPECT_EQ(lists.devices[0].config, "iPhone");
     EXPECT_EQ(lists.devices[0].number, 12);
     EXPECT_EQ(lists.devices[0].lastUsed, QDateTime(QDate(2021, 1, 7), QTime(14, 30)));
@@ -93,7 +93,7 @@ TEST(DeviceAccessRules, ListSortsAppsOntoTheirTabsAndNamesTheirConfigurations)
 
     deviceaccess::DeviceLists all;
     deviceaccess::ReadDeviceList(reply, true, all);
-    EXPECT_EQ(ids(all.devices), QStringList({"1", "5", "6"}));
+    EXPECT_EQ(deviceIds(all.devices), QStringList({"1", "5", "6"}));
 
     const struct {
         const char *reply;
@@ -116,9 +116,9 @@ TEST(DeviceAccessRules, DriversSortByEachColumnWithTheirTieBreaks)
     const QDateTime early(QDate(2021, 1, 5), QTime(9, 0));
     const QDateTime late(QDate(2021, 1, 7), QTime(9, 0));
     const std::vector<TDevice> devices = {
-        device("a", 7, "u-c", "zed", "iPhone", "pending", late, "4.1"),
-        device("b", 7, "U-A", "Amy", "Android", "confirmed", QDateTime(), "4.2"),
-        device("c", 2, "u-b", "bob", "android", "Confirmed", early, "3.0"),
+        makeDevice("a", 7, "u-c", "zed", "iPhone", "pending", late, "4.1"),
+        makeDevice("b", 7, "U-A", "Amy", "Android", "confirmed", QDateTime(), "4.2"),
+        makeDevice("c", 2, "u-b", "bob", "android", "Confirmed", early, "3.0"),
     };
     const struct {
         int column;
@@ -136,18 +136,18 @@ TEST(DeviceAccessRules, DriversSortByEachColumnWithTheirTieBreaks)
     for (const auto &c : cases) {
         std::vector<TDevice> sorted = devices;
         deviceaccess::SortDevices(sorted, c.column);
-        EXPECT_EQ(ids(sorted), c.order) << "column " << c.column;
+        EXPECT_EQ(deviceIds(sorted), c.order) << "column " << c.column;
     }
 }
 
 TEST(DeviceAccessRules, CellsAndExportRowsShowNothingForNoDriverAndNeverUsed)
 {
-    const TDevice never = device("a", 0, "U1", "Ann", "iPhone", "pending");
+    const TDevice never = makeDevice("a", 0, "U1", "Ann", "iPhone", "pending");
     EXPECT_EQ(deviceaccess::CellText(Tab::Drivers, never, 1), "");
     EXPECT_EQ(deviceaccess::CellText(Tab::Drivers, never, 6), "");
     EXPECT_EQ(deviceaccess::ExportRow(never), QStringList({"U1", "", "Ann", "", "iPhone", "pending", "", ""}));
 
-    const TDevice used = device("b", 12, "U2", "Bo", "Android", "confirmed", QDateTime(QDate(2021, 1, 7), QTime(14, 5)));
+    const TDevice used = makeDevice("b", 12, "U2", "Bo", "Android", "confirmed", QDateTime(QDate(2021, 1, 7), QTime(14, 5)));
     EXPECT_EQ(deviceaccess::ExportRow(used).mid(6), QStringList({"2021-01-07", "14:05"}));
     EXPECT_EQ(deviceaccess::CellText(Tab::Despatch, used, 1), "");
     EXPECT_EQ(deviceaccess::CellText(Tab::Despatch, used, 2), "Bo");

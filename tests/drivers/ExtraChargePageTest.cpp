@@ -13,18 +13,18 @@
 
 namespace {
 
-QString zel(const QDateTime &t)
+QString pageTime(const QDateTime &t)
 {
     return t.toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
-QDateTime today(int h, int m)
+QDateTime pageToday(int h, int m)
 {
     return QDateTime(GetTimeNow().date(), QTime(h, m));
 }
 
 // The page of a booking written with {T(h,m)} for today's times.
-QString page(const QString &bookingXml, const QString &sigBlock = QString())
+QString buildPage(const QString &bookingXml, const QString &sigBlock = QString())
 {
     pugi::xml_document doc;
     const QByteArray text = bookingXml.toUtf8();
@@ -33,7 +33,7 @@ QString page(const QString &bookingXml, const QString &sigBlock = QString())
 }
 
 // The page's text without its markup, blanks made single.
-QString plain(const QString &html)
+QString pageText(const QString &html)
 {
     QString t = html;
     t.replace(QRegularExpression(QStringLiteral("<[^>]*>")), QStringLiteral(" "));
@@ -57,19 +57,19 @@ TEST_F(ExtraChargePageTest, PickupStaysAndDurations)
         QString attributes;
         QString shown;
     } cases[] = {
-        {"five minutes", QStringLiteral("arrivepu='%1' leavepu='%2'").arg(zel(today(9, 0)), zel(today(9, 5))),
+        {"five minutes", QStringLiteral("arrivepu='%1' leavepu='%2'").arg(pageTime(pageToday(9, 0)), pageTime(pageToday(9, 5))),
          "Arrived: 09:00 Departed: 09:05 (5 mins)"},
-        {"one minute", QStringLiteral("arrivepu='%1' leavepu='%2'").arg(zel(today(9, 0)), zel(today(9, 1))),
+        {"one minute", QStringLiteral("arrivepu='%1' leavepu='%2'").arg(pageTime(pageToday(9, 0)), pageTime(pageToday(9, 1))),
          "Arrived: 09:00 Departed: 09:01 (1 min)"},
-        {"no time at all", QStringLiteral("arrivepu='%1' leavepu='%1'").arg(zel(today(9, 0))), "Arrived: 09:00 Departed: 09:00 PICKUP-END"},
-        {"picked up instead of leaving", QStringLiteral("arrivepu='%1' ptime='%2'").arg(zel(today(9, 0)), zel(today(9, 12))),
+        {"no time at all", QStringLiteral("arrivepu='%1' leavepu='%1'").arg(pageTime(pageToday(9, 0))), "Arrived: 09:00 Departed: 09:00 PICKUP-END"},
+        {"picked up instead of leaving", QStringLiteral("arrivepu='%1' ptime='%2'").arg(pageTime(pageToday(9, 0)), pageTime(pageToday(9, 12))),
          "Arrived: 09:00 Departed: 09:12 (12 mins)"},
-        {"arrived only", QStringLiteral("arrivepu='%1'").arg(zel(today(9, 0))), "Arrived: 09:00 PICKUP-END"},
-        {"yesterday", QStringLiteral("arrivepu='%1'").arg(zel(today(23, 50).addDays(-1))),
+        {"arrived only", QStringLiteral("arrivepu='%1'").arg(pageTime(pageToday(9, 0))), "Arrived: 09:00 PICKUP-END"},
+        {"yesterday", QStringLiteral("arrivepu='%1'").arg(pageTime(pageToday(23, 50).addDays(-1))),
          QStringLiteral("Arrived: 23:50 %1/%2 PICKUP-END").arg(GetTimeNow().date().addDays(-1).day()).arg(GetTimeNow().date().addDays(-1).month())},
     };
     for (const auto &c : cases) {
-        const QString text = plain(page(QStringLiteral("<booking book='7' %1><puaddress suburb='KENFORD' postcode='2048'>Dock</puaddress>"
+        const QString text = pageText(buildPage(QStringLiteral("<booking book='7' %1><puaddress suburb='KENFORD' postcode='2048'>Dock</puaddress>"
                                                        "<stopaddress suburb='PICKUP-END'/></booking>").arg(c.attributes)));
         EXPECT_TRUE(text.contains(c.shown)) << c.name << ": " << qPrintable(text);
     }
@@ -77,7 +77,7 @@ TEST_F(ExtraChargePageTest, PickupStaysAndDurations)
 
 TEST_F(ExtraChargePageTest, StopsNotesPriceAndTimes)
 {
-    const QString html = page(QStringLiteral(
+    const QString html = buildPage(QStringLiteral(
         "<booking book='3001' cust='AC&lt;ME' name='Acme &amp; Sons' ref1='R1' ref2='R2' caller='Jo' userno='U9' "
         "btime='%1' fortime='%1' etatime='%2' atime='%3' ptime='%4' fee='86.50' gst='8.65'>"
         "<puaddress suburb='KENFORD' postcode='2048'>Acme\nDock 3</puaddress>"
@@ -86,9 +86,9 @@ TEST_F(ExtraChargePageTest, StopsNotesPriceAndTimes)
         "<stopaddress suburb='LANGWOOD' postcode='' arrivedrp='%8'>Gamma</stopaddress>"
         "<note code=' ' time='%1'>Waited &lt;b&gt;25&lt;/b&gt; minutes\nSignature ID: 88\n</note>"
         "<note code='CHG'>plain</note></booking>")
-                                  .arg(zel(today(6, 0)), zel(today(10, 0)), zel(today(6, 40)), zel(today(7, 18)),
-                                       zel(today(9, 30)), zel(today(8, 0)), zel(today(9, 2)), zel(today(11, 0))));
-    const QString text = plain(html);
+                                  .arg(pageTime(pageToday(6, 0)), pageTime(pageToday(10, 0)), pageTime(pageToday(6, 40)), pageTime(pageToday(7, 18)),
+                                       pageTime(pageToday(9, 30)), pageTime(pageToday(8, 0)), pageTime(pageToday(9, 2)), pageTime(pageToday(11, 0))));
+    const QString text = pageText(html);
     // Header and escaping of the server's texts.
     EXPECT_TRUE(text.contains("3001 WAIT CLNO: AC<ME REF 1: R1 CUSTNAME: Acme & Sons REF 2: R2 CALLER: Jo USER NO: U9"))
         << qPrintable(text);
@@ -114,7 +114,7 @@ TEST_F(ExtraChargePageTest, StopsNotesPriceAndTimes)
     EXPECT_EQ(text.count("NOTE CODE:"), 1);
     EXPECT_TRUE(text.contains("NOTE CODE: CHG plain"));
 
-    const QString differs = plain(page(QStringLiteral("<booking book='1' btime='%1' fortime='%2'/>").arg(zel(today(6, 0)), zel(today(7, 0)))));
+    const QString differs = pageText(buildPage(QStringLiteral("<booking book='1' btime='%1' fortime='%2'/>").arg(pageTime(pageToday(6, 0)), pageTime(pageToday(7, 0)))));
     EXPECT_TRUE(differs.contains("BOOKED FOR:"));
 }
 

@@ -21,12 +21,12 @@ using corvane::test::at;
 
 namespace {
 
-QList<TVehicle> vehicles()
+QList<TVehicle> hoursVehicles()
 {
     return {{QStringLiteral("CAR"), QStringLiteral("Car")}, {QStringLiteral("VAN"), QStringLiteral("Van")}, {QString(), QString()}};
 }
 
-std::unique_ptr<TdriverDetails> driver(int number, const char *name, const char *despno = "", const char *drclass = "CAR")
+std::unique_ptr<TdriverDetails> hoursDriver(int number, const char *name, const char *despno = "", const char *drclass = "CAR")
 {
     auto d = std::make_unique<TdriverDetails>();
     d->drNumber = number;
@@ -38,7 +38,7 @@ std::unique_ptr<TdriverDetails> driver(int number, const char *name, const char 
     return d;
 }
 
-QList<int> numbers(const std::vector<TDriverHours> &rows)
+QList<int> hoursNumbers(const std::vector<TDriverHours> &rows)
 {
     QList<int> out;
     for (const TDriverHours &r : rows)
@@ -60,19 +60,19 @@ TEST(HoursBoardRules, DisplayNameCutsTheNameAndPrefersADespatchNumber)
         {"Di", "0", "Di (301)"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(hoursboard::DisplayName(*driver(301, c.name, c.despno)), QString::fromUtf8(c.shown)) << c.name;
+        EXPECT_EQ(hoursboard::DisplayName(*hoursDriver(301, c.name, c.despno)), QString::fromUtf8(c.shown)) << c.name;
 }
 
 TEST(HoursBoardRules, RowsAreStartedVisibleDriversThroughTheVehicleFilter)
 {
     std::vector<std::unique_ptr<TdriverDetails>> held;
-    held.push_back(driver(1, "Started car", "5"));
-    held.push_back(driver(2, "Not started", "6"));
-    held.push_back(driver(3, "No vehicle", "7", ""));
-    held.push_back(driver(4, "Unknown type", "8", "SEMI"));
-    held.push_back(driver(5, "Hidden", "9"));
-    held.push_back(driver(10000, "Out of range", "10"));
-    held.push_back(driver(6, "Van", "11", "VAN"));
+    held.push_back(hoursDriver(1, "Started car", "5"));
+    held.push_back(hoursDriver(2, "Not started", "6"));
+    held.push_back(hoursDriver(3, "No vehicle", "7", ""));
+    held.push_back(hoursDriver(4, "Unknown type", "8", "SEMI"));
+    held.push_back(hoursDriver(5, "Hidden", "9"));
+    held.push_back(hoursDriver(10000, "Out of range", "10"));
+    held.push_back(hoursDriver(6, "Van", "11", "VAN"));
     held[1]->drDocCount = 9; // jobs do not make a start
     std::vector<const TdriverDetails *> list;
     for (const auto &d : held)
@@ -81,12 +81,12 @@ TEST(HoursBoardRules, RowsAreStartedVisibleDriversThroughTheVehicleFilter)
     const auto visible = [](int drno) { return drno != 5; };
 
     const std::vector<bool> all(3, true);
-    EXPECT_EQ(numbers(hoursboard::BuildRows(list, startOf, vehicles(), all, visible, hoursboard::SortOrder::DriverNumber)),
+    EXPECT_EQ(hoursNumbers(hoursboard::BuildRows(list, startOf, hoursVehicles(), all, visible, hoursboard::SortOrder::DriverNumber)),
               QList<int>({1, 3, 4, 6}));
     // Once a choice is stored the blank entry is off: drivers without a type
     // or with one outside the list go too.
     const std::vector<bool> carsOnly = {true, false, false};
-    EXPECT_EQ(numbers(hoursboard::BuildRows(list, startOf, vehicles(), carsOnly, visible, hoursboard::SortOrder::DriverNumber)),
+    EXPECT_EQ(hoursNumbers(hoursboard::BuildRows(list, startOf, hoursVehicles(), carsOnly, visible, hoursboard::SortOrder::DriverNumber)),
               QList<int>({1}));
     EXPECT_FALSE(hoursboard::FilterOn(all, 3));
     EXPECT_TRUE(hoursboard::FilterOn({true, true}, 3));
@@ -111,13 +111,13 @@ TEST(HoursBoardRules, SortOrders)
     for (const auto &c : cases) {
         std::vector<TDriverHours> sorted = rows;
         hoursboard::SortRows(sorted, c.order);
-        EXPECT_EQ(numbers(sorted), c.expected);
+        EXPECT_EQ(hoursNumbers(sorted), c.expected);
     }
 }
 
 TEST(HoursBoardRules, CellsShowWorkPayBreaksAndHoursOrTheBreak)
 {
-    auto d = driver(7, "Ann", "7");
+    auto d = hoursDriver(7, "Ann", "7");
     const QDateTime now = at(2021, 1, 7, 9, 5, 40);
     const TDriverHours row{7, at(2021, 1, 7, 7, 0, 30), "Ann (7)", "7", 7};
     EXPECT_EQ(hoursboard::CellText(row, *d, hoursboard::ColJobs, now), "");
@@ -164,12 +164,12 @@ TEST(HoursBoardRules, BarLengthAndColourAgainstTheShift)
 TEST(HoursBoardRules, StoredVehicleChoicesAtShowing)
 {
     std::vector<bool> flags(3, false);
-    hoursboard::ApplyStoredVehicles(vehicles(), [](const QString &) { return std::optional<bool>(); }, flags);
+    hoursboard::ApplyStoredVehicles(hoursVehicles(), [](const QString &) { return std::optional<bool>(); }, flags);
     EXPECT_EQ(flags, std::vector<bool>({true, true, true}));
 
     std::vector<bool> fresh(3, false);
     hoursboard::ApplyStoredVehicles(
-        vehicles(), [](const QString &code) { return code == "VAN" ? std::optional<bool>(true) : std::nullopt; }, fresh);
+        hoursVehicles(), [](const QString &code) { return code == "VAN" ? std::optional<bool>(true) : std::nullopt; }, fresh);
     EXPECT_EQ(fresh, std::vector<bool>({false, true, false}));
 }
 
@@ -177,11 +177,11 @@ class HoursBoardWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        __global_vehicles = vehicles();
+        __global_vehicles = hoursVehicles();
         ResetDriverListHandler();
         const QDateTime now = QDateTime::currentDateTime();
         auto add = [&](int number, const char *name, const char *despno, const char *drclass, int startedMinutesAgo) {
-            dlHandler->AddDriver(driver(number, name, despno, drclass));
+            dlHandler->AddDriver(hoursDriver(number, name, despno, drclass));
             if (startedMinutesAgo >= 0)
                 driverCounterStart[size_t(number)] = now.addSecs(-60 * startedMinutesAgo);
         };
@@ -201,17 +201,17 @@ TEST_F(HoursBoardWindowTest, OpensOnceListsStartersAndRecountsEveryMinute)
     EXPECT_EQ(FDriverHours.data(), board);
     EXPECT_TRUE(board->timer->isActive());
     EXPECT_EQ(board->timer->interval(), 60000);
-    EXPECT_EQ(numbers(board->drivers()), QList<int>({22, 23, 21}));
+    EXPECT_EQ(hoursNumbers(board->drivers()), QList<int>({22, 23, 21}));
     EXPECT_EQ(board->model->index(0, hoursboard::ColDriver).data().toString(), "Adam (1)");
     EXPECT_TRUE(board->model->index(0, hoursboard::ColHours).data().toString().endsWith("8:20"));
 
     board->SortOrder->setCurrentIndex(2);
-    EXPECT_EQ(numbers(board->drivers()), QList<int>({22, 21, 23}));
+    EXPECT_EQ(hoursNumbers(board->drivers()), QList<int>({22, 21, 23}));
 
     // The minute's recount picks up a driver who has started since.
     driverCounterStart[24] = QDateTime::currentDateTime();
     QMetaObject::invokeMethod(board->timer, "timeout");
-    EXPECT_EQ(numbers(board->drivers()), QList<int>({22, 21, 23, 24}));
+    EXPECT_EQ(hoursNumbers(board->drivers()), QList<int>({22, 21, 23, 24}));
     EXPECT_TRUE(board->timer->isActive());
 
     board->close();
@@ -229,7 +229,7 @@ TEST_F(HoursBoardWindowTest, VehicleChoicesFilterAndAreKeptPerUser)
     EXPECT_TRUE(board->VehicleMenu->actions()[0]->isChecked());
 
     board->ToggleVehicle(1); // VAN off
-    EXPECT_EQ(numbers(board->drivers()), QList<int>({23, 21}));
+    EXPECT_EQ(hoursNumbers(board->drivers()), QList<int>({23, 21}));
     EXPECT_FALSE(DespatchUserKey().subKey("driverHours").readBool("VAN", true));
     EXPECT_TRUE(board->timer->isActive());
 
@@ -239,11 +239,11 @@ TEST_F(HoursBoardWindowTest, VehicleChoicesFilterAndAreKeptPerUser)
     again->FormShow();
     EXPECT_TRUE(again->drivers().empty());
     again->ToggleVehicle(0);
-    EXPECT_EQ(numbers(again->drivers()), QList<int>({23, 21}));
+    EXPECT_EQ(hoursNumbers(again->drivers()), QList<int>({23, 21}));
 
     // Hours and Warn Hours only repaint.
     const QString before = again->model->index(0, hoursboard::ColHours).data().toString();
     again->MaxHours->setValue(12);
-    EXPECT_EQ(numbers(again->drivers()), QList<int>({23, 21}));
+    EXPECT_EQ(hoursNumbers(again->drivers()), QList<int>({23, 21}));
     EXPECT_EQ(again->model->index(0, hoursboard::ColHours).data().toString(), before);
 }

@@ -20,7 +20,7 @@ using corvane::test::dialogs;
 
 namespace {
 
-QString makeFile(const QTemporaryDir &dir, const QString &name, qint64 size)
+QString uploadFile(const QTemporaryDir &dir, const QString &name, qint64 size)
 {
     const QString path = dir.filePath(name);
     QFile f(path);
@@ -29,7 +29,7 @@ QString makeFile(const QTemporaryDir &dir, const QString &name, qint64 size)
     return path;
 }
 
-QString attributesOf(const pugi::xml_node &n)
+QString uploadAttributes(const pugi::xml_node &n)
 {
     QStringList out;
     for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
@@ -74,7 +74,7 @@ TEST(SignatureUploadRules, FilesThatMayGoAndTheirContentTypes)
         {"big.png", 6000000, "You must select either a JPG, PDF or a GIF file", 0, ""},
     };
     for (const auto &c : cases) {
-        const signatureupload::FileCheck check = signatureupload::CheckFile(makeFile(dir, c.name, c.size));
+        const signatureupload::FileCheck check = signatureupload::CheckFile(uploadFile(dir, c.name, c.size));
         EXPECT_EQ(check.error, QString::fromLatin1(c.error)) << c.name;
         EXPECT_EQ(check.contentType, c.type) << c.name;
         EXPECT_EQ(check.flag, QString::fromLatin1(c.flag)) << c.name;
@@ -96,7 +96,7 @@ TEST(SignatureUploadRules, TheUploadDocumentNumbersTheLeg)
         pugi::xml_document doc;
         signatureupload::WriteUploadDocument(doc.append_child("sig"), " 1002", QDate(2021, 1, 7), c.leg, "J Smith",
                                              "/home/anna/scans/pod.jpg", QString::fromLatin1(c.flag));
-        EXPECT_EQ(attributesOf(doc.document_element()), QString::fromLatin1(c.attributes));
+        EXPECT_EQ(uploadAttributes(doc.document_element()), QString::fromLatin1(c.attributes));
     }
 }
 
@@ -189,7 +189,7 @@ TEST_F(AddSignatureTest, FindsTheJobAndUploadsOneFileAfterAnother)
     dialog.JobNumber->setText("1002");
     dialog.LegNo->setValue(3);
     dialog.PrintedName->setText("J Smith");
-    const QString file = makeFile(dir, "Pod.JPG", 5000000);
+    const QString file = uploadFile(dir, "Pod.JPG", 5000000);
     dialogs().clear();
     dialogs().queueText(file);
     dialog.UploadFileClick();
@@ -198,7 +198,7 @@ TEST_F(AddSignatureTest, FindsTheJobAndUploadsOneFileAfterAnother)
     EXPECT_EQ(sent.contentType, ZELPContentTypeText(zelMIXEDJPG));
     EXPECT_EQ(sent.attachment.size(), 5000000);
     EXPECT_EQ(sent.body.size(), sent.xmlText.toLatin1().size() + 5000000); // no line feed between
-    EXPECT_EQ(attributesOf(sent.root()), "remoteId=1002 remoteDay=07012021 stop=3 realstopno=2 name=J Smith filename=Pod.JPG photo=true");
+    EXPECT_EQ(uploadAttributes(sent.root()), "remoteId=1002 remoteDay=07012021 stop=3 realstopno=2 name=J Smith filename=Pod.JPG photo=true");
     EXPECT_EQ(dialogs().shown().back().kind, platform::DialogKind::Information);
     EXPECT_EQ(dialogs().shown().back().text, "Signature uploaded successfully");
     // Ready for the next one.
@@ -221,7 +221,7 @@ TEST_F(AddSignatureTest, RefusedCancelledAndFailedUploadsKeepTheDialogOpen)
     EXPECT_TRUE(dialog.CancelButton->isEnabled());
     EXPECT_FALSE(dialog.ScanButton->isEnabled());
 
-    dialogs().queueText(makeFile(dir, "big.pdf", 5000001));
+    dialogs().queueText(uploadFile(dir, "big.pdf", 5000001));
     dialog.UploadFileClick();
     EXPECT_EQ(dialogs().shown().back().kind, platform::DialogKind::Error);
     EXPECT_TRUE(dialogs().shown().back().text.startsWith("Maximum file size is 5 meg,"));
@@ -229,7 +229,7 @@ TEST_F(AddSignatureTest, RefusedCancelledAndFailedUploadsKeepTheDialogOpen)
     EXPECT_TRUE(dialog.UploadButton->isEnabled());
 
     uploadAnswer = QStringLiteral("<sig STATUS=\"FAILED\" ERROR=\"Job is locked\"/>");
-    dialogs().queueText(makeFile(dir, "pod.pdf", 100));
+    dialogs().queueText(uploadFile(dir, "pod.pdf", 100));
     dialog.UploadFileClick();
     ASSERT_EQ(uploads.size(), 1);
     EXPECT_EQ(uploads[0].contentType, ZELPContentTypeText(zelMIXEDPDF));
@@ -246,7 +246,7 @@ TEST_F(AddSignatureTest, ForOneJobItSearchesAtOnceAndClosesAfterTheUpload)
     EXPECT_FALSE(dialog.JobNumber->isEnabled());
     EXPECT_FALSE(dialog.JobDate->isEnabled());
     EXPECT_EQ(dialog.BookLabel->text(), "1002");
-    dialogs().queueText(makeFile(dir, "sig.gif", 64));
+    dialogs().queueText(uploadFile(dir, "sig.gif", 64));
     dialog.UploadFileClick();
     ASSERT_EQ(uploads.size(), 1);
     EXPECT_EQ(uploads[0].contentType, ZELPContentTypeText(zelMIXEDGIF));

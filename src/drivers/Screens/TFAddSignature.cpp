@@ -27,7 +27,7 @@
 
 namespace {
 
-QLabel *caption(QWidget *parent, bool bold = false)
+QLabel *signatureCaption(QWidget *parent, bool bold = false)
 {
     auto *label = new QLabel(parent);
     if (bold) {
@@ -39,7 +39,7 @@ QLabel *caption(QWidget *parent, bool bold = false)
     return label;
 }
 
-bool knownDriver(int drno, QString &despno, QString &name)
+bool signatureDriver(int drno, QString &despno, QString &name)
 {
     const TdriverDetails *d = GetDriverDetails(drno);
     if (!d)
@@ -72,21 +72,21 @@ TFAddSignature::TFAddSignature(QWidget *parent) : QDialog(parent)
     for (QPushButton *b : {UploadButton, ScanButton, CancelButton})
         b->setAutoDefault(false);
 
-    BookLabel = caption(this, true);
+    BookLabel = signatureCaption(this, true);
     QFont big = BookLabel->font();
     big.setPointSize(big.pointSize() + 6);
     BookLabel->setFont(big);
-    ServiceLabel = caption(this, true);
+    ServiceLabel = signatureCaption(this, true);
     CustomerTitle = new QLabel(QStringLiteral("Customer : "), this);
-    CustomerLabel = caption(this);
+    CustomerLabel = signatureCaption(this);
     DriverTitle = new QLabel(QStringLiteral("Driver :"), this);
-    DriverLabel = caption(this);
-    PickupTime = caption(this);
-    DeliveryTime = caption(this);
-    PickupSuburb = caption(this, true);
-    DeliverySuburb = caption(this, true);
-    PickupAddress = caption(this);
-    DeliveryAddress = caption(this);
+    DriverLabel = signatureCaption(this);
+    PickupTime = signatureCaption(this);
+    DeliveryTime = signatureCaption(this);
+    PickupSuburb = signatureCaption(this, true);
+    DeliverySuburb = signatureCaption(this, true);
+    PickupAddress = signatureCaption(this);
+    DeliveryAddress = signatureCaption(this);
 
     auto *find = new QGridLayout;
     find->addWidget(new QLabel(QStringLiteral("Job Number :"), this), 0, 0);
@@ -211,7 +211,7 @@ void TFAddSignature::SearchClick()
 
 void TFAddSignature::showJob(const TZELJob &job)
 {
-    const signatureupload::JobCaptions c = signatureupload::Captions(job, knownDriver);
+    const signatureupload::JobCaptions c = signatureupload::Captions(job, signatureDriver);
     CustomerTitle->show();
     DriverTitle->show();
     BookLabel->setText(c.book);
