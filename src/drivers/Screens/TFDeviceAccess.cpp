@@ -335,20 +335,26 @@ void TFDeviceAccess::SaveClick()
     const int row = selectedRow();
     if (row < 0)
         return;
-    TDevice &d = m_lists.of(tab)[size_t(row)];
     deviceservice::DeviceChange change;
-    change.id = d.id;
+    change.id = m_lists.of(tab)[size_t(row)].id;
     change.configfile = configBox->currentIndex() < 0 ? QString() : deviceaccess::ConfigFileOf(tab, configBox->currentText());
     change.driver = tab == Tab::Drivers ? numberEdit->text() : QString();
     change.name = nameEdit->text();
     change.status = statusBox->currentIndex() < 0 ? QString() : statusBox->currentText();
+    const QPointer<TFDeviceAccess> self(this);
     const DeviceServiceAnswer answer = deviceservice::Update(__global_devicecompanyid, change, proxy());
+    if (!self)
+        return;
     if (!answer.answered) {
         // Nothing reached the service: the despatcher's changes stay in the boxes.
         platform::Dialogs::error(QStringLiteral("Failed to save the device\r") + answer.error);
         return;
     }
-    if (deviceservice::Succeeded(answer)) {
+    // Found again: the lists may have been refreshed while the service answered.
+    std::vector<TDevice> &list = m_lists.of(tab);
+    const auto held = std::find_if(list.begin(), list.end(), [&](const TDevice &d) { return d.id == change.id; });
+    if (deviceservice::Succeeded(answer) && held != list.end()) {
+        TDevice &d = *held;
         d.name = change.name;
         d.config = configBox->currentIndex() < 0 ? QString() : configBox->currentText();
         d.status = change.status;

@@ -214,8 +214,11 @@ void TFDriverMods::addLine(const TDrivMods &m)
 void TFDriverMods::StartupTimer()
 {
     Startup->stop();
+    const QPointer<TFDriverMods> self(this);
     const std::vector<TDrivMods> found =
         extracharges::LoadModifications(SelectDate->isEnabled() ? SelectDate->date() : QDate());
+    if (!self)
+        return;
     for (const TDrivMods &m : found)
         addLine(m);
 }
@@ -394,6 +397,32 @@ void TFDriverMods::selectLine(int row)
     List->setCurrentItem(List->topLevelItem(row));
 }
 
+void TFDriverMods::removeLines(const std::vector<int> &ids)
+{
+    const QSignalBlocker block(List->selectionModel());
+    for (int i = lineCount() - 1; i >= 0; --i)
+        if (std::find(ids.begin(), ids.end(), m_lines[size_t(i)].id) != ids.end()) {
+            delete List->takeTopLevelItem(i);
+            m_lines.erase(m_lines.begin() + i);
+        }
+    List->clearSelection();
+}
+
+bool TFDriverMods::deleteOnServer(const std::vector<int> &ids)
+{
+    QString reason;
+    switch (extracharges::DeleteModifications(ids, &reason)) {
+    case extracharges::DeleteOutcome::NotAnswered:
+        return false;
+    case extracharges::DeleteOutcome::Refused:
+        platform::Dialogs::error(QStringLiteral("Failed to Delete this modification ") + reason);
+        return false;
+    case extracharges::DeleteOutcome::Deleted:
+        break;
+    }
+    return true;
+}
+
 void TFDriverMods::DeleteClick()
 {
     QTreeWidgetItem *focused = List->currentItem();
@@ -402,22 +431,13 @@ void TFDriverMods::DeleteClick()
     const int index = List->indexOfTopLevelItem(focused);
     if (index < 0 || index >= lineCount())
         return;
-    QString reason;
-    switch (extracharges::DeleteModifications({m_lines[size_t(index)].id}, &reason)) {
-    case extracharges::DeleteOutcome::NotAnswered:
+    // The lines are found again by id afterwards: the list may have been
+    // reloaded while the server answered.
+    const std::vector<int> ids{m_lines[size_t(index)].id};
+    const QPointer<TFDriverMods> self(this);
+    if (!deleteOnServer(ids) || !self)
         return;
-    case extracharges::DeleteOutcome::Refused:
-        platform::Dialogs::error(QStringLiteral("Failed to Delete this modification ") + reason);
-        return;
-    case extracharges::DeleteOutcome::Deleted:
-        break;
-    }
-    {
-        const QSignalBlocker block(List->selectionModel());
-        delete List->takeTopLevelItem(index);
-        m_lines.erase(m_lines.begin() + index);
-        List->clearSelection();
-    }
+    removeLines(ids);
     selectLine(extracharges::LineAfterDelete(index, lineCount()));
 }
 
@@ -425,30 +445,15 @@ void TFDriverMods::DeleteSelectedClick()
 {
     if (!List->currentItem())
         return;
-    const std::vector<int> rows = selectedRows();
-    if (rows.empty())
-        return;
     std::vector<int> ids;
-    for (int r : rows)
+    for (int r : selectedRows())
         ids.push_back(m_lines[size_t(r)].id);
-    QString reason;
-    switch (extracharges::DeleteModifications(ids, &reason)) {
-    case extracharges::DeleteOutcome::NotAnswered:
+    if (ids.empty())
         return;
-    case extracharges::DeleteOutcome::Refused:
-        platform::Dialogs::error(QStringLiteral("Failed to Delete this modification ") + reason);
+    const QPointer<TFDriverMods> self(this);
+    if (!deleteOnServer(ids) || !self)
         return;
-    case extracharges::DeleteOutcome::Deleted:
-        break;
-    }
-    {
-        const QSignalBlocker block(List->selectionModel());
-        for (auto r = rows.rbegin(); r != rows.rend(); ++r) {
-            delete List->takeTopLevelItem(*r);
-            m_lines.erase(m_lines.begin() + *r);
-        }
-        List->clearSelection();
-    }
+    removeLines(ids);
     selectLine(lineCount() - 1);
 }
 

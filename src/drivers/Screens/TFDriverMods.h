@@ -98,6 +98,9 @@ private:
     void clearPage();
     void jobStatusArrived(const pugi::xml_node &root);
     void selectLine(int row);
+    // Asks the server to delete them; false (with the refusal shown) when it did not.
+    bool deleteOnServer(const std::vector<int> &ids);
+    void removeLines(const std::vector<int> &ids);
     std::vector<int> selectedRows() const;
 
     std::vector<TDrivMods> m_lines; // the list's records, in line order
