@@ -2,6 +2,7 @@
 
 #include "drivers/DriversHooks.h"
 #include "drivers/Frames/TFrameDriverList.h"
+#include "drivers/DeviceInstall.h"
 #include "drivers/TrailAssetInstall.h"
 #include "platform/StateReset.h"
 
@@ -9,6 +10,7 @@ void InstallDrivers()
 {
     TFrameDriverList::Install();
     InstallTrailAndAssets();
+    InstallDriverDevices();
 }
 
 void ResetDriversState()

@@ -45,6 +45,15 @@ DespatchCommand::DespatchCommand(const QString &module, const char *element, con
         XMLSetAttribute(m_current, u"command", command);
 }
 
+DespatchCommand::DespatchCommand(const QString &module, RootOnly, const char *root, int timeoutSeconds)
+    : m_module(module), m_element(QString::fromLatin1(root)), m_timeout(timeoutSeconds)
+{
+    if (!FZELP)
+        return;
+    FZELP->InitXML(m_element);
+    m_current = FZELP->xml.document_element();
+}
+
 DespatchCommand &DespatchCommand::nextElement(const QString &command)
 {
     if (FZELP) {
@@ -142,15 +151,18 @@ DespatchCommand &DespatchCommand::serverTime() { return dateTime("time", GetTime
 
 DespatchCommand &DespatchCommand::job(const TListJob &job) { return book(job.book).bday(job.bday); }
 
-bool DespatchCommand::exchange()
+bool DespatchCommand::exchange(int requestType, int replyType, const QString &file)
 {
     Q_ASSERT(!m_sent);
     m_sent = true;
     if (!FZELP || !m_current)
         return false;
-    m_answered = FZELP->MessageZEL(m_module, zelXML, zelXML, m_timeout < 0 ? g_timeout : m_timeout);
-    if (!m_answered)
-        return false;
+    FZELP->globalFilename = file;
+    m_answered = FZELP->MessageZEL(m_module, requestType, replyType, m_timeout < 0 ? g_timeout : m_timeout);
+    if (!file.isEmpty())
+        FZELP->globalFilename.clear();
+    if (!m_answered || replyType != zelXML)
+        return m_answered;
     // The connection's document belongs to whoever sends next: keep our own copy.
     if (const pugi::xml_node root = FZELP->xml.document_element())
         m_reply.append_copy(root);
@@ -173,9 +185,27 @@ bool DespatchCommand::refused() const { return reply() && !accepted(); }
 
 QString DespatchCommand::replyText(QAnyStringView attribute) const { return XMLGetNodeString(reply(), attribute); }
 
+bool DespatchCommand::sendAsync(std::function<void(const pugi::xml_node &replyRoot)> done)
+{
+    Q_ASSERT(!m_sent);
+    m_sent = true;
+    if (!FZELP || !m_current)
+        return false;
+    TFZELP *zelp = FZELP;
+    return zelp->MessageZEL(m_module, zelXML, zelXML, m_timeout < 0 ? g_timeout : m_timeout,
+                            [zelp, done = std::move(done)](bool ok) {
+                                done(ok ? zelp->xml.document_element() : pugi::xml_node());
+                            });
+}
+
 bool DespatchCommand::send(DCConvention convention)
 {
-    const bool answered = exchange();
+    return sendWithFile(zelXML, zelXML, QString(), convention);
+}
+
+bool DespatchCommand::sendWithFile(int requestType, int replyType, const QString &file, DCConvention convention)
+{
+    const bool answered = exchange(requestType, replyType, file);
     const bool locked = status().compare(QStringLiteral("LOCKED"), Qt::CaseInsensitive) == 0;
     switch (convention) {
     case DCConvention::Standard:

@@ -7,6 +7,8 @@
 
 #include <pugixml.hpp>
 
+#include <functional>
+
 class TListJob;
 
 // The text of the last refusal a command read (the reply's ERROR); empty at
@@ -45,6 +47,10 @@ public:
     explicit DespatchCommand(const QString &command, const char *element = "job");
     // Any module and element; timeoutSeconds below 0 takes timeoutSeconds().
     DespatchCommand(const QString &module, const char *element, const QString &command, int timeoutSeconds);
+    // A request whose root is the one element itself rather than `zel` (the
+    // uploads' `sig`); its attributes go on the root.
+    struct RootOnly {};
+    DespatchCommand(const QString &module, RootOnly, const char *root, int timeoutSeconds);
     DespatchCommand(const DespatchCommand &) = delete;
     DespatchCommand &operator=(const DespatchCommand &) = delete;
 
@@ -81,6 +87,14 @@ public:
     // ---- the exchange -----------------------------------------------------------
     // Sends to "despatch" and applies the convention. A command sends once.
     bool send(DCConvention convention);
+    // The same with a file: sent after the XML for the mixed request types
+    // (zelMIXEDGIF, zelMIXEDJPG, zelMIXEDPDF), or written with a picture or
+    // file reply (replyType zelGIF ... zelBMP). A binary reply has no reply().
+    bool sendWithFile(int requestType, int replyType, const QString &file, DCConvention convention);
+    // Without waiting: done runs once, with the reply's `zel` root, or an
+    // empty node when no reply came. False when it could not be sent (done
+    // then never runs).
+    bool sendAsync(std::function<void(const pugi::xml_node &replyRoot)> done);
 
     bool answered() const { return m_answered; }
     // The reply element (same name as the request's, not an "ERROR" child);
@@ -99,7 +113,7 @@ public:
     static void setTimeoutSeconds(int seconds);
 
 private:
-    bool exchange();
+    bool exchange(int requestType, int replyType, const QString &file);
     QString status() const;
 
     QString m_module;

@@ -3,6 +3,8 @@
 #include "devserver/BoardServer.h"
 #include "devserver/HeadingServer.h"
 #include "devserver/DaySeeder.h"
+#include "devserver/DevicePeer.h"
+#include "devserver/DriverDevicesServer.h"
 #include "devserver/BookingServer.h"
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/PrintServer.h"
@@ -34,12 +36,17 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The server draws its stand-in signatures and photos, which takes a
+    // GUI application; it needs no display for that.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("corvane-devserver"));
 
     QCommandLineParser parser;
@@ -54,6 +61,8 @@ int main(int argc, char **argv)
     QCommandLineOption locatePort(QStringLiteral("locate-port"),
                                   QStringLiteral("Suburb locate service port (default 8992)."), QStringLiteral("port"),
                                   QStringLiteral("8992"));
+    QCommandLineOption devicePort(QStringLiteral("device-port"), QStringLiteral("Device service port (default 8993)."),
+                                  QStringLiteral("port"), QStringLiteral("8993"));
     const devserver::DayPlan defaults;
     QCommandLineOption jobCount(QStringLiteral("jobs"), QStringLiteral("Jobs of the day (default %1).").arg(defaults.jobs),
                                 QStringLiteral("count"), QString::number(defaults.jobs));
@@ -70,6 +79,7 @@ int main(int argc, char **argv)
     parser.addOption(listPort);
     parser.addOption(updatePort);
     parser.addOption(locatePort);
+    parser.addOption(devicePort);
     parser.addOptions({jobCount, driverCount, seed, live, pace});
     parser.process(app);
 
@@ -143,6 +153,13 @@ int main(int argc, char **argv)
     settings.install(server);
     devserver::DriverListServer zoneLists(despatchLists, lists);
     zoneLists.install(server);
+    // The driver device windows: extra charges against the day's jobs, the users file.
+    devserver::DriverDevicesServer driverDevices;
+    QList<int> driverNumbers;
+    for (const auto &[number, driver] : day.drivers())
+        driverNumbers.append(number);
+    driverDevices.seed(jobs, day.day(), driverNumbers);
+    driverDevices.install(server, &board, &refData);
     devserver::LiveDay liveDay(day, lists, despatchLists, despatch, &jobs);
     if (parser.isSet(live))
         liveDay.start(parser.value(pace).toInt());
@@ -166,6 +183,11 @@ int main(int argc, char **argv)
     devserver::LocateHttpServer locate;
     if (!locate.loadSuburbs(devserver::DataDir()) || !locate.listen(quint16(parser.value(locatePort).toUInt())))
         std::fprintf(stderr, "corvane-devserver: no suburb locate service\n");
+    // The maker's device service, with the site's devices.
+    devserver::DevicePeer devices;
+    devices.seed();
+    if (!devices.listen(quint16(parser.value(devicePort).toUInt())))
+        std::fprintf(stderr, "corvane-devserver: no device service (port taken)\n");
     std::printf("corvane-devserver: requests on 127.0.0.1:%u, lists on 127.0.0.1:%u, updates on 127.0.0.1:%u\n",
                 server.requestPort(), lists.port(), updates.port());
     std::printf("corvane-devserver: a day of %d jobs and %d drivers%s\n", plan.jobs, plan.drivers,

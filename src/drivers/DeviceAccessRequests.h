@@ -1,0 +1,68 @@
+#pragma once
+
+#include "drivers/DeviceAccessRules.h"
+
+#include <QList>
+#include <QNetworkProxy>
+#include <QPair>
+#include <QString>
+
+#include <vector>
+
+// The maker's device service (list, update and operator log of the firm's
+// devices) and the server file "despatchUsers.xml".
+
+// Where the service is and its account. The address is a machine setting
+// ("DeviceServiceURL"); the account is the one of the maker's web services,
+// shared with the update check and read from its settings.
+struct DeviceServiceSettings {
+    QString baseUrl;
+    QString user;
+    QString password; // never shown or logged
+};
+DeviceServiceSettings ReadDeviceServiceSettings();
+
+// The proxy a post goes through: the system's when one is set, else the
+// window's server and port when both are filled (a port that is not a
+// number counts as 8080), else none.
+QNetworkProxy DeviceServiceProxy(const QNetworkProxy &system, const QString &server, const QString &port);
+
+// One post's answer: the text when the service answered, else the reason.
+struct DeviceServiceAnswer {
+    bool answered = false;
+    QString text;
+    QString error;
+};
+
+namespace deviceservice {
+
+inline constexpr const char *ListPath = "ios/maintain/list.php";
+inline constexpr const char *UpdatePath = "ios/maintain/update.php";
+inline constexpr const char *HistoryPath = "ios/maintain/listOperatorLog.php";
+
+// A form post to one of the paths with basic authentication.
+DeviceServiceAnswer Post(const char *path, const QList<QPair<QString, QString>> &fields, const QNetworkProxy &proxy);
+
+DeviceServiceAnswer List(int company, const QNetworkProxy &proxy);
+// The device's new driver (empty off the Drivers tab), name, status and
+// configuration file, as the despatcher changed them.
+struct DeviceChange {
+    QString id;
+    QString configfile;
+    QString driver;
+    QString name;
+    QString status;
+};
+DeviceServiceAnswer Update(int company, const DeviceChange &change, const QNetworkProxy &proxy);
+DeviceServiceAnswer History(int company, const QString &id, const QNetworkProxy &proxy);
+
+// The service's word for a stored change.
+bool Succeeded(const DeviceServiceAnswer &answer);
+
+}
+
+// "despatchUsers.xml" read with the `xml` request; false when no reply came
+// or it held no file.
+bool LoadDespatchUsers(std::vector<TUser> &users);
+// Written whole; false, with the reason, when the server did not take it.
+bool SaveDespatchUsers(const std::vector<TUser> &users, QString *error);

@@ -1,0 +1,105 @@
+#include "drivers/ExtraChargesRequests.h"
+
+#include "drivers/ExtraChargesRules.h"
+#include "jobs/DespatchCommand.h"
+#include "link/TFZELP.h"
+#include "link/XMLValues.h"
+
+#include <memory>
+
+namespace extracharges {
+
+namespace {
+
+const QString Isam = QStringLiteral("zelpisam");
+constexpr int IsamTimeout = 25;
+
+// The next request of a search is the previous answer as it came.
+void resend(DespatchCommand &request, const pugi::xml_node &answerRoot)
+{
+    const pugi::xml_node element = request.element();
+    pugi::xml_node root = element.parent();
+    const pugi::xml_node answered = XMLFindChild(answerRoot, "drivmods");
+    for (pugi::xml_attribute a = answerRoot.first_attribute(); a; a = a.next_attribute())
+        root.append_copy(a);
+    bool after = false;
+    for (pugi::xml_node c = answerRoot.first_child(); c; c = c.next_sibling()) {
+        if (c == answered) {
+            for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute())
+                request.element().append_copy(a);
+            for (pugi::xml_node inner = c.first_child(); inner; inner = inner.next_sibling())
+                request.element().append_copy(inner);
+            after = true;
+        } else if (after) {
+            root.append_copy(c);
+        } else {
+            root.insert_copy_before(c, element);
+        }
+    }
+}
+
+}
+
+std::vector<TDrivMods> LoadModifications(const QDate &day)
+{
+    std::vector<TDrivMods> out;
+    auto request = std::make_unique<DespatchCommand>(Isam, "drivmods", QString(), IsamTimeout);
+    WriteSearch(request->element(), day);
+    while (request->send(DCConvention::Sent)) {
+        const Batch batch = ReadBatch(request->replyRoot());
+        if (!batch.success)
+            break;
+        out.insert(out.end(), batch.records.begin(), batch.records.end());
+        // A batch without records cannot lead anywhere further.
+        if (batch.records.empty())
+            break;
+        auto next = std::make_unique<DespatchCommand>(Isam, "drivmods", QString(), IsamTimeout);
+        resend(*next, request->replyRoot());
+        request = std::move(next);
+    }
+    if (FZELP)
+        FZELP->closeConnection();
+    return out;
+}
+
+DeleteOutcome DeleteModifications(const std::vector<int> &ids, QString *reason)
+{
+    if (ids.empty())
+        return DeleteOutcome::Deleted;
+    DespatchCommand request(Isam, "drivmods", QStringLiteral("delete"), IsamTimeout);
+    request.number("id", ids.front());
+    for (size_t i = 1; i < ids.size(); ++i)
+        request.nextElement(QStringLiteral("delete")).number("id", ids[i]);
+    if (!request.send(DCConvention::Sent))
+        return DeleteOutcome::NotAnswered;
+    const pugi::xml_node answer = XMLFindChild(request.replyRoot(), "drivmods");
+    if (XMLGetNodeString(answer, "status").compare(u"Success", Qt::CaseInsensitive) == 0)
+        return DeleteOutcome::Deleted;
+    if (reason)
+        *reason = XMLGetNodeString(answer, "description");
+    return DeleteOutcome::Refused;
+}
+
+bool RequestJobStatus(int book, const QDate &bday, std::function<void(const pugi::xml_node &replyRoot)> done,
+                      QString *requestText)
+{
+    DespatchCommand request(QStringLiteral("booking"), "version", QString(), 10);
+    request.attribute("version", QStringLiteral("1.0")).attribute("id", QString());
+    request.addElement("booking")
+        .book(book)
+        .bday(bday)
+        .attribute("cust", QStringLiteral("*"))
+        .attribute("command", QStringLiteral("STATUS"));
+    if (requestText && FZELP)
+        *requestText = FZELP->xmlText();
+    return request.sendAsync(std::move(done));
+}
+
+bool FetchSignature(int sig, const QString &file)
+{
+    DespatchCommand request(QStringLiteral("signature"), "signature", QString(), 30);
+    request.number("id", sig);
+    return request.sendWithFile(zelXML, zelGIF, file, DCConvention::Sent);
+}
+
+}

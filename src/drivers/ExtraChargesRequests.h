@@ -1,0 +1,40 @@
+#pragma once
+
+#include "link/TDrivMods.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace pugi {
+class xml_node;
+}
+
+// The server's side of the driver modifications window: the search of the
+// ISAM file `drivmods` in batches, deletes, the job of a charge and the
+// signature picture the driver captured.
+namespace extracharges {
+
+// Every modification of the day (all days when day is invalid), batch after
+// batch, each request the previous answer sent back, until a request gets
+// no answer or an answer another status. What came stays; the main
+// connection's socket is closed afterwards.
+std::vector<TDrivMods> LoadModifications(const QDate &day);
+
+enum class DeleteOutcome { Deleted, Refused, NotAnswered };
+// One request with a `drivmods` delete for each id, in order; reason holds
+// the server's description of a refusal.
+DeleteOutcome DeleteModifications(const std::vector<int> &ids, QString *reason);
+
+// The job status request for the job page, without waiting: done runs with
+// the reply's root (empty when none came). False when it could not be
+// sent, with the request's text for the despatcher.
+bool RequestJobStatus(int book, const QDate &bday, std::function<void(const pugi::xml_node &replyRoot)> done,
+                      QString *requestText);
+
+// The signature picture into file; whether a picture came back.
+bool FetchSignature(int sig, const QString &file);
+
+}

@@ -1,0 +1,334 @@
+#include "drivers/Screens/TFAddSignature.h"
+
+#include "board/TFZELDespatch.h"
+#include "drivers/SignatureUploadRequests.h"
+#include "drivers/SignatureUploadRules.h"
+#include "jobs/TDriverListHandler.h"
+#include "link/Clock.h"
+#include "link/JobDay.h"
+#include "link/LayoutOptions.h"
+#include "platform/Dialogs.h"
+#include "platform/Scanner.h"
+#include "platform/Shell.h"
+
+#include <QDateEdit>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *signatureCaption(QWidget *parent, bool bold = false)
+{
+    auto *label = new QLabel(parent);
+    if (bold) {
+        QFont f = label->font();
+        f.setBold(true);
+        label->setFont(f);
+    }
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+bool signatureDriver(int drno, QString &despno, QString &name)
+{
+    const TdriverDetails *d = GetDriverDetails(drno);
+    if (!d)
+        return false;
+    despno = d->GetDriverDisplayNumber();
+    name = d->drname;
+    return true;
+}
+
+}
+
+TFAddSignature::TFAddSignature(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Add Signature"));
+
+    JobNumber = new QLineEdit(this);
+    JobDate = new QDateEdit(this);
+    JobDate->setCalendarPopup(true);
+    JobDate->setDisplayFormat(__global_usa ? QStringLiteral("M/d/yyyy") : QStringLiteral("d/MM/yyyy"));
+    SearchButton = new QToolButton(this);
+    SearchButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    SearchButton->setToolTip(QStringLiteral("Search for thie job"));
+    LegNo = new QSpinBox(this);
+    LegNo->setRange(1, 55);
+    LegNo->setValue(1);
+    PrintedName = new QLineEdit(this);
+    UploadButton = new QPushButton(QStringLiteral("Upload File"), this);
+    ScanButton = new QPushButton(QStringLiteral("Scan Image"), this);
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    for (QPushButton *b : {UploadButton, ScanButton, CancelButton})
+        b->setAutoDefault(false);
+
+    BookLabel = signatureCaption(this, true);
+    QFont big = BookLabel->font();
+    big.setPointSize(big.pointSize() + 6);
+    BookLabel->setFont(big);
+    ServiceLabel = signatureCaption(this, true);
+    CustomerTitle = new QLabel(QStringLiteral("Customer : "), this);
+    CustomerLabel = signatureCaption(this);
+    DriverTitle = new QLabel(QStringLiteral("Driver :"), this);
+    DriverLabel = signatureCaption(this);
+    PickupTime = signatureCaption(this);
+    DeliveryTime = signatureCaption(this);
+    PickupSuburb = signatureCaption(this, true);
+    DeliverySuburb = signatureCaption(this, true);
+    PickupAddress = signatureCaption(this);
+    DeliveryAddress = signatureCaption(this);
+
+    auto *find = new QGridLayout;
+    find->addWidget(new QLabel(QStringLiteral("Job Number :"), this), 0, 0);
+    find->addWidget(JobNumber, 0, 1);
+    find->addWidget(SearchButton, 0, 2);
+    find->addWidget(new QLabel(QStringLiteral("Job Date :"), this), 1, 0);
+    find->addWidget(JobDate, 1, 1);
+
+    auto *details = new QGridLayout;
+    details->addWidget(BookLabel, 0, 0);
+    details->addWidget(ServiceLabel, 1, 0);
+    details->addWidget(CustomerTitle, 0, 1);
+    details->addWidget(CustomerLabel, 0, 2, 1, 2);
+    details->addWidget(DriverTitle, 1, 1);
+    details->addWidget(DriverLabel, 1, 2, 1, 2);
+    details->addWidget(PickupTime, 2, 0, 1, 2);
+    details->addWidget(DeliveryTime, 2, 2, 1, 2);
+    details->addWidget(PickupSuburb, 3, 0, 1, 2);
+    details->addWidget(DeliverySuburb, 3, 2, 1, 2);
+    details->addWidget(PickupAddress, 4, 0, 1, 2);
+    details->addWidget(DeliveryAddress, 4, 2, 1, 2);
+    details->setColumnStretch(2, 1);
+    details->setColumnMinimumWidth(0, 120);
+    auto *frame = new QWidget(this);
+    frame->setObjectName(QStringLiteral("jobFrame"));
+    frame->setStyleSheet(QStringLiteral("#jobFrame { background: #FFFBF0; border: 1px solid #C0C0C0; }"));
+    frame->setLayout(details);
+    frame->setMinimumHeight(120);
+
+    auto *sign = new QGridLayout;
+    sign->addWidget(new QLabel(QStringLiteral("Leg No :"), this), 0, 0);
+    sign->addWidget(LegNo, 0, 1);
+    sign->addWidget(new QLabel(QStringLiteral("Printed Name :"), this), 1, 0);
+    sign->addWidget(PrintedName, 1, 1, 1, 2);
+    sign->setColumnStretch(2, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(UploadButton);
+    buttons->addWidget(ScanButton);
+    buttons->addWidget(CancelButton);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(find);
+    layout->addWidget(frame);
+    layout->addLayout(sign);
+    layout->addLayout(buttons);
+    resize(600, 330);
+
+    connect(SearchButton, &QToolButton::clicked, this, &TFAddSignature::SearchClick);
+    connect(UploadButton, &QPushButton::clicked, this, &TFAddSignature::UploadFileClick);
+    connect(ScanButton, &QPushButton::clicked, this, &TFAddSignature::ScanImageClick);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TFAddSignature::~TFAddSignature()
+{
+    forgetScan();
+}
+
+void TFAddSignature::SetJob(int book, const QDate &bday)
+{
+    JobNumber->setText(QString::number(book));
+    JobDate->setDate(bday);
+    JobNumber->setEnabled(false);
+    JobDate->setEnabled(false);
+    SearchButton->setEnabled(false);
+    modal = true;
+}
+
+void TFAddSignature::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        QMetaObject::invokeMethod(this, &TFAddSignature::FormShow, Qt::QueuedConnection);
+}
+
+void TFAddSignature::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFAddSignature::clearCaptions()
+{
+    for (QLabel *l : {BookLabel, ServiceLabel, CustomerLabel, DriverLabel, PickupTime, DeliveryTime, PickupSuburb,
+                      DeliverySuburb, PickupAddress, DeliveryAddress})
+        l->clear();
+}
+
+void TFAddSignature::FormShow()
+{
+    LegNo->setValue(1);
+    clearCaptions();
+    PrintedName->clear();
+    if (!modal) {
+        JobDate->setDate(LocalToday());
+        JobNumber->clear();
+        CustomerTitle->hide();
+        DriverTitle->hide();
+        JobNumber->setFocus();
+        return;
+    }
+    SearchClick();
+}
+
+void TFAddSignature::SearchClick()
+{
+    std::optional<TZELJob> found = signatureupload::FindJob(JobNumber->text(), JobDate->date());
+    if (!found) {
+        platform::Dialogs::error(QStringLiteral("Failed to locate this job"));
+        return;
+    }
+    myJob = std::make_unique<TZELJob>(std::move(*found));
+    if (FZELDespatch)
+        FZELDespatch->ShowJob(myJob->book, JobDayFromDate(JobDate->date()), true, false);
+    showJob(*myJob);
+}
+
+void TFAddSignature::showJob(const TZELJob &job)
+{
+    const signatureupload::JobCaptions c = signatureupload::Captions(job, signatureDriver);
+    CustomerTitle->show();
+    DriverTitle->show();
+    BookLabel->setText(c.book);
+    ServiceLabel->setText(c.service);
+    CustomerLabel->setText(c.customer);
+    DriverLabel->setText(c.driver);
+    PickupTime->setText(c.pickupTime);
+    DeliveryTime->setText(c.deliveryTime);
+    PickupSuburb->setText(c.pickupSuburb);
+    PickupAddress->setText(c.pickupAddress);
+    DeliverySuburb->setText(c.deliverySuburb);
+    DeliveryAddress->setText(c.deliveryAddress);
+}
+
+void TFAddSignature::enableButtons(bool upload, bool scan, bool cancel)
+{
+    UploadButton->setEnabled(upload);
+    ScanButton->setEnabled(scan);
+    CancelButton->setEnabled(cancel);
+}
+
+void TFAddSignature::forgetScan()
+{
+    if (!tempfilename.isEmpty())
+        QFile::remove(tempfilename);
+    tempfilename.clear();
+}
+
+bool TFAddSignature::UploadFile(const QString &fileName)
+{
+    const signatureupload::FileCheck check = signatureupload::CheckFile(fileName);
+    if (!check.error.isEmpty()) {
+        platform::Dialogs::error(check.error);
+        enableButtons(true, ScanButton->isEnabled(), true);
+        return false;
+    }
+    const signatureupload::UploadAnswer answer =
+        signatureupload::Upload(JobNumber->text(), JobDate->date(), LegNo->value(), PrintedName->text(), fileName, check);
+    if (!answer.taken) {
+        // Nothing is lost: the job and the file stay for another try.
+        platform::Dialogs::error(QStringLiteral("Failed to upload the file\r") + answer.reason);
+        enableButtons(true, true, true);
+        return false;
+    }
+    return true;
+}
+
+void TFAddSignature::UploadFileClick()
+{
+    enableButtons(false, false, false);
+    QString file = tempfilename;
+    if (file.isEmpty()) {
+        file = platform::Dialogs::openFileName(QStringLiteral("Open"), QString(), signatureupload::FileFilter());
+        if (file.isEmpty()) {
+            enableButtons(true, false, true);
+            return;
+        }
+    }
+    const QPointer<TFAddSignature> self(this);
+    if (!UploadFile(file) || !self)
+        return;
+    forgetScan();
+    if (!modal) {
+        LegNo->setValue(1);
+        PrintedName->clear();
+        JobNumber->clear();
+        JobNumber->setFocus();
+        JobNumber->selectAll();
+        enableButtons(true, true, true);
+    }
+    platform::Dialogs::information(QStringLiteral("Signature uploaded successfully"));
+    if (modal)
+        accept();
+}
+
+void TFAddSignature::ScanImageClick()
+{
+    enableButtons(false, false, false);
+    forgetScan();
+    QImage image;
+    QString error;
+    platform::ScanSettings settings;
+    settings.colour = true;
+    settings.resolutionDpi = 150;
+    const QPointer<TFAddSignature> self(this);
+    const bool scanned = platform::Scanner::scan(QString(), settings, &image, &error);
+    if (!self)
+        return;
+    if (!scanned) {
+        platform::Dialogs::error(error.isEmpty() ? platform::Scanner::noScannerMessage() : error);
+        enableButtons(true, true, true);
+        return;
+    }
+    const QString path = platform::Shell::tempFileName(QStringLiteral("scan"), QStringLiteral("jpg"));
+    if (!image.save(path, "JPEG")) {
+        platform::Dialogs::error(QStringLiteral("Failed to keep the scanned image in ") + path);
+        enableButtons(true, true, true);
+        return;
+    }
+    tempfilename = path;
+    const bool uploaded = UploadFile(tempfilename);
+    if (!self)
+        return;
+    forgetScan();
+    if (uploaded)
+        accept();
+}
+
+void RunAddSignature()
+{
+    TFAddSignature dialog(QApplication::activeWindow());
+    dialog.exec();
+}
+
+void RunAddSignatureByJob(int book, const QDate &bday)
+{
+    TFAddSignature dialog(QApplication::activeWindow());
+    dialog.SetJob(book, bday);
+    dialog.exec();
+}

@@ -1,0 +1,518 @@
+#include "drivers/Screens/TFDeviceAccess.h"
+
+#include "board/Frames/WorkPanelExport.h"
+#include "drivers/DeviceAccessRequests.h"
+#include "drivers/Screens/DeviceGridModel.h"
+#include "drivers/Screens/TFDeviceHistory.h"
+#include "link/LayoutOptions.h"
+#include "link/ProxySettings.h"
+#include "platform/Dialogs.h"
+#include "platform/Workbook.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QNetworkProxy>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using deviceaccess::Tab;
+
+namespace {
+
+const QStringList DeviceStatuses = {QStringLiteral("confirmed"), QStringLiteral("deleted"), QStringLiteral("pending")};
+
+QTableView *makeDeviceGrid(QWidget *parent)
+{
+    auto *grid = new QTableView(parent);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(20);
+    grid->horizontalHeader()->setHighlightSections(false);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
+}
+
+}
+
+TFDeviceAccess::TFDeviceAccess(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Device Access"));
+    setSizeGripEnabled(true);
+
+    companyLabel = new QLabel(this);
+    proxyBox = new QWidget(this);
+    proxyServer = new QLineEdit(__global_proxy_server, proxyBox);
+    proxyPort = new QLineEdit(__global_Proxy_port > 0 ? QString::number(__global_Proxy_port) : QString(), proxyBox);
+    proxyPort->setMaximumWidth(70);
+    auto *proxyRow = new QHBoxLayout(proxyBox);
+    proxyRow->setContentsMargins(0, 0, 0, 0);
+    proxyRow->addWidget(new QLabel(QStringLiteral("Proxy Server"), proxyBox));
+    proxyRow->addWidget(proxyServer);
+    proxyRow->addWidget(new QLabel(QStringLiteral("Proxy Port"), proxyBox));
+    proxyRow->addWidget(proxyPort);
+    proxyBox->setVisible(__global_Proxy_port > 0);
+    const QNetworkProxy system = SystemHttpProxy();
+    if (system.type() == QNetworkProxy::HttpProxy) {
+        if (proxyServer->text().isEmpty())
+            proxyServer->setText(system.hostName());
+        if (proxyPort->text().isEmpty())
+            proxyPort->setText(QString::number(system.port()));
+    }
+
+    tabs = new QTabWidget(this);
+    tabs->addTab(buildDeviceTab(driversGrid, m_driversModel, Tab::Drivers), QStringLiteral("Drivers"));
+    tabs->addTab(buildDeviceTab(repsGrid, m_repsModel, Tab::SalesReps), QStringLiteral("Sales Reps"));
+    tabs->addTab(buildDeviceTab(despatchGrid, m_despatchModel, Tab::Despatch), QStringLiteral("Despatch"));
+    tabs->addTab(buildUsersTab(), QStringLiteral("Despatch Users"));
+    connect(tabs, &QTabWidget::currentChanged, this, &TFDeviceAccess::TabChanged);
+    connect(driversGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFDeviceAccess::SortByColumn);
+
+    showDeleted = new QCheckBox(QStringLiteral("Show Deleted"), this);
+    exportButton = new QPushButton(QStringLiteral("Export Excel"), this);
+    refreshButton = new QPushButton(QStringLiteral("Refresh"), this);
+    connect(exportButton, &QPushButton::clicked, this, &TFDeviceAccess::ExportExcelClick);
+    connect(refreshButton, &QPushButton::clicked, this, &TFDeviceAccess::RefreshClick);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(companyLabel);
+    top->addStretch(1);
+    top->addWidget(proxyBox);
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(tabs, 1);
+    middle->addWidget(buildSide());
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(showDeleted);
+    bottom->addStretch(1);
+    bottom->addWidget(exportButton);
+    bottom->addWidget(refreshButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(middle, 1);
+    layout->addLayout(bottom);
+    resize(1120, 520);
+
+    // Shown first, then filled: a list that fails closes the window, which
+    // must already be up for that.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !m_formShown)
+            FormShow();
+    });
+}
+
+TFDeviceAccess::~TFDeviceAccess() = default;
+
+QWidget *TFDeviceAccess::buildDeviceTab(QTableView *&grid, DeviceGridModel *&model, Tab tab)
+{
+    auto *page = new QWidget(this);
+    grid = makeDeviceGrid(page);
+    model = new DeviceGridModel(tab, this);
+    model->setRows(&m_lists.of(tab));
+    grid->setModel(model);
+    if (tab == Tab::Drivers) {
+        const int widths[] = {100, 50, 120, 120, 90, 75, 125, 60};
+        for (int c = 0; c < 8; ++c)
+            grid->setColumnWidth(c, widths[c]);
+    } else if (tab == Tab::Despatch) {
+        const int widths[] = {110, 20, 130, 130, 100, 80};
+        for (int c = 0; c < 6; ++c)
+            grid->setColumnWidth(c, widths[c]);
+    } else {
+        grid->setColumnWidth(0, 110);
+        grid->setColumnWidth(1, 160);
+    }
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this, tab](const QModelIndex &current) {
+                if (currentTab() == tab)
+                    SelectRow(current.isValid() ? current.row() : -1);
+            });
+    connect(grid, &QTableView::clicked, this, [this, tab](const QModelIndex &index) {
+        if (currentTab() == tab)
+            SelectRow(index.row());
+    });
+    auto *l = new QVBoxLayout(page);
+    l->setContentsMargins(2, 2, 2, 2);
+    l->addWidget(grid);
+    return page;
+}
+
+QWidget *TFDeviceAccess::buildSide()
+{
+    sideBoxes = new QWidget(this);
+    numberLabel = new QLabel(QStringLiteral("Number :"), sideBoxes);
+    numberEdit = new QLineEdit(sideBoxes);
+    nameEdit = new QLineEdit(sideBoxes);
+    statusBox = new QComboBox(sideBoxes);
+    statusBox->addItems(DeviceStatuses);
+    statusBox->setCurrentIndex(-1);
+    configBox = new QComboBox(sideBoxes);
+    saveButton = new QPushButton(QStringLiteral("Save"), sideBoxes);
+    historyButton = new QPushButton(QStringLiteral("Show History"), sideBoxes);
+    connect(saveButton, &QPushButton::clicked, this, &TFDeviceAccess::SaveClick);
+    connect(historyButton, &QPushButton::clicked, this, &TFDeviceAccess::ShowHistoryClick);
+
+    auto *form = new QGridLayout(sideBoxes);
+    form->setContentsMargins(4, 24, 4, 4);
+    form->addWidget(numberLabel, 0, 0);
+    form->addWidget(numberEdit, 0, 1);
+    form->addWidget(new QLabel(QStringLiteral("Name :"), sideBoxes), 1, 0);
+    form->addWidget(nameEdit, 1, 1);
+    form->addWidget(new QLabel(QStringLiteral("Status :"), sideBoxes), 2, 0);
+    form->addWidget(statusBox, 2, 1);
+    form->addWidget(new QLabel(QStringLiteral("Config :"), sideBoxes), 3, 0);
+    form->addWidget(configBox, 3, 1);
+    form->addWidget(saveButton, 4, 1);
+    form->addWidget(historyButton, 5, 1);
+    form->setRowStretch(6, 1);
+    sideBoxes->setFixedWidth(240);
+    return sideBoxes;
+}
+
+QWidget *TFDeviceAccess::buildUsersTab()
+{
+    auto *page = new QWidget(this);
+    usersList = new QListWidget(page);
+    userEdit = new QLineEdit(page);
+    // A password is typed, never shown.
+    passwordEdit = new QLineEdit(page);
+    passwordEdit->setEchoMode(QLineEdit::Password);
+    customersEdit = new QLineEdit(page);
+    driversEdit = new QLineEdit(page);
+    auto *add = new QPushButton(QStringLiteral("Add"), page);
+    auto *del = new QPushButton(QStringLiteral("Delete"), page);
+    auto *modify = new QPushButton(QStringLiteral("Modify"), page);
+    connect(usersList, &QListWidget::currentRowChanged, this, &TFDeviceAccess::UsersSelect);
+    connect(add, &QPushButton::clicked, this, &TFDeviceAccess::AddUserClick);
+    connect(del, &QPushButton::clicked, this, &TFDeviceAccess::DeleteUserClick);
+    connect(modify, &QPushButton::clicked, this, &TFDeviceAccess::ModifyUserClick);
+
+    auto *edits = new QVBoxLayout;
+    const auto labelled = [&](const QString &caption, QLineEdit *edit) {
+        edits->addWidget(new QLabel(caption, page));
+        edits->addWidget(edit);
+    };
+    labelled(QStringLiteral("Username"), userEdit);
+    labelled(QStringLiteral("Password"), passwordEdit);
+    labelled(QStringLiteral("Customers Available (comma Separated)"), customersEdit);
+    labelled(QStringLiteral("Drivers Available (comma Separated)"), driversEdit);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(add);
+    buttons->addWidget(del);
+    buttons->addWidget(modify);
+    buttons->addStretch(1);
+    edits->addLayout(buttons);
+    edits->addStretch(1);
+
+    auto *usersColumn = new QVBoxLayout;
+    usersColumn->addWidget(new QLabel(QStringLiteral("Users"), page));
+    usersColumn->addWidget(usersList);
+    auto *l = new QHBoxLayout(page);
+    l->addLayout(usersColumn, 1);
+    l->addLayout(edits, 2);
+    return page;
+}
+
+Tab TFDeviceAccess::currentTab() const
+{
+    return Tab(qBound(0, tabs->currentIndex(), 3));
+}
+
+QTableView *TFDeviceAccess::gridOf(Tab tab) const
+{
+    return tab == Tab::SalesReps ? repsGrid : (tab == Tab::Despatch ? despatchGrid : driversGrid);
+}
+
+DeviceGridModel *TFDeviceAccess::modelOf(Tab tab) const
+{
+    return tab == Tab::SalesReps ? m_repsModel : (tab == Tab::Despatch ? m_despatchModel : m_driversModel);
+}
+
+int TFDeviceAccess::selectedRow() const
+{
+    if (currentTab() == Tab::Users)
+        return -1;
+    const QModelIndex current = gridOf(currentTab())->currentIndex();
+    const int row = current.isValid() ? current.row() : -1;
+    return row < int(m_lists.of(currentTab()).size()) ? row : -1;
+}
+
+void TFDeviceAccess::FormShow()
+{
+    m_formShown = true;
+    companyLabel->setText(QStringLiteral("Company : %1").arg(__global_devicecompanyid));
+    configBox->clear();
+    configBox->addItems(deviceaccess::ConfigNames(Tab::Drivers));
+    configBox->setCurrentIndex(-1);
+    tabs->setCurrentIndex(0);
+    RefreshClick();
+    if (!m_closing && !m_lists.devices.empty()) {
+        driversGrid->setCurrentIndex(m_driversModel->index(0, 0));
+        SelectRow(0);
+    }
+}
+
+QNetworkProxy TFDeviceAccess::proxy()
+{
+    return DeviceServiceProxy(SystemHttpProxy(), proxyServer->text(), proxyPort->text());
+}
+
+void TFDeviceAccess::RefreshClick()
+{
+    m_lists = deviceaccess::DeviceLists();
+    redisplay();
+    const DeviceServiceAnswer answer = deviceservice::List(__global_devicecompanyid, proxy());
+    const deviceaccess::ListOutcome outcome =
+        answer.answered ? deviceaccess::ReadDeviceList(answer.text, showDeleted->isChecked(), m_lists)
+                        : deviceaccess::ListOutcome::Unreadable;
+    if (outcome == deviceaccess::ListOutcome::Unreadable) {
+        platform::Dialogs::error(QStringLiteral("Failed to get devices list"));
+        m_closing = true;
+        reject();
+        return;
+    }
+    if (outcome == deviceaccess::ListOutcome::Empty)
+        platform::Dialogs::error(QStringLiteral("Failed to load devices"));
+    redisplay();
+}
+
+void TFDeviceAccess::redisplay()
+{
+    deviceaccess::SortDevices(m_lists.devices, sortBy);
+    for (DeviceGridModel *m : {m_driversModel, m_repsModel, m_despatchModel})
+        m->redisplay();
+}
+
+void TFDeviceAccess::SortByColumn(int column)
+{
+    sortBy = column;
+    redisplay();
+}
+
+void TFDeviceAccess::setComboText(QComboBox *box, const QString &text)
+{
+    box->setCurrentIndex(box->findText(text, Qt::MatchFixedString));
+}
+
+void TFDeviceAccess::clearBoxes()
+{
+    numberEdit->clear();
+    nameEdit->clear();
+    statusBox->setCurrentIndex(-1);
+    configBox->setCurrentIndex(-1);
+}
+
+void TFDeviceAccess::SelectRow(int row)
+{
+    const Tab tab = currentTab();
+    const std::vector<TDevice> &list = m_lists.of(tab);
+    if (tab == Tab::Users || row < 0 || row >= int(list.size())) {
+        clearBoxes();
+        return;
+    }
+    const TDevice &d = list[size_t(row)];
+    if (tab == Tab::Drivers)
+        numberEdit->setText(QString::number(d.number));
+    nameEdit->setText(d.name);
+    setComboText(statusBox, d.status);
+    setComboText(configBox, d.config);
+}
+
+void TFDeviceAccess::SaveClick()
+{
+    const Tab tab = currentTab();
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    deviceservice::DeviceChange change;
+    change.id = m_lists.of(tab)[size_t(row)].id;
+    change.configfile = configBox->currentIndex() < 0 ? QString() : deviceaccess::ConfigFileOf(tab, configBox->currentText());
+    change.driver = tab == Tab::Drivers ? numberEdit->text() : QString();
+    change.name = nameEdit->text();
+    change.status = statusBox->currentIndex() < 0 ? QString() : statusBox->currentText();
+    const QPointer<TFDeviceAccess> self(this);
+    const DeviceServiceAnswer answer = deviceservice::Update(__global_devicecompanyid, change, proxy());
+    if (!self)
+        return;
+    if (!answer.answered) {
+        // Nothing reached the service: the despatcher's changes stay in the boxes.
+        platform::Dialogs::error(QStringLiteral("Failed to save the device\r") + answer.error);
+        return;
+    }
+    // Found again: the lists may have been refreshed while the service answered.
+    std::vector<TDevice> &list = m_lists.of(tab);
+    const auto held = std::find_if(list.begin(), list.end(), [&](const TDevice &d) { return d.id == change.id; });
+    if (deviceservice::Succeeded(answer) && held != list.end()) {
+        TDevice &d = *held;
+        d.name = change.name;
+        d.config = configBox->currentIndex() < 0 ? QString() : configBox->currentText();
+        d.status = change.status;
+        if (tab == Tab::Drivers) {
+            bool ok = false;
+            const int number = numberEdit->text().trimmed().toInt(&ok);
+            d.number = ok ? number : 0;
+        }
+    }
+    clearBoxes();
+    redisplay();
+}
+
+void TFDeviceAccess::ShowHistoryClick()
+{
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    const TDevice &d = m_lists.of(currentTab())[size_t(row)];
+    const DeviceServiceAnswer answer = deviceservice::History(__global_devicecompanyid, d.id, proxy());
+    std::vector<DeviceEvent> events;
+    switch (deviceaccess::ReadHistory(answer.text, events)) {
+    case deviceaccess::HistoryOutcome::Refused:
+        platform::Dialogs::error(QStringLiteral("Failed to get History Information"));
+        return;
+    case deviceaccess::HistoryOutcome::Unreadable:
+        platform::Dialogs::error(QStringLiteral("Failed to get History Information"));
+        m_closing = true;
+        reject();
+        return;
+    case deviceaccess::HistoryOutcome::Listed:
+        ShowDeviceHistory(events, this);
+        return;
+    }
+}
+
+void TFDeviceAccess::ExportExcelClick()
+{
+    platform::Workbook book;
+    const QStringList headings = deviceaccess::ExportHeadings();
+    for (int c = 0; c < headings.size(); ++c)
+        book.setText(0, c, headings[c]);
+    book.setBold(0, 0, 10);
+    int row = 1;
+    for (const TDevice &d : m_lists.devices) {
+        const QStringList cells = deviceaccess::ExportRow(d);
+        for (int c = 0; c < cells.size(); ++c)
+            book.setText(row, c, cells[c]);
+        ++row;
+    }
+    book.fitColumns();
+    workexport::SaveAndOpen(book, QStringLiteral("Driver Devices"));
+}
+
+void TFDeviceAccess::TabChanged(int index)
+{
+    const Tab tab = Tab(qBound(0, index, 3));
+    const bool devicesTab = tab != Tab::Users;
+    for (QWidget *w : {static_cast<QWidget *>(sideBoxes), static_cast<QWidget *>(showDeleted),
+                       static_cast<QWidget *>(exportButton), static_cast<QWidget *>(refreshButton)})
+        w->setVisible(devicesTab);
+    if (!devicesTab) {
+        loadUsers();
+        return;
+    }
+    numberLabel->setVisible(tab == Tab::Drivers);
+    numberEdit->setVisible(tab == Tab::Drivers);
+    configBox->clear();
+    configBox->addItems(deviceaccess::ConfigNames(tab));
+    // The boxes show the device this tab has selected, so Save never takes
+    // another tab's values.
+    SelectRow(selectedRow());
+}
+
+// ---- despatch users -----------------------------------------------------------------
+
+void TFDeviceAccess::clearUserEdits()
+{
+    for (QLineEdit *e : {userEdit, passwordEdit, customersEdit, driversEdit})
+        e->clear();
+}
+
+TUser TFDeviceAccess::userFromEdits() const
+{
+    return {userEdit->text().trimmed(), passwordEdit->text(), customersEdit->text().trimmed(), driversEdit->text().trimmed()};
+}
+
+void TFDeviceAccess::loadUsers()
+{
+    usersList->blockSignals(true);
+    usersList->clear();
+    usersList->blockSignals(false);
+    clearUserEdits();
+    m_users.clear();
+    if (!LoadDespatchUsers(m_users))
+        return;
+    usersList->blockSignals(true);
+    for (const TUser &u : m_users)
+        usersList->addItem(u.user);
+    usersList->setCurrentRow(-1);
+    usersList->blockSignals(false);
+}
+
+void TFDeviceAccess::saveUsers()
+{
+    QString error;
+    if (!SaveDespatchUsers(m_users, &error))
+        platform::Dialogs::error(QStringLiteral("Failed to save despatchUsers.xml\r") + error);
+}
+
+void TFDeviceAccess::UsersSelect(int row)
+{
+    if (row < 0 || row >= int(m_users.size()))
+        return;
+    const TUser &u = m_users[size_t(row)];
+    userEdit->setText(u.user);
+    passwordEdit->setText(u.password);
+    customersEdit->setText(u.customers);
+    driversEdit->setText(u.drivers);
+}
+
+void TFDeviceAccess::AddUserClick()
+{
+    const TUser u = userFromEdits();
+    m_users.push_back(u);
+    usersList->blockSignals(true);
+    usersList->addItem(u.user);
+    usersList->blockSignals(false);
+    clearUserEdits();
+    saveUsers();
+}
+
+void TFDeviceAccess::DeleteUserClick()
+{
+    const int row = usersList->currentRow();
+    if (row < 0 || row >= int(m_users.size()))
+        return;
+    m_users.erase(m_users.begin() + row);
+    usersList->blockSignals(true);
+    delete usersList->takeItem(row);
+    usersList->setCurrentRow(-1);
+    usersList->blockSignals(false);
+    clearUserEdits();
+    saveUsers();
+}
+
+void TFDeviceAccess::ModifyUserClick()
+{
+    const int row = usersList->currentRow();
+    if (row < 0 || row >= int(m_users.size()))
+        return;
+    m_users[size_t(row)] = userFromEdits();
+    usersList->item(row)->setText(m_users[size_t(row)].user);
+    saveUsers();
+}
+
+void RunDriverDevices()
+{
+    TFDeviceAccess window(QApplication::activeWindow());
+    window.exec();
+}

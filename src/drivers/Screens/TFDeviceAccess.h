@@ -1,0 +1,104 @@
+#pragma once
+
+#include "drivers/DeviceAccessRules.h"
+
+#include <QDialog>
+
+#include <vector>
+
+class DeviceGridModel;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QNetworkProxy;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QWidget;
+
+// "Device Access": the firm's mobile devices at the maker's device service,
+// by app, with their driver, name, configuration and status, their change
+// history and a spreadsheet export; and the despatch users of
+// "despatchUsers.xml".
+class TFDeviceAccess : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFDeviceAccess(QWidget *parent = nullptr);
+    ~TFDeviceAccess() override;
+
+    void FormShow();
+    void RefreshClick();
+    void SaveClick();
+    void ShowHistoryClick();
+    void ExportExcelClick();
+    void TabChanged(int index);
+    // A row of the current device tab, as if clicked; -1 clears the boxes.
+    void SelectRow(int row);
+    // A header cell of the Drivers grid.
+    void SortByColumn(int column);
+
+    void UsersSelect(int row);
+    void AddUserClick();
+    void DeleteUserClick();
+    void ModifyUserClick();
+
+    deviceaccess::Tab currentTab() const;
+    const deviceaccess::DeviceLists &lists() const { return m_lists; }
+    const std::vector<TUser> &users() const { return m_users; }
+    int sortBy = 0;
+
+    QLabel *companyLabel = nullptr;
+    QTabWidget *tabs = nullptr;
+    QTableView *driversGrid = nullptr;
+    QTableView *repsGrid = nullptr;
+    QTableView *despatchGrid = nullptr;
+    QWidget *sideBoxes = nullptr;
+    QLabel *numberLabel = nullptr;
+    QLineEdit *numberEdit = nullptr;
+    QLineEdit *nameEdit = nullptr;
+    QComboBox *statusBox = nullptr;
+    QComboBox *configBox = nullptr;
+    QPushButton *saveButton = nullptr;
+    QPushButton *historyButton = nullptr;
+    QCheckBox *showDeleted = nullptr;
+    QPushButton *exportButton = nullptr;
+    QPushButton *refreshButton = nullptr;
+    QWidget *proxyBox = nullptr;
+    QLineEdit *proxyServer = nullptr;
+    QLineEdit *proxyPort = nullptr;
+
+    QListWidget *usersList = nullptr;
+    QLineEdit *userEdit = nullptr;
+    QLineEdit *passwordEdit = nullptr;
+    QLineEdit *customersEdit = nullptr;
+    QLineEdit *driversEdit = nullptr;
+
+private:
+    QWidget *buildDeviceTab(QTableView *&grid, DeviceGridModel *&model, deviceaccess::Tab tab);
+    QWidget *buildUsersTab();
+    QWidget *buildSide();
+    QTableView *gridOf(deviceaccess::Tab tab) const;
+    DeviceGridModel *modelOf(deviceaccess::Tab tab) const;
+    int selectedRow() const;
+    void redisplay();
+    void clearBoxes();
+    void setComboText(QComboBox *box, const QString &text);
+    void loadUsers();
+    void saveUsers();
+    void clearUserEdits();
+    TUser userFromEdits() const;
+    QNetworkProxy proxy();
+
+    deviceaccess::DeviceLists m_lists;
+    std::vector<TUser> m_users;
+    DeviceGridModel *m_driversModel = nullptr;
+    DeviceGridModel *m_repsModel = nullptr;
+    DeviceGridModel *m_despatchModel = nullptr;
+    bool m_closing = false;
+    bool m_formShown = false;
+};
+
+// Creates the window, shows it modally and releases it.
+void RunDriverDevices();

@@ -1,0 +1,37 @@
+#include "drivers/Screens/TFDeviceHistory.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TFDeviceHistory::TFDeviceHistory(const std::vector<DeviceEvent> &events, QWidget *parent)
+    : QDialog(parent, Qt::Tool)
+{
+    setWindowTitle(QStringLiteral("Device Modification History"));
+    setSizeGripEnabled(true);
+    list = new QTreeWidget(this);
+    list->setRootIsDecorated(false);
+    list->setHeaderLabels({QStringLiteral("Modified"), QStringLiteral("By"), QStringLiteral("Dr No"),
+                           QStringLiteral("Dr Name"), QStringLiteral("Dr Config")});
+    const int widths[] = {120, 60, 60, 150, 100};
+    for (int c = 0; c < 5; ++c)
+        list->setColumnWidth(c, widths[c]);
+    // Grid lines between the rows and columns, as the report list had.
+    list->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"));
+    for (const DeviceEvent &e : events)
+        list->addTopLevelItem(new QTreeWidgetItem({e.timestamp, e.op, e.driverNumber, e.driverName, e.configfile}));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(list);
+    resize(520, 300);
+}
+
+void ShowDeviceHistory(const std::vector<DeviceEvent> &events, QWidget *parent)
+{
+    TFDeviceHistory window(events, parent);
+    if (parent) {
+        const QRect p = parent->frameGeometry();
+        window.move(p.center() - QPoint(window.width() / 2, window.height() / 2));
+    }
+    window.exec();
+}

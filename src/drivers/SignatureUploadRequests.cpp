@@ -1,0 +1,29 @@
+#include "drivers/SignatureUploadRequests.h"
+
+#include "jobs/DespatchCommand.h"
+#include "link/TFZELP.h"
+
+namespace signatureupload {
+
+std::optional<TZELJob> FindJob(const QString &jobNumber, const QDate &day)
+{
+    bool ok = false;
+    const int book = jobNumber.trimmed().toInt(&ok);
+    if (!ok || book <= 0)
+        return std::nullopt;
+    std::optional<TZELJob> job = LoadZELJob(book, day);
+    if (!job || job->book == 0)
+        return std::nullopt;
+    return job;
+}
+
+UploadAnswer Upload(const QString &jobNumber, const QDate &day, int leg, const QString &printedName, const QString &path,
+                    const FileCheck &check)
+{
+    DespatchCommand request(QStringLiteral("addsig"), DespatchCommand::RootOnly{}, "sig", 60);
+    WriteUploadDocument(request.element(), jobNumber, day, leg, printedName, path, check.flag);
+    const bool answered = request.sendWithFile(check.contentType, zelXML, path, DCConvention::Sent);
+    return ReadUploadAnswer(answered, request.replyRoot());
+}
+
+}

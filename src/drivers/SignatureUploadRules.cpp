@@ -1,0 +1,114 @@
+#include "drivers/SignatureUploadRules.h"
+
+#include "jobs/TZELJob.h"
+#include "link/TFZELP.h"
+#include "link/XMLValues.h"
+#include "link/ZELTools.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <pugixml.hpp>
+
+namespace signatureupload {
+
+FileCheck CheckFile(const QString &path)
+{
+    FileCheck c;
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        c.error = QStringLiteral("Failed to open file");
+        return c;
+    }
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")) {
+        c.contentType = zelMIXEDJPG;
+        c.flag = QStringLiteral("photo");
+    } else if (ext == QLatin1String("pdf")) {
+        c.contentType = zelMIXEDPDF;
+        c.flag = QStringLiteral("pdf");
+    } else if (ext == QLatin1String("gif")) {
+        c.contentType = zelMIXEDGIF;
+    } else {
+        c.error = QStringLiteral("You must select either a JPG, PDF or a GIF file");
+        return c;
+    }
+    if (file.size() > MaxBytes) {
+        c.contentType = 0;
+        c.flag.clear();
+        c.error = QStringLiteral("Maximum file size is 5 meg,\r\rPlease scale the image smaller to be below this limit");
+    }
+    return c;
+}
+
+int RealStopNo(int leg)
+{
+    return leg == 1 ? -1 : leg - 1;
+}
+
+void WriteUploadDocument(pugi::xml_node sig, const QString &jobNumber, const QDate &day, int leg,
+                         const QString &printedName, const QString &path, const QString &flag)
+{
+    XMLSetAttribute(sig, "remoteId", jobNumber);
+    XMLSetAttribute(sig, "remoteDay", XMLGetStringZELDateDDMMYYYY(day));
+    XMLSetAttribute(sig, "stop", QString::number(leg));
+    XMLSetAttribute(sig, "realstopno", QString::number(RealStopNo(leg)));
+    XMLSetAttribute(sig, "name", printedName);
+    XMLSetAttribute(sig, "filename", QFileInfo(path).fileName());
+    if (!flag.isEmpty())
+        XMLSetAttribute(sig, flag, QStringLiteral("true"));
+}
+
+UploadAnswer ReadUploadAnswer(bool answered, const pugi::xml_node &replyRoot)
+{
+    UploadAnswer a;
+    if (!answered) {
+        a.reason = QStringLiteral("The server did not answer");
+        return a;
+    }
+    for (pugi::xml_node e = XMLFirstElement(replyRoot); e; e = XMLNextElement(e)) {
+        const bool error = XMLGetNodeString(e, "command").compare(u"ERROR", Qt::CaseInsensitive) == 0;
+        const QString status = XMLGetNodeString(e, "STATUS");
+        if (!error && (status.isEmpty() || status.compare(u"SUCCESS", Qt::CaseInsensitive) == 0))
+            continue;
+        for (const char *name : {"ERROR", "REASON", "message"})
+            if (a.reason.isEmpty())
+                a.reason = XMLGetNodeString(e, name);
+        if (a.reason.isEmpty())
+            a.reason = status.isEmpty() ? QStringLiteral("The server refused the file") : status;
+        return a;
+    }
+    a.taken = true;
+    return a;
+}
+
+JobCaptions Captions(const TZELJob &job, const std::function<bool(int drno, QString &despno, QString &name)> &driverName)
+{
+    JobCaptions c;
+    c.book = QString::number(job.book);
+    c.customer = ((job.clno + QStringLiteral(" : ")).left(13) + job.cname).left(43);
+    QString despno, name;
+    if (job.driver > 0 && driverName && driverName(job.driver, despno, name))
+        c.driver = ((despno + QStringLiteral(" : ")).left(8) + name).left(48);
+    c.pickupTime = QStringLiteral("P/U : ") + ZELPrintDateTime(job.timeP);
+    c.deliveryTime = QStringLiteral("DEL : ") + ZELPrintDateTime(job.timeC);
+    const auto addressLine = [](const QString &a) { return QString(a).replace(QLatin1Char('\n'), QStringLiteral(", ")); };
+    if (!job.Stops.empty()) {
+        c.pickupSuburb = job.Stops[0].SSuburb;
+        c.pickupAddress = addressLine(job.Stops[0].SAddress);
+    }
+    if (job.Stops.size() >= 2) {
+        c.deliverySuburb = job.Stops[1].SSuburb;
+        c.deliveryAddress = addressLine(job.Stops[1].SAddress);
+        if (!job.Stops[1].SServices.empty())
+            c.service = job.Stops[1].SServices.front().Code;
+    }
+    return c;
+}
+
+QString FileFilter()
+{
+    return QStringLiteral("All Files (*.jpg *.gif *.jpeg *.pdf);;PDF Documents (*.pdf);;Images (*.jpg *.gif *.jpeg)");
+}
+
+}

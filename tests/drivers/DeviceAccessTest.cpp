@@ -1,0 +1,440 @@
+#include "devserver/BoardServer.h"
+#include "devserver/DevicePeer.h"
+#include "devserver/DriverDevicesServer.h"
+#include "drivers/DeviceAccessRequests.h"
+#include "drivers/DeviceAccessRules.h"
+#include "drivers/Screens/TFDeviceAccess.h"
+#include "drivers/Screens/TFDeviceHistory.h"
+#include "link/Globals.h"
+#include "link/IosTools.h"
+#include "link/LayoutOptions.h"
+#include "platform/Shell.h"
+#include "support/ModalWatch.h"
+#include "support/SeededServer.h"
+#include "support/TestMain.h"
+#include "support/XlsxReader.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableView>
+#include <QTreeWidget>
+
+using corvane::test::dialogs;
+using deviceaccess::Tab;
+
+namespace {
+
+void loadConfigTables()
+{
+    pugi::xml_document doc;
+    doc.load_string("<o><ios><t name='iPhone' filename='iphone.cfg'/><t name='Android' filename='android.cfg'/></ios>"
+                    "<s><t name='Sales tablet' filename='sales.cfg'/></s>"
+                    "<d><t name='Despatch tablet' filename='despatch.cfg'/></d></o>");
+    const pugi::xml_node o = doc.document_element();
+    InitIOSTypes(o.child("ios").first_child());
+    InitIOSSTypes(o.child("s").first_child());
+    InitIOSDTypes(o.child("d").first_child());
+}
+
+QStringList deviceIds(const std::vector<TDevice> &devices)
+{
+    QStringList out;
+    for (const TDevice &d : devices)
+        out << d.id;
+    return out;
+}
+
+TDevice makeDevice(const char *id, int number, const char *unit, const char *name = "", const char *config = "",
+               const char *status = "", const QDateTime &lastUsed = QDateTime(), const char *ver = "")
+{
+    TDevice d;
+    d.id = QString::fromLatin1(id);
+    d.number = number;
+    d.unitID = QString::fromLatin1(unit);
+    d.name = QString::fromLatin1(name);
+    d.config = QString::fromLatin1(config);
+    d.status = QString::fromLatin1(status);
+    d.lastUsed = lastUsed;
+    d.ver = QString::fromLatin1(ver);
+    return d;
+}
+
+}
+
+TEST(DeviceAccessRules, ListSortsAppsOntoTheirTabsAndNamesTheirConfigurations)
+{
+    loadConfigTables();
+    const QString reply = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<devices>"
+        "<device id='1' type='iOS' driverNumber='12' driverName='Ann' unitid='U1' status='confirmed' configfile='IPHONE.CFG' lastUsed='07/01/2021 14:30'/>"
+        "<device id='2' type='BrelvinDespatch iOS' unitid='U2' status='confirmed' configfile='despatch.cfg'/>"
+        "<device id='3' type='BrelvinDespatch' unitid='U3' status='pending' configfile='android.cfg'/>"
+        "<device id='4' type='brelvinsales' unitid='U4' status='confirmed' configfile='sales.cfg'/>"
+        "<device id='5' type='Android' unitid='U5' status='Deleted' configfile='android.cfg'/>"
+        "<device id='6' type='Android' unitid='U6' status='pending' configfile='unknown.cfg' lastUsed='00/00/0000 00:00'/>"
+        "</devices>");
+
+    deviceaccess::DeviceLists lists;
+    ASSERT_EQ(deviceaccess::ReadDeviceList(reply, false, lists), deviceaccess::ListOutcome::Listed);
+    EXPECT_EQ(deviceIds(lists.devices), QStringList({"1", "6"}));
+    EXPECT_EQ(deviceIds(lists.despdevices), QStringList({"2", "3"}));
+    EXPECT_EQ(deviceIds(lists.repdevices), QStringList({"4"}));
+    EXPECT_EQ(lists.devices[0].config, "iPhone");
+    EXPECT_EQ(lists.devices[0].number, 12);
+    EXPECT_EQ(lists.devices[0].lastUsed, QDateTime(QDate(2021, 1, 7), QTime(14, 30)));
+    EXPECT_EQ(lists.devices[1].config, "");
+    EXPECT_FALSE(lists.devices[1].lastUsed.isValid());
+    EXPECT_EQ(lists.despdevices[0].config, "Despatch tablet");
+    // Without a platform suffix it is no despatch app: its file is named as a driver's.
+    EXPECT_EQ(lists.despdevices[1].config, "Android");
+    EXPECT_EQ(lists.repdevices[0].config, "Sales tablet");
+
+    deviceaccess::DeviceLists all;
+    deviceaccess::ReadDeviceList(reply, true, all);
+    EXPECT_EQ(deviceIds(all.devices), QStringList({"1", "5", "6"}));
+
+    const struct {
+        const char *reply;
+        deviceaccess::ListOutcome outcome;
+    } odd[] = {
+        {"<?xml version='1.0'?><devices/>", deviceaccess::ListOutcome::Empty},
+        {"", deviceaccess::ListOutcome::Unreadable},
+        {"<html><body>Server error</body>", deviceaccess::ListOutcome::Unreadable},
+        // An answer that starts with its root loses nothing.
+        {"<devices><device id='9' type='iOS'/></devices>", deviceaccess::ListOutcome::Listed},
+    };
+    for (const auto &c : odd) {
+        deviceaccess::DeviceLists l;
+        EXPECT_EQ(deviceaccess::ReadDeviceList(QString::fromLatin1(c.reply), false, l), c.outcome) << c.reply;
+    }
+}
+
+TEST(DeviceAccessRules, DriversSortByEachColumnWithTheirTieBreaks)
+{
+    const QDateTime early(QDate(2021, 1, 5), QTime(9, 0));
+    const QDateTime late(QDate(2021, 1, 7), QTime(9, 0));
+    const std::vector<TDevice> devices = {
+        makeDevice("a", 7, "u-c", "zed", "iPhone", "pending", late, "4.1"),
+        makeDevice("b", 7, "U-A", "Amy", "Android", "confirmed", QDateTime(), "4.2"),
+        makeDevice("c", 2, "u-b", "bob", "android", "Confirmed", early, "3.0"),
+    };
+    const struct {
+        int column;
+        QStringList order;
+    } cases[] = {
+        {0, {"b", "c", "a"}}, // Device ID, without regard to case
+        {1, {"c", "b", "a"}}, // Driver, then Device ID for the same driver
+        {2, {"b", "c", "a"}},
+        {3, {"a", "b", "c"}}, // all empty: kept as they came
+        {4, {"c", "b", "a"}}, // Config, then as Driver
+        {5, {"c", "b", "a"}}, // Status, then as Driver
+        {6, {"b", "c", "a"}}, // never used first
+        {7, {"c", "a", "b"}},
+    };
+    for (const auto &c : cases) {
+        std::vector<TDevice> sorted = devices;
+        deviceaccess::SortDevices(sorted, c.column);
+        EXPECT_EQ(deviceIds(sorted), c.order) << "column " << c.column;
+    }
+}
+
+TEST(DeviceAccessRules, CellsAndExportRowsShowNothingForNoDriverAndNeverUsed)
+{
+    const TDevice never = makeDevice("a", 0, "U1", "Ann", "iPhone", "pending");
+    EXPECT_EQ(deviceaccess::CellText(Tab::Drivers, never, 1), "");
+    EXPECT_EQ(deviceaccess::CellText(Tab::Drivers, never, 6), "");
+    EXPECT_EQ(deviceaccess::ExportRow(never), QStringList({"U1", "", "Ann", "", "iPhone", "pending", "", ""}));
+
+    const TDevice used = makeDevice("b", 12, "U2", "Bo", "Android", "confirmed", QDateTime(QDate(2021, 1, 7), QTime(14, 5)));
+    EXPECT_EQ(deviceaccess::ExportRow(used).mid(6), QStringList({"2021-01-07", "14:05"}));
+    EXPECT_EQ(deviceaccess::CellText(Tab::Despatch, used, 1), "");
+    EXPECT_EQ(deviceaccess::CellText(Tab::Despatch, used, 2), "Bo");
+    EXPECT_EQ(deviceaccess::CellText(Tab::SalesReps, used, 2), "confirmed");
+}
+
+TEST(DeviceAccessRules, HistoryTakesEventsFromTheRootOrItsList)
+{
+    const struct {
+        const char *reply;
+        deviceaccess::HistoryOutcome outcome;
+        int events;
+    } cases[] = {
+        {"<?xml version='1.0'?><r status='success'><event timestamp='t1' operator='anna' driverNumber='12' "
+         "driverName='Ann' configfile='a.cfg'/><event timestamp='t2'/></r>",
+         deviceaccess::HistoryOutcome::Listed, 2},
+        {"<?xml version='1.0'?><r status='success'><list><event timestamp='t1'/></list></r>", deviceaccess::HistoryOutcome::Listed, 1},
+        {"<?xml version='1.0'?><r status='failed'/>", deviceaccess::HistoryOutcome::Refused, 0},
+        {"", deviceaccess::HistoryOutcome::Refused, 0},
+        {"<?xml version='1.0'?><r>success</x>", deviceaccess::HistoryOutcome::Unreadable, 0},
+    };
+    for (const auto &c : cases) {
+        std::vector<DeviceEvent> events;
+        EXPECT_EQ(deviceaccess::ReadHistory(QString::fromLatin1(c.reply), events), c.outcome) << c.reply;
+        EXPECT_EQ(int(events.size()), c.events) << c.reply;
+    }
+    std::vector<DeviceEvent> events;
+    deviceaccess::ReadHistory(QString::fromLatin1(cases[0].reply), events);
+    EXPECT_EQ(events[0].op, "anna");
+    EXPECT_EQ(events[0].configfile, "a.cfg");
+}
+
+TEST(DeviceAccessRules, UsersFileReadsFromTheFirstZelAndWritesWhole)
+{
+    pugi::xml_document reply;
+    reply.load_string("<xml filename='despatchUsers.xml'><other/><zel><user user='depot' password='p&amp;w' customers='A,B' "
+                      "drivers='1,2'/><person user='x'/></zel></xml>");
+    const std::vector<TUser> users = deviceaccess::ReadUsers(reply.document_element());
+    ASSERT_EQ(users.size(), 2u);
+    EXPECT_EQ(users[0].password, "p&w");
+    EXPECT_EQ(users[0].customers, "A,B");
+    EXPECT_EQ(users[1].user, "x");
+
+    pugi::xml_document file;
+    deviceaccess::WriteUsers(users, file.append_child("zel"));
+    pugi::xml_document again;
+    again.append_child("xml").append_copy(file.document_element());
+    const std::vector<TUser> back = deviceaccess::ReadUsers(again.document_element());
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].drivers, "1,2");
+    EXPECT_EQ(back[1].user, "x");
+    EXPECT_TRUE(deviceaccess::ReadUsers(pugi::xml_node()).empty());
+}
+
+TEST(DeviceAccessRules, ProxyIsTheSystemsElseTheWindowsWhenBothAreFilled)
+{
+    const QNetworkProxy system(QNetworkProxy::HttpProxy, QStringLiteral("sys.example"), 3128);
+    const QNetworkProxy none(QNetworkProxy::NoProxy);
+    const struct {
+        const QNetworkProxy &system;
+        const char *server, *port;
+        QNetworkProxy::ProxyType type;
+        const char *host;
+        int portNumber;
+    } cases[] = {
+        {system, "proxy.example", "8000", QNetworkProxy::HttpProxy, "sys.example", 3128},
+        {none, "proxy.example", "8000", QNetworkProxy::HttpProxy, "proxy.example", 8000},
+        {none, "proxy.example", "eighty", QNetworkProxy::HttpProxy, "proxy.example", 8080},
+        {none, "proxy.example", "", QNetworkProxy::NoProxy, "", 0},
+        {none, "", "8000", QNetworkProxy::NoProxy, "", 0},
+    };
+    for (const auto &c : cases) {
+        const QNetworkProxy p = DeviceServiceProxy(c.system, QString::fromLatin1(c.server), QString::fromLatin1(c.port));
+        EXPECT_EQ(p.type(), c.type) << c.server << ":" << c.port;
+        if (c.type == QNetworkProxy::HttpProxy) {
+            EXPECT_EQ(p.hostName(), QString::fromLatin1(c.host));
+            EXPECT_EQ(p.port(), c.portNumber);
+        }
+    }
+}
+
+// The window against the development server's device service and its users file.
+class DeviceAccessWindowTest : public ::testing::Test, protected SeededServer {
+protected:
+    void SetUp() override
+    {
+        loadConfigTables();
+        __global_devicecompanyid = 12;
+        peer.seed();
+        ASSERT_TRUE(peer.listen());
+        BrelvinKey().writeString(QStringLiteral("DeviceServiceURL"), peer.url());
+        ASSERT_TRUE(startSeededServer(QDate(2021, 1, 7), [this] {
+            board.install(server);
+            files.setUsersFile(QStringLiteral("<zel><user user='depot' password='s3cret' customers='ACME' drivers='101'/>"
+                                              "<user user='acme' password='pw' customers='ACME,BETA' drivers=''/></zel>"));
+            files.install(server, &board, nullptr);
+        }));
+    }
+    void TearDown() override
+    {
+        platform::Shell::setOpener(nullptr);
+        stopSeededServer();
+    }
+
+    int rowOf(const TFDeviceAccess &w, const QString &id)
+    {
+        const std::vector<TDevice> &list = w.lists().devices;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].id == id)
+                return int(i);
+        return -1;
+    }
+
+    devserver::DevicePeer peer;
+    devserver::BoardServer board;
+    devserver::DriverDevicesServer files;
+};
+
+TEST_F(DeviceAccessWindowTest, ListsTheFirmsDevicesWithTheServicesAccount)
+{
+    TFDeviceAccess w;
+    w.FormShow();
+
+    ASSERT_EQ(peer.posts().size(), 1u);
+    EXPECT_TRUE(peer.posts()[0].path.endsWith("ios/maintain/list.php"));
+    EXPECT_EQ(peer.posts()[0].authorization, "Basic " + QByteArray("zel:upd20481").toBase64());
+    EXPECT_EQ(peer.posts()[0].fields.value("company"), "12");
+    // The deleted device waits for "Show Deleted"; the other firm's never shows.
+    EXPECT_EQ(w.lists().devices.size(), 7u);
+    EXPECT_EQ(w.lists().repdevices.size(), 2u);
+    EXPECT_EQ(w.lists().despdevices.size(), 2u);
+    EXPECT_EQ(w.driversGrid->model()->rowCount(), 7);
+    EXPECT_TRUE(dialogs().shown().empty());
+    // The first row is chosen as if clicked.
+    const TDevice &first = w.lists().devices[0];
+    EXPECT_EQ(w.nameEdit->text(), first.name);
+    EXPECT_EQ(w.numberEdit->text(), QString::number(first.number));
+    EXPECT_EQ(w.statusBox->currentText(), first.status);
+
+    w.showDeleted->setChecked(true);
+    w.RefreshClick();
+    EXPECT_EQ(w.lists().devices.size(), 8u);
+
+    w.SortByColumn(1);
+    EXPECT_EQ(w.driversGrid->model()->index(0, 1).data().toString(), "");      // no driver
+    EXPECT_EQ(w.driversGrid->model()->index(1, 1).data().toString(), "101");
+}
+
+TEST_F(DeviceAccessWindowTest, TheAccountComesFromTheSettingsAndARefusalClosesTheWindow)
+{
+    BrelvinKey().writeString(QStringLiteral("UpdateUser"), QStringLiteral("ops"));
+    BrelvinKey().writeString(QStringLiteral("UpdatePassword"), QStringLiteral("abc12345"));
+    peer.setCredentials(QStringLiteral("ops"), QStringLiteral("abc12345"));
+    {
+        TFDeviceAccess w;
+        w.FormShow();
+        EXPECT_EQ(w.lists().devices.size(), 7u);
+    }
+    peer.setCredentials(QStringLiteral("ops"), QStringLiteral("other999"));
+    TFDeviceAccess w;
+    w.show();
+    w.FormShow();
+    EXPECT_EQ(dialogs().shownTexts(), QStringList({"Failed to get devices list"}));
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+}
+
+TEST_F(DeviceAccessWindowTest, SaveSendsTheBoxesAndKeepsWhatTheServiceStored)
+{
+    TFDeviceAccess w;
+    w.FormShow();
+    const int row = rowOf(w, "a103");
+    ASSERT_GE(row, 0);
+    w.driversGrid->setCurrentIndex(w.driversGrid->model()->index(row, 0));
+    EXPECT_EQ(w.configBox->currentIndex(), -1); // "pending" without a configuration
+    w.numberEdit->setText(QStringLiteral(" 131 "));
+    w.nameEdit->setText(QStringLiteral("Chloe T"));
+    w.statusBox->setCurrentText(QStringLiteral("confirmed"));
+    w.SaveClick();
+
+    const devserver::DevicePeer::Post &post = peer.posts().back();
+    EXPECT_TRUE(post.path.endsWith("ios/maintain/update.php"));
+    EXPECT_EQ(post.fields.value("id"), "a103");
+    EXPECT_EQ(post.fields.value("configfile"), "");
+    EXPECT_EQ(post.fields.value("driver"), " 131 ");
+    EXPECT_EQ(post.fields.value("name"), "Chloe T");
+    EXPECT_EQ(post.fields.value("status"), "confirmed");
+    EXPECT_EQ(post.fields.value("optr"), "anna");
+    const TDevice &saved = w.lists().devices[size_t(rowOf(w, "a103"))];
+    EXPECT_EQ(saved.number, 131);
+    EXPECT_EQ(saved.status, "confirmed");
+    EXPECT_TRUE(w.nameEdit->text().isEmpty());
+
+    // A device the service does not know: nothing changes here.
+    const int other = rowOf(w, "a104");
+    peer.devices()[3].id = QStringLiteral("gone");
+    w.driversGrid->setCurrentIndex(w.driversGrid->model()->index(other, 0));
+    w.nameEdit->setText(QStringLiteral("Renamed"));
+    w.configBox->setCurrentText(QStringLiteral("Android"));
+    w.SaveClick();
+    EXPECT_EQ(peer.posts().back().fields.value("configfile"), "android.cfg");
+    EXPECT_EQ(w.lists().devices[size_t(rowOf(w, "a104"))].name, "Dev Patel");
+    EXPECT_TRUE(dialogs().shown().empty());
+
+    // A post that reaches nobody says so and keeps the boxes.
+    peer.close();
+    w.driversGrid->setCurrentIndex(w.driversGrid->model()->index(other, 0));
+    w.nameEdit->setText(QStringLiteral("Kept"));
+    w.SaveClick();
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_TRUE(dialogs().shown()[0].text.startsWith("Failed to save the device"));
+    EXPECT_EQ(w.nameEdit->text(), "Kept");
+}
+
+TEST_F(DeviceAccessWindowTest, HistoryListsTheDevicesChanges)
+{
+    TFDeviceAccess w;
+    w.FormShow();
+    w.driversGrid->setCurrentIndex(w.driversGrid->model()->index(rowOf(w, "a101"), 0));
+    QStringList rows;
+    ModalWatch<TFDeviceHistory> watch([&rows](TFDeviceHistory &h) {
+        for (int i = 0; i < h.list->topLevelItemCount(); ++i)
+            rows << h.list->topLevelItem(i)->text(1) + "/" + h.list->topLevelItem(i)->text(2);
+        h.reject();
+    });
+    w.ShowHistoryClick();
+    EXPECT_EQ(rows, QStringList({"despatch/0", "despatch/101"}));
+    EXPECT_EQ(peer.posts().back().fields.value("id"), "a101");
+    EXPECT_TRUE(peer.posts().back().path.endsWith("ios/maintain/listOperatorLog.php"));
+}
+
+TEST_F(DeviceAccessWindowTest, ExportWritesTheDriversTabAsShown)
+{
+    QString opened;
+    platform::Shell::setOpener([&opened](const QUrl &url) {
+        opened = url.toLocalFile();
+        return true;
+    });
+    TFDeviceAccess w;
+    w.FormShow();
+    w.SortByColumn(1);
+    w.ExportExcelClick();
+    const corvane::test::XlsxSheet sheet = corvane::test::readXlsx(opened);
+    QFile::remove(opened);
+    ASSERT_TRUE(sheet.ok);
+    EXPECT_EQ(sheet.text("A1"), "Device ID");
+    EXPECT_EQ(sheet.text("H1"), "Last Used Time");
+    EXPECT_TRUE(sheet.cells.value("A1").bold);
+    EXPECT_EQ(sheet.text("A2"), "U-A106");
+    EXPECT_EQ(sheet.text("B3"), "101");
+    EXPECT_EQ(sheet.text("G5"), ""); // a103 was never used
+    EXPECT_FALSE(sheet.has("I2"));   // the version stays out
+}
+
+TEST_F(DeviceAccessWindowTest, DespatchUsersAreEditedAndWrittenAtOnceWithPasswordsMasked)
+{
+    TFDeviceAccess w;
+    w.FormShow();
+    w.tabs->setCurrentIndex(3);
+    EXPECT_FALSE(w.saveButton->isVisibleTo(&w));
+    EXPECT_FALSE(w.refreshButton->isVisibleTo(&w));
+    ASSERT_EQ(w.usersList->count(), 2);
+    EXPECT_EQ(w.passwordEdit->echoMode(), QLineEdit::Password);
+
+    w.usersList->setCurrentRow(0);
+    EXPECT_EQ(w.userEdit->text(), "depot");
+    EXPECT_EQ(w.customersEdit->text(), "ACME");
+    w.userEdit->setText(QStringLiteral("depot2"));
+    w.ModifyUserClick();
+    EXPECT_EQ(w.usersList->item(0)->text(), "depot2");
+    EXPECT_TRUE(files.usersFile().contains("user=\"depot2\""));
+    EXPECT_TRUE(files.usersFile().contains("password=\"s3cret\""));
+
+    w.userEdit->setText(QStringLiteral("night"));
+    w.passwordEdit->setText(QStringLiteral("n1ght"));
+    w.AddUserClick();
+    EXPECT_TRUE(w.userEdit->text().isEmpty());
+    EXPECT_EQ(w.usersList->count(), 3);
+    w.usersList->setCurrentRow(1);
+    w.DeleteUserClick();
+    EXPECT_EQ(w.users().size(), 2u);
+    EXPECT_FALSE(files.usersFile().contains("\"acme\""));
+    EXPECT_TRUE(files.usersFile().contains("\"night\""));
+
+    // Opening the tab again reads the file as the server keeps it.
+    w.tabs->setCurrentIndex(0);
+    w.tabs->setCurrentIndex(3);
+    EXPECT_EQ(w.usersList->item(1)->text(), "night");
+    EXPECT_TRUE(dialogs().shown().empty());
+}
