@@ -1,6 +1,7 @@
 #include "drivers/JobsByAssetRules.h"
 
 #include "jobs/TListJob.h"
+#include "link/TAsset.h"
 #include "link/ZELTools.h"
 
 #include <array>

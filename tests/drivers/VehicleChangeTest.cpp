@@ -7,6 +7,7 @@
 #include "drivers/Screens/TFVehicleInfo.h"
 #include "drivers/TrailAssetInstall.h"
 #include "drivers/VehicleChangeRequests.h"
+#include "link/Globals.h"
 #include "link/LoginGlobals.h"
 #include "link/TDListComms.h"
 #include "link/TFZELP.h"

@@ -5,6 +5,7 @@
 #include "drivers/Frames/VacantCarModel.h"
 #include "jobactions/Screens/TFRecommend.h"
 #include "jobactions/Screens/TFSetSuburb.h"
+#include "jobs/TDriverListHandler.h"
 #include "link/LayoutOptions.h"
 #include "link/ZELTools.h"
 
