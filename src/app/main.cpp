@@ -21,6 +21,7 @@
 #include "link/TFSetup.h"
 #include "link/TFZELP.h"
 #include "link/Version.h"
+#include "manifests/ManifestsInstall.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/WebPage.h"
@@ -56,6 +57,7 @@ int main(int argc, char **argv)
     InstallJobActionDialogs();
     InstallSplitAndRecommend();
     InstallTimePrice();
+    InstallManifests();
     InstallFirmTimeForms();
     InstallHeadingPanels();
     InstallGeofenceWindows();

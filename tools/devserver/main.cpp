@@ -15,6 +15,7 @@
 #include "devserver/ListServer.h"
 #include "devserver/LiveDay.h"
 #include "devserver/LoginService.h"
+#include "devserver/ManifestServer.h"
 #include "devserver/RefDataServer.h"
 #include "devserver/SearchServer.h"
 #include "devserver/SplitServer.h"
@@ -112,6 +113,11 @@ int main(int argc, char **argv)
     devserver::publishQueries(lists, jobs);
     devserver::DespatchCommandServer despatch(lists);
     despatch.install(server);
+    // Manifests over the seeded day: the site manifests service areas 1 and 8.
+    devserver::ManifestServer manifests(lists, despatch);
+    manifests.install(server);
+    const QList<devserver::ListRecord> drivers = despatchLists.drivers();
+    manifests.seed(day.day(), {1, 8}, drivers.isEmpty() ? 0 : drivers.first().number(QStringLiteral("dr_number")));
     devserver::ActionServer actions(&despatch);
     actions.install(server);
     devserver::HeadingServer heading(lists);
