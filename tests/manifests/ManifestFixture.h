@@ -56,14 +56,19 @@ inline QString Describe(const QString &xmlText)
     return elements.join(QStringLiteral(" | "));
 }
 
-// A list job attribute text for DespatchCommandServer::addJob.
+// A list job attribute text for DespatchCommandServer::addJob: a job of
+// area 1 from Alpha (10) to Beta (20), unless more gives other values.
 inline QString JobAttributes(int book, int day, const QString &more = QString())
 {
-    return QStringLiteral("book=\"%1\" bday=\"%2\" sa=\"1\" company=\"0\" client=\"ACME\" serv=\"STD\" froms=\"Alpha\" "
-                          "tos=\"Beta\" pu=\"10\" dp=\"20\" pcs=\"2\" wgt=\"30\" %3")
-        .arg(book)
-        .arg(day)
-        .arg(more);
+    const std::pair<const char *, const char *> defaults[] = {{"sa", "1"},     {"company", "0"}, {"client", "ACME"},
+                                                              {"serv", "STD"}, {"froms", "Alpha"}, {"tos", "Beta"},
+                                                              {"pu", "10"},    {"dp", "20"},     {"pcs", "2"},
+                                                              {"wgt", "30"}};
+    QString text = QStringLiteral("book=\"%1\" bday=\"%2\" %3").arg(book).arg(day).arg(more);
+    for (const auto &[name, value] : defaults)
+        if (!more.contains(QLatin1String(name) + QLatin1String("=\"")))
+            text += QStringLiteral(" %1=\"%2\"").arg(QLatin1String(name), QLatin1String(value));
+    return text;
 }
 
 }
