@@ -635,18 +635,25 @@ Reply ManifestServer::handleMarks(const Request &r)
     return Reply::xml(out);
 }
 
-void ManifestServer::seed(const QDate &day, const QList<int> &serviceAreas, int driver)
+QList<std::pair<int, int>> ManifestServer::freeJobs(const QDate &day, const QList<int> &serviceAreas) const
 {
     const int today = JobDayFromDate(day);
-    std::vector<std::pair<int, int>> free;
+    QList<std::pair<int, int>> free;
     for (const ListItem &item : m_lists.listItems(kActive)) {
         pugi::xml_document doc;
         doc.load_string(item.content.toUtf8().constData());
         const pugi::xml_node j = doc.document_element();
         if (number(j, "bday") == today && attr(j, "timea").isEmpty() && number(j, "driver") == 0 && number(j, "manid") == 0
             && number(j, "adv") == 0 && serviceAreas.contains(number(j, "sa")))
-            free.emplace_back(number(j, "book"), number(j, "bday"));
+            free.append({number(j, "book"), number(j, "bday")});
     }
+    return free;
+}
+
+void ManifestServer::seed(const QDate &day, const QList<int> &serviceAreas, int driver)
+{
+    const int today = JobDayFromDate(day);
+    const QList<std::pair<int, int>> free = freeJobs(day, serviceAreas);
     struct Plan {
         const char *description;
         int jobs;
@@ -656,7 +663,7 @@ void ManifestServer::seed(const QDate &day, const QList<int> &serviceAreas, int 
     const Plan plans[] = {{"Northern suburbs run", 6, false, 0},
                           {"City deliveries", 5, false, 900},
                           {"Airport freight", 4, true, 1000}};
-    size_t next = 0;
+    qsizetype next = 0;
     for (const Plan &p : plans) {
         Manifest m;
         m.date = today;

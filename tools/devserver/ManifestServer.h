@@ -56,6 +56,10 @@ public:
     // service areas (those given), one of them allocated to driver.
     void seed(const QDate &day, const QList<int> &serviceAreas, int driver);
 
+    // The day's jobs (book, bday) that are unallocated, on no manifest and
+    // of one of the areas, in list order.
+    QList<std::pair<int, int>> freeJobs(const QDate &day, const QList<int> &serviceAreas) const;
+
     // Tests and the seed: a manifest header kept as given (id and number
     // assigned when 0); its id.
     int addManifest(Manifest m);

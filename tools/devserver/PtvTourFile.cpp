@@ -1,5 +1,10 @@
 #include "devserver/PtvTourFile.h"
 
+#include "devserver/BoardServer.h"
+#include "link/JobDay.h"
+
+#include <QDir>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -151,6 +156,75 @@ QString PtvProcessCode(const QString &path, const QString &reference)
     if (!q.exec() || !q.next())
         return {};
     return q.value(0).toString();
+}
+
+bool WriteDevelopmentTours(const QString &path, const QList<std::pair<int, int>> &jobs, QString *error)
+{
+    QFile::remove(path);
+    struct Plan {
+        const char *reference, *name;
+        QStringList drivers;
+        int jobs;
+        QTime start;
+    };
+    const Plan plans[] = {{"DEV-1001", "NORTH AM", {QStringLiteral("Sam")}, 6, QTime(8, 0)},
+                          {"DEV-1002", "SOUTH PM", {QStringLiteral("Lee")}, 5, QTime(12, 30)},
+                          {"DEV-1003", "CITY LATE", {QStringLiteral("Kim"), QStringLiteral("Jo")}, 4, QTime(15, 0)}};
+    QList<PtvTour> tours;
+    qsizetype next = 0;
+    for (const Plan &p : plans) {
+        PtvTour t;
+        t.reference = QString::fromLatin1(p.reference);
+        t.name = QString::fromLatin1(p.name);
+        t.drivers = p.drivers;
+        t.vehicle = QStringLiteral("VAN%1").arg(tours.size() + 1);
+        t.driveFactor = QStringLiteral("1.1");
+        for (int i = 0; i < p.jobs && next < jobs.size(); ++i, ++next) {
+            const auto [book, bday] = jobs[next];
+            const QDate day = DateFromJobDay(bday);
+            if (!t.start.isValid())
+                t.start = QDateTime(day, p.start);
+            PtvTour::Stop s;
+            s.orderId = QStringLiteral("CVC_%1_%2").arg(book).arg(day.toString(QStringLiteral("yyyyMMdd")));
+            s.serviceStart = QDateTime(day, p.start).addSecs(60 * 25 * (i + 1));
+            s.lat = -33.87 + 0.01 * i;
+            s.lon = 151.21 - 0.01 * i;
+            s.drivingPeriod = 600 + 60 * i;
+            s.predDistance = 4200 + 900 * i;
+            s.servicePeriod = 10;
+            s.weight = QString::number(20 + 5 * i);
+            t.stops << s;
+        }
+        if (t.stops.isEmpty())
+            continue;
+        // An order the planner knows and the console does not.
+        if (tours.isEmpty())
+            t.stops.insert(1, PtvTour::Stop{QStringLiteral("CVC_999999_%1").arg(t.start.date().toString(QStringLiteral("yyyyMMdd"))),
+                                            t.start.addSecs(1800), -33.9, 151.2, -1, -1, 5, {}, {}});
+        tours << t;
+    }
+    return WritePtvTours(path, tours, error);
+}
+
+bool AddPtvOption(BoardServer &board, const QString &path, QString *error)
+{
+    QFile f(QDir(DataDir() + QStringLiteral("/layout")).filePath(QStringLiteral("despatch.xml")));
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    QString text = QString::fromUtf8(f.readAll());
+    const qsizetype end = text.indexOf(QStringLiteral("</options>"));
+    if (end < 0) {
+        if (error)
+            *error = QStringLiteral("The layout has no options");
+        return false;
+    }
+    text.insert(end, QStringLiteral("  <ptv server=\"\" database=\"%1\" user=\"\" password=\"\" state=\"\"/>\n  ")
+                         .arg(path.toHtmlEscaped()));
+    board.setFile(QStringLiteral("despatch.xml"), text);
+    return true;
 }
 
 }

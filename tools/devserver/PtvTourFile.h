@@ -34,4 +34,11 @@ bool WritePtvTours(const QString &path, const QList<PtvTour> &tours, QString *er
 // The process code of a tour's export header; empty when there is none.
 QString PtvProcessCode(const QString &path, const QString &reference);
 
+// A fresh file of three tours over jobs (book, bday) of the day, planned from
+// 8:00, with an order the console does not know and a tour of two drivers.
+bool WriteDevelopmentTours(const QString &path, const QList<std::pair<int, int>> &jobs, QString *error = nullptr);
+class BoardServer;
+// The site's layout as served names the file as its route planner's database.
+bool AddPtvOption(BoardServer &board, const QString &path, QString *error = nullptr);
+
 }

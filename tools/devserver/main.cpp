@@ -6,6 +6,7 @@
 #include "devserver/BookingServer.h"
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/PrintServer.h"
+#include "devserver/PtvTourFile.h"
 #include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
 #include "devserver/JobDetailsServer.h"
@@ -27,6 +28,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -59,7 +62,11 @@ int main(int argc, char **argv)
     parser.addOption(requestPort);
     parser.addOption(listPort);
     parser.addOption(updatePort);
-    parser.addOptions({jobCount, driverCount, seed, live, pace});
+    QCommandLineOption ptvDb(QStringLiteral("ptv-db"),
+                             QStringLiteral("Write the route planner's tours of the day into this SQLite file and "
+                                            "name it in the site's layout."),
+                             QStringLiteral("file"));
+    parser.addOptions({jobCount, driverCount, seed, live, pace, ptvDb});
     parser.process(app);
 
     devserver::DevServer server;
@@ -118,6 +125,15 @@ int main(int argc, char **argv)
     manifests.install(server);
     const QList<devserver::ListRecord> drivers = despatchLists.drivers();
     manifests.seed(day.day(), {1, 8}, drivers.isEmpty() ? 0 : drivers.first().number(QStringLiteral("dr_number")));
+    if (parser.isSet(ptvDb)) {
+        const QString file = QFileInfo(parser.value(ptvDb)).absoluteFilePath();
+        QString error;
+        if (!devserver::WriteDevelopmentTours(file, manifests.freeJobs(day.day(), {1, 8}), &error)
+            || !devserver::AddPtvOption(board, file, &error)) {
+            std::fprintf(stderr, "corvane-devserver: route planner tours: %s\n", qPrintable(error));
+            return 1;
+        }
+    }
     devserver::ActionServer actions(&despatch);
     actions.install(server);
     devserver::HeadingServer heading(lists);
