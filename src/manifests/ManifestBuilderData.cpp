@@ -16,6 +16,11 @@ bool sameKey(const TListJob &a, const TListJob &b)
     return a.book == b.book && a.bday == b.bday;
 }
 
+quint64 keyOf(int book, int bday)
+{
+    return quint64(quint32(book)) << 32 | quint32(bday);
+}
+
 template <class List>
 auto findKey(List &list, const TListJob &job)
 {
@@ -64,14 +69,14 @@ void ManifestBuilderData::indexVisible() const
         return;
     m_visibleIndex.clear();
     for (size_t i = 0; i < visibleManifestJobs.size(); ++i)
-        m_visibleIndex.insert(JobKey{visibleManifestJobs[i].book, visibleManifestJobs[i].bday}, int(i));
+        m_visibleIndex.insert(keyOf(visibleManifestJobs[i].book, visibleManifestJobs[i].bday), int(i));
     m_indexDirty = false;
 }
 
-const TListJob *ManifestBuilderData::visibleJob(const JobKey &key) const
+const TListJob *ManifestBuilderData::visibleJob(int book, int bday) const
 {
     indexVisible();
-    const auto it = m_visibleIndex.constFind(key);
+    const auto it = m_visibleIndex.constFind(keyOf(book, bday));
     return it == m_visibleIndex.cend() ? nullptr : &visibleManifestJobs[size_t(*it)];
 }
 
@@ -89,13 +94,13 @@ BuilderManifest *ManifestBuilderData::manifest(int manid)
     return i < 0 ? nullptr : &manifests[size_t(i)];
 }
 
-const TListJob *ManifestBuilderData::manifestJob(int manid, const JobKey &key) const
+const TListJob *ManifestBuilderData::manifestJob(int manid, int book, int bday) const
 {
     const int i = indexOf(manid);
     if (i < 0)
         return nullptr;
     for (const TListJob &j : manifests[size_t(i)].jobs)
-        if (j.book == key.book && j.bday == key.bday)
+        if (j.book == book && j.bday == bday)
             return &j;
     return nullptr;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "board/grid/JobKey.h"
 #include "manifests/ManifestRecords.h"
 
 #include <QDate>
@@ -35,12 +34,12 @@ public:
     void RebuildUnallocatedList();
     // Sorts the visible list by sortOrder.
     void SortVisible();
-    const TListJob *visibleJob(const JobKey &key) const;
+    const TListJob *visibleJob(int book, int bday) const;
 
     // ---- the manifests ------------------------------------------------------------
     int indexOf(int manid) const; // -1 when not held
     BuilderManifest *manifest(int manid);
-    const TListJob *manifestJob(int manid, const JobKey &key) const;
+    const TListJob *manifestJob(int manid, int book, int bday) const;
     // A manifest taken in (new, imported, found): at the end of the list.
     void appendManifest(tman &&m);
     void removeManifestAt(int index);
@@ -78,6 +77,6 @@ private:
     void addToManifest(const TListJob &job);
     void indexVisible() const;
 
-    mutable QHash<JobKey, int> m_visibleIndex;
+    mutable QHash<quint64, int> m_visibleIndex; // by book and bday
     mutable bool m_indexDirty = true;
 };

@@ -270,6 +270,84 @@ AllocationTotals SumForAllocation(const std::vector<TListJob> &jobs)
     return t;
 }
 
+QString ManifestJobSuburb(const tmanjob &j)
+{
+    return IsPickupOnly(j) ? (QStringLiteral("P/U - ") + j.fromsub).left(36) : j.tosub;
+}
+
+QString CompletedText(const QDateTime &t)
+{
+    if (!t.isValid())
+        return {};
+    return t.toString(__global_usa ? QStringLiteral("M/d hh:mm") : QStringLiteral("d/MM hh:mm"));
+}
+
+QStringList BillingManifestCells(const tman &m)
+{
+    const bool docket = m.manBillingDocket > 0;
+    return {DisplayZELDate(m.manDate),
+            QString::number(m.manno),
+            m.manDescription,
+            m.manAllocated.isValid() ? ZELPrintDateTime(m.manAllocated, true) : QString(),
+            m.manAllocBy,
+            m.manDriverNumber > 0 ? QString::number(m.manDriverNumber) : QString(),
+            docket ? QString::number(m.manBillingDocket) : QString(),
+            docket && m.manBillingDate > 0 ? DisplayZELDate(m.manBillingDate) : QString(),
+            m.manBillingOptr};
+}
+
+QStringList BillingJobCells(const tmanjob &j)
+{
+    return {QString(),
+            QString::number(j.book),
+            DisplayZELDate(j.bday),
+            j.cust,
+            j.userno,
+            j.ref1,
+            j.ref2,
+            ManifestJobSuburb(j),
+            j.topcode > 0 ? QString::number(j.topcode) : QString(),
+            j.rate,
+            j.driver != 0 ? QString::number(j.driver) : QString(),
+            WindowText(j.dws),
+            WindowText(j.dwf),
+            CompletedText(j.time_c),
+            j.pod_name,
+            j.sms};
+}
+
+QStringList ActiveManifestCells(const tman &m)
+{
+    const QDate d = DateFromJobDay(JobDayFromYearFirst(m.manDate));
+    const QString day = __global_usa ? QStringLiteral("%1/%2").arg(d.month()).arg(d.day())
+                                     : QStringLiteral("%1/%2").arg(d.day()).arg(d.month());
+    const TdriverDetails *details = GetDriverDetails(m.manDriverNumber);
+    return {QStringLiteral("%1 %2").arg(m.manno).arg(day),
+            details ? QStringLiteral("%1 %2").arg(m.manDriverNumber).arg(details->drname) : QString::number(m.manDriverNumber)};
+}
+
+QStringList ActiveJobCells(const tmanjob &j, bool showSms)
+{
+    return {j.time_c.isValid() ? QStringLiteral("COMPLETED") : QString(),
+            QString::number(j.book),
+            DisplayZELDate(j.bday),
+            j.cust,
+            showSms ? j.sms : j.userno,
+            j.ref1,
+            j.ref2,
+            ManifestJobSuburb(j),
+            j.topcode >= 1 ? QString::number(j.topcode) : QString(),
+            j.rate,
+            j.driver != 0 ? QString::number(j.driver) : QString(),
+            WindowText(j.dws),
+            WindowText(j.dwf),
+            CompletedText(j.time_c),
+            j.pod_name,
+            showSms ? QString() : j.sms,
+            QString(),
+            QString()};
+}
+
 StopWindow NewStopWindow(const QTime &start, const QString &durationText)
 {
     StopWindow w;

@@ -57,7 +57,7 @@ protected:
     // Drops job book on the row of job target (its place), as the grid does.
     void moveOnto(int book, int target)
     {
-        const TListJob *t = data.manifestJob(manid, JobKey{target, kOrderDay});
+        const TListJob *t = data.manifestJob(manid, target, kOrderDay);
         ASSERT_NE(t, nullptr);
         ASSERT_TRUE(DCManifestAllocate(job(book), manid, t->manseq, 0));
     }

@@ -68,8 +68,10 @@ public:
     // The jobs on a manifest in sequence order.
     std::vector<Job> jobsOf(int manid) const;
 
-private:
+    // The answer to a request of `manifest` elements (tests wrap it).
     Reply handleManifest(const Request &r);
+
+private:
     Reply handleJobs(const Request &r);
     Reply handlePtv(const Request &r);
     Reply handleMarks(const Request &r);
