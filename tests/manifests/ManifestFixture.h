@@ -128,6 +128,17 @@ protected:
                 return manifesttest::Describe(r->xmlText);
         return {};
     }
+    // The last request to despatch of that command, described.
+    QString lastCommand(const QString &command) const
+    {
+        const QString mark = QStringLiteral(" command=") + command;
+        for (auto r = server.received().rbegin(); r != server.received().rend(); ++r) {
+            const QString text = manifesttest::Describe(r->xmlText);
+            if (r->module == QLatin1String("despatch") && (text.contains(mark + QLatin1Char(' ')) || text.endsWith(mark)))
+                return text;
+        }
+        return {};
+    }
     // The scripted answer of one manifest command.
     void answer(const QString &command, const QString &replyInner)
     {

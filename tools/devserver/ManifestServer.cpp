@@ -470,8 +470,9 @@ Reply ManifestServer::handleManifest(const Request &r)
             if (m_despatch.jobText(book, day).isEmpty()) {
                 failure = QStringLiteral("Job %1 not found").arg(book);
             } else {
-                deallocateJob(book, day);
+                // Off the manifest first: the job never shows as unallocated on it.
                 failure = unplace(book, day);
+                deallocateJob(book, day);
             }
         } else if (lower == QLatin1String("calculatemanifest")) {
             const int limit = number(c, "weight");

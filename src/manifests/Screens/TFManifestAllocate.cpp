@@ -26,6 +26,7 @@ TFManifestAllocate::TFManifestAllocate(const std::vector<TListJob> &jobs, int ma
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     DriverNumber = new QLineEdit(this);
+    DriverNumber->setFixedWidth(80);
     driverName = new QLabel(this);
     auto *driverRow = new QHBoxLayout;
     driverRow->addWidget(DriverNumber);

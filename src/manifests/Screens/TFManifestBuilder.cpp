@@ -91,6 +91,11 @@ TFManifestBuilder::~TFManifestBuilder()
 {
     delete m_feed;
     m_feed = nullptr;
+    // The grids ask their cells until they go: they go first.
+    delete AvailableJobs;
+    delete currentGrid;
+    delete availableModel;
+    delete manifestModel;
     delete m_availableCells;
     delete m_manifestCells;
 }

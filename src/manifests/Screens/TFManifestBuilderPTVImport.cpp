@@ -91,6 +91,7 @@ TFManifestBuilderPTVImport::TFManifestBuilderPTVImport(const QList<TPTV> &list, 
     tours->setSelectionBehavior(QAbstractItemView::SelectRows);
     tours->setSelectionMode(QAbstractItemView::ContiguousSelection);
     tours->verticalHeader()->hide();
+    tours->verticalHeader()->setDefaultSectionSize(18);
     tours->horizontalHeader()->setStretchLastSection(true);
     tours->setColumnWidth(0, 90);
     tours->setColumnWidth(1, 180);

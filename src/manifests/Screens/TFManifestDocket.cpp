@@ -211,6 +211,8 @@ void TFManifestDocket::buildLines(QGridLayout *grid)
     }
     for (size_t c = 0; c < cols.size(); ++c)
         grid->addWidget(new QLabel(QString::fromLatin1(heading(cols[c])), this), 1, int(c));
+    // The lines keep their widths; what is left goes to the right.
+    grid->setColumnStretch(int(cols.size()), 1);
 
     for (int n = 0; n < Lines; ++n) {
         Line &l = lines[size_t(n)];
