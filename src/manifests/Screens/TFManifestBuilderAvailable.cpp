@@ -485,15 +485,24 @@ void TFManifestBuilder::ImportPTV()
         data->appendManifest(std::move(m));
         selectManifestAt(int(data->manifests.size()) - 1);
     };
-    hooks.choose = [this](QList<TPTV> &tours, PtvImportOptions &options, QList<int> &chosen) {
+    // "Please wait" while the chosen tours are imported.
+    std::unique_ptr<QWidget> status;
+    hooks.choose = [this, &status](QList<TPTV> &tours, PtvImportOptions &options, QList<int> &chosen) {
         TFManifestBuilderPTVImport dialog(tours, this);
         if (dialog.exec() != QDialog::Accepted)
             return false;
         options = dialog.options();
         chosen = dialog.chosen(tours);
+        status = std::make_unique<QWidget>(this, Qt::Tool | Qt::WindowStaysOnTopHint);
+        status->setWindowTitle(QStringLiteral("Status"));
+        auto *text = new QLabel(QStringLiteral("Importing data from PTV Please Wait!"), status.get());
+        auto *box = new QVBoxLayout(status.get());
+        box->addWidget(text);
+        status->show();
         return true;
     };
     ::ImportPTV(PtvConnection::FromSettings(), hooks);
+    status.reset();
     btnCreateManifest->setEnabled(true);
     btnImport->setEnabled(true);
     btnMapJobs->setEnabled(bool(manifestBuilderHooks().MapJobs));
