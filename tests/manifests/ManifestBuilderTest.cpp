@@ -197,6 +197,26 @@ TEST_F(ManifestBuilderTest, AllocationChecksTheDriverAndTakesTheManifestOutOfThe
     EXPECT_TRUE(builder->aManifests[0].manJobs.empty());
 }
 
+TEST_F(ManifestBuilderTest, AllocatedManifestsOfAnyIdAreListedOnce)
+{
+    // Ids are the server's: far past any fixed table.
+    devserver::ManifestServer::Manifest far;
+    far.id = 250001;
+    far.date = kBuilderDay;
+    far.description = QStringLiteral("Far");
+    manifests.addManifest(far);
+    for (int book : {701, 702})
+        ASSERT_TRUE(DCManifestAllocate(job(book), 250001, -1, 12));
+    ASSERT_TRUE(cachedJob(702, kBuilderDay, [](const TListJob &j) { return j.manid == 250001 && j.time_a.isValid(); }));
+    builder->btnAllocated->click();
+    builder->btnLoadManifestsClick();
+    EXPECT_EQ(lastRequest(), QStringLiteral("manifest command=listManifest manifestID=250001"));
+    ASSERT_EQ(builder->aManifests.size(), 1u);
+    EXPECT_EQ(builder->aManifests[0].manJobs.size(), 2u);
+    EXPECT_EQ(builder->activeManifests->item(0, 0)->text(), QStringLiteral("%1 %2").arg(builder->aManifests[0].manno)
+                                                                .arg(QStringLiteral("7/1")));
+}
+
 TEST_F(ManifestBuilderTest, ATypedWindowStartGetsTheDefaultWindowWithinTheDay)
 {
     PrefManifestDefaultDeliveryWindow = 120;

@@ -93,7 +93,7 @@ protected:
         addJob(503, kPtvDay);
 
         devserver::PtvTour north;
-        north.reference = QStringLiteral("EXP-1");
+        north.reference = QStringLiteral("EXP'1"); // a quote cannot change a statement
         north.name = QStringLiteral("NORTH AM");
         north.start = At(7, 0);
         north.drivers = {QStringLiteral("Sam"), QStringLiteral("Lee")}; // two resources, one tour
@@ -143,7 +143,7 @@ TEST_F(PtvImportTest, ATourBecomesAManifestOfTheListedJobsInPlannedOrder)
 
     // Each new tour once, whatever its resources; imported tours not at all.
     ASSERT_EQ(offered.size(), 2);
-    EXPECT_EQ(offered[0].ptvid, QStringLiteral("EXP-1"));
+    EXPECT_EQ(offered[0].ptvid, QStringLiteral("EXP'1"));
     EXPECT_TRUE(QStringList({QStringLiteral("Sam"), QStringLiteral("Lee")}).contains(offered[0].ptvdriver));
     EXPECT_EQ(offered[0].ptvdate, At(7, 0));
     EXPECT_EQ(PtvRules::ImportName(offered[0].ptvname, QStringLiteral("Sam")), QStringLiteral("NORTH AM Sam"));
@@ -163,7 +163,7 @@ TEST_F(PtvImportTest, ATourBecomesAManifestOfTheListedJobsInPlannedOrder)
                   .arg(manid));
     EXPECT_TRUE(cachedJob(501, kPtvDay, [&](const TListJob &j) { return j.manid == manid && j.manseq == 1 && j.mandws == 1200; }));
     EXPECT_TRUE(cachedJob(502, kPtvDay, [&](const TListJob &j) { return j.manid == manid && j.manseq == 0 && j.mandws == 0; }));
-    EXPECT_EQ(devserver::PtvProcessCode(file, QStringLiteral("EXP-1")), QStringLiteral("50"));
+    EXPECT_EQ(devserver::PtvProcessCode(file, QStringLiteral("EXP'1")), QStringLiteral("50"));
     EXPECT_EQ(devserver::PtvProcessCode(file, QStringLiteral("EXP-2")), QStringLiteral("20"));
 
     // Imported tours are no longer offered.
@@ -192,7 +192,7 @@ TEST_F(PtvImportTest, ARefusedImportOrAnSqlErrorLeavesTheTourNew)
     });
     ImportPTV(connection, hooks);
     EXPECT_EQ(corvane::test::dialogs().shownTexts(), QStringList{QStringLiteral("Failed to import tour NORTH AM Jobs locked")});
-    EXPECT_EQ(devserver::PtvProcessCode(file, QStringLiteral("EXP-1")), QStringLiteral("20"));
+    EXPECT_EQ(devserver::PtvProcessCode(file, QStringLiteral("EXP'1")), QStringLiteral("20"));
 
     // The tables break between the listing and the import: no manifest, no
     // mark, and the connection free for the next request.
@@ -214,7 +214,7 @@ TEST_F(PtvImportTest, ARefusedImportOrAnSqlErrorLeavesTheTourNew)
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Failed to read tour NORTH AM from the SQL Database")));
     EXPECT_TRUE(created.isEmpty());
-    EXPECT_EQ(devserver::PtvProcessCode(file, QStringLiteral("EXP-1")), QStringLiteral("20"));
+    EXPECT_EQ(devserver::PtvProcessCode(file, QStringLiteral("EXP'1")), QStringLiteral("20"));
     EXPECT_EQ(devserver::PtvProcessCode(file, QStringLiteral("EXP-2")), QStringLiteral("20"));
     EXPECT_FALSE(zelp.busy());
     EXPECT_TRUE(ManifestRequests::ListActive().has_value());
