@@ -151,23 +151,25 @@ TListJob ReadManifestStop(const pugi::xml_node &r)
     return s;
 }
 
-void CopyManifestHeader(tman &to, const tman &f)
+tman ManifestHeader(const tman &f)
 {
-    to.manid = f.manid;
-    to.manno = f.manno;
-    to.manDate = f.manDate;
-    to.manDescription = f.manDescription;
-    to.manCompany = f.manCompany;
-    to.manStartSuburb = f.manStartSuburb;
-    to.manFinishSuburb = f.manFinishSuburb;
-    to.manDriverNumber = f.manDriverNumber;
-    to.onMap = f.onMap;
-    to.blobID = f.blobID;
-    to.manAllocated = f.manAllocated;
-    to.manAllocBy = f.manAllocBy;
-    to.manBillingDocket = f.manBillingDocket;
-    to.manBillingDate = f.manBillingDate;
-    to.manBillingOptr = f.manBillingOptr;
-    to.manBillingCreated = f.manBillingCreated;
-    to.note = f.note;
+    tman m;
+    m.manid = f.manid;
+    m.manno = f.manno;
+    m.manDate = f.manDate;
+    m.manDescription = f.manDescription;
+    m.manCompany = f.manCompany;
+    m.manStartSuburb = f.manStartSuburb;
+    m.manFinishSuburb = f.manFinishSuburb;
+    m.manDriverNumber = f.manDriverNumber;
+    m.onMap = f.onMap;
+    m.blobID = f.blobID;
+    m.manAllocated = f.manAllocated;
+    m.manAllocBy = f.manAllocBy;
+    m.manBillingDocket = f.manBillingDocket;
+    m.manBillingDate = f.manBillingDate;
+    m.manBillingOptr = f.manBillingOptr;
+    m.manBillingCreated = f.manBillingCreated;
+    m.note = f.note;
+    return m;
 }

@@ -50,12 +50,12 @@ int ManifestStopSuburb(const TListJob &job);
 // A manifest counts as not to be billed when its docket is 1 with no billing day.
 inline bool IsDontBill(const tman &m) { return m.manBillingDocket == 1 && m.manBillingDate == 0; }
 
+// A copy of a manifest's header (tman owns its jobs, so it is not copied whole).
+tman ManifestHeader(const tman &m);
+
 // A manifest as the builder keeps it: the header and copies of the live list
 // jobs on it, in sequence order.
 struct BuilderManifest {
     tman man;
     std::vector<TListJob> jobs;
 };
-
-// Copies a header (everything but the job lists, which tman owns).
-void CopyManifestHeader(tman &to, const tman &from);

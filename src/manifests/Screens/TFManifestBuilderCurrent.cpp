@@ -586,10 +586,15 @@ void TFManifestBuilder::dwfExit()
 
 void TFManifestBuilder::sortByTimeClick()
 {
-    BuilderManifest *m = currentManifest();
-    if (!m || !platform::Dialogs::question(QStringLiteral("Are you sure you want to resort this manifest in time window order?")))
+    if (!currentManifest())
         return;
-    const int manid = m->man.manid;
+    const int manid = currentManifest()->man.manid;
+    if (!platform::Dialogs::question(QStringLiteral("Are you sure you want to resort this manifest in time window order?")))
+        return;
+    // The question let the job list run on: the manifest is looked up again.
+    const BuilderManifest *m = data->manifest(manid);
+    if (!m)
+        return;
     const std::vector<TListJob> sorted = ManifestRules::SortedByTime(m->jobs);
     for (size_t i = 0; i < sorted.size(); ++i)
         DCManifestForceSequence(sorted[i], manid, int(i));
@@ -598,12 +603,15 @@ void TFManifestBuilder::sortByTimeClick()
 
 void TFManifestBuilder::removeAllJobsClick()
 {
-    BuilderManifest *m = currentManifest();
-    if (!m || m->jobs.empty())
+    if (!currentManifest() || currentManifest()->jobs.empty())
         return;
+    const int manid = currentManifest()->man.manid;
     if (platform::Dialogs::box(platform::DialogIcon::Warning, platform::DialogButtons::OkCancel,
                                QStringLiteral("Are you sure you want to remove all jobs from the currently selected manifest?"))
         != platform::DialogAnswer::Ok)
+        return;
+    const BuilderManifest *m = data->manifest(manid);
+    if (!m)
         return;
     const std::vector<TListJob> jobs = m->jobs;
     currentGrid->setUpdatesEnabled(false);
@@ -645,17 +653,23 @@ void TFManifestBuilder::modifyManifestClick()
     BuilderManifest *m = currentManifest();
     if (!m)
         return;
-    const int index = ComboBox1->currentIndex();
+    const int manid = m->man.manid;
     bool dontBill = IsDontBill(m->man);
     if (m->man.manCompany < 0)
         m->man.manCompany = 0;
-    if (!ModifyManifest(m->man, dontBill, this))
+    // The dialog edits a copy: the job list runs on while it is open.
+    tman edited = ManifestHeader(m->man);
+    if (!ModifyManifest(edited, dontBill, this))
         return;
-    // The dialog may have pumped the event loop: look the manifest up again.
-    m = index < int(data->manifests.size()) ? &data->manifests[size_t(index)] : nullptr;
-    if (!m || !ManifestRequests::ModifyManifest(m->man, dontBill))
+    m = data->manifest(manid);
+    if (!m)
         return;
-    ComboBox1->setItemText(index, ManifestRules::GetManifestDescription(m->man));
+    m->man = ManifestHeader(edited);
+    if (!ManifestRequests::ModifyManifest(m->man, dontBill))
+        return;
+    const int index = data->indexOf(manid);
+    if (index >= 0)
+        ComboBox1->setItemText(index, ManifestRules::GetManifestDescription(data->manifests[size_t(index)].man));
 }
 
 void TFManifestBuilder::deleteManifestClick()
@@ -667,13 +681,13 @@ void TFManifestBuilder::deleteManifestClick()
         platform::Dialogs::error(QStringLiteral("You can'nt delete a manifest while there are jobs assigned to it"));
         return;
     }
+    const int manid = m->man.manid;
     if (!platform::Dialogs::question(QStringLiteral("Are you sure you want to delete this manifest?")))
         return;
-    const int manid = m->man.manid;
     if (!ManifestRequests::DeleteManifest(manid))
         return;
     const int index = data->indexOf(manid);
-    {
+    if (index >= 0) {
         const QSignalBlocker quiet(ComboBox1);
         data->removeManifestAt(index);
         ComboBox1->removeItem(index);
@@ -684,9 +698,13 @@ void TFManifestBuilder::deleteManifestClick()
 
 void TFManifestBuilder::searchManifestsClick()
 {
-    std::vector<const tman *> list;
+    // The search window holds copies: the box may change while it is open.
+    std::vector<tman> headers;
     for (const BuilderManifest &m : data->manifests)
-        list.push_back(&m.man);
+        headers.push_back(ManifestHeader(m.man));
+    std::vector<const tman *> list;
+    for (const tman &m : headers)
+        list.push_back(&m);
     const int manid = RunManifestSearch(list, this);
     if (manid == 0)
         return;
@@ -756,9 +774,10 @@ void TFManifestBuilder::delStopClick()
         return;
     }
     const TListJob stop = stops[size_t(row)];
+    const int manid = m->man.manid;
     if (!platform::Dialogs::warningQuestion(ManifestRules::DeleteStopQuestion(stop)))
         return;
-    if (!ManifestRequests::DeleteStop(m->man.manid, stop.manseq))
+    if (!ManifestRequests::DeleteStop(manid, stop.manseq))
         return;
     delete currentStopsList->takeItem(row);
     stops.erase(stops.begin() + row);
