@@ -22,6 +22,7 @@
 #include "link/TFSetup.h"
 #include "link/TFZELP.h"
 #include "link/Version.h"
+#include "manifests/ManifestsInstall.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/QuietStart.h"
@@ -62,6 +63,7 @@ int main(int argc, char **argv)
     InstallJobActionDialogs();
     InstallSplitAndRecommend();
     InstallTimePrice();
+    InstallManifests();
     InstallFirmTimeForms();
     InstallSettings();
     InstallHeadingPanels();

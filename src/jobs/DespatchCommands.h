@@ -70,8 +70,10 @@ bool DCDeallocateBoxJob(const TListJob &job);
 bool DCAllocateBoxJob(int drno, int book, int bday, bool overr, int splitperc);
 bool DCSendJobToBox(const TListJob &job, int boxno);
 bool DCAddAsset(const TListJob &job, const TAsset &asset);
-// Manifest commands: false only when the server answers "LOCKED".
+// Puts the job on manifest manno at place seq (-1 at the end); false when
+// the server answers "LOCKED" or no answer came.
 bool DCManifestAllocate(const TListJob &job, int manno, int seq, int driver);
+// The other manifest commands: false only when the server answers "LOCKED".
 bool DCManifestDeAllocate(const TListJob &job);
 bool DCManifestForceSequence(const TListJob &job, int manno, int seq);
 bool DCManifestForceSequenceMJ(const tmanjob &job, int manno, int seq);

@@ -95,7 +95,9 @@ bool DCManifestAllocate(const TListJob &job, int manno, int seq, int driver)
     cmd.book(job.book).bookedDay(job.time_b, job.bday).optr().number("manifestid", manno).number("manifestseq", seq);
     if (driver > 0)
         cmd.driver(driver);
-    return cmd.send(DCConvention::LockTest);
+    // The job is on the manifest only once the server has said so: a lost
+    // reply is not an allocation.
+    return cmd.send(DCConvention::LockTestAnswered);
 }
 
 bool DCManifestDeAllocate(const TListJob &job)

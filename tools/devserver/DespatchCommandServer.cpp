@@ -118,6 +118,16 @@ QString DespatchCommandServer::jobText(int book, int jobDay) const
     return find(book, jobDay, held) ? held.item.content : QString();
 }
 
+bool DespatchCommandServer::changeJob(int book, int jobDay, const std::function<void(pugi::xml_node job)> &change)
+{
+    Held held;
+    if (!find(book, jobDay, held))
+        return false;
+    change(held.job());
+    push(held);
+    return true;
+}
+
 bool DespatchCommandServer::find(int book, int jobDay, Held &held) const
 {
     for (const char *list : {ActiveList, CompletedList}) {

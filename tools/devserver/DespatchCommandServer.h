@@ -8,6 +8,7 @@
 
 #include <pugixml.hpp>
 
+#include <functional>
 #include <utility>
 
 namespace devserver {
@@ -53,6 +54,10 @@ public:
     // The job element of a held job (either list); empty when none. Valid
     // until the next command.
     QString jobText(int book, int jobDay) const;
+    // Lets change set the held job's attributes, then pushes it once; false
+    // when no list holds the job.
+    bool changeJob(int book, int jobDay, const std::function<void(pugi::xml_node job)> &change);
+    bool docketLocked(int book, int jobDay) const { return m_locked.contains({book, jobDay}); }
 
 private:
     struct Held;

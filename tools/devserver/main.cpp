@@ -8,6 +8,7 @@
 #include "devserver/BookingServer.h"
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/PrintServer.h"
+#include "devserver/PtvTourFile.h"
 #include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
 #include "devserver/DriverListServer.h"
@@ -20,6 +21,7 @@
 #include "devserver/LocateHttpServer.h"
 #include "devserver/DataDir.h"
 #include "devserver/LoginService.h"
+#include "devserver/ManifestServer.h"
 #include "devserver/RefDataServer.h"
 #include "devserver/SearchServer.h"
 #include "devserver/SettingsServer.h"
@@ -37,6 +39,8 @@
 #include <QFile>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -80,7 +84,11 @@ int main(int argc, char **argv)
     parser.addOption(updatePort);
     parser.addOption(locatePort);
     parser.addOption(devicePort);
-    parser.addOptions({jobCount, driverCount, seed, live, pace});
+    QCommandLineOption ptvDb(QStringLiteral("ptv-db"),
+                             QStringLiteral("Write the route planner's tours of the day into this SQLite file and "
+                                            "name it in the site's layout."),
+                             QStringLiteral("file"));
+    parser.addOptions({jobCount, driverCount, seed, live, pace, ptvDb});
     parser.process(app);
 
     devserver::DevServer server;
@@ -141,6 +149,20 @@ int main(int argc, char **argv)
     assetUse.install(server);
     devserver::DespatchCommandServer despatch(lists);
     despatch.install(server);
+    // Manifests over the seeded day: the site manifests service areas 1 and 8.
+    devserver::ManifestServer manifests(lists, despatch);
+    manifests.install(server);
+    const QList<devserver::ListRecord> drivers = despatchLists.drivers();
+    manifests.seed(day.day(), {1, 8}, drivers.isEmpty() ? 0 : drivers.first().number(QStringLiteral("dr_number")));
+    if (parser.isSet(ptvDb)) {
+        const QString file = QFileInfo(parser.value(ptvDb)).absoluteFilePath();
+        QString error;
+        if (!devserver::WriteDevelopmentTours(file, manifests.freeJobs(day.day(), {1, 8}), &error)
+            || !devserver::AddPtvOption(board, file, &error)) {
+            std::fprintf(stderr, "corvane-devserver: route planner tours: %s\n", qPrintable(error));
+            return 1;
+        }
+    }
     devserver::ActionServer actions(&despatch);
     actions.install(server);
     devserver::HeadingServer heading(lists);

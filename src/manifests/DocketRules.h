@@ -1,0 +1,52 @@
+#pragma once
+
+#include "jobs/TZELJob.h"
+#include "link/Currency.h"
+#include "link/tman.h"
+
+#include <QDateTime>
+#include <QTime>
+
+// The rules of a manifest's billing docket, without widgets.
+namespace DocketRules {
+
+// The docket's start and finish over the manifest's jobs: the earliest
+// pickup arrival (or pickup) and delivery arrival, and the latest
+// completion or delivery arrival.
+struct Span {
+    QDateTime start, finish;
+};
+Span DocketSpan(const tman &m);
+
+// The pseudo job a docket is priced on: job 999999 of the manifest's day for
+// the first job's customer, from the first job's pickup to the last job's
+// delivery, with one time-based line of the span and no code.
+TZELJob LoadJob(const tman &m, const QDateTime &start, const QDateTime &finish);
+
+// A GST-inclusive amount split into the price before GST and its GST part;
+// a site without a GST divisor (0) charges no GST.
+struct Split {
+    Currency charge, gst;
+};
+Split FromInclusive(Currency amount, double gstDivisor);
+// The GST on a price before GST, at gstPercent.
+Currency GstOn(Currency charge, double gstPercent);
+
+// Minutes from one time to another (past midnight counts on; a finish of
+// 00:00 is the end of the day) less a break; 0 unless both are set.
+int SpanMinutes(const QTime &from, const QTime &to, int breakMinutes);
+
+// How a line's money shows: driver pay at or above the charge is a loss
+// (pink), above 70 % of it a thin margin (orange); otherwise pay above 0 and
+// priced work are money green.
+enum class Look { Plain, Green, Orange, Pink };
+struct LineLook {
+    Look prices = Look::Plain; // Price (Ex) and Price (Inc)
+    Look pay = Look::Plain;
+};
+LineLook LookOf(Currency charge, Currency pay, Currency qty);
+
+// The time-based bases, whose quantities show as hours and minutes.
+bool IsTimeBasis(QChar basis);
+
+}

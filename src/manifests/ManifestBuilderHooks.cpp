@@ -1,0 +1,12 @@
+#include "manifests/ManifestBuilderHooks.h"
+
+ManifestBuilderHooks &manifestBuilderHooks()
+{
+    static ManifestBuilderHooks hooks;
+    return hooks;
+}
+
+void ResetManifestBuilderHooks()
+{
+    manifestBuilderHooks() = ManifestBuilderHooks();
+}

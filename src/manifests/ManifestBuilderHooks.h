@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+
+class TFManifestBuilder;
+class TListJob;
+
+// The builder's actions that other parts of the manifest workshop provide
+// (maps, exports, SMS, optimisation, printing, the job filter, address
+// checks). A button or menu entry whose hook is empty is disabled.
+struct ManifestBuilderHooks {
+    std::function<void(TFManifestBuilder &)> MapJobs;
+    std::function<void(TFManifestBuilder &)> FilterJobs;
+    std::function<void(TFManifestBuilder &, const TListJob &)> ValidateAddress;
+    std::function<void(TFManifestBuilder &)> ValidateAddresses;
+    std::function<void(TFManifestBuilder &)> ExportExcel;
+    std::function<void(TFManifestBuilder &)> ExportCSV;
+    std::function<void(TFManifestBuilder &)> ExportLatLon;
+    std::function<void(TFManifestBuilder &, const TListJob &)> SMSThisJob;
+    // The chosen manifest's actions (the "Options" menu).
+    std::function<void(TFManifestBuilder &)> MapManifest;
+    std::function<void(TFManifestBuilder &)> SMSManifest;
+    std::function<void(TFManifestBuilder &)> OptimiseManifest;
+    std::function<void(TFManifestBuilder &)> ExportManifest;
+    std::function<void(TFManifestBuilder &)> PrintManifest;
+    std::function<void(TFManifestBuilder &)> PrintLabels;
+    std::function<void(TFManifestBuilder &)> ExportManifestExcel;
+};
+
+ManifestBuilderHooks &manifestBuilderHooks();
+void ResetManifestBuilderHooks();

@@ -1,0 +1,494 @@
+#include "manifests/ManifestRequests.h"
+
+#include "jobs/DespatchCommand.h"
+#include "jobs/TService.h"
+#include "jobs/TStop.h"
+#include "jobs/TZELJob.h"
+#include "link/JobDay.h"
+#include "link/LoginGlobals.h"
+#include "link/Preferences.h"
+#include "link/XMLValues.h"
+#include "platform/Dialogs.h"
+
+namespace {
+
+// How a command judges its reply element.
+enum class ReplyRule {
+    Answer,   // any reply will do: the records are read as they come
+    NotFailed, // a reply element whose STATUS is not "FAILED"
+    Success,  // a reply element whose STATUS is "SUCCESS"
+};
+
+struct CommandDef {
+    const char *name;
+    const char *notSent;   // shown when no reply came
+    const char *refused;   // shown when the reply is missing or refused
+    bool withReason;       // the refusal text is followed by REASON
+    ReplyRule rule;
+};
+
+constexpr const char *kNoNumber = "Failed to allocate a manifest number";
+
+// In ManifestCommand order.
+constexpr CommandDef kCommands[] = {
+    {"newManifest", kNoNumber, "Failed to create manifest", false, ReplyRule::NotFailed},
+    {"modifyManifest", kNoNumber, "Failed to modify manifest", false, ReplyRule::NotFailed},
+    {"deleteManifest", "Failed to delete manifest", "Failed to delete manifest ", true, ReplyRule::Success},
+    {"listactive", kNoNumber, "", false, ReplyRule::Answer},
+    {"listManifest", "Failed to find manifest information", "", false, ReplyRule::Answer},
+    {"listManifest", "Failed to download Manifests", "Failed to download Manifests ", true, ReplyRule::NotFailed},
+    {"listManifestRange", "Failed to download Manifests", "Failed to download Manifests ", true, ReplyRule::NotFailed},
+    {"description", kNoNumber, "", false, ReplyRule::Answer},
+    {"listManifestStops", "", "", false, ReplyRule::Answer},
+    {"createstop", "Failed to add stop to manifest", "Failed to add stop to manifest", true, ReplyRule::NotFailed},
+    {"deletestop", "Failed to delete stop", "Failed to delete stop", true, ReplyRule::NotFailed},
+    {"allocateManifest", kNoNumber, "Failed to allocate manifest ", true, ReplyRule::NotFailed},
+    {"deallocateManifest", "Failed to deallocate a manifest", "Failed to deallocate manifest ", true,
+     ReplyRule::NotFailed},
+    {"deallocateManifestJob", "Failed to deallocate a manifest", "Failed to deallocate manifest ", true,
+     ReplyRule::NotFailed},
+    {"calculateManifest", kNoNumber, "Failed to Create manifest ", true, ReplyRule::NotFailed},
+    {"optimiseManifest", "Failed to optimise manifest", "Failed to optimise manifest ", true, ReplyRule::NotFailed},
+    // A docket that was not answered may not have been made: saying so keeps
+    // the manifest unbilled rather than billing it twice.
+    {"manifestCreateDocket", "Failed to save job.", "Failed to save job.\n", true, ReplyRule::NotFailed},
+};
+
+const CommandDef &def(ManifestCommand c)
+{
+    return kCommands[int(c)];
+}
+
+void showError(const QString &text)
+{
+    if (!text.isEmpty())
+        platform::Dialogs::error(text);
+}
+
+void addJobChild(ManifestRequest &r, const TListJob &j)
+{
+    pugi::xml_node e = r.child("job");
+    XMLSetAttribute(e, u"book", XMLGetString(j.book));
+    XMLSetAttribute(e, u"bday", XMLGetString(j.bday));
+    XMLSetAttribute(e, u"weight", XMLGetString(j.wgt));
+    XMLSetAttribute(e, u"company", XMLGetString(j.company));
+    XMLSetAttribute(e, u"subno", XMLGetString(ManifestStopSuburb(j)));
+}
+
+std::vector<tman> readList(const pugi::xml_node &reply)
+{
+    std::vector<tman> list;
+    for (pugi::xml_node r = XMLFirstElement(reply); r; r = XMLNextElement(r))
+        list.push_back(ReadManifestWithJobs(r));
+    return list;
+}
+
+void header(ManifestRequest &r, const tman &h, bool dontbill)
+{
+    r.frame()
+        .optr("user")
+        .number("date", h.manDate)
+        .number("company", h.manCompany)
+        .number("startsub", h.manStartSuburb)
+        .number("finishsub", h.manFinishSuburb)
+        .text("description", h.manDescription)
+        .number("driver", h.manDriverNumber)
+        .number("billingdoc", h.manBillingDocket)
+        .text("note", h.note)
+        .flag("dontbill", dontbill);
+}
+
+}
+
+QString ManifestCommandName(ManifestCommand c)
+{
+    return QString::fromLatin1(def(c).name);
+}
+
+bool ManifestReplyFailed(const pugi::xml_node &reply)
+{
+    return XMLGetNodeString(reply, u"STATUS").compare(u"FAILED", Qt::CaseInsensitive) == 0;
+}
+
+ManifestRequest::ManifestRequest(ManifestCommand c)
+    : m_command(c),
+      m_cmd(std::make_unique<DespatchCommand>(QStringLiteral("despatch"), "manifest", ManifestCommandName(c), -1))
+{
+}
+
+ManifestRequest::~ManifestRequest() = default;
+
+void ManifestRequest::nextElement()
+{
+    m_cmd->nextElement(ManifestCommandName(m_command));
+}
+
+pugi::xml_node ManifestRequest::child(const char *name)
+{
+    return m_cmd->element().append_child(name);
+}
+
+pugi::xml_node ManifestRequest::reply() const
+{
+    const pugi::xml_node first = XMLFirstElement(m_cmd->replyRoot());
+    if (XMLGetNodeString(first, u"command").compare(u"ERROR", Qt::CaseInsensitive) == 0)
+        return {};
+    return first;
+}
+
+QList<pugi::xml_node> ManifestRequest::replies() const
+{
+    QList<pugi::xml_node> list;
+    if (!reply())
+        return list;
+    for (pugi::xml_node r = reply(); r; r = XMLNextElement(r))
+        list << r;
+    return list;
+}
+
+QString ManifestRequest::reason() const
+{
+    return XMLGetNodeString(reply(), u"REASON");
+}
+
+QString ManifestRequest::sendFailureText() const
+{
+    return QString::fromLatin1(def(m_command).notSent);
+}
+
+QString ManifestRequest::refusalText() const
+{
+    QString text = QString::fromLatin1(def(m_command).refused);
+    if (def(m_command).withReason)
+        text += reason();
+    return text;
+}
+
+ManifestRequest::Outcome ManifestRequest::send(bool quiet)
+{
+    if (!m_cmd->send(DCConvention::Sent)) {
+        if (!quiet)
+            showError(sendFailureText());
+        return Outcome::NotSent;
+    }
+    const pugi::xml_node r = reply();
+    bool ok = true;
+    switch (def(m_command).rule) {
+    case ReplyRule::Answer:
+        break;
+    case ReplyRule::NotFailed:
+        ok = r && !ManifestReplyFailed(r);
+        break;
+    case ReplyRule::Success:
+        ok = r && XMLGetNodeString(r, u"STATUS").compare(u"SUCCESS", Qt::CaseInsensitive) == 0;
+        break;
+    }
+    if (ok)
+        return Outcome::Done;
+    if (!quiet)
+        showError(refusalText());
+    return Outcome::Refused;
+}
+
+namespace ManifestRequests {
+
+std::optional<tman> NewManifest(const tman &h, bool dontbill)
+{
+    ManifestRequest r(ManifestCommand::NewManifest);
+    header(r, h, dontbill);
+    if (r.send() != ManifestRequest::Outcome::Done)
+        return std::nullopt;
+    const pugi::xml_node record = XMLFirstElement(r.reply());
+    if (!record) {
+        showError(r.refusalText());
+        return std::nullopt;
+    }
+    return ReadManifestRecord(record);
+}
+
+std::optional<tman> NewImportedManifest(int date, const QString &description)
+{
+    ManifestRequest r(ManifestCommand::NewManifest);
+    r.frame().optr("user").number("date", date).number("company", 0).text("description", description);
+    if (r.send() != ManifestRequest::Outcome::Done)
+        return std::nullopt;
+    const pugi::xml_node record = XMLFirstElement(r.reply());
+    if (!record) {
+        showError(r.refusalText());
+        return std::nullopt;
+    }
+    return ReadManifestRecord(record);
+}
+
+bool ModifyManifest(const tman &h, bool dontbill)
+{
+    ManifestRequest r(ManifestCommand::ModifyManifest);
+    r.frame().number("manid", h.manid);
+    header(r, h, dontbill);
+    if (r.send() != ManifestRequest::Outcome::Done)
+        return false;
+    if (!XMLFirstElement(r.reply())) {
+        showError(QStringLiteral("Failed to create manifest"));
+        return false;
+    }
+    return true;
+}
+
+bool DeleteManifest(int manid)
+{
+    ManifestRequest r(ManifestCommand::DeleteManifest);
+    r.frame().optr("user").number("manifestid", manid);
+    if (r.send() != ManifestRequest::Outcome::Done)
+        return false;
+    platform::Dialogs::information(QStringLiteral("Manifest Deleted"));
+    return true;
+}
+
+std::optional<std::vector<tman>> ListActive()
+{
+    ManifestRequest r(ManifestCommand::ListActive);
+    if (r.send() != ManifestRequest::Outcome::Done)
+        return std::nullopt;
+    return readList(r.reply());
+}
+
+std::optional<std::vector<tman>> ListManifests(const QList<int> &manids)
+{
+    ManifestRequest r(ManifestCommand::ListManifest);
+    for (qsizetype i = 0; i < manids.size(); ++i) {
+        if (i > 0)
+            r.nextElement();
+        r.frame().number("manifestID", manids[i]);
+    }
+    if (r.send() != ManifestRequest::Outcome::Done)
+        return std::nullopt;
+    std::vector<tman> list;
+    for (const pugi::xml_node &e : r.replies()) {
+        if (ManifestReplyFailed(e))
+            continue;
+        for (tman &m : readList(e))
+            list.push_back(std::move(m));
+    }
+    return list;
+}
+
+std::optional<std::vector<tman>> ListManifestsOfDay(int day)
+{
+    ManifestRequest r(ManifestCommand::ListManifestByDay);
+    r.frame().number("manifestDate", day);
+    if (r.send() != ManifestRequest::Outcome::Done)
+        return std::nullopt;
+    return readList(r.reply());
+}
+
+std::optional<std::vector<tman>> ListManifestRange(int startDay, int finishDay, bool unbilledOnly)
+{
+    ManifestRequest r(ManifestCommand::ListManifestRange);
+    r.frame().number("manifestStartDate", startDay).number("manifestFinishDate", finishDay).flag("manifestUnbilled",
+                                                                                               unbilledOnly);
+    if (r.send() != ManifestRequest::Outcome::Done)
+        return std::nullopt;
+    return readList(r.reply());
+}
+
+std::optional<tman> Description(int manid)
+{
+    ManifestRequest r(ManifestCommand::Description);
+    r.frame().number("id", manid);
+    if (r.send() != ManifestRequest::Outcome::Done)
+        return std::nullopt;
+    tman m = ReadManifestRecord(XMLFirstElement(r.reply()));
+    m.manid = manid;
+    return m;
+}
+
+std::optional<std::vector<TListJob>> ListStops(int manid)
+{
+    ManifestRequest r(ManifestCommand::ListManifestStops);
+    r.frame().number("manid", manid);
+    if (r.send(true) != ManifestRequest::Outcome::Done)
+        return std::nullopt;
+    std::vector<TListJob> stops;
+    for (pugi::xml_node s = XMLFirstElement(XMLFirstElement(r.reply())); s; s = XMLNextElement(s)) {
+        stops.push_back(ReadManifestStop(s));
+        stops.back().manid = manid;
+    }
+    return stops;
+}
+
+bool CreateStop(const NewStop &s)
+{
+    ManifestRequest r(ManifestCommand::CreateStop);
+    r.frame()
+        .number("manid", s.manid)
+        .attribute("name", s.name)
+        .attribute("address1", s.address1)
+        .attribute("address2", s.address2);
+    if (s.subno != 0)
+        r.frame().text("suburb", s.suburb).number("subno", s.subno);
+    if (s.swindow != 0)
+        r.frame().number("swindow", s.swindow).number("fwindow", s.fwindow);
+    r.frame().number("sequence", s.sequence).number("subsequence", 0);
+    return r.send() == ManifestRequest::Outcome::Done;
+}
+
+bool DeleteStop(int manid, int sequence)
+{
+    ManifestRequest r(ManifestCommand::DeleteStop);
+    r.frame().number("manid", manid).number("sequence", sequence);
+    return r.send() == ManifestRequest::Outcome::Done;
+}
+
+bool AllocateManifest(int manid, int driver, int allocationDay, const std::vector<TListJob> &jobs)
+{
+    ManifestRequest r(ManifestCommand::AllocateManifest);
+    r.frame().optr("user").number("manid", manid).number("driver", driver).number("allocationDate", allocationDay);
+    for (const TListJob &j : jobs) {
+        pugi::xml_node e = r.child("job");
+        XMLSetAttribute(e, u"book", XMLGetString(j.book));
+        XMLSetAttribute(e, u"bday", XMLGetString(j.bday));
+        XMLSetAttribute(e, u"seq", XMLGetString(j.manseq));
+        XMLSetAttribute(e, u"dws", XMLGetString(j.mandws > 0 ? j.mandws : PrefManifestDefaultStart));
+        XMLSetAttribute(e, u"dwf", XMLGetString(j.mandwf > 0 ? j.mandwf : PrefManifestDefaultFinish));
+    }
+    return r.send() == ManifestRequest::Outcome::Done;
+}
+
+bool DeallocateManifest(int manid, int driver)
+{
+    ManifestRequest r(ManifestCommand::DeallocateManifest);
+    r.frame().optr("user").number("manid", manid).number("driver", driver);
+    return r.send() == ManifestRequest::Outcome::Done;
+}
+
+bool DeallocateManifestJob(int manid, int driver, int book, int bday)
+{
+    ManifestRequest r(ManifestCommand::DeallocateManifestJob);
+    r.frame().optr("user").number("manid", manid).number("driver", driver).number("booking", book).number("bday",
+                                                                                                        bday);
+    return r.send() == ManifestRequest::Outcome::Done;
+}
+
+bool CalculateManifest(const AutoManifest &a, const std::vector<TListJob> &jobs)
+{
+    ManifestRequest r(ManifestCommand::CalculateManifest);
+    r.frame()
+        .optr("user")
+        .text("description", a.description)
+        .number("date", a.date)
+        .number("company", a.company)
+        .number("startsuburb", a.startsuburb)
+        .number("finishsuburb", a.finishsuburb)
+        .number("weight", a.weight);
+    for (const TListJob &j : jobs)
+        addJobChild(r, j);
+    return r.send() == ManifestRequest::Outcome::Done;
+}
+
+bool OptimiseManifest(const tman &m, const std::vector<TListJob> &jobs)
+{
+    ManifestRequest r(ManifestCommand::OptimiseManifest);
+    r.frame()
+        .optr("user")
+        .number("manifestid", m.manid)
+        .number("manifestno", m.manno)
+        .number("date", m.manDate)
+        .number("company", m.manCompany)
+        .number("startsuburb", m.manStartSuburb)
+        .number("finishsuburb", m.manFinishSuburb);
+    for (const TListJob &j : jobs)
+        addJobChild(r, j);
+    return r.send() == ManifestRequest::Outcome::Done;
+}
+
+bool CreateDocket(const tman &m, const TZELJob &job, const QDateTime &start, const QDateTime &finish, int &doc,
+                  int &docday)
+{
+    ManifestRequest r(ManifestCommand::CreateDocket);
+    r.frame()
+        .number("manifestid", m.manid)
+        .number("manifestno", m.manno)
+        .text("cust", job.clno)
+        .number("drno", job.driver)
+        .number("date", m.manDate)
+        .optr("optr")
+        .dateTime("starttime", start)
+        .dateTime("finishtime", finish);
+    for (size_t s = 0; s < job.Stops.size(); ++s) {
+        const TStop &stop = job.Stops[s];
+        pugi::xml_node e = r.child(s == 0 ? "puaddress" : "stopaddress");
+        XMLSetAttribute(e, u"subno", XMLGetString(stop.SCode));
+        if (s > 0)
+            XMLSetAttribute(e, u"stopno", XMLGetString(int(s)));
+        e.append_child(pugi::node_pcdata).set_value(XMLFromQString(stop.SAddress).constData());
+        if (s != 1)
+            continue;
+        int line = 0;
+        for (const TService &sv : stop.SServices) {
+            const int servno = line++;
+            if (sv.Code.trimmed().isEmpty())
+                continue;
+            pugi::xml_node v = e.append_child("service");
+            XMLSetAttribute(v, u"code", XMLGetString(sv.Code));
+            XMLSetAttribute(v, u"units", XMLGetStringDouble(sv.qty.toDouble()));
+            XMLSetAttribute(v, u"dunits", XMLGetStringDouble(sv.dqty.toDouble()));
+            XMLSetAttribute(v, u"servno", XMLGetString(servno));
+            XMLSetAttribute(v, u"schfee", XMLGetStringCurrency(sv.scharge));
+            XMLSetAttribute(v, u"fee", XMLGetStringCurrency(sv.charge));
+            XMLSetAttribute(v, u"gst", XMLGetStringCurrency(sv.gst));
+            XMLSetAttribute(v, u"dpay", XMLGetStringCurrency(sv.dpay));
+            XMLSetAttribute(v, u"cstart", XMLGetString(HHMMOf(sv.cstart)));
+            XMLSetAttribute(v, u"cfinish", XMLGetString(HHMMOf(sv.cfinish)));
+            XMLSetAttribute(v, u"dstart", XMLGetString(HHMMOf(sv.dstart)));
+            XMLSetAttribute(v, u"dfinish", XMLGetString(HHMMOf(sv.dfinish)));
+            XMLSetAttribute(v, u"dbreak", XMLGetString(sv.dbreak));
+            XMLSetAttribute(v, u"cbreak", XMLGetString(sv.cbreak));
+        }
+    }
+    if (PrefAllowMultiDriver) {
+        r.frame().addElement("multidriver");
+        r.frame().book(job.book).bday(job.bday);
+        for (int i = 1; i <= 5; ++i) {
+            const int d = job.multiDrno[size_t(i)] > 0 ? job.multiDrno[size_t(i)] : job.driver;
+            r.frame().number(QStringLiteral("mdrno%1").arg(i).toLatin1().constData(), d);
+        }
+    }
+    if (r.send() != ManifestRequest::Outcome::Done)
+        return false;
+    doc = XMLGetNodeInteger(r.reply(), u"doc");
+    docday = JobDayFromDate(XMLGetZELNodeDate(r.reply(), u"docday"));
+    return true;
+}
+
+bool SendContactedMessage(const TListJob &job, const QString &kind, const QString &name)
+{
+    DespatchCommand cmd(QStringLiteral("latejobs"), "version", QString(), 10);
+    cmd.attribute("version", QStringLiteral("1.0")).attribute("id", QString());
+    cmd.addElement(kind.toLatin1().constData());
+    cmd.book(job.book).bookedDay(job.time_b, job.bday).attribute("command", name);
+    if (!cmd.send(DCConvention::Sent)) {
+        platform::Dialogs::message(QStringLiteral("Failed to send request to ZEL"));
+        return false;
+    }
+    const pugi::xml_node first = XMLFirstElement(cmd.replyRoot());
+    if (XMLGetNodeString(first, u"command").compare(u"ERROR", Qt::CaseInsensitive) == 0) {
+        platform::Dialogs::message(XMLGetNodeString(first, u"error"));
+        return false;
+    }
+    return true;
+}
+
+void RemoveAllJobs(const std::vector<TListJob> &jobs)
+{
+    if (jobs.empty())
+        return;
+    DespatchCommand cmd(QStringLiteral("manifestunmanifest"));
+    for (auto j = jobs.rbegin(); j != jobs.rend(); ++j) {
+        if (j != jobs.rbegin())
+            cmd.nextElement(QStringLiteral("manifestunmanifest"));
+        cmd.book(j->book).bookedDay(j->time_b, j->bday).optr();
+    }
+    cmd.send(DCConvention::Sent);
+}
+
+}

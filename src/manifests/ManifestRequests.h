@@ -1,0 +1,149 @@
+#pragma once
+
+#include "manifests/ManifestRecords.h"
+
+#include <QList>
+#include <QString>
+
+#include <pugixml.hpp>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class DespatchCommand;
+class TZELJob;
+
+// The `manifest` command family: one `manifest` element (a few commands send
+// several) to the module "despatch" on the one request frame. Each command
+// carries its error texts here, once; the request shows them itself:
+// the send-failure text when no reply came, and the refusal text (followed by
+// the server's REASON where the command says so) when the reply element is
+// missing or refused. The reply element is the first element inside `zel`,
+// whatever its name.
+enum class ManifestCommand {
+    NewManifest,
+    ModifyManifest,
+    DeleteManifest,
+    ListActive,
+    ListManifest,      // by manifest id
+    ListManifestByDay, // the same command by day
+    ListManifestRange,
+    Description,
+    ListManifestStops,
+    CreateStop,
+    DeleteStop,
+    AllocateManifest,
+    DeallocateManifest,
+    DeallocateManifestJob,
+    CalculateManifest,
+    OptimiseManifest,
+    CreateDocket,
+};
+
+// The wire name of a command ("newManifest", "listactive", ...).
+QString ManifestCommandName(ManifestCommand c);
+
+class ManifestRequest {
+public:
+    enum class Outcome { NotSent, Refused, Done };
+
+    explicit ManifestRequest(ManifestCommand c);
+    ~ManifestRequest();
+    ManifestRequest(const ManifestRequest &) = delete;
+    ManifestRequest &operator=(const ManifestRequest &) = delete;
+
+    // The frame, for the command's attributes and children.
+    DespatchCommand &frame() { return *m_cmd; }
+    // A further `manifest` element with the same command; attributes go to it.
+    void nextElement();
+    // Adds a child element to the element being built.
+    pugi::xml_node child(const char *name);
+
+    // Sends and judges the reply by the command's rule; shows the command's
+    // message for NotSent and Refused unless quiet.
+    Outcome send(bool quiet = false);
+
+    // The first element inside the reply's `zel`; empty when none came (or
+    // the server answered with an "ERROR" element).
+    pugi::xml_node reply() const;
+    // Every reply element, in order.
+    QList<pugi::xml_node> replies() const;
+    QString reason() const;
+    // The message a refusal of this command shows.
+    QString refusalText() const;
+    QString sendFailureText() const;
+
+private:
+    ManifestCommand m_command;
+    std::unique_ptr<DespatchCommand> m_cmd;
+};
+
+// A reply element counts as refused when its STATUS is "FAILED" (any case).
+bool ManifestReplyFailed(const pugi::xml_node &reply);
+
+namespace ManifestRequests {
+
+// New and changed headers: `date`, `company`, `startsub`, `finishsub`,
+// `description`, `driver`, `billingdoc` (manBillingDocket), `note` and the
+// don't-bill flag. The new manifest's record, or none after a message.
+std::optional<tman> NewManifest(const tman &header, bool dontbill);
+// The route-planner import's short form: user, date, company 0, description.
+std::optional<tman> NewImportedManifest(int date, const QString &description);
+bool ModifyManifest(const tman &header, bool dontbill);
+// Shows "Manifest Deleted" on success.
+bool DeleteManifest(int manid);
+
+// Not yet closed manifests, headers only; none after a send failure.
+std::optional<std::vector<tman>> ListActive();
+// The manifests of these ids with their jobs, one element each in one request.
+std::optional<std::vector<tman>> ListManifests(const QList<int> &manids);
+std::optional<std::vector<tman>> ListManifestsOfDay(int day);
+std::optional<std::vector<tman>> ListManifestRange(int startDay, int finishDay, bool unbilledOnly);
+// The header of one manifest by id.
+std::optional<tman> Description(int manid);
+
+// The non-job stops of a manifest; none (quietly) when the request failed.
+std::optional<std::vector<TListJob>> ListStops(int manid);
+struct NewStop {
+    int manid = 0;
+    QString name, address1, address2;
+    QString suburb; // with subno; both left out when subno is 0
+    int subno = 0;
+    int swindow = 0, fwindow = 0; // left out when swindow is 0
+    int sequence = 0;
+};
+bool CreateStop(const NewStop &stop);
+bool DeleteStop(int manid, int sequence);
+
+// Each job's window, or the site's default start and finish where it has none.
+bool AllocateManifest(int manid, int driver, int allocationDay, const std::vector<TListJob> &jobs);
+bool DeallocateManifest(int manid, int driver);
+bool DeallocateManifestJob(int manid, int driver, int book, int bday);
+
+struct AutoManifest {
+    QString description;
+    int date = 0;
+    int company = 0;
+    int startsuburb = 0, finishsuburb = 0;
+    int weight = 0;
+};
+bool CalculateManifest(const AutoManifest &a, const std::vector<TListJob> &jobs);
+bool OptimiseManifest(const tman &m, const std::vector<TListJob> &jobs);
+
+// The billing docket of a manifest from its pseudo job (its stops and the
+// delivery stop's priced lines). True with the docket's number and day
+// (a job day) when the server made it; a refused or unanswered request shows
+// its message and gives false.
+bool CreateDocket(const tman &m, const TZELJob &job, const QDateTime &start, const QDateTime &finish, int &doc,
+                  int &docday);
+
+// Sets or clears a contact mark ("setmask" / "clearmask" with the mark's name)
+// on the server (module "latejobs"); false after a message.
+bool SendContactedMessage(const TListJob &job, const QString &kind, const QString &name);
+
+// Takes every job off its manifest in one request, last job first. The reply
+// is not read: the jobs leave as the server pushes them.
+void RemoveAllJobs(const std::vector<TListJob> &jobs);
+
+}

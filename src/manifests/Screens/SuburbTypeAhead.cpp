@@ -1,0 +1,141 @@
+#include "manifests/Screens/SuburbTypeAhead.h"
+
+#include "jobactions/PickerRules.h"
+#include "jobactions/Screens/TFSuburbSearch.h"
+#include "jobs/Suburbs.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableWidget>
+
+SuburbTypeAhead::SuburbTypeAhead(QLineEdit *edit, Options options, QObject *parent)
+    : QObject(parent), m_edit(edit), m_options(std::move(options))
+{
+    m_edit->installEventFilter(this);
+    connect(m_edit, &QLineEdit::textEdited, this, [this] { typed(); });
+}
+
+SuburbTypeAhead::~SuburbTypeAhead()
+{
+    close(false);
+}
+
+void SuburbTypeAhead::clear()
+{
+    close(false);
+    selected = nullptr;
+    processExits = false;
+    m_edit->clear();
+    processExits = true;
+}
+
+void SuburbTypeAhead::setSuburb(const TSuburb *suburb)
+{
+    selected = suburb;
+    processExits = false;
+    m_edit->setText(suburb ? suburb->name : QString());
+    processExits = true;
+}
+
+void SuburbTypeAhead::open()
+{
+    if (m_popup)
+        return;
+    m_popup = new TFSuburbSearch(m_edit->window());
+    const int company = m_options.company ? std::max(m_options.company(), 0) : 0;
+    m_popup->InitSearch(company, true, [this](QLineEdit *, const TSuburb &sub) {
+        setSuburb(&sub);
+        close(false);
+        m_edit->setFocus();
+    });
+    m_popup->RunSearch(m_edit);
+}
+
+void SuburbTypeAhead::typed()
+{
+    if (!processExits)
+        return;
+    if (!m_popup)
+        open();
+    if (m_options.postcodeModes) {
+        if (IsPostcodeSearchText(m_edit->text()))
+            m_popup->SetPostcodeSearch();
+        else
+            m_popup->SetNameSearch();
+    }
+    m_popup->RunSearch(m_edit);
+    if (const TSuburb *s = m_popup->selectedSuburb())
+        selected = s;
+}
+
+void SuburbTypeAhead::close(bool takeHighlight)
+{
+    if (!m_popup)
+        return;
+    if (takeHighlight && m_popup->isVisible())
+        if (const TSuburb *s = m_popup->selectedSuburb())
+            setSuburb(s);
+    m_popup->HideSearch();
+    m_popup->deleteLater();
+    m_popup = nullptr;
+}
+
+void SuburbTypeAhead::follow()
+{
+    if (m_popup)
+        m_popup->Move(true);
+}
+
+bool SuburbTypeAhead::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_edit)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Down) {
+            if (m_popup && m_popup->isVisible()) {
+                m_popup->activateWindow();
+                m_popup->StringGrid->setFocus();
+            } else {
+                typed();
+            }
+            return true;
+        }
+        if (key == Qt::Key_Escape && m_popup) {
+            close(false);
+            return true;
+        }
+        break;
+    }
+    case QEvent::FocusIn:
+        if (processExits && !m_popup)
+            open();
+        break;
+    case QEvent::FocusOut: {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        // The pop-up taking the activation does not leave the field.
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            break;
+        if (cancel && QApplication::focusWidget() == cancel) {
+            close(false);
+            break;
+        }
+        if (m_edit->text().trimmed().isEmpty()) {
+            if (m_options.clearWhenEmpty)
+                selected = nullptr;
+            close(false);
+        } else {
+            close(true);
+            if (left && selected)
+                left();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}

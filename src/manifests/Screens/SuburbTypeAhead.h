@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QLineEdit;
+class TFSuburbSearch;
+class TSuburb;
+
+// The suburb type-ahead of the manifest dialogs' suburb fields: entering
+// the field opens the suburb pop-up under it, typing moves its highlight
+// (which becomes the field's suburb), Down goes into the pop-up, Escape
+// closes it, picking a row fills the field, and leaving takes the
+// highlighted suburb.
+class SuburbTypeAhead : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        // The company whose suburbs are offered.
+        std::function<int()> company;
+        // Digits (or "+" and digits) search by postcode.
+        bool postcodeModes = false;
+        // Leaving the field empty forgets its suburb.
+        bool clearWhenEmpty = true;
+    };
+
+    SuburbTypeAhead(QLineEdit *edit, Options options, QObject *parent = nullptr);
+    ~SuburbTypeAhead() override;
+
+    const TSuburb *selected = nullptr;
+    // False while the dialog itself writes into the field.
+    bool processExits = true;
+
+    // Forgets the suburb and the text.
+    void clear();
+    // Shows a suburb already chosen.
+    void setSuburb(const TSuburb *suburb);
+    // Closes the pop-up (taking its highlight when it is showing).
+    void close(bool takeHighlight);
+    bool popupOpen() const { return m_popup != nullptr; }
+    // Moves an open pop-up with its dialog.
+    void follow();
+    // Called when the field is left with a suburb chosen (not when the focus
+    // went to cancel).
+    std::function<void()> left;
+    // The dialog's cancel button: leaving for it changes nothing.
+    QWidget *cancel = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void open();
+    void typed();
+
+    QLineEdit *m_edit;
+    Options m_options;
+    TFSuburbSearch *m_popup = nullptr;
+};

@@ -1,0 +1,135 @@
+#include "manifests/Screens/TFManifestAllocate.h"
+
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TdriverDetails.h"
+#include "link/JobDay.h"
+#include "manifests/ManifestRequests.h"
+#include "manifests/ManifestRules.h"
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFManifestAllocate::TFManifestAllocate(const std::vector<TListJob> &jobs, int manid, int manno, int date,
+                                       const QString &description, QWidget *parent)
+    : QDialog(parent), m_jobs(jobs), m_manid(manid)
+{
+    setWindowTitle(QStringLiteral("Allocate Manifest to Driver"));
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    DriverNumber = new QLineEdit(this);
+    DriverNumber->setFixedWidth(80);
+    driverName = new QLabel(this);
+    auto *driverRow = new QHBoxLayout;
+    driverRow->addWidget(DriverNumber);
+    driverRow->addWidget(driverName, 1);
+    const auto readOnly = [this](const QString &text) {
+        auto *e = new QLineEdit(text, this);
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        QPalette p = e->palette();
+        p.setColor(QPalette::Base, QColor(0xFF, 0xFB, 0xF0)); // cream
+        e->setPalette(p);
+        return e;
+    };
+    ManifestNumber = readOnly(QString::number(manno));
+    ManifestDescription = readOnly(description);
+    manifestDate = new QDateEdit(this);
+    manifestDate->setCalendarPopup(true);
+    manifestDate->setDisplayFormat(QStringLiteral("d/MM/yyyy"));
+    manifestDate->setDate(DateFromJobDay(JobDayFromYearFirst(date)));
+    const ManifestRules::AllocationTotals t = ManifestRules::SumForAllocation(jobs);
+    totalStops = readOnly(QString::number(t.stops));
+    totalPieces = readOnly(QString::number(t.pieces));
+    totalWeight = readOnly(QString::number(t.weight));
+    form->addRow(QStringLiteral("Driver Number :"), driverRow);
+    form->addRow(QStringLiteral("Manifest Number :"), ManifestNumber);
+    form->addRow(QStringLiteral("Manifest Description :"), ManifestDescription);
+    form->addRow(QStringLiteral("Manifest Date :"), manifestDate);
+    form->addRow(QStringLiteral("Total Stops :"), totalStops);
+    form->addRow(QStringLiteral("Total Pieces :"), totalPieces);
+    form->addRow(QStringLiteral("Total Weight :"), totalWeight);
+    layout->addLayout(form);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
+    Button1->setDefault(true);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    layout->addLayout(buttons);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    DriverNumber->installEventFilter(this);
+}
+
+void TFManifestAllocate::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    DriverNumber->setFocus();
+}
+
+bool TFManifestAllocate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DriverNumber && event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+            && QApplication::focusWidget() != Button2)
+            DriverExit();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TFManifestAllocate::DriverExit()
+{
+    const TdriverDetails *d = ValidateDriverNumber(DriverNumber->text());
+    const auto refuse = [this](const QString &text) {
+        driverName->clear();
+        platform::Dialogs::error(text);
+        DriverNumber->setFocus();
+        DriverNumber->selectAll();
+        return false;
+    };
+    switch (ManifestRules::CheckAllocationDriver(d, QDate::currentDate())) {
+    case ManifestRules::DriverCheck::Unknown:
+        return refuse(QStringLiteral("Not a valid driver number"));
+    case ManifestRules::DriverCheck::Finished:
+        return refuse(QStringLiteral("Driver Finished Work on ") + QLocale().toString(d->drfinish, QLocale::ShortFormat));
+    case ManifestRules::DriverCheck::Ok:
+        break;
+    }
+    driverName->setText(ManifestRules::AllocationDriverLabel(*d));
+    if (d->drDaysWorked > 6)
+        platform::Dialogs::information(QStringLiteral("WARNING: We believe the driver has worked %1 days").arg(d->drDaysWorked));
+    return true;
+}
+
+void TFManifestAllocate::done(int r)
+{
+    if (r != QDialog::Accepted) {
+        QDialog::done(r);
+        return;
+    }
+    const TdriverDetails *d = ValidateDriverNumber(DriverNumber->text());
+    if (!d) {
+        platform::Dialogs::error(QStringLiteral("Failed to find driver details"));
+        return;
+    }
+    if (ManifestRequests::AllocateManifest(m_manid, d->drNumber, JobDayFromDate(manifestDate->date()), m_jobs))
+        QDialog::done(r);
+}
+
+bool AllocateManifest(const std::vector<TListJob> &jobs, int manid, int manno, int date, const QString &description,
+                      QWidget *parent)
+{
+    TFManifestAllocate dialog(jobs, manid, manno, date, description, parent);
+    return dialog.exec() == QDialog::Accepted;
+}

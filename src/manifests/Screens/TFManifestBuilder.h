@@ -1,0 +1,204 @@
+#pragma once
+
+#include "manifests/ManifestBuilderData.h"
+
+#include <QWidget>
+
+#include <array>
+#include <vector>
+
+class AvailableCells;
+class BuilderJobView;
+class JobGridModel;
+class JobListFeed;
+class ManifestCells;
+class ManifestGrid;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QTabWidget;
+class QToolButton;
+class TDragDrop;
+
+// "Manifest Builder": the day's available jobs below, the chosen manifest
+// (or the allocated manifests) above. Jobs move between them by drag and
+// drop or Enter; every move is a command to the server, and the window
+// changes when the server pushes the changed job.
+class TFManifestBuilder : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFManifestBuilder(QWidget *parent = nullptr);
+    ~TFManifestBuilder() override;
+
+    ManifestBuilderData *data = nullptr;
+
+    // ---- the window
+    void ShowBuilder();
+    QPushButton *btnNew = nullptr;
+    QPushButton *btnAllocated = nullptr;
+    QStackedWidget *upper = nullptr;
+    bool processExits = false;
+
+    // ---- the available jobs
+    void RebuildUnallocatedList();
+    void RefreshUnallocated();
+    void ShowAvailableJob(const TListJob *job);
+    void ImportPTV();
+    BuilderJobView *AvailableJobs = nullptr;
+    JobGridModel *availableModel = nullptr;
+    QDateEdit *DateTimePicker1 = nullptr;
+    QToolButton *prevDay = nullptr;
+    QToolButton *nextDay = nullptr;
+    QCheckBox *todayOnly = nullptr;
+    QPushButton *btnCreateManifest = nullptr;
+    QPushButton *btnMapJobs = nullptr;
+    QPushButton *btnImport = nullptr;
+    QLabel *ImportStatus = nullptr;
+    QLabel *AJobNo = nullptr;
+    QLabel *AService = nullptr;
+    QListWidget *serviceAreas = nullptr;
+    QLabel *currentFilter = nullptr;
+    QPushButton *btnFilter = nullptr;
+    QPushButton *btnUnselect = nullptr;
+    QLabel *lblCompany = nullptr;
+    QComboBox *cmbCompany = nullptr;
+    QTabWidget *availableTabs = nullptr;
+    std::array<QLabel *, 8> availableLines{}; // suburb, five address lines, handling, location
+    QPushButton *btnPickupOnly = nullptr;
+    QPushButton *btnValidate = nullptr;
+    QPlainTextEdit *aNotes = nullptr;
+    QPlainTextEdit *aExtra = nullptr;
+    std::array<QLabel *, 6> availableTotals{};
+    int AJob = 0, AJobDate = 0;
+    std::array<int, 101> areaNumber{};
+
+    // ---- the chosen manifest
+    void RefreshManifests();
+    void RepaintManifest(bool withStops);
+    void ShowManifestJob(const TListJob *job);
+    void LoadStops();
+    BuilderManifest *currentManifest();
+    void selectManifestAt(int index);
+    void newManifestClick();
+    void modifyManifestClick();
+    void deleteManifestClick();
+    void createManifestClick();
+    void searchManifestsClick();
+    void allocateManifestClick();
+    void addStopClick();
+    void delStopClick();
+    void sortByTimeClick();
+    void removeAllJobsClick();
+    void refreshManifestListClick();
+    void markClick(QChar letter, const QString &name);
+    QComboBox *ComboBox1 = nullptr;
+    BuilderJobView *currentGrid = nullptr;
+    JobGridModel *manifestModel = nullptr;
+    QPushButton *btnRefreshList = nullptr;
+    QToolButton *btnSearch = nullptr;
+    QPushButton *btnNewManifest = nullptr;
+    QPushButton *btnDeleteManifest = nullptr;
+    QPushButton *btnModifyManifest = nullptr;
+    QPushButton *btnAllocate = nullptr;
+    QPushButton *btnOptions = nullptr;
+    QPushButton *btnAddStop = nullptr;
+    QPushButton *btnDelStop = nullptr;
+    QListWidget *currentStopsList = nullptr;
+    std::vector<TListJob> stops; // the chosen manifest's non-job stops
+    QMenu *optionsMenu = nullptr;
+    QLabel *MJobNo = nullptr;
+    QLabel *MService = nullptr;
+    QTabWidget *manifestTabs = nullptr;
+    std::array<QLabel *, 8> manifestLines{};
+    QLabel *lblWindow = nullptr;
+    QLineEdit *DWS = nullptr;
+    QLineEdit *DWF = nullptr;
+    QPushButton *btnSMSJob = nullptr;
+    QToolButton *CustomerBtn = nullptr;
+    QToolButton *DriverBtn = nullptr;
+    QToolButton *actionBtn = nullptr;
+    QToolButton *btnManPickupOnly = nullptr;
+    QPlainTextEdit *mNotes = nullptr;
+    QPlainTextEdit *mExtra = nullptr;
+    std::array<QLabel *, 8> manifestTotals{};
+    QFrame *lblDriverDetails = nullptr;
+    QLabel *lblDriverName = nullptr;
+    QLabel *lblGVM = nullptr;
+    QLabel *lblVolume = nullptr;
+    int MJob = 0, MJobDate = 0;
+    QString oldDWS, oldDWF;
+
+    // ---- the allocated manifests
+    void btnLoadManifestsClick();
+    void activeManifestsSelect(int index);
+    void LoadManifestID(int manid);
+    void btnDeallocateClick();
+    void btnDeallocateManifestClick();
+    QWidget *AllocatedPanel = nullptr;
+    QPushButton *btnLoad = nullptr;
+    ManifestGrid *activeManifests = nullptr;
+    ManifestGrid *allocatedJobs = nullptr;
+    QPushButton *btnDeallocate = nullptr;
+    QPushButton *btnDeallocateManifest = nullptr;
+    std::vector<tman> aManifests;
+    int selectedManifest = -1; // index into aManifests
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *buildAvailablePane();
+    QWidget *buildCurrentPane();
+    QWidget *buildAllocatedPane();
+    void connectAvailable();
+    void connectCurrent();
+    void connectAllocated();
+    void showNewPanes(bool newPanes);
+    void onItem(int action, const TListJob *job);
+    void onFlush();
+    void fillServiceAreas();
+    void fillCompanies();
+    void dayChanged();
+    void availableSelected();
+    void manifestSelected();
+    void loadNotes(bool available);
+    void clearAvailableDetails();
+    void clearManifestDetails();
+    void setManifestControls(bool enabled);
+    void updateManifestRows();
+    void showTotals(const BuilderManifest *m);
+    void dwsExit();
+    void dwfExit();
+    void clearDrop();
+    TDragDrop *dragFromAvailable();
+    TDragDrop *dragFromManifest();
+    bool overManifest(const TDragDrop &drag, int row);
+    void dropOnManifest(const TDragDrop &drag, int row);
+    void dropOnAvailable(const TDragDrop &drag);
+    bool overAllocated(const TDragDrop &drag, int row);
+    void dropOnAllocated(const TDragDrop &drag, int row);
+    const TListJob *availableAt(int row) const;
+    const TListJob *manifestJobAt(int row) const;
+    void enableHookButtons();
+
+    AvailableCells *m_availableCells = nullptr;
+    ManifestCells *m_manifestCells = nullptr;
+    JobListFeed *m_feed = nullptr;
+    bool m_runningRefresh = false;
+};
+
+// The builder window, made on first opening and kept for the run.
+extern TFManifestBuilder *FManifestBuilder;
+void RunManifestBuilder();
+// The window is closed and freed (tests, the end of the run).
+void DestroyManifestBuilder();

@@ -1,0 +1,237 @@
+// The manifest builder's allocated manifests: those with open allocated
+// work, their jobs, jobs added by drag and drop, and taking a job or the
+// whole manifest back from the driver.
+#include "manifests/Screens/TFManifestBuilder.h"
+
+#include "board/TPanelBase.h"
+#include "jobs/DespatchCommands.h"
+#include "jobs/TDragDrop.h"
+#include "jobs/TJobListHandler.h"
+#include "link/Preferences.h"
+#include "link/ZELTools.h"
+#include "manifests/ManifestRequests.h"
+#include "manifests/ManifestRules.h"
+#include "manifests/Screens/ManifestGrid.h"
+#include "platform/Dialogs.h"
+
+#include <QDragMoveEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QStringList allocatedTitles()
+{
+    return {QString(),
+            QStringLiteral("Job No"),
+            QStringLiteral("Job Date"),
+            QStringLiteral("Cust"),
+            prefManShowSMSNumber ? QStringLiteral("SMS Number") : QStringLiteral("Own No"),
+            QStringLiteral("Ref 1"),
+            QStringLiteral("Ref 2"),
+            QStringLiteral("Suburb"),
+            QStringLiteral("Postcode"),
+            QStringLiteral("Rate"),
+            QStringLiteral("Drno"),
+            QStringLiteral("DWS"),
+            QStringLiteral("DWF"),
+            QStringLiteral("Completed"),
+            QStringLiteral("POD Name"),
+            prefManShowSMSNumber ? QString() : QStringLiteral("SMS Number"),
+            QString(),
+            QString()};
+}
+
+}
+
+QWidget *TFManifestBuilder::buildAllocatedPane()
+{
+    auto *pane = new QWidget(this);
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *header = new QHBoxLayout;
+    auto *caption = new QLabel(QStringLiteral("Currently Active Manifests"), pane);
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    header->addWidget(caption);
+    btnLoad = new QPushButton(QStringLiteral("Load"), pane);
+    btnDeallocate = new QPushButton(QStringLiteral("Deallocate Job"), pane);
+    btnDeallocateManifest = new QPushButton(QStringLiteral("Deallocate Manifest"), pane);
+    header->addWidget(btnLoad);
+    header->addStretch(1);
+    header->addWidget(btnDeallocate);
+    header->addWidget(btnDeallocateManifest);
+    layout->addLayout(header);
+    auto *body = new QHBoxLayout;
+    activeManifests = new ManifestGrid({QStringLiteral("Manifest"), QStringLiteral("Driver")}, {110, 213}, pane);
+    activeManifests->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    activeManifests->setFixedWidth(350);
+    body->addWidget(activeManifests);
+    allocatedJobs = new ManifestGrid(allocatedTitles(), QList<int>(18, 64), pane);
+    allocatedJobs->setAcceptDrops(true);
+    allocatedJobs->viewport()->setAcceptDrops(true);
+    allocatedJobs->viewport()->installEventFilter(this);
+    body->addWidget(allocatedJobs, 1);
+    layout->addLayout(body, 1);
+    return pane;
+}
+
+void TFManifestBuilder::connectAllocated()
+{
+    connect(btnLoad, &QPushButton::clicked, this, [this] { btnLoadManifestsClick(); });
+    connect(btnDeallocate, &QPushButton::clicked, this, [this] { btnDeallocateClick(); });
+    connect(btnDeallocateManifest, &QPushButton::clicked, this, [this] { btnDeallocateManifestClick(); });
+    connect(activeManifests, &QTableWidget::itemSelectionChanged, this,
+            [this] { activeManifestsSelect(activeManifests->selectedRow()); });
+    connect(allocatedJobs, &QTableWidget::itemSelectionChanged, this, [this] {
+        if (__global_indragdrop || selectedManifest < 0)
+            return;
+        const int row = allocatedJobs->selectedRow();
+        const tman &m = aManifests[size_t(selectedManifest)];
+        if (row >= 0 && row < int(m.manJobs.size())) {
+            btnDeallocate->setEnabled(true);
+            btnDeallocate->setText(QStringLiteral("Deallocate Job %1").arg(m.manJobs[size_t(row)]->book));
+        }
+    });
+}
+
+void TFManifestBuilder::btnLoadManifestsClick()
+{
+    btnLoad->setEnabled(false);
+    btnDeallocate->setEnabled(false);
+    btnDeallocate->setText(QStringLiteral("Deallocate Job"));
+    aManifests.clear();
+    selectedManifest = -1;
+    // Open allocated work on a manifest names the manifests still active.
+    QList<int> ids;
+    if (jlHandler)
+        jlHandler->ForEachActiveJob([&](const TListJob &j) {
+            if (j.time_a.isValid() && j.drno != 0 && j.manid != 0 && !j.time_c.isValid() && !ids.contains(j.manid))
+                ids << j.manid;
+        });
+    if (!ids.isEmpty()) {
+        if (std::optional<std::vector<tman>> list = ManifestRequests::ListManifests(ids))
+            aManifests = std::move(*list);
+    }
+    QList<QStringList> rows;
+    for (const tman &m : aManifests)
+        rows << ManifestRules::ActiveManifestCells(m);
+    activeManifests->setRows(rows);
+    btnLoad->setEnabled(true);
+    activeManifests->selectRow(0);
+    activeManifestsSelect(aManifests.empty() ? -1 : 0);
+}
+
+void TFManifestBuilder::activeManifestsSelect(int index)
+{
+    selectedManifest = -1;
+    btnDeallocate->setEnabled(false);
+    btnDeallocate->setText(QStringLiteral("Deallocate Job"));
+    allocatedJobs->setTitles(allocatedTitles());
+    if (index < 0 || index >= int(aManifests.size())) {
+        allocatedJobs->setRows({});
+        return;
+    }
+    selectedManifest = index;
+    QList<QStringList> rows;
+    for (const auto &j : aManifests[size_t(index)].manJobs)
+        rows << ManifestRules::ActiveJobCells(*j, prefManShowSMSNumber);
+    allocatedJobs->setRows(rows);
+    for (int r = 0; r < rows.size(); ++r)
+        if (aManifests[size_t(index)].manJobs[size_t(r)]->tolvanCode.compare(QLatin1String("RTG"), Qt::CaseInsensitive) == 0)
+            allocatedJobs->setRowBackground(r, QColor(130, 236, 162));
+}
+
+void TFManifestBuilder::LoadManifestID(int manid)
+{
+    std::optional<std::vector<tman>> list = ManifestRequests::ListManifests({manid});
+    if (!list) {
+        btnLoad->setEnabled(true);
+        return;
+    }
+    if (list->empty()) {
+        platform::Dialogs::error(QStringLiteral("Failed to load jobs"));
+        return;
+    }
+    for (tman &m : *list) {
+        for (tman &kept : aManifests) {
+            if (kept.manid == m.manid) {
+                kept = std::move(m);
+                break;
+            }
+        }
+    }
+    const int row = allocatedJobs->selectedRow();
+    activeManifestsSelect(selectedManifest);
+    if (row >= 0)
+        allocatedJobs->selectRow(row);
+}
+
+void TFManifestBuilder::btnDeallocateClick()
+{
+    if (selectedManifest < 0)
+        return;
+    const tman &m = aManifests[size_t(selectedManifest)];
+    const int row = allocatedJobs->selectedRow();
+    if (row < 0 || row >= int(m.manJobs.size()))
+        return;
+    const tmanjob job = *m.manJobs[size_t(row)];
+    const int manid = m.manid, driver = m.manDriverNumber;
+    if (!platform::Dialogs::question(QStringLiteral("Are you sure you want to deallocate\njob %1 for %2 from the manifest")
+                                         .arg(job.book)
+                                         .arg(DisplayZELDate(job.bday))))
+        return;
+    if (ManifestRequests::DeallocateManifestJob(manid, driver, job.book, job.bday))
+        LoadManifestID(manid);
+}
+
+void TFManifestBuilder::btnDeallocateManifestClick()
+{
+    if (selectedManifest < 0)
+        return;
+    const tman &m = aManifests[size_t(selectedManifest)];
+    const int manid = m.manid, driver = m.manDriverNumber;
+    if (!platform::Dialogs::question(QStringLiteral("Are you sure you want to un-allocate manifest %1?").arg(m.manDescription)))
+        return;
+    if (ManifestRequests::DeallocateManifest(manid, driver))
+        btnLoadManifestsClick();
+}
+
+bool TFManifestBuilder::overAllocated(const TDragDrop &drag, int row)
+{
+    btnDeallocate->setEnabled(false);
+    btnDeallocate->setText(QStringLiteral("Deallocate Job"));
+    if (!drag.fromMUnalloc || selectedManifest < 0 || aManifests.empty())
+        return false;
+    const tman &m = aManifests[size_t(selectedManifest)];
+    const QSignalBlocker quiet(allocatedJobs);
+    if (row >= 0 && row < int(m.manJobs.size()))
+        allocatedJobs->selectRow(row);
+    else if (!m.manJobs.empty())
+        allocatedJobs->selectRow(int(m.manJobs.size()) - 1);
+    return true;
+}
+
+void TFManifestBuilder::dropOnAllocated(const TDragDrop &drag, int row)
+{
+    if (!drag.fromMUnalloc || !drag.lj || selectedManifest < 0)
+        return;
+    const tman &m = aManifests[size_t(selectedManifest)];
+    const int manid = m.manid, driver = m.manDriverNumber;
+    int position = -1;
+    if (row >= 0 && row < int(m.manJobs.size())) {
+        // Work already done keeps its place.
+        if (m.manJobs[size_t(row)]->time_c.isValid())
+            return;
+        position = row;
+    }
+    __global_indragdrop = true;
+    const TListJob job = *drag.lj;
+    DCManifestAllocate(job, manid, position, driver);
+    __global_indragdrop = false;
+    LoadManifestID(manid);
+}

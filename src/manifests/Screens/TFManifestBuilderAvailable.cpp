@@ -1,0 +1,510 @@
+// The manifest builder's lower pane: the available jobs with their filters,
+// details and totals.
+#include "manifests/Screens/TFManifestBuilder.h"
+
+#include "board/TFZELDespatch.h"
+#include "board/TPanelBase.h"
+#include "board/grid/JobGridDelegate.h"
+#include "board/grid/JobGridModel.h"
+#include "jobs/DespatchCommands.h"
+#include "jobs/Suburbs.h"
+#include "jobs/TDragDrop.h"
+#include "jobs/TZELJob.h"
+#include "link/GeoTools.h"
+#include "link/JobDay.h"
+#include "link/LayoutOptions.h"
+#include "link/LoginGlobals.h"
+#include "link/Preferences.h"
+#include "link/ReferenceData.h"
+#include "manifests/ManifestBuilderHooks.h"
+#include "manifests/ManifestRequests.h"
+#include "manifests/ManifestRules.h"
+#include "manifests/PtvImport.h"
+#include "manifests/Screens/BuilderJobView.h"
+#include "manifests/Screens/ManifestBuilderCells.h"
+#include "manifests/Screens/TFManifestBuilderPTVImport.h"
+#include "manifests/Screens/TFNewAutoManifest.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *totalLabel(QWidget *parent, QBoxLayout *row, const QString &caption)
+{
+    row->addWidget(new QLabel(caption, parent));
+    auto *value = new QLabel(parent);
+    value->setMinimumWidth(56);
+    value->setFrameShape(QFrame::StyledPanel);
+    row->addWidget(value);
+    return value;
+}
+
+}
+
+QWidget *TFManifestBuilder::buildAvailablePane()
+{
+    auto *pane = new QWidget(this);
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *header = new QHBoxLayout;
+    auto *caption = new QLabel(QStringLiteral("Available Jobs"), pane);
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    header->addWidget(caption);
+    prevDay = new QToolButton(pane);
+    prevDay->setArrowType(Qt::LeftArrow);
+    prevDay->setToolTip(QStringLiteral("Previous Day"));
+    nextDay = new QToolButton(pane);
+    nextDay->setArrowType(Qt::RightArrow);
+    nextDay->setToolTip(QStringLiteral("Next Day"));
+    DateTimePicker1 = new QDateEdit(pane);
+    DateTimePicker1->setCalendarPopup(true);
+    DateTimePicker1->setDisplayFormat(QStringLiteral("ddd d/MM/yyyy"));
+    btnCreateManifest = new QPushButton(QStringLiteral("Create Manifest"), pane);
+    btnMapJobs = new QPushButton(QStringLiteral("Map Jobs"), pane);
+    btnImport = new QPushButton(QStringLiteral("Import Manifest"), pane);
+    ImportStatus = new QLabel(pane);
+    todayOnly = new QCheckBox(QStringLiteral("Only show Todays Jobs"), pane);
+    for (QWidget *w : {static_cast<QWidget *>(prevDay), static_cast<QWidget *>(nextDay),
+                       static_cast<QWidget *>(DateTimePicker1), static_cast<QWidget *>(btnCreateManifest),
+                       static_cast<QWidget *>(btnMapJobs), static_cast<QWidget *>(btnImport),
+                       static_cast<QWidget *>(ImportStatus), static_cast<QWidget *>(todayOnly)})
+        header->addWidget(w);
+    header->addStretch(1);
+    layout->addLayout(header);
+
+    auto *body = new QHBoxLayout;
+    AvailableJobs = new BuilderJobView(pane);
+    availableModel = new JobGridModel(m_availableCells, this);
+    availableModel->setJobLookup([this](const JobKey &k) { return data->visibleJob(k.book, k.bday); });
+    availableModel->setColumns(ActiveColumns(MakeColumnTable(AvailableCells::Defs(), AvailableCells::Columns)));
+    AvailableJobs->setModel(availableModel);
+    AvailableJobs->setItemDelegate(new JobGridDelegate(AvailableJobs));
+    for (int c = 0; c < AvailableCells::Columns; ++c)
+        AvailableJobs->setColumnWidth(c, 64);
+    body->addWidget(AvailableJobs, 1);
+
+    auto *details = new QVBoxLayout;
+    auto *ids = new QHBoxLayout;
+    AJobNo = new QLabel(pane);
+    AService = new QLabel(pane);
+    AJobNo->setFont(bold);
+    ids->addWidget(AJobNo);
+    ids->addWidget(AService);
+    ids->addStretch(1);
+    details->addLayout(ids);
+    auto *filter = new QGroupBox(pane);
+    auto *filterLayout = new QGridLayout(filter);
+    filterLayout->addWidget(new QLabel(QStringLiteral("Service Areas"), filter), 0, 0);
+    serviceAreas = new QListWidget(filter);
+    serviceAreas->setMaximumHeight(90);
+    filterLayout->addWidget(serviceAreas, 1, 0, 3, 1);
+    btnFilter = new QPushButton(QStringLiteral("Filter Jobs"), filter);
+    btnUnselect = new QPushButton(QStringLiteral("Unselect All"), filter);
+    filterLayout->addWidget(btnFilter, 1, 1);
+    filterLayout->addWidget(btnUnselect, 2, 1);
+    currentFilter = new QLabel(filter);
+    currentFilter->setWordWrap(true);
+    filterLayout->addWidget(currentFilter, 3, 1);
+    lblCompany = new QLabel(QStringLiteral("Show Only Company"), filter);
+    cmbCompany = new QComboBox(filter);
+    filterLayout->addWidget(lblCompany, 4, 0);
+    filterLayout->addWidget(cmbCompany, 4, 1);
+    details->addWidget(filter);
+    availableTabs = new QTabWidget(pane);
+    auto *jobTab = new QWidget(availableTabs);
+    auto *jobLayout = new QVBoxLayout(jobTab);
+    for (QLabel *&l : availableLines) {
+        l = new QLabel(jobTab);
+        jobLayout->addWidget(l);
+    }
+    availableLines[0]->setFont(bold);
+    auto *jobButtons = new QHBoxLayout;
+    btnPickupOnly = new QPushButton(QStringLiteral("Mark as a Pickup Only"), jobTab);
+    btnValidate = new QPushButton(QStringLiteral("Validate Address"), jobTab);
+    jobButtons->addWidget(btnPickupOnly);
+    jobButtons->addWidget(btnValidate);
+    jobLayout->addLayout(jobButtons);
+    jobLayout->addStretch(1);
+    aNotes = new QPlainTextEdit(availableTabs);
+    aExtra = new QPlainTextEdit(availableTabs);
+    aNotes->setReadOnly(true);
+    aExtra->setReadOnly(true);
+    availableTabs->addTab(jobTab, QStringLiteral("Job"));
+    availableTabs->addTab(aNotes, QStringLiteral("Notes"));
+    availableTabs->addTab(aExtra, QStringLiteral("Extra Info"));
+    details->addWidget(availableTabs, 1);
+    auto *detailsBox = new QWidget(pane);
+    detailsBox->setLayout(details);
+    detailsBox->setFixedWidth(330);
+    body->addWidget(detailsBox);
+    layout->addLayout(body, 1);
+
+    auto *totals = new QHBoxLayout;
+    const char *captions[] = {"Total Pieces ", "Total Weight", "Total Stops", "Total Vol", "Total Charge Qty",
+                              "Total Dead Weight"};
+    for (size_t i = 0; i < availableTotals.size(); ++i)
+        availableTotals[i] = totalLabel(pane, totals, QString::fromLatin1(captions[i]));
+    totals->addStretch(1);
+    const std::pair<const char *, const char *> buttons[] = {{"exportexcel", "Export Excel"},
+                                                             {"exportcsv", "Export CSV"},
+                                                             {"exportlatlon", "Export Lat/lon"},
+                                                             {"validateall", "Validate Addresses"}};
+    for (const auto &[name, text] : buttons) {
+        auto *b = new QPushButton(QString::fromLatin1(text), pane);
+        b->setObjectName(QString::fromLatin1(name));
+        totals->addWidget(b);
+    }
+    layout->addLayout(totals);
+    return pane;
+}
+
+void TFManifestBuilder::connectAvailable()
+{
+    connect(DateTimePicker1, &QDateEdit::dateChanged, this, [this] { dayChanged(); });
+    connect(todayOnly, &QCheckBox::toggled, this, [this] { dayChanged(); });
+    connect(prevDay, &QToolButton::clicked, this, [this] {
+        if (!prefManShowOldJobs && DateTimePicker1->date() <= data->today())
+            return;
+        DateTimePicker1->setDate(DateTimePicker1->date().addDays(-1));
+    });
+    connect(nextDay, &QToolButton::clicked, this, [this] { DateTimePicker1->setDate(DateTimePicker1->date().addDays(1)); });
+    connect(cmbCompany, &QComboBox::currentIndexChanged, this, [this](int line) {
+        data->companyLine = std::max(line, 0);
+        if (!processExits)
+            return;
+        RebuildUnallocatedList();
+        RefreshUnallocated();
+    });
+    connect(serviceAreas, &QListWidget::itemChanged, this, [this] {
+        for (int i = 0; i < serviceAreas->count(); ++i)
+            data->areaVisible[size_t(areaNumber[size_t(i)])] = serviceAreas->item(i)->checkState() == Qt::Checked;
+        if (!processExits)
+            return;
+        RebuildUnallocatedList();
+        RefreshUnallocated();
+    });
+    connect(btnUnselect, &QPushButton::clicked, this, [this] {
+        const bool select = btnUnselect->text() == QLatin1String("Select All");
+        btnUnselect->setText(select ? QStringLiteral("Unselect All") : QStringLiteral("Select All"));
+        const bool was = processExits;
+        processExits = false;
+        for (int i = 0; i < serviceAreas->count(); ++i)
+            serviceAreas->item(i)->setCheckState(select ? Qt::Checked : Qt::Unchecked);
+        processExits = was;
+        RebuildUnallocatedList();
+        RefreshUnallocated();
+    });
+    connect(AvailableJobs->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        const int kind = availableModel->kindOf(section);
+        data->sortOrder = kind >= 0 && kind <= 16 ? kind : -1;
+        RefreshUnallocated();
+    });
+    connect(AvailableJobs->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { availableSelected(); });
+    connect(availableTabs, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (tab == 0) {
+            aNotes->clear();
+            aExtra->clear();
+        } else {
+            loadNotes(true);
+        }
+    });
+    AvailableJobs->startDrag = [this] { return dragFromAvailable(); };
+    AvailableJobs->dragOver = [](const TDragDrop &drag, int) { return drag.fromMAlloc; };
+    AvailableJobs->dropped = [this](const TDragDrop &drag, int) { dropOnAvailable(drag); };
+    AvailableJobs->dragEnded = [this] { clearDrop(); };
+    AvailableJobs->enterPressed = [this] {
+        const TListJob *job = availableAt(AvailableJobs->currentIndex().row());
+        BuilderManifest *m = currentManifest();
+        if (!job || !m)
+            return;
+        const TListJob copy = *job;
+        DCManifestAllocate(copy, m->man.manid, -1, 0);
+        AvailableJobs->setFocus();
+    };
+    connect(btnPickupOnly, &QPushButton::clicked, this, [this] {
+        const TListJob *job = availableAt(AvailableJobs->currentIndex().row());
+        if (!job)
+            return;
+        const TListJob copy = *job;
+        ManifestRequests::SendContactedMessage(copy, IsPickupOnly(copy) ? QStringLiteral("clearmask") : QStringLiteral("setmask"),
+                                               QStringLiteral("PICKUP"));
+    });
+    connect(btnCreateManifest, &QPushButton::clicked, this, [this] { createManifestClick(); });
+    connect(btnImport, &QPushButton::clicked, this, [this] { ImportPTV(); });
+    const auto hook = [this](std::function<void(TFManifestBuilder &)> ManifestBuilderHooks::*member) {
+        return [this, member] {
+            if (const auto &f = manifestBuilderHooks().*member)
+                f(*this);
+        };
+    };
+    connect(btnMapJobs, &QPushButton::clicked, this, hook(&ManifestBuilderHooks::MapJobs));
+    connect(btnFilter, &QPushButton::clicked, this, hook(&ManifestBuilderHooks::FilterJobs));
+    connect(findChild<QPushButton *>(QStringLiteral("exportexcel")), &QPushButton::clicked, this,
+            hook(&ManifestBuilderHooks::ExportExcel));
+    connect(findChild<QPushButton *>(QStringLiteral("exportcsv")), &QPushButton::clicked, this,
+            hook(&ManifestBuilderHooks::ExportCSV));
+    connect(findChild<QPushButton *>(QStringLiteral("exportlatlon")), &QPushButton::clicked, this,
+            hook(&ManifestBuilderHooks::ExportLatLon));
+    connect(findChild<QPushButton *>(QStringLiteral("validateall")), &QPushButton::clicked, this,
+            hook(&ManifestBuilderHooks::ValidateAddresses));
+    connect(btnValidate, &QPushButton::clicked, this, [this] {
+        const TListJob *job = availableAt(AvailableJobs->currentIndex().row());
+        if (job && manifestBuilderHooks().ValidateAddress)
+            manifestBuilderHooks().ValidateAddress(*this, TListJob(*job));
+    });
+}
+
+void TFManifestBuilder::fillServiceAreas()
+{
+    const bool was = processExits;
+    processExits = false;
+    serviceAreas->clear();
+    data->areaVisible.fill(false);
+    areaNumber.fill(0);
+    for (int area = 1; area <= 100; ++area) {
+        if (!PrefManifestServAreas[size_t(area)])
+            continue;
+        auto *item = new QListWidgetItem(__global_servareas[size_t(area)].isEmpty()
+                                             ? QStringLiteral("Area %1").arg(area)
+                                             : __global_servareas[size_t(area)],
+                                         serviceAreas);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+        areaNumber[size_t(serviceAreas->count() - 1)] = area;
+        data->areaVisible[size_t(area)] = true;
+    }
+    processExits = was;
+}
+
+void TFManifestBuilder::fillCompanies()
+{
+    const QSignalBlocker quiet(cmbCompany);
+    cmbCompany->clear();
+    const bool several = __global_companycount >= 2;
+    lblCompany->setVisible(several);
+    cmbCompany->setVisible(several);
+    if (several) {
+        cmbCompany->addItem(QStringLiteral("-- All Companies --"));
+        for (int c = 0; c < __global_companycount && c < CompanySlots; ++c)
+            cmbCompany->addItem(__global_companies[size_t(c)]);
+        cmbCompany->setCurrentIndex(0);
+    }
+    data->companyLine = 0;
+}
+
+void TFManifestBuilder::dayChanged()
+{
+    data->picker = DateTimePicker1->date();
+    RebuildUnallocatedList();
+    RefreshUnallocated();
+}
+
+void TFManifestBuilder::RebuildUnallocatedList()
+{
+    const bool offered = ManifestRules::OnlyTodayOffered(DateTimePicker1->date(), data->today(), prefManShowOldJobs);
+    todayOnly->setVisible(offered);
+    data->onlyToday = offered && todayOnly->isChecked();
+    data->RebuildUnallocatedList();
+}
+
+void TFManifestBuilder::RefreshUnallocated()
+{
+    data->SortVisible();
+    std::vector<SJob> rows;
+    rows.reserve(data->visibleManifestJobs.size());
+    QSet<JobKey> keys;
+    for (const TListJob &j : data->visibleManifestJobs) {
+        SJob r;
+        r.visible = true;
+        r.key = JobKey{j.book, j.bday};
+        keys.insert(r.key);
+        rows.push_back(r);
+    }
+    availableModel->setRows(std::move(rows), keys);
+    const TListJob *selected = availableAt(AvailableJobs->currentIndex().row());
+    if (selected && QString::number(selected->book) != AJobNo->text())
+        ShowAvailableJob(selected);
+    else if (!selected && !AJobNo->text().isEmpty())
+        ShowAvailableJob(nullptr);
+
+    const ManifestRules::AvailableTotals t = ManifestRules::SumAvailable(data->visibleManifestJobs);
+    availableTotals[0]->setText(QString::number(t.pieces));
+    availableTotals[1]->setText(QString::number(t.weight));
+    availableTotals[2]->setText(QString::number(t.stops));
+    availableTotals[3]->setText(t.volume > 0 ? QString::asprintf("%.3f", t.volume) : QString());
+    availableTotals[4]->setText(QString::number(t.chargeQty));
+    availableTotals[5]->setText(QString::number(t.deadWeight / 1000));
+}
+
+const TListJob *TFManifestBuilder::availableAt(int row) const
+{
+    const SJob *r = availableModel->rowAt(row);
+    return r ? data->visibleJob(r->key.book, r->key.bday) : nullptr;
+}
+
+void TFManifestBuilder::availableSelected()
+{
+    if (__global_indragdrop)
+        return;
+    ShowAvailableJob(availableAt(AvailableJobs->currentIndex().row()));
+}
+
+void TFManifestBuilder::clearAvailableDetails()
+{
+    ShowAvailableJob(nullptr);
+}
+
+void TFManifestBuilder::ShowAvailableJob(const TListJob *job)
+{
+    availableTabs->setCurrentIndex(0);
+    if (FZELDespatch) {
+        if (job)
+            FZELDespatch->ShowJob(job->book, job->bday, false, false);
+        else
+            FZELDespatch->ShowJob(nullptr, false, false);
+    }
+    if (!job) {
+        AJobNo->clear();
+        AService->clear();
+        for (QLabel *l : availableLines)
+            l->clear();
+        btnPickupOnly->setVisible(false);
+        AJob = AJobDate = 0;
+        return;
+    }
+    AJobNo->setText(QString::number(job->book));
+    AService->setText(job->rate);
+    AJob = job->book;
+    AJobDate = job->bday;
+    const bool pickup = IsPickupOnly(*job);
+    const QString instr = pickup ? job->finstr : job->tinstr;
+    availableLines[0]->setText(pickup ? QStringLiteral("PICKUP FROM - %1 %2").arg(job->fromsub, GetSuburbPostCode(job->company, job->frs))
+                                      : QStringLiteral("%1 %2").arg(job->tosub, GetSuburbPostCode(job->company, job->tos)));
+    availableLines[1]->setText(pickup ? job->fname : job->tname);
+    availableLines[2]->setText(pickup ? job->faddr : job->taddr);
+    availableLines[3]->setText(instr.mid(0, 30));
+    availableLines[4]->setText(instr.mid(30, 30));
+    availableLines[5]->setText(instr.mid(60, 30));
+    const TListJobStop *stop = pickup ? (job->stops.empty() ? nullptr : &job->stops[0])
+                                      : (job->stops.size() > 1 ? &job->stops[1] : nullptr);
+    availableLines[6]->setText(stop && stop->handletime > 0
+                                   ? QStringLiteral("Handling Time: %1 mins").arg(stop->handletime + stop->handletimemod)
+                                   : QString());
+    availableLines[7]->setText(stop ? ShowLatLong(QStringLiteral("Location: "), stop->slat, stop->slong) : QString());
+    btnPickupOnly->setVisible(true);
+}
+
+void TFManifestBuilder::loadNotes(bool available)
+{
+    QPlainTextEdit *notes = available ? aNotes : mNotes;
+    QPlainTextEdit *extra = available ? aExtra : mExtra;
+    const TListJob *job = available ? availableAt(AvailableJobs->currentIndex().row())
+                                    : manifestJobAt(currentGrid->currentIndex().row());
+    notes->clear();
+    extra->clear();
+    if (!job || (!available && !currentManifest()))
+        return;
+    notes->setPlainText(QStringLiteral(" .... Loading ...."));
+    extra->setPlainText(QStringLiteral(" .... Loading ...."));
+    const int book = job->book, bday = job->bday;
+    const std::optional<TZELJob> full = LoadZELJob(book, DateFromJobDay(JobDayFromYearFirst(bday)));
+    notes->clear();
+    extra->clear();
+    if (!full)
+        return;
+    QString noteText, extraText;
+    for (const TNote &n : full->notes) {
+        if (n.code.compare(QLatin1String("***"), Qt::CaseInsensitive) == 0) {
+            extraText += n.note + QLatin1Char('\n');
+            continue;
+        }
+        if (available || !n.code.trimmed().isEmpty())
+            noteText += QStringLiteral("Code:") + n.code + QLatin1Char('\n');
+        noteText += n.note + QStringLiteral("\n\n");
+    }
+    notes->setPlainText(noteText);
+    extra->setPlainText(extraText);
+}
+
+TDragDrop *TFManifestBuilder::dragFromAvailable()
+{
+    const TListJob *job = availableAt(AvailableJobs->currentIndex().row());
+    if (__global_indragdrop || !job)
+        return nullptr;
+    auto *drag = new TDragDrop;
+    drag->fromMUnalloc = true;
+    drag->lj = *job;
+    return drag;
+}
+
+void TFManifestBuilder::dropOnAvailable(const TDragDrop &drag)
+{
+    if (!drag.fromMAlloc || !drag.lj) {
+        clearDrop();
+        return;
+    }
+    __global_indragdrop = true;
+    clearDrop();
+    const TListJob job = *drag.lj;
+    DCManifestDeAllocate(job);
+    __global_indragdrop = false;
+}
+
+void TFManifestBuilder::createManifestClick()
+{
+    ManifestRequests::AutoManifest a;
+    if (!CreateNewAutoManifest(int(data->visibleManifestJobs.size()), a, this))
+        return;
+    const std::vector<TListJob> jobs = data->visibleManifestJobs;
+    ManifestRequests::CalculateManifest(a, jobs);
+}
+
+void TFManifestBuilder::ImportPTV()
+{
+    for (QPushButton *b : {btnCreateManifest, btnMapJobs, btnImport})
+        b->setEnabled(false);
+    PtvImportHooks hooks;
+    hooks.status = [this](const QString &text) { ImportStatus->setText(text); };
+    hooks.manifestCreated = [this](tman &&m) {
+        data->appendManifest(std::move(m));
+        selectManifestAt(int(data->manifests.size()) - 1);
+    };
+    // "Please wait" while the chosen tours are imported.
+    std::unique_ptr<QWidget> status;
+    hooks.choose = [this, &status](QList<TPTV> &tours, PtvImportOptions &options, QList<int> &chosen) {
+        TFManifestBuilderPTVImport dialog(tours, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        options = dialog.options();
+        chosen = dialog.chosen(tours);
+        status = std::make_unique<QWidget>(this, Qt::Tool | Qt::WindowStaysOnTopHint);
+        status->setWindowTitle(QStringLiteral("Status"));
+        auto *text = new QLabel(QStringLiteral("Importing data from PTV Please Wait!"), status.get());
+        auto *box = new QVBoxLayout(status.get());
+        box->addWidget(text);
+        status->show();
+        return true;
+    };
+    ::ImportPTV(PtvConnection::FromSettings(), hooks);
+    status.reset();
+    btnCreateManifest->setEnabled(true);
+    btnImport->setEnabled(true);
+    btnMapJobs->setEnabled(bool(manifestBuilderHooks().MapJobs));
+    ImportStatus->clear();
+}

@@ -1,0 +1,762 @@
+#include "manifests/Screens/TFManifestDocket.h"
+
+#include "jobactions/Screens/TFRateSearch.h"
+#include "jobs/DespatchCommand.h"
+#include "jobs/TDriverListHandler.h"
+#include "link/Preferences.h"
+#include "link/XMLValues.h"
+#include "link/ZELTools.h"
+#include "manifests/DocketRules.h"
+#include "manifests/ManifestRequests.h"
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The line grid's columns.
+enum Column { cService, cDesc, cManual, cCFrom, cCTo, cCBreak, cCQty, cPriceEx, cPriceInc, cDFrom, cDTo, cDBreak, cDQty, cDPay };
+
+const QColor kBackground(211, 227, 254);
+const QColor kLateTimes(255, 174, 174);
+const QColor kLoss(255, 174, 174);
+const QColor kThin(255, 203, 151);
+const QColor kMoney(192, 220, 192);
+
+QLineEdit *&edit(TFManifestDocket::Line &l, int column)
+{
+    static QLineEdit *none = nullptr;
+    switch (column) {
+    case cService: return l.service;
+    case cCFrom: return l.cFrom;
+    case cCTo: return l.cTo;
+    case cCBreak: return l.cBreak;
+    case cCQty: return l.cQty;
+    case cPriceEx: return l.priceEx;
+    case cPriceInc: return l.priceInc;
+    case cDFrom: return l.dFrom;
+    case cDTo: return l.dTo;
+    case cDBreak: return l.dBreak;
+    case cDQty: return l.dQty;
+    case cDPay: return l.dPay;
+    default: return none;
+    }
+}
+
+// The columns the site shows, left to right.
+std::vector<int> shownColumns()
+{
+    std::vector<int> customer{cCFrom, cCTo, cCBreak, cCQty, cPriceEx};
+    std::vector<int> driver{cDFrom, cDTo, cDBreak, cDQty, cDPay};
+    if (PrefNoBreakMins) {
+        customer.erase(customer.begin() + 2);
+        driver.erase(driver.begin() + 2);
+    }
+    std::vector<int> cols{cService, cDesc};
+    if (PrefmanualPricedTimeBasedJobs)
+        cols.push_back(cManual);
+    const std::vector<int> &left = PrefPaysFirst && PrefTimeModPays ? driver : customer;
+    const std::vector<int> &right = PrefPaysFirst && PrefTimeModPays ? customer : driver;
+    cols.insert(cols.end(), left.begin(), left.end());
+    cols.push_back(cPriceInc);
+    if (PrefTimeModPays)
+        cols.insert(cols.end(), right.begin(), right.end());
+    return cols;
+}
+
+const char *heading(int column)
+{
+    switch (column) {
+    case cService: return "Service";
+    case cManual: return "Manual";
+    case cCFrom: case cDFrom: return "From Time";
+    case cCTo: case cDTo: return "To Time";
+    case cCBreak: case cDBreak: return "Break Mins";
+    case cCQty: case cDQty: return "Qty";
+    case cPriceEx: return "Price (Ex)";
+    case cPriceInc: return "Price (Inc)";
+    case cDPay: return "Driver Pay";
+    default: return "";
+    }
+}
+
+void tint(QWidget *w, const QColor &c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, c.isValid() ? c : QApplication::palette().color(QPalette::Base));
+    w->setPalette(p);
+}
+
+QColor lookColour(DocketRules::Look look)
+{
+    switch (look) {
+    case DocketRules::Look::Green: return kMoney;
+    case DocketRules::Look::Orange: return kThin;
+    case DocketRules::Look::Pink: return kLoss;
+    default: return {};
+    }
+}
+
+QString timeText(const QTime &t)
+{
+    return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString();
+}
+
+// A quantity as typed: minutes (or "h:mm") for a time-based line, else a number.
+Currency quantityOf(const QString &text, QChar basis)
+{
+    if (DocketRules::IsTimeBasis(basis))
+        return Currency::fromUnits(GetMinutes(text));
+    return Currency::parse(text.trimmed()).value_or(Currency());
+}
+
+QString quantityText(Currency qty, QChar basis)
+{
+    if (DocketRules::IsTimeBasis(basis))
+        return ShowHoursAndMinutes(int(qty.toDouble()));
+    return qty.isZero() ? QString() : QString::number(qty.toDouble());
+}
+
+}
+
+TFManifestDocket::TFManifestDocket(const tman &manifest, const QDateTime &start, const QDateTime &finish, QWidget *parent)
+    : QDialog(parent), fromtime(start), tootime(finish), m_manifest(manifest)
+{
+    setWindowTitle(QStringLiteral("Create Docket"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kBackground);
+    setPalette(pal);
+    auto *layout = new QVBoxLayout(this);
+    auto *title = new QLabel(QStringLiteral("Create Docket From Manifest"), this);
+    QFont big = title->font();
+    big.setBold(true);
+    big.setPointSize(12);
+    title->setFont(big);
+    layout->addWidget(title);
+
+    // The job block: the pseudo job's customer, driver, references and stops.
+    auto *block = new QGroupBox(this);
+    auto *blockGrid = new QGridLayout(block);
+    const char *labels[] = {"Customer Code :", "Customer Name :", "Driver :", "Caller :", "Reference 1 :",
+                            "Reference 2 :", "Own Number :"};
+    for (int i = 0; i < 12; ++i)
+        m_block[size_t(i)] = new QLabel(block);
+    m_block[0]->setFont(big);
+    blockGrid->addWidget(m_block[0], 0, 0, 1, 2);
+    for (int i = 0; i < 7; ++i) {
+        const int row = i < 3 ? i + 1 : i + 2;
+        blockGrid->addWidget(new QLabel(QString::fromLatin1(labels[i]), block), row, 0);
+        blockGrid->addWidget(m_block[size_t(i + 1)], row, 1);
+    }
+    blockGrid->addWidget(new QLabel(QStringLiteral("Reference Information"), block), 4, 0, 1, 2);
+    for (int i = 8; i < 12; ++i) {
+        m_block[size_t(i)]->setWordWrap(true);
+        blockGrid->addWidget(m_block[size_t(i)], (i - 8) * 2, 3, 2, 1);
+    }
+    blockGrid->setColumnStretch(3, 1);
+    layout->addWidget(block);
+
+    auto *grid = new QGridLayout;
+    buildLines(grid);
+    layout->addLayout(grid);
+    layout->addStretch(1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    // Enter moves between the edits; only a click (or Space) closes.
+    okButton->setAutoDefault(false);
+    m_cancel->setAutoDefault(false);
+    buttons->addWidget(okButton);
+    buttons->addWidget(m_cancel);
+    layout->addLayout(buttons);
+    connect(okButton, &QPushButton::clicked, this, &TFManifestDocket::Button1Click);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    myJob = DocketRules::LoadJob(manifest, start, finish);
+    resize(868, 417);
+}
+
+TFManifestDocket::~TFManifestDocket() = default;
+
+void TFManifestDocket::buildLines(QGridLayout *grid)
+{
+    const std::vector<int> cols = shownColumns();
+    const auto place = [&](int column) {
+        return int(std::find(cols.begin(), cols.end(), column) - cols.begin());
+    };
+    // Group headings over the two halves, when the site pays from here.
+    if (PrefTimeModPays) {
+        const bool paysFirst = PrefPaysFirst;
+        grid->addWidget(new QLabel(paysFirst ? QStringLiteral("Driver Pay") : QStringLiteral("Customer Charge"), this), 0,
+                        place(paysFirst ? cDFrom : cCFrom), 1, 3);
+        grid->addWidget(new QLabel(paysFirst ? QStringLiteral("Customer Chg") : QStringLiteral("Driver Pay"), this), 0,
+                        place(paysFirst ? cCFrom : cDFrom), 1, 3);
+    } else {
+        grid->addWidget(new QLabel(QStringLiteral("Customer Charge"), this), 0, place(cCFrom), 1, 3);
+    }
+    for (size_t c = 0; c < cols.size(); ++c)
+        grid->addWidget(new QLabel(QString::fromLatin1(heading(cols[c])), this), 1, int(c));
+    // The lines keep their widths; what is left goes to the right.
+    grid->setColumnStretch(int(cols.size()), 1);
+
+    for (int n = 0; n < Lines; ++n) {
+        Line &l = lines[size_t(n)];
+        for (int column : {cService, cCFrom, cCTo, cCBreak, cCQty, cPriceEx, cPriceInc, cDFrom, cDTo, cDBreak, cDQty, cDPay}) {
+            QLineEdit *&e = edit(l, column);
+            e = new QLineEdit(this);
+            e->setMaximumWidth(column == cService ? 70 : 64);
+            e->installEventFilter(this);
+            e->setVisible(false);
+        }
+        l.desc = new QLabel(this);
+        l.desc->setMinimumWidth(110);
+        l.manual = new QCheckBox(this);
+        l.manual->setVisible(false);
+        l.desc->setVisible(false);
+        for (size_t c = 0; c < cols.size(); ++c) {
+            QWidget *w = cols[c] == cDesc ? static_cast<QWidget *>(l.desc)
+                         : cols[c] == cManual ? static_cast<QWidget *>(l.manual)
+                                              : static_cast<QWidget *>(edit(l, cols[c]));
+            grid->addWidget(w, n + 2, int(c));
+        }
+        connect(l.service, &QLineEdit::textEdited, this, [this, n] { serviceChanged(n); });
+        connect(l.manual, &QCheckBox::clicked, this, [this, n](bool on) {
+            const Qt::FocusPolicy policy = on ? Qt::StrongFocus : Qt::ClickFocus;
+            for (QLineEdit *e : {lines[size_t(n)].priceEx, lines[size_t(n)].priceInc, lines[size_t(n)].dPay})
+                e->setFocusPolicy(policy);
+        });
+        // The tab order of a line; paying sites start with the driver's side.
+        std::vector<QWidget *> order{l.service};
+        if (PrefPaysFirst)
+            order.insert(order.end(), {l.priceInc, l.dFrom, l.dTo, l.dBreak, l.dQty, l.dPay, l.cFrom, l.cTo, l.cBreak, l.cQty, l.priceEx});
+        else
+            order.insert(order.end(), {l.cFrom, l.cTo, l.cBreak, l.cQty, l.priceEx, l.priceInc, l.dFrom, l.dTo, l.dBreak, l.dQty, l.dPay});
+        for (size_t i = 1; i < order.size(); ++i)
+            setTabOrder(order[i - 1], order[i]);
+        if (n > 0)
+            setTabOrder(PrefPaysFirst ? lines[size_t(n - 1)].priceEx : lines[size_t(n - 1)].dPay, l.service);
+    }
+}
+
+std::vector<TService> &TFManifestDocket::services()
+{
+    static std::vector<TService> none;
+    if (myJob.Stops.size() < 2) {
+        none.clear();
+        return none;
+    }
+    return myJob.Stops[1].SServices;
+}
+
+TService *TFManifestDocket::serviceOf(int line)
+{
+    std::vector<TService> &s = services();
+    return line >= 0 && line < int(s.size()) ? &s[size_t(line)] : nullptr;
+}
+
+bool TFManifestDocket::cancelling() const
+{
+    return QApplication::focusWidget() == m_cancel;
+}
+
+void TFManifestDocket::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    customer = LoadCustomer(myJob.clno);
+    if (customer)
+        myJob.cname = customer->name.left(30);
+    myJob.LoadExtraPayInfo();
+    DisplayServicesFromMyJob();
+    showJob();
+    processExits = true;
+    if (PrefRepriceTimesOnOpen)
+        customerToExit(0);
+}
+
+void TFManifestDocket::showJob()
+{
+    m_block[0]->setText(QStringLiteral("Manifest %1").arg(m_manifest.manno));
+    m_block[1]->setText(myJob.clno);
+    m_block[2]->setText(myJob.cname);
+    m_block[3]->setText(myJob.driver > 0 ? GetDriverDisplayNumber(myJob.driver) : QString());
+    m_block[4]->setText(myJob.caller);
+    m_block[5]->setText(myJob.ref1);
+    m_block[6]->setText(myJob.ref2);
+    m_block[7]->setText(myJob.ownno);
+    for (size_t s = 0; s < 2; ++s) {
+        const TStop *stop = myJob.GetStopNo(int(s));
+        m_block[8 + s * 2]->setText(stop ? stop->SSuburb : QString());
+        m_block[9 + s * 2]->setText(stop ? stop->SAddress : QString());
+    }
+}
+
+void TFManifestDocket::FigureLineRequirements(int n, const TService &s)
+{
+    Line &l = lines[size_t(n)];
+    const bool timed = s.basis == QLatin1Char('M') || s.basis == QLatin1Char('T');
+    for (QLineEdit *e : {l.cFrom, l.cTo, l.cBreak, l.dFrom, l.dTo, l.dBreak}) {
+        e->setEnabled(timed);
+        if (!timed)
+            e->clear();
+    }
+    const bool quantities = timed || s.basis == QLatin1Char('P');
+    l.cQty->setEnabled(quantities);
+    l.dQty->setEnabled(quantities);
+    const bool money = !timed || l.manual->isChecked();
+    for (QLineEdit *e : {l.priceEx, l.dPay}) {
+        e->setReadOnly(!money);
+        e->setFocusPolicy(money ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+    l.priceInc->setEnabled(s.basis == QLatin1Char('E') && !PrefmanualPricedTimeBasedJobs);
+}
+
+void TFManifestDocket::DisplayServicesFromMyJob()
+{
+    processExits = false;
+    std::vector<TService> &svcs = services();
+    const std::vector<int> cols = shownColumns();
+    const auto shows = [&](int column) { return std::find(cols.begin(), cols.end(), column) != cols.end(); };
+    for (int n = 0; n < Lines; ++n) {
+        Line &l = lines[size_t(n)];
+        const bool has = n < int(svcs.size());
+        const bool blank = n == int(svcs.size());
+        for (int column : {cCFrom, cCTo, cCBreak, cCQty, cPriceEx, cPriceInc, cDFrom, cDTo, cDBreak, cDQty, cDPay})
+            edit(l, column)->setVisible(has && shows(column));
+        l.desc->setVisible(has);
+        l.manual->setVisible(has && shows(cManual));
+        l.service->setVisible(has || blank);
+        if (!has) {
+            l.service->clear();
+            l.desc->clear();
+            continue;
+        }
+        TService &s = svcs[size_t(n)];
+        if (s.basis.isNull() && customer) {
+            if (const TRate *rate = customer->GetRate(s.Code); rate && !rate->base.isEmpty())
+                s.basis = rate->base.at(0);
+        }
+        l.service->setText(s.Code);
+        l.desc->setText(s.desc);
+        l.manual->setChecked(s.f10);
+        const bool cTimes = s.cstart.isValid() || s.cfinish.isValid();
+        l.cFrom->setText(cTimes ? timeText(s.cstart) : QString());
+        l.cTo->setText(cTimes ? timeText(s.cfinish) : QString());
+        const bool dTimes = s.dstart.isValid() || s.dfinish.isValid();
+        l.dFrom->setText(dTimes ? timeText(s.dstart) : QString());
+        l.dTo->setText(dTimes ? timeText(s.dfinish) : QString());
+        l.cBreak->setText(ShowHoursAndMinutes(s.cbreak));
+        l.dBreak->setText(ShowHoursAndMinutes(s.dbreak));
+        l.cQty->setText(quantityText(s.qty, s.basis));
+        l.dQty->setText(quantityText(s.dqty, s.basis));
+        l.priceEx->setText(PrintDollar(s.charge));
+        l.priceInc->setText(PrintDollar((s.charge + s.gst).rounded(2)));
+        l.dPay->setText(PrintDollar(s.dpay));
+
+        const bool lateCustomer = s.cstart.isValid() && s.cfinish.isValid() && s.cstart > s.cfinish;
+        const bool lateDriver = s.dstart.isValid() && s.dfinish.isValid() && s.dstart > s.dfinish;
+        tint(l.cFrom, lateCustomer ? kLateTimes : QColor());
+        tint(l.cTo, lateCustomer ? kLateTimes : QColor());
+        tint(l.dFrom, lateDriver ? kLateTimes : QColor());
+        tint(l.dTo, lateDriver ? kLateTimes : QColor());
+        const DocketRules::LineLook look = DocketRules::LookOf(s.charge, s.dpay, s.qty);
+        tint(l.priceEx, lookColour(look.prices));
+        tint(l.priceInc, lookColour(look.prices));
+        tint(l.dPay, lookColour(look.pay));
+        FigureLineRequirements(n, s);
+    }
+    processExits = true;
+}
+
+void TFManifestDocket::StoreFieldsToMyJob()
+{
+    std::vector<TService> &svcs = services();
+    for (int n = 0; n < Lines && n < int(svcs.size()); ++n) {
+        Line &l = lines[size_t(n)];
+        if (!l.service->isVisibleTo(this))
+            continue;
+        TService &s = svcs[size_t(n)];
+        s.cstart = ValidTimeFromString(l.cFrom->text());
+        s.cfinish = ValidTimeFromString(l.cTo->text());
+        s.cbreak = GetMinutes(l.cBreak->text());
+        s.qty = quantityOf(l.cQty->text(), s.basis);
+        QTime dstart = ValidTimeFromString(l.dFrom->text());
+        QTime dfinish = ValidTimeFromString(l.dTo->text());
+        if (PrefDefaultDriverTimes && !dstart.isValid() && !dfinish.isValid()) {
+            dstart = s.cstart;
+            dfinish = s.cfinish;
+            if (l.dQty->text().trimmed().isEmpty())
+                l.dQty->setText(l.cQty->text());
+        }
+        s.dstart = dstart;
+        s.dfinish = dfinish;
+        s.dbreak = GetMinutes(l.dBreak->text());
+        s.dqty = quantityOf(l.dQty->text(), s.basis);
+        s.charge = GetDollar(l.priceEx->text());
+        s.dpay = GetDollar(l.dPay->text());
+    }
+}
+
+void TFManifestDocket::RunPrice()
+{
+    runningPrice = true;
+    QTimer::singleShot(1, this, &TFManifestDocket::priceNow);
+}
+
+void TFManifestDocket::priceNow()
+{
+    std::vector<TService> &svcs = services();
+    for (int n = 0; n < Lines && n < int(svcs.size()); ++n)
+        svcs[size_t(n)].f10 = lines[size_t(n)].manual->isChecked();
+    myJob.PricePay();
+    DisplayServicesFromMyJob();
+    runningPrice = false;
+    if (closeWindow)
+        Button1Click();
+}
+
+void TFManifestDocket::PriceScreen()
+{
+    if (myJob.Stops.size() != 2 || services().empty())
+        return;
+    DespatchCommand cmd(QStringLiteral("despatch"), "pricepay", QString(), -1);
+    cmd.number("book", myJob.book)
+        .attribute("bday", XMLGetStringZELDateYYYMMDD(myJob.bday))
+        .number("driver", myJob.driver)
+        .number("frs", myJob.Stops[0].SCode)
+        .number("tos", myJob.Stops[1].SCode)
+        .text("clno", myJob.clno)
+        .attribute("btime", XMLGetStringDouble(DateTimeToDays(myJob.timeR.isValid() ? myJob.timeR : myJob.timeB)))
+        .attribute("dpay", QStringLiteral("True"));
+    const std::vector<TService> &svcs = services();
+    const auto add = [&](const TService &s, int rateno) {
+        pugi::xml_node e = cmd.element().append_child("service");
+        XMLSetAttribute(e, u"abbrev", XMLGetString(s.Code));
+        XMLSetAttribute(e, u"rateno", XMLGetString(rateno));
+        XMLSetAttribute(e, u"qty", XMLGetStringDouble(s.qty.toDouble()));
+    };
+    add(svcs.front(), 0);
+    for (size_t i = 0; i < svcs.size(); ++i)
+        add(svcs[i], int(i) + 1);
+    if (cmd.send(DCConvention::Sent)) {
+        const pugi::xml_node reply = XMLFirstElement(cmd.replyRoot());
+        if (XMLGetNodeString(reply, u"STATUS").compare(u"FAILURE", Qt::CaseInsensitive) == 0) {
+            platform::Dialogs::error(QStringLiteral("Failed to modify job.\n") + XMLGetNodeString(reply, u"message"));
+            reject();
+            return;
+        }
+        const QTime from = ValidTimeFromString(lines[0].cFrom->text());
+        const QTime to = ValidTimeFromString(lines[0].cTo->text());
+        if (from.isValid() && to.isValid()) {
+            fromtime.setTime(from);
+            tootime.setTime(to);
+        }
+    }
+    DisplayServicesFromMyJob();
+}
+
+bool TFManifestDocket::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *e = qobject_cast<QLineEdit *>(watched);
+    if (!e)
+        return QDialog::eventFilter(watched, event);
+    int n = -1;
+    for (int i = 0; i < Lines && n < 0; ++i)
+        for (int column : {cService, cCFrom, cCTo, cCBreak, cCQty, cPriceEx, cPriceInc, cDFrom, cDTo, cDBreak, cDQty, cDPay})
+            if (edit(lines[size_t(i)], column) == e)
+                n = i;
+    if (n < 0)
+        return QDialog::eventFilter(watched, event);
+    Line &l = lines[size_t(n)];
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+        if (key == Qt::Key_Down && e == l.service) {
+            if (m_rateSearch && m_rateSearch->isVisible()) {
+                m_rateSearch->activateWindow();
+                m_rateSearch->StringGrid->setFocus();
+            } else {
+                serviceChanged(n);
+            }
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        // The rate pop-up taking the activation does not leave the edit.
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return QDialog::eventFilter(watched, event);
+        if (e == l.service)
+            serviceExit(n);
+        else if (e == l.cFrom || e == l.dFrom)
+            timeExit(e);
+        else if (e == l.cTo)
+            customerToExit(n);
+        else if (e == l.dTo)
+            driverToExit(n);
+        else if (e == l.cBreak)
+            breakExit(n, false);
+        else if (e == l.dBreak)
+            breakExit(n, true);
+        else if (e == l.cQty)
+            qtyExit(n, false);
+        else if (e == l.dQty)
+            qtyExit(n, true);
+        else if (e == l.priceEx)
+            priceExExit(n);
+        else if (e == l.priceInc)
+            priceIncExit(n);
+        else if (e == l.dPay)
+            payExit(n);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFManifestDocket::serviceChanged(int n)
+{
+    if (!processExits || !customer)
+        return;
+    QLineEdit *e = lines[size_t(n)].service;
+    if (!m_rateSearch) {
+        m_rateSearch = new TFRateSearch(this);
+        m_rateSearch->InitSearch(true, customer->rates, [this](QLineEdit *edit, const TRate &rate) {
+            const bool was = processExits;
+            processExits = false;
+            edit->setText(rate.code);
+            processExits = was;
+            focusNextChild();
+        });
+    }
+    m_rateEdit = e;
+    m_rateSearch->RunSearch(e);
+}
+
+void TFManifestDocket::serviceExit(int n)
+{
+    if (m_rateSearch) {
+        m_rateSearch->HideSearch();
+        m_rateSearch->deleteLater();
+        m_rateSearch = nullptr;
+    }
+    if (!processExits || cancelling())
+        return;
+    Line &l = lines[size_t(n)];
+    const QString code = l.service->text().trimmed();
+    std::vector<TService> &svcs = services();
+    if (code.isEmpty()) {
+        if (n < int(svcs.size())) {
+            svcs.erase(svcs.begin() + n);
+            DisplayServicesFromMyJob();
+            PriceScreen();
+            RunPrice();
+        }
+        return;
+    }
+    const TRate *rate = customer ? customer->GetRate(code) : nullptr;
+    if (!rate) {
+        platform::Dialogs::error(QStringLiteral("Failed to find this rate."));
+        l.service->setFocus();
+        l.service->selectAll();
+        return;
+    }
+    const QChar basis = rate->base.isEmpty() ? QChar() : rate->base.at(0);
+    if (n >= int(svcs.size())) {
+        if (myJob.Stops.size() < 2)
+            return;
+        TService s;
+        s.rateno = rate->rateno;
+        s.Code = rate->code;
+        s.desc = rate->desc.left(20);
+        s.basis = basis;
+        svcs.push_back(s);
+        DisplayServicesFromMyJob();
+        return;
+    }
+    TService &s = svcs[size_t(n)];
+    if (s.Code.compare(rate->code, Qt::CaseInsensitive) != 0 || (PrefTimeModPays && s.dpay <= Currency())) {
+        s.rateno = rate->rateno;
+        s.Code = rate->code;
+        s.desc = rate->desc.left(20);
+        s.basis = basis;
+        StoreFieldsToMyJob();
+        RunPrice();
+    }
+}
+
+void TFManifestDocket::timeExit(QLineEdit *e)
+{
+    if (!processExits || cancelling() || e->text().trimmed().isEmpty())
+        return;
+    QString text = e->text();
+    QTime t;
+    e->setText(ValidTime(text, t, true) ? timeText(t) : QString());
+}
+
+void TFManifestDocket::customerToExit(int n)
+{
+    Line &l = lines[size_t(n)];
+    TService *s = serviceOf(n);
+    if (!s)
+        return;
+    timeExit(l.cTo);
+    const QTime from = ValidTimeFromString(l.cFrom->text()), to = ValidTimeFromString(l.cTo->text());
+    if (from.isValid() && to.isValid()) {
+        const int minutes = DocketRules::SpanMinutes(from, to, GetMinutes(l.cBreak->text()));
+        s->cstart = from;
+        s->cfinish = to;
+        s->qty = Currency::fromUnits(minutes);
+        l.cQty->setText(quantityText(s->qty, s->basis));
+    }
+    StoreFieldsToMyJob();
+    RunPrice();
+}
+
+void TFManifestDocket::driverToExit(int n)
+{
+    if (!processExits || cancelling())
+        return;
+    Line &l = lines[size_t(n)];
+    TService *s = serviceOf(n);
+    if (!s)
+        return;
+    timeExit(l.dTo);
+    const QTime from = ValidTimeFromString(l.dFrom->text()), to = ValidTimeFromString(l.dTo->text());
+    if (from.isValid() && to.isValid()) {
+        const int minutes = DocketRules::SpanMinutes(from, to, GetMinutes(l.dBreak->text()));
+        s->dstart = from;
+        s->dfinish = to;
+        s->dqty = Currency::fromUnits(minutes);
+        l.dQty->setText(quantityText(s->dqty, s->basis));
+    }
+    StoreFieldsToMyJob();
+    RunPrice();
+}
+
+void TFManifestDocket::breakExit(int n, bool driver)
+{
+    if (cancelling())
+        return;
+    Line &l = lines[size_t(n)];
+    TService *s = serviceOf(n);
+    if (!s)
+        return;
+    QLineEdit *breakEdit = driver ? l.dBreak : l.cBreak;
+    const int minutes = GetMinutes(breakEdit->text());
+    (driver ? s->dbreak : s->cbreak) = minutes;
+    breakEdit->setText(ShowHoursAndMinutes(minutes));
+    const QTime from = ValidTimeFromString((driver ? l.dFrom : l.cFrom)->text());
+    const QTime to = ValidTimeFromString((driver ? l.dTo : l.cTo)->text());
+    if (from.isValid() && to.isValid()) {
+        const Currency qty = Currency::fromUnits(DocketRules::SpanMinutes(from, to, minutes));
+        (driver ? s->dqty : s->qty) = qty;
+        (driver ? l.dQty : l.cQty)->setText(quantityText(qty, s->basis));
+    }
+    StoreFieldsToMyJob();
+    RunPrice();
+}
+
+void TFManifestDocket::qtyExit(int n, bool driver)
+{
+    if (!processExits || (driver && cancelling()))
+        return;
+    Line &l = lines[size_t(n)];
+    TService *s = serviceOf(n);
+    if (!s)
+        return;
+    QLineEdit *e = driver ? l.dQty : l.cQty;
+    const Currency qty = quantityOf(e->text(), s->basis);
+    (driver ? s->dqty : s->qty) = qty;
+    e->setText(quantityText(qty, s->basis));
+    StoreFieldsToMyJob();
+    RunPrice();
+}
+
+void TFManifestDocket::priceExExit(int n)
+{
+    if (!processExits || cancelling())
+        return;
+    TService *s = serviceOf(n);
+    if (!s)
+        return;
+    s->charge = GetDollar(lines[size_t(n)].priceEx->text());
+    s->gst = DocketRules::GstOn(s->charge, PrefGSTValue);
+    lines[size_t(n)].priceEx->setText(PrintDollar(s->charge));
+    StoreFieldsToMyJob();
+    RunPrice();
+}
+
+void TFManifestDocket::priceIncExit(int n)
+{
+    if (!processExits || cancelling())
+        return;
+    TService *s = serviceOf(n);
+    if (!s)
+        return;
+    const DocketRules::Split split = DocketRules::FromInclusive(GetDollar(lines[size_t(n)].priceInc->text()), PrefGSTDivisor);
+    s->charge = split.charge;
+    s->gst = split.gst;
+    lines[size_t(n)].priceEx->setText(PrintDollar(s->charge));
+    lines[size_t(n)].priceInc->setText(PrintDollar(s->charge + s->gst));
+    StoreFieldsToMyJob();
+    RunPrice();
+}
+
+void TFManifestDocket::payExit(int n)
+{
+    if (!processExits || cancelling())
+        return;
+    TService *s = serviceOf(n);
+    if (!s)
+        return;
+    s->dpay = GetDollar(lines[size_t(n)].dPay->text());
+    lines[size_t(n)].dPay->setText(PrintDollar(s->dpay));
+    StoreFieldsToMyJob();
+    RunPrice();
+}
+
+void TFManifestDocket::Button1Click()
+{
+    if (runningPrice) {
+        closeWindow = true;
+        return;
+    }
+    closeWindow = false;
+    StoreFieldsToMyJob();
+    int d = 0, day = 0;
+    if (!ManifestRequests::CreateDocket(m_manifest, myJob, fromtime, tootime, d, day))
+        return;
+    doc = d;
+    docday = day;
+    accept();
+}
+
+bool ManifestCreateDocket(const tman &manifest, int &doc, int &docday, QWidget *parent)
+{
+    const DocketRules::Span span = DocketRules::DocketSpan(manifest);
+    TFManifestDocket dialog(manifest, span.start, span.finish, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    doc = dialog.doc;
+    docday = dialog.docday;
+    return true;
+}

@@ -1,0 +1,142 @@
+#include "manifests/Screens/TFNewAutoManifest.h"
+
+#include "jobs/Suburbs.h"
+#include "link/JobDay.h"
+#include "link/LoginGlobals.h"
+#include "link/ReferenceData.h"
+#include "manifests/Screens/SuburbTypeAhead.h"
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFNewAutoManifest::TFNewAutoManifest(int jobs, QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("New Automatic Manifest"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Automatically create manifests for the currently showing jobs."), this));
+    auto *form = new QFormLayout;
+    ManifestName = new QLineEdit(this);
+    DateTimePicker1 = new QDateEdit(this);
+    DateTimePicker1->setCalendarPopup(true);
+    DateTimePicker1->setDisplayFormat(QStringLiteral("d/MM/yyyy"));
+    Company = new QComboBox(this);
+    Company->setEditable(true);
+    StartSuburb = new QLineEdit(this);
+    FinishSuburb = new QLineEdit(this);
+    maxWeight = new QLineEdit(this);
+    form->addRow(QStringLiteral("Manifest Name :"), ManifestName);
+    form->addRow(QStringLiteral("Manifest Date :"), DateTimePicker1);
+    form->addRow(QStringLiteral("Company :"), Company);
+    form->addRow(QStringLiteral("Manifest Start Suburb :"), StartSuburb);
+    form->addRow(QStringLiteral("Manifest Finish Suburb :"), FinishSuburb);
+    form->addRow(QStringLiteral("Max Weight :"), maxWeight);
+    layout->addLayout(form);
+    status = new QLabel(QStringLiteral("Are you sure you want to manifest %1 jobs?").arg(jobs), this);
+    layout->addWidget(status);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
+    Button1->setAutoDefault(false);
+    Button2->setAutoDefault(false);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    layout->addLayout(buttons);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+
+    const QDate today = QDate::currentDate();
+    DateTimePicker1->setMinimumDate(today);
+    DateTimePicker1->setMaximumDate(today.addDays(14));
+    DateTimePicker1->setDate(today);
+    if (__global_companycount > 1) {
+        for (int c = 0; c < __global_companycount && c < CompanySlots; ++c)
+            Company->addItem(__global_companies[size_t(c)]);
+        Company->setCurrentIndex(0);
+    } else {
+        Company->setVisible(false);
+        form->labelForField(Company)->setVisible(false);
+    }
+    const auto company = [this] { return std::max(Company->currentIndex(), 0); };
+    start = new SuburbTypeAhead(StartSuburb, {company, false, true}, this);
+    finish = new SuburbTypeAhead(FinishSuburb, {company, false, true}, this);
+    start->cancel = Button2;
+    finish->cancel = Button2;
+    start->left = [this] {
+        if (FinishSuburb->text().trimmed().isEmpty() && !finish->selected)
+            finish->setSuburb(start->selected);
+    };
+    connect(Company, &QComboBox::currentIndexChanged, this, [this] {
+        start->clear();
+        finish->clear();
+        SetMySuburbList(std::max(Company->currentIndex(), 0), false);
+    });
+    for (QWidget *w : {static_cast<QWidget *>(ManifestName), static_cast<QWidget *>(StartSuburb),
+                       static_cast<QWidget *>(FinishSuburb), static_cast<QWidget *>(maxWeight)})
+        w->installEventFilter(this);
+}
+
+void TFNewAutoManifest::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    ManifestName->setFocus();
+}
+
+bool TFNewAutoManifest::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    if (watched == maxWeight && event->type() == QEvent::FocusOut && QApplication::focusWidget() != Button2) {
+        const QString text = maxWeight->text().trimmed();
+        if (!text.isEmpty())
+            maxWeight->setText(QString::number(text.toInt()));
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+ManifestRequests::AutoManifest TFNewAutoManifest::results() const
+{
+    ManifestRequests::AutoManifest a;
+    a.description = ManifestName->text();
+    a.date = JobDayFromDate(DateTimePicker1->date());
+    a.company = std::max(Company->currentIndex(), 0);
+    a.startsuburb = start->selected ? start->selected->code : 0;
+    a.finishsuburb = finish->selected ? finish->selected->code : 0;
+    a.weight = maxWeight->text().trimmed().toInt();
+    return a;
+}
+
+void TFNewAutoManifest::done(int r)
+{
+    start->close(false);
+    finish->close(false);
+    if (r == QDialog::Accepted && ManifestName->text().trimmed().isEmpty()) {
+        ManifestName->setFocus();
+        platform::Dialogs::error(QStringLiteral("You must specify a Manifest name"));
+        return;
+    }
+    QDialog::done(r);
+}
+
+bool CreateNewAutoManifest(int jobs, ManifestRequests::AutoManifest &out, QWidget *parent)
+{
+    TFNewAutoManifest dialog(jobs, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    out = dialog.results();
+    return true;
+}

@@ -1,0 +1,218 @@
+#include "manifests/Screens/TFNewManifest.h"
+
+#include "jobs/Suburbs.h"
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TdriverDetails.h"
+#include "link/JobDay.h"
+#include "link/LoginGlobals.h"
+#include "link/ReferenceData.h"
+#include "manifests/Screens/SuburbTypeAhead.h"
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFNewManifest::TFNewManifest(bool modify, QWidget *parent) : QDialog(parent), isModify(modify)
+{
+    setWindowTitle(modify ? QStringLiteral("Modify Manifest") : QStringLiteral("New Manifest"));
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    ManifestName = new QLineEdit(this);
+    DateTimePicker1 = new QDateEdit(this);
+    DateTimePicker1->setCalendarPopup(true);
+    DateTimePicker1->setDisplayFormat(QStringLiteral("d/MM/yyyy"));
+    Driver = new QLineEdit(this);
+    lblDriver = new QLabel(this);
+    auto *driverRow = new QHBoxLayout;
+    driverRow->addWidget(Driver);
+    driverRow->addWidget(lblDriver, 1);
+    Company = new QComboBox(this);
+    StartSuburb = new QLineEdit(this);
+    FinishSuburb = new QLineEdit(this);
+    ChargeJobNumber = new QLineEdit(this);
+    dontbill = new QCheckBox(QStringLiteral("Don't bill this manifest"), this);
+    additionalInfo = new QPlainTextEdit(this);
+    additionalInfo->setMaximumHeight(70);
+    form->addRow(QStringLiteral("Manifest Name :"), ManifestName);
+    form->addRow(QStringLiteral("Manifest Date :"), DateTimePicker1);
+    form->addRow(QStringLiteral("Driver :"), driverRow);
+    form->addRow(QStringLiteral("Company :"), Company);
+    form->addRow(QStringLiteral("Manifest Start Suburb :"), StartSuburb);
+    form->addRow(QStringLiteral("Manifest Finish Suburb :"), FinishSuburb);
+    form->addRow(QStringLiteral("Charge Job Number :"), ChargeJobNumber);
+    form->addRow(QString(), dontbill);
+    form->addRow(QStringLiteral("Additional Info"), additionalInfo);
+    layout->addLayout(form);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
+    Button1->setAutoDefault(false);
+    Button2->setAutoDefault(false);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    layout->addLayout(buttons);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+
+    const QDate today = QDate::currentDate();
+    DateTimePicker1->setMinimumDate(today);
+    DateTimePicker1->setMaximumDate(today.addDays(14));
+    DateTimePicker1->setDate(today);
+    if (__global_companycount > 1) {
+        for (int c = 0; c < __global_companycount && c < CompanySlots; ++c)
+            Company->addItem(__global_companies[size_t(c)]);
+        Company->setCurrentIndex(0);
+    } else {
+        Company->setVisible(false);
+        form->labelForField(Company)->setVisible(false);
+        Company->setCurrentIndex(-1);
+    }
+    Company->setEnabled(!modify);
+    connect(Company, &QComboBox::currentIndexChanged, this, [this] { companyChanged(); });
+
+    const auto company = [this] { return std::max(Company->currentIndex(), 0); };
+    start = new SuburbTypeAhead(StartSuburb, {company, false, true}, this);
+    finish = new SuburbTypeAhead(FinishSuburb, {company, false, true}, this);
+    start->cancel = Button2;
+    finish->cancel = Button2;
+    start->left = [this] {
+        if (FinishSuburb->text().trimmed().isEmpty() && !finish->selected)
+            finish->setSuburb(start->selected);
+    };
+    for (QWidget *w : {static_cast<QWidget *>(ManifestName), static_cast<QWidget *>(Driver),
+                       static_cast<QWidget *>(StartSuburb), static_cast<QWidget *>(FinishSuburb),
+                       static_cast<QWidget *>(ChargeJobNumber), static_cast<QWidget *>(DateTimePicker1)})
+        w->installEventFilter(this);
+}
+
+void TFNewManifest::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    ManifestName->setFocus();
+}
+
+void TFNewManifest::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    start->follow();
+    finish->follow();
+}
+
+void TFNewManifest::companyChanged()
+{
+    start->clear();
+    finish->clear();
+    SetMySuburbList(std::max(Company->currentIndex(), 0), false);
+}
+
+bool TFNewManifest::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    if (watched == Driver && event->type() == QEvent::FocusOut && QApplication::focusWidget() != Button2)
+        DriverExit();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFNewManifest::DriverExit()
+{
+    lblDriver->clear();
+    selectedDriver = 0;
+    if (Driver->text().trimmed().isEmpty())
+        return;
+    if (const TdriverDetails *d = ValidateDriverNumber(Driver->text())) {
+        Driver->setText(d->despno);
+        lblDriver->setText(d->drname);
+        selectedDriver = d->drNumber;
+    } else {
+        Driver->clear();
+    }
+}
+
+void TFNewManifest::setManifest(const tman &m, bool dontBill)
+{
+    ManifestName->setText(m.manDescription);
+    dontbill->setChecked(dontBill);
+    additionalInfo->setPlainText(m.note);
+    ChargeJobNumber->setText(m.manBillingDocket > 0 ? QString::number(m.manBillingDocket) : QString());
+    QDate date = m.manDate > 0 ? DateFromJobDay(JobDayFromYearFirst(m.manDate)) : QDate::currentDate();
+    if (date < DateTimePicker1->minimumDate())
+        DateTimePicker1->setMinimumDate(date.addDays(-7));
+    DateTimePicker1->setDate(date);
+    if (__global_companycount > 1) {
+        const QSignalBlocker quiet(Company);
+        Company->setCurrentIndex(m.manCompany);
+    }
+    start->setSuburb(GetSuburbByNumber(m.manCompany, m.manStartSuburb));
+    finish->setSuburb(GetSuburbByNumber(m.manCompany, m.manFinishSuburb));
+    if (m.manDriverNumber > 0) {
+        if (const TdriverDetails *d = GetDriverDetails(m.manDriverNumber)) {
+            Driver->setText(d->drno);
+            lblDriver->setText(d->drname);
+            selectedDriver = d->drNumber;
+        }
+    }
+}
+
+void TFNewManifest::results(tman &m, bool &dontBill) const
+{
+    m.manDescription = ManifestName->text();
+    m.manDate = JobDayFromDate(DateTimePicker1->date());
+    if (!isModify)
+        m.manCompany = __global_companycount > 1 ? Company->currentIndex() : -1;
+    m.manStartSuburb = start->selected ? start->selected->code : 0;
+    m.manFinishSuburb = finish->selected ? finish->selected->code : 0;
+    dontBill = dontbill->isChecked();
+    m.manDriverNumber = selectedDriver;
+    m.note = additionalInfo->toPlainText();
+    if (!ChargeJobNumber->text().trimmed().isEmpty())
+        m.manBillingDocket = ChargeJobNumber->text().trimmed().toInt();
+}
+
+void TFNewManifest::done(int r)
+{
+    start->close(false);
+    finish->close(false);
+    if (r == QDialog::Accepted && ManifestName->text().trimmed().isEmpty()) {
+        ManifestName->setFocus();
+        platform::Dialogs::error(QStringLiteral("You must specify a Manifest name"));
+        return;
+    }
+    QDialog::done(r);
+}
+
+bool CreateNewManifest(tman &m, bool &dontBill, QWidget *parent)
+{
+    TFNewManifest dialog(false, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    dialog.results(m, dontBill);
+    return true;
+}
+
+bool ModifyManifest(tman &m, bool &dontBill, QWidget *parent)
+{
+    TFNewManifest dialog(true, parent);
+    dialog.setManifest(m, dontBill);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    dialog.results(m, dontBill);
+    return true;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "link/tman.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class SuburbTypeAhead;
+
+// "New Manifest" and, in modify mode, "Modify Manifest": a manifest's name,
+// day, driver, company, start and finish suburbs, billing and note.
+class TFNewManifest : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFNewManifest(bool modify, QWidget *parent = nullptr);
+
+    QLineEdit *ManifestName = nullptr;
+    QDateEdit *DateTimePicker1 = nullptr;
+    QLineEdit *Driver = nullptr;
+    QLabel *lblDriver = nullptr;
+    QComboBox *Company = nullptr;
+    QLineEdit *StartSuburb = nullptr;
+    QLineEdit *FinishSuburb = nullptr;
+    QLineEdit *ChargeJobNumber = nullptr;
+    QCheckBox *dontbill = nullptr;
+    QPlainTextEdit *additionalInfo = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *Button2 = nullptr;
+
+    bool isModify = false;
+    int selectedDriver = 0;
+    SuburbTypeAhead *start = nullptr;
+    SuburbTypeAhead *finish = nullptr;
+
+    // Fills the dialog from a manifest (modify mode).
+    void setManifest(const tman &m, bool dontBill);
+    // The dialog's values into the header; the charge job number only when
+    // the field is not empty (a number that does not read is 0).
+    void results(tman &m, bool &dontBill) const;
+    void DriverExit();
+
+    void done(int r) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void companyChanged();
+};
+
+// The new manifest's header from the dialog; false on Cancel.
+bool CreateNewManifest(tman &m, bool &dontBill, QWidget *parent = nullptr);
+// Edits a manifest's header in place; false (and nothing changed) on Cancel.
+bool ModifyManifest(tman &m, bool &dontBill, QWidget *parent = nullptr);

@@ -1,0 +1,133 @@
+#include "manifests/Screens/TFNewManifestStop.h"
+
+#include "jobs/Suburbs.h"
+#include "link/ZELTools.h"
+#include "manifests/ManifestRequests.h"
+#include "manifests/ManifestRules.h"
+#include "manifests/Screens/SuburbTypeAhead.h"
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFNewManifestStop::TFNewManifestStop(int sequence_, int manid_, int company, QWidget *parent)
+    : QDialog(parent), sequence(sequence_), manid(manid_)
+{
+    setWindowTitle(QStringLiteral("New Manifest Stop"));
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    JobNumber = new QLineEdit(QString::number(sequence), this);
+    JobNumber->setEnabled(false);
+    JobNumber->setFocusPolicy(Qt::NoFocus);
+    StopName = new QLineEdit(this);
+    stopAddress1 = new QLineEdit(this);
+    stopAddress2 = new QLineEdit(this);
+    suburbName = new QLineEdit(this);
+    startTime = new QLineEdit(this);
+    Duration = new QLineEdit(this);
+    auto *durationRow = new QHBoxLayout;
+    durationRow->addWidget(Duration);
+    durationRow->addWidget(new QLabel(QStringLiteral("minutes"), this));
+    form->addRow(QStringLiteral("Stop Number:"), JobNumber);
+    form->addRow(QStringLiteral("Stop Name :"), StopName);
+    form->addRow(QStringLiteral("Address :"), stopAddress1);
+    form->addRow(QString(), stopAddress2);
+    form->addRow(QStringLiteral("Suburb :"), suburbName);
+    form->addRow(QStringLiteral("Start Time :"), startTime);
+    form->addRow(QStringLiteral("Duration :"), durationRow);
+    layout->addLayout(form);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    Button1 = new QPushButton(QStringLiteral("Add"), this);
+    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
+    Button1->setAutoDefault(false);
+    Button2->setAutoDefault(false);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    layout->addLayout(buttons);
+    connect(Button1, &QPushButton::clicked, this, &TFNewManifestStop::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+
+    suburb = new SuburbTypeAhead(suburbName, {[company] { return std::max(company, 0); }, true, false}, this);
+    suburb->cancel = Button2;
+    for (QLineEdit *e : {StopName, stopAddress1, stopAddress2, suburbName, startTime, Duration})
+        e->installEventFilter(this);
+}
+
+bool TFNewManifestStop::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusOut && QApplication::focusWidget() != Button2) {
+        if (watched == startTime && !startTime->text().trimmed().isEmpty()) {
+            QTime t = startdatetime;
+            if (ValidTime(startTime, t, true))
+                startdatetime = t;
+        } else if (watched == Duration && !Duration->text().trimmed().isEmpty()) {
+            bool whole = false;
+            Duration->text().trimmed().toInt(&whole);
+            if (!whole) {
+                platform::Dialogs::error(QStringLiteral("Please enter a valid whole number"));
+                Duration->setFocus();
+                Duration->selectAll();
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFNewManifestStop::Button1Click()
+{
+    const ManifestRules::StopWindow window =
+        ManifestRules::NewStopWindow(startdatetime, Duration->text());
+    ManifestRequests::NewStop s;
+    s.manid = manid;
+    s.name = StopName->text();
+    s.address1 = stopAddress1->text();
+    s.address2 = stopAddress2->text();
+    if (suburb->selected) {
+        s.suburb = suburb->selected->name;
+        s.subno = suburb->selected->code;
+    }
+    s.swindow = window.swindow;
+    s.fwindow = window.fwindow;
+    s.sequence = sequence;
+    if (ManifestRequests::CreateStop(s)) {
+        TListJob stop;
+        stop.isStop = true;
+        stop.manid = manid;
+        stop.stopName = StopName->text().left(64);
+        stop.stopadd1 = stopAddress1->text().left(64);
+        stop.stopadd2 = stopAddress2->text().left(64);
+        stop.fromsub = suburbName->text().left(30);
+        stop.mandws = window.swindow;
+        stop.mandwf = window.recordFinish;
+        stop.manseq = JobNumber->text().toInt();
+        newStop = stop;
+    }
+    accept();
+}
+
+void TFNewManifestStop::done(int r)
+{
+    suburb->close(suburb->popupOpen());
+    QDialog::done(r);
+}
+
+std::optional<TListJob> CreateNewManifestStop(int sequence, int manid, int company, QWidget *parent)
+{
+    TFNewManifestStop dialog(sequence, manid, company, parent);
+    dialog.exec();
+    return dialog.newStop;
+}

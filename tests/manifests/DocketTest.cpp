@@ -1,0 +1,239 @@
+// A manifest's billing docket: its span, pseudo job, prices and GST, the
+// dialog's request, and the billing window around it.
+#include "ManifestFixture.h"
+
+#include "jobs/DespatchCommands.h"
+#include "manifests/DocketRules.h"
+#include "manifests/ManifestRequests.h"
+#include "manifests/ManifestRules.h"
+#include "manifests/Screens/ManifestGrid.h"
+#include "manifests/Screens/TFManifestBilling.h"
+#include "manifests/Screens/TFManifestDocket.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kDocketDay = 1210107;
+const QDate kDocketDate(2021, 1, 7);
+
+QDateTime T(int h, int m)
+{
+    return QDateTime(kDocketDate, QTime(h, m));
+}
+
+std::unique_ptr<tmanjob> ManJob(int book)
+{
+    auto j = std::make_unique<tmanjob>();
+    j->book = book;
+    j->bday = kDocketDay;
+    j->cust = QStringLiteral("ACME");
+    return j;
+}
+
+TEST(DocketRules, TheSpanRunsFromTheFirstArrivalToTheLastDelivery)
+{
+    tman m;
+    m.manJobs.push_back(ManJob(1));
+    m.manJobs.push_back(ManJob(2));
+    m.manJobs.push_back(ManJob(3));
+    // No times yet: nothing to start from.
+    EXPECT_FALSE(DocketRules::DocketSpan(m).start.isValid());
+    m.manJobs[1]->time_p = T(8, 10);
+    m.manJobs[1]->time_c = T(9, 0);
+    m.manJobs[2]->arrivePU = T(7, 50); // a later job arriving earlier starts the docket
+    m.manJobs[2]->arriveDel = T(11, 5);
+    const DocketRules::Span s = DocketRules::DocketSpan(m);
+    EXPECT_EQ(s.start, T(7, 50));
+    EXPECT_EQ(s.finish, T(11, 5));
+}
+
+TEST(DocketRules, ThePseudoJobRunsFromTheFirstPickupToTheLastDelivery)
+{
+    tman m;
+    m.manno = 5003;
+    m.manDate = 20210107;
+    m.manDriverNumber = 12;
+    m.manJobs.push_back(ManJob(1));
+    m.manJobs.push_back(ManJob(2));
+    m.manJobs[0]->fname = QStringLiteral("Depot");
+    m.manJobs[0]->faddr = QStringLiteral("1 Dock Rd");
+    m.manJobs[0]->fromsub = QStringLiteral("Alpha");
+    m.manJobs[0]->frs = 10;
+    m.manJobs[1]->fname = QStringLiteral("Depot");
+    m.manJobs[1]->fromsub = QStringLiteral("Alpha");
+    m.manJobs[1]->frs = 10;
+    m.manJobs[1]->tname = QStringLiteral("Shop 9");
+    m.manJobs[1]->taddr = QStringLiteral("9 High St");
+    m.manJobs[1]->tosub = QStringLiteral("Omega");
+    m.manJobs[1]->tos = 90;
+    const TZELJob job = DocketRules::LoadJob(m, T(8, 0), T(12, 0));
+    EXPECT_EQ(job.book, 999999);
+    EXPECT_EQ(job.bday, kDocketDate);
+    EXPECT_EQ(job.clno, QStringLiteral("ACME"));
+    EXPECT_EQ(job.ref1, QStringLiteral("Manifest 5003"));
+    EXPECT_EQ(job.caller, QStringLiteral("Automatic"));
+    EXPECT_EQ(job.driver, 12);
+    ASSERT_EQ(job.Stops.size(), 2u);
+    EXPECT_EQ(job.Stops[0].SSuburb, QStringLiteral("Alpha"));
+    EXPECT_EQ(job.Stops[0].SAddress, QStringLiteral("Depot\n1 Dock Rd\n"));
+    // The second stop is where the last job went, not where it came from.
+    EXPECT_EQ(job.Stops[1].SSuburb, QStringLiteral("Omega"));
+    EXPECT_EQ(job.Stops[1].SCode, 90);
+    EXPECT_EQ(job.Stops[1].SAddress, QStringLiteral("Shop 9\n9 High St\n"));
+    ASSERT_EQ(job.Stops[1].SServices.size(), 1u);
+    EXPECT_EQ(job.Stops[1].SServices[0].basis, QLatin1Char('T'));
+    EXPECT_EQ(job.Stops[1].SServices[0].cstart, QTime(8, 0));
+    EXPECT_EQ(job.Stops[1].SServices[0].dfinish, QTime(12, 0));
+    EXPECT_TRUE(job.Stops[1].SServices[0].Code.isEmpty());
+}
+
+TEST(DocketRules, PricesAndGst)
+{
+    const struct {
+        const char *amount;
+        double divisor;
+        const char *charge, *gst;
+    } cases[] = {
+        {"110.00", 11, "100.00", "10.00"},
+        {"100.00", 11, "90.91", "9.09"},
+        {"100.00", 0, "100.00", "0.00"}, // a site without GST divides by nothing
+    };
+    for (const auto &c : cases) {
+        const DocketRules::Split s = DocketRules::FromInclusive(*Currency::parse(QString::fromLatin1(c.amount)), c.divisor);
+        EXPECT_EQ(s.charge.toString(), QString::fromLatin1(c.charge)) << c.amount << " / " << c.divisor;
+        EXPECT_EQ(s.gst.toString(), QString::fromLatin1(c.gst)) << c.amount << " / " << c.divisor;
+    }
+    EXPECT_EQ(DocketRules::GstOn(Currency::fromUnits(100), 10).toString(), QStringLiteral("10.00"));
+
+    EXPECT_EQ(DocketRules::SpanMinutes(QTime(8, 0), QTime(12, 0), 90), 150);
+    EXPECT_EQ(DocketRules::SpanMinutes(QTime(22, 0), QTime(0, 0), 0), 120);  // 00:00 is the day's end
+    EXPECT_EQ(DocketRules::SpanMinutes(QTime(22, 0), QTime(1, 0), 0), 180);  // across midnight
+    EXPECT_EQ(DocketRules::SpanMinutes(QTime(), QTime(1, 0), 0), 0);
+
+    using DocketRules::Look;
+    const struct {
+        int charge, pay, qty;
+        Look prices, payLook;
+    } looks[] = {
+        {100, 60, 1, Look::Green, Look::Green},
+        {100, 80, 1, Look::Orange, Look::Orange},
+        {100, 100, 1, Look::Pink, Look::Pink},
+        {100, 0, 1, Look::Green, Look::Plain},
+        {100, 0, 0, Look::Plain, Look::Plain},
+    };
+    for (const auto &l : looks) {
+        const DocketRules::LineLook look =
+            DocketRules::LookOf(Currency::fromUnits(l.charge), Currency::fromUnits(l.pay), Currency::fromUnits(l.qty));
+        EXPECT_EQ(look.prices, l.prices) << l.pay;
+        EXPECT_EQ(look.pay, l.payLook) << l.pay;
+    }
+}
+
+class DocketWindowTest : public ManifestServerTest {
+protected:
+    void SetUp() override
+    {
+        ManifestServerTest::SetUp();
+        addJob(601, kDocketDay, QStringLiteral("timep=\"070120210810\" timec=\"070120210930\""));
+        addJob(602, kDocketDay, QStringLiteral("timep=\"070120210820\" timec=\"070120211140\" tname=\"Shop\" tos=\"Omega\""));
+        devserver::ManifestServer::Manifest m;
+        m.date = kDocketDay;
+        m.description = QStringLiteral("North");
+        manid = manifests.addManifest(m);
+        for (int book : {601, 602})
+            EXPECT_TRUE(DCManifestAllocate(*jlHandler->GetJob(book, kDocketDay), manid, -1, 0));
+        EXPECT_TRUE(cachedJob(602, kDocketDay, [](const TListJob &j) { return j.manid > 0; }));
+    }
+    tman loaded()
+    {
+        auto list = ManifestRequests::ListManifests({manid});
+        EXPECT_TRUE(list && list->size() == 1);
+        return std::move(list->front());
+    }
+    int manid = 0;
+};
+
+TEST_F(DocketWindowTest, TheDocketIsMadeOnOkAndAnUnansweredSaveKeepsTheDialogOpen)
+{
+    const tman m = loaded();
+    const DocketRules::Span span = DocketRules::DocketSpan(m);
+    EXPECT_EQ(span.start, T(8, 10));
+    EXPECT_EQ(span.finish, T(11, 40));
+
+    TFManifestDocket dialog(m, span.start, span.finish);
+    dialog.show();
+    // Line 1: the span's time line without a code; line 2: an empty service edit.
+    EXPECT_TRUE(dialog.lines[0].service->text().isEmpty());
+    EXPECT_EQ(dialog.lines[0].cFrom->text(), QStringLiteral("08:10"));
+    EXPECT_EQ(dialog.lines[0].cTo->text(), QStringLiteral("11:40"));
+    EXPECT_TRUE(dialog.lines[1].service->isVisibleTo(&dialog));
+    EXPECT_FALSE(dialog.lines[1].cFrom->isVisibleTo(&dialog));
+    EXPECT_FALSE(dialog.lines[2].service->isVisibleTo(&dialog));
+
+    // The save goes unanswered: no docket, and the dialog stays for another try.
+    DespatchCommand::setTimeoutSeconds(1);
+    bool hangUp = true;
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("manifest"), QStringLiteral("manifestCreateDocket"),
+                           [&](const devserver::Request &r) {
+                               return std::exchange(hangUp, false) ? devserver::Reply::hangUp() : manifests.handleManifest(r);
+                           });
+    dialog.Button1Click();
+    EXPECT_FALSE(dialog.isHidden() && dialog.result() == QDialog::Accepted);
+    EXPECT_EQ(dialog.doc, 0);
+    EXPECT_EQ(corvane::test::dialogs().shownTexts(), QStringList{QStringLiteral("Failed to save job.")});
+    EXPECT_EQ(manifests.manifest(manid)->billDocket, 0);
+
+    dialog.Button1Click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.doc, manifests.manifest(manid)->billDocket);
+    EXPECT_GT(dialog.doc, 0);
+    EXPECT_TRUE(lastRequest().startsWith(QStringLiteral("manifest command=manifestCreateDocket manifestid=%1 ").arg(manid)));
+    EXPECT_TRUE(lastRequest().contains(QStringLiteral("starttime=070120210810 finishtime=070120211140")));
+}
+
+TEST_F(DocketWindowTest, BillingListsTheRangeAndBillsASelectedManifest)
+{
+    TFManifestBilling window;
+    window.reportStart->setDate(kDocketDate.addDays(-1));
+    window.reportFinish->setDate(kDocketDate);
+    EXPECT_FALSE(window.btnDocket->isEnabled());
+    window.RefreshList();
+    EXPECT_EQ(lastRequest(), QStringLiteral("manifest command=listManifestRange manifestStartDate=1210106 "
+                                            "manifestFinishDate=1210107 manifestUnbilled=true"));
+    ASSERT_EQ(window.manifests.size(), 1u);
+    EXPECT_EQ(window.manList->item(0, 2)->text(), QStringLiteral("North"));
+    window.manList->selectRow(0);
+    EXPECT_TRUE(window.btnDocket->isEnabled());
+    EXPECT_EQ(window.manStops->item(1, 1)->text(), QStringLiteral("602"));
+
+    window.createDocket = [](const tman &, int &doc, int &docday) {
+        doc = 880042;
+        docday = kDocketDay;
+        return true;
+    };
+    window.CreateDocket();
+    EXPECT_FALSE(window.btnDocket->isEnabled());
+    EXPECT_EQ(window.manList->item(0, 6)->text(), QStringLiteral("880042"));
+    EXPECT_EQ(window.manList->item(0, 8)->text(), QStringLiteral("anna"));
+    window.manList->selectRow(0);
+    EXPECT_FALSE(window.btnDocket->isEnabled());
+
+    // Every manifest, billed or not: the request says nothing of billing.
+    window.CheckBox1->setChecked(false);
+    window.RefreshList();
+    EXPECT_EQ(lastRequest(), QStringLiteral("manifest command=listManifestRange manifestStartDate=1210106 "
+                                            "manifestFinishDate=1210107"));
+    // A refused listing keeps the list shown.
+    answer(QStringLiteral("listManifestRange"), QStringLiteral("<manifest STATUS=\"FAILED\" REASON=\"Busy\"/>"));
+    window.RefreshList();
+    EXPECT_EQ(window.manifests.size(), 1u);
+    EXPECT_TRUE(corvane::test::dialogs().wasShown(QStringLiteral("Failed to download Manifests Busy")));
+    EXPECT_TRUE(window.Button1->isEnabled());
+}
+
+}

@@ -1,0 +1,273 @@
+// The manifest builder window against the development server: manifests in
+// the box, jobs moved by Enter, manifests made, deleted and allocated, the
+// delivery window, stops and the allocated manifests.
+#include "ManifestFixture.h"
+
+#include "board/grid/JobGridModel.h"
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TdriverDetails.h"
+#include "link/ZELTools.h"
+#include "manifests/Screens/BuilderJobView.h"
+#include "manifests/Screens/ManifestGrid.h"
+#include "manifests/Screens/TFManifestAllocate.h"
+#include "manifests/Screens/TFManifestBuilder.h"
+#include "manifests/Screens/TFNewManifest.h"
+#include "manifests/Screens/TFNewManifestStop.h"
+#include "support/ModalWatch.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kBuilderDay = 1210107;
+
+class ManifestBuilderTest : public ManifestServerTest {
+protected:
+    void SetUp() override
+    {
+        ManifestServerTest::SetUp();
+        PrefManifestServAreas[1] = true;
+        ResetDriverListHandler();
+        addDriver(QStringLiteral("<driver dr_number='12' dr_fname='Sam' dr_sname='Ng' dr_gvm='4500' dr_tare='2500'/>"));
+        addDriver(QStringLiteral("<driver dr_number='13' dr_fname='Ivy' dr_sname='Lo' dr_d_fin='20200101'/>"));
+        for (int book : {701, 702, 703})
+            addJob(book, kBuilderDay, QStringLiteral("ready=\"%1\"").arg(XMLGetStringDateTime(QDateTime(QDate::currentDate(), QTime(9, 0)))));
+        devserver::ManifestServer::Manifest north;
+        north.date = kBuilderDay;
+        north.description = QStringLiteral("North");
+        northId = manifests.addManifest(north);
+        devserver::ManifestServer::Manifest south = north;
+        south.description = QStringLiteral("South");
+        southId = manifests.addManifest(south);
+        EXPECT_TRUE(DCManifestAllocate(job(703), southId, -1, 0));
+        EXPECT_TRUE(cachedJob(703, kBuilderDay, [&](const TListJob &j) { return j.manid == southId; }));
+
+        builder = std::make_unique<TFManifestBuilder>();
+        builder->show();
+        builder->ShowBuilder();
+    }
+    void TearDown() override
+    {
+        builder.reset();
+        ResetDriverListHandler();
+        ManifestServerTest::TearDown();
+    }
+    static void addDriver(const QString &record)
+    {
+        pugi::xml_document doc;
+        doc.load_string(record.toUtf8().constData());
+        dlHandler->AddDriver(std::make_unique<TdriverDetails>(doc.document_element()));
+    }
+    TListJob job(int book) const { return *jlHandler->GetJob(book, kBuilderDay); }
+    QStringList boxTexts() const
+    {
+        QStringList texts;
+        for (int i = 0; i < builder->ComboBox1->count(); ++i)
+            texts << builder->ComboBox1->itemText(i);
+        return texts;
+    }
+    int boxIndexOf(int manid) const { return builder->data->indexOf(manid); }
+    // Rows of a builder grid as job numbers, once they settle.
+    bool rows(BuilderJobView *grid, const QList<int> &books)
+    {
+        return corvane::test::waitFor([&] {
+            const auto *model = static_cast<const JobGridModel *>(grid->model());
+            QList<int> now;
+            for (const SJob &r : model->rows())
+                now << r.key.book;
+            return now == books;
+        }, 3000);
+    }
+    int availableRowOf(int book) const
+    {
+        const auto *model = static_cast<const JobGridModel *>(builder->AvailableJobs->model());
+        return model->rowOf(JobKey{book, kBuilderDay});
+    }
+
+    std::unique_ptr<TFManifestBuilder> builder;
+    int northId = 0, southId = 0;
+};
+
+TEST_F(ManifestBuilderTest, JobsMoveOntoTheChosenManifestAndOffItByEnter)
+{
+    const QString day = DisplayZELDate(kBuilderDay);
+    EXPECT_EQ(boxTexts(), (QStringList{QStringLiteral("5001 North ") + day, QStringLiteral("5002 South ") + day}));
+    EXPECT_EQ(builder->ComboBox1->currentIndex(), -1);
+    EXPECT_FALSE(builder->btnAllocate->isEnabled());
+    ASSERT_TRUE(rows(builder->AvailableJobs, {701, 702}));
+
+    builder->ComboBox1->setCurrentIndex(boxIndexOf(northId));
+    EXPECT_TRUE(builder->btnAllocate->isEnabled());
+    builder->AvailableJobs->selectRow(availableRowOf(702));
+    builder->AvailableJobs->setFocus();
+    QTest::keyClick(builder->AvailableJobs, Qt::Key_Return);
+    EXPECT_EQ(lastCommand(QStringLiteral("manifestmanifest")),
+              QStringLiteral("job command=manifestmanifest book=702 bday=07012021 optr=anna manifestid=%1 manifestseq=-1").arg(northId));
+    ASSERT_TRUE(rows(builder->currentGrid, {702}));
+    ASSERT_TRUE(rows(builder->AvailableJobs, {701}));
+    EXPECT_EQ(builder->manifestTotals[2]->text(), QStringLiteral("1"));
+
+    builder->currentGrid->selectRow(0);
+    QTest::keyClick(builder->currentGrid, Qt::Key_Return);
+    EXPECT_TRUE(rows(builder->currentGrid, {}));
+    EXPECT_TRUE(rows(builder->AvailableJobs, {701, 702}));
+}
+
+TEST_F(ManifestBuilderTest, ManifestsAreMadeAndDeletedOnlyWhenEmpty)
+{
+    ModalWatch<TFNewManifest> fill([](TFNewManifest &d) {
+        d.ManifestName->setText(QStringLiteral("Harbour"));
+        d.additionalInfo->setPlainText(QStringLiteral("Side gate"));
+        d.Button1->click();
+    });
+    builder->btnNewManifest->click();
+    ASSERT_EQ(builder->ComboBox1->count(), 3);
+    EXPECT_EQ(builder->ComboBox1->currentIndex(), 2);
+    EXPECT_TRUE(builder->ComboBox1->currentText().startsWith(QStringLiteral("5003 Harbour")));
+    EXPECT_TRUE(lastCommand(QStringLiteral("newManifest")).contains(QStringLiteral("description=Harbour driver=0 billingdoc=0 note=Side gate")));
+
+    // A manifest with jobs stays.
+    builder->ComboBox1->setCurrentIndex(boxIndexOf(southId));
+    builder->btnDeleteManifest->click();
+    EXPECT_EQ(corvane::test::dialogs().shownTexts(),
+              QStringList{QStringLiteral("You can'nt delete a manifest while there are jobs assigned to it")});
+    EXPECT_EQ(builder->ComboBox1->count(), 3);
+
+    corvane::test::dialogs().clear();
+    builder->ComboBox1->setCurrentIndex(2);
+    corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
+    builder->btnDeleteManifest->click();
+    EXPECT_EQ(corvane::test::dialogs().shownTexts(),
+              (QStringList{QStringLiteral("Are you sure you want to delete this manifest?"), QStringLiteral("Manifest Deleted")}));
+    EXPECT_EQ(builder->ComboBox1->count(), 2);
+    EXPECT_EQ(builder->ComboBox1->currentIndex(), 1);
+}
+
+TEST_F(ManifestBuilderTest, AllocationChecksTheDriverAndTakesTheManifestOutOfTheBox)
+{
+    builder->ComboBox1->setCurrentIndex(boxIndexOf(northId));
+    builder->btnAllocate->click();
+    EXPECT_EQ(corvane::test::dialogs().shownTexts(), QStringList{QStringLiteral("You cannot allocate a manifest with no jobs in it")});
+
+    corvane::test::dialogs().clear();
+    builder->ComboBox1->setCurrentIndex(boxIndexOf(southId));
+    ASSERT_TRUE(rows(builder->currentGrid, {703}));
+    QStringList steps;
+    ModalWatch<TFManifestAllocate> allocate([&](TFManifestAllocate &d) {
+        d.DriverNumber->setText(QStringLiteral("13"));
+        steps << QString::number(d.DriverExit());
+        d.DriverNumber->setText(QStringLiteral("99"));
+        steps << QString::number(d.DriverExit());
+        d.DriverNumber->setText(QStringLiteral("12"));
+        steps << QString::number(d.DriverExit()) << d.driverName->text();
+        d.Button1->click();
+    });
+    builder->btnAllocate->click();
+    EXPECT_EQ(steps, (QStringList{"0", "0", "1", "Sam Ng"}));
+    const QStringList shown = corvane::test::dialogs().shownTexts();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Driver Finished Work on ")));
+    EXPECT_EQ(shown[1], QStringLiteral("Not a valid driver number"));
+    EXPECT_TRUE(lastCommand(QStringLiteral("allocateManifest"))
+                    .startsWith(QStringLiteral("manifest command=allocateManifest user=anna manid=%1 driver=12 ").arg(southId)));
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("5001 North ") + DisplayZELDate(kBuilderDay)});
+    EXPECT_TRUE(cachedJob(703, kBuilderDay, [](const TListJob &j) { return j.drno == 12 && j.time_a.isValid(); }));
+
+    // The allocated pane finds it through the open allocated work.
+    builder->btnAllocated->click();
+    builder->btnLoadManifestsClick();
+    ASSERT_EQ(builder->aManifests.size(), 1u);
+    EXPECT_EQ(builder->activeManifests->item(0, 1)->text(), QStringLiteral("12 Sam Ng"));
+    EXPECT_EQ(builder->allocatedJobs->item(0, 1)->text(), QStringLiteral("703"));
+    builder->allocatedJobs->selectRow(0);
+    EXPECT_EQ(builder->btnDeallocate->text(), QStringLiteral("Deallocate Job 703"));
+    corvane::test::dialogs().clear();
+    corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
+    builder->btnDeallocate->click();
+    EXPECT_EQ(corvane::test::dialogs().shownTexts(),
+              QStringList{QStringLiteral("Are you sure you want to deallocate\njob 703 for %1 from the manifest").arg(DisplayZELDate(kBuilderDay))});
+    EXPECT_EQ(lastCommand(QStringLiteral("deallocateManifestJob")),
+              QStringLiteral("manifest command=deallocateManifestJob user=anna manid=%1 driver=12 booking=703 bday=1210107").arg(southId));
+    EXPECT_EQ(lastRequest(), QStringLiteral("manifest command=listManifest manifestID=%1").arg(southId));
+    EXPECT_TRUE(builder->aManifests[0].manJobs.empty());
+}
+
+TEST_F(ManifestBuilderTest, AllocatedManifestsOfAnyIdAreListedOnce)
+{
+    // Ids are the server's: far past any fixed table.
+    devserver::ManifestServer::Manifest far;
+    far.id = 250001;
+    far.date = kBuilderDay;
+    far.description = QStringLiteral("Far");
+    manifests.addManifest(far);
+    for (int book : {701, 702})
+        ASSERT_TRUE(DCManifestAllocate(job(book), 250001, -1, 12));
+    ASSERT_TRUE(cachedJob(702, kBuilderDay, [](const TListJob &j) { return j.manid == 250001 && j.time_a.isValid(); }));
+    builder->btnAllocated->click();
+    builder->btnLoadManifestsClick();
+    EXPECT_EQ(lastRequest(), QStringLiteral("manifest command=listManifest manifestID=250001"));
+    ASSERT_EQ(builder->aManifests.size(), 1u);
+    EXPECT_EQ(builder->aManifests[0].manJobs.size(), 2u);
+    EXPECT_EQ(builder->activeManifests->item(0, 0)->text(), QStringLiteral("%1 %2").arg(builder->aManifests[0].manno)
+                                                                .arg(QStringLiteral("7/1")));
+}
+
+TEST_F(ManifestBuilderTest, ATypedWindowStartGetsTheDefaultWindowWithinTheDay)
+{
+    PrefManifestDefaultDeliveryWindow = 120;
+    builder->ComboBox1->setCurrentIndex(boxIndexOf(southId));
+    ASSERT_TRUE(rows(builder->currentGrid, {703}));
+    builder->currentGrid->selectRow(0);
+    ASSERT_TRUE(builder->DWS->isVisible());
+    const struct {
+        const char *typed;
+        const char *request;
+        const char *finish;
+    } cases[] = {
+        {"930", "dws=930 dwf=1130", "11:30"},
+        {"2300", "dws=2300 dwf=2359", "23:59"},
+        {"", "dws=0 dwf=0", nullptr},
+    };
+    for (const auto &c : cases) {
+        builder->DWS->setFocus();
+        QApplication::processEvents();
+        builder->DWS->setText(QString::fromLatin1(c.typed));
+        builder->currentGrid->setFocus();
+        QApplication::processEvents();
+        EXPECT_TRUE(lastCommand(QStringLiteral("manifestdeliverywindow")).endsWith(QString::fromLatin1(c.request))) << c.typed;
+        if (c.finish)
+            EXPECT_EQ(builder->DWF->text(), QString::fromLatin1(c.finish)) << c.typed;
+    }
+}
+
+TEST_F(ManifestBuilderTest, StopsAreAddedListedAndDeleted)
+{
+    builder->ComboBox1->setCurrentIndex(boxIndexOf(northId));
+    ModalWatch<TFNewManifestStop> add([](TFNewManifestStop &d) {
+        d.StopName->setText(QStringLiteral("Depot"));
+        d.startdatetime = QTime(9, 30);
+        d.Duration->setText(QStringLiteral("45"));
+        d.Button1->click();
+    });
+    builder->btnAddStop->click();
+    EXPECT_TRUE(corvane::test::waitFor([&] { return builder->currentStopsList->count() == 1; }, 3000));
+    EXPECT_EQ(builder->currentStopsList->item(0)->text(), QStringLiteral("Depot - 09:30 (45mins)"));
+    EXPECT_TRUE(builder->btnDelStop->isEnabled());
+
+    builder->btnDelStop->click();
+    EXPECT_EQ(corvane::test::dialogs().shownTexts(), QStringList{QStringLiteral("No stop currently selected")});
+    corvane::test::dialogs().clear();
+    builder->currentStopsList->setCurrentRow(0);
+    corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
+    builder->btnDelStop->click();
+    EXPECT_EQ(lastCommand(QStringLiteral("deletestop")), QStringLiteral("manifest command=deletestop manid=%1 sequence=1").arg(northId));
+    EXPECT_EQ(builder->currentStopsList->count(), 0);
+    EXPECT_FALSE(builder->btnDelStop->isEnabled());
+}
+
+}

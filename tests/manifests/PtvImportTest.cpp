@@ -1,0 +1,247 @@
+// The route planner's tours: window rules, order ids, and the import from a
+// SQLite file holding the planner's tables, against the development server.
+#include "ManifestFixture.h"
+
+#include "devserver/PtvTourFile.h"
+#include "manifests/ManifestRequests.h"
+#include "manifests/PtvImport.h"
+#include "manifests/PtvRules.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int kPtvDay = 1210107;
+const QDate kPtvDate(2021, 1, 7);
+
+QDateTime At(int h, int m)
+{
+    return QDateTime(kPtvDate, QTime(h, m));
+}
+
+TEST(PtvRules, WindowsAreRoundedAndKeptWithinTheDay)
+{
+    using PtvRules::WindowMode;
+    const WindowMode sized{120, 0, 0, 800, 1800, 60};
+    WindowMode sized45 = sized;
+    sized45.roundTo = 45;
+    const WindowMode cutoff{0, 800, 1200, 1200, 1800, 1130};
+    const WindowMode none{0, 0, 0, 0, 0, 60};
+    const struct {
+        const char *name;
+        QDateTime planned;
+        WindowMode mode;
+        int dws, dwf;
+        bool set;
+    } cases[] = {
+        {"sized, rounded to the hour", At(10, 37), sized, 1000, 1200, true},
+        {"sized, rounded to 45 minutes", At(10, 37), sized45, 1030, 1200, true},
+        {"before the day opens", At(7, 10), sized, 800, 1000, true},
+        {"past the day's close", At(17, 20), sized, 1600, 1800, true},
+        {"just before the cut-off", At(11, 29), cutoff, 800, 1200, true},
+        {"at the cut-off", At(11, 30), cutoff, 1200, 1800, true},
+        {"no windows", At(10, 37), none, 0, 0, false},
+    };
+    for (const auto &c : cases) {
+        const PtvRules::Window w = PtvRules::DeliveryWindow(c.planned, c.mode);
+        EXPECT_EQ(w.dws, c.dws) << c.name;
+        EXPECT_EQ(w.dwf, c.dwf) << c.name;
+        EXPECT_EQ(w.set, c.set) << c.name;
+    }
+    EXPECT_TRUE(PtvRules::Ignored(QStringLiteral("trk"), {QStringLiteral("TRK"), QStringLiteral("RTS")}));
+    EXPECT_FALSE(PtvRules::Ignored(QStringLiteral("STD"), {QStringLiteral("TRK")}));
+}
+
+TEST(PtvRules, OrderIdsNameAJobAndItsDay)
+{
+    const struct {
+        const char *id;
+        bool read;
+        int book, jobDay;
+    } cases[] = {
+        {"CVC_12345_20210107", true, 12345, 1210107},
+        {"_12345_20210107", true, 12345, 1210107},
+        {"12345_20210107", false, 0, 0},  // one "_": no prefix
+        {"CVC_12a45_20210107", false, 0, 0},
+        {"CVC_12345_2021-01-07", false, 0, 0},
+        {"CVC_12345_20210107_2", false, 0, 0},
+        {"", false, 0, 0},
+    };
+    for (const auto &c : cases) {
+        const auto id = PtvRules::ParseOrderId(QString::fromLatin1(c.id));
+        ASSERT_EQ(id.has_value(), c.read) << c.id;
+        if (id) {
+            EXPECT_EQ(id->book, c.book) << c.id;
+            EXPECT_EQ(id->jobDay, c.jobDay) << c.id;
+        }
+    }
+}
+
+class PtvImportTest : public ManifestServerTest {
+protected:
+    void SetUp() override
+    {
+        ManifestServerTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        file = dir.filePath(QStringLiteral("planner.sqlite"));
+        connection.sqlDriver = QStringLiteral("QSQLITE");
+        connection.database = file;
+        addJob(501, kPtvDay, QStringLiteral("serv=\"STD\""));
+        addJob(502, kPtvDay, QStringLiteral("serv=\"trk\""));
+        addJob(503, kPtvDay);
+
+        devserver::PtvTour north;
+        north.reference = QStringLiteral("EXP'1"); // a quote cannot change a statement
+        north.name = QStringLiteral("NORTH AM");
+        north.start = At(7, 0);
+        north.drivers = {QStringLiteral("Sam"), QStringLiteral("Lee")}; // two resources, one tour
+        north.vehicle = QStringLiteral("VAN3");
+        north.driveFactor = QStringLiteral("1.2");
+        north.stops = {{QStringLiteral("CVC_502_20210107"), At(11, 29), -33.5, 151.25, 600, 12500, 10, QStringLiteral("0.5"), QString()},
+                       {QStringLiteral("CVC_999_20210107"), At(11, 40), 0, 0, -1, -1, 5, {}, {}}, // not in the list
+                       {QStringLiteral("CVC_501_20210107"), At(11, 30), -33.6, 151.3, -1, -1, 15, {}, QStringLiteral("30")}};
+        devserver::PtvTour south;
+        south.reference = QStringLiteral("EXP-2");
+        south.name = QStringLiteral("SOUTH PM");
+        south.start = At(12, 0);
+        south.stops = {{QStringLiteral("CVC_503_20210107"), At(13, 0), 0, 0, -1, -1, 5, {}, {}}};
+        devserver::PtvTour done = south;
+        done.reference = QStringLiteral("EXP-0");
+        done.processCode = QStringLiteral("50");
+        QString error;
+        ASSERT_TRUE(devserver::WritePtvTours(file, {north, south, done}, &error)) << qPrintable(error);
+
+        hooks.manifestCreated = [this](tman &&m) { created << m.manDescription; };
+        hooks.choose = [this](QList<TPTV> &tours, PtvImportOptions &options, QList<int> &chosen) {
+            offered = tours;
+            options = chosenOptions;
+            chosen = chosenTours;
+            return true;
+        };
+        chosenOptions.mode = PtvRules::WindowMode{0, 800, 1200, 1200, 1800, 1130};
+        chosenOptions.ignoreServices = QStringLiteral("TRK,RTS");
+    }
+
+    QString ptvRequest() const { return lastRequest(); }
+
+    QTemporaryDir dir;
+    QString file;
+    PtvConnection connection;
+    PtvImportHooks hooks;
+    PtvImportOptions chosenOptions;
+    QList<int> chosenTours{0};
+    QList<TPTV> offered;
+    QStringList created;
+};
+
+TEST_F(PtvImportTest, ATourBecomesAManifestOfTheListedJobsInPlannedOrder)
+{
+    __global_ptvstate = QString();
+    ImportPTV(connection, hooks);
+
+    // Each new tour once, whatever its resources; imported tours not at all.
+    ASSERT_EQ(offered.size(), 2);
+    EXPECT_EQ(offered[0].ptvid, QStringLiteral("EXP'1"));
+    EXPECT_TRUE(QStringList({QStringLiteral("Sam"), QStringLiteral("Lee")}).contains(offered[0].ptvdriver));
+    EXPECT_EQ(offered[0].ptvdate, At(7, 0));
+    EXPECT_EQ(PtvRules::ImportName(offered[0].ptvname, QStringLiteral("Sam")), QStringLiteral("NORTH AM Sam"));
+    EXPECT_EQ(created, QStringList{QStringLiteral("NORTH AM")});
+    EXPECT_EQ(corvane::test::dialogs().shownTexts(), QStringList());
+
+    const int manid = manifests.manifestIds().last();
+    EXPECT_EQ(ptvRequest(),
+              QStringLiteral("ptv command=createmanifest "
+                             "[job book=502 bday=07012021 routed_eta_time=2021-01-07 11:29:00 stopid=0 servarea=1 "
+                             "optr=anna manifestid=%1 manifestseq=0 lat=-33.5 lon=151.25 handling=10 ptvseq=1 "
+                             "ptvdrivetime=600 ptvdistance=12.5 ptvvolume=0.5 ptvvehicle=VAN3 ptvmanifest=NORTH AM "
+                             "ptvdrivefactor=1.2] "
+                             "[job book=501 bday=07012021 routed_eta_time=2021-01-07 11:30:00 stopid=0 servarea=1 "
+                             "dws=1200 dwf=1800 optr=anna manifestid=%1 manifestseq=1 lat=-33.6 lon=151.3 handling=15 "
+                             "ptvseq=3 ptvweight=30 ptvvehicle=VAN3 ptvmanifest=NORTH AM ptvdrivefactor=1.2]")
+                  .arg(manid));
+    EXPECT_TRUE(cachedJob(501, kPtvDay, [&](const TListJob &j) { return j.manid == manid && j.manseq == 1 && j.mandws == 1200; }));
+    EXPECT_TRUE(cachedJob(502, kPtvDay, [&](const TListJob &j) { return j.manid == manid && j.manseq == 0 && j.mandws == 0; }));
+    EXPECT_EQ(devserver::PtvProcessCode(file, QStringLiteral("EXP'1")), QStringLiteral("50"));
+    EXPECT_EQ(devserver::PtvProcessCode(file, QStringLiteral("EXP-2")), QStringLiteral("20"));
+
+    // Imported tours are no longer offered.
+    ImportPTV(connection, hooks);
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_EQ(offered[0].ptvid, QStringLiteral("EXP-2"));
+}
+
+TEST_F(PtvImportTest, OnlyToursOfTheSitesStateAreOffered)
+{
+    __global_ptvstate = QStringLiteral("PM");
+    chosenTours.clear();
+    ImportPTV(connection, hooks);
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_EQ(offered[0].ptvname, QStringLiteral("SOUTH PM"));
+    __global_ptvstate = QStringLiteral("pm"); // the same case only
+    ImportPTV(connection, hooks);
+    EXPECT_TRUE(offered.isEmpty());
+}
+
+TEST_F(PtvImportTest, ARefusedImportOrAnSqlErrorLeavesTheTourNew)
+{
+    // The server refuses the jobs: the tour stays new.
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("ptv"), [](const devserver::Request &) {
+        return devserver::Reply::zel(QStringLiteral("<ptv STATUS=\"FAILED\" REASON=\"Jobs locked\"/>"));
+    });
+    ImportPTV(connection, hooks);
+    EXPECT_EQ(corvane::test::dialogs().shownTexts(), QStringList{QStringLiteral("Failed to import tour NORTH AM Jobs locked")});
+    EXPECT_EQ(devserver::PtvProcessCode(file, QStringLiteral("EXP'1")), QStringLiteral("20"));
+
+    // The tables break between the listing and the import: no manifest, no
+    // mark, and the connection free for the next request.
+    manifests.install(server);
+    corvane::test::dialogs().clear();
+    created.clear();
+    hooks.choose = [this](QList<TPTV> &, PtvImportOptions &, QList<int> &chosen) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("breaker"));
+        db.setDatabaseName(file);
+        db.open();
+        QSqlQuery(db).exec(QStringLiteral("DROP TABLE ETPS_TOUR_STOP"));
+        db.close();
+        chosen = {0, 1};
+        return true;
+    };
+    ImportPTV(connection, hooks);
+    QSqlDatabase::removeDatabase(QStringLiteral("breaker"));
+    const QStringList shown = corvane::test::dialogs().shownTexts();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Failed to read tour NORTH AM from the SQL Database")));
+    EXPECT_TRUE(created.isEmpty());
+    EXPECT_EQ(devserver::PtvProcessCode(file, QStringLiteral("EXP'1")), QStringLiteral("20"));
+    EXPECT_EQ(devserver::PtvProcessCode(file, QStringLiteral("EXP-2")), QStringLiteral("20"));
+    EXPECT_FALSE(zelp.busy());
+    EXPECT_TRUE(ManifestRequests::ListActive().has_value());
+}
+
+TEST_F(PtvImportTest, AMissingDatabaseIsReportedAndNothingIsOffered)
+{
+    connection.database = dir.filePath(QStringLiteral("missing/none.sqlite"));
+    ImportPTV(connection, hooks);
+    EXPECT_EQ(corvane::test::dialogs().shownTexts(), QStringList{QStringLiteral("Failed to connect to the SQL Database")});
+    EXPECT_TRUE(offered.isEmpty());
+}
+
+TEST(PtvConnection, OdbcValuesAreBracedSoTheyCannotAddKeys)
+{
+    PtvConnection c;
+    c.odbcDriver = QStringLiteral("FreeTDS");
+    c.server = QStringLiteral("sql01");
+    c.database = QStringLiteral("PTV");
+    c.user = QStringLiteral("reader");
+    c.password = QStringLiteral("p;w}d");
+    EXPECT_EQ(c.OdbcConnectionString(),
+              QStringLiteral("DRIVER={FreeTDS};SERVER={sql01};PORT={1433};DATABASE={PTV};UID={reader};PWD={p;w}}d};"));
+    c.server = QStringLiteral("sql01,14330");
+    EXPECT_TRUE(c.OdbcConnectionString().contains(QStringLiteral("SERVER={sql01};PORT={14330};")));
+    c.server = QStringLiteral("sql01\\PTV");
+    EXPECT_FALSE(c.OdbcConnectionString().contains(QStringLiteral("PORT")));
+}
+
+}
