@@ -4,7 +4,7 @@
 
 #include "board/TFZELDespatch.h"
 #include "board/TPanelBase.h"
-#include "board/grid/JobGridDelegate.h"
+#include "board/grid/GridDelegate.h"
 #include "board/grid/JobGridModel.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/Suburbs.h"
@@ -93,7 +93,7 @@ QWidget *TFManifestBuilder::buildAvailablePane()
     availableModel->setJobLookup([this](const JobKey &k) { return data->visibleJob(k.book, k.bday); });
     availableModel->setColumns(ActiveColumns(MakeColumnTable(AvailableCells::Defs(), AvailableCells::Columns)));
     AvailableJobs->setModel(availableModel);
-    AvailableJobs->setItemDelegate(new JobGridDelegate(AvailableJobs));
+    AvailableJobs->setItemDelegate(new GridDelegate(AvailableJobs));
     for (int c = 0; c < AvailableCells::Columns; ++c)
         AvailableJobs->setColumnWidth(c, 64);
     body->addWidget(AvailableJobs, 1);

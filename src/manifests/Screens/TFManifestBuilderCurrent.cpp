@@ -5,7 +5,7 @@
 
 #include "board/TFZELDespatch.h"
 #include "board/TPanelBase.h"
-#include "board/grid/JobGridDelegate.h"
+#include "board/grid/GridDelegate.h"
 #include "board/grid/JobGridModel.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/Distances.h"
@@ -158,7 +158,7 @@ QWidget *TFManifestBuilder::buildCurrentPane()
     });
     manifestModel->setColumns(ActiveColumns(MakeColumnTable(ManifestCells::Defs(), ManifestCells::Columns)));
     currentGrid->setModel(manifestModel);
-    currentGrid->setItemDelegate(new JobGridDelegate(currentGrid));
+    currentGrid->setItemDelegate(new GridDelegate(currentGrid));
     for (int c = 0; c < ManifestCells::Columns; ++c)
         currentGrid->setColumnWidth(c, 64);
     body->addWidget(currentGrid, 1);
