@@ -27,6 +27,7 @@
 #include "platform/WebPage.h"
 #include "settings/SettingsInstall.h"
 #include "timeprice/TimePriceInstall.h"
+#include "worklists/QueriesInstall.h"
 
 #include <QApplication>
 #include <QFont>
@@ -62,6 +63,7 @@ int main(int argc, char **argv)
     InstallSplitAndRecommend();
     InstallTimePrice();
     InstallFirmTimeForms();
+    InstallQueries();
     InstallSettings();
     InstallHeadingPanels();
     InstallGeofenceWindows();

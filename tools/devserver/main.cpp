@@ -6,6 +6,7 @@
 #include "devserver/BookingServer.h"
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/PrintServer.h"
+#include "devserver/QueryServer.h"
 #include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
 #include "devserver/JobDetailsServer.h"
@@ -119,6 +120,10 @@ int main(int argc, char **argv)
     devserver::publishQueries(lists, jobs);
     devserver::DespatchCommandServer despatch(lists);
     despatch.install(server);
+    // After the despatch commands: it answers their `query` element in full.
+    devserver::QueryServer queries(lists, &despatchLists);
+    queries.install(server);
+    queries.seedDay(day.day());
     devserver::ActionServer actions(&despatch);
     actions.install(server);
     devserver::HeadingServer heading(lists);
@@ -130,8 +135,10 @@ int main(int argc, char **argv)
     settings.flagForChecking(9);
     settings.install(server);
     devserver::LiveDay liveDay(day, lists, despatchLists, despatch, &jobs);
-    if (parser.isSet(live))
+    if (parser.isSet(live)) {
         liveDay.start(parser.value(pace).toInt());
+        queries.startLive(parser.value(pace).toInt());
+    }
     devserver::BookingServer bookings(server, jobs, despatchLists);
     // The update service publishes the running build: no update is offered.
     devserver::UpdateHttpServer updates;
