@@ -60,15 +60,16 @@ protected:
         return corvane::test::waitFor([&] { return lists.acknowledgements() == lists.messagesSent(); });
     }
 
-    // The command element of the last request, as "name=value" in the order sent.
+    // The element of the last request that had one, as "name=value" in the order sent.
     QStringList lastAttributes(const QString &element = QStringLiteral("query"))
     {
         QStringList out;
-        if (server.received().isEmpty())
-            return out;
         pugi::xml_document doc;
-        doc.load_string(server.received().last().xmlText.toUtf8().constData());
-        const pugi::xml_node e = doc.document_element().child(element.toUtf8().constData());
+        pugi::xml_node e;
+        for (qsizetype i = server.received().size() - 1; i >= 0 && !e; --i) {
+            doc.load_string(server.received().at(i).xmlText.toUtf8().constData());
+            e = doc.document_element().child(element.toUtf8().constData());
+        }
         for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute())
             out << QStringLiteral("%1=%2").arg(QString::fromUtf8(a.name()), QString::fromUtf8(a.value()));
         return out;
