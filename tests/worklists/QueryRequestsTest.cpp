@@ -155,3 +155,58 @@ TEST_F(QueryRequests, HistoryMaskAndDriverTexts)
 }
 
 }
+
+namespace {
+
+// What one console's list channel has been told of the list "query".
+struct QueryWatcher {
+    QueryWatcher()
+    {
+        handler.setFunction([this](int func, const pugi::xml_node &item, int) {
+            const pugi::xml_node r = XMLFirstElement(item);
+            if (func == lcInsert)
+                seen << QStringLiteral("%1 %2>%3 claimed %4: %5")
+                            .arg(XMLGetNodeString(r, "id"), XMLGetNodeString(r, "fromoptr"),
+                                 XMLGetNodeString(r, "destination"), XMLGetNodeString(r, "claimed"),
+                                 XMLGetNodeString(r, "msg"));
+            else if (func == lcDelete)
+                seen << QStringLiteral("%1 gone").arg(XMLGetNodeString(r, "id"));
+        });
+        channel.RegisterList(QStringLiteral("query"), &handler, true);
+        channel.StartComms();
+    }
+    ~QueryWatcher() { channel.FinishComms(); }
+    TListCommsFunction handler;
+    TDListComms channel;
+    QStringList seen;
+};
+
+TEST_F(QueryRequests, TwoConsolesSeeOneQueryClaimedAndAnswered)
+{
+    QueryWatcher first, second;
+    ASSERT_TRUE(corvane::test::waitFor([&] { return lists.subscriberCount(QStringLiteral("query")) == 2; }));
+    query::TQuery q = Query(0, Q_OPTR, Q_RADIO, 300);
+    q.id = SendNewQueryToBookings(300, QDate(2026, 3, 11), QStringLiteral("ETA please")).id;
+    q.date = 1260311;
+    ASSERT_TRUE(corvane::test::waitFor([&] { return first.seen.size() == 1 && second.seen.size() == 1; }));
+
+    // One console answers: both see the query claimed by that despatcher and
+    // waiting on bookings; bookings answer, and both see it back with despatch.
+    ASSERT_EQ(SendReplyQuery(q, QStringLiteral("Asking the customer")).result, QueryOutcome::Accepted);
+    EXPECT_FALSE(queries.liveStep().isEmpty());
+    SendPanelDelete(q.id);
+    const QString n = QString::number(q.id);
+    const QStringList expected = {n + QStringLiteral(" anna>1 claimed : ETA please"),
+                                  n + QStringLiteral(" anna>1 claimed anna: Asking the customer"),
+                                  n + QStringLiteral(" bookings>2 claimed anna: Customer confirms, go ahead"),
+                                  n + QStringLiteral(" gone")};
+    ASSERT_TRUE(corvane::test::waitFor([&] { return first.seen.size() == 4 && second.seen.size() == 4; }));
+    EXPECT_EQ(first.seen, expected);
+    EXPECT_EQ(second.seen, expected);
+    const devserver::QueryServer::Thread *t = queries.thread(q.id);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->lines.size(), 4);
+    EXPECT_FALSE(t->open);
+}
+
+}
