@@ -221,6 +221,8 @@ bool TFrameQueries::Create(QWidget *)
     BackgroundColour->setValue(QueriesGridColour);
     StartQueryList();
     QueryListFrames.push_back(this);
+    applyGridLook();
+    fitColumns();
     loadSettings();
     applyGridLook();
     if (dlHandler) {
@@ -286,6 +288,20 @@ void TFrameQueries::saveSettings()
     reg.writeBool(QStringLiteral("showpending"), ShowPending->isChecked());
     for (int c = 0; c < qcCount; ++c)
         reg.writeInteger(QStringLiteral("col%1").arg(c), MessageList->columnWidth(c));
+}
+
+void TFrameQueries::fitColumns()
+{
+    // The design widths cut a time, a sender and an own number short in the
+    // grid's font: each column at least fits its usual text.
+    const QFontMetrics fm(MessageList->font());
+    const struct {
+        int column;
+        const char *sample;
+    } fits[] = {{qcTime, "00/00 00:00"}, {qcFrom, "bookings"}, {qcJobno, "PO-00000"}};
+    for (const auto &f : fits)
+        MessageList->setColumnWidth(f.column, std::max(QueriesColumnWidths[f.column],
+                                                       fm.horizontalAdvance(QLatin1String(f.sample)) + 10));
 }
 
 void TFrameQueries::applyGridLook()

@@ -121,6 +121,7 @@ private:
     void loadSettings() override;
     void saveSettings() override;
     void applyGridLook();
+    void fitColumns();
     void slidePreview(bool open);
     // Driver changes come in bursts: one rebuild after them.
     void scheduleUpdate();

@@ -52,8 +52,10 @@ TFQueryHandler::TFQueryHandler(const query::TQuery &query, QWidget *parent)
     deliveryAddress = addDetail(grid, 4, 1, QStringLiteral("Address :"));
     for (int n = 0; n < 12; ++n) {
         keyLabels[size_t(n)] = new QLabel(details);
-        grid->addWidget(keyLabels[size_t(n)], 5 + n % 6, (n / 6) * 2, 1, 2);
+        grid->addWidget(keyLabels[size_t(n)], 6 + n % 6, (n / 6) * 2, 1, 2);
     }
+    grid->setRowMinimumHeight(5, 8);
+    grid->setRowStretch(12, 1);
 
     auto *historyBox = new QGroupBox(QStringLiteral("Query History"), this);
     auto *historyLayout = new QVBoxLayout(historyBox);
@@ -123,7 +125,9 @@ TFQueryHandler::TFQueryHandler(const query::TQuery &query, QWidget *parent)
 
 void TFQueryHandler::FormShow()
 {
-    const int widths[] = {90, 40, 40, 220};
+    // A sender or addressee ("Drv 104", "despatch") fits its column.
+    const int party = History->fontMetrics().horizontalAdvance(QStringLiteral("despatch")) + 10;
+    const int widths[] = {90, std::max(40, party), std::max(40, party), 220};
     for (int c = 0; c < 4; ++c)
         History->setColumnWidth(c, widths[c]);
     const query::TQuery &q = replyQuery;
