@@ -387,7 +387,7 @@ void QueryServer::seedDay(const QDate &day)
 void QueryServer::startLive(int paceMs)
 {
     // Queries come less often than the day's other changes.
-    m_timer.start(std::max(50, paceMs) * 7);
+    m_timer.start(std::max(50, paceMs) * 20);
 }
 
 QString QueryServer::liveStep()
