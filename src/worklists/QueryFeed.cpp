@@ -25,7 +25,7 @@ void QueryFeedEvent(int func, const pugi::xml_node &item, int)
     QueriesListEvent(func, item);
 }
 
-std::vector<std::unique_ptr<query::TQuery>>::iterator FindSharedSlot(int id)
+std::vector<std::unique_ptr<query::TQuery>>::iterator FindSharedQuerySlot(int id)
 {
     return std::find_if(QueryListmessages->begin(), QueryListmessages->end(),
                         [id](const std::unique_ptr<query::TQuery> &q) { return q->id == id; });
@@ -41,10 +41,10 @@ void RebuildQueryPanels(int up = 0)
     }
 }
 
-void InsertQuery(const pugi::xml_node &item)
+void InsertSharedQuery(const pugi::xml_node &item)
 {
     auto record = std::make_unique<query::TQuery>(query::TQuery::fromXML(XMLFirstElement(item)));
-    const auto held = FindSharedSlot(record->id);
+    const auto held = FindSharedQuerySlot(record->id);
     if (QueryConcernsDespatch(*record)) {
         if (held != QueryListmessages->end()) {
             **held = *record;
@@ -72,10 +72,10 @@ void InsertQuery(const pugi::xml_node &item)
     RebuildQueryPanels(1);
 }
 
-void DeleteQueryItem(const pugi::xml_node &item)
+void DeleteSharedQuery(const pugi::xml_node &item)
 {
     const int id = XMLGetNodeInteger(XMLFirstElement(item), "id");
-    const auto held = FindSharedSlot(id);
+    const auto held = FindSharedQuerySlot(id);
     if (held != QueryListmessages->end())
         QueryListmessages->erase(held);
     for (TFrameQueries *p : QueryListFrames)
@@ -108,8 +108,8 @@ void QueriesListEvent(int func, const pugi::xml_node &item)
     for (TFrameQueries *p : QueryListFrames)
         p->noteSelection();
     switch (func) {
-    case lcInsert: InsertQuery(item); break;
-    case lcDelete: DeleteQueryItem(item); break;
+    case lcInsert: InsertSharedQuery(item); break;
+    case lcDelete: DeleteSharedQuery(item); break;
     case lcClear:
         QueryListmessages->clear();
         RebuildQueryPanels();
@@ -122,7 +122,7 @@ query::TQuery *FindSharedQuery(int id)
 {
     if (!QueryListmessages)
         return nullptr;
-    const auto held = FindSharedSlot(id);
+    const auto held = FindSharedQuerySlot(id);
     return held == QueryListmessages->end() ? nullptr : held->get();
 }
 

@@ -1,6 +1,7 @@
 #include "QueryFixture.h"
 #include "support/ModalWatch.h"
 
+#include "board/TFZELDespatch.h"
 #include "board/TMainWindowHooks.h"
 #include "link/Clock.h"
 #include "link/Globals.h"
@@ -282,6 +283,32 @@ TEST_F(QueriesPanel, DoubleClickOpensByKind)
     open(5);
     EXPECT_EQ(handled, QStringLiteral("ETA?"));
     EXPECT_EQ(int(deletedIds().size()), before);
+}
+
+TEST_F(QueriesPanel, AClickPointsTheMainWindowAtItsDriverAndJob)
+{
+    corvane::test::PutDriver(215, QStringLiteral("B15"));
+    corvane::test::PutListJob(61, 1260311, QStringLiteral("driver=\"215\""));
+    TFZELDespatch window;
+    TFrameQueries *docked = addPanel();
+    docked->setParent(&window);
+    TFrameQueries *floating = addPanel();
+    push(1, Q_DRIVER, Q_RADIO, 5, QStringLiteral("fromoptr=\"Drv B15\" book=\"61\" bday=\"1260311\" msg=\"Gate locked\""));
+
+    // A panel in a floating window only previews.
+    floating->selectRow(0);
+    floating->MessageListClick();
+    EXPECT_EQ(floating->Preview->toPlainText(), QStringLiteral("Gate locked"));
+    EXPECT_EQ(window.selectedDriver, 0);
+    EXPECT_EQ(window.selectedJob(), nullptr);
+
+    docked->MessageList->setFocus();
+    docked->selectRow(0);
+    docked->MessageListClick();
+    EXPECT_EQ(window.selectedDriver, 215);
+    ASSERT_NE(window.selectedJob(), nullptr);
+    EXPECT_EQ(window.selectedJob()->book, 61);
+    panels.clear();
 }
 
 TEST_F(QueriesPanel, PreviewKeysAndOptions)

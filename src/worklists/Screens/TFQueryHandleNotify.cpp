@@ -146,7 +146,7 @@ void TFQueryHandleNotify::ConfirmClick()
 
 namespace {
 
-bool RunNotifyDialog(TFQueryHandleNotify &dialog, int x, int y)
+bool RunQueryNotifyDialog(TFQueryHandleNotify &dialog, int x, int y)
 {
     if (x != 0 || y != 0) {
         dialog.placeAt(QPoint(x, y));
@@ -165,11 +165,11 @@ bool RunCreateNotify(int x, int y, const query::TQuery &query)
     if (jlHandler && query.jobno > 0)
         job = jlHandler->CopyJob(query.jobno, query.date);
     TFQueryHandleNotify dialog(std::move(job), query.jobno, query.date);
-    return RunNotifyDialog(dialog, x, y);
+    return RunQueryNotifyDialog(dialog, x, y);
 }
 
 bool RunCreateNotifyForJob(int x, int y, const TListJob &job)
 {
     TFQueryHandleNotify dialog(job, job.book, job.bday);
-    return RunNotifyDialog(dialog, x, y);
+    return RunQueryNotifyDialog(dialog, x, y);
 }
