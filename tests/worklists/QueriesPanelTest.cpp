@@ -32,14 +32,14 @@ using corvane::test::dialogs;
 using corvane::test::QueryItem;
 using corvane::test::QueryRecordXml;
 
-const QDateTime kStart(QDate(2026, 3, 11), QTime(8, 0));
+const QDateTime kQueryStart(QDate(2026, 3, 11), QTime(8, 0));
 
 class QueriesPanel : public QueryFixture {
 protected:
     void SetUp() override
     {
         QueryFixture::SetUp();
-        SetLocalClockForTest(kStart);
+        SetLocalClockForTest(kQueryStart);
         platform::Sound::setPlayer([this](const QString &file) { played << file; });
     }
     void TearDown() override
@@ -60,7 +60,7 @@ protected:
     // A pushed Insert of a query record; time in minutes after the start.
     static void push(int id, int raised, int destination, int minutes, const QString &more = QString())
     {
-        const QString time = XMLGetStringDateTime(kStart.addSecs(60LL * minutes));
+        const QString time = XMLGetStringDateTime(kQueryStart.addSecs(60LL * minutes));
         const QueryItem item(QueryRecordXml(id, raised, destination, QStringLiteral("time=\"%1\" %2").arg(time, more)));
         QueriesListEvent(lcInsert, item.node());
     }

@@ -28,14 +28,14 @@ using corvane::test::PutDriver;
 using corvane::test::PutListJob;
 using corvane::test::Query;
 
-const QDate kDay(2026, 3, 11);
-const int kJobDay = 1260311;
+const QDate kQueryDay(2026, 3, 11);
+const int kQueryJobDay = 1260311;
 
-TZELJob TwoStopJob(int driver)
+TZELJob QueryTwoStopJob(int driver)
 {
     TZELJob j;
     j.book = 4567;
-    j.bday = kDay;
+    j.bday = kQueryDay;
     j.driver = driver;
     j.Stops.resize(2);
     j.Stops[0].SSuburb = QStringLiteral("KENFORD");
@@ -60,8 +60,8 @@ protected:
 TEST_F(QueryDialogs, QueryJobComposesAndSends)
 {
     PutDriver(12, QStringLiteral("B12"));
-    TZELJob job = TwoStopJob(12);
-    job.timeB = QDateTime(kDay.addDays(-1), QTime(16, 0)); // booked the day before
+    TZELJob job = QueryTwoStopJob(12);
+    job.timeB = QDateTime(kQueryDay.addDays(-1), QTime(16, 0)); // booked the day before
     TFQueryJob dialog(job);
     EXPECT_EQ(dialog.jobNumber->text(), QStringLiteral("4567"));
     EXPECT_EQ(dialog.pickupSuburb->text(), QStringLiteral("KENFORD"));
@@ -97,8 +97,8 @@ TEST_F(QueryDialogs, QueryJobComposesAndSends)
 TEST_F(QueryDialogs, QueryJobLogAndForward)
 {
     PutDriver(12, QStringLiteral("12"));
-    TZELJob job = TwoStopJob(12);
-    job.timeB = QDateTime(kDay.addDays(-1), QTime(16, 0));
+    TZELJob job = QueryTwoStopJob(12);
+    job.timeB = QDateTime(kQueryDay.addDays(-1), QTime(16, 0));
     {
         TFQueryJob dialog(job);
         dialog.Memo->setPlainText(QStringLiteral("Logged only"));
@@ -122,14 +122,14 @@ TEST_F(QueryDialogs, QueryJobLogAndForward)
         EXPECT_TRUE(driverTexts().first().endsWith(QStringLiteral("]Ring the bell")));
         EXPECT_FALSE(driverTexts().first().contains(QStringLiteral(":0]")));
     }
-    TFQueryJob noDriver(TwoStopJob(0));
+    TFQueryJob noDriver(QueryTwoStopJob(0));
     EXPECT_TRUE(noDriver.btnForward->isHidden());
     EXPECT_TRUE(noDriver.btnForwardClose->isHidden());
 }
 
 TEST_F(QueryDialogs, EveryCallerReachesTheSameQueryJob)
 {
-    TZELJob job = TwoStopJob(0);
+    TZELJob job = QueryTwoStopJob(0);
     int shown = 0;
     ModalWatch<TFQueryJob> watch([&](TFQueryJob &d) {
         ++shown;
@@ -187,9 +187,9 @@ TEST_F(QueryDialogs, HandlerRepliesToADriver)
     }
 
     // A job of the lists, another driver's number that nobody has.
-    PutListJob(56, kJobDay, QStringLiteral("driver=\"12\" froms=\"KENFORD\" tos=\"MARLFORD\""));
+    PutListJob(56, kQueryJobDay, QStringLiteral("driver=\"12\" froms=\"KENFORD\" tos=\"MARLFORD\""));
     query::TQuery other = Query(92, Q_DRIVER, Q_RADIO, 56, QStringLiteral("Need a hand"));
-    other.date = kJobDay;
+    other.date = kQueryJobDay;
     other.fromoptr = QStringLiteral("Drv 66");
     lists.setListItems(QStringLiteral("query"), {devserver::ListItem{QStringLiteral("Insert"), 92, 0,
                                                  corvane::test::QueryRecordXml(92, 0, 2, QStringLiteral("book=\"56\" bday=\"1260311\" fromoptr=\"Drv 66\" msg=\"Need a hand\""))}});
@@ -208,8 +208,8 @@ TEST_F(QueryDialogs, HandlerRepliesToADriver)
 TEST_F(QueryDialogs, HandlerForwardsAndDeletes)
 {
     PutDriver(12, QStringLiteral("B12"));
-    PutListJob(57, kJobDay, QStringLiteral("driver=\"12\""));
-    const int day = kJobDay;
+    PutListJob(57, kQueryJobDay, QStringLiteral("driver=\"12\""));
+    const int day = kQueryJobDay;
     auto open = [&](int id, int raised, const QString &from) {
         lists.setListItems(QStringLiteral("query"), {devserver::ListItem{QStringLiteral("Insert"), id, 0,
                                                      corvane::test::QueryRecordXml(id, raised, 2,
@@ -276,7 +276,7 @@ TEST_F(QueryDialogs, HandlerForwardsAndDeletes)
         EXPECT_TRUE(lastAttributes().contains(QStringLiteral("msg=**** DELETED BY anna ****")));
     }
     // The log's query on a job without a driver offers no forward.
-    PutListJob(58, kJobDay, QString());
+    PutListJob(58, kQueryJobDay, QString());
     query::TQuery logged = Query(97, Q_LOG, Q_RADIO, 58);
     logged.date = day;
     TFQueryHandler plain(logged);
@@ -287,8 +287,8 @@ TEST_F(QueryDialogs, HandlerForwardsAndDeletes)
 
 TEST_F(QueryDialogs, NotifyKeepsExtrasTheServerRefused)
 {
-    PutListJob(60, kJobDay, QStringLiteral("driver=\"12\" froms=\"KENFORD\" faddr=\"1 Pier St\""));
-    const TListJob job = *jlHandler->GetJob(60, kJobDay);
+    PutListJob(60, kQueryJobDay, QStringLiteral("driver=\"12\" froms=\"KENFORD\" faddr=\"1 Pier St\""));
+    const TListJob job = *jlHandler->GetJob(60, kQueryJobDay);
 
     // From the completion command: centred, "&Not Now".
     bool sawRefusal = false;
@@ -316,11 +316,11 @@ TEST_F(QueryDialogs, NotifyKeepsExtrasTheServerRefused)
 
     // A notify query whose job has left the lists: its number and day only.
     query::TQuery q = Query(98, Q_OPTR, Q_RADIO, 61);
-    q.date = kJobDay;
+    q.date = kQueryJobDay;
     q.flgNotify = true;
     ModalWatch<TFQueryHandleNotify> left([&](TFQueryHandleNotify &d) {
         EXPECT_EQ(d.jobNumber->text(), QStringLiteral("61"));
-        EXPECT_EQ(d.jobDate->text(), DisplayZELDate(kJobDay));
+        EXPECT_EQ(d.jobDate->text(), DisplayZELDate(kQueryJobDay));
         EXPECT_EQ(d.btnCancel->text(), QStringLiteral("&Cancel"));
         d.btnConfirm->click();
     });
@@ -330,7 +330,7 @@ TEST_F(QueryDialogs, NotifyKeepsExtrasTheServerRefused)
 
 TEST_F(QueryDialogs, NotifyFieldsTakeWholeNumbers)
 {
-    TFQueryHandleNotify dialog(std::nullopt, 61, kJobDay);
+    TFQueryHandleNotify dialog(std::nullopt, 61, kQueryJobDay);
     struct Case {
         const char *typed;
         const char *left;
@@ -349,14 +349,14 @@ TEST_F(QueryDialogs, NotifyFieldsTakeWholeNumbers)
 
 TEST_F(QueryDialogs, ThreadsOfAJob)
 {
-    const int first = SendNewQueryToBookings(70, kDay, QStringLiteral("First thread")).id;
+    const int first = SendNewQueryToBookings(70, kQueryDay, QStringLiteral("First thread")).id;
     query::TQuery q = Query(first, Q_RADIO, Q_OPTR, 70);
-    q.date = kJobDay;
+    q.date = kQueryJobDay;
     SendForwardToBookings(q, QStringLiteral("Chasing"));
-    SendNewQueryToBookings(70, kDay, QStringLiteral("Second thread"));
+    SendNewQueryToBookings(70, kQueryDay, QStringLiteral("Second thread"));
 
     TFQueryList window;
-    window.LoadQueries(70, kDay);
+    window.LoadQueries(70, kQueryDay);
     ASSERT_EQ(window.QueryList.size(), 5u);
     EXPECT_TRUE(window.QueryList[0].heading);
     EXPECT_TRUE(window.QueryList[0].data.startsWith(QStringLiteral("Thread created by anna at ")));
@@ -378,7 +378,7 @@ TEST_F(QueryDialogs, ThreadsOfAJob)
 
     // A job without queries: the heading row alone, and a click does nothing.
     TFQueryList empty;
-    empty.LoadQueries(71, kDay);
+    empty.LoadQueries(71, kQueryDay);
     EXPECT_TRUE(empty.QueryList.empty());
     empty.GridClick(0);
     EXPECT_EQ(empty.oldRow, -1);
@@ -388,7 +388,7 @@ TEST_F(QueryDialogs, ThreadsOfAJob)
         opened = int(w.QueryList.size());
         w.btnDone->click();
     });
-    jobDetailsHooks().ShowAllJobQueries(QPoint(5, 5), 70, kDay);
+    jobDetailsHooks().ShowAllJobQueries(QPoint(5, 5), 70, kQueryDay);
     EXPECT_EQ(opened, 5);
 }
 

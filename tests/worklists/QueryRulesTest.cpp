@@ -17,7 +17,7 @@ using corvane::test::Query;
 using corvane::test::QueryFromRecord;
 using corvane::test::QueryRecordXml;
 
-const QDateTime kNow(QDate(2026, 3, 11), QTime(14, 0));
+const QDateTime kQueryNow(QDate(2026, 3, 11), QTime(14, 0));
 
 TEST(QueryItems, ReadFromTheList)
 {
@@ -53,7 +53,7 @@ TEST(QueryTexts, PartiesTimesAndCells)
         bool usa;
         const char *text;
     } times[] = {
-        {"today", QDateTime(kNow.date(), QTime(9, 5)), false, "09:05"},
+        {"today", QDateTime(kQueryNow.date(), QTime(9, 5)), false, "09:05"},
         {"another day", QDateTime(QDate(2026, 3, 2), QTime(9, 5)), false, "2/03 09:05"},
         {"another day, month first", QDateTime(QDate(2026, 3, 2), QTime(9, 5)), true, "3/2 09:05"},
         // The same day of last month is not today.
@@ -62,37 +62,37 @@ TEST(QueryTexts, PartiesTimesAndCells)
     };
     for (const TimeCase &c : times) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(QueryTimeText(c.t, kNow, c.usa), QLatin1String(c.text));
+        EXPECT_EQ(QueryTimeText(c.t, kQueryNow, c.usa), QLatin1String(c.text));
     }
 
     query::TQuery q = Query(1, Q_RADIO, Q_OPTR, 4567, QStringLiteral("Where is it?"));
     q.fromoptr = QStringLiteral("anna");
     q.userno = QStringLiteral("PO-77");
     q.drno = QStringLiteral("B15");
-    EXPECT_EQ(MessageGetText(qcFrom, q, kNow), QStringLiteral("anna>Bookings"));
+    EXPECT_EQ(MessageGetText(qcFrom, q, kQueryNow), QStringLiteral("anna>Bookings"));
     q.destination = Q_DRIVER;
-    EXPECT_EQ(MessageGetText(qcFrom, q, kNow), QStringLiteral("anna>Driver"));
+    EXPECT_EQ(MessageGetText(qcFrom, q, kQueryNow), QStringLiteral("anna>Driver"));
     q.destination = Q_RADIO;
-    EXPECT_EQ(MessageGetText(qcFrom, q, kNow), QStringLiteral("anna"));
-    EXPECT_EQ(MessageGetText(qcJobno, q, kNow), QStringLiteral("4567"));
+    EXPECT_EQ(MessageGetText(qcFrom, q, kQueryNow), QStringLiteral("anna"));
+    EXPECT_EQ(MessageGetText(qcJobno, q, kQueryNow), QStringLiteral("4567"));
     PrefShowOwnNo = true;
-    EXPECT_EQ(MessageGetText(qcJobno, q, kNow), QStringLiteral("PO-77"));
+    EXPECT_EQ(MessageGetText(qcJobno, q, kQueryNow), QStringLiteral("PO-77"));
     q.jobno = 0;
-    EXPECT_EQ(MessageGetText(qcJobno, q, kNow), QString());
-    EXPECT_EQ(MessageGetText(qcDrno, q, kNow), QStringLiteral("B15"));
-    EXPECT_EQ(MessageGetText(qcMessage, q, kNow), QStringLiteral("Where is it?"));
+    EXPECT_EQ(MessageGetText(qcJobno, q, kQueryNow), QString());
+    EXPECT_EQ(MessageGetText(qcDrno, q, kQueryNow), QStringLiteral("B15"));
+    EXPECT_EQ(MessageGetText(qcMessage, q, kQueryNow), QStringLiteral("Where is it?"));
     q.claimed = QStringLiteral(" bob ");
-    EXPECT_EQ(MessageGetText(qcMessage, q, kNow), QStringLiteral("Claimed by: bob... Where is it?"));
+    EXPECT_EQ(MessageGetText(qcMessage, q, kQueryNow), QStringLiteral("Claimed by: bob... Where is it?"));
 }
 
 TEST(QueryOrder, DespatchFirstThenByTime)
 {
     std::vector<query::TQuery> qs = {Query(4, Q_OPTR, Q_OPTR), Query(3, Q_OPTR, Q_RADIO), Query(2, Q_OPTR, Q_RADIO),
                                       Query(1, Q_RADIO, Q_DRIVER)};
-    qs[0].time = kNow.addSecs(-600); // oldest of all, but not for despatch
-    qs[1].time = kNow.addSecs(-60);
-    qs[2].time = kNow.addSecs(-60);  // same time as 3: the number decides
-    qs[3].time = kNow.addSecs(-30);
+    qs[0].time = kQueryNow.addSecs(-600); // oldest of all, but not for despatch
+    qs[1].time = kQueryNow.addSecs(-60);
+    qs[2].time = kQueryNow.addSecs(-60);  // same time as 3: the number decides
+    qs[3].time = kQueryNow.addSecs(-30);
     auto order = [&](bool recent) {
         std::vector<query::TQuery> v = qs;
         std::stable_sort(v.begin(), v.end(), recent ? SortQueriesRecent : SortQueries);
@@ -112,7 +112,7 @@ TEST(QueryVisibility, FiltersAndOnlyMine)
     PutDriver(8, QStringLiteral("8"), 4); // logged off
     PutDriver(9, QStringLiteral("9"));
     PrefChannelsSelected[0][0] = true; // company 0, service area 1
-    const QString done = XMLGetStringDateTime(kNow.addSecs(-3600));
+    const QString done = XMLGetStringDateTime(kQueryNow.addSecs(-3600));
     PutListJob(100, day, QStringLiteral("sa=\"1\" company=\"0\""));             // unallocated, worked
     PutListJob(101, day, QStringLiteral("sa=\"2\" company=\"0\""));             // unallocated, not worked
     PutListJob(102, day, QStringLiteral("sa=\"1\" company=\"40\""));            // beyond the channel table
@@ -169,10 +169,10 @@ TEST(QueryVisibility, FiltersAndOnlyMine)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(QueryVisible(c.q, c.filter, shown, kNow), c.visible);
+        EXPECT_EQ(QueryVisible(c.q, c.filter, shown, kQueryNow), c.visible);
     }
     // A driver of another despatcher who has logged off: shown again.
-    EXPECT_TRUE(QueryVisible(noJob(8), mine, [](int) { return false; }, kNow));
+    EXPECT_TRUE(QueryVisible(noJob(8), mine, [](int) { return false; }, kQueryNow));
 }
 
 TEST(QueryLook, HighlightsAndRowColours)
@@ -207,7 +207,7 @@ TEST(QueryLook, HighlightsAndRowColours)
 
 TEST(QueryDeletes, RestrictedDeletes)
 {
-    const QDate today = kNow.date();
+    const QDate today = kQueryNow.date();
     auto of = [&](int raised, int destination, int subid, int daysAgo) {
         query::TQuery q = Query(1, raised, destination);
         q.subid = subid;
@@ -397,22 +397,22 @@ TEST(QueryThreads, NewestThreadFirstUnderHeadings)
         query::TQuery q = Query(id, Q_RADIO, Q_OPTR);
         q.subid = subid;
         q.fromoptr = QLatin1String(from);
-        q.time = QDateTime(kNow.date().addDays(id == 7 ? -1 : 0), QTime(hour, 0));
+        q.time = QDateTime(kQueryNow.date().addDays(id == 7 ? -1 : 0), QTime(hour, 0));
         return q;
     };
     const std::vector<query::TQuery> lines = {line(7, 0, "anna", 8), line(9, 1, "bookings", 11), line(7, 2, "anna", 10),
                                               line(9, 0, "Drv 4", 9), line(7, 1, "bookings", 9)};
-    const std::vector<QueryList::TQuery> rows = BuildQueryThreads(lines, kNow, false);
+    const std::vector<QueryList::TQuery> rows = BuildQueryThreads(lines, kQueryNow, false);
     QStringList shape;
     for (const QueryList::TQuery &r : rows)
         shape << (r.heading ? QStringLiteral("H%1").arg(r.id) : QStringLiteral("%1.%2").arg(r.id).arg(r.subid));
     EXPECT_EQ(shape, (QStringList{"H9", "9.1", "9.0", "H7", "7.2", "7.1", "7.0"}));
     EXPECT_EQ(rows[0].data, QStringLiteral("Thread created by Drv 4 at 09:00")) << "today: the time alone";
     EXPECT_EQ(rows[3].data, QStringLiteral("Thread created by anna at 10/03 08:00"));
-    EXPECT_EQ(GetQueryText(qtTime, rows[0], kNow, false), rows[0].data);
-    EXPECT_EQ(GetQueryText(qtFrom, rows[1], kNow, false), QStringLiteral("Radio"));
-    EXPECT_EQ(GetQueryText(qtTo, rows[1], kNow, false), QStringLiteral("Bookings"));
-    EXPECT_EQ(GetQueryText(qtOptr, rows[1], kNow, false), QStringLiteral("bookings"));
+    EXPECT_EQ(GetQueryText(qtTime, rows[0], kQueryNow, false), rows[0].data);
+    EXPECT_EQ(GetQueryText(qtFrom, rows[1], kQueryNow, false), QStringLiteral("Radio"));
+    EXPECT_EQ(GetQueryText(qtTo, rows[1], kQueryNow, false), QStringLiteral("Bookings"));
+    EXPECT_EQ(GetQueryText(qtOptr, rows[1], kQueryNow, false), QStringLiteral("bookings"));
 }
 
 TEST(QueryReplies, AnswersAndHistories)
