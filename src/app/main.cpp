@@ -29,6 +29,7 @@
 #include "platform/WebPage.h"
 #include "settings/SettingsInstall.h"
 #include "timeprice/TimePriceInstall.h"
+#include "worklists/QueriesInstall.h"
 
 #include <QApplication>
 #include <QFont>
@@ -65,6 +66,7 @@ int main(int argc, char **argv)
     InstallTimePrice();
     InstallManifests();
     InstallFirmTimeForms();
+    InstallQueries();
     InstallSettings();
     InstallHeadingPanels();
     InstallGeofenceWindows();

@@ -347,7 +347,9 @@ QString LiveDay::query(const QList<Job> &jobs)
     m_store.putDriverItem(QStringLiteral("query"), id, 1, q.xml());
     m_queries.push_back(id);
     if (m_queries.size() > KeptQueries) {
-        m_store.deleteDriverItem(QStringLiteral("query"), m_queries.front(), 1);
+        // The consoles read the number of a withdrawn query from its record.
+        m_store.deleteDriverItem(QStringLiteral("query"), m_queries.front(), 1,
+                                 QStringLiteral("<query id=\"%1\"/>").arg(m_queries.front()));
         m_queries.pop_front();
     }
     return QStringLiteral("query on %1").arg(j.book);
