@@ -1,6 +1,6 @@
 #include "board/TFZELDespatch.h"
 
-#include "board/ClockCheck.h"
+#include "board/BoardRequests.h"
 #include "board/TAlignPanel.h"
 #include "board/TFLaunch.h"
 #include "board/TLayoutPanel.h"
@@ -159,7 +159,7 @@ void TFZELDespatch::FormShow()
     registerList = std::make_unique<TPanelRegister>();
 
     pugi::xml_document layout;
-    if (!fetchLayout(layout))
+    if (!FZELP || !FetchLayoutFile(layout))
         return; // the window stays empty, without a message
 
     ProcessNode(m_client, layout.document_element().first_child());
@@ -191,23 +191,6 @@ void TFZELDespatch::restoreWindowRect(const platform::Registry &reg)
     setGeometry(KeepOnScreen(r, WindowFrameMargins(this), AvailableScreenAreas()));
 }
 
-bool TFZELDespatch::fetchLayout(pugi::xml_document &layout)
-{
-    if (!FZELP)
-        return false;
-    FZELP->InitXML(QStringLiteral("zel"));
-    XMLSetAttribute(FZELP->xml.document_element().append_child("xml"), "filename", QStringLiteral("despatch.xml"));
-    if (!FZELP->MessageZEL(QStringLiteral("zelpsmallfiles"), zelXML, zelXML, 25))
-        return false;
-    // A copy, since building the panels may send requests of its own on FZELP.
-    pugi::xml_node root = XMLFindChild(FZELP->GetFirstNode(QStringLiteral("xml")), "zel");
-    if (root)
-        layout.append_copy(root);
-    else
-        layout.append_child("zel");
-    return true;
-}
-
 void TFZELDespatch::RepaintTimerTimer()
 {
     if (DListComms && !DListComms->IsOpen())
@@ -233,30 +216,25 @@ void TFZELDespatch::ClockCheck()
     QString host, ip, error;
     if (!GetIPFromHost(host, ip, error))
         ip.clear();
-    FZELP->InitXML(QStringLiteral("zel"));
-    BuildTimeCheckRequest(FZELP->xml.document_element(), __global_zelusername, ip);
     // Sent without waiting: whatever the request meets (a stalled server, a
     // box left open) must not hold up this timer, which keeps the lists
     // connected. A check still in flight makes the next one skip (busy).
     QPointer<TFZELDespatch> self(this);
     TFZELP *zelp = FZELP;
-    zelp->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, 10, [self, zelp](bool ok) {
-        if (self && ok && zelp == FZELP)
-            self->ClockCheckReply();
+    PostClockCheck(__global_zelusername, ip, [self, zelp](const std::optional<TimeCheckReply> &reply) {
+        if (self && reply && zelp == FZELP)
+            self->ClockCheckReply(*reply);
     });
 }
 
-void TFZELDespatch::ClockCheckReply()
+void TFZELDespatch::ClockCheckReply(const TimeCheckReply &reply)
 {
-    const std::optional<TimeCheckReply> reply = ReadTimeCheckReply(FZELP->xml.document_element());
-    if (!reply)
-        return;
-    unreadMail = reply->newmail;
+    unreadMail = reply.newmail;
     if (frameHMenu)
         if (const auto kind = TPanelFactory::find(QStringLiteral("hheading")); kind && kind->UpdateUnreadMail)
             kind->UpdateUnreadMail(frameHMenu, unreadMail);
-    if (reply->serverTime.isValid())
-        SetClockSkew(LocalNow().msecsTo(reply->serverTime));
+    if (reply.serverTime.isValid())
+        SetClockSkew(LocalNow().msecsTo(reply.serverTime));
 }
 
 void TFZELDespatch::AfterDriversHaveLoaded()

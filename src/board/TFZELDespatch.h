@@ -21,6 +21,7 @@ class TListJob;
 class TPanelRegister;
 class TZELJob;
 struct TLayoutElement;
+struct TimeCheckReply;
 namespace platform {
 class Registry;
 }
@@ -130,12 +131,11 @@ private:
     void FormShow();
     void FormCloseQuery();
     void registerLists();
-    bool fetchLayout(pugi::xml_document &layout);
     void applySizes(const platform::Registry &reg);
     void restoreWindowRect(const platform::Registry &reg);
     void saveSizes(platform::Registry &reg);
     void ClockCheck();
-    void ClockCheckReply();
+    void ClockCheckReply(const TimeCheckReply &reply);
     void installHooks();
     void installListCacheHooks();
 

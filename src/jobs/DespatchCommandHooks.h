@@ -26,3 +26,4 @@ struct DespatchCommandHooks {
 };
 
 DespatchCommandHooks &despatchCommandHooks();
+void ResetDespatchCommandHooks();

@@ -1,7 +1,7 @@
 #include "jobs/ListCacheHooks.h"
 #include "jobs/TListJob.h"
 
-#include "jobs/DespatchCommand.h"
+#include "jobs/DespatchCommandHooks.h"
 #include "jobs/Distances.h"
 #include "jobs/ListRefData.h"
 #include "jobs/Suburbs.h"
@@ -101,7 +101,7 @@ void showDespatchCheckList()
 
 void ResetJobsState()
 {
-    ResetDespatchCommands();
+    ResetDespatchCommandHooks();
     ResetSuburbs();
     distances::Reset();
     listref::ResetLoginValues();

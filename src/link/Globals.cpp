@@ -1,6 +1,7 @@
 #include "link/Globals.h"
 
 #include "link/Clock.h"
+#include "link/DespatchCommand.h"
 #include "link/IosTools.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
@@ -131,6 +132,7 @@ void ResetGlobals()
 void ResetLinkState()
 {
     ResetGlobals();
+    ResetDespatchCommands();
     ResetLoginGlobals();
     ResetLayoutOptions();
     ResetPreferences();

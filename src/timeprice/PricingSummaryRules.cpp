@@ -1,13 +1,13 @@
 #include "timeprice/PricingSummaryRules.h"
 
-#include "jobs/DespatchCommand.h"
 #include "jobs/TListJob.h"
+#include "link/DespatchCommand.h"
 #include "link/Globals.h"
-#include "link/Preferences.h"
-#include "platform/Registry.h"
 #include "link/JobDay.h"
+#include "link/Preferences.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+#include "platform/Registry.h"
 
 namespace pricingsummary {
 
@@ -171,7 +171,7 @@ std::optional<QString> SendInstantPrice(const PriceEdit &e)
     if (!request.send(DCConvention::Sent))
         return QStringLiteral("Error updating job");
     const pugi::xml_node reply = XMLFirstElement(request.replyRoot());
-    if (!reply || XMLGetNodeString(reply, "STATUS").compare(u"FAILED", Qt::CaseInsensitive) == 0)
+    if (!reply || HasStatus(reply, u"FAILED"))
         return QStringLiteral("Error updating job") + XMLGetNodeString(reply, "REASON");
     return std::nullopt;
 }

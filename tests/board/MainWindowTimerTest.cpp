@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "link/DespatchCommand.h"
 #include "link/LoginGlobals.h"
 #include "link/XMLValues.h"
 #include "platform/Registry.h"
@@ -28,9 +29,7 @@ int timeChecksReceived(const devserver::DevServer &server)
 // answered after it, so once this one returns the check's reply has been read.
 void settle(TFZELP &zelp)
 {
-    zelp.InitXML();
-    zelp.xml.document_element().append_child("settle");
-    zelp.MessageZEL(QStringLiteral("settle"), zelXML, zelXML, 5);
+    DespatchCommand(QStringLiteral("settle"), "settle", QString(), 5).via(&zelp).send(DCConvention::Always);
 }
 
 }

@@ -1,5 +1,6 @@
 #include "board/Frames/TFrameHMenu.h"
 
+#include "board/BoardRequests.h"
 #include "board/Frames/HeadingHooks.h"
 #include "board/Frames/TFJobSearch.h"
 #include "board/TAlignPanel.h"
@@ -12,11 +13,9 @@
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
-#include "link/ServerFiles.h"
 #include "link/TDListComms.h"
 #include "link/TFZELP.h"
 #include "link/Version.h"
-#include "link/XMLValues.h"
 #include "link/ZELTools.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
@@ -463,15 +462,7 @@ void TFrameHMenu::GenerateTomorrowsPermanents1Click()
             "This option will generate permanents for the next business day\nPlease make sure you are not busy when "
             "you select this option\nAre you sure you want to do this? If in doubt select NO.")))
         return;
-    if (!FZELP)
-        return;
-    FZELP->InitXML(QStringLiteral("zel"));
-    XMLSetAttribute(FZELP->xml.document_element().append_child("permanent"), "from", __global_zelusername.trimmed());
-    if (!FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, 25))
-        return;
-    const pugi::xml_node reply = FZELP->GetFirstNode(QStringLiteral("permanent"));
-    // A reply without the element, or one that names a failure, generated nothing.
-    if (!reply || (!XMLGetNodeString(reply, "STATUS").isEmpty() && !IsSuccess(reply)))
+    if (!GenerateTomorrowsPermanents())
         return;
     platform::Dialogs::information(QStringLiteral("Permenants have been generated and will be appearing\nin despatch shortely."));
 }

@@ -1,8 +1,8 @@
 #include "board/map/RouteMapPane.h"
 
 #include "board/map/MapPage.h"
-#include "jobs/DespatchCommand.h"
 #include "jobs/TZELJob.h"
+#include "link/DespatchCommand.h"
 #include "link/GeoTools.h"
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
