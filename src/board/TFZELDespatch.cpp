@@ -1,6 +1,8 @@
 #include "board/TFZELDespatch.h"
 
 #include "board/BoardRequests.h"
+#include "board/DriverServices.h"
+#include "board/Frames/TFrameHMenu.h"
 #include "board/TAlignPanel.h"
 #include "board/TFLaunch.h"
 #include "board/TLayoutPanel.h"
@@ -8,13 +10,14 @@
 #include "board/TPanelFactory.h"
 #include "board/TPanelRegister.h"
 #include "board/WindowPlacement.h"
+#include "jobs/DespatchCommandHooks.h"
 #include "jobs/ListCacheChannels.h"
 #include "jobs/ListCacheHooks.h"
 #include "jobs/TListJob.h"
+#include "jobs/WorkListsServices.h"
 #include "link/Clock.h"
 #include "link/Globals.h"
 #include "link/HostAddress.h"
-#include "link/IosTools.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
@@ -49,9 +52,53 @@ TFZELDespatch *CreateMainWindow()
     return new TFZELDespatch;
 }
 
+namespace {
+
+// What the connections and the caches ask of the main window; each reaches
+// the window only while it exists.
+void installWindowHooks()
+{
+    // The connections go quiet once the window closes or is gone.
+    auto closingOrGone = [] { return !FZELDespatch || FZELDespatch->closing; };
+    zelpHooks().mainWindowClosing = closingOrGone;
+    ListCommsHooks().MainWindowClosing = closingOrGone;
+    ListCommsHooks().ShowConnected = [](bool) { TFrameHMenu::LinksChanged(); };
+
+    ListCacheHooks &lists = listCacheHooks();
+    lists.RefreshDriverStatus = [] {
+        if (FZELDespatch)
+            FZELDespatch->RefreshDriverStatus();
+    };
+    lists.RefreshAvailableDrivers = [](int n) {
+        if (FZELDespatch)
+            FZELDespatch->RefreshAvailableDrivers(n);
+    };
+    lists.lastDriverCount = [] { return FZELDespatch ? FZELDespatch->lastDriverCount : -1; };
+    lists.AfterDriversHaveLoaded = [] {
+        if (FZELDespatch)
+            FZELDespatch->AfterDriversHaveLoaded();
+    };
+}
+
+}
+
 void InstallMainWindowHooks()
 {
     programHooks().CreateMainWindow = []() -> QWidget * { return CreateMainWindow(); };
+    installWindowHooks();
+
+    DespatchCommandHooks &commands = despatchCommandHooks();
+    commands.SendMessageToDriver = [](int drno) {
+        if (FZELDespatch)
+            FZELDespatch->SendMessageToDriver(nullptr, drno);
+    };
+    commands.SelectDriver = [](int drno) {
+        if (FZELDespatch)
+            FZELDespatch->SelectDriver(drno);
+    };
+    commands.selectedJob = []() -> const TListJob * { return FZELDespatch ? FZELDespatch->selectedJob() : nullptr; };
+
+    mainWindowHooks().ExitProgram = [] { QCoreApplication::exit(0); };
 }
 
 TFZELDespatch::TFZELDespatch(QWidget *parent) : QMainWindow(parent)
@@ -94,7 +141,7 @@ TFZELDespatch::TFZELDespatch(QWidget *parent) : QMainWindow(parent)
     frameHMenu = nullptr;
     despatchStarted = LocalNow();
     nextTimeCheck = despatchStarted.addSecs(kClockCheckSecs);
-    installHooks();
+    installWindowHooks();
 }
 
 TFZELDespatch::~TFZELDespatch()
@@ -109,25 +156,6 @@ TFZELDespatch::~TFZELDespatch()
         h.lastDriverCount = nullptr;
         h.AfterDriversHaveLoaded = nullptr;
     }
-}
-
-void TFZELDespatch::installHooks()
-{
-    // The connections go quiet once the window closes or is gone.
-    auto closingOrGone = [] { return !FZELDespatch || FZELDespatch->closing; };
-    zelpHooks().mainWindowClosing = closingOrGone;
-    ListCommsHooks().MainWindowClosing = closingOrGone;
-
-    LayoutOptionHooks &options = layoutOptionHooks();
-    if (!options.InitIOSTypes)
-        options.InitIOSTypes = InitIOSTypes;
-    if (!options.InitIOSSTypes)
-        options.InitIOSSTypes = InitIOSSTypes;
-    if (!options.InitIOSDTypes)
-        options.InitIOSDTypes = InitIOSDTypes;
-    if (!options.LoadFyrelValues)
-        options.LoadFyrelValues = LoadFyrelValues;
-    installListCacheHooks();
 }
 
 void TFZELDespatch::showEvent(QShowEvent *event)
@@ -239,14 +267,15 @@ void TFZELDespatch::ClockCheckReply(const TimeCheckReply &reply)
 
 void TFZELDespatch::AfterDriversHaveLoaded()
 {
-    const TMainWindowHooks &hooks = mainWindowHooks();
     if (DListComms) {
         // The channel keeps one registration per list and handler; a repeat
         // only asks for the list again.
-        if (TListCommsHandler *messages = hooks.DriverMessageHandler ? hooks.DriverMessageHandler() : nullptr)
+        const DriverServices &drivers = driverServices();
+        if (TListCommsHandler *messages = drivers.DriverMessageHandler ? drivers.DriverMessageHandler() : nullptr)
             DListComms->RegisterList(QStringLiteral("drmsg"), messages,
                                      PrefManagedDriverMessages || PrefShowAllDriverMessages);
-        if (TListCommsHandler *queries = hooks.QueriesHandler ? hooks.QueriesHandler() : nullptr)
+        const WorkListServices &lists = workListServices();
+        if (TListCommsHandler *queries = lists.QueriesHandler ? lists.QueriesHandler() : nullptr)
             DListComms->RegisterList(QStringLiteral("query"), queries, true);
     }
     const auto driverList = TPanelFactory::find(QStringLiteral("driverlist"));
@@ -308,8 +337,6 @@ void TFZELDespatch::Action1Execute()
     // Ends the program at once: no close handling, nothing saved.
     if (mainWindowHooks().ExitProgram)
         mainWindowHooks().ExitProgram();
-    else
-        QCoreApplication::exit(0);
 }
 
 void TFZELDespatch::Action12Execute()

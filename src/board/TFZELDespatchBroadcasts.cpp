@@ -2,7 +2,7 @@
 
 #include "board/TFZELDespatch.h"
 
-#include "board/TMainWindowHooks.h"
+#include "board/DriverServices.h"
 #include "board/TPanelRegister.h"
 
 #include <QApplication>
@@ -27,9 +27,9 @@ void TFZELDespatch::SelectDriver(int drno)
             if (e.pSelectDriver)
                 e.pSelectDriver(e.obj, drno);
         });
-    const TMainWindowHooks &hooks = mainWindowHooks();
-    if (hooks.DriverDetailsWindow && hooks.DriverDetailsWindow() && hooks.DriverDetailsSetDriver)
-        hooks.DriverDetailsSetDriver(drno);
+    const DriverServices &drivers = driverServices();
+    if (drivers.DriverDetailsWindow && drivers.DriverDetailsWindow() && drivers.DriverDetailsSetDriver)
+        drivers.DriverDetailsSetDriver(drno);
 }
 
 void TFZELDespatch::SelectJob(int book, int bday)
@@ -88,8 +88,8 @@ bool TFZELDespatch::IsOnMainScreen(const QWidget *p) const
     const QWidget *top = p->window();
     if (top == this)
         return true;
-    const TMainWindowHooks &hooks = mainWindowHooks();
-    return hooks.DriverDetailsWindow && top == hooks.DriverDetailsWindow();
+    const DriverServices &drivers = driverServices();
+    return drivers.DriverDetailsWindow && top == drivers.DriverDetailsWindow();
 }
 
 bool TFZELDespatch::IsOnMainDespatchScreen(const QWidget *p) const

@@ -21,24 +21,6 @@ void TFZELDespatch::registerLists()
         m_cacheChannels->RegisterLists(*DListComms, *DListComms2);
 }
 
-void TFZELDespatch::installListCacheHooks()
-{
-    ListCacheHooks &h = listCacheHooks();
-    h.RefreshDriverStatus = [] {
-        if (FZELDespatch)
-            FZELDespatch->RefreshDriverStatus();
-    };
-    h.RefreshAvailableDrivers = [](int n) {
-        if (FZELDespatch)
-            FZELDespatch->RefreshAvailableDrivers(n);
-    };
-    h.lastDriverCount = [] { return FZELDespatch ? FZELDespatch->lastDriverCount : -1; };
-    h.AfterDriversHaveLoaded = [] {
-        if (FZELDespatch)
-            FZELDespatch->AfterDriversHaveLoaded();
-    };
-}
-
 void TFZELDespatch::ShowJob(int book, int bday, bool forcerefresh, bool)
 {
     if (TListJob *job = jlHandler ? jlHandler->GetJob(book, bday) : nullptr) {

@@ -2,6 +2,7 @@
 #include "jobs/DespatchCommands.h"
 #include "jobs/TListJob.h"
 #include "jobs/TZELJob.h"
+#include "jobs/WorkListsServices.h"
 #include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
@@ -29,8 +30,7 @@ bool SendJobState(const QString &command, const TListJob &job, const std::functi
 // flagged "Q". Reports its own failures; the completion goes ahead regardless.
 void DCCreateQuery(const TListJob &job)
 {
-    const DespatchCommandHooks &hooks = despatchCommandHooks();
-    if (hooks.RunCreateNotify && hooks.RunCreateNotify(0, 0, job))
+    if (RunCreateNotify(0, 0, job))
         return;
 
     DespatchCommand query(QStringLiteral("newquery"), "query");

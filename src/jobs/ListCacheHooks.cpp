@@ -8,6 +8,7 @@
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/WorkListsServices.h"
+#include "link/SettingsServices.h"
 #include "platform/StateReset.h"
 
 ListCacheHooks &listCacheHooks()
@@ -92,9 +93,9 @@ void afterDriversHaveLoaded()
 
 void showDespatchCheckList()
 {
-    const auto &h = listCacheHooks();
-    if (h.ShowDespatchCheckList)
-        h.ShowDespatchCheckList();
+    const auto &s = settingsServices();
+    if (s.ShowDespatchCheckList)
+        s.ShowDespatchCheckList();
 }
 
 }

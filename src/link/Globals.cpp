@@ -9,6 +9,7 @@
 #include "link/Preferences.h"
 #include "link/ProgramHooks.h"
 #include "link/ReferenceData.h"
+#include "link/SettingsServices.h"
 #include "link/TDListComms.h"
 #include "link/TFConnectionClosed.h"
 #include "link/TFSetup.h"
@@ -145,6 +146,7 @@ void ResetLinkState()
     programHooks() = ProgramHooks();
     layoutOptionHooks() = LayoutOptionHooks();
     preferenceHooks() = PreferenceHooks();
+    settingsServices() = SettingsServices();
     TFConnectionClosed::terminate() = nullptr;
     SetClockSkew(0);
     SetLocalClockForTest(QDateTime());

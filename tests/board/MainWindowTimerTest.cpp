@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 
+#include "board/DriverServices.h"
+#include "jobs/WorkListsServices.h"
 #include "link/DespatchCommand.h"
 #include "link/LoginGlobals.h"
 #include "link/XMLValues.h"
@@ -194,8 +196,8 @@ TEST_F(ListConnectionsTest, DriverMessagesAndQueriesAreSubscribedOnceHoweverOfte
             ++messages;
     });
     TListCommsFunction queries([](int, const pugi::xml_node &, int) {});
-    mainWindowHooks().DriverMessageHandler = [&] { return &driverMessages; };
-    mainWindowHooks().QueriesHandler = [&] { return &queries; };
+    driverServices().DriverMessageHandler = [&] { return &driverMessages; };
+    workListServices().QueriesHandler = [&] { return &queries; };
     showWindow(QStringLiteral(R"(<driverlist align="client"/>)"));
     window->RepaintTimer->stop();
     window->RepaintTimerTimer();

@@ -444,7 +444,7 @@ TEST_F(ActionDialogsTest, AdvanceReadyTimesSendTheAreaNumberAndReportARefusal)
 
 TEST_F(ActionDialogsTest, ProjectCreatedFromAJobThenJoinedByAnother)
 {
-    TFProjectInfo::RunAddJob = [](int, const QDate &, int &newBook, QDate &newDay) {
+    projectWindowHooks().RunAddJob = [](int, const QDate &, int &newBook, QDate &newDay) {
         newBook = 1300;
         newDay = QDate(2021, 1, 7);
         return true;
@@ -475,7 +475,7 @@ TEST_F(ActionDialogsTest, ProjectCreatedFromAJobThenJoinedByAnother)
     form.btnApply->setEnabled(true);
     form.btnApply->click();
     EXPECT_EQ(dialogs().shownTexts().last(), QStringLiteral("Problems updating the invoice details for this project"));
-    TFProjectInfo::RunAddJob = nullptr;
+    projectWindowHooks().RunAddJob = nullptr;
 }
 
 }

@@ -2,11 +2,13 @@
 // buttons, the SMS buttons and the spreadsheet export.
 #include "board/Frames/TFrameAllocated.h"
 
+#include "board/DriverServices.h"
 #include "board/Frames/AllocatedHooks.h"
 #include "board/Frames/AllocatedPrint.h"
 #include "board/Frames/AllocatedTotals.h"
 #include "board/Frames/UnallocatedCells.h"
 #include "board/Frames/WorkPanelExport.h"
+#include "board/ManifestServices.h"
 #include "board/grid/JobGridModel.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
@@ -295,7 +297,7 @@ void TFrameAllocated::buildExtras()
     connect(btnSMSJob, &QToolButton::clicked, this, [this] { SMSDriverAboutJob(); });
     connect(SpeedButton19, &QToolButton::clicked, this, [this] {
         TdriverDetails *d = currentDriver > 0 ? GetDriverDetails(currentDriver) : nullptr;
-        if (d && allocatedHooks().AlterDriverVehicle && allocatedHooks().AlterDriverVehicle(*d, QCursor::pos()))
+        if (d && driverServices().AlterDriverVehicle && driverServices().AlterDriverVehicle(*d, QCursor::pos()))
             ShowHeading();
     });
 }
@@ -486,8 +488,8 @@ void TFrameAllocated::PrintLabels()
         return;
     }
     const std::vector<TListJob> jobs = allocated::PrintedJobs(allocatedRowJobs(), PrintPUJobs->isChecked());
-    if (!jobs.empty() && allocatedHooks().QRDriverPrintLabels)
-        allocatedHooks().QRDriverPrintLabels(jobs, printPieceLabel->isChecked());
+    if (!jobs.empty() && manifestServices().QRDriverPrintLabels)
+        manifestServices().QRDriverPrintLabels(jobs, printPieceLabel->isChecked());
 }
 
 void TFrameAllocated::PrintConnotes()
@@ -502,8 +504,8 @@ void TFrameAllocated::PrintManifest()
     const std::vector<TListJob> jobs = allocated::PrintedJobs(allocatedRowJobs(), false);
     for (const auto &[drno, driverJobs] : allocated::JobsByDriver(jobs)) {
         const TdriverDetails *d = GetDriverDetails(drno);
-        if (d && allocatedHooks().DriverPrintManifest)
-            allocatedHooks().DriverPrintManifest(d->drname, QString::number(d->drNumber), driverJobs,
+        if (d && manifestServices().DriverPrintManifest)
+            manifestServices().DriverPrintManifest(d->drname, QString::number(d->drNumber), driverJobs,
                                                  ShowManifestBarcodes->isChecked());
     }
 }
@@ -515,8 +517,8 @@ void TFrameAllocated::PrintDGManifest()
         if (j->drno == currentDriver)
             jobs.push_back(*j);
     const TdriverDetails *d = currentDriver > 0 ? GetDriverDetails(currentDriver) : nullptr;
-    if (d && !jobs.empty() && allocatedHooks().PrintDGManifest)
-        allocatedHooks().PrintDGManifest(d->drname, QString::number(d->drNumber), jobs);
+    if (d && !jobs.empty() && manifestServices().PrintDGManifest)
+        manifestServices().PrintDGManifest(d->drname, QString::number(d->drNumber), jobs);
 }
 
 // ---- SMS ----------------------------------------------------------------------------------------
@@ -524,17 +526,17 @@ void TFrameAllocated::PrintDGManifest()
 void TFrameAllocated::SMSDriver()
 {
     const TdriverDetails *d = currentDriver > 0 ? GetDriverDetails(currentDriver) : nullptr;
-    if (d && allocatedHooks().SendAnSMS)
-        allocatedHooks().SendAnSMS(d->drNumber, d->drmobile, QString(), QStringLiteral("SMS Driver ") + d->drname, 0, 0);
+    if (d && driverServices().SendAnSMS)
+        driverServices().SendAnSMS(d->drNumber, d->drmobile, QString(), QStringLiteral("SMS Driver ") + d->drname, 0, 0);
 }
 
 void TFrameAllocated::SMSDriverAboutJob()
 {
     const TdriverDetails *d = currentDriver > 0 ? GetDriverDetails(currentDriver) : nullptr;
-    if (!lastJob || !d || !allocatedHooks().SendAnSMS)
+    if (!lastJob || !d || !driverServices().SendAnSMS)
         return;
     const TListJob job = *lastJob;
-    allocatedHooks().SendAnSMS(d->drNumber, d->drmobile, job.GetJobSMSText(PrefSMSFormat),
+    driverServices().SendAnSMS(d->drNumber, d->drmobile, job.GetJobSMSText(PrefSMSFormat),
                                QStringLiteral("SMS Job %1").arg(job.book), job.book, job.bday);
 }
 

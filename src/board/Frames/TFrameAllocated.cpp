@@ -1,6 +1,7 @@
 #include "board/Frames/TFrameAllocated.h"
 
 #include "board/BoardRequests.h"
+#include "board/DriverServices.h"
 #include "board/Frames/AllocatedHooks.h"
 #include "board/Frames/UnallocatedCells.h"
 #include "board/TFZELDespatch.h"
@@ -908,8 +909,8 @@ bool TFrameAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
     const QPoint heading = AllocHeading->mapToGlobal(QPoint(0, 0));
     switch (c) {
     case '=':
-        if (hooks.ShowDriverDetails)
-            hooks.ShowDriverDetails(currentDriver);
+        if (driverServices().ShowDriverDetails)
+            driverServices().ShowDriverDetails(currentDriver);
         return true;
     case '^':
     case '/':
@@ -1158,7 +1159,7 @@ void TFrameAllocated::SplitJob(QPoint p)
     if (!found)
         return;
     const TListJob t = *found;
-    const AllocatedHooks &hooks = allocatedHooks();
+    const JobActionHooks &hooks = jobActionHooks();
     int perc = 0;
     bool move = false;
     if (t.drno2 > 0 && __global_multisplit) {
@@ -1313,7 +1314,7 @@ void TFrameAllocated::DropJob(const TListJob &carried, bool fromBox)
         int perc = 0;
         bool move = false;
         int d = 0;
-        const AllocatedHooks &hooks = allocatedHooks();
+        const JobActionHooks &hooks = jobActionHooks();
         if (__global_multisplit && lj->drno == driver) {
             d = driver;
         } else if (__global_multisplit) {

@@ -1,6 +1,7 @@
 // The panel's action bar and title bar commands on the shown job.
 #include "jobactions/Frames/TframeJobDetails.h"
 
+#include "board/ManifestServices.h"
 #include "board/TFZELDespatch.h"
 #include "jobactions/ActionRules.h"
 #include "jobactions/JobDetailsHooks.h"
@@ -236,8 +237,8 @@ void TframeJobDetails::HubMenuClick(int helpContext)
 void TframeJobDetails::btnPrintLabelClick()
 {
     if (!__global_jhdprintconnotes) {
-        if (myJob && jobDetailsHooks().QRPrintLabel)
-            jobDetailsHooks().QRPrintLabel(*myJob);
+        if (myJob && manifestServices().QRPrintLabel)
+            manifestServices().QRPrintLabel(*myJob);
         return;
     }
     LabelPrinterList->clear();

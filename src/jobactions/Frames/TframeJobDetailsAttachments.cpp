@@ -1,6 +1,7 @@
 // Signatures, photos, attached files and assets of the shown job.
 #include "jobactions/Frames/TframeJobDetails.h"
 
+#include "board/DriverServices.h"
 #include "jobactions/AttachmentFiles.h"
 #include "jobactions/JobDetailsHooks.h"
 #include "jobactions/JobDetailsRequests.h"
@@ -111,8 +112,8 @@ void TframeJobDetails::SpeedButton3Click()
             QStringLiteral("Job booked by remote system. You can not modify this job.\rContact original booking company."));
         return;
     }
-    if (jobDetailsHooks().RunAddSignatureByJob)
-        jobDetailsHooks().RunAddSignatureByJob(currentBook, currentBDay);
+    if (driverServices().RunAddSignatureByJob)
+        driverServices().RunAddSignatureByJob(currentBook, currentBDay);
 }
 
 void TframeJobDetails::FilesDropped(const QStringList &files)

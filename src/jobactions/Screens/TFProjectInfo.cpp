@@ -19,8 +19,11 @@
 
 #include <optional>
 
-std::function<bool(int, const QDate &, int &, QDate &)> TFProjectInfo::RunAddJob;
-std::function<void(int, const QDate &)> TFProjectInfo::ShowJob;
+ProjectWindowHooks &projectWindowHooks()
+{
+    static ProjectWindowHooks hooks;
+    return hooks;
+}
 
 namespace {
 
@@ -70,8 +73,9 @@ TFProjectInfo::TFProjectInfo(int jobno, const QDate &jobdate, QWidget *parent)
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(joblist, &QTableWidget::cellClicked, this, [this](int row, int) {
-        if (row >= 0 && std::size_t(row) < jobs.size() && ShowJob)
-            ShowJob(jobs[std::size_t(row)].book, DateFromJobDay(jobs[std::size_t(row)].bday));
+        const auto &show = projectWindowHooks().ShowJob;
+        if (row >= 0 && std::size_t(row) < jobs.size() && show)
+            show(jobs[std::size_t(row)].book, DateFromJobDay(jobs[std::size_t(row)].bday));
     });
 }
 
@@ -142,7 +146,8 @@ void TFProjectInfo::Button1Click()
     }
     int newBook = 0;
     QDate newDay;
-    if (!RunAddJob || !RunAddJob(modelBook, DateFromJobDay(modelDay), newBook, newDay)) {
+    const auto &addJob = projectWindowHooks().RunAddJob;
+    if (!addJob || !addJob(modelBook, DateFromJobDay(modelDay), newBook, newDay)) {
         LoadProject();
         return;
     }
