@@ -321,10 +321,7 @@ void TFZELDespatch::FormCloseQuery()
     reg.flush();
 
     if (registerList) {
-        registerList->forEach([](TCallbackRegister &e) {
-            if (e.pDestroy)
-                e.pDestroy(e.obj);
-        });
+        registerList->broadcast(&TCallbackRegister::pDestroy);
         registerList->clear();
     }
     panelList.clear();

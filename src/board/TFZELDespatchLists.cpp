@@ -27,12 +27,8 @@ void TFZELDespatch::ShowJob(int book, int bday, bool forcerefresh, bool)
         ShowJob(job, forcerefresh, false);
         return;
     }
-    if (!registerList)
-        return;
-    registerList->forEach([=](TCallbackRegister &e) {
-        if (e.pShowJobByNo)
-            e.pShowJobByNo(e.obj, book, bday, forcerefresh);
-    });
+    if (registerList)
+        registerList->broadcast(&TCallbackRegister::pShowJobByNo, book, bday, forcerefresh);
 }
 
 void TFZELDespatch::ShowJob(TListJob *ljp, bool forcerefresh, bool fromdocket)
@@ -69,10 +65,6 @@ void TFZELDespatch::SetAllocatedDate(const QDateTime &d)
     if (jlHandler)
         jlHandler->ResetDriverCounters(d.isValid() && d.date() == LocalToday() ? QDate() : d.date());
     currentAllocatedDate = d;
-    if (!registerList)
-        return;
-    registerList->forEach([&](TCallbackRegister &e) {
-        if (e.pAllocateDateChange)
-            e.pAllocateDateChange(e.obj, d);
-    });
+    if (registerList)
+        registerList->broadcast(&TCallbackRegister::pAllocateDateChange, d);
 }
