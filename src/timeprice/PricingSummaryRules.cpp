@@ -1,7 +1,6 @@
 #include "timeprice/PricingSummaryRules.h"
 
 #include "jobs/TListJob.h"
-#include "link/DespatchCommand.h"
 #include "link/Globals.h"
 #include "link/JobDay.h"
 #include "link/Preferences.h"
@@ -154,26 +153,6 @@ std::optional<QString> ApplyEdit(PriceEdit &edit, int column, const QString &tex
     case Finish: return time(edit.finish);
     default: return QStringLiteral("This value cannot be changed here.");
     }
-}
-
-std::optional<QString> SendInstantPrice(const PriceEdit &e)
-{
-    DespatchCommand request(QStringLiteral("despatch"), "instantprice", QStringLiteral("pelkoprice"), 25);
-    request.number("book", e.book)
-        .bdayInteger(e.bday)
-        .number("puwt", e.puwt)
-        .number("delwt", e.delwt)
-        .number("pieces", e.pieces)
-        .number("weight", e.weight)
-        .attribute("start", XMLGetStringDateTimeYYYYMMDD(e.start))
-        .attribute("finish", XMLGetStringDateTimeYYYYMMDD(e.finish))
-        .number("qty", e.qty);
-    if (!request.send(DCConvention::Sent))
-        return QStringLiteral("Error updating job");
-    const pugi::xml_node reply = XMLFirstElement(request.replyRoot());
-    if (!reply || HasStatus(reply, u"FAILED"))
-        return QStringLiteral("Error updating job") + XMLGetNodeString(reply, "REASON");
-    return std::nullopt;
 }
 
 namespace {
