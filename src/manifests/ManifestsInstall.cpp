@@ -1,6 +1,6 @@
 #include "manifests/ManifestsInstall.h"
 
-#include "board/Frames/HeadingHooks.h"
+#include "board/ManifestServices.h"
 #include "manifests/ManifestBuilderHooks.h"
 #include "manifests/Screens/TFManifestBilling.h"
 #include "manifests/Screens/TFManifestBuilder.h"
@@ -8,9 +8,9 @@
 
 void InstallManifests()
 {
-    HeadingHooks &heading = headingHooks();
-    heading.RunManifestBilling = [] { RunManifestBilling(); };
-    heading.RunManifestBuilder = [] { RunManifestBuilder(); };
+    ManifestServices &services = manifestServices();
+    services.RunManifestBilling = [] { RunManifestBilling(); };
+    services.RunManifestBuilder = [] { RunManifestBuilder(); };
 }
 
 void ResetManifestsState()

@@ -1,6 +1,6 @@
 #include "settings/SettingsRequests.h"
 
-#include "jobs/DespatchCommand.h"
+#include "link/DespatchCommand.h"
 #include "link/Globals.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"

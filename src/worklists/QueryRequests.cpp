@@ -1,6 +1,6 @@
 #include "worklists/QueryRequests.h"
 
-#include "jobs/DespatchCommand.h"
+#include "link/DespatchCommand.h"
 #include "jobs/FieldText.h"
 #include "jobs/TQuery.h"
 #include "link/LoginGlobals.h"

@@ -2,7 +2,7 @@
 #include "support/ModalWatch.h"
 
 #include "board/TFZELDespatch.h"
-#include "board/TMainWindowHooks.h"
+#include "jobs/WorkListsServices.h"
 #include "link/Clock.h"
 #include "link/Globals.h"
 #include "link/Preferences.h"
@@ -93,7 +93,7 @@ protected:
 
 TEST_F(QueriesPanel, TheFirstPanelSubscribesOnce)
 {
-    EXPECT_EQ(mainWindowHooks().QueriesHandler(), nullptr) << "no list before a panel";
+    EXPECT_EQ(workListServices().QueriesHandler(), nullptr) << "no list before a panel";
     lists.setListItems(QStringLiteral("query"),
                        {devserver::ListItem{QStringLiteral("Insert"), 1, 0, QueryRecordXml(1, 1, 2, QStringLiteral("msg=\"Seeded\""))}});
     TFrameQueries *panel = addPanel();
@@ -104,7 +104,7 @@ TEST_F(QueriesPanel, TheFirstPanelSubscribesOnce)
 
     // The main window registers the list again after each driver refresh: the
     // same handler is one registration, and a push arrives once.
-    TListCommsHandler *handler = mainWindowHooks().QueriesHandler();
+    TListCommsHandler *handler = workListServices().QueriesHandler();
     ASSERT_NE(handler, nullptr);
     DListComms->RegisterList(QStringLiteral("query"), handler, true);
     ASSERT_TRUE(settled());

@@ -136,7 +136,7 @@ TEST_F(QueryDialogs, EveryCallerReachesTheSameQueryJob)
         EXPECT_EQ(d.jobNumber->text(), QStringLiteral("4567"));
         d.btnCancel->click();
     });
-    EXPECT_FALSE(jobDetailsHooks().RunQueryJob(QPoint(10, 10), job));
+    EXPECT_FALSE(workListServices().RunQueryJob(10, 10, &job, nullptr));
     EXPECT_EQ(shown, 1);
     ModalWatch<TFQueryJob> again([&](TFQueryJob &d) {
         ++shown;
@@ -302,7 +302,7 @@ TEST_F(QueryDialogs, NotifyKeepsExtrasTheServerRefused)
         sawRefusal = d.isVisible() && d.extraWeight->text() == QStringLiteral("12");
         d.btnCancel->click();
     });
-    EXPECT_FALSE(despatchCommandHooks().RunCreateNotify(0, 0, job)) << "not confirmed: the caller raises its query";
+    EXPECT_FALSE(RunCreateNotify(0, 0, job)) << "not confirmed: the caller raises its query";
     EXPECT_TRUE(sawRefusal) << "the dialog stays with what was entered";
     EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Failed to send query [Job invoiced]")));
     EXPECT_EQ(lastAttributes().mid(6, 3), (QStringList{"weight=12", "pwait=", "dwait="}));
@@ -311,7 +311,7 @@ TEST_F(QueryDialogs, NotifyKeepsExtrasTheServerRefused)
         d.pickupWait->setText(QStringLiteral("20"));
         d.btnConfirm->click();
     });
-    EXPECT_TRUE(workListsHooks().RunCreateNotify(0, 0, job));
+    EXPECT_TRUE(workListServices().RunCreateNotify(0, 0, job));
     EXPECT_TRUE(lastAttributes().contains(QStringLiteral("msg=Notify Customer of Additional Charges\rWaiting time at pickup: 20")));
 
     // A notify query whose job has left the lists: its number and day only.
@@ -388,7 +388,7 @@ TEST_F(QueryDialogs, ThreadsOfAJob)
         opened = int(w.QueryList.size());
         w.btnDone->click();
     });
-    jobDetailsHooks().ShowAllJobQueries(QPoint(5, 5), 70, kQueryDay);
+    workListServices().ShowAllJobQueries(QPoint(5, 5), 70, kQueryDay);
     EXPECT_EQ(opened, 5);
 }
 

@@ -1,4 +1,4 @@
-#include "FirmTimeForms.h"
+#include "timeprice/FirmTimeForms.h"
 
 #include "jobedit/FirmForms.h"
 #include "jobs/TListJob.h"
