@@ -373,7 +373,8 @@ TEST_F(DriverListMenusTest, MoveAndCopyMenusOfTheSelectedDriver)
 TEST_F(DriverListMenusTest, TheSelectionPanelOffersTheDriversNotShown)
 {
     panel->LMDSpeedButton1Click();
-    EXPECT_GT(panel->DriversPanel->width(), 0);
+    EXPECT_TRUE(waitFor([this] { return panel->DriversPanel->width() == panel->driversPanelWidth; }, 2000))
+        << "the panel slides open";
     QStringList offered;
     for (int i = 0; i < panel->AvailableDrivers->count(); ++i)
         offered << panel->AvailableDrivers->item(i)->text();
@@ -382,7 +383,7 @@ TEST_F(DriverListMenusTest, TheSelectionPanelOffersTheDriversNotShown)
     panel->AvailableDrivers->item(0)->setCheckState(Qt::Checked);
     panel->MoveSelectedDriversToChannelClick(1);
     EXPECT_EQ(sent(), (QStringList{"command=insert driver=8 list=1 details=from move selected drivers to channel click optr=kate"}));
-    EXPECT_EQ(panel->DriversPanel->width(), 0) << "the panel closes";
+    EXPECT_TRUE(waitFor([this] { return panel->DriversPanel->width() == 0; }, 2000)) << "the panel closes";
     ASSERT_TRUE(waitFor([this] {
         panel->RefreshDrivers();
         return panel->indexOfDriver(8) >= 0;
