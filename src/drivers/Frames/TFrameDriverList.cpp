@@ -117,6 +117,9 @@ TFrameDriverList::~TFrameDriverList()
 {
     if (m_jobListener && jlHandler)
         jlHandler->RemoveJobListHandler(m_jobListener);
+    // The grids still ask their cells while they close, and the cells go first.
+    for (QTableView *grid : {DriverGrid, DriverList, VacantCarList})
+        grid->setModel(nullptr);
 }
 
 void TFrameDriverList::buildWidgets()
