@@ -141,11 +141,11 @@ struct LookCells : JobGridCells {
 };
 
 // Colours as a screen shows them, eight bits a channel.
-QColor At(const QImage &img, int x, int y)
+QColor PixelAt(const QImage &img, int x, int y)
 {
     return QColor(img.pixel(x, y));
 }
-QColor At(const QColor &c)
+QColor ScreenColour(const QColor &c)
 {
     return QColor(c.rgb());
 }
@@ -185,31 +185,31 @@ TEST(GridLayer, TheDelegateDrawsTheLooksTheCellsAskFor)
     view->show();
     view->selectRow(1);
     const auto shot = [&] { return view->viewport()->grab().toImage(); };
-    const int group = 0, chosen = 18, plain = 36; // the rows' tops
-    const QColor dark = At(view->palette().color(QPalette::Dark));
+    const int group = 0, chosen = 18, other = 36; // the rows' tops
+    const QColor dark = ScreenColour(view->palette().color(QPalette::Dark));
 
     QImage img = shot();
-    EXPECT_EQ(At(img, 90, chosen + 9), At(view->palette().color(QPalette::Highlight)));
-    EXPECT_NE(At(img, 90, chosen), dark);
-    EXPECT_EQ(At(img, 90, group + 14), QColor(Qt::black)) << "a rule under the group's caption";
-    const int inkAt = FirstInk(img, plain, plain + 17);
+    EXPECT_EQ(PixelAt(img, 90, chosen + 9), ScreenColour(view->palette().color(QPalette::Highlight)));
+    EXPECT_NE(PixelAt(img, 90, chosen), dark);
+    EXPECT_EQ(PixelAt(img, 90, group + 14), QColor(Qt::black)) << "a rule under the group's caption";
+    const int inkAt = FirstInk(img, other, other + 17);
     ASSERT_GE(inkAt, GridDelegate::TextMargin);
 
     cells.frame = cells.plain = true;
     cells.indent = 30;
     img = shot();
-    EXPECT_EQ(At(img, 90, chosen + 9), QColor(Qt::green));
-    EXPECT_EQ(At(img, 90, chosen), dark) << "framed at the top";
-    EXPECT_EQ(At(img, 90, chosen + 17), dark) << "and the bottom";
-    EXPECT_EQ(At(img, 0, chosen + 9), dark) << "and the left of the first column";
-    EXPECT_EQ(At(img, 90, group + 14), QColor(Qt::white)) << "a plain group has no rule";
-    EXPECT_EQ(FirstInk(img, plain, plain + 17), inkAt + 30) << "the text moves over by the indent";
+    EXPECT_EQ(PixelAt(img, 90, chosen + 9), QColor(Qt::green));
+    EXPECT_EQ(PixelAt(img, 90, chosen), dark) << "framed at the top";
+    EXPECT_EQ(PixelAt(img, 90, chosen + 17), dark) << "and the bottom";
+    EXPECT_EQ(PixelAt(img, 0, chosen + 9), dark) << "and the left of the first column";
+    EXPECT_EQ(PixelAt(img, 90, group + 14), QColor(Qt::white)) << "a plain group has no rule";
+    EXPECT_EQ(FirstInk(img, other, other + 17), inkAt + 30) << "the text moves over by the indent";
 
     cells.whole = true;
     img = shot();
-    EXPECT_EQ(At(img, 50, chosen + 9), QColor(Qt::magenta));
-    EXPECT_EQ(At(img, 50, plain + 9), QColor(Qt::magenta)) << "every item cell drawn whole";
-    EXPECT_NE(At(img, 50, group + 9), QColor(Qt::magenta)) << "a group row as ever";
+    EXPECT_EQ(PixelAt(img, 50, chosen + 9), QColor(Qt::magenta));
+    EXPECT_EQ(PixelAt(img, 50, other + 9), QColor(Qt::magenta)) << "every item cell drawn whole";
+    EXPECT_NE(PixelAt(img, 50, group + 9), QColor(Qt::magenta)) << "a group row as ever";
 
     EXPECT_TRUE(model.headerData(0, Qt::Horizontal, Qt::FontRole).isValid());
     cells.gridFont = true;
