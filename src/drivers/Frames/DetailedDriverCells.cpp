@@ -13,25 +13,26 @@
 
 namespace {
 
-const TdriverDetails *TileDriver(const DriverLine &line, int kind)
+const TdriverDetails *TileDriver(const DriverLine &line, const DriverOrder &order, int kind)
 {
-    return kind >= 0 && kind < int(line.drivers.size()) ? GetDriverDetails(line.drivers[size_t(kind)]) : nullptr;
+    const int drno = DriverLineModel::DriverOf(line, order, kind);
+    return drno ? GetDriverDetails(drno) : nullptr;
 }
 
 }
 
-QString DetailedDriverCells::text(const DriverLine &, const DriverLine &line, int kind) const
+QString DetailedDriverCells::text(const DriverLine &line, const DriverOrder &order, int kind) const
 {
-    const TdriverDetails *d = TileDriver(line, kind);
+    const TdriverDetails *d = TileDriver(line, order, kind);
     return d ? d->despno : QString();
 }
 
-void DetailedDriverCells::paintExpanded(QPainter &g, const ExpandedCell &e, const DriverLine &, const DriverLine &line,
-                                        int kind) const
+void DetailedDriverCells::paintExpanded(QPainter &g, const ExpandedCell &e, const DriverLine &line,
+                                        const DriverOrder &order, int kind) const
 {
     const QRect cell = e.cell;
     g.fillRect(cell, e.base);
-    const TdriverDetails *d = TileDriver(line, kind);
+    const TdriverDetails *d = TileDriver(line, order, kind);
     if (!d)
         return;
     const bool isSelected = d->drNumber == m_panel->selectedDriver();

@@ -14,8 +14,8 @@ public:
     QString heading(int) const override { return {}; }
     bool wholeCells() const override { return true; }
     // The driver's display number.
-    QString text(const DriverLine &row, const DriverLine &line, int kind) const override;
-    void paintExpanded(QPainter &p, const ExpandedCell &e, const DriverLine &row, const DriverLine &line,
+    QString text(const DriverLine &line, const DriverOrder &order, int kind) const override;
+    void paintExpanded(QPainter &p, const ExpandedCell &e, const DriverLine &line, const DriverOrder &order,
                        int kind) const override;
 
 private:

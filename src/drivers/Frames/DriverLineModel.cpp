@@ -2,17 +2,21 @@
 
 #include "board/grid/ItemGridModelImpl.h"
 
-template class ItemCells<DriverLine, DriverLine>;
-template class ItemGridModel<DriverLine, DriverLine>;
+template class ItemCells<DriverLine, DriverOrder>;
+template class ItemGridModel<DriverLine, DriverOrder>;
 
 DriverLineModel::DriverLineModel(const DriverLineCells *cells, QObject *parent)
-    : ItemGridModel(cells, {}, parent)
+    : ItemGridModel(cells, [this](const int &) { return &m_order; }, parent)
 {
-    // A line is its own item: the drivers it holds are looked up by the cells.
-    setLookup([this](const int &line) { return rowAt(line); });
 }
 
-void DriverLineModel::setDrivers(const std::vector<int> &drivers, int columns)
+int DriverLineModel::DriverOf(const DriverLine &line, const DriverOrder &order, int kind)
+{
+    const int place = line.first + kind;
+    return kind >= 0 && kind < line.count && place < int(order.numbers.size()) ? order.numbers[size_t(place)] : 0;
+}
+
+void DriverLineModel::setDrivers(std::vector<int> drivers, int columns)
 {
     columns = std::max(1, columns);
     if (columns != columnCount()) {
@@ -22,24 +26,23 @@ void DriverLineModel::setDrivers(const std::vector<int> &drivers, int columns)
             tiles.push_back({QString(), QString(), c, true, 0});
         setColumns(std::move(tiles));
     }
-    std::vector<DriverLine> lines;
-    lines.reserve(drivers.size() / size_t(columns) + 1);
-    QSet<int> keys;
-    for (size_t i = 0; i < drivers.size(); i += size_t(columns)) {
-        DriverLine line;
-        line.key = int(lines.size());
-        line.drivers.assign(drivers.begin() + qsizetype(i),
-                            drivers.begin() + qsizetype(std::min(drivers.size(), i + size_t(columns))));
-        keys.insert(line.key);
-        lines.push_back(std::move(line));
+    const int count = int(drivers.size());
+    std::vector<DriverLine> lines(size_t(count / columns + (count % columns ? 1 : 0)));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        lines[i].key = int(i);
+        lines[i].first = int(i) * columns;
+        lines[i].count = std::min(columns, count - lines[i].first);
     }
-    setRows(std::move(lines), keys);
+    m_order.numbers = std::move(drivers);
+    setRows(std::move(lines), {});
+    // Lines keep their keys whoever they show.
+    allRowsChanged();
 }
 
 int DriverLineModel::driverAt(int row, int column) const
 {
     const DriverLine *line = rowAt(row);
-    return line && column >= 0 && column < int(line->drivers.size()) ? line->drivers[size_t(column)] : 0;
+    return line ? DriverOf(*line, m_order, column) : 0;
 }
 
 QModelIndex DriverLineModel::cellOf(int place) const
