@@ -2,11 +2,13 @@
 
 #include "drivers/DriversHooks.h"
 #include "drivers/Frames/TFrameDriverList.h"
+#include "drivers/MessagingInstall.h"
 #include "platform/StateReset.h"
 
 void InstallDrivers()
 {
     TFrameDriverList::Install();
+    InstallMessaging();
 }
 
 void ResetDriversState()

@@ -1,5 +1,6 @@
 #include "devserver/DaySeeder.h"
 
+#include "devserver/DriverMessageRecord.h"
 #include "devserver/JobStore.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
@@ -69,7 +70,8 @@ const char *const QueryTexts[] = {"Customer asks for an ETA", "Where is the driv
                                   "Wrong address, please call", "Can we add a drop?", "Receiver closed, redeliver?"};
 const char *const DriverTexts[] = {"MESSAGE: Running 10 min late", "MESSAGE: Traffic on the bridge",
                                    "MESSAGE: Customer not ready", "MESSAGE: Need a bigger vehicle",
-                                   "MESSAGE: !REQLOGOFF!", "Unit Status: battery 40%"};
+                                   "MESSAGE: !REQLOGOFF! Finished for today", "Unit Status: battery 40%, GPS fix good",
+                                   "Log On", "Current Suburb", "Relocating To", "CLEAR"};
 const char *const DgTexts[] = {"UN1203 Class 3", "UN1950 Class 2.1", "UN3480 Class 9", "UN1090 Class 3"};
 const char *const Notes[] = {"Fragile, handle with care", "Call receiver 15 min before arrival",
                              "Use the rear entrance", "Signature required", "Tail lift needed",
@@ -241,7 +243,7 @@ void DaySeeder::makeDrivers(DespatchListStore &lists)
             .set(QStringLiteral("dr_fname"), pickText(m_random, FirstNames))
             .set(QStringLiteral("dr_sname"), pickText(m_random, Surnames))
             .set(QStringLiteral("dr_company"), d.company)
-            .set(QStringLiteral("dr_mobid"), mobile ? QStringLiteral("M-%1").arg(d.number) : QString())
+            .set(QStringLiteral("dr_mobid"), mobile ? QStringLiteral("HH-%1").arg(d.number) : QString())
             .set(QStringLiteral("dr_vehicle"), d.vehicle)
             .set(QStringLiteral("dr_mobile"), QStringLiteral("04%1").arg(d.number, 8, 10, QLatin1Char('0')))
             .set(QStringLiteral("dr_rego"), QStringLiteral("%1%2").arg(QChar(u'A' + m_random.below(26))).arg(m_random.between(10000, 99999)))
@@ -692,8 +694,8 @@ void DaySeeder::addMessages(DespatchListStore &lists)
             continue;
         ListRecord m(QStringLiteral("drmsg"));
         m.set(QStringLiteral("driver"), number).set(QStringLiteral("suburb"), d.location.value(QStringLiteral("name")))
-            .set(QStringLiteral("data"), pickText(m_random, DriverTexts))
             .set(QStringLiteral("time"), XMLGetStringDateTime(minutes(-m_random.between(1, 90))));
+        SetMessageText(m, pickText(m_random, DriverTexts));
         lists.putDriverItem(QStringLiteral("drmsg"), nextMessageId(), 0, m.xml());
     }
 }

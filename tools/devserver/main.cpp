@@ -15,6 +15,7 @@
 #include "devserver/JobStore.h"
 #include "devserver/ListServer.h"
 #include "devserver/LiveDay.h"
+#include "devserver/MessagingServer.h"
 #include "devserver/LocateHttpServer.h"
 #include "devserver/DataDir.h"
 #include "devserver/LoginService.h"
@@ -132,6 +133,8 @@ int main(int argc, char **argv)
     settings.install(server);
     devserver::DriverListServer zoneLists(despatchLists, lists);
     zoneLists.install(server);
+    devserver::MessagingServer messaging(despatchLists, &jobs);
+    messaging.install(server);
     devserver::LiveDay liveDay(day, lists, despatchLists, despatch, &jobs);
     if (parser.isSet(live))
         liveDay.start(parser.value(pace).toInt());
