@@ -46,7 +46,7 @@ QString SendFailureText(const QString &what, const MessageSendResult &result)
 
 MessageSendResult SendDriverMessage(int drno, const QString &text)
 {
-    DespatchCommand cmd(kMobileModule, "sendmessage", QString(), 25);
+    DespatchCommand cmd(kMobileModule, "sendmessage", QString(), -1);
     cmd.number("driver", drno).text("message", text).optr("username");
     const bool answered = cmd.send(DCConvention::Sent);
     return ReadSendReply(answered, cmd.replyRoot(), u"sendmessage");
@@ -54,7 +54,7 @@ MessageSendResult SendDriverMessage(int drno, const QString &text)
 
 MessageSendResult BroadcastDriverMessage(const QString &text, const QStringList &drivers)
 {
-    DespatchCommand cmd(kMobileModule, "broadcastmessage", QString(), 25);
+    DespatchCommand cmd(kMobileModule, "broadcastmessage", QString(), -1);
     // The text and the drivers go in a second element of the same name.
     pugi::xml_node inner = cmd.element().append_child("broadcastmessage");
     XMLSetAttribute(inner, u"message", XMLGetString(text));
@@ -69,7 +69,7 @@ void AcknowledgeDriverMessages(const std::vector<std::pair<int, int>> &keys)
 {
     if (keys.empty())
         return;
-    DespatchCommand cmd(QStringLiteral("despatch"), "drmsg", QString(), 25);
+    DespatchCommand cmd(QStringLiteral("despatch"), "drmsg", QString(), -1);
     for (size_t i = 0; i < keys.size(); ++i) {
         if (i > 0)
             cmd.addElement("drmsg");

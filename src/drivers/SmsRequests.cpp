@@ -8,7 +8,7 @@
 
 MessageSendResult SendSms(const SmsToSend &sms)
 {
-    DespatchCommand cmd(QStringLiteral("despatch"), "sms", QString(), 25);
+    DespatchCommand cmd(QStringLiteral("despatch"), "sms", QString(), -1);
     cmd.attribute("phone", sms.phone).attribute("text", messagetodriver::SmsWireText(sms.text));
     if (sms.driver > 0)
         cmd.number("driver", sms.driver);
@@ -25,7 +25,7 @@ MessageSendResult SendDriverSms(const std::vector<DriverSms> &messages)
 {
     if (messages.empty())
         return {};
-    DespatchCommand cmd(QStringLiteral("despatch"), "sms", QString(), 25);
+    DespatchCommand cmd(QStringLiteral("despatch"), "sms", QString(), -1);
     for (size_t i = 0; i < messages.size(); ++i) {
         if (i > 0)
             cmd.addElement("sms");
@@ -38,7 +38,7 @@ MessageSendResult SendDriverSms(const std::vector<DriverSms> &messages)
 
 std::optional<std::vector<SmsNumber>> FetchSmsNumbers(int book, int bday)
 {
-    DespatchCommand cmd(QStringLiteral("despatch"), "job", QStringLiteral("smsnumbers"), 25);
+    DespatchCommand cmd(QStringLiteral("despatch"), "job", QStringLiteral("smsnumbers"), -1);
     cmd.number("book", book).number("bday", bday);
     if (!cmd.send(DCConvention::Sent))
         return std::nullopt;

@@ -113,20 +113,26 @@ TEST_F(DriverMessagePanelTest, EachPanelShowsTheKindsItsBoxesLetThrough)
     EXPECT_EQ(a->gridRows(), 6);
 }
 
-TEST_F(DriverMessagePanelTest, DeletesAndClearsReachEveryPanelByKey)
+TEST_F(DriverMessagePanelTest, AMessageIsKeptOnceByItsKeyAndDeletesAndClearsReachEveryPanel)
 {
     TFrameMessageList *a = addPanel();
     TFrameMessageList *b = addPanel();
-    event(lcInsert, 7, 12, QStringLiteral("Arrive 1"));
-    event(lcInsert, 7, 12, QStringLiteral("Arrive 2"));
-    const pugi::xml_document other = DrmsgItem(7, 12, QStringLiteral("Arrive 3"), 1);
-    DriverMessageListEvent(lcInsert, other.document_element());
+    const auto insert = [](int id, int subid, const char *mtype) {
+        const pugi::xml_document doc = DrmsgItem(id, 12, QString::fromLatin1(mtype), subid);
+        DriverMessageListEvent(lcInsert, doc.document_element());
+    };
+    insert(7, 0, "Arrive 1");
+    insert(8, 0, "Arrive 2");
+    insert(7, 1, "Arrive 3");
+    // A refresh of the list brings what is held again: it takes its place once.
+    insert(7, 0, "Arrive 1 again");
+    EXPECT_EQ(rows(a), (QStringList{"Arrive 3 RYDE", "Arrive 2 RYDE", "Arrive 1 again RYDE"}));
 
     const pugi::xml_document gone = DrmsgItem(7, 0, QString(), 1);
     DriverMessageListEvent(lcDelete, gone.document_element());
-    EXPECT_EQ(rows(a), (QStringList{"Arrive 2 RYDE", "Arrive 1 RYDE"})) << "id and subid both match";
+    EXPECT_EQ(rows(a), (QStringList{"Arrive 2 RYDE", "Arrive 1 again RYDE"})) << "id and subid both match";
     event(lcDelete, 7);
-    EXPECT_EQ(rows(b), (QStringList{"Arrive 1 RYDE"})) << "only the first of the same key goes";
+    EXPECT_EQ(rows(b), (QStringList{"Arrive 2 RYDE"}));
     event(lcDelete, 99);
     EXPECT_EQ(rows(a).size(), 1);
     event(lcClear);

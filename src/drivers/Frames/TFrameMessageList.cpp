@@ -361,6 +361,15 @@ void TFrameMessageList::AddMessage(const TDriverQuery &m)
     const bool logOff = drivermessages::IsLogOffRequest(m.mtype);
     if (!logOff && !drivermessages::Shown(m.mtype, m_options.boxes))
         return;
+    // Every reload of the drivers asks for the whole list again: a message
+    // held already takes the new values in its place rather than showing twice.
+    if (m.id != 0 || m.subid != 0)
+        for (TDriverQuery &held : myDriverMessages)
+            if (held.id == m.id && held.subid == m.subid) {
+                held = m;
+                m_model->repaintAll();
+                return;
+            }
     if (m_options.addToTop)
         myDriverMessages.insert(myDriverMessages.begin(), m);
     else
