@@ -113,6 +113,22 @@ TEST_F(DriverMessagePanelTest, EachPanelShowsTheKindsItsBoxesLetThrough)
     EXPECT_EQ(a->gridRows(), 6);
 }
 
+TEST_F(DriverMessagePanelTest, TheNewestMessagesStayInViewWhileTheSelectionFollowsTheLastRow)
+{
+    TFrameMessageList *p = addPanel();
+    p->resize(400, 120);
+    p->show();
+    for (int id = 1; id <= 30; ++id)
+        event(lcInsert, id, 12, QStringLiteral("Arrive %1").arg(id));
+    EXPECT_EQ(p->currentRow(), 30);
+    EXPECT_EQ(p->cellText(1, drivermessages::ColMessage), QStringLiteral("Arrive 30 RYDE"));
+    EXPECT_EQ(p->Grid->rowAt(0), 0) << "scrolled to the top, where the newest are";
+
+    p->AddToTop->setChecked(false);
+    event(lcInsert, 31, 12, QStringLiteral("Arrive 31"));
+    EXPECT_EQ(p->Grid->rowAt(p->Grid->viewport()->height() - 2), 30) << "added at the bottom: scrolled there";
+}
+
 TEST_F(DriverMessagePanelTest, AMessageIsKeptOnceByItsKeyAndDeletesAndClearsReachEveryPanel)
 {
     TFrameMessageList *a = addPanel();

@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
@@ -44,6 +45,19 @@ private:
 namespace {
 
 const QColor kMessageGridCream(0xFF, 0xFB, 0xF0);
+
+// A grid of whole rows: showing a row never scrolls the long message column
+// sideways into view.
+class MessageGridView : public QTableView {
+public:
+    using QTableView::QTableView;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override
+    {
+        const int across = horizontalScrollBar()->value();
+        QTableView::scrollTo(index, hint);
+        horizontalScrollBar()->setValue(across);
+    }
+};
 
 // The colours the colour boxes offer, as 0x00BBGGRR.
 const std::pair<const char *, int> kMessageColours[] = {
@@ -134,7 +148,7 @@ void TFrameMessageList::buildWidgets()
     body->setSpacing(0);
     outer->addLayout(body, 1);
 
-    Grid = new QTableView(this);
+    Grid = new MessageGridView(this);
     Grid->setObjectName(QStringLiteral("MessageGrid"));
     m_model = new DriverMessageModel(m_cells.get(), this);
     Grid->setModel(m_model);
@@ -156,8 +170,11 @@ void TFrameMessageList::buildWidgets()
         "QHeaderView::section { background: rgb(166,202,240); color: white; padding-left: 4px; padding-top: 2px;"
         " border-left: 1px solid white; border-top: 1px solid white;"
         " border-right: 1px solid palette(dark); border-bottom: 1px solid palette(dark); }"));
-    for (int c = 0; c < drivermessages::ColumnCount; ++c)
-        Grid->setColumnWidth(c, drivermessages::DesignWidth(c));
+    // The design widths, or what a heading (and "REQUEST") needs in this font when more.
+    for (int c = 0; c < drivermessages::ColumnCount; ++c) {
+        const QString widest = c == drivermessages::ColJobno ? QStringLiteral("REQUEST") : drivermessages::Heading(c);
+        Grid->setColumnWidth(c, std::max(drivermessages::DesignWidth(c), header->fontMetrics().horizontalAdvance(widest) + 12));
+    }
     QPalette gp = Grid->palette();
     gp.setColor(QPalette::Base, kMessageGridCream);
     gp.setColor(QPalette::Text, Qt::black);
@@ -415,7 +432,16 @@ void TFrameMessageList::SelectLastRowUnlessActive()
 {
     if (gridIsActiveControl() || m_model->shownRows() == 0)
         return;
-    setCurrentRow(m_model->shownRows());
+    // The selection follows the last row, but the view stays on the newest
+    // messages: at the top when they are added there.
+    const int last = m_model->shownRows();
+    Grid->setAutoScroll(false);
+    Grid->setCurrentIndex(m_model->index(last - 1, 0));
+    Grid->setAutoScroll(true);
+    if (m_options.addToTop)
+        Grid->scrollToTop();
+    else
+        Grid->scrollToBottom();
 }
 
 int TFrameMessageList::gridRows() const

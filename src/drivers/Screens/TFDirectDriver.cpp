@@ -51,6 +51,7 @@ TFDirectDriver::TFDirectDriver(int drno, const TDriverQuery *message, QWidget *p
     Grid = new QTableWidget(0, 3, this);
     Grid->setHorizontalHeaderLabels({QStringLiteral("Job No"), QStringLiteral("Direct"), QStringLiteral("Location")});
     Grid->verticalHeader()->hide();
+    Grid->verticalHeader()->setDefaultSectionSize(Grid->fontMetrics().height() + 6);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);

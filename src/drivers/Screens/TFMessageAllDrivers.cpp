@@ -61,9 +61,12 @@ TFMessageAllDrivers::TFMessageAllDrivers(bool all_, QWidget *parent) : QDialog(p
     leftLayout->addWidget(ReloadDrivers);
 
     auto *right = new QVBoxLayout;
-    auto *quick = new QGridLayout;
+    auto *quickBox = new QWidget(this);
+    quickBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    auto *quick = new QGridLayout(quickBox);
+    quick->setContentsMargins(0, 0, 0, 0);
     quickLabels = AddQuickLabels(quick, messagetodriver::QuickLabels(PrefBulkDriverMsg));
-    right->addLayout(quick);
+    right->addWidget(quickBox);
     right->addWidget(new QLabel(QStringLiteral("Message To Drivers")));
     Message = new DriverMessageEdit(240, this);
     right->addWidget(Message, 1);

@@ -110,6 +110,7 @@ bool TFSendSMS::FormShow()
         for (const SmsNumber &n : *numbers)
             Numbers->addItem(n.desc + QLatin1Char(' ') + n.number, n.number);
         Numbers->setCurrentIndex(-1);
+        Numbers->setPlaceholderText(QStringLiteral("Numbers of the job"));
     }
     if (Numbers->count() == 0)
         Numbers->hide();
