@@ -7,6 +7,7 @@
 
 #include "drivers/DirectDriverRules.h"
 #include "drivers/MessageToDriverRules.h"
+#include "drivers/SmsRequests.h"
 #include "jobs/TListJob.h"
 #include "link/LoginGlobals.h"
 
@@ -123,6 +124,32 @@ TEST(MessageToDriverRulesTest, AnSmsLongerThan160AsksFirst)
     EXPECT_EQ(SmsLengthQuestion(QString(161, QLatin1Char('a'))),
               QStringLiteral("This message is 161 characters long and will be more than one SMS\r\rAre you sure you want to send this?"));
     EXPECT_EQ(SmsWireText(QStringLiteral("a\nb")), QStringLiteral("a\r\nb"));
+}
+
+TEST(MessageToDriverRulesTest, SmsNumbersAreReadWhereverTheServerPutsThem)
+{
+    const struct {
+        const char *reply;
+        unsigned options;
+        const char *numbers;
+    } cases[] = {
+        {R"(<zel><job STATUS="SUCCESS"><sms number="0400 1" desc="Caller"/><note/><sms number="02 9" desc="Receiver"/></job></zel>)",
+         pugi::parse_default, "Caller 0400 1|Receiver 02 9"},
+        {R"(<zel><sms number="0400 1" desc="Caller"/><sms number="0400 2" desc="Driver"/></zel>)", pugi::parse_default,
+         "Caller 0400 1|Driver 0400 2"},
+        {R"(<?xml version="1.0"?><zel><job><sms number="7" desc="Only"/></job></zel>)",
+         pugi::parse_default | pugi::parse_declaration, "Only 7"},
+        {R"(<zel><job STATUS="FAILED" ERROR="No such job"/></zel>)", pugi::parse_default, ""},
+        {"<zel/>", pugi::parse_default, ""},
+    };
+    for (const auto &c : cases) {
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(c.reply, c.options));
+        QStringList got;
+        for (const SmsNumber &n : ReadSmsNumbers(doc))
+            got << n.desc + QLatin1Char(' ') + n.number;
+        EXPECT_EQ(got.join(QLatin1Char('|')), QLatin1String(c.numbers)) << c.reply;
+    }
 }
 
 TEST(MessageToDriverRulesTest, AWindowEndsOnTheEdgeItWouldCross)

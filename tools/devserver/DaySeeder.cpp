@@ -684,10 +684,46 @@ void DaySeeder::keepJob(const Plan &p, DespatchListStore &lists, JobStore *jobs,
         ++m_completedCount[p.driver];
         m_completedPay[p.driver] += p.pay;
     }
+    reportJob(p);
+}
+
+void DaySeeder::reportJob(const Plan &p)
+{
+    // Chosen by the job number, so that the rest of the day stays as seeded.
+    if (!p.driver || p.book % 12 != 0 || p.stops.isEmpty())
+        return;
+    QString mtype;
+    QDateTime at;
+    int suburb = p.stops.first().suburb;
+    switch (p.state) {
+    case State::Allocated:
+    case State::Late:
+        mtype = QStringLiteral("Accept %1").arg(p.book);
+        at = p.allocated;
+        break;
+    case State::PickedUp:
+        mtype = QStringLiteral("%1 %2").arg(p.book % 24 == 0 ? QStringLiteral("Arrive") : QStringLiteral("Pickup")).arg(p.book);
+        at = p.pickedUp;
+        break;
+    case State::Completed:
+        mtype = p.stops.size() > 2 ? QStringLiteral("Complete Stop 2") : QStringLiteral("Complete Job %1").arg(p.book);
+        at = p.completed;
+        suburb = p.stops.last().suburb;
+        break;
+    default: return;
+    }
+    ListRecord m(QStringLiteral("drmsg"));
+    m.set(QStringLiteral("driver"), p.driver).set(QStringLiteral("jobno"), p.book).set(QStringLiteral("bday"), jobDay())
+        .set(QStringLiteral("mtype"), mtype).set(QStringLiteral("suburb"), m_suburbs[suburb].name)
+        .set(QStringLiteral("time"), XMLGetStringDateTime(at.isValid() ? at : m_now));
+    m_jobReports.append(m);
 }
 
 void DaySeeder::addMessages(DespatchListStore &lists)
 {
+    for (const ListRecord &m : std::as_const(m_jobReports))
+        lists.putDriverItem(QStringLiteral("drmsg"), nextMessageId(), 0, m.xml());
+    m_jobReports.clear();
     // What the mobiles reported lately: one message for every few drivers on the road.
     for (const auto &[number, d] : m_drivers) {
         if (d.status() == LoggedOff || !m_random.chance(30))
