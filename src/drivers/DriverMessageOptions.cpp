@@ -8,12 +8,12 @@ namespace {
 using drivermessages::Box;
 
 // The stored name and the layout default's name of each visibility box.
-struct BoxSetting {
+struct MessageBoxSetting {
     Box box;
     const char *value;
     const char *layoutDefault;
 };
-constexpr BoxSetting kMessageBoxSettings[] = {
+constexpr MessageBoxSetting kMessageBoxSettings[] = {
     {drivermessages::BoxAccept, "accept", "messagelist.accept"},
     {drivermessages::BoxPickup, "pickup", "messagelist.pickup"},
     {drivermessages::BoxLogOn, "logon", "messagelist.logon"},
@@ -26,12 +26,12 @@ constexpr BoxSetting kMessageBoxSettings[] = {
     {drivermessages::BoxCurrentLocation, "current", "messagelist.current"},
 };
 
-struct ColourSetting {
+struct MessageColourSetting {
     int drivermessages::Colours::*member;
     const char *value;
     const char *layoutDefault;
 };
-constexpr ColourSetting kMessageColourSettings[] = {
+constexpr MessageColourSetting kMessageColourSettings[] = {
     {&drivermessages::Colours::pickup, "pucolour", "messagelist.pucolour"},
     {&drivermessages::Colours::drop, "dropcolour", "messagelist.dropcolour"},
     {&drivermessages::Colours::message, "msgcolour", "messagelist.msgcolour"},
@@ -59,22 +59,22 @@ int MessageOptionInt(const platform::Registry &reg, const char *name, const char
 
 void DriverMessageOptions::load(const platform::Registry &reg)
 {
-    for (const BoxSetting &s : kMessageBoxSettings)
+    for (const MessageBoxSetting &s : kMessageBoxSettings)
         boxes[size_t(s.box)] = MessageOptionBool(reg, s.value, s.layoutDefault, boxes[size_t(s.box)]);
     addToTop = MessageOptionBool(reg, "addtotop", nullptr, addToTop);
     size = MessageOptionInt(reg, "size", "messagelist.size", size);
-    for (const ColourSetting &s : kMessageColourSettings)
+    for (const MessageColourSetting &s : kMessageColourSettings)
         colours.*s.member = MessageOptionInt(reg, s.value, s.layoutDefault, colours.*s.member);
     minutes = MessageOptionInt(reg, "minutes", nullptr, minutes);
 }
 
 void DriverMessageOptions::save(platform::Registry &reg) const
 {
-    for (const BoxSetting &s : kMessageBoxSettings)
+    for (const MessageBoxSetting &s : kMessageBoxSettings)
         reg.writeBool(QString::fromLatin1(s.value), boxes[size_t(s.box)]);
     reg.writeBool(QStringLiteral("addtotop"), addToTop);
     reg.writeInteger(QStringLiteral("size"), size);
-    for (const ColourSetting &s : kMessageColourSettings)
+    for (const MessageColourSetting &s : kMessageColourSettings)
         reg.writeInteger(QString::fromLatin1(s.value), colours.*s.member);
     reg.writeInteger(QStringLiteral("minutes"), minutes);
 }

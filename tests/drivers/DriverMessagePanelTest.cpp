@@ -278,12 +278,12 @@ TEST_F(DriverMessageClearingTest, TheDeleteKeyAcknowledgesTheCurrentRowOnceWhile
     pushDay();
     ASSERT_TRUE(shown(4));
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("drmsg"), [](const devserver::Request &) {
-        return devserver::Reply::zel(QStringLiteral("<drmsg STATUS=\"SUCCESS\"/>")).delayed(200);
+        return devserver::Reply::zel(QStringLiteral("<drmsg STATUS=\"SUCCESS\"/>")).delayed(120);
     });
     p->setCurrentRow(2); // id 9
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
     bool repeatedWhileWaiting = false;
-    QTimer::singleShot(50, [&] {
+    QTimer::singleShot(20, [&] {
         repeatedWhileWaiting = p->processingDelete;
         QKeyEvent again(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
         QCoreApplication::sendEvent(p->Grid, &again);

@@ -20,7 +20,7 @@ std::unique_ptr<TListCommsFunction> &MessageHandlerSlot()
 }
 
 // The live panels; a panel destroyed without its destroy callback drops out.
-QList<TFrameMessageList *> LivePanels()
+QList<TFrameMessageList *> LiveMessagePanels()
 {
     QList<TFrameMessageList *> out;
     for (const QPointer<TFrameMessageList> &p : DriverMessageListFrames())
@@ -35,7 +35,7 @@ void InsertDriverMessage(const pugi::xml_node &item)
         item, [](int drno) { return dlHandler ? dlHandler->GetDriverDisplayNumber(drno) : QString::number(drno); });
     if (FZELDespatch && !FZELDespatch->DriverVisible(m.drno))
         return;
-    for (TFrameMessageList *p : LivePanels())
+    for (TFrameMessageList *p : LiveMessagePanels())
         p->AddMessage(m);
 }
 
@@ -67,23 +67,23 @@ void DriverMessageListEvent(int action, const pugi::xml_node &item)
     case lcInsert: InsertDriverMessage(item); break;
     case lcDelete: {
         const TDriverQuery m = drivermessages::ReadDriverQuery(item, {});
-        for (TFrameMessageList *p : LivePanels()) {
+        for (TFrameMessageList *p : LiveMessagePanels()) {
             p->DeleteMessage(m.id, m.subid);
             p->UpdateGrid(int(p->myDriverMessages.size()) + 1);
         }
         break;
     }
     case lcClear:
-        for (TFrameMessageList *p : LivePanels())
+        for (TFrameMessageList *p : LiveMessagePanels())
             p->ClearMessages();
         break;
     case lcStart:
         if (PrefManagedDriverMessages || PrefShowAllDriverMessages)
-            for (TFrameMessageList *p : LivePanels())
+            for (TFrameMessageList *p : LiveMessagePanels())
                 p->dontdraw = true;
         break;
     case lcFinish:
-        for (TFrameMessageList *p : LivePanels()) {
+        for (TFrameMessageList *p : LiveMessagePanels()) {
             p->dontdraw = false;
             p->UpdateGrid(int(p->myDriverMessages.size()) + 1);
             p->SelectLastRowUnlessActive();
