@@ -1,5 +1,6 @@
 #include "devserver/DaySeeder.h"
 
+#include "devserver/DriverMessageRecord.h"
 #include "devserver/JobStore.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
@@ -69,7 +70,8 @@ const char *const QueryTexts[] = {"Customer asks for an ETA", "Where is the driv
                                   "Wrong address, please call", "Can we add a drop?", "Receiver closed, redeliver?"};
 const char *const DriverTexts[] = {"MESSAGE: Running 10 min late", "MESSAGE: Traffic on the bridge",
                                    "MESSAGE: Customer not ready", "MESSAGE: Need a bigger vehicle",
-                                   "MESSAGE: !REQLOGOFF!", "Unit Status: battery 40%"};
+                                   "MESSAGE: !REQLOGOFF! Finished for today", "Unit Status: battery 40%, GPS fix good",
+                                   "Log On", "Current Suburb", "Relocating To", "CLEAR"};
 const char *const DgTexts[] = {"UN1203 Class 3", "UN1950 Class 2.1", "UN3480 Class 9", "UN1090 Class 3"};
 const char *const Notes[] = {"Fragile, handle with care", "Call receiver 15 min before arrival",
                              "Use the rear entrance", "Signature required", "Tail lift needed",
@@ -241,7 +243,7 @@ void DaySeeder::makeDrivers(DespatchListStore &lists)
             .set(QStringLiteral("dr_fname"), pickText(m_random, FirstNames))
             .set(QStringLiteral("dr_sname"), pickText(m_random, Surnames))
             .set(QStringLiteral("dr_company"), d.company)
-            .set(QStringLiteral("dr_mobid"), mobile ? QStringLiteral("M-%1").arg(d.number) : QString())
+            .set(QStringLiteral("dr_mobid"), mobile ? QStringLiteral("HH-%1").arg(d.number) : QString())
             .set(QStringLiteral("dr_vehicle"), d.vehicle)
             .set(QStringLiteral("dr_mobile"), QStringLiteral("04%1").arg(d.number, 8, 10, QLatin1Char('0')))
             .set(QStringLiteral("dr_rego"), QStringLiteral("%1%2").arg(QChar(u'A' + m_random.below(26))).arg(m_random.between(10000, 99999)))
@@ -682,18 +684,54 @@ void DaySeeder::keepJob(const Plan &p, DespatchListStore &lists, JobStore *jobs,
         ++m_completedCount[p.driver];
         m_completedPay[p.driver] += p.pay;
     }
+    reportJob(p);
+}
+
+void DaySeeder::reportJob(const Plan &p)
+{
+    // Chosen by the job number, so that the rest of the day stays as seeded.
+    if (!p.driver || p.book % 12 != 0 || p.stops.isEmpty())
+        return;
+    QString mtype;
+    QDateTime at;
+    int suburb = p.stops.first().suburb;
+    switch (p.state) {
+    case State::Allocated:
+    case State::Late:
+        mtype = QStringLiteral("Accept %1").arg(p.book);
+        at = p.allocated;
+        break;
+    case State::PickedUp:
+        mtype = QStringLiteral("%1 %2").arg(p.book % 24 == 0 ? QStringLiteral("Arrive") : QStringLiteral("Pickup")).arg(p.book);
+        at = p.pickedUp;
+        break;
+    case State::Completed:
+        mtype = p.stops.size() > 2 ? QStringLiteral("Complete Stop 2") : QStringLiteral("Complete Job %1").arg(p.book);
+        at = p.completed;
+        suburb = p.stops.last().suburb;
+        break;
+    default: return;
+    }
+    ListRecord m(QStringLiteral("drmsg"));
+    m.set(QStringLiteral("driver"), p.driver).set(QStringLiteral("jobno"), p.book).set(QStringLiteral("bday"), jobDay())
+        .set(QStringLiteral("mtype"), mtype).set(QStringLiteral("suburb"), m_suburbs[suburb].name)
+        .set(QStringLiteral("time"), XMLGetStringDateTime(at.isValid() ? at : m_now));
+    m_jobReports.append(m);
 }
 
 void DaySeeder::addMessages(DespatchListStore &lists)
 {
+    for (const ListRecord &m : std::as_const(m_jobReports))
+        lists.putDriverItem(QStringLiteral("drmsg"), nextMessageId(), 0, m.xml());
+    m_jobReports.clear();
     // What the mobiles reported lately: one message for every few drivers on the road.
     for (const auto &[number, d] : m_drivers) {
         if (d.status() == LoggedOff || !m_random.chance(30))
             continue;
         ListRecord m(QStringLiteral("drmsg"));
         m.set(QStringLiteral("driver"), number).set(QStringLiteral("suburb"), d.location.value(QStringLiteral("name")))
-            .set(QStringLiteral("data"), pickText(m_random, DriverTexts))
             .set(QStringLiteral("time"), XMLGetStringDateTime(minutes(-m_random.between(1, 90))));
+        SetMessageText(m, pickText(m_random, DriverTexts));
         lists.putDriverItem(QStringLiteral("drmsg"), nextMessageId(), 0, m.xml());
     }
 }

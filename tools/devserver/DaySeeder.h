@@ -103,6 +103,8 @@ private:
                  QList<ListRecord> &done);
     void addQuery(const Plan &p, DespatchListStore &lists, JobStore *jobs);
     void addMessages(DespatchListStore &lists);
+    // What a driver's mobile reported of the job (some jobs only).
+    void reportJob(const Plan &p);
     QDateTime clamp(const QDateTime &t) const;
     QDateTime minutes(int fromNow) const { return clamp(m_now.addSecs(qint64(fromNow) * 60)); }
     int takeBook(JobStore *jobs);
@@ -119,6 +121,7 @@ private:
     std::map<int, QList<int>> m_free;    // company -> drivers logged on without work
     std::map<int, int> m_completedCount;
     std::map<int, qint64> m_completedPay;
+    QList<ListRecord> m_jobReports; // driver messages of the day's work, pushed with the others
     int m_nextBook = 10001;
     int m_nextStopId = 100001;
     int m_messageId = 0;

@@ -19,6 +19,7 @@
 #include "devserver/JobStore.h"
 #include "devserver/ListServer.h"
 #include "devserver/LiveDay.h"
+#include "devserver/MessagingServer.h"
 #include "devserver/LocateHttpServer.h"
 #include "devserver/DataDir.h"
 #include "devserver/LoginService.h"
@@ -187,6 +188,8 @@ int main(int argc, char **argv)
         driverNumbers.append(number);
     driverDevices.seed(jobs, day.day(), driverNumbers);
     driverDevices.install(server, &board, &refData);
+    devserver::MessagingServer messaging(despatchLists, &jobs);
+    messaging.install(server);
     devserver::LiveDay liveDay(day, lists, despatchLists, despatch, &jobs);
     if (parser.isSet(live)) {
         liveDay.start(parser.value(pace).toInt());
