@@ -1,6 +1,6 @@
 #include "drivers/DriverMessageRequests.h"
 
-#include "jobs/DespatchCommand.h"
+#include "link/DespatchCommand.h"
 #include "link/LoginGlobals.h"
 #include "link/XMLValues.h"
 

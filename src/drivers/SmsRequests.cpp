@@ -1,7 +1,7 @@
 #include "drivers/SmsRequests.h"
 
 #include "drivers/MessageToDriverRules.h"
-#include "jobs/DespatchCommand.h"
+#include "link/DespatchCommand.h"
 #include "link/XMLValues.h"
 
 #include <pugixml.hpp>

@@ -12,7 +12,7 @@ namespace devserver {
 namespace {
 
 const QString kMobile = QStringLiteral("brelvinmobile");
-const QString kDespatch = QStringLiteral("despatch");
+const QString kMessagingModule = QStringLiteral("despatch");
 
 QString Attr(const pugi::xml_node &e, const char *name)
 {
@@ -41,10 +41,10 @@ void MessagingServer::install(DevServer &server)
 {
     server.registerHandler(kMobile, QStringLiteral("sendmessage"), [this](const Request &r) { return sendMessage(r); });
     server.registerHandler(kMobile, QStringLiteral("broadcastmessage"), [this](const Request &r) { return broadcast(r); });
-    server.registerHandler(kDespatch, QStringLiteral("sms"), [this](const Request &r) { return sms(r); });
-    server.registerHandler(kDespatch, QStringLiteral("job"), QStringLiteral("smsnumbers"),
+    server.registerHandler(kMessagingModule, QStringLiteral("sms"), [this](const Request &r) { return sms(r); });
+    server.registerHandler(kMessagingModule, QStringLiteral("job"), QStringLiteral("smsnumbers"),
                            [this](const Request &r) { return smsNumbers(r); });
-    server.registerHandler(kDespatch, QStringLiteral("drmsg"), [this](const Request &r) { return acknowledge(r); });
+    server.registerHandler(kMessagingModule, QStringLiteral("drmsg"), [this](const Request &r) { return acknowledge(r); });
 }
 
 Reply MessagingServer::sendMessage(const Request &r)
