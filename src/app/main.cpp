@@ -10,7 +10,7 @@
 #include "platform/WebPage.h"
 #include "settings/SettingsInstall.h"
 #include "timeprice/TimePriceInstall.h"
-#include "worklists/QueriesInstall.h"
+#include "worklists/WorkListsInstall.h"
 
 #include <QApplication>
 
@@ -29,7 +29,7 @@ int main(int argc, char **argv)
     InstallJobActions();
     InstallTimePrice();
     InstallDrivers();
-    InstallQueries();
+    InstallWorkLists();
     InstallManifests();
     InstallSettings();
     return RunProgram(QCoreApplication::arguments().mid(1));

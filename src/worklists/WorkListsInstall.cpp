@@ -1,0 +1,8 @@
+#include "worklists/WorkListsInstall.h"
+
+#include "worklists/QueriesInstall.h"
+
+void InstallWorkLists()
+{
+    InstallQueries();
+}
