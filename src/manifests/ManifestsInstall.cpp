@@ -2,6 +2,7 @@
 
 #include "board/Frames/HeadingHooks.h"
 #include "manifests/ManifestBuilderHooks.h"
+#include "manifests/ManifestOutputsInstall.h"
 #include "manifests/Screens/TFManifestBilling.h"
 #include "manifests/Screens/TFManifestBuilder.h"
 #include "platform/StateReset.h"
@@ -11,6 +12,7 @@ void InstallManifests()
     HeadingHooks &heading = headingHooks();
     heading.RunManifestBilling = [] { RunManifestBilling(); };
     heading.RunManifestBuilder = [] { RunManifestBuilder(); };
+    InstallManifestOutputs();
 }
 
 void ResetManifestsState()

@@ -274,7 +274,7 @@ QString ManifestServer::record(const Manifest &m, bool withJobs) const
         set(e, "a_time", XMLGetStringDateTime(m.allocated));
         set(e, "a_optr", m.allocatedBy);
     }
-    set(e, "blobid", 0);
+    set(e, "blobid", m.blobid);
     set(e, "bill_doc", m.billDocket > 0 ? m.billDocket : (m.dontbill ? 1 : m.billingdoc));
     set(e, "bill_docday", m.billDocket > 0 ? m.billDay : 0);
     if (m.billCreated.isValid()) {
@@ -702,6 +702,52 @@ void ManifestServer::seed(const QDate &day, const QList<int> &serviceAreas, int 
     depot.minutes = 30;
     if (!m_manifests.empty())
         m_manifests.begin()->second.stops.push_back(depot);
+    seedClosed(day, serviceAreas);
+}
+
+void ManifestServer::seedClosed(const QDate &day, const QList<int> &serviceAreas)
+{
+    const int today = JobDayFromDate(day);
+    std::vector<std::pair<int, int>> done;
+    int driver = 0;
+    QDateTime allocated;
+    for (const ListItem &item : m_lists.listItems(kCompleted)) {
+        pugi::xml_document doc;
+        doc.load_string(item.content.toUtf8().constData());
+        const pugi::xml_node j = doc.document_element();
+        if (number(j, "bday") != today || number(j, "manid") != 0 || !serviceAreas.contains(number(j, "sa")))
+            continue;
+        // One driver's run.
+        if (driver == 0) {
+            driver = number(j, "driver");
+            allocated = XMLGetNodeDateTime(j, u"timea");
+        }
+        if (number(j, "driver") != driver)
+            continue;
+        done.push_back({number(j, "book"), number(j, "bday")});
+        if (done.size() == 5)
+            break;
+    }
+    if (done.empty())
+        return;
+    Manifest m;
+    m.date = today;
+    m.description = QStringLiteral("Morning parcels run");
+    m.note = QStringLiteral("Returned with the signed run sheet");
+    m.driver = driver;
+    m.allocated = allocated.isValid() ? allocated : QDateTime::currentDateTime().addSecs(-6 * 3600);
+    m.allocatedBy = QStringLiteral("despatch");
+    m.blobid = 4201;
+    const int id = addManifest(m);
+    for (size_t i = 0; i < done.size(); ++i) {
+        const int window = 700 + 100 * int(i);
+        m_despatch.changeJob(done[i].first, done[i].second, [&](pugi::xml_node job) {
+            set(job, "manid", id);
+            set(job, "manseq", int(i));
+            set(job, "mandws", window);
+            set(job, "mandwf", window + 100);
+        });
+    }
 }
 
 }
