@@ -37,7 +37,7 @@ Band StopBand(const StopBlock &s, bool first)
 {
     Band b(21.4);
     if (first)
-        b.text(QRectF(123.8, 0, 29.4, 6.5), QStringLiteral("****STOP****"), TextStyle(14, true).centre());
+        b.text(QPointF(123.8 + 29.4 / 2, 0), QStringLiteral("****STOP****"), TextStyle(14, true).centre());
     else
         ManifestField(b, 123.8, 1.3, QStringLiteral("****STOP****"), 14, true);
     ManifestField(b, 0, 7.9, QStringLiteral("Stop Name:"), 8, true);
