@@ -708,26 +708,29 @@ void ManifestServer::seed(const QDate &day, const QList<int> &serviceAreas, int 
 void ManifestServer::seedClosed(const QDate &day, const QList<int> &serviceAreas)
 {
     const int today = JobDayFromDate(day);
-    std::vector<std::pair<int, int>> done;
-    int driver = 0;
-    QDateTime allocated;
+    // The run of the driver who finished the most of the manifested work.
+    std::map<int, std::vector<std::pair<int, int>>> byDriver;
+    std::map<int, QDateTime> firstAllocated;
     for (const ListItem &item : m_lists.listItems(kCompleted)) {
         pugi::xml_document doc;
         doc.load_string(item.content.toUtf8().constData());
         const pugi::xml_node j = doc.document_element();
-        if (number(j, "bday") != today || number(j, "manid") != 0 || !serviceAreas.contains(number(j, "sa")))
+        const int driver = number(j, "driver");
+        if (number(j, "bday") != today || number(j, "manid") != 0 || driver <= 0 || !serviceAreas.contains(number(j, "sa")))
             continue;
-        // One driver's run.
-        if (driver == 0) {
-            driver = number(j, "driver");
-            allocated = XMLGetNodeDateTime(j, u"timea");
-        }
-        if (number(j, "driver") != driver)
-            continue;
-        done.push_back({number(j, "book"), number(j, "bday")});
-        if (done.size() == 5)
-            break;
+        byDriver[driver].push_back({number(j, "book"), number(j, "bday")});
+        const QDateTime allocated = XMLGetNodeDateTime(j, u"timea");
+        if (allocated.isValid() && (!firstAllocated[driver].isValid() || allocated < firstAllocated[driver]))
+            firstAllocated[driver] = allocated;
     }
+    int driver = 0;
+    for (const auto &[d, jobs] : byDriver)
+        if (driver == 0 || jobs.size() > byDriver[driver].size())
+            driver = d;
+    std::vector<std::pair<int, int>> done = driver > 0 ? byDriver[driver] : std::vector<std::pair<int, int>>();
+    if (done.size() > 6)
+        done.resize(6);
+    const QDateTime allocated = firstAllocated[driver];
     if (done.empty())
         return;
     Manifest m;
@@ -739,6 +742,8 @@ void ManifestServer::seedClosed(const QDate &day, const QList<int> &serviceAreas
     m.allocatedBy = QStringLiteral("despatch");
     m.blobid = 4201;
     const int id = addManifest(m);
+    const QString signers[] = {QStringLiteral("J SMITH"), QStringLiteral("A NGUYEN"), QStringLiteral("RECEPTION"),
+                               QStringLiteral("K PATEL"), QStringLiteral("M ROSSI"), QStringLiteral("L CHEN")};
     for (size_t i = 0; i < done.size(); ++i) {
         const int window = 700 + 100 * int(i);
         m_despatch.changeJob(done[i].first, done[i].second, [&](pugi::xml_node job) {
@@ -746,6 +751,8 @@ void ManifestServer::seedClosed(const QDate &day, const QList<int> &serviceAreas
             set(job, "manseq", int(i));
             set(job, "mandws", window);
             set(job, "mandwf", window + 100);
+            if (attr(job, "podname").isEmpty())
+                set(job, "podname", signers[i % std::size(signers)]);
         });
     }
 }
