@@ -211,7 +211,6 @@ void ManifestGridModel::setIds(const std::vector<int> &ids)
     // Every row is drawn anew: the manifests behind the ids may have changed.
     keys.insert(0);
     setRows(std::move(rows), keys);
-    itemsChanged(keys);
 }
 
 const tman *ManifestGridModel::find(int manid) const
@@ -261,7 +260,6 @@ void ManifestJobGridModel::showJobs(const std::vector<tman> *list, int manid)
         rows.push_back(ManifestJobRow());
     keys.insert(JobKey());
     setRows(std::move(rows), keys);
-    itemsChanged(keys);
 }
 
 const tmanjob *ManifestJobGridModel::find(const JobKey &key) const
