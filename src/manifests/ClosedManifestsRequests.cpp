@@ -1,6 +1,6 @@
 #include "manifests/ClosedManifestsRequests.h"
 
-#include "jobs/DespatchCommand.h"
+#include "link/DespatchCommand.h"
 #include "link/TFZELP.h"
 #include "platform/Shell.h"
 
@@ -14,7 +14,7 @@ bool FetchRunsheetPhoto(int blobId, const QString &path)
     // The picture as it was scanned; it can be large, hence the long wait.
     DespatchCommand cmd(QStringLiteral("photo"), "photo", QString(), 120);
     cmd.number("id", blobId).attribute("native", QStringLiteral("true"));
-    return cmd.sendWithFile(zelXML, zelJPG, path, DCConvention::Sent) && QFile::exists(path);
+    return cmd.replyAs(zelJPG, path).send(DCConvention::Sent) && QFile::exists(path);
 }
 
 QString RunsheetPhotoPath(int blobId)

@@ -2,6 +2,7 @@
 // manifests and the jobs of the chosen one, taking a manifest back from its
 // driver, its printed manifest, labels, workbook and run sheet photo, and
 // the server's refusals.
+#include "board/ManifestServices.h"
 #include "ManifestFixture.h"
 
 #include "board/Frames/HeadingHooks.h"
@@ -162,7 +163,7 @@ TEST_F(ClosedManifestsTest, UnallocatingAsksThenLoadsTheDayAgain)
 TEST_F(ClosedManifestsTest, TheChosenManifestPrintsExportsAndOpensItsRunSheet)
 {
     InstallManifestOutputs();
-    EXPECT_TRUE(headingHooks().RunManifestHistory);
+    EXPECT_TRUE(manifestServices().RunManifestHistory);
     window->Button1->click();
     for (QPushButton *b : {window->Button2, window->Button3, window->Button4, window->Button5})
         b->click();

@@ -1,6 +1,7 @@
 // The job labels: connote numbers, port codes, barcode texts and data, the
 // order and numbering of the labels, every field of the three layouts, and
 // the pages each entry point prints.
+#include "board/ManifestServices.h"
 #include "manifests/JobLabelRules.h"
 #include "manifests/Reports/JobLabels.h"
 
@@ -311,12 +312,12 @@ TEST_F(JobLabelsTest, FirmLabelsTakeTheSitesPageAndOneLabelPerPiece)
 TEST_F(JobLabelsTest, TheSiteFormatChoosesTheLabelsOfThePanels)
 {
     InstallManifestOutputs();
-    ASSERT_TRUE(allocatedHooks().QRDriverPrintLabels);
-    ASSERT_TRUE(jobDetailsHooks().QRPrintLabel);
+    ASSERT_TRUE(manifestServices().QRDriverPrintLabels);
+    ASSERT_TRUE(manifestServices().QRPrintLabel);
     const std::vector<TListJob> jobs{LabelJob(123, 3), LabelJob(124, 1), LabelJob(125, 1)};
 
     // The A4 sheet: four labels a page, one per piece when asked.
-    QStringList pages = previewed([&] { allocatedHooks().QRDriverPrintLabels(jobs, true); });
+    QStringList pages = previewed([&] { manifestServices().QRDriverPrintLabels(jobs, true); });
     ASSERT_EQ(pages.size(), 2);
     EXPECT_NEAR(corvane::test::pdfPageFacts(lastPdf).firstMm.width(), 210, 0.5);
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Pickup Address :")));
@@ -324,12 +325,12 @@ TEST_F(JobLabelsTest, TheSiteFormatChoosesTheLabelsOfThePanels)
     EXPECT_TRUE(pages[0].contains(QStringLiteral("3 of 3")));
     EXPECT_TRUE(pages[0].contains(QStringLiteral("07012021000123")));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("07012021000125")));
-    pages = previewed([&] { allocatedHooks().QRDriverPrintLabels(jobs, false); });
+    pages = previewed([&] { manifestServices().QRDriverPrintLabels(jobs, false); });
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages[0].contains(QStringLiteral("3 Pieces")));
 
     // The single-job label of the job details: one per piece.
-    pages = previewed([&] { jobDetailsHooks().QRPrintLabel(BookedLabelJob(2)); });
+    pages = previewed([&] { manifestServices().QRPrintLabel(BookedLabelJob(2)); });
     ASSERT_EQ(pages.size(), 2);
     EXPECT_NEAR(corvane::test::pdfPageFacts(lastPdf).firstMm.width(), 100, 0.5);
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Special Instructions")));
@@ -338,10 +339,10 @@ TEST_F(JobLabelsTest, TheSiteFormatChoosesTheLabelsOfThePanels)
 
     // The firm's label for both, whatever the letter case of the option.
     __global_labelformat = QStringLiteral("jhd");
-    pages = previewed([&] { allocatedHooks().QRDriverPrintLabels(jobs, false); });
+    pages = previewed([&] { manifestServices().QRDriverPrintLabels(jobs, false); });
     EXPECT_EQ(pages.size(), 5) << "per piece regardless";
     EXPECT_NEAR(corvane::test::pdfPageFacts(lastPdf).firstMm.width(), 150, 0.5);
-    pages = previewed([&] { jobDetailsHooks().QRPrintLabel(BookedLabelJob(2)); });
+    pages = previewed([&] { manifestServices().QRPrintLabel(BookedLabelJob(2)); });
     ASSERT_EQ(pages.size(), 2);
     EXPECT_NEAR(corvane::test::pdfPageFacts(lastPdf).firstMm.width(), 150, 0.5);
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Acme Freight Interna")));
