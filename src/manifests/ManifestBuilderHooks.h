@@ -2,6 +2,8 @@
 
 #include "platform/HookRecord.h"
 
+#include <QString>
+
 #include <functional>
 
 class TFManifestBuilder;
@@ -27,6 +29,9 @@ struct ManifestBuilderHooks {
     std::function<void(TFManifestBuilder &)> PrintManifest;
     std::function<void(TFManifestBuilder &)> PrintLabels;
     std::function<void(TFManifestBuilder &)> ExportManifestExcel;
+    // The estimated driver pay of a job as the exports write it ("12.34");
+    // empty while no estimate is offered.
+    std::function<QString(const TListJob &)> EstimatePay;
 
     template <class Fn>
     void visit(Fn &&fn) const
@@ -46,6 +51,7 @@ struct ManifestBuilderHooks {
         fn("PrintManifest", PrintManifest, HookFiller::Manifests);
         fn("PrintLabels", PrintLabels, HookFiller::Manifests);
         fn("ExportManifestExcel", ExportManifestExcel, HookFiller::Manifests);
+        fn("EstimatePay", EstimatePay, HookFiller::Manifests);
     }
 };
 

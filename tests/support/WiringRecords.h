@@ -143,30 +143,21 @@ inline std::vector<std::string> UnbuiltHooks()
         "WorkListServices.RunCheckCompletedWork",
         "WorkListServices.ShowLastAllocated",
         "WorkListServices.ShowLateJobsWindow",
-        // The printed manifests and labels, the closed manifests and the run sheets.
+        // The printed driver and dangerous-goods manifests and the run sheets.
         "ManifestServices.DriverPrintManifest",
         "ManifestServices.PrintDGManifest",
-        "ManifestServices.QRDriverPrintLabels",
-        "ManifestServices.QRPrintLabel",
-        "ManifestServices.RunManifestHistory",
         "ManifestServices.RunrunSheetBuilder",
-        // The manifest builder's maps, job filter, address checks, exports,
-        // SMS, optimisation and printing.
+        // The manifest builder's maps, job filter, address checks, SMS,
+        // optimisation and the drivers' estimated pay in its exports.
         "ManifestBuilderHooks.MapJobs",
         "ManifestBuilderHooks.FilterJobs",
         "ManifestBuilderHooks.ValidateAddress",
         "ManifestBuilderHooks.ValidateAddresses",
-        "ManifestBuilderHooks.ExportExcel",
-        "ManifestBuilderHooks.ExportCSV",
-        "ManifestBuilderHooks.ExportLatLon",
         "ManifestBuilderHooks.SMSThisJob",
         "ManifestBuilderHooks.MapManifest",
         "ManifestBuilderHooks.SMSManifest",
         "ManifestBuilderHooks.OptimiseManifest",
-        "ManifestBuilderHooks.ExportManifest",
-        "ManifestBuilderHooks.PrintManifest",
-        "ManifestBuilderHooks.PrintLabels",
-        "ManifestBuilderHooks.ExportManifestExcel",
+        "ManifestBuilderHooks.EstimatePay",
     };
 }
 
