@@ -1,5 +1,6 @@
 #include "drivers/DriversInstall.h"
 
+#include "drivers/DriverDetailsInstall.h"
 #include "drivers/DriversHooks.h"
 #include "drivers/Frames/TFrameDriverList.h"
 #include "drivers/DeviceInstall.h"
@@ -11,6 +12,7 @@ void InstallDrivers()
     TFrameDriverList::Install();
     InstallTrailAndAssets();
     InstallDriverDevices();
+    InstallDriverDetails();
 }
 
 void ResetDriversState()
