@@ -262,7 +262,7 @@ void TFDriverDetails::buildHeader(QGridLayout *grid)
     btnSMS = button(QStringLiteral("SMS Driver"), 3, 1);
     btnCopyMobile = button(QStringLiteral("Copy Mobile to Clipboard"), 4, 0);
     btnCopyPhone = button(QStringLiteral("Copy Phone to Clipboard"), 4, 1);
-    grid->addLayout(actions, 4, 4, 6, 2, Qt::AlignTop);
+    grid->addLayout(actions, 5, 4, 6, 2, Qt::AlignTop);
 
     connect(btnFullDetails, &QToolButton::clicked, this, &TFDriverDetails::FullDetailsClick);
     connect(btnMessage, &QPushButton::clicked, this, &TFDriverDetails::MessageClick);
