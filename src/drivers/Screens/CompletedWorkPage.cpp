@@ -46,6 +46,9 @@ public:
     {
         CellStyle s;
         s.background = completedwork::RowColour(job, PrefDangerousGoodsColour);
+        // Dark fills (a service's highlight colour may be one) take white text.
+        if (s.background.isValid() && s.background.lightness() < 100)
+            s.foreground = Qt::white;
         return s;
     }
 };
