@@ -2,7 +2,10 @@
 
 #include "drivers/CompletedWorkRules.h"
 #include "jobs/DespatchCommand.h"
+#include "jobs/JobKey.h"
 #include "link/XMLValues.h"
+
+#include <QSet>
 
 #include <pugixml.hpp>
 
@@ -11,6 +14,9 @@ namespace completedwork {
 namespace {
 
 constexpr int DocketTimeout = 25;
+// Far beyond one driver's dockets of a day: a server that never ends the
+// range must not keep the window reading.
+constexpr int MaxDocketBatches = 200;
 
 void AddDocketKey(pugi::xml_node parent, const char *name, const char *dateField, const QDate &day,
                   const QString &driverText)
@@ -26,8 +32,9 @@ std::vector<TListJob> SearchDockets(const QString &driverText, const QDate &day,
                                     const std::function<bool()> &goOn)
 {
     std::vector<TListJob> jobs;
+    QSet<JobKey> seen;
     bool first = true;
-    for (;;) {
+    for (int batches = 0; batches < MaxDocketBatches; ++batches) {
         DespatchCommand request(QStringLiteral("zelpisam"), "docket", first ? QStringLiteral("search") : QStringLiteral("read"),
                                 DocketTimeout);
         request.attribute("resultcount", QString::number(DocketBatchSize))
@@ -42,13 +49,20 @@ std::vector<TListJob> SearchDockets(const QString &driverText, const QDate &day,
         if (!answered || (goOn && !goOn()))
             return jobs;
         DocketBatch batch = ReadDocketBatch(request.reply(), usePodTime);
-        for (TListJob &j : batch.jobs)
+        int fresh = 0;
+        for (TListJob &j : batch.jobs) {
+            if (seen.contains(JobKey{j.book, j.bday}))
+                continue;
+            seen.insert(JobKey{j.book, j.bday});
             jobs.push_back(std::move(j));
-        // A short batch is the last: a server that keeps saying "Success"
-        // must not keep the window reading for ever.
-        if (!batch.success || batch.records < DocketBatchSize)
+            ++fresh;
+        }
+        // A short batch is the last, and so is one that brings nothing new:
+        // a server that keeps saying "Success" must not keep the window reading.
+        if (!batch.success || batch.records < DocketBatchSize || fresh == 0)
             return jobs;
     }
+    return jobs;
 }
 
 }

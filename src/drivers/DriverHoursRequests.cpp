@@ -4,6 +4,8 @@
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 
+#include <QSet>
+
 #include <pugixml.hpp>
 
 namespace driverhours {
@@ -11,6 +13,7 @@ namespace driverhours {
 namespace {
 
 constexpr int HoursTimeout = 25;
+constexpr int MaxHoursBatches = 100;
 const QString HoursModule = QStringLiteral("despatch");
 
 HoursAnswer HoursAnswerOf(const DespatchCommand &request, bool answered)
@@ -64,9 +67,10 @@ std::vector<TDrHours> SearchHours(const QString &driverText, const QDate &day, c
                                   const std::function<bool()> &goOn)
 {
     std::vector<TDrHours> entries;
+    QSet<QDateTime> seen;
     const int jobDay = JobDayFromDate(day);
     bool first = true;
-    for (;;) {
+    for (int batches = 0; batches < MaxHoursBatches; ++batches) {
         DespatchCommand request(QStringLiteral("zelpisam"), "drhours", first ? QStringLiteral("search") : QStringLiteral("read"),
                                 HoursTimeout);
         request.attribute("resultcount", QString::number(HoursBatchSize));
@@ -82,11 +86,19 @@ std::vector<TDrHours> SearchHours(const QString &driverText, const QDate &day, c
         if (!answered || (goOn && !goOn()))
             return entries;
         HoursBatch batch = ReadHoursBatch(request.reply(), basis, hourlyCents);
-        for (TDrHours &h : batch.entries)
+        int fresh = 0;
+        for (TDrHours &h : batch.entries) {
+            if (seen.contains(h.start))
+                continue;
+            seen.insert(h.start);
             entries.push_back(std::move(h));
-        if (!batch.success || batch.records < HoursBatchSize)
+            ++fresh;
+        }
+        // A batch that repeats what came before ends the search as a short one does.
+        if (!batch.success || batch.records < HoursBatchSize || fresh == 0)
             return entries;
     }
+    return entries;
 }
 
 RosterAnswer SetRosteredTime(int drno, int startTime)

@@ -124,6 +124,15 @@ protected:
         return QString::fromUtf8(root.name()) == QLatin1String("zel") ? root.first_child() : root;
     }
     static QString Attr(const pugi::xml_node &e, const char *name) { return QString::fromUtf8(e.attribute(name).value()); }
+    // The texts of the message boxes shown (not the file dialogs).
+    static QStringList BoxTexts()
+    {
+        QStringList out;
+        for (const platform::DialogRecord &r : dialogs().shown())
+            if (r.kind != platform::DialogKind::OpenFile && r.kind != platform::DialogKind::SaveFile)
+                out << r.text;
+        return out;
+    }
 
     devserver::DevServer server;
     devserver::ListServer lists;
