@@ -35,6 +35,7 @@
 #include "devserver/GeofenceReportServer.h"
 #include "devserver/UpdateHttpServer.h"
 #include "devserver/UpdateSigning.h"
+#include "link/JobDay.h"
 #include "link/Version.h"
 
 #include <QCommandLineParser>
@@ -167,6 +168,12 @@ int main(int argc, char **argv)
     devserver::DriverDetailsServer driverDetails(lists);
     driverDetails.seed(day.now());
     driverDetails.install(server);
+    // A signed start of shift comes in as a message naming its signature.
+    for (const devserver::DriverDetailsServer::Hours &h : std::as_const(driverDetails.hours))
+        if (h.signature > 0)
+            driverDays.addMessage(h.drno, JobDayFromDate(h.start.date()),
+                                  {h.start.addSecs(120), 0, 1, QString(),
+                                   QStringLiteral("Start of shift checks done. Signature ID: %1").arg(h.signature)});
     devserver::AssetServer assetUse(lists);
     assetUse.seed();
     assetUse.install(server);
