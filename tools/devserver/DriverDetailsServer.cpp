@@ -103,7 +103,8 @@ void DriverDetailsServer::seed(const QDateTime &now)
                 first = j.pickedUp;
         }
     for (const auto &[drno, pickup] : firstPickup) {
-        const QDateTime start = FiveMinutesBefore(pickup, 35);
+        // A shift of the day starts on the day, however early the first pickup.
+        const QDateTime start = std::max(FiveMinutesBefore(pickup, 35), QDateTime(pickup.date(), QTime(0, 0)));
         Hours morning{drno, start, QDateTime(), QStringLiteral("%1XT").arg(drno), 0, 7000 + drno,
                       drno % 4 == 0 ? QStringLiteral("Left mirror cracked") : QString()};
         const QDateTime breakAt = start.addSecs(4 * 3600);
