@@ -1,7 +1,7 @@
 #include "drivers/CompletedWorkRequests.h"
 
 #include "drivers/CompletedWorkRules.h"
-#include "jobs/DespatchCommand.h"
+#include "link/DespatchCommand.h"
 #include "jobs/JobKey.h"
 #include "link/XMLValues.h"
 

@@ -1,7 +1,6 @@
 #include "drivers/DriverDetailsInstall.h"
 
-#include "board/Frames/AllocatedHooks.h"
-#include "board/TMainWindowHooks.h"
+#include "board/DriverServices.h"
 #include "drivers/DriversHooks.h"
 #include "drivers/Screens/TFDriverDetails.h"
 #include "platform/StateReset.h"
@@ -9,10 +8,10 @@
 void InstallDriverDetails()
 {
     driversHooks().ShowDriverDetails = [](int drno) { ShowDriverDetails(drno); };
-    allocatedHooks().ShowDriverDetails = [](int drno) { ShowDriverDetails(drno); };
-    TMainWindowHooks &main = mainWindowHooks();
-    main.DriverDetailsWindow = []() -> QWidget * { return FDriverDetails.data(); };
-    main.DriverDetailsSetDriver = [](int drno) {
+    DriverServices &services = driverServices();
+    services.ShowDriverDetails = [](int drno) { ShowDriverDetails(drno); };
+    services.DriverDetailsWindow = []() -> QWidget * { return FDriverDetails.data(); };
+    services.DriverDetailsSetDriver = [](int drno) {
         if (FDriverDetails)
             FDriverDetails->SetDriver(drno);
     };

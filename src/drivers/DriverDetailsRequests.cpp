@@ -1,6 +1,6 @@
 #include "drivers/DriverDetailsRequests.h"
 
-#include "jobs/DespatchCommand.h"
+#include "link/DespatchCommand.h"
 #include "link/JobDay.h"
 #include "link/LoginGlobals.h"
 #include "link/TFZELP.h"
@@ -78,7 +78,7 @@ bool FetchSignature(int id, const QString &file)
 {
     DespatchCommand request(QStringLiteral("signature"), "signature", QString(), 30);
     request.number("id", id);
-    if (request.sendWithFile(zelXML, zelGIF, file, DCConvention::Sent))
+    if (request.replyAs(zelGIF, file).send(DCConvention::Sent))
         return true;
     QFile::remove(file);
     return false;
@@ -120,11 +120,11 @@ bool DeleteDriverFile(int drno, int id)
 
 signatureupload::UploadAnswer UploadDriverFile(int drno, const QString &path, const signatureupload::FileCheck &check)
 {
-    DespatchCommand request(QStringLiteral("adddriverdocument"), DespatchCommand::RootOnly{}, "sig", 60);
+    DespatchCommand request(QStringLiteral("adddriverdocument"), 60, "sig");
     request.text("filename", QFileInfo(path).fileName()).number("drno", drno);
     if (!check.flag.isEmpty())
         request.attribute(check.flag.toLatin1().constData(), QStringLiteral("true"));
-    const bool answered = request.sendWithFile(check.contentType, zelXML, path, DCConvention::Sent);
+    const bool answered = request.upload(check.contentType, path).send(DCConvention::Sent);
     return signatureupload::ReadUploadAnswer(answered, request.replyRoot());
 }
 
@@ -141,7 +141,7 @@ signatureupload::UploadAnswer SendDriverPicture(int drNumber, const QString &jpe
 {
     DespatchCommand request(QStringLiteral("zelpsavebinaryfiles"), "driverpicture", QString(), DriverDetailsTimeout);
     request.number("drno", drNumber).text("filename", fileName);
-    const bool answered = request.sendWithFile(zelMIXEDJPG, zelXML, jpegPath, DCConvention::Sent);
+    const bool answered = request.upload(zelMIXEDJPG, jpegPath).send(DCConvention::Sent);
     return signatureupload::ReadUploadAnswer(answered, request.replyRoot());
 }
 

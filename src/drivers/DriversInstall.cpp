@@ -5,6 +5,7 @@
 #include "drivers/Frames/TFrameDriverList.h"
 #include "drivers/DeviceInstall.h"
 #include "drivers/TrailAssetInstall.h"
+#include "drivers/MessagingInstall.h"
 #include "platform/StateReset.h"
 
 void InstallDrivers()
@@ -12,6 +13,7 @@ void InstallDrivers()
     TFrameDriverList::Install();
     InstallTrailAndAssets();
     InstallDriverDevices();
+    InstallMessaging();
     InstallDriverDetails();
 }
 

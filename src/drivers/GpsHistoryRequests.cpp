@@ -1,6 +1,6 @@
 #include "drivers/GpsHistoryRequests.h"
 
-#include "jobs/DespatchCommand.h"
+#include "link/DespatchCommand.h"
 #include "link/Globals.h"
 #include "link/JobDay.h"
 #include "platform/HttpPost.h"

@@ -15,7 +15,7 @@
 #include "devserver/TrailServer.h"
 #include "drivers/DriverDetailsInstall.h"
 #include "drivers/Screens/TFDriverDetails.h"
-#include "jobs/DespatchCommand.h"
+#include "link/DespatchCommand.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"

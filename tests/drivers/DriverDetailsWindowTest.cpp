@@ -1,6 +1,5 @@
-#include "board/Frames/AllocatedHooks.h"
+#include "board/DriverServices.h"
 #include "board/Frames/TFrameAllocated.h"
-#include "board/TMainWindowHooks.h"
 #include "drivers/DriversHooks.h"
 #include "drivers/Screens/CompletedWorkPage.h"
 #include "drivers/Screens/DriverDetailsDayPicker.h"
@@ -46,16 +45,16 @@ TEST_F(DriverDetailsWindowTest, OneWindowFollowsTheDriverShown)
     EXPECT_TRUE(w->globalAllocated->runningInDriverDetails);
     EXPECT_EQ(w->globalAllocated->currentDriver, 12);
     EXPECT_EQ(w->currentPage(), TFDriverDetails::PageActive);
-    EXPECT_EQ(mainWindowHooks().DriverDetailsWindow(), w);
+    EXPECT_EQ(driverServices().DriverDetailsWindow(), w);
 
     // Opening for another driver reuses the window; so does the main window's selection.
-    allocatedHooks().ShowDriverDetails(13);
+    driverServices().ShowDriverDetails(13);
     EXPECT_EQ(FDriverDetails.data(), w);
     EXPECT_EQ(w->DriverName->text(), "Bo Chan");
     EXPECT_TRUE(w->DespatchNo->isVisibleTo(w));
     EXPECT_EQ(w->DespatchNo->text(), "B13 ");
     EXPECT_EQ(w->btnLogOn->text(), "Log Off");
-    mainWindowHooks().DriverDetailsSetDriver(12);
+    driverServices().DriverDetailsSetDriver(12);
     EXPECT_EQ(w->globalAllocated->currentDriver, 12);
 
     // A number the driver list does not know.

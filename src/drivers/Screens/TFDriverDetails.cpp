@@ -3,7 +3,7 @@
 // classes (CompletedWorkPage and the rest).
 #include "drivers/Screens/TFDriverDetails.h"
 
-#include "board/Frames/AllocatedHooks.h"
+#include "board/DriverServices.h"
 #include "board/Frames/TFrameAllocated.h"
 #include "board/TFZELDespatch.h"
 #include "drivers/DriverDetailsRequests.h"
@@ -733,8 +733,8 @@ void TFDriverDetails::CopyPhoneClick()
 
 void TFDriverDetails::sendSMS(const QString &mobileText)
 {
-    if (allocatedHooks().SendAnSMS)
-        allocatedHooks().SendAnSMS(currentDriver, mobileText, QString(), QStringLiteral("SMS Driver ") + DriverName->text(), 0,
+    if (driverServices().SendAnSMS)
+        driverServices().SendAnSMS(currentDriver, mobileText, QString(), QStringLiteral("SMS Driver ") + DriverName->text(), 0,
                                    0);
 }
 
