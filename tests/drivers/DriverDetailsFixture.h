@@ -25,6 +25,7 @@
 
 #include "DriverFixtures.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QUrl>
 
@@ -73,6 +74,9 @@ protected:
     {
         ResetDriverDetails();
         platform::Shell::setOpener(nullptr);
+        // The exports' workbooks go to the temporary folder; leave none behind.
+        for (const QString &file : std::as_const(opened))
+            QFile::remove(file);
         FZELP = nullptr;
         zelp.reset();
         ResetLoginGlobals();
