@@ -290,3 +290,78 @@ TEST_F(RunSheetRequestTest, TheListAndOneSheetComeFromTheRunsheetModule)
 }
 
 }
+
+#include "manifests/Screens/TFrsStopEdit.h"
+#include "manifests/Screens/TFrunSheetBuilder.h"
+#include "manifests/Screens/TFrunSheetSearch.h"
+#include "support/ModalWatch.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+
+TEST_F(RunSheetRequestTest, TheBuilderLoadsTheChosenSheetAndEditsAStopInPlace)
+{
+    RunrunSheetBuilder();
+    ASSERT_TRUE(FrunSheetBuilder);
+    TFrunSheetBuilder &b = *FrunSheetBuilder;
+    {
+        ModalWatch<TFrunSheetSearch> pick([](TFrunSheetSearch &s) {
+            EXPECT_EQ(s.rsSGrid->model()->rowCount(), 3);
+            s.rsSGrid->selectRow(1);
+            s.btnLoad->click();
+        });
+        b.btnSearch->click();
+    }
+    EXPECT_EQ(b.rsDriverLbl->text(), QStringLiteral("15"));
+    EXPECT_EQ(b.rsDateLbl->text(), QStringLiteral("05/03/2026"));
+    EXPECT_EQ(b.rslastChangedlbl->text(), QStringLiteral("Last Changed: 05/03/2026 07:15"));
+    ASSERT_EQ(b.sheet.stops.size(), 4u);
+    // Loaded stops stand folded, in sequence order.
+    ASSERT_EQ(b.sheet.displayList.size(), 4u);
+    EXPECT_EQ(b.sheet.stopAt(0)->sequence, 10);
+    EXPECT_EQ(b.sheet.stopAt(3)->sequence, 40);
+
+    b.rsGridClick(0, 20, true);
+    EXPECT_EQ(b.sheet.displayList.size(), 5u + (b.sheet.stopAt(0)->actionsList.size() - 1));
+
+    TrsStop *stop = b.sheet.stopAt(0);
+    {
+        ModalWatch<TFrsStopEdit> edit([](TFrsStopEdit &e) {
+            e.stopName->setText(QStringLiteral("Depot"));
+            e.suburb->setText(QStringLiteral("Port Botany"));
+            e.postcode->setText(QStringLiteral("20x"));
+            e.btnSave->click();
+        });
+        b.rsGridClick(0, 60, true);
+    }
+    EXPECT_EQ(stop->name, QStringLiteral("Depot"));
+    EXPECT_EQ(stop->suburb, QStringLiteral("Port Botany"));
+    EXPECT_EQ(stop->postcode, 0) << "a postcode that is no number leaves the stop's";
+
+    corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Cancel);
+    b.rsGridClick(0, 80, true);
+    EXPECT_EQ(b.sheet.stops.size(), 4u) << "cancelled";
+    corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Ok);
+    b.rsGridClick(0, 80, true);
+    EXPECT_TRUE(corvane::test::dialogs().wasShown(QStringLiteral("Are you sure you want to delete this stop?")));
+    EXPECT_EQ(b.sheet.stops.size(), 3u);
+
+    // No answer: the grid is emptied and the despatcher told.
+    server.registerHandler(QStringLiteral("runsheet"), QStringLiteral("runsheet"), [this](const devserver::Request &r) {
+        return r.attribute(QStringLiteral("rsid")).isEmpty() ? devserver::Reply::zel(QStringLiteral("<runsheet><rs rsid='9'/></runsheet>"))
+                                                            : devserver::Reply::hangUp();
+    });
+    {
+        ModalWatch<TFrunSheetSearch> pick([](TFrunSheetSearch &s) { s.btnLoad->click(); });
+        b.btnSearch->click();
+    }
+    EXPECT_TRUE(corvane::test::dialogs().wasShown(QStringLiteral("Failed to load runsheet")));
+    EXPECT_TRUE(b.sheet.displayList.empty());
+    DestroyRunSheetBuilder();
+}
+
+}
