@@ -3,6 +3,7 @@
 #include "board/ManifestServices.h"
 #include "manifests/ManifestBuilderHooks.h"
 #include "manifests/ManifestOutputsInstall.h"
+#include "manifests/RunSheetInstall.h"
 #include "manifests/Screens/TFManifestBilling.h"
 #include "manifests/Screens/TFManifestBuilder.h"
 #include "platform/StateReset.h"
@@ -13,6 +14,7 @@ void InstallManifests()
     services.RunManifestBilling = [] { RunManifestBilling(); };
     services.RunManifestBuilder = [] { RunManifestBuilder(); };
     InstallManifestOutputs();
+    InstallRunSheets();
 }
 
 void ResetManifestsState()

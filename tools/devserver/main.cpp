@@ -26,6 +26,7 @@
 #include "devserver/DataDir.h"
 #include "devserver/LoginService.h"
 #include "devserver/ManifestServer.h"
+#include "devserver/RunSheetServer.h"
 #include "devserver/RefDataServer.h"
 #include "devserver/SearchServer.h"
 #include "devserver/SettingsServer.h"
@@ -186,6 +187,14 @@ int main(int argc, char **argv)
     manifests.install(server);
     const QList<devserver::ListRecord> drivers = despatchLists.drivers();
     manifests.seed(day.day(), {1, 8}, drivers.isEmpty() ? 0 : drivers.first().number(QStringLiteral("dr_number")));
+    // Run sheets of the day for the first drivers, the dangerous goods of
+    // the jobs that carry them and the jobs' barcodes.
+    devserver::RunSheetServer runSheets(&despatch);
+    runSheets.install(server);
+    QStringList runSheetDrivers;
+    for (qsizetype i = 0; i < drivers.size() && i < 3; ++i)
+        runSheetDrivers << QString::number(drivers[i].number(QStringLiteral("dr_number")));
+    runSheets.seed(day.day(), runSheetDrivers);
     if (parser.isSet(ptvDb)) {
         const QString file = QFileInfo(parser.value(ptvDb)).absoluteFilePath();
         QString error;
