@@ -30,6 +30,15 @@ struct ManifestBuilderHooks {
     // The estimated driver pay of a job as the exports write it ("12.34");
     // empty while no estimate is offered.
     std::function<QString(const TListJob &)> EstimatePay;
+
+    // What follows the builder's lists: the job map follows the available
+    // jobs each time they are shown anew, the route map the chosen manifest
+    // each time it is drawn, and the job map closes with the builder.
+    std::function<void(TFManifestBuilder &)> AvailableRefreshed;
+    std::function<void(TFManifestBuilder &)> ManifestRepainted;
+    std::function<void(TFManifestBuilder &)> BuilderClosed;
+    // Whether the chosen manifest is drawn on the open route map.
+    std::function<bool(TFManifestBuilder &)> ManifestOnMap;
 };
 
 ManifestBuilderHooks &manifestBuilderHooks();
