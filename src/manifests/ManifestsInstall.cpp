@@ -4,6 +4,7 @@
 #include "manifests/ManifestBuilderHooks.h"
 #include "manifests/ManifestOutputsInstall.h"
 #include "manifests/RunSheetInstall.h"
+#include "manifests/ManifestPlanningInstall.h"
 #include "manifests/Screens/TFManifestBilling.h"
 #include "manifests/Screens/TFManifestBuilder.h"
 #include "platform/StateReset.h"
@@ -15,10 +16,12 @@ void InstallManifests()
     services.RunManifestBuilder = [] { RunManifestBuilder(); };
     InstallManifestOutputs();
     InstallRunSheets();
+    InstallManifestPlanning();
 }
 
 void ResetManifestsState()
 {
+    ResetManifestPlanning();
     DestroyManifestBuilder();
     ResetManifestBuilderHooks();
 }

@@ -25,6 +25,7 @@
 #include "devserver/LocateHttpServer.h"
 #include "devserver/DataDir.h"
 #include "devserver/LoginService.h"
+#include "devserver/ManifestPlanningServer.h"
 #include "devserver/ManifestServer.h"
 #include "devserver/RunSheetServer.h"
 #include "devserver/RefDataServer.h"
@@ -229,6 +230,10 @@ int main(int argc, char **argv)
     driverDevices.install(server, &board, &refData);
     devserver::MessagingServer messaging(despatchLists, &jobs);
     messaging.install(server);
+    // After messaging: the customers' SMS of a manifest, other texts handed on.
+    devserver::ManifestPlanningServer planning(despatch);
+    planning.seed(manifests);
+    planning.install(server, [&messaging](const devserver::Request &r) { return messaging.sms(r); });
     devserver::LiveDay liveDay(day, lists, despatchLists, despatch, &jobs);
     if (parser.isSet(live)) {
         liveDay.start(parser.value(pace).toInt());
