@@ -35,7 +35,7 @@ pugi::xml_node HeldJob(const DespatchCommandServer *jobs, int book, int bday, pu
     return e.attribute("book") ? e : e.first_child();
 }
 
-QString Attr(const pugi::xml_node &e, const char *name)
+QString RunSheetAttr(const pugi::xml_node &e, const char *name)
 {
     return QString::fromUtf8(e.attribute(name).value());
 }
@@ -158,7 +158,7 @@ Reply RunSheetServer::handleDangerousGoods(const Request &r) const
         const int bday = asked.attribute("bday").as_int();
         pugi::xml_document held;
         const pugi::xml_node job = HeldJob(m_jobs, book, bday, held);
-        const Goods g = ReadGoods(Attr(job, "dg"));
+        const Goods g = ReadGoods(RunSheetAttr(job, "dg"));
         if (g.dgclass.isEmpty())
             continue;
         const int pieces = std::max(1, job.attribute("pcs").as_int());
