@@ -21,11 +21,14 @@ void InstallBoard()
     InstallGeofenceWindows();
     ConnectBookJobButton();
 
-    // The map plots an unallocated job only when the main window's
-    // unallocated panel would show it.
-    mapHooks().IsVisibleJob = [](const TListJob &job) {
+    // "Only Show My Jobs" plots a job only when the main window's
+    // unallocated panel would show it; without that panel the map keeps to
+    // its own hour ahead.
+    mapHooks().IsVisibleJob = [](const TListJob &job) -> std::optional<bool> {
         const auto *panel = FZELDespatch ? qobject_cast<const TFrameUnallocated *>(FZELDespatch->unallocatedData) : nullptr;
-        return panel ? panel->IsVisibleJob(job) : true;
+        if (!panel)
+            return std::nullopt;
+        return panel->IsVisibleJob(job);
     };
     // A click on the allocated panel's driver centres the map on the driver.
     allocatedHooks().MoveMapTo = [](double lat, double lng, int drno) {

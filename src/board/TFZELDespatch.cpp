@@ -203,11 +203,19 @@ void TFZELDespatch::FormShow()
         if (e.pCreate)
             e.pCreate(this, e.obj);
     });
+    m_panelsCreated = true;
+    if (m_moveHeld) {
+        m_moveHeld = false;
+        registerList->broadcast(&TCallbackRegister::pFormMoved);
+    }
 }
 
 void TFZELDespatch::restoreWindowRect(const platform::Registry &reg)
 {
     QRect r = geometry();
+    bool stored = false;
+    for (const char *name : {"width", "height", "top", "left"})
+        stored = stored || reg.valueExists(QString::fromLatin1(name));
     if (reg.valueExists(QStringLiteral("width")))
         r.setWidth(reg.readInteger(QStringLiteral("width")));
     if (reg.valueExists(QStringLiteral("height")))
@@ -218,7 +226,9 @@ void TFZELDespatch::restoreWindowRect(const platform::Registry &reg)
         r.moveLeft(reg.readInteger(QStringLiteral("left")));
     // A screen that has gone, or a size saved at another scaling, must not
     // put the window (or its title bar) out of reach.
+    m_storedMove = stored;
     setGeometry(KeepOnScreen(r, WindowFrameMargins(this), AvailableScreenAreas()));
+    m_storedMove = false;
 }
 
 void TFZELDespatch::RepaintTimerTimer()

@@ -140,6 +140,12 @@ private:
     TAlignPanel *m_client = nullptr;
     bool m_shown = false;
     bool m_keysHooked = false;
+    // The panels' create callbacks have run: moves reach them from then on.
+    // Before that only a move that stored values make goes through; any
+    // other waits (m_moveHeld) until the panels exist.
+    bool m_panelsCreated = false;
+    bool m_storedMove = false;
+    bool m_moveHeld = false;
     int m_selectedBook = 0;
     int m_selectedDay = 0;
     std::unique_ptr<TListJob> m_selectedCopy;

@@ -78,8 +78,13 @@ bool TFZELDespatch::IsOnMainDespatchScreen(const QWidget *p) const
 void TFZELDespatch::moveEvent(QMoveEvent *event)
 {
     QMainWindow::moveEvent(event);
-    if (registerList)
-        registerList->broadcast(&TCallbackRegister::pFormMoved);
+    if (!registerList)
+        return;
+    if (!m_panelsCreated && !m_storedMove) {
+        m_moveHeld = true;
+        return;
+    }
+    registerList->broadcast(&TCallbackRegister::pFormMoved);
 }
 
 bool TFZELDespatch::FormKeyDown(int &Key, Qt::KeyboardModifiers Shift)

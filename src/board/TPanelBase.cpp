@@ -113,6 +113,10 @@ void TPanelBase::setMainWindowFocus(bool on)
 {
     if (!FZELDespatch || focusRole() == FocusRole::None)
         return;
+    // Only a panel of the main window's own screen takes the role; a copy in
+    // a floating window must not take it from that one (nor end it on close).
+    if (on && !FZELDespatch->IsOnMainDespatchScreen(this))
+        return;
     const auto focus = [](QWidget *obj) {
         if (auto *p = qobject_cast<TPanelBase *>(obj))
             p->FocusMe();

@@ -1,5 +1,7 @@
 #include "jobactions/PickerHooks.h"
 
+#include "board/Frames/JobActionHooks.h"
+#include "board/Frames/SuburbPopup.h"
 #include "jobactions/Screens/TFAddressSearch.h"
 #include "jobactions/Screens/TFJobModSetSuburb.h"
 #include "jobactions/Screens/TFNote.h"
@@ -52,10 +54,53 @@ void runRateSearch(QLineEdit *edit, const std::vector<TRate> &rates,
     r.popup->RunSearch(edit);
 }
 
+// The suburb picker as the board's job search holds it.
+class BoardSuburbPopup : public SuburbPopup {
+public:
+    explicit BoardSuburbPopup(QWidget *owner) : m_popup(new TFSuburbSearch(owner)) {}
+    ~BoardSuburbPopup() override
+    {
+        if (m_popup) {
+            m_popup->HideSearch();
+            m_popup->deleteLater();
+        }
+    }
+    void InitSearch(int company, bool forceValidSelection, Picked picked) override
+    {
+        if (m_popup)
+            m_popup->InitSearch(company, forceValidSelection, std::move(picked));
+    }
+    void RunSearch(QLineEdit *edit) override
+    {
+        if (m_popup)
+            m_popup->RunSearch(edit);
+    }
+    const TSuburb *selectedSuburb() const override { return m_popup ? m_popup->selectedSuburb() : nullptr; }
+    bool isShown() const override { return m_popup && m_popup->isVisible(); }
+    void takeFocus() override
+    {
+        if (!m_popup)
+            return;
+        m_popup->activateWindow();
+        m_popup->StringGrid->setFocus();
+    }
+    void HideSearch() override
+    {
+        if (m_popup)
+            m_popup->HideSearch();
+    }
+
+private:
+    QPointer<TFSuburbSearch> m_popup;
+};
+
 }
 
 void InstallPickers()
 {
+    jobActionHooks().MakeSuburbPopup = [](QWidget *owner) -> std::unique_ptr<SuburbPopup> {
+        return std::make_unique<BoardSuburbPopup>(owner);
+    };
     TJobEditPickers &p = jobEditPickers();
     p.ZELCustomerSearch = [](QWidget *edit, QString &code, QString &name, int key) {
         return ZELCustomerSearch(qobject_cast<QLineEdit *>(edit), code, name, key);

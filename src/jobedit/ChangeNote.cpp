@@ -25,14 +25,15 @@ QString StripTrailingReturns(const QString &text)
     return end == 0 ? text : text.left(end);
 }
 
-QString ChangeNoteText(TZELJob &oldJob, TZELJob &newJob)
+QString ChangeNoteText(TZELJob &oldJob, TZELJob &newJob, ChangeNoteForm form)
 {
+    const bool all = form == ChangeNoteForm::JobForm;
     QString t = QStringLiteral("Job modified from desmarin\r");
     if (differs(newJob.ref1, oldJob.ref1))
         t += QStringLiteral("Reference 1 changed\r");
     if (differs(newJob.ref2, oldJob.ref2))
         t += QStringLiteral("Reference 2 changed\r");
-    if (newJob.timeR != oldJob.timeR)
+    if (all && newJob.timeR != oldJob.timeR)
         t += QStringLiteral("Required time changed to ") + ZELPrintDateTime(newJob.timeR) + QLatin1Char('\r');
     const int oldStops = int(oldJob.Stops.size()), newStops = int(newJob.Stops.size());
     if (newStops > oldStops)
@@ -52,14 +53,14 @@ QString ChangeNoteText(TZELJob &oldJob, TZELJob &newJob)
         n.SAddress = StripTrailingReturns(n.SAddress);
         if (differs(o.SAddress, n.SAddress))
             t += QStringLiteral("Changed address of stop %1\rFrom \"%2\" to \"%3\"").arg(i + 1).arg(o.SAddress, n.SAddress);
-        if (o.weight != n.weight)
+        if (all && o.weight != n.weight)
             t += QStringLiteral("Weight changed from %1 to %2\r").arg(o.weight).arg(n.weight);
-        if (o.pieces != n.pieces)
+        if (all && o.pieces != n.pieces)
             t += QStringLiteral("Pieces changed from %1 to %2\r").arg(o.pieces).arg(n.pieces);
         if (differs(o.SSuburb, n.SSuburb))
             t += QStringLiteral("Changed suburb of stop %1\rFrom %2 to %3").arg(i + 1).arg(o.SSuburb, n.SSuburb);
         const int oldLines = int(o.SServices.size()), newLines = int(n.SServices.size());
-        if (newLines < oldLines)
+        if (all && newLines < oldLines)
             t += QStringLiteral("%1 extra charges deleted from leg %2\r").arg(oldLines - newLines).arg(i);
         for (int j = 0; j < newLines; ++j) {
             const TService &ns = n.SServices[std::size_t(j)];

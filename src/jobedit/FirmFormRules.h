@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jobs/Gst.h"
 #include "link/Currency.h"
 
 #include <QDateTime>
@@ -28,10 +29,6 @@ QString BroxTimeText(const QDateTime &t);
 // An amount typed with GST, split to the cent: GST is amount / divisor cut to
 // cents, the charge the rest cut to cents and raised a cent when the amount
 // still exceeds charge plus GST at the site's rate.
-struct GstSplit {
-    Currency charge;
-    Currency gst;
-};
 GstSplit SplitInclusiveToCents(const Currency &inclusive, double gstValue, double gstDivisor);
 // The charge with the site's GST added, as an amount-with-GST edit shows it.
 Currency WithGst(const Currency &charge, double gstValue);

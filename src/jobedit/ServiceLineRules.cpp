@@ -122,7 +122,7 @@ TotalsText TotalsFor(const JobTotals &t, bool includeFuelLevy)
 }
 
 bool ApplyRateToLine(TZELJob &job, int stopIndex, int row, const TCustomer &customer, const TRate &rate,
-                     bool clearExtras)
+                     bool clearExtras, bool carryAddedDrop)
 {
     TStop *stop = job.GetStopNo(stopIndex);
     if (!stop)
@@ -144,7 +144,7 @@ bool ApplyRateToLine(TZELJob &job, int stopIndex, int row, const TCustomer &cust
         line = stop->GetServNumber(row, true);
     }
 
-    if (oldRate && oldRate->addrop.trimmed().compare(rate.addrop.trimmed(), Qt::CaseInsensitive) != 0) {
+    if (carryAddedDrop && oldRate && oldRate->addrop.trimmed().compare(rate.addrop.trimmed(), Qt::CaseInsensitive) != 0) {
         const QString oldDrop = oldRate->addrop.trimmed();
         for (std::size_t s = 1; s < job.Stops.size(); ++s) {
             std::vector<TService> &lines = job.Stops[s].SServices;

@@ -52,7 +52,8 @@ TotalsText TotalsFor(const JobTotals &t, bool includeFuelLevy);
 
 // A new rate on line row of the job's stop stopIndex. Clears the old rate's
 // next charge (row 0 with clearExtras), moves later legs that used the old
-// rate's added-drop rate to the new one's, and sets the line's rate. False
-// when the line already had that rate: then nothing changed.
+// rate's added-drop rate to the new one's (unless carryAddedDrop is off), and
+// sets the line's rate. False when the line already had that rate: then
+// nothing changed.
 bool ApplyRateToLine(TZELJob &job, int stopIndex, int row, const TCustomer &customer, const TRate &rate,
-                     bool clearExtras);
+                     bool clearExtras, bool carryAddedDrop = true);

@@ -299,8 +299,8 @@ std::optional<TZELJob> LoadZELJob(int book, const QDate &bday, bool fromDocket)
         .book(book)
         .bday(bday)
         .attribute("cust", QStringLiteral("*"))
-        .attribute("command", QStringLiteral("STATUS"))
-        .flag("fromdocket", fromDocket);
+        .flag("fromdocket", fromDocket)
+        .attribute("command", QStringLiteral("STATUS"));
     if (!request.send(DCConvention::Sent) || !request.reply())
         return std::nullopt;
     return TZELJob::fromXML(request.replyRoot().first_child(), true);

@@ -8,6 +8,8 @@
 #include "link/ZELTools.h"
 #include "platform/Registry.h"
 
+#include <algorithm>
+
 namespace pricingsummary {
 
 namespace {
@@ -268,6 +270,18 @@ void WriteLayout(platform::Registry &key, const Layout &layout)
 bool DetailsStayOpen(int selected, int topRow, int rowsInView)
 {
     return selected >= 0 && selected >= topRow && selected <= topRow + rowsInView - 9;
+}
+
+int DetailsTopRow(int row, int topRow, int viewHeight, int panelHeight, int rowHeight)
+{
+    if (row < topRow || rowHeight <= 0)
+        return row;
+    if ((row - topRow) * rowHeight + rowHeight + panelHeight <= viewHeight)
+        return topRow;
+    // The rows that fit above the row and its panel, rounded up.
+    const int over = row * rowHeight - (viewHeight - panelHeight - rowHeight);
+    const int top = over <= 0 ? 0 : (over + rowHeight - 1) / rowHeight;
+    return std::min(top, row);
 }
 
 }

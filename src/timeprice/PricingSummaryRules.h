@@ -81,4 +81,11 @@ void WriteLayout(platform::Registry &key, const Layout &layout);
 // (0-based, -1 none) stays open with topRow the first row in view.
 bool DetailsStayOpen(int selected, int topRow, int rowsInView);
 
+// The first row in view once the details of row (0-based) open under it, with
+// rows rowHeight high in a view viewHeight high: unchanged while the panel
+// fits below the row; else the fewest rows scrolled for the panel to end at
+// the view's bottom (the row itself at the top when even that is too little).
+// A row above the view comes to its top.
+int DetailsTopRow(int row, int topRow, int viewHeight, int panelHeight, int rowHeight);
+
 }

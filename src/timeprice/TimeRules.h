@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jobs/Gst.h"
 #include "link/Currency.h"
 
 #include <QChar>
@@ -44,10 +45,6 @@ std::optional<Currency> ReadQuantity(const QString &text, bool timeBased);
 
 // A price typed including GST: the part excluding GST and the GST in it,
 // by the site's divisor (11 takes a tenth of 110 as GST).
-struct GstSplit {
-    Currency exGst;
-    Currency gst;
-};
 GstSplit SplitIncGst(Currency incGst, double divisor);
 
 // Wire forms of the pricing requests.

@@ -466,6 +466,51 @@ TEST_F(AllocatedToolbarTest, HeadingAndTotals)
     EXPECT_EQ(panel->JobList->verticalHeader()->defaultSectionSize(), 39);
 }
 
+TEST_F(AllocatedToolbarTest, TheVehicleLineShowsTheDriversVehicle)
+{
+    struct Case {
+        int gvm, tare;
+        const char *payload, *gvmTare;
+    } cases[] = {
+        {12000, 7500, "4500 kgs", "12000 / 7500"},
+        {12000, 0, "", "12000 / 0"},
+        {0, 7500, "", "0 / 7500"},
+        {1, 1, "0 kgs", "1 / 1"},
+        {0, 0, "", ""},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(allocated::VehiclePayloadText(c.gvm, c.tare), QLatin1String(c.payload)) << c.gvm << "/" << c.tare;
+        EXPECT_EQ(allocated::GvmTareText(c.gvm, c.tare), QLatin1String(c.gvmTare)) << c.gvm << "/" << c.tare;
+    }
+
+    TdriverDetails *d = dlHandler->GetDriverDetails(kDriver);
+    d->drrego = QStringLiteral("ABC123");
+    d->drtrego = QStringLiteral("TR01");
+    d->drclass = QStringLiteral("RIGID");
+    d->gvm = 12000;
+    d->tare = 7500;
+    openPanel();
+    EXPECT_FALSE(panel->DriverVehicleInfo->isVisibleTo(panel.get())) << "off until asked for";
+    panel->ShowDriverVehicle->setChecked(true);
+    ASSERT_TRUE(panel->DriverVehicleInfo->isVisibleTo(panel.get()));
+    EXPECT_EQ(panel->VehicleRego->text(), QStringLiteral("ABC123"));
+    EXPECT_EQ(panel->TrailerRego->text(), QStringLiteral("TR01"));
+    EXPECT_EQ(panel->vehicleType->text(), QStringLiteral("RIGID"));
+    EXPECT_EQ(panel->VehiclePayload->text(), QStringLiteral("4500 kgs"));
+    EXPECT_EQ(panel->GVMTare->text(), QStringLiteral("12000 / 7500"));
+    EXPECT_TRUE(panel->SpeedButton19->isVisibleTo(panel.get()));
+
+    // All drivers: no one driver's vehicle.
+    panel->ShowAllDrivers->setChecked(true);
+    for (QLabel *l : {panel->VehicleRego, panel->TrailerRego, panel->vehicleType, panel->VehiclePayload, panel->GVMTare})
+        EXPECT_TRUE(l->text().isEmpty());
+    EXPECT_FALSE(panel->SpeedButton19->isVisibleTo(panel.get()));
+    panel->ShowAllDrivers->setChecked(false);
+    EXPECT_EQ(panel->VehiclePayload->text(), QStringLiteral("4500 kgs"));
+    panel->ShowDriverVehicle->setChecked(false);
+    EXPECT_FALSE(panel->DriverVehicleInfo->isVisibleTo(panel.get()));
+}
+
 TEST_F(AllocatedToolbarTest, OptionsKeptPerUserAcrossARestart)
 {
     TFZELDespatch window;

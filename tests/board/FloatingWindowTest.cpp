@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 
+#include "board/Frames/TFrameUnallocated.h"
+
 #include <QTest>
 
 using FloatingWindowTest = MainWindowTest;
@@ -95,4 +97,21 @@ TEST_F(FloatingWindowTest, AnUnregisteredWindowOnlyShowsItsPanel)
         w.close();
     }
     EXPECT_TRUE(log.isEmpty());
+}
+
+// The main window's own unallocated panel keeps its place (the map and the
+// Left key reach it) while a floating copy opens and closes.
+TEST_F(FloatingWindowTest, AFloatingWorkPanelLeavesTheMainWindowsOwnPanelInItsPlace)
+{
+    InitJobListHandler();
+    TFrameUnallocated::Install();
+    showWindow(QStringLiteral(R"(<unallocated align="client"/>)"));
+    QWidget *own = frame(QStringLiteral("FrameUnallocated"));
+    ASSERT_TRUE(own);
+    EXPECT_EQ(window->unallocatedData, own);
+    TFLaunch *floating = OpenLaunchWindow(wtUnallocated);
+    ASSERT_TRUE(floating);
+    EXPECT_EQ(window->unallocatedData, own);
+    floating->close();
+    EXPECT_EQ(window->unallocatedData, own);
 }

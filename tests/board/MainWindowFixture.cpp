@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include <QApplication>
+#include <QPointer>
 
 namespace {
 
@@ -65,9 +66,13 @@ void MainWindowTest::SetUp()
 void MainWindowTest::TearDown()
 {
     window.reset();
+    // Deleting one window may take others with it: hold them by guarded pointers.
+    QList<QPointer<TFLaunch>> launched;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (qobject_cast<TFLaunch *>(w))
-            delete w;
+        if (auto *l = qobject_cast<TFLaunch *>(w))
+            launched << l;
+    for (const QPointer<TFLaunch> &l : launched)
+        delete l.data();
     delete DListComms;
     delete DListComms2;
     DListComms = DListComms2 = nullptr;

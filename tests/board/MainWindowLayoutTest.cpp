@@ -3,6 +3,7 @@
 #include "platform/Registry.h"
 
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 
@@ -235,6 +236,41 @@ TEST_F(MainWindowTest, TheWindowComesBackWhereItWasAndOnAScreen)
     EXPECT_TRUE(screen.contains(window->frameGeometry())) << "frame " << window->frameGeometry().x() << ","
                                                            << window->frameGeometry().y();
     EXPECT_TRUE(screen.contains(window->geometry()));
+}
+
+// With nothing stored, keeping the window on a screen moves it before the
+// panels exist; they hear of the move once they do. A stored place may move
+// the window before they exist.
+TEST_F(MainWindowTest, AMoveReachesThePanelsOnlyOnceTheyExistUnlessAStoredPlaceMadeIt)
+{
+    const QString layout = QStringLiteral(R"(<allocated align="client"/><driverlist align="right" width="150"/>)");
+    const auto lastCreate = [this] {
+        int at = -1;
+        for (int i = 0; i < log.size(); ++i)
+            if (log[i].endsWith(QLatin1String(":create")))
+                at = i;
+        return at;
+    };
+    board.setFile(QStringLiteral("despatch.xml"), QStringLiteral("<zel>") + layout + QStringLiteral("</zel>"));
+    window = std::make_unique<TFZELDespatch>();
+    window->move(-6000, -6000); // off every screen: the restore brings it back
+    window->show();
+    QCoreApplication::processEvents();
+    ASSERT_GE(lastCreate(), 0);
+    const int firstMove = int(log.indexOf(QRegularExpression(QStringLiteral(".*:moved"))));
+    ASSERT_GE(firstMove, 0) << "the move reaches the panels";
+    EXPECT_GT(firstMove, lastCreate()) << log.join(' ').toStdString();
+    window->close();
+    window.reset();
+
+    log.clear();
+    DespatchUserKey().writeInteger(QStringLiteral("left"), 40);
+    DespatchUserKey().writeInteger(QStringLiteral("top"), 30);
+    DespatchUserKey().writeInteger(QStringLiteral("width"), 400);
+    DespatchUserKey().writeInteger(QStringLiteral("height"), 300);
+    showWindow(layout);
+    EXPECT_EQ(window->geometry().topLeft(), QPoint(40, 30));
+    EXPECT_TRUE(log.join(' ').contains(QLatin1String(":moved"))) << log.join(' ').toStdString();
 }
 
 TEST_F(MainWindowTest, TheExitCommandEndsWithoutSavingOrTearingDown)

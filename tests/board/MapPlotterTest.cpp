@@ -107,6 +107,47 @@ TEST_F(MapPlotterTest, PlottingRules)
     EXPECT_EQ(calls, QStringList{"unplotDot('000004126031101');"});
 }
 
+TEST_F(MapPlotterTest, OnlyShowMyJobsAsksTheUnallocatedPanel)
+{
+    plotter.options.plotJobs = true;
+    PrefChannelsSelected[0][0] = true;
+    const QDateTime now = GetTimeNow();
+    // The panel shows nothing readier than ten minutes ahead; none: no unallocated panel.
+    enum Panel { Shows10, NoPanel };
+    struct Case {
+        const char *what;
+        bool myJobsOnly;
+        Panel panel;
+        int minutesAhead;
+        bool plotted;
+    } cases[] = {
+        {"box clear: within the hour", false, Shows10, 30, true},
+        {"box clear: advance work two hours ahead", false, Shows10, 120, false},
+        {"box set: the panel shows it", true, Shows10, 5, true},
+        {"box set: the panel hides it, though within the hour", true, Shows10, 30, false},
+        {"box set: the panel hides far-ahead advance work", true, Shows10, 3 * 24 * 60, false},
+        {"box set without the panel: within the hour", true, NoPanel, 30, true},
+        {"box set without the panel: advance work", true, NoPanel, 120, false},
+    };
+    int book = 0;
+    for (const Case &c : cases) {
+        plotter.options.myJobsOnly = c.myJobsOnly;
+        plotter.isVisibleJob = [&c, now](const TListJob &job) -> std::optional<bool> {
+            if (c.panel == NoPanel)
+                return std::nullopt;
+            return job.time <= now.addSecs(10 * 60);
+        };
+        TListJob job = Job(++book, -33.8, 151.2 + book);
+        job.sa = 1;
+        job.time = now.addSecs(c.minutesAhead * 60);
+        calls.clear();
+        plotter.PlotJob(job);
+        EXPECT_EQ(!calls.isEmpty() && calls.first().startsWith("plotDot("), c.plotted) << c.what;
+        if (!c.plotted)
+            EXPECT_TRUE(calls.isEmpty()) << c.what << ": a job that fails is not taken off either";
+    }
+}
+
 TEST_F(MapPlotterTest, DriverColourAgesWithItsLastPosition)
 {
     TdriverDetails *d = AddDriver(7);

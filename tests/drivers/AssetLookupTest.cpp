@@ -7,8 +7,10 @@
 #include "jobedit/JobEditHooks.h"
 #include "jobedit/Screens/TFSetTimeBrox.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace {
@@ -164,9 +166,32 @@ TEST_F(AssetLookupTest, TheDweFormsRegistrationBoxesGetTheLookUp)
 {
     InstallTrailAndAssets();
     ASSERT_TRUE(jobEditPickers().AttachAssetLookup);
+    TdriverDetails *driver = AddDriver(12, QStringLiteral("D12"));
+    driver->drrego = QStringLiteral("trk-1");
+    driver->drtrego = QStringLiteral("TR01");
     TFSetTimeDWE dwe;
     EXPECT_TRUE(dwe.Rego->findChild<AssetLookup *>());
-    EXPECT_TRUE(dwe.TRego->findChild<AssetLookup *>());
+    auto *lookup = dwe.TRego->findChild<AssetLookup *>();
+    ASSERT_TRUE(lookup);
+
+    // The form's own focus and typing drive it: entering the trailer box
+    // lists the trailers at its text, typing moves along, leaving takes the code.
+    dwe.myJob.driver = 12;
+    dwe.myJob.Stops.resize(2);
+    dwe.show();
+    QApplication::setActiveWindow(&dwe);
+    ASSERT_EQ(dwe.TRego->text(), QStringLiteral("TR01"));
+    dwe.TRego->setFocus();
+    ASSERT_TRUE(lookup->popup());
+    EXPECT_TRUE(lookup->popup()->isVisible());
+    EXPECT_EQ(Offered(*lookup), QStringList({"TR01", "TR02", "TR10"}));
+    dwe.TRego->selectAll();
+    QTest::keyClicks(dwe.TRego, QStringLiteral("tr1"));
+    EXPECT_EQ(Selected(*lookup), QStringLiteral("TR10"));
+    dwe.Rego->setFocus();
+    EXPECT_EQ(dwe.TRego->text(), QStringLiteral("TR10"));
+    EXPECT_FALSE(lookup->popup());
+    dwe.close();
     ResetJobEditPickers();
 }
 

@@ -14,6 +14,7 @@
 #include "jobactions/Screens/TFSetJobETD.h"
 #include "jobactions/Screens/TFSetPOD.h"
 #include "jobactions/Screens/TFSetSuburb.h"
+#include "jobactions/Screens/TFSuburbSearch.h"
 #include "jobactions/Screens/TFSetadvanceTime.h"
 #include "jobactions/Screens/TFVehicle.h"
 #include "jobs/Suburbs.h"
@@ -172,42 +173,55 @@ TEST_F(ActionDialogsTest, DespatchNoteAndVehicleReportTheServersRefusal)
     }
 }
 
-TEST_F(ActionDialogsTest, DriverSuburbUsesTheDriversCompanyAndOnlyAChosenSuburb)
+TEST_F(ActionDialogsTest, DriverSuburbIsPickedInTheSuburbPopupOfTheDriversCompany)
 {
     InitSuburbs();
     __global_companycount = 2;
     __global_companyCodes[1] = QStringLiteral("BRS");
     pugi::xml_document own, other;
     own.load_string("<list><suburb code=\"10\" name=\"ALBION\" postcode=\"4010\"/></list>");
-    other.load_string("<list><suburb code=\"20\" name=\"ASHGROVE\" postcode=\"4060\" siteid=\"1\"/>"
-                      "<suburb code=\"21\" name=\"BARDON\" postcode=\"4065\" siteid=\"1\"/></list>");
+    other.load_string("<list><suburb code=\"21\" name=\"BARDON\" postcode=\"4065\"/>"
+                      "<suburb code=\"20\" name=\"ASHGROVE\" postcode=\"4060\"/>"
+                      "<suburb code=\"22\" name=\"AUCHENFLOWER\" postcode=\"4066\" siteid=\"1\"/></list>");
     AddSuburbElements(0, own.document_element());
     AddSuburbElements(1, other.document_element());
     TdriverDetails driver;
     driver.drNumber = 12;
     driver.drcompany = QStringLiteral("BRS");
 
+    // OK at once takes the pop-up's first row: the company's first suburb by name.
     TFSetSuburb hold(driver, 3, false, QStringLiteral("Set Driver: Hold Suburb"));
     EXPECT_EQ(hold.company, 1);
-    const int before = requests();
-    // OK at once: no suburb was chosen, nothing is sent.
-    hold.Button1->click();
-    EXPECT_EQ(requests(), before);
-    EXPECT_NE(hold.result(), QDialog::Accepted);
-
-    hold.SuburbName->setText(QStringLiteral("a"));
-    ASSERT_EQ(hold.subsearch->count(), 1);
-    EXPECT_EQ(hold.subsearch->item(0)->text(), QStringLiteral("ASHGROVE 4060"));
+    ASSERT_TRUE(hold.subsearch);
+    EXPECT_EQ(hold.subsearch->comp, 1);
     hold.Button1->click();
     EXPECT_EQ(hold.result(), QDialog::Accepted);
-    EXPECT_EQ(lastRequest(), QStringList{"job command=drhold driver=12 suburb=20 company=1 optr=anna"});
+    EXPECT_EQ(lastRequest(), QStringList{"job command=drhold driver=12 suburb=20 company=0 optr=anna"});
+    EXPECT_EQ(hold.SuburbName->text(), QStringLiteral("ASHGROVE"));
 
-    script(QStringLiteral("job"), QStringLiteral("FAILED"), QStringLiteral("Driver logged off"));
+    // Typing moves the pop-up; "+" reaches the suburbs the filtered list leaves out.
     TFSetSuburb heading(driver, 2, false, QStringLiteral("Set Driver: Heading To Suburb"));
+    heading.show();
     heading.SuburbName->setText(QStringLiteral("bar"));
-    heading.Button1->click();
+    ASSERT_TRUE(heading.subsearch && heading.subsearch->isVisible());
+    ASSERT_TRUE(heading.selected);
+    EXPECT_EQ(heading.selected->code, 21);
+    heading.SuburbName->setText(QStringLiteral("+auch"));
+    ASSERT_TRUE(heading.selected);
+    EXPECT_EQ(heading.selected->code, 22);
+    // Leaving the field takes the row and lets the pop-up go; entering it again makes a new one.
+    heading.SuburbNameExit();
+    EXPECT_FALSE(heading.subsearch);
+    EXPECT_EQ(heading.SuburbName->text(), QStringLiteral("AUCHENFLOWER"));
+    heading.SuburbNameEnter();
+    ASSERT_TRUE(heading.subsearch);
+    // Accepting in the pop-up closes the dialog with OK and sends the command; a refusal is reported.
+    script(QStringLiteral("job"), QStringLiteral("FAILED"), QStringLiteral("Driver logged off"));
+    heading.SuburbName->setText(QStringLiteral("ash"));
+    heading.subsearch->AcceptSelection();
     EXPECT_NE(heading.result(), QDialog::Accepted);
     EXPECT_EQ(dialogs().shownTexts(), QStringList{"Failed to set the driver's suburb: Driver logged off"});
+    EXPECT_EQ(lastRequest(), QStringList{"job command=drheadto driver=12 suburb=20 company=0 optr=anna"});
 
     // Only asking: nothing is sent.
     const int asked = requests();
@@ -217,6 +231,14 @@ TEST_F(ActionDialogsTest, DriverSuburbUsesTheDriversCompanyAndOnlyAChosenSuburb)
     EXPECT_EQ(ask.result(), QDialog::Accepted);
     ASSERT_NE(ask.selected, nullptr);
     EXPECT_EQ(ask.selected->code, 21);
+    EXPECT_EQ(requests(), asked);
+
+    // With no suburbs at all nothing can be picked and nothing is sent.
+    ResetSuburbs();
+    InitSuburbs();
+    TFSetSuburb none(driver, 3, false, QStringLiteral("Set Driver: Hold Suburb"));
+    none.Button1->click();
+    EXPECT_NE(none.result(), QDialog::Accepted);
     EXPECT_EQ(requests(), asked);
 }
 

@@ -1,7 +1,10 @@
+#include "board/Frames/SuburbPopup.h"
+#include "board/Frames/TFJobSearch.h"
 #include "devserver/DevServer.h"
 #include "devserver/JobHandlers.h"
 #include "devserver/JobStore.h"
 #include "devserver/SearchServer.h"
+#include "jobactions/PickerHooks.h"
 #include "jobactions/PickerRules.h"
 #include "jobactions/Screens/TFAddressSearch.h"
 #include "jobactions/Screens/TFJobModSetSuburb.h"
@@ -249,6 +252,68 @@ TEST_F(SuburbPickerTest, AnEmptySharedListChoosesNothing)
     dialog.done(QDialog::Accepted);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_TRUE(stop.SSuburb.isEmpty());
+}
+
+TEST_F(SuburbPickerTest, JobSearchPicksItsSuburbsInTheSuburbPopup)
+{
+    // The job search lists company 0's suburbs.
+    const std::pair<int, const char *> own[] = {{11, "NORTHBURY"}, {12, "KINGSHILL"}, {13, "KINGSFORD"}};
+    for (const auto &[code, name] : own) {
+        auto sub = std::make_unique<TSuburb>();
+        sub->code = code;
+        sub->name = QString::fromLatin1(name);
+        AddSuburb(0, std::move(sub));
+    }
+    auto away = std::make_unique<TSuburb>();
+    away->code = 14;
+    away->name = QStringLiteral("KINGS CROSS");
+    away->comp = 2;
+    AddSuburb(0, std::move(away));
+    InstallPickers();
+
+    TFJobSearch w;
+    w.show();
+    // Typing opens the pop-up under the edit; its row is the pickup suburb.
+    w.FromSuburb->setText(QStringLiteral("king"));
+    ASSERT_TRUE(w.psubsearch);
+    EXPECT_TRUE(w.psubsearch->isShown());
+    ASSERT_TRUE(w.pselected);
+    EXPECT_EQ(w.pselected->name, QStringLiteral("KINGSFORD"));
+    // "+" lists the suburbs the site's own list leaves out.
+    w.FromSuburb->setText(QStringLiteral("+kings c"));
+    ASSERT_TRUE(w.pselected);
+    EXPECT_EQ(w.pselected->code, 14);
+    // Leaving takes the row's name and lets the pop-up go.
+    w.SuburbExit(true);
+    EXPECT_EQ(w.FromSuburb->text(), QStringLiteral("KINGS CROSS"));
+    EXPECT_FALSE(w.psubsearch);
+    EXPECT_EQ(w.criteria().pickupSuburb, 14);
+
+    // A row accepted in the delivery pop-up becomes the delivery suburb.
+    w.ToSuburb->setText(QStringLiteral("n"));
+    ASSERT_TRUE(w.dsubsearch);
+    // The pickup's pop-up, let go, may linger until the event loop deletes it.
+    TFSuburbSearch *popup = nullptr;
+    for (TFSuburbSearch *p : w.findChildren<TFSuburbSearch *>())
+        if (p->isVisible())
+            popup = p;
+    ASSERT_TRUE(popup);
+    popup->AcceptSelection();
+    EXPECT_EQ(w.ToSuburb->text(), QStringLiteral("NORTHBURY"));
+    EXPECT_EQ(w.criteria().deliverySuburb, 11);
+    // Entering the pickup edit lets the delivery pop-up go.
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(w.FromSuburb, &in);
+    EXPECT_FALSE(w.dsubsearch);
+
+    // An emptied edit is no criterion; text left without a pop-up keeps its suburb.
+    w.FromSuburb->clear();
+    w.SuburbExit(true);
+    EXPECT_EQ(w.criteria().pickupSuburb, 0);
+    EXPECT_FALSE(w.psubsearch);
+    w.SuburbExit(false);
+    EXPECT_EQ(w.criteria().deliverySuburb, 11);
+    w.close();
 }
 
 class CustomerSearchTest : public ::testing::Test {

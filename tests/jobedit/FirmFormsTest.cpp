@@ -17,6 +17,7 @@
 #include "link/Preferences.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+#include "support/ModalWatch.h"
 #include "support/SeededServer.h"
 #include "support/TestMain.h"
 #include "support/TestValues.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -484,7 +486,7 @@ TEST_F(FirmFormsTest, GlimstrowPayWaitingTimeAndItsSave)
     QCoreApplication::processEvents();
     TFJobModGlimstrow &g = *glimstrow;
     EXPECT_EQ(g.windowTitle(), "Glimstrow Mods");
-    EXPECT_TRUE(g.payColumn->isVisibleTo(&g));
+    EXPECT_TRUE(g.payShown());
     EXPECT_EQ(g.TotalPay->text(), PrintDollar(GetDollar("32.40")));
     EXPECT_EQ(g.DAmountEx[1]->text(), PrintDollar(GetDollar("12.00")));
     EXPECT_TRUE(g.DAmountEx[0]->isReadOnly());
@@ -515,13 +517,76 @@ TEST_F(FirmFormsTest, GlimstrowPayWaitingTimeAndItsSave)
     EXPECT_EQ(attr(replace.child("booking"), "overridepay"), "true");
 }
 
+TEST_F(FirmFormsTest, GlimstrowPaysTheDriverOnTheTypedQuantityAndRepricesOnEveryExit)
+{
+    PrefTimeModPays = true;
+    auto glimstrow = std::make_unique<TFJobModGlimstrow>();
+    glimstrow->SetupModify(*LoadJobByJobNo(1002, today()));
+    glimstrow->show();
+    QCoreApplication::processEvents();
+    TFJobModGlimstrow &g = *glimstrow;
+    // The pay is the sixth column of the service rows.
+    int row = 0, column = 0, rows = 0, columns = 0;
+    g.serviceGrid->getItemPosition(g.serviceGrid->indexOf(g.DAmountEx[1]), &row, &column, &rows, &columns);
+    EXPECT_EQ(row, 2);
+    EXPECT_EQ(column, 5);
+
+    // Leaving a quantity re-prices even when it is unchanged.
+    g.RepriceTimer->stop();
+    g.reprice = RepriceControl();
+    g.QtyExit(1);
+    EXPECT_TRUE(g.RepriceTimer->isActive());
+    g.RepriceTimer->stop();
+    g.reprice = RepriceControl();
+
+    // A typed quantity is the driver's too, and the pricing call carries it as such.
+    g.serviceFields[1].qty->setText(QStringLiteral("45"));
+    g.QtyExit(1);
+    const TService &weight = g.myJob.Stops[1].SServices[1];
+    EXPECT_EQ(weight.qty, Currency::fromUnits(45));
+    EXPECT_EQ(weight.dqty, Currency::fromUnits(45));
+    g.RepriceTimerTimer();
+    const pugi::xml_node priced = request("pricepay", "priceglimstrow").child("pricepay");
+    const pugi::xml_node line =
+        priced.find_child_by_attribute("stopaddress", "stopno", "1").find_child_by_attribute("service", "servno", "1");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(attr(line, "dunits"), XMLGetString(45.0));
+
+    // A waiting time's line pays the driver for the same minutes.
+    g.wtp->setText(QStringLiteral("15"));
+    g.wtpExit(g.wtp);
+    ASSERT_EQ(g.myJob.Stops[1].SServices.size(), 3u);
+    EXPECT_EQ(g.myJob.Stops[1].SServices[2].dqty, Currency::fromUnits(15));
+}
+
+TEST_F(FirmFormsTest, GlimstrowLoadsFromTheDocketWithTheFlagAfterTheCustomer)
+{
+    ModalWatch<TFJobModGlimstrow> close([](TFJobModGlimstrow &f) { f.reject(); });
+    EXPECT_FALSE(RunModifyGlimstrowJob(1002, today(), false, true));
+    // The load is the one request to the booking module: its attributes in wire order.
+    QStringList names;
+    QString docket;
+    for (const devserver::Received &r : server.received()) {
+        pugi::xml_document doc;
+        doc.load_string(r.xmlText.toUtf8().constData());
+        const pugi::xml_node booking = doc.document_element().child("booking");
+        if (r.module != QLatin1String("booking") || !booking)
+            continue;
+        for (pugi::xml_attribute a : booking.attributes())
+            names << QString::fromUtf8(a.name());
+        docket = attr(booking, "fromdocket");
+    }
+    EXPECT_EQ(names, (QStringList{"book", "bday", "cust", "fromdocket", "command"}));
+    EXPECT_EQ(docket, QStringLiteral("true"));
+}
+
 TEST_F(FirmFormsTest, GlimstrowJobNotAllocatedHasNoPayColumn)
 {
     auto g = std::make_unique<TFJobModGlimstrow>();
     g->SetupModify(*LoadJobByJobNo(1001, today()));
     g->show();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(g->payColumn->isVisibleTo(g.get()));
+    EXPECT_FALSE(g->payShown());
     g->OkClick();
     const pugi::xml_node booking = request("job", "replace").child("job").child("booking");
     EXPECT_EQ(attr(booking, "noreprice"), "true");

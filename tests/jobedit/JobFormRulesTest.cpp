@@ -413,6 +413,31 @@ TEST(ChangeNote, LinesInOrder)
               "Changed service on leg 2 from S2 to EXP\r");
 }
 
+TEST(ChangeNote, TheGlimstrowNoteLeavesOutTimesLoadsAndDeletedCharges)
+{
+    TZELJob before = jobOf(3);
+    before.Stops[1].weight = 5;
+    before.Stops[1].pieces = 1;
+    TZELJob after = before;
+    after.timeR = QDateTime(QDate(2021, 1, 7), QTime(10, 30));
+    after.ref2 = QStringLiteral("NEW");
+    after.Stops[1].weight = 7;
+    after.Stops[1].pieces = 2;
+    after.Stops[1].SServices.clear();
+    after.Stops[2].SServices[0].qty = money("3");
+    const QString kept = "Job modified from desmarin\r"
+                         "Reference 2 changed\r"
+                         "Changed quantity on leg 2 rate S2 from 1.00 to 3.00\r";
+    TZELJob b1 = before, a1 = after;
+    EXPECT_EQ(ChangeNoteText(b1, a1, ChangeNoteForm::Glimstrow), kept);
+    // The job form's note has all four.
+    TZELJob b2 = before, a2 = after;
+    const QString full = ChangeNoteText(b2, a2);
+    for (const char *line : {"Required time changed to ", "Weight changed from 5 to 7\r", "Pieces changed from 1 to 2\r",
+                             "1 extra charges deleted from leg 1\r"})
+        EXPECT_TRUE(full.contains(QLatin1String(line))) << line;
+}
+
 TEST(RepriceTiming, OkPressedDuringAPriceIsCarriedOutOnce)
 {
     RepriceControl r;
@@ -462,4 +487,11 @@ TEST(RateChange, ClearsTheNextChargeAndMovesAddedDrops)
     EXPECT_TRUE(ApplyRateToLine(job, 1, 4, customer, customer.rates[3], true));
     ASSERT_EQ(job.Stops[1].SServices.size(), 5u);
     EXPECT_EQ(job.Stops[1].SServices[4].basis, QLatin1Char('T'));
+
+    // Without carrying them, the later legs keep their added drops.
+    TZELJob kept = jobOf(3);
+    kept.Stops[1].SServices = {line("STD")};
+    kept.Stops[2].SServices = {line("ad")};
+    EXPECT_TRUE(ApplyRateToLine(kept, 1, 0, customer, customer.rates[1], true, false));
+    EXPECT_EQ(codesOf(kept.Stops[2]), QStringList({"ad"}));
 }

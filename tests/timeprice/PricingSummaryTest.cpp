@@ -14,6 +14,7 @@
 #include "timeprice/PricingSummaryRules.h"
 #include "timeprice/Screens/TFpricingSummaryPelko.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLocale>
 #include <QFrame>
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +191,26 @@ TEST(PricingSummaryRules, DetailsStayOpenWhileTheirRowIsInView)
     };
     for (const Case &c : cases)
         EXPECT_EQ(DetailsStayOpen(c.selected, c.top, c.inView), c.open) << c.selected << " " << c.top;
+}
+
+TEST(PricingSummaryRules, OpeningDetailsScrollsSoThatThePanelEndsInView)
+{
+    struct Case {
+        const char *what;
+        int row, top, view, panel;
+        int expected;
+    } cases[] = {
+        {"fits under the row", 5, 0, 480, 144, 0},
+        {"ends exactly at the bottom", 13, 0, 480, 144, 0},
+        {"one row too low", 14, 0, 480, 144, 1},
+        {"far down", 30, 0, 480, 144, 17},
+        {"rounded up to fit", 14, 0, 490, 144, 1},
+        {"scrolled already and fits", 20, 15, 480, 144, 15},
+        {"above the view", 3, 10, 480, 144, 3},
+        {"a panel taller than the view puts the row at the top", 5, 0, 100, 144, 5},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DetailsTopRow(c.row, c.top, c.view, c.panel, 24), c.expected) << c.what;
 }
 
 TEST(PricingSummaryRules, LayoutKeptPerUser)
@@ -368,6 +390,32 @@ TEST_F(PricingSummaryTest, DetailsOpenUnderTheirRow)
     window->openDetails(-1);
     EXPECT_EQ(grid->rowHeight(1), 24);
     EXPECT_FALSE(window->details()->isVisible());
+}
+
+TEST_F(PricingSummaryTest, DetailsOfALowRowScrollIntoViewAndEnterMovesOn)
+{
+    for (int book = 2000; book < 2040; ++book)
+        Push(0, QStringLiteral("book=\"%1\" bday=\"1210107\" client=\"BETA\" driver=\"15\" timea=\"070120210610\"")
+                    .arg(book));
+    window = std::make_unique<TFpricingSummaryPelko>();
+    window->resize(1000, 600);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_EQ(window->rows().size(), 40u);
+    QTableView *grid = window->grid();
+    const int view = grid->viewport()->height();
+    window->openDetails(35);
+    const QRect panel = window->details()->geometry();
+    EXPECT_LE(panel.y() + panel.height(), view) << "the panel ends in view";
+    EXPECT_GT(panel.y() + panel.height(), view - 24) << "scrolled no further than needed";
+    EXPECT_EQ(panel.y(), grid->rowViewportPosition(35) + 24);
+
+    // Enter in the filters moves on as Tab does.
+    window->statusFilter()->setFocus();
+    ASSERT_TRUE(window->statusFilter()->hasFocus());
+    QTest::keyClick(window->statusFilter(), Qt::Key_Return);
+    EXPECT_FALSE(window->statusFilter()->hasFocus());
+    EXPECT_TRUE(window->companyFilter()->hasFocus());
 }
 
 TEST_F(PricingSummaryTest, F5ChoosesTheCustomerToFilterBy)

@@ -106,7 +106,7 @@ TEST(TimeRulesTest, TimedLinesAndTimeBasedQuantities)
 TEST(TimeRulesTest, MoneyAndWireForms)
 {
     const GstSplit split = SplitIncGst(units("110"), 11.0);
-    EXPECT_EQ(split.exGst, units("100"));
+    EXPECT_EQ(split.charge, units("100"));
     EXPECT_EQ(split.gst, units("10"));
     EXPECT_EQ(WireCents(units("12.345")), 1234);
     EXPECT_EQ(WireQuantity(units("150")), QStringLiteral("150"));

@@ -11,6 +11,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <utility>
 
 namespace devserver {
 
@@ -253,6 +254,15 @@ void DaySeeder::makeDrivers(DespatchListStore &lists)
             .set(QStringLiteral("dr_isdg"), m_random.chance(12) ? 1 : 0)
             .set(QStringLiteral("dr_rosteredstart"), 500 + 100 * m_random.below(5) + 30 * m_random.below(2));
         addDriverParticulars(r, d, at.name);
+        // Trucks carry their mass ratings and a semi its trailer, by vehicle
+        // alone so the rest of the day stays as seeded.
+        const std::pair<const char *, std::pair<int, int>> masses[] = {
+            {"1T", {3500, 2300}}, {"2T", {4500, 2400}}, {"4T", {8000, 3900}}, {"SEMI", {42500, 15500}}};
+        for (const auto &[vehicle, gvmTare] : masses)
+            if (d.vehicle == QLatin1String(vehicle))
+                r.set(QStringLiteral("dr_gvm"), gvmTare.first).set(QStringLiteral("dr_tare"), gvmTare.second);
+        if (d.vehicle == QLatin1String("SEMI"))
+            r.set(QStringLiteral("dr_trego"), QStringLiteral("TR%1").arg(d.number));
         records.append(r);
         lists.setVehicle(d.number, d.vehicle);
         ListRecord topUp;

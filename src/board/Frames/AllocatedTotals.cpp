@@ -27,4 +27,14 @@ int DetailRowHeight(int size)
     return ((size * 100) / 9 * 1800) / 10000;
 }
 
+QString VehiclePayloadText(int gvm, int tare)
+{
+    return gvm >= 1 && tare >= 1 ? QStringLiteral("%1 kgs").arg(gvm - tare) : QString();
+}
+
+QString GvmTareText(int gvm, int tare)
+{
+    return gvm > 0 || tare > 0 ? QStringLiteral("%1 / %2").arg(gvm).arg(tare) : QString();
+}
+
 }

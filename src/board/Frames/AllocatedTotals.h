@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <vector>
 
 class TListJob;
@@ -21,5 +23,10 @@ Totals SumTotals(const std::vector<const TListJob *> &jobs, bool countBoxJobs);
 
 // Grid row height for a detail font size: 18 pixels at the design size 9.
 int DetailRowHeight(int size);
+
+// The vehicle line of the heading: the payload "%d kgs" (GVM less tare, only
+// when both are known) and "GVM / tare" (when either is).
+QString VehiclePayloadText(int gvm, int tare);
+QString GvmTareText(int gvm, int tare);
 
 }

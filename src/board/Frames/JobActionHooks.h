@@ -5,14 +5,17 @@
 #include <QPoint>
 
 #include <functional>
+#include <memory>
 
 class QDateTime;
 class QString;
+class QWidget;
+class SuburbPopup;
 class TListJob;
 
 // The job-action dialogs of later subsystems that both work panels
-// (unallocated and allocated) open; each is empty (does nothing, the neutral
-// answer) until its subsystem fills it.
+// (unallocated and allocated) open, and the suburb pop-up of the job search;
+// each is empty (does nothing, the neutral answer) until its subsystem fills it.
 struct JobActionHooks {
     std::function<void(const TListJob &job)> RecommendJob;
     std::function<void(QPoint p, const TListJob &job)> ChangeVehicle;
@@ -25,6 +28,8 @@ struct JobActionHooks {
         GetSplitJobDriver;
     std::function<int(QPoint p, const TListJob &job, int &perc, bool &move, const QString &despno, int drno)>
         GetSplitJobDriverAdvanced;
+    // A new suburb pop-up owned by the caller, shown over the owner's window.
+    std::function<std::unique_ptr<SuburbPopup>(QWidget *owner)> MakeSuburbPopup;
 
     template <class Fn>
     void visit(Fn &&fn) const
@@ -35,6 +40,7 @@ struct JobActionHooks {
         fn("SetJobTime", SetJobTime, HookFiller::TimePrice);
         fn("GetSplitJobDriver", GetSplitJobDriver, HookFiller::JobActions);
         fn("GetSplitJobDriverAdvanced", GetSplitJobDriverAdvanced, HookFiller::JobActions);
+        fn("MakeSuburbPopup", MakeSuburbPopup, HookFiller::JobActions);
     }
 };
 

@@ -1,12 +1,13 @@
 #include "board/Frames/TFJobSearch.h"
 
+#include "board/Frames/JobActionHooks.h"
+#include "board/Frames/SuburbPopup.h"
 #include "board/TFZELDespatch.h"
 #include "jobs/Suburbs.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
 #include "link/Preferences.h"
 
-#include <QCompleter>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStringListModel>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -25,25 +25,6 @@ QPointer<TFJobSearch> FJobSearch;
 namespace {
 
 const int kWidths[jsColumnCount] = {38, 56, 86, 74, 69, 73, 79, 115, 104, 64, 64, 64, 64};
-
-// The suburb the pop-up would land on for the typed text: the first of the
-// list whose name starts with it.
-const TSuburb *SuburbFor(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return nullptr;
-    const TSuburb *prefix = nullptr;
-    for (const TSuburb *s : suburbList(0)) {
-        if (!s)
-            continue;
-        if (s->name.compare(t, Qt::CaseInsensitive) == 0)
-            return s;
-        if (!prefix && s->name.startsWith(t, Qt::CaseInsensitive))
-            prefix = s;
-    }
-    return prefix;
-}
 
 }
 
@@ -82,15 +63,8 @@ TFJobSearch::TFJobSearch(QWidget *parent) : QDialog(parent, Qt::Window | Qt::Win
     g->addWidget(SearchButton, 3, 3);
     outer->addWidget(group);
 
-    QStringList names;
-    for (const TSuburb *s : suburbList(0))
-        if (s)
-            names << s->name;
-    for (QLineEdit *e : {FromSuburb, ToSuburb}) {
-        auto *c = new QCompleter(names, e);
-        c->setCaseSensitivity(Qt::CaseInsensitive);
-        e->setCompleter(c);
-    }
+    connect(FromSuburb, &QLineEdit::textChanged, this, [this] { SuburbChange(true); });
+    connect(ToSuburb, &QLineEdit::textChanged, this, [this] { SuburbChange(false); });
 
     outer->addWidget(new QLabel(QStringLiteral("  Matching Jobs"), this));
     Grid = new QTableWidget(1, jsColumnCount, this);
@@ -120,7 +94,56 @@ TFJobSearch::TFJobSearch(QWidget *parent) : QDialog(parent, Qt::Window | Qt::Win
     connect(Grid, &QTableWidget::cellClicked, this, [this](int row, int) { ShowResult(row + 1); });
 }
 
-TFJobSearch::~TFJobSearch() = default;
+TFJobSearch::~TFJobSearch()
+{
+    releasePopup(true);
+    releasePopup(false);
+}
+
+std::unique_ptr<SuburbPopup> &TFJobSearch::popup(bool pickup)
+{
+    return pickup ? psubsearch : dsubsearch;
+}
+
+void TFJobSearch::releasePopup(bool pickup)
+{
+    if (std::unique_ptr<SuburbPopup> &p = popup(pickup)) {
+        p->HideSearch();
+        p.reset();
+    }
+}
+
+void TFJobSearch::SuburbChange(bool pickup)
+{
+    if (!processExits)
+        return;
+    std::unique_ptr<SuburbPopup> &p = popup(pickup);
+    QLineEdit *edit = pickup ? FromSuburb : ToSuburb;
+    if (!p) {
+        const auto &make = jobActionHooks().MakeSuburbPopup;
+        if (!make)
+            return;
+        p = make(this);
+        if (!p)
+            return;
+        p->InitSearch(0, true, [this, pickup](QLineEdit *, const TSuburb &sub) {
+            processExits = false;
+            (pickup ? FromSuburb : ToSuburb)->setText(sub.name);
+            (pickup ? pselected : dselected) = &sub;
+            processExits = true;
+        });
+    }
+    p->RunSearch(edit);
+    if (const TSuburb *sub = p->selectedSuburb())
+        (pickup ? pselected : dselected) = sub;
+}
+
+void TFJobSearch::closeEvent(QCloseEvent *event)
+{
+    releasePopup(true);
+    releasePopup(false);
+    QDialog::closeEvent(event);
+}
 
 void TFJobSearch::showEvent(QShowEvent *event)
 {
@@ -128,6 +151,8 @@ void TFJobSearch::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     processExits = false;
+    releasePopup(true);
+    releasePopup(false);
     for (QLineEdit *e : {JobNo, FromSuburb, ToSuburb, Client, CustJobNo, Reference, RateCode})
         e->clear();
     jobno = 0;
@@ -153,12 +178,29 @@ bool TFJobSearch::eventFilter(QObject *watched, QEvent *event)
             focusNextChild();
             return true;
         }
+        if (ke->key() == Qt::Key_Down && (watched == FromSuburb || watched == ToSuburb)) {
+            const bool pickup = watched == FromSuburb;
+            if (const std::unique_ptr<SuburbPopup> &p = popup(pickup); p && p->isShown())
+                p->takeFocus();
+            else
+                SuburbChange(pickup);
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusIn) {
+        // Entering one suburb edit lets the other's pop-up go.
+        if (watched == FromSuburb)
+            releasePopup(false);
+        else if (watched == ToSuburb)
+            releasePopup(true);
     } else if (event->type() == QEvent::FocusOut) {
+        // The pop-up taking the keyboard, or another window, is not leaving the edit.
+        const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
+        const bool away = why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason;
         if (watched == JobNo || watched == Client || watched == CustJobNo || watched == RateCode)
             JobNoExit();
-        else if (watched == FromSuburb)
+        else if (watched == FromSuburb && !away)
             SuburbExit(true);
-        else if (watched == ToSuburb)
+        else if (watched == ToSuburb && !away)
             SuburbExit(false);
     }
     return QDialog::eventFilter(watched, event);
@@ -180,19 +222,24 @@ void TFJobSearch::SuburbExit(bool pickup)
 {
     QLineEdit *e = pickup ? FromSuburb : ToSuburb;
     const TSuburb *&chosen = pickup ? pselected : dselected;
+    std::unique_ptr<SuburbPopup> &p = popup(pickup);
     if (e->text().trimmed().isEmpty()) {
         chosen = nullptr;
+        releasePopup(pickup);
         return;
     }
-    const TSuburb *s = SuburbFor(e->text());
+    if (!p)
+        return;
+    // Leaving takes the suburb the pop-up stands on.
     processExits = false;
-    if (s) {
+    if (const TSuburb *s = p->selectedSuburb()) {
         chosen = s;
         e->setText(s->name);
     } else if (!pickup) {
         chosen = nullptr;
         e->clear();
     }
+    releasePopup(pickup);
     processExits = true;
 }
 

@@ -6,19 +6,21 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <memory>
 #include <vector>
 
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class SuburbPopup;
 class TListJob;
 class TSuburb;
 
 // "Search for a Job In Despatch": finds jobs of the live lists (active, then
 // completed) by number, suburbs, customer, customer job number, reference or
-// rate, and shows the clicked one in the main window. The results are kept
-// as job keys and looked up again, since the cache may drop a job while it
-// is listed.
+// rate, and shows the clicked one in the main window. The suburbs are picked
+// in the suburb pop-up under their edits. The results are kept as job keys
+// and looked up again, since the cache may drop a job while it is listed.
 class TFJobSearch : public QDialog {
     Q_OBJECT
 public:
@@ -49,14 +51,22 @@ public:
     const TSuburb *dselected = nullptr;
     bool processExits = false;
     bool enterpressed = false;
+    // The open pop-up of the pickup and of the delivery suburb edit.
+    std::unique_ptr<SuburbPopup> psubsearch, dsubsearch;
+
+    // A suburb edit typed into (or Down without a pop-up), and left.
+    void SuburbChange(bool pickup);
+    void SuburbExit(bool pickup);
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void JobNoExit();
-    void SuburbExit(bool pickup);
+    std::unique_ptr<SuburbPopup> &popup(bool pickup);
+    void releasePopup(bool pickup);
     void writeRows();
     void clearResults();
 

@@ -65,15 +65,40 @@ void TFrameAllocated::buildWidgets()
     OptionsButton = bar.options;
     DriverName = new QLabel(bar.bar);
     DriverName->setFont(AllocHeading->font());
-    VehicleRego = new QLabel(bar.bar);
-    TrailerRego = new QLabel(bar.bar);
     LMDPanelFill1 = m_entryBox = makeEntryBox(bar.bar);
     bar.layout->insertWidget(1, DriverName, 1);
-    bar.layout->insertWidget(2, VehicleRego);
-    bar.layout->insertWidget(3, TrailerRego);
-    bar.layout->insertWidget(4, LMDPanelFill1);
+    bar.layout->insertWidget(2, LMDPanelFill1);
+    bar.bar->setMinimumHeight(25);
     outer->addWidget(bar.bar);
     DriverName->installEventFilter(this);
+
+    // The vehicle line under the driver line, on the heading's colour.
+    DriverVehicleInfo = new QWidget(this);
+    DriverVehicleInfo->setAutoFillBackground(true);
+    DriverVehicleInfo->setPalette(bar.bar->palette());
+    DriverVehicleInfo->setFixedHeight(25);
+    auto *vehicle = new QHBoxLayout(DriverVehicleInfo);
+    vehicle->setContentsMargins(6, 0, 2, 0);
+    const auto vehicleLabel = [&](const char *caption) {
+        auto *value = new QLabel(DriverVehicleInfo);
+        QFont bold = value->font();
+        bold.setBold(true);
+        value->setFont(bold);
+        auto *label = new QLabel(QString::fromLatin1(caption), DriverVehicleInfo);
+        label->setBuddy(value);
+        vehicle->addWidget(label);
+        vehicle->addWidget(value);
+        vehicle->addSpacing(12);
+        return value;
+    };
+    VehicleRego = vehicleLabel("Rego :");
+    TrailerRego = vehicleLabel("Trailer :");
+    vehicleType = vehicleLabel("Type :");
+    VehiclePayload = vehicleLabel("Payload :");
+    GVMTare = vehicleLabel("GVM / Tare :");
+    vehicle->addStretch(1);
+    outer->addWidget(DriverVehicleInfo);
+    DriverVehicleInfo->hide();
 
     auto *body = new QHBoxLayout;
     body->setSpacing(0);

@@ -91,8 +91,13 @@ public:
     QLabel *AllocHeading = nullptr;
     QLabel *DriverName = nullptr;
     QLabel *LMDPanelFill1 = nullptr; // the typed driver number
+    // The vehicle line: rego, trailer rego, vehicle type, payload and GVM / tare.
+    QWidget *DriverVehicleInfo = nullptr;
     QLabel *VehicleRego = nullptr;
     QLabel *TrailerRego = nullptr;
+    QLabel *vehicleType = nullptr;
+    QLabel *VehiclePayload = nullptr;
+    QLabel *GVMTare = nullptr;
     QWidget *TotalsPanel = nullptr;
     QToolButton *SpeedButton22 = nullptr; // "Complete All"
     QToolButton *btnDropBox = nullptr;

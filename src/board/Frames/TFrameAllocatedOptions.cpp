@@ -144,11 +144,11 @@ void TFrameAllocated::buildExtras()
     btnSMS->setText(QStringLiteral("SMS"));
     btnSMS->setToolTip(QStringLiteral("SMS Driver"));
     btnSMS->hide();
-    SpeedButton19 = new QToolButton(AllocHeading->parentWidget());
+    SpeedButton19 = new QToolButton(DriverVehicleInfo);
     SpeedButton19->setText(QStringLiteral("Vehicle"));
     SpeedButton19->setToolTip(QStringLiteral("Alter Vehicle Details"));
     SpeedButton19->hide();
-    static_cast<QHBoxLayout *>(heading)->insertWidget(heading->indexOf(LMDPanelFill1), SpeedButton19);
+    static_cast<QHBoxLayout *>(DriverVehicleInfo->layout())->addWidget(SpeedButton19);
     static_cast<QHBoxLayout *>(heading)->insertWidget(heading->indexOf(LMDPanelFill1) + 1, btnSMS);
     btnSMSJob = new QToolButton(ControlPanel);
     btnSMSJob->setText(QStringLiteral("SMS Driver"));
@@ -341,7 +341,7 @@ void TFrameAllocated::showHeadingExtras()
         TotalCharge->clear();
     } else {
         DriverName->setText(d->GetDriverDescription() + (showMobileNumber->isChecked() ? d->drmobile : QString()));
-        SpeedButton19->setVisible(!PrefDisableVehicleChange && ShowDriverVehicle->isChecked());
+        SpeedButton19->setVisible(!PrefDisableVehicleChange);
         btnSMS->setVisible(d->drmobile.size() >= 7);
         printConnotesButton->setVisible(__global_jhdprintconnotes);
         TotalCharge->setText(PrintDollar(d->drCharge));
@@ -359,14 +359,20 @@ void TFrameAllocated::driverLine()
     const TdriverDetails *d = currentDriver > 0 ? GetDriverDetails(currentDriver) : nullptr;
     DriverName->setVisible(!ShowAllDrivers->isChecked());
     if (ShowAllDrivers->isChecked() || !d) {
-        DriverName->clear();
-        VehicleRego->clear();
-        TrailerRego->clear();
-        return;
+        for (QLabel *l : {DriverName, VehicleRego, TrailerRego, vehicleType, VehiclePayload, GVMTare})
+            l->clear();
+    } else {
+        DriverName->setText(d->GetDriverDescription() + (showMobileNumber->isChecked() ? d->drmobile : QString()));
+        VehicleRego->setText(d->drrego);
+        TrailerRego->setText(d->drtrego);
+        vehicleType->setText(d->drclass);
+        VehiclePayload->setText(allocated::VehiclePayloadText(d->gvm, d->tare));
+        GVMTare->setText(allocated::GvmTareText(d->gvm, d->tare));
     }
-    DriverName->setText(d->GetDriverDescription() + (showMobileNumber->isChecked() ? d->drmobile : QString()));
-    VehicleRego->setText(d->drrego);
-    TrailerRego->setText(d->drtrego);
+    // A caption shows only beside a value.
+    for (QLabel *caption : DriverVehicleInfo->findChildren<QLabel *>())
+        if (QWidget *value = caption->buddy())
+            caption->setVisible(!static_cast<QLabel *>(value)->text().isEmpty());
 }
 
 std::vector<const TListJob *> TFrameAllocated::allocatedRowJobs() const
@@ -405,11 +411,9 @@ void TFrameAllocated::ApplyDetailSize(int size)
 
 void TFrameAllocated::showVehicleLine()
 {
-    const bool on = ShowDriverVehicle->isChecked();
-    VehicleRego->setVisible(on);
-    TrailerRego->setVisible(on);
-    AllocHeading->parentWidget()->setMinimumHeight(on ? 50 : 25);
-    SpeedButton19->setVisible(on && !PrefDisableVehicleChange && currentDriver > 0 && !ShowAllDrivers->isChecked()
+    // The heading is two lines high with the vehicle line, one without it.
+    DriverVehicleInfo->setVisible(ShowDriverVehicle->isChecked());
+    SpeedButton19->setVisible(!PrefDisableVehicleChange && currentDriver > 0 && !ShowAllDrivers->isChecked()
                               && GetDriverDetails(currentDriver));
 }
 

@@ -76,7 +76,7 @@ TFMapMain::TFMapMain(QWidget *parent)
     BuildControls();
     plotter.isVisibleJob = [](const TListJob &job) {
         const auto &test = mapHooks().IsVisibleJob;
-        return test ? test(job) : true;
+        return test ? test(job) : std::optional<bool>();
     };
 
     Timer1 = new QTimer(this);

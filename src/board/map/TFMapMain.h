@@ -130,10 +130,10 @@ void ShowMap();
 // Fills the hooks through which the caches and the main window reach the map.
 void InstallMapHooks();
 
-// What the driver map asks of the unallocated panel: its visibility test
-// (every job is visible while the main window has no unallocated panel).
+// What the driver map asks of the unallocated panel: its visibility test,
+// nothing while the main window has no unallocated panel.
 struct TMapHooks {
-    std::function<bool(const TListJob &job)> IsVisibleJob;
+    std::function<std::optional<bool>(const TListJob &job)> IsVisibleJob;
 
     template <class Fn>
     void visit(Fn &&fn) const

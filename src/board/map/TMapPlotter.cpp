@@ -152,8 +152,13 @@ void TMapPlotter::PlotJob(const TListJob &job)
     if (!Usable(pickup.slat) || !Usable(pickup.slong))
         return;
     const QDateTime now = GetTimeNow();
-    if (options.myJobsOnly && isVisibleJob) {
-        if (!isVisibleJob(job))
+    // With "Only Show My Jobs" the unallocated panel decides, while there is
+    // one; otherwise nothing readier than an hour ahead is plotted. A job
+    // that fails is neither plotted nor taken off.
+    const std::optional<bool> visible =
+        options.myJobsOnly && isVisibleJob ? isVisibleJob(job) : std::optional<bool>();
+    if (visible) {
+        if (!*visible)
             return;
     } else if (job.time.isValid() && job.time > now.addSecs(3600)) {
         return;

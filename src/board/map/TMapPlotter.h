@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class TListJob;
 class TZELJob;
@@ -38,8 +39,9 @@ public:
     explicit TMapPlotter(Sink sink);
 
     TMapOptions options;
-    // The unallocated panel's visibility test; empty when the main window has no such panel.
-    std::function<bool(const TListJob &job)> isVisibleJob;
+    // The unallocated panel's visibility test under "Only Show My Jobs":
+    // nothing when the main window has no such panel.
+    std::function<std::optional<bool>(const TListJob &job)> isVisibleJob;
 
     void PlotJob(const TListJob &job);
     void UnPlotJob(const TListJob &job, bool unplotstops);

@@ -1,5 +1,6 @@
 #include "jobactions/Screens/TFSetSuburb.h"
 
+#include "jobactions/Screens/TFSuburbSearch.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/Suburbs.h"
 #include "jobs/TDriverListHandler.h"
@@ -11,10 +12,11 @@
 #include <QApplication>
 #include <QFormLayout>
 #include <QGuiApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QTableWidget>
 #include <QScreen>
 
 TFSetSuburb::TFSetSuburb(const TdriverDetails &driver, int setClear_, bool dontsend_, const QString &heading_,
@@ -42,122 +44,176 @@ TFSetSuburb::TFSetSuburb(const TdriverDetails &driver, int setClear_, bool donts
         ClearTime->setText(driver.drUpdated.toString(QStringLiteral("hh:mm")));
     Label5 = new QLabel(__global_usa ? QStringLiteral("Suburb Name/Zipcode") : QStringLiteral("Suburb Name / Postcode"));
     SuburbName = new QLineEdit;
-    subsearch = new QListWidget;
-    subsearch->setMaximumHeight(120);
-    subsearch->hide();
     if (setClear == 1) {
         fields->addRow(LClearTime, ClearTime);
         onExit(ClearTime, [this] {
             QTime t;
-            ValidTime(ClearTime, t, true);
+            if (!ValidTime(ClearTime, t, true)) {
+                ClearTime->setFocus();
+                ClearTime->selectAll();
+            }
         });
     } else {
+        // The suburb takes the place of the time row.
         LClearTime->hide();
         ClearTime->hide();
     }
     fields->addRow(Label5, SuburbName);
-    fields->addRow(subsearch);
 
     connect(SuburbName, &QLineEdit::textChanged, this, [this] { SuburbNameChange(); });
-    connect(subsearch, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
-        choose(static_cast<const TSuburb *>(item->data(Qt::UserRole).value<const void *>()));
+    SuburbName->installEventFilter(this);
+    makePopup();
+    if (setClear == 1) {
+        ClearTime->setFocus();
+        ClearTime->selectAll();
+    } else {
+        SuburbName->setFocus();
+    }
+    processExits = true;
+}
+
+TFSetSuburb::~TFSetSuburb()
+{
+    releasePopup();
+}
+
+void TFSetSuburb::makePopup()
+{
+    subsearch = new TFSuburbSearch(this);
+    subsearch->InitSearch(company, true, [this](QLineEdit *, const TSuburb &sub) {
+        // Accepting in the pop-up closes the dialog with OK.
+        choose(&sub);
         accept();
     });
-    SuburbName->installEventFilter(this);
-    (setClear == 1 ? ClearTime : SuburbName)->setFocus();
-    processExits = true;
+}
+
+void TFSetSuburb::releasePopup()
+{
+    if (!subsearch)
+        return;
+    subsearch->HideSearch();
+    subsearch->deleteLater();
+    subsearch = nullptr;
 }
 
 void TFSetSuburb::choose(const TSuburb *sub)
 {
-    selected = sub;
     if (!sub)
         return;
+    selected = sub;
+    const bool was = processExits;
     processExits = false;
     SuburbName->setText(sub->name);
-    processExits = true;
-    subsearch->hide();
+    processExits = was;
 }
 
 void TFSetSuburb::SuburbNameChange()
 {
-    if (!processExits)
+    if (!processExits || !subsearch)
         return;
-    selected = nullptr;
-    subsearch->clear();
-    const QString typed = SuburbName->text().trimmed();
-    if (typed.isEmpty()) {
-        subsearch->hide();
+    subsearch->RunSearch(SuburbName);
+    if (const TSuburb *s = subsearch->selectedSuburb())
+        selected = s;
+}
+
+void TFSetSuburb::SuburbNameEnter()
+{
+    if (!processExits || subsearch)
         return;
-    }
-    // The name list is kept in name order; prefix match without regard to case.
-    for (const TSuburbName &entry : suburbNames(company)) {
-        if (!entry.suburb || !entry.key.startsWith(typed, Qt::CaseInsensitive))
-            continue;
-        auto *item = new QListWidgetItem(entry.key, subsearch);
-        item->setData(Qt::UserRole, QVariant::fromValue(static_cast<const void *>(entry.suburb)));
-    }
-    if (subsearch->count() > 0) {
-        subsearch->setCurrentRow(0);
-        subsearch->show();
-    } else {
-        subsearch->hide();
-    }
+    makePopup();
+    subsearch->RunSearch(SuburbName);
 }
 
 void TFSetSuburb::SuburbNameExit()
 {
-    if (!processExits || selected)
+    if (!processExits || !subsearch)
         return;
-    // Only a suburb the despatcher typed towards is taken, never an untouched list's first row.
-    if (QListWidgetItem *item = subsearch->currentItem(); item && !SuburbName->text().trimmed().isEmpty())
-        choose(static_cast<const TSuburb *>(item->data(Qt::UserRole).value<const void *>()));
+    // Leaving takes the pop-up's row, the first one when nothing was typed.
+    const TSuburb *s = subsearch->selectedSuburb();
+    releasePopup();
+    choose(s);
 }
 
 bool TFSetSuburb::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == SuburbName && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down && subsearch->isVisible()) {
-        subsearch->setFocus();
-        return true;
+    if (watched == SuburbName) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
+                if (subsearch && subsearch->isVisible()) {
+                    subsearch->activateWindow();
+                    subsearch->StringGrid->setFocus();
+                    return true;
+                }
+                if (subsearch)
+                    SuburbNameChange();
+                else
+                    SuburbNameEnter();
+            }
+            break;
+        case QEvent::FocusIn:
+            SuburbNameEnter();
+            break;
+        case QEvent::FocusOut: {
+            // The pop-up taking the keyboard is not leaving the field, nor is a move to Cancel.
+            const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
+            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason && !leavingForCancel())
+                SuburbNameExit();
+            break;
+        }
+        default: break;
+        }
     }
-    if (watched == SuburbName && event->type() == QEvent::FocusOut && QApplication::focusWidget() != subsearch
-        && !leavingForCancel())
-        SuburbNameExit();
     return TActionDialog::eventFilter(watched, event);
 }
 
 void TFSetSuburb::accept()
 {
-    SuburbNameExit();
+    if (subsearch) {
+        const TSuburb *s = subsearch->selectedSuburb();
+        releasePopup();
+        choose(s);
+    }
+    if (dontsend) {
+        // Only asking: the suburb is the answer, and there must be one.
+        if (!selected) {
+            refuse();
+            return;
+        }
+        TActionDialog::accept();
+        return;
+    }
+    QTime t;
+    if (setClear == 1 && !ValidTime(ClearTime, t, true)) {
+        ClearTime->setFocus();
+        ClearTime->selectAll();
+        return;
+    }
+    // No suburb to send (an empty suburb list): nothing goes to the server.
     if (!selected) {
         refuse();
         SuburbName->setFocus();
         return;
     }
-    if (dontsend) {
-        TActionDialog::accept();
-        return;
-    }
     bool done = false;
     DCError.clear();
-    if (setClear == 1) {
-        QTime t;
-        if (!ValidTime(ClearTime, t, true)) {
-            ClearTime->setFocus();
-            return;
-        }
+    if (setClear == 1)
         done = DCSetDriverClear(drno, *selected, t.isValid() ? QDateTime(GetTimeNow().date(), t) : QDateTime());
-    } else if (setClear == 3) {
+    else if (setClear == 3)
         done = DCSetDriverHold(drno, *selected);
-    } else {
+    else
         done = DCSetDriverHeadTo(drno, *selected);
-    }
     if (!done) {
         reportFailure(QStringLiteral("Failed to set the driver's suburb"), DCError);
         return;
     }
     TActionDialog::accept();
+}
+
+void TFSetSuburb::reject()
+{
+    releasePopup();
+    TActionDialog::reject();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "link/LayoutOptions.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableWidget>
 
 TFSuburbSearch *FSuburbSearch = nullptr;
@@ -131,9 +132,12 @@ const TSuburb *TFSuburbSearch::selectedSuburb() const
 
 void TFSuburbSearch::AcceptSelection()
 {
-    // With the shared list empty there is no suburb to hand back.
+    // With the shared list empty there is no suburb to hand back. The
+    // callback may close the owner and let this pop-up go with it.
+    const QPointer<TFSuburbSearch> self(this);
     if (scallback)
         if (const TSuburb *s = selectedSuburb())
             scallback(MyControl, *s);
-    HideSearch();
+    if (self)
+        HideSearch();
 }

@@ -186,6 +186,7 @@ void TFJobMod::buildServices(QVBoxLayout *top)
                                    QStringLiteral("Amount Ex"), QStringLiteral("Amount Inc")},
                                   &headings);
     incHeading = headings.back();
+    serviceGrid = g;
     for (int i = 0; i < 6; ++i) {
         TModService &row = serviceFields[std::size_t(i)];
         buildRowEdits(i, true, row.code, row.desc, row.qty, row.TEx, row.TInc);
@@ -207,6 +208,7 @@ void TFJobMod::buildServices(QVBoxLayout *top)
     connect(man0, &QCheckBox::clicked, this, &TFJobMod::OverrideClick);
 
     auto *totals = new QGridLayout;
+    totalsGrid = totals;
     TotalEx = readOnlyEdit(this);
     TotalInc = readOnlyEdit(this);
     TOtherEx = readOnlyEdit(this);

@@ -91,10 +91,21 @@ public:
     QLabel *fuelLabel, *incHeading, *totalsIncHeading;
     QPushButton *Button12; // "Add a Note"
     QTimer *RepriceTimer, *NextFieldTimer;
+    // The service rows' grid (headings in row 0) and the totals' grid.
+    QGridLayout *serviceGrid = nullptr, *totalsGrid = nullptr;
 
 protected:
     // Where a site's own version of the form differs.
     virtual void formShown() {}
+    // The change note's lines from before to the job as it stands.
+    virtual QString changeNoteText(TZELJob &before);
+    // Whether a job that overrides its rating ticks "Manually Override Pricing".
+    virtual bool overrideFromJob() const { return true; }
+    // Whether a new rate moves the later legs' added drops along.
+    virtual bool carriesAddedDrop() const { return true; }
+    // A rate code entered in a row (changed: the line took the rate): the
+    // row's amounts opened or shut by the rate's basis, and the re-price.
+    virtual void rateEntered(int row, const TRate &rate, bool changed);
     virtual void servicesShown(int stopIndex) { Q_UNUSED(stopIndex); }
     bool overridePricing() const override { return overrideOn(); }
     void quantityEntered(TService &line, const Currency &qty) override;

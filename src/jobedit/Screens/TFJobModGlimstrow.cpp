@@ -2,14 +2,18 @@
 
 #include "jobedit/Screens/JobFormWidgets.h"
 
+#include "jobedit/ChangeNote.h"
 #include "jobedit/Frames/TModService.h"
 #include "jobedit/JobFormRules.h"
+#include "jobedit/ServiceLineRules.h"
+#include "link/Preferences.h"
 #include "link/ZELTools.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -28,27 +32,38 @@ TFJobModGlimstrow *FJobModGlimstrow = nullptr;
 TFJobModGlimstrow::TFJobModGlimstrow(QWidget *parent) : TFJobMod(parent)
 {
     setWindowTitle(QStringLiteral("Glimstrow Mods"));
-    auto *extra = new QHBoxLayout;
-    payColumn = new QGroupBox(QStringLiteral("Driver Pay"), this);
-    auto *pg = new QGridLayout(payColumn);
+    // The pay is a sixth column of the service rows, its totals a column of the totals.
+    payHeading = new QLabel(QStringLiteral("Driver Pay"), this);
+    payHeading->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    serviceGrid->addWidget(payHeading, 0, 5);
     for (int i = 0; i < 6; ++i) {
-        QLineEdit *e = lineEdit(payColumn, 20);
+        QLineEdit *e = lineEdit(this, 20);
         e->setObjectName(QStringLiteral("DAmountEx%1").arg(i));
         e->setAlignment(Qt::AlignRight);
+        e->setMaximumWidth(110);
         setBase(e, Cream);
         SetEditable(e, false, false);
         e->installEventFilter(this);
         DAmountEx[std::size_t(i)] = e;
-        pg->addWidget(e, 0, i);
+        serviceGrid->addWidget(e, i + 1, 5);
+        // Tabbing along a row reaches its pay after its amounts.
+        setTabOrder(serviceFields[std::size_t(i)].TInc, e);
     }
-    TotalPay = readOnlyEdit(payColumn);
-    TOtherPay = readOnlyEdit(payColumn);
-    pg->addWidget(new QLabel(QStringLiteral("Total Other Legs :"), payColumn), 1, 0, 1, 2);
-    pg->addWidget(TOtherPay, 1, 2);
-    pg->addWidget(new QLabel(QStringLiteral("Total :"), payColumn), 1, 3);
-    pg->addWidget(TotalPay, 1, 4);
-    extra->addWidget(payColumn);
+    auto *payFrame = new QFrame(this);
+    payFrame->setFrameShape(QFrame::StyledPanel);
+    payTotals = payFrame;
+    auto *pt = new QVBoxLayout(payTotals);
+    pt->setContentsMargins(2, 2, 2, 2);
+    auto *payTotalsHeading = new QLabel(QStringLiteral("Driver Pay"), payTotals);
+    TOtherPay = readOnlyEdit(payTotals);
+    TotalPay = readOnlyEdit(payTotals);
+    pt->addWidget(payTotalsHeading, 0, Qt::AlignRight);
+    pt->addWidget(TOtherPay);
+    pt->addStretch(1);
+    pt->addWidget(TotalPay);
+    totalsGrid->addWidget(payTotals, 0, 3, 4, 1);
 
+    auto *extra = new QHBoxLayout;
     auto *waiting = new QGridLayout;
     wtp = lineEdit(this, 6);
     wtd = lineEdit(this, 6);
@@ -60,11 +75,19 @@ TFJobModGlimstrow::TFJobModGlimstrow(QWidget *parent) : TFJobMod(parent)
     waiting->addWidget(new QLabel(QStringLiteral("Vehicle :"), this), 2, 0);
     waiting->addWidget(vehicle, 2, 1);
     extra->addLayout(waiting);
+    extra->addStretch(1);
     static_cast<QVBoxLayout *>(layout())->addLayout(extra);
     for (QLineEdit *e : {wtp, wtd})
         e->installEventFilter(this);
+    // The override box opens the amounts and the pay, never the amounts with GST.
+    disconnect(man0, &QCheckBox::clicked, this, &TFJobMod::OverrideClick);
     connect(man0, &QCheckBox::clicked, this, &TFJobModGlimstrow::CheckBox4Click);
     setFixedSize(sizeHint().expandedTo(QSize(892, 591)));
+}
+
+bool TFJobModGlimstrow::payShown() const
+{
+    return payHeading->isVisibleTo(this);
 }
 
 void TFJobModGlimstrow::formShown()
@@ -74,9 +97,15 @@ void TFJobModGlimstrow::formShown()
     SpeedButton4->hide();
     Caller->setReadOnly(true);
     vehicle->setText(myJob.vehicle);
-    payColumn->setVisible(myJob.timeA.isValid());
+    // The pay column only once the job is allocated.
+    const bool pay = myJob.timeA.isValid();
+    payHeading->setVisible(pay);
+    payTotals->setVisible(pay);
+    for (QLineEdit *e : DAmountEx)
+        e->setVisible(pay);
     for (QWidget *w : std::initializer_list<QWidget *>{advancedBooking, readyDateLabel, readyTimeLabel, newReadyDate,
-                                                        newReadyTime, deliveryWindowLabel, deliveryWindow})
+                                                        newReadyTime, deliveryWindowLabel, deliveryWindow, fuelLabel,
+                                                        TFuelEx, TFuelInc})
         w->hide();
     if (myJob.timeC.isValid())
         Button11->hide();
@@ -95,10 +124,21 @@ void TFJobModGlimstrow::servicesShown(int stopIndex)
             if (int(i) == stopIndex)
                 legPay += l.dpay;
         }
-    for (int i = 0; i < 6; ++i)
-        DAmountEx[std::size_t(i)]->setText(i < int(drp->SServices.size())
-                                               ? PrintDollar(drp->SServices[std::size_t(i)].dpay)
-                                               : QString());
+    for (int i = 0; i < 6; ++i) {
+        const TService *line = i < int(drp->SServices.size()) ? &drp->SServices[std::size_t(i)] : nullptr;
+        TModService &row = serviceFields[std::size_t(i)];
+        DAmountEx[std::size_t(i)]->setText(line ? PrintDollar(line->dpay) : QString());
+        // The amount with GST follows the amount without it; a hand price shows money green.
+        const bool byAmount = line && (line->basis == QLatin1Char('$') || line->basis.toUpper() == QLatin1Char('E'));
+        SetEditable(row.TInc, byAmount, byAmount);
+        row.TInc->setEnabled(byAmount);
+        setBase(row.TEx, line && line->f10 ? MoneyGreen : palette().color(QPalette::Base));
+        if (line)
+            row.desc->setText(line->desc);
+    }
+    // A fixed price keeps its first row locked, whether or not prices are typed by hand.
+    if (myJob.IsFixedPrice())
+        showFixedPrice(true);
     TotalPay->setText(PrintDollar(jobPay));
     TOtherPay->setText(PrintDollar(jobPay - legPay));
 
@@ -113,6 +153,67 @@ void TFJobModGlimstrow::servicesShown(int stopIndex)
             wtd->setText(minutes);
     }
     CheckBox4Click();
+}
+
+void TFJobModGlimstrow::quantityEntered(TService &line, const Currency &qty)
+{
+    // The driver is paid on the quantity typed too; every exit re-prices.
+    line.qty = qty;
+    line.dqty = qty;
+    QCoreApplication::processEvents();
+    RunPrice();
+}
+
+void TFJobModGlimstrow::AmountExExit(int row)
+{
+    TService *line = lineForExit(row);
+    if (!line)
+        return;
+    QLineEdit *e = serviceFields[std::size_t(row)].TEx;
+    if (e->text().trimmed().isEmpty()) {
+        line->charge = line->gst = Currency();
+    } else {
+        const ChargeAndGst c = ChargeFromAmountEx(GetDollar(e->text()), PrefGSTValue);
+        line->charge = line->scharge = c.charge;
+        line->gst = c.gst;
+    }
+    line->f10 = e->palette().color(QPalette::Base) == MoneyGreen;
+    e->setText(PrintDollar(line->charge));
+    QCoreApplication::processEvents();
+    // The amount with GST and the totals come with the re-price.
+    RunPrice();
+    processExits = true;
+}
+
+void TFJobModGlimstrow::rateEntered(int row, const TRate &rate, bool changed)
+{
+    // The same code again changes nothing; the override box plays no part.
+    if (!changed)
+        return;
+    TModService &fields = serviceFields[std::size_t(row)];
+    QLineEdit *pay = DAmountEx[std::size_t(row)];
+    if (!rate.base.isEmpty() && rate.base.at(0).toUpper() == QLatin1Char('E')) {
+        // An amount rate: the amount and the pay are typed.
+        for (QLineEdit *e : {fields.TEx, pay}) {
+            SetEditable(e, true, true);
+            e->setEnabled(true);
+        }
+        if (qobject_cast<QLineEdit *>(QApplication::focusWidget())) {
+            fields.TEx->setFocus();
+            fields.TEx->selectAll();
+        }
+        return;
+    }
+    for (QLineEdit *e : {fields.TEx, fields.TInc, pay})
+        SetEditable(e, false, false);
+    QCoreApplication::processEvents();
+    RunPrice();
+    QCoreApplication::processEvents();
+}
+
+QString TFJobModGlimstrow::changeNoteText(TZELJob &before)
+{
+    return ChangeNoteText(before, myJob, ChangeNoteForm::Glimstrow);
 }
 
 void TFJobModGlimstrow::CheckBox4Click()
@@ -171,7 +272,8 @@ void TFJobModGlimstrow::wtpExit(QLineEdit *field)
         TStop *stop = legStop();
         TService *line = stop ? stop->GetServNumber(i, false) : nullptr;
         if (line && line->Code.compare(code, Qt::CaseInsensitive) == 0) {
-            line->qty = Currency::fromUnits(minutes);
+            // The driver waits as long as the customer is charged for.
+            line->qty = line->dqty = Currency::fromUnits(minutes);
             row.qty->setText(field->text());
         }
         return;

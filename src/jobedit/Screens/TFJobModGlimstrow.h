@@ -15,15 +15,25 @@ public:
     void wtpExit(QLineEdit *field);
     void CheckBox4Click();
 
+    void AmountExExit(int row) override;
+    // Whether the pay column (an allocated job's) is shown.
+    bool payShown() const;
+
     bool fromdocket = false;
     std::array<QLineEdit *, 6> DAmountEx{};
     QLineEdit *TotalPay, *TOtherPay, *wtp, *wtd;
     QLabel *vehicle;
-    QWidget *payColumn;
+    QLabel *payHeading;
+    QWidget *payTotals; // the frame around TOtherPay and TotalPay
 
 protected:
     void formShown() override;
     void servicesShown(int stopIndex) override;
+    void quantityEntered(TService &line, const Currency &qty) override;
+    QString changeNoteText(TZELJob &before) override;
+    bool overrideFromJob() const override { return false; }
+    bool carriesAddedDrop() const override { return false; }
+    void rateEntered(int row, const TRate &rate, bool changed) override;
     bool priceJob() override { return myJob.PriceGlimstrowJob(); }
     SaveAnswer sendReplace() override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -94,10 +94,15 @@ void TFJobMod::CheckForChanges()
     note.optr = __global_zelusername.left(20);
     note.created = GetTimeNow();
     TZELJob before = oldjob ? *oldjob : TZELJob();
-    note.note = ChangeNoteText(before, myJob).trimmed();
+    note.note = changeNoteText(before).trimmed();
     if (oldjob)
         *oldjob = before;
     autonote = note;
+}
+
+QString TFJobMod::changeNoteText(TZELJob &before)
+{
+    return ChangeNoteText(before, myJob);
 }
 
 SaveAnswer TFJobMod::sendReplace()

@@ -46,7 +46,7 @@ void TFJobMod::ShowServices(int stopIndex)
     Ref1->setText(drp->ref1);
     Ref2->setText(drp->ref2);
     Ownno->setText(drp->ownno);
-    if (myJob.overriderating && !man0->isHidden())
+    if (myJob.overriderating && !man0->isHidden() && overrideFromJob())
         man0->setChecked(true);
 
     const TCustomer *cust = customer ? &*customer : nullptr;
@@ -106,27 +106,33 @@ void TFJobMod::CodeExit(int row)
         return;
     if (stop) {
         const TRate chosen = *rate;
-        const bool changed = ApplyRateToLine(myJob, currentLeg + 1, row, *customer, chosen, PrefClearExtras);
-        stop = legStop();
+        const bool changed =
+            ApplyRateToLine(myJob, currentLeg + 1, row, *customer, chosen, PrefClearExtras, carriesAddedDrop());
         fields.desc->setText(chosen.desc);
-        const QChar basis = chosen.base.isEmpty() ? QChar() : chosen.base.at(0).toUpper();
-        if (basis == QLatin1Char('E')) {
-            SetEditable(fields.TEx, true, true);
-            if (qobject_cast<QLineEdit *>(QApplication::focusWidget())) {
-                fields.TEx->setFocus();
-                fields.TEx->selectAll();
-            }
-        } else {
-            SetEditable(fields.TEx, overrideOn(), overrideOn());
-            SetEditable(fields.TInc, overrideOn(), overrideOn());
-        }
-        if (changed) {
-            QCoreApplication::processEvents();
-            RunPrice();
-            QCoreApplication::processEvents();
-        }
+        rateEntered(row, chosen, changed);
     }
     processExits = true;
+}
+
+void TFJobMod::rateEntered(int row, const TRate &rate, bool changed)
+{
+    TModService &fields = serviceFields[std::size_t(row)];
+    const QChar basis = rate.base.isEmpty() ? QChar() : rate.base.at(0).toUpper();
+    if (basis == QLatin1Char('E')) {
+        SetEditable(fields.TEx, true, true);
+        if (qobject_cast<QLineEdit *>(QApplication::focusWidget())) {
+            fields.TEx->setFocus();
+            fields.TEx->selectAll();
+        }
+    } else {
+        SetEditable(fields.TEx, overrideOn(), overrideOn());
+        SetEditable(fields.TInc, overrideOn(), overrideOn());
+    }
+    if (changed) {
+        QCoreApplication::processEvents();
+        RunPrice();
+        QCoreApplication::processEvents();
+    }
 }
 
 void TFJobMod::quantityEntered(TService &line, const Currency &qty)

@@ -820,8 +820,8 @@ void TFSetTime::priceIncExit(int line)
     processExits = false;
     const Currency typed = GetDollar(field(13, line)->text());
     const GstSplit split = SplitIncGst(typed, PrefGSTDivisor);
-    field(6, line)->setText(PrintDollar(split.exGst));
-    s->charge = split.exGst;
+    field(6, line)->setText(PrintDollar(split.charge));
+    s->charge = split.charge;
     field(13, line)->setText(PrintDollar(typed));
     s->gst = typed - s->charge;
     processExits = true;

@@ -20,6 +20,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QScrollBar>
@@ -408,7 +409,10 @@ void TFpricingSummaryPelko::openDetails(int row)
     // Selecting the row and scrolling it into view must not close the panel it opens.
     m_opening = true;
     ps_grid->selectRow(row);
-    ps_grid->scrollTo(m_model->index(row, 0), QAbstractItemView::EnsureVisible);
+    const int top = std::max(0, ps_grid->rowAt(0));
+    const int wanted = DetailsTopRow(row, top, ps_grid->viewport()->height(), rowDetails->height(), RowHeight);
+    if (wanted != top)
+        ps_grid->scrollTo(m_model->index(wanted, 0), QAbstractItemView::PositionAtTop);
     m_opening = false;
     fillDetails();
     placeDetails();
@@ -534,6 +538,18 @@ bool TFpricingSummaryPelko::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TFpricingSummaryPelko::keyPressEvent(QKeyEvent *event)
+{
+    QWidget *focus = QApplication::focusWidget();
+    const bool inGrid = focus && (focus == ps_grid || ps_grid->isAncestorOf(focus));
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !inGrid) {
+        focusNextChild();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TFpricingSummaryPelko::psCustCodeSearch()

@@ -60,6 +60,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Enter moves to the next control, as Tab does, outside the grid.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void jobItem(int action, const JobKey &key, const TListJob *job);
