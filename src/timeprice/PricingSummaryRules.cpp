@@ -1,5 +1,6 @@
 #include "timeprice/PricingSummaryRules.h"
 
+#include "board/WindowPlacement.h"
 #include "jobs/TListJob.h"
 #include "link/Globals.h"
 #include "link/JobDay.h"
@@ -268,6 +269,14 @@ void WriteLayout(platform::Registry &key, const Layout &layout)
 bool DetailsStayOpen(int selected, int topRow, int rowsInView)
 {
     return selected >= 0 && selected >= topRow && selected <= topRow + rowsInView - 9;
+}
+
+QRect FirstPlace(const QSize &inside, const QMargins &frame, const QRect &mainWindow, const QList<QRect> &screens)
+{
+    const QRect around = mainWindow.isValid() ? mainWindow : screens.value(0);
+    QRect r(QPoint(0, 0), inside);
+    r.moveCenter(around.center());
+    return KeepOnScreen(r, frame, screens);
 }
 
 }

@@ -2,6 +2,9 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QList>
+#include <QMargins>
+#include <QRect>
 #include <QString>
 
 #include <array>
@@ -80,5 +83,9 @@ void WriteLayout(platform::Registry &key, const Layout &layout);
 // After the view scrolls: whether the details panel of the selected row
 // (0-based, -1 none) stays open with topRow the first row in view.
 bool DetailsStayOpen(int selected, int topRow, int rowsInView);
+
+// Where the window first opens: its inside centred on the main window (on
+// the first screen without one), kept whole on a screen with its frame.
+QRect FirstPlace(const QSize &inside, const QMargins &frame, const QRect &mainWindow, const QList<QRect> &screens);
 
 }

@@ -288,6 +288,25 @@ DespatchCommandServer::Outcome DespatchCommandServer::applyToHeld(const QString 
             unset(job, a);
         set(job, "box", QStringLiteral("B"));
         set(job, "boxno", QString::number(XMLGetNodeInteger(request, u"boxno") + 1));
+    } else if (command == QLatin1StringView("box")) {
+        // The job details' hub menu: the job waits in that hub's drop box.
+        if (!needActive())
+            return o;
+        for (const char *a : {"driver", "despno", "timea"})
+            unset(job, a);
+        set(job, "box", QStringLiteral("B"));
+        set(job, "boxno", QString::number(XMLGetNodeInteger(request, u"boxno") + 1));
+    } else if (command == QLatin1StringView("movebox")) {
+        if (!needActive())
+            return o;
+        if (attr(job, "box") != QLatin1StringView("B")) {
+            o.fail(QStringLiteral("Job %1 is not in a hub").arg(XMLGetNodeInteger(job, u"book")));
+            return o;
+        }
+        set(job, "boxno", QString::number(XMLGetNodeInteger(request, u"newboxno") + 1));
+    } else if (command == QLatin1StringView("unbox")) {
+        unset(job, "box");
+        unset(job, "boxno");
     } else if (command == QLatin1StringView("manifestmanifest") || command == QLatin1StringView("manifestforcesequence")) {
         set(job, "manid", attr(request, "manifestid"));
         set(job, "manseq", attr(request, "manifestseq"));

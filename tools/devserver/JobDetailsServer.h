@@ -6,6 +6,7 @@
 
 namespace devserver {
 
+class DespatchCommandServer;
 class DevServer;
 class JobStore;
 
@@ -24,8 +25,13 @@ public:
     // store must outlive the registration. Register after the job handlers:
     // the booking load here replaces theirs.
     void install(DevServer &server, JobStore &store);
+    // A delay or a new estimate changes the job the lists hold (none: only answered).
+    void setJobLists(DespatchCommandServer *commands) { m_commands = commands; }
 
     QList<Upload> uploads;
+
+private:
+    DespatchCommandServer *m_commands = nullptr;
 };
 
 }
