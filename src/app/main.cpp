@@ -10,6 +10,7 @@
 #include "platform/WebPage.h"
 #include "settings/SettingsInstall.h"
 #include "timeprice/TimePriceInstall.h"
+#include "worklists/DropBoxInstall.h"
 #include "worklists/QueriesInstall.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ int main(int argc, char **argv)
     InstallTimePrice();
     InstallDrivers();
     InstallQueries();
+    InstallDropBox();
     InstallManifests();
     InstallSettings();
     return RunProgram(QCoreApplication::arguments().mid(1));

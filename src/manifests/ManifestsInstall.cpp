@@ -2,6 +2,7 @@
 
 #include "board/ManifestServices.h"
 #include "manifests/ManifestBuilderHooks.h"
+#include "manifests/ManifestOutputsInstall.h"
 #include "manifests/Screens/TFManifestBilling.h"
 #include "manifests/Screens/TFManifestBuilder.h"
 #include "platform/StateReset.h"
@@ -11,6 +12,7 @@ void InstallManifests()
     ManifestServices &services = manifestServices();
     services.RunManifestBilling = [] { RunManifestBilling(); };
     services.RunManifestBuilder = [] { RunManifestBuilder(); };
+    InstallManifestOutputs();
 }
 
 void ResetManifestsState()

@@ -41,6 +41,7 @@ const Service &service(const QString &code)
 
 constexpr int AddedDropCents = 900, WeightCents = 50, FuelCents = 300;
 constexpr int FreeKilos = 500; // the weight line charges the kilos above this
+constexpr int DevelopmentHubs = 3; // the hubs of data/hubs.xml
 
 const char *const CustomerNames[] = {
     "Globex Corporation", "Harbour Print Co", "Northside Medical", "Kestrel Legal", "Bluegum Pharmacy",
@@ -125,6 +126,8 @@ struct DaySeeder::Plan {
     bool priority = false, highlight = false, notes = false, internet = false, returnJob = false;
     bool query = false, futile = false, multiDriver = false;
     int boxno = 0;
+    QString box;      // "P" on its way into the hub's box, "B" in it
+    int boxDriver = 0; // preallocated from the box
     QString dg, colour, caller, userno, ref, despnote, pickupbat, deliverbat, note;
     QList<int> suggested;
 };
@@ -432,9 +435,31 @@ DaySeeder::Plan DaySeeder::planJob(int book, State state, bool forceAll)
     if (p.allocated.isValid() && p.allocated < p.booked)
         p.allocated = p.booked;
     if (state == State::Box)
-        p.boxno = r.between(1, 6);
+        planBoxJob(p, r.between(1, 6));
     assignDriver(p);
     return p;
+}
+
+void DaySeeder::planBoxJob(Plan &p, int draw)
+{
+    // Chosen by the job number, so that the rest of the day stays as seeded:
+    // the development site's three hubs, every third job still on its way in
+    // with the driver who picked it up.
+    p.boxno = (draw - 1) % DevelopmentHubs + 1;
+    p.box = p.book % 3 == 0 ? QStringLiteral("P") : QStringLiteral("B");
+    if (p.box == QLatin1String("P")) {
+        const int minutes = 20 + p.book % 40;
+        p.ready = clamp(m_now.addSecs(-60LL * (minutes + 25)));
+        p.allocated = clamp(m_now.addSecs(-60LL * (minutes + 15)));
+        p.arrivedPickup = clamp(m_now.addSecs(-60LL * (minutes + 5)));
+        p.pickedUp = clamp(m_now.addSecs(-60LL * minutes));
+        p.booked = p.ready.addSecs(-60LL * 30);
+    }
+}
+
+int DaySeeder::boxDriverFor(const Plan &p, const QList<int> &pool) const
+{
+    return pool.isEmpty() ? 0 : pool[p.book % int(pool.size())];
 }
 
 void DaySeeder::assignDriver(Plan &p)
@@ -466,6 +491,19 @@ void DaySeeder::assignDriver(Plan &p)
         break;
     case State::Completed:
         p.driver = anyOf(p.company);
+        break;
+    case State::Box:
+        // A job on its way in travels with a working driver; some in the box
+        // are preallocated to a free one, who takes them on from there.
+        if (p.box == QLatin1String("P")) {
+            p.driver = boxDriverFor(p, m_working[p.company]);
+            if (!p.driver) {
+                p.box = QStringLiteral("B");
+                p.allocated = p.arrivedPickup = p.pickedUp = QDateTime();
+            }
+        } else if (p.book % 4 == 1) {
+            p.driver = p.boxDriver = boxDriverFor(p, m_free[p.company]);
+        }
         break;
     default:
         if (p.state == State::Unallocated && r.chance(50))
@@ -558,7 +596,9 @@ ListRecord DaySeeder::listRecord(const Plan &p) const
     if (!p.colour.isEmpty())
         j.set(QStringLiteral("colour"), p.colour);
     if (p.state == State::Box)
-        j.set(QStringLiteral("box"), QStringLiteral("B")).set(QStringLiteral("boxno"), p.boxno);
+        j.set(QStringLiteral("box"), p.box).set(QStringLiteral("boxno"), p.boxno);
+    if (p.boxDriver)
+        j.set(QStringLiteral("driver2"), p.boxDriver);
     if (!p.despnote.isEmpty())
         j.set(QStringLiteral("despnote"), p.despnote);
     if (!p.pickupbat.isEmpty())
@@ -609,7 +649,7 @@ QString DaySeeder::bookingXml(const Plan &p) const
     if (p.query)
         b += attr(QStringLiteral("queriesExist"), QStringLiteral("True"));
     if (p.state == State::Box)
-        b += attr(QStringLiteral("box"), QStringLiteral("B")) + attr(QStringLiteral("boxno"), p.boxno);
+        b += attr(QStringLiteral("box"), p.box) + attr(QStringLiteral("boxno"), p.boxno);
     b += QLatin1Char('>');
 
     auto line = [](int servno, const Service &s, qint64 units, qint64 fee) {

@@ -97,6 +97,11 @@ private:
     void makeDrivers(DespatchListStore &lists);
     Plan planJob(int book, State state, bool forceAll);
     void assignDriver(Plan &p);
+    // A box job's hub (from a draw of 1 to 6) and state, and the times of one
+    // on its way into the box.
+    void planBoxJob(Plan &p, int draw);
+    // A driver of the pool for a box job, by its number; 0 for an empty pool.
+    int boxDriverFor(const Plan &p, const QList<int> &pool) const;
     ListRecord listRecord(const Plan &p) const;
     QString bookingXml(const Plan &p) const;
     void keepJob(const Plan &p, DespatchListStore &lists, JobStore *jobs, QList<ListRecord> &active,
