@@ -17,6 +17,7 @@
 #include "board/BoardInstall.h"
 #include "board/Frames/JobSearchRules.h"
 #include "devserver/DevSite.h"
+#include "devserver/ListServer.h"
 #include "jobactions/JobActionsInstall.h"
 #include "jobactions/JobDetailsOptions.h"
 #include "jobactions/JobDetailsPage.h"

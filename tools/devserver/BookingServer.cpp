@@ -90,17 +90,17 @@ ListRecord listRecordOf(const pugi::xml_node &b, int book, int bday)
     return r;
 }
 
-}
-
 // The booking element as text, to see whether it changed.
 QString bookingText(const pugi::xml_node &b)
 {
     return ElementText(b);
 }
 
-// The fresh values laid over the held list job: its other attributes (the
-// driver, the allocation, the box) stay, its stops are the booking's.
-ListRecord mergedRecord(const QString &held, const ListRecord &fresh)
+// The held list job with what changed in its booking since it was last
+// pushed: what the despatch commands did to the list's job (the driver, the
+// box, a despatch note, a delay) stays unless the booking itself changed it.
+// Its stops are the booking's.
+ListRecord mergedRecord(const QString &held, const ListRecord &fresh, const ListRecord *before)
 {
     pugi::xml_document doc;
     if (held.isEmpty() || !doc.load_string(held.toUtf8().constData()))
@@ -110,7 +110,8 @@ ListRecord mergedRecord(const QString &held, const ListRecord &fresh)
     for (pugi::xml_attribute a = job.first_attribute(); a; a = a.next_attribute())
         merged.set(QString::fromUtf8(a.name()), QString::fromUtf8(a.value()));
     for (const auto &[name, value] : fresh.attributes)
-        merged.set(name, value);
+        if (!before || before->value(name) != value)
+            merged.set(name, value);
     merged.children = fresh.children;
     return merged;
 }
@@ -123,16 +124,23 @@ BookingServer::BookingServer(DevServer &server, JobStore &store, DespatchListSto
     : m_store(store), m_lists(lists)
 {
     for (int day : {JobDayFromDate(QDate::currentDate()), JobDayFromDate(QDate::currentDate().addDays(1))})
-        for (int book : m_store.jobNumbers(day))
-            m_published.insert(QStringLiteral("%1/%2").arg(book).arg(day), bookingText(m_store.booking(book, day)));
-    connect(&server, &DevServer::requestReceived, this, [this](const QString &module, const QString &element) {
-        const bool booking = module.compare(QLatin1String("booking"), Qt::CaseInsensitive) == 0 &&
-                             element.compare(QLatin1String("booking"), Qt::CaseInsensitive) == 0;
-        const bool replace = module.compare(QLatin1String("despatch"), Qt::CaseInsensitive) == 0 &&
-                             element.compare(QLatin1String("job"), Qt::CaseInsensitive) == 0;
-        // The handler answers right after this signal; publish once it has.
-        if (booking || replace)
-            QTimer::singleShot(0, this, &BookingServer::publishBookings);
+        for (int book : m_store.jobNumbers(day)) {
+            const QString key = QStringLiteral("%1/%2").arg(book).arg(day);
+            const pugi::xml_node b = m_store.booking(book, day);
+            m_published.insert(key, bookingText(b));
+            m_pushed.insert(key, listRecordOf(b, book, day));
+        }
+    // Any request may change a booking (a booking, a replace, a Set Time
+    // save, a note). The handler answers right after this signal; publish
+    // once it has, once for a burst of requests.
+    connect(&server, &DevServer::requestReceived, this, [this](const QString &, const QString &) {
+        if (m_publishPending)
+            return;
+        m_publishPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_publishPending = false;
+            publishBookings();
+        });
     });
 }
 
@@ -159,13 +167,18 @@ void BookingServer::publishBookings()
 void BookingServer::publish(int book, int day, const pugi::xml_node &booking, bool isNew)
 {
     const ListRecord fresh = listRecordOf(booking, book, day);
+    const QString key = QStringLiteral("%1/%2").arg(book).arg(day);
+    const auto before = m_pushed.constFind(key);
+    const ListRecord *was = before == m_pushed.constEnd() ? nullptr : &*before;
     for (const QString &list : JobLists) {
         const QString held = m_lists.heldJob(list, book, day);
         if (!held.isEmpty()) {
-            m_lists.putJob(list, mergedRecord(held, fresh));
+            m_lists.putJob(list, mergedRecord(held, fresh, was));
+            m_pushed.insert(key, fresh);
             return;
         }
     }
+    m_pushed.insert(key, fresh);
     // A job the lists no longer hold (a cancelled one) does not come back.
     if (isNew)
         m_lists.putJob(JobLists.front(), fresh);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devserver/DespatchListStore.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -32,6 +34,10 @@ private:
     // beyond the booking (a preallocation, an allocation, a box) is the
     // despatch commands' and stays when the booking is pushed again.
     QHash<QString, QString> m_published;
+    // The list record made from each booking when it was last pushed: only
+    // what a new booking changes goes over the list's job.
+    QHash<QString, ListRecord> m_pushed;
+    bool m_publishPending = false;
 };
 
 }

@@ -37,6 +37,7 @@
 #include "devserver/UpdateHttpServer.h"
 #include "devserver/UpdateSigning.h"
 #include "link/Version.h"
+#include "link/XMLValues.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -141,6 +142,13 @@ bool DevSite::start(const DevSiteOptions &options, QString *error)
     m_jobDetails->setJobLists(m_despatch.get());
     m_manifests = std::make_unique<ManifestServer>(*m_lists, *m_despatch);
     m_manifests->install(*m_server);
+    // The late-jobs module answers the contacted marks and the delays and
+    // estimates, all behind a `version` element.
+    m_server->registerHandler(QStringLiteral("latejobs"), QStringLiteral("version"), [this](const Request &r) {
+        const QString kind = XMLNodeName(XMLNextElement(XMLFindChild(r.root(), "version"))).toLower();
+        return kind == QLatin1String("setmask") || kind == QLatin1String("clearmask") ? m_manifests->handleMarks(r)
+                                                                                      : m_jobDetails->lateJobs(r);
+    });
     const QList<ListRecord> drivers = m_despatchLists->drivers();
     m_manifests->seed(m_day->day(), ManifestAreas, drivers.isEmpty() ? 0 : drivers.first().number(QStringLiteral("dr_number")));
     if (!options.ptvDb.isEmpty()) {

@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 
 namespace devserver {
 
@@ -90,6 +91,30 @@ Reply loadJob(const JobStore &store, const DespatchCommandServer *commands, cons
 
 }
 
+Reply JobDetailsServer::lateJobs(const Request &r)
+{
+    const pugi::xml_node e = XMLNextElement(XMLFindChild(r.root(), "version"));
+    const QByteArray name = XMLNodeName(e).toUtf8();
+    const int book = XMLGetNodeInteger(e, "book");
+    const int day = JobDayFromDate(XMLGetNodeDate(e, "bday"));
+    const int minutes = XMLGetNodeInteger(e, "minutes");
+    const bool delay = name == "delayjob", estimate = name == "setetd";
+    // A delay adds to the job's allowance; a new estimate replaces it.
+    if ((delay || estimate) && m_commands
+        && !m_commands->changeJob(book, day, [&](pugi::xml_node job) {
+               if (delay) {
+                   XMLSetAttribute(job, "delay", XMLGetString(XMLGetNodeInteger(job, "delay") + minutes));
+               } else {
+                   XMLSetAttribute(job, "timesup", XMLGetString(minutes));
+                   XMLSetAttribute(job, "delay", XMLGetString(0));
+               }
+           }))
+        return answer(name.constData(), {{"command", QStringLiteral("ERROR")},
+                                          {"error", QStringLiteral("Job %1 not found").arg(book)}});
+    return answer(name.isEmpty() ? "latejobs" : name.constData(),
+                  {{"book", XMLGetNodeString(e, "book")}, {"STATUS", QStringLiteral("SUCCESS")}});
+}
+
 void JobDetailsServer::install(DevServer &server, JobStore &store)
 {
     const QString booking = QStringLiteral("booking");
@@ -138,27 +163,25 @@ void JobDetailsServer::install(DevServer &server, JobStore &store)
         return Reply::file(QByteArrayLiteral("%PDF-1.4\n%%EOF\n"));
     });
     // The marks, delays and estimates open with a `version` element.
-    server.registerHandler(latejobs, QStringLiteral("version"), [this](const Request &r) {
-        const pugi::xml_node e = XMLNextElement(XMLFindChild(r.root(), "version"));
-        const QByteArray name = XMLNodeName(e).toUtf8();
+    server.registerHandler(latejobs, QStringLiteral("version"), [this](const Request &r) { return lateJobs(r); });
+    // A job's labels: one barcode a piece.
+    server.registerHandler(despatch, QStringLiteral("track"), QStringLiteral("listbarcodes"), [&store](const Request &r) {
+        const pugi::xml_node e = r.commandElement();
         const int book = XMLGetNodeInteger(e, "book");
-        const int day = JobDayFromDate(XMLGetNodeDate(e, "bday"));
-        const int minutes = XMLGetNodeInteger(e, "minutes");
-        const bool delay = name == "delayjob", estimate = name == "setetd";
-        // A delay adds to the job's allowance; a new estimate replaces it.
-        if ((delay || estimate) && m_commands
-            && !m_commands->changeJob(book, day, [&](pugi::xml_node job) {
-                   if (delay) {
-                       XMLSetAttribute(job, "delay", XMLGetString(XMLGetNodeInteger(job, "delay") + minutes));
-                   } else {
-                       XMLSetAttribute(job, "timesup", XMLGetString(minutes));
-                       XMLSetAttribute(job, "delay", XMLGetString(0));
-                   }
-               }))
-            return answer(name.constData(), {{"command", QStringLiteral("ERROR")},
-                                              {"error", QStringLiteral("Job %1 not found").arg(book)}});
-        return answer(name.isEmpty() ? "latejobs" : name.constData(),
-                      {{"book", XMLGetNodeString(e, "book")}, {"STATUS", QStringLiteral("SUCCESS")}});
+        const pugi::xml_node job = store.booking(book, XMLGetNodeInteger(e, "bday"));
+        pugi::xml_document doc;
+        pugi::xml_node track = doc.append_child("zel").append_child("track");
+        XMLSetAttribute(track, "command", QStringLiteral("listbarcodes"));
+        if (!job) {
+            XMLSetAttribute(track, "STATUS", QStringLiteral("FAILED"));
+            XMLSetAttribute(track, "ERROR", QStringLiteral("Job %1 not found").arg(book));
+            return Reply::zel(ElementText(track));
+        }
+        XMLSetAttribute(track, "STATUS", QStringLiteral("SUCCESS"));
+        const int pieces = std::max(1, XMLGetNodeInteger(job, "pieces"));
+        for (int i = 1; i <= pieces; ++i)
+            XMLSetAttribute(track.append_child("barcode"), "item", QStringLiteral("CV%1%2").arg(book).arg(i, 3, 10, QLatin1Char('0')));
+        return Reply::zel(ElementText(track));
     });
     const auto note = [&store](const Request &r) {
         const pugi::xml_node e = XMLFindChild(r.root(), "notes");

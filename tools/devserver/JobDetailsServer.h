@@ -9,6 +9,8 @@ namespace devserver {
 class DespatchCommandServer;
 class DevServer;
 class JobStore;
+struct Reply;
+struct Request;
 
 // The development server's answers to the job details: the booking load of
 // an active or completed job, signature and photo pictures, attachment
@@ -27,6 +29,8 @@ public:
     void install(DevServer &server, JobStore &store);
     // A delay or a new estimate changes the job the lists hold (none: only answered).
     void setJobLists(DespatchCommandServer *commands) { m_commands = commands; }
+    // The late-jobs module's delays and estimates (a `version` element first).
+    Reply lateJobs(const Request &r);
 
     QList<Upload> uploads;
 

@@ -509,15 +509,20 @@ void JobStore::applyWritten(pugi::xml_node stored, const pugi::xml_node &written
         }
     }
 
-    // The job's pieces and weight are those of its drops.
+    // The job's pieces and weight are those of its drops, when its drops
+    // carry them (a job kept from before holds its own).
     int pieces = 0, weight = 0;
+    bool counted = false;
     for (pugi::xml_node n = stored.first_child(); n; n = n.next_sibling())
         if (XMLNameIs(n, "stopaddress")) {
             pieces += XMLGetNodeInteger(n, "pieces");
             weight += XMLGetNodeInteger(n, "weight");
+            counted = counted || XMLGetNodeInteger(n, "pieces") != 0 || XMLGetNodeInteger(n, "weight") != 0;
         }
-    XMLSetAttribute(stored, "pieces", XMLGetString(pieces));
-    XMLSetAttribute(stored, "weight", XMLGetString(weight));
+    if (counted) {
+        XMLSetAttribute(stored, "pieces", XMLGetString(pieces));
+        XMLSetAttribute(stored, "weight", XMLGetString(weight));
+    }
 
     for (pugi::xml_node n = XMLFindChild(written, "note"); n; n = XMLNextSibling(n, "note")) {
         pugi::xml_node note = stored.append_child("note");
