@@ -8,6 +8,8 @@
 #include "support/ModalWatch.h"
 #include "support/TestMain.h"
 
+#include "board/geofence/TFGeofence.h"
+#include "board/geofence/TFgeocodeAddLocation.h"
 #include "jobactions/Frames/TframeJobDetails.h"
 #include "jobactions/RecommendRules.h"
 #include "jobactions/Screens/TFRecommend.h"
@@ -21,17 +23,21 @@
 #include "jobedit/Screens/TFJobMod.h"
 #include "jobs/TDriverListHandler.h"
 #include "timeprice/Screens/TFSetTime.h"
+#include "jobedit/Screens/TFSetTimeBrox.h"
 #include "jobs/TdriverDetails.h"
 #include "link/ZELTools.h"
+#include "link/LayoutOptions.h"
 #include "link/Preferences.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -62,6 +68,7 @@ protected:
     {
         panel.reset();
         stopSite();
+        __global_specific.clear();
     }
 
     static QDate today() { return QDate::currentDate(); }
@@ -219,6 +226,35 @@ TEST_F(WritePathsTest, EveryWriteOfAJobReadsBackAsTyped)
              ASSERT_TRUE(drop && !drop->SServices.empty());
              EXPECT_EQ(drop->SServices[0].charge, *Currency::parse(u"100"));
          }},
+        {"a firm's own form (Brox times)",
+         [&] {
+             showDetails(book);
+             __global_specific = QStringLiteral("brox");
+             ModalWatch<TFSetTimeBrox> times([](TFSetTimeBrox &f) {
+                 for (QDateEdit *d : f.DatePick)
+                     d->setDate(QDate::currentDate());
+                 const std::pair<QLineEdit *, const char *> typed[] = {
+                     {f.Edit11, "08:00"}, {f.Edit12, "10:00"}, {f.Edit13, "13:00"}, {f.Edit14, "13:45"}};
+                 for (const auto &[edit, text] : typed) {
+                     edit->setText(QString::fromLatin1(text));
+                     f.TimeExit(edit);
+                 }
+                 f.Timer->stop();
+                 f.TimerTimer();
+                 f.OkClick();
+             });
+             panel->LMDSpeedButton4Click();
+             __global_specific.clear();
+         },
+         listed([](const TListJob &) { return true; }),
+         [](const Seen &s) {
+             ASSERT_TRUE(s.status.ok);
+             const QDate day = QDate::currentDate();
+             EXPECT_EQ(s.status.job.broxTime1[0], QDateTime(day, QTime(8, 0)));
+             EXPECT_EQ(s.status.job.broxTime1[1], QDateTime(day, QTime(10, 0)));
+             EXPECT_EQ(s.status.job.broxTime2[0], QDateTime(day, QTime(13, 0)));
+             EXPECT_EQ(s.status.job.broxTime2[1], QDateTime(day, QTime(13, 45)));
+         }},
         {"despatch note",
          [&] {
              showDetails(book);
@@ -349,6 +385,36 @@ TEST_F(WritePathsTest, TheDayFillsEveryRecommendationPage)
     ASSERT_TRUE(window.vacantOnly->isChecked());
     QTest::mouseClick(window.vacantOnly, Qt::LeftButton);
     EXPECT_FALSE(window.vacantOnly->isChecked()) << "the site works out distances by position";
+}
+
+// A geofence typed into the maintenance window is on the site: the next
+// window shows it as typed.
+TEST_F(WritePathsTest, AGeofenceReadsBackInTheNextWindow)
+{
+    const auto rowOf = [](const TFGeofence &w, const QString &name) {
+        for (int r = 0; r < w.fences->rowCount(); ++r)
+            if (w.fences->item(r, 1) && w.fences->item(r, 1)->text() == name)
+                return r;
+        return -1;
+    };
+    {
+        TFGeofence editor;
+        editor.FormShow();
+        ModalWatch<TFgeocodeAddLocation> typed([](TFgeocodeAddLocation &d) {
+            d.Edit1->setText(QStringLiteral("ACME"));
+            d.Edit2->setText(QStringLiteral("Rear loading dock"));
+            d.Radius->setText(QStringLiteral("120"));
+            d.accept();
+        });
+        editor.AddClick();
+        EXPECT_GE(rowOf(editor, QStringLiteral("Rear loading dock")), 0) << dialogs().shownTexts().join(u'|').toStdString();
+    }
+    TFGeofence next;
+    next.FormShow();
+    const int row = rowOf(next, QStringLiteral("Rear loading dock"));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(next.fences->item(row, 0)->text(), "ACME");
+    EXPECT_EQ(next.fences->item(row, 2)->text(), "120");
 }
 
 }
