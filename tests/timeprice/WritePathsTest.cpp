@@ -165,6 +165,7 @@ TEST_F(WritePathsTest, EveryWriteOfAJobReadsBackAsTyped)
              EXPECT_EQ(s.listed->pcs, 3);
              EXPECT_EQ(s.listed->wgt, 42);
              EXPECT_GT(s.listed->chg.toDouble(), 0) << "the booked price";
+             EXPECT_TRUE(s.status.page.contains(PrintDollar(s.listed->chg))) << "the details show the booked price";
              ASSERT_TRUE(s.status.ok);
              EXPECT_EQ(s.status.job.GetFromSub(), "KENFORD");
              EXPECT_EQ(s.status.job.GetToSub(), "OAK PARK");
@@ -225,6 +226,7 @@ TEST_F(WritePathsTest, EveryWriteOfAJobReadsBackAsTyped)
              const TStop *drop = s.status.job.GetStopNo(1);
              ASSERT_TRUE(drop && !drop->SServices.empty());
              EXPECT_EQ(drop->SServices[0].charge, *Currency::parse(u"100"));
+             EXPECT_TRUE(s.status.page.contains(PrintDollar(*Currency::parse(u"100")))) << "the details show the new price";
          }},
         {"a firm's own form (Brox times)",
          [&] {

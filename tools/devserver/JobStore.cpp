@@ -339,7 +339,27 @@ void JobStore::putBooking(int book, int jobDay, const QString &xml)
     for (pugi::xml_node s = doc->document_element().first_child(); s; s = s.next_sibling())
         m_nextStopId = std::max(m_nextStopId, XMLGetNodeInteger(s, "stopid") + 1);
     m_nextBook = std::max(m_nextBook, book + 1);
+    totalPrice(doc->document_element());
     m_jobs[{book, jobDay}] = std::move(doc);
+}
+
+void JobStore::totalPrice(pugi::xml_node booking)
+{
+    // The lines carry cents; the job's totals are dollars, as the details show them.
+    qint64 cents[4] = {};
+    const char *const names[4] = {"fee", "gst", "levy", "levygst"};
+    bool priced = false;
+    for (pugi::xml_node n = booking.first_child(); n; n = n.next_sibling())
+        if (XMLNameIs(n, "stopaddress"))
+            for (pugi::xml_node sv = XMLFindChild(n, "service"); sv; sv = XMLNextSibling(sv, "service")) {
+                priced = true;
+                for (int i = 0; i < 4; ++i)
+                    cents[i] += XMLGetNodeString(sv, names[i]).toLongLong();
+            }
+    if (!priced)
+        return;
+    for (int i = 0; i < 4; ++i)
+        XMLSetAttribute(booking, names[i], QStringLiteral("%1.%2").arg(cents[i] / 100).arg(std::abs(cents[i] % 100), 2, 10, QLatin1Char('0')));
 }
 
 void JobStore::addQuery(const QString &xml)
@@ -523,6 +543,8 @@ void JobStore::applyWritten(pugi::xml_node stored, const pugi::xml_node &written
         XMLSetAttribute(stored, "pieces", XMLGetString(pieces));
         XMLSetAttribute(stored, "weight", XMLGetString(weight));
     }
+
+    totalPrice(stored);
 
     for (pugi::xml_node n = XMLFindChild(written, "note"); n; n = XMLNextSibling(n, "note")) {
         pugi::xml_node note = stored.append_child("note");

@@ -60,6 +60,10 @@ public:
     bool addNote(int book, int jobDay, const QString &code, const QString &optr, const QDateTime &created,
                  const QString &text);
 
+    // The job's price ex GST, GST and levies from its lines, as the job
+    // details read them; a job without lines keeps its own.
+    static void totalPrice(pugi::xml_node booking);
+
     pugi::xml_node customer(const QString &clno) const;
     // Every customer element, in seeded order.
     const pugi::xml_document &customers() const { return m_customers; }
