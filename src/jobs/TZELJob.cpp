@@ -262,15 +262,16 @@ QString TZELJob::GetPrimaryServiceName() const
     return s ? s->desc : QString();
 }
 
+// The pickup and the first delivery: stops 1 and 2 counted from one.
 QString TZELJob::GetFromSub() const
 {
-    const TStop *stop = GetStopNo(1);
+    const TStop *stop = GetStopNo(0);
     return stop ? stop->SSuburb : QString();
 }
 
 QString TZELJob::GetToSub() const
 {
-    const TStop *stop = GetStopNo(2);
+    const TStop *stop = GetStopNo(1);
     return stop ? stop->SSuburb : QString();
 }
 

@@ -45,8 +45,8 @@ public:
     const TService *GetPrimaryService() const;
     QString GetPrimaryServiceCode() const;
     QString GetPrimaryServiceName() const;
-    QString GetFromSub() const; // suburb of stop 1
-    QString GetToSub() const;   // suburb of stop 2
+    QString GetFromSub() const; // suburb of the pickup (stop 0)
+    QString GetToSub() const;   // suburb of the first delivery (stop 1)
     QDateTime GetJobStartTime() const;
     QDateTime GetJobFinishTime() const;
     bool IsFixedPrice() const;

@@ -1,5 +1,6 @@
 #include "timeprice/PricingSummaryRules.h"
 
+#include "board/WindowPlacement.h"
 #include "jobs/TListJob.h"
 #include "link/Globals.h"
 #include "link/JobDay.h"
@@ -282,6 +283,14 @@ int DetailsTopRow(int row, int topRow, int viewHeight, int panelHeight, int rowH
     const int over = row * rowHeight - (viewHeight - panelHeight - rowHeight);
     const int top = over <= 0 ? 0 : (over + rowHeight - 1) / rowHeight;
     return std::min(top, row);
+}
+
+QRect FirstPlace(const QSize &inside, const QMargins &frame, const QRect &mainWindow, const QList<QRect> &screens)
+{
+    const QRect around = mainWindow.isValid() ? mainWindow : screens.value(0);
+    QRect r(QPoint(0, 0), inside);
+    r.moveCenter(around.center());
+    return KeepOnScreen(r, frame, screens);
 }
 
 }

@@ -2,6 +2,9 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QList>
+#include <QMargins>
+#include <QRect>
 #include <QString>
 
 #include <array>
@@ -87,5 +90,8 @@ bool DetailsStayOpen(int selected, int topRow, int rowsInView);
 // the view's bottom (the row itself at the top when even that is too little).
 // A row above the view comes to its top.
 int DetailsTopRow(int row, int topRow, int viewHeight, int panelHeight, int rowHeight);
+// Where the window first opens: its inside centred on the main window (on
+// the first screen without one), kept whole on a screen with its frame.
+QRect FirstPlace(const QSize &inside, const QMargins &frame, const QRect &mainWindow, const QList<QRect> &screens);
 
 }

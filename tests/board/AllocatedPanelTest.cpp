@@ -664,6 +664,42 @@ TEST_F(AllocatedPanelTest, MenuActionsAndKeysReachTheirDialogs)
     }
 }
 
+// The grid's focus shows the row toolbar on its current row, as a click
+// does; F11 splits the current row even when no click made it current.
+TEST_F(AllocatedPanelTest, FocusShowsTheToolbarAndF11SplitsTheCurrentRow)
+{
+    serverJob(461, "driver=\"7\" timea=\"" + XMLGetStringDateTime(Today(9, 0)) + "\"");
+    serverJob(462, "driver=\"7\" timea=\"" + XMLGetStringDateTime(Today(9, 30)) + "\"");
+    panel->flushNow();
+    const int row461 = panel->model()->rowOf(JobKey{461, cached(461)->bday});
+    const int row462 = panel->model()->rowOf(JobKey{462, cached(462)->bday});
+    ASSERT_GE(row461, 0);
+    ASSERT_GE(row462, 0);
+    panel->setCurrentRow(row461);
+    panel->JobList->clearFocus();
+    ASSERT_FALSE(panel->ControlPanel->isVisible());
+
+    panel->JobList->setFocus();
+    ASSERT_TRUE(waitFor([&] { return panel->JobList->hasFocus(); }));
+    EXPECT_TRUE(panel->ControlPanel->isVisible());
+    ASSERT_TRUE(panel->lastJob);
+    EXPECT_EQ(panel->lastJob->book, 461);
+
+    // The panel moves the current row while the toolbar is away.
+    panel->ShowToolbar(false, false);
+    panel->lastJob.reset();
+    panel->setCurrentRow(row462);
+    QStringList split;
+    jobActionHooks().GetSplitJobDriver = [&](QPoint, const TListJob &j, int &, bool &, const QString &, int) {
+        split << QString::number(j.book);
+        return 0;
+    };
+    QChar none;
+    int f11 = Qt::Key_F11;
+    EXPECT_TRUE(panel->Keypress(none, f11, Qt::NoModifier));
+    EXPECT_EQ(split, QStringList{QStringLiteral("462")});
+}
+
 TEST_F(AllocatedPanelTest, F3CompletesOnceAndRefusesFutureJobs)
 {
     serverJob(501, "driver=\"7\" timea=\"" + XMLGetStringDateTime(Today(9, 0)) + "\"");

@@ -48,6 +48,7 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <memory>
 
@@ -200,6 +201,44 @@ TEST_F(HeadingTest, CountsWaitForTheFirstJobs)
     b.ClockCheckTimer();
     EXPECT_EQ(b.ActiveCount->text(), QStringLiteral("2"));
     EXPECT_EQ(b.TodayCount->text(), QStringLiteral("2"));
+}
+
+// At login the job list arrives over several turns: a count taken while it
+// arrives is taken again at every tick until it is in, not a minute later.
+TEST_F(HeadingTest, CountsOfListsStillArrivingAreNotKept)
+{
+    const QDateTime start(QDate::currentDate(), QTime(10, 0, 5));
+    SetLocalClockForTest(start);
+    PrefShowClock = true;
+    TFrameHMenu &b = MakeBar();
+    const auto push = [&](int func, int book = 0) {
+        pugi::xml_document doc;
+        pugi::xml_node item = doc.append_child("item");
+        if (book) {
+            pugi::xml_node j = item.append_child("job");
+            j.append_attribute("book") = book;
+            j.append_attribute("bday") = JobDayFromDate(start.date());
+            j.append_attribute("ready") = XMLGetStringDateTime(start).toUtf8().constData();
+        }
+        jlHandler->JobListHandler(func, item, 0);
+    };
+    const auto tick = [&](int seconds) {
+        SetLocalClockForTest(start.addSecs(seconds));
+        b.ClockCheckTimer();
+        return b.ActiveCount->text();
+    };
+    push(lcStart);
+    push(lcInsert, 1);
+    EXPECT_EQ(tick(0), QStringLiteral("1"));
+    push(lcInsert, 2);
+    EXPECT_EQ(tick(1), QStringLiteral("2"));
+    push(lcInsert, 3);
+    push(lcFinish);
+    EXPECT_EQ(tick(2), QStringLiteral("3"));
+    // In: counted once a minute again.
+    push(lcInsert, 4);
+    EXPECT_EQ(tick(3), QStringLiteral("3"));
+    EXPECT_EQ(tick(63), QStringLiteral("4"));
 }
 
 TEST_F(HeadingTest, ConnectionPicturesFollowADropAndReconnectOfTheListPort)

@@ -1,7 +1,10 @@
+#include "board/Frames/UnallocatedCells.h"
+#include "board/Frames/UnallocatedColumns.h"
 #include "board/Frames/UnallocatedOrder.h"
 #include "board/grid/JobGridModel.h"
 #include "board/grid/JobGridCells.h"
 #include "jobs/TListJob.h"
+#include "link/Preferences.h"
 
 #include <QTableView>
 
@@ -171,4 +174,39 @@ TEST(UnallocatedRules, AColumnTableEndsAtItsFirstKindMinusOne)
     EXPECT_EQ(active[1].kind, 3);
     EXPECT_TRUE(MakeColumnTable(defs + 3, 2).empty()) << "a table that starts with the end has no columns";
     EXPECT_TRUE(ActiveColumns({}).empty());
+}
+
+// An advance booking prints in lower case: the whole minutes between its
+// booking and ready times, either way round and across midnight, not the
+// minutes of the clock.
+TEST(UnallocatedRules, LowerCaseMarksAdvanceBookingsByWholeMinutes)
+{
+    PrefLowerCaseAdvanced = true;
+    const QDateTime ready(QDate(2025, 3, 4), QTime(10, 0));
+    const QDateTime afterMidnight(QDate(2025, 3, 4), QTime(0, 2));
+    struct Case { const char *what; int book; QDateTime ready, booked; bool lower; };
+    const Case cases[] = {
+        {"booked five minutes before", 5000, ready, ready.addSecs(-5 * 60), false},
+        {"booked five minutes and a bit before", 5000, ready, ready.addSecs(-5 * 60 - 59), false},
+        {"booked six minutes before", 5000, ready, ready.addSecs(-6 * 60), true},
+        {"booked after its ready time", 5000, ready, ready.addSecs(20 * 60), true},
+        {"booked a day ahead", 5000, ready, ready.addDays(-1), true},
+        {"booked four minutes before, across midnight", 5000, afterMidnight, afterMidnight.addSecs(-4 * 60), false},
+        {"a permanent job", 999, ready, ready, true},
+    };
+    for (const Case &c : cases) {
+        TListJob j;
+        j.book = c.book;
+        j.bday = 1250304;
+        j.time = c.ready;
+        j.time_b = c.booked;
+        j.client = QStringLiteral("ACME");
+        EXPECT_EQ(UnallocatedCells::JobGetText(j, 1, 0, UnallocCol::Client, false),
+                  c.lower ? QStringLiteral("acme") : QStringLiteral("ACME")) << c.what;
+    }
+    PrefLowerCaseAdvanced = false;
+    TListJob j;
+    j.book = 999;
+    j.client = QStringLiteral("ACME");
+    EXPECT_EQ(UnallocatedCells::JobGetText(j, 1, 0, UnallocCol::Client, false), QStringLiteral("ACME"));
 }

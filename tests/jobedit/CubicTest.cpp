@@ -215,6 +215,30 @@ TEST_F(CubicDialogTest, TypedLineGivesChargeWeightAndTotals)
     EXPECT_EQ(form->ResultPieces(), 1);
 }
 
+// Texts typed in a line before its numbers are edited stay as typed.
+TEST_F(CubicDialogTest, TypedTextsOutliveEditsOfTheLine)
+{
+    open({}, {box(1, 50, 40, 30, 250, 12000)});
+    form->pdesc[0]->setText(QStringLiteral("Pallet of tiles"));
+    form->pdgclass[0]->setCurrentText(QStringLiteral("3"));
+    form->pdgun[0]->setText(QStringLiteral("1263"));
+    form->pdgqty[0]->setText(QStringLiteral("20"));
+    form->pweight[0]->setText(QStringLiteral("14"));
+    form->WeightExit(0);
+    form->pwidth[0]->setText(QStringLiteral("45"));
+    form->DimensionExit(0, &TCubic::width, form->pwidth[0]);
+    EXPECT_EQ(form->pdesc[0]->text(), "Pallet of tiles");
+    EXPECT_EQ(form->pdgclass[0]->currentText(), "3");
+    EXPECT_EQ(form->pdgun[0]->text(), "1263");
+    EXPECT_EQ(form->pdgqty[0]->text(), "20");
+    form->OkClick();
+    const std::vector<TCubic> lines = form->Result();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].description, "Pallet of tiles");
+    EXPECT_EQ(lines[0].dgClass, "3");
+    EXPECT_DOUBLE_EQ(lines[0].weight, 14000);
+}
+
 TEST_F(CubicDialogTest, DimensionsTooLargeAreRefusedAndTheLineKept)
 {
     open({}, {box(1, 50, 40, 30, 250, 12000)});

@@ -228,8 +228,9 @@ TEST(BookingReader, StopsWithAddressTimesAndLists)
     EXPECT_EQ(drop.sStopAddInfo[0].value, "4550");
     EXPECT_EQ(drop.SServices.size(), 2u);
 
-    EXPECT_EQ(job.GetFromSub(), "PARRAMATTA");
-    EXPECT_EQ(job.GetToSub(), "RYDE");
+    // The pickup and the first delivery, whatever follows them.
+    EXPECT_EQ(job.GetFromSub(), "SYDNEY");
+    EXPECT_EQ(job.GetToSub(), "PARRAMATTA");
     EXPECT_EQ(job.GetPrimaryServiceCode(), "STD");
 }
 

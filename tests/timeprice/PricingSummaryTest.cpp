@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLocale>
 #include <QFrame>
 #include <QLabel>
@@ -241,6 +242,27 @@ TEST(PricingSummaryRules, LayoutKeptPerUser)
     key.flush();
 }
 
+// The window opens over the board, whole on the screen, not in the
+// screen's corner over the heading bar.
+TEST(PricingSummaryRules, FirstPlaceCentresOnTheBoard)
+{
+    const QMargins frame(4, 30, 4, 4);
+    const QList<QRect> screens{QRect(0, 0, 1600, 1000)};
+    struct Case {
+        const char *what;
+        QSize size;
+        QRect board, expected;
+    };
+    const Case cases[] = {
+        {"over the board's middle", {1000, 600}, QRect(0, 0, 1600, 1000), QRect(300, 200, 1000, 600)},
+        {"no board: the screen's middle", {1000, 600}, QRect(), QRect(300, 200, 1000, 600)},
+        {"taller than the screen: cut, title bar in view", {1300, 1200}, QRect(0, 0, 1600, 1000), QRect(150, 30, 1300, 966)},
+        {"a board off to the right: kept whole", {1000, 600}, QRect(1200, 0, 1600, 1000), QRect(596, 200, 1000, 600)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FirstPlace(c.size, frame, c.board, screens), c.expected) << c.what;
+}
+
 class PricingSummaryTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -416,6 +438,26 @@ TEST_F(PricingSummaryTest, DetailsOfALowRowScrollIntoViewAndEnterMovesOn)
     QTest::keyClick(window->statusFilter(), Qt::Key_Return);
     EXPECT_FALSE(window->statusFilter()->hasFocus());
     EXPECT_TRUE(window->companyFilter()->hasFocus());
+}
+
+// The open row shows its job on its own line above the details panel.
+TEST_F(PricingSummaryTest, TheOpenRowKeepsItsTextAboveThePanel)
+{
+    Push(0, QStringLiteral("book=\"1003\" bday=\"1210107\" client=\"BETA\" driver=\"15\" timea=\"070120210610\""));
+    window = std::make_unique<TFpricingSummaryPelko>();
+    window->resize(1000, 600);
+    window->show();
+    ASSERT_EQ(window->rows().size(), 1u);
+    window->openDetails(0);
+    QTableView *grid = window->grid();
+    const QRect line(grid->columnViewportPosition(0), grid->rowViewportPosition(0), grid->columnWidth(0),
+                     TFpricingSummaryPelko::RowHeight);
+    const QImage shot = grid->viewport()->grab().toImage();
+    int ink = 0;
+    for (int y = line.top() + 1; y < line.bottom(); ++y)
+        for (int x = line.left() + 1; x < line.right(); ++x)
+            ink += QColor(shot.pixel(x, y)).lightness() < 110;
+    EXPECT_GT(ink, 10) << "the job number is drawn on the row's first line";
 }
 
 TEST_F(PricingSummaryTest, F5ChoosesTheCustomerToFilterBy)

@@ -1,5 +1,6 @@
 #include "devserver/BookingServer.h"
 
+#include "devserver/DespatchCommandServer.h"
 #include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
 #include "devserver/JobStore.h"
@@ -54,12 +55,30 @@ ListRecord listRecordOf(const pugi::xml_node &b, int book, int bday)
         .set(QStringLiteral("pu"), stops.empty() ? 0 : XMLGetNodeInteger(stops.front(), "subno"))
         .set(QStringLiteral("dp"), stops.size() < 2 ? 0 : XMLGetNodeInteger(stops.back(), "subno"))
         .set(QStringLiteral("sa"), qMax(1, XMLGetNodeInteger(b, "sa")))
-        .set(QStringLiteral("company"), 0)
+        .set(QStringLiteral("company"), XMLGetNodeInteger(b, "company"))
         .set(QStringLiteral("qty"), 1)
         .set(QStringLiteral("chg"), QString::number(charge))
         .set(QStringLiteral("pay"), QString::number(pay))
         .set(QStringLiteral("pcs"), pieces)
-        .set(QStringLiteral("wgt"), weight);
+        .set(QStringLiteral("wgt"), weight)
+        .set(QStringLiteral("userno"), XMLGetNodeString(b, "userno"))
+        .set(QStringLiteral("cref1"), XMLGetNodeString(b, "ref1"))
+        .set(QStringLiteral("cref2"), XMLGetNodeString(b, "ref2"))
+        .set(QStringLiteral("caller"), XMLGetNodeString(b, "caller"))
+        .set(QStringLiteral("vehicle"), XMLGetNodeString(b, "vehicle"))
+        .set(QStringLiteral("despnote"), XMLGetNodeString(b, "despnote"));
+    // The stops' first two lines are the name and the street, as the boards show them.
+    const auto line = [](const pugi::xml_node &stop, int n) {
+        return XMLGetNodeText(stop).trimmed().section(QLatin1Char('\n'), n, n).trimmed();
+    };
+    if (!stops.empty())
+        r.set(QStringLiteral("fname"), line(stops.front(), 0))
+            .set(QStringLiteral("faddr"), line(stops.front(), 1))
+            .set(QStringLiteral("fromp"), XMLGetNodeString(stops.front(), "postcode"));
+    if (stops.size() > 1)
+        r.set(QStringLiteral("tname"), line(stops.back(), 0))
+            .set(QStringLiteral("taddr"), line(stops.back(), 1))
+            .set(QStringLiteral("top"), XMLGetNodeString(stops.back(), "postcode"));
     for (std::size_t i = 0; i < stops.size(); ++i) {
         const QString text = XMLGetNodeText(stops[i]).trimmed();
         r.children << QStringLiteral("<stop sub=\"%1\" subno=\"%2\" name=\"%3\" addr=\"%4\"/>")
@@ -71,21 +90,57 @@ ListRecord listRecordOf(const pugi::xml_node &b, int book, int bday)
     return r;
 }
 
+// The booking element as text, to see whether it changed.
+QString bookingText(const pugi::xml_node &b)
+{
+    return ElementText(b);
+}
+
+// The held list job with what changed in its booking since it was last
+// pushed: what the despatch commands did to the list's job (the driver, the
+// box, a despatch note, a delay) stays unless the booking itself changed it.
+// Its stops are the booking's.
+ListRecord mergedRecord(const QString &held, const ListRecord &fresh, const ListRecord *before)
+{
+    pugi::xml_document doc;
+    if (held.isEmpty() || !doc.load_string(held.toUtf8().constData()))
+        return fresh;
+    const pugi::xml_node job = doc.document_element();
+    ListRecord merged(QString::fromUtf8(job.name()));
+    for (pugi::xml_attribute a = job.first_attribute(); a; a = a.next_attribute())
+        merged.set(QString::fromUtf8(a.name()), QString::fromUtf8(a.value()));
+    for (const auto &[name, value] : fresh.attributes)
+        if (!before || before->value(name) != value)
+            merged.set(name, value);
+    merged.children = fresh.children;
+    return merged;
+}
+
+const QStringList JobLists = {QStringLiteral("joblist"), QStringLiteral("complete")};
+
 }
 
 BookingServer::BookingServer(DevServer &server, JobStore &store, DespatchListStore &lists)
     : m_store(store), m_lists(lists)
 {
-    for (int book : m_store.jobNumbers(JobDayFromDate(m_store.day())))
-        m_seeded.insert(book);
-    connect(&server, &DevServer::requestReceived, this, [this](const QString &module, const QString &element) {
-        const bool booking = module.compare(QLatin1String("booking"), Qt::CaseInsensitive) == 0 &&
-                             element.compare(QLatin1String("booking"), Qt::CaseInsensitive) == 0;
-        const bool replace = module.compare(QLatin1String("despatch"), Qt::CaseInsensitive) == 0 &&
-                             element.compare(QLatin1String("job"), Qt::CaseInsensitive) == 0;
-        // The handler answers right after this signal; publish once it has.
-        if (booking || replace)
-            QTimer::singleShot(0, this, &BookingServer::publishBookings);
+    for (int day : {JobDayFromDate(QDate::currentDate()), JobDayFromDate(QDate::currentDate().addDays(1))})
+        for (int book : m_store.jobNumbers(day)) {
+            const QString key = QStringLiteral("%1/%2").arg(book).arg(day);
+            const pugi::xml_node b = m_store.booking(book, day);
+            m_published.insert(key, bookingText(b));
+            m_pushed.insert(key, listRecordOf(b, book, day));
+        }
+    // Any request may change a booking (a booking, a replace, a Set Time
+    // save, a note). The handler answers right after this signal; publish
+    // once it has, once for a burst of requests.
+    connect(&server, &DevServer::requestReceived, this, [this](const QString &, const QString &) {
+        if (m_publishPending)
+            return;
+        m_publishPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_publishPending = false;
+            publishBookings();
+        });
     });
 }
 
@@ -94,20 +149,39 @@ void BookingServer::publishBookings()
     const QList<int> days = {JobDayFromDate(QDate::currentDate()), JobDayFromDate(QDate::currentDate().addDays(1))};
     for (int day : days) {
         for (int book : m_store.jobNumbers(day)) {
-            if (m_seeded.contains(book))
-                continue;
             const pugi::xml_node b = m_store.booking(book, day);
             if (!b)
                 continue;
-            const ListRecord record = listRecordOf(b, book, day);
-            QString &published = m_published[QStringLiteral("%1/%2").arg(book).arg(day)];
-            const QString text = record.xml();
-            if (text == published)
+            const QString key = QStringLiteral("%1/%2").arg(book).arg(day);
+            const QString text = bookingText(b);
+            const auto was = m_published.constFind(key);
+            if (was != m_published.constEnd() && *was == text)
                 continue;
-            published = text;
-            m_lists.putJob(QStringLiteral("joblist"), record);
+            const bool isNew = was == m_published.constEnd();
+            m_published.insert(key, text);
+            publish(book, day, b, isNew);
         }
     }
+}
+
+void BookingServer::publish(int book, int day, const pugi::xml_node &booking, bool isNew)
+{
+    const ListRecord fresh = listRecordOf(booking, book, day);
+    const QString key = QStringLiteral("%1/%2").arg(book).arg(day);
+    const auto before = m_pushed.constFind(key);
+    const ListRecord *was = before == m_pushed.constEnd() ? nullptr : &*before;
+    for (const QString &list : JobLists) {
+        const QString held = m_lists.heldJob(list, book, day);
+        if (!held.isEmpty()) {
+            m_lists.putJob(list, mergedRecord(held, fresh, was));
+            m_pushed.insert(key, fresh);
+            return;
+        }
+    }
+    m_pushed.insert(key, fresh);
+    // A job the lists no longer hold (a cancelled one) does not come back.
+    if (isNew)
+        m_lists.putJob(JobLists.front(), fresh);
 }
 
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "devserver/DespatchListStore.h"
+
 #include <QHash>
 #include <QObject>
-#include <QSet>
 #include <QString>
+
+#include <pugixml.hpp>
 
 namespace devserver {
 
@@ -17,18 +20,24 @@ class BookingServer : public QObject {
 public:
     BookingServer(DevServer &server, JobStore &store, DespatchListStore &lists);
 
-    // Pushes every job of the day booked through the server since it
-    // started whose booking is new or changed since it was last pushed.
+    // Pushes every job of today and tomorrow whose booking is new or has
+    // changed since it was last pushed (or, for the jobs the store held
+    // when this started, since then).
     void publishBookings();
 
 private:
+    void publish(int book, int day, const pugi::xml_node &booking, bool isNew);
+
     JobStore &m_store;
     DespatchListStore &m_lists;
-    QSet<int> m_seeded; // (book) of jobs the store held before any booking
-    // The list record last pushed per job ("book/day"): a despatch command on
-    // a job (a preallocation) changes the list's job, not its booking, and
-    // pushing the booking again would undo it.
+    // The booking last pushed per job ("book/day"). What the list holds
+    // beyond the booking (a preallocation, an allocation, a box) is the
+    // despatch commands' and stays when the booking is pushed again.
     QHash<QString, QString> m_published;
+    // The list record made from each booking when it was last pushed: only
+    // what a new booking changes goes over the list's job.
+    QHash<QString, ListRecord> m_pushed;
+    bool m_publishPending = false;
 };
 
 }

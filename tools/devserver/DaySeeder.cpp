@@ -53,6 +53,8 @@ const char *const CustomerNames[] = {
     "Collins St Jewellers", "Flinders Freight", "Docklands Tech", "Moreton Bay Marine", "Sunshine Pathology",
     "Brisbane Blinds", "Riverside Motors",
 };
+// A customer names its company by code, as the company file lists them.
+const char *const CompanyCodes[] = {"BRV", "BRM", "BRQ"};
 const int CustomerCompanies[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                  1, 1, 1, 1, 2, 2, 2, 2};
 const char *const Streets[] = {"George St", "Pitt St", "Church St", "High St", "King St", "Victoria Rd",
@@ -706,8 +708,9 @@ QString DaySeeder::bookingXml(const Plan &p) const
         const QString name = i == 0 ? QStringLiteral("puaddress") : QStringLiteral("stopaddress");
         b += QLatin1Char('<') + name + attr(QStringLiteral("subno"), sub.code) + attr(QStringLiteral("postcode"), sub.postcode)
              + attr(QStringLiteral("suburb"), sub.name) + attr(QStringLiteral("stopid"), s.stopid);
+        // The goods are counted once, on the first drop: the job's pieces and weight are its drops' sum.
         if (i > 0)
-            b += attr(QStringLiteral("pieces"), p.pieces) + attr(QStringLiteral("weight"), p.weight);
+            b += attr(QStringLiteral("pieces"), i == 1 ? p.pieces : 0) + attr(QStringLiteral("weight"), i == 1 ? p.weight : 0);
         b += QLatin1Char('>') + (s.name + QLatin1Char('\n') + s.addr).toHtmlEscaped();
         if (i == 1) {
             int servno = 0;
@@ -825,7 +828,8 @@ void DaySeeder::seed(DespatchListStore &lists, JobStore *jobs)
         for (const Customer &c : m_customers) {
             const Suburb &home = m_suburbs[c.suburb];
             jobs->addCustomer(QStringLiteral("<customer") + attr(QStringLiteral("cname"), c.name) + attr(QStringLiteral("clno"), c.clno)
-                              + attr(QStringLiteral("company"), c.company) + attr(QStringLiteral("daddr0"), c.name)
+                              + attr(QStringLiteral("company"), QString::fromLatin1(CompanyCodes[std::clamp(c.company, 0, 2)]))
+                              + attr(QStringLiteral("daddr0"), c.name)
                               + attr(QStringLiteral("daddr1"), c.street) + attr(QStringLiteral("dsub"), home.name)
                               + attr(QStringLiteral("dsubno"), home.code) + attr(QStringLiteral("bphone"), QStringLiteral("02 9%1").arg(home.postcode * 1000 + c.company))
                               + attr(QStringLiteral("bcont"), pickText(m_random, Callers)) + attr(QStringLiteral("billto"), c.clno)

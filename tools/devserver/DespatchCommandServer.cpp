@@ -72,6 +72,28 @@ void DespatchCommandServer::install(DevServer &server)
         server.registerHandler(kCommandModule, QString::fromLatin1(element), [](const Request &r) {
             return Reply::zel(answer(r.element, r.command(), QStringLiteral("SUCCESS")));
         });
+    // A driver's work left at a hub: every job of the driver's still to do
+    // goes into that hub's box, waiting for its next driver.
+    server.registerHandler(kCommandModule, QStringLiteral("boxalljobs"), [this](const Request &r) {
+        const int driver = XMLGetNodeInteger(r.commandElement(), u"driver");
+        const int hub = XMLGetNodeInteger(r.commandElement(), u"hubno");
+        QList<std::pair<int, int>> keys;
+        for (const ListItem &item : m_lists.listItems(QString::fromLatin1(ActiveList))) {
+            pugi::xml_document doc;
+            doc.load_string(item.content.toUtf8().constData());
+            const pugi::xml_node job = doc.document_element();
+            if (driver > 0 && XMLGetNodeInteger(job, u"driver") == driver)
+                keys.append({item.id, item.subid});
+        }
+        for (const auto &[book, day] : keys)
+            changeJob(book, day, [hub](pugi::xml_node job) {
+                for (const char *a : {"driver", "despno", "timea", "timep"})
+                    job.remove_attribute(a);
+                XMLSetAttribute(job, "box", QStringLiteral("B"));
+                XMLSetAttribute(job, "boxno", QString::number(hub + 1));
+            });
+        return Reply::zel(answer(r.element, r.command(), QStringLiteral("SUCCESS")));
+    });
     // Nothing known of the driver's day beyond the console's own list.
     server.registerHandler(kCommandModule, QStringLiteral("drhours"), [](const Request &r) {
         return Reply::zel(QStringLiteral("<drhours command=\"%1\" STATUS=\"SUCCESS\" mins=\"0\"/>").arg(r.command()));
@@ -296,6 +318,25 @@ DespatchCommandServer::Outcome DespatchCommandServer::applyToHeld(const QString 
             unset(job, a);
         set(job, "box", QStringLiteral("B"));
         set(job, "boxno", QString::number(XMLGetNodeInteger(request, u"boxno") + 1));
+    } else if (command == QLatin1StringView("box")) {
+        // The job details' hub menu: the job waits in that hub's drop box.
+        if (!needActive())
+            return o;
+        for (const char *a : {"driver", "despno", "timea"})
+            unset(job, a);
+        set(job, "box", QStringLiteral("B"));
+        set(job, "boxno", QString::number(XMLGetNodeInteger(request, u"boxno") + 1));
+    } else if (command == QLatin1StringView("movebox")) {
+        if (!needActive())
+            return o;
+        if (attr(job, "box") != QLatin1StringView("B")) {
+            o.fail(QStringLiteral("Job %1 is not in a hub").arg(XMLGetNodeInteger(job, u"book")));
+            return o;
+        }
+        set(job, "boxno", QString::number(XMLGetNodeInteger(request, u"newboxno") + 1));
+    } else if (command == QLatin1StringView("unbox")) {
+        unset(job, "box");
+        unset(job, "boxno");
     } else if (command == QLatin1StringView("manifestmanifest") || command == QLatin1StringView("manifestforcesequence")) {
         set(job, "manid", attr(request, "manifestid"));
         set(job, "manseq", attr(request, "manifestseq"));

@@ -123,6 +123,14 @@ void DespatchListStore::refresh(const QString &list)
     m_lists.pushBulk(list, items);
 }
 
+QString DespatchListStore::heldJob(const QString &list, int book, int bday) const
+{
+    for (const ListItem &item : m_lists.listItems(list))
+        if (item.id == book && item.subid == bday)
+            return item.content;
+    return {};
+}
+
 QList<ListRecord> DespatchListStore::jobs(const QString &list) const
 {
     QList<ListRecord> out;

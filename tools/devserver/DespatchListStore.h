@@ -62,6 +62,9 @@ public:
     void refresh(const QString &list);
     QList<ListRecord> jobs(const QString &list) const;
     const ListRecord *findJob(const QString &list, int book, int bday) const;
+    // The job element the list port holds now, commands on it included;
+    // empty when that list does not hold the job.
+    QString heldJob(const QString &list, int book, int bday) const;
 
     // ---- the driver lists: one Insert or Delete item each.
     void putDriverItem(const QString &list, int id, int subid, const QString &content = QString());

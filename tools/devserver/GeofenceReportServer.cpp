@@ -1,7 +1,10 @@
 #include "devserver/GeofenceReportServer.h"
 
+#include "devserver/DaySeeder.h"
 #include "devserver/DevServer.h"
 #include "link/XMLValues.h"
+
+#include <algorithm>
 
 namespace devserver {
 
@@ -23,6 +26,32 @@ void GeofenceReportServer::seed(const QDate &day)
         {12, QStringLiteral("STARK"), QStringLiteral("Stark Loading Bay"), at(10, 2), at(10, 7), 5},
         {21, QStringLiteral("WAYNE"), QStringLiteral("Wayne Freight"), at(11, 30), QDateTime(), 0},
     };
+}
+
+void GeofenceReportServer::seed(DaySeeder &day)
+{
+    QList<int> drivers;
+    for (const auto &[number, driver] : day.drivers())
+        drivers.append(number);
+    const QList<DaySeeder::Customer> &customers = day.customers();
+    QList<Visit> &list = visits[day.day()];
+    list.clear();
+    if (drivers.isEmpty() || customers.isEmpty())
+        return;
+    const int count = 8;
+    for (int i = 0; i < count; ++i) {
+        const DaySeeder::Customer &c = customers.at(i * 3 % customers.size());
+        Visit v;
+        v.drno = drivers.at(i * 7 % drivers.size());
+        v.clno = c.clno;
+        v.location = c.name;
+        // Visits of the hours before the day's clock, never before its midnight.
+        v.arrive = std::max(QDateTime(day.day(), QTime(0, 5 + i)), day.now().addSecs(-qint64(count - i) * 35 * 60));
+        v.minutes = i == count - 1 ? 0 : 5 + i * 9 % 50;
+        if (i < count - 1)
+            v.leave = v.arrive.addSecs(qint64(v.minutes) * 60);
+        list.append(v);
+    }
 }
 
 void GeofenceReportServer::install(DevServer &server)

@@ -11,6 +11,7 @@
 
 namespace devserver {
 
+class DaySeeder;
 class DevServer;
 
 class GeofenceReportServer {
@@ -24,8 +25,11 @@ public:
         int minutes = 0;
     };
 
-    // Seeds a few visits for the given day (the running day in the program).
+    // Seeds a few visits for the given day.
     void seed(const QDate &day);
+    // The day's own drivers at its customers' sites, arriving and leaving
+    // through the morning; the last one still on site.
+    void seed(DaySeeder &day);
     void install(DevServer &server);
 
     QHash<QDate, QList<Visit>> visits;

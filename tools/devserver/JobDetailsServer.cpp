@@ -1,14 +1,17 @@
 #include "devserver/JobDetailsServer.h"
 
+#include "devserver/DespatchCommandServer.h"
 #include "devserver/DevServer.h"
 #include "devserver/JobStore.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
+#include "link/ZELTools.h"
 
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 
 namespace devserver {
 
@@ -41,7 +44,30 @@ QByteArray picture(const QString &label, int width, const char *format)
     return bytes;
 }
 
-Reply loadJob(const JobStore &store, const Request &r)
+// What the job's list item says of its state since it was booked: the
+// despatch commands change the list's job, and the details show the same.
+void overlayListState(pugi::xml_node b, const QString &listJob)
+{
+    pugi::xml_document doc;
+    if (listJob.isEmpty() || !doc.load_string(listJob.toUtf8().constData()))
+        return;
+    const pugi::xml_node j = doc.document_element();
+    const auto yearFirst = [](const QString &dayFirst) {
+        const QDateTime t = XMLTextToDateTime(dayFirst);
+        return t.isValid() ? ConvertDateTimeToYYYYMMDDHHMMSS(t) : QString();
+    };
+    XMLSetAttribute(b, "allocatedTo", XMLGetString(XMLGetNodeInteger(j, "driver")));
+    for (const auto &[list, booking] : {std::pair{"timea", "atime"}, {"timep", "ptime"}, {"timec", "ctime"}})
+        XMLSetAttribute(b, booking, yearFirst(XMLGetNodeString(j, list)));
+    for (const char *same : {"box", "boxno", "despnote", "vehicle"}) {
+        if (XMLHasAttribute(j, same))
+            XMLSetAttribute(b, same, XMLGetNodeString(j, same));
+        else if (pugi::xml_attribute a = XMLFindAttribute(b, same); a && std::string_view(same).starts_with("box"))
+            b.remove_attribute(a);
+    }
+}
+
+Reply loadJob(const JobStore &store, const DespatchCommandServer *commands, const Request &r)
 {
     const pugi::xml_node req = XMLFindChild(r.root(), "booking");
     const bool fromDocket = XMLGetNodeBoolean(req, "fromdocket");
@@ -54,6 +80,8 @@ Reply loadJob(const JobStore &store, const Request &r)
     pugi::xml_node zel = doc.append_child("zel");
     XMLSetAttribute(zel.append_child("version"), "version", QStringLiteral("1.0"));
     pugi::xml_node b = zel.append_copy(job);
+    if (commands)
+        overlayListState(b, commands->jobText(XMLGetNodeInteger(job, "book"), JobDayFromDate(XMLGetNodeDate(req, "bday"))));
     XMLSetAttribute(b, "STATUS", QStringLiteral("SUCCESS"));
     XMLSetAttribute(b, "command", QStringLiteral("STATUS"));
     if (fromDocket)
@@ -63,13 +91,38 @@ Reply loadJob(const JobStore &store, const Request &r)
 
 }
 
+Reply JobDetailsServer::lateJobs(const Request &r)
+{
+    const pugi::xml_node e = XMLNextElement(XMLFindChild(r.root(), "version"));
+    const QByteArray name = XMLNodeName(e).toUtf8();
+    const int book = XMLGetNodeInteger(e, "book");
+    const int day = JobDayFromDate(XMLGetNodeDate(e, "bday"));
+    const int minutes = XMLGetNodeInteger(e, "minutes");
+    const bool delay = name == "delayjob", estimate = name == "setetd";
+    // A delay adds to the job's allowance; a new estimate replaces it.
+    if ((delay || estimate) && m_commands
+        && !m_commands->changeJob(book, day, [&](pugi::xml_node job) {
+               if (delay) {
+                   XMLSetAttribute(job, "delay", XMLGetString(XMLGetNodeInteger(job, "delay") + minutes));
+               } else {
+                   XMLSetAttribute(job, "timesup", XMLGetString(minutes));
+                   XMLSetAttribute(job, "delay", XMLGetString(0));
+               }
+           }))
+        return answer(name.constData(), {{"command", QStringLiteral("ERROR")},
+                                          {"error", QStringLiteral("Job %1 not found").arg(book)}});
+    return answer(name.isEmpty() ? "latejobs" : name.constData(),
+                  {{"book", XMLGetNodeString(e, "book")}, {"STATUS", QStringLiteral("SUCCESS")}});
+}
+
 void JobDetailsServer::install(DevServer &server, JobStore &store)
 {
     const QString booking = QStringLiteral("booking");
     const QString despatch = QStringLiteral("despatch");
     const QString latejobs = QStringLiteral("latejobs");
-    server.registerHandler(booking, QStringLiteral("version"), [&store](const Request &r) { return loadJob(store, r); });
-    server.registerHandler(booking, booking, QStringLiteral("STATUS"), [&store](const Request &r) { return loadJob(store, r); });
+    server.registerHandler(booking, QStringLiteral("version"), [this, &store](const Request &r) { return loadJob(store, m_commands, r); });
+    server.registerHandler(booking, booking, QStringLiteral("STATUS"),
+                           [this, &store](const Request &r) { return loadJob(store, m_commands, r); });
 
     server.registerHandler(QStringLiteral("signature"), QStringLiteral("signature"), [](const Request &r) {
         return Reply::file(picture(QStringLiteral("Signature ") + r.attribute(QStringLiteral("id")), 160, "PNG"));
@@ -110,15 +163,36 @@ void JobDetailsServer::install(DevServer &server, JobStore &store)
         return Reply::file(QByteArrayLiteral("%PDF-1.4\n%%EOF\n"));
     });
     // The marks, delays and estimates open with a `version` element.
-    server.registerHandler(latejobs, QStringLiteral("version"), [](const Request &r) {
-        const pugi::xml_node e = XMLNextElement(XMLFindChild(r.root(), "version"));
-        const QByteArray name = XMLNodeName(e).toUtf8();
-        return answer(name.isEmpty() ? "latejobs" : name.constData(),
-                      {{"book", XMLGetNodeString(e, "book")}, {"STATUS", QStringLiteral("SUCCESS")}});
+    server.registerHandler(latejobs, QStringLiteral("version"), [this](const Request &r) { return lateJobs(r); });
+    // A job's labels: one barcode a piece.
+    server.registerHandler(despatch, QStringLiteral("track"), QStringLiteral("listbarcodes"), [&store](const Request &r) {
+        const pugi::xml_node e = r.commandElement();
+        const int book = XMLGetNodeInteger(e, "book");
+        const pugi::xml_node job = store.booking(book, XMLGetNodeInteger(e, "bday"));
+        pugi::xml_document doc;
+        pugi::xml_node track = doc.append_child("zel").append_child("track");
+        XMLSetAttribute(track, "command", QStringLiteral("listbarcodes"));
+        if (!job) {
+            XMLSetAttribute(track, "STATUS", QStringLiteral("FAILED"));
+            XMLSetAttribute(track, "ERROR", QStringLiteral("Job %1 not found").arg(book));
+            return Reply::zel(ElementText(track));
+        }
+        XMLSetAttribute(track, "STATUS", QStringLiteral("SUCCESS"));
+        const int pieces = std::max(1, XMLGetNodeInteger(job, "pieces"));
+        for (int i = 1; i <= pieces; ++i)
+            XMLSetAttribute(track.append_child("barcode"), "item", QStringLiteral("CV%1%2").arg(book).arg(i, 3, 10, QLatin1Char('0')));
+        return Reply::zel(ElementText(track));
     });
-    server.registerHandler(QStringLiteral("notes"), QStringLiteral("version"), [](const Request &) {
-        return answer("notes", {{"status", QStringLiteral("ok")}});
-    });
+    const auto note = [&store](const Request &r) {
+        const pugi::xml_node e = XMLFindChild(r.root(), "notes");
+        const bool kept = store.addNote(XMLGetNodeInteger(e, "number"), JobDayFromDate(XMLGetNodeDate(e, "date")),
+                                        XMLGetNodeString(e, "code"), XMLGetNodeString(e, "optr"),
+                                        XMLGetNodeDateTime(e, "time"), XMLGetNodeString(e, "note"));
+        return answer("notes", {{"status", kept ? QStringLiteral("ok") : QStringLiteral("failed")}});
+    };
+    // A note travels in a document of its own, root `notes`.
+    server.registerHandler(QStringLiteral("notes"), QStringLiteral("notes"), note);
+    server.registerHandler(QStringLiteral("notes"), QStringLiteral("version"), note);
 }
 
 }

@@ -6,8 +6,11 @@
 
 namespace devserver {
 
+class DespatchCommandServer;
 class DevServer;
 class JobStore;
+struct Reply;
+struct Request;
 
 // The development server's answers to the job details: the booking load of
 // an active or completed job, signature and photo pictures, attachment
@@ -24,8 +27,15 @@ public:
     // store must outlive the registration. Register after the job handlers:
     // the booking load here replaces theirs.
     void install(DevServer &server, JobStore &store);
+    // A delay or a new estimate changes the job the lists hold (none: only answered).
+    void setJobLists(DespatchCommandServer *commands) { m_commands = commands; }
+    // The late-jobs module's delays and estimates (a `version` element first).
+    Reply lateJobs(const Request &r);
 
     QList<Upload> uploads;
+
+private:
+    DespatchCommandServer *m_commands = nullptr;
 };
 
 }

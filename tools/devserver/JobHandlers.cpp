@@ -170,6 +170,19 @@ Reply pricePay(const JobStore &store, const Request &r)
         priceStops(store, req, answer, command == QLatin1String("price") ? 60 : 70, true, true);
         return d.reply();
     }
+    if (command.isEmpty()) {
+        // The manifest docket's re-price: its lines priced as they stand.
+        for (pugi::xml_node sv = XMLFindChild(req, "service"); sv; sv = XMLNextSibling(sv, "service")) {
+            const QString code = XMLGetNodeString(sv, "abbrev");
+            const JobStore::Price p = store.price(code, XMLGetNodeDouble(sv, "qty"));
+            pugi::xml_node line = answer.append_child("service");
+            XMLSetAttribute(line, "abbrev", code);
+            XMLSetAttribute(line, "rateno", XMLGetNodeString(sv, "rateno"));
+            XMLSetAttribute(line, "fee", XMLGetString(int(p.fee)));
+            XMLSetAttribute(line, "pay", XMLGetString(int(p.pay)));
+        }
+        return d.reply();
+    }
     if (command != QLatin1String("load"))
         return refuse(r, QStringLiteral("Unknown command"));
     const pugi::xml_node job = store.booking(XMLGetNodeInteger(req, "book"), XMLGetNodeInteger(req, "bday"));

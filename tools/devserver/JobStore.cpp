@@ -1,8 +1,11 @@
 #include "devserver/JobStore.h"
 
+#include "devserver/DataDir.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+
+#include <QHash>
 
 #include <cmath>
 
@@ -12,18 +15,55 @@ namespace {
 
 struct Suburb {
     int number;
-    const char *name;
+    QString name;
     int postcode;
+    int company;
+    int zone;
 };
-// As in the seeded suburb list.
-const Suburb Suburbs[] = {{1, "KENFORD", 2048}, {2, "MARLFORD", 2100}, {3, "LANGWOOD", 2107}, {4, "CLAREWOOD", 2176}};
+
+// The site's suburbs and company codes, as the reference data holds them,
+// read once from the seed folder.
+struct SiteTables {
+    QHash<int, Suburb> suburbs;
+    QHash<QString, int> companies; // code in upper case -> company number
+};
+
+const SiteTables &siteTables()
+{
+    static const SiteTables tables = [] {
+        SiteTables t;
+        pugi::xml_document doc;
+        const QByteArray suburbs = (DataDir() + QStringLiteral("/suburbs.xml")).toLocal8Bit();
+        if (doc.load_file(suburbs.constData()))
+            for (pugi::xml_node n = doc.document_element().first_child(); n; n = n.next_sibling()) {
+                const int code = XMLGetNodeInteger(n, "code");
+                t.suburbs.insert(code, {code, XMLGetNodeString(n, "name"), XMLGetNodeInteger(n, "postcode"),
+                                        XMLGetNodeInteger(n, "company"), XMLGetNodeInteger(n, "zone")});
+            }
+        const QByteArray companies = (DataDir() + QStringLiteral("/companies.xml")).toLocal8Bit();
+        if (doc.load_file(companies.constData()))
+            for (pugi::xml_node n = doc.document_element().first_child(); n; n = n.next_sibling())
+                t.companies.insert(XMLGetNodeString(n, "code").trimmed().toUpper(), XMLGetNodeInteger(n, "id"));
+        return t;
+    }();
+    return tables;
+}
 
 const Suburb *suburb(int number)
 {
-    for (const Suburb &s : Suburbs)
-        if (s.number == number)
-            return &s;
-    return nullptr;
+    const auto &all = siteTables().suburbs;
+    const auto it = all.constFind(number);
+    return it == all.constEnd() ? nullptr : &*it;
+}
+
+// A customer's company is its company's code; a number stands for itself.
+int companyNumber(const QString &code)
+{
+    bool number = false;
+    const int n = code.trimmed().toInt(&number);
+    if (number)
+        return n;
+    return siteTables().companies.value(code.trimmed().toUpper(), 0);
 }
 
 // {D} is the day as ddmmyyyy, {Y} as yyyymmdd, {J} the job day integer.
@@ -86,13 +126,13 @@ Instructions: Keep upright</note>
 )";
 
 const char *const SeedCustomers = R"(
-<customer cname="Acme Pty Ltd" clno="ACME" company="1" daddr0="Acme Warehouse" daddr1="10 Pitt St" dsub="KENFORD"
+<customer cname="Acme Pty Ltd" clno="ACME" company="BRV" daddr0="Acme Warehouse" daddr1="10 Pitt St" dsub="KENFORD"
           dsubno="1" bphone="02 9876 5432" bcont="Jo" dphone="0412 345 678" dcont="Sam" bf="0" billto="ACME"
           bal0="1250.00" bal1="310.50" cbank="City Bank" cbranch="George St" crstat="">
   <references><ref value="PO-1001"/><ref value="PO-1002"/></references>
   <rates codes="STD EXP AD WT HR WP FL"/>
 </customer>
-<customer cname="Beta Freight" clno="BETA" company="1" daddr0="Beta Freight" daddr1="7 Blaxland Rd"
+<customer cname="Beta Freight" clno="BETA" company="BRV" daddr0="Beta Freight" daddr1="7 Blaxland Rd"
           dsub="LANGWOOD" dsubno="3" bphone="02 9123 4567" bcont="Kim" billto="BETA" crstat="4 No credit">
   <references/>
   <rates codes="STD HR WP"/>
@@ -176,7 +216,7 @@ pugi::xml_node insertCopy(pugi::xml_node parent, const pugi::xml_node &copy, con
 void setSuburb(pugi::xml_node stop, int subno)
 {
     if (const Suburb *s = suburb(subno)) {
-        XMLSetAttribute(stop, "suburb", QString::fromLatin1(s->name));
+        XMLSetAttribute(stop, "suburb", s->name);
         XMLSetAttribute(stop, "postcode", XMLGetString(s->postcode));
     }
 }
@@ -299,7 +339,27 @@ void JobStore::putBooking(int book, int jobDay, const QString &xml)
     for (pugi::xml_node s = doc->document_element().first_child(); s; s = s.next_sibling())
         m_nextStopId = std::max(m_nextStopId, XMLGetNodeInteger(s, "stopid") + 1);
     m_nextBook = std::max(m_nextBook, book + 1);
+    totalPrice(doc->document_element());
     m_jobs[{book, jobDay}] = std::move(doc);
+}
+
+void JobStore::totalPrice(pugi::xml_node booking)
+{
+    // The lines carry cents; the job's totals are dollars, as the details show them.
+    qint64 cents[4] = {};
+    const char *const names[4] = {"fee", "gst", "levy", "levygst"};
+    bool priced = false;
+    for (pugi::xml_node n = booking.first_child(); n; n = n.next_sibling())
+        if (XMLNameIs(n, "stopaddress"))
+            for (pugi::xml_node sv = XMLFindChild(n, "service"); sv; sv = XMLNextSibling(sv, "service")) {
+                priced = true;
+                for (int i = 0; i < 4; ++i)
+                    cents[i] += XMLGetNodeString(sv, names[i]).toLongLong();
+            }
+    if (!priced)
+        return;
+    for (int i = 0; i < 4; ++i)
+        XMLSetAttribute(booking, names[i], QStringLiteral("%1.%2").arg(cents[i] / 100).arg(std::abs(cents[i] % 100), 2, 10, QLatin1Char('0')));
 }
 
 void JobStore::addQuery(const QString &xml)
@@ -340,14 +400,20 @@ int JobStore::addBooking(const pugi::xml_node &written, int jobDay, const QStrin
 {
     const int book = m_nextBook++;
     pugi::xml_node stored = newStoredBooking(book, jobDay);
-    XMLSetAttribute(stored, "name", XMLGetNodeString(customer(XMLGetNodeString(written, "cust")), "cname"));
+    const pugi::xml_node c = customer(XMLGetNodeString(written, "cust"));
+    XMLSetAttribute(stored, "name", XMLGetNodeString(c, "cname"));
     XMLSetAttribute(stored, "optr", operatorName);
-    XMLSetAttribute(stored, "sa", QStringLiteral("1"));
-    XMLSetAttribute(stored, "company", QStringLiteral("1"));
+    XMLSetAttribute(stored, "company", XMLGetString(companyNumber(XMLGetNodeString(c, "company"))));
     if (!despnote.isEmpty())
         XMLSetAttribute(stored, "despnote", despnote);
     XMLSetAttribute(stored, "btime", ConvertDateTimeToYYYYMMDDHHMMSS(QDateTime::currentDateTime()));
     applyWritten(stored, written);
+    // The pickup suburb's zone gives the service area, as the seeded day's jobs have it.
+    const Suburb *pickup = nullptr;
+    for (pugi::xml_node n = stored.first_child(); n && !pickup; n = n.next_sibling())
+        if (isStop(n))
+            pickup = suburb(XMLGetNodeInteger(n, "subno"));
+    XMLSetAttribute(stored, "sa", XMLGetString(pickup ? std::clamp(pickup->zone, 1, 10) : 1));
     return book;
 }
 
@@ -357,6 +423,25 @@ bool JobStore::replaceBooking(int book, int jobDay, const pugi::xml_node &writte
     if (!stored)
         return false;
     applyWritten(stored, written);
+    return true;
+}
+
+bool JobStore::addNote(int book, int jobDay, const QString &code, const QString &optr, const QDateTime &created,
+                       const QString &text)
+{
+    pugi::xml_node stored = booking(book, jobDay);
+    if (!stored)
+        return false;
+    int index = 0;
+    for (pugi::xml_node n = XMLFindChild(stored, "note"); n; n = XMLNextSibling(n, "note"))
+        index = std::max(index, XMLGetNodeInteger(n, "index"));
+    pugi::xml_node note = stored.append_child("note");
+    XMLSetAttribute(note, "code", code);
+    XMLSetAttribute(note, "name", optr);
+    XMLSetAttribute(note, "id", XMLGetString(index + 1));
+    XMLSetAttribute(note, "index", XMLGetString(index + 1));
+    XMLSetAttribute(note, "time", yearFirst(isSet(created) ? created : QDateTime::currentDateTime()));
+    setText(note, text);
     return true;
 }
 
@@ -443,6 +528,23 @@ void JobStore::applyWritten(pugi::xml_node stored, const pugi::xml_node &written
             copyAttribute(sv, "pay", ws, "dpay");
         }
     }
+
+    // The job's pieces and weight are those of its drops, when its drops
+    // carry them (a job kept from before holds its own).
+    int pieces = 0, weight = 0;
+    bool counted = false;
+    for (pugi::xml_node n = stored.first_child(); n; n = n.next_sibling())
+        if (XMLNameIs(n, "stopaddress")) {
+            pieces += XMLGetNodeInteger(n, "pieces");
+            weight += XMLGetNodeInteger(n, "weight");
+            counted = counted || XMLGetNodeInteger(n, "pieces") != 0 || XMLGetNodeInteger(n, "weight") != 0;
+        }
+    if (counted) {
+        XMLSetAttribute(stored, "pieces", XMLGetString(pieces));
+        XMLSetAttribute(stored, "weight", XMLGetString(weight));
+    }
+
+    totalPrice(stored);
 
     for (pugi::xml_node n = XMLFindChild(written, "note"); n; n = XMLNextSibling(n, "note")) {
         pugi::xml_node note = stored.append_child("note");

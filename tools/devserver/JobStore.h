@@ -56,6 +56,13 @@ public:
     int addBooking(const pugi::xml_node &written, int jobDay, const QString &operatorName, const QString &despnote);
     // The console's written booking over a kept job; false when there is none.
     bool replaceBooking(int book, int jobDay, const pugi::xml_node &written);
+    // A note on a kept job, after its other notes; false when there is none.
+    bool addNote(int book, int jobDay, const QString &code, const QString &optr, const QDateTime &created,
+                 const QString &text);
+
+    // The job's price ex GST, GST and levies from its lines, as the job
+    // details read them; a job without lines keeps its own.
+    static void totalPrice(pugi::xml_node booking);
 
     pugi::xml_node customer(const QString &clno) const;
     // Every customer element, in seeded order.

@@ -72,12 +72,13 @@ public:
 
     // The answer to a request of `manifest` elements (tests wrap it).
     Reply handleManifest(const Request &r);
+    // The late-jobs module's contacted marks (a `version` element first).
+    Reply handleMarks(const Request &r);
 
 private:
     void seedClosed(const QDate &day, const QList<int> &serviceAreas);
     Reply handleJobs(const Request &r);
     Reply handlePtv(const Request &r);
-    Reply handleMarks(const Request &r);
 
     QString record(const Manifest &m, bool withJobs) const;
     QString jobRecord(const pugi::xml_node &job) const;

@@ -69,6 +69,7 @@ Reply update(JobStore &store, const Request &r)
         XMLSetAttribute(line, "dpay", XMLGetNodeString(w, "dpay"));
         XMLSetAttribute(line, "pay", XMLGetNodeString(w, "dpay"));
     }
+    JobStore::totalPrice(job);
     return answer(QStringLiteral("SUCCESS"), QString());
 }
 

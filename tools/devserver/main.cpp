@@ -1,53 +1,8 @@
-#include "devserver/ActionServer.h"
-#include "devserver/AddressLookupHttpServer.h"
-#include "devserver/FirmFormHandlers.h"
-#include "devserver/BoardServer.h"
-#include "devserver/HeadingServer.h"
-#include "devserver/DaySeeder.h"
-#include "devserver/DevicePeer.h"
-#include "devserver/DriverDetailsServer.h"
-#include "devserver/DriverDevicesServer.h"
-#include "devserver/BookingServer.h"
-#include "devserver/DespatchCommandServer.h"
-#include "devserver/PrintServer.h"
-#include "devserver/PtvTourFile.h"
-#include "devserver/QueryServer.h"
-#include "devserver/DespatchListStore.h"
-#include "devserver/DevServer.h"
-#include "devserver/DriverListServer.h"
-#include "devserver/JobDetailsServer.h"
-#include "devserver/TimePriceServer.h"
-#include "devserver/JobHandlers.h"
-#include "devserver/JobStore.h"
-#include "devserver/ListServer.h"
-#include "devserver/LiveDay.h"
-#include "devserver/MessagingServer.h"
-#include "devserver/LocateHttpServer.h"
-#include "devserver/DataDir.h"
-#include "devserver/LoginService.h"
-#include "devserver/ManifestPlanningServer.h"
-#include "devserver/ManifestServer.h"
-#include "devserver/RunSheetServer.h"
-#include "devserver/RefDataServer.h"
-#include "devserver/SearchServer.h"
-#include "devserver/SettingsServer.h"
-#include "devserver/SplitServer.h"
-#include "devserver/InstantPriceServer.h"
-#include "devserver/TrailServer.h"
-#include "devserver/TrailDayServer.h"
-#include "devserver/AssetServer.h"
-#include "devserver/GeofenceReportServer.h"
-#include "devserver/UpdateHttpServer.h"
-#include "devserver/UpdateSigning.h"
-#include "link/JobDay.h"
-#include "link/Version.h"
+#include "devserver/DevSite.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QFile>
-#include <QFileInfo>
 
 #include <cstdio>
 
@@ -86,13 +41,13 @@ int main(int argc, char **argv)
                                                                    "pickups, completions, drivers, messages."));
     QCommandLineOption pace(QStringLiteral("pace-ms"), QStringLiteral("Milliseconds between changes with --live (default 1000)."),
                             QStringLiteral("ms"), QStringLiteral("1000"));
-    QCommandLineOption lookupPort(QStringLiteral("lookup-port"),
-                                  QStringLiteral("Address look-up service port (default 8994)."), QStringLiteral("port"),
-                                  QStringLiteral("8994"));
     parser.addOption(requestPort);
     parser.addOption(listPort);
     parser.addOption(updatePort);
     parser.addOption(locatePort);
+    QCommandLineOption lookupPort(QStringLiteral("lookup-port"),
+                                  QStringLiteral("Address look-up service port (default 8994)."), QStringLiteral("port"),
+                                  QStringLiteral("8994"));
     parser.addOption(devicePort);
     parser.addOption(lookupPort);
     QCommandLineOption ptvDb(QStringLiteral("ptv-db"),
@@ -102,176 +57,32 @@ int main(int argc, char **argv)
     parser.addOptions({jobCount, driverCount, seed, live, pace, ptvDb});
     parser.process(app);
 
-    devserver::DevServer server;
-    devserver::RefDataServer refData;
-    QString refError;
-    if (!refData.load(&refError)) {
-        std::fprintf(stderr, "corvane-devserver: reference data: %s\n", qPrintable(refError));
+    devserver::DevSiteOptions options;
+    options.requestPort = quint16(parser.value(requestPort).toUInt());
+    options.listPort = quint16(parser.value(listPort).toUInt());
+    options.plan.jobs = parser.value(jobCount).toInt();
+    options.plan.drivers = parser.value(driverCount).toInt();
+    options.plan.seed = parser.value(seed).toUInt();
+    options.live = parser.isSet(live);
+    options.paceMs = parser.value(pace).toInt();
+    options.ptvDb = parser.value(ptvDb);
+    options.httpServices = true;
+    options.updatePort = quint16(parser.value(updatePort).toUInt());
+    options.locatePort = quint16(parser.value(locatePort).toUInt());
+    options.devicePort = quint16(parser.value(devicePort).toUInt());
+    options.lookupPort = quint16(parser.value(lookupPort).toUInt());
+    devserver::DevSite site;
+    QString error;
+    if (!site.start(options, &error)) {
+        std::fprintf(stderr, "corvane-devserver: %s\n", qPrintable(error));
         return 1;
     }
-    refData.install(server);
-    devserver::GeofenceReportServer geofenceVisits;
-    geofenceVisits.seed(QDate::currentDate());
-    geofenceVisits.install(server);
-    devserver::BoardServer board;
-    board.install(server);
-    devserver::LoginService login;
-    // A made-up grid over the seeded suburbs, for sites that use distance grids.
-    login.setDistanceGrid(devserver::LoginService::MakeDistanceGrid(
-        qMax(refData.suburbCount(), 2), [](int s1, int s2) { return (s2 - s1) % 40 + 1; }));
-    login.install(server);
-    devserver::JobStore jobs;
-    devserver::installJobHandlers(server, jobs);
-    devserver::installFirmFormHandlers(server, [&board](const devserver::Request &r) { return board.timeCheck(r); });
-    devserver::JobDetailsServer jobDetails;
-    jobDetails.install(server, jobs);
-    devserver::installSearchHandlers(server, jobs);
-    devserver::TimePriceServer().install(server, jobs);
-    devserver::InstantPriceServer instantPrices;
-    instantPrices.install(server, jobs);
-    devserver::TrailServer trails;
-    trails.install(server);
-    devserver::installPrintHandlers(server);
-    if (!server.listen(quint16(parser.value(requestPort).toUInt()))) {
-        std::fprintf(stderr, "corvane-devserver: cannot listen on the request port: %s\n",
-                     qPrintable(server.errorString()));
-        return 1;
-    }
-    devserver::ListServer lists;
-    if (!lists.listen(quint16(parser.value(listPort).toUInt()))) {
-        std::fprintf(stderr, "corvane-devserver: cannot listen on the list port\n");
-        return 1;
-    }
-    devserver::DespatchListStore despatchLists(lists);
-    despatchLists.install(server, &refData);
-    devserver::DayPlan plan;
-    plan.jobs = parser.value(jobCount).toInt();
-    plan.drivers = parser.value(driverCount).toInt();
-    plan.seed = parser.value(seed).toUInt();
-    devserver::DaySeeder day(plan);
-    day.seed(despatchLists, &jobs);
-    devserver::publishQueries(lists, jobs);
-    // The drivers' trails, messages and dockets of the day, and the assets on its jobs.
-    devserver::TrailDayServer driverDays(lists);
-    driverDays.seed(trails, day.now());
-    driverDays.install(server);
-    // Each position of a trail names the suburb it is nearest.
-    trails.setPlaceNamer([&day](double lat, double lon) {
-        QString name;
-        double best = 0;
-        for (const devserver::DaySeeder::Suburb &s : day.suburbs()) {
-            const double d = (s.lat - lat) * (s.lat - lat) + (s.lng - lon) * (s.lng - lon);
-            if (name.isEmpty() || d < best) {
-                name = s.name;
-                best = d;
-            }
-        }
-        return name;
-    });
-    // The driver details window's hours, files, paperwork and more.
-    devserver::DriverDetailsServer driverDetails(lists);
-    driverDetails.seed(day.now());
-    driverDetails.install(server);
-    // A signed start of shift comes in as a message naming its signature.
-    for (const devserver::DriverDetailsServer::Hours &h : std::as_const(driverDetails.hours))
-        if (h.signature > 0)
-            driverDays.addMessage(h.drno, JobDayFromDate(h.start.date()),
-                                  {h.start.addSecs(120), 0, 1, QString(),
-                                   QStringLiteral("Start of shift checks done. Signature ID: %1").arg(h.signature)});
-    devserver::AssetServer assetUse(lists);
-    assetUse.seed();
-    assetUse.install(server);
-    devserver::DespatchCommandServer despatch(lists);
-    despatch.install(server);
-    // Manifests over the seeded day: the site manifests service areas 1 and 8.
-    devserver::ManifestServer manifests(lists, despatch);
-    manifests.install(server);
-    const QList<devserver::ListRecord> drivers = despatchLists.drivers();
-    manifests.seed(day.day(), {1, 8}, drivers.isEmpty() ? 0 : drivers.first().number(QStringLiteral("dr_number")));
-    // Run sheets of the day for the first drivers, the dangerous goods of
-    // the jobs that carry them and the jobs' barcodes.
-    devserver::RunSheetServer runSheets(&despatch);
-    runSheets.install(server);
-    QStringList runSheetDrivers;
-    for (qsizetype i = 0; i < drivers.size() && i < 3; ++i)
-        runSheetDrivers << QString::number(drivers[i].number(QStringLiteral("dr_number")));
-    runSheets.seed(day.day(), runSheetDrivers);
-    if (parser.isSet(ptvDb)) {
-        const QString file = QFileInfo(parser.value(ptvDb)).absoluteFilePath();
-        QString error;
-        if (!devserver::WriteDevelopmentTours(file, manifests.freeJobs(day.day(), {1, 8}), &error)
-            || !devserver::AddPtvOption(board, file, &error)) {
-            std::fprintf(stderr, "corvane-devserver: route planner tours: %s\n", qPrintable(error));
-            return 1;
-        }
-    }
-    // After the despatch commands: it answers their `query` element in full.
-    devserver::QueryServer queries(lists, &despatchLists);
-    queries.install(server);
-    queries.seedDay(day.day());
-    devserver::ActionServer actions(&despatch);
-    actions.install(server);
-    devserver::HeadingServer heading(lists);
-    heading.install(server);
-    devserver::SplitServer splits;
-    splits.install(server);
-    // Some allocated jobs wait for the despatcher's check.
-    devserver::SettingsServer settings(&lists);
-    settings.flagForChecking(9);
-    settings.install(server);
-    devserver::DriverListServer zoneLists(despatchLists, lists);
-    zoneLists.install(server);
-    // The driver device windows: extra charges against the day's jobs, the users file.
-    devserver::DriverDevicesServer driverDevices;
-    QList<int> driverNumbers;
-    for (const auto &[number, driver] : day.drivers())
-        driverNumbers.append(number);
-    driverDevices.seed(jobs, day.day(), driverNumbers);
-    driverDevices.install(server, &board, &refData);
-    devserver::MessagingServer messaging(despatchLists, &jobs);
-    messaging.install(server);
-    // After messaging: the customers' SMS of a manifest, other texts handed on.
-    devserver::ManifestPlanningServer planning(despatch);
-    planning.seed(manifests);
-    planning.install(server, [&messaging](const devserver::Request &r) { return messaging.sms(r); });
-    devserver::LiveDay liveDay(day, lists, despatchLists, despatch, &jobs);
-    if (parser.isSet(live)) {
-        liveDay.start(parser.value(pace).toInt());
-        queries.startLive(parser.value(pace).toInt());
-    }
-    devserver::BookingServer bookings(server, jobs, despatchLists);
-    // The update service publishes the running build: no update is offered.
-    // What it publishes is signed with the development key, which a console
-    // checks when its "UpdatePublicKey" setting names the public half.
-    devserver::UpdateHttpServer updates;
-    if (QFile key(devserver::DevUpdateKeyFile()); key.open(QIODevice::ReadOnly))
-        updates.setSigningKey(key.readAll());
-    updates.publish(QStringLiteral("version.xml"),
-                    QStringLiteral("<version><application name='ZEL' major='%1' minor='%2' build='%3' "
-                                   "filename='corvane' filesize='' description=''/></version>")
-                        .arg(corvane::version::major)
-                        .arg(corvane::version::minor)
-                        .arg(corvane::version::release)
-                        .toUtf8());
-    if (!updates.listen(quint16(parser.value(updatePort).toUInt())))
-        std::fprintf(stderr, "corvane-devserver: no update service (port taken)\n");
-    // The suburb locate service answers from the seeded suburbs.
-    devserver::LocateHttpServer locate;
-    if (!locate.loadSuburbs(devserver::DataDir()) || !locate.listen(quint16(parser.value(locatePort).toUInt())))
-        std::fprintf(stderr, "corvane-devserver: no suburb locate service\n");
-    // The maker's address look-up service, naming streets in the seeded suburbs.
-    devserver::AddressLookupHttpServer addressLookup;
-    if (!addressLookup.loadSuburbs(devserver::DataDir()) || !addressLookup.listen(quint16(parser.value(lookupPort).toUInt())))
-        std::fprintf(stderr, "corvane-devserver: no address look-up service (port taken)\n");
-    // The maker's device service, with the site's devices.
-    devserver::DevicePeer devices;
-    devices.seed();
-    if (!devices.listen(quint16(parser.value(devicePort).toUInt())))
-        std::fprintf(stderr, "corvane-devserver: no device service (port taken)\n");
+    for (const QString &notice : site.notices())
+        std::fprintf(stderr, "corvane-devserver: %s\n", qPrintable(notice));
     std::printf("corvane-devserver: requests on 127.0.0.1:%u, lists on 127.0.0.1:%u, updates on 127.0.0.1:%u\n",
-                server.requestPort(), lists.port(), updates.port());
-    std::printf("corvane-devserver: a day of %d jobs and %d drivers%s\n", plan.jobs, plan.drivers,
-                liveDay.isRunning() ? ", live" : "");
+                site.requestPort(), site.listPort(), site.updatePort());
+    std::printf("corvane-devserver: a day of %d jobs and %d drivers%s\n", options.plan.jobs, options.plan.drivers,
+                site.live() ? ", live" : "");
     std::printf("corvane-devserver: log in as \"despatch\" with the password \"despatch\"\n");
     std::fflush(stdout);
     return app.exec();

@@ -477,6 +477,8 @@ bool TFrameAllocated::eventFilter(QObject *watched, QEvent *event)
         if (!ShowAllDrivers->isChecked() && d && d->drlat != 0 && d->drlong != 0 && allocatedHooks().MoveMapTo)
             allocatedHooks().MoveMapTo(d->drlat, d->drlong, currentDriver);
     }
+    if (watched == JobList && event->type() == QEvent::FocusIn)
+        ShowToolbar(true, true);
     if (watched == JobList && event->type() == QEvent::FocusOut) {
         ShowToolbar(false, true);
         LMDPanelFill1->clear();

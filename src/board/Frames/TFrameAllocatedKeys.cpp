@@ -51,6 +51,9 @@ bool TFrameAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
         case Qt::Key_F11:
             if (!job || job->drno2 != 0)
                 return false;
+            // The key presses the toolbar's button for the current row,
+            // whether or not a click put the toolbar there.
+            lastJob = *job;
             SplitJob(JobList->mapToGlobal(QPoint(0, 0)));
             return true;
         default: return false;

@@ -119,7 +119,41 @@ TFrameHMenu::TFrameHMenu(QWidget *parent) : TPanelBase(parent)
     buildMenus();
 }
 
-TFrameHMenu::~TFrameHMenu() = default;
+TFrameHMenu::~TFrameHMenu()
+{
+    unwatchJobLists();
+}
+
+void TFrameHMenu::watchJobLists()
+{
+    unwatchJobLists();
+    if (!jlHandler)
+        return;
+    const auto watch = [this](bool &arriving) {
+        return [this, &arriving](int action, int, int, TListJob *) {
+            if (action == lcStart) {
+                arriving = true;
+            } else if (action == lcFinish) {
+                arriving = false;
+                lastCount = QDateTime();
+            }
+        };
+    };
+    m_activeWatch = jlHandler->AddJobListHandler(watch(m_activeArriving), false);
+    m_completedWatch = jlHandler->AddCompletedJobListHandler(watch(m_completedArriving), false);
+    m_watchedCache = jlHandler;
+}
+
+void TFrameHMenu::unwatchJobLists()
+{
+    // A cache made since (a new login, a test) has no listeners of ours.
+    if (jlHandler && jlHandler == m_watchedCache) {
+        jlHandler->RemoveJobListHandler(m_activeWatch);
+        jlHandler->RemoveCompletedJobListHandler(m_completedWatch);
+    }
+    m_watchedCache = nullptr;
+    m_activeArriving = m_completedArriving = false;
+}
 
 void TFrameHMenu::buildWidgets()
 {
@@ -326,6 +360,7 @@ bool TFrameHMenu::Create(QWidget *)
     linkedBars().append(this);
     checkLinks();
     m_linkTimer->start();
+    watchJobLists();
     return true;
 }
 
@@ -341,6 +376,7 @@ bool TFrameHMenu::Destroy()
     linkedBars().removeAll(this);
     m_linkTimer->stop();
     ClockCheck->stop();
+    unwatchJobLists();
     return true;
 }
 
@@ -409,9 +445,11 @@ void TFrameHMenu::ClockCheckTimer()
         CompletedCount->setText(QString::number(counts.completed));
         TodayCount->setText(QString::number(counts.today));
     }
-    // A count of an empty cache is not kept: at login the clock starts before
-    // the job lists arrive, and the despatcher would see zeros for a minute.
-    if (jlHandler && (jlHandler->ActiveCount() > 0 || jlHandler->CompletedCount() > 0))
+    // A count of an empty cache, or of lists still arriving, is not kept: at
+    // login the clock starts before the job lists are in, and the despatcher
+    // would see zeros or half the day for a minute.
+    if (jlHandler && (jlHandler->ActiveCount() > 0 || jlHandler->CompletedCount() > 0) && !m_activeArriving
+        && !m_completedArriving)
         lastCount = local;
 }
 

@@ -88,6 +88,14 @@ private:
     void checkLinks();
     QString registryKey() const;
 
+    // The job lists' refreshes: a count taken while one is arriving is not
+    // kept, and its end brings a count at the next tick.
+    void watchJobLists();
+    void unwatchJobLists();
+
     MailAlertState m_mail;
     QTimer *m_linkTimer = nullptr;
+    const void *m_watchedCache = nullptr;
+    quint64 m_activeWatch = 0, m_completedWatch = 0;
+    bool m_activeArriving = false, m_completedArriving = false;
 };

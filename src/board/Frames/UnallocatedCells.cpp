@@ -28,8 +28,11 @@ QString UnallocText(const TListJob &j, const QString &s)
 {
     if (!PrefLowerCaseAdvanced)
         return s;
+    // Whole minutes between the full booking and ready times, either way
+    // round: not the clock's minutes, which would take a booking made just
+    // before its ready time for one made a day ahead.
     const bool advanced = j.book < 1000 || (j.time.isValid() && j.time_b.isValid()
-                                            && std::abs(MyMinutesBetween(j.time, j.time_b)) > 5);
+                                            && std::abs(j.time_b.secsTo(j.time)) / 60 > 5);
     return advanced ? s.toLower() : s;
 }
 

@@ -222,6 +222,7 @@ void TFCubicDimentions::DimensionExit(int line, qint64 TCubic::*field, QLineEdit
         platform::Dialogs::error(TooLarge);
         return;
     }
+    TakeTexts(line);
     ShowLine(line);
     CalculateTotals();
 }
@@ -229,8 +230,20 @@ void TFCubicDimentions::DimensionExit(int line, qint64 TCubic::*field, QLineEdit
 void TFCubicDimentions::WeightExit(int line)
 {
     cubics[std::size_t(line)].weight = ParseWeightEntry(pweight[line]->text());
+    TakeTexts(line);
     ShowLine(line);
     CalculateTotals();
+}
+
+void TFCubicDimentions::TakeTexts(int line)
+{
+    // Showing the line again writes every field from it: what was typed in
+    // the description and goods fields must be in the line first.
+    TCubic &c = cubics[std::size_t(line)];
+    c.description = pdesc[line]->text().trimmed();
+    c.dgClass = pdgclass[line]->currentText().trimmed();
+    c.dgUN = pdgun[line]->text().trimmed();
+    c.dgQty = pdgqty[line]->text().trimmed();
 }
 
 void TFCubicDimentions::handleExit(QObject *edit)
@@ -273,13 +286,8 @@ void TFCubicDimentions::OkClick()
     // The edit that held the focus has been left before OK acts.
     if (QWidget *f = QApplication::focusWidget(); f && f != OK)
         handleExit(f);
-    for (int i = 0; i < CubicLineCount; ++i) {
-        TCubic &c = cubics[std::size_t(i)];
-        c.description = pdesc[i]->text().trimmed();
-        c.dgClass = pdgclass[i]->currentText().trimmed();
-        c.dgUN = pdgun[i]->text().trimmed();
-        c.dgQty = pdgqty[i]->text().trimmed();
-    }
+    for (int i = 0; i < CubicLineCount; ++i)
+        TakeTexts(i);
 }
 
 std::vector<TCubic> TFCubicDimentions::Result() const

@@ -35,6 +35,8 @@ public:
     void itemsExit(int line);
     void DimensionExit(int line, qint64 TCubic::*field, QLineEdit *edit);
     void WeightExit(int line);
+    // The typed description and dangerous-goods texts into the line.
+    void TakeTexts(int line);
     // Takes the description and dangerous-goods entries into the lines.
     void OkClick();
 

@@ -1,5 +1,6 @@
 #include "timeprice/Screens/TFpricingSummaryPelko.h"
 
+#include "board/WindowPlacement.h"
 #include "board/grid/GridDelegate.h"
 #include "board/grid/JobGridCells.h"
 #include "board/grid/JobGridModel.h"
@@ -100,6 +101,31 @@ QPointer<TFpricingSummaryPelko> FpricingSummaryPelko;
 
 }
 
+// The row whose details are open is as tall as the panel and its own line
+// above it: its cells write their texts on that line, which the panel
+// leaves in view, not in the middle of the row behind the panel.
+class PricingSummaryDelegate : public GridDelegate {
+public:
+    using GridDelegate::GridDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (option.rect.height() <= TFpricingSummaryPelko::RowHeight) {
+            GridDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem line = option;
+        line.rect.setHeight(TFpricingSummaryPelko::RowHeight);
+        GridDelegate::paint(painter, line, index);
+    }
+    // A value typed into the open row is typed on that line too.
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem line = option;
+        line.rect.setHeight(std::min(option.rect.height(), int(TFpricingSummaryPelko::RowHeight)));
+        GridDelegate::updateEditorGeometry(editor, line, index);
+    }
+};
+
 TFpricingSummaryPelko::TFpricingSummaryPelko(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setWindowTitle(QStringLiteral("Pricing Summary"));
@@ -154,7 +180,7 @@ TFpricingSummaryPelko::TFpricingSummaryPelko(QWidget *parent) : QWidget(parent, 
     m_model->setJobLookup([this](const JobKey &key) { return job(key); });
     ps_grid = new QTableView(this);
     ps_grid->setModel(m_model);
-    ps_grid->setItemDelegate(new GridDelegate(ps_grid));
+    ps_grid->setItemDelegate(new PricingSummaryDelegate(ps_grid));
     ps_grid->verticalHeader()->hide();
     ps_grid->verticalHeader()->setDefaultSectionSize(24);
     ps_grid->horizontalHeader()->setSectionsMovable(true);
@@ -611,8 +637,13 @@ void TFpricingSummaryPelko::BtnClosejobClick()
 
 void RunPricingSummaryPelko()
 {
-    if (!FpricingSummaryPelko)
+    if (!FpricingSummaryPelko) {
         FpricingSummaryPelko = new TFpricingSummaryPelko;
+        // Over the middle of the board, not in the screen's corner over the heading bar.
+        TFpricingSummaryPelko *w = FpricingSummaryPelko;
+        w->setGeometry(FirstPlace(w->size(), WindowFrameMargins(w), FZELDespatch ? FZELDespatch->geometry() : QRect(),
+                                  AvailableScreenAreas()));
+    }
     FpricingSummaryPelko->show();
     FpricingSummaryPelko->raise();
 }

@@ -27,6 +27,8 @@ class QTableView;
 class TFpricingSummaryPelko : public QWidget {
     Q_OBJECT
 public:
+    // A job row's height; the row whose details are open adds the panel's.
+    static constexpr int RowHeight = 24;
     explicit TFpricingSummaryPelko(QWidget *parent = nullptr);
     ~TFpricingSummaryPelko() override;
 
@@ -74,7 +76,6 @@ private:
     void saveShownWidths();
     void columnManagerClickCheck();
 
-    static constexpr int RowHeight = 24;
     std::array<int, pricingsummary::ColumnCount> m_widths{};
     QString custid, custName;
     bool m_opening = false;

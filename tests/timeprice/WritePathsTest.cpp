@@ -1,0 +1,422 @@
+// A despatcher's write paths, end to end: each is driven through its own
+// form against the development site, and the job is read back the ways the
+// despatcher sees it (the pushed list job the grids show, the job details'
+// STATUS load and page, the job search's row).
+
+#include "support/DevSiteFixture.h"
+#include "devserver/DespatchCommandServer.h"
+#include "support/ModalWatch.h"
+#include "support/TestMain.h"
+
+#include "board/geofence/TFGeofence.h"
+#include "board/geofence/TFgeocodeAddLocation.h"
+#include "jobactions/Frames/TframeJobDetails.h"
+#include "jobactions/RecommendRules.h"
+#include "jobactions/Screens/TFRecommend.h"
+#include "jobactions/Screens/TFCancelJob.h"
+#include "jobactions/Screens/TFDelayJob.h"
+#include "jobactions/Screens/TFDespatchNote.h"
+#include "jobactions/Screens/TFJobModSetSuburb.h"
+#include "jobactions/Screens/TFNote.h"
+#include "jobedit/Frames/TStopAddress.h"
+#include "jobedit/JobEditHooks.h"
+#include "jobedit/Screens/TFJobMod.h"
+#include "jobs/TDriverListHandler.h"
+#include "timeprice/Screens/TFSetTime.h"
+#include "jobedit/Screens/TFSetTimeBrox.h"
+#include "jobs/TdriverDetails.h"
+#include "link/ZELTools.h"
+#include "link/LayoutOptions.h"
+#include "link/Preferences.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using corvane::test::dialogs;
+using corvane::test::waitFor;
+
+class WritePathsTest : public ::testing::Test, protected DevSiteFixture {
+protected:
+    void SetUp() override
+    {
+        TframeJobDetails::useBrowser = false;
+        ASSERT_TRUE(startSite()) << siteError.toStdString();
+        jobEditPickers().ZELCustomerSearch = [](QWidget *, QString &code, QString &name, int) {
+            code = QStringLiteral("ACME");
+            name = QStringLiteral("Acme Pty Ltd");
+            return true;
+        };
+        panel = std::make_unique<TframeJobDetails>();
+        panel->frmJobDetailsCreate(nullptr);
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        stopSite();
+        __global_specific.clear();
+    }
+
+    static QDate today() { return QDate::currentDate(); }
+
+    // The job as the despatcher sees it after a write.
+    struct Seen {
+        std::optional<TListJob> listed;
+        Loaded status;
+        QStringList search;
+    };
+    Seen readBack(int book, const std::function<bool(const std::optional<TListJob> &)> &listedWhen)
+    {
+        Seen s;
+        EXPECT_TRUE(waitForListJob(book, today(), listedWhen))
+            << "the pushed job never showed the change; the site holds " << site.despatch().jobText(book, jobDay(today())).toStdString()
+            << "; shown: " << dialogs().shownTexts().join(u'|').toStdString();
+        s.listed = listJob(book, today());
+        s.status = statusLoad(book, today());
+        if (s.listed)
+            s.search = searchRow(*s.listed);
+        return s;
+    }
+
+    // The job details panel on the job, as a click on its row shows it.
+    void showDetails(int book)
+    {
+        panel->ShowJob(book, today(), 1, QString(), true, false, false, false);
+        ASSERT_TRUE(waitFor([&] { return !panel->zelpbusy && panel->myJob && panel->myJob->book == book; }));
+    }
+
+    // Book Job as typed: customer ACME from KENFORD to a depot in OAK PARK,
+    // its suburb picked in "Set Suburb" by name and Enter.
+    int bookThroughTheForm()
+    {
+        TFJobMod form;
+        form.SetupBook(std::nullopt, false);
+        form.show();
+        EXPECT_TRUE(waitFor([&] { return form.CustomerCode->text() == QLatin1String("ACME"); }));
+        TStopAddress *drop = form.visibleStops[1];
+        drop->edit[0]->setText(QStringLiteral("Oak Park Depot"));
+        drop->edit[1]->setText(QStringLiteral("4 Rail Pde"));
+        {
+            ModalWatch<TFJobModSetSuburb> pick([](TFJobModSetSuburb &d) {
+                d.SuburbName->setText(QStringLiteral("OAK PARK"));
+                QTest::keyClick(d.SuburbName, Qt::Key_Return);
+            });
+            emit drop->suburbClicked(drop);
+        }
+        form.Ref1->setText(QStringLiteral("PO-4711"));
+        form.StopFieldExit(form.Ref1);
+        form.Pieces->setText(QStringLiteral("3"));
+        form.StopFieldExit(form.Pieces);
+        form.Weight->setText(QStringLiteral("42"));
+        form.StopFieldExit(form.Weight);
+        form.serviceFields[0].code->setText(QStringLiteral("STD"));
+        form.CodeExit(0);
+        form.RepriceTimer->stop();
+        form.RepriceTimerTimer();
+        QTest::mouseClick(form.Button3, Qt::LeftButton);
+        EXPECT_EQ(form.result(), QDialog::Accepted) << dialogs().shownTexts().join(u'|').toStdString();
+        return form.myJob.book;
+    }
+
+    std::unique_ptr<TframeJobDetails> panel;
+};
+
+// One table, walked in order on one booked job: each write through its
+// form, then what the despatcher reads back.
+TEST_F(WritePathsTest, EveryWriteOfAJobReadsBackAsTyped)
+{
+    const int book = bookThroughTheForm();
+    ASSERT_GT(book, 0);
+
+    struct WritePath {
+        const char *name;
+        std::function<void()> write;
+        std::function<bool(const std::optional<TListJob> &)> listedWhen;
+        std::function<void(const Seen &)> check;
+    };
+    const auto listed = [](const std::function<bool(const TListJob &)> &test) {
+        return [test](const std::optional<TListJob> &j) { return j && test(*j); };
+    };
+    const WritePath paths[] = {
+        {"book", [] {}, listed([](const TListJob &j) { return j.tosub.str() == QLatin1String("OAK PARK"); }),
+         [&](const Seen &s) {
+             ASSERT_TRUE(s.listed);
+             EXPECT_EQ(s.listed->client.str(), "ACME");
+             EXPECT_EQ(s.listed->fromsub.str(), "KENFORD");
+             EXPECT_EQ(s.listed->tosub.str(), "OAK PARK");
+             EXPECT_EQ(s.listed->tname.str(), "Oak Park Depot");
+             EXPECT_EQ(s.listed->taddr.str(), "4 Rail Pde");
+             EXPECT_EQ(s.listed->cref1.str(), "PO-4711");
+             EXPECT_EQ(s.listed->rate.str(), "STD");
+             EXPECT_EQ(s.listed->pcs, 3);
+             EXPECT_EQ(s.listed->wgt, 42);
+             EXPECT_GT(s.listed->chg.toDouble(), 0) << "the booked price";
+             EXPECT_TRUE(s.status.page.contains(PrintDollar(s.listed->chg))) << "the details show the booked price";
+             ASSERT_TRUE(s.status.ok);
+             EXPECT_EQ(s.status.job.GetFromSub(), "KENFORD");
+             EXPECT_EQ(s.status.job.GetToSub(), "OAK PARK");
+             EXPECT_EQ(s.status.job.ref1, "PO-4711");
+             EXPECT_EQ(s.status.job.pieces, 3);
+             EXPECT_EQ(s.status.job.weight, 42);
+             // The company the booking form picked its suburbs in.
+             EXPECT_EQ(s.status.job.company, GetCompanyNumberFromCode(QStringLiteral("BRV")));
+             EXPECT_TRUE(s.status.page.contains(QLatin1String("OAK PARK")));
+             EXPECT_FALSE(s.status.page.contains(QLatin1String(">/<"))) << "pieces and weight are shown";
+             EXPECT_TRUE(s.search.contains(QStringLiteral("OAK PARK"))) << s.search.join(u'|').toStdString();
+         }},
+        {"modify",
+         [&] {
+             showDetails(book);
+             ModalWatch<TFJobMod> edit([](TFJobMod &f) {
+                 // The modify form's picker offers the booking's suburbs.
+                 TStopAddress *drop = f.visibleStops[1];
+                 {
+                     ModalWatch<TFJobModSetSuburb> pick([](TFJobModSetSuburb &d) {
+                         d.SuburbName->setText(QStringLiteral("OAK PARK"));
+                         QTest::keyClick(d.SuburbName, Qt::Key_Return);
+                     });
+                     emit drop->suburbClicked(drop);
+                 }
+                 EXPECT_EQ(f.myJob.Stops[1].SSuburb, "OAK PARK");
+                 f.Ref1->setText(QStringLiteral("PO-4712"));
+                 f.StopFieldExit(f.Ref1);
+                 f.Weight->setText(QStringLiteral("50"));
+                 f.StopFieldExit(f.Weight);
+                 QTest::mouseClick(f.Button3, Qt::LeftButton);
+             });
+             panel->LMDSpeedButton4Click();
+         },
+         listed([](const TListJob &j) { return j.cref1.str() == QLatin1String("PO-4712"); }),
+         [](const Seen &s) {
+             ASSERT_TRUE(s.listed);
+             EXPECT_EQ(s.listed->wgt, 50);
+             EXPECT_EQ(s.listed->tosub.str(), "OAK PARK") << "a modify keeps the delivery suburb";
+             EXPECT_EQ(s.status.job.ref1, "PO-4712");
+             EXPECT_EQ(s.status.job.weight, 50);
+             EXPECT_EQ(s.status.job.GetToSub(), "OAK PARK");
+         }},
+        {"set time",
+         [&] {
+             showDetails(book);
+             ModalWatch<TFSetTime> times([](TFSetTime &f) {
+                 f.manual(1)->setChecked(true);
+                 f.field(6, 1)->setText(QStringLiteral("100.00"));
+                 emit f.field(6, 1)->editingFinished();
+                 f.Button1Click();
+             });
+             panel->LMDSpeedButton7Click();
+         },
+         listed([](const TListJob &j) { return j.chg == *Currency::parse(u"100"); }),
+         [](const Seen &s) {
+             ASSERT_TRUE(s.status.ok);
+             const TStop *drop = s.status.job.GetStopNo(1);
+             ASSERT_TRUE(drop && !drop->SServices.empty());
+             EXPECT_EQ(drop->SServices[0].charge, *Currency::parse(u"100"));
+             EXPECT_TRUE(s.status.page.contains(PrintDollar(*Currency::parse(u"100")))) << "the details show the new price";
+         }},
+        {"a firm's own form (Brox times)",
+         [&] {
+             showDetails(book);
+             __global_specific = QStringLiteral("brox");
+             ModalWatch<TFSetTimeBrox> times([](TFSetTimeBrox &f) {
+                 for (QDateEdit *d : f.DatePick)
+                     d->setDate(QDate::currentDate());
+                 const std::pair<QLineEdit *, const char *> typed[] = {
+                     {f.Edit11, "08:00"}, {f.Edit12, "10:00"}, {f.Edit13, "13:00"}, {f.Edit14, "13:45"}};
+                 for (const auto &[edit, text] : typed) {
+                     edit->setText(QString::fromLatin1(text));
+                     f.TimeExit(edit);
+                 }
+                 f.Timer->stop();
+                 f.TimerTimer();
+                 f.OkClick();
+             });
+             panel->LMDSpeedButton4Click();
+             __global_specific.clear();
+         },
+         listed([](const TListJob &) { return true; }),
+         [](const Seen &s) {
+             ASSERT_TRUE(s.status.ok);
+             const QDate day = QDate::currentDate();
+             EXPECT_EQ(s.status.job.broxTime1[0], QDateTime(day, QTime(8, 0)));
+             EXPECT_EQ(s.status.job.broxTime1[1], QDateTime(day, QTime(10, 0)));
+             EXPECT_EQ(s.status.job.broxTime2[0], QDateTime(day, QTime(13, 0)));
+             EXPECT_EQ(s.status.job.broxTime2[1], QDateTime(day, QTime(13, 45)));
+         }},
+        {"despatch note",
+         [&] {
+             showDetails(book);
+             QStringList shown;
+             ModalWatch<TFDespatchNote> note([&](TFDespatchNote &d) {
+                 for (const QLabel *l : d.findChildren<QLabel *>())
+                     shown << l->text();
+                 d.despatchNote->setText(QStringLiteral("Ring at the gate"));
+                 d.accept();
+             });
+             EXPECT_TRUE(ChangeDespatchNote(QPoint(), *panel->myJob));
+             // The dialog names the job's own suburbs, pickup first.
+             const int from = shown.indexOf(QStringLiteral("KENFORD")), to = shown.indexOf(QStringLiteral("OAK PARK"));
+             EXPECT_GE(from, 0) << shown.join(u'|').toStdString();
+             EXPECT_GT(to, from);
+         },
+         listed([](const TListJob &j) { return j.despnote.str() == QLatin1String("Ring at the gate"); }),
+         [](const Seen &s) { EXPECT_EQ(s.status.job.despnote, "Ring at the gate"); }},
+        {"delay",
+         [&] {
+             showDetails(book);
+             ModalWatch<TFDelayJob> delay([](TFDelayJob &d) {
+                 d.DelayTime->setValue(15);
+                 d.Reason->setText(QStringLiteral("Traffic"));
+                 d.accept();
+             });
+             panel->DelayBtnClick();
+         },
+         listed([](const TListJob &j) { return j.delay == 15; }),
+         [](const Seen &s) {
+             ASSERT_TRUE(s.status.ok);
+             bool noted = false;
+             for (const TNote &n : s.status.job.notes)
+                 noted = noted || n.note.contains(QLatin1String("Traffic"));
+             EXPECT_TRUE(noted) << "the delay's note";
+         }},
+        {"note",
+         [&] {
+             showDetails(book);
+             ModalWatch<TFNote> note([](TFNote &d) {
+                 d.Note->setPlainText(QStringLiteral("Customer asked for a call"));
+                 d.accept();
+             });
+             panel->LMDSpeedButton3Click();
+         },
+         listed([](const TListJob &) { return true; }),
+         [](const Seen &s) {
+             ASSERT_TRUE(s.status.ok);
+             bool noted = false;
+             for (const TNote &n : s.status.job.notes)
+                 noted = noted || n.note == QLatin1String("Customer asked for a call");
+             EXPECT_TRUE(noted);
+             EXPECT_TRUE(s.status.page.contains(QLatin1String("Customer asked for a call")));
+         }},
+        {"into a hub",
+         [&] {
+             showDetails(book);
+             panel->HubMenuClick(1);
+             EXPECT_FALSE(dialogs().wasShown(QStringLiteral("Failed to Mark Hub Job")));
+         },
+         listed([](const TListJob &j) { return j.boxstat.str() == QLatin1String("B"); }),
+         [](const Seen &s) {
+             EXPECT_EQ(s.listed->boxno, 1);
+             EXPECT_EQ(s.status.job.box, "B");
+             EXPECT_EQ(s.status.job.boxno, 1);
+         }},
+        {"moved to another hub",
+         [&] {
+             showDetails(book);
+             panel->HubMenuClick(2);
+             EXPECT_FALSE(dialogs().wasShown(QStringLiteral("Failed to Mark Hub Job")));
+         },
+         listed([](const TListJob &j) { return j.boxno == 2; }),
+         [](const Seen &s) { EXPECT_EQ(s.status.job.boxno, 2); }},
+        {"cancel",
+         [&] {
+             showDetails(book);
+             ModalWatch<TFCancelJob> cancel([](TFCancelJob &d) {
+                 d.Reason->setPlainText(QStringLiteral("Customer cancelled"));
+                 d.accept();
+             });
+             panel->LMDSpeedButton5Click();
+             EXPECT_FALSE(dialogs().wasShown(QStringLiteral("Failed to cancel Job")));
+         },
+         [](const std::optional<TListJob> &j) { return !j; },
+         [&](const Seen &s) {
+             EXPECT_FALSE(s.listed) << "a cancelled job leaves the board";
+             // A later booking does not bring it back.
+             EXPECT_GT(bookThroughTheForm(), book);
+             ASSERT_TRUE(settled());
+             EXPECT_FALSE(listJob(book, today()));
+         }},
+    };
+    for (const WritePath &p : paths) {
+        SCOPED_TRACE(p.name);
+        dialogs().clear();
+        p.write();
+        p.check(readBack(book, p.listedWhen));
+    }
+}
+
+// The day gives each page of "Recommend Job" something to show for the
+// despatcher's unallocated work, and its vacant-drivers box can be unticked.
+TEST_F(WritePathsTest, TheDayFillsEveryRecommendationPage)
+{
+    ASSERT_TRUE(waitFor([] { return dlHandler && !dlHandler->driverList().empty(); }));
+    // A despatcher who works every channel, as scripts/run's settings have it.
+    for (auto &company : PrefChannelsSelected)
+        company.fill(true);
+    const QDateTime now = GetTimeNow();
+    std::size_t nearPickup = 0, nearDelivery = 0, vacant = 0, nearDriver = 0;
+    jlHandler->ForEachActiveJob([&](const TListJob &j) {
+        if (j.time_a.isValid() && j.time_a.toMSecsSinceEpoch() > 0)
+            return;
+        nearPickup += JobsNear(j, NearWhat::Pickup, 20, now).size();
+        nearDelivery += JobsNear(j, NearWhat::Delivery, 20, now).size();
+        vacant += VacantDrivers(j, true, 30, today()).size();
+    });
+    for (const std::unique_ptr<TdriverDetails> &d : dlHandler->driverList())
+        nearDriver += JobsNearDriver(d->drfromsubno, d->drlat, d->drlong, 10, now).size();
+    EXPECT_GT(nearPickup, 0u);
+    EXPECT_GT(nearDelivery, 0u);
+    EXPECT_GT(vacant, 0u);
+    EXPECT_GT(nearDriver, 0u);
+
+    TFRecommend window;
+    window.show();
+    ASSERT_TRUE(window.vacantOnly->isChecked());
+    QTest::mouseClick(window.vacantOnly, Qt::LeftButton);
+    EXPECT_FALSE(window.vacantOnly->isChecked()) << "the site works out distances by position";
+}
+
+// A geofence typed into the maintenance window is on the site: the next
+// window shows it as typed.
+TEST_F(WritePathsTest, AGeofenceReadsBackInTheNextWindow)
+{
+    const auto rowOf = [](const TFGeofence &w, const QString &name) {
+        for (int r = 0; r < w.fences->rowCount(); ++r)
+            if (w.fences->item(r, 1) && w.fences->item(r, 1)->text() == name)
+                return r;
+        return -1;
+    };
+    {
+        TFGeofence editor;
+        editor.FormShow();
+        ModalWatch<TFgeocodeAddLocation> typed([](TFgeocodeAddLocation &d) {
+            d.Edit1->setText(QStringLiteral("ACME"));
+            d.Edit2->setText(QStringLiteral("Rear loading dock"));
+            d.Radius->setText(QStringLiteral("120"));
+            d.accept();
+        });
+        editor.AddClick();
+        EXPECT_GE(rowOf(editor, QStringLiteral("Rear loading dock")), 0) << dialogs().shownTexts().join(u'|').toStdString();
+    }
+    TFGeofence next;
+    next.FormShow();
+    const int row = rowOf(next, QStringLiteral("Rear loading dock"));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(next.fences->item(row, 0)->text(), "ACME");
+    EXPECT_EQ(next.fences->item(row, 2)->text(), "120");
+}
+
+}
