@@ -7,6 +7,7 @@
 #include "link/ProgramHooks.h"
 #include "manifests/ManifestsInstall.h"
 #include "platform/QuietStart.h"
+#include "platform/TimeZone.h"
 #include "platform/WebPage.h"
 #include "settings/SettingsInstall.h"
 #include "timeprice/TimePriceInstall.h"
@@ -16,6 +17,7 @@
 
 int main(int argc, char **argv)
 {
+    platform::ReadTimeZoneOnce();
     platform::QuietStart();
     WebPage::PrepareEngine();
     QApplication app(argc, argv);

@@ -123,6 +123,9 @@ void WebPage::ChooseRendering()
     // A GPU process on a software rasteriser fails its command buffers and
     // leaves pages blank: the engine draws in software instead.
     AddChromiumFlag("--disable-gpu");
-    if (gl == OpenGL::None && qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+    // Without a GPU the view would put its whole window on the OpenGL paint
+    // path, a software rasteriser redrawing all of it for each changed label:
+    // the view draws in software and the window stays on the plain path.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
 }

@@ -189,6 +189,35 @@ TEST_F(UnallocatedPanelTest, ABulkRefreshAndPushesOfOneTurnUpdateTheModelOnce)
     EXPECT_EQ(panel->jobCount, 43);
 }
 
+// A pushed change that leaves the order alone repaints that job's row only;
+// a change the panel makes itself (a new order) still repaints them all.
+TEST_F(UnallocatedPanelTest, APushRepaintsOnlyTheRowsItTouched)
+{
+    QList<devserver::ListRecord> many;
+    for (int b = 2000; b < 2040; ++b)
+        many << Job(b, 1, 10);
+    store.putJobs(joblist, many);
+    Connect();
+    MakePanel();
+    ASSERT_EQ(panel->jobCount, 40);
+    std::vector<std::pair<int, int>> changed;
+    QObject::connect(panel->model(), &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex &a, const QModelIndex &b) { changed.emplace_back(a.row(), b.row()); });
+
+    devserver::ListRecord renamed = Job(2020, 1, 10);
+    renamed.set(QStringLiteral("client"), QStringLiteral("BETA"));
+    const int row = panel->model()->rowOf(JobKey{2020, bday});
+    store.putJob(joblist, renamed);
+    ASSERT_TRUE(waitFor([&] { return !changed.empty(); }));
+    ASSERT_EQ(panel->model()->rowOf(JobKey{2020, bday}), row) << "still in its place";
+    EXPECT_EQ(changed, (std::vector<std::pair<int, int>>{{row, row}}));
+
+    changed.clear();
+    panel->Refresh();
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0], std::make_pair(0, panel->model()->rowCount() - 1));
+}
+
 TEST_F(UnallocatedPanelTest, KeysActOnTheSelectedJob)
 {
     QStringList sent; // command and driver of each despatch request

@@ -278,8 +278,19 @@ void TFrameAllocated::SortMe()
     for (const SJob &r : grid)
         if (!r.group)
             keys.insert(r.key);
+    QSet<JobKey> changed = changedRows(keys);
+    if (flushingPush()) {
+        // A driver's rows show his spans and times over all his jobs.
+        QSet<int> drivers;
+        for (const JobKey &k : changed)
+            if (const TListJob *j = jobOf(k))
+                drivers.insert(j->drno);
+        for (const SJob &r : grid)
+            if (const TListJob *j = r.group ? nullptr : jobOf(r.key); j && drivers.contains(j->drno))
+                changed.insert(r.key);
+    }
     m_cells.look.sortorder = sortorder;
-    m_model->setRows(std::move(grid), keys);
+    m_model->setRows(std::move(grid), changed);
 }
 
 QString TFrameAllocated::GetSortDescription() const

@@ -390,7 +390,7 @@ void TFrameUnallocated::SortMe()
     QSet<JobKey> all;
     for (const SJob &r : rows)
         all.insert(r.key);
-    m_model->setRows(AddUnallocGroups(sortorder, rows, jobOf, rules), all);
+    m_model->setRows(AddUnallocGroups(sortorder, rows, jobOf, rules), changedRows(all));
 }
 
 QString TFrameUnallocated::GetSortDescription() const

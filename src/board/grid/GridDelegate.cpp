@@ -33,10 +33,12 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         if (drawn)
             return;
     }
-    QColor bg = index.data(Qt::BackgroundRole).value<QColor>();
+    CellStyle style;
+    const bool styled = model && model->cellStyle(index.row(), kind, style);
+    QColor bg = styled ? style.background : index.data(Qt::BackgroundRole).value<QColor>();
     if (!bg.isValid())
         bg = option.palette.color(QPalette::Base);
-    QColor fg = index.data(Qt::ForegroundRole).value<QColor>();
+    QColor fg = styled ? style.foreground : index.data(Qt::ForegroundRole).value<QColor>();
     if (!fg.isValid())
         fg = option.palette.color(QPalette::Text);
     const bool selected = option.state & QStyle::State_Selected;
@@ -53,11 +55,13 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     painter->save();
     painter->fillRect(cell, bg);
     QFont font = option.font;
-    const QVariant f = index.data(Qt::FontRole);
-    if (f.isValid()) {
-        const QFont style = f.value<QFont>();
-        font.setBold(style.bold());
-        font.setItalic(style.italic());
+    if (styled) {
+        font.setBold(style.bold);
+        font.setItalic(style.italic);
+    } else if (const QVariant f = index.data(Qt::FontRole); f.isValid()) {
+        const QFont roleFont = f.value<QFont>();
+        font.setBold(roleFont.bold());
+        font.setItalic(roleFont.italic());
     }
     painter->setFont(font);
     painter->setPen(fg);

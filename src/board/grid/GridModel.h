@@ -50,6 +50,9 @@ public:
     // or its item is gone).
     virtual bool paintExtras(QPainter &p, const QRect &cell, int row, int kind) const = 0;
     virtual bool paintExpanded(QPainter &p, const GridCells::ExpandedCell &e, int row, int kind) const = 0;
+    // An item row's colours and font in one call, so that painting a cell
+    // works its style out once (false: not an item row; ask the roles).
+    virtual bool cellStyle(int, int, CellStyle &) const { return false; }
 
 protected:
     // cells outlives the model (usually the panel that owns both).

@@ -50,6 +50,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     bool paintExtras(QPainter &p, const QRect &cell, int row, int kind) const override;
     bool paintExpanded(QPainter &p, const GridCells::ExpandedCell &e, int row, int kind) const override;
+    bool cellStyle(int row, int kind, CellStyle &style) const override;
 
 protected:
     int rowsSize() const override { return int(m_rows.size()); }

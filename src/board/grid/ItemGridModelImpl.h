@@ -144,6 +144,16 @@ QVariant ItemGridModel<Row, Item>::data(const QModelIndex &index, int role) cons
 }
 
 template <class Row, class Item>
+bool ItemGridModel<Row, Item>::cellStyle(int row, int kind, CellStyle &style) const
+{
+    const Item *i = itemAt(row);
+    if (!i || !m_cells)
+        return false;
+    style = m_cells->style(m_rows[size_t(row)], *i, kind);
+    return true;
+}
+
+template <class Row, class Item>
 bool ItemGridModel<Row, Item>::paintExtras(QPainter &p, const QRect &cell, int row, int kind) const
 {
     const Item *i = itemAt(row);

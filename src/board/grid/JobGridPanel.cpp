@@ -33,7 +33,12 @@ QTableView *JobGridPanel::buildJobGrid(JobGridCells *cells, int bgColour, const 
     columns = MakeColumnTable(defs, count);
     m_feed = new JobListFeed(
         list, [this](int a, const JobKey &k, const TListJob *j) { onItem(a, k, j); },
-        [this](const QSet<JobKey> &, bool) { onFlush(); }, this);
+        [this](const QSet<JobKey> &touched, bool all) {
+            m_flushTouched = all ? nullptr : &touched;
+            onFlush();
+            m_flushTouched = nullptr;
+        },
+        this);
     return JobList;
 }
 

@@ -89,10 +89,18 @@ protected:
     virtual void JobListClick() = 0;
     virtual void onItem(int action, const JobKey &key, const TListJob *job) = 0;
     virtual void onFlush() = 0;
+    // The rows to repaint when the panel sets its rows: during a pushed
+    // change only the touched jobs (moved rows repaint through the layout
+    // change anyway), otherwise every row of the panel.
+    QSet<JobKey> changedRows(const QSet<JobKey> &all) const { return m_flushTouched ? *m_flushTouched : all; }
+    bool flushingPush() const { return m_flushTouched != nullptr; }
     // Forgets the panel's own lists (the model is emptied after).
     virtual void clearRows() = 0;
 
     QLabel *m_entryBox = nullptr; // the typed driver number
     JobGridModel *m_model = nullptr;
     JobListFeed *m_feed = nullptr;
+
+private:
+    const QSet<JobKey> *m_flushTouched = nullptr;
 };

@@ -227,7 +227,7 @@ void TFrameDropBox::SortMe()
     dropbox::SortBoxRows(rows, jobOf, sortorder);
     rows = dropbox::AddHubGroups(rows, jobOf, __global_hubs);
     jobCount = int(m_jobs.size());
-    m_model->setRows(std::move(rows), all);
+    m_model->setRows(std::move(rows), changedRows(all));
 }
 
 void TFrameDropBox::HeadingClicked(int kind)
