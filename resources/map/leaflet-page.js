@@ -97,22 +97,27 @@
     view.style.height = typeof o.height === 'string' && o.height ? o.height : '100%';
   }
 
+  // Returns how many calls the reply held.
   function run(text) {
     var C;
     // The reply is script that declares C, the calls in order.
     try { C = (new Function(text + '\n;return typeof C === "undefined" ? [] : C;'))(); }
     catch (e) { st.errors.push(String(e)); }
-    if (!C || !C.length) return;
+    if (!C || !C.length) return 0;
     for (var i = 0; i < C.length; ++i) {
       try { (0, eval)(C[i]); st.calls++; } catch (e) { st.errors.push(String(e) + ': ' + C[i]); }
     }
     settle();
+    return C.length;
   }
 
+  // A full reply means more are waiting (a map opening on many drivers):
+  // the next poll goes at once, so the opening state draws in seconds.
+  var FullReply = 10;
   function poll() {
     var c = st.map.getCenter().wrap();
     request('/updates.php', 'lat=' + c.lat.toFixed(6) + '&lon=' + c.lng.toFixed(6) + '&zoom=' + st.map.getZoom(),
-            function (text) { run(text); setTimeout(poll, 500); },
+            function (text) { setTimeout(poll, run(text) >= FullReply ? 0 : 500); },
             function () { setTimeout(poll, 2000); });
   }
 
@@ -187,15 +192,18 @@
     locate(at);
     var m = st.drivers[id];
     if (m) {
-      m.setLatLng(at);
-      m.setIcon(driverIcon(id, o));
-      m.setTooltipContent(textNode(o.name || id));
+      // Only what changed is touched: a new icon element costs a layout.
+      if (!m.getLatLng().equals(at)) m.setLatLng(at);
+      if (m.corvaneColour !== (o.color || 'blue')) m.setIcon(driverIcon(id, o));
+      if (m.corvaneName !== (o.name || id)) m.setTooltipContent(textNode(o.name || id));
     } else {
       m = L.marker(at, { icon: driverIcon(id, o), riseOnHover: true });
       m.bindTooltip(textNode(o.name || id));
       m.on('click', function () { report('/click.php', 'driver=' + encodeURIComponent(id)); });
       st.drivers[id] = m.addTo(st.map);
     }
+    m.corvaneColour = o.color || 'blue';
+    m.corvaneName = o.name || id;
     if (o.center) st.map.panTo(at);
   };
   window.unplotDriver = function (id) { remove(st.drivers, id); };

@@ -140,3 +140,22 @@ TEST(MapBridgeGuard, ConnectionsAreCappedAndUnfinishedRequestsTimeOut)
     EXPECT_TRUE(corvane::test::waitFor([&] { return bridge.connectionCount() == 0; }, 5000));
     EXPECT_EQ(BridgeGet(bridge, QStringLiteral("/updates.php")).body, "var C = new Array();");
 }
+
+// A map opening on many drivers queues one call a driver: a later plot or
+// unplot of a driver replaces the one still waiting, never a centring one.
+TEST(MapBridgeQueue, ALaterCallForADriverReplacesTheWaitingOne)
+{
+    TMapBridge bridge;
+    const QString a1 = QStringLiteral("plotDriver('7',{lat:-33.1,lon:151.1,name:'driver 7',color:'blue',icon:'standard'});");
+    const QString b = QStringLiteral("plotDriver('71',{lat:-33.2,lon:151.2,name:'driver 71',color:'blue',icon:'standard'});");
+    const QString dot = QStringLiteral("plotDot('7', {lat:-33.3,lon:151.3,name:' ',color:'red'});");
+    const QString a2 = QStringLiteral("plotDriver('7',{lat:-33.4,lon:151.4,name:'driver 7',color:'green',icon:'standard'});");
+    const QString centre = QStringLiteral("plotDriver('71',{lat:-33.5,lon:151.5,name:'driver 71',color:'red',center:true,smooth:true,icon:'standard'});");
+    const QString gone = QStringLiteral("unplotDriver('7');");
+    for (const QString &call : {a1, b, dot, a2, centre})
+        bridge.queue(call);
+    EXPECT_EQ(bridge.pending(), (QStringList{b, dot, a2, centre}));
+    bridge.queue(gone);
+    bridge.queue(b);
+    EXPECT_EQ(bridge.pending(), (QStringList{dot, centre, gone, b})) << "the centring call stays";
+}

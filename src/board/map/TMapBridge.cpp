@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 
 #ifdef __GLIBC__
@@ -293,9 +294,35 @@ bool TMapBridge::Admits(const QByteArray &host, quint16 port, const QStringList 
     return false;
 }
 
+namespace {
+
+// The driver a plain plot or unplot call is about ("plotDriver('12',..."):
+// a later call for the same driver makes a waiting one pointless. A call
+// that centres the map is never dropped; other calls have no key.
+QString DriverCallKey(const QString &call)
+{
+    for (QLatin1StringView head : {QLatin1StringView("plotDriver('"), QLatin1StringView("unplotDriver('")}) {
+        if (!call.startsWith(head))
+            continue;
+        const qsizetype end = call.indexOf(QLatin1Char('\''), head.size());
+        if (end < 0 || call.contains(QLatin1StringView("center:true")))
+            return {};
+        return call.mid(head.size(), end - head.size());
+    }
+    return {};
+}
+
+}
+
 void TMapBridge::queue(const QString &call)
 {
     QMutexLocker lock(&m_lock);
+    if (const QString key = DriverCallKey(call); !key.isEmpty()) {
+        const auto waiting = std::find_if(m_pending.begin(), m_pending.end(),
+                                          [&](const QString &p) { return DriverCallKey(p) == key; });
+        if (waiting != m_pending.end())
+            m_pending.erase(waiting);
+    }
     m_pending.push_back(call);
 }
 

@@ -396,11 +396,11 @@ void TMapPlotter::RefreshDrivers(bool forceReload)
         if (!MapDriverOfToday(d, now))
             return;
         const QString colour = GetDriverColour(&d);
-        if (colour.compare(m_lastColour.value(d.drNumber), Qt::CaseInsensitive) != 0) {
+        const bool recoloured = colour.compare(m_lastColour.value(d.drNumber), Qt::CaseInsensitive) != 0;
+        if (recoloured)
             m_lastColour.insert(d.drNumber, colour);
-            Replot(d);
-        }
-        if (forceReload && IsOnMyChannel(d.drNumber))
+        // One plot a driver, however many reasons there are for it.
+        if (recoloured || (forceReload && IsOnMyChannel(d.drNumber)))
             Replot(d);
     });
 }
