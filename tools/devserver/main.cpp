@@ -1,4 +1,5 @@
 #include "devserver/ActionServer.h"
+#include "devserver/AllocatedListsServer.h"
 #include "devserver/FirmFormHandlers.h"
 #include "devserver/BoardServer.h"
 #include "devserver/HeadingServer.h"
@@ -173,6 +174,10 @@ int main(int argc, char **argv)
     devserver::SettingsServer settings(&lists);
     settings.flagForChecking(9);
     settings.install(server);
+    // Every third completed job waits for its check; the work lists' commands.
+    devserver::AllocatedListsServer allocatedLists(lists, despatch);
+    allocatedLists.uncheckCompleted(3);
+    allocatedLists.install(server);
     devserver::DriverListServer zoneLists(despatchLists, lists);
     zoneLists.install(server);
     // The driver device windows: extra charges against the day's jobs, the users file.

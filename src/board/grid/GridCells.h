@@ -30,6 +30,8 @@ public:
     virtual CellStyle groupStyle() const { return {}; }
     // The fill of a selected item row; invalid for the platform's highlight.
     virtual QColor selectedBackground() const { return {}; }
+    // Where an item row's text sits across its cell.
+    virtual Qt::Alignment alignment(int) const { return Qt::AlignLeft; }
 
     // A detail row: an item row of this height is drawn whole by the typed
     // half's paintExpanded (0: the grid has none).

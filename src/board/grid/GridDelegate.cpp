@@ -56,8 +56,11 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     painter->setPen(fg);
     const QRect textRect = cell.adjusted(TextMargin, 0, -1, 0);
     const QString text = index.data(Qt::DisplayRole).toString();
+    const QVariant align = index.data(Qt::TextAlignmentRole);
+    const Qt::Alignment horizontal =
+        align.isValid() ? (Qt::Alignment(align.toInt()) & Qt::AlignHorizontal_Mask) : Qt::Alignment(Qt::AlignLeft);
     if (!text.isEmpty())
-        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        painter->drawText(textRect, horizontal | Qt::AlignVCenter | Qt::TextSingleLine,
                           QFontMetrics(font).elidedText(text, Qt::ElideRight, textRect.width()));
     if (model)
         model->paintExtras(*painter, cell, index.row(), kind);
