@@ -146,6 +146,8 @@ TEST_F(AllAllocatedPanelTest, RowsFollowTheCache)
     EXPECT_EQ(rows(), (QList<int>{101, 103, 105}));
     ASSERT_TRUE(panel->GetCurrentJob());
     EXPECT_EQ(panel->GetCurrentJob()->key.book, 103);
+    EXPECT_TRUE(panel->ControlPanel->isVisible()) << "the click handling ran";
+    EXPECT_EQ(panel->lastJob->book, 103);
     panel->SelectDriver(8);
     EXPECT_EQ(rows(), (QList<int>{101, 105}));
 

@@ -355,11 +355,14 @@ void TFrameWorkList::JobListClick()
     oldUnallocRow = row;
     showAndRecommend(key);
     if (m_expanded) {
+        // Two rows further down, but never past the detail row's own top.
         const int top = JobList->rowViewportPosition(row);
         if (top + ExpandedHeight > JobList->viewport()->height()) {
             QScrollBar *sb = JobList->verticalScrollBar();
             const bool perItem = JobList->verticalScrollMode() == QAbstractItemView::ScrollPerItem;
-            sb->setValue(sb->value() + (perItem ? 2 : 2 * defaultRowHeight()));
+            const int step = perItem ? 2 : 2 * defaultRowHeight();
+            const int limit = perItem ? row : sb->value() + top;
+            sb->setValue(std::max(sb->value(), std::min(sb->value() + step, limit)));
         }
     }
     ShowToolbar(allocatedJob, false);

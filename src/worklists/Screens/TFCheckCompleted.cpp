@@ -119,7 +119,7 @@ void TFCheckCompleted::LoadCompletedWork()
         });
     }
     showRows();
-    RowSelected();
+    updateButtons();
 }
 
 void TFCheckCompleted::showRows()
@@ -163,12 +163,18 @@ std::optional<TListJob> TFCheckCompleted::selectedJob() const
     return std::nullopt;
 }
 
-void TFCheckCompleted::RowSelected()
+void TFCheckCompleted::updateButtons()
 {
-    std::optional<TListJob> job = selectedJob();
+    const std::optional<TListJob> job = selectedJob();
     const bool canChange = job && completedcheck::CanChange(*job);
     Modify->setEnabled(canChange);
     JobTimes->setEnabled(canChange);
+}
+
+void TFCheckCompleted::RowSelected()
+{
+    updateButtons();
+    std::optional<TListJob> job = selectedJob();
     if (job && FZELDespatch)
         FZELDespatch->ShowJob(&*job, false, true);
 }

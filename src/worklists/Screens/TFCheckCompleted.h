@@ -58,6 +58,8 @@ protected:
 
 private:
     std::optional<TListJob> selectedJob() const;
+    // Modify and Job Times for the selected row's job.
+    void updateButtons();
     void onItem(int action, const JobKey &key, const TListJob *job);
     void showRows();
     // Asks to mark the changed job as checked; on Yes marks it and loads again.

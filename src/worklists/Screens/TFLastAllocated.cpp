@@ -60,6 +60,7 @@ TFLastAllocated::TFLastAllocated(QWidget *parent) : QWidget(parent, Qt::Window |
     SpinEdit1 = new QSpinBox(heading);
     SpinEdit1->setRange(1, 999);
     SpinEdit1->setValue(60);
+    SpinEdit1->setMinimumWidth(SpinEdit1->fontMetrics().horizontalAdvance(QStringLiteral("9999")) + 30);
     bar->addWidget(title, 1);
     bar->addWidget(new QLabel(QStringLiteral("Jobs allocated in last"), heading));
     bar->addWidget(SpinEdit1);
