@@ -4,27 +4,26 @@
 #include "link/LoginGlobals.h"
 #include "worklists/AllAllocatedColumns.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <climits>
 
 namespace worklist {
 
 namespace {
 
+// Wall-clock milliseconds from the date and time parts: ordering local
+// times this way needs no time-zone conversion per job. No time sorts first.
 qint64 WloMs(const QDateTime &t)
 {
-    return t.isValid() ? t.toMSecsSinceEpoch() : 0;
+    return t.isValid() ? t.date().toJulianDay() * 86400000LL + t.time().msecsSinceStartOfDay() : LLONG_MIN;
 }
 
 template <class T>
 int WloCmp(const T &a, const T &b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-int WloCmpText(const QString &a, const QString &b)
-{
-    const int r = QString::compare(a, b, Qt::CaseInsensitive);
-    return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
 int WloThenReady(int primary, const Item &a, const Item &b)
@@ -39,68 +38,63 @@ int WloThenDriver(int primary, const Item &a, const Item &b)
 
 int CompareOverDue(const Item &a, const Item &b)
 {
-    if (const int r = WloCmp(a.overdue, b.overdue))
+    if (const int r = WloCmp(a.key, b.key))
         return r;
     if (const int r = WloCmp(a.job->book, b.job->book))
         return r;
     return WloCmp(a.job->bday, b.job->bday);
 }
 int CompareServiceArea(const Item &a, const Item &b) { return WloThenReady(WloCmp(a.job->sa, b.job->sa), a, b); }
-int CompareClient(const Item &a, const Item &b) { return WloThenReady(WloCmpText(a.job->client, b.job->client), a, b); }
-int CompareService(const Item &a, const Item &b) { return WloThenReady(WloCmpText(a.job->rate, b.job->rate), a, b); }
-int CompareTimeA(const Item &a, const Item &b)
-{
-    return WloThenReady(WloCmp(WloMs(a.job->time_a), WloMs(b.job->time_a)), a, b);
-}
-int CompareTimeC(const Item &a, const Item &b)
-{
-    return WloThenReady(WloCmp(WloMs(a.job->time_c), WloMs(b.job->time_c)), a, b);
-}
-int CompareTimeP(const Item &a, const Item &b)
-{
-    return WloThenReady(WloCmp(WloMs(a.job->time_p), WloMs(b.job->time_p)), a, b);
-}
-int CompareFromSuburb(const Item &a, const Item &b)
-{
-    return WloThenReady(WloCmpText(a.job->fromsub, b.job->fromsub), a, b);
-}
-int CompareToSuburb(const Item &a, const Item &b) { return WloThenReady(WloCmpText(a.job->tosub, b.job->tosub), a, b); }
-int CompareTimeETD(const Item &a, const Item &b) { return WloThenReady(WloCmp(a.etd, b.etd), a, b); }
+// The order's text or time, then the ready order.
+int CompareTextThenReady(const Item &a, const Item &b) { return WloThenReady(WloCmp(a.text, b.text), a, b); }
+int CompareKeyThenReady(const Item &a, const Item &b) { return WloThenReady(WloCmp(a.key, b.key), a, b); }
 int CompareStatus(const Item &a, const Item &b)
 {
     return WloThenReady(WloCmp(StatusRank(a.job->mobstat), StatusRank(b.job->mobstat)), a, b);
 }
-int CompareTruck(const Item &a, const Item &b)
-{
-    return WloThenDriver(WloCmpText(a.job->truck(0), b.job->truck(0)), a, b);
-}
-int CompareTrailer(const Item &a, const Item &b)
-{
-    return WloThenDriver(WloCmpText(a.job->trailer(0), b.job->trailer(0)), a, b);
-}
-int CompareEquip(const Item &a, const Item &b)
-{
-    return WloThenDriver(WloCmpText(a.job->equip(0), b.job->equip(0)), a, b);
-}
+int CompareTextThenDriver(const Item &a, const Item &b) { return WloThenDriver(WloCmp(a.text, b.text), a, b); }
 
 }
 
 qint64 OverdueMinutes(const QDateTime &etd, const QDateTime &now)
 {
-    if (!etd.isValid())
-        return now.time().hour() * 60 + now.time().minute();
-    // Whole minutes towards zero either side of the due time.
-    return etd.secsTo(now) / 60;
+    return OverdueMinutes(WloMs(etd), WloMs(now));
 }
 
-Item MakeItem(const TListJob *job, const QDateTime &now)
+qint64 OverdueMinutes(qint64 etd, qint64 now)
+{
+    if (etd == LLONG_MIN)
+        return (now % 86400000LL) / 60000;
+    // Whole minutes towards zero either side of the due time.
+    return (now - etd) / 60000;
+}
+
+Item MakeItem(const TListJob *job, int order, Family family, const QDateTime &now)
 {
     Item it;
     it.job = job;
     it.ready = WloMs(job->time);
-    const QDateTime etd = job->GetETDTime();
-    it.etd = WloMs(etd);
-    it.overdue = OverdueMinutes(etd, now);
+    const bool allocated = family == Family::AllAllocated;
+    switch (order) {
+    case 0: it.key = OverdueMinutes(job->GetETDWallMs(), WloMs(now)); break;
+    case 2: it.text = QString(job->client).toCaseFolded(); break;
+    case 5: it.text = QString(job->rate).toCaseFolded(); break;
+    case 6: it.key = WloMs(job->time_a); break;
+    case 7: it.key = WloMs(job->time_c); break;
+    case 8: it.key = WloMs(job->time_p); break;
+    case 9: it.text = QString(job->fromsub).toCaseFolded(); break;
+    case 10: it.text = QString(job->tosub).toCaseFolded(); break;
+    case 14: it.key = job->GetETDWallMs(); break;
+    case 17: it.text = allocated ? job->truck(0).toCaseFolded() : QString(); break;
+    case 18: it.text = allocated ? job->trailer(0).toCaseFolded() : QString(); break;
+    case 19:
+        if (allocated)
+            it.text = job->equip(0).toCaseFolded();
+        else
+            it.key = WloMs(job->time_c);
+        break;
+    default: break;
+    }
     return it;
 }
 
@@ -135,25 +129,25 @@ Comparer ComparerOf(int order, Family family)
     switch (order) {
     case 0: return CompareOverDue;
     case 1: return CompareServiceArea;
-    case 2: return CompareClient;
+    case 2:
+    case 5:
+    case 9:
+    case 10: return CompareTextThenReady;
     case 3: return CompareTime;
-    case 5: return CompareService;
-    case 6: return CompareTimeA;
-    case 7: return CompareTimeC;
-    case 8: return CompareTimeP;
-    case 9: return CompareFromSuburb;
-    case 10: return CompareToSuburb;
-    case 14: return CompareTimeETD;
+    case 6:
+    case 7:
+    case 8:
+    case 14: return CompareKeyThenReady;
     case 15: return CompareStatus;
     default: break;
     }
     if (family == Family::Completed)
-        return order == 19 ? CompareTimeC : nullptr;
+        return order == 19 ? CompareKeyThenReady : nullptr;
     switch (order) {
     case 16: return CompareDriverNumber;
-    case 17: return CompareTruck;
-    case 18: return CompareTrailer;
-    case 19: return CompareEquip;
+    case 17:
+    case 18:
+    case 19: return CompareTextThenDriver;
     default: return nullptr;
     }
 }
@@ -169,7 +163,7 @@ void SortRows(std::vector<SJob> &rows, const JobOfKey &jobOf, int order, bool re
     std::vector<SJob> gone;
     for (SJob &r : rows) {
         if (const TListJob *j = jobOf(r.key))
-            keyed.emplace_back(MakeItem(j, now), std::move(r));
+            keyed.emplace_back(MakeItem(j, order, family, now), std::move(r));
         else
             gone.push_back(std::move(r));
     }
@@ -190,6 +184,14 @@ QString GetTimeDescription(const QDateTime &t, bool usa)
     return t.toString(usa ? QStringLiteral("ddd M/d/yyyy") : QStringLiteral("ddd d/M/yyyy"));
 }
 
+QDateTime GroupTime(int order, Family family, const TListJob &j, bool &grouped)
+{
+    grouped = family == Family::AllAllocated && order >= 6 && order <= 8;
+    if (!grouped)
+        return QDateTime();
+    return order == 6 ? j.time_a : order == 7 ? j.time_c : j.time_p;
+}
+
 QString GroupKey(int order, Family family, const TListJob &j, bool usa, bool &grouped)
 {
     grouped = true;
@@ -199,16 +201,8 @@ QString GroupKey(int order, Family family, const TListJob &j, bool usa, bool &gr
     case 5: return j.rate;
     default: break;
     }
-    if (family == Family::AllAllocated) {
-        switch (order) {
-        case 6: return GetTimeDescription(j.time_a, usa);
-        case 7: return GetTimeDescription(j.time_c, usa);
-        case 8: return GetTimeDescription(j.time_p, usa);
-        default: break;
-        }
-    }
-    grouped = false;
-    return QString();
+    const QDateTime t = GroupTime(order, family, j, grouped);
+    return grouped ? GetTimeDescription(t, usa) : QString();
 }
 
 std::vector<SJob> AddGroups(int order, Family family, const std::vector<SJob> &rows, const JobOfKey &jobOf, bool usa)
@@ -216,11 +210,23 @@ std::vector<SJob> AddGroups(int order, Family family, const std::vector<SJob> &r
     std::vector<SJob> out;
     out.reserve(rows.size() + 16);
     QString last = QStringLiteral("ZZZZZZZZZZZZZ");
+    // A day's description is made once: there are few days among many jobs.
+    QHash<QDate, QString> days;
     for (const SJob &r : rows) {
         const TListJob *j = r.group ? nullptr : jobOf(r.key);
         if (j) {
             bool grouped = false;
-            const QString key = GroupKey(order, family, *j, usa, grouped);
+            QString key;
+            const QDateTime t = GroupTime(order, family, *j, grouped);
+            if (grouped) {
+                const QDate day = t.isValid() ? t.date() : QDate();
+                auto it = days.constFind(day);
+                if (it == days.constEnd())
+                    it = days.insert(day, GetTimeDescription(t, usa));
+                key = *it;
+            } else {
+                key = GroupKey(order, family, *j, usa, grouped);
+            }
             if (grouped && key.compare(last, Qt::CaseInsensitive) != 0) {
                 out.push_back(SJob::Group(key));
                 last = key;

@@ -18,19 +18,22 @@ namespace worklist {
 // The two panels share the sort machinery; a few orders and groups differ.
 enum class Family { AllAllocated, Completed };
 
-// A job row as the comparers see it: the cached job and the keys worked out
-// once per sort (local date-times are slow to compare).
+// A job row as the comparers see it: the cached job and the keys of the
+// order worked out once per sort (local date-times are slow to convert and
+// texts slow to compare without regard to case).
 struct Item {
     const TListJob *job = nullptr;
-    qint64 ready = 0;   // ms since the epoch, 0 for none
-    qint64 overdue = 0; // the overdue key
-    qint64 etd = 0;
+    qint64 ready = 0; // wall-clock ms, the least value for none
+    qint64 key = 0;   // the order's time or minutes
+    QString text;     // the order's text, case folded
 };
 // now: the server time the overdue key is taken against.
-Item MakeItem(const TListJob *job, const QDateTime &now);
+Item MakeItem(const TListJob *job, int order, Family family, const QDateTime &now);
 // Minutes past the job's ETD, signed and with whole days; a job without an
 // ETD counts the minutes of the day of now.
 qint64 OverdueMinutes(const QDateTime &etd, const QDateTime &now);
+// The same on wall-clock milliseconds (the least value for no ETD).
+qint64 OverdueMinutes(qint64 etdWallMs, qint64 nowWallMs);
 
 // Comparers: negative, 0 or positive, ascending; each ends on a tie-break.
 using Comparer = int (*)(const Item &, const Item &);
@@ -49,6 +52,9 @@ void SortRows(std::vector<SJob> &rows, const JobOfKey &jobOf, int order, bool re
 // The text a group heading row shows for the job under the order; empty
 // with grouped false when the order has no groups.
 QString GroupKey(int order, Family family, const TListJob &job, bool usa, bool &grouped);
+// The time whose day heads a group under the order (allocation, completion
+// or pickup); grouped false for the other orders.
+QDateTime GroupTime(int order, Family family, const TListJob &job, bool &grouped);
 // The sorted job rows with a heading row in front of each run of one key
 // (compared without regard to case).
 std::vector<SJob> AddGroups(int order, Family family, const std::vector<SJob> &rows, const JobOfKey &jobOf, bool usa);

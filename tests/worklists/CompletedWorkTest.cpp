@@ -156,6 +156,36 @@ TEST_F(CompletedWorkTest, TheDriversCompletedWork)
     EXPECT_TRUE(corvane::test::dialogs().shown().empty());
 }
 
+TEST_F(CompletedWorkTest, ARefreshOfTheCompletedListIsOneUpdate)
+{
+    openPanel();
+    panel->SelectDriver(7);
+    int layouts = 0;
+    QObject::connect(panel->model(), &QAbstractItemModel::layoutChanged, [&] { ++layouts; });
+    const auto push = [](int func, int book) {
+        pugi::xml_document d;
+        d.load_string(QStringLiteral("<item type=\"Insert\" list=\"complete\"><job book=\"%1\" bday=\"%2\" driver=\"7\" "
+                                     "timea=\"%3\" timec=\"%3\"/></item>")
+                          .arg(book)
+                          .arg(TodayJobDay())
+                          .arg(XMLGetStringDateTime(At(9, 30)))
+                          .toUtf8()
+                          .constData());
+        jlHandler->CompletedJobListHandler(func, d.document_element(), 0);
+    };
+    push(lcStart, 0);
+    for (int book = 1000; book < 1200; ++book) {
+        push(lcInsert, book);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(layouts, 0) << "nothing is drawn while the refresh runs";
+    push(lcFinish, 0);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(layouts, 1);
+    EXPECT_EQ(rows().size(), 200);
+}
+
 TEST(CompletedCheckRules, ChangesColumnsAndOrders)
 {
     using completedcheck::Step;

@@ -71,6 +71,8 @@ bool TFrameAllAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
         case Qt::Key_F11:
             if (!job || job->drno2 != 0)
                 return false;
+            // The button splits the toolbar's job: the key, the selected one.
+            lastJob = *job;
             SplitJob(SpeedButton7->mapToGlobal(QPoint(0, 0)));
             return true;
         default: return false;
