@@ -1,6 +1,6 @@
 #include "worklists/AllocatedListsRequests.h"
 
-#include "jobs/DespatchCommand.h"
+#include "link/DespatchCommand.h"
 #include "jobs/TListJob.h"
 #include "link/XMLValues.h"
 

@@ -31,7 +31,7 @@
 
 namespace {
 
-using corvane::test::At;
+using corvane::test::TodayAt;
 using corvane::test::ReceivedElements;
 using corvane::test::TodayJobDay;
 using corvane::test::waitFor;
@@ -86,8 +86,8 @@ protected:
     {
         serverJob(book, QStringLiteral("client=\"ACME\" sa=\"5\" driver=\"%1\" ready=\"%2\" timea=\"%3\" %4")
                             .arg(drno)
-                            .arg(Stamp(At(9, 0)))
-                            .arg(Stamp(At(9, 5)))
+                            .arg(Stamp(TodayAt(9, 0)))
+                            .arg(Stamp(TodayAt(9, 5)))
                             .arg(more));
     }
     QList<int> rows() const
@@ -203,7 +203,7 @@ TEST_F(AllAllocatedPanelTest, CompletionByKeyAndButton)
                            });
     allocatedJob(301, 7);
     const int tomorrow = JobDayFromDate(QDate::currentDate().addDays(1));
-    despatch.addJob(QStringLiteral("book=\"302\" bday=\"%1\" driver=\"7\" timea=\"%2\"").arg(tomorrow).arg(Stamp(At(9, 5))));
+    despatch.addJob(QStringLiteral("book=\"302\" bday=\"%1\" driver=\"7\" timea=\"%2\"").arg(tomorrow).arg(Stamp(TodayAt(9, 5))));
     ASSERT_TRUE(waitFor([&] { return jlHandler->GetJob(302, tomorrow); }));
     openPanel();
 
@@ -293,9 +293,8 @@ TEST_F(AllAllocatedPanelTest, KeysTheToolbarAndDrops)
     QStringList opened;
     jobActionHooks().ChangeDespatchNote = [&](QPoint, const TListJob &j) { opened << QStringLiteral("note %1").arg(j.book); };
     jobActionHooks().ChangeVehicle = [&](QPoint, const TListJob &j) { opened << QStringLiteral("vehicle %1").arg(j.book); };
-    allocatedListsHooks().DirectDriver = [&](int drno, QPoint) { opened << QStringLiteral("direct %1").arg(drno); };
     allocatedHooks().SetDriverClearSuburb = [&](int drno, int, int) { opened << QStringLiteral("clear %1").arg(drno); };
-    workListsHooks().RunQueryJob = [&](int, int, TZELJob *job, query::TQuery *) {
+    workListServices().RunQueryJob = [&](int, int, TZELJob *job, query::TQuery *) {
         opened << QStringLiteral("query %1").arg(job ? job->book : 0);
         return true;
     };
@@ -345,7 +344,6 @@ TEST_F(AllAllocatedPanelTest, KeysTheToolbarAndDrops)
     EXPECT_EQ(drag->lj->book, 501);
     PrefNoDragDrop = true;
     EXPECT_FALSE(panel->dragObject());
-    workListsHooks() = WorkListsHooks{};
 }
 
 TEST_F(AllAllocatedPanelTest, DetailRowsAndRowHeights)
@@ -364,7 +362,7 @@ TEST_F(AllAllocatedPanelTest, DetailRowsAndRowHeights)
     const int row = panel->model()->rowOf(JobKey{602, TodayJobDay()});
     EXPECT_EQ(panel->JobList->rowHeight(row), 95);
     // A job that sorts in above it: the detail row stays with its job.
-    allocatedJob(600, 7, QStringLiteral("ready=\"%1\"").arg(Stamp(At(6, 0))));
+    allocatedJob(600, 7, QStringLiteral("ready=\"%1\"").arg(Stamp(TodayAt(6, 0))));
     panel->flushNow();
     const int moved = panel->model()->rowOf(JobKey{602, TodayJobDay()});
     EXPECT_NE(moved, row);

@@ -13,11 +13,10 @@
 #include "board/Frames/JobActionHooks.h"
 #include "devserver/AllocatedListsServer.h"
 #include "devserver/PrintServer.h"
-#include "jobs/DespatchCommand.h"
+#include "link/DespatchCommand.h"
 #include "jobs/ListCacheHooks.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
-#include "worklists/AllocatedListsHooks.h"
 
 #include <QLocale>
 
@@ -25,7 +24,7 @@
 
 namespace corvane::test {
 
-inline QDateTime At(int h, int m, int days = 0)
+inline QDateTime TodayAt(int h, int m, int days = 0)
 {
     return QDateTime(QDate::currentDate().addDays(days), QTime(h, m));
 }
@@ -42,8 +41,8 @@ inline TListJob WorkJob(int book, int drno = 7)
     j.book = book;
     j.bday = TodayJobDay();
     j.drno = drno;
-    j.time = At(9, 0);
-    j.time_a = At(9, 5);
+    j.time = TodayAt(9, 0);
+    j.time_a = TodayAt(9, 5);
     return j;
 }
 

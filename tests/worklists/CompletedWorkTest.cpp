@@ -2,10 +2,12 @@
 // jobs against the development server: the completed list comes on the
 // second list connection.
 #include "worklists/AllocatedListsFixture.h"
+#include "support/ModalWatch.h"
 
-#include "board/Frames/HeadingHooks.h"
+#include "drivers/Screens/TFDirectDriver.h"
 #include "board/grid/JobGridModel.h"
 #include "jobs/DespatchCommands.h"
+#include "jobs/WorkListsServices.h"
 #include "link/Clock.h"
 #include "worklists/AllAllocatedColumns.h"
 #include "worklists/AllocatedListsInstall.h"
@@ -27,7 +29,7 @@
 
 namespace {
 
-using corvane::test::At;
+using corvane::test::TodayAt;
 using corvane::test::ReceivedElements;
 using corvane::test::TodayJobDay;
 using corvane::test::waitFor;
@@ -71,8 +73,8 @@ protected:
         const QDateTime completed = QDateTime::currentDateTime().addSecs(-60LL * minutesAgo);
         completedJob(book, QStringLiteral("client=\"ACME\" driver=\"%1\" ready=\"%2\" %3 timec=\"%4\" %5")
                                .arg(drno)
-                               .arg(Stamp(At(9, 0)))
-                               .arg(allocated ? QStringLiteral("timea=\"%1\"").arg(Stamp(At(9, 5))) : QString())
+                               .arg(Stamp(TodayAt(9, 0)))
+                               .arg(allocated ? QStringLiteral("timea=\"%1\"").arg(Stamp(TodayAt(9, 5))) : QString())
                                .arg(Stamp(completed))
                                .arg(more));
     }
@@ -125,8 +127,8 @@ TEST_F(CompletedWorkTest, TheDriversCompletedWork)
     EXPECT_EQ(rows(), (QList<int>{802, 801}));
 
     // Completions come on the second connection: the driver's own are added.
-    serverJob(804, QStringLiteral("driver=\"7\" timea=\"%1\"").arg(Stamp(At(9, 30))));
-    serverJob(805, QStringLiteral("driver=\"8\" timea=\"%1\"").arg(Stamp(At(9, 30))));
+    serverJob(804, QStringLiteral("driver=\"7\" timea=\"%1\"").arg(Stamp(TodayAt(9, 30))));
+    serverJob(805, QStringLiteral("driver=\"8\" timea=\"%1\"").arg(Stamp(TodayAt(9, 30))));
     ASSERT_TRUE(DCComplete(*jlHandler->CopyJob(804, TodayJobDay()), QDateTime(), QDateTime()));
     ASSERT_TRUE(DCComplete(*jlHandler->CopyJob(805, TodayJobDay()), QDateTime(), QDateTime()));
     ASSERT_TRUE(waitFor([&] { return jlHandler->GetCompletedJob(805, TodayJobDay()); }));
@@ -147,9 +149,14 @@ TEST_F(CompletedWorkTest, TheDriversCompletedWork)
 
     // The grid's "d" opens the direct-driver window for the driver; the same driver again changes nothing.
     int directed = 0;
-    allocatedListsHooks().DirectDriver = [&](int drno, QPoint) { directed = drno; };
-    panel->JobList->setFocus();
-    QTest::keyClick(panel->JobList, Qt::Key_D);
+    {
+        ModalWatch<TFDirectDriver> watch([&](TFDirectDriver &f) {
+            directed = f.currentDriver;
+            f.Cancel->click();
+        });
+        panel->JobList->setFocus();
+        QTest::keyClick(panel->JobList, Qt::Key_D);
+    }
     EXPECT_EQ(directed, 7);
     panel->SelectDriver(7);
     EXPECT_EQ(rows().size(), 2);
@@ -168,7 +175,7 @@ TEST_F(CompletedWorkTest, ARefreshOfTheCompletedListIsOneUpdate)
                                      "timea=\"%3\" timec=\"%3\"/></item>")
                           .arg(book)
                           .arg(TodayJobDay())
-                          .arg(XMLGetStringDateTime(At(9, 30)))
+                          .arg(XMLGetStringDateTime(TodayAt(9, 30)))
                           .toUtf8()
                           .constData());
         jlHandler->CompletedJobListHandler(func, d.document_element(), 0);
@@ -226,7 +233,7 @@ TEST(CompletedCheckRules, ChangesColumnsAndOrders)
     EXPECT_EQ(completedcheck::OrderOfColumn(completedcheck::Costed, 5), 13);
 
     std::vector<TListJob> jobs{WorkJob(30), WorkJob(10), WorkJob(20)};
-    jobs[0].time_c = At(9, 0), jobs[1].time_c = At(11, 0), jobs[2].time_c = At(9, 0);
+    jobs[0].time_c = TodayAt(9, 0), jobs[1].time_c = TodayAt(11, 0), jobs[2].time_c = TodayAt(9, 0);
     jobs[1].bflags = QStringLiteral("o");
     jobs[2].client = QStringLiteral("acme"), jobs[0].client = QStringLiteral("ZED"), jobs[1].client = QStringLiteral("Acme");
     const auto sorted = [&](int order) {
@@ -259,7 +266,7 @@ TEST_F(CompletedWorkTest, CheckingCompletedJobs)
         return fromCompleted && fromDocket;
     };
     InstallAllocatedLists();
-    headingHooks().RunCheckCompletedWork();
+    workListServices().RunCheckCompletedWork();
     ASSERT_TRUE(FCheckCompleted);
     EXPECT_EQ(FCheckCompleted->windowTitle(), QStringLiteral("Completed Job Check"));
     EXPECT_EQ(checkRows(), (QList<int>{901, 903}));
@@ -344,12 +351,12 @@ TEST(LastAllocatedRules, ReachAndOrder)
 
 TEST_F(CompletedWorkTest, LastAllocatedJobs)
 {
-    SetLocalClockForTest(At(12, 0));
-    serverJob(951, QStringLiteral("driver=\"7\" timea=\"%1\"").arg(Stamp(At(11, 30))));
-    serverJob(952, QStringLiteral("driver=\"7\" timea=\"%1\"").arg(Stamp(At(10, 0))));
-    completedJob(953, QStringLiteral("driver=\"8\" timea=\"%1\" timec=\"%2\"").arg(Stamp(At(11, 40)), Stamp(At(11, 50))));
+    SetLocalClockForTest(TodayAt(12, 0));
+    serverJob(951, QStringLiteral("driver=\"7\" timea=\"%1\"").arg(Stamp(TodayAt(11, 30))));
+    serverJob(952, QStringLiteral("driver=\"7\" timea=\"%1\"").arg(Stamp(TodayAt(10, 0))));
+    completedJob(953, QStringLiteral("driver=\"8\" timea=\"%1\" timec=\"%2\"").arg(Stamp(TodayAt(11, 40)), Stamp(TodayAt(11, 50))));
     InstallAllocatedLists();
-    headingHooks().ShowLastAllocated();
+    workListServices().ShowLastAllocated();
     ASSERT_TRUE(FLastAllocated);
     TFLastAllocated *w = FLastAllocated;
     EXPECT_EQ(w->SpinEdit1->value(), 60);

@@ -17,7 +17,7 @@
 
 namespace {
 
-using corvane::test::At;
+using corvane::test::TodayAt;
 using corvane::test::WorkJob;
 namespace K = AllAllocCol;
 
@@ -57,9 +57,9 @@ TEST_F(WorkListCellsTest, ColumnTexts)
         {"a blank own number shows the job number", [] { PrefShowOwnNo = true; },
          [](TListJob &j) { j.userno = QStringLiteral("  "); }, K::JobNo, "2500"},
         {"advanced work in lower case", [] { PrefLowerCaseAdvanced = true; },
-         [](TListJob &j) { j.client = QStringLiteral("ACME"), j.time_b = At(8, 50); }, K::Client, "acme"},
+         [](TListJob &j) { j.client = QStringLiteral("ACME"), j.time_b = TodayAt(8, 50); }, K::Client, "acme"},
         {"booked for now stays as it is", [] { PrefLowerCaseAdvanced = true; },
-         [](TListJob &j) { j.client = QStringLiteral("ACME"), j.time_b = At(8, 57); }, K::Client, "ACME"},
+         [](TListJob &j) { j.client = QStringLiteral("ACME"), j.time_b = TodayAt(8, 57); }, K::Client, "ACME"},
         {"customer name", [] { PrefCustomerName = true; },
          [](TListJob &j) { j.client = QStringLiteral("AC"), j.CustName = QStringLiteral("Acme Ltd"); }, K::Client,
          "Acme Ltd"},
@@ -93,7 +93,7 @@ TEST_F(WorkListCellsTest, ColumnTexts)
          [](TListJob &j) { j.mobstat = QLatin1Char('F'); }, K::MobileStatus, "Dropped"},
         {"allocated time", none, [](TListJob &) {}, K::Allocated, "09:05"},
         {"pickup not yet", none, [](TListJob &) {}, K::Pickup, ""},
-        {"completed grid: kind 19 is the completion", none, [](TListJob &j) { j.time_c = At(11, 20); }, K::Completed,
+        {"completed grid: kind 19 is the completion", none, [](TListJob &j) { j.time_c = TodayAt(11, 20); }, K::Completed,
          "11:20", true},
         {"all allocated grid: kind 19 is the from company", none, [](TListJob &j) { j.fname = QStringLiteral("Acme"); },
          K::FromCompany, "Acme"},
@@ -109,7 +109,7 @@ TEST_F(WorkListCellsTest, ColumnTexts)
 
 TEST_F(WorkListCellsTest, MinutesToTheDueTime)
 {
-    const QDateTime now = At(12, 0);
+    const QDateTime now = TodayAt(12, 0);
     struct Case {
         const char *what;
         std::function<void()> site;
@@ -118,16 +118,16 @@ TEST_F(WorkListCellsTest, MinutesToTheDueTime)
         QString expected;
     };
     const std::vector<Case> cases = {
-        {"no allowance", [] {}, 0, 0, At(11, 0), At(11, 5), ""},
-        {"due in half an hour", [] {}, 90, 0, At(11, 0), At(11, 5), "30"},
-        {"the delay adds on", [] {}, 90, 15, At(11, 0), At(11, 5), "45"},
-        {"past due", [] {}, 30, 0, At(11, 0), At(11, 5), "-30"},
-        {"past due cleared", [] { PrefClearNegativeETDTime = true; }, 30, 0, At(11, 0), At(11, 5), ""},
-        {"from the allocation", [] { PrefETDFromAllocation = true; }, 90, 0, At(10, 0), At(11, 0), "30"},
-        {"from the allocation, not allocated", [] { PrefETDFromAllocation = true; }, 90, 0, At(10, 0), QDateTime(), ""},
+        {"no allowance", [] {}, 0, 0, TodayAt(11, 0), TodayAt(11, 5), ""},
+        {"due in half an hour", [] {}, 90, 0, TodayAt(11, 0), TodayAt(11, 5), "30"},
+        {"the delay adds on", [] {}, 90, 15, TodayAt(11, 0), TodayAt(11, 5), "45"},
+        {"past due", [] {}, 30, 0, TodayAt(11, 0), TodayAt(11, 5), "-30"},
+        {"past due cleared", [] { PrefClearNegativeETDTime = true; }, 30, 0, TodayAt(11, 0), TodayAt(11, 5), ""},
+        {"from the allocation", [] { PrefETDFromAllocation = true; }, 90, 0, TodayAt(10, 0), TodayAt(11, 0), "30"},
+        {"from the allocation, not allocated", [] { PrefETDFromAllocation = true; }, 90, 0, TodayAt(10, 0), QDateTime(), ""},
         // An allowance of two days counts down two days: the span is not cut at 23 hours.
-        {"an allowance beyond a day", [] {}, 3000, 0, At(11, 0), At(11, 5), QString::number(3000 - 60)},
-        {"beyond a day from the allocation", [] { PrefETDFromAllocation = true; }, 1500, 60, At(1, 0), At(11, 0),
+        {"an allowance beyond a day", [] {}, 3000, 0, TodayAt(11, 0), TodayAt(11, 5), QString::number(3000 - 60)},
+        {"beyond a day from the allocation", [] { PrefETDFromAllocation = true; }, 1500, 60, TodayAt(1, 0), TodayAt(11, 0),
          QString::number(1500 + 60 - 60)},
     };
     for (const Case &c : cases) {
@@ -148,8 +148,8 @@ TEST_F(WorkListCellsTest, MinutesToTheDueTime)
     e.bflags = QStringLiteral("E");
     e.timesup = 1500;
     e.delay = 30;
-    e.time_a = At(8, 0);
-    EXPECT_EQ(AllAllocatedCells::TimesUpText(e, now), At(8, 0).addSecs(1530 * 60).toString(QStringLiteral("hh:mm")));
+    e.time_a = TodayAt(8, 0);
+    EXPECT_EQ(AllAllocatedCells::TimesUpText(e, now), TodayAt(8, 0).addSecs(1530 * 60).toString(QStringLiteral("hh:mm")));
     PrefETDFromAllocation = false;
     EXPECT_EQ(AllAllocatedCells::GetETDTime(e), QStringLiteral("09:00")) << "without a rule: the ready time";
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-using corvane::test::At;
+using corvane::test::TodayAt;
 using corvane::test::WorkJob;
 using worklist::Family;
 
@@ -82,9 +82,9 @@ TEST(WorkListRules, VisibilityFilters)
     byDate.today = today;
     byDate.picked = today.addDays(2);
     TListJob later = WorkJob(11);
-    later.time = At(8, 0, 2);
+    later.time = TodayAt(8, 0, 2);
     EXPECT_TRUE(allalloc::IsVisibleJob(later, byDate));
-    later.time = At(8, 0);
+    later.time = TodayAt(8, 0);
     EXPECT_FALSE(allalloc::IsVisibleJob(later, byDate));
 }
 
@@ -179,7 +179,7 @@ TEST(WorkListRules, MessagesToTheDriver)
     EXPECT_EQ(allalloc::DriverMessage(two, 1, q), QStringLiteral("Please go to Drop Job 4712 NEWTOWN to ULTIMO"))
         << "a two-stop job after pickup: the drop";
     EXPECT_EQ(allalloc::DirectDriverStop(two), 0);
-    two.time_p = At(9, 30);
+    two.time_p = TodayAt(9, 30);
     EXPECT_EQ(allalloc::DirectDriverStop(two), 1);
 }
 
@@ -218,7 +218,7 @@ protected:
         };
     }
     static QList<int> Sorted(const std::vector<TListJob> &jobs, int order, bool reverse, Family family,
-                             const QDateTime &now = At(12, 0))
+                             const QDateTime &now = TodayAt(12, 0))
     {
         std::vector<SJob> rows = Rows(jobs);
         worklist::SortRows(rows, Of(jobs), order, reverse, family, now);
@@ -249,7 +249,7 @@ TEST_F(WorkListOrderTest, SortOrdersAndTheirTieBreaks)
         {"ready time, then job number",
          [] {
              TListJob a = WorkJob(30), b = WorkJob(10), c = WorkJob(20);
-             c.time = At(8, 0);
+             c.time = TodayAt(8, 0);
              return std::vector<TListJob>{a, b, c};
          },
          3, false, Family::AllAllocated, {20, 10, 30}},
@@ -258,14 +258,14 @@ TEST_F(WorkListOrderTest, SortOrdersAndTheirTieBreaks)
         {"manifest jobs are not set apart here",
          [] {
              TListJob a = WorkJob(10), b = WorkJob(20);
-             a.manid = 5, a.time = At(7, 0);
+             a.manid = 5, a.time = TodayAt(7, 0);
              return std::vector<TListJob>{b, a};
          },
          3, false, Family::AllAllocated, {10, 20}},
         {"driver (the first order), then ready time",
          [] {
              TListJob a = WorkJob(10, 9), b = WorkJob(20, 3), c = WorkJob(30, 3);
-             c.time = At(8, 0);
+             c.time = TodayAt(8, 0);
              return std::vector<TListJob>{a, b, c};
          },
          16, false, Family::AllAllocated, {30, 20, 10}},
@@ -273,7 +273,7 @@ TEST_F(WorkListOrderTest, SortOrdersAndTheirTieBreaks)
          [] {
              TListJob a = WorkJob(10), b = WorkJob(20), c = WorkJob(30);
              a.client = QStringLiteral("zed"), b.client = QStringLiteral("ACME"), c.client = QStringLiteral("acme");
-             c.time = At(8, 0);
+             c.time = TodayAt(8, 0);
              return std::vector<TListJob>{a, b, c};
          },
          2, false, Family::AllAllocated, {30, 20, 10}},
@@ -297,9 +297,9 @@ TEST_F(WorkListOrderTest, SortOrdersAndTheirTieBreaks)
              TListJob a = WorkJob(10), b = WorkJob(20), c = WorkJob(30);
              for (TListJob *j : {&a, &b, &c})
                  j->timesup = 60;
-             a.time = At(12, 0, -1).addSecs(-3600); // due 25 hours before noon
-             b.time = At(10, 0);                     // an hour overdue
-             c.time = At(13, 0);                     // due in two hours
+             a.time = TodayAt(12, 0, -1).addSecs(-3600); // due 25 hours before noon
+             b.time = TodayAt(10, 0);                     // an hour overdue
+             c.time = TodayAt(13, 0);                     // due in two hours
              return std::vector<TListJob>{a, b, c};
          },
          0, false, Family::AllAllocated, {30, 20, 10}},
@@ -323,8 +323,8 @@ TEST_F(WorkListOrderTest, SortOrdersAndTheirTieBreaks)
         {"completed: order 19 is the completion, newest first reversed",
          [] {
              TListJob a = WorkJob(10), b = WorkJob(20), c = WorkJob(30);
-             a.time_c = At(10, 0), b.time_c = At(11, 0), c.time_c = At(10, 0);
-             c.time = At(8, 0);
+             a.time_c = TodayAt(10, 0), b.time_c = TodayAt(11, 0), c.time_c = TodayAt(10, 0);
+             c.time = TodayAt(8, 0);
              return std::vector<TListJob>{a, b, c};
          },
          19, true, Family::Completed, {20, 10, 30}},
@@ -336,8 +336,8 @@ TEST_F(WorkListOrderTest, SortOrdersAndTheirTieBreaks)
         EXPECT_EQ(Sorted(jobs, c.order, c.reverse, c.family), c.expected) << c.what;
     }
     // Without an ETD the overdue key is the minutes of the day of now.
-    EXPECT_EQ(worklist::OverdueMinutes(QDateTime(), At(10, 30)), 630);
-    EXPECT_EQ(worklist::OverdueMinutes(At(10, 0), At(9, 0, 1)), 23 * 60);
+    EXPECT_EQ(worklist::OverdueMinutes(QDateTime(), TodayAt(10, 30)), 630);
+    EXPECT_EQ(worklist::OverdueMinutes(TodayAt(10, 0), TodayAt(9, 0, 1)), 23 * 60);
 }
 
 TEST_F(WorkListOrderTest, HeadingClicksChooseTheOrder)
@@ -409,22 +409,22 @@ TEST_F(WorkListOrderTest, GroupHeadings)
     jobs[0].client = QStringLiteral("ACME"), jobs[1].client = QStringLiteral("acme"), jobs[2].client = QStringLiteral("BOLT");
     jobs[3].client = QStringLiteral("Bolt");
     jobs[0].sa = jobs[1].sa = 2, jobs[2].sa = jobs[3].sa = 5;
-    jobs[2].time_a = At(9, 0, -1);
-    jobs[3].time_c = At(16, 0);
+    jobs[2].time_a = TodayAt(9, 0, -1);
+    jobs[3].time_c = TodayAt(16, 0);
     const auto captions = [&](int order, Family family) {
         QStringList out;
         for (const SJob &r : worklist::AddGroups(order, family, Rows(jobs), Of(jobs), false))
             out << (r.group ? r.caption : QString::number(r.key.book));
         return out;
     };
-    const QString today = worklist::GetTimeDescription(At(9, 5), false);
-    const QString yesterday = worklist::GetTimeDescription(At(9, 0, -1), false);
+    const QString today = worklist::GetTimeDescription(TodayAt(9, 5), false);
+    const QString yesterday = worklist::GetTimeDescription(TodayAt(9, 0, -1), false);
     EXPECT_EQ(captions(2, Family::AllAllocated), (QStringList{"ACME", "10", "20", "BOLT", "30", "40"}))
         << "case does not part a group";
     EXPECT_EQ(captions(1, Family::AllAllocated), (QStringList{"City", "10", "20", "North", "30", "40"}));
     EXPECT_EQ(captions(6, Family::AllAllocated), (QStringList{today, "10", "20", yesterday, "30", today, "40"}));
     EXPECT_EQ(captions(7, Family::AllAllocated),
-              (QStringList{"No Time", "10", "20", "30", worklist::GetTimeDescription(At(16, 0), false), "40"}));
+              (QStringList{"No Time", "10", "20", "30", worklist::GetTimeDescription(TodayAt(16, 0), false), "40"}));
     EXPECT_EQ(captions(8, Family::AllAllocated), (QStringList{"No Time", "10", "20", "30", "40"}));
     for (int order : {0, 3, 9, 14, 16})
         EXPECT_EQ(captions(order, Family::AllAllocated), (QStringList{"10", "20", "30", "40"})) << order;

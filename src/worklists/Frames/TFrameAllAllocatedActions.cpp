@@ -410,7 +410,7 @@ void TFrameAllAllocated::SplitJob(QPoint p)
     if (!found)
         return;
     const TListJob copy = *found;
-    const AllocatedHooks &hooks = allocatedHooks();
+    const JobActionHooks &hooks = jobActionHooks();
     int share = 0;
     bool move = false;
     const int d = hooks.GetSplitJobDriver ? hooks.GetSplitJobDriver(p, copy, share, move, QString(), 0) : 0;

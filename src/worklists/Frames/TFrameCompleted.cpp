@@ -4,13 +4,13 @@
 #include "board/TFZELDespatch.h"
 #include "board/grid/JobGridModel.h"
 #include "board/map/TFMapMain.h"
+#include "drivers/Screens/TFDirectDriver.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
 #include "link/TDListComms.h"
 #include "platform/Registry.h"
 #include "worklists/AllAllocatedColumns.h"
-#include "worklists/AllocatedListsHooks.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -203,8 +203,10 @@ bool TFrameCompleted::Keypress(QChar &, int &fkey, Qt::KeyboardModifiers)
 bool TFrameCompleted::gridKey(QKeyEvent *event)
 {
     if (event->text() == QLatin1String("d") || event->text() == QLatin1String("D")) {
-        if (allocatedListsHooks().DirectDriver)
-            allocatedListsHooks().DirectDriver(currentDriver, JobList->mapToGlobal(QPoint(0, 0)));
+        if (currentDriver > 0) {
+            bool clear = false;
+            DirectDriverHandler(currentDriver, nullptr, JobList->mapToGlobal(QPoint(0, 0)), clear);
+        }
         return true;
     }
     return TFrameWorkList::gridKey(event);
