@@ -20,6 +20,8 @@ struct ManifestServices {
         DriverPrintManifest;
     std::function<void(const QString &driverName, const QString &driverNumber, const std::vector<TListJob> &jobs)>
         PrintDGManifest;
+    // The dangerous-goods manifest of a depot drop box's jobs.
+    std::function<void(const QString &boxName, const std::vector<TListJob> &jobs)> PrintDGDropBoxManifest;
     std::function<void(const std::vector<TListJob> &jobs, bool pieceLabel)> QRDriverPrintLabels;
     // The labels of one full job, one per piece and at least one.
     std::function<void(const TZELJob &job)> QRPrintLabel;
@@ -34,6 +36,7 @@ struct ManifestServices {
     {
         fn("DriverPrintManifest", DriverPrintManifest, HookFiller::Manifests);
         fn("PrintDGManifest", PrintDGManifest, HookFiller::Manifests);
+        fn("PrintDGDropBoxManifest", PrintDGDropBoxManifest, HookFiller::Manifests);
         fn("QRDriverPrintLabels", QRDriverPrintLabels, HookFiller::Manifests);
         fn("QRPrintLabel", QRPrintLabel, HookFiller::Manifests);
         fn("RunManifestBuilder", RunManifestBuilder, HookFiller::Manifests);

@@ -1,5 +1,6 @@
 #include "drivers/DriversInstall.h"
 
+#include "drivers/DriverDetailsInstall.h"
 #include "drivers/DriversHooks.h"
 #include "drivers/Frames/TFrameDriverList.h"
 #include "drivers/DeviceInstall.h"
@@ -13,6 +14,7 @@ void InstallDrivers()
     InstallTrailAndAssets();
     InstallDriverDevices();
     InstallMessaging();
+    InstallDriverDetails();
 }
 
 void ResetDriversState()

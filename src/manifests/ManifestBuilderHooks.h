@@ -33,6 +33,15 @@ struct ManifestBuilderHooks {
     // empty while no estimate is offered.
     std::function<QString(const TListJob &)> EstimatePay;
 
+    // What follows the builder's lists: the job map follows the available
+    // jobs each time they are shown anew, the route map the chosen manifest
+    // each time it is drawn, and the job map closes with the builder.
+    std::function<void(TFManifestBuilder &)> AvailableRefreshed;
+    std::function<void(TFManifestBuilder &)> ManifestRepainted;
+    std::function<void(TFManifestBuilder &)> BuilderClosed;
+    // Whether the chosen manifest is drawn on the open route map.
+    std::function<bool(TFManifestBuilder &)> ManifestOnMap;
+
     template <class Fn>
     void visit(Fn &&fn) const
     {
@@ -52,6 +61,10 @@ struct ManifestBuilderHooks {
         fn("PrintLabels", PrintLabels, HookFiller::Manifests);
         fn("ExportManifestExcel", ExportManifestExcel, HookFiller::Manifests);
         fn("EstimatePay", EstimatePay, HookFiller::Manifests);
+        fn("AvailableRefreshed", AvailableRefreshed, HookFiller::Manifests);
+        fn("ManifestRepainted", ManifestRepainted, HookFiller::Manifests);
+        fn("BuilderClosed", BuilderClosed, HookFiller::Manifests);
+        fn("ManifestOnMap", ManifestOnMap, HookFiller::Manifests);
     }
 };
 

@@ -3,6 +3,8 @@
 #include "board/ManifestServices.h"
 #include "manifests/ManifestBuilderHooks.h"
 #include "manifests/ManifestOutputsInstall.h"
+#include "manifests/RunSheetInstall.h"
+#include "manifests/ManifestPlanningInstall.h"
 #include "manifests/Screens/TFManifestBilling.h"
 #include "manifests/Screens/TFManifestBuilder.h"
 #include "platform/StateReset.h"
@@ -13,10 +15,13 @@ void InstallManifests()
     services.RunManifestBilling = [] { RunManifestBilling(); };
     services.RunManifestBuilder = [] { RunManifestBuilder(); };
     InstallManifestOutputs();
+    InstallRunSheets();
+    InstallManifestPlanning();
 }
 
 void ResetManifestsState()
 {
+    ResetManifestPlanning();
     DestroyManifestBuilder();
     ResetManifestBuilderHooks();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Shell.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -23,6 +24,9 @@ bool inSheet(int row, int col)
 {
     return row >= 0 && row < kMaxRows && col >= 0 && col < kMaxCols;
 }
+
+// The spreadsheet's day 0, from which its dates count.
+const QDate kDayZero(1899, 12, 30);
 
 int columnIndex(const QString &letters)
 {
@@ -68,7 +72,74 @@ void Workbook::setNumber(int row, int col, double value, bool bold)
     Cell &c = cell(row, col);
     c.kind = Kind::Number;
     c.number = value;
+    c.text.clear();
     c.bold = c.bold || bold;
+}
+
+void Workbook::setTyped(int row, int col, const QString &text, bool monthFirst)
+{
+    if (!inSheet(row, col))
+        return;
+    if (text.startsWith(QLatin1Char('\'')) || text.trimmed().isEmpty()) {
+        setText(row, col, text.startsWith(QLatin1Char('\'')) ? text.mid(1) : text);
+        return;
+    }
+    const QString t = text.trimmed();
+    static const QRegularExpression number(QStringLiteral(R"(^[-+]?(\d+\.?\d*|\.\d+)$)"));
+    static const QRegularExpression time(QStringLiteral(R"(^(\d{1,2}):(\d{2})(:(\d{2}))?\s*([AaPp][Mm])?$)"));
+    static const QRegularExpression date(QStringLiteral(R"(^(\d{1,2})/(\d{1,2})(/(\d{2}|\d{4}))?$)"));
+    Cell &c = cell(row, col);
+    if (number.match(t).hasMatch()) {
+        c.kind = Kind::Number;
+        c.number = t.toDouble();
+        c.text = t;
+        return;
+    }
+    if (const QRegularExpressionMatch m = time.match(t); m.hasMatch()) {
+        int h = m.captured(1).toInt();
+        const int min = m.captured(2).toInt(), sec = m.captured(4).toInt();
+        const QString ampm = m.captured(5).toLower();
+        if (!ampm.isEmpty() && (h < 1 || h > 12))
+            h = 99;
+        if (ampm == QLatin1String("pm") && h < 12)
+            h += 12;
+        else if (ampm == QLatin1String("am") && h == 12)
+            h = 0;
+        if (h < 24 && min < 60 && sec < 60) {
+            c.kind = Kind::Number;
+            c.number = (h * 3600 + min * 60 + sec) / 86400.0;
+            c.text = t;
+            c.numberFormat = QString::fromLatin1(!ampm.isEmpty() ? "h:mm AM/PM" : m.captured(4).isEmpty() ? "h:mm" : "h:mm:ss");
+            return;
+        }
+    }
+    if (const QRegularExpressionMatch m = date.match(t); m.hasMatch()) {
+        const int a = m.captured(1).toInt(), b = m.captured(2).toInt();
+        int year = m.captured(4).isEmpty() ? QDate::currentDate().year() : m.captured(4).toInt();
+        if (m.captured(4).size() == 2)
+            year += year < 30 ? 2000 : 1900; // as the spreadsheet program reads two-digit years
+        const QDate d(year, monthFirst ? a : b, monthFirst ? b : a);
+        if (d.isValid()) {
+            c.kind = Kind::Number;
+            c.number = double(kDayZero.daysTo(d));
+            c.text = t;
+            c.numberFormat = QString::fromLatin1(monthFirst ? "m/d/yyyy" : "d/mm/yyyy");
+            return;
+        }
+    }
+    setText(row, col, text);
+}
+
+void Workbook::setFontColour(int row, int col, int rgb)
+{
+    if (inSheet(row, col))
+        cell(row, col).fontColour = rgb;
+}
+
+void Workbook::setColumnLeft(int col)
+{
+    if (col >= 0 && col < kMaxCols)
+        m_leftColumns.push_back(col);
 }
 
 void Workbook::setFormula(int row, int col, const QString &formula, bool bold)
@@ -87,6 +158,7 @@ void Workbook::setTitle(int row, int firstCol, int lastCol, const QString &text)
         return;
     setText(row, firstCol, text, true);
     cell(row, firstCol).size = 12;
+    cell(row, firstCol).align = Align::Centre;
     if (lastCol > firstCol && lastCol < kMaxCols)
         m_merges.push_back({row, firstCol, lastCol});
 }
@@ -124,7 +196,7 @@ QString Workbook::shownText(const Cell &c)
 {
     switch (c.kind) {
     case Kind::Text: return c.text;
-    case Kind::Number: return QString::number(c.number, 'g', 15);
+    case Kind::Number: return c.text.isEmpty() ? QString::number(c.number, 'g', 15) : c.text;
     default: return QString();
     }
 }
@@ -145,17 +217,35 @@ bool Workbook::save(const QString &path, QString *error)
     if (!sheet)
         sheet = workbook_add_worksheet(book, nullptr);
 
-    std::map<std::pair<bool, int>, lxw_format *> formats;
-    auto formatOf = [&](const Cell &c) -> lxw_format * {
-        if (!c.bold && c.size == 0)
+    const auto leftColumn = [this](int col) {
+        return std::find(m_leftColumns.begin(), m_leftColumns.end(), col) != m_leftColumns.end();
+    };
+    std::map<QString, lxw_format *> formats;
+    auto formatOf = [&](const Cell &c, int col) -> lxw_format * {
+        const Align align = c.align == Align::Default && leftColumn(col) ? Align::Left : c.align;
+        if (!c.bold && c.size == 0 && c.fontColour < 0 && align == Align::Default && c.numberFormat.isEmpty())
             return nullptr;
-        lxw_format *&f = formats[{c.bold, c.size}];
+        const QString key = QStringLiteral("%1|%2|%3|%4|%5")
+                                .arg(int(c.bold))
+                                .arg(c.size)
+                                .arg(c.fontColour)
+                                .arg(int(align))
+                                .arg(c.numberFormat);
+        lxw_format *&f = formats[key];
         if (!f) {
             f = workbook_add_format(book);
             if (c.bold)
                 format_set_bold(f);
             if (c.size > 0)
                 format_set_font_size(f, c.size);
+            if (c.fontColour >= 0)
+                format_set_font_color(f, lxw_color_t(c.fontColour));
+            if (align == Align::Left)
+                format_set_align(f, LXW_ALIGN_LEFT);
+            else if (align == Align::Centre)
+                format_set_align(f, LXW_ALIGN_CENTER);
+            if (!c.numberFormat.isEmpty())
+                format_set_num_format(f, c.numberFormat.toUtf8().constData());
         }
         return f;
     };
@@ -171,7 +261,7 @@ bool Workbook::save(const QString &path, QString *error)
         const auto [row, col] = at;
         if (merged(row, col))
             continue; // written with its merge below
-        lxw_format *f = formatOf(c);
+        lxw_format *f = formatOf(c, col);
         switch (c.kind) {
         case Kind::Blank: worksheet_write_blank(sheet, row, col, f); break;
         case Kind::Text: worksheet_write_string(sheet, row, col, c.text.toUtf8().constData(), f); break;
@@ -186,14 +276,23 @@ bool Workbook::save(const QString &path, QString *error)
     for (const Merge &m : m_merges) {
         const auto found = m_cells.find({m.row, m.firstCol});
         const Cell c = found == m_cells.end() ? Cell() : found->second;
-        worksheet_merge_range(sheet, m.row, m.firstCol, m.row, m.lastCol, c.text.toUtf8().constData(), formatOf(c));
+        worksheet_merge_range(sheet, m.row, m.firstCol, m.row, m.lastCol, c.text.toUtf8().constData(), formatOf(c, m.firstCol));
     }
-    if (m_fit) {
-        for (const auto &[col, chars] : widths) {
+    // The left columns carry their alignment for cells written later too.
+    lxw_format *left = nullptr;
+    if (!m_leftColumns.empty()) {
+        left = workbook_add_format(book);
+        format_set_align(left, LXW_ALIGN_LEFT);
+    }
+    std::map<int, double> columnWidths;
+    if (m_fit)
+        for (const auto &[col, chars] : widths)
             if (chars > 0)
-                worksheet_set_column(sheet, col, col, std::min(kMaxWidth, chars + 2.0), nullptr);
-        }
-    }
+                columnWidths[col] = std::min(kMaxWidth, chars + 2.0);
+    for (int col : m_leftColumns)
+        columnWidths.try_emplace(col, LXW_DEF_COL_WIDTH);
+    for (const auto &[col, width] : columnWidths)
+        worksheet_set_column(sheet, col, col, width, leftColumn(col) ? left : nullptr);
 
     const lxw_error result = workbook_close(book);
     if (result != LXW_NO_ERROR)

@@ -25,7 +25,16 @@ public:
     // "=SUM(C2:C9)"; a sum over a range of this sheet also carries its value,
     // so readers that do not recalculate still show the total.
     void setFormula(int row, int col, const QString &formula, bool bold = false);
-    // A title: bold, 12 point, merged across firstCol to lastCol.
+    // A text as if typed into the spreadsheet program: a number or a time
+    // of day becomes a value (a time shown as typed), a text that starts
+    // with an apostrophe stays text without it, anything else is text.
+    // Dates ("7/1/21", "7/1") become dates too, read month first when asked.
+    void setTyped(int row, int col, const QString &text, bool monthFirst = false);
+    // The cell's font colour (0xRRGGBB).
+    void setFontColour(int row, int col, int rgb);
+    // Every cell of the column left-aligned (a cell aligned itself keeps its own).
+    void setColumnLeft(int col);
+    // A title: bold, 12 point, merged across firstCol to lastCol, centred.
     void setTitle(int row, int firstCol, int lastCol, const QString &text);
     // Bold over a range of one row, empty cells included.
     void setBold(int row, int firstCol, int lastCol);
@@ -39,12 +48,16 @@ public:
 
 private:
     enum class Kind { Blank, Text, Number, Formula };
+    enum class Align { Default, Left, Centre };
     struct Cell {
         Kind kind = Kind::Blank;
         QString text;
         double number = 0;
         bool bold = false;
         int size = 0; // 0: the sheet's default
+        int fontColour = -1; // 0xRRGGBB; -1: the sheet's default
+        Align align = Align::Default;
+        QString numberFormat; // empty: general
     };
     struct Merge {
         int row, firstCol, lastCol;
@@ -57,6 +70,7 @@ private:
     QString m_sheetName;
     std::map<std::pair<int, int>, Cell> m_cells;
     std::vector<Merge> m_merges;
+    std::vector<int> m_leftColumns;
     bool m_fit = false;
 };
 

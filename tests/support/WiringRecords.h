@@ -135,27 +135,8 @@ namespace corvane::test {
 inline std::vector<std::string> UnbuiltHooks()
 {
     return {
-        // The driver details window.
-        "DriverServices.ShowDriverDetails",
-        "DriverServices.DriverDetailsWindow",
-        "DriverServices.DriverDetailsSetDriver",
         // The late-jobs window.
         "WorkListServices.ShowLateJobsWindow",
-        // The printed driver and dangerous-goods manifests and the run sheets.
-        "ManifestServices.DriverPrintManifest",
-        "ManifestServices.PrintDGManifest",
-        "ManifestServices.RunrunSheetBuilder",
-        // The manifest builder's maps, job filter, address checks, SMS,
-        // optimisation and the drivers' estimated pay in its exports.
-        "ManifestBuilderHooks.MapJobs",
-        "ManifestBuilderHooks.FilterJobs",
-        "ManifestBuilderHooks.ValidateAddress",
-        "ManifestBuilderHooks.ValidateAddresses",
-        "ManifestBuilderHooks.SMSThisJob",
-        "ManifestBuilderHooks.MapManifest",
-        "ManifestBuilderHooks.SMSManifest",
-        "ManifestBuilderHooks.OptimiseManifest",
-        "ManifestBuilderHooks.EstimatePay",
     };
 }
 

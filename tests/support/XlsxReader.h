@@ -22,6 +22,10 @@ struct XlsxCell {
     QString formula; // without the leading "="
     bool bold = false;
     double size = 0;
+    bool number = false;  // a value rather than a text
+    QString numberFormat; // the format code of a value shown other than plainly
+    QString fontColour;   // "FFRRGGBB" when the font has a colour
+    QString align;        // "left", "center" ... when aligned
 };
 
 struct XlsxSheet {
@@ -116,9 +120,16 @@ inline XlsxSheet readXlsx(const QString &path)
     struct Font {
         bool bold = false;
         double size = 0;
+        QString colour;
+    };
+    struct Xf {
+        int font = 0;
+        int numFmt = 0;
+        QString align;
     };
     std::vector<Font> fonts;
-    std::vector<int> xfFont;
+    std::vector<Xf> xfs;
+    QMap<int, QString> numFmts;
     QXmlStreamReader styles(zipEntry(zip, QStringLiteral("xl/styles.xml")));
     QString section;
     while (!styles.atEnd()) {
@@ -134,8 +145,14 @@ inline XlsxSheet readXlsx(const QString &path)
             fonts.back().bold = true;
         else if (name == QLatin1String("sz") && section == QLatin1String("fonts") && !fonts.empty())
             fonts.back().size = styles.attributes().value("val").toDouble();
+        else if (name == QLatin1String("color") && section == QLatin1String("fonts") && !fonts.empty())
+            fonts.back().colour = styles.attributes().value("rgb").toString();
+        else if (name == QLatin1String("numFmt"))
+            numFmts.insert(styles.attributes().value("numFmtId").toInt(), styles.attributes().value("formatCode").toString());
         else if (name == QLatin1String("xf") && section == QLatin1String("cellXfs"))
-            xfFont.push_back(styles.attributes().value("fontId").toInt());
+            xfs.push_back({styles.attributes().value("fontId").toInt(), styles.attributes().value("numFmtId").toInt(), QString()});
+        else if (name == QLatin1String("alignment") && section == QLatin1String("cellXfs") && !xfs.empty())
+            xfs.back().align = styles.attributes().value("horizontal").toString();
     }
 
     QXmlStreamReader ws(sheetXml);
@@ -157,10 +174,16 @@ inline XlsxSheet readXlsx(const QString &path)
             type = a.value("t").toString();
             cell = XlsxCell();
             const int xf = a.value("s").toInt();
-            if (xf >= 0 && xf < int(xfFont.size()) && xfFont[xf] < int(fonts.size())) {
-                cell.bold = fonts[xfFont[xf]].bold;
-                cell.size = fonts[xfFont[xf]].size;
+            if (xf >= 0 && xf < int(xfs.size())) {
+                if (xfs[xf].font < int(fonts.size())) {
+                    cell.bold = fonts[xfs[xf].font].bold;
+                    cell.size = fonts[xfs[xf].font].size;
+                    cell.fontColour = fonts[xfs[xf].font].colour;
+                }
+                cell.align = xfs[xf].align;
+                cell.numberFormat = numFmts.value(xfs[xf].numFmt);
             }
+            cell.number = type.isEmpty() || type == QLatin1String("n");
         } else if (name == QLatin1String("v")) {
             const QString v = ws.readElementText();
             const int index = v.toInt();

@@ -252,6 +252,7 @@ void DaySeeder::makeDrivers(DespatchListStore &lists)
             .set(QStringLiteral("dr_rego"), QStringLiteral("%1%2").arg(QChar(u'A' + m_random.below(26))).arg(m_random.between(10000, 99999)))
             .set(QStringLiteral("dr_isdg"), m_random.chance(12) ? 1 : 0)
             .set(QStringLiteral("dr_rosteredstart"), 500 + 100 * m_random.below(5) + 30 * m_random.below(2));
+        addDriverParticulars(r, d, at.name);
         records.append(r);
         lists.setVehicle(d.number, d.vehicle);
         ListRecord topUp;
@@ -298,6 +299,33 @@ void DaySeeder::makeDrivers(DespatchListStore &lists)
         m_drivers[d.number] = d;
     }
     lists.addDrivers(records);
+}
+
+// The rest of a driver's record, from his number alone so that the day's
+// random draws stay as they were: contact, vehicle, pay and business.
+void DaySeeder::addDriverParticulars(ListRecord &r, const Driver &d, const QString &suburb)
+{
+    static const char *const makes[][2] = {{"Toyota", "HiAce"}, {"Isuzu", "NPR 300"}, {"Ford", "Transit"}, {"Hino", "300 Series"}};
+    const auto &vehicle = makes[d.number % 4];
+    const bool truck = d.vehicle.endsWith(u'T') || d.vehicle == QLatin1String("SEMI");
+    r.set(QStringLiteral("dr_phone"), QStringLiteral("029%1").arg(d.number * 7919 % 10000000, 7, 10, QLatin1Char('0')))
+        .set(QStringLiteral("dr_email"), QStringLiteral("driver%1@couriers.example").arg(d.number))
+        .set(QStringLiteral("dr_bname"), QStringLiteral("Fleet %1 Transport").arg(d.number))
+        .set(QStringLiteral("dr_make"), QString::fromLatin1(vehicle[0]))
+        .set(QStringLiteral("dr_model"), QString::fromLatin1(vehicle[1]))
+        .set(QStringLiteral("dr_year"), 2014 + d.number % 10)
+        .set(QStringLiteral("dr_vehcom"), QStringLiteral("Mobile data"))
+        .set(QStringLiteral("dr_equip"), d.number % 2 ? QStringLiteral("Trolley, straps") : QStringLiteral("Tail lift"))
+        .set(QStringLiteral("dr_mob"), QStringLiteral("PDA-%1").arg(d.number))
+        .set(QStringLiteral("dr_lic"), QStringLiteral("L%1").arg(d.number * 131 % 1000000, 6, 10, QLatin1Char('0')))
+        .set(QStringLiteral("dr_d_sta"), JobDayFromDate(day().addYears(-1 - d.number % 6).addDays(-(d.number % 200))))
+        .set(QStringLiteral("dr_drbase"), d.number % 3 == 0 ? QStringLiteral("H") : QStringLiteral("C"))
+        .set(QStringLiteral("dr_drrate"), 3200 + (d.number % 5) * 100)
+        .set(QStringLiteral("dr_gvm"), truck ? 4500 : 3200)
+        .set(QStringLiteral("dr_tare"), truck ? 2600 : 2100)
+        .set(QStringLiteral("dr_volume"), truck ? QStringLiteral("18.5") : QStringLiteral("8.2"))
+        .set(QStringLiteral("dr_abn"), QStringLiteral("51 %1").arg(d.number * 104729 % 1000000000, 9, 10, QLatin1Char('0')));
+    r.children << QStringLiteral("<dr_addr>%1 Station Street, %2</dr_addr>").arg(d.number % 90 + 1).arg(suburb.toHtmlEscaped());
 }
 
 // ---- jobs -----------------------------------------------------------------------

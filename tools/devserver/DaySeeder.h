@@ -85,6 +85,7 @@ public:
 
 private:
     enum class State { Unallocated, Preallocated, Allocated, PickedUp, Completed, Late, Advanced, Box };
+    void addDriverParticulars(ListRecord &r, const Driver &d, const QString &suburb);
     struct Stop {
         int suburb = 0; // index into m_suburbs
         QString name, addr;

@@ -31,10 +31,12 @@ public:
     // Acknowledged driver messages, as "id/subid".
     QStringList acknowledged;
 
+    // An `sms` request (manifest planning hands on those that name no job).
+    Reply sms(const Request &r);
+
 private:
     Reply sendMessage(const Request &r);
     Reply broadcast(const Request &r);
-    Reply sms(const Request &r);
     Reply smsNumbers(const Request &r);
     Reply acknowledge(const Request &r);
 

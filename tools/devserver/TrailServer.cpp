@@ -28,6 +28,8 @@ void TrailServer::install(DevServer &server)
                                    XMLSetAttribute(p, "long", QString::number(e.fix.lon, 'f', 6));
                                    XMLSetAttribute(p, "speed", QString::number(e.fix.knots));
                                    XMLSetAttribute(p, "heading", QString::number(e.fix.heading));
+                                   if (m_placeNamer)
+                                       XMLSetAttribute(p, "suburb", m_placeNamer(e.fix.lat, e.fix.lon));
                                }
                                return Reply::xml(doc);
                            });

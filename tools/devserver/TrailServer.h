@@ -2,6 +2,9 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QString>
+
+#include <functional>
 
 namespace devserver {
 
@@ -20,6 +23,8 @@ public:
     };
 
     void addFix(int drno, int jobDay, const Fix &fix);
+    // Names the place of each fix it answers (its `suburb`); none when unset.
+    void setPlaceNamer(std::function<QString(double lat, double lon)> namer) { m_placeNamer = std::move(namer); }
     // The object must outlive the registration.
     void install(DevServer &server);
 
@@ -30,6 +35,7 @@ private:
         Fix fix;
     };
     QList<Entry> m_fixes;
+    std::function<QString(double, double)> m_placeNamer;
 };
 
 }

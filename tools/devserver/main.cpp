@@ -1,10 +1,12 @@
 #include "devserver/ActionServer.h"
+#include "devserver/AddressLookupHttpServer.h"
 #include "devserver/AllocatedListsServer.h"
 #include "devserver/FirmFormHandlers.h"
 #include "devserver/BoardServer.h"
 #include "devserver/HeadingServer.h"
 #include "devserver/DaySeeder.h"
 #include "devserver/DevicePeer.h"
+#include "devserver/DriverDetailsServer.h"
 #include "devserver/DriverDevicesServer.h"
 #include "devserver/BookingServer.h"
 #include "devserver/DespatchCommandServer.h"
@@ -24,7 +26,9 @@
 #include "devserver/LocateHttpServer.h"
 #include "devserver/DataDir.h"
 #include "devserver/LoginService.h"
+#include "devserver/ManifestPlanningServer.h"
 #include "devserver/ManifestServer.h"
+#include "devserver/RunSheetServer.h"
 #include "devserver/RefDataServer.h"
 #include "devserver/SearchServer.h"
 #include "devserver/SettingsServer.h"
@@ -36,6 +40,7 @@
 #include "devserver/GeofenceReportServer.h"
 #include "devserver/UpdateHttpServer.h"
 #include "devserver/UpdateSigning.h"
+#include "link/JobDay.h"
 #include "link/Version.h"
 
 #include <QCommandLineParser>
@@ -82,11 +87,15 @@ int main(int argc, char **argv)
                                                                    "pickups, completions, drivers, messages."));
     QCommandLineOption pace(QStringLiteral("pace-ms"), QStringLiteral("Milliseconds between changes with --live (default 1000)."),
                             QStringLiteral("ms"), QStringLiteral("1000"));
+    QCommandLineOption lookupPort(QStringLiteral("lookup-port"),
+                                  QStringLiteral("Address look-up service port (default 8994)."), QStringLiteral("port"),
+                                  QStringLiteral("8994"));
     parser.addOption(requestPort);
     parser.addOption(listPort);
     parser.addOption(updatePort);
     parser.addOption(locatePort);
     parser.addOption(devicePort);
+    parser.addOption(lookupPort);
     QCommandLineOption ptvDb(QStringLiteral("ptv-db"),
                              QStringLiteral("Write the route planner's tours of the day into this SQLite file and "
                                             "name it in the site's layout."),
@@ -147,6 +156,29 @@ int main(int argc, char **argv)
     devserver::TrailDayServer driverDays(lists);
     driverDays.seed(trails, day.now());
     driverDays.install(server);
+    // Each position of a trail names the suburb it is nearest.
+    trails.setPlaceNamer([&day](double lat, double lon) {
+        QString name;
+        double best = 0;
+        for (const devserver::DaySeeder::Suburb &s : day.suburbs()) {
+            const double d = (s.lat - lat) * (s.lat - lat) + (s.lng - lon) * (s.lng - lon);
+            if (name.isEmpty() || d < best) {
+                name = s.name;
+                best = d;
+            }
+        }
+        return name;
+    });
+    // The driver details window's hours, files, paperwork and more.
+    devserver::DriverDetailsServer driverDetails(lists);
+    driverDetails.seed(day.now());
+    driverDetails.install(server);
+    // A signed start of shift comes in as a message naming its signature.
+    for (const devserver::DriverDetailsServer::Hours &h : std::as_const(driverDetails.hours))
+        if (h.signature > 0)
+            driverDays.addMessage(h.drno, JobDayFromDate(h.start.date()),
+                                  {h.start.addSecs(120), 0, 1, QString(),
+                                   QStringLiteral("Start of shift checks done. Signature ID: %1").arg(h.signature)});
     devserver::AssetServer assetUse(lists);
     assetUse.seed();
     assetUse.install(server);
@@ -157,6 +189,14 @@ int main(int argc, char **argv)
     manifests.install(server);
     const QList<devserver::ListRecord> drivers = despatchLists.drivers();
     manifests.seed(day.day(), {1, 8}, drivers.isEmpty() ? 0 : drivers.first().number(QStringLiteral("dr_number")));
+    // Run sheets of the day for the first drivers, the dangerous goods of
+    // the jobs that carry them and the jobs' barcodes.
+    devserver::RunSheetServer runSheets(&despatch);
+    runSheets.install(server);
+    QStringList runSheetDrivers;
+    for (qsizetype i = 0; i < drivers.size() && i < 3; ++i)
+        runSheetDrivers << QString::number(drivers[i].number(QStringLiteral("dr_number")));
+    runSheets.seed(day.day(), runSheetDrivers);
     if (parser.isSet(ptvDb)) {
         const QString file = QFileInfo(parser.value(ptvDb)).absoluteFilePath();
         QString error;
@@ -195,6 +235,10 @@ int main(int argc, char **argv)
     driverDevices.install(server, &board, &refData);
     devserver::MessagingServer messaging(despatchLists, &jobs);
     messaging.install(server);
+    // After messaging: the customers' SMS of a manifest, other texts handed on.
+    devserver::ManifestPlanningServer planning(despatch);
+    planning.seed(manifests);
+    planning.install(server, [&messaging](const devserver::Request &r) { return messaging.sms(r); });
     devserver::LiveDay liveDay(day, lists, despatchLists, despatch, &jobs);
     if (parser.isSet(live)) {
         liveDay.start(parser.value(pace).toInt());
@@ -220,6 +264,10 @@ int main(int argc, char **argv)
     devserver::LocateHttpServer locate;
     if (!locate.loadSuburbs(devserver::DataDir()) || !locate.listen(quint16(parser.value(locatePort).toUInt())))
         std::fprintf(stderr, "corvane-devserver: no suburb locate service\n");
+    // The maker's address look-up service, naming streets in the seeded suburbs.
+    devserver::AddressLookupHttpServer addressLookup;
+    if (!addressLookup.loadSuburbs(devserver::DataDir()) || !addressLookup.listen(quint16(parser.value(lookupPort).toUInt())))
+        std::fprintf(stderr, "corvane-devserver: no address look-up service (port taken)\n");
     // The maker's device service, with the site's devices.
     devserver::DevicePeer devices;
     devices.seed();

@@ -199,6 +199,8 @@ void TFManifestBuilder::closeEvent(QCloseEvent *event)
     // Closing hides: the lists and the listener stay for the run.
     event->ignore();
     hide();
+    if (const auto &closed = manifestBuilderHooks().BuilderClosed)
+        closed(*this);
 }
 
 void TFManifestBuilder::keyPressEvent(QKeyEvent *event)

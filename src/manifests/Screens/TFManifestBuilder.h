@@ -1,5 +1,6 @@
 #pragma once
 
+#include "manifests/JobFilterRules.h"
 #include "manifests/ManifestBuilderData.h"
 
 #include <QWidget>
@@ -83,6 +84,8 @@ public:
     std::array<QLabel *, 6> availableTotals{};
     int AJob = 0, AJobDate = 0;
     std::array<int, 101> areaNumber{};
+    // The conditions of "Filter Jobs", for as long as the window lives.
+    std::vector<TJobFilter> jobFilter;
 
     // ---- the chosen manifest
     void RefreshManifests();

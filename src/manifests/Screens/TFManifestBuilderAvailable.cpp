@@ -350,6 +350,8 @@ void TFManifestBuilder::RefreshUnallocated()
     availableTotals[3]->setText(t.volume > 0 ? QString::asprintf("%.3f", t.volume) : QString());
     availableTotals[4]->setText(QString::number(t.chargeQty));
     availableTotals[5]->setText(QString::number(t.deadWeight / 1000));
+    if (const auto &follow = manifestBuilderHooks().AvailableRefreshed)
+        follow(*this);
 }
 
 const TListJob *TFManifestBuilder::availableAt(int row) const

@@ -254,8 +254,10 @@ void TFManifestBuilder::connectCurrent()
     connect(btnAddStop, &QPushButton::clicked, this, [this] { addStopClick(); });
     connect(btnDelStop, &QPushButton::clicked, this, [this] { delStopClick(); });
     connect(btnOptions, &QPushButton::clicked, this, [this] {
-        if (QAction *map = optionsMenu->findChild<QAction *>(QStringLiteral("map")))
-            map->setText(QStringLiteral("Map this Manifest"));
+        if (QAction *map = optionsMenu->findChild<QAction *>(QStringLiteral("map"))) {
+            const auto &onMap = manifestBuilderHooks().ManifestOnMap;
+            map->setText(onMap && onMap(*this) ? QStringLiteral("Remove from map") : QStringLiteral("Map this Manifest"));
+        }
         optionsMenu->popup(btnOptions->mapToGlobal(QPoint(0, btnOptions->height())));
     });
     connect(CustomerBtn, &QToolButton::clicked, this, [this] { markClick(u'c', QStringLiteral("CUSTOMER")); });
@@ -356,6 +358,10 @@ void TFManifestBuilder::updateManifestRows()
         ShowManifestJob(selected);
     else if (!selected && !MJobNo->text().isEmpty())
         ShowManifestJob(nullptr);
+    if (m) {
+        if (const auto &follow = manifestBuilderHooks().ManifestRepainted)
+            follow(*this);
+    }
 }
 
 void TFManifestBuilder::RepaintManifest(bool withStops)

@@ -1,0 +1,22 @@
+#include "drivers/DriverDetailsInstall.h"
+
+#include "board/DriverServices.h"
+#include "drivers/DriversHooks.h"
+#include "drivers/Screens/TFDriverDetails.h"
+#include "platform/StateReset.h"
+
+void InstallDriverDetails()
+{
+    driversHooks().ShowDriverDetails = [](int drno) { ShowDriverDetails(drno); };
+    DriverServices &services = driverServices();
+    services.ShowDriverDetails = [](int drno) { ShowDriverDetails(drno); };
+    services.DriverDetailsWindow = []() -> QWidget * { return FDriverDetails.data(); };
+    services.DriverDetailsSetDriver = [](int drno) {
+        if (FDriverDetails)
+            FDriverDetails->SetDriver(drno);
+    };
+}
+
+namespace {
+const bool driverDetailsStateRegistered = platform::addStateReset(platform::StateLayer::Board, ResetDriverDetails);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "drivers/DriverDetailsRules.h"
+#include "drivers/SignatureUploadRules.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// The driver details window's requests to the server, apart from the
+// completed work, hours and GPS pages' own: the header's driver commands,
+// the message history, signatures, paperwork and driver files, and the full
+// details window's additional information and picture.
+namespace driverdetails {
+
+// What the server said to a command whose answer the despatcher is told.
+struct ServerAnswer {
+    bool answered = false; // a reply came
+    bool accepted = false; // and did not refuse
+    QString reason;        // the refusal's text
+};
+
+// "Query PDA": asks the driver's mobile to report its state.
+ServerAnswer QueryPDA(int drno);
+// The driver's vehicle type and map colour; true when a reply came.
+bool SetDriverVehicle(int drno, const QString &vehicleCode);
+bool SetMapColour(int drno, const QString &colour);
+
+// The messages of the driver's day; nothing when the exchange failed.
+std::optional<std::vector<MessageRow>> ListMessages(int drno, const QDate &day);
+// The signature picture into file; false when the exchange failed (the
+// file is then gone).
+bool FetchSignature(int id, const QString &file);
+
+// The driver's jobs whose paperwork has not come back; nothing on failure.
+std::optional<std::vector<TPODJob>> ListPaperwork(int drno);
+// Marks the job's paperwork received; nothing when the exchange failed.
+std::optional<PaperworkAnswer> SetPaperwork(int drno, const TPODJob &job);
+
+// The driver's files; nothing on failure.
+std::optional<std::vector<TDrFileList>> ListDriverFiles(int drno);
+// True when the exchange completed.
+bool DeleteDriverFile(int drno, int id);
+// The file after a small document naming it and the driver, with the
+// content type its check gave; what the server made of it.
+signatureupload::UploadAnswer UploadDriverFile(int drno, const QString &path, const signatureupload::FileCheck &check);
+
+// The site's additional information on the driver; nothing when the
+// exchange failed.
+std::optional<std::vector<tlbl>> DriverAddInfo(int drNumber);
+// The driver's picture, sent as a JPEG after a document naming the driver.
+signatureupload::UploadAnswer SendDriverPicture(int drNumber, const QString &jpegPath, const QString &fileName);
+
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "jobs/JobKey.h"
+#include "jobs/TListJob.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CompletedWorkCells;
+class DriverDetailsDayPicker;
+class JobGridModel;
+class QPushButton;
+class QTableView;
+class TFDriverDetails;
+
+// The driver details window's "Completed Work" page: the jobs the shown
+// driver completed on the picked date, today's live from the completed-job
+// cache, any other day's read from the server's docket file, and the
+// actions on such a job.
+class CompletedWorkPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit CompletedWorkPage(TFDriverDetails *host);
+    ~CompletedWorkPage() override;
+
+    // The page's button: today's work.
+    void Open();
+    // "Display Jobs for this date", and every reload after an action.
+    void DisplayClick();
+    void Reload();
+    void LoadCompletedWork();
+    void LoadCompletedDate();
+    void RowClicked(int row);
+    void RowDoubleClicked(int row);
+    void UncompleteClick();
+    void ModifyClick();
+    void JobTimesClick();
+    void DeleteClick();
+    void UploadPODClick();
+    void AddNoteClick();
+    void ExportClick();
+    // The completed list's events while the window is shown.
+    void CompletedJobEvent(int action, int book, int bday, const TListJob *job);
+
+    // The rows come from the docket file (the picked date is not today's work).
+    bool fromDocket() const { return m_fromDocket; }
+    const std::vector<JobKey> &rowKeys() const { return m_keys; }
+    const TListJob *jobAt(int row) const;
+    int selectedRow() const;
+    void selectRow(int row);
+
+    DriverDetailsDayPicker *DatePicker = nullptr;
+    QPushButton *btnDisplay = nullptr;
+    QPushButton *btnUncomplete = nullptr;
+    QPushButton *btnModify = nullptr;
+    QPushButton *btnJobTimes = nullptr;
+    QPushButton *btnDelete = nullptr;
+    QPushButton *btnUploadPOD = nullptr;
+    QPushButton *btnAddNote = nullptr;
+    QPushButton *btnExport = nullptr;
+    QTableView *CompletedList = nullptr;
+    JobGridModel *model = nullptr;
+
+private:
+    void showPickerText();
+    bool todaysWork() const;
+    void setRows(std::vector<JobKey> keys);
+    void sortRows(std::vector<JobKey> &keys) const;
+    std::optional<TListJob> selectedJob() const;
+    bool refuseRemote(const TListJob &job, const QString &message);
+
+    TFDriverDetails *m_host;
+    std::unique_ptr<CompletedWorkCells> m_cells;
+    QHash<JobKey, TListJob> m_dockets;
+    std::vector<JobKey> m_keys;
+    bool m_fromDocket = false;
+    bool m_sorted = false;
+};

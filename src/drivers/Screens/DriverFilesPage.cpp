@@ -1,0 +1,107 @@
+#include "drivers/Screens/DriverFilesPage.h"
+
+#include "drivers/DriverDetailsGrids.h"
+#include "drivers/DriverDetailsRequests.h"
+#include "drivers/Screens/TFDriverDetails.h"
+#include "platform/Dialogs.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+DriverFilesPage::DriverFilesPage(TFDriverDetails *host)
+    : QWidget(host->Pages), m_host(host), m_cells(std::make_unique<DetailCells<driverdetails::TDrFileList>>())
+{
+    m_cells->headingOf = [](int c) {
+        return c == 0 ? QStringLiteral("Filename") : c == 1 ? QStringLiteral("Description") : QString();
+    };
+    m_cells->textOf = [](const driverdetails::TDrFileList &f, int c) {
+        return c == 0 ? f.filename : c == 1 ? f.description : QString();
+    };
+    model = new DetailGridModel<driverdetails::TDrFileList>(m_cells.get(), this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Driver Files"), this));
+    top->addStretch(1);
+    btnAdd = new QPushButton(QStringLiteral("Add File"), this);
+    btnDeleteFile = new QPushButton(QStringLiteral("Delete File"), this);
+    top->addWidget(btnAdd);
+    top->addWidget(btnDeleteFile);
+    layout->addLayout(top);
+    FileList = MakeDetailGrid(this, model, DetailColumns(m_cells->headingOf, {250, 400}));
+    layout->addWidget(FileList, 1);
+    connect(btnAdd, &QPushButton::clicked, this, &DriverFilesPage::AddFileClick);
+    connect(btnDeleteFile, &QPushButton::clicked, this, &DriverFilesPage::DeleteFileClick);
+}
+
+DriverFilesPage::~DriverFilesPage()
+{
+    model->setItems({});
+}
+
+void DriverFilesPage::enableButtons(bool on)
+{
+    btnAdd->setEnabled(on);
+    btnDeleteFile->setEnabled(on);
+}
+
+void DriverFilesPage::Load()
+{
+    model->setItems({});
+    const QPointer<DriverFilesPage> alive = this;
+    std::optional<std::vector<driverdetails::TDrFileList>> files = driverdetails::ListDriverFiles(m_host->currentDriver);
+    if (!alive || !files)
+        return;
+    model->setItems(std::move(*files));
+}
+
+void DriverFilesPage::AddFileClick()
+{
+    enableButtons(false);
+    const QString file = platform::Dialogs::openFileName(QStringLiteral("Open"), QString(), driverdetails::DriverFilesFilter());
+    if (file.isEmpty()) {
+        enableButtons(true);
+        return;
+    }
+    const QPointer<DriverFilesPage> alive = this;
+    const bool taken = UploadFile(file);
+    if (!alive)
+        return;
+    enableButtons(true);
+    if (!taken)
+        return;
+    platform::Dialogs::information(QStringLiteral("File uploaded successfully"));
+    if (alive)
+        Load();
+}
+
+bool DriverFilesPage::UploadFile(const QString &path)
+{
+    const signatureupload::FileCheck check = signatureupload::CheckFile(path);
+    if (!check.error.isEmpty()) {
+        platform::Dialogs::error(check.error);
+        enableButtons(true);
+        return false;
+    }
+    const signatureupload::UploadAnswer answer = driverdetails::UploadDriverFile(m_host->currentDriver, path, check);
+    // Only what the server took is said to be uploaded.
+    if (!answer.taken)
+        platform::Dialogs::error(QStringLiteral("The file was not uploaded\r") + answer.reason);
+    return answer.taken;
+}
+
+void DriverFilesPage::DeleteFileClick()
+{
+    const QModelIndex current = FileList->currentIndex();
+    const driverdetails::TDrFileList *f = current.isValid() ? model->at(current.row()) : nullptr;
+    if (!f)
+        return;
+    const QPointer<DriverFilesPage> alive = this;
+    if (driverdetails::DeleteDriverFile(m_host->currentDriver, f->id) && alive)
+        Load();
+}

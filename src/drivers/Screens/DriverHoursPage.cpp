@@ -1,0 +1,559 @@
+#include "drivers/Screens/DriverHoursPage.h"
+
+#include "board/TFZELDespatch.h"
+#include "drivers/CompletedWorkRequests.h"
+#include "drivers/DriverDetailsGrids.h"
+#include "drivers/DriverDetailsRequests.h"
+#include "drivers/DriverHoursRequests.h"
+#include "drivers/GpsHistoryRequests.h"
+#include "drivers/Screens/DriverDetailsDayPicker.h"
+#include "drivers/Screens/TFDriverDetails.h"
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TJobListHandler.h"
+#include "jobs/TdriverDetails.h"
+#include "link/Clock.h"
+#include "link/LayoutOptions.h"
+#include "link/Preferences.h"
+#include "link/ZELTools.h"
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using driverhours::ChartItem;
+using driverhours::ChartKind;
+using driverhours::TDrHours;
+
+namespace {
+
+QLabel *HoursTotalField(QGridLayout *grid, int row, int col, const QString &caption)
+{
+    grid->addWidget(new QLabel(caption, grid->parentWidget()), row, col, Qt::AlignRight);
+    auto *value = new QLabel(grid->parentWidget());
+    value->setMinimumWidth(70);
+    grid->addWidget(value, row, col + 1);
+    return value;
+}
+
+QString HoursClock(const QDateTime &t)
+{
+    return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString();
+}
+
+QString HoursAmPm(const QDateTime &t)
+{
+    return t.isValid() ? QLocale(QLocale::English).toString(t.time(), QStringLiteral("h:mm ap")) : QString();
+}
+
+}
+
+DriverHoursPage::DriverHoursPage(TFDriverDetails *host)
+    : QWidget(host->Pages), m_host(host), m_hoursCells(std::make_unique<DetailCells<TDrHours>>()),
+      m_chartCells(std::make_unique<DetailCells<ChartItem>>())
+{
+    m_hoursCells->headingOf = driverhours::HoursHeading;
+    m_hoursCells->textOf = [this](const TDrHours &h, int c) { return driverhours::HoursCell(h, c, m_host->currentBasis); };
+    m_chartCells->headingOf = driverhours::ChartHeading;
+    m_chartCells->textOf = driverhours::ChartCell;
+    m_chartCells->extrasOf = [this](QPainter &p, const QRect &cell, const ChartItem &item, int c) {
+        paintChart(p, cell, item, c);
+    };
+    hoursModel = new DetailGridModel<TDrHours>(m_hoursCells.get(), this);
+    chartModel = new DetailGridModel<ChartItem>(m_chartCells.get(), this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Driver Hours"), this));
+    DatePicker = new DriverDetailsDayPicker(this);
+    top->addWidget(DatePicker);
+    btnDisplay = new QPushButton(QStringLiteral("Display hours for this date"), this);
+    top->addWidget(btnDisplay);
+    top->addWidget(new QLabel(QStringLiteral("GPS Min Stop Time (Mins) : "), this));
+    MinStop = new QSpinBox(this);
+    MinStop->setRange(0, 999);
+    MinStop->setValue(10);
+    top->addWidget(MinStop);
+    top->addStretch(1);
+    layout->addLayout(top);
+
+    auto *middle = new QHBoxLayout;
+    HoursList = MakeDetailGrid(this, hoursModel, DetailColumns(m_hoursCells->headingOf, {70, 70, 80, 60, 50, 80}));
+    HoursList->setMinimumWidth(430);
+    middle->addWidget(HoursList, 1);
+    auto *edits = new QGridLayout;
+    edits->setVerticalSpacing(2);
+    const auto edit = [&](const QString &caption, int row, int col, QLabel **label = nullptr) {
+        auto *l = new QLabel(caption, this);
+        edits->addWidget(l, row, col, Qt::AlignRight);
+        auto *e = new QLineEdit(this);
+        e->setMaximumWidth(90);
+        edits->addWidget(e, row, col + 1);
+        if (label)
+            *label = l;
+        return e;
+    };
+    DriverStart = edit(QStringLiteral("Driver Start :"), 0, 0);
+    DriverFinish = edit(QStringLiteral("Finish :"), 0, 2);
+    Rego = edit(QStringLiteral("Rego :"), 1, 0);
+    BreakMins = edit(QStringLiteral("Break :"), 1, 2, &BreakLabel);
+    BreakStart = edit(QStringLiteral("Break Start :"), 2, 0);
+    BreakFinish = edit(QStringLiteral("Finish :"), 2, 2);
+    Faults = new QLabel(this);
+    edits->addWidget(Faults, 3, 0, 1, 4);
+    btnAdd = new QPushButton(QStringLiteral("Add"), this);
+    btnDelete = new QPushButton(QStringLiteral("Delete"), this);
+    edits->addWidget(btnAdd, 4, 1);
+    edits->addWidget(btnDelete, 4, 3);
+    RosteredStart = edit(QStringLiteral("Rostered Start Time :"), 5, 0);
+    Signature = new QLabel(this);
+    Signature->setFixedSize(220, 70);
+    Signature->setFrameShape(QFrame::Box);
+    Signature->hide();
+    edits->addWidget(Signature, 6, 0, 1, 4);
+    edits->setRowStretch(7, 1);
+    middle->addLayout(edits);
+    layout->addLayout(middle, 2);
+
+    layout->addWidget(new QLabel(QStringLiteral("Completed Jobs"), this));
+    std::vector<int> widths = {110, 100, 100, 60, 45};
+    widths.resize(driverhours::ChartColumnCount, HourColumnWidth);
+    ChartList = MakeDetailGrid(this, chartModel, DetailColumns(m_chartCells->headingOf, widths));
+    ChartList->horizontalHeader()->setStretchLastSection(false);
+    for (int c = driverhours::CColFirstHour; c < driverhours::ChartColumnCount; ++c)
+        ChartList->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Fixed);
+    layout->addWidget(ChartList, 3);
+
+    auto *totals = new QGridLayout;
+    TotalJobs = HoursTotalField(totals, 0, 0, QStringLiteral("Total Jobs :"));
+    TotalPay = HoursTotalField(totals, 0, 2, QStringLiteral("Total Pay :"));
+    TotalCharge = HoursTotalField(totals, 0, 4, QStringLiteral("Total Charge :"));
+    TotalTime = HoursTotalField(totals, 0, 6, QStringLiteral("Total Time :"));
+    TotalHourly = HoursTotalField(totals, 1, 0, QStringLiteral("Total Hourly :"));
+    EarliestTime = HoursTotalField(totals, 1, 2, QStringLiteral("Earliest Time :"));
+    LatestTime = HoursTotalField(totals, 1, 4, QStringLiteral("Latest Time :"));
+    TotalMins = HoursTotalField(totals, 1, 6, QStringLiteral("Total Mins :"));
+    totals->setColumnStretch(8, 1);
+    layout->addLayout(totals);
+
+    connect(btnDisplay, &QPushButton::clicked, this, &DriverHoursPage::ResetDriverHours);
+    connect(DatePicker, &DriverDetailsDayPicker::datePicked, this, [this] { showPickerText(); });
+    connect(MinStop, qOverload<int>(&QSpinBox::valueChanged), this, &DriverHoursPage::StopMinutesChanged);
+    connect(HoursList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &i) { EntryClicked(i.row()); });
+    connect(ChartList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &i) { ChartClicked(i.row()); });
+    connect(btnAdd, &QPushButton::clicked, this, &DriverHoursPage::AddClick);
+    connect(btnDelete, &QPushButton::clicked, this, &DriverHoursPage::DeleteClick);
+    for (QLineEdit *e : {DriverStart, DriverFinish, BreakStart, BreakFinish}) {
+        connect(e, &QLineEdit::textEdited, this, [this, e] { editsChanged(e); });
+        e->installEventFilter(this);
+    }
+    RosteredStart->installEventFilter(this);
+    btnAdd->setEnabled(false);
+    btnDelete->setEnabled(false);
+}
+
+DriverHoursPage::~DriverHoursPage()
+{
+    hoursModel->setItems({});
+    chartModel->setItems({});
+}
+
+const std::vector<TDrHours> &DriverHoursPage::entries() const
+{
+    return hoursModel->items();
+}
+
+const std::vector<ChartItem> &DriverHoursPage::chartItems() const
+{
+    return chartModel->items();
+}
+
+void DriverHoursPage::showPickerText()
+{
+    DatePicker->showTodaysWork(DatePicker->date() == LocalToday());
+}
+
+bool DriverHoursPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::FocusOut || m_checking)
+        return QWidget::eventFilter(watched, event);
+    const auto reason = static_cast<QFocusEvent *>(event)->reason();
+    QWidget *next = QApplication::focusWidget();
+    // Leaving towards "Close", to another window or to a menu checks nothing.
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || next == m_host->CloseButton
+        || (next && next->window() != window()))
+        return QWidget::eventFilter(watched, event);
+    m_checking = true;
+    if (watched == RosteredStart)
+        RosteredExit();
+    else if (auto *e = qobject_cast<QLineEdit *>(watched))
+        TimeEditExit(e);
+    m_checking = false;
+    return QWidget::eventFilter(watched, event);
+}
+
+bool DriverHoursPage::TimeEditExit(QLineEdit *edit)
+{
+    if (edit->text().trimmed().isEmpty())
+        return true;
+    QTime t;
+    if (ValidTime(edit, t, true))
+        return true;
+    edit->setFocus();
+    return false;
+}
+
+void DriverHoursPage::clearEdits()
+{
+    for (QLineEdit *e : {DriverStart, DriverFinish, Rego, BreakStart, BreakFinish, BreakMins})
+        e->clear();
+    BreakMins->setEnabled(true);
+    Faults->clear();
+    Signature->hide();
+}
+
+void DriverHoursPage::editsChanged(QLineEdit *changed)
+{
+    const bool start = !DriverStart->text().trimmed().isEmpty();
+    const bool finish = !DriverFinish->text().trimmed().isEmpty();
+    if (changed == DriverStart || changed == DriverFinish) {
+        btnAdd->setEnabled(start);
+    } else {
+        btnAdd->setEnabled(changed == BreakStart ? start && finish : start);
+        const bool breakTimes = !BreakStart->text().isEmpty() || !BreakFinish->text().isEmpty();
+        if (breakTimes)
+            BreakMins->clear();
+        BreakMins->setEnabled(!breakTimes);
+    }
+    if (btnAdd->isEnabled())
+        btnDelete->setEnabled(false);
+}
+
+void DriverHoursPage::ResetDriverHours()
+{
+    clearEdits();
+    hoursModel->setItems({});
+    chartModel->setItems({});
+    m_jobs.clear();
+    m_stops.clear();
+    m_gpsList.clear();
+    for (QLabel *l : {TotalJobs, TotalPay, TotalCharge, TotalTime, TotalHourly, EarliestTime, LatestTime, TotalMins})
+        l->clear();
+    const TdriverDetails *d = GetDriverDetails(m_host->currentDriver);
+    const QTime rostered = d ? d->drRosteredStartTime : QTime();
+    RosteredStart->setText(rostered.isValid() && rostered != QTime(0, 0) ? rostered.toString(QStringLiteral("HH:mm"))
+                                                                         : QString());
+    btnAdd->setEnabled(false);
+    btnDelete->setEnabled(false);
+    BreakLabel->setVisible(!PrefNoBreakMins);
+    BreakMins->setVisible(!PrefNoBreakMins);
+
+    const QPointer<DriverHoursPage> alive = this;
+    const auto goOn = [alive] { return !alive.isNull(); };
+    const QDate day = DatePicker->date();
+    const int drno = m_host->currentDriver;
+    if (day >= LocalToday() && !PrefHoursShowTodaysDockets) {
+        DatePicker->showTodaysWork(true);
+        if (jlHandler)
+            static_cast<const TJobListHandler *>(jlHandler)->ForEachCompletedJob([&](const TListJob &j) {
+                if (j.drno == drno)
+                    m_jobs.push_back({ChartKind::Job, j, 0});
+            });
+    } else {
+        DatePicker->showTodaysWork(false);
+        for (TListJob &j : completedwork::SearchDockets(m_host->driverNumberText(), day,
+                                                        PrefUsePODTimeInPlaceOfCompleteTime, goOn))
+            m_jobs.push_back({ChartKind::Job, std::move(j), 0});
+        if (!alive)
+            return;
+    }
+    rebuildChart();
+
+    std::optional<std::vector<gpshistory::TGPS>> positions = gpshistory::ListPositions(drno, day, __global_usa);
+    if (!alive)
+        return;
+    if (positions)
+        m_gpsList = std::move(*positions);
+    markStops();
+    std::vector<driverhours::ChartPosition> chartPositions;
+    for (const gpshistory::TGPS &p : m_gpsList)
+        chartPositions.push_back({p.time, p.stop, p.rawSpeed});
+    for (ChartItem &item : m_jobs)
+        if (item.job.time_p.isValid() && item.job.time_c.isValid() && item.job.book > 0)
+            item.speed = driverhours::AverageSpeed(chartPositions, item.job.time_p, item.job.time_c);
+    rebuildChart();
+    LoadHoursEntries();
+}
+
+void DriverHoursPage::markStops()
+{
+    std::vector<gpshistory::StopPoint> points;
+    points.reserve(m_gpsList.size());
+    for (const gpshistory::TGPS &p : m_gpsList)
+        points.push_back({p.time, p.lat, p.lon});
+    const std::vector<bool> flags = gpshistory::StopFlags(points, MinStop->value());
+    std::vector<driverhours::ChartPosition> chartPositions;
+    for (size_t i = 0; i < m_gpsList.size(); ++i) {
+        m_gpsList[i].stop = flags[i];
+        chartPositions.push_back({m_gpsList[i].time, flags[i], m_gpsList[i].rawSpeed});
+    }
+    m_stops.clear();
+    for (const auto &[first, last] : driverhours::StopRuns(chartPositions, MinStop->value()))
+        m_stops.push_back(driverhours::StopChartItem(first, last));
+}
+
+void DriverHoursPage::StopMinutesChanged()
+{
+    markStops();
+    rebuildChart();
+    ShowDriverHoursTotal();
+}
+
+void DriverHoursPage::rebuildChart()
+{
+    std::vector<ChartItem> items = m_jobs;
+    for (const TDrHours &h : hoursModel->items())
+        if (h.finish.isValid())
+            items.push_back(driverhours::HoursChartItem(h));
+    items.insert(items.end(), m_stops.begin(), m_stops.end());
+    driverhours::SortChart(items);
+    chartModel->setItems(std::move(items));
+}
+
+void DriverHoursPage::LoadHoursEntries()
+{
+    hoursModel->setItems({});
+    rebuildChart();
+    const QPointer<DriverHoursPage> alive = this;
+    std::vector<TDrHours> entries =
+        driverhours::SearchHours(m_host->driverNumberText(), DatePicker->date(), m_host->currentBasis,
+                                 m_host->currentHourly, [alive] { return !alive.isNull(); });
+    if (!alive)
+        return;
+    hoursModel->setItems(std::move(entries));
+    rebuildChart();
+    ShowDriverHoursTotal();
+}
+
+void DriverHoursPage::ShowDriverHoursTotal()
+{
+    std::vector<const TListJob *> jobs;
+    for (const ChartItem &item : chartModel->items())
+        jobs.push_back(&item.job);
+    const driverhours::HoursTotals t = driverhours::ComputeTotals(jobs, hoursModel->items());
+    TotalJobs->setText(QString::number(t.jobs));
+    TotalPay->setText(PrintDollar(t.pay));
+    TotalCharge->setText(PrintDollar(t.charge));
+    TotalTime->setText(driverhours::MinutesText(t.totalTime));
+    TotalHourly->setText(PrintDollar(t.totalHourly));
+    EarliestTime->setText(HoursClock(t.earliest));
+    LatestTime->setText(HoursClock(t.latest));
+    TotalMins->setText(driverhours::MinutesText(t.totalMins));
+}
+
+void DriverHoursPage::EntryClicked(int row)
+{
+    const TDrHours *h = hoursModel->at(row);
+    if (!h)
+        return;
+    const TDrHours entry = *h;
+    clearEdits();
+    DriverStart->setText(HoursAmPm(entry.start));
+    DriverFinish->setText(HoursAmPm(entry.finish));
+    Rego->setText(entry.rego);
+    if (entry.dhBreak > 0)
+        BreakMins->setText(QString::number(entry.dhBreak));
+    Faults->setText(QStringLiteral("Faults : ") + entry.fault);
+    btnAdd->setEnabled(!DriverStart->text().trimmed().isEmpty());
+    btnDelete->setEnabled(true);
+    if (entry.dhSig <= 0)
+        return;
+    const QString file = driverdetails::GetSignatureFilename(entry.dhSig);
+    const QPointer<DriverHoursPage> alive = this;
+    if (!driverdetails::FetchSignature(entry.dhSig, file) || !alive)
+        return;
+    QPixmap picture;
+    if (picture.load(file)) {
+        Signature->setPixmap(picture.scaled(Signature->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        Signature->show();
+    }
+    // What does not load as a picture is of no use here either.
+    QFile::remove(file);
+}
+
+void DriverHoursPage::ChartClicked(int row)
+{
+    const ChartItem *item = chartModel->at(row);
+    // Only the job rows have a job to show.
+    if (!item || item->kind != ChartKind::Job || item->job.book <= 0 || !FZELDespatch)
+        return;
+    TListJob copy = item->job;
+    FZELDespatch->ShowJob(&copy, false, false);
+}
+
+std::optional<TDrHours> DriverHoursPage::listedEntry(const QDateTime &start) const
+{
+    for (const TDrHours &h : hoursModel->items())
+        if (h.start.date() == start.date() && h.start.time().hour() == start.time().hour()
+            && h.start.time().minute() == start.time().minute())
+            return h;
+    return std::nullopt;
+}
+
+void DriverHoursPage::AddClick()
+{
+    driverhours::AddTimes typed;
+    for (QLineEdit *e : {DriverStart, DriverFinish, BreakStart, BreakFinish}) {
+        QTime t;
+        if (!ValidTime(e, t, true)) {
+            e->setFocus();
+            e->selectAll();
+            return;
+        }
+        const bool blank = e->text().trimmed().isEmpty();
+        (e == DriverStart ? typed.start : e == DriverFinish ? typed.finish : e == BreakStart ? typed.breakStart : typed.breakFinish) =
+            blank ? QTime() : t;
+    }
+    typed.rego = Rego->text();
+    typed.breakText = BreakMins->text();
+    const driverhours::AddPlan plan =
+        driverhours::PlanAdd(DatePicker->date(), typed, !DriverFinish->text().trimmed().isEmpty());
+    const QString driver = m_host->driverNumberText();
+    const QPointer<DriverHoursPage> alive = this;
+
+    // An entry of the same start is replaced; it is kept here to put it back
+    // should the new one not be taken.
+    std::optional<TDrHours> replaced;
+    if (plan.deleteFirst) {
+        const std::optional<TDrHours> listed = listedEntry(plan.deleteStart);
+        const driverhours::HoursAnswer deleted = driverhours::DeleteHours(driver, plan.deleteStart, false);
+        if (!alive)
+            return;
+        if (listed && deleted.element && !deleted.refused)
+            replaced = listed;
+    }
+    const driverhours::HoursAnswer added = driverhours::AddHours(driver, plan.elements);
+    if (!alive)
+        return;
+    if (added.element && !added.refused) {
+        LoadHoursEntries();
+        if (!alive)
+            return;
+        clearEdits();
+        return;
+    }
+    if (replaced) {
+        driverhours::HoursElement back{replaced->start, replaced->finish, replaced->rego,
+                                       replaced->dhBreak > 0 ? QString::number(replaced->dhBreak) : QString(), true};
+        driverhours::AddHours(driver, {back});
+        if (!alive)
+            return;
+        LoadHoursEntries();
+        if (!alive)
+            return;
+    }
+    if (added.element) {
+        DriverStart->setFocus();
+        platform::Dialogs::error(
+            QStringLiteral("Failed to write these times. \rMaybe another time has been entered with the same start?"));
+    } else {
+        platform::Dialogs::error(QStringLiteral("Failed to add driver hours"));
+    }
+}
+
+void DriverHoursPage::DeleteClick()
+{
+    const QModelIndex current = HoursList->currentIndex();
+    const TDrHours *h = current.isValid() ? hoursModel->at(current.row()) : nullptr;
+    if (!h)
+        return;
+    const QPointer<DriverHoursPage> alive = this;
+    const driverhours::HoursAnswer a = driverhours::DeleteHours(m_host->driverNumberText(), h->start, true);
+    if (!alive)
+        return;
+    if (a.element && !a.refused) {
+        LoadHoursEntries();
+        return;
+    }
+    if (a.element) {
+        DriverStart->setFocus();
+        platform::Dialogs::error(QStringLiteral("Failed to delete this time. \r") + a.error);
+        return;
+    }
+    platform::Dialogs::error(QStringLiteral("Failed to delete driver hours"));
+}
+
+void DriverHoursPage::RosteredExit()
+{
+    QTime t;
+    if (!RosteredStart->text().trimmed().isEmpty() && !ValidTime(RosteredStart, t, true)) {
+        RosteredStart->setFocus();
+        return;
+    }
+    const int drno = m_host->currentDriver;
+    const QPointer<DriverHoursPage> alive = this;
+    const driverhours::RosterAnswer a = driverhours::SetRosteredTime(drno, driverhours::RosteredStartValue(t));
+    if (!alive)
+        return;
+    if (!a.exchanged) {
+        RosteredStart->setFocus();
+        return;
+    }
+    if (!a.refused) {
+        if (TdriverDetails *d = GetDriverDetails(drno))
+            d->drRosteredStartTime = t.isValid() ? QTime(t.hour(), t.minute()) : QTime(0, 0);
+        return;
+    }
+    platform::Dialogs::error(a.reason.isEmpty()
+                                 ? QStringLiteral("Failed to update driver details. Please try again")
+                                 : QStringLiteral("Failed to update driver with new rostered start time\r") + a.reason);
+    if (alive)
+        RosteredStart->setFocus();
+}
+
+void DriverHoursPage::paintChart(QPainter &p, const QRect &cell, const ChartItem &item, int column) const
+{
+    if (column < driverhours::CColFirstHour)
+        return;
+    const QDateTime from = driverhours::ChartFrom(item), to = driverhours::ChartTo(item);
+    if (!from.isValid() || !to.isValid())
+        return;
+    const int w = HourColumnWidth;
+    const int origin = cell.left() - (column - driverhours::CColFirstHour) * w;
+    const int x1 = origin + driverhours::ChartOffset(from.time(), w);
+    const int x2 = origin + driverhours::ChartOffset(to.time(), w);
+    const int top = cell.top();
+    p.save();
+    p.setClipRect(cell);
+    QPen pen(item.kind == ChartKind::Stop ? Qt::red : Qt::black);
+    pen.setStyle(item.kind == ChartKind::Hours ? Qt::DashDotLine : Qt::SolidLine);
+    p.setPen(pen);
+    p.drawRect(QRect(QPoint(x1, top + 2), QPoint(x2, top + 4)));
+    p.setPen(QPen(pen.color()));
+    p.drawRect(QRect(QPoint(x1 - 1, top), QPoint(x1 + 1, top + 6)));
+    p.drawRect(QRect(QPoint(x2 - 1, top), QPoint(x2 + 1, top + 6)));
+    QFont small = p.font();
+    small.setPointSize(5);
+    p.setFont(small);
+    const QFontMetrics fm(small);
+    const QString fromText = HoursClock(from), toText = HoursClock(to);
+    p.drawText(QPoint(x1 + 2, top + 4 + fm.ascent()), fromText);
+    p.drawText(QPoint(x2 - 2 - fm.horizontalAdvance(toText), top + 4 + fm.ascent()), toText);
+    p.restore();
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "drivers/DriverHoursRules.h"
+#include "drivers/GpsHistoryRules.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+template <class Item>
+class DetailCells;
+template <class Item>
+class DetailGridModel;
+class DriverDetailsDayPicker;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+class TFDriverDetails;
+
+// The driver details window's "Driver Hours" page: the shown driver's
+// hours of one day as the server's hours file keeps them (added and deleted
+// here), his rostered start, and a day chart of his jobs, his hours and the
+// stops in his positions, with the totals.
+class DriverHoursPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit DriverHoursPage(TFDriverDetails *host);
+    ~DriverHoursPage() override;
+
+    // Reloads the whole page for the picked date.
+    void ResetDriverHours();
+    void showPickerText();
+    // The entries and the totals again (after an add or a delete).
+    void LoadHoursEntries();
+    void ShowDriverHoursTotal();
+    // The minimum stop length changed: the stop rows again.
+    void StopMinutesChanged();
+    void EntryClicked(int row);
+    void ChartClicked(int row);
+    void AddClick();
+    void DeleteClick();
+    // Leaving "Rostered Start Time :" (not towards "Close").
+    void RosteredExit();
+    // Leaving one of the four time edits (not towards "Close"): false when
+    // its time does not read (the focus goes back to it).
+    bool TimeEditExit(QLineEdit *edit);
+
+    const std::vector<driverhours::TDrHours> &entries() const;
+    const std::vector<driverhours::ChartItem> &chartItems() const;
+    const std::vector<gpshistory::TGPS> &gpsList() const { return m_gpsList; }
+
+    DriverDetailsDayPicker *DatePicker = nullptr;
+    QPushButton *btnDisplay = nullptr;
+    QLineEdit *DriverStart = nullptr;
+    QLineEdit *DriverFinish = nullptr;
+    QLineEdit *Rego = nullptr;
+    QLineEdit *BreakStart = nullptr;
+    QLineEdit *BreakFinish = nullptr;
+    QLineEdit *BreakMins = nullptr;
+    QLabel *BreakLabel = nullptr;
+    QLabel *Faults = nullptr;
+    QLabel *Signature = nullptr;
+    QPushButton *btnAdd = nullptr;
+    QPushButton *btnDelete = nullptr;
+    QLineEdit *RosteredStart = nullptr;
+    QSpinBox *MinStop = nullptr;
+    QLabel *TotalJobs = nullptr, *TotalPay = nullptr, *TotalCharge = nullptr, *TotalTime = nullptr;
+    QLabel *TotalHourly = nullptr, *EarliestTime = nullptr, *LatestTime = nullptr, *TotalMins = nullptr;
+    QTableView *HoursList = nullptr;
+    QTableView *ChartList = nullptr;
+    DetailGridModel<driverhours::TDrHours> *hoursModel = nullptr;
+    DetailGridModel<driverhours::ChartItem> *chartModel = nullptr;
+
+    static constexpr int HourColumnWidth = 44;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void clearEdits();
+    void editsChanged(QLineEdit *changed);
+    void rebuildChart();
+    void markStops();
+    void paintChart(QPainter &p, const QRect &cell, const driverhours::ChartItem &item, int column) const;
+    std::optional<driverhours::TDrHours> listedEntry(const QDateTime &start) const;
+
+    TFDriverDetails *m_host;
+    std::unique_ptr<DetailCells<driverhours::TDrHours>> m_hoursCells;
+    std::unique_ptr<DetailCells<driverhours::ChartItem>> m_chartCells;
+    std::vector<driverhours::ChartItem> m_jobs;
+    std::vector<driverhours::ChartItem> m_stops;
+    std::vector<gpshistory::TGPS> m_gpsList;
+    bool m_checking = false;
+};

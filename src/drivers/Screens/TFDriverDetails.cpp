@@ -1,0 +1,799 @@
+// The driver details window: its header, the actions on the driver, the
+// hosted allocated panel and the page buttons. The pages are their own
+// classes (CompletedWorkPage and the rest).
+#include "drivers/Screens/TFDriverDetails.h"
+
+#include "board/DriverServices.h"
+#include "board/Frames/TFrameAllocated.h"
+#include "board/TFZELDespatch.h"
+#include "drivers/DriverDetailsRequests.h"
+#include "drivers/DriverDetailsRules.h"
+#include "drivers/DriversHooks.h"
+#include "drivers/Screens/CompletedWorkPage.h"
+#include "drivers/Screens/DriverDetailsDayPicker.h"
+#include "drivers/Screens/DriverDetailsMessagesPage.h"
+#include "drivers/Screens/DriverDetailsPaperworkPage.h"
+#include "drivers/Screens/DriverFilesPage.h"
+#include "drivers/Screens/DriverHoursPage.h"
+#include "drivers/Screens/GpsHistoryPage.h"
+#include "drivers/Screens/TFDriverFullDetails.h"
+#include "drivers/Screens/WorkOrderPage.h"
+#include "jobactions/Screens/TFNote.h"
+#include "jobactions/Screens/TFSetSuburb.h"
+#include "jobs/DespatchCommands.h"
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TJobListHandler.h"
+#include "jobs/TdriverDetails.h"
+#include "link/Clock.h"
+#include "link/LayoutOptions.h"
+#include "link/LoginGlobals.h"
+#include "link/Preferences.h"
+#include "link/ReferenceData.h"
+#include "link/TFZELP.h"
+#include "link/ZELTools.h"
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+QPointer<TFDriverDetails> FDriverDetails;
+int __global_driver_details_width = -1;
+int __global_driver_details_height = -1;
+
+namespace {
+
+// The driver number ShowDriverDetails hands to the first showing.
+int _global_show_driver = 0;
+
+constexpr int DetailsDesignWidth = 1180;
+constexpr int DetailsDesignHeight = 760;
+
+QLabel *DetailsValue(QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    l->setTextFormat(Qt::PlainText);
+    l->setMinimumWidth(60);
+    return l;
+}
+
+// A caption and its value in a row of the header's grid; the value label.
+QLabel *DetailsField(QGridLayout *grid, int row, int col, const QString &caption, QLabel **captionOut = nullptr)
+{
+    auto *c = new QLabel(caption, grid->parentWidget());
+    c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QLabel *v = DetailsValue(grid->parentWidget());
+    grid->addWidget(c, row, col);
+    grid->addWidget(v, row, col + 1);
+    if (captionOut)
+        *captionOut = c;
+    return v;
+}
+
+// The label and its caption (the cell to the left) shown or hidden together.
+void DetailsShowField(QLabel *value, bool on)
+{
+    value->setVisible(on);
+    if (auto *grid = qobject_cast<QGridLayout *>(value->parentWidget()->layout())) {
+        const int at = grid->indexOf(value);
+        int row = 0, col = 0, rs = 0, cs = 0;
+        if (at >= 0) {
+            grid->getItemPosition(at, &row, &col, &rs, &cs);
+            if (QLayoutItem *caption = grid->itemAtPosition(row, col - 1); caption && caption->widget())
+                caption->widget()->setVisible(on);
+        }
+    }
+}
+
+}
+
+TFDriverDetails::TFDriverDetails(QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+{
+    setWindowTitle(QStringLiteral("Driver Details"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(DetailsDesignWidth, DetailsDesignHeight);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    outer->setSpacing(4);
+
+    auto *headerFrame = new QFrame(this);
+    headerFrame->setFrameShape(QFrame::StyledPanel);
+    auto *headerGrid = new QGridLayout(headerFrame);
+    headerGrid->setContentsMargins(6, 4, 6, 4);
+    headerGrid->setHorizontalSpacing(6);
+    headerGrid->setVerticalSpacing(1);
+    buildHeader(headerGrid);
+    outer->addWidget(headerFrame);
+    buildOrvelPanel();
+    outer->addWidget(OrvelPanel);
+
+    auto *body = new QHBoxLayout;
+    body->setSpacing(4);
+    auto *buttons = new QVBoxLayout;
+    buttons->setSpacing(2);
+    PageGroup = new QButtonGroup(this);
+    PageGroup->setExclusive(true);
+    const char *captions[PageCount] = {"&Active Jobs",    "&Completed Work",  "&Work Order",   "&Message History",
+                                       "&GPS History",    "Check &Paperwork", "Driver &Hours", "Driver Files"};
+    for (int i = 0; i < PageCount; ++i) {
+        auto *b = new QPushButton(QString::fromLatin1(captions[i]), this);
+        b->setCheckable(true);
+        b->setMinimumWidth(130);
+        PageGroup->addButton(b, i);
+        buttons->addWidget(b);
+        pageButtons[size_t(i)] = b;
+        connect(b, &QPushButton::clicked, this, [this, i] { pagePressed(i); });
+    }
+    buttons->addStretch(1);
+    body->addLayout(buttons);
+    Pages = new QStackedWidget(this);
+    body->addWidget(Pages, 1);
+    outer->addLayout(body, 1);
+
+    buildPages();
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    CloseButton = new QPushButton(QStringLiteral("Close"), this);
+    bottom->addWidget(CloseButton);
+    outer->addLayout(bottom);
+    connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
+
+    Timer1 = new QTimer(this);
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(10);
+    connect(Timer1, &QTimer::timeout, this, &TFDriverDetails::Timer1Timer);
+
+    // The allocated panel, with the window's own record of its callbacks.
+    processEvents = false;
+    busy = false;
+    globalAllocated = new TFrameAllocated(ActivePage);
+    globalAllocated->setObjectName(QStringLiteral("globalAllocated"));
+    ActivePage->layout()->addWidget(globalAllocated);
+    DataTerminalLabel->setText(driverdetails::DataTerminalCaption(__global_datatermlabel));
+    const TCallbackRegister panel = TPanelBase::Callbacks();
+    callback.obj = globalAllocated;
+    callback.pCreate = panel.pCreate;
+    callback.pDestroy = panel.pDestroy;
+    callback.pKeypress = panel.pKeypress;
+    callback.pSelectDriver = panel.pSelectDriver;
+    callback.pFormMoved = panel.pFormMoved;
+    // The main window's own allocated panel keeps its place as the focus target.
+    QWidget *focusData = FZELDespatch ? FZELDespatch->allocatedData : nullptr;
+    const pFocusAllocated focusHook = FZELDespatch ? FZELDespatch->FocusAllocated : pFocusAllocated();
+    callback.pCreate(this, globalAllocated);
+    if (FZELDespatch) {
+        FZELDespatch->allocatedData = focusData;
+        FZELDespatch->FocusAllocated = focusHook;
+    }
+    // One driver's work: the box unticked and its handler run.
+    globalAllocated->ShowAllDrivers->setChecked(false);
+    emit globalAllocated->ShowAllDrivers->toggled(false);
+    processEvents = true;
+}
+
+TFDriverDetails::~TFDriverDetails()
+{
+    FormClose();
+}
+
+void TFDriverDetails::buildHeader(QGridLayout *grid)
+{
+    QWidget *p = grid->parentWidget();
+    int r = 0;
+    btnFullDetails = new QToolButton(p);
+    btnFullDetails->setText(QStringLiteral("..."));
+    btnFullDetails->setToolTip(QStringLiteral("Show Complete Drivers Details"));
+    grid->addWidget(btnFullDetails, r, 0, Qt::AlignLeft);
+    auto *title = new QLabel(QStringLiteral("Driver Details"), p);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    grid->addWidget(title, r, 1);
+    VehicleHeading = new QLabel(QStringLiteral("Vehicle Details"), p);
+    VehicleHeading->setFont(bold);
+    grid->addWidget(VehicleHeading, r, 3);
+    ++r;
+    DriverNumber = DetailsField(grid, r, 0, QStringLiteral("Driver Number :"));
+    Make = DetailsField(grid, r, 2, QStringLiteral("Vehicle Make :"));
+    Pay = DetailsField(grid, r++, 4, QStringLiteral("Pay for today :"), &PayLabel);
+    DriverName = DetailsField(grid, r, 0, QStringLiteral("Driver Name :"));
+    DriverName->setFont(bold);
+    Model = DetailsField(grid, r, 2, QStringLiteral("Vehicle Model :"));
+    DaysWorked = DetailsField(grid, r++, 4, QStringLiteral("Consecutive Days :"));
+    DespatchNo = DetailsField(grid, r, 0, QStringLiteral("Despatch No :"), &DespatchNoLabel);
+    Year = DetailsField(grid, r, 2, QStringLiteral("Vehicle Year :"));
+    grid->addWidget(new QLabel(QStringLiteral("Override Map Clr :"), p), r, 4, Qt::AlignRight);
+    MapColour = new QComboBox(p);
+    MapColour->addItems(driverdetails::MapColours());
+    grid->addWidget(MapColour, r++, 5);
+    Started = DetailsField(grid, r, 0, QStringLiteral("Started :"));
+    Rego = DetailsField(grid, r, 2, QStringLiteral("Rego Number :"));
+    grid->addWidget(new QLabel(QStringLiteral("Vehicle Type :"), p), r, 4, Qt::AlignRight);
+    VehicleType = new QComboBox(p);
+    grid->addWidget(VehicleType, r++, 5);
+    Finished = DetailsField(grid, r, 0, QStringLiteral("Finished :"));
+    Comms = DetailsField(grid, r++, 2, QStringLiteral("Comms :"));
+    Mobile = DetailsField(grid, r, 0, QStringLiteral("Mobile :"));
+    Equipment = DetailsField(grid, r++, 2, QStringLiteral("Equipment :"));
+    Phone = DetailsField(grid, r, 0, QStringLiteral("Phone :"));
+    DataTerminal = DetailsField(grid, r++, 2, QStringLiteral("Data Terminal :"), &DataTerminalLabel);
+    EMail = DetailsField(grid, r, 0, QStringLiteral("E-Mail :"));
+    GvmTare = DetailsField(grid, r++, 2, QStringLiteral("GVM / Tare :"));
+    BusinessName = DetailsField(grid, r, 0, QStringLiteral("Business Name :"));
+    Payload = DetailsField(grid, r++, 2, QStringLiteral("Payload :"));
+    Address = DetailsField(grid, r, 0, QStringLiteral("Address :"));
+    Volume = DetailsField(grid, r++, 2, QStringLiteral("Volume :"));
+    Comment = DetailsField(grid, r++, 0, QStringLiteral("Comment :"));
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(3, 2);
+    grid->setColumnStretch(5, 1);
+
+    auto *actions = new QGridLayout;
+    actions->setSpacing(2);
+    const auto button = [&](const QString &caption, int row, int col) {
+        auto *b = new QPushButton(caption, p);
+        actions->addWidget(b, row, col);
+        return b;
+    };
+    btnMessage = button(QStringLiteral("Message"), 0, 0);
+    btnQueryPDA = button(QStringLiteral("Query PDA"), 0, 1);
+    btnClearSub = button(QStringLiteral("Clear Sub"), 1, 0);
+    btnHoldSub = button(QStringLiteral("Holding Sub"), 1, 1);
+    btnHeadToSub = button(QStringLiteral("Head to Sub"), 2, 0);
+    btnLogOn = button(QStringLiteral("Log On"), 2, 1);
+    btnDriverNote = button(QStringLiteral("Driver Note"), 3, 0);
+    btnSMS = button(QStringLiteral("SMS Driver"), 3, 1);
+    btnCopyMobile = button(QStringLiteral("Copy Mobile to Clipboard"), 4, 0);
+    btnCopyPhone = button(QStringLiteral("Copy Phone to Clipboard"), 4, 1);
+    grid->addLayout(actions, 5, 4, 6, 2, Qt::AlignTop);
+
+    connect(btnFullDetails, &QToolButton::clicked, this, &TFDriverDetails::FullDetailsClick);
+    connect(btnMessage, &QPushButton::clicked, this, &TFDriverDetails::MessageClick);
+    connect(btnQueryPDA, &QPushButton::clicked, this, &TFDriverDetails::QueryPDAClick);
+    connect(btnClearSub, &QPushButton::clicked, this, &TFDriverDetails::ClearSubClick);
+    connect(btnHoldSub, &QPushButton::clicked, this, &TFDriverDetails::HoldSubClick);
+    connect(btnHeadToSub, &QPushButton::clicked, this, &TFDriverDetails::HeadToSubClick);
+    connect(btnLogOn, &QPushButton::clicked, this, &TFDriverDetails::LogOnClick);
+    connect(btnDriverNote, &QPushButton::clicked, this, &TFDriverDetails::DriverNoteClick);
+    connect(btnSMS, &QPushButton::clicked, this, &TFDriverDetails::SMSDriverClick);
+    connect(btnCopyMobile, &QPushButton::clicked, this, &TFDriverDetails::CopyMobileClick);
+    connect(btnCopyPhone, &QPushButton::clicked, this, &TFDriverDetails::CopyPhoneClick);
+    connect(MapColour, qOverload<int>(&QComboBox::activated), this, &TFDriverDetails::MapColourChanged);
+    connect(VehicleType, qOverload<int>(&QComboBox::activated), this, &TFDriverDetails::VehicleTypeChanged);
+}
+
+void TFDriverDetails::buildOrvelPanel()
+{
+    OrvelPanel = new QFrame(this);
+    OrvelPanel->setFrameShape(QFrame::StyledPanel);
+    auto *grid = new QGridLayout(OrvelPanel);
+    grid->setContentsMargins(6, 2, 6, 2);
+    grid->setVerticalSpacing(1);
+    int r = 0;
+    OMobile = DetailsField(grid, r, 0, QStringLiteral("Mobile :"));
+    ORegoExpiry = DetailsField(grid, r, 2, QStringLiteral("Rego Expiry :"));
+    OBearers = DetailsField(grid, r++, 4, QStringLiteral("Bearers :"));
+    OMake = DetailsField(grid, r, 0, QStringLiteral("Vehicle Make :"));
+    OGvmTare = DetailsField(grid, r, 2, QStringLiteral("GVM / Tare :"));
+    OLoadBinders = DetailsField(grid, r++, 4, QStringLiteral("Load Binders :"));
+    OModel = DetailsField(grid, r, 0, QStringLiteral("Vehicle Model :"));
+    OPayload = DetailsField(grid, r, 2, QStringLiteral("Payload :"));
+    OAngles = DetailsField(grid, r++, 4, QStringLiteral("Angles :"));
+    OYear = DetailsField(grid, r, 0, QStringLiteral("Vehicle Year :"));
+    ODims = DetailsField(grid, r, 2, QStringLiteral("Dims :"));
+    OTailgate = DetailsField(grid, r++, 4, QStringLiteral("Tailgate :"));
+    ORego = DetailsField(grid, r, 0, QStringLiteral("Rego Number :"));
+    OPLTSp = DetailsField(grid, r, 2, QStringLiteral("PLT Sp :"));
+    OStartingSuburb = DetailsField(grid, r++, 4, QStringLiteral("Starting Suburb :"));
+    OComment = DetailsField(grid, r, 0, QStringLiteral("Comment :"));
+    OBusinessName = DetailsField(grid, r, 2, QStringLiteral("Business Name :"));
+    OStarted = DetailsField(grid, r++, 4, QStringLiteral("Started :"));
+    OFinished = DetailsField(grid, r, 4, QStringLiteral("Finished :"));
+    btnOCopyMobile = new QPushButton(QStringLiteral("Copy Mobile to Clipboard"), OrvelPanel);
+    btnOSMS = new QPushButton(QStringLiteral("SMS Driver"), OrvelPanel);
+    grid->addWidget(btnOCopyMobile, r, 0, 1, 2);
+    grid->addWidget(btnOSMS, r, 2, 1, 2);
+    connect(btnOCopyMobile, &QPushButton::clicked, this, [this] {
+        QApplication::clipboard()->setText(OMobile->text().remove(QLatin1Char(' ')));
+    });
+    connect(btnOSMS, &QPushButton::clicked, this, [this] { sendSMS(OMobile->text()); });
+    OrvelPanel->setVisible(driverdetails::IsOrvel(__global_specific));
+}
+
+void TFDriverDetails::buildPages()
+{
+    ActivePage = new QWidget(Pages);
+    auto *activeLayout = new QVBoxLayout(ActivePage);
+    activeLayout->setContentsMargins(0, 0, 0, 0);
+    Pages->addWidget(ActivePage);
+    completedPage = new CompletedWorkPage(this);
+    Pages->addWidget(completedPage);
+    workOrderPage = new WorkOrderPage(this);
+    Pages->addWidget(workOrderPage);
+    messagesPage = new DriverDetailsMessagesPage(this);
+    Pages->addWidget(messagesPage);
+    gpsPage = new GpsHistoryPage(this);
+    Pages->addWidget(gpsPage);
+    paperworkPage = new DriverDetailsPaperworkPage(this);
+    Pages->addWidget(paperworkPage);
+    hoursPage = new DriverHoursPage(this);
+    Pages->addWidget(hoursPage);
+    filesPage = new DriverFilesPage(this);
+    Pages->addWidget(filesPage);
+}
+
+void TFDriverDetails::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_keysHooked && windowHandle()) {
+        windowHandle()->installEventFilter(this);
+        m_keysHooked = true;
+    }
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TFDriverDetails::FormShow()
+{
+    VehicleType->clear();
+    for (const TVehicle &v : __global_vehicles)
+        VehicleType->addItem(v.name);
+    globalAllocated->showDates = PrefDDGroupByDate;
+    globalAllocated->runningInDriverDetails = true;
+    globalAllocated->LoadGlobal();
+    btnDriverNote->setVisible(PrefDriverNotes);
+    pageButtons[PageActive]->setChecked(true);
+    Pages->setCurrentIndex(PageActive);
+    if (_global_show_driver >= 1) {
+        const int drno = _global_show_driver;
+        _global_show_driver = 0;
+        SetDriver(drno);
+    } else {
+        SetDriver(currentDriver);
+    }
+    if (jlHandler) {
+        // The active list asks nothing of the window; the completed one feeds its page.
+        m_activeListener = jlHandler->AddJobListHandler([](int, int, int, TListJob *) {}, false);
+        QPointer<CompletedWorkPage> page = completedPage;
+        m_completedListener = jlHandler->AddCompletedJobListHandler(
+            [page](int action, int book, int bday, TListJob *job) {
+                if (page)
+                    page->CompletedJobEvent(action, book, bday, job);
+            },
+            false);
+    }
+    pageButtons[PagePaperwork]->setVisible(PrefReturnPaperwork);
+    pageButtons[PageFiles]->setVisible(__global_driverfiles);
+    completedPage->btnDelete->setVisible(PrefAllowDeleteComplete);
+    pageButtons[PageGps]->setEnabled(__global_mapping);
+    pageButtons[PageHours]->setEnabled(__global_user_profile.compare(u"HelpDeskBasic", Qt::CaseInsensitive) != 0);
+}
+
+void TFDriverDetails::closeEvent(QCloseEvent *event)
+{
+    if (busy) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+void TFDriverDetails::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    __global_driver_details_height = height();
+    __global_driver_details_width = width();
+    if (callback.pDestroy && callback.obj)
+        callback.pDestroy(callback.obj);
+    if (jlHandler && m_shown) {
+        jlHandler->RemoveJobListHandler(m_activeListener);
+        jlHandler->RemoveCompletedJobListHandler(m_completedListener);
+    }
+    if (FDriverDetails == this)
+        FDriverDetails = nullptr;
+}
+
+void TFDriverDetails::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (callback.pFormMoved && callback.obj)
+        callback.pFormMoved(callback.obj);
+}
+
+bool TFDriverDetails::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != windowHandle() || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+        return QWidget::eventFilter(watched, event);
+    auto *ke = static_cast<QKeyEvent *>(event);
+    if (event->type() == QEvent::KeyPress) {
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+            // Enter moves on to the next control, as the window has always done.
+            focusNextChild();
+            return true;
+        }
+        if (ke->text().size() != 1 || !callback.pKeypress || !callback.obj)
+            return false;
+        QChar ch = ke->text().front();
+        int none = 0;
+        return callback.pKeypress(callback.obj, ch, none, Qt::NoModifier);
+    }
+    if (!ke->isAutoRepeat() && callback.pKeypress && callback.obj) {
+        QChar none;
+        int key = ke->key();
+        callback.pKeypress(callback.obj, none, key, ke->modifiers());
+    }
+    return false;
+}
+
+QString TFDriverDetails::driverNumberText() const
+{
+    return DriverNumber->text();
+}
+
+QString TFDriverDetails::despatchNoText() const
+{
+    return DespatchNo->text();
+}
+
+QString TFDriverDetails::driverNameText() const
+{
+    return DriverName->text();
+}
+
+void TFDriverDetails::clearHeader()
+{
+    for (QLabel *l : {Started, Finished, Mobile, Phone, EMail, BusinessName, Make, Model, Year, Rego, Comms, Equipment,
+                      DataTerminal, Address, Comment, Pay, GvmTare, Payload, Volume, DaysWorked, DespatchNo, OMobile,
+                      OMake, OModel, OYear, ORego, ORegoExpiry, OGvmTare, OPayload, ODims, OPLTSp, OComment, OBearers,
+                      OLoadBinders, OAngles, OTailgate, OStartingSuburb, OBusinessName, OStarted, OFinished})
+        l->clear();
+    MapColour->setCurrentIndex(-1);
+    VehicleType->setCurrentIndex(-1);
+    DetailsShowField(Pay, PrefShowDriverPay);
+    currentBasis.clear();
+    currentHourly = 0;
+}
+
+void TFDriverDetails::SetDriver(int drno)
+{
+    currentDriver = drno;
+    const TdriverDetails *d = GetDriverDetails(drno);
+    clearHeader();
+    const driverdetails::HeaderTexts h = driverdetails::Header(drno, d);
+    DriverNumber->setText(h.number);
+    DriverName->setText(h.name);
+    if (!d)
+        return;
+
+    const driverdetails::LogOnButton logOn = driverdetails::LogOnState(d->drloggedon);
+    btnLogOn->setText(logOn.caption);
+    btnLogOn->setEnabled(logOn.enabled);
+
+    DespatchNo->setText(h.despatchNo);
+    DetailsShowField(DespatchNo, h.showDespatchNo);
+    Started->setText(h.started);
+    Finished->setText(h.finished);
+    Mobile->setText(h.mobile);
+    Phone->setText(h.phone);
+    EMail->setText(h.email);
+    BusinessName->setText(h.businessName);
+    Make->setText(h.make);
+    Model->setText(h.model);
+    Year->setText(h.year);
+    Rego->setText(h.rego);
+    Comms->setText(h.comms);
+    Equipment->setText(h.equipment);
+    DataTerminal->setText(h.dataTerminal);
+    Address->setText(h.address);
+    Comment->setText(h.comment);
+    if (PrefShowDriverPay)
+        Pay->setText(h.pay);
+    GvmTare->setText(h.gvmTare);
+    Payload->setText(h.payload);
+    Volume->setText(h.volume);
+    DaysWorked->setText(h.daysWorked);
+    OMobile->setText(h.mobile);
+    OMake->setText(h.make);
+    OModel->setText(h.model);
+    OYear->setText(h.year);
+    ORego->setText(h.rego);
+    ORegoExpiry->setText(h.regoExpiry);
+    OGvmTare->setText(h.gvmTare);
+    OPayload->setText(h.payload);
+    ODims->setText(h.dims);
+    OPLTSp->setText(h.pltSp);
+    OComment->setText(h.comment);
+    OBearers->setText(h.bearers);
+    OLoadBinders->setText(h.loadBinders);
+    OAngles->setText(h.angles);
+    OTailgate->setText(h.tailgate);
+    OStartingSuburb->setText(h.startingSuburb);
+    OBusinessName->setText(h.businessName);
+    OStarted->setText(h.started);
+    OFinished->setText(h.finished);
+    currentBasis = d->payBasis;
+    currentHourly = d->payQty;
+
+    completedPage->DatePicker->setDate(LocalToday());
+    MapColour->setCurrentIndex(driverdetails::MapColourIndex(d->droverridecolour));
+    QStringList codes;
+    for (const TVehicle &v : __global_vehicles)
+        codes << v.code;
+    VehicleType->setCurrentIndex(driverdetails::VehicleIndex(d->drclass, codes));
+
+    LoadActiveWork();
+    const int page = currentPage();
+    if (page == PageCompleted) {
+        RunLater(2);
+    } else if (page != PageActive) {
+        ShowPage(PageActive);
+    }
+}
+
+void TFDriverDetails::LoadActiveWork()
+{
+    if (callback.pSelectDriver && callback.obj)
+        callback.pSelectDriver(callback.obj, currentDriver);
+}
+
+int TFDriverDetails::currentPage() const
+{
+    return Pages->currentIndex();
+}
+
+void TFDriverDetails::ShowPage(int page)
+{
+    if (page < 0 || page >= PageCount || !pageButtons[size_t(page)]->isEnabled())
+        return;
+    pageButtons[size_t(page)]->setChecked(true);
+    pagePressed(page);
+}
+
+void TFDriverDetails::pagePressed(int page)
+{
+    switch (page) {
+    case PageActive: Pages->setCurrentIndex(PageActive); break;
+    case PageCompleted:
+        Pages->setCurrentIndex(PageCompleted);
+        completedPage->Open();
+        break;
+    case PageWorkOrder:
+        Pages->setCurrentIndex(PageWorkOrder);
+        workOrderPage->LoadWorkOrder();
+        break;
+    case PageMessages:
+        Pages->setCurrentIndex(PageMessages);
+        messagesPage->Open();
+        break;
+    case PageGps:
+        processEvents = false;
+        Pages->setCurrentIndex(PageGps);
+        gpsPage->Open();
+        processEvents = true;
+        gpsPage->DatePicker->setDate(GetTimeNow().date());
+        break;
+    case PagePaperwork:
+        Pages->setCurrentIndex(PagePaperwork);
+        paperworkPage->Load();
+        break;
+    case PageHours:
+        processEvents = false;
+        Pages->setCurrentIndex(PageHours);
+        hoursPage->DatePicker->setDate(GetTimeNow().date());
+        hoursPage->showPickerText();
+        processEvents = true;
+        RunLater(1);
+        break;
+    case PageFiles:
+        Pages->setCurrentIndex(PageFiles);
+        filesPage->Load();
+        break;
+    default: break;
+    }
+}
+
+void TFDriverDetails::RunLater(int option)
+{
+    runOption = option;
+    Timer1->start();
+}
+
+void TFDriverDetails::Timer1Timer()
+{
+    Timer1->stop();
+    const int option = runOption;
+    runOption = 0;
+    if (option == 2)
+        completedPage->Reload();
+    else if (option == 1)
+        hoursPage->ResetDriverHours();
+}
+
+QPoint TFDriverDetails::suburbPickerAt() const
+{
+    return VehicleHeading->mapToGlobal(QPoint(0, 0));
+}
+
+void TFDriverDetails::MessageClick()
+{
+    if (driversHooks().SendMessageToDriver)
+        driversHooks().SendMessageToDriver(currentDriver);
+}
+
+void TFDriverDetails::QueryPDAClick()
+{
+    if (currentDriver == -1)
+        return;
+    const int drno = currentDriver;
+    const QPointer<TFDriverDetails> alive = this;
+    const driverdetails::ServerAnswer a = driverdetails::QueryPDA(drno);
+    if (!alive)
+        return;
+    // Said only when the server took it: a lost request is no query sent.
+    if (a.accepted)
+        platform::Dialogs::information(QStringLiteral("Query has been sent to driver %1's PDA").arg(drno));
+    else if (!a.answered)
+        platform::Dialogs::error(QStringLiteral("The query could not be sent to driver %1's PDA: the server did not answer").arg(drno));
+    else
+        platform::Dialogs::error(QStringLiteral("The query could not be sent to driver %1's PDA\r%2").arg(drno).arg(a.reason));
+}
+
+void TFDriverDetails::ClearSubClick()
+{
+    const QPoint at = suburbPickerAt();
+    SetDriverClearSuburb(currentDriver, at.x(), at.y());
+}
+
+void TFDriverDetails::HoldSubClick()
+{
+    const QPoint at = suburbPickerAt();
+    SetDriverHoldSuburb(currentDriver, at.x(), at.y());
+}
+
+void TFDriverDetails::HeadToSubClick()
+{
+    const QPoint at = suburbPickerAt();
+    SetDriverHeadToSuburb(currentDriver, at.x(), at.y());
+}
+
+void TFDriverDetails::LogOnClick()
+{
+    const TdriverDetails *d = GetDriverDetails(currentDriver);
+    if (!d || d->drloggedon == -1)
+        return;
+    const bool on = driverdetails::LogsOn(d->drloggedon);
+    const int drno = currentDriver;
+    const QPointer<TFDriverDetails> alive = this;
+    const bool done = DCSetDriverLogOn(drno, on);
+    if (!alive)
+        return;
+    // The caption follows only what the server did.
+    if (done) {
+        btnLogOn->setText(on ? QStringLiteral("Log Off") : QStringLiteral("Log On"));
+        return;
+    }
+    QString text = on ? QStringLiteral("Failed to log driver %1 on").arg(drno) : QStringLiteral("Failed to log driver %1 off").arg(drno);
+    if (!DCError.isEmpty())
+        text += QLatin1Char('\r') + DCError;
+    platform::Dialogs::error(text);
+}
+
+void TFDriverDetails::DriverNoteClick()
+{
+    const int drno = currentDriver;
+    const std::optional<TNote> note = AddDriverNote(DespatchNo->text(), DriverName->text(), drno);
+    if (!note)
+        return;
+    TFZELP::Note n;
+    n.code = note->code;
+    n.optr = note->optr;
+    n.created = note->created;
+    n.driver = note->driver > 0 ? note->driver : drno;
+    n.note = note->note;
+    if (!FZELP || !FZELP->AddZELPNote(0, 0, &n))
+        platform::Dialogs::error(QStringLiteral("Failed to create note"));
+}
+
+void TFDriverDetails::FullDetailsClick()
+{
+    ShowDriversFullDetails(currentDriver);
+}
+
+void TFDriverDetails::CopyMobileClick()
+{
+    QApplication::clipboard()->setText(Mobile->text().remove(QLatin1Char(' ')));
+}
+
+void TFDriverDetails::CopyPhoneClick()
+{
+    QApplication::clipboard()->setText(Phone->text().remove(QLatin1Char(' ')));
+}
+
+void TFDriverDetails::sendSMS(const QString &mobileText)
+{
+    if (driverServices().SendAnSMS)
+        driverServices().SendAnSMS(currentDriver, mobileText, QString(), QStringLiteral("SMS Driver ") + DriverName->text(), 0,
+                                   0);
+}
+
+void TFDriverDetails::SMSDriverClick()
+{
+    sendSMS(Mobile->text());
+}
+
+void TFDriverDetails::VehicleTypeChanged(int index)
+{
+    const QString code = index >= 0 && index < __global_vehicles.size() ? __global_vehicles[index].code.trimmed() : QString();
+    if (TdriverDetails *d = GetDriverDetails(currentDriver))
+        d->drclass = code.left(50);
+    if (!driverdetails::SetDriverVehicle(currentDriver, code))
+        return;
+    if (FZELDespatch) {
+        FZELDespatch->RefreshFrames();
+        FZELDespatch->RefreshAvailableDrivers(FZELDespatch->lastDriverCount);
+    }
+}
+
+void TFDriverDetails::MapColourChanged(int index)
+{
+    driverdetails::SetMapColour(currentDriver, driverdetails::MapColourValue(MapColour->itemText(index)));
+}
+
+void ShowDriverDetails(int drno)
+{
+    if (FDriverDetails) {
+        FDriverDetails->show();
+        FDriverDetails->raise();
+        FDriverDetails->activateWindow();
+        FDriverDetails->SetDriver(drno);
+        return;
+    }
+    _global_show_driver = drno;
+    auto *w = new TFDriverDetails(FZELDespatch);
+    FDriverDetails = w;
+    if (__global_driver_details_width >= 0 && __global_driver_details_height >= 0)
+        w->resize(__global_driver_details_width, __global_driver_details_height);
+    else if (__global_driver_details_width >= 0)
+        w->resize(__global_driver_details_width, w->height());
+    else if (__global_driver_details_height >= 0)
+        w->resize(w->width(), __global_driver_details_height);
+    // Centred on the main window.
+    if (FZELDespatch)
+        w->move(FZELDespatch->geometry().center() - QPoint(w->width() / 2, w->height() / 2));
+    w->currentDriver = drno;
+    w->show();
+}
+
+void ResetDriverDetails()
+{
+    if (FDriverDetails) {
+        FDriverDetails->busy = false;
+        delete FDriverDetails.data();
+    }
+    FDriverDetails = nullptr;
+    _global_show_driver = 0;
+    __global_driver_details_width = -1;
+    __global_driver_details_height = -1;
+}

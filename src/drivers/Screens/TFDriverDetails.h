@@ -1,0 +1,155 @@
+#pragma once
+
+#include "board/TCallbackRegister.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+
+class CompletedWorkPage;
+class DriverDetailsMessagesPage;
+class DriverDetailsPaperworkPage;
+class DriverFilesPage;
+class DriverHoursPage;
+class GpsHistoryPage;
+class QButtonGroup;
+class QComboBox;
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+class TFrameAllocated;
+class WorkOrderPage;
+
+// "Driver Details": one driver at a time, his record in a header with the
+// actions on him, and eight pages chosen by the buttons down the left: his
+// active work (the allocated panel, hosted here with a callback record of
+// the window's own), completed work, work order, message history, GPS
+// history, paperwork, hours and files. At most one exists (FDriverDetails);
+// it stays on top, follows the main window's driver selection and is freed
+// when closed.
+class TFDriverDetails : public QWidget {
+    Q_OBJECT
+public:
+    enum Page { PageActive, PageCompleted, PageWorkOrder, PageMessages, PageGps, PagePaperwork, PageHours, PageFiles,
+                PageCount };
+
+    explicit TFDriverDetails(QWidget *parent = nullptr);
+    ~TFDriverDetails() override;
+
+    // Fills the header for the driver and brings the pages in line.
+    void SetDriver(int drno);
+    // The hosted panel lists the driver's active work.
+    void LoadActiveWork();
+    // Presses a page's button.
+    void ShowPage(int page);
+    int currentPage() const;
+
+    // ---- the header's actions
+    void MessageClick();
+    void QueryPDAClick();
+    void ClearSubClick();
+    void HoldSubClick();
+    void HeadToSubClick();
+    void LogOnClick();
+    void DriverNoteClick();
+    void FullDetailsClick();
+    void CopyMobileClick();
+    void CopyPhoneClick();
+    void SMSDriverClick();
+    void VehicleTypeChanged(int index);
+    void MapColourChanged(int index);
+    // The one-shot timer's work: 2 reloads the completed page, 1 the hours page.
+    void Timer1Timer();
+    void RunLater(int option);
+
+    // What the pages read of the header.
+    QString driverNumberText() const;
+    QString despatchNoText() const;
+    QString driverNameText() const;
+
+    int currentDriver = 0;
+    TCallbackRegister callback;
+    TFrameAllocated *globalAllocated = nullptr;
+    bool processEvents = false;
+    bool busy = false;
+    int runOption = 0;
+    QString currentBasis;
+    int currentHourly = 0;
+
+    // ---- header values (the first panel and the "orvel" site's second)
+    QLabel *DriverNumber = nullptr, *DriverName = nullptr, *DespatchNo = nullptr, *DespatchNoLabel = nullptr;
+    QLabel *Started = nullptr, *Finished = nullptr, *Mobile = nullptr, *Phone = nullptr, *EMail = nullptr;
+    QLabel *BusinessName = nullptr, *Make = nullptr, *Model = nullptr, *Year = nullptr, *Rego = nullptr;
+    QLabel *Comms = nullptr, *Equipment = nullptr, *DataTerminal = nullptr, *DataTerminalLabel = nullptr;
+    QLabel *Address = nullptr, *Comment = nullptr, *Pay = nullptr, *PayLabel = nullptr, *GvmTare = nullptr;
+    QLabel *Payload = nullptr, *Volume = nullptr, *DaysWorked = nullptr;
+    QLabel *VehicleHeading = nullptr; // "Vehicle Details": the suburb picker opens at its corner
+    QComboBox *MapColour = nullptr;
+    QComboBox *VehicleType = nullptr;
+    QFrame *OrvelPanel = nullptr;
+    QLabel *OMobile = nullptr, *OMake = nullptr, *OModel = nullptr, *OYear = nullptr, *ORego = nullptr;
+    QLabel *ORegoExpiry = nullptr, *OGvmTare = nullptr, *OPayload = nullptr, *ODims = nullptr, *OPLTSp = nullptr;
+    QLabel *OComment = nullptr, *OBearers = nullptr, *OLoadBinders = nullptr, *OAngles = nullptr, *OTailgate = nullptr;
+    QLabel *OStartingSuburb = nullptr, *OBusinessName = nullptr, *OStarted = nullptr, *OFinished = nullptr;
+
+    QPushButton *btnMessage = nullptr, *btnQueryPDA = nullptr, *btnClearSub = nullptr, *btnHoldSub = nullptr;
+    QPushButton *btnHeadToSub = nullptr, *btnLogOn = nullptr, *btnDriverNote = nullptr, *btnCopyMobile = nullptr;
+    QPushButton *btnCopyPhone = nullptr, *btnSMS = nullptr, *btnOCopyMobile = nullptr, *btnOSMS = nullptr;
+    QPushButton *CloseButton = nullptr;
+    QToolButton *btnFullDetails = nullptr;
+
+    // ---- pages
+    std::array<QPushButton *, PageCount> pageButtons{};
+    QButtonGroup *PageGroup = nullptr;
+    QStackedWidget *Pages = nullptr;
+    QWidget *ActivePage = nullptr;
+    CompletedWorkPage *completedPage = nullptr;
+    WorkOrderPage *workOrderPage = nullptr;
+    DriverDetailsMessagesPage *messagesPage = nullptr;
+    GpsHistoryPage *gpsPage = nullptr;
+    DriverDetailsPaperworkPage *paperworkPage = nullptr;
+    DriverHoursPage *hoursPage = nullptr;
+    DriverFilesPage *filesPage = nullptr;
+    QTimer *Timer1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildHeader(QGridLayout *grid);
+    void buildOrvelPanel();
+    void buildPages();
+    void FormShow();
+    void FormClose();
+    void clearHeader();
+    void pagePressed(int page);
+    QPoint suburbPickerAt() const;
+    void sendSMS(const QString &mobileText);
+
+    bool m_shown = false;
+    bool m_closed = false;
+    bool m_keysHooked = false;
+    quint64 m_activeListener = 0;
+    quint64 m_completedListener = 0;
+};
+
+// The window while it is open.
+extern QPointer<TFDriverDetails> FDriverDetails;
+// Its size across openings; below zero while not set.
+extern int __global_driver_details_width;
+extern int __global_driver_details_height;
+
+// Brings the window forward showing the driver, making it first (with its
+// kept size) when it is not open.
+void ShowDriverDetails(int drno);
+
+// Closes the window and forgets its size.
+void ResetDriverDetails();

@@ -1,0 +1,250 @@
+#include "drivers/Screens/TFDriverFullDetails.h"
+
+#include "board/BoardColours.h"
+#include "drivers/DriverDetailsGrids.h"
+#include "drivers/DriverDetailsRequests.h"
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TdriverDetails.h"
+#include "platform/Dialogs.h"
+#include "platform/Shell.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int FullDetailsColumnWidth = 150;
+constexpr int FullDetailsRowHeight = 16;
+
+QLabel *FullDetailsField(QGridLayout *grid, int row, const QString &caption)
+{
+    auto *c = new QLabel(caption, grid->parentWidget());
+    c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *v = new QLabel(grid->parentWidget());
+    v->setTextFormat(Qt::PlainText);
+    v->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(c, row, 0);
+    grid->addWidget(v, row, 1);
+    return v;
+}
+
+}
+
+TFDriverFullDetails::TFDriverFullDetails(int drno_, QWidget *parent)
+    : QDialog(parent), drno(drno_), m_cells(std::make_unique<DetailCells<driverdetails::tlbl>>())
+{
+    setWindowTitle(QStringLiteral("Drivers Full Details"));
+    setModal(true);
+    dd = GetDriverDetails(drno);
+
+    auto *outer = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    auto *ids = new QGridLayout;
+    DriverNumber = FullDetailsField(ids, 0, QStringLiteral("Driver :"));
+    SystemNumber = FullDetailsField(ids, 1, QStringLiteral("System No :"));
+    DriverName = FullDetailsField(ids, 2, QStringLiteral("Name :"));
+    QFont bold = DriverName->font();
+    bold.setBold(true);
+    DriverName->setFont(bold);
+    top->addLayout(ids, 1);
+    Image1 = new QLabel(this);
+    Image1->setFixedSize(120, 140);
+    Image1->setFrameShape(QFrame::Box);
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setText(QStringLiteral("Click to add\na picture"));
+    Image1->setCursor(Qt::PointingHandCursor);
+    Image1->installEventFilter(this);
+    top->addWidget(Image1);
+    outer->addLayout(top);
+
+    auto *groups = new QHBoxLayout;
+    auto *personal = new QGroupBox(QStringLiteral("Personal Details"), this);
+    auto *pg = new QGridLayout(personal);
+    Address = FullDetailsField(pg, 0, QStringLiteral("Address :"));
+    Mobile = FullDetailsField(pg, 1, QStringLiteral("Mobile :"));
+    Phone = FullDetailsField(pg, 2, QStringLiteral("Phone :"));
+    EMail = FullDetailsField(pg, 3, QStringLiteral("E-Mail :"));
+    Licence = FullDetailsField(pg, 4, QStringLiteral("Licence :"));
+    Started = FullDetailsField(pg, 5, QStringLiteral("Date Started :"));
+    Finished = FullDetailsField(pg, 6, QStringLiteral("Date Finished :"));
+    LicenceExpires = FullDetailsField(pg, 7, QStringLiteral("Licence Expires :"));
+    DateOfBirth = FullDetailsField(pg, 8, QStringLiteral("Date of Birth :"));
+    pg->setRowStretch(9, 1);
+    auto *vehicle = new QGroupBox(QStringLiteral("Vehicle Details"), this);
+    auto *vg = new QGridLayout(vehicle);
+    VehicleType = FullDetailsField(vg, 0, QStringLiteral("Vehicle Type :"));
+    Make = FullDetailsField(vg, 1, QStringLiteral("Vehicle Make :"));
+    Model = FullDetailsField(vg, 2, QStringLiteral("Vehicle Model :"));
+    Year = FullDetailsField(vg, 3, QStringLiteral("Vehicle Year :"));
+    Rego = FullDetailsField(vg, 4, QStringLiteral("Rego Number :"));
+    Equipment = FullDetailsField(vg, 5, QStringLiteral("Equipment :"));
+    Comments = FullDetailsField(vg, 6, QStringLiteral("Comments :"));
+    vg->setRowStretch(7, 1);
+    auto *business = new QGroupBox(QStringLiteral("Business Details"), this);
+    auto *bg = new QGridLayout(business);
+    BusinessName = FullDetailsField(bg, 0, QStringLiteral("Name :"));
+    BusinessPhone = FullDetailsField(bg, 1, QStringLiteral("Phone :"));
+    Fax = FullDetailsField(bg, 2, QStringLiteral("Fax :"));
+    BusinessAddress = FullDetailsField(bg, 3, QStringLiteral("Address :"));
+    TFN = FullDetailsField(bg, 4, QStringLiteral("TFN :"));
+    ABN = FullDetailsField(bg, 5, QStringLiteral("ABN No. :"));
+    ACN = FullDetailsField(bg, 6, QStringLiteral("ACN No. :"));
+    bg->setRowStretch(7, 1);
+    groups->addWidget(personal);
+    groups->addWidget(vehicle);
+    groups->addWidget(business);
+    outer->addLayout(groups);
+
+    outer->addWidget(new QLabel(QStringLiteral("Additional Information"), this));
+    m_cells->textOf = [](const driverdetails::tlbl &line, int column) {
+        if (line.title)
+            return QString();
+        return column == 1 ? line.l : column == 2 ? line.v : QString();
+    };
+    m_cells->styleOf = [](const driverdetails::tlbl &, int) {
+        CellStyle s;
+        s.background = boardcolour::SkyBlue;
+        return s;
+    };
+    // A heading runs across the whole grid from its left edge: each cell draws its slice.
+    m_cells->extrasOf = [](QPainter &p, const QRect &cell, const driverdetails::tlbl &line, int column) {
+        if (!line.title)
+            return;
+        const QRect row(cell.left() - column * FullDetailsColumnWidth, cell.top(), 3 * FullDetailsColumnWidth, cell.height());
+        QFont f = p.font();
+        f.setBold(true);
+        f.setPointSizeF(f.pointSizeF() + 1);
+        p.save();
+        p.setClipRect(cell);
+        p.setFont(f);
+        p.setPen(Qt::black);
+        p.drawText(row, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   QFontMetrics(f).elidedText(line.t, Qt::ElideRight, row.width()));
+        p.restore();
+    };
+    model = new DetailGridModel<driverdetails::tlbl>(m_cells.get(), this);
+    AddInfo = MakeDetailGrid(this, model, DetailColumns({}, {FullDetailsColumnWidth, FullDetailsColumnWidth, FullDetailsColumnWidth}));
+    AddInfo->horizontalHeader()->hide();
+    AddInfo->horizontalHeader()->setStretchLastSection(false);
+    AddInfo->verticalHeader()->setDefaultSectionSize(FullDetailsRowHeight);
+    AddInfo->setSelectionMode(QAbstractItemView::NoSelection);
+    AddInfo->setFixedWidth(3 * FullDetailsColumnWidth + 2 * AddInfo->frameWidth() + 20);
+    QPalette sky = AddInfo->palette();
+    sky.setColor(QPalette::Base, boardcolour::SkyBlue);
+    AddInfo->setPalette(sky);
+    outer->addWidget(AddInfo, 1);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    auto *close = new QPushButton(QStringLiteral("Close"), this);
+    bottom->addWidget(close);
+    outer->addLayout(bottom);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    resize(820, 620);
+}
+
+TFDriverFullDetails::~TFDriverFullDetails()
+{
+    model->setItems({});
+}
+
+void TFDriverFullDetails::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TFDriverFullDetails::FormShow()
+{
+    if (!dd)
+        return;
+    const driverdetails::FullDetailsTexts f = driverdetails::FullDetails(*dd);
+    const std::pair<QLabel *, QString> fields[] = {
+        {DriverNumber, f.driverNumber}, {SystemNumber, f.systemNumber}, {DriverName, f.name},
+        {Address, f.address},           {Mobile, f.mobile},             {Phone, f.phone},
+        {EMail, f.email},               {Licence, f.licence},           {Started, f.started},
+        {Finished, f.finished},         {LicenceExpires, f.licenceExpires}, {DateOfBirth, f.dateOfBirth},
+        {VehicleType, f.vehicleType},   {Make, f.make},                 {Model, f.model},
+        {Year, f.year},                 {Rego, f.rego},                 {Equipment, f.equipment},
+        {Comments, f.comments},         {BusinessName, f.businessName}, {BusinessPhone, f.businessPhone},
+        {Fax, f.fax},                   {BusinessAddress, f.businessAddress}, {TFN, f.tfn},
+        {ABN, f.abn},                   {ACN, f.acn},
+    };
+    for (const auto &[label, text] : fields)
+        label->setText(text);
+    const QPointer<TFDriverFullDetails> alive = this;
+    std::optional<std::vector<driverdetails::tlbl>> lines = driverdetails::DriverAddInfo(dd->drNumber);
+    if (!alive || !lines)
+        return;
+    ol = *lines;
+    model->setItems(std::move(*lines));
+}
+
+bool TFDriverFullDetails::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        Image1Click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFDriverFullDetails::Image1Click()
+{
+    const QString file = platform::Dialogs::openFileName(QStringLiteral("Open"), QString(), driverdetails::PictureFilter());
+    if (file.isEmpty())
+        return;
+    SendPicture(file);
+}
+
+bool TFDriverFullDetails::SendPicture(const QString &path)
+{
+    QImage picture;
+    if (!picture.load(path)) {
+        platform::Dialogs::error(QStringLiteral("The file %1 is not a picture").arg(QFileInfo(path).fileName()));
+        return false;
+    }
+    Image1->setPixmap(QPixmap::fromImage(picture.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    if (!dd)
+        return false;
+    // Whatever its type, the picture goes as a JPEG, so that it can travel
+    // after a document that names the driver.
+    const QString jpeg = platform::Shell::tempFileName(QStringLiteral("driverpicture"), QStringLiteral("jpg"));
+    if (!picture.save(jpeg, "JPEG")) {
+        platform::Dialogs::error(QStringLiteral("The picture could not be prepared for sending"));
+        return false;
+    }
+    const QPointer<TFDriverFullDetails> alive = this;
+    const signatureupload::UploadAnswer a =
+        driverdetails::SendDriverPicture(dd->drNumber, jpeg, QFileInfo(path).completeBaseName() + QStringLiteral(".jpg"));
+    QFile::remove(jpeg);
+    if (!alive)
+        return a.taken;
+    if (!a.taken)
+        platform::Dialogs::error(QStringLiteral("The picture was not sent to the server\r") + a.reason);
+    return a.taken;
+}
+
+void ShowDriversFullDetails(int drno)
+{
+    TFDriverFullDetails w(drno, QApplication::activeWindow());
+    w.exec();
+}

@@ -1,0 +1,32 @@
+#include "manifests/DGManifestRequests.h"
+
+#include "link/DespatchCommand.h"
+#include "link/XMLValues.h"
+
+namespace DGManifestRequests {
+
+DGListReply ListDangerousGoods(const std::vector<TListJob> &jobs)
+{
+    DespatchCommand cmd(QStringLiteral("despatch"), "dg", QStringLiteral("list"), -1);
+    for (const TListJob &j : jobs) {
+        pugi::xml_node e = cmd.element().append_child("job");
+        e.append_attribute("book") = QByteArray::number(j.book).constData();
+        e.append_attribute("bday") = QByteArray::number(j.bday).constData();
+    }
+    DGListReply r;
+    // Only an answer is read: on a time-out the connection still holds the
+    // request, whose jobs are no dangerous goods.
+    r.answered = cmd.send(DCConvention::Sent);
+    if (!r.answered)
+        return r;
+    const pugi::xml_node first = cmd.replyFirst();
+    if (HasStatus(first, "FAILED")) {
+        r.refused = true;
+        r.reason = XMLGetNodeString(first, "REASON");
+        return r;
+    }
+    r.gathered = DGManifestRules::GatherLines(first, jobs);
+    return r;
+}
+
+}

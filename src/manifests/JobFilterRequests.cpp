@@ -1,0 +1,18 @@
+#include "manifests/JobFilterRequests.h"
+
+#include "link/ServerFiles.h"
+
+std::vector<TJFtemplate> LoadJobFilterTemplates()
+{
+    pugi::xml_document file;
+    if (!LoadServerFile(QString::fromLatin1(JobFilterTemplatesFile), file))
+        return {};
+    return ReadJobFilterTemplates(file.document_element());
+}
+
+void SaveJobFilterTemplates(const std::vector<TJFtemplate> &templates)
+{
+    pugi::xml_document doc;
+    WriteJobFilterTemplates(templates, doc);
+    SaveServerFile(QString::fromLatin1(JobFilterTemplatesFile), doc.document_element());
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "manifests/ManifestSmsRules.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class TListJob;
+
+// One `sms` request for a job: the server texts the number, marks the job
+// customer-contacted and notes the message on it.
+struct SmsOutcome {
+    bool answered = false; // a reply came
+    bool sent = false;     // and it did not refuse the message
+    QString reason;        // the server's REASON of a refusal
+};
+SmsOutcome SendSMS(const TListJob &job, const QString &text, const QString &replyTo,
+                   const std::optional<QDateTime> &earliest);
+
+// The site's SMS templates, sorted by title; none when the file cannot be read.
+std::vector<ttemplate> LoadSmsTemplates();
+// Writes the whole file; the outcome is not reported.
+void SaveSmsTemplates(const std::vector<ttemplate> &templates);

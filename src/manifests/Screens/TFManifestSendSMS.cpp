@@ -1,0 +1,389 @@
+#include "manifests/Screens/TFManifestSendSMS.h"
+
+#include "board/Frames/HeadingRules.h"
+#include "link/LoginGlobals.h"
+#include "link/Preferences.h"
+#include "link/ZELTools.h"
+#include "manifests/ManifestSmsRequests.h"
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+void showCount(QLabel *label, const QString &text)
+{
+    label->setText(SmsCharCount(text));
+    const bool tooLong = SmsTooLong(text);
+    QFont f = label->font();
+    f.setBold(tooLong);
+    label->setFont(f);
+    label->setStyleSheet(tooLong ? QStringLiteral("color: #800000;") : QString());
+}
+
+QLabel *valueLabel(QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setMinimumWidth(160);
+    return l;
+}
+
+}
+
+TFManifestSendSMS::TFManifestSendSMS(const std::vector<TListJob> &jobs, const TListJob *job, const QString &description,
+                                     QWidget *parent)
+    : QDialog(parent)
+{
+    if (job)
+        oneJob = *job;
+    else
+        myJobList = jobs;
+    build();
+    setWindowTitle(oneJob ? QStringLiteral("SMS Customer") : QStringLiteral("SMS Customers for Manifest"));
+    lblDescription->setText(description);
+    FormShow();
+    setFixedSize(sizeHint());
+}
+
+void TFManifestSendSMS::build()
+{
+    auto *root = new QHBoxLayout(this);
+    auto *left = new QVBoxLayout;
+    lblDescription = new QLabel(this);
+    QFont bold = lblDescription->font();
+    bold.setBold(true);
+    lblDescription->setFont(bold);
+    left->addWidget(lblDescription);
+    auto *templateRow = new QHBoxLayout;
+    templateRow->addWidget(new QLabel(QStringLiteral("Template"), this));
+    cmbTemplate = new QComboBox(this);
+    cmbTemplate->setMinimumWidth(220);
+    btnSaveTemplate = new QPushButton(QStringLiteral("Save New Template"), this);
+    btnDeleteTemplate = new QPushButton(QStringLiteral("Delete This Template"), this);
+    templateRow->addWidget(cmbTemplate, 1);
+    templateRow->addWidget(btnSaveTemplate);
+    templateRow->addWidget(btnDeleteTemplate);
+    left->addLayout(templateRow);
+    left->addWidget(new QLabel(QStringLiteral("SMS Reply To E-Mail Address"), this));
+    edtReplyTo = new QLineEdit(this);
+    left->addWidget(edtReplyTo);
+    auto *textHead = new QHBoxLayout;
+    textHead->addWidget(new QLabel(QStringLiteral("SMS Template"), this));
+    textHead->addStretch(1);
+    lblTemplateCount = new QLabel(this);
+    textHead->addWidget(lblTemplateCount);
+    left->addLayout(textHead);
+    memTemplate = new QPlainTextEdit(this);
+    memTemplate->setFixedHeight(90);
+    left->addWidget(memTemplate);
+    auto *legend = new QGroupBox(QStringLiteral("Wildcards that can be used in your text"), this);
+    auto *grid = new QGridLayout(legend);
+    grid->setVerticalSpacing(1);
+    int row = 0;
+    for (const SmsPlaceholder &p : SmsPlaceholders()) {
+        auto *b = new QToolButton(legend);
+        b->setText(QString::fromLatin1(p.text));
+        b->setAutoRaise(true);
+        b->setMinimumWidth(100);
+        const QString text = QString::fromLatin1(p.text);
+        connect(b, &QToolButton::clicked, this, [this, text] { insertPlaceholder(text); });
+        grid->addWidget(b, row, 0);
+        grid->addWidget(new QLabel(QString::fromLatin1(p.legend), legend), row, 1);
+        ++row;
+    }
+    left->addWidget(legend);
+    root->addLayout(left, 3);
+
+    auto *right = new QVBoxLayout;
+    auto *preview = new QGridLayout;
+    lblJob = valueLabel(this);
+    lblSuburb = valueLabel(this);
+    lblRef1 = valueLabel(this);
+    lblRef2 = valueLabel(this);
+    const std::pair<const char *, QLabel *> fields[] = {
+        {"Job :", lblJob}, {"Suburb :", lblSuburb}, {"Ref 1 :", lblRef1}, {"Ref 2 :", lblRef2}};
+    row = 0;
+    for (const auto &[caption, value] : fields) {
+        preview->addWidget(new QLabel(QString::fromLatin1(caption), this), row, 0, Qt::AlignRight);
+        preview->addWidget(value, row++, 1);
+    }
+    right->addLayout(preview);
+    auto *exampleHead = new QHBoxLayout;
+    exampleHead->addWidget(new QLabel(QStringLiteral("Example Text"), this));
+    exampleHead->addStretch(1);
+    lblExampleCount = new QLabel(this);
+    exampleHead->addWidget(lblExampleCount);
+    right->addLayout(exampleHead);
+    memExample = new QPlainTextEdit(this);
+    memExample->setReadOnly(true);
+    memExample->setFixedHeight(110);
+    right->addWidget(memExample);
+    auto *stepRow = new QHBoxLayout;
+    btnPrev = new QPushButton(QStringLiteral("Test Prev Job"), this);
+    btnNext = new QPushButton(QStringLiteral("Test Next Job"), this);
+    stepRow->addWidget(btnPrev);
+    stepRow->addWidget(btnNext);
+    right->addLayout(stepRow);
+    auto *sendAtRow = new QHBoxLayout;
+    chkSendAt = new QCheckBox(QStringLiteral("Send at :"), this);
+    datePicker = new QDateEdit(this);
+    datePicker->setCalendarPopup(true);
+    datePicker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    timePicker = new QTimeEdit(this);
+    timePicker->setDisplayFormat(QStringLiteral("HH:mm"));
+    sendAtRow->addWidget(chkSendAt);
+    sendAtRow->addWidget(datePicker);
+    sendAtRow->addWidget(timePicker);
+    right->addLayout(sendAtRow);
+    chkPickups = new QCheckBox(QStringLiteral("SMS Pickups As Well"), this);
+    right->addWidget(chkPickups);
+    lblSendTime = new QLabel(this);
+    right->addWidget(lblSendTime);
+    right->addStretch(1);
+    auto *buttons = new QHBoxLayout;
+    btnSend = new QPushButton(QStringLiteral("Send SMS"), this);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnSend->setAutoDefault(false);
+    btnCancel->setAutoDefault(false);
+    buttons->addStretch(1);
+    buttons->addWidget(btnSend);
+    buttons->addWidget(btnCancel);
+    right->addLayout(buttons);
+    root->addLayout(right, 2);
+
+    connect(cmbTemplate, &QComboBox::activated, this, &TFManifestSendSMS::templateChosen);
+    connect(memTemplate, &QPlainTextEdit::textChanged, this, &TFManifestSendSMS::templateChanged);
+    connect(btnPrev, &QPushButton::clicked, this, [this] {
+        if (currentJob > 0) {
+            --currentJob;
+            showPreview();
+        }
+    });
+    connect(btnNext, &QPushButton::clicked, this, [this] {
+        if (currentJob + 1 < int(myJobList.size())) {
+            ++currentJob;
+            showPreview();
+        }
+    });
+    connect(chkSendAt, &QCheckBox::toggled, this, [this](bool on) {
+        datePicker->setEnabled(on);
+        timePicker->setEnabled(on);
+        updateSendTime();
+    });
+    connect(datePicker, &QDateEdit::dateChanged, this, [this] { updateSendTime(); });
+    connect(timePicker, &QTimeEdit::timeChanged, this, [this] { updateSendTime(); });
+    connect(btnSaveTemplate, &QPushButton::clicked, this, &TFManifestSendSMS::saveTemplateClick);
+    connect(btnDeleteTemplate, &QPushButton::clicked, this, &TFManifestSendSMS::deleteTemplateClick);
+    connect(btnSend, &QPushButton::clicked, this, &TFManifestSendSMS::sendClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFManifestSendSMS::FormShow()
+{
+    const QDateTime tomorrow = QDateTime::currentDateTime().addDays(1);
+    datePicker->setDate(tomorrow.date());
+    timePicker->setTime(QTime(8, 0));
+    datePicker->setEnabled(false);
+    timePicker->setEnabled(false);
+
+    m_admin = IsAdminUser(__global_zelusername);
+    btnSaveTemplate->setEnabled(m_admin);
+    btnDeleteTemplate->setEnabled(false);
+    memTemplate->setReadOnly(!m_admin);
+
+    edtReplyTo->clear();
+    memTemplate->clear();
+    currentJob = 0;
+    templates = LoadSmsTemplates();
+    fillTemplates(-1);
+
+    if (oneJob) {
+        btnPrev->setEnabled(false);
+        btnNext->setEnabled(false);
+    }
+    showPreview();
+    templateChanged();
+    updateSendTime();
+}
+
+void TFManifestSendSMS::fillTemplates(int select)
+{
+    const QSignalBlocker quiet(cmbTemplate);
+    cmbTemplate->clear();
+    for (const ttemplate &t : templates)
+        cmbTemplate->addItem(t.Title);
+    cmbTemplate->setCurrentIndex(select);
+}
+
+void TFManifestSendSMS::templateChosen(int index)
+{
+    if (index < 0 || index >= int(templates.size()))
+        return;
+    edtReplyTo->setText(templates[size_t(index)].replyTo);
+    memTemplate->setPlainText(templates[size_t(index)].Text);
+    btnDeleteTemplate->setEnabled(m_admin);
+}
+
+const TListJob *TFManifestSendSMS::previewJob() const
+{
+    if (oneJob)
+        return &*oneJob;
+    if (currentJob >= 0 && currentJob < int(myJobList.size()))
+        return &myJobList[size_t(currentJob)];
+    return nullptr;
+}
+
+QString TFManifestSendSMS::GetSMSText(const TListJob &job) const
+{
+    return ::GetSMSText(job, memTemplate->toPlainText(), CurrentSmsContext());
+}
+
+void TFManifestSendSMS::templateChanged()
+{
+    showCount(lblTemplateCount, memTemplate->toPlainText());
+    const TListJob *job = previewJob();
+    showExample(job ? GetSMSText(*job) : QString());
+}
+
+void TFManifestSendSMS::showExample(const QString &text)
+{
+    memExample->setPlainText(text);
+    showCount(lblExampleCount, text);
+}
+
+void TFManifestSendSMS::showPreview()
+{
+    const TListJob *job = previewJob();
+    if (!oneJob) {
+        btnPrev->setEnabled(currentJob > 0);
+        btnNext->setEnabled(currentJob + 1 < int(myJobList.size()));
+    }
+    lblJob->setText(job ? QString::number(job->book) : QString());
+    lblRef1->setText(job ? QString(job->cref1) : QString());
+    lblRef2->setText(job ? QString(job->cref2) : QString());
+    lblSuburb->setText(job ? QString(job->tosub) : QString());
+    showExample(job ? GetSMSText(*job) : QString());
+}
+
+std::optional<QDateTime> TFManifestSendSMS::sendTime() const
+{
+    const SmsHours hours{PrefManRestrictSMSTime, PrefManSMSStart, PrefManSMSFinish};
+    return SmsSendTime(chkSendAt->isChecked(), QDateTime(datePicker->date(), timePicker->time()), hours,
+                       GetTimeNow());
+}
+
+void TFManifestSendSMS::updateSendTime()
+{
+    lblSendTime->setText(SmsSendTimeLine(sendTime()));
+}
+
+void TFManifestSendSMS::insertPlaceholder(const QString &placeholder)
+{
+    if (memTemplate->isReadOnly())
+        return;
+    memTemplate->insertPlainText(placeholder);
+    memTemplate->setFocus();
+}
+
+void TFManifestSendSMS::saveTemplateClick()
+{
+    if (!m_admin)
+        return;
+    bool ok = false;
+    const QString title = platform::Dialogs::inputText(QStringLiteral("Save Template"),
+                                                       QStringLiteral("Enter the name of this template"), QString(), &ok);
+    if (!ok || title.isEmpty())
+        return;
+    const size_t at = SmsTemplateInsertAt(templates, title);
+    templates.insert(templates.begin() + qsizetype(at), ttemplate{edtReplyTo->text(), memTemplate->toPlainText(), title});
+    fillTemplates(int(at));
+    btnDeleteTemplate->setEnabled(true);
+    SaveSmsTemplates(templates);
+}
+
+void TFManifestSendSMS::deleteTemplateClick()
+{
+    const int index = cmbTemplate->currentIndex();
+    if (!m_admin || index < 0 || index >= int(templates.size()))
+        return;
+    if (!platform::Dialogs::question(QStringLiteral("Are you sure you want to delete the currently SMS Template?")))
+        return;
+    templates.erase(templates.begin() + index);
+    fillTemplates(-1);
+    btnDeleteTemplate->setEnabled(false);
+    SaveSmsTemplates(templates);
+}
+
+void TFManifestSendSMS::sendClick()
+{
+    const QString replyTo = edtReplyTo->text();
+    int counted = 0, failed = 0;
+    QString reason;
+    const auto send = [&](const TListJob &job) {
+        const SmsOutcome r = SendSMS(job, GetSMSText(job), replyTo, sendTime());
+        if (!r.sent) {
+            ++failed;
+            if (reason.isEmpty())
+                reason = r.reason;
+        }
+        return r.answered;
+    };
+    bool asked = false;
+    if (oneJob) {
+        asked = platform::Dialogs::question(QStringLiteral("Are you sure you want to send this one text message to ") +
+                                           oneJob->sms);
+        if (asked) {
+            counted = 1;
+            send(*oneJob);
+        }
+    } else {
+        const std::vector<size_t> textable = TextableJobs(myJobList, chkPickups->isChecked());
+        counted = int(textable.size());
+        asked = platform::Dialogs::question(
+            QStringLiteral("Are you sure you want to send %1 SMS messages out for this manifest?").arg(counted));
+        if (asked) {
+            for (size_t i = 0; i < textable.size(); ++i) {
+                // A server that stops answering would hold every further
+                // message for its full time-out: the rest count as not sent.
+                if (!send(myJobList[textable[i]])) {
+                    failed += int(textable.size() - i - 1);
+                    break;
+                }
+            }
+        }
+    }
+    if (asked)
+        reportOutcome(counted, failed, reason);
+    accept();
+}
+
+void TFManifestSendSMS::reportOutcome(int counted, int failed, const QString &reason)
+{
+    const QString why = reason.isEmpty() ? QString() : QLatin1Char(' ') + reason;
+    if (failed > 0) {
+        platform::Dialogs::error(counted < 2 ? QStringLiteral("Failed to send SMS") + why
+                                             : QStringLiteral("%1 of %2 SMS messages could not be sent").arg(failed).arg(counted) + why);
+        return;
+    }
+    platform::Dialogs::message(counted < 2 ? QStringLiteral("Your SMS has been sent")
+                                           : QStringLiteral("%1 SMS Messages have been sent").arg(counted));
+}
+
+void RunManifestSendSMS(const std::vector<TListJob> &jobs, const TListJob *job, const QString &description)
+{
+    TFManifestSendSMS dialog(jobs, job, description, QApplication::activeWindow());
+    dialog.exec();
+}

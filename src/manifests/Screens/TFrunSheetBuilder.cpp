@@ -1,0 +1,658 @@
+#include "manifests/Screens/TFrunSheetBuilder.h"
+
+#include "board/BoardColours.h"
+#include "board/TFZELDespatch.h"
+#include "board/grid/GridDelegate.h"
+#include "board/grid/JobGridModel.h"
+#include "board/grid/JobListFeed.h"
+#include "jobs/DespatchCommands.h"
+#include "jobs/Suburbs.h"
+#include "jobs/TDragDrop.h"
+#include "board/TPanelBase.h"
+#include "link/GeoTools.h"
+#include "link/LayoutOptions.h"
+#include "link/LoginGlobals.h"
+#include "link/Preferences.h"
+#include "link/ReferenceData.h"
+#include "link/TDListComms.h"
+#include "manifests/ManifestBuilderData.h"
+#include "manifests/ManifestRules.h"
+#include "manifests/RunSheetAvailable.h"
+#include "manifests/RunSheetRequests.h"
+#include "manifests/Screens/BuilderJobView.h"
+#include "manifests/Screens/ManifestBuilderCells.h"
+#include "manifests/Screens/RunSheetGrids.h"
+#include "manifests/Screens/TFrsStopEdit.h"
+#include "manifests/Screens/TFrunSheetSearch.h"
+#include "platform/Dialogs.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TFrunSheetBuilder *FrunSheetBuilder = nullptr;
+
+TFrunSheetBuilder::TFrunSheetBuilder(QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+{
+    setWindowTitle(QStringLiteral("Run Sheet Builder"));
+    data = new ManifestBuilderData(this);
+    m_lineCells = new RunSheetLineCells(sheet);
+    m_legCells = new PreallocLegCells;
+    m_availableCells = new AvailableCells;
+    auto *layout = new QVBoxLayout(this);
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->addWidget(buildRunSheetPane());
+    splitter->addWidget(buildAvailablePane());
+    layout->addWidget(splitter, 1);
+    m_feed = new JobListFeed(
+        JobListFeed::List::Active,
+        [this](int action, const JobKey &, const TListJob *job) {
+            if (action == lcStart)
+                m_runningRefresh = true;
+            else if (action == lcFinish)
+                m_runningRefresh = false;
+            RunSheetJobHandler(*data, action, job);
+        },
+        [this](const QSet<JobKey> &, bool) { refreshAvailable(); }, this);
+    resize(1500, 900);
+    ConfigureDisplay();
+}
+
+TFrunSheetBuilder::~TFrunSheetBuilder()
+{
+    delete m_feed;
+    m_feed = nullptr;
+    // The grids ask their cells until they go: they go first.
+    delete rsGrid;
+    delete preAllocGrid;
+    delete AvailableJobs;
+    delete rsModel;
+    delete preAllocModel;
+    delete availableModel;
+    delete m_lineCells;
+    delete m_legCells;
+    delete m_availableCells;
+}
+
+QWidget *TFrunSheetBuilder::buildRunSheetPane()
+{
+    auto *pane = new QWidget(this);
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *header = new QHBoxLayout;
+    btnSearch = new QToolButton(pane);
+    btnSearch->setText(QStringLiteral("Search"));
+    btnSearch->setToolTip(QStringLiteral("Run sheet search"));
+    header->addWidget(btnSearch);
+    for (const char *hint : {"Save changes", "Edit notes", "Print", "Options", "Map run sheet"}) {
+        auto *b = new QToolButton(pane);
+        b->setText(QString::fromLatin1(hint));
+        b->setToolTip(QString::fromLatin1(hint));
+        header->addWidget(b);
+    }
+    rsNameLbl = new QLabel(pane);
+    rsDateLbl = new QLabel(pane);
+    rsDriverLbl = new QLabel(pane);
+    rslastChangedlbl = new QLabel(pane);
+    QFont bold = rsNameLbl->font();
+    bold.setBold(true);
+    rsNameLbl->setFont(bold);
+    rsNameEdit = new QLineEdit(pane);
+    RsDateTime = new QDateEdit(pane);
+    rsDriverEdit = new QLineEdit(pane);
+    auto *editName = new QToolButton(pane);
+    editName->setText(QStringLiteral("..."));
+    for (QWidget *w : {static_cast<QWidget *>(rsNameLbl), static_cast<QWidget *>(rsNameEdit),
+                       static_cast<QWidget *>(editName), static_cast<QWidget *>(rsDateLbl),
+                       static_cast<QWidget *>(RsDateTime), static_cast<QWidget *>(rsDriverLbl),
+                       static_cast<QWidget *>(rsDriverEdit), static_cast<QWidget *>(rslastChangedlbl)})
+        header->addWidget(w);
+    header->addStretch(1);
+    for (const char *caption : {"Completed 1 of 10 stops", "14 Stops", "26 Actions", "1hr 40 minutes estimated time",
+                                "Status : "})
+        header->addWidget(new QLabel(QString::fromLatin1(caption), pane));
+    layout->addLayout(header);
+
+    auto *body = new QHBoxLayout;
+    rsGrid = new BuilderJobView(pane);
+    rsModel = new RunSheetLineModel(m_lineCells, [this](const quintptr &key) { return sheet.lineOf(key); }, this);
+    rsModel->setColumns(RunSheetLineColumns());
+    rsGrid->setModel(rsModel);
+    rsGrid->setItemDelegate(new GridDelegate(rsGrid));
+    rsGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    rsGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    rsGrid->setShowGrid(false);
+    rsGrid->verticalHeader()->hide();
+    rsGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    rsGrid->verticalHeader()->setMinimumSectionSize(1);
+    rsGrid->verticalHeader()->setDefaultSectionSize(28);
+    rsGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    rsGrid->horizontalHeader()->setDefaultSectionSize(100);
+    rsGrid->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background: #646464; color: white; font: bold; padding-left: 3px; }"));
+    body->addWidget(rsGrid, 3);
+    preAllocGrid = new BuilderJobView(pane);
+    preAllocModel = new PreallocLegModel(m_legCells, [this](const quintptr &key) -> const TrsJob * {
+        for (const TrsPreallocJob &p : preAllocatedList)
+            for (const TrsJob &leg : p.actionsList)
+                if (quintptr(&leg) == key)
+                    return &leg;
+        return nullptr;
+    }, this);
+    preAllocModel->setColumns(PreallocLegColumns());
+    preAllocGrid->setModel(preAllocModel);
+    preAllocGrid->setItemDelegate(new GridDelegate(preAllocGrid));
+    preAllocGrid->verticalHeader()->hide();
+    preAllocGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    preAllocGrid->horizontalHeader()->setStretchLastSection(true);
+    preAllocGrid->horizontalHeader()->setStyleSheet(rsGrid->horizontalHeader()->styleSheet());
+    auto *right = new QVBoxLayout;
+    right->addWidget(new QLabel(QStringLiteral("Pre-allocated jobs"), pane));
+    right->addWidget(preAllocGrid, 1);
+    body->addLayout(right, 1);
+    layout->addLayout(body, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(new QPushButton(QStringLiteral("Add"), pane));
+    Button3 = new QPushButton(QStringLiteral("Save"), pane);
+    Button4 = new QPushButton(QStringLiteral("Save and unlock"), pane);
+    buttons->addWidget(Button3);
+    buttons->addWidget(Button4);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+
+    connect(btnSearch, &QToolButton::clicked, this, [this] { LoadRunSheet(); });
+    rsGrid->viewport()->installEventFilter(this);
+    rsGrid->startDrag = [this] { return dragFromRunSheet(); };
+    rsGrid->dragOver = [this](const TDragDrop &drag, int row) { return overRunSheet(drag, row); };
+    rsGrid->dropped = [this](const TDragDrop &drag, int row) { dropOnRunSheet(drag, row); };
+    rsGrid->dragEnded = [this] { clearDrop(); };
+    preAllocGrid->startDrag = [] { return nullptr; };
+    preAllocGrid->dragOver = [](const TDragDrop &drag, int) { return (drag.fromRsUnalloc || drag.fromRS) && drag.lj; };
+    preAllocGrid->dropped = [this](const TDragDrop &drag, int) {
+        if (!(drag.fromRsUnalloc || drag.fromRS) || !drag.lj)
+            return;
+        preAllocatedList.push_back(RunSheetRules::ParkJob(*drag.lj));
+        ConfigurepreAllocDisplay();
+    };
+    return pane;
+}
+
+QWidget *TFrunSheetBuilder::buildAvailablePane()
+{
+    auto *pane = new QWidget(this);
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *header = new QHBoxLayout;
+    auto *caption = new QLabel(QStringLiteral("Available Jobs"), pane);
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    header->addWidget(caption);
+    auto *prevDay = new QToolButton(pane);
+    prevDay->setArrowType(Qt::LeftArrow);
+    prevDay->setToolTip(QStringLiteral("Previous Day"));
+    auto *nextDay = new QToolButton(pane);
+    nextDay->setArrowType(Qt::RightArrow);
+    DateTimePicker1 = new QDateEdit(pane);
+    DateTimePicker1->setCalendarPopup(true);
+    DateTimePicker1->setDisplayFormat(QStringLiteral("ddd d/MM/yyyy"));
+    todayOnly = new QCheckBox(QStringLiteral("Only show Todays Jobs"), pane);
+    for (QWidget *w : {static_cast<QWidget *>(prevDay), static_cast<QWidget *>(nextDay),
+                       static_cast<QWidget *>(DateTimePicker1), static_cast<QWidget *>(todayOnly)})
+        header->addWidget(w);
+    header->addStretch(1);
+    layout->addLayout(header);
+
+    auto *body = new QHBoxLayout;
+    AvailableJobs = new BuilderJobView(pane);
+    availableModel = new JobGridModel(m_availableCells, this);
+    availableModel->setJobLookup([this](const JobKey &k) { return data->visibleJob(k.book, k.bday); });
+    availableModel->setColumns(ActiveColumns(MakeColumnTable(AvailableCells::Defs(), AvailableCells::Columns)));
+    AvailableJobs->setModel(availableModel);
+    AvailableJobs->setItemDelegate(new GridDelegate(AvailableJobs));
+    for (int c = 0; c < AvailableCells::Columns; ++c)
+        AvailableJobs->setColumnWidth(c, 64);
+    body->addWidget(AvailableJobs, 1);
+
+    auto *details = new QVBoxLayout;
+    auto *ids = new QHBoxLayout;
+    AJobNo = new QLabel(pane);
+    AJobNo->setFont(bold);
+    AService = new QLabel(pane);
+    ids->addWidget(AJobNo);
+    ids->addWidget(AService);
+    ids->addStretch(1);
+    details->addLayout(ids);
+    auto *filter = new QGroupBox(pane);
+    auto *filterLayout = new QGridLayout(filter);
+    filterLayout->addWidget(new QLabel(QStringLiteral("Service Areas"), filter), 0, 0);
+    serviceAreas = new QListWidget(filter);
+    serviceAreas->setMaximumHeight(90);
+    filterLayout->addWidget(serviceAreas, 1, 0, 3, 1);
+    auto *btnFilter = new QPushButton(QStringLiteral("Filter Jobs"), filter);
+    auto *btnUnselect = new QPushButton(QStringLiteral("Unselect All"), filter);
+    filterLayout->addWidget(btnFilter, 1, 1);
+    filterLayout->addWidget(btnUnselect, 2, 1);
+    lblCompany = new QLabel(QStringLiteral("Show Only Company"), filter);
+    cmbCompany = new QComboBox(filter);
+    filterLayout->addWidget(lblCompany, 4, 0);
+    filterLayout->addWidget(cmbCompany, 4, 1);
+    details->addWidget(filter);
+    availableTabs = new QTabWidget(pane);
+    auto *jobTab = new QWidget(availableTabs);
+    auto *jobLayout = new QVBoxLayout(jobTab);
+    for (QLabel *&l : availableLines) {
+        l = new QLabel(jobTab);
+        jobLayout->addWidget(l);
+    }
+    availableLines[0]->setFont(bold);
+    auto *jobButtons = new QHBoxLayout;
+    jobButtons->addWidget(new QPushButton(QStringLiteral("Mark as a Pickup Only"), jobTab));
+    jobButtons->addWidget(new QPushButton(QStringLiteral("Validate Address"), jobTab));
+    jobLayout->addLayout(jobButtons);
+    jobLayout->addStretch(1);
+    availableTabs->addTab(jobTab, QStringLiteral("Job"));
+    availableTabs->addTab(new QPlainTextEdit(availableTabs), QStringLiteral("Notes"));
+    availableTabs->addTab(new QPlainTextEdit(availableTabs), QStringLiteral("Extra Info"));
+    details->addWidget(availableTabs, 1);
+    auto *detailsBox = new QWidget(pane);
+    detailsBox->setLayout(details);
+    detailsBox->setFixedWidth(330);
+    body->addWidget(detailsBox);
+    layout->addLayout(body, 1);
+
+    auto *totals = new QHBoxLayout;
+    const char *captions[] = {"Total Pieces ", "Total Weight", "Total Stops", "Total Vol", "Total Charge Qty",
+                              "Total Dead Weight"};
+    for (size_t i = 0; i < availableTotals.size(); ++i) {
+        totals->addWidget(new QLabel(QString::fromLatin1(captions[i]), pane));
+        availableTotals[i] = new QLabel(pane);
+        availableTotals[i]->setMinimumWidth(56);
+        availableTotals[i]->setFrameShape(QFrame::StyledPanel);
+        totals->addWidget(availableTotals[i]);
+    }
+    totals->addStretch(1);
+    for (const char *text : {"Export Excel", "Export CSV", "Export Lat/lon", "Validate Addresses"})
+        totals->addWidget(new QPushButton(QString::fromLatin1(text), pane));
+    layout->addLayout(totals);
+
+    // What the filters choose applies to the jobs announced or changed from
+    // then on: a change only sorts and repaints what is listed.
+    connect(cmbCompany, &QComboBox::currentIndexChanged, this, [this](int line) {
+        data->companyLine = std::max(line, 0);
+        if (m_processExits)
+            refreshAvailable();
+    });
+    connect(serviceAreas, &QListWidget::itemChanged, this, [this] {
+        for (int i = 0; i < serviceAreas->count(); ++i)
+            data->areaVisible[size_t(areaNumber[size_t(i)])] = serviceAreas->item(i)->checkState() == Qt::Checked;
+        if (m_processExits)
+            refreshAvailable();
+    });
+    connect(btnUnselect, &QPushButton::clicked, this, [this, btnUnselect] {
+        const bool select = btnUnselect->text() == QLatin1String("Select All");
+        btnUnselect->setText(select ? QStringLiteral("Unselect All") : QStringLiteral("Select All"));
+        for (int i = 0; i < serviceAreas->count(); ++i)
+            serviceAreas->item(i)->setCheckState(select ? Qt::Checked : Qt::Unchecked);
+    });
+    connect(DateTimePicker1, &QDateEdit::dateChanged, this, [this](const QDate &d) { data->picker = d; });
+    connect(todayOnly, &QCheckBox::toggled, this, [this](bool on) { data->onlyToday = on; });
+    connect(AvailableJobs->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        const int kind = availableModel->kindOf(section);
+        data->sortOrder = kind >= 0 && kind <= 16 ? kind : -1;
+        refreshAvailable();
+    });
+    connect(AvailableJobs->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (!__global_indragdrop)
+            showAvailableJob(availableAt(AvailableJobs->currentIndex().row()));
+    });
+    AvailableJobs->startDrag = [this]() -> TDragDrop * {
+        const TListJob *job = availableAt(AvailableJobs->currentIndex().row());
+        if (__global_indragdrop || !job)
+            return nullptr;
+        auto *drag = new TDragDrop;
+        drag->fromRsUnalloc = true;
+        drag->lj = *job;
+        return drag;
+    };
+    AvailableJobs->dragOver = [](const TDragDrop &drag, int) { return drag.fromMAlloc; };
+    AvailableJobs->dropped = [this](const TDragDrop &drag, int) {
+        if (!drag.fromMAlloc || !drag.lj)
+            return;
+        __global_indragdrop = true;
+        const TListJob job = *drag.lj;
+        DCManifestDeAllocate(job);
+        __global_indragdrop = false;
+        rsGrid->viewport()->update();
+    };
+    AvailableJobs->dragEnded = [this] { dragdroprow = 0; };
+    return pane;
+}
+
+const TListJob *TFrunSheetBuilder::availableAt(int row) const
+{
+    const SJob *r = availableModel->rowAt(row);
+    return r ? data->visibleJob(r->key.book, r->key.bday) : nullptr;
+}
+
+void TFrunSheetBuilder::refreshAvailable()
+{
+    if (m_runningRefresh)
+        return;
+    data->SortVisible();
+    std::vector<SJob> rows;
+    rows.reserve(data->visibleManifestJobs.size());
+    QSet<JobKey> keys;
+    for (const TListJob &j : data->visibleManifestJobs) {
+        SJob r;
+        r.visible = true;
+        r.key = JobKey{j.book, j.bday};
+        keys.insert(r.key);
+        rows.push_back(r);
+    }
+    availableModel->setRows(std::move(rows), keys);
+    const TListJob *selected = availableAt(AvailableJobs->currentIndex().row());
+    if (selected && QString::number(selected->book) != AJobNo->text())
+        showAvailableJob(selected);
+    else if (!selected && !AJobNo->text().isEmpty())
+        showAvailableJob(nullptr);
+    const ManifestRules::AvailableTotals t = ManifestRules::SumAvailable(data->visibleManifestJobs);
+    availableTotals[0]->setText(QString::number(t.pieces));
+    availableTotals[1]->setText(QString::number(t.weight));
+    availableTotals[2]->setText(QString::number(t.stops));
+    availableTotals[3]->setText(t.volume > 0 ? QString::asprintf("%.3f", t.volume) : QString());
+    availableTotals[4]->setText(QString::number(t.chargeQty));
+    availableTotals[5]->setText(QString::number(t.deadWeight / 1000));
+}
+
+void TFrunSheetBuilder::showAvailableJob(const TListJob *job)
+{
+    availableTabs->setCurrentIndex(0);
+    if (FZELDespatch) {
+        if (job)
+            FZELDespatch->ShowJob(job->book, job->bday, false, false);
+        else
+            FZELDespatch->ShowJob(nullptr, false, false);
+    }
+    if (!job) {
+        AJobNo->clear();
+        AService->clear();
+        for (QLabel *l : availableLines)
+            l->clear();
+        return;
+    }
+    AJobNo->setText(QString::number(job->book));
+    AService->setText(job->rate);
+    const bool pickup = IsPickupOnly(*job);
+    const QString instr = pickup ? job->finstr : job->tinstr;
+    availableLines[0]->setText(pickup ? QStringLiteral("PICKUP FROM - %1 %2").arg(job->fromsub, GetSuburbPostCode(job->company, job->frs))
+                                      : QStringLiteral("%1 %2").arg(job->tosub, GetSuburbPostCode(job->company, job->tos)));
+    availableLines[1]->setText(pickup ? job->fname : job->tname);
+    availableLines[2]->setText(pickup ? job->faddr : job->taddr);
+    for (int i = 0; i < 3; ++i)
+        availableLines[size_t(3 + i)]->setText(instr.mid(i * 30, 30));
+    const TListJobStop *stop = pickup ? (job->stops.empty() ? nullptr : &job->stops[0])
+                                      : (job->stops.size() > 1 ? &job->stops[1] : nullptr);
+    availableLines[6]->setText(stop && stop->handletime > 0
+                                   ? QStringLiteral("Handling Time: %1 mins").arg(stop->handletime + stop->handletimemod)
+                                   : QString());
+    availableLines[7]->setText(stop ? ShowLatLong(QStringLiteral("Location: "), stop->slat, stop->slong) : QString());
+}
+
+void TFrunSheetBuilder::fillFilters()
+{
+    m_processExits = false;
+    {
+        const QSignalBlocker quiet(cmbCompany);
+        cmbCompany->clear();
+        const bool several = __global_companycount >= 2;
+        lblCompany->setVisible(several);
+        cmbCompany->setVisible(several);
+        if (several) {
+            cmbCompany->addItem(QStringLiteral("-- All Companies --"));
+            for (int c = 0; c < __global_companycount && c < CompanySlots; ++c)
+                cmbCompany->addItem(__global_companies[size_t(c)]);
+        }
+        data->companyLine = 0;
+    }
+    const QSignalBlocker quiet(serviceAreas);
+    serviceAreas->clear();
+    data->areaVisible.fill(false);
+    areaNumber.fill(0);
+    for (int area = 1; area <= 100; ++area) {
+        if (!PrefManifestServAreas[size_t(area)])
+            continue;
+        auto *item = new QListWidgetItem(__global_servareas[size_t(area)].isEmpty() ? QStringLiteral("Area %1").arg(area)
+                                                                                     : __global_servareas[size_t(area)],
+                                         serviceAreas);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+        areaNumber[size_t(serviceAreas->count() - 1)] = area;
+        data->areaVisible[size_t(area)] = true;
+    }
+}
+
+void TFrunSheetBuilder::ShowBuilder()
+{
+    Button3->setVisible(__global_useptv);
+    Button4->setEnabled(false);
+    showAvailableJob(nullptr);
+    QPalette p = AvailableJobs->palette();
+    p.setColor(QPalette::Base, ColourOr(PrefManBackground, p.color(QPalette::Base)));
+    p.setColor(QPalette::Text, ColourOr(PrefManFont, p.color(QPalette::Text)));
+    AvailableJobs->setPalette(p);
+    fillFilters();
+    {
+        const QSignalBlocker quiet(DateTimePicker1);
+        DateTimePicker1->setDate(data->today());
+        data->picker = DateTimePicker1->date();
+    }
+    todayOnly->setVisible(ManifestRules::OnlyTodayOffered(data->picker, data->today(), prefManShowOldJobs));
+    data->onlyToday = todayOnly->isVisible() && todayOnly->isChecked();
+    for (QWidget *w : {static_cast<QWidget *>(rsNameEdit), static_cast<QWidget *>(RsDateTime),
+                       static_cast<QWidget *>(rsDriverEdit)}) {
+        w->setEnabled(false);
+        w->setVisible(false);
+    }
+    m_feed->unsubscribe();
+    m_feed->subscribe(true);
+    m_feed->flushNow();
+    m_processExits = true;
+}
+
+void TFrunSheetBuilder::LoadRunSheet()
+{
+    const std::optional<TRunSheet> rs = CreaterunSheetSearch(this);
+    if (!rs)
+        return;
+    sheet.clear();
+    rsNameLbl->clear();
+    rsDateLbl->setText(rs->date.toString(QStringLiteral("dd/MM/yyyy")));
+    rsDriverLbl->setText(rs->driver);
+    rslastChangedlbl->setText(QStringLiteral("Last Changed: ") + rs->lastUpdate.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
+    auto stops = RunSheetRequests::LoadRunSheet(rs->ID);
+    if (!stops) {
+        ConfigureDisplay();
+        platform::Dialogs::error(QStringLiteral("Failed to load runsheet"));
+        return;
+    }
+    for (auto &s : *stops)
+        sheet.appendStop(std::move(s));
+    ConfigureDisplay();
+}
+
+void TFrunSheetBuilder::ConfigureDisplay()
+{
+    sheet.ConfigureDisplay();
+    std::vector<RunSheetLineRow> rows;
+    QSet<quintptr> keys;
+    for (const TrsDisplayLine &l : sheet.displayList) {
+        RunSheetLineRow r;
+        r.key = RunSheetLayout::keyOf(l);
+        keys.insert(r.key);
+        rows.push_back(r);
+    }
+    rsModel->setRows(std::move(rows), keys);
+    SizeRunSheetRows(rsGrid, sheet);
+    rsGrid->viewport()->update();
+}
+
+void TFrunSheetBuilder::ConfigurepreAllocDisplay()
+{
+    std::vector<PreallocLegRow> rows;
+    QSet<quintptr> keys;
+    for (const TrsPreallocJob &p : preAllocatedList)
+        for (const TrsJob &leg : p.actionsList) {
+            PreallocLegRow r;
+            r.key = quintptr(&leg);
+            keys.insert(r.key);
+            rows.push_back(r);
+        }
+    preAllocModel->setRows(std::move(rows), keys);
+}
+
+void TFrunSheetBuilder::rsGridClick(int row, int x, bool leftButton)
+{
+    const int type = sheet.lineType(row);
+    if (type < 0)
+        return;
+    if (type == lineTypeStop) {
+        TrsStop *stop = sheet.stopAt(row);
+        if (x >= 16 && x <= 34) {
+            sheet.toggleExpanded(row);
+        } else if (x >= 51 && x <= 69) {
+            CreateRSStopEdit(*stop, this);
+        } else if (x >= 76 && x <= 94) {
+            if (platform::Dialogs::box(platform::DialogIcon::Warning, platform::DialogButtons::OkCancel,
+                                       QStringLiteral("Are you sure you want to delete this stop?"))
+                == platform::DialogAnswer::Ok) {
+                sheet.removeStopAt(row);
+                ConfigureDisplay();
+                return;
+            }
+        }
+    } else if (type == lineTypeAction && x >= 16 && x <= 34) {
+        sheet.toggleExpanded(row);
+    }
+    if (row < int(sheet.displayList.size())) {
+        rsGrid->selectRow(row);
+        if (leftButton)
+            dragdroprow = row + 1;
+    }
+    ConfigureDisplay();
+}
+
+TDragDrop *TFrunSheetBuilder::dragFromRunSheet()
+{
+    const int row = rsGrid->currentIndex().row();
+    if (__global_indragdrop || sheet.lineType(row) < 0)
+        return nullptr;
+    auto *drag = new TDragDrop;
+    drag->fromRSAlloc = true;
+    drag->dispLine = std::make_shared<TrsDisplayLine>(sheet.displayList[size_t(row)]);
+    drag->fromRow = row;
+    return drag;
+}
+
+bool TFrunSheetBuilder::overRunSheet(const TDragDrop &drag, int row)
+{
+    if (!drag.fromRsUnalloc && !drag.fromRSAlloc)
+        return false;
+    const int lines = int(sheet.displayList.size());
+    const bool below = row < 0 || row >= lines;
+    dragdroprow = below ? lines + 1 : row + 1;
+    m_lineCells->dropRow = below ? lines - 1 : row;
+    m_lineCells->dropBelow = below || (drag.fromRSAlloc && drag.fromRow < row);
+    if (lines > 0)
+        rsGrid->selectRow(below ? lines - 1 : row);
+    rsGrid->viewport()->update();
+    return true;
+}
+
+void TFrunSheetBuilder::dropOnRunSheet(const TDragDrop &drag, int row)
+{
+    const int target = dragdroprow - 1;
+    clearDrop();
+    if (target < 0 && row < 0 && !drag.lj && !drag.dispLine)
+        return;
+    if (drag.fromRsUnalloc && drag.lj) {
+        sheet.dropJob(*drag.lj);
+    } else if (drag.fromRSAlloc && drag.dispLine && drag.dispLine->Linetype == lineTypeAction) {
+        // A stop line dragged elsewhere stays where it is.
+        sheet.moveAction(std::any_cast<TrsAction *>(drag.dispLine->LineObject),
+                         target >= int(sheet.displayList.size()) ? -1 : target);
+    }
+    ConfigureDisplay();
+}
+
+void TFrunSheetBuilder::clearDrop()
+{
+    dragdroprow = 0;
+    m_lineCells->dropRow = -1;
+    m_lineCells->dropBelow = false;
+    rsGrid->viewport()->update();
+}
+
+void TFrunSheetBuilder::closeEvent(QCloseEvent *event)
+{
+    // Closing hides; the run sheet shown goes with it.
+    event->ignore();
+    hide();
+    sheet.clear();
+    ConfigureDisplay();
+}
+
+bool TFrunSheetBuilder::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == rsGrid->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const QPoint at = mouse->position().toPoint();
+        const int row = rsGrid->rowAt(at.y());
+        const int x = at.x() + rsGrid->horizontalHeader()->offset();
+        rsGridClick(row, x, mouse->button() == Qt::LeftButton);
+        // The view's own press starts the drag from the selected row.
+        return false;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFrunSheetBuilder::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void RunrunSheetBuilder()
+{
+    if (!FrunSheetBuilder)
+        FrunSheetBuilder = new TFrunSheetBuilder;
+    FrunSheetBuilder->show();
+    FrunSheetBuilder->raise();
+    FrunSheetBuilder->activateWindow();
+    FrunSheetBuilder->ShowBuilder();
+}
+
+void DestroyRunSheetBuilder()
+{
+    delete FrunSheetBuilder;
+    FrunSheetBuilder = nullptr;
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "manifests/RunSheetRules.h"
+
+#include <QWidget>
+
+#include <array>
+
+class AvailableCells;
+class BuilderJobView;
+class JobGridModel;
+class JobListFeed;
+class ManifestBuilderData;
+class PreallocLegCells;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class RunSheetLineCells;
+class TDragDrop;
+struct PreallocLegRow;
+struct RunSheetLineRow;
+template <class Row, class Item>
+class ItemGridModel;
+
+// "Run Sheet Builder": a driver's run sheet from the server laid out as
+// stops with their actions, grown by dropping the day's available jobs on
+// it, with a list of parked (pre-allocated) jobs. What is changed here stays
+// in the window; loading a run sheet again starts afresh.
+class TFrunSheetBuilder : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFrunSheetBuilder(QWidget *parent = nullptr);
+    ~TFrunSheetBuilder() override;
+
+    void ShowBuilder();
+    // Asks for a run sheet and loads its stops.
+    void LoadRunSheet();
+    void ConfigureDisplay();
+    void ConfigurepreAllocDisplay();
+    // A click at x (pixels from the row's left) on a row of the run sheet.
+    void rsGridClick(int row, int x, bool leftButton);
+
+    RunSheetLayout sheet;
+    std::vector<TrsPreallocJob> preAllocatedList;
+    ManifestBuilderData *data = nullptr;
+    int dragdroprow = 0;
+
+    // ---- the run sheet
+    QToolButton *btnSearch = nullptr;
+    QLabel *rsNameLbl = nullptr;
+    QLabel *rsDateLbl = nullptr;
+    QLabel *rsDriverLbl = nullptr;
+    QLabel *rslastChangedlbl = nullptr;
+    QLineEdit *rsNameEdit = nullptr;
+    QDateEdit *RsDateTime = nullptr;
+    QLineEdit *rsDriverEdit = nullptr;
+    BuilderJobView *rsGrid = nullptr;
+    BuilderJobView *preAllocGrid = nullptr;
+    QPushButton *Button3 = nullptr; // "Save"
+    QPushButton *Button4 = nullptr; // "Save and unlock"
+    ItemGridModel<RunSheetLineRow, TrsDisplayLine> *rsModel = nullptr;
+    ItemGridModel<PreallocLegRow, TrsJob> *preAllocModel = nullptr;
+
+    // ---- the available jobs
+    BuilderJobView *AvailableJobs = nullptr;
+    JobGridModel *availableModel = nullptr;
+    QDateEdit *DateTimePicker1 = nullptr;
+    QCheckBox *todayOnly = nullptr;
+    QLabel *AJobNo = nullptr;
+    QLabel *AService = nullptr;
+    QListWidget *serviceAreas = nullptr;
+    QComboBox *cmbCompany = nullptr;
+    QLabel *lblCompany = nullptr;
+    QTabWidget *availableTabs = nullptr;
+    std::array<QLabel *, 8> availableLines{};
+    std::array<QLabel *, 6> availableTotals{};
+    std::array<int, 101> areaNumber{};
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QWidget *buildRunSheetPane();
+    QWidget *buildAvailablePane();
+    void refreshAvailable();
+    void showAvailableJob(const TListJob *job);
+    void fillFilters();
+    const TListJob *availableAt(int row) const;
+    TDragDrop *dragFromRunSheet();
+    bool overRunSheet(const TDragDrop &drag, int row);
+    void dropOnRunSheet(const TDragDrop &drag, int row);
+    void clearDrop();
+
+    RunSheetLineCells *m_lineCells = nullptr;
+    PreallocLegCells *m_legCells = nullptr;
+    AvailableCells *m_availableCells = nullptr;
+    JobListFeed *m_feed = nullptr;
+    bool m_processExits = false;
+    bool m_runningRefresh = false;
+};
+
+extern TFrunSheetBuilder *FrunSheetBuilder;
+void RunrunSheetBuilder();
+// The window is closed and freed (tests, the end of the run).
+void DestroyRunSheetBuilder();

@@ -1,0 +1,357 @@
+#include "drivers/DriverDetailsGrids.h"
+#include "drivers/Screens/DriverDetailsDayPicker.h"
+#include "drivers/Screens/DriverHoursPage.h"
+#include "drivers/Screens/GpsHistoryPage.h"
+#include "drivers/Screens/TFDriverFullDetails.h"
+#include "jobs/TdriverDetails.h"
+#include "link/Globals.h"
+#include "platform/Registry.h"
+#include "support/HttpPeer.h"
+#include "support/ModalWatch.h"
+#include "support/XlsxReader.h"
+
+#include "DriverDetailsFixture.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTemporaryDir>
+
+using corvane::test::At;
+using corvane::test::Day;
+using corvane::test::dialogs;
+using corvane::test::waitFor;
+
+namespace {
+
+// Degrees of latitude per metre, near enough.
+constexpr double HoursGpsMetre = 1.0 / 111195.0;
+
+class DriverDetailsHoursGpsTest : public corvane::test::DriverDetailsFixture {
+protected:
+    DriverHoursPage &OpenHours()
+    {
+        TFDriverDetails *w = OpenWindow();
+        w->ShowPage(TFDriverDetails::PageHours);
+        EXPECT_TRUE(waitFor([w] { return w->runOption == 0; }, 3000));
+        return *w->hoursPage;
+    }
+    // The driver's day on the road: driving, a 12-minute stop at 9:00, driving on.
+    void HoursGpsTrail()
+    {
+        const double base = -33.8;
+        const QList<std::pair<QDateTime, double>> fixes = {{At(8, 50), base - 2000 * HoursGpsMetre}, {At(9, 0), base},
+                                                           {At(9, 4), base + 20 * HoursGpsMetre}, {At(9, 8), base + 35 * HoursGpsMetre},
+                                                           {At(9, 12), base + 10 * HoursGpsMetre}, {At(9, 14), base + 300 * HoursGpsMetre}};
+        for (const auto &[t, lat] : fixes)
+            trails.addFix(12, Day(), {t, lat, 151.2, t == At(9, 14) ? 20.0 : 0.0, 90});
+    }
+    static QStringList HoursCommands(const std::vector<std::shared_ptr<pugi::xml_document>> &docs)
+    {
+        QStringList out;
+        for (const auto &doc : docs)
+            for (pugi::xml_node e = doc->document_element().first_child(); e; e = e.next_sibling())
+                out << Attr(e, "command") + ' ' + Attr(e, "start") + '-' + Attr(e, "finish") +
+                           (e.attribute("break") ? " break=" + Attr(e, "break") : QString());
+        return out;
+    }
+    std::vector<std::shared_ptr<pugi::xml_document>> HoursWrites() const
+    {
+        std::vector<std::shared_ptr<pugi::xml_document>> out;
+        for (const auto &doc : Requests("drhours"))
+            if (Attr(Element(doc), "command") != QLatin1String("search"))
+                out.push_back(doc);
+        return out;
+    }
+};
+
+}
+
+TEST_F(DriverDetailsHoursGpsTest, TheHoursPageLoadsEntriesChartAndTotals)
+{
+    details.addHours({12, At(7, 0), At(11, 30), "ABC1", 0, 55, "Tyre"});
+    details.addHours({12, At(12, 0), QDateTime(), "ABC1", 15, 0, QString()});
+    details.addHours({13, At(6, 0), At(7, 0), "ZZZ", 0, 0, QString()});
+    CompleteJob(505, 12);
+    HoursGpsTrail();
+    DriverHoursPage &page = OpenHours();
+    EXPECT_EQ(page.DatePicker->text(), "Todays Work");
+
+    const pugi::xml_node search = Element(Requests("drhours", "search").front());
+    EXPECT_EQ(Attr(search, "resultcount"), "100");
+    EXPECT_EQ(Attr(search, "date"), QString::number(Day()));
+    EXPECT_EQ(Attr(search, "seek"), "gteq");
+    EXPECT_EQ(Attr(search, "key"), "date");
+    EXPECT_EQ(Attr(search.child("tokey").child("driver"), "value"), "0012");
+    EXPECT_EQ(Attr(search.child("fromkey").child("date"), "value"), QString::number(Day()));
+
+    ASSERT_EQ(page.entries().size(), 2u);
+    EXPECT_EQ(page.hoursModel->index(0, driverhours::HColMinutes).data().toString(), "4:30");
+    EXPECT_EQ(page.hoursModel->index(0, driverhours::HColPay).data().toString(), PrintDollar(Currency::fromUnits(135)));
+    EXPECT_EQ(page.hoursModel->index(1, driverhours::HColBreak).data().toString(), "15");
+    // The job, the finished entry and the stop; the open entry has no bar.
+    ASSERT_EQ(page.chartItems().size(), 3u);
+    EXPECT_EQ(page.chartItems()[0].kind, driverhours::ChartKind::Hours);
+    EXPECT_EQ(page.chartItems()[1].kind, driverhours::ChartKind::Job);
+    EXPECT_EQ(page.chartItems()[2].kind, driverhours::ChartKind::Stop);
+    EXPECT_EQ(page.chartItems()[2].job.time_p, At(9, 0));
+    EXPECT_EQ(page.chartItems()[2].job.time_c, At(9, 12));
+    EXPECT_EQ(page.TotalJobs->text(), "1");
+    EXPECT_EQ(page.TotalTime->text(), "4:30");
+    EXPECT_EQ(page.EarliestTime->text(), "07:00");
+    EXPECT_EQ(page.LatestTime->text(), "11:30");
+    page.MinStop->setValue(15);
+    EXPECT_EQ(page.chartItems().size(), 2u);
+
+    page.EntryClicked(0);
+    EXPECT_EQ(page.DriverStart->text(), "7:00 am");
+    EXPECT_EQ(page.DriverFinish->text(), "11:30 am");
+    EXPECT_EQ(page.Rego->text(), "ABC1");
+    EXPECT_EQ(page.Faults->text(), "Faults : Tyre");
+    EXPECT_TRUE(page.btnDelete->isEnabled());
+    EXPECT_EQ(Attr(Element(Requests("signature").front()), "id"), "55");
+    EXPECT_TRUE(page.Signature->isVisibleTo(&page));
+}
+
+TEST_F(DriverDetailsHoursGpsTest, AddingHoursWithABreakAndWithoutAFinish)
+{
+    DriverHoursPage &page = OpenHours();
+    page.DriverStart->setText("13:00");
+    page.DriverFinish->setText("17:00");
+    page.BreakStart->setText("15:00");
+    page.BreakFinish->setText("15:30");
+    page.Rego->setText("XYZ9");
+    page.AddClick();
+    const QString day = At(0, 0).toString("ddMMyyyy");
+    EXPECT_EQ(HoursCommands(HoursWrites()),
+              QStringList({"add " + day + "1300-" + day + "1500", "add " + day + "1530-" + day + "1700"}));
+    ASSERT_EQ(page.entries().size(), 2u);
+    EXPECT_TRUE(page.DriverStart->text().isEmpty());
+
+    server.clearReceived();
+    page.DriverStart->setText("1800");
+    page.BreakMins->setText("20");
+    page.AddClick();
+    EXPECT_EQ(HoursCommands(HoursWrites()), QStringList({"delete " + day + "1800-", "add " + day + "1800- break=20"}));
+    EXPECT_EQ(page.entries().size(), 3u);
+    EXPECT_TRUE(dialogs().shownTexts().isEmpty());
+}
+
+TEST_F(DriverDetailsHoursGpsTest, AReplacedEntryIsPutBackWhenTheNewOneIsRefused)
+{
+    details.addHours({12, At(12, 0), QDateTime(), "ABC1", 15, 0, QString()});
+    // The server takes the entry back but not the new one.
+    server.registerHandler("despatch", "drhours", "add", [this](const devserver::Request &r) {
+        if (r.attribute("finish").endsWith("1600"))
+            return devserver::Reply::zel("<drhours command='add' STATUS='FAILED'/>");
+        details.hours.append({12, XMLGetNodeDateTime(r.commandElement(), "start"), QDateTime(), r.attribute("rego"),
+                              r.attribute("break").toInt(), 0, QString()});
+        return devserver::Reply::zel("<drhours command='add' STATUS='SUCCESS'/>");
+    });
+    DriverHoursPage &page = OpenHours();
+    ASSERT_EQ(page.entries().size(), 1u);
+    page.DriverStart->setText("12:00");
+    page.DriverFinish->setText("16:00");
+    page.AddClick();
+    const QString day = At(0, 0).toString("ddMMyyyy");
+    EXPECT_EQ(HoursCommands(HoursWrites()), QStringList({"delete " + day + "1200-", "add " + day + "1200-" + day + "1600 break=",
+                                                         "add " + day + "1200- break=15"}));
+    EXPECT_EQ(BoxTexts(), QStringList({"Failed to write these times. \rMaybe another time has been entered with the same start?"}));
+    ASSERT_EQ(page.entries().size(), 1u);
+    EXPECT_EQ(page.entries()[0].rego, "ABC1");
+
+    // A refused delete says why.
+    dialogs().clear();
+    details.refuseHours.insert(12);
+    page.HoursList->setCurrentIndex(page.hoursModel->index(0, 0));
+    page.DeleteClick();
+    const pugi::xml_node deleted = Element(HoursWrites().back());
+    EXPECT_EQ(Attr(deleted, "start"), day + "120000");
+    EXPECT_EQ(BoxTexts(), QStringList({"Failed to delete this time. \rThe hours file is locked"}));
+    // No answer at all.
+    dialogs().clear();
+    server.registerHandler("despatch", "drhours", "delete", [](const devserver::Request &) { return devserver::Reply::zel(""); });
+    page.DeleteClick();
+    EXPECT_EQ(BoxTexts(), QStringList({"Failed to delete driver hours"}));
+}
+
+TEST_F(DriverDetailsHoursGpsTest, TheRosteredStartGoesToTheServerAndTheDriver)
+{
+    driver12->drRosteredStartTime = QTime(6, 30);
+    DriverHoursPage &page = OpenHours();
+    EXPECT_EQ(page.RosteredStart->text(), "06:30");
+    page.RosteredStart->setText("0545");
+    page.RosteredExit();
+    const pugi::xml_node sent = Element(Requests("setrosteredtime").back());
+    EXPECT_EQ(Attr(sent, "command"), "setrostered");
+    EXPECT_EQ(Attr(sent, "driver"), "12");
+    EXPECT_EQ(Attr(sent, "starttime"), "545");
+    EXPECT_EQ(driver12->drRosteredStartTime, QTime(5, 45));
+
+    server.registerHandler("despatch", "setrosteredtime", "setrostered", [](const devserver::Request &) {
+        return devserver::Reply::zel("<setrosteredtime STATUS='FAILED' reason='Roster closed'/>");
+    });
+    page.RosteredStart->clear();
+    page.RosteredExit();
+    EXPECT_EQ(Attr(Element(Requests("setrosteredtime").back()), "starttime"), "0");
+    EXPECT_EQ(BoxTexts(), QStringList({"Failed to update driver with new rostered start time\rRoster closed"}));
+    EXPECT_EQ(driver12->drRosteredStartTime, QTime(5, 45));
+    dialogs().clear();
+    server.registerHandler("despatch", "setrosteredtime", "setrostered",
+                           [](const devserver::Request &) { return devserver::Reply::zel(""); });
+    page.RosteredExit();
+    EXPECT_EQ(BoxTexts(), QStringList({"Failed to update driver details. Please try again"}));
+    // A time that does not read sends nothing.
+    dialogs().clear();
+    const size_t sent3 = Requests("setrosteredtime").size();
+    page.RosteredStart->setText("25:99");
+    page.RosteredExit();
+    EXPECT_EQ(Requests("setrosteredtime").size(), sent3);
+    ASSERT_EQ(BoxTexts().size(), 1);
+    EXPECT_TRUE(BoxTexts().first().startsWith("Unknown time format. Try "));
+}
+
+TEST_F(DriverDetailsHoursGpsTest, TheGpsPageListsStopsAndLooksUpAddressesInBatches)
+{
+    for (int i = 0; i < 250; ++i)
+        trails.addFix(12, Day(), {At(8, 0).addSecs(60 * i), -33.8 - i * 0.001, 151.2, 10, 180});
+    trails.setPlaceNamer([](double, double) { return QStringLiteral("RYDE"); });
+    corvane::test::HttpPeer peer;
+    BrelvinKey().writeString(QStringLiteral("AddressLookupURL"), peer.url());
+    for (int batch = 0; batch < 3; ++batch) {
+        corvane::test::HttpAnswer a;
+        if (batch == 1) {
+            a.status = 500;
+            a.reason = "Server Error";
+        } else {
+            a.body = "<results><r id='1'><result>1 First St, RYDE</result></r><r id='50'><result>50 Last St, RYDE</result></r></results>";
+        }
+        peer.queue(a);
+    }
+    TFDriverDetails *w = OpenWindow();
+    w->ShowPage(TFDriverDetails::PageGps);
+    GpsHistoryPage &page = *w->gpsPage;
+    EXPECT_TRUE(page.model->items().empty());
+    page.GPSDateChange();
+    const pugi::xml_node list = Element(Requests("lochist").back());
+    EXPECT_EQ(Attr(list, "drno"), "12");
+    EXPECT_EQ(Attr(list, "date"), QString::number(Day()));
+    ASSERT_EQ(page.model->items().size(), 250u);
+    EXPECT_EQ(page.model->index(0, gpshistory::ColSpeed).data().toString(), "18");
+    EXPECT_EQ(page.model->index(0, gpshistory::ColHeading).data().toString(), "South");
+    EXPECT_EQ(page.model->index(0, gpshistory::ColDetails).data().toString(), "RYDE");
+    EXPECT_EQ(page.Distance->text(), "27 kms");
+
+    page.SelectAll();
+    page.QueryLocationDetailsClick();
+    ASSERT_EQ(peer.requests().size(), 3u);
+    for (size_t b = 0; b < 3; ++b) {
+        const QByteArray body = peer.requests()[b].body;
+        EXPECT_EQ(peer.requests()[b].path, "/bulk");
+        EXPECT_EQ(body.count('&') + 1, b < 2 ? 200 : 100) << b;
+        EXPECT_TRUE(body.startsWith("lat1=" + QUrl::toPercentEncoding(QString::number(-33.8 - b * 100 * 0.001, 'f', 6))));
+    }
+    EXPECT_EQ(page.model->items()[0].details, "1 First St, RYDE");
+    EXPECT_EQ(page.model->items()[49].details, "50 Last St, RYDE");
+    EXPECT_EQ(page.model->items()[100].details, "RYDE"); // its batch failed
+    EXPECT_EQ(page.model->items()[200].details, "1 First St, RYDE");
+    EXPECT_FALSE(page.LookupStatus->isVisibleTo(w));
+    EXPECT_FALSE(w->busy);
+    EXPECT_TRUE(w->CloseButton->isEnabled());
+
+    // While a look-up runs the window stays.
+    w->busy = true;
+    w->close();
+    EXPECT_TRUE(FDriverDetails);
+    w->busy = false;
+}
+
+TEST_F(DriverDetailsHoursGpsTest, SelectedPositionsGoToTheMapAndTheExport)
+{
+    HoursGpsTrail();
+    TFDriverDetails *w = OpenWindow();
+    w->ShowPage(TFDriverDetails::PageGps);
+    GpsHistoryPage &page = *w->gpsPage;
+    page.GPSDateChange();
+    ASSERT_EQ(page.model->items().size(), 6u);
+    EXPECT_EQ(page.model->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 128, 128));
+    EXPECT_FALSE(page.model->index(5, 0).data(Qt::BackgroundRole).value<QColor>().isValid());
+    page.MinStop->setValue(15);
+    EXPECT_FALSE(page.model->index(1, 0).data(Qt::BackgroundRole).value<QColor>().isValid());
+    page.MinStop->setValue(10);
+
+    page.ShowOnMapClick();
+    EXPECT_EQ(dialogs().shownTexts(), QStringList({"You must select a range of Lat/Longs before they can be mapped\rPressing "
+                                                   "Control+'A' will select all rows"}));
+    for (int row : {1, 4})
+        page.PositionList->selectionModel()->select(page.model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    page.ExportClick();
+    ASSERT_EQ(opened.size(), 1);
+    const corvane::test::XlsxSheet x = corvane::test::readXlsx(opened[0]);
+    EXPECT_EQ(x.text("A1"), "Driver Audit for Driver 12  Ann Lee   11 Mar 2026");
+    // The latitudes went in as typed, so they are numbers there.
+    EXPECT_DOUBLE_EQ(x.text("B3").toDouble(), page.model->items()[1].latText.toDouble());
+    EXPECT_DOUBLE_EQ(x.text("B4").toDouble(), page.model->items()[4].latText.toDouble());
+    EXPECT_EQ(x.cells["A3"].fontColour, "FFFF0000"); // both at the stop
+    EXPECT_FALSE(x.has("A5"));
+
+    // No positions for the day.
+    dialogs().clear();
+    page.DatePicker->pick(At(0, 0, -3).date());
+    page.GPSDateChange();
+    EXPECT_EQ(dialogs().shownTexts(), QStringList({"No GPS data for this date"}));
+    EXPECT_TRUE(page.model->items().empty());
+}
+
+TEST_F(DriverDetailsHoursGpsTest, TheFullDetailsWindowAndTheDriversPicture)
+{
+    driver12->drno = QStringLiteral("0012");
+    driver12->despnono = 12;
+    driver12->drlic = QStringLiteral("L123");
+    driver12->drbname = QStringLiteral("Lee Transport");
+    TFDriverFullDetails f(12);
+    f.FormShow();
+    EXPECT_EQ(f.DriverNumber->text(), "0012");
+    EXPECT_TRUE(f.SystemNumber->text().isEmpty());
+    EXPECT_EQ(f.Licence->text(), "L123");
+    EXPECT_EQ(f.BusinessName->text(), "Lee Transport");
+    EXPECT_EQ(Attr(Element(Requests("driveraddinfo").back()), "drno"), "12");
+    ASSERT_EQ(f.ol.size(), 10u);
+    EXPECT_TRUE(f.ol[0].title);
+    EXPECT_EQ(f.ol[0].t, "Induction");
+
+    QTemporaryDir dir;
+    const QString picture = dir.filePath("face.bmp");
+    QImage image(40, 50, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(picture));
+    EXPECT_TRUE(f.SendPicture(picture));
+    ASSERT_EQ(details.pictures.size(), 1);
+    EXPECT_EQ(details.pictures[0].drno, 12);
+    EXPECT_TRUE(details.pictures[0].bytes.startsWith("\xFF\xD8"));
+    EXPECT_TRUE(details.pictures[0].document.contains("filename=\"face.jpg\""));
+
+    server.registerHandler("zelpsavebinaryfiles", "driverpicture", [](const devserver::Request &) {
+        return devserver::Reply::zel("<driverpicture STATUS='FAILED' ERROR='Too large'/>");
+    });
+    EXPECT_FALSE(f.SendPicture(picture));
+    EXPECT_EQ(dialogs().shownTexts(), QStringList({"The picture was not sent to the server\rToo large"}));
+    dialogs().clear();
+    const QString notPicture = dir.filePath("notes.gif");
+    QFile(notPicture).open(QIODevice::WriteOnly);
+    EXPECT_FALSE(f.SendPicture(notPicture));
+    EXPECT_EQ(dialogs().shownTexts(), QStringList({"The file notes.gif is not a picture"}));
+
+    // From the driver details window it opens modally.
+    TFDriverDetails *w = OpenWindow();
+    bool seen = false;
+    ModalWatch<TFDriverFullDetails> watch([&](TFDriverFullDetails &open) {
+        seen = open.DriverName->text() == QLatin1String("Ann Lee");
+        open.accept();
+    });
+    w->FullDetailsClick();
+    EXPECT_TRUE(seen);
+}

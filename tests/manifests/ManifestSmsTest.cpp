@@ -1,0 +1,257 @@
+// The manifest SMS: composing a message from a template, the send time, who
+// is texted, and the dialog against the development server.
+#include "PlanningFixture.h"
+
+#include "manifests/ManifestSmsRules.h"
+#include "manifests/Screens/TFManifestSendSMS.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+using planningtest::Job;
+
+namespace {
+
+const SmsContext kContext{QDateTime(QDate::currentDate(), QTime(14, 5)), 900, 1700};
+
+TListJob SmsJob(const QString &more = QString())
+{
+    return Job(QStringLiteral("book=\"4711\" bday=\"1210305\" froms=\"Alpha\" tos=\"Beta\" fname=\"Acme Dock\" "
+                              "tname=\"Jo Smith\" cref1=\"PO-1\" cref2=\"R2\" caller=\"Jo\" brand=\"Brelvin\" "
+                              "ready=\"050320210930\" ") + more);
+}
+
+}
+
+TEST(ManifestSmsRules, PlaceholdersOfADeliveryAndAPickupOnlyJob)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
+    const QString all = QStringLiteral("{JOBNO}|{SUBURB}|{PUADDRESS1}|{REFERENCE1}|{REFERENCE2}|{DATE}|{DATE2}|"
+                                       "{WINDOW}|{TIMESTAMP}|{CALLER}|{PICKUP/DEL}|{BRAND}|{jobno}");
+    EXPECT_EQ(GetSMSText(SmsJob(), all, kContext),
+              QStringLiteral("4711|Beta|Acme Dock|PO-1|R2|5/03/2021|05/03|9:00 am - 5:00 pm|02:05 pm|Jo|del|Brelvin|{jobno}"));
+    const TListJob pickup = SmsJob(QStringLiteral("bflags=\"cy\" mandws=\"1230\" mandwf=\"1300\""));
+    EXPECT_EQ(GetSMSText(pickup, QStringLiteral("{SUBURB} {PUADDRESS1} {PICKUP/DEL} {WINDOW}"), kContext),
+              QStringLiteral("Alpha Jo Smith pick up 12:30 pm - 1:00 pm"));
+    // A value holding a later placeholder is replaced again by that row.
+    TListJob nested = SmsJob();
+    nested.cref1 = QStringLiteral("{CALLER}");
+    EXPECT_EQ(GetSMSText(nested, QStringLiteral("{REFERENCE1}"), kContext), QStringLiteral("Jo"));
+    QLocale::setDefault(QLocale::system());
+}
+
+TEST(ManifestSmsRules, SendTimeWithinAndOutsideTheSmsHours)
+{
+    const QDate day(2021, 3, 5);
+    const SmsHours hours{true, QTime(8, 0), QTime(18, 0)};
+    struct Case {
+        QTime now;
+        QDateTime expected;
+    } cases[] = {
+        {QTime(19, 30), QDateTime(day.addDays(1), QTime(8, 0))},
+        {QTime(6, 0), QDateTime(day, QTime(8, 0))},
+        {QTime(12, 0), QDateTime(day, QTime(12, 0))},
+        {QTime(8, 0), QDateTime(day, QTime(8, 0))},
+        {QTime(18, 0), QDateTime(day, QTime(18, 0))},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SmsSendTime(false, {}, hours, QDateTime(day, c.now)), c.expected) << c.now.toString().toStdString();
+    const QDateTime picked(day.addDays(1), QTime(8, 0));
+    EXPECT_EQ(SmsSendTime(true, picked, hours, QDateTime(day, QTime(12, 0))), picked);
+    EXPECT_FALSE(SmsSendTime(false, picked, SmsHours{}, QDateTime(day, QTime(12, 0))));
+    EXPECT_EQ(SmsSendTimeLine(picked), QStringLiteral("SMS will be sent at 06/03/2021 08:00"));
+    EXPECT_EQ(SmsSendTimeLine(std::nullopt), QStringLiteral("SMS will be sent ASAP"));
+}
+
+TEST(ManifestSmsRules, TextableJobsAndTheMessageLength)
+{
+    std::vector<TListJob> jobs;
+    for (int i = 0; i < 5; ++i)
+        jobs.push_back(Job(QStringLiteral("book=\"%1\" sms=\"0400\"").arg(i)));
+    jobs.push_back(Job(QStringLiteral("book=\"5\" sms=\"0400\" bflags=\"y\"")));
+    jobs.push_back(Job(QStringLiteral("book=\"6\" sms=\"0400\" bflags=\"y\"")));
+    jobs.push_back(Job(QStringLiteral("book=\"7\" sms=\"  \"")));
+    EXPECT_EQ(TextableJobs(jobs, false).size(), 5u);
+    EXPECT_EQ(TextableJobs(jobs, true), (std::vector<size_t>{0, 1, 2, 3, 4, 5, 6}));
+
+    EXPECT_FALSE(SmsTooLong(QString(160, u'x')));
+    EXPECT_TRUE(SmsTooLong(QString(161, u'x')));
+    EXPECT_EQ(SmsCharCount(QString(161, u'x')), QStringLiteral("161 Chars"));
+}
+
+TEST(ManifestSmsRules, TemplatesReadSortedByTitle)
+{
+    pugi::xml_document stored;
+    stored.load_string("<zel><template title='zeta' text=' Z ' replyTo='z@x'/><Template title='Alpha' text='A'/>"
+                       "<other/></zel>");
+    const std::vector<ttemplate> t = ReadSmsTemplates(stored.document_element());
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0].Title, QStringLiteral("Alpha"));
+    EXPECT_EQ(t[1].Text, QStringLiteral("Z"));
+    EXPECT_EQ(SmsTemplateInsertAt(t, QStringLiteral("beta")), 1u);
+}
+
+namespace {
+
+class ManifestSmsDialogTest : public PlanningServerTest {
+protected:
+    void SetUp() override
+    {
+        PlanningServerTest::SetUp();
+        files.insert(QString::fromLatin1(SmsTemplatesFile),
+                     QStringLiteral("<zel><template title=\"Window\" replyTo=\"ops@x\" text=\"Due {WINDOW} job {JOBNO}\"/></zel>"));
+        PrefManifestDefaultStart = 900;
+        PrefManifestDefaultFinish = 1700;
+        for (int i = 0; i < 5; ++i)
+            jobs.push_back(Job(QStringLiteral("book=\"%1\" bday=\"%2\" sms=\"04000%1\" tos=\"Beta\"").arg(900 + i).arg(today())));
+        for (int i = 5; i < 7; ++i)
+            jobs.push_back(Job(QStringLiteral("book=\"%1\" bday=\"%2\" sms=\"04000%1\" bflags=\"y\"").arg(900 + i).arg(today())));
+        jobs.push_back(Job(QStringLiteral("book=\"907\" bday=\"%1\" sms=\"\"").arg(today())));
+    }
+    // The `sms` requests the server received, described.
+    QStringList smsRequests() const
+    {
+        QStringList out;
+        for (const devserver::Received &r : server.received())
+            if (r.element == QLatin1String("sms"))
+                out << manifesttest::Describe(r.xmlText);
+        return out;
+    }
+    void chooseTemplate(TFManifestSendSMS &d)
+    {
+        d.cmbTemplate->setCurrentIndex(0);
+        emit d.cmbTemplate->activated(0);
+    }
+    std::vector<TListJob> jobs;
+};
+
+}
+
+TEST_F(ManifestSmsDialogTest, ManifestModeTextsTheCountedJobsInOrder)
+{
+    TFManifestSendSMS dialog(jobs, nullptr, QStringLiteral("Send SMS for all DELIVERY jobs on manifest 5001 North"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("SMS Customers for Manifest"));
+    EXPECT_FALSE(dialog.btnSaveTemplate->isEnabled());
+    EXPECT_TRUE(dialog.memTemplate->isReadOnly());
+    EXPECT_EQ(dialog.lblSendTime->text(), QStringLiteral("SMS will be sent ASAP"));
+    chooseTemplate(dialog);
+    EXPECT_EQ(dialog.edtReplyTo->text(), QStringLiteral("ops@x"));
+    EXPECT_EQ(dialog.memExample->toPlainText(), QStringLiteral("Due 9:00 am - 5:00 pm job 900"));
+    EXPECT_FALSE(dialog.btnPrev->isEnabled());
+    dialog.btnNext->click();
+    EXPECT_EQ(dialog.lblJob->text(), QStringLiteral("901"));
+    EXPECT_TRUE(dialog.btnPrev->isEnabled());
+
+    corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
+    dialog.btnSend->click();
+    EXPECT_EQ(corvane::test::dialogs().shownTexts(),
+              (QStringList{QStringLiteral("Are you sure you want to send 5 SMS messages out for this manifest?"),
+                           QStringLiteral("5 SMS Messages have been sent")}));
+    const QStringList sent = smsRequests();
+    ASSERT_EQ(sent.size(), 5);
+    EXPECT_EQ(sent[0], QStringLiteral("sms phone=04000900 text=Due 9:00 am - 5:00 pm job 900 replyTo=ops@x book=900 bday=%1 "
+                                      "caller= optr=anna setcontacted=true addnote=true")
+                           .arg(today()));
+    EXPECT_TRUE(sent[4].contains(QStringLiteral("book=904")));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(ManifestSmsDialogTest, PickupsAsWellAndAHoldUntilTheSmsHours)
+{
+    PrefManRestrictSMSTime = true;
+    PrefManSMSStart = QTime(0, 0);
+    PrefManSMSFinish = QTime(0, 0);
+    TFManifestSendSMS dialog(jobs, nullptr, QString());
+    chooseTemplate(dialog);
+    EXPECT_TRUE(dialog.lblSendTime->text().startsWith(QStringLiteral("SMS will be sent at ")));
+    dialog.chkPickups->setChecked(true);
+    corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
+    dialog.btnSend->click();
+    EXPECT_TRUE(corvane::test::dialogs().wasShown(
+        QStringLiteral("Are you sure you want to send 7 SMS messages out for this manifest?")));
+    const QStringList sent = smsRequests();
+    ASSERT_EQ(sent.size(), 7);
+    // Outside the hours: midnight of the next day, the start of its window.
+    const QString tomorrow = QDate::currentDate().addDays(1).toString(QStringLiteral("ddMMyyyy")) + QStringLiteral("0000");
+    EXPECT_TRUE(sent[6].endsWith(QStringLiteral("earliesttime=") + tomorrow)) << sent[6].toStdString();
+}
+
+TEST_F(ManifestSmsDialogTest, NoSendsNothingAndNobodyToTextSendsNothing)
+{
+    {
+        TFManifestSendSMS dialog(jobs, nullptr, QString());
+        corvane::test::dialogs().queueAnswer(platform::DialogAnswer::No);
+        dialog.btnSend->click();
+        EXPECT_EQ(corvane::test::dialogs().shownTexts().size(), 1);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    const std::vector<TListJob> none{jobs.back()};
+    TFManifestSendSMS dialog(none, nullptr, QString());
+    corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
+    dialog.btnSend->click();
+    EXPECT_TRUE(corvane::test::dialogs().wasShown(
+        QStringLiteral("Are you sure you want to send 0 SMS messages out for this manifest?")));
+    EXPECT_TRUE(corvane::test::dialogs().wasShown(QStringLiteral("Your SMS has been sent")));
+    EXPECT_TRUE(smsRequests().isEmpty());
+}
+
+TEST_F(ManifestSmsDialogTest, OneJobIsTextedEvenWithABlankNumberAndARefusalIsReported)
+{
+    const TListJob blank = jobs.back();
+    TFManifestSendSMS dialog({}, &blank, QStringLiteral("Send SMS for ONLY job 907 on manifest 5001 North"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("SMS Customer"));
+    EXPECT_FALSE(dialog.btnNext->isEnabled());
+    EXPECT_EQ(dialog.lblJob->text(), QStringLiteral("907"));
+    corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
+    dialog.btnSend->click();
+    EXPECT_EQ(smsRequests().size(), 1);
+    // The server refuses a message without a number: the despatcher is told.
+    EXPECT_EQ(corvane::test::dialogs().shownTexts(),
+              (QStringList{QStringLiteral("Are you sure you want to send this one text message to "),
+                           QStringLiteral("Failed to send SMS No phone number")}));
+}
+
+TEST_F(ManifestSmsDialogTest, ManifestModeReportsTheMessagesTheServerDidNotTake)
+{
+    int calls = 0;
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("sms"), [&calls](const devserver::Request &) {
+        return devserver::Reply::zel(++calls == 2 ? QStringLiteral("<sms STATUS=\"FAILED\" REASON=\"Gateway busy\"/>")
+                                                  : QStringLiteral("<sms STATUS=\"SUCCESS\"/>"));
+    });
+    TFManifestSendSMS dialog(jobs, nullptr, QString());
+    corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
+    dialog.btnSend->click();
+    EXPECT_EQ(calls, 5);
+    EXPECT_TRUE(corvane::test::dialogs().wasShown(QStringLiteral("1 of 5 SMS messages could not be sent Gateway busy")));
+}
+
+TEST_F(ManifestSmsDialogTest, AdministratorsSaveTemplatesAndCountsTurnMaroonAboveOneMessage)
+{
+    PrefAdminUsers = QStringList{QStringLiteral("anna")};
+    TFManifestSendSMS dialog(jobs, nullptr, QString());
+    ASSERT_FALSE(dialog.memTemplate->isReadOnly());
+    dialog.memTemplate->setPlainText(QString(161, u'x'));
+    EXPECT_EQ(dialog.lblTemplateCount->text(), QStringLiteral("161 Chars"));
+    EXPECT_TRUE(dialog.lblTemplateCount->font().bold());
+    dialog.memTemplate->setPlainText(QStringLiteral("Hi "));
+    dialog.memTemplate->moveCursor(QTextCursor::End);
+    for (QToolButton *b : dialog.findChildren<QToolButton *>())
+        if (b->text() == QLatin1String("{JOBNO}"))
+            b->click();
+    EXPECT_EQ(dialog.memTemplate->toPlainText(), QStringLiteral("Hi {JOBNO}"));
+    EXPECT_FALSE(dialog.lblTemplateCount->font().bold());
+
+    dialog.edtReplyTo->setText(QStringLiteral(" me@x "));
+    corvane::test::dialogs().queueText(QStringLiteral("Alpha"));
+    dialog.btnSaveTemplate->click();
+    EXPECT_EQ(dialog.cmbTemplate->itemText(0), QStringLiteral("Alpha"));
+    EXPECT_EQ(dialog.cmbTemplate->currentIndex(), 0);
+    EXPECT_EQ(files.value(QString::fromLatin1(SmsTemplatesFile)),
+              QStringLiteral("<zel><template replyTo=\"me@x\" text=\"Hi {JOBNO}\" title=\"Alpha\"/>"
+                             "<template replyTo=\"ops@x\" text=\"Due {WINDOW} job {JOBNO}\" title=\"Window\"/></zel>"));
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace devserver {
+
+// The maker's address look-up service for tests and local runs: an HTTP
+// POST to "/bulk" with the form fields lat1, lon1, lat2, lon2 ... answers
+// <addresses><address id="n"><result>street, suburb</result></address>...
+// with a made-up street in the nearest suburb it knows for each position.
+class AddressLookupHttpServer : public QObject {
+    Q_OBJECT
+public:
+    explicit AddressLookupHttpServer(QObject *parent = nullptr);
+    ~AddressLookupHttpServer() override;
+
+    bool listen(quint16 port = 0);
+    quint16 port() const;
+    QString address() const;
+
+    // The suburbs of the data folder's "suburbs.xml" (name, lat, long).
+    bool loadSuburbs(const QString &dataDir, QString *error = nullptr);
+    void addSuburb(const QString &name, double lat, double lon);
+    // The address of a position: a street in the nearest suburb.
+    QString addressOf(double lat, double lon) const;
+    int requestCount() const { return m_requests; }
+
+private:
+    void serve(QTcpSocket *socket);
+
+    struct Place {
+        QString name;
+        double lat = 0, lon = 0;
+    };
+    QTcpServer *m_server;
+    QList<Place> m_places;
+    int m_requests = 0;
+};
+
+}
