@@ -1,13 +1,11 @@
 #include "drivers/DriverDetailsInstall.h"
 
 #include "board/DriverServices.h"
-#include "drivers/DriversHooks.h"
 #include "drivers/Screens/TFDriverDetails.h"
 #include "platform/StateReset.h"
 
 void InstallDriverDetails()
 {
-    driversHooks().ShowDriverDetails = [](int drno) { ShowDriverDetails(drno); };
     DriverServices &services = driverServices();
     services.ShowDriverDetails = [](int drno) { ShowDriverDetails(drno); };
     services.DriverDetailsWindow = []() -> QWidget * { return FDriverDetails.data(); };
