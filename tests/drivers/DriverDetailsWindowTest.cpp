@@ -29,7 +29,7 @@ TEST_F(DriverDetailsWindowTest, OneWindowFollowsTheDriverShown)
 {
     driver12->drcompany = QString();
     driver12->drloggedon = 4;
-    driversHooks().ShowDriverDetails(12);
+    driverServices().ShowDriverDetails(12);
     TFDriverDetails *w = FDriverDetails.data();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->DriverNumber->text(), "0012");
