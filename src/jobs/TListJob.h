@@ -77,6 +77,10 @@ public:
     bool MultiDriverAlloc(int drno) const;
     // Estimated delivery; invalid when there is none.
     QDateTime GetETDTime() const;
+    // The same as wall-clock milliseconds (the date's day number and the
+    // time of day), without a time-zone conversion: for ordering many jobs.
+    // The least value when there is none.
+    qint64 GetETDWallMs() const;
     QDateTime GetETDSortTime() const;
     QDateTime GetETDTimePerc(int perc) const;
     QDateTime GetETDSortTimePerc(int perc) const;

@@ -13,6 +13,8 @@
 #include "link/TAsset.h"
 #include "link/ZELTools.h"
 
+#include <limits>
+
 namespace {
 
 // An added span of m minutes is a time of day: the hours stop at 23, so an
@@ -136,6 +138,15 @@ QDateTime TListJob::GetETDTime() const
     if (noETD(*this) || timesup > 2880)
         return QDateTime();
     return plusSpan(etdBase(*this), timesup + delay);
+}
+
+qint64 TListJob::GetETDWallMs() const
+{
+    if (noETD(*this) || timesup > 2880)
+        return std::numeric_limits<qint64>::min();
+    const QDateTime base = etdBase(*this);
+    return base.date().toJulianDay() * 86400000LL + base.time().msecsSinceStartOfDay()
+           + qint64(spanMinutes(timesup + delay)) * 60000;
 }
 
 QDateTime TListJob::GetETDSortTime() const

@@ -4,6 +4,7 @@
 #include "jobs/FieldText.h"
 #include "jobs/TQuery.h"
 #include "link/LoginGlobals.h"
+#include "link/Preferences.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
 #include "platform/Dialogs.h"

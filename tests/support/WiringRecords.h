@@ -135,9 +135,7 @@ namespace corvane::test {
 inline std::vector<std::string> UnbuiltHooks()
 {
     return {
-        // The completed-job check, the last allocated jobs and the late-jobs window.
-        "WorkListServices.RunCheckCompletedWork",
-        "WorkListServices.ShowLastAllocated",
+        // The late-jobs window.
         "WorkListServices.ShowLateJobsWindow",
     };
 }

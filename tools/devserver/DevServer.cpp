@@ -310,6 +310,11 @@ void DevServer::registerHandler(const QString &module, const QString &element, c
     m_handlers.insert(key(module, element, command), std::move(handler));
 }
 
+Handler DevServer::handler(const QString &module, const QString &element, const QString &command) const
+{
+    return m_handlers.value(key(module, element, command));
+}
+
 void DevServer::setFallbackHandler(Handler handler)
 {
     m_fallback = std::move(handler);

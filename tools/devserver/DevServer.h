@@ -112,6 +112,9 @@ public:
     // without regard to case; registering again replaces.
     void registerHandler(const QString &module, const QString &element, Handler handler);
     void registerHandler(const QString &module, const QString &element, const QString &command, Handler handler);
+    // The handler registered for exactly these names; empty when none is, so
+    // that a later handler can hand on what it does not take.
+    Handler handler(const QString &module, const QString &element, const QString &command = QString()) const;
     void setFallbackHandler(Handler handler);
     void clearHandlers();
 

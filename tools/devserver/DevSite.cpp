@@ -2,6 +2,7 @@
 
 #include "devserver/ActionServer.h"
 #include "devserver/AddressLookupHttpServer.h"
+#include "devserver/AllocatedListsServer.h"
 #include "devserver/DriverDetailsServer.h"
 #include "devserver/ManifestPlanningServer.h"
 #include "devserver/RunSheetServer.h"
@@ -208,6 +209,10 @@ bool DevSite::start(const DevSiteOptions &options, QString *error)
     m_settings = std::make_unique<SettingsServer>(m_lists.get());
     m_settings->flagForChecking(9);
     m_settings->install(*m_server);
+    // Every third completed job waits for its check; the work lists' commands.
+    m_allocatedLists = std::make_unique<AllocatedListsServer>(*m_lists, *m_despatch);
+    m_allocatedLists->uncheckCompleted(3);
+    m_allocatedLists->install(*m_server);
     m_zoneLists = std::make_unique<DriverListServer>(*m_despatchLists, *m_lists);
     m_zoneLists->install(*m_server);
     // The driver device windows: extra charges against the day's jobs, the users file.

@@ -11,6 +11,7 @@ namespace devserver {
 
 class ActionServer;
 class AddressLookupHttpServer;
+class AllocatedListsServer;
 class AssetServer;
 class BoardServer;
 class BookingServer;
@@ -118,6 +119,7 @@ private:
     std::unique_ptr<HeadingServer> m_heading;
     std::unique_ptr<SplitServer> m_splits;
     std::unique_ptr<SettingsServer> m_settings;
+    std::unique_ptr<AllocatedListsServer> m_allocatedLists;
     std::unique_ptr<DriverListServer> m_zoneLists;
     std::unique_ptr<DriverDevicesServer> m_driverDevices;
     std::unique_ptr<MessagingServer> m_messaging;

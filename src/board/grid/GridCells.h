@@ -30,6 +30,8 @@ public:
     virtual CellStyle groupStyle() const { return {}; }
     // The fill of a selected item row; invalid for the platform's highlight.
     virtual QColor selectedBackground() const { return {}; }
+    // Where an item row's text sits across its cell.
+    virtual Qt::Alignment alignment(int) const { return Qt::AlignLeft; }
     // The text colour of a selected item row on selectedBackground; invalid
     // keeps the cell's own.
     virtual QColor selectedForeground() const { return {}; }

@@ -75,8 +75,11 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     // One line: the text's own line breaks show as spaces.
     QString text = index.data(Qt::DisplayRole).toString();
     text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QVariant align = index.data(Qt::TextAlignmentRole);
+    const Qt::Alignment horizontal =
+        align.isValid() ? (Qt::Alignment(align.toInt()) & Qt::AlignHorizontal_Mask) : Qt::Alignment(Qt::AlignLeft);
     if (!text.isEmpty())
-        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        painter->drawText(textRect, horizontal | Qt::AlignVCenter | Qt::TextSingleLine,
                           QFontMetrics(font).elidedText(text, Qt::ElideRight, textRect.width()));
     if (model && !extrasUnder)
         model->paintExtras(*painter, cell, index.row(), kind);

@@ -132,6 +132,7 @@ QVariant ItemGridModel<Row, Item>::data(const QModelIndex &index, int role) cons
         return {};
     switch (role) {
     case Qt::DisplayRole: return m_cells->text(*r, *i, kind);
+    case Qt::TextAlignmentRole: return int(m_cells->alignment(kind) | Qt::AlignVCenter);
     case Qt::BackgroundRole:
     case Qt::ForegroundRole:
     case Qt::FontRole: return styleData(m_cells->style(*r, *i, kind), role);

@@ -156,10 +156,12 @@ void PaintMarks(QPainter &p, const QRect &cell, int top, const TListJob &j, int 
 {
     if (kind == columns.contact) {
         int x = cell.left() + 1;
+        int n = 0;
         const auto mark = [&](bool on, const QColor &c, char l) {
-            if (on)
+            if (on && n < columns.contactMarks)
                 DrawMark(p, x, top + 3, c, QLatin1Char(l));
             x += columns.contactStep;
+            ++n;
         };
         mark(Has(j.bflags, 'c'), QColor(0, 128, 0), 'c');
         mark(Has(j.bflags, 'd'), QColor(0, 0, 160), 'd');

@@ -55,6 +55,8 @@ struct MarkColumns {
     int jobNo = 2;
     int service = 6;
     int contactStep = 16;
+    // How many of the contact marks (contacted, 'd', delayed, 'a') a grid draws.
+    int contactMarks = 4;
 };
 // The contact marks, the project mark and the notes, map and
 // dangerous-goods marks of the job, for the column kind, from the row's top.

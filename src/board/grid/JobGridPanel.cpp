@@ -61,7 +61,7 @@ bool JobGridPanel::Create(QWidget *)
     beforeSettings();
     loadSettings();
     FixActiveColumns();
-    m_feed->subscribe(true);
+    m_feed->subscribe(replayOnCreate());
     flushNow();
     afterFirstRows();
     processExits = true;

@@ -81,6 +81,8 @@ protected:
 
     // The sort a new panel starts with.
     virtual int defaultSortOrder() const { return 1; }
+    // Whether creation replays the list's jobs to the panel at once.
+    virtual bool replayOnCreate() const { return true; }
     // What a panel sets before its settings are read, and after its first
     // rows (its option handlers are not live yet).
     virtual void beforeSettings() {}

@@ -1,0 +1,435 @@
+#include "worklists/AllAllocatedCells.h"
+
+#include "board/grid/JobCellPaint.h"
+#include "board/grid/SJob.h"
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TListJob.h"
+#include "link/LayoutOptions.h"
+#include "link/LoginGlobals.h"
+#include "link/PreferenceLookups.h"
+#include "link/Preferences.h"
+#include "link/ReferenceData.h"
+#include "link/ZELTools.h"
+#include "worklists/AllAllocatedColumns.h"
+#include "worklists/WorkListOrder.h"
+
+#include <QPainter>
+
+namespace {
+
+using jobcell::Has;
+namespace K = AllAllocCol;
+
+constexpr int AacTextMargin = 4;
+
+// Advance bookings print in lower case when the site asks for it: low job
+// numbers, and jobs ready six minutes or more from when they were booked.
+QString AacLower(const TListJob &j, const QString &s)
+{
+    if (!PrefLowerCaseAdvanced)
+        return s;
+    const bool advanced =
+        j.book < 1000 || (j.time.isValid() && j.time_b.isValid() && std::abs(j.time_b.secsTo(j.time)) >= 360);
+    return advanced ? s.toLower() : s;
+}
+
+QString AacHhNn(const QDateTime &t)
+{
+    return t.isValid() ? t.toString(QStringLiteral("hh:mm")) : QString();
+}
+
+// The allowance as a span of minutes: the allowed minutes and the delay. It
+// is not cut at a day, so an allowance of two days counts down two days.
+qint64 AacSpanSecs(const TListJob &j, bool delayFromOne)
+{
+    const int delay = delayFromOne ? (j.delay >= 1 ? j.delay : 0) : std::max(0, j.delay);
+    return qint64(j.timesup + delay) * 60;
+}
+
+bool AacZoneArea(int sa)
+{
+    return sa >= 1 && sa < int(__global_colourareas.size()) && __global_colourareas[size_t(sa)];
+}
+
+constexpr jobcell::MarkColumns AacMarks{K::Contact, K::JobNo, K::Service, 16, 3};
+
+jobcell::MarkedField AacField(int kind)
+{
+    using jobcell::MarkedField;
+    switch (kind) {
+    case K::JobNo: return MarkedField::JobNo;
+    case K::Client: return MarkedField::Client;
+    case K::Service: return MarkedField::Service;
+    case K::Vehicle: return MarkedField::Vehicle;
+    default: return MarkedField::Other;
+    }
+}
+
+// A further service and its own driver, with the site's multi-driver work.
+bool AacHasFurtherService(const TListJob &j)
+{
+    return !j.extra[1].trimmed().isEmpty();
+}
+
+bool AacShowsServiceDriver(const TListJob &j)
+{
+    return PrefAllowMultiDriver && AacHasFurtherService(j) && !j.despno.trimmed().isEmpty();
+}
+
+}
+
+bool AllAllocatedCells::IsBoxedAtHub(const TListJob &j)
+{
+    return j.boxstat.compare(QLatin1String("P"), Qt::CaseInsensitive) == 0 && j.boxno >= 0
+           && j.boxno < __global_hubs.size();
+}
+
+bool AllAllocatedCells::IsLatePickup(const TListJob &j, const QDateTime &now)
+{
+    if (!j.time.isValid() || j.pickupbat == QLatin1String("A"))
+        return false;
+    if (j.pickupbat == QLatin1String("T") || j.pickupbat == QLatin1String("B"))
+        return now > j.time;
+    return now > j.time.addSecs(qint64(GetServicePickupTime(j.rate).count()) * 60);
+}
+
+QString AllAllocatedCells::GetETDTime(const TListJob &j)
+{
+    QDateTime base;
+    if (PrefETDFromAllocation) {
+        if (!j.time_a.isValid() || j.timesup < 1)
+            return QString();
+        base = j.time_a;
+    } else if (PrefShowUnallocETD) {
+        if (j.timesup < 1)
+            return QString();
+        base = j.time;
+    } else {
+        return ZELPrintTime(j.time);
+    }
+    return ZELPrintTime(base.addSecs(AacSpanSecs(j, true)));
+}
+
+QString AllAllocatedCells::TimesUpText(const TListJob &j, const QDateTime &now)
+{
+    if (j.timesup <= 0 || (PrefETDFromAllocation && !j.time_a.isValid()))
+        return QString();
+    if (PrefHighlightETDTime && Has(j.bflags, 'E'))
+        return GetETDTime(j);
+    const QDateTime base = PrefETDFromAllocation ? j.time_a : j.time;
+    if (!base.isValid())
+        return QString();
+    const QDateTime due = base.addSecs(AacSpanSecs(j, false));
+    const qint64 minutes = std::abs(now.secsTo(due)) / 60;
+    if (now <= due)
+        return QString::number(minutes);
+    return PrefClearNegativeETDTime ? QString() : QStringLiteral("-%1").arg(minutes);
+}
+
+QString AllAllocatedCells::ReadyText(const TListJob &j, const QDateTime &now, bool forceFullDate)
+{
+    if (!j.time.isValid())
+        return QString();
+    QString s;
+    if (j.pickupbat == QLatin1String("A"))
+        s = QStringLiteral("AF ");
+    else if (j.pickupbat == QLatin1String("B"))
+        s = QStringLiteral("B4 ");
+    else if (j.pickupbat == QLatin1String("T"))
+        s = QStringLiteral("AT ");
+    // The whole date decides: a job of the same day of another month is not today's.
+    if (j.time.date() == now.date() && !forceFullDate)
+        s += j.time.toString(QStringLiteral("hh:mm"));
+    else
+        s += j.time.toString(__global_usa ? QStringLiteral("M/d hh:mm") : QStringLiteral("d/MM hh:mm"));
+    if (!j.deliverbat.isEmpty() && j.deliverbat != QLatin1String(" "))
+        s += QStringLiteral(" DE");
+    return s;
+}
+
+QString AllAllocatedCells::MobileStatus(const TListJob &j)
+{
+    switch (j.mobstat.unicode()) {
+    case 'A': return PrefMobileRcv;
+    case 'E': return PrefMobileEnroute;
+    case 'F': return PrefMobileFinished.isEmpty() ? PrefMobileDrp : PrefMobileFinished;
+    case 'P': return PrefMobilePup;
+    case 'R': return PrefMobileAck;
+    default: return QString();
+    }
+}
+
+QString AllAllocatedCells::JobGetText(const TListJob &j, int kind, bool completed)
+{
+    switch (kind) {
+    case K::TimesUp: return TimesUpText(j, GetTimeNow());
+    case K::Driver: return j.despno.isEmpty() ? QString::number(j.drno) : j.despno;
+    case K::DriverName: return j.drno != 0 ? GetDriverName(j.drno) : QString();
+    case K::JobNo:
+        if (PrefShowOwnNo && !j.userno.trimmed().isEmpty())
+            return AacLower(j, j.userno);
+        return QString::number(j.book);
+    case K::Ref1: return j.cref1;
+    case K::Ref2: return j.cref2;
+    case K::OwnNumber: return j.userno;
+    case K::Client: return AacLower(j, PrefCustomerName ? j.CustName : j.client);
+    case K::FromCompany: return completed ? AacHhNn(j.time_c) : QString(j.fname);
+    case K::FromAddress: return j.faddr;
+    case K::From: return AacLower(j, j.fromsub);
+    case K::FromPostcode: return j.fpcode;
+    case K::FromState: return j.fstate;
+    case K::FromInstructions: return j.finstr.mid(29, 60);
+    case K::To:
+        if (IsBoxedAtHub(j))
+            return AacLower(j, QStringLiteral("DROP BOX - %1").arg(__global_hubs[j.boxno]));
+        if (PrefShowFinalSuburb && j.stops.size() >= 3)
+            return AacLower(j, QStringLiteral(" -> ") + j.stops.back().sub);
+        return AacLower(j, j.tosub);
+    case K::ToPostcode: return j.tpcode;
+    case K::ToState: return j.tstate;
+    case K::Service: return j.rate + jobcell::ServiceSuffix(j);
+    case K::Priority: return j.pri ? QStringLiteral("Y") : QString();
+    case K::Pieces: return j.pcs < 1 ? QString() : QString::number(j.pcs);
+    case K::DeadWeight: return j.dwgt < 1 ? QString() : QString::number(j.dwgt / 1000);
+    case K::Weight: return j.wgt < 1 ? QString() : QString::number(j.wgt);
+    case K::Volume: return j.vol > 0 ? QString::asprintf("%.2f", j.vol) : QString();
+    case K::MobileStatus: return MobileStatus(j);
+    case K::Vehicle: return AacLower(j, j.vehicle);
+    case K::Truck: return j.truck(0);
+    case K::Trailer: return j.trailer(0);
+    case K::Equip: return j.equip(0);
+    case K::Ready: return ReadyText(j, GetTimeNow(), !completed && PrefForceFullDateTime);
+    case K::Allocated: return AacHhNn(j.time_a);
+    case K::Etd: return AacHhNn(j.GetETDTime());
+    case K::Pickup: return AacHhNn(j.time_p);
+    case K::Split:
+        if (IsBoxedAtHub(j))
+            return QStringLiteral("*HUB*");
+        return j.drno2 >= 1 ? j.despno2.rightJustified(5) : QString();
+    case K::DespatchNote: return AacLower(j, j.despnote);
+    default: return QString();
+    }
+}
+
+QString AllAllocatedCells::text(const SJob &, const TListJob &job, int kind) const
+{
+    if (kind == K::Service) {
+        const QString s = PrefListMultipleServices ? jobcell::MultipleServicesText(job) : JobGetText(job, kind);
+        return AacShowsServiceDriver(job) ? s.trimmed() : s;
+    }
+    return JobGetText(job, kind, look.completed);
+}
+
+CellStyle AllAllocatedCells::style(const SJob &, const TListJob &j, int kind) const
+{
+    using jobcell::SetColour;
+    CellStyle s;
+    QColor b = ColourOf(look.bgColour), f = ColourOf(look.textColour);
+    const QDateTime now = GetTimeNow();
+    if (j.pri)
+        SetColour(b, PrefPriorityColour);
+    if (j.highlight)
+        SetColour(b, PrefHighlightColour);
+    if (Has(j.bflags, 'A'))
+        SetColour(b, PrefAdvancedAndPermJobsColour);
+    if (Has(j.bflags, 'i') && !PrefHighlightInternetBookingJobNumber)
+        SetColour(b, PrefInternetBookingColour);
+    int left = 0;
+    if (j.MinutesLeft(left) && left < 0)
+        SetColour(f, PrefAllocatedColour);
+    if (j.svc)
+        SetColour(b, j.svc->lineColour);
+    if (!j.time_p.isValid() && IsLatePickup(j, now))
+        SetColour(f, PrefAllocatedColour);
+    const bool zones = !look.completed && look.showZoneColours && AacZoneArea(j.sa);
+    const bool suburb = kind == K::From || kind == K::To;
+    const TSuburbZoneColour *zone = zones && suburb ? jobcell::ZoneColours(kind == K::From ? j.frs : j.tos) : nullptr;
+    if (zone && j.sa <= 49)
+        SetColour(b, zone->bcolour);
+    if (kind == K::MobileStatus && PrefHighlightJobsWithNoMobileStatus
+        && (j.mobstat.isNull() || j.mobstat == QLatin1Char('O')))
+        b = QColor(Qt::yellow);
+    if (kind == K::TimesUp && PrefHighlightETDTime && Has(j.bflags, 'E')) {
+        b = j.deliverbat == QLatin1String("T")   ? QColor(Qt::red)
+            : j.deliverbat == QLatin1String("B") ? QColor(Qt::blue)
+                                                 : QColor(0, 128, 0);
+        f = QColor(Qt::yellow);
+    }
+    jobcell::FieldLook(j, AacField(kind), s.bold, s.italic, f);
+    if (kind == K::JobNo && j.book >= __global_first_jobno && Has(j.bflags, 'i')
+        && PrefHighlightInternetBookingJobNumber && PrefInternetBookingColour != ColourNone) {
+        s.bold = true;
+        SetColour(b, PrefInternetBookingColour);
+    }
+    if (zone)
+        SetColour(f, zone->colour);
+    s.background = b;
+    s.foreground = f;
+    return s;
+}
+
+QColor AllAllocatedCells::selectedBackground() const
+{
+    if (look.completed || look.toolbarVisible)
+        return SelectedJobFill();
+    return QColor();
+}
+
+QString AllAllocatedCells::HeadingLabel(int kind, bool completed)
+{
+    if (completed && kind == AllAllocCol::Completed)
+        return QStringLiteral("Del");
+    static const char *const labels[] = {
+        "",        "Times Up",   "Job No",      "Client",      "From",       "To",       "Serv",
+        "St",      "Veh",        "Ready",       "Alloc",       "P/Up",       "Split",    "Despatch Note",
+        "ETD",     "PCS",        "DWgt",        "Wgt",         "Pri",        "From Company", "From Addr",
+        "From Instr", "Driver",  "Reference 1", "Reference 2", "Own Number", "Volume",   "Postcode",
+        "State",   "Postcode",   "State",       "Truck",       "Trailer",    "Equip",    "Driver"};
+    return kind >= 0 && kind < int(std::size(labels)) ? QString::fromLatin1(labels[kind]) : QString();
+}
+
+QString AllAllocatedCells::heading(int kind) const
+{
+    return HeadingLabel(kind, look.completed);
+}
+
+bool AllAllocatedCells::headingBold(int kind) const
+{
+    const auto family = look.completed ? worklist::Family::Completed : worklist::Family::AllAllocated;
+    return kind >= 0 && kind == worklist::BoldKindOfOrder(look.sortorder, family);
+}
+
+CellStyle AllAllocatedCells::headingStyle() const
+{
+    return jobcell::HeadingStyle();
+}
+
+CellStyle AllAllocatedCells::groupStyle() const
+{
+    CellStyle s;
+    s.background = ColourOr(look.headingColour, ColourOf(look.bgColour));
+    s.foreground = ColourOf(look.textColour);
+    return s;
+}
+
+void AllAllocatedCells::paintExtras(QPainter &p, const QRect &cell, const SJob &, const TListJob &j, int kind) const
+{
+    p.save();
+    p.setClipRect(cell);
+    if (kind == K::Service && AacShowsServiceDriver(j))
+        p.drawText(cell.adjusted(0, 0, -2, 0), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                   QString::asprintf("%.4d", j.drno));
+    if (!look.completed)
+        jobcell::PaintMarks(p, cell, cell.top(), j, kind, AacMarks, true);
+    p.restore();
+}
+
+std::vector<AllAllocatedCells::ExpandedLine> AllAllocatedCells::ExpandedLines(const TListJob &j, int kind,
+                                                                              bool completed)
+{
+    std::vector<ExpandedLine> out;
+    const auto assets = [&](QString (TListJob::*code)(int) const) {
+        for (int n = 1; n <= 5; ++n) {
+            const QString c = (j.*code)(n);
+            if (c.isEmpty())
+                break;
+            out.push_back({c, {}});
+        }
+    };
+    switch (kind) {
+    case K::JobNo:
+        if (j.remotebook > 0)
+            out.push_back({QStringLiteral("RJ# %1").arg(j.remotebook), {}});
+        if (!completed && j.manid > 0)
+            out.push_back({QStringLiteral("Seq# %1").arg(j.manseq + 1), {}});
+        break;
+    case K::Client:
+        if (!j.lineinfo.trimmed().isEmpty())
+            out.push_back({j.lineinfo.trimmed(), {}});
+        break;
+    case K::From:
+    case K::To:
+        for (const QString &line : jobcell::AddressBlock(j, kind == K::To))
+            out.push_back({line, {}});
+        break;
+    case K::Service:
+        for (int n = 1; n <= 5 && !j.extra[size_t(n)].trimmed().isEmpty(); ++n) {
+            const int drno = j.mdrno[size_t(n)] >= 1 ? j.mdrno[size_t(n)] : j.drno;
+            out.push_back({j.extra[size_t(n)].trimmed(), PrefAllowMultiDriver ? QString::asprintf("%.4d", drno) : QString()});
+        }
+        break;
+    case K::Truck: assets(&TListJob::truck); break;
+    case K::Trailer: assets(&TListJob::trailer); break;
+    case K::Equip: assets(&TListJob::equip); break;
+    default: break;
+    }
+    return out;
+}
+
+void AllAllocatedCells::paintExpanded(QPainter &p, const ExpandedCell &e, const SJob &row, const TListJob &j,
+                                      int kind) const
+{
+    const QRect cell = e.cell;
+    QColor brush = ColourOr(look.bgColour, Qt::white);
+    QColor ink = ColourOr(look.textColour, Qt::black);
+    if (e.selected && e.active) {
+        brush = SelectedJobFill();
+        ink = QColor(Qt::yellow);
+    }
+    const bool suburb = kind == K::From || kind == K::To;
+    if (!look.completed && look.showZoneColours && AacZoneArea(j.sa) && suburb)
+        if (const TSuburbZoneColour *z = jobcell::ZoneColours(kind == K::From ? j.frs : j.tos))
+            jobcell::SetColour(ink, z->colour);
+    p.setClipRect(cell);
+    p.fillRect(cell, brush);
+    if (!look.completed)
+        jobcell::PaintMarks(p, cell, cell.top(), j, kind, AacMarks, true);
+
+    // The top line's font and colour: the highlight service's italic and
+    // colour (never bold) in a detail row's service cell.
+    QFont first = e.font;
+    QColor firstColour = ink;
+    bool bold = first.bold(), italic = first.italic();
+    jobcell::FieldLook(j, AacField(kind), bold, italic, firstColour);
+    if (kind == K::Service)
+        bold = e.font.bold();
+    first.setBold(bold);
+    first.setItalic(italic);
+    const QRect area = cell.adjusted(AacTextMargin, 0, -1, 0);
+    const auto draw = [&](const QRect &r, const QString &t, Qt::Alignment align) {
+        p.drawText(r, align | Qt::AlignVCenter | Qt::TextSingleLine,
+                   p.fontMetrics().elidedText(t, Qt::ElideRight, r.width()));
+    };
+    p.setFont(first);
+    p.setPen(firstColour);
+    const QRect topLine(area.left(), cell.top(), area.width(), e.lineHeight);
+    if (kind == K::Service && AacShowsServiceDriver(j))
+        draw(topLine, QString::asprintf("%.4d", j.drno), Qt::AlignRight);
+    draw(topLine, text(row, j, kind), Qt::AlignLeft);
+
+    const std::vector<ExpandedLine> lines = ExpandedLines(j, kind, look.completed);
+    if (lines.empty())
+        return;
+    if (suburb) {
+        // The address block from a row height down to the cell's bottom.
+        p.setFont(e.font);
+        p.setPen(ink);
+        const int step = p.fontMetrics().height();
+        for (size_t n = 0; n < lines.size(); ++n) {
+            const int y = cell.top() + e.lineHeight - 4 + int(n) * step;
+            if (y + step > cell.bottom() - 2)
+                break;
+            draw(QRect(area.left(), y, area.width(), step), lines[n].text, Qt::AlignLeft);
+        }
+        return;
+    }
+    const int step = QFontMetrics(first).height() + 2;
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const QRect r(area.left(), cell.top() + e.lineHeight + int(n) * step, area.width(), step);
+        if (r.top() > cell.bottom())
+            break;
+        draw(r, lines[n].text, Qt::AlignLeft);
+        if (!lines[n].right.isEmpty())
+            draw(r, lines[n].right, Qt::AlignRight);
+    }
+}

@@ -1,0 +1,100 @@
+#include "worklists/AllocatedListsRequests.h"
+
+#include "link/DespatchCommand.h"
+#include "jobs/TListJob.h"
+#include "link/XMLValues.h"
+
+namespace worklistrequests {
+
+namespace {
+
+MaskOutcome SendMask(const TListJob &job, bool set)
+{
+    DespatchCommand cmd(QStringLiteral("despatch"), "job", QStringLiteral("mask"), 25);
+    if (set) {
+        cmd.book(job.book).bday(job.bday).number("driver", job.drno).optr().attribute("mask", QStringLiteral("set"));
+        cmd.attribute("mode", QStringLiteral("jobcosted"));
+    } else {
+        cmd.attribute("mask", QStringLiteral("clear")).attribute("mode", QStringLiteral("jobcosted"));
+        cmd.number("driver", job.drno).book(job.book).bdayInteger(job.bday);
+    }
+    cmd.send(DCConvention::Sent);
+    return ParseMaskReply(cmd.replyRoot(), cmd.answered());
+}
+
+}
+
+MaskOutcome ParseMaskReply(const pugi::xml_node &replyRoot, bool answered)
+{
+    MaskOutcome o;
+    if (!answered || !replyRoot) {
+        o.reason = QStringLiteral("no answer from the server");
+        return o;
+    }
+    pugi::xml_node job;
+    for (pugi::xml_node e : replyRoot.children())
+        if (XMLNameIs(e, u"job") && XMLGetNodeString(e, u"command").compare(QLatin1String("ERROR"), Qt::CaseInsensitive) != 0) {
+            job = e;
+            break;
+        }
+    if (!job) {
+        o.reason = QStringLiteral("the server did not take the request");
+        return o;
+    }
+    const QString status = XMLGetNodeString(job, u"STATUS");
+    if (status.compare(QLatin1String("SUCCESS"), Qt::CaseInsensitive) == 0) {
+        o.done = true;
+        return o;
+    }
+    for (const char16_t *name : {u"ERROR", u"REASON", u"message"}) {
+        o.reason = XMLGetNodeString(job, name);
+        if (!o.reason.isEmpty())
+            break;
+    }
+    if (o.reason.isEmpty())
+        o.reason = status.isEmpty() ? QStringLiteral("no status in the answer") : status;
+    return o;
+}
+
+MaskOutcome MarkJobAsChecked(const TListJob &job)
+{
+    return SendMask(job, true);
+}
+
+MaskOutcome ClearCostedMark(const TListJob &job)
+{
+    return SendMask(job, false);
+}
+
+bool SendAllWorkToBox(int driver, int hubno)
+{
+    DespatchCommand cmd(QStringLiteral("despatch"), "boxalljobs", QStringLiteral("boxalljobs"), 25);
+    cmd.number("driver", driver).optr().number("hubno", hubno);
+    return cmd.send(DCConvention::Sent);
+}
+
+bool PrintConnotes(const std::vector<TListJob> &jobs, const QString &printer)
+{
+    DespatchCommand cmd(QStringLiteral("despatch"), "job", QStringLiteral("printconnote"), 25);
+    bool first = true;
+    for (const TListJob &j : jobs) {
+        if (j.drno == 0)
+            continue;
+        if (!first)
+            cmd.nextElement(QStringLiteral("printconnote"));
+        first = false;
+        cmd.book(j.book).bdayInteger(j.bday).text("printer", printer);
+    }
+    if (first)
+        return true;
+    return cmd.send(DCConvention::Sent);
+}
+
+void SendDriverMessage(int driver, const QString &message)
+{
+    DespatchCommand cmd(QStringLiteral("brelvinmobile"), "sendmessage", QString(), 25);
+    cmd.number("driver", driver).attribute("message", message).optr("username");
+    cmd.send(DCConvention::Always);
+}
+
+}

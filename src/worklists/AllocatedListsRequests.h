@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+class TListJob;
+
+namespace pugi {
+class xml_node;
+}
+
+// The requests of the all allocated and completed work panels and of the
+// completed job check, one function each, on the main connection. Replies
+// are read by the pure functions beside them.
+namespace worklistrequests {
+
+// The server's answer to a job mask: done, or refused with its reason.
+struct MaskOutcome {
+    bool done = false;
+    QString reason; // the server's reason, or why no answer came
+};
+// The answer to a job mask from the reply's `zel` root; answered false when
+// no reply came.
+MaskOutcome ParseMaskReply(const pugi::xml_node &replyRoot, bool answered);
+
+// Marks the job as checked (costed): `job` "mask" with mask "set" and mode
+// "jobcosted".
+MaskOutcome MarkJobAsChecked(const TListJob &job);
+// Takes the costed mark off again: mask "clear".
+MaskOutcome ClearCostedMark(const TListJob &job);
+
+// Sends every job of the driver into the hub's box; false when no reply came.
+bool SendAllWorkToBox(int driver, int hubno);
+
+// The connotes of the jobs that have a driver, in their order, on the
+// server's printer; false when no reply came. Nothing is sent without such
+// a job (true).
+bool PrintConnotes(const std::vector<TListJob> &jobs, const QString &printer);
+
+// A text to the driver's mobile; the reply is not read.
+void SendDriverMessage(int driver, const QString &message);
+
+}

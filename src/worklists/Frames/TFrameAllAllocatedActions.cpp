@@ -1,0 +1,578 @@
+// The all allocated work panel's keys, its row toolbar, the job actions they
+// run, and drag and drop.
+#include "worklists/Frames/TFrameAllAllocated.h"
+
+#include "board/Frames/AllocatedActions.h"
+#include "board/Frames/AllocatedHooks.h"
+#include "board/Frames/JobActionHooks.h"
+#include "board/TFZELDespatch.h"
+#include "board/grid/JobGridModel.h"
+#include "jobs/DespatchCommands.h"
+#include "jobs/TDragDrop.h"
+#include "jobs/TZELJob.h"
+#include "link/LoginGlobals.h"
+#include "link/Preferences.h"
+#include "link/TFZELP.h"
+#include "link/ZELTools.h"
+#include "platform/Dialogs.h"
+#include "worklists/AllocatedListsRequests.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+
+// The job last completed with F3, shared by every all allocated panel: a
+// second F3 on it is ignored once.
+int g_allAllocLastJob = -1;
+
+}
+
+void ResetAllAllocatedRepeatGuard()
+{
+    g_allAllocLastJob = -1;
+}
+
+// ---- keys -----------------------------------------------------------------------------------------
+
+bool TFrameAllAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
+{
+    if (!JobList->hasFocus())
+        return false;
+    const SJob *row = GetCurrentJob();
+    const std::optional<TListJob> job = row ? cached(row->key) : std::nullopt;
+    const AllocatedHooks &hooks = allocatedHooks();
+
+    if (fkey != 0) {
+        switch (fkey) {
+        case Qt::Key_F7:
+            if (!FZELDespatch || !FZELDespatch->selectPrevDriver)
+                return false;
+            FZELDespatch->selectPrevDriver(FZELDespatch->selectDriverData);
+            return true;
+        case Qt::Key_F8:
+            if (!FZELDespatch || !FZELDespatch->selectNextDriver)
+                return false;
+            FZELDespatch->selectNextDriver(FZELDespatch->selectDriverData);
+            return true;
+        case Qt::Key_F5:
+            if (!job)
+                return false;
+            DCDeallocate(*job);
+            return true;
+        case Qt::Key_F3: return job && CompleteByKey(*job);
+        case Qt::Key_F11:
+            if (!job || job->drno2 != 0)
+                return false;
+            // The button splits the toolbar's job: the key, the selected one.
+            lastJob = *job;
+            SplitJob(SpeedButton7->mapToGlobal(QPoint(0, 0)));
+            return true;
+        default: return false;
+        }
+    }
+
+    const QPoint heading = AllocHeading->parentWidget()->mapToGlobal(QPoint(0, 0));
+    switch (key.unicode()) {
+    case '/':
+    case '^':
+        if (job) {
+            if (toolbarShowing())
+                PickupJob();
+            else
+                DCPickup(*job, 0);
+        }
+        return true;
+    case 'V':
+    case 'v':
+        if (job && jobActionHooks().ChangeVehicle)
+            jobActionHooks().ChangeVehicle(cellScreenPoint(6), *job);
+        return true;
+    // "d" opens only the despatch note: the grid itself does not also open
+    // the direct-driver window with it.
+    case 'D':
+    case 'd':
+    case 'N':
+    case 'n':
+        if (job && jobActionHooks().ChangeDespatchNote)
+            jobActionHooks().ChangeDespatchNote(cellScreenPoint(12), *job);
+        return true;
+    case 'C':
+    case 'c':
+        if (hooks.SetDriverClearSuburb)
+            hooks.SetDriverClearSuburb(currentDriver, heading.x(), heading.y());
+        return true;
+    case 'H':
+    case 'h':
+        if (hooks.SetDriverHoldSuburb)
+            hooks.SetDriverHoldSuburb(currentDriver, heading.x(), heading.y());
+        return true;
+    default: return false;
+    }
+}
+
+// F3: a second press on the job just completed is ignored once, so a
+// repeated key does not complete it twice.
+bool TFrameAllAllocated::CompleteByKey(const TListJob &found)
+{
+    if (found.book == g_allAllocLastJob) {
+        g_allAllocLastJob = -1;
+        return false;
+    }
+    if (allalloc::TodayJobDay() < found.bday) {
+        platform::Dialogs::error(QStringLiteral("Permanent Job for a future date can not be completed"));
+        return false;
+    }
+    g_allAllocLastJob = found.book;
+    const TListJob job = found;
+    if (!askProofOfDelivery(job, 0))
+        return true;
+    QDateTime start, finish;
+    if (!askTimes(job, start, finish))
+        return true;
+    DCComplete(job, start, finish);
+    return true;
+}
+
+bool TFrameAllAllocated::askProofOfDelivery(const TListJob &job, int leg)
+{
+    if (!allocated::NeedsPOD(job))
+        return true;
+    const AllocatedHooks &hooks = allocatedHooks();
+    QDateTime t;
+    QString name;
+    const auto &dialog = job.bflags.contains(QLatin1Char('r')) ? hooks.SetReferenceInfo : hooks.SetPODInfo;
+    if (dialog && !dialog(job, leg, t, name))
+        return false;
+    if (!name.trimmed().isEmpty())
+        DCPOD(job, leg, t, name);
+    if (PrefAutoQueryOnPOD && hooks.SendPODQuery)
+        hooks.SendPODQuery(job, leg, t, name);
+    return true;
+}
+
+bool TFrameAllAllocated::askTimes(const TListJob &job, QDateTime &start, QDateTime &finish)
+{
+    if (!allocated::NeedsTimes(job) || !jobActionHooks().SetJobTime)
+        return true;
+    return jobActionHooks().SetJobTime(job, start, finish, true);
+}
+
+// ---- the toolbar -----------------------------------------------------------------------------------
+
+void TFrameAllAllocated::buildToolbar()
+{
+    ControlPanel = new QFrame(JobList->viewport());
+    ControlPanel->setAutoFillBackground(true);
+    auto *l = new QHBoxLayout(ControlPanel);
+    l->setContentsMargins(1, 1, 1, 1);
+    l->setSpacing(1);
+    const auto add = [&](const QString &text, const QString &hint, auto fn) {
+        auto *b = new QToolButton(ControlPanel);
+        b->setText(text);
+        b->setToolTip(hint);
+        b->setAutoRaise(true);
+        // Pressing a button leaves the keyboard with the grid, which keeps the toolbar up.
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QToolButton::clicked, this, [this, b, fn] { fn(b->mapToGlobal(QPoint(0, 0))); });
+        l->addWidget(b);
+        return b;
+    };
+    SpeedButton1 = add(QStringLiteral("Complete"), QStringLiteral("Complete (F3)"), [this](QPoint) { CompleteJob(); });
+    SpeedButton3 = add(QStringLiteral("Dealloc"), QStringLiteral("Deallocate Job (F5)"), [this](QPoint) { DeallocateJob(); });
+    SpeedButton4 = add(QStringLiteral("POD"), QStringLiteral("Add Job POD"), [this](QPoint) { AddJobPOD(-1); });
+    SpeedButton5 = add(QStringLiteral("Pickup"), QStringLiteral("Pickup (/)"), [this](QPoint) { PickupJob(); });
+    SpeedButton6 = add(QStringLiteral("Vehicle"), QStringLiteral("Change Vehicle (V)"),
+                       [this](QPoint p) { ChangeVehicleOfJob(QPoint(p.x(), ControlPanel->mapToGlobal(QPoint(0, 0)).y())); });
+    SpeedButton7 = add(QStringLiteral("Split"), QStringLiteral("Split Job (F11)"),
+                       [this](QPoint p) { SplitJob(QPoint(p.x(), ControlPanel->mapToGlobal(QPoint(0, 0)).y())); });
+    SpeedButton8 = add(QStringLiteral("Direct"), QStringLiteral("Direct Driver to this job."), [this](QPoint) { DirectDriver(); });
+    SpeedButton18 = add(QStringLiteral("Futile"), QStringLiteral("Mark this job as futile"), [this](QPoint p) { FutileJob(p); });
+    LMDSpeedButton4 = add(QStringLiteral("Fees"), QStringLiteral("Change Job Fee's"), [this](QPoint) { ChangeJobFees(); });
+    ControlPanel->adjustSize();
+    ControlPanel->hide();
+    PickupMenu = new QMenu(this);
+}
+
+void TFrameAllAllocated::SetButtons(const TListJob &job)
+{
+    const allalloc::ButtonStates b = allalloc::SetButtons(job, PrefDoubleCheckJobs, PrefSingleCheckJobs, __global_multisplit);
+    SpeedButton1->setEnabled(b.completeEnabled);
+    SpeedButton1->setToolTip(b.completeHint);
+    SpeedButton3->setToolTip(b.deallocateHint);
+    SpeedButton7->setEnabled(b.splitEnabled);
+    lastJob = job;
+}
+
+void TFrameAllAllocated::ShowToolbar(bool vis, bool loosefocus)
+{
+    const auto hide = [this] {
+        ControlPanel->hide();
+        m_cells.look.toolbarVisible = false;
+    };
+    if (HideIcons->isChecked()) {
+        hide();
+        return;
+    }
+    if (vis) {
+        LMDSpeedButton4->setVisible(!PrefDisableMods);
+        SpeedButton18->setVisible(PrefEnableFutile);
+        ControlPanel->adjustSize();
+    }
+    const int row = currentRow();
+    if (row < 0) {
+        hide();
+        return;
+    }
+    if (!vis) {
+        hide();
+        if (loosefocus && JobList->rowHeight(row) > defaultRowHeight() && !PrefLeaveAddressExpanded && m_expanded
+            && expandedRow() == row)
+            setExpandedRow(-1);
+        return;
+    }
+    const SJob *r = GetCurrentJob();
+    const TListJob *j = r ? m_model->job(r->key) : nullptr;
+    if (!j) {
+        hide();
+        return;
+    }
+    const int firstColumn = std::max(0, JobList->columnAt(0));
+    const QRect cell = JobList->visualRect(m_model->index(row, firstColumn));
+    const QRect rowRect(cell.left(), JobList->rowViewportPosition(row), cell.width(), JobList->rowHeight(row));
+    int top, left;
+    if (PrefShowAddr) {
+        top = rowRect.top() + ExpandedHeight - ControlPanel->height() - 2;
+        left = rowRect.left() + 3;
+    } else {
+        top = rowRect.bottom() + 1;
+        if (top + ControlPanel->height() > JobList->viewport()->height())
+            top = rowRect.top() - ControlPanel->height() + 2;
+        left = rowRect.left();
+    }
+    ControlPanel->move(left, top);
+    QPalette p = ControlPanel->palette();
+    p.setColor(QPalette::Window, SelectedJobFill());
+    ControlPanel->setPalette(p);
+    SetButtons(*j);
+    ControlPanel->show();
+    ControlPanel->raise();
+    const bool changed = !m_cells.look.toolbarVisible;
+    m_cells.look.toolbarVisible = true;
+    if (changed)
+        JobList->viewport()->update();
+}
+
+// ---- the job actions ------------------------------------------------------------------------------
+
+void TFrameAllAllocated::CompleteJob()
+{
+    const std::optional<TListJob> job = lastJobNow();
+    if (!job)
+        return;
+    if (allalloc::TodayJobDay() < job->bday) {
+        platform::Dialogs::error(QStringLiteral("Job for a future date can not be completed"));
+        return;
+    }
+    if (!askProofOfDelivery(*job, 0))
+        return;
+    if (allalloc::CompleteButtonStep(*job, PrefDoubleCheckJobs) == allalloc::CompleteStep::MarkFinished) {
+        DCSetMobStatus(*job, QStringLiteral("F"));
+        return;
+    }
+    QDateTime start, finish;
+    if (askTimes(*job, start, finish))
+        DCComplete(*job, start, finish);
+}
+
+void TFrameAllAllocated::DeallocateJob()
+{
+    const std::optional<TListJob> job = lastJobNow();
+    if (!job)
+        return;
+    switch (allalloc::DeallocateButtonStep(*job, PrefDoubleCheckJobs, PrefSingleCheckJobs)) {
+    case allalloc::DeallocateStep::UnFinish: DCSetMobStatus(*job, QStringLiteral("O")); break;
+    case allalloc::DeallocateStep::ClearCosted: {
+        const worklistrequests::MaskOutcome o = worklistrequests::ClearCostedMark(*job);
+        if (!o.done)
+            platform::Dialogs::error(
+                QStringLiteral("Failed to clear the checked mark of job %1 [%2]").arg(job->book).arg(o.reason));
+        break;
+    }
+    case allalloc::DeallocateStep::Deallocate: DCDeallocate(*job); break;
+    }
+}
+
+namespace {
+
+QString AaStopCaption(const TStop &s)
+{
+    return s.SSuburb + (s.SPostcode > 0 ? QStringLiteral(" %1").arg(s.SPostcode) : QString());
+}
+
+}
+
+void TFrameAllAllocated::AddJobPOD(int leg)
+{
+    if (!lastJob)
+        return;
+    const JobKey key{lastJob->book, lastJob->bday};
+    const TZELJob *full = FZELDespatch ? FZELDespatch->currentJob : nullptr;
+    if (leg < 0 && full && full->Stops.size() > 2) {
+        PickupMenu->clear();
+        for (size_t i = 1; i < full->Stops.size(); ++i)
+            PickupMenu->addAction(AaStopCaption(full->Stops[i]), this, [this, i] {
+                if (FZELDespatch && FZELDespatch->currentJob)
+                    AddJobPOD(int(i) - 1);
+            });
+        PickupMenu->popup(SpeedButton4->mapToGlobal(QPoint(0, SpeedButton4->height())));
+        return;
+    }
+    const std::optional<TListJob> job = cached(key);
+    if (!job)
+        return;
+    const int l = std::max(0, leg);
+    const AllocatedHooks &hooks = allocatedHooks();
+    QDateTime t;
+    QString name;
+    const auto &dialog = job->bflags.contains(QLatin1Char('r')) ? hooks.SetReferenceInfo : hooks.SetPODInfo;
+    if (!dialog || !dialog(*job, l, t, name))
+        return;
+    if (!name.trimmed().isEmpty())
+        DCPOD(*job, l, t, name);
+    if (PrefAutoQueryOnPOD && hooks.SendPODQuery)
+        hooks.SendPODQuery(*job, l, t, name);
+    if (const std::optional<TListJob> now = cached(key)) {
+        allocated::ShowJobInMain(&*now, true);
+        allocated::Recommend(*now);
+    }
+}
+
+void TFrameAllAllocated::PickupJob()
+{
+    if (!lastJob)
+        return;
+    const JobKey key{lastJob->book, lastJob->bday};
+    const TZELJob *full = FZELDespatch ? FZELDespatch->currentJob : nullptr;
+    const auto showAgain = [this, key] {
+        if (const std::optional<TListJob> now = cached(key)) {
+            allocated::ShowJobInMain(&*now, true);
+            allocated::Recommend(*now);
+        }
+    };
+    if (full && full->Stops.size() > 2) {
+        PickupMenu->clear();
+        const bool pickedUp = lastJob->time_p.isValid();
+        for (size_t i = 0; i + 1 < full->Stops.size(); ++i) {
+            QAction *a = PickupMenu->addAction(AaStopCaption(full->Stops[i]), this, [this, key, i, showAgain] {
+                if (!FZELDespatch || !FZELDespatch->currentJob)
+                    return;
+                if (const std::optional<TListJob> j = cached(key))
+                    DCPickup(*j, int(i));
+                showAgain();
+            });
+            a->setCheckable(true);
+            a->setChecked(full->Stops[i].StopDone.isValid() || (i == 0 && pickedUp));
+        }
+        PickupMenu->popup(SpeedButton4->mapToGlobal(QPoint(0, SpeedButton4->height())));
+        return;
+    }
+    const std::optional<TListJob> job = cached(key);
+    if (!job)
+        return;
+    if (!job->time_p.isValid()) {
+        DCPickup(*job, 0);
+    } else {
+        if (!platform::Dialogs::question(
+                QStringLiteral("Job has already been marked as picked up. Would you like to un-pickup the job?")))
+            return;
+        DCUnPickup(*job, 0);
+    }
+    showAgain();
+}
+
+void TFrameAllAllocated::ChangeVehicleOfJob(QPoint p)
+{
+    if (const std::optional<TListJob> job = lastJobNow(); job && jobActionHooks().ChangeVehicle)
+        jobActionHooks().ChangeVehicle(p, *job);
+}
+
+void TFrameAllAllocated::SplitJob(QPoint p)
+{
+    const std::optional<TListJob> found = lastJobNow();
+    if (!found)
+        return;
+    const TListJob copy = *found;
+    const JobActionHooks &hooks = jobActionHooks();
+    int share = 0;
+    bool move = false;
+    const int d = hooks.GetSplitJobDriver ? hooks.GetSplitJobDriver(p, copy, share, move, QString(), 0) : 0;
+    if (d <= 0 || d == copy.drno)
+        return;
+    if (move) {
+        DCMoveJob(d, copy);
+    } else if (__global_multisplit) {
+        const int d2 = hooks.GetSplitJobDriverAdvanced
+                           ? hooks.GetSplitJobDriverAdvanced(p, copy, share, move, QString::number(d), 0)
+                           : 0;
+        if (d2 > 0 && move)
+            DCMoveJob(d2, copy);
+    } else {
+        DCSplitJob(d, copy, share);
+    }
+}
+
+void TFrameAllAllocated::DirectDriver()
+{
+    const std::optional<TListJob> j = lastJobNow();
+    if (!j)
+        return;
+    if (j->time_p.isValid() && j->stops.size() > 2) {
+        const JobKey key{j->book, j->bday};
+        PickupMenu->clear();
+        for (size_t i = 1; i < j->stops.size(); ++i) {
+            QAction *a = PickupMenu->addAction(j->stops[i].sub, this, [this, key, i] {
+                if (const std::optional<TListJob> now = cached(key))
+                    MessageDriver(*now, int(i));
+            });
+            // A stop the driver has been to is marked.
+            a->setCheckable(true);
+            a->setChecked(j->stops[i].time_p.isValid());
+        }
+        PickupMenu->popup(SpeedButton4->mapToGlobal(QPoint(0, SpeedButton4->height())));
+        return;
+    }
+    MessageDriver(*j, allalloc::DirectDriverStop(*j));
+}
+
+void TFrameAllAllocated::MessageDriver(const TListJob &job, int k)
+{
+    const QString text = allalloc::DriverMessage(job, k, PrefQuickDirectMessage);
+    if (text.isEmpty() || job.drno <= 0)
+        return;
+    const int driver = job.drno;
+    worklistrequests::SendDriverMessage(driver, text);
+    if (FZELDespatch)
+        FZELDespatch->SendMessageToDriver(nullptr, driver);
+}
+
+void TFrameAllAllocated::FutileJob(QPoint p)
+{
+    if (!PrefEnableFutile)
+        return;
+    const std::optional<TListJob> job = lastJobNow();
+    if (!job || !allocatedHooks().SetFutile)
+        return;
+    int futileno = 0;
+    QString reason;
+    if (!allocatedHooks().SetFutile(p.x(), p.y(), *job, futileno, reason))
+        return;
+    DCFutile(*job);
+    TFZELP::Note note;
+    note.code = QStringLiteral("FUT");
+    note.optr = __global_zelusername.left(20);
+    note.created = GetTimeNow();
+    note.note = QStringLiteral("Futile: %1 %2").arg(futileno).arg(reason);
+    if (!FZELP || !FZELP->AddZELPNote(job->book, job->bday, &note))
+        platform::Dialogs::error(QStringLiteral("Failed to create note"));
+}
+
+void TFrameAllAllocated::ChangeJobFees()
+{
+    if (PrefDisableMods || !lastJob || !allocatedHooks().RunModifyJob)
+        return;
+    const JobKey key{lastJob->book, lastJob->bday};
+    const std::optional<TListJob> job = cached(key);
+    if (job && allocatedHooks().RunModifyJob(*job, false, false) && FZELDespatch)
+        FZELDespatch->ShowJob(key.book, key.bday, false, true);
+}
+
+// ---- drag and drop --------------------------------------------------------------------------------
+
+std::unique_ptr<TDragDrop> TFrameAllAllocated::dragObject() const
+{
+    if (__global_indragdrop || PrefNoDragDrop)
+        return nullptr;
+    const SJob *r = GetCurrentJob();
+    const TListJob *j = r ? m_model->job(r->key) : nullptr;
+    if (!j || !j->time_a.isValid())
+        return nullptr;
+    auto d = std::make_unique<TDragDrop>();
+    d->fromAlloc = true;
+    d->fromUnalloc = false;
+    d->fromBox = false;
+    d->lj = *j;
+    return d;
+}
+
+void TFrameAllAllocated::startDrag()
+{
+    std::unique_ptr<TDragDrop> data = dragObject();
+    if (!data)
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data.release());
+    drag->exec(Qt::MoveAction);
+}
+
+bool TFrameAllAllocated::AcceptsDrag(const TDragDrop *d)
+{
+    return d && d->fromAsset && d->asset;
+}
+
+void TFrameAllAllocated::DropAsset(const TDragDrop &d, QPoint pos)
+{
+    if (!AcceptsDrag(&d))
+        return;
+    __global_indragdrop = true;
+    const SJob *r = m_model->rowAt(JobList->indexAt(pos).row());
+    const std::optional<TListJob> job = r && !r->group ? cached(r->key) : std::nullopt;
+    if (job)
+        DCAddAsset(*job, *d.asset);
+    __global_indragdrop = false;
+}
+
+bool TFrameAllAllocated::eventFilter(QObject *watched, QEvent *event)
+{
+    if (JobList && watched == JobList->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseMove: {
+            auto *me = static_cast<QMouseEvent *>(event);
+            if (m_pressed && (me->buttons() & Qt::LeftButton) && toolbarShowing()
+                && (me->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+                m_pressed = false;
+                startDrag();
+                return true;
+            }
+            break;
+        }
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto *de = static_cast<QDragMoveEvent *>(event);
+            if (AcceptsDrag(TDragDrop::From(de->mimeData())))
+                de->acceptProposedAction();
+            else
+                de->ignore();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto *de = static_cast<QDropEvent *>(event);
+            const TDragDrop *d = TDragDrop::From(de->mimeData());
+            if (!AcceptsDrag(d))
+                return true;
+            de->acceptProposedAction();
+            DropAsset(*d, de->position().toPoint());
+            return true;
+        }
+        default: break;
+        }
+    }
+    return TFrameWorkList::eventFilter(watched, event);
+}

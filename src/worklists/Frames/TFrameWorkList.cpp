@@ -1,0 +1,477 @@
+#include "worklists/Frames/TFrameWorkList.h"
+
+#include "board/ColourBox.h"
+#include "board/Frames/AllocatedActions.h"
+#include "board/Frames/AllocatedTotals.h"
+#include "board/TFZELDespatch.h"
+#include "board/grid/JobGridModel.h"
+#include "jobs/TListJob.h"
+#include "jobs/TZELJob.h"
+#include "jobs/WorkListsServices.h"
+#include "link/LayoutOptions.h"
+#include "link/Preferences.h"
+#include "link/ZELTools.h"
+#include "platform/Registry.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TFrameWorkList::TFrameWorkList(worklist::Family family, QWidget *parent) : JobGridPanel(parent), m_family(family)
+{
+    m_cells.look.completed = family == worklist::Family::Completed;
+}
+
+TFrameWorkList::~TFrameWorkList() = default;
+
+void TFrameWorkList::buildWorkList(const QString &heading, const TZELColumnDef *defs, int count, JobListKind list)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    const HeadingBar bar = makeHeadingBar(heading, boardcolour::WorkHeading, true);
+    AllocHeading = bar.heading;
+    OptionsButton = bar.options;
+    OptionsButton->setCheckable(true);
+    m_heading = bar.layout;
+    outer->addWidget(bar.bar);
+
+    auto *body = new QHBoxLayout;
+    body->setSpacing(0);
+    outer->addLayout(body, 1);
+
+    m_cells.look.bgColour = boardcolour::CreamValue;
+    m_cells.look.textColour = 0;
+    m_cells.look.headingColour = ColourNone;
+    buildJobGrid(&m_cells, m_cells.look.bgColour, defs, count, list);
+    JobList->setFont(QFont(QStringLiteral("Tahoma"), 9));
+    JobList->verticalHeader()->setDefaultSectionSize(allocated::DetailRowHeight(9));
+    JobList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    JobList->viewport()->installEventFilter(this);
+    body->addWidget(JobList, 1);
+    connect(JobList->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { JobListTopLeftChanged(); });
+
+    OptionsPanel = makeOptionsPanel(this);
+    m_options = new QVBoxLayout(optionsBody(OptionsPanel));
+    auto *form = new QFormLayout;
+    OptionFontSize = new QSpinBox(OptionsPanel);
+    OptionFontSize->setRange(7, 20);
+    OptionFontSize->setValue(9);
+    CLBackground = MakeColourBox(OptionsPanel, false);
+    CLText = MakeColourBox(OptionsPanel, false);
+    CLHeading = MakeColourBox(OptionsPanel, true);
+    SetColourBoxValue(CLBackground, m_cells.look.bgColour);
+    SetColourBoxValue(CLText, m_cells.look.textColour);
+    SetColourBoxValue(CLHeading, m_cells.look.headingColour);
+    form->addRow(QStringLiteral("Detail Size :"), OptionFontSize);
+    form->addRow(QStringLiteral("Background :"), CLBackground);
+    form->addRow(QStringLiteral("Text :"), CLText);
+    form->addRow(QStringLiteral("Heading Bkgd :"), CLHeading);
+    m_options->addLayout(form);
+    LMDButton7 = new QToolButton(OptionsPanel);
+    LMDButton7->setText(QStringLiteral("Columns"));
+    LMDButton7->setPopupMode(QToolButton::MenuButtonPopup);
+    AvailableCols = new QMenu(LMDButton7);
+    LMDButton7->setMenu(AvailableCols);
+    m_options->addWidget(LMDButton7);
+    m_options->addStretch(1);
+    body->addWidget(OptionsPanel);
+
+    connect(OptionsButton, &QToolButton::clicked, this, [this] {
+        ShowToolbar(false, false);
+        const bool closing = slideOptionsPanel(OptionsPanel, optionsPanelWidth);
+        OptionsButton->setChecked(!closing);
+    });
+    connect(OptionFontSize, &QSpinBox::valueChanged, this, [this](int size) { OptionFontSizeChange(size); });
+    connect(CLBackground, &QComboBox::currentIndexChanged, this, [this] {
+        m_cells.look.bgColour = ColourBoxValue(CLBackground);
+        applyColours();
+    });
+    connect(CLText, &QComboBox::currentIndexChanged, this, [this] {
+        m_cells.look.textColour = ColourBoxValue(CLText);
+        applyColours();
+    });
+    connect(CLHeading, &QComboBox::currentIndexChanged, this, [this] {
+        m_cells.look.headingColour = ColourBoxValue(CLHeading);
+        JobList->viewport()->update();
+    });
+    // The button takes the grid's widths; the menu shows and hides columns.
+    connect(LMDButton7, &QToolButton::clicked, this, [this] {
+        for (int j = 0; j < int(activecolumns.size()); ++j)
+            for (TZELColumn &c : columns)
+                if (c.kind == activecolumns[size_t(j)].kind)
+                    c.width = JobList->columnWidth(j);
+    });
+    connect(AvailableCols, &QMenu::aboutToShow, this, [this] {
+        processExits = false;
+        AvailableCols->clear();
+        for (size_t i = 0; i < columns.size(); ++i) {
+            QAction *a = AvailableCols->addAction(columns[i].name);
+            a->setCheckable(true);
+            a->setChecked(columns[i].enabled);
+            connect(a, &QAction::triggered, this, [this, i](bool on) {
+                if (!processExits || i >= columns.size())
+                    return;
+                // The shown columns keep the widths the despatcher dragged them to.
+                for (int j = 0; j < int(activecolumns.size()); ++j)
+                    for (TZELColumn &c : columns)
+                        if (c.kind == activecolumns[size_t(j)].kind)
+                            c.width = JobList->columnWidth(j);
+                columns[i].enabled = on;
+                FixActiveColumns();
+                SortMe();
+                JobList->viewport()->update();
+            });
+        }
+        processExits = true;
+    });
+}
+
+void TFrameWorkList::applyColours()
+{
+    QPalette gp = JobList->palette();
+    gp.setColor(QPalette::Base, ColourOr(m_cells.look.bgColour, boardcolour::Cream));
+    gp.setColor(QPalette::Text, ColourOr(m_cells.look.textColour, Qt::black));
+    JobList->setPalette(gp);
+    JobList->viewport()->update();
+}
+
+void TFrameWorkList::readCommonSettings(const platform::Registry &reg)
+{
+    WorkListLook &look = m_cells.look;
+    look.bgColour = storedInt(reg, "bgcolor", nullptr, look.bgColour);
+    look.textColour = storedInt(reg, "txtcolor", nullptr, look.textColour);
+    look.headingColour = storedInt(reg, "headingcolor", nullptr, look.headingColour);
+    const bool was = processExits;
+    processExits = false;
+    OptionFontSize->setValue(storedInt(reg, "size", nullptr, 9));
+    SetColourBoxValue(CLBackground, look.bgColour);
+    SetColourBoxValue(CLText, look.textColour);
+    SetColourBoxValue(CLHeading, look.headingColour);
+    processExits = was;
+    readColumnSettings(reg, QStringLiteral("alloc.colenabled"));
+    OptionFontSizeChange(OptionFontSize->value());
+    applyColours();
+}
+
+void TFrameWorkList::writeCommonSettings(platform::Registry &reg) const
+{
+    const WorkListLook &look = m_cells.look;
+    reg.writeInteger(QStringLiteral("width"), JobList->width());
+    reg.writeInteger(QStringLiteral("height"), JobList->height());
+    reg.writeInteger(QStringLiteral("size"), OptionFontSize->value());
+    reg.writeInteger(QStringLiteral("bgcolor"), look.bgColour);
+    reg.writeInteger(QStringLiteral("txtcolor"), look.textColour);
+    reg.writeInteger(QStringLiteral("headingcolor"), look.headingColour);
+    writeColumnSettings(reg);
+}
+
+bool TFrameWorkList::Refresh()
+{
+    JobList->viewport()->update();
+    return true;
+}
+
+int TFrameWorkList::defaultRowHeight() const
+{
+    return allocated::DetailRowHeight(OptionFontSize->value());
+}
+
+void TFrameWorkList::OptionFontSizeChange(int size)
+{
+    QFont f = JobList->font();
+    f.setPointSize(size);
+    JobList->setFont(f);
+    JobList->verticalHeader()->setDefaultSectionSize(allocated::DetailRowHeight(size));
+    keepExpandedRow();
+    JobList->viewport()->update();
+    if (toolbarShowing())
+        ShowToolbar(true, false);
+}
+
+std::vector<JobKey> TFrameWorkList::shownKeys() const
+{
+    std::vector<std::pair<quint64, JobKey>> byJoin;
+    byJoin.reserve(size_t(m_shown.size()));
+    for (auto it = m_shown.cbegin(); it != m_shown.cend(); ++it)
+        byJoin.emplace_back(it.value(), it.key());
+    std::sort(byJoin.begin(), byJoin.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<JobKey> out;
+    out.reserve(byJoin.size());
+    for (const auto &[joined, key] : byJoin)
+        out.push_back(key);
+    return out;
+}
+
+void TFrameWorkList::SortMe()
+{
+    if (dontsort)
+        return;
+    std::vector<SJob> rows;
+    for (const JobKey &k : shownKeys()) {
+        SJob r;
+        r.key = k;
+        rows.push_back(r);
+    }
+    const worklist::JobOfKey jobOf = [this](const JobKey &k) { return m_model->job(k); };
+    worklist::SortRows(rows, jobOf, sortorder, reverseSort == 1, m_family, GetTimeNow());
+    jobCount = int(rows.size());
+    std::vector<SJob> grid = worklist::AddGroups(sortorder, m_family, rows, jobOf, __global_usa);
+    QSet<JobKey> keys;
+    keys.reserve(qsizetype(rows.size()));
+    for (const SJob &r : rows)
+        keys.insert(r.key);
+    m_cells.look.sortorder = sortorder;
+    const bool was = dontUpdate;
+    dontUpdate = true;
+    m_model->setRows(std::move(grid), keys);
+    dontUpdate = was;
+    keepExpandedRow();
+}
+
+QString TFrameWorkList::GetSortDescription() const
+{
+    return worklist::GetSortDescription(sortorder, reverseSort == 1, m_family);
+}
+
+void TFrameWorkList::HeadingClicked(int kind)
+{
+    // The all allocated panel closes its detail row first; the completed one keeps it.
+    if (m_family == worklist::Family::AllAllocated && m_expanded) {
+        setExpandedRow(-1);
+        ShowToolbar(false, false);
+    }
+    worklist::HeadingClick(kind, m_family, sortorder, reverseSort);
+    m_cells.look.sortorder = sortorder;
+    m_model->headingsChanged();
+    SortMe();
+    JobList->viewport()->update();
+    ShowHeading();
+}
+
+int TFrameWorkList::expandedRow() const
+{
+    return m_expanded ? m_model->rowOf(m_expandedKey) : -1;
+}
+
+void TFrameWorkList::setExpandedRow(int row)
+{
+    const int normal = defaultRowHeight();
+    if (m_heightRow >= 0 && m_heightRow < m_model->rowCount() && m_heightRow != row)
+        JobList->setRowHeight(m_heightRow, normal);
+    m_heightRow = -1;
+    m_expanded = false;
+    m_expandedKey = {};
+    const SJob *r = m_model->rowAt(row);
+    if (!r || r->group)
+        return;
+    JobList->setRowHeight(row, ExpandedHeight);
+    m_heightRow = row;
+    m_expanded = true;
+    m_expandedKey = r->key;
+}
+
+void TFrameWorkList::keepExpandedRow()
+{
+    const int row = m_expanded ? m_model->rowOf(m_expandedKey) : -1;
+    const int normal = defaultRowHeight();
+    if (m_heightRow >= 0 && m_heightRow < m_model->rowCount() && m_heightRow != row)
+        JobList->setRowHeight(m_heightRow, normal);
+    m_heightRow = row;
+    if (row >= 0)
+        JobList->setRowHeight(row, ExpandedHeight);
+    else
+        m_expanded = false;
+    oldUnallocRow = row;
+}
+
+bool TFrameWorkList::toolbarShowing() const
+{
+    return m_cells.look.toolbarVisible;
+}
+
+void TFrameWorkList::showAndRecommend(const JobKey &key)
+{
+    const TListJob *j = m_model->job(key);
+    if (!j)
+        return;
+    const TListJob copy = *j;
+    allocated::ShowJobInMain(&copy, false);
+    if (const TListJob *now = m_model->job(key))
+        allocated::Recommend(*now);
+}
+
+void TFrameWorkList::JobListClick()
+{
+    if (dontUpdate)
+        return;
+    const int row = currentRow();
+    if (row < 0) {
+        if (PrefShowAddr)
+            ShowToolbar(false, false);
+        setExpandedRow(-1);
+        oldUnallocRow = -1;
+        allocated::ShowJobInMain(nullptr, false);
+        return;
+    }
+    const SJob *r = GetCurrentJob();
+    const TListJob *j = r ? m_model->job(r->key) : nullptr;
+    if (j && r->key == m_expandedKey && row == m_model->rowOf(m_expandedKey)) {
+        // The row already open: open it again, and its toolbar.
+        if (PrefShowAddr && j->time_a.isValid() && !m_expanded)
+            setExpandedRow(row);
+        if (!toolbarShowing() && j->time_a.isValid())
+            ShowToolbar(true, false);
+        const JobKey key = r->key;
+        lastJob = *j;
+        showAndRecommend(key);
+        return;
+    }
+    setExpandedRow(-1);
+    if (!j) {
+        allocated::ShowJobInMain(nullptr, false);
+        lastJob.reset();
+        ShowToolbar(false, false);
+        return;
+    }
+    const JobKey key = r->key;
+    const bool allocatedJob = j->time_a.isValid();
+    lastJob = *j;
+    m_expandedKey = key;
+    if (PrefShowAddr && allocatedJob)
+        setExpandedRow(row);
+    oldUnallocRow = row;
+    showAndRecommend(key);
+    if (m_expanded) {
+        // Two rows further down, but never past the detail row's own top.
+        const int top = JobList->rowViewportPosition(row);
+        if (top + ExpandedHeight > JobList->viewport()->height()) {
+            QScrollBar *sb = JobList->verticalScrollBar();
+            const bool perItem = JobList->verticalScrollMode() == QAbstractItemView::ScrollPerItem;
+            const int step = perItem ? 2 : 2 * defaultRowHeight();
+            const int limit = perItem ? row : sb->value() + top;
+            sb->setValue(std::max(sb->value(), std::min(sb->value() + step, limit)));
+        }
+    }
+    ShowToolbar(allocatedJob, false);
+}
+
+void TFrameWorkList::JobListDblClick()
+{
+    const int row = currentRow();
+    const SJob *r = GetCurrentJob();
+    if (!r)
+        return;
+    if (m_expanded && expandedRow() == row) {
+        ShowToolbar(false, false);
+        setExpandedRow(-1);
+        m_expandedKey = r->key;
+        return;
+    }
+    const bool toolbarWasHidden = !toolbarShowing();
+    setExpandedRow(row);
+    if (toolbarWasHidden) {
+        ShowToolbar(true, false);
+        showAndRecommend(r->key);
+    }
+}
+
+void TFrameWorkList::JobListTopLeftChanged()
+{
+    if (!toolbarShowing())
+        return;
+    const int row = currentRow();
+    const int top = JobList->rowViewportPosition(row);
+    if (row < 0 || top + JobList->rowHeight(row) <= 0 || top >= JobList->viewport()->height())
+        ShowToolbar(false, false);
+    else
+        ShowToolbar(true, false);
+}
+
+bool TFrameWorkList::gridKey(QKeyEvent *event)
+{
+    const QString t = event->text();
+    if ((t == QLatin1String("q") || t == QLatin1String("Q")) && lastJob) {
+        const JobKey key{lastJob->book, lastJob->bday};
+        const TListJob *j = m_model->job(key);
+        std::unique_ptr<TZELJob> full = (j ? *j : *lastJob).CreateZELJob();
+        const QPoint p = JobList->mapToGlobal(QPoint(100, JobList->height() / 2 - 145));
+        RunQueryJob(p.x(), p.y(), full.get(), nullptr);
+        return true;
+    }
+    return false;
+}
+
+bool TFrameWorkList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == JobList) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (gridKey(static_cast<QKeyEvent *>(event)))
+                return true;
+            break;
+        case QEvent::KeyRelease: {
+            auto *ke = static_cast<QKeyEvent *>(event);
+            if (ke->key() == Qt::Key_Left && FZELDespatch && FZELDespatch->FocusUnallocated) {
+                FZELDespatch->FocusUnallocated(FZELDespatch->unallocatedData);
+                return true;
+            }
+            break;
+        }
+        case QEvent::FocusIn: ShowToolbar(true, true); break;
+        case QEvent::FocusOut: {
+            const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
+            if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason)
+                ShowToolbar(false, true);
+            break;
+        }
+        case QEvent::Resize:
+            if (toolbarShowing())
+                ShowToolbar(true, false);
+            break;
+        default: break;
+        }
+        return JobGridPanel::eventFilter(watched, event);
+    }
+    if (watched == JobList->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto *me = static_cast<QMouseEvent *>(event);
+            m_pressed = me->button() == Qt::LeftButton;
+            m_pressPos = me->position().toPoint();
+            m_rowAtPress = currentRow();
+            break;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto *me = static_cast<QMouseEvent *>(event);
+            const bool sameRow = m_pressed && m_rowAtPress >= 0 && m_rowAtPress == currentRow()
+                                 && JobList->indexAt(me->position().toPoint()).row() == m_rowAtPress;
+            m_pressed = false;
+            m_rowAtPress = -1;
+            // A click that moved the selection was handled as it moved.
+            if (sameRow && me->button() == Qt::LeftButton)
+                JobListClick();
+            break;
+        }
+        case QEvent::MouseButtonDblClick:
+            m_pressed = false;
+            m_rowAtPress = -2;
+            JobListDblClick();
+            return true;
+        default: break;
+        }
+    }
+    return JobGridPanel::eventFilter(watched, event);
+}

@@ -1,0 +1,356 @@
+#include "worklists/WorkListOrder.h"
+
+#include "jobs/TListJob.h"
+#include "link/LoginGlobals.h"
+#include "worklists/AllAllocatedColumns.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <climits>
+
+namespace worklist {
+
+namespace {
+
+// Wall-clock milliseconds from the date and time parts: ordering local
+// times this way needs no time-zone conversion per job. No time sorts first.
+qint64 WloMs(const QDateTime &t)
+{
+    return t.isValid() ? t.date().toJulianDay() * 86400000LL + t.time().msecsSinceStartOfDay() : LLONG_MIN;
+}
+
+template <class T>
+int WloCmp(const T &a, const T &b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int WloThenReady(int primary, const Item &a, const Item &b)
+{
+    return primary != 0 ? primary : CompareTime(a, b);
+}
+
+int WloThenDriver(int primary, const Item &a, const Item &b)
+{
+    return primary != 0 ? primary : CompareDriverNumber(a, b);
+}
+
+int CompareOverDue(const Item &a, const Item &b)
+{
+    if (const int r = WloCmp(a.key, b.key))
+        return r;
+    if (const int r = WloCmp(a.job->book, b.job->book))
+        return r;
+    return WloCmp(a.job->bday, b.job->bday);
+}
+int CompareServiceArea(const Item &a, const Item &b) { return WloThenReady(WloCmp(a.job->sa, b.job->sa), a, b); }
+// The order's text or time, then the ready order.
+int CompareTextThenReady(const Item &a, const Item &b) { return WloThenReady(WloCmp(a.text, b.text), a, b); }
+int CompareKeyThenReady(const Item &a, const Item &b) { return WloThenReady(WloCmp(a.key, b.key), a, b); }
+int CompareStatus(const Item &a, const Item &b)
+{
+    return WloThenReady(WloCmp(StatusRank(a.job->mobstat), StatusRank(b.job->mobstat)), a, b);
+}
+int CompareTextThenDriver(const Item &a, const Item &b) { return WloThenDriver(WloCmp(a.text, b.text), a, b); }
+
+}
+
+qint64 OverdueMinutes(const QDateTime &etd, const QDateTime &now)
+{
+    return OverdueMinutes(WloMs(etd), WloMs(now));
+}
+
+qint64 OverdueMinutes(qint64 etd, qint64 now)
+{
+    if (etd == LLONG_MIN)
+        return (now % 86400000LL) / 60000;
+    // Whole minutes towards zero either side of the due time.
+    return (now - etd) / 60000;
+}
+
+Item MakeItem(const TListJob *job, int order, Family family, const QDateTime &now)
+{
+    Item it;
+    it.job = job;
+    it.ready = WloMs(job->time);
+    const bool allocated = family == Family::AllAllocated;
+    switch (order) {
+    case 0: it.key = OverdueMinutes(job->GetETDWallMs(), WloMs(now)); break;
+    case 2: it.text = QString(job->client).toCaseFolded(); break;
+    case 5: it.text = QString(job->rate).toCaseFolded(); break;
+    case 6: it.key = WloMs(job->time_a); break;
+    case 7: it.key = WloMs(job->time_c); break;
+    case 8: it.key = WloMs(job->time_p); break;
+    case 9: it.text = QString(job->fromsub).toCaseFolded(); break;
+    case 10: it.text = QString(job->tosub).toCaseFolded(); break;
+    case 14: it.key = job->GetETDWallMs(); break;
+    case 17: it.text = allocated ? job->truck(0).toCaseFolded() : QString(); break;
+    case 18: it.text = allocated ? job->trailer(0).toCaseFolded() : QString(); break;
+    case 19:
+        if (allocated)
+            it.text = job->equip(0).toCaseFolded();
+        else
+            it.key = WloMs(job->time_c);
+        break;
+    default: break;
+    }
+    return it;
+}
+
+int CompareTime(const Item &a, const Item &b)
+{
+    if (const int r = WloCmp(a.ready, b.ready))
+        return r;
+    if (const int r = WloCmp(a.job->book, b.job->book))
+        return r;
+    return WloCmp(a.job->bday, b.job->bday);
+}
+
+int CompareDriverNumber(const Item &a, const Item &b)
+{
+    return WloThenReady(WloCmp(a.job->drno, b.job->drno), a, b);
+}
+
+int StatusRank(QChar s)
+{
+    switch (s.unicode()) {
+    case 'A': return 1;
+    case 'R': return 2;
+    case 'E': return 5;
+    case 'P': return 6;
+    case 'F': return 7;
+    default: return 0;
+    }
+}
+
+Comparer ComparerOf(int order, Family family)
+{
+    switch (order) {
+    case 0: return CompareOverDue;
+    case 1: return CompareServiceArea;
+    case 2:
+    case 5:
+    case 9:
+    case 10: return CompareTextThenReady;
+    case 3: return CompareTime;
+    case 6:
+    case 7:
+    case 8:
+    case 14: return CompareKeyThenReady;
+    case 15: return CompareStatus;
+    default: break;
+    }
+    if (family == Family::Completed)
+        return order == 19 ? CompareKeyThenReady : nullptr;
+    switch (order) {
+    case 16: return CompareDriverNumber;
+    case 17:
+    case 18:
+    case 19: return CompareTextThenDriver;
+    default: return nullptr;
+    }
+}
+
+void SortRows(std::vector<SJob> &rows, const JobOfKey &jobOf, int order, bool reverse, Family family,
+              const QDateTime &now)
+{
+    const Comparer cmp = ComparerOf(order, family);
+    if (!cmp)
+        return;
+    std::vector<std::pair<Item, SJob>> keyed;
+    keyed.reserve(rows.size());
+    std::vector<SJob> gone;
+    for (SJob &r : rows) {
+        if (const TListJob *j = jobOf(r.key))
+            keyed.emplace_back(MakeItem(j, order, family, now), std::move(r));
+        else
+            gone.push_back(std::move(r));
+    }
+    std::sort(keyed.begin(), keyed.end(), [&](const auto &a, const auto &b) {
+        return reverse ? cmp(b.first, a.first) < 0 : cmp(a.first, b.first) < 0;
+    });
+    rows.clear();
+    for (auto &k : keyed)
+        rows.push_back(std::move(k.second));
+    for (SJob &r : gone)
+        rows.push_back(std::move(r));
+}
+
+QString GetTimeDescription(const QDateTime &t, bool usa)
+{
+    if (!t.isValid())
+        return QStringLiteral("No Time");
+    return t.toString(usa ? QStringLiteral("ddd M/d/yyyy") : QStringLiteral("ddd d/M/yyyy"));
+}
+
+QDateTime GroupTime(int order, Family family, const TListJob &j, bool &grouped)
+{
+    grouped = family == Family::AllAllocated && order >= 6 && order <= 8;
+    if (!grouped)
+        return QDateTime();
+    return order == 6 ? j.time_a : order == 7 ? j.time_c : j.time_p;
+}
+
+QString GroupKey(int order, Family family, const TListJob &j, bool usa, bool &grouped)
+{
+    grouped = true;
+    switch (order) {
+    case 1: return j.sa >= 0 && j.sa < int(__global_servareas.size()) ? __global_servareas[size_t(j.sa)] : QString();
+    case 2: return j.client;
+    case 5: return j.rate;
+    default: break;
+    }
+    const QDateTime t = GroupTime(order, family, j, grouped);
+    return grouped ? GetTimeDescription(t, usa) : QString();
+}
+
+std::vector<SJob> AddGroups(int order, Family family, const std::vector<SJob> &rows, const JobOfKey &jobOf, bool usa)
+{
+    std::vector<SJob> out;
+    out.reserve(rows.size() + 16);
+    QString last = QStringLiteral("ZZZZZZZZZZZZZ");
+    // A day's description is made once: there are few days among many jobs.
+    QHash<QDate, QString> days;
+    for (const SJob &r : rows) {
+        const TListJob *j = r.group ? nullptr : jobOf(r.key);
+        if (j) {
+            bool grouped = false;
+            QString key;
+            const QDateTime t = GroupTime(order, family, *j, grouped);
+            if (grouped) {
+                const QDate day = t.isValid() ? t.date() : QDate();
+                auto it = days.constFind(day);
+                if (it == days.constEnd())
+                    it = days.insert(day, GetTimeDescription(t, usa));
+                key = *it;
+            } else {
+                key = GroupKey(order, family, *j, usa, grouped);
+            }
+            if (grouped && key.compare(last, Qt::CaseInsensitive) != 0) {
+                out.push_back(SJob::Group(key));
+                last = key;
+            }
+        }
+        out.push_back(r);
+    }
+    return out;
+}
+
+int HeadingClickOrder(int kind, Family family)
+{
+    using namespace AllAllocCol;
+    switch (kind) {
+    case TimesUp: return 0;
+    case From:
+    case To: return 1;
+    case Client: return 2;
+    case Ready: return 3;
+    case Service: return 5;
+    case Allocated: return 6;
+    case Pickup: return 8;
+    case Etd: return 14;
+    case MobileStatus: return 15;
+    default: break;
+    }
+    if (family == Family::Completed)
+        return kind == AllAllocCol::Completed ? 19 : -1;
+    switch (kind) {
+    case Driver: return 16;
+    case Truck: return 17;
+    case Trailer: return 18;
+    case Equip: return 19;
+    default: return -1;
+    }
+}
+
+int BoldKindOfOrder(int order, Family family)
+{
+    using namespace AllAllocCol;
+    switch (order) {
+    case 0: return TimesUp;
+    case 1: return From;
+    case 2: return Client;
+    case 3: return Ready;
+    case 5: return Service;
+    case 6: return Allocated;
+    case 8: return Pickup;
+    case 9: return From;
+    case 10: return To;
+    case 14: return Etd;
+    case 15: return MobileStatus;
+    default: break;
+    }
+    if (family == Family::Completed)
+        return order == 19 ? AllAllocCol::Completed : -1;
+    switch (order) {
+    case 16: return Driver;
+    case 17: return Truck;
+    case 18: return Trailer;
+    case 19: return Equip;
+    default: return -1;
+    }
+}
+
+void HeadingClick(int kind, Family family, int &sortorder, int &reverseSort)
+{
+    const int order = HeadingClickOrder(kind, family);
+    if (order != -1 && order != sortorder) {
+        reverseSort = 0;
+        sortorder = order;
+    } else if (order == 1) {
+        sortorder = kind == AllAllocCol::From ? 9 : 10;
+    } else {
+        reverseSort = 1 - reverseSort;
+        sortorder = order;
+    }
+}
+
+QString GetSortDescription(int order, bool reverse, Family family)
+{
+    QString s;
+    switch (order) {
+    case 0: s = QStringLiteral("Overdue Time"); break;
+    case 1: s = QStringLiteral("Service Area"); break;
+    case 2: s = QStringLiteral("Client Code"); break;
+    case 3: s = QStringLiteral("Ready Time"); break;
+    case 5: s = QStringLiteral("Service Code"); break;
+    case 6: s = QStringLiteral("Allocated Time"); break;
+    case 7: s = QStringLiteral("Completed Time"); break;
+    case 8: s = QStringLiteral("Pickup Time"); break;
+    case 9: s = QStringLiteral("From Suburb"); break;
+    case 10: s = QStringLiteral("To Suburb"); break;
+    case 14: s = QStringLiteral("ETD Time"); break;
+    case 15: s = QStringLiteral("Mobile Status"); break;
+    default: s = QStringLiteral("Job Number"); break;
+    }
+    if (family == Family::Completed) {
+        if (order == 19)
+            s = QStringLiteral("Completed Time");
+    } else {
+        switch (order) {
+        case 16: s = QStringLiteral("Driver"); break;
+        case 17: s = QStringLiteral("Truck"); break;
+        case 18: s = QStringLiteral("Trailer"); break;
+        case 19: return reverse ? QStringLiteral("Equipment Reverse Order") : QStringLiteral("Equip");
+        default: break;
+        }
+    }
+    return reverse ? s + QStringLiteral(" Reverse Order") : s;
+}
+
+QString AllAllocatedHeading(int order, bool reverse)
+{
+    return QStringLiteral("        All Allocated Work by %1 %2")
+        .arg(GetSortDescription(order, reverse, Family::AllAllocated), QString());
+}
+
+QString CompletedHeading(int order, bool reverse, bool driverSelected)
+{
+    if (!driverSelected)
+        return QStringLiteral("        Completed Work");
+    return QStringLiteral("        Completed Work by %1 %2").arg(GetSortDescription(order, reverse, Family::Completed),
+                                                                 QString());
+}
+
+}
