@@ -29,6 +29,7 @@
 #include "platform/WebPage.h"
 #include "settings/SettingsInstall.h"
 #include "timeprice/TimePriceInstall.h"
+#include "worklists/StopsLateInstall.h"
 
 #include <QApplication>
 #include <QFont>
@@ -69,6 +70,7 @@ int main(int argc, char **argv)
     InstallHeadingPanels();
     InstallGeofenceWindows();
     InstallDrivers();
+    InstallStopsAndLateJobs();
     ConnectBookJobButton();
 
     ProgramHooks &hooks = programHooks();

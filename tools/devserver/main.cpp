@@ -26,6 +26,7 @@
 #include "devserver/SearchServer.h"
 #include "devserver/SettingsServer.h"
 #include "devserver/SplitServer.h"
+#include "devserver/StopSequenceServer.h"
 #include "devserver/InstantPriceServer.h"
 #include "devserver/TrailServer.h"
 #include "devserver/TrailDayServer.h"
@@ -169,6 +170,10 @@ int main(int argc, char **argv)
     heading.install(server);
     devserver::SplitServer splits;
     splits.install(server);
+    // The drivers' stop sequences as their devices hold them, and their re-ordering.
+    devserver::StopSequenceServer sequences(lists, despatchLists);
+    sequences.seed();
+    sequences.install(server);
     // Some allocated jobs wait for the despatcher's check.
     devserver::SettingsServer settings(&lists);
     settings.flagForChecking(9);
