@@ -118,7 +118,8 @@ LateJobSnap LateJobSnapshot(const TListJob &job, int percentage)
     s.hasStops = !job.stops.empty();
     if (s.hasStops)
         s.lastArrive = LateMoment(job.stops.back().time_ad);
-    s.readyDay = job.time.isValid() ? job.time.date().toJulianDay() : 0;
+    if (job.time.isValid())
+        s.readyDayStart = QDateTime(job.time.date(), QTime(0, 0)).toMSecsSinceEpoch();
     s.pri = job.pri;
     s.drno = job.drno;
     s.company = job.company;
@@ -237,18 +238,17 @@ int DriverJobsOrderOfColumn(int column)
     return column >= 0 && column < 10 ? byColumn[column] : LateOrder::MinutesLate;
 }
 
-LateJobLists FigureLateJobs(const std::vector<const LateJobSnap *> &jobs, const LateJobOptions &o, const QDateTime &now,
-                            const QDate &today)
+LateJobLists FigureLateJobs(const std::vector<const LateJobSnap *> &jobs, const LateJobOptions &o, qint64 nowMs,
+                            qint64 localNow)
 {
     using namespace latejobrules;
     const QStringList services = o.filterServiceCodes ? Codes(o.serviceCodes) : QStringList();
     const QStringList customers = o.filterCustomerCodes ? Codes(o.customerCodes) : QStringList();
-    const qint64 nowMs = now.toMSecsSinceEpoch();
-    const qint64 todayDay = today.toJulianDay();
 
     std::vector<const LateJobSnap *> lp, lj;
     for (const LateJobSnap *j : jobs) {
-        if (j->time != NoTime && j->readyDay > todayDay)
+        // Ready on a later day than today.
+        if (j->readyDayStart != NoTime && j->readyDayStart > localNow)
             continue;
         if (Listed(o.ignoreServices, j->rate))
             continue;

@@ -32,7 +32,7 @@ struct LateJobSnap {
     qint64 time_b = NoTime;  // booked
     qint64 time_a = NoTime;  // allocated
     qint64 lastArrive = NoTime; // arrival at the last stop
-    qint64 readyDay = 0;        // the ready time's date as a Julian day; 0 without one
+    qint64 readyDayStart = NoTime; // the local midnight that began the ready time's day
     bool hasStops = false;
     bool pri = false;
     int drno = 0;
@@ -130,13 +130,14 @@ int DriverJobsOrderOfColumn(int column);
 
 // One run of the rules over the jobs (in the window's list order): the late
 // pickups and the late deliveries, each in its grid's order. now is the
-// server's time, today the local date.
+// server's time, localNow the workstation's (its date is "today"), both as
+// milliseconds since the epoch: the run reads no time zone.
 struct LateJobLists {
     std::vector<JobKey> lp;
     std::vector<JobKey> lj;
 };
-LateJobLists FigureLateJobs(const std::vector<const LateJobSnap *> &jobs, const LateJobOptions &options,
-                            const QDateTime &now, const QDate &today);
+LateJobLists FigureLateJobs(const std::vector<const LateJobSnap *> &jobs, const LateJobOptions &options, qint64 now,
+                            qint64 localNow);
 
 // The driver's allocated jobs among the snapshots, by ready time and job number.
 std::vector<JobKey> DriverLateJobs(const std::vector<const LateJobSnap *> &jobs, int drno);

@@ -284,7 +284,7 @@ void TLateJobThread::FigureLateJobs()
     std::stable_sort(jobs.begin(), jobs.end(), [](const LateJobSnap *a, const LateJobSnap *b) {
         return CompareOverDue(*a, *b);
     });
-    LateJobLists lists = ::FigureLateJobs(jobs, m_options, GetTimeNow(), LocalToday());
+    LateJobLists lists = ::FigureLateJobs(jobs, m_options, GetTimeNowMSecs(), LocalNowMSecs());
     m_lp = std::move(lists.lp);
     m_lj = std::move(lists.lj);
 }

@@ -37,7 +37,7 @@ protected:
         std::vector<const LateJobSnap *> jobs;
         for (const LateJobSnap &s : snaps)
             jobs.push_back(&s);
-        const LateJobLists r = FigureLateJobs(jobs, o, now, now.date());
+        const LateJobLists r = FigureLateJobs(jobs, o, now.toMSecsSinceEpoch(), now.toMSecsSinceEpoch());
         return {!r.lp.empty(), !r.lj.empty()};
     }
     static QString Ready(int h, int m, int dayOffset = 0)

@@ -5,6 +5,7 @@
 // site whose services wait 20 minutes for their pickup.
 
 #include "drivers/DriverFixtures.h"
+#include "support/QtPrinters.h"
 #include "support/TestMain.h"
 
 #include "jobs/TJobListHandler.h"
@@ -51,7 +52,7 @@ inline void PushJobWithStops(const QString &attrs, const QStringList &stops, int
 // A job of the test day allocated to drno at 09:00 (plus minutes), ready at 09:00.
 inline QString AllocatedJob(int book, int drno, int allocatedPlusMinutes = 0, const QString &more = QString())
 {
-    return QStringLiteral("book=\"%1\" bday=\"%2\" driver=\"%3\" ready=\"%4\" timea=\"%5\" serv=\"ST\" pcs=\"2\" wgt=\"15\" %6")
+    return QStringLiteral("book=\"%1\" bday=\"%2\" driver=\"%3\" ready=\"%4\" timea=\"%5\" serv=\"ST\" %6")
         .arg(book)
         .arg(Day())
         .arg(drno)

@@ -195,6 +195,11 @@ TFrameAllocatedStops::~TFrameAllocatedStops()
 {
     // A panel freed without its destroy callback still leaves the live list.
     RemoveStopsFrame(this);
+    // The grids go before the cells their models read, which are members.
+    delete drLIst;
+    delete despList;
+    delete m_deviceModel;
+    delete m_despatchModel;
 }
 
 bool TFrameAllocatedStops::Create(QWidget *)

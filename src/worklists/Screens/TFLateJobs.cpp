@@ -167,6 +167,12 @@ TFLateJobs::TFLateJobs(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Windo
 TFLateJobs::~TFLateJobs()
 {
     m_thread->stop();
+    // The grids go before the cells their models read, which are members.
+    for (QTableView *v : {LatePUList, LateDropList, DriverJobs})
+        delete v;
+    delete m_puModel;
+    delete m_delModel;
+    delete m_drModel;
 }
 
 QWidget *TFLateJobs::buildDriverPane()
