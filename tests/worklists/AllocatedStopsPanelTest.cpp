@@ -3,6 +3,7 @@
 // job listener that keeps the despatch list current.
 #include "StopsLateFixtures.h"
 
+#include "board/TPanelFactory.h"
 #include "jobs/TDriverListHandler.h"
 #include "link/Globals.h"
 #include "link/TDListComms.h"
@@ -93,6 +94,7 @@ protected:
 
 TEST_F(AllocatedStopsTest, DeviceAndDespatchListsOfADriver)
 {
+    ASSERT_TRUE(TPanelFactory::find(QStringLiteral("allocatedstops"))) << "the layout's and the Tools menu's panel";
     DriverDay();
     panel->SelectDriver(7);
     // The device shows the open stops its sequence holds, in its order: not

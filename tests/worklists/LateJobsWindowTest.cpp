@@ -2,6 +2,7 @@
 // and sort orders, the driver pane, the options and their settings.
 #include "StopsLateFixtures.h"
 
+#include "board/Frames/HeadingHooks.h"
 #include "board/grid/JobGridModel.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/WorkListsServices.h"
@@ -48,9 +49,10 @@ protected:
         SetLocalClockForTest(QDateTime());
     }
 
+    // The heading bar's "Late Jobs".
     static TFLateJobs *Open()
     {
-        ShowLateJobsWindow();
+        headingHooks().ShowLateJobsWindow();
         return FLateJobs;
     }
     // Waits for the next hand-over that lists n late pickups.

@@ -135,6 +135,11 @@ TEST_F(StopOrderTest, ACardDraggedToAnotherPlace)
     EXPECT_EQ(panel->_draggedStopID, 0);
     EXPECT_TRUE(buttonsShown());
 
+    // Another driver's work changing leaves the order the despatcher made.
+    PushJobWithStops(AllocatedJob(109, 8), {StopXml(91, "PAPA", 16)});
+    panel->flushNow();
+    EXPECT_EQ(OrderOf(panel->allocatedList), (std::vector<int>{22, 31, 21, 32}));
+
     // A drag let go elsewhere leaves the order as it was.
     selectDespatchRow(0);
     drag = panel->despListStartDrag();
@@ -143,6 +148,21 @@ TEST_F(StopOrderTest, ACardDraggedToAnotherPlace)
     panel->despListEndDrag();
     EXPECT_EQ(OrderOf(panel->allocatedList), (std::vector<int>{22, 31, 21, 32}));
     EXPECT_EQ(panel->_draggedStopID, 0);
+
+    // The drag carries its own copy of the job: the cache may let its job go
+    // while the card is dragged.
+    selectDespatchRow(1);
+    drag = panel->despListStartDrag();
+    ASSERT_TRUE(drag && drag->lj);
+    RemoveJob(102);
+    panel->flushNow();
+    EXPECT_EQ(drag->lj->book, 102);
+    EXPECT_EQ(drag->lj->stops.size(), 2u);
+    EXPECT_EQ(OrderOf(*panel->_allocatedList), (std::vector<int>{22, 21}));
+    EXPECT_FALSE(panel->despListDragOver(drag.get(), 1)) << "its card is gone from the working copy";
+    panel->despListEndDrag();
+    EXPECT_EQ(OrderOf(panel->allocatedList), (std::vector<int>{21, 22}));
+    PushJobWithStops(AllocatedJob(102, 7, 5), {StopXml(31, "FOXTROT", 6), StopXml(32, "GOLF", 7)});
 
     // A change of one of the driver's jobs sorts the list by the sequence
     // again; the buttons stay.

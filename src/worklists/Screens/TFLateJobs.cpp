@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QTableView>
@@ -100,8 +101,10 @@ TFLateJobs::TFLateJobs(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Windo
     LMDButton1 = Button(QStringLiteral("Late DEL Columns"), this);
     DisplayHideOptions = Button(QStringLiteral("Display/Hide Options"), this);
     DisplayHideOptions->setCheckable(true);
-    for (QToolButton *b : {LMDButton7, LMDButton1})
+    for (QToolButton *b : {LMDButton7, LMDButton1}) {
         b->setPopupMode(QToolButton::InstantPopup);
+        b->setMenu(new QMenu(b));
+    }
     buttons->addWidget(LMDButton7);
     buttons->addWidget(LMDButton1);
     buttons->addStretch(1);
@@ -150,8 +153,8 @@ TFLateJobs::TFLateJobs(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Windo
     connect(LatePUList->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFLateJobs::LatePUListHeaderClick);
     connect(LateDropList->horizontalHeader(), &QHeaderView::sectionPressed, this, &TFLateJobs::LateDropListHeaderClick);
     connect(DriverJobs->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFLateJobs::DriverJobsHeaderClick);
-    connect(LMDButton7, &QToolButton::pressed, this, &TFLateJobs::LMDButton7Click);
-    connect(LMDButton1, &QToolButton::pressed, this, &TFLateJobs::LMDButton1Click);
+    connect(LMDButton7->menu(), &QMenu::aboutToShow, this, &TFLateJobs::LMDButton7Click);
+    connect(LMDButton1->menu(), &QMenu::aboutToShow, this, &TFLateJobs::LMDButton1Click);
     connect(DisplayHideOptions, &QToolButton::clicked, this, &TFLateJobs::DisplayHideOptionsClick);
 
     clearDriver();

@@ -62,7 +62,7 @@ public:
     void FixPickupColumns();
     void FixDeliveryColumns();
     // The column menus: built anew at each opening, one checkable item per
-    // table entry. The buttons first keep the grid's widths in the table.
+    // table entry, after the grid's widths are kept in the table.
     void LMDButton7Click();
     void LMDButton1Click();
     QMenu *AvailableColumnsPopup();
@@ -137,7 +137,7 @@ private:
     void fixColumns(QTableView *view, JobGridModel *model, std::vector<TZELColumn> &table,
                     std::vector<TZELColumn> &active);
     void keepWidths(const QTableView *view, const JobGridModel *model, std::vector<TZELColumn> &table) const;
-    QMenu *columnsPopup(std::vector<TZELColumn> &table, bool pickup);
+    QMenu *columnsPopup(QMenu *menu, std::vector<TZELColumn> &table, bool pickup);
     void showRows(JobGridModel *model, const std::vector<JobKey> &keys);
     void updateCount(QLabel *count, int &last, int jobs);
     void jobRemoved(const JobKey &key);
@@ -153,7 +153,6 @@ private:
     JobGridModel *m_drModel = nullptr;
     std::vector<JobKey> m_lp, m_lj;
     std::unique_ptr<TLateJobThread> m_thread;
-    QMenu *m_columnsMenu = nullptr;
     bool m_shown = false;
     bool m_closed = false;
     bool m_loading = false;

@@ -163,12 +163,11 @@ void TFLateJobs::keepWidths(const QTableView *view, const JobGridModel *model, s
                 c.width = view->columnWidth(i);
 }
 
-QMenu *TFLateJobs::columnsPopup(std::vector<TZELColumn> &table, bool pickup)
+QMenu *TFLateJobs::columnsPopup(QMenu *menu, std::vector<TZELColumn> &table, bool pickup)
 {
-    delete m_columnsMenu;
-    m_columnsMenu = new QMenu(this);
+    menu->clear();
     for (int i = 0; i < int(table.size()); ++i) {
-        QAction *a = m_columnsMenu->addAction(table[size_t(i)].name);
+        QAction *a = menu->addAction(table[size_t(i)].name);
         a->setCheckable(true);
         a->setChecked(table[size_t(i)].enabled);
         connect(a, &QAction::toggled, this, [this, i, pickup](bool on) {
@@ -178,29 +177,29 @@ QMenu *TFLateJobs::columnsPopup(std::vector<TZELColumn> &table, bool pickup)
                 DropColumnClick(i, on);
         });
     }
-    return m_columnsMenu;
+    return menu;
 }
 
 QMenu *TFLateJobs::AvailableColumnsPopup()
 {
-    return columnsPopup(PUcolumns, true);
+    return columnsPopup(LMDButton7->menu(), PUcolumns, true);
 }
 
 QMenu *TFLateJobs::AvailableDropColumnsPopup()
 {
-    return columnsPopup(Dropcolumns, false);
+    return columnsPopup(LMDButton1->menu(), Dropcolumns, false);
 }
 
 void TFLateJobs::LMDButton7Click()
 {
     keepWidths(LatePUList, m_puModel, PUcolumns);
-    LMDButton7->setMenu(AvailableColumnsPopup());
+    AvailableColumnsPopup();
 }
 
 void TFLateJobs::LMDButton1Click()
 {
     keepWidths(LateDropList, m_delModel, Dropcolumns);
-    LMDButton1->setMenu(AvailableDropColumnsPopup());
+    AvailableDropColumnsPopup();
 }
 
 void TFLateJobs::PUColumnClick(int entry, bool on)
