@@ -54,13 +54,22 @@ struct Fleet {
         panel->attach(nullptr);
         QCoreApplication::processEvents();
     }
+    ~Fleet() { panel->detach(); }
     std::unique_ptr<TFrameDriverList> panel;
 };
 
+// The panel goes before the application does.
+std::unique_ptr<Fleet> &FleetSlot()
+{
+    static std::unique_ptr<Fleet> fleet;
+    return fleet;
+}
+
 Fleet &TheFleet()
 {
-    static Fleet fleet;
-    return fleet;
+    if (!FleetSlot())
+        FleetSlot() = std::make_unique<Fleet>();
+    return *FleetSlot();
 }
 
 void BM_Rebuild2000(benchmark::State &state)
@@ -105,5 +114,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    FleetSlot().reset();
     return 0;
 }

@@ -8,7 +8,7 @@
 #include "devserver/LoginService.h"
 #include "devserver/RefDataServer.h"
 #include "jobs/Distances.h"
-#include "jobs/JobLoginHooks.h"
+#include "jobs/JobsInstall.h"
 #include "jobs/Suburbs.h"
 #include "jobs/TDriverListHandler.h"
 #include "link/Globals.h"
@@ -101,7 +101,7 @@ void BM_LoginAndLoad(benchmark::State &state)
     TFZELP zelp, dd2;
     FZELP = &zelp;
     FDD2ZELP = &dd2;
-    InstallJobLoginHooks();
+    InstallJobs();
 
     qint64 requests = 0;
     int logins = 0;

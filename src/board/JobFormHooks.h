@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HookRecord.h"
+
 #include <functional>
 
 class TListJob;
@@ -15,6 +17,15 @@ struct TJobFormHooks {
     std::function<bool(int &book, int &bday)> RunAddJob;
     std::function<bool(const TListJob &lj, bool fromcompletedwork, bool fromdocket)> RunModifyListJob;
     std::function<bool(const TZELJob &job, bool fromcompletedwork, bool fromdocket)> RunModifyJob;
+
+    template <class Fn>
+    void visit(Fn &&fn) const
+    {
+        fn("RunBookJob", RunBookJob, HookFiller::JobEdit);
+        fn("RunAddJob", RunAddJob, HookFiller::JobEdit);
+        fn("RunModifyListJob", RunModifyListJob, HookFiller::JobEdit);
+        fn("RunModifyJob", RunModifyJob, HookFiller::JobEdit);
+    }
 };
 
 TJobFormHooks &jobFormHooks();

@@ -1,7 +1,9 @@
 #include "board/TFZELDespatch.h"
 
 #include "board/BoardColours.h"
-#include "board/ClockCheck.h"
+#include "board/BoardRequests.h"
+#include "board/DriverServices.h"
+#include "board/Frames/TFrameHMenu.h"
 #include "board/TAlignPanel.h"
 #include "board/TFLaunch.h"
 #include "board/TLayoutPanel.h"
@@ -13,10 +15,10 @@
 #include "jobs/ListCacheChannels.h"
 #include "jobs/ListCacheHooks.h"
 #include "jobs/TListJob.h"
+#include "jobs/WorkListsServices.h"
 #include "link/Clock.h"
 #include "link/Globals.h"
 #include "link/HostAddress.h"
-#include "link/IosTools.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
@@ -51,9 +53,54 @@ TFZELDespatch *CreateMainWindow()
     return new TFZELDespatch;
 }
 
+namespace {
+
+// What the connections and the caches ask of the main window; each reaches
+// the window only while it exists.
+void installWindowHooks()
+{
+    // The connections go quiet once the window closes or is gone.
+    auto closingOrGone = [] { return !FZELDespatch || FZELDespatch->closing; };
+    zelpHooks().mainWindowClosing = closingOrGone;
+    // A list channel reconnects on its own unless the window is closing.
+    ListCommsHooks().MainWindowClosing = [] { return FZELDespatch && FZELDespatch->closing; };
+    ListCommsHooks().ShowConnected = [](bool) { TFrameHMenu::LinksChanged(); };
+
+    ListCacheHooks &lists = listCacheHooks();
+    lists.RefreshDriverStatus = [] {
+        if (FZELDespatch)
+            FZELDespatch->RefreshDriverStatus();
+    };
+    lists.RefreshAvailableDrivers = [](int n) {
+        if (FZELDespatch)
+            FZELDespatch->RefreshAvailableDrivers(n);
+    };
+    lists.lastDriverCount = [] { return FZELDespatch ? FZELDespatch->lastDriverCount : -1; };
+    lists.AfterDriversHaveLoaded = [] {
+        if (FZELDespatch)
+            FZELDespatch->AfterDriversHaveLoaded();
+    };
+}
+
+}
+
 void InstallMainWindowHooks()
 {
     programHooks().CreateMainWindow = []() -> QWidget * { return CreateMainWindow(); };
+    installWindowHooks();
+
+    DespatchCommandHooks &commands = despatchCommandHooks();
+    commands.SendMessageToDriver = [](int drno) {
+        if (FZELDespatch)
+            FZELDespatch->SendMessageToDriver(nullptr, drno);
+    };
+    commands.SelectDriver = [](int drno) {
+        if (FZELDespatch)
+            FZELDespatch->SelectDriver(drno);
+    };
+    commands.selectedJob = []() -> const TListJob * { return FZELDespatch ? FZELDespatch->selectedJob() : nullptr; };
+
+    mainWindowHooks().ExitProgram = [] { QCoreApplication::exit(0); };
 }
 
 TFZELDespatch::TFZELDespatch(QWidget *parent) : QMainWindow(parent)
@@ -96,7 +143,7 @@ TFZELDespatch::TFZELDespatch(QWidget *parent) : QMainWindow(parent)
     frameHMenu = nullptr;
     despatchStarted = LocalNow();
     nextTimeCheck = despatchStarted.addSecs(kClockCheckSecs);
-    installHooks();
+    installWindowHooks();
 }
 
 TFZELDespatch::~TFZELDespatch()
@@ -110,30 +157,7 @@ TFZELDespatch::~TFZELDespatch()
         h.RefreshAvailableDrivers = nullptr;
         h.lastDriverCount = nullptr;
         h.AfterDriversHaveLoaded = nullptr;
-        DespatchCommandHooks &dc = despatchCommandHooks();
-        dc.SendMessageToDriver = nullptr;
-        dc.SelectDriver = nullptr;
-        dc.selectedJob = nullptr;
     }
-}
-
-void TFZELDespatch::installHooks()
-{
-    // The connections go quiet once the window closes or is gone.
-    auto closingOrGone = [] { return !FZELDespatch || FZELDespatch->closing; };
-    zelpHooks().mainWindowClosing = closingOrGone;
-    ListCommsHooks().MainWindowClosing = closingOrGone;
-
-    LayoutOptionHooks &options = layoutOptionHooks();
-    if (!options.InitIOSTypes)
-        options.InitIOSTypes = InitIOSTypes;
-    if (!options.InitIOSSTypes)
-        options.InitIOSSTypes = InitIOSSTypes;
-    if (!options.InitIOSDTypes)
-        options.InitIOSDTypes = InitIOSDTypes;
-    if (!options.LoadFyrelValues)
-        options.LoadFyrelValues = LoadFyrelValues;
-    installListCacheHooks();
 }
 
 void TFZELDespatch::showEvent(QShowEvent *event)
@@ -165,7 +189,7 @@ void TFZELDespatch::FormShow()
     registerList = std::make_unique<TPanelRegister>();
 
     pugi::xml_document layout;
-    if (!fetchLayout(layout))
+    if (!FZELP || !FetchLayoutFile(layout))
         return; // the window stays empty, without a message
 
     ProcessNode(m_client, layout.document_element().first_child());
@@ -197,23 +221,6 @@ void TFZELDespatch::restoreWindowRect(const platform::Registry &reg)
     setGeometry(KeepOnScreen(r, WindowFrameMargins(this), AvailableScreenAreas()));
 }
 
-bool TFZELDespatch::fetchLayout(pugi::xml_document &layout)
-{
-    if (!FZELP)
-        return false;
-    FZELP->InitXML(QStringLiteral("zel"));
-    XMLSetAttribute(FZELP->xml.document_element().append_child("xml"), "filename", QStringLiteral("despatch.xml"));
-    if (!FZELP->MessageZEL(QStringLiteral("zelpsmallfiles"), zelXML, zelXML, 25))
-        return false;
-    // A copy, since building the panels may send requests of its own on FZELP.
-    pugi::xml_node root = XMLFindChild(FZELP->GetFirstNode(QStringLiteral("xml")), "zel");
-    if (root)
-        layout.append_copy(root);
-    else
-        layout.append_child("zel");
-    return true;
-}
-
 void TFZELDespatch::RepaintTimerTimer()
 {
     if (DListComms && !DListComms->IsOpen())
@@ -243,8 +250,9 @@ void TFZELDespatch::ClockCheck()
     // box left open) must not hold up this timer, which keeps the lists
     // connected. A check still in flight makes the next one skip (busy).
     QPointer<TFZELDespatch> self(this);
-    SendTimeCheck(*FZELP, __global_zelusername, ip, [self](const std::optional<TimeCheckReply> &reply) {
-        if (self && reply)
+    TFZELP *zelp = FZELP;
+    PostClockCheck(__global_zelusername, ip, [self, zelp](const std::optional<TimeCheckReply> &reply) {
+        if (self && reply && zelp == FZELP)
             self->ClockCheckReply(*reply);
     });
 }
@@ -261,14 +269,15 @@ void TFZELDespatch::ClockCheckReply(const TimeCheckReply &reply)
 
 void TFZELDespatch::AfterDriversHaveLoaded()
 {
-    const TMainWindowHooks &hooks = mainWindowHooks();
     if (DListComms) {
         // The channel keeps one registration per list and handler; a repeat
         // only asks for the list again.
-        if (TListCommsHandler *messages = hooks.DriverMessageHandler ? hooks.DriverMessageHandler() : nullptr)
+        const DriverServices &drivers = driverServices();
+        if (TListCommsHandler *messages = drivers.DriverMessageHandler ? drivers.DriverMessageHandler() : nullptr)
             DListComms->RegisterList(QStringLiteral("drmsg"), messages,
                                      PrefManagedDriverMessages || PrefShowAllDriverMessages);
-        if (TListCommsHandler *queries = hooks.QueriesHandler ? hooks.QueriesHandler() : nullptr)
+        const WorkListServices &lists = workListServices();
+        if (TListCommsHandler *queries = lists.QueriesHandler ? lists.QueriesHandler() : nullptr)
             DListComms->RegisterList(QStringLiteral("query"), queries, true);
     }
     const auto driverList = TPanelFactory::find(QStringLiteral("driverlist"));
@@ -314,10 +323,7 @@ void TFZELDespatch::FormCloseQuery()
     reg.flush();
 
     if (registerList) {
-        registerList->forEach([](TCallbackRegister &e) {
-            if (e.pDestroy)
-                e.pDestroy(e.obj);
-        });
+        registerList->broadcast(&TCallbackRegister::pDestroy);
         registerList->clear();
     }
     panelList.clear();
@@ -330,8 +336,6 @@ void TFZELDespatch::Action1Execute()
     // Ends the program at once: no close handling, nothing saved.
     if (mainWindowHooks().ExitProgram)
         mainWindowHooks().ExitProgram();
-    else
-        QCoreApplication::exit(0);
 }
 
 void TFZELDespatch::Action12Execute()

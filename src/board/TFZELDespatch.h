@@ -131,14 +131,11 @@ private:
     void FormShow();
     void FormCloseQuery();
     void registerLists();
-    bool fetchLayout(pugi::xml_document &layout);
     void applySizes(const platform::Registry &reg);
     void restoreWindowRect(const platform::Registry &reg);
     void saveSizes(platform::Registry &reg);
     void ClockCheck();
     void ClockCheckReply(const TimeCheckReply &reply);
-    void installHooks();
-    void installListCacheHooks();
 
     TAlignPanel *m_client = nullptr;
     bool m_shown = false;
@@ -157,5 +154,8 @@ extern QPointer<QWidget> frameHMenu;
 // FZELDespatch; the program block calls it before the login and shows the
 // window after a successful login.
 TFZELDespatch *CreateMainWindow();
-// Lets the program block make the main window through its hook.
+// Fills what the program, the connections, the caches and the despatch
+// commands ask of the main window: its making, whether it is closing, its
+// broadcasts and its selected job. Each reaches the window only while it
+// exists; a window fills them again when it is made.
 void InstallMainWindowHooks();

@@ -2,7 +2,7 @@
 
 #include "board/TFZELDespatch.h"
 
-#include "board/TMainWindowHooks.h"
+#include "board/DriverServices.h"
 #include "board/TPanelRegister.h"
 
 #include <QApplication>
@@ -11,45 +11,30 @@
 
 void TFZELDespatch::RefreshFrames()
 {
-    if (!registerList)
-        return;
-    registerList->forEach([](TCallbackRegister &e) {
-        if (e.pRefresh)
-            e.pRefresh(e.obj);
-    });
+    if (registerList)
+        registerList->broadcast(&TCallbackRegister::pRefresh);
 }
 
 void TFZELDespatch::SelectDriver(int drno)
 {
     selectedDriver = drno;
     if (registerList)
-        registerList->forEach([drno](TCallbackRegister &e) {
-            if (e.pSelectDriver)
-                e.pSelectDriver(e.obj, drno);
-        });
-    const TMainWindowHooks &hooks = mainWindowHooks();
-    if (hooks.DriverDetailsWindow && hooks.DriverDetailsWindow() && hooks.DriverDetailsSetDriver)
-        hooks.DriverDetailsSetDriver(drno);
+        registerList->broadcast(&TCallbackRegister::pSelectDriver, drno);
+    const DriverServices &drivers = driverServices();
+    if (drivers.DriverDetailsWindow && drivers.DriverDetailsWindow() && drivers.DriverDetailsSetDriver)
+        drivers.DriverDetailsSetDriver(drno);
 }
 
 void TFZELDespatch::SelectJob(int book, int bday)
 {
-    if (!registerList)
-        return;
-    registerList->forEach([=](TCallbackRegister &e) {
-        if (e.pSelectJob)
-            e.pSelectJob(e.obj, book, bday);
-    });
+    if (registerList)
+        registerList->broadcast(&TCallbackRegister::pSelectJob, book, bday);
 }
 
 void TFZELDespatch::SendMessageToDriver(QWidget *, int drno)
 {
-    if (!registerList)
-        return;
-    registerList->forEach([drno](TCallbackRegister &e) {
-        if (e.pMessageToDriver)
-            e.pMessageToDriver(e.obj, drno, 0);
-    });
+    if (registerList)
+        registerList->broadcast(&TCallbackRegister::pMessageToDriver, drno, 0);
 }
 
 void TFZELDespatch::RefreshAvailableDrivers(int nvisible)
@@ -58,22 +43,15 @@ void TFZELDespatch::RefreshAvailableDrivers(int nvisible)
         return;
     refreshingDrivers = true;
     // The walk picks up panels that come and go while a callback pumps events.
-    registerList->forEach([nvisible](TCallbackRegister &e) {
-        if (e.pDrivAvailableRefresh)
-            e.pDrivAvailableRefresh(e.obj, nvisible);
-    });
+    registerList->broadcast(&TCallbackRegister::pDrivAvailableRefresh, nvisible);
     lastDriverCount = nvisible;
     refreshingDrivers = false;
 }
 
 void TFZELDespatch::RefreshDriverStatus()
 {
-    if (!registerList)
-        return;
-    registerList->forEach([](TCallbackRegister &e) {
-        if (e.pDriverStatusRefresh)
-            e.pDriverStatusRefresh(e.obj);
-    });
+    if (registerList)
+        registerList->broadcast(&TCallbackRegister::pDriverStatusRefresh);
 }
 
 bool TFZELDespatch::DriverVisible(int drno) const
@@ -88,8 +66,8 @@ bool TFZELDespatch::IsOnMainScreen(const QWidget *p) const
     const QWidget *top = p->window();
     if (top == this)
         return true;
-    const TMainWindowHooks &hooks = mainWindowHooks();
-    return hooks.DriverDetailsWindow && top == hooks.DriverDetailsWindow();
+    const DriverServices &drivers = driverServices();
+    return drivers.DriverDetailsWindow && top == drivers.DriverDetailsWindow();
 }
 
 bool TFZELDespatch::IsOnMainDespatchScreen(const QWidget *p) const
@@ -100,12 +78,8 @@ bool TFZELDespatch::IsOnMainDespatchScreen(const QWidget *p) const
 void TFZELDespatch::moveEvent(QMoveEvent *event)
 {
     QMainWindow::moveEvent(event);
-    if (!registerList)
-        return;
-    registerList->forEach([](TCallbackRegister &e) {
-        if (e.pFormMoved)
-            e.pFormMoved(e.obj);
-    });
+    if (registerList)
+        registerList->broadcast(&TCallbackRegister::pFormMoved);
 }
 
 bool TFZELDespatch::FormKeyDown(int &Key, Qt::KeyboardModifiers Shift)

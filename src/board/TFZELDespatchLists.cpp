@@ -22,48 +22,14 @@ void TFZELDespatch::registerLists()
         m_cacheChannels->RegisterLists(*DListComms, *DListComms2);
 }
 
-void TFZELDespatch::installListCacheHooks()
-{
-    ListCacheHooks &h = listCacheHooks();
-    h.RefreshDriverStatus = [] {
-        if (FZELDespatch)
-            FZELDespatch->RefreshDriverStatus();
-    };
-    h.RefreshAvailableDrivers = [](int n) {
-        if (FZELDespatch)
-            FZELDespatch->RefreshAvailableDrivers(n);
-    };
-    h.lastDriverCount = [] { return FZELDespatch ? FZELDespatch->lastDriverCount : -1; };
-    h.AfterDriversHaveLoaded = [] {
-        if (FZELDespatch)
-            FZELDespatch->AfterDriversHaveLoaded();
-    };
-    // The despatch commands tell the panels of a confirmed driver, select
-    // him, and recommend for the job the window shows.
-    DespatchCommandHooks &dc = despatchCommandHooks();
-    dc.SendMessageToDriver = [](int drno) {
-        if (FZELDespatch)
-            FZELDespatch->SendMessageToDriver(FZELDespatch, drno);
-    };
-    dc.SelectDriver = [](int drno) {
-        if (FZELDespatch)
-            FZELDespatch->SelectDriver(drno);
-    };
-    dc.selectedJob = []() -> const TListJob * { return FZELDespatch ? FZELDespatch->selectedJob() : nullptr; };
-}
-
 void TFZELDespatch::ShowJob(int book, int bday, bool forcerefresh, bool)
 {
     if (TListJob *job = jlHandler ? jlHandler->GetJob(book, bday) : nullptr) {
         ShowJob(job, forcerefresh, false);
         return;
     }
-    if (!registerList)
-        return;
-    registerList->forEach([=](TCallbackRegister &e) {
-        if (e.pShowJobByNo)
-            e.pShowJobByNo(e.obj, book, bday, forcerefresh);
-    });
+    if (registerList)
+        registerList->broadcast(&TCallbackRegister::pShowJobByNo, book, bday, forcerefresh);
 }
 
 void TFZELDespatch::ShowJob(TListJob *ljp, bool forcerefresh, bool fromdocket)
@@ -100,10 +66,6 @@ void TFZELDespatch::SetAllocatedDate(const QDateTime &d)
     if (jlHandler)
         jlHandler->ResetDriverCounters(d.isValid() && d.date() == LocalToday() ? QDate() : d.date());
     currentAllocatedDate = d;
-    if (!registerList)
-        return;
-    registerList->forEach([&](TCallbackRegister &e) {
-        if (e.pAllocateDateChange)
-            e.pAllocateDateChange(e.obj, d);
-    });
+    if (registerList)
+        registerList->broadcast(&TCallbackRegister::pAllocateDateChange, d);
 }

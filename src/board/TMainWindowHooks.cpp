@@ -1,7 +1,15 @@
 #include "board/TMainWindowHooks.h"
 
+#include "board/DriverServices.h"
+#include "board/Frames/AllocatedHooks.h"
+#include "board/Frames/HeadingHooks.h"
+#include "board/Frames/JobActionHooks.h"
+#include "board/Frames/UnallocatedHooks.h"
+#include "board/JobFormHooks.h"
+#include "board/ManifestServices.h"
 #include "board/TFZELDespatch.h"
 #include "board/TPanelFactory.h"
+#include "board/map/TFMapMain.h"
 #include "platform/StateReset.h"
 
 TMainWindowHooks &mainWindowHooks()
@@ -18,6 +26,14 @@ void ResetMainWindowHooks()
 void ResetBoardState()
 {
     ResetMainWindowHooks();
+    ResetJobFormHooks();
+    ResetHeadingHooks();
+    allocatedHooks() = AllocatedHooks();
+    unallocatedHooks() = UnallocatedHooks();
+    jobActionHooks() = JobActionHooks();
+    mapHooks() = TMapHooks();
+    driverServices() = DriverServices();
+    manifestServices() = ManifestServices();
     TPanelFactory::reset();
     frameHMenu = nullptr;
 }

@@ -1,26 +1,29 @@
 #pragma once
 
+#include "platform/HookRecord.h"
+
 #include <functional>
 
 class QWidget;
-class TListCommsHandler;
 
-// What the main window asks of windows and lists that later subsystems
-// bring. They fill these when they start; an empty hook does nothing and
-// answers the neutral value.
+// What the main window asks of the driver map and of the program; the
+// board fills these when it is installed. The driver details window and the
+// message and query lists are services of their subsystems
+// (driverServices(), workListServices()).
 struct TMainWindowHooks {
-    // The driver details window (null while it is not open) and its driver setter.
-    std::function<QWidget *()> DriverDetailsWindow;
-    std::function<void(int drno)> DriverDetailsSetDriver;
     // The driver map window (null until first opened) and the opener that makes it.
     std::function<QWidget *()> MapWindow;
     std::function<void()> ShowMap;
-    // The handlers of the driver-message and query lists; the query handler
-    // is null until a queries panel has made the shared query list.
-    std::function<TListCommsHandler *()> DriverMessageHandler;
-    std::function<TListCommsHandler *()> QueriesHandler;
-    // Ends the program at once (the Exit command); empty: the application's exit.
+    // Ends the program at once (the Exit command).
     std::function<void()> ExitProgram;
+
+    template <class Fn>
+    void visit(Fn &&fn) const
+    {
+        fn("MapWindow", MapWindow, HookFiller::Board);
+        fn("ShowMap", ShowMap, HookFiller::Board);
+        fn("ExitProgram", ExitProgram, HookFiller::Board);
+    }
 };
 
 TMainWindowHooks &mainWindowHooks();

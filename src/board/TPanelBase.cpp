@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <tuple>
 
 bool __global_indragdrop = false;
 
@@ -19,19 +20,14 @@ TPanelBase::TPanelBase(QWidget *parent) : QFrame(parent) {}
 
 TPanelBase::~TPanelBase() = default;
 
-bool TPanelBase::Create(QWidget *) { return true; }
-bool TPanelBase::Destroy() { return true; }
-bool TPanelBase::Refresh() { return false; }
-bool TPanelBase::Keypress(QChar &, int &, Qt::KeyboardModifiers) { return false; }
-bool TPanelBase::ShowJob(const TListJob *, bool, bool) { return false; }
-bool TPanelBase::ShowJobByNo(int, int, bool) { return false; }
-bool TPanelBase::SelectDriver(int) { return false; }
-bool TPanelBase::SelectJob(int, int) { return false; }
-void TPanelBase::FormMoved() {}
-void TPanelBase::MessageToDriver(int, int) {}
-bool TPanelBase::DrivAvailableRefresh(int) { return false; }
-bool TPanelBase::AllocateDateChange(const QDateTime &) { return false; }
-bool TPanelBase::DriverStatusRefresh() { return false; }
+#define CORVANE_PANEL_DEFAULT(Name, Type, Target, Result, SlotParams, PanelParams, Args, Default)                   \
+    Result TPanelBase::Name PanelParams                                                                                \
+    {                                                                                                                  \
+        static_cast<void>(std::forward_as_tuple Args);                                                                \
+        return Result(Default);                                                                                        \
+    }
+CORVANE_PANEL_CALLBACKS(CORVANE_PANEL_DEFAULT)
+#undef CORVANE_PANEL_DEFAULT
 
 bool TPanelBase::attach(QWidget *parentForm)
 {
@@ -150,34 +146,17 @@ TPanelBase *panel(QWidget *obj)
 
 TCallbackRegister TPanelBase::Callbacks()
 {
+    // Each slot calls the panel's function; a widget that is no panel (or
+    // has gone) takes part in nothing.
     TCallbackRegister r;
-    r.pCreate = [](QWidget *parent, QWidget *obj) { return panel(obj) && panel(obj)->attach(parent); };
-    r.pDestroy = [](QWidget *obj) { return panel(obj) && panel(obj)->detach(); };
-    r.pRefresh = [](QWidget *obj) { return panel(obj) && panel(obj)->Refresh(); };
-    r.pKeypress = [](QWidget *obj, QChar &key, int &fkey, Qt::KeyboardModifiers shift) {
-        return panel(obj) && panel(obj)->Keypress(key, fkey, shift);
+#define CORVANE_PANEL_ROUTE(Name, Type, Target, Result, SlotParams, PanelParams, Args, Default)                    \
+    r.p##Name = [] SlotParams -> Result {                                                                              \
+        if (TPanelBase *p = panel(obj))                                                                                \
+            return p->Target Args;                                                                                     \
+        return Result();                                                                                               \
     };
-    r.pShowJob = [](QWidget *obj, TListJob *job, bool force, bool fromDocket) {
-        return panel(obj) && panel(obj)->ShowJob(job, force, fromDocket);
-    };
-    r.pShowJobByNo = [](QWidget *obj, int book, int bday, bool force) {
-        return panel(obj) && panel(obj)->ShowJobByNo(book, bday, force);
-    };
-    r.pSelectDriver = [](QWidget *obj, int drno) { return panel(obj) && panel(obj)->SelectDriver(drno); };
-    r.pSelectJob = [](QWidget *obj, int book, int bday) { return panel(obj) && panel(obj)->SelectJob(book, bday); };
-    r.pFormMoved = [](QWidget *obj) {
-        if (panel(obj))
-            panel(obj)->FormMoved();
-    };
-    r.pMessageToDriver = [](QWidget *obj, int drno, int maxid) {
-        if (panel(obj))
-            panel(obj)->MessageToDriver(drno, maxid);
-    };
-    r.pDrivAvailableRefresh = [](QWidget *obj, int n) { return panel(obj) && panel(obj)->DrivAvailableRefresh(n); };
-    r.pAllocateDateChange = [](QWidget *obj, const QDateTime &d) {
-        return panel(obj) && panel(obj)->AllocateDateChange(d);
-    };
-    r.pDriverStatusRefresh = [](QWidget *obj) { return panel(obj) && panel(obj)->DriverStatusRefresh(); };
+    CORVANE_PANEL_CALLBACKS(CORVANE_PANEL_ROUTE)
+#undef CORVANE_PANEL_ROUTE
     return r;
 }
 

@@ -41,20 +41,14 @@ public:
     QWidget *parentForm() const { return m_parentForm; }
     bool created() const { return m_created; }
 
-    // ---- the callbacks (defaults: nothing, false)
-    virtual bool Create(QWidget *parentForm);
-    virtual bool Destroy();
-    virtual bool Refresh();
-    virtual bool Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers shift);
-    virtual bool ShowJob(const TListJob *job, bool forceRefresh, bool fromDocket);
-    virtual bool ShowJobByNo(int book, int bday, bool forceRefresh);
-    virtual bool SelectDriver(int drno);
-    virtual bool SelectJob(int book, int bday);
-    virtual void FormMoved();
-    virtual void MessageToDriver(int drno, int maxid);
-    virtual bool DrivAvailableRefresh(int nvisible);
-    virtual bool AllocateDateChange(const QDateTime &d);
-    virtual bool DriverStatusRefresh();
+    // ---- the callbacks, one per line of CORVANE_PANEL_CALLBACKS: Create,
+    // Destroy, Refresh, Keypress, ShowJob, ShowJobByNo, SelectDriver,
+    // SelectJob, FormMoved, MessageToDriver, DrivAvailableRefresh,
+    // AllocateDateChange and DriverStatusRefresh, each doing nothing and
+    // answering the line's default (true for Create and Destroy, else false)
+#define CORVANE_PANEL_VIRTUAL(Name, Type, Target, Result, SlotParams, PanelParams, ...) virtual Result Name PanelParams;
+    CORVANE_PANEL_CALLBACKS(CORVANE_PANEL_VIRTUAL)
+#undef CORVANE_PANEL_VIRTUAL
 
     // The main window's focus target this panel is, and how it takes the keyboard.
     virtual FocusRole focusRole() const { return FocusRole::None; }

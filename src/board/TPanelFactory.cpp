@@ -83,22 +83,10 @@ TCallbackRegister TPanelFactory::keepSlots(const TCallbackRegister &all, unsigne
 {
     TCallbackRegister r;
     r.obj = all.obj;
-    auto keep = [&](auto &to, const auto &from, unsigned bit) {
-        if (slotMask & bit)
-            to = from;
-    };
-    keep(r.pCreate, all.pCreate, slotCreate);
-    keep(r.pDestroy, all.pDestroy, slotDestroy);
-    keep(r.pRefresh, all.pRefresh, slotRefresh);
-    keep(r.pKeypress, all.pKeypress, slotKeypress);
-    keep(r.pShowJob, all.pShowJob, slotShowJob);
-    keep(r.pShowJobByNo, all.pShowJobByNo, slotShowJobByNo);
-    keep(r.pSelectDriver, all.pSelectDriver, slotSelectDriver);
-    keep(r.pSelectJob, all.pSelectJob, slotSelectJob);
-    keep(r.pFormMoved, all.pFormMoved, slotFormMoved);
-    keep(r.pMessageToDriver, all.pMessageToDriver, slotMessageToDriver);
-    keep(r.pDrivAvailableRefresh, all.pDrivAvailableRefresh, slotDrivAvailableRefresh);
-    keep(r.pAllocateDateChange, all.pAllocateDateChange, slotAllocateDateChange);
-    keep(r.pDriverStatusRefresh, all.pDriverStatusRefresh, slotDriverStatusRefresh);
+#define CORVANE_PANEL_KEEP(Name, ...)                                                                                 \
+    if (slotMask & slot##Name)                                                                                         \
+        r.p##Name = all.p##Name;
+    CORVANE_PANEL_CALLBACKS(CORVANE_PANEL_KEEP)
+#undef CORVANE_PANEL_KEEP
     return r;
 }

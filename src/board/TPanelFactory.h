@@ -28,21 +28,16 @@ struct TPanelKind {
     std::function<void(QWidget *obj, int newmail)> UpdateUnreadMail;
 };
 
-// Which callbacks an entry keeps.
+// Which callbacks an entry keeps: one bit per callback, slot<Name>.
+enum TCallbackIndex : unsigned {
+#define CORVANE_PANEL_INDEX(Name, ...) index##Name,
+    CORVANE_PANEL_CALLBACKS(CORVANE_PANEL_INDEX)
+#undef CORVANE_PANEL_INDEX
+};
 enum TCallbackSlot : unsigned {
-    slotCreate = 1u << 0,
-    slotDestroy = 1u << 1,
-    slotRefresh = 1u << 2,
-    slotKeypress = 1u << 3,
-    slotShowJob = 1u << 4,
-    slotShowJobByNo = 1u << 5,
-    slotSelectDriver = 1u << 6,
-    slotSelectJob = 1u << 7,
-    slotFormMoved = 1u << 8,
-    slotMessageToDriver = 1u << 9,
-    slotDrivAvailableRefresh = 1u << 10,
-    slotAllocateDateChange = 1u << 11,
-    slotDriverStatusRefresh = 1u << 12,
+#define CORVANE_PANEL_BIT(Name, ...) slot##Name = 1u << index##Name,
+    CORVANE_PANEL_CALLBACKS(CORVANE_PANEL_BIT)
+#undef CORVANE_PANEL_BIT
     slotsBasic = slotCreate | slotDestroy | slotKeypress,
 };
 

@@ -35,6 +35,16 @@ public:
     void forEach(const std::function<void(TCallbackRegister &)> &fn);
     // Last to first, over the entries registered when the walk began.
     void forEachReverse(const std::function<void(TCallbackRegister &)> &fn);
+    // The slot of every entry that has it, first to last, with the entry's
+    // panel and args; the answers are not read.
+    template <class Slot, class... Args>
+    void broadcast(Slot TCallbackRegister::*slot, const Args &...args)
+    {
+        forEach([&](TCallbackRegister &e) {
+            if (e.*slot)
+                (e.*slot)(e.obj, args...);
+        });
+    }
 
 private:
     struct Slot {

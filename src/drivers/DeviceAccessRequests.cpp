@@ -1,6 +1,6 @@
 #include "drivers/DeviceAccessRequests.h"
 
-#include "jobs/DespatchCommand.h"
+#include "link/DespatchCommand.h"
 #include "link/Globals.h"
 #include "link/LoginGlobals.h"
 #include "link/ServerFiles.h"

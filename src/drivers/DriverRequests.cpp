@@ -1,6 +1,6 @@
 #include "drivers/DriverRequests.h"
 
-#include "jobs/DespatchCommand.h"
+#include "link/DespatchCommand.h"
 #include "link/TDListComms.h"
 
 void SendDriverZoneCommand(const QString &command, int drno, int list, const QString &details)

@@ -4,6 +4,7 @@
 #include "drivers/Frames/TFrameDriverList.h"
 #include "drivers/DeviceInstall.h"
 #include "drivers/TrailAssetInstall.h"
+#include "drivers/MessagingInstall.h"
 #include "platform/StateReset.h"
 
 void InstallDrivers()
@@ -11,6 +12,7 @@ void InstallDrivers()
     TFrameDriverList::Install();
     InstallTrailAndAssets();
     InstallDriverDevices();
+    InstallMessaging();
 }
 
 void ResetDriversState()

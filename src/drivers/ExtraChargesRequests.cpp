@@ -1,7 +1,7 @@
 #include "drivers/ExtraChargesRequests.h"
 
 #include "drivers/ExtraChargesRules.h"
-#include "jobs/DespatchCommand.h"
+#include "link/DespatchCommand.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
 
@@ -90,16 +90,19 @@ bool RequestJobStatus(int book, const QDate &bday, std::function<void(const pugi
         .bday(bday)
         .attribute("cust", QStringLiteral("*"))
         .attribute("command", QStringLiteral("STATUS"));
-    if (requestText && FZELP)
-        *requestText = FZELP->xmlText();
-    return request.sendAsync(std::move(done));
+    if (requestText)
+        *requestText = request.requestText();
+    return request.post([done = std::move(done)](const DespatchReply &reply) {
+        if (done)
+            done(reply.replyRoot());
+    });
 }
 
 bool FetchSignature(int sig, const QString &file)
 {
     DespatchCommand request(QStringLiteral("signature"), "signature", QString(), 30);
     request.number("id", sig);
-    return request.sendWithFile(zelXML, zelGIF, file, DCConvention::Sent);
+    return request.replyAs(zelGIF, file).send(DCConvention::Sent);
 }
 
 }

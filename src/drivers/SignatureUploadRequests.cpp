@@ -1,6 +1,6 @@
 #include "drivers/SignatureUploadRequests.h"
 
-#include "jobs/DespatchCommand.h"
+#include "link/DespatchCommand.h"
 #include "link/TFZELP.h"
 
 namespace signatureupload {
@@ -20,9 +20,9 @@ std::optional<TZELJob> FindJob(const QString &jobNumber, const QDate &day)
 UploadAnswer Upload(const QString &jobNumber, const QDate &day, int leg, const QString &printedName, const QString &path,
                     const FileCheck &check)
 {
-    DespatchCommand request(QStringLiteral("addsig"), DespatchCommand::RootOnly{}, "sig", 60);
+    DespatchCommand request(QStringLiteral("addsig"), 60, "sig");
     WriteUploadDocument(request.element(), jobNumber, day, leg, printedName, path, check.flag);
-    const bool answered = request.sendWithFile(check.contentType, zelXML, path, DCConvention::Sent);
+    const bool answered = request.upload(check.contentType, path).send(DCConvention::Sent);
     return ReadUploadAnswer(answered, request.replyRoot());
 }
 

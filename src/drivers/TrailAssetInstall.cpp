@@ -1,5 +1,6 @@
 #include "drivers/TrailAssetInstall.h"
 
+#include "board/DriverServices.h"
 #include "board/Frames/AllocatedHooks.h"
 #include "board/TPanelFactory.h"
 #include "drivers/Frames/TFrameAsset.h"
@@ -10,6 +11,6 @@
 void InstallTrailAndAssets()
 {
     TPanelFactory::install(QStringLiteral("assetlist"), TPanelBase::Kind<TFrameAsset>());
-    allocatedHooks().AlterDriverVehicle = AlterDriverVehicle;
+    driverServices().AlterDriverVehicle = AlterDriverVehicle;
     jobEditPickers().AttachAssetLookup = [](QLineEdit *edit, bool trailer) { AssetLookup::Attach(edit, trailer); };
 }

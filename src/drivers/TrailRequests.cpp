@@ -1,6 +1,6 @@
 #include "drivers/TrailRequests.h"
 
-#include "jobs/DespatchCommand.h"
+#include "link/DespatchCommand.h"
 #include "link/JobDay.h"
 #include "link/Preferences.h"
 #include "link/XMLValues.h"

@@ -1,6 +1,6 @@
 #include "drivers/VehicleChangeRequests.h"
 
-#include "jobs/DespatchCommand.h"
+#include "link/DespatchCommand.h"
 #include "link/TDListComms.h"
 #include "link/XMLValues.h"
 

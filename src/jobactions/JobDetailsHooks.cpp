@@ -1,5 +1,8 @@
 #include "jobactions/JobDetailsHooks.h"
 
+#include "jobactions/Screens/TFProjectInfo.h"
+#include "platform/StateReset.h"
+
 JobDetailsHooks &jobDetailsHooks()
 {
     static JobDetailsHooks hooks;
@@ -9,4 +12,16 @@ JobDetailsHooks &jobDetailsHooks()
 void ResetJobDetailsHooks()
 {
     jobDetailsHooks() = JobDetailsHooks();
+}
+
+namespace {
+
+void ResetJobActionsState()
+{
+    ResetJobDetailsHooks();
+    projectWindowHooks() = ProjectWindowHooks();
+}
+
+const bool jobActionsStateRegistered = platform::addStateReset(platform::StateLayer::JobActions, ResetJobActionsState);
+
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HookRecord.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QPoint>
@@ -10,8 +12,11 @@
 
 class TZELJob;
 
-// Windows of other subsystems that the job details open. Each is filled when
-// its subsystem starts; an empty hook does nothing and answers false.
+// The windows the job details open. The action dialogs are the job actions'
+// own, behind hooks that tests replace; the time editor comes later in the
+// build order, and the services of the drivers, work lists and manifests are
+// driverServices(), workListServices() and manifestServices(). Each is filled
+// when its library is installed; an empty hook does nothing and answers false.
 struct JobDetailsHooks {
     // Delay dialog: minutes and reason; false when cancelled.
     std::function<bool(QPoint at, const TZELJob &job, int &minutes, QString &reason)> SetJobDelay;
@@ -27,15 +32,27 @@ struct JobDetailsHooks {
     std::function<bool(const TZELJob &job)> SetJobTime;
     std::function<bool(const TZELJob &job)> SetEventCode;
     std::function<bool(const TZELJob &job)> CreateModifyStopTimes;
-    std::function<bool(QPoint at, const TZELJob &job)> RunQueryJob;
-    std::function<void(QPoint at, int book, const QDate &bday)> ShowAllJobQueries;
     std::function<void(QPoint at, int book, const QDate &bday)> GetSplitJobDriverAdvanced;
-    std::function<bool(const QString &text, const QString &description, int book, int bday)> SendAnSMS;
     std::function<void(int book, const QDate &bday)> ShowProjectWindow;
-    std::function<void(const TZELJob &job)> QRPrintLabel;
-    std::function<void(int book, const QDate &bday)> RunAddSignatureByJob;
-    // The driver map: the job shown (nullptr clears it).
+    // The driver map: the job shown (nullptr clears it); nothing while the map is closed.
     std::function<void(const TZELJob *job)> ShowJobOnMap;
+
+    template <class Fn>
+    void visit(Fn &&fn) const
+    {
+        fn("SetJobDelay", SetJobDelay, HookFiller::JobActions);
+        fn("SetJobETD", SetJobETD, HookFiller::JobActions);
+        fn("AddNote", AddNote, HookFiller::JobActions);
+        fn("CancelJobDetails", CancelJobDetails, HookFiller::JobActions);
+        fn("ChangeDespatchNote", ChangeDespatchNote, HookFiller::JobActions);
+        fn("RunModifyJob", RunModifyJob, HookFiller::JobActions);
+        fn("SetJobTime", SetJobTime, HookFiller::TimePrice);
+        fn("SetEventCode", SetEventCode, HookFiller::JobActions);
+        fn("CreateModifyStopTimes", CreateModifyStopTimes, HookFiller::JobActions);
+        fn("GetSplitJobDriverAdvanced", GetSplitJobDriverAdvanced, HookFiller::JobActions);
+        fn("ShowProjectWindow", ShowProjectWindow, HookFiller::JobActions);
+        fn("ShowJobOnMap", ShowJobOnMap, HookFiller::JobActions);
+    }
 };
 
 JobDetailsHooks &jobDetailsHooks();

@@ -1,8 +1,7 @@
 #include "jobactions/SplitRecommendHooks.h"
 
-#include "board/Frames/AllocatedHooks.h"
 #include "board/Frames/HeadingHooks.h"
-#include "board/Frames/UnallocatedHooks.h"
+#include "board/Frames/JobActionHooks.h"
 #include "jobactions/JobDetailsHooks.h"
 #include "jobactions/Screens/TFDriverSplitJob.h"
 #include "jobactions/Screens/TFDriverSplitJobAdvanced.h"
@@ -16,10 +15,8 @@ void InstallSplitAndRecommend()
     };
     const auto advanced = [](QPoint p, const TListJob &job, int &perc, bool &move, const QString &despno,
                              int drno) { return GetSplitJobDriverAdvanced(p, job, perc, move, despno, drno); };
-    allocatedHooks().GetSplitJobDriver = simple;
-    allocatedHooks().GetSplitJobDriverAdvanced = advanced;
-    unallocatedHooks().GetSplitJobDriver = simple;
-    unallocatedHooks().GetSplitJobDriverAdvanced = advanced;
+    jobActionHooks().GetSplitJobDriver = simple;
+    jobActionHooks().GetSplitJobDriverAdvanced = advanced;
     jobActionHooks().RecommendJob = [](const TListJob &job) { RecommendJob(job); };
     headingHooks().RunRecommendation = [] { RunRecommendation(); };
     jobDetailsHooks().GetSplitJobDriverAdvanced = [](QPoint at, int book, const QDate &bday) {

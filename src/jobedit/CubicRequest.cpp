@@ -1,17 +1,13 @@
 #include "jobedit/CubicRequest.h"
 
-#include "link/TFZELP.h"
+#include "link/DespatchCommand.h"
 #include "link/XMLValues.h"
 
 std::optional<double> RequestDefaultCubic(const QString &custcode, const QString &rate)
 {
-    if (!FZELP)
+    DespatchCommand request(QStringLiteral("despatch"), "getcubic", QString(), 25);
+    request.text("custcode", custcode).text("abbrev", rate);
+    if (!request.send(DCConvention::Sent))
         return std::nullopt;
-    FZELP->InitXML(QStringLiteral("zel"));
-    pugi::xml_node req = FZELP->xml.document_element().append_child("getcubic");
-    XMLSetAttribute(req, "custcode", XMLGetString(custcode));
-    XMLSetAttribute(req, "abbrev", XMLGetString(rate));
-    if (!FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, 25))
-        return std::nullopt;
-    return XMLGetNodeDouble(XMLFirstElement(FZELP->xml.document_element()), "cubic");
+    return XMLGetNodeDouble(request.replyFirst(), "cubic");
 }

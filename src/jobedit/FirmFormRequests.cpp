@@ -3,6 +3,7 @@
 #include "jobedit/FirmFormRules.h"
 #include "jobs/TNote.h"
 #include "jobs/TZELJob.h"
+#include "link/DespatchCommand.h"
 #include "link/LoginGlobals.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
@@ -10,19 +11,19 @@
 namespace {
 
 constexpr int Timeout = 25;
+constexpr int NoteTimeout = 10;
 
 bool refused(const pugi::xml_node &answer)
 {
-    const QString status = XMLGetNodeString(answer, "STATUS");
-    return status.compare(u"FAILURE", Qt::CaseInsensitive) == 0 || status.compare(u"FAILED", Qt::CaseInsensitive) == 0;
+    return HasStatus(answer, u"FAILURE") || HasStatus(answer, u"FAILED");
 }
 
-SaveAnswer send(const TZELJob *job)
+SaveAnswer send(DespatchCommand &request, const TZELJob *job)
 {
     SaveAnswer a;
-    if (!FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, Timeout))
+    if (!request.send(DCConvention::Sent))
         return a;
-    const pugi::xml_node answer = XMLFirstElement(FZELP->xml.document_element());
+    const pugi::xml_node answer = request.replyFirst();
     a.replied = true;
     a.accepted = !refused(answer);
     a.book = job ? job->book : 0;
@@ -30,42 +31,36 @@ SaveAnswer send(const TZELJob *job)
     return a;
 }
 
+// The head of the firms' `job` commands: the job and its driver.
+void jobHead(DespatchCommand &request, const TZELJob &job)
+{
+    request.book(job.book).bday(job.bday).driver(job.driver);
+}
+
 }
 
 SaveAnswer SendBroxTimes(const TZELJob &job, const BroxTimes &times)
 {
-    if (!FZELP)
-        return {};
-    FZELP->InitXML(QStringLiteral("zel"));
-    pugi::xml_node e = FZELP->xml.document_element().append_child("job");
-    XMLSetAttribute(e, "command", QStringLiteral("broxtimes"));
-    XMLSetAttribute(e, "book", XMLGetString(job.book));
-    XMLSetAttribute(e, "bday", XMLGetStringZELDateDDMMYYYY(job.bday));
-    XMLSetAttribute(e, "driver", XMLGetString(job.driver));
-    XMLSetAttribute(e, "brox0", BroxTimeText(times.start1));
-    XMLSetAttribute(e, "brox1", BroxTimeText(times.finish1));
-    XMLSetAttribute(e, "brox2", BroxTimeText(times.start2));
-    XMLSetAttribute(e, "brox3", BroxTimeText(times.finish2));
+    DespatchCommand request(QStringLiteral("despatch"), "job", QStringLiteral("broxtimes"), Timeout);
+    jobHead(request, job);
+    request.attribute("brox0", BroxTimeText(times.start1))
+        .attribute("brox1", BroxTimeText(times.finish1))
+        .attribute("brox2", BroxTimeText(times.start2))
+        .attribute("brox3", BroxTimeText(times.finish2));
     if (times.break1)
-        XMLSetAttribute(e, "break1", XMLGetString(*times.break1));
+        request.number("break1", *times.break1);
     if (times.break2)
-        XMLSetAttribute(e, "break2", XMLGetString(*times.break2));
-    return send(&job);
+        request.number("break2", *times.break2);
+    return send(request, &job);
 }
 
 SaveAnswer SendFirmJobReplace(const TZELJob &job, const TNote &changeNote, bool noReprice, bool overridePay,
                               bool withDriverTimes, const std::function<void(pugi::xml_node root)> &extra)
 {
-    if (!FZELP)
-        return {};
-    FZELP->InitXML(QStringLiteral("zel"));
-    pugi::xml_node replace = FZELP->xml.document_element().append_child("job");
-    XMLSetAttribute(replace, "command", QStringLiteral("replace"));
-    XMLSetAttribute(replace, "book", XMLGetString(job.book));
-    XMLSetAttribute(replace, "bday", XMLGetStringZELDateDDMMYYYY(job.bday));
-    XMLSetAttribute(replace, "driver", XMLGetString(job.driver));
-    XMLSetAttribute(replace, "optr", XMLGetString(__global_zelusername));
-    pugi::xml_node booking = replace.append_child("booking");
+    DespatchCommand request(QStringLiteral("despatch"), "job", QStringLiteral("replace"), Timeout);
+    jobHead(request, job);
+    request.optr();
+    pugi::xml_node booking = request.element().append_child("booking");
     if (noReprice)
         XMLSetAttribute(booking, "noreprice", QStringLiteral("true"));
     if (overridePay)
@@ -76,24 +71,18 @@ SaveAnswer SendFirmJobReplace(const TZELJob &job, const TNote &changeNote, bool 
     XMLSetAttribute(note, "optr", XMLGetString(changeNote.optr));
     XMLSetAttribute(note, "code", QString());
     if (extra)
-        extra(FZELP->xml.document_element());
-    return send(&job);
+        extra(request.root());
+    return send(request, &job);
 }
 
 SaveAnswer SendSetVehicle(int driver, const QString &rego, const QString &trego)
 {
-    if (!FZELP)
-        return {};
-    FZELP->InitXML(QStringLiteral("zel"));
-    pugi::xml_node e = FZELP->xml.document_element().append_child("setvehicle");
-    XMLSetAttribute(e, "command", QStringLiteral("setvehicle"));
-    XMLSetAttribute(e, "driver", XMLGetString(driver));
-    XMLSetAttribute(e, "rego", XMLGetString(rego.trimmed()));
-    XMLSetAttribute(e, "trego", XMLGetString(trego.trimmed()));
-    SaveAnswer a = send(nullptr);
-    const pugi::xml_node answer = XMLFirstElement(FZELP->xml.document_element());
+    DespatchCommand request(QStringLiteral("despatch"), "setvehicle", QStringLiteral("setvehicle"), Timeout);
+    request.driver(driver).text("rego", rego).text("trego", trego);
+    SaveAnswer a = send(request, nullptr);
+    const pugi::xml_node answer = request.replyFirst();
     if (a.replied) {
-        a.accepted = answer && XMLGetNodeString(answer, "STATUS").compare(u"FAILED", Qt::CaseInsensitive) != 0;
+        a.accepted = answer && !HasStatus(answer, u"FAILED");
         a.message = XMLGetNodeString(answer, "reason");
     }
     return a;
@@ -102,20 +91,12 @@ SaveAnswer SendSetVehicle(int driver, const QString &rego, const QString &trego)
 std::optional<FirmNoteValues> LoadFirmNote(const char *element, int book, const QDate &day,
                                            const std::vector<const char *> &names)
 {
-    if (!FZELP)
+    DespatchCommand request(QStringLiteral("despatch"), "version", QString(), NoteTimeout);
+    request.attribute("version", QStringLiteral("1.0")).attribute("id", QString());
+    request.addElement(element).book(book).bday(day).attribute("command", QStringLiteral("load"));
+    if (!request.send(DCConvention::Sent))
         return std::nullopt;
-    FZELP->InitXML(QStringLiteral("zel"));
-    pugi::xml_node root = FZELP->xml.document_element();
-    pugi::xml_node version = root.append_child("version");
-    XMLSetAttribute(version, "version", QStringLiteral("1.0"));
-    XMLSetAttribute(version, "id", QString());
-    pugi::xml_node e = root.append_child(element);
-    XMLSetAttribute(e, "book", XMLGetString(book));
-    XMLSetAttribute(e, "bday", XMLGetStringZELDateDDMMYYYY(day));
-    XMLSetAttribute(e, "command", QStringLiteral("load"));
-    if (!FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, 10))
-        return std::nullopt;
-    const pugi::xml_node answer = XMLFirstElement(FZELP->xml.document_element());
+    const pugi::xml_node answer = request.replyFirst();
     FirmNoteValues values;
     for (const char *name : names)
         values.emplace_back(QString::fromLatin1(name), answer ? XMLGetNodeString(answer, name).trimmed() : QString());
@@ -143,20 +124,19 @@ bool SendNewStopTimes(const TZELJob &job)
 {
     if (!FZELP)
         return false;
-    FZELP->InitXML(QStringLiteral("zel"));
-    pugi::xml_node root = FZELP->xml.document_element();
+    DespatchCommand request(QStringLiteral("despatch"), Timeout);
     bool any = false;
     const auto add = [&](const TStop &stop, int stopno, const char *kind, const QDateTime &time) {
-        pugi::xml_node e = root.append_child("stoptime");
-        XMLSetAttribute(e, "command", QStringLiteral("stoptime"));
-        XMLSetAttribute(e, "kind", QString::fromLatin1(kind));
-        XMLSetAttribute(e, "time", time.toString(QStringLiteral("ddMMyyyyHHmm")));
-        XMLSetAttribute(e, "driver", XMLGetString(job.driver));
-        XMLSetAttribute(e, "stopno", XMLGetString(stopno));
-        XMLSetAttribute(e, "stopid", XMLGetString(stop.stopid));
-        XMLSetAttribute(e, "book", XMLGetString(job.book));
-        XMLSetAttribute(e, "optr", XMLGetString(__global_zelusername));
-        XMLSetAttribute(e, "bday", XMLGetStringZELDateDDMMYYYY(job.bday));
+        request.addElement("stoptime")
+            .attribute("command", QStringLiteral("stoptime"))
+            .attribute("kind", QString::fromLatin1(kind))
+            .attribute("time", time.toString(QStringLiteral("ddMMyyyyHHmm")))
+            .driver(job.driver)
+            .number("stopno", stopno)
+            .number("stopid", stop.stopid)
+            .book(job.book)
+            .optr()
+            .bday(job.bday);
         any = true;
     };
     for (std::size_t i = 0; i < job.Stops.size(); ++i) {
@@ -167,6 +147,6 @@ bool SendNewStopTimes(const TZELJob &job)
             add(s, int(i), "leavestop", s.NLeave);
     }
     if (any)
-        FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, Timeout);
+        request.send(DCConvention::Always);
     return any;
 }

@@ -1,6 +1,7 @@
 #include "jobedit/JobEditHooks.h"
 
 #include "jobedit/TCubic.h"
+#include "platform/StateReset.h"
 
 TJobEditPickers &jobEditPickers()
 {
@@ -22,4 +23,16 @@ TJobFormExtensions &jobFormExtensions()
 void ResetJobFormExtensions()
 {
     jobFormExtensions() = TJobFormExtensions();
+}
+
+namespace {
+
+void ResetJobEditState()
+{
+    ResetJobEditPickers();
+    ResetJobFormExtensions();
+}
+
+const bool jobEditStateRegistered = platform::addStateReset(platform::StateLayer::JobEdit, ResetJobEditState);
+
 }

@@ -2,6 +2,7 @@
 
 #include "jobs/TNote.h"
 #include "jobs/TRate.h"
+#include "platform/HookRecord.h"
 
 #include <QDateTime>
 #include <QString>
@@ -57,6 +58,23 @@ struct TJobEditPickers {
     // Gives a registration box the asset look-up (over the trailers for a
     // trailer box); called once per box, the look-up lives with the box.
     std::function<void(QLineEdit *edit, bool trailer)> AttachAssetLookup;
+
+    template <class Fn>
+    void visit(Fn &&fn) const
+    {
+        fn("ZELCustomerSearch", ZELCustomerSearch, HookFiller::JobActions);
+        fn("FindZELAddress", FindZELAddress, HookFiller::JobActions);
+        fn("JobModModifySuburb", JobModModifySuburb, HookFiller::JobActions);
+        fn("ChangeReadyTime", ChangeReadyTime, HookFiller::JobActions);
+        fn("AddNote", AddNote, HookFiller::JobActions);
+        fn("ModifyNote", ModifyNote, HookFiller::JobActions);
+        fn("RunRateSearch", RunRateSearch, HookFiller::JobActions);
+        fn("RateSearchVisible", RateSearchVisible, HookFiller::JobActions);
+        fn("FocusRateSearch", FocusRateSearch, HookFiller::JobActions);
+        fn("HideRateSearch", HideRateSearch, HookFiller::JobActions);
+        fn("MoveRateSearch", MoveRateSearch, HookFiller::JobActions);
+        fn("AttachAssetLookup", AttachAssetLookup, HookFiller::Drivers);
+    }
 };
 
 TJobEditPickers &jobEditPickers();
@@ -80,6 +98,20 @@ struct TJobFormExtensions {
     std::function<bool(const TZELJob &job)> RunModifyOGUFullJob;
     std::function<bool(const TZELJob &job)> RunModifyDWEFullJob;
     std::function<bool(const TZELJob &job, bool fromcompletedwork, bool fromdocket)> RunModifyGlimstrowFullJob;
+
+    template <class Fn>
+    void visit(Fn &&fn) const
+    {
+        fn("RunCubicDimentions", RunCubicDimentions, HookFiller::JobEdit);
+        fn("RunModifyBroxJob", RunModifyBroxJob, HookFiller::JobEdit);
+        fn("RunModifyOGUJob", RunModifyOGUJob, HookFiller::JobEdit);
+        fn("RunModifyDWEJob", RunModifyDWEJob, HookFiller::JobEdit);
+        fn("RunModifyGlimstrowJob", RunModifyGlimstrowJob, HookFiller::JobEdit);
+        fn("RunModifyBroxFullJob", RunModifyBroxFullJob, HookFiller::JobEdit);
+        fn("RunModifyOGUFullJob", RunModifyOGUFullJob, HookFiller::JobEdit);
+        fn("RunModifyDWEFullJob", RunModifyDWEFullJob, HookFiller::JobEdit);
+        fn("RunModifyGlimstrowFullJob", RunModifyGlimstrowFullJob, HookFiller::JobEdit);
+    }
 };
 
 TJobFormExtensions &jobFormExtensions();

@@ -3,8 +3,8 @@
 #include "jobedit/JobFormRules.h"
 #include "jobedit/TCubic.h"
 #include "jobs/TZELJob.h"
+#include "link/DespatchCommand.h"
 #include "link/LoginGlobals.h"
-#include "link/TFZELP.h"
 #include "link/XMLValues.h"
 
 namespace {
@@ -12,11 +12,10 @@ namespace {
 constexpr int SaveTimeout = 25;
 
 // The first element of the reply's root, or the root itself when it has none.
-pugi::xml_node replyAnswer()
+pugi::xml_node replyAnswer(const DespatchReply &reply)
 {
-    const pugi::xml_node root = FZELP->xml.document_element();
-    const pugi::xml_node first = XMLFirstElement(root);
-    return first ? first : root;
+    const pugi::xml_node first = reply.replyFirst();
+    return first ? first : reply.replyRoot();
 }
 
 void addNote(pugi::xml_node booking, const QString &text, const QString &optr, const QString &code)
@@ -44,24 +43,17 @@ std::optional<TZELJob> LoadJobByJobNo(int book, int bday)
 SaveAnswer SendBooking(const TZELJob &job, bool overrideRating)
 {
     SaveAnswer a;
-    if (!FZELP)
-        return a;
-    FZELP->InitXML(QStringLiteral("zel"));
-    pugi::xml_node booking = FZELP->xml.document_element().append_child("booking");
-    XMLSetAttribute(booking, "command", QStringLiteral("ADD"));
-    XMLSetAttribute(booking, "bday", XMLGetStringZELDateDDMMYYYY(job.bday));
-    XMLSetAttribute(booking, "smartrating", QStringLiteral("true"));
-    XMLSetAttribute(booking, "operator", XMLGetString(__global_zelusername));
+    DespatchCommand request(QStringLiteral("booking"), "booking", QStringLiteral("ADD"), SaveTimeout);
+    request.bday(job.bday).attribute("smartrating", QStringLiteral("true")).optr("operator");
     if (!job.despatchNote.isEmpty())
-        XMLSetAttribute(booking, "despnote", XMLGetString(job.despatchNote));
-    if (overrideRating)
-        XMLSetAttribute(booking, "overriderating", QStringLiteral("true"));
-    job.CreateXMLJob(booking, true);
-    if (!FZELP->MessageZEL(QStringLiteral("booking"), zelXML, zelXML, SaveTimeout))
+        request.text("despnote", job.despatchNote);
+    request.flag("overriderating", overrideRating);
+    job.CreateXMLJob(request.element(), true);
+    if (!request.send(DCConvention::Sent))
         return a;
-    const pugi::xml_node answer = replyAnswer();
+    const pugi::xml_node answer = replyAnswer(request);
     a.replied = true;
-    a.accepted = XMLGetNodeString(answer, "status").compare(u"BOOKED", Qt::CaseInsensitive) == 0;
+    a.accepted = HasStatus(answer, u"BOOKED");
     a.book = XMLGetNodeInteger(answer, "book");
     a.message = XMLGetNodeString(answer, "message");
     return a;
@@ -81,19 +73,9 @@ SaveAnswer sendReplace(const TZELJob &job, const TNote *usernote, const TNote &c
                        const std::vector<TCubic> &cubics)
 {
     SaveAnswer a;
-    if (!FZELP)
-        return a;
-    FZELP->InitXML(QStringLiteral("zel"));
-    pugi::xml_node root = FZELP->xml.document_element();
-    pugi::xml_node replace = root.append_child("job");
-    XMLSetAttribute(replace, "command", QStringLiteral("replace"));
-    XMLSetAttribute(replace, "book", XMLGetString(job.book));
-    XMLSetAttribute(replace, "bday", XMLGetStringZELDateDDMMYYYY(job.bday));
-    XMLSetAttribute(replace, "driver", XMLGetString(job.driver));
-    XMLSetAttribute(replace, "optr", XMLGetString(__global_zelusername));
-    if (style.overrideRating)
-        XMLSetAttribute(replace, "overriderating", QStringLiteral("true"));
-    pugi::xml_node booking = replace.append_child("booking");
+    DespatchCommand request(QStringLiteral("despatch"), "job", QStringLiteral("replace"), SaveTimeout);
+    request.book(job.book).bday(job.bday).driver(job.driver).optr().flag("overriderating", style.overrideRating);
+    pugi::xml_node booking = request.element().append_child("booking");
     if (style.glimstrow)
         XMLSetAttribute(booking, "noreprice", QStringLiteral("true"));
     if (style.glimstrow && style.overridePay)
@@ -104,12 +86,9 @@ SaveAnswer sendReplace(const TZELJob &job, const TNote *usernote, const TNote &c
     addNote(booking, changeNote.note, __global_zelusername, QStringLiteral("MOD"));
 
     if (!cubics.empty()) {
-        pugi::xml_node cubic = root.append_child("job");
-        XMLSetAttribute(cubic, "command", QStringLiteral("cubic"));
-        XMLSetAttribute(cubic, "book", XMLGetString(job.book));
-        XMLSetAttribute(cubic, "bday", XMLGetStringZELDateDDMMYYYY(job.bday));
+        request.nextElement(QStringLiteral("cubic")).book(job.book).bday(job.bday);
         for (const TCubic &c : cubics) {
-            pugi::xml_node line = cubic.append_child("cubic");
+            pugi::xml_node line = request.element().append_child("cubic");
             XMLSetAttribute(line, "items", QString::number(c.items));
             XMLSetAttribute(line, "length", XMLGetString(double(c.length) / 100.0));
             XMLSetAttribute(line, "width", XMLGetString(double(c.width) / 100.0));
@@ -126,11 +105,11 @@ SaveAnswer sendReplace(const TZELJob &job, const TNote *usernote, const TNote &c
             XMLSetAttribute(line, "dgqty", XMLGetString(c.dgQty));
         }
     }
-    if (!FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, SaveTimeout))
+    if (!request.send(DCConvention::Sent))
         return a;
-    const pugi::xml_node answer = replyAnswer();
+    const pugi::xml_node answer = replyAnswer(request);
     a.replied = true;
-    a.accepted = XMLGetNodeString(answer, "STATUS").compare(u"FAILURE", Qt::CaseInsensitive) != 0;
+    a.accepted = !HasStatus(answer, u"FAILURE");
     a.book = job.book;
     a.message = XMLGetNodeString(answer, "message");
     return a;

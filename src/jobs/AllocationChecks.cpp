@@ -1,11 +1,11 @@
 #include "jobs/AllocationChecks.h"
 
-#include "jobs/DespatchCommand.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
 #include "jobs/TdriverDetails.h"
 #include "link/Clock.h"
+#include "link/DespatchCommand.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
 #include "link/Numbers.h"

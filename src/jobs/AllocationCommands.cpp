@@ -28,6 +28,8 @@ const TdriverDetails *Ptr(const std::optional<TdriverDetails> &d)
 
 }
 
+int CommandArea(const TListJob &job) { return job.advanced ? 0 : job.servarea; }
+
 bool DCPreallocate(int drno, const TListJob &jobIn)
 {
     const TListJob job = jobIn;
@@ -38,7 +40,8 @@ bool DCPreallocate(int drno, const TListJob &jobIn)
     bool override = false;
     for (;;) {
         DespatchCommand cmd(QStringLiteral("preallocate"));
-        cmd.job(job).optr().flag("override", override).area(job).driver(drno);
+        cmd.book(job.book).bday(job.bday).optr().flag("override", override);
+        cmd.number("area", CommandArea(job)).driver(drno);
         if (cmd.send(DCConvention::Sent) && cmd.accepted())
             return true;
         if (!cmd.refused())
@@ -111,7 +114,7 @@ bool DCConfirm(const TListJob &jobIn, bool AOverride)
                             : PrefForceAllocation ? QStringLiteral("confirmoroverride")
                                                   : QStringLiteral("confirm");
     DespatchCommand cmd(command);
-    cmd.job(job).optr().area(job).driver(job.drno).serverTime();
+    cmd.book(job.book).bday(job.bday).optr().number("area", CommandArea(job)).driver(job.drno).serverTime();
     const bool ok = cmd.send(DCConvention::Standard);
     const QString alert = cmd.replyText(u"ALERT");
 

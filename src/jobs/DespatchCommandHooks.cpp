@@ -5,3 +5,8 @@ DespatchCommandHooks &despatchCommandHooks()
     static DespatchCommandHooks hooks;
     return hooks;
 }
+
+void ResetDespatchCommandHooks()
+{
+    despatchCommandHooks() = DespatchCommandHooks();
+}

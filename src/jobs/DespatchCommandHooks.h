@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HookRecord.h"
+
 #include <QDateTime>
 
 #include <functional>
@@ -7,9 +9,9 @@
 class TListJob;
 
 // What the despatch commands call in later parts of the console: the main
-// window, the completion-time dialog of the job actions and the extra-charges
-// dialog of the work lists. Each of those fills its members when it starts; an
-// empty member does nothing and gives the neutral value (false, null).
+// window and the completion-time dialog of the job actions (the extra-charges
+// dialog is a work-list service). Each of those fills its members when it
+// starts; an empty member does nothing and gives the neutral value (false, null).
 struct DespatchCommandHooks {
     // Main window: every panel's message-to-driver callback hears of the driver.
     std::function<void(int drno)> SendMessageToDriver;
@@ -21,8 +23,16 @@ struct DespatchCommandHooks {
     // "Set Complete Time" for the job: true with the chosen time in t, false
     // when cancelled. t starts invalid.
     std::function<bool(const TListJob &job, QDateTime &t)> SetCompletedTime;
-    // "Notify Customer of Extra Charges" at (x, y); true when closed with OK.
-    std::function<bool(int x, int y, const TListJob &job)> RunCreateNotify;
+
+    template <class Fn>
+    void visit(Fn &&fn) const
+    {
+        fn("SendMessageToDriver", SendMessageToDriver, HookFiller::Board);
+        fn("SelectDriver", SelectDriver, HookFiller::Board);
+        fn("selectedJob", selectedJob, HookFiller::Board);
+        fn("SetCompletedTime", SetCompletedTime, HookFiller::JobActions);
+    }
 };
 
 DespatchCommandHooks &despatchCommandHooks();
+void ResetDespatchCommandHooks();

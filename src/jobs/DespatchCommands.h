@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jobs/DespatchCommand.h"
+#include "link/DespatchCommand.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -21,6 +21,10 @@ class tmanjob;
 //
 // Commands keep their own copy of whatever they read of a job after a dialog
 // or a request, so passing the cache's own object is safe.
+
+// The `area` a job command carries: 0 for an advanced job, else the job's
+// service area.
+int CommandArea(const TListJob &job);
 
 // ---- allocation ---------------------------------------------------------------
 

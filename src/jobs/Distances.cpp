@@ -1,6 +1,7 @@
 #include "jobs/Distances.h"
 
 #include "jobs/Suburbs.h"
+#include "link/DespatchCommand.h"
 #include "link/GeoTools.h"
 #include "link/Globals.h"
 #include "link/LoginGlobals.h"
@@ -178,14 +179,10 @@ void LoadDistances()
     if (!FZELP)
         return;
     DistanceState &s = state();
-    FZELP->globalFilename.clear();
-    FZELP->InitXML();
-    pugi::xml_node e = FZELP->xml.document_element().append_child("distance");
-    XMLSetAttribute(e, u"company", QStringLiteral("0"));
-    const bool ok = FZELP->MessageZEL(QStringLiteral("rawdistance"), zelXML, zelBIN, GridTimeout);
-    const QString written = FZELP->globalFilename;
-    // Later binary replies must not go to the grid's file.
-    FZELP->globalFilename.clear();
+    DespatchCommand request(QStringLiteral("rawdistance"), "distance", QString(), GridTimeout);
+    request.attribute("company", QStringLiteral("0")).replyAs(zelBIN);
+    const bool ok = request.send(DCConvention::Sent);
+    const QString written = request.replyFile();
     if (!ok) {
         platform::Dialogs::message(QStringLiteral("failed to load distance"));
         return;

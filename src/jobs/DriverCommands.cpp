@@ -46,6 +46,6 @@ bool DCRecomendDriver(int drno)
     if (!job)
         return false;
     DespatchCommand cmd(QString(), "recommend");
-    cmd.driver(drno).job(*job);
+    cmd.driver(drno).book(job->book).bday(job->bday);
     return cmd.send(DCConvention::Sent);
 }

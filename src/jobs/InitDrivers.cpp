@@ -1,8 +1,8 @@
 // The driver load of the login: the driver file and what the server adds to it.
 #include "jobs/TDriverListHandler.h"
 
-#include "jobs/DespatchCommand.h"
 #include "jobs/FieldText.h"
+#include "link/DespatchCommand.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
 
@@ -13,19 +13,17 @@ namespace {
 constexpr int kTimeout = 25;
 
 // Reads the driver file batch by batch; false when a read got no reply.
-bool readDriverFile(TFZELP &z)
+bool readDriverFile()
 {
     for (;;) {
-        z.InitXML();
-        pugi::xml_node e = z.xml.document_element().append_child("driver");
-        XMLSetAttribute(e, "command", QStringLiteral("read"));
-        XMLSetAttribute(e, "resultcount", QStringLiteral("100"));
-        XMLSetAttribute(e, "seek", QStringLiteral("next"));
-        XMLSetAttribute(e, "key", QStringLiteral("dr_number"));
-        if (!z.MessageZEL(QStringLiteral("zelpisam"), zelXML, zelXML, kTimeout))
+        DespatchCommand request(QStringLiteral("zelpisam"), "driver", QStringLiteral("read"), kTimeout);
+        request.attribute("resultcount", QStringLiteral("100"))
+            .attribute("seek", QStringLiteral("next"))
+            .attribute("key", QStringLiteral("dr_number"));
+        if (!request.send(DCConvention::Sent))
             return false;
-        const pugi::xml_node reply = z.GetFirstNode(QStringLiteral("driver"));
-        if (!reply || XMLGetNodeString(reply, "status").compare(QLatin1String("Success"), Qt::CaseInsensitive) != 0)
+        const pugi::xml_node reply = request.reply();
+        if (!HasStatus(reply, u"Success"))
             return true;
         int read = 0;
         for (const pugi::xml_node r : reply.children()) {
@@ -105,7 +103,7 @@ bool InitDrivers()
     if (!FZELP)
         return false;
     TFZELP &z = *FZELP;
-    if (!readDriverFile(z))
+    if (!readDriverFile())
         return false;
     bool replied = false;
     loadVehicles(replied);

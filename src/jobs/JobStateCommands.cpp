@@ -2,6 +2,7 @@
 #include "jobs/DespatchCommands.h"
 #include "jobs/TListJob.h"
 #include "jobs/TZELJob.h"
+#include "jobs/WorkListsServices.h"
 #include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
@@ -19,7 +20,7 @@ constexpr int kReasonInCommand = 16;
 bool SendJobState(const QString &command, const TListJob &job, const std::function<void(DespatchCommand &)> &more = {})
 {
     DespatchCommand cmd(command);
-    cmd.job(job).driver(job.drno).optr();
+    cmd.book(job.book).bday(job.bday).driver(job.drno).optr();
     if (more)
         more(cmd);
     return cmd.send(DCConvention::Standard);
@@ -29,8 +30,7 @@ bool SendJobState(const QString &command, const TListJob &job, const std::functi
 // flagged "Q". Reports its own failures; the completion goes ahead regardless.
 void DCCreateQuery(const TListJob &job)
 {
-    const DespatchCommandHooks &hooks = despatchCommandHooks();
-    if (hooks.RunCreateNotify && hooks.RunCreateNotify(0, 0, job))
+    if (RunCreateNotify(0, 0, job))
         return;
 
     DespatchCommand query(QStringLiteral("newquery"), "query");
@@ -66,7 +66,8 @@ bool DCUnPickup(const TListJob &job, int legno)
 bool DCPOD(const TListJob &job, int legno, const QDateTime &t, const QString &name)
 {
     DespatchCommand cmd(QStringLiteral("pod"));
-    cmd.job(job).driver(job.drno).number("legno", legno).text("podname", name).dateTime("time", t).optr();
+    cmd.book(job.book).bday(job.bday).driver(job.drno).number("legno", legno);
+    cmd.text("podname", name).dateTime("time", t).optr();
     return cmd.send(DCConvention::Standard);
 }
 
@@ -139,7 +140,7 @@ bool DCCancelJob(int book, const QDate &bday, int drno, bool advanced, int sa, c
 bool DCSetVehicle(const TListJob &job, const QString &veh, DCConvention convention)
 {
     DespatchCommand cmd(QStringLiteral("vehicle"));
-    cmd.job(job).optr().area(job).text("vehicle", veh);
+    cmd.book(job.book).bday(job.bday).optr().number("area", CommandArea(job)).text("vehicle", veh);
     if (job.time_a.isValid())
         cmd.driver(job.drno);
     return cmd.send(convention);
@@ -148,7 +149,7 @@ bool DCSetVehicle(const TListJob &job, const QString &veh, DCConvention conventi
 bool DCSetDespatchNote(const TListJob &job, const QString &despnote, DCConvention convention)
 {
     DespatchCommand cmd(QStringLiteral("despatchnote"));
-    cmd.job(job).optr().area(job).text("despatchnote", despnote);
+    cmd.book(job.book).bday(job.bday).optr().number("area", CommandArea(job)).text("despatchnote", despnote);
     if (job.time_a.isValid())
         cmd.driver(job.drno);
     return cmd.send(convention);

@@ -1,13 +1,14 @@
 #include "jobs/ListCacheHooks.h"
 #include "jobs/TListJob.h"
 
-#include "jobs/DespatchCommand.h"
+#include "jobs/DespatchCommandHooks.h"
 #include "jobs/Distances.h"
 #include "jobs/ListRefData.h"
 #include "jobs/Suburbs.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/WorkListsServices.h"
+#include "link/SettingsServices.h"
 #include "platform/StateReset.h"
 
 ListCacheHooks &listCacheHooks()
@@ -92,16 +93,16 @@ void afterDriversHaveLoaded()
 
 void showDespatchCheckList()
 {
-    const auto &h = listCacheHooks();
-    if (h.ShowDespatchCheckList)
-        h.ShowDespatchCheckList();
+    const auto &s = settingsServices();
+    if (s.ShowDespatchCheckList)
+        s.ShowDespatchCheckList();
 }
 
 }
 
 void ResetJobsState()
 {
-    ResetDespatchCommands();
+    ResetDespatchCommandHooks();
     ResetSuburbs();
     distances::Reset();
     listref::ResetLoginValues();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HookRecord.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -8,9 +10,8 @@
 class TListJob;
 
 // What the job and driver caches ask of the despatch board (main window and
-// driver map) and of the settings windows. Those subsystems come later in the
-// build order and fill these when they start; an empty hook does nothing and
-// answers the neutral value.
+// driver map), which comes later in the build order and fills these when it
+// starts; an empty hook does nothing and answers the neutral value.
 struct ListCacheHooks {
     // The driver map window is open (FMapMain exists).
     std::function<bool()> MapOpen;
@@ -31,8 +32,20 @@ struct ListCacheHooks {
     // "mydrvs" has been refreshed: the board subscribes the message lists.
     std::function<void()> AfterDriversHaveLoaded;
 
-    // Opens (or brings forward) the "Despatcher Check List" window.
-    std::function<void()> ShowDespatchCheckList;
+    template <class Fn>
+    void visit(Fn &&fn) const
+    {
+        fn("MapOpen", MapOpen, HookFiller::Board);
+        fn("PlotJob", PlotJob, HookFiller::Board);
+        fn("UnPlotJob", UnPlotJob, HookFiller::Board);
+        fn("ShowAllDrivers", ShowAllDrivers, HookFiller::Board);
+        fn("SetDriverLocation", SetDriverLocation, HookFiller::Board);
+        fn("DeleteDriver", DeleteDriver, HookFiller::Board);
+        fn("RefreshDriverStatus", RefreshDriverStatus, HookFiller::Board);
+        fn("RefreshAvailableDrivers", RefreshAvailableDrivers, HookFiller::Board);
+        fn("lastDriverCount", lastDriverCount, HookFiller::Board);
+        fn("AfterDriversHaveLoaded", AfterDriversHaveLoaded, HookFiller::Board);
+    }
 };
 
 ListCacheHooks &listCacheHooks();

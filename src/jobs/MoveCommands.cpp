@@ -11,7 +11,7 @@ bool DCSplitJob(int drno, const TListJob &job, int dperc)
     if (job.drno2 > 0 || drno == job.drno)
         return false;
     DespatchCommand cmd(QStringLiteral("split"));
-    cmd.job(job).driver(job.drno).driver(drno, "driver2").optr();
+    cmd.book(job.book).bday(job.bday).driver(job.drno).driver(drno, "driver2").optr();
     if (dperc > 0)
         cmd.number("dperc", dperc);
     return cmd.send(DCConvention::Standard);
@@ -22,14 +22,14 @@ bool DCMoveJob(int drno, const TListJob &job)
     if (drno == job.drno)
         return false;
     DespatchCommand cmd(QStringLiteral("move"));
-    cmd.job(job).driver(job.drno).driver(drno, "driver2").optr();
+    cmd.book(job.book).bday(job.bday).driver(job.drno).driver(drno, "driver2").optr();
     return cmd.send(DCConvention::Standard);
 }
 
 bool DCMoveSA(const TListJob &job, int newarea)
 {
     DespatchCommand cmd(QStringLiteral("switcharea"));
-    cmd.job(job).optr().area(job).number("movearea", newarea);
+    cmd.book(job.book).bday(job.bday).optr().number("area", CommandArea(job)).number("movearea", newarea);
     return cmd.send(DCConvention::Standard);
 }
 
@@ -42,26 +42,28 @@ bool DCDeallocate(const TListJob &jobIn)
 
     const bool allocated = job.time_a.isValid();
     DespatchCommand cmd(QStringLiteral("deallocate"));
-    cmd.job(job).area(job).optr();
+    cmd.book(job.book).bday(job.bday).number("area", CommandArea(job)).optr();
     if (allocated)
         cmd.driver(job.drno);
     // Leaves the job with its driver as a preallocation, in the same request.
-    if (allocated && PrefLeaveDriverNumberOnDealloc)
-        cmd.nextElement(QStringLiteral("preallocate")).job(job).area(job).optr().driver(job.drno);
+    if (allocated && PrefLeaveDriverNumberOnDealloc) {
+        cmd.nextElement(QStringLiteral("preallocate")).book(job.book).bday(job.bday);
+        cmd.number("area", CommandArea(job)).optr().driver(job.drno);
+    }
     return cmd.send(DCConvention::Standard);
 }
 
 bool DCPreAllocateBoxJob(int drno, const TListJob &job)
 {
     DespatchCommand cmd(QStringLiteral("boxpreallocate"));
-    cmd.optr().driver(drno).serverTime().job(job);
+    cmd.optr().driver(drno).serverTime().book(job.book).bday(job.bday);
     return cmd.send(DCConvention::RefusedOnly);
 }
 
 bool DCDeallocateBoxJob(const TListJob &job)
 {
     DespatchCommand cmd(QStringLiteral("boxunpreallocate"));
-    cmd.optr().driver(job.drno).serverTime().job(job);
+    cmd.optr().driver(job.drno).serverTime().book(job.book).bday(job.bday);
     return cmd.send(DCConvention::RefusedOnly);
 }
 

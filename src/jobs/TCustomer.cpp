@@ -1,7 +1,7 @@
 #include "jobs/TCustomer.h"
 
 #include "jobs/FieldText.h"
-#include "link/TFZELP.h"
+#include "link/DespatchCommand.h"
 #include "link/XMLValues.h"
 
 TCustomer TCustomer::fromXML(const pugi::xml_node &xml)
@@ -57,16 +57,11 @@ std::optional<TCustomer> LoadCustomer(const QString &clno)
 {
     // FZELP queues a request made while another waits, so there is no need
     // to wait for it to be free here.
-    if (!FZELP)
+    DespatchCommand request(QStringLiteral("customer"), "customer", QString(), 25);
+    request.attribute("type", QStringLiteral("details")).text("clno", clno).attribute("despatch", QStringLiteral("true"));
+    if (!request.send(DCConvention::Sent))
         return std::nullopt;
-    FZELP->InitXML(QStringLiteral("zel"));
-    pugi::xml_node request = FZELP->xml.document_element().append_child("customer");
-    XMLSetAttribute(request, "type", QStringLiteral("details"));
-    XMLSetAttribute(request, "clno", XMLGetString(clno));
-    XMLSetAttribute(request, "despatch", QStringLiteral("true"));
-    if (!FZELP->MessageZEL(QStringLiteral("customer"), zelXML, zelXML, 25))
-        return std::nullopt;
-    const pugi::xml_node reply = FZELP->GetFirstNode(QStringLiteral("customer"));
+    const pugi::xml_node reply = request.reply();
     if (!reply)
         return std::nullopt;
     return TCustomer::fromXML(reply);

@@ -2,9 +2,9 @@
 
 #include "jobs/ListCacheHooks.h"
 #include "jobs/ListRefData.h"
+#include "jobs/TDriverListHandler.h"
 #include "link/Clock.h"
 #include "link/Preferences.h"
-#include "jobs/TDriverListHandler.h"
 #include "link/TDListComms.h"
 #include "link/XMLValues.h"
 
@@ -14,15 +14,18 @@ std::array<QDateTime, MaxDriverNumber + 1> driverCounterStart;
 std::array<QDateTime, MaxDriverNumber + 1> dlFirstAction;
 TJobListHandler *jlHandler = nullptr;
 
+void ReserviceHeldJobs()
+{
+    if (jlHandler)
+        jlHandler->ReserviceJobs();
+}
+
 void InitJobListHandler()
 {
     delete jlHandler;
     jlHandler = new TJobListHandler;
     // Reloaded preferences bring new highlight rules for every held job.
-    preferenceHooks().reserviceJobs = [] {
-        if (jlHandler)
-            jlHandler->ReserviceJobs();
-    };
+    preferenceHooks().reserviceJobs = ReserviceHeldJobs;
     driverCounterStart.fill(QDateTime());
     dlFirstAction.fill(QDateTime());
 }

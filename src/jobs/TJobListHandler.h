@@ -182,3 +182,5 @@ extern TJobListHandler *jlHandler;
 // Makes a fresh jlHandler (freeing the old one) and clears driverCounterStart
 // and dlFirstAction; start-up and tests call it.
 void InitJobListHandler();
+// Has the job cache re-apply the highlight rules to every job it holds.
+void ReserviceHeldJobs();

@@ -1,7 +1,7 @@
 // The list job's own request to the server.
 #include "jobs/TListJob.h"
 
-#include "jobs/DespatchCommand.h"
+#include "link/DespatchCommand.h"
 #include "link/XMLValues.h"
 
 bool TListJob::GetBarcodes()

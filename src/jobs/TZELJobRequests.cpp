@@ -2,9 +2,9 @@
 // return-trip minutes. None shows anything; false means no reply.
 #include "jobs/TZELJob.h"
 
-#include "jobs/DespatchCommand.h"
 #include "jobs/FieldText.h"
 #include "jobs/Gst.h"
+#include "link/DespatchCommand.h"
 #include "link/LoginGlobals.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"

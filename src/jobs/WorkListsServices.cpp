@@ -2,21 +2,21 @@
 
 int __global_timesupadvancedmins = 0;
 
-WorkListsHooks &workListsHooks()
+WorkListServices &workListServices()
 {
-    static WorkListsHooks hooks;
-    return hooks;
+    static WorkListServices services;
+    return services;
 }
 
 void ResetWorkListsServices()
 {
-    workListsHooks() = WorkListsHooks();
+    workListServices() = WorkListServices();
     __global_timesupadvancedmins = 0;
 }
 
 bool RunCreateNotify(int x, int y, const TListJob &job)
 {
-    const auto &h = workListsHooks();
+    const auto &h = workListServices();
     return h.RunCreateNotify ? h.RunCreateNotify(x, y, job) : false;
 }
 
@@ -24,6 +24,6 @@ bool RunQueryJob(int x, int y, TZELJob *job, query::TQuery *query)
 {
     if (!job)
         return false;
-    const auto &h = workListsHooks();
+    const auto &h = workListServices();
     return h.RunQueryJob ? h.RunQueryJob(x, y, job, query) : false;
 }

@@ -1,6 +1,7 @@
 #include "link/Globals.h"
 
 #include "link/Clock.h"
+#include "link/DespatchCommand.h"
 #include "link/IosTools.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
@@ -8,6 +9,7 @@
 #include "link/Preferences.h"
 #include "link/ProgramHooks.h"
 #include "link/ReferenceData.h"
+#include "link/SettingsServices.h"
 #include "link/TDListComms.h"
 #include "link/TFConnectionClosed.h"
 #include "link/TFSetup.h"
@@ -131,6 +133,7 @@ void ResetGlobals()
 void ResetLinkState()
 {
     ResetGlobals();
+    ResetDespatchCommands();
     ResetLoginGlobals();
     ResetLayoutOptions();
     ResetPreferences();
@@ -143,6 +146,7 @@ void ResetLinkState()
     programHooks() = ProgramHooks();
     layoutOptionHooks() = LayoutOptionHooks();
     preferenceHooks() = PreferenceHooks();
+    settingsServices() = SettingsServices();
     TFConnectionClosed::terminate() = nullptr;
     SetClockSkew(0);
     SetLocalClockForTest(QDateTime());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HookRecord.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -73,6 +75,15 @@ struct LayoutOptionHooks {
     std::function<void(const pugi::xml_node &first)> InitIOSSTypes;
     std::function<void(const pugi::xml_node &first)> InitIOSDTypes;
     std::function<void(const pugi::xml_node &element)> LoadFyrelValues;
+
+    template <class Fn>
+    void visit(Fn &&fn) const
+    {
+        fn("InitIOSTypes", InitIOSTypes, HookFiller::Link);
+        fn("InitIOSSTypes", InitIOSSTypes, HookFiller::Link);
+        fn("InitIOSDTypes", InitIOSDTypes, HookFiller::Link);
+        fn("LoadFyrelValues", LoadFyrelValues, HookFiller::Link);
+    }
 };
 LayoutOptionHooks &layoutOptionHooks();
 

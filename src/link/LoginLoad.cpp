@@ -1,5 +1,6 @@
 #include "link/LoginLoad.h"
 
+#include "link/DespatchCommand.h"
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
@@ -54,8 +55,9 @@ bool ReadCompanies()
     for (QString &s : __global_companies)
         s.clear();
     __global_companycount = 0;
-    bool replied = false;
-    const pugi::xml_node table = RequestServerList("company", &replied);
+    pugi::xml_document list;
+    const bool replied = RequestServerList("company", list);
+    const pugi::xml_node table = list.document_element();
     for (pugi::xml_node c = table.first_child(); c; c = c.next_sibling()) {
         if (!XMLNameIs(c, u"company"))
             continue;
@@ -75,8 +77,9 @@ bool ReadServiceAreas()
 {
     for (QString &s : __global_servareas)
         s.clear();
-    bool replied = false;
-    const pugi::xml_node table = RequestServerList("servarea", &replied);
+    pugi::xml_document list;
+    const bool replied = RequestServerList("servarea", list);
+    const pugi::xml_node table = list.document_element();
     for (pugi::xml_node a = table.first_child(); a; a = a.next_sibling()) {
         if (!XMLNameIs(a, u"servarea"))
             continue;
@@ -94,17 +97,15 @@ bool ReadServiceAreas()
 
 bool LoadCompanySuburb(int comp)
 {
-    FZELP->InitXML(QStringLiteral("suburb"));
-    pugi::xml_node root = FZELP->xml.document_element();
-    XMLSetAttribute(root, u"order", QStringLiteral("code"));
-    XMLSetAttribute(root, u"siteid", QStringLiteral("all"));
-    XMLSetAttribute(root, u"company", XMLGetString(comp));
-    if (!FZELP->MessageZEL(QStringLiteral("GetSuburbList"), zelXML, zelXML, SuburbTimeout))
+    DespatchCommand request(QStringLiteral("GetSuburbList"), SuburbTimeout, "suburb");
+    request.attribute("order", QStringLiteral("code")).attribute("siteid", QStringLiteral("all")).number("company", comp);
+    if (!request.send(DCConvention::Sent))
         return false;
     stepDone();
-    const pugi::xml_node list = FZELP->xml.document_element();
+    const pugi::xml_node list = request.replyRoot();
     if (!list) {
-        platform::Dialogs::error(QStringLiteral("Unknown message [") + FZELP->xmlText() + QStringLiteral("]"));
+        // An unreadable reply leaves nothing to show of it.
+        platform::Dialogs::error(QStringLiteral("Unknown message []"));
         return true;
     }
     if (loginHooks().AddSuburbElements)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HookRecord.h"
+
 #include <QString>
 
 #include <functional>
@@ -20,6 +22,16 @@ struct LoginHooks {
     std::function<bool()> InitDrivers;
     std::function<void()> LoadDistances;
     std::function<void()> LaunchDistanceApplication;
+
+    template <class Fn>
+    void visit(Fn &&fn) const
+    {
+        fn("InitSuburbs", InitSuburbs, HookFiller::Jobs);
+        fn("AddSuburbElements", AddSuburbElements, HookFiller::Jobs);
+        fn("InitDrivers", InitDrivers, HookFiller::Jobs);
+        fn("LoadDistances", LoadDistances, HookFiller::Jobs);
+        fn("LaunchDistanceApplication", LaunchDistanceApplication, HookFiller::Jobs);
+    }
 };
 LoginHooks &loginHooks();
 

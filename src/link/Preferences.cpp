@@ -3,6 +3,7 @@
 #include "link/NumberList.h"
 #include "link/ReferenceData.h"
 #include "link/ServerFiles.h"
+#include "link/SettingsServices.h"
 #include "link/TextTools.h"
 #include "link/ZELTools.h"
 
@@ -556,8 +557,8 @@ bool LoadPreferences()
     }
     ReadPreferences(file.document_element());
     state().error.clear();
-    if (preferenceHooks().loadAutoQuery)
-        return preferenceHooks().loadAutoQuery();
+    if (settingsServices().LoadAutoQuery)
+        return settingsServices().LoadAutoQuery();
     return true;
 }
 
@@ -576,8 +577,8 @@ bool SavePreferences()
         return false;
     }
     state().error.clear();
-    if (preferenceHooks().saveAutoQuery)
-        return preferenceHooks().saveAutoQuery();
+    if (settingsServices().SaveAutoQuery)
+        return settingsServices().SaveAutoQuery();
     return true;
 }
 

@@ -6,6 +6,7 @@
 // one table in PreferenceTable.inc; the structured ones below.
 
 #include "link/XMLValues.h"
+#include "platform/HookRecord.h"
 
 #include <QList>
 #include <QString>
@@ -87,12 +88,15 @@ extern QStringList PrefHideNoteCodeList;
 QString DefaultSMSFormat();
 QString BuiltInQR(int n);
 
-// What the preferences window provides while it is open; empty otherwise.
 struct PreferenceHooks {
-    std::function<bool()> loadAutoQuery;
-    std::function<bool()> saveAutoQuery;
     // Has the job list re-apply the highlight rules to every kept job.
     std::function<void()> reserviceJobs;
+
+    template <class Fn>
+    void visit(Fn &&fn) const
+    {
+        fn("reserviceJobs", reserviceJobs, HookFiller::Jobs);
+    }
 };
 PreferenceHooks &preferenceHooks();
 

@@ -1,7 +1,52 @@
 #include "link/ProgramHooks.h"
 
+#include "link/Globals.h"
+#include "link/TDListComms.h"
+#include "link/TFLogin.h"
+#include "link/TFZELP.h"
+#include "link/Version.h"
+#include "platform/Dialogs.h"
+#include "platform/Fonts.h"
+
+#include <QApplication>
+#include <QFont>
+
 ProgramHooks &programHooks()
 {
     static ProgramHooks hooks;
     return hooks;
+}
+
+int RunProgram(const QStringList &arguments)
+{
+    QApplication::setApplicationName(QStringLiteral("Corvane"));
+    QApplication::setApplicationVersion(QString::fromLatin1(corvane::version::text));
+    // The windows are laid out for Tahoma 8, the look the site's staff know.
+    if (platform::InstallWindowsFonts())
+        QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
+
+    const ProgramHooks &hooks = programHooks();
+    InitGlobals(arguments);
+    if (hooks.CreateJobCache)
+        hooks.CreateJobCache();
+    platform::Dialogs::setTitle(QStringLiteral("Corvane"));
+    FZELP = new TFZELP(qApp);
+    FDD2ZELP = new TFZELP(qApp);
+    QWidget *mainWindow = hooks.CreateMainWindow ? hooks.CreateMainWindow() : nullptr;
+    if (hooks.CreateSuburbSearch)
+        hooks.CreateSuburbSearch();
+
+    if (!RunLogin()) {
+        __global_applicationterminated = true;
+        delete mainWindow;
+        return 0;
+    }
+    DListComms = new TDListComms(qApp);
+    DListComms2 = new TDListComms(qApp);
+    if (!mainWindow)
+        return 0;
+    mainWindow->show();
+    const int code = QApplication::exec();
+    delete mainWindow;
+    return code;
 }

@@ -1,17 +1,37 @@
 #pragma once
 
+#include "platform/HookRecord.h"
+
+#include <QStringList>
+
 #include <functional>
 
 class QWidget;
 
-// The windows the program creates around the login, filled by the
-// subsystems that own them. An empty hook creates nothing.
+// What the program's start-up makes of the later libraries, before and
+// around the login; each is filled by the library that owns it.
 struct ProgramHooks {
+    // The job cache, made before anything can feed it.
+    std::function<void()> CreateJobCache;
     // The main window, created hidden before the login; it becomes the
     // application's main window and is shown once the login succeeded.
     std::function<QWidget *()> CreateMainWindow;
-    std::function<void()> CreateSuburbSearch; // before the login
-    std::function<void()> CreateLauncher;     // before the login
-    std::function<void()> CreateNoteWindow;   // after a successful login
+    // The suburb picker, before the login.
+    std::function<void()> CreateSuburbSearch;
+
+    template <class Fn>
+    void visit(Fn &&fn) const
+    {
+        fn("CreateJobCache", CreateJobCache, HookFiller::Jobs);
+        fn("CreateMainWindow", CreateMainWindow, HookFiller::Board);
+        fn("CreateSuburbSearch", CreateSuburbSearch, HookFiller::JobActions);
+    }
 };
 ProgramHooks &programHooks();
+
+// The program from its command-line arguments to its end, once every
+// library is installed: the global options, the job cache, the two request
+// connections, the main window and the suburb picker; the login; then the
+// list channels, the main window shown and the event loop. Returns the exit
+// code.
+int RunProgram(const QStringList &arguments);

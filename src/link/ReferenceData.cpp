@@ -1,5 +1,6 @@
 #include "link/ReferenceData.h"
 
+#include "link/DespatchCommand.h"
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
 #include "link/NumberList.h"
@@ -46,6 +47,7 @@ QImage companyImage;
 namespace {
 
 constexpr int ListTimeout = 25;
+constexpr int ImageTimeout = 600;
 
 QStringList &problems()
 {
@@ -158,8 +160,9 @@ void LoadChannelInformation()
 bool LoadVehicles()
 {
     QList<TVehicle> list;
-    bool replied = false;
-    const pugi::xml_node reply = RequestServerList("vehicle", &replied);
+    pugi::xml_document answer;
+    const bool replied = RequestServerList("vehicle", answer);
+    const pugi::xml_node reply = answer.document_element();
     for (pugi::xml_node v = reply.first_child(); v; v = v.next_sibling()) {
         if (!XMLNameIs(v, "vehicle") || !XMLHasAttribute(v, "code"))
             continue;
@@ -174,7 +177,9 @@ bool LoadVehicles()
 bool LoadNoteCodes()
 {
     QList<TNoteCodes> list;
-    const pugi::xml_node reply = RequestServerList("notecodes");
+    pugi::xml_document answer;
+    RequestServerList("notecodes", answer);
+    const pugi::xml_node reply = answer.document_element();
     for (pugi::xml_node n = reply.first_child(); n; n = n.next_sibling())
         if (XMLNameIs(n, "note"))
             list.append(TNoteCodes{XMLGetNodeString(n, "code").left(10), XMLGetNodeString(n, "name").left(40)});
@@ -185,7 +190,9 @@ bool LoadNoteCodes()
 bool LoadAssets()
 {
     TAssetList all, trucks, trailers, misc;
-    const pugi::xml_node reply = RequestServerList("asset");
+    pugi::xml_document answer;
+    RequestServerList("asset", answer);
+    const pugi::xml_node reply = answer.document_element();
     for (pugi::xml_node n = reply.first_child(); n; n = n.next_sibling()) {
         if (!XMLNameIs(n, "asset"))
             continue;
@@ -325,19 +332,15 @@ bool LoadHubsAndPrinters()
 {
     __global_hubs.clear();
     __global_printers.clear();
-    if (!FZELP)
+    DespatchCommand request(QStringLiteral("despatch"), "printerlist", QString(), ListTimeout);
+    request.addElement("box").attribute("command", QStringLiteral("list"));
+    if (!request.send(DCConvention::Sent))
         return false;
-    FZELP->InitXML(QStringLiteral("zel"));
-    pugi::xml_node root = FZELP->xml.document_element();
-    root.append_child("printerlist");
-    XMLSetAttribute(root.append_child("box"), "command", QStringLiteral("list"));
-    if (!FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, ListTimeout))
-        return false;
-    const pugi::xml_node box = FZELP->GetFirstNode(QStringLiteral("box"));
+    const pugi::xml_node box = request.reply();
     if (IsSuccess(box))
         for (const pugi::xml_node &c : XMLChildElements(box))
             __global_hubs.append(XMLGetNodeString(c, "name"));
-    const pugi::xml_node printers = FZELP->GetFirstNode(QStringLiteral("printerlist"));
+    const pugi::xml_node printers = request.replyElement(QStringLiteral("printerlist"));
     if (IsSuccess(printers))
         for (const pugi::xml_node &c : XMLChildElements(printers))
             __global_printers.append(XMLGetNodeString(c, "printer"));
@@ -365,20 +368,19 @@ bool LoadCompanyImage()
     const QString imageFile = __global_companyimage;
     if (imageFile.isEmpty() || !FZELP)
         return true;
-    FZELP->globalFilename.clear();
-    FZELP->InitXML(QStringLiteral("zel"));
-    XMLSetAttribute(FZELP->xml.document_element().append_child("loadimage"), "filename", XMLGetString(imageFile));
-    if (FZELP->MessageZEL(QStringLiteral("zelpbinaryfiles"), 1, 4, 600) && !FZELP->globalFilename.isEmpty()
-        && QFile::exists(FZELP->globalFilename)) {
+    DespatchCommand request(QStringLiteral("zelpbinaryfiles"), "loadimage", QString(), ImageTimeout);
+    request.text("filename", imageFile).replyAs(zelBIN);
+    const QString written = request.send(DCConvention::Sent) ? request.replyFile() : QString();
+    if (!written.isEmpty() && QFile::exists(written)) {
         // The reader goes by the file's content, so the name's extension does not matter.
-        QImageReader reader(FZELP->globalFilename);
+        QImageReader reader(written);
         reader.setDecideFormatFromContent(true);
         QImage image = reader.read();
         if (!image.isNull())
             companyImage = image;
         else
             ReportReferenceProblem(QStringLiteral("The company picture %1 could not be read").arg(imageFile));
-        QFile::remove(FZELP->globalFilename);
+        QFile::remove(written);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "link/ServerFiles.h"
 
+#include "link/DespatchCommand.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
 
@@ -16,24 +17,15 @@ bool fail(QString *error, const QString &text)
 
 } // namespace
 
-bool IsSuccess(const pugi::xml_node &element)
+bool RequestServerList(const char *element, pugi::xml_document &list)
 {
-    return XMLGetNodeString(element, "STATUS").compare(QLatin1String("SUCCESS"), Qt::CaseInsensitive) == 0;
-}
-
-pugi::xml_node RequestServerList(const char *element, bool *replied)
-{
-    if (replied)
-        *replied = false;
-    if (!FZELP)
-        return {};
-    FZELP->InitXML();
-    FZELP->xml.document_element().append_child(element);
-    if (!FZELP->MessageZEL(QStringLiteral("zelpsmallfiles"), zelXML, zelXML, FilesTimeout))
-        return {};
-    if (replied)
-        *replied = true;
-    return FZELP->GetFirstNode(QString::fromLatin1(element));
+    list.reset();
+    DespatchCommand request(QStringLiteral("zelpsmallfiles"), element, QString(), FilesTimeout);
+    if (!request.send(DCConvention::Sent))
+        return false;
+    if (const pugi::xml_node reply = request.reply())
+        list.append_copy(reply);
+    return true;
 }
 
 bool LoadServerFile(const QString &filename, pugi::xml_document &file, QString *error)

@@ -17,10 +17,7 @@ bool LoadServerFile(const QString &filename, pugi::xml_document &file, QString *
 bool SaveServerFile(const QString &filename, const pugi::xml_node &root, QString *error = nullptr);
 
 // Sends an empty element of that name to the file service, which answers
-// with the list of that name (vehicles, companies...): the reply's element of
-// the name, empty when missing. replied tells whether any reply came.
-pugi::xml_node RequestServerList(const char *element, bool *replied = nullptr);
-
-// A reply element's status attribute ("STATUS" or "status") is "SUCCESS",
-// without regard to case.
-bool IsSuccess(const pugi::xml_node &element);
+// with the list of that name (vehicles, companies...): list's document
+// element becomes the reply's element of the name, none when missing. False
+// when no reply came.
+bool RequestServerList(const char *element, pugi::xml_document &list);

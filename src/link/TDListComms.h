@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/ListFrame.h"
+#include "platform/HookRecord.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -71,6 +72,13 @@ private:
 struct TListCommsHooks {
     std::function<void(bool connected)> ShowConnected; // the heading bar's lamp
     std::function<bool()> MainWindowClosing;           // missing or closing main window
+
+    template <class Fn>
+    void visit(Fn &&fn) const
+    {
+        fn("ShowConnected", ShowConnected, HookFiller::Board);
+        fn("MainWindowClosing", MainWindowClosing, HookFiller::Board);
+    }
 };
 TListCommsHooks &ListCommsHooks();
 void ResetListCommsHooks();

@@ -5,8 +5,8 @@
 #include "link/HostAddress.h"
 #include "link/LoginGlobals.h"
 #include "link/LoginLoad.h"
+#include "link/LoginRequests.h"
 #include "link/ReferenceData.h"
-#include "link/ServerFiles.h"
 #include "link/TFSetup.h"
 #include "link/TFZELP.h"
 #include "link/VerInfo/TFDownload.h"
@@ -37,7 +37,6 @@ const QString UsernameText = QStringLiteral("Username");
 const QString PasswordText = QStringLiteral("Password");
 const QString LoginFailedText = QStringLiteral("Login Failed, try again");
 constexpr int MaxFailures = 3;
-constexpr int VerifyTimeout = 25;
 
 bool isEnter(int key)
 {
@@ -251,21 +250,13 @@ bool TFLogin::ValidLogin(QString &msg)
         return false;
     }
 
-    FZELP->InitXML();
-    pugi::xml_node verify = FZELP->xml.document_element().append_child("verify");
-    XMLSetAttribute(verify, u"user", XMLGetString(uname));
-    XMLSetAttribute(verify, u"password", XMLGetString(passwd));
-    if (!FZELP->MessageZEL(QStringLiteral("zelpsecurity"), zelXML, zelXML, VerifyTimeout))
+    const LoginVerification verified = VerifyLogin(uname, passwd);
+    if (verified.outcome == LoginVerification::Unreadable)
+        platform::Dialogs::error(QStringLiteral("Unknown message []"));
+    if (verified.outcome != LoginVerification::Accepted)
         return false;
-    if (!FZELP->xml.document_element()) {
-        platform::Dialogs::error(QStringLiteral("Unknown message [") + FZELP->xmlText() + QStringLiteral("]"));
-        return false;
-    }
-    const pugi::xml_node answer = FZELP->GetFirstNode(QStringLiteral("verify"));
-    if (!IsSuccess(answer))
-        return false;
-    __global_user_profile = XMLGetNodeString(answer, u"PROFILE");
-    FZELP->authid = XMLGetNodeString(answer, u"id");
+    __global_user_profile = verified.profile;
+    FZELP->authid = verified.sessionId;
 
     // Only a verified user opens the remote-file session and is announced.
     QString host, ip, hostError;
@@ -274,11 +265,7 @@ bool TFLogin::ValidLogin(QString &msg)
     QString reason;
     FDD2ZELP->Login(account.user, account.password, reason);
 
-    FZELP->InitXML();
-    pugi::xml_node logon = FZELP->xml.document_element().append_child("logon");
-    XMLSetAttribute(logon, u"username", XMLGetString(uname));
-    XMLSetAttribute(logon, u"ip", XMLGetString(ip));
-    FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, VerifyTimeout);
+    SendLogon(uname, ip);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HookRecord.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -10,6 +12,12 @@ class QLineEdit;
 struct SetupHooks {
     // Restarts the first list channel with the new settings when it exists.
     std::function<void()> restartListComms;
+
+    template <class Fn>
+    void visit(Fn &&fn) const
+    {
+        fn("restartListComms", restartListComms, HookFiller::Link);
+    }
 };
 SetupHooks &setupHooks();
 

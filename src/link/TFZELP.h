@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include "platform/HookRecord.h"
+
 #include <pugixml.hpp>
 
 #include <deque>
@@ -48,6 +50,13 @@ struct ZELPHooks {
     // Shows the connection-lost window; true when the program is ending.
     // Empty: ConnectionToServerClosed.
     std::function<bool(int errorCode)> connectionLost;
+
+    template <class Fn>
+    void visit(Fn &&fn) const
+    {
+        fn("mainWindowClosing", mainWindowClosing, HookFiller::Board);
+        fn("connectionLost", connectionLost, HookFiller::Link);
+    }
 };
 ZELPHooks &zelpHooks();
 

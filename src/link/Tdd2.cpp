@@ -1,6 +1,6 @@
 #include "link/Tdd2.h"
 
-#include "link/ServerFiles.h"
+#include "link/DespatchCommand.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
 
@@ -148,10 +148,9 @@ Tdd2::Tdd2(const QString &filetype, TFZELP *connection)
 
 pugi::xml_node Tdd2::startRequest(const QString &command)
 {
-    m_conn->InitXML(QStringLiteral("zel"));
-    pugi::xml_node dd2 = m_conn->xml.document_element().append_child("dd2");
-    XMLSetAttribute(dd2, "command", command);
-    return dd2;
+    m_request = std::make_shared<DespatchCommand>(IsamModule, "dd2", command, IsamTimeout);
+    m_request->via(m_conn);
+    return m_request->element();
 }
 
 pugi::xml_node Tdd2::startRead(const QString &readtype, int readkey, int reccount)
@@ -172,10 +171,10 @@ pugi::xml_node Tdd2::startRead(const QString &readtype, int readkey, int reccoun
     return dd2;
 }
 
-bool Tdd2::CheckZELPReturn(pugi::xml_node &firstRecord)
+bool Tdd2::CheckZELPReturn(const DespatchReply &answer, pugi::xml_node &firstRecord)
 {
     firstRecord = {};
-    const pugi::xml_node zel = XMLFindSelfOrSibling(m_conn->xml.document_element(), "zel");
+    const pugi::xml_node zel = XMLFindSelfOrSibling(answer.replyRoot(), "zel");
     const pugi::xml_node reply = XMLFirstElement(zel);
     if (IsSuccess(reply)) {
         firstRecord = XMLFirstElement(reply);
@@ -190,10 +189,10 @@ bool Tdd2::readBatch(int *received, bool stopAtOtherKeys)
 {
     if (received)
         *received = 0;
-    if (!m_conn || !m_conn->MessageZEL(IsamModule, zelXML, zelXML, IsamTimeout))
+    if (!m_conn || !m_request->send(DCConvention::Sent))
         return false;
     pugi::xml_node record;
-    if (!CheckZELPReturn(record))
+    if (!CheckZELPReturn(*m_request, record))
         return false;
     for (; record; record = XMLNextElement(record)) {
         if (stopAtOtherKeys) {
@@ -295,10 +294,10 @@ bool Tdd2::sendCurrent(const QString &command)
     if (current >= 0 && current < rows.size())
         for (const TDDField &f : std::as_const(rows[current].fields))
             XMLSetAttribute(dd2, f.fieldname, f.fieldvalue);
-    if (!m_conn->MessageZEL(IsamModule, zelXML, zelXML, IsamTimeout))
+    if (!m_conn || !m_request->send(DCConvention::Sent))
         return false;
     pugi::xml_node record;
-    return CheckZELPReturn(record);
+    return CheckZELPReturn(*m_request, record);
 }
 
 bool Tdd2::Write()

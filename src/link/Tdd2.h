@@ -13,8 +13,11 @@
 
 #include <pugixml.hpp>
 
+#include <memory>
 #include <variant>
 
+class DespatchCommand;
+class DespatchReply;
 class TFZELP;
 
 // One field of a record; values travel as text.
@@ -98,9 +101,9 @@ public:
     void CreateLink(const QString &linkfield, const QString &linkfile, const QStringList &linkfields,
                     const QString &linktofield);
 
-    // Evaluates the connection's reply: true on success, with the first
-    // record element; otherwise error holds the reason.
-    bool CheckZELPReturn(pugi::xml_node &firstRecord);
+    // Evaluates a reply: true on success, with the first record element;
+    // otherwise error holds the reason.
+    bool CheckZELPReturn(const DespatchReply &answer, pugi::xml_node &firstRecord);
 
 private:
     pugi::xml_node startRequest(const QString &command);
@@ -112,4 +115,5 @@ private:
     void restart();
 
     TFZELP *m_conn;
+    std::shared_ptr<DespatchCommand> m_request; // the request being built, then its reply
 };

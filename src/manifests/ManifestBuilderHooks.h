@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class TFManifestBuilder;
@@ -25,6 +27,9 @@ struct ManifestBuilderHooks {
     std::function<void(TFManifestBuilder &)> PrintManifest;
     std::function<void(TFManifestBuilder &)> PrintLabels;
     std::function<void(TFManifestBuilder &)> ExportManifestExcel;
+    // The estimated driver pay of a job as the exports write it ("12.34");
+    // empty while no estimate is offered.
+    std::function<QString(const TListJob &)> EstimatePay;
 };
 
 ManifestBuilderHooks &manifestBuilderHooks();

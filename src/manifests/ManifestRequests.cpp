@@ -1,6 +1,6 @@
 #include "manifests/ManifestRequests.h"
 
-#include "jobs/DespatchCommand.h"
+#include "link/DespatchCommand.h"
 #include "jobs/TService.h"
 #include "jobs/TStop.h"
 #include "jobs/TZELJob.h"

@@ -6,6 +6,7 @@
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
+#include "manifests/ManifestColumns.h"
 
 #include <algorithm>
 
@@ -282,70 +283,57 @@ QString CompletedText(const QDateTime &t)
     return t.toString(__global_usa ? QStringLiteral("M/d hh:mm") : QStringLiteral("d/MM hh:mm"));
 }
 
-QStringList BillingManifestCells(const tman &m)
+QString ManifestCellText(const tman &m, int kind)
 {
-    const bool docket = m.manBillingDocket > 0;
-    return {DisplayZELDate(m.manDate),
-            QString::number(m.manno),
-            m.manDescription,
-            m.manAllocated.isValid() ? ZELPrintDateTime(m.manAllocated, true) : QString(),
-            m.manAllocBy,
-            m.manDriverNumber > 0 ? QString::number(m.manDriverNumber) : QString(),
-            docket ? QString::number(m.manBillingDocket) : QString(),
-            docket && m.manBillingDate > 0 ? DisplayZELDate(m.manBillingDate) : QString(),
-            m.manBillingOptr};
+    switch (kind) {
+    case mcDate: return DisplayZELDate(m.manDate);
+    case mcNumber: return QString::number(m.manno);
+    case mcDescription: return m.manDescription;
+    case mcAllocated: return m.manAllocated.isValid() ? ZELPrintDateTime(m.manAllocated, true) : QString();
+    case mcAllocatedBy: return m.manAllocBy;
+    case mcDriver: return m.manDriverNumber > 0 ? QString::number(m.manDriverNumber) : QString();
+    case mcDocket: return m.manBillingDocket > 0 ? QString::number(m.manBillingDocket) : QString();
+    case mcDocketDate:
+        return m.manBillingDocket > 0 && m.manBillingDate > 0 ? DisplayZELDate(m.manBillingDate) : QString();
+    case mcBilledBy: return m.manBillingOptr;
+    case mcNumberAndDay: {
+        const QDate d = DateFromJobDay(JobDayFromYearFirst(m.manDate));
+        const QString day = __global_usa ? QStringLiteral("%1/%2").arg(d.month()).arg(d.day())
+                                         : QStringLiteral("%1/%2").arg(d.day()).arg(d.month());
+        return QStringLiteral("%1 %2").arg(m.manno).arg(day);
+    }
+    case mcDriverAndName: {
+        const TdriverDetails *details = GetDriverDetails(m.manDriverNumber);
+        return details ? QStringLiteral("%1 %2").arg(m.manDriverNumber).arg(details->drname)
+                       : QString::number(m.manDriverNumber);
+    }
+    default: return {};
+    }
 }
 
-QStringList BillingJobCells(const tmanjob &j)
+QString ManifestJobCellText(const tmanjob &j, int kind, bool showSmsNumber)
 {
-    return {QString(),
-            QString::number(j.book),
-            DisplayZELDate(j.bday),
-            j.cust,
-            j.userno,
-            j.ref1,
-            j.ref2,
-            ManifestJobSuburb(j),
-            j.topcode > 0 ? QString::number(j.topcode) : QString(),
-            j.rate,
-            j.driver != 0 ? QString::number(j.driver) : QString(),
-            WindowText(j.dws),
-            WindowText(j.dwf),
-            CompletedText(j.time_c),
-            j.pod_name,
-            j.sms};
-}
-
-QStringList ActiveManifestCells(const tman &m)
-{
-    const QDate d = DateFromJobDay(JobDayFromYearFirst(m.manDate));
-    const QString day = __global_usa ? QStringLiteral("%1/%2").arg(d.month()).arg(d.day())
-                                     : QStringLiteral("%1/%2").arg(d.day()).arg(d.month());
-    const TdriverDetails *details = GetDriverDetails(m.manDriverNumber);
-    return {QStringLiteral("%1 %2").arg(m.manno).arg(day),
-            details ? QStringLiteral("%1 %2").arg(m.manDriverNumber).arg(details->drname) : QString::number(m.manDriverNumber)};
-}
-
-QStringList ActiveJobCells(const tmanjob &j, bool showSms)
-{
-    return {j.time_c.isValid() ? QStringLiteral("COMPLETED") : QString(),
-            QString::number(j.book),
-            DisplayZELDate(j.bday),
-            j.cust,
-            showSms ? j.sms : j.userno,
-            j.ref1,
-            j.ref2,
-            ManifestJobSuburb(j),
-            j.topcode >= 1 ? QString::number(j.topcode) : QString(),
-            j.rate,
-            j.driver != 0 ? QString::number(j.driver) : QString(),
-            WindowText(j.dws),
-            WindowText(j.dwf),
-            CompletedText(j.time_c),
-            j.pod_name,
-            showSms ? QString() : j.sms,
-            QString(),
-            QString()};
+    switch (kind) {
+    case mjCompletedMark: return j.time_c.isValid() ? QStringLiteral("COMPLETED") : QString();
+    case mjJobNo: return QString::number(j.book);
+    case mjJobDate: return DisplayZELDate(j.bday);
+    case mjCust: return j.cust;
+    case mjOwnNo: return j.userno;
+    case mjOwnOrSms: return showSmsNumber ? j.sms : j.userno;
+    case mjRef1: return j.ref1;
+    case mjRef2: return j.ref2;
+    case mjSuburb: return ManifestJobSuburb(j);
+    case mjPostcode: return j.topcode > 0 ? QString::number(j.topcode) : QString();
+    case mjRate: return j.rate;
+    case mjDrno: return j.driver != 0 ? QString::number(j.driver) : QString();
+    case mjDws: return WindowText(j.dws);
+    case mjDwf: return WindowText(j.dwf);
+    case mjCompleted: return CompletedText(j.time_c);
+    case mjPodName: return j.pod_name;
+    case mjSms: return j.sms;
+    case mjSmsUnlessShown: return showSmsNumber ? QString() : j.sms;
+    default: return {};
+    }
 }
 
 StopWindow NewStopWindow(const QTime &start, const QString &durationText)

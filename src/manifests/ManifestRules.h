@@ -100,20 +100,15 @@ struct AllocationTotals {
 };
 AllocationTotals SumForAllocation(const std::vector<TListJob> &jobs);
 
-// The cells of the manifest record grids (a manifest job's suburb is
-// "P/U - " and its pickup suburb for a pickup-only job).
+// A manifest job's suburb: "P/U - " and its pickup suburb for a pickup-only job.
 QString ManifestJobSuburb(const tmanjob &j);
 // "d/mm hh:nn" ("m/d hh:nn" on US sites); empty when not set.
 QString CompletedText(const QDateTime &t);
-// Billing's manifest row: date, number, description, allocated, by,
-// driver, docket, docket date, billed by.
-QStringList BillingManifestCells(const tman &m);
-// Billing's job row (column 0 holds the mark pictures).
-QStringList BillingJobCells(const tmanjob &j);
-// The active manifests grid: number and day, driver and name.
-QStringList ActiveManifestCells(const tman &m);
-// The allocated jobs grid of an active manifest.
-QStringList ActiveJobCells(const tmanjob &j, bool showSmsNumber);
+// The text of a manifest record grid's cell by its column kind
+// (ManifestColumn, ManifestJobColumn); showSmsNumber is the site's choice of
+// the SMS number in place of the own number.
+QString ManifestCellText(const tman &m, int kind);
+QString ManifestJobCellText(const tmanjob &j, int kind, bool showSmsNumber);
 
 // ---- a new non-job stop --------------------------------------------------------------
 

@@ -1,16 +1,18 @@
 #include "manifests/ManifestsInstall.h"
 
-#include "board/Frames/HeadingHooks.h"
+#include "board/ManifestServices.h"
 #include "manifests/ManifestBuilderHooks.h"
+#include "manifests/ManifestOutputsInstall.h"
 #include "manifests/Screens/TFManifestBilling.h"
 #include "manifests/Screens/TFManifestBuilder.h"
 #include "platform/StateReset.h"
 
 void InstallManifests()
 {
-    HeadingHooks &heading = headingHooks();
-    heading.RunManifestBilling = [] { RunManifestBilling(); };
-    heading.RunManifestBuilder = [] { RunManifestBuilder(); };
+    ManifestServices &services = manifestServices();
+    services.RunManifestBilling = [] { RunManifestBilling(); };
+    services.RunManifestBuilder = [] { RunManifestBuilder(); };
+    InstallManifestOutputs();
 }
 
 void ResetManifestsState()

@@ -1,6 +1,6 @@
 #include "manifests/PtvImport.h"
 
-#include "jobs/DespatchCommand.h"
+#include "link/DespatchCommand.h"
 #include "jobs/TJobListHandler.h"
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"

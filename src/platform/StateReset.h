@@ -7,7 +7,19 @@
 namespace platform {
 
 // The order the resets run in: a library's reset may rely on those before it.
-enum class StateLayer { Platform, Link, Jobs, Board };
+enum class StateLayer {
+    Platform,
+    Link,
+    Jobs,
+    Board,
+    JobEdit,
+    JobActions,
+    TimePrice,
+    Drivers,
+    WorkLists,
+    Manifests,
+    Settings,
+};
 
 // Returns true, so that a library can register from a static initialiser.
 bool addStateReset(StateLayer layer, void (*reset)());

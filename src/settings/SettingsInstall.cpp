@@ -1,7 +1,6 @@
 #include "settings/SettingsInstall.h"
 
-#include "board/Frames/HeadingHooks.h"
-#include "jobs/ListCacheHooks.h"
+#include "link/SettingsServices.h"
 #include "platform/StateReset.h"
 #include "settings/Frames/TFDespatcherCheckList.h"
 #include "settings/Screens/TFChannelSelect.h"
@@ -10,12 +9,14 @@
 
 void InstallSettings()
 {
-    HeadingHooks &heading = headingHooks();
-    heading.RunPreferences = [] { RunPreferences(); };
-    heading.RunChannelSelect = [] { RunChannelSelect(); };
-    heading.RunDespatchCalendar = [] { RunDespatchCalendar(); };
-    heading.ShowDespatchCheckList = [] { ShowDespatchCheckList(); };
-    listCacheHooks().ShowDespatchCheckList = [] { ShowDespatchCheckList(); };
+    SettingsServices &services = settingsServices();
+    // The auto-query file goes with the preferences while their window is open.
+    services.LoadAutoQuery = [] { return FPreferences ? FPreferences->LoadAutoQuery() : true; };
+    services.SaveAutoQuery = [] { return FPreferences ? FPreferences->SaveAutoQuery() : true; };
+    services.RunPreferences = [] { RunPreferences(); };
+    services.RunChannelSelect = [] { RunChannelSelect(); };
+    services.RunDespatchCalendar = [] { RunDespatchCalendar(); };
+    services.ShowDespatchCheckList = [] { ShowDespatchCheckList(); };
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #include "settings/SettingsRequests.h"
 
-#include "jobs/DespatchCommand.h"
+#include "link/DespatchCommand.h"
 #include "link/Globals.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
@@ -8,7 +8,8 @@
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
 #include "platform/Registry.h"
-#include "settings/HttpForm.h"
+#include "link/ProxySettings.h"
+#include "platform/HttpPost.h"
 
 #include <QUrl>
 
@@ -109,13 +110,14 @@ std::optional<QPair<QString, QString>> LocateSuburb(const QString &service, cons
 {
     if (service.isEmpty())
         return std::nullopt;
-    QString base = service;
-    while (base.endsWith(u'/'))
-        base.chop(1);
-    const std::optional<QByteArray> reply =
-        PostHttpForm(QUrl(base + QStringLiteral("/locate-suburb")),
-                     {{QStringLiteral("suburb"), suburb}, {QStringLiteral("postcode"), postcode}}, LocateTimeoutMs);
-    if (!reply)
+    const platform::HttpReply reply =
+        platform::HttpPost(platform::HttpPost::serviceUrl(service, QStringLiteral("/locate-suburb")))
+            .field(QStringLiteral("suburb"), suburb)
+            .field(QStringLiteral("postcode"), postcode)
+            .timeout(LocateTimeoutMs)
+            .proxy(SystemHttpProxy())
+            .send();
+    if (!reply.ok)
         return std::nullopt;
-    return ParseLocateReply(*reply);
+    return ParseLocateReply(reply.body);
 }

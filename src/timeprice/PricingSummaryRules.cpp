@@ -1,13 +1,12 @@
 #include "timeprice/PricingSummaryRules.h"
 
-#include "jobs/DespatchCommand.h"
 #include "jobs/TListJob.h"
 #include "link/Globals.h"
-#include "link/Preferences.h"
-#include "platform/Registry.h"
 #include "link/JobDay.h"
+#include "link/Preferences.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+#include "platform/Registry.h"
 
 namespace pricingsummary {
 
@@ -154,26 +153,6 @@ std::optional<QString> ApplyEdit(PriceEdit &edit, int column, const QString &tex
     case Finish: return time(edit.finish);
     default: return QStringLiteral("This value cannot be changed here.");
     }
-}
-
-std::optional<QString> SendInstantPrice(const PriceEdit &e)
-{
-    DespatchCommand request(QStringLiteral("despatch"), "instantprice", QStringLiteral("pelkoprice"), 25);
-    request.number("book", e.book)
-        .bdayInteger(e.bday)
-        .number("puwt", e.puwt)
-        .number("delwt", e.delwt)
-        .number("pieces", e.pieces)
-        .number("weight", e.weight)
-        .attribute("start", XMLGetStringDateTimeYYYYMMDD(e.start))
-        .attribute("finish", XMLGetStringDateTimeYYYYMMDD(e.finish))
-        .number("qty", e.qty);
-    if (!request.send(DCConvention::Sent))
-        return QStringLiteral("Error updating job");
-    const pugi::xml_node reply = XMLFirstElement(request.replyRoot());
-    if (!reply || XMLGetNodeString(reply, "STATUS").compare(u"FAILED", Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Error updating job") + XMLGetNodeString(reply, "REASON");
-    return std::nullopt;
 }
 
 namespace {

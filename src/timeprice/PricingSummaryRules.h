@@ -56,9 +56,6 @@ PriceEdit EditOf(const TListJob &job);
 // Puts the typed text into the edit; the message to show when it is not a value.
 std::optional<QString> ApplyEdit(PriceEdit &edit, int column, const QString &text);
 
-// Sends `instantprice` "pelkoprice"; the message to show when it failed.
-std::optional<QString> SendInstantPrice(const PriceEdit &edit);
-
 // The fill and text colour of a job row; black text on white when no
 // preference says otherwise.
 struct RowLook {

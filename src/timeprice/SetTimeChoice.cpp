@@ -1,5 +1,7 @@
 #include "timeprice/SetTimeChoice.h"
 
+#include "platform/StateReset.h"
+
 SetTimeForm ChooseSetTimeForm(const QString &site, const QString &companyCode, bool withReturn)
 {
     const auto is = [](const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; };
@@ -25,4 +27,15 @@ SetTimeVariantEntry &setTimeVariantEntry()
 {
     static SetTimeVariantEntry entry;
     return entry;
+}
+
+namespace {
+
+void ResetTimePriceState()
+{
+    setTimeVariantEntry() = nullptr;
+}
+
+const bool timePriceStateRegistered = platform::addStateReset(platform::StateLayer::TimePrice, ResetTimePriceState);
+
 }

@@ -1,7 +1,7 @@
 #include "timeprice/SetTimeRequests.h"
 
-#include "jobs/DespatchCommand.h"
 #include "jobs/TZELJob.h"
+#include "link/DespatchCommand.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/TFZELP.h"
@@ -115,6 +115,13 @@ void MarkJobCosted(const TZELJob &job)
     request.send(DCConvention::Always);
 }
 
+void SendCostingEmail(const QString &clno, int book, int jobDay)
+{
+    DespatchCommand mail(QStringLiteral("despatch"), "email", QStringLiteral("send"), RequestTimeout);
+    mail.text("clno", clno).book(book).bdayInteger(jobDay).attribute("attachment", QStringLiteral("true"));
+    mail.send(DCConvention::Always);
+}
+
 PriceSaveResult SavePricePay(const SaveWriter &write)
 {
     if (!FZELP)
@@ -164,7 +171,7 @@ RateCheck CheckRateCodes(const TZELJob &job, QString &message)
         node = XMLNextElement(node);
     if (XMLFirstElement(node))
         node = XMLFirstElement(node);
-    if (XMLGetNodeString(node, "STATUS").compare(u"FAILURE", Qt::CaseInsensitive) == 0) {
+    if (HasStatus(node, u"FAILURE")) {
         message = XMLGetNodeString(node, "message");
         return RateCheck::Refused;
     }

@@ -25,6 +25,9 @@ struct PriceSaveResult {
 };
 // Sends the `jobcosted` mask of the job; its answer is not read.
 void MarkJobCosted(const TZELJob &job);
+// Has the server e-mail the customer the job's costing (`email` "send"
+// with the attachment); its answer is not read.
+void SendCostingEmail(const QString &clno, int book, int jobDay);
 
 // Sends the save and reads the answer: saved only when the server accepted it.
 PriceSaveResult SavePricePay(const TZELJob &job, LineReturns returns = LineReturns::None);

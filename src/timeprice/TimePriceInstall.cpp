@@ -5,11 +5,13 @@
 #include "jobactions/JobDetailsHooks.h"
 #include "jobs/TListJob.h"
 #include "jobs/TZELJob.h"
+#include "timeprice/FirmTimeForms.h"
 #include "timeprice/Screens/TFSetTime.h"
 #include "timeprice/Screens/TFpricingSummaryPelko.h"
 
 void InstallTimePrice()
 {
+    InstallFirmTimeForms();
     headingHooks().RunPricingSummaryPelko = [] { RunPricingSummaryPelko(); };
     jobActionHooks().SetJobTime = [](const TListJob &job, QDateTime &start, QDateTime &finish, bool complete) {
         return SetJobTime(job, start, finish, complete);

@@ -1,8 +1,7 @@
 #include "worklists/StopsLateInstall.h"
 
-#include "board/Frames/HeadingHooks.h"
 #include "board/TPanelFactory.h"
-#include "jobactions/Screens/TFDriverSplitJobAdvanced.h"
+#include "jobs/WorkListsServices.h"
 #include "platform/StateReset.h"
 #include "worklists/AllocatedStopsSequence.h"
 #include "worklists/Frames/TFrameAllocatedStops.h"
@@ -12,17 +11,12 @@
 void InstallStopsAndLateJobs()
 {
     TPanelFactory::install(QStringLiteral("allocatedstops"), TPanelBase::Kind<TFrameAllocatedStops>());
-    allocatedStopsHooks().GetSplitJobDriverAdvanced = [](const QPoint &at, const TListJob &job, int &perc, bool &move,
-                                                         const QString &despno, int drno) {
-        return GetSplitJobDriverAdvanced(at, job, perc, move, despno, drno);
-    };
-    headingHooks().ShowLateJobsWindow = ShowLateJobsWindow;
+    workListServices().ShowLateJobsWindow = ShowLateJobsWindow;
 }
 
 void ResetStopsAndLateJobs()
 {
     ResetStopSequences();
-    allocatedStopsHooks() = AllocatedStopsHooks();
     ResetLateJobsWindow();
     TLateJobThread::resetDelays();
 }

@@ -14,13 +14,13 @@
 #include "board/Frames/TFrameUnallocated.h"
 #include "board/grid/JobGridModel.h"
 #include "devserver/DevServer.h"
-#include "jobs/DespatchCommand.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/ListCacheHooks.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
+#include "link/DespatchCommand.h"
 #include "link/Globals.h"
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
@@ -626,7 +626,7 @@ TEST_F(AllocatedPanelTest, MenuActionsAndKeysReachTheirDialogs)
     h.SetPODInfo = [&](const TListJob &j, int, QDateTime &, QString &) { mark("pod", j); return false; };
     h.SetFutile = [&](int, int, const TListJob &j, int &, QString &) { mark("futile", j); return false; };
     h.RunModifyJob = [&](const TListJob &j, bool, bool) { mark("modify", j); return false; };
-    h.GetSplitJobDriver = [&](QPoint, const TListJob &j, int &, bool &, const QString &, int) { mark("split", j); return 0; };
+    jobActionHooks().GetSplitJobDriver = [&](QPoint, const TListJob &j, int &, bool &, const QString &, int) { mark("split", j); return 0; };
     h.SetDriverClearSuburb = [&](int drno, int, int) { reached << QStringLiteral("clear %1").arg(drno); };
     h.SetDriverHoldSuburb = [&](int drno, int, int) { reached << QStringLiteral("hold %1").arg(drno); };
 

@@ -7,12 +7,14 @@
 #include "support/XlsxReader.h"
 
 #include "board/ColourBox.h"
+#include "board/DriverServices.h"
 #include "board/Frames/AllocatedHooks.h"
 #include "board/Frames/AllocatedPrint.h"
 #include "board/Frames/AllocatedTotals.h"
 #include "board/Frames/TFrameAllocated.h"
 #include "board/Frames/TFrameUnallocated.h"
 #include "board/Frames/WorkPanelExport.h"
+#include "board/ManifestServices.h"
 #include "board/TFZELDespatch.h"
 #include "board/grid/JobGridModel.h"
 #include "devserver/DevServer.h"
@@ -588,17 +590,17 @@ TEST_F(AllocatedToolbarTest, ManifestsLabelsAndSMS)
     std::vector<std::pair<QString, QList<int>>> dgManifests;
     std::vector<std::pair<QList<int>, bool>> labels;
     QStringList sms;
-    allocatedHooks().DriverPrintManifest = [&](const QString &name, const QString &number, const std::vector<TListJob> &jobs,
+    manifestServices().DriverPrintManifest = [&](const QString &name, const QString &number, const std::vector<TListJob> &jobs,
                                                bool barcodes) {
         manifests.push_back({number + " " + name + (barcodes ? " barcodes" : ""), Books(jobs)});
     };
-    allocatedHooks().PrintDGManifest = [&](const QString &name, const QString &number, const std::vector<TListJob> &jobs) {
+    manifestServices().PrintDGManifest = [&](const QString &name, const QString &number, const std::vector<TListJob> &jobs) {
         dgManifests.push_back({number + " " + name, Books(jobs)});
     };
-    allocatedHooks().QRDriverPrintLabels = [&](const std::vector<TListJob> &jobs, bool perPiece) {
+    manifestServices().QRDriverPrintLabels = [&](const std::vector<TListJob> &jobs, bool perPiece) {
         labels.push_back({Books(jobs), perPiece});
     };
-    allocatedHooks().SendAnSMS = [&](int drno, const QString &phone, const QString &message, const QString &description,
+    driverServices().SendAnSMS = [&](int drno, const QString &phone, const QString &message, const QString &description,
                                      int book, int bday) {
         sms << QStringLiteral("%1|%2|%3|%4|%5|%6").arg(drno).arg(phone, message, description).arg(book).arg(bday != 0);
         return true;

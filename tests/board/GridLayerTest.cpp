@@ -2,7 +2,9 @@
 #include "board/Frames/AllocatedColumns.h"
 #include "board/Frames/AllocatedOrder.h"
 #include "board/grid/DriverGridModel.h"
+#include "board/grid/GridDelegate.h"
 #include "board/grid/GridFeed.h"
+#include "board/grid/GridView.h"
 #include "board/grid/JobGridModel.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TListJob.h"
@@ -11,6 +13,9 @@
 #include "support/TestMain.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QPainter>
+#include <QTableView>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -113,6 +118,107 @@ TEST_F(GridRowsFixture, SelectionsFollowTheirJobAndGroupThroughAMove)
 
     jobs.erase(104);
     EXPECT_FALSE(model.index(1, 0).data().isValid()) << "a job gone from its list shows nothing";
+}
+
+namespace {
+
+// Cells that ask for the delegate's other looks, a switch each.
+struct LookCells : JobGridCells {
+    bool frame = false, plain = false, whole = false, gridFont = false;
+    int indent = 0;
+    QString text(const SJob &, const TListJob &j, int) const override { return j.client; }
+    QString heading(int) const override { return QStringLiteral("Client"); }
+    QColor selectedBackground() const override { return frame ? QColor(Qt::green) : QColor(); }
+    bool frameSelection() const override { return frame; }
+    bool plainGroups() const override { return plain; }
+    bool wholeCells() const override { return whole; }
+    bool headingsInGridFont() const override { return gridFont; }
+    int textIndent(int) const override { return indent; }
+    void paintExpanded(QPainter &p, const ExpandedCell &e, const SJob &, const TListJob &, int) const override
+    {
+        p.fillRect(e.cell, Qt::magenta);
+    }
+};
+
+// Colours as a screen shows them, eight bits a channel.
+QColor PixelAt(const QImage &img, int x, int y)
+{
+    return QColor(img.pixel(x, y));
+}
+QColor ScreenColour(const QColor &c)
+{
+    return QColor(c.rgb());
+}
+
+// The leftmost column with dark ink between two lines of an image; -1 for none.
+int FirstInk(const QImage &img, int top, int bottom)
+{
+    for (int x = 0; x < img.width(); ++x)
+        for (int y = top; y <= bottom; ++y)
+            if (qGray(img.pixel(x, y)) < 100)
+                return x;
+    return -1;
+}
+
+}
+
+TEST(GridLayer, TheDelegateDrawsTheLooksTheCellsAskFor)
+{
+    LookCells cells;
+    std::map<int, TListJob> jobs;
+    jobs[101].client = QStringLiteral("W");
+    jobs[102].client = QStringLiteral("W");
+    JobGridModel model(&cells);
+    model.setJobLookup([&](const JobKey &k) -> const TListJob * {
+        const auto it = jobs.find(k.book);
+        return it == jobs.end() ? nullptr : &it->second;
+    });
+    model.setColumns({{QStringLiteral("Client"), QStringLiteral("Client"), 4, true, 100}});
+    std::vector<SJob> rows{SJob::Group(QStringLiteral("G")), SJob(), SJob()};
+    rows[1].key = {101, 1250101};
+    rows[2].key = {102, 1250101};
+    model.setRows(rows, {});
+    const std::unique_ptr<QTableView> view(MakeGridView(nullptr, &model, Qt::white));
+    view->verticalHeader()->setDefaultSectionSize(18);
+    view->setColumnWidth(0, 100);
+    view->resize(140, 120);
+    view->show();
+    view->selectRow(1);
+    const auto shot = [&] { return view->viewport()->grab().toImage(); };
+    const int group = 0, chosen = 18, other = 36; // the rows' tops
+    const QColor dark = ScreenColour(view->palette().color(QPalette::Dark));
+
+    QImage img = shot();
+    EXPECT_EQ(PixelAt(img, 90, chosen + 9), ScreenColour(view->palette().color(QPalette::Highlight)));
+    EXPECT_NE(PixelAt(img, 90, chosen), dark);
+    EXPECT_EQ(PixelAt(img, 90, group + 14), QColor(Qt::black)) << "a rule under the group's caption";
+    const int inkAt = FirstInk(img, other, other + 17);
+    ASSERT_GE(inkAt, GridDelegate::TextMargin);
+
+    cells.frame = cells.plain = true;
+    cells.indent = 30;
+    img = shot();
+    EXPECT_EQ(PixelAt(img, 90, chosen + 9), QColor(Qt::green));
+    EXPECT_EQ(PixelAt(img, 90, chosen), dark) << "framed at the top";
+    EXPECT_EQ(PixelAt(img, 90, chosen + 17), dark) << "and the bottom";
+    EXPECT_EQ(PixelAt(img, 0, chosen + 9), dark) << "and the left of the first column";
+    EXPECT_EQ(PixelAt(img, 90, group + 14), QColor(Qt::white)) << "a plain group has no rule";
+    EXPECT_EQ(FirstInk(img, other, other + 17), inkAt + 30) << "the text moves over by the indent";
+
+    cells.whole = true;
+    img = shot();
+    EXPECT_EQ(PixelAt(img, 50, chosen + 9), QColor(Qt::magenta));
+    EXPECT_EQ(PixelAt(img, 50, other + 9), QColor(Qt::magenta)) << "every item cell drawn whole";
+    EXPECT_NE(PixelAt(img, 50, group + 9), QColor(Qt::magenta)) << "a group row as ever";
+
+    EXPECT_TRUE(model.headerData(0, Qt::Horizontal, Qt::FontRole).isValid());
+    cells.gridFont = true;
+    EXPECT_FALSE(model.headerData(0, Qt::Horizontal, Qt::FontRole).isValid()) << "the grid's own font";
+
+    EXPECT_TRUE(model.flags(model.index(0, 0)) & Qt::ItemIsSelectable);
+    model.setFixedRows(1);
+    EXPECT_FALSE(model.flags(model.index(0, 0)) & Qt::ItemIsSelectable) << "a fixed row is never chosen";
+    EXPECT_TRUE(model.flags(model.index(1, 0)) & Qt::ItemIsSelectable);
 }
 
 TEST(GridLayer, ChangesReachTheFlushOncePerTurn)

@@ -2,12 +2,15 @@
 // and the job search window, live from the development server.
 #include "support/ListChannelFixture.h"
 
+#include "board/BoardInstall.h"
+#include "board/DriverServices.h"
 #include "board/Frames/HeadingHooks.h"
 #include "board/Frames/TFJobSearch.h"
 #include "board/Frames/TFrameChat.h"
 #include "board/Frames/TFrameHMenu.h"
 #include "board/Frames/TframeDriverEarnings.h"
 #include "board/Frames/TframeDriverLocation.h"
+#include "board/ManifestServices.h"
 #include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
 #include "devserver/HeadingServer.h"
@@ -16,12 +19,14 @@
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
+#include "jobs/WorkListsServices.h"
 #include "link/Clock.h"
 #include "link/Globals.h"
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
+#include "link/SettingsServices.h"
 #include "link/TDListComms.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
@@ -61,6 +66,7 @@ protected:
         ResetDriverListHandler();
         ResetHeadingHooks();
         ResetChat();
+        InstallBoard();
         __global_regsetting = QStringLiteral("Test");
         __global_zelusername = QStringLiteral("anna");
         ASSERT_TRUE(startServers());
@@ -277,34 +283,39 @@ TEST_F(HeadingTest, MenusAndButtonsOpenTheirWindows)
 {
     QStringList opened;
     HeadingHooks &h = headingHooks();
-    const std::pair<const char *, std::function<void()> HeadingHooks::*> items[] = {
-        {"Manifest Build", &HeadingHooks::RunManifestBuilder},
-        {"Manifest History", &HeadingHooks::RunManifestHistory},
-        {"Manifest Billing", &HeadingHooks::RunManifestBilling},
-        {"Run sheets", &HeadingHooks::RunrunSheetBuilder},
-        {"Despatcher Check List", &HeadingHooks::ShowDespatchCheckList},
-        {"Generate a specific permanent", &HeadingHooks::RunGeneratePermanent},
-        {"Generate for a specific date", &HeadingHooks::RunGeneratePermanents},
-        {"Check Driver Times", &HeadingHooks::RunCheckCompletedWork},
-        {"Driver Modifications", &HeadingHooks::RunDriverModsScreen},
-        {"&Driver Hours", &HeadingHooks::ShowDriverHoursGraph},
-        {"Driver Devices", &HeadingHooks::RunDriverDevices},
-        {"Pricing Summary", &HeadingHooks::RunPricingSummaryPelko},
-        {"Manually Upload Signatures", &HeadingHooks::RunAddSignature},
-        {"Last Allocated Jobs", &HeadingHooks::ShowLastAllocated},
-        {"Recommendation", &HeadingHooks::RunRecommendation},
-        {"Late Jobs", &HeadingHooks::ShowLateJobsWindow},
-        {"Geofence Report", &HeadingHooks::RunGeofenceReport},
-        {"Define Geofences", &HeadingHooks::RunGeofenceMaintenance},
-        {"Set Advance Time", &HeadingHooks::CreateSetAdvanceTime},
+    DriverServices &drivers = driverServices();
+    WorkListServices &lists = workListServices();
+    ManifestServices &printing = manifestServices();
+    SettingsServices &settings = settingsServices();
+    // Each item's entry, in whichever record it is kept.
+    const std::pair<const char *, std::function<void()> *> items[] = {
+        {"Manifest Build", &printing.RunManifestBuilder},
+        {"Manifest History", &printing.RunManifestHistory},
+        {"Manifest Billing", &printing.RunManifestBilling},
+        {"Run sheets", &printing.RunrunSheetBuilder},
+        {"Despatcher Check List", &settings.ShowDespatchCheckList},
+        {"Generate a specific permanent", &h.RunGeneratePermanent},
+        {"Generate for a specific date", &h.RunGeneratePermanents},
+        {"Check Driver Times", &lists.RunCheckCompletedWork},
+        {"Driver Modifications", &drivers.RunDriverModsScreen},
+        {"&Driver Hours", &drivers.ShowDriverHoursGraph},
+        {"Driver Devices", &drivers.RunDriverDevices},
+        {"Pricing Summary", &h.RunPricingSummaryPelko},
+        {"Manually Upload Signatures", &drivers.RunAddSignature},
+        {"Last Allocated Jobs", &lists.ShowLastAllocated},
+        {"Recommendation", &h.RunRecommendation},
+        {"Late Jobs", &lists.ShowLateJobsWindow},
+        {"Geofence Report", &h.RunGeofenceReport},
+        {"Define Geofences", &h.RunGeofenceMaintenance},
+        {"Set Advance Time", &h.CreateSetAdvanceTime},
     };
     for (const auto &item : items) {
         const char *text = item.first;
-        h.*(item.second) = [&opened, text] { opened << QString::fromLatin1(text); };
+        *item.second = [&opened, text] { opened << QString::fromLatin1(text); };
     }
     h.RunBookJob = [&] { opened << QStringLiteral("book"); };
-    h.RunChannelSelect = [&] { opened << QStringLiteral("channels"); };
-    h.RunPreferences = [&] { opened << QStringLiteral("preferences"); };
+    settings.RunChannelSelect = [&] { opened << QStringLiteral("channels"); };
+    settings.RunPreferences = [&] { opened << QStringLiteral("preferences"); };
     __global_devicecompanyid = 12; // the site has devices
 
     TFrameHMenu &b = MakeBar();

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "board/DriverServices.h"
 #include "jobs/TListJob.h"
 
 #include <QCoreApplication>
@@ -195,7 +196,7 @@ TEST_F(MainWindowTest, PanelsKnowWhetherTheyLieOnTheMainWindow)
     showWindow(QStringLiteral(R"(<panel align="client"><allocated align="client"/></panel>)"));
     TFLaunch *floating = OpenLaunchWindow(wtAllocated);
     QWidget details;
-    mainWindowHooks().DriverDetailsWindow = [&] { return &details; };
+    driverServices().DriverDetailsWindow = [&] { return &details; };
     QWidget inDetails(&details);
 
     QWidget *onMain = frame(QStringLiteral("FrameAllocated"));

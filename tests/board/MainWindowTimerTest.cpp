@@ -1,5 +1,8 @@
 #include "MainWindowFixture.h"
 
+#include "board/DriverServices.h"
+#include "jobs/WorkListsServices.h"
+#include "link/DespatchCommand.h"
 #include "link/LoginGlobals.h"
 #include "link/XMLValues.h"
 #include "platform/Registry.h"
@@ -28,9 +31,7 @@ int timeChecksReceived(const devserver::DevServer &server)
 // answered after it, so once this one returns the check's reply has been read.
 void settle(TFZELP &zelp)
 {
-    zelp.InitXML();
-    zelp.xml.document_element().append_child("settle");
-    zelp.MessageZEL(QStringLiteral("settle"), zelXML, zelXML, 5);
+    DespatchCommand(QStringLiteral("settle"), "settle", QString(), 5).via(&zelp).send(DCConvention::Always);
 }
 
 }
@@ -219,8 +220,8 @@ TEST_F(ListConnectionsTest, DriverMessagesAndQueriesAreSubscribedOnceHoweverOfte
             ++messages;
     });
     TListCommsFunction queries([](int, const pugi::xml_node &, int) {});
-    mainWindowHooks().DriverMessageHandler = [&] { return &driverMessages; };
-    mainWindowHooks().QueriesHandler = [&] { return &queries; };
+    driverServices().DriverMessageHandler = [&] { return &driverMessages; };
+    workListServices().QueriesHandler = [&] { return &queries; };
     showWindow(QStringLiteral(R"(<driverlist align="client"/>)"));
     window->RepaintTimer->stop();
     window->RepaintTimerTimer();

@@ -4,6 +4,7 @@
 #include "support/QtPrinters.h"
 #include "support/TestMain.h"
 
+#include "board/DriverServices.h"
 #include "board/Frames/HeadingHooks.h"
 #include "board/Frames/TFrameUnallocated.h"
 #include "board/Frames/UnallocatedActions.h"
@@ -13,11 +14,11 @@
 #include "board/TFZELDespatch.h"
 #include "board/grid/JobGridModel.h"
 #include "devserver/DevServer.h"
-#include "jobs/DespatchCommand.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
+#include "link/DespatchCommand.h"
 #include "link/Globals.h"
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
@@ -234,8 +235,9 @@ TEST_F(UnallocatedRowToolsTest, GiveBackAndSmsReachTheirTargets)
     serverJob(301, QStringLiteral("driver=\"7\" remoteid=\"R-1\""));
     serverJob(302, QStringLiteral("driver=\"7\" remoteid=\"R-2\""));
     QStringList sms;
-    unallocatedHooks().SendAnSMS = [&](int drno, const QString &mobile, const QString &, const QString &what, int, int) {
+    driverServices().SendAnSMS = [&](int drno, const QString &mobile, const QString &, const QString &what, int, int) {
         sms << QStringLiteral("%1 %2 %3").arg(drno).arg(mobile, what);
+        return true;
     };
     makePanel();
     UnallocatedRowToolbar *bar = panel->rowToolbar();
@@ -310,7 +312,7 @@ TEST_F(UnallocatedRowToolsTest, DropsOnTheGrid)
     int splitAnswer = 0;
     bool splitMove = false;
     QStringList asked;
-    unallocatedHooks().GetSplitJobDriver = [&](QPoint, const TListJob &j, int &perc, bool &move, const QString &despno,
+    jobActionHooks().GetSplitJobDriver = [&](QPoint, const TListJob &j, int &perc, bool &move, const QString &despno,
                                                int) {
         asked << QStringLiteral("%1 [%2]").arg(j.book).arg(despno);
         perc = 40;

@@ -11,7 +11,7 @@
 #include "devserver/DespatchListStore.h"
 #include "devserver/JobStore.h"
 #include "drivers/DriverAllocation.h"
-#include "jobs/DespatchCommand.h"
+#include "link/DespatchCommand.h"
 #include "jobs/TDragDrop.h"
 #include "link/LoginGlobals.h"
 

@@ -5,6 +5,7 @@
 #include "drivers/ZoneListServer.h"
 #include "support/TestMain.h"
 
+#include "board/grid/GridModel.h"
 #include "drivers/DriverListOptions.h"
 #include "drivers/DriversHooks.h"
 #include "drivers/Frames/DriverButtonBoard.h"
@@ -16,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -315,6 +317,103 @@ TEST_F(DriverListPanelTest, VacantCarsBesideTheDrivers)
     EXPECT_FALSE(panel->VacantCarPanel->isVisible());
 }
 
+// The grid's texts row by row (column 0 of a vacant car grid, every tile of a detailed view).
+QStringList GridTexts(const QAbstractItemModel *model, int columns)
+{
+    QStringList out;
+    for (int r = 0; r < model->rowCount(); ++r)
+        for (int c = 0; c < columns; ++c)
+            out << model->index(r, c).data().toString();
+    return out;
+}
+
+TEST_F(DriverListPanelTest, TheDetailedAndListGridsShowThePanelsDriversAndTakeItsPushesOncePerTurn)
+{
+    for (int n = 1; n <= 8; ++n)
+        AddDriver(n)->drJobs = 1;
+    make(480);
+    panel->PageControl1->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    const QAbstractItemModel *tiles = panel->DriverGrid->model();
+    ASSERT_EQ(tiles->columnCount(), 6);
+    EXPECT_EQ(GridTexts(tiles, 6), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "", "", "", ""}))
+        << "the drivers line by line in the panel's order, nothing past the last";
+    QTest::mouseClick(panel->DriverGrid->viewport(), Qt::LeftButton, {},
+                      panel->DriverGrid->visualRect(tiles->index(1, 1)).center());
+    EXPECT_EQ(panel->selectedDriver(), 8) << "a click on a tile chooses its driver";
+    QTest::mouseClick(panel->DriverGrid->viewport(), Qt::LeftButton, {},
+                      panel->DriverGrid->visualRect(tiles->index(1, 3)).center());
+    EXPECT_EQ(panel->selectedDriver(), 8) << "an empty tile chooses nobody";
+
+    panel->PageControl1->setCurrentIndex(2);
+    const QAbstractItemModel *list = panel->DriverList->model();
+    QTest::mouseClick(panel->DriverList->viewport(), Qt::LeftButton, {},
+                      panel->DriverList->visualRect(list->index(2, 1)).center());
+    EXPECT_EQ(panel->selectedDriver(), 3);
+
+    // Every driver reports twice, and driver 5 clears.
+    QSignalSpy updates(list, &QAbstractItemModel::dataChanged);
+    for (int pass = 0; pass < 2; ++pass)
+        for (int n = 1; n <= 8; ++n)
+            dlHandler->NotifyDriverChanged(GetDriverDetails(n));
+    TdriverDetails *five = GetDriverDetails(5);
+    five->drJobs = 0;
+    five->drloggedon = dsClear;
+    five->drClearTime = At(9, 30);
+    dlHandler->NotifyDriverChanged(five);
+    EXPECT_EQ(updates.count(), 0) << "nothing before the turn ends";
+    EXPECT_TRUE(panel->vacant.shown().empty());
+    ASSERT_TRUE(waitFor([&] { return updates.count() > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(updates.count(), 1) << "one update for the burst";
+    EXPECT_EQ(panel->listCellText(4, 1), "0");
+    EXPECT_EQ(panel->vacantCellText(0, 0), "5") << "the vacant cars follow the same turn";
+}
+
+TEST_F(DriverListPanelTest, TheVacantCarGridHoldsRankHeadingsAndKeepsItsChoiceOnItsCar)
+{
+    PrefDriverRanks = true;
+    __global_ranks = {QStringLiteral("Central Rank"), QStringLiteral("Airport Rank")};
+    __global_ranksubs.assign(RankSuburbs, -1);
+    __global_rankmaxsubs = RankSuburbs;
+    __global_ranksubs[5] = 0;
+    __global_ranksubs[7] = 1;
+    const struct {
+        int drno, subno, minute;
+    } cars[] = {{1, 5, 0}, {2, 7, 5}, {3, 5, 10}};
+    for (const auto &c : cars) {
+        TdriverDetails *d = AddDriver(c.drno);
+        d->drloggedon = dsClear;
+        d->drClearTime = At(9, c.minute);
+        d->drClearSub = c.subno;
+        d->drlocation = QStringLiteral("Suburb %1").arg(c.subno);
+    }
+    make();
+    panel->LMDCheckBox2->setChecked(true);
+    panel->flushNow();
+    const QAbstractItemModel *grid = panel->VacantCarList->model();
+    EXPECT_EQ(GridTexts(grid, 1), (QStringList{"Central Rank", "1", "3", "Airport Rank", "2"}));
+    EXPECT_TRUE(grid->index(3, 2).data(GridModel::GroupRole).toBool()) << "a heading spans its row";
+    EXPECT_FALSE(grid->flags(grid->index(0, 0)) & Qt::ItemIsSelectable) << "the first row stays put";
+    EXPECT_TRUE(grid->flags(grid->index(1, 0)) & Qt::ItemIsSelectable);
+
+    panel->VacantCarClick(2);
+    EXPECT_EQ(panel->selectedDriver(), 3);
+    for (int row : {0, 3}) {
+        panel->VacantCarClick(row);
+        EXPECT_EQ(panel->selectedDriver(), 3) << "row " << row << " chooses nobody";
+    }
+
+    panel->VacantCarList->selectRow(2);
+    GetDriverDetails(1)->drJobs = 1;
+    dlHandler->NotifyDriverChanged(GetDriverDetails(1));
+    panel->flushNow();
+    EXPECT_EQ(GridTexts(grid, 1), (QStringList{"Central Rank", "3", "Airport Rank", "2"}));
+    const QModelIndexList chosen = panel->VacantCarList->selectionModel()->selectedRows();
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen[0].data().toString(), "3") << "the chosen car stays chosen when the list changes";
+}
+
 class DriverListMenusTest : public DriverListPanelTest, protected ZoneListServer {
 protected:
     void SetUp() override
@@ -373,7 +472,8 @@ TEST_F(DriverListMenusTest, MoveAndCopyMenusOfTheSelectedDriver)
 TEST_F(DriverListMenusTest, TheSelectionPanelOffersTheDriversNotShown)
 {
     panel->LMDSpeedButton1Click();
-    EXPECT_TRUE(corvane::test::waitFor([&] { return panel->DriversPanel->width() > 0; }));
+    EXPECT_TRUE(waitFor([this] { return panel->DriversPanel->width() == panel->driversPanelWidth; }, 2000))
+        << "the panel slides open";
     QStringList offered;
     for (int i = 0; i < panel->AvailableDrivers->count(); ++i)
         offered << panel->AvailableDrivers->item(i)->text();
@@ -382,7 +482,7 @@ TEST_F(DriverListMenusTest, TheSelectionPanelOffersTheDriversNotShown)
     panel->AvailableDrivers->item(0)->setCheckState(Qt::Checked);
     panel->MoveSelectedDriversToChannelClick(1);
     EXPECT_EQ(sent(), (QStringList{"command=insert driver=8 list=1 details=from move selected drivers to channel click optr=kate"}));
-    EXPECT_TRUE(waitFor([&] { return panel->DriversPanel->width() == 0; })) << "the panel closes";
+    EXPECT_TRUE(waitFor([this] { return panel->DriversPanel->width() == 0; }, 2000)) << "the panel closes";
     ASSERT_TRUE(waitFor([this] {
         panel->RefreshDrivers();
         return panel->indexOfDriver(8) >= 0;

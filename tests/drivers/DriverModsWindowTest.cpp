@@ -3,7 +3,7 @@
 #include "drivers/ExtraChargesReport.h"
 #include "drivers/Screens/TFDriverMods.h"
 #include "jobactions/JobDetailsHooks.h"
-#include "jobs/DespatchCommand.h"
+#include "link/DespatchCommand.h"
 #include "link/Preferences.h"
 #include "platform/Report.h"
 #include "support/PdfText.h"
@@ -144,7 +144,7 @@ TEST_F(DriverModsWindowTest, WhileTheConnectionIsBusyOnlyTheLastChoiceLoads)
     auto w = open();
     bool held = false;
     DespatchCommand hold(QStringLiteral("test"), "hold", QString(), 5);
-    ASSERT_TRUE(hold.sendAsync([&held](const pugi::xml_node &) { held = true; }));
+    ASSERT_TRUE(hold.post([&held](const DespatchReply &) { held = true; }));
     select(*w, 11);
     select(*w, 12);
     select(*w, 15);

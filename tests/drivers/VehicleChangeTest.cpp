@@ -1,6 +1,6 @@
 #include "AssetFixture.h"
 
-#include "board/Frames/AllocatedHooks.h"
+#include "board/DriverServices.h"
 #include "devserver/DevServer.h"
 #include "devserver/ListServer.h"
 #include "drivers/AssetRules.h"
@@ -134,14 +134,14 @@ TEST_F(VehicleChangeTest, ARefusedOrUnansweredChangeKeepsTheDialogAndTheDriverAs
 TEST_F(VehicleChangeTest, TheAllocatedPanelsHookOpensTheDialogModally)
 {
     InstallTrailAndAssets();
-    ASSERT_TRUE(allocatedHooks().AlterDriverVehicle);
+    ASSERT_TRUE(driverServices().AlterDriverVehicle);
     bool placed = false;
     ModalWatch<TFVehicleInfo> watch([&](TFVehicleInfo &d) {
         placed = d.pos() == QPoint(40, 50);
         d.TRego->setText(QStringLiteral("TRL-3"));
         d.OkButton->click();
     });
-    EXPECT_TRUE(allocatedHooks().AlterDriverVehicle(*driver, QPoint(40, 50)));
+    EXPECT_TRUE(driverServices().AlterDriverVehicle(*driver, QPoint(40, 50)));
     EXPECT_TRUE(placed);
     EXPECT_EQ(driver->drtrego, QStringLiteral("TRL-3"));
 

@@ -16,12 +16,12 @@
 #include "jobactions/Screens/TFSetSuburb.h"
 #include "jobactions/Screens/TFSetadvanceTime.h"
 #include "jobactions/Screens/TFVehicle.h"
-#include "jobs/DespatchCommand.h"
 #include "jobs/Suburbs.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
 #include "jobs/TZELJob.h"
 #include "jobs/TdriverDetails.h"
+#include "link/DespatchCommand.h"
 #include "link/LoginGlobals.h"
 #include "link/ReferenceData.h"
 #include "link/TDListComms.h"
@@ -444,7 +444,7 @@ TEST_F(ActionDialogsTest, AdvanceReadyTimesSendTheAreaNumberAndReportARefusal)
 
 TEST_F(ActionDialogsTest, ProjectCreatedFromAJobThenJoinedByAnother)
 {
-    TFProjectInfo::RunAddJob = [](int, const QDate &, int &newBook, QDate &newDay) {
+    projectWindowHooks().RunAddJob = [](int, const QDate &, int &newBook, QDate &newDay) {
         newBook = 1300;
         newDay = QDate(2021, 1, 7);
         return true;
@@ -475,7 +475,7 @@ TEST_F(ActionDialogsTest, ProjectCreatedFromAJobThenJoinedByAnother)
     form.btnApply->setEnabled(true);
     form.btnApply->click();
     EXPECT_EQ(dialogs().shownTexts().last(), QStringLiteral("Problems updating the invoice details for this project"));
-    TFProjectInfo::RunAddJob = nullptr;
+    projectWindowHooks().RunAddJob = nullptr;
 }
 
 }

@@ -1,6 +1,7 @@
 #include "JobServerFixture.h"
 #include "JobXml.h"
 
+#include "link/DespatchCommand.h"
 #include "link/XMLValues.h"
 
 using BookingRequests = JobServerTest;
@@ -25,17 +26,13 @@ std::vector<pugi::xml_node> childrenNamed(const pugi::xml_node &node, std::initi
     return found;
 }
 
-// The job form's replacement: a `job` "replace" element holding the written booking.
-bool replaceOnServer(const TZELJob &job, const QString &note = QString())
+// The job form's replacement: a `job` "replace" element holding the written
+// booking. message gets the server's message.
+bool replaceOnServer(const TZELJob &job, const QString &note = QString(), QString *message = nullptr)
 {
-    FZELP->InitXML(QStringLiteral("zel"));
-    pugi::xml_node j = FZELP->xml.document_element().append_child("job");
-    XMLSetAttribute(j, "command", QStringLiteral("replace"));
-    XMLSetAttribute(j, "book", XMLGetString(job.book));
-    XMLSetAttribute(j, "bday", XMLGetStringZELDateDDMMYYYY(job.bday));
-    XMLSetAttribute(j, "driver", XMLGetString(job.driver));
-    XMLSetAttribute(j, "optr", QStringLiteral("anna"));
-    pugi::xml_node b = j.append_child("booking");
+    DespatchCommand request(QStringLiteral("despatch"), "job", QStringLiteral("replace"), 25);
+    request.book(job.book).bday(job.bday).driver(job.driver).attribute("optr", QStringLiteral("anna"));
+    pugi::xml_node b = request.element().append_child("booking");
     job.CreateXMLJob(b, false);
     if (!note.isEmpty()) {
         pugi::xml_node n = b.append_child("note");
@@ -43,8 +40,10 @@ bool replaceOnServer(const TZELJob &job, const QString &note = QString())
         XMLSetAttribute(n, "optr", QStringLiteral("anna"));
         XMLSetAttribute(n, "code", QStringLiteral("MOD"));
     }
-    return FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, 25) &&
-           XMLGetNodeString(FZELP->GetFirstNode(QStringLiteral("job")), "STATUS") == QLatin1String("SUCCESS");
+    const bool sent = request.send(DCConvention::Sent);
+    if (message)
+        *message = XMLGetNodeRawString(request.reply(), "message");
+    return sent && XMLGetNodeString(request.reply(), "STATUS") == QLatin1String("SUCCESS");
 }
 
 }
@@ -161,25 +160,28 @@ TEST_F(BookingRequests, EditedJobReplacedAndReloaded)
     EXPECT_EQ(again.notes[0].note, "Moved the gate");
 
     job.book = 999;
-    EXPECT_FALSE(replaceOnServer(job));
-    EXPECT_EQ(attr(FZELP->GetFirstNode(QStringLiteral("job")), "message"), "Job not found");
+    QString message;
+    EXPECT_FALSE(replaceOnServer(job, QString(), &message));
+    EXPECT_EQ(message, "Job not found");
 }
 
 TEST_F(BookingRequests, NewBookingIsAddedAndLoadsBack)
 {
     TZELJob job = load(1002);
-    const auto book = [&job]() {
-        FZELP->InitXML(QStringLiteral("zel"));
-        pugi::xml_node b = FZELP->xml.document_element().append_child("booking");
-        XMLSetAttribute(b, "command", QStringLiteral("ADD"));
-        XMLSetAttribute(b, "bday", XMLGetStringZELDateDDMMYYYY(job.bday));
-        XMLSetAttribute(b, "smartrating", QStringLiteral("true"));
-        XMLSetAttribute(b, "operator", QStringLiteral("anna"));
-        job.CreateXMLJob(b, true);
-        EXPECT_TRUE(FZELP->MessageZEL(QStringLiteral("booking"), zelXML, zelXML, 25));
-        return FZELP->xml.document_element().first_child();
+    // The reply's answer, kept in answer.
+    const auto book = [&job](pugi::xml_document &answer) {
+        DespatchCommand request(QStringLiteral("booking"), "booking", QStringLiteral("ADD"), 25);
+        request.bday(job.bday)
+            .attribute("smartrating", QStringLiteral("true"))
+            .attribute("operator", QStringLiteral("anna"));
+        job.CreateXMLJob(request.element(), true);
+        EXPECT_TRUE(request.send(DCConvention::Sent));
+        answer.reset();
+        answer.append_copy(request.replyRoot().first_child());
+        return answer.document_element();
     };
-    const pugi::xml_node booked = book();
+    pugi::xml_document bookedAnswer;
+    const pugi::xml_node booked = book(bookedAnswer);
     ASSERT_EQ(attr(booked, "status"), "BOOKED");
     const int number = XMLGetNodeInteger(booked, "book");
     const TZELJob copy = load(number);
@@ -198,7 +200,8 @@ TEST_F(BookingRequests, NewBookingIsAddedAndLoadsBack)
     }
 
     job.clno = "NOBODY";
-    const pugi::xml_node refused = book();
+    pugi::xml_document refusedAnswer;
+    const pugi::xml_node refused = book(refusedAnswer);
     EXPECT_EQ(attr(refused, "status"), "FAILED");
     EXPECT_EQ(attr(refused, "message"), "Unknown customer");
 }

@@ -4,6 +4,7 @@
 #include "DespatchFixture.h"
 
 #include "jobs/DespatchCommandHooks.h"
+#include "jobs/WorkListsServices.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ TEST_F(JobCommandsTest, TheExtraChargesDialogReplacesTheQuery)
 {
     TListJob j = listJob();
     j.bflags = QStringLiteral("Q");
-    despatchCommandHooks().RunCreateNotify = [](int x, int y, const TListJob &job) {
+    workListServices().RunCreateNotify = [](int x, int y, const TListJob &job) {
         EXPECT_EQ(x, 0);
         EXPECT_EQ(y, 0);
         EXPECT_EQ(job.book, kBook);

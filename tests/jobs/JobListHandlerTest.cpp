@@ -1,5 +1,6 @@
 #include "ListCacheFixture.h"
 #include "link/Clock.h"
+#include "link/SettingsServices.h"
 
 #include <vector>
 
@@ -216,7 +217,7 @@ TEST_F(JobListHandlerTest, StartOfEachDriversDay)
 TEST_F(JobListHandlerTest, RefreshEndOpensTheCheckListOnce)
 {
     int opened = 0;
-    listCacheHooks().ShowDespatchCheckList = [&] { ++opened; };
+    settingsServices().ShowDespatchCheckList = [&] { ++opened; };
     const QString allocated = QStringLiteral(" driver=\"12\" timea=\"%1\" bflags=\"D\"").arg(At(QDateTime::currentDateTime()));
     Push(lcInsert, Key(1) + allocated);
     Push(lcInsert, Key(2) + allocated);

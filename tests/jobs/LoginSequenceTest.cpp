@@ -4,7 +4,7 @@
 #include "devserver/LoginService.h"
 #include "devserver/RefDataServer.h"
 #include "jobs/Distances.h"
-#include "jobs/JobLoginHooks.h"
+#include "jobs/JobsInstall.h"
 #include "jobs/Suburbs.h"
 #include "jobs/TDriverListHandler.h"
 #include "link/Globals.h"
@@ -80,7 +80,7 @@ protected:
         dd2 = std::make_unique<TFZELP>();
         FZELP = zelp.get();
         FDD2ZELP = dd2.get();
-        InstallJobLoginHooks();
+        InstallJobs();
     }
     void TearDown() override
     {

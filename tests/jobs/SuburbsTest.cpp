@@ -4,6 +4,7 @@
 #include "devserver/RefDataServer.h"
 #include "link/TFZELP.h"
 
+#include "link/DespatchCommand.h"
 #include "link/LayoutOptions.h"
 #include "link/ReferenceData.h"
 
@@ -170,13 +171,15 @@ TEST_F(SuburbsTest, TheServersSuburbListFillsTheTables)
 
     int total = 0;
     for (int company = 0; company < 3; ++company) {
-        zelp.InitXML(QStringLiteral("suburb"));
-        pugi::xml_node root = zelp.xml.document_element();
-        root.append_attribute("order") = "code";
-        root.append_attribute("siteid") = "all";
-        root.append_attribute("company") = company;
-        ASSERT_TRUE(zelp.MessageZEL(QStringLiteral("GetSuburbList"), 1, 1, 60));
-        pugi::xml_node list = zelp.xml.document_element();
+        DespatchCommand request(QStringLiteral("GetSuburbList"), 60, "suburb");
+        request.attribute("order", QStringLiteral("code"))
+            .attribute("siteid", QStringLiteral("all"))
+            .number("company", company)
+            .via(&zelp);
+        ASSERT_TRUE(request.send(DCConvention::Sent));
+        pugi::xml_document reply;
+        reply.append_copy(request.replyRoot());
+        pugi::xml_node list = reply.document_element();
         pugi::xml_node blank = list.append_child("suburb");
         blank.append_attribute("code") = 24999;
         blank.append_attribute("name") = "   ";

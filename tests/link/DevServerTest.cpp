@@ -1,4 +1,5 @@
 #include "devserver/DevServer.h"
+#include "link/DespatchCommand.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
 #include "support/TestMain.h"
@@ -22,13 +23,10 @@ protected:
     }
     QString ask(const char *module, const char *element, const char *command = "")
     {
-        zelp.InitXML();
-        pugi::xml_node e = zelp.xml.document_element().append_child(element);
-        if (*command)
-            e.append_attribute("command") = command;
-        if (!zelp.MessageZEL(QString::fromLatin1(module), zelXML, zelXML, 5))
+        DespatchCommand request(QString::fromLatin1(module), element, QString::fromLatin1(command), 5);
+        if (!request.via(&zelp).send(DCConvention::Sent))
             return QStringLiteral("failed");
-        const pugi::xml_node answer = zelp.xml.document_element().first_child();
+        const pugi::xml_node answer = request.replyRoot().first_child();
         return XMLNodeName(answer) + QLatin1Char(' ') + XMLGetNodeRawString(answer, u"by");
     }
 

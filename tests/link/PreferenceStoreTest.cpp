@@ -1,6 +1,7 @@
 #include "RefDataFixture.h"
 
 #include "link/SettingsFiles.h"
+#include "link/SettingsServices.h"
 
 #include <sstream>
 
@@ -112,8 +113,8 @@ TEST_F(PreferenceStoreTest, TheOpenPreferencesWindowDecidesTheResultAndReloadRet
         ++reserviced;
         EXPECT_EQ(held->code, QStringLiteral("VIP")) << "a rule a job holds stays usable";
     };
-    preferenceHooks().loadAutoQuery = [] { return false; };
-    preferenceHooks().saveAutoQuery = [] { return false; };
+    settingsServices().LoadAutoQuery = [] { return false; };
+    settingsServices().SaveAutoQuery = [] { return false; };
     EXPECT_FALSE(LoadPreferences());
     EXPECT_EQ(reserviced, 1);
     EXPECT_NE(PrefHighlightServices.front(), held);

@@ -6,7 +6,7 @@
 #include "manifests/DocketRules.h"
 #include "manifests/ManifestRequests.h"
 #include "manifests/ManifestRules.h"
-#include "manifests/Screens/ManifestGrid.h"
+#include "manifests/Screens/ManifestGridModel.h"
 #include "manifests/Screens/TFManifestBilling.h"
 #include "manifests/Screens/TFManifestDocket.h"
 
@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 
 namespace {
 
@@ -206,10 +207,10 @@ TEST_F(DocketWindowTest, BillingListsTheRangeAndBillsASelectedManifest)
     EXPECT_EQ(lastRequest(), QStringLiteral("manifest command=listManifestRange manifestStartDate=1210106 "
                                             "manifestFinishDate=1210107 manifestUnbilled=true"));
     ASSERT_EQ(window.manifests.size(), 1u);
-    EXPECT_EQ(window.manList->item(0, 2)->text(), QStringLiteral("North"));
+    EXPECT_EQ(GridCellText(window.manList, 0, 2), QStringLiteral("North"));
     window.manList->selectRow(0);
     EXPECT_TRUE(window.btnDocket->isEnabled());
-    EXPECT_EQ(window.manStops->item(1, 1)->text(), QStringLiteral("602"));
+    EXPECT_EQ(GridCellText(window.manStops, 1, 1), QStringLiteral("602"));
 
     window.createDocket = [](const tman &, int &doc, int &docday) {
         doc = 880042;
@@ -218,8 +219,8 @@ TEST_F(DocketWindowTest, BillingListsTheRangeAndBillsASelectedManifest)
     };
     window.CreateDocket();
     EXPECT_FALSE(window.btnDocket->isEnabled());
-    EXPECT_EQ(window.manList->item(0, 6)->text(), QStringLiteral("880042"));
-    EXPECT_EQ(window.manList->item(0, 8)->text(), QStringLiteral("anna"));
+    EXPECT_EQ(GridCellText(window.manList, 0, 6), QStringLiteral("880042"));
+    EXPECT_EQ(GridCellText(window.manList, 0, 8), QStringLiteral("anna"));
     window.manList->selectRow(0);
     EXPECT_FALSE(window.btnDocket->isEnabled());
 

@@ -8,7 +8,7 @@
 #include "jobs/TdriverDetails.h"
 #include "link/ZELTools.h"
 #include "manifests/Screens/BuilderJobView.h"
-#include "manifests/Screens/ManifestGrid.h"
+#include "manifests/Screens/ManifestGridModel.h"
 #include "manifests/Screens/TFManifestAllocate.h"
 #include "manifests/Screens/TFManifestBuilder.h"
 #include "manifests/Screens/TFNewManifest.h"
@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 
 namespace {
 
@@ -182,8 +183,8 @@ TEST_F(ManifestBuilderTest, AllocationChecksTheDriverAndTakesTheManifestOutOfThe
     builder->btnAllocated->click();
     builder->btnLoadManifestsClick();
     ASSERT_EQ(builder->aManifests.size(), 1u);
-    EXPECT_EQ(builder->activeManifests->item(0, 1)->text(), QStringLiteral("12 Sam Ng"));
-    EXPECT_EQ(builder->allocatedJobs->item(0, 1)->text(), QStringLiteral("703"));
+    EXPECT_EQ(GridCellText(builder->activeManifests, 0, 1), QStringLiteral("12 Sam Ng"));
+    EXPECT_EQ(GridCellText(builder->allocatedJobs, 0, 1), QStringLiteral("703"));
     builder->allocatedJobs->selectRow(0);
     EXPECT_EQ(builder->btnDeallocate->text(), QStringLiteral("Deallocate Job 703"));
     corvane::test::dialogs().clear();
@@ -213,7 +214,7 @@ TEST_F(ManifestBuilderTest, AllocatedManifestsOfAnyIdAreListedOnce)
     EXPECT_EQ(lastRequest(), QStringLiteral("manifest command=listManifest manifestID=250001"));
     ASSERT_EQ(builder->aManifests.size(), 1u);
     EXPECT_EQ(builder->aManifests[0].manJobs.size(), 2u);
-    EXPECT_EQ(builder->activeManifests->item(0, 0)->text(), QStringLiteral("%1 %2").arg(builder->aManifests[0].manno)
+    EXPECT_EQ(GridCellText(builder->activeManifests, 0, 0), QStringLiteral("%1 %2").arg(builder->aManifests[0].manno)
                                                                 .arg(QStringLiteral("7/1")));
 }
 

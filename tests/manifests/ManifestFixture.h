@@ -12,7 +12,7 @@
 #include "devserver/DevServer.h"
 #include "devserver/ListServer.h"
 #include "devserver/ManifestServer.h"
-#include "jobs/DespatchCommand.h"
+#include "link/DespatchCommand.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"

@@ -2,7 +2,7 @@
 
 #include "board/grid/JobGridModel.h"
 #include "board/grid/SJob.h"
-#include "jobs/ListCacheHooks.h"
+#include "link/SettingsServices.h"
 #include "jobs/TJobListHandler.h"
 #include "settings/Frames/TFDespatcherCheckList.h"
 #include "settings/SettingsInstall.h"
@@ -70,7 +70,7 @@ TEST_F(CheckListTest, ListsFlaggedAllocatedJobsByDriverOrByTime)
     push(0, 104, 5, 8, "D", false); // preallocated only
     push(0, 105, 5, 8, "N");
     InstallSettings();
-    listCacheHooks().ShowDespatchCheckList();
+    settingsServices().ShowDespatchCheckList();
     ASSERT_TRUE(FDespatcherCheckList);
     EXPECT_EQ(FDespatcherCheckList->windowTitle(), QStringLiteral("Despatcher Check List"));
     EXPECT_TRUE(FDespatcherCheckList->RadioButton1->isChecked());

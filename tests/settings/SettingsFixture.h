@@ -19,6 +19,7 @@
 #include "link/ReferenceData.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
+#include "settings/SettingsInstall.h"
 
 #include <QLocale>
 #include <QSet>
@@ -32,6 +33,7 @@ protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
+        InstallSettings();
         QString error;
         ASSERT_TRUE(data.load(&error)) << error.toStdString();
         data.install(server);

@@ -10,6 +10,7 @@
 #include "link/XMLValues.h"
 #include "platform/Registry.h"
 #include "support/TestMain.h"
+#include "timeprice/PricingSummaryRequests.h"
 #include "timeprice/PricingSummaryRules.h"
 #include "timeprice/Screens/TFpricingSummaryPelko.h"
 

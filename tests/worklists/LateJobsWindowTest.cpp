@@ -2,7 +2,6 @@
 // and sort orders, the driver pane, the options and their settings.
 #include "StopsLateFixtures.h"
 
-#include "board/Frames/HeadingHooks.h"
 #include "board/grid/JobGridModel.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/WorkListsServices.h"
@@ -52,7 +51,7 @@ protected:
     // The heading bar's "Late Jobs".
     static TFLateJobs *Open()
     {
-        headingHooks().ShowLateJobsWindow();
+        workListServices().ShowLateJobsWindow();
         return FLateJobs;
     }
     // Waits for the next hand-over that lists n late pickups.

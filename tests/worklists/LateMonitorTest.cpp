@@ -87,8 +87,8 @@ TEST_F(LateMonitorTest, HandsOverKeysAndFollowsTheCache)
     PushJob(QStringLiteral("book=\"1\" bday=\"%1\" serv=\"ST\" timesup=\"30\" ready=\"%2\" timep=\"%3\"")
                 .arg(Day())
                 .arg(Stamp(At(8, 0)), Stamp(At(8, 10))));
-    ASSERT_TRUE(nextRun());
-    EXPECT_TRUE(monitor->latePickups().empty());
+    // The removal's own run may still be handing over: wait for the change.
+    ASSERT_TRUE(waitFor([&] { return monitor->latePickups().empty(); }, 5000));
     EXPECT_EQ(Books(monitor->lateDeliveries()), (std::vector<int>{1}));
 }
 

@@ -3,11 +3,11 @@
 // dropped on the panel.
 #include "StopsLateFixtures.h"
 #include "board/DespatchBoardFixture.h"
-
+#include "board/Frames/JobActionHooks.h"
 #include "devserver/DespatchListStore.h"
 #include "devserver/StopSequenceServer.h"
-#include "jobs/DespatchCommand.h"
 #include "jobs/TDragDrop.h"
+#include "link/DespatchCommand.h"
 #include "link/LoginGlobals.h"
 #include "worklists/AllocatedStopsSequence.h"
 #include "worklists/Frames/TFrameAllocatedStops.h"
@@ -329,7 +329,7 @@ TEST_F(StopOrderTest, JobsDroppedOnThePanelGoToItsDriver)
     for (const Case &c : cases) {
         __global_multisplit = c.splitChoice >= 0 || QString(c.what).contains(QLatin1String("own driver"));
         bool asked = false;
-        allocatedStopsHooks().GetSplitJobDriverAdvanced = [&](const QPoint &, const TListJob &, int &, bool &,
+        jobActionHooks().GetSplitJobDriverAdvanced = [&](const QPoint &, const TListJob &, int &, bool &,
                                                               const QString &despno, int) {
             asked = true;
             EXPECT_EQ(despno, QStringLiteral("7")) << c.what;

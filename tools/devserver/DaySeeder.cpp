@@ -1,5 +1,6 @@
 #include "devserver/DaySeeder.h"
 
+#include "devserver/DriverMessageRecord.h"
 #include "devserver/JobStore.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
@@ -40,6 +41,7 @@ const Service &service(const QString &code)
 
 constexpr int AddedDropCents = 900, WeightCents = 50, FuelCents = 300;
 constexpr int FreeKilos = 500; // the weight line charges the kilos above this
+constexpr int DevelopmentHubs = 3; // the hubs of data/hubs.xml
 
 const char *const CustomerNames[] = {
     "Globex Corporation", "Harbour Print Co", "Northside Medical", "Kestrel Legal", "Bluegum Pharmacy",
@@ -69,7 +71,8 @@ const char *const QueryTexts[] = {"Customer asks for an ETA", "Where is the driv
                                   "Wrong address, please call", "Can we add a drop?", "Receiver closed, redeliver?"};
 const char *const DriverTexts[] = {"MESSAGE: Running 10 min late", "MESSAGE: Traffic on the bridge",
                                    "MESSAGE: Customer not ready", "MESSAGE: Need a bigger vehicle",
-                                   "MESSAGE: !REQLOGOFF!", "Unit Status: battery 40%"};
+                                   "MESSAGE: !REQLOGOFF! Finished for today", "Unit Status: battery 40%, GPS fix good",
+                                   "Log On", "Current Suburb", "Relocating To", "CLEAR"};
 const char *const DgTexts[] = {"UN1203 Class 3", "UN1950 Class 2.1", "UN3480 Class 9", "UN1090 Class 3"};
 const char *const Notes[] = {"Fragile, handle with care", "Call receiver 15 min before arrival",
                              "Use the rear entrance", "Signature required", "Tail lift needed",
@@ -121,6 +124,8 @@ struct DaySeeder::Plan {
     bool priority = false, highlight = false, notes = false, internet = false, returnJob = false;
     bool query = false, futile = false, multiDriver = false;
     int boxno = 0;
+    QString box;      // "P" on its way into the hub's box, "B" in it
+    int boxDriver = 0; // preallocated from the box
     QString dg, colour, caller, userno, ref, despnote, pickupbat, deliverbat, note;
     QList<int> suggested;
 };
@@ -241,7 +246,7 @@ void DaySeeder::makeDrivers(DespatchListStore &lists)
             .set(QStringLiteral("dr_fname"), pickText(m_random, FirstNames))
             .set(QStringLiteral("dr_sname"), pickText(m_random, Surnames))
             .set(QStringLiteral("dr_company"), d.company)
-            .set(QStringLiteral("dr_mobid"), mobile ? QStringLiteral("M-%1").arg(d.number) : QString())
+            .set(QStringLiteral("dr_mobid"), mobile ? QStringLiteral("HH-%1").arg(d.number) : QString())
             .set(QStringLiteral("dr_vehicle"), d.vehicle)
             .set(QStringLiteral("dr_mobile"), QStringLiteral("04%1").arg(d.number, 8, 10, QLatin1Char('0')))
             .set(QStringLiteral("dr_rego"), QStringLiteral("%1%2").arg(QChar(u'A' + m_random.below(26))).arg(m_random.between(10000, 99999)))
@@ -428,9 +433,31 @@ DaySeeder::Plan DaySeeder::planJob(int book, State state, bool forceAll)
     if (p.allocated.isValid() && p.allocated < p.booked)
         p.allocated = p.booked;
     if (state == State::Box)
-        p.boxno = r.between(1, 6);
+        planBoxJob(p, r.between(1, 6));
     assignDriver(p);
     return p;
+}
+
+void DaySeeder::planBoxJob(Plan &p, int draw)
+{
+    // Chosen by the job number, so that the rest of the day stays as seeded:
+    // the development site's three hubs, every third job still on its way in
+    // with the driver who picked it up.
+    p.boxno = (draw - 1) % DevelopmentHubs + 1;
+    p.box = p.book % 3 == 0 ? QStringLiteral("P") : QStringLiteral("B");
+    if (p.box == QLatin1String("P")) {
+        const int minutes = 20 + p.book % 40;
+        p.ready = clamp(m_now.addSecs(-60LL * (minutes + 25)));
+        p.allocated = clamp(m_now.addSecs(-60LL * (minutes + 15)));
+        p.arrivedPickup = clamp(m_now.addSecs(-60LL * (minutes + 5)));
+        p.pickedUp = clamp(m_now.addSecs(-60LL * minutes));
+        p.booked = p.ready.addSecs(-60LL * 30);
+    }
+}
+
+int DaySeeder::boxDriverFor(const Plan &p, const QList<int> &pool) const
+{
+    return pool.isEmpty() ? 0 : pool[p.book % int(pool.size())];
 }
 
 void DaySeeder::assignDriver(Plan &p)
@@ -462,6 +489,19 @@ void DaySeeder::assignDriver(Plan &p)
         break;
     case State::Completed:
         p.driver = anyOf(p.company);
+        break;
+    case State::Box:
+        // A job on its way in travels with a working driver; some in the box
+        // are preallocated to a free one, who takes them on from there.
+        if (p.box == QLatin1String("P")) {
+            p.driver = boxDriverFor(p, m_working[p.company]);
+            if (!p.driver) {
+                p.box = QStringLiteral("B");
+                p.allocated = p.arrivedPickup = p.pickedUp = QDateTime();
+            }
+        } else if (p.book % 4 == 1) {
+            p.driver = p.boxDriver = boxDriverFor(p, m_free[p.company]);
+        }
         break;
     default:
         if (p.state == State::Unallocated && r.chance(50))
@@ -554,7 +594,9 @@ ListRecord DaySeeder::listRecord(const Plan &p) const
     if (!p.colour.isEmpty())
         j.set(QStringLiteral("colour"), p.colour);
     if (p.state == State::Box)
-        j.set(QStringLiteral("box"), QStringLiteral("B")).set(QStringLiteral("boxno"), p.boxno);
+        j.set(QStringLiteral("box"), p.box).set(QStringLiteral("boxno"), p.boxno);
+    if (p.boxDriver)
+        j.set(QStringLiteral("driver2"), p.boxDriver);
     if (!p.despnote.isEmpty())
         j.set(QStringLiteral("despnote"), p.despnote);
     if (!p.pickupbat.isEmpty())
@@ -605,7 +647,7 @@ QString DaySeeder::bookingXml(const Plan &p) const
     if (p.query)
         b += attr(QStringLiteral("queriesExist"), QStringLiteral("True"));
     if (p.state == State::Box)
-        b += attr(QStringLiteral("box"), QStringLiteral("B")) + attr(QStringLiteral("boxno"), p.boxno);
+        b += attr(QStringLiteral("box"), p.box) + attr(QStringLiteral("boxno"), p.boxno);
     b += QLatin1Char('>');
 
     auto line = [](int servno, const Service &s, qint64 units, qint64 fee) {
@@ -682,18 +724,54 @@ void DaySeeder::keepJob(const Plan &p, DespatchListStore &lists, JobStore *jobs,
         ++m_completedCount[p.driver];
         m_completedPay[p.driver] += p.pay;
     }
+    reportJob(p);
+}
+
+void DaySeeder::reportJob(const Plan &p)
+{
+    // Chosen by the job number, so that the rest of the day stays as seeded.
+    if (!p.driver || p.book % 12 != 0 || p.stops.isEmpty())
+        return;
+    QString mtype;
+    QDateTime at;
+    int suburb = p.stops.first().suburb;
+    switch (p.state) {
+    case State::Allocated:
+    case State::Late:
+        mtype = QStringLiteral("Accept %1").arg(p.book);
+        at = p.allocated;
+        break;
+    case State::PickedUp:
+        mtype = QStringLiteral("%1 %2").arg(p.book % 24 == 0 ? QStringLiteral("Arrive") : QStringLiteral("Pickup")).arg(p.book);
+        at = p.pickedUp;
+        break;
+    case State::Completed:
+        mtype = p.stops.size() > 2 ? QStringLiteral("Complete Stop 2") : QStringLiteral("Complete Job %1").arg(p.book);
+        at = p.completed;
+        suburb = p.stops.last().suburb;
+        break;
+    default: return;
+    }
+    ListRecord m(QStringLiteral("drmsg"));
+    m.set(QStringLiteral("driver"), p.driver).set(QStringLiteral("jobno"), p.book).set(QStringLiteral("bday"), jobDay())
+        .set(QStringLiteral("mtype"), mtype).set(QStringLiteral("suburb"), m_suburbs[suburb].name)
+        .set(QStringLiteral("time"), XMLGetStringDateTime(at.isValid() ? at : m_now));
+    m_jobReports.append(m);
 }
 
 void DaySeeder::addMessages(DespatchListStore &lists)
 {
+    for (const ListRecord &m : std::as_const(m_jobReports))
+        lists.putDriverItem(QStringLiteral("drmsg"), nextMessageId(), 0, m.xml());
+    m_jobReports.clear();
     // What the mobiles reported lately: one message for every few drivers on the road.
     for (const auto &[number, d] : m_drivers) {
         if (d.status() == LoggedOff || !m_random.chance(30))
             continue;
         ListRecord m(QStringLiteral("drmsg"));
         m.set(QStringLiteral("driver"), number).set(QStringLiteral("suburb"), d.location.value(QStringLiteral("name")))
-            .set(QStringLiteral("data"), pickText(m_random, DriverTexts))
             .set(QStringLiteral("time"), XMLGetStringDateTime(minutes(-m_random.between(1, 90))));
+        SetMessageText(m, pickText(m_random, DriverTexts));
         lists.putDriverItem(QStringLiteral("drmsg"), nextMessageId(), 0, m.xml());
     }
 }

@@ -97,12 +97,19 @@ private:
     void makeDrivers(DespatchListStore &lists);
     Plan planJob(int book, State state, bool forceAll);
     void assignDriver(Plan &p);
+    // A box job's hub (from a draw of 1 to 6) and state, and the times of one
+    // on its way into the box.
+    void planBoxJob(Plan &p, int draw);
+    // A driver of the pool for a box job, by its number; 0 for an empty pool.
+    int boxDriverFor(const Plan &p, const QList<int> &pool) const;
     ListRecord listRecord(const Plan &p) const;
     QString bookingXml(const Plan &p) const;
     void keepJob(const Plan &p, DespatchListStore &lists, JobStore *jobs, QList<ListRecord> &active,
                  QList<ListRecord> &done);
     void addQuery(const Plan &p, DespatchListStore &lists, JobStore *jobs);
     void addMessages(DespatchListStore &lists);
+    // What a driver's mobile reported of the job (some jobs only).
+    void reportJob(const Plan &p);
     QDateTime clamp(const QDateTime &t) const;
     QDateTime minutes(int fromNow) const { return clamp(m_now.addSecs(qint64(fromNow) * 60)); }
     int takeBook(JobStore *jobs);
@@ -119,6 +126,7 @@ private:
     std::map<int, QList<int>> m_free;    // company -> drivers logged on without work
     std::map<int, int> m_completedCount;
     std::map<int, qint64> m_completedPay;
+    QList<ListRecord> m_jobReports; // driver messages of the day's work, pushed with the others
     int m_nextBook = 10001;
     int m_nextStopId = 100001;
     int m_messageId = 0;

@@ -246,6 +246,11 @@ DespatchCommandServer::Outcome DespatchCommandServer::applyToHeld(const QString 
         set(job, "driver", QString::number(driver));
         unset(job, "despno");
         unset(job, "timea");
+        // A job in a hub's box waits there for the driver it is preallocated to.
+        if (command == QLatin1StringView("boxpreallocate") && !attr(job, "box").isEmpty()) {
+            set(job, "driver2", QString::number(driver));
+            unset(job, "despno2");
+        }
     } else if (command == QLatin1StringView("confirm") || command == QLatin1StringView("confirmoroverride")
                || command == QLatin1StringView("override") || command == QLatin1StringView("boxallocate")) {
         if (!needActive())
@@ -256,6 +261,9 @@ DespatchCommandServer::Outcome DespatchCommandServer::applyToHeld(const QString 
         }
         set(job, "driver", QString::number(driver));
         unset(job, "despno");
+        if (command == QLatin1StringView("boxallocate"))
+            for (const char *a : {"boxno", "driver2", "despno2"})
+                unset(job, a);
         unset(job, "box");
         set(job, "timea", XMLGetStringDateTime(timeOf(request)));
     } else if (command == QLatin1StringView("deallocate") || command == QLatin1StringView("boxunpreallocate")) {

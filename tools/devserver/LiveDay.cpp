@@ -3,6 +3,7 @@
 #include "devserver/DaySeeder.h"
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/DespatchListStore.h"
+#include "devserver/DriverMessageRecord.h"
 #include "devserver/JobStore.h"
 #include "devserver/ListServer.h"
 #include "link/XMLValues.h"
@@ -17,10 +18,16 @@ namespace {
 constexpr std::size_t KeptMessages = 200;
 constexpr std::size_t KeptQueries = 100;
 
+// What the drivers' mobiles report besides their work: free texts, a
+// request to log off, a status report, where they are and where they go.
 const char *const Chatter[] = {"MESSAGE: Running 10 min late", "MESSAGE: Traffic on the bridge",
                                "MESSAGE: Customer not ready", "MESSAGE: Receiver closed",
-                               "MESSAGE: Fuel stop", "MESSAGE: !REQLOGOFF!", "Unit Status: battery 35%",
-                               "Current Suburb"};
+                               "MESSAGE: Fuel stop", "MESSAGE: !REQLOGOFF! End of shift",
+                               "Unit Status: battery 35%, GPS fix good, app 4.2", "Current Suburb",
+                               "Relocating To"};
+// Of the jobs' steps, about one in seven is reported by the mobile as a
+// message, so that a busy day brings a few messages a minute.
+constexpr int ReportedSteps = 15;
 const char *const Asking[] = {"Customer asks for an ETA", "Where is the driver?", "Can we add a drop?",
                               "Goods not ready until later", "Wrong address, please call"};
 
@@ -161,7 +168,8 @@ void LiveDay::pushMessage(int drno, const QString &text, const Job *job)
     const auto it = m_day.drivers().find(drno);
     const QDateTime now = QDateTime::currentDateTime();
     ListRecord m(QStringLiteral("drmsg"));
-    m.set(QStringLiteral("driver"), drno).set(QStringLiteral("data"), text).set(QStringLiteral("time"), XMLGetStringDateTime(now));
+    m.set(QStringLiteral("driver"), drno).set(QStringLiteral("time"), XMLGetStringDateTime(now));
+    SetMessageText(m, text);
     if (it != m_day.drivers().end())
         m.set(QStringLiteral("suburb"), it->second.location.value(QStringLiteral("name")));
     if (job)
@@ -212,7 +220,8 @@ QString LiveDay::confirm(const QList<Job> &jobs)
     if (!command(QStringLiteral("confirm"), j, j.driver))
         return {};
     placeDriver(j.driver, j.company, 0, DaySeeder::HeadingTo);
-    pushMessage(j.driver, QStringLiteral("Accept %1").arg(j.book), &j);
+    if (m_random.chance(ReportedSteps))
+        pushMessage(j.driver, QStringLiteral("Accept %1").arg(j.book), &j);
     return QStringLiteral("allocated %1 to %2").arg(j.book).arg(j.driver);
 }
 
@@ -228,7 +237,8 @@ QString LiveDay::pickup(const QList<Job> &jobs)
     if (!command(QStringLiteral("pickup"), j))
         return {};
     placeDriver(j.driver, j.company, j.pu, DaySeeder::Drop);
-    pushMessage(j.driver, QStringLiteral("Pickup %1").arg(j.book), &j);
+    if (m_random.chance(ReportedSteps))
+        pushMessage(j.driver, QStringLiteral("%1 %2").arg(m_random.chance(30) ? QStringLiteral("Arrive") : QStringLiteral("Pickup")).arg(j.book), &j);
     return QStringLiteral("%1 picked up by %2").arg(j.book).arg(j.driver);
 }
 
@@ -253,7 +263,8 @@ QString LiveDay::complete(const QList<Job> &jobs)
             .set(QStringLiteral("comp"), j.company).set(QStringLiteral("updated"), XMLGetStringDateTime(QDateTime::currentDateTime()));
         m_store.putDriverItem(QStringLiteral("drvac"), j.driver, 0, vac.xml());
     }
-    pushMessage(j.driver, QStringLiteral("Complete Job %1").arg(j.book), &j);
+    if (m_random.chance(ReportedSteps))
+        pushMessage(j.driver, QStringLiteral("Complete Job %1").arg(j.book), &j);
     return QStringLiteral("%1 completed by %2").arg(j.book).arg(j.driver);
 }
 
@@ -347,7 +358,9 @@ QString LiveDay::query(const QList<Job> &jobs)
     m_store.putDriverItem(QStringLiteral("query"), id, 1, q.xml());
     m_queries.push_back(id);
     if (m_queries.size() > KeptQueries) {
-        m_store.deleteDriverItem(QStringLiteral("query"), m_queries.front(), 1);
+        // The consoles read the number of a withdrawn query from its record.
+        m_store.deleteDriverItem(QStringLiteral("query"), m_queries.front(), 1,
+                                 QStringLiteral("<query id=\"%1\"/>").arg(m_queries.front()));
         m_queries.pop_front();
     }
     return QStringLiteral("query on %1").arg(j.book);

@@ -274,7 +274,7 @@ QString ManifestServer::record(const Manifest &m, bool withJobs) const
         set(e, "a_time", XMLGetStringDateTime(m.allocated));
         set(e, "a_optr", m.allocatedBy);
     }
-    set(e, "blobid", 0);
+    set(e, "blobid", m.blobid);
     set(e, "bill_doc", m.billDocket > 0 ? m.billDocket : (m.dontbill ? 1 : m.billingdoc));
     set(e, "bill_docday", m.billDocket > 0 ? m.billDay : 0);
     if (m.billCreated.isValid()) {
@@ -702,6 +702,59 @@ void ManifestServer::seed(const QDate &day, const QList<int> &serviceAreas, int 
     depot.minutes = 30;
     if (!m_manifests.empty())
         m_manifests.begin()->second.stops.push_back(depot);
+    seedClosed(day, serviceAreas);
+}
+
+void ManifestServer::seedClosed(const QDate &day, const QList<int> &serviceAreas)
+{
+    const int today = JobDayFromDate(day);
+    // The run of the driver who finished the most of the manifested work.
+    std::map<int, std::vector<std::pair<int, int>>> byDriver;
+    std::map<int, QDateTime> firstAllocated;
+    for (const ListItem &item : m_lists.listItems(kCompleted)) {
+        pugi::xml_document doc;
+        doc.load_string(item.content.toUtf8().constData());
+        const pugi::xml_node j = doc.document_element();
+        const int driver = number(j, "driver");
+        if (number(j, "bday") != today || number(j, "manid") != 0 || driver <= 0 || !serviceAreas.contains(number(j, "sa")))
+            continue;
+        byDriver[driver].push_back({number(j, "book"), number(j, "bday")});
+        const QDateTime allocated = XMLGetNodeDateTime(j, u"timea");
+        if (allocated.isValid() && (!firstAllocated[driver].isValid() || allocated < firstAllocated[driver]))
+            firstAllocated[driver] = allocated;
+    }
+    int driver = 0;
+    for (const auto &[d, jobs] : byDriver)
+        if (driver == 0 || jobs.size() > byDriver[driver].size())
+            driver = d;
+    std::vector<std::pair<int, int>> done = driver > 0 ? byDriver[driver] : std::vector<std::pair<int, int>>();
+    if (done.size() > 6)
+        done.resize(6);
+    const QDateTime allocated = firstAllocated[driver];
+    if (done.empty())
+        return;
+    Manifest m;
+    m.date = today;
+    m.description = QStringLiteral("Morning parcels run");
+    m.note = QStringLiteral("Returned with the signed run sheet");
+    m.driver = driver;
+    m.allocated = allocated.isValid() ? allocated : QDateTime::currentDateTime().addSecs(-6 * 3600);
+    m.allocatedBy = QStringLiteral("despatch");
+    m.blobid = 4201;
+    const int id = addManifest(m);
+    const QString signers[] = {QStringLiteral("J SMITH"), QStringLiteral("A NGUYEN"), QStringLiteral("RECEPTION"),
+                               QStringLiteral("K PATEL"), QStringLiteral("M ROSSI"), QStringLiteral("L CHEN")};
+    for (size_t i = 0; i < done.size(); ++i) {
+        const int window = 700 + 100 * int(i);
+        m_despatch.changeJob(done[i].first, done[i].second, [&](pugi::xml_node job) {
+            set(job, "manid", id);
+            set(job, "manseq", int(i));
+            set(job, "mandws", window);
+            set(job, "mandwf", window + 100);
+            if (attr(job, "podname").isEmpty())
+                set(job, "podname", signers[i % std::size(signers)]);
+        });
+    }
 }
 
 }

@@ -40,6 +40,7 @@ public:
         int billDocket = 0, billDay = 0;
         QDateTime billCreated;
         QString billOptr;
+        int blobid = 0; // the photographed run sheet, 0 for none
         std::vector<Stop> stops;
     };
     // A job as the manifest replies carry it.
@@ -53,7 +54,8 @@ public:
     void install(DevServer &server);
 
     // A few manifests over the day's unallocated jobs of the manifested
-    // service areas (those given), one of them allocated to driver.
+    // service areas (those given), one of them allocated to driver, and a
+    // closed one over the day's completed jobs with its run sheet's photo.
     void seed(const QDate &day, const QList<int> &serviceAreas, int driver);
 
     // The day's jobs (book, bday) that are unallocated, on no manifest and
@@ -72,6 +74,7 @@ public:
     Reply handleManifest(const Request &r);
 
 private:
+    void seedClosed(const QDate &day, const QList<int> &serviceAreas);
     Reply handleJobs(const Request &r);
     Reply handlePtv(const Request &r);
     Reply handleMarks(const Request &r);

@@ -9,6 +9,7 @@
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/PrintServer.h"
 #include "devserver/PtvTourFile.h"
+#include "devserver/QueryServer.h"
 #include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
 #include "devserver/DriverListServer.h"
@@ -18,6 +19,7 @@
 #include "devserver/JobStore.h"
 #include "devserver/ListServer.h"
 #include "devserver/LiveDay.h"
+#include "devserver/MessagingServer.h"
 #include "devserver/LocateHttpServer.h"
 #include "devserver/DataDir.h"
 #include "devserver/LoginService.h"
@@ -164,6 +166,10 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    // After the despatch commands: it answers their `query` element in full.
+    devserver::QueryServer queries(lists, &despatchLists);
+    queries.install(server);
+    queries.seedDay(day.day());
     devserver::ActionServer actions(&despatch);
     actions.install(server);
     devserver::HeadingServer heading(lists);
@@ -187,9 +193,13 @@ int main(int argc, char **argv)
         driverNumbers.append(number);
     driverDevices.seed(jobs, day.day(), driverNumbers);
     driverDevices.install(server, &board, &refData);
+    devserver::MessagingServer messaging(despatchLists, &jobs);
+    messaging.install(server);
     devserver::LiveDay liveDay(day, lists, despatchLists, despatch, &jobs);
-    if (parser.isSet(live))
+    if (parser.isSet(live)) {
         liveDay.start(parser.value(pace).toInt());
+        queries.startLive(parser.value(pace).toInt());
+    }
     devserver::BookingServer bookings(server, jobs, despatchLists);
     // The update service publishes the running build: no update is offered.
     // What it publishes is signed with the development key, which a console

@@ -1,7 +1,7 @@
 #include "board/Frames/AllocatedPrint.h"
 
 #include "jobs/TListJob.h"
-#include "link/TFZELP.h"
+#include "link/DespatchCommand.h"
 
 #include <pugixml.hpp>
 
@@ -48,11 +48,9 @@ void AddPrintElements(pugi::xml_node root, const std::vector<TListJob> &jobs, co
 
 bool SendPrintRequest(const std::vector<TListJob> &jobs, const QString &printer, bool labels, bool labelPerPiece)
 {
-    if (!FZELP)
-        return false;
-    FZELP->InitXML();
-    AddPrintElements(FZELP->xml.document_element(), jobs, printer, labels, labelPerPiece);
-    return FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, 25);
+    DespatchCommand request(QStringLiteral("despatch"), 25);
+    AddPrintElements(request.root(), jobs, printer, labels, labelPerPiece);
+    return request.send(DCConvention::Sent);
 }
 
 }

@@ -6,6 +6,8 @@
 // TFrameAllocatedPrint.cpp.
 #include "board/Frames/TFrameAllocated.h"
 
+#include "board/BoardRequests.h"
+#include "board/DriverServices.h"
 #include "board/Frames/AllocatedActions.h"
 #include "board/Frames/AllocatedColumns.h"
 #include "board/Frames/AllocatedHooks.h"

@@ -2,11 +2,13 @@
 // actions they run, and drag and drop.
 #include "board/Frames/TFrameAllocated.h"
 
+#include "board/BoardRequests.h"
+#include "board/Frames/JobActionHooks.h"
+
 #include "board/Frames/AllocatedActions.h"
 #include "board/Frames/AllocatedHooks.h"
 #include "board/TFZELDespatch.h"
 #include "board/grid/JobGridModel.h"
-#include "jobs/DespatchCommand.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TDriverListHandler.h"
@@ -176,34 +178,7 @@ void TFrameAllocated::CompleteAll()
     }
     if (jobs.empty())
         return;
-    DespatchCommand cmd(QStringLiteral("complete"));
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        const TListJob &j = jobs[i];
-        if (i > 0)
-            cmd.nextElement(QStringLiteral("complete"));
-        cmd.book(j.book).bday(j.bday).number("driver", j.drno).optr();
-        if (PrefOverridePickupAndDropTimes)
-            cmd.text("usetimes", QStringLiteral("true"))
-                .dateTime("basetime", PrefOverrideBasedOnAllocate ? j.time_a : j.time);
-    }
-    cmd.send(DCConvention::Sent);
-    // Each job has its own answer: name the jobs the server did not complete.
-    QStringList failed;
-    if (!cmd.answered()) {
-        failed << QStringLiteral("no reply from the server");
-    } else {
-        std::size_t i = 0;
-        for (pugi::xml_node e : cmd.replyRoot().children("job")) {
-            const QString status = QString::fromUtf8(e.attribute("STATUS").value());
-            if (status.compare(QLatin1String("SUCCESS"), Qt::CaseInsensitive) != 0 && i < jobs.size()) {
-                const QString reason = QString::fromUtf8(e.attribute("ERROR").value());
-                failed << QStringLiteral("%1 %2").arg(jobs[i].book).arg(reason).trimmed();
-            }
-            ++i;
-        }
-        for (; i < jobs.size(); ++i)
-            failed << QStringLiteral("%1 no answer").arg(jobs[i].book);
-    }
+    const QStringList failed = CompleteJobs(jobs, PrefOverridePickupAndDropTimes, PrefOverrideBasedOnAllocate);
     if (!failed.isEmpty())
         platform::Dialogs::error(QStringLiteral("Failed to complete jobs:\r") + failed.join(QLatin1Char('\r')));
 }
@@ -299,7 +274,7 @@ void TFrameAllocated::SplitJob(QPoint p)
     if (!found)
         return;
     const TListJob t = *found;
-    const AllocatedHooks &hooks = allocatedHooks();
+    const JobActionHooks &hooks = jobActionHooks();
     int perc = 0;
     bool move = false;
     if (t.drno2 > 0 && __global_multisplit) {
@@ -368,9 +343,7 @@ void TFrameAllocated::MessageDriver(const TListJob &job, int leg)
         return;
     if (job.drno <= 0)
         return;
-    DespatchCommand cmd(QStringLiteral("brelvinmobile"), "sendmessage", QString(), 25);
-    cmd.number("driver", job.drno).attribute("message", PrefQuickDirectMessage + QLatin1Char(' ') + text).optr("username");
-    cmd.send(DCConvention::Always);
+    SendQuickMessage(job.drno, PrefQuickDirectMessage + QLatin1Char(' ') + text);
     if (FZELDespatch)
         FZELDespatch->SendMessageToDriver(nullptr, job.drno);
 }
@@ -408,9 +381,7 @@ void TFrameAllocated::ChangeJobFees()
 
 void TFrameAllocated::SendAllToBox(int hub)
 {
-    DespatchCommand cmd(QStringLiteral("despatch"), "boxalljobs", QStringLiteral("boxalljobs"), 25);
-    cmd.number("driver", currentDriver).optr().number("hubno", hub);
-    if (!cmd.send(DCConvention::Sent))
+    if (!SendAllWorkToBox(currentDriver, hub))
         platform::Dialogs::error(QStringLiteral("Failed"));
 }
 
@@ -456,7 +427,7 @@ void TFrameAllocated::DropJob(const TListJob &carried, bool fromBox)
         int perc = 0;
         bool move = false;
         int d = 0;
-        const AllocatedHooks &hooks = allocatedHooks();
+        const JobActionHooks &hooks = jobActionHooks();
         if (__global_multisplit && lj->drno == driver) {
             d = driver;
         } else if (__global_multisplit) {

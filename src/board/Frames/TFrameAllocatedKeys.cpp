@@ -3,6 +3,7 @@
 
 #include "board/Frames/AllocatedActions.h"
 #include "board/Frames/AllocatedHooks.h"
+#include "board/DriverServices.h"
 #include "board/TFZELDespatch.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/TDriverListHandler.h"
@@ -62,8 +63,8 @@ bool TFrameAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
     const QPoint heading = AllocHeading->mapToGlobal(QPoint(0, 0));
     switch (c) {
     case '=':
-        if (hooks.ShowDriverDetails)
-            hooks.ShowDriverDetails(currentDriver);
+        if (driverServices().ShowDriverDetails)
+            driverServices().ShowDriverDetails(currentDriver);
         return true;
     case '^':
     case '/':

@@ -3,6 +3,8 @@
 #include "board/Frames/TFrameAllocated.h"
 
 #include "board/ColourBox.h"
+#include "board/DriverServices.h"
+#include "board/ManifestServices.h"
 #include "board/Frames/AllocatedHooks.h"
 #include "board/Frames/AllocatedTotals.h"
 #include "board/grid/JobGridModel.h"
@@ -250,7 +252,7 @@ void TFrameAllocated::buildExtras()
     connect(btnSMSJob, &QToolButton::clicked, this, [this] { SMSDriverAboutJob(); });
     connect(SpeedButton19, &QToolButton::clicked, this, [this] {
         TdriverDetails *d = currentDriver > 0 ? GetDriverDetails(currentDriver) : nullptr;
-        if (d && allocatedHooks().AlterDriverVehicle && allocatedHooks().AlterDriverVehicle(*d, QCursor::pos()))
+        if (d && driverServices().AlterDriverVehicle && driverServices().AlterDriverVehicle(*d, QCursor::pos()))
             ShowHeading();
     });
 }

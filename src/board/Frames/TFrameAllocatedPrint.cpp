@@ -2,6 +2,8 @@
 #include "board/Frames/TFrameAllocated.h"
 
 #include "board/Frames/AllocatedHooks.h"
+#include "board/DriverServices.h"
+#include "board/ManifestServices.h"
 #include "board/Frames/AllocatedPrint.h"
 #include "board/Frames/WorkPanelExport.h"
 #include "board/grid/JobGridModel.h"
@@ -49,8 +51,8 @@ void TFrameAllocated::PrintLabels()
         return;
     }
     const std::vector<TListJob> jobs = allocated::PrintedJobs(allocatedRowJobs(), PrintPUJobs->isChecked());
-    if (!jobs.empty() && allocatedHooks().QRDriverPrintLabels)
-        allocatedHooks().QRDriverPrintLabels(jobs, printPieceLabel->isChecked());
+    if (!jobs.empty() && manifestServices().QRDriverPrintLabels)
+        manifestServices().QRDriverPrintLabels(jobs, printPieceLabel->isChecked());
 }
 
 void TFrameAllocated::PrintConnotes()
@@ -65,8 +67,8 @@ void TFrameAllocated::PrintManifest()
     const std::vector<TListJob> jobs = allocated::PrintedJobs(allocatedRowJobs(), false);
     for (const auto &[drno, driverJobs] : allocated::JobsByDriver(jobs)) {
         const TdriverDetails *d = GetDriverDetails(drno);
-        if (d && allocatedHooks().DriverPrintManifest)
-            allocatedHooks().DriverPrintManifest(d->drname, QString::number(d->drNumber), driverJobs,
+        if (d && manifestServices().DriverPrintManifest)
+            manifestServices().DriverPrintManifest(d->drname, QString::number(d->drNumber), driverJobs,
                                                  ShowManifestBarcodes->isChecked());
     }
 }
@@ -78,8 +80,8 @@ void TFrameAllocated::PrintDGManifest()
         if (j->drno == currentDriver)
             jobs.push_back(*j);
     const TdriverDetails *d = currentDriver > 0 ? GetDriverDetails(currentDriver) : nullptr;
-    if (d && !jobs.empty() && allocatedHooks().PrintDGManifest)
-        allocatedHooks().PrintDGManifest(d->drname, QString::number(d->drNumber), jobs);
+    if (d && !jobs.empty() && manifestServices().PrintDGManifest)
+        manifestServices().PrintDGManifest(d->drname, QString::number(d->drNumber), jobs);
 }
 
 // ---- SMS ----------------------------------------------------------------------------------------
@@ -87,17 +89,17 @@ void TFrameAllocated::PrintDGManifest()
 void TFrameAllocated::SMSDriver()
 {
     const TdriverDetails *d = currentDriver > 0 ? GetDriverDetails(currentDriver) : nullptr;
-    if (d && allocatedHooks().SendAnSMS)
-        allocatedHooks().SendAnSMS(d->drNumber, d->drmobile, QString(), QStringLiteral("SMS Driver ") + d->drname, 0, 0);
+    if (d && driverServices().SendAnSMS)
+        driverServices().SendAnSMS(d->drNumber, d->drmobile, QString(), QStringLiteral("SMS Driver ") + d->drname, 0, 0);
 }
 
 void TFrameAllocated::SMSDriverAboutJob()
 {
     const TdriverDetails *d = currentDriver > 0 ? GetDriverDetails(currentDriver) : nullptr;
-    if (!lastJob || !d || !allocatedHooks().SendAnSMS)
+    if (!lastJob || !d || !driverServices().SendAnSMS)
         return;
     const TListJob job = *lastJob;
-    allocatedHooks().SendAnSMS(d->drNumber, d->drmobile, job.GetJobSMSText(PrefSMSFormat),
+    driverServices().SendAnSMS(d->drNumber, d->drmobile, job.GetJobSMSText(PrefSMSFormat),
                                QStringLiteral("SMS Job %1").arg(job.book), job.book, job.bday);
 }
 

@@ -1,23 +1,26 @@
 #include "board/Frames/TFrameHMenu.h"
 
 #include "board/BoardColours.h"
+#include "board/BoardRequests.h"
+#include "board/DriverServices.h"
 #include "board/Frames/HeadingHooks.h"
 #include "board/Frames/TFJobSearch.h"
+#include "board/ManifestServices.h"
 #include "board/TAlignPanel.h"
 #include "board/TFLaunch.h"
 #include "board/TFZELDespatch.h"
 #include "board/TMainWindowHooks.h"
 #include "jobs/TJobListHandler.h"
+#include "jobs/WorkListsServices.h"
 #include "link/Clock.h"
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
-#include "link/ServerFiles.h"
+#include "link/SettingsServices.h"
 #include "link/TDListComms.h"
 #include "link/TFZELP.h"
 #include "link/Version.h"
-#include "link/XMLValues.h"
 #include "link/ZELTools.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
@@ -35,6 +38,17 @@
 #include <QVBoxLayout>
 
 #include <pugixml.hpp>
+
+namespace {
+
+// The bars in use, which hear of the list connections coming and going.
+QList<QPointer<TFrameHMenu>> &linkedBars()
+{
+    static QList<QPointer<TFrameHMenu>> bars;
+    return bars;
+}
+
+}
 
 HeadingHooks &headingHooks()
 {
@@ -205,7 +219,7 @@ void TFrameHMenu::buildWidgets()
     connect(m_linkTimer, &QTimer::timeout, this, &TFrameHMenu::checkLinks);
 
     connect(btnBook, &QPushButton::clicked, this, [] { Call(headingHooks().RunBookJob); });
-    connect(Button3, &QPushButton::clicked, this, [] { Call(headingHooks().RunChannelSelect); });
+    connect(Button3, &QPushButton::clicked, this, [] { Call(settingsServices().RunChannelSelect); });
     connect(Button4, &QPushButton::clicked, this, [] { RunJobSearch(); });
     connect(Button1, &QPushButton::clicked, this, &TFrameHMenu::Button1Click);
 }
@@ -214,6 +228,12 @@ void TFrameHMenu::buildMenus()
 {
     const HeadingHooks *h = &headingHooks();
     auto hook = [h](std::function<void()> HeadingHooks::*member) { return [h, member] { Call(h->*member); }; };
+    // A service of a later subsystem, looked up when the item is chosen.
+    auto service = [](const std::function<void()> &fn) { return [&fn] { Call(fn); }; };
+    const DriverServices &drivers = driverServices();
+    const WorkListServices &lists = workListServices();
+    const ManifestServices &printing = manifestServices();
+    const SettingsServices &settings = settingsServices();
     auto launch = [](unsigned kind) { return [kind] { OpenLaunchWindow(kind); }; };
 
     RunWindowsMenu = new QMenu(this);
@@ -234,31 +254,31 @@ void TFrameHMenu::buildMenus()
     ToolsPopupMenu = new QMenu(this);
     QMenu *manifests = ToolsPopupMenu->addMenu(QStringLiteral("Manifests"));
     Manifests1 = manifests->menuAction();
-    manifests->addAction(QStringLiteral("Manifest Build"), this, hook(&HeadingHooks::RunManifestBuilder));
-    manifests->addAction(QStringLiteral("Manifest History"), this, hook(&HeadingHooks::RunManifestHistory));
-    manifests->addAction(QStringLiteral("Manifest Billing"), this, hook(&HeadingHooks::RunManifestBilling));
-    ToolsPopupMenu->addAction(QStringLiteral("Run sheets"), this, hook(&HeadingHooks::RunrunSheetBuilder));
-    ToolsPopupMenu->addAction(QStringLiteral("Despatcher Check List"), this, hook(&HeadingHooks::ShowDespatchCheckList));
+    manifests->addAction(QStringLiteral("Manifest Build"), this, service(printing.RunManifestBuilder));
+    manifests->addAction(QStringLiteral("Manifest History"), this, service(printing.RunManifestHistory));
+    manifests->addAction(QStringLiteral("Manifest Billing"), this, service(printing.RunManifestBilling));
+    ToolsPopupMenu->addAction(QStringLiteral("Run sheets"), this, service(printing.RunrunSheetBuilder));
+    ToolsPopupMenu->addAction(QStringLiteral("Despatcher Check List"), this, service(settings.ShowDespatchCheckList));
     QMenu *perms = ToolsPopupMenu->addMenu(QStringLiteral("Generate Permanents"));
     GenerateTomorrowsPermanents1 = perms->addAction(QStringLiteral("Generate Tomorrows Permanents"), this,
                                                     &TFrameHMenu::GenerateTomorrowsPermanents1Click);
     perms->addAction(QStringLiteral("Generate a specific permanent"), this, hook(&HeadingHooks::RunGeneratePermanent));
     perms->addAction(QStringLiteral("Generate for a specific date"), this, hook(&HeadingHooks::RunGeneratePermanents));
     ToolsPopupMenu->addSeparator();
-    ToolsPopupMenu->addAction(QStringLiteral("Check Driver Times"), this, hook(&HeadingHooks::RunCheckCompletedWork));
+    ToolsPopupMenu->addAction(QStringLiteral("Check Driver Times"), this, service(lists.RunCheckCompletedWork));
     ToolsPopupMenu->addAction(QStringLiteral("Driver Stop Sequence (still in testing)"), this, launch(wtAllocatedStops));
-    ToolsPopupMenu->addAction(QStringLiteral("Driver Modifications"), this, hook(&HeadingHooks::RunDriverModsScreen));
-    ToolsPopupMenu->addAction(QStringLiteral("&Driver Hours"), this, hook(&HeadingHooks::ShowDriverHoursGraph));
-    DriverDevices1 = ToolsPopupMenu->addAction(QStringLiteral("Driver Devices"), this, hook(&HeadingHooks::RunDriverDevices));
+    ToolsPopupMenu->addAction(QStringLiteral("Driver Modifications"), this, service(drivers.RunDriverModsScreen));
+    ToolsPopupMenu->addAction(QStringLiteral("&Driver Hours"), this, service(drivers.ShowDriverHoursGraph));
+    DriverDevices1 = ToolsPopupMenu->addAction(QStringLiteral("Driver Devices"), this, service(drivers.RunDriverDevices));
     PricingSummary1 =
         ToolsPopupMenu->addAction(QStringLiteral("Pricing Summary"), this, hook(&HeadingHooks::RunPricingSummaryPelko));
     ToolsPopupMenu->addSeparator();
-    ToolsPopupMenu->addAction(QStringLiteral("Manually Upload Signatures"), this, hook(&HeadingHooks::RunAddSignature));
-    ToolsPopupMenu->addAction(QStringLiteral("Last Allocated Jobs"), this, hook(&HeadingHooks::ShowLastAllocated));
+    ToolsPopupMenu->addAction(QStringLiteral("Manually Upload Signatures"), this, service(drivers.RunAddSignature));
+    ToolsPopupMenu->addAction(QStringLiteral("Last Allocated Jobs"), this, service(lists.ShowLastAllocated));
     DriverMap1 = ToolsPopupMenu->addAction(QStringLiteral("Driver Map (CTRL-M)"), this, [] { Call(mainWindowHooks().ShowMap); });
     ToolsPopupMenu->addAction(QStringLiteral("Recommendation"), this, hook(&HeadingHooks::RunRecommendation));
-    ToolsPopupMenu->addAction(QStringLiteral("Late Jobs"), this, hook(&HeadingHooks::ShowLateJobsWindow));
-    Calendar1 = ToolsPopupMenu->addAction(QStringLiteral("Calendar"), this, hook(&HeadingHooks::RunDespatchCalendar));
+    ToolsPopupMenu->addAction(QStringLiteral("Late Jobs"), this, service(lists.ShowLateJobsWindow));
+    Calendar1 = ToolsPopupMenu->addAction(QStringLiteral("Calendar"), this, service(settings.RunDespatchCalendar));
     Calendar1->setEnabled(false);
     QMenu *geofencing = ToolsPopupMenu->addMenu(QStringLiteral("Geofencing"));
     geofencing->addAction(QStringLiteral("Geofence Report"), this, hook(&HeadingHooks::RunGeofenceReport));
@@ -303,18 +323,22 @@ bool TFrameHMenu::Create(QWidget *)
     wavMailAlert = DespatchUserKey(registryKey()).readString(QStringLiteral("wavMailAlert"));
     SetAdvanceTime1->setVisible(IsAdminUser(__global_zelusername));
 
-    ListCommsHooks().ShowConnected = [self = QPointer<TFrameHMenu>(this)](bool) {
-        if (self)
-            self->checkLinks();
-    };
+    linkedBars().append(this);
     checkLinks();
     m_linkTimer->start();
     return true;
 }
 
+void TFrameHMenu::LinksChanged()
+{
+    for (const QPointer<TFrameHMenu> &bar : QList<QPointer<TFrameHMenu>>(linkedBars()))
+        if (bar)
+            bar->checkLinks();
+}
+
 bool TFrameHMenu::Destroy()
 {
-    ListCommsHooks().ShowConnected = nullptr;
+    linkedBars().removeAll(this);
     m_linkTimer->stop();
     ClockCheck->stop();
     return true;
@@ -408,7 +432,7 @@ void TFrameHMenu::placeOptions()
 
 void TFrameHMenu::Button1Click()
 {
-    Call(headingHooks().RunPreferences);
+    Call(settingsServices().RunPreferences);
     btnBook->setVisible(PrefBookJobs);
     if (PrefShowClock) {
         ClockCheck->start();
@@ -456,7 +480,7 @@ void TFrameHMenu::ToolsPopupMenuPopup()
 {
     Manifests1->setVisible(PrefEnableManifesting);
     // Offered once a calendar window is installed.
-    Calendar1->setEnabled(bool(headingHooks().RunDespatchCalendar));
+    Calendar1->setEnabled(bool(settingsServices().RunDespatchCalendar));
 }
 
 void TFrameHMenu::GenerateTomorrowsPermanents1Click()
@@ -465,15 +489,7 @@ void TFrameHMenu::GenerateTomorrowsPermanents1Click()
             "This option will generate permanents for the next business day\nPlease make sure you are not busy when "
             "you select this option\nAre you sure you want to do this? If in doubt select NO.")))
         return;
-    if (!FZELP)
-        return;
-    FZELP->InitXML(QStringLiteral("zel"));
-    XMLSetAttribute(FZELP->xml.document_element().append_child("permanent"), "from", __global_zelusername.trimmed());
-    if (!FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, 25))
-        return;
-    const pugi::xml_node reply = FZELP->GetFirstNode(QStringLiteral("permanent"));
-    // A reply without the element, or one that names a failure, generated nothing.
-    if (!reply || (!XMLGetNodeString(reply, "STATUS").isEmpty() && !IsSuccess(reply)))
+    if (!GenerateTomorrowsPermanents())
         return;
     platform::Dialogs::information(QStringLiteral("Permenants have been generated and will be appearing\nin despatch shortely."));
 }

@@ -34,6 +34,8 @@ public:
     void ShowConnected(bool connected);
     // Both list connections up and the request link not given up.
     static bool LinksUp();
+    // A list connection came or went: every bar in use shows it.
+    static void LinksChanged();
     void UpdateUnreadMail(int unread);
     void ClockCheckTimer();
     void Button1Click();

@@ -1,5 +1,6 @@
 #include "board/Frames/UnallocatedActions.h"
 
+#include "board/DriverServices.h"
 #include "board/Frames/UnallocatedHooks.h"
 #include "board/JobFormHooks.h"
 #include "board/grid/SJob.h"
@@ -100,12 +101,12 @@ void GiveBackJob(const JobKey &key)
 void SmsJob(const JobKey &key)
 {
     const std::optional<TListJob> job = CachedJob(key);
-    if (!job || job->drno <= 0 || !unallocatedHooks().SendAnSMS)
+    if (!job || job->drno <= 0 || !driverServices().SendAnSMS)
         return;
     const TdriverDetails *driver = GetDriverDetails(job->drno);
     if (!driver)
         return;
-    unallocatedHooks().SendAnSMS(driver->drNumber, driver->drmobile, job->GetJobSMSText(PrefSMSFormat),
+    driverServices().SendAnSMS(driver->drNumber, driver->drmobile, job->GetJobSMSText(PrefSMSFormat),
                                  QStringLiteral("SMS Job %1").arg(job->book), job->book, job->bday);
 }
 
@@ -119,7 +120,7 @@ namespace {
 
 int AskSplit(QPoint at, const TListJob &job, int &perc, bool &move, const QString &despno, int drno)
 {
-    const UnallocatedHooks &h = unallocatedHooks();
+    const JobActionHooks &h = jobActionHooks();
     const auto &ask = __global_multisplit ? h.GetSplitJobDriverAdvanced : h.GetSplitJobDriver;
     return ask ? ask(at, job, perc, move, despno, drno) : 0;
 }

@@ -1,7 +1,6 @@
 #include "board/geofence/GeofenceReport.h"
 
-#include "link/ServerFiles.h"
-#include "link/TFZELP.h"
+#include "link/DespatchCommand.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
 #include "platform/Workbook.h"
@@ -17,22 +16,17 @@ constexpr int ReportTimeout = 120;
 GeoReportResult RunGeofenceReportRequest(const QDate &day, QList<TGeo> &items, TFZELP *connection)
 {
     items.clear();
-    TFZELP *conn = connection ? connection : FZELP;
-    if (!conn)
+    DespatchCommand request(QStringLiteral("despatch"), "geofence", QString(), ReportTimeout);
+    request.attribute("date", XMLGetStringZELDate(day)).via(connection);
+    if (!request.send(DCConvention::Sent))
         return GeoReportResult::NoReply;
-    conn->InitXML(QStringLiteral("zel"));
-    pugi::xml_node e = conn->xml.document_element().append_child("geofence");
-    XMLSetAttribute(e, "date", XMLGetStringZELDate(day));
-    if (!conn->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, ReportTimeout))
-        return GeoReportResult::NoReply;
-    const pugi::xml_node reply = conn->GetFirstNode(QStringLiteral("geofence"));
-    return ReadGeofenceReport(reply, items) ? GeoReportResult::Ok : GeoReportResult::Failed;
+    return ReadGeofenceReport(request.reply(), items) ? GeoReportResult::Ok : GeoReportResult::Failed;
 }
 
 bool ReadGeofenceReport(const pugi::xml_node &geofence, QList<TGeo> &items)
 {
     items.clear();
-    if (!geofence || XMLGetNodeRawString(geofence, "STATUS").compare(QLatin1String("SUCCESS"), Qt::CaseInsensitive) != 0)
+    if (!IsSuccess(geofence))
         return false;
     for (const pugi::xml_node &c : XMLChildElements(geofence)) {
         TGeo g;

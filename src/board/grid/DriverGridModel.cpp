@@ -65,6 +65,11 @@ void DriverListFeed::unsubscribe()
     m_listening = false;
 }
 
+void DriverListFeed::changed()
+{
+    m_turns->changed();
+}
+
 void DriverListFeed::flushNow()
 {
     m_turns->flushNow();

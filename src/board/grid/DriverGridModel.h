@@ -44,6 +44,9 @@ public:
     void subscribe();
     void unsubscribe();
     bool subscribed() const { return m_listening; }
+    // A change of the grid's own besides the drivers': the flush runs on the
+    // next turn all the same, with whatever drivers changed meanwhile.
+    void changed();
     // Runs a waiting flush now.
     void flushNow();
 

@@ -30,16 +30,33 @@ public:
     virtual CellStyle groupStyle() const { return {}; }
     // The fill of a selected item row; invalid for the platform's highlight.
     virtual QColor selectedBackground() const { return {}; }
+    // The text colour of a selected item row on selectedBackground; invalid
+    // keeps the cell's own.
+    virtual QColor selectedForeground() const { return {}; }
+    // A selected item row framed in the palette's shadow colour.
+    virtual bool frameSelection() const { return false; }
+    // Group heading rows drawn plain: the caption in the grid's font, no
+    // rule under it.
+    virtual bool plainGroups() const { return false; }
+    // Headings in the grid's own font, so that they follow its size (such a
+    // grid has no bold heading).
+    virtual bool headingsInGridFont() const { return false; }
+    // Room kept before a column's text for what paintExtras draws there.
+    virtual int textIndent(int) const { return 0; }
 
     // A detail row: an item row of this height is drawn whole by the typed
     // half's paintExpanded (0: the grid has none).
     virtual int expandedHeight() const { return 0; }
+    // Every item cell drawn whole by paintExpanded, whatever its height: a
+    // grid of tiles rather than of text rows.
+    virtual bool wholeCells() const { return false; }
     struct ExpandedCell {
         QRect cell;
         int lineHeight = 18;   // the grid's default row height
         bool selected = false; // the row is the grid's current row
         bool active = false;   // the grid has the keyboard
         QFont font;
+        QColor base; // the grid's background
     };
 };
 

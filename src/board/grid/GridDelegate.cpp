@@ -16,11 +16,12 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     const auto *model = qobject_cast<const GridModel *>(index.model());
     const GridCells *cells = model ? model->gridCells() : nullptr;
     const int kind = index.data(GridModel::KindRole).toInt();
-    if (cells && cells->expandedHeight() > 0 && cell.height() == cells->expandedHeight()) {
+    if (cells && (cells->wholeCells() || (cells->expandedHeight() > 0 && cell.height() == cells->expandedHeight()))) {
         GridCells::ExpandedCell e;
         e.cell = cell;
         e.selected = option.state & QStyle::State_Selected;
         e.font = option.font;
+        e.base = option.palette.color(QPalette::Base);
         if (const auto *view = qobject_cast<const QTableView *>(option.widget)) {
             e.lineHeight = view->verticalHeader()->defaultSectionSize();
             e.active = view->hasFocus();
@@ -37,11 +38,15 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     QColor fg = index.data(Qt::ForegroundRole).value<QColor>();
     if (!fg.isValid())
         fg = option.palette.color(QPalette::Text);
-    if (option.state & QStyle::State_Selected) {
+    const bool selected = option.state & QStyle::State_Selected;
+    if (selected) {
         const QColor sel = index.data(GridModel::SelectedBackgroundRole).value<QColor>();
         bg = sel.isValid() ? sel : option.palette.color(QPalette::Highlight);
+        const QColor selText = sel.isValid() && cells ? cells->selectedForeground() : QColor();
         if (!sel.isValid())
             fg = option.palette.color(QPalette::HighlightedText);
+        else if (selText.isValid())
+            fg = selText;
     }
     painter->save();
     painter->fillRect(cell, bg);
@@ -54,14 +59,30 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     }
     painter->setFont(font);
     painter->setPen(fg);
-    const QRect textRect = cell.adjusted(TextMargin, 0, -1, 0);
+    const QRect textRect = cell.adjusted(TextMargin + (cells ? cells->textIndent(kind) : 0), 0, -1, 0);
     const QString text = index.data(Qt::DisplayRole).toString();
     if (!text.isEmpty())
         painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                           QFontMetrics(font).elidedText(text, Qt::ElideRight, textRect.width()));
     if (model)
         model->paintExtras(*painter, cell, index.row(), kind);
+    if (selected && cells && cells->frameSelection())
+        paintFrame(painter, option, index);
     painter->restore();
+}
+
+void GridDelegate::paintFrame(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    // One frame around the row: each cell draws its top and bottom, the
+    // outer cells their outer side.
+    const QRect cell = option.rect;
+    painter->setPen(option.palette.color(QPalette::Dark));
+    painter->drawLine(cell.topLeft(), cell.topRight());
+    painter->drawLine(cell.bottomLeft(), cell.bottomRight());
+    if (index.column() == 0)
+        painter->drawLine(cell.topLeft(), cell.bottomLeft());
+    if (index.column() == index.model()->columnCount() - 1)
+        painter->drawLine(cell.topRight(), cell.bottomRight());
 }
 
 void GridDelegate::paintGroup(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -80,19 +101,23 @@ void GridDelegate::paintGroup(QPainter *painter, const QStyleOptionViewItem &opt
     QColor fg = index.data(Qt::ForegroundRole).value<QColor>();
     if (!fg.isValid())
         fg = option.palette.color(QPalette::Text);
+    const auto *model = qobject_cast<const GridModel *>(index.model());
+    const bool plain = model && model->gridCells() && model->gridCells()->plainGroups();
     painter->save();
     painter->setClipRect(cell);
     painter->fillRect(cell, bg);
     QFont font = option.font;
-    font.setBold(true);
+    font.setBold(!plain);
     painter->setFont(font);
     painter->setPen(fg);
     const QRect textRect(rowLeft + TextMargin, cell.top(), rowWidth - TextMargin, cell.height());
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                       QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
                                                     textRect.width()));
-    painter->setPen(Qt::black);
-    const int y = cell.bottom() - 3;
-    painter->drawLine(std::max(cell.left(), rowLeft + TextMargin), y, cell.right(), y);
+    if (!plain) {
+        painter->setPen(Qt::black);
+        const int y = cell.bottom() - 3;
+        painter->drawLine(std::max(cell.left(), rowLeft + TextMargin), y, cell.right(), y);
+    }
     painter->restore();
 }

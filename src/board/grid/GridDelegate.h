@@ -4,10 +4,12 @@
 
 // The owner drawing of every grid of the board. Item cells: the fill, the
 // text in one line (vertically centred, cut with an ellipsis, 4 pixels in)
-// in the cell's colour and font, then the grid's extras. Group heading rows:
-// one caption across the whole row, bold, with a rule under it. Colours and
-// fonts come from the model's roles, which the grid's cells decide; a grid
-// whose cells have a detail row draws a row of that height whole.
+// in the cell's colour and font, then the grid's extras (a selected row
+// framed where the grid's cells say). Group heading rows: one caption across
+// the whole row, bold with a rule under it unless the cells want them plain.
+// Colours and fonts come from the model's roles, which the grid's cells
+// decide; a grid whose cells have a detail row draws a row of that height
+// whole, and one of tiles every item cell.
 class GridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -19,4 +21,5 @@ public:
 
 private:
     void paintGroup(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    void paintFrame(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
 };

@@ -28,6 +28,18 @@ void GridModel::headingsChanged()
         emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
+void GridModel::allRowsChanged()
+{
+    emitRowsChanged(0, rowsSize() - 1);
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
+{
+    if (index.isValid() && index.row() < m_fixedRows)
+        return Qt::ItemIsEnabled;
+    return QAbstractTableModel::flags(index);
+}
+
 int GridModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : rowsSize();
@@ -95,6 +107,8 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     case Qt::DisplayRole: return m_cells->heading(kind);
     case KindRole: return kind;
     case Qt::FontRole: {
+        if (m_cells->headingsInGridFont())
+            return {};
         QFont f;
         f.setBold(m_cells->headingBold(kind));
         return f;

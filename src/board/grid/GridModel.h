@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -34,10 +35,16 @@ public:
     int columnOfKind(int kind) const;
     // Headings (and their bold column) to be asked again.
     void headingsChanged();
+    // What every row shows changed, with the rows in place: one dataChanged.
+    void allRowsChanged();
+    // The first rows stay put as the grid's fixed rows: shown, never selected.
+    void setFixedRows(int rows) { m_fixedRows = std::max(0, rows); }
+    int fixedRows() const { return m_fixedRows; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     // The drawing of an item row beyond its text (false: not an item row,
     // or its item is gone).
@@ -76,4 +83,5 @@ private:
     const GridCells *m_cells;
     std::vector<TZELColumn> m_columns;
     QModelIndexList m_before;
+    int m_fixedRows = 0;
 };

@@ -51,7 +51,8 @@ bool JobGridPanel::Create(QWidget *)
     sortorder = defaultSortOrder();
     reverseSort = 0;
     oldUnallocRow = -1;
-    ControlPanel->hide();
+    if (ControlPanel)
+        ControlPanel->hide();
     beforeSettings();
     loadSettings();
     FixActiveColumns();
@@ -65,7 +66,8 @@ bool JobGridPanel::Create(QWidget *)
 bool JobGridPanel::Destroy()
 {
     m_feed->unsubscribe();
-    ControlPanel->hide();
+    if (ControlPanel)
+        ControlPanel->hide();
     clearRows();
     m_model->setRows({}, {});
     return true;

@@ -54,7 +54,7 @@ public:
     QTableView *JobList = nullptr;
     QWidget *OptionsPanel = nullptr;
     int optionsPanelWidth = 220; // the options panel's open width; it starts closed
-    QWidget *ControlPanel = nullptr;
+    QWidget *ControlPanel = nullptr; // the row toolbar; a panel may have none
     QCheckBox *HideIcons = nullptr;
     QCheckBox *HideMapIcon = nullptr;
 

@@ -2,8 +2,8 @@
 
 #include "board/map/MapPage.h"
 #include "board/map/MapScript.h"
-#include "jobs/DespatchCommand.h"
 #include "jobs/TZELJob.h"
+#include "link/DespatchCommand.h"
 #include "link/GeoTools.h"
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"

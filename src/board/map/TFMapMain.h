@@ -2,6 +2,7 @@
 
 #include "board/map/TMapPlotter.h"
 #include "board/map/VacantCars.h"
+#include "platform/HookRecord.h"
 
 #include <QHash>
 #include <QPointer>
@@ -129,9 +130,15 @@ void ShowMap();
 // Fills the hooks through which the caches and the main window reach the map.
 void InstallMapHooks();
 
-// What the driver map asks of the unallocated panel: its visibility test,
-// which the panel fills while it exists.
+// What the driver map asks of the unallocated panel: its visibility test
+// (every job is visible while the main window has no unallocated panel).
 struct TMapHooks {
     std::function<bool(const TListJob &job)> IsVisibleJob;
+
+    template <class Fn>
+    void visit(Fn &&fn) const
+    {
+        fn("IsVisibleJob", IsVisibleJob, HookFiller::Board);
+    }
 };
 TMapHooks &mapHooks();

@@ -1,14 +1,14 @@
 #include "drivers/Frames/TFrameDriverList.h"
 
+#include "board/BoardColours.h"
 #include "board/TFZELDespatch.h"
 #include "board/TPanelFactory.h"
+#include "board/grid/GridView.h"
 #include "drivers/DriversHooks.h"
+#include "drivers/Frames/DetailedDriverCells.h"
 #include "drivers/Frames/DriverButtonBoard.h"
-#include "drivers/Frames/DriverCellDelegate.h"
-#include "drivers/Frames/DriverCellGridModel.h"
-#include "drivers/Frames/DriverGridModel.h"
-#include "drivers/Frames/DriverListDelegate.h"
-#include "drivers/Frames/VacantCarModel.h"
+#include "drivers/Frames/DriverListCells.h"
+#include "drivers/Frames/VacantCarListCells.h"
 #include "drivers/LateWork.h"
 #include "jobactions/Screens/TFRecommend.h"
 #include "jobs/DespatchCommands.h"
@@ -45,27 +45,7 @@
 bool frmRefreshDriversRunning = false;
 bool vacantDriversFirst = false;
 
-// The list view's texts: the rules of the list over the panel's choice of columns.
-class DriverListCells : public DriverGridCells {
-public:
-    explicit DriverListCells(const TFrameDriverList *panel) : m_panel(panel) {}
-    int columnCount() const override { return driverlist::ListColumns; }
-    QString heading(int column) const override
-    {
-        return driverlist::ListHeaderText(column, m_panel->isEarnings, __global_drivertopup);
-    }
-    QString text(const TdriverDetails &d, int column) const override
-    {
-        return driverlist::ListCellText(d, column, m_panel->isEarnings, __global_drivertopup);
-    }
-
-private:
-    const TFrameDriverList *m_panel;
-};
-
 namespace {
-
-const QColor kCream(0xFF, 0xFB, 0xF0);
 
 // The server's time, read once per event-loop turn: reading the clock costs
 // more than the change a burst of pushed drivers brings each.
@@ -86,18 +66,15 @@ struct RebuildGuard {
     ~RebuildGuard() { frmRefreshDriversRunning = false; }
 };
 
-QTableView *MakeGrid(QWidget *parent)
+// A driver view: a grid of the layer on cream that takes drops of work
+// itself (the panel's event filter), never through the view.
+QTableView *MakeDriverGrid(QWidget *parent, GridModel *model)
 {
-    auto *grid = new QTableView(parent);
+    QTableView *grid = MakeGridView(parent, model, boardcolour::Cream);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
-    grid->setWordWrap(false);
     grid->setAcceptDrops(true);
     grid->viewport()->setAcceptDrops(true);
     grid->setDragDropMode(QAbstractItemView::NoDragDrop);
-    QPalette p = grid->palette();
-    p.setColor(QPalette::Base, kCream);
-    grid->setPalette(p);
     return grid;
 }
 
@@ -127,7 +104,9 @@ void TFrameDriverList::Install()
 
 TFrameDriverList::TFrameDriverList(QWidget *parent) : TPanelBase(parent)
 {
-    m_cells = std::make_unique<DriverListCells>(this);
+    m_listCells = std::make_unique<DriverListCells>(this);
+    m_tileCells = std::make_unique<DetailedDriverCells>(this);
+    m_vacantCells = std::make_unique<VacantCarListCells>(this);
     vacant.driverVisible = [this](int drno) { return FZELDespatch ? FZELDespatch->DriverVisible(drno) : DriverAvailable(drno); };
     vacant.gridChanged = [this] { scheduleVacantGrid(); };
     vacant.clock = [] { return TurnNow().get(); };
@@ -138,8 +117,9 @@ TFrameDriverList::~TFrameDriverList()
 {
     if (m_jobListener && jlHandler)
         jlHandler->RemoveJobListHandler(m_jobListener);
-    if (m_driverListener && dlHandler)
-        dlHandler->RemoveDriverListHandler(m_driverListener);
+    // The grids still ask their cells while they close, and the cells go first.
+    for (QTableView *grid : {DriverGrid, DriverList, VacantCarList})
+        grid->setModel(nullptr);
 }
 
 void TFrameDriverList::buildWidgets()
@@ -189,39 +169,38 @@ void TFrameDriverList::buildWidgets()
     ScrollBox1->viewport()->installEventFilter(this);
     Views->addWidget(ScrollBox1);
 
-    DriverGrid = MakeGrid(Views);
-    m_gridModel = new DriverCellGridModel(this);
-    DriverGrid->setModel(m_gridModel);
-    DriverGrid->setItemDelegate(new DriverCellDelegate(this, DriverGrid));
+    m_gridModel = new DriverLineModel(m_tileCells.get(), this);
+    DriverGrid = MakeDriverGrid(Views, m_gridModel);
     DriverGrid->horizontalHeader()->hide();
     DriverGrid->horizontalHeader()->setDefaultSectionSize(75);
     DriverGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     DriverGrid->verticalHeader()->setDefaultSectionSize(40);
-    DriverGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     DriverGrid->setSelectionMode(QAbstractItemView::NoSelection);
+    DriverGrid->setShowGrid(true);
     DriverGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     DriverGrid->installEventFilter(this);
     DriverGrid->viewport()->installEventFilter(this);
     Views->addWidget(DriverGrid);
 
-    DriverList = MakeGrid(Views);
-    m_listModel = new DriverGridModel(m_cells.get(), this);
-    DriverList->setModel(m_listModel);
-    DriverList->setItemDelegate(new DriverListDelegate(DriverList));
-    DriverList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DriverList->setSelectionMode(QAbstractItemView::SingleSelection);
-    DriverList->setShowGrid(false);
-    DriverList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_listModel = new DriverGridModel(m_listCells.get(), this);
+    {
+        const int widths[driverlist::ListColumns] = {55, 40, 70, 80, 55, 70, 75, 70};
+        std::vector<TZELColumn> columns;
+        for (int c = 0; c < driverlist::ListColumns; ++c)
+            columns.push_back({QString(), QString(), c, true, widths[c]});
+        m_listModel->setColumns(std::move(columns));
+    }
+    DriverList = MakeDriverGrid(Views, m_listModel);
     DriverList->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     DriverList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     DriverList->horizontalHeader()->setHighlightSections(false);
-    DriverList->horizontalHeader()->setStyleSheet(QStringLiteral(
-        "QHeaderView::section { background: rgb(166,202,240); color: white; padding-left: 4px;"
-        " border-left: 1px solid white; border-top: 1px solid white;"
-        " border-right: 1px solid palette(dark); border-bottom: 1px solid palette(dark); }"));
-    const int widths[driverlist::ListColumns] = {55, 40, 70, 80, 55, 70, 75, 70};
-    for (int c = 0; c < driverlist::ListColumns; ++c)
-        DriverList->setColumnWidth(c, widths[c]);
+    DriverList->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background: %1; color: white; padding-left: 4px;"
+                       " border-left: 1px solid white; border-top: 1px solid white;"
+                       " border-right: 1px solid palette(dark); border-bottom: 1px solid palette(dark); }")
+            .arg(boardcolour::SkyBlue.name()));
+    for (const TZELColumn &c : m_listModel->columns())
+        DriverList->setColumnWidth(c.kind, c.width);
     DriverList->viewport()->installEventFilter(this);
     connect(DriverList->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { ListHeaderClick(c); });
     Views->addWidget(DriverList);
@@ -272,10 +251,7 @@ void TFrameDriverList::buildWidgets()
     LateJobCheck = new QTimer(this);
     LateJobCheck->setInterval(60000);
     connect(LateJobCheck, &QTimer::timeout, this, [this] { LateJobCheckTimer(); });
-    m_flush = new QTimer(this);
-    m_flush->setSingleShot(true);
-    m_flush->setInterval(0);
-    connect(m_flush, &QTimer::timeout, this, [this] { flush(); });
+    m_feed = new DriverListFeed([this](const QSet<int> &drivers) { flush(drivers); }, this);
 
     setView(driverlist::View::Grouped);
     connectOptions();
@@ -289,13 +265,7 @@ bool TFrameDriverList::Create(QWidget *)
     selected = -1;
     InitDrivers();
     running = true;
-    if (dlHandler && !m_driverListener) {
-        QPointer<TFrameDriverList> self(this);
-        m_driverListener = dlHandler->AddDriverListHandler([self](TdriverDetails *d) {
-            if (self)
-                self->onDriverChanged(d);
-        });
-    }
+    m_feed->subscribe();
     if (jlHandler && !m_jobListener) {
         QPointer<TFrameDriverList> self(this);
         m_jobListener = jlHandler->AddJobListHandler(
@@ -318,13 +288,10 @@ bool TFrameDriverList::Destroy()
         jlHandler->RemoveJobListHandler(m_jobListener);
     m_jobListener = 0;
     LateJobCheck->stop();
-    m_flush->stop();
+    m_feed->unsubscribe();
     vacant.vacantCars.clear();
     vacant.myvacantcars.clear();
     vacant.advvacantCars.clear();
-    if (m_driverListener && dlHandler)
-        dlHandler->RemoveDriverListHandler(m_driverListener);
-    m_driverListener = 0;
     running = false;
     return true;
 }
@@ -339,15 +306,13 @@ void TFrameDriverList::InitDrivers()
 
 // ---- the listeners and the turn's flush ---------------------------------------------------------
 
-void TFrameDriverList::onDriverChanged(TdriverDetails *driver)
+void TFrameDriverList::onDriverChanged(TdriverDetails &driver)
 {
-    if (!driver)
-        return;
-    const int i = indexOfDriver(driver->drNumber);
+    const int i = indexOfDriver(driver.drNumber);
     if (i >= 0)
-        renewContainer(m_drivers[size_t(i)], *driver);
-    vacant.DriverChanged(*driver, TurnNow().get());
-    scheduleRepaint();
+        renewContainer(m_drivers[size_t(i)], driver);
+    vacant.DriverChanged(driver, TurnNow().get());
+    m_needRepaint = true;
 }
 
 void TFrameDriverList::onJobChanged()
@@ -365,12 +330,6 @@ void TFrameDriverList::scheduleRebuild()
     scheduleFlush();
 }
 
-void TFrameDriverList::scheduleRepaint()
-{
-    m_needRepaint = true;
-    scheduleFlush();
-}
-
 void TFrameDriverList::scheduleVacantGrid()
 {
     m_needVacantGrid = true;
@@ -379,36 +338,42 @@ void TFrameDriverList::scheduleVacantGrid()
 
 void TFrameDriverList::scheduleFlush()
 {
-    // Restarting a running timer costs more than the change it follows.
-    if (!m_flush->isActive())
-        m_flush->start();
+    // A flush under way picks up what its own steps ask for.
+    if (!m_flushing)
+        m_feed->changed();
 }
 
 void TFrameDriverList::flushNow()
 {
-    m_flush->stop();
-    flush();
+    m_feed->flushNow();
 }
 
-void TFrameDriverList::flush()
+void TFrameDriverList::flush(const QSet<int> &changedDrivers)
 {
     if (!running)
         return;
+    m_flushing = true;
+    for (int drno : changedDrivers)
+        if (TdriverDetails *d = dlHandler ? dlHandler->GetDriverDetails(drno) : nullptr)
+            onDriverChanged(*d);
+    m_listModel->itemsChanged(changedDrivers);
     const bool rebuild = std::exchange(m_needRebuild, false);
-    if (rebuild && !RefreshDrivers()) {
+    const bool rebuilt = !rebuild || RefreshDrivers();
+    if (rebuilt) {
+        // A rebuild loads the vacant day, which scans the other day's work anew.
+        if (std::exchange(m_needScan, false) && !rebuild && vacant.vacantDate.isValid())
+            vacant.ScanAdvancedJobs(GetTimeNow());
+        if (std::exchange(m_needVacantGrid, false))
+            updateVacantGrid();
+        if (std::exchange(m_needRepaint, false))
+            repaintViews();
+    } else {
         // Another driver list is rebuilding: try again on the next turn.
         m_needRebuild = true;
-        scheduleFlush();
-        return;
     }
-    // A rebuild loads the vacant day, which scans the other day's work anew.
-    if (std::exchange(m_needScan, false) && !rebuild && vacant.vacantDate.isValid())
-        vacant.ScanAdvancedJobs(GetTimeNow());
-    if (std::exchange(m_needVacantGrid, false))
-        updateVacantGrid();
-    if (std::exchange(m_needRepaint, false))
-        repaintViews();
-    m_flush->stop();
+    m_flushing = false;
+    if (m_needRebuild || m_needScan || m_needVacantGrid || m_needRepaint)
+        scheduleFlush();
 }
 
 // ---- the driver set -----------------------------------------------------------------------------
@@ -421,6 +386,11 @@ void TFrameDriverList::ResetTurnClock()
 int TFrameDriverList::allocatedOf(int drno) const
 {
     return jlHandler ? jlHandler->DriverCounter(drno, 1) : 0;
+}
+
+int TFrameDriverList::selectedDriver() const
+{
+    return selected >= 0 && selected < int(m_drivers.size()) ? m_drivers[size_t(selected)].drno : 0;
 }
 
 const TdriverDetails *TFrameDriverList::driverAt(int index) const
@@ -538,7 +508,11 @@ bool TFrameDriverList::RefreshDrivers()
         vacant.MyVacantDriversAdd(*d);
 
     layoutBoard();
-    m_listModel->setRows(driverNumbers(), {});
+    std::vector<DriverRow> rows(m_drivers.size());
+    for (size_t i = 0; i < m_drivers.size(); ++i)
+        rows[i].key = m_drivers[i].drno;
+    // The views repaint below.
+    m_listModel->setRows(std::move(rows), {});
     RefreshDetailedDriverList();
     // The main window's lastDriverCount stays the count of visible drivers
     // that its broadcasts carry: the driver location and earnings panels
@@ -611,24 +585,23 @@ void TFrameDriverList::setView(driverlist::View v)
 
 int TFrameDriverList::detailedColumns() const
 {
-    return m_gridModel->columns();
+    return m_gridModel->perLine();
 }
 
 void TFrameDriverList::RefreshDetailedDriverList()
 {
     const driverlist::GridShape s = driverlist::DetailedShape(DriverGrid->width(), int(m_drivers.size()));
-    m_gridModel->setShape(s.columns, int(m_drivers.size()));
+    m_gridModel->setDrivers(driverNumbers(), s.columns);
 }
 
 QString TFrameDriverList::listCellText(int row, int column) const
 {
-    const TdriverDetails *d = GetDriverDetails(m_listModel->driverAt(row));
-    return d ? m_cells->text(*d, column) : QString();
+    return m_listModel->index(row, column).data().toString();
 }
 
 QString TFrameDriverList::listHeaderText(int column) const
 {
-    return m_cells->heading(column);
+    return m_listModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
 }
 
 void TFrameDriverList::ListHeaderClick(int column)
@@ -636,7 +609,8 @@ void TFrameDriverList::ListHeaderClick(int column)
     if (column != 2 && column != 3)
         return;
     isEarnings = !isEarnings;
-    m_listModel->repaintAll();
+    m_listModel->headingsChanged();
+    m_listModel->allRowsChanged();
 }
 
 QColor TFrameDriverList::selectedColour() const

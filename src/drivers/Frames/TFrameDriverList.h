@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QPoint>
 #include <QString>
 
@@ -29,10 +30,13 @@ class QTimer;
 class QToolButton;
 class TDragDrop;
 class TdriverDetails;
+class DetailedDriverCells;
 class DriverButtonBoard;
-class DriverCellGridModel;
 class DriverGridModel;
+class DriverLineModel;
 class DriverListCells;
+class DriverListFeed;
+class VacantCarListCells;
 class VacantCarModel;
 
 // One driver the panel shows.
@@ -47,9 +51,9 @@ struct TFrmDriverContainer {
 // board's main drop target for allocation. Beside them the vacant cars, the
 // zone menus and the driver selection panel; options per user.
 //
-// Pushed changes reach the panel one driver at a time; it keeps its own
-// bookkeeping current at once and rebuilds and repaints once per
-// event-loop turn.
+// Pushed driver changes, rebuild requests and job changes are gathered and
+// handled once per event-loop turn: the changed drivers' pictures and vacant
+// cars, then one rebuild and one repaint.
 class TFrameDriverList : public TPanelBase {
     Q_OBJECT
 public:
@@ -90,6 +94,8 @@ public:
     int indexOfDriver(int drno) const; // -1 when not shown
     const TdriverDetails *driverAt(int index) const;
     int selected = -1;
+    // The number of the selected driver; 0 for none.
+    int selectedDriver() const;
 
     // ---- clicks and drops, as the views report them (index into drivers())
     void ClickDriver(int index, Qt::KeyboardModifiers mods);
@@ -226,13 +232,12 @@ private:
     void buildVacantPanel();
     void buildSelectionPanel();
     void connectOptions();
-    void onDriverChanged(TdriverDetails *driver);
+    void onDriverChanged(TdriverDetails &driver);
     void onJobChanged();
     void scheduleRebuild();
-    void scheduleRepaint();
     void scheduleVacantGrid();
     void scheduleFlush();
-    void flush();
+    void flush(const QSet<int> &changedDrivers);
     void repaintViews();
     void renewContainer(TFrmDriverContainer &c, const TdriverDetails &d);
     void layoutBoard();
@@ -245,11 +250,15 @@ private:
     std::vector<TFrmDriverContainer> m_drivers;
     QHash<QString, int> m_byDespno; // upper-case display number -> index
     QHash<int, int> m_byNumber;     // driver number -> index
-    std::unique_ptr<DriverListCells> m_cells;
+    std::unique_ptr<DriverListCells> m_listCells;
+    std::unique_ptr<DetailedDriverCells> m_tileCells;
+    std::unique_ptr<VacantCarListCells> m_vacantCells;
     DriverGridModel *m_listModel = nullptr;
-    DriverCellGridModel *m_gridModel = nullptr;
+    DriverLineModel *m_gridModel = nullptr;
     VacantCarModel *m_vacantModel = nullptr;
-    QTimer *m_flush = nullptr;
+    // Driver pushes and the panel's own changes, handled once per turn.
+    DriverListFeed *m_feed = nullptr;
+    bool m_flushing = false;
     bool m_needRebuild = false;
     bool m_needRepaint = false;
     bool m_needVacantGrid = false;
@@ -258,7 +267,6 @@ private:
     bool m_applying = false;
     QPoint m_pressPos;
     int m_pressIndex = -1;
-    quint64 m_driverListener = 0;
     quint64 m_jobListener = 0;
 };
 

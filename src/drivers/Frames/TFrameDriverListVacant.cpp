@@ -1,8 +1,10 @@
 // The driver list's vacant car panel: its grid, its day and its place.
 #include "drivers/Frames/TFrameDriverList.h"
 
+#include "board/BoardColours.h"
 #include "board/TFZELDespatch.h"
-#include "drivers/Frames/VacantCarModel.h"
+#include "board/grid/GridView.h"
+#include "drivers/Frames/VacantCarListCells.h"
 #include "jobactions/Screens/TFRecommend.h"
 #include "jobactions/Screens/TFSetSuburb.h"
 #include "jobs/TDriverListHandler.h"
@@ -32,25 +34,19 @@ void TFrameDriverList::buildVacantPanel()
     LMDPanelFill3->setFixedHeight(20);
     v->addWidget(LMDPanelFill3);
 
-    VacantCarList = new QTableView(VacantCarPanel);
-    m_vacantModel = new VacantCarModel(this, VacantCarList);
-    VacantCarList->setModel(m_vacantModel);
-    VacantCarList->setItemDelegate(new VacantCarDelegate(VacantCarList));
-    VacantCarList->horizontalHeader()->hide();
-    VacantCarList->verticalHeader()->hide();
-    VacantCarList->verticalHeader()->setDefaultSectionSize(18);
-    VacantCarList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    VacantCarList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    VacantCarList->setSelectionMode(QAbstractItemView::SingleSelection);
-    VacantCarList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    VacantCarList->setShowGrid(false);
-    VacantCarList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_vacantModel = new VacantCarModel(m_vacantCells.get(), this);
+    std::vector<TZELColumn> columns;
     const int widths[] = {55, 70, 48, 216};
     for (int c = 0; c < 4; ++c)
-        VacantCarList->setColumnWidth(c, widths[c]);
-    QPalette gp = VacantCarList->palette();
-    gp.setColor(QPalette::Base, QColor(0xFF, 0xFB, 0xF0));
-    VacantCarList->setPalette(gp);
+        columns.push_back({QString(), QString(), c, true, widths[c]});
+    m_vacantModel->setColumns(std::move(columns));
+    VacantCarList = MakeGridView(VacantCarPanel, m_vacantModel, boardcolour::Cream);
+    VacantCarList->horizontalHeader()->hide();
+    VacantCarList->verticalHeader()->setDefaultSectionSize(18);
+    VacantCarList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    VacantCarList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    for (const TZELColumn &c : m_vacantModel->columns())
+        VacantCarList->setColumnWidth(c.kind, c.width);
     v->addWidget(VacantCarList, 1);
     connect(VacantCarList, &QTableView::clicked, this, [this](const QModelIndex &i) { VacantCarClick(i.row()); });
     connect(VacantCarList, &QTableView::doubleClicked, this, [this](const QModelIndex &i) { VacantCarDblClick(i.row()); });
@@ -64,10 +60,7 @@ QString TFrameDriverList::vacantHeading() const
 
 QString TFrameDriverList::vacantCellText(int row, int column) const
 {
-    const auto &cars = vacant.shown();
-    if (row < 0 || row >= int(cars.size()))
-        return {};
-    return vacantCarText(cars[size_t(row)], column);
+    return m_vacantModel->index(row, column).data().toString();
 }
 
 QString TFrameDriverList::vacantCarText(const TVacantCar &c, int column) const
@@ -90,12 +83,7 @@ QString TFrameDriverList::vacantCarText(const TVacantCar &c, int column) const
 
 void TFrameDriverList::updateVacantGrid()
 {
-    m_vacantModel->reload();
-    VacantCarList->clearSpans();
-    const auto &cars = m_vacantModel->cars();
-    for (size_t r = 0; r < cars.size(); ++r)
-        if (cars[r].group)
-            VacantCarList->setSpan(int(r), 0, 1, 4);
+    m_vacantModel->reload(vacant.shown());
     LMDPanelFill3->setText(vacantHeading());
 }
 
@@ -129,10 +117,10 @@ bool TFrameDriverList::AllocateDateChange(const QDateTime &d)
 
 void TFrameDriverList::VacantCarClick(int row)
 {
-    const auto &cars = m_vacantModel->cars();
-    if (row <= 0 || row >= int(cars.size()) || cars[size_t(row)].group)
+    const TVacantCar *car = row < m_vacantModel->fixedRows() ? nullptr : m_vacantModel->carAt(row);
+    if (!car)
         return;
-    const int drno = cars[size_t(row)].drno;
+    const int drno = car->drno;
     if (!GetDriverDetails(drno))
         return;
     const int i = indexOfDriver(drno);
@@ -147,11 +135,12 @@ void TFrameDriverList::VacantCarClick(int row)
 
 void TFrameDriverList::VacantCarDblClick(int row)
 {
-    const auto &cars = m_vacantModel->cars();
-    if (row <= 0 || row >= int(cars.size()) || cars[size_t(row)].group)
+    const TVacantCar *car = row < m_vacantModel->fixedRows() ? nullptr : m_vacantModel->carAt(row);
+    if (!car)
         return;
+    const int drno = car->drno;
     const QPoint at = VacantCarList->mapToGlobal(QPoint(0, 0));
-    SetDriverClearSuburb(cars[size_t(row)].drno, at.x(), at.y());
+    SetDriverClearSuburb(drno, at.x(), at.y());
 }
 
 void TFrameDriverList::ShowVacantCars(bool on)

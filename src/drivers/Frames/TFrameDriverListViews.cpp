@@ -2,8 +2,8 @@
 #include "drivers/Frames/TFrameDriverList.h"
 
 #include "board/TFZELDespatch.h"
-#include "drivers/Frames/DriverCellGridModel.h"
-#include "drivers/Frames/DriverGridModel.h"
+#include "board/grid/DriverGridModel.h"
+#include "drivers/Frames/DriverLineModel.h"
 #include "jobactions/Screens/TFRecommend.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/TDragDrop.h"
@@ -57,7 +57,8 @@ bool TFrameDriverList::gridEvent(QEvent *event)
 {
     const auto indexAt = [&](QPoint p) {
         const QModelIndex cell = DriverGrid->indexAt(p);
-        return cell.isValid() ? cell.data(DriverCellGridModel::DriverIndexRole).toInt() : -1;
+        const int drno = cell.isValid() ? m_gridModel->driverAt(cell.row(), cell.column()) : 0;
+        return drno > 0 ? indexOfDriver(drno) : -1;
     };
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
@@ -141,8 +142,8 @@ bool TFrameDriverList::gridEvent(QEvent *event)
 bool TFrameDriverList::listEvent(QEvent *event)
 {
     const auto indexAt = [&](QPoint p) {
-        const int drno = DriverList->indexAt(p).data(DriverGridModel::DriverRole).toInt();
-        return drno > 0 ? indexOfDriver(drno) : -1;
+        const DriverRow *row = m_listModel->rowAt(DriverList->indexAt(p).row());
+        return row && !row->group ? indexOfDriver(row->key) : -1;
     };
     switch (event->type()) {
     case QEvent::MouseButtonPress: {

@@ -1,83 +1,40 @@
 #include "drivers/Frames/VacantCarModel.h"
 
-#include "board/grid/JobGridCells.h"
-#include "drivers/Frames/TFrameDriverList.h"
-#include "jobs/TDriverListHandler.h"
-#include "jobs/TdriverDetails.h"
+#include "board/grid/ItemGridModelImpl.h"
 
-#include <QPainter>
+template class ItemCells<VacantCarRow, TVacantCar>;
+template class ItemGridModel<VacantCarRow, TVacantCar>;
 
-VacantCarModel::VacantCarModel(TFrameDriverList *panel, QObject *parent)
-    : QAbstractTableModel(parent), m_panel(panel)
+VacantCarModel::VacantCarModel(const VacantCarCells *cells, QObject *parent) : ItemGridModel(cells, {}, parent)
 {
+    setLookup([this](const int &drno) -> const TVacantCar * {
+        const int row = rowOf(drno);
+        return row >= 0 && row < int(m_cars.size()) ? &m_cars[size_t(row)] : nullptr;
+    });
+    setFixedRows(1);
 }
 
-void VacantCarModel::reload()
+void VacantCarModel::reload(const std::vector<TVacantCar> &cars)
 {
-    beginResetModel();
-    m_cars = m_panel->vacant.shown();
-    endResetModel();
-}
-
-int VacantCarModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_cars.size());
-}
-
-int VacantCarModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : 4;
-}
-
-QVariant VacantCarModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= int(m_cars.size()))
-        return {};
-    const TVacantCar &c = m_cars[size_t(index.row())];
-    switch (role) {
-    case Qt::DisplayRole: return m_panel->vacantCarText(c, index.column());
-    case HeadingRole: return c.group;
-    case TextColourRole: {
-        const TdriverDetails *d = GetDriverDetails(c.drno);
-        return ColourOr(d ? d->GetVacantColour(0) : 0, Qt::black);
+    std::vector<VacantCarRow> rows;
+    rows.reserve(cars.size());
+    QSet<int> keys;
+    for (const TVacantCar &c : cars) {
+        VacantCarRow r;
+        r.group = c.group;
+        r.caption = c.group ? c.location : QString();
+        r.key = c.group ? 0 : c.drno;
+        if (!c.group)
+            keys.insert(c.drno);
+        rows.push_back(std::move(r));
     }
-    default: return {};
-    }
+    // The cars change with their rows: the view asks for neither before the
+    // rows are in.
+    m_cars = cars;
+    setRows(std::move(rows), keys);
 }
 
-Qt::ItemFlags VacantCarModel::flags(const QModelIndex &index) const
+const TVacantCar *VacantCarModel::carAt(int row) const
 {
-    if (!index.isValid() || index.row() == 0)
-        return Qt::ItemIsEnabled;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-}
-
-void VacantCarDelegate::paint(QPainter *g, const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
-    const QRect cell = option.rect;
-    const auto text = [&](const QString &t, const QColor &colour) {
-        g->setFont(option.font);
-        g->setPen(colour);
-        const QRect r = cell.adjusted(4, 0, -2, 0);
-        g->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, option.fontMetrics.elidedText(t, Qt::ElideRight, r.width()));
-    };
-    if (index.data(VacantCarModel::HeadingRole).toBool()) {
-        // A heading row is one cell across the grid.
-        g->fillRect(cell, QColor(0x48, 0x7A, 0xFF));
-        text(index.data().toString(), Qt::white);
-        return;
-    }
-    const bool chosen = option.state & QStyle::State_Selected;
-    g->fillRect(cell, chosen ? QColor(0x3D, 0x95, 0xFF) : option.palette.color(QPalette::Base));
-    text(index.data().toString(), chosen ? option.palette.color(QPalette::WindowText)
-                                         : index.data(VacantCarModel::TextColourRole).value<QColor>());
-    if (chosen) {
-        g->setPen(option.palette.color(QPalette::Dark));
-        g->drawLine(cell.topLeft(), cell.topRight());
-        g->drawLine(cell.bottomLeft(), cell.bottomRight());
-        if (index.column() == 0)
-            g->drawLine(cell.topLeft(), cell.bottomLeft());
-        if (index.column() == 3)
-            g->drawLine(cell.topRight(), cell.bottomRight());
-    }
+    return itemAt(row);
 }

@@ -1,43 +1,35 @@
 #pragma once
 
+#include "board/grid/ItemGridModel.h"
 #include "board/map/VacantCars.h"
-
-#include <QAbstractTableModel>
-#include <QStyledItemDelegate>
 
 #include <vector>
 
-class TFrameDriverList;
-
-// The vacant car grid: one row per entry of the list the panel shows (rank
-// headings and cars), four columns; the first row stays put and cannot be
-// chosen. It shows the list as it was at the last reload, so that the grid
-// and its rows always agree.
-class VacantCarModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    enum Role { HeadingRole = Qt::UserRole + 1, TextColourRole };
-
-    VacantCarModel(TFrameDriverList *panel, QObject *parent);
-    // The shown list changed: one reset.
-    void reload();
-    const std::vector<TVacantCar> &cars() const { return m_cars; }
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
-
-private:
-    TFrameDriverList *m_panel;
-    std::vector<TVacantCar> m_cars;
+// One row of the vacant car grid: a rank heading (its caption) or a car,
+// keyed by its driver's number, which a list holds once.
+struct VacantCarRow {
+    QString caption;
+    bool group = false;
+    int key = 0;
 };
 
-// Rank headings in white on blue across the row; cars in the vehicle's
-// vacant colour, the chosen one on blue with a frame.
-class VacantCarDelegate : public QStyledItemDelegate {
-    Q_OBJECT
+using VacantCarCells = ItemCells<VacantCarRow, TVacantCar>;
+extern template class ItemCells<VacantCarRow, TVacantCar>;
+extern template class ItemGridModel<VacantCarRow, TVacantCar>;
+
+// The vacant car grid: one row per entry of the list the panel shows (rank
+// headings and cars); the first row stays put and cannot be chosen. It shows
+// the list as it was at the last reload, so that the grid and its rows
+// always agree.
+class VacantCarModel : public ItemGridModel<VacantCarRow, TVacantCar> {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    explicit VacantCarModel(const VacantCarCells *cells, QObject *parent = nullptr);
+
+    // The shown list now: one update.
+    void reload(const std::vector<TVacantCar> &cars);
+    // The car of a row; null for a heading or no row.
+    const TVacantCar *carAt(int row) const;
+
+private:
+    std::vector<TVacantCar> m_cars; // parallel to the rows
 };

@@ -1,5 +1,6 @@
 #include "drivers/Screens/TFDriverHours.h"
 
+#include "board/DriverServices.h"
 #include "board/Frames/AllocatedHooks.h"
 #include "board/TFZELDespatch.h"
 #include "drivers/Screens/HoursBoardDelegate.h"
@@ -208,8 +209,8 @@ void TFDriverHours::RowClicked(int row)
 
 void TFDriverHours::RowDoubleClicked(int row)
 {
-    if (row >= 0 && row < int(model->rows().size()) && allocatedHooks().ShowDriverDetails)
-        allocatedHooks().ShowDriverDetails(model->rows()[size_t(row)].drno);
+    if (row >= 0 && row < int(model->rows().size()) && driverServices().ShowDriverDetails)
+        driverServices().ShowDriverDetails(model->rows()[size_t(row)].drno);
 }
 
 void ShowDriverHoursGraph()

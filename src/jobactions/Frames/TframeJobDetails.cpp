@@ -3,10 +3,12 @@
 #include "board/TFZELDespatch.h"
 #include "jobactions/JobDetailsHooks.h"
 #include "jobactions/JobDetailsPage.h"
+#include "jobactions/JobDetailsRequests.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
 #include "jobs/TListJobStop.h"
 #include "jobs/TZELJob.h"
+#include "link/DespatchCommand.h"
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
@@ -218,36 +220,25 @@ void TframeJobDetails::ShowJob(int book, const QDate &bday, int sa, const QStrin
     currentBDay = bday;
     currentFromDocket = fromDocket;
 
-    zelp->InitXML(QStringLiteral("zel"));
-    pugi::xml_node root = zelp->xml.document_element();
-    pugi::xml_node version = root.append_child("version");
-    XMLSetAttribute(version, "version", QStringLiteral("1.0"));
-    XMLSetAttribute(version, "id", QString());
-    pugi::xml_node booking = root.append_child("booking");
-    XMLSetAttribute(booking, "book", XMLGetString(book));
-    XMLSetAttribute(booking, "bday", XMLGetStringZELDateDDMMYYYY(bday));
-    XMLSetAttribute(booking, "cust", QStringLiteral("*"));
-    if (fromDocket)
-        XMLSetAttribute(booking, "fromdocket", QStringLiteral("true"));
-    XMLSetAttribute(booking, "command", QStringLiteral("STATUS"));
     currentSa = sa;
     currentShowDriver = showDriver;
     currentMask = mask;
-    const QString requestText = zelp->xmlText();
+    QString requestText;
     m_loadInFlight = true;
     QPointer<TframeJobDetails> self(this);
-    const bool sent = zelp->MessageZEL(QStringLiteral("booking"), zelXML, zelXML, loadTimeout, [self](bool ok) {
+    const auto loaded = [self](const DespatchReply &reply) {
         if (!self)
             return;
         self->m_loadInFlight = false;
-        if (ok) {
-            self->LoadJobDetailsCallback(nullptr);
+        if (reply.answered()) {
+            self->LoadJobDetailsCallback(reply.replyRoot(), false);
         } else {
             // No answer in time or the connection went: leave the loading
             // state so the parked and later requests go out.
             self->zelpbusy = false;
         }
-    });
+    };
+    const bool sent = PostJobDetailsLoad(zelp, book, bday, fromDocket, loadTimeout, loaded, &requestText);
     if (!sent) {
         m_loadInFlight = false;
         platform::Dialogs::information(requestText);
@@ -367,15 +358,13 @@ void TframeJobDetails::ShowBasicJob(int book, int bday)
             XMLSetAttribute(service, "basis", lj.basis.trimmed());
         }
     }
-    LoadJobDetailsCallback(&doc);
+    LoadJobDetailsCallback(doc.document_element(), true);
 }
 
-void TframeJobDetails::LoadJobDetailsCallback(const pugi::xml_document *handed)
+void TframeJobDetails::LoadJobDetailsCallback(const pugi::xml_node &root, bool handed)
 {
     QCoreApplication::sendPostedEvents();
     DeleteSigFiles();
-    const pugi::xml_document &doc = handed ? *handed : zelp->xml;
-    const pugi::xml_node root = doc.document_element();
     if (!root) {
         if (!handed)
             zelpbusy = false;

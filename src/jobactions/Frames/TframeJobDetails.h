@@ -65,9 +65,9 @@ public:
     void RefreshCurrentJob();
     void RefreshJobTimer();
     void SetContent(const QString &page);
-    // The completion: handed is a document built here (the basic page), or
-    // null for the reply on the panel's connection.
-    void LoadJobDetailsCallback(const pugi::xml_document *handed);
+    // The completion with the reply's root; handed when it is a document
+    // built here (the basic page) rather than the server's reply.
+    void LoadJobDetailsCallback(const pugi::xml_node &root, bool handed);
     void ShowBasicJob(int book, int bday);
 
     // ---- attachments

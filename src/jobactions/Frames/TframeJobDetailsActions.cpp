@@ -1,9 +1,11 @@
 // The panel's action bar and title bar commands on the shown job.
 #include "jobactions/Frames/TframeJobDetails.h"
 
+#include "board/ManifestServices.h"
 #include "board/TFZELDespatch.h"
-#include "jobactions/JobDetailsHooks.h"
 #include "jobactions/ActionRules.h"
+#include "jobactions/JobDetailsHooks.h"
+#include "jobactions/JobDetailsRequests.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/TListJob.h"
 #include "jobs/TZELJob.h"
@@ -12,50 +14,28 @@
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
 #include "link/TFZELP.h"
-#include "link/XMLValues.h"
 #include "link/ZELTools.h"
 #include "platform/Dialogs.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QTimer>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QMenu>
 #include <QToolButton>
 
 namespace {
 
-pugi::xml_node newRequest(TFZELP *c, const char *element, bool withVersion)
+// A failed exchange and a refusal both tell the despatcher, as plain messages.
+bool acceptedByLateJobs(const LateJobsAnswer &answer)
 {
-    c->InitXML(QStringLiteral("zel"));
-    pugi::xml_node root = c->xml.document_element();
-    if (withVersion) {
-        pugi::xml_node v = root.append_child("version");
-        XMLSetAttribute(v, "version", QStringLiteral("1.0"));
-        XMLSetAttribute(v, "id", QString());
+    if (!answer.replied) {
+        platform::Dialogs::information(QStringLiteral("Failed to send request to ZEL"));
+        return false;
     }
-    return root.append_child(element);
-}
-
-// Waits, with the event loop turning, until the connection has no request
-// waiting, at most timeoutSeconds; false when it is still busy.
-bool waitUntilFree(TFZELP *c, int timeoutSeconds)
-{
-    QDeadlineTimer deadline(timeoutSeconds * 1000);
-    while (c->busy()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(100, &loop, &QEventLoop::quit);
-        loop.exec();
+    if (answer.refused) {
+        platform::Dialogs::information(answer.error);
+        return false;
     }
     return true;
-}
-
-QString dayText(const QDate &d)
-{
-    return XMLGetStringZELDateDDMMYYYY(d);
 }
 
 }
@@ -88,26 +68,8 @@ bool TframeJobDetails::SendContactedMessage(const QString &kind, const QString &
 {
     if (!myJob || !FZELP)
         return false;
-    // The main connection may be carrying another screen's request: wait for
-    // it rather than building over its document.
-    if (!waitUntilFree(FZELP, 10)) {
-        platform::Dialogs::information(QStringLiteral("Failed to send request to ZEL"));
-        return false;
-    }
-    pugi::xml_node e = newRequest(FZELP, kind.toUtf8().constData(), true);
-    XMLSetAttribute(e, "book", XMLGetString(myJob->book));
-    XMLSetAttribute(e, "bday", dayText(myJob->bday));
-    XMLSetAttribute(e, "command", name);
-    if (!FZELP->MessageZEL(QStringLiteral("latejobs"), zelXML, zelXML, 10)) {
-        platform::Dialogs::information(QStringLiteral("Failed to send request to ZEL"));
-        return false;
-    }
-    const pugi::xml_node answer = XMLFirstElement(FZELP->xml.document_element());
-    if (XMLGetNodeString(answer, "command").compare(u"ERROR", Qt::CaseInsensitive) == 0) {
-        platform::Dialogs::information(XMLGetNodeString(answer, "error"));
-        return false;
-    }
-    return true;
+    const LateJobsAnswer answer = SendJobMask(kind, myJob->book, myJob->bday, name);
+    return acceptedByLateJobs(answer);
 }
 
 void TframeJobDetails::ToggleMark(QChar letter, const QString &name)
@@ -132,34 +94,11 @@ void TframeJobDetails::DelayBtnClick()
         return;
     const int book = myJob->book;
     const QDate day = myJob->bday;
-    pugi::xml_node e = newRequest(zelp, "delayjob", true);
-    XMLSetAttribute(e, "book", XMLGetString(book));
-    XMLSetAttribute(e, "bday", dayText(day));
-    XMLSetAttribute(e, "minutes", XMLGetString(minutes));
-    if (!zelp->MessageZEL(QStringLiteral("latejobs"), zelXML, zelXML, 10)) {
-        platform::Dialogs::information(QStringLiteral("Failed to send request to ZEL"));
+    if (!acceptedByLateJobs(SendJobDelay(zelp, book, day, minutes)))
         return;
-    }
-    const pugi::xml_node answer = XMLFindChild(zelp->xml.document_element(), "delayjob");
-    if (XMLGetNodeString(answer, "command").compare(u"ERROR", Qt::CaseInsensitive) == 0) {
-        platform::Dialogs::information(XMLGetNodeString(answer, "error"));
-        return;
-    }
     writeNote(DelayNoteText(minutes, reason), book, day);
-    if (PrefAutoQueryOnDelay && FZELP) {
-        FZELP->InitXML(QStringLiteral("zel"));
-        pugi::xml_node q = FZELP->xml.document_element().append_child("query");
-        XMLSetAttribute(q, "command", QStringLiteral("newquery"));
-        XMLSetAttribute(q, "book", XMLGetString(book));
-        XMLSetAttribute(q, "bday", XMLGetStringZELDate(day));
-        XMLSetAttribute(q, "status", QStringLiteral("1"));
-        XMLSetAttribute(q, "tooptr", QString());
-        XMLSetAttribute(q, "fromoptr", __global_zelusername);
-        XMLSetAttribute(q, "raised", QStringLiteral("2"));
-        XMLSetAttribute(q, "destination", QStringLiteral("1"));
-        XMLSetAttribute(q, "msg", DelayQueryText(minutes, reason));
-        FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, 25);
-    }
+    if (PrefAutoQueryOnDelay && FZELP)
+        RaiseDelayQuery(book, day, DelayQueryText(minutes, reason));
 }
 
 void TframeJobDetails::AdjustETDTimes1Click()
@@ -171,20 +110,8 @@ void TframeJobDetails::AdjustETDTimes1Click()
     QDateTime etd;
     if (!jobDetailsHooks().SetJobETD(corner(DelayBtn), *myJob, minutes, reason, etd))
         return;
-    pugi::xml_node e = newRequest(zelp, "setetd", true);
-    XMLSetAttribute(e, "book", XMLGetString(myJob->book));
-    XMLSetAttribute(e, "bday", dayText(myJob->bday));
-    XMLSetAttribute(e, "minutes", XMLGetString(minutes));
-    if (!zelp->MessageZEL(QStringLiteral("latejobs"), zelXML, zelXML, 10)) {
-        platform::Dialogs::information(QStringLiteral("Failed to send request to ZEL"));
+    if (!acceptedByLateJobs(SendJobETD(zelp, myJob->book, myJob->bday, minutes)))
         return;
-    }
-    // The server answers the ETD change under its own name.
-    const pugi::xml_node answer = XMLFindChild(zelp->xml.document_element(), "setetd");
-    if (XMLGetNodeString(answer, "command").compare(u"ERROR", Qt::CaseInsensitive) == 0) {
-        platform::Dialogs::information(XMLGetNodeString(answer, "error"));
-        return;
-    }
     writeNote(EtdNoteText(etd, reason), currentBook, currentBDay);
 }
 
@@ -282,44 +209,20 @@ void TframeJobDetails::HubMenuClick(int helpContext)
     if (!myJob || !FZELP)
         return;
     const TZELJob job = *myJob;
-    FZELP->InitXML(QStringLiteral("zel"));
-    pugi::xml_node e = FZELP->xml.document_element().append_child("job");
-    QString command;
-    if (helpContext == 99) {
-        command = QStringLiteral("unbox");
-        XMLSetAttribute(e, "command", command);
-        XMLSetAttribute(e, "book", XMLGetString(job.book));
-        XMLSetAttribute(e, "bday", dayText(job.bday));
-        XMLSetAttribute(e, "optr", __global_zelusername);
-        XMLSetAttribute(e, "driver", XMLGetString(job.driver));
-        XMLSetAttribute(e, "time", XMLGetStringDateTime(GetTimeNow()));
-    } else {
-        const bool inBox = job.box == QLatin1String("B");
-        command = inBox ? QStringLiteral("movebox") : QStringLiteral("box");
-        XMLSetAttribute(e, "command", command);
-        if (inBox) {
-            XMLSetAttribute(e, "boxno", XMLGetString(job.boxno));
-            XMLSetAttribute(e, "newboxno", XMLGetString(helpContext));
-        } else {
-            XMLSetAttribute(e, "boxno", XMLGetString(helpContext));
-        }
-        XMLSetAttribute(e, "book", XMLGetString(job.book));
-        XMLSetAttribute(e, "bday", dayText(job.bday));
-        XMLSetAttribute(e, "driver", XMLGetString(job.driver));
-        XMLSetAttribute(e, "optr", __global_zelusername);
-    }
-    if (!FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, 25)) {
+    const bool removeFromHub = helpContext == 99;
+    switch (MarkHubJob(job, helpContext, removeFromHub)) {
+    case HubMarkResult::NoReply:
         platform::Dialogs::information(QStringLiteral("Failed"));
         return;
-    }
-    const pugi::xml_node answer = XMLFindChild(FZELP->xml.document_element(), "job");
-    if (!answer)
+    case HubMarkResult::NoAnswer:
         return;
-    if (XMLGetNodeString(answer, "STATUS").compare(u"SUCCESS", Qt::CaseInsensitive) != 0) {
+    case HubMarkResult::Refused:
         platform::Dialogs::error(QStringLiteral("Failed to Mark Hub Job"));
         return;
+    case HubMarkResult::Done:
+        break;
     }
-    if (command != QLatin1String("unbox") && PrefForceDropBox) {
+    if (!removeFromHub && PrefForceDropBox) {
         TListJob lj;
         lj.book = job.book;
         lj.bday = ConvertDateTimeToYYYMMDD(QDateTime(job.bday, QTime()));
@@ -334,8 +237,8 @@ void TframeJobDetails::HubMenuClick(int helpContext)
 void TframeJobDetails::btnPrintLabelClick()
 {
     if (!__global_jhdprintconnotes) {
-        if (myJob && jobDetailsHooks().QRPrintLabel)
-            jobDetailsHooks().QRPrintLabel(*myJob);
+        if (myJob && manifestServices().QRPrintLabel)
+            manifestServices().QRPrintLabel(*myJob);
         return;
     }
     LabelPrinterList->clear();
@@ -353,13 +256,6 @@ void TframeJobDetails::printLabelsButtonClick(const QString &printer)
 {
     if (!myJob || !FZELP)
         return;
-    FZELP->InitXML(QStringLiteral("zel"));
-    pugi::xml_node e = FZELP->xml.document_element().append_child("job");
-    XMLSetAttribute(e, "command", QStringLiteral("printconnote"));
-    XMLSetAttribute(e, "printtype", QStringLiteral("label"));
-    XMLSetAttribute(e, "book", XMLGetString(myJob->book));
-    XMLSetAttribute(e, "bday", XMLGetStringZELDateYYYMMDD(myJob->bday));
-    XMLSetAttribute(e, "printer", printer);
-    if (!FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, 25))
+    if (!PrintJobLabels(myJob->book, myJob->bday, printer))
         platform::Dialogs::information(QStringLiteral("Failed"));
 }

@@ -1,20 +1,20 @@
 // Signatures, photos, attached files and assets of the shown job.
 #include "jobactions/Frames/TframeJobDetails.h"
 
+#include "board/DriverServices.h"
 #include "jobactions/AttachmentFiles.h"
 #include "jobactions/JobDetailsHooks.h"
+#include "jobactions/JobDetailsRequests.h"
 #include "jobs/TZELJob.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/TFZELP.h"
-#include "link/XMLValues.h"
 #include "link/ZELTools.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -39,22 +39,13 @@ void TframeJobDetails::DeleteSigFiles()
 
 void TframeJobDetails::LoadSignatures()
 {
-    for (const QString &id : sigfiles) {
-        zelp->InitXML(QStringLiteral("zel"));
-        XMLSetAttribute(zelp->xml.document_element().append_child("signature"), "id", id);
-        zelp->globalFilename = AttachmentFiles::GetSignatureFilename(id.toInt());
-        if (!zelp->MessageZEL(QStringLiteral("signature"), zelXML, zelGIF, 30) || pendingJobno > 0)
+    for (const QString &id : sigfiles)
+        if (!FetchSignature(zelp, id, AttachmentFiles::GetSignatureFilename(id.toInt())) || pendingJobno > 0)
             return;
-    }
-    for (const QString &id : photofiles) {
-        zelp->InitXML(QStringLiteral("zel"));
-        pugi::xml_node e = zelp->xml.document_element().append_child("photo");
-        XMLSetAttribute(e, "id", id);
-        XMLSetAttribute(e, "maxwidth", XMLGetString(OptionPhotoSize->value()));
-        zelp->globalFilename = AttachmentFiles::GetPhotoFilename(id.toInt());
-        if (!zelp->MessageZEL(QStringLiteral("photo"), zelXML, zelJPG, 30) || pendingJobno > 0)
+    for (const QString &id : photofiles)
+        if (!FetchPhoto(zelp, id, OptionPhotoSize->value(), AttachmentFiles::GetPhotoFilename(id.toInt()))
+            || pendingJobno > 0)
             return;
-    }
 }
 
 void TframeJobDetails::AddAttachedFile(const TAttachDetail &detail)
@@ -83,10 +74,7 @@ void TframeJobDetails::OpenAttachment(QTreeWidgetItem *item)
     const QString local = AttachmentFiles::LocalCopyPath(d.filename);
     if (local.isEmpty() || !AttachmentFiles::IsOpenableDocument(local))
         return;
-    FZELP->InitXML(QStringLiteral("zel"));
-    XMLSetAttribute(FZELP->xml.document_element().append_child("photo"), "id", XMLGetString(d.sigid));
-    FZELP->globalFilename = local;
-    if (FZELP->MessageZEL(QStringLiteral("signature"), zelXML, zelGIF, 120))
+    if (FetchAttachment(d.sigid, local))
         platform::Shell::openFile(local);
 }
 
@@ -97,19 +85,12 @@ void TframeJobDetails::DeleteAttachment(QTreeWidgetItem *item)
     const TAttachDetail d = item->data(0, DetailRole).value<TAttachDetail>();
     if (!platform::Dialogs::question(QStringLiteral("Are you sure you want to delete this photo?")))
         return;
-    FZELP->InitXML(QStringLiteral("zel"));
-    pugi::xml_node e = FZELP->xml.document_element().append_child("photo");
-    XMLSetAttribute(e, "command", QStringLiteral("delete"));
-    XMLSetAttribute(e, "book", XMLGetString(currentBook));
-    XMLSetAttribute(e, "bday", XMLGetStringZELDateYYYMMDD(currentBDay));
-    XMLSetAttribute(e, "optr", __global_zelusername);
-    XMLSetAttribute(e, "photoid", XMLGetString(d.sigid));
-    if (!FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, 25)) {
+    const std::optional<bool> deleted = DeleteJobPhoto(currentBook, currentBDay, d.sigid);
+    if (!deleted) {
         platform::Dialogs::information(QStringLiteral("Failed to delete"));
         return;
     }
-    const pugi::xml_node answer = XMLFindChild(FZELP->xml.document_element(), "job");
-    if (XMLGetNodeString(answer, "STATUS").compare(u"SUCCESS", Qt::CaseInsensitive) == 0)
+    if (*deleted)
         ReShow(true);
 }
 
@@ -131,8 +112,8 @@ void TframeJobDetails::SpeedButton3Click()
             QStringLiteral("Job booked by remote system. You can not modify this job.\rContact original booking company."));
         return;
     }
-    if (jobDetailsHooks().RunAddSignatureByJob)
-        jobDetailsHooks().RunAddSignatureByJob(currentBook, currentBDay);
+    if (driverServices().RunAddSignatureByJob)
+        driverServices().RunAddSignatureByJob(currentBook, currentBDay);
 }
 
 void TframeJobDetails::FilesDropped(const QStringList &files)
@@ -151,21 +132,8 @@ bool TframeJobDetails::UploadFile(const QString &filename)
         platform::Dialogs::error(check.error);
         return false;
     }
-    FZELP->InitXML(QStringLiteral("sig"));
-    pugi::xml_node root = FZELP->xml.document_element();
-    XMLSetAttribute(root, "remoteId", XMLGetString(currentBook));
-    XMLSetAttribute(root, "remoteDay", XMLGetStringZELDateDDMMYYYY(currentBDay));
-    XMLSetAttribute(root, "stop", QStringLiteral("2"));
-    XMLSetAttribute(root, "realstopno", QStringLiteral("1"));
-    XMLSetAttribute(root, "name", QString());
-    XMLSetAttribute(root, "filename", QFileInfo(filename).fileName());
-    if (!check.flag.isEmpty())
-        XMLSetAttribute(root, check.flag, QStringLiteral("true"));
-    FZELP->globalFilename = filename;
-    const bool ok = FZELP->MessageZEL(QStringLiteral("addsig"), check.contentType, zelXML, 60);
-    FZELP->globalFilename.clear();
     // The caller learns whether the file reached the server.
-    return ok;
+    return UploadJobFile(currentBook, currentBDay, filename, check.contentType, check.flag);
 }
 
 void TframeJobDetails::btnPrintPdfClick()
@@ -173,28 +141,14 @@ void TframeJobDetails::btnPrintPdfClick()
     if (__global_pdfdocuments.isEmpty() || !myJob || !FZELP)
         return;
     btnPrintPdf->setEnabled(false);
-    FZELP->InitXML(QStringLiteral("zel"));
-    pugi::xml_node e = FZELP->xml.document_element().append_child("pdf");
-    XMLSetAttribute(e, "command", __global_pdfdocuments.first());
-    XMLSetAttribute(e, "book", XMLGetString(myJob->book));
-    XMLSetAttribute(e, "bday", XMLGetStringZELDateYYYMMDD(myJob->bday));
-    const bool sent = FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, 25);
-    const pugi::xml_node answer = XMLFirstElement(FZELP->xml.document_element());
-    if (!sent || XMLGetNodeString(answer, "STATUS").compare(u"SUCCESS", Qt::CaseInsensitive) != 0) {
+    const JobDocument document = DownloadJobDocument(__global_pdfdocuments.first(), myJob->book, myJob->bday);
+    if (!document.prepared) {
         platform::Dialogs::error(QStringLiteral("Unable to download file"));
         btnPrintPdf->setEnabled(true);
         return;
     }
-    QString name = XMLGetNodeString(answer, "filename");
-    if (name.left(5).compare(u"/tmp/", Qt::CaseInsensitive) == 0)
-        name = name.mid(5);
-    FZELP->globalFilename.clear();
-    FZELP->InitXML(QStringLiteral("zel"));
-    pugi::xml_node load = FZELP->xml.document_element().append_child("loadfile");
-    XMLSetAttribute(load, "delete", QStringLiteral("true"));
-    XMLSetAttribute(load, "filename", name);
-    if (FZELP->MessageZEL(QStringLiteral("zelpbinaryfiles"), zelXML, zelPDF, 600) && !FZELP->globalFilename.isEmpty())
-        platform::Shell::openFile(FZELP->globalFilename);
+    if (!document.file.isEmpty())
+        platform::Shell::openFile(document.file);
     btnPrintPdf->setEnabled(true);
 }
 
@@ -226,20 +180,9 @@ void TframeJobDetails::SpeedButton4Click()
     if (sel.isEmpty() || !sel.first()->parent() || !myJob || !FZELP)
         return;
     QTreeWidgetItem *item = sel.first();
-    FZELP->InitXML(QStringLiteral("zel"));
-    pugi::xml_node e = FZELP->xml.document_element().append_child("asset");
-    XMLSetAttribute(e, "command", QStringLiteral("remove"));
-    XMLSetAttribute(e, "optr", __global_zelusername);
-    XMLSetAttribute(e, "book", XMLGetString(myJob->book));
-    XMLSetAttribute(e, "bday", XMLGetStringZELDateYYYMMDD(myJob->bday));
-    XMLSetAttribute(e, "asset", XMLGetString(item->data(0, DetailRole).toInt()));
     // Only a removal the server confirmed takes the asset off the list.
-    if (!FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, 25)) {
-        platform::Dialogs::error(QStringLiteral("Failed to remove the asset"));
-        return;
-    }
-    const pugi::xml_node answer = XMLFindChild(FZELP->xml.document_element(), "asset");
-    if (answer && XMLGetNodeString(answer, "STATUS").compare(u"SUCCESS", Qt::CaseInsensitive) != 0) {
+    const std::optional<bool> removed = RemoveJobAsset(myJob->book, myJob->bday, item->data(0, DetailRole).toInt());
+    if (!removed || !*removed) {
         platform::Dialogs::error(QStringLiteral("Failed to remove the asset"));
         return;
     }

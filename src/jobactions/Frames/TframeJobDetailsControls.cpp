@@ -1,9 +1,11 @@
 // The panel's controls: title bar, page, action bar, lists and options pane.
 #include "jobactions/Frames/TframeJobDetails.h"
 
+#include "board/DriverServices.h"
 #include "jobactions/JobDetailsHooks.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TZELJob.h"
+#include "jobs/WorkListsServices.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
 #include "platform/WebPage.h"
@@ -147,8 +149,10 @@ QWidget *TframeJobDetails::buildActionBar()
     connect(btnGiveBack, &QToolButton::clicked, this, &TframeJobDetails::btnGiveBackClick);
     connect(SpeedButton3, &QToolButton::clicked, this, &TframeJobDetails::SpeedButton3Click);
     connect(LMDSpeedButton6, &QToolButton::clicked, this, [this] {
-        if (myJob && jobDetailsHooks().RunQueryJob)
-            jobDetailsHooks().RunQueryJob(corner(LMDSpeedButton6), *myJob);
+        if (myJob) {
+            const QPoint at = corner(LMDSpeedButton6);
+            RunQueryJob(at.x(), at.y(), myJob.get(), nullptr);
+        }
     });
     connect(DespatchNoteBtn, &QToolButton::clicked, this, [this] {
         if (myJob && jobDetailsHooks().ChangeDespatchNote)
@@ -164,10 +168,10 @@ QWidget *TframeJobDetails::buildActionBar()
             jobDetailsHooks().CreateModifyStopTimes(*myJob);
     });
     connect(btnJobQueries, &QToolButton::clicked, this, [this] {
-        if (!jobDetailsHooks().ShowAllJobQueries)
+        if (!workListServices().ShowAllJobQueries)
             return;
         const QDate day = myJob && myJob->timeC.isValid() ? myJob->timeB.date() : currentBDay;
-        jobDetailsHooks().ShowAllJobQueries(corner(btnJobQueries), currentBook, day);
+        workListServices().ShowAllJobQueries(corner(btnJobQueries), currentBook, day);
     });
     connect(sbSplitJob, &QToolButton::clicked, this, [this] {
         if (jobDetailsHooks().GetSplitJobDriverAdvanced)
@@ -176,9 +180,11 @@ QWidget *TframeJobDetails::buildActionBar()
                                                         currentBook, currentBDay);
     });
     connect(btnSMS, &QToolButton::clicked, this, [this] {
-        if (myJob && jobDetailsHooks().SendAnSMS)
-            jobDetailsHooks().SendAnSMS(myJob->GetJobSMSText(PrefSMSFormat), QStringLiteral("SMS Job %1").arg(currentBook),
-                                        myJob->book, ConvertDateTimeToYYYMMDD(QDateTime(myJob->bday, QTime())));
+        // No driver and no phone: the window asks for them.
+        if (myJob && driverServices().SendAnSMS)
+            driverServices().SendAnSMS(0, QString(), myJob->GetJobSMSText(PrefSMSFormat),
+                                       QStringLiteral("SMS Job %1").arg(currentBook), myJob->book,
+                                       ConvertDateTimeToYYYMMDD(QDateTime(myJob->bday, QTime())));
     });
     connect(btnProject, &QToolButton::clicked, this, [this] {
         if (jobDetailsHooks().ShowProjectWindow)

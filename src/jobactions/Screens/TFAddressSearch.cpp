@@ -1,5 +1,6 @@
 #include "jobactions/Screens/TFAddressSearch.h"
 
+#include "jobactions/PickerRequests.h"
 #include "jobactions/PickerRules.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
@@ -69,37 +70,15 @@ TFAddressSearch::TFAddressSearch(const QString &custcode, QWidget *parent)
 bool TFAddressSearch::LoadAddresses()
 {
     addresses.clear();
-    TFZELP *zelp = FZELP;
-    if (!zelp)
+    if (!FZELP)
         return false;
-    zelp->InitXML();
-    pugi::xml_node c = zelp->xml.child("zel").append_child("customer");
-    XMLSetAttribute(c, "type", QStringLiteral("common"));
-    if (showGlobal->isChecked())
-        XMLSetAttribute(c, "global", QStringLiteral("true"));
-    else
-        XMLSetAttribute(c, "clno", clno);
-    if (!zelp->MessageZEL(QStringLiteral("customer"), 1, 1, 25)) {
+    std::optional<std::vector<TAddress>> loaded = LoadCommonAddresses(clno, showGlobal->isChecked());
+    if (!loaded) {
         platform::Dialogs::error(QStringLiteral("Unknown Customer Code"));
         fillGrid();
         return false;
     }
-    pugi::xml_node reply = zelp->GetFirstNode(QStringLiteral("customer"));
-    if (pugi::xml_node first = reply.first_child(); first && QLatin1String(first.name()) == QLatin1String("COMMON")
-                                                     && first.child("COMMON"))
-        reply = first;
-    for (pugi::xml_node e = reply.child("COMMON"); e; e = e.next_sibling("COMMON")) {
-        TAddress a;
-        a.name = XMLGetNodeString(e, "name");
-        a.addr1 = XMLGetNodeString(e, "addr1");
-        a.addr2 = XMLGetNodeString(e, "addr2");
-        a.addr3 = XMLGetNodeString(e, "addr3");
-        a.addr4 = XMLGetNodeString(e, "addr4");
-        a.suburb = XMLGetNodeString(e, "subname");
-        a.postcode = XMLGetNodeInteger(e, "postcode");
-        a.subno = XMLGetNodeInteger(e, "subno");
-        addresses.push_back(a);
-    }
+    addresses = std::move(*loaded);
     std::stable_sort(addresses.begin(), addresses.end(),
                      [](const TAddress &a, const TAddress &b) { return CompareAsciiNoCase(a.name, b.name) < 0; });
     fillGrid();

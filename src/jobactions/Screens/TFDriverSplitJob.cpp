@@ -1,8 +1,8 @@
 #include "jobactions/Screens/TFDriverSplitJob.h"
 
+#include "jobactions/ActionRequests.h"
 #include "jobactions/Screens/TFDriverSplitJobAdvanced.h"
 #include "jobactions/SplitRules.h"
-#include "jobs/DespatchCommand.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TListJob.h"
 #include "link/JobDay.h"
@@ -217,15 +217,14 @@ bool TFDriverSplitJob::onMultiDriverPage() const { return pages->currentIndex() 
 
 void TFDriverSplitJob::AddMultiDrivers()
 {
-    DespatchCommand request(QStringLiteral("despatch"), "multidriver", QString(), 25);
-    request.book(j->book).bday(j->bday);
-    for (int r = 0; r < 5; ++r) {
-        const QLineEdit *e = rows[size_t(r)].driver;
+    std::array<int, 5> drivers{};
+    for (std::size_t r = 0; r < drivers.size(); ++r) {
+        const QLineEdit *e = rows[r].driver;
         const TdriverDetails *d =
             !e->isHidden() && !e->text().trimmed().isEmpty() ? ValidateDriverNumber(e->text().trimmed()) : nullptr;
-        request.number(QStringLiteral("mdrno%1").arg(r + 1).toLatin1().constData(), d ? d->drNumber : j->drno);
+        drivers[r] = d ? d->drNumber : j->drno;
     }
-    request.send(DCConvention::Always);
+    SendMultiDrivers(j->book, j->bday, drivers);
 }
 
 void TFDriverSplitJob::done(int result)

@@ -2,7 +2,7 @@
 
 #include "jobactions/Screens/TFDriverSplitJob.h"
 
-#include "jobs/DespatchCommand.h"
+#include "jobactions/ActionRequests.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TListJob.h"
 #include "jobs/TZELJob.h"
@@ -150,10 +150,7 @@ bool TFDriverSplitJobAdvanced::LoadJob(int book, int jobDay, int driver)
     myJob->bday = date;
     split = JobSplit::fromJob(*myJob);
 
-    DespatchCommand request(QStringLiteral("despatch"), "advancedsplit", QStringLiteral("loadadvancedsplit"), 25);
-    request.book(book).attribute("bday", XMLGetStringJobDayYYYYMMDD(JobDayFromDate(date)));
-    const bool stored = request.send(DCConvention::Standard) && split.applyStored(request.reply());
-    if (!stored)
+    if (!LoadAdvancedSplit(book, date, split))
         split.setDefaults(myJob->driver);
     if (newdriver > 0)
         split.addDriver(newdriver, PrefDefaultDriverSplit);
@@ -412,19 +409,13 @@ bool TFDriverSplitJobAdvanced::save()
             return false;
         }
     }
-    DespatchCommand request(QStringLiteral("despatch"), "advancedsplit", QStringLiteral("advancedsplit"), 25);
-    request.book(myJob->book)
-        .attribute("bday", XMLGetStringJobDayYYYYMMDD(JobDayFromDate(myJob->bday)))
-        .number("driver", myJob->driver);
-    if (myJob->box != QLatin1StringView("B") && myJob->box != QLatin1StringView("P"))
-        request.number("newdriver", newdriver);
-    request.optr();
-    split.writeLegs(request.element(), columns, skip);
-    request.send(DCConvention::Always);
-    if (!request.answered())
+    const bool boxed = myJob->box == QLatin1StringView("B") || myJob->box == QLatin1StringView("P");
+    const ActionAnswer answer = SaveAdvancedSplit(myJob->book, myJob->bday, myJob->driver,
+                                                  boxed ? std::nullopt : std::optional<int>(newdriver), split, columns, skip);
+    if (!answer.replied)
         return false;
-    if (request.refused()) {
-        platform::Dialogs::error(request.replyText("ERROR"));
+    if (!answer.accepted) {
+        platform::Dialogs::error(answer.reason);
         return false;
     }
     return true;

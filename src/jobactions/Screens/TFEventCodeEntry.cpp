@@ -1,6 +1,6 @@
 #include "jobactions/Screens/TFEventCodeEntry.h"
 
-#include "jobactions/ActionRequest.h"
+#include "jobactions/ActionRequests.h"
 #include "jobactions/ActionRules.h"
 #include "jobs/TZELJob.h"
 #include "link/JobDay.h"
@@ -57,27 +57,12 @@ TFEventCodeEntry::TFEventCodeEntry(const TZELJob &job, QWidget *parent)
 
 bool TFEventCodeEntry::LoadEvents()
 {
-    ActionRequest request;
-    pugi::xml_node e = request.add("eventcode");
-    ActionRequest::attr(e, "command", QStringLiteral("available"));
-    ActionRequest::attr(e, "book", m_book);
-    ActionRequest::attr(e, "bday", JobDayFromDate(m_bday));
-    pugi::xml_node reply;
-    if (request.send()) {
-        // The first `eventcode` down the chain of first children.
-        for (pugi::xml_node n = request.root(); n; n = XMLFirstElement(n))
-            if (XMLNameIs(n, u"eventcode")) {
-                reply = n;
-                break;
-            }
-    }
-    if (!ActionRequest::succeeded(reply) || !XMLFirstElement(reply)) {
+    const std::optional<std::vector<TZELEvent>> events = LoadEventCodes(m_book, m_bday);
+    if (!events) {
         platform::Dialogs::error(QStringLiteral("Failed to get event codes for this job"));
         return false;
     }
-    for (pugi::xml_node n = XMLFindChild(reply, u"eventcode"); n; n = XMLNextSibling(n, u"eventcode")) {
-        TZELEvent event;
-        event.LoadEvent(n);
+    for (const TZELEvent &event : *events) {
         const int list = EventWhenList(event.when);
         if (list >= 0)
             codes[std::size_t(list)].push_back(event);
@@ -133,25 +118,15 @@ void TFEventCodeEntry::accept()
         platform::Dialogs::error(QStringLiteral("You must select an event code"));
         return;
     }
-    ActionRequest request;
-    pugi::xml_node e = request.add("eventcode");
-    ActionRequest::attr(e, "command", QStringLiteral("set"));
-    ActionRequest::attr(e, "book", m_book);
-    ActionRequest::attr(e, "bday", m_setDay);
-    ActionRequest::attr(e, "code", event->ListName());
-    ActionRequest::attr(e, "name", event->name);
-    ActionRequest::attr(e, "msg", Memo1->toPlainText());
-    ActionRequest::attr(e, "optr", __global_zelusername);
     // The event is not recorded unless the server says so: keep the entry for another try.
-    if (!request.send()) {
+    const ActionAnswer answer = RecordEventCode(m_book, m_setDay, *event, Memo1->toPlainText());
+    if (!answer.replied) {
         reportFailure(QStringLiteral("Failed to record the event"), QString());
         return;
     }
-    const pugi::xml_node reply = request.element("eventcode");
-    if (!ActionRequest::succeeded(reply)) {
-        const QString reason = XMLGetNodeString(reply ? reply : request.first(), u"ERROR");
+    if (!answer.accepted) {
         reportFailure(QStringLiteral("Failed to record the event"),
-                      reason.isEmpty() ? QStringLiteral("refused by the server") : reason);
+                      answer.reason.isEmpty() ? QStringLiteral("refused by the server") : answer.reason);
         return;
     }
     TActionDialog::accept();

@@ -1,10 +1,9 @@
 #include "jobactions/Screens/TFFrmJobDetailsEMail.h"
 
+#include "jobactions/JobDetailsRequests.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
 #include "link/LayoutOptions.h"
-#include "link/TFZELP.h"
-#include "link/XMLValues.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -13,24 +12,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-
-namespace {
-
-bool sendEmailRequest(const QString &command, int book, const QDate &bday, const QString *address)
-{
-    if (!FZELP)
-        return false;
-    FZELP->InitXML(QStringLiteral("zel"));
-    pugi::xml_node e = FZELP->xml.document_element().append_child("email");
-    XMLSetAttribute(e, "command", command);
-    XMLSetAttribute(e, "book", XMLGetString(book));
-    XMLSetAttribute(e, "bday", XMLGetStringZELDateYYYMMDD(bday));
-    if (address)
-        XMLSetAttribute(e, "email", *address);
-    return FZELP->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, 25);
-}
-
-}
 
 TFFrmJobDetailsEMail::TFFrmJobDetailsEMail(QWidget *parent)
     : QDialog(parent)
@@ -73,20 +54,13 @@ TFFrmJobDetailsEMail::TFFrmJobDetailsEMail(QWidget *parent)
 
 void TFFrmJobDetailsEMail::LoadAddresses(int book, const QDate &bday, int drno)
 {
-    const bool answered = sendEmailRequest(QStringLiteral("query"), book, bday, nullptr);
+    const std::optional<QStringList> addresses = LoadJobEmailAddresses(book, bday);
     email->clear();
     email->setCurrentText(QString());
     dd = drno != 0 ? GetDriverDetails(drno) : nullptr;
-    if (!answered)
+    if (!addresses)
         return;
-    const pugi::xml_node reply = XMLFirstElement(FZELP->xml.document_element());
-    if (!reply)
-        return;
-    for (const char *name : {"oemail", "aemail", "eemail"}) {
-        const QString address = XMLGetNodeString(reply, name).trimmed();
-        if (!address.isEmpty())
-            email->addItem(address);
-    }
+    email->addItems(*addresses);
     email->setCurrentText(QString());
 }
 
@@ -113,7 +87,6 @@ void EMailJobDetails(int x, int y, int book, const QDate &bday, int drno)
     form.move(x, top);
     form.LoadAddresses(book, bday, drno);
     if (form.exec() == QDialog::Accepted) {
-        const QString address = form.email->currentText();
-        sendEmailRequest(QStringLiteral("send"), book, bday, &address);
+        SendJobDetailsEmail(book, bday, form.email->currentText());
     }
 }

@@ -1,6 +1,6 @@
 #include "jobactions/Screens/TFFutileJob.h"
 
-#include "jobactions/ActionRequest.h"
+#include "jobactions/ActionRequests.h"
 #include "jobs/TListJob.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
@@ -25,14 +25,10 @@ TFFutileJob::TFFutileJob(const TListJob &job, QWidget *parent)
 
 bool TFFutileJob::RequestFutileNumber()
 {
-    ActionRequest request;
-    ActionRequest::attr(request.add("job"), "command", QStringLiteral("futileno"));
-    if (!request.send())
+    const std::optional<int> number = NextFutileNumber();
+    if (!number)
         return false;
-    const pugi::xml_node reply = request.element("job");
-    if (!ActionRequest::succeeded(reply))
-        return false;
-    futileno = XMLGetNodeInteger(reply, u"failno");
+    futileno = *number;
     FutileNumber->setText(QString::number(futileno));
     return true;
 }

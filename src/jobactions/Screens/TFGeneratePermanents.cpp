@@ -1,6 +1,6 @@
 #include "jobactions/Screens/TFGeneratePermanents.h"
 
-#include "jobactions/ActionRequest.h"
+#include "jobactions/ActionRequests.h"
 #include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/LoginGlobals.h"
@@ -61,22 +61,16 @@ void TFGeneratePermanents::accept()
     if (!platform::Dialogs::question(question))
         return;
 
-    ActionRequest request;
-    pugi::xml_node e = request.add("genpermanent");
-    ActionRequest::attr(e, "from", __global_zelusername);
-    if (GenerateNumbers)
-        ActionRequest::attr(e, "permanents", GenerateNumbers->text());
-    ActionRequest::attr(e, "date", JobDayFromDate(day));
     // Only a generation the server confirmed is announced.
-    if (!request.send()) {
+    const ActionAnswer answer =
+        GeneratePermanents(GenerateNumbers ? std::optional<QString>(GenerateNumbers->text()) : std::nullopt, day);
+    if (!answer.replied) {
         platform::Dialogs::error(QStringLiteral("Failed to generate permanents: no reply from the server"));
         return;
     }
-    const pugi::xml_node reply = request.element("genpermanent");
-    if (!ActionRequest::succeeded(reply)) {
-        const QString reason = XMLGetNodeString(reply ? reply : request.first(), u"ERROR");
+    if (!answer.accepted) {
         platform::Dialogs::error(QStringLiteral("Failed to generate permanents: %1")
-                                     .arg(reason.isEmpty() ? QStringLiteral("refused by the server") : reason));
+                                     .arg(answer.reason.isEmpty() ? QStringLiteral("refused by the server") : answer.reason));
         return;
     }
     platform::Dialogs::information(

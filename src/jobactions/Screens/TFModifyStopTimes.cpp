@@ -1,6 +1,6 @@
 #include "jobactions/Screens/TFModifyStopTimes.h"
 
-#include "jobactions/ActionRequest.h"
+#include "jobactions/ActionRequests.h"
 #include "jobactions/ActionRules.h"
 #include "jobs/TStop.h"
 #include "jobs/TZELJob.h"
@@ -154,21 +154,9 @@ void TFModifyStopTimes::Button3Click()
 
 void TFModifyStopTimes::saveBtnClick()
 {
-    ActionRequest request;
-    int changes = 0;
+    std::vector<StopTimeChange> changes;
     const auto add = [&](std::size_t i, const QDateTime &time, const QString &kind) {
-        pugi::xml_node e = request.add("stoptime");
-        ActionRequest::attr(e, "command", QStringLiteral("stoptime"));
-        ActionRequest::attr(e, "book", m_book);
-        ActionRequest::attr(e, "bday", JobDayFromDate(m_bday));
-        ActionRequest::attr(e, "stopno", int(i) + 1);
-        ActionRequest::attr(e, "stopID", displayList[i].stopid);
-        if (m_driver > 0)
-            ActionRequest::attr(e, "driver", m_driver);
-        ActionRequest::attr(e, "time", XMLGetStringDateTime(time));
-        ActionRequest::attr(e, "kind", kind);
-        ActionRequest::attr(e, "optr", __global_zelusername);
-        ++changes;
+        changes.push_back({int(i) + 1, displayList[i].stopid, time, kind});
     };
     for (std::size_t i = 0; i < displayList.size(); ++i) {
         if (displayList[i].SArrive != backupList[i].SArrive)
@@ -176,29 +164,19 @@ void TFModifyStopTimes::saveBtnClick()
         if (displayList[i].SLeave != backupList[i].SLeave)
             add(i, displayList[i].SLeave, QStringLiteral("leave"));
     }
-    if (changes == 0) {
+    if (changes.empty()) {
         accept();
         return;
     }
     // The window stays open with the changes when the server did not take them all.
-    if (!request.send()) {
+    const ActionAnswer answer = SaveStopTimes(m_book, m_bday, m_driver, changes);
+    if (!answer.replied) {
         platform::Dialogs::error(QStringLiteral("Failed to save the stop times: no reply from the server"));
         return;
     }
-    int refused = 0;
-    QString reason;
-    int answered = 0;
-    for (pugi::xml_node e = XMLFirstElement(request.root()); e; e = XMLNextElement(e)) {
-        ++answered;
-        if (!ActionRequest::succeeded(e)) {
-            ++refused;
-            if (reason.isEmpty())
-                reason = XMLGetNodeString(e, u"ERROR");
-        }
-    }
-    if (refused > 0 || answered == 0) {
+    if (!answer.accepted) {
         platform::Dialogs::error(QStringLiteral("Failed to save the stop times: %1")
-                                     .arg(reason.isEmpty() ? QStringLiteral("refused by the server") : reason));
+                                     .arg(answer.reason.isEmpty() ? QStringLiteral("refused by the server") : answer.reason));
         return;
     }
     accept();

@@ -1,6 +1,6 @@
 #include "jobactions/Screens/TFProjectInfo.h"
 
-#include "jobactions/ActionRequest.h"
+#include "jobactions/ActionRequests.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
 #include "link/JobDay.h"
@@ -19,29 +19,16 @@
 
 #include <optional>
 
-std::function<bool(int, const QDate &, int &, QDate &)> TFProjectInfo::RunAddJob;
-std::function<void(int, const QDate &)> TFProjectInfo::ShowJob;
+ProjectWindowHooks &projectWindowHooks()
+{
+    static ProjectWindowHooks hooks;
+    return hooks;
+}
 
 namespace {
 
 const QStringList kHeadings = {"Job", "Date", "Req Date", "From Sub", "To Sub", "Rate", "Driver", "Truck",
                                "Trailer", "Arr PU", "Leave PU", "Arr DEL", "Leave DEL", "Chg Time", "Charge"};
-
-QStringList rowCells(const pugi::xml_node &e)
-{
-    const int bday = XMLGetNodeInteger(e, u"bday");
-    const int reqday = XMLGetNodeInteger(e, u"reqday");
-    QStringList cells = {XMLGetNodeString(e, u"book"), DisplayZELDate(bday), DisplayZELDate(reqday < 1 ? bday : reqday)};
-    for (const char *a : {"frs", "tos", "rate", "alloc", "truck", "trailer"})
-        cells.append(XMLGetNodeString(e, QLatin1StringView(a)));
-    for (const char *a : {"arrivepu", "leavepu", "arrivedel", "leavedel"}) {
-        const QDateTime t = XMLGetNodeDateTime(e, QLatin1StringView(a));
-        cells.append(t.isValid() ? ZELPrintDateTime(t) : QString());
-    }
-    cells.append(ShowHours(XMLGetNodeInteger(e, u"mins")));
-    cells.append(XMLHasAttribute(e, u"fee") ? PrintDollar(Currency::fromCents(XMLGetNodeInteger(e, u"fee"))) : QString());
-    return cells;
-}
 
 }
 
@@ -86,8 +73,9 @@ TFProjectInfo::TFProjectInfo(int jobno, const QDate &jobdate, QWidget *parent)
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(joblist, &QTableWidget::cellClicked, this, [this](int row, int) {
-        if (row >= 0 && std::size_t(row) < jobs.size() && ShowJob)
-            ShowJob(jobs[std::size_t(row)].book, DateFromJobDay(jobs[std::size_t(row)].bday));
+        const auto &show = projectWindowHooks().ShowJob;
+        if (row >= 0 && std::size_t(row) < jobs.size() && show)
+            show(jobs[std::size_t(row)].book, DateFromJobDay(jobs[std::size_t(row)].bday));
     });
 }
 
@@ -96,45 +84,29 @@ void TFProjectInfo::LoadProject()
     jobs.clear();
     joblist->clearContents();
     joblist->setRowCount(1);
-    ActionRequest request;
-    pugi::xml_node e = request.add("project");
-    ActionRequest::attr(e, "command", QStringLiteral("load"));
-    ActionRequest::attr(e, "book", currentBook);
-    ActionRequest::attr(e, "bday", JobDayFromDate(currentBDay));
-    if (!request.send())
-        return;
-    const pugi::xml_node reply = request.first();
-    if (!ActionRequest::succeeded(reply))
+    const std::optional<ProjectDetails> project = ::LoadProject(currentBook, currentBDay);
+    if (!project)
         return;
     m_loading = true;
-    for (pugi::xml_node n = reply.first_child(); n; n = n.next_sibling()) {
-        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
-            InvoiceDescription->setPlainText(XMLToQString(n.value()));
-            btnApply->setEnabled(false);
-            continue;
-        }
-        if (n.type() != pugi::node_element)
-            continue;
+    if (project->invoice) {
+        InvoiceDescription->setPlainText(*project->invoice);
+        btnApply->setEnabled(false);
+    }
+    for (const ProjectRow &r : project->rows) {
         const int row = int(jobs.size());
         if (joblist->rowCount() <= row)
             joblist->setRowCount(row + 1);
-        const QStringList cells = rowCells(n);
-        for (int col = 0; col < cells.size(); ++col)
-            joblist->setItem(row, col, new QTableWidgetItem(cells[col]));
-        jobs.push_back({XMLGetNodeInteger(n, u"book"), XMLGetNodeInteger(n, u"bday")});
-        projectID = XMLGetNodeInteger(n, u"projectid");
+        for (int col = 0; col < r.cells.size(); ++col)
+            joblist->setItem(row, col, new QTableWidgetItem(r.cells[col]));
+        jobs.push_back({r.book, r.bday});
+        projectID = r.projectid;
     }
     m_loading = false;
 }
 
 void TFProjectInfo::btnApplyClick()
 {
-    ActionRequest request;
-    pugi::xml_node e = request.add("project");
-    ActionRequest::attr(e, "command", QStringLiteral("savenote"));
-    ActionRequest::attr(e, "projectid", projectID);
-    e.text().set(XMLFromQString(InvoiceDescription->toPlainText()).constData());
-    if (request.send() && ActionRequest::succeeded(request.first())) {
+    if (SaveProjectNote(projectID, InvoiceDescription->toPlainText())) {
         btnApply->setEnabled(false);
         return;
     }
@@ -143,25 +115,12 @@ void TFProjectInfo::btnApplyClick()
 
 bool TFProjectInfo::sendAddJob(int book, int jobDay, const QString &customer, QString *reason)
 {
-    ActionRequest request;
-    pugi::xml_node e = request.add("project");
-    ActionRequest::attr(e, "command", QStringLiteral("addjob"));
-    if (customer.isNull()) {
-        ActionRequest::attr(e, "book", book);
-        ActionRequest::attr(e, "projectid", projectID);
-        ActionRequest::attr(e, "bday", jobDay);
-    } else {
-        ActionRequest::attr(e, "projectid", projectID);
-        ActionRequest::attr(e, "book", book);
-        ActionRequest::attr(e, "bday", jobDay);
-        ActionRequest::attr(e, "clno", customer);
-    }
-    if (!request.send())
+    const ActionAnswer answer = AddProjectJob(projectID, book, jobDay, customer);
+    if (!answer.replied)
         return false;
-    const pugi::xml_node reply = request.first();
     if (reason)
-        *reason = XMLGetNodeString(reply, u"REASON");
-    return ActionRequest::succeeded(reply);
+        *reason = answer.reason;
+    return answer.accepted;
 }
 
 void TFProjectInfo::Button1Click()
@@ -172,18 +131,12 @@ void TFProjectInfo::Button1Click()
         if (!platform::Dialogs::question(
                 QStringLiteral("This job is not currently a project\rAre you sure you want to make it a project job?")))
             return;
-        ActionRequest request;
-        pugi::xml_node e = request.add("project");
-        ActionRequest::attr(e, "command", QStringLiteral("createproject"));
-        ActionRequest::attr(e, "book", currentBook);
-        ActionRequest::attr(e, "bday", JobDayFromDate(currentBDay));
-        const bool made = request.send() && ActionRequest::succeeded(request.first())
-                          && XMLGetNodeInteger(request.first(), u"projectid") != 0;
+        const std::optional<int> made = CreateProject(currentBook, currentBDay);
         if (!made) {
             platform::Dialogs::error(QStringLiteral("Problems adding job %1 to this project").arg(currentBook));
             return;
         }
-        projectID = XMLGetNodeInteger(request.first(), u"projectid");
+        projectID = *made;
     } else {
         const int row = joblist->currentRow();
         if (row < 0 || std::size_t(row) >= jobs.size())
@@ -193,7 +146,8 @@ void TFProjectInfo::Button1Click()
     }
     int newBook = 0;
     QDate newDay;
-    if (!RunAddJob || !RunAddJob(modelBook, DateFromJobDay(modelDay), newBook, newDay)) {
+    const auto &addJob = projectWindowHooks().RunAddJob;
+    if (!addJob || !addJob(modelBook, DateFromJobDay(modelDay), newBook, newDay)) {
         LoadProject();
         return;
     }

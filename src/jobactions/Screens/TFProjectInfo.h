@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HookRecord.h"
+
 #include <QDate>
 #include <QDialog>
 
@@ -10,6 +12,24 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
+
+// What the project window opens of the job form and the board; filled
+// when the job actions are installed.
+struct ProjectWindowHooks {
+    // The job form that books a copy of a job: true with the new job's
+    // number and day.
+    std::function<bool(int book, const QDate &bday, int &newBook, QDate &newDay)> RunAddJob;
+    // Shows a job in the board's panels.
+    std::function<void(int book, const QDate &bday)> ShowJob;
+
+    template <class Fn>
+    void visit(Fn &&fn) const
+    {
+        fn("RunAddJob", RunAddJob, HookFiller::JobActions);
+        fn("ShowJob", ShowJob, HookFiller::JobActions);
+    }
+};
+ProjectWindowHooks &projectWindowHooks();
 
 // "Project Info": the jobs of a job's project, its invoice description, and
 // adding jobs to it.
@@ -40,11 +60,6 @@ public:
     void Button1Click();
     void Button2Click();
 
-    // The job form that books a copy of a job: true with the new job's
-    // number and day. Filled by the job booking subsystem.
-    static std::function<bool(int book, const QDate &bday, int &newBook, QDate &newDay)> RunAddJob;
-    // Shows a job in the board's panels.
-    static std::function<void(int book, const QDate &bday)> ShowJob;
 
 private:
     bool sendAddJob(int book, int jobDay, const QString &customer, QString *reason);

@@ -1,6 +1,6 @@
 #include "jobactions/Screens/TFSetPOD.h"
 
-#include "jobactions/ActionRequest.h"
+#include "jobactions/ActionRequests.h"
 #include "jobactions/ActionRules.h"
 #include "jobs/TListJob.h"
 #include "link/LoginGlobals.h"
@@ -102,16 +102,5 @@ bool SendPODQuery(const TListJob &job, int, const QDateTime &t, const QString &n
 {
     if (name.trimmed().isEmpty())
         return false;
-    ActionRequest request;
-    pugi::xml_node q = request.add("query");
-    ActionRequest::attr(q, "command", QStringLiteral("newquery"));
-    ActionRequest::attr(q, "book", job.book);
-    ActionRequest::attr(q, "bday", job.bday);
-    ActionRequest::attr(q, "status", QStringLiteral("1"));
-    ActionRequest::attr(q, "tooptr", QString());
-    ActionRequest::attr(q, "fromoptr", __global_zelusername);
-    ActionRequest::attr(q, "raised", QStringLiteral("2"));
-    ActionRequest::attr(q, "destination", QStringLiteral("1"));
-    ActionRequest::attr(q, "msg", PODQueryText(name, t));
-    return request.send() && ActionRequest::succeeded(request.element("query"));
+    return RaisePODQuery(job, PODQueryText(name, t));
 }

@@ -1,6 +1,6 @@
 #include "jobactions/Screens/TFSetadvanceTime.h"
 
-#include "jobactions/ActionRequest.h"
+#include "jobactions/ActionRequests.h"
 #include "jobactions/ActionRules.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
@@ -156,32 +156,19 @@ void TFSetadvanceTime::Button2Click()
         return;
     }
     const int area = saBox->currentData().toInt();
-    ActionRequest request;
-    for (const TListJob *job : ticked) {
-        pugi::xml_node e = request.add("job");
-        ActionRequest::attr(e, "command", QStringLiteral("setreqtime"));
-        ActionRequest::attr(e, "book", job->book);
-        ActionRequest::attr(e, "bday", XMLGetStringZELDate(job->bday));
-        ActionRequest::attr(e, "newtime", XMLGetStringDateTime(newTime));
-        ActionRequest::attr(e, "area", area);
-    }
-    if (!request.send()) {
+    const ReadyTimeAnswer answer = SetReadyTimes(ticked, newTime, area);
+    if (!answer.replied) {
         platform::Dialogs::error(QStringLiteral("failed to contact server"));
-    } else if (const pugi::xml_node first = XMLFirstElement(request.root());
-               XMLGetNodeString(first, u"command").compare(u"ERROR", Qt::CaseInsensitive) == 0) {
-        // A refusal of the whole request is not "0 successful, 0 failed".
-        const QString reason = XMLGetNodeString(first, u"ERROR");
+    } else if (answer.refused) {
         platform::Dialogs::error(QStringLiteral("Failed to update the jobs: %1")
-                                     .arg(reason.isEmpty() ? QStringLiteral("refused by the server") : reason));
+                                     .arg(answer.reason.isEmpty() ? QStringLiteral("refused by the server") : answer.reason));
     } else {
-        int good = 0, bad = 0;
-        for (pugi::xml_node e = XMLFindChild(request.root(), u"job"); e && XMLNameIs(e, u"job"); e = XMLNextElement(e))
-            ++(ActionRequest::succeeded(e) ? good : bad);
         // The server's changes come back on the list channel meanwhile.
         QEventLoop wait;
         QTimer::singleShot(settleMs, &wait, &QEventLoop::quit);
         wait.exec(QEventLoop::ExcludeUserInputEvents);
-        platform::Dialogs::information(QStringLiteral("Jobs updated, %1 successful, %2 failed.").arg(good).arg(bad));
+        platform::Dialogs::information(
+            QStringLiteral("Jobs updated, %1 successful, %2 failed.").arg(answer.good).arg(answer.bad));
     }
     updatelist();
 }

@@ -1,5 +1,6 @@
 #include "jobactions/Screens/TFZELSearchCustomer.h"
 
+#include "jobactions/PickerRequests.h"
 #include "jobactions/PickerRules.h"
 #include "link/TFZELP.h"
 #include "link/TextTools.h"
@@ -134,53 +135,37 @@ void TFZELSearchCustomer::SearchTimerTimer()
     const QString field = f == CustomerCode ? QStringLiteral("code")
                           : f == CustomerName ? QStringLiteral("name")
                                               : QStringLiteral("phone");
-    zelp->InitXML();
-    pugi::xml_node s = zelp->xml.child("zel").append_child("SEARCH");
-    XMLSetAttribute(s, "type", QStringLiteral("customer"));
-    XMLSetAttribute(s, "field", field);
-    XMLSetAttribute(s, "value", f->text().trimmed().toUpper());
-    XMLSetAttribute(s, "kind", QStringLiteral("partial"));
-    XMLSetAttribute(s, "limit", QStringLiteral("10"));
     QPointer<TFZELSearchCustomer> self(this);
-    inFlight = zelp->MessageZEL(QStringLiteral("search"), 1, 1, 2, [self](bool ok) {
+    inFlight = PostCustomerSearch(*zelp, field, f->text(), [self](const std::optional<CustomerSearchAnswer> &answer) {
         if (self)
-            self->searchDone(ok);
+            self->searchDone(answer);
     });
 }
 
-void TFZELSearchCustomer::searchDone(bool ok)
+void TFZELSearchCustomer::searchDone(const std::optional<CustomerSearchAnswer> &answer)
 {
     inFlight = false;
-    if (ok) {
-        const pugi::xml_node search = zelp->xml.child("zel").child("search");
-        if (search && XMLGetNodeString(search, "command").compare(QLatin1String("ERROR"), Qt::CaseInsensitive) == 0)
-            platform::Dialogs::error(XMLGetNodeString(search, "error"));
-        else if (search)
-            loadCustomers();
-    }
+    if (answer && answer->refused)
+        platform::Dialogs::error(answer->error);
+    else if (answer)
+        loadCustomers(*answer);
     if (searchAgain) {
         searchAgain = false;
         SearchTimer->start();
     }
 }
 
-void TFZELSearchCustomer::loadCustomers()
+void TFZELSearchCustomer::loadCustomers(const CustomerSearchAnswer &answer)
 {
-    const pugi::xml_node search = zelp->xml.child("zel").child("search");
-    const int items = XMLGetNodeInteger(search, "items");
     SearchList->clearContents();
-    if (items <= 0) {
+    if (answer.items <= 0) {
         SearchList->setRowCount(1);
         return;
     }
-    SearchList->setRowCount(items);
-    int row = 0;
-    for (pugi::xml_node c = search.child("customer"); c && row < items; c = c.next_sibling("customer"), ++row) {
-        const QStringList cells = {XMLGetNodeString(c, "clno"), XMLGetNodeString(c, "cname"),
-                                   XMLGetNodeString(c, "suburb"), XMLGetNodeString(c, "phone")};
+    SearchList->setRowCount(answer.items);
+    for (int row = 0; row < int(answer.rows.size()); ++row)
         for (int col = 0; col < 4; ++col)
-            SearchList->setItem(row, col, new QTableWidgetItem(cells[col]));
-    }
+            SearchList->setItem(row, col, new QTableWidgetItem(answer.rows[std::size_t(row)].value(col)));
     SearchList->setCurrentCell(0, 0);
     copySelectedRow();
 }

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -10,6 +11,7 @@ class QStatusBar;
 class QTableWidget;
 class QTimer;
 class TFZELP;
+struct CustomerSearchAnswer;
 
 // "Customer Search": the server matches a code, name or phone while the
 // despatcher types, ten customers at a time.
@@ -43,8 +45,8 @@ protected:
 
 private:
     void SearchTimerTimer();
-    void searchDone(bool ok);
-    void loadCustomers();
+    void searchDone(const std::optional<CustomerSearchAnswer> &answer);
+    void loadCustomers(const CustomerSearchAnswer &answer);
     void copySelectedRow();
     void focusField(QLineEdit *field);
     QLineEdit *fieldWithFocus() const;

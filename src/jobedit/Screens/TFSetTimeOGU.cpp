@@ -32,7 +32,7 @@ using namespace jobform;
 namespace {
 
 // The time record's attributes in the order they travel.
-const std::vector<const char *> NoteNames{"drTravelTime", "drReturnTime", "drTotalTime",
+const std::vector<const char *> OGUNoteNames{"drTravelTime", "drReturnTime", "drTotalTime",
                                           "cTravelTime",  "cReturnTime",  "cTotalTime"};
 
 constexpr int NarrowWidth = 945;
@@ -144,7 +144,7 @@ bool TFSetTimeOGU::LoadJob(int book, int bday)
     if (!TFFirmJobModify::LoadJob(book, bday))
         return false;
     const std::optional<FirmNoteValues> note =
-        LoadFirmNote("OGUnote", myJob.book, FirmNoteDay(myJob.timeB, myJob.bday), NoteNames);
+        LoadFirmNote("OGUnote", myJob.book, FirmNoteDay(myJob.timeB, myJob.bday), OGUNoteNames);
     if (!note)
         return false;
     const std::array<QLineEdit *, 6> edits = jobTimeEdits();
@@ -369,7 +369,7 @@ bool TFSetTimeOGU::save()
     FirmNoteValues times;
     const std::array<QLineEdit *, 6> edits = jobTimeEdits();
     for (std::size_t i = 0; i < edits.size(); ++i)
-        times.emplace_back(QString::fromLatin1(NoteNames[i]), edits[i]->text().trimmed());
+        times.emplace_back(QString::fromLatin1(OGUNoteNames[i]), edits[i]->text().trimmed());
     const SaveAnswer a = SendFirmJobReplace(myJob, CheckForChanges(), true, man0->isChecked(), true,
                                             [this, &times](pugi::xml_node root) {
                                                 AppendFirmNote(root, "OGUnote", myJob, times);

@@ -21,7 +21,7 @@ using namespace jobform;
 
 namespace {
 
-const std::vector<const char *> NoteNames{"drArriveTime", "drLoadingTime", "drTravelTime", "drUnloadingTime",
+const std::vector<const char *> SollenNoteNames{"drArriveTime", "drLoadingTime", "drTravelTime", "drUnloadingTime",
                                           "drReturnTime", "drTotalTime",   "cArriveTime",  "cLoadingTime",
                                           "cTravelTime",  "cUnloadingTime", "cReturnTime", "cTotalTime"};
 
@@ -66,7 +66,7 @@ bool TFSetTimeSollen::LoadJob(int book, int bday)
 {
     if (!TFFirmJobModify::LoadJob(book, bday))
         return false;
-    const std::optional<FirmNoteValues> note = LoadFirmNote("sollennote", myJob.book, myJob.bday, NoteNames);
+    const std::optional<FirmNoteValues> note = LoadFirmNote("sollennote", myJob.book, myJob.bday, SollenNoteNames);
     if (!note)
         return false;
     const std::array<QLineEdit *, 12> edits = timeEdits();
@@ -125,7 +125,7 @@ bool TFSetTimeSollen::save()
     FirmNoteValues times;
     const std::array<QLineEdit *, 12> edits = timeEdits();
     for (std::size_t i = 0; i < edits.size(); ++i) {
-        const QString name = QString::fromLatin1(NoteNames[i]);
+        const QString name = QString::fromLatin1(SollenNoteNames[i]);
         if (edits[i] == drArriveTime || edits[i] == cArriveTime) {
             // An arrive time travels as "hh:nn", and only when one was entered.
             const QTime &t = edits[i] == drArriveTime ? drArrive : cArrive;

@@ -4,7 +4,7 @@
 #include "link/LoginGlobals.h"
 #include "manifests/ManifestRequests.h"
 #include "manifests/ManifestRules.h"
-#include "manifests/Screens/ManifestGrid.h"
+#include "manifests/Screens/ManifestGridModel.h"
 #include "manifests/Screens/TFManifestDocket.h"
 
 #include <QCheckBox>
@@ -14,21 +14,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
-
-namespace {
-
-const QStringList kManifestTitles{QStringLiteral("Date"),        QStringLiteral("Man No"), QStringLiteral("Description"),
-                                  QStringLiteral("Allocated"),   QStringLiteral("By"),     QStringLiteral("Driver"),
-                                  QStringLiteral("Chg/Pay Docket"), QStringLiteral("Docket Date"), QStringLiteral("By")};
-const QStringList kJobTitles{QString(),         QStringLiteral("Job No"),    QStringLiteral("Job Date"),
-                             QStringLiteral("Cust"), QStringLiteral("Own No"), QStringLiteral("Ref 1"),
-                             QStringLiteral("Ref 2"), QStringLiteral("Suburb"), QStringLiteral("Postcode"),
-                             QStringLiteral("Rate"), QStringLiteral("Drno"),   QStringLiteral("DWS"),
-                             QStringLiteral("DWF"),  QStringLiteral("Completed"), QStringLiteral("POD Name"),
-                             QStringLiteral("SMS Number")};
-
-}
 
 TFManifestBilling::TFManifestBilling(QWidget *parent) : QDialog(parent)
 {
@@ -56,8 +43,11 @@ TFManifestBilling::TFManifestBilling(QWidget *parent) : QDialog(parent)
     filters->addWidget(Button1, 3, 0, 1, 2);
     filters->setRowStretch(4, 1);
     top->addLayout(filters);
-    manList = new ManifestGrid(kManifestTitles, {62, 65, 172, 134, 75, 83, 64, 64, 64}, this);
-    manList->verticalHeader()->setDefaultSectionSize(20);
+    m_listCells = new ManifestRecordCells(ManifestGridColumns::BillingManifests());
+    manListModel = new ManifestGridModel(m_listCells, this);
+    manListModel->setColumns(ManifestGridColumns::BillingManifests());
+    manList = MakeManifestGridView(this, manListModel, 20);
+    manListModel->showManifests(&manifests);
     top->addWidget(manList, 1);
     layout->addLayout(top, 2);
 
@@ -78,9 +68,11 @@ TFManifestBilling::TFManifestBilling(QWidget *parent) : QDialog(parent)
     places.d = 16;
     places.a = -1;
     places.y = 32;
-    manStops = new ManifestGrid(kJobTitles, {53, 64, 68, 68, 75, 64, 64, 159, 57, 43, 45, 45, 44, 94, 76, 102}, this, 0,
-                                places);
-    manStops->verticalHeader()->setDefaultSectionSize(20);
+    m_jobCells = new ManifestJobRecordCells(ManifestGridColumns::ManifestJobs(), places, false);
+    manStopsModel = new ManifestJobGridModel(m_jobCells, this);
+    manStopsModel->setColumns(ManifestGridColumns::ManifestJobs());
+    manStops = MakeManifestGridView(this, manStopsModel, 20);
+    manStopsModel->clear();
     layout->addWidget(manStops, 3);
 
     reportFinish->setDate(QDate::currentDate());
@@ -91,13 +83,25 @@ TFManifestBilling::TFManifestBilling(QWidget *parent) : QDialog(parent)
 
     connect(Button1, &QPushButton::clicked, this, &TFManifestBilling::RefreshList);
     connect(btnDocket, &QPushButton::clicked, this, &TFManifestBilling::CreateDocket);
-    connect(manList, &QTableWidget::itemSelectionChanged, this, [this] { SelectManifest(manList->selectedRow()); });
+    connect(manList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { SelectManifest(SelectedGridRow(manList)); });
     resize(1086, 560);
+}
+
+TFManifestBilling::~TFManifestBilling()
+{
+    // The grids ask their cells until they go: they go first.
+    delete manList;
+    delete manStops;
+    delete manListModel;
+    delete manStopsModel;
+    delete m_listCells;
+    delete m_jobCells;
 }
 
 void TFManifestBilling::clearJobs()
 {
-    manStops->setRows({});
+    manStopsModel->clear();
     btnDocket->setEnabled(false);
     lblManifest->clear();
 }
@@ -109,25 +113,11 @@ void TFManifestBilling::RefreshList()
         JobDayFromDate(reportStart->date()), JobDayFromDate(reportFinish->date()), CheckBox1->isChecked());
     if (list) {
         selected = -1;
-        manifests = std::move(*list);
-        manList->setRows({});
         clearJobs();
-        QList<QStringList> rows;
-        for (const tman &m : manifests)
-            rows << ManifestRules::BillingManifestCells(m);
-        manList->setRows(rows);
+        manifests = std::move(*list);
+        manListModel->showManifests(&manifests);
     }
     Button1->setEnabled(true);
-}
-
-void TFManifestBilling::writeRow(int index)
-{
-    const QStringList cells = ManifestRules::BillingManifestCells(manifests[size_t(index)]);
-    for (int c = 0; c < cells.size(); ++c) {
-        if (!manList->item(index, c))
-            manList->setItem(index, c, new QTableWidgetItem);
-        manList->item(index, c)->setText(cells[c]);
-    }
 }
 
 void TFManifestBilling::SelectManifest(int index)
@@ -139,20 +129,14 @@ void TFManifestBilling::SelectManifest(int index)
     }
     selected = index;
     const tman &m = manifests[size_t(index)];
-    QList<QStringList> rows;
-    QStringList flags;
-    for (const auto &j : m.manJobs) {
-        rows << ManifestRules::BillingJobCells(*j);
-        flags << j->bflags;
-    }
-    manStops->setRows(rows, flags);
+    manStopsModel->showJobs(&manifests, m.manid);
     lblManifest->setText(QString::number(m.manno));
     btnDocket->setEnabled(m.manBillingDocket <= 0 && !m.manJobs.empty());
 }
 
 void TFManifestBilling::CreateDocket()
 {
-    const int index = manList->selectedRow();
+    const int index = SelectedGridRow(manList);
     if (index < 0 || index >= int(manifests.size())) {
         clearJobs();
         return;
@@ -169,7 +153,7 @@ void TFManifestBilling::CreateDocket()
     m.manBillingDate = docday;
     m.manBillingOptr = __global_zelusername.left(20);
     m.manBillingCreated = QDateTime::currentDateTime();
-    writeRow(index);
+    manListModel->showManifests(&manifests);
 }
 
 void RunManifestBilling()

@@ -6,11 +6,15 @@
 
 #include <vector>
 
-class ManifestGrid;
+class ManifestGridModel;
+class ManifestJobGridModel;
+class ManifestJobRecordCells;
+class ManifestRecordCells;
 class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QPushButton;
+class QTableView;
 
 // "Manifest Billing": the manifests of a range of days (by default those
 // not yet billed) with their jobs, and the docket that bills one.
@@ -18,14 +22,17 @@ class TFManifestBilling : public QDialog {
     Q_OBJECT
 public:
     explicit TFManifestBilling(QWidget *parent = nullptr);
+    ~TFManifestBilling() override;
 
     QDateEdit *reportStart = nullptr;
     QDateEdit *reportFinish = nullptr;
     QCheckBox *CheckBox1 = nullptr;
     QPushButton *Button1 = nullptr;
     QPushButton *btnDocket = nullptr;
-    ManifestGrid *manList = nullptr;
-    ManifestGrid *manStops = nullptr;
+    QTableView *manList = nullptr;
+    ManifestGridModel *manListModel = nullptr;
+    QTableView *manStops = nullptr;
+    ManifestJobGridModel *manStopsModel = nullptr;
     QLabel *lblManifest = nullptr;
 
     std::vector<tman> manifests;
@@ -38,8 +45,10 @@ public:
     std::function<bool(const tman &, int &doc, int &docday)> createDocket;
 
 private:
-    void writeRow(int index);
     void clearJobs();
+
+    ManifestRecordCells *m_listCells = nullptr;
+    ManifestJobRecordCells *m_jobCells = nullptr;
 };
 
 void RunManifestBilling();

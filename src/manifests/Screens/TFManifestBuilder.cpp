@@ -13,7 +13,7 @@
 #include "manifests/ManifestRules.h"
 #include "manifests/Screens/BuilderJobView.h"
 #include "manifests/Screens/ManifestBuilderCells.h"
-#include "manifests/Screens/ManifestGrid.h"
+#include "manifests/Screens/ManifestGridModel.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -94,10 +95,16 @@ TFManifestBuilder::~TFManifestBuilder()
     // The grids ask their cells until they go: they go first.
     delete AvailableJobs;
     delete currentGrid;
+    delete activeManifests;
+    delete allocatedJobs;
     delete availableModel;
     delete manifestModel;
+    delete activeModel;
+    delete allocatedModel;
     delete m_availableCells;
     delete m_manifestCells;
+    delete m_activeCells;
+    delete m_allocatedCells;
 }
 
 void TFManifestBuilder::onItem(int action, const TListJob *job)
@@ -162,7 +169,8 @@ void TFManifestBuilder::ShowBuilder()
         ComboBox1->clear();
     }
     currentFilter->clear();
-    activeManifests->setTitles({QStringLiteral("Manifest"), QStringLiteral("Driver")});
+    activeModel->headingsChanged();
+    allocatedModel->headingsChanged();
     for (QWidget *grid : {static_cast<QWidget *>(AvailableJobs), static_cast<QWidget *>(currentGrid),
                           static_cast<QWidget *>(allocatedJobs)}) {
         QPalette p = grid->palette();

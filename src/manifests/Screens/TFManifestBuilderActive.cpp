@@ -11,7 +11,7 @@
 #include "link/ZELTools.h"
 #include "manifests/ManifestRequests.h"
 #include "manifests/ManifestRules.h"
-#include "manifests/Screens/ManifestGrid.h"
+#include "manifests/Screens/ManifestGridModel.h"
 #include "platform/Dialogs.h"
 
 #include <QDragMoveEvent>
@@ -19,33 +19,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
-
-namespace {
-
-QStringList allocatedTitles()
-{
-    return {QString(),
-            QStringLiteral("Job No"),
-            QStringLiteral("Job Date"),
-            QStringLiteral("Cust"),
-            prefManShowSMSNumber ? QStringLiteral("SMS Number") : QStringLiteral("Own No"),
-            QStringLiteral("Ref 1"),
-            QStringLiteral("Ref 2"),
-            QStringLiteral("Suburb"),
-            QStringLiteral("Postcode"),
-            QStringLiteral("Rate"),
-            QStringLiteral("Drno"),
-            QStringLiteral("DWS"),
-            QStringLiteral("DWF"),
-            QStringLiteral("Completed"),
-            QStringLiteral("POD Name"),
-            prefManShowSMSNumber ? QString() : QStringLiteral("SMS Number"),
-            QString(),
-            QString()};
-}
-
-}
 
 QWidget *TFManifestBuilder::buildAllocatedPane()
 {
@@ -67,11 +42,19 @@ QWidget *TFManifestBuilder::buildAllocatedPane()
     header->addWidget(btnDeallocateManifest);
     layout->addLayout(header);
     auto *body = new QHBoxLayout;
-    activeManifests = new ManifestGrid({QStringLiteral("Manifest"), QStringLiteral("Driver")}, {110, 213}, pane);
+    m_activeCells = new ManifestRecordCells(ManifestGridColumns::ActiveManifests());
+    activeModel = new ManifestGridModel(m_activeCells, this);
+    activeModel->setColumns(ManifestGridColumns::ActiveManifests());
+    activeManifests = MakeManifestGridView(pane, activeModel, 18);
     activeManifests->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     activeManifests->setFixedWidth(350);
     body->addWidget(activeManifests);
-    allocatedJobs = new ManifestGrid(allocatedTitles(), QList<int>(18, 64), pane);
+    m_allocatedCells = new ManifestJobRecordCells(ManifestGridColumns::AllocatedJobs(), ManifestMarks::Places(), true);
+    allocatedModel = new ManifestJobGridModel(m_allocatedCells, this);
+    allocatedModel->setColumns(ManifestGridColumns::AllocatedJobs());
+    allocatedJobs = MakeManifestGridView(pane, allocatedModel, 18);
+    activeModel->showManifests(&aManifests);
+    allocatedModel->clear();
     allocatedJobs->setAcceptDrops(true);
     allocatedJobs->viewport()->setAcceptDrops(true);
     allocatedJobs->viewport()->installEventFilter(this);
@@ -85,12 +68,12 @@ void TFManifestBuilder::connectAllocated()
     connect(btnLoad, &QPushButton::clicked, this, [this] { btnLoadManifestsClick(); });
     connect(btnDeallocate, &QPushButton::clicked, this, [this] { btnDeallocateClick(); });
     connect(btnDeallocateManifest, &QPushButton::clicked, this, [this] { btnDeallocateManifestClick(); });
-    connect(activeManifests, &QTableWidget::itemSelectionChanged, this,
-            [this] { activeManifestsSelect(activeManifests->selectedRow()); });
-    connect(allocatedJobs, &QTableWidget::itemSelectionChanged, this, [this] {
+    connect(activeManifests->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { activeManifestsSelect(SelectedGridRow(activeManifests)); });
+    connect(allocatedJobs->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (__global_indragdrop || selectedManifest < 0)
             return;
-        const int row = allocatedJobs->selectedRow();
+        const int row = SelectedGridRow(allocatedJobs);
         const tman &m = aManifests[size_t(selectedManifest)];
         if (row >= 0 && row < int(m.manJobs.size())) {
             btnDeallocate->setEnabled(true);
@@ -104,7 +87,10 @@ void TFManifestBuilder::btnLoadManifestsClick()
     btnLoad->setEnabled(false);
     btnDeallocate->setEnabled(false);
     btnDeallocate->setText(QStringLiteral("Deallocate Job"));
+    // The grids let go of the manifests before they go.
+    allocatedModel->clear();
     aManifests.clear();
+    activeModel->showManifests(&aManifests);
     selectedManifest = -1;
     // Open allocated work on a manifest names the manifests still active.
     QList<int> ids;
@@ -117,10 +103,7 @@ void TFManifestBuilder::btnLoadManifestsClick()
         if (std::optional<std::vector<tman>> list = ManifestRequests::ListManifests(ids))
             aManifests = std::move(*list);
     }
-    QList<QStringList> rows;
-    for (const tman &m : aManifests)
-        rows << ManifestRules::ActiveManifestCells(m);
-    activeManifests->setRows(rows);
+    activeModel->showManifests(&aManifests);
     btnLoad->setEnabled(true);
     activeManifests->selectRow(0);
     activeManifestsSelect(aManifests.empty() ? -1 : 0);
@@ -131,19 +114,13 @@ void TFManifestBuilder::activeManifestsSelect(int index)
     selectedManifest = -1;
     btnDeallocate->setEnabled(false);
     btnDeallocate->setText(QStringLiteral("Deallocate Job"));
-    allocatedJobs->setTitles(allocatedTitles());
+    allocatedModel->headingsChanged();
     if (index < 0 || index >= int(aManifests.size())) {
-        allocatedJobs->setRows({});
+        allocatedModel->clear();
         return;
     }
     selectedManifest = index;
-    QList<QStringList> rows;
-    for (const auto &j : aManifests[size_t(index)].manJobs)
-        rows << ManifestRules::ActiveJobCells(*j, prefManShowSMSNumber);
-    allocatedJobs->setRows(rows);
-    for (int r = 0; r < rows.size(); ++r)
-        if (aManifests[size_t(index)].manJobs[size_t(r)]->tolvanCode.compare(QLatin1String("RTG"), Qt::CaseInsensitive) == 0)
-            allocatedJobs->setRowBackground(r, QColor(130, 236, 162));
+    allocatedModel->showJobs(&aManifests, aManifests[size_t(index)].manid);
 }
 
 void TFManifestBuilder::LoadManifestID(int manid)
@@ -165,7 +142,8 @@ void TFManifestBuilder::LoadManifestID(int manid)
             }
         }
     }
-    const int row = allocatedJobs->selectedRow();
+    activeModel->showManifests(&aManifests);
+    const int row = SelectedGridRow(allocatedJobs);
     activeManifestsSelect(selectedManifest);
     if (row >= 0)
         allocatedJobs->selectRow(row);
@@ -176,7 +154,7 @@ void TFManifestBuilder::btnDeallocateClick()
     if (selectedManifest < 0)
         return;
     const tman &m = aManifests[size_t(selectedManifest)];
-    const int row = allocatedJobs->selectedRow();
+    const int row = SelectedGridRow(allocatedJobs);
     if (row < 0 || row >= int(m.manJobs.size()))
         return;
     const tmanjob job = *m.manJobs[size_t(row)];

@@ -7,6 +7,7 @@
 #include "board/TPanelBase.h"
 #include "board/grid/GridDelegate.h"
 #include "board/grid/JobGridModel.h"
+#include "board/grid/JobListFeed.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/Distances.h"
 #include "jobs/Suburbs.h"
@@ -21,7 +22,7 @@
 #include "manifests/ManifestRules.h"
 #include "manifests/Screens/BuilderJobView.h"
 #include "manifests/Screens/ManifestBuilderCells.h"
-#include "manifests/Screens/ManifestGrid.h"
+#include "manifests/Screens/ManifestGridModel.h"
 #include "manifests/Screens/TFManifestAllocate.h"
 #include "manifests/Screens/TFManifestSearch.h"
 #include "manifests/Screens/TFNewManifest.h"
@@ -43,6 +44,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 

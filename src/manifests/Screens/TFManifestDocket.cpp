@@ -1,7 +1,7 @@
 #include "manifests/Screens/TFManifestDocket.h"
 
 #include "jobactions/Screens/TFRateSearch.h"
-#include "jobs/DespatchCommand.h"
+#include "link/DespatchCommand.h"
 #include "jobs/TDriverListHandler.h"
 #include "link/Preferences.h"
 #include "link/XMLValues.h"

@@ -1,9 +1,10 @@
 #include "manifests/Screens/TFManifestSearch.h"
 
 #include "link/ZELTools.h"
-#include "manifests/Screens/ManifestGrid.h"
+#include "manifests/Screens/ManifestGridModel.h"
 
 #include <QHeaderView>
+#include <QTableView>
 #include <QVBoxLayout>
 
 TFManifestSearch::TFManifestSearch(const std::vector<const tman *> &manifests, QWidget *parent)
@@ -11,22 +12,28 @@ TFManifestSearch::TFManifestSearch(const std::vector<const tman *> &manifests, Q
 {
     setWindowTitle(QStringLiteral("FManifestSearch"));
     auto *layout = new QVBoxLayout(this);
-    devs = new ManifestGrid({QStringLiteral("Man No"), QStringLiteral("Manifest"), QStringLiteral("Date")}, {127, 254, 142},
-                            this);
+    m_cells = new ManifestRecordCells(ManifestGridColumns::SearchManifests());
+    devsModel = new ManifestGridModel(m_cells, this);
+    devsModel->setColumns(ManifestGridColumns::SearchManifests());
+    devs = MakeManifestGridView(this, devsModel, 18);
     devs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(devs);
     connect(devs->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFManifestSearch::SortBy);
-    connect(devs, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { Choose(row); });
+    connect(devs, &QTableView::doubleClicked, this, [this](const QModelIndex &index) { Choose(index.row()); });
     fill();
     resize(560, 380);
 }
 
+TFManifestSearch::~TFManifestSearch()
+{
+    delete devs;
+    delete devsModel;
+    delete m_cells;
+}
+
 void TFManifestSearch::fill()
 {
-    QList<QStringList> rows;
-    for (const tman *m : manlist)
-        rows << QStringList{QString::number(m->manno), m->manDescription, DisplayZELDate(m->manDate)};
-    devs->setRows(rows);
+    devsModel->showManifests(manlist);
 }
 
 void TFManifestSearch::SortBy(int column)

@@ -6,7 +6,9 @@
 
 #include <vector>
 
-class ManifestGrid;
+class ManifestGridModel;
+class ManifestRecordCells;
+class QTableView;
 
 // "FManifestSearch": the builder's manifests by number, name or day; a
 // double click chooses one.
@@ -14,8 +16,10 @@ class TFManifestSearch : public QDialog {
     Q_OBJECT
 public:
     TFManifestSearch(const std::vector<const tman *> &manifests, QWidget *parent = nullptr);
+    ~TFManifestSearch() override;
 
-    ManifestGrid *devs = nullptr;
+    QTableView *devs = nullptr;
+    ManifestGridModel *devsModel = nullptr;
     std::vector<const tman *> manlist; // the caller's manifests, not owned
     int sortby = -1;
     int selected = 0; // the chosen manid
@@ -25,6 +29,8 @@ public:
 
 private:
     void fill();
+
+    ManifestRecordCells *m_cells = nullptr;
 };
 
 // The chosen manifest's id, or 0.

@@ -3,6 +3,7 @@
 #include "board/TFZELDespatch.h"
 #include "jobs/ServAreaFiles.h"
 #include "jobs/TJobListHandler.h"
+#include "link/SettingsServices.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
 #include "platform/Dialogs.h"
@@ -84,17 +85,12 @@ TFPreferences::TFPreferences(QWidget *parent)
     connect(btnOk, &QPushButton::clicked, this, &TFPreferences::OkClick);
 
     FPreferences = this;
-    preferenceHooks().loadAutoQuery = [this] { return LoadAutoQuery(); };
-    preferenceHooks().saveAutoQuery = [this] { return SaveAutoQuery(); };
 }
 
 TFPreferences::~TFPreferences()
 {
-    if (FPreferences == this) {
+    if (FPreferences == this)
         FPreferences = nullptr;
-        preferenceHooks().loadAutoQuery = nullptr;
-        preferenceHooks().saveAutoQuery = nullptr;
-    }
 }
 
 QWidget *TFPreferences::BuildPage(int page)
@@ -149,13 +145,13 @@ bool TFPreferences::Open()
     files->dRemind.clear();
 
     bool autoQueryAsked = false;
-    auto load = preferenceHooks().loadAutoQuery;
-    preferenceHooks().loadAutoQuery = [&autoQueryAsked, load] {
+    auto load = settingsServices().LoadAutoQuery;
+    settingsServices().LoadAutoQuery = [&autoQueryAsked, load] {
         autoQueryAsked = true;
-        return load();
+        return load ? load() : true;
     };
     const bool loaded = LoadPreferences();
-    preferenceHooks().loadAutoQuery = load;
+    settingsServices().LoadAutoQuery = load;
     if (!loaded && !autoQueryAsked) {
         platform::Dialogs::error(QStringLiteral("The preferences could not be read from the server, so they cannot be "
                                                 "changed now.\r%1").arg(PreferencesError()));

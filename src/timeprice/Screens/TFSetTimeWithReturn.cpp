@@ -2,7 +2,6 @@
 
 #include "board/map/RouteMapPane.h"
 #include "jobactions/JobDetailsHooks.h"
-#include "jobs/DespatchCommand.h"
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
@@ -395,10 +394,7 @@ void TFSetTimeWithReturn::Button1Click()
     if (!PrefSingleCheckJobs && markAsCostedSelected && !myJob.IsCosted)
         MarkJobCosted(myJob);
     if (sendEmail) {
-        DespatchCommand mail(QStringLiteral("despatch"), "email", QStringLiteral("send"), 25);
-        mail.text("clno", myJob.clno).book(myJob.book).bdayInteger(ConvertDateTimeToLong(myJob.bday.startOfDay()))
-            .attribute("attachment", QStringLiteral("true"));
-        mail.send(DCConvention::Always);
+        SendCostingEmail(myJob.clno, myJob.book, ConvertDateTimeToLong(myJob.bday.startOfDay()));
         sendEmail = false;
     }
     if (!PrefSingleCheckJobs && button3Itself && myJob.IsCosted && PrefDoubleCheckJobs && myJob.timeC.isValid())

@@ -15,6 +15,7 @@
 #include "link/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
+#include "timeprice/PricingSummaryRequests.h"
 #include "timeprice/Screens/TFSetTime.h"
 
 #include <QCloseEvent>

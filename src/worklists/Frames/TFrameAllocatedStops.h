@@ -19,15 +19,6 @@ class QTableView;
 class QToolButton;
 class TDragDrop;
 
-// What the stops panel asks of the job action dialogs: the split dialog for
-// several drivers when a box job is dropped (a driver number, 0 or less for
-// none). Filled at start-up.
-struct AllocatedStopsHooks {
-    std::function<int(const QPoint &at, const TListJob &job, int &perc, bool &move, const QString &despno, int drno)>
-        GetSplitJobDriverAdvanced;
-};
-AllocatedStopsHooks &allocatedStopsHooks();
-
 // "Allocated Stops": one driver's stops as cards in two lists side by side,
 // on the left the open stops in the order his mobile holds them (the device
 // list), on the right every stop of his allocated work in the despatch order

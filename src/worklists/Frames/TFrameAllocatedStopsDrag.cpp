@@ -3,6 +3,7 @@
 // allocating jobs dropped on either list to the panel's driver.
 #include "worklists/Frames/TFrameAllocatedStops.h"
 
+#include "board/Frames/JobActionHooks.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TJobListHandler.h"
@@ -20,12 +21,6 @@
 #include <QPointer>
 #include <QTableView>
 #include <QToolButton>
-
-AllocatedStopsHooks &allocatedStopsHooks()
-{
-    static AllocatedStopsHooks hooks;
-    return hooks;
-}
 
 namespace allocatedstopsdrag {
 
@@ -157,7 +152,7 @@ void TFrameAllocatedStops::dropJob(const TListJob &carried, bool fromBox)
         const QPoint at = despList->mapToGlobal(QPoint(0, 0));
         int perc = 0;
         bool move = false;
-        const auto &choose = allocatedStopsHooks().GetSplitJobDriverAdvanced;
+        const auto &choose = jobActionHooks().GetSplitJobDriverAdvanced;
         // The driver chosen takes the job; the panel goes on showing its own.
         target = choose ? choose(at, lj, perc, move, QString::number(driver), 0) : 0;
         if (target <= 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/grid/JobGridCells.h"
+#include "board/grid/TZELColumn.h"
 #include "worklists/LateJobRules.h"
 
 #include <QDateTime>

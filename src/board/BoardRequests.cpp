@@ -1,0 +1,106 @@
+#include "board/BoardRequests.h"
+
+#include "jobs/TListJob.h"
+#include "link/DespatchCommand.h"
+#include "link/XMLValues.h"
+
+#include <pugixml.hpp>
+
+namespace {
+
+constexpr int BoardTimeout = 25;
+constexpr int ClockCheckTimeout = 10;
+
+}
+
+bool FetchLayoutFile(pugi::xml_document &layout)
+{
+    DespatchCommand request(QStringLiteral("zelpsmallfiles"), "xml", QString(), BoardTimeout);
+    request.attribute("filename", QStringLiteral("despatch.xml"));
+    if (!request.send(DCConvention::Sent))
+        return false;
+    if (const pugi::xml_node root = XMLFindChild(request.reply(), "zel"))
+        layout.append_copy(root);
+    else
+        layout.append_child("zel");
+    return true;
+}
+
+bool PostClockCheck(const QString &user, const QString &ip,
+                    std::function<void(const std::optional<TimeCheckReply> &answer)> done)
+{
+    DespatchCommand request(QStringLiteral("despatch"), "version", QString(), ClockCheckTimeout);
+    request.addElement("timecheck").attribute("command", QStringLiteral("TIMECHECK")).text("user", user);
+    if (!ip.isEmpty())
+        request.attribute("ip", ip);
+    return request.post([done = std::move(done)](const DespatchReply &reply) {
+        done(reply.answered() ? ReadTimeCheckReply(reply.replyRoot()) : std::nullopt);
+    });
+}
+
+std::optional<TimeCheckReply> ReadTimeCheckReply(const pugi::xml_node &root)
+{
+    const pugi::xml_node first = XMLFirstElement(root);
+    if (!first)
+        return std::nullopt;
+    TimeCheckReply r;
+    r.serverTime = XMLGetNodeDateTime(first, "timecheck");
+    r.newmail = XMLGetNodeInteger(first, "newmail");
+    return r;
+}
+
+bool GenerateTomorrowsPermanents()
+{
+    DespatchCommand request(QStringLiteral("despatch"), "permanent", QString(), BoardTimeout);
+    request.optr("from");
+    if (!request.send(DCConvention::Sent))
+        return false;
+    // A reply without the element, or one that names a failure, generated nothing.
+    const pugi::xml_node reply = request.reply();
+    return reply && (XMLGetNodeString(reply, "STATUS").isEmpty() || IsSuccess(reply));
+}
+
+QStringList CompleteJobs(const std::vector<TListJob> &jobs, bool overrideTimes, bool basedOnAllocate)
+{
+    DespatchCommand cmd(QStringLiteral("complete"));
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const TListJob &j = jobs[i];
+        if (i > 0)
+            cmd.nextElement(QStringLiteral("complete"));
+        cmd.book(j.book).bday(j.bday).number("driver", j.drno).optr();
+        if (overrideTimes)
+            cmd.text("usetimes", QStringLiteral("true")).dateTime("basetime", basedOnAllocate ? j.time_a : j.time);
+    }
+    if (!cmd.send(DCConvention::Sent))
+        return {QStringLiteral("no reply from the server")};
+    return ReadCompleteFailures(cmd.replyRoot(), jobs);
+}
+
+QStringList ReadCompleteFailures(const pugi::xml_node &root, const std::vector<TListJob> &jobs)
+{
+    // Each job has its own answer, in the order of the request.
+    QStringList failed;
+    std::size_t i = 0;
+    for (pugi::xml_node e : root.children("job")) {
+        if (!IsSuccess(e) && i < jobs.size())
+            failed << QStringLiteral("%1 %2").arg(jobs[i].book).arg(XMLGetNodeRawString(e, "ERROR")).trimmed();
+        ++i;
+    }
+    for (; i < jobs.size(); ++i)
+        failed << QStringLiteral("%1 no answer").arg(jobs[i].book);
+    return failed;
+}
+
+void SendQuickMessage(int drno, const QString &message)
+{
+    DespatchCommand cmd(QStringLiteral("brelvinmobile"), "sendmessage", QString(), BoardTimeout);
+    cmd.number("driver", drno).attribute("message", message).optr("username");
+    cmd.send(DCConvention::Always);
+}
+
+bool SendAllWorkToBox(int drno, int hub)
+{
+    DespatchCommand cmd(QStringLiteral("despatch"), "boxalljobs", QStringLiteral("boxalljobs"), BoardTimeout);
+    cmd.number("driver", drno).optr().number("hubno", hub);
+    return cmd.send(DCConvention::Sent);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace pugi {
+class xml_document;
+class xml_node;
+}
+class TListJob;
+
+// The despatch board's own requests on the main connection, with the
+// reading of their replies.
+
+// The layout file "despatch.xml" (`xml` to "zelpsmallfiles", 25 s): layout
+// gets its stored `zel` root, or an empty `zel` when the reply holds none.
+// False when no reply came.
+bool FetchLayoutFile(pugi::xml_document &layout);
+
+// ---- the clock check ------------------------------------------------------------------
+
+struct TimeCheckReply {
+    QDateTime serverTime; // invalid when missing, zero or unreadable
+    int newmail = 0;
+};
+// Sends an empty `version` and `timecheck` with the login name and, when ip
+// is not empty, the address, to "despatch" (10 s) without waiting; done runs
+// with the answer, none when no reply came or it holds no element. False
+// when it could not be sent.
+bool PostClockCheck(const QString &user, const QString &ip,
+                    std::function<void(const std::optional<TimeCheckReply> &answer)> done);
+// Reads the first child element of the reply's root; none when there is no such child.
+std::optional<TimeCheckReply> ReadTimeCheckReply(const pugi::xml_node &root);
+
+// ---- heading bar ------------------------------------------------------------------------
+
+// `permanent` from the login name to "despatch": the next business day's
+// permanent jobs. True when the server generated them: its `permanent`
+// element came without a STATUS or with "SUCCESS".
+bool GenerateTomorrowsPermanents();
+
+// ---- allocated panel --------------------------------------------------------------------
+
+// One `complete` per job (with the times to base them on when
+// overrideTimes: the allocation times when basedOnAllocate, else the ready
+// times). The jobs the server did not complete, as "job reason" lines, or
+// "no reply from the server"; empty when all were completed.
+QStringList CompleteJobs(const std::vector<TListJob> &jobs, bool overrideTimes, bool basedOnAllocate);
+// The failures of a `complete` reply read against the jobs in their order.
+QStringList ReadCompleteFailures(const pugi::xml_node &root, const std::vector<TListJob> &jobs);
+
+// `sendmessage` to the driver's mobile ("brelvinmobile"); the reply is not examined.
+void SendQuickMessage(int drno, const QString &message);
+
+// `boxalljobs` of the driver to the hub (its index); false when no reply came.
+bool SendAllWorkToBox(int drno, int hub);

@@ -1,0 +1,7 @@
+#include "board/DriverServices.h"
+
+DriverServices &driverServices()
+{
+    static DriverServices services;
+    return services;
+}

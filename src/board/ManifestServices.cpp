@@ -1,0 +1,7 @@
+#include "board/ManifestServices.h"
+
+ManifestServices &manifestServices()
+{
+    static ManifestServices services;
+    return services;
+}

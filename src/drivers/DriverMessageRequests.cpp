@@ -1,0 +1,79 @@
+#include "drivers/DriverMessageRequests.h"
+
+#include "link/DespatchCommand.h"
+#include "link/LoginGlobals.h"
+#include "link/XMLValues.h"
+
+#include <pugixml.hpp>
+
+namespace {
+
+const QString kMobileModule = QStringLiteral("brelvinmobile");
+
+}
+
+MessageSendResult ReadSendReply(bool answered, const pugi::xml_node &root, QAnyStringView element)
+{
+    MessageSendResult r;
+    if (!answered)
+        return r;
+    const pugi::xml_node zel = XMLFindSelfOrSibling(root, u"zel");
+    const pugi::xml_node e = XMLFindChild(zel ? zel : root, element);
+    const QString status = XMLGetNodeString(e, u"STATUS");
+    const bool error = XMLGetNodeString(e, u"command").compare(QLatin1String("ERROR"), Qt::CaseInsensitive) == 0;
+    const bool refused = !status.isEmpty() && status.compare(QLatin1String("SUCCESS"), Qt::CaseInsensitive) != 0
+                         && status.compare(QLatin1String("BOOKED"), Qt::CaseInsensitive) != 0;
+    if (!error && !refused) {
+        r.sent = true;
+        return r;
+    }
+    for (const char *name : {"ERROR", "REASON", "message"}) {
+        r.reason = XMLGetNodeString(e, QLatin1StringView(name));
+        if (!r.reason.isEmpty())
+            break;
+    }
+    if (r.reason.isEmpty())
+        r.reason = status.isEmpty() ? QStringLiteral("refused") : status;
+    return r;
+}
+
+QString SendFailureText(const QString &what, const MessageSendResult &result)
+{
+    if (result.reason.isEmpty())
+        return QStringLiteral("Failed to send %1: no answer from the server. Try again or contact support").arg(what);
+    return QStringLiteral("Failed to send %1 [%2]").arg(what, result.reason);
+}
+
+MessageSendResult SendDriverMessage(int drno, const QString &text)
+{
+    DespatchCommand cmd(kMobileModule, "sendmessage", QString(), -1);
+    cmd.number("driver", drno).text("message", text).optr("username");
+    const bool answered = cmd.send(DCConvention::Sent);
+    return ReadSendReply(answered, cmd.replyRoot(), u"sendmessage");
+}
+
+MessageSendResult BroadcastDriverMessage(const QString &text, const QStringList &drivers)
+{
+    DespatchCommand cmd(kMobileModule, "broadcastmessage", QString(), -1);
+    // The text and the drivers go in a second element of the same name.
+    pugi::xml_node inner = cmd.element().append_child("broadcastmessage");
+    XMLSetAttribute(inner, u"message", XMLGetString(text));
+    XMLSetAttribute(inner, u"username", XMLGetString(__global_zelusername));
+    for (const QString &drno : drivers)
+        XMLSetAttribute(inner.append_child("driver"), u"drno", drno);
+    const bool answered = cmd.send(DCConvention::Sent);
+    return ReadSendReply(answered, cmd.replyRoot(), u"broadcastmessage");
+}
+
+void AcknowledgeDriverMessages(const std::vector<std::pair<int, int>> &keys)
+{
+    if (keys.empty())
+        return;
+    DespatchCommand cmd(QStringLiteral("despatch"), "drmsg", QString(), -1);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0)
+            cmd.addElement("drmsg");
+        cmd.number("id", keys[i].first).number("subid", keys[i].second);
+    }
+    cmd.send(DCConvention::Sent);
+}

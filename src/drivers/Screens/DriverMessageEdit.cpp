@@ -1,0 +1,118 @@
+#include "drivers/Screens/DriverMessageEdit.h"
+
+#include "drivers/MessageToDriverRules.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QScreen>
+
+#include <algorithm>
+
+DriverMessageEdit::DriverMessageEdit(int maxLength, QWidget *parent) : QPlainTextEdit(parent), m_maxLength(maxLength)
+{
+    setTabChangesFocus(true);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+}
+
+void DriverMessageEdit::setText(const QString &text)
+{
+    setPlainText(text);
+    moveCursor(QTextCursor::End);
+}
+
+int DriverMessageEdit::room() const
+{
+    const int selected = int(textCursor().selectedText().size());
+    return m_maxLength - int(toPlainText().size()) + selected;
+}
+
+void DriverMessageEdit::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter) {
+        if (event->modifiers() & Qt::ControlModifier) {
+            if (room() > 0) {
+                insertPlainText(QStringLiteral("\n"));
+                emit typed();
+            }
+        } else {
+            emit enterPressed();
+        }
+        event->accept();
+        return;
+    }
+    const QString t = event->text();
+    const bool printable = !t.isEmpty() && t.at(0).isPrint();
+    if (printable && room() < int(t.size())) {
+        event->accept();
+        return;
+    }
+    const QString before = toPlainText();
+    QPlainTextEdit::keyPressEvent(event);
+    if (toPlainText() != before)
+        emit typed();
+}
+
+void DriverMessageEdit::insertFromMimeData(const QMimeData *source)
+{
+    if (!source || !source->hasText())
+        return;
+    const QString text = source->text().left(std::max(0, room()));
+    if (text.isEmpty())
+        return;
+    insertPlainText(text);
+    emit typed();
+}
+
+QWidget *MessageParticularsPanel(QWidget *parent)
+{
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(QStringLiteral("messageParticulars"));
+    panel->setStyleSheet(QStringLiteral("#messageParticulars { background: #A6CAF0; border-radius: 10px; }"));
+    return panel;
+}
+
+QLabel *AddParticular(QGridLayout *grid, const QString &caption, const QString &value)
+{
+    const int row = grid->rowCount();
+    auto *name = new QLabel(caption);
+    QFont bold = name->font();
+    bold.setBold(true);
+    name->setFont(bold);
+    auto *shown = new QLabel(value);
+    shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(name, row, 0);
+    grid->addWidget(shown, row, 1);
+    return shown;
+}
+
+QList<QLabel *> AddQuickLabels(QGridLayout *grid, const QStringList &labels)
+{
+    int row = grid->rowCount();
+    auto *heading = new QLabel(QStringLiteral("Quick Messages"));
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    grid->addWidget(heading, row++, 0, 1, 2);
+    QList<QLabel *> out;
+    for (const QString &text : labels) {
+        auto *label = new QLabel(text);
+        label->setMaximumWidth(320);
+        grid->addWidget(label, row++, 0, 1, 2);
+        out << label;
+    }
+    return out;
+}
+
+QPoint KeepOnMonitor(const QPoint &p, const QSize &size, bool workArea)
+{
+    const QScreen *screen = QGuiApplication::screenAt(p);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return p;
+    return messagetodriver::KeepInside(p, size, workArea ? screen->availableGeometry() : screen->geometry());
+}

@@ -1,0 +1,201 @@
+#include "drivers/Screens/TFDirectDriver.h"
+
+#include "drivers/DriverMessageRequests.h"
+#include "drivers/DriverMessageRules.h"
+#include "drivers/DriverRequests.h"
+#include "drivers/MessageToDriverRules.h"
+#include "drivers/Screens/DriverMessageEdit.h"
+#include "drivers/ZoneMoves.h"
+#include "jobactions/Screens/TFSetSuburb.h"
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TJobListHandler.h"
+#include "jobs/TListJob.h"
+#include "link/Preferences.h"
+#include "link/ReferenceData.h"
+#include "platform/Dialogs.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <utility>
+
+TFDirectDriver::TFDirectDriver(int drno, const TDriverQuery *message, QWidget *parent) : QDialog(parent), currentDriver(drno)
+{
+    setWindowTitle(QStringLiteral("Direct Driver"));
+    setObjectName(QStringLiteral("TFDirectDriver"));
+    setStyleSheet(QStringLiteral("#TFDirectDriver { background: #D3E2FE; }"));
+    if (message)
+        original = message->mtype + QLatin1Char(' ') + message->suburb;
+
+    QWidget *left = MessageParticularsPanel(this);
+    auto *grid = new QGridLayout(left);
+    DriverNumber = AddParticular(grid, QStringLiteral("Driver Number :"), GetDriverDisplayNumber(drno));
+    DriverName = AddParticular(grid, QStringLiteral("Driver Name :"), GetDriverName(drno));
+    grid->addWidget(new QLabel(QStringLiteral("Original Driver Message")), grid->rowCount(), 0, 1, 2);
+    Original = new QPlainTextEdit(original, left);
+    Original->setReadOnly(true);
+    Original->setMaximumHeight(60);
+    grid->addWidget(Original, grid->rowCount(), 0, 1, 2);
+    quickLabels = AddQuickLabels(grid, messagetodriver::QuickLabels(PrefDirectDriverMsg));
+    grid->setRowStretch(grid->rowCount(), 1);
+
+    auto *right = new QVBoxLayout;
+    Grid = new QTableWidget(0, 3, this);
+    Grid->setHorizontalHeaderLabels({QStringLiteral("Job No"), QStringLiteral("Direct"), QStringLiteral("Location")});
+    Grid->verticalHeader()->hide();
+    Grid->verticalHeader()->setDefaultSectionSize(Grid->fontMetrics().height() + 6);
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid->setColumnWidth(0, 70);
+    // The "Direct" column is never shown: its width goes to "Location".
+    Grid->setColumnHidden(1, true);
+    Grid->horizontalHeader()->setStretchLastSection(true);
+    Grid->setTabKeyNavigation(false);
+    right->addWidget(Grid, 1);
+    right->addWidget(new QLabel(QStringLiteral("Message To Driver \r\n(Control-Enter to force a new line)")));
+    Reply = new DriverMessageEdit(500, this);
+    Reply->setMaximumHeight(90);
+    right->addWidget(Reply);
+    auto *buttons = new QHBoxLayout;
+    Send = new QPushButton(QStringLiteral("&Send"), this);
+    SendDel = new QPushButton(QStringLiteral("&Send + Del"), this);
+    Delete = new QPushButton(QStringLiteral("&Delete"), this);
+    Cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    buttons->addStretch(1);
+    for (QPushButton *b : {Send, SendDel, Delete, Cancel}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    Send->setDefault(true);
+    SendDel->setVisible(message != nullptr);
+    right->addLayout(buttons);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(left);
+    layout->addLayout(right, 1);
+    resize(760, 460);
+
+    connect(Send, &QPushButton::clicked, this, [this] { SendClick(false); });
+    connect(SendDel, &QPushButton::clicked, this, [this] { SendClick(true); });
+    connect(Delete, &QPushButton::clicked, this, [this] {
+        result = DirectDriverDelete;
+        accept();
+    });
+    connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Reply, &DriverMessageEdit::enterPressed, this, [this] { SendClick(false); });
+    connect(Reply, &DriverMessageEdit::typed, this, [this] { manualMessage = true; });
+
+    fillGrid();
+    Grid->setFocus();
+}
+
+void TFDirectDriver::fillGrid()
+{
+    std::vector<const TListJob *> jobs;
+    if (jlHandler)
+        std::as_const(*jlHandler).ForEachActiveJob([&](const TListJob &j) {
+            if (j.time_a.isValid() && j.drno == currentDriver)
+                jobs.push_back(&j);
+        });
+    joblist = directdriver::Rows(jobs, PrefShowOwnNo);
+    Grid->setRowCount(int(joblist.size()) + 1);
+    Grid->setItem(0, 0, new QTableWidgetItem(QStringLiteral("NO JOB")));
+    Grid->setItem(0, 1, new QTableWidgetItem);
+    Grid->setItem(0, 2, new QTableWidgetItem);
+    for (int i = 0; i < int(joblist.size()); ++i) {
+        Grid->setItem(i + 1, 0, new QTableWidgetItem(joblist[size_t(i)].jobNo));
+        Grid->setItem(i + 1, 1, new QTableWidgetItem);
+        Grid->setItem(i + 1, 2, new QTableWidgetItem(joblist[size_t(i)].location));
+    }
+    Grid->setCurrentCell(0, 0);
+}
+
+void TFDirectDriver::keyPressEvent(QKeyEvent *event)
+{
+    const int n = messagetodriver::FunctionKeyNumber(event->key());
+    if (n > 0 && focusWidget() == Grid) {
+        event->accept();
+        QuickKey(n);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFDirectDriver::QuickKey(int n)
+{
+    if (n < 1 || n > quickLabels.size())
+        return;
+    QString text = messagetodriver::QuickText(quickLabels[n - 1]->text(), 99);
+    Reply->setText(text);
+    const int row = std::max(0, Grid->currentRow());
+    if (row == 0) {
+        if (PrefNoDirectSuburb) {
+            text += QLatin1Char(' ');
+        } else {
+            const QPoint corner = Grid->mapToGlobal(QPoint(0, 0));
+            QString name;
+            int chosen = 0;
+            const QPointer<TFDirectDriver> self(this);
+            const bool picked =
+                GetDriverSuburb(currentDriver, corner.x(), corner.y(), QStringLiteral("Set New Driver Suburb"), name, chosen);
+            if (!self || !picked)
+                return;
+            subno = chosen;
+            text += QLatin1Char(' ') + name;
+        }
+    } else if (size_t(row - 1) < joblist.size()) {
+        const directdriver::Row &r = joblist[size_t(row - 1)];
+        text = directdriver::JobDirection(text, r);
+        subno = r.subno;
+    }
+    Reply->setText(text);
+    Reply->setFocus();
+}
+
+void TFDirectDriver::SendClick(bool thenDelete)
+{
+    if (currentDriver != -1) {
+        const QPointer<TFDirectDriver> self(this);
+        const MessageSendResult sent = SendDriverMessage(currentDriver, Reply->text());
+        if (!self)
+            return;
+        if (!sent.sent) {
+            platform::Dialogs::error(SendFailureText(QStringLiteral("the message to the driver"), sent));
+            return;
+        }
+        // The text has gone; now the driver moves to the chosen suburb's zone.
+        if (subno > 0 && !PrefNoChannelChange)
+            moveDriverToSuburbZone();
+        if (!self)
+            return;
+    }
+    result = thenDelete ? DirectDriverSentAndDelete : DirectDriverSent;
+    accept();
+}
+
+void TFDirectDriver::moveDriverToSuburbZone()
+{
+    const int zone = subno >= 0 && size_t(subno) < __global_zonemap.size() ? __global_zonemap[size_t(subno)] : -1;
+    const QString key = QStringLiteral("%1").arg(currentDriver, 4, 10, QLatin1Char('0'));
+    const zonemoves::ZoneChanges changes = zonemoves::MoveToSuburbZone(
+        [&key](int i) { return dlHandler && dlHandler->ChannelHolds(i, key); }, int(__global_sazones.size()), zone);
+    SendZoneChanges(currentDriver, changes, QStringLiteral("from direct driver window"));
+}
+
+int DirectDriverHandler(int drno, const TDriverQuery *message, QPoint at, bool &clear)
+{
+    TFDirectDriver form(drno, message);
+    form.move(KeepOnMonitor(at, form.frameGeometry().size(), true));
+    form.exec();
+    clear = !form.manualMessage;
+    return form.result;
+}

@@ -1,0 +1,128 @@
+#include "drivers/Screens/TFMessageDriver.h"
+
+#include "board/TFZELDespatch.h"
+#include "drivers/DriverMessageRequests.h"
+#include "drivers/MessageToDriverRules.h"
+#include "drivers/Screens/DriverMessageEdit.h"
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TdriverDetails.h"
+#include "link/Preferences.h"
+#include "platform/Dialogs.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFMessageDriver::TFMessageDriver(int drno, const QString &answered, QWidget *parent) : QDialog(parent), currentDriver(drno)
+{
+    setWindowTitle(QStringLiteral("Message Driver"));
+    setObjectName(QStringLiteral("TFMessageDriver"));
+    setStyleSheet(QStringLiteral("#TFMessageDriver { background: #D3E2FE; }"));
+
+    QWidget *left = MessageParticularsPanel(this);
+    auto *grid = new QGridLayout(left);
+    auto *heading = new QLabel(QStringLiteral("Send Message To Driver"));
+    QFont big = heading->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.2);
+    heading->setFont(big);
+    grid->addWidget(heading, 0, 0, 1, 2);
+    DriverNumber = AddParticular(grid, QStringLiteral("Driver Number :"), GetDriverDisplayNumber(drno));
+    DriverName = AddParticular(grid, QStringLiteral("Driver Name :"), GetDriverName(drno));
+    quickLabels = AddQuickLabels(grid, messagetodriver::QuickLabels(PrefGeneralMsg));
+    grid->setRowStretch(grid->rowCount(), 1);
+
+    auto *right = new QVBoxLayout;
+    right->addWidget(new QLabel(QStringLiteral("Original Driver Message")));
+    Original = new QPlainTextEdit(answered.trimmed(), this);
+    Original->setReadOnly(true);
+    Original->setMaximumHeight(70);
+    right->addWidget(Original);
+    right->addWidget(new QLabel(QStringLiteral("Message To Driver \r\n(Control-Enter to force a new line)")));
+    Message = new DriverMessageEdit(240, this);
+    right->addWidget(Message, 1);
+    auto *buttons = new QHBoxLayout;
+    Send = new QPushButton(QStringLiteral("&Send"), this);
+    SendDel = new QPushButton(QStringLiteral("S&end && Del"), this);
+    Delete = new QPushButton(QStringLiteral("&Delete"), this);
+    Cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    buttons->addStretch(1);
+    for (QPushButton *b : {Send, SendDel, Delete, Cancel}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    right->addLayout(buttons);
+    Delete->setVisible(!answered.isEmpty());
+
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(left);
+    layout->addLayout(right, 1);
+    resize(720, 420);
+
+    connect(Send, &QPushButton::clicked, this, [this] { SendClick(false); });
+    connect(SendDel, &QPushButton::clicked, this, [this] { SendClick(true); });
+    connect(Delete, &QPushButton::clicked, this, [this] { DeleteClick(); });
+    connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    Message->setFocus();
+}
+
+void TFMessageDriver::keyPressEvent(QKeyEvent *event)
+{
+    if (const int n = messagetodriver::FunctionKeyNumber(event->key()); n > 0 && n <= quickLabels.size()) {
+        Message->setText(messagetodriver::QuickText(quickLabels[n - 1]->text(), 999));
+        Message->setFocus();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFMessageDriver::SendClick(bool thenDelete)
+{
+    if (currentDriver == -1) {
+        deleteAnswered = thenDelete;
+        thenDelete ? accept() : reject();
+        return;
+    }
+    const TdriverDetails *d = GetDriverDetails(currentDriver);
+    if (!d || d->drloggedon == dsLoggedOff) {
+        platform::Dialogs::error(QStringLiteral("Driver not currently logged on"));
+        return;
+    }
+    const QPointer<TFMessageDriver> self(this);
+    const int drno = currentDriver;
+    const MessageSendResult sent = SendDriverMessage(drno, Message->text());
+    if (!self)
+        return;
+    if (!sent.sent) {
+        platform::Dialogs::error(SendFailureText(QStringLiteral("the message to the driver"), sent));
+        return;
+    }
+    // Only a text the server took clears what the driver is waiting on.
+    if (FZELDespatch)
+        FZELDespatch->SendMessageToDriver(this, drno);
+    if (!self)
+        return;
+    deleteAnswered = thenDelete;
+    accept();
+}
+
+void TFMessageDriver::DeleteClick()
+{
+    deleteAnswered = true;
+    accept();
+}
+
+bool SendMessageToDriver(int drno, const QString &answered)
+{
+    TFMessageDriver form(drno, answered, FZELDespatch);
+    if (FZELDespatch)
+        form.move(FZELDespatch->geometry().center() - QPoint(form.width() / 2, form.height() / 2));
+    form.exec();
+    return form.deleteAnswered && form.result() == QDialog::Accepted;
+}

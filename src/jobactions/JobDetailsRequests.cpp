@@ -1,0 +1,233 @@
+#include "jobactions/JobDetailsRequests.h"
+
+#include "jobs/TZELJob.h"
+#include "link/DespatchCommand.h"
+#include "link/LoginGlobals.h"
+#include "link/TFZELP.h"
+#include "link/XMLValues.h"
+#include "link/ZELTools.h"
+
+#include <QFileInfo>
+
+namespace {
+
+constexpr int DetailsTimeout = 25;
+constexpr int LateJobsTimeout = 10;
+constexpr int PictureTimeout = 30;
+constexpr int AttachmentTimeout = 120;
+constexpr int UploadTimeout = 60;
+constexpr int DocumentTimeout = 600;
+
+// The late-jobs requests and the job load start with a `version` "1.0" of no id.
+DespatchCommand &versionFirst(DespatchCommand &request, const char *element)
+{
+    return request.attribute("version", QStringLiteral("1.0")).attribute("id", QString()).addElement(element);
+}
+
+LateJobsAnswer lateJobsAnswer(const pugi::xml_node &answer)
+{
+    LateJobsAnswer a;
+    a.replied = true;
+    a.refused = XMLGetNodeString(answer, "command").compare(u"ERROR", Qt::CaseInsensitive) == 0;
+    if (a.refused)
+        a.error = XMLGetNodeString(answer, "error");
+    return a;
+}
+
+// The delay and the ETD are answered under their own names.
+LateJobsAnswer sendByMinutes(TFZELP *connection, const char *element, int book, const QDate &day, int minutes)
+{
+    DespatchCommand request(QStringLiteral("latejobs"), "version", QString(), LateJobsTimeout);
+    versionFirst(request, element).book(book).bday(day).number("minutes", minutes).via(connection);
+    if (!connection || !request.send(DCConvention::Sent))
+        return {};
+    return lateJobsAnswer(XMLFindChild(request.replyRoot(), QLatin1StringView(element)));
+}
+
+}
+
+// ---- the job ---------------------------------------------------------------------------------
+
+bool PostJobDetailsLoad(TFZELP *connection, int book, const QDate &day, bool fromDocket, int timeoutSeconds,
+                        std::function<void(const DespatchReply &reply)> done, QString *failedRequest)
+{
+    DespatchCommand request(QStringLiteral("booking"), "version", QString(), timeoutSeconds);
+    versionFirst(request, "booking").book(book).bday(day).attribute("cust", QStringLiteral("*"));
+    request.flag("fromdocket", fromDocket).attribute("command", QStringLiteral("STATUS")).via(connection);
+    if (connection && request.post(std::move(done)))
+        return true;
+    if (failedRequest)
+        *failedRequest = request.requestText();
+    return false;
+}
+
+// ---- late-jobs marks, delays and ETDs ---------------------------------------------------------
+
+LateJobsAnswer SendJobMask(const QString &kind, int book, const QDate &day, const QString &name)
+{
+    DespatchCommand request(QStringLiteral("latejobs"), "version", QString(), LateJobsTimeout);
+    versionFirst(request, kind.toUtf8().constData()).book(book).bday(day).attribute("command", name);
+    if (!request.send(DCConvention::Sent))
+        return {};
+    return lateJobsAnswer(request.replyFirst());
+}
+
+LateJobsAnswer SendJobDelay(TFZELP *connection, int book, const QDate &day, int minutes)
+{
+    return sendByMinutes(connection, "delayjob", book, day, minutes);
+}
+
+LateJobsAnswer SendJobETD(TFZELP *connection, int book, const QDate &day, int minutes)
+{
+    return sendByMinutes(connection, "setetd", book, day, minutes);
+}
+
+void RaiseDelayQuery(int book, const QDate &day, const QString &message)
+{
+    DespatchCommand request(QStringLiteral("despatch"), "query", QStringLiteral("newquery"), DetailsTimeout);
+    request.book(book)
+        .attribute("bday", XMLGetStringZELDate(day))
+        .attribute("status", QStringLiteral("1"))
+        .attribute("tooptr", QString())
+        .attribute("fromoptr", __global_zelusername)
+        .attribute("raised", QStringLiteral("2"))
+        .attribute("destination", QStringLiteral("1"))
+        .attribute("msg", message);
+    request.send(DCConvention::Always);
+}
+
+// ---- hubs and labels ------------------------------------------------------------------------
+
+HubMarkResult MarkHubJob(const TZELJob &job, int hub, bool removeFromHub)
+{
+    DespatchCommand request(QStringLiteral("despatch"), "job", QString(), DetailsTimeout);
+    if (removeFromHub) {
+        request.attribute("command", QStringLiteral("unbox"))
+            .book(job.book)
+            .bday(job.bday)
+            .attribute("optr", __global_zelusername)
+            .driver(job.driver)
+            .serverTime();
+    } else {
+        const bool inBox = job.box == QLatin1String("B");
+        request.attribute("command", inBox ? QStringLiteral("movebox") : QStringLiteral("box"));
+        if (inBox)
+            request.number("boxno", job.boxno).number("newboxno", hub);
+        else
+            request.number("boxno", hub);
+        request.book(job.book).bday(job.bday).driver(job.driver).attribute("optr", __global_zelusername);
+    }
+    if (!request.send(DCConvention::Sent))
+        return HubMarkResult::NoReply;
+    // The answer is read whatever its command, a refusal included.
+    const pugi::xml_node answer = XMLFindChild(request.replyRoot(), "job");
+    if (!answer)
+        return HubMarkResult::NoAnswer;
+    return IsSuccess(answer) ? HubMarkResult::Done : HubMarkResult::Refused;
+}
+
+bool PrintJobLabels(int book, const QDate &day, const QString &printer)
+{
+    DespatchCommand request(QStringLiteral("despatch"), "job", QStringLiteral("printconnote"), DetailsTimeout);
+    request.attribute("printtype", QStringLiteral("label")).book(book).bdayYearFirst(day).attribute("printer", printer);
+    return request.send(DCConvention::Sent);
+}
+
+// ---- pictures and attached files ------------------------------------------------------------
+
+bool FetchSignature(TFZELP *connection, const QString &id, const QString &file)
+{
+    DespatchCommand request(QStringLiteral("signature"), "signature", QString(), PictureTimeout);
+    request.attribute("id", id).via(connection).replyAs(zelGIF, file);
+    return connection && request.send(DCConvention::Sent);
+}
+
+bool FetchPhoto(TFZELP *connection, const QString &id, int maxWidth, const QString &file)
+{
+    DespatchCommand request(QStringLiteral("photo"), "photo", QString(), PictureTimeout);
+    request.attribute("id", id).number("maxwidth", maxWidth).via(connection).replyAs(zelJPG, file);
+    return connection && request.send(DCConvention::Sent);
+}
+
+bool FetchAttachment(int sigid, const QString &file)
+{
+    DespatchCommand request(QStringLiteral("signature"), "photo", QString(), AttachmentTimeout);
+    request.number("id", sigid).replyAs(zelGIF, file);
+    return request.send(DCConvention::Sent);
+}
+
+std::optional<bool> DeleteJobPhoto(int book, const QDate &day, int photoid)
+{
+    DespatchCommand request(QStringLiteral("despatch"), "photo", QStringLiteral("delete"), DetailsTimeout);
+    request.book(book).bdayYearFirst(day).attribute("optr", __global_zelusername).number("photoid", photoid);
+    if (!request.send(DCConvention::Sent))
+        return std::nullopt;
+    return IsSuccess(XMLFindChild(request.replyRoot(), "job"));
+}
+
+bool UploadJobFile(int book, const QDate &day, const QString &file, int contentType, const QString &flag)
+{
+    DespatchCommand request(QStringLiteral("addsig"), UploadTimeout, "sig");
+    request.number("remoteId", book)
+        .attribute("remoteDay", XMLGetStringZELDateDDMMYYYY(day))
+        .attribute("stop", QStringLiteral("2"))
+        .attribute("realstopno", QStringLiteral("1"))
+        .attribute("name", QString())
+        .attribute("filename", QFileInfo(file).fileName());
+    if (!flag.isEmpty())
+        XMLSetAttribute(request.element(), flag, QStringLiteral("true"));
+    request.upload(contentType, file);
+    return request.send(DCConvention::Sent);
+}
+
+JobDocument DownloadJobDocument(const QString &kind, int book, const QDate &day)
+{
+    JobDocument d;
+    DespatchCommand make(QStringLiteral("despatch"), "pdf", kind, DetailsTimeout);
+    make.book(book).bdayYearFirst(day);
+    if (!make.send(DCConvention::Sent) || !IsSuccess(make.replyFirst()))
+        return d;
+    d.prepared = true;
+    QString name = XMLGetNodeString(make.replyFirst(), "filename");
+    if (name.left(5).compare(u"/tmp/", Qt::CaseInsensitive) == 0)
+        name = name.mid(5);
+    DespatchCommand load(QStringLiteral("zelpbinaryfiles"), "loadfile", QString(), DocumentTimeout);
+    load.attribute("delete", QStringLiteral("true")).attribute("filename", name).replyAs(zelPDF);
+    if (load.send(DCConvention::Sent))
+        d.file = load.replyFile();
+    return d;
+}
+
+std::optional<bool> RemoveJobAsset(int book, const QDate &day, int asset)
+{
+    DespatchCommand request(QStringLiteral("despatch"), "asset", QStringLiteral("remove"), DetailsTimeout);
+    request.attribute("optr", __global_zelusername).book(book).bdayYearFirst(day).number("asset", asset);
+    if (!request.send(DCConvention::Sent))
+        return std::nullopt;
+    const pugi::xml_node answer = XMLFindChild(request.replyRoot(), "asset");
+    return !answer || IsSuccess(answer);
+}
+
+// ---- e-mail ---------------------------------------------------------------------------------
+
+std::optional<QStringList> LoadJobEmailAddresses(int book, const QDate &day)
+{
+    DespatchCommand request(QStringLiteral("despatch"), "email", QStringLiteral("query"), DetailsTimeout);
+    request.book(book).bdayYearFirst(day);
+    if (!request.send(DCConvention::Sent))
+        return std::nullopt;
+    QStringList addresses;
+    for (const char *name : {"oemail", "aemail", "eemail"}) {
+        const QString address = XMLGetNodeString(request.replyFirst(), name).trimmed();
+        if (!address.isEmpty())
+            addresses << address;
+    }
+    return addresses;
+}
+
+void SendJobDetailsEmail(int book, const QDate &day, const QString &address)
+{
+    DespatchCommand request(QStringLiteral("despatch"), "email", QStringLiteral("send"), DetailsTimeout);
+    request.book(book).bdayYearFirst(day).attribute("email", address);
+    request.send(DCConvention::Always);
+}

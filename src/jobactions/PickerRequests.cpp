@@ -1,0 +1,84 @@
+#include "jobactions/PickerRequests.h"
+
+#include "link/DespatchCommand.h"
+#include "link/XMLValues.h"
+
+#include <pugixml.hpp>
+
+#include <cstring>
+
+namespace {
+
+constexpr int AddressTimeout = 25;
+constexpr int SearchTimeout = 2;
+
+}
+
+std::optional<std::vector<TAddress>> LoadCommonAddresses(const QString &clno, bool global)
+{
+    DespatchCommand request(QStringLiteral("customer"), "customer", QString(), AddressTimeout);
+    request.attribute("type", QStringLiteral("common"));
+    if (global)
+        request.attribute("global", QStringLiteral("true"));
+    else
+        request.attribute("clno", clno);
+    if (!request.send(DCConvention::Sent))
+        return std::nullopt;
+    return ReadCommonAddresses(request.reply());
+}
+
+std::vector<TAddress> ReadCommonAddresses(pugi::xml_node customer)
+{
+    if (pugi::xml_node first = customer.first_child();
+        first && std::strcmp(first.name(), "COMMON") == 0 && first.child("COMMON"))
+        customer = first;
+    std::vector<TAddress> addresses;
+    for (pugi::xml_node e = customer.child("COMMON"); e; e = e.next_sibling("COMMON")) {
+        TAddress a;
+        a.name = XMLGetNodeString(e, "name");
+        a.addr1 = XMLGetNodeString(e, "addr1");
+        a.addr2 = XMLGetNodeString(e, "addr2");
+        a.addr3 = XMLGetNodeString(e, "addr3");
+        a.addr4 = XMLGetNodeString(e, "addr4");
+        a.suburb = XMLGetNodeString(e, "subname");
+        a.postcode = XMLGetNodeInteger(e, "postcode");
+        a.subno = XMLGetNodeInteger(e, "subno");
+        addresses.push_back(a);
+    }
+    return addresses;
+}
+
+bool PostCustomerSearch(TFZELP &connection, const QString &field, const QString &value,
+                        std::function<void(const std::optional<CustomerSearchAnswer> &answer)> done)
+{
+    DespatchCommand request(QStringLiteral("search"), "SEARCH", QString(), SearchTimeout);
+    request.attribute("type", QStringLiteral("customer"))
+        .attribute("field", field)
+        .attribute("value", value.trimmed().toUpper())
+        .attribute("kind", QStringLiteral("partial"))
+        .attribute("limit", QStringLiteral("10"))
+        .via(&connection);
+    return request.post([done = std::move(done)](const DespatchReply &reply) {
+        done(reply.answered() ? ReadCustomerSearch(reply.replyRoot()) : std::nullopt);
+    });
+}
+
+std::optional<CustomerSearchAnswer> ReadCustomerSearch(const pugi::xml_node &root)
+{
+    if (!root || std::strcmp(root.name(), "zel") != 0)
+        return std::nullopt;
+    const pugi::xml_node search = root.child("search");
+    if (!search)
+        return std::nullopt;
+    CustomerSearchAnswer a;
+    if (XMLGetNodeString(search, "command").compare(QLatin1String("ERROR"), Qt::CaseInsensitive) == 0) {
+        a.refused = true;
+        a.error = XMLGetNodeString(search, "error");
+        return a;
+    }
+    a.items = XMLGetNodeInteger(search, "items");
+    for (pugi::xml_node c = search.child("customer"); c && int(a.rows.size()) < a.items; c = c.next_sibling("customer"))
+        a.rows.push_back({XMLGetNodeString(c, "clno"), XMLGetNodeString(c, "cname"), XMLGetNodeString(c, "suburb"),
+                          XMLGetNodeString(c, "phone")});
+    return a;
+}

@@ -1,0 +1,7 @@
+#include "link/SettingsServices.h"
+
+SettingsServices &settingsServices()
+{
+    static SettingsServices services;
+    return services;
+}

@@ -1,0 +1,34 @@
+#include "timeprice/PricingSummaryRequests.h"
+
+#include "link/DespatchCommand.h"
+#include "link/XMLValues.h"
+#include "timeprice/PricingSummaryRules.h"
+
+namespace pricingsummary {
+
+std::optional<QString> SendInstantPrice(const PriceEdit &e)
+{
+    DespatchCommand request(QStringLiteral("despatch"), "instantprice", QStringLiteral("pelkoprice"), 25);
+    request.number("book", e.book)
+        .bdayInteger(e.bday)
+        .number("puwt", e.puwt)
+        .number("delwt", e.delwt)
+        .number("pieces", e.pieces)
+        .number("weight", e.weight)
+        .attribute("start", XMLGetStringDateTimeYYYYMMDD(e.start))
+        .attribute("finish", XMLGetStringDateTimeYYYYMMDD(e.finish))
+        .number("qty", e.qty);
+    if (!request.send(DCConvention::Sent))
+        return QStringLiteral("Error updating job");
+    return ReadInstantPriceReply(request.replyRoot());
+}
+
+std::optional<QString> ReadInstantPriceReply(const pugi::xml_node &root)
+{
+    const pugi::xml_node reply = XMLFirstElement(root);
+    if (!reply || HasStatus(reply, u"FAILED"))
+        return QStringLiteral("Error updating job") + XMLGetNodeString(reply, "REASON");
+    return std::nullopt;
+}
+
+}

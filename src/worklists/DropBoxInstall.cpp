@@ -1,0 +1,8 @@
+#include "worklists/DropBoxInstall.h"
+
+#include "worklists/Frames/TFrameDropBox.h"
+
+void InstallDropBox()
+{
+    TFrameDropBox::Install();
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "board/grid/JobGridPanel.h"
+#include "board/grid/SJob.h"
+#include "worklists/DropBoxCells.h"
+
+#include <QHash>
+
+#include <optional>
+#include <vector>
+
+class QMenu;
+class TDragDrop;
+
+// "Drop Box": the active jobs on their way into a depot hub's box ("P") or
+// lying in one ("B"), grouped by hub, for the hubs the despatcher works. Jobs
+// are sent into a box by dropping them here, preallocated from it by
+// dropping a driver on them or typing his number, allocated or let go by
+// key, dragged out (several at once where the site allows) onto a driver,
+// and printed as connotes and manifests per hub.
+class TFrameDropBox : public JobGridPanel {
+    Q_OBJECT
+public:
+    explicit TFrameDropBox(QWidget *parent = nullptr);
+    ~TFrameDropBox() override;
+
+    // Installs the panel kind under its layout element "dropbox".
+    static void Install();
+
+    // ---- callbacks
+    bool Refresh() override;
+    bool Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers shift) override;
+    bool SelectJob(int book, int bday) override;
+
+    // ---- rows
+    // Sorts the job rows by the current order and heads each hub's rows.
+    void SortMe();
+    void HeadingClicked(int kind) override;
+    // The job rows kept, by job (their marks included).
+    const QHash<JobKey, SJob> &jobRows() const { return m_jobs; }
+    const DropBoxCells &cells() const { return m_cells; }
+
+    // ---- the mouse, drags and drops
+    // A left press on a grid row (-1 outside the rows) with those keys held;
+    // false when the press is to be ignored altogether.
+    bool BoxJobsMouseDown(int row, Qt::KeyboardModifiers mods);
+    // The drag of the current row: false, and drag untouched, when no drag
+    // may start from it.
+    bool BoxJobsStartDrag(TDragDrop &drag) const;
+    static bool BoxJobsDragOver(const TDragDrop *d);
+    // A drop at pos in the grid's viewport.
+    void BoxJobsDragDrop(const TDragDrop &d, QPoint pos);
+    // A job with a driver dropped here: into the only box, or the hubs to
+    // choose from at the screen point.
+    void DragJobToBox(const TListJob &job, QPoint at);
+    // The hub chosen for the dropped job.
+    void AllocateBoxJobMenuClick(int hub);
+
+    // ---- printing: hub -1 takes every job row
+    void PrintManifest(int hub, bool byDate);
+    void PrintConnotes(int hub, bool byCustomer);
+    void PrintDGManifest(int hub);
+
+    QLabel *BoxHeading = nullptr;
+    QToolButton *PrintButton = nullptr; // "Print connote or manifest"
+    QMenu *PrintMenu = nullptr;
+    QMenu *HubMenu = nullptr; // the hubs offered for a dropped job
+    std::optional<TListJob> droppedJob;
+    int lastLeftClick = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildWidgets();
+    void buildPrintMenu();
+    int defaultSortOrder() const override { return 0; }
+    void beforeSettings() override;
+    void afterFirstRows() override;
+    void loadSettings() override;
+    void saveSettings() override;
+    void onItem(int action, const JobKey &key, const TListJob *job) override;
+    void onFlush() override;
+    void clearRows() override;
+    void JobListClick() override;
+    void UpdateJob(const JobKey &key, const TListJob &job);
+    // The box allocation keys: F2, and "O" with override.
+    void allocateKey(const TListJob &job, bool override);
+    void typedEnter(const std::optional<TListJob> &job);
+    void setTyped(const QString &text);
+    // The job row at a viewport point; null on a heading row or outside the rows.
+    const SJob *jobRowAt(QPoint pos) const;
+    std::vector<TListJob> printedCopies(int hub) const;
+    void setActive(bool active);
+
+    DropBoxCells m_cells;
+    QHash<JobKey, SJob> m_jobs;
+    QPoint m_pressPos;
+    bool m_dragArmed = false;
+};

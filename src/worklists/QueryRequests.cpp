@@ -1,0 +1,211 @@
+#include "worklists/QueryRequests.h"
+
+#include "link/DespatchCommand.h"
+#include "jobs/FieldText.h"
+#include "jobs/TQuery.h"
+#include "link/LoginGlobals.h"
+#include "link/Preferences.h"
+#include "link/TFZELP.h"
+#include "link/XMLValues.h"
+#include "platform/Dialogs.h"
+#include "worklists/QueryRules.h"
+
+#include <pugixml.hpp>
+
+namespace {
+
+// The head every `query` request starts with.
+void QueryHead(DespatchCommand &cmd, int book, const QString &bday)
+{
+    cmd.book(book).attribute("bday", bday);
+}
+
+QString QueryDayYearFirst(const QDate &day) { return XMLGetStringZELDate(day); }
+QString QueryJobDayText(int jobDay) { return XMLGetStringJobDay(jobDay); }
+
+QueryOutcome QueryExchange(DespatchCommand &cmd, const char *element = "job")
+{
+    cmd.send(DCConvention::Always);
+    return ReadQueryReply(cmd.replyRoot(), cmd.answered(), element);
+}
+
+}
+
+QueryOutcome ReadQueryReply(const pugi::xml_node &root, bool answered, const char *element)
+{
+    QueryOutcome o;
+    if (!answered || !root) {
+        o.result = QueryOutcome::NoReply;
+        return o;
+    }
+    const pugi::xml_node answer = TFZELP::GetFirstNode(QString::fromLatin1(element), root);
+    if (!answer) {
+        o.result = QueryOutcome::Silent;
+        return o;
+    }
+    const bool ok = XMLGetNodeString(answer, "STATUS").compare(u"SUCCESS", Qt::CaseInsensitive) == 0;
+    o.result = ok ? QueryOutcome::Accepted : QueryOutcome::Refused;
+    o.error = XMLGetNodeString(answer, "ERROR");
+    if (ok)
+        o.id = XMLGetNodeInteger(answer, "id");
+    return o;
+}
+
+void ReportQueryFailure(const QueryOutcome &outcome)
+{
+    if (outcome.result == QueryOutcome::NoReply)
+        platform::Dialogs::error(QStringLiteral("Failed to send query to the main system. Contact support"));
+    else if (outcome.result == QueryOutcome::Refused)
+        platform::Dialogs::error(QStringLiteral("Failed to send query [") + outcome.error + QStringLiteral("]"));
+}
+
+QueryOutcome SendNewQueryToBookings(int book, const QDate &day, const QString &msg)
+{
+    DespatchCommand cmd(QStringLiteral("newquery"), "query");
+    QueryHead(cmd, book, QueryDayYearFirst(day));
+    cmd.number("status", Q_STATOPEN).text("tooptr", QString()).optr("fromoptr").number("raised", Q_RADIO);
+    cmd.number("destination", Q_OPTR).text("msg", msg);
+    return QueryExchange(cmd);
+}
+
+QueryOutcome SendLogQuery(int book, const QDate &day, const QString &msg)
+{
+    DespatchCommand cmd(QStringLiteral("logquery"), "query");
+    QueryHead(cmd, book, QueryDayYearFirst(day));
+    cmd.number("status", Q_STATOPEN).optr("fromoptr").text("tooptr", QString()).number("raised", Q_RADIO);
+    cmd.number("destination", Q_LOG).text("msg", msg);
+    return QueryExchange(cmd);
+}
+
+QueryOutcome SendNewQueryToDriver(int book, const QDate &day, bool keepOpen, int driver, const QString &msg)
+{
+    DespatchCommand cmd(QStringLiteral("newquery"), "query");
+    QueryHead(cmd, book, QueryDayYearFirst(day));
+    cmd.number("status", keepOpen ? Q_STATOPEN : Q_STATCLOSED).number("tooptr", driver).optr("fromoptr");
+    cmd.number("raised", Q_RADIO).number("destination", Q_DRIVER).text("msg", msg);
+    // The new query's number comes in the reply's `query` element.
+    return QueryExchange(cmd, "query");
+}
+
+QueryOutcome SendReplyQuery(const query::TQuery &q, const QString &msg)
+{
+    DespatchCommand cmd(QStringLiteral("replyquery"), "query");
+    if (q.raised == Q_RADIO)
+        cmd.dateTime("time", q.time);
+    QueryHead(cmd, q.jobno, QueryJobDayText(q.date));
+    cmd.number("status", Q_STATOPEN).text("tooptr", q.fromoptr).number("id", q.id).optr("fromoptr");
+    cmd.number("raised", Q_RADIO).number("destination", Q_OPTR).text("msg", msg);
+    return QueryExchange(cmd);
+}
+
+QueryOutcome SendDriverReply(const query::TQuery &q, const QString &tooptr, int destination, const QString &msg)
+{
+    DespatchCommand cmd(PrefDeleteDriverQueryOnReply ? QStringLiteral("replyandclosequery") : QStringLiteral("replyquery"),
+                        "query");
+    QueryHead(cmd, q.jobno, QueryJobDayText(q.date));
+    cmd.number("status", Q_STATOPEN).optr("fromoptr").text("tooptr", tooptr).number("id", q.id);
+    cmd.number("raised", Q_RADIO).number("destination", destination).text("msg", msg);
+    return QueryExchange(cmd);
+}
+
+QueryOutcome SendForwardToBookings(const query::TQuery &q, const QString &msg)
+{
+    DespatchCommand cmd(QStringLiteral("forwardquery"), "query");
+    QueryHead(cmd, q.jobno, QueryJobDayText(q.date));
+    if (q.raised == Q_RADIO)
+        cmd.dateTime("time", q.time);
+    cmd.number("status", Q_STATOPEN).text("tooptr", QString()).number("id", q.id).optr("fromoptr");
+    cmd.number("raised", Q_RADIO).number("destination", Q_OPTR).text("msg", msg);
+    return QueryExchange(cmd);
+}
+
+QueryOutcome SendForwardToDriver(const query::TQuery &q, bool keepOpen, int driver, const QString &msg)
+{
+    DespatchCommand cmd(QStringLiteral("forwardquery"), "query");
+    QueryHead(cmd, q.jobno, QueryJobDayText(q.date));
+    cmd.number("status", keepOpen ? Q_STATOPEN : Q_STATCLOSED).optr("fromoptr").number("tooptr", driver);
+    cmd.number("id", q.id).number("raised", Q_RADIO).number("destination", Q_DRIVER).text("msg", msg);
+    return QueryExchange(cmd);
+}
+
+QueryOutcome SendHandlerDelete(const query::TQuery &q, const QString &msg)
+{
+    DespatchCommand cmd(QStringLiteral("handlequery"), "query");
+    QueryHead(cmd, q.jobno, QueryJobDayText(q.date));
+    cmd.number("status", Q_STATOPEN).optr("fromoptr").text("tooptr", q.fromoptr).number("id", q.id);
+    cmd.number("raised", Q_RADIO).number("destination", Q_LOG);
+    cmd.text("msg", msg.trimmed().isEmpty() ? QueryDeletedText(__global_zelusername) : msg);
+    return QueryExchange(cmd);
+}
+
+QueryOutcome SendPanelDelete(int id)
+{
+    DespatchCommand cmd(QStringLiteral("handlequery"), "query");
+    QueryHead(cmd, 0, QueryJobDayText(0));
+    cmd.number("status", Q_STATOPEN).optr("fromoptr").text("tooptr", QString()).number("id", id);
+    cmd.number("raised", Q_RADIO).number("destination", Q_LOG).text("msg", QueryDeletedText(__global_zelusername));
+    return QueryExchange(cmd);
+}
+
+QueryOutcome SendExtrasQuery(int book, int bday, const QString &weight, const QString &pickupWait,
+                             const QString &deliveryWait, const QString &msg)
+{
+    DespatchCommand cmd(QStringLiteral("newquery"), "query");
+    cmd.text("detail", QStringLiteral("extras"));
+    QueryHead(cmd, book, QueryJobDayText(bday));
+    cmd.number("status", Q_STATOPEN).text("tooptr", QString());
+    cmd.text("weight", weight).text("pwait", pickupWait).text("dwait", deliveryWait);
+    cmd.optr("fromoptr").number("raised", Q_RADIO).number("destination", Q_OPTR).text("msg", msg);
+    return QueryExchange(cmd);
+}
+
+query::TQuery QueryFromHistoryLine(const pugi::xml_node &line)
+{
+    query::TQuery q;
+    q.id = XMLGetNodeInteger(line, "id");
+    q.subid = XMLGetNodeInteger(line, "subid");
+    q.fromoptr = FieldText(XMLGetNodeString(line, "fromoptr"), 10);
+    q.tooptr = FieldText(XMLGetNodeString(line, "tooptr"), 10);
+    q.time = XMLGetNodeDateTime(line, "created");
+    q.data = XMLGetNodeString(line, "msg");
+    q.raised = XMLGetNodeInteger(line, "raised");
+    q.destination = XMLGetNodeInteger(line, "destination");
+    return q;
+}
+
+std::vector<query::TQuery> ReadQueryHistory(const pugi::xml_node &root)
+{
+    // The root is the document's element, declaration or none: a reply
+    // written without a declaration has its lines all the same.
+    std::vector<query::TQuery> lines;
+    if (!root || XMLGetNodeString(root, "status").compare(u"failed", Qt::CaseInsensitive) == 0)
+        return lines;
+    for (const pugi::xml_node &line : XMLChildElements(XMLFirstElement(root)))
+        lines.push_back(QueryFromHistoryLine(line));
+    return lines;
+}
+
+std::optional<std::vector<query::TQuery>> RequestQueryHistory(int book, const QDate &day, int id)
+{
+    DespatchCommand cmd(QStringLiteral("history"), "query");
+    cmd.book(book).bday(day).number("id", id);
+    cmd.send(DCConvention::Always);
+    if (!cmd.answered())
+        return std::nullopt;
+    return ReadQueryHistory(cmd.replyRoot());
+}
+
+void SendQueryCustomerMask(int book, const QDate &day)
+{
+    DespatchCommand cmd(QStringLiteral("latejobs"), "version", QString(), 10);
+    cmd.attribute("version", QStringLiteral("1.0")).attribute("id", QString());
+    cmd.addElement("setmask").book(book).bday(day).text("command", QStringLiteral("CUSTOMER"));
+    cmd.send(DCConvention::Always);
+}
+
+void SendQueryTextToDriver(const QString &driver, const QString &message)
+{
+    DespatchCommand cmd(QStringLiteral("brelvinmobile"), "sendmessage", QString(), 25);
+    cmd.attribute("driver", driver.trimmed()).attribute("message", message).optr("username");
+    cmd.send(DCConvention::Always);
+}

@@ -1,0 +1,158 @@
+#include "worklists/Screens/QueryDialogBase.h"
+
+#include "board/TFZELDespatch.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextCursor>
+
+namespace {
+
+// The room a query dialog keeps below itself on the screen.
+constexpr int QueryScreenBottomGap = 30;
+
+}
+
+QueryMemo::QueryMemo(int maxLength, QWidget *parent) : QPlainTextEdit(parent), m_maxLength(maxLength)
+{
+    setTabChangesFocus(true);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        const QString t = toPlainText();
+        if (t.size() > m_maxLength)
+            setTextAtEnd(t.left(m_maxLength));
+    });
+}
+
+void QueryMemo::setTextAtEnd(const QString &text)
+{
+    setPlainText(text.left(m_maxLength));
+    moveCursor(QTextCursor::End);
+}
+
+void QueryMemo::appendAtEnd(const QString &text)
+{
+    setTextAtEnd(toPlainText() + text);
+}
+
+QueryDialogBase::QueryDialogBase(const QString &caption, QWidget *parent)
+    : QDialog(parent ? parent : FZELDespatch)
+{
+    setWindowTitle(caption);
+    setObjectName(QStringLiteral("QueryDialog"));
+    // 0x00FEE3D3: the light blue of the query windows.
+    setStyleSheet(QStringLiteral("#QueryDialog { background: #D3E3FE; }"
+                                 "QGroupBox { font-weight: bold; }"
+                                 "QGroupBox QLabel { font-weight: normal; }"));
+}
+
+void QueryDialogBase::placeAt(const QPoint &p)
+{
+    keepOnScreen(p);
+}
+
+void QueryDialogBase::placeCentred()
+{
+    adjustSize();
+    const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    QRect area = owner ? owner->frameGeometry() : QRect();
+    if (!area.isValid() || area.isEmpty()) {
+        const QScreen *s = QGuiApplication::primaryScreen();
+        area = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    }
+    keepOnScreen(area.center() - QPoint(width() / 2, height() / 2));
+}
+
+void QueryDialogBase::keepOnScreen(QPoint at)
+{
+    adjustSize();
+    const QScreen *s = QGuiApplication::screenAt(at);
+    if (!s)
+        s = QGuiApplication::primaryScreen();
+    if (s) {
+        const QRect screen = s->geometry();
+        if (at.y() + height() > screen.bottom() + 1 - QueryScreenBottomGap)
+            at.setY(screen.bottom() + 1 - QueryScreenBottomGap - height());
+        if (at.x() + width() > screen.right() + 1)
+            at.setX(screen.right() + 1 - width());
+        at.setX(std::max(at.x(), screen.left()));
+        at.setY(std::max(at.y(), screen.top()));
+    }
+    move(at);
+}
+
+bool QueryDialogBase::functionKey(int) { return false; }
+
+void QueryDialogBase::watchKeys()
+{
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(this);
+}
+
+bool QueryDialogBase::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+            && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            focusNextChild();
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyRelease) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F12 && !k->isAutoRepeat()
+            && functionKey(k->key() - Qt::Key_F1 + 1))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void QueryDialogBase::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+QGroupBox *QueryDialogBase::makeJobDetails(QGridLayout *&grid)
+{
+    auto *box = new QGroupBox(QStringLiteral("Job Details"), this);
+    box->setObjectName(QStringLiteral("jobDetails"));
+    grid = new QGridLayout(box);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
+    return box;
+}
+
+QLabel *QueryDialogBase::addDetail(QGridLayout *grid, int row, int col, const QString &caption)
+{
+    auto *name = new QLabel(caption);
+    name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *value = new QLabel;
+    value->setMinimumWidth(120);
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(name, row, col * 2);
+    grid->addWidget(value, row, col * 2 + 1);
+    return value;
+}
+
+QLabel *QueryDialogBase::addHeading(QGridLayout *grid, int row, int col, const QString &text)
+{
+    auto *l = new QLabel(QStringLiteral("<b><u>%1</u></b>").arg(text.toHtmlEscaped()));
+    grid->addWidget(l, row, col * 2, 1, 2);
+    return l;
+}
+
+void QueryDialogBase::enableButtons(const std::vector<QPushButton *> &buttons, bool on)
+{
+    for (QPushButton *b : buttons)
+        if (b)
+            b->setEnabled(on);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}

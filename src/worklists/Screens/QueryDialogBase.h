@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDialog>
+#include <QPlainTextEdit>
+
+#include <vector>
+
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+// A memo of at most maxLength characters; Enter never starts a line in it
+// (the dialogs take Enter to move on).
+class QueryMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit QueryMemo(int maxLength, QWidget *parent = nullptr);
+    // The text, and the caret to its end.
+    void setTextAtEnd(const QString &text);
+    void appendAtEnd(const QString &text);
+
+private:
+    int m_maxLength;
+};
+
+// What the query dialogs share: the light blue ground, the "Job Details"
+// panel, where they open, and their keys. The dialog sees keys before its
+// controls: Enter moves to the next control, and a released function key
+// goes to functionKey().
+class QueryDialogBase : public QDialog {
+    Q_OBJECT
+public:
+    explicit QueryDialogBase(const QString &caption, QWidget *parent = nullptr);
+
+    // The top-left corner at p, then up so that the bottom stays 30 pixels
+    // above the screen's bottom and left so that it ends within its width.
+    void placeAt(const QPoint &p);
+    // Centred on the main window, kept on the screen the same way.
+    void placeCentred();
+
+protected:
+    // F1 to F12 released; true when taken.
+    virtual bool functionKey(int n);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    // Every child from now on sees keys through the dialog first.
+    void watchKeys();
+
+    // The panel of job particulars and its grid of caption and value pairs.
+    QGroupBox *makeJobDetails(QGridLayout *&grid);
+    // A "Caption :" and its value in the grid's next row, at column pair col.
+    static QLabel *addDetail(QGridLayout *grid, int row, int col, const QString &caption);
+    static QLabel *addHeading(QGridLayout *grid, int row, int col, const QString &text);
+    // Turns the buttons off (or on again) and lets the screen repaint.
+    void enableButtons(const std::vector<QPushButton *> &buttons, bool on);
+
+private:
+    void keepOnScreen(QPoint at);
+};

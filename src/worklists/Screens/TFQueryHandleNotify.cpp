@@ -1,0 +1,175 @@
+#include "worklists/Screens/TFQueryHandleNotify.h"
+
+#include "jobs/TJobListHandler.h"
+#include "jobs/TQuery.h"
+#include "link/ZELTools.h"
+#include "worklists/QueryRequests.h"
+#include "worklists/QueryRules.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFQueryHandleNotify::TFQueryHandleNotify(std::optional<TListJob> job, int book_, int bday_, QWidget *parent)
+    : QueryDialogBase(QStringLiteral("Notify Customer of Extra Charges"), parent), j(std::move(job)), book(book_),
+      bday(bday_)
+{
+    QGridLayout *grid = nullptr;
+    QGroupBox *jobBox = makeJobDetails(grid);
+    jobNumber = addDetail(grid, 0, 0, QStringLiteral("Job Number :"));
+    jobDate = addDetail(grid, 0, 1, QStringLiteral("Job Date :"));
+    driverNo = addDetail(grid, 1, 0, QStringLiteral("Driver No :"));
+    addHeading(grid, 2, 0, QStringLiteral("Pickup Address"));
+    addHeading(grid, 2, 1, QStringLiteral("Deliovery Address"));
+    pickupSuburb = addDetail(grid, 3, 0, QStringLiteral("Suburb :"));
+    deliverySuburb = addDetail(grid, 3, 1, QStringLiteral("Suburb :"));
+    pickupAddress = addDetail(grid, 4, 0, QStringLiteral("Address :"));
+    deliveryAddress = addDetail(grid, 4, 1, QStringLiteral("Address :"));
+
+    auto *extras = new QGroupBox(QStringLiteral("Extra Charges"), this);
+    auto *form = new QFormLayout(extras);
+    extraWeight = new QLineEdit(extras);
+    pickupWait = new QLineEdit(extras);
+    deliveryWait = new QLineEdit(extras);
+    for (QLineEdit *e : {extraWeight, pickupWait, deliveryWait}) {
+        e->setMaximumWidth(90);
+        e->installEventFilter(this);
+    }
+    form->addRow(QStringLiteral("Extra Weight :"), extraWeight);
+    form->addRow(QStringLiteral("Waiting Time at Pickup :"), pickupWait);
+    form->addRow(QStringLiteral("Waiting Time at Delivery :"), deliveryWait);
+
+    details = new QueryMemo(4000, this);
+    details->setFixedHeight(60);
+
+    btnConfirm = new QPushButton(QStringLiteral("&Confirm Extras"), this);
+    btnNoExtras = new QPushButton(QStringLiteral("&No Extras"), this);
+    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    for (QPushButton *b : {btnConfirm, btnNoExtras, btnCancel})
+        b->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnConfirm);
+    buttons->addWidget(btnNoExtras);
+    buttons->addStretch();
+    buttons->addWidget(btnCancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(jobBox);
+    layout->addWidget(extras);
+    layout->addWidget(new QLabel(QStringLiteral("Extra Details :"), this));
+    layout->addWidget(details);
+    layout->addLayout(buttons);
+
+    connect(btnConfirm, &QPushButton::clicked, this, &TFQueryHandleNotify::ConfirmClick);
+    connect(btnNoExtras, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    watchKeys();
+    FormShow();
+}
+
+void TFQueryHandleNotify::FormShow()
+{
+    for (QLabel *l : {jobNumber, jobDate, driverNo, pickupSuburb, pickupAddress, deliverySuburb, deliveryAddress})
+        l->clear();
+    for (QLineEdit *e : {extraWeight, pickupWait, deliveryWait})
+        e->clear();
+    details->clear();
+    if (!j) {
+        jobNumber->setText(QString::number(book));
+        jobDate->setText(DisplayZELDate(bday));
+        return;
+    }
+    jobNumber->setText(QString::number(j->book));
+    jobDate->setText(DisplayZELDate(j->bday));
+    pickupSuburb->setText(j->fromsub);
+    pickupAddress->setText(j->faddr);
+    deliverySuburb->setText(j->tosub);
+    deliveryAddress->setText(j->taddr);
+    driverNo->setText(QString::number(j->drno));
+}
+
+bool TFQueryHandleNotify::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut)
+        if (auto *field = qobject_cast<QLineEdit *>(watched);
+            field && (field == extraWeight || field == pickupWait || field == deliveryWait)) {
+            // A window losing the focus to a message box is not leaving the field.
+            const auto reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                FieldExit(field);
+        }
+    return QueryDialogBase::eventFilter(watched, event);
+}
+
+void TFQueryHandleNotify::FieldExit(QLineEdit *field)
+{
+    bool refused = false;
+    const QString shown = NormaliseExtraField(field->text(), &refused);
+    if (refused)
+        QApplication::beep();
+    if (shown != field->text())
+        field->setText(shown);
+}
+
+QString TFQueryHandleNotify::FormatNotifyMessage() const
+{
+    return ::FormatNotifyMessage(extraWeight->text(), pickupWait->text(), deliveryWait->text(), details->toPlainText());
+}
+
+void TFQueryHandleNotify::DisableButtons(bool off)
+{
+    enableButtons({btnConfirm, btnNoExtras, btnCancel}, !off);
+}
+
+void TFQueryHandleNotify::ConfirmClick()
+{
+    for (QLineEdit *e : {extraWeight, pickupWait, deliveryWait})
+        FieldExit(e);
+    DisableButtons(true);
+    const QueryOutcome outcome = SendExtrasQuery(book, bday, extraWeight->text(), pickupWait->text(),
+                                                 deliveryWait->text(), FormatNotifyMessage());
+    ReportQueryFailure(outcome);
+    DisableButtons(false);
+    // Extras the server did not take stay on screen: closing with OK would
+    // have the notify query deleted and the extras lost.
+    if (!outcome.failed())
+        accept();
+}
+
+namespace {
+
+bool RunQueryNotifyDialog(TFQueryHandleNotify &dialog, int x, int y)
+{
+    if (x != 0 || y != 0) {
+        dialog.placeAt(QPoint(x, y));
+    } else {
+        dialog.btnCancel->setText(QStringLiteral("&Not Now"));
+        dialog.placeCentred();
+    }
+    return dialog.exec() == QDialog::Accepted;
+}
+
+}
+
+bool RunCreateNotify(int x, int y, const query::TQuery &query)
+{
+    std::optional<TListJob> job;
+    if (jlHandler && query.jobno > 0)
+        job = jlHandler->CopyJob(query.jobno, query.date);
+    TFQueryHandleNotify dialog(std::move(job), query.jobno, query.date);
+    return RunQueryNotifyDialog(dialog, x, y);
+}
+
+bool RunCreateNotifyForJob(int x, int y, const TListJob &job)
+{
+    TFQueryHandleNotify dialog(job, job.book, job.bday);
+    return RunQueryNotifyDialog(dialog, x, y);
+}

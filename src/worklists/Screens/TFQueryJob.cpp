@@ -1,0 +1,166 @@
+#include "worklists/Screens/TFQueryJob.h"
+
+#include "jobs/TDriverListHandler.h"
+#include "link/LayoutOptions.h"
+#include "link/XMLValues.h"
+#include "link/ZELTools.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int QueryJobMemoLength = 1020;
+
+}
+
+TFQueryJob::TFQueryJob(const TZELJob &job, QWidget *parent)
+    : QueryDialogBase(QStringLiteral("Query Job"), parent), j(job), keys(QueryCategories(__global_override_queries))
+{
+    QGridLayout *grid = nullptr;
+    QGroupBox *details = makeJobDetails(grid);
+    jobNumber = addDetail(grid, 0, 0, QStringLiteral("Job Number :"));
+    jobDate = addDetail(grid, 0, 1, QStringLiteral("Job Date :"));
+    addHeading(grid, 1, 0, QStringLiteral("Pickup Address"));
+    addHeading(grid, 1, 1, QStringLiteral("Deliovery Address"));
+    pickupSuburb = addDetail(grid, 2, 0, QStringLiteral("Suburb :"));
+    deliverySuburb = addDetail(grid, 2, 1, QStringLiteral("Suburb :"));
+    pickupAddress = addDetail(grid, 3, 0, QStringLiteral("Address :"));
+    deliveryAddress = addDetail(grid, 3, 1, QStringLiteral("Address :"));
+
+    auto *query = new QGroupBox(QStringLiteral("Query Details"), this);
+    auto *keyGrid = new QGridLayout(query);
+    for (int n = 0; n < 12; ++n) {
+        labels[size_t(n)] = new QLabel(query);
+        labels[size_t(n)]->setMinimumWidth(230);
+        keyGrid->addWidget(labels[size_t(n)], n % 6, n / 6);
+    }
+
+    Memo = new QueryMemo(QueryJobMemoLength, this);
+    Memo->setFixedHeight(70);
+
+    btnSend = new QPushButton(QStringLiteral("&Send"), this);
+    btnJustLog = new QPushButton(QStringLiteral("&Just Log"), this);
+    btnForward = new QPushButton(this);
+    btnForwardClose = new QPushButton(this);
+    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    for (QPushButton *b : {btnSend, btnJustLog, btnForward, btnForwardClose, btnCancel})
+        b->setAutoDefault(false);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnSend);
+    buttons->addWidget(btnJustLog);
+    buttons->addWidget(btnForward);
+    buttons->addWidget(btnForwardClose);
+    buttons->addStretch();
+    buttons->addWidget(btnCancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(details);
+    layout->addWidget(query);
+    layout->addWidget(new QLabel(QStringLiteral("Query :"), this));
+    layout->addWidget(Memo);
+    layout->addLayout(buttons);
+
+    connect(btnSend, &QPushButton::clicked, this, &TFQueryJob::SendClick);
+    connect(btnJustLog, &QPushButton::clicked, this, &TFQueryJob::JustLogClick);
+    connect(btnForward, &QPushButton::clicked, this, [this] { ForwardClick(true); });
+    connect(btnForwardClose, &QPushButton::clicked, this, [this] { ForwardClick(false); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    watchKeys();
+    FormShow();
+}
+
+void TFQueryJob::FormShow()
+{
+    ShowFunctionKeys();
+    jobNumber->setText(QString::number(j.book));
+    jobDate->setText(ZELPrintDate(j.bday));
+    if (j.Stops.size() >= 2) {
+        pickupSuburb->setText(j.Stops[0].SSuburb);
+        pickupAddress->setText(j.Stops[0].SAddress);
+        deliverySuburb->setText(j.Stops[1].SSuburb);
+        deliveryAddress->setText(j.Stops[1].SAddress);
+    }
+    Memo->clear();
+    const bool driver = j.driver > 0;
+    btnForward->setVisible(driver);
+    btnForwardClose->setVisible(driver);
+    if (driver) {
+        const QString shown = GetDriverDisplayNumber(j.driver);
+        btnForward->setText(QStringLiteral("Forward Drv %1").arg(shown));
+        btnForwardClose->setText(QStringLiteral("Fwd %1 and Close").arg(shown));
+    }
+    Memo->setFocus();
+}
+
+void TFQueryJob::ShowFunctionKeys()
+{
+    const QStringList &shown = keys.labels();
+    for (int n = 0; n < 12; ++n)
+        labels[size_t(n)]->setText(shown.value(n));
+}
+
+bool TFQueryJob::functionKey(int n)
+{
+    if (const std::optional<QString> phrase = keys.press(n)) {
+        Memo->appendAtEnd(*phrase);
+        ShowFunctionKeys();
+    }
+    return true;
+}
+
+void TFQueryJob::finish(const QueryOutcome &outcome)
+{
+    ReportQueryFailure(outcome);
+    if (!outcome.failed())
+        accept();
+}
+
+void TFQueryJob::SendClick()
+{
+    enableButtons({btnSend}, false);
+    const QDate day = QueryJobSendDay(j);
+    if (keys.f7option())
+        SendQueryCustomerMask(j.book, day);
+    const QueryOutcome outcome = SendNewQueryToBookings(j.book, day, Memo->toPlainText());
+    enableButtons({btnSend}, true);
+    finish(outcome);
+}
+
+void TFQueryJob::JustLogClick()
+{
+    enableButtons({btnJustLog}, false);
+    const QueryOutcome outcome = SendLogQuery(j.book, QueryJobLogDay(j), Memo->toPlainText());
+    enableButtons({btnJustLog}, true);
+    finish(outcome);
+}
+
+void TFQueryJob::ForwardClick(bool keepOpen)
+{
+    enableButtons({btnForward, btnForwardClose}, false);
+    const QString text = Memo->toPlainText();
+    const QueryOutcome outcome = SendNewQueryToDriver(j.book, QueryJobLogDay(j), keepOpen, j.driver, text);
+    // The driver hears of the query only once the server holds it, so the
+    // reference always names a query that exists.
+    if (!outcome.failed())
+        SendQueryTextToDriver(QString::number(j.driver),
+                              QueryReference(j.book, XMLGetStringZELDate(j.bday).toInt(), outcome.id) + text);
+    enableButtons({btnForward, btnForwardClose}, true);
+    finish(outcome);
+}
+
+bool RunQueryJob(int x, int y, const TZELJob *job)
+{
+    if (!job || job->Stops.size() < 2)
+        return false;
+    TFQueryJob dialog(*job);
+    dialog.placeAt(QPoint(x, y));
+    dialog.exec();
+    return false;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "jobs/TZELJob.h"
+#include "worklists/QueryRequests.h"
+#include "worklists/QueryRules.h"
+#include "worklists/Screens/QueryDialogBase.h"
+
+#include <array>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+
+// "Query Job": a despatcher's query about one job, composed from canned
+// phrases by the function keys or typed, sent to bookings, only logged, or
+// sent to the job's driver. A request that fails keeps the dialog open with
+// its text.
+class TFQueryJob : public QueryDialogBase {
+    Q_OBJECT
+public:
+    // The dialog works on its own copy of the job.
+    explicit TFQueryJob(const TZELJob &job, QWidget *parent = nullptr);
+
+    void FormShow();
+    void SendClick();
+    void JustLogClick();
+    // The forward buttons: keepOpen for "Forward Drv %s", else "Fwd %s and Close".
+    void ForwardClick(bool keepOpen);
+
+    TZELJob j;
+    QueryPhraseKeys keys;
+    std::array<QLabel *, 12> labels{};
+    QLabel *jobNumber = nullptr;
+    QLabel *jobDate = nullptr;
+    QLabel *pickupSuburb = nullptr;
+    QLabel *pickupAddress = nullptr;
+    QLabel *deliverySuburb = nullptr;
+    QLabel *deliveryAddress = nullptr;
+    QueryMemo *Memo = nullptr;
+    QPushButton *btnSend = nullptr;
+    QPushButton *btnJustLog = nullptr;
+    QPushButton *btnCancel = nullptr;
+    QPushButton *btnForward = nullptr;
+    QPushButton *btnForwardClose = nullptr;
+
+protected:
+    bool functionKey(int n) override;
+
+private:
+    void ShowFunctionKeys();
+    // Closes after a request the server took; a failure is shown and the
+    // dialog stays with its text.
+    void finish(const QueryOutcome &outcome);
+};
+
+// Raises a query on the job at (x, y); nothing for no job or a job of fewer
+// than two stops. Always false, as callers expect.
+bool RunQueryJob(int x, int y, const TZELJob *job);

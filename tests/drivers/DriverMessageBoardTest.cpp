@@ -1,0 +1,242 @@
+// The driver messages panel on the board: the list "drmsg" subscribed once
+// the drivers have loaded, messages of drivers the driver list does not show
+// left out, a click selecting the driver and the job, a double click
+// answering the message in the right window, and "Message Driver" clearing
+// the driver's messages only after the server took the text.
+#include "drivers/DriverFixtures.h"
+#include "drivers/MessagingFixture.h"
+#include "drivers/TestPrinting.h"
+#include "support/ModalWatch.h"
+#include "support/TestMain.h"
+
+#include "board/TFZELDespatch.h"
+#include "devserver/BoardServer.h"
+#include "devserver/DespatchCommandServer.h"
+#include "drivers/DriversHooks.h"
+#include "drivers/DriversInstall.h"
+#include "drivers/Frames/TFrameMessageList.h"
+#include "drivers/Screens/DriverMessageEdit.h"
+#include "drivers/Screens/TFAcceptReject.h"
+#include "drivers/Screens/TFDirectDriver.h"
+#include "drivers/Screens/TFMessageDriver.h"
+#include "drivers/Screens/TFMobileInfo.h"
+#include "jobs/ListCacheHooks.h"
+#include "link/Preferences.h"
+#include "platform/Registry.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace corvane::test;
+
+class DriverMessageBoardTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        __global_regsetting = QStringLiteral("Test");
+        __global_zelusername = QStringLiteral("kate");
+        PrefManagedDriverMessages = true;
+        for (int n : {12, 15})
+            AddDriver(n);
+        ASSERT_TRUE(server.listen() && lists.listen());
+        board.install(server);
+        despatch.install(server);
+        messaging.install(server);
+        zelp.setServer(QStringLiteral("127.0.0.1"), server.requestPort());
+        FZELP = &zelp;
+        __global_server_address = QStringLiteral("127.0.0.1");
+        __global_kavr_port = QString::number(lists.port());
+        DListComms = new TDListComms;
+        DListComms2 = new TDListComms;
+        InstallDrivers();
+        board.setFile(QStringLiteral("despatch.xml"),
+                      QStringLiteral("<zel><driverlist align=\"left\" width=\"300\"/><messagelist align=\"client\"/></zel>"));
+        window = std::make_unique<TFZELDespatch>();
+        window->resize(1000, 600);
+        window->show();
+        window->RepaintTimerTimer();
+        ASSERT_TRUE(waitFor([&] { return lists.subscriberCount(QStringLiteral("drmsg")) == 1; }))
+            << "subscribed once the drivers have loaded";
+        for (const QPointer<QWidget> &f : window->frameList)
+            if (auto *p = qobject_cast<TFrameMessageList *>(f.data()))
+                panel = p;
+        ASSERT_TRUE(panel);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        delete DListComms;
+        delete DListComms2;
+        DListComms = DListComms2 = nullptr;
+        FZELP = nullptr;
+    }
+
+    void push(int id, int drno, const QString &mtype, const QString &data = QString(), int jobno = 0)
+    {
+        devserver::ListRecord m(QStringLiteral("drmsg"));
+        m.set(QStringLiteral("driver"), drno).set(QStringLiteral("mtype"), mtype).set(QStringLiteral("data"), data);
+        if (jobno)
+            m.set(QStringLiteral("jobno"), jobno).set(QStringLiteral("bday"), Day());
+        store.putDriverItem(QStringLiteral("drmsg"), id, 0, m.xml());
+    }
+    bool shows(int count)
+    {
+        return waitFor([&] { return panel->gridRows() == count + 1; });
+    }
+    // The modules and elements the server received, in order.
+    QStringList exchanges() const
+    {
+        QStringList out;
+        for (const devserver::Received &r : server.received())
+            if (r.element != QLatin1String("time"))
+                out << r.element;
+        return out;
+    }
+    // Selects the row with the grid holding the main window's keyboard.
+    void focusRow(int row)
+    {
+        panel->Grid->setFocus();
+        ASSERT_TRUE(panel->gridIsActiveControl());
+        panel->setCurrentRow(row);
+    }
+
+    devserver::DevServer server;
+    devserver::BoardServer board;
+    devserver::ListServer lists;
+    devserver::DespatchCommandServer despatch{lists};
+    devserver::DespatchListStore store{lists};
+    devserver::MessagingServer messaging{store};
+    TFZELP zelp;
+    std::unique_ptr<TFZELDespatch> window;
+    TFrameMessageList *panel = nullptr;
+};
+
+TEST_F(DriverMessageBoardTest, MessagesOfShownDriversArriveAndAClickSelectsTheDriverAndTheJob)
+{
+    FixClock();
+    PushJob(QStringLiteral(R"(book="4711" bday="%1" driver="12")").arg(Day()));
+    listCacheHooks().AfterDriversHaveLoaded();
+    listCacheHooks().AfterDriversHaveLoaded();
+    push(1, 99, QStringLiteral("Pickup 7")); // a driver the driver list does not show
+    push(2, 12, QStringLiteral("Pickup 4711"), QString(), 4711);
+    push(3, 15, QStringLiteral("MESSAGE: at the gate"));
+    ASSERT_TRUE(shows(2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->myDriverMessages.size(), 2u) << "each message once, however often the drivers loaded";
+    EXPECT_EQ(panel->currentRow(), 2) << "outside the keyboard's reach the selection follows the last row";
+
+    focusRow(1);
+    EXPECT_EQ(window->selectedDriver, 15);
+    push(4, 15, QStringLiteral("Arrive 9"));
+    ASSERT_TRUE(shows(3));
+    EXPECT_EQ(panel->currentRow(), 1) << "with the keyboard in the grid the selection stays";
+    focusRow(3);
+    EXPECT_EQ(window->selectedDriver, 12);
+    ASSERT_TRUE(window->selectedJob());
+    EXPECT_EQ(window->selectedJob()->book, 4711);
+}
+
+TEST_F(DriverMessageBoardTest, MessageDriverClearsHisMessagesOnlyOnceTheServerTookTheText)
+{
+    push(5, 12, QStringLiteral("MESSAGE: which dock?"));
+    push(6, 15, QStringLiteral("Log On"));
+    ASSERT_TRUE(shows(2));
+    server.clearReceived();
+    server.registerHandler(QStringLiteral("brelvinmobile"), QStringLiteral("sendmessage"), [](const devserver::Request &) {
+        return devserver::Reply::zel(QStringLiteral("<sendmessage STATUS=\"FAILED\" ERROR=\"Mobile not reachable\"/>"));
+    });
+    bool stayed = false;
+    ModalWatch<TFMessageDriver> refused([&](TFMessageDriver &f) {
+        f.Message->setText(QStringLiteral("Dock 3"));
+        f.Send->click();
+        stayed = f.isVisible() && f.Message->text() == QLatin1String("Dock 3");
+        f.Cancel->click();
+    });
+    EXPECT_FALSE(SendMessageToDriver(12, QStringLiteral("MESSAGE: which dock?")));
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{"Failed to send the message to the driver [Mobile not reachable]"});
+    EXPECT_EQ(exchanges(), QStringList{"sendmessage"}) << "nothing acknowledged";
+
+    messaging.install(server);
+    server.clearReceived();
+    ModalWatch<TFMessageDriver> sent([](TFMessageDriver &f) {
+        f.Message->setText(QStringLiteral("  Dock 3  "));
+        f.SendDel->click();
+    });
+    EXPECT_TRUE(SendMessageToDriver(12, QStringLiteral("MESSAGE: which dock?")));
+    EXPECT_EQ(exchanges(), (QStringList{"sendmessage", "drmsg"})) << "the text first, then the clearing";
+    EXPECT_EQ(messaging.sent.last().text, QStringLiteral("Dock 3"));
+    EXPECT_EQ(messaging.acknowledged, QStringList{"5/0"});
+    EXPECT_TRUE(shows(1));
+
+    // A driver logged off is refused before anything goes out.
+    GetDriverDetails(15)->drloggedon = dsLoggedOff;
+    server.clearReceived();
+    dialogs().clear();
+    ModalWatch<TFMessageDriver> off([](TFMessageDriver &f) {
+        f.Send->click();
+        f.Cancel->click();
+    });
+    EXPECT_FALSE(SendMessageToDriver(15, QString()));
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{"Driver not currently logged on"});
+    EXPECT_TRUE(exchanges().isEmpty());
+}
+
+TEST_F(DriverMessageBoardTest, ADoubleClickAnswersTheMessageInItsWindow)
+{
+    push(10, 12, QStringLiteral("Status Reply"), QStringLiteral("Unit Status: battery 35%"));
+    push(11, 15, QStringLiteral("Pickup 1"));
+    push(12, 15, QStringLiteral("MESSAGE: !REQLOGOFF! home"));
+    push(13, 15, QStringLiteral("Complete Job 1"));
+    push(14, 12, QStringLiteral("MESSAGE: lunch?"));
+    ASSERT_TRUE(shows(5));
+    server.clearReceived();
+
+    // A status report: "Clear Info" acknowledges it.
+    focusRow(5);
+    ModalWatch<TFMobileInfo> info([](TFMobileInfo &f) { f.ClearInfo->click(); });
+    panel->GridDblClick();
+    EXPECT_EQ(messaging.acknowledged, QStringList{"10/0"});
+
+    // A request to log off: rejected with Escape, then his messages up to it cleared.
+    ASSERT_TRUE(shows(4));
+    focusRow(3);
+    ModalWatch<TFAcceptReject> reject([](TFAcceptReject &f) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&f, &escape);
+    });
+    panel->GridDblClick();
+    EXPECT_EQ(messaging.sent.last().text, QStringLiteral("!reject!"));
+    EXPECT_EQ(messaging.acknowledged.mid(1, 2), (QStringList{"12/0", "11/0"}));
+
+    // Any other message: answered in Direct Driver, sent and deleted.
+    ASSERT_TRUE(shows(2));
+    focusRow(1);
+    ModalWatch<TFDirectDriver> direct([](TFDirectDriver &f) {
+        f.Reply->setText(QStringLiteral("Yes, 30 minutes"));
+        f.SendDel->click();
+    });
+    panel->GridDblClick();
+    EXPECT_EQ(messaging.sent.last().text, QStringLiteral("Yes, 30 minutes"));
+    EXPECT_EQ(messaging.acknowledged.mid(3), (QStringList{"14/0", "14/0"})) << "his messages up to it, then the row";
+    EXPECT_TRUE(shows(1));
+    EXPECT_EQ(panel->cellText(1, drivermessages::ColMessage).trimmed(), QStringLiteral("Complete Job 1"));
+}
+
+TEST_F(DriverMessageBoardTest, TheMainScreensPanelKeepsItsOptions)
+{
+    panel->boxes[drivermessages::BoxArrive]->setChecked(false);
+    panel->AddToTop->setChecked(false);
+    window->close();
+    const platform::Registry reg = DespatchUserKey(QStringLiteral("Test\\frmMessageListFrameMessageList"));
+    EXPECT_FALSE(reg.readBool(QStringLiteral("arrive"), true));
+    EXPECT_FALSE(reg.readBool(QStringLiteral("addtotop"), true));
+    EXPECT_TRUE(reg.readBool(QStringLiteral("pickup")));
+}
+
+}

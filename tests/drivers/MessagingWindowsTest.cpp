@@ -1,0 +1,348 @@
+// The windows that write to drivers and phones, and the requests as the
+// development server receives them: "Message All Drivers", "Send SMS",
+// "Request From Driver", "Direct Driver" and "Mobile Information". A send
+// the server does not take is reported and the window keeps its text.
+#include "drivers/DriverFixtures.h"
+#include "drivers/MessagingFixture.h"
+#include "drivers/TestPrinting.h"
+#include "support/ModalWatch.h"
+#include "support/TestMain.h"
+
+#include "drivers/DriverMessageRules.h"
+#include "drivers/Screens/DriverMessageEdit.h"
+#include "drivers/Screens/TFAcceptReject.h"
+#include "drivers/Screens/TFDirectDriver.h"
+#include "drivers/Screens/TFMessageAllDrivers.h"
+#include "drivers/Screens/TFMobileInfo.h"
+#include "drivers/Screens/TFSendSMS.h"
+#include "jobactions/Screens/TFSetSuburb.h"
+#include "link/LayoutOptions.h"
+#include "link/Preferences.h"
+#include "platform/Registry.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace corvane::test;
+
+class MessagingWindowsTest : public ::testing::Test, protected MessagingFixture {
+protected:
+    void SetUp() override
+    {
+        FixClock();
+        ASSERT_TRUE(startMessaging());
+        TdriverDetails *anna = AddDriver(12);
+        anna->drname = QStringLiteral("Anna Kovac");
+        anna->drmobid = QStringLiteral("HH-12");
+        anna->drmobile = QStringLiteral("0400000012");
+        anna->dremail = QStringLiteral("anna@example.com");
+        TdriverDetails *ben = AddDriver(15, QStringLiteral("B15"));
+        ben->drmobid = QStringLiteral("M-15");
+        ben->drmobile = QStringLiteral("0400000015");
+        ben->drloggedon = dsLoggedOff;
+        __global_smsconfigured = true;
+    }
+    void TearDown() override { stopMessaging(); }
+
+    // The server answers the element with a refusal from now on.
+    void refuse(const QString &module, const QString &element)
+    {
+        server.registerHandler(module, element, [element](const devserver::Request &) {
+            return devserver::Reply::zel(QStringLiteral("<%1 STATUS=\"FAILED\" ERROR=\"No mobile for that driver\"/>").arg(element));
+        });
+    }
+    static void key(QWidget *w, int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, k, mods);
+        QCoreApplication::sendEvent(w, &press);
+    }
+};
+
+TEST_F(MessagingWindowsTest, MessageAllDriversBroadcastsToTheTickedDriversOnly)
+{
+    TFMessageAllDrivers form(true);
+    ASSERT_EQ(form.DriverList->count(), 2);
+    EXPECT_EQ(form.DriverList->item(0)->checkState(), Qt::Checked) << "a handheld driver on the road";
+    EXPECT_EQ(form.DriverList->item(1)->text(), QStringLiteral("0015 Driver 15 (SMS ONLY 0400000015)"));
+    EXPECT_TRUE(form.Companies->isHidden() && form.ReloadDrivers->isHidden()) << "one company";
+
+    // Nothing goes out with no driver ticked; the window and the text stay.
+    form.DeselectAll->click();
+    EXPECT_EQ(form.DeselectAll->text(), QStringLiteral("Select All"));
+    form.Message->setText(QStringLiteral("  Depot closes at 6  "));
+    form.Send->click();
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{"No driver is ticked: tick the drivers the message is for"});
+    EXPECT_EQ(requests(QStringLiteral("broadcastmessage")), 0);
+    EXPECT_EQ(form.result(), 0);
+
+    // An SMS-only driver ticked still gets the mobile broadcast.
+    form.DeselectAll->click();
+    EXPECT_EQ(form.DeselectAll->text(), QStringLiteral("Deselect All"));
+    form.Send->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    ASSERT_EQ(server.received().size(), 1);
+    EXPECT_EQ(server.received().first().module, QStringLiteral("brelvinmobile"));
+    EXPECT_EQ(server.received().first().xmlText.simplified(),
+              QStringLiteral("<zel><broadcastmessage><broadcastmessage message=\"Depot closes at 6\" username=\"kate\">"
+                             "<driver drno=\"0012\"/><driver drno=\"0015\"/></broadcastmessage></broadcastmessage></zel>"));
+
+    // "Select All" leaves only SMS, for good.
+    TFMessageAllDrivers mine(false);
+    mine.SelectAll->click();
+    EXPECT_FALSE(mine.Send->isEnabled());
+    mine.DeselectAll->click();
+    mine.DeselectAll->click();
+    EXPECT_FALSE(mine.Send->isEnabled());
+}
+
+TEST_F(MessagingWindowsTest, MessageAllDriversTextsTheTickedDriversPhones)
+{
+    TFMessageAllDrivers form(true);
+    form.Message->setText(QStringLiteral("Road closed"));
+    form.DriverList->item(1)->setCheckState(Qt::Checked);
+    refuse(QStringLiteral("despatch"), QStringLiteral("sms"));
+    form.SendSMS->click();
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{"Failed to send the SMS to the drivers [No mobile for that driver]"});
+    EXPECT_EQ(form.result(), 0) << "the window stays with its text";
+    EXPECT_EQ(form.Message->text(), QStringLiteral("Road closed"));
+
+    messaging.install(server);
+    form.SendSMS->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(sent("sms").mid(2), (QStringList{"phone=0400000012 text=Road closed driver=0012 optr=kate",
+                                               "phone=0400000015 text=Road closed driver=0015 optr=kate"}));
+
+    __global_smsconfigured = false;
+    dialogs().clear();
+    TFMessageAllDrivers unset(true);
+    unset.SendSMS->click();
+    EXPECT_EQ(dialogs().shownTexts(),
+              QStringList{"SMS Sending has not been configured on your system\rPlease contact Brelvin Systems to enable"});
+    EXPECT_EQ(unset.result(), QDialog::Rejected);
+    EXPECT_EQ(unset.DriverList->count(), 1) << "without SMS a logged-off driver is not listed";
+}
+
+TEST_F(MessagingWindowsTest, SendSmsToAContactOfAJob)
+{
+    DespatchUserKey().writeString(QStringLiteral("SMSReply"), QStringLiteral("ops@example.com"));
+    TFSendSMS form(0, QString(), QStringLiteral("Job 4711\rFrom: MASCOT"), QStringLiteral("SMS Job 4711"), 4711, Day());
+    ASSERT_TRUE(form.FormShow());
+    EXPECT_EQ(form.Message->toPlainText(), QStringLiteral("Job 4711\nFrom: MASCOT"));
+    EXPECT_EQ(form.Count->text(), QStringLiteral("22 Characters")) << "a line break counts two";
+    EXPECT_EQ(form.ReplyTo->text(), QStringLiteral("ops@example.com"));
+    EXPECT_FALSE(form.ReplyTo->isHidden());
+    ASSERT_EQ(form.Numbers->count(), 2);
+    EXPECT_EQ(form.Numbers->itemText(0), QStringLiteral("Caller 0400004711"));
+    EXPECT_EQ(form.focusWidget(), form.Phone) << "no number yet";
+    form.Numbers->setCurrentIndex(1);
+    emit form.Numbers->activated(1);
+    EXPECT_EQ(form.Phone->text(), QStringLiteral("02 90004711"));
+
+    // Longer than one SMS: asked first; No keeps the window.
+    form.Message->setPlainText(QString(161, QLatin1Char('a')));
+    dialogs().queueAnswer(platform::DialogAnswer::No);
+    form.SendButton->click();
+    EXPECT_EQ(dialogs().shownTexts(),
+              QStringList{"This message is 161 characters long and will be more than one SMS\r\rAre you sure you want to send this?"});
+    EXPECT_EQ(requests(QStringLiteral("sms")), 0);
+    EXPECT_EQ(form.result(), 0);
+
+    form.Message->setPlainText(QStringLiteral("Driver is 5 min away\nThanks"));
+    form.ReplyTo->setText(QStringLiteral(" desk@example.com "));
+    form.SendButton->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(sent("sms"), (QStringList{QStringLiteral("phone=02 90004711 text=Driver is 5 min away\r\nThanks replyTo=desk@example.com "
+                                                       "book=4711 bday=%1 optr=kate setcontacted=true addnote=true")
+                                            .arg(Day())}));
+    EXPECT_EQ(DespatchUserKey().readString(QStringLiteral("SMSReply")), QStringLiteral(" desk@example.com "));
+}
+
+TEST_F(MessagingWindowsTest, SendSmsToADriverKeepsTheWindowWhenTheServerRefuses)
+{
+    DespatchUserKey().writeString(QStringLiteral("SMSReply"), QStringLiteral("ops@example.com"));
+    TFSendSMS form(12, QStringLiteral("0400000012"), QString(), QStringLiteral("SMS Driver Anna Kovac"), 0, 0);
+    ASSERT_TRUE(form.FormShow());
+    EXPECT_TRUE(form.ReplyTo->isHidden());
+    EXPECT_EQ(form.ReplyLabel->text(), QStringLiteral("Reply will come in as driver message"));
+    EXPECT_TRUE(form.Numbers->isHidden()) << "no job, no numbers";
+    EXPECT_EQ(form.focusWidget(), form.Message);
+    EXPECT_EQ(requests(QStringLiteral("job")), 0);
+
+    form.Message->setPlainText(QString(160, QLatin1Char('z')));
+    refuse(QStringLiteral("despatch"), QStringLiteral("sms"));
+    form.SendButton->click();
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{"Failed to send the SMS [No mobile for that driver]"})
+        << "160 characters are sent without a question";
+    EXPECT_EQ(form.result(), 0);
+    EXPECT_EQ(form.Message->toPlainText().size(), 160);
+
+    messaging.install(server);
+    form.SendButton->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(sent("sms").last(), QStringLiteral("phone=0400000012 text=%1 driver=12 optr=kate setcontacted=true addnote=true")
+                                      .arg(QString(160, QLatin1Char('z'))));
+
+    // A job's numbers that cannot be fetched leave the drop-down empty and shown.
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("job"), QStringLiteral("smsnumbers"),
+                           [](const devserver::Request &) { return devserver::Reply::hangUp(); });
+    TFSendSMS late(0, QString(), QString(), QStringLiteral("SMS Job 9"), 9, Day());
+    EXPECT_FALSE(late.FormShow());
+    EXPECT_EQ(late.Numbers->count(), 0);
+    EXPECT_FALSE(late.Numbers->isHidden());
+
+    __global_smsconfigured = false;
+    dialogs().clear();
+    EXPECT_FALSE(SendAnSMS(12, QString(), QString(), QString(), 0, 0));
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{"Sending of SMS's from despatch requires an account to be set up for "
+                                                  "SMSing\r\rPlease contact your manager to setup an account with Brelvin Systems"});
+}
+
+TEST_F(MessagingWindowsTest, RequestFromDriverAnswersAcceptOrReject)
+{
+    {
+        TFAcceptReject form(12, QStringLiteral("End of shift"));
+        EXPECT_EQ(form.DriverNumber->text(), QStringLiteral("0012"));
+        EXPECT_EQ(form.DriverName->text(), QStringLiteral("Anna Kovac"));
+        key(&form, Qt::Key_F2);
+        EXPECT_EQ(form.Reply->text(), QStringLiteral("Can't do it sorry ... "));
+        key(&form, Qt::Key_Escape);
+        EXPECT_FALSE(form.accepted);
+        EXPECT_EQ(form.result(), QDialog::Rejected);
+    }
+    {
+        TFAcceptReject form(12, QStringLiteral("End of shift"));
+        form.Reply->setText(QStringLiteral("Thanks, have a good evening"));
+        refuse(QStringLiteral("brelvinmobile"), QStringLiteral("sendmessage"));
+        form.AcceptButton->click();
+        EXPECT_EQ(dialogs().shownTexts(), QStringList{"Failed to send the answer to the driver [No mobile for that driver]"});
+        EXPECT_FALSE(form.accepted);
+        messaging.install(server);
+        form.AcceptButton->click();
+        EXPECT_TRUE(form.accepted);
+    }
+    {
+        TFAcceptReject form(12, QStringLiteral("End of shift"));
+        form.show();
+        form.close(); // by its frame: nothing is sent
+    }
+    EXPECT_EQ(sent("sendmessage"), (QStringList{"driver=12 message=!reject!Can't do it sorry ... username=kate",
+                                                "driver=12 message=!accept!Thanks, have a good evening username=kate",
+                                                "driver=12 message=!accept!Thanks, have a good evening username=kate"}));
+}
+
+TEST_F(MessagingWindowsTest, DirectDriverNamesAJobAndMovesTheDriverToItsSuburbsZoneAfterTheText)
+{
+    WorkZones(3);
+    PutInZone(12, 0);
+    __global_zonemap.assign(3000, -1);
+    __global_zonemap[2020] = 2;
+    PrefDirectDriverMsg[1] = QStringLiteral("Call base please");
+    PrefDirectDriverMsg[2] = QStringLiteral("Head to");
+    PushJob(QStringLiteral(R"(book="501" bday="%1" driver="12" timea="%2" froms="MASCOT" fname="ACME" pu="2020" tos="RYDE" dp="2112")")
+                .arg(Day())
+                .arg(Stamp(At(9, 0))));
+    PushJob(QStringLiteral(R"(book="502" bday="%1" driver="12" froms="BOTANY" pu="2019")").arg(Day())); // only preallocated
+    TDriverQuery msg;
+    msg.drno = 12;
+    msg.mtype = QStringLiteral("MESSAGE: where to?");
+    msg.suburb = QStringLiteral("MASCOT");
+
+    TFDirectDriver form(12, &msg);
+    EXPECT_EQ(form.Original->toPlainText(), QStringLiteral("MESSAGE: where to? MASCOT"));
+    EXPECT_EQ(form.quickLabels[1]->text(), QStringLiteral("F2: Head to"));
+    ASSERT_EQ(form.Grid->rowCount(), 2);
+    EXPECT_EQ(form.Grid->item(0, 0)->text(), QStringLiteral("NO JOB"));
+    EXPECT_EQ(form.Grid->item(1, 2)->text(), QStringLiteral("MASCOT, ACME"));
+    EXPECT_FALSE(form.SendDel->isHidden());
+
+    // Quick keys work only from the grid, and the last one counts.
+    form.Grid->setFocus();
+    form.Grid->setCurrentCell(1, 0);
+    key(form.Grid, Qt::Key_F1);
+    key(form.Grid, Qt::Key_F2);
+    EXPECT_EQ(form.Reply->text(), QStringLiteral("Call base please JOB 501- MASCOT, ACME")) << "the focus left the grid";
+    form.Grid->setFocus();
+    key(form.Grid, Qt::Key_F2);
+    EXPECT_EQ(form.Reply->text(), QStringLiteral("Head to JOB 501- MASCOT, ACME"));
+    EXPECT_EQ(form.subno, 2020);
+    EXPECT_FALSE(form.manualMessage);
+
+    // A text the server refuses moves nobody and keeps the window.
+    refuse(QStringLiteral("brelvinmobile"), QStringLiteral("sendmessage"));
+    form.Send->click();
+    EXPECT_EQ(form.result, DirectDriverCancelled);
+    EXPECT_EQ(requests(QStringLiteral("mydrvs")), 0);
+    EXPECT_TRUE(lists.requests(QStringLiteral("request")).isEmpty());
+
+    messaging.install(server);
+    form.SendDel->click();
+    EXPECT_EQ(form.result, DirectDriverSentAndDelete);
+    EXPECT_EQ(sent("sendmessage").last(), QStringLiteral("driver=12 message=Head to JOB 501- MASCOT, ACME username=kate"));
+    EXPECT_EQ(sent("mydrvs"), QStringList{"command=delete driver=12 list=0 details=from direct driver window optr=kate"});
+    ASSERT_TRUE(waitFor([&] { return lists.requests(QStringLiteral("request")).size() == 1; }));
+    EXPECT_EQ(lists.requests(QStringLiteral("request")).first().text,
+              QStringLiteral("<client2brelvin type=\"request\" list=\"mydrvs\"><dr driver=\"12\" list=\"2\"/></client2brelvin>"));
+}
+
+TEST_F(MessagingWindowsTest, DirectDriverOnNoJobAsksForASuburbAndTypingKeepsTheOtherMessages)
+{
+    PrefDirectDriverMsg[1] = QStringLiteral("Call base please");
+    {
+        // The suburb picker cancelled: the quick text stays, no suburb, no move.
+        ModalWatch<TFSetSuburb> cancel([](TFSetSuburb &f) { f.reject(); });
+        TFDirectDriver form(12, nullptr);
+        EXPECT_TRUE(form.SendDel->isHidden()) << "no message answered";
+        form.Grid->setFocus();
+        key(form.Grid, Qt::Key_F1);
+        EXPECT_EQ(form.Reply->text(), QStringLiteral("Call base please"));
+        EXPECT_EQ(form.subno, 0);
+        form.Send->click();
+        EXPECT_EQ(form.result, DirectDriverSent);
+        EXPECT_EQ(requests(QStringLiteral("mydrvs")), 0);
+    }
+    {
+        PrefNoDirectSuburb = true;
+        TFDirectDriver form(12, nullptr);
+        form.Grid->setFocus();
+        key(form.Grid, Qt::Key_F1);
+        EXPECT_EQ(form.Reply->text(), QStringLiteral("Call base please ")) << "no suburb asked";
+    }
+    bool clear = true;
+    ModalWatch<TFDirectDriver> typed([](TFDirectDriver &f) {
+        f.Reply->setFocus();
+        for (const char c : {'o', 'k'}) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_O + (c - 'o'), Qt::NoModifier, QString(QChar::fromLatin1(c)));
+            QCoreApplication::sendEvent(f.Reply, &press);
+        }
+        f.Delete->click();
+    });
+    EXPECT_EQ(DirectDriverHandler(12, nullptr, QPoint(20, 20), clear), DirectDriverDelete);
+    EXPECT_FALSE(clear) << "the despatcher typed: his other messages stay";
+}
+
+TEST_F(MessagingWindowsTest, MobileInformationShowsTheReportOfAKnownDriver)
+{
+    EXPECT_FALSE(ShowMobileInfo(99, QStringLiteral("Unit Status: ok")));
+    EXPECT_TRUE(dialogs().shown().empty());
+    QString shown;
+    ModalWatch<TFMobileInfo> clear([&](TFMobileInfo &f) {
+        shown = f.Mobile->text() + QLatin1Char('|') + f.EMail->text() + QLatin1Char('|') + f.Report->toPlainText();
+        f.ClearInfo->click();
+    });
+    EXPECT_TRUE(ShowMobileInfo(12, QStringLiteral("Unit Status: battery 35%")));
+    EXPECT_EQ(shown, QStringLiteral("0400000012|anna@example.com|Unit Status: battery 35%"));
+    ModalWatch<TFMobileInfo> cancel([](TFMobileInfo &f) { f.Cancel->click(); });
+    EXPECT_FALSE(ShowMobileInfo(15, QString())) << "by his despatch number";
+}
+
+}

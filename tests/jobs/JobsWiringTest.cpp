@@ -1,0 +1,18 @@
+// The jobs library installed as the program installs it fills every hook it provides.
+#include "jobs/JobsInstall.h"
+#include "link/LinkInstall.h"
+#include "support/TestMain.h"
+#include "support/WiringRecords.h"
+
+#include <gtest/gtest.h>
+
+using corvane::test::WiringCheck;
+
+TEST(JobsWiring, EveryHookTheJobsLibraryAndTheLinkProvideIsFilled)
+{
+    InstallLink();
+    InstallJobs();
+    WiringCheck check(HookFiller::Jobs);
+    corvane::test::CheckLinkRecords(check);
+    corvane::test::CheckJobsRecords(check);
+}

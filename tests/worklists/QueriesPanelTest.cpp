@@ -1,0 +1,360 @@
+#include "QueryFixture.h"
+#include "support/ModalWatch.h"
+
+#include "board/TFZELDespatch.h"
+#include "jobs/WorkListsServices.h"
+#include "link/Clock.h"
+#include "link/Globals.h"
+#include "link/Preferences.h"
+#include "platform/Registry.h"
+#include "platform/Sound.h"
+#include "worklists/Frames/QueryColourBox.h"
+#include "worklists/Frames/TFrameQueries.h"
+#include "worklists/QueryDriverHooks.h"
+#include "worklists/QueryFeed.h"
+#include "worklists/Screens/TFQueryHandleNotify.h"
+#include "worklists/Screens/TFQueryHandler.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+using corvane::test::dialogs;
+using corvane::test::QueryItem;
+using corvane::test::QueryRecordXml;
+
+const QDateTime kQueryStart(QDate(2026, 3, 11), QTime(8, 0));
+
+class QueriesPanel : public QueryFixture {
+protected:
+    void SetUp() override
+    {
+        QueryFixture::SetUp();
+        SetLocalClockForTest(kQueryStart);
+        platform::Sound::setPlayer([this](const QString &file) { played << file; });
+    }
+    void TearDown() override
+    {
+        panels.clear();
+        platform::Sound::setPlayer({});
+        QueryFixture::TearDown();
+    }
+
+    TFrameQueries *addPanel()
+    {
+        auto p = std::make_unique<TFrameQueries>();
+        p->setObjectName(QStringLiteral("FrameQueries"));
+        p->attach(nullptr);
+        panels.push_back(std::move(p));
+        return panels.back().get();
+    }
+    // A pushed Insert of a query record; time in minutes after the start.
+    static void push(int id, int raised, int destination, int minutes, const QString &more = QString())
+    {
+        const QString time = XMLGetStringDateTime(kQueryStart.addSecs(60LL * minutes));
+        const QueryItem item(QueryRecordXml(id, raised, destination, QStringLiteral("time=\"%1\" %2").arg(time, more)));
+        QueriesListEvent(lcInsert, item.node());
+    }
+    static void pushDelete(int id)
+    {
+        const QueryItem item(QStringLiteral("<query id=\"%1\"/>").arg(id));
+        QueriesListEvent(lcDelete, item.node());
+    }
+    static QList<int> ids(const TFrameQueries *p)
+    {
+        QList<int> out;
+        for (const query::TQuery *q : p->mymessages)
+            out << q->id;
+        return out;
+    }
+    // A WAV file that exists, so the player is asked to play it.
+    QString wav(const char *name)
+    {
+        const QString path = tmp.filePath(QLatin1String(name));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write("RIFF");
+        return path;
+    }
+
+    std::vector<std::unique_ptr<TFrameQueries>> panels;
+    QStringList played;
+    QTemporaryDir tmp;
+};
+
+TEST_F(QueriesPanel, TheFirstPanelSubscribesOnce)
+{
+    EXPECT_EQ(workListServices().QueriesHandler(), nullptr) << "no list before a panel";
+    lists.setListItems(QStringLiteral("query"),
+                       {devserver::ListItem{QStringLiteral("Insert"), 1, 0, QueryRecordXml(1, 1, 2, QStringLiteral("msg=\"Seeded\""))}});
+    TFrameQueries *panel = addPanel();
+    addPanel();
+    ASSERT_TRUE(connectQueries());
+    ASSERT_TRUE(corvane::test::waitFor([&] { return panel->mymessages.size() == 1; }));
+    EXPECT_EQ(lists.requests(QStringLiteral("connect")).size(), 1);
+
+    // The main window registers the list again after each driver refresh: the
+    // same handler is one registration, and a push arrives once.
+    TListCommsHandler *handler = workListServices().QueriesHandler();
+    ASSERT_NE(handler, nullptr);
+    DListComms->RegisterList(QStringLiteral("query"), handler, true);
+    ASSERT_TRUE(settled());
+    lists.push(QStringLiteral("query"), devserver::ListItem{QStringLiteral("Insert"), 2, 0,
+                                                            QueryRecordXml(2, 1, 2, QStringLiteral("msg=\"Once\" time=\"110320260930\""))});
+    ASSERT_TRUE(corvane::test::waitFor([&] { return panel->mymessages.size() == 2; }));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(QueryListmessages->size(), 2u);
+    EXPECT_EQ(lists.subscriberCount(QStringLiteral("query")), 1);
+
+    // Closing every panel leaves the list following the server.
+    panels.clear();
+    lists.push(QStringLiteral("query"), devserver::ListItem{QStringLiteral("Insert"), 3, 0, QueryRecordXml(3, 1, 2)});
+    ASSERT_TRUE(corvane::test::waitFor([&] { return QueryListmessages->size() == 3; }));
+}
+
+TEST_F(QueriesPanel, HandlerKeepsWhatConcernsDespatch)
+{
+    TFrameQueries *panel = addPanel();
+    panel->wavQueryAlert = wav("query.wav");
+    panel->wavMessageAlert = wav("message.wav");
+
+    push(1, Q_OPTR, Q_RADIO, -30, QStringLiteral("book=\"5\" msg=\"Before the start\""));
+    EXPECT_TRUE(played.isEmpty()) << "the bulk refresh at start is silent";
+    push(2, Q_OPTR, Q_RADIO, 5, QStringLiteral("book=\"5\""));
+    push(2, Q_OPTR, Q_RADIO, 5, QStringLiteral("book=\"5\"")); // the list registered twice
+    EXPECT_EQ(played, QStringList{panel->wavQueryAlert}) << "one record, one sound";
+    push(3, Q_DRIVER, Q_RADIO, 6);
+    EXPECT_EQ(played.last(), panel->wavMessageAlert) << "no job: the message alert";
+    push(4, Q_RADIO, Q_OPTR, 7, QStringLiteral("book=\"5\""));
+    EXPECT_EQ(played.size(), 2) << "awaiting bookings: kept, silent";
+    push(9, Q_OPTR, Q_OPTR, 8);
+    EXPECT_EQ(ids(panel), (QList<int>{1, 2, 3, 4})) << "neither for nor from despatch";
+
+    // An answer that takes a kept query out of despatch's hands removes it.
+    push(3, Q_DRIVER, Q_DRIVER, 9);
+    EXPECT_EQ(ids(panel), (QList<int>{1, 2, 4}));
+    pushDelete(2);
+    EXPECT_EQ(ids(panel), (QList<int>{1, 4}));
+    QueriesListEvent(lcClear, pugi::xml_node());
+    EXPECT_TRUE(panel->mymessages.empty());
+
+    // A file that will not play is not tried again this run.
+    panel->wavQueryAlert = tmp.filePath(QStringLiteral("missing.wav"));
+    push(20, Q_OPTR, Q_RADIO, 20, QStringLiteral("book=\"6\""));
+    EXPECT_TRUE(panel->wavQueryAlert.isEmpty());
+}
+
+TEST_F(QueriesPanel, EachPanelItsOwnOrderAndSelection)
+{
+    TFrameQueries *oldest = addPanel();
+    TFrameQueries *recent = addPanel();
+    recent->SortRecent->setChecked(true);
+    for (int id = 1; id <= 6; ++id)
+        push(id, Q_OPTR, Q_RADIO, 10 * id, QStringLiteral("msg=\"Query %1\"").arg(id));
+    push(7, Q_RADIO, Q_OPTR, 1); // awaiting bookings: after every query for despatch
+    EXPECT_EQ(ids(oldest), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(ids(recent), (QList<int>{6, 5, 4, 3, 2, 1, 7}));
+
+    // Row 5 selected; a query that sorts to row 2 keeps the selection on its query.
+    oldest->selectRow(4);
+    push(8, Q_OPTR, Q_RADIO, 15);
+    EXPECT_EQ(oldest->selectedRow(), 5);
+    EXPECT_EQ(oldest->selectedRecord()->id, 5);
+
+    // The selected query goes: the selection keeps its place.
+    pushDelete(5);
+    EXPECT_EQ(oldest->selectedRecord()->id, 6);
+
+    // Hiding everything leaves the heading alone; the preview keeps its text.
+    oldest->MessageListClick();
+    const QString preview = oldest->Preview->toPlainText();
+    EXPECT_EQ(preview, QStringLiteral("Query 6"));
+    oldest->HideNonJobQueries->setChecked(true);
+    EXPECT_TRUE(oldest->mymessages.empty());
+    EXPECT_EQ(oldest->MessageList->model()->rowCount(), 0);
+    EXPECT_EQ(oldest->Preview->toPlainText(), preview);
+}
+
+TEST_F(QueriesPanel, DeleteKeyWithinTheRules)
+{
+    TFrameQueries *panel = addPanel();
+    push(1, Q_OPTR, Q_RADIO, 5, QStringLiteral("book=\"5\""));
+    panel->selectRow(0);
+
+    PrefDisableQueryDelete = true;
+    QTest::keyRelease(panel->MessageList, Qt::Key_Delete);
+    EXPECT_TRUE(server.received().isEmpty());
+    EXPECT_TRUE(dialogs().shown().empty());
+
+    PrefDisableQueryDelete = false;
+    PrefRestrictDeletes = true;
+    QTest::keyRelease(panel->MessageList, Qt::Key_Delete);
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("You cannot delete this query, must be replied to.")});
+    EXPECT_TRUE(server.received().isEmpty());
+
+    // The same bookings query raised yesterday may go.
+    push(1, Q_OPTR, Q_RADIO, -24 * 60, QStringLiteral("book=\"5\""));
+    panel->selectRow(0);
+    QTest::keyRelease(panel->MessageList, Qt::Key_Delete);
+    EXPECT_TRUE(panel->manualUpdate);
+    EXPECT_TRUE(lastAttributes().contains(QStringLiteral("command=handlequery")));
+    EXPECT_TRUE(lastAttributes().contains(QStringLiteral("id=1")));
+    EXPECT_EQ(panel->mymessages.size(), 1u) << "the row stays until the server's Delete";
+    pushDelete(1);
+    EXPECT_FALSE(panel->manualUpdate);
+    EXPECT_TRUE(panel->mymessages.empty());
+}
+
+TEST_F(QueriesPanel, DoubleClickOpensByKind)
+{
+    TFrameQueries *panel = addPanel();
+    QueryDriverHooks &drivers = queryDriverHooks();
+    auto open = [&](int id) {
+        panel->selectRow(panel->rowOf(id));
+        panel->MessageListDblClick();
+    };
+    auto deletedIds = [&] {
+        QStringList out;
+        for (const devserver::Received &r : server.received())
+            if (r.command == QLatin1String("handlequery"))
+                out << r.xmlText.section(QStringLiteral("id=\""), 1).section(QLatin1Char('"'), 0, 0);
+        return out;
+    };
+
+    // A log-off request closed unanswered waits on; answered either way, it goes.
+    push(1, Q_DRIVER, Q_RADIO, 5, QStringLiteral("fromoptr=\"Drv 12\" msg=\"!REQLOGOFF!\""));
+    DriverRequestAnswer answer = DriverRequestAnswer::Unanswered;
+    QString asked;
+    drivers.AcceptRejectDriverQuery = [&](const query::TQuery &, QPoint, const QString &request) {
+        asked = request;
+        return answer;
+    };
+    open(1);
+    EXPECT_EQ(asked, QStringLiteral("Driver Requests Log Off"));
+    EXPECT_TRUE(deletedIds().isEmpty());
+    answer = DriverRequestAnswer::Rejected;
+    open(1);
+    EXPECT_EQ(deletedIds(), QStringList{"1"});
+
+    // A driver's message without a job and without text answers ".".
+    push(2, Q_DRIVER, Q_RADIO, 6, QStringLiteral("fromoptr=\"Drv 33\" msg=\" \""));
+    QString answered;
+    int messaged = 0;
+    drivers.SendMessageToDriver = [&](int drno, const QString &text) {
+        messaged = drno;
+        answered = text;
+        return true;
+    };
+    open(2);
+    EXPECT_EQ(answered, QStringLiteral("."));
+    EXPECT_EQ(messaged, 33);
+    EXPECT_EQ(deletedIds().last(), QStringLiteral("2"));
+
+    // A unit status goes to the mobile information window.
+    push(3, Q_DRIVER, Q_RADIO, 7, QStringLiteral("fromoptr=\"Drv 14\" msg=\"Unit Status: GPS ok\""));
+    drivers.ShowMobileInfo = [](int drno, const QString &report) { return drno == 14 && report.startsWith(QLatin1String("Unit")); };
+    open(3);
+    EXPECT_EQ(deletedIds().last(), QStringLiteral("3"));
+
+    // A notify query: "&No Extras" deletes it without any extras request.
+    push(4, Q_OPTR, Q_RADIO, 8, QStringLiteral("book=\"61\" bday=\"1260311\" mask=\"N\""));
+    ModalWatch<TFQueryHandleNotify> notify([](TFQueryHandleNotify &d) { d.btnNoExtras->click(); });
+    open(4);
+    EXPECT_EQ(deletedIds().last(), QStringLiteral("4"));
+    EXPECT_FALSE(lastAttributes().contains(QStringLiteral("detail=extras")));
+
+    // A job query opens the handler and deletes nothing.
+    push(5, Q_OPTR, Q_RADIO, 9, QStringLiteral("book=\"62\" bday=\"1260311\" msg=\"ETA?\""));
+    QString handled;
+    ModalWatch<TFQueryHandler> handler([&](TFQueryHandler &d) {
+        handled = d.QueryBox->toPlainText();
+        d.btnCancel->click();
+    });
+    const int before = int(deletedIds().size());
+    open(5);
+    EXPECT_EQ(handled, QStringLiteral("ETA?"));
+    EXPECT_EQ(int(deletedIds().size()), before);
+}
+
+TEST_F(QueriesPanel, AClickPointsTheMainWindowAtItsDriverAndJob)
+{
+    corvane::test::PutDriver(215, QStringLiteral("B15"));
+    corvane::test::PutListJob(61, 1260311, QStringLiteral("driver=\"215\""));
+    TFZELDespatch window;
+    TFrameQueries *docked = addPanel();
+    docked->setParent(&window);
+    TFrameQueries *floating = addPanel();
+    push(1, Q_DRIVER, Q_RADIO, 5, QStringLiteral("fromoptr=\"Drv B15\" book=\"61\" bday=\"1260311\" msg=\"Gate locked\""));
+
+    // A panel in a floating window only previews.
+    floating->selectRow(0);
+    floating->MessageListClick();
+    EXPECT_EQ(floating->Preview->toPlainText(), QStringLiteral("Gate locked"));
+    EXPECT_EQ(window.selectedDriver, 0);
+    EXPECT_EQ(window.selectedJob(), nullptr);
+
+    docked->MessageList->setFocus();
+    docked->selectRow(0);
+    docked->MessageListClick();
+    EXPECT_EQ(window.selectedDriver, 215);
+    ASSERT_NE(window.selectedJob(), nullptr);
+    EXPECT_EQ(window.selectedJob()->book, 61);
+    panels.clear();
+}
+
+TEST_F(QueriesPanel, PreviewKeysAndOptions)
+{
+    platform::Registry reg = DespatchUserKey(__global_regsetting + QStringLiteral("\\frmQueryFrameQueries"));
+    reg.writeBool(QStringLiteral("sortmostrecent"), true);
+    reg.writeBool(QStringLiteral("showpending"), false);
+    reg.writeInteger(QStringLiteral("despatchcolour"), 0x00FFFF);
+    reg.writeInteger(QStringLiteral("size"), 12);
+    reg.writeInteger(QStringLiteral("col4"), 300);
+    __global_defaults.insert(QStringLiteral("queries.myqueries"), QStringLiteral("true"));
+    TFrameQueries *panel = addPanel();
+    EXPECT_TRUE(panel->SortRecent->isChecked());
+    EXPECT_FALSE(panel->ShowPending->isChecked());
+    EXPECT_TRUE(panel->OnlyMine->isChecked()) << "the site's layout default";
+    EXPECT_EQ(panel->DespatchColour->value(), 0x00FFFF);
+    EXPECT_EQ(panel->DriverColour->value(), ColourNone);
+    EXPECT_EQ(panel->DetailSize->value(), 12);
+    EXPECT_EQ(panel->MessageList->verticalHeader()->defaultSectionSize(), 24);
+    EXPECT_EQ(panel->MessageList->columnWidth(4), 300);
+
+    push(1, Q_OPTR, Q_RADIO, 5, QStringLiteral("msg=\"Call Sam\""));
+    panel->selectRow(0);
+    panel->MessageListClick();
+    EXPECT_EQ(panel->Preview->toPlainText(), QStringLiteral("Call Sam"));
+
+    // Control+H with a row selected leaves the preview; with none it clears it.
+    QChar none;
+    int key = Qt::Key_H;
+    EXPECT_TRUE(panel->Keypress(none, key, Qt::ControlModifier));
+    EXPECT_EQ(panel->Preview->toPlainText(), QStringLiteral("Call Sam"));
+    panel->MessageList->clearSelection();
+    EXPECT_TRUE(panel->Keypress(none, key, Qt::ControlModifier));
+    EXPECT_TRUE(panel->Preview->toPlainText().isEmpty());
+    key = Qt::Key_R;
+    EXPECT_TRUE(panel->Keypress(none, key, Qt::ControlModifier));
+    EXPECT_FALSE(panel->Keypress(none, key, Qt::ControlModifier | Qt::ShiftModifier));
+    QChar typed(u'h');
+    int noKey = 0;
+    EXPECT_FALSE(panel->Keypress(typed, noKey, Qt::NoModifier));
+
+    // The sound file chosen is kept and played once.
+    dialogs().queueText(wav("chosen.wav"));
+    panel->QueryAlertButton->click();
+    EXPECT_EQ(panel->wavQueryAlert, tmp.filePath(QStringLiteral("chosen.wav")));
+    EXPECT_EQ(played, QStringList{panel->wavQueryAlert});
+}
+
+}

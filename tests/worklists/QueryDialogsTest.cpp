@@ -1,0 +1,395 @@
+#include "QueryFixture.h"
+#include "support/ModalWatch.h"
+
+#include "jobactions/JobDetailsHooks.h"
+#include "jobs/DespatchCommandHooks.h"
+#include "jobs/TZELJob.h"
+#include "jobs/WorkListsServices.h"
+#include "link/Clock.h"
+#include "link/Preferences.h"
+#include "link/ZELTools.h"
+#include "worklists/Screens/TFQueryHandleNotify.h"
+#include "worklists/Screens/TFQueryHandler.h"
+#include "worklists/Screens/TFQueryJob.h"
+#include "worklists/Screens/TFQueryList.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+using corvane::test::dialogs;
+using corvane::test::PutDriver;
+using corvane::test::PutListJob;
+using corvane::test::Query;
+
+const QDate kQueryDay(2026, 3, 11);
+const int kQueryJobDay = 1260311;
+
+TZELJob QueryTwoStopJob(int driver)
+{
+    TZELJob j;
+    j.book = 4567;
+    j.bday = kQueryDay;
+    j.driver = driver;
+    j.Stops.resize(2);
+    j.Stops[0].SSuburb = QStringLiteral("KENFORD");
+    j.Stops[0].SAddress = QStringLiteral("1 Pier St");
+    j.Stops[1].SSuburb = QStringLiteral("MARLFORD");
+    j.Stops[1].SAddress = QStringLiteral("9 Hill Rd");
+    return j;
+}
+
+class QueryDialogs : public QueryFixture {
+protected:
+    // The texts sent to mobiles, "driver: message".
+    QStringList driverTexts() const
+    {
+        QStringList out;
+        for (const auto &[driver, message] : queries.driverTexts())
+            out << driver + QStringLiteral(": ") + message;
+        return out;
+    }
+};
+
+TEST_F(QueryDialogs, QueryJobComposesAndSends)
+{
+    PutDriver(12, QStringLiteral("B12"));
+    TZELJob job = QueryTwoStopJob(12);
+    job.timeB = QDateTime(kQueryDay.addDays(-1), QTime(16, 0)); // booked the day before
+    TFQueryJob dialog(job);
+    EXPECT_EQ(dialog.jobNumber->text(), QStringLiteral("4567"));
+    EXPECT_EQ(dialog.pickupSuburb->text(), QStringLiteral("KENFORD"));
+    EXPECT_EQ(dialog.deliveryAddress->text(), QStringLiteral("9 Hill Rd"));
+    EXPECT_EQ(dialog.btnForward->text(), QStringLiteral("Forward Drv B12"));
+    EXPECT_EQ(dialog.btnForwardClose->text(), QStringLiteral("Fwd B12 and Close"));
+
+    for (Qt::Key k : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F7})
+        QTest::keyRelease(dialog.Memo, k);
+    EXPECT_EQ(dialog.Memo->toPlainText(), QStringLiteral("No one home, CAN leave safe At door Can confirm address"));
+    EXPECT_EQ(dialog.labels[0]->text(), QString());
+    // Enter moves on and starts no line.
+    QTest::keyClick(dialog.Memo, Qt::Key_Return);
+    EXPECT_FALSE(dialog.Memo->toPlainText().contains(QLatin1Char('\n')));
+
+    // Refused: the box says why, and the dialog keeps the text to try again.
+    queries.refuseNext(QStringLiteral("Job is locked"));
+    dialog.btnSend->click();
+    EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Failed to send query [Job is locked]")));
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Memo->toPlainText(), QStringLiteral("No one home, CAN leave safe At door Can confirm address"));
+    EXPECT_TRUE(dialog.btnSend->isEnabled());
+
+    dialog.btnSend->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    // The F7 phrase marks the job for the customer first, on the booking day.
+    const QList<devserver::Received> marks = receivedFrom(QStringLiteral("latejobs"));
+    ASSERT_FALSE(marks.isEmpty());
+    EXPECT_TRUE(marks.last().xmlText.contains(QStringLiteral("bday=\"10032026\"")));
+    EXPECT_EQ(lastAttributes().mid(0, 3), (QStringList{"command=newquery", "book=4567", "bday=20260310"}));
+}
+
+TEST_F(QueryDialogs, QueryJobLogAndForward)
+{
+    PutDriver(12, QStringLiteral("12"));
+    TZELJob job = QueryTwoStopJob(12);
+    job.timeB = QDateTime(kQueryDay.addDays(-1), QTime(16, 0));
+    {
+        TFQueryJob dialog(job);
+        dialog.Memo->setPlainText(QStringLiteral("Logged only"));
+        dialog.btnJustLog->click();
+        EXPECT_EQ(lastAttributes().mid(0, 3), (QStringList{"command=logquery", "book=4567", "bday=20260311"}))
+            << "a booking day before the job's day: the job's day";
+    }
+    {
+        // A refused forward sends the driver nothing: there is no query to refer to.
+        TFQueryJob dialog(job);
+        dialog.Memo->setPlainText(QStringLiteral("Ring the bell"));
+        queries.refuseNext(QStringLiteral("No driver"));
+        dialog.btnForwardClose->click();
+        EXPECT_TRUE(driverTexts().isEmpty());
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        dialog.btnForwardClose->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_TRUE(lastAttributes().contains(QStringLiteral("status=0")));
+        ASSERT_EQ(driverTexts().size(), 1);
+        EXPECT_TRUE(driverTexts().first().startsWith(QStringLiteral("12: ![4567:20260311:")));
+        EXPECT_TRUE(driverTexts().first().endsWith(QStringLiteral("]Ring the bell")));
+        EXPECT_FALSE(driverTexts().first().contains(QStringLiteral(":0]")));
+    }
+    TFQueryJob noDriver(QueryTwoStopJob(0));
+    EXPECT_TRUE(noDriver.btnForward->isHidden());
+    EXPECT_TRUE(noDriver.btnForwardClose->isHidden());
+}
+
+TEST_F(QueryDialogs, EveryCallerReachesTheSameQueryJob)
+{
+    TZELJob job = QueryTwoStopJob(0);
+    int shown = 0;
+    ModalWatch<TFQueryJob> watch([&](TFQueryJob &d) {
+        ++shown;
+        EXPECT_EQ(d.jobNumber->text(), QStringLiteral("4567"));
+        d.btnCancel->click();
+    });
+    EXPECT_FALSE(workListServices().RunQueryJob(10, 10, &job, nullptr));
+    EXPECT_EQ(shown, 1);
+    ModalWatch<TFQueryJob> again([&](TFQueryJob &d) {
+        ++shown;
+        d.btnCancel->click();
+    });
+    EXPECT_FALSE(RunQueryJob(10, 10, &job, nullptr));
+    EXPECT_EQ(shown, 2);
+    EXPECT_FALSE(RunQueryJob(10, 10, nullptr, nullptr));
+    job.Stops.resize(1);
+    EXPECT_FALSE(RunQueryJob(10, 10, &job, nullptr)) << "one stop: nothing opens";
+    EXPECT_EQ(shown, 2);
+}
+
+TEST_F(QueryDialogs, HandlerRepliesToADriver)
+{
+    PutDriver(12, QStringLiteral("12"));
+    // The job has left the live lists: no addressee, logged, to no driver.
+    query::TQuery gone = Query(91, Q_DRIVER, Q_RADIO, 55, QStringLiteral("Gate locked"));
+    gone.fromoptr = QStringLiteral("Drv 12");
+    lists.setListItems(QStringLiteral("query"), {devserver::ListItem{QStringLiteral("Insert"), 91, 0,
+                                                 corvane::test::QueryRecordXml(91, 0, 2, QStringLiteral("book=\"55\" bday=\"1260311\""))}});
+    {
+        TFQueryHandler dialog(gone);
+        EXPECT_EQ(dialog.btnSend->text(), QStringLiteral("Reply to Drv"));
+        EXPECT_EQ(dialog.btnForward1->text(), QStringLiteral("Fwd to Bookings"));
+        EXPECT_TRUE(dialog.btnForward2->isHidden());
+        EXPECT_EQ(dialog.History->rowCount(), 0) << "no thread without the job";
+        EXPECT_EQ(receivedFrom(QStringLiteral("despatch")).size(), 0);
+
+        dialog.Reply->setPlainText(QStringLiteral("   "));
+        dialog.btnSend->click();
+        EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("You must enter text in the query")});
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+
+        dialog.Reply->setPlainText(QStringLiteral("Use the side gate"));
+        queries.refuseNext(QStringLiteral("Busy"));
+        dialog.btnSend->click();
+        EXPECT_NE(dialog.result(), QDialog::Accepted) << "a refused reply keeps the dialog";
+        EXPECT_EQ(dialog.Reply->toPlainText(), QStringLiteral("Use the side gate"));
+        EXPECT_TRUE(driverTexts().isEmpty()) << "the driver hears nothing the server did not record";
+
+        dialog.btnSend->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        const QStringList sent = lastAttributes();
+        EXPECT_TRUE(sent.contains(QStringLiteral("tooptr=")));
+        EXPECT_TRUE(sent.contains(QStringLiteral("destination=3")));
+        EXPECT_EQ(driverTexts(), QStringList{QStringLiteral("0: ![55:20260311:91]>>anna: Use the side gate")});
+    }
+
+    // A job of the lists, another driver's number that nobody has.
+    PutListJob(56, kQueryJobDay, QStringLiteral("driver=\"12\" froms=\"KENFORD\" tos=\"MARLFORD\""));
+    query::TQuery other = Query(92, Q_DRIVER, Q_RADIO, 56, QStringLiteral("Need a hand"));
+    other.date = kQueryJobDay;
+    other.fromoptr = QStringLiteral("Drv 66");
+    lists.setListItems(QStringLiteral("query"), {devserver::ListItem{QStringLiteral("Insert"), 92, 0,
+                                                 corvane::test::QueryRecordXml(92, 0, 2, QStringLiteral("book=\"56\" bday=\"1260311\" fromoptr=\"Drv 66\" msg=\"Need a hand\""))}});
+    PrefMinQuerySend = true;
+    TFQueryHandler dialog(other);
+    EXPECT_EQ(dialog.pickupSuburb->text(), QStringLiteral("KENFORD"));
+    EXPECT_EQ(dialog.driverNo->text(), QStringLiteral("66"));
+    EXPECT_EQ(dialog.History->rowCount(), 1) << "the thread of the query";
+    dialog.Reply->setPlainText(QStringLiteral("Coming"));
+    dialog.btnSend->click();
+    EXPECT_TRUE(lastAttributes().contains(QStringLiteral("tooptr=66")));
+    EXPECT_TRUE(lastAttributes().contains(QStringLiteral("destination=0")));
+    EXPECT_EQ(driverTexts().last(), QStringLiteral("0: ![56:20260311:92]Coming"));
+}
+
+TEST_F(QueryDialogs, HandlerForwardsAndDeletes)
+{
+    PutDriver(12, QStringLiteral("B12"));
+    PutListJob(57, kQueryJobDay, QStringLiteral("driver=\"12\""));
+    const int day = kQueryJobDay;
+    auto open = [&](int id, int raised, const QString &from) {
+        lists.setListItems(QStringLiteral("query"), {devserver::ListItem{QStringLiteral("Insert"), id, 0,
+                                                     corvane::test::QueryRecordXml(id, raised, 2,
+                                                                                   QStringLiteral("book=\"57\" bday=\"1260311\" fromoptr=\"%1\" msg=\"Opening\" time=\"110320260900\"").arg(from))}});
+        query::TQuery q = Query(id, raised, Q_RADIO, 57, QStringLiteral("Opening"));
+        q.date = day;
+        q.fromoptr = from;
+        q.drno = QStringLiteral("B12");
+        q.dno = 12;
+        return q;
+    };
+
+    // Bookings' query on a job with a driver: forward it to the driver.
+    {
+        TFQueryHandler dialog(open(93, Q_OPTR, QStringLiteral("bookings")));
+        EXPECT_EQ(dialog.btnSend->text(), QStringLiteral("Reply to Optr"));
+        EXPECT_EQ(dialog.btnForward1->text(), QStringLiteral("Fwd to Drv B12"));
+        EXPECT_EQ(dialog.btnForward2->text(), QStringLiteral("Fwd B12 and Close"));
+        EXPECT_EQ(dialog.Reply->toPlainText(), QStringLiteral("Opening"));
+        dialog.Reply->clear();
+        dialog.btnForward2->click();
+        const QStringList sent = lastAttributes();
+        EXPECT_EQ(sent.mid(0, 6), (QStringList{"command=forwardquery", "book=57", "bday=1260311", "status=0",
+                                               "fromoptr=anna", "tooptr=12"}));
+        EXPECT_TRUE(sent.contains(QStringLiteral("msg=Opening"))) << "nothing typed: the query's own text";
+        EXPECT_EQ(driverTexts().last(), QStringLiteral("12: ![57:20260311:93]anna: Opening\rbookings: Opening"));
+    }
+
+    // A driver's query: a clicked line of its thread is what goes to bookings;
+    // the driver is told after the server took it.
+    PrefInformDriverOfQueryForward = true;
+    {
+        TFQueryHandler dialog(open(94, Q_DRIVER, QStringLiteral("Drv B12")));
+        ASSERT_EQ(dialog.History->rowCount(), 1);
+        dialog.HistoryClick(0);
+        EXPECT_EQ(dialog.QueryBox->toPlainText(), QStringLiteral("Opening"));
+        dialog.Reply->clear();
+        queries.refuseNext(QStringLiteral("Bookings closed"));
+        const int before = int(driverTexts().size());
+        dialog.btnForward1->click();
+        EXPECT_EQ(driverTexts().size(), before) << "no notice of a forward that did not happen";
+        dialog.btnForward1->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_TRUE(lastAttributes().contains(QStringLiteral("destination=1")));
+        EXPECT_EQ(driverTexts().last(), QStringLiteral("12: Your query has been forwarded on, we will get back to you shortly"));
+    }
+
+    // Restricted deletes: a query addressed elsewhere is not this console's to delete.
+    PrefRestrictDeletes = true;
+    {
+        query::TQuery toBookings = open(95, Q_RADIO, QStringLiteral("anna"));
+        toBookings.destination = Q_OPTR;
+        TFQueryHandler dialog(toBookings);
+        const int before = int(server.received().size());
+        dialog.btnDelete->click();
+        EXPECT_TRUE(dialogs().wasShown(QStringLiteral("You cannot delete this query, it's not for you")));
+        EXPECT_EQ(int(server.received().size()), before);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    {
+        TFQueryHandler dialog(open(96, Q_DRIVER, QStringLiteral("Drv B12")));
+        dialog.Reply->clear();
+        dialog.btnDelete->click();
+        EXPECT_TRUE(lastAttributes().contains(QStringLiteral("msg=**** DELETED BY anna ****")));
+    }
+    // The log's query on a job without a driver offers no forward.
+    PutListJob(58, kQueryJobDay, QString());
+    query::TQuery logged = Query(97, Q_LOG, Q_RADIO, 58);
+    logged.date = day;
+    TFQueryHandler plain(logged);
+    EXPECT_TRUE(plain.btnForward1->isHidden());
+    EXPECT_TRUE(plain.btnForward2->isHidden());
+    EXPECT_EQ(plain.Reply->toPlainText(), QString());
+}
+
+TEST_F(QueryDialogs, NotifyKeepsExtrasTheServerRefused)
+{
+    PutListJob(60, kQueryJobDay, QStringLiteral("driver=\"12\" froms=\"KENFORD\" faddr=\"1 Pier St\""));
+    const TListJob job = *jlHandler->GetJob(60, kQueryJobDay);
+
+    // From the completion command: centred, "&Not Now".
+    bool sawRefusal = false;
+    ModalWatch<TFQueryHandleNotify> watch([&](TFQueryHandleNotify &d) {
+        EXPECT_EQ(d.btnCancel->text(), QStringLiteral("&Not Now"));
+        EXPECT_EQ(d.pickupSuburb->text(), QStringLiteral("KENFORD"));
+        d.extraWeight->setText(QStringLiteral("012"));
+        d.deliveryWait->setText(QStringLiteral("abc"));
+        queries.refuseNext(QStringLiteral("Job invoiced"));
+        d.btnConfirm->click();
+        sawRefusal = d.isVisible() && d.extraWeight->text() == QStringLiteral("12");
+        d.btnCancel->click();
+    });
+    EXPECT_FALSE(RunCreateNotify(0, 0, job)) << "not confirmed: the caller raises its query";
+    EXPECT_TRUE(sawRefusal) << "the dialog stays with what was entered";
+    EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Failed to send query [Job invoiced]")));
+    EXPECT_EQ(lastAttributes().mid(6, 3), (QStringList{"weight=12", "pwait=", "dwait="}));
+
+    ModalWatch<TFQueryHandleNotify> confirm([&](TFQueryHandleNotify &d) {
+        d.pickupWait->setText(QStringLiteral("20"));
+        d.btnConfirm->click();
+    });
+    EXPECT_TRUE(workListServices().RunCreateNotify(0, 0, job));
+    EXPECT_TRUE(lastAttributes().contains(QStringLiteral("msg=Notify Customer of Additional Charges\rWaiting time at pickup: 20")));
+
+    // A notify query whose job has left the lists: its number and day only.
+    query::TQuery q = Query(98, Q_OPTR, Q_RADIO, 61);
+    q.date = kQueryJobDay;
+    q.flgNotify = true;
+    ModalWatch<TFQueryHandleNotify> left([&](TFQueryHandleNotify &d) {
+        EXPECT_EQ(d.jobNumber->text(), QStringLiteral("61"));
+        EXPECT_EQ(d.jobDate->text(), DisplayZELDate(kQueryJobDay));
+        EXPECT_EQ(d.btnCancel->text(), QStringLiteral("&Cancel"));
+        d.btnConfirm->click();
+    });
+    EXPECT_TRUE(RunCreateNotify(20, 20, q));
+    EXPECT_EQ(lastAttributes().mid(2, 2), (QStringList{"book=61", "bday=1260311"}));
+}
+
+TEST_F(QueryDialogs, NotifyFieldsTakeWholeNumbers)
+{
+    TFQueryHandleNotify dialog(std::nullopt, 61, kQueryJobDay);
+    struct Case {
+        const char *typed;
+        const char *left;
+    } cases[] = {{"007", "7"}, {"0", ""}, {"letters", ""}, {"", ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialog.extraWeight->setText(QLatin1String(c.typed));
+        dialog.FieldExit(dialog.extraWeight);
+        EXPECT_EQ(dialog.extraWeight->text(), QLatin1String(c.left));
+    }
+    // "&No Extras" closes with OK and sends nothing.
+    dialog.btnNoExtras->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(server.received().isEmpty());
+}
+
+TEST_F(QueryDialogs, ThreadsOfAJob)
+{
+    const int first = SendNewQueryToBookings(70, kQueryDay, QStringLiteral("First thread")).id;
+    query::TQuery q = Query(first, Q_RADIO, Q_OPTR, 70);
+    q.date = kQueryJobDay;
+    SendForwardToBookings(q, QStringLiteral("Chasing"));
+    SendNewQueryToBookings(70, kQueryDay, QStringLiteral("Second thread"));
+
+    TFQueryList window;
+    window.LoadQueries(70, kQueryDay);
+    ASSERT_EQ(window.QueryList.size(), 5u);
+    EXPECT_TRUE(window.QueryList[0].heading);
+    EXPECT_TRUE(window.QueryList[0].data.startsWith(QStringLiteral("Thread created by anna at ")));
+    EXPECT_EQ(window.QueryList[1].data, QStringLiteral("Second thread"));
+    EXPECT_EQ(window.QueryList[3].data, QStringLiteral("Chasing")) << "latest line first";
+    EXPECT_EQ(window.Grid->columnSpan(0, 0), 5);
+
+    QHeaderView *rows = window.Grid->verticalHeader();
+    window.GridClick(3);
+    EXPECT_EQ(rows->sectionSize(3), 70);
+    window.GridClick(3);
+    EXPECT_EQ(rows->sectionSize(3), 70) << "a second click leaves it open";
+    window.GridClick(2);
+    EXPECT_EQ(rows->sectionSize(3), 18);
+    EXPECT_EQ(window.oldRow, -1) << "a heading opens nothing";
+    EXPECT_EQ(rows->sectionSize(2), 18);
+    window.GridClick(40);
+    EXPECT_EQ(window.oldRow, -1);
+
+    // A job without queries: the heading row alone, and a click does nothing.
+    TFQueryList empty;
+    empty.LoadQueries(71, kQueryDay);
+    EXPECT_TRUE(empty.QueryList.empty());
+    empty.GridClick(0);
+    EXPECT_EQ(empty.oldRow, -1);
+
+    int opened = 0;
+    ModalWatch<TFQueryList> watch([&](TFQueryList &w) {
+        opened = int(w.QueryList.size());
+        w.btnDone->click();
+    });
+    workListServices().ShowAllJobQueries(QPoint(5, 5), 70, kQueryDay);
+    EXPECT_EQ(opened, 5);
+}
+
+}
