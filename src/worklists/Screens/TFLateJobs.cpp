@@ -218,7 +218,10 @@ QWidget *TFLateJobs::buildOptions()
     rows->addWidget(latejobswindow::Bold(QStringLiteral("Options"), panel));
 
     auto spin = [&](const QString &caption, int lo, int hi, int value) {
-        rows->addWidget(new QLabel(caption, panel));
+        // The panel is narrow: a long caption goes on two lines rather than being cut.
+        auto *label = new QLabel(caption, panel);
+        label->setWordWrap(true);
+        rows->addWidget(label);
         auto *s = new QSpinBox(panel);
         s->setRange(lo, hi);
         s->setValue(value);
