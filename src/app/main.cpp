@@ -10,9 +10,7 @@
 #include "platform/WebPage.h"
 #include "settings/SettingsInstall.h"
 #include "timeprice/TimePriceInstall.h"
-#include "worklists/DropBoxInstall.h"
-#include "worklists/QueriesInstall.h"
-#include "worklists/StopsLateInstall.h"
+#include "worklists/WorkListsInstall.h"
 
 #include <QApplication>
 
@@ -31,9 +29,7 @@ int main(int argc, char **argv)
     InstallJobActions();
     InstallTimePrice();
     InstallDrivers();
-    InstallQueries();
-    InstallDropBox();
-    InstallStopsAndLateJobs();
+    InstallWorkLists();
     InstallManifests();
     InstallSettings();
     return RunProgram(QCoreApplication::arguments().mid(1));

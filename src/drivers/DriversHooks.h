@@ -1,17 +1,25 @@
 #pragma once
 
+#include "platform/HookRecord.h"
+
 #include <QPoint>
 
 #include <functional>
 
-// The windows of this subsystem that the driver list opens but that are not
-// built yet; each is empty (does nothing) until its window fills it.
+// The messaging windows the driver list opens; the messaging install fills
+// them, and tests put their own in place. The driver details window is the
+// drivers' service (driverServices().ShowDriverDetails).
 struct DriversHooks {
-    // The driver details window for the driver.
-    std::function<void(int drno)> ShowDriverDetails;
     // "Message Driver" for one driver, and "Message All Drivers" at a point.
     std::function<void(int drno)> SendMessageToDriver;
     std::function<void(QPoint at, bool loggedOnOnly)> SendMessageToDrivers;
+
+    template <class Fn>
+    void visit(Fn &&fn) const
+    {
+        fn("SendMessageToDriver", SendMessageToDriver, HookFiller::Drivers);
+        fn("SendMessageToDrivers", SendMessageToDrivers, HookFiller::Drivers);
+    }
 };
 
 DriversHooks &driversHooks();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HookRecord.h"
+
 #include <QString>
 
 #include <functional>
@@ -30,6 +32,27 @@ struct ManifestBuilderHooks {
     // The estimated driver pay of a job as the exports write it ("12.34");
     // empty while no estimate is offered.
     std::function<QString(const TListJob &)> EstimatePay;
+
+    template <class Fn>
+    void visit(Fn &&fn) const
+    {
+        fn("MapJobs", MapJobs, HookFiller::Manifests);
+        fn("FilterJobs", FilterJobs, HookFiller::Manifests);
+        fn("ValidateAddress", ValidateAddress, HookFiller::Manifests);
+        fn("ValidateAddresses", ValidateAddresses, HookFiller::Manifests);
+        fn("ExportExcel", ExportExcel, HookFiller::Manifests);
+        fn("ExportCSV", ExportCSV, HookFiller::Manifests);
+        fn("ExportLatLon", ExportLatLon, HookFiller::Manifests);
+        fn("SMSThisJob", SMSThisJob, HookFiller::Manifests);
+        fn("MapManifest", MapManifest, HookFiller::Manifests);
+        fn("SMSManifest", SMSManifest, HookFiller::Manifests);
+        fn("OptimiseManifest", OptimiseManifest, HookFiller::Manifests);
+        fn("ExportManifest", ExportManifest, HookFiller::Manifests);
+        fn("PrintManifest", PrintManifest, HookFiller::Manifests);
+        fn("PrintLabels", PrintLabels, HookFiller::Manifests);
+        fn("ExportManifestExcel", ExportManifestExcel, HookFiller::Manifests);
+        fn("EstimatePay", EstimatePay, HookFiller::Manifests);
+    }
 };
 
 ManifestBuilderHooks &manifestBuilderHooks();

@@ -1,7 +1,11 @@
 #include "worklists/QueriesInstall.h"
 
+#include "drivers/Screens/TFAcceptReject.h"
+#include "drivers/Screens/TFMessageDriver.h"
+#include "drivers/Screens/TFMobileInfo.h"
 #include "jobs/WorkListsServices.h"
 #include "worklists/Frames/TFrameQueries.h"
+#include "worklists/QueryDriverHooks.h"
 #include "worklists/QueryFeed.h"
 #include "worklists/Screens/TFQueryHandleNotify.h"
 #include "worklists/Screens/TFQueryJob.h"
@@ -20,4 +24,16 @@ void InstallQueries()
     };
     // The list is subscribed again after a driver refresh only once a panel has made it.
     services.QueriesHandler = []() -> TListCommsHandler * { return QueryListmessages ? QueriesHandler() : nullptr; };
+
+    // A driver's log-off request, unit status or message opens the drivers' window for it.
+    QueryDriverHooks &drivers = queryDriverHooks();
+    drivers.AcceptRejectDriverQuery = [](const query::TQuery &q, QPoint at, const QString &request) {
+        bool answered = false;
+        const bool accepted = AcceptRejectDriverQueryHandler(q, at, request, &answered);
+        if (!answered)
+            return DriverRequestAnswer::Unanswered;
+        return accepted ? DriverRequestAnswer::Accepted : DriverRequestAnswer::Rejected;
+    };
+    drivers.ShowMobileInfo = [](int drno, const QString &report) { return ShowMobileInfo(drno, report); };
+    drivers.SendMessageToDriver = [](int drno, const QString &answered) { return SendMessageToDriver(drno, answered); };
 }

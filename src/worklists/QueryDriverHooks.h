@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HookRecord.h"
+
 #include <QPoint>
 #include <QString>
 
@@ -12,8 +14,8 @@ class TQuery;
 // How a despatcher answered a driver's request to log off.
 enum class DriverRequestAnswer { Unanswered, Accepted, Rejected };
 
-// The driver windows the Queries panel opens, which the drivers' library
-// brings. Each is filled when that library starts; an empty one opens
+// The drivers' windows the Queries panel opens: the queries install puts
+// the messaging windows here, and tests put their own. An empty one opens
 // nothing and answers as if the despatcher had closed the window.
 struct QueryDriverHooks {
     // Accept or reject a driver's request at the position; Unanswered when
@@ -24,6 +26,14 @@ struct QueryDriverHooks {
     // "Message Driver" answering a message; true when the answered message
     // is to be deleted.
     std::function<bool(int drno, const QString &answered)> SendMessageToDriver;
+
+    template <class Fn>
+    void visit(Fn &&fn) const
+    {
+        fn("AcceptRejectDriverQuery", AcceptRejectDriverQuery, HookFiller::WorkLists);
+        fn("ShowMobileInfo", ShowMobileInfo, HookFiller::WorkLists);
+        fn("SendMessageToDriver", SendMessageToDriver, HookFiller::WorkLists);
+    }
 };
 
 QueryDriverHooks &queryDriverHooks();

@@ -1,42 +1,64 @@
 #include "worklists/QueryGridModel.h"
 
+#include "board/grid/GridDelegate.h"
+#include "board/grid/ItemGridModelImpl.h"
+#include "jobs/TQuery.h"
+#include "worklists/QueryRules.h"
+
 #include <QHeaderView>
-#include <QPainter>
 #include <QTableView>
 
-QueryGridModel::QueryGridModel(const QueryRowSource &source, QObject *parent)
-    : QAbstractTableModel(parent), m_source(source)
+template class ItemCells<QueryRow, query::TQuery>;
+template class ItemGridModel<QueryRow, query::TQuery>;
+template class ItemCells<QueryThreadRow, QueryList::TQuery>;
+template class ItemGridModel<QueryThreadRow, QueryList::TQuery>;
+
+namespace {
+
+std::vector<TZELColumn> QueryColumns(int count, QString (*heading)(int))
 {
+    std::vector<TZELColumn> columns;
+    for (int c = 0; c < count; ++c)
+        columns.push_back({QString(), heading(c), c, true, 0});
+    return columns;
 }
 
-void QueryGridModel::reload()
-{
-    beginResetModel();
-    endResetModel();
 }
 
-int QueryGridModel::rowCount(const QModelIndex &parent) const
+QueryGridModel::QueryGridModel(const ItemCells<QueryRow, query::TQuery> *cells, Lookup lookup, QObject *parent)
+    : ItemGridModel(cells, std::move(lookup), parent)
 {
-    return parent.isValid() ? 0 : m_source.queryRowCount();
+    setColumns(QueryColumns(qcCount, QueryColumnHeading));
 }
 
-int QueryGridModel::columnCount(const QModelIndex &parent) const
+void QueryGridModel::setQueries(const std::vector<query::TQuery *> &queries)
 {
-    return parent.isValid() ? 0 : m_source.queryColumnCount();
+    std::vector<QueryRow> rows(queries.size());
+    QSet<int> ids;
+    for (size_t i = 0; i < queries.size(); ++i) {
+        rows[i].key = queries[i]->id;
+        ids.insert(queries[i]->id);
+    }
+    setRows(std::move(rows), ids);
 }
 
-QVariant QueryGridModel::data(const QModelIndex &index, int role) const
+QueryThreadModel::QueryThreadModel(const ItemCells<QueryThreadRow, QueryList::TQuery> *cells, Lookup lookup,
+                                   QObject *parent)
+    : ItemGridModel(cells, std::move(lookup), parent)
 {
-    if (!index.isValid() || role != Qt::DisplayRole || index.row() >= m_source.queryRowCount())
-        return {};
-    return m_source.queryCellText(index.row(), index.column());
+    setColumns(QueryColumns(qtCount, QueryThreadHeading));
 }
 
-QVariant QueryGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+void QueryThreadModel::setThreads(const std::vector<QueryList::TQuery> &threads)
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return m_source.queryHeading(section);
-    return {};
+    std::vector<QueryThreadRow> rows(threads.size());
+    for (size_t i = 0; i < threads.size(); ++i) {
+        rows[i].key = int(i);
+        rows[i].group = threads[i].heading;
+        if (rows[i].group)
+            rows[i].caption = threads[i].data;
+    }
+    resetRows(std::move(rows));
 }
 
 QColor QueryColour(int value)
@@ -46,6 +68,7 @@ QColor QueryColour(int value)
 
 void SetUpQueryGrid(QTableView *grid, int rowHeight)
 {
+    grid->setItemDelegate(new GridDelegate(grid));
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -64,15 +87,4 @@ void SetUpQueryGrid(QTableView *grid, int rowHeight)
         QStringLiteral("QHeaderView::section { background: #A6CAF0; color: white; padding-left: 3px;"
                        " border-left: 1px solid white; border-top: 1px solid white;"
                        " border-right: 1px solid #A0A0A0; border-bottom: 1px solid #A0A0A0; }"));
-}
-
-void PaintQueryCellText(QPainter &p, const QRect &cell, const QString &text, const QFont &font, const QColor &colour)
-{
-    const QRect r = cell.adjusted(4, 0, -2, 0);
-    p.setFont(font);
-    p.setPen(colour);
-    const QString shown = QFontMetrics(font).elidedText(QString(text).replace(QLatin1Char('\r'), QLatin1Char(' '))
-                                                            .replace(QLatin1Char('\n'), QLatin1Char(' ')),
-                                                        Qt::ElideRight, r.width());
-    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }

@@ -1,48 +1,65 @@
 #pragma once
 
-#include <QAbstractTableModel>
+#include "board/grid/ItemGridModel.h"
+
 #include <QColor>
-#include <QString>
 
-class QFont;
-class QPainter;
-class QRect;
+#include <vector>
+
 class QTableView;
+namespace query {
+class TQuery;
+}
+namespace QueryList {
+struct TQuery;
+}
 
-// What a query grid shows. The query grids answer it from their own rows,
-// so the model knows nothing of queries and can move onto the job grids'
-// layer once its rows are not tied to jobs.
-class QueryRowSource {
-public:
-    virtual ~QueryRowSource() = default;
-    virtual int queryRowCount() const = 0;
-    virtual int queryColumnCount() const = 0;
-    virtual QString queryHeading(int column) const = 0;
-    virtual QString queryCellText(int row, int column) const = 0;
+// One row of a Queries panel, keyed by its query's number.
+struct QueryRow {
+    QString caption;
+    bool group = false;
+    int key = 0;
 };
 
-// A table model over a row source; reload() after the rows changed.
-class QueryGridModel : public QAbstractTableModel {
-    Q_OBJECT
+// One row of a job's query threads: a thread's heading (a group row with
+// its text as caption) or a line, keyed by its place in the window's list.
+struct QueryThreadRow {
+    QString caption;
+    bool group = false;
+    int key = 0;
+};
+
+extern template class ItemCells<QueryRow, query::TQuery>;
+extern template class ItemGridModel<QueryRow, query::TQuery>;
+extern template class ItemCells<QueryThreadRow, QueryList::TQuery>;
+extern template class ItemGridModel<QueryThreadRow, QueryList::TQuery>;
+
+// A Queries panel's grid: the panel's queries in its order, the query
+// columns' kinds their column numbers.
+class QueryGridModel : public ItemGridModel<QueryRow, query::TQuery> {
 public:
-    explicit QueryGridModel(const QueryRowSource &source, QObject *parent = nullptr);
+    // cells outlives the model; lookup finds a shown query by its number.
+    QueryGridModel(const ItemCells<QueryRow, query::TQuery> *cells, Lookup lookup, QObject *parent = nullptr);
 
-    void reload();
+    // Rows of these queries, in this order.
+    void setQueries(const std::vector<query::TQuery *> &queries);
+};
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+// The grid of a job's query threads, the thread columns' kinds their column
+// numbers.
+class QueryThreadModel : public ItemGridModel<QueryThreadRow, QueryList::TQuery> {
+public:
+    // cells outlives the model; lookup finds a row of the window's list by its place.
+    QueryThreadModel(const ItemCells<QueryThreadRow, QueryList::TQuery> *cells, Lookup lookup,
+                     QObject *parent = nullptr);
 
-private:
-    const QueryRowSource &m_source;
+    // The window's list changed: every row is read again.
+    void setThreads(const std::vector<QueryList::TQuery> &threads);
 };
 
 // A colour value (0x00BBGGRR) as a colour.
 QColor QueryColour(int value);
 // The query grids' look: whole-row selection, no grid lines, the sky-blue
-// heading with white captions, rows of the given height.
+// heading with white captions, rows of the given height, drawn by the grid
+// layer's delegate.
 void SetUpQueryGrid(QTableView *grid, int rowHeight);
-// A cell's text as the query grids draw it: 4 pixels in, on one line,
-// centred vertically, cut with an ellipsis.
-void PaintQueryCellText(QPainter &p, const QRect &cell, const QString &text, const QFont &font, const QColor &colour);

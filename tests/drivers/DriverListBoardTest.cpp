@@ -5,6 +5,7 @@
 #include "drivers/DriverFixtures.h"
 #include "support/TestMain.h"
 
+#include "board/DriverServices.h"
 #include "board/Frames/TFrameUnallocated.h"
 #include "board/TFZELDespatch.h"
 #include "board/grid/JobGridModel.h"
@@ -135,7 +136,7 @@ TEST_F(DriverListBoardTest, TheDriverKeysAndTheMainWindowsDriverHooks)
     EXPECT_EQ(drivers->selected, 1);
 
     QList<int> details, messages;
-    driversHooks().ShowDriverDetails = [&](int d) { details << d; };
+    driverServices().ShowDriverDetails = [&](int d) { details << d; };
     driversHooks().SendMessageToDriver = [&](int d) { messages << d; };
     QChar key(u'=');
     int fkey = 0;

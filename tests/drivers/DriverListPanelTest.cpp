@@ -5,9 +5,9 @@
 #include "drivers/ZoneListServer.h"
 #include "support/TestMain.h"
 
+#include "board/DriverServices.h"
 #include "board/grid/GridModel.h"
 #include "drivers/DriverListOptions.h"
-#include "drivers/DriversHooks.h"
 #include "drivers/Frames/DriverButtonBoard.h"
 #include "drivers/Frames/TFrameDriverList.h"
 #include "jobs/ListCacheHooks.h"
@@ -203,7 +203,7 @@ TEST_F(DriverListPanelTest, ClicksAndTheDriverKeys)
         AddDriver(n);
     make();
     QList<int> details;
-    driversHooks().ShowDriverDetails = [&](int drno) { details << drno; };
+    driverServices().ShowDriverDetails = [&](int drno) { details << drno; };
     panel->ClickDriver(1, Qt::NoModifier);
     EXPECT_EQ(panel->selected, 1);
     panel->ClickDriver(1, Qt::NoModifier);

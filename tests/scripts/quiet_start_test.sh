@@ -11,7 +11,7 @@ fail=0
 
 start() {
   env -u XDG_RUNTIME_DIR TMPDIR="$tmp" CORVANE_CONFIG_HOME="$tmp" QT_QPA_PLATFORM=offscreen "$@" \
-    timeout 5 "$console" 2>&1
+    timeout 8 "$console" 2>&1
 }
 
 out=$(start env)

@@ -15,6 +15,7 @@
 #include "board/ManifestServices.h"
 #include "board/TMainWindowHooks.h"
 #include "board/map/TFMapMain.h"
+#include "drivers/DriversHooks.h"
 #include "jobactions/JobDetailsHooks.h"
 #include "jobactions/Screens/TFProjectInfo.h"
 #include "jobedit/JobEditHooks.h"
@@ -29,6 +30,11 @@
 #include "link/TDListComms.h"
 #include "link/TFSetup.h"
 #include "link/TFZELP.h"
+#include "manifests/ManifestBuilderHooks.h"
+#include "worklists/QueryDriverHooks.h"
+
+#include <string>
+#include <vector>
 
 namespace corvane::test {
 
@@ -90,6 +96,84 @@ inline void CheckJobActionsRecords(WiringCheck &check)
 {
     check.record("JobDetailsHooks", jobDetailsHooks());
     check.record("ProjectWindowHooks", projectWindowHooks());
+}
+
+}
+
+namespace corvane::test {
+
+inline void CheckDriversRecords(WiringCheck &check)
+{
+    check.record("DriversHooks", driversHooks());
+}
+
+}
+
+namespace corvane::test {
+
+inline void CheckWorkListsRecords(WiringCheck &check)
+{
+    check.record("QueryDriverHooks", queryDriverHooks());
+}
+
+}
+
+namespace corvane::test {
+
+inline void CheckManifestsRecords(WiringCheck &check)
+{
+    check.record("ManifestBuilderHooks", manifestBuilderHooks());
+}
+
+}
+
+namespace corvane::test {
+
+// The hooks whose windows are not built yet: each stays empty after every
+// install (the manifest builder's buttons for them stay disabled). A hook
+// that gets filled comes off this list; the wiring tests say which.
+inline std::vector<std::string> UnbuiltHooks()
+{
+    return {
+        // The driver details window.
+        "DriverServices.ShowDriverDetails",
+        "DriverServices.DriverDetailsWindow",
+        "DriverServices.DriverDetailsSetDriver",
+        // The completed-job check and the last allocated jobs.
+        "WorkListServices.RunCheckCompletedWork",
+        "WorkListServices.ShowLastAllocated",
+        // The printed driver and dangerous-goods manifests and the run sheets.
+        "ManifestServices.DriverPrintManifest",
+        "ManifestServices.PrintDGManifest",
+        "ManifestServices.RunrunSheetBuilder",
+        // The manifest builder's maps, job filter, address checks, SMS,
+        // optimisation and the drivers' estimated pay in its exports.
+        "ManifestBuilderHooks.MapJobs",
+        "ManifestBuilderHooks.FilterJobs",
+        "ManifestBuilderHooks.ValidateAddress",
+        "ManifestBuilderHooks.ValidateAddresses",
+        "ManifestBuilderHooks.SMSThisJob",
+        "ManifestBuilderHooks.MapManifest",
+        "ManifestBuilderHooks.SMSManifest",
+        "ManifestBuilderHooks.OptimiseManifest",
+        "ManifestBuilderHooks.EstimatePay",
+    };
+}
+
+}
+
+namespace corvane::test {
+
+// What waits after an install is only the services of the subsystems still
+// to come, filled by their own installs: records is the service records'
+// names.
+inline void ExpectOnlyServicesWait(const WiringCheck &check, const std::vector<std::string> &records)
+{
+    for (const std::string &hook : check.waiting) {
+        const bool aService = std::any_of(records.begin(), records.end(),
+                                          [&](const std::string &r) { return hook.rfind(r + ".", 0) == 0; });
+        EXPECT_TRUE(aService) << hook << " waits, yet is no service of a subsystem still to come";
+    }
 }
 
 }

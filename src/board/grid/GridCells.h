@@ -35,6 +35,10 @@ public:
     virtual QColor selectedForeground() const { return {}; }
     // A selected item row framed in the palette's shadow colour.
     virtual bool frameSelection() const { return false; }
+    // Whether a selected item row is filled as selected now (focused: its
+    // grid has the keyboard); false keeps the row's own look, framed where
+    // frameSelection says.
+    virtual bool highlightSelection(bool) const { return true; }
     // Group heading rows drawn plain: the caption in the grid's font, no
     // rule under it.
     virtual bool plainGroups() const { return false; }
@@ -43,6 +47,8 @@ public:
     virtual bool headingsInGridFont() const { return false; }
     // Room kept before a column's text for what paintExtras draws there.
     virtual int textIndent(int) const { return 0; }
+    // paintExtras draws before the column's text, under it (a bar behind a figure).
+    virtual bool extrasUnderText(int) const { return false; }
 
     // A detail row: an item row of this height is drawn whole by the typed
     // half's paintExpanded (0: the grid has none).
@@ -68,6 +74,7 @@ class ItemCells : public GridCells {
 public:
     virtual QString text(const Row &row, const Item &item, int kind) const = 0;
     virtual CellStyle style(const Row &, const Item &, int) const { return {}; }
+    virtual QString toolTip(const Row &, const Item &, int) const { return {}; }
     // Drawing after the fill and text (icons, boxes); cell is the cell's rectangle.
     virtual void paintExtras(QPainter &, const QRect &, const Row &, const Item &, int) const {}
     virtual void paintExpanded(QPainter &, const ExpandedCell &, const Row &, const Item &, int) const {}

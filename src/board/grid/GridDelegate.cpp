@@ -2,6 +2,7 @@
 
 #include "board/grid/GridModel.h"
 
+#include <QAbstractItemView>
 #include <QHeaderView>
 #include <QPainter>
 #include <QTableView>
@@ -39,7 +40,8 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     if (!fg.isValid())
         fg = option.palette.color(QPalette::Text);
     const bool selected = option.state & QStyle::State_Selected;
-    if (selected) {
+    const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+    if (selected && (!cells || cells->highlightSelection(view && view->hasFocus()))) {
         const QColor sel = index.data(GridModel::SelectedBackgroundRole).value<QColor>();
         bg = sel.isValid() ? sel : option.palette.color(QPalette::Highlight);
         const QColor selText = sel.isValid() && cells ? cells->selectedForeground() : QColor();
@@ -59,12 +61,20 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     }
     painter->setFont(font);
     painter->setPen(fg);
+    const bool extrasUnder = cells && cells->extrasUnderText(kind);
+    if (model && extrasUnder) {
+        painter->save();
+        model->paintExtras(*painter, cell, index.row(), kind);
+        painter->restore();
+    }
     const QRect textRect = cell.adjusted(TextMargin + (cells ? cells->textIndent(kind) : 0), 0, -1, 0);
-    const QString text = index.data(Qt::DisplayRole).toString();
+    // One line: the text's own line breaks show as spaces.
+    QString text = index.data(Qt::DisplayRole).toString();
+    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (!text.isEmpty())
         painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                           QFontMetrics(font).elidedText(text, Qt::ElideRight, textRect.width()));
-    if (model)
+    if (model && !extrasUnder)
         model->paintExtras(*painter, cell, index.row(), kind);
     if (selected && cells && cells->frameSelection())
         paintFrame(painter, option, index);

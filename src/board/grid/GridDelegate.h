@@ -4,8 +4,9 @@
 
 // The owner drawing of every grid of the board. Item cells: the fill, the
 // text in one line (vertically centred, cut with an ellipsis, 4 pixels in)
-// in the cell's colour and font, then the grid's extras (a selected row
-// framed where the grid's cells say). Group heading rows: one caption across
+// in the cell's colour and font, then the grid's extras (under the text
+// where the cells say), and a selected row framed where they say; a selected
+// row is filled as selected only while the cells want it highlighted. Group heading rows: one caption across
 // the whole row, bold with a rule under it unless the cells want them plain.
 // Colours and fonts come from the model's roles, which the grid's cells
 // decide; a grid whose cells have a detail row draws a row of that height

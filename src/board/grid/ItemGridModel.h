@@ -38,6 +38,10 @@ public:
     void setRows(std::vector<Row> rows, const QSet<Key> &changed);
     // Items changed with the rows in place.
     void itemsChanged(const QSet<Key> &changed);
+    // New rows that follow none of the old ones: what pointed at a row (the
+    // selection, the current row) is let go. For rows keyed by their place
+    // in a list that was replaced whole.
+    void resetRows(std::vector<Row> rows);
 
     const std::vector<Row> &rows() const { return m_rows; }
     const Row *rowAt(int row) const;

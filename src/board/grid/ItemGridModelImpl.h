@@ -78,6 +78,15 @@ void ItemGridModel<Row, Item>::setRows(std::vector<Row> rows, const QSet<Key> &c
 }
 
 template <class Row, class Item>
+void ItemGridModel<Row, Item>::resetRows(std::vector<Row> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    reindex();
+    endResetModel();
+}
+
+template <class Row, class Item>
 void ItemGridModel<Row, Item>::itemsChanged(const QSet<Key> &changed)
 {
     emitChanged(changed);
@@ -126,6 +135,10 @@ QVariant ItemGridModel<Row, Item>::data(const QModelIndex &index, int role) cons
     case Qt::BackgroundRole:
     case Qt::ForegroundRole:
     case Qt::FontRole: return styleData(m_cells->style(*r, *i, kind), role);
+    case Qt::ToolTipRole: {
+        const QString tip = m_cells->toolTip(*r, *i, kind);
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
     default: return {};
     }
 }

@@ -1,10 +1,54 @@
 #include "drivers/Frames/AssetGridModel.h"
 
-#include "board/grid/JobGridCells.h"
+#include "board/BoardColours.h"
+#include "board/grid/ItemGridModelImpl.h"
 #include "drivers/AssetRules.h"
-#include "link/XMLValues.h"
 
-AssetGridModel::AssetGridModel(const TAssetList *list, QObject *parent) : QAbstractTableModel(parent), m_list(list) {}
+template class ItemCells<AssetRow, TAsset>;
+template class ItemGridModel<AssetRow, TAsset>;
+
+namespace {
+
+class AssetCells : public ItemCells<AssetRow, TAsset> {
+public:
+    QString heading(int kind) const override
+    {
+        return kind == AssetGridModel::ColCode ? QStringLiteral("Code") : QStringLiteral("Jobs");
+    }
+    QString text(const AssetRow &, const TAsset &a, int kind) const override
+    {
+        return kind == AssetGridModel::ColCode ? a.code : assetrules::UsageText(a.count);
+    }
+    QString toolTip(const AssetRow &, const TAsset &a, int) const override { return a.name; }
+    CellStyle style(const AssetRow &, const TAsset &a, int) const override
+    {
+        CellStyle s;
+        s.background = ColourOf(a.colour);
+        if (s.background.isValid())
+            s.foreground = ColourOr(a.fontcolour, Qt::black);
+        return s;
+    }
+    QColor selectedBackground() const override { return QColor(0x3D, 0x95, 0xFF); }
+    QColor selectedForeground() const override { return Qt::black; }
+    bool highlightSelection(bool focused) const override { return focused; }
+    bool frameSelection() const override { return true; }
+    bool headingsInGridFont() const override { return true; }
+};
+
+const AssetCells &TheAssetCells()
+{
+    static const AssetCells cells;
+    return cells;
+}
+
+}
+
+AssetGridModel::AssetGridModel(const TAssetList *list, QObject *parent)
+    : ItemGridModel(&TheAssetCells(), [this](const int &place) { return assetAt(place).get(); }, parent), m_list(list)
+{
+    setColumns({{QString(), QStringLiteral("Code"), ColCode, true, 90}, {QString(), QStringLiteral("Jobs"), ColJobs, true, 0}});
+    listChanged();
+}
 
 std::shared_ptr<TAsset> AssetGridModel::assetAt(int row) const
 {
@@ -18,52 +62,13 @@ int AssetGridModel::assetCount() const
 
 void AssetGridModel::countsChanged()
 {
-    emit dataChanged(index(0, ColJobs), index(rowCount() - 1, ColJobs), {Qt::DisplayRole});
+    allRowsChanged();
 }
 
 void AssetGridModel::listChanged()
 {
-    beginResetModel();
-    endResetModel();
-}
-
-int AssetGridModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : std::max(1, assetCount());
-}
-
-int AssetGridModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
-QVariant AssetGridModel::data(const QModelIndex &index, int role) const
-{
-    const std::shared_ptr<TAsset> a = assetAt(index.row());
-    if (!a)
-        return {};
-    const bool coloured = ColourOf(a->colour).isValid();
-    switch (role) {
-    case Qt::DisplayRole: return index.column() == ColCode ? a->code : assetrules::UsageText(a->count);
-    case Qt::ToolTipRole: return a->name;
-    case HasColourRole: return coloured;
-    case Qt::BackgroundRole: return coloured ? QVariant(ColourOf(a->colour)) : QVariant();
-    case Qt::ForegroundRole: return coloured ? QVariant(ColourOr(a->fontcolour, Qt::black)) : QVariant();
-    default: return {};
-    }
-}
-
-QVariant AssetGridModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    return section == ColCode ? QStringLiteral("Code") : QStringLiteral("Jobs");
-}
-
-Qt::ItemFlags AssetGridModel::flags(const QModelIndex &index) const
-{
-    Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (assetAt(index.row()))
-        f |= Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
-    return f;
+    std::vector<AssetRow> rows(size_t(std::max(1, assetCount())));
+    for (int r = 0; r < int(rows.size()); ++r)
+        rows[size_t(r)].key = r;
+    resetRows(std::move(rows));
 }

@@ -1,19 +1,26 @@
 #pragma once
 
+#include "board/grid/ItemGridModel.h"
 #include "link/ReferenceData.h"
 
-#include <QAbstractTableModel>
+// One row of an asset grid, keyed by the asset's place in its list.
+struct AssetRow {
+    QString caption;
+    bool group = false;
+    int key = 0;
+};
+
+extern template class ItemCells<AssetRow, TAsset>;
+extern template class ItemGridModel<AssetRow, TAsset>;
 
 // The rows of one of the asset panel's grids: one asset of its list per row
 // ("Code" and "Jobs"), never fewer than one row, so that an empty list still
-// shows an empty one. The panel asks only this for its assets, so the grid
-// can move onto another table layer without the panel changing.
-class AssetGridModel : public QAbstractTableModel {
-    Q_OBJECT
+// shows an empty one. An asset with a colour of its own is drawn in it and
+// its font colour (black when it has none); a selected row is light blue
+// while its grid has the keyboard, and framed.
+class AssetGridModel : public ItemGridModel<AssetRow, TAsset> {
 public:
     enum Column { ColCode, ColJobs, ColumnCount };
-    // Whether the asset has a colour of its own (its fill is then BackgroundRole).
-    static constexpr int HasColourRole = Qt::UserRole + 1;
 
     // list is one of the process-wide asset lists; it outlives the model.
     explicit AssetGridModel(const TAssetList *list, QObject *parent = nullptr);
@@ -22,16 +29,10 @@ public:
     std::shared_ptr<TAsset> assetAt(int row) const;
     int assetCount() const;
 
-    // The counts changed: the "Jobs" column is drawn again.
+    // The counts changed: the rows are drawn again.
     void countsChanged();
     // The list itself changed (a new login): every row is read again.
     void listChanged();
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
     const TAssetList *m_list;

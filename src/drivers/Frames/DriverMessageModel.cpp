@@ -1,69 +1,27 @@
 #include "drivers/Frames/DriverMessageModel.h"
 
-#include <QFont>
+#include "board/grid/ItemGridModelImpl.h"
+#include "drivers/DriverMessageRules.h"
 
-#include <algorithm>
+template class ItemCells<DriverMessageRow, TDriverQuery>;
+template class ItemGridModel<DriverMessageRow, TDriverQuery>;
 
-DriverMessageModel::DriverMessageModel(const DriverMessageCells *cells, QObject *parent)
-    : QAbstractTableModel(parent), m_cells(cells)
+DriverMessageModel::DriverMessageModel(const DriverMessageCells *cells, Lookup lookup, QObject *parent)
+    : ItemGridModel(cells, std::move(lookup), parent)
 {
+    std::vector<TZELColumn> columns;
+    for (int c = 0; c < drivermessages::ColumnCount; ++c)
+        columns.push_back({QString(), drivermessages::Heading(c), c, true, drivermessages::DesignWidth(c)});
+    setColumns(std::move(columns));
 }
 
-void DriverMessageModel::setShownRows(int rows)
+void DriverMessageModel::setShownRows(int count)
 {
-    rows = std::max(0, rows);
-    if (rows > m_rows) {
-        beginInsertRows({}, m_rows, rows - 1);
-        m_rows = rows;
-        endInsertRows();
-    } else if (rows < m_rows) {
-        beginRemoveRows({}, rows, m_rows - 1);
-        m_rows = rows;
-        endRemoveRows();
+    std::vector<DriverMessageRow> shown(size_t(std::max(0, count)));
+    QSet<int> keys;
+    for (int r = 0; r < int(shown.size()); ++r) {
+        shown[size_t(r)].key = r;
+        keys.insert(r);
     }
-    repaintAll();
-}
-
-void DriverMessageModel::repaintAll()
-{
-    if (m_rows > 0)
-        emit dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1));
-}
-
-int DriverMessageModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_rows;
-}
-
-int DriverMessageModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_cells->columnCount();
-}
-
-QVariant DriverMessageModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_rows)
-        return {};
-    switch (role) {
-    case Qt::DisplayRole: return m_cells->text(index.row(), index.column());
-    case Qt::BackgroundRole: {
-        const QColor c = m_cells->background(index.row());
-        return c.isValid() ? QVariant(c) : QVariant();
-    }
-    case Qt::FontRole:
-        if (m_cells->bold(index.row())) {
-            QFont f;
-            f.setBold(true);
-            return f;
-        }
-        return {};
-    default: return {};
-    }
-}
-
-QVariant DriverMessageModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return m_cells->heading(section);
-    return {};
+    setRows(std::move(shown), keys);
 }

@@ -1,43 +1,33 @@
 #pragma once
 
-#include <QAbstractTableModel>
-#include <QColor>
+#include "board/grid/ItemGridModel.h"
 
-// What a message grid shows of its rows, asked while painting: the per-grid
-// half of a grid whose rows are messages rather than jobs or drivers.
-class DriverMessageCells {
-public:
-    virtual ~DriverMessageCells() = default;
-    virtual int columnCount() const = 0;
-    virtual QString heading(int column) const = 0;
-    virtual QString text(int row, int column) const = 0;
-    // The row's colour; invalid for the grid's own.
-    virtual QColor background(int row) const = 0;
-    virtual bool bold(int row) const = 0;
+struct TDriverQuery;
+
+// One row of a message grid, keyed by the message's place in its panel's
+// list (0 the first): the grid's rows are counted as the panel counts them.
+struct DriverMessageRow {
+    QString caption;
+    bool group = false;
+    int key = 0;
 };
+
+using DriverMessageCells = ItemCells<DriverMessageRow, TDriverQuery>;
+extern template class ItemCells<DriverMessageRow, TDriverQuery>;
+extern template class ItemGridModel<DriverMessageRow, TDriverQuery>;
 
 // A grid of messages whose row count the panel sets: rows kept in the panel
 // while it holds back its updates (a bulk refresh) are not rows yet. A change
-// of the count adds or takes rows at the end, as a grid whose row count is
-// set does, so the current row keeps its number; every shown row is asked
-// again.
-class DriverMessageModel : public QAbstractTableModel {
-    Q_OBJECT
+// of the count adds or takes rows at the end, so the current row keeps its
+// number; every shown row is asked again. The columns are the message
+// columns, their kinds the column numbers.
+class DriverMessageModel : public ItemGridModel<DriverMessageRow, TDriverQuery> {
 public:
-    // cells outlives the model.
-    explicit DriverMessageModel(const DriverMessageCells *cells, QObject *parent = nullptr);
+    // cells outlives the model; lookup gives the message at a place.
+    DriverMessageModel(const DriverMessageCells *cells, Lookup lookup, QObject *parent = nullptr);
 
     void setShownRows(int rows);
-    int shownRows() const { return m_rows; }
-    // Every row and the header asked again.
-    void repaintAll();
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-private:
-    const DriverMessageCells *m_cells;
-    int m_rows = 0;
+    int shownRows() const { return int(rows().size()); }
+    // Every row asked again.
+    void repaintAll() { allRowsChanged(); }
 };

@@ -1,5 +1,6 @@
 #include "drivers/Frames/TFrameAsset.h"
 
+#include "board/grid/GridDelegate.h"
 #include "drivers/AssetRules.h"
 #include "drivers/Frames/AssetGridModel.h"
 #include "drivers/Screens/TFJobAssetSearch.h"
@@ -18,10 +19,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScrollArea>
 #include <QSpinBox>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -31,56 +30,15 @@ namespace {
 
 const QColor AssetCream(255, 251, 240);
 const QColor AssetHeadingColour(166, 202, 240);
-const QColor AssetSelectedFill(0x3D, 0x95, 0xFF);
 constexpr int AssetTextMargin = 4;
 constexpr int AssetDefaultFontSize = 9;
 constexpr int AssetOptionsWidth = 150;
-
-// The grids' owner drawing: the asset's own colours or the grid's, the
-// selected row light blue while its grid has the keyboard, and a frame in
-// the shadow colour round the selected row.
-class AssetCellDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
-        const bool selected = option.state & QStyle::State_Selected;
-        const bool active = view && view->hasFocus();
-        const bool coloured = index.data(AssetGridModel::HasColourRole).toBool();
-        QColor fill = coloured ? index.data(Qt::BackgroundRole).value<QColor>() : AssetCream;
-        QColor text = coloured ? index.data(Qt::ForegroundRole).value<QColor>() : option.palette.color(QPalette::Text);
-        if (selected && active) {
-            fill = AssetSelectedFill;
-            text = option.palette.color(QPalette::WindowText);
-        }
-        painter->save();
-        painter->fillRect(option.rect, fill);
-        painter->setPen(text);
-        painter->setFont(option.font);
-        const QRect area = option.rect.adjusted(AssetTextMargin, 0, -2, 0);
-        painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                          option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, area.width()));
-        if (selected) {
-            const QRect r = option.rect.adjusted(0, 0, -1, -1);
-            painter->setPen(option.palette.color(QPalette::Dark));
-            painter->drawLine(r.topLeft(), r.topRight());
-            painter->drawLine(r.bottomLeft(), r.bottomRight());
-            if (index.column() == 0)
-                painter->drawLine(r.topLeft(), r.bottomLeft());
-            if (index.column() == index.model()->columnCount() - 1)
-                painter->drawLine(r.topRight(), r.bottomRight());
-        }
-        painter->restore();
-    }
-};
 
 QTableView *MakeAssetGrid(AssetGridModel *model, QWidget *parent)
 {
     auto *grid = new QTableView(parent);
     grid->setModel(model);
-    grid->setItemDelegate(new AssetCellDelegate(grid));
+    grid->setItemDelegate(new GridDelegate(grid));
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -1,6 +1,7 @@
 #include "drivers/Frames/TFrameDriverList.h"
 
 #include "board/BoardColours.h"
+#include "board/DriverServices.h"
 #include "board/TFZELDespatch.h"
 #include "board/TPanelFactory.h"
 #include "board/grid/GridView.h"
@@ -669,8 +670,8 @@ bool TFrameDriverList::Keypress(QChar &key, int &, Qt::KeyboardModifiers)
 {
     const int driver = FZELDespatch ? FZELDespatch->selectedDriver : 0;
     if (key == QLatin1Char('=')) {
-        if (driversHooks().ShowDriverDetails)
-            driversHooks().ShowDriverDetails(driver);
+        if (driverServices().ShowDriverDetails)
+            driverServices().ShowDriverDetails(driver);
         return true;
     }
     if (key == QLatin1Char('s') || key == QLatin1Char('S')) {
@@ -714,8 +715,8 @@ void TFrameDriverList::ClickDriver(int index, Qt::KeyboardModifiers mods)
         && dblClickDrTime.msecsTo(now) < 2000) {
         dblClickDrno.clear();
         dblClickDrTime = QDateTime();
-        if (driversHooks().ShowDriverDetails)
-            driversHooks().ShowDriverDetails(d->drNumber);
+        if (driverServices().ShowDriverDetails)
+            driverServices().ShowDriverDetails(d->drNumber);
     } else {
         dblClickDrno = number;
         dblClickDrTime = now;
@@ -730,8 +731,8 @@ void TFrameDriverList::DoubleClickDriver(int index)
         return;
     selected = index;
     repaintViews();
-    if (driversHooks().ShowDriverDetails)
-        driversHooks().ShowDriverDetails(d->drNumber);
+    if (driverServices().ShowDriverDetails)
+        driverServices().ShowDriverDetails(d->drNumber);
 }
 
 // ---- allocation ---------------------------------------------------------------------------------

@@ -2,8 +2,8 @@
 
 #include "board/TFZELDespatch.h"
 #include "board/TPanelFactory.h"
+#include "board/grid/GridDelegate.h"
 #include "drivers/DriverMessageRequests.h"
-#include "drivers/Frames/DriverMessageDelegate.h"
 #include "drivers/Frames/DriverMessageList.h"
 #include "drivers/Frames/DriverMessageModel.h"
 #include "drivers/Screens/TFAcceptReject.h"
@@ -28,15 +28,29 @@
 #include <QTimer>
 #include <QToolButton>
 
-// The grid's texts, colours and weights of the panel's shown messages.
+// The grid's texts, colours and weights of the panel's shown messages: one
+// colour per row, its kind's, or while the grid has the main window's
+// keyboard the selected row's blue with yellow text; a selected row framed.
 class DriverMessagePanelCells : public DriverMessageCells {
 public:
     explicit DriverMessagePanelCells(const TFrameMessageList *panel) : m_panel(panel) {}
-    int columnCount() const override { return drivermessages::ColumnCount; }
-    QString heading(int column) const override { return drivermessages::Heading(column); }
-    QString text(int row, int column) const override { return m_panel->cellText(row + 1, column); }
-    QColor background(int row) const override { return m_panel->rowColour(row + 1); }
-    bool bold(int row) const override { return m_panel->rowBold(row + 1); }
+    QString heading(int kind) const override { return drivermessages::Heading(kind); }
+    QString text(const DriverMessageRow &row, const TDriverQuery &, int kind) const override
+    {
+        return m_panel->cellText(row.key + 1, kind);
+    }
+    CellStyle style(const DriverMessageRow &row, const TDriverQuery &, int) const override
+    {
+        CellStyle s;
+        s.background = m_panel->rowColour(row.key + 1);
+        s.bold = m_panel->rowBold(row.key + 1);
+        return s;
+    }
+    QColor selectedBackground() const override { return QColor(0x3D, 0x95, 0xFF); }
+    QColor selectedForeground() const override { return Qt::yellow; }
+    bool highlightSelection(bool) const override { return m_panel->gridIsActiveControl(); }
+    bool frameSelection() const override { return true; }
+    bool headingsInGridFont() const override { return true; }
 
 private:
     const TFrameMessageList *m_panel;
@@ -122,6 +136,8 @@ TFrameMessageList::TFrameMessageList(QWidget *parent) : TPanelBase(parent)
 
 TFrameMessageList::~TFrameMessageList()
 {
+    // The grid still asks the cells while it closes, and the cells go first.
+    Grid->setModel(nullptr);
     DriverMessageListFrames().removeAll(QPointer<TFrameMessageList>(this));
     DriverMessageListFrames().removeAll(QPointer<TFrameMessageList>());
 }
@@ -150,9 +166,9 @@ void TFrameMessageList::buildWidgets()
 
     Grid = new MessageGridView(this);
     Grid->setObjectName(QStringLiteral("MessageGrid"));
-    m_model = new DriverMessageModel(m_cells.get(), this);
+    m_model = new DriverMessageModel(m_cells.get(), [this](const int &place) { return messageAt(place + 1); }, this);
     Grid->setModel(m_model);
-    Grid->setItemDelegate(new DriverMessageDelegate([this] { return gridIsActiveControl(); }, Grid));
+    Grid->setItemDelegate(new GridDelegate(Grid));
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -1,15 +1,24 @@
 #pragma once
 
+#include "board/grid/ItemGridModel.h"
 #include "drivers/DeviceAccessRules.h"
-
-#include <QAbstractTableModel>
 
 #include <vector>
 
+// One row of a device grid, keyed by the device's place in the tab's list.
+struct DeviceRow {
+    QString caption;
+    bool group = false;
+    int key = 0;
+};
+
+extern template class ItemCells<DeviceRow, TDevice>;
+extern template class ItemGridModel<DeviceRow, TDevice>;
+
 // One device tab's grid: the rows are the tab's list as the window holds it,
-// the texts those of the tab's columns. Reset whenever the list changes.
-class DeviceGridModel : public QAbstractTableModel {
-    Q_OBJECT
+// the texts those of the tab's columns (their kinds the column numbers).
+// Shown again whole whenever the list changes.
+class DeviceGridModel : public ItemGridModel<DeviceRow, TDevice> {
 public:
     DeviceGridModel(deviceaccess::Tab tab, QObject *parent = nullptr);
 
@@ -18,13 +27,7 @@ public:
     void redisplay();
     deviceaccess::Tab tab() const { return m_tab; }
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
 private:
     deviceaccess::Tab m_tab;
-    QStringList m_titles;
-    const std::vector<TDevice> *m_rows = nullptr;
+    const std::vector<TDevice> *m_devices = nullptr;
 };

@@ -30,12 +30,14 @@ constexpr AcceptRejectQuick kAcceptRejectQuick[] = {
     {Qt::Key_F4, "F4: Continue to ...", "Continue to ... "},
 };
 
-bool RunAcceptReject(int drno, QPoint at, const QString &request)
+bool RunAcceptReject(int drno, QPoint at, const QString &request, bool *answered = nullptr)
 {
     TFAcceptReject form(drno, request);
     form.adjustSize();
     form.move(KeepOnMonitor(at, form.frameGeometry().size(), false));
     form.exec();
+    if (answered)
+        *answered = form.answered;
     return form.accepted;
 }
 
@@ -122,6 +124,7 @@ void TFAcceptReject::AcceptClick()
 {
     if (!answer(QStringLiteral("!accept!")))
         return;
+    answered = true;
     accepted = true;
     accept();
 }
@@ -130,6 +133,7 @@ void TFAcceptReject::RejectClick()
 {
     if (!answer(QStringLiteral("!reject!")))
         return;
+    answered = true;
     accepted = false;
     reject();
 }
@@ -139,8 +143,8 @@ bool AcceptRejectDriverHandler(const TDriverQuery &message, QPoint at, const QSt
     return RunAcceptReject(message.drno, at, request);
 }
 
-bool AcceptRejectDriverQueryHandler(const query::TQuery &raised, QPoint at, const QString &request)
+bool AcceptRejectDriverQueryHandler(const query::TQuery &raised, QPoint at, const QString &request, bool *answered)
 {
     const query::TQuery copy = raised;
-    return RunAcceptReject(copy.dno, at, request);
+    return RunAcceptReject(copy.dno, at, request, answered);
 }

@@ -24,6 +24,8 @@ public:
 
     int currentDriver = -1;
     bool accepted = false;
+    // Accepted or rejected, rather than closed by the window's frame.
+    bool answered = false;
 
     QLabel *DriverNumber = nullptr;
     QLabel *DriverName = nullptr;
@@ -46,4 +48,7 @@ private:
 // true when accepted.
 bool AcceptRejectDriverHandler(const TDriverQuery &message, QPoint at, const QString &request);
 // The same for a query a driver raised (its driver is dno); works on a copy.
-bool AcceptRejectDriverQueryHandler(const query::TQuery &raised, QPoint at, const QString &request);
+// answered, when given, tells whether the despatcher accepted or rejected
+// rather than closing the window.
+bool AcceptRejectDriverQueryHandler(const query::TQuery &raised, QPoint at, const QString &request,
+                                    bool *answered = nullptr);

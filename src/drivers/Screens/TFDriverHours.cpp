@@ -3,7 +3,7 @@
 #include "board/DriverServices.h"
 #include "board/Frames/AllocatedHooks.h"
 #include "board/TFZELDespatch.h"
-#include "drivers/Screens/HoursBoardDelegate.h"
+#include "board/grid/GridDelegate.h"
 #include "drivers/Screens/HoursBoardModel.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
@@ -62,11 +62,12 @@ TFDriverHours::TFDriverHours(QWidget *parent) : QWidget(parent, Qt::Window)
     VehicleFilter = new QPushButton(QStringLiteral("Vehicle Filter"), this);
     VehicleMenu = new QMenu(this);
 
-    model = new HoursBoardModel(this);
+    m_cells = std::make_unique<HoursBoardCells>([this] { return MaxHours->value(); },
+                                                [this] { return WarnHours->value(); });
+    model = new HoursBoardModel(m_cells.get(), this);
     grid = new QTableView(this);
     grid->setModel(model);
-    grid->setItemDelegate(new HoursBoardDelegate([this] { return MaxHours->value(); },
-                                                 [this] { return WarnHours->value(); }, grid));
+    grid->setItemDelegate(new GridDelegate(grid));
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -81,7 +82,7 @@ TFDriverHours::TFDriverHours(QWidget *parent) : QWidget(parent, Qt::Window)
                        "border-top: 1px solid white; border-left: 1px solid white; "
                        "border-right: 1px solid palette(dark); border-bottom: 1px solid palette(dark); }"));
     QPalette cream = grid->palette();
-    cream.setColor(QPalette::Base, HoursBoardDelegate::cream());
+    cream.setColor(QPalette::Base, QColor(0xFF, 0xFB, 0xF0));
     grid->setPalette(cream);
     for (int c = 0; c < hoursboard::ColumnCount; ++c)
         grid->setColumnWidth(c, hoursboard::ColumnWidth(c));
@@ -119,7 +120,11 @@ TFDriverHours::TFDriverHours(QWidget *parent) : QWidget(parent, Qt::Window)
     resize(820, 460);
 }
 
-TFDriverHours::~TFDriverHours() = default;
+TFDriverHours::~TFDriverHours()
+{
+    // The grid still asks the cells while it closes, and the cells go first.
+    grid->setModel(nullptr);
+}
 
 hoursboard::SortOrder TFDriverHours::sortOrder() const
 {
@@ -128,7 +133,7 @@ hoursboard::SortOrder TFDriverHours::sortOrder() const
 
 const std::vector<TDriverHours> &TFDriverHours::drivers() const
 {
-    return model->rows();
+    return model->hours();
 }
 
 void TFDriverHours::showEvent(QShowEvent *event)
@@ -164,15 +169,15 @@ void TFDriverHours::RecalcDriverHours()
     if (dlHandler)
         for (const auto &d : dlHandler->driverList())
             list.push_back(d.get());
-    const int selected = grid->currentIndex().isValid() ? model->rows()[size_t(grid->currentIndex().row())].drno : 0;
-    model->setRows(hoursboard::BuildRows(
+    const int selected = grid->currentIndex().isValid() ? model->hours()[size_t(grid->currentIndex().row())].drno : 0;
+    model->setHours(hoursboard::BuildRows(
         list,
         [](int drno) { return drno >= 0 && drno <= MaxDriverNumber ? driverCounterStart[size_t(drno)] : QDateTime(); },
         __global_vehicles, selectedVehicle,
         [](int drno) { return !FZELDespatch || FZELDespatch->DriverVisible(drno); }, sortOrder()));
     // The despatcher's row stays chosen across the recount.
-    for (size_t i = 0; i < model->rows().size(); ++i)
-        if (selected && model->rows()[i].drno == selected)
+    for (size_t i = 0; i < model->hours().size(); ++i)
+        if (selected && model->hours()[i].drno == selected)
             grid->setCurrentIndex(model->index(int(i), 0));
     if (m_timerOn)
         timer->start();
@@ -203,14 +208,14 @@ void TFDriverHours::ToggleVehicle(int i)
 
 void TFDriverHours::RowClicked(int row)
 {
-    if (row >= 0 && row < int(model->rows().size()) && FZELDespatch)
-        FZELDespatch->SelectDriver(model->rows()[size_t(row)].drno);
+    if (row >= 0 && row < int(model->hours().size()) && FZELDespatch)
+        FZELDespatch->SelectDriver(model->hours()[size_t(row)].drno);
 }
 
 void TFDriverHours::RowDoubleClicked(int row)
 {
-    if (row >= 0 && row < int(model->rows().size()) && driverServices().ShowDriverDetails)
-        driverServices().ShowDriverDetails(model->rows()[size_t(row)].drno);
+    if (row >= 0 && row < int(model->hours().size()) && driverServices().ShowDriverDetails)
+        driverServices().ShowDriverDetails(model->hours()[size_t(row)].drno);
 }
 
 void ShowDriverHoursGraph()

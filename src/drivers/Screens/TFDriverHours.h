@@ -5,8 +5,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
+class HoursBoardCells;
 class HoursBoardModel;
 class QComboBox;
 class QMenu;
@@ -52,6 +54,7 @@ protected:
 private:
     void readVehicleFlags();
 
+    std::unique_ptr<HoursBoardCells> m_cells;
     bool m_timerOn = false; // from the first showing on
 };
 

@@ -14,6 +14,7 @@
 #include "worklists/Frames/QueryColourBox.h"
 #include "worklists/QueryDriverHooks.h"
 #include "worklists/QueryFeed.h"
+#include "worklists/QueryGridModel.h"
 #include "worklists/QueryRequests.h"
 #include "worklists/Screens/TFQueryHandleNotify.h"
 #include "worklists/Screens/TFQueryHandler.h"
@@ -26,10 +27,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QSpinBox>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -43,40 +42,6 @@ constexpr int QueriesTextColour = 0x000000;
 constexpr int QueriesSlideStep = 40;
 constexpr int QueriesColumnWidths[qcCount] = {63, 39, 43, 45, 471};
 
-// The party colours, grid colours and highlights; the selected row of the
-// grid holding the main window's keyboard in blue and yellow, every selected
-// row outlined.
-class QueriesDelegate : public QStyledItemDelegate {
-public:
-    QueriesDelegate(const TFrameQueries &panel, QObject *parent) : QStyledItemDelegate(parent), m_panel(panel) {}
-
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const query::TQuery *q = m_panel.record(index.row());
-        if (!q)
-            return;
-        const bool selected = option.state & QStyle::State_Selected;
-        const QueryRowColours c = QueryRowColour(*q, m_panel.look(), selected && m_panel.gridIsActive());
-        const QRect cell = option.rect;
-        p->save();
-        p->fillRect(cell, QueryColour(c.background));
-        PaintQueryCellText(*p, cell, index.data().toString(), option.font, QueryColour(c.text));
-        if (selected) {
-            p->setPen(option.palette.color(QPalette::Dark));
-            p->drawLine(cell.topLeft(), cell.topRight());
-            p->drawLine(cell.bottomLeft(), cell.bottomRight());
-            if (index.column() == 0)
-                p->drawLine(cell.topLeft(), cell.bottomLeft());
-            if (index.column() == qcCount - 1)
-                p->drawLine(cell.topRight(), cell.bottomRight());
-        }
-        p->restore();
-    }
-
-private:
-    const TFrameQueries &m_panel;
-};
-
 QCheckBox *QueriesCheck(const QString &text, QWidget *parent, QVBoxLayout *into)
 {
     auto *c = new QCheckBox(text, parent);
@@ -85,6 +50,34 @@ QCheckBox *QueriesCheck(const QString &text, QWidget *parent, QVBoxLayout *into)
 }
 
 }
+
+// The party colours, grid colours and highlights of the panel's options; the
+// selected row of the grid holding the main window's keyboard in blue and
+// yellow, every selected row outlined.
+class QueriesPanelCells : public ItemCells<QueryRow, query::TQuery> {
+public:
+    explicit QueriesPanelCells(const TFrameQueries &panel) : m_panel(panel) {}
+    QString heading(int kind) const override { return QueryColumnHeading(kind); }
+    bool headingsInGridFont() const override { return true; }
+    QString text(const QueryRow &, const query::TQuery &q, int kind) const override
+    {
+        return MessageGetText(kind, q, GetTimeNow());
+    }
+    CellStyle style(const QueryRow &, const query::TQuery &q, int) const override
+    {
+        const QueryRowColours c = QueryRowColour(q, m_panel.look(), false);
+        return {QueryColour(c.background), QueryColour(c.text)};
+    }
+    QColor selectedBackground() const override { return QueryColour(selected().background); }
+    QColor selectedForeground() const override { return QueryColour(selected().text); }
+    bool highlightSelection(bool) const override { return m_panel.gridIsActive(); }
+    bool frameSelection() const override { return true; }
+
+private:
+    static QueryRowColours selected() { return QueryRowColour(query::TQuery(), QueryLook(), true); }
+
+    const TFrameQueries &m_panel;
+};
 
 void TFrameQueries::Install()
 {
@@ -167,9 +160,9 @@ TFrameQueries::TFrameQueries(QWidget *parent) : TPanelBase(parent)
 
     MessageList = new QTableView(this);
     SetUpQueryGrid(MessageList, QueriesDesignSize * 2);
-    m_model = new QueryGridModel(*this, this);
+    m_cells = std::make_unique<QueriesPanelCells>(*this);
+    m_model = new QueryGridModel(m_cells.get(), [this](const int &id) { return record(m_model->rowOf(id)); }, this);
     MessageList->setModel(m_model);
-    MessageList->setItemDelegate(new QueriesDelegate(*this, MessageList));
     for (int c = 0; c < qcCount; ++c)
         MessageList->setColumnWidth(c, QueriesColumnWidths[c]);
     MessageList->installEventFilter(this);
@@ -208,6 +201,8 @@ TFrameQueries::TFrameQueries(QWidget *parent) : TPanelBase(parent)
 
 TFrameQueries::~TFrameQueries()
 {
+    // The grid still asks the cells while it closes, and the cells go first.
+    MessageList->setModel(nullptr);
     std::erase(QueryListFrames, this);
     if (m_drivers && m_drivers == dlHandler)
         m_drivers->RemoveDriverListHandler(m_driverListener);
@@ -359,7 +354,7 @@ void TFrameQueries::UpdateGrid()
     std::stable_sort(mymessages.begin(), mymessages.end(), [recent](const query::TQuery *a, const query::TQuery *b) {
         return recent ? SortQueriesRecent(*a, *b) : SortQueries(*a, *b);
     });
-    m_model->reload();
+    m_model->setQueries(mymessages);
     if (selectedId >= 0)
         selectRow(rowOf(selectedId));
 }
@@ -392,10 +387,7 @@ const query::TQuery *TFrameQueries::selectedRecord() const { return record(selec
 
 int TFrameQueries::rowOf(int id) const
 {
-    for (int r = 0; r < int(mymessages.size()); ++r)
-        if (mymessages[size_t(r)]->id == id)
-            return r;
-    return -1;
+    return m_model->rowOf(id);
 }
 
 void TFrameQueries::selectRow(int row)
@@ -411,12 +403,6 @@ void TFrameQueries::selectRow(int row)
 bool TFrameQueries::gridIsActive() const
 {
     return FZELDespatch && MessageList->window() == FZELDespatch && FZELDespatch->focusWidget() == MessageList;
-}
-
-QString TFrameQueries::queryCellText(int row, int column) const
-{
-    const query::TQuery *q = record(row);
-    return q ? MessageGetText(column, *q, GetTimeNow()) : QString();
 }
 
 void TFrameQueries::noteSelection()

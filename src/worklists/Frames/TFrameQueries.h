@@ -2,11 +2,11 @@
 
 #include "board/TPanelBase.h"
 #include "jobs/TDriverListHandler.h"
-#include "worklists/QueryGridModel.h"
 #include "worklists/QueryRules.h"
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -17,6 +17,8 @@ class QSpinBox;
 class QTableView;
 class QToolButton;
 class QueryColourBox;
+class QueryGridModel;
+class QueriesPanelCells;
 namespace query {
 class TQuery;
 }
@@ -27,7 +29,7 @@ class TQuery;
 // user and per panel. A click previews a query and points the other panels
 // at its driver and job, a double-click opens the window for its kind, and
 // the Delete key deletes it within the site's rules.
-class TFrameQueries : public TPanelBase, public QueryRowSource {
+class TFrameQueries : public TPanelBase {
     Q_OBJECT
 public:
     explicit TFrameQueries(QWidget *parent = nullptr);
@@ -76,12 +78,6 @@ public:
     void PreviewClick();
     void SelectSoundFile(QLineEdit *path, QString &variable);
 
-    // QueryRowSource
-    int queryRowCount() const override { return int(mymessages.size()); }
-    int queryColumnCount() const override { return qcCount; }
-    QString queryHeading(int column) const override { return QueryColumnHeading(column); }
-    QString queryCellText(int row, int column) const override;
-
     std::vector<query::TQuery *> mymessages;
     int currentSelectedID = -1;
     bool manualUpdate = false;
@@ -126,6 +122,7 @@ private:
     // Driver changes come in bursts: one rebuild after them.
     void scheduleUpdate();
 
+    std::unique_ptr<QueriesPanelCells> m_cells;
     QueryGridModel *m_model = nullptr;
     TDriverListHandler *m_drivers = nullptr;
     TDriverListHandler::ListenerId m_driverListener = 0;

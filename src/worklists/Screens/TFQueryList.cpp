@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -22,66 +21,38 @@ constexpr int QueryThreadRowHeight = 18;
 constexpr int QueryThreadGridColour = 0xF0FBFF;   // cream
 constexpr int QueryThreadOpenedColour = 0xDFF7FF; // red 255, green 247, blue 223
 
-class QueryThreadRows : public QueryRowSource {
+}
+
+// Headings across the row in bold over a rule, lines on one line on cream,
+// an opened line word-wrapped over its whole height on its own colour.
+class QueryThreadCells : public ItemCells<QueryThreadRow, QueryList::TQuery> {
 public:
-    explicit QueryThreadRows(const std::vector<QueryList::TQuery> &rows) : m_rows(rows) {}
-    int queryRowCount() const override { return int(m_rows.size()); }
-    int queryColumnCount() const override { return qtCount; }
-    QString queryHeading(int column) const override { return QueryThreadHeading(column); }
-    QString queryCellText(int row, int column) const override
+    explicit QueryThreadCells(const TFQueryList &window) : m_window(window) {}
+    QString heading(int kind) const override { return QueryThreadHeading(kind); }
+    bool headingsInGridFont() const override { return true; }
+    CellStyle groupStyle() const override { return {QueryColour(QueryThreadGridColour), Qt::black}; }
+    // A click opens a line rather than choosing it.
+    bool highlightSelection(bool) const override { return false; }
+    QString text(const QueryThreadRow &, const QueryList::TQuery &r, int kind) const override
     {
-        return GetQueryText(column, m_rows[size_t(row)], GetTimeNow(), __global_usa);
+        return GetQueryText(kind, r, GetTimeNow(), __global_usa);
     }
-
-private:
-    const std::vector<QueryList::TQuery> &m_rows;
-};
-
-// Headings across the row in bold over a rule, lines on one line, an opened
-// line word-wrapped over its whole height.
-class QueryThreadDelegate : public QStyledItemDelegate {
-public:
-    QueryThreadDelegate(const TFQueryList &window, QObject *parent) : QStyledItemDelegate(parent), m_window(window) {}
-
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    int expandedHeight() const override { return m_window.JobExpandedHeight; }
+    void paintExpanded(QPainter &p, const ExpandedCell &e, const QueryThreadRow &row, const QueryList::TQuery &r,
+                       int kind) const override
     {
-        const int row = index.row();
-        if (row < 0 || row >= int(m_window.QueryList.size()))
-            return;
-        const QueryList::TQuery &r = m_window.QueryList[size_t(row)];
-        const QRect cell = option.rect;
-        const QColor grid = QueryColour(QueryThreadGridColour);
-        p->save();
-        if (r.heading) {
-            p->fillRect(cell, grid);
-            QFont bold = option.font;
-            bold.setBold(true);
-            PaintQueryCellText(*p, cell, index.data().toString(), bold, Qt::black);
-            p->setPen(Qt::black);
-            const int y = cell.bottom() - 3;
-            p->drawLine(cell.left() + 4, y, cell.right(), y);
-        } else if (cell.height() == m_window.JobExpandedHeight) {
-            const bool selected = option.state & QStyle::State_Selected;
-            p->fillRect(cell, selected ? QueryColour(QueryThreadOpenedColour) : grid);
-            p->setFont(option.font);
-            p->setPen(Qt::black);
-            const QRect text = cell.adjusted(4, 1, -2, -1);
-            const QString wrapped = index.data().toString().replace(QLatin1Char('\r'), QLatin1Char('\n'));
-            p->drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                        QFontMetrics(option.font).elidedText(wrapped, Qt::ElideRight, text.width() * (text.height() / 14)));
-        } else {
-            p->fillRect(cell, grid);
-            PaintQueryCellText(*p, QRect(cell.left(), cell.top(), cell.width(), QueryThreadRowHeight),
-                               index.data().toString(), option.font, Qt::black);
-        }
-        p->restore();
+        p.fillRect(e.cell, QueryColour(e.selected ? QueryThreadOpenedColour : QueryThreadGridColour));
+        p.setFont(e.font);
+        p.setPen(Qt::black);
+        const QRect text = e.cell.adjusted(4, 1, -2, -1);
+        const QString wrapped = this->text(row, r, kind).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        p.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                   QFontMetrics(e.font).elidedText(wrapped, Qt::ElideRight, text.width() * (text.height() / 14)));
     }
 
 private:
     const TFQueryList &m_window;
 };
-
-}
 
 TFQueryList::TFQueryList(QWidget *parent) : QDialog(parent)
 {
@@ -92,10 +63,12 @@ TFQueryList::TFQueryList(QWidget *parent) : QDialog(parent)
 
     Grid = new QTableView(this);
     SetUpQueryGrid(Grid, QueryThreadRowHeight);
-    m_rows = std::make_unique<QueryThreadRows>(QueryList);
-    m_model = new QueryGridModel(*m_rows, this);
+    m_cells = std::make_unique<QueryThreadCells>(*this);
+    m_model = new QueryThreadModel(
+        m_cells.get(),
+        [this](const int &place) { return place >= 0 && place < int(QueryList.size()) ? &QueryList[size_t(place)] : nullptr; },
+        this);
     Grid->setModel(m_model);
-    Grid->setItemDelegate(new QueryThreadDelegate(*this, Grid));
     QPalette gp = Grid->palette();
     gp.setColor(QPalette::Base, QueryColour(QueryThreadGridColour));
     Grid->setPalette(gp);
@@ -119,7 +92,11 @@ TFQueryList::TFQueryList(QWidget *parent) : QDialog(parent)
     connect(Grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { fitColumns(); });
 }
 
-TFQueryList::~TFQueryList() = default;
+TFQueryList::~TFQueryList()
+{
+    // The grid still asks the cells while it closes, and the cells go first.
+    Grid->setModel(nullptr);
+}
 
 void TFQueryList::LoadQueries(int book_, const QDate &bday_)
 {
@@ -129,7 +106,7 @@ void TFQueryList::LoadQueries(int book_, const QDate &bday_)
     QueryList.clear();
     if (const std::optional<std::vector<query::TQuery>> lines = RequestQueryHistory(book, bday, -1))
         QueryList = BuildQueryThreads(*lines, GetTimeNow(), __global_usa);
-    m_model->reload();
+    m_model->setThreads(QueryList);
     Grid->clearSpans();
     for (int r = 0; r < int(QueryList.size()); ++r)
         if (QueryList[size_t(r)].heading)

@@ -10,8 +10,8 @@
 
 class QPushButton;
 class QTableView;
-class QueryGridModel;
-class QueryRowSource;
+class QueryThreadCells;
+class QueryThreadModel;
 
 // "Queries For Job": every query thread of one job, newest first, each under
 // a heading naming who opened it and when. A click opens a line to show its
@@ -42,8 +42,8 @@ protected:
 private:
     // The last column takes what the others leave of the grid's width.
     void fitColumns();
-    std::unique_ptr<QueryRowSource> m_rows;
-    QueryGridModel *m_model = nullptr;
+    std::unique_ptr<QueryThreadCells> m_cells;
+    QueryThreadModel *m_model = nullptr;
 };
 
 // Shows the job's threads at (x, y), kept above the bottom of the screen.
