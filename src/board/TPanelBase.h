@@ -54,6 +54,12 @@ public:
     virtual FocusRole focusRole() const { return FocusRole::None; }
     virtual void FocusMe() {}
 
+    // Opens a closed options panel to openWidth, or closes an open one (also
+    // one still sliding), sliding it with an animation; closed runs once it
+    // has closed. True when this slide closes it. Windows with an options
+    // panel of their own slide it the same way.
+    static bool slideOptionsPanel(QWidget *panel, int openWidth, std::function<void()> closed = {});
+
     // The register entry whose every slot calls these functions on the panel.
     static TCallbackRegister Callbacks();
     // A panel kind that makes a Panel(parent).
@@ -90,10 +96,6 @@ protected:
     HeadingBar makeHeadingBar(const QString &text, const QColor &colour, bool bold);
     // The sunken box that echoes a typed driver number.
     QLabel *makeEntryBox(QWidget *parent);
-    // Opens a closed options panel to openWidth, or closes an open one (also
-    // one still sliding), sliding it with an animation; closed runs once it
-    // has closed. True when this slide closes it.
-    static bool slideOptionsPanel(QWidget *panel, int openWidth, std::function<void()> closed = {});
     // An options panel whose rows scroll when the panel is lower than they
     // need, instead of being squeezed over one another. Its rows go into a
     // layout set on optionsBody(panel).

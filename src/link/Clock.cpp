@@ -12,6 +12,11 @@ QDateTime LocalNow()
     return QDateTime::currentDateTime().addMSecs(g_offsetMs.load(std::memory_order_relaxed));
 }
 
+qint64 LocalNowMSecs()
+{
+    return QDateTime::currentMSecsSinceEpoch() + g_offsetMs.load(std::memory_order_relaxed);
+}
+
 QDate LocalToday()
 {
     return LocalNow().date();

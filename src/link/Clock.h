@@ -11,6 +11,9 @@
 
 QDateTime LocalNow();
 QDate LocalToday();
+// LocalNow as milliseconds since the epoch, read without the time zone (so
+// without the C library's time-zone state, which other threads change).
+qint64 LocalNowMSecs();
 
 // From now on the clock reads t, running on from there; an invalid t puts it
 // back to the real clock.

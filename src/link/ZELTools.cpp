@@ -92,6 +92,11 @@ QDateTime GetTimeNow()
     return LocalNow().addMSecs(skew);
 }
 
+qint64 GetTimeNowMSecs()
+{
+    return LocalNowMSecs() + std::atomic_ref<qint64>(__global_clock_skew_ms).load(std::memory_order_relaxed);
+}
+
 QDateTime GetNowTime()
 {
     return GetTimeNow();

@@ -26,6 +26,8 @@ extern bool PrefTimesDotIsColon; // in GetMinutes 1.30 is 1 hour 30, else 1.3 ho
 // Server clock: the local clock plus __global_clock_skew_ms. Safe to call
 // from any thread.
 QDateTime GetTimeNow();
+// The same as milliseconds since the epoch, read without the time zone.
+qint64 GetTimeNowMSecs();
 QDateTime GetNowTime();
 // Writes __global_clock_skew_ms so that other threads read it whole.
 void SetClockSkew(qint64 serverMinusLocalMs);

@@ -134,10 +134,7 @@ namespace corvane::test {
 // that gets filled comes off this list; the wiring tests say which.
 inline std::vector<std::string> UnbuiltHooks()
 {
-    return {
-        // The late-jobs window.
-        "WorkListServices.ShowLateJobsWindow",
-    };
+    return {};
 }
 
 }

@@ -6,6 +6,7 @@
 #include "devserver/DriverDetailsServer.h"
 #include "devserver/ManifestPlanningServer.h"
 #include "devserver/RunSheetServer.h"
+#include "devserver/StopSequenceServer.h"
 #include "link/JobDay.h"
 #include "devserver/AssetServer.h"
 #include "devserver/BoardServer.h"
@@ -205,6 +206,10 @@ bool DevSite::start(const DevSiteOptions &options, QString *error)
     m_heading->install(*m_server);
     m_splits = std::make_unique<SplitServer>();
     m_splits->install(*m_server);
+    // The drivers' stop sequences as their devices hold them, and their re-ordering.
+    m_sequences = std::make_unique<StopSequenceServer>(*m_lists, *m_despatchLists);
+    m_sequences->seed();
+    m_sequences->install(*m_server);
     // Some allocated jobs wait for the despatcher's check.
     m_settings = std::make_unique<SettingsServer>(m_lists.get());
     m_settings->flagForChecking(9);

@@ -39,6 +39,7 @@ class RefDataServer;
 class RunSheetServer;
 class SettingsServer;
 class SplitServer;
+class StopSequenceServer;
 class TrailDayServer;
 class TrailServer;
 class UpdateHttpServer;
@@ -118,6 +119,7 @@ private:
     std::unique_ptr<ActionServer> m_actions;
     std::unique_ptr<HeadingServer> m_heading;
     std::unique_ptr<SplitServer> m_splits;
+    std::unique_ptr<StopSequenceServer> m_sequences;
     std::unique_ptr<SettingsServer> m_settings;
     std::unique_ptr<AllocatedListsServer> m_allocatedLists;
     std::unique_ptr<DriverListServer> m_zoneLists;

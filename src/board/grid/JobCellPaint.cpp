@@ -132,9 +132,6 @@ CellStyle HeadingStyle()
     return s;
 }
 
-namespace {
-
-// Small stand-in pictures of the contact and job marks.
 void DrawMark(QPainter &p, int x, int y, const QColor &c, QChar letter)
 {
     const QRect r(x, y, 14, 12);
@@ -147,8 +144,6 @@ void DrawMark(QPainter &p, int x, int y, const QColor &c, QChar letter)
     f.setBold(true);
     p.setFont(f);
     p.drawText(r, Qt::AlignCenter, QString(letter));
-}
-
 }
 
 void PaintMarks(QPainter &p, const QRect &cell, int top, const TListJob &j, int kind, const MarkColumns &columns,

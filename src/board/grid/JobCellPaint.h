@@ -48,6 +48,10 @@ QStringList AddressBlock(const TListJob &job, bool to);
 // The grids' sky-blue column headings.
 CellStyle HeadingStyle();
 
+// A small stand-in picture of a contact or job mark: the letter on a
+// rounded box of c, 14 by 12 pixels with its top-left at (x, y).
+void DrawMark(QPainter &p, int x, int y, const QColor &c, QChar letter);
+
 // The columns of a grid that carry the job marks, and how far apart the
 // contact marks stand.
 struct MarkColumns {
