@@ -11,6 +11,7 @@
 #include "jobs/TZELJob.h"
 #include "jobs/TdriverDetails.h"
 #include "link/JobDay.h"
+#include "link/LayoutOptions.h"
 #include "link/Preferences.h"
 #include "link/TDListComms.h"
 #include "link/ZELTools.h"
