@@ -12,45 +12,37 @@
 #include "platform/WebPage.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
+#include <QPropertyAnimation>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <algorithm>
+
 void TframeJobDetails::slideWidth(QWidget *w, int target, int step)
 {
-    int width = w->width();
-    if (w->maximumWidth() < width)
-        width = w->maximumWidth();
-    if (width < target) {
-        while (width < target) {
-            w->setFixedWidth(width);
-            QCoreApplication::processEvents();
-            width += step;
-        }
-    } else {
-        while (width > target) {
-            w->setFixedWidth(qMax(width, 0));
-            QCoreApplication::processEvents();
-            width -= step;
-        }
+    auto *slide = w->findChild<QPropertyAnimation *>(QStringLiteral("widthSlide"), Qt::FindDirectChildrenOnly);
+    if (!slide) {
+        // The animation moves the maximum width; the minimum follows, so the
+        // pane has exactly that width at every step.
+        slide = new QPropertyAnimation(w, QByteArrayLiteral("maximumWidth"), w);
+        slide->setObjectName(QStringLiteral("widthSlide"));
+        connect(slide, &QVariantAnimation::valueChanged, w, [w](const QVariant &v) { w->setMinimumWidth(v.toInt()); });
     }
-    w->setFixedWidth(target);
-    QCoreApplication::processEvents();
+    slide->stop();
+    const int from = std::min(w->width(), w->maximumWidth());
+    // One step a frame, as the slide always went.
+    slide->setDuration(std::max(1, std::abs(target - from) / std::max(1, step)) * 16);
+    slide->setStartValue(from);
+    slide->setEndValue(target);
+    slide->start();
 }
 
 void TframeJobDetails::SpeedButton2Click()
 {
-    const int book = currentBook;
-    const QDate day = currentBDay;
-    const QString kept = sl.join(QLatin1Char('\n'));
-    SetContent(QString());
     const bool open = OptionsPanel->maximumWidth() > 0 && OptionsPanel->width() > 0;
     SpeedButton2->setChecked(!open);
     slideWidth(OptionsPanel, open ? 0 : OptionsPanelWidth, 40);
-    SetContent(kept);
-    currentBDay = day;
-    currentBook = book;
     Edit2->setDate(LocalToday());
 }
 
