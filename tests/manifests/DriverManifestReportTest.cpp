@@ -1,5 +1,6 @@
 // The driver manifest: the order of its lines, what each says, the totals,
 // its heading, and the pages it prints with barcodes from the server.
+#include "JobBooks.h"
 #include "manifests/DriverManifestReportRules.h"
 #include "manifests/Reports/DriverManifestReport.h"
 
@@ -41,13 +42,7 @@ TListJob BayJob(int book, const QString &bay, int drno = 42)
     return j;
 }
 
-QList<int> Books(const std::vector<TListJob> &jobs)
-{
-    QList<int> out;
-    for (const TListJob &j : jobs)
-        out << j.book;
-    return out;
-}
+using corvane::test::Books;
 
 TEST(DriverManifest, LinesGoByBayWithoutCaseThenByJobNumber)
 {

@@ -1,6 +1,7 @@
 // The printed manifest: where the stops go among the jobs, what each block
 // says, the distances between stops, the shading and the totals, and the
 // pages it prints on.
+#include "JobBooks.h"
 #include "manifests/ManifestReportRules.h"
 #include "manifests/Reports/ManifestReport.h"
 
@@ -73,13 +74,7 @@ TListJob WindowJob(int book, int window, bool stop = false)
     return j;
 }
 
-QList<int> Books(const std::vector<TListJob> &list)
-{
-    QList<int> books;
-    for (const TListJob &j : list)
-        books << j.book;
-    return books;
-}
+using corvane::test::Books;
 
 TEST(ManifestReport, StopsGoBeforeTheFirstEntryWhoseWindowStartsLater)
 {
