@@ -21,9 +21,7 @@ QString RouteName(int manid)
 
 void FilterJobs(TFManifestBuilder &b)
 {
-    RunManifestJobFilter(b.jobFilter);
-    b.data->jobFilter = [&b](const TListJob &job) { return DoesJobMatchFilter(job, b.jobFilter); };
-    b.currentFilter->setText(DescribeJobFilter(b.jobFilter));
+    b.currentFilter->setText(FilterPlanningJobs(b.jobFilter, *b.data));
     b.RebuildUnallocatedList();
     b.RefreshUnallocated();
 }
@@ -83,8 +81,10 @@ void InstallManifestPlanning()
 {
     ManifestBuilderHooks &h = manifestBuilderHooks();
     h.OptimiseManifest = ManifestOptimiseActions::btnOptimiseClick;
-    h.ValidateAddresses = ManifestOptimiseActions::btnValidateAddressesClick;
-    h.ValidateAddress = ManifestOptimiseActions::SpeedButton3Click;
+    h.ValidateAddresses = [](TFManifestBuilder &b) {
+        ManifestOptimiseActions::btnValidateAddressesClick(b, b.data->visibleManifestJobs);
+    };
+    h.ValidateAddress = [](TFManifestBuilder &, const TListJob &job) { ManifestOptimiseActions::SpeedButton3Click(job); };
     h.EstimatePay = ManifestOptimiseRequests::EstimatePay;
     h.SMSThisJob = SMSThisJob;
     h.SMSManifest = SMSManifest;

@@ -167,21 +167,7 @@ protected:
     // The test polls in the page's place.
     static void quiet(TFManifestMapJobs &map) { map.Browser->loadUrl(QUrl(QStringLiteral("about:blank"))); }
     // Every call the page would receive, polling until the queue is empty.
-    QStringList poll(TMapBridge &bridge, QList<int> *sizes = nullptr)
-    {
-        QStringList out;
-        for (int i = 0; i < 20; ++i) {
-            const HttpAnswer a = BridgeGet(bridge, QStringLiteral("/updates.php?lat=-33.9&lon=151.2&zoom=11"));
-            const QString body = QString::fromLatin1(a.body);
-            if (body == QLatin1String("var C = new Array();"))
-                break;
-            const QStringList calls = body.mid(19, body.size() - 22).split(QStringLiteral("\",\""));
-            if (sizes)
-                *sizes << int(calls.size());
-            out << calls;
-        }
-        return out;
-    }
+    static QStringList poll(TMapBridge &bridge, QList<int> *sizes = nullptr) { return planningtest::PollMap(bridge, sizes); }
     int manid = 0;
 };
 

@@ -6,6 +6,8 @@
 
 #include "ManifestFixture.h"
 
+#include "board/MapHttp.h"
+
 #include "devserver/ManifestPlanningServer.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/TListJob.h"
@@ -27,6 +29,24 @@ inline TListJob Job(const QString &attributes, const QString &stops = QString())
     pugi::xml_document doc;
     doc.load_string(QStringLiteral("<job %1>%2</job>").arg(attributes, stops).toUtf8().constData());
     return TListJob(doc.document_element(), 0);
+}
+
+// Every call a map page would receive from bridge, polling in the page's
+// place until the queue is empty; sizes gets each answer's count of calls.
+inline QStringList PollMap(TMapBridge &bridge, QList<int> *sizes = nullptr)
+{
+    QStringList out;
+    for (int i = 0; i < 20; ++i) {
+        const HttpAnswer a = BridgeGet(bridge, QStringLiteral("/updates.php?lat=-33.9&lon=151.2&zoom=11"));
+        const QString body = QString::fromLatin1(a.body);
+        if (body == QLatin1String("var C = new Array();"))
+            break;
+        const QStringList calls = body.mid(19, body.size() - 22).split(QStringLiteral("\",\""));
+        if (sizes)
+            *sizes << int(calls.size());
+        out << calls;
+    }
+    return out;
 }
 
 // "ready" of today at the time given.

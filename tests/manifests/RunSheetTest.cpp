@@ -8,6 +8,7 @@
 
 #include "devserver/DevServer.h"
 #include "devserver/RunSheetServer.h"
+#include "jobs/TListJob.h"
 #include "link/DespatchCommand.h"
 #include "link/TFZELP.h"
 
@@ -264,6 +265,23 @@ protected:
     devserver::RunSheetServer sheets;
     TFZELP zelp;
 };
+
+TEST_F(RunSheetRequestTest, ItsBarcodesStandInOnlyWhereNoOtherServerAnswersThem)
+{
+    TListJob job;
+    job.book = 5;
+    job.bday = 1260305;
+    EXPECT_TRUE(job.GetBarcodes()) << "alone, the run sheets answer";
+    EXPECT_TRUE(job.barcodes.isEmpty()) << "no job held";
+
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("track"), QStringLiteral("listbarcodes"),
+                           [](const devserver::Request &) {
+                               return devserver::Reply::zel(QStringLiteral("<track STATUS=\"SUCCESS\"><barcode item=\"JD1\"/></track>"));
+                           });
+    sheets.install(server);
+    ASSERT_TRUE(job.GetBarcodes());
+    EXPECT_EQ(job.barcodes, QStringList{QStringLiteral("JD1")}) << "the job details' answer is kept";
+}
 
 TEST_F(RunSheetRequestTest, TheListAndOneSheetComeFromTheRunsheetModule)
 {

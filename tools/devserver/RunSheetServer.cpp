@@ -50,8 +50,11 @@ void RunSheetServer::install(DevServer &server)
                            [this](const Request &r) { return handleRunSheet(r); });
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("dg"),
                            [this](const Request &r) { return handleDangerousGoods(r); });
-    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("track"), QStringLiteral("listbarcodes"),
-                           [this](const Request &r) { return handleBarcodes(r); });
+    // The site's job details answer a job's barcodes already; these stand in
+    // only where this server runs alone.
+    if (!server.handler(QStringLiteral("despatch"), QStringLiteral("track"), QStringLiteral("listbarcodes")))
+        server.registerHandler(QStringLiteral("despatch"), QStringLiteral("track"), QStringLiteral("listbarcodes"),
+                               [this](const Request &r) { return handleBarcodes(r); });
 }
 
 RunSheetServer::Goods RunSheetServer::ReadGoods(const QString &dg)

@@ -24,15 +24,16 @@ void btnOptimiseClick(TFManifestBuilder &builder)
     ManifestRequests::OptimiseManifest(header, jobs);
 }
 
-void btnValidateAddressesClick(TFManifestBuilder &builder)
+void btnValidateAddressesClick(QWidget &window, const std::vector<TListJob> &jobs)
 {
-    auto *button = builder.findChild<QPushButton *>(QStringLiteral("validateall"));
+    auto *button = window.findChild<QPushButton *>(QStringLiteral("validateall"));
     if (button) {
         button->setEnabled(false);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    // Read before the request: its wait lets the event loop change the list.
     const std::vector<AddressCheckStop> stops =
-        UncertainStops(builder.data->visibleManifestJobs, [](int company, int subno) {
+        UncertainStops(jobs, [](int company, int subno) {
             return GetSuburbPostCode(company, subno);
         });
     ManifestOptimiseRequests::CheckAddresses(stops);
@@ -40,7 +41,7 @@ void btnValidateAddressesClick(TFManifestBuilder &builder)
         button->setEnabled(true);
 }
 
-void SpeedButton3Click(TFManifestBuilder &, const TListJob &job)
+void SpeedButton3Click(const TListJob &job)
 {
     if (const std::optional<AddressCheckStop> stop = MainStop(job))
         ManifestOptimiseRequests::CheckAddresses({*stop});

@@ -20,6 +20,7 @@
 #include "manifests/ManifestRequests.h"
 #include "manifests/ManifestRules.h"
 #include "manifests/PtvImport.h"
+#include "manifests/Screens/AvailableJobDetails.h"
 #include "manifests/Screens/BuilderJobView.h"
 #include "manifests/Screens/ManifestBuilderCells.h"
 #include "manifests/Screens/TFManifestBuilderPTVImport.h"
@@ -374,42 +375,10 @@ void TFManifestBuilder::clearAvailableDetails()
 
 void TFManifestBuilder::ShowAvailableJob(const TListJob *job)
 {
-    availableTabs->setCurrentIndex(0);
-    if (FZELDespatch) {
-        if (job)
-            FZELDespatch->ShowJob(job->book, job->bday, false, false);
-        else
-            FZELDespatch->ShowJob(nullptr, false, false);
-    }
-    if (!job) {
-        AJobNo->clear();
-        AService->clear();
-        for (QLabel *l : availableLines)
-            l->clear();
-        btnPickupOnly->setVisible(false);
-        AJob = AJobDate = 0;
-        return;
-    }
-    AJobNo->setText(QString::number(job->book));
-    AService->setText(job->rate);
-    AJob = job->book;
-    AJobDate = job->bday;
-    const bool pickup = IsPickupOnly(*job);
-    const QString instr = pickup ? job->finstr : job->tinstr;
-    availableLines[0]->setText(pickup ? QStringLiteral("PICKUP FROM - %1 %2").arg(job->fromsub, GetSuburbPostCode(job->company, job->frs))
-                                      : QStringLiteral("%1 %2").arg(job->tosub, GetSuburbPostCode(job->company, job->tos)));
-    availableLines[1]->setText(pickup ? job->fname : job->tname);
-    availableLines[2]->setText(pickup ? job->faddr : job->taddr);
-    availableLines[3]->setText(instr.mid(0, 30));
-    availableLines[4]->setText(instr.mid(30, 30));
-    availableLines[5]->setText(instr.mid(60, 30));
-    const TListJobStop *stop = pickup ? (job->stops.empty() ? nullptr : &job->stops[0])
-                                      : (job->stops.size() > 1 ? &job->stops[1] : nullptr);
-    availableLines[6]->setText(stop && stop->handletime > 0
-                                   ? QStringLiteral("Handling Time: %1 mins").arg(stop->handletime + stop->handletimemod)
-                                   : QString());
-    availableLines[7]->setText(stop ? ShowLatLong(QStringLiteral("Location: "), stop->slat, stop->slong) : QString());
-    btnPickupOnly->setVisible(true);
+    ShowAvailableJobDetails({availableTabs, AJobNo, AService, availableLines}, job);
+    AJob = job ? job->book : 0;
+    AJobDate = job ? job->bday : 0;
+    btnPickupOnly->setVisible(job != nullptr);
 }
 
 void TFManifestBuilder::loadNotes(bool available)

@@ -3,6 +3,7 @@
 #include "board/Frames/HeadingRules.h"
 #include "link/LoginGlobals.h"
 #include "link/ZELTools.h"
+#include "manifests/ManifestBuilderData.h"
 #include "manifests/JobFilterRequests.h"
 #include "platform/Dialogs.h"
 
@@ -258,4 +259,12 @@ void RunManifestJobFilter(std::vector<TJobFilter> &filter)
 {
     TFManifestJobFilter dialog(filter, QApplication::activeWindow());
     dialog.exec();
+}
+
+QString FilterPlanningJobs(std::vector<TJobFilter> &filter, ManifestBuilderData &data)
+{
+    RunManifestJobFilter(filter);
+    // The filter lives as long as its window, which owns data.
+    data.jobFilter = [&filter](const TListJob &job) { return DoesJobMatchFilter(job, filter); };
+    return DescribeJobFilter(filter);
 }

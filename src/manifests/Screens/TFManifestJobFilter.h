@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class ManifestBuilderData;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -56,3 +57,7 @@ private:
 
 // Runs the dialog on a planning window's filter, which it changes in place.
 void RunManifestJobFilter(std::vector<TJobFilter> &filter);
+// "Filter Jobs" of a planning window: the dialog on the window's filter,
+// after which data accepts only the jobs the filter matches (the window
+// rebuilds its list). The filter's one-line description.
+QString FilterPlanningJobs(std::vector<TJobFilter> &filter, ManifestBuilderData &data);

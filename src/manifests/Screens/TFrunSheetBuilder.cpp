@@ -19,7 +19,11 @@
 #include "manifests/ManifestRules.h"
 #include "manifests/RunSheetAvailable.h"
 #include "manifests/RunSheetRequests.h"
+#include "manifests/Screens/AvailableJobDetails.h"
 #include "manifests/Screens/BuilderJobView.h"
+#include "manifests/Screens/ManifestOptimiseActions.h"
+#include "manifests/Screens/TFManifestJobFilter.h"
+#include "manifests/Screens/TFManifestMapJobs.h"
 #include "manifests/Screens/ManifestBuilderCells.h"
 #include "manifests/Screens/RunSheetGrids.h"
 #include "manifests/Screens/TFrsStopEdit.h"
@@ -209,12 +213,14 @@ QWidget *TFrunSheetBuilder::buildAvailablePane()
     prevDay->setToolTip(QStringLiteral("Previous Day"));
     auto *nextDay = new QToolButton(pane);
     nextDay->setArrowType(Qt::RightArrow);
+    btnMapJobs = new QPushButton(QStringLiteral("Map Jobs"), pane);
     DateTimePicker1 = new QDateEdit(pane);
     DateTimePicker1->setCalendarPopup(true);
     DateTimePicker1->setDisplayFormat(QStringLiteral("ddd d/MM/yyyy"));
     todayOnly = new QCheckBox(QStringLiteral("Only show Todays Jobs"), pane);
     for (QWidget *w : {static_cast<QWidget *>(prevDay), static_cast<QWidget *>(nextDay),
-                       static_cast<QWidget *>(DateTimePicker1), static_cast<QWidget *>(todayOnly)})
+                       static_cast<QWidget *>(DateTimePicker1), static_cast<QWidget *>(btnMapJobs),
+                       static_cast<QWidget *>(todayOnly)})
         header->addWidget(w);
     header->addStretch(1);
     layout->addLayout(header);
@@ -245,10 +251,13 @@ QWidget *TFrunSheetBuilder::buildAvailablePane()
     serviceAreas = new QListWidget(filter);
     serviceAreas->setMaximumHeight(90);
     filterLayout->addWidget(serviceAreas, 1, 0, 3, 1);
-    auto *btnFilter = new QPushButton(QStringLiteral("Filter Jobs"), filter);
+    btnFilter = new QPushButton(QStringLiteral("Filter Jobs"), filter);
     auto *btnUnselect = new QPushButton(QStringLiteral("Unselect All"), filter);
     filterLayout->addWidget(btnFilter, 1, 1);
     filterLayout->addWidget(btnUnselect, 2, 1);
+    currentFilter = new QLabel(filter);
+    currentFilter->setWordWrap(true);
+    filterLayout->addWidget(currentFilter, 3, 1);
     lblCompany = new QLabel(QStringLiteral("Show Only Company"), filter);
     cmbCompany = new QComboBox(filter);
     filterLayout->addWidget(lblCompany, 4, 0);
@@ -264,7 +273,8 @@ QWidget *TFrunSheetBuilder::buildAvailablePane()
     availableLines[0]->setFont(bold);
     auto *jobButtons = new QHBoxLayout;
     jobButtons->addWidget(new QPushButton(QStringLiteral("Mark as a Pickup Only"), jobTab));
-    jobButtons->addWidget(new QPushButton(QStringLiteral("Validate Address"), jobTab));
+    btnValidate = new QPushButton(QStringLiteral("Validate Address"), jobTab);
+    jobButtons->addWidget(btnValidate);
     jobLayout->addLayout(jobButtons);
     jobLayout->addStretch(1);
     availableTabs->addTab(jobTab, QStringLiteral("Job"));
@@ -288,8 +298,12 @@ QWidget *TFrunSheetBuilder::buildAvailablePane()
         totals->addWidget(availableTotals[i]);
     }
     totals->addStretch(1);
-    for (const char *text : {"Export Excel", "Export CSV", "Export Lat/lon", "Validate Addresses"})
+    // The exports act in the manifest builder only.
+    for (const char *text : {"Export Excel", "Export CSV", "Export Lat/lon"})
         totals->addWidget(new QPushButton(QString::fromLatin1(text), pane));
+    btnValidateAll = new QPushButton(QStringLiteral("Validate Addresses"), pane);
+    btnValidateAll->setObjectName(QStringLiteral("validateall"));
+    totals->addWidget(btnValidateAll);
     layout->addLayout(totals);
 
     // What the filters choose applies to the jobs announced or changed from
@@ -310,6 +324,22 @@ QWidget *TFrunSheetBuilder::buildAvailablePane()
         btnUnselect->setText(select ? QStringLiteral("Unselect All") : QStringLiteral("Select All"));
         for (int i = 0; i < serviceAreas->count(); ++i)
             serviceAreas->item(i)->setCheckState(select ? Qt::Checked : Qt::Unchecked);
+    });
+    // The job filter, unlike the areas and the company, sorts out what is listed now.
+    connect(btnFilter, &QPushButton::clicked, this, [this] {
+        currentFilter->setText(FilterPlanningJobs(jobFilter, *data));
+        data->RebuildUnallocatedList();
+        refreshAvailable();
+    });
+    connect(btnValidateAll, &QPushButton::clicked, this,
+            [this] { ManifestOptimiseActions::btnValidateAddressesClick(*this, data->visibleManifestJobs); });
+    connect(btnValidate, &QPushButton::clicked, this, [this] {
+        if (const TListJob *job = availableAt(AvailableJobs->currentIndex().row()))
+            ManifestOptimiseActions::SpeedButton3Click(TListJob(*job));
+    });
+    connect(btnMapJobs, &QPushButton::clicked, this, [this] {
+        RunManifestMapJobs();
+        FManifestMapJobs->FollowAvailable(data->visibleManifestJobs);
     });
     connect(DateTimePicker1, &QDateEdit::dateChanged, this, [this](const QDate &d) { data->picker = d; });
     connect(todayOnly, &QCheckBox::toggled, this, [this](bool on) { data->onlyToday = on; });
@@ -379,40 +409,14 @@ void TFrunSheetBuilder::refreshAvailable()
     availableTotals[3]->setText(t.volume > 0 ? QString::asprintf("%.3f", t.volume) : QString());
     availableTotals[4]->setText(QString::number(t.chargeQty));
     availableTotals[5]->setText(QString::number(t.deadWeight / 1000));
+    // The open jobs map shows what this list offers.
+    if (FManifestMapJobs)
+        FManifestMapJobs->FollowAvailable(data->visibleManifestJobs);
 }
 
 void TFrunSheetBuilder::showAvailableJob(const TListJob *job)
 {
-    availableTabs->setCurrentIndex(0);
-    if (FZELDespatch) {
-        if (job)
-            FZELDespatch->ShowJob(job->book, job->bday, false, false);
-        else
-            FZELDespatch->ShowJob(nullptr, false, false);
-    }
-    if (!job) {
-        AJobNo->clear();
-        AService->clear();
-        for (QLabel *l : availableLines)
-            l->clear();
-        return;
-    }
-    AJobNo->setText(QString::number(job->book));
-    AService->setText(job->rate);
-    const bool pickup = IsPickupOnly(*job);
-    const QString instr = pickup ? job->finstr : job->tinstr;
-    availableLines[0]->setText(pickup ? QStringLiteral("PICKUP FROM - %1 %2").arg(job->fromsub, GetSuburbPostCode(job->company, job->frs))
-                                      : QStringLiteral("%1 %2").arg(job->tosub, GetSuburbPostCode(job->company, job->tos)));
-    availableLines[1]->setText(pickup ? job->fname : job->tname);
-    availableLines[2]->setText(pickup ? job->faddr : job->taddr);
-    for (int i = 0; i < 3; ++i)
-        availableLines[size_t(3 + i)]->setText(instr.mid(i * 30, 30));
-    const TListJobStop *stop = pickup ? (job->stops.empty() ? nullptr : &job->stops[0])
-                                      : (job->stops.size() > 1 ? &job->stops[1] : nullptr);
-    availableLines[6]->setText(stop && stop->handletime > 0
-                                   ? QStringLiteral("Handling Time: %1 mins").arg(stop->handletime + stop->handletimemod)
-                                   : QString());
-    availableLines[7]->setText(stop ? ShowLatLong(QStringLiteral("Location: "), stop->slat, stop->slong) : QString());
+    ShowAvailableJobDetails({availableTabs, AJobNo, AService, availableLines}, job);
 }
 
 void TFrunSheetBuilder::fillFilters()

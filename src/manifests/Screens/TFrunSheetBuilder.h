@@ -1,5 +1,6 @@
 #pragma once
 
+#include "manifests/JobFilterRules.h"
 #include "manifests/RunSheetRules.h"
 
 #include <QWidget>
@@ -82,6 +83,12 @@ public:
     std::array<QLabel *, 8> availableLines{};
     std::array<QLabel *, 6> availableTotals{};
     std::array<int, 101> areaNumber{};
+    QPushButton *btnFilter = nullptr;     // "Filter Jobs"
+    QLabel *currentFilter = nullptr;      // the job filter's description
+    QPushButton *btnMapJobs = nullptr;    // "Map Jobs"
+    QPushButton *btnValidate = nullptr;   // "Validate Address" of the chosen job
+    QPushButton *btnValidateAll = nullptr; // "Validate Addresses" of the listed jobs
+    std::vector<TJobFilter> jobFilter;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -1,0 +1,43 @@
+#include "manifests/Screens/AvailableJobDetails.h"
+
+#include "board/TFZELDespatch.h"
+#include "jobs/Suburbs.h"
+#include "link/GeoTools.h"
+#include "manifests/ManifestRecords.h"
+
+#include <QLabel>
+#include <QTabWidget>
+
+void ShowAvailableJobDetails(const AvailableJobDetails &pane, const TListJob *job)
+{
+    pane.tabs->setCurrentIndex(0);
+    if (FZELDespatch) {
+        if (job)
+            FZELDespatch->ShowJob(job->book, job->bday, false, false);
+        else
+            FZELDespatch->ShowJob(nullptr, false, false);
+    }
+    if (!job) {
+        pane.jobNo->clear();
+        pane.service->clear();
+        for (QLabel *l : pane.lines)
+            l->clear();
+        return;
+    }
+    pane.jobNo->setText(QString::number(job->book));
+    pane.service->setText(job->rate);
+    const bool pickup = IsPickupOnly(*job);
+    const QString instr = pickup ? job->finstr : job->tinstr;
+    pane.lines[0]->setText(pickup ? QStringLiteral("PICKUP FROM - %1 %2").arg(job->fromsub, GetSuburbPostCode(job->company, job->frs))
+                                  : QStringLiteral("%1 %2").arg(job->tosub, GetSuburbPostCode(job->company, job->tos)));
+    pane.lines[1]->setText(pickup ? job->fname : job->tname);
+    pane.lines[2]->setText(pickup ? job->faddr : job->taddr);
+    for (int i = 0; i < 3; ++i)
+        pane.lines[size_t(3 + i)]->setText(instr.mid(i * 30, 30));
+    const TListJobStop *stop = pickup ? (job->stops.empty() ? nullptr : &job->stops[0])
+                                      : (job->stops.size() > 1 ? &job->stops[1] : nullptr);
+    pane.lines[6]->setText(stop && stop->handletime > 0
+                               ? QStringLiteral("Handling Time: %1 mins").arg(stop->handletime + stop->handletimemod)
+                               : QString());
+    pane.lines[7]->setText(stop ? ShowLatLong(QStringLiteral("Location: "), stop->slat, stop->slong) : QString());
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <array>
+
+class QLabel;
+class QTabWidget;
+class TListJob;
+
+// The "Job" tab beside a planning window's available jobs: number, service
+// and the lines of the stop the job is headed for (its pickup when it is a
+// pickup only).
+struct AvailableJobDetails {
+    QTabWidget *tabs = nullptr;
+    QLabel *jobNo = nullptr;
+    QLabel *service = nullptr;
+    // suburb, name, address, three instruction lines, handling, location
+    std::array<QLabel *, 8> lines{};
+};
+
+// Shows job (null empties the tab) and hands it to the board's job details.
+void ShowAvailableJobDetails(const AvailableJobDetails &pane, const TListJob *job);
