@@ -1,5 +1,6 @@
 #include "worklists/WorkListOrder.h"
 
+#include "board/grid/SortJobRows.h"
 #include "jobs/TListJob.h"
 #include "link/LoginGlobals.h"
 #include "worklists/AllAllocatedColumns.h"
@@ -112,18 +113,6 @@ int CompareDriverNumber(const Item &a, const Item &b)
     return WloThenReady(WloCmp(a.job->drno, b.job->drno), a, b);
 }
 
-int StatusRank(QChar s)
-{
-    switch (s.unicode()) {
-    case 'A': return 1;
-    case 'R': return 2;
-    case 'E': return 5;
-    case 'P': return 6;
-    case 'F': return 7;
-    default: return 0;
-    }
-}
-
 Comparer ComparerOf(int order, Family family)
 {
     switch (order) {
@@ -158,30 +147,7 @@ void SortRows(std::vector<SJob> &rows, const JobOfKey &jobOf, int order, bool re
     const Comparer cmp = ComparerOf(order, family);
     if (!cmp)
         return;
-    std::vector<std::pair<Item, SJob>> keyed;
-    keyed.reserve(rows.size());
-    std::vector<SJob> gone;
-    for (SJob &r : rows) {
-        if (const TListJob *j = jobOf(r.key))
-            keyed.emplace_back(MakeItem(j, order, family, now), std::move(r));
-        else
-            gone.push_back(std::move(r));
-    }
-    std::sort(keyed.begin(), keyed.end(), [&](const auto &a, const auto &b) {
-        return reverse ? cmp(b.first, a.first) < 0 : cmp(a.first, b.first) < 0;
-    });
-    rows.clear();
-    for (auto &k : keyed)
-        rows.push_back(std::move(k.second));
-    for (SJob &r : gone)
-        rows.push_back(std::move(r));
-}
-
-QString GetTimeDescription(const QDateTime &t, bool usa)
-{
-    if (!t.isValid())
-        return QStringLiteral("No Time");
-    return t.toString(usa ? QStringLiteral("ddd M/d/yyyy") : QStringLiteral("ddd d/M/yyyy"));
+    SortJobRows(rows, jobOf, [&](const TListJob *j) { return MakeItem(j, order, family, now); }, cmp, reverse);
 }
 
 QDateTime GroupTime(int order, Family family, const TListJob &j, bool &grouped)

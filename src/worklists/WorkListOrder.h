@@ -3,6 +3,7 @@
 // How the all allocated and completed work panels order and group their
 // rows, and the texts of their headings: rules with no widgets in them.
 
+#include "board/Frames/AllocatedOrder.h"
 #include "board/grid/SJob.h"
 
 #include <QDateTime>
@@ -41,7 +42,8 @@ int CompareTime(const Item &a, const Item &b); // ready time, then job number
 int CompareDriverNumber(const Item &a, const Item &b);
 // The comparer of a sort order; null for an order that keeps the rows as added.
 Comparer ComparerOf(int order, Family family);
-int StatusRank(QChar mobstat);
+// The allocated panel's status ranks and day captions serve here too.
+using allocated::StatusRank;
 
 using JobOfKey = std::function<const TListJob *(const JobKey &)>;
 // Sorts job rows (no group rows) by the order, reversed when asked; an order
@@ -59,7 +61,7 @@ QDateTime GroupTime(int order, Family family, const TListJob &job, bool &grouped
 // (compared without regard to case).
 std::vector<SJob> AddGroups(int order, Family family, const std::vector<SJob> &rows, const JobOfKey &jobOf, bool usa);
 // "No Time", else "ddd d/m/yyyy" ("ddd m/d/yyyy" in the US).
-QString GetTimeDescription(const QDateTime &t, bool usa);
+using allocated::GetTimeDescription;
 
 // The order a heading click on a column of that kind asks for; -1 none.
 int HeadingClickOrder(int kind, Family family);

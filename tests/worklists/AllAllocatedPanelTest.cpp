@@ -41,17 +41,10 @@ class AllAllocatedPanelTest : public ::testing::Test, protected AllocatedListsSe
 protected:
     void SetUp() override
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
-        ResetDespatchCommands();
-        ResetListCacheHooks();
-        corvane::test::ResetBoardState();
-        allocatedHooks() = AllocatedHooks{};
-        jobActionHooks() = JobActionHooks{};
-        __global_zelusername = QStringLiteral("kate");
-        corvane::test::SelectServiceAreas();
+        prepareListsState();
         for (int d : {7, 8})
-            addDriver(d, true);
-        addDriver(9, false); // on a channel the despatcher does not work
+            addListDriver(d);
+        addListDriver(9, false); // on a channel the despatcher does not work
         ASSERT_TRUE(startListsServer());
     }
     void TearDown() override
@@ -59,19 +52,7 @@ protected:
         if (panel)
             panel->detach();
         panel.reset();
-        stopListsServer();
-        corvane::test::ClearBoardState();
-        ResetDespatchCommands();
-        allocatedHooks() = AllocatedHooks{};
-        jobActionHooks() = JobActionHooks{};
-        QLocale::setDefault(QLocale::system());
-    }
-    static void addDriver(int number, bool worked)
-    {
-        TdriverDetails *d = corvane::test::AddVisibleDriver(
-            QStringLiteral("<record dr_number=\"%1\" dr_despno=\"%1\" dr_fname=\"Fred\" dr_sname=\"Smith\"/>").arg(number));
-        d->despno = QString::number(number);
-        d->visible = worked;
+        finishListsState();
     }
     void openPanel()
     {

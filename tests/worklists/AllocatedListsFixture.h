@@ -14,7 +14,10 @@
 #include "devserver/AllocatedListsServer.h"
 #include "devserver/PrintServer.h"
 #include "link/DespatchCommand.h"
+#include "jobs/DespatchCommands.h"
 #include "jobs/ListCacheHooks.h"
+#include "jobs/TdriverDetails.h"
+#include "link/LoginGlobals.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 
@@ -87,6 +90,40 @@ protected:
     {
         comms2.FinishComms();
         stopDespatchServer();
+    }
+
+    // What every work panel test starts from: Australian dates, no commands
+    // or hooks left over, despatcher "kate" on service areas 1 to 5.
+    static void prepareListsState()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
+        ResetDespatchCommands();
+        ResetListCacheHooks();
+        corvane::test::ResetBoardState();
+        allocatedHooks() = AllocatedHooks{};
+        jobActionHooks() = JobActionHooks{};
+        __global_zelusername = QStringLiteral("kate");
+        corvane::test::SelectServiceAreas();
+    }
+    // Stops the server and leaves the state as prepareListsState() found it.
+    void finishListsState()
+    {
+        stopListsServer();
+        corvane::test::ClearBoardState();
+        ResetDespatchCommands();
+        allocatedHooks() = AllocatedHooks{};
+        jobActionHooks() = JobActionHooks{};
+        QLocale::setDefault(QLocale::system());
+    }
+    // Driver Fred Smith, the number also his despatch number; worked false
+    // puts him on a channel the despatcher does not work.
+    static TdriverDetails *addListDriver(int number, bool worked = true)
+    {
+        TdriverDetails *d = corvane::test::AddVisibleDriver(
+            QStringLiteral("<record dr_number=\"%1\" dr_despno=\"%1\" dr_fname=\"Fred\" dr_sname=\"Smith\"/>").arg(number));
+        d->despno = QString::number(number);
+        d->visible = worked;
+        return d;
     }
 
     // A job of today on the server's active list, in the cache once pushed.

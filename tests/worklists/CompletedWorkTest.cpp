@@ -39,19 +39,9 @@ class CompletedWorkTest : public ::testing::Test, protected AllocatedListsServer
 protected:
     void SetUp() override
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
-        ResetDespatchCommands();
-        ResetListCacheHooks();
-        corvane::test::ResetBoardState();
-        allocatedHooks() = AllocatedHooks{};
-        jobActionHooks() = JobActionHooks{};
-        __global_zelusername = QStringLiteral("kate");
-        corvane::test::SelectServiceAreas();
-        for (int d : {7, 8}) {
-            TdriverDetails *drv = corvane::test::AddVisibleDriver(
-                QStringLiteral("<record dr_number=\"%1\" dr_despno=\"%1\" dr_fname=\"Fred\" dr_sname=\"Smith\"/>").arg(d));
-            drv->despno = QString::number(d);
-        }
+        prepareListsState();
+        for (int d : {7, 8})
+            addListDriver(d);
         ASSERT_TRUE(startListsServer());
     }
     void TearDown() override
@@ -60,12 +50,7 @@ protected:
             panel->detach();
         panel.reset();
         ResetAllocatedListsState();
-        stopListsServer();
-        corvane::test::ClearBoardState();
-        ResetDespatchCommands();
-        allocatedHooks() = AllocatedHooks{};
-        jobActionHooks() = JobActionHooks{};
-        QLocale::setDefault(QLocale::system());
+        finishListsState();
     }
     // A completed job of today: allocated 09:05, completed minutes ago.
     void done(int book, int drno, int minutesAgo, const QString &more = QString(), bool allocated = true)

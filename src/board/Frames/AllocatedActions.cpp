@@ -5,8 +5,11 @@
 #include "jobs/DespatchCommands.h"
 #include "jobs/TListJob.h"
 #include "link/Clock.h"
+#include "link/LoginGlobals.h"
 #include "link/Preferences.h"
+#include "link/TFZELP.h"
 #include "link/ZELTools.h"
+#include "platform/Dialogs.h"
 
 namespace allocated {
 
@@ -62,6 +65,24 @@ void Recommend(const TListJob &j)
 {
     if (jobActionHooks().RecommendJob)
         jobActionHooks().RecommendJob(j);
+}
+
+void MarkFutile(const TListJob &job, int x, int y)
+{
+    if (!allocatedHooks().SetFutile)
+        return;
+    int futileno = 0;
+    QString reason;
+    if (!allocatedHooks().SetFutile(x, y, job, futileno, reason))
+        return;
+    DCFutile(job);
+    TFZELP::Note note;
+    note.code = QStringLiteral("FUT");
+    note.optr = __global_zelusername.left(20);
+    note.created = GetTimeNow();
+    note.note = QStringLiteral("Futile: %1 %2").arg(futileno).arg(reason);
+    if (!FZELP || !FZELP->AddZELPNote(job.book, job.bday, &note))
+        platform::Dialogs::error(QStringLiteral("Failed to create note"));
 }
 
 }

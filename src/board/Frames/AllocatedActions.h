@@ -20,5 +20,9 @@ bool CompleteWithChecks(const TListJob &job);
 void ShowJobInMain(const TListJob *job, bool force);
 // The driver recommendation for the job.
 void Recommend(const TListJob &job);
+// Marks the job futile: asks for the futile number and reason at the screen
+// point (x, y), sends the command and files a "FUT" note; an error box when
+// the note cannot be filed. Nothing when the despatcher cancels.
+void MarkFutile(const TListJob &job, int x, int y);
 
 }

@@ -1,6 +1,7 @@
 #include "board/Frames/AllocatedOrder.h"
 
 #include "board/Frames/AllocatedColumns.h"
+#include "board/grid/SortJobRows.h"
 #include "jobs/TListJob.h"
 #include "jobs/TdriverDetails.h"
 #include "link/ZELTools.h"
@@ -141,23 +142,7 @@ void SortRows(std::vector<SJob> &rows, const JobOfKey &jobOf, int order, bool re
     const Comparator cmp = ComparatorOf(order, allDrivers);
     if (!cmp)
         return;
-    std::vector<std::pair<Item, SJob>> keyed;
-    keyed.reserve(rows.size());
-    std::vector<SJob> orphans; // rows whose job left the cache: kept, last
-    for (SJob &r : rows) {
-        if (const TListJob *j = jobOf(r.key))
-            keyed.emplace_back(MakeItem(j, now), std::move(r));
-        else
-            orphans.push_back(std::move(r));
-    }
-    std::sort(keyed.begin(), keyed.end(), [&](const auto &a, const auto &b) {
-        return reverse ? cmp(b.first, a.first) < 0 : cmp(a.first, b.first) < 0;
-    });
-    rows.clear();
-    for (auto &k : keyed)
-        rows.push_back(std::move(k.second));
-    for (SJob &r : orphans)
-        rows.push_back(std::move(r));
+    SortJobRows(rows, jobOf, [&](const TListJob *j) { return MakeItem(j, now); }, cmp, reverse);
 }
 
 QString GetTimeDescription(const QDateTime &t, bool usa)

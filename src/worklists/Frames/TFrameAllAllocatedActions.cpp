@@ -468,20 +468,8 @@ void TFrameAllAllocated::FutileJob(QPoint p)
     if (!PrefEnableFutile)
         return;
     const std::optional<TListJob> job = lastJobNow();
-    if (!job || !allocatedHooks().SetFutile)
-        return;
-    int futileno = 0;
-    QString reason;
-    if (!allocatedHooks().SetFutile(p.x(), p.y(), *job, futileno, reason))
-        return;
-    DCFutile(*job);
-    TFZELP::Note note;
-    note.code = QStringLiteral("FUT");
-    note.optr = __global_zelusername.left(20);
-    note.created = GetTimeNow();
-    note.note = QStringLiteral("Futile: %1 %2").arg(futileno).arg(reason);
-    if (!FZELP || !FZELP->AddZELPNote(job->book, job->bday, &note))
-        platform::Dialogs::error(QStringLiteral("Failed to create note"));
+    if (job)
+        allocated::MarkFutile(*job, p.x(), p.y());
 }
 
 void TFrameAllAllocated::ChangeJobFees()
