@@ -1,5 +1,6 @@
 #include "drivers/SignatureUploadRules.h"
 
+#include "jobactions/AttachmentFiles.h"
 #include "jobs/TZELJob.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
@@ -20,19 +21,12 @@ FileCheck CheckFile(const QString &path)
         c.error = QStringLiteral("Failed to open file");
         return c;
     }
-    const QString ext = QFileInfo(path).suffix().toLower();
-    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")) {
-        c.contentType = zelMIXEDJPG;
-        c.flag = QStringLiteral("photo");
-    } else if (ext == QLatin1String("pdf")) {
-        c.contentType = zelMIXEDPDF;
-        c.flag = QStringLiteral("pdf");
-    } else if (ext == QLatin1String("gif")) {
-        c.contentType = zelMIXEDGIF;
-    } else {
-        c.error = QStringLiteral("You must select either a JPG, PDF or a GIF file");
+    const AttachmentFiles::UploadCheck type = AttachmentFiles::UploadTypeOf(path);
+    c.error = type.error;
+    c.contentType = type.contentType;
+    c.flag = type.flag;
+    if (!c.error.isEmpty())
         return c;
-    }
     if (file.size() > MaxBytes) {
         c.contentType = 0;
         c.flag.clear();

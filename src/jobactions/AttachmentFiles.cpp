@@ -47,15 +47,9 @@ bool IsOpenableDocument(const QString &path)
     return known.contains(QFileInfo(path).suffix().toLower());
 }
 
-UploadCheck CheckUpload(const QString &path)
+UploadCheck UploadTypeOf(const QString &path)
 {
     UploadCheck c;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        c.error = QStringLiteral("Failed to open file\r") + path;
-        return c;
-    }
-    const qint64 size = qMax<qint64>(file.size(), 0);
     const QString ext = QFileInfo(path).suffix().toLower();
     if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")) {
         c.contentType = zelMIXEDJPG;
@@ -67,8 +61,22 @@ UploadCheck CheckUpload(const QString &path)
         c.contentType = zelMIXEDGIF;
     } else {
         c.error = QStringLiteral("You must select either a JPG, PDF or a GIF file");
+    }
+    return c;
+}
+
+UploadCheck CheckUpload(const QString &path)
+{
+    UploadCheck c;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        c.error = QStringLiteral("Failed to open file\r") + path;
         return c;
     }
+    const qint64 size = qMax<qint64>(file.size(), 0);
+    c = UploadTypeOf(path);
+    if (!c.error.isEmpty())
+        return c;
     if (size > MaxUploadBytes)
         c.error = QStringLiteral("Maximum file size is 5 meg,\r\rPlease scale the image smaller to be below this limit");
     return c;

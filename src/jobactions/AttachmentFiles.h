@@ -24,6 +24,8 @@ struct UploadCheck {
     int contentType = 0; // zelMIXEDJPG, zelMIXEDPDF or zelMIXEDGIF
     QString flag;        // "photo", "pdf" or empty
 };
+// The content type and flag by the file's name alone, or the error for a type that may not go.
+UploadCheck UploadTypeOf(const QString &path);
 constexpr qint64 MaxUploadBytes = 5000000;
 UploadCheck CheckUpload(const QString &path);
 

@@ -27,6 +27,36 @@ QString WindowCaption(int start, int finish)
     return PrintTimeHHMM(start) + QStringLiteral(" - ") + PrintTimeHHMM(finish);
 }
 
+// The fields a listed job and a manifest's job both carry under one name.
+template <typename Job>
+ReportEntry SharedEntry(const Job &job)
+{
+    ReportEntry e;
+    e.book = job.book;
+    e.bday = job.bday;
+    e.caller = job.caller;
+    e.rate = job.rate;
+    e.basis = job.basis;
+    e.sms = job.sms;
+    e.bflags = job.bflags;
+    e.fromsub = job.fromsub;
+    e.fname = job.fname;
+    e.faddr = job.faddr;
+    e.finstr = job.finstr;
+    e.tosub = job.tosub;
+    e.tname = job.tname;
+    e.taddr = job.taddr;
+    e.tinstr = job.tinstr;
+    e.frs = job.frs;
+    e.tos = job.tos;
+    e.company = job.company;
+    e.pcs = job.pcs;
+    e.wgt = job.wgt;
+    e.dwgt = job.dwgt;
+    e.qty = job.qty;
+    return e;
+}
+
 void FillAddress(QString &suburb, std::array<QString, 5> &lines, const QString &sub, const QString &name,
                  const QString &address, const QString &instructions)
 {
@@ -38,35 +68,13 @@ void FillAddress(QString &suburb, std::array<QString, 5> &lines, const QString &
 
 ReportEntry EntryOf(const TListJob &job)
 {
-    ReportEntry e;
+    ReportEntry e = SharedEntry(job);
     e.isStop = job.isStop;
-    e.book = job.book;
-    e.bday = job.bday;
     e.client = job.client;
     e.ref1 = job.cref1;
     e.ref2 = job.cref2;
-    e.caller = job.caller;
-    e.rate = job.rate;
-    e.basis = job.basis;
-    e.sms = job.sms;
-    e.bflags = job.bflags;
-    e.fromsub = job.fromsub;
-    e.fname = job.fname;
-    e.faddr = job.faddr;
-    e.finstr = job.finstr;
-    e.tosub = job.tosub;
-    e.tname = job.tname;
-    e.taddr = job.taddr;
-    e.tinstr = job.tinstr;
-    e.frs = job.frs;
-    e.tos = job.tos;
-    e.company = job.company;
     e.dws = job.mandws;
     e.dwf = job.mandwf;
-    e.pcs = job.pcs;
-    e.wgt = job.wgt;
-    e.dwgt = job.dwgt;
-    e.qty = job.qty;
     e.handling = job.stops.size() > 1 ? job.stops[1].handletime : 0;
     e.stopName = job.stopName;
     e.stopadd1 = job.stopadd1;
@@ -76,34 +84,12 @@ ReportEntry EntryOf(const TListJob &job)
 
 ReportEntry EntryOf(const tmanjob &job)
 {
-    ReportEntry e;
-    e.book = job.book;
-    e.bday = job.bday;
+    ReportEntry e = SharedEntry(job);
     e.client = job.cust;
     e.ref1 = job.ref1;
     e.ref2 = job.ref2;
-    e.caller = job.caller;
-    e.rate = job.rate;
-    e.basis = job.basis;
-    e.sms = job.sms;
-    e.bflags = job.bflags;
-    e.fromsub = job.fromsub;
-    e.fname = job.fname;
-    e.faddr = job.faddr;
-    e.finstr = job.finstr;
-    e.tosub = job.tosub;
-    e.tname = job.tname;
-    e.taddr = job.taddr;
-    e.tinstr = job.tinstr;
-    e.frs = job.frs;
-    e.tos = job.tos;
-    e.company = job.company;
     e.dws = job.dws;
     e.dwf = job.dwf;
-    e.pcs = job.pcs;
-    e.wgt = job.wgt;
-    e.dwgt = job.dwgt;
-    e.qty = job.qty;
     e.handling = job.handlingTime;
     return e;
 }

@@ -75,6 +75,14 @@ void addJobChild(ManifestRequest &r, const TListJob &j)
     XMLSetAttribute(e, u"subno", XMLGetString(ManifestStopSuburb(j)));
 }
 
+// The manifest calculations send the jobs they work on as "job" children.
+bool sendWithJobs(ManifestRequest &r, const std::vector<TListJob> &jobs)
+{
+    for (const TListJob &j : jobs)
+        addJobChild(r, j);
+    return r.send() == ManifestRequest::Outcome::Done;
+}
+
 std::vector<tman> readList(const pugi::xml_node &reply)
 {
     std::vector<tman> list;
@@ -380,9 +388,7 @@ bool CalculateManifest(const AutoManifest &a, const std::vector<TListJob> &jobs)
         .number("startsuburb", a.startsuburb)
         .number("finishsuburb", a.finishsuburb)
         .number("weight", a.weight);
-    for (const TListJob &j : jobs)
-        addJobChild(r, j);
-    return r.send() == ManifestRequest::Outcome::Done;
+    return sendWithJobs(r, jobs);
 }
 
 bool OptimiseManifest(const tman &m, const std::vector<TListJob> &jobs)
@@ -396,9 +402,7 @@ bool OptimiseManifest(const tman &m, const std::vector<TListJob> &jobs)
         .number("company", m.manCompany)
         .number("startsuburb", m.manStartSuburb)
         .number("finishsuburb", m.manFinishSuburb);
-    for (const TListJob &j : jobs)
-        addJobChild(r, j);
-    return r.send() == ManifestRequest::Outcome::Done;
+    return sendWithJobs(r, jobs);
 }
 
 bool CreateDocket(const tman &m, const TZELJob &job, const QDateTime &start, const QDateTime &finish, int &doc,

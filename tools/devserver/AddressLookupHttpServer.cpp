@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
 
@@ -22,32 +21,9 @@ const char *const LookupStreets[] = {"High Street", "George Street", "Church Str
 
 }
 
-AddressLookupHttpServer::AddressLookupHttpServer(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
-{
-    connect(m_server, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket *s = m_server->nextPendingConnection()) {
-            connect(s, &QTcpSocket::readyRead, this, [this, s] { serve(s); });
-            connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-        }
-    });
-}
+AddressLookupHttpServer::AddressLookupHttpServer(QObject *parent) : LoopbackHttpServer(parent) {}
 
 AddressLookupHttpServer::~AddressLookupHttpServer() = default;
-
-bool AddressLookupHttpServer::listen(quint16 port)
-{
-    return m_server->listen(QHostAddress::LocalHost, port);
-}
-
-quint16 AddressLookupHttpServer::port() const
-{
-    return m_server->serverPort();
-}
-
-QString AddressLookupHttpServer::address() const
-{
-    return QStringLiteral("http://127.0.0.1:%1").arg(port());
-}
 
 bool AddressLookupHttpServer::loadSuburbs(const QString &dataDir, QString *error)
 {

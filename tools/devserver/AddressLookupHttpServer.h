@@ -1,12 +1,13 @@
 #pragma once
 
+#include "devserver/LoopbackHttpServer.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 
-class QTcpServer;
 class QTcpSocket;
 
 namespace devserver {
@@ -15,15 +16,11 @@ namespace devserver {
 // POST to "/bulk" with the form fields lat1, lon1, lat2, lon2 ... answers
 // <addresses><address id="n"><result>street, suburb</result></address>...
 // with a made-up street in the nearest suburb it knows for each position.
-class AddressLookupHttpServer : public QObject {
+class AddressLookupHttpServer : public LoopbackHttpServer {
     Q_OBJECT
 public:
     explicit AddressLookupHttpServer(QObject *parent = nullptr);
     ~AddressLookupHttpServer() override;
-
-    bool listen(quint16 port = 0);
-    quint16 port() const;
-    QString address() const;
 
     // The suburbs of the data folder's "suburbs.xml" (name, lat, long).
     bool loadSuburbs(const QString &dataDir, QString *error = nullptr);
@@ -33,13 +30,12 @@ public:
     int requestCount() const { return m_requests; }
 
 private:
-    void serve(QTcpSocket *socket);
+    void serve(QTcpSocket *socket) override;
 
     struct Place {
         QString name;
         double lat = 0, lon = 0;
     };
-    QTcpServer *m_server;
     QList<Place> m_places;
     int m_requests = 0;
 };

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
 
@@ -14,32 +13,9 @@
 
 namespace devserver {
 
-LocateHttpServer::LocateHttpServer(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
-{
-    connect(m_server, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket *s = m_server->nextPendingConnection()) {
-            connect(s, &QTcpSocket::readyRead, this, [this, s] { serve(s); });
-            connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-        }
-    });
-}
+LocateHttpServer::LocateHttpServer(QObject *parent) : LoopbackHttpServer(parent) {}
 
 LocateHttpServer::~LocateHttpServer() = default;
-
-bool LocateHttpServer::listen(quint16 port)
-{
-    return m_server->listen(QHostAddress::LocalHost, port);
-}
-
-quint16 LocateHttpServer::port() const
-{
-    return m_server->serverPort();
-}
-
-QString LocateHttpServer::address() const
-{
-    return QStringLiteral("http://127.0.0.1:%1").arg(port());
-}
 
 QString LocateHttpServer::key(const QString &suburb, const QString &postcode)
 {

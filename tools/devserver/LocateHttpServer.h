@@ -1,12 +1,13 @@
 #pragma once
 
+#include "devserver/LoopbackHttpServer.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
 #include <QPair>
 #include <QString>
 
-class QTcpServer;
 class QTcpSocket;
 
 namespace devserver {
@@ -15,15 +16,11 @@ namespace devserver {
 // "/locate-suburb" with the form fields "suburb" and "postcode" answers
 // <places><place lat=".." lon=".."/></places> from the suburbs it knows,
 // and an empty <places/> for any other.
-class LocateHttpServer : public QObject {
+class LocateHttpServer : public LoopbackHttpServer {
     Q_OBJECT
 public:
     explicit LocateHttpServer(QObject *parent = nullptr);
     ~LocateHttpServer() override;
-
-    bool listen(quint16 port = 0);
-    quint16 port() const;
-    QString address() const;
 
     // The suburbs of the data folder's "suburbs.xml" (name and postcode).
     bool loadSuburbs(const QString &dataDir, QString *error = nullptr);
@@ -35,10 +32,9 @@ public:
     QHash<QString, QString> lastForm() const { return m_lastForm; }
 
 private:
-    void serve(QTcpSocket *socket);
+    void serve(QTcpSocket *socket) override;
     static QString key(const QString &suburb, const QString &postcode);
 
-    QTcpServer *m_server;
     QHash<QString, QPair<QString, QString>> m_places;
     QHash<QString, QString> m_lastForm;
     QByteArray m_fixed;

@@ -2,34 +2,17 @@
 
 #include "devserver/UpdateSigning.h"
 
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
 
 namespace devserver {
 
-UpdateHttpServer::UpdateHttpServer(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
+UpdateHttpServer::UpdateHttpServer(QObject *parent) : LoopbackHttpServer(parent)
 {
     setCredentials(QStringLiteral("zel"), QStringLiteral("upd20481"));
-    connect(m_server, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket *s = m_server->nextPendingConnection()) {
-            connect(s, &QTcpSocket::readyRead, this, [this, s] { serve(s); });
-            connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-        }
-    });
 }
 
 UpdateHttpServer::~UpdateHttpServer() = default;
-
-bool UpdateHttpServer::listen(quint16 port)
-{
-    return m_server->listen(QHostAddress::LocalHost, port);
-}
-
-quint16 UpdateHttpServer::port() const
-{
-    return m_server->serverPort();
-}
 
 void UpdateHttpServer::setCredentials(const QString &user, const QString &password)
 {

@@ -1,26 +1,24 @@
 #pragma once
 
+#include "devserver/LoopbackHttpServer.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QMap>
 #include <QObject>
 #include <QString>
 
-class QTcpServer;
 class QTcpSocket;
 
 namespace devserver {
 
 // The update service for tests and local runs: "/version.xml" and published
 // files over HTTP on loopback, behind basic authentication.
-class UpdateHttpServer : public QObject {
+class UpdateHttpServer : public LoopbackHttpServer {
     Q_OBJECT
 public:
     explicit UpdateHttpServer(QObject *parent = nullptr);
     ~UpdateHttpServer() override;
-
-    bool listen(quint16 port = 0);
-    quint16 port() const;
 
     void setCredentials(const QString &user, const QString &password);
     void publish(const QString &name, const QByteArray &content) { m_files[name] = content; }
@@ -32,9 +30,8 @@ public:
     int requestCount() const { return m_requests; }
 
 private:
-    void serve(QTcpSocket *socket);
+    void serve(QTcpSocket *socket) override;
 
-    QTcpServer *m_server;
     QMap<QString, QByteArray> m_files;
     QByteArray m_expectedAuth;
     QByteArray m_signingKey;

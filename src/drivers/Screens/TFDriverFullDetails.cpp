@@ -25,6 +25,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+#include <utility>
+
 namespace {
 
 constexpr int FullDetailsColumnWidth = 150;
@@ -40,6 +43,19 @@ QLabel *FullDetailsField(QGridLayout *grid, int row, const QString &caption)
     grid->addWidget(c, row, 0);
     grid->addWidget(v, row, 1);
     return v;
+}
+
+// A titled box of captioned values, one row each, the spare height below them.
+QGroupBox *FullDetailsGroup(QWidget *parent, const QString &title,
+                            std::initializer_list<std::pair<QLabel **, QString>> rows)
+{
+    auto *box = new QGroupBox(title, parent);
+    auto *grid = new QGridLayout(box);
+    int row = 0;
+    for (const auto &[field, caption] : rows)
+        *field = FullDetailsField(grid, row++, caption);
+    grid->setRowStretch(row, 1);
+    return box;
 }
 
 }
@@ -72,38 +88,32 @@ TFDriverFullDetails::TFDriverFullDetails(int drno_, QWidget *parent)
     outer->addLayout(top);
 
     auto *groups = new QHBoxLayout;
-    auto *personal = new QGroupBox(QStringLiteral("Personal Details"), this);
-    auto *pg = new QGridLayout(personal);
-    Address = FullDetailsField(pg, 0, QStringLiteral("Address :"));
-    Mobile = FullDetailsField(pg, 1, QStringLiteral("Mobile :"));
-    Phone = FullDetailsField(pg, 2, QStringLiteral("Phone :"));
-    EMail = FullDetailsField(pg, 3, QStringLiteral("E-Mail :"));
-    Licence = FullDetailsField(pg, 4, QStringLiteral("Licence :"));
-    Started = FullDetailsField(pg, 5, QStringLiteral("Date Started :"));
-    Finished = FullDetailsField(pg, 6, QStringLiteral("Date Finished :"));
-    LicenceExpires = FullDetailsField(pg, 7, QStringLiteral("Licence Expires :"));
-    DateOfBirth = FullDetailsField(pg, 8, QStringLiteral("Date of Birth :"));
-    pg->setRowStretch(9, 1);
-    auto *vehicle = new QGroupBox(QStringLiteral("Vehicle Details"), this);
-    auto *vg = new QGridLayout(vehicle);
-    VehicleType = FullDetailsField(vg, 0, QStringLiteral("Vehicle Type :"));
-    Make = FullDetailsField(vg, 1, QStringLiteral("Vehicle Make :"));
-    Model = FullDetailsField(vg, 2, QStringLiteral("Vehicle Model :"));
-    Year = FullDetailsField(vg, 3, QStringLiteral("Vehicle Year :"));
-    Rego = FullDetailsField(vg, 4, QStringLiteral("Rego Number :"));
-    Equipment = FullDetailsField(vg, 5, QStringLiteral("Equipment :"));
-    Comments = FullDetailsField(vg, 6, QStringLiteral("Comments :"));
-    vg->setRowStretch(7, 1);
-    auto *business = new QGroupBox(QStringLiteral("Business Details"), this);
-    auto *bg = new QGridLayout(business);
-    BusinessName = FullDetailsField(bg, 0, QStringLiteral("Name :"));
-    BusinessPhone = FullDetailsField(bg, 1, QStringLiteral("Phone :"));
-    Fax = FullDetailsField(bg, 2, QStringLiteral("Fax :"));
-    BusinessAddress = FullDetailsField(bg, 3, QStringLiteral("Address :"));
-    TFN = FullDetailsField(bg, 4, QStringLiteral("TFN :"));
-    ABN = FullDetailsField(bg, 5, QStringLiteral("ABN No. :"));
-    ACN = FullDetailsField(bg, 6, QStringLiteral("ACN No. :"));
-    bg->setRowStretch(7, 1);
+    auto *personal = FullDetailsGroup(this, QStringLiteral("Personal Details"),
+                                      {{&Address, QStringLiteral("Address :")},
+                                       {&Mobile, QStringLiteral("Mobile :")},
+                                       {&Phone, QStringLiteral("Phone :")},
+                                       {&EMail, QStringLiteral("E-Mail :")},
+                                       {&Licence, QStringLiteral("Licence :")},
+                                       {&Started, QStringLiteral("Date Started :")},
+                                       {&Finished, QStringLiteral("Date Finished :")},
+                                       {&LicenceExpires, QStringLiteral("Licence Expires :")},
+                                       {&DateOfBirth, QStringLiteral("Date of Birth :")}});
+    auto *vehicle = FullDetailsGroup(this, QStringLiteral("Vehicle Details"),
+                                     {{&VehicleType, QStringLiteral("Vehicle Type :")},
+                                      {&Make, QStringLiteral("Vehicle Make :")},
+                                      {&Model, QStringLiteral("Vehicle Model :")},
+                                      {&Year, QStringLiteral("Vehicle Year :")},
+                                      {&Rego, QStringLiteral("Rego Number :")},
+                                      {&Equipment, QStringLiteral("Equipment :")},
+                                      {&Comments, QStringLiteral("Comments :")}});
+    auto *business = FullDetailsGroup(this, QStringLiteral("Business Details"),
+                                      {{&BusinessName, QStringLiteral("Name :")},
+                                       {&BusinessPhone, QStringLiteral("Phone :")},
+                                       {&Fax, QStringLiteral("Fax :")},
+                                       {&BusinessAddress, QStringLiteral("Address :")},
+                                       {&TFN, QStringLiteral("TFN :")},
+                                       {&ABN, QStringLiteral("ABN No. :")},
+                                       {&ACN, QStringLiteral("ACN No. :")}});
     groups->addWidget(personal);
     groups->addWidget(vehicle);
     groups->addWidget(business);

@@ -30,6 +30,20 @@ void LabelText(Band &b, double x, double y, const QString &text, double pt, bool
     b.text(QPointF(x, y), text, s);
 }
 
+// The job number, customer and references down a label's right side: the
+// captions end at captionRight, the values start at valueLeft.
+template <typename Label>
+void LabelReferences(Band &b, const Label &l, double captionRight, double valueLeft, const double (&tops)[5])
+{
+    const QString captions[] = {QStringLiteral("Job No :"), QStringLiteral("Cust :"), QStringLiteral("Ref 1 :"),
+                                QStringLiteral("Ref 2 :"), QStringLiteral("Ref 3 :")};
+    const QString values[] = {l.jobNo, l.custCode, l.references[0], l.references[1], l.references[2]};
+    for (int i = 0; i < 5; ++i) {
+        LabelText(b, captionRight, tops[i], captions[i], 8, true);
+        LabelText(b, valueLeft, tops[i], values[i], 8);
+    }
+}
+
 // The height a line of text of that size takes.
 double LabelLine(double pt)
 {
@@ -110,14 +124,7 @@ Band SheetLabelBand(const SheetLabel &l)
     for (size_t i = 0; i < l.address.size(); ++i)
         LabelBox(b, 3.2, addressTops[i], 75.4, 5.3, l.address[i], TextStyle(12));
     LabelBox(b, 3.2, 56.4, 75.4, 6.3, l.deliverySuburb, TextStyle(14));
-    const double rightTops[] = {66.4, 71.2, 76.2, 81.0, 86.0};
-    const QString captions[] = {QStringLiteral("Job No :"), QStringLiteral("Cust :"), QStringLiteral("Ref 1 :"),
-                                QStringLiteral("Ref 2 :"), QStringLiteral("Ref 3 :")};
-    const QString values[] = {l.jobNo, l.custCode, l.references[0], l.references[1], l.references[2]};
-    for (int i = 0; i < 5; ++i) {
-        LabelText(b, 62.9, rightTops[i], captions[i], 8, true);
-        LabelText(b, 64.6, rightTops[i], values[i], 8);
-    }
+    LabelReferences(b, l, 62.9, 64.6, {66.4, 71.2, 76.2, 81.0, 86.0});
     LabelText(b, 3.2, 79.9, l.pieces, 24);
     b.barcode(QRectF(8.5, 93.4, 80.4, 18.0), platform::Barcode::code128(l.barcode), TextStyle(8).centre());
     return b;
@@ -143,14 +150,7 @@ Band SingleLabelBand(const SingleLabel &l)
     LabelText(b, 2.6, 54.5, QStringLiteral("Special Instructions"), 8);
     LabelBox(b, 3.2, 58.5, 52.9, 5.0, l.instructions[0], TextStyle(9));
     LabelBox(b, 3.2, 63.2, 52.9, 5.0, l.instructions[1], TextStyle(9));
-    const double rightTops[] = {54.5, 59.3, 64.3, 69.1, 74.1};
-    const QString captions[] = {QStringLiteral("Job No :"), QStringLiteral("Cust :"), QStringLiteral("Ref 1 :"),
-                                QStringLiteral("Ref 2 :"), QStringLiteral("Ref 3 :")};
-    const QString values[] = {l.jobNo, l.custCode, l.references[0], l.references[1], l.references[2]};
-    for (int i = 0; i < 5; ++i) {
-        LabelText(b, 68.0, rightTops[i], captions[i], 8, true);
-        LabelText(b, 69.6, rightTops[i], values[i], 8);
-    }
+    LabelReferences(b, l, 68.0, 69.6, {54.5, 59.3, 64.3, 69.1, 74.1});
     LabelText(b, 3.2, 69.3, l.pieces, 24);
     b.barcode(QRectF(1.9, 82.5, 95.0, 11.9), platform::Barcode::code39(l.code39), TextStyle(8).centre());
     return b;

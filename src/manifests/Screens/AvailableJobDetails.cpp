@@ -1,11 +1,15 @@
 #include "manifests/Screens/AvailableJobDetails.h"
 
 #include "board/TFZELDespatch.h"
+#include "board/grid/JobGridModel.h"
 #include "jobs/Suburbs.h"
 #include "link/GeoTools.h"
+#include "manifests/ManifestBuilderData.h"
 #include "manifests/ManifestRecords.h"
+#include "manifests/ManifestRules.h"
 
 #include <QLabel>
+#include <QSet>
 #include <QTabWidget>
 
 void ShowAvailableJobDetails(const AvailableJobDetails &pane, const TListJob *job)
@@ -40,4 +44,31 @@ void ShowAvailableJobDetails(const AvailableJobDetails &pane, const TListJob *jo
                                ? QStringLiteral("Handling Time: %1 mins").arg(stop->handletime + stop->handletimemod)
                                : QString());
     pane.lines[7]->setText(stop ? ShowLatLong(QStringLiteral("Location: "), stop->slat, stop->slong) : QString());
+}
+
+void FillAvailableGrid(ManifestBuilderData &data, JobGridModel &model)
+{
+    data.SortVisible();
+    std::vector<SJob> rows;
+    rows.reserve(data.visibleManifestJobs.size());
+    QSet<JobKey> keys;
+    for (const TListJob &j : data.visibleManifestJobs) {
+        SJob r;
+        r.visible = true;
+        r.key = JobKey{j.book, j.bday};
+        keys.insert(r.key);
+        rows.push_back(r);
+    }
+    model.setRows(std::move(rows), keys);
+}
+
+void ShowAvailableTotals(const std::array<QLabel *, 6> &totals, const std::vector<TListJob> &jobs)
+{
+    const ManifestRules::AvailableTotals t = ManifestRules::SumAvailable(jobs);
+    totals[0]->setText(QString::number(t.pieces));
+    totals[1]->setText(QString::number(t.weight));
+    totals[2]->setText(QString::number(t.stops));
+    totals[3]->setText(t.volume > 0 ? QString::asprintf("%.3f", t.volume) : QString());
+    totals[4]->setText(QString::number(t.chargeQty));
+    totals[5]->setText(QString::number(t.deadWeight / 1000));
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
+class JobGridModel;
+class ManifestBuilderData;
 class QLabel;
 class QTabWidget;
 class TListJob;
@@ -19,3 +22,9 @@ struct AvailableJobDetails {
 
 // Shows job (null empties the tab) and hands it to the board's job details.
 void ShowAvailableJobDetails(const AvailableJobDetails &pane, const TListJob *job);
+
+// The planning window's available grid: the data's visible jobs, sorted.
+void FillAvailableGrid(ManifestBuilderData &data, JobGridModel &model);
+// The totals under the available jobs: pieces, weight, stops, volume, charge
+// quantity and dead weight in kilograms.
+void ShowAvailableTotals(const std::array<QLabel *, 6> &totals, const std::vector<TListJob> &jobs);

@@ -326,31 +326,14 @@ void TFManifestBuilder::RebuildUnallocatedList()
 
 void TFManifestBuilder::RefreshUnallocated()
 {
-    data->SortVisible();
-    std::vector<SJob> rows;
-    rows.reserve(data->visibleManifestJobs.size());
-    QSet<JobKey> keys;
-    for (const TListJob &j : data->visibleManifestJobs) {
-        SJob r;
-        r.visible = true;
-        r.key = JobKey{j.book, j.bday};
-        keys.insert(r.key);
-        rows.push_back(r);
-    }
-    availableModel->setRows(std::move(rows), keys);
+    FillAvailableGrid(*data, *availableModel);
     const TListJob *selected = availableAt(AvailableJobs->currentIndex().row());
     if (selected && QString::number(selected->book) != AJobNo->text())
         ShowAvailableJob(selected);
     else if (!selected && !AJobNo->text().isEmpty())
         ShowAvailableJob(nullptr);
 
-    const ManifestRules::AvailableTotals t = ManifestRules::SumAvailable(data->visibleManifestJobs);
-    availableTotals[0]->setText(QString::number(t.pieces));
-    availableTotals[1]->setText(QString::number(t.weight));
-    availableTotals[2]->setText(QString::number(t.stops));
-    availableTotals[3]->setText(t.volume > 0 ? QString::asprintf("%.3f", t.volume) : QString());
-    availableTotals[4]->setText(QString::number(t.chargeQty));
-    availableTotals[5]->setText(QString::number(t.deadWeight / 1000));
+    ShowAvailableTotals(availableTotals, data->visibleManifestJobs);
     if (const auto &follow = manifestBuilderHooks().AvailableRefreshed)
         follow(*this);
 }

@@ -4,6 +4,7 @@
 #include "link/JobDay.h"
 #include "link/LoginGlobals.h"
 #include "link/ReferenceData.h"
+#include "manifests/Screens/NewManifestForm.h"
 #include "manifests/Screens/SuburbTypeAhead.h"
 #include "platform/Dialogs.h"
 
@@ -42,30 +43,10 @@ TFNewAutoManifest::TFNewAutoManifest(int jobs, QWidget *parent) : QDialog(parent
     layout->addLayout(form);
     status = new QLabel(QStringLiteral("Are you sure you want to manifest %1 jobs?").arg(jobs), this);
     layout->addWidget(status);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
-    Button1->setAutoDefault(false);
-    Button2->setAutoDefault(false);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    layout->addLayout(buttons);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(NewManifestForm::Buttons(this, Button1, Button2));
 
-    const QDate today = QDate::currentDate();
-    DateTimePicker1->setMinimumDate(today);
-    DateTimePicker1->setMaximumDate(today.addDays(14));
-    DateTimePicker1->setDate(today);
-    if (__global_companycount > 1) {
-        for (int c = 0; c < __global_companycount && c < CompanySlots; ++c)
-            Company->addItem(__global_companies[size_t(c)]);
-        Company->setCurrentIndex(0);
-    } else {
-        Company->setVisible(false);
-        form->labelForField(Company)->setVisible(false);
-    }
+    NewManifestForm::OfferDates(DateTimePicker1);
+    NewManifestForm::OfferCompanies(Company, form);
     const auto company = [this] { return std::max(Company->currentIndex(), 0); };
     start = new SuburbTypeAhead(StartSuburb, {company, false, true}, this);
     finish = new SuburbTypeAhead(FinishSuburb, {company, false, true}, this);
