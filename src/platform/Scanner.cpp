@@ -1,18 +1,13 @@
 #include "platform/Scanner.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QImage>
-#include <QThread>
-
-#include <sane/sane.h>
-#include <sane/saneopts.h>
-
-#include <algorithm>
-#include <climits>
-#include <cmath>
-#include <cstring>
-#include <functional>
-#include <vector>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
 
 namespace platform {
 
@@ -24,307 +19,139 @@ QString ScannerDevice::label() const
 
 namespace {
 
-// Past this a page is taken for a fault of the scanner, not a picture.
-constexpr qsizetype kMaxScanBytes = qsizetype(512) * 1024 * 1024;
+constexpr const char *kHelperName = "corvane-scan";
+// Once the helper has given its outcome, how long it may take to shut SANE
+// down before it is ended: the outcome stands either way.
+constexpr int kShutdownGraceMs = 3000;
+// How long starting the helper may take.
+constexpr int kStartMs = 10000;
+// How much of the helper's own diagnostics is kept for a helper that dies.
+constexpr qsizetype kKeptErrorBytes = 2000;
 
 bool g_busy = false;
+QString g_helper;
 
-QString statusText(SANE_Status status)
+struct Outcome {
+    enum Kind { Ok, NoScanner, Failed } kind = Failed;
+    QList<QByteArray> lines; // what came before the outcome line
+    QString message;
+};
+
+// The last outcome line the helper wrote, and the lines before it.
+bool parseOutcome(const QByteArray &out, Outcome *outcome)
 {
-    return QString::fromUtf8(sane_strstatus(status));
+    const QList<QByteArray> lines = out.split('\n');
+    // A complete line ends with '\n', so the last piece is never one.
+    for (qsizetype i = lines.size() - 2; i >= 0; --i) {
+        const QByteArray &line = lines[i];
+        if (line == "ok")
+            outcome->kind = Outcome::Ok;
+        else if (line == "none")
+            outcome->kind = Outcome::NoScanner;
+        else if (line.startsWith("error\t"))
+            outcome->kind = Outcome::Failed, outcome->message = QString::fromUtf8(line.mid(6)).trimmed();
+        else
+            continue;
+        outcome->lines = lines.mid(0, i);
+        return true;
+    }
+    return false;
 }
 
-// Runs work on a thread of its own and waits for it with the caller's
-// event loop turning; SANE's calls block for as long as the scanner takes.
-void runAside(const std::function<void()> &work)
+bool isProgram(const QString &path)
 {
-    std::unique_ptr<QThread> thread(QThread::create(work));
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+// Runs the helper with the caller's event loop turning until it gives its
+// outcome or the limit passes; a helper still running then is killed.
+Outcome runHelper(const QStringList &arguments, int limitMs, const QString &lateMessage)
+{
+    Outcome outcome;
+    const QString program = Scanner::helperProgram();
+    if (!isProgram(program)) {
+        outcome.message = QStringLiteral("The scanning program %1 is missing. Reinstall the console to scan.")
+                              .arg(QLatin1String(kHelperName));
+        return outcome;
+    }
+    QProcess helper;
+    helper.setProgram(program);
+    helper.setArguments(arguments);
+    QByteArray out, diagnostics;
+    bool reported = false;
+    bool timedOut = false;
     QEventLoop loop;
-    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    // finished reaches the loop as a queued event, even when the work is
-    // over before the loop starts.
-    thread->start();
-    loop.exec();
-    thread->wait();
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&helper, &QProcess::readyReadStandardOutput, &loop, [&] {
+        out += helper.readAllStandardOutput();
+        if (!reported && parseOutcome(out, &outcome)) {
+            reported = true;
+            limit.start(kShutdownGraceMs);
+        }
+    });
+    QObject::connect(&helper, &QProcess::readyReadStandardError, &loop, [&] {
+        diagnostics = (diagnostics + helper.readAllStandardError()).right(kKeptErrorBytes);
+    });
+    QObject::connect(&helper, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
+        timedOut = !reported;
+        loop.quit();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    helper.start();
+    if (!helper.waitForStarted(kStartMs)) {
+        outcome.message = QStringLiteral("The scanning program %1 could not be started: %2")
+                              .arg(program, helper.errorString());
+        return outcome;
+    }
+    limit.start(std::max(0, limitMs - int(clock.elapsed())));
+    if (helper.state() != QProcess::NotRunning)
+        loop.exec();
+    if (helper.state() != QProcess::NotRunning) {
+        helper.kill();
+        helper.waitForFinished(kStartMs);
+    }
+    out += helper.readAllStandardOutput();
+    if (reported || parseOutcome(out, &outcome))
+        return outcome;
+    outcome.kind = Outcome::Failed;
+    if (timedOut) {
+        outcome.message = lateMessage;
+    } else {
+        const QString why = helper.exitStatus() == QProcess::CrashExit
+                                ? QStringLiteral("it crashed")
+                                : QStringLiteral("exit code %1").arg(helper.exitCode());
+        outcome.message = QStringLiteral("The scanning program stopped before it finished (%1).").arg(why);
+        if (!diagnostics.trimmed().isEmpty())
+            qWarning("corvane-scan: %s", diagnostics.trimmed().constData());
+    }
+    return outcome;
 }
 
-// SANE started for the length of one call.
-class SaneSession {
+// Claims the scanner for one call; the console never runs two helpers at once.
+class BusyClaim {
 public:
-    SaneSession() { m_status = sane_init(nullptr, nullptr); }
-    ~SaneSession()
+    BusyClaim() : m_claimed(!g_busy) { g_busy = true; }
+    ~BusyClaim()
     {
-        if (m_status == SANE_STATUS_GOOD)
-            sane_exit();
+        if (m_claimed)
+            g_busy = false;
     }
-    SaneSession(const SaneSession &) = delete;
-    SaneSession &operator=(const SaneSession &) = delete;
-    bool ok(QString *error) const
+    BusyClaim(const BusyClaim &) = delete;
+    BusyClaim &operator=(const BusyClaim &) = delete;
+    bool claimed(QString *error) const
     {
-        if (m_status == SANE_STATUS_GOOD)
-            return true;
-        if (error)
-            *error = QStringLiteral("The scanner service could not be started: %1").arg(statusText(m_status));
-        return false;
+        if (!m_claimed && error)
+            *error = QStringLiteral("The scanner is busy with another scan");
+        return m_claimed;
     }
 
 private:
-    SANE_Status m_status;
+    bool m_claimed;
 };
-
-bool listDevices(QList<ScannerDevice> *out, QString *error)
-{
-    const SANE_Device **list = nullptr;
-    const SANE_Status status = sane_get_devices(&list, SANE_FALSE);
-    if (status != SANE_STATUS_GOOD) {
-        if (error)
-            *error = QStringLiteral("The scanners could not be listed: %1").arg(statusText(status));
-        return false;
-    }
-    for (int i = 0; list && list[i]; ++i)
-        out->append({QString::fromUtf8(list[i]->name), QString::fromUtf8(list[i]->vendor),
-                     QString::fromUtf8(list[i]->model), QString::fromUtf8(list[i]->type)});
-    return true;
-}
-
-class OpenScanner {
-public:
-    explicit OpenScanner(SANE_Handle handle) : m_handle(handle) {}
-    ~OpenScanner()
-    {
-        sane_cancel(m_handle);
-        sane_close(m_handle);
-    }
-    OpenScanner(const OpenScanner &) = delete;
-    OpenScanner &operator=(const OpenScanner &) = delete;
-    SANE_Handle handle() const { return m_handle; }
-
-private:
-    SANE_Handle m_handle;
-};
-
-// The option of that name when the scanner lets it be set now.
-int settableOption(SANE_Handle h, const char *name, const SANE_Option_Descriptor **desc)
-{
-    SANE_Int count = 0;
-    if (sane_control_option(h, 0, SANE_ACTION_GET_VALUE, &count, nullptr) != SANE_STATUS_GOOD)
-        return -1;
-    for (int n = 1; n < count; ++n) {
-        const SANE_Option_Descriptor *d = sane_get_option_descriptor(h, n);
-        if (d && d->name && std::strcmp(d->name, name) == 0 && SANE_OPTION_IS_ACTIVE(d->cap) &&
-            SANE_OPTION_IS_SETTABLE(d->cap)) {
-            *desc = d;
-            return n;
-        }
-    }
-    return -1;
-}
-
-// Settings the scanner does not offer are left as they are: a scan in its
-// own mode beats no scan.
-void applyMode(SANE_Handle h, bool colour)
-{
-    const SANE_Option_Descriptor *d = nullptr;
-    const int n = settableOption(h, SANE_NAME_SCAN_MODE, &d);
-    if (n < 0 || d->type != SANE_TYPE_STRING || d->constraint_type != SANE_CONSTRAINT_STRING_LIST)
-        return;
-    const char *wanted = colour ? SANE_VALUE_SCAN_MODE_COLOR : SANE_VALUE_SCAN_MODE_GRAY;
-    for (const SANE_String_Const *s = d->constraint.string_list; s && *s; ++s) {
-        if (std::strcmp(*s, wanted) == 0 && std::strlen(wanted) < size_t(d->size)) {
-            std::vector<char> value(size_t(d->size), 0);
-            std::memcpy(value.data(), wanted, std::strlen(wanted));
-            sane_control_option(h, n, SANE_ACTION_SET_VALUE, value.data(), nullptr);
-            return;
-        }
-    }
-}
-
-void applyResolution(SANE_Handle h, int dpi)
-{
-    const SANE_Option_Descriptor *d = nullptr;
-    const int n = settableOption(h, SANE_NAME_SCAN_RESOLUTION, &d);
-    if (dpi <= 0 || n < 0 || (d->type != SANE_TYPE_INT && d->type != SANE_TYPE_FIXED) || d->size != sizeof(SANE_Word))
-        return;
-    const bool fixed = d->type == SANE_TYPE_FIXED;
-    const auto toDouble = [&](SANE_Word w) { return fixed ? SANE_UNFIX(w) : double(w); };
-    double best = dpi;
-    if (d->constraint_type == SANE_CONSTRAINT_RANGE) {
-        const SANE_Range *r = d->constraint.range;
-        best = std::clamp(double(dpi), toDouble(r->min), toDouble(r->max));
-        if (r->quant > 0)
-            best = toDouble(r->min) + std::round((best - toDouble(r->min)) / toDouble(r->quant)) * toDouble(r->quant);
-    } else if (d->constraint_type == SANE_CONSTRAINT_WORD_LIST) {
-        const SANE_Word *list = d->constraint.word_list;
-        for (int i = 1; list && i <= list[0]; ++i)
-            if (i == 1 || std::abs(toDouble(list[i]) - dpi) < std::abs(best - dpi))
-                best = toDouble(list[i]);
-    }
-    SANE_Word value = fixed ? SANE_FIX(best) : SANE_Word(std::lround(best));
-    sane_control_option(h, n, SANE_ACTION_SET_VALUE, &value, nullptr);
-}
-
-struct Frame {
-    SANE_Parameters params;
-    QByteArray data;
-};
-
-bool readFrame(SANE_Handle h, Frame *frame, QString *error)
-{
-    SANE_Status status = sane_get_parameters(h, &frame->params);
-    if (status != SANE_STATUS_GOOD) {
-        *error = QStringLiteral("The scanner did not say what it scans: %1").arg(statusText(status));
-        return false;
-    }
-    const SANE_Parameters &p = frame->params;
-    if (p.bytes_per_line <= 0 || p.pixels_per_line <= 0 ||
-        (p.lines > 0 && qsizetype(p.bytes_per_line) * p.lines > kMaxScanBytes)) {
-        *error = QStringLiteral("The scanner announced a page the console cannot take");
-        return false;
-    }
-    if (p.lines > 0)
-        frame->data.reserve(qsizetype(p.bytes_per_line) * p.lines);
-    std::vector<SANE_Byte> buffer(64 * 1024);
-    for (;;) {
-        SANE_Int length = 0;
-        status = sane_read(h, buffer.data(), SANE_Int(buffer.size()), &length);
-        if (status == SANE_STATUS_EOF)
-            return true;
-        if (status == SANE_STATUS_CANCELLED) {
-            *error = QStringLiteral("The scan was cancelled");
-            return false;
-        }
-        if (status != SANE_STATUS_GOOD) {
-            *error = QStringLiteral("The scan failed: %1").arg(statusText(status));
-            return false;
-        }
-        if (frame->data.size() + length > kMaxScanBytes) {
-            *error = QStringLiteral("The scanner sent more than a page");
-            return false;
-        }
-        frame->data.append(reinterpret_cast<const char *>(buffer.data()), length);
-    }
-}
-
-// One sample of a line: depth 1 (1 = black), 8 or 16 bits (the host's order).
-int sampleAt(const uchar *line, int depth, int index)
-{
-    switch (depth) {
-    case 1: return (line[index / 8] >> (7 - index % 8)) & 1 ? 0 : 255;
-    case 8: return line[index];
-    default: {
-        quint16 v;
-        std::memcpy(&v, line + 2 * index, 2);
-        return v >> 8;
-    }
-    }
-}
-
-QImage toImage(const std::vector<Frame> &frames, QString *error)
-{
-    const SANE_Parameters &first = frames.front().params;
-    const int width = first.pixels_per_line;
-    const int depth = first.depth;
-    if (depth != 1 && depth != 8 && depth != 16) {
-        *error = QStringLiteral("The scanner sent a picture the console cannot read");
-        return QImage();
-    }
-    int height = INT_MAX;
-    for (const Frame &f : frames) {
-        if (f.params.pixels_per_line != width || f.params.depth != depth) {
-            *error = QStringLiteral("The scanner sent a picture the console cannot read");
-            return QImage();
-        }
-        height = std::min(height, int(f.data.size() / f.params.bytes_per_line));
-    }
-    if (height <= 0) {
-        *error = QStringLiteral("The scanner sent no picture");
-        return QImage();
-    }
-    const auto line = [&](const Frame &f, int y) {
-        return reinterpret_cast<const uchar *>(f.data.constData()) + qsizetype(y) * f.params.bytes_per_line;
-    };
-    if (frames.size() == 1 && first.format == SANE_FRAME_GRAY) {
-        QImage image(width, height, QImage::Format_Grayscale8);
-        for (int y = 0; y < height; ++y) {
-            uchar *out = image.scanLine(y);
-            for (int x = 0; x < width; ++x)
-                out[x] = uchar(sampleAt(line(frames[0], y), depth, x));
-        }
-        return image;
-    }
-    // Colour: interleaved in one frame, or one frame a channel.
-    const Frame *channel[3] = {nullptr, nullptr, nullptr};
-    bool interleaved = false;
-    for (const Frame &f : frames) {
-        switch (f.params.format) {
-        case SANE_FRAME_RGB: interleaved = frames.size() == 1; break;
-        case SANE_FRAME_RED: channel[0] = &f; break;
-        case SANE_FRAME_GREEN: channel[1] = &f; break;
-        case SANE_FRAME_BLUE: channel[2] = &f; break;
-        default: break;
-        }
-    }
-    if (!interleaved && !(channel[0] && channel[1] && channel[2])) {
-        *error = QStringLiteral("The scanner sent a picture the console cannot read");
-        return QImage();
-    }
-    QImage image(width, height, QImage::Format_RGB888);
-    for (int y = 0; y < height; ++y) {
-        uchar *out = image.scanLine(y);
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 3; ++c)
-                out[3 * x + c] = uchar(interleaved ? sampleAt(line(frames[0], y), depth, 3 * x + c)
-                                                   : sampleAt(line(*channel[c], y), depth, x));
-    }
-    return image;
-}
-
-bool scanPage(const QString &device, const ScanSettings &settings, QImage *image, QString *error)
-{
-    SaneSession sane;
-    if (!sane.ok(error))
-        return false;
-    QString name = device;
-    if (name.isEmpty()) {
-        QList<ScannerDevice> found;
-        if (!listDevices(&found, error))
-            return false;
-        if (found.isEmpty()) {
-            *error = Scanner::noScannerMessage();
-            return false;
-        }
-        name = found.front().name;
-    }
-    SANE_Handle handle = nullptr;
-    const SANE_Status opened = sane_open(name.toUtf8().constData(), &handle);
-    if (opened != SANE_STATUS_GOOD || !handle) {
-        *error = QStringLiteral("The scanner \"%1\" could not be opened: %2").arg(name, statusText(opened));
-        return false;
-    }
-    OpenScanner scanner(handle);
-    applyMode(handle, settings.colour);
-    applyResolution(handle, settings.resolutionDpi);
-
-    std::vector<Frame> frames;
-    for (;;) {
-        const SANE_Status started = sane_start(handle);
-        if (started == SANE_STATUS_CANCELLED) {
-            *error = QStringLiteral("The scan was cancelled");
-            return false;
-        }
-        if (started != SANE_STATUS_GOOD) {
-            *error = QStringLiteral("The scanner could not start: %1").arg(statusText(started));
-            return false;
-        }
-        frames.emplace_back();
-        if (!readFrame(handle, &frames.back(), error))
-            return false;
-        if (frames.back().params.last_frame || frames.size() >= 3)
-            break;
-    }
-    *image = toImage(frames, error);
-    return !image->isNull();
-}
 
 }
 
@@ -335,46 +162,92 @@ QString noScannerMessage()
     return QStringLiteral("No scanner was found. Check that the scanner is connected and switched on.");
 }
 
-bool devices(QList<ScannerDevice> *out, QString *error)
+QString timeLimitMessage(int timeLimitMs)
+{
+    return QStringLiteral("The scanner did not finish within %1 seconds, so the scan was stopped. "
+                          "Check the scanner and try again.")
+        .arg((std::max(timeLimitMs, 0) + 999) / 1000);
+}
+
+QString helperProgram()
+{
+    if (!g_helper.isEmpty())
+        return g_helper;
+    const QString here = QCoreApplication::applicationDirPath();
+    QStringList candidates{here + QLatin1Char('/') + QLatin1String(kHelperName),
+                           here + QLatin1String("/../libexec/corvane/") + QLatin1String(kHelperName)};
+#ifdef CORVANE_SCAN_HELPER
+    candidates << QStringLiteral(CORVANE_SCAN_HELPER);
+#endif
+    for (const QString &path : candidates)
+        if (isProgram(path))
+            return QFileInfo(path).canonicalFilePath();
+    return QString();
+}
+
+void setHelperProgram(const QString &path)
+{
+    g_helper = path;
+}
+
+bool devices(QList<ScannerDevice> *out, QString *error, int timeLimitMs)
 {
     out->clear();
-    if (g_busy) {
+    const BusyClaim busy;
+    if (!busy.claimed(error))
+        return false;
+    const Outcome outcome = runHelper({QStringLiteral("list")}, timeLimitMs,
+                                      QStringLiteral("The scanners were not found within %1 seconds. "
+                                                     "Check the scanners and try again.")
+                                          .arg((std::max(timeLimitMs, 0) + 999) / 1000));
+    if (outcome.kind == Outcome::Failed) {
         if (error)
-            *error = QStringLiteral("The scanner is busy with another scan");
+            *error = outcome.message;
         return false;
     }
-    g_busy = true;
-    bool ok = false;
-    QString why;
-    runAside([&] {
-        SaneSession sane;
-        ok = sane.ok(&why) && listDevices(out, &why);
-    });
-    g_busy = false;
-    if (!ok && error)
-        *error = why;
-    return ok;
+    for (const QByteArray &line : outcome.lines) {
+        const QList<QByteArray> f = line.split('\t');
+        if (f.size() == 5 && f[0] == "device")
+            out->append({QString::fromUtf8(f[1]), QString::fromUtf8(f[2]), QString::fromUtf8(f[3]),
+                         QString::fromUtf8(f[4])});
+    }
+    return true;
 }
 
 bool scan(const QString &device, const ScanSettings &settings, QImage *image, QString *error)
 {
     *image = QImage();
-    if (g_busy) {
+    QString why;
+    const BusyClaim busy;
+    if (!busy.claimed(error))
+        return false;
+    const QTemporaryDir dir;
+    if (!dir.isValid()) {
         if (error)
-            *error = QStringLiteral("The scanner is busy with another scan");
+            *error = QStringLiteral("The scanned page has nowhere to go: %1").arg(dir.errorString());
         return false;
     }
-    g_busy = true;
-    bool ok = false;
-    QString why;
-    QImage scanned;
-    runAside([&] { ok = scanPage(device, settings, &scanned, &why); });
-    g_busy = false;
-    if (ok)
-        *image = scanned;
-    else if (error)
+    const QString file = dir.filePath(QStringLiteral("page.pnm"));
+    const Outcome outcome = runHelper({QStringLiteral("scan"), device.isEmpty() ? QStringLiteral("-") : device,
+                                       settings.colour ? QStringLiteral("colour") : QStringLiteral("grey"),
+                                       QString::number(settings.resolutionDpi), file},
+                                      settings.timeLimitMs, timeLimitMessage(settings.timeLimitMs));
+    if (outcome.kind == Outcome::NoScanner) {
+        why = noScannerMessage();
+    } else if (outcome.kind == Outcome::Failed) {
+        why = outcome.message;
+    } else {
+        QImage page(file);
+        if (page.isNull())
+            why = QStringLiteral("The scanner sent no picture");
+        else
+            *image = page.convertToFormat(page.format() == QImage::Format_Grayscale8 || page.format() == QImage::Format_Indexed8
+                                              ? QImage::Format_Grayscale8
+                                              : QImage::Format_RGB888);
+    }
+    if (!why.isEmpty() && error)
         *error = why;
-    return ok;
+    return why.isEmpty();
 }
 
 }

@@ -3,6 +3,7 @@
 #include "support/QtPrinters.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -93,31 +94,46 @@ TEST_F(ScannerTest, ListsAndScansFromSanesTestScanner)
 
 TEST_F(ScannerTest, SaysWhyItCannotScan)
 {
+    // One byte a read, a fifth of a second apart: a page takes hours.
+    const QByteArray endless = "read-limit true\nread-limit-size 1\nread-delay true\nread-delay-duration 200000\n";
     const struct {
         const char *name;
         QByteArray backends;
         QByteArray options;
         QString device;
         QString message;
+        int timeLimitMs = ScanSettings().timeLimitMs;
     } cases[] = {
         {"no scanner at all", "", "", QString(), Scanner::noScannerMessage()},
         {"a scanner that is not there", "test\n", "", QStringLiteral("nosuch:0"),
          QStringLiteral("The scanner \"nosuch:0\" could not be opened: Invalid argument")},
         {"a jam while reading", "test\n", "read-status-code \"SANE_STATUS_JAMMED\"\n", QString(),
          QStringLiteral("The scan failed: Document feeder jammed")},
+        {"a scanner that never finishes", "test\n", endless, QString(),
+         QStringLiteral("The scanner did not finish within 2 seconds, so the scan was stopped. "
+                        "Check the scanner and try again."),
+         1500},
     };
     for (const auto &c : cases) {
         configure(c.backends, c.options);
         QImage image(2, 2, QImage::Format_RGB32);
         QString error;
-        EXPECT_FALSE(Scanner::scan(c.device, ScanSettings(), &image, &error)) << c.name;
+        ScanSettings settings;
+        settings.timeLimitMs = c.timeLimitMs;
+        EXPECT_FALSE(Scanner::scan(c.device, settings, &image, &error)) << c.name;
         EXPECT_EQ(error, c.message) << c.name;
         EXPECT_TRUE(image.isNull()) << c.name;
     }
 
+    // Nothing of the stopped scan is left behind: the next one works.
+    configure("test\n");
+    QImage image;
+    QString error;
+    EXPECT_TRUE(Scanner::scan(QString(), ScanSettings{false, 50}, &image, &error)) << error.toStdString();
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::black));
+
     configure("");
     QList<ScannerDevice> found{{QStringLiteral("stale"), {}, {}, {}}};
-    QString error;
     EXPECT_TRUE(Scanner::devices(&found, &error)) << "no scanner is no failure to list";
     EXPECT_TRUE(found.isEmpty());
 }
@@ -133,4 +149,59 @@ TEST_F(ScannerTest, KeepsTheEventLoopTurningWhileItScans)
     ASSERT_TRUE(Scanner::scan(QString(), ScanSettings{false, 50}, &image, &error)) << error.toStdString();
     EXPECT_TRUE(ticked);
     EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::black));
+}
+
+// Stand-ins for the helper show what the console does when the program that
+// talks to SANE hangs, dies or is missing, whatever the backend.
+TEST_F(ScannerTest, EndsAHelperThatHangsOrDies)
+{
+    QTemporaryDir dir;
+    const auto helper = [&](const char *name, const QByteArray &script) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + script);
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return path;
+    };
+    // "scan DEVICE MODE DPI FILE": the page goes to $5.
+    const QByteArray onePixel = "printf 'P5\\n1 1\\n255\\n\\377' > \"$5\"\n";
+    const struct {
+        const char *name;
+        QString program;
+        bool scanned;
+        QString message;
+    } cases[] = {
+        {"hangs before its outcome", helper("hangs", "exec sleep 600\n"), false, Scanner::timeLimitMessage(1500)},
+        {"hangs in SANE's shutdown after the page", helper("lingers", onePixel + "echo ok\nexec sleep 600\n"), true,
+         QString()},
+        {"crashes", helper("crashes", "kill -SEGV $$\n"), false,
+         QStringLiteral("The scanning program stopped before it finished (it crashed).")},
+        {"ends without an outcome", helper("quits", "echo working\nexit 3\n"), false,
+         QStringLiteral("The scanning program stopped before it finished (exit code 3).")},
+        {"is missing", dir.filePath(QStringLiteral("corvane-scan")), false,
+         QStringLiteral("The scanning program corvane-scan is missing. Reinstall the console to scan.")},
+    };
+    for (const auto &c : cases) {
+        Scanner::setHelperProgram(c.program);
+        ScanSettings settings;
+        settings.timeLimitMs = 1500;
+        QImage image;
+        QString error;
+        EXPECT_EQ(Scanner::scan(QString(), settings, &image, &error), c.scanned) << c.name;
+        EXPECT_EQ(error, c.message) << c.name;
+        EXPECT_EQ(image.isNull(), !c.scanned) << c.name;
+    }
+    Scanner::setHelperProgram(helper("lists-forever", "exec sleep 600\n"));
+    QList<ScannerDevice> found;
+    QString error;
+    EXPECT_FALSE(Scanner::devices(&found, &error, 2000));
+    EXPECT_EQ(error, QStringLiteral("The scanners were not found within 2 seconds. Check the scanners and try again."));
+    Scanner::setHelperProgram(QString());
+
+    // The console's own helper is found and scans again.
+    EXPECT_TRUE(QFileInfo(Scanner::helperProgram()).isExecutable());
+    configure("test\n");
+    QImage image;
+    EXPECT_TRUE(Scanner::scan(QString(), ScanSettings{false, 50}, &image, &error)) << error.toStdString();
 }
