@@ -107,8 +107,9 @@ TEST(MapBridgeGuard, APolledPositionIsAFiniteNumberOnTheGlobe)
     EXPECT_EQ(bridge.view().zoom, 0);
 }
 
-// A flood of connections that never finish their request is held to the cap
-// and each is closed at the time-out; the bridge then answers as before.
+// A flood of connections that show the token but never finish their request
+// is held to the cap and each is closed at the time-out; the bridge then
+// answers as before.
 TEST(MapBridgeGuard, ConnectionsAreCappedAndUnfinishedRequestsTimeOut)
 {
     TMapBridge bridge;
@@ -127,8 +128,10 @@ TEST(MapBridgeGuard, ConnectionsAreCappedAndUnfinishedRequestsTimeOut)
     ASSERT_TRUE(corvane::test::waitFor([&] {
         return count(QAbstractSocket::ConnectingState) == 0 && count(QAbstractSocket::HostLookupState) == 0;
     }));
+    // The token is shown, the request never finished.
     for (auto &s : clients)
-        s->write("GET /updates.php?" + QByteArray(8000, 'a'));
+        s->write("GET /updates.php?token=" + bridge.token().toLatin1() + " HTTP/1.1\r\nX-Padding: " +
+                 QByteArray(8000, 'a'));
     // The connections beyond the cap are closed at once, the others held.
     ASSERT_TRUE(corvane::test::waitFor([&] { return count(QAbstractSocket::UnconnectedState) >= Extra; }, 5000));
     EXPECT_LE(bridge.connectionCount(), TMapBridge::MaxConnections);
@@ -138,6 +141,77 @@ TEST(MapBridgeGuard, ConnectionsAreCappedAndUnfinishedRequestsTimeOut)
     EXPECT_TRUE(corvane::test::waitFor([&] { return count(QAbstractSocket::UnconnectedState) == int(clients.size()); },
                                        10000));
     EXPECT_TRUE(corvane::test::waitFor([&] { return bridge.connectionCount() == 0; }, 5000));
+    EXPECT_EQ(BridgeGet(bridge, QStringLiteral("/updates.php")).body, "var C = new Array();");
+}
+
+// Any local user can open connections to the bridge. Idle ones and ones
+// without the token do not count against the cap, so the page's own request
+// is answered while they are open; requests without the token are closed at
+// once, and a connection that sends nothing is closed after the head time-out.
+TEST(MapBridgeGuard, IdleAndTokenlessConnectionsNeverKeepThePageOut)
+{
+    TMapBridge bridge;
+    bridge.setHeadTimeout(60000); // the flood stays while the page asks
+    ASSERT_TRUE(bridge.start(8552));
+    bridge.queue(QStringLiteral("unplotDriver('7');"));
+    const QByteArray host = "127.0.0.1:" + QByteArray::number(bridge.port());
+    const auto count = [](const std::vector<std::unique_ptr<QTcpSocket>> &group, QAbstractSocket::SocketState state) {
+        return int(std::count_if(group.begin(), group.end(), [&](const auto &s) { return s->state() == state; }));
+    };
+    const struct {
+        const char *what;
+        int count;
+        QByteArray sends;
+        bool closedAtOnce;
+    } floods[] = {
+        {"a request without the token", 40, "GET /updates.php?lat=1 HTTP/1.1\r\nHost: " + host + "\r\n\r\n", true},
+        {"a request line without the token", 40, "GET /updates.php?token= HTTP/1.1\r\n", true},
+        {"idle", 100, QByteArray(), false},
+    };
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (const auto &f : floods) {
+        std::vector<std::unique_ptr<QTcpSocket>> group;
+        for (int i = 0; i < f.count; ++i) {
+            group.push_back(std::make_unique<QTcpSocket>());
+            group.back()->connectToHost(QHostAddress::LocalHost, bridge.port());
+        }
+        ASSERT_TRUE(corvane::test::waitFor([&] {
+            return count(group, QAbstractSocket::ConnectingState) + count(group, QAbstractSocket::HostLookupState) == 0;
+        })) << f.what;
+        for (auto &s : group)
+            s->write(f.sends);
+        if (f.closedAtOnce)
+            EXPECT_TRUE(corvane::test::waitFor([&] { return count(group, QAbstractSocket::UnconnectedState) == f.count; }))
+                << f.what;
+        else
+            idle = std::move(group);
+    }
+    EXPECT_EQ(bridge.connectionCount(), 0);
+
+    const HttpAnswer poll = BridgeGet(bridge, QStringLiteral("/updates.php"));
+    EXPECT_EQ(poll.status, 200);
+    EXPECT_EQ(poll.body, "var C = new Array(\"unplotDriver('7');\");");
+    // More idle connections than the cap were still open while it was answered.
+    EXPECT_GT(count(idle, QAbstractSocket::ConnectedState), TMapBridge::MaxConnections);
+}
+
+TEST(MapBridgeGuard, AConnectionThatSendsNothingIsClosedAfterTheHeadTimeOut)
+{
+    TMapBridge bridge;
+    bridge.setHeadTimeout(300);
+    ASSERT_TRUE(bridge.start(8552));
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    for (const QByteArray &sends : {QByteArray(), QByteArray("GET /updates.php?tok")}) {
+        auto s = std::make_unique<QTcpSocket>();
+        s->connectToHost(QHostAddress::LocalHost, bridge.port());
+        ASSERT_TRUE(corvane::test::waitFor([&] { return s->state() == QAbstractSocket::ConnectedState; }));
+        s->write(sends);
+        clients.push_back(std::move(s));
+    }
+    EXPECT_TRUE(corvane::test::waitFor([&] {
+        return std::all_of(clients.begin(), clients.end(),
+                           [](const auto &s) { return s->state() == QAbstractSocket::UnconnectedState; });
+    }));
     EXPECT_EQ(BridgeGet(bridge, QStringLiteral("/updates.php")).body, "var C = new Array();");
 }
 

@@ -5,7 +5,9 @@
 
 #include <QHostAddress>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -102,8 +105,8 @@ QString MakeToken()
 // The listening socket and its connections; lives on the bridge's thread.
 class MapHttpServer : public QObject {
 public:
-    MapHttpServer(TMapBridge *bridge, int timeoutMs)
-        : m_bridge(bridge), m_server(new QTcpServer(this)), m_timeoutMs(timeoutMs)
+    MapHttpServer(TMapBridge *bridge, int timeoutMs, int headTimeoutMs)
+        : m_bridge(bridge), m_server(new QTcpServer(this)), m_timeoutMs(timeoutMs), m_headTimeoutMs(headTimeoutMs)
     {
         connect(m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *s = m_server->nextPendingConnection())
@@ -124,37 +127,65 @@ public:
     int Open() const { return m_open; }
 
 private:
+    // A connection counts against the cap only once its request line has
+    // shown the token: before that it is one of at most MaxUnchecked, the
+    // oldest of which makes way for a newcomer, and it has HeadTimeoutMs to
+    // show it. So connections that any local user leaves idle, or fills with
+    // requests without the token, never keep the page's own requests out.
     void Serve(QTcpSocket *s)
     {
-        if (m_open >= TMapBridge::MaxConnections) {
-            s->abort();
-            delete s;
-            return;
-        }
-        ++m_open;
-        m_peak = std::max(m_peak, int(m_open));
-        connect(s, &QObject::destroyed, this, [this] { Closed(); });
+        ++m_all;
+        m_peak = std::max(m_peak, m_all);
+        connect(s, &QObject::destroyed, this, [this, s] { Closed(s); });
         connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
         s->setReadBufferSize(MaxRequestHead);
-        // Whatever the peer does, the connection ends after the time-out.
-        QTimer::singleShot(m_timeoutMs, s, [s] {
-            s->abort();
-            s->deleteLater();
+        m_unchecked.erase(std::remove_if(m_unchecked.begin(), m_unchecked.end(),
+                                         [](const QPointer<QTcpSocket> &u) { return u.isNull(); }),
+                          m_unchecked.end());
+        while (int(m_unchecked.size()) >= TMapBridge::MaxUnchecked) {
+            Drop(m_unchecked.front());
+            m_unchecked.pop_front();
+        }
+        m_unchecked.emplace_back(s);
+        QTimer::singleShot(std::min(m_headTimeoutMs, m_timeoutMs), s, [this, s] {
+            if (!m_admitted.contains(s))
+                Drop(s);
         });
+        // Whatever the peer does, the connection ends after the time-out.
+        QTimer::singleShot(m_timeoutMs, s, [s] { Drop(s); });
         connect(s, &QTcpSocket::readyRead, s, [this, s] {
             if (s->property("answered").toBool()) {
                 s->readAll();
                 return;
             }
             QByteArray head = s->property("head").toByteArray() + s->readAll();
+            if (!m_admitted.contains(s)) {
+                const qsizetype lineEnd = head.indexOf('\n');
+                if (lineEnd < 0) {
+                    if (head.size() > MaxRequestHead)
+                        Drop(s);
+                    else
+                        s->setProperty("head", head);
+                    return;
+                }
+                if (!m_bridge->CarriesToken(TMapBridge::Params(QueryOf(head.left(lineEnd).trimmed())))) {
+                    Refuse(s);
+                    return;
+                }
+                if (m_open >= TMapBridge::MaxConnections) {
+                    Drop(s);
+                    return;
+                }
+                m_unchecked.erase(std::remove(m_unchecked.begin(), m_unchecked.end(), s), m_unchecked.end());
+                m_admitted.insert(s);
+                ++m_open;
+            }
             const qsizetype end = head.indexOf("\r\n\r\n");
             if (end < 0) {
-                if (head.size() > MaxRequestHead) {
-                    s->abort();
-                    s->deleteLater();
-                } else {
+                if (head.size() > MaxRequestHead)
+                    Drop(s);
+                else
                     s->setProperty("head", head);
-                }
                 return;
             }
             s->setProperty("answered", true);
@@ -165,6 +196,39 @@ private:
         });
     }
 
+    static void Drop(QTcpSocket *s)
+    {
+        if (!s)
+            return;
+        s->abort();
+        s->deleteLater();
+    }
+
+    // Answers a request without the token and closes the connection.
+    static void Refuse(QTcpSocket *s)
+    {
+        s->setProperty("answered", true);
+        s->setProperty("head", QVariant());
+        s->write(Forbidden());
+        s->disconnectFromHost();
+    }
+
+    static QByteArray Forbidden()
+    {
+        return HttpResponse({QByteArrayLiteral("<HTML><BODY><B>403 Forbidden</B></BODY></HTML>"),
+                             QByteArrayLiteral("text/html; charset=ISO-8859-1")},
+                            "403 Forbidden");
+    }
+
+    // The query of a request line ("GET /path?query HTTP/1.1").
+    static QString QueryOf(const QByteArray &requestLine)
+    {
+        const QList<QByteArray> parts = requestLine.split(' ');
+        const QByteArray target = parts.size() >= 2 ? parts[1] : QByteArray();
+        const qsizetype q = target.indexOf('?');
+        return q < 0 ? QString() : QString::fromLatin1(target.mid(q + 1));
+    }
+
     QByteArray Answer(const QByteArray &head)
     {
         const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
@@ -173,15 +237,15 @@ private:
         const QString path = QString::fromLatin1(q < 0 ? target : target.left(q));
         const QString query = q < 0 ? QString() : QString::fromLatin1(target.mid(q + 1));
         if (!m_bridge->Admits(HostHeader(head), m_server->serverPort(), TMapBridge::Params(query)))
-            return HttpResponse({QByteArrayLiteral("<HTML><BODY><B>403 Forbidden</B></BODY></HTML>"),
-                                 QByteArrayLiteral("text/html; charset=ISO-8859-1")},
-                                "403 Forbidden");
+            return Forbidden();
         return HttpResponse(m_bridge->Respond(path, query));
     }
 
-    void Closed()
+    void Closed(QTcpSocket *s)
     {
-        if (--m_open > 0 || m_peak < TrimAfterConnections)
+        if (m_admitted.remove(s))
+            --m_open;
+        if (--m_all > 0 || m_peak < TrimAfterConnections)
             return;
         m_peak = 0;
 #ifdef __GLIBC__
@@ -192,8 +256,12 @@ private:
     TMapBridge *m_bridge;
     QTcpServer *m_server;
     int m_timeoutMs;
-    std::atomic<int> m_open{0};
+    int m_headTimeoutMs;
+    std::atomic<int> m_open{0}; // admitted: counted against the cap
+    int m_all = 0;
     int m_peak = 0;
+    QSet<QTcpSocket *> m_admitted;
+    std::deque<QPointer<QTcpSocket>> m_unchecked; // oldest first
 };
 
 TMapBridge::TMapBridge(QObject *parent) : QObject(parent), m_token(MakeToken()) {}
@@ -240,7 +308,7 @@ bool TMapBridge::start(quint16 basePort)
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("map bridge"));
     m_thread->start();
-    m_server = new MapHttpServer(this, m_timeoutMs);
+    m_server = new MapHttpServer(this, m_timeoutMs, m_headTimeoutMs);
     m_server->moveToThread(m_thread);
     quint16 port = 0;
     QMetaObject::invokeMethod(m_server, [&] { port = m_server->Listen(basePort); }, Qt::BlockingQueuedConnection);
@@ -285,8 +353,11 @@ int TMapBridge::connectionCount() const
 
 bool TMapBridge::Admits(const QByteArray &host, quint16 port, const QStringList &params) const
 {
-    if (host.compare("127.0.0.1:" + QByteArray::number(port), Qt::CaseInsensitive) != 0)
-        return false;
+    return host.compare("127.0.0.1:" + QByteArray::number(port), Qt::CaseInsensitive) == 0 && CarriesToken(params);
+}
+
+bool TMapBridge::CarriesToken(const QStringList &params) const
+{
     const QString expected = QStringLiteral("token=") + m_token;
     for (const QString &p : params)
         if (SameToken(p, expected))

@@ -37,10 +37,15 @@ struct TRoutePoint {
 // Only the window's own page may use it: every request must carry the
 // bridge's random token (a query parameter "token", which the page takes
 // from its own address) and a Host header naming 127.0.0.1 and the bridge's
-// port; anything else gets "403 Forbidden". A bridge keeps at most
-// MaxConnections open and closes one that is still open after the request
-// time-out, so a flood of unfinished requests holds little memory, and gives
-// the memory back when they are gone.
+// port; anything else gets "403 Forbidden" and is closed. The token is
+// checked as soon as the request line is in, and only then does the
+// connection count against MaxConnections: one that shows no token within
+// the head time-out is closed, and of those not yet checked at most
+// MaxUnchecked are kept, the oldest making way for a newcomer, so idle or
+// tokenless connections from any local user never keep the page out. A
+// connection still open after the request time-out is closed, so a flood of
+// unfinished requests holds little memory, and the memory goes back when
+// they are gone.
 //
 // Paths, compared without regard to case:
 //   "/zoomap.php"    the page, from the page builder
@@ -66,7 +71,10 @@ public:
     static constexpr int CallsPerPoll = 10;
     // The page opens a few connections at once (the page, its scripts, a poll, a click).
     static constexpr int MaxConnections = 32;
+    static constexpr int MaxUnchecked = 64;
     static constexpr int RequestTimeoutMs = 5000;
+    // The browser sends its request line as soon as it connects.
+    static constexpr int HeadTimeoutMs = 2000;
     // How many ports above the base port are tried before giving up.
     static constexpr int PortSearchSpan = 100;
     // The stand-in map's script, which the bridge serves (tests draw with it).
@@ -85,6 +93,8 @@ public:
 
     // How long a connection may stay open, request and answer together; before start().
     void setRequestTimeout(int ms) { m_timeoutMs = ms; }
+    // How long a connection may take to show its token; before start().
+    void setHeadTimeout(int ms) { m_headTimeoutMs = ms; }
 
     // Listens on 127.0.0.1 at the first free port from basePort; false when
     // none within PortSearchSpan ports is free.
@@ -96,11 +106,13 @@ public:
     QUrl pageUrl(const QString &apiKey) const;
     // The bridge's token, made when the bridge is, one per window.
     QString token() const { return m_token; }
-    // Connections open now.
+    // Connections open now whose token was shown: those the cap counts.
     int connectionCount() const;
     // Whether a request may be answered: its Host header names 127.0.0.1 at
     // port, and its parameters hold "token=" with this bridge's token.
     bool Admits(const QByteArray &host, quint16 port, const QStringList &params) const;
+    // Whether the parameters hold "token=" with this bridge's token.
+    bool CarriesToken(const QStringList &params) const;
 
     // Appends one complete call for the page.
     void queue(const QString &call);
@@ -150,6 +162,7 @@ private:
 
     const QString m_token;
     int m_timeoutMs = RequestTimeoutMs;
+    int m_headTimeoutMs = HeadTimeoutMs;
     QThread *m_thread = nullptr;
     MapHttpServer *m_server = nullptr;
     quint16 m_port = 0;
