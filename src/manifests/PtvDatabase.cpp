@@ -12,6 +12,8 @@
 #include <QVariant>
 
 #include <atomic>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -38,11 +40,38 @@ QDateTime dateTimeOf(const QVariant &v)
     return AnsiDateStrToDate(v.toString());
 }
 
-int integerOf(const QVariant &v, int none)
+// A whole number the planner gave: none for an empty value or one that is
+// no number; a number outside low..high (or no finite one) is out of range.
+struct Number {
+    int value = 0;
+    bool inRange = true;
+};
+
+Number integerOf(const QVariant &v, int none, qint64 low)
 {
+    if (v.isNull())
+        return {none, true};
     bool ok = false;
-    const int n = int(v.toDouble(&ok));
-    return ok && !v.isNull() ? n : none;
+    const double d = v.toDouble(&ok);
+    if (!ok)
+        return {none, true};
+    // Compared as a double first: converting one out of range is undefined.
+    if (!std::isfinite(d) || d < double(low) || d > double(std::numeric_limits<int>::max()))
+        return {none, false};
+    return {int(d), true};
+}
+
+QString OutOfRange(const char *column, const QVariant &value, const QString &orderId)
+{
+    return QStringLiteral("%1 %2 of order \"%3\" is out of range")
+        .arg(QLatin1String(column), value.toString(), orderId);
+}
+
+double degreesOf(const QVariant &v, double limit, bool *inRange)
+{
+    const double d = v.toDouble();
+    *inRange = std::isfinite(d) && std::abs(d) <= limit;
+    return *inRange ? d : 0;
 }
 
 QString braced(const QString &value)
@@ -209,13 +238,28 @@ std::optional<QList<PtvTourRow>> PtvDatabase::TourRows(const QString &reference)
         row.volume = q.value(1).toString().trimmed();
         row.weight = q.value(2).toString().trimmed();
         row.serviceStart = dateTimeOf(q.value(3));
-        row.lat = q.value(4).toDouble();
-        row.lon = q.value(5).toDouble();
-        row.tourpointSequence = integerOf(q.value(6), -1);
-        row.drivingPeriod = integerOf(q.value(7), -1);
-        row.predDistance = integerOf(q.value(9), -1);
+        bool latOk = false, lonOk = false;
+        row.lat = degreesOf(q.value(4), 90, &latOk);
+        row.lon = degreesOf(q.value(5), 180, &lonOk);
+        if (!latOk || !lonOk)
+            row.problem = OutOfRange(latOk ? "ETPS_LONGITUDE" : "ETPS_LATITUDE", q.value(latOk ? 5 : 4), row.orderId);
+        // -1 stands for a figure the planner did not give.
+        const struct {
+            int column;
+            const char *name;
+            int *field;
+            int none;
+        } figures[] = {{6, "ETPS_TOURPOINT_SEQUENCE", &row.tourpointSequence, -1},
+                       {7, "ETPS_DRIVING_PERIOD", &row.drivingPeriod, -1},
+                       {9, "ETPS_PRED_DISTANCE", &row.predDistance, -1},
+                       {11, "ETPS_SERVICE_PERIOD", &row.servicePeriod, 0}};
+        for (const auto &f : figures) {
+            const Number n = integerOf(q.value(f.column), f.none, f.none);
+            *f.field = n.value;
+            if (!n.inRange && row.problem.isEmpty())
+                row.problem = OutOfRange(f.name, q.value(f.column), row.orderId);
+        }
         row.stopServiceStart = dateTimeOf(q.value(10));
-        row.servicePeriod = integerOf(q.value(11), 0);
         rows << row;
     }
     if (q.lastError().isValid()) {

@@ -25,6 +25,8 @@ struct PtvTourRow {
     double lat = 0, lon = 0;
     int tourpointSequence = -1, drivingPeriod = -1, predDistance = -1, servicePeriod = 0;
     QDateTime stopServiceStart; // ETPS_START_SERVICE_TIME
+    // Why the row's numbers cannot be taken (one out of its range); empty when they can.
+    QString problem;
 };
 
 // Where the planner's export tables are: the site's `ptv` layout option

@@ -25,6 +25,25 @@ QString SqlDateTime(const QDateTime &t)
     return v.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
+// Why the tour cannot be imported as it stands; empty when it can. The
+// whole tour is refused, so no manifest is left holding part of it.
+QString TourProblem(const QList<PtvTourRow> &rows, const PtvRules::WindowMode &mode)
+{
+    if (QString problem = PtvRules::WindowModeProblem(mode); !problem.isEmpty())
+        return problem;
+    const bool windows = mode.mins > 0 || mode.st > 0 || mode.ft > 0;
+    for (const PtvTourRow &row : rows) {
+        QString problem = row.problem;
+        if (problem.isEmpty())
+            PtvRules::ParseOrderId(row.orderId, &problem);
+        if (problem.isEmpty() && windows && !row.serviceStart.isValid())
+            problem = QStringLiteral("the planned start of order \"%1\" is no date and time").arg(row.orderId);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    return QString();
+}
+
 void status(const PtvImportHooks &hooks, const QString &text)
 {
     if (hooks.status)
@@ -45,6 +64,10 @@ bool PTVCreateManifest(PtvDatabase &db, const TPTV &tour, const PtvImportOptions
     if (!rows) {
         platform::Dialogs::error(QStringLiteral("Failed to read tour %1 from the SQL Database\n%2")
                                      .arg(tour.ptvname, db.lastError()));
+        return false;
+    }
+    if (const QString problem = TourProblem(*rows, o.mode); !problem.isEmpty()) {
+        platform::Dialogs::error(QStringLiteral("Tour %1 cannot be imported: %2").arg(tour.ptvname, problem));
         return false;
     }
     std::optional<tman> made = ManifestRequests::NewImportedManifest(JobDayFromDateTime(tour.ptvdate), tour.ptvname);

@@ -11,12 +11,15 @@ namespace PtvRules {
 
 // A planner order id: a prefix, "_", the job number, "_", the job's date as
 // yyyymmdd. None when the id has fewer than two "_" or its parts are not
-// whole numbers.
+// whole numbers: the row names no job and is left out. Also none, with the
+// reason in problem, when the parts are whole numbers that name no job: a
+// job number below 1 or past the integer range, or a date that is no day of
+// the calendar from 1901 on. The import refuses such a tour.
 struct OrderId {
     int book = 0;
     int jobDay = 0;
 };
-std::optional<OrderId> ParseOrderId(const QString &id);
+std::optional<OrderId> ParseOrderId(const QString &id, QString *problem = nullptr);
 
 // How the delivery windows are set (all times HHMM, sizes in minutes):
 // sized windows (mins above 0) rounded down to roundTo within open..close;
@@ -32,6 +35,12 @@ struct Window {
     int dws = 0, dwf = 0;
     bool set = false;
 };
+// Why no window of this mode can fit in a day (a bound that is no time of
+// day, or a start not before its finish); empty when they can.
+QString WindowModeProblem(const WindowMode &mode);
+// Every window set lies within the day's bounds with its start before its
+// finish: a sized window that would run past a bound is moved inside it, and
+// one longer than the day is cut to the day. A mode with a problem sets none.
 Window DeliveryWindow(const QDateTime &planned, const WindowMode &mode);
 
 // A job of an ignored service (codes compared without case) gets no window.

@@ -43,6 +43,17 @@ TEST(PtvRules, WindowsAreRoundedAndKeptWithinTheDay)
         {"just before the cut-off", At(11, 29), cutoff, 800, 1200, true},
         {"at the cut-off", At(11, 30), cutoff, 1200, 1800, true},
         {"no windows", At(10, 37), none, 0, 0, false},
+        // A window planned late runs on past midnight: it is moved back inside the day.
+        {"planned at 23:30", At(23, 30), sized, 1600, 1800, true},
+        {"planned at 23:30, not rounded", At(23, 30), WindowMode{120, 0, 0, 800, 1800, 0}, 1600, 1800, true},
+        {"planned at 23:30, the day to midnight", At(23, 30), WindowMode{120, 0, 0, 0, 2359, 60}, 2159, 2359, true},
+        {"longer than the day: cut to it", At(10, 37), WindowMode{720, 0, 0, 800, 1800, 60}, 800, 1800, true},
+        {"rounding would close it: it keeps its size", At(10, 10), WindowMode{30, 0, 0, 800, 1800, 60}, 1000, 1030, true},
+        // Bounds that leave no room set no window (the import refuses them first).
+        {"sized, the day ends before it opens", At(10, 37), WindowMode{120, 0, 0, 1800, 800, 60}, 0, 0, false},
+        {"sized, a bound past midnight", At(10, 37), WindowMode{120, 0, 0, 800, 2400, 60}, 0, 0, false},
+        {"cut-off, the morning window backwards", At(10, 0), WindowMode{0, 1200, 800, 1200, 1800, 1130}, 0, 0, false},
+        {"cut-off, no time of day", At(10, 0), WindowMode{0, 800, 1200, 1200, 1875, 1130}, 0, 0, false},
     };
     for (const auto &c : cases) {
         const PtvRules::Window w = PtvRules::DeliveryWindow(c.planned, c.mode);
@@ -50,6 +61,26 @@ TEST(PtvRules, WindowsAreRoundedAndKeptWithinTheDay)
         EXPECT_EQ(w.dwf, c.dwf) << c.name;
         EXPECT_EQ(w.set, c.set) << c.name;
     }
+    EXPECT_EQ(PtvRules::WindowModeProblem(WindowMode{120, 0, 0, 1800, 800, 60}),
+              QStringLiteral("the delivery day 1800 to 0800 is no part of a day"));
+    EXPECT_EQ(PtvRules::WindowModeProblem(WindowMode{0, 1200, 800, 1200, 1800, 1130}),
+              QStringLiteral("the window before the cut-off 1200 to 0800 is no part of a day"));
+    EXPECT_EQ(PtvRules::WindowModeProblem(sized), QString());
+
+    // Whenever a job is planned, its window lies within the day's bounds, starts
+    // before it finishes and is a time of day at both ends.
+    for (const WindowMode &mode : {sized, sized45, cutoff, WindowMode{90, 0, 0, 0, 2359, 0},
+                                   WindowMode{600, 0, 0, 900, 1700, 45}, WindowMode{15, 0, 0, 1000, 1030, 60}}) {
+        for (int minute = 0; minute < 24 * 60; ++minute) {
+            const PtvRules::Window w = PtvRules::DeliveryWindow(At(minute / 60, minute % 60), mode);
+            const int low = mode.mins > 0 ? mode.opentime : std::min(mode.st, mode.opentime);
+            const int high = mode.mins > 0 ? mode.closetime : std::max(mode.ft, mode.closetime);
+            ASSERT_TRUE(w.set && w.dws < w.dwf && w.dws >= low && w.dwf <= high && w.dwf % 100 < 60 && w.dws % 100 < 60)
+                << mode.mins << " minutes within " << mode.opentime << "-" << mode.closetime << ", planned at minute "
+                << minute << ": " << w.dws << "-" << w.dwf;
+        }
+    }
+
     EXPECT_TRUE(PtvRules::Ignored(QStringLiteral("trk"), {QStringLiteral("TRK"), QStringLiteral("RTS")}));
     EXPECT_FALSE(PtvRules::Ignored(QStringLiteral("STD"), {QStringLiteral("TRK")}));
 }
@@ -60,6 +91,7 @@ TEST(PtvRules, OrderIdsNameAJobAndItsDay)
         const char *id;
         bool read;
         int book, jobDay;
+        bool refused = false; // whole numbers that name no job and day
     } cases[] = {
         {"CVC_12345_20210107", true, 12345, 1210107},
         {"_12345_20210107", true, 12345, 1210107},
@@ -68,10 +100,22 @@ TEST(PtvRules, OrderIdsNameAJobAndItsDay)
         {"CVC_12345_2021-01-07", false, 0, 0},
         {"CVC_12345_20210107_2", false, 0, 0},
         {"", false, 0, 0},
+        {"CVC_2147483647_20991231", true, 2147483647, 1991231},
+        {"P_1_-2147483648", false, 0, 0, true},
+        {"P_-5_20210107", false, 0, 0, true},
+        {"P_0_20210107", false, 0, 0, true},
+        {"P_2147483648_20210107", false, 0, 0, true},
+        {"P_1_99999999999999999999", false, 0, 0, true},
+        {"P_1_20211301", false, 0, 0, true},
+        {"P_1_20210230", false, 0, 0, true},
+        {"P_1_19001231", false, 0, 0, true}, // job day 0 is no day
+        {"P_1_0", false, 0, 0, true},
     };
     for (const auto &c : cases) {
-        const auto id = PtvRules::ParseOrderId(QString::fromLatin1(c.id));
+        QString problem;
+        const auto id = PtvRules::ParseOrderId(QString::fromLatin1(c.id), &problem);
         ASSERT_EQ(id.has_value(), c.read) << c.id;
+        EXPECT_EQ(problem.isEmpty(), !c.refused) << c.id;
         if (id) {
             EXPECT_EQ(id->book, c.book) << c.id;
             EXPECT_EQ(id->jobDay, c.jobDay) << c.id;
@@ -112,6 +156,7 @@ protected:
         done.processCode = QStringLiteral("50");
         QString error;
         ASSERT_TRUE(devserver::WritePtvTours(file, {north, south, done}, &error)) << qPrintable(error);
+        tours.north = north;
 
         hooks.manifestCreated = [this](tman &&m) { created << m.manDescription; };
         hooks.choose = [this](QList<TPTV> &tours, PtvImportOptions &options, QList<int> &chosen) {
@@ -134,6 +179,9 @@ protected:
     QList<int> chosenTours{0};
     QList<TPTV> offered;
     QStringList created;
+    struct {
+        devserver::PtvTour north;
+    } tours;
 };
 
 TEST_F(PtvImportTest, ATourBecomesAManifestOfTheListedJobsInPlannedOrder)
@@ -218,6 +266,68 @@ TEST_F(PtvImportTest, ARefusedImportOrAnSqlErrorLeavesTheTourNew)
     EXPECT_EQ(devserver::PtvProcessCode(file, QStringLiteral("EXP-2")), QStringLiteral("20"));
     EXPECT_FALSE(zelp.busy());
     EXPECT_TRUE(ManifestRequests::ListActive().has_value());
+}
+
+// Figures no planner gives, order ids that name no job, and window bounds
+// that leave no room refuse the whole tour by name: no manifest, nothing
+// sent, and the tour stays new.
+TEST_F(PtvImportTest, ATourWithOutOfRangeFiguresIsRefusedByName)
+{
+    const QString refused = QStringLiteral("Tour NORTH AM cannot be imported: ");
+    const struct {
+        const char *what;
+        const char *change; // run on the planner's file
+        PtvRules::WindowMode mode;
+        QString message;
+    } cases[] = {
+        {"a driving period past the integer range",
+         "UPDATE ETPS_TOUR_STOP SET ETPS_DRIVING_PERIOD = 60020210107 WHERE ETPS_TOURPOINT_SEQUENCE = 1",
+         chosenOptions.mode,
+         refused + QStringLiteral("ETPS_DRIVING_PERIOD 60020210107 of order \"CVC_502_20210107\" is out of range")},
+        {"a distance of 1e12", "UPDATE ETPS_TOUR_STOP SET ETPS_PRED_DISTANCE = 1e12 WHERE ETPS_TOURPOINT_SEQUENCE = 3",
+         chosenOptions.mode,
+         refused + QStringLiteral("ETPS_PRED_DISTANCE 1000000000000 of order \"CVC_501_20210107\" is out of range")},
+        {"a negative service period", "UPDATE ETPS_TOUR_STOP SET ETPS_SERVICE_PERIOD = -3 WHERE ETPS_TOURPOINT_SEQUENCE = 3",
+         chosenOptions.mode,
+         refused + QStringLiteral("ETPS_SERVICE_PERIOD -3 of order \"CVC_501_20210107\" is out of range")},
+        {"a latitude off the globe", "UPDATE ETPS_TOUR_STOP SET ETPS_LATITUDE = 1e12 WHERE ETPS_TOURPOINT_SEQUENCE = 1",
+         chosenOptions.mode,
+         refused + QStringLiteral("ETPS_LATITUDE %1 of order \"CVC_502_20210107\" is out of range")
+                       .arg(QVariant(1e12).toString())},
+        {"an order id of a negative day",
+         "UPDATE ETPA_TOUR_ACTIONPOINT SET ETPA_ORDER_EXTID1 = 'P_1_-2147483648' WHERE ETPA_ORDER_EXTID1 = 'CVC_999_20210107'",
+         chosenOptions.mode, refused + QStringLiteral("the order id \"P_1_-2147483648\" names no job and day")},
+        {"an order id of a negative job",
+         "UPDATE ETPA_TOUR_ACTIONPOINT SET ETPA_ORDER_EXTID1 = 'P_-501_20210107' WHERE ETPA_ORDER_EXTID1 = 'CVC_501_20210107'",
+         chosenOptions.mode, refused + QStringLiteral("the order id \"P_-501_20210107\" names no job and day")},
+        {"a planned start that does not read",
+         "UPDATE ETPA_TOUR_ACTIONPOINT SET ETPA_START_SERVICE_TIME = 'soon' WHERE ETPA_ORDER_EXTID1 = 'CVC_501_20210107'",
+         chosenOptions.mode, refused + QStringLiteral("the planned start of order \"CVC_501_20210107\" is no date and time")},
+        {"window bounds backwards", "SELECT 1", PtvRules::WindowMode{120, 0, 0, 1800, 800, 60},
+         refused + QStringLiteral("the delivery day 1800 to 0800 is no part of a day")},
+    };
+    for (const auto &c : cases) {
+        QString error;
+        ASSERT_TRUE(QFile::remove(file) && devserver::WritePtvTours(file, {tours.north}, &error)) << qPrintable(error);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("changer"));
+            db.setDatabaseName(file);
+            ASSERT_TRUE(db.open());
+            QSqlQuery change(db);
+            ASSERT_TRUE(change.exec(QString::fromLatin1(c.change))) << c.what;
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("changer"));
+        corvane::test::dialogs().clear();
+        created.clear();
+        const qsizetype requests = server.received().size();
+        chosenOptions.mode = c.mode;
+        ImportPTV(connection, hooks);
+        EXPECT_EQ(corvane::test::dialogs().shownTexts(), QStringList{c.message}) << c.what;
+        EXPECT_TRUE(created.isEmpty()) << c.what;
+        EXPECT_EQ(server.received().size(), requests) << c.what << ": nothing sent";
+        EXPECT_EQ(devserver::PtvProcessCode(file, QStringLiteral("EXP'1")), QStringLiteral("20")) << c.what;
+    }
 }
 
 TEST_F(PtvImportTest, AMissingDatabaseIsReportedAndNothingIsOffered)
