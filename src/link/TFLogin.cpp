@@ -334,7 +334,8 @@ void TFLogin::versionCheck()
         return;
     }
     UpdateButton->hide();
-    UpdateClient client(ReadUpdateServiceSettings());
+    const UpdateServiceSettings settings = ReadUpdateServiceSettings();
+    UpdateClient client(settings);
     const std::optional<UpdateOffer> offer = ParseVersionFile(client.fetchVersionFile());
     if (!offer)
         return;
@@ -345,7 +346,9 @@ void TFLogin::versionCheck()
     if (!IsNewerOffer(*offer, {running.major(), running.minor(), running.release()}))
         return;
     VersionLabel->setText(OfferText(*offer));
-    UpdateButton->setVisible(CanWriteIn(QFileInfo(programPath).absolutePath()));
+    // Without the site's update key the console only says that a newer build
+    // exists: it has no way to tell the maker's build from another.
+    UpdateButton->setVisible(CanInstallUpdates(settings) && CanWriteIn(QFileInfo(programPath).absolutePath()));
 }
 
 void TFLogin::updateClicked()

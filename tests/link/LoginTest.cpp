@@ -1,6 +1,7 @@
 #include "devserver/DevServer.h"
 #include "devserver/LoginService.h"
 #include "devserver/UpdateHttpServer.h"
+#include "devserver/UpdateSigning.h"
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
@@ -494,6 +495,11 @@ protected:
         LoginWindow::SetUp();
         ASSERT_TRUE(updates.listen());
         BrelvinKey().writeString(QStringLiteral("UpdateURL"), QStringLiteral("http://127.0.0.1:%1").arg(updates.port()));
+        // The site's update key, and the service signing what it publishes with it.
+        BrelvinKey().writeString(QStringLiteral("UpdatePublicKey"), devserver::DevUpdatePublicKeyFile());
+        QFile signingKey(devserver::DevUpdateKeyFile());
+        ASSERT_TRUE(signingKey.open(QIODevice::ReadOnly));
+        updates.setSigningKey(signingKey.readAll());
         programDir = std::make_unique<QTemporaryDir>();
         window.programPath = programDir->filePath(QStringLiteral("corvane"));
         writeFile(window.programPath, "\x7f" "ELF running");
@@ -552,6 +558,22 @@ TEST_F(LoginUpdate, ANewerBuildIsDownloadedSwappedAndStarted)
     EXPECT_EQ(again.VersionLabel->text(), QStringLiteral("UPDATE SUCCESSFUL"));
     EXPECT_FALSE(QFileInfo::exists(programDir->filePath(QStringLiteral("ZEL.old"))));
     EXPECT_EQ(updates.requestCount(), requests);
+}
+
+// Without the site's key the window says that a newer build exists, and the
+// console neither fetches, replaces nor starts a program.
+TEST_F(LoginUpdate, WithoutASiteKeyANewerBuildIsOnlyAnnounced)
+{
+    BrelvinKey().writeString(QStringLiteral("UpdatePublicKey"), QString());
+    offer("99", QByteArray("#!/bin/sh\necho replaced\n"));
+    const int before = updates.requestCount();
+    checkVersion();
+    EXPECT_EQ(window.VersionLabel->text(), QStringLiteral("Version 99.00.000 available"));
+    EXPECT_FALSE(window.UpdateButton->isVisible());
+    EXPECT_EQ(updates.requestCount(), before + 1) << "only version.xml";
+    EXPECT_EQ(program(), QByteArray("\x7f" "ELF running"));
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_EQ(terminated, 0);
 }
 
 TEST_F(LoginUpdate, NothingNewerOffersNothing)

@@ -7,8 +7,11 @@
 #include "link/VerInfo/UpdateService.h"
 #include "support/TestMain.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -65,6 +68,12 @@ protected:
         ResetGlobals();
         ASSERT_TRUE(server.listen());
         BrelvinKey().writeString(QStringLiteral("UpdateURL"), QStringLiteral("http://127.0.0.1:%1").arg(server.port()));
+        // The site's key, and the service signing what it publishes with it.
+        BrelvinKey().writeString(QStringLiteral("UpdatePublicKey"), devserver::DevUpdatePublicKeyFile());
+        QFile privateKey(devserver::DevUpdateKeyFile());
+        ASSERT_TRUE(privateKey.open(QIODevice::ReadOnly));
+        signingKey = privateKey.readAll();
+        server.setSigningKey(signingKey);
         program = dir.filePath(QStringLiteral("corvane"));
         QFile f(program);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -78,6 +87,7 @@ protected:
     }
 
     devserver::UpdateHttpServer server;
+    QByteArray signingKey;
     const QString cwd = QDir::currentPath();
     QTemporaryDir dir;
     QString program;
@@ -142,10 +152,6 @@ TEST_F(UpdateDownload, AFailedMovePutsTheRunningProgramBack)
 // unsigned or wrongly signed one is refused in words and leaves nothing.
 TEST_F(UpdateDownload, WithASiteKeyOnlyASignedDownloadIsTaken)
 {
-    QFile privateKey(devserver::DevUpdateKeyFile());
-    ASSERT_TRUE(privateKey.open(QIODevice::ReadOnly));
-    const QByteArray signingKey = privateKey.readAll();
-    BrelvinKey().writeString(QStringLiteral("UpdatePublicKey"), devserver::DevUpdatePublicKeyFile());
     server.publish(QStringLiteral("corvane.new"), newProgram);
     server.publish(QStringLiteral("tampered"), newProgram + "!");
     server.publish(QStringLiteral("tampered.sig"), devserver::SignDetached(signingKey, newProgram));
@@ -193,16 +199,75 @@ TEST_F(UpdateDownload, WithASiteKeyOnlyASignedDownloadIsTaken)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("corvane.new"))));
 }
 
-// Without a key the download is taken as it comes (and a plain transfer
-// failure shows no box).
-TEST_F(UpdateDownload, WithoutASiteKeyNoSignatureIsAskedFor)
+// Without the site's key nothing is downloaded, so nothing can be installed
+// or run: a script the service offers is never fetched (and a plain transfer
+// failure still shows no box).
+TEST_F(UpdateDownload, WithoutASiteKeyNothingIsDownloaded)
 {
-    server.publish(QStringLiteral("corvane.new"), newProgram);
+    BrelvinKey().writeString(QStringLiteral("UpdatePublicKey"), QString());
+    server.publish(QStringLiteral("corvane.new"), "#!/bin/sh\necho replaced\n");
     const int before = server.requestCount();
     QDir::setCurrent(dir.path());
     QString saved;
-    ASSERT_TRUE(RunFileDownload(QStringLiteral("corvane.new"), 0, QString(), &saved));
-    EXPECT_EQ(server.requestCount(), before + 1) << "no signature fetched";
+    EXPECT_FALSE(RunFileDownload(QStringLiteral("corvane.new"), 0, QString(), &saved));
+    EXPECT_EQ(server.requestCount(), before) << "nothing fetched";
+    EXPECT_EQ(corvane::test::dialogs().shownTexts(), QStringList{NoUpdateKeyMessage()});
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("corvane.new"))));
+    EXPECT_FALSE(CanInstallUpdates(ReadUpdateServiceSettings()));
+
+    BrelvinKey().writeString(QStringLiteral("UpdatePublicKey"), devserver::DevUpdatePublicKeyFile());
+    corvane::test::dialogs().clear();
     EXPECT_FALSE(RunFileDownload(QStringLiteral("missing"), 0, QString(), &saved));
     EXPECT_TRUE(corvane::test::dialogs().shown().empty());
+}
+
+// The service's credentials go only to its own origin: a redirect elsewhere
+// (another loopback address, port or scheme) is not followed, so the other
+// end never sees the request; one within the origin is.
+TEST_F(UpdateDownload, RedirectsLeaveNeitherTheOriginNorItsCredentials)
+{
+    QTcpServer elsewhere;
+    ASSERT_TRUE(elsewhere.listen(QHostAddress(QStringLiteral("127.0.0.2"))));
+    int reached = 0;
+    QObject::connect(&elsewhere, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *s = elsewhere.nextPendingConnection()) {
+            ++reached;
+            s->write("HTTP/1.1 200 OK\r\nContent-Length: 4\r\nConnection: close\r\n\r\n\x7f" "ELF");
+            s->disconnectFromHost();
+        }
+    });
+    const QByteArray other = "http://127.0.0.2:" + QByteArray::number(elsewhere.serverPort());
+    const QByteArray origin = "127.0.0.1:" + QByteArray::number(server.port());
+    server.publish(QStringLiteral("corvane.new"), newProgram);
+    server.publish(QStringLiteral("moved.sig"), devserver::SignDetached(signingKey, newProgram));
+    const QString local = dir.filePath(QStringLiteral("dl"));
+    const auto refusal = [](const QByteArray &to) {
+        return QStringLiteral("The update service sent the request on to %1, another address; it was not followed.")
+            .arg(QString::fromLatin1(to));
+    };
+    const struct {
+        const char *what;
+        QByteArray location;
+        QString error; // empty: taken
+    } cases[] = {
+        {"another host", other + "/corvane.new", refusal(other + "/corvane.new")},
+        {"another port", "http://127.0.0.1:" + QByteArray::number(elsewhere.serverPort()) + "/corvane.new",
+         refusal("http://127.0.0.1:" + QByteArray::number(elsewhere.serverPort()) + "/corvane.new")},
+        {"another scheme", "https://" + origin + "/corvane.new", refusal("https://" + origin + "/corvane.new")},
+        {"the same origin", "http://" + origin + "/corvane.new", {}},
+        {"a path of the same origin", "/corvane.new", {}},
+    };
+    for (const auto &c : cases) {
+        server.redirect(QStringLiteral("moved"), c.location);
+        UpdateClient client(ReadUpdateServiceSettings());
+        QString error;
+        EXPECT_EQ(client.download(QStringLiteral("moved"), 0, local, {}, &error), c.error.isEmpty()) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+        EXPECT_EQ(QFileInfo::exists(local), c.error.isEmpty()) << c.what;
+        QFile::remove(local);
+    }
+    server.redirect(QStringLiteral("version.xml"), other + "/version.xml");
+    EXPECT_TRUE(UpdateClient(ReadUpdateServiceSettings()).fetchVersionFile().isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reached, 0);
 }

@@ -40,8 +40,13 @@ void UpdateHttpServer::serve(QTcpSocket *socket)
     const QString signedName = name.endsWith(QLatin1String(".sig")) ? name.chopped(4) : QString();
     QByteArray status = "200 OK";
     QByteArray body;
+    QByteArray extra;
     if (auth != m_expectedAuth) {
         status = "401 Unauthorized";
+        extra = "WWW-Authenticate: Basic realm=\"update\"\r\n";
+    } else if (m_redirects.contains(name)) {
+        status = "302 Found";
+        extra = "Location: " + m_redirects.value(name) + "\r\n";
     } else if (m_files.contains(name)) {
         body = m_files.value(name);
     } else if (!m_signingKey.isEmpty() && m_files.contains(signedName)) {
@@ -50,9 +55,7 @@ void UpdateHttpServer::serve(QTcpSocket *socket)
         status = "404 Not Found";
     }
     QByteArray head = "HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(body.size())
-                      + "\r\nConnection: close\r\n";
-    if (status.startsWith("401"))
-        head += "WWW-Authenticate: Basic realm=\"update\"\r\n";
+                      + "\r\nConnection: close\r\n" + extra;
     socket->write(head + "\r\n");
     socket->write(m_truncateAt >= 0 ? body.left(m_truncateAt) : body);
     socket->disconnectFromHost();

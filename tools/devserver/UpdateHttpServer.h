@@ -27,12 +27,15 @@ public:
     void setSigningKey(const QByteArray &privateKeyPem) { m_signingKey = privateKeyPem; }
     // Sends only this many body bytes of every file, then closes: a broken transfer.
     void setTruncateAt(qint64 bytes) { m_truncateAt = bytes; }
+    // Answers a request for name with "302 Found" and this Location.
+    void redirect(const QString &name, const QByteArray &location) { m_redirects[name] = location; }
     int requestCount() const { return m_requests; }
 
 private:
     void serve(QTcpSocket *socket) override;
 
     QMap<QString, QByteArray> m_files;
+    QMap<QString, QByteArray> m_redirects;
     QByteArray m_expectedAuth;
     QByteArray m_signingKey;
     qint64 m_truncateAt = -1;

@@ -69,6 +69,17 @@ UpdateServiceSettings ReadUpdateServiceSettings()
     return s;
 }
 
+bool CanInstallUpdates(const UpdateServiceSettings &settings)
+{
+    return !settings.publicKeyFile.isEmpty();
+}
+
+QString NoUpdateKeyMessage()
+{
+    return QStringLiteral("The update was not installed: this console has no update key to check it with "
+                          "(UpdatePublicKey). Ask your administrator to install the new version.");
+}
+
 std::optional<UpdateOffer> ParseVersionFile(const QByteArray &xml)
 {
     pugi::xml_document doc;
@@ -141,6 +152,13 @@ QUrl UpdateClient::resource(const QString &name) const
 
 namespace {
 
+bool SameOrigin(const QUrl &a, const QUrl &b)
+{
+    const auto defaultPort = [](const QUrl &u) { return u.scheme().compare(u"https", Qt::CaseInsensitive) == 0 ? 443 : 80; };
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+           && a.port(defaultPort(a)) == b.port(defaultPort(b));
+}
+
 // Runs one GET to the end, keeping the event loop turning; the body goes to sink.
 bool runGet(const QUrl &url, const UpdateServiceSettings &s, int timeoutMs,
             const std::function<bool(QNetworkReply *)> &onData, const UpdateClient::Progress &progress, QString *error)
@@ -148,12 +166,24 @@ bool runGet(const QUrl &url, const UpdateServiceSettings &s, int timeoutMs,
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
     request.setRawHeader("Authorization", "Basic " + (s.user + QLatin1Char(':') + s.password).toUtf8().toBase64());
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     QNetworkReply *reply = manager.get(request);
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
     bool writeFailed = false;
+    QUrl refusedRedirect;
+    // The request carries the service's credentials: a redirect may only
+    // stay with the origin they were set up for.
+    QObject::connect(reply, &QNetworkReply::redirected, &loop, [&](const QUrl &to) {
+        const QUrl target = reply->url().resolved(to);
+        if (SameOrigin(target, s.baseUrl)) {
+            emit reply->redirectAllowed();
+        } else {
+            refusedRedirect = target;
+            reply->abort();
+        }
+    });
     qint64 received = 0;
     const auto take = [&] {
         received += reply->bytesAvailable();
@@ -175,8 +205,14 @@ bool runGet(const QUrl &url, const UpdateServiceSettings &s, int timeoutMs,
         writeFailed = true;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300 && !writeFailed;
+    if (!refusedRedirect.isEmpty())
+        ok = false;
     if (!ok && error)
-        *error = writeFailed ? QStringLiteral("Could not write the download") : reply->errorString();
+        *error = !refusedRedirect.isEmpty()
+                     ? QStringLiteral("The update service sent the request on to %1, another address; it was not followed.")
+                           .arg(refusedRedirect.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery))
+                 : writeFailed ? QStringLiteral("Could not write the download")
+                               : reply->errorString();
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     if (ok && length.isValid() && length.toLongLong() != received) {
         // A body cut short by the peer closing is not a finished transfer.
@@ -206,6 +242,12 @@ bool UpdateClient::download(const QString &filename, qint64 announcedSize, const
                             const Progress &progress, QString *error, int timeoutMs)
 {
     m_refused = false;
+    if (!CanInstallUpdates(m_settings)) {
+        m_refused = true;
+        if (error)
+            *error = NoUpdateKeyMessage();
+        return false;
+    }
     const QString name = SafeDownloadName(filename);
     if (name.isEmpty()) {
         if (error)
@@ -254,8 +296,6 @@ bool UpdateClient::download(const QString &filename, qint64 announcedSize, const
 
 bool UpdateClient::verify(const QString &name, const QString &localPath, QString *error, int timeoutMs)
 {
-    if (m_settings.publicKeyFile.isEmpty())
-        return true;
     const auto refuse = [&](const QString &why) {
         if (error)
             *error = QStringLiteral("The update was not installed: ") + why;

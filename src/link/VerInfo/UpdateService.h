@@ -26,8 +26,11 @@ struct ProgramVersion {
 };
 
 // Where the service is and its account; kept in the machine settings, the
-// password only ever read, never shown or logged. A site that names a public
-// key file ("UpdatePublicKey") takes only downloads signed with its key.
+// password only ever read, never shown or logged, and sent only to the
+// service's own origin (scheme, host and port of baseUrl). The console
+// installs an update only when the site names a public key file
+// ("UpdatePublicKey") and the download is signed with its key; without one
+// it only says that a newer build exists.
 struct UpdateServiceSettings {
     QUrl baseUrl;
     QString user;
@@ -35,6 +38,10 @@ struct UpdateServiceSettings {
     QString publicKeyFile;
 };
 UpdateServiceSettings ReadUpdateServiceSettings();
+// Whether the console may replace itself: the site named its update key.
+bool CanInstallUpdates(const UpdateServiceSettings &settings);
+// What the despatcher is told when an update cannot be installed for want of a key.
+QString NoUpdateKeyMessage();
 
 // The first `application` entry named "ZEL" of "version.xml"; empty when
 // there is none or the text is not XML or its numbers are not numbers.
@@ -65,14 +72,15 @@ public:
 
     using Progress = std::function<void(qint64 received, qint64 total)>;
     // "/<filename>?<second of the day>" into localPath. True only when the
-    // transfer succeeded, is complete (the announced size when one is given)
-    // and is a non-empty program, and, when the site names a key, carries a
-    // good signature ("/<filename>.sig"); a failed download leaves no file
-    // behind.
+    // site names a key, the transfer succeeded, is complete (the announced
+    // size when one is given), is a non-empty program and carries a good
+    // signature ("/<filename>.sig"); without a key nothing is fetched. A
+    // failed download leaves no file behind. A redirect is followed only
+    // within the service's origin: elsewhere the credentials would go too.
     bool download(const QString &filename, qint64 announcedSize, const QString &localPath, const Progress &progress,
                   QString *error, int timeoutMs = 600000);
-    // The last download was complete but refused for its signature; the
-    // error says why, in words for the despatcher.
+    // The last download was refused for want of a key or for its signature;
+    // the error says why, in words for the despatcher.
     bool refused() const { return m_refused; }
 
 private:
