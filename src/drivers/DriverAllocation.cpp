@@ -146,7 +146,7 @@ void DropBoxJob(int driver, const TListJob &carried, const QList<TMultijob> &mul
     int perc = 0;
     if (!PrefNoSplitHub) {
         if (job->drno == driver && (target != Target::Grouped || __global_multisplit)) {
-            DCAllocateBoxJob(driver, job->book, job->bday, false, 0);
+            AllocateBoxJobReported(driver, job->book, job->bday, false, 0);
             return;
         }
         // The driver chosen and the move answer do not matter: the box job
@@ -158,12 +158,13 @@ void DropBoxJob(int driver, const TListJob &carried, const QList<TMultijob> &mul
         if (!job || !DriverKnown(driver) || (job->drno2 > 0 && job->drno2 != driver))
             return;
     } else if (!multiple.isEmpty()) {
+        // Each refusal is told; a server that stopped answering is told once.
         for (const TMultijob &m : multiple)
-            if (Current(m.book, m.bday))
-                DCAllocateBoxJob(driver, m.book, m.bday, false, 0);
+            if (Current(m.book, m.bday) && !AllocateBoxJobReported(driver, m.book, m.bday, false, 0).answered)
+                break;
         return;
     }
-    DCAllocateBoxJob(driver, job->book, job->bday, false, perc);
+    AllocateBoxJobReported(driver, job->book, job->bday, false, perc);
 }
 
 void DropOtherJob(int driver, const TListJob &carried, QPoint at)

@@ -1,5 +1,6 @@
 #include "drivers/VehicleChangeRequests.h"
 
+#include "jobs/CommandAnswer.h"
 #include "link/DespatchCommand.h"
 #include "link/TDListComms.h"
 #include "link/XMLValues.h"
@@ -35,6 +36,8 @@ VehicleChangeAnswer SendVehicleChange(int drNumber, const QString &rego, const Q
 
 QString VehicleChangeRefusal(const VehicleChangeAnswer &answer)
 {
+    if (!answer.replied)
+        return QStringLiteral("Failed to update driver with new rego number\r") + NoAnswerText();
     return answer.reason.isEmpty() ? QStringLiteral("Failed to update driver details. Please try again")
                                    : QStringLiteral("Failed to update driver with new rego number\r") + answer.reason;
 }

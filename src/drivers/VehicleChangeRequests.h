@@ -23,7 +23,7 @@ VehicleChangeAnswer ReadVehicleChangeReply(const pugi::xml_node &replyRoot);
 // Sends the driver's truck and trailer registrations as typed.
 VehicleChangeAnswer SendVehicleChange(int drNumber, const QString &rego, const QString &trego);
 
-// The error a refusal shows.
+// The error a refusal or a missing answer shows.
 QString VehicleChangeRefusal(const VehicleChangeAnswer &answer);
 
 // Inserts the change into the list "drrego" on the main list connection:

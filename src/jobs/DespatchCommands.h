@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jobs/CommandAnswer.h"
 #include "link/DespatchCommand.h"
 
 #include <QDate>
@@ -51,6 +52,8 @@ bool DCSetMobStatus(const TListJob &job, const QString &status);
 bool DCComplete(const TListJob &job, const QDateTime &starttime, const QDateTime &endtime);
 bool DCFutile(const TListJob &job);
 bool DCUncompleteJob(const TListJob &job);
+// The same with the whole answer, for a caller that shows it.
+CommandAnswer UncompleteJob(const TListJob &job);
 // A reason longer than 16 characters goes into a job note and the command
 // carries "See Notes For Reason".
 bool DCCancelJob(int book, const QDate &bday, int drno, bool advanced, int sa, const QString &reason, bool completed);
@@ -68,7 +71,20 @@ bool DCSplitJob(int drno, const TListJob &job, int dperc);
 bool DCMoveJob(int drno, const TListJob &job);
 bool DCMoveSA(const TListJob &job, int newarea);
 bool DCDeallocate(const TListJob &job);
-// Box and asset commands: RefusedOnly convention.
+// Box and asset commands: RefusedOnly convention. The forms without "DC"
+// give the whole answer, for callers that show it.
+CommandAnswer PreAllocateBoxJob(int drno, const TListJob &job);
+CommandAnswer DeallocateBoxJob(const TListJob &job);
+CommandAnswer AllocateBoxJob(int drno, int book, int bday, bool overr, int splitperc);
+CommandAnswer SendJobToBox(const TListJob &job, int boxno);
+CommandAnswer AddAssetToJob(const TListJob &job, const TAsset &asset);
+// The same, showing the server's refusal or that it did not answer: for
+// the drops, keys and menus that send them.
+CommandAnswer PreAllocateBoxJobReported(int drno, const TListJob &job);
+CommandAnswer DeallocateBoxJobReported(const TListJob &job);
+CommandAnswer AllocateBoxJobReported(int drno, int book, int bday, bool overr, int splitperc);
+CommandAnswer SendJobToBoxReported(const TListJob &job, int boxno);
+CommandAnswer AddAssetReported(const TListJob &job, const TAsset &asset);
 bool DCPreAllocateBoxJob(int drno, const TListJob &job);
 bool DCDeallocateBoxJob(const TListJob &job);
 bool DCAllocateBoxJob(int drno, int book, int bday, bool overr, int splitperc);
@@ -85,6 +101,9 @@ bool DCManifestSetDeliveryWindow(const TListJob &lj, int _dws, int _dwf);
 // True when the server says the docket is not locked; false when it is
 // locked or the server did not answer.
 bool DCTestDocketLock(const TListJob &job);
+// The same question, telling a locked docket from a question not answered.
+enum class DocketLock { Free, Locked, NoAnswer };
+DocketLock TestDocketLock(const TListJob &job);
 // The position of a suburb of company `company`; always true.
 bool DCUpdateLatLong(int subno, const QString &_lat, const QString &_long, int company);
 

@@ -102,11 +102,21 @@ bool DCFutile(const TListJob &job)
     return SendJobState(QStringLiteral("futile"), job);
 }
 
-bool DCUncompleteJob(const TListJob &job)
+CommandAnswer UncompleteJob(const TListJob &job)
 {
     DespatchCommand cmd(QStringLiteral("uncomplete"));
     cmd.book(job.book).bookedDay(job.time_b, job.bday).driver(job.drno).optr();
-    return cmd.send(DCConvention::Standard);
+    CommandAnswer a;
+    a.accepted = cmd.send(DCConvention::Standard);
+    a.answered = cmd.answered();
+    if (!a.accepted)
+        a.reason = cmd.replyText(u"ERROR");
+    return a;
+}
+
+bool DCUncompleteJob(const TListJob &job)
+{
+    return UncompleteJob(job).accepted;
 }
 
 bool DCCancelJob(int book, const QDate &bday, int drno, bool advanced, int sa, const QString &reason, bool completed)

@@ -1,4 +1,5 @@
 #include "jobs/DespatchCommands.h"
+#include "jobs/CommandAnswer.h"
 #include "jobs/TListJob.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
@@ -53,43 +54,98 @@ bool DCDeallocate(const TListJob &jobIn)
     return cmd.send(DCConvention::Standard);
 }
 
-bool DCPreAllocateBoxJob(int drno, const TListJob &job)
+namespace {
+
+// Sends a refused-only command and reads what the server made of it.
+CommandAnswer answerOf(DespatchCommand &cmd)
+{
+    cmd.send(DCConvention::RefusedOnly);
+    return ReadCommandAnswer(cmd);
+}
+
+}
+
+CommandAnswer PreAllocateBoxJob(int drno, const TListJob &job)
 {
     DespatchCommand cmd(QStringLiteral("boxpreallocate"));
     cmd.optr().driver(drno).serverTime().book(job.book).bday(job.bday);
-    return cmd.send(DCConvention::RefusedOnly);
+    return answerOf(cmd);
 }
 
-bool DCDeallocateBoxJob(const TListJob &job)
+CommandAnswer DeallocateBoxJob(const TListJob &job)
 {
     DespatchCommand cmd(QStringLiteral("boxunpreallocate"));
     cmd.optr().driver(job.drno).serverTime().book(job.book).bday(job.bday);
-    return cmd.send(DCConvention::RefusedOnly);
+    return answerOf(cmd);
 }
 
-bool DCAllocateBoxJob(int drno, int book, int bday, bool overr, int splitperc)
+CommandAnswer AllocateBoxJob(int drno, int book, int bday, bool overr, int splitperc)
 {
     DespatchCommand cmd(QStringLiteral("boxallocate"));
     cmd.optr().driver(drno).serverTime().book(book).bday(bday);
     if (splitperc > 0)
         cmd.number("dperc", splitperc);
     cmd.flag("override", overr);
-    return cmd.send(DCConvention::RefusedOnly);
+    return answerOf(cmd);
 }
 
-bool DCSendJobToBox(const TListJob &job, int boxno)
+CommandAnswer SendJobToBox(const TListJob &job, int boxno)
 {
     DespatchCommand cmd(QStringLiteral("forcetobox"));
     cmd.optr().driver(job.drno).serverTime().book(job.book).bdayInteger(job.bday).number("boxno", boxno);
-    return cmd.send(DCConvention::RefusedOnly);
+    return answerOf(cmd);
 }
 
-bool DCAddAsset(const TListJob &job, const TAsset &asset)
+CommandAnswer AddAssetToJob(const TListJob &job, const TAsset &asset)
 {
     DespatchCommand cmd(QStringLiteral("add"), "asset");
     cmd.optr().book(job.book).bdayInteger(job.bday).number("asset", asset.id);
-    return cmd.send(DCConvention::RefusedOnly);
+    return answerOf(cmd);
 }
+
+CommandAnswer PreAllocateBoxJobReported(int drno, const TListJob &job)
+{
+    const CommandAnswer a = PreAllocateBoxJob(drno, job);
+    ReportCommandAnswer(QStringLiteral("Failed to preallocate box job %1").arg(job.book), a);
+    return a;
+}
+
+CommandAnswer DeallocateBoxJobReported(const TListJob &job)
+{
+    const CommandAnswer a = DeallocateBoxJob(job);
+    ReportCommandAnswer(QStringLiteral("Failed to take box job %1 back from its driver").arg(job.book), a);
+    return a;
+}
+
+CommandAnswer AllocateBoxJobReported(int drno, int book, int bday, bool overr, int splitperc)
+{
+    const CommandAnswer a = AllocateBoxJob(drno, book, bday, overr, splitperc);
+    ReportCommandAnswer(QStringLiteral("Failed to allocate box job %1").arg(book), a);
+    return a;
+}
+
+CommandAnswer SendJobToBoxReported(const TListJob &job, int boxno)
+{
+    const CommandAnswer a = SendJobToBox(job, boxno);
+    ReportCommandAnswer(QStringLiteral("Failed to send job %1 to the box").arg(job.book), a);
+    return a;
+}
+
+CommandAnswer AddAssetReported(const TListJob &job, const TAsset &asset)
+{
+    const CommandAnswer a = AddAssetToJob(job, asset);
+    ReportCommandAnswer(QStringLiteral("Failed to add asset %1 to job %2").arg(asset.code.trimmed()).arg(job.book), a);
+    return a;
+}
+
+bool DCPreAllocateBoxJob(int drno, const TListJob &job) { return PreAllocateBoxJob(drno, job).accepted; }
+bool DCDeallocateBoxJob(const TListJob &job) { return DeallocateBoxJob(job).accepted; }
+bool DCAllocateBoxJob(int drno, int book, int bday, bool overr, int splitperc)
+{
+    return AllocateBoxJob(drno, book, bday, overr, splitperc).accepted;
+}
+bool DCSendJobToBox(const TListJob &job, int boxno) { return SendJobToBox(job, boxno).accepted; }
+bool DCAddAsset(const TListJob &job, const TAsset &asset) { return AddAssetToJob(job, asset).accepted; }
 
 bool DCManifestAllocate(const TListJob &job, int manno, int seq, int driver)
 {
@@ -133,11 +189,20 @@ bool DCManifestSetDeliveryWindow(const TListJob &lj, int _dws, int _dwf)
     return cmd.send(DCConvention::LockTest);
 }
 
-bool DCTestDocketLock(const TListJob &job)
+DocketLock TestDocketLock(const TListJob &job)
 {
     DespatchCommand cmd(QStringLiteral("test"), "docketlock");
     cmd.book(job.book).bookedDay(job.time_b, job.bday).optr();
-    return cmd.send(DCConvention::LockTestAnswered);
+    cmd.send(DCConvention::LockTestAnswered);
+    // Only an answer under the request's element tells whether the docket is free.
+    if (!cmd.reply())
+        return DocketLock::NoAnswer;
+    return HasStatus(cmd.reply(), u"LOCKED") ? DocketLock::Locked : DocketLock::Free;
+}
+
+bool DCTestDocketLock(const TListJob &job)
+{
+    return TestDocketLock(job) == DocketLock::Free;
 }
 
 bool DCUpdateLatLong(int subno, const QString &_lat, const QString &_long, int company)

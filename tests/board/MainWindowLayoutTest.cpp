@@ -299,4 +299,5 @@ TEST_F(MainWindowTest, TheSampleLayoutOfTheDevelopmentServerHasEveryPanel)
                                        "FrameMessageList", "FrameQueries", "FrameUnallocated", "frameDriverEarnings",
                                        "frameDriverLocation", "frameDropBox", "frameJobDetails"}));
     EXPECT_FALSE(__global_channelname.isEmpty());
+    EXPECT_TRUE(__global_utsrouting) << "the development site shows every manifest output, the routing export too";
 }

@@ -374,6 +374,15 @@ TEST_F(UnallocatedRowToolsTest, DropsOnTheGrid)
     own.lj = *jlHandler->CopyJob(505, bday);
     EXPECT_FALSE(TFrameUnallocated::JobListDragOver(&own)) << "the panel refuses its own drags";
     EXPECT_EQ(sent(), (QStringList{"deallocate 504", "add 501"}));
+    dialogs().clear();
+
+    // A refused asset shows the server's answer.
+    asset.asset->code = QStringLiteral("TRL-9");
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("asset"), QStringLiteral("add"), [](const devserver::Request &) {
+        return devserver::Reply::zel(QStringLiteral("<asset command=\"add\" STATUS=\"FAILED\" ERROR=\"Job 501 is locked\"/>"));
+    });
+    panel->JobListDragDrop(asset, rowPoint(501));
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{"Failed to add asset TRL-9 to job 501\rJob 501 is locked"});
 }
 
 TEST_F(UnallocatedRowToolsTest, TheBookButtonAndTheFeesButtonOpenTheJobForm)

@@ -213,10 +213,18 @@ TEST_F(AssetPanelTest, DragsCarryTheAssetAndDropsAddItToTheJob)
         QLatin1String("<asset command=\"add\" optr=\"anna\" book=\"1\" bday=\"1210107\" asset=\"1\"/>")))
         << server.received().last().xmlText.toStdString();
     EXPECT_TRUE(lists.listItems(QStringLiteral("joblist")).first().content.contains(QLatin1String("<asset id=\"1\"")));
-    // A refusal shows nothing.
+    EXPECT_TRUE(dialogs().shown().empty());
+    // A refusal shows the server's answer; a lost answer says so.
     job.lj->book = 2;
     panel.truckListDragDrop(TFrameAsset::Trucks, job);
-    EXPECT_TRUE(dialogs().shown().empty());
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{"Failed to add asset TRK-2 to job 2\rJob 2 is not active"});
+    EXPECT_FALSE(__global_indragdrop);
+    dialogs().clear();
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("asset"), QStringLiteral("add"),
+                           [](const devserver::Request &) { return devserver::Reply::hangUp(); });
+    panel.truckListDragDrop(TFrameAsset::Trucks, job);
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{"Failed to add asset TRK-2 to job 2\rThe server did not answer."});
+    dialogs().clear();
 
     // Dragging an asset: the asset of the current row, unless a drop is under way.
     panel.grids[TFrameAsset::Trailers]->setCurrentIndex(panel.models[TFrameAsset::Trailers]->index(0, 0));

@@ -1,5 +1,7 @@
 #include "devserver/BoardServer.h"
+#include "devserver/DevSite.h"
 #include "devserver/DevicePeer.h"
+#include "devserver/DespatchListStore.h"
 #include "devserver/DriverDevicesServer.h"
 #include "drivers/DeviceAccessRequests.h"
 #include "drivers/DeviceAccessRules.h"
@@ -20,6 +22,8 @@
 #include <QListWidget>
 #include <QTableView>
 #include <QTreeWidget>
+
+#include <map>
 
 using corvane::test::dialogs;
 using deviceaccess::Tab;
@@ -227,6 +231,36 @@ TEST(DeviceAccessRules, ProxyIsTheSystemsElseTheWindowsWhenBothAreFilled)
             EXPECT_EQ(p.port(), c.portNumber);
         }
     }
+}
+
+// The development site's device service names each of its drivers as the
+// board does, in the list and in the history alike.
+TEST(DevelopmentSiteDevices, NameTheDriversAsTheBoardDoes)
+{
+    devserver::DevSite site;
+    devserver::DevSiteOptions options;
+    options.plan.jobs = 20;
+    options.plan.drivers = 12;
+    options.httpServices = true;
+    QString error;
+    ASSERT_TRUE(site.start(options, &error)) << error.toStdString();
+    ASSERT_NE(site.devices(), nullptr);
+    std::map<int, QString> board;
+    for (const devserver::ListRecord &d : site.despatchLists().drivers())
+        board[d.number(QStringLiteral("dr_number"))] =
+            d.value(QStringLiteral("dr_fname")) + QLatin1Char(' ') + d.value(QStringLiteral("dr_sname"));
+    int named = 0;
+    for (const devserver::DevicePeer::Device &device : site.devices()->devices()) {
+        if (!board.count(device.driverNumber))
+            continue;
+        ++named;
+        EXPECT_EQ(device.driverName, board[device.driverNumber]) << device.id.toStdString();
+    }
+    EXPECT_GE(named, 5);
+    for (const devserver::DevicePeer::Event &e : site.devices()->history(QStringLiteral("a101")))
+        if (e.driverNumber == QLatin1String("101")) {
+            EXPECT_EQ(e.driverName, board[101]);
+        }
 }
 
 // The window against the development server's device service and its users file.

@@ -211,6 +211,39 @@ TEST_F(DriverAllocationTest, BoxJobs)
     EXPECT_TRUE(dialogs().shown().empty());
 }
 
+TEST_F(DriverAllocationTest, ARefusedOrUnansweredBoxJobDropIsTold)
+{
+    PrefNoSplitHub = true;
+    for (int b : {411, 412, 413})
+        serverJob(b, "box=\"B\"");
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("job"), QStringLiteral("boxallocate"),
+                           [](const devserver::Request &r) {
+                               return r.attribute(QStringLiteral("book")) == QLatin1String("412")
+                                          ? devserver::Reply::zel(QStringLiteral("<job STATUS=\"FAILED\" ERROR=\"Driver 9 is off duty\"/>"))
+                                          : devserver::Reply::zel(QStringLiteral("<job STATUS=\"SUCCESS\"/>"));
+                           });
+    dialogs().clear();
+    drop(9, *drag(412, false, true));
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{"Failed to allocate box job 412\rDriver 9 is off duty"});
+
+    // Dragged together: each refusal is told and the others still go.
+    dialogs().clear();
+    server.clearReceived();
+    std::unique_ptr<TDragDrop> several = drag(411, false, true);
+    several->multiple = {{412, today()}, {411, today()}, {413, today()}};
+    drop(9, *several);
+    EXPECT_EQ(sent(), (QStringList{"boxallocate 9", "boxallocate 9", "boxallocate 9"}));
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{"Failed to allocate box job 412\rDriver 9 is off duty"});
+
+    // A server that stops answering is told once, not once a job.
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("job"), QStringLiteral("boxallocate"),
+                           [](const devserver::Request &) { return devserver::Reply::hangUp(); });
+    dialogs().clear();
+    drop(9, *several);
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{"Failed to allocate box job 412\rThe server did not answer."});
+    EXPECT_FALSE(__global_indragdrop);
+}
+
 TEST_F(DriverAllocationTest, DropsFromOtherPanelsSplitOrMove)
 {
     PrefNoSplitPerc = true;

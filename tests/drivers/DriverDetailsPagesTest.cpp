@@ -162,6 +162,47 @@ TEST_F(DriverDetailsPagesTest, InvoicedWorkIsClosedToChangesAndUncompleteAsksFir
     EXPECT_EQ(Attr(Element(Requests("job", "uncomplete").front()), "book"), "802");
 }
 
+TEST_F(DriverDetailsPagesTest, AnUnansweredOrFailedUncompleteIsTold)
+{
+    ScriptDockets(QStringLiteral("<record d_doc='802' d_docday='%1' d_driv='12' d_from='MANLY' d_to='COOGEE'/>").arg(Day(-1)));
+    TFDriverDetails *w = OpenWindow();
+    w->ShowPage(TFDriverDetails::PageCompleted);
+    CompletedWorkPage &page = *w->completedPage;
+    page.DatePicker->pick(At(0, 0, -1).date());
+    page.DisplayClick();
+    ASSERT_EQ(page.rowKeys().size(), 1u);
+
+    const auto hangUp = [](const devserver::Request &) { return devserver::Reply::hangUp(); };
+    const auto refuse = [](const devserver::Request &) {
+        return devserver::Reply::zel(QStringLiteral("<job STATUS='FAILED' ERROR='Docket is invoiced'/>"));
+    };
+    const auto free = [](const devserver::Request &) {
+        return devserver::Reply::zel(QStringLiteral("<docketlock STATUS='SUCCESS'/>"));
+    };
+    struct Case {
+        const char *what;
+        devserver::Handler lock, uncomplete;
+        size_t uncompletes; // uncomplete requests sent
+        const char *told;
+    };
+    const Case cases[] = {
+        {"the lock test unanswered", hangUp, refuse, 0, "Failed to uncomplete job 802\rThe server did not answer."},
+        {"the uncomplete refused", free, refuse, 1, "Failed to uncomplete job 802\rDocket is invoiced"},
+        {"the uncomplete unanswered", free, hangUp, 1, "Failed to uncomplete job 802\rThe server did not answer."},
+    };
+    for (const Case &c : cases) {
+        server.registerHandler("despatch", "docketlock", "test", c.lock);
+        server.registerHandler("despatch", "job", "uncomplete", c.uncomplete);
+        const size_t before = Requests("job", "uncomplete").size();
+        page.selectRow(0); // a tried uncomplete reloads the page
+        dialogs().clear();
+        dialogs().queueAnswer(platform::DialogAnswer::Yes);
+        page.UncompleteClick();
+        EXPECT_EQ(Requests("job", "uncomplete").size() - before, c.uncompletes) << c.what;
+        EXPECT_EQ(dialogs().shownTexts().value(1), QString::fromLatin1(c.told)) << c.what;
+    }
+}
+
 TEST_F(DriverDetailsPagesTest, TheWorkOrderAndTheCompletedWorkExport)
 {
     CompleteJob(510, 12);

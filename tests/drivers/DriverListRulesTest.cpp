@@ -90,6 +90,13 @@ TEST_F(DriverListRulesTest, SortOrdersAndTheirTieBreak)
              return std::vector<TdriverDetails *>{busy, never, late, early, allocated};
          },
          Order::Number, true, {{45, 1}}, {"43", "42", "44", "41", "45"}},
+        {"a text display number stands by text against a number too, without regard to case",
+         [] {
+             TdriverDetails *a = AddDriver(71, QStringLiteral("C1")), *b = AddDriver(72, QStringLiteral("b2")),
+                            *c = AddDriver(73, QStringLiteral("9")), *d = AddDriver(74, QStringLiteral("A1"));
+             return std::vector<TdriverDetails *>{a, b, c, d};
+         },
+         Order::Number, false, {}, {"9", "A1", "b2", "C1"}},
         {"number order alone ignores the work",
          [] {
              TdriverDetails *a = AddDriver(52), *b = AddDriver(51);
@@ -331,6 +338,15 @@ TEST_F(DriverListRulesTest, DetailedGridShape)
     EXPECT_EQ(DetailedShape(60, 3).columns, 1) << "too narrow for one column still gets one";
     EXPECT_EQ(DetailedShape(60, 3).rows, 3);
     EXPECT_EQ(DetailedShape(480, 0).rows, 0);
+    // The grid's first 30 pixels hold no column: a width just short of
+    // 30 + 2 x 75 has one column, that width two.
+    struct Shape {
+        int width, drivers, columns, rows;
+    };
+    for (const Shape &c : {Shape{179, 5, 1, 5}, Shape{180, 5, 2, 3}, Shape{104, 2, 1, 2}, Shape{105, 2, 1, 2}})
+        EXPECT_EQ(std::make_pair(DetailedShape(c.width, c.drivers).columns, DetailedShape(c.width, c.drivers).rows),
+                  std::make_pair(c.columns, c.rows))
+            << c.width << " pixels";
 }
 
 TEST_F(DriverListRulesTest, GatheringByChannelOrAvailability)

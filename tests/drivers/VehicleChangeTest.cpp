@@ -113,7 +113,7 @@ TEST_F(VehicleChangeTest, ARefusedOrUnansweredChangeKeepsTheDialogAndTheDriverAs
         {"refused without a reason", QStringLiteral("<setvehicle STATUS=\"FAILED\"/>"),
          "Failed to update driver details. Please try again"},
         {"an answer without an element", QStringLiteral(""), "Failed to update driver details. Please try again"},
-        {"no answer", QString(), nullptr},
+        {"no answer", QString(), "Failed to update driver with new rego number\rThe server did not answer."},
     };
     for (const Case &c : cases) {
         dialogs().clear();

@@ -18,6 +18,7 @@
 #include <QCryptographicHash>
 
 #include <functional>
+#include <map>
 #include <set>
 
 namespace {
@@ -171,6 +172,43 @@ TEST(SeededDayTest, DefaultDayHoldsEveryStateAndAgreesWithTheReferenceData)
             EXPECT_TRUE(drivers.count(drno)) << j.xml().toStdString();
         }
     }
+}
+
+// Bookings and drivers ask about jobs; only the completion of a job marked
+// for it asks despatch to notify the customer of extra charges, so no
+// seeded or live query carries that mark.
+TEST(SeededDayTest, QueriesComeFromBookingsAndFromTheJobsDrivers)
+{
+    Day day(Plan(600, 60));
+    std::map<int, QString> despno;
+    for (const devserver::ListRecord &d : day.store.drivers())
+        despno[d.number(QStringLiteral("dr_number"))] = d.value(QStringLiteral("dr_despno"));
+    std::set<int> parties;
+    const auto check = [&](const devserver::ListItem &q) {
+        Item item(q.content);
+        const pugi::xml_node n = item.node();
+        EXPECT_FALSE(XMLGetNodeString(n, "mask").contains(u'N')) << q.content.toStdString();
+        EXPECT_EQ(XMLGetNodeInteger(n, "destination"), 2) << q.content.toStdString();
+        const int raised = XMLGetNodeInteger(n, "raised");
+        parties.insert(raised);
+        if (raised == 0) {
+            EXPECT_EQ(XMLGetNodeString(n, "fromoptr"), QStringLiteral("Drv ") + despno[XMLGetNodeInteger(n, "drno")])
+                << q.content.toStdString();
+        } else {
+            EXPECT_EQ(raised, 1) << q.content.toStdString();
+            EXPECT_FALSE(XMLGetNodeString(n, "fromoptr").startsWith(QLatin1String("Drv"))) << q.content.toStdString();
+        }
+    };
+    for (const devserver::ListItem &q : day.lists.listItems(QStringLiteral("query")))
+        check(q);
+    EXPECT_EQ(parties, (std::set<int>{0, 1}));
+
+    devserver::DespatchCommandServer commands(day.lists);
+    devserver::LiveDay live(day.seeder, day.lists, day.store, commands, &day.jobs);
+    for (int i = 0; i < 200; ++i)
+        live.step();
+    for (const devserver::ListItem &q : day.lists.listItems(QStringLiteral("query")))
+        check(q);
 }
 
 // The live day against a console's caches, fed through both list channels.

@@ -317,6 +317,15 @@ TEST_F(AllAllocatedPanelTest, KeysTheToolbarAndDrops)
     EXPECT_TRUE(ReceivedElements(server).front().startsWith(QStringLiteral("asset command=add"))) << ReceivedElements(server).front().toStdString();
     panel->DropAsset(fromAssets, QPoint(5, 390));
     EXPECT_EQ(ReceivedElements(server).size(), 1) << "no row there";
+    // A refused asset shows the server's answer.
+    asset->code = QStringLiteral("FORK-1");
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("asset"), QStringLiteral("add"), [](const devserver::Request &) {
+        return devserver::Reply::zel(QStringLiteral("<asset command=\"add\" STATUS=\"FAILED\" ERROR=\"Asset in the workshop\"/>"));
+    });
+    corvane::test::dialogs().clear();
+    panel->DropAsset(fromAssets, cell.center());
+    EXPECT_EQ(corvane::test::dialogs().shownTexts(), QStringList{"Failed to add asset FORK-1 to job 501\rAsset in the workshop"});
+    EXPECT_FALSE(__global_indragdrop);
 
     // A drag carries the allocated job out, marked as allocated work.
     std::unique_ptr<TDragDrop> drag = panel->dragObject();

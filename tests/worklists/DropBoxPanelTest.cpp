@@ -318,7 +318,8 @@ TEST_F(DropBoxPanelTest, DropsOnThePanel)
     EXPECT_EQ(Sent(), (QStringList{QStringLiteral("command=boxpreallocate optr=kate driver=13 ") + Head(401)}));
     EXPECT_TRUE(flagWhileWaiting);
     EXPECT_FALSE(__global_indragdrop) << "down after a refusal too";
-    EXPECT_TRUE(dialogs().shown().empty()) << "the pushed job shows the outcome";
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{"Failed to preallocate box job 401\rNo"}) << "the refusal is told";
+    dialogs().clear();
 
     // A job with a driver: the hubs to choose from, then into the chosen box.
     TDragDrop job;
@@ -452,9 +453,12 @@ TEST_F(DropBoxPanelTest, PrintCommandsPerHub)
     };
     QString dgBox;
     std::vector<int> dgJobs;
-    manifestServices().PrintDGManifest = [&](const QString &name, const QString &driver, const std::vector<TListJob> &jobs) {
+    // The box's own report hook; the driver's is not the drop box's.
+    manifestServices().PrintDGManifest = [](const QString &, const QString &, const std::vector<TListJob> &) {
+        ADD_FAILURE() << "the driver's dangerous-goods manifest printed for a box";
+    };
+    manifestServices().PrintDGDropBoxManifest = [&](const QString &name, const std::vector<TListJob> &jobs) {
         dgBox = name;
-        EXPECT_TRUE(driver.isEmpty());
         dgJobs.clear();
         for (const TListJob &j : jobs)
             dgJobs.push_back(j.book);
@@ -498,6 +502,63 @@ TEST_F(DropBoxPanelTest, PrintCommandsPerHub)
         EXPECT_EQ(dgBox, hubs.isEmpty() ? QStringLiteral("Depot") : QStringLiteral("Mascot"));
         panel->detach();
     }
+}
+
+TEST_F(DropBoxPanelTest, ARefusedOrUnansweredBoxCommandIsTold)
+{
+    boxJob(301, "B", 1, 10, QStringLiteral("driver=\"9\" driver2=\"9\""));
+    boxJob(302, "B", 1, 20);
+    despatch.addJob(QStringLiteral("book=\"402\" bday=\"%1\" driver=\"9\" timea=\"%2\" client=\"ACME\"")
+                        .arg(Day())
+                        .arg(XMLGetStringDateTime(GetTimeNow())));
+    ASSERT_TRUE(waitFor([&] { return jlHandler->CopyJob(402, Day()).has_value(); }));
+    ASSERT_TRUE(cachedAs(302, QStringLiteral("B")));
+    __global_hubs = QStringList{QStringLiteral("Mascot")};
+    PrefNoSplitHub = true;
+    MakePanel();
+    TDragDrop intoTheBox;
+    intoTheBox.fromAlloc = true;
+    intoTheBox.lj = jlHandler->CopyJob(402, Day());
+    struct Case {
+        const char *what;
+        int book;
+        std::function<void()> act;
+        const char *failed;
+    };
+    const Case cases[] = {
+        {"F2", 301, [&] { Key(QChar(), Qt::Key_F2); }, "Failed to allocate box job 301"},
+        {"F5", 301, [&] { Key(QChar(), Qt::Key_F5); }, "Failed to take box job 301 back from its driver"},
+        {"a typed driver", 302,
+         [&] {
+             Key(QLatin1Char('1'));
+             Key(QLatin1Char('3'));
+             Key(QChar(13));
+         },
+         "Failed to preallocate box job 302"},
+        {"a job dropped into the box", 302, [&] { panel->BoxJobsDragDrop(intoTheBox, QPoint(2, 2)); },
+         "Failed to send job 402 to the box"},
+    };
+    const struct {
+        devserver::Reply reply;
+        const char *told;
+    } answers[] = {
+        {devserver::Reply::zel(QStringLiteral("<job STATUS=\"FAILED\" ERROR=\"The hub is closed\"/>")), "The hub is closed"},
+        {devserver::Reply::zel(QStringLiteral("<job STATUS=\"FAILED\"/>")), "The server refused it."},
+        {devserver::Reply::hangUp(), "The server did not answer."},
+    };
+    for (const auto &answer : answers) {
+        server.registerHandler(QStringLiteral("despatch"), QStringLiteral("job"),
+                               [&](const devserver::Request &) { return answer.reply; });
+        for (const Case &c : cases) {
+            FocusRow(c.book);
+            dialogs().clear();
+            c.act();
+            EXPECT_EQ(dialogs().shownTexts(), QStringList{QString::fromLatin1(c.failed) + QLatin1Char('\r') + QLatin1String(answer.told)})
+                << c.what << ", " << answer.told;
+            EXPECT_FALSE(__global_indragdrop) << c.what;
+        }
+    }
+    PrefNoSplitHub = false;
 }
 
 TEST_F(DropBoxPanelTest, BoxCommandsReportWhatTheServerAnswered)

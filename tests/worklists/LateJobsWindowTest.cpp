@@ -242,11 +242,18 @@ TEST_F(LateJobsWindowTest, ASitesDefaultShowsAColumn)
 TEST_F(LateJobsWindowTest, CellTexts)
 {
     const QDateTime now = At(10, 0);
-    EXPECT_EQ(LateShortTime(QDateTime(), now, false), QString());
-    EXPECT_EQ(LateShortTime(At(7, 5), now, false), QStringLiteral("07:05"));
-    EXPECT_EQ(LateShortTime(At(7, 5).addMonths(-1), now, false), QStringLiteral("07:05")) << "same day of another month";
-    EXPECT_EQ(LateShortTime(At(7, 5, -2), now, false), QStringLiteral("9/03 07:05"));
-    EXPECT_EQ(LateShortTime(At(7, 5, -2), now, true), QStringLiteral("3/9 07:05"));
+    struct Short {
+        const char *what;
+        QDateTime t;
+        bool usa;
+        const char *text;
+    };
+    for (const Short &c : {Short{"no time", QDateTime(), false, ""}, Short{"today", At(7, 5), false, "07:05"},
+                           Short{"same day of another month", At(7, 5).addMonths(-1), false, "11/02 07:05"},
+                           Short{"same day of another year", At(7, 5).addYears(-1), true, "3/11 07:05"},
+                           Short{"another day", At(7, 5, -2), false, "9/03 07:05"},
+                           Short{"another day, US", At(7, 5, -2), true, "3/9 07:05"}})
+        EXPECT_EQ(LateShortTime(c.t, now, c.usa), QString::fromLatin1(c.text)) << c.what;
     EXPECT_EQ(LateMinutes(At(10, 25), now), QStringLiteral("25"));
     EXPECT_EQ(LateMinutes(At(9, 50).addSecs(-30), now), QStringLiteral("-10"));
     EXPECT_EQ(LateMinutes(QDateTime(), now), QString());
@@ -261,6 +268,12 @@ TEST_F(LateJobsWindowTest, CellTexts)
         j.pickupbat = QString::fromLatin1(r.pickup);
         j.deliverbat = QString::fromLatin1(r.delivery);
         EXPECT_EQ(LateRequiredTime(j, now, false), QString::fromLatin1(r.text)) << r.pickup;
+    }
+    {
+        TListJob j;
+        j.time = At(9, 0).addMonths(-1);
+        j.pickupbat = QStringLiteral("A");
+        EXPECT_EQ(LateRequiredTime(j, now, false), QStringLiteral("AF 11/02 09:00")) << "same day of another month";
     }
 
     // "Show jobs in colour": a later rule wins.

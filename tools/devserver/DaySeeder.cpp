@@ -72,6 +72,8 @@ const char *const Callers[] = {"Jo", "Sam", "Kim", "Alex", "Pat", "Chris", "Lou"
 const char *const Operators[] = {"anna", "bob", "kim", "bookings"};
 const char *const QueryTexts[] = {"Customer asks for an ETA", "Where is the driver?", "Goods not ready until later",
                                   "Wrong address, please call", "Can we add a drop?", "Receiver closed, redeliver?"};
+const char *const DriverQueryTexts[] = {"Nobody here to sign, what do I do?", "Gate is locked",
+                                        "Goods are bigger than booked", "Receiver closed, take it back?"};
 const char *const DriverTexts[] = {"MESSAGE: Running 10 min late", "MESSAGE: Traffic on the bridge",
                                    "MESSAGE: Customer not ready", "MESSAGE: Need a bigger vehicle",
                                    "MESSAGE: !REQLOGOFF! Finished for today", "Unit Status: battery 40%, GPS fix good",
@@ -242,6 +244,7 @@ void DaySeeder::makeDrivers(DespatchListStore &lists)
         const bool mobile = i < statuses.size() || m_random.chance(95);
         const Suburb &at = m_suburbs.at(suburbIndex(d.company));
         const QString despno = m_random.chance(10) ? QStringLiteral("B%1").arg(d.number % 100) : QString::number(d.number);
+        d.despno = despno;
 
         ListRecord r;
         r.set(QStringLiteral("dr_number"), QStringLiteral("%1").arg(d.number, 4, 10, QLatin1Char('0')))
@@ -739,14 +742,23 @@ void DaySeeder::addQuery(const Plan &p, DespatchListStore &lists, JobStore *jobs
 {
     const int id = nextQueryId();
     const QDateTime opened = std::clamp(p.booked.addSecs(60LL * m_random.between(5, 60)), p.booked, m_now);
+    // The draws are made whoever asks, so the rest of the day stays as seeded.
+    const QString operatorName = QString::fromLatin1(Operators[m_random.below(int(std::size(Operators)))]);
+    const QString bookingText = pickText(m_random, QueryTexts);
+    // Bookings ask about every other job; a driver on the job asks about the rest.
+    const auto driver = m_drivers.find(p.driver);
+    const bool fromDriver = p.book % 2 == 1 && driver != m_drivers.end();
     ListRecord q(QStringLiteral("query"));
     q.set(QStringLiteral("id"), id).set(QStringLiteral("subid"), 1)
-        .set(QStringLiteral("fromoptr"), QString::fromLatin1(Operators[m_random.below(int(std::size(Operators)))]))
+        .set(QStringLiteral("fromoptr"), fromDriver ? QStringLiteral("Drv ") + driver->second.despno : operatorName)
         .set(QStringLiteral("tooptr"), QStringLiteral("despatch")).set(QStringLiteral("book"), p.book)
         .set(QStringLiteral("bday"), XMLGetStringZELDate(day())).set(QStringLiteral("drno"), p.driver)
-        .set(QStringLiteral("ownno"), p.userno).set(QStringLiteral("mask"), QStringLiteral("N"))
-        .set(QStringLiteral("msg"), pickText(m_random, QueryTexts)).set(QStringLiteral("time"), XMLGetStringDateTime(opened))
-        .set(QStringLiteral("opened"), XMLGetStringDateTime(opened)).set(QStringLiteral("raised"), 1).set(QStringLiteral("destination"), 2);
+        .set(QStringLiteral("ownno"), p.userno)
+        .set(QStringLiteral("msg"), fromDriver ? QString::fromLatin1(DriverQueryTexts[p.book / 2 % std::size(DriverQueryTexts)])
+                                               : bookingText)
+        .set(QStringLiteral("time"), XMLGetStringDateTime(opened)).set(QStringLiteral("opened"), XMLGetStringDateTime(opened))
+        .set(QStringLiteral("raised"), int(fromDriver ? QueryFromDriver : QueryFromBookings))
+        .set(QStringLiteral("destination"), int(QueryToDespatch));
     lists.putDriverItem(QStringLiteral("query"), id, 1, q.xml());
     if (jobs)
         jobs->addQuery(q.xml());

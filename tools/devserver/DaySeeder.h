@@ -49,11 +49,15 @@ public:
     // A driver as the live day moves him: his "drloc" record is resent whole.
     struct Driver {
         int number = 0;
+        QString despno; // the number the board shows
         int company = 0;
         QString vehicle;
         ListRecord location;
         int status() const { return location.number(QStringLiteral("status")); }
     };
+
+    // Who raised a query and to whom it goes (the parties of the "query" list).
+    enum QueryParty { QueryFromDriver = 0, QueryFromBookings = 1, QueryToDespatch = 2 };
 
     // Driver states of the "drloc" list.
     enum Status { Pickup = 1, Drop = 2, Clear = 3, LoggedOff = 4, LoggedOn = 5, Holding = 6, HeadingTo = 8 };

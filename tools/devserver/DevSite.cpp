@@ -278,8 +278,15 @@ bool DevSite::startHttpServices(const DevSiteOptions &options)
         all = false;
     }
     // The maker's device service, with the site's devices.
+    // Its drivers are the day's, under the names the board shows.
     m_devices = std::make_unique<DevicePeer>();
-    m_devices->seed();
+    const QList<ListRecord> drivers = m_despatchLists->drivers();
+    m_devices->seed([&drivers](int number) {
+        for (const ListRecord &d : drivers)
+            if (d.number(QStringLiteral("dr_number")) == number)
+                return (d.value(QStringLiteral("dr_fname")) + QLatin1Char(' ') + d.value(QStringLiteral("dr_sname"))).trimmed();
+        return QString();
+    });
     if (!m_devices->listen(options.devicePort)) {
         m_notices << QStringLiteral("no device service (port taken)");
         all = false;

@@ -85,6 +85,8 @@ public:
     BoardServer &board() { return *m_board; }
     GeofenceReportServer &geofenceVisits() { return *m_geofenceVisits; }
     DaySeeder &day() { return *m_day; }
+    // The maker's device service; null without the HTTP services.
+    DevicePeer *devices() { return m_devices.get(); }
     bool live() const;
 
     quint16 requestPort() const;

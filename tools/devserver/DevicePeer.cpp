@@ -84,9 +84,13 @@ void DevicePeer::setCredentials(const QString &user, const QString &password)
     m_expectedAuth = "Basic " + (user + QLatin1Char(':') + password).toUtf8().toBase64();
 }
 
-void DevicePeer::seed()
+void DevicePeer::seed(const std::function<QString(int driverNumber)> &driverName)
 {
     const QDateTime now = QDateTime::currentDateTime();
+    const auto nameOf = [&](int driver, const char *seeded) {
+        const QString site = driver > 0 && driverName ? driverName(driver) : QString();
+        return site.isEmpty() ? QString::fromUtf8(seeded) : site;
+    };
     const auto device = [&](const char *id, const char *type, int driver, const char *name, const char *deviceName,
                             const char *status, int hoursAgo, const char *config, const char *version) {
         Device d;
@@ -94,7 +98,7 @@ void DevicePeer::seed()
         d.type = QString::fromLatin1(type);
         d.company = 12;
         d.driverNumber = driver;
-        d.driverName = QString::fromUtf8(name);
+        d.driverName = nameOf(driver, name);
         d.deviceName = QString::fromUtf8(deviceName);
         d.unitid = QStringLiteral("U-") + d.id.toUpper();
         d.status = QString::fromLatin1(status);
@@ -103,7 +107,7 @@ void DevicePeer::seed()
         d.configfile = QString::fromLatin1(config);
         m_devices.append(d);
     };
-    device("a101", "BrelvinDriver iOS", 101, "Ava Jensen", "Ava's iPhone", "confirmed", 1, "iphone.cfg", "4.2.1");
+    device("a101", "BrelvinDriver iOS", 101, "Ava Jensen", "iPhone 15", "confirmed", 1, "iphone.cfg", "4.2.1");
     device("a102", "BrelvinDriver Android", 102, "Ben Okafor", "Galaxy A54", "confirmed", 3, "android.cfg", "4.2.0");
     device("a103", "BrelvinDriver Android", 103, "Chloe Tran", "Pixel 7", "pending", -1, "", "4.2.1");
     device("a104", "BrelvinDriver iOS", 104, "Dev Patel", "iPhone 12", "confirmed", 30, "iphone.cfg", "4.1.9");
@@ -126,10 +130,10 @@ void DevicePeer::seed()
     const QString day = now.date().toString(QStringLiteral("dd/MM/yyyy"));
     m_history[QStringLiteral("a101")] = {
         {day + QStringLiteral(" 07:02"), QStringLiteral("despatch"), QStringLiteral("0"), QString(), QString()},
-        {day + QStringLiteral(" 07:05"), QStringLiteral("despatch"), QStringLiteral("101"), QStringLiteral("Ava Jensen"),
+        {day + QStringLiteral(" 07:05"), QStringLiteral("despatch"), QStringLiteral("101"), nameOf(101, "Ava Jensen"),
          QStringLiteral("iphone.cfg")}};
     m_history[QStringLiteral("a102")] = {
-        {day + QStringLiteral(" 06:40"), QStringLiteral("anna"), QStringLiteral("102"), QStringLiteral("Ben Okafor"),
+        {day + QStringLiteral(" 06:40"), QStringLiteral("anna"), QStringLiteral("102"), nameOf(102, "Ben Okafor"),
          QStringLiteral("android.cfg")}};
 }
 

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QTcpServer;
 class QTcpSocket;
 
@@ -47,7 +49,9 @@ public:
 
     void setCredentials(const QString &user, const QString &password);
     // Devices of the firms 12 and 7, every app and status, with a history.
-    void seed();
+    // driverName, when given, names a device's driver as the site names him
+    // (empty for a number the site does not know: the seeded name stays).
+    void seed(const std::function<QString(int driverNumber)> &driverName = {});
     void addDevice(const Device &d) { m_devices.append(d); }
     QList<Device> &devices() { return m_devices; }
     QList<Event> &history(const QString &id) { return m_history[id]; }

@@ -352,7 +352,7 @@ QString LiveDay::query(const QList<Job> &jobs)
     q.set(QStringLiteral("id"), id).set(QStringLiteral("subid"), 1).set(QStringLiteral("fromoptr"), QStringLiteral("bookings"))
         .set(QStringLiteral("tooptr"), QStringLiteral("despatch")).set(QStringLiteral("book"), j.book)
         .set(QStringLiteral("bday"), XMLGetStringZELDate(m_day.day())).set(QStringLiteral("drno"), j.driver)
-        .set(QStringLiteral("ownno"), j.userno).set(QStringLiteral("mask"), QStringLiteral("N"))
+        .set(QStringLiteral("ownno"), j.userno)
         .set(QStringLiteral("msg"), pickText(m_random, Asking)).set(QStringLiteral("time"), XMLGetStringDateTime(now))
         .set(QStringLiteral("opened"), XMLGetStringDateTime(now)).set(QStringLiteral("raised"), 1).set(QStringLiteral("destination"), 2);
     m_store.putDriverItem(QStringLiteral("query"), id, 1, q.xml());

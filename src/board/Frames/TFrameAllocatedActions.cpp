@@ -409,7 +409,7 @@ void TFrameAllocated::DropJob(const TListJob &carried, bool fromBox)
             QStringLiteral("Job is preallocated to driver %1, \rif you want to allocate it to this driver deallocate it first")
                 .arg(lj->despno2));
     } else if (PrefNoSplitHub) {
-        DCAllocateBoxJob(driver, lj->book, lj->bday, false, 0);
+        AllocateBoxJobReported(driver, lj->book, lj->bday, false, 0);
     } else {
         const QPoint p = JobList->mapToGlobal(QPoint(0, 0));
         int perc = 0;
@@ -430,7 +430,7 @@ void TFrameAllocated::DropJob(const TListJob &carried, bool fromBox)
             d = driver;
         }
         if (d > 0)
-            DCAllocateBoxJob(d, key.book, key.bday, false, 0);
+            AllocateBoxJobReported(d, key.book, key.bday, false, 0);
     }
     __global_indragdrop = false;
 }

@@ -226,7 +226,7 @@ void TFrameUnallocated::JobListDragDrop(const TDragDrop &d, QPoint pos)
         const SJob *r = jobRowAt(pos);
         if (r && d.asset)
             if (const std::optional<TListJob> j = unallocated::CachedJob(r->key))
-                DCAddAsset(*j, *d.asset);
+                AddAssetReported(*j, *d.asset);
     } else if (!d.lj && d.drv) {
         if (const SJob *r = jobRowAt(pos))
             unallocated::DropDriverOnJob(d.drv->drNumber, r->key,

@@ -260,7 +260,7 @@ void TFrameAsset::truckListDragDrop(int grid, const TDragDrop &d)
     if (!d.lj || !asset)
         return;
     __global_indragdrop = true;
-    DCAddAsset(*d.lj, *asset);
+    AddAssetReported(*d.lj, *asset);
     __global_indragdrop = false;
 }
 

@@ -311,11 +311,16 @@ void CompletedWorkPage::UncompleteClick()
                                          .arg(job->fromsub.str(), job->tosub.str())))
         return;
     const QPointer<CompletedWorkPage> alive = this;
-    if (!DCTestDocketLock(*job)) {
+    const QString failed = QStringLiteral("Failed to uncomplete job %1").arg(job->book);
+    switch (TestDocketLock(*job)) {
+    case DocketLock::Free: break;
+    case DocketLock::Locked:
         platform::Dialogs::error(QStringLiteral("Docket is currently being modified so cannot be uncompleted"));
         return;
+    case DocketLock::NoAnswer: ReportCommandAnswer(failed, CommandAnswer{}); return;
     }
-    DCUncompleteJob(*job);
+    // A refusal or a lost answer is told: the job would otherwise just stay listed.
+    ReportCommandAnswer(failed, UncompleteJob(*job));
     if (alive && btnDisplay->isEnabled())
         DisplayClick();
 }

@@ -114,8 +114,6 @@ bool TFVehicleInfo::Save()
             l->Leave();
     const QString rego = Rego->text(), trego = TRego->text();
     const vehiclechange::VehicleChangeAnswer a = vehiclechange::SendVehicleChange(drNumber, rego, trego);
-    if (!a.replied)
-        return false;
     if (!a.accepted) {
         platform::Dialogs::error(vehiclechange::VehicleChangeRefusal(a));
         return false;

@@ -523,7 +523,7 @@ void TFrameAllAllocated::DropAsset(const TDragDrop &d, QPoint pos)
     const SJob *r = m_model->rowAt(JobList->indexAt(pos).row());
     const std::optional<TListJob> job = r && !r->group ? cached(r->key) : std::nullopt;
     if (job)
-        DCAddAsset(*job, *d.asset);
+        AddAssetReported(*job, *d.asset);
     __global_indragdrop = false;
 }
 

@@ -146,7 +146,7 @@ void TFrameAllocatedStops::dropJob(const TListJob &carried, bool fromBox)
     int target = driver;
     if (!PrefNoSplitHub && __global_multisplit) {
         if (driver == lj.drno) {
-            DCAllocateBoxJob(driver, lj.book, lj.bday, false, 0);
+            AllocateBoxJobReported(driver, lj.book, lj.bday, false, 0);
             return;
         }
         const QPoint at = despList->mapToGlobal(QPoint(0, 0));
@@ -158,7 +158,7 @@ void TFrameAllocatedStops::dropJob(const TListJob &carried, bool fromBox)
         if (target <= 0)
             return;
     }
-    DCAllocateBoxJob(target, lj.book, lj.bday, false, 0);
+    AllocateBoxJobReported(target, lj.book, lj.bday, false, 0);
 }
 
 void TFrameAllocatedStops::CommitResequence()

@@ -77,7 +77,7 @@ bool TFrameDropBox::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
         if (allocate)
             allocateKey(*job, false);
         else
-            DCDeallocateBoxJob(*job);
+            DeallocateBoxJobReported(*job);
         return true;
     }
     if (fkey != 0)
@@ -134,7 +134,7 @@ void TFrameDropBox::allocateKey(const TListJob &job, bool override)
             return;
         }
     }
-    DCAllocateBoxJob(target, job.book, job.bday, override, 0);
+    AllocateBoxJobReported(target, job.book, job.bday, override, 0);
 }
 
 void TFrameDropBox::typedEnter(const std::optional<TListJob> &job)
@@ -148,7 +148,7 @@ void TFrameDropBox::typedEnter(const std::optional<TListJob> &job)
         return;
     const TdriverDetails *d = GetDriverDetails(drno);
     if (d && (d->visible || PrefManualAlloc))
-        DCPreAllocateBoxJob(drno, *job);
+        PreAllocateBoxJobReported(drno, *job);
     else
         platform::Shell::beep();
 }
@@ -220,14 +220,15 @@ void TFrameDropBox::BoxJobsDragDrop(const TDragDrop &d, QPoint pos)
         if (!r)
             return;
         if (const std::optional<TListJob> j = CurrentBoxJob(r->key.book, r->key.bday))
-            PreallocateBoxJobToDroppedDriver(d.drv->drNumber, *j);
+            ReportCommandAnswer(QStringLiteral("Failed to preallocate box job %1").arg(j->book),
+                                PreallocateBoxJobToDroppedDriver(d.drv->drNumber, *j));
     }
 }
 
 void TFrameDropBox::DragJobToBox(const TListJob &job, QPoint at)
 {
     if (__global_hubs.size() <= 1) {
-        DCSendJobToBox(job, 0);
+        SendJobToBoxReported(job, 0);
         return;
     }
     droppedJob = job;
@@ -247,7 +248,7 @@ void TFrameDropBox::AllocateBoxJobMenuClick(int hub)
     const TListJob job = *droppedJob;
     droppedJob.reset();
     const BoxDropInProgress dropping;
-    DCSendJobToBox(job, hub);
+    SendJobToBoxReported(job, hub);
 }
 
 bool TFrameDropBox::eventFilter(QObject *watched, QEvent *event)
@@ -343,7 +344,6 @@ void TFrameDropBox::PrintConnotes(int hub, bool byCustomer)
 void TFrameDropBox::PrintDGManifest(int hub)
 {
     const std::vector<TListJob> jobs = printedCopies(hub);
-    // Printed under the box's name, with no driver.
-    if (!jobs.empty() && manifestServices().PrintDGManifest)
-        manifestServices().PrintDGManifest(dropbox::BoxName(hub, __global_hubs), QString(), jobs);
+    if (!jobs.empty() && manifestServices().PrintDGDropBoxManifest)
+        manifestServices().PrintDGDropBoxManifest(dropbox::BoxName(hub, __global_hubs), jobs);
 }

@@ -59,7 +59,8 @@ QString LateShortTime(const QDateTime &t, const QDateTime &now, bool usa)
     if (!t.isValid())
         return QString();
     const QString hm = Two(t.time().hour()) + QLatin1Char(':') + Two(t.time().minute());
-    if (t.date().day() == now.date().day())
+    // The whole date: the same day of the month in another month is another day.
+    if (t.date() == now.date())
         return hm;
     const QDate d = t.date();
     return usa ? QStringLiteral("%1/%2 %3").arg(d.month()).arg(d.day()).arg(hm)
