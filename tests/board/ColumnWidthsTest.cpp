@@ -123,6 +123,10 @@ TEST_F(StretchFixture, TheSpareFollowsTheGridAndTheOtherColumns)
     EXPECT_EQ(view->columnWidth(1), view->viewport()->width() - 210) << "fills the narrow grid";
     view->resize(1000, 200);
     EXPECT_EQ(spare(), 0);
+
+    open({{"Contact Status", 40}}, 700);
+    EXPECT_EQ(ColumnStretch::install(view.get())->stretchSection(), -1);
+    EXPECT_EQ(view->columnWidth(0), 40) << "a column of pictures keeps its width";
 }
 
 }

@@ -44,14 +44,20 @@ void ColumnStretch::pickSection()
 {
     const auto *model = qobject_cast<const GridModel *>(m_view->model());
     const int count = m_view->horizontalHeader()->count();
-    int best = count > 0 ? count - 1 : -1;
+    int best = -1;
     int bestRank = 0;
     int bestWidth = -1;
     if (model) {
         const std::vector<TZELColumn> &columns = model->columns();
         for (int i = 0; i < count && i < int(columns.size()); ++i) {
-            const int rank = StretchRank(SampleOf(columns[size_t(i)].name));
-            if (rank == 0 || m_view->isColumnHidden(i))
+            const ColumnSample sample = SampleOf(columns[size_t(i)].name);
+            if (m_view->isColumnHidden(i))
+                continue;
+            // Without free text or a name, the last column that shows text.
+            if (bestRank == 0 && sample != ColumnSample::Icons && sample != ColumnSample::Unknown)
+                best = i;
+            const int rank = StretchRank(sample);
+            if (rank == 0)
                 continue;
             const int width = columns[size_t(i)].width;
             if (rank > bestRank || (rank == bestRank && width > bestWidth)) {

@@ -7,7 +7,7 @@ class QTableView;
 // Gives a grid's spare width to one column, so a grid wider than its columns
 // shows no empty band: the shown column of free text (address, instructions,
 // notes, message) takes it, the widest of them, else a name column, else the
-// last column. That column keeps its own width (the one saved and dragged);
+// last column that shows text (a column of pictures keeps its width). That column keeps its own width (the one saved and dragged);
 // the spare is only added on screen. Works on grids of the grid layer's model.
 class ColumnStretch : public QObject {
     Q_OBJECT
