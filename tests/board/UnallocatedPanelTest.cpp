@@ -335,7 +335,7 @@ TEST_F(UnallocatedPanelTest, TheSelectedJobOpensAsADetailRowThatFollowsIt)
     for (TZELColumn &c : panel->columns)
         c.enabled = true;
     panel->FixActiveColumns();
-    panel->resize(1800, 400); // every column on screen
+    panel->resize(std::max(1800, panel->JobList->horizontalHeader()->length() + 300), 400); // every column on screen
     panel->show();
     const auto height = [&](int book) { return panel->JobList->rowHeight(panel->model()->rowOf(JobKey{book, bday})); };
     const auto click = [&](int book) {

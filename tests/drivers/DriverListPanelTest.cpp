@@ -21,6 +21,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTableView>
@@ -131,6 +134,32 @@ TEST_F(DriverListPanelTest, ANewPanelOpensPlain)
     panel.reset();
     make();
     EXPECT_FALSE(panel->ShowName->isChecked());
+}
+
+TEST_F(DriverListPanelTest, OptionsOpenWithinANarrowShortPanelAndScroll)
+{
+    make(320, 260);
+    panel->SpeedButton2Click();
+    auto *area = qobject_cast<QScrollArea *>(panel->OptionsPanel);
+    ASSERT_TRUE(area);
+    const auto *slide = area->findChild<QPropertyAnimation *>(QStringLiteral("optionsSlide"));
+    ASSERT_TRUE(slide);
+    ASSERT_TRUE(waitFor([&] { return slide->state() == QAbstractAnimation::Stopped; }, 5000));
+    EXPECT_GT(area->width(), 0);
+    EXPECT_LE(area->mapTo(panel.get(), QPoint(area->width(), 0)).x(), panel->width()) << "runs off the panel";
+    EXPECT_GT(area->verticalScrollBar()->maximum(), 0) << "the options scroll";
+    for (const QCheckBox *b : area->widget()->findChildren<QCheckBox *>()) {
+        if (b->isVisible()) // not on a tab that is not shown
+            EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString() << " is cut";
+    }
+
+    // A panel with room opens them at their full width.
+    panel->SpeedButton2Click();
+    ASSERT_TRUE(waitFor([&] { return slide->state() == QAbstractAnimation::Stopped; }, 5000));
+    panel->resize(900, 600);
+    panel->SpeedButton2Click();
+    ASSERT_TRUE(waitFor([&] { return slide->state() == QAbstractAnimation::Stopped; }, 5000));
+    EXPECT_EQ(area->width(), panel->optionsPanelWidth);
 }
 
 TEST_F(DriverListPanelTest, ShowsTheDriversOfTheChannelsWorkedAndFollowsThem)

@@ -8,6 +8,9 @@
 #include "support/SeededServer.h"
 #include "support/TestMain.h"
 
+#include <QCheckBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -152,6 +155,45 @@ TEST_F(JobDetailsPanelTest, ContactedMarkFollowsTheServer)
     panel->DriverBtn->click();
     EXPECT_EQ(panel->currentMask, QString());
     EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Job is locked")));
+}
+
+TEST_F(JobDetailsPanelTest, ModButtonsShowTheBarWithTheJobsButtonsAtOnce)
+{
+    panel->resize(700, 300);
+    panel->show();
+    show(1002);
+    ASSERT_FALSE(panel->LMDSpeedButton5->isHidden());
+    for (const bool on : {true, false, true}) {
+        panel->OptionModButtons->setChecked(on);
+        ASSERT_TRUE(waitFor([&] { return panel->ModButtonPanel->width() == (on ? 30 : 0); }, 5000)) << on;
+        EXPECT_FALSE(panel->LMDSpeedButton5->isHidden()) << "the cancel button of the job on show, " << on;
+        EXPECT_FALSE(panel->CustomerBtn->isHidden()) << on;
+        EXPECT_EQ(panel->currentBook, 1002) << on;
+    }
+    EXPECT_TRUE(panel->LMDSpeedButton5->isVisible());
+}
+
+TEST_F(JobDetailsPanelTest, OptionsPaneScrollsInAShortPanelWithNothingCut)
+{
+    panel->resize(700, 250);
+    panel->show();
+    panel->SpeedButton2Click();
+    ASSERT_TRUE(waitFor([&] { return panel->OptionsPanel->width() == panel->OptionsPanelWidth; }, 5000));
+    auto *area = qobject_cast<QScrollArea *>(panel->OptionsPanel);
+    ASSERT_TRUE(area);
+    EXPECT_GT(area->verticalScrollBar()->maximum(), 0) << "the options scroll";
+    const int room = area->viewport()->width();
+    int below = 0;
+    for (const QCheckBox *b : area->widget()->findChildren<QCheckBox *>()) {
+        EXPECT_GE(b->y(), below) << b->text().toStdString() << " lies over the line above it";
+        EXPECT_GE(b->height(), b->sizeHint().height()) << b->text().toStdString();
+        EXPECT_LE(b->x() + b->sizeHint().width(), room) << b->text().toStdString() << " is cut";
+        below = b->y() + b->height();
+    }
+    for (const QToolButton *b : {panel->SpeedButton1, panel->LMDSpeedButton1, panel->LMDSpeedButton2, panel->btnManualEmail}) {
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+        EXPECT_LE(b->geometry().right(), room) << b->text().toStdString() << " is clipped";
+    }
 }
 
 TEST_F(JobDetailsPanelTest, FailedSendsAreNotReportedAsDone)

@@ -219,7 +219,7 @@ void TFrameAllocated::buildExtras()
         for (int j = 0; j < int(activecolumns.size()) && activecolumns[size_t(j)].kind != -1; ++j) {
             for (TZELColumn &c : columns)
                 if (c.kind == activecolumns[size_t(j)].kind)
-                    c.width = JobList->columnWidth(j);
+                    c.width = gridColumnWidth(j);
         }
         AvailableCols->clear();
         for (const TZELColumn &c : columns) {

@@ -180,7 +180,7 @@ void TFrameUnallocated::LMDButton7Click()
     for (int j = 0; j < int(activecolumns.size()); ++j)
         for (TZELColumn &c : columns)
             if (c.kind == activecolumns[size_t(j)].kind)
-                c.width = JobList->columnWidth(j);
+                c.width = gridColumnWidth(j);
 }
 
 void TFrameUnallocated::AvailableColumnsPopup()

@@ -1,5 +1,7 @@
 #include "board/grid/JobGridPanel.h"
 
+#include "board/grid/ColumnFit.h"
+#include "board/grid/ColumnStretch.h"
 #include "board/grid/GridView.h"
 #include "board/grid/JobGridModel.h"
 #include "board/grid/JobListFeed.h"
@@ -26,6 +28,7 @@ QTableView *JobGridPanel::buildJobGrid(JobGridCells *cells, int bgColour, const 
     JobList->viewport()->setAcceptDrops(true);
     JobList->viewport()->installEventFilter(this);
     JobList->installEventFilter(this);
+    ColumnStretch::install(JobList);
     connect(JobList->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int section) { HeadingClicked(m_model->kindOf(section)); });
     connect(JobList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { JobListClick(); });
@@ -85,6 +88,9 @@ void JobGridPanel::flushNow()
 
 void JobGridPanel::readColumnSettings(const platform::Registry &reg, const QString &defaultPrefix)
 {
+    // A column without a saved width starts at its design width in the
+    // grid's font as it stands now.
+    FitDesignWidths(columns, JobList);
     for (TZELColumn &c : columns) {
         const QString k = QString::number(c.kind);
         if (reg.valueExists(QStringLiteral("col") + k))
@@ -101,7 +107,20 @@ void JobGridPanel::writeColumnSettings(platform::Registry &reg) const
         reg.writeBool(QStringLiteral("enabled%1").arg(c.kind), c.enabled);
     }
     for (int j = 0; j < int(activecolumns.size()); ++j)
-        reg.writeInteger(QStringLiteral("col%1").arg(activecolumns[size_t(j)].kind), JobList->columnWidth(j));
+        reg.writeInteger(QStringLiteral("col%1").arg(activecolumns[size_t(j)].kind), gridColumnWidth(j));
+}
+
+int JobGridPanel::gridColumnWidth(int column) const
+{
+    return ColumnStretch::ownWidth(JobList, column);
+}
+
+void JobGridPanel::keepGridWidths()
+{
+    for (int j = 0; j < int(activecolumns.size()); ++j)
+        for (TZELColumn &c : columns)
+            if (c.kind == activecolumns[size_t(j)].kind)
+                c.width = gridColumnWidth(j);
 }
 
 void JobGridPanel::FixActiveColumns()

@@ -33,6 +33,11 @@ public:
     int currentRow() const; // model row, -1 when none
     void setCurrentRow(int row);
     void FixActiveColumns();
+    // Grid column j's width as the despatcher set it (without the spare
+    // width the text column takes on screen).
+    int gridColumnWidth(int column) const;
+    // The shown columns' widths from the grid into columns, by kind.
+    void keepGridWidths();
     // The pending coalesced update, at once (tests, creation).
     void flushNow();
 

@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
@@ -20,7 +21,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// The narrowest the options open to, however narrow the panel.
+constexpr int OptionsMinimumWidth = 120;
 
 // The colours "Selected Dr:" offers, as 0x00BBGGRR.
 const std::pair<const char *, int> kSelectedColours[] = {
@@ -55,6 +61,7 @@ void SelectColour(QComboBox *box, int value)
 
 void TFrameDriverList::buildOptions(QWidget *panel)
 {
+    static_cast<QScrollArea *>(panel)->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto *v = new QVBoxLayout(optionsBody(panel));
     v->setContentsMargins(4, 2, 4, 2);
     auto *heading = new QLabel(QStringLiteral("Display Options"), panel);
@@ -284,7 +291,14 @@ void TFrameDriverList::saveSettings()
 void TFrameDriverList::SpeedButton2Click()
 {
     const QPointer<TFrameDriverList> self(this);
-    const bool closed = slideOptionsPanel(OptionsPanel, optionsPanelWidth);
+    // A panel narrower than its drivers and its options together opens them
+    // as wide as it has room for, keeping a strip of the drivers in view;
+    // the options then scroll rather than run off the panel's edge.
+    constexpr int DriversStrip = 60;
+    const int drivers = std::max({DriversStrip, VacantSplitter->minimumSize().width(),
+                                  VacantSplitter->minimumSizeHint().width()});
+    const int room = std::max(OptionsMinimumWidth, width() - DriversPanel->width() - drivers);
+    const bool closed = slideOptionsPanel(OptionsPanel, std::min(optionsPanelWidth, room));
     if (!self)
         return;
     SpeedButton2->setChecked(!closed);

@@ -98,8 +98,7 @@ TframeJobDetails::~TframeJobDetails()
 
 bool TframeJobDetails::frmJobDetailsCreate(QWidget *)
 {
-    OptionsPanelWidth = qMax(OptionsPanel->sizeHint().width(), 180);
-    OptionsPanel->setFixedWidth(0);
+    OptionsPanelWidth = closeOptionsPanel(OptionsPanel, 180);
     ModButtonPanel->setFixedWidth(0);
     Panel5->setFixedWidth(0);
     Panel7->setFixedWidth(0);

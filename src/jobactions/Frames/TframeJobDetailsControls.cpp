@@ -243,14 +243,17 @@ QWidget *TframeJobDetails::buildListPanes()
 
 QWidget *TframeJobDetails::buildOptionsPane()
 {
-    OptionsPanel = new QWidget(this);
+    // The pane scrolls when the panel is lower than its options, rather
+    // than squeezing them over one another.
+    OptionsPanel = makeOptionsPanel(this);
     OptionsPanel->setObjectName(QStringLiteral("OptionsPanel"));
-    auto *col = new QVBoxLayout(OptionsPanel);
+    QWidget *body = optionsBody(OptionsPanel);
+    auto *col = new QVBoxLayout(body);
     col->setContentsMargins(4, 2, 4, 2);
     col->setSpacing(0);
-    col->addWidget(new QLabel(QStringLiteral("<b>Display Options</b>"), OptionsPanel));
+    col->addWidget(new QLabel(QStringLiteral("<b>Display Options</b>"), body));
     auto box = [&](QCheckBox *&b, const char *name, const QString &caption, bool checked) {
-        b = new QCheckBox(caption, OptionsPanel);
+        b = new QCheckBox(caption, body);
         b->setObjectName(QLatin1String(name));
         b->setChecked(checked);
         col->addWidget(b);
@@ -277,15 +280,15 @@ QWidget *TframeJobDetails::buildOptionsPane()
     box(OptionShowBarcodes, "OptionShowBarcodes", QStringLiteral("Show barcodes"), false);
 
     auto *form = new QFormLayout;
-    OptionFontSize = new QSpinBox(OptionsPanel);
+    OptionFontSize = new QSpinBox(body);
     OptionFontSize->setRange(9, 20);
     OptionFontSize->setValue(9);
-    OptionPhotoSize = new QSpinBox(OptionsPanel);
+    OptionPhotoSize = new QSpinBox(body);
     OptionPhotoSize->setRange(90, 500);
     OptionPhotoSize->setSingleStep(10);
     OptionPhotoSize->setValue(130);
-    Edit1 = new QLineEdit(OptionsPanel);
-    Edit2 = new QDateEdit(OptionsPanel);
+    Edit1 = new QLineEdit(body);
+    Edit2 = new QDateEdit(body);
     Edit2->setCalendarPopup(true);
     form->addRow(QStringLiteral("Detail Size :"), OptionFontSize);
     form->addRow(QStringLiteral("Photo Size :"), OptionPhotoSize);
@@ -294,10 +297,10 @@ QWidget *TframeJobDetails::buildOptionsPane()
     col->addLayout(form);
 
     auto *buttons = new QHBoxLayout;
-    SpeedButton1 = makeButton(OptionsPanel, "SpeedButton1", QStringLiteral("Find"), QStringLiteral("Search for thie job"));
-    LMDSpeedButton1 = makeButton(OptionsPanel, "LMDSpeedButton1", QStringLiteral("Print"), QStringLiteral("Print job details"));
-    LMDSpeedButton2 = makeButton(OptionsPanel, "LMDSpeedButton2", QStringLiteral("E-Mail"), QStringLiteral("E-Mail job details"));
-    btnManualEmail = makeButton(OptionsPanel, "btnManualEmail", QStringLiteral("Manual"), QStringLiteral("Manual E-Mail"));
+    SpeedButton1 = makeButton(body, "SpeedButton1", QStringLiteral("Find"), QStringLiteral("Search for thie job"));
+    LMDSpeedButton1 = makeButton(body, "LMDSpeedButton1", QStringLiteral("Print"), QStringLiteral("Print job details"));
+    LMDSpeedButton2 = makeButton(body, "LMDSpeedButton2", QStringLiteral("E-Mail"), QStringLiteral("E-Mail job details"));
+    btnManualEmail = makeButton(body, "btnManualEmail", QStringLiteral("Manual"), QStringLiteral("Manual E-Mail"));
     for (QToolButton *b : {SpeedButton1, LMDSpeedButton1, LMDSpeedButton2, btnManualEmail})
         buttons->addWidget(b);
     col->addLayout(buttons);

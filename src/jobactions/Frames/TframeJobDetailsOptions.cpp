@@ -50,16 +50,11 @@ void TframeJobDetails::OptionModButtonsChange()
 {
     if (!isVisible())
         return;
-    const QString kept = sl.join(QLatin1Char('\n'));
-    const int book = currentBook;
-    const QDate day = currentBDay;
-    SetContent(QString());
+    // The bar slides beside the page as it stands. Blanking the page and
+    // showing it again would hide the job's buttons (cancel, give back,
+    // times) that only loading a job sets, leaving them hidden until the
+    // next job.
     slideWidth(ModButtonPanel, OptionModButtons->isChecked() ? 30 : 0, 5);
-    if (!sl.isEmpty()) {
-        SetContent(kept);
-        currentBook = book;
-        currentBDay = day;
-    }
 }
 
 void TframeJobDetails::SpeedButton1Click()

@@ -144,7 +144,7 @@ void TFrameDropBox::saveSettings()
     reg.writeInteger(QStringLiteral("width"), width());
     reg.writeInteger(QStringLiteral("height"), height());
     for (int j = 0; j < int(activecolumns.size()); ++j)
-        reg.writeInteger(QStringLiteral("col%1").arg(j), JobList->columnWidth(j));
+        reg.writeInteger(QStringLiteral("col%1").arg(j), gridColumnWidth(j));
 }
 
 void TFrameDropBox::afterFirstRows()

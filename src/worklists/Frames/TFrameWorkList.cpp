@@ -112,7 +112,7 @@ void TFrameWorkList::buildWorkList(const QString &heading, const TZELColumnDef *
         for (int j = 0; j < int(activecolumns.size()); ++j)
             for (TZELColumn &c : columns)
                 if (c.kind == activecolumns[size_t(j)].kind)
-                    c.width = JobList->columnWidth(j);
+                    c.width = gridColumnWidth(j);
     });
     connect(AvailableCols, &QMenu::aboutToShow, this, [this] {
         processExits = false;
@@ -128,7 +128,7 @@ void TFrameWorkList::buildWorkList(const QString &heading, const TZELColumnDef *
                 for (int j = 0; j < int(activecolumns.size()); ++j)
                     for (TZELColumn &c : columns)
                         if (c.kind == activecolumns[size_t(j)].kind)
-                            c.width = JobList->columnWidth(j);
+                            c.width = gridColumnWidth(j);
                 columns[i].enabled = on;
                 FixActiveColumns();
                 SortMe();

@@ -3,6 +3,8 @@
 #include "board/BoardColours.h"
 #include "board/TFZELDespatch.h"
 #include "board/TPanelBase.h"
+#include "board/grid/ColumnFit.h"
+#include "board/grid/ColumnStretch.h"
 #include "board/grid/GridView.h"
 #include "board/grid/JobGridModel.h"
 #include "jobs/WorkListsServices.h"
@@ -52,6 +54,7 @@ QTableView *LateGrid(QWidget *parent, JobGridModel *model)
     v->horizontalHeader()->setSectionsClickable(true);
     v->horizontalHeader()->setHighlightSections(false);
     v->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    ColumnStretch::install(v);
     return v;
 }
 
@@ -158,11 +161,15 @@ TFLateJobs::TFLateJobs(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Windo
     connect(DisplayHideOptions, &QToolButton::clicked, this, &TFLateJobs::DisplayHideOptionsClick);
 
     clearDriver();
+    FitDesignWidths(PUcolumns, LatePUList);
+    FitDesignWidths(Dropcolumns, LateDropList);
     FixPickupColumns();
     FixDeliveryColumns();
     m_drModel->setColumns(ActiveColumns(MakeColumnTable(DriverJobsColumnTable, LateColumnSlots)));
-    for (int i = 0; i < DriverJobCol::Count; ++i)
-        DriverJobs->setColumnWidth(i, DriverJobsColumnTable[i].width);
+    std::vector<TZELColumn> driverJobs = m_drModel->columns();
+    FitDesignWidths(driverJobs, DriverJobs);
+    for (int i = 0; i < int(driverJobs.size()); ++i)
+        DriverJobs->setColumnWidth(i, driverJobs[size_t(i)].width);
     m_thread->setOptions(currentOptions());
     m_thread->start();
 }
@@ -411,7 +418,7 @@ void TFLateJobs::writeSettings(platform::Registry &reg) const
     kinds(Dropcolumns, QStringLiteral("dropcol%1"), QStringLiteral("dropenabled%1"));
     const auto positions = [&](const QTableView *view, const QString &name) {
         for (int i = 0; i < view->model()->columnCount(); ++i)
-            reg.writeInteger(name.arg(i), view->columnWidth(i));
+            reg.writeInteger(name.arg(i), ColumnStretch::ownWidth(view, i));
     };
     positions(LatePUList, QStringLiteral("lpucol%1"));
     positions(LateDropList, QStringLiteral("ldpcol%1"));

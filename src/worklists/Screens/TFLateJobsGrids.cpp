@@ -5,6 +5,7 @@
 
 #include "board/TFLaunch.h"
 #include "board/TFZELDespatch.h"
+#include "board/grid/ColumnStretch.h"
 #include "board/grid/JobGridModel.h"
 #include "jobactions/Frames/TframeJobDetails.h"
 #include "jobs/TDriverListHandler.h"
@@ -160,7 +161,7 @@ void TFLateJobs::keepWidths(const QTableView *view, const JobGridModel *model, s
     for (int i = 0; i < model->columnCount(); ++i)
         for (TZELColumn &c : table)
             if (c.kind == model->kindOf(i))
-                c.width = view->columnWidth(i);
+                c.width = ColumnStretch::ownWidth(view, i);
 }
 
 QMenu *TFLateJobs::columnsPopup(QMenu *menu, std::vector<TZELColumn> &table, bool pickup)
