@@ -11,6 +11,10 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <pugixml.hpp>
+
+#include <map>
+
 using corvane::test::dialogs;
 using platform::DialogAnswer;
 
@@ -171,4 +175,38 @@ TEST_F(SuburbEditorsTest, RanksHaveNoColoursAndADeletedRankReturnsItsSuburbs)
     EXPECT_EQ(lines[0], QStringLiteral("area code=0 name=Airport Rank"));
     EXPECT_TRUE(__global_ranks.contains(QStringLiteral("Harbour Rank"))) << "the ranks were read again";
     EXPECT_FALSE(__global_ranks.contains(QStringLiteral("Central Rank")));
+}
+
+TEST_F(SuburbEditorsTest, TheDevelopmentSitesRanksHoldEachSuburbOnce)
+{
+    // The development site's own suburbs, each company's as a login loads them.
+    ResetSuburbs();
+    InitSuburbs();
+    pugi::xml_document file;
+    ASSERT_TRUE(file.load_file(QString(devserver::DataDir() + QStringLiteral("/suburbs.xml")).toLocal8Bit().constData()));
+    std::map<int, pugi::xml_document> byCompany;
+    for (const pugi::xml_node &s : file.document_element().children("suburb")) {
+        pugi::xml_document &d = byCompany[s.attribute("company").as_int()];
+        if (!d.document_element())
+            d.append_child("suburbs");
+        d.document_element().append_copy(s);
+    }
+    for (auto &[company, d] : byCompany)
+        AddSuburbElements(company, d.document_element());
+
+    TFRankMaint w;
+    ASSERT_TRUE(w.Open());
+    std::map<int, int> seen;
+    int ranked = 0;
+    for (const SuburbGroup &g : w.data.groups)
+        for (const TSuburbName &s : g.suburbs) {
+            ++seen[s.suburb->code];
+            ++ranked;
+        }
+    for (const TSuburbName &s : w.data.available)
+        ++seen[s.suburb ? s.suburb->code : 0];
+    EXPECT_GT(ranked, 0);
+    for (const auto &[code, times] : seen)
+        EXPECT_EQ(times, 1) << "suburb " << code << " listed " << times << " times";
+    EXPECT_EQ(int(seen.size()), int(suburbNames(0).size()));
 }

@@ -214,6 +214,24 @@ TEST_F(QueriesPanel, DeleteKeyWithinTheRules)
     EXPECT_TRUE(panel->mymessages.empty());
 }
 
+TEST_F(QueriesPanel, AMouseDoubleClickOnARowOpensItsWindow)
+{
+    TFrameQueries *panel = addPanel();
+    push(1, Q_DRIVER, Q_RADIO, 5, QStringLiteral("fromoptr=\"Drv 12\" msg=\"!REQLOGOFF!\""));
+    int asked = 0;
+    queryDriverHooks().AcceptRejectDriverQuery = [&](const query::TQuery &, QPoint, const QString &) {
+        ++asked;
+        return DriverRequestAnswer::Unanswered;
+    };
+    panel->show();
+    const QRect row = panel->MessageList->visualRect(panel->MessageList->model()->index(0, 1));
+    ASSERT_TRUE(row.isValid());
+    QTest::mouseClick(panel->MessageList->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(panel->MessageList->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(asked, 1);
+    queryDriverHooks().AcceptRejectDriverQuery = nullptr;
+}
+
 TEST_F(QueriesPanel, DoubleClickOpensByKind)
 {
     TFrameQueries *panel = addPanel();
