@@ -8,6 +8,7 @@
 #include "board/TFZELDespatch.h"
 #include "board/grid/JobGridModel.h"
 #include "jobs/DespatchCommands.h"
+#include "jobs/DragRoute.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TZELJob.h"
 #include "link/LoginGlobals.h"
@@ -505,9 +506,7 @@ void TFrameAllAllocated::startDrag()
     std::unique_ptr<TDragDrop> data = dragObject();
     if (!data)
         return;
-    auto *drag = new QDrag(this);
-    drag->setMimeData(data.release());
-    drag->exec(Qt::MoveAction);
+    dragroute::Start(this, data.release());
 }
 
 bool TFrameAllAllocated::AcceptsDrag(const TDragDrop *d)
@@ -541,25 +540,12 @@ bool TFrameAllAllocated::eventFilter(QObject *watched, QEvent *event)
             }
             break;
         }
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto *de = static_cast<QDragMoveEvent *>(event);
-            if (AcceptsDrag(TDragDrop::From(de->mimeData())))
-                de->acceptProposedAction();
-            else
-                de->ignore();
-            return true;
-        }
-        case QEvent::Drop: {
-            auto *de = static_cast<QDropEvent *>(event);
-            const TDragDrop *d = TDragDrop::From(de->mimeData());
-            if (!AcceptsDrag(d))
+        default:
+            if (dragroute::Route(
+                    event, [this](const TDragDrop *d, QPoint) { return AcceptsDrag(d); },
+                    [this](const TDragDrop &d, QPoint at) { DropAsset(d, at); }))
                 return true;
-            de->acceptProposedAction();
-            DropAsset(*d, de->position().toPoint());
-            return true;
-        }
-        default: break;
+            break;
         }
     }
     return TFrameWorkList::eventFilter(watched, event);
