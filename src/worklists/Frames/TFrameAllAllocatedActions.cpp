@@ -49,7 +49,6 @@ bool TFrameAllAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
         return false;
     const SJob *row = GetCurrentJob();
     const std::optional<TListJob> job = row ? cached(row->key) : std::nullopt;
-    const AllocatedHooks &hooks = allocatedHooks();
 
     if (fkey != 0) {
         switch (fkey) {
@@ -107,14 +106,8 @@ bool TFrameAllAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
         return true;
     case 'C':
     case 'c':
-        if (hooks.SetDriverClearSuburb)
-            hooks.SetDriverClearSuburb(currentDriver, heading.x(), heading.y());
-        return true;
     case 'H':
-    case 'h':
-        if (hooks.SetDriverHoldSuburb)
-            hooks.SetDriverHoldSuburb(currentDriver, heading.x(), heading.y());
-        return true;
+    case 'h': return allocated::DriverSuburbKey(key.unicode(), currentDriver, heading);
     default: return false;
     }
 }
