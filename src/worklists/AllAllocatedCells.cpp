@@ -111,18 +111,12 @@ bool AllAllocatedCells::IsLatePickup(const TListJob &j, const QDateTime &now)
 
 QString AllAllocatedCells::GetETDTime(const TListJob &j)
 {
-    QDateTime base;
-    if (PrefETDFromAllocation) {
-        if (!j.time_a.isValid() || j.timesup < 1)
-            return QString();
-        base = j.time_a;
-    } else if (PrefShowUnallocETD) {
-        if (j.timesup < 1)
-            return QString();
-        base = j.time;
-    } else {
-        return ZELPrintTime(j.time);
-    }
+    const jobcell::EtdStart start = jobcell::EtdStartOf(j);
+    if (!start.shown)
+        return QString();
+    if (!start.plusAllowance)
+        return ZELPrintTime(start.from);
+    const QDateTime &base = start.from;
     return ZELPrintTime(base.addSecs(AacSpanSecs(j, true)));
 }
 

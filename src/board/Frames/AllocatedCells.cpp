@@ -87,18 +87,12 @@ jobcell::MarkedField AllocField(int kind)
 
 QString AllocatedCells::GetETDTime(const TListJob &j)
 {
-    QDateTime base;
-    if (PrefETDFromAllocation) {
-        if (!j.time_a.isValid() || j.timesup < 1)
-            return QString();
-        base = j.time_a;
-    } else if (PrefShowUnallocETD) {
-        if (j.timesup < 1)
-            return QString();
-        base = j.time;
-    } else {
-        return ZELPrintTime(j.time);
-    }
+    const jobcell::EtdStart start = jobcell::EtdStartOf(j);
+    if (!start.shown)
+        return QString();
+    if (!start.plusAllowance)
+        return ZELPrintTime(start.from);
+    const QDateTime &base = start.from;
     const int minutes = j.timesup + (j.delay >= 1 ? j.delay : 0);
     return ZELPrintTime(base.addSecs(SpanSecs(minutes)));
 }

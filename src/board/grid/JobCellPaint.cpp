@@ -124,6 +124,21 @@ QStringList AddressBlock(const TListJob &j, bool to)
     return block;
 }
 
+EtdStart EtdStartOf(const TListJob &j)
+{
+    if (PrefETDFromAllocation) {
+        if (!j.time_a.isValid() || j.timesup < 1)
+            return {};
+        return {true, j.time_a, true};
+    }
+    if (PrefShowUnallocETD) {
+        if (j.timesup < 1)
+            return {};
+        return {true, j.time, true};
+    }
+    return {true, j.time, false};
+}
+
 std::vector<ExpandedLine> DetailLines(const TListJob &j, DetailField field, const DetailOptions &options)
 {
     std::vector<ExpandedLine> out;

@@ -2,11 +2,11 @@
 
 #include "board/grid/JobGridCells.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <vector>
 
-class QDateTime;
 class QPainter;
 class QRect;
 class TListJob;
@@ -37,6 +37,17 @@ QString MultipleServicesText(const TListJob &job);
 // their fonts and colours.
 enum class MarkedField { Other, JobNo, Client, Service, Vehicle };
 void FieldLook(const TListJob &job, MarkedField field, bool &bold, bool &italic, QColor &colour);
+
+// Where a work panel's ETD counts from, as the site says: the allocation
+// time or the ready time, plus the allowance; without either preference the
+// ETD is the ready time itself. Not shown without an allowance (or, from the
+// allocation, before the job is allocated).
+struct EtdStart {
+    bool shown = false;
+    QDateTime from;
+    bool plusAllowance = false;
+};
+EtdStart EtdStartOf(const TListJob &job);
 
 // Three stops that come back to where the job started.
 bool IsReturnTrip(const TListJob &job);
