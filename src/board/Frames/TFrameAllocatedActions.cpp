@@ -26,7 +26,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDrag>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>

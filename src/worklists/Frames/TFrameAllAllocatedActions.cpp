@@ -19,8 +19,7 @@
 #include "worklists/AllocatedListsRequests.h"
 
 #include <QApplication>
-#include <QDrag>
-#include <QDragMoveEvent>
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>

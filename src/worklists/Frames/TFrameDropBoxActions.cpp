@@ -21,9 +21,6 @@
 #include "worklists/DropBoxRules.h"
 
 #include <QApplication>
-#include <QDrag>
-#include <QDragMoveEvent>
-#include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
