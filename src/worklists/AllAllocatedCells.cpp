@@ -53,6 +53,22 @@ bool AacZoneArea(int sa)
 
 constexpr jobcell::MarkColumns AacMarks{K::Contact, K::JobNo, K::Service, 16, 3};
 
+jobcell::DetailField AacDetail(int kind)
+{
+    using jobcell::DetailField;
+    switch (kind) {
+    case K::JobNo: return DetailField::JobNo;
+    case K::Client: return DetailField::Client;
+    case K::From: return DetailField::From;
+    case K::To: return DetailField::To;
+    case K::Service: return DetailField::Service;
+    case K::Truck: return DetailField::Truck;
+    case K::Trailer: return DetailField::Trailer;
+    case K::Equip: return DetailField::Equip;
+    default: return DetailField::Other;
+    }
+}
+
 jobcell::MarkedField AacField(int kind)
 {
     using jobcell::MarkedField;
@@ -95,18 +111,12 @@ bool AllAllocatedCells::IsLatePickup(const TListJob &j, const QDateTime &now)
 
 QString AllAllocatedCells::GetETDTime(const TListJob &j)
 {
-    QDateTime base;
-    if (PrefETDFromAllocation) {
-        if (!j.time_a.isValid() || j.timesup < 1)
-            return QString();
-        base = j.time_a;
-    } else if (PrefShowUnallocETD) {
-        if (j.timesup < 1)
-            return QString();
-        base = j.time;
-    } else {
-        return ZELPrintTime(j.time);
-    }
+    const jobcell::EtdStart start = jobcell::EtdStartOf(j);
+    if (!start.shown)
+        return QString();
+    if (!start.plusAllowance)
+        return ZELPrintTime(start.from);
+    const QDateTime &base = start.from;
     return ZELPrintTime(base.addSecs(AacSpanSecs(j, true)));
 }
 
@@ -327,43 +337,7 @@ void AllAllocatedCells::paintExtras(QPainter &p, const QRect &cell, const SJob &
 std::vector<AllAllocatedCells::ExpandedLine> AllAllocatedCells::ExpandedLines(const TListJob &j, int kind,
                                                                               bool completed)
 {
-    std::vector<ExpandedLine> out;
-    const auto assets = [&](QString (TListJob::*code)(int) const) {
-        for (int n = 1; n <= 5; ++n) {
-            const QString c = (j.*code)(n);
-            if (c.isEmpty())
-                break;
-            out.push_back({c, {}});
-        }
-    };
-    switch (kind) {
-    case K::JobNo:
-        if (j.remotebook > 0)
-            out.push_back({QStringLiteral("RJ# %1").arg(j.remotebook), {}});
-        if (!completed && j.manid > 0)
-            out.push_back({QStringLiteral("Seq# %1").arg(j.manseq + 1), {}});
-        break;
-    case K::Client:
-        if (!j.lineinfo.trimmed().isEmpty())
-            out.push_back({j.lineinfo.trimmed(), {}});
-        break;
-    case K::From:
-    case K::To:
-        for (const QString &line : jobcell::AddressBlock(j, kind == K::To))
-            out.push_back({line, {}});
-        break;
-    case K::Service:
-        for (int n = 1; n <= 5 && !j.extra[size_t(n)].trimmed().isEmpty(); ++n) {
-            const int drno = j.mdrno[size_t(n)] >= 1 ? j.mdrno[size_t(n)] : j.drno;
-            out.push_back({j.extra[size_t(n)].trimmed(), PrefAllowMultiDriver ? QString::asprintf("%.4d", drno) : QString()});
-        }
-        break;
-    case K::Truck: assets(&TListJob::truck); break;
-    case K::Trailer: assets(&TListJob::trailer); break;
-    case K::Equip: assets(&TListJob::equip); break;
-    default: break;
-    }
-    return out;
+    return jobcell::DetailLines(j, AacDetail(kind), {.manifestLine = !completed, .trimServices = true});
 }
 
 void AllAllocatedCells::paintExpanded(QPainter &p, const ExpandedCell &e, const SJob &row, const TListJob &j,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/grid/JobCellPaint.h"
 #include "board/grid/JobGridCells.h"
 
 #include <QDateTime>
@@ -19,7 +20,7 @@ struct WorkListLook : JobLook {
 // The cells of the all allocated work grid, and with look.completed those
 // of the completed work grid: texts, colours, headings, marks and the
 // detail row.
-class AllAllocatedCells : public JobGridCells {
+class AllAllocatedCells : public PanelJobCells {
 public:
     WorkListLook look;
 
@@ -31,10 +32,7 @@ public:
     CellStyle headingStyle() const override;
     CellStyle groupStyle() const override;
     void paintExtras(QPainter &p, const QRect &cell, const SJob &row, const TListJob &job, int kind) const override;
-    int expandedHeight() const override { return JobExpandedHeight; }
     void paintExpanded(QPainter &p, const ExpandedCell &e, const SJob &row, const TListJob &job, int kind) const override;
-
-    static constexpr int JobExpandedHeight = 95;
 
     // The text of a cell of a normal-height row by column kind; completed
     // gives the completed grid's texts.
@@ -53,12 +51,6 @@ public:
     // The drawn heading of a column kind.
     static QString HeadingLabel(int kind, bool completed = false);
 
-    // A line under the top line of a detail row's cell; right is what
-    // stands at its right edge (the driver of a further service).
-    struct ExpandedLine {
-        QString text;
-        QString right;
-        bool operator==(const ExpandedLine &) const = default;
-    };
+    using ExpandedLine = jobcell::ExpandedLine;
     static std::vector<ExpandedLine> ExpandedLines(const TListJob &job, int kind, bool completed = false);
 };

@@ -1,35 +1,15 @@
 #pragma once
 
 #include "board/grid/TZELColumn.h"
+#include "board/grid/WorkColumnKinds.h"
 
-// The column kinds of the all allocated and completed work grids. A kind is
-// a column's identity: the stored user settings name columns by these
-// numbers ("col%d", "enabled%d"), so they never change. The completed grid
-// shares kinds 1 to 18 and gives kind 19 to the completion time.
+// The column kinds of the all allocated and completed work grids: the shared
+// ones and their own from 22 on, which the stored user settings name by
+// number. The completed grid shares kinds 1 to 18 and gives kind 19 to the
+// completion time.
 namespace AllAllocCol {
+using namespace WorkCol;
 enum Kind : int {
-    Contact = 0,
-    TimesUp = 1,
-    JobNo = 2,
-    Client = 3,
-    From = 4,
-    To = 5,
-    Service = 6,
-    MobileStatus = 7,
-    Vehicle = 8,
-    Ready = 9,
-    Allocated = 10,
-    Pickup = 11,
-    Split = 12,
-    DespatchNote = 13,
-    Etd = 14,
-    Pieces = 15,
-    DeadWeight = 16,
-    Weight = 17,
-    Priority = 18,
-    FromCompany = 19,
-    FromAddress = 20,
-    FromInstructions = 21,
     Driver = 22,
     Ref1 = 23,
     Ref2 = 24,

@@ -1,6 +1,7 @@
 #include "worklists/WorkListOrder.h"
 
 #include "board/grid/SortJobRows.h"
+#include "board/grid/WorkOrder.h"
 #include "jobs/TListJob.h"
 #include "link/LoginGlobals.h"
 #include "worklists/AllAllocatedColumns.h"
@@ -260,36 +261,12 @@ int BoldKindOfOrder(int order, Family family)
 
 void HeadingClick(int kind, Family family, int &sortorder, int &reverseSort)
 {
-    const int order = HeadingClickOrder(kind, family);
-    if (order != -1 && order != sortorder) {
-        reverseSort = 0;
-        sortorder = order;
-    } else if (order == 1) {
-        sortorder = kind == AllAllocCol::From ? 9 : 10;
-    } else {
-        reverseSort = 1 - reverseSort;
-        sortorder = order;
-    }
+    workorder::HeadingClick(HeadingClickOrder(kind, family), kind == AllAllocCol::From, sortorder, reverseSort);
 }
 
 QString GetSortDescription(int order, bool reverse, Family family)
 {
-    QString s;
-    switch (order) {
-    case 0: s = QStringLiteral("Overdue Time"); break;
-    case 1: s = QStringLiteral("Service Area"); break;
-    case 2: s = QStringLiteral("Client Code"); break;
-    case 3: s = QStringLiteral("Ready Time"); break;
-    case 5: s = QStringLiteral("Service Code"); break;
-    case 6: s = QStringLiteral("Allocated Time"); break;
-    case 7: s = QStringLiteral("Completed Time"); break;
-    case 8: s = QStringLiteral("Pickup Time"); break;
-    case 9: s = QStringLiteral("From Suburb"); break;
-    case 10: s = QStringLiteral("To Suburb"); break;
-    case 14: s = QStringLiteral("ETD Time"); break;
-    case 15: s = QStringLiteral("Mobile Status"); break;
-    default: s = QStringLiteral("Job Number"); break;
-    }
+    QString s = workorder::SortName(order);
     if (family == Family::Completed) {
         if (order == 19)
             s = QStringLiteral("Completed Time");

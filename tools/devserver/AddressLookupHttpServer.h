@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devserver/LoopbackHttpServer.h"
+#include "devserver/FormPostHttpServer.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -16,7 +16,7 @@ namespace devserver {
 // POST to "/bulk" with the form fields lat1, lon1, lat2, lon2 ... answers
 // <addresses><address id="n"><result>street, suburb</result></address>...
 // with a made-up street in the nearest suburb it knows for each position.
-class AddressLookupHttpServer : public LoopbackHttpServer {
+class AddressLookupHttpServer : public FormPostHttpServer {
     Q_OBJECT
 public:
     explicit AddressLookupHttpServer(QObject *parent = nullptr);
@@ -27,17 +27,15 @@ public:
     void addSuburb(const QString &name, double lat, double lon);
     // The address of a position: a street in the nearest suburb.
     QString addressOf(double lat, double lon) const;
-    int requestCount() const { return m_requests; }
 
 private:
-    void serve(QTcpSocket *socket) override;
+    QByteArray answer(const QHash<QString, QString> &form) override;
 
     struct Place {
         QString name;
         double lat = 0, lon = 0;
     };
     QList<Place> m_places;
-    int m_requests = 0;
 };
 
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devserver/LoopbackHttpServer.h"
+#include "devserver/FormPostHttpServer.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -16,7 +16,7 @@ namespace devserver {
 // "/locate-suburb" with the form fields "suburb" and "postcode" answers
 // <places><place lat=".." lon=".."/></places> from the suburbs it knows,
 // and an empty <places/> for any other.
-class LocateHttpServer : public LoopbackHttpServer {
+class LocateHttpServer : public FormPostHttpServer {
     Q_OBJECT
 public:
     explicit LocateHttpServer(QObject *parent = nullptr);
@@ -27,18 +27,16 @@ public:
     void setPlace(const QString &suburb, const QString &postcode, const QString &lat, const QString &lon);
     // The reply to every request, whatever it asks (scripts a malformed or many-place answer).
     void setFixedReply(const QByteArray &body) { m_fixed = body; }
-    int requestCount() const { return m_requests; }
     // The last form received, decoded.
     QHash<QString, QString> lastForm() const { return m_lastForm; }
 
 private:
-    void serve(QTcpSocket *socket) override;
+    QByteArray answer(const QHash<QString, QString> &form) override;
     static QString key(const QString &suburb, const QString &postcode);
 
     QHash<QString, QPair<QString, QString>> m_places;
     QHash<QString, QString> m_lastForm;
     QByteArray m_fixed;
-    int m_requests = 0;
 };
 
 }

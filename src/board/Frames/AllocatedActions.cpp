@@ -13,6 +13,24 @@
 
 namespace allocated {
 
+bool DriverSuburbKey(char16_t key, int drno, QPoint heading)
+{
+    const AllocatedHooks &hooks = allocatedHooks();
+    switch (key) {
+    case 'C':
+    case 'c':
+        if (hooks.SetDriverClearSuburb)
+            hooks.SetDriverClearSuburb(drno, heading.x(), heading.y());
+        return true;
+    case 'H':
+    case 'h':
+        if (hooks.SetDriverHoldSuburb)
+            hooks.SetDriverHoldSuburb(drno, heading.x(), heading.y());
+        return true;
+    default: return false;
+    }
+}
+
 int TodayJobDay()
 {
     return ConvertDateTimeToYYYMMDD(LocalNow());

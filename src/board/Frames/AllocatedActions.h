@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPoint>
+
 class TListJob;
 
 // What the allocated work panels do to a job, without their widgets.
@@ -15,6 +17,11 @@ bool NeedsTimes(const TListJob &job);
 // site asks for one), then its times, then the command. False when the
 // despatcher cancelled a dialog.
 bool CompleteWithChecks(const TListJob &job);
+
+// The suburb keys of both allocated panels: C the driver's clear suburb, H
+// his hold suburb, opened at the heading's screen point. False for any other
+// key.
+bool DriverSuburbKey(char16_t key, int drno, QPoint heading);
 
 // The main window shows the job (none: no job); force shows it again.
 void ShowJobInMain(const TListJob *job, bool force);

@@ -58,6 +58,19 @@ bool AllocHighlights(int kind) { return jobcell::HighlightsCell(kind, AllocCol::
 // The columns that carry the job marks, and how far apart the contact marks stand.
 constexpr jobcell::MarkColumns AllocMarks{AllocCol::Contact, AllocCol::JobNo, AllocCol::Service, 16};
 
+jobcell::DetailField AllocDetail(int kind)
+{
+    using jobcell::DetailField;
+    switch (kind) {
+    case AllocCol::JobNo: return DetailField::JobNo;
+    case AllocCol::Client: return DetailField::Client;
+    case AllocCol::From: return DetailField::From;
+    case AllocCol::To: return DetailField::To;
+    case AllocCol::Service: return DetailField::Service;
+    default: return DetailField::Other;
+    }
+}
+
 jobcell::MarkedField AllocField(int kind)
 {
     using jobcell::MarkedField;
@@ -74,18 +87,12 @@ jobcell::MarkedField AllocField(int kind)
 
 QString AllocatedCells::GetETDTime(const TListJob &j)
 {
-    QDateTime base;
-    if (PrefETDFromAllocation) {
-        if (!j.time_a.isValid() || j.timesup < 1)
-            return QString();
-        base = j.time_a;
-    } else if (PrefShowUnallocETD) {
-        if (j.timesup < 1)
-            return QString();
-        base = j.time;
-    } else {
-        return ZELPrintTime(j.time);
-    }
+    const jobcell::EtdStart start = jobcell::EtdStartOf(j);
+    if (!start.shown)
+        return QString();
+    if (!start.plusAllowance)
+        return ZELPrintTime(start.from);
+    const QDateTime &base = start.from;
     const int minutes = j.timesup + (j.delay >= 1 ? j.delay : 0);
     return ZELPrintTime(base.addSecs(SpanSecs(minutes)));
 }
@@ -349,32 +356,8 @@ void AllocatedCells::paintExtras(QPainter &p, const QRect &cell, const SJob &, c
 
 std::vector<AllocatedCells::ExpandedLine> AllocatedCells::ExpandedLines(const TListJob &j, int kind)
 {
-    std::vector<ExpandedLine> out;
-    switch (kind) {
-    case AllocCol::JobNo:
-        if (j.remotebook > 0)
-            out.push_back({QStringLiteral("RJ# %1").arg(j.remotebook), {}});
-        if (j.manid > 0)
-            out.push_back({QStringLiteral("Seq# %1").arg(j.manseq + 1), {}});
-        break;
-    case AllocCol::Client:
-        if (!j.lineinfo.trimmed().isEmpty())
-            out.push_back({j.lineinfo.trimmed(), {}});
-        break;
-    case AllocCol::From:
-    case AllocCol::To:
-        for (const QString &line : jobcell::AddressBlock(j, kind == AllocCol::To))
-            out.push_back({line, {}});
-        break;
-    case AllocCol::Service:
-        for (int n = 1; n <= 5 && !j.extra[size_t(n)].trimmed().isEmpty(); ++n) {
-            const int drno = j.mdrno[size_t(n)] >= 1 ? j.mdrno[size_t(n)] : j.drno;
-            out.push_back({j.extra[size_t(n)], PrefAllowMultiDriver ? QString::asprintf("%.4d", drno) : QString()});
-        }
-        break;
-    default: break;
-    }
-    return out;
+    // The allocated grid lists no further assets.
+    return jobcell::DetailLines(j, AllocDetail(kind), {});
 }
 
 void AllocatedCells::paintExpanded(QPainter &p, const ExpandedCell &e, const SJob &row, const TListJob &j,

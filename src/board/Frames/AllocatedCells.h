@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/grid/JobCellPaint.h"
 #include "board/grid/JobGridCells.h"
 
 #include <QColor>
@@ -16,7 +17,7 @@ struct AllocLook : JobLook {
 };
 
 // The allocated panel's cells: texts, colours, headings and icons.
-class AllocatedCells : public JobGridCells {
+class AllocatedCells : public PanelJobCells {
 public:
     AllocLook look;
 
@@ -28,18 +29,9 @@ public:
     CellStyle headingStyle() const override;
     CellStyle groupStyle() const override;
     void paintExtras(QPainter &p, const QRect &cell, const SJob &row, const TListJob &job, int kind) const override;
-    int expandedHeight() const override { return JobExpandedHeight; }
     void paintExpanded(QPainter &p, const ExpandedCell &e, const SJob &row, const TListJob &job, int kind) const override;
 
-    static constexpr int JobExpandedHeight = 95;
-
-    // A line under the top line of an expanded row's cell; right is what
-    // stands at its right edge (the driver of a further service).
-    struct ExpandedLine {
-        QString text;
-        QString right;
-        bool operator==(const ExpandedLine &) const = default;
-    };
+    using ExpandedLine = jobcell::ExpandedLine;
     // The lines under an expanded cell's top line, by column kind.
     static std::vector<ExpandedLine> ExpandedLines(const TListJob &job, int kind);
 

@@ -1,34 +1,13 @@
 #pragma once
 
 #include "board/grid/TZELColumn.h"
+#include "board/grid/WorkColumnKinds.h"
 
-// The column kinds of the allocated work grid. A kind is a column's identity:
-// the stored user settings name columns by these numbers ("col%d",
-// "enabled%d"), so they never change.
+// The column kinds of the allocated work grid: the shared ones and its own
+// from 22 on, which the stored user settings name by number.
 namespace AllocCol {
+using namespace WorkCol;
 enum Kind : int {
-    Contact = 0,
-    TimesUp = 1,
-    JobNo = 2,
-    Client = 3,
-    From = 4,
-    To = 5,
-    Service = 6,
-    MobileStatus = 7,
-    Vehicle = 8,
-    Ready = 9,
-    Allocated = 10,
-    Pickup = 11,
-    Split = 12,
-    DespatchNote = 13,
-    Etd = 14,
-    Pieces = 15,
-    DeadWeight = 16,
-    Weight = 17,
-    Priority = 18,
-    FromCompany = 19,
-    FromAddress = 20,
-    FromInstructions = 21,
     Ref1 = 22,
     Ref2 = 23,
     OwnNumber = 24,

@@ -2,6 +2,7 @@
 
 #include "board/Frames/AllocatedColumns.h"
 #include "board/grid/SortJobRows.h"
+#include "board/grid/WorkOrder.h"
 #include "jobs/TListJob.h"
 #include "jobs/TdriverDetails.h"
 #include "link/ZELTools.h"
@@ -259,37 +260,12 @@ int HeadingClickOrder(int kind)
 
 void HeadingClick(int kind, int &sortorder, int &reverseSort)
 {
-    const int order = HeadingClickOrder(kind);
-    if (order != -1 && order != sortorder) {
-        reverseSort = 0;
-        sortorder = order;
-    } else if (order == 1) {
-        sortorder = kind == AllocCol::From ? 9 : 10;
-    } else {
-        reverseSort = 1 - reverseSort;
-        sortorder = order;
-    }
+    workorder::HeadingClick(HeadingClickOrder(kind), kind == AllocCol::From, sortorder, reverseSort);
 }
 
 QString GetSortDescription(int order, bool reverse)
 {
-    QString s;
-    switch (order) {
-    case 0: s = QStringLiteral("Overdue Time"); break;
-    case 1: s = QStringLiteral("Service Area"); break;
-    case 2: s = QStringLiteral("Client Code"); break;
-    case 3: s = QStringLiteral("Ready Time"); break;
-    case 5: s = QStringLiteral("Service Code"); break;
-    case 6: s = QStringLiteral("Allocated Time"); break;
-    case 7: s = QStringLiteral("Completed Time"); break;
-    case 8: s = QStringLiteral("Pickup Time"); break;
-    case 9: s = QStringLiteral("From Suburb"); break;
-    case 10: s = QStringLiteral("To Suburb"); break;
-    case 14: s = QStringLiteral("ETD Time"); break;
-    case 15: s = QStringLiteral("Mobile Status"); break;
-    case 16: s = QStringLiteral("Own Number"); break;
-    default: s = QStringLiteral("Job Number"); break;
-    }
+    const QString s = order == 16 ? QStringLiteral("Own Number") : workorder::SortName(order);
     return reverse ? s + QStringLiteral(" Reverse Order") : s;
 }
 

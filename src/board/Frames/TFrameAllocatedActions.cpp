@@ -10,6 +10,7 @@
 #include "board/TFZELDespatch.h"
 #include "board/grid/JobGridModel.h"
 #include "jobs/DespatchCommands.h"
+#include "jobs/DragRoute.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
@@ -25,7 +26,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDrag>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -453,9 +453,7 @@ void TFrameAllocated::startDrag()
     std::unique_ptr<TDragDrop> data = dragObject();
     if (!data)
         return;
-    auto *drag = new QDrag(this);
-    drag->setMimeData(data.release());
-    drag->exec(Qt::MoveAction);
+    dragroute::Start(this, data.release());
 }
 
 bool TFrameAllocated::eventFilter(QObject *watched, QEvent *event)

@@ -20,7 +20,6 @@ bool TFrameAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
     if (!JobList->hasFocus())
         return false;
     const std::optional<TListJob> job = currentJob();
-    const AllocatedHooks &hooks = allocatedHooks();
 
     if (fkey != 0) {
         switch (fkey) {
@@ -97,14 +96,8 @@ bool TFrameAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
         return true;
     case 'C':
     case 'c':
-        if (hooks.SetDriverClearSuburb)
-            hooks.SetDriverClearSuburb(currentDriver, heading.x(), heading.y());
-        return true;
     case 'H':
-    case 'h':
-        if (hooks.SetDriverHoldSuburb)
-            hooks.SetDriverHoldSuburb(currentDriver, heading.x(), heading.y());
-        return true;
+    case 'h': return allocated::DriverSuburbKey(key.unicode(), currentDriver, heading);
     case 'Q':
     case 'q': {
         if (!job)

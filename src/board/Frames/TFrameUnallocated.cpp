@@ -7,6 +7,7 @@
 #include "board/grid/JobGridModel.h"
 #include "board/grid/JobListFeed.h"
 #include "jobs/DespatchCommands.h"
+#include "jobs/DragRoute.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
@@ -26,8 +27,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDrag>
-#include <QDragEnterEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -731,30 +730,15 @@ bool TFrameUnallocated::eventFilter(QObject *watched, QEvent *event)
         data->fromUnalloc = true;
         data->fromBox = false;
         data->lj = *j;
-        auto *drag = new QDrag(this);
-        drag->setMimeData(data);
-        drag->exec(Qt::MoveAction);
+        dragroute::Start(this, data);
         return true;
     }
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto *de = static_cast<QDragMoveEvent *>(event);
-        if (JobListDragOver(TDragDrop::From(de->mimeData())))
-            de->acceptProposedAction();
-        else
-            de->ignore();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto *de = static_cast<QDropEvent *>(event);
-        const TDragDrop *d = TDragDrop::From(de->mimeData());
-        if (!JobListDragOver(d))
+    default:
+        if (dragroute::Route(
+                event, [this](const TDragDrop *d, QPoint) { return JobListDragOver(d); },
+                [this](const TDragDrop &d, QPoint at) { JobListDragDrop(d, at); }))
             return true;
-        de->acceptProposedAction();
-        JobListDragDrop(*d, de->position().toPoint());
-        return true;
-    }
-    default: break;
+        break;
     }
     return JobGridPanel::eventFilter(watched, event);
 }

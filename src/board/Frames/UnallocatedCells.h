@@ -16,7 +16,7 @@ struct UnallocLook : JobLook {
 
 // The unallocated panel's cells: texts, colours, headings and the icons and
 // suggested-driver boxes.
-class UnallocatedCells : public JobGridCells {
+class UnallocatedCells : public PanelJobCells {
 public:
     UnallocLook look;
 
@@ -28,10 +28,7 @@ public:
     CellStyle headingStyle() const override;
     CellStyle groupStyle() const override;
     void paintExtras(QPainter &p, const QRect &cell, const SJob &row, const TListJob &job, int kind) const override;
-    int expandedHeight() const override { return JobExpandedHeight; }
     void paintExpanded(QPainter &p, const ExpandedCell &e, const SJob &row, const TListJob &job, int kind) const override;
-
-    static constexpr int JobExpandedHeight = 95;
     // The suggested-driver boxes of the detail row last drawn (empty when
     // not drawn), so that a click on one can be matched to its driver.
     mutable QRect dr1, dr2, dr3;

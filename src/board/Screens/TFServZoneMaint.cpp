@@ -1,5 +1,6 @@
 #include "board/Screens/TFServZoneMaint.h"
 
+#include "board/Screens/SuburbGrids.h"
 #include "board/Screens/SuburbListModel.h"
 #include "board/Screens/TFServAreaNames.h"
 #include "platform/Dialogs.h"
@@ -15,32 +16,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
-
-namespace {
-
-QTableView *SuburbGrid(SuburbListModel *model, QWidget *parent)
-{
-    auto *grid = new QTableView(parent);
-    grid->setModel(model);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setWordWrap(false);
-    grid->setTextElideMode(Qt::ElideRight);
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setHighlightSections(false);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    grid->setColumnWidth(0, 200);
-    return grid;
-}
-
-void SelectRow(QTableView *grid, int row)
-{
-    if (row >= 0 && row < grid->model()->rowCount())
-        grid->setCurrentIndex(grid->model()->index(row, 0));
-}
-
-}
 
 TFServZoneMaint::TFServZoneMaint(QWidget *parent)
     : QDialog(parent)
@@ -70,7 +45,7 @@ TFServZoneMaint::TFServZoneMaint(QWidget *parent)
     auto *right = new QVBoxLayout;
     right->addWidget(new QLabel(QStringLiteral("Suburbs In This Zone"), this));
     zoneModel = new SuburbListModel(this);
-    zoneGrid = SuburbGrid(zoneModel, this);
+    zoneGrid = suburbgrid::Make(zoneModel, this, 200);
     right->addWidget(zoneGrid, 1);
     auto *adv = new QHBoxLayout;
     adv->addWidget(new QLabel(QStringLiteral("Advance Notice (in Minutes) :"), this));
@@ -81,7 +56,7 @@ TFServZoneMaint::TFServZoneMaint(QWidget *parent)
     right->addWidget(new QLabel(QStringLiteral("Available Suburbs"), this));
     availableModel = new SuburbListModel(this);
     availableModel->setList(&data.available);
-    availableGrid = SuburbGrid(availableModel, this);
+    availableGrid = suburbgrid::Make(availableModel, this, 200);
     availableGrid->horizontalHeader()->setSectionsClickable(true);
     right->addWidget(availableGrid, 1);
     root->addLayout(right, 2);
@@ -104,16 +79,9 @@ TFServZoneMaint::TFServZoneMaint(QWidget *parent)
 
 bool TFServZoneMaint::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == availableGrid)
-                AvailableChosen();
-            else if (watched == zoneGrid)
-                ZoneSuburbChosen();
-            return true;
-        }
-    }
+    if (suburbgrid::EnterMoves(
+            watched, event, availableGrid, [this] { AvailableChosen(); }, zoneGrid, [this] { ZoneSuburbChosen(); }))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
@@ -160,7 +128,7 @@ void TFServZoneMaint::ZoneSelected()
 void TFServZoneMaint::RefreshAvailable(int selectRow)
 {
     availableModel->listChanged();
-    SelectRow(availableGrid, selectRow);
+    suburbgrid::SelectRow(availableGrid, selectRow);
 }
 
 void TFServZoneMaint::AvailableChosen()
@@ -172,9 +140,8 @@ void TFServZoneMaint::AvailableChosen()
     const int row = data.MoveToZone(zone, from);
     if (row < 0)
         return;
-    zoneModel->listChanged();
-    SelectRow(zoneGrid, row);
-    RefreshAvailable(std::min(from, int(data.available.size()) - 1));
+    suburbgrid::ShowMove(zoneModel, zoneGrid, row, availableModel, availableGrid,
+                         std::min(from, int(data.available.size()) - 1));
 }
 
 void TFServZoneMaint::ZoneSuburbChosen()
@@ -185,8 +152,7 @@ void TFServZoneMaint::ZoneSuburbChosen()
     const int row = data.MoveToAvailable(zone, zoneGrid->currentIndex().row());
     if (row < 0)
         return;
-    zoneModel->listChanged();
-    RefreshAvailable(row);
+    suburbgrid::ShowMove(zoneModel, zoneGrid, -1, availableModel, availableGrid, row);
 }
 
 void TFServZoneMaint::AvailableHeadingClicked(int column)

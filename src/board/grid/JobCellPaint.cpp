@@ -124,6 +124,63 @@ QStringList AddressBlock(const TListJob &j, bool to)
     return block;
 }
 
+EtdStart EtdStartOf(const TListJob &j)
+{
+    if (PrefETDFromAllocation) {
+        if (!j.time_a.isValid() || j.timesup < 1)
+            return {};
+        return {true, j.time_a, true};
+    }
+    if (PrefShowUnallocETD) {
+        if (j.timesup < 1)
+            return {};
+        return {true, j.time, true};
+    }
+    return {true, j.time, false};
+}
+
+std::vector<ExpandedLine> DetailLines(const TListJob &j, DetailField field, const DetailOptions &options)
+{
+    std::vector<ExpandedLine> out;
+    const auto assets = [&](QString (TListJob::*code)(int) const) {
+        for (int n = 1; n <= 5; ++n) {
+            const QString c = (j.*code)(n);
+            if (c.isEmpty())
+                break;
+            out.push_back({c, {}});
+        }
+    };
+    switch (field) {
+    case DetailField::JobNo:
+        if (j.remotebook > 0)
+            out.push_back({QStringLiteral("RJ# %1").arg(j.remotebook), {}});
+        if (options.manifestLine && j.manid > 0)
+            out.push_back({QStringLiteral("Seq# %1").arg(j.manseq + 1), {}});
+        break;
+    case DetailField::Client:
+        if (!j.lineinfo.trimmed().isEmpty())
+            out.push_back({j.lineinfo.trimmed(), {}});
+        break;
+    case DetailField::From:
+    case DetailField::To:
+        for (const QString &line : AddressBlock(j, field == DetailField::To))
+            out.push_back({line, {}});
+        break;
+    case DetailField::Service:
+        for (int n = 1; n <= 5 && !j.extra[size_t(n)].trimmed().isEmpty(); ++n) {
+            const int drno = j.mdrno[size_t(n)] >= 1 ? j.mdrno[size_t(n)] : j.drno;
+            const QString service = options.trimServices ? j.extra[size_t(n)].trimmed() : QString(j.extra[size_t(n)]);
+            out.push_back({service, PrefAllowMultiDriver ? QString::asprintf("%.4d", drno) : QString()});
+        }
+        break;
+    case DetailField::Truck: assets(&TListJob::truck); break;
+    case DetailField::Trailer: assets(&TListJob::trailer); break;
+    case DetailField::Equip: assets(&TListJob::equip); break;
+    case DetailField::Other: break;
+    }
+    return out;
+}
+
 CellStyle HeadingStyle()
 {
     CellStyle s;

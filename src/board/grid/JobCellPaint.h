@@ -2,7 +2,11 @@
 
 #include "board/grid/JobGridCells.h"
 
-class QDateTime;
+#include <QDateTime>
+#include <QString>
+
+#include <vector>
+
 class QPainter;
 class QRect;
 class TListJob;
@@ -34,6 +38,17 @@ QString MultipleServicesText(const TListJob &job);
 enum class MarkedField { Other, JobNo, Client, Service, Vehicle };
 void FieldLook(const TListJob &job, MarkedField field, bool &bold, bool &italic, QColor &colour);
 
+// Where a work panel's ETD counts from, as the site says: the allocation
+// time or the ready time, plus the allowance; without either preference the
+// ETD is the ready time itself. Not shown without an allowance (or, from the
+// allocation, before the job is allocated).
+struct EtdStart {
+    bool shown = false;
+    QDateTime from;
+    bool plusAllowance = false;
+};
+EtdStart EtdStartOf(const TListJob &job);
+
 // Three stops that come back to where the job started.
 bool IsReturnTrip(const TListJob &job);
 // What the service column adds to the rate: return, futile, notes marks.
@@ -45,6 +60,26 @@ const TSuburbZoneColour *ZoneColours(int subno);
 // each only when not empty; the To block of a job of three or more stops is
 // the last stop's name alone when the site shows the final suburb.
 QStringList AddressBlock(const TListJob &job, bool to);
+
+// A line under the top line of an expanded row's cell; right is what stands
+// at its right edge (the driver of a further service).
+struct ExpandedLine {
+    QString text;
+    QString right;
+    bool operator==(const ExpandedLine &) const = default;
+};
+// What an expanded cell lists under its top line.
+enum class DetailField { Other, JobNo, Client, From, To, Service, Truck, Trailer, Equip };
+// How the work grids differ in those lines.
+struct DetailOptions {
+    bool manifestLine = true;   // the manifest sequence under the job number
+    bool trimServices = false;  // further services trimmed
+};
+// The lines under an expanded cell's top line: the remote job and manifest
+// sequence, the client's line, the address block, the further services and
+// their drivers, the further assets.
+std::vector<ExpandedLine> DetailLines(const TListJob &job, DetailField field, const DetailOptions &options);
+
 // The grids' sky-blue column headings.
 CellStyle HeadingStyle();
 

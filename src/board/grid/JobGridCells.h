@@ -15,6 +15,13 @@ extern template class ItemCells<SJob, TListJob>;
 // else the console's own blue.
 QColor SelectedJobFill();
 
+// The cells of a work panel's job grid, whose expanded rows stand 95 high.
+class PanelJobCells : public JobGridCells {
+public:
+    static constexpr int JobExpandedHeight = 95;
+    int expandedHeight() const override { return JobExpandedHeight; }
+};
+
 // What a job grid's look depends on besides the job: the panel's options
 // and its current sort.
 struct JobLook {

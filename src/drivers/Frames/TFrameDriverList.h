@@ -28,6 +28,7 @@ class QTabWidget;
 class QTableView;
 class QTimer;
 class QToolButton;
+class QDropEvent;
 class TDragDrop;
 class TdriverDetails;
 class DetailedDriverCells;
@@ -227,6 +228,8 @@ protected:
 private:
     bool gridEvent(QEvent *event);
     bool listEvent(QEvent *event);
+    // A job dropped on the driver at index (-1: none) of either view.
+    void dropOnDriver(QDropEvent *event, int index, driverdrop::Target target, QWidget *view);
     void buildWidgets();
     void buildOptions(QWidget *panel);
     void buildVacantPanel();

@@ -127,16 +127,20 @@ bool TFrameDriverList::gridEvent(QEvent *event)
     }
     case QEvent::Drop: {
         auto *de = static_cast<QDropEvent *>(event);
-        const int i = indexAt(de->position().toPoint());
-        const TDragDrop *d = TDragDrop::From(de->mimeData());
-        if (i < 0 || !d || !d->lj)
-            return true;
-        de->acceptProposedAction();
-        QueueDrop(i, *d, driverdrop::Target::Detailed, DriverGrid->mapToGlobal(QPoint(0, 0)));
+        dropOnDriver(de, indexAt(de->position().toPoint()), driverdrop::Target::Detailed, DriverGrid);
         return true;
     }
     default: return false;
     }
+}
+
+void TFrameDriverList::dropOnDriver(QDropEvent *de, int index, driverdrop::Target target, QWidget *view)
+{
+    const TDragDrop *d = TDragDrop::From(de->mimeData());
+    if (index < 0 || !d || !d->lj)
+        return;
+    de->acceptProposedAction();
+    QueueDrop(index, *d, target, view->mapToGlobal(QPoint(0, 0)));
 }
 
 bool TFrameDriverList::listEvent(QEvent *event)
@@ -212,12 +216,7 @@ bool TFrameDriverList::listEvent(QEvent *event)
     }
     case QEvent::Drop: {
         auto *de = static_cast<QDropEvent *>(event);
-        const int i = indexAt(de->position().toPoint());
-        const TDragDrop *d = TDragDrop::From(de->mimeData());
-        if (i < 0 || !d || !d->lj)
-            return true;
-        de->acceptProposedAction();
-        QueueDrop(i, *d, driverdrop::Target::List, DriverList->mapToGlobal(QPoint(0, 0)));
+        dropOnDriver(de, indexAt(de->position().toPoint()), driverdrop::Target::List, DriverList);
         return true;
     }
     default: return false;

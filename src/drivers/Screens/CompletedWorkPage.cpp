@@ -262,15 +262,23 @@ std::optional<TListJob> CompletedWorkPage::selectedJob() const
     return *j;
 }
 
-void CompletedWorkPage::RowClicked(int row)
+const TListJob *CompletedWorkPage::chooseRow(int row)
 {
     const TListJob *j = jobAt(row);
     if (!j)
-        return;
+        return nullptr;
     const bool editable = completedwork::Editable(*j);
     btnUncomplete->setEnabled(editable);
     btnModify->setEnabled(editable);
     btnJobTimes->setEnabled(editable);
+    return j;
+}
+
+void CompletedWorkPage::RowClicked(int row)
+{
+    const TListJob *j = chooseRow(row);
+    if (!j)
+        return;
     TListJob copy = *j;
     if (FZELDespatch)
         FZELDespatch->ShowJob(&copy, false, m_fromDocket);
@@ -278,19 +286,26 @@ void CompletedWorkPage::RowClicked(int row)
 
 void CompletedWorkPage::RowDoubleClicked(int row)
 {
-    const TListJob *j = jobAt(row);
+    const TListJob *j = chooseRow(row);
     if (!j)
         return;
-    const bool editable = completedwork::Editable(*j);
-    btnUncomplete->setEnabled(editable);
-    btnModify->setEnabled(editable);
-    btnJobTimes->setEnabled(editable);
     TListJob copy = *j;
     const QPointer<CompletedWorkPage> alive = this;
     if (FZELDespatch)
         FZELDespatch->ShowJob(&copy, false, false);
     if (alive && btnModify->isEnabled())
         ModifyClick();
+}
+
+std::optional<TListJob> CompletedWorkPage::jobToChange(const char *action)
+{
+    std::optional<TListJob> job = selectedJob();
+    if (job
+        && refuseRemote(*job, QStringLiteral("Job booked by remote system. You can not %1 this job.\rContact original "
+                                             "booking company.")
+                                  .arg(QLatin1String(action))))
+        return std::nullopt;
+    return job;
 }
 
 bool CompletedWorkPage::refuseRemote(const TListJob &job, const QString &message)
@@ -327,11 +342,8 @@ void CompletedWorkPage::UncompleteClick()
 
 void CompletedWorkPage::ModifyClick()
 {
-    const std::optional<TListJob> job = selectedJob();
+    const std::optional<TListJob> job = jobToChange("modify");
     if (!job)
-        return;
-    if (refuseRemote(*job, QStringLiteral("Job booked by remote system. You can not modify this job.\rContact original "
-                                          "booking company.")))
         return;
     const QPointer<CompletedWorkPage> alive = this;
     const bool fromDocket = m_fromDocket;
@@ -352,11 +364,8 @@ void CompletedWorkPage::JobTimesClick()
 
 void CompletedWorkPage::DeleteClick()
 {
-    const std::optional<TListJob> job = selectedJob();
+    const std::optional<TListJob> job = jobToChange("delete");
     if (!job)
-        return;
-    if (refuseRemote(*job, QStringLiteral("Job booked by remote system. You can not delete this job.\rContact original "
-                                          "booking company.")))
         return;
     QString reason;
     const QPointer<CompletedWorkPage> alive = this;
@@ -370,11 +379,8 @@ void CompletedWorkPage::DeleteClick()
 
 void CompletedWorkPage::UploadPODClick()
 {
-    const std::optional<TListJob> job = selectedJob();
+    const std::optional<TListJob> job = jobToChange("modify");
     if (!job)
-        return;
-    if (refuseRemote(*job, QStringLiteral("Job booked by remote system. You can not modify this job.\rContact original "
-                                          "booking company.")))
         return;
     RunAddSignatureByJob(job->book, job->time.isValid() ? job->time.date() : DateFromJobDay(job->bday));
 }

@@ -72,6 +72,12 @@ private:
     void sortRows(std::vector<JobKey> &keys) const;
     std::optional<TListJob> selectedJob() const;
     bool refuseRemote(const TListJob &job, const QString &message);
+    // The selected job, unless refuseRemote turns it away for the action
+    // ("modify", "delete"): then none.
+    std::optional<TListJob> jobToChange(const char *action);
+    // The row's job (null: none), the buttons that change a job enabled as
+    // it allows.
+    const TListJob *chooseRow(int row);
 
     TFDriverDetails *m_host;
     std::unique_ptr<CompletedWorkCells> m_cells;

@@ -286,25 +286,19 @@ void TFDriverDetails::buildOrvelPanel()
     auto *grid = new QGridLayout(OrvelPanel);
     grid->setContentsMargins(6, 2, 6, 2);
     grid->setVerticalSpacing(1);
-    int r = 0;
-    OMobile = DetailsField(grid, r, 0, QStringLiteral("Mobile :"));
-    ORegoExpiry = DetailsField(grid, r, 2, QStringLiteral("Rego Expiry :"));
-    OBearers = DetailsField(grid, r++, 4, QStringLiteral("Bearers :"));
-    OMake = DetailsField(grid, r, 0, QStringLiteral("Vehicle Make :"));
-    OGvmTare = DetailsField(grid, r, 2, QStringLiteral("GVM / Tare :"));
-    OLoadBinders = DetailsField(grid, r++, 4, QStringLiteral("Load Binders :"));
-    OModel = DetailsField(grid, r, 0, QStringLiteral("Vehicle Model :"));
-    OPayload = DetailsField(grid, r, 2, QStringLiteral("Payload :"));
-    OAngles = DetailsField(grid, r++, 4, QStringLiteral("Angles :"));
-    OYear = DetailsField(grid, r, 0, QStringLiteral("Vehicle Year :"));
-    ODims = DetailsField(grid, r, 2, QStringLiteral("Dims :"));
-    OTailgate = DetailsField(grid, r++, 4, QStringLiteral("Tailgate :"));
-    ORego = DetailsField(grid, r, 0, QStringLiteral("Rego Number :"));
-    OPLTSp = DetailsField(grid, r, 2, QStringLiteral("PLT Sp :"));
-    OStartingSuburb = DetailsField(grid, r++, 4, QStringLiteral("Starting Suburb :"));
-    OComment = DetailsField(grid, r, 0, QStringLiteral("Comment :"));
-    OBusinessName = DetailsField(grid, r, 2, QStringLiteral("Business Name :"));
-    OStarted = DetailsField(grid, r++, 4, QStringLiteral("Started :"));
+    // Three fields a row, read across.
+    using D = TFDriverDetails;
+    const std::pair<QLabel *D::*, const char *> fields[] = {
+        {&D::OMobile, "Mobile :"},         {&D::ORegoExpiry, "Rego Expiry :"}, {&D::OBearers, "Bearers :"},
+        {&D::OMake, "Vehicle Make :"},     {&D::OGvmTare, "GVM / Tare :"},     {&D::OLoadBinders, "Load Binders :"},
+        {&D::OModel, "Vehicle Model :"},   {&D::OPayload, "Payload :"},        {&D::OAngles, "Angles :"},
+        {&D::OYear, "Vehicle Year :"},     {&D::ODims, "Dims :"},              {&D::OTailgate, "Tailgate :"},
+        {&D::ORego, "Rego Number :"},      {&D::OPLTSp, "PLT Sp :"},           {&D::OStartingSuburb, "Starting Suburb :"},
+        {&D::OComment, "Comment :"},       {&D::OBusinessName, "Business Name :"}, {&D::OStarted, "Started :"},
+    };
+    for (size_t i = 0; i < std::size(fields); ++i)
+        this->*fields[i].first = DetailsField(grid, int(i / 3), int(i % 3) * 2, QString::fromLatin1(fields[i].second));
+    const int r = int(std::size(fields) / 3);
     OFinished = DetailsField(grid, r, 4, QStringLiteral("Finished :"));
     btnOCopyMobile = new QPushButton(QStringLiteral("Copy Mobile to Clipboard"), OrvelPanel);
     btnOSMS = new QPushButton(QStringLiteral("SMS Driver"), OrvelPanel);

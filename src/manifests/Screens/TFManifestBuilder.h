@@ -1,6 +1,7 @@
 #pragma once
 
 #include "manifests/JobFilterRules.h"
+#include "manifests/Screens/AvailableJobsPane.h"
 #include "manifests/ManifestBuilderData.h"
 
 #include <QWidget>
@@ -37,7 +38,7 @@ class TDragDrop;
 // (or the allocated manifests) above. Jobs move between them by drag and
 // drop or Enter; every move is a command to the server, and the window
 // changes when the server pushes the changed job.
-class TFManifestBuilder : public QWidget {
+class TFManifestBuilder : public QWidget, public AvailableJobsPane {
     Q_OBJECT
 public:
     explicit TFManifestBuilder(QWidget *parent = nullptr);
@@ -57,35 +58,11 @@ public:
     void RefreshUnallocated();
     void ShowAvailableJob(const TListJob *job);
     void ImportPTV();
-    BuilderJobView *AvailableJobs = nullptr;
-    JobGridModel *availableModel = nullptr;
-    QDateEdit *DateTimePicker1 = nullptr;
-    QToolButton *prevDay = nullptr;
-    QToolButton *nextDay = nullptr;
-    QCheckBox *todayOnly = nullptr;
+    // (the grid, details, filters and totals are the pane's)
     QPushButton *btnCreateManifest = nullptr;
-    QPushButton *btnMapJobs = nullptr;
     QPushButton *btnImport = nullptr;
     QLabel *ImportStatus = nullptr;
-    QLabel *AJobNo = nullptr;
-    QLabel *AService = nullptr;
-    QListWidget *serviceAreas = nullptr;
-    QLabel *currentFilter = nullptr;
-    QPushButton *btnFilter = nullptr;
-    QPushButton *btnUnselect = nullptr;
-    QLabel *lblCompany = nullptr;
-    QComboBox *cmbCompany = nullptr;
-    QTabWidget *availableTabs = nullptr;
-    std::array<QLabel *, 8> availableLines{}; // suburb, five address lines, handling, location
-    QPushButton *btnPickupOnly = nullptr;
-    QPushButton *btnValidate = nullptr;
-    QPlainTextEdit *aNotes = nullptr;
-    QPlainTextEdit *aExtra = nullptr;
-    std::array<QLabel *, 6> availableTotals{};
     int AJob = 0, AJobDate = 0;
-    std::array<int, 101> areaNumber{};
-    // The conditions of "Filter Jobs", for as long as the window lives.
-    std::vector<TJobFilter> jobFilter;
 
     // ---- the chosen manifest
     void RefreshManifests();

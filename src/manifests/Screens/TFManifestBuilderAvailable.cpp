@@ -41,45 +41,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QLabel *totalLabel(QWidget *parent, QBoxLayout *row, const QString &caption)
-{
-    row->addWidget(new QLabel(caption, parent));
-    auto *value = new QLabel(parent);
-    value->setMinimumWidth(56);
-    value->setFrameShape(QFrame::StyledPanel);
-    row->addWidget(value);
-    return value;
-}
-
-}
-
 QWidget *TFManifestBuilder::buildAvailablePane()
 {
     auto *pane = new QWidget(this);
     auto *layout = new QVBoxLayout(pane);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *header = new QHBoxLayout;
-    auto *caption = new QLabel(QStringLiteral("Available Jobs"), pane);
-    QFont bold = caption->font();
-    bold.setBold(true);
-    caption->setFont(bold);
-    header->addWidget(caption);
-    prevDay = new QToolButton(pane);
-    prevDay->setArrowType(Qt::LeftArrow);
-    prevDay->setToolTip(QStringLiteral("Previous Day"));
-    nextDay = new QToolButton(pane);
-    nextDay->setArrowType(Qt::RightArrow);
+    const QFont bold = buildAvailableHeader(pane, header);
     nextDay->setToolTip(QStringLiteral("Next Day"));
-    DateTimePicker1 = new QDateEdit(pane);
-    DateTimePicker1->setCalendarPopup(true);
-    DateTimePicker1->setDisplayFormat(QStringLiteral("ddd d/MM/yyyy"));
     btnCreateManifest = new QPushButton(QStringLiteral("Create Manifest"), pane);
-    btnMapJobs = new QPushButton(QStringLiteral("Map Jobs"), pane);
     btnImport = new QPushButton(QStringLiteral("Import Manifest"), pane);
     ImportStatus = new QLabel(pane);
-    todayOnly = new QCheckBox(QStringLiteral("Only show Todays Jobs"), pane);
     for (QWidget *w : {static_cast<QWidget *>(prevDay), static_cast<QWidget *>(nextDay),
                        static_cast<QWidget *>(DateTimePicker1), static_cast<QWidget *>(btnCreateManifest),
                        static_cast<QWidget *>(btnMapJobs), static_cast<QWidget *>(btnImport),
@@ -88,79 +60,9 @@ QWidget *TFManifestBuilder::buildAvailablePane()
     header->addStretch(1);
     layout->addLayout(header);
 
-    auto *body = new QHBoxLayout;
-    AvailableJobs = new BuilderJobView(pane);
-    availableModel = new JobGridModel(m_availableCells, this);
-    availableModel->setJobLookup([this](const JobKey &k) { return data->visibleJob(k.book, k.bday); });
-    availableModel->setColumns(ActiveColumns(MakeColumnTable(AvailableCells::Defs(), AvailableCells::Columns)));
-    AvailableJobs->setModel(availableModel);
-    AvailableJobs->setItemDelegate(new GridDelegate(AvailableJobs));
-    for (int c = 0; c < AvailableCells::Columns; ++c)
-        AvailableJobs->setColumnWidth(c, 64);
-    body->addWidget(AvailableJobs, 1);
-
-    auto *details = new QVBoxLayout;
-    auto *ids = new QHBoxLayout;
-    AJobNo = new QLabel(pane);
-    AService = new QLabel(pane);
-    AJobNo->setFont(bold);
-    ids->addWidget(AJobNo);
-    ids->addWidget(AService);
-    ids->addStretch(1);
-    details->addLayout(ids);
-    auto *filter = new QGroupBox(pane);
-    auto *filterLayout = new QGridLayout(filter);
-    filterLayout->addWidget(new QLabel(QStringLiteral("Service Areas"), filter), 0, 0);
-    serviceAreas = new QListWidget(filter);
-    serviceAreas->setMaximumHeight(90);
-    filterLayout->addWidget(serviceAreas, 1, 0, 3, 1);
-    btnFilter = new QPushButton(QStringLiteral("Filter Jobs"), filter);
-    btnUnselect = new QPushButton(QStringLiteral("Unselect All"), filter);
-    filterLayout->addWidget(btnFilter, 1, 1);
-    filterLayout->addWidget(btnUnselect, 2, 1);
-    currentFilter = new QLabel(filter);
-    currentFilter->setWordWrap(true);
-    filterLayout->addWidget(currentFilter, 3, 1);
-    lblCompany = new QLabel(QStringLiteral("Show Only Company"), filter);
-    cmbCompany = new QComboBox(filter);
-    filterLayout->addWidget(lblCompany, 4, 0);
-    filterLayout->addWidget(cmbCompany, 4, 1);
-    details->addWidget(filter);
-    availableTabs = new QTabWidget(pane);
-    auto *jobTab = new QWidget(availableTabs);
-    auto *jobLayout = new QVBoxLayout(jobTab);
-    for (QLabel *&l : availableLines) {
-        l = new QLabel(jobTab);
-        jobLayout->addWidget(l);
-    }
-    availableLines[0]->setFont(bold);
-    auto *jobButtons = new QHBoxLayout;
-    btnPickupOnly = new QPushButton(QStringLiteral("Mark as a Pickup Only"), jobTab);
-    btnValidate = new QPushButton(QStringLiteral("Validate Address"), jobTab);
-    jobButtons->addWidget(btnPickupOnly);
-    jobButtons->addWidget(btnValidate);
-    jobLayout->addLayout(jobButtons);
-    jobLayout->addStretch(1);
-    aNotes = new QPlainTextEdit(availableTabs);
-    aExtra = new QPlainTextEdit(availableTabs);
-    aNotes->setReadOnly(true);
-    aExtra->setReadOnly(true);
-    availableTabs->addTab(jobTab, QStringLiteral("Job"));
-    availableTabs->addTab(aNotes, QStringLiteral("Notes"));
-    availableTabs->addTab(aExtra, QStringLiteral("Extra Info"));
-    details->addWidget(availableTabs, 1);
-    auto *detailsBox = new QWidget(pane);
-    detailsBox->setLayout(details);
-    detailsBox->setFixedWidth(330);
-    body->addWidget(detailsBox);
-    layout->addLayout(body, 1);
-
-    auto *totals = new QHBoxLayout;
-    const char *captions[] = {"Total Pieces ", "Total Weight", "Total Stops", "Total Vol", "Total Charge Qty",
-                              "Total Dead Weight"};
-    for (size_t i = 0; i < availableTotals.size(); ++i)
-        availableTotals[i] = totalLabel(pane, totals, QString::fromLatin1(captions[i]));
-    totals->addStretch(1);
+    QHBoxLayout *totals = buildAvailableBody(
+        pane, layout, this, m_availableCells, [this](const JobKey &k) { return data->visibleJob(k.book, k.bday); },
+        bold);
     const std::pair<const char *, const char *> buttons[] = {{"exportexcel", "Export Excel"},
                                                              {"exportcsv", "Export CSV"},
                                                              {"exportlatlon", "Export Lat/lon"},
@@ -295,17 +197,7 @@ void TFManifestBuilder::fillServiceAreas()
 
 void TFManifestBuilder::fillCompanies()
 {
-    const QSignalBlocker quiet(cmbCompany);
-    cmbCompany->clear();
-    const bool several = __global_companycount >= 2;
-    lblCompany->setVisible(several);
-    cmbCompany->setVisible(several);
-    if (several) {
-        cmbCompany->addItem(QStringLiteral("-- All Companies --"));
-        for (int c = 0; c < __global_companycount && c < CompanySlots; ++c)
-            cmbCompany->addItem(__global_companies[size_t(c)]);
-        cmbCompany->setCurrentIndex(0);
-    }
+    fillCompanyList();
     data->companyLine = 0;
 }
 

@@ -20,6 +20,7 @@
 #include "manifests/ManifestBuilderHooks.h"
 #include "manifests/ManifestRequests.h"
 #include "manifests/ManifestRules.h"
+#include "manifests/Screens/BuilderGrid.h"
 #include "manifests/Screens/BuilderJobView.h"
 #include "manifests/Screens/ManifestBuilderCells.h"
 #include "manifests/Screens/ManifestGridModel.h"
@@ -49,16 +50,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *manifestTotal(QWidget *parent, QBoxLayout *row, const QString &caption)
-{
-    row->addWidget(new QLabel(caption, parent));
-    auto *value = new QLabel(parent);
-    value->setMinimumWidth(48);
-    value->setFrameShape(QFrame::StyledPanel);
-    row->addWidget(value);
-    return value;
-}
 
 QToolButton *markButton(QWidget *parent, const QString &letter, const QString &hint)
 {
@@ -152,36 +143,20 @@ QWidget *TFManifestBuilder::buildCurrentPane()
     connect(entry("removeall", QStringLiteral("Remove All Jobs")), &QAction::triggered, this, [this] { removeAllJobsClick(); });
 
     auto *body = new QHBoxLayout;
-    currentGrid = new BuilderJobView(pane);
     manifestModel = new JobGridModel(m_manifestCells, this);
     manifestModel->setJobLookup([this](const JobKey &k) {
         const BuilderManifest *m = currentManifest();
         return m ? data->manifestJob(m->man.manid, k.book, k.bday) : nullptr;
     });
     manifestModel->setColumns(ActiveColumns(MakeColumnTable(ManifestCells::Defs(), ManifestCells::Columns)));
-    currentGrid->setModel(manifestModel);
-    currentGrid->setItemDelegate(new GridDelegate(currentGrid));
-    for (int c = 0; c < ManifestCells::Columns; ++c)
-        currentGrid->setColumnWidth(c, 64);
+    currentGrid = buildergrid::JobGrid(pane, manifestModel, ManifestCells::Columns);
     body->addWidget(currentGrid, 1);
 
     auto *details = new QVBoxLayout;
-    auto *ids = new QHBoxLayout;
-    MJobNo = new QLabel(pane);
-    MService = new QLabel(pane);
-    MJobNo->setFont(bold);
-    ids->addWidget(MJobNo);
-    ids->addWidget(MService);
-    ids->addStretch(1);
-    details->addLayout(ids);
+    buildergrid::JobIds(pane, details, MJobNo, MService, bold);
     manifestTabs = new QTabWidget(pane);
-    auto *jobTab = new QWidget(manifestTabs);
-    auto *jobLayout = new QVBoxLayout(jobTab);
-    for (QLabel *&l : manifestLines) {
-        l = new QLabel(jobTab);
-        jobLayout->addWidget(l);
-    }
-    manifestLines[0]->setFont(bold);
+    QWidget *jobTab = nullptr;
+    QVBoxLayout *jobLayout = buildergrid::JobTab(manifestTabs, jobTab, manifestLines, bold);
     auto *window = new QHBoxLayout;
     lblWindow = new QLabel(QStringLiteral("Delivery Window"), jobTab);
     DWS = new QLineEdit(jobTab);
@@ -206,25 +181,15 @@ QWidget *TFManifestBuilder::buildCurrentPane()
     marks->addWidget(btnSMSJob);
     jobLayout->addLayout(marks);
     jobLayout->addStretch(1);
-    mNotes = new QPlainTextEdit(manifestTabs);
-    mExtra = new QPlainTextEdit(manifestTabs);
-    mNotes->setReadOnly(true);
-    mExtra->setReadOnly(true);
-    manifestTabs->addTab(jobTab, QStringLiteral("Job"));
-    manifestTabs->addTab(mNotes, QStringLiteral("Notes"));
-    manifestTabs->addTab(mExtra, QStringLiteral("Extra Info"));
+    buildergrid::NoteTabs(manifestTabs, jobTab, mNotes, mExtra);
     details->addWidget(manifestTabs, 1);
-    auto *detailsBox = new QWidget(pane);
-    detailsBox->setLayout(details);
-    detailsBox->setFixedWidth(330);
-    body->addWidget(detailsBox);
-    layout->addLayout(body, 1);
+    buildergrid::PlaceDetails(pane, body, details, layout);
 
     auto *totals = new QHBoxLayout;
     const char *captions[] = {"Total Pieces ", "Total Wgt", "Total Stops", "Total KM's", "Total Time",
                               "Total Chg Units", "Total Vol", "Total DWgt"};
     for (size_t i = 0; i < manifestTotals.size(); ++i)
-        manifestTotals[i] = manifestTotal(pane, totals, QString::fromLatin1(captions[i]));
+        manifestTotals[i] = buildergrid::Total(pane, totals, QString::fromLatin1(captions[i]), 48);
     totals->addStretch(1);
     lblDriverDetails = new QFrame(pane);
     lblDriverDetails->setFrameShape(QFrame::StyledPanel);

@@ -203,21 +203,7 @@ QWidget *TFrunSheetBuilder::buildAvailablePane()
     auto *layout = new QVBoxLayout(pane);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *header = new QHBoxLayout;
-    auto *caption = new QLabel(QStringLiteral("Available Jobs"), pane);
-    QFont bold = caption->font();
-    bold.setBold(true);
-    caption->setFont(bold);
-    header->addWidget(caption);
-    auto *prevDay = new QToolButton(pane);
-    prevDay->setArrowType(Qt::LeftArrow);
-    prevDay->setToolTip(QStringLiteral("Previous Day"));
-    auto *nextDay = new QToolButton(pane);
-    nextDay->setArrowType(Qt::RightArrow);
-    btnMapJobs = new QPushButton(QStringLiteral("Map Jobs"), pane);
-    DateTimePicker1 = new QDateEdit(pane);
-    DateTimePicker1->setCalendarPopup(true);
-    DateTimePicker1->setDisplayFormat(QStringLiteral("ddd d/MM/yyyy"));
-    todayOnly = new QCheckBox(QStringLiteral("Only show Todays Jobs"), pane);
+    const QFont bold = buildAvailableHeader(pane, header);
     for (QWidget *w : {static_cast<QWidget *>(prevDay), static_cast<QWidget *>(nextDay),
                        static_cast<QWidget *>(DateTimePicker1), static_cast<QWidget *>(btnMapJobs),
                        static_cast<QWidget *>(todayOnly)})
@@ -225,79 +211,9 @@ QWidget *TFrunSheetBuilder::buildAvailablePane()
     header->addStretch(1);
     layout->addLayout(header);
 
-    auto *body = new QHBoxLayout;
-    AvailableJobs = new BuilderJobView(pane);
-    availableModel = new JobGridModel(m_availableCells, this);
-    availableModel->setJobLookup([this](const JobKey &k) { return data->visibleJob(k.book, k.bday); });
-    availableModel->setColumns(ActiveColumns(MakeColumnTable(AvailableCells::Defs(), AvailableCells::Columns)));
-    AvailableJobs->setModel(availableModel);
-    AvailableJobs->setItemDelegate(new GridDelegate(AvailableJobs));
-    for (int c = 0; c < AvailableCells::Columns; ++c)
-        AvailableJobs->setColumnWidth(c, 64);
-    body->addWidget(AvailableJobs, 1);
-
-    auto *details = new QVBoxLayout;
-    auto *ids = new QHBoxLayout;
-    AJobNo = new QLabel(pane);
-    AJobNo->setFont(bold);
-    AService = new QLabel(pane);
-    ids->addWidget(AJobNo);
-    ids->addWidget(AService);
-    ids->addStretch(1);
-    details->addLayout(ids);
-    auto *filter = new QGroupBox(pane);
-    auto *filterLayout = new QGridLayout(filter);
-    filterLayout->addWidget(new QLabel(QStringLiteral("Service Areas"), filter), 0, 0);
-    serviceAreas = new QListWidget(filter);
-    serviceAreas->setMaximumHeight(90);
-    filterLayout->addWidget(serviceAreas, 1, 0, 3, 1);
-    btnFilter = new QPushButton(QStringLiteral("Filter Jobs"), filter);
-    auto *btnUnselect = new QPushButton(QStringLiteral("Unselect All"), filter);
-    filterLayout->addWidget(btnFilter, 1, 1);
-    filterLayout->addWidget(btnUnselect, 2, 1);
-    currentFilter = new QLabel(filter);
-    currentFilter->setWordWrap(true);
-    filterLayout->addWidget(currentFilter, 3, 1);
-    lblCompany = new QLabel(QStringLiteral("Show Only Company"), filter);
-    cmbCompany = new QComboBox(filter);
-    filterLayout->addWidget(lblCompany, 4, 0);
-    filterLayout->addWidget(cmbCompany, 4, 1);
-    details->addWidget(filter);
-    availableTabs = new QTabWidget(pane);
-    auto *jobTab = new QWidget(availableTabs);
-    auto *jobLayout = new QVBoxLayout(jobTab);
-    for (QLabel *&l : availableLines) {
-        l = new QLabel(jobTab);
-        jobLayout->addWidget(l);
-    }
-    availableLines[0]->setFont(bold);
-    auto *jobButtons = new QHBoxLayout;
-    jobButtons->addWidget(new QPushButton(QStringLiteral("Mark as a Pickup Only"), jobTab));
-    btnValidate = new QPushButton(QStringLiteral("Validate Address"), jobTab);
-    jobButtons->addWidget(btnValidate);
-    jobLayout->addLayout(jobButtons);
-    jobLayout->addStretch(1);
-    availableTabs->addTab(jobTab, QStringLiteral("Job"));
-    availableTabs->addTab(new QPlainTextEdit(availableTabs), QStringLiteral("Notes"));
-    availableTabs->addTab(new QPlainTextEdit(availableTabs), QStringLiteral("Extra Info"));
-    details->addWidget(availableTabs, 1);
-    auto *detailsBox = new QWidget(pane);
-    detailsBox->setLayout(details);
-    detailsBox->setFixedWidth(330);
-    body->addWidget(detailsBox);
-    layout->addLayout(body, 1);
-
-    auto *totals = new QHBoxLayout;
-    const char *captions[] = {"Total Pieces ", "Total Weight", "Total Stops", "Total Vol", "Total Charge Qty",
-                              "Total Dead Weight"};
-    for (size_t i = 0; i < availableTotals.size(); ++i) {
-        totals->addWidget(new QLabel(QString::fromLatin1(captions[i]), pane));
-        availableTotals[i] = new QLabel(pane);
-        availableTotals[i]->setMinimumWidth(56);
-        availableTotals[i]->setFrameShape(QFrame::StyledPanel);
-        totals->addWidget(availableTotals[i]);
-    }
-    totals->addStretch(1);
+    QHBoxLayout *totals = buildAvailableBody(
+        pane, layout, this, m_availableCells, [this](const JobKey &k) { return data->visibleJob(k.book, k.bday); },
+        bold);
     // The exports act in the manifest builder only.
     for (const char *text : {"Export Excel", "Export CSV", "Export Lat/lon"})
         totals->addWidget(new QPushButton(QString::fromLatin1(text), pane));
@@ -319,7 +235,7 @@ QWidget *TFrunSheetBuilder::buildAvailablePane()
         if (m_processExits)
             refreshAvailable();
     });
-    connect(btnUnselect, &QPushButton::clicked, this, [this, btnUnselect] {
+    connect(btnUnselect, &QPushButton::clicked, this, [this] {
         const bool select = btnUnselect->text() == QLatin1String("Select All");
         btnUnselect->setText(select ? QStringLiteral("Unselect All") : QStringLiteral("Select All"));
         for (int i = 0; i < serviceAreas->count(); ++i)
@@ -405,19 +321,8 @@ void TFrunSheetBuilder::showAvailableJob(const TListJob *job)
 void TFrunSheetBuilder::fillFilters()
 {
     m_processExits = false;
-    {
-        const QSignalBlocker quiet(cmbCompany);
-        cmbCompany->clear();
-        const bool several = __global_companycount >= 2;
-        lblCompany->setVisible(several);
-        cmbCompany->setVisible(several);
-        if (several) {
-            cmbCompany->addItem(QStringLiteral("-- All Companies --"));
-            for (int c = 0; c < __global_companycount && c < CompanySlots; ++c)
-                cmbCompany->addItem(__global_companies[size_t(c)]);
-        }
-        data->companyLine = 0;
-    }
+    fillCompanyList();
+    data->companyLine = 0;
     const QSignalBlocker quiet(serviceAreas);
     serviceAreas->clear();
     data->areaVisible.fill(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "manifests/JobFilterRules.h"
+#include "manifests/Screens/AvailableJobsPane.h"
 #include "manifests/RunSheetRules.h"
 
 #include <QWidget>
@@ -34,7 +35,7 @@ class ItemGridModel;
 // stops with their actions, grown by dropping the day's available jobs on
 // it, with a list of parked (pre-allocated) jobs. What is changed here stays
 // in the window; loading a run sheet again starts afresh.
-class TFrunSheetBuilder : public QWidget {
+class TFrunSheetBuilder : public QWidget, public AvailableJobsPane {
     Q_OBJECT
 public:
     explicit TFrunSheetBuilder(QWidget *parent = nullptr);
@@ -69,26 +70,8 @@ public:
     ItemGridModel<RunSheetLineRow, TrsDisplayLine> *rsModel = nullptr;
     ItemGridModel<PreallocLegRow, TrsJob> *preAllocModel = nullptr;
 
-    // ---- the available jobs
-    BuilderJobView *AvailableJobs = nullptr;
-    JobGridModel *availableModel = nullptr;
-    QDateEdit *DateTimePicker1 = nullptr;
-    QCheckBox *todayOnly = nullptr;
-    QLabel *AJobNo = nullptr;
-    QLabel *AService = nullptr;
-    QListWidget *serviceAreas = nullptr;
-    QComboBox *cmbCompany = nullptr;
-    QLabel *lblCompany = nullptr;
-    QTabWidget *availableTabs = nullptr;
-    std::array<QLabel *, 8> availableLines{};
-    std::array<QLabel *, 6> availableTotals{};
-    std::array<int, 101> areaNumber{};
-    QPushButton *btnFilter = nullptr;     // "Filter Jobs"
-    QLabel *currentFilter = nullptr;      // the job filter's description
-    QPushButton *btnMapJobs = nullptr;    // "Map Jobs"
-    QPushButton *btnValidate = nullptr;   // "Validate Address" of the chosen job
+    // ---- the available jobs (the rest are the pane's)
     QPushButton *btnValidateAll = nullptr; // "Validate Addresses" of the listed jobs
-    std::vector<TJobFilter> jobFilter;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -77,18 +77,69 @@ NumberField NumberKind(FieldKind kind)
     }
 }
 
-bool IsNumberKind(FieldKind kind)
+// How a line-edit field turns its variable into text and back; None for a
+// field edited by another control.
+enum class TextCodec { None, Text, Number, LatePickup, Money, Clock };
+
+TextCodec CodecOf(FieldKind kind)
 {
     switch (kind) {
+    case FieldKind::Text:
+    case FieldKind::Text3:
+    case FieldKind::Text50:
+    case FieldKind::CodeList:
+    case FieldKind::CustomerList: return TextCodec::Text;
     case FieldKind::UnsetMinutes:
     case FieldKind::UnsetDriverMinutes:
     case FieldKind::Positive:
     case FieldKind::Number:
     case FieldKind::TidyNumber:
-    case FieldKind::NoticeMinutes:
-        return true;
-    default:
-        return false;
+    case FieldKind::NoticeMinutes: return TextCodec::Number;
+    case FieldKind::LatePickupMinutes: return TextCodec::LatePickup;
+    case FieldKind::Money:
+    case FieldKind::GstDivisor: return TextCodec::Money;
+    case FieldKind::ClockHHMM: return TextCodec::Clock;
+    default: return TextCodec::None;
+    }
+}
+
+bool IsNumberKind(FieldKind kind)
+{
+    return CodecOf(kind) == TextCodec::Number;
+}
+
+QString ShowText(FieldKind kind, const PrefVariable &v)
+{
+    switch (CodecOf(kind)) {
+    case TextCodec::Text: return *v.s;
+    case TextCodec::Number: return prefrules::ShowNumber(NumberKind(kind), *v.i);
+    case TextCodec::LatePickup: return prefrules::ShowLatePickup(*v.i);
+    case TextCodec::Money: return prefrules::ShowMoney(*v.r);
+    case TextCodec::Clock: return prefrules::ShowClockHHMM(*v.i);
+    case TextCodec::None: break;
+    }
+    return QString();
+}
+
+void StoreText(FieldKind kind, const PrefVariable &v, const QString &text)
+{
+    switch (CodecOf(kind)) {
+    case TextCodec::Text:
+        *v.s = text;
+        // The lists are also kept split, as the map and the freight rules read them.
+        if (kind == FieldKind::CodeList)
+            PrefExcludeServices = prefrules::CodeListItems(text);
+        else if (kind == FieldKind::CustomerList)
+            PrefMixedFreightCustomerList = prefrules::CodeListItems(text);
+        break;
+    case TextCodec::Number: *v.i = prefrules::ReadNumber(NumberKind(kind), text); break;
+    case TextCodec::LatePickup:
+        if (const std::optional<int> minutes = prefrules::ReadLatePickup(text))
+            *v.i = *minutes;
+        break;
+    case TextCodec::Money: *v.r = prefrules::ReadMoney(text); break;
+    case TextCodec::Clock: *v.i = prefrules::ReadClockHHMM(text); break;
+    case TextCodec::None: break;
     }
 }
 
@@ -172,8 +223,7 @@ QWidget *PreferenceFieldPages::MakeControl(const PreferenceField &f, QWidget *pa
             edit->setMaxLength(3);
         else if (f.kind == FieldKind::Text50)
             edit->setMaxLength(50);
-        if (f.kind == FieldKind::Text3 || IsNumberKind(f.kind) || f.kind == FieldKind::LatePickupMinutes
-            || f.kind == FieldKind::Money || f.kind == FieldKind::GstDivisor || f.kind == FieldKind::ClockHHMM)
+        if (f.kind == FieldKind::Text3 || CodecOf(f.kind) != TextCodec::Text)
             edit->setMaximumWidth(f.kind == FieldKind::Text3 ? 40 : 90);
         w = edit;
         break;
@@ -338,6 +388,10 @@ void PreferenceFieldPages::Show(const Binding &b)
     const PrefVariable &v = f.var;
     auto *edit = qobject_cast<QLineEdit *>(b.control);
     auto *combo = qobject_cast<QComboBox *>(b.control);
+    if (CodecOf(f.kind) != TextCodec::None) {
+        edit->setText(ShowText(f.kind, v));
+        return;
+    }
     switch (f.kind) {
     case FieldKind::Switch:
         static_cast<QCheckBox *>(b.control)->setChecked(*v.b);
@@ -347,31 +401,6 @@ void PreferenceFieldPages::Show(const Binding &b)
         break;
     case FieldKind::SelectedColour:
         static_cast<ColourBox *>(b.control)->setColour(prefrules::SelectedJobColourOrDefault(*v.i));
-        break;
-    case FieldKind::Text:
-    case FieldKind::Text3:
-    case FieldKind::Text50:
-    case FieldKind::CodeList:
-    case FieldKind::CustomerList:
-        edit->setText(*v.s);
-        break;
-    case FieldKind::UnsetMinutes:
-    case FieldKind::UnsetDriverMinutes:
-    case FieldKind::Positive:
-    case FieldKind::Number:
-    case FieldKind::TidyNumber:
-    case FieldKind::NoticeMinutes:
-        edit->setText(prefrules::ShowNumber(NumberKind(f.kind), *v.i));
-        break;
-    case FieldKind::LatePickupMinutes:
-        edit->setText(prefrules::ShowLatePickup(*v.i));
-        break;
-    case FieldKind::Money:
-    case FieldKind::GstDivisor:
-        edit->setText(prefrules::ShowMoney(*v.r));
-        break;
-    case FieldKind::ClockHHMM:
-        edit->setText(prefrules::ShowClockHHMM(*v.i));
         break;
     case FieldKind::SplitChoice:
         combo->setCurrentIndex(*v.i >= 0 && *v.i < combo->count() ? *v.i : -1);
@@ -402,6 +431,7 @@ void PreferenceFieldPages::Show(const Binding &b)
         if (!v.s->isEmpty())
             static_cast<QPlainTextEdit *>(b.control)->setPlainText(prefrules::SmsLines(*v.s).join(u'\n'));
         break;
+    default: break; // the line edits, above
     }
 }
 
@@ -459,6 +489,10 @@ void PreferenceFieldPages::Store(const Binding &b)
     const PrefVariable &v = f.var;
     auto *edit = qobject_cast<QLineEdit *>(b.control);
     auto *combo = qobject_cast<QComboBox *>(b.control);
+    if (CodecOf(f.kind) != TextCodec::None) {
+        StoreText(f.kind, v, edit->text());
+        return;
+    }
     switch (f.kind) {
     case FieldKind::Switch:
         *v.b = static_cast<QCheckBox *>(b.control)->isChecked();
@@ -468,38 +502,6 @@ void PreferenceFieldPages::Store(const Binding &b)
         break;
     case FieldKind::SelectedColour:
         *v.i = prefrules::SelectedJobColourOrDefault(static_cast<ColourBox *>(b.control)->colour());
-        break;
-    case FieldKind::Text:
-    case FieldKind::Text3:
-    case FieldKind::Text50:
-        *v.s = edit->text();
-        break;
-    case FieldKind::CodeList:
-        *v.s = edit->text();
-        PrefExcludeServices = prefrules::CodeListItems(edit->text());
-        break;
-    case FieldKind::CustomerList:
-        *v.s = edit->text();
-        PrefMixedFreightCustomerList = prefrules::CodeListItems(edit->text());
-        break;
-    case FieldKind::UnsetMinutes:
-    case FieldKind::UnsetDriverMinutes:
-    case FieldKind::Positive:
-    case FieldKind::Number:
-    case FieldKind::TidyNumber:
-    case FieldKind::NoticeMinutes:
-        *v.i = prefrules::ReadNumber(NumberKind(f.kind), edit->text());
-        break;
-    case FieldKind::LatePickupMinutes:
-        if (const std::optional<int> minutes = prefrules::ReadLatePickup(edit->text()))
-            *v.i = *minutes;
-        break;
-    case FieldKind::Money:
-    case FieldKind::GstDivisor:
-        *v.r = prefrules::ReadMoney(edit->text());
-        break;
-    case FieldKind::ClockHHMM:
-        *v.i = prefrules::ReadClockHHMM(edit->text());
         break;
     case FieldKind::SplitChoice:
         *v.i = std::max(0, combo->currentIndex());
@@ -522,6 +524,7 @@ void PreferenceFieldPages::Store(const Binding &b)
     case FieldKind::SmsFormat:
         *v.s = prefrules::SmsFormatFromText(static_cast<QPlainTextEdit *>(b.control)->toPlainText());
         break;
+    default: break; // the line edits, above
     }
 }
 

@@ -1,5 +1,6 @@
 #include "settings/Screens/TFSuburbGroupEditor.h"
 
+#include "board/Screens/SuburbGrids.h"
 #include "board/Screens/SuburbListModel.h"
 #include "board/Screens/TFServAreaNames.h"
 #include "link/ReferenceData.h"
@@ -19,29 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QTableView *GroupGrid(SuburbListModel *model, QWidget *parent)
-{
-    auto *grid = new QTableView(parent);
-    grid->setModel(model);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setWordWrap(false);
-    grid->setTextElideMode(Qt::ElideRight);
-    grid->verticalHeader()->hide();
-    grid->verticalHeader()->setDefaultSectionSize(18);
-    grid->horizontalHeader()->setHighlightSections(false);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    grid->setColumnWidth(0, 163);
-    return grid;
-}
-
-void SelectGridRow(QTableView *grid, int row)
-{
-    if (row >= 0 && row < grid->model()->rowCount())
-        grid->setCurrentIndex(grid->model()->index(row, 0));
-}
 
 QLabel *GroupHeading(const char *text, QWidget *parent)
 {
@@ -113,7 +91,7 @@ TFSuburbGroupEditor::TFSuburbGroupEditor(const Texts &texts, QWidget *parent)
     auto *middle = new QVBoxLayout;
     middle->addWidget(GroupHeading(texts.suburbHeading, this));
     groupModel = new SuburbListModel(this);
-    groupGrid = GroupGrid(groupModel, this);
+    groupGrid = suburbgrid::Make(groupModel, this, 163, 18);
     middle->addWidget(groupGrid, 1);
     if (texts.colours) {
         auto *colours = new QGridLayout;
@@ -133,7 +111,7 @@ TFSuburbGroupEditor::TFSuburbGroupEditor(const Texts &texts, QWidget *parent)
     right->addWidget(GroupHeading("Available Suburbs", this));
     availableModel = new SuburbListModel(this);
     availableModel->setList(&data.available);
-    availableGrid = GroupGrid(availableModel, this);
+    availableGrid = suburbgrid::Make(availableModel, this, 163, 18);
     availableGrid->horizontalHeader()->setSectionsClickable(true);
     right->addWidget(availableGrid, 1);
     root->addLayout(right, 1);
@@ -157,16 +135,9 @@ TFSuburbGroupEditor::TFSuburbGroupEditor(const Texts &texts, QWidget *parent)
 
 bool TFSuburbGroupEditor::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == availableGrid)
-                AvailableChosen();
-            else if (watched == groupGrid)
-                GroupSuburbChosen();
-            return true;
-        }
-    }
+    if (suburbgrid::EnterMoves(
+            watched, event, availableGrid, [this] { AvailableChosen(); }, groupGrid, [this] { GroupSuburbChosen(); }))
+        return true;
     return TServerFileEditor::eventFilter(watched, event);
 }
 
@@ -235,10 +206,8 @@ void TFSuburbGroupEditor::AvailableChosen()
     const int row = data.MoveToGroup(group, from);
     if (row < 0)
         return;
-    groupModel->listChanged();
-    SelectGridRow(groupGrid, row);
-    availableModel->listChanged();
-    SelectGridRow(availableGrid, std::min(from, int(data.available.size()) - 1));
+    suburbgrid::ShowMove(groupModel, groupGrid, row, availableModel, availableGrid,
+                         std::min(from, int(data.available.size()) - 1));
 }
 
 void TFSuburbGroupEditor::GroupSuburbChosen()
@@ -249,16 +218,14 @@ void TFSuburbGroupEditor::GroupSuburbChosen()
     const int row = data.MoveToAvailable(group, groupGrid->currentIndex().row());
     if (row < 0)
         return;
-    groupModel->listChanged();
-    availableModel->listChanged();
-    SelectGridRow(availableGrid, row);
+    suburbgrid::ShowMove(groupModel, groupGrid, -1, availableModel, availableGrid, row);
 }
 
 void TFSuburbGroupEditor::AvailableHeadingClicked(int column)
 {
     data.SetPostcodeOrder(column == 1);
     availableModel->listChanged();
-    SelectGridRow(availableGrid, 0);
+    suburbgrid::SelectRow(availableGrid, 0);
 }
 
 void TFSuburbGroupEditor::AddClick()

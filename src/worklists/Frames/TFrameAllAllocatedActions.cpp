@@ -8,6 +8,7 @@
 #include "board/TFZELDespatch.h"
 #include "board/grid/JobGridModel.h"
 #include "jobs/DespatchCommands.h"
+#include "jobs/DragRoute.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TZELJob.h"
 #include "link/LoginGlobals.h"
@@ -18,8 +19,7 @@
 #include "worklists/AllocatedListsRequests.h"
 
 #include <QApplication>
-#include <QDrag>
-#include <QDragMoveEvent>
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -48,7 +48,6 @@ bool TFrameAllAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
         return false;
     const SJob *row = GetCurrentJob();
     const std::optional<TListJob> job = row ? cached(row->key) : std::nullopt;
-    const AllocatedHooks &hooks = allocatedHooks();
 
     if (fkey != 0) {
         switch (fkey) {
@@ -106,14 +105,8 @@ bool TFrameAllAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
         return true;
     case 'C':
     case 'c':
-        if (hooks.SetDriverClearSuburb)
-            hooks.SetDriverClearSuburb(currentDriver, heading.x(), heading.y());
-        return true;
     case 'H':
-    case 'h':
-        if (hooks.SetDriverHoldSuburb)
-            hooks.SetDriverHoldSuburb(currentDriver, heading.x(), heading.y());
-        return true;
+    case 'h': return allocated::DriverSuburbKey(key.unicode(), currentDriver, heading);
     default: return false;
     }
 }
@@ -505,9 +498,7 @@ void TFrameAllAllocated::startDrag()
     std::unique_ptr<TDragDrop> data = dragObject();
     if (!data)
         return;
-    auto *drag = new QDrag(this);
-    drag->setMimeData(data.release());
-    drag->exec(Qt::MoveAction);
+    dragroute::Start(this, data.release());
 }
 
 bool TFrameAllAllocated::AcceptsDrag(const TDragDrop *d)
@@ -541,25 +532,12 @@ bool TFrameAllAllocated::eventFilter(QObject *watched, QEvent *event)
             }
             break;
         }
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto *de = static_cast<QDragMoveEvent *>(event);
-            if (AcceptsDrag(TDragDrop::From(de->mimeData())))
-                de->acceptProposedAction();
-            else
-                de->ignore();
-            return true;
-        }
-        case QEvent::Drop: {
-            auto *de = static_cast<QDropEvent *>(event);
-            const TDragDrop *d = TDragDrop::From(de->mimeData());
-            if (!AcceptsDrag(d))
+        default:
+            if (dragroute::Route(
+                    event, [this](const TDragDrop *d, QPoint) { return AcceptsDrag(d); },
+                    [this](const TDragDrop &d, QPoint at) { DropAsset(d, at); }))
                 return true;
-            de->acceptProposedAction();
-            DropAsset(*d, de->position().toPoint());
-            return true;
-        }
-        default: break;
+            break;
         }
     }
     return TFrameWorkList::eventFilter(watched, event);

@@ -5,6 +5,7 @@
 #include "board/ManifestServices.h"
 #include "board/grid/JobGridModel.h"
 #include "jobs/DespatchCommands.h"
+#include "jobs/DragRoute.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
@@ -20,9 +21,6 @@
 #include "worklists/DropBoxRules.h"
 
 #include <QApplication>
-#include <QDrag>
-#include <QDragMoveEvent>
-#include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -289,30 +287,15 @@ bool TFrameDropBox::eventFilter(QObject *watched, QEvent *event)
             delete data;
             return true;
         }
-        auto *drag = new QDrag(this);
-        drag->setMimeData(data);
-        drag->exec(Qt::MoveAction);
+        dragroute::Start(this, data);
         return true;
     }
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto *de = static_cast<QDragMoveEvent *>(event);
-        if (BoxJobsDragOver(TDragDrop::From(de->mimeData())))
-            de->acceptProposedAction();
-        else
-            de->ignore();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto *de = static_cast<QDropEvent *>(event);
-        const TDragDrop *d = TDragDrop::From(de->mimeData());
-        if (!BoxJobsDragOver(d))
+    default:
+        if (dragroute::Route(
+                event, [this](const TDragDrop *d, QPoint) { return BoxJobsDragOver(d); },
+                [this](const TDragDrop &d, QPoint at) { BoxJobsDragDrop(d, at); }))
             return true;
-        de->acceptProposedAction();
-        BoxJobsDragDrop(*d, de->position().toPoint());
-        return true;
-    }
-    default: break;
+        break;
     }
     return JobGridPanel::eventFilter(watched, event);
 }

@@ -1,0 +1,79 @@
+#include "manifests/Screens/BuilderGrid.h"
+
+#include "board/grid/GridDelegate.h"
+#include "board/grid/JobGridModel.h"
+#include "manifests/Screens/BuilderJobView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace buildergrid {
+
+BuilderJobView *JobGrid(QWidget *pane, JobGridModel *model, int columns)
+{
+    auto *grid = new BuilderJobView(pane);
+    grid->setModel(model);
+    grid->setItemDelegate(new GridDelegate(grid));
+    for (int c = 0; c < columns; ++c)
+        grid->setColumnWidth(c, 64);
+    return grid;
+}
+
+void JobIds(QWidget *pane, QVBoxLayout *details, QLabel *&jobNo, QLabel *&service, const QFont &bold)
+{
+    auto *ids = new QHBoxLayout;
+    jobNo = new QLabel(pane);
+    service = new QLabel(pane);
+    jobNo->setFont(bold);
+    ids->addWidget(jobNo);
+    ids->addWidget(service);
+    ids->addStretch(1);
+    details->addLayout(ids);
+}
+
+QVBoxLayout *JobTab(QTabWidget *tabs, QWidget *&page, std::array<QLabel *, 8> &lines, const QFont &bold)
+{
+    page = new QWidget(tabs);
+    auto *layout = new QVBoxLayout(page);
+    for (QLabel *&l : lines) {
+        l = new QLabel(page);
+        layout->addWidget(l);
+    }
+    lines[0]->setFont(bold);
+    return layout;
+}
+
+void NoteTabs(QTabWidget *tabs, QWidget *jobPage, QPlainTextEdit *&notes, QPlainTextEdit *&extra)
+{
+    notes = new QPlainTextEdit(tabs);
+    extra = new QPlainTextEdit(tabs);
+    notes->setReadOnly(true);
+    extra->setReadOnly(true);
+    tabs->addTab(jobPage, QStringLiteral("Job"));
+    tabs->addTab(notes, QStringLiteral("Notes"));
+    tabs->addTab(extra, QStringLiteral("Extra Info"));
+}
+
+void PlaceDetails(QWidget *pane, QHBoxLayout *body, QVBoxLayout *details, QVBoxLayout *layout)
+{
+    auto *box = new QWidget(pane);
+    box->setLayout(details);
+    box->setFixedWidth(330);
+    body->addWidget(box);
+    layout->addLayout(body, 1);
+}
+
+QLabel *Total(QWidget *pane, QBoxLayout *row, const QString &caption, int minWidth)
+{
+    row->addWidget(new QLabel(caption, pane));
+    auto *value = new QLabel(pane);
+    value->setMinimumWidth(minWidth);
+    value->setFrameShape(QFrame::StyledPanel);
+    row->addWidget(value);
+    return value;
+}
+
+}

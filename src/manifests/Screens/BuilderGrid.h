@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+
+class BuilderJobView;
+class JobGridModel;
+class QBoxLayout;
+class QFont;
+class QHBoxLayout;
+class QLabel;
+class QPlainTextEdit;
+class QString;
+class QTabWidget;
+class QVBoxLayout;
+class QWidget;
+
+// The pieces the manifest builder's job grids (the available jobs, the
+// chosen manifest, and the run sheet builder's available jobs) are laid out
+// from: the grid, the chosen job's details beside it and the totals under it.
+namespace buildergrid {
+
+// A grid over model with every one of its columns 64 wide.
+BuilderJobView *JobGrid(QWidget *pane, JobGridModel *model, int columns);
+// The bold job number and the service above the details.
+void JobIds(QWidget *pane, QVBoxLayout *details, QLabel *&jobNo, QLabel *&service, const QFont &bold);
+// The "Job" tab's page with its lines, the first bold; the caller adds the
+// tab's buttons to the returned layout.
+QVBoxLayout *JobTab(QTabWidget *tabs, QWidget *&page, std::array<QLabel *, 8> &lines, const QFont &bold);
+// The "Job", "Notes" and "Extra Info" tabs, the notes read-only.
+void NoteTabs(QTabWidget *tabs, QWidget *jobPage, QPlainTextEdit *&notes, QPlainTextEdit *&extra);
+// The details, 330 wide, to the right of the grid in body, and body into layout.
+void PlaceDetails(QWidget *pane, QHBoxLayout *body, QVBoxLayout *details, QVBoxLayout *layout);
+// A caption and its framed value of the totals row, the value at least
+// minWidth wide.
+QLabel *Total(QWidget *pane, QBoxLayout *row, const QString &caption, int minWidth);
+
+}
