@@ -84,6 +84,7 @@ public:
     RefDataServer &refData() { return *m_refData; }
     BoardServer &board() { return *m_board; }
     GeofenceReportServer &geofenceVisits() { return *m_geofenceVisits; }
+    TrailDayServer &driverDays() { return *m_driverDays; }
     DaySeeder &day() { return *m_day; }
     bool live() const;
 
