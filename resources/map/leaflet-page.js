@@ -8,7 +8,8 @@
   'use strict';
   var st = { map: null, started: false, calls: 0, errors: [], reports: [], dots: {}, drivers: {}, fences: {},
              routes: {}, trail: null, street: null, traffic: false, control: 'normal', imageWidth: 28,
-             locate: false, located: [], tiles: null, tileErrors: 0, tilesLoaded: 0, zoomControl: null, scale: null,
+             locate: false, located: [], tiles: null, tileErrors: 0, tilesLoaded: 0, tileNote: null, zoomControl: null,
+             scale: null,
              speedunits: '' };
   window.corvaneMap = st;
 
@@ -132,6 +133,23 @@
     st.located = [];
   }
 
+  // No tile came: say so once, from where, and credit no provider for a
+  // map it did not draw.
+  function tilesFailed(src) {
+    if (st.tileNote) return;
+    var host = src;
+    try { host = new URL(src, window.location.href).host; } catch (err) { /* keep the address as given */ }
+    var note = L.control({ position: 'bottomleft' });
+    note.onAdd = function () {
+      var e = textNode('Map tiles could not be loaded from ' + host, 'div');
+      e.className = 'corvane-notice corvane-tile-note';
+      return e;
+    };
+    st.tileNote = note.addTo(st.map);
+    var credit = meta('corvane-attribution');
+    if (credit && st.map.attributionControl) st.map.attributionControl.removeAttribution(credit);
+  }
+
   window.createMap = function (o) {
     o = o || {};
     var view = document.getElementById('mapview');
@@ -152,7 +170,10 @@
     var tiles = meta('corvane-tiles');
     if (tiles) {
       st.tiles = L.tileLayer(tiles, { maxZoom: 19, apikey: param('apikey'), attribution: meta('corvane-attribution') });
-      st.tiles.on('tileerror', function () { st.tileErrors++; });
+      st.tiles.on('tileerror', function (e) {
+        st.tileErrors++;
+        if (!st.tilesLoaded) tilesFailed(e.tile && e.tile.src ? e.tile.src : tiles);
+      });
       st.tiles.on('tileload', function () { st.tilesLoaded++; });
       st.tiles.addTo(st.map);
     }

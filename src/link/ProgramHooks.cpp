@@ -4,7 +4,7 @@
 #include "link/TDListComms.h"
 #include "link/TFLogin.h"
 #include "link/TFZELP.h"
-#include "link/Version.h"
+#include "link/VerInfo/TVerInfo.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 
@@ -20,7 +20,7 @@ ProgramHooks &programHooks()
 int RunProgram(const QStringList &arguments)
 {
     QApplication::setApplicationName(QStringLiteral("Corvane"));
-    QApplication::setApplicationVersion(QString::fromLatin1(corvane::version::text));
+    QApplication::setApplicationVersion(TVerInfo().versionNumber());
     // The windows are laid out for Tahoma 8, the look the site's staff know.
     if (platform::InstallWindowsFonts())
         QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -36,16 +36,22 @@ int RunProgram(const QStringList &arguments)
     if (hooks.CreateSuburbSearch)
         hooks.CreateSuburbSearch();
 
-    if (!RunLogin()) {
+    // The main window builds its panels as it is shown, before it appears:
+    // that happens while the login still shows its progress, rather than
+    // leaving an empty screen between the two windows.
+    const auto openMainWindow = [mainWindow] {
+        DListComms = new TDListComms(qApp);
+        DListComms2 = new TDListComms(qApp);
+        if (mainWindow)
+            mainWindow->show();
+    };
+    if (!RunLogin(openMainWindow)) {
         __global_applicationterminated = true;
         delete mainWindow;
         return 0;
     }
-    DListComms = new TDListComms(qApp);
-    DListComms2 = new TDListComms(qApp);
     if (!mainWindow)
         return 0;
-    mainWindow->show();
     const int code = QApplication::exec();
     delete mainWindow;
     return code;

@@ -276,6 +276,10 @@ void TFLogin::done(int result)
     if (result == QDialog::Accepted && !loadEverything())
         result = QDialog::Rejected;
     VersionTimer->stop();
+    if (result == QDialog::Accepted && whenLoaded) {
+        addStatus(QStringLiteral(".."));
+        whenLoaded();
+    }
     QDialog::done(result);
 }
 
@@ -399,9 +403,10 @@ void TFLogin::resetClicked()
     platform::Dialogs::information(QStringLiteral("All window size information has been reset to defaults"));
 }
 
-bool RunLogin()
+bool RunLogin(const std::function<void()> &whenLoaded)
 {
     TFLogin window;
+    window.whenLoaded = whenLoaded;
     window.prepare();
     window.exec();
     return window.finishLogin();

@@ -43,6 +43,10 @@ public:
     QString downloadFile;
     QString downloadDescription;
     qint64 downloadFileSize = 0;
+    // Run once everything has loaded, while the window still shows its
+    // progress: the main window is built and shown from here, so that the
+    // screen is never left empty between the two.
+    std::function<void()> whenLoaded;
 
     QLabel *PromptLabel = nullptr; // "Username" or "Password"
     QLineEdit *Edit = nullptr;
@@ -89,5 +93,5 @@ private:
 };
 
 // Shows the login window modally; true when the user logged in and all data
-// loaded.
-bool RunLogin();
+// loaded. whenLoaded runs before the window closes on success.
+bool RunLogin(const std::function<void()> &whenLoaded = {});

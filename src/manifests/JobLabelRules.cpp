@@ -9,6 +9,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace JobLabelRules {
 
 namespace {
@@ -252,6 +254,12 @@ SingleLabel MakeSingleLabel(const TZELJob &job, int piece, int total, const QStr
     l.pieces = QStringLiteral("%1 of %2").arg(piece).arg(total);
     l.code39 = Code39Text(job.clno, job.book, job.bday, job.pieces, total);
     return l;
+}
+
+bool FirmLabelTurned(double widthMm, double lengthMm, int columns)
+{
+    const double row = FirmLabelWidth * std::max(1, columns);
+    return widthMm < row && lengthMm >= row && widthMm >= FirmLabelHeight;
 }
 
 }

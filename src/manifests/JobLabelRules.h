@@ -87,6 +87,14 @@ struct FirmLabel {
 };
 FirmLabel MakeFirmLabel(const FirmLabelJob &job, const LabelNumber &n, const FirmLabelHeader &header);
 
+// The firm label is drawn 150.0 mm wide and 97.6 mm high.
+inline constexpr double FirmLabelWidth = 150.0;
+inline constexpr double FirmLabelHeight = 97.6;
+// Whether the site's label page (width by length, in millimetres, with its
+// columns) takes the labels turned a quarter: a page narrower than a row of
+// labels that holds them along its length, as 4 x 6 inch stock does.
+bool FirmLabelTurned(double widthMm, double lengthMm, int columns);
+
 // The live copy of a booked job that its firm label prints from.
 TListJob SingleLabelJob(const TZELJob &job);
 

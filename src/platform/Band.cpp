@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 
 #include <optional>
 #include <variant>
@@ -66,6 +67,22 @@ QFont fontOf(const TextStyle &style, const QString &family, double size)
     return f;
 }
 
+// Where text as wide as it needs goes, in the units of the metrics' device:
+// from at, by the style's horizontal alignment.
+QRectF GrownRect(const TextField &t, const QFontMetricsF &fm, const QPointF &at)
+{
+    double width = 0;
+    for (const QString &line : t.text.split(QLatin1Char('\n')))
+        width = std::max(width, fm.horizontalAdvance(line));
+    const Qt::Alignment h = t.style.alignment & Qt::AlignHorizontal_Mask;
+    double left = at.x();
+    if (h & Qt::AlignRight)
+        left -= width;
+    else if (h & Qt::AlignHCenter)
+        left -= width / 2;
+    return QRectF(left, at.y(), width, fm.height() * (t.text.count(QLatin1Char('\n')) + 1));
+}
+
 void paintText(QPainter &p, const BandArea &area, const TextField &t, const QString &family, double size)
 {
     if (t.text.isEmpty())
@@ -73,7 +90,6 @@ void paintText(QPainter &p, const BandArea &area, const TextField &t, const QStr
     const QFont font = fontOf(t.style, family, size);
     p.setFont(font);
     p.setPen(t.style.color);
-    const Qt::Alignment h = t.style.alignment & Qt::AlignHorizontal_Mask;
     if (!t.grows) {
         int flags = int(t.style.alignment);
         if (t.style.wordWrap)
@@ -81,18 +97,12 @@ void paintText(QPainter &p, const BandArea &area, const TextField &t, const QStr
         p.drawText(area.toDevice(t.rect), flags, t.text);
         return;
     }
-    const QFontMetricsF fm(font, p.device());
-    const QPointF at = area.toDevice(t.rect.topLeft());
-    double width = 0;
-    for (const QString &line : t.text.split(QLatin1Char('\n')))
-        width = std::max(width, fm.horizontalAdvance(line));
-    double left = at.x();
-    if (h & Qt::AlignRight)
-        left -= width;
-    else if (h & Qt::AlignHCenter)
-        left -= width / 2;
-    const double height = fm.height() * (t.text.count(QLatin1Char('\n')) + 1);
-    p.drawText(QRectF(left, at.y(), width, height), int(h | Qt::AlignTop) | Qt::TextDontClip, t.text);
+    const QRectF at = GrownRect(t, QFontMetricsF(font, p.device()), area.toDevice(t.rect.topLeft()));
+    // Cut at the band's sides, not past them into the next column or off the page.
+    const QRectF sides(area.rect.left(), at.top(), area.rect.width(), at.height());
+    if (!sides.contains(at))
+        p.setClipRect(sides, Qt::IntersectClip);
+    p.drawText(at, int(t.style.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextDontClip, t.text);
 }
 
 void paintImage(QPainter &p, const BandArea &area, const ImageField &f)
@@ -239,6 +249,59 @@ QStringList Band::texts() const
     for (const Field &f : d->fields)
         if (const auto *t = std::get_if<TextField>(&f))
             out << t->text;
+    return out;
+}
+
+std::vector<FieldExtent> Band::extents(double widthMm, const QString &fontFamily, double fontSize) const
+{
+    // Text is measured as a printer of 1200 dpi lays it out.
+    constexpr double dpm = 1200 / 25.4;
+    static const QImage measure = [] {
+        QImage image(1, 1, QImage::Format_Mono);
+        image.setDotsPerMeterX(qRound(dpm * 1000));
+        image.setDotsPerMeterY(qRound(dpm * 1000));
+        return image;
+    }();
+    std::vector<FieldExtent> out;
+    for (const Field &field : d->fields) {
+        if (const auto *t = std::get_if<TextField>(&field)) {
+            if (t->text.isEmpty())
+                continue;
+            const QString what = QStringLiteral("text \"%1\"").arg(t->text);
+            if (!t->grows) {
+                out.push_back({what, t->rect});
+                continue;
+            }
+            const QFontMetricsF fm(fontOf(t->style, fontFamily, fontSize), &measure);
+            const QRectF dev = GrownRect(*t, fm, t->rect.topLeft() * dpm);
+            QRectF mm(dev.topLeft() / dpm, dev.size() / dpm);
+            mm.setLeft(std::max(mm.left(), 0.0));
+            mm.setRight(std::min(mm.right(), widthMm));
+            out.push_back({what, mm});
+        } else if (const auto *l = std::get_if<LineField>(&field)) {
+            // Rules and frames by where they were placed: a pen on the page's
+            // edge straddles it, as it does on the form it copies.
+            out.push_back({QStringLiteral("line"), QRectF(l->from, l->to).normalized()});
+        } else if (const auto *b = std::get_if<BoxField>(&field)) {
+            out.push_back({QStringLiteral("box"), b->rect.normalized()});
+        } else if (const auto *i = std::get_if<ImageField>(&field)) {
+            if (!i->image.isNull())
+                out.push_back({QStringLiteral("picture"), i->rect});
+        } else if (const auto *c = std::get_if<BarcodeField>(&field)) {
+            if (c->code.isValid())
+                out.push_back({QStringLiteral("barcode"), c->rect});
+        } else if (const auto *draw = std::get_if<DrawField>(&field)) {
+            // What a draw function paints is found by recording it.
+            constexpr double recordDpm = 10;
+            QPicture picture;
+            QPainter p(&picture);
+            (*draw)(p, BandArea{QRectF(0, 0, widthMm * recordDpm, d->height * recordDpm), recordDpm});
+            p.end();
+            const QRect r = picture.boundingRect();
+            if (!r.isEmpty())
+                out.push_back({QStringLiteral("drawing"), QRectF(QRectF(r).topLeft() / recordDpm, QRectF(r).size() / recordDpm)});
+        }
+    }
     return out;
 }
 

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QImage;
 class QPainter;
@@ -48,6 +49,13 @@ enum class ImageFit {
     Natural     // at its own size from the top left, cut at the rectangle
 };
 
+// How far one field reaches, in the band's millimetres, for the check that a
+// printed page holds all of its fields.
+struct FieldExtent {
+    QString what; // the field's kind, and its text if it has one
+    QRectF rectMm;
+};
+
 // Where a draw function paints: the band's rectangle in device units and
 // the conversion from the band's millimetres.
 struct BandArea {
@@ -58,8 +66,10 @@ struct BandArea {
 };
 
 // A strip of the page as wide as its column. Fields are placed from the
-// band's top left corner and drawn in the order they were added; only text
-// in a rectangle is cut at its edges.
+// band's top left corner and drawn in the order they were added; text in a
+// rectangle is cut at its edges, text as wide as it needs at the band's
+// sides, so that a long value never runs into the next column or off the
+// page.
 class Band {
 public:
     explicit Band(double heightMm = 0);
@@ -105,6 +115,11 @@ public:
 
     // The texts of its text fields in the order they were added.
     QStringList texts() const;
+
+    // Where each field reaches in a band of that width, text as wide as it
+    // needs measured in the report's font (and cut at the band's sides, as
+    // it is drawn).
+    std::vector<FieldExtent> extents(double widthMm, const QString &fontFamily, double fontSize) const;
 
     // Draws the band; the fonts of its texts default to fontFamily at fontSize.
     void paint(QPainter &painter, const BandArea &area, const QString &fontFamily, double fontSize) const;

@@ -72,6 +72,7 @@ struct Report::Data {
     int previewWidth = 0;
     int previewHeight = 0;
     bool previewModal = true;
+    bool turned = false;
 
     void add(Band band, BodyKind kind)
     {
@@ -152,6 +153,45 @@ struct Report::Data {
         return pages;
     }
 
+    // The printable part of the page as the bands see it.
+    QSizeF contentSize(const QSizeF &printableMm) const
+    {
+        return turned ? printableMm.transposed() : printableMm;
+    }
+
+    // Each band of one page in the order it is drawn, with its place and
+    // width in millimetres.
+    void forEachOnPage(const Pages &pages, int page, const QSizeF &contentMm,
+                       const std::function<void(const Band &, double x, double y, double width)> &visit) const
+    {
+        const ReportPage info{page + 1, pages.count, tagOfPage(pages, page)};
+        double top = 0;
+        if (pageHeader) {
+            visit(pageHeader(info), 0, 0, contentMm.width());
+            top += pages.headerHeight;
+        }
+        if (page == 0 && title) {
+            visit(*title, 0, top, contentMm.width());
+            top += pages.titleHeight;
+        }
+        if (columnHeader) {
+            visit(*columnHeader, 0, top, contentMm.width());
+            top += pages.columnHeaderHeight;
+        }
+        const auto bodyAt = [&](const Band &band, const Placement &p) {
+            if (p.page == page)
+                visit(band, p.column * (pages.columnWidth + columnGapMm), top + p.y, pages.columnWidth);
+        };
+        for (size_t i = 0; i < body.size(); ++i)
+            bodyAt(body[i].band, pages.body[i]);
+        if (summary)
+            bodyAt(*summary, pages.summary);
+        if (pageFooter)
+            visit(pageFooter(info), 0, contentMm.height() - pages.footerHeight, contentMm.width());
+    }
+
+    QSizeF ownContentSize() const { return contentSize(pageLayout().paintRect(QPageLayout::Millimeter).size()); }
+
     QVariant tagOfPage(const Pages &pages, int page) const
     {
         QVariant before;
@@ -194,6 +234,9 @@ void Report::setCustomPage(const QSizeF &sizeMm, double marginMm)
 QSizeF Report::pageSizeMm() const { return d->pageMm; }
 double Report::marginMm() const { return d->marginMm; }
 
+void Report::setTurned(bool on) { d->turned = on; }
+bool Report::turned() const { return d->turned; }
+
 void Report::setColumns(int count, double gapMm)
 {
     d->columns = std::max(1, count);
@@ -221,12 +264,12 @@ int Report::bandCount() const { return int(d->body.size()); }
 
 int Report::pageCount() const
 {
-    return d->paginate(d->pageLayout().paintRect(QPageLayout::Millimeter).size()).count;
+    return d->paginate(d->ownContentSize()).count;
 }
 
 std::vector<int> Report::bandPages() const
 {
-    const Pages pages = d->paginate(d->pageLayout().paintRect(QPageLayout::Millimeter).size());
+    const Pages pages = d->paginate(d->ownContentSize());
     std::vector<int> out;
     for (const Placement &p : pages.body)
         out.push_back(p.page + 1);
@@ -236,7 +279,8 @@ std::vector<int> Report::bandPages() const
 bool Report::render(QPagedPaintDevice &device, QString *error) const
 {
     const QPageLayout layout = device.pageLayout();
-    const Pages pages = d->paginate(layout.paintRect(QPageLayout::Millimeter).size());
+    const QSizeF content = d->contentSize(layout.paintRect(QPageLayout::Millimeter).size());
+    const Pages pages = d->paginate(content);
     QPainter painter;
     if (!painter.begin(&device)) {
         if (error)
@@ -245,43 +289,21 @@ bool Report::render(QPagedPaintDevice &device, QString *error) const
     }
     painter.setRenderHint(QPainter::Antialiasing);
     const double dpm = device.logicalDpiX() / 25.4;
-    const double pageWidth = layout.paintRect(QPageLayout::Millimeter).width();
-    const double pageHeight = layout.paintRect(QPageLayout::Millimeter).height();
-    const auto paintAt = [&](const Band &band, double x, double y, double width) {
-        band.paint(painter, BandArea{QRectF(x * dpm, y * dpm, width * dpm, band.height() * dpm), dpm}, d->fontFamily,
-                   d->fontSize);
-    };
+    if (d->turned) {
+        // A quarter turn clockwise: the content's top runs down the paper's right edge.
+        painter.translate(layout.paintRect(QPageLayout::Millimeter).width() * dpm, 0);
+        painter.rotate(90);
+    }
     for (int page = 0; page < pages.count; ++page) {
         if (page > 0 && !device.newPage()) {
             if (error)
                 *error = QStringLiteral("The printer or file took no further page");
             return false;
         }
-        const ReportPage info{page + 1, pages.count, d->tagOfPage(pages, page)};
-        double top = 0;
-        if (d->pageHeader) {
-            const Band header = d->pageHeader(info);
-            paintAt(header, 0, 0, pageWidth);
-            top += pages.headerHeight;
-        }
-        if (page == 0 && d->title) {
-            paintAt(*d->title, 0, top, pageWidth);
-            top += pages.titleHeight;
-        }
-        if (d->columnHeader) {
-            paintAt(*d->columnHeader, 0, top, pageWidth);
-            top += pages.columnHeaderHeight;
-        }
-        const auto bodyAt = [&](const Band &band, const Placement &p) {
-            if (p.page == page)
-                paintAt(band, p.column * (pages.columnWidth + d->columnGapMm), top + p.y, pages.columnWidth);
-        };
-        for (size_t i = 0; i < d->body.size(); ++i)
-            bodyAt(d->body[i].band, pages.body[i]);
-        if (d->summary)
-            bodyAt(*d->summary, pages.summary);
-        if (d->pageFooter)
-            paintAt(d->pageFooter(info), 0, pageHeight - pages.footerHeight, pageWidth);
+        d->forEachOnPage(pages, page, content, [&](const Band &band, double x, double y, double width) {
+            band.paint(painter, BandArea{QRectF(x * dpm, y * dpm, width * dpm, band.height() * dpm), dpm},
+                       d->fontFamily, d->fontSize);
+        });
     }
     if (!painter.end()) {
         if (error)
@@ -289,6 +311,33 @@ bool Report::render(QPagedPaintDevice &device, QString *error) const
         return false;
     }
     return true;
+}
+
+QStringList Report::outsidePage() const
+{
+    constexpr double tolerance = 0.05;
+    const QSizeF content = d->ownContentSize();
+    const Pages pages = d->paginate(content);
+    const QRectF page(QPointF(), content);
+    QStringList out;
+    for (int p = 0; p < pages.count; ++p)
+        d->forEachOnPage(pages, p, content, [&](const Band &band, double x, double y, double width) {
+            for (const FieldExtent &e : band.extents(width, d->fontFamily, d->fontSize)) {
+                const QRectF r = e.rectMm.translated(x, y);
+                if (r.left() < page.left() - tolerance || r.top() < page.top() - tolerance ||
+                    r.right() > page.right() + tolerance || r.bottom() > page.bottom() + tolerance)
+                    out << QStringLiteral("page %1: %2 at %3, %4 to %5, %6 mm (page %7 x %8 mm)")
+                               .arg(p + 1)
+                               .arg(e.what)
+                               .arg(r.left(), 0, 'f', 1)
+                               .arg(r.top(), 0, 'f', 1)
+                               .arg(r.right(), 0, 'f', 1)
+                               .arg(r.bottom(), 0, 'f', 1)
+                               .arg(content.width(), 0, 'f', 1)
+                               .arg(content.height(), 0, 'f', 1);
+            }
+        });
+    return out;
 }
 
 bool Report::savePdf(const QString &path, QString *error) const
@@ -311,7 +360,7 @@ bool Report::savePdf(const QString &path, QString *error) const
 
 QString Report::plainText() const
 {
-    const Pages pages = d->paginate(d->pageLayout().paintRect(QPageLayout::Millimeter).size());
+    const Pages pages = d->paginate(d->ownContentSize());
     QString out;
     const auto line = [&](const Band &band) { out += band.texts().join(QLatin1Char('\t')) + QLatin1Char('\n'); };
     for (int page = 0; page < pages.count; ++page) {

@@ -4,6 +4,7 @@
 
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -50,6 +51,11 @@ public:
     void setCustomPage(const QSizeF &sizeMm, double marginMm = 0);
     QSizeF pageSizeMm() const;
     double marginMm() const;
+    // The content turned a quarter clockwise on the paper, the bands laid
+    // out across its length: for content wider than the paper, as a label
+    // on stock fed narrow edge first.
+    void setTurned(bool on);
+    bool turned() const;
     // The body in columns side by side (label sheets), each filled from the
     // top before the next; headers, footers and the title span the page.
     void setColumns(int count, double gapMm = 0);
@@ -79,6 +85,11 @@ public:
     int pageCount() const;
     // Page (from 1) of each body band in the order added, for checks.
     std::vector<int> bandPages() const;
+
+    // The fields that reach outside the printable part of the page, one line
+    // each ("page 1: text "..." at ..."); empty when every page holds all it
+    // prints.
+    QStringList outsidePage() const;
 
     // Draws every page on device in the device's page layout.
     bool render(QPagedPaintDevice &device, QString *error = nullptr) const;

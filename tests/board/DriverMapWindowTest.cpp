@@ -109,6 +109,7 @@ TEST(MapPageInBrowser, LeafletDrawsTheQueuedCallsWithoutTiles)
     gone.close();
     BrelvinKey().writeString(QStringLiteral("MapTileUrl"),
                              QStringLiteral("http://127.0.0.1:%1/{z}/{x}/{y}.png?key={apikey}").arg(tilePort));
+    BrelvinKey().writeString(QStringLiteral("MapTileAttribution"), QStringLiteral("Loopback Tiles"));
     const QByteArray standIn = qgetenv("CORVANE_MAP_STANDIN");
     qunsetenv("CORVANE_MAP_STANDIN");
     const mappage::PageAssets assets = mappage::Assets();
@@ -157,6 +158,13 @@ TEST(MapPageInBrowser, LeafletDrawsTheQueuedCallsWithoutTiles)
     EXPECT_EQ(map("Object.keys(corvaneMap.routes).join()").toString(), "man5");
     // The page asked the missing tile server and drew all the same.
     EXPECT_TRUE(corvane::test::waitFor([&] { return map("corvaneMap.tileErrors").toInt() > 0; }, 20000));
+    // It says so once, naming the tile server, and credits no tile provider.
+    EXPECT_TRUE(corvane::test::waitFor([&] { return map("corvaneMap.tileErrors").toInt() > 1; }, 20000));
+    EXPECT_EQ(map("document.querySelectorAll('.corvane-tile-note').length").toInt(), 1);
+    EXPECT_EQ(map("document.querySelector('.corvane-tile-note').textContent").toString(),
+              QStringLiteral("Map tiles could not be loaded from 127.0.0.1:%1").arg(tilePort));
+    EXPECT_FALSE(map("document.querySelector('.leaflet-control-attribution').textContent").toString().contains(
+        QStringLiteral("Loopback Tiles")));
 
     map("corvaneMap.dots['0000421260311'].fire('click'); 1");
     const QStringList dot{QStringLiteral("dot=0000421260311")};

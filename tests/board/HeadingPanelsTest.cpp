@@ -32,6 +32,7 @@
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
 #include "platform/Sound.h"
+#include "link/VerInfo/TVerInfo.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -43,6 +44,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableWidget>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -375,6 +377,17 @@ TEST_F(HeadingTest, MenusAndButtonsOpenTheirWindows)
     EXPECT_EQ(FJobSearch->windowTitle(), QStringLiteral("Search for a Job In Despatch"));
     EXPECT_FALSE(FindAction(b.ToolsPopupMenu, QStringLiteral("Calendar"))->isEnabled());
     EXPECT_EQ(b.RunWindowsMenu->actions().size(), 12);
+}
+
+// About names the version in the one form the login window shows.
+TEST_F(HeadingTest, AboutNamesTheVersionAsTheLoginDoes)
+{
+    TFrameHMenu &b = MakeBar();
+    b.About1Click();
+    const QString label = TVerInfo().versionLabel();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Version \\d+\\.\\d{2}\\.\\d{3}$")).match(label).hasMatch()) << label.toStdString();
+    EXPECT_EQ(corvane::test::dialogs().shownTexts(),
+              QStringList{QStringLiteral("Corvane despatch console\n%1\nCorvane Couriers").arg(label)});
 }
 
 TEST_F(HeadingTest, WhatTheBarShowsFollowsTheSettings)

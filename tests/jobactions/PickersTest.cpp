@@ -12,6 +12,7 @@
 #include "jobactions/Screens/TFRateSearch.h"
 #include "jobactions/Screens/TFSuburbSearch.h"
 #include "jobactions/Screens/TFZELSearchCustomer.h"
+#include "jobedit/JobFormRules.h"
 #include "jobs/Suburbs.h"
 #include "jobs/TStop.h"
 #include "jobs/TZELJob.h"
@@ -237,6 +238,21 @@ TEST_F(SuburbPickerTest, SetSuburbWritesTheStopOnlyWithASuburbChosen)
     EXPECT_EQ(stop.SSuburb, "LANGWOOD");
     EXPECT_EQ(stop.SPostcode, 2003);
     EXPECT_EQ(stop.SCode, 3);
+}
+
+TEST_F(SuburbPickerTest, SetSuburbShowsTheNumberOfABookedJobOnly)
+{
+    const struct {
+        int book;
+        const char *shown;
+    } cases[] = {{4321, "4321"}, {NewJobPlaceholder, ""}, {0, ""}};
+    for (const auto &c : cases) {
+        TZELJob job;
+        job.book = c.book;
+        TStop stop;
+        TFJobModSetSuburb dialog(job, stop);
+        EXPECT_EQ(dialog.JobNumber->text(), QString::fromLatin1(c.shown)) << c.book;
+    }
 }
 
 TEST_F(SuburbPickerTest, AnEmptySharedListChoosesNothing)

@@ -358,6 +358,36 @@ TEST_F(LoginWindow, LoadingHidesTheFieldAndGrowsTheStatusLine)
     EXPECT_FALSE(FZELP->loginRunning);
 }
 
+// The main window is opened while the login still shows its finished
+// progress, once, and only when everything loaded.
+TEST_F(LoginWindow, TheMainWindowOpensBeforeTheLoginCloses)
+{
+    writeServers(entry("Only"));
+    const struct {
+        bool driversLoad;
+        int opened;
+    } cases[] = {{true, 1}, {false, 0}};
+    for (const auto &c : cases) {
+        loginHooks().InitDrivers = [&c] { return c.driversLoad; };
+        TFLogin login;
+        QStringList seen;
+        login.whenLoaded = [&] {
+            seen << (login.isVisible() ? login.StatusLabel->text() : QStringLiteral("closed"));
+        };
+        login.prepare();
+        login.show();
+        QTest::keyClicks(login.Edit, QStringLiteral("despatch"));
+        QTest::keyClick(login.Edit, Qt::Key_Return);
+        QTest::keyClicks(login.Edit, QStringLiteral("despatch"));
+        QTest::keyClick(login.Edit, Qt::Key_Return);
+        ASSERT_EQ(seen.size(), c.opened) << c.driversLoad;
+        EXPECT_EQ(login.result(), c.driversLoad ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_FALSE(login.isVisible());
+        if (c.opened)
+            EXPECT_TRUE(seen[0].startsWith(QStringLiteral("Initialising ..."))) << seen[0].toStdString();
+    }
+}
+
 TEST_F(LoginWindow, ConfigureHandsTheChosenEntryToSetup)
 {
     writeServers(entry("First") + "<company name='Second' ip='10.1.1.1' zelp='5' kavr='6'/>");

@@ -314,6 +314,7 @@ TEST_F(RunSheetRequestTest, TheListAndOneSheetComeFromTheRunsheetModule)
 #include "manifests/Screens/TFrunSheetSearch.h"
 #include "support/ModalWatch.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -326,6 +327,14 @@ TEST_F(RunSheetRequestTest, TheBuilderLoadsTheChosenSheetAndEditsAStopInPlace)
     RunrunSheetBuilder();
     ASSERT_TRUE(FrunSheetBuilder);
     TFrunSheetBuilder &b = *FrunSheetBuilder;
+    const auto status = [&b] {
+        QStringList texts;
+        for (QLabel *l : b.runStatus)
+            if (!l->text().isEmpty())
+                texts << l->text();
+        return texts;
+    };
+    EXPECT_EQ(status(), QStringList()) << "no run sheet loaded";
     {
         ModalWatch<TFrunSheetSearch> pick([](TFrunSheetSearch &s) {
             EXPECT_EQ(s.rsSGrid->model()->rowCount(), 3);
@@ -342,6 +351,11 @@ TEST_F(RunSheetRequestTest, TheBuilderLoadsTheChosenSheetAndEditsAStopInPlace)
     ASSERT_EQ(b.sheet.displayList.size(), 4u);
     EXPECT_EQ(b.sheet.stopAt(0)->sequence, 10);
     EXPECT_EQ(b.sheet.stopAt(3)->sequence, 40);
+    int actions = 0;
+    for (const auto &stop : b.sheet.stops)
+        actions += int(stop->actionsList.size());
+    EXPECT_EQ(status(), (QStringList{QStringLiteral("4 Stops"), QStringLiteral("%1 Actions").arg(actions),
+                                     QStringLiteral("Status : ")}));
 
     b.rsGridClick(0, 20, true);
     EXPECT_EQ(b.sheet.displayList.size(), 5u + (b.sheet.stopAt(0)->actionsList.size() - 1));
@@ -367,6 +381,7 @@ TEST_F(RunSheetRequestTest, TheBuilderLoadsTheChosenSheetAndEditsAStopInPlace)
     b.rsGridClick(0, 80, true);
     EXPECT_TRUE(corvane::test::dialogs().wasShown(QStringLiteral("Are you sure you want to delete this stop?")));
     EXPECT_EQ(b.sheet.stops.size(), 3u);
+    EXPECT_EQ(status().value(0), QStringLiteral("3 Stops"));
 
     // No answer: the grid is emptied and the despatcher told.
     server.registerHandler(QStringLiteral("runsheet"), QStringLiteral("runsheet"), [this](const devserver::Request &r) {
@@ -379,6 +394,7 @@ TEST_F(RunSheetRequestTest, TheBuilderLoadsTheChosenSheetAndEditsAStopInPlace)
     }
     EXPECT_TRUE(corvane::test::dialogs().wasShown(QStringLiteral("Failed to load runsheet")));
     EXPECT_TRUE(b.sheet.displayList.empty());
+    EXPECT_EQ(status(), QStringList()) << "nothing loaded";
     DestroyRunSheetBuilder();
 }
 

@@ -3,6 +3,7 @@
 // job listener that keeps the despatch list current.
 #include "StopsLateFixtures.h"
 
+#include "board/TFZELDespatch.h"
 #include "board/TPanelFactory.h"
 #include "jobs/TDriverListHandler.h"
 #include "link/Globals.h"
@@ -115,6 +116,31 @@ TEST_F(AllocatedStopsTest, DeviceAndDespatchListsOfADriver)
     panel->SelectDriver(0);
     EXPECT_TRUE(panel->allocatedList.empty());
     EXPECT_EQ(panel->DespatchRunDetails->text(), QStringLiteral("0 stops 0kms"));
+}
+
+// A panel made after the main window broadcast a driver (the Tools menu's
+// floating window) starts on that driver and follows the next broadcast.
+TEST_F(AllocatedStopsTest, ALaterPanelShowsTheDriverLastSelected)
+{
+    DriverDay();
+    TFZELDespatch main;
+    ASSERT_EQ(FZELDespatch, &main);
+    main.SelectDriver(7);
+    TFrameAllocatedStops floating;
+    floating.attach(nullptr);
+    EXPECT_EQ(floating.currentDriver, 7);
+    EXPECT_EQ(StopIds(floating.stopsList), (std::vector<int>{21, 13, 41, 51}));
+    EXPECT_FALSE(floating.DriverName->text().isEmpty());
+    floating.SelectDriver(8);
+    EXPECT_EQ(StopIds(floating.allocatedList), (std::vector<int>{61, 62}));
+    floating.detach();
+
+    main.SelectDriver(0);
+    TFrameAllocatedStops none;
+    none.attach(nullptr);
+    EXPECT_EQ(none.currentDriver, 0);
+    EXPECT_TRUE(none.allocatedList.empty());
+    none.detach();
 }
 
 TEST_F(AllocatedStopsTest, TheRunsLengthAndTheSequenceItems)

@@ -229,6 +229,11 @@ bool DevSite::start(const DevSiteOptions &options, QString *error)
     m_driverDevices->install(*m_server, m_board.get(), m_refData.get());
     m_messaging = std::make_unique<MessagingServer>(*m_despatchLists, m_jobs.get());
     m_messaging->install(*m_server);
+    // What despatch sends a driver is in his message history from then on.
+    m_messaging->toDriver = [days = m_driverDays.get()](int drno, const QString &text, const QString &from) {
+        const QDateTime now = QDateTime::currentDateTime();
+        days->addMessage(drno, JobDayFromDate(now.date()), {now, 0, 0, from, text});
+    };
     // After messaging: the customers' SMS of a manifest, other texts handed on.
     m_planning = std::make_unique<ManifestPlanningServer>(*m_despatch);
     m_planning->seed(*m_manifests);

@@ -84,6 +84,7 @@ public:
     RefDataServer &refData() { return *m_refData; }
     BoardServer &board() { return *m_board; }
     GeofenceReportServer &geofenceVisits() { return *m_geofenceVisits; }
+    TrailDayServer &driverDays() { return *m_driverDays; }
     DaySeeder &day() { return *m_day; }
     // The maker's device service; null without the HTTP services.
     DevicePeer *devices() { return m_devices.get(); }

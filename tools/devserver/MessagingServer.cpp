@@ -55,6 +55,8 @@ Reply MessagingServer::sendMessage(const Request &r)
         return Refused("sendmessage", QStringLiteral("No such driver"));
     const QString text = Attr(e, "message");
     sent.append({QStringLiteral("sendmessage"), QString::number(drno), text, Attr(e, "username")});
+    if (toDriver)
+        toDriver(drno, text, Attr(e, "username"));
     // The mobile takes an accepted log-off request at its word.
     if (text.startsWith(QLatin1String("!accept!")))
         m_store.setLoggedOn(drno, false);
@@ -72,6 +74,10 @@ Reply MessagingServer::broadcast(const Request &r)
     if (drivers.isEmpty())
         return Refused("broadcastmessage", QStringLiteral("No drivers"));
     sent.append({QStringLiteral("broadcastmessage"), drivers.join(QLatin1Char(' ')), Attr(inner, "message"), Attr(inner, "username")});
+    if (toDriver)
+        for (const QString &d : std::as_const(drivers))
+            if (d.trimmed().toInt() > 0)
+                toDriver(d.trimmed().toInt(), Attr(inner, "message"), Attr(inner, "username"));
     return Success("broadcastmessage");
 }
 

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace devserver {
 
 class DespatchListStore;
@@ -30,6 +32,9 @@ public:
     QList<Sent> sent;
     // Acknowledged driver messages, as "id/subid".
     QStringList acknowledged;
+    // Told of each text that went to a driver's mobile (a broadcast: once
+    // per driver), so that it shows in his message history.
+    std::function<void(int drno, const QString &text, const QString &from)> toDriver;
 
     // An `sms` request (manifest planning hands on those that name no job).
     Reply sms(const Request &r);

@@ -249,11 +249,15 @@ void TrailDayServer::install(DevServer &server)
                            [this](const Request &r) {
                                const int drno = r.attribute(QStringLiteral("drno")).toInt();
                                const int day = JobDayFromYearFirst(r.attribute(QStringLiteral("bday")).toInt());
+                               // In time order, as his mobile exchanged them.
+                               QList<Message> dayMessages;
+                               for (const KeptMessage &k : std::as_const(m_messages))
+                                   if (k.drno == drno && k.jobDay == day)
+                                       dayMessages.append(k.message);
+                               std::stable_sort(dayMessages.begin(), dayMessages.end(),
+                                                [](const Message &a, const Message &b) { return a.stamp < b.stamp; });
                                QString body;
-                               for (const KeptMessage &k : std::as_const(m_messages)) {
-                                   if (k.drno != drno || k.jobDay != day)
-                                       continue;
-                                   const Message &m = k.message;
+                               for (const Message &m : std::as_const(dayMessages)) {
                                    body += QStringLiteral("<message") +
                                            TrailDayAttr("stamp", XMLGetStringDateTime(m.stamp, true)) +
                                            TrailDayAttr("book", QString::number(m.book)) +

@@ -20,7 +20,7 @@
 #include "link/SettingsServices.h"
 #include "link/TDListComms.h"
 #include "link/TFZELP.h"
-#include "link/Version.h"
+#include "link/VerInfo/TVerInfo.h"
 #include "link/ZELTools.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
@@ -534,6 +534,6 @@ void TFrameHMenu::GenerateTomorrowsPermanents1Click()
 
 void TFrameHMenu::About1Click()
 {
-    platform::Dialogs::information(QStringLiteral("Corvane despatch console\nVersion %1\nCorvane Couriers")
-                                       .arg(QString::fromLatin1(corvane::version::text)));
+    platform::Dialogs::information(QStringLiteral("Corvane despatch console\n%1\nCorvane Couriers")
+                                       .arg(TVerInfo().versionLabel()));
 }

@@ -2,6 +2,7 @@
 
 #include "jobactions/PickerRules.h"
 #include "jobactions/Screens/TFSuburbSearch.h"
+#include "jobedit/JobFormRules.h"
 #include "jobs/Suburbs.h"
 #include "jobs/TStop.h"
 #include "jobs/TZELJob.h"
@@ -27,7 +28,10 @@ TFJobModSetSuburb::TFJobModSetSuburb(TZELJob &job, TStop &stop, QWidget *parent)
     layout->addWidget(heading);
     auto *info = new QGroupBox(QStringLiteral("Stop Information"), this);
     auto *form = new QFormLayout(info);
-    form->addRow(QStringLiteral("Job Number :"), new QLabel(QString::number(job.book), info));
+    // A job not booked yet has only the form's stand-in number: show none.
+    const bool booked = job.book > 0 && job.book != NewJobPlaceholder;
+    JobNumber = new QLabel(booked ? QString::number(job.book) : QString(), info);
+    form->addRow(QStringLiteral("Job Number :"), JobNumber);
     form->addRow(QStringLiteral("Job Date :"), new QLabel(ZELPrintDate(job.bday), info));
     form->addRow(QStringLiteral("Address Details"), new QLabel(stop.SAddress, info));
     layout->addWidget(info);

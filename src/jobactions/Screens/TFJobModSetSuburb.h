@@ -18,6 +18,7 @@ public:
     ~TFJobModSetSuburb() override;
 
     QLineEdit *SuburbName = nullptr;
+    QLabel *JobNumber = nullptr; // empty for a job not booked yet
     TFSuburbSearch *subsearch = nullptr;
     const TSuburb *selected = nullptr;
 

@@ -52,7 +52,12 @@ QString TVerInfo::GetString(const QString &trans, const QString &name) const
     return QString();
 }
 
+QString TVerInfo::versionNumber() const
+{
+    return QString::asprintf("%d.%.2d.%.3d", m_major, m_minor, m_release);
+}
+
 QString TVerInfo::versionLabel() const
 {
-    return QString::asprintf("Version %d.%.2d.%.3d", m_major, m_minor, m_release);
+    return QStringLiteral("Version ") + versionNumber();
 }

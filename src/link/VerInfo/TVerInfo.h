@@ -21,7 +21,10 @@ public:
     QString GetTranslation(int idx) const;
     int GetTranslationCount() const { return fHasVerInfo ? 1 : 0; }
 
-    // "Version %d.%.2d.%.3d" with major, minor and release.
+    // "%d.%.2d.%.3d" with major, minor and release: the one form in which
+    // the console names its version, on the login, in About and to Qt.
+    QString versionNumber() const;
+    // "Version " and the number.
     QString versionLabel() const;
 
 private:

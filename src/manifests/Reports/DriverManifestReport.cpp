@@ -73,7 +73,8 @@ void BuildDriverManifestReport(platform::Report &report, const std::vector<TList
             b.image(QRectF(0, 0, 89.2, 24.3), companyImage, platform::ImageFit::Natural);
         b.text(QPointF(110.1, 4.5), areaName, TextStyle(12, true));
         b.text(QPointF(110.1, 10.6), heading, TextStyle(10));
-        b.box(QRectF(0, 25.1, 277.5, 5.3));
+        // As wide as the printable page, not half a millimetre past it.
+        b.box(QRectF(0, 25.1, 277.0, 5.3));
         for (const DriverManifestColumn &c : kDriverManifestColumns)
             b.text(QPointF(c.titleX, 25.9), QString::fromLatin1(c.title), TextStyle(8, true));
         return b;

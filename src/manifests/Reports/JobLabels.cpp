@@ -52,7 +52,7 @@ double LabelLine(double pt)
 
 Band FirmLabelBand(const FirmLabel &l)
 {
-    Band b(97.6);
+    Band b(FirmLabelHeight);
     // Rules first, the fields over them.
     b.box(QRectF(5.0, 4.0, 140.0, 92.1), 0.5);
     b.box(QRectF(97.1, 4.0, 47.9, 61.1), 0.2);
@@ -195,8 +195,10 @@ void BuildFirmLabels(platform::Report &report, const std::vector<FirmLabel> &lab
     report.setDocumentName(QStringLiteral("Labels"));
     const double width = __global_labelwidth > 0 ? __global_labelwidth : 150;
     const double length = __global_labelheight > 0 ? __global_labelheight : 100;
+    const int columns = __global_labelcolumns > 0 ? __global_labelcolumns : 1;
     report.setCustomPage(QSizeF(width, length), 0);
-    report.setColumns(__global_labelcolumns > 0 ? __global_labelcolumns : 1);
+    report.setTurned(FirmLabelTurned(width, length, columns));
+    report.setColumns(columns);
     report.setFont(QStringLiteral("Tahoma"), 10);
     for (const FirmLabel &l : labels) {
         Band b = FirmLabelBand(l);

@@ -130,7 +130,8 @@ void BuildManifestReport(platform::Report &report, const ReportPlan &plan, const
         Band b(23.3);
         b.setBackground(Qt::white);
         if (!companyImage.isNull())
-            b.image(QRectF(0, -3.7, 84.9, 20.9), companyImage, platform::ImageFit::Natural);
+            // From the page's top rather than above it, ending where the form's did.
+            b.image(QRectF(0, 0, 84.9, 17.2), companyImage, platform::ImageFit::Natural);
         ManifestField(b, 84.7, 0, QStringLiteral("Driver Manifest"), 14, true);
         ManifestField(b, 84.7, 6.3, heading.manifestNumber, 10);
         b.text(QRectF(85.7, 11.9, 160.6, 9.8), heading.additionalInfo, TextStyle(8).wrap());

@@ -128,9 +128,10 @@ QWidget *TFrunSheetBuilder::buildRunSheetPane()
                        static_cast<QWidget *>(rsDriverEdit), static_cast<QWidget *>(rslastChangedlbl)})
         header->addWidget(w);
     header->addStretch(1);
-    for (const char *caption : {"Completed 1 of 10 stops", "14 Stops", "26 Actions", "1hr 40 minutes estimated time",
-                                "Status : "})
-        header->addWidget(new QLabel(QString::fromLatin1(caption), pane));
+    for (QLabel *&status : runStatus) {
+        status = new QLabel(pane);
+        header->addWidget(status);
+    }
     layout->addLayout(header);
 
     auto *body = new QHBoxLayout;
@@ -403,6 +404,24 @@ void TFrunSheetBuilder::ConfigureDisplay()
     rsModel->setRows(std::move(rows), keys);
     SizeRunSheetRows(rsGrid, sheet);
     rsGrid->viewport()->update();
+    ShowRunStatus();
+}
+
+void TFrunSheetBuilder::ShowRunStatus()
+{
+    for (QLabel *status : runStatus)
+        status->clear();
+    if (sheet.stops.empty())
+        return;
+    // Nothing here knows which stops are done or how long the run takes:
+    // only the counts are said.
+    int actions = 0;
+    for (const auto &stop : sheet.stops)
+        actions += int(stop->actionsList.size());
+    const int stops = int(sheet.stops.size());
+    runStatus[1]->setText(stops == 1 ? QStringLiteral("1 Stop") : QStringLiteral("%1 Stops").arg(stops));
+    runStatus[2]->setText(actions == 1 ? QStringLiteral("1 Action") : QStringLiteral("%1 Actions").arg(actions));
+    runStatus[4]->setText(QStringLiteral("Status : "));
 }
 
 void TFrunSheetBuilder::ConfigurepreAllocDisplay()

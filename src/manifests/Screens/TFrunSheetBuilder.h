@@ -45,6 +45,8 @@ public:
     // Asks for a run sheet and loads its stops.
     void LoadRunSheet();
     void ConfigureDisplay();
+    // The status line of the sheet as it stands.
+    void ShowRunStatus();
     void ConfigurepreAllocDisplay();
     // A click at x (pixels from the row's left) on a row of the run sheet.
     void rsGridClick(int row, int x, bool leftButton);
@@ -60,6 +62,9 @@ public:
     QLabel *rsDateLbl = nullptr;
     QLabel *rsDriverLbl = nullptr;
     QLabel *rslastChangedlbl = nullptr;
+    // The status line: stops done, stops, actions, estimated time and the
+    // status caption; empty while no run sheet is loaded.
+    std::array<QLabel *, 5> runStatus{};
     QLineEdit *rsNameEdit = nullptr;
     QDateEdit *RsDateTime = nullptr;
     QLineEdit *rsDriverEdit = nullptr;

@@ -220,6 +220,11 @@ bool TFrameAllocatedStops::Create(QWidget *)
     }
     AddStopsFrame(this);
     processExits = true;
+    // It shows the driver the main window last broadcast as selected, also
+    // when it opens after that broadcast (a floating window from the menu).
+    currentDriver = 0;
+    if (FZELDespatch && FZELDespatch->selectedDriver > 0)
+        SelectDriver(FZELDespatch->selectedDriver);
     return true;
 }
 
