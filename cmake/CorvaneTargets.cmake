@@ -105,6 +105,8 @@ endfunction()
 
 # Registers one ctest test per GoogleTest suite of the executable, listed when
 # ctest starts: a process per test costs more than the tests themselves.
+# A suite's time limit; the sanitizer builds run several times slower.
+set(CORVANE_TEST_TIMEOUT 300 CACHE STRING "Seconds a test suite may run under ctest")
 function(corvane_add_test_groups target)
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_groups.cmake)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
@@ -112,6 +114,7 @@ function(corvane_add_test_groups target)
 "set(CORVANE_TEST_EXE \"$<TARGET_FILE:${target}>\")
 set(CORVANE_TEST_TARGET \"${target}\")
 set(CORVANE_TEST_LIST \"${list_file}\")
+set(CORVANE_TEST_TIMEOUT \"${CORVANE_TEST_TIMEOUT}\")
 include(\"${_corvane_dir}/CorvaneTestGroups.cmake\")
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})

@@ -4,6 +4,9 @@
 # test, and a failure's output names the failing test. The list is remade
 # whenever the executable is newer than it.
 
+if(NOT CORVANE_TEST_TIMEOUT)
+  set(CORVANE_TEST_TIMEOUT 300)
+endif()
 if(NOT EXISTS "${CORVANE_TEST_EXE}")
   add_test("${CORVANE_TEST_TARGET}_NOT_BUILT" "${CORVANE_TEST_TARGET}_NOT_BUILT")
 elseif(NOT EXISTS "${CORVANE_TEST_LIST}" OR "${CORVANE_TEST_EXE}" IS_NEWER_THAN "${CORVANE_TEST_LIST}")
@@ -23,7 +26,7 @@ elseif(NOT EXISTS "${CORVANE_TEST_LIST}" OR "${CORVANE_TEST_EXE}" IS_NEWER_THAN 
         set(name "${CORVANE_TEST_TARGET}.${suite}")
         string(APPEND content
           "add_test([==[${name}]==] [==[${CORVANE_TEST_EXE}]==] [==[--gtest_filter=${suite}.*]==])\n"
-          "set_tests_properties([==[${name}]==] PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 300)\n")
+          "set_tests_properties([==[${name}]==] PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT \${CORVANE_TEST_TIMEOUT})\n")
       endif()
     endforeach()
   endif()

@@ -50,7 +50,7 @@ void TAlignPanel::addAligned(QWidget *child, XMLAlign align)
         extent = child->height();
     else if (align == XMLAlign::Left || align == XMLAlign::Right)
         extent = child->width();
-    Item item{child, align, extent};
+    Item item{child, child, align, extent};
 
     // Find where the new child goes among those of its alignment.
     const int key = positionKey(child, align);
@@ -171,9 +171,14 @@ void TAlignPanel::resizeEvent(QResizeEvent *event)
 bool TAlignPanel::event(QEvent *event)
 {
     if (event->type() == QEvent::ChildRemoved) {
-        auto *ce = static_cast<QChildEvent *>(event);
-        removeAligned(static_cast<QWidget *>(ce->child()));
-        relayout();
+        // Any child, a widget or not, and perhaps half destroyed: looked up
+        // by identity only.
+        const QObject *child = static_cast<QChildEvent *>(event)->child();
+        const auto gone = std::remove_if(m_items.begin(), m_items.end(), [child](const Item &i) { return i.object == child; });
+        if (gone != m_items.end()) {
+            m_items.erase(gone, m_items.end());
+            relayout();
+        }
     } else if (event->type() == QEvent::LayoutRequest) {
         relayout();
     }

@@ -46,6 +46,9 @@ protected:
 private:
     struct Item {
         QWidget *widget;
+        // The same child, matched when it leaves: by then it may be no widget
+        // any more (it is being destroyed), so it is never cast back.
+        const QObject *object;
         XMLAlign align;
         int extent;
     };

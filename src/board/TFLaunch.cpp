@@ -120,15 +120,21 @@ bool TFLaunch::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != windowHandle() || !processKeys || !callback || !callback->pKeypress)
         return QWidget::eventFilter(watched, event);
-    auto *ke = static_cast<QKeyEvent *>(event);
-    if (event->type() == QEvent::KeyPress && ke->text().size() == 1) {
-        QChar ch = ke->text().front();
-        FormKeyPress(ch);
-        return ch.isNull();
+    // Only a key event is one (the window sees every other kind too).
+    if (event->type() == QEvent::KeyPress) {
+        const auto *ke = static_cast<QKeyEvent *>(event);
+        if (ke->text().size() == 1) {
+            QChar ch = ke->text().front();
+            FormKeyPress(ch);
+            return ch.isNull();
+        }
     }
-    if (event->type() == QEvent::KeyRelease && !ke->isAutoRepeat()) {
-        int key = ke->key();
-        FormKeyUp(key, ke->modifiers());
+    if (event->type() == QEvent::KeyRelease) {
+        const auto *ke = static_cast<QKeyEvent *>(event);
+        if (!ke->isAutoRepeat()) {
+            int key = ke->key();
+            FormKeyUp(key, ke->modifiers());
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -31,15 +31,15 @@ QueryGridModel::QueryGridModel(const ItemCells<QueryRow, query::TQuery> *cells, 
     setColumns(QueryColumns(qcCount, QueryColumnHeading));
 }
 
-void QueryGridModel::setQueries(const std::vector<query::TQuery *> &queries)
+void QueryGridModel::setQueries(const std::vector<int> &ids)
 {
-    std::vector<QueryRow> rows(queries.size());
-    QSet<int> ids;
-    for (size_t i = 0; i < queries.size(); ++i) {
-        rows[i].key = queries[i]->id;
-        ids.insert(queries[i]->id);
+    std::vector<QueryRow> rows(ids.size());
+    QSet<int> changed;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        rows[i].key = ids[i];
+        changed.insert(ids[i]);
     }
-    setRows(std::move(rows), ids);
+    setRows(std::move(rows), changed);
 }
 
 QueryThreadModel::QueryThreadModel(const ItemCells<QueryThreadRow, QueryList::TQuery> *cells, Lookup lookup,

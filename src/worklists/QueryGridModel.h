@@ -41,8 +41,8 @@ public:
     // cells outlives the model; lookup finds a shown query by its number.
     QueryGridModel(const ItemCells<QueryRow, query::TQuery> *cells, Lookup lookup, QObject *parent = nullptr);
 
-    // Rows of these queries, in this order.
-    void setQueries(const std::vector<query::TQuery *> &queries);
+    // Rows of the queries of these numbers, in this order.
+    void setQueries(const std::vector<int> &ids);
 };
 
 // The grid of a job's query threads, the thread columns' kinds their column

@@ -221,6 +221,32 @@ TEST(GridLayer, TheDelegateDrawsTheLooksTheCellsAskFor)
     EXPECT_TRUE(model.flags(model.index(1, 0)) & Qt::ItemIsSelectable);
 }
 
+// Cells that answer headings and say when they go.
+struct LastingCells : JobGridCells {
+    explicit LastingCells(bool &gone) : m_gone(gone) {}
+    ~LastingCells() override { m_gone = true; }
+    QString text(const SJob &, const TListJob &, int) const override { return {}; }
+    QString heading(int kind) const override { return QStringLiteral("H%1").arg(kind); }
+    bool &m_gone;
+};
+
+TEST(GridLayer, AModelThatOwnsItsCellsReadsThemUntilItGoes)
+{
+    bool gone = false;
+    auto holder = std::make_unique<QWidget>();
+    auto *model = new JobGridModel(std::make_unique<LastingCells>(gone), JobListKind::Active, holder.get());
+    model->setColumns({TZELColumn{QStringLiteral("a"), QString(), 3, true, 40}});
+    auto *view = new QTableView(holder.get());
+    view->setModel(model);
+    holder->show();
+    EXPECT_EQ(view->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("H3"));
+    EXPECT_FALSE(gone);
+    // The holder closes while shown: its grid's header asks the headings as
+    // it goes, and the cells are there to answer until the model goes.
+    holder.reset();
+    EXPECT_TRUE(gone);
+}
+
 TEST(GridLayer, ChangesReachTheFlushOncePerTurn)
 {
     int flushes = 0;

@@ -1,5 +1,7 @@
 #include "board/TAlignPanel.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,4 +80,35 @@ TEST(TAlignPanel, ChildrenWithoutPositionStackOutwardInReverseOrder)
     placed->move(0, 100);
     panel.addAligned(placed, XMLAlign::Top);
     EXPECT_EQ(placed->y(), 70) << "a child placed below the others stays below them";
+}
+
+TEST(TAlignPanel, AChildThatGoesLeavesTheLayoutHoweverItGoes)
+{
+    const struct {
+        const char *how;
+        void (*remove)(QWidget *);
+    } ways[] = {
+        {"deleted", [](QWidget *w) { delete w; }},
+        {"deleted later", [](QWidget *w) {
+             w->deleteLater();
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         }},
+        {"moved to another parent", [](QWidget *w) { w->setParent(nullptr); delete w; }},
+    };
+    for (const auto &way : ways) {
+        TAlignPanel panel;
+        panel.resize(800, 600);
+        panel.show();
+        QWidget *top = child(panel, 10, 50);
+        panel.addAligned(top, XMLAlign::Top);
+        QWidget *client = child(panel, 1, 1);
+        panel.addAligned(client, XMLAlign::Client);
+        // Children that are no widgets come and go beside them.
+        delete new QObject(&panel);
+        ASSERT_EQ(client->geometry(), QRect(0, 50, 800, 550)) << way.how;
+
+        way.remove(top);
+        EXPECT_EQ(panel.alignedChildren(), QList<QWidget *>{client}) << way.how;
+        EXPECT_EQ(client->geometry(), QRect(0, 0, 800, 600)) << way.how;
+    }
 }

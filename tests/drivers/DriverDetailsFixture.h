@@ -121,7 +121,8 @@ protected:
         }
         return out;
     }
-    // The first element of a request: under `zel`, or the root itself.
+    // The first element of a request: under `zel`, or the root itself. The
+    // node is the document's: keep the documents while it is read.
     static pugi::xml_node Element(const std::shared_ptr<pugi::xml_document> &doc)
     {
         const pugi::xml_node root = doc->document_element();

@@ -80,7 +80,8 @@ TEST_F(DriverDetailsHoursGpsTest, TheHoursPageLoadsEntriesChartAndTotals)
     DriverHoursPage &page = OpenHours();
     EXPECT_EQ(page.DatePicker->text(), "Todays Work");
 
-    const pugi::xml_node search = Element(Requests("drhours", "search").front());
+    const auto searches = Requests("drhours", "search");
+    const pugi::xml_node search = Element(searches.front());
     EXPECT_EQ(Attr(search, "resultcount"), "100");
     EXPECT_EQ(Attr(search, "date"), QString::number(Day()));
     EXPECT_EQ(Attr(search, "seek"), "gteq");
@@ -168,7 +169,8 @@ TEST_F(DriverDetailsHoursGpsTest, AReplacedEntryIsPutBackWhenTheNewOneIsRefused)
     details.refuseHours.insert(12);
     page.HoursList->setCurrentIndex(page.hoursModel->index(0, 0));
     page.DeleteClick();
-    const pugi::xml_node deleted = Element(HoursWrites().back());
+    const auto writes = HoursWrites();
+    const pugi::xml_node deleted = Element(writes.back());
     EXPECT_EQ(Attr(deleted, "start"), day + "120000");
     EXPECT_EQ(BoxTexts(), QStringList({"Failed to delete this time. \rThe hours file is locked"}));
     // No answer at all.
@@ -185,7 +187,8 @@ TEST_F(DriverDetailsHoursGpsTest, TheRosteredStartGoesToTheServerAndTheDriver)
     EXPECT_EQ(page.RosteredStart->text(), "06:30");
     page.RosteredStart->setText("0545");
     page.RosteredExit();
-    const pugi::xml_node sent = Element(Requests("setrosteredtime").back());
+    const auto rostered = Requests("setrosteredtime");
+    const pugi::xml_node sent = Element(rostered.back());
     EXPECT_EQ(Attr(sent, "command"), "setrostered");
     EXPECT_EQ(Attr(sent, "driver"), "12");
     EXPECT_EQ(Attr(sent, "starttime"), "545");
@@ -236,7 +239,8 @@ TEST_F(DriverDetailsHoursGpsTest, TheGpsPageListsStopsAndLooksUpAddressesInBatch
     GpsHistoryPage &page = *w->gpsPage;
     EXPECT_TRUE(page.model->items().empty());
     page.GPSDateChange();
-    const pugi::xml_node list = Element(Requests("lochist").back());
+    const auto lochist = Requests("lochist");
+    const pugi::xml_node list = Element(lochist.back());
     EXPECT_EQ(Attr(list, "drno"), "12");
     EXPECT_EQ(Attr(list, "date"), QString::number(Day()));
     ASSERT_EQ(page.model->items().size(), 250u);

@@ -100,7 +100,8 @@ TEST_F(DriverDetailsPagesTest, CompletedWorkLivesWithTheCacheForToday)
     EXPECT_EQ(Books(page), QList<int>({601}));
     // One short batch: the search ends without asking again.
     EXPECT_EQ(docketCommands(), QStringList({"search"}));
-    const pugi::xml_node search = Element(Requests("docket", "search").front());
+    const auto searches = Requests("docket", "search");
+    const pugi::xml_node search = Element(searches.front());
     EXPECT_EQ(Attr(search, "resultcount"), "30");
     EXPECT_EQ(Attr(search.child("fromkey").child("d_fromdate"), "value"), XMLGetStringZELDateDDMMYYYY(At(0, 0, -1).date()));
     EXPECT_EQ(Attr(search.child("tokey").child("d_driv"), "value"), "0012");

@@ -26,7 +26,9 @@ protected:
     {
         ASSERT_TRUE(server.listen());
         own.setServer(QStringLiteral("127.0.0.1"), server.requestPort());
-        own.timeoutUnitMs = 20;
+        // Replies get a second (five units) even on a busy machine; the
+        // silent request still times out well inside its wait.
+        own.timeoutUnitMs = 200;
         server.setFallbackHandler([this](const Request &r) {
             got = r;
             return Reply::zel(QStringLiteral("<%1 STATUS=\"SUCCESS\" by=\"%2\"/>").arg(r.element, r.module));

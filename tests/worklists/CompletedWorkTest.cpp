@@ -153,7 +153,9 @@ TEST_F(CompletedWorkTest, ARefreshOfTheCompletedListIsOneUpdate)
     openPanel();
     panel->SelectDriver(7);
     int layouts = 0;
-    QObject::connect(panel->model(), &QAbstractItemModel::layoutChanged, [&] { ++layouts; });
+    // Counting ends with the test: the panel outlives its locals.
+    QObject counting;
+    QObject::connect(panel->model(), &QAbstractItemModel::layoutChanged, &counting, [&] { ++layouts; });
     const auto push = [](int func, int book) {
         pugi::xml_document d;
         d.load_string(QStringLiteral("<item type=\"Insert\" list=\"complete\"><job book=\"%1\" bday=\"%2\" driver=\"7\" "

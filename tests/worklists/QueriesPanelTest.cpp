@@ -72,8 +72,8 @@ protected:
     static QList<int> ids(const TFrameQueries *p)
     {
         QList<int> out;
-        for (const query::TQuery *q : p->mymessages)
-            out << q->id;
+        for (int id : p->mymessages)
+            out << id;
         return out;
     }
     // A WAV file that exists, so the player is asked to play it.
@@ -182,6 +182,42 @@ TEST_F(QueriesPanel, EachPanelItsOwnOrderAndSelection)
     EXPECT_TRUE(oldest->mymessages.empty());
     EXPECT_EQ(oldest->MessageList->model()->rowCount(), 0);
     EXPECT_EQ(oldest->Preview->toPlainText(), preview);
+}
+
+TEST_F(QueriesPanel, PanelsKeepQueryNumbersNotRecords)
+{
+    TFrameQueries *panel = addPanel();
+    panel->resize(600, 300);
+    panel->show();
+    for (int id = 1; id <= 3; ++id)
+        push(id, Q_OPTR, Q_RADIO, 10 * id, QStringLiteral("msg=\"Query %1\"").arg(id));
+    panel->selectRow(1);
+    ASSERT_EQ(panel->selectedRecord()->id, 2);
+
+    // A record the shared list no longer holds is no row's any more, even
+    // before the panel is rebuilt, and the grid draws nothing for it.
+    const auto gone = std::find_if(QueryListmessages->begin(), QueryListmessages->end(),
+                                   [](const std::unique_ptr<query::TQuery> &q) { return q->id == 2; });
+    ASSERT_NE(gone, QueryListmessages->end());
+    QueryListmessages->erase(gone);
+    EXPECT_EQ(panel->selectedRecord(), nullptr);
+    EXPECT_EQ(panel->record(0)->id, 1);
+    const QAbstractItemModel *grid = panel->MessageList->model();
+    EXPECT_FALSE(grid->data(grid->index(1, qcMessage)).isValid());
+    panel->MessageList->viewport()->repaint();
+    panel->UpdateGrid();
+    EXPECT_EQ(ids(panel), (QList<int>{1, 3}));
+
+    // The selected query leaves despatch's hands, then the server deletes the
+    // next one selected: each time the panel rebuilds from what is left.
+    panel->selectRow(1);
+    push(3, Q_DRIVER, Q_DRIVER, 40);
+    EXPECT_EQ(ids(panel), QList<int>{1});
+    ASSERT_NE(panel->selectedRecord(), nullptr);
+    EXPECT_EQ(panel->selectedRecord()->id, 1);
+    pushDelete(1);
+    EXPECT_TRUE(panel->mymessages.empty());
+    EXPECT_EQ(panel->selectedRecord(), nullptr);
 }
 
 TEST_F(QueriesPanel, DeleteKeyWithinTheRules)

@@ -104,7 +104,7 @@ void TFrameAllocated::buildWidgets()
     body->setSpacing(0);
     outer->addLayout(body, 1);
 
-    buildJobGrid(&m_cells, m_cells.look.bgColour, AllocatedColumnTable, int(std::size(AllocatedColumnTable)));
+    buildJobGrid(m_cells.look.bgColour, AllocatedColumnTable, int(std::size(AllocatedColumnTable)));
     JobList->verticalHeader()->setDefaultSectionSize(RowHeight);
     JobList->setFont(QFont(QStringLiteral("Tahoma"), 8));
     JobList->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -207,7 +207,7 @@ private:
     void startDrag();
     std::optional<TListJob> cached(const JobKey &key) const;
 
-    AllocatedCells m_cells;
+    AllocatedCells &m_cells = makeCells<AllocatedCells>(); // owned by the grid's model
     // Which list holds each job; the allocated rows are sorted on every
     // flush, the others keep the order they were added in.
     QHash<JobKey, allocated::Place> m_where;

@@ -95,7 +95,7 @@ void TFrameUnallocated::buildWidgets()
     body->setSpacing(0);
     outer->addLayout(body, 1);
 
-    buildJobGrid(&m_cells, m_cells.look.bgColour, UnallocatedColumnTable, int(std::size(UnallocatedColumnTable)));
+    buildJobGrid(m_cells.look.bgColour, UnallocatedColumnTable, int(std::size(UnallocatedColumnTable)));
     JobList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     JobList->setFont(QFont(QStringLiteral("Tahoma"), 9));
     JobList->setDragEnabled(true);

@@ -150,7 +150,7 @@ private:
     void scrollExpandedIntoView(int row);
     SJob makeRow(const TListJob &job) const;
 
-    UnallocatedCells m_cells;
+    UnallocatedCells &m_cells = makeCells<UnallocatedCells>(); // owned by the grid's model
     QHash<JobKey, SJob> m_shown;
     QHash<JobKey, SJob> m_advanced;
     JobKey m_expandedKey;

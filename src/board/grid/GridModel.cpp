@@ -2,6 +2,12 @@
 
 GridModel::GridModel(const GridCells *cells, QObject *parent) : QAbstractTableModel(parent), m_cells(cells) {}
 
+void GridModel::keepCells(std::unique_ptr<const GridCells> cells)
+{
+    Q_ASSERT(cells.get() == m_cells);
+    m_keptCells = std::move(cells);
+}
+
 void GridModel::setColumns(std::vector<TZELColumn> active)
 {
     beginResetModel();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // The model of every grid of the board, whatever its rows hold: rows in
@@ -55,8 +56,10 @@ public:
     virtual bool cellStyle(int, int, CellStyle &) const { return false; }
 
 protected:
-    // cells outlives the model (usually the panel that owns both).
+    // cells outlives the model, unless the model keeps them.
     explicit GridModel(const GridCells *cells, QObject *parent = nullptr);
+    // The model keeps the cells it was made with for as long as it lives.
+    void keepCells(std::unique_ptr<const GridCells> cells);
 
     virtual int rowsSize() const = 0;
     // The roles of a group heading row, and those of an item row's style.
@@ -84,6 +87,7 @@ protected:
 
 private:
     const GridCells *m_cells;
+    std::unique_ptr<const GridCells> m_keptCells;
     std::vector<TZELColumn> m_columns;
     QModelIndexList m_before;
     int m_fixedRows = 0;

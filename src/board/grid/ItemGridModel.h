@@ -26,6 +26,9 @@ public:
     using Lookup = std::function<const Item *(const Key &)>;
 
     ItemGridModel(const Cells *cells, Lookup lookup, QObject *parent = nullptr);
+    // A model that owns its cells: the view's header asks them while the
+    // widget holding the grid closes, after that widget's members have gone.
+    ItemGridModel(std::unique_ptr<const Cells> cells, Lookup lookup, QObject *parent = nullptr);
 
     // Where the items come from.
     void setLookup(Lookup lookup) { m_lookup = std::move(lookup); }

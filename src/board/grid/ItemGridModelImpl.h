@@ -13,6 +13,13 @@ ItemGridModel<Row, Item>::ItemGridModel(const Cells *cells, Lookup lookup, QObje
 }
 
 template <class Row, class Item>
+ItemGridModel<Row, Item>::ItemGridModel(std::unique_ptr<const Cells> cells, Lookup lookup, QObject *parent)
+    : ItemGridModel(cells.get(), std::move(lookup), parent)
+{
+    keepCells(std::move(cells));
+}
+
+template <class Row, class Item>
 const Item *ItemGridModel<Row, Item>::itemAt(int row) const
 {
     const Row *r = rowAt(row);

@@ -11,6 +11,11 @@ JobGridModel::JobGridModel(const JobGridCells *cells, JobListKind list, QObject 
 {
 }
 
+JobGridModel::JobGridModel(std::unique_ptr<const JobGridCells> cells, JobListKind list, QObject *parent)
+    : ItemGridModel(std::move(cells), CachedJobLookup(list), parent)
+{
+}
+
 JobGridModel::JobLookup CachedJobLookup(JobListKind list)
 {
     return [list](const JobKey &key) -> const TListJob * {

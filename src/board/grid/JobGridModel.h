@@ -17,6 +17,8 @@ public:
     {
     }
     JobGridModel(const JobGridCells *cells, JobListKind list, QObject *parent = nullptr);
+    // The model owns the cells.
+    JobGridModel(std::unique_ptr<const JobGridCells> cells, JobListKind list, QObject *parent = nullptr);
 
     void setJobLookup(JobLookup lookup) { setLookup(std::move(lookup)); }
     const TListJob *job(const JobKey &key) const { return item(key); }

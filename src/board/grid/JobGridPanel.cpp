@@ -16,10 +16,10 @@ JobGridPanel::JobGridPanel(QWidget *parent) : TPanelBase(parent) {}
 
 JobGridPanel::~JobGridPanel() = default;
 
-QTableView *JobGridPanel::buildJobGrid(JobGridCells *cells, int bgColour, const TZELColumnDef *defs, int count,
-                                       JobListKind list)
+QTableView *JobGridPanel::buildJobGrid(int bgColour, const TZELColumnDef *defs, int count, JobListKind list)
 {
-    m_model = new JobGridModel(cells, list, this);
+    Q_ASSERT(m_newCells);
+    m_model = new JobGridModel(std::move(m_newCells), list, this);
     JobList = MakeGridView(this, m_model, ColourOf(bgColour));
     JobList->setObjectName(QStringLiteral("JobList"));
     JobList->horizontalHeader()->setSectionsClickable(true);

@@ -5,6 +5,7 @@
 #include "board/grid/TZELColumn.h"
 #include "jobs/TListJob.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -64,10 +65,20 @@ public:
     QCheckBox *HideMapIcon = nullptr;
 
 protected:
-    // Makes JobList over cells (background bgColour, 0x00BBGGRR), the column
-    // table from defs and the feed on the list.
-    QTableView *buildJobGrid(JobGridCells *cells, int bgColour, const TZELColumnDef *defs, int count,
-                             JobListKind list = JobListKind::Active);
+    // The panel's cells, for the grid buildJobGrid makes next. Its model owns
+    // them: the grid's header reads them while the panel's widgets close,
+    // after the panel's own members have gone.
+    template <class Cells>
+    Cells &makeCells()
+    {
+        auto cells = std::make_unique<Cells>();
+        Cells &made = *cells;
+        m_newCells = std::move(cells);
+        return made;
+    }
+    // Makes JobList over the cells of makeCells (background bgColour,
+    // 0x00BBGGRR), the column table from defs and the feed on the list.
+    QTableView *buildJobGrid(int bgColour, const TZELColumnDef *defs, int count, JobListKind list = JobListKind::Active);
     // Column widths and "enabled" flags; a flag the panel's key lacks comes
     // from the site defaults under defaultPrefix + kind.
     void readColumnSettings(const platform::Registry &reg, const QString &defaultPrefix);
@@ -110,4 +121,5 @@ protected:
 
 private:
     const QSet<JobKey> *m_flushTouched = nullptr;
+    std::unique_ptr<JobGridCells> m_newCells;
 };

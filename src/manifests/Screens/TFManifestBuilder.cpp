@@ -92,6 +92,11 @@ TFManifestBuilder::~TFManifestBuilder()
 {
     delete m_feed;
     m_feed = nullptr;
+    // The filter reads the grids and acts on focus: it stops before they go
+    // (taking a grid down moves the focus).
+    allocatedJobs->viewport()->removeEventFilter(this);
+    DWS->removeEventFilter(this);
+    DWF->removeEventFilter(this);
     // The grids ask their cells until they go: they go first.
     delete AvailableJobs;
     delete currentGrid;

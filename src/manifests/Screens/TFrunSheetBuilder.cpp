@@ -82,6 +82,8 @@ TFrunSheetBuilder::~TFrunSheetBuilder()
 {
     delete m_feed;
     m_feed = nullptr;
+    // The filter reads the grid: it stops before the grid goes.
+    rsGrid->viewport()->removeEventFilter(this);
     // The grids ask their cells until they go: they go first.
     delete rsGrid;
     delete preAllocGrid;

@@ -195,7 +195,11 @@ TFrameAllocatedStops::~TFrameAllocatedStops()
 {
     // A panel freed without its destroy callback still leaves the live list.
     RemoveStopsFrame(this);
-    // The grids go before the cells their models read, which are members.
+    // The grids go before the cells their models read, which are members;
+    // their viewports stop reporting here first, so the filter never meets
+    // a grid half taken down.
+    for (QTableView *v : {drLIst, despList})
+        v->viewport()->removeEventFilter(this);
     delete drLIst;
     delete despList;
     delete m_deviceModel;

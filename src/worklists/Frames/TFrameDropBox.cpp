@@ -57,7 +57,7 @@ void TFrameDropBox::buildWidgets()
     bar.layout->addWidget(m_entryBox);
     outer->addWidget(bar.bar);
 
-    buildJobGrid(&m_cells, boardcolour::CreamValue, DropBoxColumnTable, int(std::size(DropBoxColumnTable)));
+    buildJobGrid(boardcolour::CreamValue, DropBoxColumnTable, int(std::size(DropBoxColumnTable)));
     JobList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     JobList->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     JobList->verticalHeader()->setDefaultSectionSize(18);

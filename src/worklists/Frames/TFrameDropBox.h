@@ -93,7 +93,7 @@ private:
     std::vector<TListJob> printedCopies(int hub) const;
     void setActive(bool active);
 
-    DropBoxCells m_cells;
+    DropBoxCells &m_cells = makeCells<DropBoxCells>(); // owned by the grid's model
     QHash<JobKey, SJob> m_jobs;
     QPoint m_pressPos;
     bool m_dragArmed = false;

@@ -161,7 +161,8 @@ TFrameQueries::TFrameQueries(QWidget *parent) : TPanelBase(parent)
     MessageList = new QTableView(this);
     SetUpQueryGrid(MessageList, QueriesDesignSize * 2);
     m_cells = std::make_unique<QueriesPanelCells>(*this);
-    m_model = new QueryGridModel(m_cells.get(), [this](const int &id) { return record(m_model->rowOf(id)); }, this);
+    m_model = new QueryGridModel(m_cells.get(), [](const int &id) -> const query::TQuery * { return FindSharedQuery(id); },
+                                 this);
     MessageList->setModel(m_model);
     for (int c = 0; c < qcCount; ++c)
         MessageList->setColumnWidth(c, QueriesColumnWidths[c]);
@@ -344,16 +345,20 @@ bool TFrameQueries::QueryVisible(const query::TQuery &q) const
 void TFrameQueries::UpdateGrid()
 {
     m_updatePending = false;
-    const int selectedId = selectedRecord() ? selectedRecord()->id : -1;
-    mymessages.clear();
+    const int selectedRowNow = selectedRow();
+    const int selectedId = selectedRowNow >= 0 && selectedRowNow < int(mymessages.size()) ? mymessages[size_t(selectedRowNow)] : -1;
+    std::vector<const query::TQuery *> shown;
     if (QueryListmessages)
         for (const std::unique_ptr<query::TQuery> &q : *QueryListmessages)
             if (QueryVisible(*q))
-                mymessages.push_back(q.get());
+                shown.push_back(q.get());
     const bool recent = SortRecent->isChecked();
-    std::stable_sort(mymessages.begin(), mymessages.end(), [recent](const query::TQuery *a, const query::TQuery *b) {
+    std::stable_sort(shown.begin(), shown.end(), [recent](const query::TQuery *a, const query::TQuery *b) {
         return recent ? SortQueriesRecent(*a, *b) : SortQueries(*a, *b);
     });
+    mymessages.clear();
+    for (const query::TQuery *q : shown)
+        mymessages.push_back(q->id);
     m_model->setQueries(mymessages);
     if (selectedId >= 0)
         selectRow(rowOf(selectedId));
@@ -372,7 +377,7 @@ void TFrameQueries::scheduleUpdate()
 
 const query::TQuery *TFrameQueries::record(int row) const
 {
-    return row >= 0 && row < int(mymessages.size()) ? mymessages[size_t(row)] : nullptr;
+    return row >= 0 && row < int(mymessages.size()) ? FindSharedQuery(mymessages[size_t(row)]) : nullptr;
 }
 
 int TFrameQueries::selectedRow() const
@@ -408,8 +413,7 @@ bool TFrameQueries::gridIsActive() const
 void TFrameQueries::noteSelection()
 {
     m_notedRow = selectedRow();
-    const query::TQuery *q = record(m_notedRow);
-    currentSelectedID = q ? q->id : -1;
+    currentSelectedID = m_notedRow >= 0 && m_notedRow < int(mymessages.size()) ? mymessages[size_t(m_notedRow)] : -1;
 }
 
 void TFrameQueries::restoreSelection(int up)

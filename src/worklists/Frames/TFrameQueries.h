@@ -78,7 +78,9 @@ public:
     void PreviewClick();
     void SelectSoundFile(QLineEdit *path, QString &variable);
 
-    std::vector<query::TQuery *> mymessages;
+    // The numbers of the queries shown, in row order. Keys, not records: the
+    // shared list may drop a record before this panel is rebuilt.
+    std::vector<int> mymessages;
     int currentSelectedID = -1;
     bool manualUpdate = false;
     QString wavMessageAlert;

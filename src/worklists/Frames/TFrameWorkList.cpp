@@ -55,7 +55,7 @@ void TFrameWorkList::buildWorkList(const QString &heading, const TZELColumnDef *
     m_cells.look.bgColour = boardcolour::CreamValue;
     m_cells.look.textColour = 0;
     m_cells.look.headingColour = ColourNone;
-    buildJobGrid(&m_cells, m_cells.look.bgColour, defs, count, list);
+    buildJobGrid(m_cells.look.bgColour, defs, count, list);
     JobList->setFont(QFont(QStringLiteral("Tahoma"), 9));
     JobList->verticalHeader()->setDefaultSectionSize(allocated::DetailRowHeight(9));
     JobList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);

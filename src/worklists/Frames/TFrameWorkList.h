@@ -99,7 +99,7 @@ protected:
     virtual bool gridKey(QKeyEvent *event);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    AllAllocatedCells m_cells;
+    AllAllocatedCells &m_cells = makeCells<AllAllocatedCells>(); // owned by the grid's model
     worklist::Family m_family;
     JobKey m_expandedKey;   // the job of the detail row
     bool m_expanded = false; // the detail row is open
