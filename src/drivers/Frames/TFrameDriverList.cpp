@@ -358,6 +358,8 @@ void TFrameDriverList::flush(const QSet<int> &changedDrivers)
         if (TdriverDetails *d = dlHandler ? dlHandler->GetDriverDetails(drno) : nullptr)
             onDriverChanged(*d);
     m_listModel->itemsChanged(changedDrivers);
+    if (std::exchange(m_needStatus, false))
+        RefreshDriverStatusInfo();
     const bool rebuild = std::exchange(m_needRebuild, false);
     const bool rebuilt = !rebuild || RefreshDrivers();
     if (rebuilt) {
@@ -373,7 +375,7 @@ void TFrameDriverList::flush(const QSet<int> &changedDrivers)
         m_needRebuild = true;
     }
     m_flushing = false;
-    if (m_needRebuild || m_needScan || m_needVacantGrid || m_needRepaint)
+    if (m_needRebuild || m_needScan || m_needVacantGrid || m_needRepaint || m_needStatus)
         scheduleFlush();
 }
 
@@ -433,11 +435,28 @@ void TFrameDriverList::reindex()
     }
 }
 
-void TFrameDriverList::renewContainer(TFrmDriverContainer &c, const TdriverDetails &d)
+bool TFrameDriverList::renewContainer(TFrmDriverContainer &c, const TdriverDetails &d)
 {
     const bool wide = ShowPreallocJobs->isChecked();
-    c.imageIndex = driverlist::GetImageIndexFromDriver(wide, d, jlHandler ? jlHandler->DriverCounter(d.drNumber, 0) : 0,
-                                                       allocatedOf(d.drNumber));
+    TFrmDriverContainer::Work w;
+    w.preallocated = jlHandler ? jlHandler->DriverCounter(d.drNumber, 0) : 0;
+    w.allocated = allocatedOf(d.drNumber);
+    w.jobs = d.drJobs;
+    w.multi = d.drMulti;
+    w.prealloc = d.drPreAlloc;
+    w.latep = d.drlatep;
+    w.latedrop = d.drlatedrop;
+    w.lateishp = d.drlateishp;
+    w.lateishdrop = d.drlateishdrop;
+    w.fromsub = d.drfromsub.constData();
+    w.tosub = d.drtosub.constData();
+    w.toabbrev = d.drToSubAbbrev.constData();
+    w.tostate = d.drtostate.constData();
+    const int image = driverlist::GetImageIndexFromDriver(wide, d, w.preallocated, w.allocated);
+    const bool changed = image != c.imageIndex || !(w == c.work);
+    c.imageIndex = image;
+    c.work = w;
+    return changed;
 }
 
 bool TFrameDriverList::RefreshDrivers()
@@ -527,10 +546,12 @@ bool TFrameDriverList::RefreshDrivers()
 
 void TFrameDriverList::RefreshDriverStatusInfo()
 {
+    bool changed = false;
     for (TFrmDriverContainer &c : m_drivers)
         if (const TdriverDetails *d = GetDriverDetails(c.drno))
-            renewContainer(c, *d);
-    repaintViews();
+            changed = renewContainer(c, *d) || changed;
+    if (changed)
+        repaintViews();
 }
 
 void TFrameDriverList::layoutBoard()
@@ -815,7 +836,9 @@ bool TFrameDriverList::DrivAvailableRefresh(int)
 
 bool TFrameDriverList::DriverStatusRefresh()
 {
-    RefreshDriverStatusInfo();
+    // The job cache asks once per pushed job: the turn's flush answers once.
+    m_needStatus = true;
+    scheduleFlush();
     return true;
 }
 
