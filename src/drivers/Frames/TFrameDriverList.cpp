@@ -310,10 +310,11 @@ void TFrameDriverList::InitDrivers()
 void TFrameDriverList::onDriverChanged(TdriverDetails &driver)
 {
     const int i = indexOfDriver(driver.drNumber);
-    if (i >= 0)
+    if (i >= 0) {
         renewContainer(m_drivers[size_t(i)], driver);
+        m_repaintDrivers.insert(driver.drNumber);
+    }
     vacant.DriverChanged(driver, TurnNow().get());
-    m_needRepaint = true;
 }
 
 void TFrameDriverList::onJobChanged()
@@ -370,12 +371,15 @@ void TFrameDriverList::flush(const QSet<int> &changedDrivers)
             updateVacantGrid();
         if (std::exchange(m_needRepaint, false))
             repaintViews();
+        else if (!m_repaintDrivers.isEmpty())
+            repaintDrivers(m_repaintDrivers);
+        m_repaintDrivers.clear();
     } else {
         // Another driver list is rebuilding: try again on the next turn.
         m_needRebuild = true;
     }
     m_flushing = false;
-    if (m_needRebuild || m_needScan || m_needVacantGrid || m_needRepaint || m_needStatus)
+    if (m_needRebuild || m_needScan || m_needVacantGrid || m_needRepaint || m_needStatus || !m_repaintDrivers.isEmpty())
         scheduleFlush();
 }
 
@@ -546,12 +550,25 @@ bool TFrameDriverList::RefreshDrivers()
 
 void TFrameDriverList::RefreshDriverStatusInfo()
 {
-    bool changed = false;
+    QSet<int> changed;
     for (TFrmDriverContainer &c : m_drivers)
-        if (const TdriverDetails *d = GetDriverDetails(c.drno))
-            changed = renewContainer(c, *d) || changed;
-    if (changed)
+        if (const TdriverDetails *d = GetDriverDetails(c.drno); d && renewContainer(c, *d))
+            changed.insert(c.drno);
+    if (!changed.isEmpty())
+        repaintDrivers(changed);
+}
+
+void TFrameDriverList::repaintDrivers(const QSet<int> &drivers)
+{
+    // The grouped board repaints the changed buttons only; the other views
+    // repaint what they show.
+    if (view() != driverlist::View::Grouped) {
         repaintViews();
+        return;
+    }
+    for (int drno : drivers)
+        if (const QRect r = Board->buttonRect(indexOfDriver(drno)); !r.isEmpty())
+            Board->update(r);
 }
 
 void TFrameDriverList::layoutBoard()

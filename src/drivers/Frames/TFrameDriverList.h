@@ -248,6 +248,7 @@ private:
     void scheduleFlush();
     void flush(const QSet<int> &changedDrivers);
     void repaintViews();
+    void repaintDrivers(const QSet<int> &drivers);
     // True when the picture or the work shown changed.
     bool renewContainer(TFrmDriverContainer &c, const TdriverDetails &d);
     void layoutBoard();
@@ -274,6 +275,7 @@ private:
     bool m_needVacantGrid = false;
     bool m_needScan = false;
     bool m_needStatus = false;
+    QSet<int> m_repaintDrivers; // drivers whose buttons this turn's flush repaints
     bool m_vacantOpen = false;
     bool m_applying = false;
     QPoint m_pressPos;
