@@ -371,7 +371,7 @@ TFrameUnallocated::SortedUnder TFrameUnallocated::SortedUnder::of(int order, boo
     return u;
 }
 
-bool TFrameUnallocated::insertTouched(const std::vector<SJob> &shown, const JobOfKey &jobOf, const UnallocRules &now)
+bool TFrameUnallocated::insertTouched(const JobOfKey &jobOf, const UnallocRules &now)
 {
     // Only a pushed change of a few jobs, under the order and rules of the
     // last full sort; "now" moves the overdue order, so a full sort follows
@@ -383,19 +383,20 @@ bool TFrameUnallocated::insertTouched(const std::vector<SJob> &shown, const JobO
         || !u.rules.now.isValid() || !now.now.isValid() || std::abs(u.rules.now.msecsTo(now.now)) >= 60000)
         return false;
     const QSet<JobKey> touched = changedRows({});
-    if (qsizetype(touched.size()) * 8 > qsizetype(shown.size()) + 8)
+    if (touched.size() * 8 > m_shown.size() + 8)
         return false;
+    // Between flushes only the touched jobs change the shown rows.
     std::vector<SJob> kept;
-    kept.reserve(shown.size());
+    kept.reserve(m_sorted.size());
     for (const SJob &r : m_sorted)
-        if (!touched.contains(r.key) && m_shown.contains(r.key))
+        if (!touched.contains(r.key))
             kept.push_back(r);
     std::vector<SJob> added;
     for (const JobKey &k : touched)
         if (const auto it = m_shown.constFind(k); it != m_shown.cend())
             added.push_back(*it);
     // Anything else that moved rows in or out means the last sort is stale.
-    if (kept.size() + added.size() != shown.size())
+    if (qsizetype(kept.size() + added.size()) != m_shown.size())
         return false;
     InsertUnallocated(kept, std::move(added), jobOf, sortorder, reverseSort == 1, u.rules);
     m_sorted = std::move(kept);
@@ -410,33 +411,32 @@ void TFrameUnallocated::SortMe()
     }
     const UnallocRules rules = UnallocRules::Current();
     std::vector<SJob> rows;
-    rows.reserve(size_t(m_shown.size()));
-    for (const SJob &r : m_shown)
-        rows.push_back(r);
     const JobOfKey jobOf = [this](const JobKey &k) { return m_model->job(k); };
-    if (UnallocComparatorOf(sortorder) && insertTouched(rows, jobOf, rules)) {
-        rows.clear();
-        rows.reserve(m_sorted.size());
-        for (const SJob &r : m_sorted)
-            rows.push_back(m_shown.value(r.key));
-    } else if (!UnallocComparatorOf(sortorder)) {
-        m_sortedUnder.valid = false;
-        // No order: keep the grid's present order, new rows last.
-        std::vector<SJob> kept;
-        QSet<JobKey> placed;
-        for (const SJob &r : m_model->rows())
-            if (!r.group && m_shown.contains(r.key)) {
-                kept.push_back(m_shown.value(r.key));
-                placed.insert(r.key);
-            }
-        for (const SJob &r : rows)
-            if (!placed.contains(r.key))
-                kept.push_back(r);
-        rows = std::move(kept);
+    if (UnallocComparatorOf(sortorder) && insertTouched(jobOf, rules)) {
+        rows = m_sorted;
     } else {
-        SortUnallocated(rows, jobOf, sortorder, reverseSort == 1, rules);
-        m_sorted = rows;
-        m_sortedUnder = SortedUnder::of(sortorder, reverseSort == 1, rules);
+        rows.reserve(size_t(m_shown.size()));
+        for (const SJob &r : m_shown)
+            rows.push_back(r);
+        if (!UnallocComparatorOf(sortorder)) {
+            m_sortedUnder.valid = false;
+            // No order: keep the grid's present order, new rows last.
+            std::vector<SJob> kept;
+            QSet<JobKey> placed;
+            for (const SJob &r : m_model->rows())
+                if (!r.group && m_shown.contains(r.key)) {
+                    kept.push_back(m_shown.value(r.key));
+                    placed.insert(r.key);
+                }
+            for (const SJob &r : rows)
+                if (!placed.contains(r.key))
+                    kept.push_back(r);
+            rows = std::move(kept);
+        } else {
+            SortUnallocated(rows, jobOf, sortorder, reverseSort == 1, rules);
+            m_sorted = rows;
+            m_sortedUnder = SortedUnder::of(sortorder, reverseSort == 1, rules);
+        }
     }
     jobCount = int(rows.size());
     UnallocHeading->setText(::UnallocHeading(sortorder, reverseSort == 1, rules.sortByPostcode, jobCount));

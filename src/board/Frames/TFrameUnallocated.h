@@ -151,7 +151,7 @@ private:
     SJob makeRow(const TListJob &job) const;
     // The shown rows in the order of the last sort, with the touched jobs of
     // a pushed change put in place; false when a full sort is needed.
-    bool insertTouched(const std::vector<SJob> &shown, const JobOfKey &jobOf, const UnallocRules &now);
+    bool insertTouched(const JobOfKey &jobOf, const UnallocRules &now);
 
     // The job rows of the last sort, and what that sort went by.
     struct SortedUnder {
