@@ -1,5 +1,7 @@
 #include "drivers/LateWork.h"
 
+#include "jobs/LateCounts.h"
+#include "jobs/LateRules.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
@@ -8,6 +10,7 @@
 #include "link/Preferences.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace latework {
 
@@ -31,7 +34,12 @@ bool IsLatePickup(const TListJob &job, const QDateTime &now)
     return now > Ready(job).addSecs(qint64(GetServicePickupTime(job.rate).count()) * 60);
 }
 
-void CountJob(const TListJob &job, const QDateTime &now, const std::function<bool(int)> &counted)
+namespace {
+
+// One job's counts; marks, when given, are the job's late marks already
+// worked out for now.
+void countJob(const TListJob &job, qint64 now, const std::function<bool(int)> &counted,
+              const std::optional<laterules::LateMarks> &marks)
 {
     const auto driverOf = [&](int drno) -> TdriverDetails * {
         return drno > 0 && (!counted || counted(drno)) ? GetDriverDetails(drno) : nullptr;
@@ -54,21 +62,24 @@ void CountJob(const TListJob &job, const QDateTime &now, const std::function<boo
     TdriverDetails *driver = driverOf(job.drno);
     if (!driver)
         return;
-    const int delay = std::max(job.delay, 0);
-    const QDateTime ready = Ready(job);
-    if (job.timesup > 0 && job.mobstat != QLatin1Char('F')) {
-        const QDateTime deadline = ready.addSecs(qint64(job.timesup + delay) * 60);
-        if (now < deadline && now.secsTo(deadline) / 60 * 100 / job.timesup > 80)
-            ++driver->drlateishp;
-        else if (now > deadline)
-            ++driver->drlatedrop;
-    }
-    if (!job.time_p.isValid() && now >= ready.addSecs(qint64(delay) * 60 - 5 * 60) && IsLatePickup(job, now))
-        ++driver->drlatep;
+    const laterules::LateMarks m = marks ? *marks : laterules::MarksAt(laterules::LateTimesOf(job), now);
+    driver->drlateishp += int(m.lateish);
+    driver->drlatedrop += int(m.lateDrop);
+    driver->drlatep += int(m.latePickup);
+}
+
+}
+
+void CountJob(const TListJob &job, const QDateTime &now, const std::function<bool(int)> &counted)
+{
+    countJob(job, now.toMSecsSinceEpoch(), counted, std::nullopt);
 }
 
 void CountLateWork(const std::vector<TdriverDetails *> &shown, const QDateTime &now, const QDate &day)
 {
+    // The cache's late marks, brought up to date first (that writes counts
+    // too), spare working out each job's times again below.
+    latecounts::Refigure();
     // Only the drivers zeroed here are counted: a driver the panel does not
     // show would otherwise gain the same counts again every tick.
     std::vector<bool> isShown(size_t(MaxDriverNumber) + 1, false);
@@ -80,11 +91,12 @@ void CountLateWork(const std::vector<TdriverDetails *> &shown, const QDateTime &
     }
     if (!jlHandler)
         return;
+    const qint64 nowMs = now.toMSecsSinceEpoch();
     const auto counted = [&](int drno) { return IsDriverNumber(drno) && isShown[size_t(drno)]; };
     std::as_const(*jlHandler).ForEachActiveJob([&](const TListJob &j) {
         if (day.isValid() && (!j.time.isValid() || j.time.date() != day))
             return;
-        CountJob(j, now, counted);
+        countJob(j, nowMs, counted, latecounts::MarksOf(j.book, j.bday, nowMs));
     });
 }
 

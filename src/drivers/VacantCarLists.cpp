@@ -155,26 +155,31 @@ void VacantCarLists::AddClear(const TdriverDetails &d, const QDateTime &now)
     if (!EngagedOn(d, today) || !UpdatedOn(d, today))
         return;
     const TVacantCar car = carOf(d);
+    const bool ranks = rankedNow(now);
     const auto place = [&](std::vector<TVacantCar> &cars, bool add) {
-        const bool held = EraseCar(cars, d.drNumber);
+        const bool held = dropCar(cars, d.drNumber, ranks);
         if (!held && !add)
             return;
-        if (PrefDriverRanks)
-            cars.push_back(car); // ranking orders them
-        else
+        if (!PrefDriverRanks)
             InsertByTime(cars, car);
+        else if (ranks)
+            putRanked(cars, car);
+        else
+            cars.push_back(car);
     };
     place(vacantCars, true);
     place(myvacantcars, visible(d.drNumber));
-    changed(now);
+    if (gridChanged)
+        gridChanged();
 }
 
 void VacantCarLists::RemoveClear(int drno)
 {
-    const bool a = EraseCar(vacantCars, drno);
-    const bool b = EraseCar(myvacantcars, drno);
-    if (a || b)
-        changed(nowTime());
+    const bool ranks = rankedNow(nowTime());
+    const bool a = dropCar(vacantCars, drno, ranks);
+    const bool b = dropCar(myvacantcars, drno, ranks);
+    if ((a || b) && gridChanged)
+        gridChanged();
 }
 
 void VacantCarLists::AdvancedClear(const TdriverDetails &d, const QDateTime &now)
@@ -183,14 +188,23 @@ void VacantCarLists::AdvancedClear(const TdriverDetails &d, const QDateTime &now
     const bool today = day == now.date();
     if (!EngagedOn(d, day) || !d.visible || (onlyMine && !visible(d.drNumber)))
         return;
+    const bool ranks = rankedNow(now);
     const auto it = FindCar(advvacantCars, d.drNumber);
     if (it != advvacantCars.end()) {
-        it->location = today ? d.drlocation.left(30) : QString();
-        it->subno = today ? d.drClearSub : 0;
-        it->rank = RankNumber(it->subno);
-        it->comp = d.drClearComp;
-        it->stat = QStringLiteral("CLR");
-        changed(now);
+        TVacantCar c = *it;
+        c.location = today ? d.drlocation.left(30) : QString();
+        c.subno = today ? d.drClearSub : 0;
+        c.rank = RankNumber(c.subno);
+        c.comp = d.drClearComp;
+        c.stat = QStringLiteral("CLR");
+        if (ranks) {
+            dropCar(advvacantCars, d.drNumber, true);
+            putRanked(advvacantCars, c);
+        } else {
+            *it = c;
+        }
+        if (gridChanged)
+            gridChanged();
         return;
     }
     if (today && dlHandler && jlHandler)
@@ -206,13 +220,17 @@ void VacantCarLists::AdvancedClear(const TdriverDetails &d, const QDateTime &now
         c.subno = 0;
         c.rank = RankNumber(0);
     }
-    advvacantCars.push_back(c);
-    changed(now);
+    if (ranks)
+        putRanked(advvacantCars, c);
+    else
+        advvacantCars.push_back(c);
+    if (gridChanged)
+        gridChanged();
 }
 
 void VacantCarLists::RemoveAdvancedClear(int drno)
 {
-    if (EraseCar(advvacantCars, drno) && gridChanged)
+    if (dropCar(advvacantCars, drno, rankedNow(nowTime())) && gridChanged)
         gridChanged();
 }
 
@@ -286,17 +304,20 @@ void VacantCarLists::MyVacantDriversAdd(const TdriverDetails &d)
         return;
     if (!visible(d.drNumber))
         return;
-    if (PrefDriverRanks)
-        myvacantcars.push_back(carOf(d));
-    else
+    if (!PrefDriverRanks)
         InsertByTime(myvacantcars, carOf(d));
-    changed(nowTime());
+    else if (rankedNow(nowTime()))
+        putRanked(myvacantcars, carOf(d));
+    else
+        myvacantcars.push_back(carOf(d));
+    if (gridChanged)
+        gridChanged();
 }
 
 void VacantCarLists::CheckMyVacantDrivers(int drno)
 {
-    if (EraseCar(myvacantcars, drno))
-        changed(nowTime());
+    if (dropCar(myvacantcars, drno, rankedNow(nowTime())) && gridChanged)
+        gridChanged();
 }
 
 void VacantCarLists::RefigureClear()
@@ -324,6 +345,49 @@ void VacantCarLists::AddDriverRanks(const QDateTime &now)
         return;
     for (auto *cars : {&vacantCars, &myvacantcars, &advvacantCars})
         rank(*cars);
+}
+
+bool VacantCarLists::rankedNow(const QDateTime &now) const
+{
+    return PrefDriverRanks && !(vacantDate.isValid() && vacantDate.date() != now.date());
+}
+
+void VacantCarLists::putRanked(std::vector<TVacantCar> &cars, const TVacantCar &car)
+{
+    // Headings come in rank order, each followed by its cars in time order.
+    if (!cars.empty() && !cars.front().group) {
+        cars.push_back(car);
+        rank(cars);
+        return;
+    }
+    size_t i = 0;
+    while (i < cars.size() && !(cars[i].group && cars[i].rank >= car.rank))
+        ++i;
+    if (i == cars.size() || cars[i].rank != car.rank) {
+        TVacantCar h;
+        h.group = true;
+        h.rank = car.rank;
+        h.location = RankName(car.rank);
+        cars.insert(cars.begin() + qsizetype(i), {h, car});
+        return;
+    }
+    size_t j = i + 1;
+    while (j < cars.size() && !cars[j].group && TimeBefore(cars[j], car))
+        ++j;
+    cars.insert(cars.begin() + qsizetype(j), car);
+}
+
+bool VacantCarLists::dropCar(std::vector<TVacantCar> &cars, int drno, bool ranked)
+{
+    const auto it = FindCar(cars, drno);
+    if (it == cars.end())
+        return false;
+    const size_t k = size_t(it - cars.begin());
+    cars.erase(it);
+    // A rank heading goes with its last car.
+    if (ranked && k > 0 && cars[k - 1].group && (k == cars.size() || cars[k].group))
+        cars.erase(cars.begin() + qsizetype(k - 1));
+    return true;
 }
 
 void VacantCarLists::rank(std::vector<TVacantCar> &cars)

@@ -71,5 +71,13 @@ private:
     void changed(const QDateTime &now);
     static void sortByTime(std::vector<TVacantCar> &cars);
     static void rank(std::vector<TVacantCar> &cars);
+    // Whether the lists hold rank headings and rank order at now.
+    bool rankedNow(const QDateTime &now) const;
+    // One car into ranked lists, where a full ranking would put it, heading
+    // and all: a change of one driver costs no re-ranking of every car.
+    static void putRanked(std::vector<TVacantCar> &cars, const TVacantCar &car);
+    // Takes the driver's car out (and, ranked, its heading when it was the
+    // rank's last car); false when it was not there.
+    static bool dropCar(std::vector<TVacantCar> &cars, int drno, bool ranked);
     bool visible(int drno) const { return !driverVisible || driverVisible(drno); }
 };

@@ -1,6 +1,8 @@
 #include "jobs/DriverListHandlers.h"
 
 #include "jobs/FieldText.h"
+#include "jobs/LateCounts.h"
+#include "jobs/LateRules.h"
 #include "jobs/ListCacheHooks.h"
 #include "jobs/ListRefData.h"
 #include "jobs/TDriverListHandler.h"
@@ -10,8 +12,6 @@
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
 
-#include <QCoreApplication>
-#include <QTimer>
 
 #include <pugixml.hpp>
 
@@ -64,8 +64,6 @@ QString mydrvsKey(int drno)
 {
     return QStringLiteral("%1").arg(drno, 4, 10, QLatin1Char('0'));
 }
-
-bool lateScheduled = false;
 
 }
 
@@ -348,6 +346,10 @@ void DriverListJobHandler(int action, int book, int bday, TListJob *item)
         return;
     if (action != lcDelete && action != lcClear && !item)
         return;
+    if (action == lcClear)
+        latecounts::JobsCleared();
+    else if (action == lcInsert || action == lcModify || action == lcDelete)
+        latecounts::JobChanged(book, bday);
     TdriverDetails *r = nullptr;
     TListJob *job = item;
     switch (action) {
@@ -413,7 +415,6 @@ void RefigureDriversFromToSuburb(TdriverDetails *driver, const TListJob *job)
 {
     if (!driver || !dlHandler)
         return;
-    ScheduleLateCounts();
     const QString old = driver->drtosub;
     QDateTime latest;
     for (const TDriverJob *e : dlHandler->DriverJobsOf(driver->drNumber)) {
@@ -433,24 +434,12 @@ void RefigureDriversFromToSuburb(TdriverDetails *driver, const TListJob *job)
 void CalcLateJob(const TListJob &job)
 {
     TdriverDetails *d = GetDriverDetails(job.drno);
-    const QDateTime now = GetTimeNow();
-    const QDateTime ready = readyTime(job);
-    const int delay = std::max(job.delay, 0);
-    if (job.timesup >= 1 && job.mobstat != QLatin1Char('F')) {
-        const QDateTime due = ready.addSecs(qint64(job.timesup + delay) * 60);
-        // More than 80 % of the allowance still ahead counts as lateish, as
-        // the driver panels draw it.
-        const qint64 minutesLeft = now.secsTo(due) / 60;
-        if (now < due && minutesLeft * 100 / job.timesup > 80) {
-            if (d)
-                ++d->drlateishp;
-        } else if (due < now && d) {
-            ++d->drlatedrop;
-        }
-    }
-    const QDateTime pickupDue = ready.addSecs(qint64(delay) * 60 - 5 * 60);
-    if (!job.time_p.isValid() && now >= pickupDue && d && IsLatePickup(job))
-        ++d->drlatep;
+    if (!d)
+        return;
+    const laterules::LateMarks m = laterules::MarksAt(laterules::LateTimesOf(job), GetTimeNowMSecs());
+    d->drlatep += int(m.latePickup);
+    d->drlatedrop += int(m.lateDrop);
+    d->drlateishp += int(m.lateish);
 }
 
 bool IsLatePickup(const TListJob &job)
@@ -466,45 +455,5 @@ bool IsLatePickup(const TListJob &job)
 
 void RefigureLateCounts()
 {
-    lateScheduled = false;
-    if (!dlHandler)
-        return;
-    struct Late {
-        int p, drop, ishp, ishdrop;
-    };
-    std::vector<Late> before;
-    before.reserve(dlHandler->driverList().size());
-    for (const auto &d : dlHandler->driverList()) {
-        before.push_back({d->drlatep, d->drlatedrop, d->drlateishp, d->drlateishdrop});
-        d->drlatep = d->drlatedrop = d->drlateishp = d->drlateishdrop = 0;
-    }
-    if (jlHandler)
-        jlHandler->ForEachActiveJob([](TListJob &j) {
-            if (j.time_a.isValid())
-                CalcLateJob(j);
-        });
-    std::size_t i = 0;
-    bool changed = false;
-    for (const auto &d : dlHandler->driverList()) {
-        const Late &b = before[i++];
-        changed = changed || b.p != d->drlatep || b.drop != d->drlatedrop || b.ishp != d->drlateishp ||
-                  b.ishdrop != d->drlateishdrop;
-    }
-    if (changed)
-        listhooks::refreshDriverStatus();
-}
-
-void ScheduleLateCounts()
-{
-    if (lateScheduled)
-        return;
-    if (!QCoreApplication::instance()) {
-        RefigureLateCounts();
-        return;
-    }
-    lateScheduled = true;
-    QTimer::singleShot(0, QCoreApplication::instance(), [] {
-        if (lateScheduled)
-            RefigureLateCounts();
-    });
+    latecounts::Refigure();
 }

@@ -22,16 +22,12 @@ void driverRegoHandler(int func, const pugi::xml_node &item, int id);           
 void DriverListJobHandler(int action, int book, int bday, TListJob *item);
 
 // Where the driver heads: the last stop of his latest allocated job (job
-// counts as one of his). Also has the late counts refigured.
+// counts as one of his).
 void RefigureDriversFromToSuburb(TdriverDetails *driver, const TListJob *job);
 // Adds the job's late and lateish counts to its driver.
 void CalcLateJob(const TListJob &job);
 bool IsLatePickup(const TListJob &job);
 
-// Every driver's late counts afresh from the allocated active jobs and the
-// server's now; the driver-status displays are refreshed when they changed.
+// Brings every driver's late counts up to date now (see LateCounts.h); they
+// otherwise follow the job changes and the late minutes by themselves.
 void RefigureLateCounts();
-// The late counts depend on the whole job list and the clock, so a burst of
-// pushed items refigures them once, when the event loop next turns (at once
-// when there is no event loop).
-void ScheduleLateCounts();

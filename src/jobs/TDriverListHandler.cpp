@@ -1,5 +1,6 @@
 #include "jobs/TDriverListHandler.h"
 
+#include "jobs/LateCounts.h"
 #include "jobs/ListRefData.h"
 #include "link/Preferences.h"
 #include "jobs/TJobListHandler.h"
@@ -14,6 +15,7 @@ void ResetDriverListHandler()
     delete dlHandler;
     dlHandler = new TDriverListHandler;
     refreshing = false;
+    latecounts::Reset();
 }
 
 QString JobNumberString(int book, int bday)

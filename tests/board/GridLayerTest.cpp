@@ -247,6 +247,50 @@ TEST(GridLayer, AModelThatOwnsItsCellsReadsThemUntilItGoes)
     EXPECT_TRUE(gone);
 }
 
+TEST(GridLayer, KeptCellTextsFollowTheirTextAndWidth)
+{
+    ClientCells cells;
+    std::map<int, TListJob> jobs;
+    jobs[101].client = QStringLiteral("W");
+    JobGridModel model(&cells);
+    model.setJobLookup([&](const JobKey &k) -> const TListJob * {
+        const auto it = jobs.find(k.book);
+        return it == jobs.end() ? nullptr : &it->second;
+    });
+    model.setColumns({{QStringLiteral("Client"), QStringLiteral("Client"), 4, true, 100}});
+    std::vector<SJob> rows(1);
+    rows[0].key = {101, 1250101};
+    model.setRows(rows, {});
+    const std::unique_ptr<QTableView> view(MakeGridView(nullptr, &model, Qt::white));
+    view->verticalHeader()->setDefaultSectionSize(18);
+    view->setColumnWidth(0, 100);
+    view->resize(240, 60);
+    view->show();
+    // The right end of the ink in the row; -1 for none.
+    const auto lastInk = [&] {
+        const QImage img = view->viewport()->grab().toImage();
+        for (int x = img.width() - 1; x >= 0; --x)
+            for (int y = 0; y < 18; ++y)
+                if (PixelAt(img, x, y) != QColor(Qt::white))
+                    return x;
+        return -1;
+    };
+    const int one = lastInk();
+    ASSERT_GT(one, 0);
+    EXPECT_EQ(lastInk(), one) << "drawn the same from the kept text";
+
+    jobs[101].client = QString(40, QLatin1Char('W'));
+    model.itemsChanged({JobKey{101, 1250101}});
+    const int wide = lastInk();
+    EXPECT_GT(wide, one) << "a changed text is drawn anew";
+    EXPECT_LT(wide, 100) << "cut to its column";
+
+    view->setColumnWidth(0, 50);
+    const int narrow = lastInk();
+    EXPECT_LT(narrow, 50) << "cut again to the narrower column";
+    EXPECT_GT(narrow, one);
+}
+
 TEST(GridLayer, ChangesReachTheFlushOncePerTurn)
 {
     int flushes = 0;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 TEST(UnallocatedRules, HeadingClickChoosesAndReverses)
@@ -209,4 +210,61 @@ TEST(UnallocatedRules, LowerCaseMarksAdvanceBookingsByWholeMinutes)
     j.book = 999;
     j.client = QStringLiteral("ACME");
     EXPECT_EQ(UnallocatedCells::JobGetText(j, 1, 0, UnallocCol::Client, false), QStringLiteral("ACME"));
+}
+
+TEST(UnallocatedRules, InsertingTouchedRowsGivesTheFullSortsOrder)
+{
+    UnallocRules r;
+    r.now = QDateTime(QDate(2025, 1, 1), QTime(8, 0));
+    const QDate d = r.now.date();
+    const QStringList words = {QStringLiteral("Ryde"), QStringLiteral("epping"), QStringLiteral("Auburn"),
+                               QStringLiteral("Zetland"), QStringLiteral("bondi")};
+    std::map<int, TListJob> jobs;
+    std::vector<SJob> all;
+    for (int b = 1; b <= 40; ++b) {
+        TListJob j = Job(b, QDateTime(d, QTime(6 + (b * 7) % 9, (b * 13) % 60)), b % 5 == 0 ? QStringLiteral("T") : QString());
+        j.client = words[b % 5].toUpper();
+        j.drno = (b * 3) % 4;
+        j.rate = words[(b + 1) % 5].left(3);
+        j.fromsub = words[(b + 2) % 5];
+        j.tosub = words[(b * 2) % 5];
+        j.despnote = words[(b + 3) % 5];
+        j.userno = QString::number((b * 17) % 23);
+        jobs[b] = j;
+        SJob s;
+        s.key = {b, 1250101};
+        s.sa = 1 + b % 3;
+        all.push_back(s);
+    }
+    const JobOfKey of = [&](const JobKey &k) -> const TListJob * { return &jobs.at(k.book); };
+    const auto books = [](const std::vector<SJob> &rows) {
+        std::vector<int> out;
+        for (const SJob &s : rows)
+            out.push_back(s.key.book);
+        return out;
+    };
+    for (int order : {0, 1, 2, 3, 4, 5, 7, 8, 10, 11, 12})
+        for (bool reverse : {false, true}) {
+            std::vector<SJob> full = all;
+            SortUnallocated(full, of, order, reverse, r);
+            std::vector<SJob> kept, touched;
+            for (const SJob &s : all)
+                (s.key.book % 7 == 3 ? touched : kept).push_back(s);
+            SortUnallocated(kept, of, order, reverse, r);
+            InsertUnallocated(kept, touched, of, order, reverse, r);
+            const std::vector<int> got = books(kept), want = books(full);
+            // The despatch-note order ties jobs with equal notes, which may
+            // then come either way; every other order is total.
+            if (order != 11) {
+                EXPECT_EQ(got, want) << "order " << order << (reverse ? " reversed" : "");
+                continue;
+            }
+            EXPECT_TRUE(std::is_permutation(got.begin(), got.end(), want.begin(), want.end()));
+            const UnallocComparator cmp = UnallocComparatorOf(order);
+            const auto item = [&](const SJob &s) { return MakeUnallocItem(of(s.key), s.sa, r); };
+            for (size_t i = 1; i < kept.size(); ++i) {
+                const int c = cmp(item(kept[i - 1]), item(kept[i]), r);
+                EXPECT_TRUE(reverse ? c >= 0 : c <= 0) << (reverse ? "reversed" : "") << " at " << i;
+            }
+        }
 }

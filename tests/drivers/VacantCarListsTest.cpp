@@ -106,6 +106,46 @@ TEST_F(VacantCarListsTest, RankHeadingsAndRankOrder)
     EXPECT_EQ(Names(lists.vacantCars).mid(6), (QStringList{"1 CLR"})) << "the last rank's only car leaves with its heading";
 }
 
+TEST_F(VacantCarListsTest, RankedListsKeptByEachChangeMatchAFullRanking)
+{
+    PrefDriverRanks = true;
+    __global_ranks = {QStringLiteral("Central Rank"), QStringLiteral("Airport Rank")};
+    __global_ranksubs.assign(RankSuburbs, -1);
+    __global_rankmaxsubs = RankSuburbs;
+    __global_ranksubs[5] = 0;
+    __global_ranksubs[7] = 1;
+    lists.driverVisible = [](int drno) { return drno % 2 == 1; };
+    std::vector<TdriverDetails *> drivers;
+    for (int drno = 1; drno <= 6; ++drno)
+        drivers.push_back(clear(drno, At(9, 10 * drno % 60), drno % 2 == 0 ? 5 : 7));
+    const struct {
+        const char *step;
+        std::function<void()> change;
+    } steps[] = {
+        {"every driver clears", [&] { for (TdriverDetails *d : drivers) changed(d); }},
+        {"the airport's first car gets work", [&] { drivers[0]->drJobs = 1; changed(drivers[0]); }},
+        {"a central car moves to the airport", [&] { drivers[1]->drClearSub = 7; changed(drivers[1]); }},
+        {"an airport car clears earlier than all", [&] { drivers[2]->drClearTime = At(8, 0); changed(drivers[2]); }},
+        {"cars leave until a rank is empty",
+         [&] {
+             for (int i : {3, 5}) {
+                 drivers[size_t(i)]->drJobs = 1;
+                 changed(drivers[size_t(i)]);
+             }
+         }},
+        {"one comes back unranked", [&] { drivers[3]->drJobs = 0; drivers[3]->drClearSub = 9; changed(drivers[3]); }},
+    };
+    for (const auto &s : steps) {
+        s.change();
+        VacantCarLists full;
+        full.driverVisible = lists.driverVisible;
+        full.clock = lists.clock;
+        full.RefillCurrent(GetTimeNow());
+        EXPECT_EQ(Names(lists.vacantCars), Names(full.vacantCars)) << s.step;
+        EXPECT_EQ(Names(lists.myvacantcars), Names(full.myvacantcars)) << s.step;
+    }
+}
+
 TEST_F(VacantCarListsTest, FreeTimeTexts)
 {
     const std::pair<qint64, const char *> cases[] = {{-5, "now"},    {0, "now"},      {1, "1 Min"},     {2, "2 Mins"},

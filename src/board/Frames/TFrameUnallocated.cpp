@@ -175,6 +175,7 @@ void TFrameUnallocated::clearRows()
 {
     m_shown.clear();
     m_advanced.clear();
+    m_sortedUnder.valid = false;
 }
 
 void TFrameUnallocated::loadSettings()
@@ -359,36 +360,90 @@ void TFrameUnallocated::scrollExpandedIntoView(int row)
 
 // ---- sorting and the grid ----------------------------------------------------------------
 
+TFrameUnallocated::SortedUnder TFrameUnallocated::SortedUnder::of(int order, bool reverse, const UnallocRules &r)
+{
+    SortedUnder u;
+    u.valid = true;
+    u.order = order;
+    u.reverse = reverse;
+    u.rules = r;
+    return u;
+}
+
+bool TFrameUnallocated::insertTouched(const JobOfKey &jobOf, const UnallocRules &now)
+{
+    // Only a pushed change of a few jobs, under the order and rules of the
+    // last full sort; "now" moves the overdue order, so a full sort follows
+    // at least once a minute.
+    const SortedUnder &u = m_sortedUnder;
+    if (!flushingPush() || !u.valid || u.order != sortorder || u.reverse != (reverseSort == 1)
+        || u.rules.advancedSortMins != now.advancedSortMins || u.rules.sortByPostcode != now.sortByPostcode
+        || u.rules.showUnallocETD != now.showUnallocETD || u.rules.advancedNotice != now.advancedNotice
+        || !u.rules.now.isValid() || !now.now.isValid() || std::abs(u.rules.now.msecsTo(now.now)) >= 60000)
+        return false;
+    const QSet<JobKey> touched = changedRows({});
+    if (touched.size() * 8 > m_shown.size() + 8)
+        return false;
+    // Between flushes only the touched jobs change the shown rows.
+    std::vector<SJob> kept;
+    kept.reserve(m_sorted.size());
+    for (const SJob &r : m_sorted)
+        if (!touched.contains(r.key))
+            kept.push_back(r);
+    std::vector<SJob> added;
+    for (const JobKey &k : touched)
+        if (const auto it = m_shown.constFind(k); it != m_shown.cend())
+            added.push_back(*it);
+    // Anything else that moved rows in or out means the last sort is stale.
+    if (qsizetype(kept.size() + added.size()) != m_shown.size())
+        return false;
+    InsertUnallocated(kept, std::move(added), jobOf, sortorder, reverseSort == 1, u.rules);
+    m_sorted = std::move(kept);
+    return true;
+}
+
 void TFrameUnallocated::SortMe()
 {
-    if (dontsort)
+    if (dontsort) {
+        m_sortedUnder.valid = false; // changes pass by unsorted
         return;
+    }
     const UnallocRules rules = UnallocRules::Current();
     std::vector<SJob> rows;
-    rows.reserve(size_t(m_shown.size()));
-    for (const SJob &r : m_shown)
-        rows.push_back(r);
     const JobOfKey jobOf = [this](const JobKey &k) { return m_model->job(k); };
-    if (!UnallocComparatorOf(sortorder)) {
-        // No order: keep the grid's present order, new rows last.
-        std::vector<SJob> kept;
-        QSet<JobKey> placed;
-        for (const SJob &r : m_model->rows())
-            if (!r.group && m_shown.contains(r.key)) {
-                kept.push_back(m_shown.value(r.key));
-                placed.insert(r.key);
-            }
-        for (const SJob &r : rows)
-            if (!placed.contains(r.key))
-                kept.push_back(r);
-        rows = std::move(kept);
+    if (UnallocComparatorOf(sortorder) && insertTouched(jobOf, rules)) {
+        rows = m_sorted;
+    } else {
+        rows.reserve(size_t(m_shown.size()));
+        for (const SJob &r : m_shown)
+            rows.push_back(r);
+        if (!UnallocComparatorOf(sortorder)) {
+            m_sortedUnder.valid = false;
+            // No order: keep the grid's present order, new rows last.
+            std::vector<SJob> kept;
+            QSet<JobKey> placed;
+            for (const SJob &r : m_model->rows())
+                if (!r.group && m_shown.contains(r.key)) {
+                    kept.push_back(m_shown.value(r.key));
+                    placed.insert(r.key);
+                }
+            for (const SJob &r : rows)
+                if (!placed.contains(r.key))
+                    kept.push_back(r);
+            rows = std::move(kept);
+        } else {
+            SortUnallocated(rows, jobOf, sortorder, reverseSort == 1, rules);
+            m_sorted = rows;
+            m_sortedUnder = SortedUnder::of(sortorder, reverseSort == 1, rules);
+        }
     }
-    SortUnallocated(rows, jobOf, sortorder, reverseSort == 1, rules);
     jobCount = int(rows.size());
     UnallocHeading->setText(::UnallocHeading(sortorder, reverseSort == 1, rules.sortByPostcode, jobCount));
+    // A pushed change repaints its touched rows only; anything else every row.
     QSet<JobKey> all;
-    for (const SJob &r : rows)
-        all.insert(r.key);
+    if (!flushingPush())
+        for (const SJob &r : rows)
+            all.insert(r.key);
     m_model->setRows(AddUnallocGroups(sortorder, rows, jobOf, rules), changedRows(all));
 }
 

@@ -149,6 +149,20 @@ private:
     // Scrolls so that the expanded current row's bottom is on screen.
     void scrollExpandedIntoView(int row);
     SJob makeRow(const TListJob &job) const;
+    // The shown rows in the order of the last sort, with the touched jobs of
+    // a pushed change put in place; false when a full sort is needed.
+    bool insertTouched(const JobOfKey &jobOf, const UnallocRules &now);
+
+    // The job rows of the last sort, and what that sort went by.
+    struct SortedUnder {
+        bool valid = false;
+        int order = -1;
+        bool reverse = false;
+        UnallocRules rules;
+        static SortedUnder of(int order, bool reverse, const UnallocRules &r);
+    };
+    std::vector<SJob> m_sorted;
+    SortedUnder m_sortedUnder;
 
     UnallocatedCells &m_cells = makeCells<UnallocatedCells>(); // owned by the grid's model
     QHash<JobKey, SJob> m_shown;

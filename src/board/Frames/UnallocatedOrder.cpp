@@ -232,6 +232,36 @@ UnallocComparator UnallocComparatorOf(int order)
     }
 }
 
+namespace {
+
+// Rows whose job has gone from the cache go last, until their removal arrives.
+bool RowBefore(const UnallocItem &a, const UnallocItem &b, UnallocComparator cmp, bool reverse, const UnallocRules &r)
+{
+    if (!a.job || !b.job)
+        return a.job && !b.job;
+    const int c = cmp(a, b, r);
+    return reverse ? c > 0 : c < 0;
+}
+
+}
+
+void InsertUnallocated(std::vector<SJob> &sorted, std::vector<SJob> added, const JobOfKey &jobOf, int order,
+                       bool reverse, const UnallocRules &r)
+{
+    const UnallocComparator cmp = UnallocComparatorOf(order);
+    for (SJob &row : added) {
+        if (!cmp) {
+            sorted.push_back(std::move(row));
+            continue;
+        }
+        const UnallocItem item = MakeUnallocItem(jobOf(row.key), row.sa, r);
+        const auto at = std::upper_bound(sorted.begin(), sorted.end(), item, [&](const UnallocItem &a, const SJob &b) {
+            return RowBefore(a, MakeUnallocItem(jobOf(b.key), b.sa, r), cmp, reverse, r);
+        });
+        sorted.insert(at, std::move(row));
+    }
+}
+
 void SortUnallocated(std::vector<SJob> &rows, const JobOfKey &jobOf, int order, bool reverse, const UnallocRules &r)
 {
     const UnallocComparator cmp = UnallocComparatorOf(order);
@@ -245,13 +275,8 @@ void SortUnallocated(std::vector<SJob> &rows, const JobOfKey &jobOf, int order, 
     entries.reserve(rows.size());
     for (size_t i = 0; i < rows.size(); ++i)
         entries.push_back({MakeUnallocItem(jobOf(rows[i].key), rows[i].sa, r), i});
-    // Rows whose job has gone from the cache go last, until their removal arrives.
-    std::sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
-        if (!a.item.job || !b.item.job)
-            return a.item.job && !b.item.job;
-        const int c = cmp(a.item, b.item, r);
-        return reverse ? c > 0 : c < 0;
-    });
+    std::sort(entries.begin(), entries.end(),
+              [&](const Entry &a, const Entry &b) { return RowBefore(a.item, b.item, cmp, reverse, r); });
     std::vector<SJob> sorted;
     sorted.reserve(rows.size());
     for (const Entry &e : entries)

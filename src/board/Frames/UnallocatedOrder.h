@@ -56,6 +56,11 @@ UnallocComparator UnallocComparatorOf(int order);
 using JobOfKey = std::function<const TListJob *(const JobKey &)>;
 // Sorts job rows (no group rows) by the order, reversed when asked.
 void SortUnallocated(std::vector<SJob> &rows, const JobOfKey &jobOf, int order, bool reverse, const UnallocRules &r);
+// Puts added job rows into rows already sorted by the same order, reversal
+// and rules, each where a full sort would put it: a flush that touched a few
+// jobs costs a few searches, not a sort of the day.
+void InsertUnallocated(std::vector<SJob> &sorted, std::vector<SJob> added, const JobOfKey &jobOf, int order,
+                       bool reverse, const UnallocRules &r);
 // The job rows with a group heading row in front of each run of one group key.
 std::vector<SJob> AddUnallocGroups(int order, const std::vector<SJob> &rows, const JobOfKey &jobOf,
                                    const UnallocRules &r);

@@ -78,14 +78,50 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     const QVariant align = index.data(Qt::TextAlignmentRole);
     const Qt::Alignment horizontal =
         align.isValid() ? (Qt::Alignment(align.toInt()) & Qt::AlignHorizontal_Mask) : Qt::Alignment(Qt::AlignLeft);
-    if (!text.isEmpty())
-        painter->drawText(textRect, horizontal | Qt::AlignVCenter | Qt::TextSingleLine,
-                          QFontMetrics(font).elidedText(text, Qt::ElideRight, textRect.width()));
+    if (!text.isEmpty()) {
+        const QStaticText &laid = laidOut(text, font, textRect.width());
+        const QSizeF size = laid.size();
+        qreal x = textRect.left();
+        if (horizontal & Qt::AlignRight)
+            x = textRect.left() + textRect.width() - size.width();
+        else if (horizontal & Qt::AlignHCenter)
+            x = textRect.left() + (textRect.width() - size.width()) / 2;
+        const qreal y = textRect.top() + (textRect.height() - size.height()) / 2;
+        const bool overflows = size.height() > textRect.height();
+        if (overflows) {
+            painter->save();
+            painter->setClipRect(textRect, Qt::IntersectClip);
+        }
+        painter->drawStaticText(QPointF(x, y), laid);
+        if (overflows)
+            painter->restore();
+    }
     if (model && !extrasUnder)
         model->paintExtras(*painter, cell, index.row(), kind);
     if (selected && cells && cells->frameSelection())
         paintFrame(painter, option, index);
     painter->restore();
+}
+
+const QStaticText &GridDelegate::laidOut(const QString &text, const QFont &font, int width) const
+{
+    QFont plain = font;
+    plain.setBold(false);
+    plain.setItalic(false);
+    // Bounded: a long day scrolls through many texts.
+    if (!(plain == m_textsFont) || m_texts.size() > 20000) {
+        m_texts.clear();
+        m_textsFont = plain;
+    }
+    const TextKey key{text, width, font.bold(), font.italic()};
+    auto it = m_texts.find(key);
+    if (it == m_texts.end()) {
+        QStaticText laid(QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
+        laid.setTextFormat(Qt::PlainText);
+        laid.prepare(QTransform(), font);
+        it = m_texts.insert(key, laid);
+    }
+    return *it;
 }
 
 void GridDelegate::paintFrame(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QFont>
+#include <QHash>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 // The owner drawing of every grid of the board. Item cells: the fill, the
@@ -21,6 +24,24 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
+    // A cell's text cut to its width and laid out, kept while the text, the
+    // width and the font stay: shaping and eliding every visible cell on
+    // every repaint is most of a grid's drawing.
+    const QStaticText &laidOut(const QString &text, const QFont &font, int width) const;
     void paintGroup(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     void paintFrame(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+
+    struct TextKey {
+        QString text;
+        int width = 0;
+        bool bold = false;
+        bool italic = false;
+        bool operator==(const TextKey &) const = default;
+        friend size_t qHash(const TextKey &k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.text, k.width, k.bold, k.italic);
+        }
+    };
+    mutable QHash<TextKey, QStaticText> m_texts;
+    mutable QFont m_textsFont; // the font the kept texts were laid out in, bold and italic aside
 };

@@ -310,10 +310,11 @@ void TFrameDriverList::InitDrivers()
 void TFrameDriverList::onDriverChanged(TdriverDetails &driver)
 {
     const int i = indexOfDriver(driver.drNumber);
-    if (i >= 0)
+    if (i >= 0) {
         renewContainer(m_drivers[size_t(i)], driver);
+        m_repaintDrivers.insert(driver.drNumber);
+    }
     vacant.DriverChanged(driver, TurnNow().get());
-    m_needRepaint = true;
 }
 
 void TFrameDriverList::onJobChanged()
@@ -358,6 +359,8 @@ void TFrameDriverList::flush(const QSet<int> &changedDrivers)
         if (TdriverDetails *d = dlHandler ? dlHandler->GetDriverDetails(drno) : nullptr)
             onDriverChanged(*d);
     m_listModel->itemsChanged(changedDrivers);
+    if (std::exchange(m_needStatus, false))
+        RefreshDriverStatusInfo();
     const bool rebuild = std::exchange(m_needRebuild, false);
     const bool rebuilt = !rebuild || RefreshDrivers();
     if (rebuilt) {
@@ -368,12 +371,15 @@ void TFrameDriverList::flush(const QSet<int> &changedDrivers)
             updateVacantGrid();
         if (std::exchange(m_needRepaint, false))
             repaintViews();
+        else if (!m_repaintDrivers.isEmpty())
+            repaintDrivers(m_repaintDrivers);
+        m_repaintDrivers.clear();
     } else {
         // Another driver list is rebuilding: try again on the next turn.
         m_needRebuild = true;
     }
     m_flushing = false;
-    if (m_needRebuild || m_needScan || m_needVacantGrid || m_needRepaint)
+    if (m_needRebuild || m_needScan || m_needVacantGrid || m_needRepaint || m_needStatus || !m_repaintDrivers.isEmpty())
         scheduleFlush();
 }
 
@@ -433,11 +439,28 @@ void TFrameDriverList::reindex()
     }
 }
 
-void TFrameDriverList::renewContainer(TFrmDriverContainer &c, const TdriverDetails &d)
+bool TFrameDriverList::renewContainer(TFrmDriverContainer &c, const TdriverDetails &d)
 {
     const bool wide = ShowPreallocJobs->isChecked();
-    c.imageIndex = driverlist::GetImageIndexFromDriver(wide, d, jlHandler ? jlHandler->DriverCounter(d.drNumber, 0) : 0,
-                                                       allocatedOf(d.drNumber));
+    TFrmDriverContainer::Work w;
+    w.preallocated = jlHandler ? jlHandler->DriverCounter(d.drNumber, 0) : 0;
+    w.allocated = allocatedOf(d.drNumber);
+    w.jobs = d.drJobs;
+    w.multi = d.drMulti;
+    w.prealloc = d.drPreAlloc;
+    w.latep = d.drlatep;
+    w.latedrop = d.drlatedrop;
+    w.lateishp = d.drlateishp;
+    w.lateishdrop = d.drlateishdrop;
+    w.fromsub = d.drfromsub.constData();
+    w.tosub = d.drtosub.constData();
+    w.toabbrev = d.drToSubAbbrev.constData();
+    w.tostate = d.drtostate.constData();
+    const int image = driverlist::GetImageIndexFromDriver(wide, d, w.preallocated, w.allocated);
+    const bool changed = image != c.imageIndex || !(w == c.work);
+    c.imageIndex = image;
+    c.work = w;
+    return changed;
 }
 
 bool TFrameDriverList::RefreshDrivers()
@@ -527,10 +550,25 @@ bool TFrameDriverList::RefreshDrivers()
 
 void TFrameDriverList::RefreshDriverStatusInfo()
 {
+    QSet<int> changed;
     for (TFrmDriverContainer &c : m_drivers)
-        if (const TdriverDetails *d = GetDriverDetails(c.drno))
-            renewContainer(c, *d);
-    repaintViews();
+        if (const TdriverDetails *d = GetDriverDetails(c.drno); d && renewContainer(c, *d))
+            changed.insert(c.drno);
+    if (!changed.isEmpty())
+        repaintDrivers(changed);
+}
+
+void TFrameDriverList::repaintDrivers(const QSet<int> &drivers)
+{
+    // The grouped board repaints the changed buttons only; the other views
+    // repaint what they show.
+    if (view() != driverlist::View::Grouped) {
+        repaintViews();
+        return;
+    }
+    for (int drno : drivers)
+        if (const QRect r = Board->buttonRect(indexOfDriver(drno)); !r.isEmpty())
+            Board->update(r);
 }
 
 void TFrameDriverList::layoutBoard()
@@ -815,7 +853,9 @@ bool TFrameDriverList::DrivAvailableRefresh(int)
 
 bool TFrameDriverList::DriverStatusRefresh()
 {
-    RefreshDriverStatusInfo();
+    // The job cache asks once per pushed job: the turn's flush answers once.
+    m_needStatus = true;
+    scheduleFlush();
     return true;
 }
 

@@ -45,6 +45,15 @@ struct TFrmDriverContainer {
     bool updated = false; // seen in the current rebuild
     int imageIndex = 0;   // state picture shown
     int drno = 0;         // the cache's record is looked up by number
+    // What the views show of the driver's work as of the last renewal: a
+    // status refresh repaints only when some driver's moved. Texts compare
+    // by their storage, which a new value replaces.
+    struct Work {
+        int jobs = 0, multi = 0, prealloc = 0, preallocated = 0, allocated = 0;
+        int latep = 0, latedrop = 0, lateishp = 0, lateishdrop = 0;
+        const void *fromsub = nullptr, *tosub = nullptr, *toabbrev = nullptr, *tostate = nullptr;
+        bool operator==(const Work &) const = default;
+    } work;
 };
 
 // The driver list: the drivers of the channels the despatcher works, with
@@ -242,7 +251,9 @@ private:
     void scheduleFlush();
     void flush(const QSet<int> &changedDrivers);
     void repaintViews();
-    void renewContainer(TFrmDriverContainer &c, const TdriverDetails &d);
+    void repaintDrivers(const QSet<int> &drivers);
+    // True when the picture or the work shown changed.
+    bool renewContainer(TFrmDriverContainer &c, const TdriverDetails &d);
     void layoutBoard();
     void updateVacantGrid();
     void placeVacantPanel();
@@ -266,6 +277,8 @@ private:
     bool m_needRepaint = false;
     bool m_needVacantGrid = false;
     bool m_needScan = false;
+    bool m_needStatus = false;
+    QSet<int> m_repaintDrivers; // drivers whose buttons this turn's flush repaints
     bool m_vacantOpen = false;
     bool m_applying = false;
     QPoint m_pressPos;
