@@ -185,6 +185,11 @@ public:
     }
     ~Console()
     {
+        // Every window is hidden before the main window goes: a dialog the
+        // day opened (the despatcher check list) would otherwise hide itself
+        // while its own grid is half destroyed.
+        for (QWidget *w : QApplication::topLevelWidgets())
+            w->hide();
         delete m_main;
         delete DListComms;
         delete DListComms2;
