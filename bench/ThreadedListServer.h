@@ -20,7 +20,9 @@
 
 // A list server of the bare framing on its own thread: it takes one
 // connection, counts the console's requests and acknowledgements, and writes
-// whatever it is given.
+// whatever it is given. stage() copies the bytes ahead and release() only
+// wakes the server, so a measured round charges none of the copy to the
+// console's thread.
 class ThreadedListServer {
 public:
     ThreadedListServer()
@@ -53,9 +55,23 @@ public:
     void send(const QByteArray &bytes) { send(std::string(bytes.constData(), size_t(bytes.size()))); }
     void send(std::string bytes)
     {
+        stage(std::move(bytes));
+        release();
+    }
+    void stage(const QByteArray &bytes) { stage(std::string(bytes.constData(), size_t(bytes.size()))); }
+    void stage(std::string bytes)
+    {
+        std::lock_guard lock(m_mutex);
+        m_staged.push_back(std::move(bytes));
+    }
+    // Sends what was staged.
+    void release()
+    {
         {
             std::lock_guard lock(m_mutex);
-            m_outbox.push_back(std::move(bytes));
+            for (std::string &b : m_staged)
+                m_outbox.push_back(std::move(b));
+            m_staged.clear();
         }
         wake();
     }
@@ -119,4 +135,5 @@ private:
     std::atomic<qint64> m_requests{0}, m_acks{0};
     std::mutex m_mutex;
     std::deque<std::string> m_outbox;
+    std::deque<std::string> m_staged;
 };

@@ -1,7 +1,8 @@
 // Job-list ingest: raw list frames pushed over loopback by a server running
 // on a thread of its own (in real use it is another machine), read by the
 // list channel and applied by jlHandler with ten job listeners attached. The
-// time taken is the console thread's own CPU time, beside the rate at which
+// time taken is the console thread's own CPU time over warm rounds (the
+// server's copy of the bytes is made before the clock starts), beside the rate at which
 // the XML parser alone reads the same frames and their ratio, the rate of
 // the parse plus one look at every attribute, and the memory a cached job
 // takes.
@@ -157,20 +158,39 @@ void JobCacheIngest(benchmark::State &state)
     }
     int round = 0;
     double wall = 0;
-    for (auto _ : state) {
+    // One round: the bytes are handed to the server beforehand, so the time
+    // is the console thread's own (read, parse, build, tell the listeners).
+    const auto ingest = [&](double *cpu) {
         if (!changes)
             jlHandler->JobListHandler(lcClear, pugi::xml_node(), 0);
         const QByteArray &bytes = changes && (round++ % 2) ? first : second;
+        server.stage(bytes);
         acks += frames;
         const auto wallStart = std::chrono::steady_clock::now();
         const double start = threadSeconds();
-        server.send(bytes);
-        if (!settle([&] { return server.acknowledgements() >= acks; })) {
+        server.release();
+        if (!settle([&] { return server.acknowledgements() >= acks; }))
+            return false;
+        if (cpu) {
+            *cpu = threadSeconds() - start;
+            wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        }
+        return true;
+    };
+    // The first rounds fill the allocator's pools and the caches of dates and
+    // texts; they are not what a running console pays, so they are not timed.
+    for (int warm = 0; warm < 2; ++warm)
+        if (!ingest(nullptr)) {
             state.SkipWithError("frames went missing");
             return;
         }
-        state.SetIterationTime(threadSeconds() - start);
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    for (auto _ : state) {
+        double cpu = 0;
+        if (!ingest(&cpu)) {
+            state.SkipWithError("frames went missing");
+            return;
+        }
+        state.SetIterationTime(cpu);
         items += kJobs;
     }
     if (jlHandler->ActiveCount() != kJobs)
@@ -281,7 +301,7 @@ public:
 
 }
 
-BENCHMARK(JobCacheIngest)->ArgName("changes")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(JobCacheIngest)->ArgName("changes")->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(XmlParseOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(XmlParseAndVisit)->Unit(benchmark::kMillisecond);
 BENCHMARK(CacheMemoryPerJob)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -6,7 +6,7 @@
 // fences still show on a plain background.
 (function () {
   'use strict';
-  var st = { map: null, started: false, calls: 0, errors: [], reports: [], dots: {}, drivers: {}, fences: {},
+  var st = { map: null, started: false, calls: 0, polls: 0, errors: [], reports: [], dots: {}, drivers: {}, fences: {},
              routes: {}, trail: null, street: null, traffic: false, control: 'normal', imageWidth: 28,
              locate: false, located: [], tiles: null, tileErrors: 0, tilesLoaded: 0, tileNote: null, zoomControl: null,
              scale: null,
@@ -112,14 +112,32 @@
     return C.length;
   }
 
-  // A full reply means more are waiting (a map opening on many drivers):
-  // the next poll goes at once, so the opening state draws in seconds.
-  var FullReply = 10;
-  function poll() {
+  // The bridge holds a poll ("wait=1") until it has something for the page
+  // and answers it at once when it has, so an idle map asks about once in
+  // the bridge's hold instead of twice a second; after a reply the next poll
+  // goes at once. A bridge that does not hold answers an empty poll at once:
+  // then the page waits before the next, as it always did.
+  var pollSeq = 0, reported = '';
+  function viewText() {
     var c = st.map.getCenter().wrap();
-    request('/updates.php', 'lat=' + c.lat.toFixed(6) + '&lon=' + c.lng.toFixed(6) + '&zoom=' + st.map.getZoom(),
-            function (text) { setTimeout(poll, run(text) >= FullReply ? 0 : 500); },
-            function () { setTimeout(poll, 2000); });
+    return 'lat=' + c.lat.toFixed(6) + '&lon=' + c.lng.toFixed(6) + '&zoom=' + st.map.getZoom();
+  }
+  function poll() {
+    var seq = ++pollSeq, started = Date.now();
+    reported = viewText();
+    st.polls++;
+    request('/updates.php', reported + '&wait=1',
+            function (text) {
+              var n = run(text);
+              if (seq !== pollSeq) return; // a newer poll went out meanwhile
+              setTimeout(poll, n === 0 && Date.now() - started < 250 ? 500 : 0);
+            },
+            function () { if (seq === pollSeq) setTimeout(poll, 2000); });
+  }
+  // A view the user moved is told at once by a new poll; the bridge answers
+  // the one it held, empty.
+  function viewMoved() {
+    if (reported && viewText() !== reported) poll();
   }
 
   // With no view of its own yet the map takes in the first things plotted.
@@ -178,6 +196,7 @@
       st.tiles.addTo(st.map);
     }
     setControl(o.control || 'normal');
+    st.map.on('moveend', viewMoved);
     poll();
   };
 
@@ -185,15 +204,28 @@
     if (table[id]) { st.map.removeLayer(table[id]); delete table[id]; }
   }
 
+  function bindDotTip(m, id, o, tip) {
+    if (o.lines) m.bindTooltip(linesNode(o.title, String(id).split('|')));
+    else if (tip) m.bindTooltip(textNode(tip));
+  }
   window.plotDot = function (id, o) {
     var at = position(o);
     if (!at) return;
     locate(at);
-    remove(st.dots, id);
-    var m = L.circleMarker(at, { radius: 6, color: '#000', weight: 1, fillColor: o.color || 'white', fillOpacity: 0.9 });
+    var fill = o.color || 'white';
     var tip = tipText([o.title ? String(o.title).replace(/<[^>]*>/g, ' ') : '', o.name, o.info]);
-    if (o.lines) m.bindTooltip(linesNode(o.title, String(id).split('|')));
-    else if (tip) m.bindTooltip(textNode(tip));
+    var tipKey = (o.lines ? 'lines:' + o.title : 'text:') + tip;
+    var m = st.dots[id];
+    if (m) {
+      // A dot plotted again changes in place, and only in what changed.
+      if (!m.getLatLng().equals(at)) m.setLatLng(at);
+      if (m.options.fillColor !== fill) m.setStyle({ fillColor: fill });
+      if (m.corvaneTip !== tipKey) { m.unbindTooltip(); bindDotTip(m, id, o, tip); m.corvaneTip = tipKey; }
+      return;
+    }
+    m = L.circleMarker(at, { radius: 6, color: '#000', weight: 1, fillColor: fill, fillOpacity: 0.9 });
+    bindDotTip(m, id, o, tip);
+    m.corvaneTip = tipKey;
     m.on('click', function () { report('/click.php', 'dot=' + encodeURIComponent(id)); });
     st.dots[id] = m.addTo(st.map);
   };

@@ -136,25 +136,38 @@
          { 'font-size': 12, fill: '#405030', 'font-family': 'sans-serif' });
   }
 
+  // The bridge holds a poll ("wait=1") until it has something for the page,
+  // so an idle map asks about once in the bridge's hold. A bridge that does
+  // not hold answers an empty poll at once: then the page waits before the next.
+  var pollSeq = 0, reported = '';
   function poll() {
+    var seq = ++pollSeq, started = Date.now();
+    reported = st.lat.toFixed(6) + ',' + st.lon.toFixed(6) + ',' + st.zoom;
+    st.polls = (st.polls || 0) + 1;
     var r = new XMLHttpRequest();
     r.open('GET', address('/updates.php', 'lat=' + st.lat.toFixed(6) + '&lon=' + st.lon.toFixed(6) +
-                          '&zoom=' + st.zoom), true);
+                          '&zoom=' + st.zoom + '&wait=1'), true);
     r.onload = function () {
       var C;
       // The reply is script that declares C, the calls in order.
       try { C = (new Function(r.responseText + '\n; return typeof C === "undefined" ? [] : C;'))(); }
       catch (e) { st.errors.push(String(e)); }
-      if (C && C.length) {
+      var n = C && C.length ? C.length : 0;
+      if (n) {
         for (var i = 0; i < C.length; ++i) {
           try { (0, eval)(C[i]); st.calls++; } catch (e) { st.errors.push(String(e) + ': ' + C[i]); }
         }
         render();
       }
-      setTimeout(poll, 500);
+      if (seq !== pollSeq) return; // a newer poll went out meanwhile
+      setTimeout(poll, n === 0 && Date.now() - started < 250 ? 500 : 0);
     };
-    r.onerror = function () { setTimeout(poll, 2000); };
+    r.onerror = function () { if (seq === pollSeq) setTimeout(poll, 2000); };
     r.send();
+  }
+  // A view the user moved is told at once by a new poll, not at the end of the hold.
+  function viewMoved() {
+    if (st.started && reported !== st.lat.toFixed(6) + ',' + st.lon.toFixed(6) + ',' + st.zoom) poll();
   }
 
   function centreOn(lat, lon, zoom) {
@@ -211,6 +224,7 @@
     });
     window.addEventListener('mouseup', function () {
       var d = st.drag; st.drag = null;
+      if (d && !d.fence) viewMoved();
       if (d && d.fence && d.moved) {
         var f = st.fences[d.fence];
         report('/updateFence', 'id=' + d.fence + '&lat=' + f.lat.toFixed(6) + '&lon=' + f.lon.toFixed(6) +
@@ -219,7 +233,7 @@
     });
     st.svg.addEventListener('wheel', function (ev) {
       st.zoom = Math.max(1, Math.min(20, st.zoom + (ev.deltaY < 0 ? 1 : -1)));
-      ev.preventDefault(); render();
+      ev.preventDefault(); render(); viewMoved();
     });
     window.addEventListener('resize', render);
     render();

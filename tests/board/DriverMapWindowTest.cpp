@@ -94,6 +94,15 @@ TEST(MapPageInBrowser, QueuedCallReachesTheStandInScriptAndClicksComeBack)
     const QStringList dot{QStringLiteral("dot=0000421260311")};
     ASSERT_TRUE(corvane::test::waitFor([&] { return clicks.contains(dot); }, 10000))
         << Evaluate(page, QStringLiteral("JSON.stringify(standInMap.reports)")).toString().toStdString();
+
+    // Idle, the page waits on one held poll instead of asking twice a second.
+    ASSERT_TRUE(corvane::test::waitFor([&] { return bridge.heldPolls() == 1; }, 10000));
+    const int polls = Evaluate(page, QStringLiteral("standInMap.polls")).toInt();
+    corvane::test::waitFor([] { return false; }, 3000);
+    EXPECT_LE(Evaluate(page, QStringLiteral("standInMap.polls")).toInt() - polls, 1);
+    bridge.queue(QStringLiteral("unplotDriver('A7');"));
+    EXPECT_TRUE(corvane::test::waitFor(
+        [&] { return Evaluate(page, QStringLiteral("standInMap.drivers['A7'] === undefined")).toBool(); }, 10000));
 }
 
 // The real page: Leaflet from the package draws what was queued on a plain
@@ -178,6 +187,19 @@ TEST(MapPageInBrowser, LeafletDrawsTheQueuedCallsWithoutTiles)
     // The page reports its view as the map holds it.
     EXPECT_TRUE(corvane::test::waitFor([&] { return reports.views > 0; }, 10000));
     EXPECT_NEAR(bridge.view().lat, -33.86, 0.01);
+
+    // Idle, the page waits on one held poll instead of asking twice a second;
+    // a dot plotted again changes in place.
+    ASSERT_TRUE(corvane::test::waitFor([&] { return bridge.heldPolls() == 1; }, 10000));
+    const int polls = map("corvaneMap.polls").toInt();
+    corvane::test::waitFor([] { return false; }, 3000);
+    EXPECT_LE(map("corvaneMap.polls").toInt() - polls, 1);
+    map("corvaneMap.dots['0000421260311'].corvaneSame = true; 1");
+    bridge.queue(QStringLiteral("plotDot('0000421260311', {lat:-33.861000,lon:151.200000,name:' ',color:'lime'});"));
+    ASSERT_TRUE(corvane::test::waitFor([&] { return map("corvaneMap.calls").toInt() == 5; }, 10000));
+    EXPECT_EQ(map("corvaneMap.dots['0000421260311'].options.fillColor").toString(), "lime");
+    EXPECT_TRUE(map("corvaneMap.dots['0000421260311'].corvaneSame === true").toBool());
+    EXPECT_EQ(map("corvaneMap.errors.length").toInt(), 0);
 }
 
 TEST_F(DriverMapWindowTest, PushedJobsAndDriversAreQueuedForThePage)

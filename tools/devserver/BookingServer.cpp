@@ -10,6 +10,8 @@
 #include <QDate>
 #include <QTimer>
 
+#include <set>
+
 namespace devserver {
 
 namespace {
@@ -147,21 +149,34 @@ BookingServer::BookingServer(DevServer &server, JobStore &store, DespatchListSto
 void BookingServer::publishBookings()
 {
     const QList<int> days = {JobDayFromDate(QDate::currentDate()), JobDayFromDate(QDate::currentDate().addDays(1))};
-    for (int day : days) {
-        for (int book : m_store.jobNumbers(day)) {
-            const pugi::xml_node b = m_store.booking(book, day);
-            if (!b)
-                continue;
-            const QString key = QStringLiteral("%1/%2").arg(book).arg(day);
-            const QString text = bookingText(b);
-            const auto was = m_published.constFind(key);
-            if (was != m_published.constEnd() && *was == text)
-                continue;
-            const bool isNew = was == m_published.constEnd();
-            m_published.insert(key, text);
-            publish(book, day, b, isNew);
-        }
+    // Only a booking handed out since the last look can have changed: a
+    // site of fifty thousand jobs is not written out again after every request.
+    bool all = false;
+    const std::set<std::pair<int, int>> touched = m_store.takeTouched(&all);
+    const auto look = [&](int book, int day) {
+        const pugi::xml_node b = m_store.booking(book, day);
+        if (!b)
+            return;
+        const QString key = QStringLiteral("%1/%2").arg(book).arg(day);
+        const QString text = bookingText(b);
+        const auto was = m_published.constFind(key);
+        if (was != m_published.constEnd() && *was == text)
+            return;
+        const bool isNew = was == m_published.constEnd();
+        m_published.insert(key, text);
+        publish(book, day, b, isNew);
+    };
+    if (all) {
+        for (int day : days)
+            for (int book : m_store.jobNumbers(day))
+                look(book, day);
+    } else {
+        for (const auto &[book, day] : touched)
+            if (days.contains(day))
+                look(book, day);
     }
+    // What was handed out here is not a change.
+    m_store.takeTouched(&all);
 }
 
 void BookingServer::publish(int book, int day, const pugi::xml_node &booking, bool isNew)

@@ -44,8 +44,13 @@ QString ListRecord::value(const QString &name) const
 QString ListRecord::xml() const
 {
     QString s = QLatin1Char('<') + element;
-    for (const auto &a : attributes)
-        s += QStringLiteral(" %1=\"%2\"").arg(a.first, a.second.toHtmlEscaped());
+    for (const auto &a : attributes) {
+        s += QLatin1Char(' ');
+        s += a.first;
+        s += QLatin1String("=\"");
+        s += a.second.toHtmlEscaped();
+        s += QLatin1Char('"');
+    }
     if (children.isEmpty())
         return s + QStringLiteral("/>");
     return s + QLatin1Char('>') + children.join(QString()) + QStringLiteral("</") + element + QLatin1Char('>');
@@ -125,10 +130,8 @@ void DespatchListStore::refresh(const QString &list)
 
 QString DespatchListStore::heldJob(const QString &list, int book, int bday) const
 {
-    for (const ListItem &item : m_lists.listItems(list))
-        if (item.id == book && item.subid == bday)
-            return item.content;
-    return {};
+    const ListItem *item = m_lists.findItem(list, book, bday);
+    return item ? item->content : QString();
 }
 
 QList<ListRecord> DespatchListStore::jobs(const QString &list) const
@@ -222,6 +225,7 @@ void DespatchListStore::setTopUp(int drno, const ListRecord &values)
     r.element = QStringLiteral("d");
     r.set(QStringLiteral("drno"), drno);
     m_topUps[drno] = r;
+    m_topUpsChanged = true;
 }
 
 void DespatchListStore::setAvailableDrivers(const QList<int> &drnos)
@@ -275,10 +279,12 @@ void DespatchListStore::install(DevServer &server, RefDataServer *files)
         return Reply::zel(s + QStringLiteral("</loadvehicles>"));
     });
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("drivertopup"), [this](const Request &) {
-        QString s = QStringLiteral("<drivertopup>");
-        for (const auto &[n, r] : m_topUps)
-            s += r.xml();
-        return Reply::zel(s + QStringLiteral("</drivertopup>"));
+        if (std::exchange(m_topUpsChanged, false)) {
+            m_topUpsXml.clear();
+            for (const auto &[n, r] : m_topUps)
+                m_topUpsXml += r.xml();
+        }
+        return Reply::zel(QStringLiteral("<drivertopup>") + m_topUpsXml + QStringLiteral("</drivertopup>"));
     });
     if (files) {
         publishAvailableDrivers();
@@ -302,6 +308,7 @@ void DespatchListStore::clear()
     m_drivers.clear();
     m_vehicles.clear();
     m_topUps.clear();
+    m_topUpsChanged = true;
     m_available.clear();
     m_availableSet = false;
     m_cursors.clear();

@@ -106,6 +106,9 @@ private:
     std::map<int, ListRecord> m_drivers;                 // by number
     std::map<int, QString> m_vehicles;
     std::map<int, ListRecord> m_topUps;
+    // The load reply's records, made again only after a top-up changed.
+    QString m_topUpsXml;
+    bool m_topUpsChanged = true;
     QList<int> m_available;
     bool m_availableSet = false;
     QHash<QString, int> m_cursors; // session -> drivers already read

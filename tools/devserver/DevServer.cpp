@@ -3,6 +3,7 @@
 #include "link/XMLValues.h"
 #include "platform/Ansi.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -337,6 +338,7 @@ QStringList DevServer::receivedModules() const
 void DevServer::clearReceived()
 {
     m_received.clear();
+    m_handled.clear();
 }
 
 QString DevServer::openSession(const QString &user)
@@ -432,7 +434,11 @@ void DevServer::processNext(Connection *c)
         if (!m_connections.contains(c))
             return;
         const Handler h = findHandler(r);
-        deliver(c, h ? h(r) : unhandled(r));
+        QElapsedTimer took;
+        took.start();
+        const Reply reply = h ? h(r) : unhandled(r);
+        m_handled << Handled{r.module, r.element, r.command(), took.nsecsElapsed() / 1000};
+        deliver(c, reply);
         if (!m_connections.contains(c))
             return;
     }

@@ -90,6 +90,14 @@ struct Received {
     QByteArray body;
 };
 
+// How long a handler took to answer one request.
+struct Handled {
+    QString module;
+    QString element;
+    QString command;
+    qint64 micros = 0;
+};
+
 // The development despatch server's request side: ZELP/1.0 on loopback,
 // dispatching each request by module and command element to a handler.
 // Single-threaded: it runs on the thread (and event loop) that owns it, so
@@ -121,6 +129,8 @@ public:
     // Requests received so far, oldest first.
     const QList<Received> &received() const { return m_received; }
     QStringList receivedModules() const;
+    // Each handled request's handler time, oldest first (cleared with the received ones).
+    const QList<Handled> &handled() const { return m_handled; }
     void clearReceived();
 
     // Sessions handed out by a login handler.
@@ -155,6 +165,7 @@ private:
     QHash<QString, Handler> m_handlers; // "module\nelement\ncommand", lower case
     Handler m_fallback;
     QList<Received> m_received;
+    QList<Handled> m_handled;
     QHash<QString, QString> m_sessions;
     QList<Connection *> m_connections;
     int m_accepted = 0;

@@ -244,6 +244,9 @@ JobStore::JobStore()
 void JobStore::clear()
 {
     m_jobs.clear();
+    m_touched.clear();
+    m_touchedAll = true;
+    m_stopOwners.clear();
     m_customers.reset();
     m_extraTimes.clear();
     m_queries.clear();
@@ -340,6 +343,8 @@ void JobStore::putBooking(int book, int jobDay, const QString &xml)
         m_nextStopId = std::max(m_nextStopId, XMLGetNodeInteger(s, "stopid") + 1);
     m_nextBook = std::max(m_nextBook, book + 1);
     totalPrice(doc->document_element());
+    indexStops({book, jobDay}, doc->document_element());
+    m_touched.insert({book, jobDay});
     m_jobs[{book, jobDay}] = std::move(doc);
 }
 
@@ -374,7 +379,24 @@ void JobStore::addQuery(const QString &xml)
 pugi::xml_node JobStore::booking(int book, int jobDay) const
 {
     const auto it = m_jobs.find({book, jobDay});
-    return it == m_jobs.end() ? pugi::xml_node() : it->second->document_element();
+    if (it == m_jobs.end())
+        return {};
+    m_touched.insert(it->first);
+    return it->second->document_element();
+}
+
+std::set<std::pair<int, int>> JobStore::takeTouched(bool *all)
+{
+    *all = std::exchange(m_touchedAll, false);
+    return std::exchange(m_touched, {});
+}
+
+void JobStore::indexStops(const Key &key, const pugi::xml_node &booking) const
+{
+    for (pugi::xml_node s = booking.first_child(); s; s = s.next_sibling())
+        if (isStop(s))
+            if (const int id = XMLGetNodeInteger(s, "stopid"); id > 0)
+                m_stopOwners[id] = key;
 }
 
 QList<int> JobStore::jobNumbers(int jobDay) const
@@ -392,6 +414,7 @@ pugi::xml_node JobStore::newStoredBooking(int book, int jobDay)
     pugi::xml_node b = doc->append_child("booking");
     XMLSetAttribute(b, "book", XMLGetString(book));
     XMLSetAttribute(b, "bday", XMLGetStringZELDate(jobDay));
+    m_touched.insert({book, jobDay});
     m_jobs[{book, jobDay}] = std::move(doc);
     return b;
 }
@@ -567,9 +590,21 @@ pugi::xml_node JobStore::bookingOfStop(int stopid) const
 {
     if (stopid <= 0)
         return {};
-    for (const auto &[key, doc] : m_jobs)
-        if (findStop(doc->document_element(), stopid))
+    if (const auto owner = m_stopOwners.find(stopid); owner != m_stopOwners.end()) {
+        const auto it = m_jobs.find(owner->second);
+        if (it != m_jobs.end() && findStop(it->second->document_element(), stopid)) {
+            m_touched.insert(it->first);
+            return it->second->document_element();
+        }
+    }
+    // Not seen yet, or moved: look through every booking once and remember.
+    for (const auto &[key, doc] : m_jobs) {
+        indexStops(key, doc->document_element());
+        if (findStop(doc->document_element(), stopid)) {
+            m_touched.insert(key);
             return doc->document_element();
+        }
+    }
     return {};
 }
 

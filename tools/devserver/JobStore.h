@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <map>
+#include <set>
+#include <unordered_map>
 #include <memory>
 #include <utility>
 
@@ -50,7 +52,12 @@ public:
     QDate day() const { return m_day; }
 
     // The job's booking element in reply form; empty when there is none.
+    // Handing a booking out counts as touching it (the caller may change it).
     pugi::xml_node booking(int book, int jobDay) const;
+    // The bookings touched (handed out, added, replaced) since the last
+    // call, as (book, job day); all is set when the whole store changed
+    // (seeded or cleared), when every booking must be looked at.
+    std::set<std::pair<int, int>> takeTouched(bool *all);
     QList<int> jobNumbers(int jobDay) const;
     // A new job from the console's written booking; its number.
     int addBooking(const pugi::xml_node &written, int jobDay, const QString &operatorName, const QString &despnote);
@@ -106,6 +113,12 @@ private:
 
     QDate m_day;
     std::map<Key, std::unique_ptr<pugi::xml_document>> m_jobs;
+    mutable std::set<Key> m_touched;
+    bool m_touchedAll = true;
+    // The booking of each stop id as last seen; checked on use, as a booking
+    // handed out may have changed its stops since.
+    mutable std::unordered_map<int, Key> m_stopOwners;
+    void indexStops(const Key &key, const pugi::xml_node &booking) const;
     pugi::xml_document m_customers;
     QList<Rate> m_rates;
     std::map<std::pair<int, QString>, QDateTime> m_extraTimes;

@@ -149,31 +149,70 @@ void ListServer::clearLog()
 
 // ---- the kept lists
 
+namespace {
+
+quint64 itemKey(int id, int subid)
+{
+    return (quint64(quint32(id)) << 32) | quint32(subid);
+}
+
+}
+
+void ListServer::Kept::reindex()
+{
+    at.clear();
+    at.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const quint64 k = itemKey(items[i].id, items[i].subid);
+        if (!at.contains(k)) // the first of a key is the one found
+            at.insert(k, i);
+    }
+}
+
 void ListServer::setListItems(const QString &list, const QList<ListItem> &items)
 {
-    m_lists[key(list)] = items;
+    Kept &kept = m_lists[key(list)];
+    kept.items = items;
+    kept.reindex();
 }
 
 QList<ListItem> ListServer::listItems(const QString &list) const
 {
     const auto it = m_lists.find(key(list));
-    return it == m_lists.end() ? QList<ListItem>() : it->second;
+    return it == m_lists.end() ? QList<ListItem>() : it->second.items;
+}
+
+const ListItem *ListServer::findItem(const QString &list, int id, int subid) const
+{
+    const auto it = m_lists.find(key(list));
+    if (it == m_lists.end())
+        return nullptr;
+    const auto at = it->second.at.constFind(itemKey(id, subid));
+    return at == it->second.at.constEnd() ? nullptr : &it->second.items[*at];
 }
 
 void ListServer::keep(const QString &list, const ListItem &item)
 {
-    QList<ListItem> &items = m_lists[key(list)];
-    const auto same = [&](const ListItem &i) { return i.id == item.id && i.subid == item.subid; };
+    Kept &kept = m_lists[key(list)];
+    const quint64 k = itemKey(item.id, item.subid);
     if (item.type.compare(u"Insert", Qt::CaseInsensitive) == 0) {
-        const auto it = std::find_if(items.begin(), items.end(), same);
-        if (it != items.end())
-            *it = item;
-        else
-            items << item;
+        // Found by key, not by a pass over the list: a day of fifty thousand
+        // jobs is pushed one item at a time.
+        const auto at = kept.at.constFind(k);
+        if (at != kept.at.constEnd()) {
+            kept.items[*at] = item;
+        } else {
+            kept.at.insert(k, kept.items.size());
+            kept.items << item;
+        }
     } else if (item.type.compare(u"Delete", Qt::CaseInsensitive) == 0) {
-        items.removeIf(same);
+        if (kept.at.contains(k)) {
+            kept.items.removeIf([&](const ListItem &i) { return i.id == item.id && i.subid == item.subid; });
+            kept.reindex();
+        }
     } else if (item.type.compare(u"Clear", Qt::CaseInsensitive) == 0) {
-        items.clear();
+        kept.items.clear();
+        kept.at.clear();
     }
 }
 

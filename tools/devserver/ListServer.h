@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -65,6 +66,8 @@ public:
     // ---- the lists' contents, which a refresh sends. Items are keyed by (id, subid).
     void setListItems(const QString &list, const QList<ListItem> &items);
     QList<ListItem> listItems(const QString &list) const;
+    // The kept item of that key; null when the list holds none.
+    const ListItem *findItem(const QString &list, int id, int subid) const;
     // Items per bulk message of a refresh.
     void setRefreshChunk(int items) { m_refreshChunk = qMax(1, items); }
 
@@ -115,7 +118,13 @@ private:
 
     QTcpServer *m_server;
     std::map<int, std::unique_ptr<Connection>> m_connections;
-    std::map<QString, QList<ListItem>> m_lists; // by lower-case name
+    // The items of a list in the order they came, and where each key is.
+    struct Kept {
+        QList<ListItem> items;
+        QHash<quint64, qsizetype> at;
+        void reindex();
+    };
+    std::map<QString, Kept> m_lists; // by lower-case name
     QList<ListRequest> m_requests;
     std::function<void(const ListRequest &)> m_handler;
     int m_nextId = 1;

@@ -183,6 +183,7 @@ void RouteMapPane::LoadDriverGPS()
             QMutexLocker lock(&m_lock);
             plotSnail = true;
         }
+        m_bridge->notifyPage();
         Timer1->start();
         initialLoad = true;
         return;
@@ -207,6 +208,7 @@ void RouteMapPane::LoadDriverGPS()
         myPoints = std::move(trail);
         plotSnail = true;
     }
+    m_bridge->notifyPage();
     Timer1->start();
 }
 

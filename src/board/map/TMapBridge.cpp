@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <utility>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -105,9 +106,12 @@ QString MakeToken()
 // The listening socket and its connections; lives on the bridge's thread.
 class MapHttpServer : public QObject {
 public:
-    MapHttpServer(TMapBridge *bridge, int timeoutMs, int headTimeoutMs)
-        : m_bridge(bridge), m_server(new QTcpServer(this)), m_timeoutMs(timeoutMs), m_headTimeoutMs(headTimeoutMs)
+    MapHttpServer(TMapBridge *bridge, int timeoutMs, int headTimeoutMs, int holdMs)
+        : m_bridge(bridge), m_server(new QTcpServer(this)), m_timeoutMs(timeoutMs), m_headTimeoutMs(headTimeoutMs),
+          m_holdMs(holdMs), m_recheck(this)
     {
+        m_recheck.setInterval(TMapBridge::HeldRecheckMs);
+        connect(&m_recheck, &QTimer::timeout, this, [this] { Wake(); });
         connect(m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *s = m_server->nextPendingConnection())
                 Serve(s);
@@ -125,6 +129,34 @@ public:
 
     void Close() { m_server->close(); }
     int Open() const { return m_open; }
+    int Held() const { return m_heldCount; }
+
+    // Something may be there for the page: the held polls take it, oldest first.
+    void Wake()
+    {
+        m_wakeAsked = false;
+        while (!m_held.empty()) {
+            const QPointer<QTcpSocket> s = m_held.front();
+            if (!s || !s->property("held").toBool() || s->state() != QAbstractSocket::ConnectedState) {
+                m_held.pop_front();
+                continue;
+            }
+            const TMapBridge::Answer a = m_bridge->AnswerHeld(false);
+            if (a.held)
+                break;
+            m_held.pop_front();
+            Send(s, HttpResponse(a));
+        }
+        m_heldCount = int(m_held.size());
+        if (m_held.empty())
+            m_recheck.stop();
+    }
+    // Posts one Wake however many calls are queued before it runs.
+    void AskWake()
+    {
+        if (!m_wakeAsked.exchange(true))
+            QMetaObject::invokeMethod(this, [this] { Wake(); }, Qt::QueuedConnection);
+    }
 
 private:
     // A connection counts against the cap only once its request line has
@@ -151,8 +183,20 @@ private:
             if (!m_admitted.contains(s))
                 Drop(s);
         });
-        // Whatever the peer does, the connection ends after the time-out.
-        QTimer::singleShot(m_timeoutMs, s, [s] { Drop(s); });
+        // Whatever the peer does, the connection ends after the time-out; a
+        // held poll is answered (empty) when its hold is over instead.
+        auto *deadline = new QTimer(s);
+        deadline->setObjectName(QStringLiteral("deadline"));
+        deadline->setSingleShot(true);
+        connect(deadline, &QTimer::timeout, this, [this, s] {
+            if (s->property("held").toBool()) {
+                Send(s, HttpResponse(m_bridge->AnswerHeld(true)));
+            } else {
+                s->abort();
+                s->deleteLater();
+            }
+        });
+        deadline->start(m_timeoutMs);
         connect(s, &QTcpSocket::readyRead, s, [this, s] {
             if (s->property("answered").toBool()) {
                 s->readAll();
@@ -191,8 +235,7 @@ private:
             s->setProperty("answered", true);
             s->setProperty("head", QVariant());
             head.truncate(end);
-            s->write(Answer(head));
-            s->disconnectFromHost();
+            Reply(s, head);
         });
     }
 
@@ -229,16 +272,55 @@ private:
         return q < 0 ? QString() : QString::fromLatin1(target.mid(q + 1));
     }
 
-    QByteArray Answer(const QByteArray &head)
+    void Reply(QTcpSocket *s, const QByteArray &head)
     {
         const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
         const QByteArray target = requestLine.size() >= 2 ? requestLine[1] : QByteArray("/");
         const qsizetype q = target.indexOf('?');
         const QString path = QString::fromLatin1(q < 0 ? target : target.left(q));
         const QString query = q < 0 ? QString() : QString::fromLatin1(target.mid(q + 1));
-        if (!m_bridge->Admits(HostHeader(head), m_server->serverPort(), TMapBridge::Params(query)))
-            return Forbidden();
-        return HttpResponse(m_bridge->Respond(path, query));
+        if (!m_bridge->Admits(HostHeader(head), m_server->serverPort(), TMapBridge::Params(query))) {
+            Send(s, Forbidden());
+            return;
+        }
+        // A new poll means the page stopped waiting on the ones held before
+        // (it reports a moved view at once): they go back empty, taking no
+        // call, so no call can run out of order.
+        if (path.compare(QLatin1String("/updates.php"), Qt::CaseInsensitive) == 0)
+            ReleaseHeld();
+        const TMapBridge::Answer a = m_bridge->Respond(path, query);
+        if (a.held)
+            Hold(s);
+        else
+            Send(s, HttpResponse(a));
+    }
+
+    void Send(QTcpSocket *s, const QByteArray &response)
+    {
+        s->setProperty("held", false);
+        s->write(response);
+        s->disconnectFromHost();
+    }
+
+    void Hold(QTcpSocket *s)
+    {
+        s->setProperty("held", true);
+        if (auto *deadline = s->findChild<QTimer *>(QStringLiteral("deadline"), Qt::FindDirectChildrenOnly))
+            deadline->start(m_holdMs);
+        m_held.push_back(s);
+        m_heldCount = int(m_held.size());
+        if (m_bridge->hasPollResponder() && !m_recheck.isActive())
+            m_recheck.start();
+    }
+
+    void ReleaseHeld()
+    {
+        for (const QPointer<QTcpSocket> &s : std::exchange(m_held, {}))
+            if (s && s->property("held").toBool())
+                Send(s, HttpResponse({QByteArrayLiteral("var C = new Array();"),
+                                      QByteArrayLiteral("text/html; charset=ISO-8859-1")}));
+        m_heldCount = 0;
+        m_recheck.stop();
     }
 
     void Closed(QTcpSocket *s)
@@ -259,6 +341,11 @@ private:
     int m_headTimeoutMs;
     std::atomic<int> m_open{0}; // admitted: counted against the cap
     int m_all = 0;
+    int m_holdMs;
+    QTimer m_recheck;
+    std::deque<QPointer<QTcpSocket>> m_held;
+    std::atomic<int> m_heldCount{0};
+    std::atomic<bool> m_wakeAsked{false};
     int m_peak = 0;
     QSet<QTcpSocket *> m_admitted;
     std::deque<QPointer<QTcpSocket>> m_unchecked; // oldest first
@@ -308,7 +395,7 @@ bool TMapBridge::start(quint16 basePort)
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("map bridge"));
     m_thread->start();
-    m_server = new MapHttpServer(this, m_timeoutMs, m_headTimeoutMs);
+    m_server = new MapHttpServer(this, m_timeoutMs, m_headTimeoutMs, m_holdMs);
     m_server->moveToThread(m_thread);
     quint16 port = 0;
     QMetaObject::invokeMethod(m_server, [&] { port = m_server->Listen(basePort); }, Qt::BlockingQueuedConnection);
@@ -349,6 +436,23 @@ QUrl TMapBridge::pageUrl(const QString &apiKey) const
 int TMapBridge::connectionCount() const
 {
     return m_server ? m_server->Open() : 0;
+}
+
+int TMapBridge::heldPolls() const
+{
+    return m_server ? m_server->Held() : 0;
+}
+
+void TMapBridge::notifyPage()
+{
+    if (m_server)
+        m_server->AskWake();
+}
+
+bool TMapBridge::hasPollResponder() const
+{
+    QMutexLocker lock(&m_lock);
+    return bool(m_poll);
 }
 
 bool TMapBridge::Admits(const QByteArray &host, quint16 port, const QStringList &params) const
@@ -395,6 +499,8 @@ void TMapBridge::queue(const QString &call)
             m_pending.erase(waiting);
     }
     m_pending.push_back(call);
+    lock.unlock();
+    notifyPage();
 }
 
 QStringList TMapBridge::pending() const
@@ -519,25 +625,14 @@ TMapBridge::Answer TMapBridge::Respond(const QString &path, const QString &query
         if (page)
             text = page(v);
     } else if (key == QLatin1String("/updates.php")) {
-        QStringList calls;
-        PollResponder poll;
-        bool guard = false;
         bool reported = false;
         {
             QMutexLocker lock(&m_lock);
             reported = ReadPollParams(params, m_view);
-            poll = m_poll;
-            guard = m_guard;
-            if (!poll) {
-                while (!m_pending.empty() && calls.size() < CallsPerPoll) {
-                    calls << m_pending.front();
-                    m_pending.pop_front();
-                }
-            }
         }
         if (reported)
             emit viewReported();
-        text = poll ? poll() : QueueReply(calls, guard);
+        return PollAnswer(params.contains(QLatin1String("wait=1")));
     } else if (std::optional<mapassets::File> file = mapassets::Find(path)) {
         return {std::move(file->body), std::move(file->contentType)};
     } else {
@@ -556,4 +651,35 @@ TMapBridge::Answer TMapBridge::Respond(const QString &path, const QString &query
             emit clickReported(params);
     }
     return {text.isEmpty() ? StockBody() : text.toLatin1(), html};
+}
+
+TMapBridge::Answer TMapBridge::PollAnswer(bool mayHold)
+{
+    QStringList calls;
+    PollResponder poll;
+    bool guard = false;
+    {
+        QMutexLocker lock(&m_lock);
+        poll = m_poll;
+        guard = m_guard;
+        if (!poll) {
+            while (!m_pending.empty() && calls.size() < CallsPerPoll) {
+                calls << m_pending.front();
+                m_pending.pop_front();
+            }
+        }
+    }
+    QString text;
+    if (poll)
+        text = poll();
+    else if (!calls.isEmpty() || !mayHold)
+        text = QueueReply(calls, guard);
+    if (text.isEmpty() && mayHold)
+        return {{}, {}, true};
+    return {text.isEmpty() ? StockBody() : text.toLatin1(), QByteArrayLiteral("text/html; charset=ISO-8859-1")};
+}
+
+TMapBridge::Answer TMapBridge::AnswerHeld(bool last)
+{
+    return PollAnswer(!last);
 }

@@ -49,7 +49,9 @@ struct TRoutePoint {
 //
 // Paths, compared without regard to case:
 //   "/zoomap.php"    the page, from the page builder
-//   "/updates.php"   the poll: lat, lon, zoom ("null" keeps the value), then the queue
+//   "/updates.php"   the poll: lat, lon, zoom ("null" keeps the value), then the queue;
+//                    with "wait=1" a poll that finds nothing for the page is held
+//                    until something is queued (or notifyPage), at most the poll hold
 //   added paths      addPath (answered on the bridge thread) or forwardPath
 //                    (answered with no text, then pathReported on the window's thread)
 //   any other path   a click report: clickReported with the parameters
@@ -75,6 +77,12 @@ public:
     static constexpr int RequestTimeoutMs = 5000;
     // The browser sends its request line as soon as it connects.
     static constexpr int HeadTimeoutMs = 2000;
+    // How long a waiting poll is held when nothing comes for the page: the
+    // page then asks again, so an idle map costs one request in this time.
+    static constexpr int PollHoldMs = 25000;
+    // A held poll of a bridge with a poll responder asks it again this often
+    // (the responder's owner may not call notifyPage).
+    static constexpr int HeldRecheckMs = 500;
     // How many ports above the base port are tried before giving up.
     static constexpr int PortSearchSpan = 100;
     // The stand-in map's script, which the bridge serves (tests draw with it).
@@ -95,6 +103,8 @@ public:
     void setRequestTimeout(int ms) { m_timeoutMs = ms; }
     // How long a connection may take to show its token; before start().
     void setHeadTimeout(int ms) { m_headTimeoutMs = ms; }
+    // How long a waiting poll may be held; before start().
+    void setPollHold(int ms) { m_holdMs = ms; }
 
     // Listens on 127.0.0.1 at the first free port from basePort; false when
     // none within PortSearchSpan ports is free.
@@ -114,8 +124,12 @@ public:
     // Whether the parameters hold "token=" with this bridge's token.
     bool CarriesToken(const QStringList &params) const;
 
-    // Appends one complete call for the page.
+    // Appends one complete call for the page; a held poll takes it at once.
     void queue(const QString &call);
+    // Answers a held poll now if the poll responder has something for it.
+    void notifyPage();
+    // Polls held now, waiting for something to tell the page.
+    int heldPolls() const;
     QStringList pending() const;
     void clearQueue();
     // Takes up to max calls off the head of the queue, oldest first: for a
@@ -141,8 +155,15 @@ public:
     struct Answer {
         QByteArray body;
         QByteArray contentType;
+        // A waiting poll with nothing to say yet: no answer is sent.
+        bool held = false;
     };
     Answer Respond(const QString &path, const QString &query);
+    // The answer to a held poll: held again while there is nothing for the
+    // page, unless last (the hold is over), when the empty reply goes.
+    Answer AnswerHeld(bool last);
+    // Whether the poll has a responder (held polls then ask it again).
+    bool hasPollResponder() const;
 
 signals:
     // The page reported its view (a poll with a value that was not "null").
@@ -151,6 +172,8 @@ signals:
     void pathReported(const QString &path, const QStringList &params);
 
 private:
+    Answer PollAnswer(bool mayHold);
+
     mutable QMutex m_lock;
     std::deque<QString> m_pending;
     View m_view;
@@ -163,6 +186,7 @@ private:
     const QString m_token;
     int m_timeoutMs = RequestTimeoutMs;
     int m_headTimeoutMs = HeadTimeoutMs;
+    int m_holdMs = PollHoldMs;
     QThread *m_thread = nullptr;
     MapHttpServer *m_server = nullptr;
     quint16 m_port = 0;

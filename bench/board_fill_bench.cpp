@@ -1,0 +1,100 @@
+// Login to a full board: the whole console as the program starts it, against
+// a development site of 10,000 or 50,000 jobs and 2,000 drivers on a thread
+// of its own; from the login typed in until the job cache stops growing, the
+// CPU of every thread of the process less the site's thread, the wall time,
+// the wall time of the login and load alone, the requests the site answered
+// and the slowest of its handlers.
+#include "ConsoleRun.h"
+
+#include "platform/TimeZone.h"
+#include "platform/WebPage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+void BM_LoginToFullBoard(benchmark::State &state)
+{
+    devserver::DevSiteOptions o;
+    o.plan.jobs = int(state.range(0));
+    o.plan.drivers = 2000;
+    consolerun::SiteThread site(o);
+    if (!site.started()) {
+        state.SkipWithError(qPrintable(QStringLiteral("the development site did not start: ") + site.error()));
+        return;
+    }
+    consolerun::Filled filled;
+    double cpu = 0, siteCpu = 0, wallMs = 0, loginMs = 0;
+    int requests = 0;
+    QList<devserver::Handled> handled;
+    for (auto _ : state) {
+        site.run([](devserver::DevSite &s) { s.server().clearReceived(); });
+        consolerun::Console console(site.requestPort(), site.listPort());
+        consolerun::ConsoleClock clock(site);
+        QElapsedTimer wall;
+        wall.start();
+        if (!console.start()) {
+            state.SkipWithError("the console did not log in");
+            return;
+        }
+        loginMs += double(wall.elapsed());
+        filled = consolerun::RunUntilFull(clock, 3000, 300000);
+        cpu += filled.cpu;
+        siteCpu += clock.siteSeconds();
+        wallMs += filled.wallMs;
+        site.run([&](devserver::DevSite &s) {
+            requests = int(s.server().received().size());
+            handled = s.server().handled();
+        });
+    }
+    const double n = double(state.iterations());
+    state.counters["console_cpu_s"] = cpu / n;
+    state.counters["wall_s"] = wallMs / n / 1000.0;
+    state.counters["login_s"] = loginMs / n / 1000.0;
+    state.counters["site_cpu_s"] = siteCpu / n;
+    state.counters["jobs_held"] = filled.jobs;
+    state.counters["requests"] = requests;
+    // The slowest kinds of request of the last round, by their longest answer.
+    std::map<std::string, std::pair<qint64, int>> kinds;
+    for (const devserver::Handled &h : handled) {
+        auto &k = kinds[(h.module + QLatin1Char('/') + h.element + QLatin1Char('/') + h.command).toStdString()];
+        k.first = std::max(k.first, h.micros);
+        ++k.second;
+    }
+    std::vector<std::pair<qint64, std::string>> slow;
+    for (const auto &[name, k] : kinds)
+        slow.emplace_back(k.first, name + " x" + std::to_string(k.second));
+    std::sort(slow.rbegin(), slow.rend());
+    std::vector<qint64> all;
+    for (const devserver::Handled &h : handled)
+        all.push_back(h.micros);
+    std::sort(all.begin(), all.end());
+    std::printf("jobs %d: %zu requests, median answer %.2f ms, longest %.2f ms\n", int(state.range(0)), all.size(),
+                all.empty() ? 0.0 : double(all[all.size() / 2]) / 1000.0, all.empty() ? 0.0 : double(all.back()) / 1000.0);
+    for (std::size_t i = 0; i < slow.size() && i < 8; ++i)
+        std::printf("  %8.2f ms  %s\n", double(slow[i].first) / 1000.0, slow[i].second.c_str());
+}
+BENCHMARK(BM_LoginToFullBoard)->ArgName("jobs")->Arg(10000)->Arg(50000)->Iterations(1)->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+}
+
+int main(int argc, char **argv)
+{
+    platform::ReadTimeZoneOnce();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    WebPage::PrepareEngine();
+    QApplication app(argc, argv);
+    WebPage::ChooseRendering();
+    consolerun::InstallEverything();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
