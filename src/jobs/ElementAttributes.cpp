@@ -136,7 +136,9 @@ int AttributeNames::slotAtSlowly(int position, const char *name) const
 
 ElementAttributes::ElementAttributes(const pugi::xml_node &element, const AttributeNames &names)
 {
-    std::fill_n(m_values.begin(), names.size(), nullptr);
+    // One block clear: the element-by-element fill was not vectorised and
+    // a job's list names about a hundred slots.
+    std::memset(m_values.data(), 0, sizeof(const char *) * std::size_t(names.size()));
     int position = 0;
     for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
         const char *value = a.value();
