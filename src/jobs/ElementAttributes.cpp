@@ -140,9 +140,15 @@ ElementAttributes::ElementAttributes(const pugi::xml_node &element, const Attrib
     // a job's list names about a hundred slots.
     std::memset(m_values.data(), 0, sizeof(const char *) * std::size_t(names.size()));
     int position = 0;
-    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+    // Each look at an attribute is a call into the parser's library: its
+    // name stands in for the test for the end (a missing attribute's name is
+    // empty), and only an empty name asks whether the attribute is there.
+    for (pugi::xml_attribute a = element.first_attribute();; a = a.next_attribute()) {
+        const char *name = a.name();
+        if (!*name && !a)
+            break;
         const char *value = a.value();
-        const int slot = names.slotAt(position++, a.name(), value);
+        const int slot = names.slotAt(position++, name, value);
         if (slot >= 0 && !m_values[slot])
             m_values[slot] = value;
     }
