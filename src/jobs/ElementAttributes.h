@@ -123,7 +123,8 @@ public:
     void text(ItemTextBuilder &texts, ItemText &field, int slot, int max, Sharing sharing = Own) const;
     // Whether the text, cut to max characters, holds the ASCII character c.
     bool holds(int slot, int max, char c) const;
-    int integer(int slot) const
+    // Called some forty times an item: worth no call of its own.
+    Q_ALWAYS_INLINE int integer(int slot) const
     {
         // Most values are plain decimal numbers or absent: read them here.
         const char *text = m_values[slot];
