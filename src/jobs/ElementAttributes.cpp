@@ -124,7 +124,7 @@ int AttributeNames::slotAtSlowly(int position, const char *name) const
     }
     const std::size_t length = std::strlen(name);
     const int slot = slotOf(name, length);
-    if (std::size_t(position) < m_seen.size() && length > 0 && length <= MaxNameLength) {
+    if (std::size_t(position) < m_seen.size() && length > 0 && length < sizeof(Seen::name)) {
         Seen &seen = m_seen[std::size_t(position)];
         std::memset(seen.name, 0, sizeof seen.name);
         std::memcpy(seen.name, name, length);

@@ -89,12 +89,15 @@ private:
         std::uint8_t length = 0;
         std::int16_t slot = -1;
     };
-    // A name as last seen at one position, byte for byte, and its slot.
+    // A name as last seen at one position, byte for byte, and its slot; a
+    // longer name is looked up each time. Sixty-four bytes, so finding one
+    // is a shift, not a division.
     struct Seen {
-        char name[64] = {};
+        char name[61] = {};
         std::uint8_t length = 0;
         std::int16_t slot = -1;
     };
+    static_assert(sizeof(Seen) == 64);
     static std::uint32_t quickHash(const char *name, std::size_t length);
     int slotOf(const char *name, std::size_t length) const;
     std::vector<Entry> m_table;
