@@ -57,6 +57,22 @@ TEST_F(ElementAttributesTest, FirstAttributeOfANameWinsAndDatesRepeat)
     EXPECT_FALSE(a.dateTime(0).isValid());
 }
 
+// An empty name marks the end of the attributes only when there is no
+// attribute there: one made with an empty name does not stop the pass.
+TEST_F(ElementAttributesTest, AnEmptyNameDoesNotEndThePass)
+{
+    pugi::xml_document doc;
+    pugi::xml_node e = doc.append_child("e");
+    e.append_attribute("") = "7";
+    e.append_attribute("v") = "12";
+    ASSERT_STREQ(e.first_attribute().name(), "");
+    for (int round = 0; round < 2; ++round) { // the second round goes by the names remembered
+        const ElementAttributes a(e, Names());
+        EXPECT_EQ(a.integer(0), 12) << round;
+        EXPECT_FALSE(a.has(1)) << round;
+    }
+}
+
 }
 
 namespace {
