@@ -124,7 +124,7 @@ int AttributeNames::slotAtSlowly(int position, const char *name) const
     }
     const std::size_t length = std::strlen(name);
     const int slot = slotOf(name, length);
-    if (std::size_t(position) < m_seen.size() && length > 0 && length <= MaxNameLength) {
+    if (std::size_t(position) < m_seen.size() && length > 0 && length < sizeof(Seen::name)) {
         Seen &seen = m_seen[std::size_t(position)];
         std::memset(seen.name, 0, sizeof seen.name);
         std::memcpy(seen.name, name, length);
@@ -136,11 +136,19 @@ int AttributeNames::slotAtSlowly(int position, const char *name) const
 
 ElementAttributes::ElementAttributes(const pugi::xml_node &element, const AttributeNames &names)
 {
-    std::fill_n(m_values.begin(), names.size(), nullptr);
+    // One block clear: the element-by-element fill was not vectorised and
+    // a job's list names about a hundred slots.
+    std::memset(m_values.data(), 0, sizeof(const char *) * std::size_t(names.size()));
     int position = 0;
-    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+    // Each look at an attribute is a call into the parser's library: its
+    // name stands in for the test for the end (a missing attribute's name is
+    // empty), and only an empty name asks whether the attribute is there.
+    for (pugi::xml_attribute a = element.first_attribute();; a = a.next_attribute()) {
+        const char *name = a.name();
+        if (!*name && !a)
+            break;
         const char *value = a.value();
-        const int slot = names.slotAt(position++, a.name(), value);
+        const int slot = names.slotAt(position++, name, value);
         if (slot >= 0 && !m_values[slot])
             m_values[slot] = value;
     }
@@ -214,7 +222,29 @@ double ElementAttributes::real(int slot) const
     if (!text || !*text)
         return 0;
     static TurnValue<QChar> point(XMLRegionalDecimalPoint);
-    if (const auto plain = XMLPlainDecimal(QByteArrayView(text), point.get()))
+    const QChar decimalPoint = point.get();
+    if (decimalPoint == QLatin1Char('.')) {
+        // Positions and weights are short plain decimals: read them here, as
+        // the value helpers do (up to 15 digits, one exact division);
+        // anything else goes the long way.
+        static constexpr double powersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const char *p = text + (*text == '-' ? 1 : 0);
+        std::uint64_t digits = 0;
+        int before = 0;
+        for (; *p >= '0' && *p <= '9' && before <= 15; ++p, ++before)
+            digits = digits * 10 + std::uint64_t(*p - '0');
+        int after = 0;
+        if (*p == '.')
+            for (++p; *p >= '0' && *p <= '9' && before + after <= 15; ++p, ++after)
+                digits = digits * 10 + std::uint64_t(*p - '0');
+        const bool endsInDigit = p[-1] != '.';
+        if (*p == 0 && before > 0 && before + after <= 15 && endsInDigit) {
+            const double value = double(digits) / powersOfTen[after];
+            return *text == '-' ? -value : value;
+        }
+    }
+    if (const auto plain = XMLPlainDecimal(QByteArrayView(text), decimalPoint))
         return *plain;
     return withView(text, [](QStringView v) { return XMLTextToDouble(v); });
 }

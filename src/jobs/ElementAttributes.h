@@ -89,12 +89,15 @@ private:
         std::uint8_t length = 0;
         std::int16_t slot = -1;
     };
-    // A name as last seen at one position, byte for byte, and its slot.
+    // A name as last seen at one position, byte for byte, and its slot; a
+    // longer name is looked up each time. Sixty-four bytes, so finding one
+    // is a shift, not a division.
     struct Seen {
-        char name[64] = {};
+        char name[61] = {};
         std::uint8_t length = 0;
         std::int16_t slot = -1;
     };
+    static_assert(sizeof(Seen) == 64);
     static std::uint32_t quickHash(const char *name, std::size_t length);
     int slotOf(const char *name, std::size_t length) const;
     std::vector<Entry> m_table;
@@ -123,7 +126,8 @@ public:
     void text(ItemTextBuilder &texts, ItemText &field, int slot, int max, Sharing sharing = Own) const;
     // Whether the text, cut to max characters, holds the ASCII character c.
     bool holds(int slot, int max, char c) const;
-    int integer(int slot) const
+    // Called some forty times an item: worth no call of its own.
+    Q_ALWAYS_INLINE int integer(int slot) const
     {
         // Most values are plain decimal numbers or absent: read them here.
         const char *text = m_values[slot];

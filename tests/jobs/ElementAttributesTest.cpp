@@ -21,7 +21,8 @@ TEST_F(ElementAttributesTest, ReadsAsTheValueHelpersDo)
                            "99999999999", "007", "-",    "",       "abc",     "1.5",        "1,5",        "-37.8230",
                            "1e3",  ".5",     "5.",   "1,234.5", "  3.2",  "12.50",      "1,250",      "-1250",
                            "3.",   "x1",     "True", " yes ", "Y",     "t",       "False",  "TRUEX",      "ye",
-                           "YE\xC5\xBF", "\xC3\xA9"};
+                           "YE\xC5\xBF", "\xC3\xA9", "123456789012345", "9999999999999999", "1234567890.12345",
+                           "1234567890.123456", "0.000000000000001", "-0", "-0.0", "1.2.3", "-.5", "144.9640"};
     for (const QLocale &locale : {QLocale(QLocale::English, QLocale::Australia), QLocale(QLocale::German, QLocale::Germany)}) {
         QLocale::setDefault(locale);
         // The regional decimal point is read once per turn of the event loop.
@@ -54,6 +55,22 @@ TEST_F(ElementAttributesTest, FirstAttributeOfANameWinsAndDatesRepeat)
     EXPECT_EQ(a.dateTime(1), QDateTime(QDate(2026, 3, 11), QTime(9, 30)));
     EXPECT_EQ(a.dateTime(1), XMLGetNodeDateTime(e, "other"));
     EXPECT_FALSE(a.dateTime(0).isValid());
+}
+
+// An empty name marks the end of the attributes only when there is no
+// attribute there: one made with an empty name does not stop the pass.
+TEST_F(ElementAttributesTest, AnEmptyNameDoesNotEndThePass)
+{
+    pugi::xml_document doc;
+    pugi::xml_node e = doc.append_child("e");
+    e.append_attribute("") = "7";
+    e.append_attribute("v") = "12";
+    ASSERT_STREQ(e.first_attribute().name(), "");
+    for (int round = 0; round < 2; ++round) { // the second round goes by the names remembered
+        const ElementAttributes a(e, Names());
+        EXPECT_EQ(a.integer(0), 12) << round;
+        EXPECT_FALSE(a.has(1)) << round;
+    }
 }
 
 }
