@@ -1,5 +1,6 @@
 #include "SettingsFixture.h"
 
+#include "board/TFZELDespatch.h"
 #include "board/grid/JobGridModel.h"
 #include "board/grid/SJob.h"
 #include "link/SettingsServices.h"
@@ -156,4 +157,45 @@ TEST_F(CheckListTest, ConfirmAsksTheServerAndNotesWhoCheckedTheJob)
         noteCount += r.module == u"notes";
     EXPECT_EQ(noteCount, 1);
     EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Job 101 could not be checked off: locked")));
+}
+
+// The console's own shutdown deletes the main window with the check list
+// open on it. The list hides as it goes, after its own members are gone, and
+// whatever asks its grid's headings then (a style, a layout, the screen
+// reader) must still find them.
+TEST_F(CheckListTest, DeletingTheWindowOrTheMainWindowWhileShownDoesNotCrash)
+{
+    push(0, 101, 5, 11, "D");
+    push(0, 103, 3, 10, "D");
+    struct HeadingOnHide : QObject {
+        QTableView *grid = nullptr;
+        QStringList seen;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Hide)
+                seen << grid->model()->headerData(9, Qt::Horizontal, Qt::DisplayRole).toString();
+            return false;
+        }
+    } watch;
+    const auto open = [&watch] {
+        ShowDespatchCheckList();
+        watch.grid = FDespatcherCheckList->JobList;
+        FDespatcherCheckList->installEventFilter(&watch);
+        FDespatcherCheckList->JobList->selectRow(1);
+        settle();
+    };
+
+    open();
+    delete FDespatcherCheckList.data();
+    EXPECT_FALSE(FDespatcherCheckList);
+    EXPECT_EQ(watch.seen, QStringList{"Ready"});
+
+    auto *board = new TFZELDespatch;
+    board->show();
+    open();
+    EXPECT_EQ(FDespatcherCheckList->parentWidget(), board);
+    watch.seen.clear();
+    delete board;
+    EXPECT_FALSE(FDespatcherCheckList);
+    EXPECT_EQ(watch.seen, QStringList{"Ready"});
 }
