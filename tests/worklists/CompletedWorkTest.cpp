@@ -80,11 +80,14 @@ protected:
                 out << r.key.book;
         return out;
     }
+    // The rows the check window's grid shows. Its list of jobs changes as a
+    // push arrives, the grid only on the feed's next turn: a test that picks
+    // a grid row must wait for the grid, or it picks a row about to go.
     QList<int> checkRows() const
     {
         QList<int> out;
-        for (const JobKey &k : FCheckCompleted->rows())
-            out << k.book;
+        for (const SJob &r : FCheckCompleted->model()->rows())
+            out << r.key.book;
         return out;
     }
 
