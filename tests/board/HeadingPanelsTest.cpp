@@ -263,9 +263,15 @@ TEST_F(HeadingTest, ConnectionPicturesFollowADropAndReconnectOfTheListPort)
     QTest::qWait(50);
     EXPECT_TRUE(disconnected());
 
+    // A dropped channel keeps trying again by itself; the second is stopped
+    // so that it stays down until it is started below.
+    DListComms2->FinishComms();
+    ASSERT_TRUE(waitFor([&] { return !DListComms2->IsOpen(); }));
     ASSERT_TRUE(lists.listen(port));
     DListComms->StartComms();
     ASSERT_TRUE(waitFor([&] { return DListComms->IsConnected(); }));
+    EXPECT_FALSE(DListComms2->IsOpen());
+    EXPECT_FALSE(DListComms2->ReconnectPending());
     // One channel back is not the link back.
     ListCommsHooks().ShowConnected(true);
     EXPECT_TRUE(disconnected());
