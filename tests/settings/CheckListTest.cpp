@@ -7,6 +7,7 @@
 #include "jobs/TJobListHandler.h"
 #include "settings/Frames/TFDespatcherCheckList.h"
 #include "settings/SettingsInstall.h"
+#include "support/HeadingsOnHide.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -167,20 +168,10 @@ TEST_F(CheckListTest, DeletingTheWindowOrTheMainWindowWhileShownDoesNotCrash)
 {
     push(0, 101, 5, 11, "D");
     push(0, 103, 3, 10, "D");
-    struct HeadingOnHide : QObject {
-        QTableView *grid = nullptr;
-        QStringList seen;
-        bool eventFilter(QObject *, QEvent *e) override
-        {
-            if (e->type() == QEvent::Hide)
-                seen << grid->model()->headerData(9, Qt::Horizontal, Qt::DisplayRole).toString();
-            return false;
-        }
-    } watch;
+    corvane::test::HeadingsOnHide watch;
     const auto open = [&watch] {
         ShowDespatchCheckList();
-        watch.grid = FDespatcherCheckList->JobList;
-        FDespatcherCheckList->installEventFilter(&watch);
+        watch.watch(FDespatcherCheckList, FDespatcherCheckList->JobList, 9);
         FDespatcherCheckList->JobList->selectRow(1);
         settle();
     };
