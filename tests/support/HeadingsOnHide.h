@@ -26,8 +26,10 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *e) override
     {
-        if (e->type() == QEvent::Hide && m_grid && m_grid->model())
-            seen << m_grid->model()->headerData(m_column, Qt::Horizontal, Qt::DisplayRole).toString();
+        // A grid that let go of its model first answers nothing, safely.
+        if (e->type() == QEvent::Hide && m_grid)
+            seen << (m_grid->model() ? m_grid->model()->headerData(m_column, Qt::Horizontal, Qt::DisplayRole).toString()
+                                     : QString());
         return false;
     }
 
