@@ -10,6 +10,7 @@
 #include "board/Frames/TFrameHMenu.h"
 #include "board/Frames/TframeDriverEarnings.h"
 #include "board/Frames/TframeDriverLocation.h"
+#include "support/HeadingsOnHide.h"
 #include "board/ManifestServices.h"
 #include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
@@ -522,6 +523,23 @@ TEST_F(HeadingTest, LocationPanelListsTheDriversOnShift)
     panel.DrivAvailableRefresh(3);
     EXPECT_EQ(panel.drivers(), (std::vector<int>{1, 3, 4}));
     panel.detach();
+}
+
+// A driver panel deleted while shown on its own: its cells ask the panel
+// itself for their headings, so its grid must go while the panel is whole.
+TEST_F(HeadingTest, ADriverPanelDeletedWhileShownDoesNotAskItselfHalfGone)
+{
+    AddDriver(1, true);
+    auto *panel = new TframeDriverLocation;
+    panel->resize(400, 200);
+    ASSERT_TRUE(panel->attach(nullptr));
+    panel->show();
+    corvane::test::HeadingsOnHide watch;
+    watch.watch(panel, panel->drList);
+    QCoreApplication::processEvents();
+    panel->detach();
+    delete panel;
+    EXPECT_TRUE(watch.seen.isEmpty()) << "the grid went before the panel hid";
 }
 
 TEST_F(HeadingTest, EarningsAreRecomputedAsCompletedJobsArrive)
