@@ -10,6 +10,7 @@
 #include "board/Frames/TFrameHMenu.h"
 #include "board/Frames/TframeDriverEarnings.h"
 #include "board/Frames/TframeDriverLocation.h"
+#include "support/HeadingsOnHide.h"
 #include "board/ManifestServices.h"
 #include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
@@ -263,9 +264,15 @@ TEST_F(HeadingTest, ConnectionPicturesFollowADropAndReconnectOfTheListPort)
     QTest::qWait(50);
     EXPECT_TRUE(disconnected());
 
+    // A dropped channel keeps trying again by itself; the second is stopped
+    // so that it stays down until it is started below.
+    DListComms2->FinishComms();
+    ASSERT_TRUE(waitFor([&] { return !DListComms2->IsOpen(); }));
     ASSERT_TRUE(lists.listen(port));
     DListComms->StartComms();
     ASSERT_TRUE(waitFor([&] { return DListComms->IsConnected(); }));
+    EXPECT_FALSE(DListComms2->IsOpen());
+    EXPECT_FALSE(DListComms2->ReconnectPending());
     // One channel back is not the link back.
     ListCommsHooks().ShowConnected(true);
     EXPECT_TRUE(disconnected());
@@ -516,6 +523,23 @@ TEST_F(HeadingTest, LocationPanelListsTheDriversOnShift)
     panel.DrivAvailableRefresh(3);
     EXPECT_EQ(panel.drivers(), (std::vector<int>{1, 3, 4}));
     panel.detach();
+}
+
+// A driver panel deleted while shown on its own: its cells ask the panel
+// itself for their headings, so its grid must go while the panel is whole.
+TEST_F(HeadingTest, ADriverPanelDeletedWhileShownDoesNotAskItselfHalfGone)
+{
+    AddDriver(1, true);
+    auto *panel = new TframeDriverLocation;
+    panel->resize(400, 200);
+    ASSERT_TRUE(panel->attach(nullptr));
+    panel->show();
+    corvane::test::HeadingsOnHide watch;
+    watch.watch(panel, panel->drList);
+    QCoreApplication::processEvents();
+    panel->detach();
+    delete panel;
+    EXPECT_TRUE(watch.seen.isEmpty()) << "the grid went before the panel hid";
 }
 
 TEST_F(HeadingTest, EarningsAreRecomputedAsCompletedJobsArrive)

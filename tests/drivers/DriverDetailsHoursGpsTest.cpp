@@ -3,6 +3,7 @@
 #include "drivers/Screens/DriverHoursPage.h"
 #include "drivers/Screens/GpsHistoryPage.h"
 #include "drivers/Screens/TFDriverFullDetails.h"
+#include "support/HeadingsOnHide.h"
 #include "jobs/TdriverDetails.h"
 #include "link/Globals.h"
 #include "platform/Registry.h"
@@ -308,6 +309,20 @@ TEST_F(DriverDetailsHoursGpsTest, SelectedPositionsGoToTheMapAndTheExport)
     page.GPSDateChange();
     EXPECT_EQ(dialogs().shownTexts(), QStringList({"No GPS data for this date"}));
     EXPECT_TRUE(page.model->items().empty());
+}
+
+// Deleted while shown, as the console's shutdown deletes it with the main
+// window: whatever asks the grid's headings as the window hides, after its
+// members have gone, gets an answer and no freed cells.
+TEST_F(DriverDetailsHoursGpsTest, TheFullDetailsWindowDeletedWhileShown)
+{
+    auto *f = new TFDriverFullDetails(12);
+    f->FormShow();
+    f->show();
+    corvane::test::HeadingsOnHide watch;
+    watch.watch(f, f->AddInfo);
+    delete f;
+    EXPECT_EQ(watch.seen.size(), 1);
 }
 
 TEST_F(DriverDetailsHoursGpsTest, TheFullDetailsWindowAndTheDriversPicture)

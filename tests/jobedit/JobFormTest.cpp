@@ -325,10 +325,16 @@ TEST_F(JobFormTest, LegsAndServiceRowsOfAModifiedJob)
     // A typed time on an hourly line, then an amount with GST.
     type(form->serviceFields[0].code, QStringLiteral("HR"));
     form->CodeExit(0);
+    // The new code's price first: its timer, still running, would otherwise
+    // tick inside the quantity's exit and show the line again mid-check.
+    priceNow();
     type(form->serviceFields[0].qty, QStringLiteral("1:30"));
     form->QtyExit(0);
     EXPECT_EQ(form->serviceFields[0].qty->text(), "90");
     EXPECT_EQ(form->myJob.Stops[2].SServices[0].qty, Currency::fromUnits(90));
+    // The price that follows shows the line in minutes.
+    priceNow();
+    EXPECT_EQ(form->serviceFields[0].qty->text(), "90 min");
 
     type(form->serviceFields[0].code, QStringLiteral("NOPE"));
     form->CodeExit(0);

@@ -1,11 +1,13 @@
 #include "SettingsFixture.h"
 
+#include "board/TFZELDespatch.h"
 #include "board/grid/JobGridModel.h"
 #include "board/grid/SJob.h"
 #include "link/SettingsServices.h"
 #include "jobs/TJobListHandler.h"
 #include "settings/Frames/TFDespatcherCheckList.h"
 #include "settings/SettingsInstall.h"
+#include "support/HeadingsOnHide.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -156,4 +158,35 @@ TEST_F(CheckListTest, ConfirmAsksTheServerAndNotesWhoCheckedTheJob)
         noteCount += r.module == u"notes";
     EXPECT_EQ(noteCount, 1);
     EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Job 101 could not be checked off: locked")));
+}
+
+// The console's own shutdown deletes the main window with the check list
+// open on it. The list hides as it goes, after its own members are gone, and
+// whatever asks its grid's headings then (a style, a layout, the screen
+// reader) must still find them.
+TEST_F(CheckListTest, DeletingTheWindowOrTheMainWindowWhileShownDoesNotCrash)
+{
+    push(0, 101, 5, 11, "D");
+    push(0, 103, 3, 10, "D");
+    corvane::test::HeadingsOnHide watch;
+    const auto open = [&watch] {
+        ShowDespatchCheckList();
+        watch.watch(FDespatcherCheckList, FDespatcherCheckList->JobList, 9);
+        FDespatcherCheckList->JobList->selectRow(1);
+        settle();
+    };
+
+    open();
+    delete FDespatcherCheckList.data();
+    EXPECT_FALSE(FDespatcherCheckList);
+    EXPECT_EQ(watch.seen, QStringList{"Ready"});
+
+    auto *board = new TFZELDespatch;
+    board->show();
+    open();
+    EXPECT_EQ(FDespatcherCheckList->parentWidget(), board);
+    watch.seen.clear();
+    delete board;
+    EXPECT_FALSE(FDespatcherCheckList);
+    EXPECT_EQ(watch.seen, QStringList{"Ready"});
 }

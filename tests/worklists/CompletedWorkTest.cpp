@@ -16,6 +16,7 @@
 #include "worklists/LastAllocatedRules.h"
 #include "worklists/Screens/TFCheckCompleted.h"
 #include "worklists/Screens/TFLastAllocated.h"
+#include "support/HeadingsOnHide.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -80,11 +81,14 @@ protected:
                 out << r.key.book;
         return out;
     }
+    // The rows the check window's grid shows. Its list of jobs changes as a
+    // push arrives, the grid only on the feed's next turn: a test that picks
+    // a grid row must wait for the grid, or it picks a row about to go.
     QList<int> checkRows() const
     {
         QList<int> out;
-        for (const JobKey &k : FCheckCompleted->rows())
-            out << k.book;
+        for (const SJob &r : FCheckCompleted->model()->rows())
+            out << r.key.book;
         return out;
     }
 
@@ -380,6 +384,46 @@ TEST_F(CompletedWorkTest, LastAllocatedJobs)
     w->close();
     EXPECT_TRUE(waitFor([] { return !FLastAllocated; }));
     SetLocalClockForTest(QDateTime());
+}
+
+// Deleted while shown (as the console's shutdown deletes them with the main
+// window): each window's grid headings can still be read as it hides.
+TEST_F(CompletedWorkTest, WindowsDeletedWhileShownKeepTheirHeadingsToTheEnd)
+{
+    done(901, 7, 50);
+    InstallAllocatedLists();
+    const struct {
+        const char *name;
+        QWidget *(*open)();
+        QAbstractItemView *(*grid)(QWidget *);
+    } windows[] = {
+        {"Completed Job Check",
+         [] {
+             workListServices().RunCheckCompletedWork();
+             return static_cast<QWidget *>(FCheckCompleted.data());
+         },
+         [](QWidget *w) { return static_cast<QAbstractItemView *>(static_cast<TFCheckCompleted *>(w)->CompletedJobList); }},
+        {"Last Allocated",
+         [] {
+             workListServices().ShowLastAllocated();
+             return static_cast<QWidget *>(FLastAllocated.data());
+         },
+         [](QWidget *w) { return static_cast<QAbstractItemView *>(static_cast<TFLastAllocated *>(w)->JobList); }},
+    };
+    for (const auto &window : windows) {
+        QWidget *w = window.open();
+        ASSERT_TRUE(w) << window.name;
+        QAbstractItemView *grid = window.grid(w);
+        const QString heading = grid->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString();
+        EXPECT_FALSE(heading.isEmpty()) << window.name;
+        corvane::test::HeadingsOnHide watch;
+        watch.watch(w, grid);
+        QCoreApplication::processEvents();
+        delete w;
+        EXPECT_EQ(watch.seen, QStringList{heading}) << window.name;
+    }
+    EXPECT_FALSE(FCheckCompleted);
+    EXPECT_FALSE(FLastAllocated);
 }
 
 }

@@ -72,7 +72,13 @@ TDriverShiftPanel::TDriverShiftPanel(const QString &caption, const QString &regN
     m_feed = new DriverListFeed([this](const QSet<int> &changed) { m_model->itemsChanged(changed); }, this);
 }
 
-TDriverShiftPanel::~TDriverShiftPanel() = default;
+TDriverShiftPanel::~TDriverShiftPanel()
+{
+    // The cells ask the panel itself for their texts: the grid goes first,
+    // while the panel is whole, not with the children after its members.
+    delete drList;
+    drList = nullptr;
+}
 
 QString TDriverShiftPanel::registryKey() const
 {

@@ -73,7 +73,7 @@ const TZELColumnDef CompletedWorkColumns[] = {
 }
 
 CompletedWorkPage::CompletedWorkPage(TFDriverDetails *host)
-    : QWidget(host->Pages), m_host(host), m_cells(std::make_unique<CompletedWorkCells>())
+    : QWidget(host->Pages), m_host(host)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -86,7 +86,9 @@ CompletedWorkPage::CompletedWorkPage(TFDriverDetails *host)
     top->addStretch(1);
     layout->addLayout(top);
 
-    model = new JobGridModel(m_cells.get(), JobListKind::Completed, this);
+    // The model owns the cells: the grid's header reads them while this
+    // page's children close, after its own members have gone.
+    model = new JobGridModel(std::make_unique<const CompletedWorkCells>(), JobListKind::Completed, this);
     model->setJobLookup([this](const JobKey &key) -> const TListJob * {
         if (m_fromDocket) {
             const auto it = m_dockets.constFind(key);

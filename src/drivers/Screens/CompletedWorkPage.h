@@ -10,7 +10,6 @@
 #include <optional>
 #include <vector>
 
-class CompletedWorkCells;
 class DriverDetailsDayPicker;
 class JobGridModel;
 class QPushButton;
@@ -80,7 +79,6 @@ private:
     const TListJob *chooseRow(int row);
 
     TFDriverDetails *m_host;
-    std::unique_ptr<CompletedWorkCells> m_cells;
     QHash<JobKey, TListJob> m_dockets;
     std::vector<JobKey> m_keys;
     bool m_fromDocket = false;

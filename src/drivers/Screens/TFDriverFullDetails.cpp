@@ -169,6 +169,9 @@ TFDriverFullDetails::TFDriverFullDetails(int drno_, QWidget *parent)
 
 TFDriverFullDetails::~TFDriverFullDetails()
 {
+    // The dialog hides after its members, the cells among them, have gone:
+    // its grid lets go of the model that reads them first.
+    AddInfo->setModel(nullptr);
     model->setItems({});
 }
 

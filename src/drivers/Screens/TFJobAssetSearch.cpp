@@ -36,7 +36,7 @@ public:
 };
 
 TFJobAssetSearch::TFJobAssetSearch(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_cells(std::make_unique<JobsByAssetCells>())
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Job Asset Search"));
@@ -54,7 +54,9 @@ TFJobAssetSearch::TFJobAssetSearch(QWidget *parent)
     Heading->setFixedHeight(20);
     root->addWidget(Heading);
 
-    m_model = new JobGridModel(m_cells.get(), this);
+    // The model owns the cells: the grid's header reads them while this
+    // window's children close, after its own members have gone.
+    m_model = new JobGridModel(std::make_unique<const JobsByAssetCells>(), JobListKind::Active, this);
     m_model->setJobLookup([this](const JobKey &key) { return snapshotJob(key.book, key.bday); });
     std::vector<TZELColumn> columns;
     for (int c = 0; c < jobsbyasset::ColumnCount; ++c)

@@ -14,7 +14,6 @@
 #include <vector>
 
 class JobGridModel;
-class JobsByAssetCells;
 class QLabel;
 class QTableView;
 
@@ -55,7 +54,6 @@ private:
 
     std::vector<TListJob> jl;
     QHash<JobKey, int> m_index; // row of each job of jl
-    std::unique_ptr<JobsByAssetCells> m_cells;
     JobGridModel *m_model = nullptr;
 };
 

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 QPointer<TFDespatcherCheckList> FDespatcherCheckList;
 
@@ -46,8 +47,9 @@ TFDespatcherCheckList::TFDespatcherCheckList(QWidget *parent)
     setFont(font);
     resize(933, 579);
 
-    m_cells = new CheckListCells;
-    model = new JobGridModel(m_cells, this);
+    // The model owns the cells: the grid's header reads them while this
+    // window's children close, after its own members have gone.
+    model = new JobGridModel(std::make_unique<const CheckListCells>(), JobListKind::Active, this);
     model->setJobLookup([this](const JobKey &key) -> const TListJob * {
         const auto it = m_jobs.constFind(key);
         return it == m_jobs.constEnd() ? nullptr : &it.value();
@@ -106,7 +108,6 @@ TFDespatcherCheckList::~TFDespatcherCheckList()
     m_feed->unsubscribe();
     if (FDespatcherCheckList == this)
         FDespatcherCheckList = nullptr;
-    delete m_cells;
 }
 
 void TFDespatcherCheckList::FormCreate()

@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QPointer>
 
-class CheckListCells;
 class JobGridModel;
 class JobListFeed;
 class QPushButton;
@@ -50,7 +49,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    CheckListCells *m_cells = nullptr;
     JobListFeed *m_feed = nullptr;
     QHash<JobKey, TListJob> m_jobs;
 };

@@ -46,7 +46,9 @@ TFCheckCompleted::TFCheckCompleted(QWidget *parent) : QWidget(parent, Qt::Window
     resize(1000, 420);
     auto *layout = new QVBoxLayout(this);
 
-    m_model = new JobGridModel(&m_cells, JobListKind::Completed, this);
+    // The model owns the cells: the grid's header reads them while this
+    // window's children close, after its own members have gone.
+    m_model = new JobGridModel(std::make_unique<const CompletedCheckCells>(), JobListKind::Completed, this);
     m_model->setColumns(ActiveColumns(MakeColumnTable(completedcheck::ColumnTable,
                                                       int(std::size(completedcheck::ColumnTable)))));
     CompletedJobList = MakeGridView(this, m_model, Qt::white);

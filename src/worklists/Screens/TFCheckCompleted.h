@@ -66,7 +66,6 @@ private:
     void offerMarkChecked(const JobKey &key);
     void markChecked(const JobKey &key);
 
-    CompletedCheckCells m_cells;
     JobGridModel *m_model = nullptr;
     JobListFeed *m_feed = nullptr;
     std::vector<JobKey> m_rows;

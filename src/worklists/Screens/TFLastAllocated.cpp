@@ -67,7 +67,9 @@ TFLastAllocated::TFLastAllocated(QWidget *parent) : QWidget(parent, Qt::Window |
     bar->addWidget(new QLabel(QStringLiteral("minutes"), heading));
     layout->addWidget(heading);
 
-    m_model = new JobGridModel(&m_cells, JobListKind::Active, this);
+    // The model owns the cells: the grid's header reads them while this
+    // window's children close, after its own members have gone.
+    m_model = new JobGridModel(std::make_unique<const LastAllocatedCells>(), JobListKind::Active, this);
     // A job may have moved on to the completed list since the search.
     m_model->setJobLookup([](const JobKey &k) -> const TListJob * {
         if (!jlHandler)

@@ -46,7 +46,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    LastAllocatedCells m_cells;
     JobGridModel *m_model = nullptr;
     std::vector<JobKey> m_jobs;
 };
