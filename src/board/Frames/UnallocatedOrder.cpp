@@ -1,6 +1,7 @@
 #include "board/Frames/UnallocatedOrder.h"
 
 #include "board/Frames/UnallocatedColumns.h"
+#include "board/grid/SortJobRows.h"
 #include "jobs/TListJob.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
@@ -249,17 +250,14 @@ void InsertUnallocated(std::vector<SJob> &sorted, std::vector<SJob> added, const
                        bool reverse, const UnallocRules &r)
 {
     const UnallocComparator cmp = UnallocComparatorOf(order);
-    for (SJob &row : added) {
-        if (!cmp) {
+    if (!cmp) {
+        for (SJob &row : added)
             sorted.push_back(std::move(row));
-            continue;
-        }
-        const UnallocItem item = MakeUnallocItem(jobOf(row.key), row.sa, r);
-        const auto at = std::upper_bound(sorted.begin(), sorted.end(), item, [&](const UnallocItem &a, const SJob &b) {
-            return RowBefore(a, MakeUnallocItem(jobOf(b.key), b.sa, r), cmp, reverse, r);
-        });
-        sorted.insert(at, std::move(row));
+        return;
     }
+    InsertSortedRows(
+        sorted, std::move(added), [&](const SJob &row) { return MakeUnallocItem(jobOf(row.key), row.sa, r); },
+        [&](const UnallocItem &a, const UnallocItem &b) { return RowBefore(a, b, cmp, reverse, r); });
 }
 
 void SortUnallocated(std::vector<SJob> &rows, const JobOfKey &jobOf, int order, bool reverse, const UnallocRules &r)
