@@ -404,7 +404,8 @@ void TFrameUnallocated::SortMe()
     const UnallocRules rules = UnallocRules::Current();
     std::vector<SJob> rows;
     const JobOfKey jobOf = [this](const JobKey &k) { return m_model->job(k); };
-    if (UnallocComparatorOf(sortorder) && insertTouched(jobOf, rules)) {
+    const bool inserted = UnallocComparatorOf(sortorder) && insertTouched(jobOf, rules);
+    if (inserted) {
         rows = m_sorted;
     } else {
         rows.reserve(size_t(m_shown.size()));
@@ -437,7 +438,10 @@ void TFrameUnallocated::SortMe()
     if (!flushingPush())
         for (const SJob &r : rows)
             all.insert(r.key);
-    m_model->setRows(AddUnallocGroups(sortorder, rows, jobOf, rules), changedRows(all));
+    // After a pushed change put in place only the touched rows' groups can change.
+    const QSet<JobKey> touched = inserted ? changedRows({}) : QSet<JobKey>();
+    m_model->setRows(AddUnallocGroups(sortorder, rows, jobOf, rules, m_groupKeys, inserted ? &touched : nullptr),
+                     changedRows(all));
 }
 
 QString TFrameUnallocated::GetSortDescription() const
