@@ -1,10 +1,13 @@
 #include "settings/CheckListRules.h"
 
 #include "board/grid/JobCellPaint.h"
+#include "board/grid/SortJobRows.h"
 #include "jobs/TListJob.h"
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
+
+#include <algorithm>
 
 namespace checklist {
 
@@ -60,6 +63,38 @@ bool TimeBefore(const TListJob &a, const TListJob &b)
     if (a.time != b.time)
         return a.time < b.time;
     return a.drno < b.drno;
+}
+
+bool ListedBefore(const TListJob &a, const TListJob &b, bool byDriver)
+{
+    if (byDriver ? DriverBefore(a, b) : TimeBefore(a, b))
+        return true;
+    if (byDriver ? DriverBefore(b, a) : TimeBefore(b, a))
+        return false;
+    return a.book != b.book ? a.book < b.book : a.bday < b.bday;
+}
+
+namespace {
+// Rows whose job has gone go last.
+bool RowBefore(const TListJob *a, const TListJob *b, bool byDriver)
+{
+    if (!a || !b)
+        return a && !b;
+    return ListedBefore(*a, *b, byDriver);
+}
+}
+
+void SortListed(std::vector<SJob> &rows, const JobOfKey &jobOf, bool byDriver)
+{
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](const SJob &x, const SJob &y) { return RowBefore(jobOf(x.key), jobOf(y.key), byDriver); });
+}
+
+void InsertListed(std::vector<SJob> &sorted, std::vector<SJob> added, const JobOfKey &jobOf, bool byDriver)
+{
+    InsertSortedRows(
+        sorted, std::move(added), [&](const SJob &r) { return jobOf(r.key); },
+        [&](const TListJob *a, const TListJob *b) { return RowBefore(a, b, byDriver); });
 }
 
 QString TimesUpText(const TListJob &j, const QDateTime &now)

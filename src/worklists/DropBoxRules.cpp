@@ -1,5 +1,6 @@
 #include "worklists/DropBoxRules.h"
 
+#include "board/grid/SortJobRows.h"
 #include "jobs/TListJob.h"
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
@@ -140,15 +141,27 @@ int CompareBoxJobs(const TListJob &a, const TListJob &b, int order)
     return c ? c : BoxCompareJobNumber(a, b);
 }
 
+namespace {
+// Rows whose job has gone go last.
+bool BoxJobBefore(const TListJob *a, const TListJob *b, int order)
+{
+    if (!a || !b)
+        return a && !b;
+    return CompareBoxJobs(*a, *b, order) < 0;
+}
+}
+
 void SortBoxRows(std::vector<SJob> &rows, const JobOfKey &jobOf, int order)
 {
-    std::stable_sort(rows.begin(), rows.end(), [&](const SJob &x, const SJob &y) {
-        const TListJob *a = jobOf(x.key);
-        const TListJob *b = jobOf(y.key);
-        if (!a || !b)
-            return a && !b;
-        return CompareBoxJobs(*a, *b, order) < 0;
-    });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](const SJob &x, const SJob &y) { return BoxJobBefore(jobOf(x.key), jobOf(y.key), order); });
+}
+
+void InsertBoxRows(std::vector<SJob> &sorted, std::vector<SJob> added, const JobOfKey &jobOf, int order)
+{
+    InsertSortedRows(
+        sorted, std::move(added), [&](const SJob &r) { return jobOf(r.key); },
+        [&](const TListJob *a, const TListJob *b) { return BoxJobBefore(a, b, order); });
 }
 
 std::vector<SJob> AddHubGroups(const std::vector<SJob> &rows, const JobOfKey &jobOf, const QStringList &hubs)

@@ -46,6 +46,9 @@ int CompareBoxJobs(const TListJob &a, const TListJob &b, int order);
 using JobOfKey = std::function<const TListJob *(const JobKey &)>;
 // Sorts job rows (no group rows); rows whose job has gone go last.
 void SortBoxRows(std::vector<SJob> &rows, const JobOfKey &jobOf, int order);
+// Puts added job rows into rows SortBoxRows sorted by the same order, each
+// where a full sort would put it.
+void InsertBoxRows(std::vector<SJob> &sorted, std::vector<SJob> added, const JobOfKey &jobOf, int order);
 // The sorted job rows with a heading row in front of each hub's first row.
 std::vector<SJob> AddHubGroups(const std::vector<SJob> &rows, const JobOfKey &jobOf, const QStringList &hubs);
 // The order a click on the heading of a column of that kind asks for; -1 none.

@@ -151,6 +151,19 @@ void SortRows(std::vector<SJob> &rows, const JobOfKey &jobOf, int order, bool re
     SortJobRows(rows, jobOf, [&](const TListJob *j) { return MakeItem(j, order, family, now); }, cmp, reverse);
 }
 
+void InsertRows(std::vector<SJob> &sorted, std::vector<SJob> added, const JobOfKey &jobOf, int order, bool reverse,
+                Family family, const QDateTime &now)
+{
+    const Comparer cmp = ComparerOf(order, family);
+    if (!cmp) {
+        for (SJob &r : added)
+            sorted.push_back(std::move(r));
+        return;
+    }
+    InsertJobRows(sorted, std::move(added), jobOf, [&](const TListJob *j) { return MakeItem(j, order, family, now); },
+                  cmp, reverse);
+}
+
 QDateTime GroupTime(int order, Family family, const TListJob &j, bool &grouped)
 {
     grouped = family == Family::AllAllocated && order >= 6 && order <= 8;

@@ -50,6 +50,10 @@ using JobOfKey = std::function<const TListJob *(const JobKey &)>;
 // without a comparer leaves them as they are. Rows whose job is gone stay last.
 void SortRows(std::vector<SJob> &rows, const JobOfKey &jobOf, int order, bool reverse, Family family,
               const QDateTime &now);
+// Puts added job rows into rows SortRows sorted by the same order, reversal,
+// family and now, each where a full sort would put it.
+void InsertRows(std::vector<SJob> &sorted, std::vector<SJob> added, const JobOfKey &jobOf, int order, bool reverse,
+                Family family, const QDateTime &now);
 
 // The text a group heading row shows for the job under the order; empty
 // with grouped false when the order has no groups.

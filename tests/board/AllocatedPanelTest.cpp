@@ -81,10 +81,22 @@ protected:
                     return &j;
             return nullptr;
         };
-        allocated::SortRows(rows, jobOf, order, reverse, all, QDateTime::currentDateTime());
-        QList<int> out;
+        const QDateTime now = QDateTime::currentDateTime();
+        // Every other job touched and put into the rest's order lands where
+        // the full sort puts it.
+        std::vector<SJob> kept, touched;
+        for (size_t i = 0; i < rows.size(); ++i)
+            (i % 2 == 0 ? touched : kept).push_back(rows[i]);
+        allocated::SortRows(rows, jobOf, order, reverse, all, now);
+        allocated::SortRows(kept, jobOf, order, reverse, all, now);
+        allocated::InsertRows(kept, touched, jobOf, order, reverse, all, now);
+        QList<int> out, inserted;
         for (const SJob &r : rows)
             out << r.key.book;
+        for (const SJob &r : kept)
+            inserted << r.key.book;
+        if (allocated::ComparatorOf(order, all))
+            EXPECT_EQ(inserted, out) << "order " << order << (reverse ? " reversed" : "") << (all ? " all drivers" : "");
         return out;
     }
 };
@@ -158,6 +170,30 @@ TEST_F(AllocatedRulesTest, OrdersAndTheirTieBreaks)
     // With all drivers the driver number decides whatever the order.
     std::vector<TListJob> jobs{Job(10, 9), Job(20, 3)};
     EXPECT_EQ(sorted(jobs, 2, false, true), (QList<int>{20, 10}));
+
+    // A day of jobs that differ, and tie, on the keys: every order gives the
+    // same rows sorted in full or with touched rows put in place.
+    const QStringList words = {QStringLiteral("Ryde"), QStringLiteral("epping"), QStringLiteral("Auburn"),
+                               QStringLiteral("Zetland"), QStringLiteral("bondi")};
+    const char *statuses = "APEF ";
+    std::vector<TListJob> day;
+    for (int b = 1; b <= 30; ++b) {
+        TListJob j = Job(b, 1 + (b * 3) % 4);
+        j.time = now.addSecs(((b * 7) % 9 - 4) * 3600 + (b * 13) % 60 * 60);
+        j.timesup = (b % 4) * 30;
+        j.client = words[b % 5];
+        j.rate = words[(b + 1) % 5].left(3);
+        j.fromsub = words[(b + 2) % 5];
+        j.tosub = words[(b * 2) % 5];
+        j.mobstat = QLatin1Char(statuses[b % 5]);
+        if (b % 6 == 0)
+            j.manid = 5, j.manseq = b;
+        day.push_back(j);
+    }
+    for (int order = 0; order <= 20; ++order)
+        for (bool reverse : {false, true})
+            for (bool all : {false, true})
+                sorted(day, order, reverse, all);
 }
 
 TEST_F(AllocatedRulesTest, GroupRows)

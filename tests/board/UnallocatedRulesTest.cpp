@@ -144,12 +144,13 @@ TEST(UnallocatedRules, GroupRowsByOrder)
         rows.push_back(s);
     }
     const JobOfKey of = [&](const JobKey &k) -> const TListJob * { return &jobs.at(k.book); };
-    const auto grid = [&](int order) {
+    const auto text = [](const std::vector<SJob> &grid) {
         QStringList out;
-        for (const SJob &s : AddUnallocGroups(order, rows, of, r))
+        for (const SJob &s : grid)
             out << (s.group ? QLatin1Char('[') + s.caption + QLatin1Char(']') : QString::number(s.key.book));
         return out.join(QLatin1Char(' '));
     };
+    const auto grid = [&](int order) { return text(AddUnallocGroups(order, rows, of, r)); };
     const struct { int order; const char *grid; } cases[] = {
         {2, "[ACME] 1 2 [BETA] 3 [ACME] 4"}, // case-blind keys; a key seen again starts a new group
         {4, "[No Driver Assigned] 1 2 [7] 3 [No Driver Assigned] 4"},
@@ -157,8 +158,19 @@ TEST(UnallocatedRules, GroupRowsByOrder)
         {3, "[Less than 30 minutes] 1 2 3 4"},
         {6, "1 2 3 4"}, {9, "1 2 3 4"}, {10, "1 2 3 4"}, {11, "1 2 3 4"}, {12, "1 2 3 4"},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(grid(c.order), QString::fromLatin1(c.grid)) << c.order;
+        // A walk that keeps the keys works out the touched job's anew and
+        // gives the grid a full walk gives.
+        UnallocGroupKeys known;
+        AddUnallocGroups(c.order, rows, of, r, known, nullptr);
+        const TListJob was = jobs[3];
+        jobs[3].drno = 0, jobs[3].client = QStringLiteral("acme"), jobs[3].rate = QStringLiteral("STD");
+        jobs[3].time = r.now.addSecs(3 * 3600);
+        const QSet<JobKey> touched = {rows[2].key};
+        EXPECT_EQ(text(AddUnallocGroups(c.order, rows, of, r, known, &touched)), grid(c.order)) << c.order;
+        jobs[3] = was;
+    }
 }
 
 TEST(UnallocatedRules, AColumnTableEndsAtItsFirstKindMinusOne)

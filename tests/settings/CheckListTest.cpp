@@ -103,6 +103,14 @@ TEST_F(CheckListTest, FollowsTheJobList)
     push(0, 102, 6, 9, "D"); // the job gained the flag
     settle();
     EXPECT_EQ(rows(), (QStringList{"group", "101", "group", "102"}));
+    push(0, 102, 4, 9, "D"); // given to another driver: the row moves to its place
+    settle();
+    EXPECT_EQ(rows(), (QStringList{"group", "102", "group", "101"}));
+    FDespatcherCheckList->RadioButton2->setChecked(true);
+    push(0, 101, 5, 8, "D"); // now ready first
+    settle();
+    EXPECT_EQ(rows(), (QStringList{"101", "102"}));
+    FDespatcherCheckList->RadioButton1->setChecked(true);
     push(0, 101, 5, 11, "N"); // checked off
     settle();
     EXPECT_EQ(rows(), (QStringList{"group", "102"}));

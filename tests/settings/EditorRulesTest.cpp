@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 
 using namespace calendarrules;
@@ -179,6 +181,38 @@ TEST(CheckListRules, WhichJobsAreListedAndInWhatOrder)
     EXPECT_TRUE(checklist::DriverBefore(a, b));
     EXPECT_TRUE(checklist::TimeBefore(b, c));
     EXPECT_TRUE(checklist::TimeBefore(c, a));
+
+    // Both orders give the same rows sorted in full or with touched rows put
+    // in place; jobs tying on driver and time fall to the job number.
+    std::map<int, TListJob> jobs;
+    std::vector<SJob> all;
+    for (int book = 1; book <= 24; ++book) {
+        jobs[book] = CheckJob(book, 1 + (book * 5) % 4, 8 + (book * 7) % 5, "D", true);
+        SJob r;
+        r.key = JobKey{book, 1210107};
+        all.push_back(r);
+    }
+    const checklist::JobOfKey jobOf = [&](const JobKey &k) -> const TListJob * {
+        const auto it = jobs.find(k.book);
+        return it == jobs.end() ? nullptr : &it->second;
+    };
+    const auto books = [](const std::vector<SJob> &rows) {
+        QList<int> out;
+        for (const SJob &r : rows)
+            out << r.key.book;
+        return out;
+    };
+    for (bool byDriver : {true, false}) {
+        std::vector<SJob> full = all;
+        checklist::SortListed(full, jobOf, byDriver);
+        std::vector<SJob> kept, touched;
+        for (const SJob &r : all)
+            (r.key.book % 5 == 2 ? touched : kept).push_back(r);
+        std::reverse(kept.begin(), kept.end());
+        checklist::SortListed(kept, jobOf, byDriver);
+        checklist::InsertListed(kept, touched, jobOf, byDriver);
+        EXPECT_EQ(books(kept), books(full)) << (byDriver ? "by driver" : "by time");
+    }
 }
 
 TEST(CheckListRules, CellTexts)

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 using corvane::test::BoxJob;
@@ -143,6 +144,17 @@ TEST(DropBoxRules, OrdersKeepTheHubsTogether)
         for (const SJob &r : rows)
             books << r.key.book;
         EXPECT_EQ(books, c.books) << "order " << c.order;
+        // Touched jobs put into the rest's order land where the full sort put them.
+        std::vector<SJob> kept, touched;
+        for (const SJob &r : rows)
+            (r.key.book == 40 || r.key.book == 30 ? touched : kept).push_back(r);
+        std::reverse(kept.begin(), kept.end());
+        dropbox::SortBoxRows(kept, jobOf, c.order);
+        dropbox::InsertBoxRows(kept, touched, jobOf, c.order);
+        QList<int> inserted;
+        for (const SJob &r : kept)
+            inserted << r.key.book;
+        EXPECT_EQ(inserted, c.books) << "order " << c.order << " inserting";
         if (c.order != 0)
             continue;
         // Each hub headed by its name, a hub the list does not name by its index.

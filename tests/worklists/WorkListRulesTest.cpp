@@ -340,6 +340,62 @@ TEST_F(WorkListOrderTest, SortOrdersAndTheirTieBreaks)
     EXPECT_EQ(worklist::OverdueMinutes(TodayAt(10, 0), TodayAt(9, 0, 1)), 23 * 60);
 }
 
+TEST_F(WorkListOrderTest, InsertingTouchedRowsGivesTheFullSortsOrder)
+{
+    // A day of jobs that differ, and tie, on every key the orders read.
+    const QStringList words = {QStringLiteral("Ryde"), QStringLiteral("epping"), QStringLiteral("Auburn"),
+                               QStringLiteral("Zetland"), QStringLiteral("bondi")};
+    const char *statuses = "APEF ";
+    std::vector<TListJob> jobs;
+    for (int b = 1; b <= 40; ++b) {
+        TListJob j = WorkJob(b, (b * 3) % 4);
+        j.time = TodayAt(6 + (b * 7) % 9, (b * 13) % 60);
+        j.time_a = TodayAt(7 + b % 3, 0, -(b % 2));
+        j.time_c = TodayAt(9 + (b * 5) % 4, 30);
+        j.time_p = TodayAt(8, (b * 11) % 60);
+        j.timesup = (b % 4) * 30;
+        j.client = words[b % 5];
+        j.rate = words[(b + 1) % 5].left(3);
+        j.fromsub = words[(b + 2) % 5];
+        j.tosub = words[(b * 2) % 5];
+        j.sa = b % 3;
+        j.mobstat = QLatin1Char(statuses[b % 5]);
+        TAsset a;
+        a.acat = QStringLiteral("TRUCK");
+        a.code = words[(b + 4) % 5];
+        j.assets.push_back(a);
+        jobs.push_back(j);
+    }
+    // One job has left the cache: it stays last either way.
+    std::vector<SJob> all = Rows(jobs);
+    SJob gone;
+    gone.key = JobKey{999, corvane::test::TodayJobDay()};
+    all.push_back(gone);
+    const QDateTime now = TodayAt(12, 0);
+    const auto books = [](const std::vector<SJob> &rows) {
+        QList<int> out;
+        for (const SJob &r : rows)
+            out << r.key.book;
+        return out;
+    };
+    for (Family family : {Family::AllAllocated, Family::Completed})
+        for (int order = 0; order <= 20; ++order) {
+            if (!worklist::ComparerOf(order, family))
+                continue;
+            for (bool reverse : {false, true}) {
+                std::vector<SJob> full = all;
+                worklist::SortRows(full, Of(jobs), order, reverse, family, now);
+                std::vector<SJob> kept, touched;
+                for (const SJob &r : all)
+                    (r.key.book % 7 == 3 ? touched : kept).push_back(r);
+                worklist::SortRows(kept, Of(jobs), order, reverse, family, now);
+                worklist::InsertRows(kept, touched, Of(jobs), order, reverse, family, now);
+                EXPECT_EQ(books(kept), books(full)) << "order " << order << (reverse ? " reversed" : "")
+                                                    << (family == Family::Completed ? " completed" : "");
+            }
+        }
+}
+
 TEST_F(WorkListOrderTest, HeadingClicksChooseTheOrder)
 {
     using namespace AllAllocCol;

@@ -146,6 +146,18 @@ void SortRows(std::vector<SJob> &rows, const JobOfKey &jobOf, int order, bool re
     SortJobRows(rows, jobOf, [&](const TListJob *j) { return MakeItem(j, now); }, cmp, reverse);
 }
 
+void InsertRows(std::vector<SJob> &sorted, std::vector<SJob> added, const JobOfKey &jobOf, int order, bool reverse,
+                bool allDrivers, const QDateTime &now)
+{
+    const Comparator cmp = ComparatorOf(order, allDrivers);
+    if (!cmp) {
+        for (SJob &r : added)
+            sorted.push_back(std::move(r));
+        return;
+    }
+    InsertJobRows(sorted, std::move(added), jobOf, [&](const TListJob *j) { return MakeItem(j, now); }, cmp, reverse);
+}
+
 QString GetTimeDescription(const QDateTime &t, bool usa)
 {
     if (!t.isValid())

@@ -54,6 +54,10 @@ using JobOfKey = std::function<const TListJob *(const JobKey &)>;
 // Sorts job rows (no group rows) by the order, reversed when asked.
 void SortRows(std::vector<SJob> &rows, const JobOfKey &jobOf, int order, bool reverse, bool allDrivers,
               const QDateTime &now);
+// Puts added job rows into rows SortRows sorted by the same order, reversal,
+// drivers and now, each where a full sort would put it.
+void InsertRows(std::vector<SJob> &sorted, std::vector<SJob> added, const JobOfKey &jobOf, int order, bool reverse,
+                bool allDrivers, const QDateTime &now);
 
 // What the group rows read of the driver cache.
 struct GroupContext {

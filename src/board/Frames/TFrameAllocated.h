@@ -5,6 +5,7 @@
 #include "board/grid/JobGridPanel.h"
 #include "board/grid/SJob.h"
 
+#include <QDateTime>
 #include <QHash>
 
 #include <memory>
@@ -212,6 +213,20 @@ private:
     // flush, the others keep the order they were added in.
     QHash<JobKey, allocated::Place> m_where;
     QHash<JobKey, SJob> m_alloc;
+    // The allocated rows of the last full sort with the touched jobs of each
+    // pushed change put in place since, and what that sort went by.
+    struct SortedUnder {
+        bool valid = false;
+        int order = -1;
+        bool reverse = false;
+        bool allDrivers = false;
+        QDateTime now;
+    };
+    std::vector<SJob> m_sorted;
+    SortedUnder m_sortedUnder;
+    // Puts a pushed change of a few jobs into m_sorted; false when a full
+    // sort is needed.
+    bool insertTouched(const allocated::JobOfKey &jobOf, bool allDrivers, const QDateTime &now);
     std::vector<JobKey> m_prealloc;
     std::vector<JobKey> m_multi;
     std::vector<JobKey> m_advanced;

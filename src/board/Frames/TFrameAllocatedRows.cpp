@@ -6,6 +6,7 @@
 #include "board/Frames/AllocatedCells.h"
 #include "board/TFZELDespatch.h"
 #include "board/grid/JobGridModel.h"
+#include "board/grid/SortJobRows.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
@@ -23,6 +24,9 @@
 #include <QLabel>
 #include <QTableView>
 #include <QToolButton>
+
+#include <cstdlib>
+#include <optional>
 
 using allocated::Place;
 
@@ -224,10 +228,33 @@ allocated::GroupContext TFrameAllocated::groupContext() const
     return g;
 }
 
+bool TFrameAllocated::insertTouched(const allocated::JobOfKey &jobOf, bool allDrivers, const QDateTime &now)
+{
+    // Only a pushed change of a few jobs under the order of the last full
+    // sort; "now" moves the overdue order, so a full sort follows at least
+    // once a minute.
+    const SortedUnder &u = m_sortedUnder;
+    if (!flushingPush() || !u.valid || u.order != sortorder || u.reverse != (reverseSort == 1)
+        || u.allDrivers != allDrivers || !u.now.isValid() || !now.isValid() || std::abs(u.now.msecsTo(now)) >= 60000)
+        return false;
+    std::vector<SJob> kept, added;
+    const auto rowOf = [this](const JobKey &k) -> std::optional<SJob> {
+        const auto it = m_alloc.constFind(k);
+        return it == m_alloc.cend() ? std::nullopt : std::optional<SJob>(*it);
+    };
+    if (!SplitTouchedRows(m_sorted, changedRows({}), m_alloc.size(), rowOf, kept, added))
+        return false;
+    allocated::InsertRows(kept, std::move(added), jobOf, sortorder, reverseSort == 1, allDrivers, u.now);
+    m_sorted = std::move(kept);
+    return true;
+}
+
 void TFrameAllocated::SortMe()
 {
-    if (dontsort)
+    if (dontsort) {
+        m_sortedUnder.valid = false; // changes pass by unsorted
         return;
+    }
     const QDateTime now = GetTimeNow();
     const allocated::JobOfKey jobOf = [this](const JobKey &k) { return m_model->job(k); };
     const allocated::GroupContext g = groupContext();
@@ -260,10 +287,15 @@ void TFrameAllocated::SortMe()
         for (const SJob &r : m_alloc)
             if (!placed.contains(r.key))
                 rows.push_back(r);
+        m_sortedUnder.valid = false;
+    } else if (insertTouched(jobOf, all, now)) {
+        rows = m_sorted;
     } else {
         for (const SJob &r : m_alloc)
             rows.push_back(r);
         allocated::SortRows(rows, jobOf, sortorder, reverseSort == 1, all, now);
+        m_sorted = rows;
+        m_sortedUnder = {true, sortorder, reverseSort == 1, all, now};
     }
     jobCount = int(rows.size());
     std::vector<SJob> grid = allocated::AddGroups(sortorder, rows, jobOf, false, g);

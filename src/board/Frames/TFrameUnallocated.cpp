@@ -6,6 +6,7 @@
 #include "board/TFZELDespatch.h"
 #include "board/grid/JobGridModel.h"
 #include "board/grid/JobListFeed.h"
+#include "board/grid/SortJobRows.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/DragRoute.h"
 #include "jobs/TDragDrop.h"
@@ -381,21 +382,13 @@ bool TFrameUnallocated::insertTouched(const JobOfKey &jobOf, const UnallocRules 
         || u.rules.showUnallocETD != now.showUnallocETD || u.rules.advancedNotice != now.advancedNotice
         || !u.rules.now.isValid() || !now.now.isValid() || std::abs(u.rules.now.msecsTo(now.now)) >= 60000)
         return false;
-    const QSet<JobKey> touched = changedRows({});
-    if (touched.size() * 8 > m_shown.size() + 8)
-        return false;
     // Between flushes only the touched jobs change the shown rows.
-    std::vector<SJob> kept;
-    kept.reserve(m_sorted.size());
-    for (const SJob &r : m_sorted)
-        if (!touched.contains(r.key))
-            kept.push_back(r);
-    std::vector<SJob> added;
-    for (const JobKey &k : touched)
-        if (const auto it = m_shown.constFind(k); it != m_shown.cend())
-            added.push_back(*it);
-    // Anything else that moved rows in or out means the last sort is stale.
-    if (qsizetype(kept.size() + added.size()) != m_shown.size())
+    std::vector<SJob> kept, added;
+    const auto rowOf = [this](const JobKey &k) -> std::optional<SJob> {
+        const auto it = m_shown.constFind(k);
+        return it == m_shown.cend() ? std::nullopt : std::optional<SJob>(*it);
+    };
+    if (!SplitTouchedRows(m_sorted, changedRows({}), m_shown.size(), rowOf, kept, added))
         return false;
     InsertUnallocated(kept, std::move(added), jobOf, sortorder, reverseSort == 1, u.rules);
     m_sorted = std::move(kept);
@@ -411,7 +404,8 @@ void TFrameUnallocated::SortMe()
     const UnallocRules rules = UnallocRules::Current();
     std::vector<SJob> rows;
     const JobOfKey jobOf = [this](const JobKey &k) { return m_model->job(k); };
-    if (UnallocComparatorOf(sortorder) && insertTouched(jobOf, rules)) {
+    const bool inserted = UnallocComparatorOf(sortorder) && insertTouched(jobOf, rules);
+    if (inserted) {
         rows = m_sorted;
     } else {
         rows.reserve(size_t(m_shown.size()));
@@ -444,7 +438,10 @@ void TFrameUnallocated::SortMe()
     if (!flushingPush())
         for (const SJob &r : rows)
             all.insert(r.key);
-    m_model->setRows(AddUnallocGroups(sortorder, rows, jobOf, rules), changedRows(all));
+    // After a pushed change put in place only the touched rows' groups can change.
+    const QSet<JobKey> touched = inserted ? changedRows({}) : QSet<JobKey>();
+    m_model->setRows(AddUnallocGroups(sortorder, rows, jobOf, rules, m_groupKeys, inserted ? &touched : nullptr),
+                     changedRows(all));
 }
 
 QString TFrameUnallocated::GetSortDescription() const

@@ -163,6 +163,7 @@ private:
     };
     std::vector<SJob> m_sorted;
     SortedUnder m_sortedUnder;
+    UnallocGroupKeys m_groupKeys; // of the last walk that put the group headings in
 
     UnallocatedCells &m_cells = makeCells<UnallocatedCells>(); // owned by the grid's model
     QHash<JobKey, SJob> m_shown;

@@ -1,6 +1,7 @@
 #include "board/Frames/UnallocatedOrder.h"
 
 #include "board/Frames/UnallocatedColumns.h"
+#include "board/grid/SortJobRows.h"
 #include "jobs/TListJob.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
@@ -249,17 +250,14 @@ void InsertUnallocated(std::vector<SJob> &sorted, std::vector<SJob> added, const
                        bool reverse, const UnallocRules &r)
 {
     const UnallocComparator cmp = UnallocComparatorOf(order);
-    for (SJob &row : added) {
-        if (!cmp) {
+    if (!cmp) {
+        for (SJob &row : added)
             sorted.push_back(std::move(row));
-            continue;
-        }
-        const UnallocItem item = MakeUnallocItem(jobOf(row.key), row.sa, r);
-        const auto at = std::upper_bound(sorted.begin(), sorted.end(), item, [&](const UnallocItem &a, const SJob &b) {
-            return RowBefore(a, MakeUnallocItem(jobOf(b.key), b.sa, r), cmp, reverse, r);
-        });
-        sorted.insert(at, std::move(row));
+        return;
     }
+    InsertSortedRows(
+        sorted, std::move(added), [&](const SJob &row) { return MakeUnallocItem(jobOf(row.key), row.sa, r); },
+        [&](const UnallocItem &a, const UnallocItem &b) { return RowBefore(a, b, cmp, reverse, r); });
 }
 
 void SortUnallocated(std::vector<SJob> &rows, const JobOfKey &jobOf, int order, bool reverse, const UnallocRules &r)
@@ -287,23 +285,31 @@ void SortUnallocated(std::vector<SJob> &rows, const JobOfKey &jobOf, int order, 
 std::vector<SJob> AddUnallocGroups(int order, const std::vector<SJob> &rows, const JobOfKey &jobOf,
                                    const UnallocRules &r)
 {
+    UnallocGroupKeys known;
+    return AddUnallocGroups(order, rows, jobOf, r, known, nullptr);
+}
+
+std::vector<SJob> AddUnallocGroups(int order, const std::vector<SJob> &rows, const JobOfKey &jobOf,
+                                   const UnallocRules &r, UnallocGroupKeys &known, const QSet<JobKey> *touched)
+{
     const bool grouped = (order >= 0 && order <= 5) || order == 7 || order == 8;
     if (!grouped)
         return rows;
-    std::vector<SJob> out;
-    out.reserve(rows.size() + rows.size() / 4);
-    QString previous = QStringLiteral("ZZZZZZZZZZZZZ");
-    for (const SJob &row : rows) {
-        const TListJob *j = row.group ? nullptr : jobOf(row.key);
-        if (j) {
-            QString key, caption;
+    if (!touched || known.order != order) {
+        known.keys.clear();
+        known.order = order;
+    }
+    // The group key of a job row; null for a row whose job has gone.
+    const auto keyOf = [&](const SJob &row) -> QString {
+        if (!touched || touched->contains(row.key) || !known.keys.contains(row.key)) {
+            const TListJob *j = jobOf(row.key);
+            if (!j)
+                return QString();
+            QString key;
             switch (order) {
             case 2: key = j->client; break;
             case 3: key = GetTimeDescription(j->pickupbat, j->time, r); break;
-            case 4:
-                key = QString::number(j->drno);
-                caption = j->drno == 0 ? QStringLiteral("No Driver Assigned") : key;
-                break;
+            case 4: key = QString::number(j->drno); break;
             case 5: key = j->rate; break;
             default: {
                 const int sa = row.sa < 0 || row.sa >= int(__global_servareas.size()) - 1 ? 0 : row.sa;
@@ -311,12 +317,21 @@ std::vector<SJob> AddUnallocGroups(int order, const std::vector<SJob> &rows, con
                 break;
             }
             }
-            if (caption.isNull())
-                caption = key;
-            if (key.compare(previous, Qt::CaseInsensitive) != 0) {
-                out.push_back(SJob::Group(caption));
-                previous = key;
-            }
+            if (key.isNull())
+                key = QLatin1String(""); // null means no job
+            known.keys.insert(row.key, key);
+            return key;
+        }
+        return known.keys.value(row.key);
+    };
+    std::vector<SJob> out;
+    out.reserve(rows.size() + rows.size() / 4);
+    QString previous = QStringLiteral("ZZZZZZZZZZZZZ");
+    for (const SJob &row : rows) {
+        const QString key = row.group ? QString() : keyOf(row);
+        if (!key.isNull() && key.compare(previous, Qt::CaseInsensitive) != 0) {
+            out.push_back(SJob::Group(order == 4 && key == QLatin1String("0") ? QStringLiteral("No Driver Assigned") : key));
+            previous = key;
         }
         out.push_back(row);
     }

@@ -7,6 +7,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -64,6 +66,16 @@ void InsertUnallocated(std::vector<SJob> &sorted, std::vector<SJob> added, const
 // The job rows with a group heading row in front of each run of one group key.
 std::vector<SJob> AddUnallocGroups(int order, const std::vector<SJob> &rows, const JobOfKey &jobOf,
                                    const UnallocRules &r);
+// The group key of each job row as the last walk found it: a pushed change
+// works out those of its touched jobs only, not a look-up of every job.
+struct UnallocGroupKeys {
+    int order = -1;
+    QHash<JobKey, QString> keys;
+};
+// The same, keeping known: the keys of rows not in touched are taken from it
+// when it holds them for the order; no touched set works every key out anew.
+std::vector<SJob> AddUnallocGroups(int order, const std::vector<SJob> &rows, const JobOfKey &jobOf,
+                                   const UnallocRules &r, UnallocGroupKeys &known, const QSet<JobKey> *touched);
 // The ready-time bucket of a job ready at t.
 QString GetTimeDescription(const QString &pickupbat, const QDateTime &t, const UnallocRules &r);
 

@@ -2,7 +2,10 @@
 
 #include "board/grid/SJob.h"
 
+#include <QSet>
+
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -33,4 +36,71 @@ void SortJobRows(std::vector<SJob> &rows, const JobOf &jobOf, const MakeItem &ma
         rows.push_back(std::move(k.second));
     for (SJob &r : gone)
         rows.push_back(std::move(r));
+}
+
+// Puts added rows into rows already sorted, each where a full sort by the
+// same order would put it: makeItem turns a row into what before compares
+// (a strict weak ordering that the sorted rows keep). A row goes after the
+// rows it ties with, so under a total order the result is the full sort's.
+// A flush that touched a few rows costs a few searches, not a sort.
+template <class MakeItem, class Before>
+void InsertSortedRows(std::vector<SJob> &sorted, std::vector<SJob> added, const MakeItem &makeItem, const Before &before)
+{
+    for (SJob &r : added) {
+        const auto item = makeItem(r);
+        const auto at = std::upper_bound(sorted.begin(), sorted.end(), item,
+                                         [&](const auto &a, const SJob &b) { return before(a, makeItem(b)); });
+        sorted.insert(at, std::move(r));
+    }
+}
+
+// The same for rows sorted by SortJobRows with the same jobOf, makeItem, cmp
+// and reverse: rows whose job has left the cache stay last.
+template <class JobOf, class MakeItem, class Cmp>
+void InsertJobRows(std::vector<SJob> &sorted, std::vector<SJob> added, const JobOf &jobOf, const MakeItem &makeItem,
+                   Cmp cmp, bool reverse)
+{
+    using Item = decltype(makeItem(static_cast<const TListJob *>(nullptr)));
+    struct Keyed {
+        bool present = false;
+        Item item{};
+    };
+    InsertSortedRows(
+        sorted, std::move(added),
+        [&](const SJob &r) {
+            Keyed k;
+            if (const TListJob *j = jobOf(r.key)) {
+                k.present = true;
+                k.item = makeItem(j);
+            }
+            return k;
+        },
+        [&](const Keyed &a, const Keyed &b) {
+            if (!a.present || !b.present)
+                return a.present && !b.present;
+            return reverse ? cmp(b.item, a.item) < 0 : cmp(a.item, b.item) < 0;
+        });
+}
+
+// The last sort's rows split for a pushed change of the touched keys: the
+// untouched rows keep their order in kept, the touched rows still shown
+// (rowOf gives them, or nothing) go to added. False when a full sort is
+// the better way: more than about an eighth of the rows were touched, or
+// the rows do not add up to the shownCount (something else moved rows).
+template <class RowOf>
+bool SplitTouchedRows(const std::vector<SJob> &lastSorted, const QSet<JobKey> &touched, qsizetype shownCount,
+                      const RowOf &rowOf, std::vector<SJob> &kept, std::vector<SJob> &added)
+{
+    if (touched.size() * 8 > shownCount + 8)
+        return false;
+    kept.clear();
+    added.clear();
+    kept.reserve(lastSorted.size());
+    for (const SJob &r : lastSorted)
+        if (!touched.contains(r.key))
+            kept.push_back(r);
+    for (const JobKey &k : touched)
+        if (const auto row = rowOf(k))
+            added.push_back(*row);
+    return qsizetype(kept.size() + added.size()) == shownCount;
 }

@@ -5,9 +5,11 @@
 #include "board/grid/JobGridModel.h"
 #include "board/grid/JobListFeed.h"
 #include "board/grid/SJob.h"
+#include "board/grid/SortJobRows.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
+#include "link/ZELTools.h"
 #include "platform/Dialogs.h"
 #include "settings/CheckListRules.h"
 #include "settings/Frames/CheckListCells.h"
@@ -23,7 +25,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 
 QPointer<TFDespatcherCheckList> FDespatcherCheckList;
 
@@ -100,7 +104,7 @@ TFDespatcherCheckList::TFDespatcherCheckList(QWidget *parent)
     m_feed = new JobListFeed(
         JobListFeed::List::Active,
         [this](int action, const JobKey &key, const TListJob *job) { JobChanged(action, key, job); },
-        [this](const QSet<JobKey> &, bool) { AddGroups(); }, this);
+        [this](const QSet<JobKey> &touched, bool all) { AddGroups(all ? nullptr : &touched); }, this);
 }
 
 TFDespatcherCheckList::~TFDespatcherCheckList()
@@ -149,30 +153,52 @@ bool TFDespatcherCheckList::byDriver() const
     return RadioButton1->isChecked();
 }
 
-void TFDespatcherCheckList::AddGroups()
+void TFDespatcherCheckList::AddGroups(const QSet<JobKey> *touched)
 {
-    std::vector<const TListJob *> jobs;
-    jobs.reserve(size_t(m_jobs.size()));
-    for (const TListJob &j : std::as_const(m_jobs))
-        jobs.push_back(&j);
     const bool grouped = byDriver();
-    std::stable_sort(jobs.begin(), jobs.end(), [grouped](const TListJob *a, const TListJob *b) {
-        if (grouped ? checklist::DriverBefore(*a, *b) : checklist::TimeBefore(*a, *b))
-            return true;
-        if (grouped ? checklist::DriverBefore(*b, *a) : checklist::TimeBefore(*b, *a))
-            return false;
-        return a->book < b->book;
-    });
+    const checklist::JobOfKey jobOf = [this](const JobKey &k) -> const TListJob * {
+        const auto it = m_jobs.constFind(k);
+        return it == m_jobs.cend() ? nullptr : &*it;
+    };
+    const auto rowOf = [](const JobKey &k) {
+        SJob r;
+        r.key = k;
+        r.visible = true;
+        return r;
+    };
+    // A pushed change of a few jobs goes into the last sort's order, which a
+    // full sort renews at least once a minute.
+    const QDateTime now = GetTimeNow();
+    std::vector<SJob> kept, added;
+    if (touched && m_sortedValid && m_sortedByDriver == grouped && m_sortedAt.isValid() && now.isValid()
+        && std::abs(m_sortedAt.msecsTo(now)) < 60000
+        && SplitTouchedRows(
+            m_sorted, *touched, m_jobs.size(),
+            [&](const JobKey &k) { return m_jobs.contains(k) ? std::optional<SJob>(rowOf(k)) : std::nullopt; },
+            kept, added)) {
+        checklist::InsertListed(kept, std::move(added), jobOf, grouped);
+        m_sorted = std::move(kept);
+    } else {
+        m_sorted.clear();
+        m_sorted.reserve(size_t(m_jobs.size()));
+        for (auto it = m_jobs.cbegin(); it != m_jobs.cend(); ++it)
+            m_sorted.push_back(rowOf(it.key()));
+        checklist::SortListed(m_sorted, jobOf, grouped);
+        m_sortedValid = true;
+        m_sortedByDriver = grouped;
+        m_sortedAt = now;
+    }
     std::vector<SJob> rows;
+    rows.reserve(m_sorted.size() + 16);
     int driver = -1;
-    for (const TListJob *j : jobs) {
+    for (const SJob &r : m_sorted) {
+        const TListJob *j = jobOf(r.key);
+        if (!j)
+            continue;
         if (grouped && j->drno != driver) {
             rows.push_back(SJob::Group(DriverHeading(j->drno)));
             driver = j->drno;
         }
-        SJob r;
-        r.key = JobKey{j->book, j->bday};
-        r.visible = true;
         rows.push_back(r);
     }
     const JobKey current = [this] {

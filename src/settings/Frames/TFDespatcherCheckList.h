@@ -1,11 +1,16 @@
 #pragma once
 
 #include "jobs/JobKey.h"
+#include "board/grid/SJob.h"
 #include "jobs/TListJob.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
+
+#include <vector>
 
 class JobGridModel;
 class JobListFeed;
@@ -26,8 +31,10 @@ public:
 
     // The qualifying jobs of the cache, the rows and the listener.
     void FormCreate();
-    // The rows again: sorted, with a heading per driver when grouped by driver.
-    void AddGroups();
+    // The rows again: sorted, with a heading per driver when grouped by
+    // driver. A pushed change of the touched jobs is put into the last
+    // sort's order when it can be.
+    void AddGroups(const QSet<JobKey> *touched = nullptr);
     // The job listener's work on one pushed job.
     void JobChanged(int action, const JobKey &key, const TListJob *job);
     void JobListClick();
@@ -51,6 +58,12 @@ protected:
 private:
     JobListFeed *m_feed = nullptr;
     QHash<JobKey, TListJob> m_jobs;
+    // The job rows of the last full sort with the touched jobs of each
+    // pushed change put in place since, and what that sort went by.
+    std::vector<SJob> m_sorted;
+    bool m_sortedValid = false;
+    bool m_sortedByDriver = false;
+    QDateTime m_sortedAt;
 };
 
 // The window while it is open; null otherwise.

@@ -4,10 +4,12 @@
 #include "board/Frames/JobActionHooks.h"
 #include "board/TFZELDespatch.h"
 #include "board/grid/JobGridModel.h"
+#include "board/grid/SortJobRows.h"
 #include "jobs/TJobListHandler.h"
 #include "link/LayoutOptions.h"
 #include "link/ReferenceData.h"
 #include "link/TDListComms.h"
+#include "link/ZELTools.h"
 #include "platform/Registry.h"
 #include "worklists/DropBoxColumns.h"
 #include "worklists/DropBoxRules.h"
@@ -19,6 +21,8 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cstdlib>
 
 void TFrameDropBox::Install()
 {
@@ -214,20 +218,44 @@ bool TFrameDropBox::Refresh()
 
 // ---- sorting and the grid -----------------------------------------------------------------
 
+bool TFrameDropBox::insertTouched(const dropbox::JobOfKey &jobOf, const QDateTime &now)
+{
+    // Only a pushed change under the order of the last full sort, and a full
+    // sort at least once a minute all the same.
+    if (!flushingPush() || m_sortedOrder != sortorder || !m_sortedAt.isValid() || !now.isValid()
+        || std::abs(m_sortedAt.msecsTo(now)) >= 60000)
+        return false;
+    std::vector<SJob> kept, added;
+    const auto rowOf = [this](const JobKey &k) -> std::optional<SJob> {
+        const auto it = m_jobs.constFind(k);
+        return it == m_jobs.cend() ? std::nullopt : std::optional<SJob>(*it);
+    };
+    if (!SplitTouchedRows(m_sorted, changedRows({}), m_jobs.size(), rowOf, kept, added))
+        return false;
+    dropbox::InsertBoxRows(kept, std::move(added), jobOf, sortorder);
+    m_sorted = std::move(kept);
+    return true;
+}
+
 void TFrameDropBox::SortMe()
 {
-    std::vector<SJob> rows;
-    rows.reserve(size_t(m_jobs.size()));
-    QSet<JobKey> all;
-    for (const SJob &r : m_jobs) {
-        rows.push_back(r);
-        all.insert(r.key);
-    }
     const dropbox::JobOfKey jobOf = [this](const JobKey &k) { return m_model->job(k); };
-    dropbox::SortBoxRows(rows, jobOf, sortorder);
-    rows = dropbox::AddHubGroups(rows, jobOf, __global_hubs);
+    const QDateTime now = GetTimeNow();
+    QSet<JobKey> all;
+    if (!insertTouched(jobOf, now)) {
+        std::vector<SJob> rows;
+        rows.reserve(size_t(m_jobs.size()));
+        for (const SJob &r : m_jobs) {
+            rows.push_back(r);
+            all.insert(r.key);
+        }
+        dropbox::SortBoxRows(rows, jobOf, sortorder);
+        m_sorted = std::move(rows);
+        m_sortedOrder = sortorder;
+        m_sortedAt = now;
+    }
     jobCount = int(m_jobs.size());
-    m_model->setRows(std::move(rows), changedRows(all));
+    m_model->setRows(dropbox::AddHubGroups(m_sorted, jobOf, __global_hubs), changedRows(all));
 }
 
 void TFrameDropBox::HeadingClicked(int kind)

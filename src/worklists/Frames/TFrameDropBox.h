@@ -3,7 +3,9 @@
 #include "board/grid/JobGridPanel.h"
 #include "board/grid/SJob.h"
 #include "worklists/DropBoxCells.h"
+#include "worklists/DropBoxRules.h"
 
+#include <QDateTime>
 #include <QHash>
 
 #include <optional>
@@ -95,6 +97,14 @@ private:
 
     DropBoxCells &m_cells = makeCells<DropBoxCells>(); // owned by the grid's model
     QHash<JobKey, SJob> m_jobs;
+    // The job rows of the last full sort with the touched jobs of each pushed
+    // change put in place since, and the order and time of that sort.
+    std::vector<SJob> m_sorted;
+    int m_sortedOrder = -1;
+    QDateTime m_sortedAt;
+    // Puts a pushed change of a few jobs into m_sorted; false when a full
+    // sort is needed.
+    bool insertTouched(const dropbox::JobOfKey &jobOf, const QDateTime &now);
     QPoint m_pressPos;
     bool m_dragArmed = false;
 };

@@ -5,6 +5,7 @@
 #include "board/Frames/AllocatedTotals.h"
 #include "board/TFZELDespatch.h"
 #include "board/grid/JobGridModel.h"
+#include "board/grid/SortJobRows.h"
 #include "jobs/TListJob.h"
 #include "jobs/TZELJob.h"
 #include "jobs/WorkListsServices.h"
@@ -27,6 +28,9 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cstdlib>
+#include <optional>
 
 TFrameWorkList::TFrameWorkList(worklist::Family family, QWidget *parent) : JobGridPanel(parent), m_family(family)
 {
@@ -215,18 +219,56 @@ std::vector<JobKey> TFrameWorkList::shownKeys() const
     return out;
 }
 
-void TFrameWorkList::SortMe()
+bool TFrameWorkList::insertTouched(const worklist::JobOfKey &jobOf, const QDateTime &now)
 {
-    if (dontsort)
-        return;
-    std::vector<SJob> rows;
-    for (const JobKey &k : shownKeys()) {
+    // Only a pushed change of a few jobs under the order of the last full
+    // sort; "now" moves the overdue order, so a full sort follows at least
+    // once a minute.
+    const SortedUnder &u = m_sortedUnder;
+    if (!flushingPush() || !u.valid || u.order != sortorder || u.reverse != (reverseSort == 1) || !u.now.isValid()
+        || !now.isValid() || std::abs(u.now.msecsTo(now)) >= 60000)
+        return false;
+    std::vector<SJob> kept, added;
+    const auto rowOf = [this](const JobKey &k) -> std::optional<SJob> {
+        if (!m_shown.contains(k))
+            return std::nullopt;
         SJob r;
         r.key = k;
-        rows.push_back(r);
+        return r;
+    };
+    if (!SplitTouchedRows(m_sorted, changedRows({}), m_shown.size(), rowOf, kept, added))
+        return false;
+    worklist::InsertRows(kept, std::move(added), jobOf, sortorder, reverseSort == 1, m_family, u.now);
+    m_sorted = std::move(kept);
+    return true;
+}
+
+void TFrameWorkList::SortMe()
+{
+    if (dontsort) {
+        m_sortedUnder.valid = false; // changes pass by unsorted
+        return;
     }
+    std::vector<SJob> rows;
     const worklist::JobOfKey jobOf = [this](const JobKey &k) { return m_model->job(k); };
-    worklist::SortRows(rows, jobOf, sortorder, reverseSort == 1, m_family, GetTimeNow());
+    const QDateTime now = GetTimeNow();
+    if (worklist::ComparerOf(sortorder, m_family) && insertTouched(jobOf, now)) {
+        rows = m_sorted;
+    } else {
+        for (const JobKey &k : shownKeys()) {
+            SJob r;
+            r.key = k;
+            rows.push_back(r);
+        }
+        worklist::SortRows(rows, jobOf, sortorder, reverseSort == 1, m_family, now);
+        m_sortedUnder.valid = worklist::ComparerOf(sortorder, m_family) != nullptr;
+        if (m_sortedUnder.valid) {
+            m_sorted = rows;
+            m_sortedUnder.order = sortorder;
+            m_sortedUnder.reverse = reverseSort == 1;
+            m_sortedUnder.now = now;
+        }
+    }
     jobCount = int(rows.size());
     std::vector<SJob> grid = worklist::AddGroups(sortorder, m_family, rows, jobOf, __global_usa);
     QSet<JobKey> keys;

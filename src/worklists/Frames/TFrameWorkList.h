@@ -109,6 +109,20 @@ protected:
     bool m_pressed = false;
 
 private:
+    // The shown rows in the order of the last full sort with the touched jobs
+    // of a pushed change put in place; false when a full sort is needed.
+    bool insertTouched(const worklist::JobOfKey &jobOf, const QDateTime &now);
+
+    // The job rows of the last sort and what that sort went by.
+    struct SortedUnder {
+        bool valid = false;
+        int order = -1;
+        bool reverse = false;
+        QDateTime now;
+    };
+    std::vector<SJob> m_sorted;
+    SortedUnder m_sortedUnder;
+
     QVBoxLayout *m_options = nullptr;
     QHBoxLayout *m_heading = nullptr;
 };
