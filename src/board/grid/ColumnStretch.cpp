@@ -23,7 +23,8 @@ ColumnStretch::ColumnStretch(QTableView *view) : QObject(view), m_view(view)
             apply();
         });
     }
-    view->viewport()->installEventFilter(this);
+    m_viewport = view->viewport();
+    m_viewport->installEventFilter(this);
     pickSection();
 }
 
@@ -97,7 +98,9 @@ void ColumnStretch::apply()
 
 bool ColumnStretch::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
+    // The type first, and the viewport as it was kept: while the grid goes,
+    // its viewport still sends events and the view is no scroll area any more.
+    if (event->type() == QEvent::Resize && watched == m_viewport)
         apply();
     return QObject::eventFilter(watched, event);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 class QTableView;
 
@@ -29,6 +31,7 @@ private:
     void sectionResized(int section, int newSize);
 
     QTableView *m_view;
+    QPointer<QWidget> m_viewport;
     int m_section = -1;
     int m_own = 0;
     bool m_applying = false;
