@@ -23,6 +23,8 @@
 #include "manifests/ManifestsInstall.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
+#include "platform/TimeZone.h"
+#include "platform/WebPage.h"
 #include "settings/SettingsInstall.h"
 #include "timeprice/TimePriceInstall.h"
 #include "worklists/WorkListsInstall.h"
@@ -37,6 +39,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+
+#include <benchmark/benchmark.h>
 #include <QWidget>
 
 #include <pthread.h>
@@ -157,6 +161,22 @@ inline void InstallEverything()
     InstallWorkLists();
     InstallManifests();
     InstallSettings();
+}
+
+// A bench program's main(): the program's own start-up, headless, every
+// library installed, then the registered benchmarks.
+inline int RunBenchmarks(int argc, char **argv)
+{
+    platform::ReadTimeZoneOnce();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    WebPage::PrepareEngine();
+    QApplication app(argc, argv);
+    WebPage::ChooseRendering();
+    InstallEverything();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 // The program's start-up up to its event loop, the login typed in: a

@@ -6,8 +6,6 @@
 // and the slowest of its handlers.
 #include "ConsoleRun.h"
 
-#include "platform/TimeZone.h"
-#include "platform/WebPage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -87,14 +85,5 @@ BENCHMARK(BM_LoginToFullBoard)->ArgName("jobs")->Arg(10000)->Arg(50000)->Iterati
 
 int main(int argc, char **argv)
 {
-    platform::ReadTimeZoneOnce();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    WebPage::PrepareEngine();
-    QApplication app(argc, argv);
-    WebPage::ChooseRendering();
-    consolerun::InstallEverything();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return consolerun::RunBenchmarks(argc, argv);
 }

@@ -11,8 +11,6 @@
 
 #include "board/Frames/TFrameAllocated.h"
 #include "board/grid/JobGridModel.h"
-#include "platform/TimeZone.h"
-#include "platform/WebPage.h"
 
 #include <QCheckBox>
 
@@ -79,14 +77,5 @@ BENCHMARK(BM_BoardAtRest)
 
 int main(int argc, char **argv)
 {
-    platform::ReadTimeZoneOnce();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    WebPage::PrepareEngine();
-    QApplication app(argc, argv);
-    WebPage::ChooseRendering();
-    consolerun::InstallEverything();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return consolerun::RunBenchmarks(argc, argv);
 }

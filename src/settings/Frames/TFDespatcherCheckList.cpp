@@ -1,6 +1,7 @@
 #include "settings/Frames/TFDespatcherCheckList.h"
 
 #include "board/TFZELDespatch.h"
+#include "board/grid/ColumnFit.h"
 #include "board/grid/GridDelegate.h"
 #include "board/grid/JobGridModel.h"
 #include "board/grid/JobListFeed.h"
@@ -77,8 +78,11 @@ TFDespatcherCheckList::TFDespatcherCheckList(QWidget *parent)
     JobList->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: #A6CAF0; color: white; padding-left: 4px; }"));
     JobList->setStyleSheet(QStringLiteral("QTableView { background-color: #FFFBF0; }"));
+    // Each column as wide as its heading and a typical value, as the job grids open.
+    std::vector<TZELColumn> widths = MakeColumnTable(CheckListCells::Columns, CheckListCells::ColumnCount);
+    FitDesignWidths(widths, JobList);
     for (int c = 0; c < CheckListCells::ColumnCount; ++c)
-        JobList->setColumnWidth(c, CheckListCells::Columns[c].width);
+        JobList->setColumnWidth(c, widths[size_t(c)].width);
     v->addWidget(JobList, 1);
 
     auto *bottom = new QWidget(this);
