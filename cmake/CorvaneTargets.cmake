@@ -21,7 +21,7 @@ set(CORVANE_PROGRAM_FLAGS "-O1;-g0" CACHE STRING "Compile options of the program
 set(CORVANE_TEST_FLAGS "-O0;-g0" CACHE STRING "Compile options of the tests (not in Debug builds)")
 
 option(CORVANE_UNITY_BUILD "Compile each target's units in batches" ON)
-set(CORVANE_UNITY_BATCH 16 CACHE STRING "Units compiled together in a unity build")
+set(CORVANE_UNITY_BATCH 32 CACHE STRING "Units compiled together in a unity build")
 
 set(_corvane_dir ${CMAKE_CURRENT_LIST_DIR})
 

@@ -23,15 +23,15 @@ int minuteOfDay(const QDateTime &t)
     return time.isValid() ? time.hour() * 60 + time.minute() : 0;
 }
 
-struct Band {
+struct TimeBand {
     int before; // minute of the day, exclusive
     const char *colour;
 };
 
-QString byBands(const QDateTime &ready, std::initializer_list<Band> bands, const char *later)
+QString byBands(const QDateTime &ready, std::initializer_list<TimeBand> bands, const char *later)
 {
     const int m = minuteOfDay(ready);
-    for (const Band &b : bands)
+    for (const TimeBand &b : bands)
         if (m < b.before)
             return QString::fromLatin1(b.colour);
     return QString::fromLatin1(later);

@@ -59,7 +59,7 @@ TEST(MapBridgeGuard, OnlyRequestsWithTheTokenToItsOwnAddressAreAnswered)
         {"the page script", "/gmap/standin.js", host},
     };
     for (const Case &c : cases) {
-        const HttpAnswer a = RawRequest(bridge.port(), GetRequest(c.target, c.host));
+        const BridgeAnswer a = RawRequest(bridge.port(), GetRequest(c.target, c.host));
         EXPECT_EQ(a.status, 403) << c.what;
         EXPECT_FALSE(a.body.contains("unplotDriver")) << c.what;
     }
@@ -76,7 +76,7 @@ TEST(MapBridgeGuard, OnlyRequestsWithTheTokenToItsOwnAddressAreAnswered)
     EXPECT_EQ(bridge.view().lat, -33.5);
 
     // The page's own requests; the token is not handed on with the parameters.
-    const HttpAnswer poll = RawRequest(bridge.port(), GetRequest("/updates.php?zoom=9&" + token, host));
+    const BridgeAnswer poll = RawRequest(bridge.port(), GetRequest("/updates.php?zoom=9&" + token, host));
     EXPECT_EQ(poll.status, 200);
     EXPECT_EQ(poll.body, "var C = new Array(\"unplotDriver('7');\");");
     EXPECT_EQ(bridge.view().zoom, 9);
@@ -188,7 +188,7 @@ TEST(MapBridgeGuard, IdleAndTokenlessConnectionsNeverKeepThePageOut)
     }
     EXPECT_EQ(bridge.connectionCount(), 0);
 
-    const HttpAnswer poll = BridgeGet(bridge, QStringLiteral("/updates.php"));
+    const BridgeAnswer poll = BridgeGet(bridge, QStringLiteral("/updates.php"));
     EXPECT_EQ(poll.status, 200);
     EXPECT_EQ(poll.body, "var C = new Array(\"unplotDriver('7');\");");
     // More idle connections than the cap were still open while it was answered.

@@ -16,7 +16,7 @@
 
 namespace {
 
-HttpAnswer Get(const TMapBridge &bridge, const QString &pathAndQuery)
+BridgeAnswer Get(const TMapBridge &bridge, const QString &pathAndQuery)
 {
     return BridgeGet(bridge, pathAndQuery);
 }
@@ -44,7 +44,7 @@ TEST(MapBridge, QueueComesOutInOrderTenAPollOverHttp)
     for (const QString &c : Calls(0, 12))
         bridge.queue(c);
 
-    const HttpAnswer first = Get(bridge, QStringLiteral("/updates.php?lat=null&lon=null&zoom=null"));
+    const BridgeAnswer first = Get(bridge, QStringLiteral("/updates.php?lat=null&lon=null&zoom=null"));
     EXPECT_EQ(first.contentType, "text/html; charset=ISO-8859-1");
     EXPECT_EQ(first.body, TMapBridge::QueueReply(Calls(0, 10), false).toLatin1());
     EXPECT_EQ(Get(bridge, QStringLiteral("/updates.php")).body, TMapBridge::QueueReply(Calls(10, 2), false).toLatin1());
@@ -80,7 +80,7 @@ TEST(MapBridge, PageScriptClicksAndAddedPaths)
     EXPECT_TRUE(page.contains("src=\"/gmap/standin.js?token=t0\""));
     EXPECT_EQ(page.count('\r'), 7);
     EXPECT_FALSE(page.contains('\n'));
-    const HttpAnswer script = Get(bridge, QStringLiteral("/gmap/standin.js"));
+    const BridgeAnswer script = Get(bridge, QStringLiteral("/gmap/standin.js"));
     EXPECT_TRUE(script.body.contains("window.plotDot"));
 
     EXPECT_EQ(Get(bridge, QStringLiteral("/click.php?dot=0012341210107")).body, TMapBridge::StockBody());

@@ -12,14 +12,14 @@
 
 #include <gtest/gtest.h>
 
-struct HttpAnswer {
+struct BridgeAnswer {
     int status = 0;
     QByteArray body;
     QByteArray contentType;
 };
 
 // A GET as the page makes it: the bridge's token added to the query.
-inline HttpAnswer BridgeGet(const TMapBridge &bridge, const QString &pathAndQuery, bool withToken = true)
+inline BridgeAnswer BridgeGet(const TMapBridge &bridge, const QString &pathAndQuery, bool withToken = true)
 {
     QString target = pathAndQuery;
     if (withToken)
@@ -28,7 +28,7 @@ inline HttpAnswer BridgeGet(const TMapBridge &bridge, const QString &pathAndQuer
     const QUrl url(QStringLiteral("http://127.0.0.1:%1%2").arg(bridge.port()).arg(target));
     QNetworkReply *reply = manager.get(QNetworkRequest(url));
     EXPECT_TRUE(corvane::test::waitFor([&] { return reply->isFinished(); }, 10000)) << target.toStdString();
-    HttpAnswer a{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
+    BridgeAnswer a{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
                  reply->header(QNetworkRequest::ContentTypeHeader).toByteArray()};
     delete reply;
     return a;
@@ -36,7 +36,7 @@ inline HttpAnswer BridgeGet(const TMapBridge &bridge, const QString &pathAndQuer
 
 // Sends the request bytes as they are and returns the whole answer (until the
 // bridge closes the connection); the status code is read from its first line.
-inline HttpAnswer RawRequest(quint16 port, const QByteArray &request)
+inline BridgeAnswer RawRequest(quint16 port, const QByteArray &request)
 {
     QTcpSocket s;
     s.connectToHost(QHostAddress::LocalHost, port);
@@ -50,7 +50,7 @@ inline HttpAnswer RawRequest(quint16 port, const QByteArray &request)
         },
         10000);
     all += s.readAll();
-    HttpAnswer a;
+    BridgeAnswer a;
     const QList<QByteArray> statusLine = all.left(all.indexOf("\r\n")).split(' ');
     a.status = statusLine.size() >= 2 ? statusLine[1].toInt() : 0;
     a.body = all.mid(all.indexOf("\r\n\r\n") + 4);

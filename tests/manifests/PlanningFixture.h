@@ -37,7 +37,7 @@ inline QStringList PollMap(TMapBridge &bridge, QList<int> *sizes = nullptr)
 {
     QStringList out;
     for (int i = 0; i < 20; ++i) {
-        const HttpAnswer a = BridgeGet(bridge, QStringLiteral("/updates.php?lat=-33.9&lon=151.2&zoom=11"));
+        const BridgeAnswer a = BridgeGet(bridge, QStringLiteral("/updates.php?lat=-33.9&lon=151.2&zoom=11"));
         const QString body = QString::fromLatin1(a.body);
         if (body == QLatin1String("var C = new Array();"))
             break;

@@ -2,6 +2,7 @@
 
 #include "devserver/DriverMessageRecord.h"
 #include "devserver/JobStore.h"
+#include "devserver/NodeEdit.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
@@ -87,25 +88,14 @@ const QList<int> VehicleWeights = {14, 30, 12, 14, 8, 5, 12, 5};
 const char *const States[] = {"NSW", "VIC", "QLD"};
 const char Colours[] = {'B', 'C', 'G', 'M', 'O', 'R'};
 
-template <typename T, std::size_t N>
-QString pickText(DayRandom &r, const T (&from)[N])
-{
-    return QString::fromLatin1(from[r.below(int(N))]);
-}
-
-QString yearFirst(const QDateTime &t)
-{
-    return ConvertDateTimeToYYYYMMDDHHMMSS(t);
-}
-
-QString attr(const QString &name, const QString &value)
+QString attrText(const QString &name, const QString &value)
 {
     return QStringLiteral(" %1=\"%2\"").arg(name, value.toHtmlEscaped());
 }
 
-QString attr(const QString &name, qint64 value)
+QString attrText(const QString &name, qint64 value)
 {
-    return attr(name, QString::number(value));
+    return attrText(name, QString::number(value));
 }
 
 }
@@ -652,16 +642,16 @@ ListRecord DaySeeder::listRecord(const Plan &p) const
     for (int i = 0; i < p.stops.size(); ++i) {
         const Stop &s = p.stops[i];
         const Suburb &sub = m_suburbs[s.suburb];
-        QString stop = QStringLiteral("<stop") + attr(QStringLiteral("sub"), sub.name) + attr(QStringLiteral("subno"), sub.code)
-                       + attr(QStringLiteral("pcode"), sub.postcode) + attr(QStringLiteral("name"), s.name)
-                       + attr(QStringLiteral("addr"), s.addr) + attr(QStringLiteral("stopid"), s.stopid)
-                       + attr(QStringLiteral("lat"), QString::number(sub.lat, 'f', 5))
-                       + attr(QStringLiteral("long"), QString::number(sub.lng, 'f', 5));
+        QString stop = QStringLiteral("<stop") + attrText(QStringLiteral("sub"), sub.name) + attrText(QStringLiteral("subno"), sub.code)
+                       + attrText(QStringLiteral("pcode"), sub.postcode) + attrText(QStringLiteral("name"), s.name)
+                       + attrText(QStringLiteral("addr"), s.addr) + attrText(QStringLiteral("stopid"), s.stopid)
+                       + attrText(QStringLiteral("lat"), QString::number(sub.lat, 'f', 5))
+                       + attrText(QStringLiteral("long"), QString::number(sub.lng, 'f', 5));
         if (i == 0 && p.pickedUp.isValid())
-            stop += attr(QStringLiteral("timeap"), XMLGetStringDateTime(p.arrivedPickup)) + attr(QStringLiteral("timep"), XMLGetStringDateTime(p.pickedUp));
+            stop += attrText(QStringLiteral("timeap"), XMLGetStringDateTime(p.arrivedPickup)) + attrText(QStringLiteral("timep"), XMLGetStringDateTime(p.pickedUp));
         if (i > 0 && p.completed.isValid())
-            stop += attr(QStringLiteral("timead"), XMLGetStringDateTime(p.completed.addSecs(-300LL * (p.stops.size() - i))))
-                    + attr(QStringLiteral("timeld"), XMLGetStringDateTime(p.completed.addSecs(-300LL * (p.stops.size() - i) + 120)));
+            stop += attrText(QStringLiteral("timead"), XMLGetStringDateTime(p.completed.addSecs(-300LL * (p.stops.size() - i))))
+                    + attrText(QStringLiteral("timeld"), XMLGetStringDateTime(p.completed.addSecs(-300LL * (p.stops.size() - i) + 120)));
         j.children << stop + QStringLiteral("/>");
     }
     return j;
@@ -670,37 +660,37 @@ ListRecord DaySeeder::listRecord(const Plan &p) const
 QString DaySeeder::bookingXml(const Plan &p) const
 {
     const Customer &c = m_customers[p.customer];
-    QString b = QStringLiteral("<booking") + attr(QStringLiteral("book"), p.book)
-                + attr(QStringLiteral("bday"), XMLGetStringZELDateDDMMYYYY(day())) + attr(QStringLiteral("cust"), c.clno)
-                + attr(QStringLiteral("name"), c.name) + attr(QStringLiteral("caller"), p.caller)
-                + attr(QStringLiteral("vehicle"), p.vehicle) + attr(QStringLiteral("userno"), p.userno)
-                + attr(QStringLiteral("ref1"), p.ref) + attr(QStringLiteral("sa"), p.sa)
-                + attr(QStringLiteral("company"), p.company) + attr(QStringLiteral("allocatedTo"), p.driver)
-                + attr(QStringLiteral("btime"), yearFirst(p.booked)) + attr(QStringLiteral("reqtime"), yearFirst(p.ready))
-                + attr(QStringLiteral("optr"), QString::fromLatin1(Operators[p.book % std::size(Operators)]))
-                + attr(QStringLiteral("pieces"), p.pieces) + attr(QStringLiteral("weight"), p.weight);
+    QString b = QStringLiteral("<booking") + attrText(QStringLiteral("book"), p.book)
+                + attrText(QStringLiteral("bday"), XMLGetStringZELDateDDMMYYYY(day())) + attrText(QStringLiteral("cust"), c.clno)
+                + attrText(QStringLiteral("name"), c.name) + attrText(QStringLiteral("caller"), p.caller)
+                + attrText(QStringLiteral("vehicle"), p.vehicle) + attrText(QStringLiteral("userno"), p.userno)
+                + attrText(QStringLiteral("ref1"), p.ref) + attrText(QStringLiteral("sa"), p.sa)
+                + attrText(QStringLiteral("company"), p.company) + attrText(QStringLiteral("allocatedTo"), p.driver)
+                + attrText(QStringLiteral("btime"), yearFirst(p.booked)) + attrText(QStringLiteral("reqtime"), yearFirst(p.ready))
+                + attrText(QStringLiteral("optr"), QString::fromLatin1(Operators[p.book % std::size(Operators)]))
+                + attrText(QStringLiteral("pieces"), p.pieces) + attrText(QStringLiteral("weight"), p.weight);
     if (p.allocated.isValid())
-        b += attr(QStringLiteral("atime"), yearFirst(p.allocated));
+        b += attrText(QStringLiteral("atime"), yearFirst(p.allocated));
     if (p.pickedUp.isValid())
-        b += attr(QStringLiteral("ptime"), yearFirst(p.pickedUp)) + attr(QStringLiteral("arrivepu"), yearFirst(p.arrivedPickup));
+        b += attrText(QStringLiteral("ptime"), yearFirst(p.pickedUp)) + attrText(QStringLiteral("arrivepu"), yearFirst(p.arrivedPickup));
     if (p.completed.isValid())
-        b += attr(QStringLiteral("ctime"), yearFirst(p.completed));
+        b += attrText(QStringLiteral("ctime"), yearFirst(p.completed));
     if (!p.despnote.isEmpty())
-        b += attr(QStringLiteral("despnote"), p.despnote);
+        b += attrText(QStringLiteral("despnote"), p.despnote);
     if (p.query)
-        b += attr(QStringLiteral("queriesExist"), QStringLiteral("True"));
+        b += attrText(QStringLiteral("queriesExist"), QStringLiteral("True"));
     if (p.state == State::Box)
-        b += attr(QStringLiteral("box"), p.box) + attr(QStringLiteral("boxno"), p.boxno);
+        b += attrText(QStringLiteral("box"), p.box) + attrText(QStringLiteral("boxno"), p.boxno);
     b += QLatin1Char('>');
 
     auto line = [](int servno, const Service &s, qint64 units, qint64 fee) {
-        return QStringLiteral("<service") + attr(QStringLiteral("servno"), servno) + attr(QStringLiteral("number"), s.rateno)
-               + attr(QStringLiteral("code"), QString::fromLatin1(s.code)) + attr(QStringLiteral("name"), QString::fromLatin1(s.desc))
-               + attr(QStringLiteral("basis"), QString(QChar::fromLatin1(s.basis))) + attr(QStringLiteral("units"), units)
-               + attr(QStringLiteral("dunits"), units) + attr(QStringLiteral("schfee"), fee) + attr(QStringLiteral("fee"), fee)
-               + attr(QStringLiteral("gst"), fee / 10) + attr(QStringLiteral("pay"), fee * 60 / 100)
-               + attr(QStringLiteral("dpay"), fee * 60 / 100) + attr(QStringLiteral("levy"), fee * 2 / 100)
-               + attr(QStringLiteral("levygst"), fee * 2 / 1000) + QStringLiteral("/>");
+        return QStringLiteral("<service") + attrText(QStringLiteral("servno"), servno) + attrText(QStringLiteral("number"), s.rateno)
+               + attrText(QStringLiteral("code"), QString::fromLatin1(s.code)) + attrText(QStringLiteral("name"), QString::fromLatin1(s.desc))
+               + attrText(QStringLiteral("basis"), QString(QChar::fromLatin1(s.basis))) + attrText(QStringLiteral("units"), units)
+               + attrText(QStringLiteral("dunits"), units) + attrText(QStringLiteral("schfee"), fee) + attrText(QStringLiteral("fee"), fee)
+               + attrText(QStringLiteral("gst"), fee / 10) + attrText(QStringLiteral("pay"), fee * 60 / 100)
+               + attrText(QStringLiteral("dpay"), fee * 60 / 100) + attrText(QStringLiteral("levy"), fee * 2 / 100)
+               + attrText(QStringLiteral("levygst"), fee * 2 / 1000) + QStringLiteral("/>");
     };
     const Service addedDrop{"AD", "Added drop", 'F', AddedDropCents, 0, 3};
     const Service byWeight{"WT", "Weight", 'W', WeightCents, 0, 4};
@@ -709,11 +699,11 @@ QString DaySeeder::bookingXml(const Plan &p) const
         const Stop &s = p.stops[i];
         const Suburb &sub = m_suburbs[s.suburb];
         const QString name = i == 0 ? QStringLiteral("puaddress") : QStringLiteral("stopaddress");
-        b += QLatin1Char('<') + name + attr(QStringLiteral("subno"), sub.code) + attr(QStringLiteral("postcode"), sub.postcode)
-             + attr(QStringLiteral("suburb"), sub.name) + attr(QStringLiteral("stopid"), s.stopid);
+        b += QLatin1Char('<') + name + attrText(QStringLiteral("subno"), sub.code) + attrText(QStringLiteral("postcode"), sub.postcode)
+             + attrText(QStringLiteral("suburb"), sub.name) + attrText(QStringLiteral("stopid"), s.stopid);
         // The goods are counted once, on the first drop: the job's pieces and weight are its drops' sum.
         if (i > 0)
-            b += attr(QStringLiteral("pieces"), i == 1 ? p.pieces : 0) + attr(QStringLiteral("weight"), i == 1 ? p.weight : 0);
+            b += attrText(QStringLiteral("pieces"), i == 1 ? p.pieces : 0) + attrText(QStringLiteral("weight"), i == 1 ? p.weight : 0);
         b += QLatin1Char('>') + (s.name + QLatin1Char('\n') + s.addr).toHtmlEscaped();
         if (i == 1) {
             int servno = 0;
@@ -728,12 +718,12 @@ QString DaySeeder::bookingXml(const Plan &p) const
         b += QStringLiteral("</") + name + QLatin1Char('>');
     }
     if (!p.note.isEmpty())
-        b += QStringLiteral("<note") + attr(QStringLiteral("code"), QStringLiteral("GEN")) + attr(QStringLiteral("name"), QStringLiteral("anna"))
-             + attr(QStringLiteral("id"), 1) + attr(QStringLiteral("index"), 1) + attr(QStringLiteral("time"), yearFirst(p.booked))
+        b += QStringLiteral("<note") + attrText(QStringLiteral("code"), QStringLiteral("GEN")) + attrText(QStringLiteral("name"), QStringLiteral("anna"))
+             + attrText(QStringLiteral("id"), 1) + attrText(QStringLiteral("index"), 1) + attrText(QStringLiteral("time"), yearFirst(p.booked))
              + QLatin1Char('>') + p.note.toHtmlEscaped() + QStringLiteral("</note>");
     if (!p.dg.isEmpty())
-        b += QStringLiteral("<note") + attr(QStringLiteral("code"), QStringLiteral("GEN")) + attr(QStringLiteral("name"), QStringLiteral("anna"))
-             + attr(QStringLiteral("id"), 2) + attr(QStringLiteral("index"), 2) + attr(QStringLiteral("time"), yearFirst(p.booked))
+        b += QStringLiteral("<note") + attrText(QStringLiteral("code"), QStringLiteral("GEN")) + attrText(QStringLiteral("name"), QStringLiteral("anna"))
+             + attrText(QStringLiteral("id"), 2) + attrText(QStringLiteral("index"), 2) + attrText(QStringLiteral("time"), yearFirst(p.booked))
              + QStringLiteral(">Dangerous goods: ") + p.dg.toHtmlEscaped() + QStringLiteral("</note>");
     return b + QStringLiteral("</booking>");
 }
@@ -839,12 +829,12 @@ void DaySeeder::seed(DespatchListStore &lists, JobStore *jobs)
             jobs->addRate({QString::fromLatin1(s.code), QString::fromLatin1(s.desc), QChar::fromLatin1(s.basis), s.rateno, s.cents});
         for (const Customer &c : m_customers) {
             const Suburb &home = m_suburbs[c.suburb];
-            jobs->addCustomer(QStringLiteral("<customer") + attr(QStringLiteral("cname"), c.name) + attr(QStringLiteral("clno"), c.clno)
-                              + attr(QStringLiteral("company"), QString::fromLatin1(CompanyCodes[std::clamp(c.company, 0, 2)]))
-                              + attr(QStringLiteral("daddr0"), c.name)
-                              + attr(QStringLiteral("daddr1"), c.street) + attr(QStringLiteral("dsub"), home.name)
-                              + attr(QStringLiteral("dsubno"), home.code) + attr(QStringLiteral("bphone"), QStringLiteral("02 9%1").arg(home.postcode * 1000 + c.company))
-                              + attr(QStringLiteral("bcont"), pickText(m_random, Callers)) + attr(QStringLiteral("billto"), c.clno)
+            jobs->addCustomer(QStringLiteral("<customer") + attrText(QStringLiteral("cname"), c.name) + attrText(QStringLiteral("clno"), c.clno)
+                              + attrText(QStringLiteral("company"), QString::fromLatin1(CompanyCodes[std::clamp(c.company, 0, 2)]))
+                              + attrText(QStringLiteral("daddr0"), c.name)
+                              + attrText(QStringLiteral("daddr1"), c.street) + attrText(QStringLiteral("dsub"), home.name)
+                              + attrText(QStringLiteral("dsubno"), home.code) + attrText(QStringLiteral("bphone"), QStringLiteral("02 9%1").arg(home.postcode * 1000 + c.company))
+                              + attrText(QStringLiteral("bcont"), pickText(m_random, Callers)) + attrText(QStringLiteral("billto"), c.clno)
                               + QStringLiteral("><references/><rates codes=\"STD EXP VIP DG OVN HR AD WT WP FL\"/></customer>"));
         }
     }

@@ -1,6 +1,7 @@
 #include "devserver/DespatchCommandServer.h"
 
 #include "devserver/ListServer.h"
+#include "devserver/NodeEdit.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 
@@ -18,27 +19,6 @@ QString ElementText(const pugi::xml_node &n)
 namespace {
 
 const QString kCommandModule = QStringLiteral("despatch");
-
-QString attr(const pugi::xml_node &n, const char *name)
-{
-    return XMLGetNodeString(n, QLatin1StringView(name));
-}
-
-void set(pugi::xml_node n, const char *name, const QString &value)
-{
-    XMLSetAttribute(n, QLatin1StringView(name), value);
-}
-
-void unset(pugi::xml_node n, const char *name)
-{
-    if (pugi::xml_attribute a = XMLFindAttribute(n, QLatin1StringView(name)))
-        n.remove_attribute(a);
-}
-
-QString now()
-{
-    return XMLGetStringDateTime(QDateTime::currentDateTime());
-}
 
 QString answer(const QString &element, const QString &command, const QString &status, const QString &error = QString(),
                const QString &message = QString())

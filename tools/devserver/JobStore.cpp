@@ -182,7 +182,7 @@ bool isSet(const QDateTime &t)
     return t.isValid() && t.date() > DayZero();
 }
 
-QString yearFirst(const QDateTime &t)
+QString storedTime(const QDateTime &t)
 {
     return isSet(t) ? ConvertDateTimeToYYYYMMDDHHMMSS(t) : QString();
 }
@@ -463,7 +463,7 @@ bool JobStore::addNote(int book, int jobDay, const QString &code, const QString 
     XMLSetAttribute(note, "name", optr);
     XMLSetAttribute(note, "id", XMLGetString(index + 1));
     XMLSetAttribute(note, "index", XMLGetString(index + 1));
-    XMLSetAttribute(note, "time", yearFirst(isSet(created) ? created : QDateTime::currentDateTime()));
+    XMLSetAttribute(note, "time", storedTime(isSet(created) ? created : QDateTime::currentDateTime()));
     setText(note, text);
     return true;
 }
@@ -479,16 +479,16 @@ void JobStore::applyWritten(pugi::xml_node stored, const pugi::xml_node &written
     copyAttribute(stored, "allocatedTo", written, "drno");
     const QDateTime booked = XMLGetZELNodeDateTime(written, "btime");
     if (isSet(booked))
-        XMLSetAttribute(stored, "btime", yearFirst(booked));
+        XMLSetAttribute(stored, "btime", storedTime(booked));
     for (int i = 0; i < 4; ++i) {
         const QByteArray name = "brox" + QByteArray::number(i);
         if (XMLHasAttribute(written, name.constData()))
-            XMLSetAttribute(stored, name.constData(), yearFirst(XMLGetNodeDateTime(written, name.constData())));
+            XMLSetAttribute(stored, name.constData(), storedTime(XMLGetNodeDateTime(written, name.constData())));
     }
     // A changed ready time comes day first without seconds, else year first.
     const QString ready = XMLGetNodeString(written, "reqtime");
     if (!ready.isEmpty())
-        XMLSetAttribute(stored, "reqtime", yearFirst(ready.size() == 12 ? XMLTextToDateTime(ready) : XMLTextToZELDateTime(ready)));
+        XMLSetAttribute(stored, "reqtime", storedTime(ready.size() == 12 ? XMLTextToDateTime(ready) : XMLTextToZELDateTime(ready)));
     setOrRemove(stored, "btype", XMLHasAttribute(written, "btype"), QStringLiteral("R"));
     setOrRemove(stored, "pickupisdrop", XMLHasAttribute(written, "pickupisdrop"), QStringLiteral("true"));
 

@@ -6,6 +6,7 @@
 #include "devserver/DriverMessageRecord.h"
 #include "devserver/JobStore.h"
 #include "devserver/ListServer.h"
+#include "devserver/NodeEdit.h"
 #include "link/XMLValues.h"
 
 #include <pugixml.hpp>
@@ -30,12 +31,6 @@ const char *const Chatter[] = {"MESSAGE: Running 10 min late", "MESSAGE: Traffic
 constexpr int ReportedSteps = 15;
 const char *const Asking[] = {"Customer asks for an ETA", "Where is the driver?", "Can we add a drop?",
                               "Goods not ready until later", "Wrong address, please call"};
-
-template <typename T, std::size_t N>
-QString pickText(DayRandom &r, const T (&from)[N])
-{
-    return QString::fromLatin1(from[r.below(int(N))]);
-}
 
 }
 

@@ -11,7 +11,7 @@ QString configKey(const QString &major, const QString &minor)
     return major.toLower() + QLatin1Char('/') + minor.toLower();
 }
 
-QString attr(const QString &value)
+QString escaped(const QString &value)
 {
     return value.toHtmlEscaped();
 }
@@ -58,7 +58,7 @@ void LoginService::install(DevServer &server)
         const QString id = m_server->openSession(user);
         m_opened << user;
         return Reply::zel(QStringLiteral("<verify STATUS=\"SUCCESS\" PROFILE=\"%1\" id=\"%2\"/>")
-                              .arg(attr(m_users.value(user.toLower()).profile), id));
+                              .arg(escaped(m_users.value(user.toLower()).profile), id));
     });
 
     server.registerHandler(QStringLiteral("authenticate"), QStringLiteral("authenticate"), [this](const Request &r) {
@@ -79,7 +79,7 @@ void LoginService::install(DevServer &server)
         const QString major = r.attribute(QStringLiteral("major"));
         const QString minor = r.attribute(QStringLiteral("minor"));
         return Reply::xml(QStringLiteral("<getconfig major=\"%1\" minor=\"%2\" result=\"%3\"/>")
-                              .arg(attr(major), attr(minor), attr(m_config.value(configKey(major, minor)))));
+                              .arg(escaped(major), escaped(minor), escaped(m_config.value(configKey(major, minor)))));
     });
 
     server.registerHandler(QStringLiteral("rawdistance"), QStringLiteral("distance"), [this](const Request &r) {

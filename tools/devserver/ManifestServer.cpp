@@ -2,6 +2,7 @@
 
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/ListServer.h"
+#include "devserver/NodeEdit.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 
@@ -17,32 +18,6 @@ const QString kDespatch = QStringLiteral("despatch");
 const QString kActive = QStringLiteral("joblist");
 const QString kCompleted = QStringLiteral("complete");
 
-QString attr(const pugi::xml_node &n, const char *name)
-{
-    return XMLGetNodeString(n, QLatin1StringView(name));
-}
-
-int number(const pugi::xml_node &n, const char *name)
-{
-    return XMLGetNodeInteger(n, QLatin1StringView(name));
-}
-
-void set(pugi::xml_node n, const char *name, const QString &value)
-{
-    XMLSetAttribute(n, QLatin1StringView(name), value);
-}
-
-void set(pugi::xml_node n, const char *name, int value)
-{
-    set(n, name, QString::number(value));
-}
-
-void unset(pugi::xml_node n, const char *name)
-{
-    if (pugi::xml_attribute a = XMLFindAttribute(n, QLatin1StringView(name)))
-        n.remove_attribute(a);
-}
-
 // A job day as the manifest family sends it (decimal, either form).
 int integerDay(const pugi::xml_node &n, const char *name)
 {
@@ -56,11 +31,6 @@ int commandDay(const pugi::xml_node &n, const char *name)
     if (text.size() == 8)
         return JobDayFromDate(XMLGetNodeDate(n, QLatin1StringView(name)));
     return JobDayFromYearFirst(text.toInt());
-}
-
-QString now()
-{
-    return XMLGetStringDateTime(QDateTime::currentDateTime());
 }
 
 void status(pugi::xml_node e, const QString &failure)
