@@ -11,6 +11,8 @@
 
 #include <pugixml.hpp>
 
+#include <QHash>
+
 #include <algorithm>
 
 std::unique_ptr<std::vector<std::unique_ptr<query::TQuery>>> QueryListmessages;
@@ -19,26 +21,62 @@ std::vector<TFrameQueries *> QueryListFrames;
 namespace {
 
 QDateTime g_queryListStarted;
+// Where each query number sits in QueryListmessages, so that a look-up (one
+// per painted cell) does not walk the list.
+QHash<int, size_t> g_slots;
 
 void QueryFeedEvent(int func, const pugi::xml_node &item, int)
 {
     QueriesListEvent(func, item);
 }
 
-std::vector<std::unique_ptr<query::TQuery>>::iterator FindSharedQuerySlot(int id)
+void IndexSharedQueries()
 {
-    return std::find_if(QueryListmessages->begin(), QueryListmessages->end(),
-                        [id](const std::unique_ptr<query::TQuery> &q) { return q->id == id; });
+    g_slots.clear();
+    for (size_t i = 0; i < QueryListmessages->size(); ++i)
+        g_slots.insert((*QueryListmessages)[i]->id, i);
 }
 
-// A panel's rows point into the shared list: rebuild every panel after it changed.
-void RebuildQueryPanels(int up = 0)
+std::vector<std::unique_ptr<query::TQuery>>::iterator FindSharedQuerySlot(int id)
+{
+    std::vector<std::unique_ptr<query::TQuery>> &list = *QueryListmessages;
+    // The list may have been changed behind the index's back: it is read again then.
+    if (size_t(g_slots.size()) != list.size())
+        IndexSharedQueries();
+    auto at = g_slots.constFind(id);
+    if (at != g_slots.cend() && (*at >= list.size() || list[*at]->id != id)) {
+        IndexSharedQueries();
+        at = g_slots.constFind(id);
+    }
+    return at == g_slots.cend() ? list.end() : list.begin() + qsizetype(*at);
+}
+
+// The list's order is no panel's: the last record fills the gap.
+void EraseSharedQuery(std::vector<std::unique_ptr<query::TQuery>>::iterator held)
+{
+    std::vector<std::unique_ptr<query::TQuery>> &list = *QueryListmessages;
+    const size_t slot = size_t(held - list.begin());
+    g_slots.remove((*held)->id);
+    if (slot + 1 != list.size()) {
+        *held = std::move(list.back());
+        g_slots.insert((*held)->id, slot);
+    }
+    list.pop_back();
+}
+
+void RestoreSelections(int up = 0)
 {
     const std::vector<TFrameQueries *> panels = QueryListFrames;
-    for (TFrameQueries *p : panels) {
-        p->UpdateGrid();
+    for (TFrameQueries *p : panels)
         p->restoreSelection(up);
-    }
+}
+
+// Each panel places, moves or drops the one row of the query.
+void PlaceInPanels(const query::TQuery &q)
+{
+    const std::vector<TFrameQueries *> panels = QueryListFrames;
+    for (TFrameQueries *p : panels)
+        p->placeQuery(q);
 }
 
 void InsertSharedQuery(const pugi::xml_node &item)
@@ -48,15 +86,17 @@ void InsertSharedQuery(const pugi::xml_node &item)
     if (QueryConcernsDespatch(*record)) {
         if (held != QueryListmessages->end()) {
             **held = *record;
-            RebuildQueryPanels();
+            PlaceInPanels(**held);
+            RestoreSelections();
             return;
         }
         const query::TQuery *added = record.get();
+        g_slots.insert(added->id, QueryListmessages->size());
         QueryListmessages->push_back(std::move(record));
         bool alertDecided = false;
         const std::vector<TFrameQueries *> panels = QueryListFrames;
         for (TFrameQueries *p : panels) {
-            p->UpdateGrid();
+            p->placeQuery(*added);
             if (!alertDecided && p->rowOf(added->id) >= 0) {
                 alertDecided = true;
                 p->soundAlert(*added);
@@ -68,8 +108,11 @@ void InsertSharedQuery(const pugi::xml_node &item)
     // The query has left despatch's hands.
     if (held == QueryListmessages->end())
         return;
-    QueryListmessages->erase(held);
-    RebuildQueryPanels(1);
+    const int id = (*held)->id;
+    EraseSharedQuery(held);
+    for (TFrameQueries *p : std::vector<TFrameQueries *>(QueryListFrames))
+        p->dropQuery(id);
+    RestoreSelections(1);
 }
 
 void DeleteSharedQuery(const pugi::xml_node &item)
@@ -77,10 +120,12 @@ void DeleteSharedQuery(const pugi::xml_node &item)
     const int id = XMLGetNodeInteger(XMLFirstElement(item), "id");
     const auto held = FindSharedQuerySlot(id);
     if (held != QueryListmessages->end())
-        QueryListmessages->erase(held);
-    for (TFrameQueries *p : QueryListFrames)
+        EraseSharedQuery(held);
+    for (TFrameQueries *p : std::vector<TFrameQueries *>(QueryListFrames)) {
         p->manualUpdate = false;
-    RebuildQueryPanels();
+        p->dropQuery(id);
+    }
+    RestoreSelections();
 }
 
 }
@@ -112,7 +157,10 @@ void QueriesListEvent(int func, const pugi::xml_node &item)
     case lcDelete: DeleteSharedQuery(item); break;
     case lcClear:
         QueryListmessages->clear();
-        RebuildQueryPanels();
+        g_slots.clear();
+        for (TFrameQueries *p : std::vector<TFrameQueries *>(QueryListFrames))
+            p->UpdateGrid();
+        RestoreSelections();
         break;
     default: break;
     }
@@ -138,6 +186,7 @@ void ResetQueries()
     if (DListComms && QueryListmessages)
         DListComms->UnregisterList(QStringLiteral("query"));
     QueryListmessages.reset();
+    g_slots.clear();
     QueryListFrames.clear();
     g_queryListStarted = QDateTime();
 }

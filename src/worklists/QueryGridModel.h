@@ -4,6 +4,7 @@
 
 #include <QColor>
 
+#include <functional>
 #include <vector>
 
 class QTableView;
@@ -30,19 +31,49 @@ struct QueryThreadRow {
 };
 
 extern template class ItemCells<QueryRow, query::TQuery>;
-extern template class ItemGridModel<QueryRow, query::TQuery>;
 extern template class ItemCells<QueryThreadRow, QueryList::TQuery>;
 extern template class ItemGridModel<QueryThreadRow, QueryList::TQuery>;
 
-// A Queries panel's grid: the panel's queries in its order, the query
-// columns' kinds their column numbers.
-class QueryGridModel : public ItemGridModel<QueryRow, query::TQuery> {
+// A Queries panel's grid: the numbers of the queries the panel shows, in its
+// order, each row drawn from the shared record of its number. Pushed queries
+// come and go a row at a time, so the view keeps its selection on its query
+// and repaints only the rows that moved or changed.
+class QueryGridModel : public GridModel {
 public:
-    // cells outlives the model; lookup finds a shown query by its number.
-    QueryGridModel(const ItemCells<QueryRow, query::TQuery> *cells, Lookup lookup, QObject *parent = nullptr);
+    using Cells = ItemCells<QueryRow, query::TQuery>;
+    using Lookup = std::function<const query::TQuery *(int id)>;
 
-    // Rows of the queries of these numbers, in this order.
+    // cells outlives the model; lookup finds a shown query by its number.
+    QueryGridModel(const Cells *cells, Lookup lookup, QObject *parent = nullptr);
+
+    const std::vector<int> &queries() const { return m_ids; }
+    // Rows of the queries of these numbers, in this order; rows that stay
+    // keep what points at them, and the same rows again signal nothing.
     void setQueries(const std::vector<int> &ids);
+    void insertQuery(int row, int id);
+    void removeQuery(int row);
+    // The row goes to `to`, counted in the rows as they are after the move.
+    void moveQuery(int from, int to);
+    // The query of that row changed in place.
+    void queryChanged(int row);
+
+    int rowOf(int id) const; // -1 when not shown
+    const query::TQuery *itemAt(int row) const;
+
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool paintExtras(QPainter &p, const QRect &cell, int row, int kind) const override;
+    bool paintExpanded(QPainter &p, const GridCells::ExpandedCell &e, int row, int kind) const override;
+    bool cellStyle(int row, int kind, CellStyle &style) const override;
+
+protected:
+    int rowsSize() const override { return int(m_ids.size()); }
+
+private:
+    static QueryRow rowFor(int id) { return {QString(), false, id}; }
+
+    const Cells *m_cells;
+    Lookup m_lookup;
+    std::vector<int> m_ids;
 };
 
 // The grid of a job's query threads, the thread columns' kinds their column

@@ -77,7 +77,14 @@ QString QueryTimeText(const QDateTime &t, const QDateTime &now, bool usa)
         return QString();
     // The whole date, not only its day of the month: a query of the same day
     // last month is not one of today.
-    if (t.date() == now.date())
+    return QueryTimeText(t, now.date(), usa);
+}
+
+QString QueryTimeText(const QDateTime &t, const QDate &today, bool usa)
+{
+    if (!t.isValid())
+        return QString();
+    if (t.date() == today)
         return t.toString(QStringLiteral("hh:mm"));
     return t.toString(usa ? QStringLiteral("M/d hh:mm") : QStringLiteral("d/MM hh:mm"));
 }
@@ -90,8 +97,13 @@ QString QueryColumnHeading(int column)
 
 QString MessageGetText(int column, const query::TQuery &q, const QDateTime &now)
 {
+    return MessageGetText(column, q, now.date());
+}
+
+QString MessageGetText(int column, const query::TQuery &q, const QDate &today)
+{
     switch (column) {
-    case qcTime: return QueryTimeText(q.time, now, __global_usa);
+    case qcTime: return QueryTimeText(q.time, today, __global_usa);
     case qcFrom:
         if (q.destination == Q_DRIVER)
             return q.fromoptr + QStringLiteral(">Driver");
@@ -136,6 +148,21 @@ bool SortQueriesRecent(const query::TQuery &a, const query::TQuery &b)
 bool QueryVisible(const query::TQuery &q, const QueryFilter &filter, const std::function<bool(int drno)> &driverShown,
                   const QDateTime &now)
 {
+    return QueryVisible(q, QueryVisibility(filter, driverShown, now.toMSecsSinceEpoch()));
+}
+
+QueryVisibility::QueryVisibility(const QueryFilter &filter, std::function<bool(int drno)> driverShown, qint64 nowMSecs)
+    : filter(filter), driverShown(std::move(driverShown)),
+      // More than the grace in whole seconds: a full second past it. Only
+      // "Show Only my queries" asks, and the clock is read for it alone.
+      graceEnded(filter.onlyMine ? QDateTime::fromMSecsSinceEpoch(nowMSecs - (QueryCompletedGraceSecs + 1) * 1000LL)
+                                 : QDateTime())
+{
+}
+
+bool QueryVisible(const query::TQuery &q, const QueryVisibility &pass)
+{
+    const QueryFilter &filter = pass.filter;
     if (filter.hideJobQueries && q.jobno > 0)
         return false;
     if (filter.hideNonJobQueries && q.jobno < 1)
@@ -145,7 +172,7 @@ bool QueryVisible(const query::TQuery &q, const QueryFilter &filter, const std::
     if (!filter.onlyMine)
         return true;
 
-    const auto shown = [&](int drno) { return !driverShown || driverShown(drno); };
+    const auto shown = [&](int drno) { return !pass.driverShown || pass.driverShown(drno); };
     const auto loggedOff = [](int drno) {
         const TdriverDetails *d = GetDriverDetails(drno);
         return d && d->drloggedon == QueryDriverLoggedOff;
@@ -163,7 +190,8 @@ bool QueryVisible(const query::TQuery &q, const QueryFilter &filter, const std::
     }
     if (!job)
         return true;
-    if (job->time_c.isValid() && job->time_c.secsTo(now) > QueryCompletedGraceSecs) {
+    // Compared as two local times: no time-zone reading per job.
+    if (job->time_c.isValid() && !(pass.graceEnded < job->time_c)) {
         if (!GetDriverDetails(job->drno) || loggedOff(job->drno))
             return true;
         if (!shown(job->drno))

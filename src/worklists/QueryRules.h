@@ -39,13 +39,16 @@ int SenderDriverNumber(const QString &fromoptr);
 // A query time in a grid: empty when not set, "hh:nn" on the day of now,
 // else "d/mm hh:nn" ("m/d hh:nn" with month-first dates).
 QString QueryTimeText(const QDateTime &t, const QDateTime &now, bool usa);
+// The same against the day of now alone, which a grid reads once, not per cell.
+QString QueryTimeText(const QDateTime &t, const QDate &today, bool usa);
 
 // ---- the Queries panel --------------------------------------------------------
 
 enum QueryColumn : int { qcTime, qcFrom, qcJobno, qcDrno, qcMessage, qcCount };
 QString QueryColumnHeading(int column);
-// A cell of a query row; now is the server's time.
+// A cell of a query row; now is the server's time, today its day.
 QString MessageGetText(int column, const query::TQuery &q, const QDateTime &now);
+QString MessageGetText(int column, const query::TQuery &q, const QDate &today);
 
 // Queries addressed to despatch first; then oldest (SortQueries) or newest
 // (SortQueriesRecent) first, the query number breaking ties the same way.
@@ -64,6 +67,16 @@ struct QueryFilter {
 // come from the live caches, now is the local clock.
 bool QueryVisible(const query::TQuery &q, const QueryFilter &filter, const std::function<bool(int drno)> &driverShown,
                   const QDateTime &now);
+// What one pass over many queries reads once: the filters, the driver panels'
+// answer and the clock, so that no query costs a reading of the local clock.
+struct QueryVisibility {
+    QueryVisibility(const QueryFilter &filter, std::function<bool(int drno)> driverShown, qint64 nowMSecs);
+    QueryFilter filter;
+    std::function<bool(int drno)> driverShown;
+    // A job completed at or before this moment is past its half hour of grace.
+    QDateTime graceEnded;
+};
+bool QueryVisible(const query::TQuery &q, const QueryVisibility &pass);
 
 // The site's text highlights: the colour of the first highlight text found
 // in the query text (case-sensitive), else the colour given. None apply while

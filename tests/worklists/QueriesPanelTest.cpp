@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -182,6 +183,131 @@ TEST_F(QueriesPanel, EachPanelItsOwnOrderAndSelection)
     EXPECT_TRUE(oldest->mymessages.empty());
     EXPECT_EQ(oldest->MessageList->model()->rowCount(), 0);
     EXPECT_EQ(oldest->Preview->toPlainText(), preview);
+}
+
+// Pushes place, move and drop single rows; after every one each panel shows
+// what a rebuild from the whole list shows, row for row, and the selection
+// stays on its query.
+TEST_F(QueriesPanel, RowsPlacedPushByPushMatchAFullRebuild)
+{
+    TFrameQueries *oldest = addPanel();
+    TFrameQueries *recent = addPanel();
+    recent->SortRecent->setChecked(true);
+    TFrameQueries *jobsForDespatch = addPanel();
+    jobsForDespatch->HideNonJobQueries->setChecked(true);
+    jobsForDespatch->ShowPending->setChecked(false);
+    const std::vector<TFrameQueries *> all = {oldest, recent, jobsForDespatch};
+
+    constexpr int NoTime = -1;
+    const struct Step {
+        const char *name;
+        bool remove;
+        int id;
+        int raised;
+        int destination;
+        int minutes;
+        const char *more;
+    } steps[] = {
+        {"the first", false, 5, Q_OPTR, Q_RADIO, 30, "book=\"5\""},
+        {"an older one", false, 3, Q_DRIVER, Q_RADIO, 10, ""},
+        {"the same time, a smaller number", false, 2, Q_OPTR, Q_RADIO, 30, "book=\"6\""},
+        {"the same time, a larger number", false, 9, Q_OPTR, Q_RADIO, 30, ""},
+        {"no time", false, 7, Q_OPTR, Q_RADIO, NoTime, ""},
+        {"awaiting bookings", false, 4, Q_RADIO, Q_OPTR, 5, "book=\"8\""},
+        {"the newest", false, 11, Q_DRIVER, Q_RADIO, 50, "book=\"9\""},
+        {"answered later: to the other end", false, 3, Q_DRIVER, Q_RADIO, 60, ""},
+        {"handed to bookings: after despatch's own", false, 5, Q_RADIO, Q_OPTR, 30, "book=\"5\""},
+        {"the same values again", false, 2, Q_OPTR, Q_RADIO, 30, "book=\"6\""},
+        {"given a job", false, 7, Q_OPTR, Q_RADIO, NoTime, "book=\"3\""},
+        {"out of despatch's hands", false, 9, Q_OPTR, Q_OPTR, 30, ""},
+        {"deleted", true, 11, 0, 0, 0, ""},
+        {"an unknown number deleted", true, 99, 0, 0, 0, ""},
+        {"back after its delete", false, 11, Q_DRIVER, Q_RADIO, 1, ""},
+        {"back to despatch", false, 5, Q_OPTR, Q_RADIO, 30, "book=\"5\""},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.remove) {
+            pushDelete(step.id);
+        } else {
+            const QString time = step.minutes == NoTime
+                                     ? QString()
+                                     : QStringLiteral("time=\"%1\"").arg(XMLGetStringDateTime(kQueryStart.addSecs(60LL * step.minutes)));
+            const QueryItem item(QueryRecordXml(step.id, step.raised, step.destination,
+                                                QStringLiteral("%1 msg=\"Query %2\" %3").arg(time).arg(step.id).arg(QLatin1String(step.more))));
+            QueriesListEvent(lcInsert, item.node());
+        }
+        if (oldest->rowOf(2) >= 0 && !oldest->selectedRecord())
+            oldest->selectRow(oldest->rowOf(2));
+        if (oldest->selectedRecord())
+            EXPECT_EQ(oldest->selectedRecord()->id, 2) << "the selection follows its query";
+        for (TFrameQueries *p : all) {
+            const QList<int> placed = ids(p);
+            const QAbstractItemModel *grid = p->MessageList->model();
+            ASSERT_EQ(grid->rowCount(), placed.size());
+            for (int r = 0; r < grid->rowCount(); ++r)
+                EXPECT_EQ(grid->data(grid->index(r, qcMessage)).toString(), QStringLiteral("Query %1").arg(placed[r]));
+            p->UpdateGrid();
+            EXPECT_EQ(ids(p), placed);
+        }
+    }
+    // A query without a time is older than any with one.
+    EXPECT_EQ(ids(oldest), (QList<int>{7, 11, 2, 5, 3, 4}));
+    EXPECT_EQ(ids(recent), (QList<int>{3, 5, 2, 11, 7, 4}));
+    EXPECT_EQ(ids(jobsForDespatch), (QList<int>{7, 2, 5}));
+}
+
+// "Show Only my queries" reads the drivers shown and the clock again at each
+// rebuild, a refresh of the available drivers among them.
+TEST_F(QueriesPanel, OnlyMineFollowsTheDriversShownAndTheGraceOfCompletedJobs)
+{
+    TFZELDespatch window;
+    bool sevenShown = true;
+    window.visibleDriver = [&](QWidget *, int drno) { return drno == 7 ? sevenShown : drno != 9; };
+    corvane::test::PutDriver(7, QStringLiteral("7"));
+    corvane::test::PutDriver(9, QStringLiteral("9"));
+    PrefChannelsSelected[0][0] = true;
+    const int day = 1260311;
+    corvane::test::PutListJob(61, day, QStringLiteral("driver=\"7\" timea=\"%1\"").arg(XMLGetStringDateTime(kQueryStart)));
+    // Within its grace the job shows for its worked channel; past it, for
+    // its driver, whom this despatcher does not show.
+    corvane::test::PutListJob(62, day, QStringLiteral("sa=\"1\" company=\"0\" driver=\"9\" timec=\"%1\"")
+                                           .arg(XMLGetStringDateTime(kQueryStart.addSecs(-20 * 60))),
+                              true);
+    TFrameQueries *panel = addPanel();
+    panel->OnlyMine->setChecked(true);
+    push(1, Q_OPTR, Q_RADIO, -60, QStringLiteral("book=\"61\" bday=\"%1\"").arg(day));
+    push(2, Q_OPTR, Q_RADIO, -50, QStringLiteral("book=\"62\" bday=\"%1\"").arg(day));
+    EXPECT_EQ(ids(panel), (QList<int>{1, 2}));
+
+    sevenShown = false;
+    SetLocalClockForTest(kQueryStart.addSecs(9 * 60 + 50));
+    panel->DrivAvailableRefresh(0);
+    EXPECT_EQ(ids(panel), QList<int>{2}) << "driver 7 no longer shown";
+    SetLocalClockForTest(kQueryStart.addSecs(10 * 60 + 10));
+    panel->DrivAvailableRefresh(0);
+    EXPECT_TRUE(ids(panel).isEmpty()) << "job 62 completed more than half an hour ago";
+    sevenShown = true;
+    panel->DrivAvailableRefresh(0);
+    EXPECT_EQ(ids(panel), QList<int>{1});
+    panels.clear();
+}
+
+// A time of today shows without its day; once the server's day turns, the
+// rows are drawn again with it, whatever else happens.
+TEST_F(QueriesPanel, TimesGainTheirDayWhenTheDayTurns)
+{
+    SetLocalClockForTest(QDateTime(kQueryStart.date(), QTime(23, 59, 59, 300)));
+    TFrameQueries *panel = addPanel();
+    push(1, Q_OPTR, Q_RADIO, 15 * 60, QStringLiteral("msg=\"Late one\""));
+    const QAbstractItemModel *grid = panel->MessageList->model();
+    const QModelIndex time = grid->index(0, qcTime);
+    EXPECT_EQ(grid->data(time).toString(), QStringLiteral("23:00"));
+    QSignalSpy drawn(grid, &QAbstractItemModel::dataChanged);
+    ASSERT_TRUE(corvane::test::waitFor([&] { return !drawn.isEmpty(); }, 5000));
+    EXPECT_LE(drawn.first().at(0).toModelIndex().row(), 0);
+    EXPECT_GE(drawn.first().at(1).toModelIndex().row(), 0);
+    EXPECT_EQ(grid->data(time).toString(), QStringLiteral("11/03 23:00"));
 }
 
 TEST_F(QueriesPanel, PanelsKeepQueryNumbersNotRecords)

@@ -175,6 +175,36 @@ TEST(QueryVisibility, FiltersAndOnlyMine)
     EXPECT_TRUE(QueryVisible(noJob(8), mine, [](int) { return false; }, kQueryNow));
 }
 
+// A completed job's half hour of grace ends when more than 1,800 whole
+// seconds have passed, to the millisecond, whichever way the clock is read.
+TEST(QueryVisibility, TheGraceOfACompletedJobEndsAtItsSecond)
+{
+    const int day = 1260311;
+    PutDriver(9, QStringLiteral("9"));
+    PrefChannelsSelected[0][0] = true;
+    const QDateTime completed(kQueryNow.date(), QTime(13, 0));
+    // Within its grace the unallocated job shows for its worked channel;
+    // past it, for its driver, whom this despatcher does not show.
+    PutListJob(120, day, QStringLiteral("sa=\"1\" company=\"0\" driver=\"9\" timec=\"%1\"").arg(XMLGetStringDateTime(completed)),
+               true);
+    query::TQuery q = Query(120, Q_OPTR, Q_RADIO, 120);
+    q.date = day;
+    QueryFilter mine;
+    mine.onlyMine = true;
+    const auto shown = [](int drno) { return drno != 9; };
+    const struct {
+        qint64 afterMs;
+        bool visible;
+    } cases[] = {{-1000, true}, {0, true}, {1800000, true}, {1800999, true}, {1801000, false}, {1801001, false}, {3600000, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.afterMs);
+        const QDateTime now = completed.addMSecs(c.afterMs);
+        EXPECT_EQ(completed.secsTo(now) <= 30 * 60, c.visible) << "the table holds the clock's own reading";
+        EXPECT_EQ(QueryVisible(q, mine, shown, now), c.visible);
+        EXPECT_EQ(QueryVisible(q, QueryVisibility(mine, shown, now.toMSecsSinceEpoch())), c.visible);
+    }
+}
+
 TEST(QueryLook, HighlightsAndRowColours)
 {
     PrefQueryText[1] = QStringLiteral("URGENT");

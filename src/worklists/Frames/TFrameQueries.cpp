@@ -24,6 +24,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -51,6 +54,38 @@ QCheckBox *QueriesCheck(const QString &text, QWidget *parent, QVBoxLayout *into)
 
 }
 
+// The server's day, read from the clock's milliseconds while they stay within
+// it: a cell asks for it at every paint, and a local date costs a reading of
+// the time zone.
+class QueryServerDay {
+public:
+    QDate today()
+    {
+        refresh(GetTimeNowMSecs());
+        return m_day;
+    }
+    qint64 msecsLeft()
+    {
+        const qint64 now = GetTimeNowMSecs();
+        refresh(now);
+        return m_end - now;
+    }
+
+private:
+    void refresh(qint64 now)
+    {
+        if (m_day.isValid() && now >= m_start && now < m_end)
+            return;
+        m_day = QDateTime::fromMSecsSinceEpoch(now).date();
+        m_start = m_day.startOfDay().toMSecsSinceEpoch();
+        m_end = m_day.addDays(1).startOfDay().toMSecsSinceEpoch();
+    }
+
+    QDate m_day;
+    qint64 m_start = 0;
+    qint64 m_end = 0;
+};
+
 // The party colours, grid colours and highlights of the panel's options; the
 // selected row of the grid holding the main window's keyboard in blue and
 // yellow, every selected row outlined.
@@ -61,7 +96,7 @@ public:
     bool headingsInGridFont() const override { return true; }
     QString text(const QueryRow &, const query::TQuery &q, int kind) const override
     {
-        return MessageGetText(kind, q, GetTimeNow());
+        return MessageGetText(kind, q, kind == qcTime ? day.today() : QDate());
     }
     CellStyle style(const QueryRow &, const query::TQuery &q, int) const override
     {
@@ -72,6 +107,8 @@ public:
     QColor selectedForeground() const override { return QueryColour(selected().text); }
     bool highlightSelection(bool) const override { return m_panel.gridIsActive(); }
     bool frameSelection() const override { return true; }
+
+    mutable QueryServerDay day;
 
 private:
     static QueryRowColours selected() { return QueryRowColour(query::TQuery(), QueryLook(), true); }
@@ -198,6 +235,12 @@ TFrameQueries::TFrameQueries(QWidget *parent) : TPanelBase(parent)
     connect(QueryAlertPath, &QLineEdit::editingFinished, this, [this] { wavQueryAlert = QueryAlertPath->text(); });
     connect(MessageList, &QTableView::clicked, this, &TFrameQueries::MessageListClick);
     connect(MessageList, &QTableView::doubleClicked, this, &TFrameQueries::MessageListDblClick);
+
+    m_dayTurn = new QTimer(this);
+    m_dayTurn->setSingleShot(true);
+    m_dayTurn->setTimerType(Qt::PreciseTimer);
+    connect(m_dayTurn, &QTimer::timeout, this, &TFrameQueries::watchDayTurn);
+    watchDayTurn();
 }
 
 TFrameQueries::~TFrameQueries()
@@ -223,7 +266,11 @@ bool TFrameQueries::Create(QWidget *)
     applyGridLook();
     if (dlHandler) {
         m_drivers = dlHandler;
-        m_driverListener = dlHandler->AddDriverListHandler([this](TdriverDetails *) { scheduleUpdate(); });
+        m_driverListener = dlHandler->AddDriverListHandler([this](TdriverDetails *) {
+            // Only "Show Only my queries" asks about drivers.
+            if (OnlyMine->isChecked())
+                scheduleUpdate();
+        });
     }
     UpdateGrid();
     return true;
@@ -336,10 +383,15 @@ QueryLook TFrameQueries::look() const
     return l;
 }
 
+QueryVisibility TFrameQueries::visibility() const
+{
+    return QueryVisibility(filter(), [](int drno) { return !FZELDespatch || FZELDespatch->DriverVisible(drno); },
+                           LocalNowMSecs());
+}
+
 bool TFrameQueries::QueryVisible(const query::TQuery &q) const
 {
-    return ::QueryVisible(q, filter(), [](int drno) { return !FZELDespatch || FZELDespatch->DriverVisible(drno); },
-                          LocalNow());
+    return ::QueryVisible(q, visibility());
 }
 
 void TFrameQueries::UpdateGrid()
@@ -348,10 +400,12 @@ void TFrameQueries::UpdateGrid()
     const int selectedRowNow = selectedRow();
     const int selectedId = selectedRowNow >= 0 && selectedRowNow < int(mymessages.size()) ? mymessages[size_t(selectedRowNow)] : -1;
     std::vector<const query::TQuery *> shown;
-    if (QueryListmessages)
+    if (QueryListmessages) {
+        const QueryVisibility pass = visibility();
         for (const std::unique_ptr<query::TQuery> &q : *QueryListmessages)
-            if (QueryVisible(*q))
+            if (::QueryVisible(*q, pass))
                 shown.push_back(q.get());
+    }
     const bool recent = SortRecent->isChecked();
     std::stable_sort(shown.begin(), shown.end(), [recent](const query::TQuery *a, const query::TQuery *b) {
         return recent ? SortQueriesRecent(*a, *b) : SortQueries(*a, *b);
@@ -362,6 +416,71 @@ void TFrameQueries::UpdateGrid()
     m_model->setQueries(mymessages);
     if (selectedId >= 0)
         selectRow(rowOf(selectedId));
+}
+
+void TFrameQueries::placeQuery(const query::TQuery &q)
+{
+    // Drivers, jobs and the clock decide the other rows too under "Show Only
+    // my queries": they are all read again once this turn's pushes are in.
+    if (OnlyMine->isChecked())
+        scheduleUpdate();
+    const int from = rowOf(q.id);
+    if (!QueryVisible(q)) {
+        if (from >= 0)
+            removeRow(from);
+        return;
+    }
+    // The rows stay in the panel's order, so the query's place is found by
+    // halving among the others.
+    if (from >= 0)
+        mymessages.erase(mymessages.begin() + from);
+    const bool recent = SortRecent->isChecked();
+    bool recordGone = false;
+    const auto at = std::partition_point(mymessages.begin(), mymessages.end(), [&](int id) {
+        const query::TQuery *r = FindSharedQuery(id);
+        if (!r) {
+            recordGone = true;
+            return false;
+        }
+        return recent ? SortQueriesRecent(*r, q) : SortQueries(*r, q);
+    });
+    const int to = int(at - mymessages.begin());
+    mymessages.insert(at, q.id);
+    if (from >= 0)
+        m_model->moveQuery(from, to);
+    else
+        m_model->insertQuery(to, q.id);
+    // A row that outlived its record leaves the order to a rebuild.
+    if (recordGone)
+        UpdateGrid();
+}
+
+void TFrameQueries::dropQuery(int id)
+{
+    if (OnlyMine->isChecked())
+        scheduleUpdate();
+    const int row = rowOf(id);
+    if (row >= 0)
+        removeRow(row);
+}
+
+void TFrameQueries::removeRow(int row)
+{
+    // A current row that goes leaves none behind, rather than the view's
+    // choice of a neighbour.
+    if (MessageList->currentIndex().row() == row)
+        MessageList->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    mymessages.erase(mymessages.begin() + row);
+    m_model->removeQuery(row);
+}
+
+void TFrameQueries::watchDayTurn()
+{
+    const QDate today = m_cells->day.today();
+    if (m_shownDay.isValid() && today != m_shownDay)
+        m_model->allRowsChanged();
+    m_shownDay = today;
+    m_dayTurn->start(int(std::min<qint64>(m_cells->day.msecsLeft() + 1, 24LL * 3600 * 1000)));
 }
 
 void TFrameQueries::scheduleUpdate()
@@ -550,7 +669,9 @@ bool TFrameQueries::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers shift)
 
 bool TFrameQueries::DrivAvailableRefresh(int)
 {
-    UpdateGrid();
+    // The drivers shown decide rows only under "Show Only my queries".
+    if (OnlyMine->isChecked())
+        UpdateGrid();
     return false;
 }
 

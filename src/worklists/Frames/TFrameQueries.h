@@ -4,6 +4,7 @@
 #include "jobs/TDriverListHandler.h"
 #include "worklists/QueryRules.h"
 
+#include <QDate>
 #include <QString>
 
 #include <memory>
@@ -15,6 +16,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QSpinBox;
 class QTableView;
+class QTimer;
 class QToolButton;
 class QueryColourBox;
 class QueryGridModel;
@@ -67,6 +69,11 @@ public:
     void restoreSelection(int up = 0);
     // The alert for a new query this panel is the first to show.
     void soundAlert(const query::TQuery &q);
+    // A shared record came or changed: its row alone is placed, moved or
+    // dropped, the others staying as they are.
+    void placeQuery(const query::TQuery &q);
+    // The shared list no longer holds that query.
+    void dropQuery(int id);
 
     // ---- actions
     void MessageListClick();
@@ -123,6 +130,11 @@ private:
     void slidePreview(bool open);
     // Driver changes come in bursts: one rebuild after them.
     void scheduleUpdate();
+    QueryVisibility visibility() const;
+    void removeRow(int row);
+    // Texts of times show the day only when it is not today's: the rows are
+    // drawn again when the server's day turns.
+    void watchDayTurn();
 
     std::unique_ptr<QueriesPanelCells> m_cells;
     QueryGridModel *m_model = nullptr;
@@ -130,4 +142,6 @@ private:
     TDriverListHandler::ListenerId m_driverListener = 0;
     int m_notedRow = -1;
     bool m_updatePending = false;
+    QTimer *m_dayTurn = nullptr;
+    QDate m_shownDay;
 };
