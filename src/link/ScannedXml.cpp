@@ -2,6 +2,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -83,6 +84,14 @@ inline char *skipName(char *s)
         if (others)
             return s + __builtin_ctz(others);
     }
+}
+
+// Whether the n bytes (n <= 16) at s are those at known.
+inline bool sameStart(const char *s, const char *known, unsigned n)
+{
+    const unsigned same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(load16(s), load16(known))));
+    const unsigned mask = (1u << n) - 1;
+    return (same & mask) == mask;
 }
 
 // The first quote, '&' or control byte from s.
@@ -302,21 +311,42 @@ bool ScannedXml::scanElements(char *s, char *const end)
             if (is(after, Blank)) {
                 ScannedElement::Attribute *const first = m_attributes.get() + m_attributeCount;
                 ScannedElement::Attribute *next = first;
-                for (;;) {
-                    s = skipBlanks(s + 1);
-                    if (!is(*s, NameStart)) {
-                        after = *s;
-                        break;
+                KnownName *known = m_known[std::min<std::size_t>(m_open.size(), kKnownDepths - 1)].data();
+                KnownName *const knownEnd = known + kKnownPositions;
+                for (;; ++known) {
+                    char *const blankAt = s;
+                    char *attribute = s + 1;
+                    char quote;
+                    if (known < knownEnd && known->length
+                        && sameStart(attribute, known->bytes, known->length)) {
+                        // name=" exactly as at this place of the last element
+                        // at this depth: the checks below would all pass.
+                        s = attribute + known->length;
+                        quote = s[-1];
+                        s[-2] = '\0';
+                    } else {
+                        s = skipBlanks(s + 1);
+                        if (!is(*s, NameStart)) {
+                            after = *s;
+                            break;
+                        }
+                        attribute = s;
+                        s = skipName(s);
+                        if (*s != '=')
+                            return false;
+                        quote = s[1];
+                        if (quote != '"' && quote != '\'')
+                            return false;
+                        if (known < knownEnd) {
+                            const std::size_t length = std::size_t(s + 2 - attribute);
+                            const bool quick = attribute == blankAt + 1 && length <= sizeof known->bytes;
+                            known->length = quick ? std::uint8_t(length) : 0;
+                            if (quick)
+                                std::memcpy(known->bytes, attribute, length);
+                        }
+                        *s = '\0';
+                        s += 2;
                     }
-                    char *attribute = s;
-                    s = skipName(s);
-                    if (*s != '=')
-                        return false;
-                    *s++ = '\0';
-                    const char quote = *s;
-                    if (quote != '"' && quote != '\'')
-                        return false;
-                    ++s;
                     *next++ = {attribute, s};
                     if (!readValue(s, quote))
                         return false;

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -81,6 +82,15 @@ private:
     std::size_t m_attributeRoom = 0;
     std::uint32_t m_attributeCount = 0;
     std::vector<Open> m_open;
+    // Items of a list carry their attributes in the same order: the name="
+    // found at each place of the last element at each depth, tried first.
+    struct KnownName {
+        char bytes[16];
+        std::uint8_t length = 0;
+    };
+    static constexpr std::size_t kKnownDepths = 4;
+    static constexpr std::size_t kKnownPositions = 128;
+    std::array<std::array<KnownName, kKnownPositions>, kKnownDepths> m_known{};
 };
 
 inline const char *ScannedElement::name() const

@@ -65,6 +65,16 @@ TEST(ScannedXmlTest, ReadsWhatItTakesExactlyAsTheLibraryAndRefusesTheRest)
         {"markup characters in values", R"(<a v="a<b>c/d=e"/>)", true},
         {"bytes past ASCII in values", "<a v=\"caf\xc3\xa9 \xff\"/>", true},
         {"a lone element", "<job/>", true},
+        // Names that follow one another at the same place (the scan tries
+        // the name last seen there first).
+        {"a name", R"(<job book="1" bday="2"/>)", true},
+        {"a longer name at its place", R"(<job booked="1" bday="2"/>)", true},
+        {"a shorter name at its place", R"(<job boo="1" bday="2"/>)", true},
+        {"the same name in other quotes", R"(<job book='1' bday="2"/>)", true},
+        {"the same name in another case", R"(<job BOOK="1" bday="2"/>)", true},
+        {"the same name after two blanks", R"(<job  book="1" bday="2"/>)", true},
+        {"the same name before a blank", R"(<job book ="1"/>)", false},
+        {"the same name with no quote", R"(<job book=1/>)", false},
 
         {"an entity the library keeps as it is", R"(<a v="&nbsp;"/>)", false},
         {"an unfinished entity", R"(<a v="&amp"/>)", false},
@@ -96,21 +106,26 @@ TEST(ScannedXmlTest, ReadsWhatItTakesExactlyAsTheLibraryAndRefusesTheRest)
         {"a name starting with a digit", "<1a/>", false},
         {"a slash not closing", R"(<a b="1"/ >)", false},
     };
+    // Each case read afresh, and read again by one scanner that has read
+    // every case before it.
+    ScannedXml reused;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        ScannedXml scan;
-        const bool scanned = scan.scan(c.text.data(), qsizetype(c.text.size()));
-        ASSERT_EQ(scanned, c.scanned);
         pugi::xml_document doc;
         const pugi::xml_parse_result parsed =
             doc.load_buffer(c.text.data(), c.text.size(), pugi::parse_default, pugi::encoding_utf8);
-        if (!scanned) {
-            EXPECT_FALSE(scan.root());
-            continue;
+        ScannedXml fresh;
+        for (ScannedXml *scan : {&fresh, &reused}) {
+            const bool scanned = scan->scan(c.text.data(), qsizetype(c.text.size()));
+            ASSERT_EQ(scanned, c.scanned);
+            if (!scanned) {
+                EXPECT_FALSE(scan->root());
+                continue;
+            }
+            ASSERT_TRUE(parsed) << parsed.description();
+            expectSameTree(doc.document_element(), scan->root(), c.what);
+            EXPECT_FALSE(doc.document_element().next_sibling());
         }
-        ASSERT_TRUE(parsed) << parsed.description();
-        expectSameTree(doc.document_element(), scan.root(), c.what);
-        EXPECT_FALSE(doc.document_element().next_sibling());
     }
 }
 
