@@ -4,13 +4,14 @@
 // time taken is the console thread's own CPU time over warm rounds (the
 // server's copy of the bytes is made before the clock starts), beside the rate at which
 // the XML parser alone reads the same frames and their ratio, the rate of
-// the parse plus one look at every attribute, and the memory a cached job
-// takes.
+// the parse plus one look at every attribute, the memory a cached job
+// takes, and the cost of reading the local time.
 
 #include "jobs/DriverListHandlers.h"
 #include "jobs/ListCacheChannels.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
+#include "link/Clock.h"
 #include "link/Globals.h"
 #include "link/ListFrame.h"
 #include "link/TDListComms.h"
@@ -285,6 +286,15 @@ void CacheMemoryPerJob(benchmark::State &state)
     }
 }
 
+// What asking for the local "now" costs: panels ask per job or query in a pass.
+void LocalNowReading(benchmark::State &state)
+{
+    qint64 sum = 0;
+    for (auto _ : state)
+        sum += LocalNow().time().msec();
+    benchmark::DoNotOptimize(sum);
+}
+
 // Keeps the items/s of the two rates to print their ratio at the end.
 class Reporter : public benchmark::ConsoleReporter {
 public:
@@ -305,6 +315,7 @@ BENCHMARK(JobCacheIngest)->ArgName("changes")->Arg(0)->Arg(1)->Iterations(20)->U
 BENCHMARK(XmlParseOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(XmlParseAndVisit)->Unit(benchmark::kMillisecond);
 BENCHMARK(CacheMemoryPerJob)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(LocalNowReading);
 
 int main(int argc, char **argv)
 {

@@ -154,6 +154,19 @@ ElementAttributes::ElementAttributes(const pugi::xml_node &element, const Attrib
     }
 }
 
+ElementAttributes::ElementAttributes(const ScannedElement &element, const AttributeNames &names)
+{
+    std::memset(m_values.data(), 0, sizeof(const char *) * std::size_t(names.size()));
+    if (!element)
+        return;
+    int position = 0;
+    for (auto a = element.attributesBegin(), end = element.attributesEnd(); a != end; ++a) {
+        const int slot = names.slotAt(position++, a->name, a->value);
+        if (slot >= 0 && !m_values[slot])
+            m_values[slot] = a->value;
+    }
+}
+
 namespace {
 
 // The value without leading and trailing blanks and control characters, as

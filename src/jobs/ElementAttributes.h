@@ -2,6 +2,7 @@
 
 #include "jobs/ItemText.h"
 #include "link/Currency.h"
+#include "link/ScannedXml.h"
 
 #include <QChar>
 #include <QDateTime>
@@ -110,6 +111,8 @@ class ElementAttributes {
 public:
     static constexpr int MaxSlots = AttributeNames::MaxSlots;
     ElementAttributes(const pugi::xml_node &element, const AttributeNames &names);
+    // The same from the list channel's scan of the element.
+    ElementAttributes(const ScannedElement &element, const AttributeNames &names);
 
     bool has(int slot) const { return m_values[slot] != nullptr; }
     // Texts that repeat across a day's items (suburbs, customers, services)

@@ -3,6 +3,7 @@
 #include "jobs/DriverListHandlers.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
+#include "link/ScannedXml.h"
 
 namespace {
 
@@ -12,14 +13,24 @@ const QString kComplete = QStringLiteral("complete");
 }
 
 ListCacheChannels::ListCacheChannels()
-    : m_joblist([](int f, const pugi::xml_node &item, int id) {
-          if (jlHandler)
-              jlHandler->JobListHandler(f, item, id);
-      }),
-      m_complete([](int f, const pugi::xml_node &item, int id) {
-          if (jlHandler)
-              jlHandler->CompletedJobListHandler(f, item, id);
-      }),
+    : m_joblist(
+          [](int f, const pugi::xml_node &item, int id) {
+              if (jlHandler)
+                  jlHandler->JobListHandler(f, item, id);
+          },
+          [](int f, const ScannedElement &item, int id) {
+              if (jlHandler)
+                  jlHandler->JobListHandler(f, item, id);
+          }),
+      m_complete(
+          [](int f, const pugi::xml_node &item, int id) {
+              if (jlHandler)
+                  jlHandler->CompletedJobListHandler(f, item, id);
+          },
+          [](int f, const ScannedElement &item, int id) {
+              if (jlHandler)
+                  jlHandler->CompletedJobListHandler(f, item, id);
+          }),
       m_drloc(driverListHandler), m_drvac(driverListVacHandler), m_counter(driverListPayHandler),
       m_mydrvs(driverMyDrvsHandler), m_lastmess(driverMyDrvsLastMessHandler), m_driver(driverMobileHandler),
       m_drrego(driverRegoHandler)

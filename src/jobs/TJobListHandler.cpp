@@ -1,5 +1,6 @@
 #include "jobs/TJobListHandler.h"
 
+#include "jobs/ElementAttributes.h"
 #include "jobs/ListCacheHooks.h"
 #include "jobs/ListRefData.h"
 #include "jobs/TDriverListHandler.h"
@@ -9,6 +10,9 @@
 #include "link/XMLValues.h"
 
 #include <pugixml.hpp>
+
+#include <tuple>
+#include <utility>
 
 std::array<QDateTime, MaxDriverNumber + 1> driverCounterStart;
 std::array<QDateTime, MaxDriverNumber + 1> dlFirstAction;
@@ -42,6 +46,26 @@ void KeepEarliest(QDateTime &slot, const QDateTime &t)
 pugi::xml_node JobElement(const pugi::xml_node &item)
 {
     return XMLFirstElement(item);
+}
+
+ScannedElement JobElement(const ScannedElement &item)
+{
+    return item.firstChild();
+}
+
+// The key of a deleted job.
+std::pair<int, int> JobKey(const pugi::xml_node &job)
+{
+    return {XMLGetNodeInteger(job, "book"), XMLGetNodeInteger(job, "bday")};
+}
+
+std::pair<int, int> JobKey(const ScannedElement &job)
+{
+    if (!job)
+        return {0, 0};
+    static const AttributeNames names{"book", "bday"};
+    const ElementAttributes a(job, names);
+    return {a.integer(0), a.integer(1)};
 }
 
 }
@@ -183,6 +207,18 @@ void TJobListHandler::CompletedJobListHandler(int func, const pugi::xml_node &it
         Enqueue(ReadItem(true, func, item));
 }
 
+void TJobListHandler::JobListHandler(int func, const ScannedElement &item, int)
+{
+    if (IsItem(func) || IsRefreshBracket(func))
+        Enqueue(ReadItem(false, func, item));
+}
+
+void TJobListHandler::CompletedJobListHandler(int func, const ScannedElement &item, int)
+{
+    if (IsItem(func) || IsRefreshBracket(func))
+        Enqueue(ReadItem(true, func, item));
+}
+
 bool TJobListHandler::IsRefreshBracket(int func)
 {
     return func == lcStart || func == lcFinish;
@@ -193,7 +229,8 @@ bool TJobListHandler::IsItem(int func)
     return func == lcInsert || func == lcDelete || func == lcClear;
 }
 
-TJobListHandler::Pending TJobListHandler::ReadItem(bool completed, int func, const pugi::xml_node &item)
+template <class Item>
+TJobListHandler::Pending TJobListHandler::ReadItem(bool completed, int func, const Item &item)
 {
     Pending p;
     p.completed = completed;
@@ -201,9 +238,7 @@ TJobListHandler::Pending TJobListHandler::ReadItem(bool completed, int func, con
     if (func == lcInsert) {
         p.job.emplace_back(JobElement(item));
     } else if (func == lcDelete) {
-        const pugi::xml_node e = JobElement(item);
-        p.book = XMLGetNodeInteger(e, "book");
-        p.bday = XMLGetNodeInteger(e, "bday");
+        std::tie(p.book, p.bday) = JobKey(JobElement(item));
     }
     return p;
 }

@@ -19,6 +19,7 @@
 namespace pugi {
 class xml_node;
 }
+class ScannedElement;
 
 // Driver numbers run 1..9999; every per-driver table is indexed by the number.
 constexpr int MaxDriverNumber = 9999;
@@ -88,6 +89,9 @@ public:
     // item is the pushed element whose first child is the job).
     void JobListHandler(int func, const pugi::xml_node &item, int id);
     void CompletedJobListHandler(int func, const pugi::xml_node &item, int id);
+    // The same for an item of the list channel's scan.
+    void JobListHandler(int func, const ScannedElement &item, int id);
+    void CompletedJobListHandler(int func, const ScannedElement &item, int id);
 
     // ReService on every held job (after the site preferences changed).
     void ReserviceJobs();
@@ -110,6 +114,7 @@ private:
     struct Held {
         Held() = default;
         explicit Held(const pugi::xml_node &element) : job(element, 0) {}
+        explicit Held(const ScannedElement &element) : job(element, 0) {}
         TListJob job;
         qint8 countedSlot = -1; // counter slot the job was counted in, -1 none
     };
@@ -147,7 +152,8 @@ private:
     // Insert, delete and clear: the items both lists take.
     static bool IsItem(int func);
     static bool IsRefreshBracket(int func);
-    static Pending ReadItem(bool completed, int func, const pugi::xml_node &item);
+    template <class Item>
+    static Pending ReadItem(bool completed, int func, const Item &item);
     void Enqueue(Pending p);
     void Drain();
     void Apply(Pending &p);

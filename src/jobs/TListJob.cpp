@@ -93,6 +93,44 @@ int dueMinute(const TListJob &j)
     return t.hour() * 60 + t.minute() + j.timesup + j.delay;
 }
 
+// The element children of a job element (its stops and assets), whichever
+// way the element was read.
+template <class F>
+void forEachChildElement(const pugi::xml_node &element, F f)
+{
+    for (const pugi::xml_node child : element.children())
+        if (child.type() == pugi::node_element)
+            f(child);
+}
+
+template <class F>
+void forEachChildElement(const ScannedElement &element, F f)
+{
+    for (ScannedElement child = element.firstChild(); child; child = child.nextSibling())
+        f(child);
+}
+
+bool isAsset(const pugi::xml_node &child)
+{
+    return XMLNameIs(child, "asset");
+}
+
+bool isAsset(const ScannedElement &child)
+{
+    return child.nameIs("asset");
+}
+
+int assetId(const pugi::xml_node &child)
+{
+    return XMLGetNodeInteger(child, "id");
+}
+
+int assetId(const ScannedElement &child)
+{
+    static const AttributeNames names{"id"};
+    return ElementAttributes(child, names).integer(0);
+}
+
 }
 
 TListJob::TListJob()
@@ -107,13 +145,20 @@ TListJob::TListJob(const pugi::xml_node &element, int fromsystem_) : fromsystem(
         ReadElement(element);
 }
 
+TListJob::TListJob(const ScannedElement &element, int fromsystem_) : fromsystem(fromsystem_)
+{
+    if (element)
+        ReadElement(element);
+}
+
 TListJob::TListJob(const TListJob &other) = default;
 TListJob &TListJob::operator=(const TListJob &other) = default;
 TListJob::TListJob(TListJob &&other) noexcept = default;
 TListJob &TListJob::operator=(TListJob &&other) noexcept = default;
 TListJob::~TListJob() = default;
 
-void TListJob::ReadElement(const pugi::xml_node &element)
+template <class Element>
+void TListJob::ReadElement(const Element &element)
 {
     const ElementAttributes a(element, jobNames());
     ItemTextBuilder texts;
@@ -222,19 +267,16 @@ void TListJob::ReadElement(const pugi::xml_node &element)
     // Counted first: a job's stops are allocated once, not grown one by one,
     // and each is read where it stays (its texts wait for texts.finish).
     std::size_t children = 0;
-    for (const pugi::xml_node child : element.children())
-        children += child.type() == pugi::node_element ? 1 : 0;
+    forEachChildElement(element, [&](const Element &) { ++children; });
     stops.reserve(children);
-    for (const pugi::xml_node child : element.children()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        if (XMLNameIs(child, "asset")) {
-            if (const auto asset = listref::GetAsset(XMLGetNodeInteger(child, "id")))
+    forEachChildElement(element, [&](const Element &child) {
+        if (isAsset(child)) {
+            if (const auto asset = listref::GetAsset(assetId(child)))
                 assets.push_back(*asset);
         } else {
             stops.emplace_back().Read(child, company, texts);
         }
-    }
+    });
     texts.finish();
 
     advanced = a.integer(aAdv) == 1;

@@ -20,6 +20,7 @@ class xml_node;
 struct THighlightService;
 class TAsset;
 class TZELJob;
+class ScannedElement;
 
 // Colours of a list job's row (0x00BBGGRR).
 namespace ListJobColour {
@@ -44,6 +45,8 @@ public:
     // From the job element of a pushed item (its first child); an empty node
     // leaves every field zero. fromsystem is the caller's origin tag.
     TListJob(const pugi::xml_node &element, int fromsystem);
+    // The same from the list channel's scan of the element.
+    TListJob(const ScannedElement &element, int fromsystem);
     TListJob(const TListJob &other);
     TListJob &operator=(const TListJob &other);
     TListJob(TListJob &&other) noexcept;
@@ -222,7 +225,8 @@ public:
     bool hasExtendedNote = false;
 
 private:
-    void ReadElement(const pugi::xml_node &element);
+    template <class Element>
+    void ReadElement(const Element &element);
 };
 
 // A job counts for no driver when its mobile status is "F" or its box state "B".

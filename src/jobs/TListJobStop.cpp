@@ -44,7 +44,16 @@ void TListJobStop::PlaceBySuburb(int company)
 
 void TListJobStop::Read(const pugi::xml_node &element, int company, ItemTextBuilder &texts)
 {
-    const ElementAttributes a(element, stopNames());
+    Read(ElementAttributes(element, stopNames()), company, texts);
+}
+
+void TListJobStop::Read(const ScannedElement &element, int company, ItemTextBuilder &texts)
+{
+    Read(ElementAttributes(element, stopNames()), company, texts);
+}
+
+void TListJobStop::Read(const ElementAttributes &a, int company, ItemTextBuilder &texts)
+{
     a.text(texts, sub, stSub, 21, ElementAttributes::Share);
     a.text(texts, name, stName, 31, ElementAttributes::Share);
     a.text(texts, addr, stAddr, 31, ElementAttributes::Share);

@@ -9,6 +9,8 @@
 namespace pugi {
 class xml_node;
 }
+class ElementAttributes;
+class ScannedElement;
 
 // One stop of a list job, read from a child element of the pushed job.
 class ItemTextBuilder;
@@ -23,6 +25,7 @@ public:
     // Reads a stop element of a pushed job of that company into this stop,
     // whose texts come with the rest of the job's (texts.finish).
     void Read(const pugi::xml_node &element, int company, ItemTextBuilder &texts);
+    void Read(const ScannedElement &element, int company, ItemTextBuilder &texts);
 
     void Assign(const TListJobStop &d) { *this = d; }
 
@@ -47,6 +50,7 @@ public:
     QTime closing;              // midnight when not given
 
 private:
+    void Read(const ElementAttributes &a, int company, ItemTextBuilder &texts);
     // The suburb's position when lat or long is 0 and the company's suburb
     // table knows subno.
     void PlaceBySuburb(int company);

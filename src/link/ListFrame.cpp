@@ -3,6 +3,8 @@
 #include <QIODevice>
 #include <QtEndian>
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -26,12 +28,20 @@ void BlankControls(char *text, qsizetype size)
         if ((u < 0x20 && u != '\r' && u != '\n') || u > 0x7F)
             *c = ' ';
     };
-    // Eight bytes at a time: a word with no byte below 0x20 or above 0x7F
-    // (nearly every word of a job item) is left as it is.
-    constexpr std::uint64_t ones = 0x0101010101010101ull;
-    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    // Sixteen bytes at a time, then eight: a run with no byte below 0x20 or
+    // above 0x7F (nearly all of a job item) is left as it is.
     char *c = text;
     char *const end = text + size;
+    for (; end - c >= 16; c += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c));
+        const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(0x1F)), x);
+        if ((_mm_movemask_epi8(x) | _mm_movemask_epi8(low)) == 0)
+            continue;
+        for (int i = 0; i < 16; ++i)
+            blankByte(c + i);
+    }
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
     for (; end - c >= 8; c += 8) {
         std::uint64_t w;
         std::memcpy(&w, c, 8);

@@ -113,6 +113,39 @@ void ListMessage::clear()
     m_parts.clear();
     m_item = pugi::xml_node();
     m_started = false;
+    m_scan.clear();
+    m_scanned = false;
+    m_scanItem = ScannedElement();
+}
+
+void ListMessage::setScannable(std::function<bool(const ScannedElement &item)> scannable)
+{
+    m_scannable = std::move(scannable);
+}
+
+bool ListMessage::scanWhole()
+{
+    if (!m_scannable || m_size >= kPieceThreshold || !m_scan.scan(m_text, m_size))
+        return false;
+    const ScannedElement root = m_scan.root();
+    const ScannedElement first = root.nameIs("bulk") ? root.firstChild() : root;
+    for (ScannedElement e = first; e; e = e.nextSibling())
+        if (!m_scannable(e)) {
+            m_scan.clear();
+            return false;
+        }
+    m_scanItem = first;
+    m_scanned = true;
+    m_ready = true;
+    return true;
+}
+
+ScannedElement ListMessage::nextScanned()
+{
+    const ScannedElement item = m_scanItem;
+    if (item)
+        m_scanItem = item.nextSibling();
+    return item;
 }
 
 void ListMessage::start(char *text, qsizetype size)
@@ -211,7 +244,7 @@ ListMessage::Step ListMessage::parse(const std::function<bool()> &inTime)
     if (m_ready)
         return Ready;
     if (!m_pieced)
-        return parseWhole();
+        return scanWhole() ? Ready : parseWhole();
     do {
         qsizetype begin = 0, end = 0;
         bool last = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/ScannedXml.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -40,6 +42,15 @@ public:
     pugi::xml_node next();
     void clear();
 
+    // Messages below kPieceThreshold are first read by the light scan; when
+    // it follows the whole text and scannable holds for every item, the
+    // items come from the scan (scanned(), nextScanned()) and the XML
+    // library is not asked at all.
+    void setScannable(std::function<bool(const ScannedElement &item)> scannable);
+    bool scanned() const { return m_scanned; }
+    // Once Ready and scanned: the items in order, then an empty element.
+    ScannedElement nextScanned();
+
     // Bulks at least this long are read in pieces of about kPieceBytes.
     static constexpr qsizetype kPieceThreshold = 1024 * 1024;
     static constexpr qsizetype kPieceBytes = 256 * 1024;
@@ -52,6 +63,7 @@ private:
     // when the scan cannot follow the text.
     bool nextPiece(qsizetype &begin, qsizetype &end, bool &last);
     Step parseWhole();
+    bool scanWhole();
 
     char *m_text = nullptr;
     qsizetype m_size = 0;
@@ -63,4 +75,8 @@ private:
     std::deque<std::unique_ptr<pugi::xml_document>> m_parts;
     pugi::xml_node m_item;   // the next item to hand out
     bool m_started = false;  // m_item points into the current part
+    std::function<bool(const ScannedElement &)> m_scannable;
+    ScannedXml m_scan;
+    bool m_scanned = false;
+    ScannedElement m_scanItem; // the next scanned item to hand out
 };

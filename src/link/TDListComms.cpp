@@ -1,5 +1,7 @@
 #include "link/TDListComms.h"
 
+#include "link/ScannedXml.h"
+
 #include "link/Globals.h"
 #include "link/ListMessage.h"
 #include "link/XMLValues.h"
@@ -17,6 +19,8 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <optional>
+#include <type_traits>
 #include <sstream>
 
 TDListComms *DListComms = nullptr;
@@ -74,6 +78,33 @@ struct ItemHead {
     QByteArrayView list;
 };
 
+// Whether name is the four-letter lower-case word, in any case.
+bool isWord4(const char *name, const char *word)
+{
+    for (int i = 0; i < 4; ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if ((c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c) != static_cast<unsigned char>(word[i]))
+            return false;
+    }
+    return name[4] == '\0';
+}
+
+ItemHead itemHead(const ScannedElement &item)
+{
+    ItemHead head;
+    bool type = false, list = false;
+    for (auto a = item.attributesBegin(), end = item.attributesEnd(); a != end && !(type && list); ++a) {
+        if (!type && isWord4(a->name, "type")) {
+            head.type = a->value;
+            type = true;
+        } else if (!list && isWord4(a->name, "list")) {
+            head.list = QByteArrayView(a->value).trimmed();
+            list = true;
+        }
+    }
+    return head;
+}
+
 ItemHead itemHead(const pugi::xml_node &item)
 {
     ItemHead head;
@@ -114,17 +145,29 @@ TListCommsHandler::~TListCommsHandler()
         channel->forgetHandler(this);
 }
 
-TListCommsFunction::TListCommsFunction(Function f) : m_function(std::move(f)) {}
+void TListCommsHandler::ScannedListEvent(int, const ScannedElement &, int) {}
+
+TListCommsFunction::TListCommsFunction(Function f, ScannedFunction scanned)
+    : m_function(std::move(f)), m_scanned(std::move(scanned))
+{
+}
 
 void TListCommsFunction::setFunction(Function f)
 {
     m_function = std::move(f);
+    m_scanned = {};
 }
 
 void TListCommsFunction::ListEvent(int func, const pugi::xml_node &item, int id)
 {
     if (m_function)
         m_function(func, item, id);
+}
+
+void TListCommsFunction::ScannedListEvent(int func, const ScannedElement &item, int id)
+{
+    if (m_scanned)
+        m_scanned(func, item, id);
 }
 
 TListCommsHooks &ListCommsHooks()
@@ -151,6 +194,7 @@ TDListComms::TDListComms(QObject *parent)
     m_socket->setReadBufferSize(kReadStep);
     // Errors show nothing: a lost or refused connection is simply tried again.
     connect(m_socket, &QTcpSocket::errorOccurred, this, &TDListComms::onSocketError);
+    m_message->setScannable([this](const ScannedElement &item) { return scannable(item); });
     m_resume = new QTimer(this);
     m_resume->setSingleShot(true);
     m_resume->setInterval(0);
@@ -541,10 +585,10 @@ bool TDListComms::beginMessage(char *data, qsizetype size)
         return false;
     }
     listframe::BlankControls(data, size);
+    m_snapshot = handlers;
     m_message->start(data, size);
     m_parsed = false;
     m_messageConnection = m_connection;
-    m_snapshot = handlers;
     return true;
 }
 
@@ -564,22 +608,33 @@ TDListComms::Turn TDListComms::handleMessage()
         case ListMessage::Ready: m_parsed = true; break;
         }
     }
+    const std::optional<Turn> stopped = m_message->scanned()
+                                            ? dispatchItems([this] { return m_message->nextScanned(); })
+                                            : dispatchItems([this] { return m_message->next(); });
+    if (stopped)
+        return *stopped;
+    if (m_messageConnection == m_connection && IsConnected())
+        SendAck();
+    return Turn::Done;
+}
+
+template <class Next>
+std::optional<TDListComms::Turn> TDListComms::dispatchItems(Next next)
+{
     QPointer<TDListComms> self(this);
     // At least one item a turn, however the time went.
     for (bool first = true;; first = false) {
         if (!first && !inTime())
             return Turn::Yield;
-        const pugi::xml_node item = m_message->next();
+        const auto item = next();
         if (!item)
-            break;
-        if (item.type() != pugi::node_element)
-            continue;
+            return std::nullopt;
+        if constexpr (std::is_same_v<decltype(item), const pugi::xml_node>)
+            if (item.type() != pugi::node_element)
+                continue;
         if (!dispatchItem(m_snapshot, item))
             return self ? Turn::Done : Turn::Gone; // lost while a handler waited
     }
-    if (m_messageConnection == m_connection && IsConnected())
-        SendAck();
-    return Turn::Done;
 }
 
 void TDListComms::endMessage()
@@ -594,8 +649,20 @@ void TDListComms::endMessage()
     }
 }
 
-bool TDListComms::dispatchItem(const std::vector<std::shared_ptr<Registration>> &snapshot,
-                               const pugi::xml_node &item)
+bool TDListComms::scannable(const ScannedElement &item) const
+{
+    const ItemHead head = itemHead(item);
+    if (commandOf(head.type) < 0)
+        return true;
+    // Every registration of the message, active or not: none may miss the item.
+    for (const auto &r : m_snapshot)
+        if (r->matches(head.list) && !r->handler->TakesScannedItems())
+            return false;
+    return true;
+}
+
+template <class Item>
+bool TDListComms::dispatchItem(const std::vector<std::shared_ptr<Registration>> &snapshot, const Item &item)
 {
     const ItemHead head = itemHead(item);
     const int command = commandOf(head.type);
@@ -607,7 +674,10 @@ bool TDListComms::dispatchItem(const std::vector<std::shared_ptr<Registration>> 
     for (const auto &r : snapshot) {
         if (!r->active || !r->matches(list))
             continue;
-        r->handler->ListEvent(command, item, myID);
+        if constexpr (std::is_same_v<Item, ScannedElement>)
+            r->handler->ScannedListEvent(command, item, myID);
+        else
+            r->handler->ListEvent(command, item, myID);
         if (!self || connection != m_connection)
             return false;
     }

@@ -10,9 +10,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ListMessage;
+class ScannedElement;
 class QTcpSocket;
 class QTimer;
 namespace pugi {
@@ -47,6 +49,11 @@ public:
     virtual ~TListCommsHandler();
 
     virtual void ListEvent(int func, const pugi::xml_node &item, int id) = 0;
+    // A handler that can read an item from the channel's light scan says so;
+    // it is then given scanned items (ScannedListEvent) whenever every
+    // handler of the item's list can, and parsed ones otherwise.
+    virtual bool TakesScannedItems() const { return false; }
+    virtual void ScannedListEvent(int func, const ScannedElement &item, int id);
 
 private:
     friend class TDListComms;
@@ -58,13 +65,19 @@ private:
 class TListCommsFunction : public TListCommsHandler {
 public:
     using Function = std::function<void(int func, const pugi::xml_node &item, int id)>;
+    // The same handler for a scanned item; it must read it as f reads the parsed one.
+    using ScannedFunction = std::function<void(int func, const ScannedElement &item, int id)>;
 
-    explicit TListCommsFunction(Function f = {});
+    explicit TListCommsFunction(Function f = {}, ScannedFunction scanned = {});
+    // Also drops the scanned form, which would no longer match.
     void setFunction(Function f);
     void ListEvent(int func, const pugi::xml_node &item, int id) override;
+    bool TakesScannedItems() const override { return bool(m_scanned); }
+    void ScannedListEvent(int func, const ScannedElement &item, int id) override;
 
 private:
     Function m_function;
+    ScannedFunction m_scanned;
 };
 
 // Calls from the channel into the main window, filled when it starts. Empty
@@ -171,7 +184,13 @@ private:
     void endMessage();
     bool inTime() const;
     // False when the channel went away or lost its connection meanwhile.
-    bool dispatchItem(const std::vector<std::shared_ptr<Registration>> &snapshot, const pugi::xml_node &item);
+    template <class Item>
+    bool dispatchItem(const std::vector<std::shared_ptr<Registration>> &snapshot, const Item &item);
+    // Hands out the message's items while time is left; nothing when all went out.
+    template <class Next>
+    std::optional<Turn> dispatchItems(Next next);
+    // Whether every handler the item would reach takes scanned items.
+    bool scannable(const ScannedElement &item) const;
     void subscribe(const QString &listname, bool refresh);
     void unsubscribe(const QString &listname);
     bool writeFrame(const QByteArray &bytes);
