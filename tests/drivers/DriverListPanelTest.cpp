@@ -305,9 +305,20 @@ TEST_F(DriverListPanelTest, ARebuildMovesOnlyTheDriversThatChangedAndEndsAsAFull
              d->drclass = QStringLiteral("CAR");
              GetDriverDetails(4)->drloggedon = dsLoggedon;
          }, false},
+        // A driver sharing a shown display number is shown by that number's
+        // button, which stays while either driver is listed.
         {"new driver sharing a display number", [] {
              AddDriver(21, QStringLiteral("8"));
              PutInZone(21, 0);
+         }, false},
+        {"the first of the two leaves", [] {
+             GetDriverDetails(8)->drAvailable = false;
+             dlHandler->ChannelRemove(0, QStringLiteral("0008"));
+             GetDriverDetails(8)->drJobs = 2;
+         }, false},
+        {"new driver with a display number no strict order takes", [] {
+             AddDriver(22, QStringLiteral("10A"));
+             PutInZone(22, 0);
          }, true},
     };
     for (const auto &setup : setups) {

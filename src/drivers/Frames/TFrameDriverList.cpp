@@ -484,7 +484,7 @@ void TFrameDriverList::reindex()
         if (drno >= 0 && drno < int(m_indexOf.size()) && m_indexOf[size_t(drno)] < 0)
             m_indexOf[size_t(drno)] = int(i);
         if (const TdriverDetails *d = GetDriverDetails(drno))
-            m_byDespno.insert(d->despno.toUpper(), drno);
+            m_byDespno.insert(upperDisplayNumber(*d), drno);
     }
 }
 
@@ -595,14 +595,15 @@ bool TFrameDriverList::RefreshDrivers()
     std::vector<TdriverDetails *> added;
     const std::vector<TdriverDetails *> gathered = driverlist::GatherDrivers(LoggedOnDriversOnly->isChecked(), today);
     for (TdriverDetails *d : gathered) {
-        const int drno = m_byDespno.value(d->despno.toUpper(), -1);
+        const QString &text = upperDisplayNumber(*d);
+        const int drno = m_byDespno.value(text, -1);
         const int i = drno < 0 ? -1 : indexOfDriver(drno);
         if (i < 0) {
             TFrmDriverContainer c;
             c.drno = d->drNumber;
             c.updated = true;
             renewContainer(c, *d);
-            m_byDespno.insert(d->despno.toUpper(), d->drNumber);
+            m_byDespno.insert(text, d->drNumber);
             if (IsDriverNumber(d->drNumber) && m_indexOf[size_t(d->drNumber)] < 0)
                 m_indexOf[size_t(d->drNumber)] = int(m_drivers.size());
             m_drivers.push_back(c);
@@ -670,6 +671,23 @@ bool TFrameDriverList::RefreshDrivers()
     LMDPanelFill3->setText(vacantHeading());
     emit rebuilt();
     return true;
+}
+
+const QString &TFrameDriverList::upperDisplayNumber(const TdriverDetails &d)
+{
+    if (!IsDriverNumber(d.drNumber)) {
+        static QString none;
+        none = d.despno.toUpper();
+        return none;
+    }
+    if (m_upper.size() <= size_t(d.drNumber))
+        m_upper.resize(size_t(MaxDriverNumber) + 1);
+    auto &[held, upper] = m_upper[size_t(d.drNumber)];
+    if (!SameText(held, d.despno)) {
+        held = d.despno;
+        upper = held.toUpper();
+    }
+    return upper;
 }
 
 bool TFrameDriverList::plainSet()
@@ -752,42 +770,66 @@ TFrameDriverList::Sync TFrameDriverList::syncDrivers()
     std::vector<size_t> moved;
     QSet<int> changed;
     bool regroup = false;
-    for (TdriverDetails *d : driverlist::GatherDrivers(LoggedOnDriversOnly->isChecked(), today)) {
-        const int i = indexOfDriver(d->drNumber);
-        if (i < 0) {
-            // A newcomer must keep the display numbers plain and apart.
-            const QString text = d->despno.toUpper();
-            if (!IsDriverNumber(d->drNumber) || GetDriverDetails(d->drNumber) != d || !driverlist::PlainDisplayNumber(*d)
-                || m_byDespno.contains(text) || addedTexts.contains(text)
-                || (d->despnono > 0 && (m_plainNumbers.contains(d->despnono) || addedNumbers.contains(d->despnono))))
-                return Sync::NeedFull;
-            addedTexts.insert(text);
-            if (d->despnono > 0)
-                addedNumbers.insert(d->despnono);
-            added.push_back(d);
-            continue;
-        }
-        TFrmDriverContainer &c = m_drivers[size_t(i)];
-        if (c.updated)
-            return Sync::NeedFull; // listed twice
-        c.updated = true;
-        if (!SameText(c.key.despno, d->despno) || c.key.despnono != d->despnono)
-            return Sync::NeedFull; // a new display number changes the look-ups
-        const bool sameGroup = SameText(c.drclass, d->drclass);
+    // A driver's own container is renewed from his record: his key, his
+    // group, his look.
+    std::vector<char> renewed(m_drivers.size(), 0);
+    const auto renewOwn = [&](size_t i, const TdriverDetails &d) {
+        TFrmDriverContainer &c = m_drivers[i];
+        renewed[i] = 1;
+        if (!SameText(c.key.despno, d.despno) || c.key.despnono != d.despnono)
+            return false; // a new display number changes the look-ups
+        const bool sameGroup = SameText(c.drclass, d.drclass);
         std::pair<int, qint64> value{c.key.busy, c.key.value};
         if (rule.order != driverlist::Order::VehicleClass || !sameGroup)
-            value = valueOf(*d);
+            value = valueOf(d);
         if (value != std::pair<int, qint64>{c.key.busy, c.key.value}) {
             std::tie(c.key.busy, c.key.value) = value;
-            moved.push_back(size_t(i));
+            moved.push_back(i);
         }
         if (!sameGroup) {
-            c.drclass = d->drclass;
+            c.drclass = d.drclass;
             regroup = true;
         }
-        if (renewContainer(c, *d))
+        if (renewContainer(c, d))
             changed.insert(c.drno);
+        return true;
+    };
+    for (TdriverDetails *d : driverlist::GatherDrivers(LoggedOnDriversOnly->isChecked(), today)) {
+        const int i = indexOfDriver(d->drNumber);
+        if (i >= 0) {
+            if (renewed[size_t(i)])
+                return Sync::NeedFull; // listed twice
+            m_drivers[size_t(i)].updated = true;
+            if (!renewOwn(size_t(i), *d))
+                return Sync::NeedFull;
+            continue;
+        }
+        // A driver sharing a shown display number is shown by its container,
+        // as a full rebuild finds containers by display number.
+        const QString &text = upperDisplayNumber(*d);
+        if (const int owner = m_byDespno.value(text, -1); owner >= 0) {
+            if (const int j = indexOfDriver(owner); j >= 0)
+                m_drivers[size_t(j)].updated = true;
+            continue;
+        }
+        if (addedTexts.contains(text))
+            continue;
+        // A newcomer must keep the display numbers plain and apart.
+        if (!IsDriverNumber(d->drNumber) || GetDriverDetails(d->drNumber) != d || !driverlist::PlainDisplayNumber(*d)
+            || (d->despnono > 0 && (m_plainNumbers.contains(d->despnono) || addedNumbers.contains(d->despnono))))
+            return Sync::NeedFull;
+        addedTexts.insert(text);
+        if (d->despnono > 0)
+            addedNumbers.insert(d->despnono);
+        added.push_back(d);
     }
+    // Containers kept by a driver sharing their display number still follow their own driver.
+    for (size_t i = 0; i < m_drivers.size(); ++i)
+        if (m_drivers[i].updated && !renewed[i]) {
+            const TdriverDetails *d = GetDriverDetails(m_drivers[i].drno);
+            if (!d || !renewOwn(i, *d))
+                return Sync::NeedFull;
+        }
 
     std::vector<const TFrmDriverContainer *> leaving;
     for (const TFrmDriverContainer &c : m_drivers)

@@ -265,6 +265,8 @@ private:
     Sync syncDrivers();
     // The set's display numbers allow the incremental rebuild.
     bool plainSet();
+    // The driver's display number in capitals, kept until it changes.
+    const QString &upperDisplayNumber(const TdriverDetails &d);
     void finishRebuild(bool layoutChanged);
     void scheduleRebuild();
     void scheduleVacantGrid();
@@ -291,6 +293,7 @@ private:
     quint64 m_classStamp = 0;
     bool m_plain = false;
     QSet<int> m_plainNumbers; // the numeric display numbers shown
+    std::vector<std::pair<QString, QString>> m_upper; // by driver number: display number, in capitals
     int m_fullRebuilds = 0;
     // The drivers each held job counts for, so that a job's change reaches
     // the drivers it leaves as well as those it goes to.
