@@ -663,8 +663,7 @@ bool TFrameDriverList::RefreshDrivers()
     selected = keep ? indexOfDriver(keep) : -1;
     if (lostSelection)
         SelectDriver(0);
-    for (TdriverDetails *d : added)
-        vacant.MyVacantDriversAdd(*d);
+    vacant.MyVacantDriversAdd(std::vector<const TdriverDetails *>(added.begin(), added.end()));
 
     finishRebuild(true);
     vacant.VacantCarLoadDate(chosenVacantDate(), GetTimeNow());
@@ -896,8 +895,7 @@ TFrameDriverList::Sync TFrameDriverList::syncDrivers()
     selected = keep ? indexOfDriver(keep) : -1;
     if (keep && selected < 0)
         SelectDriver(0);
-    for (TdriverDetails *d : added)
-        vacant.MyVacantDriversAdd(*d);
+    vacant.MyVacantDriversAdd(std::vector<const TdriverDetails *>(added.begin(), added.end()));
 
     if (reorder || regroup) {
         finishRebuild(true);
