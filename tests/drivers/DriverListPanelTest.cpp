@@ -368,6 +368,23 @@ TEST_F(DriverListPanelTest, ARebuildMovesOnlyTheDriversThatChangedAndEndsAsAFull
     }
 }
 
+TEST_F(DriverListPanelTest, TheMinutesCountOfSharedWorkTurnsTheDriversPicture)
+{
+    PrefAllowMultiDriver = true;
+    AddDriver(7);
+    AddDriver(8);
+    make();
+    // Tomorrow's job: no counter counts it, the minute's count does.
+    PushJob(QStringLiteral("book=\"5\" bday=\"%1\" driver=\"8\" mdrno1=\"7\" ready=\"%2\" timea=\"%3\"")
+                .arg(Day(1))
+                .arg(Stamp(At(11, 0, 1)), Stamp(At(9, 0))));
+    panel->flushNow();
+    const TFrmDriverContainer &seven = panel->drivers()[size_t(panel->indexOfDriver(7))];
+    EXPECT_EQ(seven.imageIndex, 5) << "free as far as the job told";
+    panel->LateJobCheckTimer();
+    EXPECT_EQ(seven.imageIndex, 3) << "sharing work";
+}
+
 TEST_F(DriverListPanelTest, ClicksAndTheDriverKeys)
 {
     for (int n : {1, 2, 3})

@@ -929,6 +929,11 @@ void TFrameDriverList::repaintDrivers(const QSet<int> &drivers)
         repaintViews();
         return;
     }
+    // A burst that changes many drivers repaints the board once.
+    if (drivers.size() > 64) {
+        Board->update();
+        return;
+    }
     for (int drno : drivers)
         if (const QRect r = Board->buttonRect(indexOfDriver(drno)); !r.isEmpty())
             Board->update(r);
@@ -1200,8 +1205,14 @@ void TFrameDriverList::LateJobCheckTimer()
         if (TdriverDetails *d = dlHandler ? dlHandler->GetDriverDetails(c.drno) : nullptr)
             shown.push_back(d);
     latework::CountLateWork(shown, GetTimeNow(), vacant.vacantDate.isValid() ? vacant.vacantDate.date() : QDate());
-    // Shared work changes pictures; no driver change tells of it.
-    RefreshDriverStatusInfo();
+    // Shared work changes pictures, and no driver change tells of it.
+    QSet<int> shared;
+    for (const TFrmDriverContainer &c : m_drivers)
+        if (const TdriverDetails *d = GetDriverDetails(c.drno); d && d->drMulti != c.work.multi)
+            shared.insert(c.drno);
+    renewDrivers(shared);
+    if (!m_repaintDrivers.isEmpty())
+        repaintDrivers(std::exchange(m_repaintDrivers, {}));
     VacantCarList->viewport()->update();
     if (view() == driverlist::View::Detailed)
         DriverGrid->viewport()->update();
