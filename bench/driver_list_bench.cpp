@@ -92,6 +92,22 @@ void BM_RebuildAndRepaint2000(benchmark::State &state)
 }
 BENCHMARK(BM_RebuildAndRepaint2000)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// A broadcast that one driver logged off: the rebuild it brings, with the
+// repaint of what changed.
+void BM_OneDriverChangesThenARebuild(benchmark::State &state)
+{
+    TFrameDriverList &p = *TheFleet().panel;
+    p.PageControl1->setCurrentIndex(int(state.range(0)));
+    p.RefreshDrivers();
+    TdriverDetails *d = dlHandler->driverList()[7].get();
+    for (auto _ : state) {
+        d->drloggedon = d->drloggedon == dsLoggedOff ? dsLoggedon : dsLoggedOff;
+        p.DrivAvailableRefresh(0);
+        p.flushNow();
+    }
+}
+BENCHMARK(BM_OneDriverChangesThenARebuild)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
 // Every driver reports once, then the turn ends: one repaint.
 void BM_BurstOfDriverChanges(benchmark::State &state)
 {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace driverlist {
 
@@ -23,20 +24,27 @@ bool Engaged(const TdriverDetails &d, const QDate &today)
 }
 
 // Display numbers compared as the tie-break does; negative when a goes first.
-int CompareNumbers(const TdriverDetails &a, const TdriverDetails &b)
+int CompareNumbers(int anono, const QString &a, int bnono, const QString &b)
 {
-    if (a.despnono != 0 && b.despnono != 0)
-        return a.despnono < b.despnono ? -1 : a.despnono > b.despnono ? 1 : 0;
-    return a.despno.compare(b.despno, Qt::CaseInsensitive);
+    if (anono != 0 && bnono != 0)
+        return anono < bnono ? -1 : anono > bnono ? 1 : 0;
+    return a.compare(b, Qt::CaseInsensitive);
 }
 
-// What an order reads of one driver, read once before sorting.
-struct SortEntry {
-    TdriverDetails *d = nullptr;
-    bool vacant = false;
-    QDateTime free; // since when a vacant driver waits
-    int classNumber = 0;
-};
+int CompareNumbers(const TdriverDetails &a, const TdriverDetails &b)
+{
+    return CompareNumbers(a.despnono, a.despno, b.despnono, b.despno);
+}
+
+bool AsciiLetter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+bool AsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 }
 
@@ -76,67 +84,115 @@ int GetClassNumber(const QString &drclass)
     return k >= 0 && k < int(__global_quick_vehicle.size()) ? __global_quick_vehicle[size_t(k)] : 0;
 }
 
+int ClassNumbers::of(const QString &drclass)
+{
+    // A fleet has a handful of vehicle codes.
+    for (const auto &[code, number] : m_seen)
+        if (code == drclass)
+            return number;
+    const int number = GetClassNumber(drclass);
+    m_seen.emplace_back(drclass, number);
+    return number;
+}
+
+SortRule::SortRule(Order o, bool vf, const QDate &today)
+    : order(o), vacantFirst(o == Order::Number && vf),
+      unknownFree(QDateTime(today.addDays(1), QTime(12, 0)).toMSecsSinceEpoch())
+{
+}
+
+std::pair<int, qint64> SortValue(const TdriverDetails &d, const SortRule &rule, int allocated, ClassNumbers &classes)
+{
+    switch (rule.order) {
+    case Order::Number:
+        if (!rule.vacantFirst)
+            return {0, 0};
+        if (d.drJobs != 0 || allocated != 0)
+            return {1, 0};
+        return {0, d.drUpdated.isValid() ? d.drUpdated.toMSecsSinceEpoch() : rule.unknownFree};
+    case Order::Jobs:
+    case Order::JobsReverse: return {0, d.drJobs};
+    case Order::Earnings:
+    case Order::EarningsReverse: return {0, d.drPay.raw()};
+    case Order::VehicleClass: return {0, classes.of(d.drclass)};
+    }
+    return {0, 0};
+}
+
+SortKey SortKeyOf(const TdriverDetails &d, const SortRule &rule, int allocated, ClassNumbers &classes)
+{
+    SortKey k;
+    std::tie(k.busy, k.value) = SortValue(d, rule, allocated, classes);
+    k.despnono = d.despnono;
+    k.despno = d.despno;
+    return k;
+}
+
+quint64 ClassTablesStamp()
+{
+    quint64 h = 1469598103934665603ULL;
+    const auto mix = [&h](quint64 v) { h = (h ^ v) * 1099511628211ULL; };
+    for (int n : __global_quick_vehicle)
+        mix(quint64(n));
+    for (const TVehicle &v : __global_vehicles)
+        mix(qHash(v.code.toCaseFolded()));
+    mix(quint64(__global_vehicles.size()));
+    return h;
+}
+
+bool KeyBefore(const SortKey &a, const SortKey &b, const SortRule &rule)
+{
+    if (a.busy != b.busy)
+        return a.busy < b.busy;
+    if (a.value != b.value)
+        return rule.order == Order::JobsReverse || rule.order == Order::EarningsReverse ? a.value > b.value
+                                                                                          : a.value < b.value;
+    return CompareNumbers(a.despnono, a.despno, b.despnono, b.despno) < 0;
+}
+
+bool PlainDisplayNumber(const TdriverDetails &d)
+{
+    const QString &n = d.despno;
+    if (n.isEmpty())
+        return false;
+    if (AsciiDigit(n.front())) {
+        if (d.despnono <= 0)
+            return false;
+        return std::all_of(n.begin(), n.end(), AsciiDigit);
+    }
+    return AsciiLetter(n.front()) && std::all_of(n.begin(), n.end(), [](QChar c) { return AsciiLetter(c) || AsciiDigit(c); });
+}
+
 void SortDrivers(std::vector<TdriverDetails *> &drivers, Order order, bool vacantFirst, const QDate &today,
                  const std::function<int(int)> &allocated)
 {
-    const QDateTime noonTomorrow(today.addDays(1), QTime(12, 0));
-    std::vector<SortEntry> entries;
+    const SortRule rule(order, vacantFirst, today);
+    ClassNumbers classes;
+    std::vector<std::pair<SortKey, TdriverDetails *>> entries;
     entries.reserve(drivers.size());
     for (TdriverDetails *d : drivers) {
-        SortEntry e;
-        e.d = d;
-        if (order == Order::Number && vacantFirst) {
-            e.vacant = d->drJobs == 0 && (allocated ? allocated(d->drNumber) : 0) == 0;
-            e.free = d->drUpdated.isValid() ? d->drUpdated : noonTomorrow;
-        }
-        if (order == Order::VehicleClass)
-            e.classNumber = GetClassNumber(d->drclass);
-        entries.push_back(e);
+        const int a = rule.vacantFirst && allocated ? allocated(d->drNumber) : 0;
+        entries.emplace_back(SortKeyOf(*d, rule, a, classes), d);
     }
-    const auto before = [&](const SortEntry &a, const SortEntry &b) {
-        switch (order) {
-        case Order::Number:
-            if (vacantFirst) {
-                if (a.vacant != b.vacant)
-                    return a.vacant;
-                if (a.vacant && a.free != b.free)
-                    return a.free < b.free;
-            }
-            break;
-        case Order::Jobs:
-            if (a.d->drJobs != b.d->drJobs)
-                return a.d->drJobs < b.d->drJobs;
-            break;
-        case Order::JobsReverse:
-            if (a.d->drJobs != b.d->drJobs)
-                return a.d->drJobs > b.d->drJobs;
-            break;
-        case Order::Earnings:
-            if (a.d->drPay != b.d->drPay)
-                return a.d->drPay < b.d->drPay;
-            break;
-        case Order::EarningsReverse:
-            if (a.d->drPay != b.d->drPay)
-                return a.d->drPay > b.d->drPay;
-            break;
-        case Order::VehicleClass:
-            if (a.classNumber != b.classNumber)
-                return a.classNumber < b.classNumber;
-            break;
-        }
-        return CompareNumbers(*a.d, *b.d) < 0;
-    };
     // The tie-break mixes numeric and text comparison, which is not a strict
     // order for every set of display numbers; a merge sort stays within the
     // list whatever the comparison answers.
-    std::stable_sort(entries.begin(), entries.end(), before);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&](const auto &a, const auto &b) { return KeyBefore(a.first, b.first, rule); });
     for (size_t i = 0; i < entries.size(); ++i)
-        drivers[i] = entries[i].d;
+        drivers[i] = entries[i].second;
 }
 
 QString ZoneKey(int drno)
 {
-    return QStringLiteral("%1").arg(drno, 4, 10, QLatin1Char('0'));
+    // Asked for every driver at every rebuild of a site that works by channel.
+    static std::vector<QString> keys(10000);
+    if (drno < 0 || drno >= int(keys.size()))
+        return QStringLiteral("%1").arg(drno, 4, 10, QLatin1Char('0'));
+    QString &k = keys[size_t(drno)];
+    if (k.isNull())
+        k = QStringLiteral("%1").arg(drno, 4, 10, QLatin1Char('0'));
+    return k;
 }
 
 std::vector<TdriverDetails *> GatherDrivers(bool loggedOnOnly, const QDate &today)

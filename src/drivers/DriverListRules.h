@@ -40,6 +40,53 @@ int GetClassNumber(const QString &drclass);
 void SortDrivers(std::vector<TdriverDetails *> &drivers, Order order, bool vacantFirst, const QDate &today,
                  const std::function<int(int drno)> &allocated);
 
+// What an order reads of one driver, so that a driver's place can be found
+// again without reading every other driver.
+struct SortKey {
+    int busy = 0;      // the number order with vacant drivers first: 1 for a driver with work
+    qint64 value = 0;  // jobs, earnings, class number, or since when a vacant driver waits
+    int despnono = 0;
+    QString despno;
+    bool operator==(const SortKey &o) const
+    {
+        return busy == o.busy && value == o.value && despnono == o.despnono && despno == o.despno;
+    }
+};
+
+// How one order sorts: the order, vacant drivers first, and the time a
+// vacant driver without a known time counts from (noon of tomorrow).
+struct SortRule {
+    Order order = Order::Number;
+    bool vacantFirst = false;
+    qint64 unknownFree = 0;
+    SortRule() = default;
+    SortRule(Order o, bool vacantFirst, const QDate &today);
+    bool operator==(const SortRule &) const = default;
+};
+
+// Class numbers looked up once per vehicle code while a rebuild runs.
+class ClassNumbers {
+public:
+    int of(const QString &drclass);
+
+private:
+    std::vector<std::pair<QString, int>> m_seen;
+};
+
+SortKey SortKeyOf(const TdriverDetails &d, const SortRule &rule, int allocated, ClassNumbers &classes);
+// The key's order values alone (busy, value), without the display number.
+std::pair<int, qint64> SortValue(const TdriverDetails &d, const SortRule &rule, int allocated, ClassNumbers &classes);
+// Changes whenever the vehicle tables that give class numbers change.
+quint64 ClassTablesStamp();
+// a goes before b; the tie-break last.
+bool KeyBefore(const SortKey &a, const SortKey &b, const SortRule &rule);
+
+// A display number the tie-break orders the same against any other such
+// number: digits with a nonzero value, or text of letters and digits that
+// starts with a letter. Between such numbers the order is a strict one, so a
+// driver's place is the same however the others came to be sorted.
+bool PlainDisplayNumber(const TdriverDetails &d);
+
 // The drivers the panel shows: the zone lists of the channels worked when the
 // site works drivers by channel (logged-off drivers left out with
 // loggedOnOnly), else every available driver engaged today. Each driver once.

@@ -10,8 +10,10 @@
 #include "link/ZELTools.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -310,6 +312,51 @@ void VacantCarLists::MyVacantDriversAdd(const TdriverDetails &d)
         putRanked(myvacantcars, carOf(d));
     else
         myvacantcars.push_back(carOf(d));
+    if (gridChanged)
+        gridChanged();
+}
+
+void VacantCarLists::MyVacantDriversAdd(const std::vector<const TdriverDetails *> &drivers)
+{
+    if (drivers.size() < 8) {
+        for (const TdriverDetails *d : drivers)
+            MyVacantDriversAdd(*d);
+        return;
+    }
+    QSet<int> vacant, mine;
+    for (const TVacantCar &c : vacantCars)
+        if (!c.group)
+            vacant.insert(c.drno);
+    for (const TVacantCar &c : myvacantcars)
+        if (!c.group)
+            mine.insert(c.drno);
+    std::vector<TVacantCar> cars;
+    for (const TdriverDetails *d : drivers)
+        if (vacant.contains(d->drNumber) && !mine.contains(d->drNumber) && visible(d->drNumber)) {
+            cars.push_back(carOf(*d));
+            mine.insert(d->drNumber);
+        }
+    if (cars.empty())
+        return;
+    const bool ranks = PrefDriverRanks && rankedNow(nowTime());
+    if (ranks) {
+        // Each car where the ranking puts it, which is where a ranking of
+        // them all puts it.
+        std::erase_if(myvacantcars, [](const TVacantCar &c) { return c.group; });
+        myvacantcars.insert(myvacantcars.end(), cars.begin(), cars.end());
+        rank(myvacantcars);
+    } else if (!PrefDriverRanks) {
+        // Where one insertion each in time order would put them.
+        std::stable_sort(cars.begin(), cars.end(), TimeBefore);
+        std::vector<TVacantCar> merged;
+        merged.reserve(myvacantcars.size() + cars.size());
+        std::merge(std::make_move_iterator(myvacantcars.begin()), std::make_move_iterator(myvacantcars.end()),
+                   std::make_move_iterator(cars.begin()), std::make_move_iterator(cars.end()),
+                   std::back_inserter(merged), [](const TVacantCar &a, const TVacantCar &b) { return TimeBefore(a, b); });
+        myvacantcars = std::move(merged);
+    } else {
+        myvacantcars.insert(myvacantcars.end(), cars.begin(), cars.end());
+    }
     if (gridChanged)
         gridChanged();
 }

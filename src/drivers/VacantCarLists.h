@@ -47,6 +47,9 @@ public:
     // The current-state lists afresh from every driver of the cache.
     void RefillCurrent(const QDateTime &now);
     void MyVacantDriversAdd(const TdriverDetails &d);
+    // The same for many drivers at once, as the panel's first rebuild brings:
+    // the cars go in together instead of one walk of the lists each.
+    void MyVacantDriversAdd(const std::vector<const TdriverDetails *> &drivers);
     void CheckMyVacantDrivers(int drno);
     void RefigureClear();
     // Rank headings and rank order, when the site groups cars by rank.

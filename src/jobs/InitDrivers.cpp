@@ -6,6 +6,8 @@
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
 
+#include <QSet>
+
 #include <pugixml.hpp>
 
 namespace {
@@ -60,16 +62,13 @@ void loadAvailableDrivers(TFZELP &z)
     const pugi::xml_node zel = XMLFindChild(XMLFindChild(data, "xmlload"), "zel");
     if (!zel)
         return;
+    // Every record of a listed number, out-of-range and repeated numbers included.
+    QSet<int> listed;
+    for (const pugi::xml_node e : zel.children())
+        if (XMLNameIs(e, "driver"))
+            listed.insert(XMLGetNodeInteger(e, "no"));
     for (const auto &d : dlHandler->driverList())
-        d->drAvailable = false;
-    for (const pugi::xml_node e : zel.children()) {
-        if (!XMLNameIs(e, "driver"))
-            continue;
-        const int no = XMLGetNodeInteger(e, "no");
-        for (const auto &d : dlHandler->driverList())
-            if (d->drNumber == no)
-                d->drAvailable = true;
-    }
+        d->drAvailable = listed.contains(d->drNumber);
 }
 
 void loadTopUps()

@@ -9,12 +9,85 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <string_view>
+
 namespace {
 
-QString str(const pugi::xml_node &r, const char *name, int n)
-{
-    return FieldText(XMLGetNodeString(r, name), n);
-}
+// A driver file record's fields, found in one walk over its attributes: a
+// search per field would walk the record's fifty-odd attributes fifty times.
+// As the readers do, a name matches without regard to case and the first
+// attribute of a name counts.
+class RecordFields {
+public:
+    enum Field {
+        Abn, Acn, Affiliation, BFax, Bisph, BName, BpCode, Company, Despno, DOB, DrBase, DrRate, Email,
+        Equip, FName, Fin, Gvm, IsDg, Lic, LicExp, Make, Mob, MobId, Mobile, Model, MRadio, Number, PCode, Phone,
+        RegExp, Rego, SMob, SName, SRadio, Sta, Tare, Tfn, Tonne, TRego, VehCom, Vehicle, Volume, Year, Count
+    };
+
+    explicit RecordFields(const pugi::xml_node &r)
+    {
+        char folded[24];
+        for (pugi::xml_attribute a = r.first_attribute(); a; a = a.next_attribute()) {
+            const char *name = a.name();
+            size_t n = 0;
+            for (; name[n] && n < sizeof folded; ++n)
+                folded[n] = name[n] >= 'A' && name[n] <= 'Z' ? char(name[n] - 'A' + 'a') : name[n];
+            if (name[n])
+                continue; // longer than any field's name
+            const std::string_view key(folded, n);
+            const auto it = std::lower_bound(std::begin(kNames), std::end(kNames), key,
+                                             [](const Name &e, std::string_view k) { return e.name < k; });
+            if (it != std::end(kNames) && it->name == key && !m_values[it->field])
+                m_values[it->field] = a.value();
+        }
+    }
+
+    // The trimmed text, as XMLGetNodeString reads it.
+    QString text(Field f) const
+    {
+        if (!m_values[f])
+            return {};
+        QByteArrayView bytes(m_values[f]);
+        while (!bytes.isEmpty() && static_cast<unsigned char>(bytes.front()) <= 0x20)
+            bytes = bytes.sliced(1);
+        while (!bytes.isEmpty() && static_cast<unsigned char>(bytes.back()) <= 0x20)
+            bytes.chop(1);
+        return QString::fromUtf8(bytes);
+    }
+    QString field(Field f, int length) const { return FieldText(text(f), length); }
+    int integer(Field f) const { return m_values[f] ? XMLTextToInteger(text(f)) : 0; }
+    QDate zelDate(Field f) const { return m_values[f] ? XMLTextToZELDate(text(f)) : QDate(); }
+    double number(Field f) const { return m_values[f] ? XMLTextToDouble(text(f)) : 0; }
+
+    struct Name {
+        std::string_view name;
+        Field field;
+    };
+    // Sorted by name.
+    static constexpr Name kNames[] = {
+        {"dr_abn", Abn}, {"dr_acn", Acn}, {"dr_affiliation", Affiliation}, {"dr_bfax", BFax},
+        {"dr_bisph", Bisph}, {"dr_bname", BName}, {"dr_bpcode", BpCode}, {"dr_company", Company},
+        {"dr_d_fin", Fin}, {"dr_d_sta", Sta}, {"dr_despno", Despno}, {"dr_dob", DOB}, {"dr_drbase", DrBase},
+        {"dr_drrate", DrRate}, {"dr_email", Email}, {"dr_equip", Equip}, {"dr_fname", FName}, {"dr_gvm", Gvm},
+        {"dr_isdg", IsDg}, {"dr_lic", Lic}, {"dr_licexp", LicExp}, {"dr_make", Make}, {"dr_mob", Mob},
+        {"dr_mobid", MobId}, {"dr_mobile", Mobile}, {"dr_model", Model}, {"dr_mradio", MRadio},
+        {"dr_number", Number}, {"dr_pcode", PCode}, {"dr_phone", Phone}, {"dr_regexp", RegExp}, {"dr_rego", Rego},
+        {"dr_smob", SMob}, {"dr_sname", SName}, {"dr_sradio", SRadio}, {"dr_tare", Tare}, {"dr_tfn", Tfn},
+        {"dr_tonne", Tonne}, {"dr_trego", TRego}, {"dr_vehcom", VehCom}, {"dr_vehicle", Vehicle},
+        {"dr_volume", Volume}, {"dr_year", Year},
+    };
+
+private:
+    std::array<const char *, Count> m_values{};
+};
+
+static_assert(std::size(RecordFields::kNames) == RecordFields::Count);
+static_assert(std::is_sorted(std::begin(RecordFields::kNames), std::end(RecordFields::kNames),
+                             [](const auto &a, const auto &b) { return a.name < b.name; }));
 
 // A map query: blanks, "&" and line breaks become "+".
 QString plusSeparated(QString s)
@@ -38,56 +111,58 @@ int DisplayNumberValue(const QString &despno)
 
 TdriverDetails::TdriverDetails(const pugi::xml_node &r)
 {
-    drno = str(r, "dr_number", 10);
-    drNumber = XMLGetNodeInteger(r, "dr_number");
-    despno = str(r, "dr_despno", 5);
+    using F = RecordFields;
+    const RecordFields f(r);
+    drno = f.field(F::Number, 10);
+    drNumber = f.integer(F::Number);
+    despno = f.field(F::Despno, 5);
     if (despno.trimmed().isEmpty())
         despno = drno.left(5);
     despnono = DisplayNumberValue(despno);
-    drcompany = str(r, "dr_company", 4);
-    drfname = str(r, "dr_fname", 50);
-    drsname = str(r, "dr_sname", 50);
+    drcompany = f.field(F::Company, 4);
+    drfname = f.field(F::FName, 50);
+    drsname = f.field(F::SName, 50);
     drname = FieldText(drfname + QLatin1Char(' ') + drsname, 40);
-    drstart = XMLGetZELNodeDate(r, "dr_d_sta");
-    drfinish = XMLGetZELNodeDate(r, "dr_d_fin");
-    drclass = str(r, "dr_vehicle", 50);
-    drmobile = str(r, "dr_mobile", 20);
-    drmob = str(r, "dr_mob", 20);
-    dremail = str(r, "dr_email", 50);
-    drphone = str(r, "dr_phone", 20);
-    drlic = str(r, "dr_lic", 10);
-    drlexpires = XMLGetZELNodeDate(r, "dr_licexp");
-    drDOB = XMLGetZELNodeDate(r, "dr_dob");
-    draffil = str(r, "dr_affiliation", 10);
-    drbname = str(r, "dr_bname", 50);
-    drmake = str(r, "dr_make", 20);
-    drmodel = str(r, "dr_model", 20);
-    dryear = str(r, "dr_year", 20);
-    drrego = str(r, "dr_rego", 10);
-    drtrego = str(r, "dr_trego", 10);
-    drcomm = str(r, "dr_vehcom", 40);
-    drequip = str(r, "dr_equip", 20);
-    drmobid = str(r, "dr_mobid", 20);
-    drBearers = XMLGetNodeString(r, "dr_mradio");
-    drAngles = XMLGetNodeString(r, "dr_sradio");
-    drLoadBinders = XMLGetNodeString(r, "dr_mob");
-    drTailGate = XMLGetNodeString(r, "dr_smob");
-    drPLTSp = XMLGetNodeString(r, "dr_tonne");
-    drDims = XMLGetNodeString(r, "dr_equip");
-    drregoExp = XMLGetNodeInteger(r, "dr_regexp");
-    drbpcode = str(r, "dr_bpcode", 10);
-    drpcode = str(r, "dr_pcode", 10);
-    drbisph = str(r, "dr_bisph", 20);
-    drtfn = str(r, "dr_tfn", 20);
-    dracn = str(r, "dr_acn", 20);
-    drabn = str(r, "dr_abn", 20);
-    drbfax = str(r, "dr_bfax", 20);
-    payBasis = XMLGetNodeString(r, "dr_drbase");
-    payQty = XMLGetNodeInteger(r, "dr_drrate");
-    gvm = XMLGetNodeInteger(r, "dr_gvm");
-    tare = XMLGetNodeInteger(r, "dr_tare");
-    volume = XMLGetNodeDouble(r, "dr_volume");
-    isdg = XMLGetNodeInteger(r, "dr_isdg") == 1;
+    drstart = f.zelDate(F::Sta);
+    drfinish = f.zelDate(F::Fin);
+    drclass = f.field(F::Vehicle, 50);
+    drmobile = f.field(F::Mobile, 20);
+    drmob = f.field(F::Mob, 20);
+    dremail = f.field(F::Email, 50);
+    drphone = f.field(F::Phone, 20);
+    drlic = f.field(F::Lic, 10);
+    drlexpires = f.zelDate(F::LicExp);
+    drDOB = f.zelDate(F::DOB);
+    draffil = f.field(F::Affiliation, 10);
+    drbname = f.field(F::BName, 50);
+    drmake = f.field(F::Make, 20);
+    drmodel = f.field(F::Model, 20);
+    dryear = f.field(F::Year, 20);
+    drrego = f.field(F::Rego, 10);
+    drtrego = f.field(F::TRego, 10);
+    drcomm = f.field(F::VehCom, 40);
+    drequip = f.field(F::Equip, 20);
+    drmobid = f.field(F::MobId, 20);
+    drBearers = f.text(F::MRadio);
+    drAngles = f.text(F::SRadio);
+    drLoadBinders = f.text(F::Mob);
+    drTailGate = f.text(F::SMob);
+    drPLTSp = f.text(F::Tonne);
+    drDims = f.text(F::Equip);
+    drregoExp = f.integer(F::RegExp);
+    drbpcode = f.field(F::BpCode, 10);
+    drpcode = f.field(F::PCode, 10);
+    drbisph = f.field(F::Bisph, 20);
+    drtfn = f.field(F::Tfn, 20);
+    dracn = f.field(F::Acn, 20);
+    drabn = f.field(F::Abn, 20);
+    drbfax = f.field(F::BFax, 20);
+    payBasis = f.text(F::DrBase);
+    payQty = f.integer(F::DrRate);
+    gvm = f.integer(F::Gvm);
+    tare = f.integer(F::Tare);
+    volume = f.number(F::Volume);
+    isdg = f.integer(F::IsDg) == 1;
 
     drRosteredStartTime = XMLGetNodeShortTime(r, "dr_rosteredstart");
 

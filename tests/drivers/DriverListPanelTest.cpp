@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using namespace corvane::test;
@@ -224,6 +226,163 @@ TEST_F(DriverListPanelTest, TheSelectionStaysWithItsDriverWhenTheOrderChanges)
     panel->RefreshDrivers();
     EXPECT_EQ(shown(), (QList<int>{3, 1, 2}));
     EXPECT_EQ(panel->selected, 0) << "still driver 3";
+}
+
+// What a driver list shows, as text: the drivers in order with their
+// pictures, the selection, the grouped board's headings and buttons, the
+// list and detailed grids and "my" vacant cars.
+QStringList Shows(TFrameDriverList &p)
+{
+    QStringList out;
+    for (const TFrmDriverContainer &c : p.drivers())
+        out << QStringLiteral("driver %1 picture %2").arg(c.drno).arg(c.imageIndex);
+    out << QStringLiteral("selected %1").arg(p.selected);
+    for (const driverlist::GroupedItem &i : p.Board->layoutItems().items)
+        out << (i.heading ? QStringLiteral("heading %1 at %2").arg(i.text).arg(i.rect.y())
+                          : QStringLiteral("button %1 at %2,%3").arg(i.index).arg(i.rect.x()).arg(i.rect.y()));
+    for (int r = 0; r < p.DriverList->model()->rowCount(); ++r)
+        out << QStringLiteral("row %1: %2 %3").arg(r).arg(p.listCellText(r, 0), p.listCellText(r, 1));
+    const QAbstractItemModel *tiles = p.DriverGrid->model();
+    for (int r = 0; r < tiles->rowCount(); ++r)
+        for (int c = 0; c < tiles->columnCount(); ++c)
+            out << QStringLiteral("tile %1,%2: %3").arg(r).arg(c).arg(tiles->index(r, c).data().toString());
+    for (const TVacantCar &car : p.vacant.myvacantcars)
+        out << QStringLiteral("my car %1").arg(car.group ? -1 : car.drno);
+    return out;
+}
+
+TEST_F(DriverListPanelTest, ARebuildMovesOnlyTheDriversThatChangedAndEndsAsAFullRebuildWould)
+{
+    __global_vehicles = {{QStringLiteral("CAR"), QStringLiteral("Car")}, {QStringLiteral("VAN"), QStringLiteral("Van")},
+                         {QStringLiteral("UTE"), QStringLiteral("Ute")}};
+    __global_quick_vehicle.fill(0);
+    __global_quick_vehicle[1] = 3; // CAR
+    __global_quick_vehicle[2] = 1; // VAN
+    __global_quick_vehicle[3] = 2; // UTE
+    const struct {
+        const char *name;
+        driverlist::View view;
+        bool hideGroups;
+        int listOrder;
+        bool vacantFirst;
+        bool byChannel;
+    } setups[] = {
+        {"vehicle groups", driverlist::View::Grouped, false, 0, false, false},
+        {"grouped by number", driverlist::View::Grouped, true, 0, false, false},
+        {"detailed, vacant first", driverlist::View::Detailed, false, 0, true, false},
+        {"list by jobs", driverlist::View::List, false, driverlist::ByJobs, false, false},
+        {"list by earnings, reversed", driverlist::View::List, false, driverlist::ByEarningsReverse, false, false},
+        {"channels, logged on only", driverlist::View::Grouped, false, 0, false, true},
+    };
+    // Each change, one after the other, as the cache would make it.
+    const struct {
+        const char *name;
+        std::function<void()> change;
+        bool full; // only a full rebuild can place him
+    } changes[] = {
+        {"logs off", [] { GetDriverDetails(4)->drloggedon = dsLoggedOff; }, false},
+        {"changes car", [] { GetDriverDetails(2)->drclass = QStringLiteral("UTE"); }, false},
+        {"takes jobs", [] { GetDriverDetails(7)->drJobs = 3; }, false},
+        {"earns", [] { GetDriverDetails(9)->drPay = Currency::fromCents(123456); }, false},
+        {"waited longer", [] { GetDriverDetails(11)->drUpdated = At(7, 0); }, false},
+        {"becomes unavailable", [] {
+             GetDriverDetails(3)->drAvailable = false;
+             dlHandler->ChannelRemove(0, QStringLiteral("0003"));
+         }, false},
+        {"finished yesterday", [] { GetDriverDetails(5)->drfinish = Noon().date().addDays(-1); }, false},
+        {"new driver", [] {
+             TdriverDetails *d = AddDriver(20, QStringLiteral("C20"));
+             d->drclass = QStringLiteral("VAN");
+             PutInZone(20, 1);
+         }, false},
+        {"comes back", [] {
+             GetDriverDetails(3)->drAvailable = true;
+             PutInZone(3, 0);
+         }, false},
+        {"clears, logs on and changes car at once", [] {
+             TdriverDetails *d = GetDriverDetails(7);
+             d->drJobs = 0;
+             d->drclass = QStringLiteral("CAR");
+             GetDriverDetails(4)->drloggedon = dsLoggedon;
+         }, false},
+        // A driver sharing a shown display number is shown by that number's
+        // button, which stays while either driver is listed.
+        {"new driver sharing a display number", [] {
+             AddDriver(21, QStringLiteral("8"));
+             PutInZone(21, 0);
+         }, false},
+        {"the first of the two leaves", [] {
+             GetDriverDetails(8)->drAvailable = false;
+             dlHandler->ChannelRemove(0, QStringLiteral("0008"));
+             GetDriverDetails(8)->drJobs = 2;
+         }, false},
+        {"new driver with a display number no strict order takes", [] {
+             AddDriver(22, QStringLiteral("10A"));
+             PutInZone(22, 0);
+         }, true},
+    };
+    for (const auto &setup : setups) {
+        SCOPED_TRACE(setup.name);
+        ResetDriverListHandler();
+        PrefDriversByChannel = setup.byChannel;
+        WorkZones(2);
+        const char *classes[] = {"CAR", "VAN", "UTE", ""};
+        for (int n = 1; n <= 12; ++n) {
+            TdriverDetails *d = AddDriver(n, n % 5 == 0 ? QStringLiteral("B%1").arg(n) : QString());
+            d->drclass = QString::fromLatin1(classes[n % 4]);
+            d->drJobs = n % 3 == 0 ? 1 : 0;
+            d->drPay = Currency::fromCents(1000 * (n % 4));
+            d->drUpdated = At(9, n % 6);
+            PutInZone(n, n % 2);
+        }
+        // One panel follows the changes, the other is rebuilt in full each time.
+        std::unique_ptr<TFrameDriverList> full;
+        for (std::unique_ptr<TFrameDriverList> *p : {&panel, &full}) {
+            *p = std::make_unique<TFrameDriverList>();
+            (*p)->resize(320, 500);
+            (*p)->show();
+            (*p)->attach(nullptr);
+            (*p)->setView(setup.view);
+            (*p)->HideVehicleGroup->setChecked(setup.hideGroups);
+            (*p)->DriverListOrder->setCurrentIndex(setup.listOrder);
+            (*p)->VacantDriversFirst->setChecked(setup.vacantFirst);
+            (*p)->LoggedOnDriversOnly->setChecked(setup.byChannel);
+            (*p)->RefreshDrivers();
+            (*p)->SelectDriver(3);
+        }
+        ASSERT_EQ(Shows(*panel), Shows(*full));
+        for (const auto &c : changes) {
+            SCOPED_TRACE(c.name);
+            c.change();
+            const int fullBefore = panel->fullRebuilds();
+            panel->DrivAvailableRefresh(0);
+            panel->flushNow();
+            full->RefreshDrivers();
+            EXPECT_EQ(Shows(*panel), Shows(*full));
+            EXPECT_EQ(panel->fullRebuilds() > fullBefore, c.full);
+        }
+        full->detach();
+        full.reset();
+        panel->detach();
+        panel.reset();
+    }
+}
+
+TEST_F(DriverListPanelTest, TheMinutesCountOfSharedWorkTurnsTheDriversPicture)
+{
+    PrefAllowMultiDriver = true;
+    AddDriver(7);
+    AddDriver(8);
+    make();
+    // Tomorrow's job: no counter counts it, the minute's count does.
+    PushJob(QStringLiteral("book=\"5\" bday=\"%1\" driver=\"8\" mdrno1=\"7\" ready=\"%2\" timea=\"%3\"")
+                .arg(Day(1))
+                .arg(Stamp(At(11, 0, 1)), Stamp(At(9, 0))));
+    panel->flushNow();
+    const TFrmDriverContainer &seven = panel->drivers()[size_t(panel->indexOfDriver(7))];
+    EXPECT_EQ(seven.imageIndex, 5) << "free as far as the job told";
+    panel->LateJobCheckTimer();
+    EXPECT_EQ(seven.imageIndex, 3) << "sharing work";
 }
 
 TEST_F(DriverListPanelTest, ClicksAndTheDriverKeys)

@@ -6,6 +6,7 @@
 #include "drivers/VacantCarLists.h"
 #include "jobs/DriverListHandlers.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -55,6 +56,38 @@ protected:
 
     VacantCarLists lists;
 };
+
+TEST_F(VacantCarListsTest, ManyDriversShownAtOnceListAsWhenShownOneByOne)
+{
+    __global_ranks = {QStringLiteral("Central Rank"), QStringLiteral("Airport Rank")};
+    __global_ranksubs.assign(RankSuburbs, -1);
+    __global_rankmaxsubs = RankSuburbs;
+    __global_ranksubs[5] = 0;
+    __global_ranksubs[7] = 1;
+    std::vector<const TdriverDetails *> drivers;
+    for (int n = 1; n <= 20; ++n)
+        drivers.push_back(clear(n, At(9, (n * 7) % 13), n % 3 == 0 ? 5 : n % 3 == 1 ? 7 : 0));
+    for (bool ranks : {false, true}) {
+        SCOPED_TRACE(ranks ? "ranks" : "no ranks");
+        PrefDriverRanks = ranks;
+        // Some drivers shown already, the rest arrive together.
+        QSet<int> shown = {2, 9, 14};
+        VacantCarLists one, many;
+        for (VacantCarLists *l : {&one, &many}) {
+            l->clock = [] { return GetTimeNow(); };
+            l->driverVisible = [&shown](int drno) { return shown.contains(drno); };
+            l->RefillCurrent(GetTimeNow());
+        }
+        for (int n = 1; n <= 20; ++n)
+            if (n != 4)
+                shown.insert(n);
+        for (const TdriverDetails *d : drivers)
+            one.MyVacantDriversAdd(*d);
+        many.MyVacantDriversAdd(drivers);
+        EXPECT_EQ(Names(many.myvacantcars), Names(one.myvacantcars));
+        EXPECT_EQ(many.myvacantcars.size(), 19u + (ranks ? 3u : 0u));
+    }
+}
 
 TEST_F(VacantCarListsTest, VacantDriversLongestFreeFirst)
 {

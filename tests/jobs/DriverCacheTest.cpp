@@ -34,6 +34,80 @@ TEST_F(DriverCacheTest, ReadsADriverRecord)
     EXPECT_EQ(GetDriverDetails(13)->drRosteredStartTime, QTime(0, 0));
 }
 
+TEST_F(DriverCacheTest, EveryFieldIsReadWhateverTheCaseAndOrderOfTheAttributes)
+{
+    using Text = QString (*)(const TdriverDetails &);
+    const struct {
+        const char *name, *value;
+        Text field;
+    } fields[] = {
+        {"dr_number", "42", [](const TdriverDetails &d) { return QString::number(d.drNumber); }},
+        {"dr_despno", "B7", [](const TdriverDetails &d) { return d.despno; }},
+        {"dr_company", "ACM", [](const TdriverDetails &d) { return d.drcompany; }},
+        {"dr_fname", "Anna", [](const TdriverDetails &d) { return d.drfname; }},
+        {"dr_sname", "Smith", [](const TdriverDetails &d) { return d.drsname; }},
+        {"dr_d_sta", "20250301", [](const TdriverDetails &d) { return d.drstart.toString(Qt::ISODate); }},
+        {"dr_d_fin", "20271231", [](const TdriverDetails &d) { return d.drfinish.toString(Qt::ISODate); }},
+        {"dr_vehicle", "VAN", [](const TdriverDetails &d) { return d.drclass; }},
+        {"dr_mobile", "0411", [](const TdriverDetails &d) { return d.drmobile; }},
+        {"dr_mob", "0422", [](const TdriverDetails &d) { return d.drmob + QLatin1Char('|') + d.drLoadBinders; }},
+        {"dr_email", "a@b.c", [](const TdriverDetails &d) { return d.dremail; }},
+        {"dr_phone", "9999", [](const TdriverDetails &d) { return d.drphone; }},
+        {"dr_lic", "L1", [](const TdriverDetails &d) { return d.drlic; }},
+        {"dr_licexp", "20280101", [](const TdriverDetails &d) { return d.drlexpires.toString(Qt::ISODate); }},
+        {"dr_dob", "19800102", [](const TdriverDetails &d) { return d.drDOB.toString(Qt::ISODate); }},
+        {"dr_affiliation", "AF", [](const TdriverDetails &d) { return d.draffil; }},
+        {"dr_bname", "Biz", [](const TdriverDetails &d) { return d.drbname; }},
+        {"dr_make", "Ford", [](const TdriverDetails &d) { return d.drmake; }},
+        {"dr_model", "Transit", [](const TdriverDetails &d) { return d.drmodel; }},
+        {"dr_year", "2020", [](const TdriverDetails &d) { return d.dryear; }},
+        {"dr_rego", "ABC1", [](const TdriverDetails &d) { return d.drrego; }},
+        {"dr_trego", "TR1", [](const TdriverDetails &d) { return d.drtrego; }},
+        {"dr_vehcom", "Comm", [](const TdriverDetails &d) { return d.drcomm; }},
+        {"dr_equip", "Eq", [](const TdriverDetails &d) { return d.drequip + QLatin1Char('|') + d.drDims; }},
+        {"dr_mobid", "M1", [](const TdriverDetails &d) { return d.drmobid; }},
+        {"dr_mradio", "MR", [](const TdriverDetails &d) { return d.drBearers; }},
+        {"dr_sradio", "SR", [](const TdriverDetails &d) { return d.drAngles; }},
+        {"dr_smob", "SM", [](const TdriverDetails &d) { return d.drTailGate; }},
+        {"dr_tonne", "T1", [](const TdriverDetails &d) { return d.drPLTSp; }},
+        {"dr_regexp", "202612", [](const TdriverDetails &d) { return QString::number(d.drregoExp); }},
+        {"dr_bpcode", "BP", [](const TdriverDetails &d) { return d.drbpcode; }},
+        {"dr_pcode", "PC", [](const TdriverDetails &d) { return d.drpcode; }},
+        {"dr_bisph", "BI", [](const TdriverDetails &d) { return d.drbisph; }},
+        {"dr_tfn", "TF", [](const TdriverDetails &d) { return d.drtfn; }},
+        {"dr_acn", "AC", [](const TdriverDetails &d) { return d.dracn; }},
+        {"dr_abn", "AB", [](const TdriverDetails &d) { return d.drabn; }},
+        {"dr_bfax", "BF", [](const TdriverDetails &d) { return d.drbfax; }},
+        {"dr_drbase", "HR", [](const TdriverDetails &d) { return d.payBasis; }},
+        {"dr_drrate", "7", [](const TdriverDetails &d) { return QString::number(d.payQty); }},
+        {"dr_gvm", "4500", [](const TdriverDetails &d) { return QString::number(d.gvm); }},
+        {"dr_tare", "2000", [](const TdriverDetails &d) { return QString::number(d.tare); }},
+        {"dr_volume", "12.5", [](const TdriverDetails &d) { return QString::number(d.volume); }},
+        {"dr_isdg", "1", [](const TdriverDetails &d) { return QString::number(d.isdg); }},
+    };
+    // Names in any case, blanks around the values, last to first; a second
+    // attribute of a name later on is not read.
+    QString attrs;
+    for (int i = int(std::size(fields)) - 1; i >= 0; --i) {
+        const QString name = QString::fromLatin1(fields[i].name);
+        attrs += QStringLiteral("%1=\" %2 \" ").arg(i % 2 ? name.toUpper() : name, QString::fromLatin1(fields[i].value));
+    }
+    for (const auto &f : fields)
+        attrs += QStringLiteral("%1=\"999\" ").arg(QString::fromLatin1(f.name));
+    const TdriverDetails *d = Add(attrs);
+    for (const auto &f : fields) {
+        const QString value = QString::fromLatin1(f.value);
+        QString want = value;
+        if (QByteArray(f.name) == "dr_d_sta" || QByteArray(f.name) == "dr_d_fin" || QByteArray(f.name) == "dr_licexp"
+            || QByteArray(f.name) == "dr_dob")
+            want = QDate::fromString(value, QStringLiteral("yyyyMMdd")).toString(Qt::ISODate);
+        else if (QByteArray(f.name) == "dr_mob" || QByteArray(f.name) == "dr_equip")
+            want = value + QLatin1Char('|') + value;
+        EXPECT_EQ(f.field(*d), want) << f.name;
+    }
+    EXPECT_EQ(d->drname, "Anna Smith");
+}
+
 TEST_F(DriverCacheTest, LookUpsByNumberAndDisplayNumber)
 {
     Add(QStringLiteral("dr_number=\"12\" dr_despno=\"0012\""));

@@ -16,9 +16,11 @@
 #include "jobs/TDragDrop.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
+#include "jobs/TListJob.h"
 #include "jobs/TurnValue.h"
 #include "jobs/TdriverDetails.h"
 #include "link/LayoutOptions.h"
+#include "link/TDListComms.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
 
@@ -270,9 +272,9 @@ bool TFrameDriverList::Create(QWidget *)
     if (jlHandler && !m_jobListener) {
         QPointer<TFrameDriverList> self(this);
         m_jobListener = jlHandler->AddJobListHandler(
-            [self](int, int, int, TListJob *) {
+            [self](int action, int book, int bday, TListJob *job) {
                 if (self)
-                    self->onJobChanged();
+                    self->onJobChanged(action, book, bday, job);
             },
             true);
     }
@@ -301,7 +303,9 @@ void TFrameDriverList::InitDrivers()
 {
     m_drivers.clear();
     m_byDespno.clear();
-    m_byNumber.clear();
+    m_indexOf.assign(size_t(MaxDriverNumber) + 1, -1);
+    m_plain = false;
+    m_plainNumbers.clear();
     isEarnings = true;
 }
 
@@ -317,13 +321,43 @@ void TFrameDriverList::onDriverChanged(TdriverDetails &driver)
     vacant.DriverChanged(driver, TurnNow().get());
 }
 
-void TFrameDriverList::onJobChanged()
+void TFrameDriverList::onJobChanged(int action, int book, int bday, const TListJob *job)
 {
-    // A replay or a refresh brings thousands of jobs: the scan waits for the turn's end.
-    if (vacant.vacantDate.isValid()) {
-        m_needScan = true;
-        scheduleFlush();
+    // The drivers the job counted for before this change and those it counts
+    // for now: their counters, jobs and destinations are what changed.
+    if (action == lcClear) {
+        m_jobDrivers.clear();
+        m_jobsCleared = true;
+    } else if (action == lcInsert || action == lcModify || action == lcDelete) {
+        const quint64 key = (quint64(quint32(book)) << 32) | quint32(bday);
+        const auto was = m_jobDrivers.constFind(key);
+        if (was != m_jobDrivers.cend())
+            for (int drno : *was)
+                if (drno > 0)
+                    m_jobTouched.insert(drno);
+        std::array<int, 6> now{};
+        bool any = false;
+        if (job && action != lcDelete) {
+            now = job->mdrno;
+            now[0] = job->drno;
+            for (int drno : now)
+                if (drno > 0) {
+                    m_jobTouched.insert(drno);
+                    any = true;
+                }
+        }
+        if (any)
+            m_jobDrivers.insert(key, now);
+        else if (was != m_jobDrivers.cend())
+            m_jobDrivers.remove(key);
     }
+    if (!m_jobTouched.isEmpty() || m_jobsCleared)
+        m_needStatus = true;
+    // A replay or a refresh brings thousands of jobs: the work waits for the turn's end.
+    if (vacant.vacantDate.isValid())
+        m_needScan = true;
+    if (m_needStatus || m_needScan)
+        scheduleFlush();
 }
 
 void TFrameDriverList::scheduleRebuild()
@@ -359,10 +393,24 @@ void TFrameDriverList::flush(const QSet<int> &changedDrivers)
         if (TdriverDetails *d = dlHandler ? dlHandler->GetDriverDetails(drno) : nullptr)
             onDriverChanged(*d);
     m_listModel->itemsChanged(changedDrivers);
-    if (std::exchange(m_needStatus, false))
-        RefreshDriverStatusInfo();
+    if (std::exchange(m_needStatus, false)) {
+        // The job cache recounts every driver when its counting day changes.
+        const QDate countDay = ListJobToday();
+        const QDate counterDate = jlHandler ? jlHandler->driverCounterDate() : QDate();
+        if (std::exchange(m_jobsCleared, false) || countDay != m_countDay || counterDate != m_counterDate) {
+            m_countDay = countDay;
+            m_counterDate = counterDate;
+            RefreshDriverStatusInfo();
+        } else {
+            renewDrivers(m_jobTouched);
+            // Late counts change for drivers no job names; only the detailed view shows them.
+            if (view() == driverlist::View::Detailed)
+                renewLateCounts();
+        }
+        m_jobTouched.clear();
+    }
     const bool rebuild = std::exchange(m_needRebuild, false);
-    const bool rebuilt = !rebuild || RefreshDrivers();
+    const bool rebuilt = !rebuild || UpdateDrivers();
     if (rebuilt) {
         // A rebuild loads the vacant day, which scans the other day's work anew.
         if (std::exchange(m_needScan, false) && !rebuild && vacant.vacantDate.isValid())
@@ -409,12 +457,12 @@ const TdriverDetails *TFrameDriverList::driverAt(int index) const
 
 int TFrameDriverList::indexOfDriver(int drno) const
 {
-    return m_byNumber.value(drno, -1);
+    return drno >= 0 && drno < int(m_indexOf.size()) ? m_indexOf[size_t(drno)] : -1;
 }
 
 bool TFrameDriverList::DriverAvailable(int drno) const
 {
-    return m_byNumber.contains(drno);
+    return indexOfDriver(drno) >= 0;
 }
 
 std::vector<int> TFrameDriverList::driverNumbers() const
@@ -428,39 +476,109 @@ std::vector<int> TFrameDriverList::driverNumbers() const
 
 void TFrameDriverList::reindex()
 {
+    m_indexOf.assign(size_t(MaxDriverNumber) + 1, -1);
     m_byDespno.clear();
-    m_byNumber.clear();
     m_byDespno.reserve(qsizetype(m_drivers.size()));
-    m_byNumber.reserve(qsizetype(m_drivers.size()));
     for (size_t i = 0; i < m_drivers.size(); ++i) {
-        if (const TdriverDetails *d = GetDriverDetails(m_drivers[i].drno))
-            m_byDespno.insert(d->despno.toUpper(), int(i));
-        m_byNumber.insert(m_drivers[i].drno, int(i));
+        const int drno = m_drivers[i].drno;
+        if (drno >= 0 && drno < int(m_indexOf.size()) && m_indexOf[size_t(drno)] < 0)
+            m_indexOf[size_t(drno)] = int(i);
+        if (const TdriverDetails *d = GetDriverDetails(drno))
+            m_byDespno.insert(upperDisplayNumber(*d), drno);
     }
+}
+
+namespace {
+
+// Held texts compare by their storage first: the copy keeps it alive, so the
+// same storage is the same text, and the common unchanged case reads no text.
+bool SameText(const QString &held, const QString &now)
+{
+    return held.constData() == now.constData() || held == now;
+}
+
+template <class T>
+void Renew(T &held, const T &now, bool &changed)
+{
+    if (!(held == now)) {
+        held = now;
+        changed = true;
+    }
+}
+
+void Renew(QString &held, const QString &now, bool &changed)
+{
+    if (!SameText(held, now)) {
+        held = now;
+        changed = true;
+    }
+}
+
 }
 
 bool TFrameDriverList::renewContainer(TFrmDriverContainer &c, const TdriverDetails &d)
 {
     const bool wide = ShowPreallocJobs->isChecked();
-    TFrmDriverContainer::Work w;
-    w.preallocated = jlHandler ? jlHandler->DriverCounter(d.drNumber, 0) : 0;
-    w.allocated = allocatedOf(d.drNumber);
-    w.jobs = d.drJobs;
-    w.multi = d.drMulti;
-    w.prealloc = d.drPreAlloc;
-    w.latep = d.drlatep;
-    w.latedrop = d.drlatedrop;
-    w.lateishp = d.drlateishp;
-    w.lateishdrop = d.drlateishdrop;
-    w.fromsub = d.drfromsub.constData();
-    w.tosub = d.drtosub.constData();
-    w.toabbrev = d.drToSubAbbrev.constData();
-    w.tostate = d.drtostate.constData();
+    TFrmDriverContainer::Work &w = c.work;
+    bool changed = false;
+    Renew(w.preallocated, jlHandler ? jlHandler->DriverCounter(d.drNumber, 0) : 0, changed);
+    Renew(w.allocated, allocatedOf(d.drNumber), changed);
+    Renew(w.loggedon, d.drloggedon, changed);
+    Renew(w.jobs, d.drJobs, changed);
+    Renew(w.multi, d.drMulti, changed);
+    Renew(w.prealloc, d.drPreAlloc, changed);
+    Renew(w.latep, d.drlatep, changed);
+    Renew(w.latedrop, d.drlatedrop, changed);
+    Renew(w.lateishp, d.drlateishp, changed);
+    Renew(w.lateishdrop, d.drlateishdrop, changed);
+    Renew(w.fromsub, d.drfromsub, changed);
+    Renew(w.fromabbrev, d.drFromSubAbbrev, changed);
+    Renew(w.tosub, d.drtosub, changed);
+    Renew(w.toabbrev, d.drToSubAbbrev, changed);
+    Renew(w.tostate, d.drtostate, changed);
+    Renew(w.gps, d.drgpslocation, changed);
+    Renew(w.name, d.drname, changed);
     const int image = driverlist::GetImageIndexFromDriver(wide, d, w.preallocated, w.allocated);
-    const bool changed = image != c.imageIndex || !(w == c.work);
-    c.imageIndex = image;
-    c.work = w;
+    Renew(c.imageIndex, image, changed);
     return changed;
+}
+
+void TFrameDriverList::renewDrivers(const QSet<int> &drivers)
+{
+    QSet<int> changed;
+    for (int drno : drivers) {
+        const int i = indexOfDriver(drno);
+        if (i < 0)
+            continue;
+        TFrmDriverContainer &c = m_drivers[size_t(i)];
+        if (const TdriverDetails *d = GetDriverDetails(c.drno); d && renewContainer(c, *d))
+            changed.insert(c.drno);
+    }
+    if (!changed.isEmpty()) {
+        m_listModel->itemsChanged(changed);
+        m_repaintDrivers.unite(changed);
+    }
+}
+
+void TFrameDriverList::renewLateCounts()
+{
+    bool changed = false;
+    for (TFrmDriverContainer &c : m_drivers) {
+        const TdriverDetails *d = GetDriverDetails(c.drno);
+        if (!d)
+            continue;
+        TFrmDriverContainer::Work &w = c.work;
+        if (w.latep != d->drlatep || w.latedrop != d->drlatedrop || w.lateishp != d->drlateishp
+            || w.lateishdrop != d->drlateishdrop) {
+            w.latep = d->drlatep;
+            w.latedrop = d->drlatedrop;
+            w.lateishp = d->drlateishp;
+            w.lateishdrop = d->drlateishdrop;
+            changed = true;
+        }
+    }
+    if (changed)
+        m_needRepaint = true;
 }
 
 bool TFrameDriverList::RefreshDrivers()
@@ -468,20 +586,26 @@ bool TFrameDriverList::RefreshDrivers()
     if (frmRefreshDriversRunning)
         return false;
     const RebuildGuard guard;
-    const int keep = selected >= 0 && selected < int(m_drivers.size()) ? m_drivers[size_t(selected)].drno : 0;
+    ++m_fullRebuilds;
+    const int keep = selectedDriver();
     for (TFrmDriverContainer &c : m_drivers)
         c.updated = false;
     const QDate today = GetTimeNow().date();
 
     std::vector<TdriverDetails *> added;
-    for (TdriverDetails *d : driverlist::GatherDrivers(LoggedOnDriversOnly->isChecked(), today)) {
-        const int i = m_byDespno.value(d->despno.toUpper(), -1);
+    const std::vector<TdriverDetails *> gathered = driverlist::GatherDrivers(LoggedOnDriversOnly->isChecked(), today);
+    for (TdriverDetails *d : gathered) {
+        const QString &text = upperDisplayNumber(*d);
+        const int drno = m_byDespno.value(text, -1);
+        const int i = drno < 0 ? -1 : indexOfDriver(drno);
         if (i < 0) {
             TFrmDriverContainer c;
             c.drno = d->drNumber;
             c.updated = true;
             renewContainer(c, *d);
-            m_byDespno.insert(d->despno.toUpper(), int(m_drivers.size()));
+            m_byDespno.insert(text, d->drNumber);
+            if (IsDriverNumber(d->drNumber) && m_indexOf[size_t(d->drNumber)] < 0)
+                m_indexOf[size_t(d->drNumber)] = int(m_drivers.size());
             m_drivers.push_back(c);
             added.push_back(d);
         } else {
@@ -514,38 +638,277 @@ bool TFrameDriverList::RefreshDrivers()
     const driverlist::Order o = driverlist::OrderFor(v, DriverListOrder->currentIndex(), HideVehicleGroup->isChecked());
     driverlist::SortDrivers(order, o, vacantDriversFirst, today, [this](int drno) { return allocatedOf(drno); });
 
-    QHash<int, TFrmDriverContainer> byNumber;
-    for (const TFrmDriverContainer &c : m_drivers)
-        if (c.updated)
-            byNumber.insert(c.drno, c);
-    m_drivers.clear();
-    m_drivers.reserve(order.size());
-    for (const TdriverDetails *d : order)
-        m_drivers.push_back(byNumber.value(d->drNumber));
+    // The containers follow their drivers into the new order, each keeping
+    // what it knew; the key and the group are those the order just used.
+    const driverlist::SortRule rule(o, vacantDriversFirst, today);
+    driverlist::ClassNumbers classes;
+    std::vector<TFrmDriverContainer> sorted;
+    sorted.reserve(order.size());
+    for (const TdriverDetails *d : order) {
+        const int i = indexOfDriver(d->drNumber);
+        TFrmDriverContainer c = i >= 0 ? std::move(m_drivers[size_t(i)]) : TFrmDriverContainer{};
+        c.drno = d->drNumber;
+        c.key = driverlist::SortKeyOf(*d, rule, rule.vacantFirst ? allocatedOf(d->drNumber) : 0, classes);
+        c.drclass = d->drclass;
+        sorted.push_back(std::move(c));
+    }
+    m_drivers = std::move(sorted);
     reindex();
+    m_rule = rule;
+    m_builtFor = today;
+    m_classStamp = driverlist::ClassTablesStamp();
+    m_plain = plainSet();
 
     // The selection stays with its driver whatever the new order.
     selected = keep ? indexOfDriver(keep) : -1;
     if (lostSelection)
         SelectDriver(0);
-    for (TdriverDetails *d : added)
-        vacant.MyVacantDriversAdd(*d);
+    vacant.MyVacantDriversAdd(std::vector<const TdriverDetails *>(added.begin(), added.end()));
 
-    layoutBoard();
-    std::vector<DriverRow> rows(m_drivers.size());
-    for (size_t i = 0; i < m_drivers.size(); ++i)
-        rows[i].key = m_drivers[i].drno;
-    // The views repaint below.
-    m_listModel->setRows(std::move(rows), {});
-    RefreshDetailedDriverList();
-    // The main window's lastDriverCount stays the count of visible drivers
-    // that its broadcasts carry: the driver location and earnings panels
-    // reload only when that count changes.
-    repaintViews();
+    finishRebuild(true);
     vacant.VacantCarLoadDate(chosenVacantDate(), GetTimeNow());
     LMDPanelFill3->setText(vacantHeading());
     emit rebuilt();
     return true;
+}
+
+const QString &TFrameDriverList::upperDisplayNumber(const TdriverDetails &d)
+{
+    if (!IsDriverNumber(d.drNumber)) {
+        static QString none;
+        none = d.despno.toUpper();
+        return none;
+    }
+    if (m_upper.size() <= size_t(d.drNumber))
+        m_upper.resize(size_t(MaxDriverNumber) + 1);
+    auto &[held, upper] = m_upper[size_t(d.drNumber)];
+    if (!SameText(held, d.despno)) {
+        held = d.despno;
+        upper = held.toUpper();
+    }
+    return upper;
+}
+
+bool TFrameDriverList::plainSet()
+{
+    QSet<int> &numbers = m_plainNumbers;
+    numbers.clear();
+    for (size_t i = 0; i < m_drivers.size(); ++i) {
+        const TdriverDetails *d = GetDriverDetails(m_drivers[i].drno);
+        if (!d || !driverlist::PlainDisplayNumber(*d) || indexOfDriver(d->drNumber) != int(i))
+            return false;
+        if (d->despnono > 0) {
+            if (numbers.contains(d->despnono))
+                return false;
+            numbers.insert(d->despnono);
+        }
+    }
+    // Text display numbers are told apart by the look-up by display number.
+    return qsizetype(m_byDespno.size()) == qsizetype(m_drivers.size());
+}
+
+void TFrameDriverList::finishRebuild(bool layoutChanged)
+{
+    if (layoutChanged) {
+        layoutBoard();
+        std::vector<DriverRow> rows(m_drivers.size());
+        for (size_t i = 0; i < m_drivers.size(); ++i)
+            rows[i].key = m_drivers[i].drno;
+        // The views repaint below.
+        m_listModel->setRows(std::move(rows), {});
+        RefreshDetailedDriverList();
+    }
+    // The main window's lastDriverCount stays the count of visible drivers
+    // that its broadcasts carry: the driver location and earnings panels
+    // reload only when that count changes.
+    repaintViews();
+}
+
+bool TFrameDriverList::UpdateDrivers()
+{
+    switch (syncDrivers()) {
+    case Sync::Done: return true;
+    case Sync::Skipped: return false;
+    case Sync::NeedFull: break;
+    }
+    return RefreshDrivers();
+}
+
+TFrameDriverList::Sync TFrameDriverList::syncDrivers()
+{
+    if (frmRefreshDriversRunning)
+        return Sync::Skipped;
+    const QDate today = GetTimeNow().date();
+    const driverlist::View v = view();
+    bool vacantFirst = vacantDriversFirst;
+    if (v == driverlist::View::Detailed)
+        vacantFirst = VacantDriversFirst->isChecked();
+    else if (v == driverlist::View::List)
+        vacantFirst = false;
+    const driverlist::SortRule rule(driverlist::OrderFor(v, DriverListOrder->currentIndex(), HideVehicleGroup->isChecked()),
+                                    vacantFirst, today);
+    // A new day, another order or new vehicle tables move every driver.
+    if (!m_plain || today != m_builtFor || !(rule == m_rule)
+        || (rule.order == driverlist::Order::VehicleClass && driverlist::ClassTablesStamp() != m_classStamp))
+        return Sync::NeedFull;
+    if (v != driverlist::View::Grouped)
+        vacantDriversFirst = vacantFirst;
+
+    const RebuildGuard guard;
+    const int keep = selectedDriver();
+    for (TFrmDriverContainer &c : m_drivers)
+        c.updated = false;
+
+    driverlist::ClassNumbers classes;
+    const auto valueOf = [&](const TdriverDetails &d) {
+        return driverlist::SortValue(d, rule, rule.vacantFirst ? allocatedOf(d.drNumber) : 0, classes);
+    };
+    std::vector<TdriverDetails *> added;
+    QSet<QString> addedTexts;
+    QSet<int> addedNumbers;
+    std::vector<size_t> moved;
+    QSet<int> changed;
+    bool regroup = false;
+    // A driver's own container is renewed from his record: his key, his
+    // group, his look.
+    std::vector<char> renewed(m_drivers.size(), 0);
+    const auto renewOwn = [&](size_t i, const TdriverDetails &d) {
+        TFrmDriverContainer &c = m_drivers[i];
+        renewed[i] = 1;
+        if (!SameText(c.key.despno, d.despno) || c.key.despnono != d.despnono)
+            return false; // a new display number changes the look-ups
+        const bool sameGroup = SameText(c.drclass, d.drclass);
+        std::pair<int, qint64> value{c.key.busy, c.key.value};
+        if (rule.order != driverlist::Order::VehicleClass || !sameGroup)
+            value = valueOf(d);
+        if (value != std::pair<int, qint64>{c.key.busy, c.key.value}) {
+            std::tie(c.key.busy, c.key.value) = value;
+            moved.push_back(i);
+        }
+        if (!sameGroup) {
+            c.drclass = d.drclass;
+            regroup = true;
+        }
+        if (renewContainer(c, d))
+            changed.insert(c.drno);
+        return true;
+    };
+    for (TdriverDetails *d : driverlist::GatherDrivers(LoggedOnDriversOnly->isChecked(), today)) {
+        const int i = indexOfDriver(d->drNumber);
+        if (i >= 0) {
+            if (renewed[size_t(i)])
+                return Sync::NeedFull; // listed twice
+            m_drivers[size_t(i)].updated = true;
+            if (!renewOwn(size_t(i), *d))
+                return Sync::NeedFull;
+            continue;
+        }
+        // A driver sharing a shown display number is shown by its container,
+        // as a full rebuild finds containers by display number.
+        const QString &text = upperDisplayNumber(*d);
+        if (const int owner = m_byDespno.value(text, -1); owner >= 0) {
+            if (const int j = indexOfDriver(owner); j >= 0)
+                m_drivers[size_t(j)].updated = true;
+            continue;
+        }
+        if (addedTexts.contains(text))
+            continue;
+        // A newcomer must keep the display numbers plain and apart.
+        if (!IsDriverNumber(d->drNumber) || GetDriverDetails(d->drNumber) != d || !driverlist::PlainDisplayNumber(*d)
+            || (d->despnono > 0 && (m_plainNumbers.contains(d->despnono) || addedNumbers.contains(d->despnono))))
+            return Sync::NeedFull;
+        addedTexts.insert(text);
+        if (d->despnono > 0)
+            addedNumbers.insert(d->despnono);
+        added.push_back(d);
+    }
+    // Containers kept by a driver sharing their display number still follow their own driver.
+    for (size_t i = 0; i < m_drivers.size(); ++i)
+        if (m_drivers[i].updated && !renewed[i]) {
+            const TdriverDetails *d = GetDriverDetails(m_drivers[i].drno);
+            if (!d || !renewOwn(i, *d))
+                return Sync::NeedFull;
+        }
+
+    std::vector<const TFrmDriverContainer *> leaving;
+    for (const TFrmDriverContainer &c : m_drivers)
+        if (!c.updated)
+            leaving.push_back(&c);
+    std::vector<int> removed;
+    for (const TFrmDriverContainer *c : leaving) {
+        removed.push_back(c->drno);
+        m_indexOf[size_t(c->drno)] = -1;
+        m_byDespno.remove(c->key.despno.toUpper());
+        if (c->key.despnono > 0)
+            m_plainNumbers.remove(c->key.despnono);
+    }
+
+    const bool reorder = !added.empty() || !removed.empty() || !moved.empty();
+    if (reorder) {
+        // Out go the drivers who left and those whose key changed; they and
+        // the newcomers go back in where the order puts them. The order is
+        // strict between plain display numbers, so this is where a full sort
+        // would put every driver.
+        std::vector<TFrmDriverContainer> back;
+        back.reserve(moved.size() + added.size());
+        for (size_t i : moved) {
+            back.push_back(std::move(m_drivers[i]));
+            m_drivers[i].updated = false; // taken out
+        }
+        for (TdriverDetails *d : added) {
+            TFrmDriverContainer c;
+            c.drno = d->drNumber;
+            c.updated = true;
+            renewContainer(c, *d);
+            const auto [busy, value] = valueOf(*d);
+            c.key.busy = busy;
+            c.key.value = value;
+            c.key.despnono = d->despnono;
+            c.key.despno = d->despno;
+            c.drclass = d->drclass;
+            back.push_back(std::move(c));
+        }
+        std::erase_if(m_drivers, [](const TFrmDriverContainer &c) { return !c.updated; });
+        const auto before = [&rule](const TFrmDriverContainer &a, const TFrmDriverContainer &b) {
+            return driverlist::KeyBefore(a.key, b.key, rule);
+        };
+        if (back.size() > 64) {
+            for (TFrmDriverContainer &c : back)
+                m_drivers.push_back(std::move(c));
+            std::sort(m_drivers.begin(), m_drivers.end(), before);
+        } else {
+            for (TFrmDriverContainer &c : back)
+                m_drivers.insert(std::upper_bound(m_drivers.begin(), m_drivers.end(), c, before), std::move(c));
+        }
+        for (size_t i = 0; i < m_drivers.size(); ++i)
+            m_indexOf[size_t(m_drivers[i].drno)] = int(i);
+        for (const TdriverDetails *d : added) {
+            m_byDespno.insert(d->despno.toUpper(), d->drNumber);
+            if (d->despnono > 0)
+                m_plainNumbers.insert(d->despnono);
+        }
+    }
+
+    // What the full rebuild does for the drivers who came and went.
+    for (int drno : removed)
+        vacant.CheckMyVacantDrivers(drno);
+    selected = keep ? indexOfDriver(keep) : -1;
+    if (keep && selected < 0)
+        SelectDriver(0);
+    vacant.MyVacantDriversAdd(std::vector<const TdriverDetails *>(added.begin(), added.end()));
+
+    if (reorder || regroup) {
+        finishRebuild(true);
+    } else if (!changed.isEmpty()) {
+        m_listModel->itemsChanged(changed);
+        repaintDrivers(changed);
+    }
+    const QDateTime date = chosenVacantDate();
+    if (date != vacant.vacantDate || date.isValid())
+        vacant.VacantCarLoadDate(date, GetTimeNow());
+    LMDPanelFill3->setText(vacantHeading());
+    emit rebuilt();
+    return Sync::Done;
 }
 
 void TFrameDriverList::RefreshDriverStatusInfo()
@@ -564,6 +927,11 @@ void TFrameDriverList::repaintDrivers(const QSet<int> &drivers)
     // repaint what they show.
     if (view() != driverlist::View::Grouped) {
         repaintViews();
+        return;
+    }
+    // A burst that changes many drivers repaints the board once.
+    if (drivers.size() > 64) {
+        Board->update();
         return;
     }
     for (int drno : drivers)
@@ -837,6 +1205,14 @@ void TFrameDriverList::LateJobCheckTimer()
         if (TdriverDetails *d = dlHandler ? dlHandler->GetDriverDetails(c.drno) : nullptr)
             shown.push_back(d);
     latework::CountLateWork(shown, GetTimeNow(), vacant.vacantDate.isValid() ? vacant.vacantDate.date() : QDate());
+    // Shared work changes pictures, and no driver change tells of it.
+    QSet<int> shared;
+    for (const TFrmDriverContainer &c : m_drivers)
+        if (const TdriverDetails *d = GetDriverDetails(c.drno); d && d->drMulti != c.work.multi)
+            shared.insert(c.drno);
+    renewDrivers(shared);
+    if (!m_repaintDrivers.isEmpty())
+        repaintDrivers(std::exchange(m_repaintDrivers, {}));
     VacantCarList->viewport()->update();
     if (view() == driverlist::View::Detailed)
         DriverGrid->viewport()->update();

@@ -12,6 +12,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,7 @@ class QToolButton;
 class QDropEvent;
 class TDragDrop;
 class TdriverDetails;
+class TListJob;
 class DetailedDriverCells;
 class DriverButtonBoard;
 class DriverGridModel;
@@ -45,14 +47,16 @@ struct TFrmDriverContainer {
     bool updated = false; // seen in the current rebuild
     int imageIndex = 0;   // state picture shown
     int drno = 0;         // the cache's record is looked up by number
-    // What the views show of the driver's work as of the last renewal: a
-    // status refresh repaints only when some driver's moved. Texts compare
-    // by their storage, which a new value replaces.
+    // Where the order put him, and the vehicle group he was laid out under:
+    // a rebuild moves only the drivers whose key changed.
+    driverlist::SortKey key;
+    QString drclass;
+    // What the views show of the driver as of the last renewal: a status
+    // refresh or a rebuild repaints only the drivers whose look changed.
     struct Work {
-        int jobs = 0, multi = 0, prealloc = 0, preallocated = 0, allocated = 0;
+        int jobs = 0, multi = 0, prealloc = 0, preallocated = 0, allocated = 0, loggedon = 0;
         int latep = 0, latedrop = 0, lateishp = 0, lateishdrop = 0;
-        const void *fromsub = nullptr, *tosub = nullptr, *toabbrev = nullptr, *tostate = nullptr;
-        bool operator==(const Work &) const = default;
+        QString fromsub, fromabbrev, tosub, toabbrev, tostate, gps, name;
     } work;
 };
 
@@ -94,6 +98,13 @@ public:
     // Rebuilds the set, order, views and vacant date now; false while another
     // rebuild of any driver list runs.
     bool RefreshDrivers();
+    // The same result as RefreshDrivers, reached by moving, adding and
+    // removing only the drivers whose place or membership changed; falls
+    // back to RefreshDrivers when the day, the order or the display numbers
+    // leave no other way.
+    bool UpdateDrivers();
+    // How many rebuilds went through RefreshDrivers (tests).
+    int fullRebuilds() const { return m_fullRebuilds; }
     // Runs what waits for the end of the event-loop turn now (tests).
     void flushNow();
     void InitDrivers();
@@ -245,7 +256,18 @@ private:
     void buildSelectionPanel();
     void connectOptions();
     void onDriverChanged(TdriverDetails &driver);
-    void onJobChanged();
+    void onJobChanged(int action, int book, int bday, const TListJob *job);
+    // Renews the pictures and looks of these drivers; repaints what changed.
+    void renewDrivers(const QSet<int> &drivers);
+    // The late counts of every shown driver, for the detailed view's bars.
+    void renewLateCounts();
+    enum class Sync { Done, Skipped, NeedFull };
+    Sync syncDrivers();
+    // The set's display numbers allow the incremental rebuild.
+    bool plainSet();
+    // The driver's display number in capitals, kept until it changes.
+    const QString &upperDisplayNumber(const TdriverDetails &d);
+    void finishRebuild(bool layoutChanged);
     void scheduleRebuild();
     void scheduleVacantGrid();
     void scheduleFlush();
@@ -262,8 +284,23 @@ private:
     void closeSelectionPanel();
 
     std::vector<TFrmDriverContainer> m_drivers;
-    QHash<QString, int> m_byDespno; // upper-case display number -> index
-    QHash<int, int> m_byNumber;     // driver number -> index
+    QHash<QString, int> m_byDespno; // upper-case display number -> driver number
+    std::vector<int> m_indexOf;     // driver number -> index, -1 when not shown
+    // What the last rebuild sorted by and for which day; whether every
+    // shown display number is plain and unique (see PlainDisplayNumber).
+    driverlist::SortRule m_rule;
+    QDate m_builtFor;
+    quint64 m_classStamp = 0;
+    bool m_plain = false;
+    QSet<int> m_plainNumbers; // the numeric display numbers shown
+    std::vector<std::pair<QString, QString>> m_upper; // by driver number: display number, in capitals
+    int m_fullRebuilds = 0;
+    // The drivers each held job counts for, so that a job's change reaches
+    // the drivers it leaves as well as those it goes to.
+    QHash<quint64, std::array<int, 6>> m_jobDrivers;
+    QSet<int> m_jobTouched;
+    bool m_jobsCleared = false;
+    QDate m_countDay, m_counterDate; // the job cache's counters as last renewed
     std::unique_ptr<DriverListCells> m_listCells;
     std::unique_ptr<DetailedDriverCells> m_tileCells;
     std::unique_ptr<VacantCarListCells> m_vacantCells;
