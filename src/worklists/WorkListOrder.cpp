@@ -185,8 +185,15 @@ QString GroupKey(int order, Family family, const TListJob &j, bool usa, bool &gr
     return grouped ? GetTimeDescription(t, usa) : QString();
 }
 
+bool HasGroups(int order, Family family)
+{
+    return order == 1 || order == 2 || order == 5 || (family == Family::AllAllocated && order >= 6 && order <= 8);
+}
+
 std::vector<SJob> AddGroups(int order, Family family, const std::vector<SJob> &rows, const JobOfKey &jobOf, bool usa)
 {
+    if (!HasGroups(order, family))
+        return rows;
     std::vector<SJob> out;
     out.reserve(rows.size() + 16);
     QString last = QStringLiteral("ZZZZZZZZZZZZZ");

@@ -61,6 +61,8 @@ QString GroupKey(int order, Family family, const TListJob &job, bool usa, bool &
 // The time whose day heads a group under the order (allocation, completion
 // or pickup); grouped false for the other orders.
 QDateTime GroupTime(int order, Family family, const TListJob &job, bool &grouped);
+// Whether the order heads its runs of rows at all.
+bool HasGroups(int order, Family family);
 // The sorted job rows with a heading row in front of each run of one key
 // (compared without regard to case).
 std::vector<SJob> AddGroups(int order, Family family, const std::vector<SJob> &rows, const JobOfKey &jobOf, bool usa);

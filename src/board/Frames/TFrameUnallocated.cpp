@@ -250,6 +250,8 @@ SJob TFrameUnallocated::makeRow(const TListJob &job) const
 
 void TFrameUnallocated::onItem(int action, const JobKey &key, const TListJob *job)
 {
+    // Only a job that had a row or gets a shown one changes the grid; a
+    // flush of other jobs' pushes leaves it alone.
     switch (action) {
     case lcInsert: {
         if (!job || job->time_a.isValid())
@@ -257,38 +259,39 @@ void TFrameUnallocated::onItem(int action, const JobKey &key, const TListJob *jo
         const SJob row = makeRow(*job);
         if (!IsChannelSelected(row.company, row.sa))
             return;
-        m_shown.remove(key);
-        m_advanced.remove(key);
-        (IsVisibleJob(*job) ? m_shown : m_advanced).insert(key, row);
+        const bool had = m_shown.remove(key) || m_advanced.remove(key);
+        const bool visible = IsVisibleJob(*job);
+        (visible ? m_shown : m_advanced).insert(key, row);
+        m_rowsTouched = m_rowsTouched || had || visible;
         break;
     }
     case lcDelete:
-        if (!m_shown.remove(key))
-            m_advanced.remove(key);
+        if (m_shown.remove(key) || m_advanced.remove(key))
+            m_rowsTouched = true;
         break;
     case lcClear:
         m_shown.clear();
         m_advanced.clear();
+        m_rowsTouched = true;
         break;
     case lcModify:
-        if (job)
-            ModifyJob(key, *job);
+        if (job && ModifyJob(key, *job))
+            m_rowsTouched = true;
         break;
-    default: break;
+    default: m_rowsTouched = true; break;
     }
 }
 
-void TFrameUnallocated::ModifyJob(const JobKey &key, const TListJob &job)
+bool TFrameUnallocated::ModifyJob(const JobKey &key, const TListJob &job)
 {
     const SJob row = makeRow(job);
-    if (job.time_a.isValid() || !IsChannelSelected(row.company, row.sa)) {
-        if (!m_shown.remove(key))
-            m_advanced.remove(key);
-        return;
-    }
-    m_shown.remove(key);
-    m_advanced.remove(key);
-    (IsVisibleJob(job) ? m_shown : m_advanced).insert(key, row);
+    if (job.time_a.isValid() || !IsChannelSelected(row.company, row.sa))
+        return m_shown.remove(key) || m_advanced.remove(key);
+    const bool had = m_shown.remove(key) || m_advanced.remove(key);
+    const bool visible = IsVisibleJob(job);
+    (visible ? m_shown : m_advanced).insert(key, row);
+    // A new job held back changes nothing that is shown.
+    return had || visible;
 }
 
 bool TFrameUnallocated::Refresh()
@@ -305,6 +308,9 @@ bool TFrameUnallocated::Refresh()
 
 void TFrameUnallocated::onFlush()
 {
+    if (flushingPush() && !m_rowsTouched)
+        return;
+    m_rowsTouched = false;
     // The current row follows its job (or group caption) through the sort.
     SortMe();
     const int row = currentRow();
@@ -402,15 +408,15 @@ void TFrameUnallocated::SortMe()
         return;
     }
     const UnallocRules rules = UnallocRules::Current();
-    std::vector<SJob> rows;
+    std::vector<SJob> fresh;
     const JobOfKey jobOf = [this](const JobKey &k) { return m_model->job(k); };
     const bool inserted = UnallocComparatorOf(sortorder) && insertTouched(jobOf, rules);
-    if (inserted) {
-        rows = m_sorted;
-    } else {
-        rows.reserve(size_t(m_shown.size()));
+    // A pushed change put into the last sort's rows uses them as they are.
+    const std::vector<SJob> &rows = inserted ? m_sorted : fresh;
+    if (!inserted) {
+        fresh.reserve(size_t(m_shown.size()));
         for (const SJob &r : m_shown)
-            rows.push_back(r);
+            fresh.push_back(r);
         if (!UnallocComparatorOf(sortorder)) {
             m_sortedUnder.valid = false;
             // No order: keep the grid's present order, new rows last.
@@ -421,13 +427,13 @@ void TFrameUnallocated::SortMe()
                     kept.push_back(m_shown.value(r.key));
                     placed.insert(r.key);
                 }
-            for (const SJob &r : rows)
+            for (const SJob &r : fresh)
                 if (!placed.contains(r.key))
                     kept.push_back(r);
-            rows = std::move(kept);
+            fresh = std::move(kept);
         } else {
-            SortUnallocated(rows, jobOf, sortorder, reverseSort == 1, rules);
-            m_sorted = rows;
+            SortUnallocated(fresh, jobOf, sortorder, reverseSort == 1, rules);
+            m_sorted = fresh;
             m_sortedUnder = SortedUnder::of(sortorder, reverseSort == 1, rules);
         }
     }

@@ -138,7 +138,8 @@ private:
     void showColourOptions();
     // The job row at a viewport point; null on a heading row or outside the rows.
     const SJob *jobRowAt(QPoint pos) const;
-    void ModifyJob(const JobKey &key, const TListJob &job);
+    // True when the job had or now has a shown row, or is held back now.
+    bool ModifyJob(const JobKey &key, const TListJob &job);
     void updateLook();
     void JobListClick() override;
     void typedKeyEnter(const TListJob &job);
@@ -168,6 +169,8 @@ private:
     UnallocatedCells &m_cells = makeCells<UnallocatedCells>(); // owned by the grid's model
     QHash<JobKey, SJob> m_shown;
     QHash<JobKey, SJob> m_advanced;
+    // A pushed job reached the rows (had one or got one) since the last flush.
+    bool m_rowsTouched = false;
     JobKey m_expandedKey;
     QPoint m_pressPos;
     int m_pressRow = -1; // the current row when the button went down

@@ -270,15 +270,20 @@ void TFrameWorkList::SortMe()
         }
     }
     jobCount = int(rows.size());
-    std::vector<SJob> grid = worklist::AddGroups(sortorder, m_family, rows, jobOf, __global_usa);
+    // A pushed change repaints its touched rows only; anything else every row.
     QSet<JobKey> keys;
-    keys.reserve(qsizetype(rows.size()));
-    for (const SJob &r : rows)
-        keys.insert(r.key);
+    if (!flushingPush()) {
+        keys.reserve(qsizetype(rows.size()));
+        for (const SJob &r : rows)
+            keys.insert(r.key);
+    }
+    std::vector<SJob> grid = worklist::HasGroups(sortorder, m_family)
+                                 ? worklist::AddGroups(sortorder, m_family, rows, jobOf, __global_usa)
+                                 : std::move(rows);
     m_cells.look.sortorder = sortorder;
     const bool was = dontUpdate;
     dontUpdate = true;
-    m_model->setRows(std::move(grid), keys);
+    m_model->setRows(std::move(grid), changedRows(keys));
     dontUpdate = was;
     keepExpandedRow();
 }
