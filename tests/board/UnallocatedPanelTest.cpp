@@ -4,6 +4,7 @@
 
 #include "board/Frames/JobActionHooks.h"
 #include "board/Frames/TFrameUnallocated.h"
+#include "board/TFZELDespatch.h"
 #include "board/grid/JobGridModel.h"
 #include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
@@ -412,15 +413,26 @@ TEST_F(UnallocatedPanelTest, PushedChangesGiveTheGridOfAFullRebuild)
          }, true},
         {"an area again", [&] { store.putJob(joblist, Job(4300, 2, 3)); }, true},
     };
+    // With the keyboard on a row, a push the panel takes part in shows the
+    // row's job again and recommends drivers for it; other work does neither.
+    TFZELDespatch board;
+    FocusRow(4002);
+    int recommended = 0;
+    jobActionHooks().RecommendJob = [&](const TListJob &) { ++recommended; };
     for (const Step &s : steps) {
         updates = 0;
+        recommended = 0;
         const qint64 sent = lists.messagesSent();
         s.push();
         ASSERT_TRUE(waitFor([&] { return lists.messagesSent() > sent && lists.acknowledgements() == lists.messagesSent(); }))
             << s.what;
         QCoreApplication::processEvents();
         EXPECT_EQ(Grid(), rebuilt()) << s.what;
-        if (!s.shown)
+        if (!s.shown) {
             EXPECT_EQ(updates, 0) << s.what << ": a push of other work";
+            EXPECT_EQ(recommended, 0) << s.what << ": a push of other work";
+        } else if (panel->JobList->hasFocus() && panel->GetCurrentJob()) {
+            EXPECT_GT(recommended, 0) << s.what;
+        }
     }
 }

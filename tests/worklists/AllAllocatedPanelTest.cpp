@@ -471,4 +471,15 @@ TEST_F(AllAllocatedPanelTest, PushedChangesGiveTheGridOfAFreshPanel)
             EXPECT_EQ(grid(*panel), fresh()) << "order " << panel->sortorder << ": " << s.what;
         }
     }
+
+    // A push that leaves its row in place repaints that row alone.
+    std::vector<std::pair<int, int>> repainted;
+    QObject::connect(panel->model(), &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex &a, const QModelIndex &b) { repainted.emplace_back(a.row(), b.row()); });
+    const int row = panel->model()->rowOf(JobKey{306, TodayJobDay()});
+    job(306, 7, "ZULU", 9 + 306 % 5);
+    ASSERT_TRUE(waitFor([&] { return cached(306)->client == QLatin1String("ZULU"); }));
+    panel->flushNow();
+    ASSERT_EQ(panel->model()->rowOf(JobKey{306, TodayJobDay()}), row);
+    EXPECT_EQ(repainted, (std::vector<std::pair<int, int>>{{row, row}}));
 }

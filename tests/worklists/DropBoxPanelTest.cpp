@@ -617,6 +617,12 @@ TEST_F(DropBoxPanelTest, PushedChangesGiveTheGridOfAFreshPanel)
     int updates = 0;
     QObject::connect(panel->model(), &QAbstractItemModel::layoutChanged, [&] { ++updates; });
     QObject::connect(panel->model(), &QAbstractItemModel::dataChanged, [&] { ++updates; });
+    // Every look-up of a job the panel makes to sort and head its rows.
+    int lookups = 0;
+    panel->model()->setJobLookup([&lookups, cache = CachedJobLookup(JobListKind::Active)](const JobKey &k) {
+        ++lookups;
+        return cache(k);
+    });
     struct Step {
         const char *what;
         int book;
@@ -637,6 +643,7 @@ TEST_F(DropBoxPanelTest, PushedChangesGiveTheGridOfAFreshPanel)
     };
     for (const Step &s : steps) {
         updates = 0;
+        lookups = 0;
         boxJob(s.book, s.box, s.hub, s.ready);
         const QDateTime ready = corvane::test::At(9, 0).addSecs(60 * s.ready);
         ASSERT_TRUE(waitFor([&] {
@@ -645,7 +652,9 @@ TEST_F(DropBoxPanelTest, PushedChangesGiveTheGridOfAFreshPanel)
         })) << s.what;
         panel->flushNow();
         EXPECT_EQ(Grid(), fresh()) << s.what;
-        if (!s.boxed)
+        if (!s.boxed) {
             EXPECT_EQ(updates, 0) << s.what;
+            EXPECT_EQ(lookups, 0) << s.what << ": the rows were gone through again";
+        }
     }
 }
