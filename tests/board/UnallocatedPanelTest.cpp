@@ -435,4 +435,16 @@ TEST_F(UnallocatedPanelTest, PushedChangesGiveTheGridOfAFullRebuild)
             EXPECT_GT(recommended, 0) << s.what;
         }
     }
+
+    // The minute's check brings forward the job whose time now nears and
+    // puts it in place; the rest stay as a full sort has them.
+    ASSERT_FALSE(panel->shownRows().contains(JobKey{4202, bday}));
+    SetClockSkew(qint64(500) * 60 * 1000);
+    panel->RefreshAdvancedWork();
+    EXPECT_TRUE(panel->shownRows().contains(JobKey{4202, bday}));
+    EXPECT_EQ(Grid(), rebuilt()) << "the clock moved";
+    SetClockSkew(0);
+    panel->RefreshAdvancedWork();
+    EXPECT_FALSE(panel->shownRows().contains(JobKey{4202, bday}));
+    EXPECT_EQ(Grid(), rebuilt()) << "the clock went back";
 }

@@ -455,6 +455,8 @@ TEST_F(AllAllocatedPanelTest, PushedChangesGiveTheGridOfAFreshPanel)
         {"deallocated", 304, 0, "ACME", 9},
         {"a driver not worked", 305, 9, "BETA", 11},
         {"last of a client moves on", 320, 8, "DELTA", 10},
+        {"a client in lower case", 307, 8, "beta", 11},
+        {"and in capitals again", 307, 8, "BETA", 11},
     };
     // Grouped by client first, then by driver without headings, each step
     // an hour later the second time round.

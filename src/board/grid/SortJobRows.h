@@ -104,3 +104,56 @@ bool SplitTouchedRows(const std::vector<SJob> &lastSorted, const QSet<JobKey> &t
             added.push_back(*row);
     return qsizetype(kept.size() + added.size()) == shownCount;
 }
+
+// Whether a pushed change of the touched keys leaves the grid's rows (job
+// rows under their group headings) exactly as a regroup would make them, so
+// that only the touched rows need repainting: every touched key had a row
+// and still has the same one (rowOf gives the row the panel keeps now, or
+// nothing; gridRowOf the grid row it had, or -1), still sorts between the
+// job rows around it (before: the full sort's order of two job rows), and
+// keeps its place in the runs of one group key (keyOf; headings only when
+// grouped). A row directly under its heading, whose key names the heading,
+// is left to the regroup. A few comparisons per touched job, whatever the
+// number of rows.
+template <class GridRowOf, class RowOf, class Before, class KeyOf>
+bool TouchedStayInPlace(const std::vector<SJob> &grid, const QSet<JobKey> &touched, const GridRowOf &gridRowOf,
+                        const RowOf &rowOf, const Before &before, bool grouped, const KeyOf &keyOf)
+{
+    const int count = int(grid.size());
+    for (const JobKey &k : touched) {
+        const int at = gridRowOf(k);
+        const auto now = rowOf(k);
+        if (at < 0 || at >= count) {
+            if (now)
+                return false; // a new row
+            continue;
+        }
+        if (!now)
+            return false; // a row gone
+        const SJob &was = grid[size_t(at)];
+        if (was.group || !(was.key == k) || now->sa != was.sa || now->company != was.company)
+            return false;
+        int prev = at - 1, next = at + 1;
+        bool headingAbove = false, headingBelow = false;
+        while (prev >= 0 && grid[size_t(prev)].group) {
+            headingAbove = true;
+            --prev;
+        }
+        while (next < count && grid[size_t(next)].group) {
+            headingBelow = true;
+            ++next;
+        }
+        if ((prev >= 0 && before(was, grid[size_t(prev)])) || (next < count && before(grid[size_t(next)], was)))
+            return false;
+        if (!grouped)
+            continue;
+        if (headingAbove || prev < 0)
+            return false;
+        const QString key = keyOf(was);
+        if (key.compare(keyOf(grid[size_t(prev)]), Qt::CaseInsensitive) != 0)
+            return false;
+        if (next < count && (key.compare(keyOf(grid[size_t(next)]), Qt::CaseInsensitive) == 0) == headingBelow)
+            return false;
+    }
+    return true;
+}
