@@ -46,12 +46,43 @@ void SortJobRows(std::vector<SJob> &rows, const JobOf &jobOf, const MakeItem &ma
 template <class MakeItem, class Before>
 void InsertSortedRows(std::vector<SJob> &sorted, std::vector<SJob> added, const MakeItem &makeItem, const Before &before)
 {
-    for (SJob &r : added) {
+    const auto placeOf = [&](const SJob &r) {
         const auto item = makeItem(r);
-        const auto at = std::upper_bound(sorted.begin(), sorted.end(), item,
-                                         [&](const auto &a, const SJob &b) { return before(a, makeItem(b)); });
-        sorted.insert(at, std::move(r));
+        return std::upper_bound(sorted.begin(), sorted.end(), item,
+                                [&](const auto &a, const SJob &b) { return before(a, makeItem(b)); });
+    };
+    if (added.size() <= 2) {
+        for (SJob &r : added)
+            sorted.insert(placeOf(r), std::move(r));
+        return;
     }
+    // Many rows: each finds its place among the sorted rows, then one pass
+    // makes the result, instead of shifting the rows once per added row.
+    // Rows that tie keep the order in which they came, after the sorted ones.
+    struct Placed {
+        std::ptrdiff_t at;
+        size_t index;
+    };
+    std::vector<Placed> places;
+    places.reserve(added.size());
+    for (size_t i = 0; i < added.size(); ++i)
+        places.push_back({placeOf(added[i]) - sorted.begin(), i});
+    std::stable_sort(places.begin(), places.end(), [&](const Placed &a, const Placed &b) {
+        if (a.at != b.at)
+            return a.at < b.at;
+        return before(makeItem(added[a.index]), makeItem(added[b.index]));
+    });
+    std::vector<SJob> out;
+    out.reserve(sorted.size() + added.size());
+    std::ptrdiff_t from = 0;
+    for (const Placed &p : places) {
+        for (; from < p.at; ++from)
+            out.push_back(std::move(sorted[size_t(from)]));
+        out.push_back(std::move(added[p.index]));
+    }
+    for (; from < std::ptrdiff_t(sorted.size()); ++from)
+        out.push_back(std::move(sorted[size_t(from)]));
+    sorted = std::move(out);
 }
 
 // The same for rows sorted by SortJobRows with the same jobOf, makeItem, cmp

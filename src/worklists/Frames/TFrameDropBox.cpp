@@ -231,10 +231,10 @@ bool TFrameDropBox::Refresh()
 
 bool TFrameDropBox::insertTouched(const dropbox::JobOfKey &jobOf, const QDateTime &now)
 {
-    // Only a pushed change under the order of the last full sort, and a full
-    // sort at least once a minute all the same.
-    if (!flushingPush() || m_sortedOrder != sortorder || !m_sortedAt.isValid() || !now.isValid()
-        || std::abs(m_sortedAt.msecsTo(now)) >= 60000)
+    // Only a pushed change under the order of the last full sort; no order
+    // of the box moves with the clock.
+    Q_UNUSED(now);
+    if (!flushingPush() || m_sortedOrder != sortorder || !m_sortedAt.isValid())
         return false;
     std::vector<SJob> kept, added;
     const auto rowOf = [this](const JobKey &k) -> std::optional<SJob> {
