@@ -109,9 +109,13 @@ TFDespatcherCheckList::TFDespatcherCheckList(QWidget *parent)
         JobListFeed::List::Active,
         [this](int action, const JobKey &key, const TListJob *job) { JobChanged(action, key, job); },
         [this](const QSet<JobKey> &touched, bool all) {
-            // Pushes of jobs that were not listed and are not now leave the rows as they are.
-            if (!all && !m_rowsTouched)
+            // Pushes of jobs that were not listed and are not now leave the
+            // rows as they are; the grid is repainted all the same, as after
+            // any push (its "Times Up" counts down).
+            if (!all && !m_rowsTouched) {
+                JobList->viewport()->update();
                 return;
+            }
             m_rowsTouched = false;
             AddGroups(all ? nullptr : &touched);
         },
