@@ -126,7 +126,8 @@ bool SplitTouchedRows(const std::vector<SJob> &lastSorted, const QSet<JobKey> &t
         return false;
     kept.clear();
     added.clear();
-    kept.reserve(lastSorted.size());
+    // Room for the touched rows too: putting them back never reallocates.
+    kept.reserve(lastSorted.size() + size_t(touched.size()));
     for (const SJob &r : lastSorted)
         if (!touched.contains(r.key))
             kept.push_back(r);
