@@ -164,6 +164,29 @@ void InsertRows(std::vector<SJob> &sorted, std::vector<SJob> added, const JobOfK
                   cmp, reverse);
 }
 
+bool RowsStayInPlace(const std::vector<SJob> &grid, const QSet<JobKey> &touched,
+                     const std::function<int(const JobKey &)> &gridRowOf,
+                     const std::function<std::optional<SJob>(const JobKey &)> &rowOf, const JobOfKey &jobOf, int order,
+                     bool reverse, Family family, const QDateTime &now, bool usa)
+{
+    const Comparer cmp = ComparerOf(order, family);
+    if (!cmp)
+        return false;
+    const auto before = [&](const SJob &a, const SJob &b) {
+        const TListJob *x = jobOf(a.key), *y = jobOf(b.key);
+        if (!x || !y)
+            return x && !y;
+        const int c = cmp(MakeItem(x, order, family, now), MakeItem(y, order, family, now));
+        return reverse ? c > 0 : c < 0;
+    };
+    const auto keyOf = [&](const SJob &r) {
+        const TListJob *j = jobOf(r.key);
+        bool grouped = false;
+        return j ? GroupKey(order, family, *j, usa, grouped) : QString();
+    };
+    return TouchedStayInPlace(grid, touched, gridRowOf, rowOf, before, HasGroups(order, family), keyOf);
+}
+
 QDateTime GroupTime(int order, Family family, const TListJob &j, bool &grouped)
 {
     grouped = family == Family::AllAllocated && order >= 6 && order <= 8;
@@ -185,8 +208,15 @@ QString GroupKey(int order, Family family, const TListJob &j, bool usa, bool &gr
     return grouped ? GetTimeDescription(t, usa) : QString();
 }
 
+bool HasGroups(int order, Family family)
+{
+    return order == 1 || order == 2 || order == 5 || (family == Family::AllAllocated && order >= 6 && order <= 8);
+}
+
 std::vector<SJob> AddGroups(int order, Family family, const std::vector<SJob> &rows, const JobOfKey &jobOf, bool usa)
 {
+    if (!HasGroups(order, family))
+        return rows;
     std::vector<SJob> out;
     out.reserve(rows.size() + 16);
     QString last = QStringLiteral("ZZZZZZZZZZZZZ");

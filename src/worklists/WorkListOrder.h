@@ -9,7 +9,10 @@
 #include <QDateTime>
 #include <QString>
 
+#include <QSet>
+
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TListJob;
@@ -55,12 +58,22 @@ void SortRows(std::vector<SJob> &rows, const JobOfKey &jobOf, int order, bool re
 void InsertRows(std::vector<SJob> &sorted, std::vector<SJob> added, const JobOfKey &jobOf, int order, bool reverse,
                 Family family, const QDateTime &now);
 
+// Whether a pushed change of the touched jobs leaves the grid's rows, under
+// the order and its group headings, exactly as they are (see TouchedStayInPlace).
+bool RowsStayInPlace(const std::vector<SJob> &grid, const QSet<JobKey> &touched,
+                     const std::function<int(const JobKey &)> &gridRowOf,
+                     const std::function<std::optional<SJob>(const JobKey &)> &rowOf, const JobOfKey &jobOf, int order,
+                     bool reverse, Family family, const QDateTime &now, bool usa);
+// Whether the order moves with the clock (the overdue order).
+inline bool ClockOrdered(int order) { return order == 0; }
 // The text a group heading row shows for the job under the order; empty
 // with grouped false when the order has no groups.
 QString GroupKey(int order, Family family, const TListJob &job, bool usa, bool &grouped);
 // The time whose day heads a group under the order (allocation, completion
 // or pickup); grouped false for the other orders.
 QDateTime GroupTime(int order, Family family, const TListJob &job, bool &grouped);
+// Whether the order heads its runs of rows at all.
+bool HasGroups(int order, Family family);
 // The sorted job rows with a heading row in front of each run of one key
 // (compared without regard to case).
 std::vector<SJob> AddGroups(int order, Family family, const std::vector<SJob> &rows, const JobOfKey &jobOf, bool usa);

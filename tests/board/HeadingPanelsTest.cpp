@@ -8,6 +8,7 @@
 #include "board/Frames/TFJobSearch.h"
 #include "board/Frames/TFrameChat.h"
 #include "board/Frames/TFrameHMenu.h"
+#include "board/Frames/DriverShiftRules.h"
 #include "board/Frames/TframeDriverEarnings.h"
 #include "board/Frames/TframeDriverLocation.h"
 #include "support/HeadingsOnHide.h"
@@ -34,6 +35,8 @@
 #include "link/ZELTools.h"
 #include "platform/Sound.h"
 #include "link/VerInfo/TVerInfo.h"
+
+#include <functional>
 
 #include <QAction>
 #include <QCheckBox>
@@ -576,6 +579,58 @@ TEST_F(HeadingTest, EarningsAreRecomputedAsCompletedJobsArrive)
     EXPECT_EQ(row(0), (QStringList{"7", money(3500), money(13500)}));
     panel.Timer1Timer();
     EXPECT_EQ(row(0), (QStringList{"7", money(3500), money(11000)}));
+    panel.detach();
+}
+
+// The sums kept from the pushes give, tick after tick, the figures of a
+// walk of every job of both lists.
+TEST_F(HeadingTest, EarningsFollowingPushesMatchAWalkOfEveryJob)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    Connect();
+    for (int d : {7, 8, 9})
+        AddDriver(d, true);
+    const int bday = JobDayFromDate(now.date());
+    const auto job = [&](int book, int drno, int cents, bool allocated = true) {
+        devserver::ListRecord r = Job(book, now);
+        r.set(QStringLiteral("driver"), drno).set(QStringLiteral("pay"), cents);
+        if (allocated)
+            r.set(QStringLiteral("timea"), XMLGetStringDateTime(now));
+        return r;
+    };
+    store.putJobs(QStringLiteral("joblist"), {job(201, 7, 2500), job(202, 8, 1000), job(203, 9, 400)});
+    ASSERT_TRUE(Settled());
+    TframeDriverEarnings panel;
+    ASSERT_TRUE(panel.attach(nullptr));
+    const auto figures = [&] {
+        QStringList out;
+        for (int r = 0; r < 3; ++r)
+            out << panel.cellText(r, 0) + QLatin1Char(' ') + panel.cellText(r, 1) + QLatin1Char(' ') + panel.cellText(r, 2);
+        return out;
+    };
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"new allocated job", [&] { store.putJob(QStringLiteral("joblist"), job(204, 7, 1200)); }},
+        {"pay changed", [&] { store.putJob(QStringLiteral("joblist"), job(201, 7, 3000)); }},
+        {"moved to another driver", [&] { store.putJob(QStringLiteral("joblist"), job(202, 9, 1000)); }},
+        {"deallocated", [&] { store.putJob(QStringLiteral("joblist"), job(203, 9, 400, false)); }},
+        {"a driver not in the cache", [&] { store.putJob(QStringLiteral("joblist"), job(205, 99, 800)); }},
+        {"completed", [&] { ASSERT_TRUE(store.completeJob(204, bday, now)); }},
+        {"removed", [&] { store.deleteJob(QStringLiteral("joblist"), 201, bday); }},
+        {"the last of a driver removed", [&] { store.deleteJob(QStringLiteral("joblist"), 202, bday); }},
+    };
+    for (const Step &s : steps) {
+        s.change();
+        ASSERT_TRUE(Settled()) << s.what;
+        panel.Timer1Timer();
+        const QStringList kept = figures();
+        RecomputeEarnings(*dlHandler, *jlHandler);
+        panel.DrawRow();
+        EXPECT_EQ(kept, figures()) << s.what;
+    }
     panel.detach();
 }
 

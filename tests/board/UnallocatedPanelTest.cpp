@@ -4,6 +4,7 @@
 
 #include "board/Frames/JobActionHooks.h"
 #include "board/Frames/TFrameUnallocated.h"
+#include "board/TFZELDespatch.h"
 #include "board/grid/JobGridModel.h"
 #include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
@@ -362,4 +363,88 @@ TEST_F(UnallocatedPanelTest, TheSelectedJobOpensAsADetailRowThatFollowsIt)
     EXPECT_EQ(panel->GetCurrentJob()->key.book, 1002);
 }
 
+}
+
+// Pushes put into the rows a panel already has give the grid that a panel
+// built afresh from the cache gives; a push of jobs the panel does not show
+// (allocated work, an area not worked, a job held back) leaves its model alone.
+TEST_F(UnallocatedPanelTest, PushedChangesGiveTheGridOfAFullRebuild)
+{
+    QList<devserver::ListRecord> day;
+    for (int b = 4000; b < 4030; ++b)
+        day << Job(b, 1 + b % 2, 5 + b % 17);
+    store.putJobs(joblist, day);
+    Connect();
+    MakePanel();
+    ASSERT_EQ(panel->jobCount, 30);
+    const auto rebuilt = [&] {
+        TFrameUnallocated fresh;
+        fresh.resize(800, 400);
+        EXPECT_TRUE(fresh.attach(nullptr));
+        QStringList out;
+        for (const SJob &r : fresh.model()->rows())
+            out << (r.group ? r.caption : QString::number(r.key.book));
+        fresh.detach();
+        return out;
+    };
+    const auto allocatedJob = [&](int book, int sa) {
+        devserver::ListRecord r = Job(book, sa);
+        r.set(QStringLiteral("driver"), 12).set(QStringLiteral("timea"), XMLGetStringDateTime(GetTimeNow()));
+        return r;
+    };
+    struct Step {
+        const char *what;
+        std::function<void()> push;
+        bool shown; // the panel's rows take part
+    };
+    const Step steps[] = {
+        {"new job", [&] { store.putJob(joblist, Job(4100, 1, 7)); }, true},
+        {"ready time moved", [&] { store.putJob(joblist, Job(4003, 1, 1)); }, true},
+        {"moved to the other area", [&] { store.putJob(joblist, Job(4004, 2, 9)); }, true},
+        {"removed", [&] { store.deleteJob(joblist, 4010, bday); }, true},
+        {"allocated", [&] { store.putJob(joblist, allocatedJob(4011, 2)); }, true},
+        {"other work allocated", [&] { store.putJob(joblist, allocatedJob(4200, 1)); }, false},
+        {"area not worked", [&] { store.putJob(joblist, Job(4201, 3)); }, false},
+        {"held back", [&] { store.putJob(joblist, Job(4202, 1, 600)); }, false},
+        {"last of an area allocated", [&] {
+             for (int b = 4001; b < 4030; b += 2)
+                 store.putJob(joblist, allocatedJob(b, 2));
+             store.putJob(joblist, allocatedJob(4004, 2));
+         }, true},
+        {"an area again", [&] { store.putJob(joblist, Job(4300, 2, 3)); }, true},
+    };
+    // With the keyboard on a row, a push the panel takes part in shows the
+    // row's job again and recommends drivers for it; other work does neither.
+    TFZELDespatch board;
+    FocusRow(4002);
+    int recommended = 0;
+    jobActionHooks().RecommendJob = [&](const TListJob &) { ++recommended; };
+    for (const Step &s : steps) {
+        updates = 0;
+        recommended = 0;
+        const qint64 sent = lists.messagesSent();
+        s.push();
+        ASSERT_TRUE(waitFor([&] { return lists.messagesSent() > sent && lists.acknowledgements() == lists.messagesSent(); }))
+            << s.what;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Grid(), rebuilt()) << s.what;
+        if (!s.shown) {
+            EXPECT_EQ(updates, 0) << s.what << ": a push of other work";
+            EXPECT_EQ(recommended, 0) << s.what << ": a push of other work";
+        } else if (panel->JobList->hasFocus() && panel->GetCurrentJob()) {
+            EXPECT_GT(recommended, 0) << s.what;
+        }
+    }
+
+    // The minute's check brings forward the job whose time now nears and
+    // puts it in place; the rest stay as a full sort has them.
+    ASSERT_FALSE(panel->shownRows().contains(JobKey{4202, bday}));
+    SetClockSkew(qint64(500) * 60 * 1000);
+    panel->RefreshAdvancedWork();
+    EXPECT_TRUE(panel->shownRows().contains(JobKey{4202, bday}));
+    EXPECT_EQ(Grid(), rebuilt()) << "the clock moved";
+    SetClockSkew(0);
+    panel->RefreshAdvancedWork();
+    EXPECT_FALSE(panel->shownRows().contains(JobKey{4202, bday}));
+    EXPECT_EQ(Grid(), rebuilt()) << "the clock went back";
 }

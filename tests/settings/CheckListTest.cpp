@@ -10,9 +10,12 @@
 #include "support/HeadingsOnHide.h"
 
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+
+#include <functional>
 
 using corvane::test::dialogs;
 
@@ -197,4 +200,58 @@ TEST_F(CheckListTest, DeletingTheWindowOrTheMainWindowWhileShownDoesNotCrash)
     delete board;
     EXPECT_FALSE(FDespatcherCheckList);
     EXPECT_EQ(watch.seen, QStringList{"Ready"});
+}
+
+// Pushes put into the list it has give the rows, captions and row heights of
+// a window opened afresh on the same jobs; a push of a job that is not
+// listed and does not qualify leaves the grid alone.
+TEST_F(CheckListTest, PushedChangesGiveTheRowsOfAFreshWindow)
+{
+    for (int b = 200; b < 212; ++b)
+        push(0, b, 1 + b % 3, 8 + b % 5, b % 4 ? "D" : "N");
+    ShowDespatchCheckList();
+    const auto shown = [](TFDespatcherCheckList *w) {
+        QStringList out;
+        for (int r = 0; r < w->model->rowCount(); ++r) {
+            const SJob *row = w->model->rowAt(r);
+            out << QStringLiteral("%1 %2").arg(row->group ? QStringLiteral("group") : QString::number(row->key.book))
+                       .arg(w->JobList->verticalHeader()->sectionSize(r));
+        }
+        return out;
+    };
+    const auto fresh = [&] {
+        TFDespatcherCheckList w;
+        w.RadioButton1->setChecked(FDespatcherCheckList->RadioButton1->isChecked());
+        w.RadioButton2->setChecked(FDespatcherCheckList->RadioButton2->isChecked());
+        w.FormCreate();
+        return shown(&w);
+    };
+    int updates = 0;
+    QObject::connect(FDespatcherCheckList->model, &QAbstractItemModel::layoutChanged, [&] { ++updates; });
+    QObject::connect(FDespatcherCheckList->model, &QAbstractItemModel::dataChanged, [&] { ++updates; });
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        bool listed; // the list takes part
+    };
+    const Step steps[] = {
+        {"new job of a new driver", [] { push(0, 300, 9, 9, "D"); }, true},
+        {"ready later", [] { push(0, 201, 2, 12, "D"); }, true},
+        {"moved to another driver", [] { push(0, 202, 9, 8, "D"); }, true},
+        {"checked off", [] { push(0, 203, 1, 11, "N"); }, true},
+        {"removed", [] { push(1, 205, 3, 10, "D"); }, true},
+        {"an unflagged job changes", [] { push(0, 204, 3, 9, "N"); }, false},
+        {"a job only preallocated", [] { push(0, 301, 3, 9, "D", false); }, false},
+        {"last of its driver", [] { push(0, 300, 9, 9, "N"); push(0, 202, 9, 8, "N"); }, true},
+        {"sorted by time", [] { FDespatcherCheckList->RadioButton2->setChecked(true); }, true},
+        {"gained the flag", [] { push(0, 204, 3, 9, "D"); }, true},
+    };
+    for (const Step &s : steps) {
+        updates = 0;
+        s.change();
+        settle();
+        EXPECT_EQ(shown(FDespatcherCheckList), fresh()) << s.what;
+        if (!s.listed)
+            EXPECT_EQ(updates, 0) << s.what;
+    }
 }

@@ -405,3 +405,83 @@ TEST(AllAllocatedExport, TheSheet)
 }
 
 }
+
+// Pushes put into the rows the panel has give the grid that a panel built
+// afresh from the cache gives under the same order, with and without group
+// headings.
+TEST_F(AllAllocatedPanelTest, PushedChangesGiveTheGridOfAFreshPanel)
+{
+    const auto job = [&](int book, int drno, const char *client, int hour) {
+        serverJob(book, QStringLiteral("client=\"%1\" sa=\"5\" driver=\"%2\" ready=\"%3\" timea=\"%4\"")
+                            .arg(QLatin1String(client))
+                            .arg(drno)
+                            .arg(Stamp(TodayAt(hour, 0)))
+                            .arg(Stamp(TodayAt(8, 0))));
+    };
+    const char *clients[] = {"ACME", "BETA", "CARGO"};
+    for (int b = 300; b < 312; ++b)
+        job(b, 7 + b % 2, clients[b % 3], 9 + b % 5);
+    openPanel();
+    ASSERT_EQ(rows().size(), 12);
+    const auto grid = [](TFrameAllAllocated &p) {
+        p.flushNow();
+        QStringList out;
+        for (const SJob &r : p.model()->rows())
+            out << (r.group ? r.caption : QString::number(r.key.book));
+        return out;
+    };
+    const auto fresh = [&] {
+        TFrameAllAllocated other;
+        other.resize(1100, 420);
+        EXPECT_TRUE(other.attach(nullptr));
+        other.sortorder = panel->sortorder;
+        other.reverseSort = panel->reverseSort;
+        other.SortMe();
+        const QStringList out = grid(other);
+        other.detach();
+        return out;
+    };
+    struct Step {
+        const char *what;
+        int book, drno;
+        const char *client;
+        int hour;
+    };
+    const Step steps[] = {
+        {"new job", 320, 8, "BETA", 10},
+        {"another driver", 301, 7, "BETA", 10},
+        {"ready later", 302, 7, "CARGO", 13},
+        {"another client", 303, 8, "ACME", 9},
+        {"deallocated", 304, 0, "ACME", 9},
+        {"a driver not worked", 305, 9, "BETA", 11},
+        {"last of a client moves on", 320, 8, "DELTA", 10},
+        {"a client in lower case", 307, 8, "beta", 11},
+        {"and in capitals again", 307, 8, "BETA", 11},
+    };
+    // Grouped by client first, then by driver without headings, each step
+    // an hour later the second time round.
+    for (int pass = 0; pass < 2; ++pass) {
+        panel->sortorder = pass == 0 ? 2 : 16;
+        panel->SortMe();
+        for (const Step &s : steps) {
+            const int hour = s.hour + pass;
+            job(s.book, s.drno, s.client, hour);
+            ASSERT_TRUE(waitFor([&] {
+                const std::optional<TListJob> j = cached(s.book);
+                return j && j->drno == s.drno && j->client == QLatin1String(s.client) && j->time == TodayAt(hour, 0);
+            })) << s.what;
+            EXPECT_EQ(grid(*panel), fresh()) << "order " << panel->sortorder << ": " << s.what;
+        }
+    }
+
+    // A push that leaves its row in place repaints that row alone.
+    std::vector<std::pair<int, int>> repainted;
+    QObject::connect(panel->model(), &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex &a, const QModelIndex &b) { repainted.emplace_back(a.row(), b.row()); });
+    const int row = panel->model()->rowOf(JobKey{306, TodayJobDay()});
+    job(306, 7, "ZULU", 9 + 306 % 5);
+    ASSERT_TRUE(waitFor([&] { return cached(306)->client == QLatin1String("ZULU"); }));
+    panel->flushNow();
+    ASSERT_EQ(panel->model()->rowOf(JobKey{306, TodayJobDay()}), row);
+    EXPECT_EQ(repainted, (std::vector<std::pair<int, int>>{{row, row}}));
+}

@@ -593,3 +593,68 @@ TEST_F(DropBoxPanelTest, BoxCommandsReportWhatTheServerAnswered)
 }
 
 }
+
+// Pushes put into the rows the panel has give the grid of a panel built
+// afresh from the cache; a push of a job that is not a box job and had no
+// row leaves the panel's model alone.
+TEST_F(DropBoxPanelTest, PushedChangesGiveTheGridOfAFreshPanel)
+{
+    for (int b = 201; b <= 209; ++b)
+        boxJob(b, b % 2 ? "B" : "P", 1 + b % 3, 3 * b % 40);
+    boxJob(220, "", 1, 5);
+    ASSERT_TRUE(cachedAs(220, QString()));
+    MakePanel();
+    const auto fresh = [&] {
+        TFrameDropBox other;
+        other.resize(700, 300);
+        EXPECT_TRUE(other.attach(nullptr));
+        QStringList out;
+        for (const SJob &r : other.model()->rows())
+            out << (r.group ? r.caption : QString::number(r.key.book));
+        other.detach();
+        return out;
+    };
+    int updates = 0;
+    QObject::connect(panel->model(), &QAbstractItemModel::layoutChanged, [&] { ++updates; });
+    QObject::connect(panel->model(), &QAbstractItemModel::dataChanged, [&] { ++updates; });
+    // Every look-up of a job the panel makes to sort and head its rows.
+    int lookups = 0;
+    panel->model()->setJobLookup([&lookups, cache = CachedJobLookup(JobListKind::Active)](const JobKey &k) {
+        ++lookups;
+        return cache(k);
+    });
+    struct Step {
+        const char *what;
+        int book;
+        const char *box;
+        int hub, ready;
+        bool boxed; // the panel's rows take part
+    };
+    const Step steps[] = {
+        {"into a box", 230, "B", 2, 1, true},
+        {"ready earlier", 203, "P", 3, 0, true},
+        {"to another hub", 204, "B", 3, 35, true},
+        {"out of the box", 205, "", 1, 5, true},
+        {"other work changes", 220, "", 2, 7, false},
+        {"new work outside the boxes", 221, "", 1, 9, false},
+        {"last of a hub out", 201, "", 1, 3, true},
+        {"and the rest of it", 207, "", 1, 3, true},
+        {"a hub again", 222, "P", 2, 12, true},
+    };
+    for (const Step &s : steps) {
+        updates = 0;
+        lookups = 0;
+        boxJob(s.book, s.box, s.hub, s.ready);
+        const QDateTime ready = corvane::test::At(9, 0).addSecs(60 * s.ready);
+        ASSERT_TRUE(waitFor([&] {
+            const std::optional<TListJob> j = jlHandler->CopyJob(s.book, Day());
+            return j && j->boxstat == QString::fromLatin1(s.box) && j->time == ready;
+        })) << s.what;
+        panel->flushNow();
+        EXPECT_EQ(Grid(), fresh()) << s.what;
+        if (!s.boxed) {
+            EXPECT_EQ(updates, 0) << s.what;
+            EXPECT_EQ(lookups, 0) << s.what << ": the rows were gone through again";
+        }
+    }
+}

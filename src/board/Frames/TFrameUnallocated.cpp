@@ -250,6 +250,8 @@ SJob TFrameUnallocated::makeRow(const TListJob &job) const
 
 void TFrameUnallocated::onItem(int action, const JobKey &key, const TListJob *job)
 {
+    // Only a job that had a row or gets a shown one changes the grid; a
+    // flush of other jobs' pushes leaves it alone.
     switch (action) {
     case lcInsert: {
         if (!job || job->time_a.isValid())
@@ -257,38 +259,39 @@ void TFrameUnallocated::onItem(int action, const JobKey &key, const TListJob *jo
         const SJob row = makeRow(*job);
         if (!IsChannelSelected(row.company, row.sa))
             return;
-        m_shown.remove(key);
-        m_advanced.remove(key);
-        (IsVisibleJob(*job) ? m_shown : m_advanced).insert(key, row);
+        const bool had = m_shown.remove(key) || m_advanced.remove(key);
+        const bool visible = IsVisibleJob(*job);
+        (visible ? m_shown : m_advanced).insert(key, row);
+        m_rowsTouched = m_rowsTouched || had || visible;
         break;
     }
     case lcDelete:
-        if (!m_shown.remove(key))
-            m_advanced.remove(key);
+        if (m_shown.remove(key) || m_advanced.remove(key))
+            m_rowsTouched = true;
         break;
     case lcClear:
         m_shown.clear();
         m_advanced.clear();
+        m_rowsTouched = true;
         break;
     case lcModify:
-        if (job)
-            ModifyJob(key, *job);
+        if (job && ModifyJob(key, *job))
+            m_rowsTouched = true;
         break;
-    default: break;
+    default: m_rowsTouched = true; break;
     }
 }
 
-void TFrameUnallocated::ModifyJob(const JobKey &key, const TListJob &job)
+bool TFrameUnallocated::ModifyJob(const JobKey &key, const TListJob &job)
 {
     const SJob row = makeRow(job);
-    if (job.time_a.isValid() || !IsChannelSelected(row.company, row.sa)) {
-        if (!m_shown.remove(key))
-            m_advanced.remove(key);
-        return;
-    }
-    m_shown.remove(key);
-    m_advanced.remove(key);
-    (IsVisibleJob(job) ? m_shown : m_advanced).insert(key, row);
+    if (job.time_a.isValid() || !IsChannelSelected(row.company, row.sa))
+        return m_shown.remove(key) || m_advanced.remove(key);
+    const bool had = m_shown.remove(key) || m_advanced.remove(key);
+    const bool visible = IsVisibleJob(job);
+    (visible ? m_shown : m_advanced).insert(key, row);
+    // A new job held back changes nothing that is shown.
+    return had || visible;
 }
 
 bool TFrameUnallocated::Refresh()
@@ -305,6 +308,9 @@ bool TFrameUnallocated::Refresh()
 
 void TFrameUnallocated::onFlush()
 {
+    if (flushingPush() && !m_rowsTouched)
+        return;
+    m_rowsTouched = false;
     // The current row follows its job (or group caption) through the sort.
     SortMe();
     const int row = currentRow();
@@ -371,26 +377,49 @@ TFrameUnallocated::SortedUnder TFrameUnallocated::SortedUnder::of(int order, boo
     return u;
 }
 
-bool TFrameUnallocated::insertTouched(const JobOfKey &jobOf, const UnallocRules &now)
+bool TFrameUnallocated::lastSortHolds(const UnallocRules &now) const
 {
-    // Only a pushed change of a few jobs, under the order and rules of the
-    // last full sort; "now" moves the overdue order, so a full sort follows
-    // at least once a minute.
+    // Only the overdue order and the ready-time groups move with the clock:
+    // under them a full sort follows at least once a minute.
     const SortedUnder &u = m_sortedUnder;
-    if (!flushingPush() || !u.valid || u.order != sortorder || u.reverse != (reverseSort == 1)
-        || u.rules.advancedSortMins != now.advancedSortMins || u.rules.sortByPostcode != now.sortByPostcode
-        || u.rules.showUnallocETD != now.showUnallocETD || u.rules.advancedNotice != now.advancedNotice
-        || !u.rules.now.isValid() || !now.now.isValid() || std::abs(u.rules.now.msecsTo(now.now)) >= 60000)
-        return false;
+    const bool clockHolds = !UnallocClockOrdered(sortorder)
+                            || (u.rules.now.isValid() && now.now.isValid() && std::abs(u.rules.now.msecsTo(now.now)) < 60000);
+    return u.valid && u.order == sortorder && u.reverse == (reverseSort == 1)
+           && u.rules.advancedSortMins == now.advancedSortMins && u.rules.sortByPostcode == now.sortByPostcode
+           && u.rules.showUnallocETD == now.showUnallocETD && u.rules.advancedNotice == now.advancedNotice && clockHolds;
+}
+
+std::optional<QSet<JobKey>> TFrameUnallocated::touchedKeys() const
+{
+    if (flushingPush())
+        return changedRows({});
+    if (m_movedByClock)
+        return *m_movedByClock;
+    return std::nullopt;
+}
+
+std::optional<SJob> TFrameUnallocated::shownRow(const JobKey &k) const
+{
+    const auto it = m_shown.constFind(k);
+    return it == m_shown.cend() ? std::nullopt : std::optional<SJob>(*it);
+}
+
+bool TFrameUnallocated::touchedStayInPlace(const QSet<JobKey> &touched, const JobOfKey &jobOf)
+{
+    return UnallocRowsStayInPlace(
+        m_model->rows(), touched, [this](const JobKey &k) { return m_model->rowOf(k); },
+        [this](const JobKey &k) { return shownRow(k); }, jobOf, sortorder, reverseSort == 1, m_sortedUnder.rules,
+        m_groupKeys);
+}
+
+bool TFrameUnallocated::insertTouched(const QSet<JobKey> &touched, const JobOfKey &jobOf)
+{
     // Between flushes only the touched jobs change the shown rows.
     std::vector<SJob> kept, added;
-    const auto rowOf = [this](const JobKey &k) -> std::optional<SJob> {
-        const auto it = m_shown.constFind(k);
-        return it == m_shown.cend() ? std::nullopt : std::optional<SJob>(*it);
-    };
-    if (!SplitTouchedRows(m_sorted, changedRows({}), m_shown.size(), rowOf, kept, added))
+    if (!SplitTouchedRows(m_sorted, touched, m_shown.size(), [this](const JobKey &k) { return shownRow(k); }, kept,
+                          added))
         return false;
-    InsertUnallocated(kept, std::move(added), jobOf, sortorder, reverseSort == 1, u.rules);
+    InsertUnallocated(kept, std::move(added), jobOf, sortorder, reverseSort == 1, m_sortedUnder.rules);
     m_sorted = std::move(kept);
     return true;
 }
@@ -402,15 +431,24 @@ void TFrameUnallocated::SortMe()
         return;
     }
     const UnallocRules rules = UnallocRules::Current();
-    std::vector<SJob> rows;
+    std::vector<SJob> fresh;
     const JobOfKey jobOf = [this](const JobKey &k) { return m_model->job(k); };
-    const bool inserted = UnallocComparatorOf(sortorder) && insertTouched(jobOf, rules);
-    if (inserted) {
-        rows = m_sorted;
-    } else {
-        rows.reserve(size_t(m_shown.size()));
+    // A pushed change, or rows the clock moved between the lists, under the
+    // last full sort's order: put in place, not sorted again.
+    const std::optional<QSet<JobKey>> touched =
+        UnallocComparatorOf(sortorder) && lastSortHolds(rules) ? touchedKeys() : std::nullopt;
+    // A change that moves no row and changes no group repaints its rows, no more.
+    if (touched && touchedStayInPlace(*touched, jobOf)) {
+        m_model->jobsChanged(*touched);
+        return;
+    }
+    const bool inserted = touched && insertTouched(*touched, jobOf);
+    // A change put into the last sort's rows uses them as they are.
+    const std::vector<SJob> &rows = inserted ? m_sorted : fresh;
+    if (!inserted) {
+        fresh.reserve(size_t(m_shown.size()));
         for (const SJob &r : m_shown)
-            rows.push_back(r);
+            fresh.push_back(r);
         if (!UnallocComparatorOf(sortorder)) {
             m_sortedUnder.valid = false;
             // No order: keep the grid's present order, new rows last.
@@ -421,13 +459,13 @@ void TFrameUnallocated::SortMe()
                     kept.push_back(m_shown.value(r.key));
                     placed.insert(r.key);
                 }
-            for (const SJob &r : rows)
+            for (const SJob &r : fresh)
                 if (!placed.contains(r.key))
                     kept.push_back(r);
-            rows = std::move(kept);
+            fresh = std::move(kept);
         } else {
-            SortUnallocated(rows, jobOf, sortorder, reverseSort == 1, rules);
-            m_sorted = rows;
+            SortUnallocated(fresh, jobOf, sortorder, reverseSort == 1, rules);
+            m_sorted = fresh;
             m_sortedUnder = SortedUnder::of(sortorder, reverseSort == 1, rules);
         }
     }
@@ -438,9 +476,8 @@ void TFrameUnallocated::SortMe()
     if (!flushingPush())
         for (const SJob &r : rows)
             all.insert(r.key);
-    // After a pushed change put in place only the touched rows' groups can change.
-    const QSet<JobKey> touched = inserted ? changedRows({}) : QSet<JobKey>();
-    m_model->setRows(AddUnallocGroups(sortorder, rows, jobOf, rules, m_groupKeys, inserted ? &touched : nullptr),
+    // After a change put in place only the touched rows' groups can change.
+    m_model->setRows(AddUnallocGroups(sortorder, rows, jobOf, rules, m_groupKeys, inserted ? &*touched : nullptr),
                      changedRows(all));
 }
 
@@ -511,18 +548,39 @@ void TFrameUnallocated::RefreshAdvancedWork()
     }
     const UnallocVisibility v = visibility();
     const UnallocRules rules = UnallocRules::Current();
-    QHash<JobKey, SJob> shown, advanced;
-    const auto place = [&](const SJob &row) {
-        const TListJob *j = m_model->job(row.key);
-        (j && ::IsVisibleJob(*j, v, rules) ? shown : advanced).insert(row.key, row);
-    };
-    for (const SJob &r : m_shown)
-        place(r);
-    for (const SJob &r : m_advanced)
-        place(r);
-    m_shown = std::move(shown);
-    m_advanced = std::move(advanced);
+    // Only the rows whose visibility turned move between the lists; the
+    // sort then puts those in place instead of sorting the day again.
+    QSet<JobKey> moved;
+    std::vector<SJob> toShown, toAdvanced;
+    for (const SJob &r : m_shown) {
+        const TListJob *j = m_model->job(r.key);
+        if (!(j && ::IsVisibleJob(*j, v, rules)))
+            toAdvanced.push_back(r);
+    }
+    for (const SJob &r : m_advanced) {
+        const TListJob *j = m_model->job(r.key);
+        if (j && ::IsVisibleJob(*j, v, rules))
+            toShown.push_back(r);
+    }
+    for (const SJob &r : toAdvanced) {
+        m_shown.remove(r.key);
+        m_advanced.insert(r.key, r);
+        moved.insert(r.key);
+    }
+    for (const SJob &r : toShown) {
+        m_advanced.remove(r.key);
+        m_shown.insert(r.key, r);
+        moved.insert(r.key);
+    }
+    m_movedByClock = &moved;
     SortMe();
+    m_movedByClock = nullptr;
+    // The minute's texts and colours of every row, moved or not.
+    QSet<JobKey> all;
+    all.reserve(m_shown.size());
+    for (auto it = m_shown.cbegin(); it != m_shown.cend(); ++it)
+        all.insert(it.key());
+    m_model->jobsChanged(all);
     if (m_cells.look.toolbarVisible)
         ShowToolbar(true, false);
 }

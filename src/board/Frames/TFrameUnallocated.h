@@ -138,7 +138,8 @@ private:
     void showColourOptions();
     // The job row at a viewport point; null on a heading row or outside the rows.
     const SJob *jobRowAt(QPoint pos) const;
-    void ModifyJob(const JobKey &key, const TListJob &job);
+    // True when the job had or now has a shown row, or is held back now.
+    bool ModifyJob(const JobKey &key, const TListJob &job);
     void updateLook();
     void JobListClick() override;
     void typedKeyEnter(const TListJob &job);
@@ -151,7 +152,17 @@ private:
     SJob makeRow(const TListJob &job) const;
     // The shown rows in the order of the last sort, with the touched jobs of
     // a pushed change put in place; false when a full sort is needed.
-    bool insertTouched(const JobOfKey &jobOf, const UnallocRules &now);
+    // The last full sort's order and rules still hold (and its minute, for
+    // an order that moves with the clock).
+    bool lastSortHolds(const UnallocRules &now) const;
+    // The keys a pushed change touched, or the rows the clock moved; none
+    // for any other change.
+    std::optional<QSet<JobKey>> touchedKeys() const;
+    std::optional<SJob> shownRow(const JobKey &k) const;
+    // A change of the touched keys that leaves every row where it is, under its heading.
+    bool touchedStayInPlace(const QSet<JobKey> &touched, const JobOfKey &jobOf);
+    // The touched rows put into the last sort's rows; false when a full sort is needed.
+    bool insertTouched(const QSet<JobKey> &touched, const JobOfKey &jobOf);
 
     // The job rows of the last sort, and what that sort went by.
     struct SortedUnder {
@@ -168,6 +179,10 @@ private:
     UnallocatedCells &m_cells = makeCells<UnallocatedCells>(); // owned by the grid's model
     QHash<JobKey, SJob> m_shown;
     QHash<JobKey, SJob> m_advanced;
+    // A pushed job reached the rows (had one or got one) since the last flush.
+    bool m_rowsTouched = false;
+    // While the minute's visibility check sorts: the rows it moved.
+    const QSet<JobKey> *m_movedByClock = nullptr;
     JobKey m_expandedKey;
     QPoint m_pressPos;
     int m_pressRow = -1; // the current row when the button went down

@@ -4,6 +4,7 @@
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
+#include "link/TDListComms.h"
 
 #include <QTimer>
 
@@ -20,9 +21,15 @@ TframeDriverEarnings::TframeDriverEarnings(QWidget *parent)
     connect(Timer1, &QTimer::timeout, this, &TframeDriverEarnings::Timer1Timer);
 }
 
+TframeDriverEarnings::~TframeDriverEarnings()
+{
+    stopListening();
+}
+
 bool TframeDriverEarnings::Create(QWidget *parentForm)
 {
     TDriverShiftPanel::Create(parentForm);
+    listen();
     Timer1->start();
     return true;
 }
@@ -30,14 +37,45 @@ bool TframeDriverEarnings::Create(QWidget *parentForm)
 bool TframeDriverEarnings::Destroy()
 {
     Timer1->stop();
+    stopListening();
     return TDriverShiftPanel::Destroy();
+}
+
+void TframeDriverEarnings::listen()
+{
+    if (!jlHandler || m_activeListener)
+        return;
+    const auto follow = [this](EarningsTally::List list) {
+        return [this, list](int action, int book, int bday, TListJob *job) {
+            switch (action) {
+            case lcInsert:
+            case lcModify: m_tally.jobChanged(list, JobKey{book, bday}, job); break;
+            case lcDelete: m_tally.jobChanged(list, JobKey{book, bday}, nullptr); break;
+            case lcClear: m_tally.clear(list); break;
+            default: break;
+            }
+        };
+    };
+    m_activeListener = jlHandler->AddJobListHandler(follow(EarningsTally::List::Active), true);
+    m_completedListener = jlHandler->AddCompletedJobListHandler(follow(EarningsTally::List::Completed), true);
+}
+
+void TframeDriverEarnings::stopListening()
+{
+    if (jlHandler && m_activeListener) {
+        jlHandler->RemoveJobListHandler(m_activeListener);
+        jlHandler->RemoveCompletedJobListHandler(m_completedListener);
+    }
+    m_activeListener = m_completedListener = 0;
+    m_tally = EarningsTally();
 }
 
 void TframeDriverEarnings::Timer1Timer()
 {
     if (!dlHandler || !jlHandler)
         return;
-    RecomputeEarnings(*dlHandler, *jlHandler);
+    listen();
+    m_tally.apply(*dlHandler);
     DrawRow();
 }
 

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "board/Frames/DriverShiftRules.h"
 #include "board/Frames/TDriverShiftPanel.h"
 
 class QTimer;
 
 // The drivers on shift with the driver pay of their work today and this
-// week, recomputed from the live job lists every 15 seconds.
+// week, shown afresh from the live job lists every 15 seconds. The sums
+// follow the lists' pushes; a tick only hands them to the drivers.
 class TframeDriverEarnings : public TDriverShiftPanel {
     Q_OBJECT
 public:
     explicit TframeDriverEarnings(QWidget *parent = nullptr);
+    ~TframeDriverEarnings() override;
 
     // Installs the panel kind under its layout element "earnings".
     static void Install();
@@ -23,4 +26,12 @@ public:
 
     void Timer1Timer();
     QTimer *Timer1 = nullptr;
+
+private:
+    void listen();
+    void stopListening();
+
+    EarningsTally m_tally;
+    quint64 m_activeListener = 0;
+    quint64 m_completedListener = 0;
 };

@@ -214,6 +214,11 @@ int CompareOwnNumber(const UnallocItem &a, const UnallocItem &b, const UnallocRu
     return CompareTime(a, b, r);
 }
 
+bool UnallocClockOrdered(int order)
+{
+    return order == 0 || order == 3;
+}
+
 UnallocComparator UnallocComparatorOf(int order)
 {
     switch (order) {
@@ -282,6 +287,57 @@ void SortUnallocated(std::vector<SJob> &rows, const JobOfKey &jobOf, int order, 
     rows = std::move(sorted);
 }
 
+namespace {
+// The group key of a job row under a grouped order; null when its job has gone.
+QString GroupKeyOf(int order, const SJob &row, const TListJob *j, const UnallocRules &r)
+{
+    if (!j)
+        return QString();
+    QString key;
+    switch (order) {
+    case 2: key = j->client; break;
+    case 3: key = GetTimeDescription(j->pickupbat, j->time, r); break;
+    case 4: key = QString::number(j->drno); break;
+    case 5: key = j->rate; break;
+    default: {
+        const int sa = row.sa < 0 || row.sa >= int(__global_servareas.size()) - 1 ? 0 : row.sa;
+        key = __global_servareas[size_t(sa)];
+        break;
+    }
+    }
+    if (key.isNull())
+        key = QLatin1String(""); // null means no job
+    return key;
+}
+
+bool Grouped(int order)
+{
+    return (order >= 0 && order <= 5) || order == 7 || order == 8;
+}
+}
+
+bool UnallocRowsStayInPlace(const std::vector<SJob> &grid, const QSet<JobKey> &touched,
+                            const std::function<int(const JobKey &)> &gridRowOf,
+                            const std::function<std::optional<SJob>(const JobKey &)> &rowOf, const JobOfKey &jobOf,
+                            int order, bool reverse, const UnallocRules &r, UnallocGroupKeys &known)
+{
+    const UnallocComparator cmp = UnallocComparatorOf(order);
+    if (!cmp)
+        return false;
+    const auto before = [&](const SJob &a, const SJob &b) {
+        return RowBefore(MakeUnallocItem(jobOf(a.key), a.sa, r), MakeUnallocItem(jobOf(b.key), b.sa, r), cmp, reverse, r);
+    };
+    const auto keyOf = [&](const SJob &row) { return GroupKeyOf(order, row, jobOf(row.key), r); };
+    if (!TouchedStayInPlace(grid, touched, gridRowOf, rowOf, before, Grouped(order), keyOf))
+        return false;
+    // The next regroup reads the touched rows' keys as they are now.
+    if (known.order == order)
+        for (const JobKey &k : touched)
+            if (const auto row = rowOf(k); row && known.keys.contains(k))
+                known.keys.insert(k, keyOf(*row));
+    return true;
+}
+
 std::vector<SJob> AddUnallocGroups(int order, const std::vector<SJob> &rows, const JobOfKey &jobOf,
                                    const UnallocRules &r)
 {
@@ -292,8 +348,7 @@ std::vector<SJob> AddUnallocGroups(int order, const std::vector<SJob> &rows, con
 std::vector<SJob> AddUnallocGroups(int order, const std::vector<SJob> &rows, const JobOfKey &jobOf,
                                    const UnallocRules &r, UnallocGroupKeys &known, const QSet<JobKey> *touched)
 {
-    const bool grouped = (order >= 0 && order <= 5) || order == 7 || order == 8;
-    if (!grouped)
+    if (!Grouped(order))
         return rows;
     if (!touched || known.order != order) {
         known.keys.clear();
@@ -301,28 +356,15 @@ std::vector<SJob> AddUnallocGroups(int order, const std::vector<SJob> &rows, con
     }
     // The group key of a job row; null for a row whose job has gone.
     const auto keyOf = [&](const SJob &row) -> QString {
-        if (!touched || touched->contains(row.key) || !known.keys.contains(row.key)) {
-            const TListJob *j = jobOf(row.key);
-            if (!j)
-                return QString();
-            QString key;
-            switch (order) {
-            case 2: key = j->client; break;
-            case 3: key = GetTimeDescription(j->pickupbat, j->time, r); break;
-            case 4: key = QString::number(j->drno); break;
-            case 5: key = j->rate; break;
-            default: {
-                const int sa = row.sa < 0 || row.sa >= int(__global_servareas.size()) - 1 ? 0 : row.sa;
-                key = __global_servareas[size_t(sa)];
-                break;
-            }
-            }
-            if (key.isNull())
-                key = QLatin1String(""); // null means no job
+        if (!touched || touched->contains(row.key)) {
+            const QString key = GroupKeyOf(order, row, jobOf(row.key), r);
             known.keys.insert(row.key, key);
             return key;
         }
-        return known.keys.value(row.key);
+        auto it = known.keys.find(row.key);
+        if (it == known.keys.end())
+            it = known.keys.insert(row.key, GroupKeyOf(order, row, jobOf(row.key), r));
+        return *it;
     };
     std::vector<SJob> out;
     out.reserve(rows.size() + rows.size() / 4);

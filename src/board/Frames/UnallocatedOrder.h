@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TListJob;
@@ -52,6 +53,9 @@ int CompareDriver(const UnallocItem &a, const UnallocItem &b, const UnallocRules
 int CompareService(const UnallocItem &a, const UnallocItem &b, const UnallocRules &r);
 int CompareDespnote(const UnallocItem &a, const UnallocItem &b, const UnallocRules &r);
 int CompareOwnNumber(const UnallocItem &a, const UnallocItem &b, const UnallocRules &r);
+// Whether the order's rows or groups move with the clock (the overdue order,
+// the ready-time groups).
+bool UnallocClockOrdered(int order);
 // The comparator of a sort order 0..12; null for an order that does not sort.
 UnallocComparator UnallocComparatorOf(int order);
 
@@ -76,6 +80,13 @@ struct UnallocGroupKeys {
 // when it holds them for the order; no touched set works every key out anew.
 std::vector<SJob> AddUnallocGroups(int order, const std::vector<SJob> &rows, const JobOfKey &jobOf,
                                    const UnallocRules &r, UnallocGroupKeys &known, const QSet<JobKey> *touched);
+// Whether a pushed change of the touched jobs leaves the grid's rows, under
+// the order and its group headings, exactly as they are (see
+// TouchedStayInPlace); the touched rows' known group keys are brought up to date.
+bool UnallocRowsStayInPlace(const std::vector<SJob> &grid, const QSet<JobKey> &touched,
+                            const std::function<int(const JobKey &)> &gridRowOf,
+                            const std::function<std::optional<SJob>(const JobKey &)> &rowOf, const JobOfKey &jobOf,
+                            int order, bool reverse, const UnallocRules &r, UnallocGroupKeys &known);
 // The ready-time bucket of a job ready at t.
 QString GetTimeDescription(const QString &pickupbat, const QDateTime &t, const UnallocRules &r);
 

@@ -108,7 +108,18 @@ TFDespatcherCheckList::TFDespatcherCheckList(QWidget *parent)
     m_feed = new JobListFeed(
         JobListFeed::List::Active,
         [this](int action, const JobKey &key, const TListJob *job) { JobChanged(action, key, job); },
-        [this](const QSet<JobKey> &touched, bool all) { AddGroups(all ? nullptr : &touched); }, this);
+        [this](const QSet<JobKey> &touched, bool all) {
+            // Pushes of jobs that were not listed and are not now leave the
+            // rows as they are; the grid is repainted all the same, as after
+            // any push (its "Times Up" counts down).
+            if (!all && !m_rowsTouched) {
+                JobList->viewport()->update();
+                return;
+            }
+            m_rowsTouched = false;
+            AddGroups(all ? nullptr : &touched);
+        },
+        this);
 }
 
 TFDespatcherCheckList::~TFDespatcherCheckList()
@@ -136,16 +147,20 @@ void TFDespatcherCheckList::JobChanged(int action, const JobKey &key, const TLis
     case 0:
     case 5:
         // A job listed once, however often the cache reports it.
-        if (job && checklist::Qualifies(*job))
+        if (job && checklist::Qualifies(*job)) {
             m_jobs.insert(key, *job);
-        else
-            m_jobs.remove(key);
+            m_rowsTouched = true;
+        } else if (m_jobs.remove(key)) {
+            m_rowsTouched = true;
+        }
         break;
     case 1:
-        m_jobs.remove(key);
+        if (m_jobs.remove(key))
+            m_rowsTouched = true;
         break;
     case 2:
         m_jobs.clear();
+        m_rowsTouched = true;
         break;
     default:
         break;
@@ -209,14 +224,22 @@ void TFDespatcherCheckList::AddGroups(const QSet<JobKey> *touched)
         const SJob *r = model->rowAt(JobList->currentIndex().row());
         return r && !r->group ? r->key : JobKey{};
     }();
+    // A pushed change repaints its touched rows only; anything else every row.
     QSet<JobKey> all;
-    for (const SJob &r : rows)
-        if (!r.group)
-            all.insert(r.key);
+    if (touched)
+        all = *touched;
+    else
+        for (const SJob &r : rows)
+            if (!r.group)
+                all.insert(r.key);
     model->setRows(std::move(rows), all);
-    for (int r = 0; r < model->rowCount(); ++r)
-        JobList->verticalHeader()->resizeSection(r, model->rowAt(r)->group ? CheckListCells::HeadingRowHeight
-                                                                            : CheckListCells::JobRowHeight);
+    // Each row at its kind's height; only a row that moved is resized.
+    QHeaderView *heights = JobList->verticalHeader();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const int h = model->rowAt(r)->group ? CheckListCells::HeadingRowHeight : CheckListCells::JobRowHeight;
+        if (heights->sectionSize(r) != h)
+            heights->resizeSection(r, h);
+    }
     const int keep = current.book ? model->rowOf(current) : -1;
     if (keep < 0)
         btnConfirm->hide();

@@ -58,6 +58,8 @@ protected:
 private:
     JobListFeed *m_feed = nullptr;
     QHash<JobKey, TListJob> m_jobs;
+    // A pushed job was listed or is now, since the last flush.
+    bool m_rowsTouched = false;
     // The job rows of the last full sort with the touched jobs of each
     // pushed change put in place since, and what that sort went by.
     std::vector<SJob> m_sorted;

@@ -169,29 +169,35 @@ void TFrameDropBox::onItem(int action, const JobKey &key, const TListJob *job)
             SJob row;
             row.key = key;
             m_jobs.insert(key, row);
+            m_rowsTouched = true;
         }
         break;
-    case lcDelete: m_jobs.remove(key); break;
-    case lcClear: m_jobs.clear(); break;
-    case lcModify:
-        if (job)
-            UpdateJob(key, *job);
+    case lcDelete:
+        if (m_jobs.remove(key))
+            m_rowsTouched = true;
         break;
-    default: break;
+    case lcClear:
+        m_jobs.clear();
+        m_rowsTouched = true;
+        break;
+    case lcModify:
+        if (job && UpdateJob(key, *job))
+            m_rowsTouched = true;
+        break;
+    default: m_rowsTouched = true; break;
     }
 }
 
-void TFrameDropBox::UpdateJob(const JobKey &key, const TListJob &job)
+bool TFrameDropBox::UpdateJob(const JobKey &key, const TListJob &job)
 {
-    if (!dropbox::IsBoxJob(job) || !dropbox::HubSelected(job.boxno)) {
-        m_jobs.remove(key);
-        return;
-    }
+    if (!dropbox::IsBoxJob(job) || !dropbox::HubSelected(job.boxno))
+        return m_jobs.remove(key);
     if (!m_jobs.contains(key)) {
         SJob row;
         row.key = key;
         m_jobs.insert(key, row);
     }
+    return true;
 }
 
 void TFrameDropBox::clearRows()
@@ -201,6 +207,11 @@ void TFrameDropBox::clearRows()
 
 void TFrameDropBox::onFlush()
 {
+    // A push of jobs that neither had nor get a box row leaves every row as
+    // it was: most pushes are of other work.
+    if (flushingPush() && !m_rowsTouched)
+        return;
+    m_rowsTouched = false;
     SortMe();
 }
 
@@ -220,10 +231,10 @@ bool TFrameDropBox::Refresh()
 
 bool TFrameDropBox::insertTouched(const dropbox::JobOfKey &jobOf, const QDateTime &now)
 {
-    // Only a pushed change under the order of the last full sort, and a full
-    // sort at least once a minute all the same.
-    if (!flushingPush() || m_sortedOrder != sortorder || !m_sortedAt.isValid() || !now.isValid()
-        || std::abs(m_sortedAt.msecsTo(now)) >= 60000)
+    // Only a pushed change under the order of the last full sort; no order
+    // of the box moves with the clock.
+    Q_UNUSED(now);
+    if (!flushingPush() || m_sortedOrder != sortorder || !m_sortedAt.isValid())
         return false;
     std::vector<SJob> kept, added;
     const auto rowOf = [this](const JobKey &k) -> std::optional<SJob> {

@@ -85,7 +85,8 @@ private:
     void onFlush() override;
     void clearRows() override;
     void JobListClick() override;
-    void UpdateJob(const JobKey &key, const TListJob &job);
+    // True when the job had or now has a row.
+    bool UpdateJob(const JobKey &key, const TListJob &job);
     // The box allocation keys: F2, and "O" with override.
     void allocateKey(const TListJob &job, bool override);
     void typedEnter(const std::optional<TListJob> &job);
@@ -97,6 +98,8 @@ private:
 
     DropBoxCells &m_cells = makeCells<DropBoxCells>(); // owned by the grid's model
     QHash<JobKey, SJob> m_jobs;
+    // A pushed job had or got a row since the last flush.
+    bool m_rowsTouched = false;
     // The job rows of the last full sort with the touched jobs of each pushed
     // change put in place since, and the order and time of that sort.
     std::vector<SJob> m_sorted;

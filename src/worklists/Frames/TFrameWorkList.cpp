@@ -219,23 +219,35 @@ std::vector<JobKey> TFrameWorkList::shownKeys() const
     return out;
 }
 
+bool TFrameWorkList::lastSortHolds(const QDateTime &now) const
+{
+    // Only a pushed change under the order of the last full sort; "now"
+    // moves the overdue order, so under it a full sort follows at least once a minute.
+    const SortedUnder &u = m_sortedUnder;
+    return flushingPush() && u.valid && u.order == sortorder && u.reverse == (reverseSort == 1)
+           && (!worklist::ClockOrdered(sortorder)
+               || (u.now.isValid() && now.isValid() && std::abs(u.now.msecsTo(now)) < 60000));
+}
+
+std::optional<SJob> TFrameWorkList::shownRow(const JobKey &k) const
+{
+    if (!m_shown.contains(k))
+        return std::nullopt;
+    SJob r;
+    r.key = k;
+    return r;
+}
+
 bool TFrameWorkList::insertTouched(const worklist::JobOfKey &jobOf, const QDateTime &now)
 {
     // Only a pushed change of a few jobs under the order of the last full
     // sort; "now" moves the overdue order, so a full sort follows at least
     // once a minute.
-    const SortedUnder &u = m_sortedUnder;
-    if (!flushingPush() || !u.valid || u.order != sortorder || u.reverse != (reverseSort == 1) || !u.now.isValid()
-        || !now.isValid() || std::abs(u.now.msecsTo(now)) >= 60000)
+    if (!lastSortHolds(now))
         return false;
+    const SortedUnder &u = m_sortedUnder;
     std::vector<SJob> kept, added;
-    const auto rowOf = [this](const JobKey &k) -> std::optional<SJob> {
-        if (!m_shown.contains(k))
-            return std::nullopt;
-        SJob r;
-        r.key = k;
-        return r;
-    };
+    const auto rowOf = [this](const JobKey &k) { return shownRow(k); };
     if (!SplitTouchedRows(m_sorted, changedRows({}), m_shown.size(), rowOf, kept, added))
         return false;
     worklist::InsertRows(kept, std::move(added), jobOf, sortorder, reverseSort == 1, m_family, u.now);
@@ -252,6 +264,16 @@ void TFrameWorkList::SortMe()
     std::vector<SJob> rows;
     const worklist::JobOfKey jobOf = [this](const JobKey &k) { return m_model->job(k); };
     const QDateTime now = GetTimeNow();
+    // A push that moves no row and changes no group repaints its rows, no more.
+    if (lastSortHolds(now)
+        && worklist::RowsStayInPlace(
+            m_model->rows(), changedRows({}), [this](const JobKey &k) { return m_model->rowOf(k); },
+            [this](const JobKey &k) { return shownRow(k); }, jobOf, sortorder, reverseSort == 1, m_family,
+            m_sortedUnder.now, __global_usa)) {
+        m_model->jobsChanged(changedRows({}));
+        keepExpandedRow();
+        return;
+    }
     if (worklist::ComparerOf(sortorder, m_family) && insertTouched(jobOf, now)) {
         rows = m_sorted;
     } else {
@@ -270,15 +292,20 @@ void TFrameWorkList::SortMe()
         }
     }
     jobCount = int(rows.size());
-    std::vector<SJob> grid = worklist::AddGroups(sortorder, m_family, rows, jobOf, __global_usa);
+    // A pushed change repaints its touched rows only; anything else every row.
     QSet<JobKey> keys;
-    keys.reserve(qsizetype(rows.size()));
-    for (const SJob &r : rows)
-        keys.insert(r.key);
+    if (!flushingPush()) {
+        keys.reserve(qsizetype(rows.size()));
+        for (const SJob &r : rows)
+            keys.insert(r.key);
+    }
+    std::vector<SJob> grid = worklist::HasGroups(sortorder, m_family)
+                                 ? worklist::AddGroups(sortorder, m_family, rows, jobOf, __global_usa)
+                                 : std::move(rows);
     m_cells.look.sortorder = sortorder;
     const bool was = dontUpdate;
     dontUpdate = true;
-    m_model->setRows(std::move(grid), keys);
+    m_model->setRows(std::move(grid), changedRows(keys));
     dontUpdate = was;
     keepExpandedRow();
 }

@@ -6,6 +6,7 @@
 
 #include <QHash>
 
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -112,6 +113,10 @@ private:
     // The shown rows in the order of the last full sort with the touched jobs
     // of a pushed change put in place; false when a full sort is needed.
     bool insertTouched(const worklist::JobOfKey &jobOf, const QDateTime &now);
+    // The last full sort's order still holds for a push (and its minute, for
+    // an order that moves with the clock).
+    bool lastSortHolds(const QDateTime &now) const;
+    std::optional<SJob> shownRow(const JobKey &k) const;
 
     // The job rows of the last sort and what that sort went by.
     struct SortedUnder {
