@@ -229,6 +229,7 @@ void TFrameAllocated::clearRows()
     m_prealloc.clear();
     m_multi.clear();
     m_advanced.clear();
+    m_driverRows.clear();
 }
 
 void TFrameAllocated::loadSettings()

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "board/Frames/AllocatedCells.h"
+#include "board/Frames/AllocatedDriverRows.h"
 #include "board/Frames/AllocatedOrder.h"
 #include "board/grid/JobGridPanel.h"
 #include "board/grid/SJob.h"
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 
 #include <memory>
 
@@ -199,6 +201,11 @@ private:
     void clearRows() override;
     void placeJob(const JobKey &key, const TListJob &job);
     void removeJob(const JobKey &key);
+    // The allocated rows of every driver in the grid, laid out from the rows
+    // kept per driver; after anything but a pushed change every row is put
+    // in place again from the cache.
+    void sortAllDrivers(const allocated::JobOfKey &jobOf);
+    allocated::DriverRows::Vacant vacantDrivers();
     void rebuild(int drno);
     void driverLine();
     allocated::Membership membership() const;
@@ -227,6 +234,14 @@ private:
     // Puts a pushed change of a few jobs into m_sorted; false when a full
     // sort is needed.
     bool insertTouched(const allocated::JobOfKey &jobOf, bool allDrivers, const QDateTime &now);
+    // With "Show All Drivers" the allocated rows in grid order per driver,
+    // kept as each pushed job changes, and the drivers whose rows those
+    // changes touched (their rows show spans over all their jobs).
+    allocated::DriverRows m_driverRows;
+    allocated::DriverCaptions m_captions;
+    QSet<int> m_touchedDrivers;
+    // A pushed change since the last flush that concerns the panel's rows.
+    bool m_refreshDue = false;
     std::vector<JobKey> m_prealloc;
     std::vector<JobKey> m_multi;
     std::vector<JobKey> m_advanced;
