@@ -245,6 +245,10 @@ TEST_F(AllocatedAllDriversTest, PushedChangesGiveTheRowsOfAFullRebuild)
              kept->DrivAvailableRefresh(dlHandler->CountVisible());
          }},
         {"a job of a driver not shown", [&] { push(lcInsert, 32, 11, ready); }},
+        {"driver back, with the job he got meanwhile", [&] {
+             GetDriverDetails(11)->visible = true;
+             kept->DrivAvailableRefresh(dlHandler->CountVisible());
+         }},
         {"a job waiting for a driver", [&] { push(lcInsert, 33, 0, ready); }},
     };
     for (bool rev : {false, true}) {
@@ -260,14 +264,12 @@ TEST_F(AllocatedAllDriversTest, PushedChangesGiveTheRowsOfAFullRebuild)
             EXPECT_EQ(kept->jobCount, fresh->jobCount) << c.what;
             fresh->detach();
         }
-        // The second round starts from the first one's day.
-        GetDriverDetails(11)->visible = true;
-        kept->DrivAvailableRefresh(dlHandler->CountVisible());
     }
     const QStringList shown = rows(*kept);
     EXPECT_TRUE(shown.contains(QStringLiteral("30"))) << "allocated while waiting";
     EXPECT_FALSE(shown.contains(QStringLiteral("5"))) << "completed";
     EXPECT_FALSE(shown.contains(QStringLiteral("6"))) << "boxed";
+    EXPECT_TRUE(shown.contains(QStringLiteral("32"))) << "the driver's job once he is back";
 }
 
 }

@@ -206,7 +206,14 @@ private:
     // in place again from the cache.
     void sortAllDrivers(const allocated::JobOfKey &jobOf);
     allocated::DriverRows::Vacant vacantDrivers();
-    void rebuild(int drno);
+    // The rows for the driver from the cache: every job placed afresh, or
+    // only the jobs of onlyDrivers with the other rows kept.
+    void rebuild(int drno, const QSet<int> *onlyDrivers = nullptr);
+    // A rebuild after the drivers shown changed, with all drivers shown:
+    // only the jobs of the drivers who came or went are placed again.
+    void refreshShownDrivers(int drno);
+    // With all drivers shown, the drivers whose work the panel shows.
+    QSet<int> shownDrivers() const;
     void driverLine();
     allocated::Membership membership() const;
     allocated::GroupContext groupContext() const;
@@ -242,6 +249,10 @@ private:
     QSet<int> m_touchedDrivers;
     // A pushed change since the last flush that concerns the panel's rows.
     bool m_refreshDue = false;
+    // The drivers shown at the last rebuild, and whether the sort is to
+    // lay out the kept rows without placing every one again.
+    QSet<int> m_shownDrivers;
+    bool m_keepPlaced = false;
     std::vector<JobKey> m_prealloc;
     std::vector<JobKey> m_multi;
     std::vector<JobKey> m_advanced;

@@ -155,11 +155,12 @@ void TFrameAllocated::onFlush()
     }
 }
 
-void TFrameAllocated::rebuild(int drno)
+void TFrameAllocated::rebuild(int drno, const QSet<int> *onlyDrivers)
 {
     SpeedButton22->setVisible(PrefBulkCompleteAllocated);
     currentDriver = drno;
-    clearRows();
+    if (!onlyDrivers)
+        clearRows();
     if (oldUnallocRow >= 0 && oldUnallocRow < m_model->rowCount())
         JobList->setRowHeight(oldUnallocRow, RowHeight);
     oldUnallocRow = -1;
@@ -172,16 +173,21 @@ void TFrameAllocated::rebuild(int drno)
     m_cells.look.toolbarVisible = false;
     std::optional<JobKey> first;
     if (jlHandler) {
-        const allocated::Membership m = membership();
         static_cast<const TJobListHandler *>(jlHandler)->ForEachActiveJob([&](const TListJob &j) {
             const JobKey key{j.book, j.bday};
-            placeJob(key, j);
+            if (!onlyDrivers || onlyDrivers->contains(j.drno))
+                placeJob(key, j);
+            if (first)
+                return;
             const Place p = m_where.value(key, Place::None);
-            if (!first && (p == Place::Allocated || p == Place::Preallocated))
+            if (p == Place::Allocated || p == Place::Preallocated)
                 first = key;
         });
     }
+    m_shownDrivers = shownDrivers();
+    m_keepPlaced = onlyDrivers != nullptr;
     SortMe();
+    m_keepPlaced = false;
     ShowHeading();
     driverLine();
     if (ShowAllDrivers->isChecked() && currentDriver > 0) {
@@ -196,6 +202,31 @@ void TFrameAllocated::rebuild(int drno)
         }
     }
     allocated::ShowJobInMain(first ? m_model->job(*first) : nullptr, false);
+}
+
+void TFrameAllocated::refreshShownDrivers(int drno)
+{
+    // Only the drivers who came or went: their jobs are put in place again,
+    // every other row stays where it is.
+    const QSet<int> now = shownDrivers();
+    QSet<int> changed = now;
+    changed.unite(m_shownDrivers);
+    for (int d : now)
+        if (m_shownDrivers.contains(d))
+            changed.remove(d);
+    rebuild(drno, &changed);
+}
+
+QSet<int> TFrameAllocated::shownDrivers() const
+{
+    QSet<int> out;
+    if (!dlHandler || !ShowAllDrivers->isChecked())
+        return out;
+    const allocated::Membership m = membership();
+    for (const auto &d : dlHandler->driverList())
+        if (d && m.driverShown(d->drNumber))
+            out.insert(d->drNumber);
+    return out;
 }
 
 bool TFrameAllocated::IsVisibleJob(const TListJob &j) const
@@ -301,7 +332,7 @@ void TFrameAllocated::sortAllDrivers(const allocated::JobOfKey &jobOf)
     const bool push = flushingPush();
     // Rows whose job left the cache go last, as a sort leaves them.
     std::vector<SJob> gone;
-    if (!push) {
+    if (!push && !m_keepPlaced) {
         m_captions.clear();
         m_driverRows.clear();
         for (auto it = m_alloc.cbegin(); it != m_alloc.cend(); ++it) {
