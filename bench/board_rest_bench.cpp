@@ -7,8 +7,7 @@
 // for ten seconds and the main thread no longer catching up), each iteration
 // runs the event loop for ten seconds of wall time; the figure is the CPU of
 // every thread of the process less the site's thread, per second of wall
-// time, in percent of a core, beside the main thread's share of it and the
-// main thread's instructions per second, which a busy machine does not skew.
+// time, in percent of a core, beside the main thread's share of it.
 #include "ConsoleRun.h"
 
 #include "board/Frames/TFrameAllocated.h"
@@ -18,53 +17,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <linux/perf_event.h>
-#include <sys/ioctl.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 
 namespace {
 
-// The instructions the calling thread runs in user space; 0 where the
-// kernel does not let the process count them.
-class ThreadInstructions {
-public:
-    ThreadInstructions()
-    {
-        perf_event_attr a;
-        std::memset(&a, 0, sizeof a);
-        a.size = sizeof a;
-        a.type = PERF_TYPE_HARDWARE;
-        a.config = PERF_COUNT_HW_INSTRUCTIONS;
-        a.exclude_kernel = 1;
-        a.exclude_hv = 1;
-        m_fd = int(syscall(SYS_perf_event_open, &a, 0, -1, -1, 0));
-    }
-    ~ThreadInstructions()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    double count() const
-    {
-        long long n = 0;
-        return m_fd >= 0 && read(m_fd, &n, sizeof n) == ssize_t(sizeof n) ? double(n) : 0.0;
-    }
-
-private:
-    int m_fd = -1;
-};
-
 // Runs the event loop until the job count has stayed within the live day's
 // own bookings and completions (half a percent, at least 20 jobs) for
-// quietMs and the main thread spent less than a fifth of a core over the
+// quietMs and the main thread spent less than a tenth of a core over the
 // last two seconds (it is no longer working off what the fill left), or
-// until limitMs. The seconds it took.
+// until limitMs. The seconds it took. The loop sleeps between its looks, so
+// that the looking does not count as work.
 double RunUntilSettled(int quietMs, int limitMs)
 {
     QElapsedTimer wall;
@@ -72,22 +36,25 @@ double RunUntilSettled(int quietMs, int limitMs)
     int jobs = -1;
     qint64 jobsSince = 0, windowStart = 0;
     double windowCpu = consolerun::ClockSeconds(CLOCK_THREAD_CPUTIME_ID), lastShare = 1;
-    consolerun::RunUntil(
-        [&] {
-            const int n = jlHandler ? jlHandler->ActiveCount() : 0;
-            if (std::abs(n - jobs) > std::max(20, n / 200)) {
-                jobs = n;
-                jobsSince = wall.elapsed();
-            }
-            if (wall.elapsed() - windowStart >= 2000) {
-                const double cpu = consolerun::ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
-                lastShare = (cpu - windowCpu) / (double(wall.elapsed() - windowStart) / 1000.0);
-                windowCpu = cpu;
-                windowStart = wall.elapsed();
-            }
-            return wall.elapsed() - jobsSince >= quietMs && lastShare < 0.2;
-        },
-        limitMs);
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        const int n = jlHandler ? jlHandler->ActiveCount() : 0;
+        if (std::abs(n - jobs) > std::max(20, n / 200)) {
+            jobs = n;
+            jobsSince = wall.elapsed();
+        }
+        if (wall.elapsed() - windowStart >= 2000) {
+            const double cpu = consolerun::ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+            lastShare = (cpu - windowCpu) / (double(wall.elapsed() - windowStart) / 1000.0);
+            windowCpu = cpu;
+            windowStart = wall.elapsed();
+        }
+        if ((wall.elapsed() - jobsSince >= quietMs && lastShare < 0.1) || wall.elapsed() >= limitMs)
+            loop.quit();
+    });
+    look.start(250);
+    loop.exec();
     return double(wall.elapsed()) / 1000.0;
 }
 
@@ -114,26 +81,22 @@ void BM_BoardAtRest(benchmark::State &state)
     consolerun::ConsoleClock clock(site);
     // The day arrives and settles before measuring.
     const consolerun::Filled filled = consolerun::RunUntilFull(clock, 3000, 180000);
-    const double settling = RunUntilSettled(10000, 120000);
+    const double settling = RunUntilSettled(10000, 180000);
 
-    const ThreadInstructions instructions;
-    double cpu = 0, mainCpu = 0, siteCpu = 0, wall = 0, mainInstructions = 0;
+    double cpu = 0, mainCpu = 0, siteCpu = 0, wall = 0;
     for (auto _ : state) {
         QElapsedTimer elapsed;
         elapsed.start();
         clock.restart();
         const double mainBefore = consolerun::ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
-        const double instructionsBefore = instructions.count();
         consolerun::RunFor(10000);
         cpu += clock.seconds();
         siteCpu += clock.siteSeconds();
         mainCpu += consolerun::ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - mainBefore;
-        mainInstructions += instructions.count() - instructionsBefore;
         wall += double(elapsed.elapsed()) / 1000.0;
     }
     state.counters["cpu_pct_of_core"] = wall > 0 ? 100.0 * cpu / wall : 0;
     state.counters["main_thread_pct"] = wall > 0 ? 100.0 * mainCpu / wall : 0;
-    state.counters["main_Minstr_per_s"] = wall > 0 ? mainInstructions / wall / 1e6 : 0;
     state.counters["site_pct"] = wall > 0 ? 100.0 * siteCpu / wall : 0;
     state.counters["settle_s"] = settling;
     state.counters["jobs_held"] = filled.jobs;
