@@ -99,7 +99,7 @@ void BM_BoardAtRest(benchmark::State &state)
     state.counters["main_thread_pct"] = wall > 0 ? 100.0 * mainCpu / wall : 0;
     state.counters["site_pct"] = wall > 0 ? 100.0 * siteCpu / wall : 0;
     state.counters["settle_s"] = settling;
-    state.counters["jobs_held"] = filled.jobs;
+    state.counters["jobs_held"] = jlHandler ? jlHandler->ActiveCount() : filled.jobs;
     state.counters["allocated_rows"] = allocated ? allocated->model()->rowCount() : -1;
 }
 BENCHMARK(BM_BoardAtRest)
