@@ -344,11 +344,11 @@ void TFrameAllocated::sortAllDrivers(const allocated::JobOfKey &jobOf)
     }
     m_sortedUnder.valid = false;
     const bool reverse = reverseSort == 1;
-    // Idle drivers show only between drivers in ascending order.
     const auto caption = [this](int drno) {
         const TdriverDetails *d = GetDriverDetails(drno);
         return d ? m_captions.group(*d) : QString();
     };
+    // Idle drivers show only between drivers in ascending order.
     std::vector<SJob> grid =
         m_driverRows.gridRows(reverse, caption, reverse ? allocated::DriverRows::Vacant{} : vacantDrivers());
     jobCount = int(m_driverRows.size()) + int(gone.size());
