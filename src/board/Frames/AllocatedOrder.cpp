@@ -172,19 +172,28 @@ QString DriverGroupCaption(const TdriverDetails &d)
            + QString(5, QLatin1Char(' ')) + d.drfromsub + QStringLiteral(" -> ") + d.drtosub;
 }
 
-QString VacantCaption(const TdriverDetails &d, const QDate &today)
+QDateTime VacantSince(const TdriverDetails &d, const QDate &today)
 {
     QDateTime vacant;
     if (d.drClearTime.isValid() && d.drClearTime.date() == today)
         vacant = d.drClearTime;
     if (d.drUpdated.isValid() && d.drUpdated.date() == today)
         vacant = d.drUpdated;
-    if (!vacant.isValid())
-        return QString();
+    return vacant;
+}
+
+QString VacantCaptionSince(const TdriverDetails &d, const QDateTime &since)
+{
     const bool byDespno = !d.despno.isEmpty();
     return (byDespno ? d.despno : QString::number(d.drNumber)) + QStringLiteral(" - ") + d.drname
            + (byDespno ? QStringLiteral("        VACANT: ") : QStringLiteral("         VACANT: ")) + d.drlocation
-           + QLatin1Char(' ') + ZELPrintDateTime(vacant);
+           + QLatin1Char(' ') + ZELPrintDateTime(since);
+}
+
+QString VacantCaption(const TdriverDetails &d, const QDate &today)
+{
+    const QDateTime since = VacantSince(d, today);
+    return since.isValid() ? VacantCaptionSince(d, since) : QString();
 }
 
 std::vector<SJob> AddGroups(int order, const std::vector<SJob> &rows, const JobOfKey &jobOf, bool preallocated,
@@ -313,6 +322,14 @@ Place PlaceOnRebuild(const TListJob &job, bool visible, const Membership &m)
     if (!boxed && visible)
         return Place::Preallocated;
     return Place::None;
+}
+
+bool RefreshesWithoutRow(bool insert, const TListJob &job, const Membership &m)
+{
+    if (insert)
+        return job.drno != 0 && (m.allDrivers ? m.driverShown && m.driverShown(job.drno) : job.drno == m.currentDriver);
+    const bool boxed = job.boxstat.compare(QLatin1String("B"), Qt::CaseInsensitive) == 0;
+    return job.time_a.isValid() && !boxed && (m.allDrivers || job.drno == m.currentDriver);
 }
 
 }

@@ -81,6 +81,11 @@ QString DriverGroupCaption(const TdriverDetails &d);
 // The "VACANT" caption of an idle driver; empty when he neither cleared nor
 // reported on today's date.
 QString VacantCaption(const TdriverDetails &d, const QDate &today);
+// The time that caption shows: his report today, else his clear today;
+// invalid when neither falls on today.
+QDateTime VacantSince(const TdriverDetails &d, const QDate &today);
+// The caption of a driver idle since that (valid) time.
+QString VacantCaptionSince(const TdriverDetails &d, const QDateTime &since);
 
 // The column kind whose heading is bold under the order; -1 none.
 int BoldKindOfOrder(int order);
@@ -102,5 +107,9 @@ struct Membership {
 };
 bool IsPreallocDriver(const TListJob &job, const Membership &m);
 Place PlaceOnRebuild(const TListJob &job, bool visible, const Membership &m);
+// Whether a pushed insert (else change) of a job that neither had nor got a
+// row still refreshes the panel: an insert of a job of a driver shown, a
+// change of an allocated job of the driver shown or, with all drivers, of any.
+bool RefreshesWithoutRow(bool insert, const TListJob &job, const Membership &m);
 
 }

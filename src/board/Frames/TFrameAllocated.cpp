@@ -229,6 +229,7 @@ void TFrameAllocated::clearRows()
     m_prealloc.clear();
     m_multi.clear();
     m_advanced.clear();
+    m_driverRows.clear();
 }
 
 void TFrameAllocated::loadSettings()
@@ -310,11 +311,15 @@ bool TFrameAllocated::DrivAvailableRefresh(int nvisible)
 {
     if (ShowAllDrivers->isChecked() == oldCheckedState && nvisible == oldDriverCount)
         return true;
+    const bool sameView = ShowAllDrivers->isChecked() == oldCheckedState;
     oldCheckedState = ShowAllDrivers->isChecked();
     oldDriverCount = nvisible;
     const int d = currentDriver;
     currentDriver = -1;
-    rebuild(d);
+    if (sameView && ShowAllDrivers->isChecked())
+        refreshShownDrivers(d);
+    else
+        rebuild(d);
     return true;
 }
 

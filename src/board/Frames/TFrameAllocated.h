@@ -1,12 +1,14 @@
 #pragma once
 
 #include "board/Frames/AllocatedCells.h"
+#include "board/Frames/AllocatedDriverRows.h"
 #include "board/Frames/AllocatedOrder.h"
 #include "board/grid/JobGridPanel.h"
 #include "board/grid/SJob.h"
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 
 #include <memory>
 
@@ -199,7 +201,19 @@ private:
     void clearRows() override;
     void placeJob(const JobKey &key, const TListJob &job);
     void removeJob(const JobKey &key);
-    void rebuild(int drno);
+    // The allocated rows of every driver in the grid, laid out from the rows
+    // kept per driver; after anything but a pushed change every row is put
+    // in place again from the cache.
+    void sortAllDrivers(const allocated::JobOfKey &jobOf);
+    allocated::DriverRows::Vacant vacantDrivers();
+    // The rows for the driver from the cache: every job placed afresh, or
+    // only the jobs of onlyDrivers with the other rows kept.
+    void rebuild(int drno, const QSet<int> *onlyDrivers = nullptr);
+    // A rebuild after the drivers shown changed, with all drivers shown:
+    // only the jobs of the drivers who came or went are placed again.
+    void refreshShownDrivers(int drno);
+    // With all drivers shown, the drivers whose work the panel shows.
+    QSet<int> shownDrivers() const;
     void driverLine();
     allocated::Membership membership() const;
     allocated::GroupContext groupContext() const;
@@ -227,6 +241,18 @@ private:
     // Puts a pushed change of a few jobs into m_sorted; false when a full
     // sort is needed.
     bool insertTouched(const allocated::JobOfKey &jobOf, bool allDrivers, const QDateTime &now);
+    // With "Show All Drivers" the allocated rows in grid order per driver,
+    // kept as each pushed job changes, and the drivers whose rows those
+    // changes touched (their rows show spans over all their jobs).
+    allocated::DriverRows m_driverRows;
+    allocated::DriverCaptions m_captions;
+    QSet<int> m_touchedDrivers;
+    // A pushed change since the last flush that concerns the panel's rows.
+    bool m_refreshDue = false;
+    // The drivers shown at the last rebuild, and whether the sort is to
+    // lay out the kept rows without placing every one again.
+    QSet<int> m_shownDrivers;
+    bool m_keepPlaced = false;
     std::vector<JobKey> m_prealloc;
     std::vector<JobKey> m_multi;
     std::vector<JobKey> m_advanced;

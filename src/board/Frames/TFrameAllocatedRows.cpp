@@ -60,6 +60,8 @@ std::vector<JobKey> TFrameAllocated::allocatedKeys() const
 
 void TFrameAllocated::removeJob(const JobKey &key)
 {
+    if (const int drno = m_driverRows.remove(key); drno >= 0)
+        m_touchedDrivers.insert(drno);
     const Place was = m_where.take(key);
     const auto drop = [&](std::vector<JobKey> &v) { v.erase(std::remove(v.begin(), v.end(), key), v.end()); };
     switch (was) {
@@ -71,20 +73,38 @@ void TFrameAllocated::removeJob(const JobKey &key)
     }
 }
 
-// Where a pushed job belongs now; a row that stays in its list keeps its place.
+// Where a pushed job belongs now; a row that stays in its list keeps its
+// place there, and an allocated row moves to where its driver and times put it.
 void TFrameAllocated::placeJob(const JobKey &key, const TListJob &job)
 {
     const Place now = allocated::PlaceOnRebuild(job, IsVisibleJob(job), membership());
-    if (m_where.value(key, Place::None) == now)
-        return;
-    removeJob(key);
+    const Place was = m_where.value(key, Place::None);
+    if (was != Place::None || now != Place::None)
+        m_refreshDue = true;
+    if (was != now)
+        removeJob(key);
     SJob row;
     row.key = key;
     switch (now) {
-    case Place::Allocated: m_alloc.insert(key, row); break;
-    case Place::Preallocated: m_prealloc.push_back(key); break;
-    case Place::Multi: m_multi.push_back(key); break;
-    case Place::Advanced: m_advanced.push_back(key); break;
+    case Place::Allocated:
+        if (was != now)
+            m_alloc.insert(key, row);
+        if (const int drno = m_driverRows.place(key, job); drno >= 0)
+            m_touchedDrivers.insert(drno);
+        m_touchedDrivers.insert(job.drno);
+        break;
+    case Place::Preallocated:
+        if (was != now)
+            m_prealloc.push_back(key);
+        break;
+    case Place::Multi:
+        if (was != now)
+            m_multi.push_back(key);
+        break;
+    case Place::Advanced:
+        if (was != now)
+            m_advanced.push_back(key);
+        break;
     case Place::None: return;
     }
     m_where.insert(key, now);
@@ -95,16 +115,19 @@ void TFrameAllocated::onItem(int action, const JobKey &key, const TListJob *job)
     switch (action) {
     case lcInsert:
     case lcModify:
-        if (job)
+        if (job) {
             placeJob(key, *job);
+            if (allocated::RefreshesWithoutRow(action == lcInsert, *job, membership()))
+                m_refreshDue = true;
+        }
         break;
-    case lcDelete: removeJob(key); break;
+    case lcDelete:
+        removeJob(key);
+        m_refreshDue = true;
+        break;
     case lcClear:
-        m_where.clear();
-        m_alloc.clear();
-        m_prealloc.clear();
-        m_multi.clear();
-        m_advanced.clear();
+        clearRows();
+        m_refreshDue = true;
         break;
     default: break;
     }
@@ -112,6 +135,13 @@ void TFrameAllocated::onItem(int action, const JobKey &key, const TListJob *job)
 
 void TFrameAllocated::onFlush()
 {
+    // A pushed change of jobs the panel neither shows nor counts leaves it
+    // as it is.
+    if (flushingPush() && !m_refreshDue) {
+        m_touchedDrivers.clear();
+        return;
+    }
+    m_refreshDue = false;
     SortMe();
     ShowHeading();
     if (ControlPanel->isVisible())
@@ -125,15 +155,12 @@ void TFrameAllocated::onFlush()
     }
 }
 
-void TFrameAllocated::rebuild(int drno)
+void TFrameAllocated::rebuild(int drno, const QSet<int> *onlyDrivers)
 {
     SpeedButton22->setVisible(PrefBulkCompleteAllocated);
     currentDriver = drno;
-    m_where.clear();
-    m_alloc.clear();
-    m_prealloc.clear();
-    m_multi.clear();
-    m_advanced.clear();
+    if (!onlyDrivers)
+        clearRows();
     if (oldUnallocRow >= 0 && oldUnallocRow < m_model->rowCount())
         JobList->setRowHeight(oldUnallocRow, RowHeight);
     oldUnallocRow = -1;
@@ -146,30 +173,60 @@ void TFrameAllocated::rebuild(int drno)
     m_cells.look.toolbarVisible = false;
     std::optional<JobKey> first;
     if (jlHandler) {
-        const allocated::Membership m = membership();
         static_cast<const TJobListHandler *>(jlHandler)->ForEachActiveJob([&](const TListJob &j) {
             const JobKey key{j.book, j.bday};
-            placeJob(key, j);
+            if (!onlyDrivers || onlyDrivers->contains(j.drno))
+                placeJob(key, j);
+            if (first)
+                return;
             const Place p = m_where.value(key, Place::None);
-            if (!first && (p == Place::Allocated || p == Place::Preallocated))
+            if (p == Place::Allocated || p == Place::Preallocated)
                 first = key;
         });
     }
+    m_shownDrivers = shownDrivers();
+    m_keepPlaced = onlyDrivers != nullptr;
     SortMe();
+    m_keepPlaced = false;
     ShowHeading();
     driverLine();
     if (ShowAllDrivers->isChecked() && currentDriver > 0) {
-        for (int r = 0; r < m_model->rowCount(); ++r) {
-            const TListJob *j = m_model->jobAt(r);
-            if (j && j->drno == currentDriver && m_where.value(JobKey{j->book, j->bday}) == Place::Allocated) {
-                JobList->scrollTo(m_model->index(r, 0), QAbstractItemView::PositionAtTop);
-                setCurrentRow(r);
-                JobListClick();
-                break;
-            }
+        int top = -1;
+        for (const JobKey &k : m_driverRows.rowsOf(currentDriver))
+            if (const int r = m_model->rowOf(k); r >= 0 && (top < 0 || r < top))
+                top = r;
+        if (top >= 0) {
+            JobList->scrollTo(m_model->index(top, 0), QAbstractItemView::PositionAtTop);
+            setCurrentRow(top);
+            JobListClick();
         }
     }
     allocated::ShowJobInMain(first ? m_model->job(*first) : nullptr, false);
+}
+
+void TFrameAllocated::refreshShownDrivers(int drno)
+{
+    // Only the drivers who came or went: their jobs are put in place again,
+    // every other row stays where it is.
+    const QSet<int> now = shownDrivers();
+    QSet<int> changed = now;
+    changed.unite(m_shownDrivers);
+    for (int d : now)
+        if (m_shownDrivers.contains(d))
+            changed.remove(d);
+    rebuild(drno, &changed);
+}
+
+QSet<int> TFrameAllocated::shownDrivers() const
+{
+    QSet<int> out;
+    if (!dlHandler || !ShowAllDrivers->isChecked())
+        return out;
+    const allocated::Membership m = membership();
+    for (const auto &d : dlHandler->driverList())
+        if (d && m.driverShown(d->drNumber))
+            out.insert(d->drNumber);
+    return out;
 }
 
 bool TFrameAllocated::IsVisibleJob(const TListJob &j) const
@@ -249,16 +306,100 @@ bool TFrameAllocated::insertTouched(const allocated::JobOfKey &jobOf, bool allDr
     return true;
 }
 
+allocated::DriverRows::Vacant TFrameAllocated::vacantDrivers()
+{
+    allocated::DriverRows::Vacant out;
+    if (!dlHandler)
+        return out;
+    const QDate today = LocalToday();
+    QDate serverDay;
+    for (const auto &d : dlHandler->driverList()) {
+        if (!d)
+            continue;
+        const QDateTime since = allocated::VacantSince(*d, today);
+        if (!since.isValid() || !IsOnMyChannel(d->drNumber))
+            continue;
+        if (!serverDay.isValid())
+            serverDay = GetTimeNow().date();
+        out.emplace_back(d->drNumber, m_captions.vacant(*d, since, serverDay));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    return out;
+}
+
+void TFrameAllocated::sortAllDrivers(const allocated::JobOfKey &jobOf)
+{
+    const bool push = flushingPush();
+    // Rows whose job left the cache go last, as a sort leaves them.
+    std::vector<SJob> gone;
+    if (!push && !m_keepPlaced) {
+        m_captions.clear();
+        m_driverRows.clear();
+        for (auto it = m_alloc.cbegin(); it != m_alloc.cend(); ++it) {
+            if (const TListJob *j = jobOf(it.key()))
+                m_driverRows.place(it.key(), *j);
+            else
+                gone.push_back(*it);
+        }
+    }
+    m_sortedUnder.valid = false;
+    const bool reverse = reverseSort == 1;
+    const auto caption = [this](int drno) {
+        const TdriverDetails *d = GetDriverDetails(drno);
+        return d ? m_captions.group(*d) : QString();
+    };
+    // Idle drivers show only between drivers in ascending order.
+    std::vector<SJob> grid =
+        m_driverRows.gridRows(reverse, caption, reverse ? allocated::DriverRows::Vacant{} : vacantDrivers());
+    jobCount = int(m_driverRows.size()) + int(gone.size());
+    grid.insert(grid.end(), gone.begin(), gone.end());
+    for (const JobKey &k : m_multi) {
+        SJob r;
+        r.key = k;
+        grid.push_back(r);
+    }
+    if (PreAllocatedJobs->isChecked())
+        for (const JobKey &k : m_prealloc) {
+            SJob r;
+            r.key = k;
+            grid.push_back(r);
+        }
+    QSet<JobKey> changed;
+    if (push) {
+        // A driver's rows show his spans and times over all his jobs.
+        changed = changedRows({});
+        QSet<int> drivers = std::move(m_touchedDrivers);
+        for (const JobKey &k : changed)
+            if (const TListJob *j = jobOf(k))
+                drivers.insert(j->drno);
+        for (int drno : drivers)
+            for (const JobKey &k : m_driverRows.rowsOf(drno))
+                changed.insert(k);
+    } else {
+        for (const SJob &r : grid)
+            if (!r.group)
+                changed.insert(r.key);
+    }
+    m_touchedDrivers.clear();
+    m_cells.look.sortorder = sortorder;
+    m_model->setRows(std::move(grid), changed);
+}
+
 void TFrameAllocated::SortMe()
 {
     if (dontsort) {
         m_sortedUnder.valid = false; // changes pass by unsorted
         return;
     }
-    const QDateTime now = GetTimeNow();
     const allocated::JobOfKey jobOf = [this](const JobKey &k) { return m_model->job(k); };
-    const allocated::GroupContext g = groupContext();
     const bool all = ShowAllDrivers->isChecked();
+    if (all) {
+        sortAllDrivers(jobOf);
+        return;
+    }
+    m_touchedDrivers.clear();
+    const QDateTime now = GetTimeNow();
+    const allocated::GroupContext g = groupContext();
 
     std::vector<SJob> prealloc;
     for (const JobKey &k : m_prealloc) {
