@@ -7,7 +7,7 @@
 (function () {
   'use strict';
   var st = { map: null, started: false, calls: 0, polls: 0, errors: [], reports: [], dots: {}, drivers: {}, fences: {},
-             routes: {}, trail: null, street: null, traffic: false, control: 'normal', imageWidth: 28,
+             routes: {}, trail: null, crowd: null, driverCanvas: false, driverCount: 0, street: null, traffic: false, control: 'normal', imageWidth: 28,
              locate: false, located: [], tiles: null, tileErrors: 0, tilesLoaded: 0, tileNote: null, zoomControl: null,
              scale: null,
              speedunits: '' };
@@ -231,35 +231,142 @@
   };
   window.unplotDot = function (id) { remove(st.dots, id); };
 
+  function driverWidth() { return Math.max(20, st.imageWidth); }
   function driverIcon(id, o) {
-    var w = Math.max(20, st.imageWidth);
+    var w = driverWidth();
     var e = textNode(id, 'div');
     e.className = 'corvane-driver';
     e.style.width = w + 'px';
     e.style.background = o.color || 'blue';
     return L.divIcon({ html: e, className: '', iconSize: [w, 18], iconAnchor: [w / 2, 9] });
   }
+
+  // A crowd of drivers is drawn on one canvas: an element per driver makes
+  // every frame of the page walk them all (thousands on a busy day), where a
+  // canvas redraws only the boxes that changed. A few drivers stay elements.
+  var CrowdThreshold = 100;
+  var DriverBox = L.CircleMarker.extend({
+    options: { radius: 9, stroke: false, fill: false, interactive: true },
+    initialize: function (latlng, id, colour) {
+      L.CircleMarker.prototype.initialize.call(this, latlng, {});
+      this.corvaneId = id;
+      this.corvaneColour = colour;
+    },
+    _updateBounds: function () {
+      var half = L.point(driverWidth() / 2 + 2, 11);
+      this._pxBounds = L.bounds(this._point.subtract(half), this._point.add(half));
+    },
+    _containsPoint: function (p) {
+      return Math.abs(p.x - this._point.x) <= driverWidth() / 2 && Math.abs(p.y - this._point.y) <= 9;
+    },
+    _updatePath: function () {
+      var r = this._renderer;
+      if (!r._drawing || this._empty()) return;
+      var w = driverWidth(), sprite = this._sprite;
+      if (!sprite || sprite.corvaneColour !== this.corvaneColour || sprite.corvaneWidth !== w)
+        sprite = this._sprite = driverSprite(this.corvaneId, this.corvaneColour, w);
+      r._ctx.drawImage(sprite, Math.round(this._point.x - w / 2), Math.round(this._point.y - 9), w, 18);
+    }
+  });
+  // A driver's box drawn once, as its element would look, and then only
+  // copied: a changed box redraws its neighbours too, where they overlap.
+  function driverSprite(id, colour, width) {
+    var k = window.devicePixelRatio || 1, c = document.createElement('canvas');
+    c.width = Math.ceil(width * k);
+    c.height = Math.ceil(18 * k);
+    c.corvaneColour = colour;
+    c.corvaneWidth = width;
+    var ctx = c.getContext('2d'), x = 0.5, y = 0.5, w = width - 1, h = 17, r = 4;
+    ctx.scale(k, k);
+    ctx.beginPath();
+    ctx.moveTo(x + r, y);
+    ctx.arcTo(x + w, y, x + w, y + h, r);
+    ctx.arcTo(x + w, y + h, x, y + h, r);
+    ctx.arcTo(x, y + h, x, y, r);
+    ctx.arcTo(x, y, x + w, y, r);
+    ctx.closePath();
+    ctx.fillStyle = 'rgba(0,0,0,0)';
+    ctx.fillStyle = colour;
+    ctx.fill();
+    ctx.lineWidth = 1;
+    ctx.strokeStyle = '#000';
+    ctx.stroke();
+    ctx.clip();
+    ctx.font = 'bold 11px sans-serif';
+    ctx.textAlign = 'center';
+    ctx.textBaseline = 'middle';
+    ctx.fillStyle = '#fff';
+    ctx.shadowColor = '#000';
+    ctx.shadowBlur = 2;
+    ctx.fillText(id, width / 2, 10);
+    return c;
+  }
+  function crowdRenderer() {
+    if (!st.crowd) {
+      st.map.createPane('corvaneDrivers').style.zIndex = 600;
+      st.crowd = L.canvas({ pane: 'corvaneDrivers' });
+    }
+    return st.crowd;
+  }
+  function driverLayer(id, at, o) {
+    var colour = o.color || 'blue', name = o.name || id, m;
+    if (st.driverCanvas) {
+      m = new DriverBox(at, id, colour);
+      m.options.renderer = crowdRenderer();
+      m.bindTooltip(textNode(name), { direction: 'top', offset: [0, -9] });
+      // Over its neighbours while the pointer is on it, as an element would rise.
+      m.on('mouseover', function () { m.bringToFront(); });
+    } else {
+      m = L.marker(at, { icon: driverIcon(id, o), riseOnHover: true });
+      m.bindTooltip(textNode(name));
+    }
+    m.on('click', function () { report('/click.php', 'driver=' + encodeURIComponent(id)); });
+    m.corvaneColour = colour;
+    m.corvaneName = name;
+    return m.addTo(st.map);
+  }
+  // Past the threshold the drivers on the page move onto the canvas, once.
+  function crowdDrivers() {
+    if (st.driverCanvas || st.driverCount < CrowdThreshold) return;
+    st.driverCanvas = true;
+    Object.keys(st.drivers).forEach(function (id) {
+      var old = st.drivers[id];
+      st.map.removeLayer(old);
+      st.drivers[id] = driverLayer(id, old.getLatLng(), { color: old.corvaneColour, name: old.corvaneName });
+    });
+  }
   window.plotDriver = function (id, o) {
     var at = position(o);
     if (!at) return;
     locate(at);
-    var m = st.drivers[id];
-    if (m) {
+    var m = st.drivers[id], colour = o.color || 'blue', name = o.name || id;
+    if (!m) {
+      st.drivers[id] = driverLayer(id, at, o);
+      st.driverCount++;
+      crowdDrivers();
+    } else if (st.driverCanvas) {
+      // Only what changed is touched: a moved or recoloured box redraws its own patch.
+      var moved = !m.getLatLng().equals(at);
+      if (moved || m.corvaneColour !== colour) {
+        m.corvaneColour = colour;
+        if (moved) m.setLatLng(at); else m.redraw();
+      }
+      if (m.corvaneName !== name) m.setTooltipContent(textNode(name));
+    } else {
       // Only what changed is touched: a new icon element costs a layout.
       if (!m.getLatLng().equals(at)) m.setLatLng(at);
-      if (m.corvaneColour !== (o.color || 'blue')) m.setIcon(driverIcon(id, o));
-      if (m.corvaneName !== (o.name || id)) m.setTooltipContent(textNode(o.name || id));
-    } else {
-      m = L.marker(at, { icon: driverIcon(id, o), riseOnHover: true });
-      m.bindTooltip(textNode(o.name || id));
-      m.on('click', function () { report('/click.php', 'driver=' + encodeURIComponent(id)); });
-      st.drivers[id] = m.addTo(st.map);
+      if (m.corvaneColour !== colour) m.setIcon(driverIcon(id, o));
+      if (m.corvaneName !== name) m.setTooltipContent(textNode(name));
     }
-    m.corvaneColour = o.color || 'blue';
-    m.corvaneName = o.name || id;
+    m = st.drivers[id];
+    m.corvaneColour = colour;
+    m.corvaneName = name;
     if (o.center) st.map.panTo(at);
   };
-  window.unplotDriver = function (id) { remove(st.drivers, id); };
+  window.unplotDriver = function (id) {
+    if (st.drivers[id]) st.driverCount--;
+    remove(st.drivers, id);
+  };
 
   window.relocateMap = function (o) {
     var at = position(o);
