@@ -262,49 +262,91 @@
     _updatePath: function () {
       var r = this._renderer;
       if (!r._drawing || this._empty()) return;
-      var w = driverWidth(), sprite = this._sprite;
-      if (!sprite || sprite.corvaneColour !== this.corvaneColour || sprite.corvaneWidth !== w)
-        sprite = this._sprite = driverSprite(this.corvaneId, this.corvaneColour, w);
-      r._ctx.drawImage(sprite, Math.round(this._point.x - w / 2), Math.round(this._point.y - 9), w, 18);
+      var ctx = r._ctx, w = driverWidth(), cx = Math.round(this._point.x), cy = Math.round(this._point.y),
+          x = Math.round(this._point.x - w / 2) + 0.5, y = cy - 9 + 0.5, h = 17, k = 4;
+      w -= 1;
+      ctx.beginPath();
+      ctx.moveTo(x + k, y);
+      ctx.arcTo(x + w, y, x + w, y + h, k);
+      ctx.arcTo(x + w, y + h, x, y + h, k);
+      ctx.arcTo(x, y + h, x, y, k);
+      ctx.arcTo(x, y, x + w, y, k);
+      ctx.closePath();
+      ctx.globalAlpha = 1;
+      ctx.fillStyle = 'rgba(0,0,0,0)';
+      ctx.fillStyle = this.corvaneColour;
+      ctx.fill();
+      ctx.lineWidth = 1;
+      ctx.strokeStyle = '#000';
+      ctx.stroke();
+      ctx.font = 'bold 11px sans-serif';
+      ctx.textAlign = 'center';
+      ctx.textBaseline = 'middle';
+      if (this.corvaneTextWidth === undefined) this.corvaneTextWidth = ctx.measureText(this.corvaneId).width;
+      // Only a number wider than its box is cut at the box's edge; a soft
+      // outline keeps the white text readable on a light box.
+      var cut = this.corvaneTextWidth > w - 2;
+      if (cut) { ctx.save(); ctx.clip(); }
+      ctx.lineWidth = 2.5;
+      ctx.lineJoin = 'round';
+      ctx.strokeStyle = 'rgba(0,0,0,0.55)';
+      ctx.strokeText(this.corvaneId, cx, cy + 1);
+      ctx.fillStyle = '#fff';
+      ctx.fillText(this.corvaneId, cx, cy + 1);
+      if (cut) ctx.restore();
     }
   });
-  // A driver's box drawn once, as its element would look, and then only
-  // copied: a changed box redraws its neighbours too, where they overlap.
-  function driverSprite(id, colour, width) {
-    var k = window.devicePixelRatio || 1, c = document.createElement('canvas');
-    c.width = Math.ceil(width * k);
-    c.height = Math.ceil(18 * k);
-    c.corvaneColour = colour;
-    c.corvaneWidth = width;
-    var ctx = c.getContext('2d'), x = 0.5, y = 0.5, w = width - 1, h = 17, r = 4;
-    ctx.scale(k, k);
-    ctx.beginPath();
-    ctx.moveTo(x + r, y);
-    ctx.arcTo(x + w, y, x + w, y + h, r);
-    ctx.arcTo(x + w, y + h, x, y + h, r);
-    ctx.arcTo(x, y + h, x, y, r);
-    ctx.arcTo(x, y, x + w, y, r);
-    ctx.closePath();
-    ctx.fillStyle = 'rgba(0,0,0,0)';
-    ctx.fillStyle = colour;
-    ctx.fill();
-    ctx.lineWidth = 1;
-    ctx.strokeStyle = '#000';
-    ctx.stroke();
-    ctx.clip();
-    ctx.font = 'bold 11px sans-serif';
-    ctx.textAlign = 'center';
-    ctx.textBaseline = 'middle';
-    ctx.fillStyle = '#fff';
-    ctx.shadowColor = '#000';
-    ctx.shadowBlur = 2;
-    ctx.fillText(id, width / 2, 10);
-    return c;
-  }
+  // The crowd's canvas repaints the patches that changed, each on its own:
+  // a driver that moved across a town repaints where it was and where it is,
+  // not the whole town between, so a change costs the few boxes it touches.
+  var MaxPatches = 64;
+  var CrowdCanvas = L.Canvas.extend({
+    _extendRedrawBounds: function (layer) {
+      L.Canvas.prototype._extendRedrawBounds.call(this, layer);
+      if (!layer._pxBounds) return;
+      var pad = (layer.options.weight || 0) + 1;
+      this._patches = this._patches || [];
+      this._patches.push(L.bounds(layer._pxBounds.min.subtract([pad, pad]), layer._pxBounds.max.add([pad, pad])));
+    },
+    _updatePaths: function () {
+      this._patches = null;
+      L.Canvas.prototype._updatePaths.call(this);
+    },
+    _redraw: function () {
+      var patches = this._patches;
+      this._patches = null;
+      // A full redraw, or more patches than it is worth keeping apart: one rectangle.
+      if (!patches || !this._redrawBounds || patches.length > MaxPatches)
+        return L.Canvas.prototype._redraw.call(this);
+      this._redrawRequest = null;
+      this._redrawBounds = null;
+      var ctx = this._ctx, order, layer, i;
+      ctx.save();
+      ctx.beginPath();
+      for (i = 0; i < patches.length; ++i) {
+        var p = patches[i], size;
+        p.min._floor();
+        p.max._ceil();
+        size = p.getSize();
+        ctx.clearRect(p.min.x, p.min.y, size.x, size.y);
+        ctx.rect(p.min.x, p.min.y, size.x, size.y);
+      }
+      ctx.clip();
+      this._drawing = true;
+      for (order = this._drawFirst; order; order = order.next) {
+        layer = order.layer;
+        if (!layer._pxBounds) continue;
+        for (i = 0; i < patches.length; ++i)
+          if (layer._pxBounds.intersects(patches[i])) { layer._updatePath(); break; }
+      }
+      this._drawing = false;
+      ctx.restore();
+    }
+  });
   function crowdRenderer() {
     if (!st.crowd) {
       st.map.createPane('corvaneDrivers').style.zIndex = 600;
-      st.crowd = L.canvas({ pane: 'corvaneDrivers' });
+      st.crowd = new CrowdCanvas({ pane: 'corvaneDrivers' });
     }
     return st.crowd;
   }
