@@ -7,7 +7,7 @@
 (function () {
   'use strict';
   var st = { map: null, started: false, calls: 0, polls: 0, errors: [], reports: [], dots: {}, drivers: {}, fences: {},
-             routes: {}, trail: null, street: null, traffic: false, control: 'normal', imageWidth: 28,
+             routes: {}, trail: null, crowd: null, driverCanvas: false, driverCount: 0, street: null, traffic: false, control: 'normal', imageWidth: 28,
              locate: false, located: [], tiles: null, tileErrors: 0, tilesLoaded: 0, tileNote: null, zoomControl: null,
              scale: null,
              speedunits: '' };
@@ -231,35 +231,184 @@
   };
   window.unplotDot = function (id) { remove(st.dots, id); };
 
+  function driverWidth() { return Math.max(20, st.imageWidth); }
   function driverIcon(id, o) {
-    var w = Math.max(20, st.imageWidth);
+    var w = driverWidth();
     var e = textNode(id, 'div');
     e.className = 'corvane-driver';
     e.style.width = w + 'px';
     e.style.background = o.color || 'blue';
     return L.divIcon({ html: e, className: '', iconSize: [w, 18], iconAnchor: [w / 2, 9] });
   }
+
+  // A crowd of drivers is drawn on one canvas: an element per driver makes
+  // every frame of the page walk them all (thousands on a busy day), where a
+  // canvas redraws only the boxes that changed. A few drivers stay elements.
+  var CrowdThreshold = 100;
+  var DriverBox = L.CircleMarker.extend({
+    options: { radius: 9, stroke: false, fill: false, interactive: true },
+    initialize: function (latlng, id, colour) {
+      L.CircleMarker.prototype.initialize.call(this, latlng, {});
+      this.corvaneId = id;
+      this.corvaneColour = colour;
+    },
+    _updateBounds: function () {
+      var half = L.point(driverWidth() / 2 + 2, 11);
+      this._pxBounds = L.bounds(this._point.subtract(half), this._point.add(half));
+    },
+    _containsPoint: function (p) {
+      return Math.abs(p.x - this._point.x) <= driverWidth() / 2 && Math.abs(p.y - this._point.y) <= 9;
+    },
+    _updatePath: function () {
+      var r = this._renderer;
+      if (!r._drawing || this._empty()) return;
+      var ctx = r._ctx, w = driverWidth(), cx = Math.round(this._point.x), cy = Math.round(this._point.y),
+          x = Math.round(this._point.x - w / 2) + 0.5, y = cy - 9 + 0.5, h = 17, k = 4;
+      w -= 1;
+      ctx.beginPath();
+      ctx.moveTo(x + k, y);
+      ctx.arcTo(x + w, y, x + w, y + h, k);
+      ctx.arcTo(x + w, y + h, x, y + h, k);
+      ctx.arcTo(x, y + h, x, y, k);
+      ctx.arcTo(x, y, x + w, y, k);
+      ctx.closePath();
+      ctx.globalAlpha = 1;
+      ctx.fillStyle = 'rgba(0,0,0,0)';
+      ctx.fillStyle = this.corvaneColour;
+      ctx.fill();
+      ctx.lineWidth = 1;
+      ctx.strokeStyle = '#000';
+      ctx.stroke();
+      ctx.font = 'bold 11px sans-serif';
+      ctx.textAlign = 'center';
+      ctx.textBaseline = 'middle';
+      if (this.corvaneTextWidth === undefined) this.corvaneTextWidth = ctx.measureText(this.corvaneId).width;
+      // Only a number wider than its box is cut at the box's edge; a soft
+      // outline keeps the white text readable on a light box.
+      var cut = this.corvaneTextWidth > w - 2;
+      if (cut) { ctx.save(); ctx.clip(); }
+      ctx.lineWidth = 2.5;
+      ctx.lineJoin = 'round';
+      ctx.strokeStyle = 'rgba(0,0,0,0.55)';
+      ctx.strokeText(this.corvaneId, cx, cy + 1);
+      ctx.fillStyle = '#fff';
+      ctx.fillText(this.corvaneId, cx, cy + 1);
+      if (cut) ctx.restore();
+    }
+  });
+  // The crowd's canvas repaints the patches that changed, each on its own:
+  // a driver that moved across a town repaints where it was and where it is,
+  // not the whole town between, so a change costs the few boxes it touches.
+  var MaxPatches = 64;
+  var CrowdCanvas = L.Canvas.extend({
+    _extendRedrawBounds: function (layer) {
+      L.Canvas.prototype._extendRedrawBounds.call(this, layer);
+      if (!layer._pxBounds) return;
+      var pad = (layer.options.weight || 0) + 1;
+      this._patches = this._patches || [];
+      this._patches.push(L.bounds(layer._pxBounds.min.subtract([pad, pad]), layer._pxBounds.max.add([pad, pad])));
+    },
+    _updatePaths: function () {
+      this._patches = null;
+      L.Canvas.prototype._updatePaths.call(this);
+    },
+    _redraw: function () {
+      var patches = this._patches;
+      this._patches = null;
+      // A full redraw, or more patches than it is worth keeping apart: one rectangle.
+      if (!patches || !this._redrawBounds || patches.length > MaxPatches)
+        return L.Canvas.prototype._redraw.call(this);
+      this._redrawRequest = null;
+      this._redrawBounds = null;
+      var ctx = this._ctx, order, layer, i;
+      ctx.save();
+      ctx.beginPath();
+      for (i = 0; i < patches.length; ++i) {
+        var p = patches[i], size;
+        p.min._floor();
+        p.max._ceil();
+        size = p.getSize();
+        ctx.clearRect(p.min.x, p.min.y, size.x, size.y);
+        ctx.rect(p.min.x, p.min.y, size.x, size.y);
+      }
+      ctx.clip();
+      this._drawing = true;
+      for (order = this._drawFirst; order; order = order.next) {
+        layer = order.layer;
+        if (!layer._pxBounds) continue;
+        for (i = 0; i < patches.length; ++i)
+          if (layer._pxBounds.intersects(patches[i])) { layer._updatePath(); break; }
+      }
+      this._drawing = false;
+      ctx.restore();
+    }
+  });
+  function crowdRenderer() {
+    if (!st.crowd) {
+      st.map.createPane('corvaneDrivers').style.zIndex = 600;
+      st.crowd = new CrowdCanvas({ pane: 'corvaneDrivers' });
+    }
+    return st.crowd;
+  }
+  function driverLayer(id, at, o) {
+    var colour = o.color || 'blue', name = o.name || id, m;
+    if (st.driverCanvas) {
+      m = new DriverBox(at, id, colour);
+      m.options.renderer = crowdRenderer();
+      m.bindTooltip(textNode(name), { direction: 'top', offset: [0, -9] });
+      // Over its neighbours while the pointer is on it, as an element would rise.
+      m.on('mouseover', function () { m.bringToFront(); });
+    } else {
+      m = L.marker(at, { icon: driverIcon(id, o), riseOnHover: true });
+      m.bindTooltip(textNode(name));
+    }
+    m.on('click', function () { report('/click.php', 'driver=' + encodeURIComponent(id)); });
+    m.corvaneColour = colour;
+    m.corvaneName = name;
+    return m.addTo(st.map);
+  }
+  // Past the threshold the drivers on the page move onto the canvas, once.
+  function crowdDrivers() {
+    if (st.driverCanvas || st.driverCount < CrowdThreshold) return;
+    st.driverCanvas = true;
+    Object.keys(st.drivers).forEach(function (id) {
+      var old = st.drivers[id];
+      st.map.removeLayer(old);
+      st.drivers[id] = driverLayer(id, old.getLatLng(), { color: old.corvaneColour, name: old.corvaneName });
+    });
+  }
   window.plotDriver = function (id, o) {
     var at = position(o);
     if (!at) return;
     locate(at);
-    var m = st.drivers[id];
-    if (m) {
+    var m = st.drivers[id], colour = o.color || 'blue', name = o.name || id;
+    if (!m) {
+      st.drivers[id] = driverLayer(id, at, o);
+      st.driverCount++;
+      crowdDrivers();
+    } else if (st.driverCanvas) {
+      // Only what changed is touched: a moved or recoloured box redraws its own patch.
+      var moved = !m.getLatLng().equals(at);
+      if (moved || m.corvaneColour !== colour) {
+        m.corvaneColour = colour;
+        if (moved) m.setLatLng(at); else m.redraw();
+      }
+      if (m.corvaneName !== name) m.setTooltipContent(textNode(name));
+    } else {
       // Only what changed is touched: a new icon element costs a layout.
       if (!m.getLatLng().equals(at)) m.setLatLng(at);
-      if (m.corvaneColour !== (o.color || 'blue')) m.setIcon(driverIcon(id, o));
-      if (m.corvaneName !== (o.name || id)) m.setTooltipContent(textNode(o.name || id));
-    } else {
-      m = L.marker(at, { icon: driverIcon(id, o), riseOnHover: true });
-      m.bindTooltip(textNode(o.name || id));
-      m.on('click', function () { report('/click.php', 'driver=' + encodeURIComponent(id)); });
-      st.drivers[id] = m.addTo(st.map);
+      if (m.corvaneColour !== colour) m.setIcon(driverIcon(id, o));
+      if (m.corvaneName !== name) m.setTooltipContent(textNode(name));
     }
-    m.corvaneColour = o.color || 'blue';
-    m.corvaneName = o.name || id;
+    m = st.drivers[id];
+    m.corvaneColour = colour;
+    m.corvaneName = name;
     if (o.center) st.map.panTo(at);
   };
-  window.unplotDriver = function (id) { remove(st.drivers, id); };
+  window.unplotDriver = function (id) {
+    if (st.drivers[id]) st.driverCount--;
+    remove(st.drivers, id);
+  };
 
   window.relocateMap = function (o) {
     var at = position(o);

@@ -202,6 +202,95 @@ TEST(MapPageInBrowser, LeafletDrawsTheQueuedCallsWithoutTiles)
     EXPECT_EQ(map("corvaneMap.errors.length").toInt(), 0);
 }
 
+// A busy day's crowd of drivers is drawn on one canvas: an idle page neither
+// polls nor redraws, a moved driver is one call in one answer and repaints
+// where it was and where it is, and a click on its box still reports it.
+TEST(MapPageInBrowser, ACrowdOfDriversIsDrawnOnOneCanvasAndHearsOnlyChanges)
+{
+    if (!mapassets::LeafletInstalled())
+        GTEST_SKIP() << "libjs-leaflet is not installed";
+    BrelvinKey().writeString(QStringLiteral("MapTileUrl"), QString()); // no tiles: nothing goes off the machine
+    const QByteArray standIn = qgetenv("CORVANE_MAP_STANDIN");
+    qunsetenv("CORVANE_MAP_STANDIN");
+    const mappage::PageAssets assets = mappage::Assets();
+    qputenv("CORVANE_MAP_STANDIN", standIn);
+    ASSERT_EQ(assets.scripts.value(0), QString::fromLatin1(mapassets::LeafletScript));
+    ASSERT_TRUE(assets.tileUrl.isEmpty());
+
+    TMapBridge bridge;
+    bridge.setQuoteGuard(true);
+    bridge.setPollHold(60000);
+    bridge.setPageBuilder([assets, token = bridge.token()](const TMapBridge::View &v) {
+        return mappage::Page(mappage::DriverMapOptions(v.lat, v.lon, v.zoom, 28, QStringLiteral("North")), assets,
+                             token);
+    });
+    bridge.setView({-33.86, 151.2, 12});
+    ASSERT_TRUE(bridge.start(8552));
+    BridgeReports reports(bridge);
+    WebPage page;
+    page.resize(640, 480);
+    page.show();
+    QSignalSpy loaded(&page, &WebPage::loadFinished);
+    page.loadUrl(bridge.pageUrl(QStringLiteral("key")));
+    ASSERT_TRUE(corvane::test::waitFor([&] { return loaded.count() > 0; }, 60000)) << "page did not load";
+    const auto map = [&](const QString &expr) { return Evaluate(page, expr); };
+
+    const auto plot = [](int n, double lat, double lon, const char *colour) {
+        return QStringLiteral("plotDriver('D%1',{lat:%2,lon:%3,name:'driver %1',color:'%4',icon:'standard'});")
+            .arg(n)
+            .arg(lat, 0, 'f', 6)
+            .arg(lon, 0, 'f', 6)
+            .arg(QLatin1String(colour));
+    };
+    const int crowd = 150;
+    for (int n = 0; n < crowd; ++n)
+        bridge.queue(plot(n, -33.80 - (n / 15) * 0.012, 151.12 + (n % 15) * 0.012, "blue"));
+    ASSERT_TRUE(corvane::test::waitFor(
+        [&] { return map(QStringLiteral("window.corvaneMap ? corvaneMap.calls : 0")).toInt() == crowd; }, 30000))
+        << map(QStringLiteral("JSON.stringify(window.corvaneMap && corvaneMap.errors)")).toString().toStdString();
+    EXPECT_TRUE(map(QStringLiteral("corvaneMap.driverCanvas")).toBool());
+    EXPECT_EQ(map(QStringLiteral("document.querySelectorAll('.corvane-driver').length")).toInt(), 0);
+    EXPECT_EQ(map(QStringLiteral("document.querySelectorAll('canvas').length")).toInt(), 1);
+
+    // The colour drawn at a place on the map, as "r,g,b".
+    const auto colourAt = [&](double lat, double lon) {
+        return map(QStringLiteral("(function () { var r = corvaneMap.crowd, p = corvaneMap.map.latLngToLayerPoint([%1, %2])"
+                                  ".subtract(r._bounds.min), k = window.devicePixelRatio || 1;"
+                                  " var d = r._ctx.getImageData(Math.round((p.x - 11) * k), Math.round(p.y * k), 1, 1).data;"
+                                  " return d[0] + ',' + d[1] + ',' + d[2]; })()")
+                       .arg(lat, 0, 'f', 6)
+                       .arg(lon, 0, 'f', 6))
+            .toString();
+    };
+    ASSERT_TRUE(corvane::test::waitFor([&] { return colourAt(-33.80, 151.12) == QLatin1String("0,0,255"); }, 10000))
+        << colourAt(-33.80, 151.12).toStdString();
+
+    // At rest: one held poll, no new poll and no redraw waiting.
+    ASSERT_TRUE(corvane::test::waitFor([&] { return bridge.heldPolls() == 1; }, 10000));
+    const int polls = map(QStringLiteral("corvaneMap.polls")).toInt();
+    corvane::test::waitFor([] { return false; }, 3000);
+    EXPECT_EQ(map(QStringLiteral("corvaneMap.polls")).toInt(), polls);
+    EXPECT_FALSE(map(QStringLiteral("!!corvaneMap.crowd._redrawRequest")).toBool());
+
+    // One driver moves and turns lime: one answer, one call, one new poll.
+    bridge.queue(plot(0, -33.914, 151.105, "lime"));
+    ASSERT_TRUE(corvane::test::waitFor([&] { return map(QStringLiteral("corvaneMap.calls")).toInt() == crowd + 1; }, 10000));
+    EXPECT_TRUE(corvane::test::waitFor([&] { return bridge.heldPolls() == 1; }, 10000));
+    EXPECT_EQ(map(QStringLiteral("corvaneMap.polls")).toInt(), polls + 1);
+    EXPECT_TRUE(corvane::test::waitFor([&] { return colourAt(-33.914, 151.105) == QLatin1String("0,255,0"); }, 10000))
+        << colourAt(-33.914, 151.105).toStdString();
+    EXPECT_EQ(colourAt(-33.80, 151.12), QLatin1String("0,0,0"));  // nothing left where it was
+    EXPECT_EQ(colourAt(-33.80, 151.132), QLatin1String("0,0,255")); // its neighbour untouched
+
+    map(QStringLiteral("corvaneMap.drivers['D0'].fire('click'); 1"));
+    EXPECT_TRUE(corvane::test::waitFor([&] { return reports.clicks.contains(QStringList{QStringLiteral("driver=D0")}); }, 10000));
+    bridge.queue(QStringLiteral("unplotDriver('D0');"));
+    EXPECT_TRUE(corvane::test::waitFor(
+        [&] { return map(QStringLiteral("corvaneMap.drivers['D0'] === undefined && corvaneMap.driverCount")).toInt() == crowd - 1; },
+        10000));
+    EXPECT_EQ(map(QStringLiteral("corvaneMap.errors.length")).toInt(), 0);
+}
+
 TEST_F(DriverMapWindowTest, PushedJobsAndDriversAreQueuedForThePage)
 {
     InstallMapHooks();

@@ -7,6 +7,7 @@
 #include "MapHttp.h"
 
 #include <QMutex>
+#include <QThread>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -71,6 +72,26 @@ TEST(MapBridgeHold, AQueuedCallReachesTheWaitingPollAtOnce)
     EXPECT_EQ(full.body().count("unplotDriver"), 10);
     PendingPoll rest(manager, bridge, Waiting);
     EXPECT_EQ(rest.body().count("unplotDriver"), 2);
+}
+
+// Calls queued in one turn of the window's event loop reach a held poll as
+// one answer, however long the turn takes: the page draws them in one frame.
+TEST(MapBridgeHold, CallsOfOneTurnGoOutInOneAnswer)
+{
+    TMapBridge bridge;
+    bridge.setPollHold(60000);
+    ASSERT_TRUE(bridge.start(8552));
+    QNetworkAccessManager manager;
+
+    PendingPoll poll(manager, bridge, Waiting);
+    ASSERT_TRUE(corvane::test::waitFor([&] { return bridge.heldPolls() == 1; }));
+    const QStringList calls{QStringLiteral("unplotDriver('1');"), QStringLiteral("unplotDriver('2');"),
+                            QStringLiteral("unplotDriver('3');")};
+    for (const QString &c : calls) {
+        bridge.queue(c);
+        QThread::msleep(150); // the turn goes on; the bridge's thread is free meanwhile
+    }
+    EXPECT_EQ(poll.body(), TMapBridge::QueueReply(calls, false).toLatin1());
 }
 
 TEST(MapBridgeHold, HoldEndsEmptyAndANewPollAnswersTheHeldOne)

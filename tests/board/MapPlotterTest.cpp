@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <functional>
+
 namespace {
 
 class MapPlotterTest : public MapTest {
@@ -223,4 +225,68 @@ TEST_F(MapPlotterTest, HostileDriverTextsCannotLeaveTheirStrings)
     ASSERT_EQ(calls.size(), 2);
     EXPECT_TRUE(plot.match(calls[0]).hasMatch()) << calls[0].toStdString();
     EXPECT_EQ(calls[1], "unplotDriver('9   ');");
+}
+
+// The page hears only of what changed: a driver drawn again exactly as it is
+// shown, or a driver or dot taken off that the page does not show, sends
+// nothing; a moved driver sends one call. A page opened again shows nothing,
+// so everything goes to it again.
+TEST_F(MapPlotterTest, OnlyChangesAreSentToThePage)
+{
+    TdriverDetails *d = AddDriver(7, QStringLiteral("A7"));
+    AddDriver(8, QStringLiteral("B8"));
+    const QDateTime seen = GetTimeNow().addSecs(-60);
+    plotter.options.plotJobs = true;
+    const TListJob job = Job(4, -33.8, 151.2);
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        QStringList sent; // the calls' beginnings, in order
+    } steps[] = {
+        {"first plot", [&] { plotter.SetDriverLocation(7, -33.5, 151.5, seen); }, {"plotDriver('A7',{lat:-33.500000"}},
+        {"the same again", [&] { plotter.SetDriverLocation(7, -33.5, 151.5, seen); }, {}},
+        {"moved", [&] { plotter.SetDriverLocation(7, -33.6, 151.5, seen); }, {"plotDriver('A7',{lat:-33.600000"}},
+        {"recoloured", [&] { d->droverridecolour = QStringLiteral("Lime"); plotter.SetDriverLocation(7, -33.6, 151.5, seen); },
+         {"plotDriver('A7',{lat:-33.600000"}},
+        {"never shown, taken off", [&] { plotter.DeleteDriver(8); }, {}},
+        {"shown, taken off", [&] { plotter.DeleteDriver(7); }, {"unplotDriver('A7');"}},
+        {"taken off again", [&] { plotter.DeleteDriver(7); }, {}},
+        {"plotted after", [&] { plotter.SetDriverLocation(7, -33.6, 151.5, seen); }, {"plotDriver('A7',{lat:-33.600000"}},
+        {"page opened again", [&] { plotter.PageOpened(); plotter.SetDriverLocation(7, -33.6, 151.5, seen); },
+         {"plotDriver('A7',{lat:-33.600000"}},
+        {"a dot never plotted, taken off", [&] { plotter.UnPlotJob(job, false); }, {}},
+        {"a dot plotted", [&] { plotter.PlotJob(job); }, {"plotDot('0000041260311'"}},
+        {"the dot taken off", [&] { plotter.UnPlotJob(job, false); }, {"unplotDot('0000041260311');"}},
+        {"and again", [&] { plotter.UnPlotJob(job, false); }, {}},
+    };
+    for (const Step &s : steps) {
+        calls.clear();
+        s.act();
+        ASSERT_EQ(calls.size(), s.sent.size()) << s.what << ": " << calls.join(u'\n').toStdString();
+        for (int i = 0; i < calls.size(); ++i)
+            EXPECT_TRUE(calls[i].startsWith(s.sent[i])) << s.what << ": " << calls[i].toStdString();
+    }
+}
+
+// The periodic pass re-plots a driver only when its look changed: once the
+// page shows every driver, a forced pass sends nothing more.
+TEST_F(MapPlotterTest, APeriodicPassSendsOnlyTheDriversThatChanged)
+{
+    const QDateTime now = GetTimeNow();
+    for (int n = 1; n <= 5; ++n) {
+        TdriverDetails *d = AddDriver(n, QStringLiteral("D%1").arg(n));
+        d->drlat = -33.5 - n * 0.01;
+        d->drlong = 151.5;
+        d->drUpdated = now;
+        d->drgpsupdated = now.addSecs(-60);
+    }
+    plotter.RefreshDrivers(true);
+    EXPECT_EQ(calls.size(), 5);
+    calls.clear();
+    plotter.RefreshDrivers(true);
+    EXPECT_TRUE(calls.isEmpty()) << calls.join(u'\n').toStdString();
+    GetDriverDetails(3)->droverridecolour = QStringLiteral("Lime");
+    plotter.RefreshDrivers(true);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_TRUE(calls[0].startsWith("plotDriver('D3'") && calls[0].contains("color:'lime'")) << calls[0].toStdString();
 }

@@ -93,6 +93,8 @@ TFMapMain::TFMapMain(QWidget *parent)
         if (!initialLoad)
             return;
         initialLoad = false;
+        // What was sent before the page came up may have gone to the one it replaced.
+        plotter.PageOpened();
         if (Timer1->interval() != 50)
             Timer1->setInterval(5000);
         forcereload = true;
@@ -292,6 +294,7 @@ void TFMapMain::OpenPage()
         return mappage::Page(mappage::DriverMapOptions(v.lat, v.lon, v.zoom, m_iconSize, channel), assets, token);
     });
     Browser->loadUrl(bridge->pageUrl(mappage::MapKey()));
+    plotter.PageOpened();
 }
 
 void TFMapMain::closeEvent(QCloseEvent *event)

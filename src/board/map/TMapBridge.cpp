@@ -500,7 +500,18 @@ void TMapBridge::queue(const QString &call)
     }
     m_pending.push_back(call);
     lock.unlock();
-    notifyPage();
+    if (thread() != QThread::currentThread()) {
+        notifyPage();
+        return;
+    }
+    if (!m_notifyPosted.exchange(true))
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_notifyPosted = false;
+                notifyPage();
+            },
+            Qt::QueuedConnection);
 }
 
 QStringList TMapBridge::pending() const

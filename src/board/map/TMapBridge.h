@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -124,7 +125,9 @@ public:
     // Whether the parameters hold "token=" with this bridge's token.
     bool CarriesToken(const QStringList &params) const;
 
-    // Appends one complete call for the page; a held poll takes it at once.
+    // Appends one complete call for the page. A held poll takes it when the
+    // caller's turn of its event loop is over, with whatever else that turn
+    // queued, so a burst of changes reaches the page as one answer.
     void queue(const QString &call);
     // Answers a held poll now if the poll responder has something for it.
     void notifyPage();
@@ -176,6 +179,7 @@ private:
 
     mutable QMutex m_lock;
     std::deque<QString> m_pending;
+    std::atomic<bool> m_notifyPosted{false};
     View m_view;
     bool m_guard = false;
     PageBuilder m_page;

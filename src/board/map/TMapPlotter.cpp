@@ -203,25 +203,31 @@ void TMapPlotter::UnPlotJob(const TListJob &job, bool unplotstops)
 {
     if (job.stops.empty())
         return;
+    // Only a dot this window placed can be on the page: taking off one it
+    // never plotted would be a call that changes nothing.
     if (!unplotstops) {
         const QString id = PickupId(job.book, job.bday);
-        m_dots.remove(id);
-        m_sink(QStringLiteral("unplotDot('%1');").arg(id));
+        if (m_dots.remove(id))
+            m_sink(QStringLiteral("unplotDot('%1');").arg(id));
     }
     if (!options.plotDeliveries && !unplotstops)
         return;
     for (int i = 1; i < int(job.stops.size()); ++i) {
         const QString id = StopId(job.book, job.bday, i);
-        m_dots.remove(id);
-        m_sink(QStringLiteral("unplotDot('%1');").arg(id));
+        if (m_dots.remove(id))
+            m_sink(QStringLiteral("unplotDot('%1');").arg(id));
     }
 }
 
 QString TMapPlotter::GetDriverColour(const TdriverDetails *dd)
 {
+    return dd ? GetDriverColour(dd, GetTimeNow()) : QString();
+}
+
+QString TMapPlotter::GetDriverColour(const TdriverDetails *dd, const QDateTime &now)
+{
     if (!dd)
         return QString();
-    const QDateTime now = GetTimeNow();
     const QString vacant = PrefDriverVacantColour.toLower();
     QString colour;
     const QString override = dd->droverridecolour.trimmed();
@@ -262,27 +268,46 @@ QString TMapPlotter::GetDriverColour(const TdriverDetails *dd)
 
 void TMapPlotter::SetDriverLocation(int drno, double drlat, double drlong, const QDateTime &lastUpdate)
 {
+    PlotDriverAt(drno, drlat, drlong, lastUpdate, GetTimeNow());
+}
+
+void TMapPlotter::PlotDriverAt(int drno, double drlat, double drlong, const QDateTime &lastUpdate,
+                               const QDateTime &now)
+{
     if (options.hideAllDrivers || drlat == 0 || drlong == 0 || !mapscript::IsPosition(drlat, drlong))
         return;
-    const TdriverDetails *dd = GetDriverDetails(drno);
-    const QString colour = GetDriverColour(dd);
-    QString label = QStringLiteral("driver %1").arg(drno);
-    if (lastUpdate.isValid() && lastUpdate.date() == GetTimeNow().date())
-        label += QStringLiteral(" Last Update ") + lastUpdate.toString(QStringLiteral("hh:mm"));
     if (!options.showAllDrivers && !IsOnMyChannel(drno))
         return;
+    const TdriverDetails *dd = GetDriverDetails(drno);
     if (options.hideLoggedOff && dd && dd->drloggedon == dsLoggedOff) {
-        m_sink(UnplotDriverCall(drno));
+        DeleteDriver(drno);
         return;
     }
-    m_sink(DriverCall(GetDriverDisplayNumber(drno), drlat, drlong, label, colour, QString(),
-                      dd ? dd->GetIcon() : QStringLiteral("standard")));
+    const QString colour = GetDriverColour(dd, now);
+    QString label = QStringLiteral("driver %1").arg(drno);
+    if (lastUpdate.isValid() && lastUpdate.date() == now.date())
+        label += QStringLiteral(" Last Update ") + lastUpdate.toString(QStringLiteral("hh:mm"));
+    SendDriverCall(drno, DriverCall(GetDriverDisplayNumber(drno), drlat, drlong, label, colour, QString(),
+                                    dd ? dd->GetIcon() : QStringLiteral("standard")));
     m_lastColour.insert(drno, colour);
+}
+
+void TMapPlotter::SendDriverCall(int drno, const QString &call)
+{
+    auto shown = m_driversShown.find(drno);
+    if (shown != m_driversShown.end() && *shown == call)
+        return;
+    if (shown == m_driversShown.end())
+        m_driversShown.insert(drno, call);
+    else
+        *shown = call;
+    m_sink(call);
 }
 
 void TMapPlotter::DeleteDriver(int drno)
 {
-    m_sink(UnplotDriverCall(drno));
+    if (m_driversShown.remove(drno))
+        m_sink(UnplotDriverCall(drno));
 }
 
 void TMapPlotter::MoveTo(double drlat, double drlong, const TdriverDetails *dd, bool centerMap)
@@ -290,17 +315,22 @@ void TMapPlotter::MoveTo(double drlat, double drlong, const TdriverDetails *dd, 
     if (m_redDriver && (!dd || dd->drNumber != m_redDriver)) {
         if (const TdriverDetails *old = GetDriverDetails(m_redDriver)) {
             const QString disp = old->GetDriverDisplayNumber();
-            m_sink(DriverCall(disp, old->drlat, old->drlong, QStringLiteral("driver ") + disp,
-                              old->drJobs <= 0 ? QStringLiteral("blue") : old->GetIconColour(), QString(),
-                              old->GetIcon()));
+            const QString call = DriverCall(disp, old->drlat, old->drlong, QStringLiteral("driver ") + disp,
+                                            old->drJobs <= 0 ? QStringLiteral("blue") : old->GetIconColour(),
+                                            QString(), old->GetIcon());
+            m_driversShown.insert(old->drNumber, call);
+            m_sink(call);
         }
     }
     if (!dd || !mapscript::IsPosition(drlat, drlong))
         return;
     const QString disp = dd->GetDriverDisplayNumber();
-    m_sink(DriverCall(disp, drlat, drlong, QStringLiteral("driver ") + disp, QStringLiteral("red"),
-                      centerMap ? QStringLiteral("center:true,smooth:true,") : QStringLiteral("center:false,smooth:true,"),
-                      dd->GetIcon()));
+    const QString call =
+        DriverCall(disp, drlat, drlong, QStringLiteral("driver ") + disp, QStringLiteral("red"),
+                   centerMap ? QStringLiteral("center:true,smooth:true,") : QStringLiteral("center:false,smooth:true,"),
+                   dd->GetIcon());
+    m_driversShown.insert(dd->drNumber, call);
+    m_sink(call);
     lastlat = drlat;
     lastlong = drlong;
     m_redDriver = dd->drNumber;
@@ -332,9 +362,9 @@ void TMapPlotter::ShowJobOnMap(const TZELJob *job)
     m_lastJobStops = int(job->Stops.size());
 }
 
-void TMapPlotter::Replot(const TdriverDetails &d)
+void TMapPlotter::Replot(const TdriverDetails &d, const QDateTime &now)
 {
-    SetDriverLocation(d.drNumber, d.drlat, d.drlong, d.drgpsupdated);
+    PlotDriverAt(d.drNumber, d.drlat, d.drlong, d.drgpsupdated, now);
 }
 
 void TMapPlotter::DriverOptionsChanged(bool fromHideAll)
@@ -350,12 +380,12 @@ void TMapPlotter::DriverOptionsChanged(bool fromHideAll)
     } else if (fromHideAll) {
         ForEachDriver([&](const TdriverDetails &d) {
             if (MapDriverOfToday(d, now) && (options.showAllDrivers || IsOnMyChannel(d.drNumber)))
-                Replot(d);
+                Replot(d, now);
         });
     } else if (options.showAllDrivers) {
         ForEachDriver([&](const TdriverDetails &d) {
             if (MapDriverOfToday(d, now) && IsOnMyChannel(d.drNumber))
-                Replot(d);
+                Replot(d, now);
         });
     } else {
         ForEachDriver([&](const TdriverDetails &d) {
@@ -395,13 +425,13 @@ void TMapPlotter::RefreshDrivers(bool forceReload)
     ForEachDriver([&](const TdriverDetails &d) {
         if (!MapDriverOfToday(d, now))
             return;
-        const QString colour = GetDriverColour(&d);
+        const QString colour = GetDriverColour(&d, now);
         const bool recoloured = colour.compare(m_lastColour.value(d.drNumber), Qt::CaseInsensitive) != 0;
         if (recoloured)
             m_lastColour.insert(d.drNumber, colour);
         // One plot a driver, however many reasons there are for it.
         if (recoloured || (forceReload && IsOnMyChannel(d.drNumber)))
-            Replot(d);
+            Replot(d, now);
     });
 }
 
@@ -410,6 +440,6 @@ void TMapPlotter::ReplotOtherDrivers()
     const QDateTime now = GetTimeNow();
     ForEachDriver([&](const TdriverDetails &d) {
         if (MapDriverOfToday(d, now) && !IsOnMyChannel(d.drNumber))
-            Replot(d);
+            Replot(d, now);
     });
 }

@@ -50,6 +50,9 @@ public:
     void MoveTo(double drlat, double drlong, const TdriverDetails *dd, bool centerMap);
     void ShowJobOnMap(const TZELJob *job);
     QString GetDriverColour(const TdriverDetails *dd);
+    QString GetDriverColour(const TdriverDetails *dd, const QDateTime &now);
+    // The page was opened again and holds nothing plotted before.
+    void PageOpened() { m_driversShown.clear(); }
 
     // The option boxes.
     void DriverOptionsChanged(bool fromHideAll);
@@ -74,7 +77,10 @@ public:
     static QString StopId(int book, int bday, int stop);
 
 private:
-    void Replot(const TdriverDetails &d);
+    void Replot(const TdriverDetails &d, const QDateTime &now);
+    void PlotDriverAt(int drno, double drlat, double drlong, const QDateTime &lastUpdate, const QDateTime &now);
+    // Sends a driver's call unless the page already shows exactly that.
+    void SendDriverCall(int drno, const QString &call);
     bool Excluded(const TListJob &job) const;
     void PlotPickup(const TListJob &job, const QDateTime &now);
 
@@ -85,6 +91,10 @@ private:
     };
     QMap<QString, Tdot> m_dots;
     QHash<int, QString> m_lastColour; // per driver, the colour last plotted
+    // Per driver on the page, the call that drew it last: a call that would
+    // draw the same again, or take off a driver the page does not show, is
+    // not sent, so the page hears only of what changed.
+    QHash<int, QString> m_driversShown;
     int m_redDriver = 0;
     QDateTime m_redTime;
     int m_lastJobStops = 0;
