@@ -193,3 +193,18 @@ TEST_F(GridRepaint, MovedRowsShowTheirNewPlaceAndText)
     settle();
     EXPECT_EQ(view->viewport()->grab().toImage(), kept);
 }
+
+TEST_F(GridRepaint, GroupCaptionsAreDrawnFromTheirKeptTextUntilTheyChange)
+{
+    show("G1 101 G2 102");
+    const auto shot = [&] { return view->viewport()->grab().toImage().copy(0, 0, 240, 18); };
+    const QImage first = shot();
+    EXPECT_EQ(shot(), first) << "drawn the same from the kept caption";
+    model.setRows(rows("Gnext 101 G2 102"), {});
+    settle();
+    const QImage changed = shot();
+    EXPECT_NE(changed, first) << "a changed caption is drawn anew";
+    view->setColumnWidth(0, 20);
+    view->setColumnWidth(1, 20);
+    EXPECT_EQ(shot().copy(0, 0, 20, 18), changed.copy(0, 0, 20, 18)) << "across the row, whatever its columns";
+}
