@@ -118,7 +118,8 @@ protected:
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         settle();
-        ASSERT_EQ(view->viewport()->height(), 180);
+        if (view->horizontalHeader()->isHidden())
+            ASSERT_EQ(view->viewport()->height(), 180);
         viewport.clear();
         bars.clear();
     }
@@ -207,4 +208,22 @@ TEST_F(GridRepaint, GroupCaptionsAreDrawnFromTheirKeptTextUntilTheyChange)
     view->setColumnWidth(0, 20);
     view->setColumnWidth(1, 20);
     EXPECT_EQ(shot().copy(0, 0, 20, 18), changed.copy(0, 0, 20, 18)) << "across the row, whatever its columns";
+}
+
+TEST_F(GridRepaint, HeadingsStayUnpaintedWhileRowsMove)
+{
+    view->horizontalHeader()->show();
+    show(books(101, 130));
+    PaintCount headings;
+    view->horizontalHeader()->viewport()->installEventFilter(&headings);
+    model.setRows(rows("102 101 " + books(103, 130)), {});
+    settle();
+    EXPECT_EQ(headings.events, 0);
+    EXPECT_FALSE(viewport.painted.isEmpty()) << "the rows that moved";
+    EXPECT_EQ(view->horizontalHeader()->count(), 2);
+
+    model.setColumns({{QStringLiteral("Job"), QStringLiteral("Job"), 0, true, 150}});
+    settle();
+    EXPECT_GT(headings.events, 0) << "a change of columns draws the headings again";
+    EXPECT_EQ(view->horizontalHeader()->count(), 1);
 }

@@ -10,7 +10,59 @@
 #include <algorithm>
 #include <unordered_map>
 
-GridTableView::GridTableView(QWidget *parent) : QTableView(parent) {}
+namespace {
+
+// The heading row of a grid: rows that only move leave the headings as they
+// are (an item view lays itself out again, and repaints, on any layout change
+// of its model, even one of rows only).
+class GridHeaderView : public QHeaderView {
+public:
+    explicit GridHeaderView(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+    void setModel(QAbstractItemModel *model) override
+    {
+        for (const QMetaObject::Connection &c : m_connections)
+            disconnect(c);
+        m_connections.clear();
+        m_rowsOnly = false;
+        QHeaderView::setModel(model);
+        if (!model)
+            return;
+        m_connections = {
+            connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this,
+                    [this](const QList<QPersistentModelIndex> &parents, QAbstractItemModel::LayoutChangeHint hint) {
+                        m_rowsOnly = parents.isEmpty() && hint == QAbstractItemModel::VerticalSortHint;
+                    }),
+            connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_rowsOnly = false; }),
+            connect(model, &QAbstractItemModel::columnsAboutToBeInserted, this, [this] { m_rowsOnly = false; }),
+            connect(model, &QAbstractItemModel::columnsAboutToBeRemoved, this, [this] { m_rowsOnly = false; }),
+            connect(model, &QAbstractItemModel::columnsAboutToBeMoved, this, [this] { m_rowsOnly = false; }),
+        };
+    }
+
+    void doItemsLayout() override
+    {
+        const bool rowsOnly = m_rowsOnly && model() && count() == model()->columnCount(rootIndex());
+        m_rowsOnly = false;
+        if (!rowsOnly)
+            QHeaderView::doItemsLayout();
+    }
+
+private:
+    bool m_rowsOnly = false;
+    std::vector<QMetaObject::Connection> m_connections;
+};
+
+}
+
+GridTableView::GridTableView(QWidget *parent) : QTableView(parent)
+{
+    setHorizontalHeader(new GridHeaderView(this));
+}
 
 void GridTableView::setModel(QAbstractItemModel *model)
 {
