@@ -164,9 +164,14 @@ void GridDelegate::paintGroup(QPainter *painter, const QStyleOptionViewItem &opt
     painter->setFont(font);
     painter->setPen(fg);
     const QRect textRect(rowLeft + TextMargin, cell.top(), rowWidth - TextMargin, cell.height());
-    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                      QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                                                    textRect.width()));
+    // Every cell of the row draws the same caption: laid out once, kept.
+    QString caption = index.data(Qt::DisplayRole).toString();
+    caption.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (!caption.isEmpty()) {
+        const QStaticText &laid = laidOut(caption, font, textRect.width());
+        painter->drawStaticText(QPointF(textRect.left(), textRect.top() + (textRect.height() - laid.size().height()) / 2),
+                                laid);
+    }
     if (!plain) {
         painter->setPen(Qt::black);
         const int y = cell.bottom() - 3;

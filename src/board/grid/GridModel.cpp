@@ -64,7 +64,7 @@ void GridModel::beginRelayout()
     m_before = persistentIndexList();
 }
 
-void GridModel::endRelayout(const std::function<int(int oldRow)> &newRowOf)
+void GridModel::endRelayout(const std::function<int(int oldRow)> &newRowOf, std::vector<int> changed, bool all)
 {
     const QModelIndexList before = std::move(m_before);
     m_before.clear();
@@ -75,14 +75,24 @@ void GridModel::endRelayout(const std::function<int(int oldRow)> &newRowOf)
         after.append(row < 0 || idx.column() >= columnCount() ? QModelIndex() : index(row, idx.column()));
     }
     changePersistentIndexList(before, after);
+    m_changed = std::move(changed);
+    m_changedKnown = !all;
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    m_changed.clear();
+    m_changedKnown = false;
 }
 
-void GridModel::emitRowsChanged(int first, int last)
+void GridModel::emitRowsChanged(int first, int last, const std::vector<int> *exact)
 {
     if (m_columns.empty() || first < 0 || last < first || last >= rowsSize())
         return;
+    if (exact) {
+        m_changed = *exact;
+        m_changedKnown = true;
+    }
     emit dataChanged(index(first, 0), index(last, columnCount() - 1));
+    m_changed.clear();
+    m_changedKnown = false;
 }
 
 namespace {

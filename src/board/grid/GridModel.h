@@ -55,6 +55,15 @@ public:
     // works its style out once (false: not an item row; ask the roles).
     virtual bool cellStyle(int, int, CellStyle &) const { return false; }
 
+    // What a row stands for (its item, or its group's caption), so that a
+    // view can tell a row that only moved from one whose look changed.
+    virtual size_t rowIdentity(int row) const = 0;
+    // While a dataChanged or layoutChanged is being signalled: the rows whose
+    // items changed, when the model knows them one by one (the signal's own
+    // range may be wider); false when every row in its range is to be drawn again.
+    bool changedRowsKnown() const { return m_changedKnown; }
+    const std::vector<int> &changedRows() const { return m_changed; }
+
 protected:
     // cells outlives the model, unless the model keeps them.
     explicit GridModel(const GridCells *cells, QObject *parent = nullptr);
@@ -81,9 +90,11 @@ protected:
     // Rows that may move: the typed model replaces its rows between the two
     // calls; newRowOf gives an old row's new row (-1: gone).
     void beginRelayout();
-    void endRelayout(const std::function<int(int oldRow)> &newRowOf);
-    // Rows first..last changed in place: one dataChanged over them.
-    void emitRowsChanged(int first, int last);
+    // changed: the new rows whose items changed (all: every row did).
+    void endRelayout(const std::function<int(int oldRow)> &newRowOf, std::vector<int> changed = {}, bool all = true);
+    // Rows first..last changed in place: one dataChanged over them; exact,
+    // when given, the changed rows among them.
+    void emitRowsChanged(int first, int last, const std::vector<int> *exact = nullptr);
 
 private:
     const GridCells *m_cells;
@@ -91,4 +102,6 @@ private:
     std::vector<TZELColumn> m_columns;
     QModelIndexList m_before;
     int m_fixedRows = 0;
+    std::vector<int> m_changed;
+    bool m_changedKnown = false;
 };

@@ -1,10 +1,58 @@
 #pragma once
 
+#include <QTableView>
+
+#include <vector>
+
 class GridModel;
 class QColor;
 class QHeaderView;
-class QTableView;
 class QWidget;
+
+// The table view of every grid of the board. A pushed change costs what it
+// touched on screen: a change of some rows repaints those of them that are
+// shown, a change that moves rows repaints only the shown rows that moved or
+// changed, and the scroll bars and headings are laid out again only when the
+// rows' count, sizes or the view's size changed. (The item views would
+// repaint the whole viewport and both scroll bars for any of these.)
+class GridTableView : public QTableView {
+    Q_OBJECT
+public:
+    explicit GridTableView(QWidget *parent = nullptr);
+
+    void setModel(QAbstractItemModel *model) override;
+    void doItemsLayout() override;
+
+protected:
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) override;
+    void updateGeometries() override;
+
+private:
+    // A shown row: where it was drawn and what it stood for.
+    struct ShownRow {
+        int top = 0;
+        int height = 0;
+        size_t identity = 0;
+    };
+    std::vector<ShownRow> shownRows() const;
+    void aboutToMoveRows();
+    void rowsMoved();
+    void layoutWhole();
+    void repaintRow(int row);
+    bool onScreen(int row) const;
+
+    GridModel *m_grid = nullptr;
+    std::vector<QMetaObject::Connection> m_modelConnections;
+    // Taken when rows are about to move, until the layout that follows.
+    bool m_moving = false;
+    bool m_whole = false;
+    std::vector<ShownRow> m_before;
+    int m_beforeTop = 0, m_beforeLeft = 0;
+    QSize m_beforeSize;
+    std::vector<size_t> m_changed; // the identities of rows whose items changed meanwhile
+    // What the scroll bars and headings were last laid out for.
+    std::vector<int> m_geometryKey;
+};
 
 // A table view set up as every grid of the board is: the model drawn by the
 // layer's delegate, whole rows selected one at a time, no grid lines, one

@@ -54,6 +54,7 @@ public:
     bool paintExtras(QPainter &p, const QRect &cell, int row, int kind) const override;
     bool paintExpanded(QPainter &p, const GridCells::ExpandedCell &e, int row, int kind) const override;
     bool cellStyle(int row, int kind, CellStyle &style) const override;
+    size_t rowIdentity(int row) const override;
 
 protected:
     int rowsSize() const override { return int(m_rows.size()); }

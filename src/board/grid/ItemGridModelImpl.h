@@ -78,10 +78,29 @@ void ItemGridModel<Row, Item>::setRows(std::vector<Row> rows, const QSet<Key> &c
     const std::vector<Row> old = std::move(m_rows);
     m_rows = std::move(rows);
     reindex();
-    endRelayout([&](int oldRow) {
-        const Row &r = old[size_t(oldRow)];
-        return r.group ? groupRow.value(r.caption, -1) : rowOf(r.key);
-    });
+    // A view repaints only the rows on screen that moved or whose items changed.
+    const bool all = changed.size() * 2 > qsizetype(m_rows.size());
+    std::vector<int> changedRows;
+    if (!all)
+        for (const Key &k : changed)
+            if (const int r = rowOf(k); r >= 0)
+                changedRows.push_back(r);
+    endRelayout(
+        [&](int oldRow) {
+            const Row &r = old[size_t(oldRow)];
+            return r.group ? groupRow.value(r.caption, -1) : rowOf(r.key);
+        },
+        std::move(changedRows), all);
+}
+
+template <class Row, class Item>
+size_t ItemGridModel<Row, Item>::rowIdentity(int row) const
+{
+    const Row *r = rowAt(row);
+    if (!r)
+        return 0;
+    // Seeded apart, so that a caption and a key never pass for each other.
+    return r->group ? qHash(r->caption, size_t(0x9e3779b97f4a7c15ULL)) : qHash(r->key, size_t(0x51afd7ed558ccd));
 }
 
 template <class Row, class Item>
@@ -109,14 +128,17 @@ void ItemGridModel<Row, Item>::emitChanged(const QSet<Key> &changed)
         return;
     }
     int first = int(m_rows.size()), last = -1;
+    std::vector<int> rows;
+    rows.reserve(size_t(changed.size()));
     for (const Key &k : changed) {
         const int r = rowOf(k);
         if (r < 0)
             continue;
+        rows.push_back(r);
         first = std::min(first, r);
         last = std::max(last, r);
     }
-    emitRowsChanged(first, last);
+    emitRowsChanged(first, last, &rows);
 }
 
 template <class Row, class Item>
