@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSpinBox>
 #include <QTimer>
 #include <QTextBrowser>
@@ -92,13 +93,13 @@ WebPage *TframeJobDetails::loadedBrowser()
         return WB;
     // The blank document in the browser before anything is done with it,
     // given a few seconds at most: a stalled engine must not hold the panel.
-    WebPage *b = browser();
+    QPointer<WebPage> b = browser();
     QEventLoop loop;
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     connect(b, &WebPage::loadFinished, &loop, &QEventLoop::quit);
     b->setHtml(QStringLiteral("<html><body></body></html>"));
     loop.exec();
-    return b;
+    return b; // none when the panel went meanwhile
 }
 
 QWidget *TframeJobDetails::buildTitleBar()
