@@ -22,6 +22,7 @@
 #include "link/TFZELP.h"
 #include "manifests/ManifestsInstall.h"
 #include "platform/Dialogs.h"
+#include "platform/Fonts.h"
 #include "platform/Registry.h"
 #include "platform/TimeZone.h"
 #include "platform/WebPage.h"
@@ -35,6 +36,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFont>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QThread>
@@ -74,14 +76,22 @@ inline void RunFor(int ms)
     loop.exec();
 }
 
-// Runs the event loop until done or the time is up.
+// Runs the event loop until done or the time is up, asking done() every
+// 20 ms. The loop sleeps between events as the program's own does: a loop
+// that spun on processEvents() would charge its own spinning to the console.
 inline bool RunUntil(const std::function<bool()> &done, int ms)
 {
+    if (done())
+        return true;
     QDeadlineTimer deadline(ms);
+    QEventLoop loop;
     QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (done() || deadline.hasExpired())
+            loop.quit();
+    });
     tick.start(20);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    loop.exec();
     return done();
 }
 
@@ -168,10 +178,22 @@ inline void InstallEverything()
 inline int RunBenchmarks(int argc, char **argv)
 {
     platform::ReadTimeZoneOnce();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A screen the size of the measured console's display: the main window
+    // takes the screen's working area, and so lays out and paints as much.
+    QTemporaryDir screenDir;
+    const QString screenFile = screenDir.filePath(QStringLiteral("screen.json"));
+    QFile screen(screenFile);
+    if (screen.open(QIODevice::WriteOnly))
+        screen.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1600, "height": 1000,
+                          "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    screen.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screenFile.toLocal8Bit());
     WebPage::PrepareEngine();
     QApplication app(argc, argv);
     WebPage::ChooseRendering();
+    // The program's own font, which every grid shapes its text in.
+    if (platform::InstallWindowsFonts())
+        QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
     InstallEverything();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -218,7 +240,10 @@ public:
     }
 
     // RunProgram's steps, with the login typed in; false when it failed.
-    bool start()
+    // atPassword runs just before Enter on the password, where the measured
+    // console's clock starts; the main window is shown as the program shows
+    // it, while the login window still shows its progress.
+    bool start(const std::function<void()> &atPassword = {})
     {
         const ProgramHooks &hooks = programHooks();
         InitGlobals({});
@@ -231,23 +256,25 @@ public:
             hooks.CreateSuburbSearch();
         {
             TFLogin login;
+            login.whenLoaded = [this] {
+                DListComms = new TDListComms(qApp);
+                DListComms2 = new TDListComms(qApp);
+                if (m_main)
+                    m_main->show();
+            };
             login.prepare();
             login.show();
             login.VersionTimer->stop();
             login.Edit->setText(QStringLiteral("despatch"));
             login.enterPressed();
             login.Edit->setText(QStringLiteral("despatch"));
+            if (atPassword)
+                atPassword();
             login.enterPressed();
             if (!login.finishLogin())
                 return false;
         }
-        DListComms = new TDListComms(qApp);
-        DListComms2 = new TDListComms(qApp);
-        if (!m_main)
-            return false;
-        m_main->resize(1600, 1000);
-        m_main->show();
-        return true;
+        return m_main != nullptr;
     }
     QWidget *mainWindow() const { return m_main; }
 
@@ -257,8 +284,11 @@ private:
     QWidget *m_main = nullptr;
 };
 
-// Runs the event loop until the job cache has held the same count for
-// quietMs (and at least one job); the CPU and wall time at its last change.
+// Runs the event loop until the board is full and the console has gone
+// quiet, as the measuring script judges it: sampled every half second, the
+// job cache holds the same count and the console's CPU rises by no more than
+// a quiet sample's worth for quietMs (and at least one job is held). The CPU
+// and wall time are those of the last busy sample.
 struct Filled {
     int jobs = 0;
     double cpu = 0;
@@ -266,20 +296,31 @@ struct Filled {
 };
 inline Filled RunUntilFull(const ConsoleClock &clock, int quietMs, int limitMs)
 {
+    constexpr int SampleMs = 500;
+    constexpr double QuietCpuSeconds = 0.025;
     QElapsedTimer wall;
     wall.start();
     Filled last;
-    qint64 changedAt = 0;
-    RunUntil(
-        [&] {
-            const int n = jlHandler ? jlHandler->ActiveCount() : 0;
-            if (n != last.jobs) {
-                last = {n, clock.seconds(), double(wall.elapsed())};
-                changedAt = wall.elapsed();
-            }
-            return n > 0 && wall.elapsed() - changedAt >= quietMs;
-        },
-        limitMs);
+    int jobs = -1;
+    double cpu = clock.seconds();
+    qint64 busyAt = 0;
+    QEventLoop loop;
+    QTimer sample;
+    QObject::connect(&sample, &QTimer::timeout, &loop, [&] {
+        const int n = jlHandler ? jlHandler->ActiveCount() : 0;
+        const double now = clock.seconds();
+        const bool busy = n != jobs || now - cpu > QuietCpuSeconds;
+        jobs = n;
+        cpu = now;
+        if (busy) {
+            last = {n, now, double(wall.elapsed())};
+            busyAt = wall.elapsed();
+        }
+        if ((n > 0 && wall.elapsed() - busyAt >= quietMs) || wall.elapsed() >= limitMs)
+            loop.quit();
+    });
+    sample.start(SampleMs);
+    loop.exec();
     return last;
 }
 

@@ -1,9 +1,9 @@
 // Login to a full board: the whole console as the program starts it, against
-// a development site of 10,000 or 50,000 jobs and 2,000 drivers on a thread
-// of its own; from the login typed in until the job cache stops growing, the
-// CPU of every thread of the process less the site's thread, the wall time,
-// the wall time of the login and load alone, the requests the site answered
-// and the slowest of its handlers.
+// a live development site of 10,000 or 50,000 jobs and 2,000 drivers on a
+// thread of its own; from Enter on the password until the board is full and
+// the console has gone quiet, the CPU of every thread of the process less the
+// site's thread, the wall time, the CPU and wall time of the login and load
+// alone, the requests the site answered and the slowest of its handlers.
 #include "ConsoleRun.h"
 
 
@@ -22,13 +22,17 @@ void BM_LoginToFullBoard(benchmark::State &state)
     devserver::DevSiteOptions o;
     o.plan.jobs = int(state.range(0));
     o.plan.drivers = 2000;
+    // The day moves on while the board fills, a change a second, as the
+    // measured console's site does.
+    o.live = true;
+    o.paceMs = 1000;
     consolerun::SiteThread site(o);
     if (!site.started()) {
         state.SkipWithError(qPrintable(QStringLiteral("the development site did not start: ") + site.error()));
         return;
     }
     consolerun::Filled filled;
-    double cpu = 0, siteCpu = 0, wallMs = 0, loginMs = 0;
+    double cpu = 0, siteCpu = 0, wallMs = 0, loginMs = 0, loginCpuS = 0;
     int requests = 0;
     QList<devserver::Handled> handled;
     for (auto _ : state) {
@@ -36,16 +40,21 @@ void BM_LoginToFullBoard(benchmark::State &state)
         consolerun::Console console(site.requestPort(), site.listPort());
         consolerun::ConsoleClock clock(site);
         QElapsedTimer wall;
-        wall.start();
-        if (!console.start()) {
+        if (!console.start([&] {
+                clock.restart();
+                wall.start();
+            })) {
             state.SkipWithError("the console did not log in");
             return;
         }
-        loginMs += double(wall.elapsed());
-        filled = consolerun::RunUntilFull(clock, 3000, 300000);
+        const double loginWallMs = double(wall.elapsed());
+        const double loginCpu = clock.seconds();
+        filled = consolerun::RunUntilFull(clock, 2000, 300000);
+        loginMs += loginWallMs;
+        loginCpuS += loginCpu;
         cpu += filled.cpu;
         siteCpu += clock.siteSeconds();
-        wallMs += filled.wallMs;
+        wallMs += loginWallMs + filled.wallMs;
         site.run([&](devserver::DevSite &s) {
             requests = int(s.server().received().size());
             handled = s.server().handled();
@@ -55,6 +64,7 @@ void BM_LoginToFullBoard(benchmark::State &state)
     state.counters["console_cpu_s"] = cpu / n;
     state.counters["wall_s"] = wallMs / n / 1000.0;
     state.counters["login_s"] = loginMs / n / 1000.0;
+    state.counters["login_cpu_s"] = loginCpuS / n;
     state.counters["site_cpu_s"] = siteCpu / n;
     state.counters["jobs_held"] = filled.jobs;
     state.counters["requests"] = requests;

@@ -15,7 +15,10 @@ struct CompanySuburbs {
     std::vector<std::unique_ptr<TSuburb>> owned;
     QList<const TSuburb *> list;
     QList<TSuburbName> names;
-    std::vector<std::unique_ptr<TSuburb>> byNumber; // indexed by suburb number
+    // Indexed by suburb number, as long as the highest number held: a table
+    // for every possible number in every company would be megabytes of
+    // memory written at each login.
+    std::vector<std::unique_ptr<TSuburb>> byNumber;
 };
 
 struct SuburbStore {
@@ -99,7 +102,6 @@ void InitSuburbs()
         c.list.clear();
         c.names.clear();
         c.byNumber.clear();
-        c.byNumber.resize(maxSuburbs + 1);
     }
     store().mine.clear();
 }
@@ -181,9 +183,9 @@ bool AddCompanySuburb(int comp, std::unique_ptr<TSuburb> sub)
         return false;
     }
     CompanySuburbs &c = store().companies[comp];
-    if (c.byNumber.empty())
-        c.byNumber.resize(maxSuburbs + 1);
-    c.byNumber[sub->code] = std::move(sub);
+    if (std::size_t(sub->code) >= c.byNumber.size())
+        c.byNumber.resize(std::size_t(sub->code) + 1);
+    c.byNumber[std::size_t(sub->code)] = std::move(sub);
     return true;
 }
 
@@ -212,7 +214,7 @@ const TSuburb *GetSuburbByNumber(int comp, int subno)
     if (comp > maxCompanies || subno < 1 || subno > maxSuburbs)
         return nullptr;
     const CompanySuburbs &c = store().companies[comp];
-    return c.byNumber.empty() ? nullptr : c.byNumber[subno].get();
+    return std::size_t(subno) < c.byNumber.size() ? c.byNumber[std::size_t(subno)].get() : nullptr;
 }
 
 QString GetSuburbName(int comp, int subno)

@@ -46,11 +46,12 @@ void DespatchReply::takeReply(TFZELP &connection, bool answered, bool fileReply)
     m_replyFile.clear();
     if (!answered)
         return;
-    // The connection's document belongs to whoever sends next: keep our own copy.
+    // The connection's document belongs to whoever sends next: the reply is
+    // taken over as our own (the connection keeps an empty document).
     if (fileReply)
         m_replyFile = connection.globalFilename;
     else
-        m_reply.reset(connection.xml);
+        m_reply = std::move(connection.xml);
 }
 
 pugi::xml_node DespatchReply::reply() const { return replyElement(m_element); }

@@ -475,8 +475,9 @@ void TFZELP::showErrorLater(const QString &text)
 void TFZELP::installReply(Pending &p)
 {
     xml.reset();
+    // The request is done with its reply: handed over, not copied.
     if (p.ok && p.outType == zelXML)
-        xml.reset(p.reply);
+        xml = std::move(p.reply);
     if (p.ok && !p.writtenFile.isEmpty())
         globalFilename = p.writtenFile;
     m_lastError = p.error;

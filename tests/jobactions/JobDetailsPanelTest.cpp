@@ -5,10 +5,12 @@
 #include "link/LayoutOptions.h"
 #include "link/XMLValues.h"
 #include "platform/Mail.h"
+#include "platform/WebPage.h"
 #include "support/SeededServer.h"
 #include "support/TestMain.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -240,6 +242,87 @@ TEST_F(JobDetailsPanelTest, ManualEmailOfAJob)
     EXPECT_TRUE(body.contains(QStringLiteral("Stop 1 of 2: ")));
     EXPECT_TRUE(body.contains(QStringLiteral("Stop 2 of 2: ")));
     EXPECT_TRUE(mail.sent[0].recipients.isEmpty());
+}
+
+// The browser is made for the first page there is to show, and shows that
+// page and every later one, the empty page included; a panel that never had
+// one stands blank without it.
+class JobDetailsBrowserTest : public JobDetailsPanelTest {
+protected:
+    void SetUp() override
+    {
+        JobDetailsPanelTest::SetUp();
+        TframeJobDetails::useBrowser = true;
+        panel = std::make_unique<TframeJobDetails>();
+        panel->frmJobDetailsCreate(nullptr);
+        panel->resize(700, 400);
+        panel->show();
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        TframeJobDetails::useBrowser = false;
+        JobDetailsPanelTest::TearDown();
+    }
+
+    // The text of the browser's document, once it has the one expected. The
+    // answers come back later, so they land in a value the asking outlives.
+    bool browserShows(const std::function<bool(const QString &)> &expected)
+    {
+        struct Asking {
+            QString text = QStringLiteral("(nothing yet)");
+            bool waiting = false;
+        };
+        auto asking = std::make_shared<Asking>();
+        return waitFor(
+            [&] {
+                if (!asking->waiting && expected(asking->text))
+                    return true;
+                WebPage *b = panel->findChild<WebPage *>();
+                if (b && !asking->waiting) {
+                    asking->waiting = true;
+                    b->runScript(QStringLiteral("document.body ? document.body.innerText : '(no body)'"),
+                                 [asking](const QVariant &v) {
+                                     asking->text = v.toString();
+                                     asking->waiting = false;
+                                 });
+                }
+                return false;
+            },
+            20000);
+    }
+};
+
+TEST_F(JobDetailsBrowserTest, MadeForTheFirstPageAndShowsEveryPage)
+{
+    EXPECT_EQ(panel->findChild<WebPage *>(), nullptr);
+    EXPECT_TRUE(panel->PageArea->isVisible());
+    panel->ShowJob(0, day(), 0, QString(), true, false, false, false);
+    EXPECT_EQ(panel->findChild<WebPage *>(), nullptr) << "an empty panel needs no browser";
+
+    show(1002);
+    WebPage *browser = panel->findChild<WebPage *>();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser, panel->WB);
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_TRUE(browserShows([](const QString &t) { return t.contains(QStringLiteral("1002")); }));
+
+    show(1003, true);
+    EXPECT_EQ(panel->findChild<WebPage *>(), browser) << "one browser for the panel's life";
+    EXPECT_TRUE(browserShows([](const QString &t) { return t.contains(QStringLiteral("1003")); }));
+
+    panel->ShowJob(0, day(), 0, QString(), true, false, false, false);
+    EXPECT_TRUE(browserShows([](const QString &t) { return t.trimmed().isEmpty(); }));
+}
+
+TEST_F(JobDetailsBrowserTest, PrintingAnEmptyPanelPrintsItsBlankPage)
+{
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("details.pdf"));
+    dialogs().queueText(pdf);
+    panel->LMDSpeedButton1Click();
+    ASSERT_NE(panel->WB, nullptr);
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
 }
 
 }

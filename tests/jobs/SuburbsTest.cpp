@@ -120,6 +120,20 @@ TEST_F(SuburbsTest, NumbersAndCompaniesOutsideTheTablesAreSkippedAndReported)
     EXPECT_EQ(GetSuburbByNumber(0, 1)->name, QStringLiteral("First"));
 }
 
+TEST_F(SuburbsTest, EachLoginStartsWithEmptyNumberTables)
+{
+    add(3, 24000, "High", 2000);
+    add(3, 7, "Low", 2000);
+    ASSERT_NE(GetSuburbByNumber(3, 24000), nullptr);
+    InitSuburbs();
+    add(3, 5, "Again", 2000);
+    for (int number : {24000, 7, 6, 25000})
+        EXPECT_EQ(GetSuburbByNumber(3, number), nullptr) << number;
+    ASSERT_NE(GetSuburbByNumber(3, 5), nullptr);
+    EXPECT_EQ(GetSuburbByNumber(3, 5)->name, QStringLiteral("Again"));
+    EXPECT_TRUE(suburbList(3).size() == 1 && suburbNames(3).size() == 1);
+}
+
 TEST_F(SuburbsTest, PickerListSortsAndFindsZipCodes)
 {
     add(2, 1, "Zeta", 3000, "30001");

@@ -295,8 +295,9 @@ void TframeJobDetails::SetContent(const QString &page)
         hideJobButtons();
     }
     m_page = page;
-    if (WB)
-        WB->setHtml(page, QUrl::fromLocalFile(QDir::tempPath() + QLatin1Char('/')));
+    // An empty page on a panel that never had one is the blank it shows already.
+    if (WebPage *b = page.isEmpty() && !WB ? nullptr : browser())
+        b->setHtml(page, QUrl::fromLocalFile(QDir::tempPath() + QLatin1Char('/')));
 }
 
 void TframeJobDetails::hideJobButtons()

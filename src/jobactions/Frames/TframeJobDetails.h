@@ -137,7 +137,13 @@ public:
     std::vector<TAttachDetail> attachments() const;
 
     // ---- controls
+    // The browser, made when the panel first has a page to show or print;
+    // until then PageArea stands blank in its place. loadedBrowser() also
+    // waits for a new browser's blank document, for printing.
     WebPage *WB = nullptr;
+    QWidget *PageArea = nullptr;
+    WebPage *browser();
+    WebPage *loadedBrowser();
     QLineEdit *Edit1 = nullptr;
     QDateEdit *Edit2 = nullptr;
     QTimer *RefreshJob = nullptr;

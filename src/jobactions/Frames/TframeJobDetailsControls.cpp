@@ -16,6 +16,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -24,7 +25,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSpinBox>
+#include <QTimer>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -55,20 +58,48 @@ void TframeJobDetails::buildControls()
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
     body->addWidget(buildActionBar());
-    if (useBrowser) {
-        WB = new WebPage(this);
-        WB->setHtml(QStringLiteral("<html><body></body></html>"));
-        body->addWidget(WB, 1);
-    } else {
-        // Headless: an empty placeholder where the page would be.
-        auto *placeholder = new QWidget(this);
-        body->addWidget(placeholder, 1);
-    }
+    // The empty panel shows a blank page without a browser: the first one
+    // starts the web engine, a fifth of a second of work and processes of
+    // its own, which waits until there is a job to show.
+    PageArea = new QWidget(this);
+    PageArea->setObjectName(QStringLiteral("PageArea"));
+    PageArea->setAutoFillBackground(true);
+    QPalette blank = PageArea->palette();
+    blank.setColor(QPalette::Window, Qt::white);
+    PageArea->setPalette(blank);
+    auto *pageLayout = new QVBoxLayout(PageArea);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    body->addWidget(PageArea, 1);
     body->addWidget(buildListPanes());
     body->addWidget(buildOptionsPane());
     outer->addLayout(body, 1);
     connectOptions();
     setMinimumSize(12, 12);
+}
+
+WebPage *TframeJobDetails::browser()
+{
+    if (!WB && useBrowser) {
+        WB = new WebPage(PageArea);
+        PageArea->layout()->addWidget(WB);
+        WB->show();
+    }
+    return WB;
+}
+
+WebPage *TframeJobDetails::loadedBrowser()
+{
+    if (WB || !useBrowser)
+        return WB;
+    // The blank document in the browser before anything is done with it,
+    // given a few seconds at most: a stalled engine must not hold the panel.
+    QPointer<WebPage> b = browser();
+    QEventLoop loop;
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    connect(b, &WebPage::loadFinished, &loop, &QEventLoop::quit);
+    b->setHtml(QStringLiteral("<html><body></body></html>"));
+    loop.exec();
+    return b; // none when the panel went meanwhile
 }
 
 QWidget *TframeJobDetails::buildTitleBar()

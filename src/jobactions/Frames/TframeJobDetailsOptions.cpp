@@ -69,8 +69,8 @@ void TframeJobDetails::SpeedButton1Click()
 
 void TframeJobDetails::LMDSpeedButton1Click()
 {
-    if (WB)
-        WB->print();
+    if (WebPage *b = loadedBrowser())
+        b->print();
 }
 
 void TframeJobDetails::LMDSpeedButton2Click()
