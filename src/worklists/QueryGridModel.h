@@ -64,6 +64,11 @@ public:
     bool paintExtras(QPainter &p, const QRect &cell, int row, int kind) const override;
     bool paintExpanded(QPainter &p, const GridCells::ExpandedCell &e, int row, int kind) const override;
     bool cellStyle(int row, int kind, CellStyle &style) const override;
+    // A row stands for its query number.
+    size_t rowIdentity(int row) const override
+    {
+        return row >= 0 && row < rowsSize() ? qHash(m_ids[size_t(row)], size_t(0x51afd7ed558ccd)) : 0;
+    }
 
 protected:
     int rowsSize() const override { return int(m_ids.size()); }
