@@ -33,6 +33,37 @@ QVariant Evaluate(WebPage &page, const QString &script)
     return result;
 }
 
+// The page's assets as the console makes them, with the stand-in script set
+// aside so that Leaflet from the package is used.
+mappage::PageAssets LeafletAssets()
+{
+    const QByteArray standIn = qgetenv("CORVANE_MAP_STANDIN");
+    qunsetenv("CORVANE_MAP_STANDIN");
+    const mappage::PageAssets assets = mappage::Assets();
+    qputenv("CORVANE_MAP_STANDIN", standIn);
+    return assets;
+}
+
+// The bridge serves the driver map's page over Sydney.
+void ServeDriverMap(TMapBridge &bridge, const mappage::PageAssets &assets)
+{
+    bridge.setPageBuilder([assets, token = bridge.token()](const TMapBridge::View &v) {
+        return mappage::Page(mappage::DriverMapOptions(v.lat, v.lon, v.zoom, 28, QStringLiteral("North")), assets,
+                             token);
+    });
+    bridge.setView({-33.86, 151.2, 12});
+}
+
+// Shows the page in a browser and loads it from the bridge.
+bool LoadFromBridge(WebPage &page, const TMapBridge &bridge)
+{
+    page.resize(640, 480);
+    page.show();
+    QSignalSpy loaded(&page, &WebPage::loadFinished);
+    page.loadUrl(bridge.pageUrl(QStringLiteral("key")));
+    return corvane::test::waitFor([&] { return loaded.count() > 0; }, 60000);
+}
+
 class DriverMapWindowTest : public MapTest {
 protected:
     void TearDown() override
@@ -119,29 +150,18 @@ TEST(MapPageInBrowser, LeafletDrawsTheQueuedCallsWithoutTiles)
     BrelvinKey().writeString(QStringLiteral("MapTileUrl"),
                              QStringLiteral("http://127.0.0.1:%1/{z}/{x}/{y}.png?key={apikey}").arg(tilePort));
     BrelvinKey().writeString(QStringLiteral("MapTileAttribution"), QStringLiteral("Loopback Tiles"));
-    const QByteArray standIn = qgetenv("CORVANE_MAP_STANDIN");
-    qunsetenv("CORVANE_MAP_STANDIN");
-    const mappage::PageAssets assets = mappage::Assets();
-    qputenv("CORVANE_MAP_STANDIN", standIn);
+    const mappage::PageAssets assets = LeafletAssets();
     ASSERT_EQ(assets.scripts.value(0), QString::fromLatin1(mapassets::LeafletScript));
 
     // No quote guard: the manifest map's routes carry brackets.
     TMapBridge bridge;
     bridge.forwardPath(QStringLiteral("/updateFence"));
-    bridge.setPageBuilder([assets, token = bridge.token()](const TMapBridge::View &v) {
-        return mappage::Page(mappage::DriverMapOptions(v.lat, v.lon, v.zoom, 28, QStringLiteral("North")), assets,
-                             token);
-    });
-    bridge.setView({-33.86, 151.2, 12});
+    ServeDriverMap(bridge, assets);
     ASSERT_TRUE(bridge.start(8552));
     BridgeReports reports(bridge);
 
     WebPage page;
-    page.resize(640, 480);
-    page.show();
-    QSignalSpy loaded(&page, &WebPage::loadFinished);
-    page.loadUrl(bridge.pageUrl(QStringLiteral("key")));
-    ASSERT_TRUE(corvane::test::waitFor([&] { return loaded.count() > 0; }, 60000)) << "page did not load";
+    ASSERT_TRUE(LoadFromBridge(page, bridge)) << "page did not load";
 
     TGeoFence fence;
     fence.id = 3;
@@ -210,29 +230,18 @@ TEST(MapPageInBrowser, ACrowdOfDriversIsDrawnOnOneCanvasAndHearsOnlyChanges)
     if (!mapassets::LeafletInstalled())
         GTEST_SKIP() << "libjs-leaflet is not installed";
     BrelvinKey().writeString(QStringLiteral("MapTileUrl"), QString()); // no tiles: nothing goes off the machine
-    const QByteArray standIn = qgetenv("CORVANE_MAP_STANDIN");
-    qunsetenv("CORVANE_MAP_STANDIN");
-    const mappage::PageAssets assets = mappage::Assets();
-    qputenv("CORVANE_MAP_STANDIN", standIn);
+    const mappage::PageAssets assets = LeafletAssets();
     ASSERT_EQ(assets.scripts.value(0), QString::fromLatin1(mapassets::LeafletScript));
     ASSERT_TRUE(assets.tileUrl.isEmpty());
 
     TMapBridge bridge;
     bridge.setQuoteGuard(true);
     bridge.setPollHold(60000);
-    bridge.setPageBuilder([assets, token = bridge.token()](const TMapBridge::View &v) {
-        return mappage::Page(mappage::DriverMapOptions(v.lat, v.lon, v.zoom, 28, QStringLiteral("North")), assets,
-                             token);
-    });
-    bridge.setView({-33.86, 151.2, 12});
+    ServeDriverMap(bridge, assets);
     ASSERT_TRUE(bridge.start(8552));
     BridgeReports reports(bridge);
     WebPage page;
-    page.resize(640, 480);
-    page.show();
-    QSignalSpy loaded(&page, &WebPage::loadFinished);
-    page.loadUrl(bridge.pageUrl(QStringLiteral("key")));
-    ASSERT_TRUE(corvane::test::waitFor([&] { return loaded.count() > 0; }, 60000)) << "page did not load";
+    ASSERT_TRUE(LoadFromBridge(page, bridge)) << "page did not load";
     const auto map = [&](const QString &expr) { return Evaluate(page, expr); };
 
     const auto plot = [](int n, double lat, double lon, const char *colour) {
