@@ -159,26 +159,27 @@ ElementAttributes::ElementAttributes(const ScannedElement &element, const Attrib
     std::memset(m_values.data(), 0, sizeof(const char *) * std::size_t(names.size()));
     if (!element)
         return;
+    m_lengthsKnown = true;
     int position = 0;
     for (auto a = element.attributesBegin(), end = element.attributesEnd(); a != end; ++a) {
         const int slot = names.slotAt(position++, a->name, a->value);
-        if (slot >= 0 && !m_values[slot])
+        if (slot >= 0 && !m_values[slot]) {
             m_values[slot] = a->value;
+            m_lengths[slot] = std::uint32_t(std::min<std::size_t>(a->valueLength, 0xFFFFFFFFu));
+        }
     }
 }
 
 namespace {
 
-// The value without leading and trailing blanks and control characters, as
-// XMLGetNodeString reads it; each of those is one byte in UTF-8.
-inline std::string_view trimmedValue(const char *text)
+// The value of the given length without leading and trailing blanks and
+// control characters, as XMLGetNodeString reads it; each of those is one
+// byte in UTF-8.
+inline std::string_view trimmedValue(const char *text, std::size_t len)
 {
-    if (!text || !*text)
-        return {};
     const auto edge = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    while (*text && edge(*text))
-        ++text;
-    std::size_t len = std::strlen(text);
+    while (len > 0 && edge(*text))
+        ++text, --len;
     while (len > 0 && edge(text[len - 1]))
         --len;
     return std::string_view(text, len);
@@ -186,9 +187,17 @@ inline std::string_view trimmedValue(const char *text)
 
 }
 
+std::string_view ElementAttributes::trimmed(int slot) const
+{
+    const char *text = m_values[slot];
+    if (!text || !*text)
+        return {};
+    return trimmedValue(text, m_lengthsKnown ? std::size_t(m_lengths[slot]) : std::strlen(text));
+}
+
 QString ElementAttributes::string(int slot, Sharing sharing) const
 {
-    const std::string_view v = trimmedValue(m_values[slot]);
+    const std::string_view v = trimmed(slot);
     if (v.empty())
         return QString();
     if (sharing == Own)
@@ -198,7 +207,7 @@ QString ElementAttributes::string(int slot, Sharing sharing) const
 
 void ElementAttributes::text(ItemTextBuilder &texts, ItemText &field, int slot, int max, Sharing sharing) const
 {
-    const std::string_view v = trimmedValue(m_values[slot]);
+    const std::string_view v = trimmed(slot);
     if (v.empty())
         field.clear();
     else
@@ -207,7 +216,7 @@ void ElementAttributes::text(ItemTextBuilder &texts, ItemText &field, int slot, 
 
 bool ElementAttributes::holds(int slot, int max, char c) const
 {
-    const std::string_view v = trimmedValue(m_values[slot]);
+    const std::string_view v = trimmed(slot);
     for (std::size_t i = 0; i < v.size(); ++i) {
         if (static_cast<unsigned char>(v[i]) >= 0x80)
             return cut(slot, max).contains(QLatin1Char(c)); // counted as the decoded text counts

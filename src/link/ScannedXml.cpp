@@ -178,12 +178,13 @@ bool decodeReference(char *&s, char *&out)
 // The value from s up to its closing quote, decoded where it lies and ended
 // with a NUL; s is left past the quote. False when the library's reading
 // could differ.
-bool readValue(char *&s, char quote)
+bool readValue(char *&s, char quote, char *&valueEnd)
 {
     // Most values hold nothing to decode: find their end without writing.
     for (;;) {
         s = findValueStop(s);
         if (*s == quote) {
+            valueEnd = s;
             *s++ = '\0';
             return true;
         }
@@ -199,6 +200,7 @@ bool readValue(char *&s, char quote)
             *out++ = c;
             ++s;
         } else if (c == quote) {
+            valueEnd = out;
             *out = '\0';
             ++s;
             return true;
@@ -347,9 +349,11 @@ bool ScannedXml::scanElements(char *s, char *const end)
                         *s = '\0';
                         s += 2;
                     }
-                    *next++ = {attribute, s};
-                    if (!readValue(s, quote))
+                    char *const value = s;
+                    char *valueEnd = s;
+                    if (!readValue(s, quote, valueEnd))
                         return false;
+                    *next++ = {attribute, value, std::size_t(valueEnd - value)};
                     after = *s;
                     if (!is(after, Blank))
                         break;

@@ -14,10 +14,12 @@ class ScannedXml;
 class ScannedElement {
 public:
     // Both NUL-terminated; the value with its references decoded and its
-    // blanks as the XML library gives them.
+    // blanks as the XML library gives them. The value's length is known from
+    // the scan, so its readers need not look for its end again.
     struct Attribute {
         const char *name;
         const char *value;
+        std::size_t valueLength;
     };
 
     ScannedElement() = default;
