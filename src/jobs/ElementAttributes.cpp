@@ -162,27 +162,26 @@ ElementAttributes::ElementAttributes(const ScannedElement &element, const Attrib
     std::memset(m_values.data(), 0, sizeof(const char *) * std::size_t(names.size()));
     if (!element)
         return;
-    m_lengthsKnown = true;
     int position = 0;
     for (auto a = element.attributesBegin(), end = element.attributesEnd(); a != end; ++a) {
         const int slot = names.slotAt(position++, a->name, a->value, a->nameMark);
-        if (slot >= 0 && !m_values[slot]) {
+        if (slot >= 0 && !m_values[slot])
             m_values[slot] = a->value;
-            m_lengths[slot] = a->valueLength;
-        }
     }
 }
 
 namespace {
 
-// The value of the given length without leading and trailing blanks and
-// control characters, as XMLGetNodeString reads it; each of those is one
-// byte in UTF-8.
-inline std::string_view trimmedValue(const char *text, std::size_t len)
+// The value without leading and trailing blanks and control characters, as
+// XMLGetNodeString reads it; each of those is one byte in UTF-8.
+inline std::string_view trimmedValue(const char *text)
 {
+    if (!text || !*text)
+        return {};
     const auto edge = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    while (len > 0 && edge(*text))
-        ++text, --len;
+    while (*text && edge(*text))
+        ++text;
+    std::size_t len = std::strlen(text);
     while (len > 0 && edge(text[len - 1]))
         --len;
     return std::string_view(text, len);
@@ -190,17 +189,9 @@ inline std::string_view trimmedValue(const char *text, std::size_t len)
 
 }
 
-std::string_view ElementAttributes::trimmed(int slot) const
-{
-    const char *text = m_values[slot];
-    if (!text || !*text)
-        return {};
-    return trimmedValue(text, m_lengthsKnown ? std::size_t(m_lengths[slot]) : std::strlen(text));
-}
-
 QString ElementAttributes::string(int slot, Sharing sharing) const
 {
-    const std::string_view v = trimmed(slot);
+    const std::string_view v = trimmedValue(m_values[slot]);
     if (v.empty())
         return QString();
     if (sharing == Own)
@@ -210,7 +201,7 @@ QString ElementAttributes::string(int slot, Sharing sharing) const
 
 void ElementAttributes::text(ItemTextBuilder &texts, ItemText &field, int slot, int max, Sharing sharing) const
 {
-    const std::string_view v = trimmed(slot);
+    const std::string_view v = trimmedValue(m_values[slot]);
     if (v.empty())
         field.clear();
     else
@@ -219,7 +210,7 @@ void ElementAttributes::text(ItemTextBuilder &texts, ItemText &field, int slot, 
 
 bool ElementAttributes::holds(int slot, int max, char c) const
 {
-    const std::string_view v = trimmed(slot);
+    const std::string_view v = trimmedValue(m_values[slot]);
     for (std::size_t i = 0; i < v.size(); ++i) {
         if (static_cast<unsigned char>(v[i]) >= 0x80)
             return cut(slot, max).contains(QLatin1Char(c)); // counted as the decoded text counts

@@ -16,7 +16,6 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
-#include <string_view>
 #include <vector>
 
 // The attributes of one pushed element, found in one pass and matched without
@@ -169,11 +168,6 @@ public:
 
 private:
     int integerSlowly(int slot) const;
-    std::string_view trimmed(int slot) const;
     // Where each slot's value is, null when the element has none.
     std::array<const char *, MaxSlots> m_values;
-    // Each held value's length when the scan gave it (read only where
-    // m_values is set); the XML library's values are measured when read.
-    std::array<std::uint32_t, MaxSlots> m_lengths;
-    bool m_lengthsKnown = false;
 };

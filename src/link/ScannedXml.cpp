@@ -187,13 +187,12 @@ std::uint64_t nextNameMark()
     return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-bool readValue(char *&s, char quote, char *&valueEnd)
+bool readValue(char *&s, char quote)
 {
     // Most values hold nothing to decode: find their end without writing.
     for (;;) {
         s = findValueStop(s);
         if (*s == quote) {
-            valueEnd = s;
             *s++ = '\0';
             return true;
         }
@@ -209,7 +208,6 @@ bool readValue(char *&s, char quote, char *&valueEnd)
             *out++ = c;
             ++s;
         } else if (c == quote) {
-            valueEnd = out;
             *out = '\0';
             ++s;
             return true;
@@ -362,11 +360,9 @@ bool ScannedXml::scanElements(char *s, char *const end)
                         *s = '\0';
                         s += 2;
                     }
-                    char *const value = s;
-                    char *valueEnd = s;
-                    if (!readValue(s, quote, valueEnd))
+                    *next++ = {attribute, s, mark};
+                    if (!readValue(s, quote))
                         return false;
-                    *next++ = {attribute, value, std::uint32_t(valueEnd - value), mark};
                     after = *s;
                     if (!is(after, Blank))
                         break;

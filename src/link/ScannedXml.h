@@ -14,8 +14,7 @@ class ScannedXml;
 class ScannedElement {
 public:
     // Both NUL-terminated; the value with its references decoded and its
-    // blanks as the XML library gives them. The value's length is known from
-    // the scan, so its readers need not look for its end again.
+    // blanks as the XML library gives them.
     //
     // An attribute whose name=" the scan keeps for this place of the next
     // element at its depth carries a mark of those bytes (0: none); equal
@@ -24,7 +23,6 @@ public:
     struct Attribute {
         const char *name;
         const char *value;
-        std::uint32_t valueLength;
         std::uint64_t nameMark;
     };
 

@@ -23,7 +23,6 @@ void expectSameTree(const pugi::xml_node &parsed, const ScannedElement &scanned,
         ASSERT_NE(a, scanned.attributesEnd()) << where << ": missing " << p.name();
         EXPECT_STREQ(p.name(), a->name) << where;
         EXPECT_STREQ(p.value(), a->value) << where << " " << p.name();
-        EXPECT_EQ(std::strlen(p.value()), a->valueLength) << where << " " << p.name();
     }
     EXPECT_EQ(a, scanned.attributesEnd()) << where << ": more attributes";
     ScannedElement child = scanned.firstChild();
