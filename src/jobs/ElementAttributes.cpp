@@ -108,17 +108,19 @@ int AttributeNames::slotOf(const char *name, std::size_t length) const
     return -1;
 }
 
-int AttributeNames::slotAtSlowly(int position, const char *name) const
+int AttributeNames::slotAtSlowly(int position, const char *name, std::uint64_t mark) const
 {
     if (std::size_t(position) < m_seen.size()) {
         // Byte by byte, up to the first difference.
-        const Seen &seen = m_seen[std::size_t(position)];
+        Seen &seen = m_seen[std::size_t(position)];
         const char *a = name;
         const char *b = seen.name;
         while (*a == *b && *a)
             ++a, ++b;
-        if (*a == *b)
+        if (*a == *b) {
+            seen.mark = mark;
             return seen.slot;
+        }
     } else if (position >= 0 && position < 1024) {
         m_seen.resize(std::size_t(position) + 1);
     }
@@ -130,6 +132,7 @@ int AttributeNames::slotAtSlowly(int position, const char *name) const
         std::memcpy(seen.name, name, length);
         seen.length = std::uint8_t(length);
         seen.slot = std::int16_t(slot);
+        seen.mark = mark;
     }
     return slot;
 }
@@ -161,7 +164,7 @@ ElementAttributes::ElementAttributes(const ScannedElement &element, const Attrib
         return;
     int position = 0;
     for (auto a = element.attributesBegin(), end = element.attributesEnd(); a != end; ++a) {
-        const int slot = names.slotAt(position++, a->name, a->value);
+        const int slot = names.slotAt(position++, a->name, a->value, a->nameMark);
         if (slot >= 0 && !m_values[slot])
             m_values[slot] = a->value;
     }

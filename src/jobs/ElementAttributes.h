@@ -38,20 +38,27 @@ public:
     // value: items of one list carry their attributes in the same order, so
     // the name seen there last time is tried first. GUI thread only, like the
     // list channel.
-    int slotAt(int position, const char *name, const char *value) const
+    int slotAt(int position, const char *name, const char *value) const { return slotAt(position, name, value, 0); }
+    // The same, with the scan's mark of the name's bytes (0: none): a mark
+    // met at this position before names the slot found then.
+    int slotAt(int position, const char *name, const char *value, std::uint64_t mark) const
     {
         // A parsed name="value" lies in one buffer with its value two bytes
         // after its end: then the name and its NUL are compared as words.
         // The length bound keeps the read inside one block of the parser's
         // memory whatever the two pointers are.
         if (std::size_t(position) < m_seen.size()) {
-            const Seen &seen = m_seen[std::size_t(position)];
+            Seen &seen = m_seen[std::size_t(position)];
+            if (mark != 0 && seen.mark == mark)
+                return seen.slot;
             if (seen.length > 0 && seen.length <= QuickNameLength
                 && value - name == std::ptrdiff_t(seen.length) + 2
-                && sameBytes(name, seen.name, std::size_t(seen.length) + 1))
+                && sameBytes(name, seen.name, std::size_t(seen.length) + 1)) {
+                seen.mark = mark;
                 return seen.slot;
+            }
         }
-        return slotAtSlowly(position, name);
+        return slotAtSlowly(position, name, mark);
     }
     int size() const { return m_size; }
 
@@ -80,7 +87,7 @@ private:
                 return false;
         return load<std::uint64_t>(a + n - 8) == load<std::uint64_t>(b + n - 8);
     }
-    int slotAtSlowly(int position, const char *name) const;
+    int slotAtSlowly(int position, const char *name, std::uint64_t mark) const;
 
     // Open addressing on a hash of the name's length and its first and last
     // two characters: no pass over the whole name before the one comparison
@@ -90,13 +97,14 @@ private:
         std::uint8_t length = 0;
         std::int16_t slot = -1;
     };
-    // A name as last seen at one position, byte for byte, and its slot; a
-    // longer name is looked up each time. Sixty-four bytes, so finding one
-    // is a shift, not a division.
+    // A name as last seen at one position, byte for byte, its slot and the
+    // scan's mark of it; a longer name is looked up each time. Sixty-four
+    // bytes, so finding one is a shift, not a division.
     struct Seen {
-        char name[61] = {};
+        char name[53] = {};
         std::uint8_t length = 0;
         std::int16_t slot = -1;
+        std::uint64_t mark = 0;
     };
     static_assert(sizeof(Seen) == 64);
     static std::uint32_t quickHash(const char *name, std::size_t length);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -178,6 +179,14 @@ bool decodeReference(char *&s, char *&out)
 // The value from s up to its closing quote, decoded where it lies and ended
 // with a NUL; s is left past the quote. False when the library's reading
 // could differ.
+// A mark for a name's bytes no earlier mark was given to, in any scan; 0
+// is never given.
+std::uint64_t nextNameMark()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 bool readValue(char *&s, char quote)
 {
     // Most values hold nothing to decode: find their end without writing.
@@ -317,12 +326,14 @@ bool ScannedXml::scanElements(char *s, char *const end)
                     char *const blankAt = s;
                     char *attribute = s + 1;
                     char quote;
+                    std::uint64_t mark = 0;
                     if (known < knownEnd && known->length
                         && sameStart(attribute, known->bytes, known->length)) {
                         // name=" exactly as at this place of the last element
                         // at this depth: the checks below would all pass.
                         s = attribute + known->length;
                         quote = s[-1];
+                        mark = known->mark;
                         s[-2] = '\0';
                     } else {
                         s = skipBlanks(s + 1);
@@ -341,13 +352,15 @@ bool ScannedXml::scanElements(char *s, char *const end)
                             const std::size_t length = std::size_t(s + 2 - attribute);
                             const bool quick = attribute == blankAt + 1 && length <= sizeof known->bytes;
                             known->length = quick ? std::uint8_t(length) : 0;
-                            if (quick)
+                            if (quick) {
                                 std::memcpy(known->bytes, attribute, length);
+                                mark = known->mark = nextNameMark();
+                            }
                         }
                         *s = '\0';
                         s += 2;
                     }
-                    *next++ = {attribute, s};
+                    *next++ = {attribute, s, mark};
                     if (!readValue(s, quote))
                         return false;
                     after = *s;

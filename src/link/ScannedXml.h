@@ -15,9 +15,15 @@ class ScannedElement {
 public:
     // Both NUL-terminated; the value with its references decoded and its
     // blanks as the XML library gives them.
+    //
+    // An attribute whose name=" the scan keeps for this place of the next
+    // element at its depth carries a mark of those bytes (0: none); equal
+    // marks mean equal names, so a reader can reuse what it found for that
+    // name before without comparing it again.
     struct Attribute {
         const char *name;
         const char *value;
+        std::uint64_t nameMark;
     };
 
     ScannedElement() = default;
@@ -87,6 +93,8 @@ private:
     struct KnownName {
         char bytes[16];
         std::uint8_t length = 0;
+        // Renewed whenever the bytes change; unique across every scan.
+        std::uint64_t mark = 0;
     };
     static constexpr std::size_t kKnownDepths = 4;
     static constexpr std::size_t kKnownPositions = 128;

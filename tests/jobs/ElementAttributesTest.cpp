@@ -97,18 +97,42 @@ TEST_F(ElementAttributesTest, EachElementReadsAloneWhateverCameBefore)
         {{{"v", "16"}}, "16", nullptr},
         {{{"v", "17"}, {"other", "18"}}, "17", "18"},
     };
-    for (int pass = 0; pass < 2; ++pass) {
-        for (std::size_t i = 0; i < cases.size(); ++i) {
-            pugi::xml_document doc;
-            pugi::xml_node e = doc.append_child("e");
-            for (const auto &[name, value] : cases[i].attributes)
-                e.append_attribute(name) = value;
-            const ElementAttributes a(e, Names());
-            const std::string where = "pass " + std::to_string(pass) + " element " + std::to_string(i);
-            EXPECT_EQ(a.has(0), cases[i].v != nullptr) << where;
-            EXPECT_EQ(a.has(1), cases[i].other != nullptr) << where;
-            EXPECT_EQ(a.string(0), QString::fromUtf8(cases[i].v ? cases[i].v : "")) << where;
-            EXPECT_EQ(a.string(1), QString::fromUtf8(cases[i].other ? cases[i].other : "")) << where;
+    const auto expect = [&](const ElementAttributes &a, std::size_t i, const std::string &where) {
+        EXPECT_EQ(a.has(0), cases[i].v != nullptr) << where;
+        EXPECT_EQ(a.has(1), cases[i].other != nullptr) << where;
+        EXPECT_EQ(a.string(0), QString::fromUtf8(cases[i].v ? cases[i].v : "")) << where;
+        EXPECT_EQ(a.string(1), QString::fromUtf8(cases[i].other ? cases[i].other : "")) << where;
+    };
+    // The same elements as siblings of one scanned message (an empty name
+    // cannot be written there), read from the scan; one scanner for every
+    // message, as the list channel keeps it.
+    std::string message = "<list>";
+    for (const Case &c : cases) {
+        message += "<e";
+        for (const auto &[name, value] : c.attributes)
+            if (*name)
+                message += std::string(" ") + name + "=\"" + value + "\"";
+        message += "/>";
+    }
+    message += "</list>";
+    ScannedXml scan;
+    // Parsed and scanned passes in turn: neither may mislead the other.
+    for (int pass = 0; pass < 4; ++pass) {
+        if (pass % 2 == 0) {
+            for (std::size_t i = 0; i < cases.size(); ++i) {
+                pugi::xml_document doc;
+                pugi::xml_node e = doc.append_child("e");
+                for (const auto &[name, value] : cases[i].attributes)
+                    e.append_attribute(name) = value;
+                expect(ElementAttributes(e, Names()), i, "pass " + std::to_string(pass) + " element " + std::to_string(i));
+            }
+        } else {
+            ASSERT_TRUE(scan.scan(message.data(), qsizetype(message.size())));
+            ScannedElement e = scan.root().firstChild();
+            for (std::size_t i = 0; i < cases.size(); ++i, e = e.nextSibling()) {
+                ASSERT_TRUE(e);
+                expect(ElementAttributes(e, Names()), i, "scanned pass " + std::to_string(pass) + " element " + std::to_string(i));
+            }
         }
     }
 }
