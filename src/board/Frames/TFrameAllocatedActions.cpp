@@ -495,28 +495,16 @@ bool TFrameAllocated::eventFilter(QObject *watched, QEvent *event)
         startDrag();
         return true;
     }
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto *de = static_cast<QDragMoveEvent *>(event);
-        const TDragDrop *d = TDragDrop::From(de->mimeData());
-        if (d && (d->fromUnalloc || d->fromBox) && currentDriver > 0)
-            de->acceptProposedAction();
-        else
-            de->ignore();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto *de = static_cast<QDropEvent *>(event);
-        const TDragDrop *d = TDragDrop::From(de->mimeData());
-        if (!d || !(d->fromUnalloc || d->fromBox) || currentDriver == 0 || !d->lj)
+    default:
+        // Work dragged from the unallocated list or a box lands on the driver shown.
+        if (dragroute::Route(
+                event,
+                [this](const TDragDrop *d, QPoint) {
+                    return d && (d->fromUnalloc || d->fromBox) && currentDriver > 0 && d->lj;
+                },
+                [this](const TDragDrop &d, QPoint) { DropJob(TListJob(*d.lj), d.fromBox); }))
             return true;
-        const TListJob carried = *d->lj;
-        const bool fromBox = d->fromBox;
-        de->acceptProposedAction();
-        DropJob(carried, fromBox);
-        return true;
-    }
-    default: break;
+        break;
     }
     return JobGridPanel::eventFilter(watched, event);
 }

@@ -5,6 +5,7 @@
 #include "drivers/Frames/AssetGridModel.h"
 #include "drivers/Screens/TFJobAssetSearch.h"
 #include "jobs/DespatchCommands.h"
+#include "jobs/DragRoute.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TJobListHandler.h"
 #include "link/Clock.h"
@@ -307,25 +308,13 @@ bool TFrameAsset::eventFilter(QObject *watched, QEvent *event)
         drag->exec(Qt::MoveAction | Qt::CopyAction);
         return true;
     }
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto *de = static_cast<QDragMoveEvent *>(event);
-        if (truckListDragOver(g, TDragDrop::From(de->mimeData()), grids[g]->rowAt(int(de->position().y()))))
-            de->acceptProposedAction();
-        else
-            de->ignore();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto *de = static_cast<QDropEvent *>(event);
-        const TDragDrop *d = TDragDrop::From(de->mimeData());
-        if (!truckListDragOver(g, d, grids[g]->rowAt(int(de->position().y()))))
+    default:
+        if (dragroute::Route(
+                event,
+                [this, g](const TDragDrop *d, QPoint at) { return truckListDragOver(g, d, grids[g]->rowAt(at.y())); },
+                [this, g](const TDragDrop &d, QPoint) { truckListDragDrop(g, d); }))
             return true;
-        de->acceptProposedAction();
-        truckListDragDrop(g, *d);
-        return true;
-    }
-    default: break;
+        break;
     }
     return TPanelBase::eventFilter(watched, event);
 }
