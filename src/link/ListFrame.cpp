@@ -3,7 +3,9 @@
 #include <QIODevice>
 #include <QtEndian>
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -28,10 +30,12 @@ void BlankControls(char *text, qsizetype size)
         if ((u < 0x20 && u != '\r' && u != '\n') || u > 0x7F)
             *c = ' ';
     };
-    // Sixteen bytes at a time, then eight: a run with no byte below 0x20 or
-    // above 0x7F (nearly all of a job item) is left as it is.
+    // Sixteen bytes at a time where the processor has SSE2, then eight: a
+    // run with no byte below 0x20 or above 0x7F (nearly all of a job item)
+    // is left as it is.
     char *c = text;
     char *const end = text + size;
+#if defined(__SSE2__)
     for (; end - c >= 16; c += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c));
         const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(0x1F)), x);
@@ -40,6 +44,7 @@ void BlankControls(char *text, qsizetype size)
         for (int i = 0; i < 16; ++i)
             blankByte(c + i);
     }
+#endif
     constexpr std::uint64_t ones = 0x0101010101010101ull;
     constexpr std::uint64_t highs = 0x8080808080808080ull;
     for (; end - c >= 8; c += 8) {

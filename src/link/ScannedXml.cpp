@@ -1,6 +1,8 @@
 #include "link/ScannedXml.h"
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -52,61 +54,83 @@ inline char *skipBlanks(char *s)
     return s;
 }
 
-// The scan reads sixteen bytes at a time: the copy has that much room after
-// its closing NUL, which ends every run below.
+// The copy has this much room after its closing NUL, which ends every run
+// below, so a search may read sixteen bytes at a time.
 constexpr std::size_t kPadding = 16;
 
-inline __m128i load16(const char *s)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
 }
 
-inline __m128i fill(char c)
-{
-    return _mm_set1_epi8(c);
-}
+namespace scanbytes {
 
-// Bytes of x in [low, low + count).
-inline __m128i inRange(__m128i x, char low, int count)
-{
-    const __m128i offset = _mm_sub_epi8(x, fill(low));
-    return _mm_cmpeq_epi8(_mm_subs_epu8(offset, fill(char(count - 1))), _mm_setzero_si128());
-}
-
-// Past the name characters from s (letters, digits, '_', ':', '-', '.').
-inline char *skipName(char *s)
-{
-    for (;; s += 16) {
-        const __m128i x = load16(s);
-        const __m128i name = _mm_or_si128(
-            _mm_or_si128(inRange(_mm_or_si128(x, fill(0x20)), 'a', 26), inRange(x, '0', 11)),
-            _mm_or_si128(inRange(x, '-', 2), _mm_cmpeq_epi8(x, fill('_'))));
-        const unsigned others = ~unsigned(_mm_movemask_epi8(name)) & 0xFFFFu;
-        if (others)
-            return s + __builtin_ctz(others);
+// Byte by byte, on any processor.
+struct Plain {
+    // Past the name characters from s (letters, digits, '_', ':', '-', '.').
+    static char *skipName(char *s)
+    {
+        while (is(*s, NameChar))
+            ++s;
+        return s;
     }
-}
-
-// Whether the n bytes (n <= 16) at s are those at known.
-inline bool sameStart(const char *s, const char *known, unsigned n)
-{
-    const unsigned same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(load16(s), load16(known))));
-    const unsigned mask = (1u << n) - 1;
-    return (same & mask) == mask;
-}
-
-// The first quote, '&' or control byte from s.
-inline char *findValueStop(char *s)
-{
-    for (;; s += 16) {
-        const __m128i x = load16(s);
-        const __m128i stop = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(x, fill('"')), _mm_cmpeq_epi8(x, fill('\''))),
-            _mm_or_si128(_mm_cmpeq_epi8(x, fill('&')), _mm_cmpeq_epi8(_mm_min_epu8(x, fill(0x1F)), x)));
-        if (const unsigned bits = unsigned(_mm_movemask_epi8(stop)))
-            return s + __builtin_ctz(bits);
+    // Whether the n bytes (n <= 16) at s are those at known.
+    static bool sameStart(const char *s, const char *known, unsigned n) { return std::memcmp(s, known, n) == 0; }
+    // The first quote, '&' or control byte from s.
+    static char *findValueStop(char *s)
+    {
+        while (!is(*s, ValueStop))
+            ++s;
+        return s;
     }
+};
+
+#if defined(__SSE2__)
+// Sixteen bytes at a time: the same answers as Plain.
+struct Sse2 {
+    static __m128i load16(const char *s) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(s)); }
+    static __m128i fill(char c) { return _mm_set1_epi8(c); }
+    // Bytes of x in [low, low + count).
+    static __m128i inRange(__m128i x, char low, int count)
+    {
+        const __m128i offset = _mm_sub_epi8(x, fill(low));
+        return _mm_cmpeq_epi8(_mm_subs_epu8(offset, fill(char(count - 1))), _mm_setzero_si128());
+    }
+
+    static char *skipName(char *s)
+    {
+        for (;; s += 16) {
+            const __m128i x = load16(s);
+            const __m128i name = _mm_or_si128(
+                _mm_or_si128(inRange(_mm_or_si128(x, fill(0x20)), 'a', 26), inRange(x, '0', 11)),
+                _mm_or_si128(inRange(x, '-', 2), _mm_cmpeq_epi8(x, fill('_'))));
+            const unsigned others = ~unsigned(_mm_movemask_epi8(name)) & 0xFFFFu;
+            if (others)
+                return s + __builtin_ctz(others);
+        }
+    }
+
+    static bool sameStart(const char *s, const char *known, unsigned n)
+    {
+        const unsigned same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(load16(s), load16(known))));
+        const unsigned mask = (1u << n) - 1;
+        return (same & mask) == mask;
+    }
+
+    static char *findValueStop(char *s)
+    {
+        for (;; s += 16) {
+            const __m128i x = load16(s);
+            const __m128i stop = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(x, fill('"')), _mm_cmpeq_epi8(x, fill('\''))),
+                _mm_or_si128(_mm_cmpeq_epi8(x, fill('&')), _mm_cmpeq_epi8(_mm_min_epu8(x, fill(0x1F)), x)));
+            if (const unsigned bits = unsigned(_mm_movemask_epi8(stop)))
+                return s + __builtin_ctz(bits);
+        }
+    }
+};
+#endif
+
 }
+
+namespace {
 
 // A code point as UTF-8, byte for byte as the XML library writes it.
 inline char *putUtf8(char *out, std::uint32_t c)
@@ -130,10 +154,17 @@ inline char *putUtf8(char *out, std::uint32_t c)
     return reinterpret_cast<char *>(o);
 }
 
-// The reference at s ('&'), decoded to out; false for any reference the
-// library would leave as it stands or turn into something odd (a NUL, a
-// value past Unicode): those go to the library.
-bool decodeReference(char *&s, char *&out)
+// Where the text and the decoded value go on after a reference; next is
+// null for any reference the library would leave as it stands or turn into
+// something odd (a NUL, a value past Unicode): those go to the library.
+// Passed by value, so that the scan's own positions stay in registers.
+struct Decoded {
+    char *next = nullptr;
+    char *out = nullptr;
+};
+
+// The reference at s ('&'), decoded to out.
+Decoded decodeReference(char *s, char *out)
 {
     const char *p = s + 1;
     if (*p == '#') {
@@ -154,10 +185,8 @@ bool decodeReference(char *&s, char *&out)
                 code = code * 10 + std::uint32_t(*p - '0');
         }
         if (digits == 0 || *p != ';' || code == 0 || code > 0x10FFFF)
-            return false;
-        out = putUtf8(out, code);
-        s = const_cast<char *>(p) + 1;
-        return true;
+            return {};
+        return {const_cast<char *>(p) + 1, putUtf8(out, code)};
     }
     struct Named {
         const char *rest; // after the '&'
@@ -169,16 +198,12 @@ bool decodeReference(char *&s, char *&out)
     };
     for (const Named &n : named)
         if (std::strncmp(p, n.rest, n.length) == 0) {
-            *out++ = n.value;
-            s += 1 + n.length;
-            return true;
+            *out = n.value;
+            return {s + 1 + n.length, out + 1};
         }
-    return false;
+    return {};
 }
 
-// The value from s up to its closing quote, decoded where it lies and ended
-// with a NUL; s is left past the quote. False when the library's reading
-// could differ.
 // A mark for a name's bytes no earlier mark was given to, in any scan; 0
 // is never given.
 std::uint64_t nextNameMark()
@@ -187,11 +212,15 @@ std::uint64_t nextNameMark()
     return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
+// The value from s up to its closing quote, decoded where it lies and ended
+// with a NUL; s is left past the quote. False when the library's reading
+// could differ.
+template <class Bytes>
 bool readValue(char *&s, char quote)
 {
     // Most values hold nothing to decode: find their end without writing.
     for (;;) {
-        s = findValueStop(s);
+        s = Bytes::findValueStop(s);
         if (*s == quote) {
             *s++ = '\0';
             return true;
@@ -215,8 +244,11 @@ bool readValue(char *&s, char quote)
             *out++ = c;
             ++s;
         } else if (c == '&') {
-            if (!decodeReference(s, out))
+            const Decoded decoded = decodeReference(s, out);
+            if (!decoded.next)
                 return false;
+            s = decoded.next;
+            out = decoded.out;
         } else if (c == '\t' || c == '\n') {
             // Line ends and tabs in a value read as blanks, a CR LF as one.
             *out++ = ' ';
@@ -248,6 +280,12 @@ ScannedElement ScannedXml::root() const
 
 bool ScannedXml::scan(const char *text, qsizetype size)
 {
+    return scanWith<scanbytes::Best>(text, size);
+}
+
+template <class Bytes>
+bool ScannedXml::scanWith(const char *text, qsizetype size)
+{
     clear();
     if (size <= 0)
         return false;
@@ -265,7 +303,7 @@ bool ScannedXml::scan(const char *text, qsizetype size)
         m_attributeRoom = room + room / 4;
         m_attributes.reset(new ScannedElement::Attribute[m_attributeRoom]);
     }
-    if (!scanElements(m_text.get(), m_text.get() + size)) {
+    if (!scanElements<Bytes>(m_text.get(), m_text.get() + size)) {
         clear();
         return false;
     }
@@ -287,6 +325,7 @@ int ScannedXml::addNode(const char *name, std::uint32_t length)
     return index;
 }
 
+template <class Bytes>
 bool ScannedXml::scanElements(char *s, char *const end)
 {
     s = skipBlanks(s);
@@ -313,7 +352,7 @@ bool ScannedXml::scanElements(char *s, char *const end)
             if (!is(*s, NameStart))
                 return false; // a comment, CDATA, a declaration or not markup at all
             char *name = s;
-            s = skipName(s);
+            s = Bytes::skipName(s);
             const int node = addNode(name, std::uint32_t(s - name));
             char after = *s;
             *s = '\0';
@@ -328,7 +367,7 @@ bool ScannedXml::scanElements(char *s, char *const end)
                     char quote;
                     std::uint64_t mark = 0;
                     if (known < knownEnd && known->length
-                        && sameStart(attribute, known->bytes, known->length)) {
+                        && Bytes::sameStart(attribute, known->bytes, known->length)) {
                         // name=" exactly as at this place of the last element
                         // at this depth: the checks below would all pass.
                         s = attribute + known->length;
@@ -342,7 +381,7 @@ bool ScannedXml::scanElements(char *s, char *const end)
                             break;
                         }
                         attribute = s;
-                        s = skipName(s);
+                        s = Bytes::skipName(s);
                         if (*s != '=')
                             return false;
                         quote = s[1];
@@ -361,7 +400,7 @@ bool ScannedXml::scanElements(char *s, char *const end)
                         s += 2;
                     }
                     *next++ = {attribute, s, mark};
-                    if (!readValue(s, quote))
+                    if (!readValue<Bytes>(s, quote))
                         return false;
                     after = *s;
                     if (!is(after, Blank))
@@ -390,6 +429,11 @@ bool ScannedXml::scanElements(char *s, char *const end)
             return false;
     }
 }
+
+template bool ScannedXml::scanWith<scanbytes::Plain>(const char *, qsizetype);
+#if defined(__SSE2__)
+template bool ScannedXml::scanWith<scanbytes::Sse2>(const char *, qsizetype);
+#endif
 
 bool ScannedElement::nameIs(const char *lower) const
 {

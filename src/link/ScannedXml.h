@@ -9,6 +9,19 @@
 
 class ScannedXml;
 
+// The byte searches a scan is built on, chosen when the program is compiled:
+// sixteen bytes at a time where the processor has SSE2, one at a time
+// elsewhere. Both read every text alike.
+namespace scanbytes {
+struct Plain;
+#if defined(__SSE2__)
+struct Sse2;
+using Best = Sse2;
+#else
+using Best = Plain;
+#endif
+}
+
 // One element of a scanned text: its name, its attributes in order and its
 // child elements. A light view, valid while its ScannedXml is unchanged.
 class ScannedElement {
@@ -58,6 +71,9 @@ public:
 
     // The text is copied; it may be changed or freed afterwards.
     bool scan(const char *text, qsizetype size);
+    // The same through the given byte searches (scan() takes scanbytes::Best).
+    template <class Bytes>
+    bool scanWith(const char *text, qsizetype size);
     // Keeps the memory for the next message.
     void clear();
     // The document's element; empty when nothing was scanned.
@@ -77,6 +93,7 @@ private:
         int node;
         int lastChild;
     };
+    template <class Bytes>
     bool scanElements(char *s, char *end);
     int addNode(const char *name, std::uint32_t length);
 

@@ -28,17 +28,19 @@ TEST(ListFrame, BlankingKeepsPrintableAsciiCrAndLf)
     EXPECT_EQ(text, bytes({'a', ' ', 'b', '\r', '\n', ' ', 0x7F, ' ', ' ', ' ', ' ', ' ', '~'}));
 }
 
-// Text is looked at a word at a time: every byte value, at every place in a
-// word and in the tail, is blanked by the same rule.
+// Text is looked at sixteen bytes at a time (with SSE2), then a word at a
+// time, then byte by byte: 27 bytes pass through each. Every byte value, at
+// every place, is blanked by the same rule.
 TEST(ListFrame, BlankingHoldsForEveryByteAtEveryPlace)
 {
+    constexpr int size = 16 + 8 + 3;
     for (int value = 0; value < 256; ++value) {
-        for (int at = 0; at < 19; ++at) {
-            QByteArray text(19, 'x');
+        for (int at = 0; at < size; ++at) {
+            QByteArray text(size, 'x');
             text[at] = static_cast<char>(value);
             listframe::BlankControls(text);
             const bool kept = (value >= 0x20 && value <= 0x7F) || value == '\r' || value == '\n';
-            QByteArray want(19, 'x');
+            QByteArray want(size, 'x');
             want[at] = kept ? static_cast<char>(value) : ' ';
             ASSERT_EQ(text, want) << "byte " << value << " at " << at;
         }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,6 +40,19 @@ std::string printed(const pugi::xml_node &node)
     node.print(out, "", pugi::format_raw);
     return out.str();
 }
+
+// The scan on each of its byte searches built here: the portable one
+// always, the one the program uses beside it.
+struct Path {
+    const char *name;
+    bool (ScannedXml::*scan)(const char *, qsizetype);
+};
+const Path kPaths[] = {
+    {"plain", &ScannedXml::scanWith<scanbytes::Plain>},
+#if defined(__SSE2__)
+    {"sse2", &ScannedXml::scanWith<scanbytes::Sse2>},
+#endif
+};
 
 struct Case {
     const char *what;
@@ -108,23 +122,70 @@ TEST(ScannedXmlTest, ReadsWhatItTakesExactlyAsTheLibraryAndRefusesTheRest)
     };
     // Each case read afresh, and read again by one scanner that has read
     // every case before it.
-    ScannedXml reused;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        pugi::xml_document doc;
-        const pugi::xml_parse_result parsed =
-            doc.load_buffer(c.text.data(), c.text.size(), pugi::parse_default, pugi::encoding_utf8);
-        ScannedXml fresh;
-        for (ScannedXml *scan : {&fresh, &reused}) {
-            const bool scanned = scan->scan(c.text.data(), qsizetype(c.text.size()));
-            ASSERT_EQ(scanned, c.scanned);
-            if (!scanned) {
-                EXPECT_FALSE(scan->root());
-                continue;
+    for (const Path &path : kPaths) {
+        SCOPED_TRACE(path.name);
+        ScannedXml reused;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            pugi::xml_document doc;
+            const pugi::xml_parse_result parsed =
+                doc.load_buffer(c.text.data(), c.text.size(), pugi::parse_default, pugi::encoding_utf8);
+            ScannedXml fresh;
+            for (ScannedXml *scan : {&fresh, &reused}) {
+                const bool scanned = (scan->*path.scan)(c.text.data(), qsizetype(c.text.size()));
+                ASSERT_EQ(scanned, c.scanned);
+                if (!scanned) {
+                    EXPECT_FALSE(scan->root());
+                    continue;
+                }
+                ASSERT_TRUE(parsed) << parsed.description();
+                expectSameTree(doc.document_element(), scan->root(), c.what);
+                EXPECT_FALSE(doc.document_element().next_sibling());
             }
-            ASSERT_TRUE(parsed) << parsed.description();
-            expectSameTree(doc.document_element(), scan->root(), c.what);
-            EXPECT_FALSE(doc.document_element().next_sibling());
+        }
+    }
+}
+
+// Names and values of every length up to three of the searches' sixteen-byte
+// steps, each value ended by every kind of byte that stops a plain run, and
+// names that follow one another at one place differing only in their last
+// byte: read as the library reads them on every path, afresh and by a
+// scanner that has read the text before.
+TEST(ScannedXmlTest, RunsOfEveryLengthAcrossTheSearchSteps)
+{
+    const std::string nameBytes = "aZ0_:-.9";
+    const std::string valueBytes = "v x<>/=\xc3\xa9";
+    const std::string stops[] = {"", "&amp;", "&#233;", "\t", "\r\n", "'"};
+    const auto cycled = [](const std::string &bytes, int length) {
+        std::string out;
+        for (int i = 0; i < length; ++i)
+            out += bytes[std::size_t(i) % bytes.size()];
+        return out;
+    };
+    std::vector<std::string> texts;
+    for (int length = 0; length <= 48; ++length) {
+        const std::string name = "n" + cycled(nameBytes, length);
+        texts.push_back("<" + name + "/>");
+        texts.push_back("<" + name + " " + name + "=\"1\"></" + name + ">");
+        for (const std::string &stop : stops)
+            texts.push_back("<e v=\"" + cycled(valueBytes, length) + stop + "w\"/>");
+        std::string other = name;
+        other.back() = other.back() == 'q' ? 'r' : 'q';
+        texts.push_back("<e " + name + "=\"1\" b=\"2\"/>");
+        texts.push_back("<e " + other + "=\"1\" b=\"2\"/>");
+    }
+    for (const Path &path : kPaths) {
+        SCOPED_TRACE(path.name);
+        ScannedXml reused;
+        for (const std::string &text : texts) {
+            SCOPED_TRACE(text);
+            pugi::xml_document doc;
+            ASSERT_TRUE(doc.load_buffer(text.data(), text.size()));
+            ScannedXml fresh;
+            for (ScannedXml *scan : {&fresh, &reused}) {
+                ASSERT_TRUE((scan->*path.scan)(text.data(), qsizetype(text.size())));
+                expectSameTree(doc.document_element(), scan->root(), "");
+            }
         }
     }
 }
@@ -133,19 +194,22 @@ TEST(ScannedXmlTest, ReadsWhatItTakesExactlyAsTheLibraryAndRefusesTheRest)
 // reads each afresh.
 TEST(ScannedXmlTest, ReusedForMessagesOfAnySize)
 {
-    ScannedXml scan;
     std::string big = "<bulk>";
     for (int i = 0; i < 2000; ++i)
         big += "<item n=\"" + std::to_string(i) + "&amp;\"/>";
     big += "</bulk>";
-    for (const std::string &text : {std::string("<a b=\"1\"/>"), big, std::string("<c/>")}) {
-        ASSERT_TRUE(scan.scan(text.data(), qsizetype(text.size())));
-        pugi::xml_document doc;
-        ASSERT_TRUE(doc.load_buffer(text.data(), text.size()));
-        expectSameTree(doc.document_element(), scan.root(), text.substr(0, 10));
+    for (const Path &path : kPaths) {
+        SCOPED_TRACE(path.name);
+        ScannedXml scan;
+        for (const std::string &text : {std::string("<a b=\"1\"/>"), big, std::string("<c/>")}) {
+            ASSERT_TRUE((scan.*path.scan)(text.data(), qsizetype(text.size())));
+            pugi::xml_document doc;
+            ASSERT_TRUE(doc.load_buffer(text.data(), text.size()));
+            expectSameTree(doc.document_element(), scan.root(), text.substr(0, 10));
+        }
+        EXPECT_FALSE((scan.*path.scan)("<a", 2));
+        EXPECT_FALSE(scan.root());
     }
-    EXPECT_FALSE(scan.scan("<a", 2));
-    EXPECT_FALSE(scan.root());
 }
 
 // A message read through the scan hands out the same items as one read by
