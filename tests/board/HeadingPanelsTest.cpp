@@ -4,11 +4,11 @@
 
 #include "board/BoardInstall.h"
 #include "board/DriverServices.h"
+#include "board/Frames/EarningsTally.h"
 #include "board/Frames/HeadingHooks.h"
 #include "board/Frames/TFJobSearch.h"
 #include "board/Frames/TFrameChat.h"
 #include "board/Frames/TFrameHMenu.h"
-#include "board/Frames/DriverShiftRules.h"
 #include "board/Frames/TframeDriverEarnings.h"
 #include "board/Frames/TframeDriverLocation.h"
 #include "support/HeadingsOnHide.h"

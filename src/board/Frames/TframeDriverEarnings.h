@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/Frames/DriverShiftRules.h"
+#include "board/Frames/EarningsTally.h"
 #include "board/Frames/TDriverShiftPanel.h"
 
 class QTimer;
