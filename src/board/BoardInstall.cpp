@@ -6,6 +6,7 @@
 #include "board/Frames/TFrameUnallocated.h"
 #include "board/JobFormHooks.h"
 #include "board/TFZELDespatch.h"
+#include "board/WindowPlacement.h"
 #include "board/geofence/GeofenceInstall.h"
 #include "board/map/TFMapMain.h"
 #include "jobs/TDriverListHandler.h"
@@ -13,6 +14,7 @@
 
 void InstallBoard()
 {
+    InstallWindowFitting();
     InstallMainWindowHooks();
     InstallMapHooks();
     TFrameUnallocated::Install();

@@ -9,6 +9,7 @@
 #include "board/ManifestServices.h"
 #include "board/TFZELDespatch.h"
 #include "board/TPanelFactory.h"
+#include "board/WindowPlacement.h"
 #include "board/map/TFMapMain.h"
 #include "platform/StateReset.h"
 
@@ -36,6 +37,7 @@ void ResetBoardState()
     manifestServices() = ManifestServices();
     TPanelFactory::reset();
     frameHMenu = nullptr;
+    RemoveWindowFitting();
 }
 
 namespace {

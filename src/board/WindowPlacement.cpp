@@ -1,6 +1,8 @@
 #include "board/WindowPlacement.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -13,6 +15,37 @@ qint64 overlap(const QRect &a, const QRect &b)
 {
     const QRect i = a.intersected(b);
     return i.isEmpty() ? 0 : qint64(i.width()) * i.height();
+}
+
+bool Fitted(const QWidget *w)
+{
+    if (!w->isWindow() || w->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return false;
+    const Qt::WindowType type = w->windowType();
+    if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool)
+        return false;
+    return !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+}
+
+// Sees every widget's show before the window system does.
+class WindowFitting : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && !event->spontaneous()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (w->isWindow())
+                FitWindowToScreen(w, AvailableScreenAreas());
+        }
+        return false;
+    }
+};
+
+QPointer<WindowFitting> &fitting()
+{
+    static QPointer<WindowFitting> f;
+    return f;
 }
 
 }
@@ -59,4 +92,33 @@ QList<QRect> AvailableScreenAreas()
         if (s != QGuiApplication::primaryScreen())
             out << s->availableGeometry();
     return out;
+}
+
+void FitWindowToScreen(QWidget *window, const QList<QRect> &screens)
+{
+    if (!Fitted(window))
+        return;
+    const QRect inside = window->geometry();
+    const QRect kept = KeepOnScreen(inside, WindowFrameMargins(window), screens);
+    if (kept == inside)
+        return;
+    const QSize least = window->minimumSize();
+    if (least.width() > kept.width() || least.height() > kept.height())
+        window->setMinimumSize(least.boundedTo(kept.size()));
+    // Where the window system chooses the place, it places a window that fits.
+    if (window->testAttribute(Qt::WA_Moved))
+        window->setGeometry(kept);
+    else if (kept.size() != inside.size())
+        window->resize(kept.size());
+}
+
+void InstallWindowFitting()
+{
+    if (!fitting())
+        qApp->installEventFilter(fitting() = new WindowFitting(qApp));
+}
+
+void RemoveWindowFitting()
+{
+    delete fitting().data();
 }

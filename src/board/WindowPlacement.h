@@ -18,3 +18,14 @@ QRect KeepOnScreen(const QRect &inside, const QMargins &frame, const QList<QRect
 QMargins WindowFrameMargins(const QWidget *window);
 // The available areas of the screens, the primary first.
 QList<QRect> AvailableScreenAreas();
+
+// Fits a top-level window to the screens (their available areas) as it is
+// about to show: one larger than its screen shrinks to it, lowering its
+// minimum size where that is larger too, and one the program placed comes
+// back whole onto a screen. A window the window system places is only made to
+// fit. Frameless, maximised and full-screen windows are left as they are.
+void FitWindowToScreen(QWidget *window, const QList<QRect> &screens);
+// Fits every top-level window of the program to the screen it opens on, each
+// time it is shown. Installed once; Remove undoes it.
+void InstallWindowFitting();
+void RemoveWindowFitting();

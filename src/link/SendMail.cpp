@@ -12,6 +12,11 @@ platform::MailAddress address(const QString &name, const QString &address)
     return {name.isEmpty() ? address : name, address};
 }
 
+void ShowMailError(int code)
+{
+    platform::Dialogs::error(QStringLiteral("Error Sending Mail: ") + MAPIResultStr(code) + QLatin1Char('.'));
+}
+
 int resultCode(platform::MailResult result)
 {
     switch (result) {
@@ -42,9 +47,13 @@ int SendMAPI(const QString &subject, const QString &body, const QString &senderN
     if (!blank(attachment))
         message.attachments.append(attachment);
 
-    const int code = resultCode(platform::Mail::send(message));
+    // The mail program may refuse the message after it has started.
+    const int code = resultCode(platform::Mail::send(message, [](platform::MailResult answer) {
+        if (const int late = resultCode(answer))
+            ShowMailError(late);
+    }));
     if (code != 0)
-        platform::Dialogs::error(QStringLiteral("Error Sending Mail: ") + MAPIResultStr(code) + QLatin1Char('.'));
+        ShowMailError(code);
     return code;
 }
 

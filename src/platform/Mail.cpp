@@ -1,10 +1,26 @@
 #include "platform/Mail.h"
 
+#include "platform/Shell.h"
+
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 
 namespace platform {
+namespace {
+
+// xdg-email's exit status as the mail program's answer.
+MailResult XdgEmailAnswer(int exitCode)
+{
+    switch (exitCode) {
+    case 0: return MailResult::Handed;
+    case 2: return MailResult::AttachmentMissing;
+    case 3: return MailResult::NoMailProgram;
+    case 5: return MailResult::AttachmentUnreadable;
+    default: return MailResult::Failed;
+    }
+}
+
+}
 
 XdgEmailClient::XdgEmailClient(QString program) : m_program(std::move(program)) {}
 
@@ -27,7 +43,7 @@ QStringList XdgEmailClient::arguments(const MailMessage &message)
     return args;
 }
 
-MailResult XdgEmailClient::send(const MailMessage &message)
+MailResult XdgEmailClient::send(const MailMessage &message, const MailDone &done)
 {
     for (const QString &file : message.attachments) {
         const QFileInfo info(file);
@@ -39,13 +55,18 @@ MailResult XdgEmailClient::send(const MailMessage &message)
     const QString program = QFileInfo(m_program).isAbsolute() ? m_program : QStandardPaths::findExecutable(m_program);
     if (program.isEmpty() || !QFileInfo(program).isExecutable())
         return MailResult::NoMailProgram;
-    // Detached: some mail programs keep xdg-email waiting until they close.
-    return QProcess::startDetached(program, arguments(message)) ? MailResult::Handed : MailResult::Failed;
+    Shell::runHelper(program, arguments(message), [done](int exitCode) {
+        if (done)
+            done(XdgEmailAnswer(exitCode));
+    });
+    return MailResult::Handed;
 }
 
-MailResult RecordingMailClient::send(const MailMessage &message)
+MailResult RecordingMailClient::send(const MailMessage &message, const MailDone &done)
 {
     sent.append(message);
+    if (result == MailResult::Handed && done)
+        done(answer);
     return result;
 }
 
@@ -56,12 +77,12 @@ MailClient *g_client = nullptr;
 
 void setClient(MailClient *client) { g_client = client; }
 
-MailResult send(const MailMessage &message)
+MailResult send(const MailMessage &message, const MailDone &done)
 {
     if (g_client)
-        return g_client->send(message);
+        return g_client->send(message, done);
     XdgEmailClient xdg;
-    return xdg.send(message);
+    return xdg.send(message, done);
 }
 
 }

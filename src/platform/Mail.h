@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // A message handed to the user's mail program, which shows it for the user
@@ -30,17 +31,24 @@ enum class MailResult {
     Failed,
 };
 
+// The mail program's answer for a message handed to it: Handed once it has
+// taken the message, or why it failed.
+using MailDone = std::function<void(MailResult)>;
+
 class MailClient {
 public:
     virtual ~MailClient() = default;
-    virtual MailResult send(const MailMessage &message) = 0;
+    // What can be told at once; a message Handed on has its answer come
+    // later through done.
+    virtual MailResult send(const MailMessage &message, const MailDone &done) = 0;
 };
 
-// Hands the message to xdg-email, which opens the desktop's mail program.
+// Hands the message to xdg-email, which opens the desktop's mail program;
+// its exit status is the answer.
 class XdgEmailClient : public MailClient {
 public:
     explicit XdgEmailClient(QString program = QStringLiteral("xdg-email"));
-    MailResult send(const MailMessage &message) override;
+    MailResult send(const MailMessage &message, const MailDone &done) override;
 
     // The command line for a message, without the program.
     static QStringList arguments(const MailMessage &message);
@@ -49,18 +57,20 @@ private:
     QString m_program;
 };
 
-// Records every message and answers with a fixed result.
+// Records every message and answers with fixed results: result at once and,
+// for a message handed on, answer through done at once too.
 class RecordingMailClient : public MailClient {
 public:
-    MailResult send(const MailMessage &message) override;
+    MailResult send(const MailMessage &message, const MailDone &done) override;
 
     MailResult result = MailResult::Handed;
+    MailResult answer = MailResult::Handed;
     QList<MailMessage> sent;
 };
 
 namespace Mail {
 
-MailResult send(const MailMessage &message);
+MailResult send(const MailMessage &message, const MailDone &done = {});
 // Not owned; nullptr goes back to xdg-email.
 void setClient(MailClient *client);
 

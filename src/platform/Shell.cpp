@@ -1,28 +1,105 @@
 #include "platform/Shell.h"
 
+#include "platform/Dialogs.h"
+
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
+#include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUuid>
+
+#include <memory>
 
 namespace platform::Shell {
 namespace {
+
+const QString kDefaultOpener = QStringLiteral("xdg-open");
+// Long enough for an opener that finds no program to say so.
+constexpr int kDefaultPatienceMs = 10000;
+
+QString g_openerProgram = kDefaultOpener;
+int g_patienceMs = kDefaultPatienceMs;
 std::function<bool(const QUrl &)> g_opener;
+// Bumped by reset(): answers of helpers started before are dropped.
+int g_generation = 0;
+
 }
 
+void setOpenerProgram(const QString &program) { g_openerProgram = program; }
 void setOpener(std::function<bool(const QUrl &)> opener) { g_opener = std::move(opener); }
+void setHelperPatience(int ms) { g_patienceMs = ms; }
 
-bool openUrl(const QUrl &url)
+void reset()
 {
-    if (g_opener)
-        return g_opener(url);
-    return QDesktopServices::openUrl(url);
+    g_openerProgram = kDefaultOpener;
+    g_patienceMs = kDefaultPatienceMs;
+    g_opener = nullptr;
+    ++g_generation;
 }
 
-bool openFile(const QString &path)
+void runHelper(const QString &program, const QStringList &arguments, std::function<void(int exitCode)> done)
 {
-    return openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    // Without a parent: the console's end must not stop it.
+    auto *process = new QProcess;
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+
+    // The first of the exit, the failure to start and the patience answers.
+    auto pending = std::make_shared<std::function<void(int)>>(std::move(done));
+    const int generation = g_generation;
+    const auto answer = [pending, generation](int code) {
+        if (!*pending)
+            return;
+        const std::function<void(int)> call = std::move(*pending);
+        *pending = nullptr;
+        if (generation == g_generation)
+            call(code);
+    };
+    QObject::connect(process, &QProcess::finished, process, [process, answer](int code, QProcess::ExitStatus status) {
+        answer(status == QProcess::NormalExit ? code : -1);
+        process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, answer](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        answer(-1);
+        process->deleteLater();
+    });
+    QTimer::singleShot(g_patienceMs, process, [answer] { answer(0); });
+    process->start();
+}
+
+void openUrl(const QUrl &url, OpenDone done)
+{
+    if (g_opener) {
+        const bool opened = g_opener(url);
+        if (done)
+            done(opened);
+        return;
+    }
+    const QString target = url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
+    runHelper(g_openerProgram, {target}, [done = std::move(done)](int code) {
+        if (done)
+            done(code == 0);
+    });
+}
+
+void openFile(const QString &path, OpenDone done)
+{
+    openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()), std::move(done));
+}
+
+void openSaved(const QString &path)
+{
+    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    openFile(path, [shown](bool opened) {
+        if (!opened)
+            Dialogs::error(QStringLiteral("The file was saved as %1 but no program opened it.").arg(shown));
+    });
 }
 
 QString tempFileName(const QString &prefix, const QString &extension)

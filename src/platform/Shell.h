@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -10,11 +11,35 @@ namespace platform::Shell {
 
 enum class Folder { Temp, AppData, CommonAppData, Documents, Desktop, Program };
 
-// Opens with the desktop's default program. Tests replace the opener so that
-// nothing is launched.
-bool openUrl(const QUrl &url);
-bool openFile(const QString &path);
+// Opens with the desktop's default program, through the opener program
+// ("xdg-open" unless set), without holding up the console. done learns
+// whether a program took the file: the opener ended well, or it is still
+// running once its patience is over (some openers wait for the program they
+// started to close). A replaced opener answers at once.
+using OpenDone = std::function<void(bool opened)>;
+void openUrl(const QUrl &url, OpenDone done = {});
+void openFile(const QString &path, OpenDone done = {});
+// Opens a file the console has just saved for the despatcher; when no
+// program opens it, the despatcher is told where it was saved.
+void openSaved(const QString &path);
+
+// The program given the file or address as its one argument.
+void setOpenerProgram(const QString &program);
+// Tests replace the opener so that nothing is launched; its answer is
+// whether the file opened. nullptr goes back to the opener program.
 void setOpener(std::function<bool(const QUrl &)> opener);
+
+// Runs one of the desktop's helper programs (the opener, xdg-email) with
+// nothing of it on the console's terminal. done gets its exit code when it
+// ends, 0 when it is still running after the patience, or -1 when it could
+// not start or crashed. A helper still running when the console ends is left
+// running: it may be the program showing the file.
+void runHelper(const QString &program, const QStringList &arguments, std::function<void(int exitCode)> done);
+// How long a helper may run before it counts as having done its part.
+void setHelperPatience(int ms);
+// Back to the opener program and patience of a fresh start; answers still
+// due from helpers started before are dropped.
+void reset();
 
 // A name for a new file in the temporary folder, not yet created.
 QString tempFileName(const QString &prefix, const QString &extension);

@@ -1,6 +1,7 @@
 #include "platform/StateReset.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Shell.h"
 
 #include <map>
 #include <vector>
@@ -17,6 +18,7 @@ std::map<StateLayer, std::vector<void (*)()>> &resets()
 void resetPlatform()
 {
     Dialogs::setTitle(QString());
+    Shell::reset();
 }
 
 const bool registered = addStateReset(StateLayer::Platform, resetPlatform);

@@ -1,7 +1,5 @@
 #include "platform/Workbook.h"
 
-#include "platform/Shell.h"
-
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
@@ -298,11 +296,6 @@ bool Workbook::save(const QString &path, QString *error)
     if (result != LXW_NO_ERROR)
         return fail(QStringLiteral("Cannot write %1: %2").arg(path, QString::fromUtf8(lxw_strerror(result))));
     return true;
-}
-
-bool OpenWithDesktop(const QString &path)
-{
-    return Shell::openFile(path);
 }
 
 }

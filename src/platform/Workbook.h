@@ -74,7 +74,4 @@ private:
     bool m_fit = false;
 };
 
-// Opens a saved file with the desktop's program for its type.
-bool OpenWithDesktop(const QString &path);
-
 }

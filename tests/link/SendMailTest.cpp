@@ -60,6 +60,16 @@ TEST_F(SendMail, ReportsFailuresWithTheClientsText)
     }
 }
 
+TEST_F(SendMail, AMailProgramThatRefusesOnceStartedIsReported)
+{
+    client.answer = platform::MailResult::AttachmentUnreadable;
+    EXPECT_EQ(SendMAPI(QStringLiteral("s"), QString(), QString(), QString(), QString(), QStringLiteral("a@b.c"),
+                       QStringLiteral("/tmp/pod.pdf")),
+              0) << "handed over";
+    EXPECT_EQ(corvane::test::dialogs().shownTexts(),
+              QStringList{"Error Sending Mail: The specified attachment could not be opened; no message was sent.."});
+}
+
 TEST_F(SendMail, ResultTexts)
 {
     EXPECT_EQ(MAPIResultStr(0), QStringLiteral("MAPISendMail successfully sent the message."));

@@ -1,10 +1,16 @@
 #include "platform/Mail.h"
+#include "platform/Shell.h"
+
+#include "support/ScriptProgram.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace platform;
 
@@ -32,18 +38,47 @@ TEST(Mail, XdgEmailChecksBeforeLaunching)
     m.recipients = {{QString(), QStringLiteral("cust@example.com")}};
 
     m.attachments = {dir.filePath(QStringLiteral("missing.pdf"))};
-    EXPECT_EQ(XdgEmailClient(missingProgram).send(m), MailResult::AttachmentMissing);
+    EXPECT_EQ(XdgEmailClient(missingProgram).send(m, {}), MailResult::AttachmentMissing);
     m.attachments = {dir.path()};
-    EXPECT_EQ(XdgEmailClient(missingProgram).send(m), MailResult::AttachmentMissing) << "a folder is not an attachment";
+    EXPECT_EQ(XdgEmailClient(missingProgram).send(m, {}), MailResult::AttachmentMissing) << "a folder is not an attachment";
 
     m.attachments.clear();
-    EXPECT_EQ(XdgEmailClient(missingProgram).send(m), MailResult::NoMailProgram);
-    EXPECT_EQ(XdgEmailClient(QStringLiteral("corvane-no-such-mail-program")).send(m), MailResult::NoMailProgram);
+    EXPECT_EQ(XdgEmailClient(missingProgram).send(m, {}), MailResult::NoMailProgram);
+    EXPECT_EQ(XdgEmailClient(QStringLiteral("corvane-no-such-mail-program")).send(m, {}), MailResult::NoMailProgram);
 
     QFile notProgram(dir.filePath(QStringLiteral("plain")));
     ASSERT_TRUE(notProgram.open(QIODevice::WriteOnly));
     notProgram.close();
-    EXPECT_EQ(XdgEmailClient(notProgram.fileName()).send(m), MailResult::NoMailProgram) << "not executable";
+    EXPECT_EQ(XdgEmailClient(notProgram.fileName()).send(m, {}), MailResult::NoMailProgram) << "not executable";
+}
+
+TEST(Mail, XdgEmailsExitIsTheMailProgramsAnswer)
+{
+    QTemporaryDir dir;
+    const QString attachment = dir.filePath(QStringLiteral("pod.pdf"));
+    QFile pod(attachment);
+    ASSERT_TRUE(pod.open(QIODevice::WriteOnly));
+    pod.close();
+    MailMessage m;
+    m.attachments = {attachment};
+    const struct {
+        const char *body;
+        MailResult answer;
+    } cases[] = {
+        {"exit 0", MailResult::Handed},
+        {"echo 'xdg-email: file does not exist' >&2; exit 2", MailResult::AttachmentMissing},
+        {"exit 3", MailResult::NoMailProgram},
+        {"exit 4", MailResult::Failed},
+        {"exit 5", MailResult::AttachmentUnreadable},
+        {"kill -9 $$", MailResult::Failed},
+    };
+    for (const auto &c : cases) {
+        const QString program = corvane::test::WriteScript(dir.path(), QStringLiteral("xdg-email"), QLatin1String(c.body));
+        std::optional<MailResult> answer;
+        EXPECT_EQ(XdgEmailClient(program).send(m, [&answer](MailResult r) { answer = r; }), MailResult::Handed) << c.body;
+        ASSERT_TRUE(corvane::test::waitFor([&] { return answer.has_value(); })) << c.body;
+        EXPECT_EQ(*answer, c.answer) << c.body;
+    }
 }
 
 TEST(Mail, InstalledClientReceivesMessages)

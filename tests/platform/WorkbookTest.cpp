@@ -1,10 +1,8 @@
-#include "platform/Shell.h"
 #include "platform/Workbook.h"
 
 #include "support/XlsxReader.h"
 
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -90,16 +88,4 @@ TEST(Workbook, SaveFailureIsReported)
     QString error;
     EXPECT_FALSE(book.save(dir.filePath(QStringLiteral("no/such/folder/book.xlsx")), &error));
     EXPECT_FALSE(error.isEmpty());
-}
-
-TEST(Workbook, OpensWithTheDesktop)
-{
-    QUrl opened;
-    Shell::setOpener([&](const QUrl &url) {
-        opened = url;
-        return true;
-    });
-    EXPECT_TRUE(OpenWithDesktop(QStringLiteral("/tmp/book.xlsx")));
-    Shell::setOpener(nullptr);
-    EXPECT_EQ(opened, QUrl::fromLocalFile(QStringLiteral("/tmp/book.xlsx")));
 }

@@ -176,10 +176,7 @@ bool SaveAndOpen(platform::Workbook &book, const QString &baseName)
         platform::Dialogs::error(QStringLiteral("The spreadsheet could not be written.\r") + error);
         return false;
     }
-    if (!platform::OpenWithDesktop(path)) {
-        platform::Dialogs::error(QStringLiteral("No program could open the spreadsheet ") + path);
-        return false;
-    }
+    platform::Shell::openSaved(path);
     return true;
 }
 

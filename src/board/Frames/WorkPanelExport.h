@@ -49,8 +49,9 @@ std::vector<const TListJob *> AllocatedWorkOfDay(const std::vector<const TListJo
                                                  const QDate &today, const std::function<bool(int drno)> &driverKnown,
                                                  const QDateTime &now);
 
-// Saves the sheet as a new file and opens it with the desktop; a failure is
-// shown to the despatcher.
+// Saves the sheet as a new file and has the desktop open it; false when it
+// could not be saved. A failure either way is shown to the despatcher, the
+// opening's when the opener has answered.
 bool SaveAndOpen(platform::Workbook &book, const QString &baseName);
 
 }

@@ -116,8 +116,8 @@ void TFGeofenceReport::exportBtnClick()
     QString error;
     if (!book.save(path, &error))
         platform::Dialogs::error(QStringLiteral("Unable to export the report: ") + error);
-    else if (!platform::OpenWithDesktop(path))
-        platform::Dialogs::error(QStringLiteral("The report was saved as %1 but could not be opened").arg(path));
+    else
+        platform::Shell::openSaved(path);
     exportBtn->setEnabled(true);
 }
 

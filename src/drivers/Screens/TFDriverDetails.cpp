@@ -392,6 +392,14 @@ void TFDriverDetails::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+void TFDriverDetails::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel) && CloseButton->isEnabled())
+        close();
+    else
+        QWidget::keyPressEvent(event);
+}
+
 void TFDriverDetails::FormClose()
 {
     if (m_closed)

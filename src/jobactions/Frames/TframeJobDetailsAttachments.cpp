@@ -75,7 +75,7 @@ void TframeJobDetails::OpenAttachment(QTreeWidgetItem *item)
     if (local.isEmpty() || !AttachmentFiles::IsOpenableDocument(local))
         return;
     if (FetchAttachment(d.sigid, local))
-        platform::Shell::openFile(local);
+        platform::Shell::openSaved(local);
 }
 
 void TframeJobDetails::DeleteAttachment(QTreeWidgetItem *item)
@@ -148,7 +148,7 @@ void TframeJobDetails::btnPrintPdfClick()
         return;
     }
     if (!document.file.isEmpty())
-        platform::Shell::openFile(document.file);
+        platform::Shell::openSaved(document.file);
     btnPrintPdf->setEnabled(true);
 }
 

@@ -7,8 +7,8 @@
 #include "jobs/TZELJob.h"
 #include "link/Clock.h"
 #include "link/Preferences.h"
+#include "link/SendMail.h"
 #include "link/ZELTools.h"
-#include "platform/Mail.h"
 #include "platform/WebPage.h"
 
 #include <QCheckBox>
@@ -83,8 +83,6 @@ void TframeJobDetails::btnManualEmailClick()
 {
     if (!myJob)
         return;
-    platform::MailMessage message;
-    message.subject = JobDetailsEMailText::Subject(*myJob);
-    message.body = JobDetailsEMailText::Body(*myJob);
-    platform::Mail::send(message);
+    SendMAPI(JobDetailsEMailText::Subject(*myJob), JobDetailsEMailText::Body(*myJob), QString(), QString(), QString(),
+             QString(), QString());
 }

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -52,7 +53,12 @@ void NoteTabs(QTabWidget *tabs, QWidget *jobPage, QPlainTextEdit *&notes, QPlain
     extra = new QPlainTextEdit(tabs);
     notes->setReadOnly(true);
     extra->setReadOnly(true);
-    tabs->addTab(jobPage, QStringLiteral("Job"));
+    // On a short screen the builder shrinks: the job's lines then scroll.
+    auto *scroll = new QScrollArea(tabs);
+    scroll->setWidget(jobPage);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    tabs->addTab(scroll, QStringLiteral("Job"));
     tabs->addTab(notes, QStringLiteral("Notes"));
     tabs->addTab(extra, QStringLiteral("Extra Info"));
 }

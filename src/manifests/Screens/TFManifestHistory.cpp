@@ -203,7 +203,7 @@ void TFManifestHistory::Button5Click()
         return;
     const QString path = RunsheetPhotoPath(m->blobID);
     if (FetchRunsheetPhoto(m->blobID, path))
-        platform::Shell::openFile(path);
+        platform::Shell::openSaved(path);
 }
 
 void RunManifestHistory()

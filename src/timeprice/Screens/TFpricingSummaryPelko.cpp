@@ -575,6 +575,10 @@ void TFpricingSummaryPelko::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 

@@ -62,7 +62,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // Enter moves to the next control, as Tab does, outside the grid.
+    // Enter moves to the next control, as Tab does, outside the grid; Escape
+    // that no control takes closes the window, as in a dialog.
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -108,6 +109,14 @@ void TFCheckCompleted::closeEvent(QCloseEvent *event)
 {
     m_feed->unsubscribe();
     event->accept();
+}
+
+void TFCheckCompleted::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel))
+        close();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void TFCheckCompleted::LoadCompletedWork()

@@ -55,6 +55,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Escape that no control takes closes the window, as in a dialog.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     std::optional<TListJob> selectedJob() const;

@@ -1,0 +1,223 @@
+// Every window the console's heading bar opens (its buttons, the Tools menu
+// and the Show Window menu), on a 1366 × 768 screen with the development
+// site: each lies inside the screen, and each that has a Cancel or Close
+// button closes on Escape.
+
+#include "support/DevSiteFixture.h"
+#include "support/TestMain.h"
+
+#include "board/DriverServices.h"
+#include "board/Frames/TFrameHMenu.h"
+#include "board/TFZELDespatch.h"
+#include "drivers/DriversInstall.h"
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TdriverDetails.h"
+#include "jobactions/Frames/TframeJobDetails.h"
+#include "manifests/ManifestsInstall.h"
+#include "settings/SettingsInstall.h"
+#include "worklists/WorkListsInstall.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using corvane::test::waitFor;
+
+const QSize kSmallScreen(1366, 768);
+
+// Windows the despatcher sees: not menus, tool tips or the pickers' frameless pop-ups.
+bool IsWindow(const QWidget *w)
+{
+    const Qt::WindowType type = w->windowType();
+    return w->isVisible() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool)
+           && !w->windowFlags().testFlag(Qt::FramelessWindowHint);
+}
+
+bool HasCancelOrClose(const QWidget *w)
+{
+    for (const QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+        const QString text = b->text().remove(QLatin1Char('&'));
+        if (b->window() == w && (text == QLatin1String("Cancel") || text == QLatin1String("Close")))
+            return true;
+    }
+    return false;
+}
+
+class ConsoleWindowsTest : public ::testing::Test, protected DevSiteFixture {
+protected:
+    void TearDown() override
+    {
+        board.reset();
+        stopSite();
+    }
+
+    // Runs this test again in a process of its own whose screen is 1366 × 768.
+    void runOnSmallScreen()
+    {
+        QTemporaryDir dir;
+        const QString config = dir.filePath(QStringLiteral("screen.json"));
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": %1, "height": %2}]})")
+                       .arg(kSmallScreen.width())
+                       .arg(kSmallScreen.height())
+                       .toUtf8());
+        file.close();
+        const ::testing::TestInfo *me = ::testing::UnitTest::GetInstance()->current_test_info();
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("-platform"), QStringLiteral("offscreen:configfile=") + config,
+                     QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(me->test_suite_name()), QLatin1String(me->name()))});
+        ASSERT_TRUE(child.waitForFinished(280000));
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
+    }
+
+    // The console as a despatcher has it after logging in.
+    void openConsole()
+    {
+        TframeJobDetails::useBrowser = false;
+        ASSERT_TRUE(startSite()) << siteError.toStdString();
+        InstallDrivers();
+        InstallWorkLists();
+        InstallManifests();
+        InstallSettings();
+        board = std::make_unique<TFZELDespatch>();
+        board->show();
+        ASSERT_TRUE(waitFor([] { return qobject_cast<TFrameHMenu *>(frameHMenu.data()); }));
+        heading = qobject_cast<TFrameHMenu *>(frameHMenu.data());
+        screen = QGuiApplication::primaryScreen()->availableGeometry();
+    }
+
+    // Every window now shown lies inside the screen.
+    void checkInside(const QString &opener)
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!IsWindow(w))
+                continue;
+            const QRect r = w->frameGeometry();
+            EXPECT_TRUE(screen.contains(r)) << opener.toStdString() << ": \"" << w->windowTitle().toStdString() << "\" at "
+                                            << QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+            seen << w->windowTitle();
+        }
+    }
+
+    // Escape is pressed on the windows opened since before that have a
+    // Cancel or Close button; whatever stays open is closed.
+    void closeNew(const QString &opener, const QSet<QWidget *> &before)
+    {
+        QList<QPointer<QWidget>> opened;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (IsWindow(w) && !before.contains(w))
+                opened << w;
+        for (const QPointer<QWidget> &w : opened) {
+            if (!w || !w->isVisible())
+                continue;
+            if (HasCancelOrClose(w) || escapeCloses.contains(w->windowTitle()))
+                pressEscape(opener, w);
+            if (w && w->isVisible())
+                w->close();
+        }
+        QCoreApplication::processEvents();
+    }
+
+    void pressEscape(const QString &opener, QWidget *w)
+    {
+        const QPointer<QWidget> window(w);
+        const QString title = w->windowTitle();
+        QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(!window || !window->isVisible()) << opener.toStdString() << ": Escape leaves \"" << title.toStdString()
+                                                     << "\" open";
+    }
+
+    // Opens what the action opens; a window that holds the console until it
+    // closes is checked while it is up.
+    void open(const QString &opener, const std::function<void()> &act)
+    {
+        QSet<QWidget *> before;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (IsWindow(w))
+                before.insert(w);
+        QTimer modal;
+        modal.setInterval(20);
+        QObject::connect(&modal, &QTimer::timeout, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w || !IsWindow(w))
+                return;
+            modal.stop();
+            checkInside(opener);
+            closeNew(opener, before);
+            if (QApplication::activeModalWidget() == w)
+                w->close();
+            modal.start();
+        });
+        modal.start();
+        act();
+        modal.stop();
+        waitFor([] { return false; }, 50);
+        checkInside(opener);
+        closeNew(opener, before);
+    }
+
+    void openMenu(QMenu *menu, const QString &path)
+    {
+        for (QAction *a : menu->actions()) {
+            const QString name = path + QStringLiteral(" > ") + a->text().remove(QLatin1Char('&'));
+            if (a->menu())
+                openMenu(a->menu(), name);
+            else if (!a->isSeparator() && a->isVisible() && a->isEnabled())
+                open(name, [a] { a->trigger(); });
+        }
+    }
+
+    std::unique_ptr<TFZELDespatch> board;
+    TFrameHMenu *heading = nullptr;
+    QRect screen;
+    QStringList seen;
+    // Windows without a Cancel or Close that close on Escape all the same.
+    const QStringList escapeCloses{QStringLiteral("Completed Job Check"), QStringLiteral("Pricing Summary"),
+                                   QStringLiteral("Despatcher Check List")};
+};
+
+}
+
+TEST_F(ConsoleWindowsTest, EveryWindowOfTheHeadingBarFitsA1366By768Screen)
+{
+    if (QGuiApplication::primaryScreen()->geometry().size() != kSmallScreen) {
+        runOnSmallScreen();
+        return;
+    }
+    openConsole();
+    ASSERT_TRUE(heading);
+    checkInside(QStringLiteral("the console"));
+    for (QPushButton *b : {heading->btnBook, heading->Button3, heading->Button4, heading->Button1})
+        if (b->isVisible())
+            open(b->text(), [b] { b->click(); });
+    openMenu(heading->ToolsPopupMenu, QStringLiteral("Tools"));
+    openMenu(heading->RunWindowsMenu, QStringLiteral("Show Window"));
+    // A double click on a driver.
+    ASSERT_FALSE(dlHandler->driverList().empty());
+    const int drno = dlHandler->driverList().front()->drNumber;
+    open(QStringLiteral("driver details"), [drno] { driverServices().ShowDriverDetails(drno); });
+    for (const char *title : {"Manifest Builder", "Run Sheet Builder", "Pricing Summary", "Preferences", "Driver Details"})
+        EXPECT_TRUE(seen.contains(QLatin1String(title))) << title << " was not opened; seen: "
+                                                         << seen.join(QStringLiteral(", ")).toStdString();
+}
