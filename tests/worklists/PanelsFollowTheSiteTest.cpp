@@ -12,6 +12,7 @@
 #include "devserver/DaySeeder.h"
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/DespatchListStore.h"
+#include "devserver/LiveDay.h"
 #include "drivers/DriverDetailsInstall.h"
 #include "drivers/DriversInstall.h"
 #include "drivers/Frames/TFrameDriverList.h"
@@ -150,6 +151,15 @@ protected:
         loc.set(QStringLiteral("name"), s.name).set(QStringLiteral("gpsname"), s.name).set(QStringLiteral("lastsub"), s.name)
             .set(QStringLiteral("lastsubno"), s.code);
     }
+    // The stops panels' list "seq" is in: every driver's sequence the site holds.
+    bool sequencesIn()
+    {
+        const QList<devserver::ListItem> sequences = site.lists().listItems(QStringLiteral("seq"));
+        return !sequences.isEmpty() && corvane::test::waitFor([&] {
+            return std::all_of(sequences.begin(), sequences.end(),
+                               [](const devserver::ListItem &i) { return driverSeq.find(0, i.subid) != nullptr; });
+        });
+    }
     // The active jobs allocated to a driver (not in a box), in the cache's order.
     static std::vector<TListJob> allocatedTo(int drno)
     {
@@ -231,8 +241,8 @@ TEST_F(PanelsFollowTheSite, VacantCarsFollowLogOnsWorkAndReports)
     settle();
     EXPECT_EQ(GetDriverDetails(reporting)->drUpdated, before.addSecs(60));
     EXPECT_TRUE(fresh()) << "a later report";
-    if (std::find(locations.drivers().begin(), locations.drivers().end(), reporting) != locations.drivers().end())
-        EXPECT_GT(repaints.count(), 0) << "the locations repaint his new time";
+    ASSERT_NE(std::find(locations.drivers().begin(), locations.drivers().end(), reporting), locations.drivers().end());
+    EXPECT_GT(repaints.count(), 0) << "the locations repaint his new time";
 
     // A job moves to the free driver: his car goes, and the driver it left
     // may be free now.
@@ -344,12 +354,7 @@ TEST_F(PanelsFollowTheSite, TheStopSequenceFollowsJobsLeavingTheDriver)
     DListComms = first.get();
     std::unique_ptr<TFrameAllocatedStops> kept = StopsPanel(0);
     // The first stops panel asks for the drivers' sequences.
-    const QList<devserver::ListItem> sequences = site.lists().listItems(QStringLiteral("seq"));
-    ASSERT_FALSE(sequences.isEmpty());
-    ASSERT_TRUE(corvane::test::waitFor([&] {
-        return std::all_of(sequences.begin(), sequences.end(),
-                           [](const devserver::ListItem &i) { return driverSeq.find(0, i.subid) != nullptr; });
-    }));
+    ASSERT_TRUE(sequencesIn());
     settle();
     // A driver whose device holds stops of two jobs or more.
     int drno = 0;
@@ -384,6 +389,74 @@ TEST_F(PanelsFollowTheSite, TheStopSequenceFollowsJobsLeavingTheDriver)
     settle();
     EXPECT_TRUE(fresh()) << "a job picked up";
     kept->detach();
+}
+
+// ---- a live day ---------------------------------------------------------------------------------
+
+// The site's live day, and a despatcher's commands among its changes:
+// every panel stays as a fresh one would be.
+TEST_F(PanelsFollowTheSite, ALiveDayWithADespatchersCommandsKeepsEveryPanelAsAFreshOne)
+{
+    DListComms = first.get();
+    devserver::LiveDay live(site.day(), site.lists(), site.despatchLists(), site.despatch(), &site.jobs());
+    std::unique_ptr<TFrameAllocatedStops> stops = StopsPanel(0);
+    ASSERT_TRUE(sequencesIn());
+    int shown = 0;
+    for (const auto &d : dlHandler->driverList()) {
+        stops->SelectDriver(d->drNumber);
+        if (!shown && stops->stopsList.size() >= 2)
+            shown = d->drNumber;
+    }
+    ASSERT_GT(shown, 0) << "a driver whose device holds a run";
+    stops->SelectDriver(shown);
+    std::unique_ptr<TFrameDriverList> list = DriverListPanel();
+    std::unique_ptr<TFrameAllocated> all = AllocatedPanel(true, 0);
+    std::unique_ptr<TFrameAllocated> one = AllocatedPanel(false, shown);
+    std::vector<int> drivers;
+    for (const auto &d : dlHandler->driverList())
+        drivers.push_back(d->drNumber);
+    quint32 dice = 26;
+    const auto roll = [&](int n) {
+        dice = dice * 1103515245u + 12345u;
+        return int((dice >> 8) % quint32(n));
+    };
+    for (int step = 1; step <= 300; ++step) {
+        QString did = live.step();
+        std::vector<TListJob> jobs;
+        static_cast<const TJobListHandler *>(jlHandler)->ForEachActiveJob([&](const TListJob &j) { jobs.push_back(j); });
+        const TListJob j = jobs.empty() ? TListJob() : jobs[size_t(roll(int(jobs.size())))];
+        const int drno = drivers[size_t(roll(int(drivers.size())))];
+        const QString to = QStringLiteral("driver2=\"%1\"").arg(drno);
+        switch (roll(10)) {
+        case 0: command(QStringLiteral("move"), j.book, j.bday, to), did += QStringLiteral(", a job moved"); break;
+        case 1: command(QStringLiteral("deallocate"), j.book, j.bday), did += QStringLiteral(", deallocated"); break;
+        case 2: command(QStringLiteral("forcetobox"), j.book, j.bday, QStringLiteral("boxno=\"1\"")), did += QStringLiteral(", boxed"); break;
+        case 3: command(QStringLiteral("cancel"), j.book, j.bday), did += QStringLiteral(", cancelled"); break;
+        case 4: site.despatchLists().setLoggedOn(drno, roll(2)), did += QStringLiteral(", a log-on"); break;
+        case 5:
+            report(drno, [&](devserver::ListRecord &loc) {
+                loc.set(QStringLiteral("updated"), XMLGetStringDateTime(QDateTime::currentDateTime().addSecs(-60 * roll(30))));
+            });
+            did += QStringLiteral(", a report");
+            break;
+        case 6: DCSetDriverLogOn(drno, roll(2)), did += QStringLiteral(", logged on or off by despatch"); break;
+        case 7:
+            if (const devserver::DaySeeder::Suburb &at = otherSuburb(drno); const TSuburb *sub = GetSuburbByNumber(at.company, at.code))
+                DCSetDriverClear(drno, *sub, QDateTime::currentDateTime()), did += QStringLiteral(", cleared by despatch");
+            break;
+        default: break;
+        }
+        if (step % 10)
+            continue;
+        settle();
+        SCOPED_TRACE(QStringLiteral("step %1: %2").arg(step).arg(did).toStdString());
+        ASSERT_TRUE(SameAsFreshPanel(*list, DriverListPanel, VacantLines));
+        ASSERT_TRUE(SameAsFreshPanel(*all, [] { return AllocatedPanel(true, 0); }, AllocatedLines));
+        ASSERT_TRUE(SameAsFreshPanel(*one, [&] { return AllocatedPanel(false, shown); }, AllocatedLines));
+        ASSERT_TRUE(SameAsFreshPanel(*stops, [&] { return StopsPanel(shown); }, StopLines));
+    }
+    for (TPanelBase *p : std::initializer_list<TPanelBase *>{stops.get(), one.get(), all.get(), list.get()})
+        p->detach();
 }
 
 }

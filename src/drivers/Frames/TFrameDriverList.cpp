@@ -1221,6 +1221,11 @@ void TFrameDriverList::LateJobCheckTimer()
     for (const TFrmDriverContainer &c : m_drivers)
         if (const TdriverDetails *d = GetDriverDetails(c.drno); d && d->drMulti != c.work.multi)
             shared.insert(c.drno);
+    // Shared work is work: it takes a car out or puts it back.
+    if (!vacant.vacantDate.isValid())
+        for (int drno : std::as_const(shared))
+            if (TdriverDetails *d = dlHandler ? dlHandler->GetDriverDetails(drno) : nullptr)
+                vacant.DriverChanged(*d, GetTimeNow());
     renewDrivers(shared);
     if (!m_repaintDrivers.isEmpty())
         repaintDrivers(std::exchange(m_repaintDrivers, {}));

@@ -413,6 +413,9 @@ void TFrameAllocatedStops::onJobItem(int action, const JobKey &key, const TListJ
     }
     switch (action) {
     case lcInsert:
+        // A job the list sends again replaces its entries.
+        if (removeEntries(allocatedList, key))
+            m_despatchChanged = true;
         if (qualifies && job->drno != 0) {
             add();
             m_despatchChanged = true;
