@@ -154,8 +154,11 @@ void VacantCarLists::DriverChanged(TdriverDetails &d, const QDateTime &now)
 void VacantCarLists::AddClear(const TdriverDetails &d, const QDateTime &now)
 {
     const QDate today = now.date();
-    if (!EngagedOn(d, today) || !UpdatedOn(d, today))
+    if (!EngagedOn(d, today) || !UpdatedOn(d, today)) {
+        // Not a car of today's: a car he had goes, as the lists made afresh would not hold it.
+        RemoveClear(d.drNumber);
         return;
+    }
     const TVacantCar car = carOf(d);
     const bool ranks = rankedNow(now);
     const auto place = [&](std::vector<TVacantCar> &cars, bool add) {

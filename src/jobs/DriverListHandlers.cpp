@@ -60,6 +60,16 @@ QDateTime readyTime(const TListJob &j)
     return j.time.isValid() ? j.time : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
 }
 
+// Sets the field, noting whether that changed it.
+template <class T, class V>
+void takeValue(T &field, const V &value, bool &changed)
+{
+    if (field == value)
+        return;
+    field = value;
+    changed = true;
+}
+
 QString mydrvsKey(int drno)
 {
     return QStringLiteral("%1").arg(drno, 4, 10, QLatin1Char('0'));
@@ -87,35 +97,30 @@ void driverListHandler(int func, const pugi::xml_node &item, int)
         changed = true;
     }
 
+    // Every value the push brings may show somewhere (the vacant cars' free
+    // time, a heading's suburbs, the map colour): any of them changing is a change.
     const QString oldFrom = d->drfromsub;
-    d->drfromsub = XMLGetNodeString(e, "lastsub");
-    d->drfromsubno = XMLGetNodeInteger(e, "lastsubno");
-    d->drfromsubcomp = XMLGetNodeInteger(e, "company");
-    d->drFromSubAbbrev = FieldText(listref::SuburbAbbrev(d->drfromsubcomp, d->drfromsubno), 20);
-    d->droverridecolour = FieldText(XMLGetNodeString(e, "colour"), 20);
+    takeValue(d->drfromsub, XMLGetNodeString(e, "lastsub"), changed);
+    takeValue(d->drfromsubno, XMLGetNodeInteger(e, "lastsubno"), changed);
+    takeValue(d->drfromsubcomp, XMLGetNodeInteger(e, "company"), changed);
+    takeValue(d->drFromSubAbbrev, FieldText(listref::SuburbAbbrev(d->drfromsubcomp, d->drfromsubno), 20), changed);
+    takeValue(d->droverridecolour, FieldText(XMLGetNodeString(e, "colour"), 20), changed);
     if (oldFrom.compare(d->drfromsub, Qt::CaseInsensitive) != 0)
         refreshAvailable();
 
-    const QString location = XMLGetNodeString(e, "name");
-    if (location.compare(d->drlocation, Qt::CaseInsensitive) != 0)
-        changed = true;
-    d->drlocation = location;
-    d->drgpslocation = XMLGetNodeString(e, "gpsname");
+    takeValue(d->drlocation, XMLGetNodeString(e, "name"), changed);
+    takeValue(d->drgpslocation, XMLGetNodeString(e, "gpsname"), changed);
     if (const QDateTime started = XMLGetNodeDateTime(e, "started"); started.isValid() && IsDriverNumber(d->drNumber))
         driverCounterStart[d->drNumber] = started;
     if (const QDateTime updated = XMLGetNodeDateTime(e, "updated"); updated.isValid()) {
-        d->drUpdated = updated;
-        d->drgpsupdated = updated;
+        takeValue(d->drUpdated, updated, changed);
+        takeValue(d->drgpsupdated, updated, changed);
     }
 
-    const double lng = XMLGetNodeDouble(e, "long");
-    const double lat = XMLGetNodeDouble(e, "lat");
-    if (lng != d->drlong || lat != d->drlat)
-        changed = true;
-    d->drlong = lng;
-    d->drlat = lat;
-    d->drBreak = XMLGetNodeInteger(e, "totalbreaks");
-    d->drBreakStart = XMLGetNodeDateTime(e, "startbreak");
+    takeValue(d->drlong, XMLGetNodeDouble(e, "long"), changed);
+    takeValue(d->drlat, XMLGetNodeDouble(e, "lat"), changed);
+    takeValue(d->drBreak, XMLGetNodeInteger(e, "totalbreaks"), changed);
+    takeValue(d->drBreakStart, XMLGetNodeDateTime(e, "startbreak"), changed);
 
     showDriverOnMap(*d);
     if (changed && onServerDay(d->drUpdated))
@@ -156,8 +161,12 @@ void driverListPayHandler(int func, const pugi::xml_node &item, int)
         if (XMLGetNodeInteger(c, "kind") != 6)
             continue;
         if (TdriverDetails *d = driverOf(c, "id")) {
-            d->drPay = XMLGetNodeCurrency(c, "count2");
-            d->drDocCount = XMLGetNodeInteger(c, "count1");
+            // The driver details show his pay, the driver list's earnings view too.
+            bool changed = false;
+            takeValue(d->drPay, XMLGetNodeCurrency(c, "count2"), changed);
+            takeValue(d->drDocCount, XMLGetNodeInteger(c, "count1"), changed);
+            if (changed)
+                dlHandler->NotifyDriverChanged(d);
         }
         return;
     }
@@ -259,6 +268,8 @@ void driverMobileHandler(int func, const pugi::xml_node &item, int)
     if (changed) {
         showDriverOnMap(*d);
         refreshAvailable();
+        // The panels showing his state (his vacant car first) hear of it as of any other state.
+        dlHandler->NotifyDriverChanged(d);
     }
 }
 
@@ -274,8 +285,11 @@ void driverRegoHandler(int func, const pugi::xml_node &item, int)
         return;
     const pugi::xml_node e = XMLFirstElement(item);
     if (TdriverDetails *d = driverOf(e, "number")) {
-        d->drtrego = FieldText(XMLGetNodeString(e, "trego"), 10);
-        d->drrego = FieldText(XMLGetNodeString(e, "rego"), 10);
+        bool changed = false;
+        takeValue(d->drtrego, FieldText(XMLGetNodeString(e, "trego"), 10), changed);
+        takeValue(d->drrego, FieldText(XMLGetNodeString(e, "rego"), 10), changed);
+        if (changed)
+            dlHandler->NotifyDriverChanged(d);
     }
 }
 
@@ -338,6 +352,32 @@ void modifyAllocated(TListJob &job, TdriverDetails *&r)
     }
 }
 
+// What a job change may alter of a driver, as the panels show it: his job
+// count and where he comes from and heads to.
+struct JobFigures {
+    TdriverDetails *d = nullptr;
+    int jobs = 0, fromsubno = 0, tosubno = 0;
+    QString fromsub, tosub, tostate, toabbrev;
+
+    explicit JobFigures(TdriverDetails *driver) : d(driver)
+    {
+        if (!d)
+            return;
+        jobs = d->drJobs;
+        fromsubno = d->drfromsubno;
+        tosubno = d->drtosubno;
+        fromsub = d->drfromsub;
+        tosub = d->drtosub;
+        tostate = d->drtostate;
+        toabbrev = d->drToSubAbbrev;
+    }
+    bool changed() const
+    {
+        return d && (jobs != d->drJobs || fromsubno != d->drfromsubno || tosubno != d->drtosubno || fromsub != d->drfromsub
+                     || tosub != d->drtosub || tostate != d->drtostate || toabbrev != d->drToSubAbbrev);
+    }
+};
+
 }
 
 void DriverListJobHandler(int action, int book, int bday, TListJob *item)
@@ -350,6 +390,16 @@ void DriverListJobHandler(int action, int book, int bday, TListJob *item)
         latecounts::JobsCleared();
     else if (action == lcInsert || action == lcModify || action == lcDelete)
         latecounts::JobChanged(book, bday);
+    // The driver the job counted for and the one it names now: whichever of
+    // them this change alters is told, as a pushed driver change would be.
+    const TDriverJob *held = action == lcClear ? nullptr : dlHandler->FindDriverJob(book, bday);
+    const JobFigures before(held ? GetDriverDetails(held->drno) : nullptr);
+    const JobFigures beforeNew(item && (!held || item->drno != held->drno) ? GetDriverDetails(item->drno) : nullptr);
+    const auto tell = [&] {
+        for (const JobFigures *f : {&before, &beforeNew})
+            if (f->changed())
+                dlHandler->NotifyDriverChanged(f->d);
+    };
     TdriverDetails *r = nullptr;
     TListJob *job = item;
     switch (action) {
@@ -363,7 +413,7 @@ void DriverListJobHandler(int action, int book, int bday, TListJob *item)
         modifyAllocated(*item, r);
         break;
     case lcDelete: {
-        const TDriverJob *e = dlHandler->FindDriverJob(book, bday);
+        const TDriverJob *e = held;
         if (!e)
             return;
         job = e->lj(); // still held while its delete is told
@@ -390,6 +440,7 @@ void DriverListJobHandler(int action, int book, int bday, TListJob *item)
     }
     if (r)
         RefigureDriversFromToSuburb(r, job);
+    tell();
 }
 
 // ---- where drivers head, and lateness ------------------------------------------------------

@@ -79,14 +79,19 @@ bool CompareStop(const SStop &a, const SStop &b)
 {
     if (a.seq != b.seq)
         return a.seq < b.seq;
-    if (a.seq != StopNotInSequence)
-        return false;
-    const qint64 ta = stoporderrules::AllocatedKey(a.job), tb = stoporderrules::AllocatedKey(b.job);
-    if (ta != tb)
-        return ta < tb;
-    if (a.job.book == b.job.book && a.job.bday == b.job.bday)
-        return a.stopno < b.stopno;
-    return false;
+    if (a.seq == StopNotInSequence) {
+        const qint64 ta = stoporderrules::AllocatedKey(a.job), tb = stoporderrules::AllocatedKey(b.job);
+        if (ta != tb)
+            return ta < tb;
+    }
+    // A job's own stops by their index; other ties by job, so that a list
+    // kept up change by change holds the order of one made afresh, whatever
+    // order the jobs came in.
+    if (a.job.bday != b.job.bday)
+        return a.job.bday < b.job.bday;
+    if (a.job.book != b.job.book)
+        return a.job.book < b.job.book;
+    return a.stopno < b.stopno;
 }
 
 void SortStops(std::vector<SStop> &entries)
@@ -109,23 +114,31 @@ std::vector<SStop> DespatchEntries(const DriverSequences &seqs, int slot, const 
     return entries;
 }
 
+std::vector<SStop> DeviceEntries(const DriverSequences &seqs, const TListJob &job, int drno)
+{
+    std::vector<SStop> entries;
+    if (job.drno != drno)
+        return entries;
+    for (int i = 0; i < int(job.stops.size()); ++i) {
+        const TListJobStop &stop = job.stops[size_t(i)];
+        if (std::optional<SStop> e = CreateSStop(seqs, 0, job, i, drno, false);
+            e && !StopFinished(stop) && (i > 0 || !job.time_p.isValid()))
+            entries.push_back(std::move(*e));
+    }
+    return entries;
+}
+
 DriverStopLists BuildDriverStops(const DriverSequences &seqs, int drno, const std::vector<const TListJob *> &jobs)
 {
     DriverStopLists lists;
     for (const TListJob *job : jobs) {
         if (!job || job->drno != drno)
             continue;
-        const bool despatched = job->time_a.isValid() && job->boxstat.compare(QLatin1String("B"), Qt::CaseInsensitive) != 0;
-        for (int i = 0; i < int(job->stops.size()); ++i) {
-            const TListJobStop &stop = job->stops[size_t(i)];
-            if (std::optional<SStop> e = CreateSStop(seqs, 0, *job, i, drno, false);
-                e && !StopFinished(stop) && (i > 0 || !job->time_p.isValid()))
-                lists.device.push_back(std::move(*e));
-            if (!despatched)
-                continue;
-            if (std::optional<SStop> e = CreateSStop(seqs, 0, *job, i, drno, true))
-                lists.despatch.push_back(std::move(*e));
-        }
+        for (SStop &e : DeviceEntries(seqs, *job, drno))
+            lists.device.push_back(std::move(e));
+        if (QualifiesForDespatch(*job, drno))
+            for (SStop &e : DespatchEntries(seqs, 0, *job, drno))
+                lists.despatch.push_back(std::move(e));
     }
     SortStops(lists.device);
     SortStops(lists.despatch);

@@ -53,7 +53,8 @@ bool AnyStopsLeft(const TListJob &job);
 std::optional<SStop> CreateSStop(const DriverSequences &seqs, int slot, const TListJob &job, int stopIndex, int drno,
                                  bool admitMissing);
 // Entry order: by seq; entries missing from the sequence by the job's
-// allocation time, a job's own by their index; other ties are equal.
+// allocation time, a job's own by their index; other ties by job day, job
+// number and index.
 bool CompareStop(const SStop &a, const SStop &b);
 void SortStops(std::vector<SStop> &entries);
 
@@ -63,6 +64,11 @@ bool QualifiesForDespatch(const TListJob &job, int drno);
 // The despatch entries of one job (every stop the slot holds, the missing
 // ones that are still to be done).
 std::vector<SStop> DespatchEntries(const DriverSequences &seqs, int slot, const TListJob &job, int drno);
+
+// The device entries of one job of driver drno: its open stops the slot-0
+// sequence holds, without the pickup of a job already picked up. None for
+// another driver's job.
+std::vector<SStop> DeviceEntries(const DriverSequences &seqs, const TListJob &job, int drno);
 
 struct DriverStopLists {
     std::vector<SStop> device;   // the open stops the device's sequence holds

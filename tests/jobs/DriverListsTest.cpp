@@ -71,6 +71,17 @@ TEST_F(DriverListsTest, LocationItemsTakeOnlyRealStates)
               .arg(today));
     EXPECT_EQ(changed, std::vector<int>{12}); // nothing new
     Drloc(QStringLiteral("drno=\"99\" status=\"2\"")); // unknown driver: ignored
+
+    // Anything the push brings anew is a change: a later report time alone,
+    // a suburb he left from, a map colour. Not so a report of another day.
+    const QString later = At(GetTimeNow().addSecs(60));
+    const QString same = QStringLiteral("drno=\"12\" status=\"8\" name=\"Ryde\" lat=\"-33.8\" long=\"151.1\" ");
+    Drloc(same + QStringLiteral("lastsub=\"Ryde\" updated=\"%1\"").arg(later));
+    Drloc(same + QStringLiteral("lastsub=\"Epping\" updated=\"%1\"").arg(later));
+    Drloc(same + QStringLiteral("lastsub=\"Epping\" colour=\"Pink\" updated=\"%1\"").arg(later));
+    EXPECT_EQ(changed, (std::vector<int>{12, 12, 12, 12}));
+    Drloc(same + QStringLiteral("lastsub=\"Epping\" updated=\"%1\"").arg(At(GetTimeNow().addDays(-1))));
+    EXPECT_EQ(changed.size(), 4u);
 }
 
 TEST_F(DriverListsTest, MapFollowsTheDriversOnMyChannels)
@@ -88,11 +99,14 @@ TEST_F(DriverListsTest, MapFollowsTheDriversOnMyChannels)
     PrefDriversByChannel = true; // and on none of my channels
     Drloc(QStringLiteral("drno=\"12\" lat=\"-34\" long=\"151\" updated=\"%1\"").arg(today));
     Drloc(QStringLiteral("drno=\"12\" lat=\"-34\" long=\"151\" updated=\"%1\"").arg(At(GetTimeNow().addDays(-1))));
+    changed.clear();
     driverMobileHandler(lcInsert, Item(QStringLiteral("<i><d number=\"12\" lon=\"0\"/></i>")), 0);
     open = false;
     driverMobileHandler(lcInsert, Item(QStringLiteral("<i><d number=\"12\" lon=\"1\"/></i>")), 0);
+    driverMobileHandler(lcInsert, Item(QStringLiteral("<i><d number=\"12\" lon=\"1\"/></i>")), 0);
     EXPECT_EQ(map, (std::vector<QString>{"set 12 vacant", "del 12", "del 12"}));
     EXPECT_EQ(GetDriverDetails(12)->drloggedon, dsLoggedon);
+    EXPECT_EQ(changed, (std::vector<int>{12, 12})) << "the log-off and the log-on, not the repeat";
 }
 
 TEST_F(DriverListsTest, VacantCountersMessagesAndRegos)
@@ -106,10 +120,15 @@ TEST_F(DriverListsTest, VacantCountersMessagesAndRegos)
     EXPECT_EQ(d->drloggedon, dsLocation);
     EXPECT_EQ(changed, (std::vector<int>{12, 12}));
 
-    driverListPayHandler(lcInsert, Item(QStringLiteral("<i><counter kind=\"5\" id=\"12\" count1=\"9\"/>"
-                                                       "<counter kind=\"6\" id=\"12\" count1=\"3\" count2=\"45.50\"/></i>")), 0);
+    const auto pay = [] {
+        driverListPayHandler(lcInsert, Item(QStringLiteral("<i><counter kind=\"5\" id=\"12\" count1=\"9\"/>"
+                                                           "<counter kind=\"6\" id=\"12\" count1=\"3\" count2=\"45.50\"/></i>")), 0);
+    };
+    pay();
+    pay();
     EXPECT_EQ(d->drDocCount, 3);
     EXPECT_EQ(d->drPay, Currency::fromCents(4550));
+    EXPECT_EQ(changed, (std::vector<int>{12, 12, 12})) << "new pay is a change, the same pay again is not";
 
     driverMyDrvsLastMessHandler(lcInsert, Item(QStringLiteral("<i id=\"12\"><m msg=\"Running late\"/></i>")), 0);
     EXPECT_EQ(d->drLastMessage, "Running late");
@@ -121,6 +140,7 @@ TEST_F(DriverListsTest, VacantCountersMessagesAndRegos)
     EXPECT_FALSE(refreshing);
     EXPECT_EQ(d->drrego, "ABC123XYZ9");
     EXPECT_EQ(d->drtrego, "T1");
+    EXPECT_EQ(changed.size(), 4u);
 }
 
 // A driver stays the despatcher's while any of his lists still holds him.
@@ -173,11 +193,16 @@ TEST_F(DriverListsTest, AllocatedJobsCountForTheirDrivers)
     EXPECT_EQ(d12->drJobs, 1);
     EXPECT_EQ(dlHandler->DriverJobCount(), 1);
     EXPECT_EQ(available, std::vector<int>{42});
+    // Work gained or lost tells the driver's listeners, as a driver push would.
+    EXPECT_EQ(changed, std::vector<int>{12});
 
     Push(lcInsert, Allocated(1, 15));
     EXPECT_EQ(d12->drJobs, 0);
     EXPECT_EQ(d15->drJobs, 1);
     EXPECT_EQ(dlHandler->FindDriverJob(1, 1260311)->drno, 15);
+    EXPECT_EQ(changed, (std::vector<int>{12, 12, 15})) << "the driver it left and the one it went to";
+    Push(lcInsert, Allocated(1, 15, QStringLiteral("userno=\"X\"")));
+    EXPECT_EQ(changed.size(), 3u) << "a change that leaves both drivers as they were";
 
     Push(lcInsert, Allocated(3, 15, QStringLiteral("mstat=\"F\"")));
     EXPECT_EQ(d15->drJobs, 1);

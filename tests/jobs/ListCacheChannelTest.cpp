@@ -178,7 +178,8 @@ TEST_F(ListCacheChannelTest, DriverListsFollowTheServer)
     ASSERT_TRUE(waitFor([&] { return GetDriverDetails(22)->drrego == QLatin1String("XYZ789"); }));
     EXPECT_EQ(GetDriverDetails(14)->drloggedon, dsLoggedOff);
     EXPECT_EQ(GetDriverDetails(22)->drlocation, "Epping");
-    EXPECT_EQ(changed, std::vector<int>{22});
+    // The log-off, the new place and the new rego each tell the driver's listeners.
+    EXPECT_EQ(changed, (std::vector<int>{14, 22, 22}));
 }
 
 TEST_F(ListCacheChannelTest, BarcodesComeFromTheServer)

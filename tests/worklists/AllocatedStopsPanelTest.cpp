@@ -198,26 +198,54 @@ TEST_F(AllocatedStopsTest, TheDriversDeviceDetails)
     EXPECT_FALSE(panel->btnSMS->isVisibleTo(panel.get()));
 }
 
-TEST_F(AllocatedStopsTest, TheJobListKeepsTheDespatchListCurrent)
+// Each change of a job puts its stops where a panel made afresh has them,
+// in both lists: by the device's order, whatever another slot holds, and
+// ties by job whatever order the jobs came in.
+TEST_F(AllocatedStopsTest, JobChangesKeepBothListsAsAFreshPanelHasThem)
 {
     DriverDay();
     panel->SelectDriver(7);
-    // The server's second slot orders a job that changes.
+    const auto same = [&](const char *what) {
+        panel->flushNow();
+        TFrameAllocatedStops fresh;
+        fresh.attach(nullptr);
+        fresh.SelectDriver(7);
+        EXPECT_EQ(StopIds(panel->stopsList), StopIds(fresh.stopsList)) << what;
+        EXPECT_EQ(StopIds(panel->allocatedList), StopIds(fresh.allocatedList)) << what;
+        EXPECT_EQ(panel->DriverRunDetails->text(), fresh.DriverRunDetails->text()) << what;
+        EXPECT_EQ(panel->DespatchRunDetails->text(), fresh.DespatchRunDetails->text()) << what;
+        fresh.detach();
+    };
     Sequence(1, 7, {90, 91, 92, 22, 93, 94, 95, 21});
     PushJobWithStops(AllocatedJob(101, 7, 5, "userno=\"X\""), {StopXml(21, "DELTA", 4), StopXml(22, "ECHO", 5)});
-    panel->flushNow();
-    EXPECT_EQ(StopIds(panel->allocatedList), (std::vector<int>{13, 22, 12, 11, 21, 31, 32}));
+    same("a job changes");
+    EXPECT_EQ(StopIds(panel->allocatedList), (std::vector<int>{21, 13, 12, 11, 31, 32, 22}));
 
-    // A new allocated job of the driver joins; one in a box does not.
+    // A new allocated job of the driver joins; one in a box does not. Two
+    // allocated at the same minute stand by job number, the later one first in.
+    PushJobWithStops(AllocatedJob(108, 7, 30), {StopXml(72, "QUEBEC", 14)});
     PushJobWithStops(AllocatedJob(106, 7, 30), {StopXml(71, "NOVEMBER", 14)});
     PushJobWithStops(AllocatedJob(107, 7, 31, "box=\"B\""), {StopXml(81, "OSCAR", 15)});
-    panel->flushNow();
-    EXPECT_EQ(StopIds(panel->allocatedList), (std::vector<int>{13, 22, 12, 11, 21, 31, 32, 71}));
+    same("new jobs");
+    EXPECT_EQ(StopIds(panel->allocatedList), (std::vector<int>{21, 13, 12, 11, 31, 32, 22, 71, 72}));
 
-    // A job taken off the driver leaves the despatch list.
+    // A job taken off the driver leaves both lists, the device's included.
     PushJobWithStops(AllocatedJob(102, 8, 2), {StopXml(31, "FOXTROT", 6), StopXml(32, "GOLF", 7)});
-    panel->flushNow();
-    EXPECT_EQ(StopIds(panel->allocatedList), (std::vector<int>{13, 22, 12, 11, 21, 71}));
+    PushJobWithStops(AllocatedJob(101, 8, 5), {StopXml(21, "DELTA", 4), StopXml(22, "ECHO", 5)});
+    same("jobs moved to another driver");
+    EXPECT_EQ(StopIds(panel->stopsList), (std::vector<int>{13, 41, 51}));
+    // A finished stop leaves the device list and stays in the despatch list
+    // while the sequence holds it.
+    const QString done = QStringLiteral("timeld=\"%1\"").arg(Stamp(At(10, 0)));
+    PushJobWithStops(AllocatedJob(100, 7, 0, "timep=\"" + Stamp(At(9, 10)) + "\""),
+                     {StopXml(11, "ALPHA", 1), StopXml(12, "BRAVO", 2, done), StopXml(13, "CHARLIE", 3, done)});
+    same("a stop finished");
+    EXPECT_EQ(StopIds(panel->stopsList), (std::vector<int>{41, 51}));
+    EXPECT_EQ(StopIds(panel->allocatedList), (std::vector<int>{13, 12, 11, 71, 72}));
+    // The job coming back to him comes back to his device's list.
+    PushJobWithStops(AllocatedJob(101, 7, 5), {StopXml(21, "DELTA", 4), StopXml(22, "ECHO", 5)});
+    same("a job back");
+    EXPECT_EQ(StopIds(panel->stopsList), (std::vector<int>{21, 41, 51}));
 }
 
 TEST_F(AllocatedStopsTest, AJobTheCacheRemovesLeavesBothLists)

@@ -204,11 +204,15 @@ DespatchCommandServer::Outcome DespatchCommandServer::apply(const pugi::xml_node
 {
     const QString command = attr(request, "command").toLower();
     Outcome o;
-    // Driver states live with the driver lists; the answer is all the console reads.
+    // Driver states live with the driver lists: the answer is all the console
+    // reads, and the lists bring the new state.
     static const QStringList driverCommands = {QStringLiteral("drclear"), QStringLiteral("drheadto"), QStringLiteral("drhold"),
                                                QStringLiteral("logon"), QStringLiteral("addsublatlong")};
-    if (driverCommands.contains(command))
+    if (driverCommands.contains(command)) {
+        if (driverCommand)
+            driverCommand(command, request);
         return o;
+    }
 
     const int book = XMLGetNodeInteger(request, u"book");
     const int jobDay = jobDayOf(request);

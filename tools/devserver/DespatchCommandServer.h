@@ -59,6 +59,11 @@ public:
     bool changeJob(int book, int jobDay, const std::function<void(pugi::xml_node job)> &change);
     bool docketLocked(int book, int jobDay) const { return m_locked.contains({book, jobDay}); }
 
+    // The driver commands (log on, clear, hold, head to): whoever keeps the
+    // drivers' states applies them and pushes what changed; unset, they are
+    // only answered.
+    std::function<void(const QString &command, const pugi::xml_node &request)> driverCommand;
+
 private:
     struct Held;
     struct Outcome {

@@ -18,6 +18,7 @@
 #include "devserver/DevicePeer.h"
 #include "devserver/DriverDevicesServer.h"
 #include "devserver/DriverListServer.h"
+#include "devserver/DriverStateServer.h"
 #include "devserver/FirmFormHandlers.h"
 #include "devserver/GeofenceReportServer.h"
 #include "devserver/HeadingServer.h"
@@ -169,6 +170,11 @@ bool DevSite::start(const DevSiteOptions &options, QString *error)
     m_assetUse->install(*m_server);
     m_despatch = std::make_unique<DespatchCommandServer>(*m_lists);
     m_despatch->install(*m_server);
+    // A despatcher's driver commands reach the driver lists as the drivers' own reports do.
+    m_driverStates = std::make_unique<DriverStateServer>(*m_day, *m_despatchLists);
+    m_despatch->driverCommand = [states = m_driverStates.get()](const QString &command, const pugi::xml_node &request) {
+        states->apply(command, request);
+    };
     m_jobDetails->setJobLists(m_despatch.get());
     m_manifests = std::make_unique<ManifestServer>(*m_lists, *m_despatch);
     m_manifests->install(*m_server);

@@ -22,6 +22,7 @@ class DevicePeer;
 class DriverDetailsServer;
 class DriverDevicesServer;
 class DriverListServer;
+class DriverStateServer;
 class GeofenceReportServer;
 class HeadingServer;
 class InstantPriceServer;
@@ -115,6 +116,7 @@ private:
     std::unique_ptr<TrailDayServer> m_driverDays;
     std::unique_ptr<DriverDetailsServer> m_driverDetails;
     std::unique_ptr<AssetServer> m_assetUse;
+    std::unique_ptr<DriverStateServer> m_driverStates;
     std::unique_ptr<DespatchCommandServer> m_despatch;
     std::unique_ptr<ManifestServer> m_manifests;
     std::unique_ptr<RunSheetServer> m_runSheets;

@@ -101,6 +101,11 @@ std::vector<JobKey> DriverRows::rowsOf(int drno) const
     return out;
 }
 
+bool DriverRows::between(int drno) const
+{
+    return !m_drivers.empty() && m_drivers.begin()->first < drno && drno < m_drivers.rbegin()->first;
+}
+
 std::vector<SJob> DriverRows::gridRows(bool reverse, const CaptionOf &caption, const Vacant &vacant) const
 {
     std::vector<SJob> out;
@@ -137,11 +142,17 @@ std::vector<SJob> DriverRows::gridRows(bool reverse, const CaptionOf &caption, c
     return out;
 }
 
+bool DriverCaptions::groupChanged(const TdriverDetails &d) const
+{
+    const auto it = m_group.constFind(d.drNumber);
+    return it == m_group.cend() || it->caption.isEmpty() || it->despno != d.despno || it->drname != d.drname
+           || it->drlocation != d.drlocation || it->drfromsub != d.drfromsub || it->drtosub != d.drtosub;
+}
+
 QString DriverCaptions::group(const TdriverDetails &d)
 {
     Shown &s = m_group[d.drNumber];
-    if (s.caption.isEmpty() || s.despno != d.despno || s.drname != d.drname || s.drlocation != d.drlocation
-        || s.drfromsub != d.drfromsub || s.drtosub != d.drtosub) {
+    if (groupChanged(d)) {
         s.despno = d.despno;
         s.drname = d.drname;
         s.drlocation = d.drlocation;

@@ -47,6 +47,9 @@ public:
     qsizetype size() const { return m_driverOf.size(); }
     // The keys of a driver's rows in ready-time order.
     std::vector<JobKey> rowsOf(int drno) const;
+    bool hasRows(int drno) const { return m_drivers.count(drno) > 0; }
+    // The driver lies between two drivers with rows, where an idle driver shows.
+    bool between(int drno) const;
 
     // A driver's group caption; captions of idle drivers by number, ascending.
     using CaptionOf = std::function<QString(int drno)>;
@@ -80,6 +83,8 @@ public:
     // VacantCaptionSince of the driver; serverDay is the day its time is
     // printed against (the server's date now).
     QString vacant(const TdriverDetails &d, const QDateTime &since, const QDate &serverDay);
+    // The driver's group caption as last made no longer fits him.
+    bool groupChanged(const TdriverDetails &d) const;
     void clear();
 
 private:

@@ -12,6 +12,7 @@
 #include "board/Frames/AllocatedColumns.h"
 #include "board/Frames/AllocatedHooks.h"
 #include "board/TFZELDespatch.h"
+#include "board/grid/DriverGridModel.h"
 #include "board/grid/JobGridModel.h"
 #include "link/Clock.h"
 #include "link/Globals.h"
@@ -47,6 +48,7 @@ TFrameAllocated::TFrameAllocated(QWidget *parent) : JobGridPanel(parent)
 {
     sortorder = 3;
     buildWidgets();
+    m_driverFeed = new DriverListFeed([this](const QSet<int> &drivers) { onDriversChanged(drivers); }, this);
 }
 
 TFrameAllocated::~TFrameAllocated()
@@ -220,6 +222,13 @@ void TFrameAllocated::afterFirstRows()
         DateTimePicker->setDate(GetTimeNow().date());
     btnDropBox->setVisible(!__global_hubs.isEmpty() && !ShowAllDrivers->isChecked());
     ShowHeading();
+    m_driverFeed->subscribe();
+}
+
+bool TFrameAllocated::Destroy()
+{
+    m_driverFeed->unsubscribe();
+    return JobGridPanel::Destroy();
 }
 
 void TFrameAllocated::clearRows()

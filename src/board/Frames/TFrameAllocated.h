@@ -20,6 +20,7 @@ class QSpinBox;
 class QLabel;
 class QMenu;
 class QToolButton;
+class DriverListFeed;
 class TDragDrop;
 namespace platform {
 class Registry;
@@ -46,6 +47,7 @@ public:
     // Installs the panel kind under its layout element "allocated".
     static void Install();
 
+    bool Destroy() override;
     bool Refresh() override;
     bool Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers shift) override;
     bool SelectDriver(int drno) override;
@@ -206,6 +208,11 @@ private:
     // in place again from the cache.
     void sortAllDrivers(const allocated::JobOfKey &jobOf);
     allocated::DriverRows::Vacant vacantDrivers();
+    // Pushed driver changes, once per turn: the driver line of the driver
+    // shown, or with all drivers shown the headings those changes made
+    // wrong, laid out again over the kept rows.
+    void onDriversChanged(const QSet<int> &drivers);
+    bool headingsChanged(const QSet<int> &drivers);
     // The rows for the driver from the cache: every job placed afresh, or
     // only the jobs of onlyDrivers with the other rows kept.
     void rebuild(int drno, const QSet<int> *onlyDrivers = nullptr);
@@ -246,6 +253,9 @@ private:
     // changes touched (their rows show spans over all their jobs).
     allocated::DriverRows m_driverRows;
     allocated::DriverCaptions m_captions;
+    // The idle drivers' captions the last layout had (none when reversed).
+    QHash<int, QString> m_vacantShown;
+    DriverListFeed *m_driverFeed = nullptr;
     QSet<int> m_touchedDrivers;
     // A pushed change since the last flush that concerns the panel's rows.
     bool m_refreshDue = false;

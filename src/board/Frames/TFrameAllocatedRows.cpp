@@ -324,7 +324,54 @@ allocated::DriverRows::Vacant TFrameAllocated::vacantDrivers()
         out.emplace_back(d->drNumber, m_captions.vacant(*d, since, serverDay));
     }
     std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    m_vacantShown.clear();
+    for (const auto &[drno, caption] : out)
+        m_vacantShown.insert(drno, caption);
     return out;
+}
+
+bool TFrameAllocated::headingsChanged(const QSet<int> &drivers)
+{
+    const bool idleShown = reverseSort != 1;
+    QDate today, serverDay;
+    for (int drno : drivers) {
+        const TdriverDetails *d = GetDriverDetails(drno);
+        if (!d)
+            continue;
+        if (m_driverRows.hasRows(drno)) {
+            if (m_captions.groupChanged(*d))
+                return true;
+            continue;
+        }
+        // Idle drivers show only between two drivers with work.
+        if (!idleShown || !m_driverRows.between(drno))
+            continue;
+        if (!today.isValid()) {
+            today = LocalToday();
+            serverDay = GetTimeNow().date();
+        }
+        const QDateTime since = allocated::VacantSince(*d, today);
+        const QString caption =
+            since.isValid() && IsOnMyChannel(drno) ? m_captions.vacant(*d, since, serverDay) : QString();
+        if (caption != m_vacantShown.value(drno))
+            return true;
+    }
+    return false;
+}
+
+void TFrameAllocated::onDriversChanged(const QSet<int> &drivers)
+{
+    if (!ShowAllDrivers->isChecked()) {
+        if (currentDriver > 0 && drivers.contains(currentDriver))
+            driverLine();
+        return;
+    }
+    if (!headingsChanged(drivers))
+        return;
+    // The rows stay where they are: only the headings are made again.
+    m_keepPlaced = true;
+    SortMe();
+    m_keepPlaced = false;
 }
 
 void TFrameAllocated::sortAllDrivers(const allocated::JobOfKey &jobOf)

@@ -397,12 +397,23 @@ void TFrameDriverList::flush(const QSet<int> &changedDrivers)
         // The job cache recounts every driver when its counting day changes.
         const QDate countDay = ListJobToday();
         const QDate counterDate = jlHandler ? jlHandler->driverCounterDate() : QDate();
-        if (std::exchange(m_jobsCleared, false) || countDay != m_countDay || counterDate != m_counterDate) {
+        const bool cleared = std::exchange(m_jobsCleared, false);
+        if (cleared || countDay != m_countDay || counterDate != m_counterDate) {
+            // Every driver's work may have changed since the cars were made
+            // (not so for the replay the panel starts with): today's afresh.
+            const bool refill = m_countDay.isValid();
             m_countDay = countDay;
             m_counterDate = counterDate;
             RefreshDriverStatusInfo();
+            if (refill && !vacant.vacantDate.isValid())
+                vacant.RefillCurrent(GetTimeNow());
         } else {
             renewDrivers(m_jobTouched);
+            // Work gained or lost takes a car out or puts one in.
+            if (!vacant.vacantDate.isValid())
+                for (int drno : std::as_const(m_jobTouched))
+                    if (TdriverDetails *d = dlHandler ? dlHandler->GetDriverDetails(drno) : nullptr)
+                        vacant.DriverChanged(*d, TurnNow().get());
             // Late counts change for drivers no job names; only the detailed view shows them.
             if (view() == driverlist::View::Detailed)
                 renewLateCounts();
@@ -1210,6 +1221,11 @@ void TFrameDriverList::LateJobCheckTimer()
     for (const TFrmDriverContainer &c : m_drivers)
         if (const TdriverDetails *d = GetDriverDetails(c.drno); d && d->drMulti != c.work.multi)
             shared.insert(c.drno);
+    // Shared work is work: it takes a car out or puts it back.
+    if (!vacant.vacantDate.isValid())
+        for (int drno : std::as_const(shared))
+            if (TdriverDetails *d = dlHandler ? dlHandler->GetDriverDetails(drno) : nullptr)
+                vacant.DriverChanged(*d, GetTimeNow());
     renewDrivers(shared);
     if (!m_repaintDrivers.isEmpty())
         repaintDrivers(std::exchange(m_repaintDrivers, {}));

@@ -6,6 +6,7 @@
 #include "board/DriverServices.h"
 #include "board/Frames/TFrameAllocated.h"
 #include "board/TFZELDespatch.h"
+#include "board/grid/DriverGridModel.h"
 #include "drivers/DriverDetailsRequests.h"
 #include "drivers/DriverDetailsRules.h"
 #include "drivers/DriversHooks.h"
@@ -159,6 +160,7 @@ TFDriverDetails::TFDriverDetails(QWidget *parent) : QWidget(parent, Qt::Window |
     Timer1->setSingleShot(true);
     Timer1->setInterval(10);
     connect(Timer1, &QTimer::timeout, this, &TFDriverDetails::Timer1Timer);
+    m_driverFeed = new DriverListFeed([this](const QSet<int> &drivers) { onDriversChanged(drivers); }, this);
 
     // The allocated panel, with the window's own record of its callbacks.
     processEvents = false;
@@ -364,6 +366,7 @@ void TFDriverDetails::FormShow()
     } else {
         SetDriver(currentDriver);
     }
+    m_driverFeed->subscribe();
     if (jlHandler) {
         // The active list asks nothing of the window; the completed one feeds its page.
         m_activeListener = jlHandler->AddJobListHandler([](int, int, int, TListJob *) {}, false);
@@ -409,6 +412,7 @@ void TFDriverDetails::FormClose()
     __global_driver_details_width = width();
     if (callback.pDestroy && callback.obj)
         callback.pDestroy(callback.obj);
+    m_driverFeed->unsubscribe();
     if (jlHandler && m_shown) {
         jlHandler->RemoveJobListHandler(m_activeListener);
         jlHandler->RemoveCompletedJobListHandler(m_completedListener);
@@ -481,13 +485,35 @@ void TFDriverDetails::clearHeader()
 void TFDriverDetails::SetDriver(int drno)
 {
     currentDriver = drno;
+    if (!showHeader())
+        return;
+    completedPage->DatePicker->setDate(LocalToday());
+    LoadActiveWork();
+    const int page = currentPage();
+    if (page == PageCompleted) {
+        RunLater(2);
+    } else if (page != PageActive) {
+        ShowPage(PageActive);
+    }
+}
+
+void TFDriverDetails::onDriversChanged(const QSet<int> &drivers)
+{
+    // His state, pay and suburbs come in pushes; the pages load on their own.
+    if (currentDriver > 0 && drivers.contains(currentDriver))
+        showHeader();
+}
+
+bool TFDriverDetails::showHeader()
+{
+    const int drno = currentDriver;
     const TdriverDetails *d = GetDriverDetails(drno);
     clearHeader();
     const driverdetails::HeaderTexts h = driverdetails::Header(drno, d);
     DriverNumber->setText(h.number);
     DriverName->setText(h.name);
     if (!d)
-        return;
+        return false;
 
     const driverdetails::LogOnButton logOn = driverdetails::LogOnState(d->drloggedon);
     btnLogOn->setText(logOn.caption);
@@ -538,20 +564,12 @@ void TFDriverDetails::SetDriver(int drno)
     currentBasis = d->payBasis;
     currentHourly = d->payQty;
 
-    completedPage->DatePicker->setDate(LocalToday());
     MapColour->setCurrentIndex(driverdetails::MapColourIndex(d->droverridecolour));
     QStringList codes;
     for (const TVehicle &v : __global_vehicles)
         codes << v.code;
     VehicleType->setCurrentIndex(driverdetails::VehicleIndex(d->drclass, codes));
-
-    LoadActiveWork();
-    const int page = currentPage();
-    if (page == PageCompleted) {
-        RunLater(2);
-    } else if (page != PageActive) {
-        ShowPage(PageActive);
-    }
+    return true;
 }
 
 void TFDriverDetails::LoadActiveWork()

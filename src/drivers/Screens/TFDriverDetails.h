@@ -8,6 +8,7 @@
 #include <array>
 
 class CompletedWorkPage;
+class DriverListFeed;
 class DriverDetailsMessagesPage;
 class DriverDetailsPaperworkPage;
 class DriverFilesPage;
@@ -132,6 +133,10 @@ private:
     void FormShow();
     void FormClose();
     void clearHeader();
+    // The header from the driver's record; false when the cache does not know him.
+    bool showHeader();
+    // Pushed driver changes: the header of the driver shown.
+    void onDriversChanged(const QSet<int> &drivers);
     void pagePressed(int page);
     QPoint suburbPickerAt() const;
     void sendSMS(const QString &mobileText);
@@ -141,6 +146,7 @@ private:
     bool m_keysHooked = false;
     quint64 m_activeListener = 0;
     quint64 m_completedListener = 0;
+    DriverListFeed *m_driverFeed = nullptr;
 };
 
 // The window while it is open.

@@ -2,6 +2,7 @@
 
 #include "board/BoardColours.h"
 #include "board/TFZELDespatch.h"
+#include "board/grid/DriverGridModel.h"
 #include "board/grid/GridView.h"
 #include "board/grid/JobListFeed.h"
 #include "jobs/Distances.h"
@@ -188,6 +189,7 @@ TFrameAllocatedStops::TFrameAllocatedStops(QWidget *parent) : TPanelBase(parent)
     m_feed = new JobListFeed(
         JobListKind::Active, [this](int action, const JobKey &key, const TListJob *job) { onJobItem(action, key, job); },
         [this](const QSet<JobKey> &, bool) { onJobFlush(); }, this);
+    m_driverFeed = new DriverListFeed([this](const QSet<int> &drivers) { onDriversChanged(drivers); }, this);
     setButtonsVisible(false);
 }
 
@@ -217,6 +219,7 @@ bool TFrameAllocatedStops::Create(QWidget *)
     _draggedStopID = -1;
     setButtonsVisible(false);
     m_feed->subscribe(true);
+    m_driverFeed->subscribe();
     if (FZELDespatch && FZELDespatch->IsOnMainDespatchScreen(this) && !FZELDespatch->allocatedStopsData) {
         FZELDespatch->allocatedStopsData = this;
         FZELDespatch->FocusAllocatedStops = [](QWidget *) {};
@@ -235,6 +238,7 @@ bool TFrameAllocatedStops::Create(QWidget *)
 bool TFrameAllocatedStops::Destroy()
 {
     m_feed->unsubscribe();
+    m_driverFeed->unsubscribe();
     RemoveStopsFrame(this);
     if (m_focusSlot && FZELDespatch && FZELDespatch->allocatedStopsData == this) {
         FZELDespatch->allocatedStopsData = nullptr;
@@ -279,13 +283,18 @@ void TFrameAllocatedStops::UpdateDriverDetails()
         DriverNo->clear();
         DriverName->clear();
         DevicePicture->clear();
+        m_shownDevice.reset();
         return;
     }
     DriverName->setText(d->GetDriverDescription() + d->drmobile);
     Battery->setText(d->battery);
     Carrier->setText(d->carrier);
     DriverNo->setText(d->despno);
-    DevicePicture->setPixmap(allocatedstopsframe::DevicePixmap(d->device));
+    // The line is renewed on every job change: the picture only when the device changed.
+    if (m_shownDevice != d->device) {
+        DevicePicture->setPixmap(allocatedstopsframe::DevicePixmap(d->device));
+        m_shownDevice = d->device;
+    }
     btnSMS->setVisible(d->drmobile.size() >= 7);
 }
 
@@ -384,13 +393,29 @@ int TFrameAllocatedStops::removeEntries(std::vector<SStop> &list, const JobKey &
 
 void TFrameAllocatedStops::onJobItem(int action, const JobKey &key, const TListJob *job)
 {
+    // By the device's order, as the whole list is made: a stop keeps the
+    // place a fresh panel would give it.
     const auto add = [&] {
-        for (SStop &e : DespatchEntries(driverSeq, 1, *job, currentDriver))
+        for (SStop &e : DespatchEntries(driverSeq, 0, *job, currentDriver))
             allocatedList.push_back(std::move(e));
     };
     const bool qualifies = job && currentDriver > 0 && QualifiesForDespatch(*job, currentDriver);
+    if ((action == lcInsert || action == lcModify) && job && currentDriver > 0) {
+        // The device list follows the job too: its stops leave with the job
+        // or a finished stop, and come with it.
+        const int removed = removeEntries(stopsList, key);
+        std::vector<SStop> device = DeviceEntries(driverSeq, *job, currentDriver);
+        if (removed || !device.empty()) {
+            for (SStop &e : device)
+                stopsList.push_back(std::move(e));
+            m_deviceChanged = true;
+        }
+    }
     switch (action) {
     case lcInsert:
+        // A job the list sends again replaces its entries.
+        if (removeEntries(allocatedList, key))
+            m_despatchChanged = true;
         if (qualifies && job->drno != 0) {
             add();
             m_despatchChanged = true;
@@ -436,13 +461,24 @@ void TFrameAllocatedStops::onJobItem(int action, const JobKey &key, const TListJ
 
 void TFrameAllocatedStops::onJobFlush()
 {
-    if (!m_despatchChanged)
-        return;
-    m_despatchChanged = false;
-    SortStops(allocatedList);
-    showDespatchRows();
-    ShowDespatchRunDetails();
+    if (std::exchange(m_deviceChanged, false)) {
+        SortStops(stopsList);
+        showDeviceRows();
+        ShowDriverRunDetails();
+    }
+    if (std::exchange(m_despatchChanged, false)) {
+        SortStops(allocatedList);
+        showDespatchRows();
+        ShowDespatchRunDetails();
+    }
+    // His job count and state show in the driver line.
     UpdateDriverDetails();
+}
+
+void TFrameAllocatedStops::onDriversChanged(const QSet<int> &drivers)
+{
+    if (currentDriver > 0 && drivers.contains(currentDriver))
+        UpdateDriverDetails();
 }
 
 void TFrameAllocatedStops::flushNow()

@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class DriverListFeed;
 class JobListFeed;
 class QLabel;
 class QTableView;
@@ -27,8 +28,9 @@ class TDragDrop;
 // the server to optimise the run ("Sort Jobs"), and drops unallocated and
 // box jobs on either list to allocate them to the driver.
 //
-// The entries hold copies of their jobs; a job the cache removes or clears
-// takes its entries out of both lists at once.
+// The entries hold copies of their jobs; a job the cache changes, removes or
+// clears has its entries in both lists made again or taken out, so that both
+// lists hold what a panel made afresh would.
 class TFrameAllocatedStops : public TPanelBase {
     Q_OBJECT
 public:
@@ -101,6 +103,8 @@ protected:
 private:
     void onJobItem(int action, const JobKey &key, const TListJob *job);
     void onJobFlush();
+    // Pushed driver changes: the driver line of the driver shown.
+    void onDriversChanged(const QSet<int> &drivers);
     // Takes the entries of that job out of the list; how many went.
     static int removeEntries(std::vector<SStop> &list, const JobKey &key);
     const std::vector<SStop> &shownDespatch() const { return _allocatedList ? *_allocatedList : allocatedList; }
@@ -119,7 +123,10 @@ private:
     QHash<StopKey, int> m_deviceIndex;
     QHash<StopKey, int> m_despatchIndex;
     JobListFeed *m_feed = nullptr;
+    DriverListFeed *m_driverFeed = nullptr;
     bool m_despatchChanged = false;
+    bool m_deviceChanged = false;
+    std::optional<QString> m_shownDevice; // the device the picture shows
     bool m_focusSlot = false;
     QPoint m_pressPos;
     bool m_pressed = false;

@@ -1,0 +1,62 @@
+#include "devserver/DriverStateServer.h"
+
+#include "devserver/DaySeeder.h"
+#include "devserver/DespatchListStore.h"
+#include "link/XMLValues.h"
+
+#include <pugixml.hpp>
+
+namespace devserver {
+
+DriverStateServer::DriverStateServer(DaySeeder &day, DespatchListStore &store) : m_day(day), m_store(store) {}
+
+void DriverStateServer::apply(const QString &command, const pugi::xml_node &request)
+{
+    const int drno = XMLGetNodeInteger(request, "driver");
+    const auto it = m_day.drivers().find(drno);
+    if (it == m_day.drivers().end())
+        return;
+    ListRecord &loc = it->second.location;
+    const QString now = XMLGetStringDateTime(QDateTime::currentDateTime());
+    if (command == QLatin1String("logon")) {
+        const bool on = XMLGetNodeString(request, "onoff").compare(QLatin1String("on"), Qt::CaseInsensitive) == 0;
+        loc.set(QStringLiteral("status"), on ? DaySeeder::LoggedOn : DaySeeder::LoggedOff).set(QStringLiteral("updated"), now);
+        m_store.putLocation(loc);
+        m_store.setLoggedOn(drno, on);
+        return;
+    }
+    const int status = command == QLatin1String("drclear")  ? DaySeeder::Clear
+                       : command == QLatin1String("drhold") ? DaySeeder::Holding
+                       : command == QLatin1String("drheadto") ? DaySeeder::HeadingTo
+                                                              : 0;
+    if (!status)
+        return;
+    const int company = XMLGetNodeInteger(request, "company");
+    const int code = XMLGetNodeInteger(request, "suburb");
+    const DaySeeder::Suburb *at = nullptr;
+    for (const DaySeeder::Suburb &s : m_day.suburbs())
+        if (s.company == company && s.code == code)
+            at = &s;
+    // A clear or a hold puts him in the suburb; heading to one leaves him where he is.
+    if (at && status != DaySeeder::HeadingTo)
+        loc.set(QStringLiteral("name"), at->name).set(QStringLiteral("gpsname"), at->name)
+            .set(QStringLiteral("lastsub"), at->name).set(QStringLiteral("lastsubno"), at->code)
+            .set(QStringLiteral("company"), at->company)
+            .set(QStringLiteral("lat"), QString::number(at->lat, 'f', 5))
+            .set(QStringLiteral("long"), QString::number(at->lng, 'f', 5));
+    loc.set(QStringLiteral("status"), status).set(QStringLiteral("updated"), now);
+    m_store.putLocation(loc);
+    if (status != DaySeeder::Clear || !at)
+        return;
+    // The clear time the despatcher gave (hhmm, today), else now.
+    QDateTime cleared = QDateTime::currentDateTime();
+    const QTime given = QTime::fromString(XMLGetNodeString(request, "time"), QStringLiteral("HHmm"));
+    if (given.isValid())
+        cleared.setTime(given);
+    ListRecord vac(QStringLiteral("drvac"));
+    vac.set(QStringLiteral("drno"), drno).set(QStringLiteral("suburb"), at->name).set(QStringLiteral("subno"), at->code)
+        .set(QStringLiteral("comp"), at->company).set(QStringLiteral("updated"), XMLGetStringDateTime(cleared));
+    m_store.putDriverItem(QStringLiteral("drvac"), drno, 0, vac.xml());
+}
+
+}
