@@ -3,10 +3,10 @@
 #include "board/grid/JobCellPaint.h"
 #include "board/grid/SJob.h"
 #include "jobs/TDriverListHandler.h"
+#include "jobs/LateRules.h"
 #include "jobs/TListJob.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
-#include "link/PreferenceLookups.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
 #include "link/ZELTools.h"
@@ -98,15 +98,6 @@ bool AllAllocatedCells::IsBoxedAtHub(const TListJob &j)
 {
     return j.boxstat.compare(QLatin1String("P"), Qt::CaseInsensitive) == 0 && j.boxno >= 0
            && j.boxno < __global_hubs.size();
-}
-
-bool AllAllocatedCells::IsLatePickup(const TListJob &j, const QDateTime &now)
-{
-    if (!j.time.isValid() || j.pickupbat == QLatin1String("A"))
-        return false;
-    if (j.pickupbat == QLatin1String("T") || j.pickupbat == QLatin1String("B"))
-        return now > j.time;
-    return now > j.time.addSecs(qint64(GetServicePickupTime(j.rate).count()) * 60);
 }
 
 QString AllAllocatedCells::GetETDTime(const TListJob &j)
@@ -249,7 +240,7 @@ CellStyle AllAllocatedCells::style(const SJob &, const TListJob &j, int kind) co
         SetColour(f, PrefAllocatedColour);
     if (j.svc)
         SetColour(b, j.svc->lineColour);
-    if (!j.time_p.isValid() && IsLatePickup(j, now))
+    if (laterules::IsLatePickup(j, now.toMSecsSinceEpoch()))
         SetColour(f, PrefAllocatedColour);
     const bool zones = !look.completed && look.showZoneColours && AacZoneArea(j.sa);
     const bool suburb = kind == K::From || kind == K::To;

@@ -46,8 +46,6 @@ public:
     static QString MobileStatus(const TListJob &job);
     // A job in a hub's drop box on its way in: "P" with a hub of the list.
     static bool IsBoxedAtHub(const TListJob &job);
-    // Late for its pickup on the server's clock.
-    static bool IsLatePickup(const TListJob &job, const QDateTime &now);
     // The drawn heading of a column kind.
     static QString HeadingLabel(int kind, bool completed = false);
 

@@ -4,10 +4,10 @@
 #include "board/Frames/AllocatedOrder.h"
 #include "board/grid/JobCellPaint.h"
 #include "board/grid/SJob.h"
+#include "jobs/LateRules.h"
 #include "jobs/TListJob.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
-#include "link/PreferenceLookups.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
 #include "link/ZELTools.h"
@@ -102,16 +102,6 @@ bool AllocatedCells::getlateDelivery(const TListJob &j)
     if (j.timesup <= 0 || !j.time.isValid())
         return false;
     return GetTimeNow() > j.time.addSecs(SpanSecs(j.timesup + std::max(0, j.delay)));
-}
-
-bool AllocatedCells::IsLatePickup(const TListJob &j)
-{
-    if (!j.time.isValid() || j.pickupbat == QLatin1String("A"))
-        return false;
-    const QDateTime now = GetTimeNow();
-    if (j.pickupbat == QLatin1String("T") || j.pickupbat == QLatin1String("B"))
-        return now > j.time;
-    return now > j.time.addSecs(qint64(GetServicePickupTime(j.rate).count()) * 60);
 }
 
 QString AllocatedCells::MobileStatus(const TListJob &j)
@@ -262,7 +252,7 @@ CellStyle AllocatedCells::style(const SJob &, const TListJob &j, int kind) const
         SetColour(f, PrefAllocatedColour);
     if (j.svc)
         SetColour(b, j.svc->lineColour);
-    if (!j.time_p.isValid() && PrefAllocatedColour != ColourNone && IsLatePickup(j))
+    if (PrefAllocatedColour != ColourNone && laterules::IsLatePickup(j, now.toMSecsSinceEpoch()))
         SetColour(f, PrefAllocatedColour);
     if (!j.dg.isEmpty())
         SetColour(b, PrefDangerousGoodsColour);

@@ -40,7 +40,6 @@ public:
     // The panel's ETD text.
     static QString GetETDTime(const TListJob &job);
     static QString MobileStatus(const TListJob &job);
-    static bool IsLatePickup(const TListJob &job);
     static bool getlateDelivery(const TListJob &job);
     static QString HeadingLabel(int kind);
 };
