@@ -44,8 +44,6 @@ public:
     // The ready time: today's as "hh:nn", another day's with its date.
     static QString ReadyText(const TListJob &job, const QDateTime &now, bool forceFullDate);
     static QString MobileStatus(const TListJob &job);
-    // A job in a hub's drop box on its way in: "P" with a hub of the list.
-    static bool IsBoxedAtHub(const TListJob &job);
     // The drawn heading of a column kind.
     static QString HeadingLabel(int kind, bool completed = false);
 
