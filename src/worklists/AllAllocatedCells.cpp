@@ -238,19 +238,6 @@ bool AllAllocatedCells::headingBold(int kind) const
     return kind >= 0 && kind == worklist::BoldKindOfOrder(look.sortorder, family);
 }
 
-CellStyle AllAllocatedCells::headingStyle() const
-{
-    return jobcell::HeadingStyle();
-}
-
-CellStyle AllAllocatedCells::groupStyle() const
-{
-    CellStyle s;
-    s.background = ColourOr(look.headingColour, ColourOf(look.bgColour));
-    s.foreground = ColourOf(look.textColour);
-    return s;
-}
-
 void AllAllocatedCells::paintExtras(QPainter &p, const QRect &cell, const SJob &, const TListJob &j, int kind) const
 {
     p.save();

@@ -243,19 +243,6 @@ bool AllocatedCells::headingBold(int kind) const
     return kind >= 0 && kind == allocated::BoldKindOfOrder(look.sortorder);
 }
 
-CellStyle AllocatedCells::headingStyle() const
-{
-    return jobcell::HeadingStyle();
-}
-
-CellStyle AllocatedCells::groupStyle() const
-{
-    CellStyle s;
-    s.background = ColourOr(look.headingColour, ColourOf(look.bgColour)); // none is no colour
-    s.foreground = ColourOf(look.textColour);
-    return s;
-}
-
 void AllocatedCells::paintExtras(QPainter &p, const QRect &cell, const SJob &, const TListJob &j, int kind) const
 {
     if (kind == AllocCol::Contact && look.hideIcons)

@@ -287,19 +287,6 @@ bool UnallocatedCells::headingBold(int kind) const
     return kind >= 0 && kind == BoldKindOfOrder(look.sortorder);
 }
 
-CellStyle UnallocatedCells::headingStyle() const
-{
-    return jobcell::HeadingStyle();
-}
-
-CellStyle UnallocatedCells::groupStyle() const
-{
-    CellStyle s;
-    s.background = look.headingColour != ColourNone ? ColourOf(look.headingColour) : ColourOf(look.bgColour);
-    s.foreground = ColourOf(look.textColour);
-    return s;
-}
-
 namespace {
 
 void DrawSuggest(QPainter &p, const QRect &box, int drno, bool expanded)

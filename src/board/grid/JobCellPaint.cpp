@@ -18,6 +18,19 @@ QColor SelectedJobFill()
     return ColourOr(PrefSelectedJobColour, boardcolour::SelectedBlue);
 }
 
+CellStyle PanelHeadingStyle()
+{
+    return jobcell::HeadingStyle();
+}
+
+CellStyle PanelGroupStyle(const JobLook &look)
+{
+    CellStyle s;
+    s.background = ColourOr(look.headingColour, ColourOf(look.bgColour));
+    s.foreground = ColourOf(look.textColour);
+    return s;
+}
+
 namespace jobcell {
 
 void SetColour(QColor &slot, int value)
