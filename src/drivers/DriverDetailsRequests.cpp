@@ -16,9 +16,9 @@ namespace {
 constexpr int DriverDetailsTimeout = 25;
 const QString DespatchModule = QStringLiteral("despatch");
 
-ServerAnswer AnswerOf(const DespatchCommand &request, bool answered)
+CommandAnswer AnswerOf(const DespatchCommand &request, bool answered)
 {
-    ServerAnswer a;
+    CommandAnswer a;
     a.answered = answered;
     if (!answered)
         return a;
@@ -43,7 +43,7 @@ ServerAnswer AnswerOf(const DespatchCommand &request, bool answered)
 
 }
 
-ServerAnswer QueryPDA(int drno)
+CommandAnswer QueryPDA(int drno)
 {
     DespatchCommand request(QStringLiteral("brelvinmobile"), "sendmessage", QString(), DriverDetailsTimeout);
     request.number("driver", drno).attribute("message", QStringLiteral("QUERYPDA")).text("username", __global_zelusername);
@@ -118,7 +118,7 @@ bool DeleteDriverFile(int drno, int id)
     return request.send(DCConvention::Sent);
 }
 
-signatureupload::UploadAnswer UploadDriverFile(int drno, const QString &path, const signatureupload::FileCheck &check)
+CommandAnswer UploadDriverFile(int drno, const QString &path, const signatureupload::FileCheck &check)
 {
     DespatchCommand request(QStringLiteral("adddriverdocument"), 60, "sig");
     request.text("filename", QFileInfo(path).fileName()).number("drno", drno);
@@ -137,7 +137,7 @@ std::optional<std::vector<tlbl>> DriverAddInfo(int drNumber)
     return ReadAddInfo(request.replyRoot());
 }
 
-signatureupload::UploadAnswer SendDriverPicture(int drNumber, const QString &jpegPath, const QString &fileName)
+CommandAnswer SendDriverPicture(int drNumber, const QString &jpegPath, const QString &fileName)
 {
     DespatchCommand request(QStringLiteral("zelpsavebinaryfiles"), "driverpicture", QString(), DriverDetailsTimeout);
     request.number("drno", drNumber).text("filename", fileName);

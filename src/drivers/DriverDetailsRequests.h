@@ -2,6 +2,7 @@
 
 #include "drivers/DriverDetailsRules.h"
 #include "drivers/SignatureUploadRules.h"
+#include "jobs/CommandAnswer.h"
 
 #include <QDate>
 #include <QString>
@@ -15,15 +16,8 @@
 // details window's additional information and picture.
 namespace driverdetails {
 
-// What the server said to a command whose answer the despatcher is told.
-struct ServerAnswer {
-    bool answered = false; // a reply came
-    bool accepted = false; // and did not refuse
-    QString reason;        // the refusal's text
-};
-
 // "Query PDA": asks the driver's mobile to report its state.
-ServerAnswer QueryPDA(int drno);
+CommandAnswer QueryPDA(int drno);
 // The driver's vehicle type and map colour; true when a reply came.
 bool SetDriverVehicle(int drno, const QString &vehicleCode);
 bool SetMapColour(int drno, const QString &colour);
@@ -45,12 +39,12 @@ std::optional<std::vector<TDrFileList>> ListDriverFiles(int drno);
 bool DeleteDriverFile(int drno, int id);
 // The file after a small document naming it and the driver, with the
 // content type its check gave; what the server made of it.
-signatureupload::UploadAnswer UploadDriverFile(int drno, const QString &path, const signatureupload::FileCheck &check);
+CommandAnswer UploadDriverFile(int drno, const QString &path, const signatureupload::FileCheck &check);
 
 // The site's additional information on the driver; nothing when the
 // exchange failed.
 std::optional<std::vector<tlbl>> DriverAddInfo(int drNumber);
 // The driver's picture, sent as a JPEG after a document naming the driver.
-signatureupload::UploadAnswer SendDriverPicture(int drNumber, const QString &jpegPath, const QString &fileName);
+CommandAnswer SendDriverPicture(int drNumber, const QString &jpegPath, const QString &fileName);
 
 }

@@ -6,33 +6,12 @@
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
 #include "jobs/TdriverDetails.h"
-#include "link/PreferenceLookups.h"
 #include "link/Preferences.h"
 
 #include <algorithm>
 #include <optional>
 
 namespace latework {
-
-namespace {
-
-// A job without a ready time counts from long ago.
-QDateTime Ready(const TListJob &job)
-{
-    return job.time.isValid() ? job.time : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
-}
-
-}
-
-bool IsLatePickup(const TListJob &job, const QDateTime &now)
-{
-    const QString basis = job.pickupbat;
-    if (basis == QLatin1String("A"))
-        return false;
-    if (basis == QLatin1String("T") || basis == QLatin1String("B"))
-        return now > Ready(job);
-    return now > Ready(job).addSecs(qint64(GetServicePickupTime(job.rate).count()) * 60);
-}
 
 namespace {
 

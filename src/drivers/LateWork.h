@@ -22,10 +22,6 @@ void CountLateWork(const std::vector<TdriverDetails *> &shown, const QDateTime &
 // when empty), as the count above makes them.
 void CountJob(const TListJob &job, const QDateTime &now, const std::function<bool(int drno)> &counted = {});
 
-// A job not picked up is late for pickup: never with pickup kind "A", after
-// the ready time with "T" or "B", else after the service's pickup allowance.
-bool IsLatePickup(const TListJob &job, const QDateTime &now);
-
 // The two bars of a detailed cell; empty rectangles for none. jobs is the
 // larger of the driver's job count and his allocated counter.
 struct LateBars {

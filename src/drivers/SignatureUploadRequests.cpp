@@ -17,7 +17,7 @@ std::optional<TZELJob> FindJob(const QString &jobNumber, const QDate &day)
     return job;
 }
 
-UploadAnswer Upload(const QString &jobNumber, const QDate &day, int leg, const QString &printedName, const QString &path,
+CommandAnswer Upload(const QString &jobNumber, const QDate &day, int leg, const QString &printedName, const QString &path,
                     const FileCheck &check)
 {
     DespatchCommand request(QStringLiteral("addsig"), 60, "sig");

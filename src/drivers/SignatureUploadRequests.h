@@ -17,7 +17,7 @@ std::optional<TZELJob> FindJob(const QString &jobNumber, const QDate &day);
 
 // The file after its small document to the module `addsig`, with the
 // content type its check gave; what the server made of it.
-UploadAnswer Upload(const QString &jobNumber, const QDate &day, int leg, const QString &printedName, const QString &path,
+CommandAnswer Upload(const QString &jobNumber, const QDate &day, int leg, const QString &printedName, const QString &path,
                     const FileCheck &check);
 
 }

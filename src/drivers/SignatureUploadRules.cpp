@@ -53,9 +53,10 @@ void WriteUploadDocument(pugi::xml_node sig, const QString &jobNumber, const QDa
         XMLSetAttribute(sig, flag, QStringLiteral("true"));
 }
 
-UploadAnswer ReadUploadAnswer(bool answered, const pugi::xml_node &replyRoot)
+CommandAnswer ReadUploadAnswer(bool answered, const pugi::xml_node &replyRoot)
 {
-    UploadAnswer a;
+    CommandAnswer a;
+    a.answered = answered;
     if (!answered) {
         a.reason = QStringLiteral("The server did not answer");
         return a;
@@ -72,7 +73,7 @@ UploadAnswer ReadUploadAnswer(bool answered, const pugi::xml_node &replyRoot)
             a.reason = status.isEmpty() ? QStringLiteral("The server refused the file") : status;
         return a;
     }
-    a.taken = true;
+    a.accepted = true;
     return a;
 }
 

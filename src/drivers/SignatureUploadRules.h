@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jobs/CommandAnswer.h"
+
 #include <QDate>
 #include <QString>
 
@@ -35,13 +37,9 @@ int RealStopNo(int leg);
 void WriteUploadDocument(pugi::xml_node sig, const QString &jobNumber, const QDate &day, int leg,
                          const QString &printedName, const QString &path, const QString &flag);
 
-// What the server made of an upload: taken unless it answered with an error
-// element or a status other than success, whose reason comes back.
-struct UploadAnswer {
-    bool taken = false;
-    QString reason;
-};
-UploadAnswer ReadUploadAnswer(bool answered, const pugi::xml_node &replyRoot);
+// What the server made of an upload: accepted unless it answered with an
+// error element or a status other than success, whose reason comes back.
+CommandAnswer ReadUploadAnswer(bool answered, const pugi::xml_node &replyRoot);
 
 // The job's captions.
 struct JobCaptions {

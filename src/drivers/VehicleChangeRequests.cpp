@@ -13,10 +13,10 @@ namespace {
 constexpr int VehicleChangeTimeout = 25;
 }
 
-VehicleChangeAnswer ReadVehicleChangeReply(const pugi::xml_node &replyRoot)
+CommandAnswer ReadVehicleChangeReply(const pugi::xml_node &replyRoot)
 {
-    VehicleChangeAnswer a;
-    a.replied = true;
+    CommandAnswer a;
+    a.answered = true;
     const pugi::xml_node answer = XMLFirstElement(replyRoot);
     a.accepted = answer && XMLGetNodeString(answer, "STATUS").compare(u"FAILED", Qt::CaseInsensitive) != 0;
     if (answer && !a.accepted)
@@ -24,7 +24,7 @@ VehicleChangeAnswer ReadVehicleChangeReply(const pugi::xml_node &replyRoot)
     return a;
 }
 
-VehicleChangeAnswer SendVehicleChange(int drNumber, const QString &rego, const QString &trego)
+CommandAnswer SendVehicleChange(int drNumber, const QString &rego, const QString &trego)
 {
     DespatchCommand request(QStringLiteral("despatch"), "setvehicle", QStringLiteral("setvehicle"),
                             VehicleChangeTimeout);
@@ -34,9 +34,9 @@ VehicleChangeAnswer SendVehicleChange(int drNumber, const QString &rego, const Q
     return ReadVehicleChangeReply(request.replyRoot());
 }
 
-QString VehicleChangeRefusal(const VehicleChangeAnswer &answer)
+QString VehicleChangeRefusal(const CommandAnswer &answer)
 {
-    if (!answer.replied)
+    if (!answer.answered)
         return QStringLiteral("Failed to update driver with new rego number\r") + NoAnswerText();
     return answer.reason.isEmpty() ? QStringLiteral("Failed to update driver details. Please try again")
                                    : QStringLiteral("Failed to update driver with new rego number\r") + answer.reason;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jobs/CommandAnswer.h"
+
 #include <QString>
 
 namespace pugi {
@@ -10,21 +12,15 @@ class xml_node;
 // on the list channel.
 namespace vehiclechange {
 
-struct VehicleChangeAnswer {
-    bool replied = false;  // a reply came
-    bool accepted = false; // the server took the change
-    QString reason;        // the server's reason for a refusal; empty when none
-};
-
 // The answer a reply that came (its root, empty when unreadable) gives: the root's first element, refused
 // when it is missing or its STATUS is "FAILED" (any case).
-VehicleChangeAnswer ReadVehicleChangeReply(const pugi::xml_node &replyRoot);
+CommandAnswer ReadVehicleChangeReply(const pugi::xml_node &replyRoot);
 
 // Sends the driver's truck and trailer registrations as typed.
-VehicleChangeAnswer SendVehicleChange(int drNumber, const QString &rego, const QString &trego);
+CommandAnswer SendVehicleChange(int drNumber, const QString &rego, const QString &trego);
 
 // The error a refusal or a missing answer shows.
-QString VehicleChangeRefusal(const VehicleChangeAnswer &answer);
+QString VehicleChangeRefusal(const CommandAnswer &answer);
 
 // Inserts the change into the list "drrego" on the main list connection:
 // a `drrego` element with `number`, `trego` and `rego`, in that order.

@@ -21,10 +21,10 @@ DespatchCommand actionRequest(const char *element, const QString &command)
 
 // The answer of the request's own element; the reason of a refusal may come
 // on whatever element the server answered with.
-ActionAnswer answerOf(const DespatchCommand &request)
+CommandAnswer answerOf(const DespatchCommand &request)
 {
-    ActionAnswer a;
-    a.replied = request.answered();
+    CommandAnswer a;
+    a.answered = request.answered();
     const pugi::xml_node reply = request.reply();
     a.accepted = IsSuccess(reply);
     if (!a.accepted)
@@ -80,7 +80,7 @@ std::optional<std::vector<TZELEvent>> ReadEventCodes(const pugi::xml_node &root)
     return events;
 }
 
-ActionAnswer RecordEventCode(int book, int setDay, const TZELEvent &event, const QString &message)
+CommandAnswer RecordEventCode(int book, int setDay, const TZELEvent &event, const QString &message)
 {
     DespatchCommand request = actionRequest("eventcode", QStringLiteral("set"));
     request.book(book)
@@ -103,7 +103,7 @@ std::optional<int> NextFutileNumber()
     return XMLGetNodeInteger(request.reply(), u"failno");
 }
 
-ActionAnswer GeneratePermanents(const std::optional<QString> &numbers, const QDate &day)
+CommandAnswer GeneratePermanents(const std::optional<QString> &numbers, const QDate &day)
 {
     DespatchCommand request = actionRequest("genpermanent", QString());
     request.attribute("from", __global_zelusername);
@@ -116,7 +116,7 @@ ActionAnswer GeneratePermanents(const std::optional<QString> &numbers, const QDa
 
 // ---- stop times --------------------------------------------------------------------------
 
-ActionAnswer SaveStopTimes(int book, const QDate &day, int driver, const std::vector<StopTimeChange> &changes)
+CommandAnswer SaveStopTimes(int book, const QDate &day, int driver, const std::vector<StopTimeChange> &changes)
 {
     DespatchCommand request(QStringLiteral("despatch"), ActionTimeout);
     for (const StopTimeChange &c : changes) {
@@ -135,10 +135,10 @@ ActionAnswer SaveStopTimes(int book, const QDate &day, int driver, const std::ve
     return ReadStopTimeAnswers(request.replyRoot());
 }
 
-ActionAnswer ReadStopTimeAnswers(const pugi::xml_node &root)
+CommandAnswer ReadStopTimeAnswers(const pugi::xml_node &root)
 {
-    ActionAnswer a;
-    a.replied = true;
+    CommandAnswer a;
+    a.answered = true;
     int refused = 0;
     int answered = 0;
     for (pugi::xml_node e = XMLFirstElement(root); e; e = XMLNextElement(e)) {
@@ -173,14 +173,14 @@ ReadyTimeAnswer SetReadyTimes(const std::vector<const TListJob *> &jobs, const Q
 ReadyTimeAnswer ReadReadyTimeAnswers(const pugi::xml_node &root)
 {
     ReadyTimeAnswer a;
-    a.replied = true;
+    a.answered = true;
     // A refusal of the whole request is not "0 successful, 0 failed".
     if (const pugi::xml_node first = XMLFirstElement(root);
         XMLGetNodeString(first, u"command").compare(u"ERROR", Qt::CaseInsensitive) == 0) {
-        a.refused = true;
         a.reason = XMLGetNodeString(first, u"ERROR");
         return a;
     }
+    a.accepted = true;
     for (pugi::xml_node e = XMLFindChild(root, u"job"); e && XMLNameIs(e, u"job"); e = XMLNextElement(e))
         ++(IsSuccess(e) ? a.good : a.bad);
     return a;
@@ -247,16 +247,16 @@ bool SaveProjectNote(int projectid, const QString &text)
     return request.send(DCConvention::Sent) && IsSuccess(request.replyFirst());
 }
 
-ActionAnswer AddProjectJob(int projectid, int book, int jobDay, const QString &customer)
+CommandAnswer AddProjectJob(int projectid, int book, int jobDay, const QString &customer)
 {
     DespatchCommand request = actionRequest("project", QStringLiteral("addjob"));
     if (customer.isNull())
         request.book(book).number("projectid", projectid).number("bday", jobDay);
     else
         request.number("projectid", projectid).book(book).number("bday", jobDay).attribute("clno", customer);
-    ActionAnswer a;
-    a.replied = request.send(DCConvention::Sent);
-    if (!a.replied)
+    CommandAnswer a;
+    a.answered = request.send(DCConvention::Sent);
+    if (!a.answered)
         return a;
     a.reason = XMLGetNodeString(request.replyFirst(), u"REASON");
     a.accepted = IsSuccess(request.replyFirst());
@@ -281,8 +281,8 @@ bool LoadAdvancedSplit(int book, const QDate &day, JobSplit &split)
     return request.send(DCConvention::Standard) && split.applyStored(request.reply());
 }
 
-ActionAnswer SaveAdvancedSplit(int book, const QDate &day, int driver, std::optional<int> newdriver,
-                               const JobSplit &split, int columns, int skip)
+CommandAnswer SaveAdvancedSplit(int book, const QDate &day, int driver, std::optional<int> newdriver,
+                                const JobSplit &split, int columns, int skip)
 {
     DespatchCommand request = actionRequest("advancedsplit", QStringLiteral("advancedsplit"));
     request.book(book).attribute("bday", XMLGetStringJobDayYYYYMMDD(JobDayFromDate(day))).number("driver", driver);
@@ -290,9 +290,9 @@ ActionAnswer SaveAdvancedSplit(int book, const QDate &day, int driver, std::opti
         request.number("newdriver", *newdriver);
     request.optr();
     split.writeLegs(request.element(), columns, skip);
-    ActionAnswer a;
-    a.replied = request.send(DCConvention::Sent);
-    a.accepted = a.replied && !request.refused();
+    CommandAnswer a;
+    a.answered = request.send(DCConvention::Sent);
+    a.accepted = a.answered && !request.refused();
     if (request.refused())
         a.reason = request.replyText(u"ERROR");
     return a;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jobactions/TZELEvent.h"
+#include "jobs/CommandAnswer.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -20,13 +21,6 @@ class TListJob;
 // The requests of the job action dialogs, each to "despatch" on the main
 // connection (25 s), with the reading of their replies.
 
-// What the server said to an action.
-struct ActionAnswer {
-    bool replied = false;  // false on a time-out or a lost connection
-    bool accepted = false; // STATUS "SUCCESS"
-    QString reason;        // the server's ERROR, empty when none
-};
-
 // ---- event codes ----------------------------------------------------------------------
 
 // `eventcode` "available": the codes the job may take, none when no reply
@@ -36,14 +30,14 @@ std::optional<std::vector<TZELEvent>> LoadEventCodes(int book, const QDate &day)
 // it has STATUS "SUCCESS" and holds any.
 std::optional<std::vector<TZELEvent>> ReadEventCodes(const pugi::xml_node &root);
 // `eventcode` "set": records the event with the despatcher's text.
-ActionAnswer RecordEventCode(int book, int setDay, const TZELEvent &event, const QString &message);
+CommandAnswer RecordEventCode(int book, int setDay, const TZELEvent &event, const QString &message);
 
 // ---- futile jobs and permanents -------------------------------------------------------
 
 // `job` "futileno": the next futile number; none unless the server gave one.
 std::optional<int> NextFutileNumber();
 // `genpermanent` of the day, for the listed permanents when numbers is given.
-ActionAnswer GeneratePermanents(const std::optional<QString> &numbers, const QDate &day);
+CommandAnswer GeneratePermanents(const std::optional<QString> &numbers, const QDate &day);
 
 // ---- stop times ------------------------------------------------------------------------
 
@@ -55,19 +49,17 @@ struct StopTimeChange {
 };
 // One `stoptime` per change; the driver goes with them when above 0.
 // Accepted when every answer says "SUCCESS".
-ActionAnswer SaveStopTimes(int book, const QDate &day, int driver, const std::vector<StopTimeChange> &changes);
+CommandAnswer SaveStopTimes(int book, const QDate &day, int driver, const std::vector<StopTimeChange> &changes);
 // Every element of the reply answers one change: accepted when there is any
 // and all succeeded; the reason of the first refusal.
-ActionAnswer ReadStopTimeAnswers(const pugi::xml_node &root);
+CommandAnswer ReadStopTimeAnswers(const pugi::xml_node &root);
 
 // ---- ready times of advanced jobs -------------------------------------------------------
 
 // One `job` "setreqtime" per job to the new time and service area. The
 // counts of the answers, or the reason when the whole request was refused.
-struct ReadyTimeAnswer {
-    bool replied = false;
-    bool refused = false; // the server refused the request as a whole
-    QString reason;
+// Accepted unless the server refused the request as a whole.
+struct ReadyTimeAnswer : CommandAnswer {
     int good = 0;
     int bad = 0;
 };
@@ -103,7 +95,7 @@ std::optional<int> CreateProject(int book, const QDate &day);
 bool SaveProjectNote(int projectid, const QString &text);
 // `project` "addjob": an existing job (with its customer) or a new one
 // (customer null); the reason is the server's REASON.
-ActionAnswer AddProjectJob(int projectid, int book, int jobDay, const QString &customer);
+CommandAnswer AddProjectJob(int projectid, int book, int jobDay, const QString &customer);
 
 // ---- splitting ------------------------------------------------------------------------------
 
@@ -114,5 +106,5 @@ void SendMultiDrivers(int book, int jobDay, const std::array<int, 5> &drivers);
 bool LoadAdvancedSplit(int book, const QDate &day, JobSplit &split);
 // `advancedsplit` "advancedsplit": the split's legs for the job's driver and
 // the new driver (when given); reason holds a refusal's ERROR.
-ActionAnswer SaveAdvancedSplit(int book, const QDate &day, int driver, std::optional<int> newdriver,
-                               const JobSplit &split, int columns, int skip);
+CommandAnswer SaveAdvancedSplit(int book, const QDate &day, int driver, std::optional<int> newdriver,
+                                const JobSplit &split, int columns, int skip);

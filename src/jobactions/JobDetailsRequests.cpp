@@ -24,18 +24,18 @@ DespatchCommand &versionFirst(DespatchCommand &request, const char *element)
     return request.attribute("version", QStringLiteral("1.0")).attribute("id", QString()).addElement(element);
 }
 
-LateJobsAnswer lateJobsAnswer(const pugi::xml_node &answer)
+CommandAnswer lateJobsAnswer(const pugi::xml_node &answer)
 {
-    LateJobsAnswer a;
-    a.replied = true;
-    a.refused = XMLGetNodeString(answer, "command").compare(u"ERROR", Qt::CaseInsensitive) == 0;
-    if (a.refused)
-        a.error = XMLGetNodeString(answer, "error");
+    CommandAnswer a;
+    a.answered = true;
+    a.accepted = XMLGetNodeString(answer, "command").compare(u"ERROR", Qt::CaseInsensitive) != 0;
+    if (!a.accepted)
+        a.reason = XMLGetNodeString(answer, "error");
     return a;
 }
 
 // The delay and the ETD are answered under their own names.
-LateJobsAnswer sendByMinutes(TFZELP *connection, const char *element, int book, const QDate &day, int minutes)
+CommandAnswer sendByMinutes(TFZELP *connection, const char *element, int book, const QDate &day, int minutes)
 {
     DespatchCommand request(QStringLiteral("latejobs"), "version", QString(), LateJobsTimeout);
     versionFirst(request, element).book(book).bday(day).number("minutes", minutes).via(connection);
@@ -63,7 +63,7 @@ bool PostJobDetailsLoad(TFZELP *connection, int book, const QDate &day, bool fro
 
 // ---- late-jobs marks, delays and ETDs ---------------------------------------------------------
 
-LateJobsAnswer SendJobMask(const QString &kind, int book, const QDate &day, const QString &name)
+CommandAnswer SendJobMask(const QString &kind, int book, const QDate &day, const QString &name)
 {
     DespatchCommand request(QStringLiteral("latejobs"), "version", QString(), LateJobsTimeout);
     versionFirst(request, kind.toUtf8().constData()).book(book).bday(day).attribute("command", name);
@@ -72,12 +72,12 @@ LateJobsAnswer SendJobMask(const QString &kind, int book, const QDate &day, cons
     return lateJobsAnswer(request.replyFirst());
 }
 
-LateJobsAnswer SendJobDelay(TFZELP *connection, int book, const QDate &day, int minutes)
+CommandAnswer SendJobDelay(TFZELP *connection, int book, const QDate &day, int minutes)
 {
     return sendByMinutes(connection, "delayjob", book, day, minutes);
 }
 
-LateJobsAnswer SendJobETD(TFZELP *connection, int book, const QDate &day, int minutes)
+CommandAnswer SendJobETD(TFZELP *connection, int book, const QDate &day, int minutes)
 {
     return sendByMinutes(connection, "setetd", book, day, minutes);
 }

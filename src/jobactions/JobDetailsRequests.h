@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jobs/CommandAnswer.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -25,19 +27,14 @@ bool PostJobDetailsLoad(TFZELP *connection, int book, const QDate &day, bool fro
 
 // ---- late-jobs marks, delays and ETDs -------------------------------------------------------
 
-// What the late-jobs module said: an answer whose command is "ERROR" carries
-// the server's error.
-struct LateJobsAnswer {
-    bool replied = false;
-    bool refused = false;
-    QString error;
-};
+// The late-jobs module refuses with an answer whose command is "ERROR",
+// its reason in "error".
 // `setmask` or `clearmask` with the contacted mark's name, on the main connection.
-LateJobsAnswer SendJobMask(const QString &kind, int book, const QDate &day, const QString &name);
+CommandAnswer SendJobMask(const QString &kind, int book, const QDate &day, const QString &name);
 // `delayjob` by minutes, on connection.
-LateJobsAnswer SendJobDelay(TFZELP *connection, int book, const QDate &day, int minutes);
+CommandAnswer SendJobDelay(TFZELP *connection, int book, const QDate &day, int minutes);
 // `setetd` by minutes, on connection.
-LateJobsAnswer SendJobETD(TFZELP *connection, int book, const QDate &day, int minutes);
+CommandAnswer SendJobETD(TFZELP *connection, int book, const QDate &day, int minutes);
 
 // `query` "newquery" about a delay, from the despatcher to bookings; the
 // reply is not examined.

@@ -10,7 +10,7 @@ class DespatchReply;
 struct CommandAnswer {
     bool answered = false;
     bool accepted = false;
-    QString reason; // the server's ERROR when it refused
+    QString reason; // what the server said: its reason when it refused
 
     explicit operator bool() const { return accepted; }
 };

@@ -54,12 +54,6 @@ bool isAllocated(const TListJob &j)
     return j.drno != 0 && j.time_a.isValid();
 }
 
-// A job without a ready time is due from day 0.
-QDateTime readyTime(const TListJob &j)
-{
-    return j.time.isValid() ? j.time : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
-}
-
 // Sets the field, noting whether that changed it.
 template <class T, class V>
 void takeValue(T &field, const V &value, bool &changed)
@@ -491,17 +485,6 @@ void CalcLateJob(const TListJob &job)
     d->drlatep += int(m.latePickup);
     d->drlatedrop += int(m.lateDrop);
     d->drlateishp += int(m.lateish);
-}
-
-bool IsLatePickup(const TListJob &job)
-{
-    const QDateTime now = GetTimeNow();
-    const QDateTime ready = readyTime(job);
-    if (job.pickupbat == QLatin1String("A"))
-        return false;
-    if (job.pickupbat == QLatin1String("T") || job.pickupbat == QLatin1String("B"))
-        return now > ready;
-    return now > ready.addSecs(qint64(listref::ServicePickupMinutes(job.rate)) * 60);
 }
 
 void RefigureLateCounts()

@@ -26,7 +26,6 @@ void DriverListJobHandler(int action, int book, int bday, TListJob *item);
 void RefigureDriversFromToSuburb(TdriverDetails *driver, const TListJob *job);
 // Adds the job's late and lateish counts to its driver.
 void CalcLateJob(const TListJob &job);
-bool IsLatePickup(const TListJob &job);
 
 // Brings every driver's late counts up to date now (see LateCounts.h); they
 // otherwise follow the job changes and the late minutes by themselves.

@@ -34,9 +34,7 @@ LateTimes LateTimesOf(const TListJob &job)
         const qint64 minutesNeeded = (qint64(job.timesup) * 81 + 99) / 100;
         t.lateishUntil = t.due - minutesNeeded * Minute;
     }
-    if (!job.time_p.isValid() && job.pickupbat != QLatin1String("A")) {
-        const bool atReady = job.pickupbat == QLatin1String("T") || job.pickupbat == QLatin1String("B");
-        const qint64 allowed = atReady ? ready : ready + qint64(listref::ServicePickupMinutes(job.rate)) * Minute;
+    if (const qint64 allowed = PickupDue(job); allowed != Never) {
         // Late only after the allowance (strictly), and never before five
         // minutes ahead of the delayed ready time.
         t.latePickupFrom = std::max(ready + delay * Minute - 5 * Minute, allowed + 1);
@@ -63,6 +61,21 @@ qint64 NextTurn(const LateTimes &t, qint64 now)
     if (now < t.latePickupFrom)
         next = std::min(next, t.latePickupFrom);
     return next;
+}
+
+qint64 PickupDue(const TListJob &job)
+{
+    if (job.time_p.isValid() || job.pickupbat == QLatin1String("A"))
+        return Never;
+    const qint64 ready = readyOf(job);
+    if (job.pickupbat == QLatin1String("T") || job.pickupbat == QLatin1String("B"))
+        return ready;
+    return ready + qint64(listref::ServicePickupMinutes(job.rate)) * Minute;
+}
+
+bool IsLatePickup(const TListJob &job, qint64 now)
+{
+    return job.time.isValid() && now > PickupDue(job);
 }
 
 }

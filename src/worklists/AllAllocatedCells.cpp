@@ -1,12 +1,13 @@
 #include "worklists/AllAllocatedCells.h"
 
+#include "board/grid/GridDelegate.h"
 #include "board/grid/JobCellPaint.h"
 #include "board/grid/SJob.h"
 #include "jobs/TDriverListHandler.h"
+#include "jobs/LateRules.h"
 #include "jobs/TListJob.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
-#include "link/PreferenceLookups.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
 #include "link/ZELTools.h"
@@ -19,19 +20,6 @@ namespace {
 
 using jobcell::Has;
 namespace K = AllAllocCol;
-
-constexpr int AacTextMargin = 4;
-
-// Advance bookings print in lower case when the site asks for it: low job
-// numbers, and jobs ready six minutes or more from when they were booked.
-QString AacLower(const TListJob &j, const QString &s)
-{
-    if (!PrefLowerCaseAdvanced)
-        return s;
-    const bool advanced =
-        j.book < 1000 || (j.time.isValid() && j.time_b.isValid() && std::abs(j.time_b.secsTo(j.time)) >= 360);
-    return advanced ? s.toLower() : s;
-}
 
 QString AacHhNn(const QDateTime &t)
 {
@@ -94,30 +82,9 @@ bool AacShowsServiceDriver(const TListJob &j)
 
 }
 
-bool AllAllocatedCells::IsBoxedAtHub(const TListJob &j)
-{
-    return j.boxstat.compare(QLatin1String("P"), Qt::CaseInsensitive) == 0 && j.boxno >= 0
-           && j.boxno < __global_hubs.size();
-}
-
-bool AllAllocatedCells::IsLatePickup(const TListJob &j, const QDateTime &now)
-{
-    if (!j.time.isValid() || j.pickupbat == QLatin1String("A"))
-        return false;
-    if (j.pickupbat == QLatin1String("T") || j.pickupbat == QLatin1String("B"))
-        return now > j.time;
-    return now > j.time.addSecs(qint64(GetServicePickupTime(j.rate).count()) * 60);
-}
-
 QString AllAllocatedCells::GetETDTime(const TListJob &j)
 {
-    const jobcell::EtdStart start = jobcell::EtdStartOf(j);
-    if (!start.shown)
-        return QString();
-    if (!start.plusAllowance)
-        return ZELPrintTime(start.from);
-    const QDateTime &base = start.from;
-    return ZELPrintTime(base.addSecs(AacSpanSecs(j, true)));
+    return jobcell::EtdText(jobcell::EtdStartOf(j), AacSpanSecs(j, true));
 }
 
 QString AllAllocatedCells::TimesUpText(const TListJob &j, const QDateTime &now)
@@ -129,32 +96,13 @@ QString AllAllocatedCells::TimesUpText(const TListJob &j, const QDateTime &now)
     const QDateTime base = PrefETDFromAllocation ? j.time_a : j.time;
     if (!base.isValid())
         return QString();
-    const QDateTime due = base.addSecs(AacSpanSecs(j, false));
-    const qint64 minutes = std::abs(now.secsTo(due)) / 60;
-    if (now <= due)
-        return QString::number(minutes);
-    return PrefClearNegativeETDTime ? QString() : QStringLiteral("-%1").arg(minutes);
+    return jobcell::MinutesToDueText(now, base.addSecs(AacSpanSecs(j, false)));
 }
 
 QString AllAllocatedCells::ReadyText(const TListJob &j, const QDateTime &now, bool forceFullDate)
 {
-    if (!j.time.isValid())
-        return QString();
-    QString s;
-    if (j.pickupbat == QLatin1String("A"))
-        s = QStringLiteral("AF ");
-    else if (j.pickupbat == QLatin1String("B"))
-        s = QStringLiteral("B4 ");
-    else if (j.pickupbat == QLatin1String("T"))
-        s = QStringLiteral("AT ");
     // The whole date decides: a job of the same day of another month is not today's.
-    if (j.time.date() == now.date() && !forceFullDate)
-        s += j.time.toString(QStringLiteral("hh:mm"));
-    else
-        s += j.time.toString(__global_usa ? QStringLiteral("M/d hh:mm") : QStringLiteral("d/MM hh:mm"));
-    if (!j.deliverbat.isEmpty() && j.deliverbat != QLatin1String(" "))
-        s += QStringLiteral(" DE");
-    return s;
+    return jobcell::ReadyTimeText(j, j.time.date() == now.date() && !forceFullDate);
 }
 
 QString AllAllocatedCells::MobileStatus(const TListJob &j)
@@ -177,24 +125,19 @@ QString AllAllocatedCells::JobGetText(const TListJob &j, int kind, bool complete
     case K::DriverName: return j.drno != 0 ? GetDriverName(j.drno) : QString();
     case K::JobNo:
         if (PrefShowOwnNo && !j.userno.trimmed().isEmpty())
-            return AacLower(j, j.userno);
+            return jobcell::AdvanceCase(j, j.userno);
         return QString::number(j.book);
     case K::Ref1: return j.cref1;
     case K::Ref2: return j.cref2;
     case K::OwnNumber: return j.userno;
-    case K::Client: return AacLower(j, PrefCustomerName ? j.CustName : j.client);
+    case K::Client: return jobcell::AdvanceCase(j, PrefCustomerName ? j.CustName : j.client);
     case K::FromCompany: return completed ? AacHhNn(j.time_c) : QString(j.fname);
     case K::FromAddress: return j.faddr;
-    case K::From: return AacLower(j, j.fromsub);
+    case K::From: return jobcell::AdvanceCase(j, j.fromsub);
     case K::FromPostcode: return j.fpcode;
     case K::FromState: return j.fstate;
     case K::FromInstructions: return j.finstr.mid(29, 60);
-    case K::To:
-        if (IsBoxedAtHub(j))
-            return AacLower(j, QStringLiteral("DROP BOX - %1").arg(__global_hubs[j.boxno]));
-        if (PrefShowFinalSuburb && j.stops.size() >= 3)
-            return AacLower(j, QStringLiteral(" -> ") + j.stops.back().sub);
-        return AacLower(j, j.tosub);
+    case K::To: return jobcell::AdvanceCase(j, jobcell::AllocatedToText(j));
     case K::ToPostcode: return j.tpcode;
     case K::ToState: return j.tstate;
     case K::Service: return j.rate + jobcell::ServiceSuffix(j);
@@ -204,7 +147,7 @@ QString AllAllocatedCells::JobGetText(const TListJob &j, int kind, bool complete
     case K::Weight: return j.wgt < 1 ? QString() : QString::number(j.wgt);
     case K::Volume: return j.vol > 0 ? QString::asprintf("%.2f", j.vol) : QString();
     case K::MobileStatus: return MobileStatus(j);
-    case K::Vehicle: return AacLower(j, j.vehicle);
+    case K::Vehicle: return jobcell::AdvanceCase(j, j.vehicle);
     case K::Truck: return j.truck(0);
     case K::Trailer: return j.trailer(0);
     case K::Equip: return j.equip(0);
@@ -213,10 +156,10 @@ QString AllAllocatedCells::JobGetText(const TListJob &j, int kind, bool complete
     case K::Etd: return AacHhNn(j.GetETDTime());
     case K::Pickup: return AacHhNn(j.time_p);
     case K::Split:
-        if (IsBoxedAtHub(j))
+        if (jobcell::IsBoxedAtHub(j))
             return QStringLiteral("*HUB*");
         return j.drno2 >= 1 ? j.despno2.rightJustified(5) : QString();
-    case K::DespatchNote: return AacLower(j, j.despnote);
+    case K::DespatchNote: return jobcell::AdvanceCase(j, j.despnote);
     default: return QString();
     }
 }
@@ -249,28 +192,14 @@ CellStyle AllAllocatedCells::style(const SJob &, const TListJob &j, int kind) co
         SetColour(f, PrefAllocatedColour);
     if (j.svc)
         SetColour(b, j.svc->lineColour);
-    if (!j.time_p.isValid() && IsLatePickup(j, now))
+    if (laterules::IsLatePickup(j, now.toMSecsSinceEpoch()))
         SetColour(f, PrefAllocatedColour);
     const bool zones = !look.completed && look.showZoneColours && AacZoneArea(j.sa);
     const bool suburb = kind == K::From || kind == K::To;
     const TSuburbZoneColour *zone = zones && suburb ? jobcell::ZoneColours(kind == K::From ? j.frs : j.tos) : nullptr;
     if (zone && j.sa <= 49)
         SetColour(b, zone->bcolour);
-    if (kind == K::MobileStatus && PrefHighlightJobsWithNoMobileStatus
-        && (j.mobstat.isNull() || j.mobstat == QLatin1Char('O')))
-        b = QColor(Qt::yellow);
-    if (kind == K::TimesUp && PrefHighlightETDTime && Has(j.bflags, 'E')) {
-        b = j.deliverbat == QLatin1String("T")   ? QColor(Qt::red)
-            : j.deliverbat == QLatin1String("B") ? QColor(Qt::blue)
-                                                 : QColor(0, 128, 0);
-        f = QColor(Qt::yellow);
-    }
-    jobcell::FieldLook(j, AacField(kind), s.bold, s.italic, f);
-    if (kind == K::JobNo && j.book >= __global_first_jobno && Has(j.bflags, 'i')
-        && PrefHighlightInternetBookingJobNumber && PrefInternetBookingColour != ColourNone) {
-        s.bold = true;
-        SetColour(b, PrefInternetBookingColour);
-    }
+    jobcell::WorkCellMarks(j, kind, AacField(kind), s, b, f);
     if (zone)
         SetColour(f, zone->colour);
     s.background = b;
@@ -309,19 +238,6 @@ bool AllAllocatedCells::headingBold(int kind) const
     return kind >= 0 && kind == worklist::BoldKindOfOrder(look.sortorder, family);
 }
 
-CellStyle AllAllocatedCells::headingStyle() const
-{
-    return jobcell::HeadingStyle();
-}
-
-CellStyle AllAllocatedCells::groupStyle() const
-{
-    CellStyle s;
-    s.background = ColourOr(look.headingColour, ColourOf(look.bgColour));
-    s.foreground = ColourOf(look.textColour);
-    return s;
-}
-
 void AllAllocatedCells::paintExtras(QPainter &p, const QRect &cell, const SJob &, const TListJob &j, int kind) const
 {
     p.save();
@@ -344,66 +260,42 @@ void AllAllocatedCells::paintExpanded(QPainter &p, const ExpandedCell &e, const 
                                       int kind) const
 {
     const QRect cell = e.cell;
-    QColor brush = ColourOr(look.bgColour, Qt::white);
-    QColor ink = ColourOr(look.textColour, Qt::black);
-    if (e.selected && e.active) {
-        brush = SelectedJobFill();
-        ink = QColor(Qt::yellow);
-    }
+    jobcell::ExpandedColours colours = jobcell::ExpandedCellColours(e, look);
     const bool suburb = kind == K::From || kind == K::To;
     if (!look.completed && look.showZoneColours && AacZoneArea(j.sa) && suburb)
         if (const TSuburbZoneColour *z = jobcell::ZoneColours(kind == K::From ? j.frs : j.tos))
-            jobcell::SetColour(ink, z->colour);
+            jobcell::SetColour(colours.ink, z->colour);
     p.setClipRect(cell);
-    p.fillRect(cell, brush);
+    p.fillRect(cell, colours.fill);
     if (!look.completed)
         jobcell::PaintMarks(p, cell, cell.top(), j, kind, AacMarks, true);
 
     // The top line's font and colour: the highlight service's italic and
     // colour (never bold) in a detail row's service cell.
-    QFont first = e.font;
-    QColor firstColour = ink;
-    bool bold = first.bold(), italic = first.italic();
-    jobcell::FieldLook(j, AacField(kind), bold, italic, firstColour);
+    jobcell::TopLine first = jobcell::ExpandedTopLine(j, AacField(kind), e.font, colours.ink);
     if (kind == K::Service)
-        bold = e.font.bold();
-    first.setBold(bold);
-    first.setItalic(italic);
-    const QRect area = cell.adjusted(AacTextMargin, 0, -1, 0);
-    const auto draw = [&](const QRect &r, const QString &t, Qt::Alignment align) {
-        p.drawText(r, align | Qt::AlignVCenter | Qt::TextSingleLine,
-                   p.fontMetrics().elidedText(t, Qt::ElideRight, r.width()));
-    };
-    p.setFont(first);
-    p.setPen(firstColour);
+        first.font.setBold(e.font.bold());
+    const QRect area = cell.adjusted(GridDelegate::TextMargin, 0, -1, 0);
+    p.setFont(first.font);
+    p.setPen(first.colour);
     const QRect topLine(area.left(), cell.top(), area.width(), e.lineHeight);
     if (kind == K::Service && AacShowsServiceDriver(j))
-        draw(topLine, QString::asprintf("%.4d", j.drno), Qt::AlignRight);
-    draw(topLine, text(row, j, kind), Qt::AlignLeft);
+        jobcell::DrawElided(p, topLine, QString::asprintf("%.4d", j.drno), Qt::AlignRight);
+    jobcell::DrawElided(p, topLine, text(row, j, kind), Qt::AlignLeft);
 
-    const std::vector<ExpandedLine> lines = ExpandedLines(j, kind, look.completed);
-    if (lines.empty())
-        return;
     if (suburb) {
         // The address block from a row height down to the cell's bottom.
         p.setFont(e.font);
-        p.setPen(ink);
-        const int step = p.fontMetrics().height();
-        for (size_t n = 0; n < lines.size(); ++n) {
-            const int y = cell.top() + e.lineHeight - 4 + int(n) * step;
-            if (y + step > cell.bottom() - 2)
-                break;
-            draw(QRect(area.left(), y, area.width(), step), lines[n].text, Qt::AlignLeft);
-        }
+        p.setPen(colours.ink);
+        jobcell::DrawAddressLines(p, cell, area, e.lineHeight, jobcell::AddressBlock(j, kind == K::To));
         return;
     }
-    const int step = QFontMetrics(first).height() + 2;
+    const std::vector<ExpandedLine> lines = ExpandedLines(j, kind, look.completed);
+    const int step = QFontMetrics(first.font).height() + 2;
     for (size_t n = 0; n < lines.size(); ++n) {
         const QRect r(area.left(), cell.top() + e.lineHeight + int(n) * step, area.width(), step);
         if (r.top() > cell.bottom())
             break;
-        draw(r, lines[n].text, Qt::AlignLeft);
-        if (!lines[n].right.isEmpty())
-            draw(r, lines[n].right, Qt::AlignRight);
+        jobcell::DrawExpandedLine(p, r, lines[n]);
     }
 }

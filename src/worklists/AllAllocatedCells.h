@@ -20,17 +20,13 @@ struct WorkListLook : JobLook {
 // The cells of the all allocated work grid, and with look.completed those
 // of the completed work grid: texts, colours, headings, marks and the
 // detail row.
-class AllAllocatedCells : public PanelJobCells {
+class AllAllocatedCells : public PanelJobCells<WorkListLook> {
 public:
-    WorkListLook look;
-
     QString text(const SJob &row, const TListJob &job, int kind) const override;
     CellStyle style(const SJob &row, const TListJob &job, int kind) const override;
     QColor selectedBackground() const override;
     QString heading(int kind) const override;
     bool headingBold(int kind) const override;
-    CellStyle headingStyle() const override;
-    CellStyle groupStyle() const override;
     void paintExtras(QPainter &p, const QRect &cell, const SJob &row, const TListJob &job, int kind) const override;
     void paintExpanded(QPainter &p, const ExpandedCell &e, const SJob &row, const TListJob &job, int kind) const override;
 
@@ -44,10 +40,6 @@ public:
     // The ready time: today's as "hh:nn", another day's with its date.
     static QString ReadyText(const TListJob &job, const QDateTime &now, bool forceFullDate);
     static QString MobileStatus(const TListJob &job);
-    // A job in a hub's drop box on its way in: "P" with a hub of the list.
-    static bool IsBoxedAtHub(const TListJob &job);
-    // Late for its pickup on the server's clock.
-    static bool IsLatePickup(const TListJob &job, const QDateTime &now);
     // The drawn heading of a column kind.
     static QString HeadingLabel(int kind, bool completed = false);
 

@@ -118,8 +118,8 @@ TEST(SignatureUploadRules, TheServersAnswerIsExamined)
     for (const auto &c : cases) {
         pugi::xml_document doc;
         doc.load_string(c.reply);
-        const signatureupload::UploadAnswer a = signatureupload::ReadUploadAnswer(c.answered, doc.document_element());
-        EXPECT_EQ(a.taken, c.taken) << c.reply;
+        const CommandAnswer a = signatureupload::ReadUploadAnswer(c.answered, doc.document_element());
+        EXPECT_EQ(a.accepted, c.taken) << c.reply;
         EXPECT_EQ(a.reason, QString::fromLatin1(c.reason)) << c.reply;
     }
 }

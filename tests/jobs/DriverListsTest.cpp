@@ -1,5 +1,7 @@
 #include "ListCacheFixture.h"
 
+#include "jobs/LateRules.h"
+
 #include <vector>
 
 namespace {
@@ -277,7 +279,7 @@ TEST_F(LatenessTest, LateAndLateishCounts)
         EXPECT_EQ(d->drlatedrop, c.latedrop) << c.name;
         EXPECT_EQ(d->drlateishp, c.lateishp) << c.name;
     }
-    EXPECT_FALSE(IsLatePickup(Job(600, 60, "OVN", "A")));
+    EXPECT_FALSE(laterules::IsLatePickup(Job(600, 60, "OVN", "A"), GetTimeNowMSecs()));
 }
 
 TEST_F(LatenessTest, CountsAreRefiguredOnceAfterABurstOfItems)

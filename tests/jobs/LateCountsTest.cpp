@@ -65,6 +65,42 @@ TEST_F(LateRulesTest, MarksAtEachMoment)
     }
 }
 
+// A row's text colour reads late for pickup from the allowance alone; the
+// driver's counts wait for a delay and count a job without a ready time.
+TEST_F(LateRulesTest, TheRowColourReadsPickupWithoutTheDelay)
+{
+    ServiceRules({{"OVN", 30}});
+    TListJob pickedUp = ReadyAtTen(QStringLiteral("T"));
+    pickedUp.time_p = pickedUp.time;
+    TListJob delayed = ReadyAtTen(QStringLiteral("T"));
+    delayed.delay = 30;
+    TListJob noReady = ReadyAtTen(QStringLiteral("T"));
+    noReady.time = QDateTime();
+    const qint64 ten = ReadyAtTen(QStringLiteral("T")).time.toMSecsSinceEpoch();
+    const struct {
+        const char *name;
+        TListJob job;
+        qint64 after; // milliseconds after 10:00
+        bool colour, count;
+    } cases[] = {
+        {"timed pickup at the ready time", ReadyAtTen("T"), 0, false, false},
+        {"timed pickup just after ready", ReadyAtTen("T"), 1, true, true},
+        {"pickup before ready, just after", ReadyAtTen("B"), 1, true, true},
+        {"service allowance not yet gone", ReadyAtTen("", "OVN"), 30 * Minute, false, false},
+        {"service allowance gone", ReadyAtTen("", "OVN"), 30 * Minute + 1, true, true},
+        {"pickup kind A", ReadyAtTen("A"), 600 * Minute, false, false},
+        {"picked up", pickedUp, 600 * Minute, false, false},
+        {"delayed: the colour does not wait", delayed, 1, true, false},
+        {"delayed: the count waits till five minutes before", delayed, 25 * Minute, true, true},
+        {"no ready time", noReady, 0, false, true},
+    };
+    for (const auto &c : cases) {
+        const qint64 now = ten + c.after;
+        EXPECT_EQ(laterules::IsLatePickup(c.job, now), c.colour) << c.name;
+        EXPECT_EQ(laterules::MarksAt(laterules::LateTimesOf(c.job), now).latePickup, c.count) << c.name;
+    }
+}
+
 TEST_F(LateRulesTest, NextTurnIsTheFirstMomentTheMarksDiffer)
 {
     const TListJob j = ReadyAtTen(QStringLiteral("T"));

@@ -17,17 +17,13 @@ struct AllocLook : JobLook {
 };
 
 // The allocated panel's cells: texts, colours, headings and icons.
-class AllocatedCells : public PanelJobCells {
+class AllocatedCells : public PanelJobCells<AllocLook> {
 public:
-    AllocLook look;
-
     QString text(const SJob &row, const TListJob &job, int kind) const override;
     CellStyle style(const SJob &row, const TListJob &job, int kind) const override;
     QColor selectedBackground() const override;
     QString heading(int kind) const override;
     bool headingBold(int kind) const override;
-    CellStyle headingStyle() const override;
-    CellStyle groupStyle() const override;
     void paintExtras(QPainter &p, const QRect &cell, const SJob &row, const TListJob &job, int kind) const override;
     void paintExpanded(QPainter &p, const ExpandedCell &e, const SJob &row, const TListJob &job, int kind) const override;
 
@@ -40,7 +36,6 @@ public:
     // The panel's ETD text.
     static QString GetETDTime(const TListJob &job);
     static QString MobileStatus(const TListJob &job);
-    static bool IsLatePickup(const TListJob &job);
     static bool getlateDelivery(const TListJob &job);
     static QString HeadingLabel(int kind);
 };

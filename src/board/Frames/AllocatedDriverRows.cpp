@@ -8,47 +8,6 @@
 
 namespace allocated {
 
-namespace {
-
-template <class T>
-int ThreeWay(const T &a, const T &b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-}
-
-TimeKey TimeKeyOf(const TListJob &job)
-{
-    TimeKey k;
-    k.manid = job.manid;
-    k.manseq = job.manseq;
-    k.ready = job.time.isValid() ? job.time.toMSecsSinceEpoch() : 0;
-    k.book = job.book;
-    k.bday = job.bday;
-    return k;
-}
-
-int CompareTimeKeys(const TimeKey &a, const TimeKey &b)
-{
-    const int m1 = a.manid, m2 = b.manid;
-    if (m1 > 0 && m2 > 0) {
-        if (const int r = ThreeWay(m1, m2))
-            return r;
-        if (const int r = ThreeWay(a.manseq, b.manseq))
-            return r;
-    } else if (m1 == 0 && m2 > 0) {
-        return -1;
-    } else if (m1 > 0 && m2 == 0) {
-        return 1;
-    } else if (const int r = ThreeWay(a.ready, b.ready)) {
-        return r;
-    }
-    if (const int r = ThreeWay(a.book, b.book))
-        return r;
-    return ThreeWay(a.bday, b.bday);
-}
-
 bool DriverRows::Before(const Entry &a, const Entry &b)
 {
     return CompareTimeKeys(a.time, b.time) < 0;

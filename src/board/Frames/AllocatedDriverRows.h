@@ -5,6 +5,7 @@
 // (a group row per driver, his jobs under it, idle drivers between) are laid
 // out from the kept order instead of sorting and grouping every job again.
 
+#include "board/Frames/AllocatedOrder.h"
 #include "board/grid/SJob.h"
 
 #include <QDate>
@@ -21,19 +22,6 @@ class TListJob;
 class TdriverDetails;
 
 namespace allocated {
-
-// What the ready-time order (CompareTime) reads of a job, as plain numbers
-// taken when the job changes.
-struct TimeKey {
-    int manid = 0;
-    int manseq = 0;
-    qint64 ready = 0; // ms since the epoch, 0 for none
-    int book = 0;
-    int bday = 0;
-};
-TimeKey TimeKeyOf(const TListJob &job);
-// CompareTime over the keys: negative, 0 or positive.
-int CompareTimeKeys(const TimeKey &a, const TimeKey &b);
 
 class DriverRows {
 public:

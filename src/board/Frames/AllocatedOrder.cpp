@@ -52,13 +52,18 @@ Item MakeItem(const TListJob *job, const QDateTime &now)
     return it;
 }
 
-int CompareTime(const Item &a, const Item &b)
+TimeKey TimeKeyOf(const TListJob &job)
 {
-    const int m1 = a.job->manid, m2 = b.job->manid;
+    return TimeKey{job.manid, job.manseq, Ms(job.time), job.book, job.bday};
+}
+
+int CompareTimeKeys(const TimeKey &a, const TimeKey &b)
+{
+    const int m1 = a.manid, m2 = b.manid;
     if (m1 > 0 && m2 > 0) {
         if (const int r = Cmp(m1, m2))
             return r;
-        if (const int r = Cmp(a.job->manseq, b.job->manseq))
+        if (const int r = Cmp(a.manseq, b.manseq))
             return r;
     } else if (m1 == 0 && m2 > 0) {
         return -1;
@@ -67,9 +72,17 @@ int CompareTime(const Item &a, const Item &b)
     } else if (const int r = Cmp(a.ready, b.ready)) {
         return r;
     }
-    if (const int r = Cmp(a.job->book, b.job->book))
+    if (const int r = Cmp(a.book, b.book))
         return r;
-    return Cmp(a.job->bday, b.job->bday);
+    return Cmp(a.bday, b.bday);
+}
+
+int CompareTime(const Item &a, const Item &b)
+{
+    // The item's ready time is already taken: the rest are plain fields.
+    const TListJob &x = *a.job, &y = *b.job;
+    return CompareTimeKeys(TimeKey{x.manid, x.manseq, a.ready, x.book, x.bday},
+                           TimeKey{y.manid, y.manseq, b.ready, y.book, y.bday});
 }
 
 int CompareOverDue(const Item &a, const Item &b)

@@ -28,8 +28,22 @@ struct Item {
 // now: the server time the overdue key is taken against.
 Item MakeItem(const TListJob *job, const QDateTime &now);
 
+// What the ready-time order reads of a job, as plain numbers: manifest
+// work by manifest and place first, other work by ready time, then by job.
+struct TimeKey {
+    int manid = 0;
+    int manseq = 0;
+    qint64 ready = 0; // ms since the epoch, 0 for none
+    int book = 0;
+    int bday = 0;
+};
+TimeKey TimeKeyOf(const TListJob &job);
+// The ready-time order over the keys: negative, 0 or positive.
+int CompareTimeKeys(const TimeKey &a, const TimeKey &b);
+
 // Comparators: negative, 0 or positive, ascending; each a strict weak ordering.
 using Comparator = int (*)(const Item &, const Item &);
+// The ready-time order of the items' keys.
 int CompareTime(const Item &a, const Item &b);
 int CompareOverDue(const Item &a, const Item &b);
 int CompareServiceArea(const Item &a, const Item &b);

@@ -2,6 +2,7 @@
 
 #include "board/Frames/UnallocatedColumns.h"
 #include "board/Frames/UnallocatedOrder.h"
+#include "board/grid/GridDelegate.h"
 #include "board/grid/JobCellPaint.h"
 #include "board/grid/SJob.h"
 #include "jobs/TListJob.h"
@@ -17,34 +18,20 @@
 
 namespace {
 
-constexpr int UnallocTextMargin = 4;
-
+using jobcell::AdvanceCase;
 using jobcell::Has;
 using jobcell::ServiceSuffix;
 using jobcell::ZoneColours;
-
-// Advanced jobs print in lower case when the site asks for it.
-QString UnallocText(const TListJob &j, const QString &s)
-{
-    if (!PrefLowerCaseAdvanced)
-        return s;
-    // Whole minutes between the full booking and ready times, either way
-    // round: not the clock's minutes, which would take a booking made just
-    // before its ready time for one made a day ahead.
-    const bool advanced = j.book < 1000 || (j.time.isValid() && j.time_b.isValid()
-                                            && std::abs(j.time_b.secsTo(j.time)) / 60 > 5);
-    return advanced ? s.toLower() : s;
-}
 
 bool ShowsAddress(int sa) { return sa >= 1 && sa <= 99 && __global_showaddr[size_t(sa)]; }
 
 QString SuburbText(const TListJob &j, int sa, bool expanded, const QString &addr, int pcode, const QString &sub)
 {
     if (!expanded && ShowsAddress(sa) && !addr.isEmpty())
-        return UnallocText(j, addr);
+        return AdvanceCase(j, addr);
     if (pcode > 0 && PrefSortByPostcode)
-        return UnallocText(j, sub).trimmed() + QLatin1Char(' ') + QString::number(pcode);
-    return UnallocText(j, sub);
+        return AdvanceCase(j, sub).trimmed() + QLatin1Char(' ') + QString::number(pcode);
+    return AdvanceCase(j, sub);
 }
 
 QDateTime DueTime(const TListJob &j)
@@ -64,6 +51,10 @@ bool PastBy(const QDateTime &now, const QDateTime &t, int m)
 }
 
 bool UnallocHighlights(int kind) { return jobcell::HighlightsCell(kind, UnallocCol::Ready); }
+
+// The plain fields' columns stand in the shared order.
+static_assert(UnallocCol::Ref1 - UnallocCol::DeadWeight == int(jobcell::PlainField::Ref1));
+static_assert(UnallocCol::Closing - UnallocCol::DeadWeight == int(jobcell::PlainField::Closing));
 
 jobcell::MarkedField UnallocField(int kind)
 {
@@ -140,11 +131,7 @@ QString UnallocatedCells::JobGetText(const TListJob &j, int sa, int company, int
         if (PrefShowUnallocETD) {
             if (j.timesup <= 0)
                 return QString();
-            const QDateTime due = DueTime(j);
-            const qint64 mins = std::abs(now.secsTo(due)) / 60;
-            if (now <= due)
-                return QString::number(mins);
-            return PrefClearNegativeETDTime ? QString() : QStringLiteral("-%1").arg(mins);
+            return jobcell::MinutesToDueText(now, DueTime(j));
         }
         if (!j.time.isValid() || now < j.time)
             return QString();
@@ -155,72 +142,34 @@ QString UnallocatedCells::JobGetText(const TListJob &j, int sa, int company, int
             return QString();
         return QStringLiteral("-%1").arg(total);
     }
-    case UnallocCol::Ready: {
-        if (!j.time.isValid())
-            return QString();
-        QString s;
-        if (j.pickupbat == QLatin1String("A"))
-            s = QStringLiteral("AF ");
-        else if (j.pickupbat == QLatin1String("B"))
-            s = QStringLiteral("B4 ");
-        else if (j.pickupbat == QLatin1String("T"))
-            s = QStringLiteral("AT ");
+    case UnallocCol::Ready:
         // Whole dates: a job of the same day of another month is not today's.
-        if (j.time.date() == now.date() && !PrefForceFullDateTime)
-            s += j.time.toString(QStringLiteral("hh:mm"));
-        else if (__global_usa)
-            s += j.time.toString(QStringLiteral("M/d hh:mm"));
-        else
-            s += j.time.toString(QStringLiteral("d/MM hh:mm"));
-        if (!j.deliverbat.trimmed().isEmpty())
-            s += QStringLiteral(" DE");
-        return UnallocText(j, s);
-    }
+        return AdvanceCase(j, jobcell::ReadyTimeText(j, j.time.date() == now.date() && !PrefForceFullDateTime));
     case UnallocCol::JobNo:
         if (PrefShowOwnNo && !j.userno.trimmed().isEmpty())
-            return UnallocText(j, j.userno);
+            return AdvanceCase(j, j.userno);
         return QString::number(j.book);
-    case UnallocCol::Client: return UnallocText(j, PrefCustomerName ? j.CustName : j.client);
+    case UnallocCol::Client: return AdvanceCase(j, PrefCustomerName ? j.CustName : j.client);
     case UnallocCol::From: return SuburbText(j, sa, expanded, j.faddr, j.frp, j.fromsub);
     case UnallocCol::To:
         if (PrefShowFinalSuburb && j.stops.size() > 2) {
             if (!expanded && ShowsAddress(sa) && !j.taddr.isEmpty())
-                return UnallocText(j, j.taddr);
-            return UnallocText(j, QStringLiteral(" -> ") + j.stops.back().sub.left(25));
+                return AdvanceCase(j, j.taddr);
+            return AdvanceCase(j, QStringLiteral(" -> ") + j.stops.back().sub.left(25));
         }
         return SuburbText(j, sa, expanded, j.taddr, j.top, j.tosub);
     case UnallocCol::Company:
-        return UnallocText(j, company >= 0 && company < CompanySlots ? __global_companyCodes[size_t(company)] : QString());
-    case UnallocCol::Service: return UnallocText(j, j.rate) + ServiceSuffix(j);
-    case UnallocCol::Vehicle: return UnallocText(j, j.vehicle);
+        return AdvanceCase(j, company >= 0 && company < CompanySlots ? __global_companyCodes[size_t(company)] : QString());
+    case UnallocCol::Service: return AdvanceCase(j, j.rate) + ServiceSuffix(j);
+    case UnallocCol::Vehicle: return AdvanceCase(j, j.vehicle);
     case UnallocCol::Driver: return j.drno < 1 ? QString() : j.despno.rightJustified(5);
     case UnallocCol::DespatchNote: return j.despnote;
     case UnallocCol::Pieces: return QString::number(j.pcs);
-    case UnallocCol::DeadWeight: return j.dwgt < 1 ? QString() : QString::number(j.dwgt / 1000);
-    case UnallocCol::Weight: return j.wgt < 1 ? QString() : QString::number(j.wgt);
-    case UnallocCol::Priority: return j.pri ? QStringLiteral("Y") : QString();
-    case UnallocCol::FromCompany: return j.fname;
-    case UnallocCol::FromAddress: return j.faddr;
-    case UnallocCol::FromInstructions: return j.finstr.mid(29, 60);
-    case UnallocCol::Ref1: return j.cref1;
-    case UnallocCol::Ref2: return j.cref2;
-    case UnallocCol::OwnNumber: return j.userno;
-    case UnallocCol::Volume: return j.vol <= 0 ? QString() : QString::asprintf("%.2f", j.vol);
-    case UnallocCol::FromPostcode: return j.fpcode;
-    case UnallocCol::FromState: return j.fstate;
-    case UnallocCol::ToPostcode: return j.tpcode;
-    case UnallocCol::ToState: return j.tstate;
-    case UnallocCol::Truck: return j.truck(0);
-    case UnallocCol::Trailer: return j.trailer(0);
-    case UnallocCol::Equip: return j.equip(0);
-    case UnallocCol::Closing: {
-        if (j.stops.empty())
-            return QString();
-        const QTime c = j.stops.front().closing;
-        return c.isValid() && c > QTime(0, 0) ? c.toString(QStringLiteral("hh:mm")) : QString();
+    default: break;
     }
-    default: return QString();
-    }
+    if (kind >= UnallocCol::DeadWeight && kind <= UnallocCol::Closing)
+        return jobcell::PlainFieldText(j, jobcell::PlainField(kind - UnallocCol::DeadWeight));
+    return QString();
 }
 
 QString UnallocatedCells::text(const SJob &row, const TListJob &job, int kind) const
@@ -338,19 +287,6 @@ bool UnallocatedCells::headingBold(int kind) const
     return kind >= 0 && kind == BoldKindOfOrder(look.sortorder);
 }
 
-CellStyle UnallocatedCells::headingStyle() const
-{
-    return jobcell::HeadingStyle();
-}
-
-CellStyle UnallocatedCells::groupStyle() const
-{
-    CellStyle s;
-    s.background = look.headingColour != ColourNone ? ColourOf(look.headingColour) : ColourOf(look.bgColour);
-    s.foreground = ColourOf(look.textColour);
-    return s;
-}
-
 namespace {
 
 void DrawSuggest(QPainter &p, const QRect &box, int drno, bool expanded)
@@ -409,19 +345,13 @@ void UnallocatedCells::paintExpanded(QPainter &p, const ExpandedCell &e, const S
                                      int kind) const
 {
     const QRect cell = e.cell;
-    const QColor gridColour = ColourOr(look.bgColour, Qt::white);
-    const QColor gridText = ColourOr(look.textColour, Qt::black);
-    const bool lit = e.selected && e.active;
-    QColor f = lit ? QColor(Qt::yellow) : gridText;
-    UnallocatedTimeColour(j, GetTimeNow(), f);
-    QColor text = gridText;
-    QColor brush = gridColour;
-    if (lit) {
-        brush = SelectedJobFill();
-        text = f;
-    }
+    jobcell::ExpandedColours colours = jobcell::ExpandedCellColours(e, look);
+    QColor &text = colours.ink;
+    // A lit row's text takes the waiting colours over its yellow.
+    if (colours.lit)
+        UnallocatedTimeColour(j, GetTimeNow(), text);
     p.setClipRect(cell);
-    p.fillRect(cell, brush);
+    p.fillRect(cell, colours.fill);
     PaintIcons(p, cell, cell.top(), j, kind, look.hideMapIcon);
 
     if ((kind == UnallocCol::From || kind == UnallocCol::To) && PrefZoneColouringAndSorting && row.sa > 0
@@ -433,25 +363,18 @@ void UnallocatedCells::paintExpanded(QPainter &p, const ExpandedCell &e, const S
     p.setFont(font);
     p.setPen(text);
     const int lineStep = QFontMetrics(font).height() + 2;
-    const QRect area = cell.adjusted(UnallocTextMargin, 0, -1, 0);
+    const QRect area = cell.adjusted(GridDelegate::TextMargin, 0, -1, 0);
     const auto line = [&](int n, const QString &t, Qt::Alignment align = Qt::AlignLeft) {
-        const QRect r(area.left(), cell.top() + n * lineStep, area.width(), lineStep);
-        p.drawText(r, align | Qt::AlignVCenter | Qt::TextSingleLine,
-                   p.fontMetrics().elidedText(t, Qt::ElideRight, r.width()));
+        jobcell::DrawElided(p, QRect(area.left(), cell.top() + n * lineStep, area.width(), lineStep), t, align);
     };
     const auto driverText = [](int drno) { return QString::asprintf("%.4d", drno); };
 
     // The first line's font, and the lines under it.
-    QFont first = font;
-    QColor firstColour = text;
-    bool bold = first.bold(), italic = first.italic();
-    jobcell::FieldLook(j, UnallocField(kind), bold, italic, firstColour);
+    jobcell::TopLine first = jobcell::ExpandedTopLine(j, UnallocField(kind), font, text);
     if (kind == UnallocCol::Driver && DriverRefused(j)) {
-        bold = true;
-        firstColour = Qt::red;
+        first.font.setBold(true);
+        first.colour = Qt::red;
     }
-    first.setBold(bold);
-    first.setItalic(italic);
     switch (kind) {
     case UnallocCol::Service:
         for (int n = 1; n <= 5 && !j.extra[size_t(n)].trimmed().isEmpty(); ++n) {
@@ -501,8 +424,8 @@ void UnallocatedCells::paintExpanded(QPainter &p, const ExpandedCell &e, const S
         dr3 = boxes[2];
         return;
     }
-    p.setFont(first);
-    p.setPen(firstColour);
+    p.setFont(first.font);
+    p.setPen(first.colour);
     QString t = JobGetText(j, row.sa, row.company, kind, true);
     const QRect firstLine(area.left(), cell.top(), area.width(), e.lineHeight);
     if (kind == UnallocCol::Service && PrefAllowMultiDriver && j.drno > 0) {

@@ -16,17 +16,13 @@ struct UnallocLook : JobLook {
 
 // The unallocated panel's cells: texts, colours, headings and the icons and
 // suggested-driver boxes.
-class UnallocatedCells : public PanelJobCells {
+class UnallocatedCells : public PanelJobCells<UnallocLook> {
 public:
-    UnallocLook look;
-
     QString text(const SJob &row, const TListJob &job, int kind) const override;
     CellStyle style(const SJob &row, const TListJob &job, int kind) const override;
     QColor selectedBackground() const override;
     QString heading(int kind) const override;
     bool headingBold(int kind) const override;
-    CellStyle headingStyle() const override;
-    CellStyle groupStyle() const override;
     void paintExtras(QPainter &p, const QRect &cell, const SJob &row, const TListJob &job, int kind) const override;
     void paintExpanded(QPainter &p, const ExpandedCell &e, const SJob &row, const TListJob &job, int kind) const override;
     // The suggested-driver boxes of the detail row last drawn (empty when

@@ -1,16 +1,34 @@
 #include "board/grid/JobCellPaint.h"
 
+#include "board/grid/WorkColumnKinds.h"
 #include "jobs/TListJob.h"
+#include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
+#include "link/ZELTools.h"
 
 #include <QPainter>
 #include <QStringList>
 
+#include <cstdlib>
+
 QColor SelectedJobFill()
 {
     return ColourOr(PrefSelectedJobColour, boardcolour::SelectedBlue);
+}
+
+CellStyle PanelHeadingStyle()
+{
+    return jobcell::HeadingStyle();
+}
+
+CellStyle PanelGroupStyle(const JobLook &look)
+{
+    CellStyle s;
+    s.background = ColourOr(look.headingColour, ColourOf(look.bgColour));
+    s.foreground = ColourOf(look.textColour);
+    return s;
 }
 
 namespace jobcell {
@@ -35,6 +53,34 @@ void PriorityBackground(const TListJob &j, QColor &b)
         SetColour(b, PrefHighlightColour);
     if (j.pri && j.highlight && PrefPriorityColour != ColourNone && PrefHighlightColour != ColourNone)
         SetColour(b, PrefPriorityAndHighlightColour);
+}
+
+namespace {
+
+QString advanceCase(const TListJob &j, const QString &text, bool eitherWay)
+{
+    if (!PrefLowerCaseAdvanced)
+        return text;
+    bool advanced = j.book < 1000;
+    if (!advanced && j.time.isValid() && j.time_b.isValid()) {
+        // Whole seconds apart, not the clock's minutes, which would take a
+        // booking made just before its ready time for one made well ahead.
+        const qint64 secs = j.time_b.secsTo(j.time);
+        advanced = (eitherWay ? std::abs(secs) : secs) >= 360;
+    }
+    return advanced ? text.toLower() : text;
+}
+
+}
+
+QString AdvanceCase(const TListJob &j, const QString &text)
+{
+    return advanceCase(j, text, true);
+}
+
+QString AdvanceCaseAfterBooking(const TListJob &j, const QString &text)
+{
+    return advanceCase(j, text, false);
 }
 
 bool LatePickupDue(const TListJob &j, const QDateTime &now)
@@ -139,6 +185,105 @@ EtdStart EtdStartOf(const TListJob &j)
     return {true, j.time, false};
 }
 
+QString EtdText(const EtdStart &start, qint64 allowanceSecs)
+{
+    if (!start.shown)
+        return QString();
+    return ZELPrintTime(start.plusAllowance ? start.from.addSecs(allowanceSecs) : start.from);
+}
+
+QString MinutesToDueText(const QDateTime &now, const QDateTime &due)
+{
+    const qint64 minutes = std::abs(now.secsTo(due)) / 60;
+    if (now <= due)
+        return QString::number(minutes);
+    return PrefClearNegativeETDTime ? QString() : QStringLiteral("-%1").arg(minutes);
+}
+
+QString ReadyTimeText(const TListJob &j, bool onToday)
+{
+    if (!j.time.isValid())
+        return QString();
+    QString s;
+    if (j.pickupbat == QLatin1String("A"))
+        s = QStringLiteral("AF ");
+    else if (j.pickupbat == QLatin1String("B"))
+        s = QStringLiteral("B4 ");
+    else if (j.pickupbat == QLatin1String("T"))
+        s = QStringLiteral("AT ");
+    if (onToday)
+        s += j.time.toString(QStringLiteral("hh:mm"));
+    else
+        s += j.time.toString(__global_usa ? QStringLiteral("M/d hh:mm") : QStringLiteral("d/MM hh:mm"));
+    if (!j.deliverbat.trimmed().isEmpty())
+        s += QStringLiteral(" DE");
+    return s;
+}
+
+bool IsBoxedAtHub(const TListJob &j)
+{
+    return j.boxstat.compare(QLatin1String("P"), Qt::CaseInsensitive) == 0 && j.boxno >= 0
+           && j.boxno < __global_hubs.size();
+}
+
+QString AllocatedToText(const TListJob &j)
+{
+    if (IsBoxedAtHub(j))
+        return QStringLiteral("DROP BOX - %1").arg(__global_hubs[j.boxno]);
+    if (PrefShowFinalSuburb && j.stops.size() >= 3)
+        return QStringLiteral(" -> ") + j.stops.back().sub;
+    return j.tosub;
+}
+
+void WorkCellMarks(const TListJob &j, int kind, MarkedField field, CellStyle &s, QColor &b, QColor &f)
+{
+    if (kind == WorkCol::MobileStatus && PrefHighlightJobsWithNoMobileStatus
+        && (j.mobstat.isNull() || j.mobstat == QLatin1Char('O')))
+        b = QColor(Qt::yellow);
+    if (kind == WorkCol::TimesUp && PrefHighlightETDTime && Has(j.bflags, 'E')) {
+        b = j.deliverbat == QLatin1String("T")   ? QColor(Qt::red)
+            : j.deliverbat == QLatin1String("B") ? QColor(Qt::blue)
+                                                 : boardcolour::Green;
+        f = QColor(Qt::yellow);
+    }
+    FieldLook(j, field, s.bold, s.italic, f);
+    if (kind == WorkCol::JobNo && j.book >= __global_first_jobno && Has(j.bflags, 'i')
+        && PrefHighlightInternetBookingJobNumber && PrefInternetBookingColour != ColourNone) {
+        s.bold = true;
+        SetColour(b, PrefInternetBookingColour);
+    }
+}
+
+QString PlainFieldText(const TListJob &j, PlainField field)
+{
+    switch (field) {
+    case PlainField::DeadWeight: return j.dwgt < 1 ? QString() : QString::number(j.dwgt / 1000);
+    case PlainField::Weight: return j.wgt < 1 ? QString() : QString::number(j.wgt);
+    case PlainField::Priority: return j.pri ? QStringLiteral("Y") : QString();
+    case PlainField::FromCompany: return j.fname;
+    case PlainField::FromAddress: return j.faddr;
+    case PlainField::FromInstructions: return j.finstr.mid(29, 60);
+    case PlainField::Ref1: return j.cref1;
+    case PlainField::Ref2: return j.cref2;
+    case PlainField::OwnNumber: return j.userno;
+    case PlainField::Volume: return j.vol > 0 ? QString::asprintf("%.2f", j.vol) : QString();
+    case PlainField::FromPostcode: return j.fpcode;
+    case PlainField::FromState: return j.fstate;
+    case PlainField::ToPostcode: return j.tpcode;
+    case PlainField::ToState: return j.tstate;
+    case PlainField::Truck: return j.truck(0);
+    case PlainField::Trailer: return j.trailer(0);
+    case PlainField::Equip: return j.equip(0);
+    case PlainField::Closing: {
+        if (j.stops.empty())
+            return QString();
+        const QTime c = j.stops.front().closing;
+        return c.isValid() && c > QTime(0, 0) ? c.toString(QStringLiteral("hh:mm")) : QString();
+    }
+    }
+    return QString();
+}
+
 std::vector<ExpandedLine> DetailLines(const TListJob &j, DetailField field, const DetailOptions &options)
 {
     std::vector<ExpandedLine> out;
@@ -187,6 +332,48 @@ CellStyle HeadingStyle()
     s.background = boardcolour::SkyBlue;
     s.foreground = Qt::white;
     return s;
+}
+
+ExpandedColours ExpandedCellColours(const GridCells::ExpandedCell &e, const JobLook &look)
+{
+    ExpandedColours c;
+    c.lit = e.selected && e.active;
+    c.fill = c.lit ? SelectedJobFill() : ColourOr(look.bgColour, Qt::white);
+    c.ink = c.lit ? QColor(Qt::yellow) : ColourOr(look.textColour, Qt::black);
+    return c;
+}
+
+TopLine ExpandedTopLine(const TListJob &job, MarkedField field, const QFont &font, const QColor &ink)
+{
+    TopLine top{font, ink};
+    bool bold = font.bold(), italic = font.italic();
+    FieldLook(job, field, bold, italic, top.colour);
+    top.font.setBold(bold);
+    top.font.setItalic(italic);
+    return top;
+}
+
+void DrawElided(QPainter &p, const QRect &r, const QString &text, Qt::Alignment align)
+{
+    p.drawText(r, align | Qt::AlignVCenter | Qt::TextSingleLine, p.fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
+}
+
+void DrawExpandedLine(QPainter &p, const QRect &r, const ExpandedLine &line)
+{
+    DrawElided(p, r, line.text, Qt::AlignLeft);
+    if (!line.right.isEmpty())
+        DrawElided(p, r, line.right, Qt::AlignRight);
+}
+
+void DrawAddressLines(QPainter &p, const QRect &cell, const QRect &area, int lineHeight, const QStringList &lines)
+{
+    const int step = p.fontMetrics().height();
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        const int y = cell.top() + lineHeight - 4 + int(n) * step;
+        if (y + step > cell.bottom() - 2)
+            break;
+        DrawElided(p, QRect(area.left(), y, area.width(), step), lines[n], Qt::AlignLeft);
+    }
 }
 
 void DrawMark(QPainter &p, int x, int y, const QColor &c, QChar letter)

@@ -2,7 +2,9 @@
 
 #include "board/grid/JobGridCells.h"
 
+#include <QColor>
 #include <QDateTime>
+#include <QFont>
 #include <QString>
 
 #include <vector>
@@ -27,6 +29,14 @@ bool HighlightsCell(int kind, int readyKind);
 void PriorityBackground(const TListJob &job, QColor &background);
 // Waiting for its pickup past PrefLatePUDefault minutes after its ready time.
 bool LatePickupDue(const TListJob &job, const QDateTime &now);
+// With PrefLowerCaseAdvanced an advance booking's texts print in lower
+// case: a job number below 1000, or a ready time six minutes or more from
+// its booking time, either way round. Other texts, and every text without
+// the preference, unchanged.
+QString AdvanceCase(const TListJob &job, const QString &text);
+// The allocated grid's reading: the ready time six minutes or more after
+// the booking time.
+QString AdvanceCaseAfterBooking(const TListJob &job, const QString &text);
 // The service text with PrefListMultipleServices: the rate and each further
 // service code, then the service marks.
 QString MultipleServicesText(const TListJob &job);
@@ -48,6 +58,56 @@ struct EtdStart {
     bool plusAllowance = false;
 };
 EtdStart EtdStartOf(const TListJob &job);
+
+// The ETD text from its start: the start's time, plus the allowance's span
+// when the start counts one; empty when none is shown.
+QString EtdText(const EtdStart &start, qint64 allowanceSecs);
+// The minutes between now and a due time: "m" until it is due, then "-m",
+// or nothing with PrefClearNegativeETDTime.
+QString MinutesToDueText(const QDateTime &now, const QDateTime &due);
+// The ready time's cell: empty without one; the pickup kind's prefix ("AF ",
+// "B4 ", "AT "), the time alone when onToday (each grid says what counts as
+// today) or else with its date, and " DE" when a delivery kind is set.
+QString ReadyTimeText(const TListJob &job, bool onToday);
+// A job in a hub's drop box on its way in: "P" with a hub of the list.
+bool IsBoxedAtHub(const TListJob &job);
+// The To column of the work grids of allocated jobs: a boxed job's hub,
+// the final stop's suburb with PrefShowFinalSuburb, else the delivery suburb.
+QString AllocatedToText(const TListJob &job);
+// The looks the grids of allocated work (numbering their columns by
+// WorkCol) give the job's marked cells, in order: the mobile status of a job
+// its mobile has not answered in yellow with
+// PrefHighlightJobsWithNoMobileStatus; with PrefHighlightETDTime the
+// times-up cell of a job with an ETD mark on a colour by its delivery kind
+// under yellow text; the marked fields' fonts and colours; and with
+// PrefHighlightInternetBookingJobNumber an internet booking's job number in
+// bold on PrefInternetBookingColour.
+void WorkCellMarks(const TListJob &job, int kind, MarkedField field, CellStyle &style, QColor &background,
+                   QColor &text);
+
+// The job's own fields that both job panels show as they are, in the order
+// both number their columns from the dead weight to the closing time.
+enum class PlainField {
+    DeadWeight,
+    Weight,
+    Priority,
+    FromCompany,
+    FromAddress,
+    FromInstructions,
+    Ref1,
+    Ref2,
+    OwnNumber,
+    Volume,
+    FromPostcode,
+    FromState,
+    ToPostcode,
+    ToState,
+    Truck,
+    Trailer,
+    Equip,
+    Closing,
+};
+QString PlainFieldText(const TListJob &job, PlainField field);
 
 // Three stops that come back to where the job started.
 bool IsReturnTrip(const TListJob &job);
@@ -82,6 +142,31 @@ std::vector<ExpandedLine> DetailLines(const TListJob &job, DetailField field, co
 
 // The grids' sky-blue column headings.
 CellStyle HeadingStyle();
+
+// An expanded cell's fill and ink: the look's colours (white and black when
+// it has none), or when lit (the current row of the grid with the keyboard)
+// the selected fill under yellow.
+struct ExpandedColours {
+    QColor fill;
+    QColor ink;
+    bool lit = false;
+};
+ExpandedColours ExpandedCellColours(const GridCells::ExpandedCell &e, const JobLook &look);
+// An expanded cell's top line: the row's font with the field's bold and
+// italic, in the field's colour over ink.
+struct TopLine {
+    QFont font;
+    QColor colour;
+};
+TopLine ExpandedTopLine(const TListJob &job, MarkedField field, const QFont &font, const QColor &ink);
+// Text on one line of r, vertically centred, cut with an ellipsis at the right.
+void DrawElided(QPainter &p, const QRect &r, const QString &text, Qt::Alignment align);
+// A line under the top one: its text, and what stands at its right.
+void DrawExpandedLine(QPainter &p, const QRect &r, const ExpandedLine &line);
+// The address block of an expanded From or To cell in the painter's font:
+// from the grid's row height down, a line each, while they fit above the
+// cell's bottom.
+void DrawAddressLines(QPainter &p, const QRect &cell, const QRect &area, int lineHeight, const QStringList &lines);
 
 // A small stand-in picture of a contact or job mark: the letter on a
 // rounded box of c, 14 by 12 pixels with its top-left at (x, y).

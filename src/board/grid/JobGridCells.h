@@ -15,13 +15,6 @@ extern template class ItemCells<SJob, TListJob>;
 // else the console's own blue.
 QColor SelectedJobFill();
 
-// The cells of a work panel's job grid, whose expanded rows stand 95 high.
-class PanelJobCells : public JobGridCells {
-public:
-    static constexpr int JobExpandedHeight = 95;
-    int expandedHeight() const override { return JobExpandedHeight; }
-};
-
 // What a job grid's look depends on besides the job: the panel's options
 // and its current sort.
 struct JobLook {
@@ -32,4 +25,23 @@ struct JobLook {
     bool hideIcons = false;
     bool hideMapIcon = false;
     bool toolbarVisible = false;
+};
+
+// The work panels' column headings and group rows: the grids' sky-blue
+// headings, and group rows in the look's heading colour (its background
+// when none) under its text colour.
+CellStyle PanelHeadingStyle();
+CellStyle PanelGroupStyle(const JobLook &look);
+
+// The cells of a work panel's job grid over its look (a JobLook with the
+// panel's own options), whose expanded rows stand 95 high.
+template <class Look>
+class PanelJobCells : public JobGridCells {
+public:
+    static constexpr int JobExpandedHeight = 95;
+    Look look;
+
+    int expandedHeight() const override { return JobExpandedHeight; }
+    CellStyle headingStyle() const override { return PanelHeadingStyle(); }
+    CellStyle groupStyle() const override { return PanelGroupStyle(look); }
 };

@@ -88,11 +88,11 @@ bool DriverFilesPage::UploadFile(const QString &path)
         enableButtons(true);
         return false;
     }
-    const signatureupload::UploadAnswer answer = driverdetails::UploadDriverFile(m_host->currentDriver, path, check);
+    const CommandAnswer answer = driverdetails::UploadDriverFile(m_host->currentDriver, path, check);
     // Only what the server took is said to be uploaded.
-    if (!answer.taken)
+    if (!answer.accepted)
         platform::Dialogs::error(QStringLiteral("The file was not uploaded\r") + answer.reason);
-    return answer.taken;
+    return answer.accepted;
 }
 
 void DriverFilesPage::DeleteFileClick()

@@ -2,6 +2,7 @@
 
 #include "drivers/MessageToDriverRules.h"
 
+#include <QDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -67,6 +68,23 @@ void DriverMessageEdit::insertFromMimeData(const QMimeData *source)
     emit typed();
 }
 
+void MessageWindowLook(QDialog *window, const QString &title, const QString &name)
+{
+    window->setWindowTitle(title);
+    window->setObjectName(name);
+    window->setStyleSheet(QStringLiteral("#%1 { background: #D3E2FE; }").arg(name));
+}
+
+QLabel *MessageHeading(const QString &text)
+{
+    auto *heading = new QLabel(text);
+    QFont big = heading->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.2);
+    heading->setFont(big);
+    return heading;
+}
+
 QWidget *MessageParticularsPanel(QWidget *parent)
 {
     auto *panel = new QFrame(parent);
@@ -105,6 +123,17 @@ QList<QLabel *> AddQuickLabels(QGridLayout *grid, const QStringList &labels)
         out << label;
     }
     return out;
+}
+
+bool TakeQuickMessage(QKeyEvent *event, const QList<QLabel *> &quickLabels, DriverMessageEdit *message)
+{
+    const int n = messagetodriver::FunctionKeyNumber(event->key());
+    if (n <= 0 || n > quickLabels.size())
+        return false;
+    message->setText(messagetodriver::QuickText(quickLabels[n - 1]->text(), 999));
+    message->setFocus();
+    event->accept();
+    return true;
 }
 
 QPoint KeepOnMonitor(const QPoint &p, const QSize &size, bool workArea)

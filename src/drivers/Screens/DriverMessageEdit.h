@@ -2,6 +2,7 @@
 
 #include <QPlainTextEdit>
 
+class QDialog;
 class QGridLayout;
 class QLabel;
 class QWidget;
@@ -33,12 +34,19 @@ private:
     int m_maxLength;
 };
 
+// A messaging window's title and object name, on its pale-blue ground.
+void MessageWindowLook(QDialog *window, const QString &title, const QString &name);
+// The window's bold heading, a fifth larger than its other text.
+QLabel *MessageHeading(const QString &text);
 // The messaging windows' look: the sky-blue panel of particulars on the left.
 QWidget *MessageParticularsPanel(QWidget *parent);
 // A bold caption and its value on the next row of a particulars grid; the value label.
 QLabel *AddParticular(QGridLayout *grid, const QString &caption, const QString &value);
 // The quick-message labels under their heading; the labels, F1 first.
 QList<QLabel *> AddQuickLabels(QGridLayout *grid, const QStringList &labels);
+// F1 onwards put the text of their quick label into message; false for
+// another key, which the window handles itself.
+bool TakeQuickMessage(QKeyEvent *event, const QList<QLabel *> &quickLabels, DriverMessageEdit *message);
 // Keeps a window of that size with its top-left corner at p inside the
 // screen (work area or whole) nearest to p.
 QPoint KeepOnMonitor(const QPoint &p, const QSize &size, bool workArea);

@@ -248,9 +248,9 @@ bool TFAddSignature::UploadFile(const QString &fileName)
         enableButtons(true, ScanButton->isEnabled(), true);
         return false;
     }
-    const signatureupload::UploadAnswer answer =
+    const CommandAnswer answer =
         signatureupload::Upload(JobNumber->text(), JobDate->date(), LegNo->value(), PrintedName->text(), fileName, check);
-    if (!answer.taken) {
+    if (!answer.accepted) {
         // Nothing is lost: the job and the file stay for another try.
         platform::Dialogs::error(QStringLiteral("Failed to upload the file\r") + answer.reason);
         enableButtons(true, true, true);

@@ -668,7 +668,7 @@ void TFDriverDetails::QueryPDAClick()
         return;
     const int drno = currentDriver;
     const QPointer<TFDriverDetails> alive = this;
-    const driverdetails::ServerAnswer a = driverdetails::QueryPDA(drno);
+    const CommandAnswer a = driverdetails::QueryPDA(drno);
     if (!alive)
         return;
     // Said only when the server took it: a lost request is no query sent.

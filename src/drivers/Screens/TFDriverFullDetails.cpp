@@ -246,14 +246,14 @@ bool TFDriverFullDetails::SendPicture(const QString &path)
         return false;
     }
     const QPointer<TFDriverFullDetails> alive = this;
-    const signatureupload::UploadAnswer a =
+    const CommandAnswer a =
         driverdetails::SendDriverPicture(dd->drNumber, jpeg, QFileInfo(path).completeBaseName() + QStringLiteral(".jpg"));
     QFile::remove(jpeg);
     if (!alive)
-        return a.taken;
-    if (!a.taken)
+        return a.accepted;
+    if (!a.accepted)
         platform::Dialogs::error(QStringLiteral("The picture was not sent to the server\r") + a.reason);
-    return a.taken;
+    return a.accepted;
 }
 
 void ShowDriversFullDetails(int drno)

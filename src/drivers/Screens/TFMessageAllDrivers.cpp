@@ -31,18 +31,11 @@ const QString kNoDriverTicked = QStringLiteral("No driver is ticked: tick the dr
 
 TFMessageAllDrivers::TFMessageAllDrivers(bool all_, QWidget *parent) : QDialog(parent), all(all_)
 {
-    setWindowTitle(QStringLiteral("Message All Drivers"));
-    setObjectName(QStringLiteral("TFMessageAllDrivers"));
-    setStyleSheet(QStringLiteral("#TFMessageAllDrivers { background: #D3E2FE; }"));
+    MessageWindowLook(this, QStringLiteral("Message All Drivers"), QStringLiteral("TFMessageAllDrivers"));
 
     QWidget *left = MessageParticularsPanel(this);
     auto *leftLayout = new QVBoxLayout(left);
-    auto *heading = new QLabel(QStringLiteral("Send Message To Drivers"));
-    QFont big = heading->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.2);
-    heading->setFont(big);
-    leftLayout->addWidget(heading);
+    leftLayout->addWidget(MessageHeading(QStringLiteral("Send Message To Drivers")));
     Note = new QLabel(
         QStringLiteral("This will send a message to all drivers logged on this channel with handheld devices."));
     Note->setWordWrap(true);
@@ -224,13 +217,8 @@ void TFMessageAllDrivers::SendSMSClick()
 
 void TFMessageAllDrivers::keyPressEvent(QKeyEvent *event)
 {
-    if (const int n = messagetodriver::FunctionKeyNumber(event->key()); n > 0 && n <= quickLabels.size()) {
-        Message->setText(messagetodriver::QuickText(quickLabels[n - 1]->text(), 999));
-        Message->setFocus();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!TakeQuickMessage(event, quickLabels, Message))
+        QDialog::keyPressEvent(event);
 }
 
 void SendMessageToDrivers(QPoint at, bool all)

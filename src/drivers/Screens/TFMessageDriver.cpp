@@ -20,18 +20,11 @@
 
 TFMessageDriver::TFMessageDriver(int drno, const QString &answered, QWidget *parent) : QDialog(parent), currentDriver(drno)
 {
-    setWindowTitle(QStringLiteral("Message Driver"));
-    setObjectName(QStringLiteral("TFMessageDriver"));
-    setStyleSheet(QStringLiteral("#TFMessageDriver { background: #D3E2FE; }"));
+    MessageWindowLook(this, QStringLiteral("Message Driver"), QStringLiteral("TFMessageDriver"));
 
     QWidget *left = MessageParticularsPanel(this);
     auto *grid = new QGridLayout(left);
-    auto *heading = new QLabel(QStringLiteral("Send Message To Driver"));
-    QFont big = heading->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.2);
-    heading->setFont(big);
-    grid->addWidget(heading, 0, 0, 1, 2);
+    grid->addWidget(MessageHeading(QStringLiteral("Send Message To Driver")), 0, 0, 1, 2);
     DriverNumber = AddParticular(grid, QStringLiteral("Driver Number :"), GetDriverDisplayNumber(drno));
     DriverName = AddParticular(grid, QStringLiteral("Driver Name :"), GetDriverName(drno));
     quickLabels = AddQuickLabels(grid, messagetodriver::QuickLabels(PrefGeneralMsg));
@@ -73,13 +66,8 @@ TFMessageDriver::TFMessageDriver(int drno, const QString &answered, QWidget *par
 
 void TFMessageDriver::keyPressEvent(QKeyEvent *event)
 {
-    if (const int n = messagetodriver::FunctionKeyNumber(event->key()); n > 0 && n <= quickLabels.size()) {
-        Message->setText(messagetodriver::QuickText(quickLabels[n - 1]->text(), 999));
-        Message->setFocus();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!TakeQuickMessage(event, quickLabels, Message))
+        QDialog::keyPressEvent(event);
 }
 
 void TFMessageDriver::SendClick(bool thenDelete)

@@ -113,7 +113,7 @@ bool TFVehicleInfo::Save()
         if (l)
             l->Leave();
     const QString rego = Rego->text(), trego = TRego->text();
-    const vehiclechange::VehicleChangeAnswer a = vehiclechange::SendVehicleChange(drNumber, rego, trego);
+    const CommandAnswer a = vehiclechange::SendVehicleChange(drNumber, rego, trego);
     if (!a.accepted) {
         platform::Dialogs::error(vehiclechange::VehicleChangeRefusal(a));
         return false;

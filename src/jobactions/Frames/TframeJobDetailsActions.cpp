@@ -25,14 +25,14 @@
 namespace {
 
 // A failed exchange and a refusal both tell the despatcher, as plain messages.
-bool acceptedByLateJobs(const LateJobsAnswer &answer)
+bool acceptedByLateJobs(const CommandAnswer &answer)
 {
-    if (!answer.replied) {
+    if (!answer.answered) {
         platform::Dialogs::information(QStringLiteral("Failed to send request to ZEL"));
         return false;
     }
-    if (answer.refused) {
-        platform::Dialogs::information(answer.error);
+    if (!answer.accepted) {
+        platform::Dialogs::information(answer.reason);
         return false;
     }
     return true;
@@ -68,7 +68,7 @@ bool TframeJobDetails::SendContactedMessage(const QString &kind, const QString &
 {
     if (!myJob || !FZELP)
         return false;
-    const LateJobsAnswer answer = SendJobMask(kind, myJob->book, myJob->bday, name);
+    const CommandAnswer answer = SendJobMask(kind, myJob->book, myJob->bday, name);
     return acceptedByLateJobs(answer);
 }
 

@@ -410,9 +410,9 @@ bool TFDriverSplitJobAdvanced::save()
         }
     }
     const bool boxed = myJob->box == QLatin1StringView("B") || myJob->box == QLatin1StringView("P");
-    const ActionAnswer answer = SaveAdvancedSplit(myJob->book, myJob->bday, myJob->driver,
-                                                  boxed ? std::nullopt : std::optional<int>(newdriver), split, columns, skip);
-    if (!answer.replied)
+    const CommandAnswer answer = SaveAdvancedSplit(myJob->book, myJob->bday, myJob->driver,
+                                                   boxed ? std::nullopt : std::optional<int>(newdriver), split, columns, skip);
+    if (!answer.answered)
         return false;
     if (!answer.accepted) {
         platform::Dialogs::error(answer.reason);

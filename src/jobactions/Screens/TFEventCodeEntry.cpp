@@ -119,8 +119,8 @@ void TFEventCodeEntry::accept()
         return;
     }
     // The event is not recorded unless the server says so: keep the entry for another try.
-    const ActionAnswer answer = RecordEventCode(m_book, m_setDay, *event, Memo1->toPlainText());
-    if (!answer.replied) {
+    const CommandAnswer answer = RecordEventCode(m_book, m_setDay, *event, Memo1->toPlainText());
+    if (!answer.answered) {
         reportFailure(QStringLiteral("Failed to record the event"), QString());
         return;
     }

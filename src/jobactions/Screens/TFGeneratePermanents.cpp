@@ -62,9 +62,9 @@ void TFGeneratePermanents::accept()
         return;
 
     // Only a generation the server confirmed is announced.
-    const ActionAnswer answer =
+    const CommandAnswer answer =
         GeneratePermanents(GenerateNumbers ? std::optional<QString>(GenerateNumbers->text()) : std::nullopt, day);
-    if (!answer.replied) {
+    if (!answer.answered) {
         platform::Dialogs::error(QStringLiteral("Failed to generate permanents: no reply from the server"));
         return;
     }

@@ -169,8 +169,8 @@ void TFModifyStopTimes::saveBtnClick()
         return;
     }
     // The window stays open with the changes when the server did not take them all.
-    const ActionAnswer answer = SaveStopTimes(m_book, m_bday, m_driver, changes);
-    if (!answer.replied) {
+    const CommandAnswer answer = SaveStopTimes(m_book, m_bday, m_driver, changes);
+    if (!answer.answered) {
         platform::Dialogs::error(QStringLiteral("Failed to save the stop times: no reply from the server"));
         return;
     }

@@ -115,8 +115,8 @@ void TFProjectInfo::btnApplyClick()
 
 bool TFProjectInfo::sendAddJob(int book, int jobDay, const QString &customer, QString *reason)
 {
-    const ActionAnswer answer = AddProjectJob(projectID, book, jobDay, customer);
-    if (!answer.replied)
+    const CommandAnswer answer = AddProjectJob(projectID, book, jobDay, customer);
+    if (!answer.answered)
         return false;
     if (reason)
         *reason = answer.reason;

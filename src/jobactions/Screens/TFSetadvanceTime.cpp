@@ -157,9 +157,9 @@ void TFSetadvanceTime::Button2Click()
     }
     const int area = saBox->currentData().toInt();
     const ReadyTimeAnswer answer = SetReadyTimes(ticked, newTime, area);
-    if (!answer.replied) {
+    if (!answer.answered) {
         platform::Dialogs::error(QStringLiteral("failed to contact server"));
-    } else if (answer.refused) {
+    } else if (!answer.accepted) {
         platform::Dialogs::error(QStringLiteral("Failed to update the jobs: %1")
                                      .arg(answer.reason.isEmpty() ? QStringLiteral("refused by the server") : answer.reason));
     } else {

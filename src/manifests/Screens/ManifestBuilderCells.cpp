@@ -10,6 +10,8 @@
 
 #include <QPainter>
 
+#include <optional>
+
 namespace {
 
 constexpr TZELColumnDef kAvailableDefs[] = {
@@ -50,6 +52,44 @@ QString volume(double v)
 QString customer(const TListJob &j)
 {
     return PrefCustomerName ? j.CustName.str() : j.client.str();
+}
+
+// A grid's heading of a column kind from its table, but for the number
+// column, which says which number it shows.
+QString headingOf(const TZELColumnDef *defs, int columns, int kind, const QString &smsCaption)
+{
+    if (kind == 3)
+        return prefManShowSMSNumber ? smsCaption : QStringLiteral("Own No");
+    return kind >= 0 && kind < columns ? QString::fromLatin1(defs[kind].heading) : QString();
+}
+
+// The columns both grids lead with, of the same kinds: the job number, the
+// customer, the SMS or own number and the two references.
+std::optional<QString> leadingText(const TListJob &j, int kind)
+{
+    switch (kind) {
+    case 1: return QString::number(j.book);
+    case 2: return customer(j);
+    case 3: return prefManShowSMSNumber ? j.sms.str() : j.userno.str();
+    case 4: return j.cref1;
+    case 5: return j.cref2;
+    default: return std::nullopt;
+    }
+}
+
+// The rate and the load after it, in the same order in both grids; counted
+// from the rate's column.
+QString loadText(const TListJob &j, int fromRate)
+{
+    switch (fromRate) {
+    case 0: return j.rate;
+    case 1: return count(j.pcs);
+    case 2: return count(j.wgt);
+    case 3: return deadWeight(j.dwgt);
+    case 4: return volume(j.vol);
+    case 5: return count(j.qty);
+    default: return {};
+    }
 }
 
 // The stop a job's manifest place stands for.
@@ -132,28 +172,19 @@ const TZELColumnDef *AvailableCells::Defs()
 
 QString AvailableCells::heading(int kind) const
 {
-    if (kind == 3)
-        return prefManShowSMSNumber ? QStringLiteral("SMS No") : QStringLiteral("Own No");
-    return kind >= 0 && kind < Columns ? QString::fromLatin1(kAvailableDefs[kind].heading) : QString();
+    return headingOf(kAvailableDefs, Columns, kind, QStringLiteral("SMS No"));
 }
 
 QString AvailableCells::text(const SJob &, const TListJob &j, int kind) const
 {
+    if (std::optional<QString> leading = leadingText(j, kind))
+        return *leading;
+    if (kind >= 9 && kind <= 14)
+        return loadText(j, kind - 9);
     switch (kind) {
-    case 1: return QString::number(j.book);
-    case 2: return customer(j);
-    case 3: return prefManShowSMSNumber ? j.sms.str() : j.userno.str();
-    case 4: return j.cref1;
-    case 5: return j.cref2;
     case 6: return j.drno != 0 ? j.despno : QString();
     case 7: return j.fromsub;
     case 8: return j.tosub;
-    case 9: return j.rate;
-    case 10: return count(j.pcs);
-    case 11: return count(j.wgt);
-    case 12: return deadWeight(j.dwgt);
-    case 13: return volume(j.vol);
-    case 14: return count(j.qty);
     case 15: return ManifestRules::ReadyTimeText(j, QDate::currentDate());
     case 16: return ManifestRules::GridTime(j.time_b, QDate::currentDate());
     case 17: return j.GetGetcodeConfidence();
@@ -180,27 +211,18 @@ const TZELColumnDef *ManifestCells::Defs()
 
 QString ManifestCells::heading(int kind) const
 {
-    if (kind == 3)
-        return prefManShowSMSNumber ? QStringLiteral("SMS Number") : QStringLiteral("Own No");
-    return kind >= 0 && kind < Columns ? QString::fromLatin1(kManifestDefs[kind].heading) : QString();
+    return headingOf(kManifestDefs, Columns, kind, QStringLiteral("SMS Number"));
 }
 
 QString ManifestCells::text(const SJob &, const TListJob &j, int kind) const
 {
+    if (std::optional<QString> leading = leadingText(j, kind))
+        return *leading;
+    if (kind >= 8 && kind <= 13)
+        return loadText(j, kind - 8);
     switch (kind) {
-    case 1: return QString::number(j.book);
-    case 2: return customer(j);
-    case 3: return prefManShowSMSNumber ? j.sms.str() : j.userno.str();
-    case 4: return j.cref1;
-    case 5: return j.cref2;
     case 6: return j.caller;
     case 7: return IsPickupOnly(j) ? QStringLiteral("P/U - ") + j.fromsub.str() : j.tosub.str();
-    case 8: return j.rate;
-    case 9: return count(j.pcs);
-    case 10: return count(j.wgt);
-    case 11: return deadWeight(j.dwgt);
-    case 12: return volume(j.vol);
-    case 13: return count(j.qty);
     case 14: return count(j.mandist);
     case 15: return ManifestRules::HoursMinutes(j.mantime);
     case 16: return ManifestRules::ReadyTimeText(j, QDate::currentDate());

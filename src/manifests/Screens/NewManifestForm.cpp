@@ -2,6 +2,8 @@
 
 #include "link/LoginGlobals.h"
 #include "link/ReferenceData.h"
+#include "manifests/Screens/SuburbTypeAhead.h"
+#include "platform/Dialogs.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -9,7 +11,11 @@
 #include <QDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace NewManifestForm {
 
@@ -47,6 +53,50 @@ bool OfferCompanies(QComboBox *company, QFormLayout *form)
     company->setVisible(false);
     form->labelForField(company)->setVisible(false);
     return false;
+}
+
+QDateEdit *DayField(QWidget *parent)
+{
+    auto *day = new QDateEdit(parent);
+    day->setCalendarPopup(true);
+    day->setDisplayFormat(QStringLiteral("d/MM/yyyy"));
+    return day;
+}
+
+std::pair<SuburbTypeAhead *, SuburbTypeAhead *> OfferSuburbs(QDialog *dialog, QLineEdit *startField,
+                                                             QLineEdit *finishField, QComboBox *company,
+                                                             QPushButton *cancel)
+{
+    const auto chosen = [company] { return std::max(company->currentIndex(), 0); };
+    auto *start = new SuburbTypeAhead(startField, {chosen, false, true}, dialog);
+    auto *finish = new SuburbTypeAhead(finishField, {chosen, false, true}, dialog);
+    start->cancel = cancel;
+    finish->cancel = cancel;
+    start->left = [start, finish, finishField] {
+        if (finishField->text().trimmed().isEmpty() && !finish->selected)
+            finish->setSuburb(start->selected);
+    };
+    return {start, finish};
+}
+
+bool IsEnterKey(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool MayClose(int r, SuburbTypeAhead *start, SuburbTypeAhead *finish, QLineEdit *name)
+{
+    start->close(false);
+    finish->close(false);
+    if (r == QDialog::Accepted && name->text().trimmed().isEmpty()) {
+        name->setFocus();
+        platform::Dialogs::error(QStringLiteral("You must specify a Manifest name"));
+        return false;
+    }
+    return true;
 }
 
 }

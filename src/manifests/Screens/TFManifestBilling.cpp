@@ -43,11 +43,8 @@ TFManifestBilling::TFManifestBilling(QWidget *parent) : QDialog(parent)
     filters->addWidget(Button1, 3, 0, 1, 2);
     filters->setRowStretch(4, 1);
     top->addLayout(filters);
-    m_listCells = new ManifestRecordCells(ManifestGridColumns::BillingManifests());
-    manListModel = new ManifestGridModel(m_listCells, this);
-    manListModel->setColumns(ManifestGridColumns::BillingManifests());
-    manList = MakeManifestGridView(this, manListModel, 20);
-    manListModel->showManifests(&manifests);
+    manList = m_grids.makeList(this, ManifestGridColumns::BillingManifests(), &manifests);
+    manListModel = m_grids.listModel;
     top->addWidget(manList, 1);
     layout->addLayout(top, 2);
 
@@ -68,11 +65,8 @@ TFManifestBilling::TFManifestBilling(QWidget *parent) : QDialog(parent)
     places.d = 16;
     places.a = -1;
     places.y = 32;
-    m_jobCells = new ManifestJobRecordCells(ManifestGridColumns::ManifestJobs(), places, false);
-    manStopsModel = new ManifestJobGridModel(m_jobCells, this);
-    manStopsModel->setColumns(ManifestGridColumns::ManifestJobs());
-    manStops = MakeManifestGridView(this, manStopsModel, 20);
-    manStopsModel->clear();
+    manStops = m_grids.makeJobs(this, places);
+    manStopsModel = m_grids.jobsModel;
     layout->addWidget(manStops, 3);
 
     reportFinish->setDate(QDate::currentDate());
@@ -86,17 +80,6 @@ TFManifestBilling::TFManifestBilling(QWidget *parent) : QDialog(parent)
     connect(manList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { SelectManifest(SelectedGridRow(manList)); });
     resize(1086, 560);
-}
-
-TFManifestBilling::~TFManifestBilling()
-{
-    // The grids ask their cells until they go: they go first.
-    delete manList;
-    delete manStops;
-    delete manListModel;
-    delete manStopsModel;
-    delete m_listCells;
-    delete m_jobCells;
 }
 
 void TFManifestBilling::clearJobs()

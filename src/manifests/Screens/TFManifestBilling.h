@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/tman.h"
+#include "manifests/Screens/ManifestWindowGrids.h"
 
 #include <QDialog>
 
@@ -8,8 +9,6 @@
 
 class ManifestGridModel;
 class ManifestJobGridModel;
-class ManifestJobRecordCells;
-class ManifestRecordCells;
 class QCheckBox;
 class QDateEdit;
 class QLabel;
@@ -22,7 +21,6 @@ class TFManifestBilling : public QDialog {
     Q_OBJECT
 public:
     explicit TFManifestBilling(QWidget *parent = nullptr);
-    ~TFManifestBilling() override;
 
     QDateEdit *reportStart = nullptr;
     QDateEdit *reportFinish = nullptr;
@@ -47,8 +45,7 @@ public:
 private:
     void clearJobs();
 
-    ManifestRecordCells *m_listCells = nullptr;
-    ManifestJobRecordCells *m_jobCells = nullptr;
+    ManifestWindowGrids m_grids;
 };
 
 void RunManifestBilling();

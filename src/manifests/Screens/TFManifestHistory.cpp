@@ -49,12 +49,9 @@ TFManifestHistory::TFManifestHistory(QWidget *parent) : QDialog(parent)
 
     auto *listBox = new QVBoxLayout;
     listBox->addWidget(new QLabel(QStringLiteral("Manifests"), this));
-    m_listCells = new ManifestRecordCells(ManifestGridColumns::ClosedManifests());
-    manListModel = new ManifestGridModel(m_listCells, this);
-    manListModel->setColumns(ManifestGridColumns::ClosedManifests());
-    manList = MakeManifestGridView(this, manListModel, 20);
+    manList = m_grids.makeList(this, ManifestGridColumns::ClosedManifests(), &manifests);
+    manListModel = m_grids.listModel;
     manList->setMinimumHeight(176);
-    manListModel->showManifests(&manifests);
     listBox->addWidget(manList, 1);
     top->addLayout(listBox, 1);
     layout->addLayout(top);
@@ -63,13 +60,10 @@ TFManifestHistory::TFManifestHistory(QWidget *parent) : QDialog(parent)
     ManifestMarks::Places places;
     places.a = -1;
     places.y = 32;
-    m_jobCells = new ManifestJobRecordCells(ManifestGridColumns::ManifestJobs(), places, false);
-    manStopsModel = new ManifestJobGridModel(m_jobCells, this);
-    manStopsModel->setColumns(ManifestGridColumns::ManifestJobs());
-    manStops = MakeManifestGridView(this, manStopsModel, 20);
+    manStops = m_grids.makeJobs(this, places);
+    manStopsModel = m_grids.jobsModel;
     manStops->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     manStops->setMinimumHeight(238);
-    manStopsModel->clear();
     layout->addWidget(manStops, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -98,17 +92,6 @@ TFManifestHistory::TFManifestHistory(QWidget *parent) : QDialog(parent)
     connect(manList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { manListSelectCell(SelectedGridRow(manList)); });
     resize(1167, 503);
-}
-
-TFManifestHistory::~TFManifestHistory()
-{
-    // The grids ask their cells until they go: they go first.
-    delete manList;
-    delete manStops;
-    delete manListModel;
-    delete manStopsModel;
-    delete m_listCells;
-    delete m_jobCells;
 }
 
 const tman *TFManifestHistory::selectedManifest() const

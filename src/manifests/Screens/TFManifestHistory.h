@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/tman.h"
+#include "manifests/Screens/ManifestWindowGrids.h"
 
 #include <QDialog>
 
@@ -8,8 +9,6 @@
 
 class ManifestGridModel;
 class ManifestJobGridModel;
-class ManifestJobRecordCells;
-class ManifestRecordCells;
 class QCalendarWidget;
 class QPushButton;
 class QTableView;
@@ -23,7 +22,6 @@ class TFManifestHistory : public QDialog {
     Q_OBJECT
 public:
     explicit TFManifestHistory(QWidget *parent = nullptr);
-    ~TFManifestHistory() override;
 
     QCalendarWidget *MonthCalendar1 = nullptr;
     QPushButton *Button1 = nullptr;       // "Load Date"
@@ -53,8 +51,7 @@ public:
 private:
     const tman *selectedManifest() const;
 
-    ManifestRecordCells *m_listCells = nullptr;
-    ManifestJobRecordCells *m_jobCells = nullptr;
+    ManifestWindowGrids m_grids;
 };
 
 // The window, while it is open.

@@ -6,18 +6,18 @@
 #include "link/ReferenceData.h"
 #include "manifests/Screens/NewManifestForm.h"
 #include "manifests/Screens/SuburbTypeAhead.h"
-#include "platform/Dialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 TFNewAutoManifest::TFNewAutoManifest(int jobs, QWidget *parent) : QDialog(parent)
 {
@@ -26,9 +26,7 @@ TFNewAutoManifest::TFNewAutoManifest(int jobs, QWidget *parent) : QDialog(parent
     layout->addWidget(new QLabel(QStringLiteral("Automatically create manifests for the currently showing jobs."), this));
     auto *form = new QFormLayout;
     ManifestName = new QLineEdit(this);
-    DateTimePicker1 = new QDateEdit(this);
-    DateTimePicker1->setCalendarPopup(true);
-    DateTimePicker1->setDisplayFormat(QStringLiteral("d/MM/yyyy"));
+    DateTimePicker1 = NewManifestForm::DayField(this);
     Company = new QComboBox(this);
     Company->setEditable(true);
     StartSuburb = new QLineEdit(this);
@@ -47,15 +45,7 @@ TFNewAutoManifest::TFNewAutoManifest(int jobs, QWidget *parent) : QDialog(parent
 
     NewManifestForm::OfferDates(DateTimePicker1);
     NewManifestForm::OfferCompanies(Company, form);
-    const auto company = [this] { return std::max(Company->currentIndex(), 0); };
-    start = new SuburbTypeAhead(StartSuburb, {company, false, true}, this);
-    finish = new SuburbTypeAhead(FinishSuburb, {company, false, true}, this);
-    start->cancel = Button2;
-    finish->cancel = Button2;
-    start->left = [this] {
-        if (FinishSuburb->text().trimmed().isEmpty() && !finish->selected)
-            finish->setSuburb(start->selected);
-    };
+    std::tie(start, finish) = NewManifestForm::OfferSuburbs(this, StartSuburb, FinishSuburb, Company, Button2);
     connect(Company, &QComboBox::currentIndexChanged, this, [this] {
         start->clear();
         finish->clear();
@@ -74,12 +64,9 @@ void TFNewAutoManifest::showEvent(QShowEvent *event)
 
 bool TFNewAutoManifest::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
+    if (NewManifestForm::IsEnterKey(event)) {
+        focusNextChild();
+        return true;
     }
     if (watched == maxWeight && event->type() == QEvent::FocusOut && QApplication::focusWidget() != Button2) {
         const QString text = maxWeight->text().trimmed();
@@ -103,14 +90,8 @@ ManifestRequests::AutoManifest TFNewAutoManifest::results() const
 
 void TFNewAutoManifest::done(int r)
 {
-    start->close(false);
-    finish->close(false);
-    if (r == QDialog::Accepted && ManifestName->text().trimmed().isEmpty()) {
-        ManifestName->setFocus();
-        platform::Dialogs::error(QStringLiteral("You must specify a Manifest name"));
-        return;
-    }
-    QDialog::done(r);
+    if (NewManifestForm::MayClose(r, start, finish, ManifestName))
+        QDialog::done(r);
 }
 
 bool CreateNewAutoManifest(int jobs, ManifestRequests::AutoManifest &out, QWidget *parent)

@@ -8,7 +8,6 @@
 #include "link/ReferenceData.h"
 #include "manifests/Screens/NewManifestForm.h"
 #include "manifests/Screens/SuburbTypeAhead.h"
-#include "platform/Dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,12 +16,13 @@
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 TFNewManifest::TFNewManifest(bool modify, QWidget *parent) : QDialog(parent), isModify(modify)
 {
@@ -30,9 +30,7 @@ TFNewManifest::TFNewManifest(bool modify, QWidget *parent) : QDialog(parent), is
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     ManifestName = new QLineEdit(this);
-    DateTimePicker1 = new QDateEdit(this);
-    DateTimePicker1->setCalendarPopup(true);
-    DateTimePicker1->setDisplayFormat(QStringLiteral("d/MM/yyyy"));
+    DateTimePicker1 = NewManifestForm::DayField(this);
     Driver = new QLineEdit(this);
     lblDriver = new QLabel(this);
     auto *driverRow = new QHBoxLayout;
@@ -63,15 +61,7 @@ TFNewManifest::TFNewManifest(bool modify, QWidget *parent) : QDialog(parent), is
     Company->setEnabled(!modify);
     connect(Company, &QComboBox::currentIndexChanged, this, [this] { companyChanged(); });
 
-    const auto company = [this] { return std::max(Company->currentIndex(), 0); };
-    start = new SuburbTypeAhead(StartSuburb, {company, false, true}, this);
-    finish = new SuburbTypeAhead(FinishSuburb, {company, false, true}, this);
-    start->cancel = Button2;
-    finish->cancel = Button2;
-    start->left = [this] {
-        if (FinishSuburb->text().trimmed().isEmpty() && !finish->selected)
-            finish->setSuburb(start->selected);
-    };
+    std::tie(start, finish) = NewManifestForm::OfferSuburbs(this, StartSuburb, FinishSuburb, Company, Button2);
     for (QWidget *w : {static_cast<QWidget *>(ManifestName), static_cast<QWidget *>(Driver),
                        static_cast<QWidget *>(StartSuburb), static_cast<QWidget *>(FinishSuburb),
                        static_cast<QWidget *>(ChargeJobNumber), static_cast<QWidget *>(DateTimePicker1)})
@@ -100,12 +90,9 @@ void TFNewManifest::companyChanged()
 
 bool TFNewManifest::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
+    if (NewManifestForm::IsEnterKey(event)) {
+        focusNextChild();
+        return true;
     }
     if (watched == Driver && event->type() == QEvent::FocusOut && QApplication::focusWidget() != Button2)
         DriverExit();
@@ -169,14 +156,8 @@ void TFNewManifest::results(tman &m, bool &dontBill) const
 
 void TFNewManifest::done(int r)
 {
-    start->close(false);
-    finish->close(false);
-    if (r == QDialog::Accepted && ManifestName->text().trimmed().isEmpty()) {
-        ManifestName->setFocus();
-        platform::Dialogs::error(QStringLiteral("You must specify a Manifest name"));
-        return;
-    }
-    QDialog::done(r);
+    if (NewManifestForm::MayClose(r, start, finish, ManifestName))
+        QDialog::done(r);
 }
 
 bool CreateNewManifest(tman &m, bool &dontBill, QWidget *parent)
