@@ -1,12 +1,13 @@
 // The development site's own layout file, as a despatcher with fresh
-// settings meets it on a laptop and on a desktop screen: every panel keeps
-// its heading, the heading row and three rows of its grid (the driver list
-// three rows of buttons), no panel lies under another, and every title and
-// button shows its whole text.
+// settings meets it on a laptop and on a desktop screen, a driver chosen and
+// a job in hand: every panel keeps its heading, the heading row and three
+// rows of its grid (the driver list three rows of buttons), no panel lies
+// under another, and every title and button shows its whole text.
 #include "BoardSiteFixture.h"
 
 #include "drivers/Frames/DriverButtonBoard.h"
 #include "jobs/TDriverListHandler.h"
+#include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
 
 #include <QAbstractButton>
@@ -24,6 +25,8 @@
 #include <set>
 
 namespace {
+
+using corvane::test::waitFor;
 
 // What a panel must show to be worked: the rows of its grids, or of its
 // driver buttons, or of its page.
@@ -144,6 +147,17 @@ protected:
         return best;
     }
 
+    // The first allocated job of the day's work still to do.
+    static std::optional<TListJob> allocatedJob()
+    {
+        std::optional<TListJob> found;
+        std::as_const(*jlHandler).ForEachActiveJob([&](const TListJob &j) {
+            if (!found && j.drno > 0 && j.time_a.isValid())
+                found = j;
+        });
+        return found;
+    }
+
     void checkTexts(const QWidget *panel)
     {
         const QList<QWidget *> all = panel->findChildren<QWidget *>();
@@ -209,6 +223,15 @@ TEST_P(BoardLayoutTest, EveryPanelCanBeWorkedAndShowsItsWholeTexts)
     // The window's inside under a title bar, as on a desktop without panels.
     ASSERT_TRUE(showBoard(screen.width(), screen.height() - 24));
     window->SelectDriver(longestNamedDriver());
+    // A job in hand: the job details show their job's buttons once they
+    // have loaded it (SMS is there for every job).
+    const std::optional<TListJob> job = allocatedJob();
+    ASSERT_TRUE(job);
+    window->ShowJob(job->book, job->bday, true, false);
+    ASSERT_TRUE(waitFor([&] {
+        const auto *sms = window->findChild<QToolButton *>(QStringLiteral("btnSMS"));
+        return sms && sms->isVisible();
+    }));
     settle();
 
     QList<const QWidget *> panels;
