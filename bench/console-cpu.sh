@@ -16,29 +16,26 @@ set -u
 BUILD=$(cd "$1" && pwd); JOBS=$2; REST=${3:-60}; SETTINGS=${4:-}
 DISP=${DISPLAY_NUMBER:-91}; BASE=${PORT_BASE:-28990}
 SRC=$(cd "$(dirname "$0")/.." && pwd)
+. "$SRC/scripts/lib/devserver.sh"
+site_ports "$BASE"
 for tool in Xvfb xdotool bc; do
   command -v $tool >/dev/null || { echo "console-cpu.sh: $tool is needed" >&2; exit 1; }
 done
 unset QT_QPA_PLATFORM
 W=$(mktemp -d /tmp/console-cpu.XXXX)
 Xvfb :$DISP -screen 0 1600x1000x24 >/dev/null 2>&1 & XPID=$!
+# shellcheck disable=SC2046 # the port options are words of their own
 QT_QPA_PLATFORM=offscreen "$BUILD/tools/devserver/corvane-devserver" --live --jobs "$JOBS" --drivers 2000 \
-  --request-port $BASE --list-port $((BASE+1)) --update-port $((BASE+2)) --locate-port $((BASE+3)) \
-  --device-port $((BASE+4)) --lookup-port $((BASE+5)) > "$W/site.log" 2>&1 & DPID=$!
+  $(site_port_options) > "$W/site.log" 2>&1 & DPID=$!
 trap 'kill $CPID $DPID $XPID 2>/dev/null' EXIT
 CPID=
 until grep -q "requests on" "$W/site.log"; do
   sleep 0.2; kill -0 $DPID 2>/dev/null || { cat "$W/site.log"; exit 1; }
 done
-cat > "$W/despatchsystems.xml" <<XML
-<?xml version="1.0" encoding="UTF-8"?>
-<despatchsystems>
-  <company name="Development server" ip="127.0.0.1" zelp="$BASE" kavr="$((BASE+1))"/>
-</despatchsystems>
-XML
+site_server_list "$SRC/tools/devserver/run/despatchsystems.xml" > "$W/despatchsystems.xml"
 mkdir -p "$W/config"
 [ -n "$SETTINGS" ] && cp -a "$SETTINGS/." "$W/config/"
-sed -e "s/8992/$((BASE+3))/; s/8994/$((BASE+5))/" "$SRC/tools/devserver/run/machine.ini" > "$W/config/machine.ini"
+site_service_urls "$SRC/tools/devserver/run/machine.ini" > "$W/config/machine.ini"
 cd "$W"
 DISPLAY=:$DISP CORVANE_CONFIG_HOME="$W/config" "$BUILD/src/app/corvane" > "$W/console.log" 2>&1 & CPID=$!
 x() { DISPLAY=:$DISP xdotool "$@"; }

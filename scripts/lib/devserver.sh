@@ -35,3 +35,60 @@ start_devserver() {
   ) &
   return 0
 }
+
+# site_ports [BASE]: sets SITE_PORTS to the development site's six ports,
+# in the order request, list, update, suburb locate, device and address
+# look-up: BASE to BASE+5 when given, else the server's own defaults.
+site_ports() {
+  local base=${1:-}
+  if [ -n "$base" ] && { ! [[ $base =~ ^[0-9]+$ ]] || [ "$base" -lt 1024 ] || [ "$base" -gt 65530 ]; }; then
+    echo "${0##*/}: a port base is a number from 1024 to 65530, not \"$base\"" >&2
+    return 1
+  fi
+  if [ -n "$base" ]; then
+    SITE_PORTS=("$base" $((base + 1)) $((base + 2)) $((base + 3)) $((base + 4)) $((base + 5)))
+  else
+    SITE_PORTS=(8990 9010 8991 8992 8993 8994)
+  fi
+}
+
+# site_port_options: the server's options for SITE_PORTS.
+site_port_options() {
+  echo --request-port "${SITE_PORTS[0]}" --list-port "${SITE_PORTS[1]}" --update-port "${SITE_PORTS[2]}" \
+    --locate-port "${SITE_PORTS[3]}" --device-port "${SITE_PORTS[4]}" --lookup-port "${SITE_PORTS[5]}"
+}
+
+# site_server_list TEMPLATE: the server list (despatchsystems.xml) naming
+# the site's request and list ports.
+site_server_list() {
+  sed -e "s/zelp=\"8990\"/zelp=\"${SITE_PORTS[0]}\"/" -e "s/kavr=\"9010\"/kavr=\"${SITE_PORTS[1]}\"/" "$1"
+}
+
+# site_service_urls TEMPLATE: the machine settings of TEMPLATE with the
+# service URLs (update, suburb locate, device, address look-up) on the
+# site's ports.
+site_service_urls() {
+  sed -e "s#127\.0\.0\.1:8991\b#127.0.0.1:${SITE_PORTS[2]}#" -e "s#127\.0\.0\.1:8992\b#127.0.0.1:${SITE_PORTS[3]}#" \
+    -e "s#127\.0\.0\.1:8993\b#127.0.0.1:${SITE_PORTS[4]}#" -e "s#127\.0\.0\.1:8994\b#127.0.0.1:${SITE_PORTS[5]}#" "$1"
+}
+
+# site_machine_settings TEMPLATE FILE: FILE, the console's machine settings,
+# starts as TEMPLATE; an existing one keeps its own settings but gets the
+# template's service URLs for the site's ports, so that a run on other
+# ports finds its services.
+site_machine_settings() {
+  local template=$1 file=$2 urls
+  if [ ! -f "$file" ]; then
+    site_service_urls "$template" >"$file"
+    return
+  fi
+  urls=$(site_service_urls "$template" | grep -E '^Brelvin\\[A-Za-z]+(URL|Url)=')
+  awk -v urls="$urls" '
+    BEGIN { n = split(urls, line, "\n"); for (i = 1; i <= n; i++) { k = line[i]; sub(/=.*/, "", k); key[i] = k; want[k] = line[i] } }
+    function rest(  i) { for (i = 1; i <= n; i++) if (!(key[i] in seen)) print want[key[i]]; n = 0 }
+    /^\[.*\]$/ { if (soft) rest(); soft = ($0 == "[Software]"); had = had || soft; print; next }
+    soft { k = $0; sub(/=.*/, "", k); if (k in want) { print want[k]; seen[k] = 1; next } }
+    { print }
+    END { if (soft) rest(); else if (!had) { print "[Software]"; rest() } }
+  ' "$file" >"$file.new" && mv "$file.new" "$file"
+}

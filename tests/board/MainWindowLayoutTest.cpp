@@ -285,7 +285,9 @@ TEST_F(MainWindowTest, TheExitCommandEndsWithoutSavingOrTearingDown)
     EXPECT_FALSE(log.join(' ').contains(QLatin1String(":destroy")));
 }
 
-TEST_F(MainWindowTest, TheSampleLayoutOfTheDevelopmentServerHasEveryPanel)
+// Every panel but the drivers' locations and stop sequence, which have no
+// room on a laptop's board and open in windows of their own.
+TEST_F(MainWindowTest, TheSampleLayoutOfTheDevelopmentServerHasTheBoardsPanels)
 {
     board.removeFile(QStringLiteral("despatch.xml")); // the shipped file
     window = std::make_unique<TFZELDespatch>();
@@ -294,10 +296,10 @@ TEST_F(MainWindowTest, TheSampleLayoutOfTheDevelopmentServerHasEveryPanel)
     for (const QPointer<QWidget> &f : window->frameList)
         components << f->objectName();
     components.sort();
-    EXPECT_EQ(components, QStringList({"FrameAllAllocated", "FrameAllocated", "FrameAllocatedStops", "FrameAsset",
-                                       "FrameChat", "FrameCompleted", "FrameDriverList", "FrameHMenu",
-                                       "FrameMessageList", "FrameQueries", "FrameUnallocated", "frameDriverEarnings",
-                                       "frameDriverLocation", "frameDropBox", "frameJobDetails"}));
+    EXPECT_EQ(components, QStringList({"FrameAllAllocated", "FrameAllocated", "FrameAsset", "FrameChat",
+                                       "FrameCompleted", "FrameDriverList", "FrameHMenu", "FrameMessageList",
+                                       "FrameQueries", "FrameUnallocated", "frameDriverEarnings", "frameDropBox",
+                                       "frameJobDetails"}));
     EXPECT_FALSE(__global_channelname.isEmpty());
     EXPECT_TRUE(__global_utsrouting) << "the development site shows every manifest output, the routing export too";
 }

@@ -56,8 +56,11 @@ protected:
         return plan;
     }
 
-    // False (with the reason in siteError) when the site or the login failed.
-    bool startSite(const devserver::DayPlan &plan = smallDay())
+    virtual ~DevSiteFixture() = default;
+
+    // The libraries the suite links, installed in build order as main()
+    // installs them; a suite of a later library installs its own too.
+    virtual void installLibraries()
     {
         InstallLink();
         InstallJobs();
@@ -65,6 +68,15 @@ protected:
         InstallJobEdit();
         InstallJobActions();
         InstallTimePrice();
+    }
+    // What the despatcher's machine holds before the login's load.
+    virtual void beforeLoad() {}
+
+    // The site started and the console logged in to it, without list
+    // channels; false (with the reason in siteError) when either failed.
+    bool logIn(const devserver::DayPlan &plan)
+    {
+        installLibraries();
         devserver::DevSiteOptions options;
         options.plan = plan;
         if (!site.start(options, &siteError))
@@ -81,10 +93,19 @@ protected:
         __global_server_address = QStringLiteral("127.0.0.1");
         __global_kavr_port = QString::number(site.listPort());
         __global_zelusername = QStringLiteral("despatch");
+        beforeLoad();
         if (!RunLoadSequence()) {
             siteError = QStringLiteral("the login's load failed");
             return false;
         }
+        return true;
+    }
+
+    // False (with the reason in siteError) when the site or the login failed.
+    bool startSite(const devserver::DayPlan &plan = smallDay())
+    {
+        if (!logIn(plan))
+            return false;
         first = std::make_unique<TDListComms>();
         second = std::make_unique<TDListComms>();
         channels = std::make_unique<ListCacheChannels>();

@@ -1,9 +1,11 @@
 #include "devserver/BookingServer.h"
 
+#include "devserver/DaySeeder.h"
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
 #include "devserver/JobStore.h"
+#include "devserver/PayCounter.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 
@@ -58,6 +60,7 @@ ListRecord listRecordOf(const pugi::xml_node &b, int book, int bday)
         .set(QStringLiteral("dp"), stops.size() < 2 ? 0 : XMLGetNodeInteger(stops.back(), "subno"))
         .set(QStringLiteral("sa"), qMax(1, XMLGetNodeInteger(b, "sa")))
         .set(QStringLiteral("company"), XMLGetNodeInteger(b, "company"))
+        .set(QStringLiteral("timesup"), DaySeeder::TimesUp(serv))
         .set(QStringLiteral("qty"), 1)
         .set(QStringLiteral("chg"), QString::number(charge))
         .set(QStringLiteral("pay"), QString::number(pay))
@@ -119,6 +122,13 @@ ListRecord mergedRecord(const QString &held, const ListRecord &fresh, const List
 }
 
 const QStringList JobLists = {QStringLiteral("joblist"), QStringLiteral("complete")};
+
+PayShare completedShare(const QString &jobXml)
+{
+    pugi::xml_document doc;
+    doc.load_string(jobXml.toUtf8().constData());
+    return PayShare::of(doc.document_element());
+}
 
 }
 
@@ -188,7 +198,11 @@ void BookingServer::publish(int book, int day, const pugi::xml_node &booking, bo
     for (const QString &list : JobLists) {
         const QString held = m_lists.heldJob(list, book, day);
         if (!held.isEmpty()) {
-            m_lists.putJob(list, mergedRecord(held, fresh, was));
+            const ListRecord merged = mergedRecord(held, fresh, was);
+            m_lists.putJob(list, merged);
+            // A completed job priced again changes its driver's pay counter.
+            if (list == QLatin1StringView(DespatchCommandServer::CompletedList))
+                m_lists.movePay(completedShare(held), completedShare(merged.xml()));
             m_pushed.insert(key, fresh);
             return;
         }

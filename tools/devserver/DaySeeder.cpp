@@ -3,6 +3,7 @@
 #include "devserver/DriverMessageRecord.h"
 #include "devserver/JobStore.h"
 #include "devserver/NodeEdit.h"
+#include "devserver/PayCounter.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
@@ -12,6 +13,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace devserver {
@@ -71,6 +73,7 @@ const char *const Surnames[] = {"Kovac", "Oduya", "Nguyen", "Patel", "Rossi", "W
                                 "Fraser", "Moreau", "Silva", "Hughes", "Ahmed", "Berg"};
 const char *const Callers[] = {"Jo", "Sam", "Kim", "Alex", "Pat", "Chris", "Lou", "Robin", "Max", "Terry"};
 const char *const Operators[] = {"anna", "bob", "kim", "bookings"};
+const char *const Despatchers[] = {"anna", "bob", "kim"};
 const char *const QueryTexts[] = {"Customer asks for an ETA", "Where is the driver?", "Goods not ready until later",
                                   "Wrong address, please call", "Can we add a drop?", "Receiver closed, redeliver?"};
 const char *const DriverQueryTexts[] = {"Nobody here to sign, what do I do?", "Gate is locked",
@@ -570,7 +573,8 @@ ListRecord DaySeeder::listRecord(const Plan &p) const
     ListRecord j = DespatchListStore::job(p.book, jobDay());
     j.set(QStringLiteral("ready"), XMLGetStringDateTime(p.ready)).set(QStringLiteral("timeb"), XMLGetStringDateTime(p.booked));
     if (p.allocated.isValid())
-        j.set(QStringLiteral("timea"), XMLGetStringDateTime(p.allocated));
+        j.set(QStringLiteral("timea"), XMLGetStringDateTime(p.allocated))
+            .set(QStringLiteral("allocby"), AllocatingDespatcher(p.book));
     if (p.arrivedPickup.isValid())
         j.set(QStringLiteral("timeap"), XMLGetStringDateTime(p.arrivedPickup));
     if (p.pickedUp.isValid())
@@ -588,7 +592,7 @@ ListRecord DaySeeder::listRecord(const Plan &p) const
         .set(QStringLiteral("fname"), from.name).set(QStringLiteral("faddr"), from.addr)
         .set(QStringLiteral("tname"), to.name).set(QStringLiteral("taddr"), to.addr)
         .set(QStringLiteral("sa"), p.sa).set(QStringLiteral("company"), p.company)
-        .set(QStringLiteral("timesup"), service(p.serv).timesup).set(QStringLiteral("qty"), p.qty)
+        .set(QStringLiteral("timesup"), TimesUp(p.serv)).set(QStringLiteral("qty"), p.qty)
         .set(QStringLiteral("chg"), QString::number(p.chg)).set(QStringLiteral("pay"), QString::number(p.pay))
         .set(QStringLiteral("levy"), QString::number(p.levy))
         .set(QStringLiteral("pcs"), p.pieces).set(QStringLiteral("wgt"), p.weight)
@@ -670,7 +674,8 @@ QString DaySeeder::bookingXml(const Plan &p) const
                 + attrText(QStringLiteral("optr"), QString::fromLatin1(Operators[p.book % std::size(Operators)]))
                 + attrText(QStringLiteral("pieces"), p.pieces) + attrText(QStringLiteral("weight"), p.weight);
     if (p.allocated.isValid())
-        b += attrText(QStringLiteral("atime"), yearFirst(p.allocated));
+        b += attrText(QStringLiteral("atime"), yearFirst(p.allocated))
+             + attrText(QStringLiteral("allocby"), AllocatingDespatcher(p.book));
     if (p.pickedUp.isValid())
         b += attrText(QStringLiteral("ptime"), yearFirst(p.pickedUp)) + attrText(QStringLiteral("arrivepu"), yearFirst(p.arrivedPickup));
     if (p.completed.isValid())
@@ -857,14 +862,20 @@ void DaySeeder::seed(DespatchListStore &lists, JobStore *jobs)
     lists.putJobs(QStringLiteral("complete"), done);
 
     for (const auto &[number, d] : m_drivers) {
-        ListRecord counter(QStringLiteral("counter"));
-        const qint64 pay = m_completedPay[number];
-        counter.set(QStringLiteral("kind"), 6).set(QStringLiteral("id"), number)
-            .set(QStringLiteral("count1"), m_completedCount[number])
-            .set(QStringLiteral("count2"), QStringLiteral("%1.%2").arg(pay / 100).arg(pay % 100, 2, 10, QLatin1Char('0')));
-        lists.putDriverItem(QStringLiteral("counter"), number, 6, counter.xml());
+        const PayCounter counter{m_completedCount[number], Currency::fromCents(m_completedPay[number])};
+        lists.putDriverItem(QStringLiteral("counter"), number, PayCounter::Kind, counter.xml(number));
     }
     addMessages(lists);
+}
+
+int DaySeeder::TimesUp(const QString &serviceCode)
+{
+    return service(serviceCode).timesup;
+}
+
+QString DaySeeder::AllocatingDespatcher(int book)
+{
+    return QString::fromLatin1(Despatchers[std::abs(book) % std::size(Despatchers)]);
 }
 
 int DaySeeder::book(const QDateTime &now, DespatchListStore &lists, JobStore *jobs)

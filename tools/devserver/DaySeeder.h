@@ -73,6 +73,13 @@ public:
     // A new unallocated booking, ready soon after now, kept and pushed; its number.
     int book(const QDateTime &now, DespatchListStore &lists, JobStore *jobs);
 
+    // The minutes a job of the service may take from ready to delivery (its
+    // "Times Up"); a code the site does not sell as a main service gets the
+    // standard service's.
+    static int TimesUp(const QString &serviceCode);
+    // The despatcher at the office who allocates the job of that number.
+    static QString AllocatingDespatcher(int book);
+
     const DayPlan &plan() const { return m_plan; }
     QDate day() const { return m_now.date(); }
     int jobDay() const;

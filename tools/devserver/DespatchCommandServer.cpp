@@ -2,6 +2,7 @@
 
 #include "devserver/ListServer.h"
 #include "devserver/NodeEdit.h"
+#include "devserver/PayCounter.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 
@@ -67,7 +68,7 @@ void DespatchCommandServer::install(DevServer &server)
         }
         for (const auto &[book, day] : keys)
             changeJob(book, day, [hub](pugi::xml_node job) {
-                for (const char *a : {"driver", "despno", "timea", "timep"})
+                for (const char *a : {"driver", "despno", "timea", "allocby", "timep"})
                     job.remove_attribute(a);
                 XMLSetAttribute(job, "box", QStringLiteral("B"));
                 XMLSetAttribute(job, "boxno", QString::number(hub + 1));
@@ -225,7 +226,16 @@ DespatchCommandServer::Outcome DespatchCommandServer::apply(const pugi::xml_node
         o.fail(QStringLiteral("Job %1 not found").arg(book));
         return o;
     }
-    return applyToHeld(command, request, held);
+    // The pay of completed work is on its driver's pay counter: completing,
+    // uncompleting, cancelling or moving it changes the counters too.
+    const auto completedShare = [&held] {
+        return held.list == QLatin1StringView(CompletedList) ? PayShare::of(held.job()) : PayShare{};
+    };
+    const PayShare before = completedShare();
+    o = applyToHeld(command, request, held);
+    if (o.status == QLatin1StringView("SUCCESS"))
+        MovePay(m_lists, before, command == QLatin1StringView("cancel") ? PayShare{} : completedShare());
+    return o;
 }
 
 DespatchCommandServer::Outcome DespatchCommandServer::applyToHeld(const QString &command, const pugi::xml_node &request,
@@ -250,8 +260,8 @@ DespatchCommandServer::Outcome DespatchCommandServer::applyToHeld(const QString 
             return o;
         }
         set(job, "driver", QString::number(driver));
-        unset(job, "despno");
-        unset(job, "timea");
+        for (const char *a : {"despno", "timea", "allocby"})
+            unset(job, a);
         // A job in a hub's box waits there for the driver it is preallocated to.
         if (command == QLatin1StringView("boxpreallocate") && !attr(job, "box").isEmpty()) {
             set(job, "driver2", QString::number(driver));
@@ -272,10 +282,15 @@ DespatchCommandServer::Outcome DespatchCommandServer::applyToHeld(const QString 
                 unset(job, a);
         unset(job, "box");
         set(job, "timea", XMLGetStringDateTime(timeOf(request)));
+        // Who allocated it: the despatcher's login name the command carries.
+        if (const QString by = attr(request, "optr"); by.isEmpty())
+            unset(job, "allocby");
+        else
+            set(job, "allocby", by);
     } else if (command == QLatin1StringView("deallocate") || command == QLatin1StringView("boxunpreallocate")) {
         if (!needActive())
             return o;
-        for (const char *a : {"driver", "despno", "driver2", "timea", "timeap", "timep"})
+        for (const char *a : {"driver", "despno", "driver2", "timea", "allocby", "timeap", "timep"})
             unset(job, a);
     } else if (command == QLatin1StringView("pickup")) {
         set(job, "timep", now());
@@ -298,7 +313,7 @@ DespatchCommandServer::Outcome DespatchCommandServer::applyToHeld(const QString 
     } else if (command == QLatin1StringView("switcharea")) {
         set(job, "sa", attr(request, "movearea"));
     } else if (command == QLatin1StringView("forcetobox")) {
-        for (const char *a : {"driver", "despno", "timea"})
+        for (const char *a : {"driver", "despno", "timea", "allocby"})
             unset(job, a);
         set(job, "box", QStringLiteral("B"));
         set(job, "boxno", QString::number(XMLGetNodeInteger(request, u"boxno") + 1));
@@ -306,7 +321,7 @@ DespatchCommandServer::Outcome DespatchCommandServer::applyToHeld(const QString 
         // The job details' hub menu: the job waits in that hub's drop box.
         if (!needActive())
             return o;
-        for (const char *a : {"driver", "despno", "timea"})
+        for (const char *a : {"driver", "despno", "timea", "allocby"})
             unset(job, a);
         set(job, "box", QStringLiteral("B"));
         set(job, "boxno", QString::number(XMLGetNodeInteger(request, u"boxno") + 1));

@@ -2,6 +2,7 @@
 
 #include "devserver/DevServer.h"
 #include "devserver/ListServer.h"
+#include "devserver/PayCounter.h"
 #include "devserver/RefDataServer.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
@@ -163,6 +164,11 @@ void DespatchListStore::putDriverItem(const QString &list, int id, int subid, co
 void DespatchListStore::deleteDriverItem(const QString &list, int id, int subid, const QString &content)
 {
     m_lists.push(list, itemOf(QStringLiteral("Delete"), id, subid, content));
+}
+
+void DespatchListStore::movePay(const PayShare &from, const PayShare &to)
+{
+    MovePay(m_lists, from, to);
 }
 
 void DespatchListStore::putLocation(const ListRecord &drloc)

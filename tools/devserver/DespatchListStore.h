@@ -17,6 +17,7 @@ class DevServer;
 class ListServer;
 struct ListItem;
 class RefDataServer;
+struct PayShare;
 
 // One record as the lists and the driver file carry it: an element with its
 // attributes in order and, for jobs, the stop elements inside it.
@@ -73,6 +74,8 @@ public:
     void addToDespatchList(int drno, int list);      // "mydrvs"
     void removeFromDespatchList(int drno, int list);
     void setLoggedOn(int drno, bool on);             // "driver"
+    // A completed job's pay moves between the drivers' counters ("counter").
+    void movePay(const PayShare &from, const PayShare &to);
 
     // ---- the driver load
     // A driver-file record (dr_number, dr_fname…), replacing one of that number.

@@ -87,6 +87,8 @@ public:
     GeofenceReportServer &geofenceVisits() { return *m_geofenceVisits; }
     TrailDayServer &driverDays() { return *m_driverDays; }
     DaySeeder &day() { return *m_day; }
+    // What keeps the day moving; it runs only when the site was started live.
+    LiveDay &liveDay() { return *m_liveDay; }
     // The maker's device service; null without the HTTP services.
     DevicePeer *devices() { return m_devices.get(); }
     bool live() const;

@@ -59,6 +59,8 @@ void overlayListState(pugi::xml_node b, const QString &listJob)
     XMLSetAttribute(b, "allocatedTo", XMLGetString(XMLGetNodeInteger(j, "driver")));
     for (const auto &[list, booking] : {std::pair{"timea", "atime"}, {"timep", "ptime"}, {"timec", "ctime"}})
         XMLSetAttribute(b, booking, yearFirst(XMLGetNodeString(j, list)));
+    // The allocation and who made it go together.
+    XMLSetAttribute(b, "allocby", XMLGetNodeString(j, "allocby"));
     for (const char *same : {"box", "boxno", "despnote", "vehicle"}) {
         if (XMLHasAttribute(j, same))
             XMLSetAttribute(b, same, XMLGetNodeString(j, same));

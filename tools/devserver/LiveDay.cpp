@@ -117,11 +117,13 @@ QString LiveDay::step()
     return done.isEmpty() ? move() : done;
 }
 
-bool LiveDay::command(const QString &name, const Job &job, int driver)
+bool LiveDay::command(const QString &name, const Job &job, int driver, const QString &despatcher)
 {
     QString text = QStringLiteral("<job command=\"%1\" book=\"%2\" bday=\"%3\"").arg(name).arg(job.book).arg(job.bday);
     if (driver)
         text += QStringLiteral(" driver=\"%1\"").arg(driver);
+    if (!despatcher.isEmpty())
+        text += QStringLiteral(" optr=\"%1\"").arg(despatcher.toHtmlEscaped());
     return m_commands.applyCommand(text + QStringLiteral("/>"));
 }
 
@@ -212,7 +214,7 @@ QString LiveDay::confirm(const QList<Job> &jobs)
     if (offered.isEmpty())
         return {};
     const Job &j = m_random.pick(offered);
-    if (!command(QStringLiteral("confirm"), j, j.driver))
+    if (!command(QStringLiteral("confirm"), j, j.driver, DaySeeder::AllocatingDespatcher(j.book)))
         return {};
     placeDriver(j.driver, j.company, 0, DaySeeder::HeadingTo);
     if (m_random.chance(ReportedSteps))

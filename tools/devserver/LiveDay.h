@@ -50,7 +50,8 @@ private:
     };
 
     QList<Job> activeJobs() const;
-    bool command(const QString &name, const Job &job, int driver = 0);
+    // One despatch command on the job, as a console (despatcher, when given) sends it.
+    bool command(const QString &name, const Job &job, int driver = 0, const QString &despatcher = QString());
     QString book();
     QString preallocate(const QList<Job> &jobs);
     QString confirm(const QList<Job> &jobs);

@@ -1,0 +1,73 @@
+#pragma once
+
+// The console as a despatcher meets it after logging in to the development
+// site: every library installed as main() installs it, the login's load
+// done with every channel worked (as scripts/run's fresh settings have it),
+// and the main window built from the site's own layout file with its lists
+// connected.
+
+#include "support/DevSiteFixture.h"
+
+#include "board/TFZELDespatch.h"
+#include "drivers/DriversInstall.h"
+#include "link/ReferenceData.h"
+#include "manifests/ManifestsInstall.h"
+#include "platform/Registry.h"
+#include "settings/SettingsInstall.h"
+#include "worklists/WorkListsInstall.h"
+
+#include <QPointer>
+
+class BoardSiteFixture : protected DevSiteFixture {
+protected:
+    void installLibraries() override
+    {
+        DevSiteFixture::installLibraries();
+        InstallDrivers();
+        InstallWorkLists();
+        InstallManifests();
+        InstallSettings();
+    }
+    void beforeLoad() override
+    {
+        __global_regsetting = QStringLiteral("Test");
+        BrelvinKey().writeString(QStringLiteral("Channels"), QStringLiteral("111"));
+        LoadChannelInformation();
+    }
+
+    // False (with the reason in siteError) when the site or the login failed.
+    bool startBoardSite(const devserver::DayPlan &plan = {})
+    {
+        if (!logIn(plan))
+            return false;
+        DListComms = new TDListComms;
+        DListComms2 = new TDListComms;
+        return true;
+    }
+
+    // The main window of width × height, built and fed: its lists connected
+    // and the day's jobs and drivers in the caches.
+    bool showBoard(int width, int height)
+    {
+        window = std::make_unique<TFZELDespatch>();
+        window->show();
+        // The offscreen screen is smaller than a laptop's: the size is set
+        // once the first show has kept the window on that screen.
+        window->setGeometry(0, 0, width, height);
+        window->RepaintTimerTimer(); // the list sockets connect on the timer's tick
+        return corvane::test::waitFor([&] {
+            return jlHandler && jlHandler->ActiveCount() > 0 && jlHandler->CompletedCount() > 0;
+        }) && settled();
+    }
+
+    void stopBoardSite()
+    {
+        window.reset();
+        delete DListComms;
+        delete DListComms2;
+        DListComms = DListComms2 = nullptr;
+        stopSite();
+    }
+
+    std::unique_ptr<TFZELDespatch> window;
+};

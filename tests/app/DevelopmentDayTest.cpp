@@ -1,0 +1,139 @@
+// The development site tells the console one story of the day: what a
+// driver earns today is part of what he earns this week however his work is
+// completed, a job booked at the console runs against its service's time
+// like a seeded one, and the job form names who allocated a job.
+#include "support/DevSiteFixture.h"
+#include "support/QtPrinters.h"
+
+#include "board/Frames/TframeDriverEarnings.h"
+#include "devserver/DaySeeder.h"
+#include "devserver/LiveDay.h"
+#include "jobedit/JobFormRequests.h"
+#include "jobs/DespatchCommands.h"
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TdriverDetails.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using corvane::test::waitFor;
+
+class DevelopmentDayTest : public ::testing::Test, protected DevSiteFixture {
+protected:
+    void SetUp() override { ASSERT_TRUE(startSite()) << siteError.toStdString(); }
+    void TearDown() override { stopSite(); }
+
+    static QDate today() { return QDate::currentDate(); }
+
+    // Every driver's "This Week" is at least his "Today", as the earnings
+    // panel sums them from the lists when its timer ticks.
+    void expectWeekHoldsToday(const char *when)
+    {
+        earnings.Timer1Timer();
+        for (const std::unique_ptr<TdriverDetails> &d : dlHandler->driverList())
+            EXPECT_GE(d->drAEarn + d->drPay, d->drEarn + d->drAEarn)
+                << when << ": driver " << d->drNumber << " today " << earnings.text(*d, 1).toStdString()
+                << ", this week " << earnings.text(*d, 2).toStdString();
+    }
+
+    // An active job of the day that has been picked up, as the cache holds it.
+    static std::optional<TListJob> pickedUpJob()
+    {
+        std::optional<TListJob> found;
+        std::as_const(*jlHandler).ForEachActiveJob([&](const TListJob &j) {
+            if (!found && j.drno > 0 && j.time_a.isValid() && j.time_p.isValid() && j.pay > Currency())
+                found = j;
+        });
+        return found;
+    }
+
+    static Currency payCounter(int drno)
+    {
+        const TdriverDetails *d = GetDriverDetails(drno);
+        return d ? d->drPay : Currency();
+    }
+
+    TframeDriverEarnings earnings;
+};
+
+TEST_F(DevelopmentDayTest, ThisWeekKeepsTodaysPayAsWorkIsCompletedAndUncompleted)
+{
+    expectWeekHoldsToday("as seeded");
+
+    // At the console.
+    const std::optional<TListJob> job = pickedUpJob();
+    ASSERT_TRUE(job);
+    const Currency counted = payCounter(job->drno);
+    ASSERT_TRUE(DCComplete(*job, QDateTime(), QDateTime()));
+    ASSERT_TRUE(waitFor([&] { return payCounter(job->drno) == counted + job->pay; }))
+        << "the counter went from " << counted.toString().toStdString() << " to "
+        << payCounter(job->drno).toString().toStdString() << " for a job paying " << job->pay.toString().toStdString();
+    ASSERT_TRUE(waitForListJob(job->book, today(), [](const std::optional<TListJob> &j) { return j && j->time_c.isValid(); }));
+    ASSERT_TRUE(settled());
+    expectWeekHoldsToday("after a completion at the console");
+
+    // Taken back, the job's pay leaves the week with it.
+    const std::optional<TListJob> done = listJob(job->book, today());
+    ASSERT_TRUE(done);
+    ASSERT_TRUE(DCUncompleteJob(*done));
+    ASSERT_TRUE(waitFor([&] { return payCounter(job->drno) == counted; }));
+    ASSERT_TRUE(settled());
+    expectWeekHoldsToday("after the completion was taken back");
+
+    // By the drivers, as the live day moves.
+    int completions = 0;
+    for (int step = 0; step < 2000 && completions < 8; ++step)
+        completions += site.liveDay().step().contains(QLatin1String("completed by"));
+    ASSERT_EQ(completions, 8);
+    ASSERT_TRUE(settled());
+    expectWeekHoldsToday("after the drivers completed their work");
+}
+
+TEST_F(DevelopmentDayTest, AJobBookedAtTheConsoleRunsAgainstItsServicesTimeAndNamesWhoAllocatedIt)
+{
+    // A copy of a seeded job, booked as the job form books one.
+    const std::optional<TListJob> seeded = pickedUpJob();
+    ASSERT_TRUE(seeded);
+    std::optional<TZELJob> copy = LoadJobByJobNo(seeded->book, seeded->bday);
+    ASSERT_TRUE(copy);
+    copy->book = 0;
+    copy->driver = 0;
+    const SaveAnswer booked = SendBooking(*copy, false);
+    ASSERT_TRUE(booked.accepted) << booked.message.toStdString();
+    ASSERT_TRUE(waitForListJob(booked.book, today(), [](const std::optional<TListJob> &j) { return j.has_value(); }));
+    const int allowance = devserver::DaySeeder::TimesUp(listJob(booked.book, today())->rate);
+    EXPECT_GT(allowance, 0);
+    EXPECT_EQ(listJob(booked.book, today())->timesup, allowance);
+
+    // Allocated at the console: the time allowed stays, and the job form
+    // says who allocated it.
+    const int drno = seeded->drno;
+    ASSERT_TRUE(DCPreallocate(drno, *listJob(booked.book, today())));
+    ASSERT_TRUE(waitForListJob(booked.book, today(), [&](const std::optional<TListJob> &j) { return j && j->drno == drno; }));
+    ASSERT_TRUE(DCConfirm(*listJob(booked.book, today()), false));
+    ASSERT_TRUE(waitForListJob(booked.book, today(), [](const std::optional<TListJob> &j) { return j && j->time_a.isValid(); }));
+    EXPECT_EQ(listJob(booked.book, today())->timesup, allowance);
+
+    const std::optional<TZELJob> loaded = LoadJobByJobNo(booked.book, jobDay(today()));
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(loaded->timeA.isValid());
+    EXPECT_EQ(loaded->optrA, QStringLiteral("despatch"));
+
+    // Taken off the driver, the job no longer names anyone.
+    ASSERT_TRUE(DCDeallocate(*listJob(booked.book, today())));
+    ASSERT_TRUE(waitForListJob(booked.book, today(), [](const std::optional<TListJob> &j) { return j && !j->time_a.isValid(); }));
+    EXPECT_EQ(LoadJobByJobNo(booked.book, jobDay(today()))->optrA, QString());
+}
+
+TEST_F(DevelopmentDayTest, TheDaysAllocationsNameTheDespatcherWhoMadeThem)
+{
+    const std::optional<TListJob> seeded = pickedUpJob();
+    ASSERT_TRUE(seeded);
+    const std::optional<TZELJob> job = LoadJobByJobNo(seeded->book, seeded->bday);
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->optrA, devserver::DaySeeder::AllocatingDespatcher(seeded->book));
+    EXPECT_FALSE(job->optrA.isEmpty());
+}
+
+}
