@@ -3,6 +3,7 @@
 #include "board/BoardColours.h"
 #include "board/Frames/JobActionHooks.h"
 #include "board/TFZELDespatch.h"
+#include "board/grid/ColumnFit.h"
 #include "board/grid/JobGridModel.h"
 #include "board/grid/SortJobRows.h"
 #include "jobs/TJobListHandler.h"
@@ -134,7 +135,10 @@ void TFrameDropBox::loadSettings()
     const int w = reg.valueExists(QStringLiteral("width")) ? reg.readInteger(QStringLiteral("width")) : width();
     const int h = reg.valueExists(QStringLiteral("height")) ? reg.readInteger(QStringLiteral("height")) : height();
     resize(w, h);
-    // Widths by position; the table's kinds are its positions.
+    // A column without a saved width starts wide enough for its heading and
+    // a typical value in the grid's font. Saved widths go by position; the
+    // table's kinds are its positions.
+    FitDesignWidths(columns, JobList);
     for (TZELColumn &c : columns) {
         const QString name = QStringLiteral("col%1").arg(c.kind);
         if (reg.valueExists(name))
