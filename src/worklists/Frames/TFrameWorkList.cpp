@@ -409,7 +409,7 @@ void TFrameWorkList::JobListClick()
     const TListJob *j = r ? m_model->job(r->key) : nullptr;
     if (j && r->key == m_expandedKey && row == m_model->rowOf(m_expandedKey)) {
         // The row already open: open it again, and its toolbar.
-        if (PrefShowAddr && j->time_a.isValid() && !m_expanded)
+        if (PrefShowAddr && j->time_a.isValid() && JobList->rowHeight(row) != ExpandedHeight)
             setExpandedRow(row);
         if (!toolbarShowing() && j->time_a.isValid())
             ShowToolbar(true, false);
