@@ -165,6 +165,30 @@ protected:
         probe.selectJob = [p](const JobKey &k) { p->SelectJob(k.book, k.bday); };
         return probe;
     }
+    // The first row that passes the test; -1 for none.
+    static int firstRow(int rows, const std::function<bool(int)> &test)
+    {
+        for (int r = 0; r < rows; ++r)
+            if (test(r))
+                return r;
+        return -1;
+    }
+    // Readies jobs of the panel's rows for its action (prepare sends the
+    // command that does it) until two rows are ready; the first ready row.
+    int readyTwo(JobGridPanel *p, const std::function<bool(int)> &ready,
+                 const std::function<bool(const TListJob &)> &prepare)
+    {
+        const JobGridModel *m = p->model();
+        int count = 0;
+        for (int r = 0; r < m->rowCount(); ++r)
+            count += ready(r);
+        for (int r = 0; r < m->rowCount() && count < 2; ++r)
+            if (const TListJob *j = m->jobAt(r); j && !ready(r) && prepare(*j))
+                ++count;
+        EXPECT_TRUE(settled());
+        p->flushNow();
+        return firstRow(m->rowCount(), ready);
+    }
     // A job the panels complete without a question.
     static bool completesQuietly(const TListJob &j)
     {
@@ -208,9 +232,8 @@ protected:
         int target = probe.grid->currentIndex().row();
         if (again == Again::Arrow)
             ASSERT_TRUE(target >= 0 && actionable(target)) << "the panel's own move lands on a row the action takes";
-        for (int r = 0; (target < 0 || !actionable(target)) && r < probe.grid->model()->rowCount(); ++r)
-            if (actionable(r))
-                target = r;
+        if (target < 0 || !actionable(target))
+            target = firstRow(probe.grid->model()->rowCount(), actionable);
         ASSERT_TRUE(target >= 0 && actionable(target));
         const qint64 again_item = probe.itemAt(target);
         switch (again) {
@@ -278,21 +301,10 @@ TEST_F(ChosenRowActionsTest, ActionsReachOnlyTheRowTheDespatcherChose)
                  const TListJob *j = m->jobAt(r);
                  return j && j->drno > 0 && !j->bflags.contains(QLatin1Char('T'));
              };
-             int drno = 0;
-             for (int r = 0, made = 0; r < m->rowCount() && made < 2; ++r)
-                 if (const TListJob *j = m->jobAt(r); j && !j->bflags.contains(QLatin1Char('T'))) {
-                     if (!drno)
-                         drno = driverWith(1, false, [](const TListJob &a) { return a.time_a.isValid(); });
-                     if (j->drno == 0)
-                         ASSERT_TRUE(DCPreallocate(drno, *j));
-                     ++made;
-                 }
-             ASSERT_TRUE(settled());
-             p->flushNow();
-             int row = -1;
-             for (int r = 0; r < m->rowCount() && row < 0; ++r)
-                 if (preallocated(r))
-                     row = r;
+             const int drno = driverWith(1, false, [](const TListJob &a) { return a.time_a.isValid(); });
+             const int row = readyTwo(p, preallocated, [drno](const TListJob &j) {
+                 return j.drno == 0 && !j.bflags.contains(QLatin1Char('T')) && DCPreallocate(drno, j);
+             });
              Probe probe = jobGrid(p);
              probe.act = [p] { key(p, QChar(), Qt::Key_F2); };
              probe.count = [this] { return received(QStringLiteral("job"), QStringLiteral("confirm")); };
@@ -370,10 +382,7 @@ TEST_F(ChosenRowActionsTest, ActionsReachOnlyTheRowTheDespatcherChose)
                  p->despListEndDrag();
              };
              probe.count = [&drags] { return drags; };
-             int row = -1;
-             for (int r = 0; r < int(p->allocatedList.size()) && row < 0; ++r)
-                 if (draggable(r))
-                     row = r;
+             const int row = firstRow(int(p->allocatedList.size()), draggable);
              ASSERT_GE(row, 0);
              const TListJob job = *jlHandler->CopyJob(entry(row)->job.book, entry(row)->job.bday);
              probe.leave = [job] { DCComplete(job, QDateTime(), QDateTime()); };
@@ -389,20 +398,9 @@ TEST_F(ChosenRowActionsTest, ActionsReachOnlyTheRowTheDespatcherChose)
              };
              // Two box jobs preallocated to a driver, the second to be chosen again.
              const int drno = driverWith(1, false, [](const TListJob &a) { return a.time_a.isValid(); });
-             int ready = 0;
-             for (int r = 0; r < m->rowCount(); ++r)
-                 ready += allocatable(r);
-             for (int r = 0; r < m->rowCount() && ready < 2; ++r)
-                 if (const TListJob *j = m->jobAt(r); j && !allocatable(r) && j->boxstat == QLatin1String("B")) {
-                     ASSERT_TRUE(DCPreAllocateBoxJob(drno, *j));
-                     ++ready;
-                 }
-             ASSERT_TRUE(settled());
-             p->flushNow();
-             int row = -1;
-             for (int r = 0; r < m->rowCount() && row < 0; ++r)
-                 if (allocatable(r))
-                     row = r;
+             const int row = readyTwo(p, allocatable, [drno](const TListJob &j) {
+                 return j.boxstat == QLatin1String("B") && DCPreAllocateBoxJob(drno, j);
+             });
              Probe probe = jobGrid(p);
              probe.act = [p] { key(p, QChar(), Qt::Key_F2); };
              probe.count = [this] { return received(QStringLiteral("job"), QStringLiteral("boxallocate")); };
