@@ -19,8 +19,10 @@ std::optional<QPoint> RowToolbarPlace(const QTableView &view, int row, QSize too
     if (rule.insideExpanded) {
         if (height <= view.verticalHeader()->defaultSectionSize())
             return std::nullopt;
+        // A low grid shows the toolbar cut short, while most of it is in view.
         const int y = top + height - 2 - toolbar.height();
-        return fits(y) ? std::optional<QPoint>(QPoint(left + rule.inset, y)) : std::nullopt;
+        const bool inView = y >= 0 && y + toolbar.height() / 2 <= room;
+        return inView ? std::optional<QPoint>(QPoint(left + rule.inset, y)) : std::nullopt;
     }
     const int below = top + height;
     if (fits(below))

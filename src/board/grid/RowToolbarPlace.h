@@ -21,5 +21,5 @@ struct RowToolbarRule {
 // real place and height; empty when it may not show there: no row, a
 // collapsed row (no taller than the view's default row) where rows
 // expand, or a row scrolled out of view or too little of it in view to
-// hold the toolbar.
+// hold (most of) the toolbar.
 std::optional<QPoint> RowToolbarPlace(const QTableView &view, int row, QSize toolbar, const RowToolbarRule &rule);
