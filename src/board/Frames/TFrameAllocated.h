@@ -219,6 +219,8 @@ private:
     // Opens the chosen confirmed job's row again (with the address lines
     // shown) for its toolbar.
     void reopenChosenRow();
+    // After the rows were put in order: the open row is its job's again.
+    void keepOpenRow();
     bool completeOne(TListJob job);
     void startDrag();
     std::optional<TListJob> cached(const JobKey &key) const;
@@ -259,4 +261,5 @@ private:
     std::vector<JobKey> m_advanced;
     QPoint m_pressPos;
     bool m_pressed = false;
+    JobKey m_openKey; // the job of the open row (oldUnallocRow); none when no row is open
 };

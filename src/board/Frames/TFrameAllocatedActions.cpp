@@ -45,8 +45,10 @@ void TFrameAllocated::JobListClick()
     const TListJob *j = r ? m_model->job(r->key) : nullptr;
     if (j && row == oldUnallocRow) {
         // The open row clicked again: it opens again, with its toolbar.
-        if (PrefShowAddr && JobList->rowHeight(row) != ExpandedHeight)
+        if (PrefShowAddr && JobList->rowHeight(row) != ExpandedHeight) {
             JobList->setRowHeight(row, ExpandedHeight);
+            m_openKey = r->key;
+        }
         if (ControlPanel->isHidden() && j->time_a.isValid())
             ShowToolbar(true, false);
         allocated::ShowJobInMain(j, false);
@@ -55,6 +57,7 @@ void TFrameAllocated::JobListClick()
     }
     if (oldUnallocRow >= 0 && oldUnallocRow < m_model->rowCount() && oldUnallocRow != row)
         JobList->setRowHeight(oldUnallocRow, RowHeight);
+    m_openKey = {};
     if (!j) {
         allocated::ShowJobInMain(nullptr, false);
         lastJob.reset();
@@ -63,8 +66,10 @@ void TFrameAllocated::JobListClick()
         return;
     }
     const bool confirmed = j->time_a.isValid();
-    if (PrefShowAddr && confirmed)
+    if (PrefShowAddr && confirmed) {
         JobList->setRowHeight(row, ExpandedHeight);
+        m_openKey = r->key;
+    }
     oldUnallocRow = row;
     lastJob = *j;
     allocated::ShowJobInMain(j, false);
@@ -83,6 +88,19 @@ void TFrameAllocated::reopenChosenRow()
         JobList->setRowHeight(oldUnallocRow, RowHeight);
     JobList->setRowHeight(row, ExpandedHeight);
     oldUnallocRow = row;
+    m_openKey = r->key;
+}
+
+void TFrameAllocated::keepOpenRow()
+{
+    // The grid keeps the open height with its job through a sort, but leaves
+    // it at the place of a job that went, on the row that took that place.
+    const int row = m_openKey.book ? m_model->rowOf(m_openKey) : -1;
+    if (oldUnallocRow >= 0 && oldUnallocRow < m_model->rowCount() && oldUnallocRow != row)
+        JobList->setRowHeight(oldUnallocRow, RowHeight);
+    if (row < 0)
+        m_openKey = {};
+    oldUnallocRow = row;
 }
 
 void TFrameAllocated::ShowToolbar(bool show, bool focusLoss)
@@ -92,8 +110,10 @@ void TFrameAllocated::ShowToolbar(bool show, bool focusLoss)
     if (!show || !j || HideIcons->isChecked()) {
         ControlPanel->hide();
         m_cells.look.toolbarVisible = false;
-        if (focusLoss && !PrefLeaveAddressExpanded && currentRow() >= 0 && JobList->rowHeight(currentRow()) > RowHeight)
+        if (focusLoss && !PrefLeaveAddressExpanded && currentRow() >= 0 && JobList->rowHeight(currentRow()) > RowHeight) {
             JobList->setRowHeight(currentRow(), RowHeight);
+            m_openKey = {};
+        }
         return;
     }
     FutileButton->setVisible(PrefEnableFutile);

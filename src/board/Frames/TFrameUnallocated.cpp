@@ -312,7 +312,15 @@ void TFrameUnallocated::onFlush()
         return;
     m_rowsTouched = false;
     // The current row follows its job (or group caption) through the sort.
+    const int openBefore = m_expandedKey.book ? m_model->rowOf(m_expandedKey) : -1;
     SortMe();
+    // The grid leaves the open height at the place of a job that went, on
+    // the row that took that place.
+    if (openBefore >= 0 && m_model->rowOf(m_expandedKey) < 0) {
+        if (openBefore < m_model->rowCount())
+            JobList->setRowHeight(openBefore, RowHeightForFontSize(OptionFontSize->value()));
+        m_expandedKey = {};
+    }
     const int row = currentRow();
     const SJob *r = m_model->rowAt(row);
     if (r) {
