@@ -179,9 +179,10 @@ std::optional<TListJob> JobGridPanel::chosenJob() const
 void JobGridPanel::chooseRow(int row)
 {
     if (RowChoice *choice = RowChoice::of(JobList)) {
+        const bool was = dontUpdate;
         dontUpdate = true;
         choice->choose(row);
-        dontUpdate = false;
+        dontUpdate = was;
     }
 }
 
