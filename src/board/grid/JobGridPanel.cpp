@@ -205,11 +205,13 @@ bool JobGridPanel::placeRowToolbar(const RowToolbarRule &rule)
 
 bool JobGridPanel::clickedCurrentRowAgain(const QEvent *event)
 {
-    const auto *me = static_cast<const QMouseEvent *>(event);
     switch (event->type()) {
-    case QEvent::MouseButtonPress: m_rowAtPress = me->button() == Qt::LeftButton ? currentRow() : -1; return false;
+    case QEvent::MouseButtonPress:
+        m_rowAtPress = static_cast<const QMouseEvent *>(event)->button() == Qt::LeftButton ? currentRow() : -1;
+        return false;
     case QEvent::MouseButtonDblClick: m_rowAtPress = -1; return false;
     case QEvent::MouseButtonRelease: {
+        const auto *me = static_cast<const QMouseEvent *>(event);
         const int pressed = std::exchange(m_rowAtPress, -1);
         return me->button() == Qt::LeftButton && pressed >= 0 && pressed == currentRow()
                && JobList->indexAt(me->position().toPoint()).row() == pressed;

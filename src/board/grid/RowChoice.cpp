@@ -24,11 +24,11 @@ bool MovesRow(int key)
 
 }
 
-RowChoice::RowChoice(QAbstractItemView *view) : QObject(view), m_view(view)
+RowChoice::RowChoice(QAbstractItemView *view) : QObject(view), m_view(view), m_viewport(view->viewport())
 {
     setObjectName(QStringLiteral("RowChoice"));
     view->installEventFilter(this);
-    view->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 RowChoice *RowChoice::watch(QAbstractItemView *view)
@@ -121,7 +121,7 @@ void RowChoice::currentChanged(const QModelIndex &current)
 
 bool RowChoice::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view->viewport()) {
+    if (watched == m_viewport) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {

@@ -42,6 +42,9 @@ private:
     size_t identityOf(int row) const;
 
     QAbstractItemView *m_view;
+    // Kept, not asked of the view: the view may be half gone when its last
+    // events pass.
+    QWidget *m_viewport;
     QPersistentModelIndex m_chosen;
     size_t m_identity = 0;
     // The row under a mouse button held down: the view makes it current.
