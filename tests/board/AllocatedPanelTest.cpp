@@ -481,6 +481,14 @@ protected:
     {
         return jlHandler->CopyJob(book, JobDayFromDate(QDate::currentDate()));
     }
+    // The despatcher's click on the job's row.
+    void clickJob(int book)
+    {
+        panel->flushNow();
+        const QRect cell = panel->JobList->visualRect(panel->model()->index(panel->model()->rowOf(JobKey{book, cached(book)->bday}), 1));
+        ASSERT_TRUE(cell.isValid());
+        QTest::mouseClick(panel->JobList->viewport(), Qt::LeftButton, {}, cell.center());
+    }
     // "command driver=N" of every despatch request element, in order.
     QStringList sent() const
     {
@@ -529,7 +537,7 @@ TEST_F(AllocatedPanelTest, DroppingAnUnallocatedJobAllocatesItEndToEnd)
 
     // Dragged back out: the drag carries the driver, which the unallocated
     // panel's drop deallocates.
-    panel->setCurrentRow(panel->model()->rowOf(JobKey{101, cached(101)->bday}));
+    panel->chooseRow(panel->model()->rowOf(JobKey{101, cached(101)->bday}));
     std::unique_ptr<TDragDrop> drag = panel->dragObject();
     ASSERT_TRUE(drag && drag->lj);
     EXPECT_EQ(drag->lj->drno, kDriver);
@@ -578,13 +586,13 @@ TEST_F(AllocatedPanelTest, OnlyConfirmedJobsOfThePanelsDriverAreDraggedOut)
     panel->flushNow();
     QStringList drags;
     for (int r = 0; r < panel->model()->rowCount(); ++r) {
-        panel->setCurrentRow(r);
+        panel->chooseRow(r);
         const SJob *row = panel->GetCurrentJob();
         drags << QStringLiteral("%1:%2").arg(row ? row->key.book : 0).arg(panel->dragObject() ? "drag" : "none");
     }
     EXPECT_EQ(drags, (QStringList{"301:drag", "302:none"}));
     std::unique_ptr<TDragDrop> d = panel->dragObject();
-    panel->setCurrentRow(0);
+    panel->chooseRow(0);
     d = panel->dragObject();
     ASSERT_TRUE(d);
     EXPECT_FALSE(d->fromUnalloc || d->fromBox || d->fromAlloc);
@@ -598,7 +606,7 @@ TEST_F(AllocatedPanelTest, Keys)
 {
     serverJob(401, "driver=\"7\" timea=\"" + XMLGetStringDateTime(Today(9, 0)) + "\"");
     panel->flushNow();
-    panel->setCurrentRow(0);
+    panel->chooseRow(0);
     struct Case {
         const char *what;
         QString keys; // "<F5>" etc. for function keys
@@ -648,9 +656,9 @@ TEST_F(AllocatedPanelTest, MenuActionsAndKeysReachTheirDialogs)
     PrefEnableFutile = true;
     serverJob(451, "driver=\"7\" bflags=\"P\" timea=\"" + XMLGetStringDateTime(Today(9, 0)) + "\"");
     panel->flushNow();
-    // Selecting the row as a click does makes it the menu's job.
-    panel->JobList->setCurrentIndex(panel->model()->index(panel->model()->rowOf(JobKey{451, cached(451)->bday}), 0));
-    ASSERT_TRUE(panel->lastJob && panel->lastJob->book == 451);
+    // A click on the row makes it the menu's job.
+    clickJob(451);
+    ASSERT_TRUE(panel->chosenJob() && panel->chosenJob()->book == 451);
 
     QStringList reached; // hook and job (or driver)
     const auto mark = [&](const char *hook, const TListJob &j) {
@@ -700,10 +708,12 @@ TEST_F(AllocatedPanelTest, MenuActionsAndKeysReachTheirDialogs)
     }
 }
 
-// The grid's focus shows the row toolbar on its current row, as a click
-// does; F11 splits the current row even when no click made it current.
-TEST_F(AllocatedPanelTest, FocusShowsTheToolbarAndF11SplitsTheCurrentRow)
+// The grid's focus brings the row toolbar back to the chosen row, opened
+// again; F11 splits the chosen row even without the toolbar, and nothing
+// when the panel moved the current row by itself.
+TEST_F(AllocatedPanelTest, FocusShowsTheToolbarAndF11SplitsTheChosenRow)
 {
+    PrefShowAddr = true;
     serverJob(461, "driver=\"7\" timea=\"" + XMLGetStringDateTime(Today(9, 0)) + "\"");
     serverJob(462, "driver=\"7\" timea=\"" + XMLGetStringDateTime(Today(9, 30)) + "\"");
     panel->flushNow();
@@ -711,28 +721,35 @@ TEST_F(AllocatedPanelTest, FocusShowsTheToolbarAndF11SplitsTheCurrentRow)
     const int row462 = panel->model()->rowOf(JobKey{462, cached(462)->bday});
     ASSERT_GE(row461, 0);
     ASSERT_GE(row462, 0);
-    panel->setCurrentRow(row461);
+    panel->chooseRow(row461);
     panel->JobList->clearFocus();
     ASSERT_FALSE(panel->ControlPanel->isVisible());
+    EXPECT_EQ(panel->JobList->rowHeight(row461), TFrameAllocated::RowHeight) << "the focus leaving closed it";
 
     panel->JobList->setFocus();
     ASSERT_TRUE(waitFor([&] { return panel->JobList->hasFocus(); }));
     EXPECT_TRUE(panel->ControlPanel->isVisible());
+    EXPECT_EQ(panel->JobList->rowHeight(row461), TFrameAllocated::ExpandedHeight);
     ASSERT_TRUE(panel->lastJob);
     EXPECT_EQ(panel->lastJob->book, 461);
 
-    // The panel moves the current row while the toolbar is away.
-    panel->ShowToolbar(false, false);
-    panel->lastJob.reset();
-    panel->setCurrentRow(row462);
     QStringList split;
     jobActionHooks().GetSplitJobDriver = [&](QPoint, const TListJob &j, int &, bool &, const QString &, int) {
         split << QString::number(j.book);
         return 0;
     };
-    QChar none;
-    int f11 = Qt::Key_F11;
-    EXPECT_TRUE(panel->Keypress(none, f11, Qt::NoModifier));
+    const auto f11 = [&] {
+        QChar none;
+        int key = Qt::Key_F11;
+        return panel->Keypress(none, key, Qt::NoModifier);
+    };
+    // The panel moves the current row while the toolbar is away: nothing is split.
+    panel->ShowToolbar(false, false);
+    panel->setCurrentRow(row462);
+    EXPECT_FALSE(f11());
+    EXPECT_TRUE(split.isEmpty());
+    panel->chooseRow(row462);
+    EXPECT_TRUE(f11());
     EXPECT_EQ(split, QStringList{QStringLiteral("462")});
 }
 
@@ -740,7 +757,7 @@ TEST_F(AllocatedPanelTest, F3CompletesOnceAndRefusesFutureJobs)
 {
     serverJob(501, "driver=\"7\" timea=\"" + XMLGetStringDateTime(Today(9, 0)) + "\"");
     panel->flushNow();
-    panel->setCurrentRow(0);
+    panel->chooseRow(0);
     EXPECT_TRUE(press(QChar(), Qt::Key_F3));
     EXPECT_EQ(sent(), (QStringList{"complete 7"}));
     panel->flushNow();
@@ -752,7 +769,7 @@ TEST_F(AllocatedPanelTest, F3CompletesOnceAndRefusesFutureJobs)
                         .arg(XMLGetStringDateTime(Today(9, 0))));
     ASSERT_TRUE(waitFor([&] { return jlHandler->CopyJob(502, later).has_value(); }));
     panel->flushNow();
-    panel->setCurrentRow(panel->model()->rowOf(JobKey{502, later}));
+    panel->chooseRow(panel->model()->rowOf(JobKey{502, later}));
     server.clearReceived();
     EXPECT_FALSE(press(QChar(), Qt::Key_F3));
     EXPECT_TRUE(sent().isEmpty());

@@ -690,7 +690,7 @@ TEST_F(AllocatedToolbarTest, ManifestsLabelsAndSMS)
     panel->flushNow();
     PrefSMSFormat = QStringLiteral("Job {JOBNO} {PUSUBURB} to {DELSUBURB}");
     panel->btnSMS->click();
-    panel->setCurrentRow(panel->model()->rowOf(JobKey{301, JobDayFromDate(QDate::currentDate())}));
+    panel->chooseRow(panel->model()->rowOf(JobKey{301, JobDayFromDate(QDate::currentDate())}));
     panel->SMSDriverAboutJob();
     const QStringList expected{"7|0412345678||SMS Driver Fred Smith|0|0",
                                "7|0412345678|Job 301 NEWTOWN to ALEXANDRIA|SMS Job 301|301|1"};

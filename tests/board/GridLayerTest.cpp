@@ -6,6 +6,8 @@
 #include "board/grid/GridFeed.h"
 #include "board/grid/GridView.h"
 #include "board/grid/JobGridModel.h"
+#include "board/grid/RowChoice.h"
+#include "board/grid/RowToolbarPlace.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TListJob.h"
 #include "jobs/TdriverDetails.h"
@@ -15,6 +17,8 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QSignalSpy>
 
@@ -118,6 +122,91 @@ TEST_F(GridRowsFixture, SelectionsFollowTheirJobAndGroupThroughAMove)
 
     jobs.erase(104);
     EXPECT_FALSE(model.index(1, 0).data().isValid()) << "a job gone from its list shows nothing";
+}
+
+// What the despatcher chose: a click or an arrow key chooses; a row that
+// moves with its job stays chosen; the grid's own moves, a job leaving and
+// a reset choose nothing.
+TEST_F(GridRowsFixture, OnlyTheDespatchersOwnSelectionIsChosen)
+{
+    QTableView *view = MakeGridView(nullptr, &model, QColor());
+    std::unique_ptr<QTableView> owner(view);
+    view->resize(300, 400);
+    view->show();
+    RowChoice *choice = RowChoice::of(view);
+    ASSERT_TRUE(choice);
+    const auto clickRow = [&](int row) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model.index(row, 0)).center());
+    };
+    const auto chosenBook = [&] {
+        const TListJob *j = model.jobAt(choice->chosenRow());
+        return j ? j->book : 0;
+    };
+    model.setRows(rows("G1 101 102 G2 103 104"), {});
+
+    clickRow(2);
+    EXPECT_EQ(chosenBook(), 102) << "a click";
+    model.setRows(rows("G2 103 G1 102 101 104"), {});
+    EXPECT_EQ(chosenBook(), 102) << "a re-sort that keeps the job under the selection";
+    view->setCurrentIndex(model.index(4, 0));
+    EXPECT_EQ(choice->chosenRow(), -1) << "the grid's own move";
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(chosenBook(), 102) << "an arrow key";
+    clickRow(3);
+    EXPECT_EQ(chosenBook(), 102) << "a click on the row already chosen";
+    model.setRows(rows("G2 103 G1 101 104"), {});
+    EXPECT_EQ(choice->chosenRow(), -1) << "the job left";
+    view->setCurrentIndex(model.index(3, 0));
+    EXPECT_EQ(choice->chosenRow(), -1) << "a step up the panel takes after it";
+    choice->choose(4);
+    EXPECT_EQ(chosenBook(), 104) << "a select-job broadcast";
+    model.resetRows(rows("101 104"));
+    EXPECT_EQ(choice->chosenRow(), -1) << "a reset";
+}
+
+TEST(GridLayer, TheRowToolbarStandsByItsRowsRealPlace)
+{
+    QStandardItemModel rows(40, 2);
+    QTableView view;
+    view.setModel(&rows);
+    view.verticalHeader()->hide();
+    view.horizontalHeader()->hide();
+    view.verticalHeader()->setDefaultSectionSize(18);
+    view.verticalHeader()->setMinimumSectionSize(1);
+    view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view.resize(300, 200 + 2 * view.frameWidth());
+    view.show();
+    const QSize bar(120, 22);
+    const int room = view.viewport()->height();
+    ASSERT_EQ(room, 200);
+    struct Case {
+        const char *what;
+        int row, height, scroll;
+        bool inside;
+        std::optional<QPoint> at;
+    };
+    const Case cases[] = {
+        {"inside the foot of an expanded row", 2, 95, 0, true, QPoint(3, 2 * 18 + 95 - 2 - 22)},
+        {"at the foot of its real height, whatever that is", 2, 60, 0, true, QPoint(3, 2 * 18 + 60 - 2 - 22)},
+        {"a collapsed row has none", 2, 18, 0, true, std::nullopt},
+        {"an expanded row reaching below the grid has none", 7, 95, 0, true, std::nullopt},
+        {"most of it in view is enough", 6, 95, 0, true, QPoint(3, 6 * 18 + 95 - 2 - 22)},
+        {"scrolled out of view above", 1, 95, 150, true, std::nullopt},
+        {"scrolled back into view", 9, 95, 150, true, QPoint(3, 9 * 18 - 150 + 95 - 2 - 22)},
+        {"rows that do not expand: under the row", 2, 18, 0, false, QPoint(0, 3 * 18)},
+        {"over the row when there is no room under it", 10, 18, 0, false, QPoint(0, 10 * 18 + 2 - 22)},
+        {"scrolled out below", 30, 18, 0, false, std::nullopt},
+        {"no row", -1, 18, 0, false, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        for (int r = 0; r < rows.rowCount(); ++r)
+            view.setRowHeight(r, 18);
+        if (c.row >= 0)
+            view.setRowHeight(c.row, c.height);
+        view.verticalScrollBar()->setValue(c.scroll);
+        EXPECT_EQ(RowToolbarPlace(view, c.row, bar, {c.inside, 3}), c.at) << c.what;
+    }
 }
 
 namespace {

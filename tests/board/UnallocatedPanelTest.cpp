@@ -102,7 +102,7 @@ protected:
         QApplication::setActiveWindow(panel.get());
         panel->JobList->setFocus();
         ASSERT_TRUE(waitFor([&] { return panel->JobList->hasFocus(); }));
-        panel->setCurrentRow(panel->model()->rowOf(JobKey{book, bday}));
+        panel->chooseRow(panel->model()->rowOf(JobKey{book, bday}));
     }
 
     // The grid top to bottom: group captions and job numbers.
@@ -340,7 +340,8 @@ TEST_F(UnallocatedPanelTest, TheSelectedJobOpensAsADetailRowThatFollowsIt)
     panel->show();
     const auto height = [&](int book) { return panel->JobList->rowHeight(panel->model()->rowOf(JobKey{book, bday})); };
     const auto click = [&](int book) {
-        panel->JobList->setCurrentIndex(panel->model()->index(panel->model()->rowOf(JobKey{book, bday}), 0));
+        const QRect cell = panel->JobList->visualRect(panel->model()->index(panel->model()->rowOf(JobKey{book, bday}), 1));
+        QTest::mouseClick(panel->JobList->viewport(), Qt::LeftButton, {}, cell.center());
     };
 
     click(1001);

@@ -109,7 +109,9 @@ protected:
     void select(int book)
     {
         panel->flushNow();
-        panel->JobList->setCurrentIndex(panel->model()->index(panel->model()->rowOf(JobKey{book, bday}), 0));
+        // The despatcher's click: the row opens with its toolbar, placed
+        // again under the preferences of the moment.
+        QTest::mouseClick(panel->JobList->viewport(), Qt::LeftButton, {}, rowPoint(book));
         panel->ShowToolbar(true, false);
     }
     QPoint rowPoint(int book, int column = 1) const

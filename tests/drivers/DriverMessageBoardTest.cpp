@@ -10,6 +10,7 @@
 #include "support/TestMain.h"
 
 #include "board/TFZELDespatch.h"
+#include "board/grid/RowChoice.h"
 #include "devserver/BoardServer.h"
 #include "devserver/DespatchCommandServer.h"
 #include "drivers/DriversHooks.h"
@@ -102,7 +103,7 @@ protected:
     {
         panel->Grid->setFocus();
         ASSERT_TRUE(panel->gridIsActiveControl());
-        panel->setCurrentRow(row);
+        RowChoice::of(panel->Grid)->choose(row - 1); // the despatcher's row
     }
 
     devserver::DevServer server;

@@ -7,6 +7,7 @@
 #include "drivers/MessagingFixture.h"
 #include "support/TestMain.h"
 
+#include "board/grid/RowChoice.h"
 #include "drivers/Frames/DriverMessageList.h"
 #include "drivers/Frames/TFrameMessageList.h"
 #include "link/Preferences.h"
@@ -264,7 +265,7 @@ TEST_F(DriverMessageClearingTest, UnmanagedClearingRemovesHisMessagesFromEveryPa
     EXPECT_EQ(requests(QStringLiteral("drmsg")), 0);
 
     // The Delete key removes the current row from this panel only.
-    b->setCurrentRow(1);
+    RowChoice::of(b->Grid)->choose(0); // the despatcher's row
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
     QCoreApplication::sendEvent(b->Grid, &release);
     EXPECT_TRUE(b->myDriverMessages.empty());
@@ -280,7 +281,7 @@ TEST_F(DriverMessageClearingTest, TheDeleteKeyAcknowledgesTheCurrentRowOnceWhile
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("drmsg"), [](const devserver::Request &) {
         return devserver::Reply::zel(QStringLiteral("<drmsg STATUS=\"SUCCESS\"/>")).delayed(120);
     });
-    p->setCurrentRow(2); // id 9
+    RowChoice::of(p->Grid)->choose(1); // id 9, the despatcher's row
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
     bool repeatedWhileWaiting = false;
     QTimer::singleShot(20, [&] {

@@ -2,6 +2,7 @@
 
 #include "board/TFZELDespatch.h"
 #include "board/grid/JobGridModel.h"
+#include "board/grid/RowChoice.h"
 #include "board/grid/SJob.h"
 #include "link/SettingsServices.h"
 #include "jobs/TJobListHandler.h"
@@ -59,8 +60,8 @@ protected:
     }
     static void select(int row)
     {
-        QTableView *grid = FDespatcherCheckList->JobList;
-        grid->setCurrentIndex(grid->model()->index(row, 1));
+        // The despatcher's click on the row.
+        RowChoice::of(FDespatcherCheckList->JobList)->choose(row);
         FDespatcherCheckList->JobListClick();
     }
 };

@@ -102,6 +102,12 @@ protected:
         panel->flushNow();
         clickRow(panel->model()->rowOf(JobKey{book, TodayJobDay()}));
     }
+    // The despatcher's choice of the job's row, without the click handling.
+    void choose(int book)
+    {
+        panel->flushNow();
+        panel->chooseRow(panel->model()->rowOf(JobKey{book, TodayJobDay()}));
+    }
     bool press(QChar key, int fkey = 0)
     {
         panel->JobList->setFocus();
@@ -127,8 +133,8 @@ TEST_F(AllAllocatedPanelTest, RowsFollowTheCache)
     EXPECT_EQ(rows(), (QList<int>{101, 103, 105}));
     ASSERT_TRUE(panel->GetCurrentJob());
     EXPECT_EQ(panel->GetCurrentJob()->key.book, 103);
-    EXPECT_TRUE(panel->ControlPanel->isVisible()) << "the click handling ran";
-    EXPECT_EQ(panel->lastJob->book, 103);
+    EXPECT_EQ(panel->chosenRow(), -1) << "the panel's own move chooses nothing";
+    EXPECT_FALSE(panel->ControlPanel->isVisible());
     panel->SelectDriver(8);
     EXPECT_EQ(rows(), (QList<int>{101, 105}));
 
@@ -196,21 +202,20 @@ TEST_F(AllAllocatedPanelTest, CompletionByKeyAndButton)
     EXPECT_EQ(completions, 2);
 
     // Tomorrow's job: refused by the server's day, whatever the workstation says.
-    panel->setCurrentRow(panel->model()->rowOf(JobKey{302, tomorrow}));
+    panel->chooseRow(panel->model()->rowOf(JobKey{302, tomorrow}));
     EXPECT_FALSE(press(QChar(), Qt::Key_F3));
     EXPECT_TRUE(corvane::test::dialogs().wasShown(QStringLiteral("Permanent Job for a future date can not be completed")));
     SetClockSkew(24LL * 3600 * 1000);
     EXPECT_TRUE(press(QChar(), Qt::Key_F3));
     EXPECT_EQ(completions, 3);
     SetClockSkew(0);
-    panel->lastJob = *jlHandler->CopyJob(302, tomorrow);
     panel->CompleteJob();
     EXPECT_TRUE(corvane::test::dialogs().wasShown(QStringLiteral("Job for a future date can not be completed")));
     EXPECT_EQ(completions, 3);
 
     // With double checking the button's first press only finishes the job.
     PrefDoubleCheckJobs = true;
-    panel->lastJob = *cached(301);
+    choose(301);
     server.clearReceived();
     panel->CompleteJob();
     EXPECT_EQ(ReceivedElements(server), QStringList{"job command=setstatus book=301 driver=7 optr=kate status=F"});
@@ -231,7 +236,7 @@ TEST_F(AllAllocatedPanelTest, EachCommandAsTheServerReceivesIt)
 
     // Un-checking a checked job: the mask comes off, and the server pushes the job.
     PrefDoubleCheckJobs = true;
-    panel->lastJob = *cached(401);
+    choose(401);
     panel->DeallocateJob();
     EXPECT_EQ(ReceivedElements(server, true),
               QStringList{"job command=mask mask=clear mode=jobcosted driver=7 book=401 bday=" + day});
@@ -240,7 +245,7 @@ TEST_F(AllAllocatedPanelTest, EachCommandAsTheServerReceivesIt)
     panel->RefreshAdvancedWork();
 
     server.clearReceived();
-    panel->lastJob = *cached(401);
+    choose(401);
     panel->DirectDriver();
     panel->PrintConnotes(QStringLiteral(" Laser 1 "));
     panel->SendAllToBox(1);
@@ -255,16 +260,20 @@ TEST_F(AllAllocatedPanelTest, EachCommandAsTheServerReceivesIt)
     EXPECT_EQ(rows(), QList<int>{403});
     EXPECT_TRUE(corvane::test::dialogs().shown().empty());
 
-    // A refused mask is told, not swallowed.
+    // A refused mask is told, not swallowed: a finished and checked job,
+    // shown under the second check.
     PrefDoubleCheckJobs = true;
-    ASSERT_TRUE(worklistrequests::MarkJobAsChecked(*cached(401)).done);
-    ASSERT_TRUE(waitFor([&] { return cached(401)->isCosted; }));
+    ASSERT_TRUE(DCSetMobStatus(*cached(403), QStringLiteral("F")));
+    ASSERT_TRUE(worklistrequests::MarkJobAsChecked(*cached(403)).done);
+    ASSERT_TRUE(waitFor([&] { return cached(403)->isCosted && cached(403)->mobstat == QLatin1Char('F'); }));
+    panel->btnSecondCheck->click();
+    ASSERT_EQ(rows(), QList<int>{403});
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("job"), QStringLiteral("mask"), [](const devserver::Request &) {
         return devserver::Reply::zel(QStringLiteral("<job command=\"mask\" STATUS=\"FAILED\" ERROR=\"Job is invoiced\"/>"));
     });
-    panel->lastJob = *cached(401);
+    choose(403);
     panel->DeallocateJob();
-    EXPECT_TRUE(corvane::test::dialogs().wasShown(QStringLiteral("Failed to clear the checked mark of job 401 [Job is invoiced]")));
+    EXPECT_TRUE(corvane::test::dialogs().wasShown(QStringLiteral("Failed to clear the checked mark of job 403 [Job is invoiced]")));
 }
 
 TEST_F(AllAllocatedPanelTest, KeysTheToolbarAndDrops)

@@ -109,7 +109,7 @@ protected:
         QApplication::setActiveWindow(panel.get());
         panel->JobList->setFocus();
         ASSERT_TRUE(waitFor([&] { return panel->JobList->hasFocus(); }));
-        panel->setCurrentRow(RowOf(book));
+        panel->chooseRow(RowOf(book));
     }
     // A character or a function key as the main window passes it on.
     bool Key(QChar c, int fkey = 0)
@@ -371,7 +371,7 @@ TEST_F(DropBoxPanelTest, DragsOutOfTheBox)
     MakePanel();
     ASSERT_EQ(Grid(), (QStringList{"Mascot", "501", "502", "503", "504", "Parramatta", "505"}));
     const auto drag = [&](int book) {
-        panel->setCurrentRow(RowOf(book));
+        panel->chooseRow(RowOf(book));
         auto d = std::make_unique<TDragDrop>();
         return panel->BoxJobsStartDrag(*d) ? std::move(d) : nullptr;
     };

@@ -2,6 +2,7 @@
 #include "support/ModalWatch.h"
 
 #include "board/TFZELDespatch.h"
+#include "board/grid/RowChoice.h"
 #include "jobs/WorkListsServices.h"
 #include "link/Clock.h"
 #include "link/Globals.h"
@@ -49,6 +50,9 @@ protected:
         platform::Sound::setPlayer({});
         QueryFixture::TearDown();
     }
+
+    // The despatcher selects the panel's row (a click, an arrow key).
+    static void choose(TFrameQueries *panel, int row) { RowChoice::of(panel->MessageList)->choose(row); }
 
     TFrameQueries *addPanel()
     {
@@ -350,7 +354,7 @@ TEST_F(QueriesPanel, DeleteKeyWithinTheRules)
 {
     TFrameQueries *panel = addPanel();
     push(1, Q_OPTR, Q_RADIO, 5, QStringLiteral("book=\"5\""));
-    panel->selectRow(0);
+    choose(panel, 0);
 
     PrefDisableQueryDelete = true;
     QTest::keyRelease(panel->MessageList, Qt::Key_Delete);
@@ -365,7 +369,7 @@ TEST_F(QueriesPanel, DeleteKeyWithinTheRules)
 
     // The same bookings query raised yesterday may go.
     push(1, Q_OPTR, Q_RADIO, -24 * 60, QStringLiteral("book=\"5\""));
-    panel->selectRow(0);
+    choose(panel, 0);
     QTest::keyRelease(panel->MessageList, Qt::Key_Delete);
     EXPECT_TRUE(panel->manualUpdate);
     EXPECT_TRUE(lastAttributes().contains(QStringLiteral("command=handlequery")));
@@ -399,7 +403,7 @@ TEST_F(QueriesPanel, DoubleClickOpensByKind)
     TFrameQueries *panel = addPanel();
     QueryDriverHooks &drivers = queryDriverHooks();
     auto open = [&](int id) {
-        panel->selectRow(panel->rowOf(id));
+        choose(panel, panel->rowOf(id));
         panel->MessageListDblClick();
     };
     auto deletedIds = [&] {

@@ -4,6 +4,7 @@
 #include "StopsLateFixtures.h"
 #include "board/DespatchBoardFixture.h"
 #include "board/Frames/JobActionHooks.h"
+#include "board/grid/RowChoice.h"
 #include "devserver/DespatchListStore.h"
 #include "devserver/StopSequenceServer.h"
 #include "jobs/TDragDrop.h"
@@ -74,8 +75,9 @@ protected:
         SequenceHandler(lcInsert, doc.document_element(), 0);
         panel->SelectDriver(7);
     }
-    void selectDespatchRow(int row) { panel->despList->setCurrentIndex(panel->despList->model()->index(row, 0)); }
-    void selectDeviceRow(int row) { panel->drLIst->setCurrentIndex(panel->drLIst->model()->index(row, 0)); }
+    // The despatcher picks the card.
+    void selectDespatchRow(int row) { RowChoice::of(panel->despList)->choose(row); }
+    void selectDeviceRow(int row) { RowChoice::of(panel->drLIst)->choose(row); }
     // The last request's element of that name.
     pugi::xml_node lastElement(const char *name)
     {

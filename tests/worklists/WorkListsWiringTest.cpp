@@ -5,6 +5,7 @@
 #include "support/WiringRecords.h"
 
 #include "board/BoardInstall.h"
+#include "board/grid/RowChoice.h"
 #include "drivers/DriversInstall.h"
 #include "drivers/Screens/TFAcceptReject.h"
 #include "drivers/Screens/TFMessageDriver.h"
@@ -75,7 +76,7 @@ protected:
                 .arg(sender, text, XMLGetStringDateTime(QDateTime::currentDateTime())));
         const corvane::test::QueryItem item(record);
         QueriesListEvent(lcInsert, item.node());
-        panel->selectRow(panel->rowOf(id));
+        RowChoice::of(panel->MessageList)->choose(panel->rowOf(id)); // the despatcher's row
         panel->MessageListDblClick();
     }
     QStringList deleted() const

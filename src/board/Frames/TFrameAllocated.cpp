@@ -199,10 +199,13 @@ void TFrameAllocated::buildWidgets()
     // The options panel starts closed and keeps its designed width to open to.
     optionsPanelWidth = closeOptionsPanel(OptionsPanel, optionsPanelWidth);
     connect(JobList, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        // The menu's job is the row it was asked for.
         const QModelIndex i = JobList->indexAt(p);
-        if (i.isValid())
-            setCurrentRow(i.row()), JobListClick();
-        if (GetCurrentJob())
+        if (i.isValid() && i.row() != chosenRow()) {
+            chooseRow(i.row());
+            JobListClick();
+        }
+        if (chosenJobRow())
             JobMenu->popup(JobList->viewport()->mapToGlobal(p));
     });
 }
@@ -347,9 +350,11 @@ bool TFrameAllocated::SelectJob(int book, int bday)
     const int row = m_model->rowOf(JobKey{book, bday});
     if (row < 0)
         return true;
-    setCurrentRow(row);
+    // Another panel's selection is the despatcher's choice here too.
+    chooseRow(row);
     if (m_where.value(JobKey{book, bday}) == allocated::Place::Allocated) {
         JobList->setFocus();
+        reopenChosenRow();
         ShowToolbar(true, true);
     }
     return true;
@@ -360,7 +365,7 @@ void TFrameAllocated::FocusMe()
     JobList->setFocus();
     if (m_model->rowCount() > 0 && !m_alloc.isEmpty()) {
         const SJob *r0 = m_model->rowAt(0);
-        setCurrentRow(r0 && r0->group && m_model->rowCount() > 1 ? 1 : 0);
+        chooseRow(r0 && r0->group && m_model->rowCount() > 1 ? 1 : 0);
     }
     JobList->viewport()->update();
     const SJob *r = GetCurrentJob();

@@ -60,13 +60,11 @@ public:
 
     // ---- rules and state the keys, the actions and tests use
     bool IsVisibleJob(const TListJob &job) const;
-    // A copy of the current row's job as the cache holds it now.
-    std::optional<TListJob> currentJob() const;
     void SortMe();
     void ShowHeading();
     void HeadingClicked(int kind) override;
     QString GetSortDescription() const;
-    void ShowToolbar(bool show, bool focusLoss);
+    void ShowToolbar(bool show, bool focusLoss) override;
     void RefreshAdvancedWork();
 
     // ---- the actions (toolbar, menu, keys and drops)
@@ -225,6 +223,11 @@ private:
     allocated::Membership membership() const;
     allocated::GroupContext groupContext() const;
     void JobListClick() override;
+    // Opens the chosen confirmed job's row again (with the address lines
+    // shown) for its toolbar.
+    void reopenChosenRow();
+    // After the rows were put in order: the open row is its job's again.
+    void keepOpenRow();
     bool completeOne(TListJob job);
     void startDrag();
     std::optional<TListJob> cached(const JobKey &key) const;
@@ -268,4 +271,5 @@ private:
     std::vector<JobKey> m_advanced;
     QPoint m_pressPos;
     bool m_pressed = false;
+    JobKey m_openKey; // the job of the open row (oldUnallocRow); none when no row is open
 };

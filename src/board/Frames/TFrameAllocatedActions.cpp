@@ -36,21 +36,28 @@
 
 using allocated::Place;
 
-std::optional<TListJob> TFrameAllocated::currentJob() const
-{
-    const SJob *r = GetCurrentJob();
-    return r ? cached(r->key) : std::nullopt;
-}
-
 void TFrameAllocated::JobListClick()
 {
     if (dontUpdate)
         return;
     const int row = currentRow();
-    if (oldUnallocRow >= 0 && oldUnallocRow < m_model->rowCount() && oldUnallocRow != row)
-        JobList->setRowHeight(oldUnallocRow, RowHeight);
     const SJob *r = GetCurrentJob();
     const TListJob *j = r ? m_model->job(r->key) : nullptr;
+    if (j && row == oldUnallocRow) {
+        // The open row clicked again: it opens again, with its toolbar.
+        if (PrefShowAddr && JobList->rowHeight(row) != ExpandedHeight) {
+            JobList->setRowHeight(row, ExpandedHeight);
+            m_openKey = r->key;
+        }
+        if (ControlPanel->isHidden() && j->time_a.isValid())
+            ShowToolbar(true, false);
+        allocated::ShowJobInMain(j, false);
+        allocated::Recommend(*j);
+        return;
+    }
+    if (oldUnallocRow >= 0 && oldUnallocRow < m_model->rowCount() && oldUnallocRow != row)
+        JobList->setRowHeight(oldUnallocRow, RowHeight);
+    m_openKey = {};
     if (!j) {
         allocated::ShowJobInMain(nullptr, false);
         lastJob.reset();
@@ -59,8 +66,10 @@ void TFrameAllocated::JobListClick()
         return;
     }
     const bool confirmed = j->time_a.isValid();
-    if (PrefShowAddr && confirmed)
+    if (PrefShowAddr && confirmed) {
         JobList->setRowHeight(row, ExpandedHeight);
+        m_openKey = r->key;
+    }
     oldUnallocRow = row;
     lastJob = *j;
     allocated::ShowJobInMain(j, false);
@@ -68,33 +77,56 @@ void TFrameAllocated::JobListClick()
     ShowToolbar(confirmed, false);
 }
 
+void TFrameAllocated::reopenChosenRow()
+{
+    const SJob *r = chosenJobRow();
+    const TListJob *j = r ? m_model->job(r->key) : nullptr;
+    if (!j || !PrefShowAddr || !j->time_a.isValid() || HideIcons->isChecked())
+        return;
+    const int row = chosenRow();
+    if (oldUnallocRow >= 0 && oldUnallocRow < m_model->rowCount() && oldUnallocRow != row)
+        JobList->setRowHeight(oldUnallocRow, RowHeight);
+    JobList->setRowHeight(row, ExpandedHeight);
+    oldUnallocRow = row;
+    m_openKey = r->key;
+}
+
+void TFrameAllocated::keepOpenRow()
+{
+    // The grid keeps the open height with its job through a sort, but leaves
+    // it at the place of a job that went, on the row that took that place.
+    const int row = m_openKey.book ? m_model->rowOf(m_openKey) : -1;
+    if (oldUnallocRow >= 0 && oldUnallocRow < m_model->rowCount() && oldUnallocRow != row)
+        JobList->setRowHeight(oldUnallocRow, RowHeight);
+    if (row < 0)
+        m_openKey = {};
+    oldUnallocRow = row;
+}
+
 void TFrameAllocated::ShowToolbar(bool show, bool focusLoss)
 {
-    const SJob *r = GetCurrentJob();
+    const SJob *r = chosenJobRow();
     const TListJob *j = r ? m_model->job(r->key) : nullptr;
     if (!show || !j || HideIcons->isChecked()) {
         ControlPanel->hide();
         m_cells.look.toolbarVisible = false;
-        if (focusLoss && !PrefLeaveAddressExpanded && currentRow() >= 0 && JobList->rowHeight(currentRow()) > RowHeight)
+        if (focusLoss && !PrefLeaveAddressExpanded && currentRow() >= 0 && JobList->rowHeight(currentRow()) > RowHeight) {
             JobList->setRowHeight(currentRow(), RowHeight);
+            m_openKey = {};
+        }
         return;
     }
     FutileButton->setVisible(PrefEnableFutile);
     FeesButton->setVisible(!PrefDisableMods);
-    const QRect rect = JobList->visualRect(m_model->index(currentRow(), 0));
-    int y = PrefShowAddr ? rect.top() + ExpandedHeight - 2 - ControlPanel->height() : rect.bottom() + 1;
-    if (!PrefShowAddr && y + ControlPanel->height() > JobList->viewport()->height())
-        y = rect.top() + 2 - ControlPanel->height();
-    ControlPanel->move(rect.left() + (PrefShowAddr ? 3 : 0), y);
     QPalette p = ControlPanel->palette();
     p.setColor(QPalette::Window, ColourOf(PrefSelectedJobColour));
     ControlPanel->setPalette(p);
     // SetButtons: a second driver closes the split unless the site splits further.
     SplitButton->setEnabled(j->drno2 <= 0 || __global_multisplit);
-    lastJob = *j;
-    ControlPanel->show();
-    ControlPanel->raise();
-    m_cells.look.toolbarVisible = true;
+    const bool shown = placeRowToolbar({PrefShowAddr, 3});
+    if (shown)
+        lastJob = *j;
+    m_cells.look.toolbarVisible = shown;
 }
 
 void TFrameAllocated::buildToolbar()
@@ -146,10 +178,8 @@ void TFrameAllocated::buildMenu()
 
 void TFrameAllocated::CompleteJob()
 {
-    if (!lastJob || lastJob->book == 0)
-        return;
-    std::optional<TListJob> job = cached(JobKey{lastJob->book, lastJob->bday});
-    if (!job)
+    const std::optional<TListJob> job = chosenJob();
+    if (!job || job->book == 0)
         return;
     if (allocated::TodayJobDay() < job->bday) {
         platform::Dialogs::error(QStringLiteral("Job for a future date can not be completed"));
@@ -185,24 +215,27 @@ void TFrameAllocated::CompleteAll()
 
 void TFrameAllocated::DeallocateJob()
 {
-    if (!lastJob)
-        return;
-    if (std::optional<TListJob> job = cached(JobKey{lastJob->book, lastJob->bday}))
+    if (const std::optional<TListJob> job = chosenJob())
         DCDeallocate(*job);
 }
 
 void TFrameAllocated::AddJobPOD(int leg)
 {
-    if (!lastJob)
+    const SJob *chosen = chosenJobRow();
+    if (!chosen)
         return;
-    const JobKey key{lastJob->book, lastJob->bday};
+    const JobKey key = chosen->key;
     const TZELJob *full = FZELDespatch ? FZELDespatch->currentJob : nullptr;
     if (leg < 0 && full && full->Stops.size() > 2) {
         QMenu menu(this);
         for (size_t i = 1; i < full->Stops.size(); ++i) {
             const TStop &s = full->Stops[i];
             const QString caption = s.SSuburb + (s.SPostcode > 0 ? QStringLiteral(" %1").arg(s.SPostcode) : QString());
-            menu.addAction(caption, this, [this, i] { AddJobPOD(int(i) - 1); });
+            menu.addAction(caption, this, [this, key, i] {
+                // The job of the menu, while it is still the one chosen.
+                if (const SJob *now = chosenJobRow(); now && now->key == key)
+                    AddJobPOD(int(i) - 1);
+            });
         }
         menu.exec(QCursor::pos());
         return;
@@ -228,9 +261,10 @@ void TFrameAllocated::AddJobPOD(int leg)
 
 void TFrameAllocated::PickupJob()
 {
-    if (!lastJob)
+    const std::optional<TListJob> chosen = chosenJob();
+    if (!chosen)
         return;
-    const JobKey key{lastJob->book, lastJob->bday};
+    const JobKey key{chosen->book, chosen->bday};
     const TZELJob *full = FZELDespatch ? FZELDespatch->currentJob : nullptr;
     if (full && full->Stops.size() > 2) {
         QMenu menu(this);
@@ -242,7 +276,7 @@ void TFrameAllocated::PickupJob()
                                                 DCPickup(*j, int(i));
                                         });
             a->setCheckable(true);
-            a->setChecked(s.StopDone.isValid() || (i == 0 && lastJob->time_p.isValid()));
+            a->setChecked(s.StopDone.isValid() || (i == 0 && chosen->time_p.isValid()));
         }
         menu.exec(QCursor::pos());
     } else if (std::optional<TListJob> job = cached(key)) {
@@ -260,17 +294,15 @@ void TFrameAllocated::PickupJob()
 
 void TFrameAllocated::ChangeVehicleOfJob(QPoint p)
 {
-    if (!lastJob || !jobActionHooks().ChangeVehicle)
+    if (!jobActionHooks().ChangeVehicle)
         return;
-    if (std::optional<TListJob> job = cached(JobKey{lastJob->book, lastJob->bday}))
+    if (const std::optional<TListJob> job = chosenJob())
         jobActionHooks().ChangeVehicle(p, *job);
 }
 
 void TFrameAllocated::SplitJob(QPoint p)
 {
-    if (!lastJob)
-        return;
-    std::optional<TListJob> found = cached(JobKey{lastJob->book, lastJob->bday});
+    const std::optional<TListJob> found = chosenJob();
     if (!found)
         return;
     const TListJob t = *found;
@@ -305,12 +337,10 @@ void TFrameAllocated::SplitJob(QPoint p)
 
 void TFrameAllocated::DirectDriver()
 {
-    if (!lastJob)
-        return;
-    const JobKey key{lastJob->book, lastJob->bday};
-    std::optional<TListJob> j = cached(key);
+    const std::optional<TListJob> j = chosenJob();
     if (!j)
         return;
+    const JobKey key{j->book, j->bday};
     if (j->time_p.isValid() && j->stops.size() > 2) {
         QMenu menu(this);
         for (size_t i = 1; i < j->stops.size(); ++i) {
@@ -350,20 +380,21 @@ void TFrameAllocated::MessageDriver(const TListJob &job, int leg)
 
 void TFrameAllocated::FutileJob(QPoint p)
 {
-    if (!PrefEnableFutile || !lastJob)
+    if (!PrefEnableFutile)
         return;
-    std::optional<TListJob> job = cached(JobKey{lastJob->book, lastJob->bday});
-    if (job)
+    if (const std::optional<TListJob> job = chosenJob())
         allocated::MarkFutile(*job, p.x(), p.y());
 }
 
 void TFrameAllocated::ChangeJobFees()
 {
-    if (!lastJob || PrefDisableMods || !allocatedHooks().RunModifyJob)
+    if (PrefDisableMods || !allocatedHooks().RunModifyJob)
         return;
-    const JobKey key{lastJob->book, lastJob->bday};
-    std::optional<TListJob> job = cached(key);
-    if (job && allocatedHooks().RunModifyJob(*job, false, false) && FZELDespatch)
+    const std::optional<TListJob> job = chosenJob();
+    if (!job)
+        return;
+    const JobKey key{job->book, job->bday};
+    if (allocatedHooks().RunModifyJob(*job, false, false) && FZELDespatch)
         FZELDespatch->ShowJob(key.book, key.bday, true, false);
 }
 
@@ -439,7 +470,7 @@ std::unique_ptr<TDragDrop> TFrameAllocated::dragObject() const
 {
     if (__global_indragdrop || PrefNoDragDrop)
         return nullptr;
-    const SJob *r = GetCurrentJob();
+    const SJob *r = chosenJobRow();
     const TListJob *j = r ? m_model->job(r->key) : nullptr;
     if (!j || !j->time_a.isValid() || j->drno != currentDriver || m_where.value(r->key) != Place::Allocated)
         return nullptr;
@@ -463,8 +494,12 @@ bool TFrameAllocated::eventFilter(QObject *watched, QEvent *event)
         if (!ShowAllDrivers->isChecked() && d && d->drlat != 0 && d->drlong != 0 && allocatedHooks().MoveMapTo)
             allocatedHooks().MoveMapTo(d->drlat, d->drlong, currentDriver);
     }
-    if (watched == JobList && event->type() == QEvent::FocusIn)
+    if (watched == JobList && event->type() == QEvent::FocusIn) {
+        // The toolbar comes back with the chosen row opened again (the focus
+        // leaving closed it).
+        reopenChosenRow();
         ShowToolbar(true, true);
+    }
     if (watched == JobList && event->type() == QEvent::FocusOut) {
         ShowToolbar(false, true);
         LMDPanelFill1->clear();
@@ -478,6 +513,9 @@ bool TFrameAllocated::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched != JobList->viewport())
         return JobGridPanel::eventFilter(watched, event);
+    // A click that moved the selection was handled as it moved.
+    if (clickedCurrentRowAgain(event))
+        JobListClick();
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *me = static_cast<QMouseEvent *>(event);

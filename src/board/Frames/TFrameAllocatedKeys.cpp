@@ -19,7 +19,8 @@ bool TFrameAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
 {
     if (!JobList->hasFocus())
         return false;
-    const std::optional<TListJob> job = currentJob();
+    // Only the row the despatcher chose is acted on.
+    const std::optional<TListJob> job = chosenJob();
 
     if (fkey != 0) {
         switch (fkey) {
@@ -50,9 +51,8 @@ bool TFrameAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
         case Qt::Key_F11:
             if (!job || job->drno2 != 0)
                 return false;
-            // The key presses the toolbar's button for the current row,
-            // whether or not a click put the toolbar there.
-            lastJob = *job;
+            // The key presses the toolbar's button for the chosen row,
+            // whether or not the toolbar is there.
             SplitJob(JobList->mapToGlobal(QPoint(0, 0)));
             return true;
         default: return false;

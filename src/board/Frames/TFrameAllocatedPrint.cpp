@@ -96,9 +96,10 @@ void TFrameAllocated::SMSDriver()
 void TFrameAllocated::SMSDriverAboutJob()
 {
     const TdriverDetails *d = currentDriver > 0 ? GetDriverDetails(currentDriver) : nullptr;
-    if (!lastJob || !d || !driverServices().SendAnSMS)
+    const std::optional<TListJob> chosen = chosenJob();
+    if (!chosen || !d || !driverServices().SendAnSMS)
         return;
-    const TListJob job = *lastJob;
+    const TListJob job = *chosen;
     driverServices().SendAnSMS(d->drNumber, d->drmobile, job.GetJobSMSText(PrefSMSFormat),
                                QStringLiteral("SMS Job %1").arg(job.book), job.book, job.bday);
 }

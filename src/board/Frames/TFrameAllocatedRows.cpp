@@ -164,6 +164,7 @@ void TFrameAllocated::rebuild(int drno, const QSet<int> *onlyDrivers)
     if (oldUnallocRow >= 0 && oldUnallocRow < m_model->rowCount())
         JobList->setRowHeight(oldUnallocRow, RowHeight);
     oldUnallocRow = -1;
+    m_openKey = {};
     if (lastJob && FZELDespatch && FZELDespatch->selectedJob()
         && FZELDespatch->selectedJob()->book == lastJob->book && FZELDespatch->selectedJob()->bday == lastJob->bday) {
         lastJob.reset();
@@ -442,6 +443,7 @@ void TFrameAllocated::SortMe()
     const bool all = ShowAllDrivers->isChecked();
     if (all) {
         sortAllDrivers(jobOf);
+        keepOpenRow();
         return;
     }
     m_touchedDrivers.clear();
@@ -511,6 +513,7 @@ void TFrameAllocated::SortMe()
     }
     m_cells.look.sortorder = sortorder;
     m_model->setRows(std::move(grid), changed);
+    keepOpenRow();
 }
 
 QString TFrameAllocated::GetSortDescription() const

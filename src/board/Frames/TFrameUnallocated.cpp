@@ -312,7 +312,15 @@ void TFrameUnallocated::onFlush()
         return;
     m_rowsTouched = false;
     // The current row follows its job (or group caption) through the sort.
+    const int openBefore = m_expandedKey.book ? m_model->rowOf(m_expandedKey) : -1;
     SortMe();
+    // The grid leaves the open height at the place of a job that went, on
+    // the row that took that place.
+    if (openBefore >= 0 && m_model->rowOf(m_expandedKey) < 0) {
+        if (openBefore < m_model->rowCount())
+            JobList->setRowHeight(openBefore, RowHeightForFontSize(OptionFontSize->value()));
+        m_expandedKey = {};
+    }
     const int row = currentRow();
     const SJob *r = m_model->rowAt(row);
     if (r) {
@@ -639,9 +647,10 @@ bool TFrameUnallocated::AllocateDateChange(const QDateTime &d)
 
 bool TFrameUnallocated::SelectJob(int book, int bday)
 {
+    // Another panel's selection is the despatcher's choice here too.
     const int row = m_model->rowOf(JobKey{book, bday});
     if (row >= 0)
-        setCurrentRow(row);
+        chooseRow(row);
     return true;
 }
 
@@ -690,12 +699,9 @@ bool TFrameUnallocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers sh
 {
     if (!JobList->hasFocus())
         return false;
-    const SJob *row = GetCurrentJob();
-    // Commands pump the event loop: work on a copy of the job.
-    std::optional<TListJob> job;
-    if (row)
-        if (const TListJob *j = m_model->job(row->key))
-            job = *j;
+    // Only the row the despatcher chose is acted on. Commands pump the
+    // event loop: work on a copy of the job.
+    const std::optional<TListJob> job = chosenJob();
 
     if (fkey != 0) {
         if (!job)
@@ -766,9 +772,9 @@ bool TFrameUnallocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers sh
         return true;
     }
     if ((c == 'q' || c == 'Q') && !(shift & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier))) {
-        if (!lastJob)
+        if (!job)
             return false;
-        std::unique_ptr<TZELJob> full = lastJob->CreateZELJob();
+        std::unique_ptr<TZELJob> full = job->CreateZELJob();
         const QPoint p = JobList->mapToGlobal(QPoint(100, JobList->height() / 2 - 145));
         RunQueryJob(p.x(), p.y(), full.get(), nullptr);
         return true;
@@ -789,17 +795,22 @@ void TFrameUnallocated::typedKeyEnter(const TListJob &job)
         return;
     }
     DCPreallocate(drno, job);
+    // The next line is the keystroke's own choice: the next job is chosen.
     const int row = currentRow();
     if (PrefAutoNextLinePreAlloc && row >= 0 && row + 1 < m_model->rowCount())
-        setCurrentRow(row + 1);
+        chooseRow(row + 1);
 }
 
 // ---- drag and drop and the grid's own events -----------------------------------------------------
 
 bool TFrameUnallocated::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == JobList && event->type() == QEvent::FocusIn)
+    if (watched == JobList && event->type() == QEvent::FocusIn) {
+        // The toolbar comes back with the chosen row opened again (the focus
+        // leaving closed it).
+        reopenChosenRow();
         ShowToolbar(true, true);
+    }
     if (watched == JobList && event->type() == QEvent::Resize && m_cells.look.toolbarVisible)
         ShowToolbar(true, false);
     if (watched == JobList && event->type() == QEvent::FocusOut) {
@@ -835,7 +846,7 @@ bool TFrameUnallocated::eventFilter(QObject *watched, QEvent *event)
             || (me->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance()
             || !JobListStartDrag())
             break;
-        const TListJob *j = m_model->job(GetCurrentJob()->key);
+        const TListJob *j = m_model->job(chosenJobRow()->key);
         auto *data = new TDragDrop;
         data->fromUnalloc = true;
         data->fromBox = false;

@@ -54,7 +54,7 @@ public:
     void OptionFontSizeChange(int size);
     void HeadingClicked(int kind) override;
     QString GetSortDescription() const;
-    void ShowToolbar(bool show, bool focusLoss);
+    void ShowToolbar(bool show, bool focusLoss) override;
 
     // ---- the row toolbar, the mouse and drops
     void SetButtons(const TListJob &job);
@@ -147,6 +147,9 @@ private:
     // Returns the detail row to the default height and opens row (a job
     // row; -1 for none) as the new detail row.
     void expandRow(int row);
+    // Opens the chosen job's row again (with the address lines shown) for
+    // its toolbar.
+    void reopenChosenRow();
     // Scrolls so that the expanded current row's bottom is on screen.
     void scrollExpandedIntoView(int row);
     SJob makeRow(const TListJob &job) const;

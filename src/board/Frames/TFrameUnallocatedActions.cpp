@@ -25,42 +25,46 @@ UnallocatedRowToolbar *TFrameUnallocated::rowToolbar() const
 void TFrameUnallocated::buildToolbar()
 {
     UnallocatedRowToolbar::Actions a;
-    // Each action names the toolbar's job by key; it is looked up again at
-    // the moment of each command.
-    const auto key = [this] { return lastJob ? JobKey{lastJob->book, lastJob->bday} : JobKey{}; };
-    a.allocate = [this, key](bool override) {
-        if (lastJob)
-            unallocated::AllocateJob(key(), override);
+    // Each action names the chosen job by key (none when the despatcher has
+    // chosen none); it is looked up again at the moment of each command.
+    const auto key = [this] {
+        const SJob *r = chosenJobRow();
+        return r ? std::optional<JobKey>(r->key) : std::nullopt;
     };
-    a.deallocate = [this, key] {
-        if (lastJob)
-            if (const std::optional<TListJob> j = unallocated::CachedJob(key()))
+    a.allocate = [key](bool override) {
+        if (const std::optional<JobKey> k = key())
+            unallocated::AllocateJob(*k, override);
+    };
+    a.deallocate = [key] {
+        if (const std::optional<JobKey> k = key())
+            if (const std::optional<TListJob> j = unallocated::CachedJob(*k))
                 DCDeallocate(*j);
     };
     a.allocateAll = [this] { AllocateDriversJobs(); };
-    a.changeVehicle = [this, key](QPoint at) {
-        if (!lastJob || !jobActionHooks().ChangeVehicle)
+    a.changeVehicle = [key](QPoint at) {
+        const std::optional<JobKey> k = key();
+        if (!k || !jobActionHooks().ChangeVehicle)
             return;
-        if (const std::optional<TListJob> j = unallocated::CachedJob(key()))
+        if (const std::optional<TListJob> j = unallocated::CachedJob(*k))
             jobActionHooks().ChangeVehicle(at, *j);
     };
-    a.moveArea = [this, key](int area) {
-        if (lastJob)
-            if (const std::optional<TListJob> j = unallocated::CachedJob(key()))
+    a.moveArea = [key](int area) {
+        if (const std::optional<JobKey> k = key())
+            if (const std::optional<TListJob> j = unallocated::CachedJob(*k))
                 DCMoveSA(*j, area);
     };
-    a.giveBack = [this, key] {
-        if (lastJob)
-            unallocated::GiveBackJob(key());
+    a.giveBack = [key] {
+        if (const std::optional<JobKey> k = key())
+            unallocated::GiveBackJob(*k);
     };
-    a.changeFees = [this, key] {
-        const JobKey k = key();
-        if (lastJob && unallocated::ModifyJob(k) && FZELDespatch)
-            FZELDespatch->ShowJob(k.book, k.bday, true, false);
+    a.changeFees = [key] {
+        const std::optional<JobKey> k = key();
+        if (k && unallocated::ModifyJob(*k) && FZELDespatch)
+            FZELDespatch->ShowJob(k->book, k->bday, true, false);
     };
-    a.sms = [this, key] {
-        if (lastJob)
-            unallocated::SmsJob(key());
+    a.sms = [key] {
+        if (const std::optional<JobKey> k = key())
+            unallocated::SmsJob(*k);
     };
     ControlPanel = new UnallocatedRowToolbar(JobList->viewport(), std::move(a));
     ControlPanel->hide();
@@ -95,33 +99,32 @@ void TFrameUnallocated::ShowToolbar(bool vis, bool loosefocus)
             expandRow(-1);
         return;
     }
-    const SJob *r = m_model->rowAt(row);
-    const TListJob *job = r && !r->group ? m_model->job(r->key) : nullptr;
+    // The toolbar acts on the chosen job only, beside its row.
+    const SJob *r = chosenJobRow();
+    const TListJob *job = r ? m_model->job(r->key) : nullptr;
     if (!job) {
         hide();
         return;
     }
-    int column = 0;
-    while (column < m_model->columnCount() && JobList->isColumnHidden(column))
-        ++column;
-    const QRect cell = JobList->visualRect(m_model->index(row, column));
-    const int h = ControlPanel->sizeHint().height();
-    int top;
-    if (PrefShowAddr)
-        top = cell.top() + JobExpandedHeight - h - 2;
-    else if (cell.bottom() + 1 + h > JobList->viewport()->height())
-        top = cell.top() - h + 2;
-    else
-        top = cell.bottom() + 1;
-    ControlPanel->move(cell.left() + (PrefShowAddr ? 4 : 0), top);
-    lastJob = *job;
     SetButtons(*job);
     QPalette p = ControlPanel->palette();
     p.setColor(QPalette::Window, ColourOf(PrefSelectedJobColour));
     ControlPanel->setPalette(p);
-    ControlPanel->show();
-    ControlPanel->raise();
+    if (!placeRowToolbar({PrefShowAddr, 4})) {
+        hide();
+        return;
+    }
+    lastJob = *job;
     m_cells.look.toolbarVisible = true;
+}
+
+void TFrameUnallocated::reopenChosenRow()
+{
+    const int row = chosenJobRow() ? chosenRow() : -1;
+    if (row >= 0 && PrefShowAddr && !HideIcons->isChecked() && JobList->rowHeight(row) != JobExpandedHeight) {
+        expandRow(row);
+        oldUnallocRow = row;
+    }
 }
 
 void TFrameUnallocated::SetButtons(const TListJob &job)
@@ -131,7 +134,7 @@ void TFrameUnallocated::SetButtons(const TListJob &job)
 
 void TFrameUnallocated::AllocateDriversJobs()
 {
-    const SJob *r = GetCurrentJob();
+    const SJob *r = chosenJobRow();
     const TListJob *job = r ? m_model->job(r->key) : nullptr;
     if (!job)
         return;
@@ -163,7 +166,8 @@ const SJob *TFrameUnallocated::jobRowAt(QPoint pos) const
 void TFrameUnallocated::JobListMouseUp(Qt::MouseButton button, QPoint pos)
 {
     const QModelIndex at = JobList->indexAt(pos);
-    const SJob *current = GetCurrentJob();
+    // The press chose the row under it; the actions take only a chosen job.
+    const SJob *current = chosenJobRow();
     if (m_cells.look.toolbarVisible && current && at.isValid()
         && m_model->kindOf(at.column()) == UnallocCol::Suggested) {
         const QRect boxes[] = {m_cells.dr1, m_cells.dr2, m_cells.dr3};
@@ -205,7 +209,7 @@ bool TFrameUnallocated::JobListStartDrag() const
 {
     if (__global_indragdrop || PrefNoDragDrop)
         return false;
-    const SJob *r = GetCurrentJob();
+    const SJob *r = chosenJobRow();
     return r && m_model->job(r->key);
 }
 

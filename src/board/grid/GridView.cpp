@@ -3,6 +3,7 @@
 #include "board/BoardColours.h"
 #include "board/grid/GridDelegate.h"
 #include "board/grid/GridModel.h"
+#include "board/grid/RowChoice.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -72,6 +73,9 @@ void GridTableView::setModel(QAbstractItemModel *model)
         disconnect(c);
     m_modelConnections.clear();
     QTableView::setModel(model);
+    // The despatcher's choice of row watches the new selection first, ahead
+    // of the panel's own handlers.
+    RowChoice::watch(this);
     m_grid = qobject_cast<GridModel *>(model);
     m_moving = m_whole = false;
     m_before.clear();

@@ -5,12 +5,18 @@
 #include "board/grid/GridView.h"
 #include "board/grid/JobGridModel.h"
 #include "board/grid/JobListFeed.h"
+#include "board/grid/RowChoice.h"
 #include "link/Globals.h"
 #include "platform/Registry.h"
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
+
+#include <utility>
 
 JobGridPanel::JobGridPanel(QWidget *parent) : TPanelBase(parent) {}
 
@@ -32,6 +38,13 @@ QTableView *JobGridPanel::buildJobGrid(int bgColour, const TZELColumnDef *defs, 
     connect(JobList->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int section) { HeadingClicked(m_model->kindOf(section)); });
     connect(JobList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { JobListClick(); });
+    // The toolbar stands by its row whatever moved or resized the rows.
+    connect(JobList->verticalHeader(), &QHeaderView::sectionResized, this, [this] { followRowToolbar(); });
+    connect(JobList->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { followRowToolbar(); });
+    connect(JobList->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { followRowToolbar(); });
+    connect(JobList->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { followRowToolbar(); });
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { followRowToolbar(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { followRowToolbar(); });
 
     columns = MakeColumnTable(defs, count);
     m_feed = new JobListFeed(
@@ -142,6 +155,81 @@ void JobGridPanel::setCurrentRow(int row)
     dontUpdate = true;
     JobList->setCurrentIndex(m_model->index(row, 0));
     dontUpdate = false;
+}
+
+int JobGridPanel::chosenRow() const
+{
+    const RowChoice *choice = RowChoice::of(JobList);
+    return choice ? choice->chosenRow() : -1;
+}
+
+const SJob *JobGridPanel::chosenJobRow() const
+{
+    const SJob *r = m_model->rowAt(chosenRow());
+    return r && !r->group ? r : nullptr;
+}
+
+std::optional<TListJob> JobGridPanel::chosenJob() const
+{
+    const SJob *r = chosenJobRow();
+    const TListJob *j = r ? m_model->job(r->key) : nullptr;
+    return j ? std::optional<TListJob>(*j) : std::nullopt;
+}
+
+void JobGridPanel::chooseRow(int row)
+{
+    if (RowChoice *choice = RowChoice::of(JobList)) {
+        const bool was = dontUpdate;
+        dontUpdate = true;
+        choice->choose(row);
+        dontUpdate = was;
+    }
+}
+
+bool JobGridPanel::placeRowToolbar(const RowToolbarRule &rule)
+{
+    if (!ControlPanel)
+        return false;
+    const int row = chosenJobRow() ? chosenRow() : -1;
+    const std::optional<QPoint> at = RowToolbarPlace(*JobList, row, ControlPanel->sizeHint(), rule);
+    if (!at) {
+        ControlPanel->hide();
+        return false;
+    }
+    ControlPanel->resize(ControlPanel->sizeHint());
+    ControlPanel->move(*at);
+    ControlPanel->show();
+    ControlPanel->raise();
+    return true;
+}
+
+bool JobGridPanel::clickedCurrentRowAgain(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        m_rowAtPress = static_cast<const QMouseEvent *>(event)->button() == Qt::LeftButton ? currentRow() : -1;
+        return false;
+    case QEvent::MouseButtonDblClick: m_rowAtPress = -1; return false;
+    case QEvent::MouseButtonRelease: {
+        const auto *me = static_cast<const QMouseEvent *>(event);
+        const int pressed = std::exchange(m_rowAtPress, -1);
+        return me->button() == Qt::LeftButton && pressed >= 0 && pressed == currentRow()
+               && JobList->indexAt(me->position().toPoint()).row() == pressed;
+    }
+    default: return false;
+    }
+}
+
+void JobGridPanel::followRowToolbar()
+{
+    if (m_followDue)
+        return;
+    m_followDue = true;
+    QTimer::singleShot(0, this, [this] {
+        m_followDue = false;
+        if (ControlPanel && !ControlPanel->isHidden())
+            ShowToolbar(true, false);
+    });
 }
 
 const SJob *JobGridPanel::GetCurrentJob() const

@@ -2,6 +2,7 @@
 
 #include "board/TPanelBase.h"
 #include "board/grid/JobGridCells.h"
+#include "board/grid/RowToolbarPlace.h"
 #include "board/grid/TZELColumn.h"
 #include "jobs/TListJob.h"
 
@@ -32,7 +33,26 @@ public:
     // The job row at the grid's current row; null for none or a group row.
     const SJob *GetCurrentJob() const;
     int currentRow() const; // model row, -1 when none
+    // Moves the current row as the panel's own doing: it chooses nothing.
     void setCurrentRow(int row);
+    // The grid's current row when the despatcher chose it (a click, an
+    // arrow key, a select-job broadcast, the focus key) and it still shows
+    // the job chosen; -1 otherwise. The panel's action keys and its row
+    // toolbar act on this row only: a row the panel moved to by itself (a
+    // removal, a regroup, a re-sort, a reload) is shown, but acted on by
+    // nothing until the despatcher chooses a row again.
+    int chosenRow() const;
+    // The chosen row's job row; null for none or a group row.
+    const SJob *chosenJobRow() const;
+    // The chosen job as the cache holds it now; empty when none.
+    std::optional<TListJob> chosenJob() const;
+    // Makes the row current as the despatcher's own choice (like
+    // setCurrentRow, without the grid's click handling).
+    void chooseRow(int row);
+    // Places the row toolbar on the chosen row (show) or hides it; with
+    // focusLoss a hidden toolbar's row closes too. A panel without a
+    // toolbar has nothing to do.
+    virtual void ShowToolbar(bool, bool) {}
     void FixActiveColumns();
     // Grid column j's width as the despatcher set it (without the spare
     // width the text column takes on screen).
@@ -94,6 +114,13 @@ protected:
     std::optional<bool> driverEntryKey(QChar key);
     // The feed stops listening before a panel's rows go.
     void stopFeed();
+    // Puts the row toolbar (ControlPanel) beside the chosen job row by the
+    // rule, or hides it when it may not stand there; true when it shows.
+    bool placeRowToolbar(const RowToolbarRule &rule);
+    // Follows the grid viewport's mouse buttons: true on the release of a
+    // left click that began and ended on the row already current, which
+    // moves no selection (the click handling of a row clicked again).
+    bool clickedCurrentRowAgain(const QEvent *event);
 
     // The sort a new panel starts with.
     virtual int defaultSortOrder() const { return 1; }
@@ -120,6 +147,12 @@ protected:
     JobListFeed *m_feed = nullptr;
 
 private:
+    // Once the turn's moves are done, a showing toolbar is placed again by
+    // its row, or hidden when its row collapsed, left the view or went.
+    void followRowToolbar();
+
     const QSet<JobKey> *m_flushTouched = nullptr;
+    bool m_followDue = false;
+    int m_rowAtPress = -1; // the current row when the left button went down
     std::unique_ptr<JobGridCells> m_newCells;
 };

@@ -25,3 +25,9 @@ void DriverMessageModel::setShownRows(int count)
     }
     setRows(std::move(shown), keys);
 }
+
+size_t DriverMessageModel::rowIdentity(int row) const
+{
+    const TDriverQuery *m = itemAt(row);
+    return m ? qHashMulti(size_t(0x51afd7ed558ccd), m->id, m->subid) : 0;
+}

@@ -28,6 +28,9 @@ public:
 
     void setShownRows(int rows);
     int shownRows() const { return int(rows().size()); }
+    // A row stands for the message shown there, not for its place: a row
+    // that comes to show another message is another row to whoever chose it.
+    size_t rowIdentity(int row) const override;
     // Every row asked again.
     void repaintAll() { allRowsChanged(); }
 };

@@ -3,6 +3,7 @@
 #include "board/TFZELDespatch.h"
 #include "board/TPanelFactory.h"
 #include "board/grid/GridDelegate.h"
+#include "board/grid/RowChoice.h"
 #include "drivers/DriverMessageRequests.h"
 #include "drivers/Frames/DriverMessageList.h"
 #include "drivers/Frames/DriverMessageModel.h"
@@ -168,6 +169,8 @@ void TFrameMessageList::buildWidgets()
     Grid->setObjectName(QStringLiteral("MessageGrid"));
     m_model = new DriverMessageModel(m_cells.get(), [this](const int &place) { return messageAt(place + 1); }, this);
     Grid->setModel(m_model);
+    // Which message the despatcher chose, followed before the panel's own handlers.
+    RowChoice::watch(Grid);
     Grid->setItemDelegate(new GridDelegate(Grid));
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -471,6 +474,12 @@ int TFrameMessageList::currentRow() const
     return i.isValid() ? i.row() + 1 : 0;
 }
 
+int TFrameMessageList::chosenRow() const
+{
+    const int row = RowChoice::of(Grid)->chosenRow();
+    return row >= 0 ? row + 1 : 0;
+}
+
 void TFrameMessageList::setCurrentRow(int row)
 {
     if (row < 1 || row > m_model->shownRows())
@@ -580,7 +589,7 @@ void TFrameMessageList::GridDblClick()
     GridClick();
     if (!self)
         return;
-    const int row = currentRow();
+    const int row = chosenRow();
     const TDriverQuery *held = row <= m_model->shownRows() ? messageAt(row) : nullptr;
     if (!held)
         return;
@@ -624,7 +633,8 @@ void TFrameMessageList::GridDblClick()
 
 void TFrameMessageList::GridDeleteKeyUp()
 {
-    const int row = currentRow();
+    // Never a message the grid moved the selection to by itself.
+    const int row = chosenRow();
     if (row < 1 || myDriverMessages.empty() || processingDelete)
         return;
     const TDriverQuery *held = messageAt(row);

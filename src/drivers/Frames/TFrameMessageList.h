@@ -64,6 +64,9 @@ public:
 
     // ---- the grid, rows counted from 1 (row 0 is the header)
     int currentRow() const;
+    // The current row when the despatcher chose it and it still shows the
+    // message chosen; 0 otherwise. The double-click and Delete act on it.
+    int chosenRow() const;
     void setCurrentRow(int row);
     int gridRows() const; // the row count UpdateGrid last set
     QString cellText(int row, int column) const;

@@ -5,6 +5,8 @@
 #include "board/grid/GridDelegate.h"
 #include "board/grid/JobGridModel.h"
 #include "board/grid/JobListFeed.h"
+#include "board/grid/RowChoice.h"
+#include "board/grid/RowToolbarPlace.h"
 #include "board/grid/SJob.h"
 #include "board/grid/SortJobRows.h"
 #include "jobs/TDriverListHandler.h"
@@ -22,6 +24,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -65,6 +68,8 @@ TFDespatcherCheckList::TFDespatcherCheckList(QWidget *parent)
     v->setContentsMargins(0, 0, 0, 0);
     JobList = new QTableView(this);
     JobList->setModel(model);
+    // Which job the despatcher chose, followed before the window's own handlers.
+    RowChoice::watch(JobList);
     JobList->setItemDelegate(new GridDelegate(JobList));
     JobList->setSelectionBehavior(QAbstractItemView::SelectRows);
     JobList->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -104,6 +109,11 @@ TFDespatcherCheckList::TFDespatcherCheckList(QWidget *parent)
     connect(RadioButton1, &QRadioButton::toggled, this, [this] { AddGroups(); });
     connect(JobList, &QTableView::clicked, this, &TFDespatcherCheckList::JobListClick);
     connect(btnConfirm, &QPushButton::clicked, this, &TFDespatcherCheckList::btnConfirmClick);
+    // The button stays by its row as the grid scrolls, or hides with it.
+    connect(JobList->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!btnConfirm->isHidden())
+            ShowConfirmButton();
+    });
 
     m_feed = new JobListFeed(
         JobListFeed::List::Active,
@@ -268,16 +278,22 @@ void TFDespatcherCheckList::JobListClick()
     ShowConfirmButton();
 }
 
+int TFDespatcherCheckList::chosenRow() const
+{
+    return RowChoice::of(JobList)->chosenRow();
+}
+
 void TFDespatcherCheckList::ShowConfirmButton()
 {
-    const int row = JobList->currentIndex().row();
-    if (!JobOfRow(row)) {
+    // Only over the job the despatcher chose, at the foot of its row.
+    const int row = chosenRow();
+    const std::optional<QPoint> at =
+        JobOfRow(row) ? RowToolbarPlace(*JobList, row, btnConfirm->size(), {true, 3}) : std::nullopt;
+    if (!at) {
         btnConfirm->hide();
         return;
     }
-    const int column = JobList->columnAt(0);
-    const QRect cell = JobList->visualRect(model->index(row, std::max(0, column)));
-    btnConfirm->move(cell.left() + 3, cell.top() + CheckListCells::JobRowHeight - btnConfirm->height() - 2);
+    btnConfirm->move(*at);
     btnConfirm->show();
     btnConfirm->raise();
 }
@@ -285,7 +301,7 @@ void TFDespatcherCheckList::ShowConfirmButton()
 void TFDespatcherCheckList::btnConfirmClick()
 {
     btnConfirm->hide();
-    const TListJob *job = JobOfRow(JobList->currentIndex().row());
+    const TListJob *job = JobOfRow(chosenRow());
     if (!job)
         return;
     // The request pumps events: the job may change or go meanwhile.

@@ -38,6 +38,9 @@ public:
     // The job listener's work on one pushed job.
     void JobChanged(int action, const JobKey &key, const TListJob *job);
     void JobListClick();
+    // The current row when the despatcher chose it and it still shows the
+    // job chosen; -1 otherwise. Confirm acts on it only.
+    int chosenRow() const;
     void ShowConfirmButton();
     void btnConfirmClick();
     bool byDriver() const;

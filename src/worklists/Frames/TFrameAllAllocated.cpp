@@ -121,7 +121,7 @@ void TFrameAllAllocated::buildWidgets()
     connect(HideIcons, &QCheckBox::toggled, this, [this](bool on) {
         m_cells.look.hideIcons = on;
         if (toolbarShowing() || !on)
-            ShowToolbar(toolbarShowing() || GetCurrentJob(), false);
+            ShowToolbar(toolbarShowing() || chosenJobRow(), false);
     });
     // The two finished-work boxes exclude each other.
     connect(HideFinishedJobs, &QCheckBox::toggled, this, [this](bool on) {
@@ -250,13 +250,6 @@ std::optional<TListJob> TFrameAllAllocated::cached(const JobKey &key) const
     return std::nullopt;
 }
 
-std::optional<TListJob> TFrameAllAllocated::lastJobNow() const
-{
-    if (!lastJob || lastJob->book == 0)
-        return std::nullopt;
-    return cached(JobKey{lastJob->book, lastJob->bday});
-}
-
 bool TFrameAllAllocated::removeJob(const JobKey &key)
 {
     const bool shown = m_shown.remove(key) > 0;
@@ -307,7 +300,8 @@ void TFrameAllAllocated::onItem(int action, const JobKey &key, const TListJob *j
 
 void TFrameAllAllocated::selectAfterRemoval(const JobKey &was, int wasRow)
 {
-    // The selected job has gone: the selection moves up a row.
+    // The selected job has gone: the selection moves up a row, as the place
+    // the despatcher was; nothing is chosen there until he chooses again.
     if (wasRow < 0 || m_model->rowOf(was) >= 0 || m_model->rowCount() == 0)
         return;
     dontUpdate = true;
@@ -480,10 +474,10 @@ bool TFrameAllAllocated::SelectJob(int book, int bday)
     const int row = m_model->rowOf(JobKey{book, bday});
     if (row < 0)
         return true;
-    dontUpdate = true;
-    setCurrentRow(row);
-    dontUpdate = false;
+    // Another panel's selection is the despatcher's choice here too.
+    chooseRow(row);
     JobList->setFocus();
+    reopenChosenRow();
     ShowToolbar(true, false);
     return true;
 }
@@ -493,9 +487,7 @@ void TFrameAllAllocated::FocusMe()
     JobList->setFocus();
     if (m_model->rowCount() > 0 && !m_shown.isEmpty()) {
         const SJob *first = m_model->rowAt(0);
-        dontUpdate = true;
-        setCurrentRow(first && first->group && m_model->rowCount() > 1 ? 1 : 0);
-        dontUpdate = false;
+        chooseRow(first && first->group && m_model->rowCount() > 1 ? 1 : 0);
     }
     JobList->viewport()->update();
     if (const SJob *r = GetCurrentJob())

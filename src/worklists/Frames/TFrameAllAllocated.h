@@ -140,7 +140,6 @@ private:
     bool removeJob(const JobKey &key);
     // The cache's job now, as a copy; empty when it has gone.
     std::optional<TListJob> cached(const JobKey &key) const;
-    std::optional<TListJob> lastJobNow() const;
     // The proof of delivery a job asks for before completion: false when cancelled.
     bool askProofOfDelivery(const TListJob &job, int leg);
     // The times a job asks for before completion: false when cancelled.

@@ -46,8 +46,8 @@ bool TFrameAllAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
 {
     if (!JobList->hasFocus())
         return false;
-    const SJob *row = GetCurrentJob();
-    const std::optional<TListJob> job = row ? cached(row->key) : std::nullopt;
+    // Only the row the despatcher chose is acted on.
+    const std::optional<TListJob> job = chosenJob();
 
     if (fkey != 0) {
         switch (fkey) {
@@ -70,8 +70,6 @@ bool TFrameAllAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
         case Qt::Key_F11:
             if (!job || job->drno2 != 0)
                 return false;
-            // The button splits the toolbar's job: the key, the selected one.
-            lastJob = *job;
             SplitJob(SpeedButton7->mapToGlobal(QPoint(0, 0)));
             return true;
         default: return false;
@@ -231,32 +229,21 @@ void TFrameAllAllocated::ShowToolbar(bool vis, bool loosefocus)
             setExpandedRow(-1);
         return;
     }
-    const SJob *r = GetCurrentJob();
+    // The toolbar acts on the chosen job only, beside its row.
+    const SJob *r = chosenJobRow();
     const TListJob *j = r ? m_model->job(r->key) : nullptr;
     if (!j) {
         hide();
         return;
     }
-    const int firstColumn = std::max(0, JobList->columnAt(0));
-    const QRect cell = JobList->visualRect(m_model->index(row, firstColumn));
-    const QRect rowRect(cell.left(), JobList->rowViewportPosition(row), cell.width(), JobList->rowHeight(row));
-    int top, left;
-    if (PrefShowAddr) {
-        top = rowRect.top() + ExpandedHeight - ControlPanel->height() - 2;
-        left = rowRect.left() + 3;
-    } else {
-        top = rowRect.bottom() + 1;
-        if (top + ControlPanel->height() > JobList->viewport()->height())
-            top = rowRect.top() - ControlPanel->height() + 2;
-        left = rowRect.left();
-    }
-    ControlPanel->move(left, top);
     QPalette p = ControlPanel->palette();
     p.setColor(QPalette::Window, SelectedJobFill());
     ControlPanel->setPalette(p);
     SetButtons(*j);
-    ControlPanel->show();
-    ControlPanel->raise();
+    if (!placeRowToolbar({PrefShowAddr, 3})) {
+        hide();
+        return;
+    }
     const bool changed = !m_cells.look.toolbarVisible;
     m_cells.look.toolbarVisible = true;
     if (changed)
@@ -267,8 +254,8 @@ void TFrameAllAllocated::ShowToolbar(bool vis, bool loosefocus)
 
 void TFrameAllAllocated::CompleteJob()
 {
-    const std::optional<TListJob> job = lastJobNow();
-    if (!job)
+    const std::optional<TListJob> job = chosenJob();
+    if (!job || job->book == 0)
         return;
     if (allalloc::TodayJobDay() < job->bday) {
         platform::Dialogs::error(QStringLiteral("Job for a future date can not be completed"));
@@ -287,7 +274,7 @@ void TFrameAllAllocated::CompleteJob()
 
 void TFrameAllAllocated::DeallocateJob()
 {
-    const std::optional<TListJob> job = lastJobNow();
+    const std::optional<TListJob> job = chosenJob();
     if (!job)
         return;
     switch (allalloc::DeallocateButtonStep(*job, PrefDoubleCheckJobs, PrefSingleCheckJobs)) {
@@ -314,15 +301,18 @@ QString AaStopCaption(const TStop &s)
 
 void TFrameAllAllocated::AddJobPOD(int leg)
 {
-    if (!lastJob)
+    const SJob *chosen = chosenJobRow();
+    if (!chosen)
         return;
-    const JobKey key{lastJob->book, lastJob->bday};
+    const JobKey key = chosen->key;
     const TZELJob *full = FZELDespatch ? FZELDespatch->currentJob : nullptr;
     if (leg < 0 && full && full->Stops.size() > 2) {
         PickupMenu->clear();
         for (size_t i = 1; i < full->Stops.size(); ++i)
-            PickupMenu->addAction(AaStopCaption(full->Stops[i]), this, [this, i] {
-                if (FZELDespatch && FZELDespatch->currentJob)
+            PickupMenu->addAction(AaStopCaption(full->Stops[i]), this, [this, key, i] {
+                // The job of the menu, while it is still the one chosen.
+                const SJob *now = chosenJobRow();
+                if (FZELDespatch && FZELDespatch->currentJob && now && now->key == key)
                     AddJobPOD(int(i) - 1);
             });
         PickupMenu->popup(SpeedButton4->mapToGlobal(QPoint(0, SpeedButton4->height())));
@@ -350,9 +340,10 @@ void TFrameAllAllocated::AddJobPOD(int leg)
 
 void TFrameAllAllocated::PickupJob()
 {
-    if (!lastJob)
+    const std::optional<TListJob> chosen = chosenJob();
+    if (!chosen)
         return;
-    const JobKey key{lastJob->book, lastJob->bday};
+    const JobKey key{chosen->book, chosen->bday};
     const TZELJob *full = FZELDespatch ? FZELDespatch->currentJob : nullptr;
     const auto showAgain = [this, key] {
         if (const std::optional<TListJob> now = cached(key)) {
@@ -362,7 +353,7 @@ void TFrameAllAllocated::PickupJob()
     };
     if (full && full->Stops.size() > 2) {
         PickupMenu->clear();
-        const bool pickedUp = lastJob->time_p.isValid();
+        const bool pickedUp = chosen->time_p.isValid();
         for (size_t i = 0; i + 1 < full->Stops.size(); ++i) {
             QAction *a = PickupMenu->addAction(AaStopCaption(full->Stops[i]), this, [this, key, i, showAgain] {
                 if (!FZELDespatch || !FZELDespatch->currentJob)
@@ -393,13 +384,13 @@ void TFrameAllAllocated::PickupJob()
 
 void TFrameAllAllocated::ChangeVehicleOfJob(QPoint p)
 {
-    if (const std::optional<TListJob> job = lastJobNow(); job && jobActionHooks().ChangeVehicle)
+    if (const std::optional<TListJob> job = chosenJob(); job && jobActionHooks().ChangeVehicle)
         jobActionHooks().ChangeVehicle(p, *job);
 }
 
 void TFrameAllAllocated::SplitJob(QPoint p)
 {
-    const std::optional<TListJob> found = lastJobNow();
+    const std::optional<TListJob> found = chosenJob();
     if (!found)
         return;
     const TListJob copy = *found;
@@ -424,7 +415,7 @@ void TFrameAllAllocated::SplitJob(QPoint p)
 
 void TFrameAllAllocated::DirectDriver()
 {
-    const std::optional<TListJob> j = lastJobNow();
+    const std::optional<TListJob> j = chosenJob();
     if (!j)
         return;
     if (j->time_p.isValid() && j->stops.size() > 2) {
@@ -460,18 +451,19 @@ void TFrameAllAllocated::FutileJob(QPoint p)
 {
     if (!PrefEnableFutile)
         return;
-    const std::optional<TListJob> job = lastJobNow();
-    if (job)
+    if (const std::optional<TListJob> job = chosenJob())
         allocated::MarkFutile(*job, p.x(), p.y());
 }
 
 void TFrameAllAllocated::ChangeJobFees()
 {
-    if (PrefDisableMods || !lastJob || !allocatedHooks().RunModifyJob)
+    if (PrefDisableMods || !allocatedHooks().RunModifyJob)
         return;
-    const JobKey key{lastJob->book, lastJob->bday};
-    const std::optional<TListJob> job = cached(key);
-    if (job && allocatedHooks().RunModifyJob(*job, false, false) && FZELDespatch)
+    const std::optional<TListJob> job = chosenJob();
+    if (!job)
+        return;
+    const JobKey key{job->book, job->bday};
+    if (allocatedHooks().RunModifyJob(*job, false, false) && FZELDespatch)
         FZELDespatch->ShowJob(key.book, key.bday, false, true);
 }
 
@@ -481,7 +473,7 @@ std::unique_ptr<TDragDrop> TFrameAllAllocated::dragObject() const
 {
     if (__global_indragdrop || PrefNoDragDrop)
         return nullptr;
-    const SJob *r = GetCurrentJob();
+    const SJob *r = chosenJobRow();
     const TListJob *j = r ? m_model->job(r->key) : nullptr;
     if (!j || !j->time_a.isValid())
         return nullptr;

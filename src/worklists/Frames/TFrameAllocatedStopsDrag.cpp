@@ -4,6 +4,7 @@
 #include "worklists/Frames/TFrameAllocatedStops.h"
 
 #include "board/Frames/JobActionHooks.h"
+#include "board/grid/RowChoice.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TJobListHandler.h"
@@ -47,7 +48,8 @@ std::unique_ptr<TDragDrop> TFrameAllocatedStops::drLIstStartDrag()
 {
     if (__global_indragdrop || PrefNoDragDrop)
         return nullptr;
-    const int row = drLIst->currentIndex().row();
+    // Only a card the despatcher chose is dragged, never one the list moved to.
+    const int row = RowChoice::of(drLIst)->chosenRow();
     if (row < 0 || row >= int(stopsList.size()))
         return nullptr;
     const TListJob job = allocatedstopsdrag::CurrentJob(stopsList[size_t(row)].job);
@@ -62,7 +64,7 @@ std::unique_ptr<TDragDrop> TFrameAllocatedStops::despListStartDrag()
 {
     if (__global_indragdrop)
         return nullptr;
-    const int row = despList->currentIndex().row();
+    const int row = RowChoice::of(despList)->chosenRow();
     if (row < 0 || row >= int(allocatedList.size()))
         return nullptr;
     const SStop &e = allocatedList[size_t(row)];

@@ -118,9 +118,8 @@ bool TFrameCompleted::SelectJob(int book, int bday)
     if (row < 0)
         return true;
     JobList->setFocus();
-    dontUpdate = true;
-    setCurrentRow(row);
-    dontUpdate = false;
+    // Another panel's selection is the despatcher's choice here too.
+    chooseRow(row);
     return true;
 }
 

@@ -298,9 +298,10 @@ void TFrameDropBox::JobListClick()
 
 bool TFrameDropBox::SelectJob(int book, int bday)
 {
+    // Another panel's selection is the despatcher's choice here too.
     const int row = m_model->rowOf(JobKey{book, bday});
     if (row >= 0) {
-        setCurrentRow(row);
+        chooseRow(row);
         JobList->setFocus();
         JobListClick();
     }

@@ -59,11 +59,9 @@ bool TFrameDropBox::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
 {
     if (!JobList->hasFocus())
         return false;
-    // Commands and questions pump the event loop: work on a copy of the job.
-    std::optional<TListJob> job;
-    if (const SJob *row = GetCurrentJob())
-        if (const TListJob *j = m_model->job(row->key))
-            job = *j;
+    // Only the row the despatcher chose is acted on. Commands and questions
+    // pump the event loop: work on a copy of the job.
+    const std::optional<TListJob> job = chosenJob();
 
     if (fkey == Qt::Key_F2 || fkey == Qt::Key_F5) {
         if (!job)
@@ -185,7 +183,7 @@ bool TFrameDropBox::BoxJobsStartDrag(TDragDrop &drag) const
 {
     if (__global_indragdrop || PrefNoDragDrop)
         return false;
-    const SJob *row = GetCurrentJob();
+    const SJob *row = chosenJobRow();
     const TListJob *job = row ? m_model->job(row->key) : nullptr;
     if (!job || !dropbox::IsInBox(*job))
         return false;

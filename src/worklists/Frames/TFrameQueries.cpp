@@ -1,6 +1,7 @@
 #include "worklists/Frames/TFrameQueries.h"
 
 #include "board/TFZELDespatch.h"
+#include "board/grid/RowChoice.h"
 #include "jobs/TQuery.h"
 #include "link/Clock.h"
 #include "link/Globals.h"
@@ -201,6 +202,8 @@ TFrameQueries::TFrameQueries(QWidget *parent) : TPanelBase(parent)
     m_model = new QueryGridModel(m_cells.get(), [](const int &id) -> const query::TQuery * { return FindSharedQuery(id); },
                                  this);
     MessageList->setModel(m_model);
+    // Which query the despatcher chose, followed before the panel's own handlers.
+    RowChoice::watch(MessageList);
     for (int c = 0; c < qcCount; ++c)
         MessageList->setColumnWidth(c, QueriesColumnWidths[c]);
     MessageList->installEventFilter(this);
@@ -509,6 +512,12 @@ int TFrameQueries::selectedRow() const
 
 const query::TQuery *TFrameQueries::selectedRecord() const { return record(selectedRow()); }
 
+const query::TQuery *TFrameQueries::chosenRecord() const
+{
+    const int row = RowChoice::of(MessageList)->chosenRow();
+    return row >= 0 && row == selectedRow() ? record(row) : nullptr;
+}
+
 int TFrameQueries::rowOf(int id) const
 {
     return m_model->rowOf(id);
@@ -584,7 +593,7 @@ void TFrameQueries::MessageListClick()
 
 void TFrameQueries::MessageListDblClick()
 {
-    const query::TQuery *selected = selectedRecord();
+    const query::TQuery *selected = chosenRecord();
     if (!selected)
         return;
     // Items that arrive while a window is open may free the record: work on
@@ -626,7 +635,8 @@ void TFrameQueries::MessageListKeyUp(int key)
     manualUpdate = false;
     if (key != Qt::Key_Delete || PrefDisableQueryDelete)
         return;
-    const query::TQuery *q = selectedRecord();
+    // Never a query the panel moved the selection to by itself.
+    const query::TQuery *q = chosenRecord();
     if (!q)
         return;
     const int id = q->id;

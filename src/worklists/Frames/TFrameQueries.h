@@ -56,6 +56,9 @@ public:
     const query::TQuery *record(int row) const;
     int selectedRow() const; // -1 when none
     const query::TQuery *selectedRecord() const;
+    // The selected query when the despatcher chose its row; what the
+    // double-click and the Delete key act on.
+    const query::TQuery *chosenRecord() const;
     int rowOf(int id) const; // -1 when not shown
     void selectRow(int row);
     // The grid is the main window's active control.

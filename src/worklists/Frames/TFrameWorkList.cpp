@@ -371,6 +371,16 @@ bool TFrameWorkList::toolbarShowing() const
     return m_cells.look.toolbarVisible;
 }
 
+void TFrameWorkList::reopenChosenRow()
+{
+    const SJob *r = chosenJobRow();
+    const TListJob *j = r ? m_model->job(r->key) : nullptr;
+    if (!hasToolbar() || !j || !PrefShowAddr || !j->time_a.isValid() || (m_expanded && expandedRow() == chosenRow()))
+        return;
+    setExpandedRow(chosenRow());
+    oldUnallocRow = chosenRow();
+}
+
 void TFrameWorkList::showAndRecommend(const JobKey &key)
 {
     const TListJob *j = m_model->job(key);
@@ -399,7 +409,7 @@ void TFrameWorkList::JobListClick()
     const TListJob *j = r ? m_model->job(r->key) : nullptr;
     if (j && r->key == m_expandedKey && row == m_model->rowOf(m_expandedKey)) {
         // The row already open: open it again, and its toolbar.
-        if (PrefShowAddr && j->time_a.isValid() && !m_expanded)
+        if (PrefShowAddr && j->time_a.isValid() && JobList->rowHeight(row) != ExpandedHeight)
             setExpandedRow(row);
         if (!toolbarShowing() && j->time_a.isValid())
             ShowToolbar(true, false);
@@ -472,10 +482,9 @@ void TFrameWorkList::JobListTopLeftChanged()
 bool TFrameWorkList::gridKey(QKeyEvent *event)
 {
     const QString t = event->text();
-    if ((t == QLatin1String("q") || t == QLatin1String("Q")) && lastJob) {
-        const JobKey key{lastJob->book, lastJob->bday};
-        const TListJob *j = m_model->job(key);
-        std::unique_ptr<TZELJob> full = (j ? *j : *lastJob).CreateZELJob();
+    const std::optional<TListJob> chosen = chosenJob();
+    if ((t == QLatin1String("q") || t == QLatin1String("Q")) && chosen) {
+        std::unique_ptr<TZELJob> full = chosen->CreateZELJob();
         const QPoint p = JobList->mapToGlobal(QPoint(100, JobList->height() / 2 - 145));
         RunQueryJob(p.x(), p.y(), full.get(), nullptr);
         return true;
@@ -499,7 +508,12 @@ bool TFrameWorkList::eventFilter(QObject *watched, QEvent *event)
             }
             break;
         }
-        case QEvent::FocusIn: ShowToolbar(true, true); break;
+        case QEvent::FocusIn:
+            // The toolbar comes back with the chosen row opened again (the
+            // focus leaving closed it).
+            reopenChosenRow();
+            ShowToolbar(true, true);
+            break;
         case QEvent::FocusOut: {
             const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
             if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason)
@@ -515,28 +529,19 @@ bool TFrameWorkList::eventFilter(QObject *watched, QEvent *event)
         return JobGridPanel::eventFilter(watched, event);
     }
     if (watched == JobList->viewport()) {
+        // A click that moved the selection was handled as it moved.
+        if (clickedCurrentRowAgain(event))
+            JobListClick();
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto *me = static_cast<QMouseEvent *>(event);
             m_pressed = me->button() == Qt::LeftButton;
             m_pressPos = me->position().toPoint();
-            m_rowAtPress = currentRow();
             break;
         }
-        case QEvent::MouseButtonRelease: {
-            auto *me = static_cast<QMouseEvent *>(event);
-            const bool sameRow = m_pressed && m_rowAtPress >= 0 && m_rowAtPress == currentRow()
-                                 && JobList->indexAt(me->position().toPoint()).row() == m_rowAtPress;
-            m_pressed = false;
-            m_rowAtPress = -1;
-            // A click that moved the selection was handled as it moved.
-            if (sameRow && me->button() == Qt::LeftButton)
-                JobListClick();
-            break;
-        }
+        case QEvent::MouseButtonRelease: m_pressed = false; break;
         case QEvent::MouseButtonDblClick:
             m_pressed = false;
-            m_rowAtPress = -2;
             JobListDblClick();
             return true;
         default: break;

@@ -90,10 +90,13 @@ protected:
     void setExpandedRow(int row);
     // The detail row follows its job after the rows moved.
     void keepExpandedRow();
-    // The toolbar of a panel that has one; the completed panel has none.
+    // The toolbar of a panel that has one (ShowToolbar); the completed
+    // panel has none.
     virtual bool hasToolbar() const { return false; }
-    virtual void ShowToolbar(bool, bool) {}
     bool toolbarShowing() const;
+    // Opens the chosen allocated job's row again (with the address lines
+    // shown) for the toolbar of a panel that has one.
+    void reopenChosenRow();
     // The job of the row is shown by the main window and recommended.
     void showAndRecommend(const JobKey &key);
     // The grid's own keys (those the main window passes on): true when taken.
@@ -105,7 +108,6 @@ protected:
     JobKey m_expandedKey;   // the job of the detail row
     bool m_expanded = false; // the detail row is open
     int m_heightRow = -1;   // the grid row last given the detail height
-    int m_rowAtPress = -1;  // the current row when the button went down
     QPoint m_pressPos;
     bool m_pressed = false;
 

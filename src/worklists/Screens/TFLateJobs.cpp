@@ -7,6 +7,7 @@
 #include "board/grid/ColumnStretch.h"
 #include "board/grid/GridView.h"
 #include "board/grid/JobGridModel.h"
+#include "board/grid/RowChoice.h"
 #include "jobs/WorkListsServices.h"
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
@@ -45,6 +46,14 @@ QLabel *Bold(const QString &text, QWidget *parent)
     f.setBold(true);
     l->setFont(f);
     return l;
+}
+
+// A double click opens the job of a row only when that row is the one the
+// despatcher chose, never one the monitor's hand-over moved under the pointer.
+bool ChosenRowAt(const QTableView *view, const QModelIndex &index)
+{
+    const RowChoice *choice = RowChoice::of(view);
+    return index.isValid() && choice && choice->chosenRow() == index.row();
 }
 
 QTableView *LateGrid(QWidget *parent, JobGridModel *model)
@@ -147,10 +156,18 @@ TFLateJobs::TFLateJobs(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Windo
     connect(LatePUList, &QTableView::clicked, this, [this](const QModelIndex &i) { LatePUListClick(i.row()); });
     connect(LateDropList, &QTableView::clicked, this, [this](const QModelIndex &i) { LateDropListClick(i.row()); });
     connect(DriverJobs, &QTableView::clicked, this, [this](const QModelIndex &i) { DriverJobsClick(i.row()); });
-    connect(LatePUList, &QTableView::doubleClicked, this, [this](const QModelIndex &i) { LatePUListDblClick(i.row()); });
-    connect(LateDropList, &QTableView::doubleClicked, this,
-            [this](const QModelIndex &i) { LateDropListDblClick(i.row()); });
-    connect(DriverJobs, &QTableView::doubleClicked, this, [this](const QModelIndex &i) { DriverJobsDblClick(i.row()); });
+    connect(LatePUList, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
+        if (ChosenRowAt(LatePUList, i))
+            LatePUListDblClick(i.row());
+    });
+    connect(LateDropList, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
+        if (ChosenRowAt(LateDropList, i))
+            LateDropListDblClick(i.row());
+    });
+    connect(DriverJobs, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
+        if (ChosenRowAt(DriverJobs, i))
+            DriverJobsDblClick(i.row());
+    });
     // The pickup and driver's jobs grids sort when the button is released,
     // the delivery grid when it is pressed.
     connect(LatePUList->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFLateJobs::LatePUListHeaderClick);

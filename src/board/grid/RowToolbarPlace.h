@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+
+#include <optional>
+
+class QTableView;
+
+// How a grid's row toolbar stands beside the row it acts on.
+struct RowToolbarRule {
+    // Where rows expand (their address lines show), the toolbar sits inside
+    // the bottom of the expanded row, and a row at its normal height has
+    // none. Otherwise it sits under the row, or over it when there is no
+    // room below.
+    bool insideExpanded = false;
+    int inset = 0; // from the row's left, inside an expanded row
+};
+
+// The toolbar's top left in the view's viewport for row, from the row's
+// real place and height; empty when it may not show there: no row, a
+// collapsed row (no taller than the view's default row) where rows
+// expand, or a row scrolled out of view or too little of it in view to
+// hold (most of) the toolbar.
+std::optional<QPoint> RowToolbarPlace(const QTableView &view, int row, QSize toolbar, const RowToolbarRule &rule);

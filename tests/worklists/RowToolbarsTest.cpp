@@ -1,0 +1,198 @@
+// The row toolbars of the unallocated, allocated and all allocated work
+// panels: beside the open row of the job they act on, at its foot as it
+// really stands; gone when that row closes, scrolls away or its job
+// leaves, and then acting on nothing.
+#include "worklists/AllocatedListsFixture.h"
+
+#include "board/Frames/TFrameAllocated.h"
+#include "board/Frames/TFrameUnallocated.h"
+#include "board/Frames/UnallocatedRowToolbar.h"
+#include "board/grid/JobGridModel.h"
+#include "worklists/Frames/TFrameAllAllocated.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using corvane::test::TodayAt;
+using corvane::test::TodayJobDay;
+using corvane::test::waitFor;
+
+class RowToolbarsTest : public ::testing::Test, protected AllocatedListsServerFixture {
+protected:
+    void SetUp() override
+    {
+        prepareListsState();
+        addListDriver(7);
+        ASSERT_TRUE(startListsServer());
+        PrefShowAddr = true;
+    }
+    void TearDown() override
+    {
+        if (panel)
+            panel->detach();
+        panel.reset();
+        finishListsState();
+    }
+
+    // A panel of its kind, low enough for its rows to scroll.
+    template <class Panel>
+    Panel *open()
+    {
+        auto *p = new Panel;
+        panel.reset(p);
+        p->resize(1100, 260);
+        p->show();
+        QApplication::setActiveWindow(p);
+        p->attach(nullptr);
+        p->flushNow();
+        return p;
+    }
+    int rowOf(int book) const
+    {
+        panel->flushNow();
+        return panel->model()->rowOf(JobKey{book, TodayJobDay()});
+    }
+    void click(int book)
+    {
+        const int row = rowOf(book);
+        ASSERT_GE(row, 0) << book;
+        panel->JobList->scrollTo(panel->model()->index(row, 0));
+        QTest::mouseClick(panel->JobList->viewport(), Qt::LeftButton, {},
+                          panel->JobList->visualRect(panel->model()->index(row, 1)).center());
+    }
+    // The toolbar stands (once the turn's moves are done), at the foot of the row.
+    bool standsAtTheFootOf(int book)
+    {
+        QCoreApplication::processEvents();
+        const int row = rowOf(book);
+        QWidget *bar = panel->ControlPanel;
+        return row >= 0 && !bar->isHidden()
+               && bar->geometry().bottom() + 1 == panel->JobList->rowViewportPosition(row) + panel->JobList->rowHeight(row) - 2;
+    }
+    bool hidden()
+    {
+        QCoreApplication::processEvents();
+        return panel->ControlPanel->isHidden();
+    }
+    int requests(const QString &command)
+    {
+        int n = 0;
+        for (const devserver::Received &r : server.received())
+            n += r.command == command;
+        return n;
+    }
+    void allocatedJobs(int from, int count)
+    {
+        for (int b = from; b < from + count; ++b)
+            serverJob(b, QStringLiteral("client=\"ACME\" sa=\"5\" driver=\"7\" ready=\"%1\" timea=\"%2\"")
+                             .arg(Stamp(TodayAt(9, b - from)))
+                             .arg(Stamp(TodayAt(10, 0))));
+    }
+
+    std::unique_ptr<JobGridPanel> panel;
+};
+
+TEST_F(RowToolbarsTest, TheToolbarStandsByTheOpenRowOfItsJobOnly)
+{
+    struct Case {
+        const char *what;
+        int base; // the case's jobs are base + 1 to base + 15
+        std::function<void()> open;
+        // The button that acts on the toolbar's job, and the command it sends.
+        std::function<QAbstractButton *()> button;
+        QString command;
+        // What sends the job away without the toolbar.
+        std::function<void(int book)> sendAway;
+    };
+    const auto buttonNamed = [this](const QString &hint) -> QAbstractButton * {
+        for (QToolButton *b : panel->ControlPanel->findChildren<QToolButton *>())
+            if (b->toolTip() == hint)
+                return b;
+        return nullptr;
+    };
+    const auto complete = [this](int book) { ASSERT_TRUE(DCComplete(*jlHandler->CopyJob(book, TodayJobDay()), {}, {})); };
+    const Case cases[] = {
+        {"unallocated work", 100,
+         [&] {
+             for (int b = 101; b <= 115; ++b)
+                 serverJob(b, QStringLiteral("client=\"ACME\" sa=\"5\" driver=\"7\" ready=\"%1\"").arg(Stamp(TodayAt(9, b - 100))));
+             open<TFrameUnallocated>();
+         },
+         [this] { return static_cast<TFrameUnallocated *>(panel.get())->rowToolbar()->SpeedButton1; },
+         QStringLiteral("confirm"),
+         [](int book) { ASSERT_TRUE(DCConfirm(*jlHandler->CopyJob(book, TodayJobDay()), false)); }},
+        {"allocated work", 200,
+         [&] {
+             allocatedJobs(201, 15);
+             open<TFrameAllocated>()->SelectDriver(7);
+         },
+         [&] { return buttonNamed(QStringLiteral("Complete (F3)")); }, QStringLiteral("complete"), complete},
+        {"all allocated work", 300,
+         [&] {
+             allocatedJobs(301, 15);
+             open<TFrameAllAllocated>();
+         },
+         [&] { return buttonNamed(QStringLiteral("Complete (F3)")); }, QStringLiteral("complete"), complete},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.open();
+        QTableView *grid = panel->JobList;
+        const int normal = grid->verticalHeader()->defaultSectionSize();
+
+        // A click opens the row, with the toolbar inside its foot.
+        click(c.base + 2);
+        EXPECT_EQ(grid->rowHeight(rowOf(c.base + 2)), 95);
+        EXPECT_TRUE(standsAtTheFootOf(c.base + 2));
+        // The row closes under it (the heading box, the focus leaving): it goes.
+        grid->setRowHeight(rowOf(c.base + 2), normal);
+        EXPECT_TRUE(hidden()) << "never left standing over the rows below";
+        // Clicked again, the row opens with it.
+        click(c.base + 2);
+        EXPECT_TRUE(standsAtTheFootOf(c.base + 2));
+        // The row at another height: the toolbar at its real foot.
+        grid->setRowHeight(rowOf(c.base + 2), 70);
+        EXPECT_TRUE(standsAtTheFootOf(c.base + 2));
+        grid->setRowHeight(rowOf(c.base + 2), 95);
+        // Scrolled out of view, it goes and stays gone.
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        EXPECT_TRUE(hidden());
+        grid->verticalScrollBar()->setValue(0);
+        EXPECT_TRUE(hidden());
+
+        // Its job leaves: the toolbar goes, and its button acts on nothing.
+        click(c.base + 3);
+        EXPECT_TRUE(standsAtTheFootOf(c.base + 3));
+        QAbstractButton *button = c.button();
+        ASSERT_TRUE(button);
+        c.sendAway(c.base + 3);
+        ASSERT_TRUE(waitFor([&] { return rowOf(c.base + 3) < 0; }));
+        EXPECT_TRUE(hidden());
+        for (int r = 0; r < panel->model()->rowCount(); ++r)
+            if (r != grid->currentIndex().row())
+                EXPECT_EQ(grid->rowHeight(r), normal) << "no row left open where the job was: " << r;
+        server.clearReceived();
+        button->click();
+        EXPECT_EQ(requests(c.command), 0) << "nothing is chosen";
+        // The despatcher's next job: the button acts on it.
+        click(c.base + 4);
+        EXPECT_TRUE(standsAtTheFootOf(c.base + 4));
+        button->click();
+        EXPECT_TRUE(waitFor([&] { return requests(c.command) == 1; }));
+
+        panel->detach();
+        panel.reset();
+    }
+}
+
+}
