@@ -4,9 +4,10 @@
 // settled. Then each entry of the Tools and Show Window menus and each
 // button of the heading bar is chosen in turn, as a despatcher would; the
 // figure is the main thread's CPU from the choice until the window has
-// filled its grids and the console has gone quiet again, beside the wall
-// time and the rows the window's grids hold. A modal window is measured
-// from inside its own loop. Each window is closed before the next opens.
+// filled its grids and the console has gone quiet again, less the board's
+// own work at rest over that time, beside the wall time and the rows the
+// window's grids hold. A modal window is measured from inside its own loop.
+// Each window is closed before the next opens. It reports; it never fails.
 #include "ConsoleRun.h"
 
 #include "board/Frames/TFrameHMenu.h"
@@ -16,6 +17,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QDialog>
+#include <QHeaderView>
 #include <QMenu>
 
 #include <benchmark/benchmark.h>
@@ -36,23 +38,28 @@ struct Entry {
 struct Opened {
     QString name;
     double cpuMs = 0;
+    double restMs = 0; // of cpuMs, the board's own work at its rate just before
     double wallMs = 0;
     int rows = 0;
     bool window = false;
 };
 
-// The menu's entries, submenus walked in place ("Manifests/Manifest Build").
-void MenuEntries(QMenu *menu, const QString &prefix, std::vector<Entry> &out)
+// The menu's entries as the despatcher sees it open, submenus walked in
+// place ("Manifests/Manifest Build"); those it does not offer (hidden or
+// disabled on this site) go to notOffered.
+void MenuEntries(QMenu *menu, const QString &prefix, std::vector<Entry> &out, QStringList &notOffered)
 {
+    emit menu->aboutToShow();
     for (QAction *a : menu->actions()) {
         if (a->isSeparator())
             continue;
         const QString name = prefix + a->text().remove(QLatin1Char('&'));
-        if (QMenu *sub = a->menu()) {
-            MenuEntries(sub, name + QLatin1Char('/'), out);
-            continue;
-        }
-        out.push_back({name, [a] { a->trigger(); }});
+        if (!a->isVisible() || !a->isEnabled())
+            notOffered << name;
+        else if (QMenu *sub = a->menu())
+            MenuEntries(sub, name + QLatin1Char('/'), out, notOffered);
+        else
+            out.push_back({name, [a] { a->trigger(); }});
     }
 }
 
@@ -62,7 +69,7 @@ int GridRows(const QList<QWidget *> &windows)
     int rows = 0;
     for (QWidget *w : windows)
         for (QAbstractItemView *v : w->findChildren<QAbstractItemView *>())
-            if (v->model() && v->isVisible())
+            if (v->model() && v->isVisible() && !qobject_cast<QHeaderView *>(v))
                 rows += v->model()->rowCount();
     return rows;
 }
@@ -80,11 +87,20 @@ QList<QWidget *> NewWindows(const QSet<QWidget *> &before)
 // the main thread has been quiet for quietMs (sampled every 50 ms; a sample
 // under 15 ms of CPU is quiet, which the live day's own pushes stay under),
 // then closes what it opened. The CPU and wall time run to the end of the
-// last busy sample, or of the first sample that saw the window.
+// last busy sample, or of the first sample that saw the window. The board
+// goes on taking the live day's pushes meanwhile: its rate over the second
+// before the choice gives the part of that CPU that was its own.
 Opened Open(const Entry &entry, int quietMs, int limitMs)
 {
     constexpr int SampleMs = 50;
     constexpr double QuietCpuS = 0.015;
+    QElapsedTimer restWall;
+    restWall.start();
+    const double restFrom = consolerun::ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+    consolerun::RunFor(1000);
+    // The board's share of a core at rest.
+    const double restShare =
+        (consolerun::ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - restFrom) * 1000.0 / double(restWall.elapsed());
     QSet<QWidget *> before;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->isVisible())
@@ -121,6 +137,7 @@ Opened Open(const Entry &entry, int quietMs, int limitMs)
         o.rows = GridRows(opened);
         o.cpuMs = (busyCpu - start) * 1000.0;
         o.wallMs = double(busyAt);
+        o.restMs = std::min(o.cpuMs, restShare * o.wallMs);
         // A modal window's loop ends with it; ours then ends too.
         for (QWidget *w : opened) {
             if (auto *d = qobject_cast<QDialog *>(w); d && d->isModal())
@@ -139,7 +156,7 @@ Opened Open(const Entry &entry, int quietMs, int limitMs)
     });
     loop.exec();
     // What was closed goes, and the board catches up, before the next.
-    consolerun::RunFor(1000);
+    consolerun::RunFor(500);
     return o;
 }
 
@@ -164,8 +181,9 @@ void BM_OpenWindows(benchmark::State &state)
     TLateJobThread::setDelays(200, 3000);
 
     std::vector<Entry> entries;
-    MenuEntries(heading->ToolsPopupMenu, QStringLiteral("Tools/"), entries);
-    MenuEntries(heading->RunWindowsMenu, QStringLiteral("Show Window/"), entries);
+    QStringList notOffered;
+    MenuEntries(heading->ToolsPopupMenu, QStringLiteral("Tools/"), entries, notOffered);
+    MenuEntries(heading->RunWindowsMenu, QStringLiteral("Show Window/"), entries, notOffered);
     for (QAbstractButton *b : {static_cast<QAbstractButton *>(heading->btnBook),
                                static_cast<QAbstractButton *>(heading->Button3),
                                static_cast<QAbstractButton *>(heading->Button4),
@@ -193,13 +211,17 @@ void BM_OpenWindows(benchmark::State &state)
     int over = 0;
     std::printf("\n%d jobs (%d held): main thread CPU per window, goal %.0f ms\n", int(state.range(0)),
                 jlHandler ? jlHandler->ActiveCount() : 0, goal);
-    std::printf("  %-52s %9s %9s %7s\n", "window", "cpu ms", "wall ms", "rows");
+    // The goal is the window's own: the CPU less the board's work at rest.
+    std::printf("  %-52s %9s %9s %9s %9s %7s\n", "window", "cpu ms", "board ms", "own ms", "wall ms", "rows");
     for (const Opened &w : opened) {
-        std::printf("  %-52s %9.0f %9.0f %7d%s%s\n", qPrintable(w.name), w.cpuMs, w.wallMs, w.rows,
-                    w.window ? "" : "  (no window)", w.cpuMs > goal ? "  OVER" : "");
-        worst = std::max(worst, w.cpuMs);
-        over += w.cpuMs > goal ? 1 : 0;
+        const double own = w.cpuMs - w.restMs;
+        std::printf("  %-52s %9.0f %9.0f %9.0f %9.0f %7d%s%s\n", qPrintable(w.name), w.cpuMs, w.restMs, own, w.wallMs,
+                    w.rows, w.window ? "" : "  (no window)", own > goal ? "  OVER" : "");
+        worst = std::max(worst, own);
+        over += own > goal ? 1 : 0;
     }
+    if (!notOffered.isEmpty())
+        std::printf("  not offered on this site: %s\n", qPrintable(notOffered.join(QStringLiteral(", "))));
     state.counters["worst_window_ms"] = worst;
     state.counters["windows_over_goal"] = over;
     state.counters["windows"] = double(opened.size());
