@@ -48,6 +48,8 @@
 #include <pthread.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -140,6 +142,27 @@ private:
     quint16 m_requestPort = 0, m_listPort = 0;
     clockid_t m_clock{};
 };
+
+// The live development day the console benches run against: jobs, 2,000
+// drivers, and the day moving on a change a second, as the measured
+// console's site does.
+inline devserver::DevSiteOptions LiveDay(int jobs)
+{
+    devserver::DevSiteOptions o;
+    o.plan.jobs = jobs;
+    o.plan.drivers = 2000;
+    o.live = true;
+    o.paceMs = 1000;
+    return o;
+}
+
+// False, the benchmark skipped with the reason, when the site did not start.
+inline bool SiteStarted(benchmark::State &state, const SiteThread &site)
+{
+    if (!site.started())
+        state.SkipWithError(qPrintable(QStringLiteral("the development site did not start: ") + site.error()));
+    return site.started();
+}
 
 // The console's own CPU: the process less the site's thread.
 class ConsoleClock {
@@ -284,6 +307,15 @@ private:
     QWidget *m_main = nullptr;
 };
 
+// False, the benchmark skipped, when the console did not log in.
+inline bool LoggedIn(benchmark::State &state, Console &console)
+{
+    if (console.start())
+        return true;
+    state.SkipWithError("the console did not log in");
+    return false;
+}
+
 // Runs the event loop until the board is full and the console has gone
 // quiet, as the measuring script judges it: sampled every half second, the
 // job cache holds the same count and the console's CPU rises by no more than
@@ -322,6 +354,41 @@ inline Filled RunUntilFull(const ConsoleClock &clock, int quietMs, int limitMs)
     sample.start(SampleMs);
     loop.exec();
     return last;
+}
+
+// Runs the event loop until the job count has stayed within the live day's
+// own bookings and completions (half a percent, at least 20 jobs) for
+// quietMs and the main thread spent less than a tenth of a core over the
+// last two seconds (it is no longer working off what the fill left), or
+// until limitMs. The seconds it took. The loop sleeps between its looks, so
+// that the looking does not count as work.
+inline double RunUntilSettled(int quietMs, int limitMs)
+{
+    QElapsedTimer wall;
+    wall.start();
+    int jobs = -1;
+    qint64 jobsSince = 0, windowStart = 0;
+    double windowCpu = ClockSeconds(CLOCK_THREAD_CPUTIME_ID), lastShare = 1;
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        const int n = jlHandler ? jlHandler->ActiveCount() : 0;
+        if (std::abs(n - jobs) > std::max(20, n / 200)) {
+            jobs = n;
+            jobsSince = wall.elapsed();
+        }
+        if (wall.elapsed() - windowStart >= 2000) {
+            const double cpu = ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+            lastShare = (cpu - windowCpu) / (double(wall.elapsed() - windowStart) / 1000.0);
+            windowCpu = cpu;
+            windowStart = wall.elapsed();
+        }
+        if ((wall.elapsed() - jobsSince >= quietMs && lastShare < 0.1) || wall.elapsed() >= limitMs)
+            loop.quit();
+    });
+    look.start(250);
+    loop.exec();
+    return double(wall.elapsed()) / 1000.0;
 }
 
 }

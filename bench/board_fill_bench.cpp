@@ -19,18 +19,10 @@ namespace {
 
 void BM_LoginToFullBoard(benchmark::State &state)
 {
-    devserver::DevSiteOptions o;
-    o.plan.jobs = int(state.range(0));
-    o.plan.drivers = 2000;
-    // The day moves on while the board fills, a change a second, as the
-    // measured console's site does.
-    o.live = true;
-    o.paceMs = 1000;
-    consolerun::SiteThread site(o);
-    if (!site.started()) {
-        state.SkipWithError(qPrintable(QStringLiteral("the development site did not start: ") + site.error()));
+    // The day moves on while the board fills.
+    consolerun::SiteThread site(consolerun::LiveDay(int(state.range(0))));
+    if (!consolerun::SiteStarted(state, site))
         return;
-    }
     consolerun::Filled filled;
     double cpu = 0, siteCpu = 0, wallMs = 0, loginMs = 0, loginCpuS = 0;
     int requests = 0;

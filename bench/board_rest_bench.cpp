@@ -17,71 +17,25 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <ctime>
 
 namespace {
 
-// Runs the event loop until the job count has stayed within the live day's
-// own bookings and completions (half a percent, at least 20 jobs) for
-// quietMs and the main thread spent less than a tenth of a core over the
-// last two seconds (it is no longer working off what the fill left), or
-// until limitMs. The seconds it took. The loop sleeps between its looks, so
-// that the looking does not count as work.
-double RunUntilSettled(int quietMs, int limitMs)
-{
-    QElapsedTimer wall;
-    wall.start();
-    int jobs = -1;
-    qint64 jobsSince = 0, windowStart = 0;
-    double windowCpu = consolerun::ClockSeconds(CLOCK_THREAD_CPUTIME_ID), lastShare = 1;
-    QEventLoop loop;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        const int n = jlHandler ? jlHandler->ActiveCount() : 0;
-        if (std::abs(n - jobs) > std::max(20, n / 200)) {
-            jobs = n;
-            jobsSince = wall.elapsed();
-        }
-        if (wall.elapsed() - windowStart >= 2000) {
-            const double cpu = consolerun::ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
-            lastShare = (cpu - windowCpu) / (double(wall.elapsed() - windowStart) / 1000.0);
-            windowCpu = cpu;
-            windowStart = wall.elapsed();
-        }
-        if ((wall.elapsed() - jobsSince >= quietMs && lastShare < 0.1) || wall.elapsed() >= limitMs)
-            loop.quit();
-    });
-    look.start(250);
-    loop.exec();
-    return double(wall.elapsed()) / 1000.0;
-}
-
 void BM_BoardAtRest(benchmark::State &state)
 {
-    devserver::DevSiteOptions o;
-    o.plan.jobs = int(state.range(0));
-    o.plan.drivers = 2000;
-    o.live = true;
-    o.paceMs = 1000;
-    consolerun::SiteThread site(o);
-    if (!site.started()) {
-        state.SkipWithError(qPrintable(QStringLiteral("the development site did not start: ") + site.error()));
+    consolerun::SiteThread site(consolerun::LiveDay(int(state.range(0))));
+    if (!consolerun::SiteStarted(state, site))
         return;
-    }
     consolerun::Console console(site.requestPort(), site.listPort());
-    if (!console.start()) {
-        state.SkipWithError("the console did not log in");
+    if (!consolerun::LoggedIn(state, console))
         return;
-    }
     auto *allocated = console.mainWindow()->findChild<TFrameAllocated *>();
     if (allocated && allocated->ShowAllDrivers)
         allocated->ShowAllDrivers->setChecked(state.range(1) != 0);
     consolerun::ConsoleClock clock(site);
     // The day arrives and settles before measuring.
     const consolerun::Filled filled = consolerun::RunUntilFull(clock, 3000, 180000);
-    const double settling = RunUntilSettled(10000, 180000);
+    const double settling = consolerun::RunUntilSettled(10000, 180000);
 
     double cpu = 0, mainCpu = 0, siteCpu = 0, wall = 0;
     for (auto _ : state) {

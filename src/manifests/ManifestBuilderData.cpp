@@ -1,5 +1,7 @@
 #include "manifests/ManifestBuilderData.h"
 
+#include "board/grid/SortedPlace.h"
+
 #include "jobs/TJobListHandler.h"
 #include "link/TDListComms.h"
 #include "link/Preferences.h"
@@ -11,11 +13,6 @@
 
 namespace {
 
-bool sameKey(const TListJob &a, const TListJob &b)
-{
-    return a.book == b.book && a.bday == b.bday;
-}
-
 quint64 keyOf(int book, int bday)
 {
     return quint64(quint32(book)) << 32 | quint32(bday);
@@ -24,7 +21,12 @@ quint64 keyOf(int book, int bday)
 template <class List>
 auto findKey(List &list, const TListJob &job)
 {
-    return std::find_if(list.begin(), list.end(), [&](const TListJob &j) { return sameKey(j, job); });
+    return std::find_if(list.begin(), list.end(), [&](const TListJob &j) { return j.book == job.book && j.bday == job.bday; });
+}
+
+bool bySequence(const TListJob &a, const TListJob &b)
+{
+    return a.manseq < b.manseq;
 }
 
 }
@@ -46,38 +48,110 @@ bool ManifestBuilderData::isVisible(const TListJob &job) const
     return ManifestRules::DayVisible(job.time.date(), picker, today(), prefManShowOldJobs, onlyToday);
 }
 
+bool ManifestBuilderData::visibleBefore(const TListJob *a, const TListJob *b) const
+{
+    return ManifestRules::AvailableLess(*a, *b, m_sortedBy);
+}
+
 void ManifestBuilderData::RebuildUnallocatedList()
 {
-    visibleManifestJobs.clear();
-    for (const TListJob &j : manifestJobs)
-        if (isVisible(j))
-            visibleManifestJobs.push_back(j);
-    m_indexDirty = true;
+    std::vector<const TListJob *> &shown = visibleManifestJobs.m_jobs;
+    shown.clear();
+    for (auto &[key, k] : m_kept) {
+        k.visible = isVisible(k.job);
+        if (k.visible)
+            shown.push_back(&k.job);
+    }
+    m_sortedBy = NotSorted;
+    if (!m_replaying)
+        SortVisible();
 }
 
 void ManifestBuilderData::SortVisible()
 {
-    const int order = sortOrder;
-    std::sort(visibleManifestJobs.begin(), visibleManifestJobs.end(),
-              [order](const TListJob &a, const TListJob &b) { return ManifestRules::AvailableLess(a, b, order); });
-    m_indexDirty = true;
-}
-
-void ManifestBuilderData::indexVisible() const
-{
-    if (!m_indexDirty)
+    if (m_sortedBy == sortOrder)
         return;
-    m_visibleIndex.clear();
-    for (size_t i = 0; i < visibleManifestJobs.size(); ++i)
-        m_visibleIndex.insert(keyOf(visibleManifestJobs[i].book, visibleManifestJobs[i].bday), int(i));
-    m_indexDirty = false;
+    m_sortedBy = sortOrder;
+    std::vector<const TListJob *> &shown = visibleManifestJobs.m_jobs;
+    std::sort(shown.begin(), shown.end(), [this](const TListJob *a, const TListJob *b) { return visibleBefore(a, b); });
 }
 
 const TListJob *ManifestBuilderData::visibleJob(int book, int bday) const
 {
-    indexVisible();
-    const auto it = m_visibleIndex.constFind(keyOf(book, bday));
-    return it == m_visibleIndex.cend() ? nullptr : &visibleManifestJobs[size_t(*it)];
+    const auto it = m_kept.find(keyOf(book, bday));
+    return it != m_kept.end() && it->second.visible ? &it->second.job : nullptr;
+}
+
+const TListJob *ManifestBuilderData::keptJob(int book, int bday) const
+{
+    const auto it = m_kept.find(keyOf(book, bday));
+    return it == m_kept.end() ? nullptr : &it->second.job;
+}
+
+void ManifestBuilderData::keepJob(const TListJob &job, bool visible)
+{
+    std::vector<const TListJob *> &shown = visibleManifestJobs.m_jobs;
+    const auto [it, added] = m_kept.try_emplace(keyOf(job.book, job.bday), Kept{job, false});
+    Kept &k = it->second;
+    if (k.visible && !visible)
+        hide(&k.job);
+    if (!added)
+        k.job = job;
+    if (visible) {
+        if (!k.visible)
+            shown.push_back(&k.job);
+        const size_t at = k.visible ? size_t(std::find(shown.begin(), shown.end(), &k.job) - shown.begin())
+                                    : shown.size() - 1;
+        // Outside a replay the list stays in order: the job goes to its place
+        // in the order the list is in (sortOrder, once sorted again below).
+        if (!m_replaying && m_sortedBy != NotSorted)
+            PlaceSorted(shown, at, [this](const TListJob *a, const TListJob *b) { return visibleBefore(a, b); });
+        else
+            m_sortedBy = NotSorted;
+    }
+    k.visible = visible;
+    if (!m_replaying)
+        SortVisible();
+}
+
+void ManifestBuilderData::hide(const TListJob *job)
+{
+    std::vector<const TListJob *> &shown = visibleManifestJobs.m_jobs;
+    if (const auto it = std::find(shown.begin(), shown.end(), job); it != shown.end())
+        shown.erase(it);
+}
+
+void ManifestBuilderData::dropJob(int book, int bday)
+{
+    const auto it = m_kept.find(keyOf(book, bday));
+    if (it == m_kept.end())
+        return;
+    if (it->second.visible)
+        hide(&it->second.job);
+    m_kept.erase(it);
+}
+
+void ManifestBuilderData::clearJobs()
+{
+    visibleManifestJobs.m_jobs.clear();
+    m_kept.clear();
+}
+
+void ManifestBuilderData::replayStarts()
+{
+    m_replaying = true;
+    m_sortedBy = NotSorted;
+}
+
+void ManifestBuilderData::replayEnds()
+{
+    m_replaying = false;
+    SortVisible();
+    for (BuilderManifest &m : manifests) {
+        ManifestRules::SortBySequence(m.jobs);
+        emit manifestChanged(m.man.manid);
+    }
+    emit availableChanged();
 }
 
 int ManifestBuilderData::indexOf(int manid) const
@@ -122,11 +196,12 @@ void ManifestBuilderData::removeManifestAt(int index)
 void ManifestBuilderData::clearManifests()
 {
     manifests.clear();
-    visibleManifestJobs.clear();
-    m_indexDirty = true;
+    visibleManifestJobs.m_jobs.clear();
+    for (auto &[key, k] : m_kept)
+        k.visible = false;
 }
 
-void ManifestBuilderData::ManifestJobHandler(int action, const TListJob *job)
+void ManifestBuilderData::ManifestJobHandler(int action, int book, int bday, const TListJob *job)
 {
     switch (action) {
     case lcInsert: {
@@ -138,36 +213,25 @@ void ManifestBuilderData::ManifestJobHandler(int action, const TListJob *job)
             return;
         }
         AddToManifest(copy, Remove);
-        if (findKey(manifestJobs, copy) != manifestJobs.end()) {
+        if (keptJob(copy.book, copy.bday)) {
             handleChange(copy);
             return;
         }
-        manifestJobs.push_back(copy);
-        if (isVisible(copy)) {
-            visibleManifestJobs.push_back(copy);
-            m_indexDirty = true;
-        }
+        keepJob(copy, isVisible(copy));
         emit availableChanged();
         return;
     }
-    case lcDelete: {
-        if (!job)
-            return;
-        if (auto it = findKey(manifestJobs, *job); it != manifestJobs.end())
-            manifestJobs.erase(it);
-        if (auto it = findKey(visibleManifestJobs, *job); it != visibleManifestJobs.end()) {
-            visibleManifestJobs.erase(it);
-            m_indexDirty = true;
-        }
+    case lcDelete:
+        // The cache tells a removal by key alone.
+        dropJob(book, bday);
         emit availableChanged();
         return;
-    }
     case lcClear:
-        manifestJobs.clear();
-        visibleManifestJobs.clear();
-        m_indexDirty = true;
+        clearJobs();
         emit availableChanged();
         return;
+    case lcStart: replayStarts(); return;
+    case lcFinish: replayEnds(); return;
     case lcModify:
         if (job)
             handleChange(*job);
@@ -182,35 +246,21 @@ void ManifestBuilderData::handleChange(const TListJob &job)
     const TListJob copy = job;
     const bool shown = ManifestRules::ShouldDisplayThisJob(&copy);
     const bool onManifest = copy.manid > 0;
-    if (auto it = findKey(manifestJobs, copy); it != manifestJobs.end()) {
-        if (!shown) {
-            manifestJobs.erase(it);
-        } else if (!onManifest) {
-            *it = copy;
-            AddToManifest(copy, Remove);
-        } else {
-            manifestJobs.erase(it);
-            AddToManifest(copy, Change);
-        }
-    } else if (shown) {
-        if (!onManifest) {
-            AddToManifest(copy, Remove);
-            manifestJobs.push_back(copy);
-        } else {
-            AddToManifest(copy, Change);
-        }
-    }
-    if (auto it = findKey(visibleManifestJobs, copy); it != visibleManifestJobs.end()) {
-        if (!shown || !isVisible(copy) || onManifest)
-            visibleManifestJobs.erase(it);
-        else
-            *it = copy;
-        m_indexDirty = true;
-    } else if (shown && isVisible(copy) && !onManifest) {
-        visibleManifestJobs.push_back(copy);
-        m_indexDirty = true;
-    }
+    if (!shown || onManifest)
+        dropJob(copy.book, copy.bday);
+    else
+        keepJob(copy, isVisible(copy));
+    // A job that may not stand in the builder leaves its manifest as it was.
+    if (shown)
+        AddToManifest(copy, onManifest ? Change : Remove);
     emit availableChanged();
+}
+
+void ManifestBuilderData::placeOnManifest(BuilderManifest &m, std::size_t at)
+{
+    // A replay sorts each manifest once, at its finish.
+    if (!m_replaying)
+        PlaceSorted(m.jobs, at, bySequence);
 }
 
 void ManifestBuilderData::AddToManifest(const TListJob &job, int mode)
@@ -219,7 +269,6 @@ void ManifestBuilderData::AddToManifest(const TListJob &job, int mode)
         for (BuilderManifest &m : manifests) {
             if (auto it = findKey(m.jobs, job); it != m.jobs.end()) {
                 m.jobs.erase(it);
-                ManifestRules::SortBySequence(m.jobs);
                 emit manifestChanged(m.man.manid);
                 return;
             }
@@ -236,7 +285,7 @@ void ManifestBuilderData::AddToManifest(const TListJob &job, int mode)
             continue;
         if (m.man.manid == job.manid) {
             *it = job;
-            ManifestRules::SortBySequence(m.jobs);
+            placeOnManifest(m, size_t(it - m.jobs.begin()));
             emit manifestChanged(m.man.manid);
             return;
         }
@@ -275,9 +324,10 @@ void ManifestBuilderData::addToManifest(const TListJob &job)
     BuilderManifest *m = manifest(job.manid);
     if (auto it = findKey(m->jobs, job); it != m->jobs.end()) {
         *it = job;
+        placeOnManifest(*m, size_t(it - m->jobs.begin()));
     } else {
         m->jobs.push_back(job);
+        placeOnManifest(*m, m->jobs.size() - 1);
     }
-    ManifestRules::SortBySequence(m->jobs);
     emit manifestChanged(job.manid);
 }

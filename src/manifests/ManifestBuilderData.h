@@ -1,14 +1,15 @@
 #pragma once
 
+#include "manifests/BuilderJobList.h"
 #include "manifests/ManifestRecords.h"
 
 #include <QDate>
-#include <QHash>
 #include <QObject>
 
 #include <array>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 // What the manifest builder keeps of the job list, without widgets: the
@@ -16,6 +17,11 @@
 // (on no manifest) and those of them the filters show. The window feeds it
 // the job list's events and repaints on its signals; every change to a job
 // is the server's, pushed back through the job list.
+//
+// The available jobs are kept once each, by key; the visible list is kept in
+// the grid's order as it changes, a pushed job put in its place by a binary
+// search. During a replay of the job list (its start to its finish) jobs are
+// only taken in, and the lists are sorted once at the finish.
 class ManifestBuilderData : public QObject {
     Q_OBJECT
 public:
@@ -24,17 +30,30 @@ public:
 
     explicit ManifestBuilderData(QObject *parent = nullptr);
 
-    // ---- the job list's events (the cache's codes; job null for 2, 3, 4) ----
-    void ManifestJobHandler(int action, const TListJob *job);
+    // ---- the job list's events (the cache's codes; job null for 1 to 4) ----
+    void ManifestJobHandler(int action, int book, int bday, const TListJob *job);
     void AddToManifest(const TListJob &job, int mode);
+    // A replay's start and finish (codes 3 and 4): what comes between is
+    // sorted once, at the finish, which tells the lists changed.
+    void replayStarts();
+    void replayEnds();
 
     // ---- the available jobs -------------------------------------------------------
     bool isVisible(const TListJob &job) const;
-    // The visible list anew from the kept jobs, in their order.
+    // The visible list anew from the kept jobs, sorted.
     void RebuildUnallocatedList();
-    // Sorts the visible list by sortOrder.
+    // Puts the visible list in sortOrder, when it is not already.
     void SortVisible();
     const TListJob *visibleJob(int book, int bday) const;
+    // The kept jobs (the manifest builder's `manifestJobs`).
+    const TListJob *keptJob(int book, int bday) const;
+    std::size_t keptCount() const { return m_kept.size(); }
+    // Keeps the job (new, or in place of the one of its key), shown in the
+    // visible list or not.
+    void keepJob(const TListJob &job, bool visible);
+    // The job of that key neither kept nor shown.
+    void dropJob(int book, int bday);
+    void clearJobs();
 
     // ---- the manifests ------------------------------------------------------------
     int indexOf(int manid) const; // -1 when not held
@@ -48,8 +67,8 @@ public:
     void clearManifests();
 
     std::vector<BuilderManifest> manifests;
-    std::vector<TListJob> manifestJobs;
-    std::vector<TListJob> visibleManifestJobs;
+    // The visible jobs in the grid's order.
+    BuilderJobList visibleManifestJobs;
 
     // ---- filters ------------------------------------------------------------------
     QDate picker;
@@ -73,10 +92,23 @@ signals:
     void manifestAppended(int index);
 
 private:
+    struct Kept {
+        TListJob job;
+        bool visible = false;
+    };
+
     void handleChange(const TListJob &copy);
     void addToManifest(const TListJob &job);
-    void indexVisible() const;
+    // The manifest's job at `at` changed or came: to its place by sequence.
+    void placeOnManifest(BuilderManifest &m, std::size_t at);
+    void hide(const TListJob *job);
+    bool visibleBefore(const TListJob *a, const TListJob *b) const;
 
-    mutable QHash<quint64, int> m_visibleIndex; // by book and bday
-    mutable bool m_indexDirty = true;
+    // Each job once, by book and bday; a job stays where it is while kept,
+    // so the visible list can hold its place.
+    std::unordered_map<quint64, Kept> m_kept;
+    // The order the visible list is in; NotSorted while a replay fills it.
+    static constexpr int NotSorted = -1000;
+    int m_sortedBy = NotSorted;
+    bool m_replaying = false;
 };

@@ -82,7 +82,7 @@ void InstallManifestPlanning()
     ManifestBuilderHooks &h = manifestBuilderHooks();
     h.OptimiseManifest = ManifestOptimiseActions::btnOptimiseClick;
     h.ValidateAddresses = [](TFManifestBuilder &b) {
-        ManifestOptimiseActions::btnValidateAddressesClick(b, b.data->visibleManifestJobs);
+        ManifestOptimiseActions::btnValidateAddressesClick(b, b.data->visibleManifestJobs.copies());
     };
     h.ValidateAddress = [](TFManifestBuilder &, const TListJob &job) { ManifestOptimiseActions::SpeedButton3Click(job); };
     h.EstimatePay = ManifestOptimiseRequests::EstimatePay;

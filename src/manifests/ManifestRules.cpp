@@ -9,6 +9,7 @@
 #include "manifests/ManifestColumns.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace ManifestRules {
 
@@ -112,24 +113,30 @@ bool AvailableLess(const TListJob &a, const TListJob &b, int sortOrder)
 {
     if (const int c = columnOrder(a, b, sortOrder))
         return c < 0;
-    return defaultOrder(a, b) < 0;
+    if (const int c = defaultOrder(a, b))
+        return c < 0;
+    return std::tie(a.bday, a.book) < std::tie(b.bday, b.book);
+}
+
+void AvailableTotals::add(const TListJob &j)
+{
+    constexpr int kSlip = 10000000;
+    if (j.pcs < kSlip)
+        pieces += j.pcs;
+    if (j.wgt < kSlip)
+        weight += j.wgt;
+    if (j.vol < kSlip)
+        volume += j.vol;
+    chargeQty += j.qty;
+    deadWeight += j.dwgt;
+    ++stops;
 }
 
 AvailableTotals SumAvailable(const std::vector<TListJob> &jobs)
 {
-    constexpr int kSlip = 10000000;
     AvailableTotals t;
-    for (const TListJob &j : jobs) {
-        if (j.pcs < kSlip)
-            t.pieces += j.pcs;
-        if (j.wgt < kSlip)
-            t.weight += j.wgt;
-        if (j.vol < kSlip)
-            t.volume += j.vol;
-        t.chargeQty += j.qty;
-        t.deadWeight += j.dwgt;
-        ++t.stops;
-    }
+    for (const TListJob &j : jobs)
+        t.add(j);
     return t;
 }
 

@@ -29,13 +29,16 @@ bool DayVisible(const QDate &jobDay, const QDate &picker, const QDate &today, bo
 bool OnlyTodayOffered(const QDate &picker, const QDate &today, bool showOldJobs);
 
 // The available grid's sort: a column 0..16 or -1 for the default order
-// (service area, then ready time). Ties fall to the default order.
+// (service area, then ready time). Ties fall to the default order, and jobs
+// equal in that too to job day and number: one order however the list was
+// made, whether sorted whole or a job at a time.
 bool AvailableLess(const TListJob &a, const TListJob &b, int sortOrder);
 
 struct AvailableTotals {
     qint64 pieces = 0, weight = 0, chargeQty = 0, deadWeight = 0;
     double volume = 0;
     int stops = 0;
+    void add(const TListJob &job);
 };
 // Pieces, weights and volumes of ten million or more are taken for typing
 // slips and left out; every job counts as a stop.

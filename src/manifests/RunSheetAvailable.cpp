@@ -4,77 +4,39 @@
 #include "manifests/ManifestBuilderData.h"
 #include "manifests/ManifestRules.h"
 
-#include <algorithm>
-
 namespace {
-
-auto FindRunSheetJob(std::vector<TListJob> &list, const TListJob &job)
-{
-    return std::find_if(list.begin(), list.end(), [&](const TListJob &j) { return j.book == job.book && j.bday == job.bday; });
-}
 
 void RunSheetJobChanged(ManifestBuilderData &data, const TListJob &copy)
 {
-    const bool shown = ManifestRules::ShouldDisplayThisJob(&copy);
-    const bool onManifest = copy.manid > 0;
-    if (auto it = FindRunSheetJob(data.manifestJobs, copy); it != data.manifestJobs.end()) {
-        if (shown && !onManifest)
-            *it = copy;
-        else
-            data.manifestJobs.erase(it);
-    } else if (shown && !onManifest) {
-        data.manifestJobs.push_back(copy);
-    }
-    const bool visible = shown && !onManifest && data.isVisible(copy);
-    if (auto it = FindRunSheetJob(data.visibleManifestJobs, copy); it != data.visibleManifestJobs.end()) {
-        if (visible)
-            *it = copy;
-        else
-            data.visibleManifestJobs.erase(it);
-    } else if (visible) {
-        data.visibleManifestJobs.push_back(copy);
-    }
+    if (ManifestRules::ShouldDisplayThisJob(&copy) && copy.manid <= 0)
+        data.keepJob(copy, data.isVisible(copy));
+    else
+        data.dropJob(copy.book, copy.bday);
 }
 
 }
 
-void RunSheetJobHandler(ManifestBuilderData &data, int action, const TListJob *job)
+void RunSheetJobHandler(ManifestBuilderData &data, int action, int book, int bday, const TListJob *job)
 {
     switch (action) {
-    case lcInsert: {
+    case lcInsert:
         if (!job || job->manid > 0)
             return;
-        const TListJob copy = *job;
-        if (FindRunSheetJob(data.manifestJobs, copy) != data.manifestJobs.end()) {
-            RunSheetJobChanged(data, copy);
-        } else {
-            data.manifestJobs.push_back(copy);
-            if (data.isVisible(copy))
-                data.visibleManifestJobs.push_back(copy);
-        }
+        if (data.keptJob(job->book, job->bday))
+            RunSheetJobChanged(data, *job);
+        else
+            data.keepJob(*job, data.isVisible(*job));
         break;
-    }
-    case lcDelete:
-        if (!job)
-            return;
-        if (auto it = FindRunSheetJob(data.manifestJobs, *job); it != data.manifestJobs.end())
-            data.manifestJobs.erase(it);
-        if (auto it = FindRunSheetJob(data.visibleManifestJobs, *job); it != data.visibleManifestJobs.end())
-            data.visibleManifestJobs.erase(it);
-        break;
-    case lcClear:
-        data.manifestJobs.clear();
-        data.visibleManifestJobs.clear();
-        break;
+    case lcDelete: data.dropJob(book, bday); break;
+    case lcClear: data.clearJobs(); break;
     case lcModify:
         if (!job)
             return;
-        RunSheetJobChanged(data, TListJob(*job));
+        RunSheetJobChanged(data, *job);
         break;
-    default:
-        return;
+    case lcStart: data.replayStarts(); return;
+    case lcFinish: data.replayEnds(); return;
+    default: return;
     }
-    // The visible list's look-up is made anew from its order.
-    data.SortVisible();
     emit data.availableChanged();
 }

@@ -7,4 +7,4 @@ class TListJob;
 // data (the manifest builder's lists and filters, without its manifests):
 // a new job is taken whenever it is on no manifest, a changed one stays
 // while it may stand in a builder and is on no manifest.
-void RunSheetJobHandler(ManifestBuilderData &data, int action, const TListJob *job);
+void RunSheetJobHandler(ManifestBuilderData &data, int action, int book, int bday, const TListJob *job);

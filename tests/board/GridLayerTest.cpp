@@ -8,6 +8,7 @@
 #include "board/grid/JobGridModel.h"
 #include "board/grid/RowChoice.h"
 #include "board/grid/RowToolbarPlace.h"
+#include "board/grid/SortedPlace.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TListJob.h"
 #include "jobs/TdriverDetails.h"
@@ -456,4 +457,31 @@ TEST(GridLayer, ColourBoxesNameStandardColoursAndKeepOneCustom)
     EXPECT_EQ(box->currentText(), QStringLiteral("None"));
     EXPECT_EQ(ColourBoxValue(box), ColourNone);
     delete box;
+}
+
+// A pushed change puts its one item where a stable sort of the whole list
+// would: forward, back, among items it ties with, or new at the end.
+TEST(PlaceSorted, GivesTheOrderOfAStableSortOfTheWholeList)
+{
+    using Item = std::pair<int, char>; // sort key, identity
+    const auto byKey = [](const Item &a, const Item &b) { return a.first < b.first; };
+    const std::vector<Item> sorted{{1, 'a'}, {2, 'b'}, {2, 'c'}, {2, 'd'}, {4, 'e'}, {6, 'f'}};
+    struct Case {
+        size_t at;
+        int key; // the item's new key; at == size: a new item
+    };
+    const Case cases[] = {{0, 2}, {0, 3}, {0, 9}, {5, 0}, {5, 2}, {4, 2}, {2, 1}, {2, 5}, {1, 2}, {3, 2},
+                          {6, 2}, {6, 0}, {6, 7}};
+    for (const Case &c : cases) {
+        std::vector<Item> placed = sorted;
+        if (c.at == placed.size())
+            placed.push_back({c.key, 'n'});
+        else
+            placed[c.at].first = c.key;
+        std::vector<Item> expected = placed;
+        std::stable_sort(expected.begin(), expected.end(), byKey);
+        const size_t to = PlaceSorted(placed, c.at, byKey);
+        EXPECT_EQ(placed, expected) << "item " << c.at << " to key " << c.key;
+        EXPECT_EQ(placed[to], (c.at == sorted.size() ? Item{c.key, 'n'} : Item{c.key, sorted[c.at].second}));
+    }
 }

@@ -232,4 +232,12 @@ TEST(MapBridgeQueue, ALaterCallForADriverReplacesTheWaitingOne)
     bridge.queue(gone);
     bridge.queue(b);
     EXPECT_EQ(bridge.pending(), (QStringList{dot, centre, gone, b})) << "the centring call stays";
+    // A call taken by the page is no longer waiting: the driver's next call
+    // joins the queue, and replaces only what still waits.
+    EXPECT_EQ(bridge.takeCalls(3), (QStringList{dot, centre, gone}));
+    bridge.queue(a1);
+    bridge.queue(a2);
+    EXPECT_EQ(bridge.pending(), (QStringList{b, a2}));
+    EXPECT_EQ(bridge.takeCalls(5), (QStringList{b, a2}));
+    EXPECT_TRUE(bridge.pending().isEmpty());
 }

@@ -44,7 +44,11 @@ protected:
         j.time = QDateTime(kDataToday, QTime(9, 0));
         return j;
     }
-    void push(int action, const TListJob &j) { data.ManifestJobHandler(action, &j); }
+    void push(int action, const TListJob &j)
+    {
+        // As the cache tells them: a removal by key alone.
+        data.ManifestJobHandler(action, j.book, j.bday, action == lcDelete ? nullptr : &j);
+    }
     QList<int> available() const
     {
         QList<int> books;
@@ -71,7 +75,7 @@ TEST_F(ManifestBuilderDataTest, AvailableJobsComeAndGoWithTheList)
     push(lcInsert, Job(2));
     push(lcInsert, Job(1)); // pushed twice as new: listed once
     EXPECT_EQ(available(), (QList<int>{1, 2}));
-    EXPECT_EQ(data.manifestJobs.size(), 2u);
+    EXPECT_EQ(data.keptCount(), 2u);
 
     TListJob other = Job(3);
     other.sa = 2; // an area the site does not manifest
@@ -82,7 +86,7 @@ TEST_F(ManifestBuilderDataTest, AvailableJobsComeAndGoWithTheList)
     EXPECT_EQ(available(), (QList<int>{2}));
     push(lcClear, TListJob());
     EXPECT_TRUE(available().isEmpty());
-    EXPECT_TRUE(data.manifestJobs.empty());
+    EXPECT_TRUE(data.keptCount() == 0);
     // A replay after the clear leaves each job once.
     push(lcInsert, Job(1));
     push(lcInsert, Job(2));
@@ -152,7 +156,7 @@ TEST_F(ManifestBuilderDataTest, TheFiltersDecideWhatIsShownNotWhatIsKept)
     data.areaVisible[1] = false;
     data.RebuildUnallocatedList();
     EXPECT_TRUE(available().isEmpty());
-    EXPECT_EQ(data.manifestJobs.size(), 3u);
+    EXPECT_EQ(data.keptCount(), 3u);
     __global_companycount = 0;
 }
 

@@ -7,6 +7,7 @@
 #include "jobs/Suburbs.h"
 #include "jobs/TListJob.h"
 #include "link/Preferences.h"
+#include "link/TDListComms.h"
 #include "link/tman.h"
 #include "manifests/ManifestBuilderHooks.h"
 #include "manifests/Screens/ManifestBuilderOutputs.h"
@@ -288,7 +289,14 @@ TEST_F(ManifestExportTest, TheCsvExportWalksTheJobsShownWhenItBegan)
 {
     PrefManIncludeCallerInLatLonEx = true;
     TFManifestBuilder builder;
-    builder.data->visibleManifestJobs = {ExportJob(701), ExportJob(702), ExportJob(703)};
+    PrefManifestServAreas[1] = true;
+    builder.data->areaVisible[1] = true;
+    for (int book : {701, 702, 703}) {
+        TListJob j = ExportJob(book);
+        j.sa = 1;
+        builder.data->ManifestJobHandler(lcInsert, j.book, j.bday, &j);
+    }
+    ASSERT_EQ(builder.data->visibleManifestJobs.size(), 3u);
     auto *csv = builder.findChild<QPushButton *>(QStringLiteral("exportcsv"));
     auto *excel = builder.findChild<QPushButton *>(QStringLiteral("exportexcel"));
     ASSERT_TRUE(csv && excel);
@@ -296,8 +304,7 @@ TEST_F(ManifestExportTest, TheCsvExportWalksTheJobsShownWhenItBegan)
     manifestBuilderHooks().EstimatePay = [&](const TListJob &job) {
         captions << csv->text();
         EXPECT_FALSE(excel->isEnabled());
-        builder.data->visibleManifestJobs.clear();
-        builder.data->visibleManifestJobs.shrink_to_fit();
+        builder.data->ManifestJobHandler(lcClear, 0, 0, nullptr);
         QCoreApplication::processEvents();
         return QString::number(job.book);
     };

@@ -19,7 +19,7 @@ protected:
         PrefManifestServAreas[1] = true;
         data.describe = [](int manid) { return ManifestRequests::Description(manid); };
         listener = jlHandler->AddJobListHandler(
-            [this](int action, int, int, TListJob *job) { data.ManifestJobHandler(action, job); }, true);
+            [this](int action, int book, int bday, TListJob *job) { data.ManifestJobHandler(action, book, bday, job); }, true);
         devserver::ManifestServer::Manifest m;
         m.date = kOrderDay;
         m.description = QStringLiteral("North");
@@ -72,7 +72,7 @@ TEST_F(ManifestOrderTest, JobsKeepTheirPlacesThroughMovesAndRemovals)
     for (int book : {1, 2, 3, 4})
         ASSERT_TRUE(DCManifestAllocate(job(book), manid, -1, 0));
     ASSERT_TRUE(builderOrder({1, 2, 3, 4})) << qPrintable(builderBooks());
-    EXPECT_TRUE(data.manifestJobs.empty());
+    EXPECT_EQ(data.keptCount(), 0u);
 
     moveOnto(4, 2); // up: in front of the job dropped on
     ASSERT_TRUE(builderOrder({1, 4, 2, 3})) << qPrintable(builderBooks());
@@ -86,9 +86,7 @@ TEST_F(ManifestOrderTest, JobsKeepTheirPlacesThroughMovesAndRemovals)
         places << j.manseq;
     EXPECT_EQ(places, (QList<int>{0, 1, 2}));
     // The job taken off is available again.
-    EXPECT_TRUE(corvane::test::waitFor([&] {
-        return std::any_of(data.manifestJobs.begin(), data.manifestJobs.end(), [](const TListJob &j) { return j.book == 2; });
-    }, 3000));
+    EXPECT_TRUE(corvane::test::waitFor([&] { return data.keptJob(2, kOrderDay) != nullptr; }, 3000));
 }
 
 TEST_F(ManifestOrderTest, SortByTimeSendsEachJobItsNewPlace)

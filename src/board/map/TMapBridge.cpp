@@ -492,13 +492,13 @@ QString DriverCallKey(const QString &call)
 void TMapBridge::queue(const QString &call)
 {
     QMutexLocker lock(&m_lock);
-    if (const QString key = DriverCallKey(call); !key.isEmpty()) {
-        const auto waiting = std::find_if(m_pending.begin(), m_pending.end(),
-                                          [&](const QString &p) { return DriverCallKey(p) == key; });
-        if (waiting != m_pending.end())
-            m_pending.erase(waiting);
+    const QString key = DriverCallKey(call);
+    if (!key.isEmpty()) {
+        if (const auto waiting = m_pendingDrivers.constFind(key); waiting != m_pendingDrivers.cend())
+            m_pending[size_t(*waiting - m_pendingBase)].call.clear();
+        m_pendingDrivers.insert(key, m_pendingBase + m_pending.size());
     }
-    m_pending.push_back(call);
+    m_pending.push_back({call, key});
     lock.unlock();
     if (thread() != QThread::currentThread()) {
         notifyPage();
@@ -517,17 +517,36 @@ void TMapBridge::queue(const QString &call)
 QStringList TMapBridge::pending() const
 {
     QMutexLocker lock(&m_lock);
-    return QStringList(m_pending.begin(), m_pending.end());
+    QStringList calls;
+    for (const PendingCall &p : m_pending)
+        if (!p.call.isEmpty())
+            calls << p.call;
+    return calls;
+}
+
+bool TMapBridge::takeFront(QString &call)
+{
+    while (!m_pending.empty()) {
+        PendingCall p = std::move(m_pending.front());
+        m_pending.pop_front();
+        ++m_pendingBase;
+        if (p.call.isEmpty())
+            continue;
+        if (!p.driver.isEmpty())
+            m_pendingDrivers.remove(p.driver);
+        call = std::move(p.call);
+        return true;
+    }
+    return false;
 }
 
 QStringList TMapBridge::takeCalls(int max)
 {
     QMutexLocker lock(&m_lock);
     QStringList calls;
-    while (!m_pending.empty() && calls.size() < max) {
-        calls << m_pending.front();
-        m_pending.pop_front();
-    }
+    QString call;
+    while (calls.size() < max && takeFront(call))
+        calls << call;
     return calls;
 }
 
@@ -535,6 +554,7 @@ void TMapBridge::clearQueue()
 {
     QMutexLocker lock(&m_lock);
     m_pending.clear();
+    m_pendingDrivers.clear();
 }
 
 TMapBridge::View TMapBridge::view() const
@@ -673,12 +693,9 @@ TMapBridge::Answer TMapBridge::PollAnswer(bool mayHold)
         QMutexLocker lock(&m_lock);
         poll = m_poll;
         guard = m_guard;
-        if (!poll) {
-            while (!m_pending.empty() && calls.size() < CallsPerPoll) {
-                calls << m_pending.front();
-                m_pending.pop_front();
-            }
-        }
+        QString call;
+        while (!poll && calls.size() < CallsPerPoll && takeFront(call))
+            calls << call;
     }
     QString text;
     if (poll)

@@ -176,9 +176,19 @@ signals:
 
 private:
     Answer PollAnswer(bool mayHold);
+    // The first waiting call, under the lock; false when none waits.
+    bool takeFront(QString &call);
 
+    // A waiting call; a driver's call that a later one of his replaced is
+    // left empty in its place, so that replacing it never searches the queue.
+    struct PendingCall {
+        QString call;
+        QString driver; // DriverCallKey of the call
+    };
     mutable QMutex m_lock;
-    std::deque<QString> m_pending;
+    std::deque<PendingCall> m_pending;
+    QHash<QString, quint64> m_pendingDrivers; // driver -> number of his waiting call
+    quint64 m_pendingBase = 0;                // number of m_pending.front()
     std::atomic<bool> m_notifyPosted{false};
     View m_view;
     bool m_guard = false;

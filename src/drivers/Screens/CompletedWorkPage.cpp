@@ -3,6 +3,7 @@
 #include "board/TFZELDespatch.h"
 #include "board/grid/GridView.h"
 #include "board/grid/JobGridModel.h"
+#include "board/grid/SortedPlace.h"
 #include "drivers/CompletedWorkRequests.h"
 #include "drivers/CompletedWorkRules.h"
 #include "drivers/DriverDetailsExport.h"
@@ -167,37 +168,41 @@ void CompletedWorkPage::Reload()
     DisplayClick();
 }
 
-void CompletedWorkPage::sortRows(std::vector<JobKey> &keys) const
+bool CompletedWorkPage::completedBefore(const JobKey &a, const JobKey &b) const
 {
-    if (!m_sorted)
-        return;
-    const auto completion = [this](const JobKey &k) {
-        const TListJob *j = model->job(k);
-        return j ? j->time_c : QDateTime();
-    };
-    std::stable_sort(keys.begin(), keys.end(), [&](const JobKey &a, const JobKey &b) {
-        const QDateTime ta = completion(a), tb = completion(b);
-        if (ta.isValid() != tb.isValid())
-            return ta.isValid();
-        return ta > tb;
-    });
+    const TListJob *ja = model->job(a), *jb = model->job(b);
+    const QDateTime ta = ja ? ja->time_c : QDateTime(), tb = jb ? jb->time_c : QDateTime();
+    if (ta.isValid() != tb.isValid())
+        return ta.isValid();
+    return ta > tb;
 }
 
 void CompletedWorkPage::setRows(std::vector<JobKey> keys)
 {
-    sortRows(keys);
-    m_keys = keys;
+    if (m_sorted)
+        std::stable_sort(keys.begin(), keys.end(),
+                         [this](const JobKey &a, const JobKey &b) { return completedBefore(a, b); });
+    m_keys = std::move(keys);
+    showRows(QSet<JobKey>(m_keys.begin(), m_keys.end()));
+}
+
+void CompletedWorkPage::showRows(const QSet<JobKey> &changed)
+{
     std::vector<SJob> rows;
-    QSet<JobKey> changed;
-    rows.reserve(keys.size());
-    for (const JobKey &k : keys) {
+    rows.reserve(m_keys.size());
+    for (const JobKey &k : m_keys) {
         SJob r;
         r.key = k;
         r.visible = true;
         rows.push_back(r);
-        changed.insert(k);
     }
     model->setRows(std::move(rows), changed);
+}
+
+void CompletedWorkPage::placeRow(std::size_t at)
+{
+    if (m_sorted)
+        PlaceSorted(m_keys, at, [this](const JobKey &a, const JobKey &b) { return completedBefore(a, b); });
 }
 
 void CompletedWorkPage::LoadCompletedWork()
@@ -425,43 +430,41 @@ void CompletedWorkPage::CompletedJobEvent(int action, int book, int bday, const 
 {
     if (DatePicker->date() < LocalToday())
         return;
+    // A pushed job moves only its own row: the rows stay in their order.
     const JobKey key{book, bday};
     const auto found = std::find(m_keys.begin(), m_keys.end(), key);
-    std::vector<JobKey> keys = m_keys;
     switch (action) {
     case 0:
     case 5: {
         const bool ours = job && job->time_a.isValid() && job->drno == m_host->currentDriver;
         if (!ours) {
             if (action == 5 && found != m_keys.end()) {
-                keys.erase(keys.begin() + (found - m_keys.begin()));
+                m_keys.erase(found);
                 m_dockets.remove(key);
-                setRows(std::move(keys));
+                showRows({});
             }
             return;
         }
         if (m_fromDocket)
             m_dockets.insert(key, *job);
-        if (found != m_keys.end()) {
-            model->jobsChanged({key});
-            if (m_sorted)
-                setRows(std::move(keys));
-            return;
-        }
-        keys.push_back(key);
-        setRows(std::move(keys));
+        const std::size_t at = std::size_t(found - m_keys.begin());
+        if (at == m_keys.size())
+            m_keys.push_back(key);
+        placeRow(at);
+        showRows({key});
         return;
     }
     case 1:
         if (found != m_keys.end()) {
-            keys.erase(keys.begin() + (found - m_keys.begin()));
+            m_keys.erase(found);
             m_dockets.remove(key);
-            setRows(std::move(keys));
+            showRows({});
         }
         return;
     case 2:
         m_dockets.clear();
-        setRows({});
+        m_keys.clear();
+        showRows({});
         return;
     default: return;
     }

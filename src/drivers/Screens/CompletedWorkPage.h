@@ -4,6 +4,7 @@
 #include "jobs/TListJob.h"
 
 #include <QHash>
+#include <QSet>
 #include <QWidget>
 
 #include <memory>
@@ -67,8 +68,13 @@ public:
 private:
     void showPickerText();
     bool todaysWork() const;
+    // The rows anew, in completion order when sorted.
     void setRows(std::vector<JobKey> keys);
-    void sortRows(std::vector<JobKey> &keys) const;
+    // The grid shows m_keys; changed: the jobs whose values changed.
+    void showRows(const QSet<JobKey> &changed);
+    // The row at `at` came or changed: to its place when sorted.
+    void placeRow(std::size_t at);
+    bool completedBefore(const JobKey &a, const JobKey &b) const;
     std::optional<TListJob> selectedJob() const;
     bool refuseRemote(const TListJob &job, const QString &message);
     // The selected job, unless refuseRemote turns it away for the action

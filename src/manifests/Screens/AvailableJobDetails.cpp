@@ -4,6 +4,7 @@
 #include "board/grid/JobGridModel.h"
 #include "jobs/Suburbs.h"
 #include "link/GeoTools.h"
+#include "manifests/BuilderJobList.h"
 #include "manifests/ManifestBuilderData.h"
 #include "manifests/ManifestRecords.h"
 #include "manifests/ManifestRules.h"
@@ -46,7 +47,7 @@ void ShowAvailableJobDetails(const AvailableJobDetails &pane, const TListJob *jo
     pane.lines[7]->setText(stop ? ShowLatLong(QStringLiteral("Location: "), stop->slat, stop->slong) : QString());
 }
 
-void FillAvailableGrid(ManifestBuilderData &data, JobGridModel &model)
+void FillAvailableGrid(ManifestBuilderData &data, JobGridModel &model, const QSet<JobKey> *changed)
 {
     data.SortVisible();
     std::vector<SJob> rows;
@@ -56,15 +57,18 @@ void FillAvailableGrid(ManifestBuilderData &data, JobGridModel &model)
         SJob r;
         r.visible = true;
         r.key = JobKey{j.book, j.bday};
-        keys.insert(r.key);
+        if (!changed)
+            keys.insert(r.key);
         rows.push_back(r);
     }
-    model.setRows(std::move(rows), keys);
+    model.setRows(std::move(rows), changed ? *changed : keys);
 }
 
-void ShowAvailableTotals(const std::array<QLabel *, 6> &totals, const std::vector<TListJob> &jobs)
+void ShowAvailableTotals(const std::array<QLabel *, 6> &totals, const BuilderJobList &jobs)
 {
-    const ManifestRules::AvailableTotals t = ManifestRules::SumAvailable(jobs);
+    ManifestRules::AvailableTotals t;
+    for (const TListJob &j : jobs)
+        t.add(j);
     totals[0]->setText(QString::number(t.pieces));
     totals[1]->setText(QString::number(t.weight));
     totals[2]->setText(QString::number(t.stops));

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "jobs/JobKey.h"
+
+#include <QSet>
+
 #include <array>
 #include <vector>
 
+class BuilderJobList;
 class JobGridModel;
 class ManifestBuilderData;
 class QLabel;
@@ -23,8 +28,9 @@ struct AvailableJobDetails {
 // Shows job (null empties the tab) and hands it to the board's job details.
 void ShowAvailableJobDetails(const AvailableJobDetails &pane, const TListJob *job);
 
-// The planning window's available grid: the data's visible jobs, sorted.
-void FillAvailableGrid(ManifestBuilderData &data, JobGridModel &model);
+// The planning window's available grid: the data's visible jobs, sorted;
+// changed names the jobs whose values changed (null: any of them).
+void FillAvailableGrid(ManifestBuilderData &data, JobGridModel &model, const QSet<JobKey> *changed = nullptr);
 // The totals under the available jobs: pieces, weight, stops, volume, charge
 // quantity and dead weight in kilograms.
-void ShowAvailableTotals(const std::array<QLabel *, 6> &totals, const std::vector<TListJob> &jobs);
+void ShowAvailableTotals(const std::array<QLabel *, 6> &totals, const BuilderJobList &jobs);

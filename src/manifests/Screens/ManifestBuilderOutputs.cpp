@@ -77,7 +77,7 @@ void btnExportCSVClick(TFManifestBuilder &builder, bool withPosition)
     buttons.enable(false);
     // The job list runs on while the caption changes and the pay is asked:
     // the export walks its own copy of the jobs shown now.
-    const std::vector<TListJob> jobs = builder.data->visibleManifestJobs;
+    const std::vector<TListJob> jobs = builder.data->visibleManifestJobs.copies();
     QPointer<QPushButton> caption = buttons.csv;
     QString error;
     const bool written = ManifestExport::WriteAvailableCsv(
@@ -103,7 +103,7 @@ void btnExportExcelClick(TFManifestBuilder &builder)
 {
     const ExportButtons buttons(builder);
     buttons.enable(false);
-    const std::vector<TListJob> jobs = builder.data->visibleManifestJobs;
+    const std::vector<TListJob> jobs = builder.data->visibleManifestJobs.copies();
     QCoreApplication::processEvents();
     platform::Workbook book(QStringLiteral("Available Jobs"));
     ManifestExportRules::WriteAvailableSheet(book, jobs, EstimatedPay);

@@ -71,8 +71,9 @@ TFManifestBuilder::TFManifestBuilder(QWidget *parent) : QWidget(parent, Qt::Wind
     // The job list's events reach the kept lists at once; the grids follow
     // once per turn (and once at the end of a replay).
     m_feed = new JobListFeed(
-        JobListFeed::List::Active, [this](int action, const JobKey &, const TListJob *job) { onItem(action, job); },
-        [this](const QSet<JobKey> &, bool) { onFlush(); }, this);
+        JobListFeed::List::Active,
+        [this](int action, const JobKey &key, const TListJob *job) { onItem(action, key, job); },
+        [this](const QSet<JobKey> &touched, bool all) { onFlush(all ? nullptr : &touched); }, this);
     connect(data, &ManifestBuilderData::manifestAppended, this, [this](int index) {
         ComboBox1->addItem(ManifestRules::GetManifestDescription(data->manifests[size_t(index)].man));
     });
@@ -112,18 +113,18 @@ TFManifestBuilder::~TFManifestBuilder()
     delete m_allocatedCells;
 }
 
-void TFManifestBuilder::onItem(int action, const TListJob *job)
+void TFManifestBuilder::onItem(int action, const JobKey &key, const TListJob *job)
 {
     if (action == lcStart)
         m_runningRefresh = true;
     else if (action == lcFinish)
         m_runningRefresh = false;
-    data->ManifestJobHandler(action, job);
+    data->ManifestJobHandler(action, key.book, key.bday, job);
 }
 
-void TFManifestBuilder::onFlush()
+void TFManifestBuilder::onFlush(const QSet<JobKey> *touched)
 {
-    RefreshUnallocated();
+    RefreshUnallocated(touched);
     updateManifestRows();
 }
 

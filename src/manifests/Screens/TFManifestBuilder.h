@@ -1,9 +1,11 @@
 #pragma once
 
+#include "jobs/JobKey.h"
 #include "manifests/JobFilterRules.h"
 #include "manifests/Screens/AvailableJobsPane.h"
 #include "manifests/ManifestBuilderData.h"
 
+#include <QSet>
 #include <QWidget>
 
 #include <array>
@@ -55,7 +57,8 @@ public:
 
     // ---- the available jobs
     void RebuildUnallocatedList();
-    void RefreshUnallocated();
+    // changed: the jobs whose values changed (null: any of them).
+    void RefreshUnallocated(const QSet<JobKey> *changed = nullptr);
     void ShowAvailableJob(const TListJob *job);
     void ImportPTV();
     // (the grid, details, filters and totals are the pane's)
@@ -150,8 +153,8 @@ private:
     void connectCurrent();
     void connectAllocated();
     void showNewPanes(bool newPanes);
-    void onItem(int action, const TListJob *job);
-    void onFlush();
+    void onItem(int action, const JobKey &key, const TListJob *job);
+    void onFlush(const QSet<JobKey> *touched);
     void fillServiceAreas();
     void fillCompanies();
     void dayChanged();

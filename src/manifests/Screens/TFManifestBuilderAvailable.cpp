@@ -216,9 +216,9 @@ void TFManifestBuilder::RebuildUnallocatedList()
     data->RebuildUnallocatedList();
 }
 
-void TFManifestBuilder::RefreshUnallocated()
+void TFManifestBuilder::RefreshUnallocated(const QSet<JobKey> *changed)
 {
-    FillAvailableGrid(*data, *availableModel);
+    FillAvailableGrid(*data, *availableModel, changed);
     const TListJob *selected = availableAt(AvailableJobs->currentIndex().row());
     if (selected && QString::number(selected->book) != AJobNo->text())
         ShowAvailableJob(selected);
@@ -317,7 +317,7 @@ void TFManifestBuilder::createManifestClick()
     ManifestRequests::AutoManifest a;
     if (!CreateNewAutoManifest(int(data->visibleManifestJobs.size()), a, this))
         return;
-    const std::vector<TListJob> jobs = data->visibleManifestJobs;
+    const std::vector<TListJob> jobs = data->visibleManifestJobs.copies();
     ManifestRequests::CalculateManifest(a, jobs);
 }
 

@@ -10,6 +10,7 @@
 #include "jobs/TListJob.h"
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
+#include "manifests/BuilderJobList.h"
 #include "manifests/Screens/BuilderJobView.h"
 #include "manifests/Screens/TFManifestBuilder.h"
 #include "platform/Registry.h"
@@ -134,7 +135,7 @@ void TFManifestMapJobs::RemoveAllDots()
     m_shown.clear();
 }
 
-void TFManifestMapJobs::FollowAvailable(const std::vector<TListJob> &jobs)
+void TFManifestMapJobs::FollowAvailable(const BuilderJobList &jobs)
 {
     QSet<quint64> offered;
     for (const TListJob &j : jobs) {

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class BuilderJobList;
 class QCheckBox;
 class TFManifestBuilder;
 class TListJob;
@@ -38,7 +39,7 @@ public:
 
     // Plots the jobs the builder now offers that the map does not show yet
     // (or shows elsewhere), and removes those it no longer offers.
-    void FollowAvailable(const std::vector<TListJob> &jobs);
+    void FollowAvailable(const BuilderJobList &jobs);
 
     TMapBridge *bridge = nullptr;
     WebPage *Browser = nullptr;

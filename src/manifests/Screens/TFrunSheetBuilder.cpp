@@ -66,14 +66,14 @@ TFrunSheetBuilder::TFrunSheetBuilder(QWidget *parent) : QWidget(parent, Qt::Wind
     layout->addWidget(splitter, 1);
     m_feed = new JobListFeed(
         JobListFeed::List::Active,
-        [this](int action, const JobKey &, const TListJob *job) {
+        [this](int action, const JobKey &key, const TListJob *job) {
             if (action == lcStart)
                 m_runningRefresh = true;
             else if (action == lcFinish)
                 m_runningRefresh = false;
-            RunSheetJobHandler(*data, action, job);
+            RunSheetJobHandler(*data, action, key.book, key.bday, job);
         },
-        [this](const QSet<JobKey> &, bool) { refreshAvailable(); }, this);
+        [this](const QSet<JobKey> &touched, bool all) { refreshAvailable(all ? nullptr : &touched); }, this);
     resize(1500, 900);
     ConfigureDisplay();
 }
@@ -251,7 +251,7 @@ QWidget *TFrunSheetBuilder::buildAvailablePane()
         refreshAvailable();
     });
     connect(btnValidateAll, &QPushButton::clicked, this,
-            [this] { ManifestOptimiseActions::btnValidateAddressesClick(*this, data->visibleManifestJobs); });
+            [this] { ManifestOptimiseActions::btnValidateAddressesClick(*this, data->visibleManifestJobs.copies()); });
     connect(btnValidate, &QPushButton::clicked, this, [this] {
         if (const TListJob *job = availableAt(AvailableJobs->currentIndex().row()))
             ManifestOptimiseActions::SpeedButton3Click(TListJob(*job));
@@ -300,11 +300,11 @@ const TListJob *TFrunSheetBuilder::availableAt(int row) const
     return r ? data->visibleJob(r->key.book, r->key.bday) : nullptr;
 }
 
-void TFrunSheetBuilder::refreshAvailable()
+void TFrunSheetBuilder::refreshAvailable(const QSet<JobKey> *changed)
 {
     if (m_runningRefresh)
         return;
-    FillAvailableGrid(*data, *availableModel);
+    FillAvailableGrid(*data, *availableModel, changed);
     const TListJob *selected = availableAt(AvailableJobs->currentIndex().row());
     if (selected && QString::number(selected->book) != AJobNo->text())
         showAvailableJob(selected);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "jobs/JobKey.h"
 #include "manifests/JobFilterRules.h"
 #include "manifests/Screens/AvailableJobsPane.h"
 #include "manifests/RunSheetRules.h"
 
+#include <QSet>
 #include <QWidget>
 
 #include <array>
@@ -86,7 +88,8 @@ protected:
 private:
     QWidget *buildRunSheetPane();
     QWidget *buildAvailablePane();
-    void refreshAvailable();
+    // changed: the jobs whose values changed (null: any of them).
+    void refreshAvailable(const QSet<JobKey> *changed = nullptr);
     void showAvailableJob(const TListJob *job);
     void fillFilters();
     const TListJob *availableAt(int row) const;

@@ -1,0 +1,237 @@
+// Opening each window of the heading bar: the whole console as the program
+// starts it, logged in to a live development site of 10,000 or 50,000 jobs
+// and 2,000 drivers (the site on a thread of its own), the board filled and
+// settled. Then each entry of the Tools and Show Window menus and each
+// button of the heading bar is chosen in turn, as a despatcher would; the
+// figure is the main thread's CPU from the choice until the window has
+// filled its grids and the console has gone quiet again, less the board's
+// own work at rest over that time, beside the wall time and the rows the
+// window's grids hold. A modal window is measured from inside its own loop.
+// Each window is closed before the next opens. It reports; it never fails.
+#include "ConsoleRun.h"
+
+#include "board/Frames/TFrameHMenu.h"
+#include "worklists/LateMonitor.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QDialog>
+#include <QHeaderView>
+#include <QMenu>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double GoalMs10k = 250, GoalMs50k = 1000;
+
+struct Entry {
+    QString name;
+    std::function<void()> choose;
+};
+
+struct Opened {
+    QString name;
+    double cpuMs = 0;
+    double restMs = 0; // of cpuMs, the board's own work at its rate just before
+    double wallMs = 0;
+    int rows = 0;
+    bool window = false;
+};
+
+// The menu's entries as the despatcher sees it open, submenus walked in
+// place ("Manifests/Manifest Build"); those it does not offer (hidden or
+// disabled on this site) go to notOffered.
+void MenuEntries(QMenu *menu, const QString &prefix, std::vector<Entry> &out, QStringList &notOffered)
+{
+    emit menu->aboutToShow();
+    for (QAction *a : menu->actions()) {
+        if (a->isSeparator())
+            continue;
+        const QString name = prefix + a->text().remove(QLatin1Char('&'));
+        if (!a->isVisible() || !a->isEnabled())
+            notOffered << name;
+        else if (QMenu *sub = a->menu())
+            MenuEntries(sub, name + QLatin1Char('/'), out, notOffered);
+        else
+            out.push_back({name, [a] { a->trigger(); }});
+    }
+}
+
+// What each window shows: the rows of every grid under it.
+int GridRows(const QList<QWidget *> &windows)
+{
+    int rows = 0;
+    for (QWidget *w : windows)
+        for (QAbstractItemView *v : w->findChildren<QAbstractItemView *>())
+            if (v->model() && v->isVisible() && !qobject_cast<QHeaderView *>(v))
+                rows += v->model()->rowCount();
+    return rows;
+}
+
+QList<QWidget *> NewWindows(const QSet<QWidget *> &before)
+{
+    QList<QWidget *> out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !before.contains(w) && !qobject_cast<QMenu *>(w))
+            out << w;
+    return out;
+}
+
+// Chooses the entry and runs the event loop until its window has come and
+// the main thread has been quiet for quietMs (sampled every 50 ms; a sample
+// under 15 ms of CPU is quiet, which the live day's own pushes stay under),
+// then closes what it opened. The CPU and wall time run to the end of the
+// last busy sample, or of the first sample that saw the window. The board
+// goes on taking the live day's pushes meanwhile: its rate over the second
+// before the choice gives the part of that CPU that was its own.
+Opened Open(const Entry &entry, int quietMs, int limitMs)
+{
+    constexpr int SampleMs = 50;
+    constexpr double QuietCpuS = 0.015;
+    QElapsedTimer restWall;
+    restWall.start();
+    const double restFrom = consolerun::ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+    consolerun::RunFor(1000);
+    // The board's share of a core at rest.
+    const double restShare =
+        (consolerun::ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - restFrom) * 1000.0 / double(restWall.elapsed());
+    QSet<QWidget *> before;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            before.insert(w);
+    Opened o;
+    o.name = entry.name;
+    QElapsedTimer wall;
+    const double start = consolerun::ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+    double last = start, busyCpu = start;
+    qint64 busyAt = 0;
+    bool done = false, seen = false;
+    QEventLoop loop;
+    QTimer sample;
+    QObject::connect(&sample, &QTimer::timeout, &loop, [&] {
+        if (done)
+            return;
+        const double now = consolerun::ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+        if (now - last > QuietCpuS) {
+            busyCpu = now;
+            busyAt = wall.elapsed();
+        }
+        last = now;
+        const QList<QWidget *> opened = NewWindows(before);
+        // A window that shows at once and fills in a sample counts to there.
+        if (!seen && !opened.isEmpty()) {
+            seen = true;
+            busyCpu = std::max(busyCpu, now);
+            busyAt = std::max(busyAt, wall.elapsed());
+        }
+        if (wall.elapsed() - busyAt < quietMs && wall.elapsed() < limitMs)
+            return;
+        done = true;
+        o.window = !opened.isEmpty();
+        o.rows = GridRows(opened);
+        o.cpuMs = (busyCpu - start) * 1000.0;
+        o.wallMs = double(busyAt);
+        o.restMs = std::min(o.cpuMs, restShare * o.wallMs);
+        // A modal window's loop ends with it; ours then ends too.
+        for (QWidget *w : opened) {
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->isModal())
+                d->reject();
+            else
+                w->close();
+        }
+        loop.quit();
+    });
+    sample.start(SampleMs);
+    // Chosen from the loop, so that a modal window runs its own loop inside
+    // ours and the sampling goes on there.
+    QTimer::singleShot(0, &loop, [&] {
+        wall.start();
+        entry.choose();
+    });
+    loop.exec();
+    // What was closed goes, and the board catches up, before the next.
+    consolerun::RunFor(500);
+    return o;
+}
+
+void BM_OpenWindows(benchmark::State &state)
+{
+    consolerun::SiteThread site(consolerun::LiveDay(int(state.range(0))));
+    if (!consolerun::SiteStarted(state, site))
+        return;
+    consolerun::Console console(site.requestPort(), site.listPort());
+    if (!consolerun::LoggedIn(state, console))
+        return;
+    auto *heading = console.mainWindow()->findChild<TFrameHMenu *>();
+    if (!heading) {
+        state.SkipWithError("the layout has no heading bar");
+        return;
+    }
+    consolerun::ConsoleClock clock(site);
+    consolerun::RunUntilFull(clock, 3000, 180000);
+    consolerun::RunUntilSettled(5000, 180000);
+    // The late jobs window fills from its monitor's first run, which the
+    // program leaves ten seconds after the window opens.
+    TLateJobThread::setDelays(200, 3000);
+
+    std::vector<Entry> entries;
+    QStringList notOffered;
+    MenuEntries(heading->ToolsPopupMenu, QStringLiteral("Tools/"), entries, notOffered);
+    MenuEntries(heading->RunWindowsMenu, QStringLiteral("Show Window/"), entries, notOffered);
+    for (QAbstractButton *b : {static_cast<QAbstractButton *>(heading->btnBook),
+                               static_cast<QAbstractButton *>(heading->Button3),
+                               static_cast<QAbstractButton *>(heading->Button4),
+                               static_cast<QAbstractButton *>(heading->Button1)})
+        entries.push_back({QStringLiteral("Heading/") + b->text(), [b] { b->click(); }});
+    // Not windows: they change the site's day, or only say something.
+    std::erase_if(entries, [](const Entry &e) {
+        return e.name.contains(QLatin1String("Generate Tomorrows Permanents")) || e.name.endsWith(QLatin1String("/About"));
+    });
+    // WINDOW_OPEN_ONLY=text opens only the windows whose names hold it (for a profile of one).
+    const QString only = qEnvironmentVariable("WINDOW_OPEN_ONLY");
+    if (!only.isEmpty())
+        std::erase_if(entries, [&](const Entry &e) { return !e.name.contains(only, Qt::CaseInsensitive); });
+
+    std::vector<Opened> opened;
+    for (auto _ : state) {
+        opened.clear();
+        for (const Entry &e : entries)
+            opened.push_back(Open(e, 1500, 60000));
+    }
+    TLateJobThread::resetDelays();
+
+    const double goal = state.range(0) <= 10000 ? GoalMs10k : GoalMs50k;
+    double worst = 0;
+    int over = 0;
+    std::printf("\n%d jobs (%d held): main thread CPU per window, goal %.0f ms\n", int(state.range(0)),
+                jlHandler ? jlHandler->ActiveCount() : 0, goal);
+    // The goal is the window's own: the CPU less the board's work at rest.
+    std::printf("  %-52s %9s %9s %9s %9s %7s\n", "window", "cpu ms", "board ms", "own ms", "wall ms", "rows");
+    for (const Opened &w : opened) {
+        const double own = w.cpuMs - w.restMs;
+        std::printf("  %-52s %9.0f %9.0f %9.0f %9.0f %7d%s%s\n", qPrintable(w.name), w.cpuMs, w.restMs, own, w.wallMs,
+                    w.rows, w.window ? "" : "  (no window)", own > goal ? "  OVER" : "");
+        worst = std::max(worst, own);
+        over += own > goal ? 1 : 0;
+    }
+    if (!notOffered.isEmpty())
+        std::printf("  not offered on this site: %s\n", qPrintable(notOffered.join(QStringLiteral(", "))));
+    state.counters["worst_window_ms"] = worst;
+    state.counters["windows_over_goal"] = over;
+    state.counters["windows"] = double(opened.size());
+}
+BENCHMARK(BM_OpenWindows)->ArgName("jobs")->Arg(10000)->Arg(50000)->Iterations(1)->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+}
+
+int main(int argc, char **argv)
+{
+    return consolerun::RunBenchmarks(argc, argv);
+}
