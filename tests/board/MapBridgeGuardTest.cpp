@@ -232,4 +232,12 @@ TEST(MapBridgeQueue, ALaterCallForADriverReplacesTheWaitingOne)
     bridge.queue(gone);
     bridge.queue(b);
     EXPECT_EQ(bridge.pending(), (QStringList{dot, centre, gone, b})) << "the centring call stays";
+    // A driver's call the page has taken is no longer waiting: the next one is added, and replaced in turn.
+    EXPECT_EQ(bridge.takeCalls(3), (QStringList{dot, centre, gone}));
+    bridge.queue(a1);
+    bridge.queue(a2);
+    EXPECT_EQ(bridge.pending(), (QStringList{b, a2}));
+    bridge.clearQueue();
+    bridge.queue(a1);
+    EXPECT_EQ(bridge.pending(), QStringList{a1});
 }

@@ -492,11 +492,16 @@ QString DriverCallKey(const QString &call)
 void TMapBridge::queue(const QString &call)
 {
     QMutexLocker lock(&m_lock);
+    // Only a driver with a call waiting is looked for: a page opened afresh
+    // gets a call for each of a day's drivers at once.
     if (const QString key = DriverCallKey(call); !key.isEmpty()) {
-        const auto waiting = std::find_if(m_pending.begin(), m_pending.end(),
-                                          [&](const QString &p) { return DriverCallKey(p) == key; });
-        if (waiting != m_pending.end())
-            m_pending.erase(waiting);
+        if (m_waitingDrivers.contains(key)) {
+            const auto waiting = std::find_if(m_pending.begin(), m_pending.end(),
+                                              [&](const QString &p) { return DriverCallKey(p) == key; });
+            if (waiting != m_pending.end())
+                m_pending.erase(waiting);
+        }
+        m_waitingDrivers.insert(key);
     }
     m_pending.push_back(call);
     lock.unlock();
@@ -523,10 +528,17 @@ QStringList TMapBridge::pending() const
 QStringList TMapBridge::takeCalls(int max)
 {
     QMutexLocker lock(&m_lock);
+    return TakeLocked(max);
+}
+
+QStringList TMapBridge::TakeLocked(int max)
+{
     QStringList calls;
     while (!m_pending.empty() && calls.size() < max) {
         calls << m_pending.front();
         m_pending.pop_front();
+        if (const QString key = DriverCallKey(calls.last()); !key.isEmpty())
+            m_waitingDrivers.remove(key);
     }
     return calls;
 }
@@ -535,6 +547,7 @@ void TMapBridge::clearQueue()
 {
     QMutexLocker lock(&m_lock);
     m_pending.clear();
+    m_waitingDrivers.clear();
 }
 
 TMapBridge::View TMapBridge::view() const
@@ -673,12 +686,8 @@ TMapBridge::Answer TMapBridge::PollAnswer(bool mayHold)
         QMutexLocker lock(&m_lock);
         poll = m_poll;
         guard = m_guard;
-        if (!poll) {
-            while (!m_pending.empty() && calls.size() < CallsPerPoll) {
-                calls << m_pending.front();
-                m_pending.pop_front();
-            }
-        }
+        if (!poll)
+            calls = TakeLocked(CallsPerPoll);
     }
     QString text;
     if (poll)

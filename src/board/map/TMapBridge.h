@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 
@@ -176,9 +177,13 @@ signals:
 
 private:
     Answer PollAnswer(bool mayHold);
+    // Takes up to max calls off the head of the queue; the lock is held.
+    QStringList TakeLocked(int max);
 
     mutable QMutex m_lock;
     std::deque<QString> m_pending;
+    // The drivers with a plain call in m_pending (DriverCallKey), at most one each.
+    QSet<QString> m_waitingDrivers;
     std::atomic<bool> m_notifyPosted{false};
     View m_view;
     bool m_guard = false;
