@@ -110,9 +110,15 @@ QString ManifestMapPlotter::GetNextColour()
 
 QPointF ManifestMapPlotter::PlotDot(const QString &id, double lat, double lon, const Tdot &dot)
 {
-    const auto existing = m_dots.constFind(id);
-    if (existing != m_dots.cend() && existing->slat == lat)
-        return QPointF(existing->slat, existing->slong);
+    const auto existing = m_dots.find(id);
+    if (existing != m_dots.end() && existing->slat == lat) {
+        // It stays where it was, with what the page was last told of it.
+        const QPointF kept(existing->slat, existing->slong);
+        *existing = dot;
+        existing->slat = kept.x();
+        existing->slong = kept.y();
+        return kept;
+    }
     // The dot's own earlier place does not push it further south.
     const auto taken = [&](double a, double o) {
         for (auto it = m_dots.cbegin(); it != m_dots.cend(); ++it)
@@ -142,9 +148,22 @@ void ManifestMapPlotter::PlotJob(const TListJob &job)
     dot.book = job.book;
     dot.bday = job.bday;
     dot.colour = ManifestDotColour(job.time);
-    const QPointF placed = PlotDot(id, at->x(), at->y(), dot);
+    PlotDot(id, at->x(), at->y(), dot);
+    SendDot(id, m_dots.value(id));
+}
+
+void ManifestMapPlotter::SendDot(const QString &id, const Tdot &dot)
+{
     m_sink(QStringLiteral("plotDot('%1', {lat:%2,lon:%3,name:' ',color:'%4',info:'%5'});")
-               .arg(id, Decimal(placed.x(), 6), Decimal(placed.y(), 6), Value(dot.colour), Value(dot.details)));
+               .arg(id, Decimal(dot.slat, 6), Decimal(dot.slong, 6), Value(dot.colour), Value(dot.details)));
+}
+
+void ManifestMapPlotter::PageLoaded()
+{
+    for (auto it = m_dots.cbegin(); it != m_dots.cend(); ++it)
+        SendDot(it.key(), *it);
+    for (const QString &call : std::as_const(m_routes))
+        m_sink(call);
 }
 
 void ManifestMapPlotter::UnPlotJob(const TListJob &job, bool unplotstops)

@@ -56,6 +56,9 @@ public:
     void PlotManifest(const std::vector<TListJob> &jobs, const QString &manname, int manid);
     void UnPlotManifest(const QString &manname);
     QString GetNextColour();
+    // The page was loaded again and holds nothing: every dot and route this
+    // map shows goes to it again, where it was.
+    void PageLoaded();
 
     const QMap<QString, Tdot> &dots() const { return m_dots; }
     const std::vector<TManColours> &manifestColours() const { return m_colours; }
@@ -66,6 +69,9 @@ public:
     QPointF PlotDot(const QString &id, double lat, double lon, const Tdot &dot);
 
 private:
+    // Queues a recorded dot's plotDot call.
+    void SendDot(const QString &id, const Tdot &dot);
+
     Sink m_sink;
     QMap<QString, Tdot> m_dots;
     std::vector<TManColours> m_colours;

@@ -9,13 +9,18 @@
 #include "board/map/TFMapMain.h"
 #include "board/map/TMapBridge.h"
 #include "link/Globals.h"
+#include "link/ReferenceData.h"
 #include "platform/WebPage.h"
+#include "support/DevSiteLogin.h"
+#include "support/MapPageLoads.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -71,6 +76,57 @@ protected:
         delete FMapMain.data();
         ResetMainWindowHooks();
         MapTest::TearDown();
+    }
+};
+
+// The development day on the console, and the driver map over it in the
+// browser with the stand-in map.
+class DriverMapOnTheDay : public ::testing::Test, protected DevSiteLogin {
+protected:
+    void SetUp() override
+    {
+        // Working every channel of the site, as scripts/run starts out.
+        BrelvinKey().writeString(QStringLiteral("Channels"), QStringLiteral("111"));
+        LoadChannelInformation();
+        ASSERT_TRUE(startSite()) << siteError.toStdString();
+    }
+    void TearDown() override
+    {
+        delete FMapMain.data();
+        stopSite();
+        ResetMainWindowHooks();
+    }
+
+    // The markers on the page once it is at rest: loaded, every call taken
+    // and its poll waiting; -1 when it does not come to rest.
+    static int MarkersAtRest(TFMapMain &map)
+    {
+        const auto markers = [&] {
+            return Evaluate(*map.Browser, QStringLiteral("window.standInMap && !standInMap.before ? "
+                                                         "Object.keys(standInMap.drivers).length + "
+                                                         "Object.keys(standInMap.dots).length : -1"))
+                .toInt();
+        };
+        int seen = -1;
+        const bool rest = corvane::test::waitFor(
+            [&] {
+                if (!map.bridge->pending().isEmpty() || map.bridge->heldPolls() != 1)
+                    return false;
+                const int now = markers();
+                const bool same = now >= 0 && now == seen;
+                seen = now;
+                return same;
+            },
+            30000);
+        return rest ? seen : -1;
+    }
+    // Apply, and the page it brings back at rest.
+    static int MarkersAfterApply(TFMapMain &map)
+    {
+        Evaluate(*map.Browser, QStringLiteral("standInMap.before = true; 1"));
+        if (!maptest::LoadsAgain(*map.Browser, [&] { map.Button1->click(); }))
+            return -1;
+        return MarkersAtRest(map);
     }
 };
 
@@ -371,4 +427,57 @@ TEST_F(DriverMapWindowTest, StoredValuesThatAreNoPositionAreIgnored)
     FMapMain->SavedMapClick(2);
     EXPECT_TRUE(corvane::test::dialogs().wasShown(QStringLiteral("Nothing saved in position 2")));
     EXPECT_TRUE(FMapMain->bridge->pending().isEmpty());
+}
+
+// However the page goes (Apply, the window shown again, the browser's own
+// Reload, a renderer that ends), the page that comes back is sent every
+// driver, job dot and home the options show, and the traffic: nothing is
+// left out as already on the page.
+TEST_F(DriverMapWindowTest, EveryNewPageGetsWhatTheOptionsShow)
+{
+    maptest::UseSilentPages();
+    InstallMapHooks();
+    TdriverDetails *d = AddDriver(7, QStringLiteral("A7"));
+    d->drlat = -33.5;
+    d->drlong = 151.5;
+    d->drUpdated = GetTimeNow();
+    ShowMap();
+    TFMapMain *map = FMapMain;
+    ASSERT_TRUE(maptest::LoadsAgain(*map->Browser, [] {}));
+    map->PlotJobs->setChecked(true);
+    PushJob(QStringLiteral("book=\"77\" bday=\"1260311\""), QStringLiteral("<stop lat=\"-33.8\" long=\"151.2\"/>"));
+    map->homes.insert(7, QPointF(-33.9, 151.3));
+    map->plottedHomes.insert(7);
+    map->ShowTraffic->setChecked(true);
+    const QStringList shown{"plotDriver('A7',{lat:-33.500000", "plotDot('0000771260311',", "plotDot('A7', {lat:-33.900000",
+                            "setTraffic(true);"};
+
+    const auto apply = [&] { map->Button1->click(); };
+    const auto showAgain = [&] {
+        map->hide();
+        ShowMap();
+    };
+    for (const maptest::PagePath &p : maptest::PagePaths(*map->Browser, {{"Apply", apply}, {"shown again", showAgain}})) {
+        map->bridge->clearQueue();
+        ASSERT_TRUE(maptest::LoadsAgain(*map->Browser, p.act)) << p.what;
+        const QStringList sent = map->bridge->pending();
+        for (const QString &call : shown)
+            EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [&](const QString &c) { return c.startsWith(call); }))
+                << p.what << ": " << call.toStdString() << "\n" << sent.join(u'\n').toStdString();
+    }
+}
+
+// The development day in the browser: Apply brings the page back with every
+// marker it had, and with logged off drivers no longer hidden, with more.
+TEST_F(DriverMapOnTheDay, ApplyKeepsEveryMarker)
+{
+    ShowMap();
+    TFMapMain &map = *FMapMain;
+    ASSERT_TRUE(maptest::LoadsAgain(*map.Browser, [] {}));
+    map.PlotJobs->setChecked(true);
+    const int before = MarkersAtRest(map);
+    ASSERT_GT(before, 0);
+    EXPECT_EQ(MarkersAfterApply(map), before);
+    map.HideLoggedOffDrivers->setChecked(false);
+    EXPECT_GT(MarkersAfterApply(map), before);
 }

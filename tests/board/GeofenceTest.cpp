@@ -7,6 +7,7 @@
 #include "board/geofence/TFgeocodeAddLocation.h"
 #include "board/map/TMapBridge.h"
 #include "devserver/GeofenceReportServer.h"
+#include "support/MapPageLoads.h"
 
 #include <QLineEdit>
 #include <QTableWidget>
@@ -312,6 +313,26 @@ TEST_F(GeofenceEditorTest, DraggedFenceIsSavedAndIncompleteReportsIgnored)
     editor.Timer1Timer();
     EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("Unable to find record to update")});
     EXPECT_EQ(editor.geo[0].gradius, 90) << "the page's values stay in memory";
+}
+
+// A page the browser loads again (its own Reload, a renderer that ends)
+// starts empty and gets every fence at once, even while the timer holds a
+// dragged fence to save rather than the fences to draw.
+TEST_F(GeofenceEditorTest, EveryNewPageGetsEveryFence)
+{
+    maptest::UseSilentPages();
+    TFGeofence editor;
+    ASSERT_TRUE(maptest::LoadsAgain(*editor.Browser, [&] { editor.show(); }));
+    ASSERT_EQ(editor.geo.size(), 7);
+    editor.FenceReported(TMapBridge::Params(QStringLiteral("id=fence2&lat=-33.5&lon=151.5&radius=150")));
+    ASSERT_EQ(editor.saveItem, 0);
+    for (const maptest::PagePath &p : maptest::PagePaths(*editor.Browser)) {
+        editor.bridge->clearQueue();
+        ASSERT_TRUE(maptest::LoadsAgain(*editor.Browser, p.act)) << p.what;
+        const QStringList sent = editor.bridge->pending();
+        EXPECT_EQ(sent.size(), 7) << p.what << "\n" << sent.join(u'\n').toStdString();
+        EXPECT_TRUE(sent.contains(PlotFenceCall(editor.geo[0]))) << p.what;
+    }
 }
 
 TEST(GeofenceReportTexts, TimesTitlesAndRows)

@@ -240,4 +240,9 @@ TEST(MapBridgeQueue, ALaterCallForADriverReplacesTheWaitingOne)
     EXPECT_EQ(bridge.pending(), (QStringList{b, a2}));
     EXPECT_EQ(bridge.takeCalls(5), (QStringList{b, a2}));
     EXPECT_TRUE(bridge.pending().isEmpty());
+    bridge.queue(a1);
+    bridge.queue(a2);
+    bridge.clearQueue();
+    bridge.queue(a1);
+    EXPECT_EQ(bridge.pending(), QStringList{a1}) << "a cleared queue forgets its waiting drivers";
 }

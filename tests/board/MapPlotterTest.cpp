@@ -1,6 +1,7 @@
 #include "MapFixture.h"
 
 #include "board/map/TMapPlotter.h"
+#include "jobs/TZELJob.h"
 
 #include <QRegularExpression>
 
@@ -252,7 +253,7 @@ TEST_F(MapPlotterTest, OnlyChangesAreSentToThePage)
         {"shown, taken off", [&] { plotter.DeleteDriver(7); }, {"unplotDriver('A7');"}},
         {"taken off again", [&] { plotter.DeleteDriver(7); }, {}},
         {"plotted after", [&] { plotter.SetDriverLocation(7, -33.6, 151.5, seen); }, {"plotDriver('A7',{lat:-33.600000"}},
-        {"page opened again", [&] { plotter.PageOpened(); plotter.SetDriverLocation(7, -33.6, 151.5, seen); },
+        {"page cleared", [&] { plotter.PageCleared(); plotter.SetDriverLocation(7, -33.6, 151.5, seen); },
          {"plotDriver('A7',{lat:-33.600000"}},
         {"a dot never plotted, taken off", [&] { plotter.UnPlotJob(job, false); }, {}},
         {"a dot plotted", [&] { plotter.PlotJob(job); }, {"plotDot('0000041260311'"}},
@@ -269,7 +270,7 @@ TEST_F(MapPlotterTest, OnlyChangesAreSentToThePage)
 }
 
 // The periodic pass re-plots a driver only when its look changed: once the
-// page shows every driver, a forced pass sends nothing more.
+// page shows every driver, a pass sends nothing more.
 TEST_F(MapPlotterTest, APeriodicPassSendsOnlyTheDriversThatChanged)
 {
     const QDateTime now = GetTimeNow();
@@ -280,13 +281,92 @@ TEST_F(MapPlotterTest, APeriodicPassSendsOnlyTheDriversThatChanged)
         d->drUpdated = now;
         d->drgpsupdated = now.addSecs(-60);
     }
-    plotter.RefreshDrivers(true);
+    plotter.RefreshDrivers();
     EXPECT_EQ(calls.size(), 5);
     calls.clear();
-    plotter.RefreshDrivers(true);
+    plotter.RefreshDrivers();
     EXPECT_TRUE(calls.isEmpty()) << calls.join(u'\n').toStdString();
     GetDriverDetails(3)->droverridecolour = QStringLiteral("Lime");
-    plotter.RefreshDrivers(true);
+    plotter.RefreshDrivers();
     ASSERT_EQ(calls.size(), 1);
     EXPECT_TRUE(calls[0].startsWith("plotDriver('D3'") && calls[0].contains("color:'lime'")) << calls[0].toStdString();
+}
+
+// A page loaded again holds nothing. It is sent what the options show, as
+// ticking their boxes plots it, then whatever else the page held that
+// nothing took off: each once, every dot where it was.
+TEST_F(MapPlotterTest, AnEmptiedPageGetsWhatTheOptionsShowAndWhatItHeld)
+{
+    const QDateTime now = GetTimeNow();
+    const auto driver = [&](int n, int loggedOn, const QDateTime &updated) {
+        TdriverDetails *d = AddDriver(n, QStringLiteral("D%1").arg(n));
+        d->drlat = -33.5 - n * 0.01;
+        d->drlong = 151.5;
+        d->drUpdated = updated;
+        d->drgpsupdated = updated;
+        d->drloggedon = loggedOn;
+    };
+    driver(1, 0, now);
+    driver(2, dsLoggedOff, now);
+    driver(3, 0, now.addDays(-1));
+    plotter.SetDriverLocation(3, -33.53, 151.5, now.addDays(-1)); // drawn from a position of another day
+    PrefChannelsSelected[0][0] = true;
+    const QString here = QStringLiteral("<stop lat=\"-33.8\" long=\"151.2\"/>");
+    const auto job = [&](int book, int sa) {
+        PushJob(QStringLiteral("book=\"%1\" bday=\"1260311\" sa=\"%2\"").arg(book).arg(sa), here);
+        return *jlHandler->GetJob(book, 1260311);
+    };
+    plotter.options.plotJobs = true;
+    // Plotted as it changed; plotted, then ready two hours on (neither
+    // plotted again nor taken off); taken off.
+    plotter.PlotJob(job(44, 2));
+    plotter.PlotJob(job(45, 2));
+    PushJob(QStringLiteral("book=\"45\" bday=\"1260311\" sa=\"2\" ready=\"%1\"").arg(At(now.addSecs(7200))), here);
+    plotter.PlotJob(*jlHandler->GetJob(45, 1260311));
+    plotter.PlotJob(job(46, 2));
+    plotter.UnPlotJob(*jlHandler->GetJob(46, 1260311), false);
+    job(41, 1); // in a worked area: ticking the box would plot it
+    auto sub = std::make_unique<TSuburb>();
+    sub->code = 12;
+    sub->slat = -33.7;
+    sub->slong = 151.1;
+    ASSERT_TRUE(AddCompanySuburb(0, std::move(sub)));
+    TZELJob details;
+    details.book = 43;
+    details.Stops.resize(2);
+    details.Stops[0].SCode = 12;
+    details.Stops[1].SCode = 12;
+    plotter.ShowJobOnMap(&details);
+
+    QStringList shown{
+        "plotDriver('D1',",
+        "plotDriver('D3',{lat:-33.530000",
+        "plotDot('0000411260311', {lat:-33.800000,lon:151.202000,", // where 46 was
+        "plotDot('0000441260311', {lat:-33.800000,lon:151.200000,",
+        "plotDot('0000451260311', {lat:-33.800000,lon:151.201000,",
+        "plotDot('0-0', {lat:-33.700000,lon:151.100000,name:'Pickup Job 43',color:'yellow'});",
+        "plotDot('0-1', {lat:-33.700000,lon:151.100000,name:'Stop 2 Job 43',color:'red'});",
+    };
+    const auto reloaded = [&](const char *what) {
+        calls.clear();
+        plotter.PageCleared();
+        plotter.ReplotAll();
+        EXPECT_EQ(calls.size(), shown.size()) << what << "\n" << calls.join(u'\n').toStdString();
+        for (const QString &e : shown)
+            EXPECT_EQ(calls.filter(e).size(), 1) << what << ": " << e.toStdString() << "\n"
+                                                  << calls.join(u'\n').toStdString();
+    };
+    reloaded("first");
+    reloaded("again");
+
+    // Logged off drivers shown, the next page has one more; every driver
+    // hidden, none.
+    plotter.options.hideLoggedOff = false;
+    plotter.DriverOptionsChanged(false);
+    shown << "plotDriver('D2',";
+    reloaded("logged off shown");
+    plotter.options.hideAllDrivers = true;
+    plotter.DriverOptionsChanged(true);
+    shown = shown.filter(QStringLiteral("plotDot("));
+    reloaded("every driver hidden");
 }

@@ -6,6 +6,7 @@
 #include "link/TFZELP.h"
 #include "platform/WebPage.h"
 #include "link/XMLValues.h"
+#include "support/MapPageLoads.h"
 #include "support/TestMain.h"
 
 #include <QHostAddress>
@@ -229,6 +230,38 @@ TEST_F(RouteMapPaneTest, PageLoadsTwiceAndTakesTheRoute)
     EXPECT_TRUE(page.contains(QLatin1String("lat: -33.8600, lon: 151.2094, zoom: 4")));
     EXPECT_TRUE(page.contains(QLatin1String("mph")));
     EXPECT_FALSE(page.contains(QLatin1String("North's")));
+}
+
+
+// Every page the pane loads starts without the route, whichever page took it
+// before: the second load of a first showing, a later showing, the
+// browser's own Reload and a renderer that ends each leave the route
+// waiting for the new page's first poll.
+TEST_F(RouteMapPaneTest, EveryNewPageTakesTheRoute)
+{
+    // A pane whose pages take nothing: the test polls in their place.
+    maptest::UseSilentPages();
+    delete pane;
+    pane = new RouteMapPane(form.get());
+    pane->reset({7, at(9, 0), at(9, 0), at(10, 0)});
+    form->show();
+    ASSERT_TRUE(maptest::LoadsAgain(*pane->browser(), [&] { toggle(); }));
+    const auto showAgain = [&] {
+        toggle();
+        toggle();
+    };
+    const auto paths =
+        maptest::PagePaths(*pane->browser(), {{"the second load of the first showing", [] {}}, {"shown again", showAgain}});
+    for (const maptest::PagePath &p : paths) {
+        ASSERT_TRUE(maptest::LoadsAgain(*pane->browser(), [&] {
+            p.act();
+            poll(); // the page going takes the route with it
+            EXPECT_FALSE(pane->drawPending()) << p.what;
+        })) << p.what;
+        EXPECT_TRUE(pane->drawPending()) << p.what;
+        EXPECT_TRUE(poll().contains(QLatin1String("drawRoute( [{lat:-33.860000"))) << p.what;
+    }
+    EXPECT_EQ(trailRequests(), 1);
 }
 
 }

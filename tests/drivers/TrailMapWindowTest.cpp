@@ -9,6 +9,7 @@
 #include "link/TFZELP.h"
 #include "platform/Registry.h"
 #include "platform/WebPage.h"
+#include "support/MapPageLoads.h"
 #include "support/TestMain.h"
 
 #include "board/MapHttp.h"
@@ -156,6 +157,35 @@ TEST_F(TrailMapWindowTest, ShowMsgsMarksTheMessagesNearTheTrail)
                            [](const devserver::Request &) { return devserver::Reply::hangUp(); });
     w.ShowMsgClick();
     EXPECT_TRUE(w.bridge()->pending().isEmpty());
+}
+
+// Every page the window loads starts empty: shown again, reloaded by the
+// browser or after its renderer ended, the page gets the trail at its first
+// poll and the messages marked on the page before.
+TEST_F(TrailMapWindowTest, EveryNewPageGetsTheTrailAndItsMarks)
+{
+    maptest::UseSilentPages();
+    TFDriverSnail w;
+    w.LoadJobs(7, Day);
+    ASSERT_TRUE(maptest::LoadsAgain(*w.browser(), [&] { w.show(); }));
+    w.TakeTrail(7, QStringLiteral("  Driver 7"), Trail(), Day);
+    w.ShowMsgClick();
+    const QStringList marks = w.bridge()->pending().filter(QStringLiteral("plotDot('Dr Query|Job 101|"));
+    ASSERT_EQ(marks.size(), 1);
+
+    const auto showAgain = [&] {
+        w.hide();
+        w.show();
+    };
+    for (const maptest::PagePath &p : maptest::PagePaths(*w.browser(), {{"shown again", showAgain}})) {
+        // What the page going had taken.
+        w.bridge()->Respond(QStringLiteral("/updates.php"), {});
+        w.bridge()->clearQueue();
+        ASSERT_TRUE(maptest::LoadsAgain(*w.browser(), p.act)) << p.what;
+        EXPECT_TRUE(w.drawPending()) << p.what;
+        EXPECT_EQ(w.bridge()->pending().filter(marks[0]).size(), 1) << p.what;
+        EXPECT_TRUE(Poll(w).contains(QLatin1String("drawRoute( [{lat:-33.700000"))) << p.what;
+    }
 }
 
 TEST_F(TrailMapWindowTest, ViewReportsAreSavedUnlessNull)

@@ -7,6 +7,8 @@
 #include "jobs/Suburbs.h"
 #include "manifests/ManifestMapRules.h"
 #include "manifests/Screens/BuilderJobView.h"
+#include "manifests/Screens/TFManifestMapJobs.h"
+#include "support/MapPageLoads.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -147,6 +149,50 @@ TEST_F(ManifestMapRulesTest, RoutesKeepTheirColourAndListNoStraySeparator)
 namespace {
 
 constexpr const char *kBeta = "lat=\"-33.900000\" long=\"151.200000\"";
+
+// A page loaded again holds nothing: every dot goes to it again where it was,
+// as the page was last told of it, and every route still drawn.
+TEST_F(ManifestMapRulesTest, APageLoadedAgainGetsEveryDotAndRouteWhereTheyWere)
+{
+    const QString here = QStringLiteral("lat=\"-33.800000\" long=\"151.100000\"");
+    plotter.PlotJob(MapJob(1, QStringLiteral("0930"), QString(), Stops(here)));
+    plotter.PlotJob(MapJob(2, QStringLiteral("0930"), QString(), Stops(here)));
+    plotter.PlotJob(MapJob(1, QStringLiteral("1300"), QString(), Stops(here))); // now ready later: blue
+    const std::vector<TListJob> jobs{MapJob(2, QStringLiteral("0955")), MapJob(3, QStringLiteral("1600"))};
+    plotter.PlotManifest(jobs, QStringLiteral("man101"), 101);
+    plotter.PlotManifest(jobs, QStringLiteral("man102"), 102);
+    plotter.UnPlotManifest(QStringLiteral("man102"));
+    const QStringList drawn{calls[2], calls[1], calls[3]};
+
+    calls.clear();
+    plotter.PageLoaded();
+    EXPECT_EQ(calls, drawn);
+    EXPECT_TRUE(calls[0].contains(QLatin1String("lat:-33.800000,lon:151.100000,name:' ',color:'blue'"))) << calls[0].toStdString();
+    EXPECT_TRUE(calls[1].contains(QLatin1String("lat:-33.803000"))) << calls[1].toStdString();
+
+    plotter.RemoveAllDots();
+    calls.clear();
+    plotter.PageLoaded();
+    EXPECT_EQ(calls, QStringList{drawn[2]});
+}
+
+// The window sends them when its page has loaded again: the browser's own
+// Reload, or a renderer that ended and the page loaded afresh.
+TEST_F(ManifestMapRulesTest, EveryNewPageOfTheWindowGetsItsDotsAndRoutes)
+{
+    maptest::UseSilentPages();
+    TFManifestMapJobs map(true, QStringLiteral("North"));
+    ASSERT_TRUE(maptest::LoadsAgain(*map.Browser, [&] { map.show(); }));
+    map.PlotJob(MapJob(1, QStringLiteral("0930")));
+    map.PlotManifest({MapJob(2, QStringLiteral("0955")), MapJob(3, QStringLiteral("1600"))}, QStringLiteral("man101"), 101);
+    const QStringList drawn = map.bridge->pending();
+    ASSERT_EQ(drawn.size(), 2);
+    for (const maptest::PagePath &p : maptest::PagePaths(*map.Browser)) {
+        map.bridge->clearQueue();
+        ASSERT_TRUE(maptest::LoadsAgain(*map.Browser, p.act)) << p.what;
+        EXPECT_EQ(map.bridge->pending(), drawn) << p.what;
+    }
+}
 
 class ManifestMapWindowTest : public PlanningServerTest {
 protected:

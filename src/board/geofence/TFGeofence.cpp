@@ -3,6 +3,7 @@
 #include "board/geofence/GeofenceRules.h"
 #include "board/geofence/TFgeocodeAddLocation.h"
 #include "board/map/MapPage.h"
+#include "board/map/MapPageWatch.h"
 #include "board/map/MapWindowSettings.h"
 #include "board/map/TMapBridge.h"
 #include "link/Globals.h"
@@ -94,13 +95,7 @@ TFGeofence::TFGeofence(QWidget *parent, TFZELP *connection)
     });
     connect(bridge, &TMapBridge::viewReported, this, &TFGeofence::SaveView);
     bridge->start(BasePort);
-    connect(Browser, &WebPage::loadFinished, this, [this](bool) {
-        if (!initialLoad)
-            return;
-        initialLoad = false;
-        Timer1->setInterval(PageSettleMs);
-        Timer1->start();
-    });
+    mapwindow::WatchPage(*Browser, *bridge, *this, [this] { PageLoaded(); });
 }
 
 TFGeofence::~TFGeofence() = default;
@@ -173,8 +168,28 @@ void TFGeofence::Timer1Timer()
             SaveFence(geo[saveItem]);
         return;
     }
+    PlotFences();
+}
+
+void TFGeofence::PlotFences()
+{
     for (const TGeoFence &f : std::as_const(geo))
         bridge->queue(PlotFenceCall(f));
+}
+
+void TFGeofence::PageLoaded()
+{
+    if (initialLoad) {
+        // The first page gets the fences from Timer1 once it has settled.
+        initialLoad = false;
+        Timer1->setInterval(PageSettleMs);
+        Timer1->start();
+        return;
+    }
+    // A page loaded again (the browser's Reload or Back, a renderer started
+    // again) starts empty: every fence goes to it at once, whatever Timer1
+    // has still to save.
+    PlotFences();
 }
 
 bool TFGeofence::SaveFence(const TGeoFence &f)

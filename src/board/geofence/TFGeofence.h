@@ -26,6 +26,8 @@ public:
     // Reads the file, fills the grid, restores the view and opens the page.
     void FormShow();
     void Timer1Timer();
+    // Queues every fence for the page.
+    void PlotFences();
     void AddClick();
     void ModifyClick();
     void DeleteClick();
@@ -52,6 +54,8 @@ protected:
     void done(int r) override;
 
 private:
+    // The bridge's page has loaded in the browser.
+    void PageLoaded();
     void FillGrid();
     void FillRow(int i);
     void SelectRow();

@@ -1,6 +1,7 @@
 #include "board/map/RouteMapPane.h"
 
 #include "board/map/MapPage.h"
+#include "board/map/MapPageWatch.h"
 #include "board/map/MapScript.h"
 #include "jobs/TZELJob.h"
 #include "link/DespatchCommand.h"
@@ -110,6 +111,18 @@ RouteMapPane::RouteMapPane(QWidget *parent)
         initialLoad = false;
         Timer1->setInterval(200);
         Timer1->start();
+    });
+    // Every page starts without the route, the second of a first showing
+    // and one the browser loads again among them: the newest page takes it
+    // at its next poll, whichever page took it before.
+    mapwindow::WatchPage(*WebBrowser1, *m_bridge, *this, [this] {
+        {
+            QMutexLocker lock(&m_lock);
+            if (!myPoints)
+                return;
+            plotSnail = true;
+        }
+        m_bridge->notifyPage();
     });
 
     const mappage::PageAssets assets = mappage::Assets();

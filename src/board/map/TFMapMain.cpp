@@ -6,6 +6,7 @@
 #include "board/map/DriverHomes.h"
 #include "board/map/MapClick.h"
 #include "board/map/MapPage.h"
+#include "board/map/MapPageWatch.h"
 #include "board/map/MapScript.h"
 #include "board/map/MapWindowSettings.h"
 #include "board/map/TFAddressErrors.h"
@@ -56,6 +57,17 @@ platform::Registry SavedPositionKey(int n)
     return DespatchUserKey().subKey(QStringLiteral("mapzoom%1").arg(n));
 }
 
+// A driver's home dot: plotDot or unplotDot under the driver's display number.
+QString HomeDotCall(const char *fn, const TdriverDetails &d, const QPointF &at)
+{
+    QString name = d.drname;
+    name.remove(u'\'');
+    name.remove(u'"');
+    return QStringLiteral("%1('%2', {lat:%3,lon:%4,name:'%5',color:'blue'});")
+        .arg(QLatin1String(fn), mapscript::Value(d.GetDriverDisplayNumber()), mapscript::Decimal(at.x(), 6),
+             mapscript::Decimal(at.y(), 6), mapscript::Value(name));
+}
+
 }
 
 using mapwindow::DoubleBytes;
@@ -93,12 +105,10 @@ TFMapMain::TFMapMain(QWidget *parent)
         if (!initialLoad)
             return;
         initialLoad = false;
-        // What was sent before the page came up may have gone to the one it replaced.
-        plotter.PageOpened();
         if (Timer1->interval() != 50)
             Timer1->setInterval(5000);
-        forcereload = true;
     });
+    mapwindow::WatchPage(*Browser, *bridge, *this, [this] { PageLoaded(); });
 }
 
 TFMapMain::~TFMapMain()
@@ -277,7 +287,6 @@ void TFMapMain::FormShow()
     OpenPage();
     if (VacantCars->isChecked())
         vacantTimer->start();
-    forcereload = true;
     initialLoad = true;
     if (Timer1->interval() != 50)
         Timer1->setInterval(1000);
@@ -294,7 +303,19 @@ void TFMapMain::OpenPage()
         return mappage::Page(mappage::DriverMapOptions(v.lat, v.lon, v.zoom, m_iconSize, channel), assets, token);
     });
     Browser->loadUrl(bridge->pageUrl(mappage::MapKey()));
-    plotter.PageOpened();
+}
+
+void TFMapMain::PageLoaded()
+{
+    // Whatever loaded it, the page is new and empty: what went to the one
+    // before, and any call the old one took while it was going, is not on it.
+    plotter.PageCleared();
+    plotter.ReplotAll();
+    for (const int drno : std::as_const(plottedHomes))
+        if (const TdriverDetails *d = GetDriverDetails(drno); d && homes.value(drno).x() != 0)
+            bridge->queue(HomeDotCall("plotDot", *d, homes.value(drno)));
+    if (ShowTraffic->isChecked())
+        bridge->queue(QStringLiteral("setTraffic(true);"));
 }
 
 void TFMapMain::closeEvent(QCloseEvent *event)
@@ -379,8 +400,9 @@ void TFMapMain::ToggleOptions()
 
 void TFMapMain::ApplyClick()
 {
+    // The page comes back with the new icon size and everything the options
+    // show plotted on it as soon as it has loaded.
     OpenPage();
-    plotter.ReplotOtherDrivers();
     if (OptionsPanel->isVisible())
         ToggleOptions();
 }
@@ -457,9 +479,8 @@ void TFMapMain::Timer1Timer()
         if (FZELDespatch)
             FZELDespatch->ShowJob(book, bday, true, false);
     } else {
-        plotter.RefreshDrivers(forcereload);
+        plotter.RefreshDrivers();
     }
-    forcereload = false;
     if (FMapMain == this)
         Timer1->start();
 }
@@ -528,25 +549,13 @@ void TFMapMain::DriversHomesClick()
     if (!dlHandler)
         return;
     driversHomes->setEnabled(false);
-    const auto name = [](const TdriverDetails &d) {
-        QString n = d.drname;
-        n.remove(u'\'');
-        n.remove(u'"');
-        return n;
-    };
-    const auto call = [&](const char *fn, const TdriverDetails &d, const QPointF &at) {
-        return QStringLiteral("%1('%2', {lat:%3,lon:%4,name:'%5',color:'blue'});")
-            .arg(QLatin1String(fn), mapscript::Value(d.GetDriverDisplayNumber()), mapscript::Decimal(at.x(), 6),
-                 mapscript::Decimal(at.y(), 6), mapscript::Value(name(d)));
-    };
-
     if (!driversHomes->isChecked()) {
         for (const auto &d : dlHandler->driverList()) {
             if (!plottedHomes.remove(d->drNumber))
                 continue;
             const QPointF at = homes.value(d->drNumber);
             if (at.x() != 0)
-                bridge->queue(call("unplotDot", *d, at));
+                bridge->queue(HomeDotCall("unplotDot", *d, at));
         }
         driversHomes->setEnabled(true);
         return;
@@ -609,7 +618,7 @@ void TFMapMain::DriversHomesClick()
             continue;
         }
         homes.insert(d->drNumber, at);
-        bridge->queue(call("plotDot", *d, at));
+        bridge->queue(HomeDotCall("plotDot", *d, at));
         plottedHomes.insert(d->drNumber);
     }
     if (failed)

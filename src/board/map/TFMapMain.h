@@ -92,7 +92,6 @@ public:
     int pendingJobDate = 0;
     int currentTool = 2;
     bool initialLoad = true;
-    bool forcereload = false;
     std::vector<TVacantCar> vcList;
     QDateTime vcUpdated;
     // Drivers' homes found this run, those plotted and those that failed.
@@ -108,7 +107,11 @@ protected:
 private:
     void BuildControls();
     void FormShow();
+    // Opens the page afresh: once loaded it is sent everything again.
     void OpenPage();
+    // A page has loaded (the window's own, or the browser's reload): it gets
+    // every driver, job dot and home the options show, and the traffic.
+    void PageLoaded();
     void ToggleOptions();
     void DriverOptionClick(QCheckBox *box);
     void ApplyClick();

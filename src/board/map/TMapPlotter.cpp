@@ -119,17 +119,47 @@ QPointF TMapPlotter::PlaceDot(const QString &id, double lat, double lon)
     const auto it = m_dots.constFind(id);
     if (it != m_dots.constEnd() && it->slat == lat && it->asked == lon)
         return QPointF(it->slat, it->slong);
-    const auto taken = [&](double lng) {
-        for (auto d = m_dots.cbegin(); d != m_dots.cend(); ++d)
-            if (d.key() != id && d->slat == lat && d->slong == lng)
-                return true;
-        return false;
-    };
+    // Its own earlier place does not push it along.
+    if (it != m_dots.constEnd()) {
+        Occupy(*it, -1);
+        m_dots.erase(it);
+    }
     const double asked = lon;
-    while (taken(lon))
+    while (m_taken.contains({lat, lon}))
         lon += 0.001;
-    m_dots.insert(id, Tdot{lat, lon, asked});
+    const Tdot placed{lat, lon, asked, {}};
+    m_dots.insert(id, placed);
+    Occupy(placed, 1);
     return QPointF(lat, lon);
+}
+
+void TMapPlotter::SendDot(const QString &id, const QPointF &at, const QString &colour)
+{
+    const QString call = DotCall(id, at, QStringLiteral(" "), colour);
+    m_dots[id].call = call;
+    m_unsentDots.remove(id);
+    m_sink(call);
+}
+
+bool TMapPlotter::RemoveDot(const QString &id)
+{
+    const auto it = m_dots.find(id);
+    if (it == m_dots.end())
+        return false;
+    Occupy(*it, -1);
+    m_dots.erase(it);
+    // One the page never had needs no call to take it off.
+    return !m_unsentDots.remove(id);
+}
+
+void TMapPlotter::Occupy(const Tdot &d, int by)
+{
+    const QPair<double, double> at(d.slat, d.slong);
+    const int n = m_taken.value(at) + by;
+    if (n > 0)
+        m_taken.insert(at, n);
+    else
+        m_taken.remove(at);
 }
 
 bool TMapPlotter::Excluded(const TListJob &job) const
@@ -141,7 +171,7 @@ void TMapPlotter::PlotPickup(const TListJob &job, const QDateTime &now)
 {
     const TListJobStop &p = job.stops.front();
     const QString id = PickupId(job.book, job.bday);
-    m_sink(DotCall(id, PlaceDot(id, p.slat, p.slong), QStringLiteral(" "), MapJobColour(job, now)));
+    SendDot(id, PlaceDot(id, p.slat, p.slong), MapJobColour(job, now));
 }
 
 void TMapPlotter::PlotJob(const TListJob &job)
@@ -195,7 +225,7 @@ void TMapPlotter::PlotJob(const TListJob &job)
         if (!Within(s.slat) || !Within(s.slong))
             continue;
         const QString id = StopId(job.book, job.bday, i);
-        m_sink(DotCall(id, PlaceDot(id, s.slat, s.slong), QStringLiteral(" "), QStringLiteral("white")));
+        SendDot(id, PlaceDot(id, s.slat, s.slong), QStringLiteral("white"));
     }
 }
 
@@ -207,14 +237,14 @@ void TMapPlotter::UnPlotJob(const TListJob &job, bool unplotstops)
     // never plotted would be a call that changes nothing.
     if (!unplotstops) {
         const QString id = PickupId(job.book, job.bday);
-        if (m_dots.remove(id))
+        if (RemoveDot(id))
             m_sink(QStringLiteral("unplotDot('%1');").arg(id));
     }
     if (!options.plotDeliveries && !unplotstops)
         return;
     for (int i = 1; i < int(job.stops.size()); ++i) {
         const QString id = StopId(job.book, job.bday, i);
-        if (m_dots.remove(id))
+        if (RemoveDot(id))
             m_sink(QStringLiteral("unplotDot('%1');").arg(id));
     }
 }
@@ -295,18 +325,19 @@ void TMapPlotter::PlotDriverAt(int drno, double drlat, double drlong, const QDat
 void TMapPlotter::SendDriverCall(int drno, const QString &call)
 {
     auto shown = m_driversShown.find(drno);
-    if (shown != m_driversShown.end() && *shown == call)
+    if (shown != m_driversShown.end() && *shown == call && !m_unsentDrivers.contains(drno))
         return;
     if (shown == m_driversShown.end())
         m_driversShown.insert(drno, call);
     else
         *shown = call;
+    m_unsentDrivers.remove(drno);
     m_sink(call);
 }
 
 void TMapPlotter::DeleteDriver(int drno)
 {
-    if (m_driversShown.remove(drno))
+    if (m_driversShown.remove(drno) && !m_unsentDrivers.remove(drno))
         m_sink(UnplotDriverCall(drno));
 }
 
@@ -319,6 +350,7 @@ void TMapPlotter::MoveTo(double drlat, double drlong, const TdriverDetails *dd, 
                                             old->drJobs <= 0 ? QStringLiteral("blue") : old->GetIconColour(),
                                             QString(), old->GetIcon());
             m_driversShown.insert(old->drNumber, call);
+            m_unsentDrivers.remove(old->drNumber);
             m_sink(call);
         }
     }
@@ -330,6 +362,7 @@ void TMapPlotter::MoveTo(double drlat, double drlong, const TdriverDetails *dd, 
                    centerMap ? QStringLiteral("center:true,smooth:true,") : QStringLiteral("center:false,smooth:true,"),
                    dd->GetIcon());
     m_driversShown.insert(dd->drNumber, call);
+    m_unsentDrivers.remove(dd->drNumber);
     m_sink(call);
     lastlat = drlat;
     lastlong = drlong;
@@ -343,6 +376,7 @@ void TMapPlotter::ShowJobOnMap(const TZELJob *job)
         m_sink(QStringLiteral("unplotDot('0-%1');").arg(i));
     m_lastJobStops = 0;
     m_lastJobTime = QDateTime();
+    m_jobStopCalls.clear();
     if (!job || job->Stops.empty())
         return;
     for (int i = 0; i < int(job->Stops.size()); ++i) {
@@ -352,11 +386,12 @@ void TMapPlotter::ShowJobOnMap(const TZELJob *job)
             continue;
         const QString id = QStringLiteral("0-%1").arg(i);
         if (i == 0)
-            m_sink(DotCall(id, QPointF(sub->slat, sub->slong), QStringLiteral("Pickup Job %1").arg(job->book),
-                           QStringLiteral("yellow")));
+            m_jobStopCalls << DotCall(id, QPointF(sub->slat, sub->slong), QStringLiteral("Pickup Job %1").arg(job->book),
+                                      QStringLiteral("yellow"));
         else
-            m_sink(DotCall(id, QPointF(sub->slat, sub->slong),
-                           QStringLiteral("Stop %1 Job %2").arg(i + 1).arg(job->book), QStringLiteral("red")));
+            m_jobStopCalls << DotCall(id, QPointF(sub->slat, sub->slong),
+                                      QStringLiteral("Stop %1 Job %2").arg(i + 1).arg(job->book), QStringLiteral("red"));
+        m_sink(m_jobStopCalls.last());
     }
     m_lastJobTime = GetTimeNow();
     m_lastJobStops = int(job->Stops.size());
@@ -419,27 +454,43 @@ void TMapPlotter::MyJobsOnlyChanged()
     PickupOptionsChanged();
 }
 
-void TMapPlotter::RefreshDrivers(bool forceReload)
+void TMapPlotter::RefreshDrivers()
 {
     const QDateTime now = GetTimeNow();
     ForEachDriver([&](const TdriverDetails &d) {
         if (!MapDriverOfToday(d, now))
             return;
         const QString colour = GetDriverColour(&d, now);
-        const bool recoloured = colour.compare(m_lastColour.value(d.drNumber), Qt::CaseInsensitive) != 0;
-        if (recoloured)
-            m_lastColour.insert(d.drNumber, colour);
-        // One plot a driver, however many reasons there are for it.
-        if (recoloured || (forceReload && IsOnMyChannel(d.drNumber)))
-            Replot(d, now);
+        if (colour.compare(m_lastColour.value(d.drNumber), Qt::CaseInsensitive) == 0)
+            return;
+        m_lastColour.insert(d.drNumber, colour);
+        Replot(d, now);
     });
 }
 
-void TMapPlotter::ReplotOtherDrivers()
+void TMapPlotter::PageCleared()
 {
+    // The record still says where each dot went and how each driver was
+    // drawn, so that a dot keeps its place; none of it is on the page.
+    m_unsentDrivers = QSet<int>(m_driversShown.keyBegin(), m_driversShown.keyEnd());
+    m_unsentDots = QSet<QString>(m_dots.keyBegin(), m_dots.keyEnd());
+}
+
+void TMapPlotter::ReplotAll()
+{
+    // What the options show, as ticking their boxes would plot it...
     const QDateTime now = GetTimeNow();
     ForEachDriver([&](const TdriverDetails &d) {
-        if (MapDriverOfToday(d, now) && !IsOnMyChannel(d.drNumber))
+        if (MapDriverOfToday(d, now))
             Replot(d, now);
     });
+    MyJobsOnlyChanged();
+    // ...then what else the page held that nothing took off: a job drawn as
+    // it changed, a driver from a position of another day.
+    for (const int drno : std::exchange(m_unsentDrivers, {}))
+        m_sink(m_driversShown.value(drno));
+    for (const QString &id : std::exchange(m_unsentDots, {}))
+        m_sink(m_dots.value(id).call);
+    for (const QString &call : std::as_const(m_jobStopCalls))
+        m_sink(call);
 }

@@ -3,8 +3,11 @@
 #include <QDateTime>
 #include <QHash>
 #include <QMap>
+#include <QPair>
 #include <QPointF>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -51,19 +54,22 @@ public:
     void ShowJobOnMap(const TZELJob *job);
     QString GetDriverColour(const TdriverDetails *dd);
     QString GetDriverColour(const TdriverDetails *dd, const QDateTime &now);
-    // The page was opened again and holds nothing plotted before.
-    void PageOpened() { m_driversShown.clear(); }
+    // The page was emptied (loaded again): nothing sent to it before is on
+    // it, so nothing is left out later as already shown.
+    void PageCleared();
+    // Sends an emptied page every driver and job dot the options now show,
+    // as ticking their boxes plots them, then whatever else the page held
+    // that nothing has taken off since, and the stops of the job from the
+    // job details: the page as it was, brought up to date.
+    void ReplotAll();
 
     // The option boxes.
     void DriverOptionsChanged(bool fromHideAll);
     void PickupOptionsChanged();
     void DeliveriesOptionChanged();
     void MyJobsOnlyChanged();
-    // The periodic pass over the drivers: re-plots those whose colour changed
-    // and, with forceReload, every driver of the despatcher's channels.
-    void RefreshDrivers(bool forceReload);
-    // Re-plots every driver of today that is not on the despatcher's channels.
-    void ReplotOtherDrivers();
+    // The periodic pass over the drivers: re-plots those whose colour changed.
+    void RefreshDrivers();
     void ForgetRedDriver() { m_redDriver = 0; }
     int redDriver() const { return m_redDriver; }
 
@@ -88,17 +94,32 @@ private:
     // Where each dot was placed, and the longitude it was asked for.
     struct Tdot {
         double slat = 0, slong = 0, asked = 0;
+        QString call; // the call that plotted it
     };
+    // Sends the plotDot call of a placed job dot.
+    void SendDot(const QString &id, const QPointF &at, const QString &colour);
+    // Forgets a placed dot; true when the page holds it and must be told.
+    bool RemoveDot(const QString &id);
+    void Occupy(const Tdot &d, int by);
+
     QMap<QString, Tdot> m_dots;
+    // How many dots sit exactly at each place, so that spreading a crowd at
+    // one address does not walk every dot for each step.
+    QHash<QPair<double, double>, int> m_taken;
     QHash<int, QString> m_lastColour; // per driver, the colour last plotted
     // Per driver on the page, the call that drew it last: a call that would
     // draw the same again, or take off a driver the page does not show, is
     // not sent, so the page hears only of what changed.
     QHash<int, QString> m_driversShown;
+    // What the record holds that the page, emptied since, has not been sent.
+    QSet<int> m_unsentDrivers;
+    QSet<QString> m_unsentDots;
     int m_redDriver = 0;
     QDateTime m_redTime;
     int m_lastJobStops = 0;
     QDateTime m_lastJobTime;
+    // The calls that plotted the stops of the job from the job details.
+    QStringList m_jobStopCalls;
 };
 
 // Is the driver's position from the server's day and usable.

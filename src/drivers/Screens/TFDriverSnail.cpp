@@ -2,6 +2,7 @@
 
 #include "board/TFZELDespatch.h"
 #include "board/map/MapPage.h"
+#include "board/map/MapPageWatch.h"
 #include "board/map/MapWindowSettings.h"
 #include "board/map/TMapBridge.h"
 #include "drivers/TrailRequests.h"
@@ -53,6 +54,7 @@ TFDriverSnail::TFDriverSnail(QWidget *parent)
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TFDriverSnail::Timer1Timer);
     connect(WebBrowser1, &WebPage::loadFinished, this, [this](bool) { DocumentComplete(); });
+    mapwindow::WatchPage(*WebBrowser1, *m_bridge, *this, [this] { PageLoaded(); });
 
     m_bridge->setPollResponder([this] { return PollReply(); });
     connect(m_bridge, &TMapBridge::viewReported, this, &TFDriverSnail::SaveView);
@@ -191,6 +193,20 @@ void TFDriverSnail::DocumentComplete()
     dontrefresh = false;
 }
 
+void TFDriverSnail::PageLoaded()
+{
+    // The page starts empty: the trail and the messages marked on the page
+    // before go to it again.
+    {
+        QMutexLocker lock(&m_lock);
+        if (!m_route.isEmpty())
+            plotSnail = true;
+    }
+    for (const QString &call : std::as_const(m_marks))
+        m_bridge->queue(call);
+    m_bridge->notifyPage();
+}
+
 void TFDriverSnail::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -228,8 +244,12 @@ void TFDriverSnail::ShowMsgClick()
         return;
     for (const trail::TrailMessage &m : *messages) {
         const int at = trail::MessagePoint(points, m.stamp);
-        if (at >= 0)
-            m_bridge->queue(trail::MessageDotCall(m, points[std::size_t(at)]));
+        if (at < 0)
+            continue;
+        const QString call = trail::MessageDotCall(m, points[std::size_t(at)]);
+        if (!m_marks.contains(call))
+            m_marks << call;
+        m_bridge->queue(call);
     }
 }
 

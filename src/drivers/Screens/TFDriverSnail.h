@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QMutex>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <vector>
@@ -78,9 +79,13 @@ private:
     void FormShow();
     void SaveView();
     QString PollReply();
+    // The bridge's page has loaded in the browser.
+    void PageLoaded();
 
     TMapBridge *m_bridge = nullptr;
     std::vector<TLocation> m_points;
+    // The messages marked on the page, as their calls.
+    QStringList m_marks;
     bool m_jobsLoaded = false;
     int m_jobsDriver = 0;
     QDate m_jobsDate;

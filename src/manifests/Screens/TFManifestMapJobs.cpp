@@ -4,6 +4,7 @@
 #include "board/grid/JobGridModel.h"
 #include "board/map/MapClick.h"
 #include "board/map/MapPage.h"
+#include "board/map/MapPageWatch.h"
 #include "board/map/MapWindowSettings.h"
 #include "board/map/TMapBridge.h"
 #include "jobs/DespatchCommands.h"
@@ -86,6 +87,7 @@ TFManifestMapJobs::TFManifestMapJobs(bool mapping, const QString &title, QWidget
     connect(bridge, &TMapBridge::clickReported, this, &TFManifestMapJobs::ClickReported);
     connect(bridge, &TMapBridge::viewReported, this, &TFManifestMapJobs::SaveView);
     bridge->start(BasePort);
+    mapwindow::WatchPage(*Browser, *bridge, *this, [this] { plotter.PageLoaded(); });
 }
 
 TFManifestMapJobs::~TFManifestMapJobs()
