@@ -57,7 +57,7 @@ std::optional<QPointF> ParseAddressReply(const QByteArray &xml)
 
 std::optional<QPointF> LookupAddress(const QString &address)
 {
-    const QString service = BrelvinKey().readString(QStringLiteral("AddressLookupUrl")).trimmed();
+    const QString service = BrelvinKey().readString(QStringLiteral("AddressLookupURL")).trimmed();
     if (service.isEmpty())
         return std::nullopt;
     QUrl url(service + QStringLiteral("/search.php"));

@@ -16,7 +16,7 @@ bool HomeFromComment(const QString &comment, double &lat, double &lon);
 // globe; (0, 0) when there is no child; nothing when the reply is not XML.
 std::optional<QPointF> ParseAddressReply(const QByteArray &xml);
 
-// Asks the address lookup service (setting "AddressLookupUrl" under the
+// Asks the address lookup service (setting "AddressLookupURL" under the
 // machine key) for an address; nothing when no service is set up, the
 // request fails or the reply cannot be read. Blocks while the window paints.
 std::optional<QPointF> LookupAddress(const QString &address);
