@@ -5,6 +5,7 @@
 #include "drivers/DriverListOptions.h"
 #include "drivers/DriverListRules.h"
 #include "drivers/VacantCarLists.h"
+#include "jobs/DragRoute.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -29,7 +30,6 @@ class QTabWidget;
 class QTableView;
 class QTimer;
 class QToolButton;
-class QDropEvent;
 class TDragDrop;
 class TdriverDetails;
 class TListJob;
@@ -248,8 +248,10 @@ protected:
 private:
     bool gridEvent(QEvent *event);
     bool listEvent(QEvent *event);
-    // A job dropped on the driver at index (-1: none) of either view.
-    void dropOnDriver(QDropEvent *event, int index, driverdrop::Target target, QWidget *view);
+    // The drags over either view: `hovers` says where one is welcome; a job
+    // dropped on the driver indexAt finds (-1: none) is queued for him.
+    bool routeDriverDrop(QEvent *event, const dragroute::Accepts &hovers, const std::function<int(QPoint)> &indexAt,
+                         driverdrop::Target target, QWidget *view);
     void buildWidgets();
     void buildOptions(QWidget *panel);
     void buildVacantPanel();

@@ -6,11 +6,11 @@
 #include "drivers/Frames/DriverLineModel.h"
 #include "jobactions/Screens/TFRecommend.h"
 #include "jobs/DespatchCommands.h"
+#include "jobs/DragRoute.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TdriverDetails.h"
 
 #include <QApplication>
-#include <QDropEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QTableView>
@@ -116,31 +116,21 @@ bool TFrameDriverList::gridEvent(QEvent *event)
         DoubleClickDriver(indexAt(me->position().toPoint()));
         return true;
     }
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto *de = static_cast<QDragMoveEvent *>(event);
-        if (indexAt(de->position().toPoint()) >= 0)
-            de->acceptProposedAction();
-        else
-            de->ignore();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto *de = static_cast<QDropEvent *>(event);
-        dropOnDriver(de, indexAt(de->position().toPoint()), driverdrop::Target::Detailed, DriverGrid);
-        return true;
-    }
-    default: return false;
+    default:
+        return routeDriverDrop(
+            event, [&](const TDragDrop *, QPoint at) { return indexAt(at) >= 0; }, indexAt,
+            driverdrop::Target::Detailed, DriverGrid);
     }
 }
 
-void TFrameDriverList::dropOnDriver(QDropEvent *de, int index, driverdrop::Target target, QWidget *view)
+bool TFrameDriverList::routeDriverDrop(QEvent *event, const dragroute::Accepts &hovers,
+                                       const std::function<int(QPoint)> &indexAt, driverdrop::Target target,
+                                       QWidget *view)
 {
-    const TDragDrop *d = TDragDrop::From(de->mimeData());
-    if (index < 0 || !d || !d->lj)
-        return;
-    de->acceptProposedAction();
-    QueueDrop(index, *d, target, view->mapToGlobal(QPoint(0, 0)));
+    // Any drag is welcome over a driver; only a job is taken.
+    return dragroute::Route(
+        event, hovers, [&](const TDragDrop *d, QPoint at) { return d && d->lj && indexAt(at) >= 0; },
+        [&](const TDragDrop &d, QPoint at) { QueueDrop(indexAt(at), d, target, view->mapToGlobal(QPoint(0, 0))); });
 }
 
 bool TFrameDriverList::listEvent(QEvent *event)
@@ -202,23 +192,15 @@ bool TFrameDriverList::listEvent(QEvent *event)
         DoubleClickDriver(indexAt(me->position().toPoint()));
         return true;
     }
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto *de = static_cast<QDragMoveEvent *>(event);
-        const QModelIndex row = DriverList->indexAt(de->position().toPoint());
-        if (row.isValid()) {
-            DriverList->setCurrentIndex(row);
-            de->acceptProposedAction();
-        } else {
-            de->ignore();
-        }
-        return true;
+    default: {
+        // A group's row follows the drag too, though nothing lands on it.
+        const auto hovers = [&](const TDragDrop *, QPoint at) {
+            const QModelIndex row = DriverList->indexAt(at);
+            if (row.isValid())
+                DriverList->setCurrentIndex(row);
+            return row.isValid();
+        };
+        return routeDriverDrop(event, hovers, indexAt, driverdrop::Target::List, DriverList);
     }
-    case QEvent::Drop: {
-        auto *de = static_cast<QDropEvent *>(event);
-        dropOnDriver(de, indexAt(de->position().toPoint()), driverdrop::Target::List, DriverList);
-        return true;
-    }
-    default: return false;
     }
 }
