@@ -22,6 +22,7 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 class QMenu;
+class QMouseEvent;
 class QScrollArea;
 class QSpinBox;
 class QSplitter;
@@ -248,6 +249,10 @@ protected:
 private:
     bool gridEvent(QEvent *event);
     bool listEvent(QEvent *event);
+    // The driver a press on either view chose, once the left button has
+    // moved far enough from it to start a drag (the press is then spent);
+    // -1 before that.
+    int dragPress(const QMouseEvent *me);
     // The drags over either view: `hovers` says where one is welcome; a job
     // dropped on the driver indexAt finds (-1: none) is queued for him.
     bool routeDriverDrop(QEvent *event, const dragroute::Accepts &hovers, const std::function<int(QPoint)> &indexAt,

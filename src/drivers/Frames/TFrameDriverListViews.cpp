@@ -15,6 +15,8 @@
 #include <QScrollArea>
 #include <QTableView>
 
+#include <utility>
+
 void TFrameDriverList::QueueDrop(int index, const TDragDrop &drag, driverdrop::Target target, QPoint at)
 {
     const TdriverDetails *d = driverAt(index);
@@ -79,15 +81,12 @@ bool TFrameDriverList::gridEvent(QEvent *event)
     }
     case QEvent::MouseMove: {
         auto *me = static_cast<QMouseEvent *>(event);
-        if (m_pressIndex < 0 || !(me->buttons() & Qt::LeftButton)
-            || (me->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
-            return true;
-        const int i = m_pressIndex;
-        m_pressIndex = -1;
-        // The grid's click runs first, as a press that becomes a drag chose the cell.
-        selected = i;
-        repaintViews();
-        StartDriverDrag(i, me->modifiers());
+        if (const int i = dragPress(me); i >= 0) {
+            // The grid's click runs first, as a press that becomes a drag chose the cell.
+            selected = i;
+            repaintViews();
+            StartDriverDrag(i, me->modifiers());
+        }
         return true;
     }
     case QEvent::MouseButtonRelease: {
@@ -121,6 +120,14 @@ bool TFrameDriverList::gridEvent(QEvent *event)
             event, [&](const TDragDrop *, QPoint at) { return indexAt(at) >= 0; }, indexAt,
             driverdrop::Target::Detailed, DriverGrid);
     }
+}
+
+int TFrameDriverList::dragPress(const QMouseEvent *me)
+{
+    if (m_pressIndex < 0 || !(me->buttons() & Qt::LeftButton)
+        || (me->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+        return -1;
+    return std::exchange(m_pressIndex, -1);
 }
 
 bool TFrameDriverList::routeDriverDrop(QEvent *event, const dragroute::Accepts &hovers,
@@ -166,11 +173,9 @@ bool TFrameDriverList::listEvent(QEvent *event)
     }
     case QEvent::MouseMove: {
         auto *me = static_cast<QMouseEvent *>(event);
-        if (m_pressIndex < 0 || !(me->buttons() & Qt::LeftButton) || !DriverList->hasFocus()
-            || (me->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+        const int i = DriverList->hasFocus() ? dragPress(me) : -1;
+        if (i < 0)
             return m_pressIndex >= 0;
-        const int i = m_pressIndex;
-        m_pressIndex = -1;
         StartDriverDrag(i, me->modifiers());
         return true;
     }
