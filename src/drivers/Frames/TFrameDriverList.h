@@ -253,6 +253,9 @@ private:
     // moved far enough from it to start a drag (the press is then spent);
     // -1 before that.
     int dragPress(const QMouseEvent *me);
+    // Whether a release on the driver at index (-1: none) ends a press on
+    // the same driver, a click; the press is spent either way.
+    bool endsPress(int index);
     // The drags over either view: `hovers` says where one is welcome; a job
     // dropped on the driver indexAt finds (-1: none) is queued for him.
     bool routeDriverDrop(QEvent *event, const dragroute::Accepts &hovers, const std::function<int(QPoint)> &indexAt,

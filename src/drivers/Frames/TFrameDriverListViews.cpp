@@ -92,9 +92,7 @@ bool TFrameDriverList::gridEvent(QEvent *event)
     case QEvent::MouseButtonRelease: {
         auto *me = static_cast<QMouseEvent *>(event);
         const int i = indexAt(me->position().toPoint());
-        const bool same = i >= 0 && i == m_pressIndex;
-        m_pressIndex = -1;
-        if (!same)
+        if (!endsPress(i))
             return true;
         if (me->button() == Qt::RightButton) {
             RightClickDriver(i, me->globalPosition().toPoint(), driverdrop::Target::Detailed);
@@ -128,6 +126,11 @@ int TFrameDriverList::dragPress(const QMouseEvent *me)
         || (me->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
         return -1;
     return std::exchange(m_pressIndex, -1);
+}
+
+bool TFrameDriverList::endsPress(int index)
+{
+    return std::exchange(m_pressIndex, -1) == index && index >= 0;
 }
 
 bool TFrameDriverList::routeDriverDrop(QEvent *event, const dragroute::Accepts &hovers,
@@ -182,9 +185,7 @@ bool TFrameDriverList::listEvent(QEvent *event)
     case QEvent::MouseButtonRelease: {
         auto *me = static_cast<QMouseEvent *>(event);
         const int i = indexAt(me->position().toPoint());
-        const bool same = i >= 0 && i == m_pressIndex;
-        m_pressIndex = -1;
-        if (!same)
+        if (!endsPress(i))
             return false;
         if (me->button() == Qt::RightButton)
             RightClickDriver(i, me->globalPosition().toPoint(), driverdrop::Target::List);
