@@ -61,18 +61,12 @@ platform::Registry TPanelBase::settingsKey(const QString &form) const
 
 bool TPanelBase::storedBool(const platform::Registry &reg, const char *name, const char *def, bool current)
 {
-    const QString n = QString::fromLatin1(name);
-    if (reg.valueExists(n))
-        return reg.readBool(n);
-    return def ? ReadDefaultBool(QString::fromLatin1(def), current) : current;
+    return ReadStoredBool(reg, name, def, current);
 }
 
 int TPanelBase::storedInt(const platform::Registry &reg, const char *name, const char *def, int current)
 {
-    const QString n = QString::fromLatin1(name);
-    if (reg.valueExists(n))
-        return reg.readInteger(n);
-    return def ? ReadDefaultInt(QString::fromLatin1(def), current) : current;
+    return ReadStoredInt(reg, name, def, current);
 }
 
 TPanelBase::HeadingBar TPanelBase::makeHeadingBar(const QString &text, const QColor &colour, bool bold)

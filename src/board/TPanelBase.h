@@ -79,8 +79,7 @@ protected:
     bool onMainScreen() const;
     // The panel's own key: the form's name and the layout's name for the panel.
     platform::Registry settingsKey(const QString &form) const;
-    // A value of the panel's key; when the key lacks it, the site's layout
-    // default named def, or current when def is null.
+    // A value of the panel's key, as ReadStoredBool and ReadStoredInt read it.
     static bool storedBool(const platform::Registry &reg, const char *name, const char *def, bool current);
     static int storedInt(const platform::Registry &reg, const char *name, const char *def, int current);
 

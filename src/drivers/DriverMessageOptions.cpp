@@ -39,33 +39,17 @@ constexpr MessageColourSetting kMessageColourSettings[] = {
     {&drivermessages::Colours::clear, "clearcolour", "messagelist.clearcolour"},
 };
 
-bool MessageOptionBool(const platform::Registry &reg, const char *name, const char *def, bool current)
-{
-    const QString n = QString::fromLatin1(name);
-    if (reg.valueExists(n))
-        return reg.readBool(n);
-    return def ? ReadDefaultBool(QString::fromLatin1(def), current) : current;
-}
-
-int MessageOptionInt(const platform::Registry &reg, const char *name, const char *def, int current)
-{
-    const QString n = QString::fromLatin1(name);
-    if (reg.valueExists(n))
-        return reg.readInteger(n);
-    return def ? ReadDefaultInt(QString::fromLatin1(def), current) : current;
-}
-
 }
 
 void DriverMessageOptions::load(const platform::Registry &reg)
 {
     for (const MessageBoxSetting &s : kMessageBoxSettings)
-        boxes[size_t(s.box)] = MessageOptionBool(reg, s.value, s.layoutDefault, boxes[size_t(s.box)]);
-    addToTop = MessageOptionBool(reg, "addtotop", nullptr, addToTop);
-    size = MessageOptionInt(reg, "size", "messagelist.size", size);
+        boxes[size_t(s.box)] = ReadStoredBool(reg, s.value, s.layoutDefault, boxes[size_t(s.box)]);
+    addToTop = ReadStoredBool(reg, "addtotop", nullptr, addToTop);
+    size = ReadStoredInt(reg, "size", "messagelist.size", size);
     for (const MessageColourSetting &s : kMessageColourSettings)
-        colours.*s.member = MessageOptionInt(reg, s.value, s.layoutDefault, colours.*s.member);
-    minutes = MessageOptionInt(reg, "minutes", nullptr, minutes);
+        colours.*s.member = ReadStoredInt(reg, s.value, s.layoutDefault, colours.*s.member);
+    minutes = ReadStoredInt(reg, "minutes", nullptr, minutes);
 }
 
 void DriverMessageOptions::save(platform::Registry &reg) const

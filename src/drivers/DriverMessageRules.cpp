@@ -1,6 +1,7 @@
 #include "drivers/DriverMessageRules.h"
 
 #include "link/XMLValues.h"
+#include "link/ZELTools.h"
 
 #include <pugixml.hpp>
 
@@ -121,13 +122,9 @@ QString CellText(const TDriverQuery &m, int column, const QDateTime &now, bool u
 {
     switch (column) {
     case ColTime:
-        if (!m.time.isValid())
-            return {};
         // Only a message of today goes without its date: one sent on the
         // same day of an earlier month must not pass for today's.
-        if (m.time.date() == now.date())
-            return m.time.toString(QStringLiteral("hh:mm"));
-        return m.time.toString(usa ? QStringLiteral("M/d hh:mm") : QStringLiteral("d/MM hh:mm"));
+        return PrintListTime(m.time, m.time.date() == now.date(), usa);
     case ColDriver: return m.drno != 0 ? m.despno : QString();
     case ColJobno:
         if (IsLogOffRequest(m.mtype))

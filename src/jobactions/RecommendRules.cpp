@@ -1,5 +1,6 @@
 #include "jobactions/RecommendRules.h"
 
+#include "board/grid/JobCellPaint.h"
 #include "jobs/Distances.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
@@ -15,11 +16,10 @@ namespace {
 
 bool set(const QDateTime &t) { return t.isValid() && t.toMSecsSinceEpoch() > 0; }
 
-QString dayTime(const QDateTime &t, const QDateTime &serverNow)
+// The window reads a time as today's by its day of the month alone.
+bool sameDayOfMonth(const QDateTime &t, const QDateTime &serverNow)
 {
-    if (t.date().day() == serverNow.date().day())
-        return t.toString(QStringLiteral("hh:mm"));
-    return t.toString(__global_usa ? QStringLiteral("M/d hh:mm") : QStringLiteral("d/MM hh:mm"));
+    return t.date().day() == serverNow.date().day();
 }
 
 bool readySoon(const TListJob &j, const QDateTime &now)
@@ -51,25 +51,12 @@ QString RecommendJobNumber(const TListJob &job)
 
 QString RecommendJobTime(const TListJob &job, const QDateTime &serverNow)
 {
-    if (!set(job.time))
-        return QString();
-    QString text;
-    const QString bat = job.pickupbat;
-    if (bat.startsWith(QLatin1Char('A')))
-        text = QStringLiteral("AF ");
-    else if (bat.startsWith(QLatin1Char('B')))
-        text = QStringLiteral("B4 ");
-    else if (bat.startsWith(QLatin1Char('T')))
-        text = QStringLiteral("AT ");
-    text += dayTime(job.time, serverNow);
-    if (!QString(job.deliverbat).trimmed().isEmpty())
-        text += QStringLiteral(" DE");
-    return text;
+    return set(job.time) ? jobcell::ReadyTimeText(job, sameDayOfMonth(job.time, serverNow), __global_usa) : QString();
 }
 
 QString RecommendClearTime(const QDateTime &clear, const QDateTime &serverNow)
 {
-    return set(clear) ? dayTime(clear, serverNow) : QString();
+    return set(clear) ? PrintListTime(clear, sameDayOfMonth(clear, serverNow), __global_usa) : QString();
 }
 
 std::vector<RecommendJobRow> JobsNear(const TListJob &subject, NearWhat near, int maxDist, const QDateTime &now)

@@ -75,19 +75,6 @@ SaveAnswer SendFirmJobReplace(const TZELJob &job, const TNote &changeNote, bool 
     return send(request, &job);
 }
 
-SaveAnswer SendSetVehicle(int driver, const QString &rego, const QString &trego)
-{
-    DespatchCommand request(QStringLiteral("despatch"), "setvehicle", QStringLiteral("setvehicle"), Timeout);
-    request.driver(driver).text("rego", rego).text("trego", trego);
-    SaveAnswer a = send(request, nullptr);
-    const pugi::xml_node answer = request.replyFirst();
-    if (a.replied) {
-        a.accepted = answer && !HasStatus(answer, u"FAILED");
-        a.message = XMLGetNodeString(answer, "reason");
-    }
-    return a;
-}
-
 std::optional<FirmNoteValues> LoadFirmNote(const char *element, int book, const QDate &day,
                                            const std::vector<const char *> &names)
 {

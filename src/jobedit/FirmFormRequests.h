@@ -34,10 +34,6 @@ SaveAnswer SendFirmJobReplace(const TZELJob &job, const TNote &changeNote, bool 
                               bool withDriverTimes = false,
                               const std::function<void(pugi::xml_node root)> &extra = {});
 
-// `setvehicle` for the job's driver; accepted when the reply's first element
-// is there and its status is not FAILED (reason in message).
-SaveAnswer SendSetVehicle(int driver, const QString &rego, const QString &trego);
-
 // A form's own record of job times (`OGUnote`, `sollennote`): the values of
 // the named attributes of the reply's first element, trimmed (empty when
 // absent, all empty when the reply has no element); nothing without a reply.

@@ -2,12 +2,9 @@
 
 #include "jobedit/FirmFormRequests.h"
 #include "jobedit/FirmFormRules.h"
-#include "jobs/TDriverListHandler.h"
 #include "jobs/TNote.h"
-#include "jobs/TdriverDetails.h"
 #include "jobs/TZELJob.h"
-#include "link/TDListComms.h"
-#include "link/XMLValues.h"
+#include "jobs/VehicleChangeRequests.h"
 #include "platform/Dialogs.h"
 
 namespace {
@@ -24,38 +21,18 @@ int minutesOf(const QString &text)
     return ok ? v : 0;
 }
 
-// Announces the driver's new registrations on the list channel.
-void announceRegos(int driver, const QString &rego, const QString &trego)
-{
-    if (!DListComms)
-        return;
-    pugi::xml_document doc;
-    pugi::xml_node e = doc.append_child("drrego");
-    XMLSetAttribute(e, "number", XMLGetString(driver));
-    XMLSetAttribute(e, "trego", XMLGetString(trego));
-    XMLSetAttribute(e, "rego", XMLGetString(rego));
-    DListComms->InsertListItem(QStringLiteral("drrego"), driver, 0, e);
-}
-
 void saveVehicle(const TZELJob &job, const FirmSaveInput &in)
 {
     const QString rego = in.rego.trimmed(), trego = in.trego.trimmed();
     if (job.driver <= 0 || (!DiffersNoCase(rego, in.originalRego.trimmed()) && !DiffersNoCase(trego, in.originalTRego.trimmed())))
         return;
-    const SaveAnswer a = SendSetVehicle(job.driver, rego, trego);
-    if (!a.replied)
+    const CommandAnswer a = vehiclechange::SendVehicleChange(job.driver, rego, trego);
+    if (!a.answered)
         return;
-    if (a.accepted) {
-        announceRegos(job.driver, rego, trego);
-        if (TdriverDetails *d = GetDriverDetails(job.driver)) {
-            d->drrego = rego.left(10);
-            d->drtrego = trego.left(10);
-        }
-        return;
-    }
-    platform::Dialogs::error(a.message.isEmpty()
-                                 ? QStringLiteral("Failed to update driver details. Please try again")
-                                 : QStringLiteral("Failed to update driver with new rego number\r") + a.message);
+    if (a.accepted)
+        vehiclechange::KeepVehicleChange(job.driver, rego, trego);
+    else
+        platform::Dialogs::error(vehiclechange::VehicleChangeRefusal(a));
 }
 
 }

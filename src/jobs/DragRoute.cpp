@@ -9,11 +9,16 @@ namespace dragroute {
 
 bool Route(QEvent *event, const Accepts &accepts, const Drop &drop)
 {
+    return Route(event, accepts, accepts, drop);
+}
+
+bool Route(QEvent *event, const Accepts &hovers, const Accepts &lands, const Drop &drop)
+{
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *de = static_cast<QDragMoveEvent *>(event);
-        if (accepts(TDragDrop::From(de->mimeData()), de->position().toPoint()))
+        if (hovers(TDragDrop::From(de->mimeData()), de->position().toPoint()))
             de->acceptProposedAction();
         else
             de->ignore();
@@ -23,7 +28,7 @@ bool Route(QEvent *event, const Accepts &accepts, const Drop &drop)
         auto *de = static_cast<QDropEvent *>(event);
         const TDragDrop *d = TDragDrop::From(de->mimeData());
         const QPoint at = de->position().toPoint();
-        if (!accepts(d, at) || !d)
+        if (!lands(d, at) || !d)
             return true;
         de->acceptProposedAction();
         drop(*d, at);

@@ -20,6 +20,9 @@ using Drop = std::function<void(const TDragDrop &drag, QPoint at)>;
 // Answers a drag-enter, drag-move or drop on a list through `accepts` and
 // `drop`. Returns false for any other event, which the caller handles.
 bool Route(QEvent *event, const Accepts &accepts, const Drop &drop);
+// The same for a list that welcomes a drag over more places than it takes
+// a drop on: `hovers` answers drag-enter and drag-move, `lands` the drop.
+bool Route(QEvent *event, const Accepts &hovers, const Accepts &lands, const Drop &drop);
 
 // Starts a move drag of `data` from `source`; the drag takes `data`.
 void Start(QObject *source, TDragDrop *data);

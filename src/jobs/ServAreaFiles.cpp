@@ -3,6 +3,7 @@
 #include "link/NumberList.h"
 #include "link/ServerFiles.h"
 #include "link/XMLValues.h"
+#include "platform/Dialogs.h"
 
 #include <QHash>
 
@@ -133,4 +134,18 @@ bool SaveZoneAreaMap(const TZoneAreaMap &map, QString *error)
 QString NotLoadedMessage(const QString &filename)
 {
     return QStringLiteral("%1 could not be read from the server, so it is not saved over.").arg(filename);
+}
+
+bool SaveReadServerFile(bool loaded, const QString &filename, const std::function<bool(QString *error)> &save)
+{
+    if (!loaded) {
+        platform::Dialogs::error(NotLoadedMessage(filename));
+        return false;
+    }
+    QString error;
+    if (!save(&error)) {
+        platform::Dialogs::error(QStringLiteral("Unable to save %1: %2").arg(filename, error));
+        return false;
+    }
+    return true;
 }

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // One zone of "zonenames.xml".
 struct TZoneDefinition {
     QString name;
@@ -44,3 +46,7 @@ bool SaveZoneAreaMap(const TZoneAreaMap &map, QString *error = nullptr);
 
 // The refusal given when a window would save over a file it could not read.
 QString NotLoadedMessage(const QString &filename);
+// A window's save of a server file: refused with NotLoadedMessage when it
+// could not read the file, else save(&error) run and a failure shown as
+// "Unable to save <file>: <error>". True when saved.
+bool SaveReadServerFile(bool loaded, const QString &filename, const std::function<bool(QString *error)> &save);

@@ -114,6 +114,22 @@ bool ReadDefaultBool(const QString &key, bool value)
     return it->compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
 }
 
+bool ReadStoredBool(const platform::Registry &reg, const char *name, const char *def, bool current)
+{
+    const QString n = QString::fromLatin1(name);
+    if (reg.valueExists(n))
+        return reg.readBool(n);
+    return def ? ReadDefaultBool(QString::fromLatin1(def), current) : current;
+}
+
+int ReadStoredInt(const platform::Registry &reg, const char *name, const char *def, int current)
+{
+    const QString n = QString::fromLatin1(name);
+    if (reg.valueExists(n))
+        return reg.readInteger(n);
+    return def ? ReadDefaultInt(QString::fromLatin1(def), current) : current;
+}
+
 void ResetGlobals()
 {
     __global_server_address.clear();

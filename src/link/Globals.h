@@ -45,6 +45,10 @@ platform::Registry DespatchUserKey(const QString &setting);
 
 int ReadDefaultInt(const QString &key, int value);
 bool ReadDefaultBool(const QString &key, bool value);
+// An option a window keeps under reg: the stored value; without one, the
+// layout default named def, or current when def is null.
+bool ReadStoredBool(const platform::Registry &reg, const char *name, const char *def, bool current);
+int ReadStoredInt(const platform::Registry &reg, const char *name, const char *def, int current);
 
 // Back to the state before InitGlobals; tests call it.
 void ResetGlobals();

@@ -37,6 +37,28 @@ bool isTrue(const QString &value)
     return value.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
 }
 
+// Asks for the server's list of entries named name and hands take each one
+// whose id is below count; another is reported, as what, and skipped. False
+// when no reply came.
+bool readNumberedList(const char *name, const QString &what, int count,
+                      const std::function<void(const pugi::xml_node &entry, int id)> &take)
+{
+    pugi::xml_document list;
+    const bool replied = RequestServerList(name, list);
+    const pugi::xml_node table = list.document_element();
+    for (pugi::xml_node e = table.first_child(); e; e = e.next_sibling()) {
+        if (!XMLNameIs(e, QLatin1StringView(name)))
+            continue;
+        const int id = XMLGetNodeInteger(e, u"id");
+        if (id < 0 || id >= count) {
+            ReportReferenceProblem(QStringLiteral("%1 id %2 outside 0..%3 skipped").arg(what).arg(id).arg(count - 1));
+            continue;
+        }
+        take(e, id);
+    }
+    return replied;
+}
+
 }
 
 LoginHooks &loginHooks()
@@ -55,44 +77,22 @@ bool ReadCompanies()
     for (QString &s : __global_companies)
         s.clear();
     __global_companycount = 0;
-    pugi::xml_document list;
-    const bool replied = RequestServerList("company", list);
-    const pugi::xml_node table = list.document_element();
-    for (pugi::xml_node c = table.first_child(); c; c = c.next_sibling()) {
-        if (!XMLNameIs(c, u"company"))
-            continue;
-        const int id = XMLGetNodeInteger(c, u"id");
-        if (id < 0 || id >= CompanySlots) {
-            ReportReferenceProblem(QStringLiteral("Company id %1 outside 0..%2 skipped").arg(id).arg(CompanySlots - 1));
-            continue;
-        }
+    return readNumberedList("company", QStringLiteral("Company"), CompanySlots, [](const pugi::xml_node &c, int id) {
         __global_companyCodes[id] = XMLGetNodeString(c, u"code");
         __global_companies[id] = XMLGetNodeString(c, u"name");
         __global_companycount = qMax(__global_companycount, id + 1);
-    }
-    return replied;
+    });
 }
 
 bool ReadServiceAreas()
 {
     for (QString &s : __global_servareas)
         s.clear();
-    pugi::xml_document list;
-    const bool replied = RequestServerList("servarea", list);
-    const pugi::xml_node table = list.document_element();
-    for (pugi::xml_node a = table.first_child(); a; a = a.next_sibling()) {
-        if (!XMLNameIs(a, u"servarea"))
-            continue;
-        const int id = XMLGetNodeInteger(a, u"id");
-        if (id < 0 || id >= ServiceAreaSlots) {
-            ReportReferenceProblem(
-                QStringLiteral("Service area id %1 outside 0..%2 skipped").arg(id).arg(ServiceAreaSlots - 1));
-            continue;
-        }
-        __global_servareas[id] = XMLGetNodeString(a, u"name");
-        __global_problemjobs = qMax(__global_problemjobs, id);
-    }
-    return replied;
+    return readNumberedList("servarea", QStringLiteral("Service area"), ServiceAreaSlots,
+                            [](const pugi::xml_node &a, int id) {
+                                __global_servareas[id] = XMLGetNodeString(a, u"name");
+                                __global_problemjobs = qMax(__global_problemjobs, id);
+                            });
 }
 
 bool LoadCompanySuburb(int comp)

@@ -1,6 +1,7 @@
 #include "link/Preferences.h"
 
 #include "link/NumberList.h"
+#include "link/PrefVariable.h"
 #include "link/ReferenceData.h"
 #include "link/ServerFiles.h"
 #include "link/SettingsServices.h"
@@ -46,20 +47,6 @@ const QString PreferencesFile = QStringLiteral("despatchPreferences.xml");
 enum PrefFlag { NoFlags = 0, DefaultWhenBlank = 1, DefaultWhenNone = 2, Untrimmed = 4, OnlyTrue = 8 };
 enum class PrefType { Bool, Int, Colour, Text, Real, Time };
 
-// The variable an entry fills (a family's member 0); the type picks the one set.
-struct PrefTarget {
-    bool *b = nullptr;
-    int *i = nullptr;
-    QString *s = nullptr;
-    double *r = nullptr;
-    QTime *t = nullptr;
-    constexpr PrefTarget(bool *p) : b(p) {}
-    constexpr PrefTarget(int *p) : i(p) {}
-    constexpr PrefTarget(QString *p) : s(p) {}
-    constexpr PrefTarget(double *p) : r(p) {}
-    constexpr PrefTarget(QTime *p) : t(p) {}
-};
-
 // A default as the table writes it: the type picks the field. Texts are
 // Latin-1, "" for none; times are minutes after midnight. A text family whose
 // default differs per member names a function of the member number.
@@ -88,7 +75,7 @@ struct PrefNaming {
 struct PrefEntry {
     const char *attr; // a single preference's attribute; empty for a family
     PrefType type;
-    PrefTarget target;
+    PrefVariable target; // a family's member 0
     PrefDefault def;
     int flags;
     int first = 0; // a family's members first..last

@@ -264,6 +264,15 @@ QString PrintShortTime(const QDateTime &d)
     return dayMonth(d.date()) + QLatin1Char(' ') + time;
 }
 
+QString PrintListTime(const QDateTime &d, bool onToday, bool usa)
+{
+    if (!d.isValid())
+        return QString();
+    if (onToday)
+        return d.toString(QStringLiteral("hh:mm"));
+    return d.toString(usa ? QStringLiteral("M/d hh:mm") : QStringLiteral("d/MM hh:mm"));
+}
+
 QString ZELPrintDateTime(const QDateTime &d, bool fullDate)
 {
     if (!d.isValid())

@@ -68,6 +68,9 @@ QString ZELPrintDate(const QDate &d);
 QString ZELPrintTime(const QDateTime &d);    // "hh:nn"; empty when not set
 QString ZELPrintTime(QTime t);
 QString PrintShortTime(const QDateTime &d);  // "hh:nn" today, else "d/m hh:nn"
+// The lists' time: "hh:nn" when onToday (each list says what counts as
+// today), else "d/mm hh:nn", or "m/d hh:nn" with usa; empty when not set.
+QString PrintListTime(const QDateTime &d, bool onToday, bool usa);
 // "hh:nn am/pm" today, with the weekday within a week, day and month within
 // 200 days, else (or when fullDate) with day, month and two-digit year.
 QString ZELPrintDateTime(const QDateTime &d, bool fullDate = false);

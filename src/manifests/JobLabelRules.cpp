@@ -15,6 +15,27 @@ namespace JobLabelRules {
 
 namespace {
 
+// The label's fields a listed job and a manifest's job both carry under one name.
+template <typename Job>
+FirmLabelJob SharedLabelJob(const Job &job)
+{
+    FirmLabelJob j;
+    j.book = job.book;
+    j.bday = job.bday;
+    j.fname = job.fname;
+    j.faddr = job.faddr;
+    j.fromsub = job.fromsub;
+    j.booked = job.time_b;
+    j.tname = job.tname;
+    j.taddr = job.taddr;
+    j.tosub = job.tosub;
+    j.tinstr = job.tinstr;
+    j.rate = job.rate;
+    j.pieces = job.pcs;
+    j.weight = job.wgt;
+    return j;
+}
+
 QString LabelInstructionPiece(const QString &text, int piece)
 {
     return text.mid(piece * 30, 30).trimmed();
@@ -92,51 +113,25 @@ std::vector<LabelNumber> SheetLabelSequence(const std::vector<int> &pieces, bool
 
 FirmLabelJob FirmLabelJobOf(const TListJob &job)
 {
-    FirmLabelJob j;
-    j.book = job.book;
-    j.bday = job.bday;
+    FirmLabelJob j = SharedLabelJob(job);
     j.customer = job.CustName;
     j.customerCode = job.client;
-    j.fname = job.fname;
-    j.faddr = job.faddr;
-    j.fromsub = job.fromsub;
     j.finstr = job.finstr; // a live job's instructions print as they are held
     j.ref1 = job.cref1;
     j.ref2 = job.cref2;
-    j.booked = job.time_b;
-    j.tname = job.tname;
-    j.taddr = job.taddr;
-    j.tosub = job.tosub;
-    j.tinstr = job.tinstr;
     j.postcode = job.top;
-    j.rate = job.rate;
-    j.pieces = job.pcs;
-    j.weight = job.wgt;
     return j;
 }
 
 FirmLabelJob FirmLabelJobOf(const tmanjob &job)
 {
-    FirmLabelJob j;
-    j.book = job.book;
-    j.bday = job.bday;
+    FirmLabelJob j = SharedLabelJob(job);
     j.customer = job.cust;
     j.customerCode = job.cust;
-    j.fname = job.fname;
-    j.faddr = job.faddr;
-    j.fromsub = job.fromsub;
     j.finstr = job.finstr.trimmed();
     j.ref1 = job.ref1;
     j.ref2 = job.ref2;
-    j.booked = job.time_b;
-    j.tname = job.tname;
-    j.taddr = job.taddr;
-    j.tosub = job.tosub;
-    j.tinstr = job.tinstr;
     j.postcode = job.topcode;
-    j.rate = job.rate;
-    j.pieces = job.pcs;
-    j.weight = job.wgt;
     j.goods = job.goods;
     return j;
 }

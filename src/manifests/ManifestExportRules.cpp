@@ -15,6 +15,29 @@ namespace ManifestExportRules {
 
 namespace {
 
+// The sheet's fields a listed job and a manifest's job both carry under one name.
+template <typename Job>
+ManifestSheetRow SharedSheetRow(const Job &job)
+{
+    ManifestSheetRow r;
+    r.book = job.book;
+    r.bday = job.bday;
+    r.rate = job.rate;
+    r.caller = job.caller;
+    r.fromsub = job.fromsub;
+    r.fname = job.fname;
+    r.faddr = job.faddr;
+    r.finstr = job.finstr;
+    r.tosub = job.tosub;
+    r.tname = job.tname;
+    r.taddr = job.taddr;
+    r.tinstr = job.tinstr;
+    r.pcs = job.pcs;
+    r.wgt = job.wgt;
+    r.sms = job.sms;
+    return r;
+}
+
 class RoutingXmlWriter : public pugi::xml_writer {
 public:
     QByteArray bytes;
@@ -104,53 +127,23 @@ QString RoutingFileName(int manno)
 
 ManifestSheetRow SheetRowOf(const TListJob &job)
 {
-    ManifestSheetRow r;
-    r.book = job.book;
-    r.bday = job.bday;
+    ManifestSheetRow r = SharedSheetRow(job);
     r.customer = job.client;
-    r.rate = job.rate;
-    r.caller = job.caller;
     r.ref1 = job.cref1;
     r.ref2 = job.cref2;
-    r.fromsub = job.fromsub;
-    r.fname = job.fname;
-    r.faddr = job.faddr;
-    r.finstr = job.finstr;
-    r.tosub = job.tosub;
-    r.tname = job.tname;
-    r.taddr = job.taddr;
-    r.tinstr = job.tinstr;
     r.dws = job.mandws;
     r.dwf = job.mandwf;
-    r.pcs = job.pcs;
-    r.wgt = job.wgt;
-    r.sms = job.sms;
     return r;
 }
 
 ManifestSheetRow SheetRowOf(const tmanjob &job)
 {
-    ManifestSheetRow r;
-    r.book = job.book;
-    r.bday = job.bday;
+    ManifestSheetRow r = SharedSheetRow(job);
     r.customer = job.cust;
-    r.rate = job.rate;
-    r.caller = job.caller;
     r.ref1 = job.ref1;
     r.ref2 = job.ref2;
-    r.fromsub = job.fromsub;
-    r.fname = job.fname;
-    r.faddr = job.faddr;
-    r.finstr = job.finstr;
-    r.tosub = job.tosub;
-    r.tname = job.tname;
-    r.taddr = job.taddr;
-    r.tinstr = job.tinstr;
     r.dws = job.dws;
     r.dwf = job.dwf;
-    r.pcs = job.pcs;
-    r.wgt = job.wgt;
-    r.sms = job.sms;
     return r;
 }
 

@@ -1,5 +1,6 @@
 #include "manifests/ManifestRules.h"
 
+#include "board/grid/JobCellPaint.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
 #include "link/JobDay.h"
@@ -71,13 +72,6 @@ int columnOrder(const TListJob &a, const TListJob &b, int column)
     case 16: return order(a.time_b, b.time_b);
     default: return 0;
     }
-}
-
-QString cellTime(const QDateTime &t, const QDate &today)
-{
-    if (t.date() == today)
-        return t.toString(QStringLiteral("hh:mm"));
-    return t.toString(__global_usa ? QStringLiteral("M/d hh:mm") : QStringLiteral("d/MM hh:mm"));
 }
 
 }
@@ -203,25 +197,12 @@ bool WindowsOutOfOrder(const TListJob &job, const TListJob *next)
 
 QString GridTime(const QDateTime &t, const QDate &today)
 {
-    return t.isValid() ? cellTime(t, today) : QString();
+    return PrintListTime(t, t.date() == today, __global_usa);
 }
 
 QString ReadyTimeText(const TListJob &job, const QDate &today)
 {
-    if (!job.time.isValid())
-        return {};
-    QString text;
-    const QString bat = job.pickupbat;
-    if (bat == QLatin1String("A"))
-        text = QStringLiteral("AF ");
-    else if (bat == QLatin1String("B"))
-        text = QStringLiteral("B4 ");
-    else if (bat == QLatin1String("T"))
-        text = QStringLiteral("AT ");
-    text += cellTime(job.time, today);
-    if (!job.deliverbat.trimmed().isEmpty())
-        text += QStringLiteral(" DE");
-    return text;
+    return jobcell::ReadyTimeText(job, job.time.date() == today, __global_usa);
 }
 
 QString WindowText(int hhmm)
@@ -285,9 +266,7 @@ QString ManifestJobSuburb(const tmanjob &j)
 
 QString CompletedText(const QDateTime &t)
 {
-    if (!t.isValid())
-        return {};
-    return t.toString(__global_usa ? QStringLiteral("M/d hh:mm") : QStringLiteral("d/MM hh:mm"));
+    return PrintListTime(t, false, __global_usa);
 }
 
 QString ManifestCellText(const tman &m, int kind)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/StateReset.h"
+
 // Where an earlier library calls a later one, it declares a record of hooks:
 // a struct whose members are all std::function, each filled by the library
 // that provides it when that library's Install…() runs; an empty hook does
@@ -17,16 +19,6 @@
 // install the libraries as the program does and check that every hook whose
 // filler is installed is filled, and that the list covers the whole record.
 
-// The libraries that fill hooks, in their build order.
-enum class HookFiller {
-    Link,
-    Jobs,
-    Board,
-    JobEdit,
-    JobActions,
-    TimePrice,
-    Drivers,
-    WorkLists,
-    Manifests,
-    Settings,
-};
+// The library whose install fills a hook, named as the libraries are in
+// their build order.
+using HookFiller = platform::StateLayer;

@@ -110,28 +110,6 @@ QString TimesUpText(const TListJob &j, const QDateTime &now)
     return now <= due ? QString::number(minutes) : QStringLiteral("-%1").arg(-minutes);
 }
 
-QString ReadyText(const TListJob &j, const QDateTime &now, bool usa)
-{
-    if (!j.time.isValid())
-        return QString();
-    QString s;
-    const QString bat = j.pickupbat;
-    if (bat == u"A")
-        s = QStringLiteral("AF ");
-    else if (bat == u"B")
-        s = QStringLiteral("B4 ");
-    else if (bat == u"T")
-        s = QStringLiteral("AT ");
-    // The time alone for a job of today; another day shows its date too.
-    if (j.time.date() == now.date())
-        s += j.time.toString(QStringLiteral("hh:mm"));
-    else
-        s += j.time.toString(usa ? QStringLiteral("M/d hh:mm") : QStringLiteral("d/MM hh:mm"));
-    if (!QString(j.deliverbat).trimmed().isEmpty())
-        s += QStringLiteral(" DE");
-    return s;
-}
-
 bool IsHubJob(const TListJob &j)
 {
     return QString(j.boxstat).compare(QLatin1String("P"), Qt::CaseInsensitive) == 0 && j.boxno >= 0
@@ -164,7 +142,8 @@ QString CellText(const TListJob &j, int column, const QDateTime &now)
     case Driver:
         return j.drno >= 1 ? DriverText(j.despno) : QString();
     case Ready:
-        return ReadyText(j, now, __global_usa);
+        // The time alone for a job of today; another day shows its date too.
+        return jobcell::ReadyTimeText(j, j.time.date() == now.date(), __global_usa);
     case Alloc:
         return j.time_a.isValid() ? j.time_a.toString(QStringLiteral("hh:mm")) : QString();
     case PUp:

@@ -37,8 +37,6 @@ void InsertListed(std::vector<SJob> &sorted, std::vector<SJob> added, const JobO
 
 // Minutes left until the job's time is up ("-5" once past); empty without an allowance.
 QString TimesUpText(const TListJob &job, const QDateTime &now);
-// The ready time with its pickup and delivery marks.
-QString ReadyText(const TListJob &job, const QDateTime &now, bool usa);
 // A hub job: waiting in a depot drop box the site has.
 bool IsHubJob(const TListJob &job);
 // The first line of a cell; now is the server's time.

@@ -5,6 +5,8 @@
 // of the pages they stand in. Data only; the window builds its controls
 // from them.
 
+#include "link/PrefVariable.h"
+
 #include <QString>
 #include <QTime>
 
@@ -39,27 +41,13 @@ enum class FieldKind {
     SmsFormat,
 };
 
-// The variable a field edits; the kind says which pointer is set.
-struct PrefVariable {
-    bool *b = nullptr;
-    int *i = nullptr;
-    QString *s = nullptr;
-    double *r = nullptr;
-    QTime *t = nullptr;
-    constexpr PrefVariable(bool *p) : b(p) {}
-    constexpr PrefVariable(int *p) : i(p) {}
-    constexpr PrefVariable(QString *p) : s(p) {}
-    constexpr PrefVariable(double *p) : r(p) {}
-    constexpr PrefVariable(QTime *p) : t(p) {}
-};
-
 struct PreferenceField {
     int page;
     const char *section; // heading of the section it stands in
     int column;          // within the section
     FieldKind kind;
     const char *caption;
-    PrefVariable var;
+    PrefVariable var;    // the variable it edits, of the type its kind converts
     const char *name;    // the preference (with its member number): the control's object name
 };
 

@@ -102,7 +102,7 @@ QString AllAllocatedCells::TimesUpText(const TListJob &j, const QDateTime &now)
 QString AllAllocatedCells::ReadyText(const TListJob &j, const QDateTime &now, bool forceFullDate)
 {
     // The whole date decides: a job of the same day of another month is not today's.
-    return jobcell::ReadyTimeText(j, j.time.date() == now.date() && !forceFullDate);
+    return jobcell::ReadyTimeText(j, j.time.date() == now.date() && !forceFullDate, __global_usa);
 }
 
 QString AllAllocatedCells::MobileStatus(const TListJob &j)

@@ -1,5 +1,6 @@
 #include "worklists/DropBoxRules.h"
 
+#include "board/grid/JobCellPaint.h"
 #include "board/grid/SortJobRows.h"
 #include "jobs/TListJob.h"
 #include "link/LayoutOptions.h"
@@ -70,34 +71,12 @@ QString HubCaption(int boxno, const QStringList &hubs)
     return boxno >= 0 && boxno < hubs.size() ? hubs[boxno] : QString::number(boxno);
 }
 
-QString ReadyTimeText(const TListJob &job, const QDateTime &now)
-{
-    if (!job.time.isValid())
-        return QString();
-    QString s;
-    const QString code = job.pickupbat;
-    if (code.startsWith(QLatin1Char('A')))
-        s = QStringLiteral("AF ");
-    else if (code.startsWith(QLatin1Char('B')))
-        s = QStringLiteral("B4 ");
-    else if (code.startsWith(QLatin1Char('T')))
-        s = QStringLiteral("AT ");
-    // The whole date: a job of the same day of another month is not today's.
-    if (job.time.date() == now.date())
-        s += job.time.toString(QStringLiteral("hh:mm"));
-    else if (__global_usa)
-        s += job.time.toString(QStringLiteral("M/d hh:mm"));
-    else
-        s += job.time.toString(QStringLiteral("d/MM hh:mm"));
-    if (!job.deliverbat.trimmed().isEmpty())
-        s += QStringLiteral(" DE");
-    return s;
-}
-
 QString CellText(const TListJob &job, int kind, const QDateTime &now)
 {
     switch (kind) {
-    case DropBoxCol::Ready: return ReadyTimeText(job, now);
+    case DropBoxCol::Ready:
+        // The whole date: a job of the same day of another month is not today's.
+        return jobcell::ReadyTimeText(job, job.time.date() == now.date(), __global_usa);
     case DropBoxCol::JobNo:
         return PrefShowOwnNo && !job.userno.trimmed().isEmpty() ? QString(job.userno) : QString::number(job.book);
     case DropBoxCol::Client: return PrefCustomerName ? QString(job.CustName) : QString(job.client);

@@ -34,10 +34,6 @@ QString HubCaption(int boxno, const QStringList &hubs);
 
 // A cell of a job row by column kind (DropBoxColumns.h); now is the server time.
 QString CellText(const TListJob &job, int kind, const QDateTime &now);
-// The ready time with the pickup code in front ("AF ", "B4 ", "AT ") and
-// " DE" after it for a job with a delivery code; the time alone when it is
-// today, else with the day and month.
-QString ReadyTimeText(const TListJob &job, const QDateTime &now);
 
 // Orders, each after the hub: 2 job number, 3 client, 4 pickup suburb, 5
 // delivery suburb, 6 service, 7 preallocated driver, anything else the ready

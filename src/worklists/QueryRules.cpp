@@ -8,6 +8,7 @@
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
 #include "link/XMLValues.h"
+#include "link/ZELTools.h"
 
 #include <algorithm>
 #include <map>
@@ -82,11 +83,7 @@ QString QueryTimeText(const QDateTime &t, const QDateTime &now, bool usa)
 
 QString QueryTimeText(const QDateTime &t, const QDate &today, bool usa)
 {
-    if (!t.isValid())
-        return QString();
-    if (t.date() == today)
-        return t.toString(QStringLiteral("hh:mm"));
-    return t.toString(usa ? QStringLiteral("M/d hh:mm") : QStringLiteral("d/MM hh:mm"));
+    return PrintListTime(t, t.date() == today, usa);
 }
 
 QString QueryColumnHeading(int column)

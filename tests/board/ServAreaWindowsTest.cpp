@@ -58,6 +58,20 @@ TEST_F(ServAreaWindowsTest, NothingIsSavedOverAFileThatWasNotRead)
     EXPECT_TRUE(data.file(QStringLiteral("areanames.xml")).child("area")) << "the server's file is untouched";
 }
 
+TEST_F(ServAreaWindowsTest, ASaveTheServerRefusesKeepsTheWindowOpenAndSaysWhy)
+{
+    TFServAreaNames window;
+    window.Load();
+    ASSERT_TRUE(window.loaded);
+    server.registerHandler(QStringLiteral("zelpsmallfiles"), QStringLiteral("xmlsave"), [](const devserver::Request &) {
+        return devserver::Reply::zel(QStringLiteral("<xmlsave STATUS=\"FAILED\" ERROR=\"disk full\"/>"));
+    });
+    window.SaveClick();
+    EXPECT_EQ(dialogs().shownTexts().last(),
+              QStringLiteral("Unable to save areanames.xml: The server did not save areanames.xml: disk full"));
+    EXPECT_NE(window.result(), QDialog::Accepted);
+}
+
 TEST_F(ServAreaWindowsTest, ZoneFilesReadAndWrite)
 {
     QList<TZoneDefinition> zones;

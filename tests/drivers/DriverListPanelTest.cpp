@@ -15,12 +15,15 @@
 #include "link/Globals.h"
 #include "platform/Registry.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -467,6 +470,68 @@ TEST_F(DriverListPanelTest, GroupedButtonsTakeDropsOfJobsAndStartDriverDrags)
     job.lj->book = 77;
     job.lj->bday = Day();
     panel->QueueDrop(1, job, driverdrop::Target::Grouped, QPoint());
+    EXPECT_TRUE(__global_indragdrop);
+    ASSERT_TRUE(waitFor([] { return !__global_indragdrop; }));
+}
+
+TEST_F(DriverListPanelTest, TheDetailedAndListGridsWelcomeAnyDragOverADriverAndTakeOnlyAJob)
+{
+    for (int n = 1; n <= 8; ++n)
+        AddDriver(n)->drJobs = 1;
+    make(480);
+    TDragDrop job;
+    job.fromUnalloc = true;
+    job.lj = TListJob();
+    job.lj->book = 77;
+    job.lj->bday = Day();
+    TDragDrop driver;
+    driver.drv = GetDriverDetails(2);
+    QMimeData text;
+    text.setText(QStringLiteral("not ours"));
+    // A drag enters a view where it is welcome; its moves and its drop go
+    // to that view until it leaves.
+    const auto hovered = [](QWidget *view, QPoint at, const QMimeData &data) {
+        QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &enter);
+        return enter.isAccepted();
+    };
+    const auto dropped = [&](QWidget *view, QPoint enteredAt, QPoint at, const QMimeData &data) {
+        EXPECT_TRUE(hovered(view, enteredAt, text));
+        QDragMoveEvent over(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &over);
+        QDropEvent drop(QPointF(at), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &drop);
+        return drop.isAccepted();
+    };
+
+    panel->PageControl1->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    QWidget *grid = panel->DriverGrid->viewport();
+    const QAbstractItemModel *tiles = panel->DriverGrid->model();
+    const QPoint eight = panel->DriverGrid->visualRect(tiles->index(1, 1)).center();
+    const QPoint emptyTile = panel->DriverGrid->visualRect(tiles->index(1, 3)).center();
+    EXPECT_TRUE(hovered(grid, eight, text)) << "any drag is welcome over a driver";
+    EXPECT_FALSE(hovered(grid, emptyTile, job));
+    EXPECT_FALSE(dropped(grid, eight, eight, driver)) << "only a job is taken";
+    EXPECT_FALSE(dropped(grid, eight, emptyTile, job));
+    EXPECT_FALSE(__global_indragdrop);
+    EXPECT_TRUE(dropped(grid, eight, eight, job));
+    EXPECT_TRUE(__global_indragdrop);
+    ASSERT_TRUE(waitFor([] { return !__global_indragdrop; }));
+
+    panel->PageControl1->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    QWidget *list = panel->DriverList->viewport();
+    const QPoint third = panel->DriverList->visualRect(panel->DriverList->model()->index(2, 1)).center();
+    const QPoint below(4, list->height() - 2);
+    ASSERT_FALSE(panel->DriverList->indexAt(below).isValid());
+    EXPECT_TRUE(hovered(list, third, text));
+    EXPECT_EQ(panel->DriverList->currentIndex().row(), 2) << "the row under the drag becomes current";
+    EXPECT_FALSE(hovered(list, below, job));
+    EXPECT_FALSE(dropped(list, third, third, driver));
+    EXPECT_FALSE(dropped(list, third, below, job));
+    EXPECT_FALSE(__global_indragdrop);
+    EXPECT_TRUE(dropped(list, third, third, job));
     EXPECT_TRUE(__global_indragdrop);
     ASSERT_TRUE(waitFor([] { return !__global_indragdrop; }));
 }

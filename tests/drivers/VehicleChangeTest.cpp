@@ -6,7 +6,6 @@
 #include "drivers/AssetRules.h"
 #include "drivers/Screens/TFVehicleInfo.h"
 #include "drivers/TrailAssetInstall.h"
-#include "drivers/VehicleChangeRequests.h"
 #include "link/Globals.h"
 #include "link/LoginGlobals.h"
 #include "link/TDListComms.h"

@@ -5,6 +5,7 @@
 #include "link/LayoutOptions.h"
 #include "jobs/TNote.h"
 #include "jobs/TZELJob.h"
+#include "jobs/VehicleChangeRequests.h"
 #include "link/JobDay.h"
 #include "support/SeededServer.h"
 #include "support/TestMain.h"
@@ -101,20 +102,20 @@ TEST_F(FirmRequestsTest, ReplaceCarriesTheChangeNoteWithoutCode)
 
 TEST_F(FirmRequestsTest, VehicleRegistrations)
 {
-    const SaveAnswer ok = SendSetVehicle(12, QStringLiteral(" ABC123 "), QStringLiteral("TR9"));
+    const CommandAnswer ok = vehiclechange::SendVehicleChange(12, QStringLiteral("ABC123"), QStringLiteral("TR9"));
     EXPECT_TRUE(ok.accepted);
     const pugi::xml_node e = lastElement();
     EXPECT_STREQ(e.name(), "setvehicle");
     EXPECT_STREQ(e.attribute("rego").value(), "ABC123");
     EXPECT_STREQ(e.attribute("trego").value(), "TR9");
 
-    const SaveAnswer refused = SendSetVehicle(0, QStringLiteral("ABC123"), QString());
+    const CommandAnswer refused = vehiclechange::SendVehicleChange(0, QStringLiteral("ABC123"), QString());
     EXPECT_FALSE(refused.accepted);
-    EXPECT_EQ(refused.message, "No such driver");
+    EXPECT_EQ(refused.reason, "No such driver");
 
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("setvehicle"),
                            [](const devserver::Request &) { return devserver::Reply::zel(QString()); });
-    EXPECT_FALSE(SendSetVehicle(12, QStringLiteral("A"), QString()).accepted); // a reply without a child
+    EXPECT_FALSE(vehiclechange::SendVehicleChange(12, QStringLiteral("A"), QString()).accepted); // a reply without a child
 }
 
 
@@ -217,12 +218,15 @@ TEST_F(FirmRequestsTest, OkSendsChangedRegistrationsAndGoesOnWhenRefused)
     EXPECT_TRUE(SaveFirmJob(job, in, note).closed);
     EXPECT_EQ(count(server, "setvehicle", "setvehicle"), 0);
 
-    in.rego = QStringLiteral("XYZ9");
-    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("setvehicle"), [](const devserver::Request &) {
+    in.rego = QStringLiteral(" XYZ9 ");
+    QString sentRego;
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("setvehicle"), [&](const devserver::Request &r) {
+        sentRego = r.attribute(QStringLiteral("rego"));
         return devserver::Reply::zel(QStringLiteral("<setvehicle STATUS=\"FAILED\"/>"));
     });
     EXPECT_TRUE(SaveFirmJob(job, in, note).closed);
     EXPECT_EQ(count(server, "setvehicle", "setvehicle"), 1);
+    EXPECT_EQ(sentRego, "XYZ9") << "the form sends its registrations trimmed";
     EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Failed to update driver details. Please try again")));
 }
 

@@ -507,6 +507,8 @@ TEST_F(LoginWindow, CompanyAndServiceAreaTablesKeepTheirIdsInRange)
     EXPECT_EQ(__global_servareas[100], QStringLiteral("Problem"));
     EXPECT_EQ(__global_servareas[3], QStringLiteral("South"));
     EXPECT_EQ(__global_problemjobs, 100);
+    EXPECT_EQ(ReferenceDataProblems(), (QStringList{QStringLiteral("Company id 16 outside 0..15 skipped"),
+                                                    QStringLiteral("Service area id 101 outside 0..100 skipped")}));
 
     server.registerHandler(QStringLiteral("zelpsmallfiles"), QStringLiteral("company"),
                            [](const Request &) { return Reply::hangUp(); });

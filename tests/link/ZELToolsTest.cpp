@@ -165,6 +165,12 @@ TEST_F(ZELToolsTest, DatesAndTimesPrintWithEmptyOrZeroForNotSet)
     __global_usa = true;
     EXPECT_EQ(ZELDisplayDate(d), QStringLiteral("1/7/2021"));
     EXPECT_EQ(PrintShortTime(d), QStringLiteral("1/7 09:05"));
+
+    // The lists' time: each list says whether it is today's, and in which date order.
+    EXPECT_EQ(PrintListTime(d, true, false), QStringLiteral("09:05"));
+    EXPECT_EQ(PrintListTime(d, false, false), QStringLiteral("7/01 09:05"));
+    EXPECT_EQ(PrintListTime(at(2025, 11, 23, 17, 45), false, true), QStringLiteral("11/23 17:45"));
+    EXPECT_EQ(PrintListTime(QDateTime(), true, false), QString());
 }
 
 TEST_F(ZELToolsTest, DateTimePrintsShorterTheNearerToToday)

@@ -147,7 +147,8 @@ QString AllocatedCells::JobGetText(const TListJob &j, int kind)
     case AllocCol::Ready:
         // Only the day of the month is compared: a job of the same day of
         // another month shows its time alone.
-        return jobcell::ReadyTimeText(j, j.time.date().day() == GetTimeNow().date().day() && !PrefForceFullDateTime);
+        return jobcell::ReadyTimeText(j, j.time.date().day() == GetTimeNow().date().day() && !PrefForceFullDateTime,
+                                      __global_usa);
     case AllocCol::Allocated: return HhNn(j.time_a);
     case AllocCol::Pickup: return HhNn(j.time_p);
     case AllocCol::Split:

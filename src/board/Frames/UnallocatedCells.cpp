@@ -144,7 +144,7 @@ QString UnallocatedCells::JobGetText(const TListJob &j, int sa, int company, int
     }
     case UnallocCol::Ready:
         // Whole dates: a job of the same day of another month is not today's.
-        return AdvanceCase(j, jobcell::ReadyTimeText(j, j.time.date() == now.date() && !PrefForceFullDateTime));
+        return AdvanceCase(j, jobcell::ReadyTimeText(j, j.time.date() == now.date() && !PrefForceFullDateTime, __global_usa));
     case UnallocCol::JobNo:
         if (PrefShowOwnNo && !j.userno.trimmed().isEmpty())
             return AdvanceCase(j, j.userno);

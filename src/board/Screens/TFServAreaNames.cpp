@@ -120,16 +120,9 @@ void TFServAreaNames::DeleteClick()
 void TFServAreaNames::SaveClick()
 {
     // An unread file saved from an empty list would wipe the site's areas.
-    if (!loaded) {
-        platform::Dialogs::error(NotLoadedMessage(QStringLiteral("areanames.xml")));
-        return;
-    }
-    QString error;
-    if (!SaveServAreaNames(names, &error)) {
-        platform::Dialogs::error(QStringLiteral("Unable to save areanames.xml: ") + error);
-        return;
-    }
-    accept();
+    if (SaveReadServerFile(loaded, QStringLiteral("areanames.xml"),
+                           [&](QString *error) { return SaveServAreaNames(names, error); }))
+        accept();
 }
 
 bool ServAreaNameDefinition()

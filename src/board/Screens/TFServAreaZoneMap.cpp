@@ -1,6 +1,5 @@
 #include "board/Screens/TFServAreaZoneMap.h"
 
-#include "platform/Dialogs.h"
 #include "platform/Shell.h"
 
 #include <QApplication>
@@ -149,16 +148,9 @@ void TFServAreaZoneMap::AreaEntered()
 void TFServAreaZoneMap::OkClick()
 {
     // A map saved over one that was not read would lose every pair's area.
-    if (!loaded) {
-        platform::Dialogs::error(NotLoadedMessage(QStringLiteral("areazonemap.xml")));
-        return;
-    }
-    QString error;
-    if (!SaveZoneAreaMap(map, &error)) {
-        platform::Dialogs::error(QStringLiteral("Unable to save areazonemap.xml: ") + error);
-        return;
-    }
-    accept();
+    if (SaveReadServerFile(loaded, QStringLiteral("areazonemap.xml"),
+                           [&](QString *error) { return SaveZoneAreaMap(map, error); }))
+        accept();
 }
 
 void RunServAreaZoneMap()

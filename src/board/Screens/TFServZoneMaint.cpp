@@ -218,16 +218,9 @@ void TFServZoneMaint::DeleteClick()
 void TFServZoneMaint::SaveClick()
 {
     // An unread file saved from what this window could build would wipe the site's zones.
-    if (!loaded) {
-        platform::Dialogs::error(NotLoadedMessage(QStringLiteral("zonenames.xml")));
-        return;
-    }
-    QString error;
-    if (!SaveZoneDefinitions(data.Definitions(), &error)) {
-        platform::Dialogs::error(QStringLiteral("Unable to save zonenames.xml: ") + error);
-        return;
-    }
-    accept();
+    if (SaveReadServerFile(loaded, QStringLiteral("zonenames.xml"),
+                           [&](QString *error) { return SaveZoneDefinitions(data.Definitions(), error); }))
+        accept();
 }
 
 bool RunServZoneMaint()

@@ -200,21 +200,20 @@ QString MinutesToDueText(const QDateTime &now, const QDateTime &due)
     return PrefClearNegativeETDTime ? QString() : QStringLiteral("-%1").arg(minutes);
 }
 
-QString ReadyTimeText(const TListJob &j, bool onToday)
+QString ReadyTimeText(const TListJob &j, bool onToday, bool usa)
 {
     if (!j.time.isValid())
         return QString();
     QString s;
-    if (j.pickupbat == QLatin1String("A"))
+    // The kinds are one letter each.
+    const QString &pickup = j.pickupbat;
+    if (pickup.startsWith(QLatin1Char('A')))
         s = QStringLiteral("AF ");
-    else if (j.pickupbat == QLatin1String("B"))
+    else if (pickup.startsWith(QLatin1Char('B')))
         s = QStringLiteral("B4 ");
-    else if (j.pickupbat == QLatin1String("T"))
+    else if (pickup.startsWith(QLatin1Char('T')))
         s = QStringLiteral("AT ");
-    if (onToday)
-        s += j.time.toString(QStringLiteral("hh:mm"));
-    else
-        s += j.time.toString(__global_usa ? QStringLiteral("M/d hh:mm") : QStringLiteral("d/MM hh:mm"));
+    s += PrintListTime(j.time, onToday, usa);
     if (!j.deliverbat.trimmed().isEmpty())
         s += QStringLiteral(" DE");
     return s;

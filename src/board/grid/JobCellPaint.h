@@ -65,10 +65,11 @@ QString EtdText(const EtdStart &start, qint64 allowanceSecs);
 // The minutes between now and a due time: "m" until it is due, then "-m",
 // or nothing with PrefClearNegativeETDTime.
 QString MinutesToDueText(const QDateTime &now, const QDateTime &due);
-// The ready time's cell: empty without one; the pickup kind's prefix ("AF ",
-// "B4 ", "AT "), the time alone when onToday (each grid says what counts as
-// today) or else with its date, and " DE" when a delivery kind is set.
-QString ReadyTimeText(const TListJob &job, bool onToday);
+// The ready time as every job list writes it: empty without one; else the
+// pickup kind's mark ("AF " after, "B4 " before, "AT " at), the time
+// (PrintListTime: alone when onToday, each list saying what counts as
+// today; in US date order with usa), and " DE" when a delivery kind is set.
+QString ReadyTimeText(const TListJob &job, bool onToday, bool usa);
 // A job in a hub's drop box on its way in: "P" with a hub of the list.
 bool IsBoxedAtHub(const TListJob &job);
 // The To column of the work grids of allocated jobs: a boxed job's hub,

@@ -75,9 +75,10 @@ QTableView *MakeDriverGrid(QWidget *parent, GridModel *model)
 {
     QTableView *grid = MakeGridView(parent, model, boardcolour::Cream);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The drop mode first: setting it sets whether the view takes drops.
+    grid->setDragDropMode(QAbstractItemView::NoDragDrop);
     grid->setAcceptDrops(true);
     grid->viewport()->setAcceptDrops(true);
-    grid->setDragDropMode(QAbstractItemView::NoDragDrop);
     return grid;
 }
 

@@ -5,6 +5,7 @@
 #include "drivers/DriverListOptions.h"
 #include "drivers/DriverListRules.h"
 #include "drivers/VacantCarLists.h"
+#include "jobs/DragRoute.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -21,6 +22,7 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 class QMenu;
+class QMouseEvent;
 class QScrollArea;
 class QSpinBox;
 class QSplitter;
@@ -29,7 +31,6 @@ class QTabWidget;
 class QTableView;
 class QTimer;
 class QToolButton;
-class QDropEvent;
 class TDragDrop;
 class TdriverDetails;
 class TListJob;
@@ -248,8 +249,17 @@ protected:
 private:
     bool gridEvent(QEvent *event);
     bool listEvent(QEvent *event);
-    // A job dropped on the driver at index (-1: none) of either view.
-    void dropOnDriver(QDropEvent *event, int index, driverdrop::Target target, QWidget *view);
+    // The driver a press on either view chose, once the left button has
+    // moved far enough from it to start a drag (the press is then spent);
+    // -1 before that.
+    int dragPress(const QMouseEvent *me);
+    // Whether a release on the driver at index (-1: none) ends a press on
+    // the same driver, a click; the press is spent either way.
+    bool endsPress(int index);
+    // The drags over either view: `hovers` says where one is welcome; a job
+    // dropped on the driver indexAt finds (-1: none) is queued for him.
+    bool routeDriverDrop(QEvent *event, const dragroute::Accepts &hovers, const std::function<int(QPoint)> &indexAt,
+                         driverdrop::Target target, QWidget *view);
     void buildWidgets();
     void buildOptions(QWidget *panel);
     void buildVacantPanel();

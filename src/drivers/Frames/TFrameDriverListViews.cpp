@@ -6,14 +6,16 @@
 #include "drivers/Frames/DriverLineModel.h"
 #include "jobactions/Screens/TFRecommend.h"
 #include "jobs/DespatchCommands.h"
+#include "jobs/DragRoute.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TdriverDetails.h"
 
 #include <QApplication>
-#include <QDropEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QTableView>
+
+#include <utility>
 
 void TFrameDriverList::QueueDrop(int index, const TDragDrop &drag, driverdrop::Target target, QPoint at)
 {
@@ -79,23 +81,18 @@ bool TFrameDriverList::gridEvent(QEvent *event)
     }
     case QEvent::MouseMove: {
         auto *me = static_cast<QMouseEvent *>(event);
-        if (m_pressIndex < 0 || !(me->buttons() & Qt::LeftButton)
-            || (me->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
-            return true;
-        const int i = m_pressIndex;
-        m_pressIndex = -1;
-        // The grid's click runs first, as a press that becomes a drag chose the cell.
-        selected = i;
-        repaintViews();
-        StartDriverDrag(i, me->modifiers());
+        if (const int i = dragPress(me); i >= 0) {
+            // The grid's click runs first, as a press that becomes a drag chose the cell.
+            selected = i;
+            repaintViews();
+            StartDriverDrag(i, me->modifiers());
+        }
         return true;
     }
     case QEvent::MouseButtonRelease: {
         auto *me = static_cast<QMouseEvent *>(event);
         const int i = indexAt(me->position().toPoint());
-        const bool same = i >= 0 && i == m_pressIndex;
-        m_pressIndex = -1;
-        if (!same)
+        if (!endsPress(i))
             return true;
         if (me->button() == Qt::RightButton) {
             RightClickDriver(i, me->globalPosition().toPoint(), driverdrop::Target::Detailed);
@@ -116,31 +113,34 @@ bool TFrameDriverList::gridEvent(QEvent *event)
         DoubleClickDriver(indexAt(me->position().toPoint()));
         return true;
     }
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto *de = static_cast<QDragMoveEvent *>(event);
-        if (indexAt(de->position().toPoint()) >= 0)
-            de->acceptProposedAction();
-        else
-            de->ignore();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto *de = static_cast<QDropEvent *>(event);
-        dropOnDriver(de, indexAt(de->position().toPoint()), driverdrop::Target::Detailed, DriverGrid);
-        return true;
-    }
-    default: return false;
+    default:
+        return routeDriverDrop(
+            event, [&](const TDragDrop *, QPoint at) { return indexAt(at) >= 0; }, indexAt,
+            driverdrop::Target::Detailed, DriverGrid);
     }
 }
 
-void TFrameDriverList::dropOnDriver(QDropEvent *de, int index, driverdrop::Target target, QWidget *view)
+int TFrameDriverList::dragPress(const QMouseEvent *me)
 {
-    const TDragDrop *d = TDragDrop::From(de->mimeData());
-    if (index < 0 || !d || !d->lj)
-        return;
-    de->acceptProposedAction();
-    QueueDrop(index, *d, target, view->mapToGlobal(QPoint(0, 0)));
+    if (m_pressIndex < 0 || !(me->buttons() & Qt::LeftButton)
+        || (me->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+        return -1;
+    return std::exchange(m_pressIndex, -1);
+}
+
+bool TFrameDriverList::endsPress(int index)
+{
+    return std::exchange(m_pressIndex, -1) == index && index >= 0;
+}
+
+bool TFrameDriverList::routeDriverDrop(QEvent *event, const dragroute::Accepts &hovers,
+                                       const std::function<int(QPoint)> &indexAt, driverdrop::Target target,
+                                       QWidget *view)
+{
+    // Any drag is welcome over a driver; only a job is taken.
+    return dragroute::Route(
+        event, hovers, [&](const TDragDrop *d, QPoint at) { return d && d->lj && indexAt(at) >= 0; },
+        [&](const TDragDrop &d, QPoint at) { QueueDrop(indexAt(at), d, target, view->mapToGlobal(QPoint(0, 0))); });
 }
 
 bool TFrameDriverList::listEvent(QEvent *event)
@@ -176,20 +176,16 @@ bool TFrameDriverList::listEvent(QEvent *event)
     }
     case QEvent::MouseMove: {
         auto *me = static_cast<QMouseEvent *>(event);
-        if (m_pressIndex < 0 || !(me->buttons() & Qt::LeftButton) || !DriverList->hasFocus()
-            || (me->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+        const int i = DriverList->hasFocus() ? dragPress(me) : -1;
+        if (i < 0)
             return m_pressIndex >= 0;
-        const int i = m_pressIndex;
-        m_pressIndex = -1;
         StartDriverDrag(i, me->modifiers());
         return true;
     }
     case QEvent::MouseButtonRelease: {
         auto *me = static_cast<QMouseEvent *>(event);
         const int i = indexAt(me->position().toPoint());
-        const bool same = i >= 0 && i == m_pressIndex;
-        m_pressIndex = -1;
-        if (!same)
+        if (!endsPress(i))
             return false;
         if (me->button() == Qt::RightButton)
             RightClickDriver(i, me->globalPosition().toPoint(), driverdrop::Target::List);
@@ -202,23 +198,15 @@ bool TFrameDriverList::listEvent(QEvent *event)
         DoubleClickDriver(indexAt(me->position().toPoint()));
         return true;
     }
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto *de = static_cast<QDragMoveEvent *>(event);
-        const QModelIndex row = DriverList->indexAt(de->position().toPoint());
-        if (row.isValid()) {
-            DriverList->setCurrentIndex(row);
-            de->acceptProposedAction();
-        } else {
-            de->ignore();
-        }
-        return true;
+    default: {
+        // A group's row follows the drag too, though nothing lands on it.
+        const auto hovers = [&](const TDragDrop *, QPoint at) {
+            const QModelIndex row = DriverList->indexAt(at);
+            if (row.isValid())
+                DriverList->setCurrentIndex(row);
+            return row.isValid();
+        };
+        return routeDriverDrop(event, hovers, indexAt, driverdrop::Target::List, DriverList);
     }
-    case QEvent::Drop: {
-        auto *de = static_cast<QDropEvent *>(event);
-        dropOnDriver(de, indexAt(de->position().toPoint()), driverdrop::Target::List, DriverList);
-        return true;
-    }
-    default: return false;
     }
 }

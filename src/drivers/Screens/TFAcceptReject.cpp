@@ -46,9 +46,7 @@ bool RunAcceptReject(int drno, QPoint at, const QString &request, bool *answered
 TFAcceptReject::TFAcceptReject(int drno, const QString &request, QWidget *parent)
     : QDialog(parent, Qt::Tool), currentDriver(drno)
 {
-    setWindowTitle(QStringLiteral("Request From Driver"));
-    setObjectName(QStringLiteral("TFAcceptReject"));
-    setStyleSheet(QStringLiteral("#TFAcceptReject { background: #D3E2FE; }"));
+    MessageWindowLook(this, QStringLiteral("Request From Driver"), QStringLiteral("TFAcceptReject"));
 
     QWidget *left = MessageParticularsPanel(this);
     auto *grid = new QGridLayout(left);

@@ -29,9 +29,7 @@
 
 TFDirectDriver::TFDirectDriver(int drno, const TDriverQuery *message, QWidget *parent) : QDialog(parent), currentDriver(drno)
 {
-    setWindowTitle(QStringLiteral("Direct Driver"));
-    setObjectName(QStringLiteral("TFDirectDriver"));
-    setStyleSheet(QStringLiteral("#TFDirectDriver { background: #D3E2FE; }"));
+    MessageWindowLook(this, QStringLiteral("Direct Driver"), QStringLiteral("TFDirectDriver"));
     if (message)
         original = message->mtype + QLatin1Char(' ') + message->suburb;
 

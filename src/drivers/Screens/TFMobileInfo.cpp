@@ -15,9 +15,7 @@
 
 TFMobileInfo::TFMobileInfo(const TdriverDetails &driver, const QString &report, QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Mobile Information"));
-    setObjectName(QStringLiteral("TFMobileInfo"));
-    setStyleSheet(QStringLiteral("#TFMobileInfo { background: #D3E2FE; }"));
+    MessageWindowLook(this, QStringLiteral("Mobile Information"), QStringLiteral("TFMobileInfo"));
     auto *layout = new QVBoxLayout(this);
 
     auto *details = new QGroupBox(QStringLiteral("Driver Details"), this);

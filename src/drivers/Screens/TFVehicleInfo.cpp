@@ -2,9 +2,8 @@
 
 #include "drivers/AssetRules.h"
 #include "drivers/Screens/AssetLookup.h"
-#include "drivers/VehicleChangeRequests.h"
 #include "jobedit/Screens/JobFormWidgets.h"
-#include "jobs/TDriverListHandler.h"
+#include "jobs/VehicleChangeRequests.h"
 #include "jobs/TdriverDetails.h"
 #include "platform/Dialogs.h"
 
@@ -22,7 +21,6 @@
 namespace {
 
 constexpr int VehicleRegoLength = 8;
-constexpr int VehicleKeptRegoLength = 10;
 
 QLabel *VehicleValueLabel(QWidget *parent)
 {
@@ -118,12 +116,7 @@ bool TFVehicleInfo::Save()
         platform::Dialogs::error(vehiclechange::VehicleChangeRefusal(a));
         return false;
     }
-    vehiclechange::AnnounceVehicleChange(drNumber, rego, trego);
-    // The record is looked up again: the driver list may have changed during the request.
-    if (TdriverDetails *d = GetDriverDetails(drNumber)) {
-        d->drrego = rego.left(VehicleKeptRegoLength);
-        d->drtrego = trego.left(VehicleKeptRegoLength);
-    }
+    vehiclechange::KeepVehicleChange(drNumber, rego, trego);
     return true;
 }
 

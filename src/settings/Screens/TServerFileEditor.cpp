@@ -24,15 +24,10 @@ bool TServerFileEditor::Open()
 
 void TServerFileEditor::SaveAndClose()
 {
-    if (!m_loaded) {
-        platform::Dialogs::error(NotLoadedMessage(m_unread.value(0, FileName())));
+    // A refusal names the first file that could not be read.
+    if (!SaveReadServerFile(m_loaded, m_loaded ? FileName() : m_unread.value(0, FileName()),
+                            [this](QString *error) { return WriteFile(error); }))
         return;
-    }
-    QString error;
-    if (!WriteFile(&error)) {
-        platform::Dialogs::error(QStringLiteral("Unable to save %1: %2").arg(FileName(), error));
-        return;
-    }
     AfterSave();
     accept();
 }

@@ -16,11 +16,6 @@ namespace latejobscells {
 // The selected cell's fill: $00FF953D.
 const QColor SelectedFill(0x3D, 0x95, 0xFF);
 
-QString Two(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-
 // Later than t + m minutes (m negative: before t), the minutes counted within a day.
 bool PastBy(const QDateTime &now, const QDateTime &t, int m)
 {
@@ -53,36 +48,15 @@ QString LastStopArrival(const TListJob &j, const QDateTime &now)
 
 }
 
+// The whole date: the same day of the month in another month is another day.
 QString LateShortTime(const QDateTime &t, const QDateTime &now, bool usa)
 {
-    using latejobscells::Two;
-    if (!t.isValid())
-        return QString();
-    const QString hm = Two(t.time().hour()) + QLatin1Char(':') + Two(t.time().minute());
-    // The whole date: the same day of the month in another month is another day.
-    if (t.date() == now.date())
-        return hm;
-    const QDate d = t.date();
-    return usa ? QStringLiteral("%1/%2 %3").arg(d.month()).arg(d.day()).arg(hm)
-               : QStringLiteral("%1/%2 %3").arg(d.day()).arg(Two(d.month()), hm);
+    return PrintListTime(t, t.date() == now.date(), usa);
 }
 
 QString LateRequiredTime(const TListJob &j, const QDateTime &now, bool usa)
 {
-    if (!j.time.isValid())
-        return QString();
-    QString s;
-    const QString pickup = j.pickupbat;
-    if (pickup.startsWith(QLatin1Char('A')))
-        s = QStringLiteral("AF ");
-    else if (pickup.startsWith(QLatin1Char('B')))
-        s = QStringLiteral("B4 ");
-    else if (pickup.startsWith(QLatin1Char('T')))
-        s = QStringLiteral("AT ");
-    s += LateShortTime(j.time, now, usa);
-    if (!QString(j.deliverbat).trimmed().isEmpty())
-        s += QStringLiteral(" DE");
-    return s;
+    return jobcell::ReadyTimeText(j, j.time.date() == now.date(), usa);
 }
 
 QString LateMinutes(const QDateTime &reference, const QDateTime &now)

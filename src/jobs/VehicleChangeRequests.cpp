@@ -1,6 +1,8 @@
-#include "drivers/VehicleChangeRequests.h"
+#include "jobs/VehicleChangeRequests.h"
 
 #include "jobs/CommandAnswer.h"
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TdriverDetails.h"
 #include "link/DespatchCommand.h"
 #include "link/TDListComms.h"
 #include "link/XMLValues.h"
@@ -11,6 +13,7 @@ namespace vehiclechange {
 
 namespace {
 constexpr int VehicleChangeTimeout = 25;
+constexpr int KeptRegoLength = 10;
 }
 
 CommandAnswer ReadVehicleChangeReply(const pugi::xml_node &replyRoot)
@@ -42,16 +45,21 @@ QString VehicleChangeRefusal(const CommandAnswer &answer)
                                    : QStringLiteral("Failed to update driver with new rego number\r") + answer.reason;
 }
 
-bool AnnounceVehicleChange(int drNumber, const QString &rego, const QString &trego)
+void KeepVehicleChange(int drNumber, const QString &rego, const QString &trego)
 {
-    if (!DListComms)
-        return false;
-    pugi::xml_document doc;
-    pugi::xml_node e = doc.append_child("drrego");
-    XMLSetAttribute(e, "number", QString::number(drNumber));
-    XMLSetAttribute(e, "trego", trego);
-    XMLSetAttribute(e, "rego", rego);
-    return DListComms->InsertListItem(QStringLiteral("drrego"), drNumber, 0, e);
+    if (DListComms) {
+        pugi::xml_document doc;
+        pugi::xml_node e = doc.append_child("drrego");
+        XMLSetAttribute(e, "number", QString::number(drNumber));
+        XMLSetAttribute(e, "trego", trego);
+        XMLSetAttribute(e, "rego", rego);
+        DListComms->InsertListItem(QStringLiteral("drrego"), drNumber, 0, e);
+    }
+    // Looked up again: the driver list may have changed during the request.
+    if (TdriverDetails *d = GetDriverDetails(drNumber)) {
+        d->drrego = rego.left(KeptRegoLength);
+        d->drtrego = trego.left(KeptRegoLength);
+    }
 }
 
 }
