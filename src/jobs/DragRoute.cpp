@@ -7,7 +7,7 @@
 
 namespace dragroute {
 
-bool Route(QEvent *event, const Accepts &accepts, const Drop &drop)
+bool Route(QEvent *event, const Accepts &accepts, const Drop &drop, DropCheck check)
 {
     switch (event->type()) {
     case QEvent::DragEnter:
@@ -23,7 +23,8 @@ bool Route(QEvent *event, const Accepts &accepts, const Drop &drop)
         auto *de = static_cast<QDropEvent *>(event);
         const TDragDrop *d = TDragDrop::From(de->mimeData());
         const QPoint at = de->position().toPoint();
-        if (!accepts(d, at) || !d)
+        const bool taken = check == DropCheck::AsMoved ? d != nullptr : accepts(d, at) && d;
+        if (!taken)
             return true;
         de->acceptProposedAction();
         drop(*d, at);
