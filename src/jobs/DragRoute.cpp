@@ -2,8 +2,10 @@
 
 #include "jobs/TDragDrop.h"
 
+#include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
+#include <QMouseEvent>
 
 namespace dragroute {
 
@@ -39,6 +41,29 @@ void Start(QObject *source, TDragDrop *data)
     auto *drag = new QDrag(source);
     drag->setMimeData(data);
     drag->exec(Qt::MoveAction);
+}
+
+bool Arm::starts(const QMouseEvent *move)
+{
+    if (!m_armed || !(move->buttons() & Qt::LeftButton)
+        || (move->position().toPoint() - m_at).manhattanLength() < QApplication::startDragDistance())
+        return false;
+    m_armed = false;
+    return true;
+}
+
+bool Arm::follow(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto *me = static_cast<const QMouseEvent *>(event);
+        press(me->position().toPoint(), me->button() == Qt::LeftButton);
+        return false;
+    }
+    case QEvent::MouseButtonRelease: disarm(); return false;
+    case QEvent::MouseMove: return starts(static_cast<const QMouseEvent *>(event));
+    default: return false;
+    }
 }
 
 } // namespace dragroute

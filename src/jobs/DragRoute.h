@@ -5,6 +5,7 @@
 #include <functional>
 
 class QEvent;
+class QMouseEvent;
 class QObject;
 class TDragDrop;
 
@@ -28,5 +29,27 @@ bool Route(QEvent *event, const Accepts &accepts, const Drop &drop, DropCheck ch
 
 // Starts a move drag of `data` from `source`; the drag takes `data`.
 void Start(QObject *source, TDragDrop *data);
+
+// A press on a list that becomes a drag once the mouse, its left button
+// held, has gone the platform's drag distance from where it was pressed.
+class Arm {
+public:
+    // A press at the point, which arms it or not.
+    void press(QPoint at, bool armed)
+    {
+        m_at = at;
+        m_armed = armed;
+    }
+    void disarm() { m_armed = false; }
+    // Whether the move starts the drag; it disarms when it does.
+    bool starts(const QMouseEvent *move);
+    // A list whose left presses arm: a press arms or disarms, a release
+    // disarms, and true on the move that starts the drag.
+    bool follow(const QEvent *event);
+
+private:
+    QPoint m_at;
+    bool m_armed = false;
+};
 
 } // namespace dragroute

@@ -1,7 +1,9 @@
 #include "jobs/DragRoute.h"
 #include "jobs/TDragDrop.h"
 
+#include <QApplication>
 #include <QDropEvent>
+#include <QMouseEvent>
 #include <QMimeData>
 
 #include <gtest/gtest.h>
@@ -97,4 +99,34 @@ TEST(DragRoute, LeavesOtherEventsToTheList)
     EXPECT_FALSE(dragroute::Route(
         &press, [&](const TDragDrop *, QPoint) { return ++calls > 0; }, [&](const TDragDrop &, QPoint) { ++calls; }));
     EXPECT_EQ(calls, 0);
+}
+
+TEST(DragRoute, APressBecomesADragOnceItHasGoneTheDragDistance)
+{
+    const int far = QApplication::startDragDistance() + 1;
+    const auto event = [](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        return QMouseEvent(type, QPointF(at), QPointF(at), button, held, Qt::NoModifier);
+    };
+    const auto press = [&](Qt::MouseButton b) { return event(QEvent::MouseButtonPress, QPoint(10, 10), b, b); };
+    const auto move = [&](int dx, Qt::MouseButtons held) {
+        return event(QEvent::MouseMove, QPoint(10 + dx, 10), Qt::NoButton, held);
+    };
+    const QMouseEvent release = event(QEvent::MouseButtonRelease, QPoint(10, 10), Qt::LeftButton, Qt::NoButton);
+
+    dragroute::Arm arm;
+    const QMouseEvent left = press(Qt::LeftButton), right = press(Qt::RightButton);
+    const QMouseEvent near = move(1, Qt::LeftButton), away = move(far, Qt::LeftButton), loose = move(far, Qt::NoButton);
+    EXPECT_FALSE(arm.follow(&away)) << "no press, no drag";
+    arm.follow(&left);
+    EXPECT_FALSE(arm.follow(&near));
+    EXPECT_FALSE(arm.follow(&loose)) << "the button let go of";
+    EXPECT_TRUE(arm.follow(&away));
+    EXPECT_FALSE(arm.follow(&away)) << "one drag a press";
+    arm.follow(&left);
+    arm.follow(&release);
+    EXPECT_FALSE(arm.follow(&away)) << "released";
+    arm.follow(&right);
+    EXPECT_FALSE(arm.follow(&away)) << "a right press does not arm";
+    arm.press(QPoint(10, 10), false);
+    EXPECT_FALSE(arm.starts(&away)) << "a press the list refused";
 }

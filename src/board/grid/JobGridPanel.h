@@ -105,6 +105,8 @@ protected:
     void writeColumnSettings(platform::Registry &reg) const;
     // The top left of the current row's cell in column, on screen.
     QPoint cellScreenPoint(int column) const;
+    // Query Job for the job, over the middle of the grid (the job lists' "Q").
+    void queryJob(const TListJob &job) const;
     // Leaves driver-number entry and empties its box.
     void clearEntry();
     // The typed driver number: digits and "R" go into the box, Backspace

@@ -3,7 +3,6 @@
 #include "jobs/DragRoute.h"
 #include "jobs/TDragDrop.h"
 
-#include <QApplication>
 #include <QDragMoveEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -35,16 +34,14 @@ int BuilderJobView::rowAtPoint(const QPoint &p) const
 void BuilderJobView::mousePressEvent(QMouseEvent *event)
 {
     QTableView::mousePressEvent(event);
-    m_pressed = event->button() == Qt::LeftButton && rowAt(event->position().toPoint().y()) >= 0;
-    m_pressAt = event->position().toPoint();
+    const QPoint at = event->position().toPoint();
+    m_dragArm.press(at, event->button() == Qt::LeftButton && rowAt(at.y()) >= 0);
 }
 
 void BuilderJobView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!m_pressed || !(event->buttons() & Qt::LeftButton)
-        || (event->position().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
+    if (!m_dragArm.starts(event))
         return;
-    m_pressed = false;
     TDragDrop *data = startDrag ? startDrag() : nullptr;
     if (!data)
         return;
@@ -55,7 +52,7 @@ void BuilderJobView::mouseMoveEvent(QMouseEvent *event)
 
 void BuilderJobView::mouseReleaseEvent(QMouseEvent *event)
 {
-    m_pressed = false;
+    m_dragArm.disarm();
     QTableView::mouseReleaseEvent(event);
 }
 

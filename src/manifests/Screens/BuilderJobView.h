@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jobs/DragRoute.h"
+
 #include <QPoint>
 #include <QTableView>
 
@@ -36,6 +38,5 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent *event) override;
 
 private:
-    QPoint m_pressAt;
-    bool m_pressed = false;
+    dragroute::Arm m_dragArm;
 };

@@ -15,8 +15,6 @@
 #include "worklists/StopOrderRequests.h"
 #include "worklists/StopOrderRules.h"
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QTableView>
 #include <QToolButton>
@@ -241,24 +239,9 @@ bool TFrameAllocatedStops::eventFilter(QObject *watched, QEvent *event)
 
 bool TFrameAllocatedStops::viewEvent(QTableView *view, QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto *me = static_cast<QMouseEvent *>(event);
-        m_pressed = me->button() == Qt::LeftButton;
-        m_pressPos = me->position().toPoint();
-        return false;
-    }
-    case QEvent::MouseButtonRelease: m_pressed = false; return false;
-    case QEvent::MouseMove: {
-        auto *me = static_cast<QMouseEvent *>(event);
-        if (!m_pressed || !(me->buttons() & Qt::LeftButton)
-            || (me->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
-            return false;
-        m_pressed = false;
+    if (m_dragArm.follow(event)) {
         startDrag(view);
         return true;
-    }
-    default: break;
     }
     const bool despatch = view == despList;
     return dragroute::Route(
