@@ -167,6 +167,8 @@ private:
     void dwsExit();
     void dwfExit();
     void clearDrop();
+    // A manifest deleted or allocated leaves the box; the box shows its last.
+    void forgetManifest(int manid);
     TDragDrop *dragFromManifest();
     bool overManifest(const TDragDrop &drag, int row);
     void dropOnManifest(const TDragDrop &drag, int row);

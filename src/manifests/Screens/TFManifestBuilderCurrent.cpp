@@ -644,6 +644,11 @@ void TFManifestBuilder::deleteManifestClick()
         return;
     if (!ManifestRequests::DeleteManifest(manid))
         return;
+    forgetManifest(manid);
+}
+
+void TFManifestBuilder::forgetManifest(int manid)
+{
     const int index = data->indexOf(manid);
     if (index >= 0) {
         const QSignalBlocker quiet(ComboBox1);
@@ -687,14 +692,7 @@ void TFManifestBuilder::allocateManifestClick()
     const std::vector<TListJob> jobs = m->jobs;
     if (!AllocateManifest(jobs, manid, m->man.manno, m->man.manDate, m->man.manDescription, this))
         return;
-    const int index = data->indexOf(manid);
-    if (index >= 0) {
-        const QSignalBlocker quiet(ComboBox1);
-        data->removeManifestAt(index);
-        ComboBox1->removeItem(index);
-        ComboBox1->setCurrentIndex(ComboBox1->count() - 1);
-    }
-    RepaintManifest(true);
+    forgetManifest(manid);
 }
 
 void TFManifestBuilder::LoadStops()
