@@ -188,6 +188,12 @@ void JobGridPanel::chooseRow(int row)
     }
 }
 
+void JobGridPanel::chooseFirstJob()
+{
+    const SJob *first = m_model->rowAt(0);
+    chooseRow(first && first->group && m_model->rowCount() > 1 ? 1 : 0);
+}
+
 bool JobGridPanel::placeRowToolbar(const RowToolbarRule &rule)
 {
     if (!ControlPanel)

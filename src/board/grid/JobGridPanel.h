@@ -49,6 +49,9 @@ public:
     // Makes the row current as the despatcher's own choice (like
     // setCurrentRow, without the grid's click handling).
     void chooseRow(int row);
+    // Chooses the first job of a grid that has rows: the first row, or the
+    // one under it when that is a group heading.
+    void chooseFirstJob();
     // Places the row toolbar on the chosen row (show) or hides it; with
     // focusLoss a hidden toolbar's row closes too. A panel without a
     // toolbar has nothing to do.
