@@ -85,10 +85,12 @@ TEST(DragRoute, MovesAskTheListAndDropsFollowTheCheck)
         EXPECT_EQ(r.seen.asked, c.asked);
         EXPECT_EQ(r.seen.dropped, c.dropped);
         EXPECT_EQ(r.accepted, c.accepted);
-        if (c.asked)
+        if (c.asked) {
             EXPECT_EQ(r.seen.askedOurs, c.data == &ours);
-        if (c.dropped)
+        }
+        if (c.dropped) {
             EXPECT_EQ(r.seen.droppedAt, QPoint(12, 34));
+        }
     }
 }
 
