@@ -2,13 +2,17 @@
 
 #include "jobs/TDragDrop.h"
 
+#include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
+#include <QMouseEvent>
 
 namespace dragroute {
 
-bool Route(QEvent *event, const Accepts &accepts, const Drop &drop)
+bool Route(QEvent *event, const Accepts &accepts, const Drop &drop, DropCheck check)
 {
+    if (check == DropCheck::AsMoved)
+        return Route(event, accepts, [](const TDragDrop *d, QPoint) { return d != nullptr; }, drop);
     return Route(event, accepts, accepts, drop);
 }
 
@@ -43,6 +47,29 @@ void Start(QObject *source, TDragDrop *data)
     auto *drag = new QDrag(source);
     drag->setMimeData(data);
     drag->exec(Qt::MoveAction);
+}
+
+bool Arm::starts(const QMouseEvent *move)
+{
+    if (!m_armed || !(move->buttons() & Qt::LeftButton)
+        || (move->position().toPoint() - m_at).manhattanLength() < QApplication::startDragDistance())
+        return false;
+    m_armed = false;
+    return true;
+}
+
+bool Arm::follow(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto *me = static_cast<const QMouseEvent *>(event);
+        press(me->position().toPoint(), me->button() == Qt::LeftButton);
+        return false;
+    }
+    case QEvent::MouseButtonRelease: disarm(); return false;
+    case QEvent::MouseMove: return starts(static_cast<const QMouseEvent *>(event));
+    default: return false;
+    }
 }
 
 } // namespace dragroute

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QEvent;
+class QMouseEvent;
 class QObject;
 class TDragDrop;
 
@@ -17,14 +18,41 @@ using Accepts = std::function<bool(const TDragDrop *drag, QPoint at)>;
 // Takes a drag that was accepted at the point.
 using Drop = std::function<void(const TDragDrop &drag, QPoint at)>;
 
+// How a drop is judged. Ask: `accepts` is asked again at the drop. AsMoved:
+// any drag of ours is taken as the last move left it, for lists whose
+// `accepts` re-orders rows or marks a place as the drag passes.
+enum class DropCheck { Ask, AsMoved };
+
 // Answers a drag-enter, drag-move or drop on a list through `accepts` and
 // `drop`. Returns false for any other event, which the caller handles.
-bool Route(QEvent *event, const Accepts &accepts, const Drop &drop);
+bool Route(QEvent *event, const Accepts &accepts, const Drop &drop, DropCheck check = DropCheck::Ask);
 // The same for a list that welcomes a drag over more places than it takes
 // a drop on: `hovers` answers drag-enter and drag-move, `lands` the drop.
 bool Route(QEvent *event, const Accepts &hovers, const Accepts &lands, const Drop &drop);
 
 // Starts a move drag of `data` from `source`; the drag takes `data`.
 void Start(QObject *source, TDragDrop *data);
+
+// A press on a list that becomes a drag once the mouse, its left button
+// held, has gone the platform's drag distance from where it was pressed.
+class Arm {
+public:
+    // A press at the point, which arms it or not.
+    void press(QPoint at, bool armed)
+    {
+        m_at = at;
+        m_armed = armed;
+    }
+    void disarm() { m_armed = false; }
+    // Whether the move starts the drag; it disarms when it does.
+    bool starts(const QMouseEvent *move);
+    // A list whose left presses arm: a press arms or disarms, a release
+    // disarms, and true on the move that starts the drag.
+    bool follow(const QEvent *event);
+
+private:
+    QPoint m_at;
+    bool m_armed = false;
+};
 
 } // namespace dragroute

@@ -6,6 +6,7 @@
 #include "link/ZELTools.h"
 #include "link/tman.h"
 #include "manifests/ManifestRecords.h"
+#include "manifests/ManifestReportRules.h"
 #include "manifests/ManifestRules.h"
 #include "platform/Workbook.h"
 
@@ -14,29 +15,6 @@
 namespace ManifestExportRules {
 
 namespace {
-
-// The sheet's fields a listed job and a manifest's job both carry under one name.
-template <typename Job>
-ManifestSheetRow SharedSheetRow(const Job &job)
-{
-    ManifestSheetRow r;
-    r.book = job.book;
-    r.bday = job.bday;
-    r.rate = job.rate;
-    r.caller = job.caller;
-    r.fromsub = job.fromsub;
-    r.fname = job.fname;
-    r.faddr = job.faddr;
-    r.finstr = job.finstr;
-    r.tosub = job.tosub;
-    r.tname = job.tname;
-    r.taddr = job.taddr;
-    r.tinstr = job.tinstr;
-    r.pcs = job.pcs;
-    r.wgt = job.wgt;
-    r.sms = job.sms;
-    return r;
-}
 
 class RoutingXmlWriter : public pugi::xml_writer {
 public:
@@ -125,26 +103,46 @@ QString RoutingFileName(int manno)
     return QStringLiteral("Manifest%1.xml").arg(manno);
 }
 
+namespace {
+
+// A job read as a report entry, which knows where both kinds of job keep
+// their fields.
+ManifestSheetRow SheetRowOfEntry(const ManifestReportRules::ReportEntry &e)
+{
+    ManifestSheetRow r;
+    r.book = e.book;
+    r.bday = e.bday;
+    r.customer = e.client;
+    r.rate = e.rate;
+    r.caller = e.caller;
+    r.ref1 = e.ref1;
+    r.ref2 = e.ref2;
+    r.fromsub = e.fromsub;
+    r.fname = e.fname;
+    r.faddr = e.faddr;
+    r.finstr = e.finstr;
+    r.tosub = e.tosub;
+    r.tname = e.tname;
+    r.taddr = e.taddr;
+    r.tinstr = e.tinstr;
+    r.dws = e.dws;
+    r.dwf = e.dwf;
+    r.pcs = e.pcs;
+    r.wgt = e.wgt;
+    r.sms = e.sms;
+    return r;
+}
+
+}
+
 ManifestSheetRow SheetRowOf(const TListJob &job)
 {
-    ManifestSheetRow r = SharedSheetRow(job);
-    r.customer = job.client;
-    r.ref1 = job.cref1;
-    r.ref2 = job.cref2;
-    r.dws = job.mandws;
-    r.dwf = job.mandwf;
-    return r;
+    return SheetRowOfEntry(ManifestReportRules::EntryOf(job));
 }
 
 ManifestSheetRow SheetRowOf(const tmanjob &job)
 {
-    ManifestSheetRow r = SharedSheetRow(job);
-    r.customer = job.cust;
-    r.ref1 = job.ref1;
-    r.ref2 = job.ref2;
-    r.dws = job.dws;
-    r.dwf = job.dwf;
-    return r;
+    return SheetRowOfEntry(ManifestReportRules::EntryOf(job));
 }
 
 void WriteManifestSheet(platform::Workbook &book, int manno, const QString &description,

@@ -88,32 +88,6 @@ DeallocateStep DeallocateButtonStep(const TListJob &job, bool doubleCheck, bool 
     return DeallocateStep::ClearCosted;
 }
 
-int DirectDriverStop(const TListJob &job)
-{
-    return job.time_p.isValid() ? 1 : 0;
-}
-
-QString DriverMessage(const TListJob &job, int k, const QString &quickMessage)
-{
-    // A list job without its stops still knows where it starts and ends.
-    QStringList subs;
-    for (const TListJobStop &s : job.stops)
-        subs << s.sub;
-    if (subs.isEmpty())
-        subs << job.fromsub << job.tosub;
-    const int count = int(subs.size());
-    QString text;
-    if (k == 0)
-        text = QStringLiteral("Pickup Job %1 %2 to %3").arg(job.book).arg(subs.front(), subs.back());
-    else if (k == count - 1)
-        text = QStringLiteral("Drop Job %1 %2 to %3").arg(job.book).arg(subs.front(), subs.back());
-    else if (k > 0 && k < count)
-        text = QStringLiteral("Job %1 stop %2 %3").arg(job.book).arg(k).arg(subs[k]);
-    else
-        return QString();
-    return quickMessage + QLatin1Char(' ') + text;
-}
-
 int TodayJobDay()
 {
     return ConvertDateTimeToYYYMMDD(GetTimeNow());

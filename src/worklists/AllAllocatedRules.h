@@ -4,6 +4,8 @@
 // it holds and shows, what its row toolbar offers, what its Complete and
 // Deallocate buttons do, and the texts it sends to a driver.
 
+#include "board/Frames/AllocatedActions.h"
+
 #include <QDate>
 #include <QString>
 
@@ -57,13 +59,9 @@ CompleteStep CompleteButtonStep(const TListJob &job, bool doubleCheck);
 enum class DeallocateStep { UnFinish, ClearCosted, Deallocate };
 DeallocateStep DeallocateButtonStep(const TListJob &job, bool doubleCheck, bool singleCheck);
 
-// The stop of the job the Direct Driver button messages the driver about
-// without a menu: the pickup before the job is picked up, the next stop
-// after.
-int DirectDriverStop(const TListJob &job);
-// The message for stop k (the quick message, a blank and the stop's text);
-// empty for a stop the job does not have.
-QString DriverMessage(const TListJob &job, int k, const QString &quickMessage);
+// Direct Driver's stop and message, as the allocated panel's.
+using allocated::DirectDriverStop;
+using allocated::DriverMessage;
 
 // The job day that counts as today for completing work: today's by the
 // server's clock, so a workstation whose clock is a day ahead cannot

@@ -66,13 +66,6 @@ MaskOutcome ClearCostedMark(const TListJob &job)
     return SendMask(job, false);
 }
 
-bool SendAllWorkToBox(int driver, int hubno)
-{
-    DespatchCommand cmd(QStringLiteral("despatch"), "boxalljobs", QStringLiteral("boxalljobs"), 25);
-    cmd.number("driver", driver).optr().number("hubno", hubno);
-    return cmd.send(DCConvention::Sent);
-}
-
 bool PrintConnotes(const std::vector<TListJob> &jobs, const QString &printer)
 {
     DespatchCommand cmd(QStringLiteral("despatch"), "job", QStringLiteral("printconnote"), 25);
@@ -88,13 +81,6 @@ bool PrintConnotes(const std::vector<TListJob> &jobs, const QString &printer)
     if (first)
         return true;
     return cmd.send(DCConvention::Sent);
-}
-
-void SendDriverMessage(int driver, const QString &message)
-{
-    DespatchCommand cmd(QStringLiteral("brelvinmobile"), "sendmessage", QString(), 25);
-    cmd.number("driver", driver).attribute("message", message).optr("username");
-    cmd.send(DCConvention::Always);
 }
 
 }

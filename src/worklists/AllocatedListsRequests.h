@@ -30,15 +30,9 @@ MaskOutcome MarkJobAsChecked(const TListJob &job);
 // Takes the costed mark off again: mask "clear".
 MaskOutcome ClearCostedMark(const TListJob &job);
 
-// Sends every job of the driver into the hub's box; false when no reply came.
-bool SendAllWorkToBox(int driver, int hubno);
-
 // The connotes of the jobs that have a driver, in their order, on the
 // server's printer; false when no reply came. Nothing is sent without such
 // a job (true).
 bool PrintConnotes(const std::vector<TListJob> &jobs, const QString &printer);
-
-// A text to the driver's mobile; the reply is not read.
-void SendDriverMessage(int driver, const QString &message);
 
 }

@@ -1,9 +1,11 @@
 #include "board/Frames/AllocatedActions.h"
 
+#include "board/BoardRequests.h"
 #include "board/Frames/AllocatedHooks.h"
 #include "board/TFZELDespatch.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/TListJob.h"
+#include "jobs/TStop.h"
 #include "link/Clock.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
@@ -36,6 +38,30 @@ int TodayJobDay()
     return ConvertDateTimeToYYYMMDD(LocalNow());
 }
 
+bool KeyMayComplete(int &lastJob, const TListJob &job, int today)
+{
+    if (job.book == lastJob) {
+        lastJob = -1;
+        return false;
+    }
+    if (today < job.bday) {
+        platform::Dialogs::error(QStringLiteral("Permanent Job for a future date can not be completed"));
+        return false;
+    }
+    lastJob = job.book;
+    return true;
+}
+
+std::function<void()> DriverStep(bool next)
+{
+    if (!FZELDespatch)
+        return {};
+    const auto &step = next ? FZELDespatch->selectNextDriver : FZELDespatch->selectPrevDriver;
+    if (!step)
+        return {};
+    return [step] { step(FZELDespatch->selectDriverData); };
+}
+
 bool NeedsPOD(const TListJob &j)
 {
     return (j.bflags.contains(QLatin1Char('P')) && !PrefDontAskForPOD) || j.bflags.contains(QLatin1Char('r'))
@@ -48,25 +74,96 @@ bool NeedsTimes(const TListJob &j)
            || PrefConfirmPriceAllJobs;
 }
 
-bool CompleteWithChecks(const TListJob &job)
+std::optional<bool> AskPOD(const TListJob &job, int leg)
 {
     const AllocatedHooks &hooks = allocatedHooks();
-    if (NeedsPOD(job)) {
-        QDateTime t;
-        QString name;
-        const auto &dialog = job.bflags.contains(QLatin1Char('r')) ? hooks.SetReferenceInfo : hooks.SetPODInfo;
-        if (dialog && !dialog(job, 0, t, name))
-            return false;
-        if (!name.trimmed().isEmpty())
-            DCPOD(job, 0, t, name);
-        if (PrefAutoQueryOnPOD && hooks.SendPODQuery)
-            hooks.SendPODQuery(job, 0, t, name);
-    }
+    const auto &dialog = job.bflags.contains(QLatin1Char('r')) ? hooks.SetReferenceInfo : hooks.SetPODInfo;
+    if (!dialog)
+        return std::nullopt;
+    QDateTime t;
+    QString name;
+    if (!dialog(job, leg, t, name))
+        return false;
+    if (!name.trimmed().isEmpty())
+        DCPOD(job, leg, t, name);
+    if (PrefAutoQueryOnPOD && hooks.SendPODQuery)
+        hooks.SendPODQuery(job, leg, t, name);
+    return true;
+}
+
+bool AskNeededPOD(const TListJob &job, int leg)
+{
+    return !NeedsPOD(job) || AskPOD(job, leg).value_or(true);
+}
+
+bool AskNeededTimes(const TListJob &job, QDateTime &start, QDateTime &finish)
+{
+    const auto &ask = jobActionHooks().SetJobTime;
+    return !NeedsTimes(job) || !ask || ask(job, start, finish, true);
+}
+
+bool CompleteWithChecks(const TListJob &job)
+{
     QDateTime start, finish;
-    if (NeedsTimes(job) && jobActionHooks().SetJobTime && !jobActionHooks().SetJobTime(job, start, finish, true))
+    if (!AskNeededPOD(job, 0) || !AskNeededTimes(job, start, finish))
         return false;
     DCComplete(job, start, finish);
     return true;
+}
+
+bool TogglePickup(const TListJob &job)
+{
+    if (!job.time_p.isValid()) {
+        DCPickup(job, 0);
+        return true;
+    }
+    if (!platform::Dialogs::question(
+            QStringLiteral("Job has already been marked as picked up. Would you like to un-pickup the job?")))
+        return false;
+    DCUnPickup(job, 0);
+    return true;
+}
+
+QString StopCaption(const TStop &s)
+{
+    return s.SSuburb + (s.SPostcode > 0 ? QStringLiteral(" %1").arg(s.SPostcode) : QString());
+}
+
+int DirectDriverStop(const TListJob &job)
+{
+    return job.time_p.isValid() ? 1 : 0;
+}
+
+QString DriverMessage(const TListJob &job, int k, const QString &quickMessage)
+{
+    // A list job without its stops still knows where it starts and ends.
+    QStringList subs;
+    for (const TListJobStop &s : job.stops)
+        subs << s.sub;
+    if (subs.isEmpty())
+        subs << job.fromsub << job.tosub;
+    const int count = int(subs.size());
+    QString text;
+    if (k == 0)
+        text = QStringLiteral("Pickup Job %1 %2 to %3").arg(job.book).arg(subs.front(), subs.back());
+    else if (k == count - 1)
+        text = QStringLiteral("Drop Job %1 %2 to %3").arg(job.book).arg(subs.front(), subs.back());
+    else if (k > 0 && k < count)
+        text = QStringLiteral("Job %1 stop %2 %3").arg(job.book).arg(k).arg(subs[k]);
+    else
+        return QString();
+    return quickMessage + QLatin1Char(' ') + text;
+}
+
+void MessageDriverAbout(const TListJob &job, int k)
+{
+    const QString text = DriverMessage(job, k, PrefQuickDirectMessage);
+    if (text.isEmpty() || job.drno <= 0)
+        return;
+    const int driver = job.drno;
+    SendQuickMessage(driver, text);
+    if (FZELDespatch)
+        FZELDespatch->SendMessageToDriver(nullptr, driver);
 }
 
 void ShowJobInMain(const TListJob *j, bool force)
@@ -87,7 +184,7 @@ void Recommend(const TListJob &j)
 
 void MarkFutile(const TListJob &job, int x, int y)
 {
-    if (!allocatedHooks().SetFutile)
+    if (!PrefEnableFutile || !allocatedHooks().SetFutile)
         return;
     int futileno = 0;
     QString reason;
@@ -101,6 +198,12 @@ void MarkFutile(const TListJob &job, int x, int y)
     note.note = QStringLiteral("Futile: %1 %2").arg(futileno).arg(reason);
     if (!FZELP || !FZELP->AddZELPNote(job.book, job.bday, &note))
         platform::Dialogs::error(QStringLiteral("Failed to create note"));
+}
+
+bool ChangeFees(const TListJob &job)
+{
+    const auto &modify = allocatedHooks().RunModifyJob;
+    return !PrefDisableMods && modify && modify(job, false, false);
 }
 
 }

@@ -45,3 +45,11 @@ struct JobActionHooks {
 };
 
 JobActionHooks &jobActionHooks();
+
+// The keys of the work panels that open a field editor of the chosen job
+// beside its cell: "V" the vehicle, "D" or "N" the despatch note.
+enum class FieldKey { None, Vehicle, DespatchNote };
+FieldKey FieldKeyOf(char16_t key);
+// Opens the field's editor for job at the top left of its cell on screen
+// (vehicleCell or noteCell); nothing while the editor is not there.
+void OpenFieldEditor(FieldKey field, const TListJob &job, QPoint vehicleCell, QPoint noteCell);

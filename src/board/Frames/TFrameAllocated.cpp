@@ -363,10 +363,8 @@ bool TFrameAllocated::SelectJob(int book, int bday)
 void TFrameAllocated::FocusMe()
 {
     JobList->setFocus();
-    if (m_model->rowCount() > 0 && !m_alloc.isEmpty()) {
-        const SJob *r0 = m_model->rowAt(0);
-        chooseRow(r0 && r0->group && m_model->rowCount() > 1 ? 1 : 0);
-    }
+    if (m_model->rowCount() > 0 && !m_alloc.isEmpty())
+        chooseFirstJob();
     JobList->viewport()->update();
     const SJob *r = GetCurrentJob();
     if (r && m_where.value(r->key) == allocated::Place::Allocated)

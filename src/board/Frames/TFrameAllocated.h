@@ -5,6 +5,7 @@
 #include "board/Frames/AllocatedOrder.h"
 #include "board/grid/JobGridPanel.h"
 #include "board/grid/SJob.h"
+#include "jobs/DragRoute.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -78,7 +79,6 @@ public:
     void ChangeVehicleOfJob(QPoint p);
     void SplitJob(QPoint p);
     void DirectDriver();
-    void MessageDriver(const TListJob &job, int leg);
     void FutileJob(QPoint p);
     void ChangeJobFees();
     void SendAllToBox(int hub);
@@ -269,7 +269,6 @@ private:
     std::vector<JobKey> m_prealloc;
     std::vector<JobKey> m_multi;
     std::vector<JobKey> m_advanced;
-    QPoint m_pressPos;
-    bool m_pressed = false;
+    dragroute::Arm m_dragArm;
     JobKey m_openKey; // the job of the open row (oldUnallocRow); none when no row is open
 };

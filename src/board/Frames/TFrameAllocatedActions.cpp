@@ -24,13 +24,11 @@
 #include "link/ZELTools.h"
 #include "platform/Dialogs.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QTableView>
 #include <QToolButton>
 
@@ -229,9 +227,7 @@ void TFrameAllocated::AddJobPOD(int leg)
     if (leg < 0 && full && full->Stops.size() > 2) {
         QMenu menu(this);
         for (size_t i = 1; i < full->Stops.size(); ++i) {
-            const TStop &s = full->Stops[i];
-            const QString caption = s.SSuburb + (s.SPostcode > 0 ? QStringLiteral(" %1").arg(s.SPostcode) : QString());
-            menu.addAction(caption, this, [this, key, i] {
+            menu.addAction(allocated::StopCaption(full->Stops[i]), this, [this, key, i] {
                 // The job of the menu, while it is still the one chosen.
                 if (const SJob *now = chosenJobRow(); now && now->key == key)
                     AddJobPOD(int(i) - 1);
@@ -240,19 +236,9 @@ void TFrameAllocated::AddJobPOD(int leg)
         menu.exec(QCursor::pos());
         return;
     }
-    std::optional<TListJob> job = cached(key);
-    if (!job)
+    const std::optional<TListJob> job = cached(key);
+    if (!job || !allocated::AskPOD(*job, std::max(0, leg)).value_or(false))
         return;
-    const AllocatedHooks &hooks = allocatedHooks();
-    QDateTime t;
-    QString name;
-    const auto &dialog = job->bflags.contains(QLatin1Char('r')) ? hooks.SetReferenceInfo : hooks.SetPODInfo;
-    if (!dialog || !dialog(*job, std::max(0, leg), t, name))
-        return;
-    if (!name.trimmed().isEmpty())
-        DCPOD(*job, std::max(0, leg), t, name);
-    if (PrefAutoQueryOnPOD && hooks.SendPODQuery)
-        hooks.SendPODQuery(*job, std::max(0, leg), t, name);
     if (const TListJob *now = m_model->job(key)) {
         allocated::ShowJobInMain(now, true);
         allocated::Recommend(*now);
@@ -269,22 +255,16 @@ void TFrameAllocated::PickupJob()
     if (full && full->Stops.size() > 2) {
         QMenu menu(this);
         for (size_t i = 0; i + 1 < full->Stops.size(); ++i) {
-            const TStop &s = full->Stops[i];
-            QAction *a = menu.addAction(s.SSuburb + (s.SPostcode > 0 ? QStringLiteral(" %1").arg(s.SPostcode) : QString()),
-                                        this, [this, key, i] {
-                                            if (std::optional<TListJob> j = cached(key))
-                                                DCPickup(*j, int(i));
-                                        });
+            QAction *a = menu.addAction(allocated::StopCaption(full->Stops[i]), this, [this, key, i] {
+                if (std::optional<TListJob> j = cached(key))
+                    DCPickup(*j, int(i));
+            });
             a->setCheckable(true);
-            a->setChecked(s.StopDone.isValid() || (i == 0 && chosen->time_p.isValid()));
+            a->setChecked(full->Stops[i].StopDone.isValid() || (i == 0 && chosen->time_p.isValid()));
         }
         menu.exec(QCursor::pos());
     } else if (std::optional<TListJob> job = cached(key)) {
-        if (!job->time_p.isValid())
-            DCPickup(*job, 0);
-        else if (platform::Dialogs::question(
-                     QStringLiteral("Job has already been marked as picked up. Would you like to un-pickup the job?")))
-            DCUnPickup(*job, 0);
+        allocated::TogglePickup(*job);
     }
     if (const TListJob *now = m_model->job(key)) {
         allocated::ShowJobInMain(now, true);
@@ -346,7 +326,7 @@ void TFrameAllocated::DirectDriver()
         for (size_t i = 1; i < j->stops.size(); ++i) {
             QAction *a = menu.addAction(j->stops[i].sub, this, [this, key, i] {
                 if (std::optional<TListJob> now = cached(key))
-                    MessageDriver(*now, int(i));
+                    allocated::MessageDriverAbout(*now, int(i));
             });
             a->setCheckable(true);
             a->setChecked(j->stops[i].time_p.isValid());
@@ -354,48 +334,20 @@ void TFrameAllocated::DirectDriver()
         menu.exec(QCursor::pos());
         return;
     }
-    MessageDriver(*j, j->time_p.isValid() ? 1 : 0);
-}
-
-void TFrameAllocated::MessageDriver(const TListJob &job, int leg)
-{
-    const int count = int(job.stops.size());
-    const QString first = count > 0 ? job.stops.front().sub : job.fromsub;
-    const QString last = count > 0 ? job.stops.back().sub : job.tosub;
-    QString text;
-    if (leg == 0)
-        text = QStringLiteral("Pickup Job %1 %2 to %3").arg(job.book).arg(first, last);
-    else if (leg == count - 1 || (count == 0 && leg == 1))
-        text = QStringLiteral("Drop Job %1 %2 to %3").arg(job.book).arg(first, last);
-    else if (leg > 0 && leg < count)
-        text = QStringLiteral("Job %1 stop %2 %3").arg(job.book).arg(leg).arg(job.stops[size_t(leg)].sub);
-    else
-        return;
-    if (job.drno <= 0)
-        return;
-    SendQuickMessage(job.drno, PrefQuickDirectMessage + QLatin1Char(' ') + text);
-    if (FZELDespatch)
-        FZELDespatch->SendMessageToDriver(nullptr, job.drno);
+    allocated::MessageDriverAbout(*j, allocated::DirectDriverStop(*j));
 }
 
 void TFrameAllocated::FutileJob(QPoint p)
 {
-    if (!PrefEnableFutile)
-        return;
     if (const std::optional<TListJob> job = chosenJob())
         allocated::MarkFutile(*job, p.x(), p.y());
 }
 
 void TFrameAllocated::ChangeJobFees()
 {
-    if (PrefDisableMods || !allocatedHooks().RunModifyJob)
-        return;
     const std::optional<TListJob> job = chosenJob();
-    if (!job)
-        return;
-    const JobKey key{job->book, job->bday};
-    if (allocatedHooks().RunModifyJob(*job, false, false) && FZELDespatch)
-        FZELDespatch->ShowJob(key.book, key.bday, true, false);
+    if (job && allocated::ChangeFees(*job) && FZELDespatch)
+        FZELDespatch->ShowJob(job->book, job->bday, true, false);
 }
 
 void TFrameAllocated::SendAllToBox(int hub)
@@ -516,33 +468,15 @@ bool TFrameAllocated::eventFilter(QObject *watched, QEvent *event)
     // A click that moved the selection was handled as it moved.
     if (clickedCurrentRowAgain(event))
         JobListClick();
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto *me = static_cast<QMouseEvent *>(event);
-        m_pressed = me->button() == Qt::LeftButton;
-        m_pressPos = me->position().toPoint();
-        break;
-    }
-    case QEvent::MouseButtonRelease: m_pressed = false; break;
-    case QEvent::MouseMove: {
-        auto *me = static_cast<QMouseEvent *>(event);
-        if (!m_pressed || !(me->buttons() & Qt::LeftButton)
-            || (me->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
-            break;
-        m_pressed = false;
+    if (m_dragArm.follow(event)) {
         startDrag();
         return true;
     }
-    default:
-        // Work dragged from the unallocated list or a box lands on the driver shown.
-        if (dragroute::Route(
-                event,
-                [this](const TDragDrop *d, QPoint) {
-                    return d && (d->fromUnalloc || d->fromBox) && currentDriver > 0 && d->lj;
-                },
-                [this](const TDragDrop &d, QPoint) { DropJob(TListJob(*d.lj), d.fromBox); }))
-            return true;
-        break;
-    }
+    // Work dragged from the unallocated list or a box lands on the driver shown.
+    if (dragroute::Route(
+            event,
+            [this](const TDragDrop *d, QPoint) { return d && (d->fromUnalloc || d->fromBox) && currentDriver > 0 && d->lj; },
+            [this](const TDragDrop &d, QPoint) { DropJob(TListJob(*d.lj), d.fromBox); }))
+        return true;
     return JobGridPanel::eventFilter(watched, event);
 }

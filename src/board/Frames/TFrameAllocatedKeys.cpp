@@ -7,10 +7,7 @@
 #include "board/TFZELDespatch.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/TDriverListHandler.h"
-#include "jobs/TZELJob.h"
-#include "jobs/WorkListsServices.h"
 #include "link/ZELTools.h"
-#include "platform/Dialogs.h"
 
 #include <QLabel>
 #include <QTableView>
@@ -25,18 +22,15 @@ bool TFrameAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
     if (fkey != 0) {
         switch (fkey) {
         case Qt::Key_F7:
-            if (!FZELDespatch || !FZELDespatch->selectPrevDriver)
+        case Qt::Key_F8: {
+            const std::function<void()> step = allocated::DriverStep(fkey == Qt::Key_F8);
+            if (!step)
                 return false;
-            LMDPanelFill1->clear();
-            FZELDespatch->selectPrevDriver(FZELDespatch->selectDriverData);
-            driverEnterMode = false;
-            return true;
-        case Qt::Key_F8:
-            if (!FZELDespatch || !FZELDespatch->selectNextDriver)
-                return false;
+            // The driver number typed so far goes with the driver shown.
             clearEntry();
-            FZELDespatch->selectNextDriver(FZELDespatch->selectDriverData);
+            step();
             return true;
+        }
         case Qt::Key_F5:
             if (!job)
                 return false;
@@ -62,6 +56,12 @@ bool TFrameAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
     if (const std::optional<bool> taken = driverEntryKey(key))
         return *taken;
     const char16_t c = key.unicode();
+    if (const FieldKey field = FieldKeyOf(c); field != FieldKey::None) {
+        if (!job)
+            return false;
+        OpenFieldEditor(field, *job, cellScreenPoint(6), cellScreenPoint(12));
+        return true;
+    }
     const QPoint heading = AllocHeading->mapToGlobal(QPoint(0, 0));
     switch (c) {
     case '=':
@@ -78,35 +78,16 @@ bool TFrameAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
             DCPickup(*job, 0);
         clearEntry();
         return true;
-    case 'V':
-    case 'v':
-        if (!job)
-            return false;
-        if (jobActionHooks().ChangeVehicle)
-            jobActionHooks().ChangeVehicle(cellScreenPoint(6), *job);
-        return true;
-    case 'D':
-    case 'd':
-    case 'N':
-    case 'n':
-        if (!job)
-            return false;
-        if (jobActionHooks().ChangeDespatchNote)
-            jobActionHooks().ChangeDespatchNote(cellScreenPoint(12), *job);
-        return true;
     case 'C':
     case 'c':
     case 'H':
     case 'h': return allocated::DriverSuburbKey(key.unicode(), currentDriver, heading);
     case 'Q':
-    case 'q': {
+    case 'q':
         if (!job)
             return false;
-        std::unique_ptr<TZELJob> full = job->CreateZELJob();
-        const QPoint p = JobList->mapToGlobal(QPoint(100, JobList->height() / 2 - 145));
-        RunQueryJob(p.x(), p.y(), full.get(), nullptr);
+        queryJob(*job);
         return true;
-    }
     case 13: {
         const int drno = GetDriverNumber(LMDPanelFill1->text());
         LMDPanelFill1->clear();
@@ -122,19 +103,10 @@ namespace {
 int lastjob = 0; // the job last completed with F3, shared by every allocated panel
 }
 
-// F3: the same job twice in a row only forgets it, so a repeated key does
-// not complete twice.
 bool TFrameAllocated::completeOne(TListJob job)
 {
-    if (job.book == lastjob) {
-        lastjob = -1;
+    if (!allocated::KeyMayComplete(lastjob, job, allocated::TodayJobDay()))
         return false;
-    }
-    if (allocated::TodayJobDay() < job.bday) {
-        platform::Dialogs::error(QStringLiteral("Permanent Job for a future date can not be completed"));
-        return false;
-    }
-    lastjob = job.book;
     allocated::CompleteWithChecks(job);
     return true;
 }

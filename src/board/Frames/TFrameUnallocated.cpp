@@ -12,8 +12,6 @@
 #include "jobs/TDragDrop.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
-#include "jobs/TZELJob.h"
-#include "jobs/WorkListsServices.h"
 #include "link/Clock.h"
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
@@ -727,24 +725,18 @@ bool TFrameUnallocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers sh
     if (const std::optional<bool> taken = driverEntryKey(key))
         return *taken;
     const char16_t c = key.unicode();
+    if (const FieldKey field = FieldKeyOf(c); field != FieldKey::None) {
+        if (job)
+            OpenFieldEditor(field, *job, cellScreenPoint(6), cellScreenPoint(13));
+        if (field == FieldKey::Vehicle)
+            clearEntry();
+        return true;
+    }
     const bool ctrlOnly = (shift & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier;
     switch (c) {
     case 16: // Ctrl+P
         if (job)
             DCMoveSA(*job, __global_problemjobs);
-        return true;
-    case 'V':
-    case 'v':
-        if (job && jobActionHooks().ChangeVehicle)
-            jobActionHooks().ChangeVehicle(cellScreenPoint(6), *job);
-        clearEntry();
-        return true;
-    case 'D':
-    case 'd':
-    case 'N':
-    case 'n':
-        if (job && jobActionHooks().ChangeDespatchNote)
-            jobActionHooks().ChangeDespatchNote(cellScreenPoint(13), *job);
         return true;
     case 'O':
     case 'o':
@@ -774,9 +766,7 @@ bool TFrameUnallocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers sh
     if ((c == 'q' || c == 'Q') && !(shift & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier))) {
         if (!job)
             return false;
-        std::unique_ptr<TZELJob> full = job->CreateZELJob();
-        const QPoint p = JobList->mapToGlobal(QPoint(100, JobList->height() / 2 - 145));
-        RunQueryJob(p.x(), p.y(), full.get(), nullptr);
+        queryJob(*job);
         return true;
     }
     return false;

@@ -6,6 +6,8 @@
 #include "board/grid/JobGridModel.h"
 #include "board/grid/JobListFeed.h"
 #include "board/grid/RowChoice.h"
+#include "jobs/TZELJob.h"
+#include "jobs/WorkListsServices.h"
 #include "link/Globals.h"
 #include "platform/Registry.h"
 
@@ -186,6 +188,12 @@ void JobGridPanel::chooseRow(int row)
     }
 }
 
+void JobGridPanel::chooseFirstJob()
+{
+    const SJob *first = m_model->rowAt(0);
+    chooseRow(first && first->group && m_model->rowCount() > 1 ? 1 : 0);
+}
+
 bool JobGridPanel::placeRowToolbar(const RowToolbarRule &rule)
 {
     if (!ControlPanel)
@@ -242,6 +250,13 @@ QPoint JobGridPanel::cellScreenPoint(int column) const
 {
     const QRect r = JobList->visualRect(m_model->index(currentRow(), column));
     return r.isValid() ? JobList->viewport()->mapToGlobal(r.topLeft()) : JobList->mapToGlobal(QPoint(0, 0));
+}
+
+void JobGridPanel::queryJob(const TListJob &job) const
+{
+    std::unique_ptr<TZELJob> full = job.CreateZELJob();
+    const QPoint p = JobList->mapToGlobal(QPoint(100, JobList->height() / 2 - 145));
+    RunQueryJob(p.x(), p.y(), full.get(), nullptr);
 }
 
 std::optional<bool> JobGridPanel::driverEntryKey(QChar key)

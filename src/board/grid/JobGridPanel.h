@@ -49,6 +49,9 @@ public:
     // Makes the row current as the despatcher's own choice (like
     // setCurrentRow, without the grid's click handling).
     void chooseRow(int row);
+    // Chooses the first job of a grid that has rows: the first row, or the
+    // one under it when that is a group heading.
+    void chooseFirstJob();
     // Places the row toolbar on the chosen row (show) or hides it; with
     // focusLoss a hidden toolbar's row closes too. A panel without a
     // toolbar has nothing to do.
@@ -105,6 +108,8 @@ protected:
     void writeColumnSettings(platform::Registry &reg) const;
     // The top left of the current row's cell in column, on screen.
     QPoint cellScreenPoint(int column) const;
+    // Query Job for the job, over the middle of the grid (the job lists' "Q").
+    void queryJob(const TListJob &job) const;
     // Leaves driver-number entry and empties its box.
     void clearEntry();
     // The typed driver number: digits and "R" go into the box, Backspace

@@ -1,8 +1,14 @@
 #include "manifests/Screens/AvailableJobsPane.h"
 
+#include "board/TPanelBase.h"
 #include "board/grid/JobGridModel.h"
+#include "jobs/DespatchCommands.h"
+#include "jobs/TDragDrop.h"
 #include "link/LoginGlobals.h"
+#include "link/Preferences.h"
 #include "link/ReferenceData.h"
+#include "manifests/ManifestBuilderData.h"
+#include "manifests/Screens/AvailableJobDetails.h"
 #include "manifests/Screens/BuilderGrid.h"
 #include "manifests/Screens/BuilderJobView.h"
 #include "manifests/Screens/ManifestBuilderCells.h"
@@ -22,13 +28,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-QFont AvailableJobsPane::buildAvailableHeader(QWidget *pane, QHBoxLayout *header)
+AvailableJobsPane::AvailableFrame AvailableJobsPane::buildAvailableHeader(QWidget *owner)
 {
+    AvailableFrame f;
+    f.owner = owner;
+    QWidget *pane = f.pane = new QWidget(owner);
+    f.layout = new QVBoxLayout(pane);
+    f.layout->setContentsMargins(0, 0, 0, 0);
+    f.header = new QHBoxLayout;
     auto *caption = new QLabel(QStringLiteral("Available Jobs"), pane);
-    QFont bold = caption->font();
-    bold.setBold(true);
-    caption->setFont(bold);
-    header->addWidget(caption);
+    f.bold = caption->font();
+    f.bold.setBold(true);
+    caption->setFont(f.bold);
+    f.header->addWidget(caption);
     prevDay = new QToolButton(pane);
     prevDay->setArrowType(Qt::LeftArrow);
     prevDay->setToolTip(QStringLiteral("Previous Day"));
@@ -39,17 +51,19 @@ QFont AvailableJobsPane::buildAvailableHeader(QWidget *pane, QHBoxLayout *header
     DateTimePicker1->setDisplayFormat(QStringLiteral("ddd d/MM/yyyy"));
     btnMapJobs = new QPushButton(QStringLiteral("Map Jobs"), pane);
     todayOnly = new QCheckBox(QStringLiteral("Only show Todays Jobs"), pane);
-    return bold;
+    return f;
 }
 
-QHBoxLayout *AvailableJobsPane::buildAvailableBody(QWidget *pane, QVBoxLayout *layout, QObject *owner,
-                                                   AvailableCells *cells,
-                                                   std::function<const TListJob *(const JobKey &)> lookup,
-                                                   const QFont &bold)
+QHBoxLayout *AvailableJobsPane::buildAvailableBody(const AvailableFrame &frame, AvailableCells *cells)
 {
+    QWidget *pane = frame.pane;
+    QVBoxLayout *layout = frame.layout;
+    const QFont &bold = frame.bold;
+    frame.header->addStretch(1);
+    layout->addLayout(frame.header);
     auto *body = new QHBoxLayout;
-    availableModel = new JobGridModel(cells, owner);
-    availableModel->setJobLookup(std::move(lookup));
+    availableModel = new JobGridModel(cells, frame.owner);
+    availableModel->setJobLookup([this](const JobKey &k) { return availableData->visibleJob(k.book, k.bday); });
     availableModel->setColumns(ActiveColumns(MakeColumnTable(AvailableCells::Defs(), AvailableCells::Columns)));
     AvailableJobs = buildergrid::JobGrid(pane, availableModel, AvailableCells::Columns);
     body->addWidget(AvailableJobs, 1);
@@ -110,4 +124,84 @@ void AvailableJobsPane::fillCompanyList()
             cmbCompany->addItem(__global_companies[size_t(c)]);
         cmbCompany->setCurrentIndex(0);
     }
+    availableData->companyLine = 0;
+}
+
+void AvailableJobsPane::listServiceAreas()
+{
+    const QSignalBlocker quiet(serviceAreas);
+    serviceAreas->clear();
+    availableData->areaVisible.fill(false);
+    areaNumber.fill(0);
+    for (int area = 1; area <= 100; ++area) {
+        if (!PrefManifestServAreas[size_t(area)])
+            continue;
+        auto *item = new QListWidgetItem(__global_servareas[size_t(area)].isEmpty() ? QStringLiteral("Area %1").arg(area)
+                                                                                     : __global_servareas[size_t(area)],
+                                         serviceAreas);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+        areaNumber[size_t(serviceAreas->count() - 1)] = area;
+        availableData->areaVisible[size_t(area)] = true;
+    }
+}
+
+void AvailableJobsPane::readServiceAreas()
+{
+    for (int i = 0; i < serviceAreas->count(); ++i)
+        availableData->areaVisible[size_t(areaNumber[size_t(i)])] = serviceAreas->item(i)->checkState() == Qt::Checked;
+}
+
+void AvailableJobsPane::toggleServiceAreas()
+{
+    const bool select = btnUnselect->text() == QLatin1String("Select All");
+    btnUnselect->setText(select ? QStringLiteral("Unselect All") : QStringLiteral("Select All"));
+    for (int i = 0; i < serviceAreas->count(); ++i)
+        serviceAreas->item(i)->setCheckState(select ? Qt::Checked : Qt::Unchecked);
+}
+
+void AvailableJobsPane::sortAvailableBy(int section)
+{
+    const int kind = availableModel->kindOf(section);
+    availableData->sortOrder = kind >= 0 && kind <= 16 ? kind : -1;
+}
+
+const TListJob *AvailableJobsPane::availableAt(int row) const
+{
+    const SJob *r = availableModel->rowAt(row);
+    return r ? availableData->visibleJob(r->key.book, r->key.bday) : nullptr;
+}
+
+void AvailableJobsPane::refreshAvailableGrid(const QSet<JobKey> *changed,
+                                             const std::function<void(const TListJob *)> &show)
+{
+    FillAvailableGrid(*availableData, *availableModel, changed);
+    const TListJob *selected = availableAt(AvailableJobs->currentIndex().row());
+    if (selected && QString::number(selected->book) != AJobNo->text())
+        show(selected);
+    else if (!selected && !AJobNo->text().isEmpty())
+        show(nullptr);
+    ShowAvailableTotals(availableTotals, availableData->visibleManifestJobs);
+}
+
+TDragDrop *AvailableJobsPane::availableDrag(bool TDragDrop::*source) const
+{
+    const TListJob *job = availableAt(AvailableJobs->currentIndex().row());
+    if (__global_indragdrop || !job)
+        return nullptr;
+    auto *drag = new TDragDrop;
+    drag->*source = true;
+    drag->lj = *job;
+    return drag;
+}
+
+bool AvailableJobsPane::takeOffManifest(const TDragDrop &drag)
+{
+    if (!drag.fromMAlloc || !drag.lj)
+        return false;
+    __global_indragdrop = true;
+    const TListJob job = *drag.lj;
+    DCManifestDeAllocate(job);
+    __global_indragdrop = false;
+    return true;
 }

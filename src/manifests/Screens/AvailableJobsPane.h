@@ -4,6 +4,7 @@
 #include "manifests/JobFilterRules.h"
 
 #include <QFont>
+#include <QtContainerFwd>
 
 #include <array>
 #include <functional>
@@ -12,6 +13,7 @@
 class AvailableCells;
 class BuilderJobView;
 class JobGridModel;
+class ManifestBuilderData;
 class QBoxLayout;
 class QCheckBox;
 class QComboBox;
@@ -25,6 +27,7 @@ class QTabWidget;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
+class TDragDrop;
 class TListJob;
 
 // The available jobs of the manifest and run sheet builders, which show
@@ -60,16 +63,50 @@ public:
     std::vector<TJobFilter> jobFilter;
 
 protected:
-    // The bold "Available Jobs" caption into header, and the day arrows,
-    // the day picker, "Map Jobs" and "Only show Todays Jobs" for the caller
-    // to place. Returns the caption's bold font.
-    QFont buildAvailableHeader(QWidget *pane, QHBoxLayout *header);
-    // The grid over cells (its model owned by owner, its jobs found by
-    // lookup), the details, filters and tabs beside it, and the totals row,
+    // The builder's kept and visible jobs (its data), which it makes.
+    ManifestBuilderData *availableData = nullptr;
+
+    // The pane of a builder (owner), laid out top to bottom from its header row.
+    struct AvailableFrame {
+        QWidget *owner = nullptr;
+        QWidget *pane = nullptr;
+        QVBoxLayout *layout = nullptr;
+        QHBoxLayout *header = nullptr;
+        QFont bold; // the caption's
+    };
+    // The pane with the bold "Available Jobs" caption in its header row, and
+    // the day arrows, the day picker, "Map Jobs" and "Only show Todays Jobs"
+    // for the caller to place after it.
+    AvailableFrame buildAvailableHeader(QWidget *owner);
+    // Ends the header row, then the grid over cells (its model owned by the
+    // owner), the details, filters and tabs beside it, and the totals row,
     // which is returned for the builder's buttons and not yet laid out.
-    QHBoxLayout *buildAvailableBody(QWidget *pane, QVBoxLayout *layout, QObject *owner, AvailableCells *cells,
-                                    std::function<const TListJob *(const JobKey &)> lookup, const QFont &bold);
+    QHBoxLayout *buildAvailableBody(const AvailableFrame &frame, AvailableCells *cells);
     // "-- All Companies --" and the site's companies, shown only when it has
-    // two or more; no signal of the list's.
+    // two or more, and every company's jobs shown; no signal of the list's.
     void fillCompanyList();
+    // The "Service Areas" list: every area the site offers, ticked and
+    // shown, and every other area hidden; no signal of the list's.
+    void listServiceAreas();
+    // Each listed area shown as its line is ticked.
+    void readServiceAreas();
+    // "Unselect All" unticks every listed area and "Select All" ticks them
+    // all; the caption turns to the other.
+    void toggleServiceAreas();
+    // The sort of a column heading clicked: its kind up to 16, else the
+    // default order.
+    void sortAvailableBy(int section);
+
+    // The job of a row of the grid; null for none.
+    const TListJob *availableAt(int row) const;
+    // The grid from the visible jobs (changed: the jobs whose values changed,
+    // null: any of them), the details through show when the selected row
+    // holds another job than they show or none, and the totals.
+    void refreshAvailableGrid(const QSet<JobKey> *changed, const std::function<void(const TListJob *)> &show);
+    // The selected job dragged from the grid, marked with source; null
+    // without one or while a drop is handled.
+    TDragDrop *availableDrag(bool TDragDrop::*source) const;
+    // A job dragged from a manifest and dropped on the grid is taken off
+    // it; false when the drag is not of one.
+    bool takeOffManifest(const TDragDrop &drag);
 };

@@ -1,7 +1,9 @@
 #include "manifests/Screens/BuilderGrid.h"
 
+#include "board/BoardColours.h"
 #include "board/grid/GridDelegate.h"
 #include "board/grid/JobGridModel.h"
+#include "link/Preferences.h"
 #include "manifests/Screens/BuilderJobView.h"
 
 #include <QHBoxLayout>
@@ -21,6 +23,14 @@ BuilderJobView *JobGrid(QWidget *pane, JobGridModel *model, int columns)
     for (int c = 0; c < columns; ++c)
         grid->setColumnWidth(c, 64);
     return grid;
+}
+
+void ManifestColours(QWidget *grid)
+{
+    QPalette p = grid->palette();
+    p.setColor(QPalette::Base, ColourOr(PrefManBackground, p.color(QPalette::Base)));
+    p.setColor(QPalette::Text, ColourOr(PrefManFont, p.color(QPalette::Text)));
+    grid->setPalette(p);
 }
 
 void JobIds(QWidget *pane, QVBoxLayout *details, QLabel *&jobNo, QLabel *&service, const QFont &bold)

@@ -21,6 +21,8 @@ namespace buildergrid {
 
 // A grid over model with every one of its columns 64 wide.
 BuilderJobView *JobGrid(QWidget *pane, JobGridModel *model, int columns);
+// The site's manifest background and text colours on a grid, where it sets them.
+void ManifestColours(QWidget *grid);
 // The bold job number and the service above the details.
 void JobIds(QWidget *pane, QVBoxLayout *details, QLabel *&jobNo, QLabel *&service, const QFont &bold);
 // The "Job" tab's page with its lines, the first bold; the caller adds the

@@ -1,9 +1,8 @@
 #include "manifests/Screens/BuilderJobView.h"
 
+#include "jobs/DragRoute.h"
 #include "jobs/TDragDrop.h"
 
-#include <QApplication>
-#include <QDrag>
 #include <QDragMoveEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -35,29 +34,25 @@ int BuilderJobView::rowAtPoint(const QPoint &p) const
 void BuilderJobView::mousePressEvent(QMouseEvent *event)
 {
     QTableView::mousePressEvent(event);
-    m_pressed = event->button() == Qt::LeftButton && rowAt(event->position().toPoint().y()) >= 0;
-    m_pressAt = event->position().toPoint();
+    const QPoint at = event->position().toPoint();
+    m_dragArm.press(at, event->button() == Qt::LeftButton && rowAt(at.y()) >= 0);
 }
 
 void BuilderJobView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!m_pressed || !(event->buttons() & Qt::LeftButton)
-        || (event->position().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
+    if (!m_dragArm.starts(event))
         return;
-    m_pressed = false;
     TDragDrop *data = startDrag ? startDrag() : nullptr;
     if (!data)
         return;
-    auto *drag = new QDrag(this);
-    drag->setMimeData(data);
-    drag->exec(Qt::MoveAction);
+    dragroute::Start(this, data);
     if (dragEnded)
         dragEnded();
 }
 
 void BuilderJobView::mouseReleaseEvent(QMouseEvent *event)
 {
-    m_pressed = false;
+    m_dragArm.disarm();
     QTableView::mouseReleaseEvent(event);
 }
 
@@ -70,22 +65,18 @@ void BuilderJobView::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
-void BuilderJobView::dragEnterEvent(QDragEnterEvent *event)
+// A drop is taken where the last move left it: dragOver may mark the place
+// as the drag passes.
+bool BuilderJobView::viewportEvent(QEvent *event)
 {
-    const TDragDrop *drag = TDragDrop::From(event->mimeData());
-    if (drag && dragOver && dragOver(*drag, rowAt(event->position().toPoint().y())))
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void BuilderJobView::dragMoveEvent(QDragMoveEvent *event)
-{
-    const TDragDrop *drag = TDragDrop::From(event->mimeData());
-    if (drag && dragOver && dragOver(*drag, rowAt(event->position().toPoint().y())))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    const bool drag = dragroute::Route(
+        event, [this](const TDragDrop *d, QPoint at) { return d && dragOver && dragOver(*d, rowAt(at.y())); },
+        [this](const TDragDrop &d, QPoint at) {
+            if (dropped)
+                dropped(d, rowAt(at.y()));
+        },
+        dragroute::DropCheck::AsMoved);
+    return drag || QTableView::viewportEvent(event);
 }
 
 void BuilderJobView::dragLeaveEvent(QDragLeaveEvent *event)
@@ -93,15 +84,4 @@ void BuilderJobView::dragLeaveEvent(QDragLeaveEvent *event)
     QTableView::dragLeaveEvent(event);
     if (dragEnded)
         dragEnded();
-}
-
-void BuilderJobView::dropEvent(QDropEvent *event)
-{
-    const TDragDrop *drag = TDragDrop::From(event->mimeData());
-    if (!drag || !dropped) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    dropped(*drag, rowAt(event->position().toPoint().y()));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jobs/DragRoute.h"
+
 #include <QPoint>
 #include <QTableView>
 
@@ -32,12 +34,9 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
 
 private:
-    QPoint m_pressAt;
-    bool m_pressed = false;
+    dragroute::Arm m_dragArm;
 };

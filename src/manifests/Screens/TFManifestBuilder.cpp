@@ -11,6 +11,7 @@
 #include "board/grid/JobCellPaint.h"
 #include "manifests/ManifestBuilderHooks.h"
 #include "manifests/ManifestRules.h"
+#include "manifests/Screens/BuilderGrid.h"
 #include "manifests/Screens/BuilderJobView.h"
 #include "manifests/Screens/ManifestBuilderCells.h"
 #include "manifests/Screens/ManifestGridModel.h"
@@ -38,6 +39,7 @@ TFManifestBuilder::TFManifestBuilder(QWidget *parent) : QWidget(parent, Qt::Wind
 {
     setWindowTitle(QStringLiteral("Manifest Builder"));
     data = new ManifestBuilderData(this);
+    availableData = data;
     m_availableCells = new AvailableCells;
     m_manifestCells = new ManifestCells;
 
@@ -178,13 +180,9 @@ void TFManifestBuilder::ShowBuilder()
     activeModel->headingsChanged();
     allocatedModel->headingsChanged();
     for (QWidget *grid : {static_cast<QWidget *>(AvailableJobs), static_cast<QWidget *>(currentGrid),
-                          static_cast<QWidget *>(allocatedJobs)}) {
-        QPalette p = grid->palette();
-        p.setColor(QPalette::Base, ColourOr(PrefManBackground, p.color(QPalette::Base)));
-        p.setColor(QPalette::Text, ColourOr(PrefManFont, p.color(QPalette::Text)));
-        grid->setPalette(p);
-    }
-    fillCompanies();
+                          static_cast<QWidget *>(allocatedJobs)})
+        buildergrid::ManifestColours(grid);
+    fillCompanyList();
     setManifestControls(false);
     enableHookButtons();
     RefreshManifests();
@@ -193,7 +191,7 @@ void TFManifestBuilder::ShowBuilder()
         DateTimePicker1->setDate(data->today());
         data->picker = DateTimePicker1->date();
     }
-    fillServiceAreas();
+    listServiceAreas();
     m_feed->unsubscribe();
     m_feed->subscribe(true);
     m_feed->flushNow();

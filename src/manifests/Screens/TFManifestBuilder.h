@@ -155,8 +155,6 @@ private:
     void showNewPanes(bool newPanes);
     void onItem(int action, const JobKey &key, const TListJob *job);
     void onFlush(const QSet<JobKey> *touched);
-    void fillServiceAreas();
-    void fillCompanies();
     void dayChanged();
     void availableSelected();
     void manifestSelected();
@@ -169,14 +167,13 @@ private:
     void dwsExit();
     void dwfExit();
     void clearDrop();
-    TDragDrop *dragFromAvailable();
+    // A manifest deleted or allocated leaves the box; the box shows its last.
+    void forgetManifest(int manid);
     TDragDrop *dragFromManifest();
     bool overManifest(const TDragDrop &drag, int row);
     void dropOnManifest(const TDragDrop &drag, int row);
-    void dropOnAvailable(const TDragDrop &drag);
     bool overAllocated(const TDragDrop &drag, int row);
     void dropOnAllocated(const TDragDrop &drag, int row);
-    const TListJob *availableAt(int row) const;
     const TListJob *manifestJobAt(int row) const;
     void enableHookButtons();
 

@@ -43,11 +43,8 @@
 
 QWidget *TFManifestBuilder::buildAvailablePane()
 {
-    auto *pane = new QWidget(this);
-    auto *layout = new QVBoxLayout(pane);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *header = new QHBoxLayout;
-    const QFont bold = buildAvailableHeader(pane, header);
+    const AvailableFrame frame = buildAvailableHeader(this);
+    QWidget *pane = frame.pane;
     nextDay->setToolTip(QStringLiteral("Next Day"));
     btnCreateManifest = new QPushButton(QStringLiteral("Create Manifest"), pane);
     btnImport = new QPushButton(QStringLiteral("Import Manifest"), pane);
@@ -56,13 +53,8 @@ QWidget *TFManifestBuilder::buildAvailablePane()
                        static_cast<QWidget *>(DateTimePicker1), static_cast<QWidget *>(btnCreateManifest),
                        static_cast<QWidget *>(btnMapJobs), static_cast<QWidget *>(btnImport),
                        static_cast<QWidget *>(ImportStatus), static_cast<QWidget *>(todayOnly)})
-        header->addWidget(w);
-    header->addStretch(1);
-    layout->addLayout(header);
-
-    QHBoxLayout *totals = buildAvailableBody(
-        pane, layout, this, m_availableCells, [this](const JobKey &k) { return data->visibleJob(k.book, k.bday); },
-        bold);
+        frame.header->addWidget(w);
+    QHBoxLayout *totals = buildAvailableBody(frame, m_availableCells);
     const std::pair<const char *, const char *> buttons[] = {{"exportexcel", "Export Excel"},
                                                              {"exportcsv", "Export CSV"},
                                                              {"exportlatlon", "Export Lat/lon"},
@@ -72,7 +64,7 @@ QWidget *TFManifestBuilder::buildAvailablePane()
         b->setObjectName(QString::fromLatin1(name));
         totals->addWidget(b);
     }
-    layout->addLayout(totals);
+    frame.layout->addLayout(totals);
     return pane;
 }
 
@@ -94,27 +86,23 @@ void TFManifestBuilder::connectAvailable()
         RefreshUnallocated();
     });
     connect(serviceAreas, &QListWidget::itemChanged, this, [this] {
-        for (int i = 0; i < serviceAreas->count(); ++i)
-            data->areaVisible[size_t(areaNumber[size_t(i)])] = serviceAreas->item(i)->checkState() == Qt::Checked;
+        readServiceAreas();
         if (!processExits)
             return;
         RebuildUnallocatedList();
         RefreshUnallocated();
     });
     connect(btnUnselect, &QPushButton::clicked, this, [this] {
-        const bool select = btnUnselect->text() == QLatin1String("Select All");
-        btnUnselect->setText(select ? QStringLiteral("Unselect All") : QStringLiteral("Select All"));
+        // The lines are read as they change; the list is built once, after the last.
         const bool was = processExits;
         processExits = false;
-        for (int i = 0; i < serviceAreas->count(); ++i)
-            serviceAreas->item(i)->setCheckState(select ? Qt::Checked : Qt::Unchecked);
+        toggleServiceAreas();
         processExits = was;
         RebuildUnallocatedList();
         RefreshUnallocated();
     });
     connect(AvailableJobs->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-        const int kind = availableModel->kindOf(section);
-        data->sortOrder = kind >= 0 && kind <= 16 ? kind : -1;
+        sortAvailableBy(section);
         RefreshUnallocated();
     });
     connect(AvailableJobs->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -127,9 +115,12 @@ void TFManifestBuilder::connectAvailable()
             loadNotes(true);
         }
     });
-    AvailableJobs->startDrag = [this] { return dragFromAvailable(); };
+    AvailableJobs->startDrag = [this] { return availableDrag(&TDragDrop::fromMUnalloc); };
     AvailableJobs->dragOver = [](const TDragDrop &drag, int) { return drag.fromMAlloc; };
-    AvailableJobs->dropped = [this](const TDragDrop &drag, int) { dropOnAvailable(drag); };
+    AvailableJobs->dropped = [this](const TDragDrop &drag, int) {
+        clearDrop();
+        takeOffManifest(drag);
+    };
     AvailableJobs->dragEnded = [this] { clearDrop(); };
     AvailableJobs->enterPressed = [this] {
         const TListJob *job = availableAt(AvailableJobs->currentIndex().row());
@@ -173,34 +164,6 @@ void TFManifestBuilder::connectAvailable()
     });
 }
 
-void TFManifestBuilder::fillServiceAreas()
-{
-    const bool was = processExits;
-    processExits = false;
-    serviceAreas->clear();
-    data->areaVisible.fill(false);
-    areaNumber.fill(0);
-    for (int area = 1; area <= 100; ++area) {
-        if (!PrefManifestServAreas[size_t(area)])
-            continue;
-        auto *item = new QListWidgetItem(__global_servareas[size_t(area)].isEmpty()
-                                             ? QStringLiteral("Area %1").arg(area)
-                                             : __global_servareas[size_t(area)],
-                                         serviceAreas);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Checked);
-        areaNumber[size_t(serviceAreas->count() - 1)] = area;
-        data->areaVisible[size_t(area)] = true;
-    }
-    processExits = was;
-}
-
-void TFManifestBuilder::fillCompanies()
-{
-    fillCompanyList();
-    data->companyLine = 0;
-}
-
 void TFManifestBuilder::dayChanged()
 {
     data->picker = DateTimePicker1->date();
@@ -218,22 +181,9 @@ void TFManifestBuilder::RebuildUnallocatedList()
 
 void TFManifestBuilder::RefreshUnallocated(const QSet<JobKey> *changed)
 {
-    FillAvailableGrid(*data, *availableModel, changed);
-    const TListJob *selected = availableAt(AvailableJobs->currentIndex().row());
-    if (selected && QString::number(selected->book) != AJobNo->text())
-        ShowAvailableJob(selected);
-    else if (!selected && !AJobNo->text().isEmpty())
-        ShowAvailableJob(nullptr);
-
-    ShowAvailableTotals(availableTotals, data->visibleManifestJobs);
+    refreshAvailableGrid(changed, [this](const TListJob *job) { ShowAvailableJob(job); });
     if (const auto &follow = manifestBuilderHooks().AvailableRefreshed)
         follow(*this);
-}
-
-const TListJob *TFManifestBuilder::availableAt(int row) const
-{
-    const SJob *r = availableModel->rowAt(row);
-    return r ? data->visibleJob(r->key.book, r->key.bday) : nullptr;
 }
 
 void TFManifestBuilder::availableSelected()
@@ -286,30 +236,6 @@ void TFManifestBuilder::loadNotes(bool available)
     }
     notes->setPlainText(noteText);
     extra->setPlainText(extraText);
-}
-
-TDragDrop *TFManifestBuilder::dragFromAvailable()
-{
-    const TListJob *job = availableAt(AvailableJobs->currentIndex().row());
-    if (__global_indragdrop || !job)
-        return nullptr;
-    auto *drag = new TDragDrop;
-    drag->fromMUnalloc = true;
-    drag->lj = *job;
-    return drag;
-}
-
-void TFManifestBuilder::dropOnAvailable(const TDragDrop &drag)
-{
-    if (!drag.fromMAlloc || !drag.lj) {
-        clearDrop();
-        return;
-    }
-    __global_indragdrop = true;
-    clearDrop();
-    const TListJob job = *drag.lj;
-    DCManifestDeAllocate(job);
-    __global_indragdrop = false;
 }
 
 void TFManifestBuilder::createManifestClick()

@@ -10,6 +10,7 @@
 #include "board/grid/JobListFeed.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/Distances.h"
+#include "jobs/DragRoute.h"
 #include "jobs/Suburbs.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TDriverListHandler.h"
@@ -32,7 +33,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDragMoveEvent>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFrame>
@@ -468,30 +468,15 @@ void TFManifestBuilder::markClick(QChar letter, const QString &name)
 
 bool TFManifestBuilder::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == allocatedJobs->viewport()) {
-        switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto *e = static_cast<QDragMoveEvent *>(event);
-            const TDragDrop *drag = TDragDrop::From(e->mimeData());
-            if (drag && overAllocated(*drag, allocatedJobs->rowAt(e->position().toPoint().y())))
-                e->acceptProposedAction();
-            else
-                e->ignore();
-            return true;
-        }
-        case QEvent::Drop: {
-            auto *e = static_cast<QDropEvent *>(event);
-            if (const TDragDrop *drag = TDragDrop::From(e->mimeData())) {
-                e->acceptProposedAction();
-                dropOnAllocated(*drag, allocatedJobs->rowAt(e->position().toPoint().y()));
-            }
-            return true;
-        }
-        default:
-            break;
-        }
-    }
+    if (watched == allocatedJobs->viewport()
+        && dragroute::Route(
+            event,
+            [this](const TDragDrop *drag, QPoint at) {
+                return drag && overAllocated(*drag, allocatedJobs->rowAt(at.y()));
+            },
+            [this](const TDragDrop &drag, QPoint at) { dropOnAllocated(drag, allocatedJobs->rowAt(at.y())); },
+            dragroute::DropCheck::AsMoved))
+        return true;
     if (watched == DWS || watched == DWF) {
         if (event->type() == QEvent::FocusIn)
             (watched == DWS ? oldDWS : oldDWF) = static_cast<QLineEdit *>(watched)->text();
@@ -659,6 +644,11 @@ void TFManifestBuilder::deleteManifestClick()
         return;
     if (!ManifestRequests::DeleteManifest(manid))
         return;
+    forgetManifest(manid);
+}
+
+void TFManifestBuilder::forgetManifest(int manid)
+{
     const int index = data->indexOf(manid);
     if (index >= 0) {
         const QSignalBlocker quiet(ComboBox1);
@@ -702,14 +692,7 @@ void TFManifestBuilder::allocateManifestClick()
     const std::vector<TListJob> jobs = m->jobs;
     if (!AllocateManifest(jobs, manid, m->man.manno, m->man.manDate, m->man.manDescription, this))
         return;
-    const int index = data->indexOf(manid);
-    if (index >= 0) {
-        const QSignalBlocker quiet(ComboBox1);
-        data->removeManifestAt(index);
-        ComboBox1->removeItem(index);
-        ComboBox1->setCurrentIndex(ComboBox1->count() - 1);
-    }
-    RepaintManifest(true);
+    forgetManifest(manid);
 }
 
 void TFManifestBuilder::LoadStops()

@@ -288,7 +288,7 @@ void TFManifestDocket::showEvent(QShowEvent *event)
     showJob();
     processExits = true;
     if (PrefRepriceTimesOnOpen)
-        customerToExit(0);
+        toExit(0, false);
 }
 
 void TFManifestDocket::showJob()
@@ -510,10 +510,8 @@ bool TFManifestDocket::eventFilter(QObject *watched, QEvent *event)
             serviceExit(n);
         else if (e == l.cFrom || e == l.dFrom)
             timeExit(e);
-        else if (e == l.cTo)
-            customerToExit(n);
-        else if (e == l.dTo)
-            driverToExit(n);
+        else if (e == l.cTo || e == l.dTo)
+            toExit(n, e == l.dTo);
         else if (e == l.cBreak)
             breakExit(n, false);
         else if (e == l.dBreak)
@@ -612,41 +610,26 @@ void TFManifestDocket::timeExit(QLineEdit *e)
     e->setText(ValidTime(text, t, true) ? timeText(t) : QString());
 }
 
-void TFManifestDocket::customerToExit(int n)
+void TFManifestDocket::toExit(int n, bool driver)
 {
-    Line &l = lines[size_t(n)];
-    TService *s = serviceOf(n);
-    if (!s)
-        return;
-    timeExit(l.cTo);
-    const QTime from = ValidTimeFromString(l.cFrom->text()), to = ValidTimeFromString(l.cTo->text());
-    if (from.isValid() && to.isValid()) {
-        const int minutes = DocketRules::SpanMinutes(from, to, GetMinutes(l.cBreak->text()));
-        s->cstart = from;
-        s->cfinish = to;
-        s->qty = Currency::fromUnits(minutes);
-        l.cQty->setText(quantityText(s->qty, s->basis));
-    }
-    StoreFieldsToMyJob();
-    RunPrice();
-}
-
-void TFManifestDocket::driverToExit(int n)
-{
-    if (!processExits || cancelling())
+    // Only the driver's side waits for the form and stops while it cancels.
+    if (driver && (!processExits || cancelling()))
         return;
     Line &l = lines[size_t(n)];
     TService *s = serviceOf(n);
     if (!s)
         return;
-    timeExit(l.dTo);
-    const QTime from = ValidTimeFromString(l.dFrom->text()), to = ValidTimeFromString(l.dTo->text());
+    QLineEdit *toEdit = driver ? l.dTo : l.cTo;
+    timeExit(toEdit);
+    const QTime from = ValidTimeFromString((driver ? l.dFrom : l.cFrom)->text());
+    const QTime to = ValidTimeFromString(toEdit->text());
     if (from.isValid() && to.isValid()) {
-        const int minutes = DocketRules::SpanMinutes(from, to, GetMinutes(l.dBreak->text()));
-        s->dstart = from;
-        s->dfinish = to;
-        s->dqty = Currency::fromUnits(minutes);
-        l.dQty->setText(quantityText(s->dqty, s->basis));
+        const int minutes = DocketRules::SpanMinutes(from, to, GetMinutes((driver ? l.dBreak : l.cBreak)->text()));
+        (driver ? s->dstart : s->cstart) = from;
+        (driver ? s->dfinish : s->cfinish) = to;
+        const Currency qty = Currency::fromUnits(minutes);
+        (driver ? s->dqty : s->qty) = qty;
+        (driver ? l.dQty : l.cQty)->setText(quantityText(qty, s->basis));
     }
     StoreFieldsToMyJob();
     RunPrice();

@@ -71,12 +71,12 @@ private:
     void serviceChanged(int n);
     void serviceExit(int n);
     void timeExit(QLineEdit *edit);
-    void customerToExit(int n);
+    // A finishing time left: the side's quantity from its times, less its break.
+    void toExit(int n, bool driver);
     void breakExit(int n, bool driver);
     void qtyExit(int n, bool driver);
     void priceExExit(int n);
     void priceIncExit(int n);
-    void driverToExit(int n);
     void payExit(int n);
 
     const tman &m_manifest;

@@ -1,6 +1,5 @@
 #include "manifests/Screens/TFrunSheetBuilder.h"
 
-#include "board/BoardColours.h"
 #include "board/TFZELDespatch.h"
 #include "board/grid/GridDelegate.h"
 #include "board/grid/JobGridModel.h"
@@ -20,6 +19,7 @@
 #include "manifests/RunSheetAvailable.h"
 #include "manifests/RunSheetRequests.h"
 #include "manifests/Screens/AvailableJobDetails.h"
+#include "manifests/Screens/BuilderGrid.h"
 #include "manifests/Screens/BuilderJobView.h"
 #include "manifests/Screens/ManifestOptimiseActions.h"
 #include "manifests/Screens/TFManifestJobFilter.h"
@@ -56,6 +56,7 @@ TFrunSheetBuilder::TFrunSheetBuilder(QWidget *parent) : QWidget(parent, Qt::Wind
 {
     setWindowTitle(QStringLiteral("Run Sheet Builder"));
     data = new ManifestBuilderData(this);
+    availableData = data;
     m_lineCells = new RunSheetLineCells(sheet);
     m_legCells = new PreallocLegCells;
     m_availableCells = new AvailableCells;
@@ -202,28 +203,20 @@ QWidget *TFrunSheetBuilder::buildRunSheetPane()
 
 QWidget *TFrunSheetBuilder::buildAvailablePane()
 {
-    auto *pane = new QWidget(this);
-    auto *layout = new QVBoxLayout(pane);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *header = new QHBoxLayout;
-    const QFont bold = buildAvailableHeader(pane, header);
+    const AvailableFrame frame = buildAvailableHeader(this);
+    QWidget *pane = frame.pane;
     for (QWidget *w : {static_cast<QWidget *>(prevDay), static_cast<QWidget *>(nextDay),
                        static_cast<QWidget *>(DateTimePicker1), static_cast<QWidget *>(btnMapJobs),
                        static_cast<QWidget *>(todayOnly)})
-        header->addWidget(w);
-    header->addStretch(1);
-    layout->addLayout(header);
-
-    QHBoxLayout *totals = buildAvailableBody(
-        pane, layout, this, m_availableCells, [this](const JobKey &k) { return data->visibleJob(k.book, k.bday); },
-        bold);
+        frame.header->addWidget(w);
+    QHBoxLayout *totals = buildAvailableBody(frame, m_availableCells);
     // The exports act in the manifest builder only.
     for (const char *text : {"Export Excel", "Export CSV", "Export Lat/lon"})
         totals->addWidget(new QPushButton(QString::fromLatin1(text), pane));
     btnValidateAll = new QPushButton(QStringLiteral("Validate Addresses"), pane);
     btnValidateAll->setObjectName(QStringLiteral("validateall"));
     totals->addWidget(btnValidateAll);
-    layout->addLayout(totals);
+    frame.layout->addLayout(totals);
 
     // What the filters choose applies to the jobs announced or changed from
     // then on: a change only sorts and repaints what is listed.
@@ -233,17 +226,11 @@ QWidget *TFrunSheetBuilder::buildAvailablePane()
             refreshAvailable();
     });
     connect(serviceAreas, &QListWidget::itemChanged, this, [this] {
-        for (int i = 0; i < serviceAreas->count(); ++i)
-            data->areaVisible[size_t(areaNumber[size_t(i)])] = serviceAreas->item(i)->checkState() == Qt::Checked;
+        readServiceAreas();
         if (m_processExits)
             refreshAvailable();
     });
-    connect(btnUnselect, &QPushButton::clicked, this, [this] {
-        const bool select = btnUnselect->text() == QLatin1String("Select All");
-        btnUnselect->setText(select ? QStringLiteral("Unselect All") : QStringLiteral("Select All"));
-        for (int i = 0; i < serviceAreas->count(); ++i)
-            serviceAreas->item(i)->setCheckState(select ? Qt::Checked : Qt::Unchecked);
-    });
+    connect(btnUnselect, &QPushButton::clicked, this, [this] { toggleServiceAreas(); });
     // The job filter, unlike the areas and the company, sorts out what is listed now.
     connect(btnFilter, &QPushButton::clicked, this, [this] {
         currentFilter->setText(FilterPlanningJobs(jobFilter, *data));
@@ -263,54 +250,28 @@ QWidget *TFrunSheetBuilder::buildAvailablePane()
     connect(DateTimePicker1, &QDateEdit::dateChanged, this, [this](const QDate &d) { data->picker = d; });
     connect(todayOnly, &QCheckBox::toggled, this, [this](bool on) { data->onlyToday = on; });
     connect(AvailableJobs->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-        const int kind = availableModel->kindOf(section);
-        data->sortOrder = kind >= 0 && kind <= 16 ? kind : -1;
+        sortAvailableBy(section);
         refreshAvailable();
     });
     connect(AvailableJobs->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (!__global_indragdrop)
             showAvailableJob(availableAt(AvailableJobs->currentIndex().row()));
     });
-    AvailableJobs->startDrag = [this]() -> TDragDrop * {
-        const TListJob *job = availableAt(AvailableJobs->currentIndex().row());
-        if (__global_indragdrop || !job)
-            return nullptr;
-        auto *drag = new TDragDrop;
-        drag->fromRsUnalloc = true;
-        drag->lj = *job;
-        return drag;
-    };
+    AvailableJobs->startDrag = [this] { return availableDrag(&TDragDrop::fromRsUnalloc); };
     AvailableJobs->dragOver = [](const TDragDrop &drag, int) { return drag.fromMAlloc; };
     AvailableJobs->dropped = [this](const TDragDrop &drag, int) {
-        if (!drag.fromMAlloc || !drag.lj)
-            return;
-        __global_indragdrop = true;
-        const TListJob job = *drag.lj;
-        DCManifestDeAllocate(job);
-        __global_indragdrop = false;
-        rsGrid->viewport()->update();
+        if (takeOffManifest(drag))
+            rsGrid->viewport()->update();
     };
     AvailableJobs->dragEnded = [this] { dragdroprow = 0; };
     return pane;
-}
-
-const TListJob *TFrunSheetBuilder::availableAt(int row) const
-{
-    const SJob *r = availableModel->rowAt(row);
-    return r ? data->visibleJob(r->key.book, r->key.bday) : nullptr;
 }
 
 void TFrunSheetBuilder::refreshAvailable(const QSet<JobKey> *changed)
 {
     if (m_runningRefresh)
         return;
-    FillAvailableGrid(*data, *availableModel, changed);
-    const TListJob *selected = availableAt(AvailableJobs->currentIndex().row());
-    if (selected && QString::number(selected->book) != AJobNo->text())
-        showAvailableJob(selected);
-    else if (!selected && !AJobNo->text().isEmpty())
-        showAvailableJob(nullptr);
-    ShowAvailableTotals(availableTotals, data->visibleManifestJobs);
+    refreshAvailableGrid(changed, [this](const TListJob *job) { showAvailableJob(job); });
     // The open jobs map shows what this list offers.
     if (FManifestMapJobs)
         FManifestMapJobs->FollowAvailable(data->visibleManifestJobs);
@@ -325,22 +286,7 @@ void TFrunSheetBuilder::fillFilters()
 {
     m_processExits = false;
     fillCompanyList();
-    data->companyLine = 0;
-    const QSignalBlocker quiet(serviceAreas);
-    serviceAreas->clear();
-    data->areaVisible.fill(false);
-    areaNumber.fill(0);
-    for (int area = 1; area <= 100; ++area) {
-        if (!PrefManifestServAreas[size_t(area)])
-            continue;
-        auto *item = new QListWidgetItem(__global_servareas[size_t(area)].isEmpty() ? QStringLiteral("Area %1").arg(area)
-                                                                                     : __global_servareas[size_t(area)],
-                                         serviceAreas);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Checked);
-        areaNumber[size_t(serviceAreas->count() - 1)] = area;
-        data->areaVisible[size_t(area)] = true;
-    }
+    listServiceAreas();
 }
 
 void TFrunSheetBuilder::ShowBuilder()
@@ -348,10 +294,7 @@ void TFrunSheetBuilder::ShowBuilder()
     Button3->setVisible(__global_useptv);
     Button4->setEnabled(false);
     showAvailableJob(nullptr);
-    QPalette p = AvailableJobs->palette();
-    p.setColor(QPalette::Base, ColourOr(PrefManBackground, p.color(QPalette::Base)));
-    p.setColor(QPalette::Text, ColourOr(PrefManFont, p.color(QPalette::Text)));
-    AvailableJobs->setPalette(p);
+    buildergrid::ManifestColours(AvailableJobs);
     fillFilters();
     {
         const QSignalBlocker quiet(DateTimePicker1);

@@ -92,7 +92,6 @@ private:
     void refreshAvailable(const QSet<JobKey> *changed = nullptr);
     void showAvailableJob(const TListJob *job);
     void fillFilters();
-    const TListJob *availableAt(int row) const;
     TDragDrop *dragFromRunSheet();
     bool overRunSheet(const TDragDrop &drag, int row);
     void dropOnRunSheet(const TDragDrop &drag, int row);

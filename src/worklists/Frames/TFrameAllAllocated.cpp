@@ -485,10 +485,8 @@ bool TFrameAllAllocated::SelectJob(int book, int bday)
 void TFrameAllAllocated::FocusMe()
 {
     JobList->setFocus();
-    if (m_model->rowCount() > 0 && !m_shown.isEmpty()) {
-        const SJob *first = m_model->rowAt(0);
-        chooseRow(first && first->group && m_model->rowCount() > 1 ? 1 : 0);
-    }
+    if (m_model->rowCount() > 0 && !m_shown.isEmpty())
+        chooseFirstJob();
     JobList->viewport()->update();
     if (const SJob *r = GetCurrentJob())
         if (const TListJob *j = m_model->job(r->key)) {

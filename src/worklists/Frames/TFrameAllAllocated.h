@@ -65,7 +65,6 @@ public:
     void ChangeVehicleOfJob(QPoint p);
     void SplitJob(QPoint p);
     void DirectDriver();
-    void MessageDriver(const TListJob &job, int k);
     void FutileJob(QPoint p);
     void ChangeJobFees();
     // The drag of the current row; null when none may start.
@@ -140,10 +139,6 @@ private:
     bool removeJob(const JobKey &key);
     // The cache's job now, as a copy; empty when it has gone.
     std::optional<TListJob> cached(const JobKey &key) const;
-    // The proof of delivery a job asks for before completion: false when cancelled.
-    bool askProofOfDelivery(const TListJob &job, int leg);
-    // The times a job asks for before completion: false when cancelled.
-    bool askTimes(const TListJob &job, QDateTime &start, QDateTime &finish);
     void showPickerFormat();
     void selectAfterRemoval(const JobKey &was, int wasRow);
     void startDrag();

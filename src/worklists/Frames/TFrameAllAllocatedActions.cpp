@@ -18,7 +18,6 @@
 #include "platform/Dialogs.h"
 #include "worklists/AllocatedListsRequests.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,15 +51,12 @@ bool TFrameAllAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
     if (fkey != 0) {
         switch (fkey) {
         case Qt::Key_F7:
-            if (!FZELDespatch || !FZELDespatch->selectPrevDriver)
-                return false;
-            FZELDespatch->selectPrevDriver(FZELDespatch->selectDriverData);
-            return true;
-        case Qt::Key_F8:
-            if (!FZELDespatch || !FZELDespatch->selectNextDriver)
-                return false;
-            FZELDespatch->selectNextDriver(FZELDespatch->selectDriverData);
-            return true;
+        case Qt::Key_F8: {
+            const std::function<void()> step = allocated::DriverStep(fkey == Qt::Key_F8);
+            if (step)
+                step();
+            return bool(step);
+        }
         case Qt::Key_F5:
             if (!job)
                 return false;
@@ -76,6 +72,13 @@ bool TFrameAllAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
         }
     }
 
+    // "d" opens only the despatch note: the grid itself does not also open
+    // the direct-driver window with it.
+    if (const FieldKey field = FieldKeyOf(key.unicode()); field != FieldKey::None) {
+        if (job)
+            OpenFieldEditor(field, *job, cellScreenPoint(6), cellScreenPoint(12));
+        return true;
+    }
     const QPoint heading = AllocHeading->parentWidget()->mapToGlobal(QPoint(0, 0));
     switch (key.unicode()) {
     case '/':
@@ -87,20 +90,6 @@ bool TFrameAllAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
                 DCPickup(*job, 0);
         }
         return true;
-    case 'V':
-    case 'v':
-        if (job && jobActionHooks().ChangeVehicle)
-            jobActionHooks().ChangeVehicle(cellScreenPoint(6), *job);
-        return true;
-    // "d" opens only the despatch note: the grid itself does not also open
-    // the direct-driver window with it.
-    case 'D':
-    case 'd':
-    case 'N':
-    case 'n':
-        if (job && jobActionHooks().ChangeDespatchNote)
-            jobActionHooks().ChangeDespatchNote(cellScreenPoint(12), *job);
-        return true;
     case 'C':
     case 'c':
     case 'H':
@@ -109,51 +98,13 @@ bool TFrameAllAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
     }
 }
 
-// F3: a second press on the job just completed is ignored once, so a
-// repeated key does not complete it twice.
 bool TFrameAllAllocated::CompleteByKey(const TListJob &found)
 {
-    if (found.book == g_allAllocLastJob) {
-        g_allAllocLastJob = -1;
+    // The server's day counts here, not the workstation's.
+    if (!allocated::KeyMayComplete(g_allAllocLastJob, found, allalloc::TodayJobDay()))
         return false;
-    }
-    if (allalloc::TodayJobDay() < found.bday) {
-        platform::Dialogs::error(QStringLiteral("Permanent Job for a future date can not be completed"));
-        return false;
-    }
-    g_allAllocLastJob = found.book;
-    const TListJob job = found;
-    if (!askProofOfDelivery(job, 0))
-        return true;
-    QDateTime start, finish;
-    if (!askTimes(job, start, finish))
-        return true;
-    DCComplete(job, start, finish);
+    allocated::CompleteWithChecks(found);
     return true;
-}
-
-bool TFrameAllAllocated::askProofOfDelivery(const TListJob &job, int leg)
-{
-    if (!allocated::NeedsPOD(job))
-        return true;
-    const AllocatedHooks &hooks = allocatedHooks();
-    QDateTime t;
-    QString name;
-    const auto &dialog = job.bflags.contains(QLatin1Char('r')) ? hooks.SetReferenceInfo : hooks.SetPODInfo;
-    if (dialog && !dialog(job, leg, t, name))
-        return false;
-    if (!name.trimmed().isEmpty())
-        DCPOD(job, leg, t, name);
-    if (PrefAutoQueryOnPOD && hooks.SendPODQuery)
-        hooks.SendPODQuery(job, leg, t, name);
-    return true;
-}
-
-bool TFrameAllAllocated::askTimes(const TListJob &job, QDateTime &start, QDateTime &finish)
-{
-    if (!allocated::NeedsTimes(job) || !jobActionHooks().SetJobTime)
-        return true;
-    return jobActionHooks().SetJobTime(job, start, finish, true);
 }
 
 // ---- the toolbar -----------------------------------------------------------------------------------
@@ -261,14 +212,14 @@ void TFrameAllAllocated::CompleteJob()
         platform::Dialogs::error(QStringLiteral("Job for a future date can not be completed"));
         return;
     }
-    if (!askProofOfDelivery(*job, 0))
+    if (!allocated::AskNeededPOD(*job, 0))
         return;
     if (allalloc::CompleteButtonStep(*job, PrefDoubleCheckJobs) == allalloc::CompleteStep::MarkFinished) {
         DCSetMobStatus(*job, QStringLiteral("F"));
         return;
     }
     QDateTime start, finish;
-    if (askTimes(*job, start, finish))
+    if (allocated::AskNeededTimes(*job, start, finish))
         DCComplete(*job, start, finish);
 }
 
@@ -290,15 +241,6 @@ void TFrameAllAllocated::DeallocateJob()
     }
 }
 
-namespace {
-
-QString AaStopCaption(const TStop &s)
-{
-    return s.SSuburb + (s.SPostcode > 0 ? QStringLiteral(" %1").arg(s.SPostcode) : QString());
-}
-
-}
-
 void TFrameAllAllocated::AddJobPOD(int leg)
 {
     const SJob *chosen = chosenJobRow();
@@ -309,7 +251,7 @@ void TFrameAllAllocated::AddJobPOD(int leg)
     if (leg < 0 && full && full->Stops.size() > 2) {
         PickupMenu->clear();
         for (size_t i = 1; i < full->Stops.size(); ++i)
-            PickupMenu->addAction(AaStopCaption(full->Stops[i]), this, [this, key, i] {
+            PickupMenu->addAction(allocated::StopCaption(full->Stops[i]), this, [this, key, i] {
                 // The job of the menu, while it is still the one chosen.
                 const SJob *now = chosenJobRow();
                 if (FZELDespatch && FZELDespatch->currentJob && now && now->key == key)
@@ -319,19 +261,8 @@ void TFrameAllAllocated::AddJobPOD(int leg)
         return;
     }
     const std::optional<TListJob> job = cached(key);
-    if (!job)
+    if (!job || !allocated::AskPOD(*job, std::max(0, leg)).value_or(false))
         return;
-    const int l = std::max(0, leg);
-    const AllocatedHooks &hooks = allocatedHooks();
-    QDateTime t;
-    QString name;
-    const auto &dialog = job->bflags.contains(QLatin1Char('r')) ? hooks.SetReferenceInfo : hooks.SetPODInfo;
-    if (!dialog || !dialog(*job, l, t, name))
-        return;
-    if (!name.trimmed().isEmpty())
-        DCPOD(*job, l, t, name);
-    if (PrefAutoQueryOnPOD && hooks.SendPODQuery)
-        hooks.SendPODQuery(*job, l, t, name);
     if (const std::optional<TListJob> now = cached(key)) {
         allocated::ShowJobInMain(&*now, true);
         allocated::Recommend(*now);
@@ -355,7 +286,7 @@ void TFrameAllAllocated::PickupJob()
         PickupMenu->clear();
         const bool pickedUp = chosen->time_p.isValid();
         for (size_t i = 0; i + 1 < full->Stops.size(); ++i) {
-            QAction *a = PickupMenu->addAction(AaStopCaption(full->Stops[i]), this, [this, key, i, showAgain] {
+            QAction *a = PickupMenu->addAction(allocated::StopCaption(full->Stops[i]), this, [this, key, i, showAgain] {
                 if (!FZELDespatch || !FZELDespatch->currentJob)
                     return;
                 if (const std::optional<TListJob> j = cached(key))
@@ -369,17 +300,8 @@ void TFrameAllAllocated::PickupJob()
         return;
     }
     const std::optional<TListJob> job = cached(key);
-    if (!job)
-        return;
-    if (!job->time_p.isValid()) {
-        DCPickup(*job, 0);
-    } else {
-        if (!platform::Dialogs::question(
-                QStringLiteral("Job has already been marked as picked up. Would you like to un-pickup the job?")))
-            return;
-        DCUnPickup(*job, 0);
-    }
-    showAgain();
+    if (job && allocated::TogglePickup(*job))
+        showAgain();
 }
 
 void TFrameAllAllocated::ChangeVehicleOfJob(QPoint p)
@@ -424,7 +346,7 @@ void TFrameAllAllocated::DirectDriver()
         for (size_t i = 1; i < j->stops.size(); ++i) {
             QAction *a = PickupMenu->addAction(j->stops[i].sub, this, [this, key, i] {
                 if (const std::optional<TListJob> now = cached(key))
-                    MessageDriver(*now, int(i));
+                    allocated::MessageDriverAbout(*now, int(i));
             });
             // A stop the driver has been to is marked.
             a->setCheckable(true);
@@ -433,38 +355,20 @@ void TFrameAllAllocated::DirectDriver()
         PickupMenu->popup(SpeedButton4->mapToGlobal(QPoint(0, SpeedButton4->height())));
         return;
     }
-    MessageDriver(*j, allalloc::DirectDriverStop(*j));
-}
-
-void TFrameAllAllocated::MessageDriver(const TListJob &job, int k)
-{
-    const QString text = allalloc::DriverMessage(job, k, PrefQuickDirectMessage);
-    if (text.isEmpty() || job.drno <= 0)
-        return;
-    const int driver = job.drno;
-    worklistrequests::SendDriverMessage(driver, text);
-    if (FZELDespatch)
-        FZELDespatch->SendMessageToDriver(nullptr, driver);
+    allocated::MessageDriverAbout(*j, allocated::DirectDriverStop(*j));
 }
 
 void TFrameAllAllocated::FutileJob(QPoint p)
 {
-    if (!PrefEnableFutile)
-        return;
     if (const std::optional<TListJob> job = chosenJob())
         allocated::MarkFutile(*job, p.x(), p.y());
 }
 
 void TFrameAllAllocated::ChangeJobFees()
 {
-    if (PrefDisableMods || !allocatedHooks().RunModifyJob)
-        return;
     const std::optional<TListJob> job = chosenJob();
-    if (!job)
-        return;
-    const JobKey key{job->book, job->bday};
-    if (allocatedHooks().RunModifyJob(*job, false, false) && FZELDespatch)
-        FZELDespatch->ShowJob(key.book, key.bday, false, true);
+    if (job && allocated::ChangeFees(*job) && FZELDespatch)
+        FZELDespatch->ShowJob(job->book, job->bday, false, true);
 }
 
 // ---- drag and drop --------------------------------------------------------------------------------
@@ -514,16 +418,13 @@ bool TFrameAllAllocated::eventFilter(QObject *watched, QEvent *event)
 {
     if (JobList && watched == JobList->viewport()) {
         switch (event->type()) {
-        case QEvent::MouseMove: {
-            auto *me = static_cast<QMouseEvent *>(event);
-            if (m_pressed && (me->buttons() & Qt::LeftButton) && toolbarShowing()
-                && (me->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
-                m_pressed = false;
+        case QEvent::MouseMove:
+            // Only a row with its toolbar up is dragged.
+            if (toolbarShowing() && m_dragArm.starts(static_cast<QMouseEvent *>(event))) {
                 startDrag();
                 return true;
             }
             break;
-        }
         default:
             if (dragroute::Route(
                     event, [this](const TDragDrop *d, QPoint) { return AcceptsDrag(d); },

@@ -3,6 +3,7 @@
 // work into a hub's box.
 #include "worklists/Frames/TFrameAllAllocated.h"
 
+#include "board/BoardRequests.h"
 #include "board/Frames/WorkPanelExport.h"
 #include "board/grid/JobGridModel.h"
 #include "link/LayoutOptions.h"
@@ -154,6 +155,6 @@ void TFrameAllAllocated::SendAllToBox(int hub)
 {
     if (currentDriver <= 0)
         return;
-    if (!worklistrequests::SendAllWorkToBox(currentDriver, hub))
+    if (!SendAllWorkToBox(currentDriver, hub))
         platform::Dialogs::message(QStringLiteral("Failed"));
 }

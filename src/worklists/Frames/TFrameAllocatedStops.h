@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/TPanelBase.h"
+#include "jobs/DragRoute.h"
 #include "jobs/JobKey.h"
 #include "jobs/ListJobRecords.h"
 #include "worklists/Frames/AllocatedStopsCells.h"
@@ -128,6 +129,5 @@ private:
     bool m_deviceChanged = false;
     std::optional<QString> m_shownDevice; // the device the picture shows
     bool m_focusSlot = false;
-    QPoint m_pressPos;
-    bool m_pressed = false;
+    dragroute::Arm m_dragArm;
 };

@@ -6,6 +6,7 @@
 #include "board/Frames/JobActionHooks.h"
 #include "board/grid/RowChoice.h"
 #include "jobs/DespatchCommands.h"
+#include "jobs/DragRoute.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TJobListHandler.h"
 #include "link/LoginGlobals.h"
@@ -14,11 +15,6 @@
 #include "worklists/StopOrderRequests.h"
 #include "worklists/StopOrderRules.h"
 
-#include <QApplication>
-#include <QDrag>
-#include <QDragMoveEvent>
-#include <QDropEvent>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QTableView>
 #include <QToolButton>
@@ -227,9 +223,7 @@ void TFrameAllocatedStops::startDrag(QTableView *view)
     if (!data)
         return;
     const QPointer<TFrameAllocatedStops> self(this);
-    auto *drag = new QDrag(this);
-    drag->setMimeData(data.release());
-    drag->exec(Qt::MoveAction);
+    dragroute::Start(this, data.release());
     if (self && fromDespatch)
         despListEndDrag();
 }
@@ -245,46 +239,20 @@ bool TFrameAllocatedStops::eventFilter(QObject *watched, QEvent *event)
 
 bool TFrameAllocatedStops::viewEvent(QTableView *view, QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto *me = static_cast<QMouseEvent *>(event);
-        m_pressed = me->button() == Qt::LeftButton;
-        m_pressPos = me->position().toPoint();
-        return false;
-    }
-    case QEvent::MouseButtonRelease: m_pressed = false; return false;
-    case QEvent::MouseMove: {
-        auto *me = static_cast<QMouseEvent *>(event);
-        if (!m_pressed || !(me->buttons() & Qt::LeftButton)
-            || (me->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
-            return false;
-        m_pressed = false;
+    if (m_dragArm.follow(event)) {
         startDrag(view);
         return true;
     }
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto *de = static_cast<QDragMoveEvent *>(event);
-        const TDragDrop *d = TDragDrop::From(de->mimeData());
-        const bool ok = view == despList ? despListDragOver(d, view->rowAt(de->position().toPoint().y()))
-                                         : drLIstDragOver(d);
-        if (ok)
-            de->acceptProposedAction();
-        else
-            de->ignore();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto *de = static_cast<QDropEvent *>(event);
-        const TDragDrop *d = TDragDrop::From(de->mimeData());
-        if (!d)
-            return true;
-        de->acceptProposedAction();
+    const bool despatch = view == despList;
+    return dragroute::Route(
+        event,
+        [this, view, despatch](const TDragDrop *d, QPoint at) {
+            return despatch ? despListDragOver(d, view->rowAt(at.y())) : drLIstDragOver(d);
+        },
         // A card is re-ordered only within the despatch list.
-        if (view == despList || !d->fromAlloc)
-            despListDragDrop(*d);
-        return true;
-    }
-    default: return false;
-    }
+        [this, despatch](const TDragDrop &d, QPoint) {
+            if (despatch || !d.fromAlloc)
+                despListDragDrop(d);
+        },
+        dragroute::DropCheck::AsMoved);
 }

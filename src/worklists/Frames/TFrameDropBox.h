@@ -2,6 +2,7 @@
 
 #include "board/grid/JobGridPanel.h"
 #include "board/grid/SJob.h"
+#include "jobs/DragRoute.h"
 #include "worklists/DropBoxCells.h"
 #include "worklists/DropBoxRules.h"
 
@@ -108,6 +109,5 @@ private:
     // Puts a pushed change of a few jobs into m_sorted; false when a full
     // sort is needed.
     bool insertTouched(const dropbox::JobOfKey &jobOf, const QDateTime &now);
-    QPoint m_pressPos;
-    bool m_dragArmed = false;
+    dragroute::Arm m_dragArm;
 };

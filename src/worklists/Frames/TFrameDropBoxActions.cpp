@@ -20,7 +20,6 @@
 #include "worklists/BoxManifest.h"
 #include "worklists/DropBoxRules.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -260,9 +259,9 @@ bool TFrameDropBox::eventFilter(QObject *watched, QEvent *event)
             break;
         const QPoint pos = me->position().toPoint();
         const int row = JobList->rowAt(pos.y());
-        m_dragArmed = BoxJobsMouseDown(row, me->modifiers());
-        m_pressPos = pos;
-        if (!m_dragArmed)
+        const bool armed = BoxJobsMouseDown(row, me->modifiers());
+        m_dragArm.press(pos, armed);
+        if (!armed)
             return true;
         if (me->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) {
             // The marks are the panel's own: the row becomes current as with a plain press.
@@ -273,13 +272,10 @@ bool TFrameDropBox::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
-    case QEvent::MouseButtonRelease: m_dragArmed = false; break;
+    case QEvent::MouseButtonRelease: m_dragArm.disarm(); break;
     case QEvent::MouseMove: {
-        auto *me = static_cast<QMouseEvent *>(event);
-        if (!m_dragArmed || !(me->buttons() & Qt::LeftButton)
-            || (me->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+        if (!m_dragArm.starts(static_cast<QMouseEvent *>(event)))
             break;
-        m_dragArmed = false;
         auto *data = new TDragDrop;
         if (!BoxJobsStartDrag(*data)) {
             delete data;

@@ -7,8 +7,6 @@
 #include "board/grid/JobGridModel.h"
 #include "board/grid/SortJobRows.h"
 #include "jobs/TListJob.h"
-#include "jobs/TZELJob.h"
-#include "jobs/WorkListsServices.h"
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
@@ -484,9 +482,7 @@ bool TFrameWorkList::gridKey(QKeyEvent *event)
     const QString t = event->text();
     const std::optional<TListJob> chosen = chosenJob();
     if ((t == QLatin1String("q") || t == QLatin1String("Q")) && chosen) {
-        std::unique_ptr<TZELJob> full = chosen->CreateZELJob();
-        const QPoint p = JobList->mapToGlobal(QPoint(100, JobList->height() / 2 - 145));
-        RunQueryJob(p.x(), p.y(), full.get(), nullptr);
+        queryJob(*chosen);
         return true;
     }
     return false;
@@ -533,15 +529,10 @@ bool TFrameWorkList::eventFilter(QObject *watched, QEvent *event)
         if (clickedCurrentRowAgain(event))
             JobListClick();
         switch (event->type()) {
-        case QEvent::MouseButtonPress: {
-            auto *me = static_cast<QMouseEvent *>(event);
-            m_pressed = me->button() == Qt::LeftButton;
-            m_pressPos = me->position().toPoint();
-            break;
-        }
-        case QEvent::MouseButtonRelease: m_pressed = false; break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease: m_dragArm.follow(event); break;
         case QEvent::MouseButtonDblClick:
-            m_pressed = false;
+            m_dragArm.disarm();
             JobListDblClick();
             return true;
         default: break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/grid/JobGridPanel.h"
+#include "jobs/DragRoute.h"
 #include "worklists/AllAllocatedCells.h"
 #include "worklists/WorkListOrder.h"
 
@@ -108,8 +109,7 @@ protected:
     JobKey m_expandedKey;   // the job of the detail row
     bool m_expanded = false; // the detail row is open
     int m_heightRow = -1;   // the grid row last given the detail height
-    QPoint m_pressPos;
-    bool m_pressed = false;
+    dragroute::Arm m_dragArm;
 
 private:
     // The shown rows in the order of the last full sort with the touched jobs

@@ -1,6 +1,8 @@
 #include "worklists/Screens/QueryDialogBase.h"
 
 #include "board/TFZELDespatch.h"
+#include "jobs/TListJob.h"
+#include "link/ZELTools.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -147,6 +149,28 @@ QLabel *QueryDialogBase::addHeading(QGridLayout *grid, int row, int col, const Q
     auto *l = new QLabel(QStringLiteral("<b><u>%1</u></b>").arg(text.toHtmlEscaped()));
     grid->addWidget(l, row, col * 2, 1, 2);
     return l;
+}
+
+void QueryDialogBase::addJobRows(QGridLayout *grid, int addressRow, const QString &deliveryHeading)
+{
+    jobNumber = addDetail(grid, 0, 0, QStringLiteral("Job Number :"));
+    jobDate = addDetail(grid, 0, 1, QStringLiteral("Job Date :"));
+    addHeading(grid, addressRow, 0, QStringLiteral("Pickup Address"));
+    addHeading(grid, addressRow, 1, deliveryHeading);
+    pickupSuburb = addDetail(grid, addressRow + 1, 0, QStringLiteral("Suburb :"));
+    deliverySuburb = addDetail(grid, addressRow + 1, 1, QStringLiteral("Suburb :"));
+    pickupAddress = addDetail(grid, addressRow + 2, 0, QStringLiteral("Address :"));
+    deliveryAddress = addDetail(grid, addressRow + 2, 1, QStringLiteral("Address :"));
+}
+
+void QueryDialogBase::showListJob(const TListJob &job)
+{
+    jobNumber->setText(QString::number(job.book));
+    jobDate->setText(DisplayZELDate(job.bday));
+    pickupSuburb->setText(job.fromsub);
+    pickupAddress->setText(job.faddr);
+    deliverySuburb->setText(job.tosub);
+    deliveryAddress->setText(job.taddr);
 }
 
 void QueryDialogBase::enableButtons(const std::vector<QPushButton *> &buttons, bool on)

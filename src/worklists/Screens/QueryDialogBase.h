@@ -9,6 +9,7 @@ class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class TListJob;
 
 // A memo of at most maxLength characters; Enter never starts a line in it
 // (the dialogs take Enter to move on).
@@ -39,6 +40,14 @@ public:
     // Centred on the main window, kept on the screen the same way.
     void placeCentred();
 
+    // The job's particulars in the "Job Details" panel.
+    QLabel *jobNumber = nullptr;
+    QLabel *jobDate = nullptr;
+    QLabel *pickupSuburb = nullptr;
+    QLabel *pickupAddress = nullptr;
+    QLabel *deliverySuburb = nullptr;
+    QLabel *deliveryAddress = nullptr;
+
 protected:
     // F1 to F12 released; true when taken.
     virtual bool functionKey(int n);
@@ -52,6 +61,12 @@ protected:
     // A "Caption :" and its value in the grid's next row, at column pair col.
     static QLabel *addDetail(QGridLayout *grid, int row, int col, const QString &caption);
     static QLabel *addHeading(QGridLayout *grid, int row, int col, const QString &text);
+    // "Job Number :" and "Job Date :" in the grid's first row, and from row
+    // addressRow the pickup and delivery headings (the delivery one as the
+    // dialog spells it) over their suburbs and addresses.
+    void addJobRows(QGridLayout *grid, int addressRow, const QString &deliveryHeading);
+    // A listed job's number, date, suburbs and addresses.
+    void showListJob(const TListJob &job);
     // Turns the buttons off (or on again) and lets the screen repaint.
     void enableButtons(const std::vector<QPushButton *> &buttons, bool on);
 

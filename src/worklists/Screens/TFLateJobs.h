@@ -143,6 +143,8 @@ private:
     void jobRemoved(const JobKey &key);
     void listCleared();
     void showJobOf(const JobKey &key);
+    // A click on a row of a late list: its job and its driver shown.
+    void lateListClick(const std::vector<JobKey> &rows, int row);
     void openJobDetails(const JobKey &key);
     void clearDriver();
 

@@ -260,20 +260,17 @@ void TFLateJobs::showJobOf(const JobKey &key)
 
 void TFLateJobs::LatePUListClick(int row)
 {
-    const JobKey *k = latejobsgrids::KeyAt(m_lp, row);
-    const TListJob *j = k && jlHandler ? jlHandler->GetActiveJob(k->book, k->bday) : nullptr;
-    if (!j) {
-        clearDriver();
-        return;
-    }
-    const JobKey key = *k;
-    ShowDriver(j->drno);
-    showJobOf(key);
+    lateListClick(m_lp, row);
 }
 
 void TFLateJobs::LateDropListClick(int row)
 {
-    const JobKey *k = latejobsgrids::KeyAt(m_lj, row);
+    lateListClick(m_lj, row);
+}
+
+void TFLateJobs::lateListClick(const std::vector<JobKey> &rows, int row)
+{
+    const JobKey *k = latejobsgrids::KeyAt(rows, row);
     const TListJob *j = k && jlHandler ? jlHandler->GetActiveJob(k->book, k->bday) : nullptr;
     if (!j) {
         clearDriver();

@@ -23,15 +23,8 @@ TFQueryHandleNotify::TFQueryHandleNotify(std::optional<TListJob> job, int book_,
 {
     QGridLayout *grid = nullptr;
     QGroupBox *jobBox = makeJobDetails(grid);
-    jobNumber = addDetail(grid, 0, 0, QStringLiteral("Job Number :"));
-    jobDate = addDetail(grid, 0, 1, QStringLiteral("Job Date :"));
+    addJobRows(grid, 2, QStringLiteral("Deliovery Address"));
     driverNo = addDetail(grid, 1, 0, QStringLiteral("Driver No :"));
-    addHeading(grid, 2, 0, QStringLiteral("Pickup Address"));
-    addHeading(grid, 2, 1, QStringLiteral("Deliovery Address"));
-    pickupSuburb = addDetail(grid, 3, 0, QStringLiteral("Suburb :"));
-    deliverySuburb = addDetail(grid, 3, 1, QStringLiteral("Suburb :"));
-    pickupAddress = addDetail(grid, 4, 0, QStringLiteral("Address :"));
-    deliveryAddress = addDetail(grid, 4, 1, QStringLiteral("Address :"));
 
     auto *extras = new QGroupBox(QStringLiteral("Extra Charges"), this);
     auto *form = new QFormLayout(extras);
@@ -87,12 +80,7 @@ void TFQueryHandleNotify::FormShow()
         jobDate->setText(DisplayZELDate(bday));
         return;
     }
-    jobNumber->setText(QString::number(j->book));
-    jobDate->setText(DisplayZELDate(j->bday));
-    pickupSuburb->setText(j->fromsub);
-    pickupAddress->setText(j->faddr);
-    deliverySuburb->setText(j->tosub);
-    deliveryAddress->setText(j->taddr);
+    showListJob(*j);
     driverNo->setText(QString::number(j->drno));
 }
 

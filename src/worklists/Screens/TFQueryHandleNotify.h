@@ -34,13 +34,7 @@ public:
     int book = 0;
     int bday = 0;
 
-    QLabel *jobNumber = nullptr;
-    QLabel *jobDate = nullptr;
     QLabel *driverNo = nullptr;
-    QLabel *pickupSuburb = nullptr;
-    QLabel *pickupAddress = nullptr;
-    QLabel *deliverySuburb = nullptr;
-    QLabel *deliveryAddress = nullptr;
     QLineEdit *extraWeight = nullptr;
     QLineEdit *pickupWait = nullptr;
     QLineEdit *deliveryWait = nullptr;

@@ -40,16 +40,9 @@ TFQueryHandler::TFQueryHandler(const query::TQuery &query, QWidget *parent)
 
     QGridLayout *grid = nullptr;
     QGroupBox *details = makeJobDetails(grid);
-    jobNumber = addDetail(grid, 0, 0, QStringLiteral("Job Number :"));
-    jobDate = addDetail(grid, 0, 1, QStringLiteral("Job Date :"));
+    addJobRows(grid, 2, QStringLiteral("Delivery Address"));
     driverNo = addDetail(grid, 1, 0, QStringLiteral("Driver No :"));
     requiredPickup = addDetail(grid, 1, 1, QStringLiteral("Required Pickup :"));
-    addHeading(grid, 2, 0, QStringLiteral("Pickup Address"));
-    addHeading(grid, 2, 1, QStringLiteral("Delivery Address"));
-    pickupSuburb = addDetail(grid, 3, 0, QStringLiteral("Suburb :"));
-    deliverySuburb = addDetail(grid, 3, 1, QStringLiteral("Suburb :"));
-    pickupAddress = addDetail(grid, 4, 0, QStringLiteral("Address :"));
-    deliveryAddress = addDetail(grid, 4, 1, QStringLiteral("Address :"));
     for (int n = 0; n < 12; ++n) {
         keyLabels[size_t(n)] = new QLabel(details);
         grid->addWidget(keyLabels[size_t(n)], 6 + n % 6, (n / 6) * 2, 1, 2);
@@ -161,12 +154,7 @@ void TFQueryHandler::FormShow()
                                            : QStringLiteral("Reply to Optr"));
 
     if (j) {
-        jobNumber->setText(QString::number(j->book));
-        jobDate->setText(DisplayZELDate(j->bday));
-        pickupSuburb->setText(j->fromsub);
-        pickupAddress->setText(j->faddr);
-        deliverySuburb->setText(j->tosub);
-        deliveryAddress->setText(j->taddr);
+        showListJob(*j);
         driverNo->setText(GetDriverDisplayNumber(j->drno));
         requiredPickup->setText(ZELPrintDateTime(j->time));
         const int n = SenderDriverNumber(q.fromoptr);

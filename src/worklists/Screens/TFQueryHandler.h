@@ -37,14 +37,8 @@ public:
     std::vector<query::TQuery> queryList;
     bool toDriver = false;
 
-    QLabel *jobNumber = nullptr;
-    QLabel *jobDate = nullptr;
     QLabel *driverNo = nullptr;
     QLabel *requiredPickup = nullptr;
-    QLabel *pickupSuburb = nullptr;
-    QLabel *pickupAddress = nullptr;
-    QLabel *deliverySuburb = nullptr;
-    QLabel *deliveryAddress = nullptr;
     std::array<QLabel *, 12> keyLabels{};
     QTableWidget *History = nullptr;
     QLabel *fromLabel = nullptr;

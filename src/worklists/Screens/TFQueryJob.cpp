@@ -23,14 +23,7 @@ TFQueryJob::TFQueryJob(const TZELJob &job, QWidget *parent)
 {
     QGridLayout *grid = nullptr;
     QGroupBox *details = makeJobDetails(grid);
-    jobNumber = addDetail(grid, 0, 0, QStringLiteral("Job Number :"));
-    jobDate = addDetail(grid, 0, 1, QStringLiteral("Job Date :"));
-    addHeading(grid, 1, 0, QStringLiteral("Pickup Address"));
-    addHeading(grid, 1, 1, QStringLiteral("Deliovery Address"));
-    pickupSuburb = addDetail(grid, 2, 0, QStringLiteral("Suburb :"));
-    deliverySuburb = addDetail(grid, 2, 1, QStringLiteral("Suburb :"));
-    pickupAddress = addDetail(grid, 3, 0, QStringLiteral("Address :"));
-    deliveryAddress = addDetail(grid, 3, 1, QStringLiteral("Address :"));
+    addJobRows(grid, 1, QStringLiteral("Deliovery Address"));
 
     auto *query = new QGroupBox(QStringLiteral("Query Details"), this);
     auto *keyGrid = new QGridLayout(query);

@@ -30,12 +30,6 @@ public:
     TZELJob j;
     QueryPhraseKeys keys;
     std::array<QLabel *, 12> labels{};
-    QLabel *jobNumber = nullptr;
-    QLabel *jobDate = nullptr;
-    QLabel *pickupSuburb = nullptr;
-    QLabel *pickupAddress = nullptr;
-    QLabel *deliverySuburb = nullptr;
-    QLabel *deliveryAddress = nullptr;
     QueryMemo *Memo = nullptr;
     QPushButton *btnSend = nullptr;
     QPushButton *btnJustLog = nullptr;
