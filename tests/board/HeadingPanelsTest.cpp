@@ -582,6 +582,30 @@ TEST_F(HeadingTest, EarningsAreRecomputedAsCompletedJobsArrive)
     panel.detach();
 }
 
+// A panel made before the day arrives (as the main window makes it) shows
+// the figures when the lists' first refresh ends, not a tick later.
+TEST_F(HeadingTest, EarningsShowWhenTheDayFirstArrives)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    AddDriver(7, true).drPay = Currency::fromCents(10000);
+    devserver::ListRecord active = Job(301, now);
+    active.set(QStringLiteral("driver"), 7).set(QStringLiteral("pay"), 2500).set(QStringLiteral("timea"), XMLGetStringDateTime(now));
+    store.putJobs(QStringLiteral("joblist"), {active});
+    ASSERT_TRUE(store.completeJob(301, JobDayFromDate(now.date()), now));
+    devserver::ListRecord second = Job(302, now);
+    second.set(QStringLiteral("driver"), 7).set(QStringLiteral("pay"), 1000).set(QStringLiteral("timea"), XMLGetStringDateTime(now));
+    store.putJobs(QStringLiteral("joblist"), {second});
+
+    TframeDriverEarnings panel;
+    ASSERT_TRUE(panel.attach(nullptr));
+    EXPECT_EQ(panel.cellText(0, 1), QString()) << "no day yet";
+    Connect();
+    const auto money = [](int cents) { return PrintDollar(Currency::fromCents(cents)); };
+    EXPECT_EQ(panel.cellText(0, 1), money(3500)) << "completed and active work, before any tick";
+    EXPECT_EQ(panel.cellText(0, 2), money(11000));
+    panel.detach();
+}
+
 // The sums kept from the pushes give, tick after tick, the figures of a
 // walk of every job of both lists.
 TEST_F(HeadingTest, EarningsFollowingPushesMatchAWalkOfEveryJob)

@@ -52,6 +52,14 @@ void TframeDriverEarnings::listen()
             case lcModify: m_tally.jobChanged(list, JobKey{book, bday}, job); break;
             case lcDelete: m_tally.jobChanged(list, JobKey{book, bday}, nullptr); break;
             case lcClear: m_tally.clear(list); break;
+            case lcFinish:
+                // A list's first refresh with jobs in it shows its figures
+                // at once, rather than at the next tick.
+                if (const int bit = 1 << int(list); !(m_firstFills & bit) && hasJobs(list)) {
+                    m_firstFills |= bit;
+                    showFigures();
+                }
+                break;
             default: break;
             }
         };
@@ -68,6 +76,7 @@ void TframeDriverEarnings::stopListening()
     }
     m_activeListener = m_completedListener = 0;
     m_tally = EarningsTally();
+    m_firstFills = 0;
 }
 
 void TframeDriverEarnings::Timer1Timer()
@@ -75,8 +84,20 @@ void TframeDriverEarnings::Timer1Timer()
     if (!dlHandler || !jlHandler)
         return;
     listen();
+    showFigures();
+}
+
+void TframeDriverEarnings::showFigures()
+{
+    if (!dlHandler)
+        return;
     m_tally.apply(*dlHandler);
     DrawRow();
+}
+
+bool TframeDriverEarnings::hasJobs(EarningsTally::List list)
+{
+    return jlHandler && (list == EarningsTally::List::Active ? jlHandler->ActiveCount() : jlHandler->CompletedCount()) > 0;
 }
 
 QString TframeDriverEarnings::heading(int column) const

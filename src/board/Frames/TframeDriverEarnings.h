@@ -30,8 +30,12 @@ public:
 private:
     void listen();
     void stopListening();
+    void showFigures();
+    static bool hasJobs(EarningsTally::List list);
 
     EarningsTally m_tally;
     quint64 m_activeListener = 0;
     quint64 m_completedListener = 0;
+    // The lists whose first refresh with jobs has been shown, a bit each.
+    int m_firstFills = 0;
 };
