@@ -243,7 +243,8 @@ Layout ReadLayout(const platform::Registry &key)
         for (int c = 0; c < ColumnCount; ++c)
             if (const auto n = FindValue(names, QStringLiteral("col%1Active").arg(c)))
                 l.active[std::size_t(c)] = key.readBool(*n, true);
-    if (FindValue(names, WidthName(0)))
+    l.widthsSaved = FindValue(names, WidthName(0)).has_value();
+    if (l.widthsSaved)
         for (int c = 0; c < ColumnCount; ++c)
             if (const auto n = FindValue(names, WidthName(c)))
                 l.widths[std::size_t(c)] = key.readInteger(*n, 80);

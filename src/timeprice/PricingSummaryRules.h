@@ -71,6 +71,7 @@ RowLook RowColours(const TListJob &job, const QDateTime &now);
 struct Layout {
     std::array<bool, ColumnCount> active{};
     std::array<int, ColumnCount> widths{};
+    bool widthsSaved = false; // else every width is the default
     int width = 1300;
     int height = 900;
     Layout();

@@ -394,6 +394,22 @@ TEST_F(PricingSummaryTest, ColumnsManagedAndKeptAcrossRuns)
     key.flush();
 }
 
+// Without saved widths every column starts wide enough for its heading.
+TEST_F(PricingSummaryTest, AFreshWindowShowsEveryHeadingWhole)
+{
+    window = std::make_unique<TFpricingSummaryPelko>();
+    window->show();
+    const QTableView *grid = window->grid();
+    QFont bold = grid->horizontalHeader()->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    for (int i = 0; i < grid->model()->columnCount(); ++i) {
+        const QString heading = grid->model()->headerData(i, Qt::Horizontal).toString();
+        EXPECT_GE(grid->horizontalHeader()->sectionSize(i), metrics.horizontalAdvance(heading)) << heading.toStdString();
+        EXPECT_GE(grid->horizontalHeader()->sectionSize(i), 80) << heading.toStdString();
+    }
+}
+
 TEST_F(PricingSummaryTest, DetailsOpenUnderTheirRow)
 {
     Push(0, QStringLiteral("book=\"1003\" bday=\"1210107\" client=\"BETA\" driver=\"15\" timea=\"070120210610\""));

@@ -1,6 +1,7 @@
 #include "timeprice/Screens/TFpricingSummaryPelko.h"
 
 #include "board/WindowPlacement.h"
+#include "board/grid/ColumnFit.h"
 #include "board/grid/GridDelegate.h"
 #include "board/grid/JobGridCells.h"
 #include "board/grid/JobGridModel.h"
@@ -254,6 +255,8 @@ TFpricingSummaryPelko::TFpricingSummaryPelko(QWidget *parent) : QWidget(parent, 
 
     const Layout saved = ReadLayout(LayoutKey());
     m_widths = saved.widths;
+    if (!saved.widthsSaved)
+        fitDefaultWidths();
     resize(saved.width, saved.height);
     {
         const QSignalBlocker block(columnManager);
@@ -486,6 +489,17 @@ void TFpricingSummaryPelko::tellMainWindow()
     TListJob copy = *j;
     FZELDespatch->ShowJob(&copy, false, false);
     FZELDespatch->SelectDriver(copy.drno);
+}
+
+void TFpricingSummaryPelko::fitDefaultWidths()
+{
+    // Wide enough for each heading and a typical value in the grid's fonts.
+    std::vector<TZELColumn> all;
+    for (int c = 0; c < ColumnCount; ++c)
+        all.push_back({Caption(c), Caption(c), c, true, m_widths[std::size_t(c)]});
+    FitDesignWidths(all, ps_grid);
+    for (int c = 0; c < ColumnCount; ++c)
+        m_widths[std::size_t(c)] = all[std::size_t(c)].width;
 }
 
 void TFpricingSummaryPelko::applyColumns()

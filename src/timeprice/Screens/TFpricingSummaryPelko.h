@@ -74,6 +74,7 @@ private:
     void ps_gridTopLeftChanged();
     void tellMainWindow();
     void applyColumns();
+    void fitDefaultWidths();
     void saveShownWidths();
     void columnManagerClickCheck();
 
