@@ -16,11 +16,14 @@
 #include "support/TestMain.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QToolButton>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -208,6 +211,47 @@ TEST(GridLayer, TheRowToolbarStandsByItsRowsRealPlace)
         view.verticalScrollBar()->setValue(c.scroll);
         EXPECT_EQ(RowToolbarPlace(view, c.row, bar, {c.inside, 3}), c.at) << c.what;
     }
+}
+
+// A toolbar cut by the grid's edge offers what the edge cuts from a "»"
+// button standing at that edge, and only while it is cut.
+TEST(GridLayer, ARowToolbarCutByTheGridOffersTheRestFromItsEdge)
+{
+    QWidget bar;
+    auto *layout = new QHBoxLayout(&bar);
+    layout->setContentsMargins(1, 1, 1, 1);
+    std::vector<QToolButton *> buttons;
+    QStringList clicked;
+    for (const char *text : {"Complete (F3)", "Deallocate Job (F5)", "Hidden", "Split Job (F11)", "Mark this job as futile"}) {
+        auto *b = new QToolButton(&bar);
+        b->setText(QString::fromLatin1(text));
+        QObject::connect(b, &QToolButton::clicked, [&clicked, b] { clicked << b->text(); });
+        layout->addWidget(b);
+        buttons.push_back(b);
+    }
+    buttons[2]->hide();
+    buttons[3]->setEnabled(false);
+    bar.resize(bar.sizeHint());
+    bar.show();
+    const auto more = [&] { return bar.findChild<QToolButton *>(QStringLiteral("moreButtons")); };
+
+    ShowToolbarOverflow(bar, bar.width());
+    EXPECT_TRUE(!more() || more()->isHidden()) << "a toolbar that fits";
+
+    const int room = buttons[1]->geometry().right() + 4;
+    ShowToolbarOverflow(bar, room);
+    ASSERT_TRUE(more() && more()->isVisible());
+    EXPECT_EQ(more()->geometry().right(), room - 1) << "at the edge of the room";
+    QStringList offered;
+    for (QAction *a : more()->menu()->actions())
+        offered << a->text() + (a->isEnabled() ? "" : " (off)");
+    EXPECT_EQ(offered.first(), buttons[1]->text()) << "the button under it";
+    EXPECT_EQ(offered.mid(1), (QStringList{"Split Job (F11) (off)", "Mark this job as futile"})) << "not the hidden one";
+    more()->menu()->actions().last()->trigger();
+    EXPECT_EQ(clicked, QStringList{"Mark this job as futile"});
+
+    ShowToolbarOverflow(bar, bar.width() + 10);
+    EXPECT_TRUE(more()->isHidden()) << "room again";
 }
 
 namespace {

@@ -208,6 +208,7 @@ bool JobGridPanel::placeRowToolbar(const RowToolbarRule &rule)
     ControlPanel->move(*at);
     ControlPanel->show();
     ControlPanel->raise();
+    ShowToolbarOverflow(*ControlPanel, JobList->viewport()->width() - at->x());
     return true;
 }
 

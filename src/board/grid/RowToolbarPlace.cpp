@@ -1,7 +1,12 @@
 #include "board/grid/RowToolbarPlace.h"
 
 #include <QHeaderView>
+#include <QLayout>
+#include <QMenu>
 #include <QTableView>
+#include <QToolButton>
+
+#include <algorithm>
 
 std::optional<QPoint> RowToolbarPlace(const QTableView &view, int row, QSize toolbar, const RowToolbarRule &rule)
 {
@@ -29,4 +34,42 @@ std::optional<QPoint> RowToolbarPlace(const QTableView &view, int row, QSize too
         return QPoint(left, below);
     const int above = top + 2 - toolbar.height();
     return fits(above) ? std::optional<QPoint>(QPoint(left, above)) : std::nullopt;
+}
+
+void ShowToolbarOverflow(QWidget &bar, int room)
+{
+    static const QString kMore = QStringLiteral("moreButtons");
+    auto *more = bar.findChild<QToolButton *>(kMore, Qt::FindDirectChildrenOnly);
+    if (bar.width() <= room) {
+        if (more)
+            more->hide();
+        return;
+    }
+    if (!more) {
+        // Outside the bar's layout: it stands over the buttons it stands for.
+        more = new QToolButton(&bar);
+        more->setObjectName(kMore);
+        more->setText(QStringLiteral("\u00BB"));
+        more->setToolTip(QStringLiteral("More"));
+        more->setAutoFillBackground(true);
+        more->setPopupMode(QToolButton::InstantPopup);
+        more->setMenu(new QMenu(more));
+    }
+    if (QLayout *layout = bar.layout())
+        layout->activate();
+    const int width = more->sizeHint().width();
+    const int x = std::max(0, room - width);
+    more->setGeometry(x, 0, width, bar.height());
+    QMenu *menu = more->menu();
+    menu->clear();
+    for (QToolButton *b : bar.findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (b == more || b->isHidden() || b->geometry().right() < x)
+            continue;
+        QAction *a = b->menu() ? menu->addMenu(b->menu()) : menu->addAction(b->text(), b, [b] { b->click(); });
+        a->setText(b->text());
+        a->setToolTip(b->toolTip());
+        a->setEnabled(b->isEnabled());
+    }
+    more->show();
+    more->raise();
 }

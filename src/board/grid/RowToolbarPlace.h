@@ -6,6 +6,7 @@
 #include <optional>
 
 class QTableView;
+class QWidget;
 
 // How a grid's row toolbar stands beside the row it acts on.
 struct RowToolbarRule {
@@ -23,3 +24,8 @@ struct RowToolbarRule {
 // expand, or a row scrolled out of view or too little of it in view to
 // hold (most of) the toolbar.
 std::optional<QPoint> RowToolbarPlace(const QTableView &view, int row, QSize toolbar, const RowToolbarRule &rule);
+
+// A toolbar wider than the room it has (from its left edge to the view's
+// right edge) gets a "»" button at the edge of that room, whose menu holds
+// the buttons the edge cuts; a toolbar that fits has none.
+void ShowToolbarOverflow(QWidget &bar, int room);
