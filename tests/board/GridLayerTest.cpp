@@ -196,6 +196,8 @@ TEST(GridLayer, TheRowToolbarStandsByItsRowsRealPlace)
         {"a collapsed row has none", 2, 18, 0, true, std::nullopt},
         {"an expanded row reaching below the grid has none", 7, 95, 0, true, std::nullopt},
         {"most of it in view is enough", 6, 95, 0, true, QPoint(3, 6 * 18 + 95 - 2 - 22)},
+        {"a row taller than the grid: at the grid's foot", 2, 250, 0, true, QPoint(3, 200 - 2 - 22)},
+        {"a row taller than the grid that starts below the toolbar's place", 10, 250, 0, true, std::nullopt},
         {"scrolled out of view above", 1, 95, 150, true, std::nullopt},
         {"scrolled back into view", 9, 95, 150, true, QPoint(3, 9 * 18 - 150 + 95 - 2 - 22)},
         {"rows that do not expand: under the row", 2, 18, 0, false, QPoint(0, 3 * 18)},

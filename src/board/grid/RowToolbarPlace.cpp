@@ -24,6 +24,12 @@ std::optional<QPoint> RowToolbarPlace(const QTableView &view, int row, QSize too
     if (rule.insideExpanded) {
         if (height <= view.verticalHeader()->defaultSectionSize())
             return std::nullopt;
+        // A row taller than the grid never shows its foot: the toolbar
+        // stands at the grid's foot while the row fills it there.
+        if (height > room) {
+            const int y = room - 2 - toolbar.height();
+            return y >= std::max(top, 0) ? std::optional<QPoint>(QPoint(left + rule.inset, y)) : std::nullopt;
+        }
         // A low grid shows the toolbar cut short, while most of it is in view.
         const int y = top + height - 2 - toolbar.height();
         const bool inView = y >= 0 && y + toolbar.height() / 2 <= room;

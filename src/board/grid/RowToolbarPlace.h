@@ -22,7 +22,8 @@ struct RowToolbarRule {
 // real place and height; empty when it may not show there: no row, a
 // collapsed row (no taller than the view's default row) where rows
 // expand, or a row scrolled out of view or too little of it in view to
-// hold (most of) the toolbar.
+// hold (most of) the toolbar. An expanded row taller than the grid has it
+// at the grid's foot while the row reaches there.
 std::optional<QPoint> RowToolbarPlace(const QTableView &view, int row, QSize toolbar, const RowToolbarRule &rule);
 
 // A toolbar wider than the room it has (from its left edge to the view's
