@@ -6,6 +6,7 @@
 #include "link/JobDay.h"
 #include "manifests/ClosedManifestsRequests.h"
 #include "manifests/ManifestExportRules.h"
+#include "manifests/ManifestReportRules.h"
 #include "manifests/ManifestRequests.h"
 #include "manifests/Reports/JobLabels.h"
 #include "manifests/Reports/ManifestReport.h"
@@ -171,11 +172,11 @@ void TFManifestHistory::Button4Click()
     const tman *m = selectedManifest();
     if (!m)
         return;
-    std::vector<ManifestExportRules::ManifestSheetRow> rows;
+    std::vector<ManifestReportRules::ReportEntry> jobs;
     for (const auto &j : m->manJobs)
-        rows.push_back(ManifestExportRules::SheetRowOf(*j));
+        jobs.push_back(ManifestReportRules::EntryOf(*j));
     platform::Workbook book(QStringLiteral("Manifest"));
-    ManifestExportRules::WriteManifestSheet(book, m->manno, m->manDescription, rows);
+    ManifestExportRules::WriteManifestSheet(book, m->manno, m->manDescription, jobs);
     workexport::SaveAndOpen(book, QStringLiteral("Manifest %1").arg(m->manno));
 }
 
