@@ -1,11 +1,10 @@
 #include "manifests/Screens/TFManifestHistory.h"
 
-#include "board/Frames/WorkPanelExport.h"
 #include "jobs/Suburbs.h"
 #include "link/Clock.h"
 #include "link/JobDay.h"
 #include "manifests/ClosedManifestsRequests.h"
-#include "manifests/ManifestExportRules.h"
+#include "manifests/ManifestExport.h"
 #include "manifests/ManifestReportRules.h"
 #include "manifests/ManifestRequests.h"
 #include "manifests/Reports/JobLabels.h"
@@ -13,7 +12,6 @@
 #include "manifests/Screens/ManifestGridModel.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
-#include "platform/Workbook.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
@@ -175,9 +173,7 @@ void TFManifestHistory::Button4Click()
     std::vector<ManifestReportRules::ReportEntry> jobs;
     for (const auto &j : m->manJobs)
         jobs.push_back(ManifestReportRules::EntryOf(*j));
-    platform::Workbook book(QStringLiteral("Manifest"));
-    ManifestExportRules::WriteManifestSheet(book, m->manno, m->manDescription, jobs);
-    workexport::SaveAndOpen(book, QStringLiteral("Manifest %1").arg(m->manno));
+    ManifestExport::ExportManifestWorkbook(m->manno, m->manDescription, jobs);
 }
 
 void TFManifestHistory::Button5Click()
