@@ -12,9 +12,10 @@
 // let the event loop run meanwhile takes copies().
 class BuilderJobList {
 public:
+    // Reads the jobs in order, as a range-for does.
     class const_iterator {
     public:
-        using iterator_category = std::random_access_iterator_tag;
+        using iterator_category = std::forward_iterator_tag;
         using value_type = TListJob;
         using difference_type = std::ptrdiff_t;
         using pointer = const TListJob *;
@@ -24,18 +25,9 @@ public:
         explicit const_iterator(std::vector<const TListJob *>::const_iterator it) : m_it(it) {}
         reference operator*() const { return **m_it; }
         pointer operator->() const { return *m_it; }
-        reference operator[](difference_type n) const { return *m_it[n]; }
         const_iterator &operator++() { ++m_it; return *this; }
         const_iterator operator++(int) { return const_iterator(m_it++); }
-        const_iterator &operator--() { --m_it; return *this; }
-        const_iterator operator--(int) { return const_iterator(m_it--); }
-        const_iterator &operator+=(difference_type n) { m_it += n; return *this; }
-        const_iterator &operator-=(difference_type n) { m_it -= n; return *this; }
-        friend const_iterator operator+(const_iterator a, difference_type n) { return a += n; }
-        friend const_iterator operator+(difference_type n, const_iterator a) { return a += n; }
-        friend const_iterator operator-(const_iterator a, difference_type n) { return a -= n; }
-        friend difference_type operator-(const const_iterator &a, const const_iterator &b) { return a.m_it - b.m_it; }
-        friend auto operator<=>(const const_iterator &, const const_iterator &) = default;
+        friend bool operator==(const const_iterator &, const const_iterator &) = default;
 
     private:
         std::vector<const TListJob *>::const_iterator m_it;
@@ -43,17 +35,9 @@ public:
 
     std::size_t size() const { return m_jobs.size(); }
     bool empty() const { return m_jobs.empty(); }
-    const TListJob &operator[](std::size_t i) const { return *m_jobs[i]; }
     const_iterator begin() const { return const_iterator(m_jobs.cbegin()); }
     const_iterator end() const { return const_iterator(m_jobs.cend()); }
-    std::vector<TListJob> copies() const
-    {
-        std::vector<TListJob> out;
-        out.reserve(m_jobs.size());
-        for (const TListJob *j : m_jobs)
-            out.push_back(*j);
-        return out;
-    }
+    std::vector<TListJob> copies() const { return {begin(), end()}; }
 
 private:
     friend class ManifestBuilderData;

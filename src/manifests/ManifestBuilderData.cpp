@@ -147,11 +147,8 @@ void ManifestBuilderData::replayEnds()
 {
     m_replaying = false;
     SortVisible();
-    for (BuilderManifest &m : manifests) {
+    for (BuilderManifest &m : manifests)
         ManifestRules::SortBySequence(m.jobs);
-        emit manifestChanged(m.man.manid);
-    }
-    emit availableChanged();
 }
 
 int ManifestBuilderData::indexOf(int manid) const
@@ -218,17 +215,14 @@ void ManifestBuilderData::ManifestJobHandler(int action, int book, int bday, con
             return;
         }
         keepJob(copy, isVisible(copy));
-        emit availableChanged();
         return;
     }
     case lcDelete:
         // The cache tells a removal by key alone.
         dropJob(book, bday);
-        emit availableChanged();
         return;
     case lcClear:
         clearJobs();
-        emit availableChanged();
         return;
     case lcStart: replayStarts(); return;
     case lcFinish: replayEnds(); return;
@@ -253,7 +247,6 @@ void ManifestBuilderData::handleChange(const TListJob &job)
     // A job that may not stand in the builder leaves its manifest as it was.
     if (shown)
         AddToManifest(copy, onManifest ? Change : Remove);
-    emit availableChanged();
 }
 
 void ManifestBuilderData::placeOnManifest(BuilderManifest &m, std::size_t at)
@@ -269,7 +262,6 @@ void ManifestBuilderData::AddToManifest(const TListJob &job, int mode)
         for (BuilderManifest &m : manifests) {
             if (auto it = findKey(m.jobs, job); it != m.jobs.end()) {
                 m.jobs.erase(it);
-                emit manifestChanged(m.man.manid);
                 return;
             }
         }
@@ -286,12 +278,9 @@ void ManifestBuilderData::AddToManifest(const TListJob &job, int mode)
         if (m.man.manid == job.manid) {
             *it = job;
             placeOnManifest(m, size_t(it - m.jobs.begin()));
-            emit manifestChanged(m.man.manid);
             return;
         }
         m.jobs.erase(it);
-        const int left = m.man.manid;
-        emit manifestChanged(left);
         if (job.manid > 0)
             addToManifest(job);
         return;
@@ -329,5 +318,4 @@ void ManifestBuilderData::addToManifest(const TListJob &job)
         m->jobs.push_back(job);
         placeOnManifest(*m, m->jobs.size() - 1);
     }
-    emit manifestChanged(job.manid);
 }

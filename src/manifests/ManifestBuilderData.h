@@ -15,8 +15,8 @@
 // What the manifest builder keeps of the job list, without widgets: the
 // not yet allocated manifests with copies of their jobs, the available jobs
 // (on no manifest) and those of them the filters show. The window feeds it
-// the job list's events and repaints on its signals; every change to a job
-// is the server's, pushed back through the job list.
+// the job list's events and repaints once they have come; every change to a
+// job is the server's, pushed back through the job list.
 //
 // The available jobs are kept once each, by key; the visible list is kept in
 // the grid's order as it changes, a pushed job put in its place by a binary
@@ -34,9 +34,10 @@ public:
     void ManifestJobHandler(int action, int book, int bday, const TListJob *job);
     void AddToManifest(const TListJob &job, int mode);
     // A replay's start and finish (codes 3 and 4): what comes between is
-    // sorted once, at the finish, which tells the lists changed.
+    // sorted once, at the finish.
     void replayStarts();
     void replayEnds();
+    bool replaying() const { return m_replaying; }
 
     // ---- the available jobs -------------------------------------------------------
     bool isVisible(const TListJob &job) const;
@@ -84,10 +85,6 @@ public:
     std::function<std::optional<tman>(int manid)> describe;
 
 signals:
-    // The available jobs changed (the window refreshes their grid once per turn).
-    void availableChanged();
-    // A manifest's jobs changed (its grid repaints when it is the chosen one).
-    void manifestChanged(int manid);
     // A manifest was appended to the list (the box gets its line).
     void manifestAppended(int index);
 

@@ -37,10 +37,10 @@ bool ExportRoutingXml(const tman &header, const std::vector<TListJob> &jobs)
 }
 
 bool ExportManifestWorkbook(int manno, const QString &description,
-                            const std::vector<ManifestExportRules::ManifestSheetRow> &rows)
+                            const std::vector<ManifestReportRules::ReportEntry> &jobs)
 {
     platform::Workbook book(QStringLiteral("Manifest"));
-    ManifestExportRules::WriteManifestSheet(book, manno, description, rows);
+    ManifestExportRules::WriteManifestSheet(book, manno, description, jobs);
     return workexport::SaveAndOpen(book, QStringLiteral("Manifest %1").arg(manno));
 }
 

@@ -21,7 +21,7 @@ bool ExportRoutingXml(const tman &header, const std::vector<TListJob> &jobs);
 
 // The manifest's workbook, opened unsaved-looking in a temporary file.
 bool ExportManifestWorkbook(int manno, const QString &description,
-                            const std::vector<ManifestExportRules::ManifestSheetRow> &rows);
+                            const std::vector<ManifestReportRules::ReportEntry> &jobs);
 
 // The CSV file of the jobs (a copy the caller keeps: progress may let the
 // job list change meanwhile). progress is told each new whole percentage of

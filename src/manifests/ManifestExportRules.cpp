@@ -103,50 +103,8 @@ QString RoutingFileName(int manno)
     return QStringLiteral("Manifest%1.xml").arg(manno);
 }
 
-namespace {
-
-// A job read as a report entry, which knows where both kinds of job keep
-// their fields.
-ManifestSheetRow SheetRowOfEntry(const ManifestReportRules::ReportEntry &e)
-{
-    ManifestSheetRow r;
-    r.book = e.book;
-    r.bday = e.bday;
-    r.customer = e.client;
-    r.rate = e.rate;
-    r.caller = e.caller;
-    r.ref1 = e.ref1;
-    r.ref2 = e.ref2;
-    r.fromsub = e.fromsub;
-    r.fname = e.fname;
-    r.faddr = e.faddr;
-    r.finstr = e.finstr;
-    r.tosub = e.tosub;
-    r.tname = e.tname;
-    r.taddr = e.taddr;
-    r.tinstr = e.tinstr;
-    r.dws = e.dws;
-    r.dwf = e.dwf;
-    r.pcs = e.pcs;
-    r.wgt = e.wgt;
-    r.sms = e.sms;
-    return r;
-}
-
-}
-
-ManifestSheetRow SheetRowOf(const TListJob &job)
-{
-    return SheetRowOfEntry(ManifestReportRules::EntryOf(job));
-}
-
-ManifestSheetRow SheetRowOf(const tmanjob &job)
-{
-    return SheetRowOfEntry(ManifestReportRules::EntryOf(job));
-}
-
 void WriteManifestSheet(platform::Workbook &book, int manno, const QString &description,
-                        const std::vector<ManifestSheetRow> &rows)
+                        const std::vector<ManifestReportRules::ReportEntry> &jobs)
 {
     book.setText(0, 0, QStringLiteral("Manifest"));
     book.setText(0, 1, QStringLiteral("%1 %2").arg(manno).arg(description));
@@ -154,8 +112,8 @@ void WriteManifestSheet(platform::Workbook &book, int manno, const QString &desc
         book.setText(1, c, QString::fromLatin1(kManifestSheetTitles[c]));
     book.setBold(1, 0, 25); // A2 to Z2
     int row = 2;
-    for (const ManifestSheetRow &r : rows) {
-        const QString texts[] = {QString::number(r.book), ExportZELDate(r.bday), r.customer, r.rate, r.caller,
+    for (const ManifestReportRules::ReportEntry &r : jobs) {
+        const QString texts[] = {QString::number(r.book), ExportZELDate(r.bday), r.client, r.rate, r.caller,
                                  r.ref1, r.ref2, r.fromsub, r.fname, r.faddr, r.finstr, r.tosub, r.tname, r.taddr,
                                  r.tinstr, PrintTimeHHMM(r.dws) + QStringLiteral(" - ") + PrintTimeHHMM(r.dwf)};
         for (int c = 0; c < int(std::size(texts)); ++c)

@@ -9,8 +9,10 @@
 
 class TListJob;
 class tman;
-class tmanjob;
 
+namespace ManifestReportRules {
+struct ReportEntry;
+}
 namespace platform {
 class Workbook;
 }
@@ -32,22 +34,11 @@ QString RoutingFileName(int manno);
 
 // ---- the manifest workbook ----------------------------------------------------------
 
-// One row of the manifest workbook, from a live or a closed manifest's job.
-struct ManifestSheetRow {
-    int book = 0;
-    int bday = 0;
-    QString customer, rate, caller, ref1, ref2;
-    QString fromsub, fname, faddr, finstr, tosub, tname, taddr, tinstr;
-    int dws = 0, dwf = 0;
-    int pcs = 0, wgt = 0;
-    QString sms;
-};
-ManifestSheetRow SheetRowOf(const TListJob &job);
-ManifestSheetRow SheetRowOf(const tmanjob &job);
 // "Manifest" and the number with the description, the nineteen titles in
-// bold, one row per job from the third.
+// bold, one row per job from the third. The jobs are read as the printed
+// manifest reads them, from a live or a closed manifest alike.
 void WriteManifestSheet(platform::Workbook &book, int manno, const QString &description,
-                        const std::vector<ManifestSheetRow> &rows);
+                        const std::vector<ManifestReportRules::ReportEntry> &jobs);
 
 // ---- the available jobs -------------------------------------------------------------
 

@@ -126,14 +126,6 @@ void AvailableTotals::add(const TListJob &j)
     ++stops;
 }
 
-AvailableTotals SumAvailable(const std::vector<TListJob> &jobs)
-{
-    AvailableTotals t;
-    for (const TListJob &j : jobs)
-        t.add(j);
-    return t;
-}
-
 void SortBySequence(std::vector<TListJob> &jobs)
 {
     std::stable_sort(jobs.begin(), jobs.end(), [](const TListJob &a, const TListJob &b) { return a.manseq < b.manseq; });

@@ -41,8 +41,15 @@ struct AvailableTotals {
     void add(const TListJob &job);
 };
 // Pieces, weights and volumes of ten million or more are taken for typing
-// slips and left out; every job counts as a stop.
-AvailableTotals SumAvailable(const std::vector<TListJob> &jobs);
+// slips and left out; every job counts as a stop. Jobs: any list of them.
+template <class Jobs = std::vector<TListJob>>
+AvailableTotals SumAvailable(const Jobs &jobs)
+{
+    AvailableTotals t;
+    for (const TListJob &j : jobs)
+        t.add(j);
+    return t;
+}
 
 // ---- a manifest's jobs -------------------------------------------------------------
 

@@ -26,17 +26,15 @@ void RunSheetJobHandler(ManifestBuilderData &data, int action, int book, int bda
             RunSheetJobChanged(data, *job);
         else
             data.keepJob(*job, data.isVisible(*job));
-        break;
-    case lcDelete: data.dropJob(book, bday); break;
-    case lcClear: data.clearJobs(); break;
+        return;
+    case lcDelete: data.dropJob(book, bday); return;
+    case lcClear: data.clearJobs(); return;
     case lcModify:
-        if (!job)
-            return;
-        RunSheetJobChanged(data, *job);
-        break;
+        if (job)
+            RunSheetJobChanged(data, *job);
+        return;
     case lcStart: data.replayStarts(); return;
     case lcFinish: data.replayEnds(); return;
     default: return;
     }
-    emit data.availableChanged();
 }

@@ -10,6 +10,7 @@
 #include "link/TDListComms.h"
 #include "link/tman.h"
 #include "manifests/ManifestBuilderHooks.h"
+#include "manifests/ManifestReportRules.h"
 #include "manifests/Screens/ManifestBuilderOutputs.h"
 #include "manifests/Screens/TFManifestBuilder.h"
 #include "platform/Workbook.h"
@@ -242,7 +243,7 @@ TEST_F(ManifestExportTest, TheWorkbooksHoldTheirTitlesAndRows)
     platform::Workbook manifest;
     TListJob pickup = ExportJob(701);
     pickup.mandwf = 1130;
-    WriteManifestSheet(manifest, 5001, QStringLiteral("North run"), {SheetRowOf(pickup)});
+    WriteManifestSheet(manifest, 5001, QStringLiteral("North run"), {ManifestReportRules::EntryOf(pickup)});
     const QString manifestPath = dir.filePath(QStringLiteral("manifest.xlsx"));
     ASSERT_TRUE(manifest.save(manifestPath));
     const corvane::test::XlsxSheet m = corvane::test::readXlsx(manifestPath);

@@ -66,9 +66,7 @@ void FillAvailableGrid(ManifestBuilderData &data, JobGridModel &model, const QSe
 
 void ShowAvailableTotals(const std::array<QLabel *, 6> &totals, const BuilderJobList &jobs)
 {
-    ManifestRules::AvailableTotals t;
-    for (const TListJob &j : jobs)
-        t.add(j);
+    const ManifestRules::AvailableTotals t = ManifestRules::SumAvailable(jobs);
     totals[0]->setText(QString::number(t.pieces));
     totals[1]->setText(QString::number(t.weight));
     totals[2]->setText(QString::number(t.stops));

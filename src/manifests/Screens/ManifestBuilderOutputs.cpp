@@ -60,10 +60,10 @@ void ExporttoExcel1Click(TFManifestBuilder &builder)
     const BuilderManifest *m = builder.currentManifest();
     if (!m)
         return;
-    std::vector<ManifestExportRules::ManifestSheetRow> rows;
+    std::vector<ManifestReportRules::ReportEntry> jobs;
     for (const TListJob &j : m->jobs)
-        rows.push_back(ManifestExportRules::SheetRowOf(j));
-    ManifestExport::ExportManifestWorkbook(m->man.manno, m->man.manDescription, rows);
+        jobs.push_back(ManifestReportRules::EntryOf(j));
+    ManifestExport::ExportManifestWorkbook(m->man.manno, m->man.manDescription, jobs);
 }
 
 void btnExportCSVClick(TFManifestBuilder &builder, bool withPosition)

@@ -7,7 +7,6 @@
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
-#include "link/TDListComms.h"
 #include "board/grid/JobCellPaint.h"
 #include "manifests/ManifestBuilderHooks.h"
 #include "manifests/ManifestRules.h"
@@ -74,7 +73,9 @@ TFManifestBuilder::TFManifestBuilder(QWidget *parent) : QWidget(parent, Qt::Wind
     // once per turn (and once at the end of a replay).
     m_feed = new JobListFeed(
         JobListFeed::List::Active,
-        [this](int action, const JobKey &key, const TListJob *job) { onItem(action, key, job); },
+        [this](int action, const JobKey &key, const TListJob *job) {
+            data->ManifestJobHandler(action, key.book, key.bday, job);
+        },
         [this](const QSet<JobKey> &touched, bool all) { onFlush(all ? nullptr : &touched); }, this);
     connect(data, &ManifestBuilderData::manifestAppended, this, [this](int index) {
         ComboBox1->addItem(ManifestRules::GetManifestDescription(data->manifests[size_t(index)].man));
@@ -113,15 +114,6 @@ TFManifestBuilder::~TFManifestBuilder()
     delete m_manifestCells;
     delete m_activeCells;
     delete m_allocatedCells;
-}
-
-void TFManifestBuilder::onItem(int action, const JobKey &key, const TListJob *job)
-{
-    if (action == lcStart)
-        m_runningRefresh = true;
-    else if (action == lcFinish)
-        m_runningRefresh = false;
-    data->ManifestJobHandler(action, key.book, key.bday, job);
 }
 
 void TFManifestBuilder::onFlush(const QSet<JobKey> *touched)

@@ -153,7 +153,6 @@ private:
     void connectCurrent();
     void connectAllocated();
     void showNewPanes(bool newPanes);
-    void onItem(int action, const JobKey &key, const TListJob *job);
     void onFlush(const QSet<JobKey> *touched);
     void dayChanged();
     void availableSelected();
@@ -182,7 +181,6 @@ private:
     ManifestRecordCells *m_activeCells = nullptr;
     ManifestJobRecordCells *m_allocatedCells = nullptr;
     JobListFeed *m_feed = nullptr;
-    bool m_runningRefresh = false;
 };
 
 // The builder window, made on first opening and kept for the run.

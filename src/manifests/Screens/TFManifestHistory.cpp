@@ -1,18 +1,17 @@
 #include "manifests/Screens/TFManifestHistory.h"
 
-#include "board/Frames/WorkPanelExport.h"
 #include "jobs/Suburbs.h"
 #include "link/Clock.h"
 #include "link/JobDay.h"
 #include "manifests/ClosedManifestsRequests.h"
-#include "manifests/ManifestExportRules.h"
+#include "manifests/ManifestExport.h"
+#include "manifests/ManifestReportRules.h"
 #include "manifests/ManifestRequests.h"
 #include "manifests/Reports/JobLabels.h"
 #include "manifests/Reports/ManifestReport.h"
 #include "manifests/Screens/ManifestGridModel.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
-#include "platform/Workbook.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
@@ -171,12 +170,10 @@ void TFManifestHistory::Button4Click()
     const tman *m = selectedManifest();
     if (!m)
         return;
-    std::vector<ManifestExportRules::ManifestSheetRow> rows;
+    std::vector<ManifestReportRules::ReportEntry> jobs;
     for (const auto &j : m->manJobs)
-        rows.push_back(ManifestExportRules::SheetRowOf(*j));
-    platform::Workbook book(QStringLiteral("Manifest"));
-    ManifestExportRules::WriteManifestSheet(book, m->manno, m->manDescription, rows);
-    workexport::SaveAndOpen(book, QStringLiteral("Manifest %1").arg(m->manno));
+        jobs.push_back(ManifestReportRules::EntryOf(*j));
+    ManifestExport::ExportManifestWorkbook(m->manno, m->manDescription, jobs);
 }
 
 void TFManifestHistory::Button5Click()

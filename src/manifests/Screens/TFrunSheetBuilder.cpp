@@ -13,7 +13,6 @@
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
-#include "link/TDListComms.h"
 #include "manifests/ManifestBuilderData.h"
 #include "manifests/ManifestRules.h"
 #include "manifests/RunSheetAvailable.h"
@@ -68,10 +67,6 @@ TFrunSheetBuilder::TFrunSheetBuilder(QWidget *parent) : QWidget(parent, Qt::Wind
     m_feed = new JobListFeed(
         JobListFeed::List::Active,
         [this](int action, const JobKey &key, const TListJob *job) {
-            if (action == lcStart)
-                m_runningRefresh = true;
-            else if (action == lcFinish)
-                m_runningRefresh = false;
             RunSheetJobHandler(*data, action, key.book, key.bday, job);
         },
         [this](const QSet<JobKey> &touched, bool all) { refreshAvailable(all ? nullptr : &touched); }, this);
@@ -269,7 +264,8 @@ QWidget *TFrunSheetBuilder::buildAvailablePane()
 
 void TFrunSheetBuilder::refreshAvailable(const QSet<JobKey> *changed)
 {
-    if (m_runningRefresh)
+    // A replay ends in a flush of its own.
+    if (data->replaying())
         return;
     refreshAvailableGrid(changed, [this](const TListJob *job) { showAvailableJob(job); });
     // The open jobs map shows what this list offers.

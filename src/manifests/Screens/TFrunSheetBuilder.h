@@ -102,7 +102,6 @@ private:
     AvailableCells *m_availableCells = nullptr;
     JobListFeed *m_feed = nullptr;
     bool m_processExits = false;
-    bool m_runningRefresh = false;
 };
 
 extern TFrunSheetBuilder *FrunSheetBuilder;
