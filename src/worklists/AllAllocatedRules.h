@@ -2,9 +2,7 @@
 
 // The all allocated work panel's rules with no widgets in them: which jobs
 // it holds and shows, what its row toolbar offers, what its Complete and
-// Deallocate buttons do, and the texts it sends to a driver.
-
-#include "board/Frames/AllocatedActions.h"
+// Deallocate buttons do, and the texts of its exported sheet.
 
 #include <QDate>
 #include <QString>
@@ -58,10 +56,6 @@ CompleteStep CompleteButtonStep(const TListJob &job, bool doubleCheck);
 // What the Deallocate button does.
 enum class DeallocateStep { UnFinish, ClearCosted, Deallocate };
 DeallocateStep DeallocateButtonStep(const TListJob &job, bool doubleCheck, bool singleCheck);
-
-// Direct Driver's stop and message, as the allocated panel's.
-using allocated::DirectDriverStop;
-using allocated::DriverMessage;
 
 // The job day that counts as today for completing work: today's by the
 // server's clock, so a workstation whose clock is a day ahead cannot

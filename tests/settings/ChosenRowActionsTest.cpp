@@ -149,15 +149,20 @@ protected:
                 out.push_back(r);
         return out;
     }
+    // The job a row of a job grid shows, as a probe's item.
+    static std::function<qint64(int row)> jobItems(const JobGridModel *m)
+    {
+        return [m](int row) -> qint64 {
+            const TListJob *j = m->jobAt(row);
+            return j ? qint64(j->book) * 100000000 + j->bday : 0;
+        };
+    }
     static Probe jobGrid(JobGridPanel *p)
     {
         Probe probe;
         probe.grid = p->JobList;
         const JobGridModel *m = p->model();
-        probe.itemAt = [m](int row) -> qint64 {
-            const TListJob *j = m->jobAt(row);
-            return j ? qint64(j->book) * 100000000 + j->bday : 0;
-        };
+        probe.itemAt = jobItems(m);
         probe.jobAt = [m](int row) -> std::optional<JobKey> {
             const TListJob *j = m->jobAt(row);
             return j ? std::optional<JobKey>(JobKey{j->book, j->bday}) : std::nullopt;
@@ -414,10 +419,7 @@ TEST_F(ChosenRowActionsTest, ActionsReachOnlyTheRowTheDespatcherChose)
              const JobGridModel *m = w->model;
              Probe probe;
              probe.grid = w->JobList;
-             probe.itemAt = [m](int r) -> qint64 {
-                 const TListJob *j = m->jobAt(r);
-                 return j ? qint64(j->book) * 100000000 + j->bday : 0;
-             };
+             probe.itemAt = jobItems(m);
              probe.act = [w] { w->btnConfirm->click(); };
              probe.count = [this] { return received(QStringLiteral("job"), QStringLiteral("mask")); };
              const auto listed = [m](int r) { return m->jobAt(r) != nullptr; };

@@ -3,6 +3,7 @@
 // what its buttons send.
 #include "worklists/AllocatedListsFixture.h"
 
+#include "board/Frames/AllocatedActions.h"
 #include "jobs/TListJob.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
@@ -172,15 +173,15 @@ TEST(WorkListRules, MessagesToTheDriver)
     two.fromsub = QStringLiteral("NEWTOWN");
     two.tosub = QStringLiteral("ULTIMO");
     const QString q = QStringLiteral("Please go to");
-    EXPECT_EQ(allalloc::DriverMessage(three, 0, q), QStringLiteral("Please go to Pickup Job 4711 NEWTOWN to MASCOT"));
-    EXPECT_EQ(allalloc::DriverMessage(three, 1, q), QStringLiteral("Please go to Job 4711 stop 1 GLEBE"));
-    EXPECT_EQ(allalloc::DriverMessage(three, 2, q), QStringLiteral("Please go to Drop Job 4711 NEWTOWN to MASCOT"));
-    EXPECT_EQ(allalloc::DriverMessage(three, 3, q), QString());
-    EXPECT_EQ(allalloc::DriverMessage(two, 1, q), QStringLiteral("Please go to Drop Job 4712 NEWTOWN to ULTIMO"))
+    EXPECT_EQ(allocated::DriverMessage(three, 0, q), QStringLiteral("Please go to Pickup Job 4711 NEWTOWN to MASCOT"));
+    EXPECT_EQ(allocated::DriverMessage(three, 1, q), QStringLiteral("Please go to Job 4711 stop 1 GLEBE"));
+    EXPECT_EQ(allocated::DriverMessage(three, 2, q), QStringLiteral("Please go to Drop Job 4711 NEWTOWN to MASCOT"));
+    EXPECT_EQ(allocated::DriverMessage(three, 3, q), QString());
+    EXPECT_EQ(allocated::DriverMessage(two, 1, q), QStringLiteral("Please go to Drop Job 4712 NEWTOWN to ULTIMO"))
         << "a two-stop job after pickup: the drop";
-    EXPECT_EQ(allalloc::DirectDriverStop(two), 0);
+    EXPECT_EQ(allocated::DirectDriverStop(two), 0);
     two.time_p = TodayAt(9, 30);
-    EXPECT_EQ(allalloc::DirectDriverStop(two), 1);
+    EXPECT_EQ(allocated::DirectDriverStop(two), 1);
 }
 
 // ---- orders, groups and headings --------------------------------------------------------------------

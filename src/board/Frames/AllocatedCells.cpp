@@ -41,8 +41,8 @@ bool AllocZoneArea(int sa) { return sa >= 1 && sa <= 49 && __global_colourareas[
 bool AllocHighlights(int kind) { return jobcell::HighlightsCell(kind, AllocCol::JobNo); }
 
 // The plain fields' columns stand in the shared order.
-static_assert(AllocCol::Ref1 - AllocCol::DeadWeight == int(jobcell::PlainField::Ref1));
-static_assert(AllocCol::Closing - AllocCol::DeadWeight == int(jobcell::PlainField::Closing));
+static_assert(int(AllocCol::Ref1) - int(AllocCol::DeadWeight) == int(jobcell::PlainField::Ref1));
+static_assert(int(AllocCol::Closing) - int(AllocCol::DeadWeight) == int(jobcell::PlainField::Closing));
 
 // The columns that carry the job marks, and how far apart the contact marks stand.
 constexpr jobcell::MarkColumns AllocMarks{AllocCol::Contact, AllocCol::JobNo, AllocCol::Service, 16};

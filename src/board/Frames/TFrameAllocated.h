@@ -23,6 +23,7 @@ class QMenu;
 class QToolButton;
 class DriverListFeed;
 class TDragDrop;
+class TdriverDetails;
 namespace platform {
 class Registry;
 }
@@ -205,6 +206,10 @@ private:
     // kept per driver; after anything but a pushed change every row is put
     // in place again from the cache.
     void sortAllDrivers(const allocated::JobOfKey &jobOf);
+    // The driver's "VACANT" caption while he is idle and on the despatcher's
+    // channels; today is the workstation's date, serverDay the server's,
+    // taken on the first caption made.
+    std::optional<QString> vacantCaption(const TdriverDetails &d, const QDate &today, QDate &serverDay);
     allocated::DriverRows::Vacant vacantDrivers();
     // Pushed driver changes, once per turn: the driver line of the driver
     // shown, or with all drivers shown the headings those changes made

@@ -307,6 +307,16 @@ bool TFrameAllocated::insertTouched(const allocated::JobOfKey &jobOf, bool allDr
     return true;
 }
 
+std::optional<QString> TFrameAllocated::vacantCaption(const TdriverDetails &d, const QDate &today, QDate &serverDay)
+{
+    const QDateTime since = allocated::VacantSince(d, today);
+    if (!since.isValid() || !IsOnMyChannel(d.drNumber))
+        return std::nullopt;
+    if (!serverDay.isValid())
+        serverDay = GetTimeNow().date();
+    return m_captions.vacant(d, since, serverDay);
+}
+
 allocated::DriverRows::Vacant TFrameAllocated::vacantDrivers()
 {
     allocated::DriverRows::Vacant out;
@@ -315,14 +325,9 @@ allocated::DriverRows::Vacant TFrameAllocated::vacantDrivers()
     const QDate today = LocalToday();
     QDate serverDay;
     for (const auto &d : dlHandler->driverList()) {
-        if (!d)
-            continue;
-        const QDateTime since = allocated::VacantSince(*d, today);
-        if (!since.isValid() || !IsOnMyChannel(d->drNumber))
-            continue;
-        if (!serverDay.isValid())
-            serverDay = GetTimeNow().date();
-        out.emplace_back(d->drNumber, m_captions.vacant(*d, since, serverDay));
+        std::optional<QString> caption = d ? vacantCaption(*d, today, serverDay) : std::nullopt;
+        if (caption)
+            out.emplace_back(d->drNumber, std::move(*caption));
     }
     std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     m_vacantShown.clear();
@@ -347,14 +352,9 @@ bool TFrameAllocated::headingsChanged(const QSet<int> &drivers)
         // Idle drivers show only between two drivers with work.
         if (!idleShown || !m_driverRows.between(drno))
             continue;
-        if (!today.isValid()) {
+        if (!today.isValid())
             today = LocalToday();
-            serverDay = GetTimeNow().date();
-        }
-        const QDateTime since = allocated::VacantSince(*d, today);
-        const QString caption =
-            since.isValid() && IsOnMyChannel(drno) ? m_captions.vacant(*d, since, serverDay) : QString();
-        if (caption != m_vacantShown.value(drno))
+        if (vacantCaption(*d, today, serverDay).value_or(QString()) != m_vacantShown.value(drno))
             return true;
     }
     return false;

@@ -23,7 +23,6 @@
 #include "platform/Registry.h"
 #include "platform/Shell.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -819,7 +818,7 @@ bool TFrameUnallocated::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         clearEntry();
-        m_pressPos = static_cast<QMouseEvent *>(event)->position().toPoint();
+        m_dragArm.press(static_cast<QMouseEvent *>(event)->position().toPoint(), true);
         m_pressRow = currentRow();
         break;
     case QEvent::MouseButtonDblClick:
@@ -832,9 +831,7 @@ bool TFrameUnallocated::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::MouseMove: {
         auto *me = static_cast<QMouseEvent *>(event);
-        if (!(me->buttons() & Qt::LeftButton) || !m_cells.look.toolbarVisible
-            || (me->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance()
-            || !JobListStartDrag())
+        if (!m_cells.look.toolbarVisible || !JobListStartDrag() || !m_dragArm.starts(me))
             break;
         const TListJob *j = m_model->job(chosenJobRow()->key);
         auto *data = new TDragDrop;

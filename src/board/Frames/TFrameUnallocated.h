@@ -4,6 +4,7 @@
 #include "board/Frames/UnallocatedOrder.h"
 #include "board/grid/JobGridPanel.h"
 #include "board/grid/SJob.h"
+#include "jobs/DragRoute.h"
 
 #include <QHash>
 
@@ -187,6 +188,6 @@ private:
     // While the minute's visibility check sorts: the rows it moved.
     const QSet<JobKey> *m_movedByClock = nullptr;
     JobKey m_expandedKey;
-    QPoint m_pressPos;
+    dragroute::Arm m_dragArm;
     int m_pressRow = -1; // the current row when the button went down
 };

@@ -328,8 +328,10 @@ private:
     QSet<int> m_repaintDrivers; // drivers whose buttons this turn's flush repaints
     bool m_vacantOpen = false;
     bool m_applying = false;
-    QPoint m_pressPos;
+    // The driver a left or right press went down on (-1: none), and the
+    // drag that press may become.
     int m_pressIndex = -1;
+    dragroute::Arm m_dragArm;
     quint64 m_jobListener = 0;
 };
 

@@ -10,7 +10,6 @@
 #include "jobs/TDragDrop.h"
 #include "jobs/TdriverDetails.h"
 
-#include <QApplication>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QTableView>
@@ -74,7 +73,7 @@ bool TFrameDriverList::gridEvent(QEvent *event)
         }
         if (me->button() == Qt::LeftButton || me->button() == Qt::RightButton) {
             m_pressIndex = i;
-            m_pressPos = me->position().toPoint();
+            m_dragArm.press(me->position().toPoint(), true);
         }
         DriverGrid->setFocus();
         return true;
@@ -122,8 +121,7 @@ bool TFrameDriverList::gridEvent(QEvent *event)
 
 int TFrameDriverList::dragPress(const QMouseEvent *me)
 {
-    if (m_pressIndex < 0 || !(me->buttons() & Qt::LeftButton)
-        || (me->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+    if (m_pressIndex < 0 || !m_dragArm.starts(me))
         return -1;
     return std::exchange(m_pressIndex, -1);
 }
@@ -171,7 +169,7 @@ bool TFrameDriverList::listEvent(QEvent *event)
             }
         }
         m_pressIndex = i;
-        m_pressPos = me->position().toPoint();
+        m_dragArm.press(me->position().toPoint(), true);
         return false; // the grid moves its current row
     }
     case QEvent::MouseMove: {

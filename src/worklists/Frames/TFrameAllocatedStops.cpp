@@ -429,10 +429,8 @@ void TFrameAllocatedStops::onJobItem(int action, const JobKey &key, const TListJ
             removed += removeEntries(*_allocatedList, key);
         if (removed)
             m_despatchChanged = true;
-        if (removeEntries(stopsList, key)) {
-            showDeviceRows();
-            ShowDriverRunDetails();
-        }
+        if (removeEntries(stopsList, key))
+            m_deviceChanged = true;
         break;
     }
     case lcClear:
@@ -443,8 +441,7 @@ void TFrameAllocatedStops::onJobItem(int action, const JobKey &key, const TListJ
             _allocatedList->clear();
         if (!stopsList.empty()) {
             stopsList.clear();
-            showDeviceRows();
-            ShowDriverRunDetails();
+            m_deviceChanged = true;
         }
         break;
     case lcModify: {
