@@ -53,6 +53,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace consolerun {
 
@@ -307,14 +308,30 @@ private:
     QWidget *m_main = nullptr;
 };
 
-// False, the benchmark skipped, when the console did not log in.
-inline bool LoggedIn(benchmark::State &state, Console &console)
-{
-    if (console.start())
-        return true;
-    state.SkipWithError("the console did not log in");
-    return false;
-}
+// The console logged in to the live day of jobs on a site of its own.
+class LiveConsole {
+public:
+    explicit LiveConsole(int jobs) : m_site(LiveDay(jobs)) {}
+    // False, the benchmark skipped with the reason, when the site did not
+    // start or the console did not log in.
+    bool start(benchmark::State &state)
+    {
+        if (!SiteStarted(state, m_site))
+            return false;
+        m_console.emplace(m_site.requestPort(), m_site.listPort());
+        if (m_console->start())
+            return true;
+        state.SkipWithError("the console did not log in");
+        return false;
+    }
+    const SiteThread &site() const { return m_site; }
+    QWidget *mainWindow() const { return m_console->mainWindow(); }
+
+private:
+    SiteThread m_site;
+    // Made once the site runs, and gone before it.
+    std::optional<Console> m_console;
+};
 
 // Runs the event loop until the board is full and the console has gone
 // quiet, as the measuring script judges it: sampled every half second, the

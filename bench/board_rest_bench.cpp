@@ -23,16 +23,13 @@ namespace {
 
 void BM_BoardAtRest(benchmark::State &state)
 {
-    consolerun::SiteThread site(consolerun::LiveDay(int(state.range(0))));
-    if (!consolerun::SiteStarted(state, site))
-        return;
-    consolerun::Console console(site.requestPort(), site.listPort());
-    if (!consolerun::LoggedIn(state, console))
+    consolerun::LiveConsole console(int(state.range(0)));
+    if (!console.start(state))
         return;
     auto *allocated = console.mainWindow()->findChild<TFrameAllocated *>();
     if (allocated && allocated->ShowAllDrivers)
         allocated->ShowAllDrivers->setChecked(state.range(1) != 0);
-    consolerun::ConsoleClock clock(site);
+    consolerun::ConsoleClock clock(console.site());
     // The day arrives and settles before measuring.
     const consolerun::Filled filled = consolerun::RunUntilFull(clock, 3000, 180000);
     const double settling = consolerun::RunUntilSettled(10000, 180000);

@@ -162,18 +162,15 @@ Opened Open(const Entry &entry, int quietMs, int limitMs)
 
 void BM_OpenWindows(benchmark::State &state)
 {
-    consolerun::SiteThread site(consolerun::LiveDay(int(state.range(0))));
-    if (!consolerun::SiteStarted(state, site))
-        return;
-    consolerun::Console console(site.requestPort(), site.listPort());
-    if (!consolerun::LoggedIn(state, console))
+    consolerun::LiveConsole console(int(state.range(0)));
+    if (!console.start(state))
         return;
     auto *heading = console.mainWindow()->findChild<TFrameHMenu *>();
     if (!heading) {
         state.SkipWithError("the layout has no heading bar");
         return;
     }
-    consolerun::ConsoleClock clock(site);
+    consolerun::ConsoleClock clock(console.site());
     consolerun::RunUntilFull(clock, 3000, 180000);
     consolerun::RunUntilSettled(5000, 180000);
     // The late jobs window fills from its monitor's first run, which the

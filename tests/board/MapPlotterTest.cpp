@@ -369,4 +369,11 @@ TEST_F(MapPlotterTest, AnEmptiedPageGetsWhatTheOptionsShowAndWhatItHeld)
     plotter.DriverOptionsChanged(true);
     shown = shown.filter(QStringLiteral("plotDot("));
     reloaded("every driver hidden");
+
+    // Deliveries plotted: every job ready within the hour is plotted whole,
+    // 46 again beside the others, and still each dot once.
+    plotter.options.plotDeliveries = true;
+    plotter.DeliveriesOptionChanged();
+    shown << "plotDot('0000461260311', {lat:-33.800000,lon:151.203000,";
+    reloaded("deliveries plotted");
 }

@@ -26,8 +26,6 @@ public:
     // Reads the file, fills the grid, restores the view and opens the page.
     void FormShow();
     void Timer1Timer();
-    // Queues every fence for the page.
-    void PlotFences();
     void AddClick();
     void ModifyClick();
     void DeleteClick();
@@ -56,6 +54,8 @@ protected:
 private:
     // The bridge's page has loaded in the browser.
     void PageLoaded();
+    // Queues every fence for the page.
+    void PlotFences();
     void FillGrid();
     void FillRow(int i);
     void SelectRow();

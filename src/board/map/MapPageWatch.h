@@ -3,14 +3,10 @@
 #include <functional>
 
 class QObject;
-class QUrl;
 class TMapBridge;
 class WebPage;
 
 namespace mapwindow {
-
-// Whether url is the page the bridge serves: "/zoomap.php" on 127.0.0.1 at its port.
-bool IsBridgePage(const QUrl &url, const TMapBridge &bridge);
 
 // A map page starts empty each time the browser loads it, whoever asked:
 // the window, the browser's own Reload or Back, or a renderer started

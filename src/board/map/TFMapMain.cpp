@@ -312,7 +312,7 @@ void TFMapMain::PageLoaded()
     plotter.PageCleared();
     plotter.ReplotAll();
     for (const int drno : std::as_const(plottedHomes))
-        if (const TdriverDetails *d = GetDriverDetails(drno); d && homes.value(drno).x() != 0)
+        if (const TdriverDetails *d = GetDriverDetails(drno))
             bridge->queue(HomeDotCall("plotDot", *d, homes.value(drno)));
     if (ShowTraffic->isChecked())
         bridge->queue(QStringLiteral("setTraffic(true);"));

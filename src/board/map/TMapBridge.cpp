@@ -433,6 +433,13 @@ QUrl TMapBridge::pageUrl(const QString &apiKey) const
     return url;
 }
 
+bool TMapBridge::isPageUrl(const QUrl &url) const
+{
+    const QUrl page = pageUrl(QString());
+    return isRunning() && url.scheme() == page.scheme() && url.host() == page.host() && url.port() == page.port() &&
+           url.path().compare(page.path(), Qt::CaseInsensitive) == 0;
+}
+
 int TMapBridge::connectionCount() const
 {
     return m_server ? m_server->Open() : 0;

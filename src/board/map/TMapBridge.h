@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QMutex>
 #include <QObject>
-#include <QSet>
 #include <QStringList>
 #include <QUrl>
 
@@ -116,6 +115,8 @@ public:
     bool isRunning() const { return m_port != 0; }
     // "http://127.0.0.1:<port>/zoomap.php?apikey=<key>&token=<token>".
     QUrl pageUrl(const QString &apiKey) const;
+    // Whether url is this bridge's page, whatever its key and token, while it runs.
+    bool isPageUrl(const QUrl &url) const;
     // The bridge's token, made when the bridge is, one per window.
     QString token() const { return m_token; }
     // Connections open now whose token was shown: those the cap counts.

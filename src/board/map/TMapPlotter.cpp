@@ -484,7 +484,12 @@ void TMapPlotter::ReplotAll()
         if (MapDriverOfToday(d, now))
             Replot(d, now);
     });
-    MyJobsOnlyChanged();
+    // With deliveries every job is plotted whole in their pass: the
+    // pickups' pass would only send its jobs again.
+    if (options.plotDeliveries)
+        DeliveriesOptionChanged();
+    else
+        MyJobsOnlyChanged();
     // ...then what else the page held that nothing took off: a job drawn as
     // it changed, a driver from a position of another day.
     for (const int drno : std::exchange(m_unsentDrivers, {}))
