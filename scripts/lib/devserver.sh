@@ -36,9 +36,12 @@ start_devserver() {
   return 0
 }
 
+# The server's own ports, in the order request, list, update, suburb
+# locate, device and address look-up; the run folder's settings name them.
+DEFAULT_SITE_PORTS=(8990 9010 8991 8992 8993 8994)
+
 # site_ports [BASE]: sets SITE_PORTS to the development site's six ports,
-# in the order request, list, update, suburb locate, device and address
-# look-up: BASE to BASE+5 when given, else the server's own defaults.
+# in the order of DEFAULT_SITE_PORTS: BASE to BASE+5 when given, else those.
 site_ports() {
   local base=${1:-}
   if [ -n "$base" ] && { ! [[ $base =~ ^[0-9]+$ ]] || [ "$base" -lt 1024 ] || [ "$base" -gt 65530 ]; }; then
@@ -48,7 +51,7 @@ site_ports() {
   if [ -n "$base" ]; then
     SITE_PORTS=("$base" $((base + 1)) $((base + 2)) $((base + 3)) $((base + 4)) $((base + 5)))
   else
-    SITE_PORTS=(8990 9010 8991 8992 8993 8994)
+    SITE_PORTS=("${DEFAULT_SITE_PORTS[@]}")
   fi
 }
 
@@ -61,15 +64,20 @@ site_port_options() {
 # site_server_list TEMPLATE: the server list (despatchsystems.xml) naming
 # the site's request and list ports.
 site_server_list() {
-  sed -e "s/zelp=\"8990\"/zelp=\"${SITE_PORTS[0]}\"/" -e "s/kavr=\"9010\"/kavr=\"${SITE_PORTS[1]}\"/" "$1"
+  sed -e "s/zelp=\"${DEFAULT_SITE_PORTS[0]}\"/zelp=\"${SITE_PORTS[0]}\"/" \
+    -e "s/kavr=\"${DEFAULT_SITE_PORTS[1]}\"/kavr=\"${SITE_PORTS[1]}\"/" "$1"
 }
 
 # site_service_urls TEMPLATE: the machine settings of TEMPLATE with the
 # service URLs (update, suburb locate, device, address look-up) on the
-# site's ports.
+# site's ports. Each line moves once, as a moved port may be another
+# service's default.
 site_service_urls() {
-  sed -e "s#127\.0\.0\.1:8991\b#127.0.0.1:${SITE_PORTS[2]}#" -e "s#127\.0\.0\.1:8992\b#127.0.0.1:${SITE_PORTS[3]}#" \
-    -e "s#127\.0\.0\.1:8993\b#127.0.0.1:${SITE_PORTS[4]}#" -e "s#127\.0\.0\.1:8994\b#127.0.0.1:${SITE_PORTS[5]}#" "$1"
+  local i moves=()
+  for i in 2 3 4 5; do
+    moves+=(-e "s#127\.0\.0\.1:${DEFAULT_SITE_PORTS[i]}\b#127.0.0.1:${SITE_PORTS[i]}#" -e t)
+  done
+  sed "${moves[@]}" "$1"
 }
 
 # site_machine_settings TEMPLATE FILE: FILE, the console's machine settings,

@@ -9,13 +9,6 @@
 
 namespace dragroute {
 
-bool Route(QEvent *event, const Accepts &accepts, const Drop &drop, DropCheck check)
-{
-    if (check == DropCheck::AsMoved)
-        return Route(event, accepts, [](const TDragDrop *d, QPoint) { return d != nullptr; }, drop);
-    return Route(event, accepts, accepts, drop);
-}
-
 bool Route(QEvent *event, const Accepts &hovers, const Accepts &lands, const Drop &drop)
 {
     switch (event->type()) {
@@ -40,6 +33,16 @@ bool Route(QEvent *event, const Accepts &hovers, const Accepts &lands, const Dro
     }
     default: return false;
     }
+}
+
+bool Route(QEvent *event, const Accepts &accepts, const Drop &drop)
+{
+    return Route(event, accepts, accepts, drop);
+}
+
+bool AsMoved(const TDragDrop *drag, QPoint)
+{
+    return drag != nullptr;
 }
 
 void Start(QObject *source, TDragDrop *data)

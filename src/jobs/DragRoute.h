@@ -18,17 +18,15 @@ using Accepts = std::function<bool(const TDragDrop *drag, QPoint at)>;
 // Takes a drag that was accepted at the point.
 using Drop = std::function<void(const TDragDrop &drag, QPoint at)>;
 
-// How a drop is judged. Ask: `accepts` is asked again at the drop. AsMoved:
-// any drag of ours is taken as the last move left it, for lists whose
-// `accepts` re-orders rows or marks a place as the drag passes.
-enum class DropCheck { Ask, AsMoved };
-
-// Answers a drag-enter, drag-move or drop on a list through `accepts` and
-// `drop`. Returns false for any other event, which the caller handles.
-bool Route(QEvent *event, const Accepts &accepts, const Drop &drop, DropCheck check = DropCheck::Ask);
-// The same for a list that welcomes a drag over more places than it takes
-// a drop on: `hovers` answers drag-enter and drag-move, `lands` the drop.
+// Answers a drag-enter, drag-move or drop on a list: `hovers` answers
+// drag-enter and drag-move, `lands` the drop, which `drop` then takes.
+// Returns false for any other event, which the caller handles.
 bool Route(QEvent *event, const Accepts &hovers, const Accepts &lands, const Drop &drop);
+// The same for a list that asks `accepts` at every move and at the drop.
+bool Route(QEvent *event, const Accepts &accepts, const Drop &drop);
+// A `lands` that takes any drag of ours as the last move left it, for lists
+// whose `hovers` re-orders rows or marks a place as the drag passes.
+bool AsMoved(const TDragDrop *drag, QPoint at);
 
 // Starts a move drag of `data` from `source`; the drag takes `data`.
 void Start(QObject *source, TDragDrop *data);

@@ -26,7 +26,8 @@ struct Routed {
     Seen seen;
 };
 
-Routed RouteOne(QEvent::Type type, const QMimeData *data, bool accepts, dragroute::DropCheck check)
+// asMoved: the drop lands as the last move left it, else the list is asked again.
+Routed RouteOne(QEvent::Type type, const QMimeData *data, bool accepts, bool asMoved)
 {
     const QPoint at(12, 34);
     std::unique_ptr<QDropEvent> event;
@@ -36,18 +37,17 @@ Routed RouteOne(QEvent::Type type, const QMimeData *data, bool accepts, dragrout
         event = std::make_unique<QDragMoveEvent>(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
     event->ignore();
     Routed r;
-    r.taken = dragroute::Route(
-        event.get(),
-        [&](const TDragDrop *d, QPoint) {
-            ++r.seen.asked;
-            r.seen.askedOurs = d != nullptr;
-            return accepts;
-        },
-        [&](const TDragDrop &, QPoint p) {
-            ++r.seen.dropped;
-            r.seen.droppedAt = p;
-        },
-        check);
+    const dragroute::Accepts ask = [&](const TDragDrop *d, QPoint) {
+        ++r.seen.asked;
+        r.seen.askedOurs = d != nullptr;
+        return accepts;
+    };
+    const dragroute::Drop drop = [&](const TDragDrop &, QPoint p) {
+        ++r.seen.dropped;
+        r.seen.droppedAt = p;
+    };
+    r.taken = asMoved ? dragroute::Route(event.get(), ask, dragroute::AsMoved, drop)
+                      : dragroute::Route(event.get(), ask, drop);
     r.accepted = event->isAccepted();
     return r;
 }
@@ -56,7 +56,6 @@ Routed RouteOne(QEvent::Type type, const QMimeData *data, bool accepts, dragrout
 
 TEST(DragRoute, MovesAskTheListAndDropsFollowTheCheck)
 {
-    using dragroute::DropCheck;
     TDragDrop ours;
     QMimeData foreign;
     foreign.setText(QStringLiteral("not a job"));
@@ -65,22 +64,22 @@ TEST(DragRoute, MovesAskTheListAndDropsFollowTheCheck)
         QEvent::Type type;
         const QMimeData *data;
         bool accepts;
-        DropCheck check;
+        bool asMoved;
         int asked, dropped;
         bool accepted;
     };
     const Case cases[] = {
-        {"a move it accepts", QEvent::DragMove, &ours, true, DropCheck::Ask, 1, 0, true},
-        {"a move it refuses", QEvent::DragMove, &ours, false, DropCheck::Ask, 1, 0, false},
-        {"a foreign move is asked as none", QEvent::DragMove, &foreign, false, DropCheck::Ask, 1, 0, false},
-        {"a drop it accepts", QEvent::Drop, &ours, true, DropCheck::Ask, 1, 1, true},
-        {"a drop it refuses", QEvent::Drop, &ours, false, DropCheck::Ask, 1, 0, false},
-        {"a drop taken as moved is not asked again", QEvent::Drop, &ours, false, DropCheck::AsMoved, 0, 1, true},
-        {"a foreign drop is never taken", QEvent::Drop, &foreign, true, DropCheck::AsMoved, 0, 0, false},
+        {"a move it accepts", QEvent::DragMove, &ours, true, false, 1, 0, true},
+        {"a move it refuses", QEvent::DragMove, &ours, false, false, 1, 0, false},
+        {"a foreign move is asked as none", QEvent::DragMove, &foreign, false, false, 1, 0, false},
+        {"a drop it accepts", QEvent::Drop, &ours, true, false, 1, 1, true},
+        {"a drop it refuses", QEvent::Drop, &ours, false, false, 1, 0, false},
+        {"a drop taken as moved is not asked again", QEvent::Drop, &ours, false, true, 0, 1, true},
+        {"a foreign drop is never taken", QEvent::Drop, &foreign, true, true, 0, 0, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const Routed r = RouteOne(c.type, c.data, c.accepts, c.check);
+        const Routed r = RouteOne(c.type, c.data, c.accepts, c.asMoved);
         EXPECT_TRUE(r.taken);
         EXPECT_EQ(r.seen.asked, c.asked);
         EXPECT_EQ(r.seen.dropped, c.dropped);

@@ -1,6 +1,7 @@
 #include "platform/Scanner.h"
 
 #include "support/QtPrinters.h"
+#include "support/ScriptProgram.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -157,12 +158,7 @@ TEST_F(ScannerTest, EndsAHelperThatHangsOrDies)
 {
     QTemporaryDir dir;
     const auto helper = [&](const char *name, const QByteArray &script) {
-        const QString path = dir.filePath(QString::fromLatin1(name));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\n" + script);
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        return path;
+        return corvane::test::WriteScript(dir.path(), QString::fromLatin1(name), QString::fromLatin1(script));
     };
     // "scan DEVICE MODE DPI FILE": the page goes to $5.
     const QByteArray onePixel = "printf 'P5\\n1 1\\n255\\n\\377' > \"$5\"\n";

@@ -44,6 +44,14 @@ refuse "earlier settings" "$old" ':8993'
 software=$(sed -n '/^\[Software\]/,/^\[Other\]/p' "$tmp/old.ini")
 expect "earlier settings' [Software]" "$software" 'Brelvin\AddressLookupURL=http://127.0.0.1:40105'
 
+# A base beside the server's own ports: each service still gets its own.
+site_ports 8990
+near=$(site_service_urls tools/devserver/run/machine.ini)
+for setting in 'UpdateURL=http://127.0.0.1:8992' 'SuburbLocateUrl=http://127.0.0.1:8993' \
+  'DeviceServiceURL=http://127.0.0.1:8994' 'AddressLookupURL=http://127.0.0.1:8995'; do
+  expect "settings beside the server's ports" "$near" "Brelvin\\$setting"
+done
+
 for bad in 80 abc 70000; do
   if (site_ports "$bad" 2>/dev/null); then echo "FAIL: a port base of $bad was taken"; fail=1; fi
 done

@@ -11,26 +11,25 @@
 // from TearDown; later suites use DevSiteFixture, which installs their
 // libraries too, or override installLibraries().
 
+#include "support/CacheListChannels.h"
 #include "support/TestMain.h"
 
 #include "board/BoardInstall.h"
 #include "devserver/DevSite.h"
 #include "devserver/ListServer.h"
 #include "jobs/JobsInstall.h"
-#include "jobs/ListCacheChannels.h"
 #include "jobs/TJobListHandler.h"
 #include "link/Globals.h"
 #include "link/LinkInstall.h"
 #include "link/LoginGlobals.h"
 #include "link/LoginLoad.h"
-#include "link/TDListComms.h"
 #include "link/TFZELP.h"
 
 #include <QString>
 
 #include <memory>
 
-class DevSiteLogin {
+class DevSiteLogin : public CacheListChannels {
 protected:
     // A day smaller than scripts/run's, with jobs in every state.
     static devserver::DayPlan smallDay()
@@ -89,12 +88,7 @@ protected:
     {
         if (!logIn(plan))
             return false;
-        first = std::make_unique<TDListComms>();
-        second = std::make_unique<TDListComms>();
-        channels = std::make_unique<ListCacheChannels>();
-        channels->RegisterLists(*first, *second);
-        first->StartComms();
-        second->StartComms();
+        startChannels();
         if (!corvane::test::waitFor([&] { return jlHandler->ActiveCount() > 0 && jlHandler->CompletedCount() > 0; })
             || !settled()) {
             siteError = QStringLiteral("the job lists did not arrive");
@@ -106,9 +100,7 @@ protected:
     {
         if (channels && first && second)
             channels->UnregisterLists(*first, *second);
-        channels.reset();
-        first.reset();
-        second.reset();
+        closeChannels();
         FZELP = nullptr;
         FDD2ZELP = nullptr;
         zelp.reset();
@@ -129,6 +121,4 @@ protected:
     QString siteError;
     // The job details panels have a connection of their own.
     std::unique_ptr<TFZELP> zelp, dd2, details;
-    std::unique_ptr<TDListComms> first, second;
-    std::unique_ptr<ListCacheChannels> channels;
 };

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "support/CacheListChannels.h"
 #include "support/TestMain.h"
 
 #include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
 #include "devserver/ListServer.h"
 #include "jobs/DriverListHandlers.h"
-#include "jobs/ListCacheChannels.h"
 #include "jobs/TDriverListHandler.h"
 #include "link/Globals.h"
-#include "link/TDListComms.h"
 #include "link/TFZELP.h"
 
 #include <memory>
@@ -19,7 +18,7 @@
 // console's two list channels on it. A fixture derives from it beside its
 // gtest base and calls startServers() and stopServers() from its SetUp and
 // TearDown.
-class ListChannelFixture {
+class ListChannelFixture : public CacheListChannels {
 protected:
     // False when a port would not open.
     bool startServers()
@@ -36,9 +35,7 @@ protected:
     }
     void stopServers()
     {
-        channels.reset();
-        first.reset();
-        second.reset();
+        closeChannels();
         FZELP = nullptr;
         zelp.reset();
         __global_server_address.clear();
@@ -50,12 +47,7 @@ protected:
     {
         if (!InitDrivers())
             return false;
-        first = std::make_unique<TDListComms>();
-        second = std::make_unique<TDListComms>();
-        channels = std::make_unique<ListCacheChannels>();
-        channels->RegisterLists(*first, *second);
-        first->StartComms();
-        second->StartComms();
+        startChannels();
         return true;
     }
     // openChannels(), then list subscribed and every push acknowledged.
@@ -75,6 +67,4 @@ protected:
     devserver::ListServer lists;
     devserver::DespatchListStore store{lists};
     std::unique_ptr<TFZELP> zelp;
-    std::unique_ptr<TDListComms> first, second;
-    std::unique_ptr<ListCacheChannels> channels;
 };

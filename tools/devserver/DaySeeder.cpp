@@ -170,14 +170,30 @@ void DaySeeder::loadSuburbs(const QString &dataDir)
     }
     if (m_suburbs.isEmpty()) // a data folder without suburbs still gives a day
         m_suburbs.append(Suburb{0, 1, QStringLiteral("KENFORD"), 2048, 1, -33.66564, 151.41382});
-    for (int i = 0; i < m_suburbs.size(); ++i)
+    for (int i = 0; i < m_suburbs.size(); ++i) {
         m_suburbsOf[m_suburbs[i].company].append(i);
+        m_suburbAt[{m_suburbs[i].company, m_suburbs[i].code}] = i;
+    }
 }
 
 int DaySeeder::suburbIndex(int company)
 {
     const QList<int> &of = m_suburbsOf[company];
     return of.isEmpty() ? m_random.below(int(m_suburbs.size())) : m_random.pick(of);
+}
+
+const DaySeeder::Suburb *DaySeeder::suburbAt(int company, int code) const
+{
+    const auto at = m_suburbAt.find({company, code});
+    return at == m_suburbAt.end() ? nullptr : &m_suburbs[at->second];
+}
+
+void DaySeeder::PlaceIn(ListRecord &location, const Suburb &suburb, double lat, double lng)
+{
+    location.set(QStringLiteral("name"), suburb.name).set(QStringLiteral("gpsname"), suburb.name)
+        .set(QStringLiteral("lastsub"), suburb.name).set(QStringLiteral("lastsubno"), suburb.code)
+        .set(QStringLiteral("lat"), QString::number(lat, 'f', 5))
+        .set(QStringLiteral("long"), QString::number(lng, 'f', 5));
 }
 
 void DaySeeder::makeCustomers()

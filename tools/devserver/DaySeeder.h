@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <map>
+#include <utility>
 
 namespace devserver {
 
@@ -90,6 +91,10 @@ public:
     DayRandom &random() { return m_random; }
     // A suburb of the company (any when it has none), as an index into suburbs().
     int suburbIndex(int company);
+    // The suburb of that company and code; null when the day has none.
+    const Suburb *suburbAt(int company, int code) const;
+    // A driver's "drloc" record moved to the suburb, at (lat, lng) near it.
+    static void PlaceIn(ListRecord &location, const Suburb &suburb, double lat, double lng);
     // Serial numbers of pushed messages and queries.
     int nextMessageId() { return ++m_messageId; }
     int nextQueryId() { return ++m_queryId; }
@@ -132,6 +137,7 @@ private:
     DayRandom m_random;
     QList<Suburb> m_suburbs;
     std::map<int, QList<int>> m_suburbsOf; // company -> indexes into m_suburbs
+    std::map<std::pair<int, int>, int> m_suburbAt; // (company, code) -> index into m_suburbs
     QList<Customer> m_customers;
     std::map<int, Driver> m_drivers;
     std::map<int, QList<int>> m_working; // company -> drivers on the road

@@ -32,6 +32,15 @@ QString answer(const QString &element, const QString &command, const QString &st
     return text + QStringLiteral("/>");
 }
 
+// A job taken off its driver into a hub's drop box (hubs counted from 0).
+void putInHubBox(pugi::xml_node job, int hub)
+{
+    for (const char *a : {"driver", "despno", "timea", "allocby"})
+        unset(job, a);
+    set(job, "box", QStringLiteral("B"));
+    set(job, "boxno", hub + 1);
+}
+
 }
 
 // A job as one list holds it, parsed for changing.
@@ -68,10 +77,8 @@ void DespatchCommandServer::install(DevServer &server)
         }
         for (const auto &[book, day] : keys)
             changeJob(book, day, [hub](pugi::xml_node job) {
-                for (const char *a : {"driver", "despno", "timea", "allocby", "timep"})
-                    job.remove_attribute(a);
-                XMLSetAttribute(job, "box", QStringLiteral("B"));
-                XMLSetAttribute(job, "boxno", QString::number(hub + 1));
+                putInHubBox(job, hub);
+                unset(job, "timep");
             });
         return Reply::zel(answer(r.element, r.command(), QStringLiteral("SUCCESS")));
     });
@@ -312,19 +319,11 @@ DespatchCommandServer::Outcome DespatchCommandServer::applyToHeld(const QString 
         unset(job, "despno");
     } else if (command == QLatin1StringView("switcharea")) {
         set(job, "sa", attr(request, "movearea"));
-    } else if (command == QLatin1StringView("forcetobox")) {
-        for (const char *a : {"driver", "despno", "timea", "allocby"})
-            unset(job, a);
-        set(job, "box", QStringLiteral("B"));
-        set(job, "boxno", QString::number(XMLGetNodeInteger(request, u"boxno") + 1));
-    } else if (command == QLatin1StringView("box")) {
-        // The job details' hub menu: the job waits in that hub's drop box.
-        if (!needActive())
+    } else if (command == QLatin1StringView("forcetobox") || command == QLatin1StringView("box")) {
+        // "box" is the job details' hub menu, which moves only work still to do.
+        if (command == QLatin1StringView("box") && !needActive())
             return o;
-        for (const char *a : {"driver", "despno", "timea", "allocby"})
-            unset(job, a);
-        set(job, "box", QStringLiteral("B"));
-        set(job, "boxno", QString::number(XMLGetNodeInteger(request, u"boxno") + 1));
+        putInHubBox(job, XMLGetNodeInteger(request, u"boxno"));
     } else if (command == QLatin1StringView("movebox")) {
         if (!needActive())
             return o;

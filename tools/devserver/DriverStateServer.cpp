@@ -31,19 +31,13 @@ void DriverStateServer::apply(const QString &command, const pugi::xml_node &requ
                                                               : 0;
     if (!status)
         return;
-    const int company = XMLGetNodeInteger(request, "company");
-    const int code = XMLGetNodeInteger(request, "suburb");
-    const DaySeeder::Suburb *at = nullptr;
-    for (const DaySeeder::Suburb &s : m_day.suburbs())
-        if (s.company == company && s.code == code)
-            at = &s;
+    const DaySeeder::Suburb *at =
+        m_day.suburbAt(XMLGetNodeInteger(request, "company"), XMLGetNodeInteger(request, "suburb"));
     // A clear or a hold puts him in the suburb; heading to one leaves him where he is.
-    if (at && status != DaySeeder::HeadingTo)
-        loc.set(QStringLiteral("name"), at->name).set(QStringLiteral("gpsname"), at->name)
-            .set(QStringLiteral("lastsub"), at->name).set(QStringLiteral("lastsubno"), at->code)
-            .set(QStringLiteral("company"), at->company)
-            .set(QStringLiteral("lat"), QString::number(at->lat, 'f', 5))
-            .set(QStringLiteral("long"), QString::number(at->lng, 'f', 5));
+    if (at && status != DaySeeder::HeadingTo) {
+        DaySeeder::PlaceIn(loc, *at, at->lat, at->lng);
+        loc.set(QStringLiteral("company"), at->company);
+    }
     loc.set(QStringLiteral("status"), status).set(QStringLiteral("updated"), now);
     m_store.putLocation(loc);
     if (status != DaySeeder::Clear || !at)

@@ -44,9 +44,6 @@ LiveDay::LiveDay(DaySeeder &day, ListServer &lists, DespatchListStore &store, De
     , m_jobs(jobs)
     , m_random(day.plan().seed + 1)
 {
-    const auto &suburbs = m_day.suburbs();
-    for (int i = 0; i < suburbs.size(); ++i)
-        m_suburbs[{suburbs[i].company, suburbs[i].code}] = i;
     // New bookings keep coming while the board is not much fuller than at the start.
     m_activeLimit = int(m_lists.listItems(QStringLiteral("joblist")).size()) * 3 / 2 + 20;
     connect(&m_timer, &QTimer::timeout, this, [this] { step(); });
@@ -146,13 +143,10 @@ void LiveDay::placeDriver(int drno, int company, int suburb, int status)
     if (it == m_day.drivers().end())
         return;
     ListRecord &loc = it->second.location;
-    const auto at = m_suburbs.find({company, suburb});
-    if (at != m_suburbs.end()) {
-        const DaySeeder::Suburb &s = m_day.suburbs()[at->second];
-        loc.set(QStringLiteral("name"), s.name).set(QStringLiteral("gpsname"), s.name)
-            .set(QStringLiteral("lastsub"), s.name).set(QStringLiteral("lastsubno"), s.code)
-            .set(QStringLiteral("lat"), QString::number(s.lat + m_random.jitter() * 0.005, 'f', 5))
-            .set(QStringLiteral("long"), QString::number(s.lng + m_random.jitter() * 0.005, 'f', 5));
+    if (const DaySeeder::Suburb *s = m_day.suburbAt(company, suburb)) {
+        const double lat = s->lat + m_random.jitter() * 0.005;
+        const double lng = s->lng + m_random.jitter() * 0.005;
+        DaySeeder::PlaceIn(loc, *s, lat, lng);
     }
     if (status)
         loc.set(QStringLiteral("status"), status);

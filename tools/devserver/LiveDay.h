@@ -9,8 +9,6 @@
 #include <QTimer>
 
 #include <deque>
-#include <map>
-#include <utility>
 
 namespace devserver {
 
@@ -77,8 +75,7 @@ private:
     QTimer m_timer;
     int m_steps = 0;
     int m_activeLimit = 0;
-    std::map<std::pair<int, int>, int> m_suburbs; // (company, code) -> index into the day's suburbs
-    std::deque<int> m_messages;                   // pushed message ids, oldest first
+    std::deque<int> m_messages; // pushed message ids, oldest first
     std::deque<int> m_queries;
 };
 

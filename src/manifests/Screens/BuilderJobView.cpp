@@ -71,11 +71,11 @@ bool BuilderJobView::viewportEvent(QEvent *event)
 {
     const bool drag = dragroute::Route(
         event, [this](const TDragDrop *d, QPoint at) { return d && dragOver && dragOver(*d, rowAt(at.y())); },
+        dragroute::AsMoved,
         [this](const TDragDrop &d, QPoint at) {
             if (dropped)
                 dropped(d, rowAt(at.y()));
-        },
-        dragroute::DropCheck::AsMoved);
+        });
     return drag || QTableView::viewportEvent(event);
 }
 

@@ -474,8 +474,8 @@ bool TFManifestBuilder::eventFilter(QObject *watched, QEvent *event)
             [this](const TDragDrop *drag, QPoint at) {
                 return drag && overAllocated(*drag, allocatedJobs->rowAt(at.y()));
             },
-            [this](const TDragDrop &drag, QPoint at) { dropOnAllocated(drag, allocatedJobs->rowAt(at.y())); },
-            dragroute::DropCheck::AsMoved))
+            dragroute::AsMoved,
+            [this](const TDragDrop &drag, QPoint at) { dropOnAllocated(drag, allocatedJobs->rowAt(at.y())); }))
         return true;
     if (watched == DWS || watched == DWF) {
         if (event->type() == QEvent::FocusIn)

@@ -249,10 +249,10 @@ bool TFrameAllocatedStops::viewEvent(QTableView *view, QEvent *event)
         [this, view, despatch](const TDragDrop *d, QPoint at) {
             return despatch ? despListDragOver(d, view->rowAt(at.y())) : drLIstDragOver(d);
         },
+        dragroute::AsMoved,
         // A card is re-ordered only within the despatch list.
         [this, despatch](const TDragDrop &d, QPoint) {
             if (despatch || !d.fromAlloc)
                 despListDragDrop(d);
-        },
-        dragroute::DropCheck::AsMoved);
+        });
 }
