@@ -25,16 +25,24 @@ QString SystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 QString Unique() { return QUuid::createUuid().toString(QUuid::Id128).left(12); }
 
-// Opens the folder dir itself, never a link put in its place, and only when
-// it is this user's and nobody else may write in it: -1 otherwise, with why.
-int OpenOwnFolder(const QString &dir, QString *why)
+// Opens the folder dir itself, never a link put in its place: -1 otherwise,
+// with why.
+int OpenFolderItself(const QString &dir, QString *why)
 {
     const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
+    if (fd < 0)
         *why = errno == ELOOP || errno == ENOTDIR ? QStringLiteral("%1 is a link or not a folder").arg(dir)
                                                   : QStringLiteral("%1: %2").arg(dir, SystemError());
+    return fd;
+}
+
+// Opens the folder dir, only when it is this user's and nobody else may
+// write in it: -1 otherwise, with why.
+int OpenOwnFolder(const QString &dir, QString *why)
+{
+    const int fd = OpenFolderItself(dir, why);
+    if (fd < 0)
         return -1;
-    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH))) {
         *why = QStringLiteral("%1 is not a folder of the user's own").arg(dir);
@@ -66,21 +74,18 @@ QString MakeFresh(int dirFd, const std::function<QString()> &name, QString *why)
 // dir made, or found, private: a folder and not a link, this user's, mode 0700.
 bool MakePrivate(const QString &dir, QString *why)
 {
-    const QByteArray name = QFile::encodeName(dir);
-    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
+    if (::mkdir(QFile::encodeName(dir).constData(), 0700) != 0 && errno != EEXIST) {
         *why = SystemError();
         return false;
     }
-    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        *why = errno == ELOOP || errno == ENOTDIR ? QStringLiteral("it is a link or not a folder") : SystemError();
+    const int fd = OpenFolderItself(dir, why);
+    if (fd < 0)
         return false;
-    }
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         *why = SystemError();
     else if (st.st_uid != ::geteuid())
-        *why = QStringLiteral("it belongs to another user");
+        *why = QStringLiteral("%1 belongs to another user").arg(dir);
     else if ((st.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0)
         *why = SystemError();
     else
@@ -105,10 +110,10 @@ QString path()
                               ? QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Corvane")
                               : g_place;
     const QString wanted = QDir(place).filePath(QStringLiteral("tmp"));
-    QString why = QStringLiteral("its place cannot be made");
+    QString why = QStringLiteral("%1 cannot be made").arg(place);
     if (QDir().mkpath(place) && MakePrivate(wanted, &why))
         return g_path = wanted;
-    qWarning().noquote() << "Not keeping files in" << wanted << "because" << why;
+    qWarning().noquote() << "The private folder is refused:" << why;
     // mkdtemp makes the folder anew, mode 0700, under a name nobody can foresee.
     QByteArray fresh = QFile::encodeName(QDir::tempPath() + QStringLiteral("/corvane-XXXXXX"));
     // Without even that, the refused folder stays named; every writer here
