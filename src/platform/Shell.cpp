@@ -114,7 +114,7 @@ QString folder(Folder which)
         return PrivateFolder::path();
     QString path;
     switch (which) {
-    case Folder::Temp: break;
+    case Folder::Temp: break; // above
     case Folder::AppData: path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); break;
     case Folder::CommonAppData: {
         // Shared by every user of the machine where that is writable.
