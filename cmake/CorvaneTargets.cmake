@@ -107,6 +107,8 @@ endfunction()
 # ctest starts: a process per test costs more than the tests themselves.
 # A suite's time limit; the sanitizer builds run several times slower.
 set(CORVANE_TEST_TIMEOUT 300 CACHE STRING "Seconds a test suite may run under ctest")
+# The tests' temporary folder (TMPDIR): the build's own, never the shared one.
+set(CORVANE_TEST_TMPDIR ${CMAKE_BINARY_DIR}/test-tmp)
 function(corvane_add_test_groups target)
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_groups.cmake)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
@@ -115,6 +117,7 @@ function(corvane_add_test_groups target)
 set(CORVANE_TEST_TARGET \"${target}\")
 set(CORVANE_TEST_LIST \"${list_file}\")
 set(CORVANE_TEST_TIMEOUT \"${CORVANE_TEST_TIMEOUT}\")
+set(CORVANE_TEST_TMPDIR \"${CORVANE_TEST_TMPDIR}\")
 include(\"${_corvane_dir}/CorvaneTestGroups.cmake\")
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})

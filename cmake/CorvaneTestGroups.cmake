@@ -7,10 +7,12 @@
 if(NOT CORVANE_TEST_TIMEOUT)
   set(CORVANE_TEST_TIMEOUT 300)
 endif()
+file(MAKE_DIRECTORY "${CORVANE_TEST_TMPDIR}")
 if(NOT EXISTS "${CORVANE_TEST_EXE}")
   add_test("${CORVANE_TEST_TARGET}_NOT_BUILT" "${CORVANE_TEST_TARGET}_NOT_BUILT")
 elseif(NOT EXISTS "${CORVANE_TEST_LIST}" OR "${CORVANE_TEST_EXE}" IS_NEWER_THAN "${CORVANE_TEST_LIST}")
   set(ENV{QT_QPA_PLATFORM} offscreen)
+  set(ENV{TMPDIR} "${CORVANE_TEST_TMPDIR}")
   execute_process(COMMAND "${CORVANE_TEST_EXE}" --gtest_list_tests
                   OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 60)
   set(content "")
@@ -26,7 +28,7 @@ elseif(NOT EXISTS "${CORVANE_TEST_LIST}" OR "${CORVANE_TEST_EXE}" IS_NEWER_THAN 
         set(name "${CORVANE_TEST_TARGET}.${suite}")
         string(APPEND content
           "add_test([==[${name}]==] [==[${CORVANE_TEST_EXE}]==] [==[--gtest_filter=${suite}.*]==])\n"
-          "set_tests_properties([==[${name}]==] PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT \${CORVANE_TEST_TIMEOUT})\n")
+          "set_tests_properties([==[${name}]==] PROPERTIES ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;TMPDIR=\${CORVANE_TEST_TMPDIR}\" TIMEOUT \${CORVANE_TEST_TIMEOUT})\n")
       endif()
     endforeach()
   endif()

@@ -14,7 +14,7 @@
 
 void InstallBoard()
 {
-    InstallWindowFitting();
+    InstallWindowFitting([]() -> const QWidget * { return FZELDespatch; });
     InstallMainWindowHooks();
     InstallMapHooks();
     TFrameUnallocated::Install();

@@ -212,22 +212,22 @@ void TFZELDespatch::FormShow()
 
 void TFZELDespatch::restoreWindowRect(const platform::Registry &reg)
 {
-    QRect r = geometry();
+    const QRect now = geometry();
     bool stored = false;
     for (const char *name : {"width", "height", "top", "left"})
         stored = stored || reg.valueExists(QString::fromLatin1(name));
-    if (reg.valueExists(QStringLiteral("width")))
-        r.setWidth(reg.readInteger(QStringLiteral("width")));
-    if (reg.valueExists(QStringLiteral("height")))
-        r.setHeight(reg.readInteger(QStringLiteral("height")));
-    if (reg.valueExists(QStringLiteral("top")))
-        r.moveTop(reg.readInteger(QStringLiteral("top")));
-    if (reg.valueExists(QStringLiteral("left")))
-        r.moveLeft(reg.readInteger(QStringLiteral("left")));
-    // A screen that has gone, or a size saved at another scaling, must not
-    // put the window (or its title bar) out of reach.
+    const auto saved = [&reg](const char *name, int current) -> qint64 {
+        return reg.readInteger(QString::fromLatin1(name), current);
+    };
+    // Whatever the settings hold is brought within the screens' range before
+    // anything is reckoned from it. A screen that has gone, or a size saved
+    // at another scaling, must not put the window (or its title bar) out of
+    // reach.
+    const QList<QRect> screens = AvailableScreenAreas();
+    const QRect r = WithinScreensRange(saved("left", now.x()), saved("top", now.y()), saved("width", now.width()),
+                                       saved("height", now.height()), screens);
     m_storedMove = stored;
-    setGeometry(KeepOnScreen(r, WindowFrameMargins(this), AvailableScreenAreas()));
+    setGeometry(KeepOnScreen(r, WindowFrameMargins(this), screens));
     m_storedMove = false;
 }
 

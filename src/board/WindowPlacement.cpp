@@ -30,16 +30,32 @@ bool Fitted(const QWidget *w)
 // Sees every widget's show before the window system does.
 class WindowFitting : public QObject {
 public:
-    using QObject::QObject;
+    WindowFitting(std::function<const QWidget *()> mainWindow, QObject *parent)
+        : QObject(parent), m_mainWindow(std::move(mainWindow))
+    {
+    }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Show && watched->isWidgetType() && !event->spontaneous()) {
             auto *w = static_cast<QWidget *>(watched);
             if (w->isWindow())
-                FitWindowToScreen(w, AvailableScreenAreas());
+                FitWindowToScreen(w, AvailableScreenAreas(), home(w));
         }
         return false;
     }
+
+private:
+    // The available area of the screen its parent is on, or the main window.
+    QRect home(const QWidget *w) const
+    {
+        const QWidget *around = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+        if (!around && m_mainWindow)
+            around = m_mainWindow();
+        const QScreen *screen = around && around != w ? around->screen() : nullptr;
+        return screen ? screen->availableGeometry() : QRect();
+    }
+
+    std::function<const QWidget *()> m_mainWindow;
 };
 
 QPointer<WindowFitting> &fitting()
@@ -50,8 +66,28 @@ QPointer<WindowFitting> &fitting()
 
 }
 
-QRect KeepOnScreen(const QRect &inside, const QMargins &frame, const QList<QRect> &screens)
+QRect WithinScreensRange(qint64 x, qint64 y, qint64 width, qint64 height, const QList<QRect> &screens)
 {
+    constexpr qint64 kFar = qint64(1) << 24;
+    QRect bounds(-kFar, -kFar, 2 * kFar, 2 * kFar);
+    if (!screens.isEmpty()) {
+        bounds = QRect();
+        for (const QRect &s : screens)
+            bounds |= s;
+    }
+    const qint64 w = std::clamp<qint64>(width, 1, std::max(1, bounds.width()));
+    const qint64 h = std::clamp<qint64>(height, 1, std::max(1, bounds.height()));
+    // Beyond these a window touches no screen, wherever it lies.
+    const qint64 left = std::clamp<qint64>(x, bounds.left() - w, qint64(bounds.right()) + 1);
+    const qint64 top = std::clamp<qint64>(y, bounds.top() - h, qint64(bounds.bottom()) + 1);
+    return QRect(int(left), int(top), int(w), int(h));
+}
+
+QRect KeepOnScreen(const QRect &given, const QMargins &frame, const QList<QRect> &screens)
+{
+    // Its edges as stored: its width, reckoned from them, may not fit an int.
+    const QRect inside = WithinScreensRange(given.left(), given.top(), qint64(given.right()) - given.left() + 1,
+                                            qint64(given.bottom()) - given.top() + 1, screens);
     if (screens.isEmpty())
         return inside;
     const QRect outer = inside.marginsAdded(frame);
@@ -94,28 +130,36 @@ QList<QRect> AvailableScreenAreas()
     return out;
 }
 
-void FitWindowToScreen(QWidget *window, const QList<QRect> &screens)
+void FitWindowToScreen(QWidget *window, const QList<QRect> &screens, const QRect &home)
 {
     if (!Fitted(window))
         return;
-    const QRect inside = window->geometry();
-    const QRect kept = KeepOnScreen(inside, WindowFrameMargins(window), screens);
-    if (kept == inside)
+    const QMargins frame = WindowFrameMargins(window);
+    const QRect now = window->geometry();
+    QRect inside = now;
+    // The toolkit has centred a dialog already, over its parent or a screen.
+    const bool placed = window->testAttribute(Qt::WA_Moved) || window->inherits("QDialog");
+    if (!placed) {
+        QRect outer(QPoint(0, 0), now.size().grownBy(frame));
+        outer.moveCenter((home.isValid() ? home : screens.value(0)).center());
+        inside = outer.marginsRemoved(frame);
+    }
+    const QRect kept = KeepOnScreen(inside, frame, screens);
+    if (kept == now)
         return;
     const QSize least = window->minimumSize();
     if (least.width() > kept.width() || least.height() > kept.height())
         window->setMinimumSize(least.boundedTo(kept.size()));
-    // Where the window system chooses the place, it places a window that fits.
-    if (window->testAttribute(Qt::WA_Moved))
+    if (!placed || window->testAttribute(Qt::WA_Moved))
         window->setGeometry(kept);
-    else if (kept.size() != inside.size())
+    else if (kept.size() != now.size())
         window->resize(kept.size());
 }
 
-void InstallWindowFitting()
+void InstallWindowFitting(std::function<const QWidget *()> mainWindow)
 {
     if (!fitting())
-        qApp->installEventFilter(fitting() = new WindowFitting(qApp));
+        qApp->installEventFilter(fitting() = new WindowFitting(std::move(mainWindow), qApp));
 }
 
 void RemoveWindowFitting()

@@ -12,6 +12,7 @@
 #include "link/TextTools.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+#include "platform/PrivateFolder.h"
 
 #include <QColor>
 #include <QFile>
@@ -828,6 +829,6 @@ void JobDetailsPage::EnsureFacePictures()
             p.drawArc(QRect(9, 16 - (bend < 0 ? -bend : 0), 12, qMax(2, qAbs(bend) * 2)), bend >= 0 ? 180 * 16 : 0,
                       180 * 16);
             p.end();
-            img.save(file, "BMP");
+            platform::PrivateFolder::replaceFile(file, [&img](const QString &fresh) { return img.save(fresh, "BMP"); });
         }
 }

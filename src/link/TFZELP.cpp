@@ -5,6 +5,7 @@
 #include "link/XMLValues.h"
 #include "platform/Ansi.h"
 #include "platform/Dialogs.h"
+#include "platform/PrivateFolder.h"
 #include "platform/Shell.h"
 
 #include <QElapsedTimer>
@@ -425,10 +426,8 @@ void TFZELP::completeBody()
         QString path = p->replyFile;
         if (path.isEmpty())
             path = platform::Shell::tempFileName(QStringLiteral("zelp"), ZELPContentTypeExtension(p->outType));
-        if (QFile::exists(path))
-            QFile::remove(path);
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly) && file.write(body) == body.size() && file.flush()) {
+        // Replaced whole, never written through a link left under its name.
+        if (!path.isEmpty() && platform::PrivateFolder::writeFile(path, body)) {
             p->writtenFile = path;
         } else {
             ok = false;

@@ -3,6 +3,7 @@
 #include "platform/Shell.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace platform {
@@ -20,6 +21,16 @@ MailResult XdgEmailAnswer(int exitCode)
     }
 }
 
+// name@host and nothing else: the name of the characters an address carries
+// unquoted, not starting like an option; the host of dotted labels. No
+// scheme, no query, no blanks.
+bool IsPlainAddress(const QString &address)
+{
+    static const QRegularExpression plain(
+        QStringLiteral(R"(^[A-Za-z0-9!#$%&'*+/=^_`{|}~.][A-Za-z0-9!#$%&'*+/=^_`{|}~.-]*@[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?(?:\.[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?)*$)"));
+    return plain.match(address).hasMatch();
+}
+
 }
 
 XdgEmailClient::XdgEmailClient(QString program) : m_program(std::move(program)) {}
@@ -33,11 +44,12 @@ QStringList XdgEmailClient::arguments(const MailMessage &message)
         args << QStringLiteral("--body") << message.body;
     for (const QString &file : message.attachments)
         args << QStringLiteral("--attach") << QFileInfo(file).absoluteFilePath();
-    // Addresses come last as plain arguments; one that looks like an option
-    // would be taken as one, so it is left out.
+    // Addresses come last as plain arguments. Anything but a plain address
+    // is left out: one that looks like an option would be taken as one, and
+    // a "mailto:" address as a whole message, attachments and all.
     for (const MailAddress &to : message.recipients) {
         const QString address = to.address.trimmed();
-        if (!address.isEmpty() && !address.startsWith(QLatin1Char('-')))
+        if (IsPlainAddress(address))
             args << address;
     }
     return args;

@@ -1,5 +1,7 @@
 #include "platform/Scanner.h"
 
+#include "platform/Shell.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -221,7 +223,7 @@ bool scan(const QString &device, const ScanSettings &settings, QImage *image, QS
     const BusyClaim busy;
     if (!busy.claimed(error))
         return false;
-    const QTemporaryDir dir;
+    const QTemporaryDir dir(Shell::folder(Shell::Folder::Temp) + QStringLiteral("/scan-XXXXXX"));
     if (!dir.isValid()) {
         if (error)
             *error = QStringLiteral("The scanned page has nowhere to go: %1").arg(dir.errorString());

@@ -1,13 +1,13 @@
 #include "platform/Shell.h"
 
 #include "platform/Dialogs.h"
+#include "platform/PrivateFolder.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QUuid>
 
 #include <memory>
 
@@ -104,18 +104,17 @@ void openSaved(const QString &path)
 
 QString tempFileName(const QString &prefix, const QString &extension)
 {
-    QString ext = extension;
-    if (!ext.isEmpty() && !ext.startsWith(QLatin1Char('.')))
-        ext.prepend(QLatin1Char('.'));
-    const QString unique = QUuid::createUuid().toString(QUuid::Id128).left(12);
-    return QDir(folder(Folder::Temp)).filePath(prefix + unique + ext);
+    return PrivateFolder::newFile(prefix, extension);
 }
 
 QString folder(Folder which)
 {
+    // Made and checked by its own piece, never anybody else's.
+    if (which == Folder::Temp)
+        return PrivateFolder::path();
     QString path;
     switch (which) {
-    case Folder::Temp: path = QDir::tempPath(); break;
+    case Folder::Temp: break; // above
     case Folder::AppData: path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); break;
     case Folder::CommonAppData: {
         // Shared by every user of the machine where that is writable.

@@ -41,8 +41,10 @@ void setHelperPatience(int ms);
 // due from helpers started before are dropped.
 void reset();
 
-// A name for a new file in the temporary folder, not yet created.
+// A new empty file in the temporary folder, for this user alone; empty when
+// none could be made.
 QString tempFileName(const QString &prefix, const QString &extension);
+// The temporary folder is the user's private one (PrivateFolder.h).
 QString folder(Folder which);
 void beep();
 

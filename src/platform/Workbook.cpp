@@ -1,5 +1,7 @@
 #include "platform/Workbook.h"
 
+#include "platform/PrivateFolder.h"
+
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
@@ -201,13 +203,29 @@ QString Workbook::shownText(const Cell &c)
 
 bool Workbook::save(const QString &path, QString *error)
 {
+    // Written afresh beside path, then renamed over it: never through a link
+    // left under its name, and never seen half written.
+    QString why;
+    if (PrivateFolder::replaceFile(path, [&](const QString &fresh) { return write(fresh, path, &why); }, error))
+        return true;
+    if (error && !why.isEmpty())
+        *error = why;
+    return false;
+}
+
+bool Workbook::write(const QString &file, const QString &path, QString *error) const
+{
     auto fail = [error](const QString &why) {
         if (error)
             *error = why;
         return false;
     };
-    const QByteArray fileName = QFile::encodeName(path);
-    lxw_workbook *book = workbook_new(fileName.constData());
+    const QByteArray fileName = QFile::encodeName(file);
+    // Its parts wait in the same folder as the file, not in the shared one.
+    QByteArray partsFolder = QFile::encodeName(QFileInfo(file).absolutePath());
+    lxw_workbook_options options{};
+    options.tmpdir = partsFolder.data();
+    lxw_workbook *book = workbook_new_opt(fileName.constData(), &options);
     if (!book)
         return fail(QStringLiteral("Cannot create %1").arg(path));
     const QByteArray sheetName = m_sheetName.toUtf8();

@@ -41,12 +41,16 @@ public:
     // Widths from the longest value of each column (titles spread over
     // several columns do not count), applied when saved.
     void fitColumns();
+    // Replaces whatever path names, a link included, with the workbook.
     bool save(const QString &path, QString *error = nullptr);
 
     // "A" for 0, "Z" for 25, "AA" for 26.
     static QString columnName(int col);
 
 private:
+    // Writes the workbook into file; path names it in an error.
+    bool write(const QString &file, const QString &path, QString *error) const;
+
     enum class Kind { Blank, Text, Number, Formula };
     enum class Align { Default, Left, Centre };
     struct Cell {

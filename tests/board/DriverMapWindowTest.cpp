@@ -4,6 +4,7 @@
 #include "board/TMainWindowHooks.h"
 #include "board/geofence/GeofenceRules.h"
 #include "board/map/MapAssets.h"
+#include "board/map/MapPageWatch.h"
 #include "board/map/MapPage.h"
 #include "board/map/MapWindowSettings.h"
 #include "board/map/TFMapMain.h"
@@ -15,6 +16,7 @@
 #include "support/MapPageLoads.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -465,6 +467,40 @@ TEST_F(DriverMapWindowTest, EveryNewPageGetsWhatTheOptionsShow)
             EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [&](const QString &c) { return c.startsWith(call); }))
                 << p.what << ": " << call.toStdString() << "\n" << sent.join(u'\n').toStdString();
     }
+}
+
+// A page whose renderer ends is loaded again by itself; after three ends in
+// a row the map stops, and the window says so with a button that loads it.
+TEST_F(DriverMapWindowTest, APageThatKeepsFailingStopsAndSaysSo)
+{
+    maptest::UseSilentPages();
+    InstallMapHooks();
+    ShowMap();
+    TFMapMain *map = FMapMain;
+    ASSERT_TRUE(maptest::LoadsAgain(*map->Browser, [] {}));
+    auto *watch = map->findChild<mapwindow::PageWatch *>();
+    ASSERT_TRUE(watch);
+    QWidget *notice = watch->notice();
+    ASSERT_TRUE(notice);
+    EXPECT_FALSE(notice->isVisible());
+
+    ASSERT_TRUE(maptest::LoadsAgain(*map->Browser, [&] { watch->rendererEnded(); })) << "one end: loaded again";
+    watch->rendererEnded();
+    EXPECT_TRUE(watch->reloadDue());
+    watch->rendererEnded();
+    EXPECT_FALSE(watch->reloadDue()) << "three in a row: not loaded again";
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_FALSE(map->Browser->view()->isVisible());
+    const QList<QLabel *> words = notice->findChildren<QLabel *>();
+    ASSERT_EQ(words.size(), 1);
+    EXPECT_TRUE(words.first()->text().startsWith(QStringLiteral("The map has stopped")));
+
+    auto *reload = notice->findChild<QPushButton *>();
+    ASSERT_TRUE(reload);
+    EXPECT_EQ(reload->text(), QStringLiteral("Reload Map"));
+    ASSERT_TRUE(maptest::LoadsAgain(*map->Browser, [&] { reload->click(); }));
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_TRUE(map->Browser->view()->isVisible());
 }
 
 // The development day in the browser: Apply brings the page back with every

@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include <climits>
+
 using devserver::Reply;
 
 namespace {
@@ -235,6 +237,17 @@ TEST_F(MainWindowTest, TheWindowComesBackWhereItWasAndOnAScreen)
     const QRect screen = window->screen()->availableGeometry();
     EXPECT_TRUE(screen.contains(window->frameGeometry())) << "frame " << window->frameGeometry().x() << ","
                                                            << window->frameGeometry().y();
+    EXPECT_TRUE(screen.contains(window->geometry()));
+    window->close();
+    window.reset();
+
+    // Settings may hold anything: values at the ends of an int are brought
+    // within the screens' range before anything is reckoned from them.
+    DespatchUserKey().writeInteger(QStringLiteral("left"), INT_MIN);
+    DespatchUserKey().writeInteger(QStringLiteral("top"), INT_MAX);
+    DespatchUserKey().writeInteger(QStringLiteral("width"), INT_MAX);
+    DespatchUserKey().writeInteger(QStringLiteral("height"), INT_MIN);
+    showWindow(QString());
     EXPECT_TRUE(screen.contains(window->geometry()));
 }
 

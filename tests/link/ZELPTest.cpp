@@ -5,6 +5,7 @@
 #include "support/TestMain.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -188,6 +189,34 @@ TEST_F(ZELPTest, BinaryRepliesAreWrittenToTheNamedOrATemporaryFile)
     QFile f(named);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), jpeg);
+}
+
+// A link left under the name a reply is saved as is replaced, never written
+// through; the reply is for the user alone.
+TEST_F(ZELPTest, ABinaryReplyReplacesALinkUnderItsName)
+{
+    const QByteArray gif("GIF89a-signature");
+    server.setFallbackHandler([&](const Request &) { return Reply::file(gif, QStringLiteral("image/gif")); });
+    QTemporaryDir dir, other;
+    const QString target = other.filePath(QStringLiteral("someone else's"));
+    {
+        QFile t(target);
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write("planted");
+    }
+    const QString named = dir.filePath(QStringLiteral("woxsignature7.gif"));
+    ASSERT_TRUE(QFile::link(target, named));
+
+    build("signature");
+    zelp.globalFilename = named;
+    ASSERT_TRUE(zelp.MessageZEL(QStringLiteral("signature"), zelXML, zelGIF, 5));
+    EXPECT_FALSE(QFileInfo(named).isSymLink());
+    EXPECT_EQ(QFileInfo(named).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+    QFile written(named), planted(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly) && planted.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), gif);
+    EXPECT_EQ(planted.readAll(), "planted");
 }
 
 TEST_F(ZELPTest, ASyncTimeOutDropsTheConnectionSoTheLateReplyIsNeverRead)

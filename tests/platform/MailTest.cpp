@@ -21,11 +21,23 @@ TEST(Mail, XdgEmailArguments)
     m.subject = QStringLiteral("Job 123 --attach /etc/passwd");
     m.body = QStringLiteral("Line 1\nLine 2");
     m.sender = {QStringLiteral("Desk"), QStringLiteral("desk@example.com")};
-    m.recipients = {{QStringLiteral("Cust"), QStringLiteral(" cust@example.com ")}, {QString(), QStringLiteral("--attach")},
-                    {QString(), QString()}};
+    // Only plain addresses: nothing an option, a whole "mailto:" message or a
+    // query could be made of.
+    m.recipients = {{QStringLiteral("Cust"), QStringLiteral(" cust@example.com ")},
+                    {QString(), QStringLiteral("--attach")},
+                    {QString(), QString()},
+                    {QString(), QStringLiteral("mailto:x@example.com?attach=/etc/passwd")},
+                    {QString(), QStringLiteral("x@example.com?attach=/etc/passwd")},
+                    {QString(), QStringLiteral("-x@example.com")},
+                    {QString(), QStringLiteral("Jo <jo@example.com>")},
+                    {QString(), QStringLiteral("jo smith@example.com")},
+                    {QString(), QStringLiteral("jo@example.com,ann@example.com")},
+                    {QString(), QStringLiteral("jo@-example.com")},
+                    {QString(), QStringLiteral("first.last+pods@depot.example.com.au")}};
     m.attachments = {dir.filePath(QStringLiteral("pod.pdf"))};
     EXPECT_EQ(XdgEmailClient::arguments(m),
-              (QStringList{"--utf8", "--subject", m.subject, "--body", m.body, "--attach", dir.filePath("pod.pdf"), "cust@example.com"}));
+              (QStringList{"--utf8", "--subject", m.subject, "--body", m.body, "--attach", dir.filePath("pod.pdf"),
+                           "cust@example.com", "first.last+pods@depot.example.com.au"}));
 
     EXPECT_EQ(XdgEmailClient::arguments(MailMessage{}), QStringList{"--utf8"});
 }

@@ -1,5 +1,6 @@
 #include "support/TestMain.h"
 
+#include "platform/PrivateFolder.h"
 #include "platform/Registry.h"
 #include "platform/StateReset.h"
 #include "platform/WebPage.h"
@@ -65,6 +66,9 @@ int main(int argc, char **argv)
     qputenv("CORVANE_MAP_STANDIN", "1");
     WebPage::PrepareEngine();
     QApplication app(argc, argv);
+    // The console's private folder in a place of this run's own, gone with it.
+    const QTemporaryDir run;
+    platform::PrivateFolder::setPlace(run.path());
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new corvane::test::CleanState);
     return RUN_ALL_TESTS();

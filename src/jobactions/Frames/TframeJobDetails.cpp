@@ -1,6 +1,7 @@
 #include "jobactions/Frames/TframeJobDetails.h"
 
 #include "board/TFZELDespatch.h"
+#include "jobactions/AttachmentFiles.h"
 #include "jobactions/JobDetailsHooks.h"
 #include "jobactions/JobDetailsPage.h"
 #include "jobactions/JobDetailsRequests.h"
@@ -24,7 +25,6 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateEdit>
-#include <QDir>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QHBoxLayout>
@@ -297,7 +297,7 @@ void TframeJobDetails::SetContent(const QString &page)
     m_page = page;
     // An empty page on a panel that never had one is the blank it shows already.
     if (WebPage *b = page.isEmpty() && !WB ? nullptr : browser())
-        b->setHtml(page, QUrl::fromLocalFile(QDir::tempPath() + QLatin1Char('/')));
+        b->setHtml(page, QUrl::fromLocalFile(AttachmentFiles::TempFolder()));
 }
 
 void TframeJobDetails::hideJobButtons()

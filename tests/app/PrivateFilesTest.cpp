@@ -1,0 +1,163 @@
+// What the console writes for a while (replies saved as files, the pictures
+// of its pages, exported workbooks) stays the despatcher's own: nothing goes
+// through the system's temporary folder, which every user of the machine
+// shares, and nobody else can read it.
+#include "support/TestMain.h"
+
+#include "board/Frames/WorkPanelExport.h"
+#include "devserver/DevServer.h"
+#include "drivers/DriverDetailsRequests.h"
+#include "drivers/DriverDetailsRules.h"
+#include "drivers/ExtraChargesRequests.h"
+#include "drivers/ExtraChargesRules.h"
+#include "jobactions/AttachmentFiles.h"
+#include "jobactions/JobDetailsPage.h"
+#include "jobactions/JobDetailsRequests.h"
+#include "link/TFZELP.h"
+#include "manifests/ClosedManifestsRequests.h"
+#include "platform/PrivateFolder.h"
+#include "platform/Shell.h"
+#include "platform/Workbook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class PrivateFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server.setFallbackHandler([](const devserver::Request &) {
+            return devserver::Reply::file("picture or document", QStringLiteral("image/gif"));
+        });
+        ASSERT_TRUE(server.listen());
+        zelp.setServer(QStringLiteral("127.0.0.1"), server.requestPort());
+        FZELP = &zelp;
+    }
+    void TearDown() override
+    {
+        FZELP = nullptr;
+        platform::Shell::reset();
+        for (const QString &link : planted)
+            QFile::remove(link);
+    }
+
+    devserver::DevServer server;
+    TFZELP zelp;
+    QStringList planted;
+};
+
+TEST_F(PrivateFiles, NothingIsWrittenOrReadThroughTheSharedTemporaryFolder)
+{
+    // A link under every name the console writes, planted in the shared
+    // folder, to a file of someone else's.
+    QTemporaryDir other;
+    const QString target = other.filePath(QStringLiteral("someone else's"));
+    {
+        QFile t(target);
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write("planted");
+    }
+    QStringList names{"woxsignature5.gif", "woxsignature7.gif", "woxphoto6.jpg", "pod.pdf", "modsig88.gif", "man42.jpg"};
+    for (int n = 0; n < 10; ++n)
+        names << QStringLiteral("smile%1.bmp").arg(n);
+    for (const QString &name : names) {
+        const QString link = QDir(QDir::tempPath()).filePath(name);
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(target, link)) << name.toStdString();
+        planted << link;
+    }
+
+    QString opened;
+    platform::Shell::setOpener([&](const QUrl &url) {
+        opened = url.toLocalFile();
+        return true;
+    });
+    struct Writer {
+        const char *what;
+        std::function<QStringList()> write; // the files it wrote
+    };
+    const Writer writers[] = {
+        {"a job's signature",
+         [&] {
+             const QString f = AttachmentFiles::GetSignatureFilename(5);
+             FetchSignature(&zelp, QStringLiteral("5"), f);
+             return QStringList{f};
+         }},
+        {"a job's photo",
+         [&] {
+             const QString f = AttachmentFiles::GetPhotoFilename(6);
+             FetchPhoto(&zelp, QStringLiteral("6"), 400, f);
+             return QStringList{f};
+         }},
+        {"an attached document",
+         [] {
+             const QString f = AttachmentFiles::LocalCopyPath(QStringLiteral("C:\\scans\\pod.pdf"));
+             FetchAttachment(9, f);
+             return QStringList{f};
+         }},
+        {"a driver's signature",
+         [] {
+             const QString f = driverdetails::GetSignatureFilename(7);
+             driverdetails::FetchSignature(7, f);
+             return QStringList{f};
+         }},
+        {"an extra charge's signature",
+         [] {
+             const QString f = extracharges::GetSignatureFilename(88);
+             extracharges::FetchSignature(88, f);
+             return QStringList{f};
+         }},
+        {"a run sheet's photo",
+         [] {
+             const QString f = RunsheetPhotoPath(42);
+             FetchRunsheetPhoto(42, f);
+             return QStringList{f};
+         }},
+        {"the rating faces",
+         [] {
+             JobDetailsPage::EnsureFacePictures();
+             QStringList faces;
+             for (int face = 1; face <= 5; ++face)
+                 faces << JobDetailsPage::GetStarFilename(face, face) << JobDetailsPage::GetStarFilename(face, 0);
+             return faces;
+         }},
+        {"an exported workbook",
+         [&] {
+             platform::Workbook book(QStringLiteral("Manifest"));
+             book.setText(0, 0, QStringLiteral("Manifest 5001"));
+             workexport::SaveAndOpen(book, QStringLiteral("Manifest 5001"));
+             return QStringList{opened};
+         }},
+    };
+    const QString folder = platform::PrivateFolder::path();
+    ASSERT_NE(QFileInfo(folder).canonicalFilePath(), QFileInfo(QDir::tempPath()).canonicalFilePath());
+    for (const Writer &w : writers) {
+        const QStringList files = w.write();
+        for (const QString &file : files) {
+            const QFileInfo info(file);
+            EXPECT_EQ(info.path(), folder) << w.what << ": " << file.toStdString();
+            EXPECT_TRUE(info.isFile() && !info.isSymLink()) << w.what << ": " << file.toStdString();
+            EXPECT_EQ(info.permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+                      QFile::Permissions())
+                << w.what << ": " << file.toStdString() << " is for the user alone";
+        }
+    }
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther),
+              QFile::Permissions());
+    for (const QString &link : planted)
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), target) << link.toStdString() << " left as it was";
+    QFile t(target);
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    EXPECT_EQ(t.readAll(), "planted");
+}
+
+}
