@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -447,11 +448,10 @@ TEST_F(FirmFormsTest, TheBoardOpensEachFirmsForm)
         SCOPED_TRACE(site);
         __global_specific = QString::fromLatin1(site);
         QString seen;
-        QTimer::singleShot(50, [&seen] {
-            if (QWidget *w = QApplication::activeModalWidget()) {
-                seen = w->windowTitle();
-                static_cast<QDialog *>(w)->reject();
-            }
+        // Waits for the form however long its job takes to load on a busy machine.
+        ModalWatch<QDialog> answer([&seen](QDialog &form) {
+            seen = form.windowTitle();
+            form.reject();
         });
         TListJob lj;
         lj.book = 1002;
