@@ -7,7 +7,6 @@
 #include "link/TDListComms.h"
 
 namespace {
-
 bool CountsAsAllocated(const TListJob &job)
 {
     return job.time_a.isValid() && job.time_a.toMSecsSinceEpoch() != 0;
@@ -20,7 +19,6 @@ void ClearEarnings(TDriverListHandler &drivers)
         d->drAEarn = Currency();
     }
 }
-
 }
 
 QList<int> EarningsTally::jobChanged(List list, const JobKey &key, const TListJob *job)

@@ -1,6 +1,7 @@
 #include "board/Frames/TframeDriverEarnings.h"
 
 #include "board/Frames/DriverShiftRules.h"
+#include "board/Frames/EarningsTally.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "board/Frames/EarningsTally.h"
 #include "board/Frames/TDriverShiftPanel.h"
 
 #include <memory>
 
+class EarningsFeed;
 class QTimer;
 
 // The drivers on shift with the driver pay of their work today and this
