@@ -5,6 +5,7 @@
 // under another, and every title and button shows its whole text.
 #include "BoardSiteFixture.h"
 
+#include "board/grid/GridDelegate.h"
 #include "drivers/Frames/DriverButtonBoard.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -29,11 +31,13 @@ namespace {
 using corvane::test::waitFor;
 
 // What a panel must show to be worked: the rows of its grids, or of its
-// driver buttons, or of its page.
+// driver buttons, or of its page; and, for a grid whose every figure is
+// read, each column's heading and texts whole.
 struct PanelNeed {
     const char *component;
     enum Body { None, Grids, DriverButtons, Page } body;
     int rows;
+    bool wholeColumns = false;
 };
 
 const PanelNeed Needs[] = {
@@ -48,7 +52,7 @@ const PanelNeed Needs[] = {
     {"FrameMessageList", PanelNeed::Grids, 3},
     {"FrameQueries", PanelNeed::Grids, 3},
     {"frameDriverLocation", PanelNeed::Grids, 3},
-    {"frameDriverEarnings", PanelNeed::Grids, 3},
+    {"frameDriverEarnings", PanelNeed::Grids, 3, true},
     {"FrameAsset", PanelNeed::Grids, 3},
     {"FrameDriverList", PanelNeed::DriverButtons, 3},
     {"frameJobDetails", PanelNeed::Page, 3},
@@ -194,6 +198,38 @@ protected:
         EXPECT_GT(grids, 0) << panel->objectName().toStdString() << " shows no grid";
     }
 
+    // Every column in the view, wide enough for its heading and its texts.
+    static void checkColumns(const QWidget *panel)
+    {
+        for (const QTableView *grid : panel->findChildren<QTableView *>()) {
+            if (!grid->isVisible() || foldedAway(grid, panel))
+                continue;
+            const QHeaderView *header = grid->horizontalHeader();
+            const QAbstractItemModel *model = grid->model();
+            const int headerMargins = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            for (int c = 0; c < model->columnCount(); ++c) {
+                if (header->isSectionHidden(c))
+                    continue;
+                const QString heading = model->headerData(c, Qt::Horizontal).toString();
+                int needed = QFontMetrics(header->font()).horizontalAdvance(heading) + headerMargins;
+                QString widest = heading;
+                for (int r = 0; r < model->rowCount(); ++r) {
+                    const QString text = model->index(r, c).data().toString();
+                    const int width = QFontMetrics(grid->font()).horizontalAdvance(text) + GridDelegate::TextMargin + 1;
+                    if (width > needed) {
+                        needed = width;
+                        widest = text;
+                    }
+                }
+                const int left = std::max(0, header->sectionViewportPosition(c));
+                const int right = std::min(grid->viewport()->width(), header->sectionViewportPosition(c) + header->sectionSize(c));
+                EXPECT_GE(right - left, needed) << panel->objectName().toStdString() << ": column \"" << heading.toStdString()
+                                                << "\" shows " << (right - left) << " of the " << needed << " pixels \""
+                                                << widest.toStdString() << "\" needs";
+            }
+        }
+    }
+
     static void checkDriverButtons(const QWidget *panel, int rows)
     {
         const auto *board = panel->findChild<DriverButtonBoard *>();
@@ -243,7 +279,11 @@ TEST_P(BoardLayoutTest, EveryPanelCanBeWorkedAndShowsItsWholeTexts)
         ASSERT_TRUE(need) << "no usable size is known for this panel";
         checkTexts(frame);
         switch (need->body) {
-        case PanelNeed::Grids: checkGrids(frame, need->rows); break;
+        case PanelNeed::Grids:
+            checkGrids(frame, need->rows);
+            if (need->wholeColumns)
+                checkColumns(frame);
+            break;
         case PanelNeed::DriverButtons: checkDriverButtons(frame, need->rows); break;
         case PanelNeed::Page: checkPage(frame, need->rows); break;
         case PanelNeed::None: break;

@@ -573,10 +573,10 @@ TEST_F(HeadingTest, EarningsAreRecomputedAsCompletedJobsArrive)
     EXPECT_EQ(row(1), (QStringList{"8", "", ""})) << "a preallocated job adds nothing";
 
     // A job completed: today's figure stays, this week's loses it (the
-    // server's counter carries completed work), once the next tick comes.
+    // server's counter carries completed work) as soon as the lists say so.
     ASSERT_TRUE(store.completeJob(101, JobDayFromDate(now.date()), now));
     ASSERT_TRUE(Settled());
-    EXPECT_EQ(row(0), (QStringList{"7", money(3500), money(13500)}));
+    EXPECT_EQ(row(0), (QStringList{"7", money(3500), money(11000)}));
     panel.Timer1Timer();
     EXPECT_EQ(row(0), (QStringList{"7", money(3500), money(11000)}));
     panel.detach();
@@ -606,7 +606,7 @@ TEST_F(HeadingTest, EarningsShowWhenTheDayFirstArrives)
     panel.detach();
 }
 
-// The sums kept from the pushes give, tick after tick, the figures of a
+// The sums kept from the pushes give, push after push, the figures of a
 // walk of every job of both lists.
 TEST_F(HeadingTest, EarningsFollowingPushesMatchAWalkOfEveryJob)
 {
@@ -649,7 +649,6 @@ TEST_F(HeadingTest, EarningsFollowingPushesMatchAWalkOfEveryJob)
     for (const Step &s : steps) {
         s.change();
         ASSERT_TRUE(Settled()) << s.what;
-        panel.Timer1Timer();
         const QStringList kept = figures();
         RecomputeEarnings(*dlHandler, *jlHandler);
         panel.DrawRow();

@@ -2,11 +2,19 @@
 // site pushes through a day, against panels of the same kind made afresh
 // from the same caches: the driver list's vacant cars, the allocated panel's
 // driver headings and driver line, the stop sequence of a driver, and the
-// driver details and locations that read the same records.
+// driver details and locations that read the same records; through the live
+// day, the unallocated panel's order as the clock turns its minutes too.
+//
+// The live day runs 300 steps of seed 26. A longer day, or another seed:
+//   CORVANE_LIVE_DAY_STEPS=8600 CORVANE_LIVE_DAY_SEED=27 worklists_tests \
+//       --gtest_filter='PanelsFollowTheSite.ALiveDay*'
+// (the seed makes the day, its live changes and the despatcher's commands).
 #include "support/DevSiteFixture.h"
 #include "support/FreshPanel.h"
 
 #include "board/Frames/TFrameAllocated.h"
+#include "board/Frames/TFrameUnallocated.h"
+#include "board/Frames/UnallocatedOrder.h"
 #include "board/Frames/TframeDriverLocation.h"
 #include "board/grid/JobGridModel.h"
 #include "devserver/DaySeeder.h"
@@ -21,6 +29,9 @@
 #include "jobs/Suburbs.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
+#include "link/Clock.h"
+#include "link/Globals.h"
+#include "link/ReferenceData.h"
 #include "worklists/AllocatedStopsSequence.h"
 #include "worklists/Frames/TFrameAllocatedStops.h"
 #include "worklists/StopsLateInstall.h"
@@ -89,6 +100,14 @@ QStringList StopLines(TFrameAllocatedStops &p)
     return out;
 }
 
+QStringList UnallocatedLines(TFrameUnallocated &p)
+{
+    QStringList out{p.UnallocHeading->text()};
+    for (const SJob &r : p.model()->rows())
+        out << (r.group ? QStringLiteral("heading ") + r.caption : QStringLiteral("job %1/%2").arg(r.key.book).arg(r.key.bday));
+    return out;
+}
+
 QStringList DetailsHeader(TFDriverDetails &w)
 {
     QStringList out;
@@ -100,17 +119,35 @@ QStringList DetailsHeader(TFDriverDetails &w)
 
 // ---- the site and the console -------------------------------------------------------------------
 
+// The live day's length and seed, 300 steps of seed 26 unless the
+// environment says otherwise.
+int LiveDaySetting(const char *name, int fallback)
+{
+    bool ok = false;
+    const int v = qEnvironmentVariableIntValue(name, &ok);
+    return ok && v > 0 ? v : fallback;
+}
+
 class PanelsFollowTheSite : public ::testing::Test, protected DevSiteFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(startSite()) << siteError.toStdString();
+        devserver::DayPlan plan = smallDay();
+        plan.seed = quint32(LiveDaySetting("CORVANE_LIVE_DAY_SEED", int(plan.seed)));
+        ASSERT_TRUE(startSite(plan)) << siteError.toStdString();
         InstallDrivers();
         InstallDriverDetails();
         InstallStopsAndLateJobs();
     }
+    // Every channel of the site worked, as scripts/run's fresh settings have it.
+    void beforeLoad() override
+    {
+        BrelvinKey().writeString(QStringLiteral("Channels"), QStringLiteral("111"));
+        LoadChannelInformation();
+    }
     void TearDown() override
     {
+        SetLocalClockForTest(QDateTime());
         ResetDriverDetails();
         ResetStopSequences();
         DListComms = nullptr;
@@ -391,12 +428,38 @@ TEST_F(PanelsFollowTheSite, TheStopSequenceFollowsJobsLeavingTheDriver)
     kept->detach();
 }
 
+// ---- the unallocated panel ----------------------------------------------------------------------
+
+std::unique_ptr<TFrameUnallocated> UnallocatedPanel(int order)
+{
+    auto p = std::make_unique<TFrameUnallocated>();
+    p->resize(900, 500);
+    p->attach(nullptr);
+    if (p->sortorder != order || p->reverseSort)
+        p->HeadingClicked(BoldKindOfOrder(order));
+    p->flushNow();
+    return p;
+}
+
 // ---- a live day ---------------------------------------------------------------------------------
 
 // The site's live day, and a despatcher's commands among its changes:
-// every panel stays as a fresh one would be.
+// every panel stays as a fresh one would be. The clock moves 40 seconds
+// and 20 seconds in turn between the checks, so that a minute turns under
+// an order sorted less than a minute before, and the site's pushes land
+// after the turn, before the panels' minute check.
 TEST_F(PanelsFollowTheSite, ALiveDayWithADespatchersCommandsKeepsEveryPanelAsAFreshOne)
 {
+    const int steps = LiveDaySetting("CORVANE_LIVE_DAY_STEPS", 300);
+    const QDateTime now = LocalNow();
+    QDateTime start(now.date(), QTime(now.time().hour(), now.time().minute(), 40));
+    // The whole day's clock on one date, whenever the test runs.
+    const QDateTime lastStart = QDateTime(now.date(), QTime(23, 58, 40)).addSecs(-60LL * (steps / 20 + 1));
+    if (start > lastStart)
+        start = lastStart;
+    const auto clockAt = [&](int check) { return start.addSecs(60LL * (check / 2) + 40 * (check % 2)); };
+    SetLocalClockForTest(clockAt(0));
+
     DListComms = first.get();
     devserver::LiveDay live(site.day(), site.lists(), site.despatchLists(), site.despatch(), &site.jobs());
     std::unique_ptr<TFrameAllocatedStops> stops = StopsPanel(0);
@@ -412,15 +475,20 @@ TEST_F(PanelsFollowTheSite, ALiveDayWithADespatchersCommandsKeepsEveryPanelAsAFr
     std::unique_ptr<TFrameDriverList> list = DriverListPanel();
     std::unique_ptr<TFrameAllocated> all = AllocatedPanel(true, 0);
     std::unique_ptr<TFrameAllocated> one = AllocatedPanel(false, shown);
+    // The overdue order moves its rows with the clock, the ready time order its groups.
+    std::unique_ptr<TFrameUnallocated> overdue = UnallocatedPanel(0), readyTime = UnallocatedPanel(3);
+    ASSERT_GT(overdue->jobCount, 0) << "the day has unallocated work";
     std::vector<int> drivers;
     for (const auto &d : dlHandler->driverList())
         drivers.push_back(d->drNumber);
-    quint32 dice = 26;
+    quint32 dice = quint32(LiveDaySetting("CORVANE_LIVE_DAY_SEED", 26));
     const auto roll = [&](int n) {
         dice = dice * 1103515245u + 12345u;
         return int((dice >> 8) % quint32(n));
     };
-    for (int step = 1; step <= 300; ++step) {
+    for (int step = 1; step <= steps; ++step) {
+        if (step % 10 == 1)
+            SetLocalClockForTest(clockAt(step / 10 + 1));
         QString did = live.step();
         std::vector<TListJob> jobs;
         static_cast<const TJobListHandler *>(jlHandler)->ForEachActiveJob([&](const TListJob &j) { jobs.push_back(j); });
@@ -454,8 +522,18 @@ TEST_F(PanelsFollowTheSite, ALiveDayWithADespatchersCommandsKeepsEveryPanelAsAFr
         ASSERT_TRUE(SameAsFreshPanel(*all, [] { return AllocatedPanel(true, 0); }, AllocatedLines));
         ASSERT_TRUE(SameAsFreshPanel(*one, [&] { return AllocatedPanel(false, shown); }, AllocatedLines));
         ASSERT_TRUE(SameAsFreshPanel(*stops, [&] { return StopsPanel(shown); }, StopLines));
+        // What the minute's check brings forward or holds back is the same;
+        // the order of the rows it leaves is that of the minute (the clock
+        // put back to the check's start: a slow check stays in its minute).
+        SetLocalClockForTest(clockAt(step / 10));
+        for (TFrameUnallocated *p : {overdue.get(), readyTime.get()}) {
+            p->RefreshAdvancedWork();
+            const int order = p->sortorder;
+            ASSERT_TRUE(SameAsFreshPanel(*p, [&] { return UnallocatedPanel(order); }, UnallocatedLines))
+                << "order " << order << " at " << LocalNow().toString(Qt::ISODate).toStdString();
+        }
     }
-    for (TPanelBase *p : std::initializer_list<TPanelBase *>{stops.get(), one.get(), all.get(), list.get()})
+    for (TPanelBase *p : std::initializer_list<TPanelBase *>{readyTime.get(), overdue.get(), stops.get(), one.get(), all.get(), list.get()})
         p->detach();
 }
 

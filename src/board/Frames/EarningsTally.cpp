@@ -4,6 +4,7 @@
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
 #include "jobs/TdriverDetails.h"
+#include "link/TDListComms.h"
 
 namespace {
 bool CountsAsAllocated(const TListJob &job)
@@ -20,25 +21,32 @@ void ClearEarnings(TDriverListHandler &drivers)
 }
 }
 
-void EarningsTally::jobChanged(List list, const JobKey &key, const TListJob *job)
+QList<int> EarningsTally::jobChanged(List list, const JobKey &key, const TListJob *job)
 {
+    QList<int> touched;
     Sums &s = sums(list);
     if (const auto it = s.shares.constFind(key); it != s.shares.cend()) {
         const auto sum = s.byDriver.find(it->drno);
         if (sum != s.byDriver.end())
             *sum = *sum - it->pay;
+        touched << it->drno;
         s.shares.erase(it);
     }
     if (!job || !CountsAsAllocated(*job))
-        return;
+        return touched;
     s.shares.insert(key, Share{job->drno, job->pay});
     Currency &sum = s.byDriver[job->drno];
     sum = sum + job->pay;
+    if (!touched.contains(job->drno))
+        touched << job->drno;
+    return touched;
 }
 
-void EarningsTally::clear(List list)
+QList<int> EarningsTally::clear(List list)
 {
+    QList<int> had = sums(list).byDriver.keys();
     sums(list) = Sums();
+    return had;
 }
 
 void EarningsTally::apply(TDriverListHandler &drivers) const
@@ -53,6 +61,14 @@ void EarningsTally::apply(TDriverListHandler &drivers) const
     put(m_completed, &TdriverDetails::drEarn);
 }
 
+void EarningsTally::apply(TDriverListHandler &drivers, int drno) const
+{
+    if (TdriverDetails *d = drivers.GetDriverDetails(drno)) {
+        d->drAEarn = m_active.byDriver.value(drno);
+        d->drEarn = m_completed.byDriver.value(drno);
+    }
+}
+
 void RecomputeEarnings(TDriverListHandler &drivers, const TJobListHandler &jobs)
 {
     ClearEarnings(drivers);
@@ -64,4 +80,64 @@ void RecomputeEarnings(TDriverListHandler &drivers, const TJobListHandler &jobs)
     };
     jobs.ForEachActiveJob([&](const TListJob &job) { add(job, &TdriverDetails::drAEarn); });
     jobs.ForEachCompletedJob([&](const TListJob &job) { add(job, &TdriverDetails::drEarn); });
+}
+
+// ---- the feed the panels share --------------------------------------------------------
+
+std::shared_ptr<EarningsFeed> EarningsFeed::share()
+{
+    static std::weak_ptr<EarningsFeed> shared;
+    if (std::shared_ptr<EarningsFeed> feed = shared.lock())
+        return feed;
+    if (!jlHandler)
+        return nullptr;
+    std::shared_ptr<EarningsFeed> feed(new EarningsFeed);
+    shared = feed;
+    return feed;
+}
+
+EarningsFeed::EarningsFeed()
+{
+    using List = EarningsTally::List;
+    const auto follower = [this](List list) {
+        return [this, list](int action, int book, int bday, TListJob *job) { follow(list, action, JobKey{book, bday}, job); };
+    };
+    // Each replay comes whole before the figures are written: the active
+    // list's ends before the completed list is even listened to.
+    m_activeListener = jlHandler->AddJobListHandler(follower(List::Active), true);
+    m_completedListener = jlHandler->AddCompletedJobListHandler(follower(List::Completed), true);
+    m_bothIn = true;
+    applyAll();
+}
+
+EarningsFeed::~EarningsFeed()
+{
+    if (jlHandler) {
+        jlHandler->RemoveJobListHandler(m_activeListener);
+        jlHandler->RemoveCompletedJobListHandler(m_completedListener);
+    }
+}
+
+void EarningsFeed::applyAll()
+{
+    if (m_bothIn && dlHandler)
+        m_tally.apply(*dlHandler);
+}
+
+void EarningsFeed::follow(EarningsTally::List list, int action, const JobKey &key, const TListJob *job)
+{
+    QList<int> touched;
+    switch (action) {
+    case lcInsert:
+    case lcModify: touched = m_tally.jobChanged(list, key, job); break;
+    case lcDelete: touched = m_tally.jobChanged(list, key, nullptr); break;
+    case lcClear: touched = m_tally.clear(list); break;
+    default: return;
+    }
+    if (!m_bothIn || !dlHandler)
+        return;
+    for (int drno : std::as_const(touched)) {
+        m_tally.apply(*dlHandler, drno);
+        emit driverChanged(drno);
+    }
 }

@@ -4,6 +4,10 @@
 #include "link/Currency.h"
 
 #include <QHash>
+#include <QList>
+#include <QObject>
+
+#include <memory>
 
 class TDriverListHandler;
 class TJobListHandler;
@@ -13,15 +17,19 @@ class TListJob;
 // active jobs sum into drAEarn, completed jobs into drEarn; jobs not
 // allocated (or preallocated only) and jobs of drivers not in the cache add
 // nothing. Each pushed job takes back what it added before and adds what it
-// adds now, so a tick costs a walk of the drivers, not of the day's jobs.
+// adds now, so a push costs the drivers it touched, not a walk of the day.
 class EarningsTally {
 public:
     enum class List { Active, Completed };
-    // A job as pushed to the list; null when it left the list.
-    void jobChanged(List list, const JobKey &key, const TListJob *job);
-    void clear(List list);
+    // A job as pushed to the list; null when it left the list. Gives the
+    // drivers whose sums it changed.
+    QList<int> jobChanged(List list, const JobKey &key, const TListJob *job);
+    // Gives the drivers that had sums in the list.
+    QList<int> clear(List list);
     // drAEarn and drEarn of every driver in the cache from the sums.
     void apply(TDriverListHandler &drivers) const;
+    // The same for one driver, when the cache holds him.
+    void apply(TDriverListHandler &drivers, int drno) const;
 
 private:
     struct Share {
@@ -38,3 +46,34 @@ private:
 
 // The same sums worked out afresh from every job the lists hold.
 void RecomputeEarnings(TDriverListHandler &drivers, const TJobListHandler &jobs);
+
+// The one tally every open earnings panel shows, kept in the shared driver
+// records: it follows both job lists from the first panel's opening to the
+// last one's closing, so a panel that opens or closes changes nothing the
+// others show. The figures are written only once both lists are in the
+// tally, and from then on a push brings the figures of the drivers it
+// touched up to date at once, as the server's pay counter is: "This Week"
+// never counts a completed job both as active work and on the counter.
+class EarningsFeed : public QObject {
+    Q_OBJECT
+public:
+    // The feed of the open panels, started when there is none; null while
+    // there is no job cache yet. It stops with the last share let go.
+    static std::shared_ptr<EarningsFeed> share();
+    ~EarningsFeed() override;
+
+    // Every driver's figures written again (a driver new to the cache gets his).
+    void applyAll();
+
+signals:
+    // A driver's figures were written anew.
+    void driverChanged(int drno);
+
+private:
+    EarningsFeed();
+    void follow(EarningsTally::List list, int action, const JobKey &key, const TListJob *job);
+
+    EarningsTally m_tally;
+    quint64 m_activeListener = 0, m_completedListener = 0; // on jlHandler
+    bool m_bothIn = false;
+};

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 // The panel's rows: its texts and headings come from the panel each time
 // they are drawn; a driver without jobs on hand stands out in blue.
@@ -69,7 +70,12 @@ TDriverShiftPanel::TDriverShiftPanel(const QString &caption, const QString &regN
     outer->addWidget(drList, 1);
     connect(drList, &QTableView::clicked, this, [this](const QModelIndex &i) { Click(i.row() + 1); });
     // A burst of driver changes repaints once; only listed drivers matter.
-    m_feed = new DriverListFeed([this](const QSet<int> &changed) { m_model->itemsChanged(changed); }, this);
+    m_feed = new DriverListFeed(
+        [this](const QSet<int> &changed) {
+            QSet<int> drivers = std::exchange(m_figuresChanged, {});
+            m_model->itemsChanged(drivers.unite(changed));
+        },
+        this);
 }
 
 TDriverShiftPanel::~TDriverShiftPanel()
@@ -175,6 +181,12 @@ void TDriverShiftPanel::Click(int row)
     const TdriverDetails *d = dlHandler->GetDriverDetails(m_drivers[size_t(row - 1)]);
     if (map && d && d->drlat != 0)
         map->MoveTo(d->drlat, d->drlong, d, false);
+}
+
+void TDriverShiftPanel::driverFiguresChanged(int drno)
+{
+    m_figuresChanged.insert(drno);
+    m_feed->changed();
 }
 
 void TDriverShiftPanel::resizeEvent(QResizeEvent *event)

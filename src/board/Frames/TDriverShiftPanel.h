@@ -2,6 +2,7 @@
 
 #include "board/TPanelBase.h"
 
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -51,6 +52,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // A driver's row is drawn again, with the turn's other changes, for a
+    // change the driver cache does not announce.
+    void driverFiguresChanged(int drno);
 
 private:
     class Cells;
@@ -60,6 +64,7 @@ private:
 
     QString m_regName;
     std::vector<int> m_drivers;
+    QSet<int> m_figuresChanged; // drivers to draw again at the next flush
     std::unique_ptr<Cells> m_cells;
     DriverGridModel *m_model = nullptr;
     DriverListFeed *m_feed = nullptr;

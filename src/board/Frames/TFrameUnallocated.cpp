@@ -384,14 +384,11 @@ TFrameUnallocated::SortedUnder TFrameUnallocated::SortedUnder::of(int order, boo
 
 bool TFrameUnallocated::lastSortHolds(const UnallocRules &now) const
 {
-    // Only the overdue order and the ready-time groups move with the clock:
-    // under them a full sort follows at least once a minute.
+    // Under the overdue order and the ready-time groups the first sort of a
+    // new minute takes the whole order afresh: rows put in place by the
+    // minute before would stand among rows of this one.
     const SortedUnder &u = m_sortedUnder;
-    const bool clockHolds = !UnallocClockOrdered(sortorder)
-                            || (u.rules.now.isValid() && now.now.isValid() && std::abs(u.rules.now.msecsTo(now.now)) < 60000);
-    return u.valid && u.order == sortorder && u.reverse == (reverseSort == 1)
-           && u.rules.advancedSortMins == now.advancedSortMins && u.rules.sortByPostcode == now.sortByPostcode
-           && u.rules.showUnallocETD == now.showUnallocETD && u.rules.advancedNotice == now.advancedNotice && clockHolds;
+    return u.valid && u.order == sortorder && u.reverse == (reverseSort == 1) && UnallocOrderHolds(sortorder, u.rules, now);
 }
 
 std::optional<QSet<JobKey>> TFrameUnallocated::touchedKeys() const

@@ -1,10 +1,10 @@
 #include "board/Frames/TframeDriverEarnings.h"
 
 #include "board/Frames/DriverShiftRules.h"
+#include "board/Frames/EarningsTally.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
-#include "link/TDListComms.h"
 
 #include <QTimer>
 
@@ -43,40 +43,17 @@ bool TframeDriverEarnings::Destroy()
 
 void TframeDriverEarnings::listen()
 {
-    if (!jlHandler || m_activeListener)
+    if (m_feed)
         return;
-    const auto follow = [this](EarningsTally::List list) {
-        return [this, list](int action, int book, int bday, TListJob *job) {
-            switch (action) {
-            case lcInsert:
-            case lcModify: m_tally.jobChanged(list, JobKey{book, bday}, job); break;
-            case lcDelete: m_tally.jobChanged(list, JobKey{book, bday}, nullptr); break;
-            case lcClear: m_tally.clear(list); break;
-            case lcFinish:
-                // A list's first refresh with jobs in it shows its figures
-                // at once, rather than at the next tick.
-                if (const int bit = 1 << int(list); !(m_firstFills & bit) && hasJobs(list)) {
-                    m_firstFills |= bit;
-                    showFigures();
-                }
-                break;
-            default: break;
-            }
-        };
-    };
-    m_activeListener = jlHandler->AddJobListHandler(follow(EarningsTally::List::Active), true);
-    m_completedListener = jlHandler->AddCompletedJobListHandler(follow(EarningsTally::List::Completed), true);
+    m_feed = EarningsFeed::share();
+    if (m_feed)
+        m_feedChanges = connect(m_feed.get(), &EarningsFeed::driverChanged, this, &TframeDriverEarnings::driverFiguresChanged);
 }
 
 void TframeDriverEarnings::stopListening()
 {
-    if (jlHandler && m_activeListener) {
-        jlHandler->RemoveJobListHandler(m_activeListener);
-        jlHandler->RemoveCompletedJobListHandler(m_completedListener);
-    }
-    m_activeListener = m_completedListener = 0;
-    m_tally = EarningsTally();
-    m_firstFills = 0;
+    disconnect(m_feedChanges);
+    m_feed.reset();
 }
 
 void TframeDriverEarnings::Timer1Timer()
@@ -84,20 +61,9 @@ void TframeDriverEarnings::Timer1Timer()
     if (!dlHandler || !jlHandler)
         return;
     listen();
-    showFigures();
-}
-
-void TframeDriverEarnings::showFigures()
-{
-    if (!dlHandler)
-        return;
-    m_tally.apply(*dlHandler);
+    if (m_feed)
+        m_feed->applyAll();
     DrawRow();
-}
-
-bool TframeDriverEarnings::hasJobs(EarningsTally::List list)
-{
-    return jlHandler && (list == EarningsTally::List::Active ? jlHandler->ActiveCount() : jlHandler->CompletedCount()) > 0;
 }
 
 QString TframeDriverEarnings::heading(int column) const

@@ -1,13 +1,16 @@
 #pragma once
 
-#include "board/Frames/EarningsTally.h"
 #include "board/Frames/TDriverShiftPanel.h"
 
+#include <memory>
+
+class EarningsFeed;
 class QTimer;
 
 // The drivers on shift with the driver pay of their work today and this
-// week, shown afresh from the live job lists every 15 seconds. The sums
-// follow the lists' pushes; a tick only hands them to the drivers.
+// week, from the live job lists. Every open panel shows the one shared
+// tally, which follows the lists' pushes; the 15-second tick writes every
+// driver's figures again.
 class TframeDriverEarnings : public TDriverShiftPanel {
     Q_OBJECT
 public:
@@ -30,12 +33,7 @@ public:
 private:
     void listen();
     void stopListening();
-    void showFigures();
-    static bool hasJobs(EarningsTally::List list);
 
-    EarningsTally m_tally;
-    quint64 m_activeListener = 0;
-    quint64 m_completedListener = 0;
-    // The lists whose first refresh with jobs has been shown, a bit each.
-    int m_firstFills = 0;
+    std::shared_ptr<EarningsFeed> m_feed;
+    QMetaObject::Connection m_feedChanges;
 };

@@ -219,6 +219,14 @@ bool UnallocClockOrdered(int order)
     return order == 0 || order == 3;
 }
 
+bool UnallocOrderHolds(int order, const UnallocRules &sorted, const UnallocRules &now)
+{
+    const auto minute = [](const QDateTime &t) { return t.isValid() ? TimeKey(t) / 60000 : LLONG_MIN; };
+    return sorted.advancedSortMins == now.advancedSortMins && sorted.sortByPostcode == now.sortByPostcode
+           && sorted.showUnallocETD == now.showUnallocETD && sorted.advancedNotice == now.advancedNotice
+           && (!UnallocClockOrdered(order) || (now.now.isValid() && minute(sorted.now) == minute(now.now)));
+}
+
 UnallocComparator UnallocComparatorOf(int order)
 {
     switch (order) {

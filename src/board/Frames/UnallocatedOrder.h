@@ -56,6 +56,10 @@ int CompareOwnNumber(const UnallocItem &a, const UnallocItem &b, const UnallocRu
 // Whether the order's rows or groups move with the clock (the overdue order,
 // the ready-time groups).
 bool UnallocClockOrdered(int order);
+// Whether rows sorted and grouped under the rules `sorted` are as the rules
+// `now` would have them: the same options and, for an order that moves with
+// the clock, the same minute (the times it counts from are whole minutes).
+bool UnallocOrderHolds(int order, const UnallocRules &sorted, const UnallocRules &now);
 // The comparator of a sort order 0..12; null for an order that does not sort.
 UnallocComparator UnallocComparatorOf(int order);
 
