@@ -2,6 +2,9 @@
 #include "link/Clock.h"
 #include "link/SettingsServices.h"
 
+#include <QApplication>
+#include <QDialog>
+
 #include <vector>
 
 namespace {
@@ -226,6 +229,32 @@ TEST_F(JobListHandlerTest, RefreshEndOpensTheCheckListOnce)
     PrefDespatcherCheckList = true;
     jlHandler->JobListHandler(lcFinish, pugi::xml_node(), 0);
     EXPECT_EQ(opened, 1);
+}
+
+// The check list stays on top: a refresh ending while a modal box is up
+// (the connection-lost countdown, as the link comes back) opens it only
+// once the box has closed, and only once however many refreshes ended.
+TEST_F(JobListHandlerTest, TheCheckListWaitsForAModalBoxToClose)
+{
+    int opened = 0;
+    bool boxUp = false;
+    settingsServices().ShowDespatchCheckList = [&] {
+        ++opened;
+        boxUp = QApplication::activeModalWidget() != nullptr;
+    };
+    PrefDespatcherCheckList = true;
+    Push(lcInsert, Key(1) + QStringLiteral(" driver=\"12\" timea=\"%1\" bflags=\"D\"").arg(At(QDateTime::currentDateTime())));
+    QDialog box;
+    box.setModal(true);
+    box.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &box);
+    jlHandler->JobListHandler(lcFinish, pugi::xml_node(), 0);
+    jlHandler->JobListHandler(lcFinish, pugi::xml_node(), 0);
+    EXPECT_FALSE(corvane::test::waitFor([&] { return opened > 0; }, 500));
+    box.close();
+    ASSERT_TRUE(corvane::test::waitFor([&] { return opened > 0; }));
+    EXPECT_FALSE(corvane::test::waitFor([&] { return opened > 1; }, 500));
+    EXPECT_FALSE(boxUp);
 }
 
 TEST_F(JobListHandlerTest, BoardIsToldAboutEveryActiveChange)

@@ -1,9 +1,12 @@
 #include "devserver/DevServer.h"
+#include "link/LinkWatch.h"
+#include "link/TFConnectionClosed.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
 #include "support/QtPrinters.h"
 #include "support/TestMain.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -353,6 +356,87 @@ TEST_F(ZELPTest, ARefusedConnectionReportsByLoginState)
     build("back");
     ASSERT_TRUE(zelp.MessageZEL(QStringLiteral("m"), zelXML, zelXML, 5));
     EXPECT_EQ(replyElement(), QStringLiteral("back"));
+}
+
+// The real connection-lost window, left up by the despatcher: the server
+// comes back on its port, and the window closes by itself without asking
+// anything; the console is not offline and the request asked while the
+// window was up goes out then.
+TEST_F(ZELPTest, TheLostWindowClosesItselfWhenTheServerIsBack)
+{
+    int ended = 0;
+    TFConnectionClosed::terminate() = [&] { ++ended; };
+    platform::Dialogs::setResponder(nullptr);
+    struct Restore {
+        ~Restore() { platform::Dialogs::setResponder(&corvane::test::dialogs()); }
+    } restore;
+    const quint16 port = server.requestPort();
+    server.close();
+    echoElements();
+
+    QString countdown, other, meanwhile;
+    bool asked = false, answered = false;
+    QElapsedTimer up;
+    QTimer watch; // what the despatcher's screen shows while he waits
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *window = qobject_cast<TFConnectionClosed *>(modal);
+        if (modal && !window) {
+            other = modal->windowTitle(); // nothing else may come up
+            modal->close();
+            return;
+        }
+        if (!window)
+            return;
+        if (!asked) {
+            asked = true;
+            up.start();
+            build("meanwhile");
+            zelp.MessageZEL(QStringLiteral("m"), zelXML, zelXML, 10, [&](bool ok) {
+                answered = ok;
+                meanwhile = replyElement();
+            });
+            QTimer::singleShot(1200, [&] { server.listen(port); });
+        }
+        countdown = window->countdownLine();
+        if (up.elapsed() > 10000)
+            window->done(QDialog::Rejected); // never wait the countdown out
+    });
+    watch.start();
+
+    build("x");
+    EXPECT_FALSE(zelp.MessageZEL(QStringLiteral("m"), zelXML, zelXML, 5));
+    ASSERT_TRUE(corvane::test::waitFor([&] { return answered; }));
+    EXPECT_LT(up.elapsed(), 10000);
+    EXPECT_TRUE(countdown.startsWith(QStringLiteral("Shuttting down despatch in "))) << countdown.toStdString();
+    EXPECT_EQ(meanwhile, QStringLiteral("meanwhile"));
+    EXPECT_TRUE(other.isEmpty()) << other.toStdString();
+    EXPECT_EQ(ended, 0);
+    EXPECT_FALSE(zelp.offline);
+    EXPECT_FALSE(LinkWatch::instance().isLost());
+}
+
+// The server was found working again between the refusal and the window
+// (a list channel refreshed in that moment): no window comes up at all.
+TEST_F(ZELPTest, NoLostWindowOnceTheServerIsBack)
+{
+    server.close();
+    int windows = 0;
+    zelpHooks().connectionLost = [&](int) {
+        ++windows;
+        return false;
+    };
+    bool failed = false;
+    build("x");
+    zelp.MessageZEL(QStringLiteral("m"), zelXML, zelXML, 5, [&](bool ok) {
+        failed = !ok;
+        LinkWatch::instance().answered();
+    });
+    ASSERT_TRUE(corvane::test::waitFor([&] { return failed; }));
+    EXPECT_FALSE(corvane::test::waitFor([&] { return windows > 0; }, 300));
+    EXPECT_FALSE(zelp.offline);
+    EXPECT_FALSE(zelp.busy());
 }
 
 // ---- Service calls ---------------------------------------------------------------
