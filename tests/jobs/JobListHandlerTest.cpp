@@ -303,3 +303,58 @@ TEST_F(JobListHandlerTest, CompletedTotalsFollowTheCompletedList)
 }
 
 }
+
+namespace {
+
+// A refresh the server ran to its end leaves each list holding what it sent:
+// the jobs it did not send leave as deletes (listeners told, totals taken
+// back) before its end is told. A refresh cut short by a lost connection
+// takes nothing away, and a list asked for again while its refresh runs
+// keeps what the first answer sent.
+TEST_F(JobListHandlerTest, ARefreshLeavesTheListsHoldingWhatItSent)
+{
+    const Item refreshed(QStringLiteral("<item type=\"refreshed\" list=\"joblist\"/>"));
+    const auto start = [] {
+        jlHandler->JobListHandler(lcStart, pugi::xml_node(), 0);
+        jlHandler->CompletedJobListHandler(lcStart, pugi::xml_node(), 0);
+    };
+    const auto finish = [&](const pugi::xml_node &item) {
+        jlHandler->JobListHandler(lcFinish, item, 0);
+        jlHandler->CompletedJobListHandler(lcFinish, item, 0);
+    };
+    TdriverDetails *d12 = AddDriver(12);
+    for (int book : {1, 2, 3})
+        Push(lcInsert, Key(book));
+    PushCompleted(lcInsert, Key(7) + " driver=\"12\" chg=\"500\"");
+    PushCompleted(lcInsert, Key(8) + " driver=\"12\" chg=\"250\"");
+
+    std::vector<Call> calls;
+    Record(calls);
+    start();
+    Push(lcInsert, Key(1));
+    finish(pugi::xml_node()); // the connection was lost
+    EXPECT_EQ(jlHandler->ActiveCount(), 3);
+    EXPECT_EQ(jlHandler->CompletedCount(), 2);
+
+    calls.clear();
+    start();
+    Push(lcInsert, Key(1));
+    start(); // asked for again before the end came
+    Push(lcInsert, Key(3));
+    PushCompleted(lcInsert, Key(8) + " driver=\"12\" chg=\"250\"");
+    finish(refreshed);
+    const std::vector<Call> told{{lcStart, 0, 0, nullptr}, {lcModify, 1, 1260311, jlHandler->GetJob(1, 1260311)},
+                                 {lcStart, 0, 0, nullptr}, {lcModify, 3, 1260311, jlHandler->GetJob(3, 1260311)},
+                                 {lcDelete, 2, 1260311, nullptr}, {lcFinish, 0, 0, nullptr}};
+    EXPECT_EQ(calls, told);
+    EXPECT_EQ(jlHandler->ActiveCount(), 2);
+    EXPECT_EQ(jlHandler->CompletedCount(), 1);
+    EXPECT_EQ(d12->drCharge, Currency::fromCents(250));
+
+    // A "refreshed" with no refresh running (nothing asked since the last
+    // end) takes nothing away.
+    finish(refreshed);
+    EXPECT_EQ(jlHandler->ActiveCount(), 2);
+}
+
+}
