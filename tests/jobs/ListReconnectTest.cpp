@@ -8,6 +8,10 @@
 #include "devserver/PayCounter.h"
 #include "link/JobDay.h"
 #include "support/FreshPanel.h"
+#include "support/LostWindowWatch.h"
+
+#include "link/LinkWatch.h"
+#include "link/SettingsServices.h"
 
 #include <QTimer>
 
@@ -232,6 +236,46 @@ TEST_F(ReconnectTest, AfterAnOutageTheCachesHoldWhatAFreshLoginWould)
     ASSERT_TRUE(openChannels());
     ASSERT_TRUE(refreshedSince(refreshes));
     EXPECT_TRUE(corvane::test::SameAsFresh(kept, CacheLines()));
+}
+
+// The server stops: a request is refused and the countdown comes up. The list
+// port opens first; the channels reconnect and refresh, which closes the
+// countdown without a question or an end, and the check list of the flagged
+// job opens then, never over the countdown.
+TEST_F(ReconnectTest, TheCountdownClosesWhenTheListsComeBackAndTheCheckListFollows)
+{
+    const int bday = JobDayFromDate(QDate::currentDate());
+    devserver::ListRecord flagged = *store.findJob(QStringLiteral("joblist"), 1002, bday);
+    store.putJob(QStringLiteral("joblist"), flagged.set(QStringLiteral("bflags"), QStringLiteral("oD")));
+    ASSERT_TRUE(Settled());
+    PrefDespatcherCheckList = true;
+    int opened = 0;
+    bool overCountdown = false;
+    settingsServices().ShowDespatchCheckList = [&] {
+        ++opened;
+        overCountdown = overCountdown || qobject_cast<TFConnectionClosed *>(QApplication::activeModalWidget());
+    };
+    int ended = 0;
+    TFConnectionClosed::terminate() = [&] { ++ended; };
+
+    const quint16 requestPort = server.requestPort(), listPort = lists.port();
+    server.close();
+    lists.close();
+    ASSERT_TRUE(waitFor([&] { return !first->IsConnected() && !second->IsConnected(); }));
+    opened = 0; // the lost lists end their feed, which opens it too
+
+    LostWindowWatch watch([&] { lists.listen(listPort); });
+    zelp->InitXML();
+    EXPECT_FALSE(zelp->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, 5));
+    ASSERT_TRUE(waitFor([&] { return opened > 0; }));
+    EXPECT_TRUE(watch.seen());
+    EXPECT_FALSE(watch.gaveUp());
+    EXPECT_FALSE(overCountdown);
+    EXPECT_TRUE(watch.other().isEmpty()) << watch.other().toStdString();
+    EXPECT_EQ(ended, 0);
+    EXPECT_FALSE(zelp->offline);
+    EXPECT_FALSE(LinkWatch::instance().isLost());
+    ASSERT_TRUE(server.listen(requestPort));
 }
 
 }

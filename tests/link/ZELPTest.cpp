@@ -1,12 +1,11 @@
 #include "devserver/DevServer.h"
 #include "link/LinkWatch.h"
-#include "link/TFConnectionClosed.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
+#include "support/LostWindowWatch.h"
 #include "support/QtPrinters.h"
 #include "support/TestMain.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -366,52 +365,28 @@ TEST_F(ZELPTest, TheLostWindowClosesItselfWhenTheServerIsBack)
 {
     int ended = 0;
     TFConnectionClosed::terminate() = [&] { ++ended; };
-    platform::Dialogs::setResponder(nullptr);
-    struct Restore {
-        ~Restore() { platform::Dialogs::setResponder(&corvane::test::dialogs()); }
-    } restore;
     const quint16 port = server.requestPort();
     server.close();
     echoElements();
 
-    QString countdown, other, meanwhile;
-    bool asked = false, answered = false;
-    QElapsedTimer up;
-    QTimer watch; // what the despatcher's screen shows while he waits
-    watch.setInterval(20);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        auto *window = qobject_cast<TFConnectionClosed *>(modal);
-        if (modal && !window) {
-            other = modal->windowTitle(); // nothing else may come up
-            modal->close();
-            return;
-        }
-        if (!window)
-            return;
-        if (!asked) {
-            asked = true;
-            up.start();
-            build("meanwhile");
-            zelp.MessageZEL(QStringLiteral("m"), zelXML, zelXML, 10, [&](bool ok) {
-                answered = ok;
-                meanwhile = replyElement();
-            });
-            QTimer::singleShot(1200, [&] { server.listen(port); });
-        }
-        countdown = window->countdownLine();
-        if (up.elapsed() > 10000)
-            window->done(QDialog::Rejected); // never wait the countdown out
+    QString meanwhile;
+    bool answered = false;
+    LostWindowWatch watch([&] {
+        build("meanwhile");
+        zelp.MessageZEL(QStringLiteral("m"), zelXML, zelXML, 10, [&](bool ok) {
+            answered = ok;
+            meanwhile = replyElement();
+        });
+        QTimer::singleShot(1200, [&] { server.listen(port); });
     });
-    watch.start();
 
     build("x");
     EXPECT_FALSE(zelp.MessageZEL(QStringLiteral("m"), zelXML, zelXML, 5));
     ASSERT_TRUE(corvane::test::waitFor([&] { return answered; }));
-    EXPECT_LT(up.elapsed(), 10000);
-    EXPECT_TRUE(countdown.startsWith(QStringLiteral("Shuttting down despatch in "))) << countdown.toStdString();
+    EXPECT_FALSE(watch.gaveUp());
+    EXPECT_TRUE(watch.countdown().startsWith(QStringLiteral("Shuttting down despatch in "))) << watch.countdown().toStdString();
     EXPECT_EQ(meanwhile, QStringLiteral("meanwhile"));
-    EXPECT_TRUE(other.isEmpty()) << other.toStdString();
+    EXPECT_TRUE(watch.other().isEmpty()) << watch.other().toStdString();
     EXPECT_EQ(ended, 0);
     EXPECT_FALSE(zelp.offline);
     EXPECT_FALSE(LinkWatch::instance().isLost());
