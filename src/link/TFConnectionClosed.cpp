@@ -53,6 +53,8 @@ TFConnectionClosed::TFConnectionClosed(int errorCode, QWidget *parent)
     layout->addWidget(m_error);
     layout->addWidget(m_countdown);
     layout->addLayout(buttons);
+    // Sized to its wrapped message, which would otherwise lose its last line.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &TFConnectionClosed::tick);
