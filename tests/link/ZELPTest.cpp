@@ -355,6 +355,7 @@ TEST_F(ZELPTest, ARefusedConnectionReportsByLoginState)
     build("back");
     ASSERT_TRUE(zelp.MessageZEL(QStringLiteral("m"), zelXML, zelXML, 5));
     EXPECT_EQ(replyElement(), QStringLiteral("back"));
+    EXPECT_FALSE(zelp.offline) << "the server answers again";
 }
 
 // The real connection-lost window, left up by the despatcher: the server
