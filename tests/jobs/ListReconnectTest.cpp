@@ -19,7 +19,8 @@ namespace {
 
 using corvane::test::waitFor;
 
-class ListReconnectTest : public ListCacheServerTest {
+// The small seeded day, both channels feeding the caches.
+class ReconnectTest : public ListCacheServerTest {
 protected:
     void SetUp() override
     {
@@ -27,6 +28,39 @@ protected:
         store.seed(QDate::currentDate());
         ASSERT_TRUE(connectChannels(QStringLiteral("drloc")));
         ASSERT_TRUE(waitFor([&] { return jlHandler->ActiveCount() == 5; }));
+    }
+    // Both channels connected again and every list they refresh answered.
+    bool refreshedSince(qsizetype refreshes)
+    {
+        return waitFor([&] {
+                   return first->IsConnected() && second->IsConnected()
+                          && lists.requests(QStringLiteral("refresh")).size() >= refreshes + kRefreshedLists;
+               })
+               && Settled();
+    }
+    static QString Counter(int drno, int jobs, qint64 cents)
+    {
+        devserver::PayCounter c;
+        c.jobs = jobs;
+        c.pay = Currency::fromCents(cents);
+        return c.xml(drno);
+    }
+    static QString Record(const char *element, const QString &attrs)
+    {
+        return QStringLiteral("<%1 %2/>").arg(QLatin1String(element), attrs);
+    }
+
+    // "joblist", "complete", "drloc" and the six driver lists.
+    static constexpr int kRefreshedLists = 9;
+};
+
+class ListReconnectTest : public ReconnectTest {
+protected:
+    void SetUp() override
+    {
+        ReconnectTest::SetUp();
+        if (HasFatalFailure())
+            return;
         listener = jlHandler->AddJobListHandler(
             [this](int action, int, int, TListJob *) {
                 if (action == lcStart && dropped)
@@ -39,7 +73,7 @@ protected:
     void TearDown() override
     {
         jlHandler->RemoveJobListHandler(listener);
-        ListCacheServerTest::TearDown();
+        ReconnectTest::TearDown();
     }
     void drop()
     {
@@ -154,40 +188,6 @@ QStringList CacheLines()
     out << QStringLiteral("allocated index %1").arg(dlHandler->DriverJobCount());
     return out;
 }
-
-class ReconnectTest : public ListCacheServerTest {
-protected:
-    void SetUp() override
-    {
-        ListCacheServerTest::SetUp();
-        store.seed(QDate::currentDate());
-        ASSERT_TRUE(connectChannels(QStringLiteral("drloc")));
-        ASSERT_TRUE(waitFor([&] { return jlHandler->ActiveCount() == 5; }));
-    }
-    // Both channels connected again and every list they refresh answered.
-    bool refreshedSince(qsizetype refreshes)
-    {
-        return waitFor([&] {
-                   return first->IsConnected() && second->IsConnected()
-                          && lists.requests(QStringLiteral("refresh")).size() >= refreshes + kRefreshedLists;
-               })
-               && Settled();
-    }
-    static QString Counter(int drno, int jobs, qint64 cents)
-    {
-        devserver::PayCounter c;
-        c.jobs = jobs;
-        c.pay = Currency::fromCents(cents);
-        return c.xml(drno);
-    }
-    static QString Record(const char *element, const QString &attrs)
-    {
-        return QStringLiteral("<%1 %2/>").arg(QLatin1String(element), attrs);
-    }
-
-    // "joblist", "complete", "drloc" and the six driver lists.
-    static constexpr int kRefreshedLists = 9;
-};
 
 TEST_F(ReconnectTest, AfterAnOutageTheCachesHoldWhatAFreshLoginWould)
 {
