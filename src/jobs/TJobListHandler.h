@@ -44,9 +44,9 @@ extern std::array<QDateTime, MaxDriverNumber + 1> dlFirstAction;
 //   lcStart  (3), lcFinish (4)  around the replay a new active-list listener
 //                asks for, and around every refresh the server sends (both
 //                lists; lcFinish also when the list stops being fed)
+//   lcModify (5)  a held job took new values (item: the held job)
 // A refresh the server ran to its end leaves the list holding exactly what
 // it sent: a held job it did not send is deleted (lcDelete) before lcFinish.
-//   lcModify (5)  a held job took new values (item: the held job)
 // A listener may remove itself (or another) during a call. The item pointer
 // is valid only during the call: keep the key and look the job up again
 // (GetJob), or keep a copy, across anything that can pump the event loop.

@@ -4,10 +4,10 @@
 
 // Whether the despatch server answers, as the console last found out. Lost
 // once a request connection is refused after the login; back as soon as
-// anything shows the server working again: a request connection that
-// connects, a request answered, or a list channel that connected after the
-// loss and finished a refresh. The connection-lost window closes itself on
-// back(), so that a console that works again does not end itself.
+// anything shows the server working again: a request connection it takes
+// (no request is answered without one), or a list channel that connected
+// after the loss and finished a refresh. The connection-lost window closes
+// itself on back(), so that a console that works again does not end itself.
 class LinkWatch : public QObject {
     Q_OBJECT
 public:
@@ -16,7 +16,7 @@ public:
     bool isLost() const { return m_lost; }
     // A request connection was refused.
     void lost();
-    // A request connection connected, or a request was answered.
+    // The server took a request connection.
     void answered();
     // A list channel that connected at connectedMs (QDeadlineTimer::current()
     // milliseconds; 0 when it is not connected) finished a refresh.

@@ -46,8 +46,6 @@ public:
             return std::nullopt;
         return sent;
     }
-    bool running() const { return m_running; }
-
 private:
     bool m_running = false;
     QSet<Key> m_sent;
