@@ -69,6 +69,29 @@ QString mydrvsKey(int drno)
     return QStringLiteral("%1").arg(drno, 4, 10, QLatin1Char('0'));
 }
 
+// lcStart and lcFinish of a list whose refresh is the whole list: the keys it
+// holds that a refresh ran to its end without sending (they have left the
+// server meanwhile); none otherwise.
+QList<quint64> unsentAtEnd(TDriverListHandler::WholeList &list, int func, const pugi::xml_node &item)
+{
+    QList<quint64> gone;
+    if (func == lcStart) {
+        list.refresh.start();
+    } else if (func == lcFinish) {
+        if (const auto sent = list.refresh.finish(bool(item)))
+            for (quint64 key : std::as_const(list.held))
+                if (!sent->contains(key))
+                    gone << key;
+    }
+    return gone;
+}
+
+void keepDriverItem(TDriverListHandler::WholeList &list, int drno)
+{
+    list.held.insert(quint64(drno));
+    list.refresh.sent(quint64(drno));
+}
+
 }
 
 // ---- "drloc" ---------------------------------------------------------------------
@@ -123,8 +146,27 @@ void driverListHandler(int func, const pugi::xml_node &item, int)
 
 // ---- "drvac" ---------------------------------------------------------------------
 
+namespace {
+
+// The driver no longer stands clear.
+void vacantLeft(TdriverDetails *d)
+{
+    dlHandler->vacantList.held.remove(quint64(d->drNumber));
+    if (d->drloggedon == dsClear) {
+        d->drloggedon = dsLocation;
+        dlHandler->NotifyDriverChanged(d);
+    }
+}
+
+}
+
 void driverListVacHandler(int func, const pugi::xml_node &item, int)
 {
+    if (!dlHandler)
+        return;
+    for (quint64 drno : unsentAtEnd(dlHandler->vacantList, func, item))
+        if (TdriverDetails *d = GetDriverDetails(int(drno)))
+            vacantLeft(d);
     if (func != lcInsert && func != lcDelete)
         return;
     const pugi::xml_node e = XMLFindChild(item, "drvac");
@@ -132,6 +174,7 @@ void driverListVacHandler(int func, const pugi::xml_node &item, int)
     if (!d)
         return;
     if (func == lcInsert) {
+        keepDriverItem(dlHandler->vacantList, d->drNumber);
         d->drlocation = XMLGetNodeString(e, "suburb");
         d->drClearSub = XMLGetNodeInteger(e, "subno");
         d->drClearComp = XMLGetNodeInteger(e, "comp");
@@ -139,34 +182,73 @@ void driverListVacHandler(int func, const pugi::xml_node &item, int)
         if (d->drloggedon != dsLoggedOff)
             d->drloggedon = dsClear;
         dlHandler->NotifyDriverChanged(d);
-    } else if (d->drloggedon == dsClear) {
-        d->drloggedon = dsLocation;
-        dlHandler->NotifyDriverChanged(d);
+    } else {
+        vacantLeft(d);
     }
 }
 
 // ---- "counter" ---------------------------------------------------------------------
 
+namespace {
+
+// The driver details show his pay, the driver list's earnings view too.
+void setPay(TdriverDetails *d, Currency pay, int documents)
+{
+    bool changed = false;
+    takeValue(d->drPay, pay, changed);
+    takeValue(d->drDocCount, documents, changed);
+    if (changed)
+        dlHandler->NotifyDriverChanged(d);
+}
+
+}
+
 void driverListPayHandler(int func, const pugi::xml_node &item, int)
 {
+    if (!dlHandler)
+        return;
+    // A counter the server no longer has counts nothing, as on a console
+    // that never had it.
+    for (quint64 drno : unsentAtEnd(dlHandler->payList, func, item)) {
+        dlHandler->payList.held.remove(drno);
+        if (TdriverDetails *d = GetDriverDetails(int(drno)))
+            setPay(d, Currency(), 0);
+    }
     if (func != lcInsert)
         return;
     for (pugi::xml_node c = XMLFindChild(item, "counter"); c; c = XMLNextSibling(c, "counter")) {
         if (XMLGetNodeInteger(c, "kind") != 6)
             continue;
         if (TdriverDetails *d = driverOf(c, "id")) {
-            // The driver details show his pay, the driver list's earnings view too.
-            bool changed = false;
-            takeValue(d->drPay, XMLGetNodeCurrency(c, "count2"), changed);
-            takeValue(d->drDocCount, XMLGetNodeInteger(c, "count1"), changed);
-            if (changed)
-                dlHandler->NotifyDriverChanged(d);
+            keepDriverItem(dlHandler->payList, d->drNumber);
+            setPay(d, XMLGetNodeCurrency(c, "count2"), XMLGetNodeInteger(c, "count1"));
         }
         return;
     }
 }
 
 // ---- "mydrvs" ------------------------------------------------------------------------
+
+namespace {
+
+quint64 despatchListKey(int list, int drno)
+{
+    return (quint64(quint32(list)) << 32) | quint32(drno);
+}
+
+// Takes the driver off despatch list n; false when the list did not hold him.
+bool leaveDespatchList(int n, int drno)
+{
+    const QString key = mydrvsKey(drno);
+    if (!dlHandler->ChannelRemove(n, key))
+        return false;
+    // Still on another of the despatcher's lists: still his driver.
+    if (TdriverDetails *d = GetDriverDetails(drno))
+        d->visible = dlHandler->AnyChannelHolds(key);
+    return true;
+}
+
+}
 
 void driverMyDrvsHandler(int func, const pugi::xml_node &item, int)
 {
@@ -183,37 +265,39 @@ void driverMyDrvsHandler(int func, const pugi::xml_node &item, int)
             return;
         }
         dlHandler->ChannelAdd(n, mydrvsKey(d->drNumber));
+        dlHandler->despatchListRefresh.sent(despatchListKey(n, d->drNumber));
         d->visible = true;
         if (!refreshing)
             listhooks::refreshAvailableDrivers(dlHandler->CountVisible());
         break;
     }
-    case lcDelete: {
-        const int drno = XMLGetNodeInteger(item, "id");
-        const int n = XMLGetNodeInteger(item, "subid");
-        const QString key = mydrvsKey(drno);
-        if (!dlHandler->ChannelRemove(n, key))
-            return;
-        // Still on another of the despatcher's lists: still his driver.
-        if (TdriverDetails *d = GetDriverDetails(drno))
-            d->visible = dlHandler->AnyChannelHolds(key);
-        listhooks::refreshAvailableDrivers(dlHandler->CountVisible());
+    case lcDelete:
+        if (leaveDespatchList(XMLGetNodeInteger(item, "subid"), XMLGetNodeInteger(item, "id")))
+            listhooks::refreshAvailableDrivers(dlHandler->CountVisible());
         break;
-    }
     case lcClear:
         dlHandler->ClearChannels();
         listhooks::refreshAvailableDrivers(0);
         break;
     case lcStart:
+        dlHandler->despatchListRefresh.start();
         refreshing = true;
         break;
-    case lcFinish:
+    case lcFinish: {
+        const auto sent = dlHandler->despatchListRefresh.finish(bool(item));
         if (!item)
             return; // the connection was lost, not a refresh ended
+        // Drivers the server took off a list meanwhile leave it (the
+        // available drivers are refreshed just below).
+        for (int n = 0; sent && n < TDriverListHandler::ChannelCount; ++n)
+            for (const QString &key : dlHandler->Channel(n))
+                if (!sent->contains(despatchListKey(n, key.toInt())))
+                    leaveDespatchList(n, key.toInt());
         refreshing = false;
         listhooks::refreshAvailableDrivers(dlHandler->CountVisible());
         listhooks::afterDriversHaveLoaded();
         break;
+    }
     default:
         break;
     }
@@ -223,6 +307,15 @@ void driverMyDrvsHandler(int func, const pugi::xml_node &item, int)
 
 void driverMyDrvsLastMessHandler(int func, const pugi::xml_node &item, int)
 {
+    if (!dlHandler)
+        return;
+    for (quint64 drno : unsentAtEnd(dlHandler->messageList, func, item)) {
+        dlHandler->messageList.held.remove(drno);
+        if (TdriverDetails *d = GetDriverDetails(int(drno))) {
+            d->drLastMessage.clear();
+            d->drLastMessageTime = QDateTime();
+        }
+    }
     if (func == lcStart) {
         refreshing = true;
         return;
@@ -230,6 +323,7 @@ void driverMyDrvsLastMessHandler(int func, const pugi::xml_node &item, int)
     if (func != lcInsert)
         return;
     if (TdriverDetails *d = driverOf(item, "id")) {
+        keepDriverItem(dlHandler->messageList, d->drNumber);
         const pugi::xml_node m = XMLFirstElement(item);
         d->drLastMessage = XMLGetNodeString(m, "msg");
         d->drLastMessageTime = XMLGetNodeDateTime(m, "timestamp");

@@ -11,6 +11,10 @@
 #include "link/SettingsServices.h"
 #include "platform/StateReset.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+
 ListCacheHooks &listCacheHooks()
 {
     static ListCacheHooks hooks;
@@ -23,6 +27,12 @@ void ResetListCacheHooks()
 }
 
 namespace listhooks {
+
+namespace {
+// How often a check list waiting for a modal box looks again.
+constexpr int kModalWaitMs = 200;
+QPointer<QTimer> g_checkListWait;
+}
 
 bool mapOpen()
 {
@@ -93,15 +103,36 @@ void afterDriversHaveLoaded()
 
 void showDespatchCheckList()
 {
-    const auto &s = settingsServices();
-    if (s.ShowDespatchCheckList)
-        s.ShowDespatchCheckList();
+    if (!settingsServices().ShowDespatchCheckList)
+        return;
+    // The check list stays on top of the console. Opened by a refresh that
+    // ends while a modal box waits for the despatcher (the connection-lost
+    // countdown above all, when the link comes back), it would cover the
+    // box and leave the console unanswerable: it opens once no box is up.
+    if (g_checkListWait)
+        return;
+    if (!QApplication::activeModalWidget()) {
+        settingsServices().ShowDespatchCheckList();
+        return;
+    }
+    g_checkListWait = new QTimer(qApp);
+    g_checkListWait->setInterval(kModalWaitMs);
+    QObject::connect(g_checkListWait.data(), &QTimer::timeout, [] {
+        if (QApplication::activeModalWidget())
+            return;
+        g_checkListWait->deleteLater();
+        g_checkListWait = nullptr;
+        if (settingsServices().ShowDespatchCheckList)
+            settingsServices().ShowDespatchCheckList();
+    });
+    g_checkListWait->start();
 }
 
 }
 
 void ResetJobsState()
 {
+    delete listhooks::g_checkListWait.data();
     ResetDespatchCommandHooks();
     ResetSuburbs();
     distances::Reset();

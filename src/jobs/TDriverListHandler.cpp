@@ -245,6 +245,11 @@ void TDriverListHandler::ClearChannels()
         c.clear();
 }
 
+QSet<QString> TDriverListHandler::Channel(int channel) const
+{
+    return channel >= 0 && channel < ChannelCount ? m_channels[channel] : QSet<QString>();
+}
+
 // ---- free look-ups -------------------------------------------------------------------
 
 TdriverDetails *GetDriverDetails(int drno)

@@ -2,6 +2,7 @@
 
 #include "jobs/ListenerList.h"
 #include "jobs/TdriverDetails.h"
+#include "link/ListRefresh.h"
 
 #include <QHash>
 #include <QSet>
@@ -84,6 +85,20 @@ public:
     bool ChannelRemove(int channel, const QString &key);
     bool AnyChannelHolds(const QString &key) const;
     void ClearChannels();
+    // The keys list channel holds; empty outside 0..50.
+    QSet<QString> Channel(int channel) const;
+
+    // ---- whole refreshes of the driver lists -----------------------------------
+    // A driver list whose refresh is the whole list, and the keys of what it
+    // holds, so that a refresh can take away what it no longer sends.
+    struct WholeList {
+        ListRefresh<quint64> refresh;
+        QSet<quint64> held;
+    };
+    WholeList vacantList;  // "drvac": drivers standing clear
+    WholeList payList;     // "counter": drivers' pay counters
+    WholeList messageList; // "lastmess": drivers' last messages
+    ListRefresh<quint64> despatchListRefresh; // "mydrvs": list × driver, held in the channels
 
 private:
     static quint64 Key(int book, int bday) { return (quint64(quint32(book)) << 32) | quint32(bday); }

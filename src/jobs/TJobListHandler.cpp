@@ -239,6 +239,8 @@ TJobListHandler::Pending TJobListHandler::ReadItem(bool completed, int func, con
         p.job.emplace_back(JobElement(item));
     } else if (func == lcDelete) {
         std::tie(p.book, p.bday) = JobKey(JobElement(item));
+    } else if (func == lcFinish) {
+        p.refreshed = bool(item);
     }
     return p;
 }
@@ -273,11 +275,20 @@ void TJobListHandler::Apply(Pending &p)
 void TJobListHandler::ApplyActive(Pending &p)
 {
     switch (p.func) {
-    case lcInsert: InsertActive(p.job); break;
+    case lcInsert:
+        m_active.refresh.sent(Key(p.job.front().job.book, p.job.front().job.bday));
+        InsertActive(p.job);
+        break;
     case lcDelete: DeleteActive(p.book, p.bday); break;
     case lcClear: ClearActive(); break;
-    case lcStart: m_active.listeners.callAll(lcStart, 0, 0, nullptr); break;
+    case lcStart:
+        m_active.refresh.start();
+        m_active.listeners.callAll(lcStart, 0, 0, nullptr);
+        break;
     case lcFinish:
+        if (const auto sent = m_active.refresh.finish(p.refreshed))
+            for (const auto &[book, bday] : Unsent(m_active, *sent))
+                DeleteActive(book, bday);
         // Listeners batch around a bulk refresh; the check list follows its end.
         m_active.listeners.callAll(lcFinish, 0, 0, nullptr);
         FinishActive();
@@ -289,13 +300,34 @@ void TJobListHandler::ApplyActive(Pending &p)
 void TJobListHandler::ApplyCompleted(Pending &p)
 {
     switch (p.func) {
-    case lcInsert: InsertCompleted(p.job); break;
+    case lcInsert:
+        m_completed.refresh.sent(Key(p.job.front().job.book, p.job.front().job.bday));
+        InsertCompleted(p.job);
+        break;
     case lcDelete: DeleteCompleted(p.book, p.bday); break;
     case lcClear: ClearCompleted(); break;
     case lcStart:
-    case lcFinish: m_completed.listeners.callAll(p.func, 0, 0, nullptr); break;
+        m_completed.refresh.start();
+        m_completed.listeners.callAll(lcStart, 0, 0, nullptr);
+        break;
+    case lcFinish:
+        if (const auto sent = m_completed.refresh.finish(p.refreshed))
+            for (const auto &[book, bday] : Unsent(m_completed, *sent))
+                DeleteCompleted(book, bday);
+        m_completed.listeners.callAll(lcFinish, 0, 0, nullptr);
+        break;
     default: break;
     }
+}
+
+std::vector<std::pair<int, int>> TJobListHandler::Unsent(const JobList &list, const QSet<quint64> &sent)
+{
+    // Keys first: deleting tells listeners, which may change the list.
+    std::vector<std::pair<int, int>> keys;
+    for (const Held &h : list.jobs)
+        if (Indexable(h.job.book, h.job.bday) && !sent.contains(Key(h.job.book, h.job.bday)))
+            keys.emplace_back(h.job.book, h.job.bday);
+    return keys;
 }
 
 void TJobListHandler::ReleaseSpareNodes()

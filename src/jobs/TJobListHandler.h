@@ -3,6 +3,7 @@
 #include "jobs/ListenerList.h"
 #include "jobs/RecyclingAllocator.h"
 #include "jobs/TListJob.h"
+#include "link/ListRefresh.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -44,6 +45,8 @@ extern std::array<QDateTime, MaxDriverNumber + 1> dlFirstAction;
 //                asks for, and around every refresh the server sends (both
 //                lists; lcFinish also when the list stops being fed)
 //   lcModify (5)  a held job took new values (item: the held job)
+// A refresh the server ran to its end leaves the list holding exactly what
+// it sent: a held job it did not send is deleted (lcDelete) before lcFinish.
 // A listener may remove itself (or another) during a call. The item pointer
 // is valid only during the call: keep the key and look the job up again
 // (GetJob), or keep a copy, across anything that can pump the event loop.
@@ -127,6 +130,7 @@ private:
         HeldList jobs;
         QHash<quint64, HeldList::iterator> index;
         Listeners listeners;
+        ListRefresh<quint64> refresh;
     };
 
     // One pushed item, read once. An inserted job is built in a list node of
@@ -135,6 +139,7 @@ private:
         bool completed = false;
         int func = 0;
         int book = 0, bday = 0;
+        bool refreshed = false; // lcFinish: the server's "refreshed", not a lost connection
         HeldList job;
     };
 
@@ -163,6 +168,8 @@ private:
     void DeleteActive(int book, int bday);
     void ClearActive();
     void FinishActive();
+    // The held jobs a refresh that ran to its end did not send.
+    static std::vector<std::pair<int, int>> Unsent(const JobList &list, const QSet<quint64> &sent);
     void InsertCompleted(HeldList &node);
     void DeleteCompleted(int book, int bday);
     void ClearCompleted();

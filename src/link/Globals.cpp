@@ -4,6 +4,7 @@
 #include "link/DespatchCommand.h"
 #include "link/IosTools.h"
 #include "link/LayoutOptions.h"
+#include "link/LinkWatch.h"
 #include "link/LoginGlobals.h"
 #include "link/LoginLoad.h"
 #include "link/Preferences.h"
@@ -164,6 +165,7 @@ void ResetLinkState()
     preferenceHooks() = PreferenceHooks();
     settingsServices() = SettingsServices();
     TFConnectionClosed::terminate() = nullptr;
+    LinkWatch::instance().reset();
     SetClockSkew(0);
     SetLocalClockForTest(QDateTime());
 }

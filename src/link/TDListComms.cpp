@@ -3,6 +3,7 @@
 #include "link/ScannedXml.h"
 
 #include "link/Globals.h"
+#include "link/LinkWatch.h"
 #include "link/ListMessage.h"
 #include "link/XMLValues.h"
 #include "platform/Ansi.h"
@@ -681,5 +682,8 @@ bool TDListComms::dispatchItem(const std::vector<std::shared_ptr<Registration>> 
         if (!self || connection != m_connection)
             return false;
     }
+    // A refresh that came through shows the server working.
+    if (command == lcFinish)
+        LinkWatch::instance().refreshed(m_connectedAt);
     return true;
 }

@@ -1,10 +1,12 @@
 #include "link/TFConnectionClosed.h"
 
+#include "link/LinkWatch.h"
 #include "platform/Dialogs.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -27,6 +29,9 @@ TFConnectionClosed::TFConnectionClosed(int errorCode, QWidget *parent)
     , m_timer(new QTimer(this))
 {
     setWindowTitle(QStringLiteral("Connection Closed"));
+    // The despatcher check list stays on top of the console; this must not
+    // lie under it, or nobody sees the countdown.
+    setWindowFlag(Qt::WindowStaysOnTopHint);
     auto *message = new QLabel(QString::fromLatin1(kLost));
     QFont bold = message->font();
     bold.setBold(true);
@@ -48,9 +53,12 @@ TFConnectionClosed::TFConnectionClosed(int errorCode, QWidget *parent)
     layout->addWidget(m_error);
     layout->addWidget(m_countdown);
     layout->addLayout(buttons);
+    // Sized to its wrapped message, which would otherwise lose its last line.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &TFConnectionClosed::tick);
+    connect(&LinkWatch::instance(), &LinkWatch::back, this, &TFConnectionClosed::linkBack);
 }
 
 void TFConnectionClosed::showEvent(QShowEvent *event)
@@ -93,6 +101,12 @@ void TFConnectionClosed::stayOpen()
     done(QDialog::Rejected);
 }
 
+void TFConnectionClosed::linkBack()
+{
+    m_timer->stop();
+    done(QDialog::Rejected);
+}
+
 QString TFConnectionClosed::errorLine() const
 {
     return m_error->text();
@@ -123,6 +137,10 @@ bool ConnectionToServerClosed(int errorCode)
         platform::Dialogs::information(QString::fromLatin1(kStayConfirm));
         return false;
     }
-    TFConnectionClosed dialog(errorCode, QApplication::activeWindow());
-    return dialog.exec() == QDialog::Accepted;
+    // The window it is shown over may go while it waits (the check list
+    // closing), taking the dialog with it.
+    QPointer<TFConnectionClosed> dialog = new TFConnectionClosed(errorCode, QApplication::activeWindow());
+    const bool ending = dialog->exec() == QDialog::Accepted;
+    delete dialog.data();
+    return ending;
 }

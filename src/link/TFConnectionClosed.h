@@ -8,7 +8,8 @@ class QLabel;
 class QTimer;
 
 // "Connection Closed": the request connection was lost after login. Ends the
-// program after a 60-second countdown unless the despatcher stays open.
+// program after a 60-second countdown unless the despatcher stays open, or
+// the server works again first: then it closes by itself, asking nothing.
 class TFConnectionClosed : public QDialog {
     Q_OBJECT
 public:
@@ -20,6 +21,8 @@ public:
     void tick();
     void closeDespatch();
     void stayOpen();
+    // The server works again (LinkWatch::back).
+    void linkBack();
 
     int seconds = 60;
     QString errorLine() const;

@@ -1,6 +1,7 @@
 #include "link/TFZELP.h"
 
 #include "link/Globals.h"
+#include "link/LinkWatch.h"
 #include "link/TFConnectionClosed.h"
 #include "link/XMLValues.h"
 #include "platform/Ansi.h"
@@ -32,6 +33,11 @@ constexpr qint64 kMaxBody = 256LL * 1024 * 1024;
 constexpr int kWatchMs = 10;
 
 constexpr int kConnectionRefused = 10061;
+// While the connection-lost window is up, how often the refused connection
+// tries the server again.
+constexpr int kProbeMs = 1000;
+// Connections whose connection-lost window is up: the console shows one.
+int g_lostWindows = 0;
 
 struct TypeRow {
     const char *text;
@@ -118,8 +124,13 @@ TFZELP::TFZELP(QObject *parent)
     : QObject(parent)
     , m_socket(new QTcpSocket(this))
     , m_timer(new QTimer(this))
+    , m_probe(new QTimer(this))
 {
     m_timer->setInterval(kWatchMs);
+    m_probe->setInterval(kProbeMs);
+    connect(m_probe, &QTimer::timeout, this, &TFZELP::probe);
+    // The server answers again: nothing is offline any more.
+    connect(&LinkWatch::instance(), &LinkWatch::back, this, [this] { offline = false; });
     connect(m_timer, &QTimer::timeout, this, &TFZELP::checkDeadlines);
     connect(m_socket, &QTcpSocket::connected, this, &TFZELP::onConnected);
     connect(m_socket, &QTcpSocket::readyRead, this, &TFZELP::onReadyRead);
@@ -309,6 +320,9 @@ void TFZELP::startNext()
 
 void TFZELP::onConnected()
 {
+    // A connection the server takes is one it works on: a window counting
+    // down to the end of the program closes itself.
+    LinkWatch::instance().answered();
     if (m_onWire && !m_onWire->sent)
         sendHead();
 }
@@ -558,25 +572,51 @@ void TFZELP::onSocketError(int error)
             failInFlight(m_socket->errorString(), true);
         return;
     }
+    // The window's probe was refused: what waits for the window waits on.
+    if (m_lostWindowOpen)
+        return;
     failAll(QStringLiteral("Connection refused"));
     if (loginRunning) {
         platform::Dialogs::error(QStringLiteral("Failed to connect to ZEL Server. Error %1").arg(kConnectionRefused));
         return;
     }
-    if (m_lostWindowOpen)
+    LinkWatch::instance().lost();
+    if (g_lostWindows > 0)
         return;
     // Nothing goes out on this connection while the window is up.
     m_lostWindowOpen = true;
-    QTimer::singleShot(0, this, [this] {
-        const auto &hook = zelpHooks().connectionLost;
-        if (hook)
-            hook(kConnectionRefused);
-        else
-            ConnectionToServerClosed(kConnectionRefused);
-        offline = true;
-        m_lostWindowOpen = false;
-        startNext();
+    ++g_lostWindows;
+    QPointer<TFZELP> self(this);
+    QTimer::singleShot(0, [self] {
+        if (!self) {
+            --g_lostWindows;
+            return;
+        }
+        bool ending = false;
+        // Back already (a list channel refreshed meanwhile): no window.
+        if (LinkWatch::instance().isLost()) {
+            self->m_probe->start();
+            const auto &hook = zelpHooks().connectionLost;
+            ending = hook ? hook(kConnectionRefused) : ConnectionToServerClosed(kConnectionRefused);
+        }
+        --g_lostWindows;
+        if (!self)
+            return;
+        self->m_probe->stop();
+        // Stayed open without the server: offline until it answers again.
+        if (!ending && LinkWatch::instance().isLost())
+            self->offline = true;
+        self->m_lostWindowOpen = false;
+        self->startNext();
     });
+}
+
+void TFZELP::probe()
+{
+    // The held requests wait for the window to close; only a bare
+    // connection goes out, and the server taking it closes the window.
+    if (!m_onWire && m_socket->state() == QAbstractSocket::UnconnectedState && !m_address.isEmpty())
+        m_socket->connectToHost(m_address, m_port);
 }
 
 void TFZELP::closeConnection()

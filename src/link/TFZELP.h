@@ -95,7 +95,8 @@ public:
     // Set by the login window while login and loading run: a refused
     // connection then shows a message instead of the connection-lost window.
     bool loginRunning = false;
-    // Set when the despatcher chose to stay open after the connection was lost.
+    // Set when the despatcher chose to stay open after the connection was
+    // lost; cleared when the server answers again.
     bool offline = false;
 
     // A request is waiting for its reply or its turn, or the connection-lost
@@ -166,6 +167,7 @@ private:
     void onReadyRead();
     void onDisconnected();
     void onSocketError(int error);
+    void probe();
     void checkDeadlines();
     bool parseHeaderLine(const QByteArray &line);
     void completeBody();
@@ -179,6 +181,7 @@ private:
 
     QTcpSocket *m_socket = nullptr;
     QTimer *m_timer = nullptr; // watches the time-outs while requests wait
+    QTimer *m_probe = nullptr; // tries the server while the connection-lost window is up
     QString m_address;
     quint16 m_port = 0;
     std::deque<std::shared_ptr<Pending>> m_queue; // front is on the wire once sent

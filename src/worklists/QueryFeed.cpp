@@ -3,6 +3,7 @@
 #include "board/TFZELDespatch.h"
 #include "jobs/TQuery.h"
 #include "link/Clock.h"
+#include "link/ListRefresh.h"
 #include "link/TDListComms.h"
 #include "link/XMLValues.h"
 #include "platform/StateReset.h"
@@ -21,6 +22,7 @@ std::vector<TFrameQueries *> QueryListFrames;
 namespace {
 
 QDateTime g_queryListStarted;
+ListRefresh<int> g_queryRefresh;
 // Where each query number sits in QueryListmessages, so that a look-up (one
 // per painted cell) does not walk the list.
 QHash<int, size_t> g_slots;
@@ -115,9 +117,8 @@ void InsertSharedQuery(const pugi::xml_node &item)
     RestoreSelections(1);
 }
 
-void DeleteSharedQuery(const pugi::xml_node &item)
+void DeleteSharedQuery(int id)
 {
-    const int id = XMLGetNodeInteger(XMLFirstElement(item), "id");
     const auto held = FindSharedQuerySlot(id);
     if (held != QueryListmessages->end())
         EraseSharedQuery(held);
@@ -153,8 +154,24 @@ void QueriesListEvent(int func, const pugi::xml_node &item)
     for (TFrameQueries *p : QueryListFrames)
         p->noteSelection();
     switch (func) {
-    case lcInsert: InsertSharedQuery(item); break;
-    case lcDelete: DeleteSharedQuery(item); break;
+    case lcInsert:
+        g_queryRefresh.sent(XMLGetNodeInteger(XMLFirstElement(item), "id"));
+        InsertSharedQuery(item);
+        break;
+    case lcDelete: DeleteSharedQuery(XMLGetNodeInteger(XMLFirstElement(item), "id")); break;
+    case lcStart: g_queryRefresh.start(); break;
+    case lcFinish:
+        // Queries answered or closed while the list was not fed leave as a
+        // pushed delete would take them.
+        if (const auto sent = g_queryRefresh.finish(bool(item))) {
+            std::vector<int> gone;
+            for (const auto &q : *QueryListmessages)
+                if (!sent->contains(q->id))
+                    gone.push_back(q->id);
+            for (int id : gone)
+                DeleteSharedQuery(id);
+        }
+        break;
     case lcClear:
         QueryListmessages->clear();
         g_slots.clear();
@@ -189,6 +206,7 @@ void ResetQueries()
     g_slots.clear();
     QueryListFrames.clear();
     g_queryListStarted = QDateTime();
+    g_queryRefresh = ListRefresh<int>();
 }
 
 namespace {

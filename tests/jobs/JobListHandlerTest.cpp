@@ -2,6 +2,9 @@
 #include "link/Clock.h"
 #include "link/SettingsServices.h"
 
+#include <QApplication>
+#include <QDialog>
+
 #include <vector>
 
 namespace {
@@ -228,6 +231,32 @@ TEST_F(JobListHandlerTest, RefreshEndOpensTheCheckListOnce)
     EXPECT_EQ(opened, 1);
 }
 
+// The check list stays on top: a refresh ending while a modal box is up
+// (the connection-lost countdown, as the link comes back) opens it only
+// once the box has closed, and only once however many refreshes ended.
+TEST_F(JobListHandlerTest, TheCheckListWaitsForAModalBoxToClose)
+{
+    int opened = 0;
+    bool boxUp = false;
+    settingsServices().ShowDespatchCheckList = [&] {
+        ++opened;
+        boxUp = QApplication::activeModalWidget() != nullptr;
+    };
+    PrefDespatcherCheckList = true;
+    Push(lcInsert, Key(1) + QStringLiteral(" driver=\"12\" timea=\"%1\" bflags=\"D\"").arg(At(QDateTime::currentDateTime())));
+    QDialog box;
+    box.setModal(true);
+    box.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &box);
+    jlHandler->JobListHandler(lcFinish, pugi::xml_node(), 0);
+    jlHandler->JobListHandler(lcFinish, pugi::xml_node(), 0);
+    EXPECT_FALSE(corvane::test::waitFor([&] { return opened > 0; }, 500));
+    box.close();
+    ASSERT_TRUE(corvane::test::waitFor([&] { return opened > 0; }));
+    EXPECT_FALSE(corvane::test::waitFor([&] { return opened > 1; }, 500));
+    EXPECT_FALSE(boxUp);
+}
+
 TEST_F(JobListHandlerTest, BoardIsToldAboutEveryActiveChange)
 {
     int plotted = 0, unplotted = 0, status = 0;
@@ -271,6 +300,61 @@ TEST_F(JobListHandlerTest, CompletedTotalsFollowTheCompletedList)
     EXPECT_EQ(jlHandler->CompletedCount(), 1);
     EXPECT_EQ(jlHandler->GetActiveJob(2, 1260311), nullptr);
     EXPECT_NE(jlHandler->GetJob(2, 1260311), nullptr);
+}
+
+}
+
+namespace {
+
+// A refresh the server ran to its end leaves each list holding what it sent:
+// the jobs it did not send leave as deletes (listeners told, totals taken
+// back) before its end is told. A refresh cut short by a lost connection
+// takes nothing away, and a list asked for again while its refresh runs
+// keeps what the first answer sent.
+TEST_F(JobListHandlerTest, ARefreshLeavesTheListsHoldingWhatItSent)
+{
+    const Item refreshed(QStringLiteral("<item type=\"refreshed\" list=\"joblist\"/>"));
+    const auto start = [] {
+        jlHandler->JobListHandler(lcStart, pugi::xml_node(), 0);
+        jlHandler->CompletedJobListHandler(lcStart, pugi::xml_node(), 0);
+    };
+    const auto finish = [&](const pugi::xml_node &item) {
+        jlHandler->JobListHandler(lcFinish, item, 0);
+        jlHandler->CompletedJobListHandler(lcFinish, item, 0);
+    };
+    TdriverDetails *d12 = AddDriver(12);
+    for (int book : {1, 2, 3})
+        Push(lcInsert, Key(book));
+    PushCompleted(lcInsert, Key(7) + " driver=\"12\" chg=\"500\"");
+    PushCompleted(lcInsert, Key(8) + " driver=\"12\" chg=\"250\"");
+
+    std::vector<Call> calls;
+    Record(calls);
+    start();
+    Push(lcInsert, Key(1));
+    finish(pugi::xml_node()); // the connection was lost
+    EXPECT_EQ(jlHandler->ActiveCount(), 3);
+    EXPECT_EQ(jlHandler->CompletedCount(), 2);
+
+    calls.clear();
+    start();
+    Push(lcInsert, Key(1));
+    start(); // asked for again before the end came
+    Push(lcInsert, Key(3));
+    PushCompleted(lcInsert, Key(8) + " driver=\"12\" chg=\"250\"");
+    finish(refreshed);
+    const std::vector<Call> told{{lcStart, 0, 0, nullptr}, {lcModify, 1, 1260311, jlHandler->GetJob(1, 1260311)},
+                                 {lcStart, 0, 0, nullptr}, {lcModify, 3, 1260311, jlHandler->GetJob(3, 1260311)},
+                                 {lcDelete, 2, 1260311, nullptr}, {lcFinish, 0, 0, nullptr}};
+    EXPECT_EQ(calls, told);
+    EXPECT_EQ(jlHandler->ActiveCount(), 2);
+    EXPECT_EQ(jlHandler->CompletedCount(), 1);
+    EXPECT_EQ(d12->drCharge, Currency::fromCents(250));
+
+    // A "refreshed" with no refresh running (nothing asked since the last
+    // end) takes nothing away.
+    finish(refreshed);
+    EXPECT_EQ(jlHandler->ActiveCount(), 2);
 }
 
 }

@@ -1,7 +1,17 @@
 // A lost list connection comes back by itself as soon as the loss is
 // noticed, whatever the console waits on meanwhile, without the main
 // window's timer: the job list is refreshed whole again within 3 seconds.
+// What the server changed meanwhile, removals included, is then what the
+// caches hold, as on a console that has just logged in.
 #include "ListCacheFixture.h"
+
+#include "devserver/PayCounter.h"
+#include "link/JobDay.h"
+#include "support/FreshPanel.h"
+#include "support/LostWindowWatch.h"
+
+#include "link/LinkWatch.h"
+#include "link/SettingsServices.h"
 
 #include <QTimer>
 
@@ -9,7 +19,8 @@ namespace {
 
 using corvane::test::waitFor;
 
-class ListReconnectTest : public ListCacheServerTest {
+// The small seeded day, both channels feeding the caches.
+class ReconnectTest : public ListCacheServerTest {
 protected:
     void SetUp() override
     {
@@ -17,6 +28,39 @@ protected:
         store.seed(QDate::currentDate());
         ASSERT_TRUE(connectChannels(QStringLiteral("drloc")));
         ASSERT_TRUE(waitFor([&] { return jlHandler->ActiveCount() == 5; }));
+    }
+    // Both channels connected again and every list they refresh answered.
+    bool refreshedSince(qsizetype refreshes)
+    {
+        return waitFor([&] {
+                   return first->IsConnected() && second->IsConnected()
+                          && lists.requests(QStringLiteral("refresh")).size() >= refreshes + kRefreshedLists;
+               })
+               && Settled();
+    }
+    static QString Counter(int drno, int jobs, qint64 cents)
+    {
+        devserver::PayCounter c;
+        c.jobs = jobs;
+        c.pay = Currency::fromCents(cents);
+        return c.xml(drno);
+    }
+    static QString Record(const char *element, const QString &attrs)
+    {
+        return QStringLiteral("<%1 %2/>").arg(QLatin1String(element), attrs);
+    }
+
+    // "joblist", "complete", "drloc" and the six driver lists.
+    static constexpr int kRefreshedLists = 9;
+};
+
+class ListReconnectTest : public ReconnectTest {
+protected:
+    void SetUp() override
+    {
+        ReconnectTest::SetUp();
+        if (HasFatalFailure())
+            return;
         listener = jlHandler->AddJobListHandler(
             [this](int action, int, int, TListJob *) {
                 if (action == lcStart && dropped)
@@ -29,7 +73,7 @@ protected:
     void TearDown() override
     {
         jlHandler->RemoveJobListHandler(listener);
-        ListCacheServerTest::TearDown();
+        ReconnectTest::TearDown();
     }
     void drop()
     {
@@ -98,6 +142,140 @@ TEST_F(ListReconnectTest, AFinishedChannelStaysClosed)
     first->FinishComms();
     ASSERT_TRUE(waitFor([&] { return !first->IsOpen() && lists.connectionCount() == 1; }));
     EXPECT_FALSE(first->ReconnectPending());
+}
+
+// ---- what a console holds after the server changed while it was cut off ----
+
+// The caches as lines: the jobs of both lists, each driver's figures and
+// the despatch lists, in an order of their own so that a list refilled in
+// another order reads the same. Where a driver last headed is left out: it
+// stays after his last job leaves, outage or not, where a new console has
+// none.
+QStringList CacheLines()
+{
+    QStringList jobs;
+    const auto job = [&](const char *list, const TListJob &j) {
+        jobs << QStringLiteral("%1 %2/%3 %4 driver %5 alloc %6 done %7")
+                    .arg(QLatin1String(list))
+                    .arg(j.book)
+                    .arg(j.bday)
+                    .arg(j.CustName)
+                    .arg(j.drno)
+                    .arg(j.time_a.toString(Qt::ISODate), j.time_c.toString(Qt::ISODate));
+    };
+    jlHandler->ForEachActiveJob([&](const TListJob &j) { job("active", j); });
+    jlHandler->ForEachCompletedJob([&](const TListJob &j) { job("completed", j); });
+    jobs.sort();
+    QStringList out = jobs;
+    for (const auto &d : dlHandler->driverList())
+        out << QStringLiteral("driver %1 visible %2 state %3 jobs %4 prealloc %5 alloc %6 charge %7 pay %8/%9 "
+                              "at %10 message %11")
+                   .arg(d->drNumber)
+                   .arg(d->visible)
+                   .arg(d->drloggedon)
+                   .arg(d->drJobs)
+                   .arg(jlHandler->DriverCounter(d->drNumber, 0))
+                   .arg(jlHandler->DriverCounter(d->drNumber, 1))
+                   .arg(d->drCharge.toString(), d->drPay.toString())
+                   .arg(d->drDocCount)
+                   .arg(d->drlocation, d->drLastMessage);
+    for (int n = 0; n < TDriverListHandler::ChannelCount; ++n) {
+        QStringList keys = dlHandler->Channel(n).values();
+        keys.sort();
+        if (!keys.isEmpty())
+            out << QStringLiteral("list %1: %2").arg(n).arg(keys.join(u' '));
+    }
+    out << QStringLiteral("allocated index %1").arg(dlHandler->DriverJobCount());
+    return out;
+}
+
+TEST_F(ReconnectTest, AfterAnOutageTheCachesHoldWhatAFreshLoginWould)
+{
+    const int bday = JobDayFromDate(QDate::currentDate());
+    store.putDriverItem(QStringLiteral("counter"), 12, devserver::PayCounter::Kind, Counter(12, 3, 9000));
+    store.putDriverItem(QStringLiteral("counter"), 14, devserver::PayCounter::Kind, Counter(14, 1, 2500));
+    store.putDriverItem(QStringLiteral("drvac"), 22, 0, Record("drvac", QStringLiteral("drno=\"22\" suburb=\"Ryde\"")));
+    store.putDriverItem(QStringLiteral("lastmess"), 15, 0, Record("m", QStringLiteral("msg=\"On my way\"")));
+    ASSERT_TRUE(Settled());
+    ASSERT_TRUE(waitFor([&] { return GetDriverDetails(14)->drPay == Currency::fromCents(2500); }));
+    ASSERT_EQ(GetDriverDetails(22)->drloggedon, dsClear);
+
+    // The server goes on without the console: jobs cancelled, completed,
+    // changed and booked; a completed job taken back; drivers off a list;
+    // a counter, a vacant car and a message gone.
+    const quint16 port = lists.port();
+    lists.close();
+    ASSERT_TRUE(waitFor([&] { return !first->IsConnected() && !second->IsConnected(); }));
+    store.deleteJob(QStringLiteral("joblist"), 1003, bday);
+    ASSERT_TRUE(store.completeJob(1002, bday, QDateTime::currentDateTime()));
+    devserver::ListRecord changed = *store.findJob(QStringLiteral("joblist"), 1004, bday);
+    store.putJob(QStringLiteral("joblist"), changed.set(QStringLiteral("cname"), QStringLiteral("Beta Renamed")));
+    devserver::ListRecord booked = changed;
+    store.putJob(QStringLiteral("joblist"), booked.set(QStringLiteral("book"), 1010));
+    store.deleteJob(QStringLiteral("complete"), 1006, bday);
+    store.removeFromDespatchList(40, 0);
+    store.removeFromDespatchList(12, 1);
+    store.deleteDriverItem(QStringLiteral("counter"), 14, devserver::PayCounter::Kind);
+    store.deleteDriverItem(QStringLiteral("drvac"), 22, 0);
+    store.deleteDriverItem(QStringLiteral("lastmess"), 15, 0);
+
+    qsizetype refreshes = lists.requests(QStringLiteral("refresh")).size();
+    ASSERT_TRUE(lists.listen(port));
+    ASSERT_TRUE(refreshedSince(refreshes));
+    const QStringList kept = CacheLines();
+    EXPECT_EQ(jlHandler->GetJob(1003, bday), nullptr);
+    EXPECT_EQ(jlHandler->GetCompletedJob(1006, bday), nullptr);
+    EXPECT_FALSE(GetDriverDetails(40)->visible);
+
+    // A console logging in now (a session of its own reads the drivers afresh).
+    zelp->authid = QStringLiteral("fresh");
+    channels->UnregisterLists(*first, *second);
+    closeChannels();
+    InitJobListHandler();
+    refreshes = lists.requests(QStringLiteral("refresh")).size();
+    ASSERT_TRUE(openChannels());
+    ASSERT_TRUE(refreshedSince(refreshes));
+    EXPECT_TRUE(corvane::test::SameAsFresh(kept, CacheLines()));
+}
+
+// The server stops: a request is refused and the countdown comes up. The list
+// port opens first; the channels reconnect and refresh, which closes the
+// countdown without a question or an end, and the check list of the flagged
+// job opens then, never over the countdown.
+TEST_F(ReconnectTest, TheCountdownClosesWhenTheListsComeBackAndTheCheckListFollows)
+{
+    const int bday = JobDayFromDate(QDate::currentDate());
+    devserver::ListRecord flagged = *store.findJob(QStringLiteral("joblist"), 1002, bday);
+    store.putJob(QStringLiteral("joblist"), flagged.set(QStringLiteral("bflags"), QStringLiteral("oD")));
+    ASSERT_TRUE(Settled());
+    PrefDespatcherCheckList = true;
+    int opened = 0;
+    bool overCountdown = false;
+    settingsServices().ShowDespatchCheckList = [&] {
+        ++opened;
+        overCountdown = overCountdown || qobject_cast<TFConnectionClosed *>(QApplication::activeModalWidget());
+    };
+    int ended = 0;
+    TFConnectionClosed::terminate() = [&] { ++ended; };
+
+    const quint16 requestPort = server.requestPort(), listPort = lists.port();
+    server.close();
+    lists.close();
+    ASSERT_TRUE(waitFor([&] { return !first->IsConnected() && !second->IsConnected(); }));
+    opened = 0; // the lost lists end their feed, which opens it too
+
+    LostWindowWatch watch([&] { lists.listen(listPort); });
+    zelp->InitXML();
+    EXPECT_FALSE(zelp->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, 5));
+    ASSERT_TRUE(waitFor([&] { return opened > 0; }));
+    EXPECT_TRUE(watch.seen());
+    EXPECT_FALSE(watch.gaveUp());
+    EXPECT_FALSE(overCountdown);
+    EXPECT_TRUE(watch.other().isEmpty()) << watch.other().toStdString();
+    EXPECT_EQ(ended, 0);
+    EXPECT_FALSE(zelp->offline);
+    EXPECT_FALSE(LinkWatch::instance().isLost());
+    ASSERT_TRUE(server.listen(requestPort));
 }
 
 }

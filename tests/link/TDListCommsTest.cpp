@@ -2,6 +2,7 @@
 
 #include "devserver/ListServer.h"
 #include "link/Globals.h"
+#include "link/LinkWatch.h"
 #include "link/ListFrame.h"
 #include "link/XMLValues.h"
 #include "support/TestMain.h"
@@ -601,6 +602,31 @@ TEST_F(ListChannel, HandlersMayLeaveDuringACallOrBeDestroyedWhileRegistered)
     auto channel = std::make_unique<TDListComms>();
     channel->RegisterList(u"chat"_qs, &outlives, false);
     channel.reset();
+}
+
+// After the request connection was refused, a list channel that connects
+// again and finishes a refresh shows the server working: the connection-lost
+// window closes on that. A refresh on a connection older than the loss
+// proves nothing.
+TEST_F(ListChannel, ARefreshOnANewConnectionShowsTheServerBack)
+{
+    Recorder jobs;
+    comms.RegisterList(u"joblist"_qs, &jobs, true);
+    ASSERT_TRUE(open({"joblist"}));
+    int back = 0;
+    QObject::connect(&LinkWatch::instance(), &LinkWatch::back, &comms, [&] { ++back; });
+    LinkWatch::instance().lost();
+
+    const auto refreshes = [&] { return std::count(jobs.events.begin(), jobs.events.end(),
+                                                   Event{lcFinish, u"refreshed"_qs, u"joblist"_qs, {}}); };
+    comms.RegisterList(u"joblist"_qs, &jobs, true); // asked again on the same connection
+    ASSERT_TRUE(waitFor([&] { return refreshes() == 2; }));
+    EXPECT_TRUE(LinkWatch::instance().isLost());
+
+    server.dropConnections();
+    ASSERT_TRUE(waitFor([&] { return refreshes() == 3; }));
+    EXPECT_FALSE(LinkWatch::instance().isLost());
+    EXPECT_EQ(back, 1);
 }
 
 }

@@ -1,6 +1,8 @@
 #include "devserver/DevServer.h"
+#include "link/LinkWatch.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
+#include "support/LostWindowWatch.h"
 #include "support/QtPrinters.h"
 #include "support/TestMain.h"
 
@@ -382,6 +384,64 @@ TEST_F(ZELPTest, ARefusedConnectionReportsByLoginState)
     build("back");
     ASSERT_TRUE(zelp.MessageZEL(QStringLiteral("m"), zelXML, zelXML, 5));
     EXPECT_EQ(replyElement(), QStringLiteral("back"));
+    EXPECT_FALSE(zelp.offline) << "the server answers again";
+}
+
+// The real connection-lost window, left up by the despatcher: the server
+// comes back on its port, and the window closes by itself without asking
+// anything; the console is not offline and the request asked while the
+// window was up goes out then.
+TEST_F(ZELPTest, TheLostWindowClosesItselfWhenTheServerIsBack)
+{
+    int ended = 0;
+    TFConnectionClosed::terminate() = [&] { ++ended; };
+    const quint16 port = server.requestPort();
+    server.close();
+    echoElements();
+
+    QString meanwhile;
+    bool answered = false;
+    LostWindowWatch watch([&] {
+        build("meanwhile");
+        zelp.MessageZEL(QStringLiteral("m"), zelXML, zelXML, 10, [&](bool ok) {
+            answered = ok;
+            meanwhile = replyElement();
+        });
+        QTimer::singleShot(1200, [&] { server.listen(port); });
+    });
+
+    build("x");
+    EXPECT_FALSE(zelp.MessageZEL(QStringLiteral("m"), zelXML, zelXML, 5));
+    ASSERT_TRUE(corvane::test::waitFor([&] { return answered; }));
+    EXPECT_FALSE(watch.gaveUp());
+    EXPECT_TRUE(watch.countdown().startsWith(QStringLiteral("Shuttting down despatch in "))) << watch.countdown().toStdString();
+    EXPECT_EQ(meanwhile, QStringLiteral("meanwhile"));
+    EXPECT_TRUE(watch.other().isEmpty()) << watch.other().toStdString();
+    EXPECT_EQ(ended, 0);
+    EXPECT_FALSE(zelp.offline);
+    EXPECT_FALSE(LinkWatch::instance().isLost());
+}
+
+// The server was found working again between the refusal and the window
+// (a list channel refreshed in that moment): no window comes up at all.
+TEST_F(ZELPTest, NoLostWindowOnceTheServerIsBack)
+{
+    server.close();
+    int windows = 0;
+    zelpHooks().connectionLost = [&](int) {
+        ++windows;
+        return false;
+    };
+    bool failed = false;
+    build("x");
+    zelp.MessageZEL(QStringLiteral("m"), zelXML, zelXML, 5, [&](bool ok) {
+        failed = !ok;
+        LinkWatch::instance().answered();
+    });
+    ASSERT_TRUE(corvane::test::waitFor([&] { return failed; }));
+    EXPECT_FALSE(corvane::test::waitFor([&] { return windows > 0; }, 300));
+    EXPECT_FALSE(zelp.offline);
+    EXPECT_FALSE(zelp.busy());
 }
 
 // ---- Service calls ---------------------------------------------------------------

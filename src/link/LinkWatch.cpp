@@ -1,0 +1,38 @@
+#include "link/LinkWatch.h"
+
+#include <QDeadlineTimer>
+
+LinkWatch &LinkWatch::instance()
+{
+    static LinkWatch watch;
+    return watch;
+}
+
+void LinkWatch::lost()
+{
+    if (m_lost)
+        return;
+    m_lost = true;
+    m_lostMs = QDeadlineTimer::current().deadline();
+}
+
+void LinkWatch::answered()
+{
+    if (!m_lost)
+        return;
+    m_lost = false;
+    emit back();
+}
+
+void LinkWatch::refreshed(qint64 connectedMs)
+{
+    // A connection older than the loss proves nothing of the server now.
+    if (m_lost && connectedMs > m_lostMs)
+        answered();
+}
+
+void LinkWatch::reset()
+{
+    m_lost = false;
+    m_lostMs = 0;
+}

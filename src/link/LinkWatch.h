@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+
+// Whether the despatch server answers, as the console last found out. Lost
+// once a request connection is refused after the login; back as soon as
+// anything shows the server working again: a request connection it takes
+// (no request is answered without one), or a list channel that connected
+// after the loss and finished a refresh. The connection-lost window closes
+// itself on back(), so that a console that works again does not end itself.
+class LinkWatch : public QObject {
+    Q_OBJECT
+public:
+    static LinkWatch &instance();
+
+    bool isLost() const { return m_lost; }
+    // A request connection was refused.
+    void lost();
+    // The server took a request connection.
+    void answered();
+    // A list channel that connected at connectedMs (QDeadlineTimer::current()
+    // milliseconds; 0 when it is not connected) finished a refresh.
+    void refreshed(qint64 connectedMs);
+    // Not lost, nothing remembered (tests, through the link's reset).
+    void reset();
+
+signals:
+    void back();
+
+private:
+    bool m_lost = false;
+    qint64 m_lostMs = 0;
+};
