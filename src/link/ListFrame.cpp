@@ -1,5 +1,7 @@
 #include "link/ListFrame.h"
 
+#include "platform/Ansi.h"
+
 #include <QIODevice>
 #include <QtEndian>
 
@@ -23,46 +25,122 @@ QByteArray Frame(QByteArrayView body)
     return out;
 }
 
-void BlankControls(char *text, qsizetype size)
+bool BlankControls(char *text, qsizetype size)
 {
     const auto blankByte = [](char *c) {
         const auto u = static_cast<unsigned char>(*c);
-        if ((u < 0x20 && u != '\r' && u != '\n') || u > 0x7F)
+        if (u < 0x20 && u != '\r' && u != '\n')
             *c = ' ';
     };
     // Sixteen bytes at a time where the processor has SSE2, then eight: a
-    // run with no byte below 0x20 or above 0x7F (nearly all of a job item)
-    // is left as it is.
+    // run with no byte below 0x20 (nearly all of a job item) is left as it
+    // is, and only whether a byte above 0x7F was seen is kept.
     char *c = text;
     char *const end = text + size;
+    bool high = false;
 #if defined(__SSE2__)
+    int highBits = 0;
     for (; end - c >= 16; c += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c));
+        highBits |= _mm_movemask_epi8(x);
         const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(0x1F)), x);
-        if ((_mm_movemask_epi8(x) | _mm_movemask_epi8(low)) == 0)
+        if (_mm_movemask_epi8(low) == 0)
             continue;
         for (int i = 0; i < 16; ++i)
             blankByte(c + i);
     }
+    high = highBits != 0;
 #endif
     constexpr std::uint64_t ones = 0x0101010101010101ull;
     constexpr std::uint64_t highs = 0x8080808080808080ull;
     for (; end - c >= 8; c += 8) {
         std::uint64_t w;
         std::memcpy(&w, c, 8);
-        // A high bit set, or a byte that borrows when 0x20 is taken from it.
-        if (((w | ((w - 0x20 * ones) & ~w)) & highs) == 0)
+        high = high || (w & highs) != 0;
+        // A byte without its high bit that borrows when 0x20 is taken from it.
+        if (((w - 0x20 * ones) & ~w & highs) == 0)
             continue;
         for (int i = 0; i < 8; ++i)
             blankByte(c + i);
     }
-    for (; c != end; ++c)
+    for (; c != end; ++c) {
+        high = high || static_cast<unsigned char>(*c) > 0x7F;
         blankByte(c);
+    }
+    return high;
 }
 
-void BlankControls(QByteArray &text)
+bool BlankControls(QByteArray &text)
 {
-    BlankControls(text.data(), text.size());
+    return BlankControls(text.data(), text.size());
+}
+
+namespace {
+
+// Each byte above 0x7F as the request path decodes it, in UTF-8 (one to
+// three bytes), a character that is a control written as a blank.
+struct HighBytes {
+    char bytes[128][3];
+    unsigned char length[128];
+};
+
+const HighBytes &highBytes()
+{
+    static const HighBytes table = [] {
+        HighBytes t{};
+        for (int i = 0; i < 128; ++i) {
+            const char16_t c = platform::ansiChar(static_cast<unsigned char>(0x80 + i));
+            char *o = t.bytes[i];
+            if (QChar(c).category() == QChar::Other_Control) {
+                o[0] = ' ';
+                t.length[i] = 1;
+            } else if (c < 0x800) {
+                o[0] = static_cast<char>(0xC0 | (c >> 6));
+                o[1] = static_cast<char>(0x80 | (c & 0x3F));
+                t.length[i] = 2;
+            } else {
+                o[0] = static_cast<char>(0xE0 | (c >> 12));
+                o[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                o[2] = static_cast<char>(0x80 | (c & 0x3F));
+                t.length[i] = 3;
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+}
+
+void DecodeText(QByteArrayView text, QByteArray &utf8)
+{
+    const HighBytes &high = highBytes();
+    // Room for three bytes out for each byte in; the pages past what is
+    // written are never touched.
+    utf8.resize(3 * text.size());
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    char *o = utf8.data();
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    while (p != end) {
+        const char *run = p;
+        for (; end - p >= 8; p += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            if (w & highs)
+                break;
+        }
+        while (p != end && static_cast<unsigned char>(*p) < 0x80)
+            ++p;
+        std::memcpy(o, run, size_t(p - run));
+        o += p - run;
+        if (p == end)
+            break;
+        const int i = static_cast<unsigned char>(*p++) - 0x80;
+        std::memcpy(o, high.bytes[i], 3);
+        o += high.length[i];
+    }
+    utf8.resize(o - utf8.constData());
 }
 
 void Reader::compact()

@@ -13,10 +13,14 @@ namespace listframe {
 // The length prefix and the body, ready to write.
 QByteArray Frame(QByteArrayView body);
 
-// Every byte below 0x20 or above 0x7F except CR and LF becomes a blank, so
-// the text parses as plain ASCII whatever the server put into it.
-void BlankControls(QByteArray &text);
-void BlankControls(char *text, qsizetype size);
+// The body's text is in the server's code page, as its replies are. Every
+// byte below 0x20 except CR and LF becomes a blank; true when bytes above
+// 0x7F are left, which only DecodeText makes text of.
+bool BlankControls(QByteArray &text);
+bool BlankControls(char *text, qsizetype size);
+// The text as UTF-8 into utf8, each byte above 0x7F read in the code page of
+// the requests; one that stands for a control character becomes a blank.
+void DecodeText(QByteArrayView text, QByteArray &utf8);
 
 // Takes whole frames off a stream of bytes that arrives in arbitrary pieces.
 //

@@ -1,5 +1,6 @@
 #include "link/ListMessage.h"
 
+#include "link/ListFrame.h"
 #include "link/XMLValues.h"
 
 #include <cstring>
@@ -103,6 +104,7 @@ ListMessage::~ListMessage() = default;
 
 void ListMessage::clear()
 {
+    m_decoded.clear();
     m_text = nullptr;
     m_size = 0;
     m_pos = 0;
@@ -151,6 +153,11 @@ ScannedElement ListMessage::nextScanned()
 void ListMessage::start(char *text, qsizetype size)
 {
     clear();
+    if (listframe::BlankControls(text, size)) {
+        listframe::DecodeText(QByteArrayView(text, size), m_decoded);
+        text = m_decoded.data();
+        size = m_decoded.size();
+    }
     m_text = text;
     m_size = size;
     m_pieced = size >= kPieceThreshold && findBulk();

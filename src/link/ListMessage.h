@@ -29,9 +29,10 @@ public:
     ListMessage(const ListMessage &) = delete;
     ListMessage &operator=(const ListMessage &) = delete;
 
-    // The message's text, control bytes already blanked. It must stay in
-    // place and unchanged until the message is cleared; it may be parsed
-    // where it lies.
+    // The message's bytes as they came. Control bytes are blanked where
+    // they lie; text past ASCII is read in the server's code page into a
+    // copy of the message's own. The bytes must stay in place and unchanged
+    // until the message is cleared; they may be parsed where they lie.
     void start(char *text, qsizetype size);
     // Parses on while inTime() holds, at least one piece per call: More
     // while pieces are left, then Ready, or Failed when it is not XML.
@@ -65,6 +66,7 @@ private:
     Step parseWhole();
     bool scanWhole();
 
+    QByteArray m_decoded;    // the text when it was not plain ASCII
     char *m_text = nullptr;
     qsizetype m_size = 0;
     qsizetype m_pos = 0;     // scan position inside the bulk's content

@@ -585,7 +585,6 @@ bool TDListComms::beginMessage(char *data, qsizetype size)
         SendAck();
         return false;
     }
-    listframe::BlankControls(data, size);
     m_snapshot = handlers;
     m_message->start(data, size);
     m_parsed = false;

@@ -177,8 +177,8 @@ private:
     // Reads and handles frames for the rest of this turn's time.
     void work();
     Turn readFrames();
-    // Starts on a frame's bytes, changed in place (blanked, then parsed
-    // where they lie); false when it was answered at once.
+    // Starts on a frame's bytes, which the message makes text of and parses
+    // (in place when they are plain ASCII); false when it was answered at once.
     bool beginMessage(char *data, qsizetype size);
     Turn handleMessage();
     void endMessage();

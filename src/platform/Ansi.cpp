@@ -36,18 +36,20 @@ QByteArray toAnsi(QStringView text)
     return out;
 }
 
+char16_t ansiChar(unsigned char byte)
+{
+    if (byte >= 0x80 && byte <= 0x9F && kHigh[byte - 0x80] != 0)
+        return kHigh[byte - 0x80];
+    return byte;
+}
+
 QString fromAnsi(QByteArrayView bytes)
 {
     QString out;
     out.resize(bytes.size());
     QChar *p = out.data();
-    for (char b : bytes) {
-        const auto u = static_cast<unsigned char>(b);
-        if (u >= 0x80 && u <= 0x9F && kHigh[u - 0x80] != 0)
-            *p++ = QChar(kHigh[u - 0x80]);
-        else
-            *p++ = QChar(u);
-    }
+    for (char b : bytes)
+        *p++ = QChar(ansiChar(static_cast<unsigned char>(b)));
     return out;
 }
 

@@ -10,5 +10,7 @@ namespace platform {
 // Characters with no Windows-1252 byte become '?', as the Windows conversion does.
 QByteArray toAnsi(QStringView text);
 QString fromAnsi(QByteArrayView bytes);
+// The character of one byte: what fromAnsi makes of it.
+char16_t ansiChar(unsigned char byte);
 
 }

@@ -33,6 +33,13 @@ std::optional<int> LineMinutes(QTime from, QTime to, int breakMinutes, int retur
     return *worked + returnMinutes;
 }
 
+std::optional<int> QuantityFromTimes(QChar basis, QTime from, QTime to, int breakMinutes, int returnMinutes)
+{
+    if (!IsTimeBasedBasis(basis))
+        return std::nullopt;
+    return LineMinutes(from, to, breakMinutes, returnMinutes);
+}
+
 QString OnSiteText(const QDateTime &arrive, const QDateTime &leave)
 {
     if (arrive.isValid() && leave.isValid())

@@ -26,6 +26,10 @@ std::optional<int> WorkedMinutes(QTime from, QTime to, int breakMinutes);
 // A line's quantity in minutes: the worked minutes plus the return trips
 // that count into it.
 std::optional<int> LineMinutes(QTime from, QTime to, int breakMinutes, int returnMinutes);
+// The quantity a line's times give: its minutes on a time-based line.
+// Nothing on any other: a flat or extra charge records the times it covers,
+// and its quantity stays the count it was.
+std::optional<int> QuantityFromTimes(QChar basis, QTime from, QTime to, int breakMinutes, int returnMinutes);
 
 // A stop's on-site text: "09:05 to 09:40 (35 mins)", "Arrive 09:05", or
 // "Leave 09:40" ("Leave " alone when neither time is set).

@@ -8,6 +8,7 @@
 #include "drivers/Screens/WorkOrderPage.h"
 #include "jobs/TdriverDetails.h"
 #include "link/JobDay.h"
+#include "support/GridRowFits.h"
 #include "support/XlsxReader.h"
 
 #include "DriverDetailsFixture.h"
@@ -107,6 +108,19 @@ TEST_F(DriverDetailsPagesTest, CompletedWorkLivesWithTheCacheForToday)
     EXPECT_EQ(Attr(search.child("tokey").child("d_driv"), "value"), "0012");
     CompleteJob(541, 12);
     EXPECT_EQ(Books(page), QList<int>({601}));
+}
+
+// Just after midnight a job of yesterday shows its times with their date,
+// "30/12 23:48", whole.
+TEST_F(DriverDetailsPagesTest, AJobOfYesterdayShowsWholeInTheCompletedWork)
+{
+    const corvane::test::ClockAfterMidnight clock;
+    const TListJob *job = corvane::test::PushJobOfYesterday(12);
+    ASSERT_TRUE(job);
+    TFDriverDetails *w = OpenWindow();
+    w->ShowPage(TFDriverDetails::PageCompleted);
+    corvane::test::ShowOnly(w->completedPage->CompletedList, *job);
+    corvane::test::ExpectRowFits(w->completedPage->CompletedList, 0, "completed work");
 }
 
 TEST_F(DriverDetailsPagesTest, ADocketSearchThatNeverEndsIsCutOff)

@@ -115,6 +115,28 @@ TEST_F(ListCacheChannelTest, PushedChangesReachTheListeners)
     EXPECT_EQ(GetDriverDetails(12)->drCharge, Currency::fromCents(4550));
 }
 
+// The site writes its lists in the code page of its replies: a street or a
+// reference with accents reads in the cache as the site holds it, whether it
+// came in the refresh's bulk or in a push of its own.
+TEST_F(ListCacheChannelTest, TextPastAsciiReadsAsTheSiteHoldsIt)
+{
+    store.seed(day);
+    const QString street = QStringLiteral("12 \u00e9lan Street"), ref = QStringLiteral("ZO\u00cb'S ORDER");
+    devserver::ListRecord job = *store.findJob(QStringLiteral("joblist"), 1001, bday);
+    store.putJob(QStringLiteral("joblist"), job.set(QStringLiteral("taddr"), street).set(QStringLiteral("cref1"), ref));
+    Connect();
+    ASSERT_TRUE(waitFor([&] { return jlHandler->ActiveCount() == 5; }));
+    std::optional<TListJob> held = jlHandler->CopyJob(1001, bday);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->taddr.str(), street);
+    EXPECT_EQ(held->cref1.str(), ref);
+
+    store.putJob(QStringLiteral("joblist"), job.set(QStringLiteral("cname"), QStringLiteral("Caf\u00e9 \u20ac5")));
+    ASSERT_TRUE(waitFor([&] { return jlHandler->CopyJob(1001, bday)->CustName.str() != held->CustName.str(); }));
+    EXPECT_EQ(jlHandler->CopyJob(1001, bday)->CustName.str(), QStringLiteral("Caf\u00e9 \u20ac5"));
+    EXPECT_EQ(jlHandler->CopyJob(1001, bday)->taddr.str(), street);
+}
+
 // A bulk handed over an item a turn changes the cache exactly as one handed
 // over at once: every item heard in order, the clear before any job goes,
 // and the counters counting what is held at the end.

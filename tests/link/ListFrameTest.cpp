@@ -1,5 +1,7 @@
 #include "link/ListFrame.h"
 
+#include "platform/Ansi.h"
+
 #include <QBuffer>
 
 #include <gtest/gtest.h>
@@ -21,28 +23,56 @@ TEST(ListFrame, FrameIsLittleEndianLengthThenBody)
     EXPECT_EQ(listframe::Frame(QByteArray(0x10203, 'x')).left(4), bytes({3, 2, 1, 0}));
 }
 
-TEST(ListFrame, BlankingKeepsPrintableAsciiCrAndLf)
+// The list channel's text as the request path reads the same bytes, with
+// the control characters below 0x20 but CR and LF, and those the code
+// page's bytes that stand for no character give, as blanks (DEL stays).
+QString AsTheRequestsRead(const QByteArray &bytes)
 {
-    QByteArray text = bytes({'a', '\t', 'b', '\r', '\n', 0x01, 0x7F, 0x80, 0xE9, 0xFF, 0x00, ' ', '~'});
-    listframe::BlankControls(text);
-    EXPECT_EQ(text, bytes({'a', ' ', 'b', '\r', '\n', ' ', 0x7F, ' ', ' ', ' ', ' ', ' ', '~'}));
+    QString text = platform::fromAnsi(bytes);
+    for (QChar &c : text)
+        if ((c < QChar(0x20) && c != QLatin1Char('\r') && c != QLatin1Char('\n')) || (c >= QChar(0x80) && c < QChar(0xA0)))
+            c = QLatin1Char(' ');
+    return text;
+}
+
+// Blanked, then decoded when bytes past ASCII are left.
+QString ListText(QByteArray bytes)
+{
+    if (!listframe::BlankControls(bytes))
+        return QString::fromLatin1(bytes);
+    QByteArray utf8;
+    listframe::DecodeText(bytes, utf8);
+    return QString::fromUtf8(utf8);
+}
+
+TEST(ListFrame, ControlsAreBlankedAndTheRestReadInTheCodePage)
+{
+    QByteArray text = bytes({'a', '\t', 'b', '\r', '\n', 0x01, 0x7F, 0x80, 0xE9, 0xFF, 0x00, 0x81, ' ', '~'});
+    EXPECT_TRUE(listframe::BlankControls(text));
+    EXPECT_EQ(text, bytes({'a', ' ', 'b', '\r', '\n', ' ', 0x7F, 0x80, 0xE9, 0xFF, ' ', 0x81, ' ', '~'}));
+    QByteArray utf8;
+    listframe::DecodeText(text, utf8);
+    EXPECT_EQ(QString::fromUtf8(utf8), QStringLiteral("a b\r\n \x7F\u20ac\u00e9\u00ff   ~"));
+    QByteArray ascii("plain <a v=\"1\"/>");
+    EXPECT_FALSE(listframe::BlankControls(ascii)) << "nothing to decode";
 }
 
 // Text is looked at sixteen bytes at a time (with SSE2), then a word at a
 // time, then byte by byte: 27 bytes pass through each. Every byte value, at
-// every place, is blanked by the same rule.
-TEST(ListFrame, BlankingHoldsForEveryByteAtEveryPlace)
+// every place, comes out as the request path reads it.
+TEST(ListFrame, EveryByteAtEveryPlaceReadsAsTheRequestsRead)
 {
     constexpr int size = 16 + 8 + 3;
     for (int value = 0; value < 256; ++value) {
         for (int at = 0; at < size; ++at) {
             QByteArray text(size, 'x');
             text[at] = static_cast<char>(value);
-            listframe::BlankControls(text);
-            const bool kept = (value >= 0x20 && value <= 0x7F) || value == '\r' || value == '\n';
-            QByteArray want(size, 'x');
-            want[at] = kept ? static_cast<char>(value) : ' ';
-            ASSERT_EQ(text, want) << "byte " << value << " at " << at;
+            QByteArray blanked = text;
+            ASSERT_EQ(listframe::BlankControls(blanked), value > 0x7F) << "byte " << value << " at " << at;
+            ASSERT_EQ(ListText(text), AsTheRequestsRead(text)) << "byte " << value << " at " << at;
+            // Beside a control byte in the same step.
+            text[(at + 5) % size] = '\x02';
+            ASSERT_EQ(ListText(text), AsTheRequestsRead(text)) << "byte " << value << " at " << at << " with a control";
         }
     }
 }

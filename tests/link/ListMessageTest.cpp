@@ -86,6 +86,23 @@ TEST(ListMessage, ABigBulkIsReadInPiecesToTheSameItems)
     EXPECT_EQ(small.items, readInOneGo(bulkOf(3)).items);
 }
 
+// Bytes past ASCII come in the server's code page: small or read in
+// pieces, the message gives the items its text gives in UTF-8.
+TEST(ListMessage, TextPastAsciiIsReadInTheServersCodePage)
+{
+    const QByteArray item = "<item type=\"Insert\" list=\"joblist\"><job a=\"12 \xE9lan St\" r=\"ZO\xCB'S \x80\"/></item>";
+    const QByteArray utf8Item = QString::fromUtf8("<item type=\"Insert\" list=\"joblist\">"
+                                                  "<job a=\"12 \u00e9lan St\" r=\"ZO\u00cb'S \u20ac\"/></item>").toUtf8();
+    for (const int items : {3, 8500}) {
+        const QByteArray body = bulkOf(items, "");
+        const Read got = readAll(body + item + "</bulk>");
+        EXPECT_EQ(got.pieces > 0, items > 3);
+        ASSERT_EQ(got.step, ListMessage::Ready) << items;
+        EXPECT_EQ(got.items, readInOneGo(body + utf8Item + "</bulk>").items) << items;
+        EXPECT_TRUE(got.items.last().contains(QString::fromUtf8("12 \u00e9lan St"))) << items;
+    }
+}
+
 // Whatever the pieces meet, the verdict is that of the parse in one go: a
 // message that is not XML hands out nothing at all, not even its good start.
 TEST(ListMessage, BigMessagesGetTheVerdictOfOneParse)

@@ -78,6 +78,7 @@ TEST(ScannedXmlTest, ReadsWhatItTakesExactlyAsTheLibraryAndRefusesTheRest)
         {"the same attribute twice", R"(<a b="1" B="2" b="3"/>)", true},
         {"markup characters in values", R"(<a v="a<b>c/d=e"/>)", true},
         {"bytes past ASCII in values", "<a v=\"caf\xc3\xa9 \xff\"/>", true},
+        {"code page text as the channel decodes it", "<job a=\"12 \xc3\xa9lan St\" r=\"ZO\xc3\x8b'S \xe2\x82\xac5 \xe2\x80\x93\"/>", true},
         {"a lone element", "<job/>", true},
         // Names that follow one another at the same place (the scan tries
         // the name last seen there first).
@@ -154,7 +155,7 @@ TEST(ScannedXmlTest, ReadsWhatItTakesExactlyAsTheLibraryAndRefusesTheRest)
 TEST(ScannedXmlTest, RunsOfEveryLengthAcrossTheSearchSteps)
 {
     const std::string nameBytes = "aZ0_:-.9";
-    const std::string valueBytes = "v x<>/=\xc3\xa9";
+    const std::string valueBytes = "v x<>/=\xc3\xa9\xe2\x82\xac";
     const std::string stops[] = {"", "&amp;", "&#233;", "\t", "\r\n", "'"};
     const auto cycled = [](const std::string &bytes, int length) {
         std::string out;

@@ -4,6 +4,7 @@
 #include "link/Globals.h"
 #include "link/LinkWatch.h"
 #include "link/ListFrame.h"
+#include "link/ScannedXml.h"
 #include "link/XMLValues.h"
 #include "support/TestMain.h"
 
@@ -226,16 +227,40 @@ TEST_F(ListChannel, BulkToAListRegisteredTwiceCallsEachHandlerPerItemInRegistrat
     EXPECT_EQ(calls, (std::vector<QString>{"a", "b", "a", "b", "a", "b"}));
 }
 
-TEST_F(ListChannel, ControlAndNonAsciiBytesArriveAsBlanks)
+// The server writes its lists in the code page of its replies: a name or
+// street with accents reads on the board as in the job's details, whether
+// the item is read by the light scan or by the XML library. Control bytes,
+// and the code page's bytes that stand for none, arrive as blanks.
+TEST_F(ListChannel, TextArrivesInTheServersCodePageWithControlBytesBlanked)
 {
-    Recorder h;
-    comms.RegisterList(u"chat"_qs, &h, false);
-    ASSERT_TRUE(open({"chat"}));
-    h.events.clear();
-    QByteArray message = "<item type=\"Insert\" list=\"chat\"><rec v=\"caf\xE9\tok\x01\x7F\"/></item>";
-    server.pushText(u"chat"_qs, message);
-    ASSERT_TRUE(waitFor([&] { return h.items().size() == 1; }));
-    EXPECT_EQ(h.items()[0].value, QStringLiteral("caf  ok \x7F"));
+    Recorder parsed;
+    QStringList scanned;
+    TListCommsFunction scanning(
+        [](int, const pugi::xml_node &item, int) { EXPECT_FALSE(item) << "a scannable item went to the library"; },
+        [&](int func, const ScannedElement &item, int) {
+            if (func != lcInsert)
+                return;
+            for (auto a = item.firstChild().attributesBegin(); a != item.firstChild().attributesEnd(); ++a)
+                if (qstrcmp(a->name, "v") == 0)
+                    scanned << QString::fromUtf8(a->value);
+        });
+    comms.RegisterList(u"chat"_qs, &parsed, false);
+    comms.RegisterList(u"joblist"_qs, &scanning, false);
+    ASSERT_TRUE(open({"chat", "joblist"}));
+    parsed.events.clear();
+    const QString texts[] = {QStringLiteral("12 \u00e9lan Street"), QStringLiteral("ZO\u00cb'S ORDER"),
+                             QStringLiteral("\u20ac5 \u2013 Caf\u00e9 \u00ff")};
+    for (const QString &t : texts) {
+        server.push(u"chat"_qs, insert(1, t));
+        server.push(u"joblist"_qs, insert(1, t));
+    }
+    server.pushText(u"chat"_qs, "<item type=\"Insert\" list=\"chat\"><rec v=\"caf\xE9\tok\x01\x7F\x81\x8D|\"/></item>");
+    ASSERT_TRUE(waitFor([&] { return parsed.items().size() == 4 && scanned.size() == 3; }));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(parsed.items()[size_t(i)].value, texts[i]);
+        EXPECT_EQ(scanned[i], texts[i]);
+    }
+    EXPECT_EQ(parsed.items()[3].value, QStringLiteral("caf\u00e9 ok \x7F  |"));
 }
 
 TEST_F(ListChannel, EmptyAndNulFramesAreAnsweredWithAnAcknowledgement)

@@ -8,6 +8,7 @@
 #include "jobs/TJobListHandler.h"
 #include "settings/Frames/TFDespatcherCheckList.h"
 #include "settings/SettingsInstall.h"
+#include "support/GridRowFits.h"
 #include "support/HeadingsOnHide.h"
 
 #include <QCoreApplication>
@@ -89,6 +90,20 @@ TEST_F(CheckListTest, ListsFlaggedAllocatedJobsByDriverOrByTime)
     TFDespatcherCheckList *first = FDespatcherCheckList;
     ShowDespatchCheckList();
     EXPECT_EQ(FDespatcherCheckList, first) << "the open window is brought forward";
+}
+
+// Just after midnight a job of yesterday shows its ready time with its
+// date, "B4 30/12 23:45 DE", whole.
+TEST_F(CheckListTest, AJobOfYesterdayShowsWhole)
+{
+    const corvane::test::ClockAfterMidnight clock;
+    const TListJob *job = corvane::test::PushJobOfYesterday(5);
+    ASSERT_TRUE(job);
+    InstallSettings();
+    settingsServices().ShowDespatchCheckList();
+    ASSERT_TRUE(FDespatcherCheckList);
+    corvane::test::ShowOnly(FDespatcherCheckList->JobList, *job);
+    corvane::test::ExpectRowFits(FDespatcherCheckList->JobList, 0, "check list");
 }
 
 TEST_F(CheckListTest, FollowsTheJobList)

@@ -92,6 +92,33 @@ TEST_F(SetTimeTest, UnitQuantityIsReadAsANumber)
     EXPECT_EQ(f->lineService(1)->qty, *Currency::parse(u"2.5"));
 }
 
+// A flat STD line (one at 25.00) timed 10:00 to 12:30 with a 15-minute
+// break keeps its quantity of one and its price; the times are kept.
+TEST_F(SetTimeTest, TimesOnAFlatLineLeaveItsQuantityAndPrice)
+{
+    auto f = open(1001);
+    ASSERT_TRUE(f->lineService(1));
+    ASSERT_EQ(f->lineService(1)->Code, "STD");
+    ASSERT_EQ(f->lineService(1)->charge, *Currency::parse(u"25"));
+    for (const int from : {2, 7}) {
+        type(f->field(from, 1), QStringLiteral("1000"));
+        type(f->field(from + 2, 1), QStringLiteral("15"));
+        type(f->field(from + 1, 1), QStringLiteral("1230"));
+    }
+    ASSERT_TRUE(waitFor([&] { return !f->runningPrice; }, 15000));
+    const TService &line = *f->lineService(1);
+    EXPECT_EQ(line.qty, Currency::fromUnits(1));
+    EXPECT_EQ(line.dqty, Currency::fromUnits(1));
+    EXPECT_EQ(f->field(5, 1)->text(), QStringLiteral("1"));
+    EXPECT_EQ(f->field(10, 1)->text(), QStringLiteral("1"));
+    EXPECT_EQ(line.charge, *Currency::parse(u"25"));
+    EXPECT_TRUE(f->field(6, 1)->text().contains(QLatin1String("25.00"))) << f->field(6, 1)->text().toStdString();
+    EXPECT_EQ(line.cstart, QTime(10, 0));
+    EXPECT_EQ(line.cfinish, QTime(12, 30));
+    EXPECT_EQ(line.dfinish, QTime(12, 30));
+    EXPECT_EQ(line.cbreak, 15);
+}
+
 TEST_F(SetTimeTest, RefusedSaveKeepsTheFormOpen)
 {
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("pricepay"), QStringLiteral("update"),

@@ -103,6 +103,21 @@ TEST(TimeRulesTest, TimedLinesAndTimeBasedQuantities)
         EXPECT_FALSE(IsTimedLine(QLatin1Char(*b))) << b;
 }
 
+// 10:00 to 12:30 less a 15-minute break is 135 minutes of an hourly line,
+// and no quantity at all of a flat or extra charge, which counts units.
+TEST(TimeRulesTest, OnlyATimeBasedLineTakesItsQuantityFromItsTimes)
+{
+    const struct {
+        char basis;
+        std::optional<int> quantity;
+    } cases[] = {{'T', 135}, {'M', 135}, {'t', 135}, {'H', 135}, {'F', std::nullopt}, {'E', std::nullopt},
+                 {'P', std::nullopt}};
+    for (const auto &c : cases)
+        EXPECT_EQ(QuantityFromTimes(QLatin1Char(c.basis), QTime(10, 0), QTime(12, 30), 15, 0), c.quantity) << c.basis;
+    EXPECT_EQ(QuantityFromTimes(QLatin1Char('T'), QTime(10, 0), QTime(12, 30), 15, 20), 155) << "returns count in";
+    EXPECT_FALSE(QuantityFromTimes(QLatin1Char('T'), QTime(10, 0), QTime(), 15, 0)) << "no pair, no quantity";
+}
+
 TEST(TimeRulesTest, MoneyAndWireForms)
 {
     const GstSplit split = SplitIncGst(units("110"), 11.0);

@@ -2,9 +2,11 @@
 // its heading and a typical value, saved widths first, and the spare width
 // of a wide grid taken by its text column without being saved.
 #include "StopsLateFixtures.h"
+#include "support/GridRowFits.h"
 #include "support/TestMain.h"
 
 #include "board/Frames/TFrameAllocated.h"
+#include "board/Frames/TFJobSearch.h"
 #include "board/Frames/TFrameUnallocated.h"
 #include "board/grid/ColumnFit.h"
 #include "board/grid/ColumnStretch.h"
@@ -16,11 +18,16 @@
 #include "jobs/WorkListsServices.h"
 #include "worklists/Frames/TFrameCompleted.h"
 #include "worklists/LateMonitor.h"
+#include "drivers/Screens/TFJobAssetSearch.h"
+#include "worklists/Frames/TFrameDropBox.h"
+#include "worklists/Screens/TFCheckCompleted.h"
+#include "worklists/Screens/TFLastAllocated.h"
 #include "worklists/Screens/TFLateJobs.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QTableView>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +145,67 @@ TEST(GridWidthsTest, TheLateJobsGridsFitToo)
         ExpectColumnsFit(view, name);
     ResetLateJobsWindow();
     SetLocalClockForTest(QDateTime());
+}
+
+// Just after midnight a job of yesterday shows its date with its times:
+// "B4 30/12 23:45 DE" in the ready columns, and "30/12 23:48" in the booked,
+// allocated, picked up and completed columns of the grids that date them.
+// Every job grid and the job search show it whole at their design widths.
+TEST(GridWidthsTest, AJobOfYesterdayShowsWholeInEveryJobGrid)
+{
+    using namespace corvane::test;
+    const ClockAfterMidnight clock;
+    InitJobListHandler();
+    ResetDriverListHandler();
+    InstallStopsAndLateJobs();
+    const TListJob *job = PushJobOfYesterday(7);
+    ASSERT_TRUE(job);
+
+    std::vector<Grid> panels(std::begin(kGrids), std::end(kGrids));
+    panels.push_back({"drop box", "frmDropBox", [] { return std::make_unique<TFrameDropBox>(); }});
+    for (const Grid &g : panels) {
+        std::unique_ptr<JobGridPanel> panel = Open(g, 1366);
+        for (TZELColumn &c : panel->columns)
+            c.enabled = true;
+        panel->FixActiveColumns();
+        ShowOnly(panel->JobList, *job);
+        ExpectRowFits(panel->JobList, 0, g.name);
+        panel->detach();
+    }
+
+    workListServices().ShowLateJobsWindow();
+    TFLateJobs *late = FLateJobs;
+    ASSERT_TRUE(late);
+    for (TZELColumn &c : late->PUcolumns)
+        c.enabled = true;
+    for (TZELColumn &c : late->Dropcolumns)
+        c.enabled = true;
+    late->FixPickupColumns();
+    late->FixDeliveryColumns();
+    const std::pair<const char *, const QTableView *> lateGrids[] = {
+        {"late pickups", late->LatePUList}, {"late deliveries", late->LateDropList}, {"driver's jobs", late->DriverJobs}};
+    for (const auto &[name, view] : lateGrids) {
+        ShowOnly(view, *job);
+        ExpectRowFits(view, 0, name);
+    }
+    ResetLateJobsWindow();
+
+    TFLastAllocated lastAllocated;
+    TFCheckCompleted checkCompleted;
+    TFJobAssetSearch byAsset;
+    const std::pair<const char *, const QTableView *> windows[] = {{"last allocated", lastAllocated.JobList},
+                                                                  {"completed job check", checkCompleted.CompletedJobList},
+                                                                  {"jobs by asset", byAsset.JobList}};
+    for (const auto &[name, view] : windows) {
+        ShowOnly(view, *job);
+        ExpectRowFits(view, 0, name);
+    }
+
+    TFJobSearch search;
+    search.JobNo->setText(QString::number(job->book));
+    search.Search();
+    ASSERT_EQ(search.results().size(), 1u);
+    ExpectRowFits(search.Grid, 0, "job search");
 }
 
 }

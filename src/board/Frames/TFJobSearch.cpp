@@ -3,6 +3,7 @@
 #include "board/Frames/JobActionHooks.h"
 #include "board/Frames/SuburbPopup.h"
 #include "board/TFZELDespatch.h"
+#include "board/grid/ColumnFit.h"
 #include "jobs/Suburbs.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
@@ -74,12 +75,15 @@ TFJobSearch::TFJobSearch(QWidget *parent) : QDialog(parent, Qt::Window | Qt::Win
     Grid->verticalHeader()->hide();
     Grid->verticalHeader()->setDefaultSectionSize(18);
     Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    std::vector<TZELColumn> columns;
     for (int c = 0; c < jsColumnCount; ++c) {
         Grid->setHorizontalHeaderItem(c, new QTableWidgetItem(JobSearchHeader(c)));
-        Grid->setColumnWidth(c, kWidths[c]);
+        columns.push_back({JobSearchHeader(c), JobSearchHeader(c), c, true, kWidths[c]});
     }
+    SetDesignWidths(Grid, columns, GridTimes::Dated);
     outer->addWidget(Grid, 1);
-    resize(1000, 420);
+    const QMargins m = outer->contentsMargins();
+    resize(std::max(1000, ColumnsWidth(Grid) + m.left() + m.right()), 420);
 
     setTabOrder(JobNo, CustJobNo);
     setTabOrder(CustJobNo, Reference);

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <algorithm>
@@ -54,6 +55,8 @@ const QHash<QString, ColumnSample> &SamplesByName()
             {"Equip", ColumnSample::Registration},
             {"Ready Time", ColumnSample::ReadyTime},
             {"ReqTime", ColumnSample::ReadyTime},
+            {"Ready", ColumnSample::ReadyTime},
+            {"Required", ColumnSample::FullDateTime},
             {"Closing", ColumnSample::Time},
             {"Closing Time", ColumnSample::Time},
             {"Allocated Time", ColumnSample::Time},
@@ -62,6 +65,10 @@ const QHash<QString, ColumnSample> &SamplesByName()
             {"Pickup Time", ColumnSample::Time},
             {"Pickup", ColumnSample::Time},
             {"Complete Time", ColumnSample::Time},
+            {"Complete", ColumnSample::Time},
+            {"Allocated", ColumnSample::Time},
+            {"Picked Up", ColumnSample::Time},
+            {"Completed", ColumnSample::Time},
             {"Booked", ColumnSample::Time},
             {"BTime", ColumnSample::Time},
             {"ATime", ColumnSample::Time},
@@ -101,6 +108,12 @@ ColumnSample SampleOf(const QString &columnName)
     return SamplesByName().value(columnName.trimmed(), ColumnSample::Unknown);
 }
 
+ColumnSample SampleOf(const QString &columnName, GridTimes times)
+{
+    const ColumnSample sample = SampleOf(columnName);
+    return sample == ColumnSample::Time && times == GridTimes::Dated ? ColumnSample::DateTime : sample;
+}
+
 QString SampleText(ColumnSample sample)
 {
     switch (sample) {
@@ -118,8 +131,11 @@ QString SampleText(ColumnSample sample)
     case ColumnSample::MobileStatus: return QStringLiteral("AP");
     case ColumnSample::Vehicle: return QStringLiteral("VAN");
     case ColumnSample::Registration: return QStringLiteral("ABC123");
-    case ColumnSample::ReadyTime: return QStringLiteral("AF 05:30 DE");
+    // Another day's times show their date: the widest day and month.
+    case ColumnSample::ReadyTime: return QStringLiteral("B4 30/12 05:30 DE");
     case ColumnSample::Time: return QStringLiteral("05:30");
+    case ColumnSample::DateTime: return QStringLiteral("30/12 05:30");
+    case ColumnSample::FullDateTime: return QStringLiteral("12:30 pm  30/12/24");
     case ColumnSample::DriverNumber: return QStringLiteral(" 1234");
     case ColumnSample::SuggestedDrivers: return QStringLiteral("0000 0000 0000");
     case ColumnSample::Flag: return QStringLiteral("Y");
@@ -153,7 +169,7 @@ int ColumnDesignWidth(int tableWidth, const QString &heading, ColumnSample sampl
     return width;
 }
 
-void FitDesignWidths(std::vector<TZELColumn> &table, const QTableView *view)
+void FitDesignWidths(std::vector<TZELColumn> &table, const QTableView *view, GridTimes times)
 {
     const auto *model = qobject_cast<const GridModel *>(view->model());
     const GridCells *cells = model ? model->gridCells() : nullptr;
@@ -166,7 +182,19 @@ void FitDesignWidths(std::vector<TZELColumn> &table, const QTableView *view)
         if (c.kind == -1)
             break;
         const QString heading = cells ? cells->heading(c.kind) : c.heading;
-        c.width = ColumnDesignWidth(c.width, heading, SampleOf(c.name), headingMetrics, cellMetrics,
+        c.width = ColumnDesignWidth(c.width, heading, SampleOf(c.name, times), headingMetrics, cellMetrics,
                               cells ? cells->textIndent(c.kind) : 0);
     }
+}
+
+void SetDesignWidths(QTableView *view, std::vector<TZELColumn> columns, GridTimes times)
+{
+    FitDesignWidths(columns, view, times);
+    for (int j = 0; j < int(columns.size()); ++j)
+        view->setColumnWidth(j, columns[size_t(j)].width);
+}
+
+int ColumnsWidth(const QTableView *view)
+{
+    return view->horizontalHeader()->length() + 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width();
 }

@@ -1,6 +1,7 @@
 #include "drivers/Screens/CompletedWorkPage.h"
 
 #include "board/TFZELDespatch.h"
+#include "board/grid/ColumnFit.h"
 #include "board/grid/GridView.h"
 #include "board/grid/JobGridModel.h"
 #include "board/grid/SortedPlace.h"
@@ -99,6 +100,7 @@ CompletedWorkPage::CompletedWorkPage(TFDriverDetails *host)
     });
     const std::vector<TZELColumn> columns = MakeColumnTable(CompletedWorkColumns, int(std::size(CompletedWorkColumns)));
     CompletedList = MakeDetailGrid(this, model, columns);
+    SetDesignWidths(CompletedList, columns, GridTimes::Dated);
     layout->addWidget(CompletedList, 1);
 
     auto *buttons = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "drivers/Screens/TFJobAssetSearch.h"
 
 #include "board/TFZELDespatch.h"
+#include "board/grid/ColumnFit.h"
 #include "board/grid/JobGridCells.h"
 #include "board/grid/GridDelegate.h"
 #include "board/grid/JobGridModel.h"
@@ -79,13 +80,13 @@ TFJobAssetSearch::TFJobAssetSearch(QWidget *parent)
     QPalette gp = JobList->palette();
     gp.setColor(QPalette::Base, QColor(255, 251, 240));
     JobList->setPalette(gp);
-    for (int c = 0; c < jobsbyasset::ColumnCount; ++c)
-        JobList->setColumnWidth(c, jobsbyasset::Width(c));
+    SetDesignWidths(JobList, columns, GridTimes::Dated);
     root->addWidget(JobList, 1);
 
     connect(JobList->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFJobAssetSearch::SortMe);
     connect(JobList, &QTableView::clicked, this, [this](const QModelIndex &i) { JobListClick(i.row()); });
-    resize(1000, 360);
+    const QMargins m = root->contentsMargins();
+    resize(std::max(1000, ColumnsWidth(JobList) + m.left() + m.right()), 360);
 }
 
 TFJobAssetSearch::~TFJobAssetSearch()

@@ -679,14 +679,15 @@ void TFSetTime::customerToExit(int line)
     if (!s || quantityHeld(line) || field(2, line)->text().trimmed().isEmpty())
         return;
     const auto [from, until] = readPair(field(2, line), to);
-    const std::optional<int> minutes =
-        LineMinutes(from, until, GetMinutes(field(4, line)->text()), fieldReturn(line, false));
-    if (!minutes)
+    if (!from.isValid() || !until.isValid())
         return;
-    s->qty = Currency::fromUnits(*minutes);
     s->cstart = from;
     s->cfinish = until;
-    field(5, line)->setText(durationText(*minutes));
+    if (const std::optional<int> minutes =
+            QuantityFromTimes(s->basis, from, until, GetMinutes(field(4, line)->text()), fieldReturn(line, false))) {
+        s->qty = Currency::fromUnits(*minutes);
+        field(5, line)->setText(durationText(*minutes));
+    }
     driverTimesQuestion(line);
     StoreFieldsToMyJob();
     RunPrice();
@@ -721,17 +722,18 @@ void TFSetTime::driverToExit(int line)
     if (!s || field(7, line)->text().trimmed().isEmpty())
         return;
     const auto [from, until] = readPair(field(7, line), to);
+    if (!from.isValid() || !until.isValid())
+        return;
     processExits = false;
-    const std::optional<int> minutes =
-        LineMinutes(from, until, GetMinutes(field(9, line)->text()), fieldReturn(line, true));
-    if (minutes) {
+    s->dstart = from;
+    s->dfinish = until;
+    if (const std::optional<int> minutes =
+            QuantityFromTimes(s->basis, from, until, GetMinutes(field(9, line)->text()), fieldReturn(line, true))) {
         s->dqty = Currency::fromUnits(*minutes);
-        s->dstart = from;
-        s->dfinish = until;
         field(10, line)->setText(durationText(*minutes));
-        StoreFieldsToMyJob();
-        RunPrice();
     }
+    StoreFieldsToMyJob();
+    RunPrice();
     processExits = true;
 }
 
@@ -764,7 +766,8 @@ void TFSetTime::breakExit(int line, bool driver)
 void TFSetTime::rework(int line, bool driver, TService &s)
 {
     const auto [a, b] = readPair(field(driver ? 7 : 2, line), field(driver ? 8 : 3, line));
-    const std::optional<int> worked = LineMinutes(a, b, driver ? s.dbreak : s.cbreak, storedReturn(s, driver));
+    const std::optional<int> worked =
+        QuantityFromTimes(s.basis, a, b, driver ? s.dbreak : s.cbreak, storedReturn(s, driver));
     if (!worked)
         return;
     field(driver ? 10 : 5, line)->setText(durationText(*worked));

@@ -284,7 +284,7 @@ void TFSetTimeWithReturn::pickupReturnExit(int line)
     edit->setText(durationText(s->preturn));
     const QTime from = ValidTimeFromString(field(2, line)->text().trimmed());
     const QTime to = ValidTimeFromString(field(3, line)->text().trimmed());
-    const std::optional<int> minutes = LineMinutes(from, to, s->cbreak, storedReturn(*s, false));
+    const std::optional<int> minutes = QuantityFromTimes(s->basis, from, to, s->cbreak, storedReturn(*s, false));
     if (field(2, line)->text().trimmed().isEmpty() || field(3, line)->text().trimmed().isEmpty() || !minutes)
         return;
     s->qty = Currency::fromUnits(*minutes);

@@ -3,6 +3,7 @@
 #include "board/Frames/AllocatedHooks.h"
 #include "board/Frames/JobActionHooks.h"
 #include "board/TFZELDespatch.h"
+#include "board/grid/ColumnFit.h"
 #include "board/grid/GridView.h"
 #include "board/grid/JobGridModel.h"
 #include "board/grid/JobListFeed.h"
@@ -59,8 +60,7 @@ TFCheckCompleted::TFCheckCompleted(QWidget *parent) : QWidget(parent, Qt::Window
     CompletedJobList->verticalHeader()->setDefaultSectionSize(20);
     CompletedJobList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     CompletedJobList->horizontalHeader()->setSectionsClickable(true);
-    for (int c = 0; c < completedcheck::ColumnCount; ++c)
-        CompletedJobList->setColumnWidth(c, completedcheck::ColumnTable[c].width);
+    SetDesignWidths(CompletedJobList, m_model->columns(), GridTimes::Dated);
     layout->addWidget(CompletedJobList, 1);
 
     ShowAllJobs = new QCheckBox(QStringLiteral("Show All Jobs"), this);

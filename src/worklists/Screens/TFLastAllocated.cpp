@@ -2,6 +2,7 @@
 
 #include "board/BoardColours.h"
 #include "board/TFZELDespatch.h"
+#include "board/grid/ColumnFit.h"
 #include "board/grid/GridView.h"
 #include "board/grid/JobCellPaint.h"
 #include "board/grid/JobGridModel.h"
@@ -85,8 +86,7 @@ TFLastAllocated::TFLastAllocated(QWidget *parent) : QWidget(parent, Qt::Window |
     JobList->setFont(QFont(QStringLiteral("Tahoma"), 8));
     JobList->verticalHeader()->setDefaultSectionSize(18);
     JobList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    for (int c = 0; c < lastalloc::ColumnCount; ++c)
-        JobList->setColumnWidth(c, lastalloc::ColumnTable[c].width);
+    SetDesignWidths(JobList, m_model->columns(), GridTimes::Dated);
     layout->addWidget(JobList, 1);
     m_model->setRows({SJob()}, {});
 

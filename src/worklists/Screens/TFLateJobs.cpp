@@ -178,15 +178,12 @@ TFLateJobs::TFLateJobs(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Windo
     connect(DisplayHideOptions, &QToolButton::clicked, this, &TFLateJobs::DisplayHideOptionsClick);
 
     clearDriver();
-    FitDesignWidths(PUcolumns, LatePUList);
-    FitDesignWidths(Dropcolumns, LateDropList);
+    FitDesignWidths(PUcolumns, LatePUList, GridTimes::Dated);
+    FitDesignWidths(Dropcolumns, LateDropList, GridTimes::Dated);
     FixPickupColumns();
     FixDeliveryColumns();
     m_drModel->setColumns(ActiveColumns(MakeColumnTable(DriverJobsColumnTable, LateColumnSlots)));
-    std::vector<TZELColumn> driverJobs = m_drModel->columns();
-    FitDesignWidths(driverJobs, DriverJobs);
-    for (int i = 0; i < int(driverJobs.size()); ++i)
-        DriverJobs->setColumnWidth(i, driverJobs[size_t(i)].width);
+    SetDesignWidths(DriverJobs, m_drModel->columns(), GridTimes::Dated);
     m_thread->setOptions(currentOptions());
     m_thread->start();
 }
