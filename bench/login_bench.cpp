@@ -142,7 +142,7 @@ void BM_LoginAndLoad(benchmark::State &state)
     state.counters["drivers"] = Drivers;
     FZELP = nullptr;
     FDD2ZELP = nullptr;
-    ResetSuburbs();
+    InitSuburbs();
     ResetDriverListHandler();
     platform::Dialogs::setResponder(nullptr);
 }

@@ -134,7 +134,7 @@ void ResetJobsState()
 {
     delete listhooks::g_checkListWait.data();
     ResetDespatchCommandHooks();
-    ResetSuburbs();
+    InitSuburbs();
     distances::Reset();
     listref::ResetLoginValues();
     ResetWorkListsServices();

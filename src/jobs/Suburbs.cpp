@@ -311,14 +311,3 @@ QString GetState(int code)
     static const char *const states[] = {"VIC", "QLD", "SA", "WA", "TAS"};
     return QString::fromLatin1(states[code / 1000 - 3]);
 }
-
-void ResetSuburbs()
-{
-    for (CompanySuburbs &c : store().companies) {
-        c.owned.clear();
-        c.list.clear();
-        c.names.clear();
-        c.byNumber.clear();
-    }
-    store().mine.clear();
-}

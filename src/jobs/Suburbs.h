@@ -75,6 +75,3 @@ const TSuburb *GetSuburbByZipCode(int comp, const QString &zipcode);
 
 // The Australian state of a postcode; empty when none.
 QString GetState(int code);
-
-// Back to nothing loaded; tests call it.
-void ResetSuburbs();

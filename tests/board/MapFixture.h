@@ -29,7 +29,6 @@ protected:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
         ResetPreferences();
         ResetReferenceData();
-        ResetSuburbs();
         InitSuburbs();
         ResetListCacheHooks();
         ResetLayoutOptions();
@@ -44,7 +43,7 @@ protected:
     {
         ResetPreferences();
         ResetReferenceData();
-        ResetSuburbs();
+        InitSuburbs();
         ResetListCacheHooks();
         ResetLayoutOptions();
     }

@@ -52,7 +52,6 @@ protected:
     void SetUp() override
     {
         GeofenceFixture::SetUp();
-        ResetSuburbs();
         InitSuburbs();
         // number, name, postcode: names and postcodes in different orders.
         const std::tuple<int, const char *, int> suburbs[] = {
@@ -73,7 +72,7 @@ protected:
     }
     void TearDown() override
     {
-        ResetSuburbs();
+        InitSuburbs();
         GeofenceFixture::TearDown();
     }
 };

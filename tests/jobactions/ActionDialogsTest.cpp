@@ -70,7 +70,7 @@ protected:
         FZELP = nullptr;
         ResetDespatchCommands();
         ResetLoginGlobals();
-        ResetSuburbs();
+        InitSuburbs();
         ResetReferenceData();
     }
 
@@ -234,7 +234,6 @@ TEST_F(ActionDialogsTest, DriverSuburbIsPickedInTheSuburbPopupOfTheDriversCompan
     EXPECT_EQ(requests(), asked);
 
     // With no suburbs at all nothing can be picked and nothing is sent.
-    ResetSuburbs();
     InitSuburbs();
     TFSetSuburb none(driver, 3, false, QStringLiteral("Set Driver: Hold Suburb"));
     none.Button1->click();

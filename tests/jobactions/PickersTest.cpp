@@ -172,7 +172,7 @@ protected:
             AddSuburb(1, std::move(sub));
         }
     }
-    void TearDown() override { ResetSuburbs(); }
+    void TearDown() override { InitSuburbs(); }
 
     static QStringList gridNames(const TFSuburbSearch &p)
     {
@@ -257,7 +257,6 @@ TEST_F(SuburbPickerTest, SetSuburbShowsTheNumberOfABookedJobOnly)
 
 TEST_F(SuburbPickerTest, AnEmptySharedListChoosesNothing)
 {
-    ResetSuburbs();
     InitSuburbs();
     TZELJob job;
     TStop stop;

@@ -54,7 +54,7 @@ protected:
     void TearDown() override
     {
         ResetRecommendation();
-        ResetSuburbs();
+        InitSuburbs();
         ResetDriverListHandler();
         ResetPreferences();
         ResetLayoutOptions();

@@ -67,7 +67,7 @@ protected:
     void TearDown() override
     {
         distances::Reset();
-        ResetSuburbs();
+        InitSuburbs();
         ResetReferenceData();
         ResetLoginGlobals();
         ResetGlobals();

@@ -61,7 +61,7 @@ protected:
         listref::ResetLoginValues();
         ResetPreferences();
         ResetReferenceData();
-        ResetSuburbs();
+        InitSuburbs();
         ResetListCacheHooks();
         ResetWorkListsServices();
         QLocale::setDefault(QLocale::system());

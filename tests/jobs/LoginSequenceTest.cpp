@@ -87,7 +87,7 @@ protected:
         zelp.reset();
         dd2.reset();
         distances::Reset();
-        ResetSuburbs();
+        InitSuburbs();
         ResetDriverListHandler();
         ResetLoginHooks();
         ResetPreferences();

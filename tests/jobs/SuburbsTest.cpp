@@ -50,7 +50,7 @@ protected:
     }
     void TearDown() override
     {
-        ResetSuburbs();
+        InitSuburbs();
         ResetLayoutOptions();
         ResetReferenceData();
     }

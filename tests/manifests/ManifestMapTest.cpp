@@ -23,7 +23,6 @@ class ManifestMapRulesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetSuburbs();
         InitSuburbs();
         auto beta = std::make_unique<TSuburb>();
         beta->code = 20;
@@ -32,7 +31,7 @@ protected:
         beta->slong = 151.2;
         AddCompanySuburb(0, std::move(beta));
     }
-    void TearDown() override { ResetSuburbs(); }
+    void TearDown() override { InitSuburbs(); }
 
     ManifestMapPlotter plotter{[this](const QString &call) { calls << call; }};
     QStringList calls;

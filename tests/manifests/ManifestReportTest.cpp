@@ -176,7 +176,7 @@ TEST(ManifestReport, AJobBlockSaysWhereAndWhatItCarries)
 
     header.history = true;
     EXPECT_EQ(PlanReport({pickup}, header, SuburbKm).blocks[0].job.pickupMark, QStringLiteral("**** PICKUP ****"));
-    ResetSuburbs();
+    InitSuburbs();
 }
 
 TEST(ManifestReport, TheFirstDistanceNeedsAStartAndTheReturnAFinishAndAWay)

@@ -83,7 +83,7 @@ protected:
     {
         FZELP = nullptr;
         FDD2ZELP = nullptr;
-        ResetSuburbs();
+        InitSuburbs();
         ResetPreferences();
         ResetReferenceData();
         QLocale::setDefault(QLocale::system());

@@ -180,7 +180,6 @@ TEST_F(SuburbEditorsTest, RanksHaveNoColoursAndADeletedRankReturnsItsSuburbs)
 TEST_F(SuburbEditorsTest, TheDevelopmentSitesRanksHoldEachSuburbOnce)
 {
     // The development site's own suburbs, each company's as a login loads them.
-    ResetSuburbs();
     InitSuburbs();
     pugi::xml_document file;
     ASSERT_TRUE(file.load_file(QString(devserver::DataDir() + QStringLiteral("/suburbs.xml")).toLocal8Bit().constData()));
