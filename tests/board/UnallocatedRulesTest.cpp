@@ -97,6 +97,40 @@ TEST(UnallocatedRules, VisibilityAndTimeBuckets)
     EXPECT_EQ(GetTimeDescription({}, QDateTime(), r), QStringLiteral("No Required Time"));
 }
 
+TEST(UnallocatedRules, AdvancedSortMinutesMoveReadyTimesAndLengthenTheTimeHeadings)
+{
+    UnallocRules r;
+    r.now = QDateTime(QDate(2025, 1, 1), QTime(10, 0));
+    r.advancedNotice = 60;
+    r.advancedSortMins = 30;
+    const UnallocVisibility off;
+    struct Case {
+        const char *bat;
+        qint64 sortEarlierMins;
+        bool visible80Ahead;
+        const char *heading40Ahead;
+    };
+    // The sort and the visibility test move a ready time ("T") alone; the
+    // headings take any qualifier starting with "T" or "B".
+    const Case cases[] = {
+        {"T", 30, true, "Less than 2 hours"},
+        {"TX", 0, false, "Less than 2 hours"},
+        {"B", 0, false, "Less than 2 hours"},
+        {"", 0, false, "Less than an hour"},
+    };
+    const QDateTime at = r.now.addSecs(80 * 60);
+    const TListJob plain = Job(1, at, {}, at);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bat);
+        const QString bat = QString::fromLatin1(c.bat);
+        const TListJob job = Job(2, at, bat, at);
+        EXPECT_EQ(MakeUnallocItem(&plain, 1, r).sortTime - MakeUnallocItem(&job, 1, r).sortTime,
+                  c.sortEarlierMins * 60000);
+        EXPECT_EQ(IsVisibleJob(job, off, r), c.visible80Ahead);
+        EXPECT_EQ(GetTimeDescription(bat, r.now.addSecs(40 * 60), r), QString::fromLatin1(c.heading40Ahead));
+    }
+}
+
 TEST(UnallocatedRules, ReadyTimeOrderAndServiceAreaOutsideRangeIsStrict)
 {
     UnallocRules r;

@@ -59,11 +59,25 @@ QDateTime SortTime(const TListJob &j, const UnallocRules &)
     return j.time;
 }
 
+// The seconds a job's time moves by under the advanced sort minutes, 0 when
+// its qualifier takes none. The sort and the visibility test move a ready-time
+// job ("T") alone, earlier; the time headings take any qualifier starting with
+// "T" or "B" (`byPrefix`) and lengthen the time left by them.
+qint64 AdvanceShiftSecs(const QString &pickupbat, const UnallocRules &r, bool byPrefix)
+{
+    if (r.advancedSortMins <= 0)
+        return 0;
+    const bool takes = byPrefix
+                           ? pickupbat.startsWith(QLatin1Char('T')) || pickupbat.startsWith(QLatin1Char('B'))
+                           : pickupbat == QLatin1String("T");
+    return takes ? 60LL * r.advancedSortMins : 0;
+}
+
 qint64 SortKey(const TListJob &j, const UnallocRules &r)
 {
     const QDateTime t = SortTime(j, r);
-    const bool shifted = t == j.time && j.pickupbat == QLatin1String("T") && r.advancedSortMins > 0 && j.time.isValid();
-    return shifted ? TimeKey(t) - 60000LL * r.advancedSortMins : TimeKey(t);
+    const bool shifts = t == j.time && j.time.isValid();
+    return TimeKey(t) - (shifts ? 1000 * AdvanceShiftSecs(j.pickupbat, r, false) : 0);
 }
 
 int AreaOrder(int sa)
@@ -397,9 +411,7 @@ QString GetTimeDescription(const QString &pickupbat, const QDateTime &t, const U
     const qint64 tk = TimeKey(t), nowk = TimeKey(r.now);
     if (tk < nowk)
         return QStringLiteral("Running Late");
-    const bool shifted = (pickupbat.startsWith(QLatin1Char('T')) || pickupbat.startsWith(QLatin1Char('B')))
-                         && r.advancedSortMins > 0;
-    const qint64 s = shifted ? 60LL * r.advancedSortMins : 0;
+    const qint64 s = AdvanceShiftSecs(pickupbat, r, true);
     const qint64 d = std::abs((nowk - tk) / 1000 - s) % 86400;
     const qint64 days = t.date().toJulianDay() - r.now.date().toJulianDay();
     if (days == 0) {
@@ -541,8 +553,8 @@ bool IsVisibleJob(const TListJob &job, const UnallocVisibility &v, const Unalloc
     QDateTime ref = job.time;
     if (job.pickupbat == QLatin1String("B"))
         ref = job.time_b;
-    else if (job.pickupbat == QLatin1String("T") && r.advancedSortMins > 0 && job.time.isValid())
-        ref = job.time.addSecs(-60LL * r.advancedSortMins);
+    else if (job.time.isValid())
+        ref = job.time.addSecs(-AdvanceShiftSecs(job.pickupbat, r, false));
     qint64 m = 0;
     if (ref.isValid() && r.now.isValid()) {
         m = std::abs(r.now.secsTo(ref)) / 60;
