@@ -7,6 +7,8 @@
 #include <QDropEvent>
 #include <QMouseEvent>
 
+#include <cstdlib>
+
 namespace dragroute {
 
 bool Route(QEvent *event, const Accepts &hovers, const Accepts &lands, const Drop &drop)
@@ -54,8 +56,18 @@ void Start(QObject *source, TDragDrop *data)
 
 bool Arm::starts(const QMouseEvent *move)
 {
-    if (!m_armed || !(move->buttons() & Qt::LeftButton)
-        || (move->position().toPoint() - m_at).manhattanLength() < QApplication::startDragDistance())
+    return take(move, (move->position().toPoint() - m_at).manhattanLength() >= QApplication::startDragDistance());
+}
+
+bool Arm::starts(const QMouseEvent *move, int beyond)
+{
+    const QPoint d = move->position().toPoint() - m_at;
+    return take(move, std::abs(d.x()) > beyond || std::abs(d.y()) > beyond);
+}
+
+bool Arm::take(const QMouseEvent *move, bool far)
+{
+    if (!m_armed || !(move->buttons() & Qt::LeftButton) || !far)
         return false;
     m_armed = false;
     return true;

@@ -44,11 +44,16 @@ public:
     void disarm() { m_armed = false; }
     // Whether the move starts the drag; it disarms when it does.
     bool starts(const QMouseEvent *move);
+    // The same for a list with a distance of its own: the move starts the
+    // drag once it is more than `beyond` pixels from the press either way.
+    bool starts(const QMouseEvent *move, int beyond);
     // A list whose left presses arm: a press arms or disarms, a release
     // disarms, and true on the move that starts the drag.
     bool follow(const QEvent *event);
 
 private:
+    bool take(const QMouseEvent *move, bool far);
+
     QPoint m_at;
     bool m_armed = false;
 };

@@ -474,6 +474,41 @@ TEST_F(DriverListPanelTest, GroupedButtonsTakeDropsOfJobsAndStartDriverDrags)
     ASSERT_TRUE(waitFor([] { return !__global_indragdrop; }));
 }
 
+TEST_F(DriverListPanelTest, AGroupedButtonPressBecomesADragPastItsListsDistance)
+{
+    for (int n : {1, 2})
+        AddDriver(n);
+    make();
+    QCoreApplication::processEvents();
+    QWidget *board = panel->Board;
+    ASSERT_FALSE(panel->Board->buttonRect(1).isEmpty());
+    const QPoint centre = panel->Board->buttonRect(1).center();
+    // With drags refused the started drag ends at once; a drag spends the
+    // press, so the release back on the button is no click.
+    PrefNoDragDrop = true;
+    struct Case {
+        bool byChannel;
+        QPoint away;
+        bool clicks;
+    };
+    const Case cases[] = {
+        {false, {5, 0}, true},   {false, {0, -5}, true},  {false, {6, 0}, false},
+        {false, {0, 6}, false},  {true, {30, 30}, true},  {true, {-31, 0}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "by channel " << c.byChannel << ", away " << c.away.x() << "," << c.away.y());
+        PrefDriversByChannel = c.byChannel;
+        panel->selected = -1;
+        QTest::mousePress(board, Qt::LeftButton, {}, centre);
+        QTest::mouseMove(board, centre + c.away);
+        QTest::mouseMove(board, centre);
+        QTest::mouseRelease(board, Qt::LeftButton, {}, centre);
+        EXPECT_EQ(panel->selected == 1, c.clicks);
+    }
+    PrefDriversByChannel = false;
+    PrefNoDragDrop = false;
+}
+
 TEST_F(DriverListPanelTest, TheDetailedAndListGridsWelcomeAnyDragOverADriverAndTakeOnlyAJob)
 {
     for (int n = 1; n <= 8; ++n)

@@ -7,7 +7,6 @@
 #include "link/Preferences.h"
 
 #include <QCheckBox>
-#include <QDropEvent>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,6 +15,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <utility>
 
 DriverButtonBoard::DriverButtonBoard(TFrameDriverList *panel, QWidget *parent) : QWidget(parent), m_panel(panel)
 {
@@ -125,32 +125,24 @@ void DriverButtonBoard::mousePressEvent(QMouseEvent *event)
 {
     const QPoint p = event->position().toPoint();
     m_pressed = driverAt(p);
-    downpos = event->button() == Qt::LeftButton && m_pressed >= 0 ? p : QPoint();
+    m_dragArm.press(p, event->button() == Qt::LeftButton && m_pressed >= 0);
 }
 
 void DriverButtonBoard::mouseMoveEvent(QMouseEvent *event)
 {
-    if (downpos.isNull() || m_pressed < 0 || !(event->buttons() & Qt::LeftButton))
-        return;
     // A list of every available driver starts its drag after a small move;
     // the channel lists wait for a longer one.
-    const QPoint d = event->position().toPoint() - downpos;
-    const int threshold = PrefDriversByChannel ? 30 : 5;
-    if (std::abs(d.x()) <= threshold && std::abs(d.y()) <= threshold)
+    if (m_pressed < 0 || !m_dragArm.starts(event, PrefDriversByChannel ? 30 : 5))
         return;
-    const int index = m_pressed;
-    downpos = QPoint();
-    m_pressed = -1;
-    m_panel->StartDriverDrag(index, event->modifiers());
+    m_panel->StartDriverDrag(std::exchange(m_pressed, -1), event->modifiers());
 }
 
 void DriverButtonBoard::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPoint p = event->position().toPoint();
     const int index = driverAt(p);
-    const bool same = index >= 0 && index == m_pressed;
-    downpos = QPoint();
-    m_pressed = -1;
+    const bool same = index >= 0 && index == std::exchange(m_pressed, -1);
+    m_dragArm.disarm();
     if (!same)
         return;
     if (event->button() == Qt::LeftButton)
@@ -159,9 +151,8 @@ void DriverButtonBoard::mouseReleaseEvent(QMouseEvent *event)
         m_panel->RightClickDriver(index, event->globalPosition().toPoint(), driverdrop::Target::Grouped);
 }
 
-bool DriverButtonBoard::acceptsAt(const QMimeData *data, QPoint p) const
+bool DriverButtonBoard::hovers(const TDragDrop *d, QPoint p) const
 {
-    const TDragDrop *d = TDragDrop::From(data);
     if (!d)
         return false;
     if (driverAt(p) >= 0)
@@ -170,38 +161,13 @@ bool DriverButtonBoard::acceptsAt(const QMimeData *data, QPoint p) const
     return d->fromUnalloc || d->fromBox;
 }
 
-void DriverButtonBoard::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (TDragDrop::From(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void DriverButtonBoard::dragMoveEvent(QDragMoveEvent *event)
-{
-    if (acceptsAt(event->mimeData(), event->position().toPoint()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void DriverButtonBoard::dropEvent(QDropEvent *event)
-{
-    const QPoint p = event->position().toPoint();
-    const TDragDrop *d = TDragDrop::From(event->mimeData());
-    const int index = driverAt(p);
-    if (!d || !d->lj || index < 0) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    const QWidget *box = parentWidget() ? parentWidget() : this;
-    m_panel->QueueDrop(index, *d, driverdrop::Target::Grouped, box->mapToGlobal(QPoint(0, 0)));
-}
-
 bool DriverButtonBoard::event(QEvent *event)
 {
+    const auto hover = [this](const TDragDrop *d, QPoint p) { return hovers(d, p); };
+    const auto indexAt = [this](QPoint p) { return driverAt(p); };
+    if (m_panel->routeDriverDrop(event, hover, indexAt, driverdrop::Target::Grouped,
+                                 parentWidget() ? parentWidget() : this))
+        return true;
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         const int index = driverAt(help->pos());

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "drivers/DriverListRules.h"
+#include "jobs/DragRoute.h"
 
 #include <QPoint>
 #include <QWidget>
 
-class QMimeData;
+class TDragDrop;
 class TFrameDriverList;
 
 // The grouped view: a button per driver in rows under the vehicle group
@@ -30,19 +31,17 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
-    bool acceptsAt(const QMimeData *data, QPoint p) const;
+    // Whether a drag (null when not ours) is welcome at the point.
+    bool hovers(const TDragDrop *d, QPoint p) const;
     // The items whose top lies between the two heights, by binary search.
     std::pair<size_t, size_t> itemsBetween(int top, int bottom) const;
 
     TFrameDriverList *m_panel;
     driverlist::GroupedLayout m_layout;
     std::vector<int> m_buttonOf; // driver index -> item index
-    QPoint downpos;
+    dragroute::Arm m_dragArm;
     int m_pressed = -1;
 };

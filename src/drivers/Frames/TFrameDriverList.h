@@ -236,6 +236,10 @@ signals:
     void rebuilt();
 
 public:
+    // The drags over any of its views: `hovers` says where one is welcome; a
+    // job dropped on the driver indexAt finds (-1: none) is queued for him.
+    bool routeDriverDrop(QEvent *event, const dragroute::Accepts &hovers, const std::function<int(QPoint)> &indexAt,
+                         driverdrop::Target target, QWidget *view);
     // The colour of the selected driver's cell, as a colour.
     QColor selectedColour() const;
     int allocatedOf(int drno) const;
@@ -256,10 +260,6 @@ private:
     // Whether a release on the driver at index (-1: none) ends a press on
     // the same driver, a click; the press is spent either way.
     bool endsPress(int index);
-    // The drags over either view: `hovers` says where one is welcome; a job
-    // dropped on the driver indexAt finds (-1: none) is queued for him.
-    bool routeDriverDrop(QEvent *event, const dragroute::Accepts &hovers, const std::function<int(QPoint)> &indexAt,
-                         driverdrop::Target target, QWidget *view);
     void buildWidgets();
     void buildOptions(QWidget *panel);
     void buildVacantPanel();
