@@ -5,10 +5,13 @@
 #include <QDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -73,6 +76,26 @@ void MessageWindowLook(QDialog *window, const QString &title, const QString &nam
     window->setWindowTitle(title);
     window->setObjectName(name);
     window->setStyleSheet(QStringLiteral("#%1 { background: #D3E2FE; }").arg(name));
+}
+
+std::tuple<QPushButton *, QPushButton *, QPushButton *, QPushButton *>
+AddMessageWriting(QVBoxLayout *column, DriverMessageEdit *message, int stretch, const QString &sendDelCaption)
+{
+    column->addWidget(new QLabel(QStringLiteral("Message To Driver \r\n(Control-Enter to force a new line)")));
+    column->addWidget(message, stretch);
+    QWidget *window = message->parentWidget();
+    auto *send = new QPushButton(QStringLiteral("&Send"), window);
+    auto *sendDel = new QPushButton(sendDelCaption, window);
+    auto *del = new QPushButton(QStringLiteral("&Delete"), window);
+    auto *cancel = new QPushButton(QStringLiteral("&Cancel"), window);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton *b : {send, sendDel, del, cancel}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    column->addLayout(buttons);
+    return {send, sendDel, del, cancel};
 }
 
 QLabel *MessageHeading(const QString &text)

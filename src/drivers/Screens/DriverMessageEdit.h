@@ -2,9 +2,13 @@
 
 #include <QPlainTextEdit>
 
+#include <tuple>
+
 class QDialog;
 class QGridLayout;
 class QLabel;
+class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 // The text box of the windows that write to drivers: at most maxLength
@@ -36,6 +40,11 @@ private:
 
 // A messaging window's title and object name, on its pale-blue ground.
 void MessageWindowLook(QDialog *window, const QString &title, const QString &name);
+// Under the caption "Message To Driver", the text box (with that stretch) and
+// a row of the window's Send, Send-and-delete (its caption), Delete and Cancel
+// buttons, none of which Enter presses; the buttons in that order.
+std::tuple<QPushButton *, QPushButton *, QPushButton *, QPushButton *>
+AddMessageWriting(QVBoxLayout *column, DriverMessageEdit *message, int stretch, const QString &sendDelCaption);
 // The window's bold heading, a fifth larger than its other text.
 QLabel *MessageHeading(const QString &text);
 // The messaging windows' look: the sky-blue panel of particulars on the left.

@@ -59,23 +59,11 @@ TFDirectDriver::TFDirectDriver(int drno, const TDriverQuery *message, QWidget *p
     Grid->horizontalHeader()->setStretchLastSection(true);
     Grid->setTabKeyNavigation(false);
     right->addWidget(Grid, 1);
-    right->addWidget(new QLabel(QStringLiteral("Message To Driver \r\n(Control-Enter to force a new line)")));
     Reply = new DriverMessageEdit(500, this);
     Reply->setMaximumHeight(90);
-    right->addWidget(Reply);
-    auto *buttons = new QHBoxLayout;
-    Send = new QPushButton(QStringLiteral("&Send"), this);
-    SendDel = new QPushButton(QStringLiteral("&Send + Del"), this);
-    Delete = new QPushButton(QStringLiteral("&Delete"), this);
-    Cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    buttons->addStretch(1);
-    for (QPushButton *b : {Send, SendDel, Delete, Cancel}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    std::tie(Send, SendDel, Delete, Cancel) = AddMessageWriting(right, Reply, 0, QStringLiteral("&Send + Del"));
     Send->setDefault(true);
     SendDel->setVisible(message != nullptr);
-    right->addLayout(buttons);
 
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(left);

@@ -36,20 +36,8 @@ TFMessageDriver::TFMessageDriver(int drno, const QString &answered, QWidget *par
     Original->setReadOnly(true);
     Original->setMaximumHeight(70);
     right->addWidget(Original);
-    right->addWidget(new QLabel(QStringLiteral("Message To Driver \r\n(Control-Enter to force a new line)")));
     Message = new DriverMessageEdit(240, this);
-    right->addWidget(Message, 1);
-    auto *buttons = new QHBoxLayout;
-    Send = new QPushButton(QStringLiteral("&Send"), this);
-    SendDel = new QPushButton(QStringLiteral("S&end && Del"), this);
-    Delete = new QPushButton(QStringLiteral("&Delete"), this);
-    Cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    buttons->addStretch(1);
-    for (QPushButton *b : {Send, SendDel, Delete, Cancel}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    right->addLayout(buttons);
+    std::tie(Send, SendDel, Delete, Cancel) = AddMessageWriting(right, Message, 1, QStringLiteral("S&end && Del"));
     Delete->setVisible(!answered.isEmpty());
 
     auto *layout = new QHBoxLayout(this);
