@@ -1,6 +1,6 @@
 #include "worklists/QueryGridModel.h"
 
-#include "board/grid/GridDelegate.h"
+#include "board/grid/GridView.h"
 #include "board/grid/ItemGridModelImpl.h"
 #include "jobs/TQuery.h"
 #include "worklists/QueryRules.h"
@@ -171,11 +171,9 @@ QColor QueryColour(int value)
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
-void SetUpQueryGrid(QTableView *grid, int rowHeight)
+void SetUpQueryGrid(QTableView *grid, QAbstractItemModel *model, int rowHeight)
 {
-    grid->setItemDelegate(new GridDelegate(grid));
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    SetGridModel(grid, model);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setShowGrid(false);
     grid->setWordWrap(false);

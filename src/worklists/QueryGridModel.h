@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+class QAbstractItemModel;
 class QTableView;
 namespace query {
 class TQuery;
@@ -95,7 +96,7 @@ public:
 
 // A colour value (0x00BBGGRR) as a colour.
 QColor QueryColour(int value);
-// The query grids' look: whole-row selection, no grid lines, the sky-blue
-// heading with white captions, rows of the given height, drawn by the grid
-// layer's delegate.
-void SetUpQueryGrid(QTableView *grid, int rowHeight);
+// The query grids' look: the model drawn by the grid layer's delegate,
+// whole-row selection, no grid lines, the sky-blue heading with white
+// captions, rows of the given height.
+void SetUpQueryGrid(QTableView *grid, QAbstractItemModel *model, int rowHeight);

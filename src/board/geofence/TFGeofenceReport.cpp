@@ -1,7 +1,7 @@
 #include "board/geofence/TFGeofenceReport.h"
 
 #include "board/geofence/GeofenceReportModel.h"
-#include "board/grid/GridDelegate.h"
+#include "board/grid/GridView.h"
 #include "link/Clock.h"
 #include "link/LayoutOptions.h"
 #include "platform/Dialogs.h"
@@ -39,10 +39,7 @@ TFGeofenceReport::TFGeofenceReport(QWidget *parent, TFZELP *connection)
 
     model = new GeofenceReportModel(this);
     grid = new QTableView(this);
-    grid->setModel(model);
-    grid->setItemDelegate(new GridDelegate(grid));
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    SetGridModel(grid, model);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     grid->verticalHeader()->hide();

@@ -289,13 +289,18 @@ void GridTableView::updateGeometries()
     QTableView::updateGeometries();
 }
 
-QTableView *MakeGridView(QWidget *parent, GridModel *model, const QColor &base)
+void SetGridModel(QTableView *view, QAbstractItemModel *model)
 {
-    auto *view = new GridTableView(parent);
     view->setModel(model);
     view->setItemDelegate(new GridDelegate(view));
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+QTableView *MakeGridView(QWidget *parent, GridModel *model, const QColor &base)
+{
+    auto *view = new GridTableView(parent);
+    SetGridModel(view, model);
     view->setShowGrid(false);
     view->setWordWrap(false);
     view->verticalHeader()->hide();

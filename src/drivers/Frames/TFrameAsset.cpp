@@ -1,6 +1,6 @@
 #include "drivers/Frames/TFrameAsset.h"
 
-#include "board/grid/GridDelegate.h"
+#include "board/grid/GridView.h"
 #include "drivers/AssetRules.h"
 #include "drivers/Frames/AssetGridModel.h"
 #include "drivers/Screens/TFJobAssetSearch.h"
@@ -38,10 +38,7 @@ constexpr int AssetOptionsWidth = 150;
 QTableView *MakeAssetGrid(AssetGridModel *model, QWidget *parent)
 {
     auto *grid = new QTableView(parent);
-    grid->setModel(model);
-    grid->setItemDelegate(new GridDelegate(grid));
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    SetGridModel(grid, model);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setShowGrid(false);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -2,7 +2,7 @@
 
 #include "board/TFZELDespatch.h"
 #include "board/TPanelFactory.h"
-#include "board/grid/GridDelegate.h"
+#include "board/grid/GridView.h"
 #include "board/grid/RowChoice.h"
 #include "drivers/DriverMessageRequests.h"
 #include "drivers/Frames/DriverMessageList.h"
@@ -168,13 +168,10 @@ void TFrameMessageList::buildWidgets()
     Grid = new MessageGridView(this);
     Grid->setObjectName(QStringLiteral("MessageGrid"));
     m_model = new DriverMessageModel(m_cells.get(), [this](const int &place) { return messageAt(place + 1); }, this);
-    Grid->setModel(m_model);
+    SetGridModel(Grid, m_model);
     // Which message the despatcher chose, followed before the panel's own handlers.
     RowChoice::watch(Grid);
-    Grid->setItemDelegate(new GridDelegate(Grid));
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setShowGrid(false);
     Grid->setWordWrap(false);
     Grid->setFocusPolicy(Qt::StrongFocus);

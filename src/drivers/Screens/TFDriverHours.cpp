@@ -3,7 +3,7 @@
 #include "board/DriverServices.h"
 #include "board/Frames/AllocatedHooks.h"
 #include "board/TFZELDespatch.h"
-#include "board/grid/GridDelegate.h"
+#include "board/grid/GridView.h"
 #include "drivers/Screens/HoursBoardModel.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
@@ -66,10 +66,7 @@ TFDriverHours::TFDriverHours(QWidget *parent) : QWidget(parent, Qt::Window)
                                                 [this] { return WarnHours->value(); });
     model = new HoursBoardModel(m_cells.get(), this);
     grid = new QTableView(this);
-    grid->setModel(model);
-    grid->setItemDelegate(new GridDelegate(grid));
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    SetGridModel(grid, model);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setShowGrid(false);
     grid->verticalHeader()->hide();

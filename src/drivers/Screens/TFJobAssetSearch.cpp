@@ -3,7 +3,7 @@
 #include "board/TFZELDespatch.h"
 #include "board/grid/ColumnFit.h"
 #include "board/grid/JobGridCells.h"
-#include "board/grid/GridDelegate.h"
+#include "board/grid/GridView.h"
 #include "board/grid/JobGridModel.h"
 #include "board/grid/SJob.h"
 #include "drivers/JobsByAssetRules.h"
@@ -65,10 +65,7 @@ TFJobAssetSearch::TFJobAssetSearch(QWidget *parent)
     m_model->setColumns(columns);
 
     JobList = new QTableView(this);
-    JobList->setModel(m_model);
-    JobList->setItemDelegate(new GridDelegate(JobList));
-    JobList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    JobList->setSelectionMode(QAbstractItemView::SingleSelection);
+    SetGridModel(JobList, m_model);
     JobList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     JobList->verticalHeader()->hide();
     JobList->verticalHeader()->setDefaultSectionSize(18);

@@ -1,7 +1,7 @@
 #include "manifests/Screens/BuilderGrid.h"
 
 #include "board/BoardColours.h"
-#include "board/grid/GridDelegate.h"
+#include "board/grid/GridView.h"
 #include "board/grid/JobGridModel.h"
 #include "link/Preferences.h"
 #include "manifests/Screens/BuilderJobView.h"
@@ -18,8 +18,7 @@ namespace buildergrid {
 BuilderJobView *JobGrid(QWidget *pane, JobGridModel *model, int columns)
 {
     auto *grid = new BuilderJobView(pane);
-    grid->setModel(model);
-    grid->setItemDelegate(new GridDelegate(grid));
+    SetGridModel(grid, model);
     for (int c = 0; c < columns; ++c)
         grid->setColumnWidth(c, 64);
     return grid;

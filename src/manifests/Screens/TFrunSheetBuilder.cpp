@@ -1,7 +1,7 @@
 #include "manifests/Screens/TFrunSheetBuilder.h"
 
 #include "board/TFZELDespatch.h"
-#include "board/grid/GridDelegate.h"
+#include "board/grid/GridView.h"
 #include "board/grid/JobGridModel.h"
 #include "board/grid/JobListFeed.h"
 #include "jobs/DespatchCommands.h"
@@ -136,10 +136,7 @@ QWidget *TFrunSheetBuilder::buildRunSheetPane()
     rsGrid = new BuilderJobView(pane);
     rsModel = new RunSheetLineModel(m_lineCells, [this](const quintptr &key) { return sheet.lineOf(key); }, this);
     rsModel->setColumns(RunSheetLineColumns());
-    rsGrid->setModel(rsModel);
-    rsGrid->setItemDelegate(new GridDelegate(rsGrid));
-    rsGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    rsGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    SetGridModel(rsGrid, rsModel);
     rsGrid->setShowGrid(false);
     rsGrid->verticalHeader()->hide();
     rsGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -159,10 +156,8 @@ QWidget *TFrunSheetBuilder::buildRunSheetPane()
         return nullptr;
     }, this);
     preAllocModel->setColumns(PreallocLegColumns());
-    preAllocGrid->setModel(preAllocModel);
-    preAllocGrid->setItemDelegate(new GridDelegate(preAllocGrid));
+    SetGridModel(preAllocGrid, preAllocModel);
     preAllocGrid->verticalHeader()->hide();
-    preAllocGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     preAllocGrid->horizontalHeader()->setStretchLastSection(true);
     preAllocGrid->horizontalHeader()->setStyleSheet(rsGrid->horizontalHeader()->styleSheet());
     auto *right = new QVBoxLayout;

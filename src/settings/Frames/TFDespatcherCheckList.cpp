@@ -2,7 +2,7 @@
 
 #include "board/TFZELDespatch.h"
 #include "board/grid/ColumnFit.h"
-#include "board/grid/GridDelegate.h"
+#include "board/grid/GridView.h"
 #include "board/grid/JobGridModel.h"
 #include "board/grid/JobListFeed.h"
 #include "board/grid/RowChoice.h"
@@ -67,12 +67,9 @@ TFDespatcherCheckList::TFDespatcherCheckList(QWidget *parent)
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     JobList = new QTableView(this);
-    JobList->setModel(model);
+    SetGridModel(JobList, model);
     // Which job the despatcher chose, followed before the window's own handlers.
     RowChoice::watch(JobList);
-    JobList->setItemDelegate(new GridDelegate(JobList));
-    JobList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    JobList->setSelectionMode(QAbstractItemView::SingleSelection);
     JobList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     JobList->setWordWrap(false);
     // The cells draw their own edges: a job row is drawn whole at its full height.

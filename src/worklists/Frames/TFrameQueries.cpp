@@ -197,11 +197,10 @@ TFrameQueries::TFrameQueries(QWidget *parent) : TPanelBase(parent)
     middle->addWidget(OptionsPanel);
 
     MessageList = new QTableView(this);
-    SetUpQueryGrid(MessageList, QueriesDesignSize * 2);
     m_cells = std::make_unique<QueriesPanelCells>(*this);
     m_model = new QueryGridModel(m_cells.get(), [](const int &id) -> const query::TQuery * { return FindSharedQuery(id); },
                                  this);
-    MessageList->setModel(m_model);
+    SetUpQueryGrid(MessageList, m_model, QueriesDesignSize * 2);
     // Which query the despatcher chose, followed before the panel's own handlers.
     RowChoice::watch(MessageList);
     for (int c = 0; c < qcCount; ++c)

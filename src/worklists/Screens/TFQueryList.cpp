@@ -62,13 +62,12 @@ TFQueryList::TFQueryList(QWidget *parent) : QDialog(parent)
     setStyleSheet(QStringLiteral("#QueryListWindow { background: #D3E3FE; }"));
 
     Grid = new QTableView(this);
-    SetUpQueryGrid(Grid, QueryThreadRowHeight);
     m_cells = std::make_unique<QueryThreadCells>(*this);
     m_model = new QueryThreadModel(
         m_cells.get(),
         [this](const int &place) { return place >= 0 && place < int(QueryList.size()) ? &QueryList[size_t(place)] : nullptr; },
         this);
-    Grid->setModel(m_model);
+    SetUpQueryGrid(Grid, m_model, QueryThreadRowHeight);
     QPalette gp = Grid->palette();
     gp.setColor(QPalette::Base, QueryColour(QueryThreadGridColour));
     Grid->setPalette(gp);
