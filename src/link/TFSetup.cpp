@@ -2,6 +2,7 @@
 
 #include "link/Globals.h"
 #include "platform/Dialogs.h"
+#include "platform/EnterKey.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -74,14 +75,7 @@ void TFSetup::okClicked()
 // Enter moves on to the next control rather than closing the window.
 bool TFSetup::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    return EnterMovesFocus(this, event) || QDialog::eventFilter(watched, event);
 }
 
 void RunSetup()

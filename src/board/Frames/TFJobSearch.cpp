@@ -8,6 +8,7 @@
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
 #include "link/Preferences.h"
+#include "platform/EnterKey.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -172,15 +173,14 @@ bool TFJobSearch::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
-        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+        if (IsEnterPress(event)) {
             if (watched == JobNo) {
                 // The search runs as the number is taken, whether or not
                 // the window has the focus to lose.
                 enterpressed = true;
                 JobNoExit();
             }
-            focusNextChild();
-            return true;
+            return EnterMovesFocus(this, event);
         }
         if (ke->key() == Qt::Key_Down && (watched == FromSuburb || watched == ToSuburb)) {
             const bool pickup = watched == FromSuburb;

@@ -2,6 +2,7 @@
 
 #include "board/geofence/GeofenceRules.h"
 #include "platform/Dialogs.h"
+#include "platform/EnterKey.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -62,14 +63,7 @@ TFgeocodeAddLocation::TFgeocodeAddLocation(TGeoFence &p, const QString &caption,
 
 bool TFgeocodeAddLocation::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    return EnterMovesFocus(this, event) || QDialog::eventFilter(watched, event);
 }
 
 void TFgeocodeAddLocation::accept()

@@ -8,6 +8,7 @@
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
 #include "platform/Dialogs.h"
+#include "platform/EnterKey.h"
 #include "platform/Scanner.h"
 #include "platform/Shell.h"
 
@@ -166,11 +167,8 @@ void TFAddSignature::showEvent(QShowEvent *event)
 
 void TFAddSignature::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!EnterMovesFocus(this, event))
+        QDialog::keyPressEvent(event);
 }
 
 void TFAddSignature::clearCaptions()

@@ -33,6 +33,7 @@
 #include "link/TFZELP.h"
 #include "link/ZELTools.h"
 #include "platform/Dialogs.h"
+#include "platform/EnterKey.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -434,11 +435,8 @@ bool TFDriverDetails::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     auto *ke = static_cast<QKeyEvent *>(event);
     if (event->type() == QEvent::KeyPress) {
-        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-            // Enter moves on to the next control, as the window has always done.
-            focusNextChild();
+        if (EnterMovesFocus(this, event))
             return true;
-        }
         if (ke->text().size() != 1 || !callback.pKeypress || !callback.obj)
             return false;
         QChar ch = ke->text().front();

@@ -11,6 +11,7 @@
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
 #include "link/Preferences.h"
+#include "platform/EnterKey.h"
 #include "platform/StateReset.h"
 
 #include <QHeaderView>
@@ -175,11 +176,8 @@ void TFJobAssetSearch::JobListClick(int row)
 
 void TFJobAssetSearch::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!EnterMovesFocus(this, event))
+        QWidget::keyPressEvent(event);
 }
 
 void RunJobAssetSearch(const TAsset &asset, const QDate &day)

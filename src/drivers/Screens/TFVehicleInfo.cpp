@@ -6,6 +6,7 @@
 #include "jobs/VehicleChangeRequests.h"
 #include "jobs/TdriverDetails.h"
 #include "platform/Dialogs.h"
+#include "platform/EnterKey.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -122,14 +123,10 @@ bool TFVehicleInfo::Save()
 
 void TFVehicleInfo::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (QWidget *w = focusWidget(); w == OkButton || w == CancelButton)
-            static_cast<QPushButton *>(w)->click();
-        else
-            focusNextChild();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (QWidget *w = focusWidget(); IsEnterPress(event) && (w == OkButton || w == CancelButton))
+        static_cast<QPushButton *>(w)->click();
+    else if (!EnterMovesFocus(this, event))
+        QDialog::keyPressEvent(event);
 }
 
 bool AlterDriverVehicle(TdriverDetails &driver, QPoint p)

@@ -4,6 +4,7 @@
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
 #include "link/ZELTools.h"
+#include "platform/EnterKey.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -100,14 +101,12 @@ bool TFNote::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Note && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (key->modifiers() & Qt::ControlModifier) {
-                Note->insertPlainText(QStringLiteral("\n"));
-                return true;
-            }
-            focusNextChild();
+        if (IsEnterPress(event) && (key->modifiers() & Qt::ControlModifier)) {
+            Note->insertPlainText(QStringLiteral("\n"));
             return true;
         }
+        if (EnterMovesFocus(this, event))
+            return true;
     }
     return QDialog::eventFilter(watched, event);
 }

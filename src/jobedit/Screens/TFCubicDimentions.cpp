@@ -3,6 +3,7 @@
 #include "jobedit/CubicRequest.h"
 #include "jobs/TNote.h"
 #include "platform/Dialogs.h"
+#include "platform/EnterKey.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -274,11 +275,8 @@ bool TFCubicDimentions::eventFilter(QObject *watched, QEvent *event)
 
 void TFCubicDimentions::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!EnterMovesFocus(this, event))
+        QDialog::keyPressEvent(event);
 }
 
 void TFCubicDimentions::OkClick()

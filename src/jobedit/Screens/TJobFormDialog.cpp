@@ -9,6 +9,7 @@
 #include "link/LayoutOptions.h"
 #include "link/ZELTools.h"
 #include "platform/Dialogs.h"
+#include "platform/EnterKey.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -437,12 +438,8 @@ bool TJobFormDialog::eventFilter(QObject *watched, QEvent *event)
 
 void TJobFormDialog::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!EnterMovesFocus(this, event))
+        QDialog::keyPressEvent(event);
 }
 
 void TJobFormDialog::moveEvent(QMoveEvent *event)

@@ -11,7 +11,6 @@
 #include <QDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -77,14 +76,6 @@ std::pair<SuburbTypeAhead *, SuburbTypeAhead *> OfferSuburbs(QDialog *dialog, QL
             finish->setSuburb(start->selected);
     };
     return {start, finish};
-}
-
-bool IsEnterKey(const QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent *>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 bool MayClose(int r, SuburbTypeAhead *start, SuburbTypeAhead *finish, QLineEdit *name)

@@ -5,7 +5,6 @@
 class QComboBox;
 class QDateEdit;
 class QDialog;
-class QEvent;
 class QFormLayout;
 class QHBoxLayout;
 class QLineEdit;
@@ -32,8 +31,6 @@ QDateEdit *DayField(QWidget *parent);
 std::pair<SuburbTypeAhead *, SuburbTypeAhead *> OfferSuburbs(QDialog *dialog, QLineEdit *startField,
                                                              QLineEdit *finishField, QComboBox *company,
                                                              QPushButton *cancel);
-// Return or Enter pressed: in these dialogs it moves to the next field.
-bool IsEnterKey(const QEvent *event);
 // Whether the dialog may close with result r: the suburb pop-ups close
 // first, and OK needs the manifest's name (refused, with the focus on it).
 bool MayClose(int r, SuburbTypeAhead *start, SuburbTypeAhead *finish, QLineEdit *name);

@@ -4,7 +4,6 @@
 #include "manifests/RunSheetRules.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QWidget>
 #include <QPainter>
 #include <QTableView>
@@ -186,16 +185,4 @@ void SizeRunSheetRows(QTableView *view, const RunSheetLayout &layout)
 {
     for (int r = 0; r < int(layout.displayList.size()); ++r)
         view->verticalHeader()->resizeSection(r, layout.lineType(r) == lineTypeStop ? 28 : 20);
-}
-
-bool RunSheetEnterMovesOn(QWidget *window, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return false;
-    if (QWidget *next = window->focusWidget() ? window->focusWidget()->nextInFocusChain() : nullptr)
-        next->setFocus(Qt::TabFocusReason);
-    return true;
 }

@@ -82,9 +82,3 @@ std::vector<TZELColumn> RunSheetListColumns();
 
 // The row pixel heights of the run sheet's lines: stops 28, actions 20.
 void SizeRunSheetRows(QTableView *view, const RunSheetLayout &layout);
-
-class QEvent;
-class QWidget;
-// Enter in a field of a run sheet window moves on to the next control;
-// true when the event was such a key.
-bool RunSheetEnterMovesOn(QWidget *window, QEvent *event);

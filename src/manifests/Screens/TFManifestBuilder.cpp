@@ -14,6 +14,7 @@
 #include "manifests/Screens/BuilderJobView.h"
 #include "manifests/Screens/ManifestBuilderCells.h"
 #include "manifests/Screens/ManifestGridModel.h"
+#include "platform/EnterKey.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -201,11 +202,8 @@ void TFManifestBuilder::closeEvent(QCloseEvent *event)
 
 void TFManifestBuilder::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!EnterMovesFocus(this, event))
+        QWidget::keyPressEvent(event);
 }
 
 void RunManifestBuilder()

@@ -9,6 +9,7 @@
 #include "manifests/DocketRules.h"
 #include "manifests/ManifestRequests.h"
 #include "platform/Dialogs.h"
+#include "platform/EnterKey.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -486,11 +487,9 @@ bool TFManifestDocket::eventFilter(QObject *watched, QEvent *event)
         return QDialog::eventFilter(watched, event);
     Line &l = lines[size_t(n)];
     if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
+        if (EnterMovesFocus(this, event))
             return true;
-        }
+        const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Down && e == l.service) {
             if (m_rateSearch && m_rateSearch->isVisible()) {
                 m_rateSearch->activateWindow();

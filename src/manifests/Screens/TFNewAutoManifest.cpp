@@ -6,6 +6,7 @@
 #include "link/ReferenceData.h"
 #include "manifests/Screens/NewManifestForm.h"
 #include "manifests/Screens/SuburbTypeAhead.h"
+#include "platform/EnterKey.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -64,10 +65,8 @@ void TFNewAutoManifest::showEvent(QShowEvent *event)
 
 bool TFNewAutoManifest::eventFilter(QObject *watched, QEvent *event)
 {
-    if (NewManifestForm::IsEnterKey(event)) {
-        focusNextChild();
+    if (EnterMovesFocus(this, event))
         return true;
-    }
     if (watched == maxWeight && event->type() == QEvent::FocusOut && QApplication::focusWidget() != Button2) {
         const QString text = maxWeight->text().trimmed();
         if (!text.isEmpty())

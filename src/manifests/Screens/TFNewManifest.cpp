@@ -8,6 +8,7 @@
 #include "link/ReferenceData.h"
 #include "manifests/Screens/NewManifestForm.h"
 #include "manifests/Screens/SuburbTypeAhead.h"
+#include "platform/EnterKey.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -90,10 +91,8 @@ void TFNewManifest::companyChanged()
 
 bool TFNewManifest::eventFilter(QObject *watched, QEvent *event)
 {
-    if (NewManifestForm::IsEnterKey(event)) {
-        focusNextChild();
+    if (EnterMovesFocus(this, event))
         return true;
-    }
     if (watched == Driver && event->type() == QEvent::FocusOut && QApplication::focusWidget() != Button2)
         DriverExit();
     return QDialog::eventFilter(watched, event);

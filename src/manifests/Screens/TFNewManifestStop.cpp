@@ -6,6 +6,7 @@
 #include "manifests/ManifestRules.h"
 #include "manifests/Screens/SuburbTypeAhead.h"
 #include "platform/Dialogs.h"
+#include "platform/EnterKey.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -62,13 +63,8 @@ TFNewManifestStop::TFNewManifestStop(int sequence_, int manid_, int company, QWi
 
 bool TFNewManifestStop::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
+    if (EnterMovesFocus(this, event))
+        return true;
     if (event->type() == QEvent::FocusOut && QApplication::focusWidget() != Button2) {
         if (watched == startTime && !startTime->text().trimmed().isEmpty()) {
             QTime t = startdatetime;

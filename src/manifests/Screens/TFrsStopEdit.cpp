@@ -2,6 +2,7 @@
 
 #include "manifests/RunSheetRecords.h"
 #include "manifests/Screens/RunSheetGrids.h"
+#include "platform/EnterKey.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -73,7 +74,7 @@ void TFrsStopEdit::Save()
 
 bool TFrsStopEdit::eventFilter(QObject *watched, QEvent *event)
 {
-    return RunSheetEnterMovesOn(this, event) || QDialog::eventFilter(watched, event);
+    return EnterMovesFocus(this, event) || QDialog::eventFilter(watched, event);
 }
 
 void CreateRSStopEdit(TrsStop &stop, QWidget *parent)

@@ -28,6 +28,7 @@
 #include "manifests/Screens/TFrsStopEdit.h"
 #include "manifests/Screens/TFrunSheetSearch.h"
 #include "platform/Dialogs.h"
+#include "platform/EnterKey.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -481,11 +482,8 @@ bool TFrunSheetBuilder::eventFilter(QObject *watched, QEvent *event)
 
 void TFrunSheetBuilder::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!EnterMovesFocus(this, event))
+        QWidget::keyPressEvent(event);
 }
 
 void RunrunSheetBuilder()

@@ -4,6 +4,7 @@
 #include "manifests/RunSheetRequests.h"
 #include "manifests/Screens/RunSheetGrids.h"
 #include "platform/Dialogs.h"
+#include "platform/EnterKey.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -113,7 +114,7 @@ void TFrunSheetSearch::showEvent(QShowEvent *event)
 
 bool TFrunSheetSearch::eventFilter(QObject *watched, QEvent *event)
 {
-    return RunSheetEnterMovesOn(this, event) || QDialog::eventFilter(watched, event);
+    return EnterMovesFocus(this, event) || QDialog::eventFilter(watched, event);
 }
 
 std::optional<TRunSheet> CreaterunSheetSearch(QWidget *parent)

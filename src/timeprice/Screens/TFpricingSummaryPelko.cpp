@@ -16,6 +16,7 @@
 #include "jobedit/JobEditHooks.h"
 #include "link/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/EnterKey.h"
 #include "platform/Registry.h"
 #include "timeprice/PricingSummaryRequests.h"
 #include "timeprice/Screens/TFSetTime.h"
@@ -572,10 +573,8 @@ bool TFpricingSummaryPelko::eventFilter(QObject *watched, QEvent *event)
             psCustCodeSearch();
             return true;
         }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            focusNextChild();
+        if (EnterMovesFocus(this, event))
             return true;
-        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -584,11 +583,8 @@ void TFpricingSummaryPelko::keyPressEvent(QKeyEvent *event)
 {
     QWidget *focus = QApplication::focusWidget();
     const bool inGrid = focus && (focus == ps_grid || ps_grid->isAncestorOf(focus));
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !inGrid) {
-        focusNextChild();
-        event->accept();
+    if (!inGrid && EnterMovesFocus(this, event))
         return;
-    }
     if (event->matches(QKeySequence::Cancel)) {
         close();
         return;

@@ -3,6 +3,7 @@
 #include "board/TFZELDespatch.h"
 #include "jobs/TListJob.h"
 #include "link/ZELTools.h"
+#include "platform/EnterKey.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -99,11 +100,8 @@ bool QueryDialogBase::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
-            && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            focusNextChild();
+        if (!(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && EnterMovesFocus(this, event))
             return true;
-        }
     } else if (event->type() == QEvent::KeyRelease) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F12 && !k->isAutoRepeat()
@@ -115,11 +113,8 @@ bool QueryDialogBase::eventFilter(QObject *watched, QEvent *event)
 
 void QueryDialogBase::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!EnterMovesFocus(this, event))
+        QDialog::keyPressEvent(event);
 }
 
 QGroupBox *QueryDialogBase::makeJobDetails(QGridLayout *&grid)

@@ -8,6 +8,7 @@
 #include "board/grid/JobGridModel.h"
 #include "jobs/TJobListHandler.h"
 #include "link/Clock.h"
+#include "platform/EnterKey.h"
 #include "worklists/LastAllocatedRules.h"
 
 #include <QHBoxLayout>
@@ -118,15 +119,10 @@ void TFLastAllocated::showEvent(QShowEvent *event)
 
 void TFLastAllocated::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape: event->accept(); return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
+    if (event->key() == Qt::Key_Escape)
         event->accept();
-        return;
-    default: QWidget::keyPressEvent(event);
-    }
+    else if (!EnterMovesFocus(this, event))
+        QWidget::keyPressEvent(event);
 }
 
 void TFLastAllocated::ListJobs()
