@@ -728,7 +728,7 @@ TEST_F(AllocatedPanelTest, FocusShowsTheToolbarAndF11SplitsTheChosenRow)
 
     panel->JobList->setFocus();
     ASSERT_TRUE(waitFor([&] { return panel->JobList->hasFocus(); }));
-    EXPECT_TRUE(panel->ControlPanel->isVisible());
+    EXPECT_TRUE(waitFor([&] { return panel->ControlPanel->isVisible(); })) << "once the focus event is handled";
     EXPECT_EQ(panel->JobList->rowHeight(row461), TFrameAllocated::ExpandedHeight);
     ASSERT_TRUE(panel->lastJob);
     EXPECT_EQ(panel->lastJob->book, 461);

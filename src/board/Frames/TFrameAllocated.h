@@ -230,7 +230,8 @@ private:
     void JobListClick() override;
     // Opens the chosen confirmed job's row again (with the address lines
     // shown) for its toolbar.
-    void reopenChosenRow();
+    void reopenChosenRow() override;
+    void gridFocusLost(Qt::FocusReason why) override;
     // After the rows were put in order: the open row is its job's again.
     void keepOpenRow();
     bool completeOne(TListJob job);

@@ -47,6 +47,7 @@ void TFrameAllocated::JobListClick()
             JobList->setRowHeight(row, ExpandedHeight);
             m_openKey = r->key;
         }
+        revealRow(row);
         if (ControlPanel->isHidden() && j->time_a.isValid())
             ShowToolbar(true, false);
         allocated::ShowJobInMain(j, false);
@@ -67,6 +68,7 @@ void TFrameAllocated::JobListClick()
     if (PrefShowAddr && confirmed) {
         JobList->setRowHeight(row, ExpandedHeight);
         m_openKey = r->key;
+        revealRow(row);
     }
     oldUnallocRow = row;
     lastJob = *j;
@@ -87,6 +89,12 @@ void TFrameAllocated::reopenChosenRow()
     JobList->setRowHeight(row, ExpandedHeight);
     oldUnallocRow = row;
     m_openKey = r->key;
+}
+
+void TFrameAllocated::gridFocusLost(Qt::FocusReason why)
+{
+    JobGridPanel::gridFocusLost(why);
+    LMDPanelFill1->clear();
 }
 
 void TFrameAllocated::keepOpenRow()
@@ -445,16 +453,6 @@ bool TFrameAllocated::eventFilter(QObject *watched, QEvent *event)
         const TdriverDetails *d = GetDriverDetails(currentDriver);
         if (!ShowAllDrivers->isChecked() && d && d->drlat != 0 && d->drlong != 0 && allocatedHooks().MoveMapTo)
             allocatedHooks().MoveMapTo(d->drlat, d->drlong, currentDriver);
-    }
-    if (watched == JobList && event->type() == QEvent::FocusIn) {
-        // The toolbar comes back with the chosen row opened again (the focus
-        // leaving closed it).
-        reopenChosenRow();
-        ShowToolbar(true, true);
-    }
-    if (watched == JobList && event->type() == QEvent::FocusOut) {
-        ShowToolbar(false, true);
-        LMDPanelFill1->clear();
     }
     if (watched == JobList && event->type() == QEvent::KeyRelease) {
         auto *ke = static_cast<QKeyEvent *>(event);

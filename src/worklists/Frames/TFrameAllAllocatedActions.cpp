@@ -419,8 +419,9 @@ bool TFrameAllAllocated::eventFilter(QObject *watched, QEvent *event)
     if (JobList && watched == JobList->viewport()) {
         switch (event->type()) {
         case QEvent::MouseMove:
-            // Only a row with its toolbar up is dragged.
-            if (toolbarShowing() && m_dragArm.starts(static_cast<QMouseEvent *>(event))) {
+            // Only a row with its toolbar up (or waiting for its row to
+            // come into view) is dragged.
+            if (rowToolbarUp() && m_dragArm.starts(static_cast<QMouseEvent *>(event))) {
                 startDrag();
                 return true;
             }

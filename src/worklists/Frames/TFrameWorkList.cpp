@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTableView>
@@ -63,7 +62,6 @@ void TFrameWorkList::buildWorkList(const QString &heading, const TZELColumnDef *
     JobList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     JobList->viewport()->installEventFilter(this);
     body->addWidget(JobList, 1);
-    connect(JobList->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { JobListTopLeftChanged(); });
 
     OptionsPanel = makeOptionsPanel(this);
     m_options = new QVBoxLayout(optionsBody(OptionsPanel));
@@ -409,6 +407,7 @@ void TFrameWorkList::JobListClick()
         // The row already open: open it again, and its toolbar.
         if (PrefShowAddr && j->time_a.isValid() && JobList->rowHeight(row) != ExpandedHeight)
             setExpandedRow(row);
+        revealRow(row);
         if (!toolbarShowing() && j->time_a.isValid())
             ShowToolbar(true, false);
         const JobKey key = r->key;
@@ -431,17 +430,8 @@ void TFrameWorkList::JobListClick()
         setExpandedRow(row);
     oldUnallocRow = row;
     showAndRecommend(key);
-    if (m_expanded) {
-        // Two rows further down, but never past the detail row's own top.
-        const int top = JobList->rowViewportPosition(row);
-        if (top + ExpandedHeight > JobList->viewport()->height()) {
-            QScrollBar *sb = JobList->verticalScrollBar();
-            const bool perItem = JobList->verticalScrollMode() == QAbstractItemView::ScrollPerItem;
-            const int step = perItem ? 2 : 2 * defaultRowHeight();
-            const int limit = perItem ? row : sb->value() + top;
-            sb->setValue(std::max(sb->value(), std::min(sb->value() + step, limit)));
-        }
-    }
+    if (m_expanded)
+        revealRow(row);
     ShowToolbar(allocatedJob, false);
 }
 
@@ -465,16 +455,11 @@ void TFrameWorkList::JobListDblClick()
     }
 }
 
-void TFrameWorkList::JobListTopLeftChanged()
+void TFrameWorkList::gridFocusLost(Qt::FocusReason why)
 {
-    if (!toolbarShowing())
-        return;
-    const int row = currentRow();
-    const int top = JobList->rowViewportPosition(row);
-    if (row < 0 || top + JobList->rowHeight(row) <= 0 || top >= JobList->viewport()->height())
-        ShowToolbar(false, false);
-    else
-        ShowToolbar(true, false);
+    // Another window taking the keyboard leaves the open row and its toolbar.
+    if (why != Qt::ActiveWindowFocusReason)
+        JobGridPanel::gridFocusLost(why);
 }
 
 bool TFrameWorkList::gridKey(QKeyEvent *event)
@@ -502,18 +487,6 @@ bool TFrameWorkList::eventFilter(QObject *watched, QEvent *event)
                 FZELDespatch->FocusUnallocated(FZELDespatch->unallocatedData);
                 return true;
             }
-            break;
-        }
-        case QEvent::FocusIn:
-            // The toolbar comes back with the chosen row opened again (the
-            // focus leaving closed it).
-            reopenChosenRow();
-            ShowToolbar(true, true);
-            break;
-        case QEvent::FocusOut: {
-            const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
-            if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason)
-                ShowToolbar(false, true);
             break;
         }
         case QEvent::Resize:
