@@ -288,6 +288,7 @@ void GridTableView::updateGeometries()
         return;
     m_geometryKey = std::move(key);
     QTableView::updateGeometries();
+    emit laidOut();
 }
 
 void GridTableView::revealRowFoot(int row)

@@ -27,6 +27,10 @@ public:
     // than the grid); the columns stay where they are.
     void revealRowFoot(int row);
 
+signals:
+    // The scroll bars and headings were laid out again: rows may stand elsewhere.
+    void laidOut();
+
 protected:
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) override;
     // With one row chosen at a time, a held button does not carry the

@@ -49,6 +49,10 @@ QTableView *JobGridPanel::buildJobGrid(int bgColour, const TZELColumnDef *defs, 
     });
     // The toolbar stands by its row whatever moved or resized the rows.
     connect(JobList->verticalHeader(), &QHeaderView::sectionResized, this, [this] { followRowToolbar(); });
+    // A grid scrolled by rows settles where its rows stand only as it lays
+    // itself out, after a row above the top changed height.
+    if (auto *grid = qobject_cast<GridTableView *>(JobList))
+        connect(grid, &GridTableView::laidOut, this, [this] { followRowToolbar(); });
     connect(JobList->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { followRowToolbar(); });
     connect(JobList->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { followRowToolbar(); });
     connect(JobList->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { followRowToolbar(); });

@@ -29,6 +29,8 @@ RowChoice::RowChoice(QAbstractItemView *view) : QObject(view), m_view(view), m_v
     setObjectName(QStringLiteral("RowChoice"));
     view->installEventFilter(this);
     m_viewport->installEventFilter(this);
+    // The view has handled the press (and made its move) when it says so.
+    connect(view, &QAbstractItemView::pressed, this, [this] { m_pointer = QPersistentModelIndex(); });
 }
 
 RowChoice *RowChoice::watch(QAbstractItemView *view)
