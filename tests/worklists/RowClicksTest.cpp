@@ -172,15 +172,7 @@ protected:
     // A driver with the most jobs that pass the test.
     static int busiestDriver(bool completed, const std::function<bool(const TListJob &)> &test)
     {
-        std::map<int, int> count;
-        const auto each = [&](const TListJob &j) {
-            if (j.drno > 0 && test(j))
-                ++count[j.drno];
-        };
-        if (completed)
-            jlHandler->ForEachCompletedJob(each);
-        else
-            jlHandler->ForEachActiveJob(each);
+        std::map<int, int> count = jobsByDriver(completed, test);
         int best = 0;
         for (const auto &[drno, jobs] : count)
             if (best == 0 || jobs > count[best])

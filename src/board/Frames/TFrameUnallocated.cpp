@@ -637,13 +637,15 @@ bool TFrameUnallocated::SelectJob(int book, int bday)
 void TFrameUnallocated::FocusMe()
 {
     JobList->setFocus();
-    // The despatcher's chosen row, if the selection still stands on it.
-    const SJob *r = chosenJobRow();
+    // The focus key chooses the row the selection stands on.
+    const SJob *r = GetCurrentJob();
     if (!r)
         return;
+    const JobKey key = r->key;
+    chooseRow(currentRow());
     JobListClick();
     if (FZELDespatch)
-        FZELDespatch->ShowJob(r->key.book, r->key.bday, true, false);
+        FZELDespatch->ShowJob(key.book, key.bday, true, false);
 }
 
 void TFrameUnallocated::JobListClick()

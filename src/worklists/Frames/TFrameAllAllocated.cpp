@@ -324,9 +324,11 @@ void TFrameAllAllocated::onFlush()
     SortMe();
     selectAfterRemoval(selected, sel ? selectedRow : -1);
     ShowHeading();
-    const SJob *now = GetCurrentJob();
+    // Only the chosen row opens for the toolbar; the row the selection
+    // stepped up to is shown as it is.
+    const SJob *now = chosenJobRow();
     if (toolbarShowing() && now && now->key != m_expandedKey)
-        setExpandedRow(currentRow());
+        setExpandedRow(chosenRow());
     if (toolbarShowing())
         ShowToolbar(true, false);
     // The chosen job, changed, is shown again; the row the selection stepped
