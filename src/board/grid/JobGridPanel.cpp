@@ -24,7 +24,13 @@
 
 JobGridPanel::JobGridPanel(QWidget *parent) : TPanelBase(parent) {}
 
-JobGridPanel::~JobGridPanel() = default;
+JobGridPanel::~JobGridPanel()
+{
+    // The grid lays itself out again as the widgets close, after this
+    // panel has gone.
+    if (JobList)
+        JobList->disconnect(this);
+}
 
 QTableView *JobGridPanel::buildJobGrid(int bgColour, const TZELColumnDef *defs, int count, JobListKind list)
 {
