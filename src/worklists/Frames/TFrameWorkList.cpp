@@ -2,6 +2,7 @@
 
 #include "board/ColourBox.h"
 #include "board/Frames/AllocatedActions.h"
+#include "board/Frames/AllocatedJobActions.h"
 #include "board/Frames/AllocatedTotals.h"
 #include "board/TFZELDespatch.h"
 #include "board/grid/JobGridModel.h"
@@ -66,19 +67,12 @@ void TFrameWorkList::buildWorkList(const QString &heading, const TZELColumnDef *
     OptionsPanel = makeOptionsPanel(this);
     m_options = new QVBoxLayout(optionsBody(OptionsPanel));
     auto *form = new QFormLayout;
-    OptionFontSize = new QSpinBox(OptionsPanel);
-    OptionFontSize->setRange(7, 20);
-    OptionFontSize->setValue(9);
-    CLBackground = MakeColourBox(OptionsPanel, false);
-    CLText = MakeColourBox(OptionsPanel, false);
-    CLHeading = MakeColourBox(OptionsPanel, true);
-    SetColourBoxValue(CLBackground, m_cells.look.bgColour);
-    SetColourBoxValue(CLText, m_cells.look.textColour);
-    SetColourBoxValue(CLHeading, m_cells.look.headingColour);
-    form->addRow(QStringLiteral("Detail Size :"), OptionFontSize);
-    form->addRow(QStringLiteral("Background :"), CLBackground);
-    form->addRow(QStringLiteral("Text :"), CLText);
-    form->addRow(QStringLiteral("Heading Bkgd :"), CLHeading);
+    const allocated::LookBoxes look = allocated::AddLookRows(
+        *form, OptionsPanel, {m_cells.look.bgColour, m_cells.look.textColour, m_cells.look.headingColour, {}});
+    OptionFontSize = look.fontSize;
+    CLBackground = look.background;
+    CLText = look.text;
+    CLHeading = look.heading;
     m_options->addLayout(form);
     LMDButton7 = new QToolButton(OptionsPanel);
     LMDButton7->setText(QStringLiteral("Columns"));
