@@ -88,11 +88,6 @@ DeallocateStep DeallocateButtonStep(const TListJob &job, bool doubleCheck, bool 
     return DeallocateStep::ClearCosted;
 }
 
-int TodayJobDay()
-{
-    return ConvertDateTimeToYYYMMDD(GetTimeNow());
-}
-
 QString ExportStopText(const QString &suburb, const QString &name, const QString &address)
 {
     return (suburb + QStringLiteral(", ") + name + QStringLiteral(", ") + address).left(87);

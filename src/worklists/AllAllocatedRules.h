@@ -57,11 +57,6 @@ CompleteStep CompleteButtonStep(const TListJob &job, bool doubleCheck);
 enum class DeallocateStep { UnFinish, ClearCosted, Deallocate };
 DeallocateStep DeallocateButtonStep(const TListJob &job, bool doubleCheck, bool singleCheck);
 
-// The job day that counts as today for completing work: today's by the
-// server's clock, so a workstation whose clock is a day ahead cannot
-// complete tomorrow's permanent work.
-int TodayJobDay();
-
 // The sheet row texts of a stop: suburb, name and address, at most 87 characters.
 QString ExportStopText(const QString &suburb, const QString &name, const QString &address);
 

@@ -728,7 +728,7 @@ TEST_F(AllocatedPanelTest, FocusShowsTheToolbarAndF11SplitsTheChosenRow)
 
     panel->JobList->setFocus();
     ASSERT_TRUE(waitFor([&] { return panel->JobList->hasFocus(); }));
-    EXPECT_TRUE(panel->ControlPanel->isVisible());
+    EXPECT_TRUE(waitFor([&] { return panel->ControlPanel->isVisible(); })) << "once the focus event is handled";
     EXPECT_EQ(panel->JobList->rowHeight(row461), TFrameAllocated::ExpandedHeight);
     ASSERT_TRUE(panel->lastJob);
     EXPECT_EQ(panel->lastJob->book, 461);
@@ -774,6 +774,16 @@ TEST_F(AllocatedPanelTest, F3CompletesOnceAndRefusesFutureJobs)
     EXPECT_FALSE(press(QChar(), Qt::Key_F3));
     EXPECT_TRUE(sent().isEmpty());
     EXPECT_TRUE(corvane::test::dialogs().wasShown(QStringLiteral("Permanent Job for a future date can not be completed")));
+    panel->CompleteJob();
+    EXPECT_TRUE(corvane::test::dialogs().wasShown(QStringLiteral("Job for a future date can not be completed")));
+    EXPECT_TRUE(sent().isEmpty());
+
+    // The server's day counts, not the workstation's: on the server it is that day.
+    SetClockSkew(2LL * 24 * 3600 * 1000);
+    const bool completed = press(QChar(), Qt::Key_F3);
+    SetClockSkew(0);
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(sent(), (QStringList{"complete 7"}));
 }
 
 TEST_F(AllocatedPanelTest, CompleteAllReportsTheJobsTheServerRefused)

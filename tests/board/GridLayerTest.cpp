@@ -15,6 +15,7 @@
 #include "link/XMLValues.h"
 #include "support/TestMain.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,12 +26,17 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QSignalSpy>
+#include <QStandardItem>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <map>
 
 namespace {
+
+using corvane::test::waitFor;
 
 struct ClientCells : JobGridCells {
     QString text(const SJob &, const TListJob &j, int) const override { return j.client; }
@@ -169,6 +175,69 @@ TEST_F(GridRowsFixture, OnlyTheDespatchersOwnSelectionIsChosen)
     EXPECT_EQ(choice->chosenRow(), -1) << "a reset";
 }
 
+// A press chooses the row under it for the move it makes itself, and for
+// nothing after, however it ends: a row the grid later moves to by itself
+// (here Qt's step up when the current row is removed) is not the pressed
+// one, even when that press never got its release.
+TEST(GridLayer, APressCountsOnlyForTheMoveItMakes)
+{
+    struct Case {
+        const char *what;
+        std::function<void(QWidget *viewport, QPoint at)> press;
+    };
+    const Case cases[] = {
+        {"a click", [](QWidget *v, QPoint at) { QTest::mouseClick(v, Qt::LeftButton, {}, at); }},
+        {"a right press whose release a menu took",
+         [](QWidget *v, QPoint at) { QTest::mousePress(v, Qt::RightButton, {}, at); }},
+        {"a press that became a drag and ended elsewhere",
+         [](QWidget *v, QPoint at) {
+             QTest::mousePress(v, Qt::LeftButton, {}, at);
+             QTest::mouseMove(v, at + QPoint(QApplication::startDragDistance() + 5, 0));
+         }},
+    };
+    for (const Case &c : cases) {
+        QStandardItemModel jobs(6, 1);
+        for (int r = 0; r < 6; ++r)
+            jobs.setItem(r, new QStandardItem(QStringLiteral("job%1").arg(r)));
+        QTableView view;
+        view.setModel(&jobs);
+        RowChoice *choice = RowChoice::watch(&view);
+        view.resize(300, 300);
+        view.show();
+        QApplication::setActiveWindow(&view);
+        view.setFocus();
+        c.press(view.viewport(), view.visualRect(jobs.index(2, 0)).center());
+        EXPECT_EQ(choice->chosenRow(), 2) << c.what;
+        QCoreApplication::processEvents(); // the press is over
+        QTest::keyClick(&view, Qt::Key_Escape);
+        QTest::keyClick(&view, Qt::Key_Down);
+        ASSERT_EQ(choice->chosenRow(), 3) << c.what;
+        jobs.removeRow(3);
+        EXPECT_EQ(view.currentIndex().row(), 2) << c.what;
+        EXPECT_EQ(choice->chosenRow(), -1) << c.what << ": the grid's own move onto the job once pressed";
+        if (view.viewport()->isVisible() && QGuiApplication::mouseButtons() != Qt::NoButton)
+            QTest::mouseRelease(view.viewport(), QGuiApplication::mouseButtons() & Qt::LeftButton ? Qt::LeftButton : Qt::RightButton);
+    }
+}
+
+// A held button does not carry the current row of a board grid over its
+// rows: the row pressed stays the one chosen.
+TEST_F(GridRowsFixture, AHeldButtonLeavesTheRowItPressed)
+{
+    QTableView *view = MakeGridView(nullptr, &model, QColor());
+    std::unique_ptr<QTableView> owner(view);
+    view->resize(300, 400);
+    view->show();
+    model.setRows(rows("101 102 103 104 105"), {});
+    const auto at = [&](int row) { return view->visualRect(model.index(row, 0)).center(); };
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at(1));
+    QTest::mouseMove(view->viewport(), at(2));
+    QTest::mouseMove(view->viewport(), at(4));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at(4));
+    EXPECT_EQ(view->currentIndex().row(), 1);
+    EXPECT_EQ(RowChoice::of(view)->chosenRow(), 1);
+}
+
 TEST(GridLayer, TheRowToolbarStandsByItsRowsRealPlace)
 {
     QStandardItemModel rows(40, 2);
@@ -216,7 +285,8 @@ TEST(GridLayer, TheRowToolbarStandsByItsRowsRealPlace)
 }
 
 // A toolbar cut by the grid's edge offers what the edge cuts from a "»"
-// button standing at that edge, and only while it is cut.
+// button standing at that edge, and only while it is cut. Its entries work
+// as the buttons' own clicks, whatever those do to the toolbar meanwhile.
 TEST(GridLayer, ARowToolbarCutByTheGridOffersTheRestFromItsEdge)
 {
     QWidget bar;
@@ -244,13 +314,44 @@ TEST(GridLayer, ARowToolbarCutByTheGridOffersTheRestFromItsEdge)
     ShowToolbarOverflow(bar, room);
     ASSERT_TRUE(more() && more()->isVisible());
     EXPECT_EQ(more()->geometry().right(), room - 1) << "at the edge of the room";
+    EXPECT_EQ(more()->x(), buttons[1]->x()) << "over the whole of the button it cuts, not half of it";
+
+    // What the despatcher does: the menu drops from "»" and an entry is clicked in it.
     QStringList offered;
-    for (QAction *a : more()->menu()->actions())
-        offered << a->text() + (a->isEnabled() ? "" : " (off)");
+    const auto choose = [&](const QString &entry) {
+        offered.clear();
+        QTimer::singleShot(0, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_TRUE(menu);
+            QAction *pick = nullptr;
+            for (QAction *a : menu->actions()) {
+                offered << a->text() + (a->isEnabled() ? "" : " (off)");
+                if (a->text() == entry)
+                    pick = a;
+            }
+            ASSERT_TRUE(pick) << entry.toStdString();
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(pick).center());
+        });
+        more()->showMenu();
+    };
+    // The toolbar is laid out again as the menu closes (the grid takes the
+    // keyboard back), and the button's own work moves, re-lays and hides it,
+    // as a push arriving while its dialog is open does.
+    QObject::connect(more()->menu(), &QMenu::aboutToHide, [&] { ShowToolbarOverflow(bar, room); });
+    QObject::connect(buttons[4], &QToolButton::clicked, [&] {
+        ShowToolbarOverflow(bar, room - 10);
+        bar.hide();
+        QCoreApplication::processEvents();
+        bar.show();
+        ShowToolbarOverflow(bar, room);
+    });
+    choose(QStringLiteral("Mark this job as futile"));
     EXPECT_EQ(offered.first(), buttons[1]->text()) << "the button under it";
     EXPECT_EQ(offered.mid(1), (QStringList{"Split Job (F11) (off)", "Mark this job as futile"})) << "not the hidden one";
-    more()->menu()->actions().last()->trigger();
-    EXPECT_EQ(clicked, QStringList{"Mark this job as futile"});
+    EXPECT_TRUE(waitFor([&] { return clicked == QStringList{"Mark this job as futile"}; }));
+    choose(buttons[1]->text());
+    EXPECT_TRUE(waitFor([&] { return clicked.size() == 2 && clicked.last() == buttons[1]->text(); }))
+        << "the menu still works after its entry re-laid the toolbar";
 
     ShowToolbarOverflow(bar, bar.width() + 10);
     EXPECT_TRUE(more()->isHidden()) << "room again";

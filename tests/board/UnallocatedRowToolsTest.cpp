@@ -165,7 +165,13 @@ TEST_F(UnallocatedRowToolsTest, ToolbarButtonsActOnTheirRowsJob)
         {101, [&] { bar->SpeedButton1->click(); }, {"confirm 101 7"}, {}},
         {102, [&] { bar->SpeedButton4->click(); }, {"override 102 7"}, {}},
         {103, [&] { bar->SpeedButton3->click(); }, {"deallocate 103"}, {}},
-        {104, [&] { bar->SAMenu->actions().at(1)->trigger(); }, {"switcharea 104"}, {}},
+        {104,
+         [&] {
+             emit bar->SAMenu->aboutToShow();
+             bar->SAMenu->actions().at(1)->trigger();
+         },
+         {"switcharea 104"},
+         {}},
         {105, [&] { bar->SpeedButton6->click(); }, {}, {"vehicle 105"}},
         {106, [&] { bar->LMDSpeedButton4->click(); }, {}, {"modify 106 0 0"}},
     };
@@ -175,6 +181,8 @@ TEST_F(UnallocatedRowToolsTest, ToolbarButtonsActOnTheirRowsJob)
         server.clearReceived();
         opened.clear();
         c.press();
+        // A menu's entry acts once the menu has returned.
+        waitFor([&] { return sent() == c.sent && opened == c.opened; });
         EXPECT_EQ(sent(), c.sent) << c.book;
         EXPECT_EQ(opened, c.opened) << c.book;
     }
@@ -194,6 +202,7 @@ TEST_F(UnallocatedRowToolsTest, ButtonsFollowTheJobAndThePreferences)
     UnallocatedRowToolbar *bar = panel->rowToolbar();
     const auto areas = [&] {
         QStringList out;
+        emit bar->SAMenu->aboutToShow(); // built as it opens
         for (QAction *a : bar->SAMenu->actions())
             out << a->text() + QLatin1Char('=') + a->toolTip();
         return out;

@@ -276,16 +276,7 @@ TEST_F(ChosenRowActionsTest, ActionsReachOnlyTheRowTheDespatcherChose)
     };
     // A driver with at least n jobs that pass the test, of the active or the completed list.
     const auto driverWith = [](int n, bool completed, const std::function<bool(const TListJob &)> &test) {
-        std::map<int, int> count;
-        const auto each = [&](const TListJob &j) {
-            if (j.drno > 0 && test(j))
-                ++count[j.drno];
-        };
-        if (completed)
-            jlHandler->ForEachCompletedJob(each);
-        else
-            jlHandler->ForEachActiveJob(each);
-        for (const auto &[drno, jobs] : count)
+        for (const auto &[drno, jobs] : jobsByDriver(completed, test))
             if (jobs >= n)
                 return drno;
         return 0;

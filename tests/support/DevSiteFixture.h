@@ -26,6 +26,8 @@
 
 #include <QStringList>
 
+#include <functional>
+#include <map>
 #include <optional>
 
 class DevSiteFixture : public DevSiteLogin {
@@ -39,6 +41,21 @@ protected:
     }
 
     static int jobDay(const QDate &day) { return JobDayFromDate(day); }
+
+    // How many jobs of each driver, of the active or the completed list, pass the test.
+    static std::map<int, int> jobsByDriver(bool completed, const std::function<bool(const TListJob &)> &test)
+    {
+        std::map<int, int> count;
+        const auto each = [&](const TListJob &j) {
+            if (j.drno > 0 && test(j))
+                ++count[j.drno];
+        };
+        if (completed)
+            jlHandler->ForEachCompletedJob(each);
+        else
+            jlHandler->ForEachActiveJob(each);
+        return count;
+    }
 
     // The job as the list pushed it (the active list, else the completed one).
     static std::optional<TListJob> listJob(int book, const QDate &day)

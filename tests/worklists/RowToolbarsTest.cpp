@@ -1,7 +1,7 @@
 // The row toolbars of the unallocated, allocated and all allocated work
 // panels: beside the open row of the job they act on, at its foot as it
-// really stands; gone when that row closes, scrolls away or its job
-// leaves, and then acting on nothing.
+// really stands; gone when that row closes or its job leaves, and then
+// acting on nothing; gone while the row is scrolled away, back with it.
 #include "worklists/AllocatedListsFixture.h"
 
 #include "board/Frames/TFrameAllocated.h"
@@ -164,11 +164,12 @@ TEST_F(RowToolbarsTest, TheToolbarStandsByTheOpenRowOfItsJobOnly)
         grid->setRowHeight(rowOf(c.base + 2), 70);
         EXPECT_TRUE(standsAtTheFootOf(c.base + 2));
         grid->setRowHeight(rowOf(c.base + 2), 95);
-        // Scrolled out of view, it goes and stays gone.
+        // Scrolled out of view, it goes; scrolled back, it stands by its row again.
         grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
         EXPECT_TRUE(hidden());
         grid->verticalScrollBar()->setValue(0);
-        EXPECT_TRUE(hidden());
+        EXPECT_TRUE(waitFor([&] { return standsAtTheFootOf(c.base + 2); }));
+        EXPECT_EQ(grid->rowHeight(rowOf(c.base + 2)), 95) << "still open";
 
         // Its job leaves: the toolbar goes, and its button acts on nothing.
         click(c.base + 3);

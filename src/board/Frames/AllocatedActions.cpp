@@ -6,7 +6,6 @@
 #include "jobs/DespatchCommands.h"
 #include "jobs/TListJob.h"
 #include "jobs/TStop.h"
-#include "link/Clock.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/TFZELP.h"
@@ -35,7 +34,7 @@ bool DriverSuburbKey(char16_t key, int drno, QPoint heading)
 
 int TodayJobDay()
 {
-    return ConvertDateTimeToYYYMMDD(LocalNow());
+    return ConvertDateTimeToYYYMMDD(GetTimeNow());
 }
 
 bool KeyMayComplete(int &lastJob, const TListJob &job, int today)

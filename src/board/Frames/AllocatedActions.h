@@ -13,7 +13,9 @@ class TStop;
 // What the allocated work panels do to a job, without their widgets.
 namespace allocated {
 
-// Today as a job day.
+// The job day that counts as today for completing work: today's by the
+// server's clock, so a workstation whose clock is a day ahead cannot
+// complete tomorrow's permanent work.
 int TodayJobDay();
 // F3's checks before a job is completed by key: a second press on the job
 // just completed (lastJob, the panel family's own) is ignored once, so a

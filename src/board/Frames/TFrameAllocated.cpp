@@ -355,6 +355,7 @@ bool TFrameAllocated::SelectJob(int book, int bday)
     if (m_where.value(JobKey{book, bday}) == allocated::Place::Allocated) {
         JobList->setFocus();
         reopenChosenRow();
+        revealRow(row);
         ShowToolbar(true, true);
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "board/Frames/AllocatedCells.h"
 #include "board/Frames/AllocatedDriverRows.h"
+#include "board/Frames/AllocatedJobActions.h"
 #include "board/Frames/AllocatedOrder.h"
 #include "board/grid/JobGridPanel.h"
 #include "board/grid/SJob.h"
@@ -230,10 +231,10 @@ private:
     void JobListClick() override;
     // Opens the chosen confirmed job's row again (with the address lines
     // shown) for its toolbar.
-    void reopenChosenRow();
+    void reopenChosenRow() override;
+    void gridFocusLost(Qt::FocusReason why) override;
     // After the rows were put in order: the open row is its job's again.
     void keepOpenRow();
-    bool completeOne(TListJob job);
     void startDrag();
     std::optional<TListJob> cached(const JobKey &key) const;
 
@@ -275,5 +276,6 @@ private:
     std::vector<JobKey> m_multi;
     std::vector<JobKey> m_advanced;
     dragroute::Arm m_dragArm;
+    std::unique_ptr<allocated::JobActions> m_actions;
     JobKey m_openKey; // the job of the open row (oldUnallocRow); none when no row is open
 };

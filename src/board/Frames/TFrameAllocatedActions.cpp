@@ -7,6 +7,7 @@
 
 #include "board/Frames/AllocatedActions.h"
 #include "board/Frames/AllocatedHooks.h"
+#include "board/Frames/AllocatedJobActions.h"
 #include "board/TFZELDespatch.h"
 #include "board/grid/JobGridModel.h"
 #include "jobs/DespatchCommands.h"
@@ -14,7 +15,6 @@
 #include "jobs/TDragDrop.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
-#include "jobs/TZELJob.h"
 #include "jobs/TdriverDetails.h"
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
@@ -47,6 +47,7 @@ void TFrameAllocated::JobListClick()
             JobList->setRowHeight(row, ExpandedHeight);
             m_openKey = r->key;
         }
+        revealRow(row);
         if (ControlPanel->isHidden() && j->time_a.isValid())
             ShowToolbar(true, false);
         allocated::ShowJobInMain(j, false);
@@ -67,6 +68,7 @@ void TFrameAllocated::JobListClick()
     if (PrefShowAddr && confirmed) {
         JobList->setRowHeight(row, ExpandedHeight);
         m_openKey = r->key;
+        revealRow(row);
     }
     oldUnallocRow = row;
     lastJob = *j;
@@ -87,6 +89,12 @@ void TFrameAllocated::reopenChosenRow()
     JobList->setRowHeight(row, ExpandedHeight);
     oldUnallocRow = row;
     m_openKey = r->key;
+}
+
+void TFrameAllocated::gridFocusLost(Qt::FocusReason why)
+{
+    JobGridPanel::gridFocusLost(why);
+    LMDPanelFill1->clear();
 }
 
 void TFrameAllocated::keepOpenRow()
@@ -154,6 +162,8 @@ void TFrameAllocated::buildToolbar()
     FeesButton = add(QStringLiteral("Change Job Fee's"), [this](QPoint) { ChangeJobFees(); });
     ControlPanel->adjustSize();
     ControlPanel->hide();
+    // A menu of a job's stops opens at the pointer.
+    m_actions = std::make_unique<allocated::JobActions>(*this, [](QMenu &stops) { stops.exec(QCursor::pos()); });
 }
 
 void TFrameAllocated::buildMenu()
@@ -176,14 +186,8 @@ void TFrameAllocated::buildMenu()
 
 void TFrameAllocated::CompleteJob()
 {
-    const std::optional<TListJob> job = chosenJob();
-    if (!job || job->book == 0)
-        return;
-    if (allocated::TodayJobDay() < job->bday) {
-        platform::Dialogs::error(QStringLiteral("Job for a future date can not be completed"));
-        return;
-    }
-    allocated::CompleteWithChecks(*job);
+    if (const std::optional<TListJob> job = m_actions->jobToComplete())
+        allocated::CompleteWithChecks(*job);
 }
 
 void TFrameAllocated::CompleteAll()
@@ -219,65 +223,17 @@ void TFrameAllocated::DeallocateJob()
 
 void TFrameAllocated::AddJobPOD(int leg)
 {
-    const SJob *chosen = chosenJobRow();
-    if (!chosen)
-        return;
-    const JobKey key = chosen->key;
-    const TZELJob *full = FZELDespatch ? FZELDespatch->currentJob : nullptr;
-    if (leg < 0 && full && full->Stops.size() > 2) {
-        QMenu menu(this);
-        for (size_t i = 1; i < full->Stops.size(); ++i) {
-            menu.addAction(allocated::StopCaption(full->Stops[i]), this, [this, key, i] {
-                // The job of the menu, while it is still the one chosen.
-                if (const SJob *now = chosenJobRow(); now && now->key == key)
-                    AddJobPOD(int(i) - 1);
-            });
-        }
-        menu.exec(QCursor::pos());
-        return;
-    }
-    const std::optional<TListJob> job = cached(key);
-    if (!job || !allocated::AskPOD(*job, std::max(0, leg)).value_or(false))
-        return;
-    if (const TListJob *now = m_model->job(key)) {
-        allocated::ShowJobInMain(now, true);
-        allocated::Recommend(*now);
-    }
+    m_actions->addPOD(leg);
 }
 
 void TFrameAllocated::PickupJob()
 {
-    const std::optional<TListJob> chosen = chosenJob();
-    if (!chosen)
-        return;
-    const JobKey key{chosen->book, chosen->bday};
-    const TZELJob *full = FZELDespatch ? FZELDespatch->currentJob : nullptr;
-    if (full && full->Stops.size() > 2) {
-        QMenu menu(this);
-        for (size_t i = 0; i + 1 < full->Stops.size(); ++i) {
-            QAction *a = menu.addAction(allocated::StopCaption(full->Stops[i]), this, [this, key, i] {
-                if (std::optional<TListJob> j = cached(key))
-                    DCPickup(*j, int(i));
-            });
-            a->setCheckable(true);
-            a->setChecked(full->Stops[i].StopDone.isValid() || (i == 0 && chosen->time_p.isValid()));
-        }
-        menu.exec(QCursor::pos());
-    } else if (std::optional<TListJob> job = cached(key)) {
-        allocated::TogglePickup(*job);
-    }
-    if (const TListJob *now = m_model->job(key)) {
-        allocated::ShowJobInMain(now, true);
-        allocated::Recommend(*now);
-    }
+    m_actions->pickup();
 }
 
 void TFrameAllocated::ChangeVehicleOfJob(QPoint p)
 {
-    if (!jobActionHooks().ChangeVehicle)
-        return;
-    if (const std::optional<TListJob> job = chosenJob())
-        jobActionHooks().ChangeVehicle(p, *job);
+    m_actions->changeVehicle(p);
 }
 
 void TFrameAllocated::SplitJob(QPoint p)
@@ -317,37 +273,17 @@ void TFrameAllocated::SplitJob(QPoint p)
 
 void TFrameAllocated::DirectDriver()
 {
-    const std::optional<TListJob> j = chosenJob();
-    if (!j)
-        return;
-    const JobKey key{j->book, j->bday};
-    if (j->time_p.isValid() && j->stops.size() > 2) {
-        QMenu menu(this);
-        for (size_t i = 1; i < j->stops.size(); ++i) {
-            QAction *a = menu.addAction(j->stops[i].sub, this, [this, key, i] {
-                if (std::optional<TListJob> now = cached(key))
-                    allocated::MessageDriverAbout(*now, int(i));
-            });
-            a->setCheckable(true);
-            a->setChecked(j->stops[i].time_p.isValid());
-        }
-        menu.exec(QCursor::pos());
-        return;
-    }
-    allocated::MessageDriverAbout(*j, allocated::DirectDriverStop(*j));
+    m_actions->directDriver();
 }
 
 void TFrameAllocated::FutileJob(QPoint p)
 {
-    if (const std::optional<TListJob> job = chosenJob())
-        allocated::MarkFutile(*job, p.x(), p.y());
+    m_actions->markFutile(p);
 }
 
 void TFrameAllocated::ChangeJobFees()
 {
-    const std::optional<TListJob> job = chosenJob();
-    if (job && allocated::ChangeFees(*job) && FZELDespatch)
-        FZELDespatch->ShowJob(job->book, job->bday, true, false);
+    m_actions->changeFees(true, false);
 }
 
 void TFrameAllocated::SendAllToBox(int hub)
@@ -420,15 +356,10 @@ void TFrameAllocated::DropJob(const TListJob &carried, bool fromBox)
 
 std::unique_ptr<TDragDrop> TFrameAllocated::dragObject() const
 {
-    if (__global_indragdrop || PrefNoDragDrop)
-        return nullptr;
-    const SJob *r = chosenJobRow();
-    const TListJob *j = r ? m_model->job(r->key) : nullptr;
-    if (!j || !j->time_a.isValid() || j->drno != currentDriver || m_where.value(r->key) != Place::Allocated)
-        return nullptr;
-    auto data = std::make_unique<TDragDrop>();
-    data->lj = *j;
-    return data;
+    // Only the shown driver's own allocated jobs, not those beside them.
+    return m_actions->dragObject([this](const TListJob &j) {
+        return j.drno == currentDriver && m_where.value(JobKey{j.book, j.bday}) == Place::Allocated;
+    });
 }
 
 void TFrameAllocated::startDrag()
@@ -445,16 +376,6 @@ bool TFrameAllocated::eventFilter(QObject *watched, QEvent *event)
         const TdriverDetails *d = GetDriverDetails(currentDriver);
         if (!ShowAllDrivers->isChecked() && d && d->drlat != 0 && d->drlong != 0 && allocatedHooks().MoveMapTo)
             allocatedHooks().MoveMapTo(d->drlat, d->drlong, currentDriver);
-    }
-    if (watched == JobList && event->type() == QEvent::FocusIn) {
-        // The toolbar comes back with the chosen row opened again (the focus
-        // leaving closed it).
-        reopenChosenRow();
-        ShowToolbar(true, true);
-    }
-    if (watched == JobList && event->type() == QEvent::FocusOut) {
-        ShowToolbar(false, true);
-        LMDPanelFill1->clear();
     }
     if (watched == JobList && event->type() == QEvent::KeyRelease) {
         auto *ke = static_cast<QKeyEvent *>(event);

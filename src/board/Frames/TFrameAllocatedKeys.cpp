@@ -3,6 +3,7 @@
 
 #include "board/Frames/AllocatedActions.h"
 #include "board/Frames/AllocatedHooks.h"
+#include "board/Frames/AllocatedJobActions.h"
 #include "board/DriverServices.h"
 #include "board/TFZELDespatch.h"
 #include "jobs/DespatchCommands.h"
@@ -12,6 +13,10 @@
 #include <QLabel>
 #include <QTableView>
 
+namespace {
+int lastjob = 0; // the job last completed with F3, shared by every allocated panel
+}
+
 bool TFrameAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
 {
     if (!JobList->hasFocus())
@@ -20,37 +25,11 @@ bool TFrameAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
     const std::optional<TListJob> job = chosenJob();
 
     if (fkey != 0) {
-        switch (fkey) {
-        case Qt::Key_F7:
-        case Qt::Key_F8: {
-            const std::function<void()> step = allocated::DriverStep(fkey == Qt::Key_F8);
-            if (!step)
-                return false;
-            // The driver number typed so far goes with the driver shown.
-            clearEntry();
-            step();
-            return true;
-        }
-        case Qt::Key_F5:
-            if (!job)
-                return false;
-            clearEntry();
-            DCDeallocate(*job);
-            return true;
-        case Qt::Key_F3:
-            if (!job)
-                return false;
-            clearEntry();
-            return completeOne(*job);
-        case Qt::Key_F11:
-            if (!job || job->drno2 != 0)
-                return false;
-            // The key presses the toolbar's button for the chosen row,
-            // whether or not the toolbar is there.
-            SplitJob(JobList->mapToGlobal(QPoint(0, 0)));
-            return true;
-        default: return false;
-        }
+        // F11 presses the toolbar's button for the chosen row, whether or
+        // not the toolbar is there.
+        return allocated::FunctionKey(fkey, job,
+                                      {[this] { clearEntry(); }, &lastjob,
+                                       [this] { SplitJob(JobList->mapToGlobal(QPoint(0, 0))); }});
     }
 
     if (const std::optional<bool> taken = driverEntryKey(key))
@@ -99,14 +78,3 @@ bool TFrameAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
     }
 }
 
-namespace {
-int lastjob = 0; // the job last completed with F3, shared by every allocated panel
-}
-
-bool TFrameAllocated::completeOne(TListJob job)
-{
-    if (!allocated::KeyMayComplete(lastjob, job, allocated::TodayJobDay()))
-        return false;
-    allocated::CompleteWithChecks(job);
-    return true;
-}

@@ -6,6 +6,7 @@
 #include "board/DriverServices.h"
 #include "board/ManifestServices.h"
 #include "board/Frames/AllocatedHooks.h"
+#include "board/Frames/AllocatedJobActions.h"
 #include "board/Frames/AllocatedTotals.h"
 #include "board/grid/JobGridModel.h"
 #include "jobs/TDriverListHandler.h"
@@ -48,22 +49,14 @@ void TFrameAllocated::buildExtras()
 {
     auto *opts = static_cast<QVBoxLayout *>(optionsBody(OptionsPanel)->layout());
     auto *form = new QFormLayout;
-    OptionFontSize = new QSpinBox(OptionsPanel);
-    OptionFontSize->setRange(7, 20);
-    OptionFontSize->setValue(9);
-    CLBackground = MakeColourBox(OptionsPanel, false);
-    CLText = MakeColourBox(OptionsPanel, false);
-    PreAllocColour = MakeColourBox(OptionsPanel, false);
-    CLHeading = MakeColourBox(OptionsPanel, true);
-    SetColourBoxValue(CLBackground, m_cells.look.bgColour);
-    SetColourBoxValue(CLText, m_cells.look.textColour);
-    SetColourBoxValue(PreAllocColour, m_cells.look.preallocColour);
-    SetColourBoxValue(CLHeading, m_cells.look.headingColour);
-    form->addRow(QStringLiteral("Detail Size :"), OptionFontSize);
-    form->addRow(QStringLiteral("Background :"), CLBackground);
-    form->addRow(QStringLiteral("Text :"), CLText);
-    form->addRow(QStringLiteral("Preallocated Job Colour:"), PreAllocColour);
-    form->addRow(QStringLiteral("Heading Bkgd :"), CLHeading);
+    const allocated::LookBoxes look = allocated::AddLookRows(
+        *form, OptionsPanel,
+        {m_cells.look.bgColour, m_cells.look.textColour, m_cells.look.headingColour, m_cells.look.preallocColour});
+    OptionFontSize = look.fontSize;
+    CLBackground = look.background;
+    CLText = look.text;
+    PreAllocColour = look.preallocated;
+    CLHeading = look.heading;
     opts->insertLayout(0, form);
 
     LMDButton7 = new QToolButton(OptionsPanel);

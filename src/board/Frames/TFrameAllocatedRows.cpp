@@ -146,13 +146,13 @@ void TFrameAllocated::onFlush()
     ShowHeading();
     if (ControlPanel->isVisible())
         ShowToolbar(true, false);
-    if (JobList->hasFocus()) {
-        const SJob *r = GetCurrentJob();
-        const TListJob *j = r ? m_model->job(r->key) : nullptr;
-        allocated::ShowJobInMain(j, false);
-        if (j)
+    // The chosen job, changed, is shown again; a row the panel moved to by
+    // itself, or none, is never broadcast as chosen.
+    if (JobList->hasFocus())
+        if (const SJob *r = chosenJobRow(); const TListJob *j = r ? m_model->job(r->key) : nullptr) {
+            allocated::ShowJobInMain(j, false);
             allocated::Recommend(*j);
-    }
+        }
 }
 
 void TFrameAllocated::rebuild(int drno, const QSet<int> *onlyDrivers)
@@ -165,24 +165,17 @@ void TFrameAllocated::rebuild(int drno, const QSet<int> *onlyDrivers)
         JobList->setRowHeight(oldUnallocRow, RowHeight);
     oldUnallocRow = -1;
     m_openKey = {};
+    // Job Details keeps showing the job the despatcher chose: choosing a
+    // driver chooses no job.
     if (lastJob && FZELDespatch && FZELDespatch->selectedJob()
-        && FZELDespatch->selectedJob()->book == lastJob->book && FZELDespatch->selectedJob()->bday == lastJob->bday) {
+        && FZELDespatch->selectedJob()->book == lastJob->book && FZELDespatch->selectedJob()->bday == lastJob->bday)
         lastJob.reset();
-        allocated::ShowJobInMain(nullptr, false);
-    }
     ControlPanel->hide();
     m_cells.look.toolbarVisible = false;
-    std::optional<JobKey> first;
     if (jlHandler) {
         static_cast<const TJobListHandler *>(jlHandler)->ForEachActiveJob([&](const TListJob &j) {
-            const JobKey key{j.book, j.bday};
             if (!onlyDrivers || onlyDrivers->contains(j.drno))
-                placeJob(key, j);
-            if (first)
-                return;
-            const Place p = m_where.value(key, Place::None);
-            if (p == Place::Allocated || p == Place::Preallocated)
-                first = key;
+                placeJob(JobKey{j.book, j.bday}, j);
         });
     }
     m_shownDrivers = shownDrivers();
@@ -196,13 +189,12 @@ void TFrameAllocated::rebuild(int drno, const QSet<int> *onlyDrivers)
         for (const JobKey &k : m_driverRows.rowsOf(currentDriver))
             if (const int r = m_model->rowOf(k); r >= 0 && (top < 0 || r < top))
                 top = r;
+        // Shown where the despatcher looks, not chosen.
         if (top >= 0) {
             JobList->scrollTo(m_model->index(top, 0), QAbstractItemView::PositionAtTop);
             setCurrentRow(top);
-            JobListClick();
         }
     }
-    allocated::ShowJobInMain(first ? m_model->job(*first) : nullptr, false);
 }
 
 void TFrameAllocated::refreshShownDrivers(int drno)

@@ -34,7 +34,6 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
-#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -320,24 +319,23 @@ void TFrameUnallocated::onFlush()
     }
     const int row = currentRow();
     const SJob *r = m_model->rowAt(row);
+    const bool toolbarUp = rowToolbarUp();
     if (r) {
-        expandRow(!r->group && PrefShowAddr && m_cells.look.toolbarVisible ? row : -1);
+        expandRow(!r->group && PrefShowAddr && toolbarUp ? row : -1);
         oldUnallocRow = row;
     }
-    if (m_cells.look.toolbarVisible)
+    if (toolbarUp)
         ShowToolbar(true, false);
-    if (JobList->hasFocus() && FZELDespatch) {
-        const SJob *j = GetCurrentJob();
-        if (j) {
+    // The chosen job, changed, is shown again; a row the panel moved to by
+    // itself is never broadcast as chosen.
+    if (JobList->hasFocus() && FZELDespatch)
+        if (const SJob *j = chosenJobRow()) {
             FZELDespatch->ShowJob(j->key.book, j->key.bday, false, false);
             if (const TListJob *job = m_model->job(j->key); job && jobActionHooks().RecommendJob)
                 jobActionHooks().RecommendJob(*job);
-        } else {
-            FZELDespatch->ShowJob(nullptr, false, false);
         }
-    }
-    if (r && !r->group)
-        scrollExpandedIntoView(row);
+    if (r && !r->group && JobList->rowHeight(row) == JobExpandedHeight)
+        revealRow(row);
 }
 
 void TFrameUnallocated::expandRow(int row)
@@ -353,21 +351,6 @@ void TFrameUnallocated::expandRow(int row)
         return;
     JobList->setRowHeight(row, JobExpandedHeight);
     m_expandedKey = r->key;
-}
-
-void TFrameUnallocated::scrollExpandedIntoView(int row)
-{
-    if (row < 0 || JobList->rowHeight(row) != JobExpandedHeight)
-        return;
-    const int top = JobList->rowViewportPosition(row);
-    const int gridHeight = JobList->viewport()->height();
-    if (top + JobExpandedHeight <= gridHeight)
-        return;
-    const int bar = JobList->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, JobList);
-    const int normal = RowHeightForFontSize(OptionFontSize->value());
-    const int rows = (JobExpandedHeight + bar - (gridHeight - top)) / std::max(1, normal);
-    QScrollBar *sb = JobList->verticalScrollBar();
-    sb->setValue(sb->value() + (JobList->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? rows : rows * normal));
 }
 
 // ---- sorting and the grid ----------------------------------------------------------------
@@ -651,9 +634,15 @@ bool TFrameUnallocated::SelectJob(int book, int bday)
 void TFrameUnallocated::FocusMe()
 {
     JobList->setFocus();
+    // The focus key chooses the row the selection stands on.
+    const SJob *r = GetCurrentJob();
+    if (!r)
+        return;
+    const JobKey key = r->key;
+    chooseRow(currentRow());
     JobListClick();
-    if (const SJob *r = GetCurrentJob(); r && FZELDespatch)
-        FZELDespatch->ShowJob(r->key.book, r->key.bday, true, false);
+    if (FZELDespatch)
+        FZELDespatch->ShowJob(key.book, key.bday, true, false);
 }
 
 void TFrameUnallocated::JobListClick()
@@ -664,6 +653,7 @@ void TFrameUnallocated::JobListClick()
     const SJob *r = GetCurrentJob();
     expandRow(r && PrefShowAddr ? row : -1);
     if (r) {
+        revealRow(row);
         if (FZELDespatch)
             FZELDespatch->ShowJob(r->key.book, r->key.bday, false, false);
         if (const TListJob *j = m_model->job(r->key); j && jobActionHooks().RecommendJob)
@@ -791,18 +781,8 @@ void TFrameUnallocated::typedKeyEnter(const TListJob &job)
 
 bool TFrameUnallocated::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == JobList && event->type() == QEvent::FocusIn) {
-        // The toolbar comes back with the chosen row opened again (the focus
-        // leaving closed it).
-        reopenChosenRow();
-        ShowToolbar(true, true);
-    }
     if (watched == JobList && event->type() == QEvent::Resize && m_cells.look.toolbarVisible)
         ShowToolbar(true, false);
-    if (watched == JobList && event->type() == QEvent::FocusOut) {
-        ShowToolbar(false, true);
-        clearEntry();
-    }
     if (watched == JobList && event->type() == QEvent::KeyRelease) {
         auto *ke = static_cast<QKeyEvent *>(event);
         if (ke->key() == Qt::Key_Right && FZELDespatch && FZELDespatch->FocusAllocated)
@@ -828,7 +808,7 @@ bool TFrameUnallocated::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::MouseMove: {
         auto *me = static_cast<QMouseEvent *>(event);
-        if (!m_cells.look.toolbarVisible || !JobListStartDrag() || !m_dragArm.starts(me))
+        if (!rowToolbarUp() || !JobListStartDrag() || !m_dragArm.starts(me))
             break;
         const TListJob *j = m_model->job(chosenJobRow()->key);
         auto *data = new TDragDrop;

@@ -67,8 +67,6 @@ public:
     // A mouse button released over the grid's viewport at pos.
     void JobListMouseUp(Qt::MouseButton button, QPoint pos);
     void JobListDblClick();
-    // The grid scrolled: the toolbar follows its row, or hides when the row left the view.
-    void JobListTopLeftChanged();
     // Whether a drag may start from the current row.
     bool JobListStartDrag() const;
     static bool JobListDragOver(const TDragDrop *d);
@@ -150,9 +148,8 @@ private:
     void expandRow(int row);
     // Opens the chosen job's row again (with the address lines shown) for
     // its toolbar.
-    void reopenChosenRow();
-    // Scrolls so that the expanded current row's bottom is on screen.
-    void scrollExpandedIntoView(int row);
+    void reopenChosenRow() override;
+    void gridFocusLost(Qt::FocusReason why) override;
     SJob makeRow(const TListJob &job) const;
     // The shown rows in the order of the last sort, with the touched jobs of
     // a pushed change put in place; false when a full sort is needed.

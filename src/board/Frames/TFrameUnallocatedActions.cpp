@@ -14,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QTableView>
 
 UnallocatedRowToolbar *TFrameUnallocated::rowToolbar() const
@@ -68,7 +67,6 @@ void TFrameUnallocated::buildToolbar()
     };
     ControlPanel = new UnallocatedRowToolbar(JobList->viewport(), std::move(a));
     ControlPanel->hide();
-    connect(JobList->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { JobListTopLeftChanged(); });
     for (QCheckBox *c : {UseOldIcons, HideIcons})
         connect(c, &QCheckBox::toggled, this, [this] {
             if (m_cells.look.toolbarVisible)
@@ -127,6 +125,12 @@ void TFrameUnallocated::reopenChosenRow()
     }
 }
 
+void TFrameUnallocated::gridFocusLost(Qt::FocusReason why)
+{
+    JobGridPanel::gridFocusLost(why);
+    clearEntry();
+}
+
 void TFrameUnallocated::SetButtons(const TListJob &job)
 {
     rowToolbar()->SetButtons(job, UseOldIcons->isChecked());
@@ -168,8 +172,10 @@ void TFrameUnallocated::JobListMouseUp(Qt::MouseButton button, QPoint pos)
     const QModelIndex at = JobList->indexAt(pos);
     // The press chose the row under it; the actions take only a chosen job.
     const SJob *current = chosenJobRow();
-    if (m_cells.look.toolbarVisible && current && at.isValid()
-        && m_model->kindOf(at.column()) == UnallocCol::Suggested) {
+    // A suggested driver's box takes a click pressed and released on the
+    // row that was already open (the boxes are where it was drawn).
+    const bool onOpenRow = current && at.isValid() && at.row() == currentRow() && m_pressRow == at.row();
+    if (m_cells.look.toolbarVisible && onOpenRow && m_model->kindOf(at.column()) == UnallocCol::Suggested) {
         const QRect boxes[] = {m_cells.dr1, m_cells.dr2, m_cells.dr3};
         const TListJob *job = m_model->job(current->key);
         for (int k = 1; k <= 3 && job; ++k) {
@@ -197,6 +203,7 @@ void TFrameUnallocated::JobListMouseUp(Qt::MouseButton button, QPoint pos)
         return;
     if (PrefShowAddr && JobList->rowHeight(row) != JobExpandedHeight)
         expandRow(row);
+    revealRow(row);
     if (!m_cells.look.toolbarVisible)
         ShowToolbar(true, false);
     if (FZELDespatch)
@@ -263,14 +270,4 @@ void TFrameUnallocated::JobListDblClick()
         jobActionHooks().RecommendJob(*j);
     if (FZELDespatch)
         FZELDespatch->activateWindow();
-}
-
-void TFrameUnallocated::JobListTopLeftChanged()
-{
-    if (!m_cells.look.toolbarVisible)
-        return;
-    const int top = JobList->rowAt(0);
-    const int bottom = JobList->rowAt(JobList->viewport()->height() - 1);
-    const bool inView = oldUnallocRow >= top && (bottom < 0 || oldUnallocRow <= bottom);
-    ShowToolbar(inView, false);
 }

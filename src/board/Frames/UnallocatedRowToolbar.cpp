@@ -6,6 +6,7 @@
 
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -28,8 +29,8 @@ UnallocatedRowToolbar::UnallocatedRowToolbar(QWidget *parent, Actions actions)
     l->setContentsMargins(1, 1, 1, 1);
     l->setSpacing(1);
     SAMenu = new QMenu(this);
-    connect(SAMenu, &QMenu::aboutToShow, this, [this] { m_menuOpen = true; });
-    connect(SAMenu, &QMenu::aboutToHide, this, [this] { m_menuOpen = false; });
+    // Built as it opens, never while it delivers a choice.
+    connect(SAMenu, &QMenu::aboutToShow, this, [this] { rebuildAreaMenu(); });
 
     // The current style shows short captions on flat buttons, the old style
     // raised buttons with the full words.
@@ -104,17 +105,18 @@ void UnallocatedRowToolbar::SetButtons(const TListJob &job, bool oldIcons)
     if (PrefDisableMods)
         LMDSpeedButton4->setVisible(false);
     SpeedButton9->setVisible(unallocated::GiveBackOffered(job));
-    if (!m_menuOpen)
-        rebuildAreaMenu(job.sa);
+    m_ownArea = job.sa;
     adjustSize();
 }
 
-void UnallocatedRowToolbar::rebuildAreaMenu(int ownArea)
+void UnallocatedRowToolbar::rebuildAreaMenu()
 {
     SAMenu->clear();
-    for (const auto &[number, name] : unallocated::ServiceAreaMenuEntries(ownArea)) {
+    for (const auto &[number, name] : unallocated::ServiceAreaMenuEntries(m_ownArea)) {
         QAction *a = SAMenu->addAction(name);
         a->setToolTip(QString::number(number));
-        connect(a, &QAction::triggered, this, [this, number] { m_actions.moveArea(number); });
+        // The move waits on the server: it runs once the menu has returned.
+        connect(a, &QAction::triggered, this,
+                [this, number] { QTimer::singleShot(0, this, [this, number] { m_actions.moveArea(number); }); });
     }
 }

@@ -52,8 +52,9 @@ public:
     QMenu *SAMenu = nullptr;
 
 private:
-    void rebuildAreaMenu(int ownArea);
+    // The service-area menu for the job the buttons were last set for.
+    void rebuildAreaMenu();
 
     Actions m_actions;
-    bool m_menuOpen = false;
+    int m_ownArea = 0;
 };

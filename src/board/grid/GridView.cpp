@@ -6,6 +6,7 @@
 #include "board/grid/RowChoice.h"
 
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -287,6 +288,31 @@ void GridTableView::updateGeometries()
         return;
     m_geometryKey = std::move(key);
     QTableView::updateGeometries();
+    emit laidOut();
+}
+
+void GridTableView::revealRowFoot(int row)
+{
+    if (!model() || row < 0 || row >= model()->rowCount(rootIndex()) || isRowHidden(row))
+        return;
+    // The scroll range for the rows' heights as they stand now (a row just
+    // opened is laid out only on the next turn).
+    updateGeometries();
+    const int top = rowViewportPosition(row);
+    const int room = viewport()->height();
+    if (top < 0 || top >= room || top + rowHeight(row) <= room)
+        return;
+    QScrollBar *across = horizontalScrollBar();
+    const int left = across->value();
+    scrollTo(model()->index(row, 0, rootIndex()), EnsureVisible);
+    across->setValue(left);
+}
+
+void GridTableView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (selectionMode() == SingleSelection && (event->buttons() & Qt::LeftButton))
+        return;
+    QTableView::mouseMoveEvent(event);
 }
 
 void SetGridModel(QTableView *view, QAbstractItemModel *model)

@@ -22,9 +22,21 @@ public:
 
     void setModel(QAbstractItemModel *model) override;
     void doItemsLayout() override;
+    // A row whose top is in view but whose foot the grid cuts is scrolled
+    // up until its foot shows (its top at the grid's top when it is taller
+    // than the grid); the columns stay where they are.
+    void revealRowFoot(int row);
+
+signals:
+    // The scroll bars and headings were laid out again: rows may stand elsewhere.
+    void laidOut();
 
 protected:
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) override;
+    // With one row chosen at a time, a held button does not carry the
+    // current row over the rows: the press chose the row under it, and a
+    // drag (the panels' own) carries that row's job.
+    void mouseMoveEvent(QMouseEvent *event) override;
     void updateGeometries() override;
 
 private:

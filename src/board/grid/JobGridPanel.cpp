@@ -11,6 +11,8 @@
 #include "link/Globals.h"
 #include "platform/Registry.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
@@ -22,7 +24,13 @@
 
 JobGridPanel::JobGridPanel(QWidget *parent) : TPanelBase(parent) {}
 
-JobGridPanel::~JobGridPanel() = default;
+JobGridPanel::~JobGridPanel()
+{
+    // The grid lays itself out again as the widgets close, after this
+    // panel has gone.
+    if (JobList)
+        JobList->disconnect(this);
+}
 
 QTableView *JobGridPanel::buildJobGrid(int bgColour, const TZELColumnDef *defs, int count, JobListKind list)
 {
@@ -39,14 +47,32 @@ QTableView *JobGridPanel::buildJobGrid(int bgColour, const TZELColumnDef *defs, 
     ColumnStretch::install(JobList);
     connect(JobList->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int section) { HeadingClicked(m_model->kindOf(section)); });
-    connect(JobList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { JobListClick(); });
+    // Only the despatcher's own moves are clicks: a row the grid or the
+    // panel moved to by itself is shown, never opened or broadcast.
+    connect(JobList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (currentRow() >= 0 && chosenRow() == currentRow())
+            JobListClick();
+    });
     // The toolbar stands by its row whatever moved or resized the rows.
     connect(JobList->verticalHeader(), &QHeaderView::sectionResized, this, [this] { followRowToolbar(); });
+    // A grid scrolled by rows settles where its rows stand only as it lays
+    // itself out, after a row above the top changed height.
+    if (auto *grid = qobject_cast<GridTableView *>(JobList))
+        connect(grid, &GridTableView::laidOut, this, [this] { followRowToolbar(); });
     connect(JobList->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { followRowToolbar(); });
     connect(JobList->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { followRowToolbar(); });
     connect(JobList->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { followRowToolbar(); });
     connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { followRowToolbar(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { followRowToolbar(); });
+
+    m_reveal = new QTimer(this);
+    m_reveal->setSingleShot(true);
+    connect(m_reveal, &QTimer::timeout, this, [this] {
+        if (QGuiApplication::mouseButtons() != Qt::NoButton)
+            m_reveal->start(QApplication::doubleClickInterval());
+        else
+            revealNow();
+    });
 
     columns = MakeColumnTable(defs, count);
     m_feed = new JobListFeed(
@@ -198,8 +224,13 @@ bool JobGridPanel::placeRowToolbar(const RowToolbarRule &rule)
 {
     if (!ControlPanel)
         return false;
-    const int row = chosenJobRow() ? chosenRow() : -1;
+    const SJob *chosen = chosenJobRow();
+    const int row = chosen ? chosenRow() : -1;
     const std::optional<QPoint> at = RowToolbarPlace(*JobList, row, ControlPanel->sizeHint(), rule);
+    // A row that holds the toolbar (any row, or an open one where it stands
+    // inside), only out of view: the toolbar waits for it.
+    const bool holds = row >= 0 && (!rule.insideExpanded || JobList->rowHeight(row) > JobList->verticalHeader()->defaultSectionSize());
+    m_toolbarAwaits = !at && holds ? chosen->key : JobKey{};
     if (!at) {
         ControlPanel->hide();
         return false;
@@ -210,6 +241,14 @@ bool JobGridPanel::placeRowToolbar(const RowToolbarRule &rule)
     ControlPanel->raise();
     ShowToolbarOverflow(*ControlPanel, JobList->viewport()->width() - at->x());
     return true;
+}
+
+bool JobGridPanel::rowToolbarUp() const
+{
+    if (!ControlPanel)
+        return false;
+    const SJob *chosen = chosenJobRow();
+    return !ControlPanel->isHidden() || (chosen && m_toolbarAwaits.book && chosen->key == m_toolbarAwaits);
 }
 
 bool JobGridPanel::clickedCurrentRowAgain(const QEvent *event)
@@ -229,6 +268,31 @@ bool JobGridPanel::clickedCurrentRowAgain(const QEvent *event)
     }
 }
 
+void JobGridPanel::revealRow(int row)
+{
+    const SJob *r = m_model->rowAt(row);
+    if (!r || r->group)
+        return;
+    m_revealKey = r->key;
+    // While a click may still become a double click the rows stay where
+    // they were drawn (as the item views' own scrolling waits): the second
+    // press lands on the row the first one chose.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton || m_reveal->isActive()) {
+        m_reveal->start(QApplication::doubleClickInterval() + 100);
+        return;
+    }
+    revealNow();
+}
+
+void JobGridPanel::revealNow()
+{
+    const int row = m_revealKey.book ? m_model->rowOf(m_revealKey) : -1;
+    m_revealKey = {};
+    auto *grid = qobject_cast<GridTableView *>(JobList);
+    if (grid && row >= 0 && row == chosenRow())
+        grid->revealRowFoot(row);
+}
+
 void JobGridPanel::followRowToolbar()
 {
     if (m_followDue)
@@ -236,8 +300,41 @@ void JobGridPanel::followRowToolbar()
     m_followDue = true;
     QTimer::singleShot(0, this, [this] {
         m_followDue = false;
-        if (ControlPanel && !ControlPanel->isHidden())
+        if (rowToolbarUp())
             ShowToolbar(true, false);
+    });
+}
+
+bool JobGridPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (JobList && watched == JobList && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        gridFocusChanged(*static_cast<const QFocusEvent *>(event));
+    return TPanelBase::eventFilter(watched, event);
+}
+
+void JobGridPanel::gridFocusChanged(const QFocusEvent &event)
+{
+    // A menu of the grid or of its toolbar opening and closing leaves the
+    // row and its toolbar as they stand.
+    if (event.reason() == Qt::PopupFocusReason)
+        return;
+    if (event.lostFocus()) {
+        m_toolbarAwaits = {};
+        gridFocusLost(event.reason());
+        return;
+    }
+    if (m_focusDue)
+        return;
+    // Once the event that brought the focus is handled: a press on a row
+    // chooses that row where it was drawn, before anything opens and moves
+    // the rows under it.
+    m_focusDue = true;
+    QTimer::singleShot(0, this, [this] {
+        m_focusDue = false;
+        if (!JobList->hasFocus())
+            return;
+        reopenChosenRow();
+        ShowToolbar(true, true);
     });
 }
 

@@ -13,8 +13,10 @@
 class JobGridModel;
 class JobListFeed;
 class QCheckBox;
+class QFocusEvent;
 class QLabel;
 class QTableView;
+class QTimer;
 class QToolButton;
 
 // A panel that shows one of the job cache's lists in a job grid (the
@@ -120,12 +122,30 @@ protected:
     // The feed stops listening before a panel's rows go.
     void stopFeed();
     // Puts the row toolbar (ControlPanel) beside the chosen job row by the
-    // rule, or hides it when it may not stand there; true when it shows.
+    // rule, or hides it when it may not stand there; true when it shows. A
+    // toolbar hidden only because its row is out of view comes back when
+    // the row does.
     bool placeRowToolbar(const RowToolbarRule &rule);
+    // The row toolbar shows, or waits for its row to come back into view.
+    bool rowToolbarUp() const;
+    // Scrolls the grid, no further than the row's top, until the foot of
+    // the row (and so a toolbar inside it) is in view; during a click, once
+    // it can no longer become a double click.
+    void revealRow(int row);
+
     // Follows the grid viewport's mouse buttons: true on the release of a
     // left click that began and ended on the row already current, which
     // moves no selection (the click handling of a row clicked again).
     bool clickedCurrentRowAgain(const QEvent *event);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The grid took the keyboard: the chosen row opens again for its
+    // toolbar (the focus leaving closed it). A panel without a toolbar has
+    // nothing to open.
+    virtual void reopenChosenRow() {}
+    // The grid lost the keyboard to anything but a menu of its own: the
+    // toolbar goes and the open row closes.
+    virtual void gridFocusLost(Qt::FocusReason) { ShowToolbar(false, true); }
 
     // The sort a new panel starts with.
     virtual int defaultSortOrder() const { return 1; }
@@ -155,9 +175,17 @@ private:
     // Once the turn's moves are done, a showing toolbar is placed again by
     // its row, or hidden when its row collapsed, left the view or went.
     void followRowToolbar();
+    void gridFocusChanged(const QFocusEvent &event);
+    // The row revealRow asked for, when it is still the chosen one.
+    void revealNow();
 
     const QSet<JobKey> *m_flushTouched = nullptr;
     bool m_followDue = false;
+    bool m_focusDue = false;
+    // The chosen job whose row holds the toolbar but is out of view.
+    JobKey m_toolbarAwaits;
+    QTimer *m_reveal = nullptr; // the reveal a click waits for
+    JobKey m_revealKey;
     int m_rowAtPress = -1; // the current row when the left button went down
     std::unique_ptr<JobGridCells> m_newCells;
 };

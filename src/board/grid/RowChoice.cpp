@@ -29,6 +29,8 @@ RowChoice::RowChoice(QAbstractItemView *view) : QObject(view), m_view(view), m_v
     setObjectName(QStringLiteral("RowChoice"));
     view->installEventFilter(this);
     m_viewport->installEventFilter(this);
+    // The view has handled the press (and made its move) when it says so.
+    connect(view, &QAbstractItemView::pressed, this, [this] { m_pointer = QPersistentModelIndex(); });
 }
 
 RowChoice *RowChoice::watch(QAbstractItemView *view)
@@ -121,29 +123,18 @@ void RowChoice::currentChanged(const QModelIndex &current)
 
 bool RowChoice::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_viewport) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick: {
-            const QModelIndex at = m_view->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
-            m_pointer = at;
-            // A press on the current row moves nothing, yet chooses it.
-            if (at.isValid() && (at.flags() & Qt::ItemIsEnabled) && at.row() == m_view->currentIndex().row())
-                take(at);
-            break;
-        }
-        case QEvent::MouseMove: {
-            // Dragging the pressed button over the rows moves the current row with it.
-            auto *me = static_cast<QMouseEvent *>(event);
-            if (me->buttons() & Qt::LeftButton)
-                m_pointer = m_view->indexAt(me->position().toPoint());
-            break;
-        }
-        case QEvent::MouseButtonRelease: m_pointer = QPersistentModelIndex(); break;
-        default: break;
-        }
-    } else if (watched == m_view && event->type() == QEvent::KeyPress
-               && MovesRow(static_cast<QKeyEvent *>(event)->key())) {
+    if (watched == m_viewport
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        const QModelIndex at = m_view->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        m_pointer = at;
+        // A press on the current row moves nothing, yet chooses it.
+        if (at.isValid() && (at.flags() & Qt::ItemIsEnabled) && at.row() == m_view->currentIndex().row())
+            take(at);
+        // The press counts for the move the view makes while it handles it,
+        // and for nothing after, however the press ends (a release
+        // elsewhere, a menu, a drag, the focus going).
+        QMetaObject::invokeMethod(this, [this] { m_pointer = QPersistentModelIndex(); }, Qt::QueuedConnection);
+    } else if (watched == m_view && event->type() == QEvent::KeyPress && MovesRow(static_cast<QKeyEvent *>(event)->key())) {
         m_keyMove = true;
         // The key's own move happens while it is handled; later ones are not the key's.
         QMetaObject::invokeMethod(this, [this] { m_keyMove = false; }, Qt::QueuedConnection);

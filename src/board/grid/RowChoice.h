@@ -47,7 +47,8 @@ private:
     QWidget *m_viewport;
     QPersistentModelIndex m_chosen;
     size_t m_identity = 0;
-    // The row under a mouse button held down: the view makes it current.
+    // The row under the press the view is handling: the view makes it
+    // current as it handles it.
     QPersistentModelIndex m_pointer;
     // A key that moves the current row is being handled.
     bool m_keyMove = false;

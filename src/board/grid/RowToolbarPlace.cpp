@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <vector>
 
 std::optional<QPoint> RowToolbarPlace(const QTableView &view, int row, QSize toolbar, const RowToolbarRule &rule)
 {
@@ -42,6 +43,39 @@ std::optional<QPoint> RowToolbarPlace(const QTableView &view, int row, QSize too
     return fits(above) ? std::optional<QPoint>(QPoint(left, above)) : std::nullopt;
 }
 
+namespace {
+
+// The buttons the "»" button stands for: those shown whose right edge its
+// left edge cuts.
+std::vector<QToolButton *> CutButtons(const QWidget &bar, const QToolButton *more, int from)
+{
+    std::vector<QToolButton *> out;
+    for (QToolButton *b : bar.findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
+        if (b != more && !b->isHidden() && b->geometry().right() >= from)
+            out.push_back(b);
+    return out;
+}
+
+// Filled as it opens, from the buttons cut then. An entry clicks its button
+// once the menu has closed and returned: what the button does (a dialog, a
+// wait on the server, a push that moves or hides the toolbar, a re-lay of
+// it) then never pulls the menu or its entries from under the menu still
+// delivering the click.
+void FillOverflowMenu(QWidget &bar, QToolButton &more, QMenu &menu)
+{
+    menu.clear();
+    for (QToolButton *b : CutButtons(bar, &more, more.x())) {
+        QAction *a = b->menu() ? menu.addMenu(b->menu()) : menu.addAction(b->text(), b, [b] {
+            QMetaObject::invokeMethod(b, &QAbstractButton::click, Qt::QueuedConnection);
+        });
+        a->setText(b->text());
+        a->setToolTip(b->toolTip());
+        a->setEnabled(b->isEnabled());
+    }
+}
+
+}
+
 void ShowToolbarOverflow(QWidget &bar, int room)
 {
     static const QString kMore = QStringLiteral("moreButtons");
@@ -59,23 +93,19 @@ void ShowToolbarOverflow(QWidget &bar, int room)
         more->setToolTip(QStringLiteral("More"));
         more->setAutoFillBackground(true);
         more->setPopupMode(QToolButton::InstantPopup);
-        more->setMenu(new QMenu(more));
+        auto *menu = new QMenu(more);
+        QObject::connect(menu, &QMenu::aboutToShow, more, [&bar, more, menu] { FillOverflowMenu(bar, *more, *menu); });
+        more->setMenu(menu);
     }
     if (QLayout *layout = bar.layout())
         layout->activate();
+    // It covers the whole of every button it cuts, so that no half button
+    // shows beside it.
     const int width = more->sizeHint().width();
-    const int x = std::max(0, room - width);
-    more->setGeometry(x, 0, width, bar.height());
-    QMenu *menu = more->menu();
-    menu->clear();
-    for (QToolButton *b : bar.findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (b == more || b->isHidden() || b->geometry().right() < x)
-            continue;
-        QAction *a = b->menu() ? menu->addMenu(b->menu()) : menu->addAction(b->text(), b, [b] { b->click(); });
-        a->setText(b->text());
-        a->setToolTip(b->toolTip());
-        a->setEnabled(b->isEnabled());
-    }
+    int x = std::max(0, room - width);
+    for (const QToolButton *b : CutButtons(bar, more, x))
+        x = std::min(x, b->x());
+    more->setGeometry(x, 0, std::max(width, room - x), bar.height());
     more->show();
     more->raise();
 }

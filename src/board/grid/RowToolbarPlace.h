@@ -27,6 +27,7 @@ struct RowToolbarRule {
 std::optional<QPoint> RowToolbarPlace(const QTableView &view, int row, QSize toolbar, const RowToolbarRule &rule);
 
 // A toolbar wider than the room it has (from its left edge to the view's
-// right edge) gets a "»" button at the edge of that room, whose menu holds
-// the buttons the edge cuts; a toolbar that fits has none.
+// right edge) gets a "»" button at the edge of that room, over the buttons
+// the edge cuts; its menu offers those buttons, each entry clicking its
+// button once the menu has closed. A toolbar that fits has none.
 void ShowToolbarOverflow(QWidget &bar, int room);

@@ -324,17 +324,17 @@ void TFrameAllAllocated::onFlush()
     SortMe();
     selectAfterRemoval(selected, sel ? selectedRow : -1);
     ShowHeading();
-    const SJob *now = GetCurrentJob();
+    // Only the chosen row opens for the toolbar; the row the selection
+    // stepped up to is shown as it is.
+    const SJob *now = chosenJobRow();
     if (toolbarShowing() && now && now->key != m_expandedKey)
-        setExpandedRow(currentRow());
+        setExpandedRow(chosenRow());
     if (toolbarShowing())
         ShowToolbar(true, false);
-    if (JobList->hasFocus()) {
-        if (now)
-            showAndRecommend(now->key);
-        else
-            allocated::ShowJobInMain(nullptr, false);
-    }
+    // The chosen job, changed, is shown again; the row the selection stepped
+    // up to, or none, is never broadcast as chosen.
+    if (const SJob *chosen = chosenJobRow(); chosen && JobList->hasFocus())
+        showAndRecommend(chosen->key);
 }
 
 void TFrameAllAllocated::rebuild(int drno, bool force)
@@ -346,11 +346,11 @@ void TFrameAllAllocated::rebuild(int drno, bool force)
     m_hidden.clear();
     setExpandedRow(-1);
     oldUnallocRow = -1;
+    // Job Details keeps showing the job the despatcher chose: choosing a
+    // driver chooses no job.
     const TZELJob *shownFull = FZELDespatch ? FZELDespatch->currentJob : nullptr;
-    if (lastJob && shownFull && shownFull->book == lastJob->book && JobDayFromDate(shownFull->bday) == lastJob->bday) {
+    if (lastJob && shownFull && shownFull->book == lastJob->book && JobDayFromDate(shownFull->bday) == lastJob->bday)
         lastJob.reset();
-        allocated::ShowJobInMain(nullptr, false);
-    }
     ShowToolbar(false, false);
     if (jlHandler)
         static_cast<const TJobListHandler *>(jlHandler)->ForEachActiveJob(
@@ -364,11 +364,9 @@ void TFrameAllAllocated::rebuild(int drno, bool force)
         const TListJob *j = m_model->jobAt(r);
         if (!j || j->drno != currentDriver)
             continue;
+        // Shown where the despatcher looks, not chosen.
         JobList->scrollTo(m_model->index(std::max(0, r - 1), 0), QAbstractItemView::PositionAtTop);
-        dontUpdate = true;
         setCurrentRow(r);
-        dontUpdate = false;
-        JobListClick();
         break;
     }
 }
@@ -478,6 +476,7 @@ bool TFrameAllAllocated::SelectJob(int book, int bday)
     chooseRow(row);
     JobList->setFocus();
     reopenChosenRow();
+    revealRow(row);
     ShowToolbar(true, false);
     return true;
 }

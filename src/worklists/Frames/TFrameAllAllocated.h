@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/Frames/AllocatedJobActions.h"
 #include "worklists/AllAllocatedRules.h"
 #include "worklists/Frames/TFrameWorkList.h"
 
@@ -56,8 +57,6 @@ public:
     void ShowToolbar(bool vis, bool loosefocus) override;
     void SetButtons(const TListJob &job);
     void CompleteJob();
-    // F3 on the selected job; true when the key was taken.
-    bool CompleteByKey(const TListJob &job);
     void DeallocateJob();
     // The proof of delivery of a leg; -1 asks for the stop when the job has several.
     void AddJobPOD(int leg);
@@ -104,7 +103,6 @@ public:
     QToolButton *SpeedButton8 = nullptr;  // direct driver
     QToolButton *SpeedButton18 = nullptr; // futile
     QToolButton *LMDSpeedButton4 = nullptr; // job fees
-    QMenu *PickupMenu = nullptr;
 
     QWidget *TotalsPanel = nullptr;
     QToolButton *ExcelButton = nullptr;
@@ -143,6 +141,7 @@ private:
     void selectAfterRemoval(const JobKey &was, int wasRow);
     void startDrag();
 
+    std::unique_ptr<allocated::JobActions> m_actions;
     QHash<JobKey, quint64> m_hidden; // the jobs the filters hide, in the order they were hidden
     bool m_changed = false;          // rows changed since the last flush
 };

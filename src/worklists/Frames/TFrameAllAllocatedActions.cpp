@@ -4,13 +4,13 @@
 
 #include "board/Frames/AllocatedActions.h"
 #include "board/Frames/AllocatedHooks.h"
+#include "board/Frames/AllocatedJobActions.h"
 #include "board/Frames/JobActionHooks.h"
 #include "board/TFZELDespatch.h"
 #include "board/grid/JobGridModel.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/DragRoute.h"
 #include "jobs/TDragDrop.h"
-#include "jobs/TZELJob.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/TFZELP.h"
@@ -48,29 +48,10 @@ bool TFrameAllAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
     // Only the row the despatcher chose is acted on.
     const std::optional<TListJob> job = chosenJob();
 
-    if (fkey != 0) {
-        switch (fkey) {
-        case Qt::Key_F7:
-        case Qt::Key_F8: {
-            const std::function<void()> step = allocated::DriverStep(fkey == Qt::Key_F8);
-            if (step)
-                step();
-            return bool(step);
-        }
-        case Qt::Key_F5:
-            if (!job)
-                return false;
-            DCDeallocate(*job);
-            return true;
-        case Qt::Key_F3: return job && CompleteByKey(*job);
-        case Qt::Key_F11:
-            if (!job || job->drno2 != 0)
-                return false;
-            SplitJob(SpeedButton7->mapToGlobal(QPoint(0, 0)));
-            return true;
-        default: return false;
-        }
-    }
+    if (fkey != 0)
+        return allocated::FunctionKey(fkey, job,
+                                      {nullptr, &g_allAllocLastJob,
+                                       [this] { SplitJob(SpeedButton7->mapToGlobal(QPoint(0, 0))); }});
 
     // "d" opens only the despatch note: the grid itself does not also open
     // the direct-driver window with it.
@@ -96,15 +77,6 @@ bool TFrameAllAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
     case 'h': return allocated::DriverSuburbKey(key.unicode(), currentDriver, heading);
     default: return false;
     }
-}
-
-bool TFrameAllAllocated::CompleteByKey(const TListJob &found)
-{
-    // The server's day counts here, not the workstation's.
-    if (!allocated::KeyMayComplete(g_allAllocLastJob, found, allalloc::TodayJobDay()))
-        return false;
-    allocated::CompleteWithChecks(found);
-    return true;
 }
 
 // ---- the toolbar -----------------------------------------------------------------------------------
@@ -140,7 +112,10 @@ void TFrameAllAllocated::buildToolbar()
     LMDSpeedButton4 = add(QStringLiteral("Fees"), QStringLiteral("Change Job Fee's"), [this](QPoint) { ChangeJobFees(); });
     ControlPanel->adjustSize();
     ControlPanel->hide();
-    PickupMenu = new QMenu(this);
+    // A menu of a job's stops drops from the POD button.
+    m_actions = std::make_unique<allocated::JobActions>(*this, [this](QMenu &stops) {
+        stops.popup(SpeedButton4->mapToGlobal(QPoint(0, SpeedButton4->height())));
+    });
 }
 
 void TFrameAllAllocated::SetButtons(const TListJob &job)
@@ -205,14 +180,8 @@ void TFrameAllAllocated::ShowToolbar(bool vis, bool loosefocus)
 
 void TFrameAllAllocated::CompleteJob()
 {
-    const std::optional<TListJob> job = chosenJob();
-    if (!job || job->book == 0)
-        return;
-    if (allalloc::TodayJobDay() < job->bday) {
-        platform::Dialogs::error(QStringLiteral("Job for a future date can not be completed"));
-        return;
-    }
-    if (!allocated::AskNeededPOD(*job, 0))
+    const std::optional<TListJob> job = m_actions->jobToComplete();
+    if (!job || !allocated::AskNeededPOD(*job, 0))
         return;
     if (allalloc::CompleteButtonStep(*job, PrefDoubleCheckJobs) == allalloc::CompleteStep::MarkFinished) {
         DCSetMobStatus(*job, QStringLiteral("F"));
@@ -243,71 +212,17 @@ void TFrameAllAllocated::DeallocateJob()
 
 void TFrameAllAllocated::AddJobPOD(int leg)
 {
-    const SJob *chosen = chosenJobRow();
-    if (!chosen)
-        return;
-    const JobKey key = chosen->key;
-    const TZELJob *full = FZELDespatch ? FZELDespatch->currentJob : nullptr;
-    if (leg < 0 && full && full->Stops.size() > 2) {
-        PickupMenu->clear();
-        for (size_t i = 1; i < full->Stops.size(); ++i)
-            PickupMenu->addAction(allocated::StopCaption(full->Stops[i]), this, [this, key, i] {
-                // The job of the menu, while it is still the one chosen.
-                const SJob *now = chosenJobRow();
-                if (FZELDespatch && FZELDespatch->currentJob && now && now->key == key)
-                    AddJobPOD(int(i) - 1);
-            });
-        PickupMenu->popup(SpeedButton4->mapToGlobal(QPoint(0, SpeedButton4->height())));
-        return;
-    }
-    const std::optional<TListJob> job = cached(key);
-    if (!job || !allocated::AskPOD(*job, std::max(0, leg)).value_or(false))
-        return;
-    if (const std::optional<TListJob> now = cached(key)) {
-        allocated::ShowJobInMain(&*now, true);
-        allocated::Recommend(*now);
-    }
+    m_actions->addPOD(leg);
 }
 
 void TFrameAllAllocated::PickupJob()
 {
-    const std::optional<TListJob> chosen = chosenJob();
-    if (!chosen)
-        return;
-    const JobKey key{chosen->book, chosen->bday};
-    const TZELJob *full = FZELDespatch ? FZELDespatch->currentJob : nullptr;
-    const auto showAgain = [this, key] {
-        if (const std::optional<TListJob> now = cached(key)) {
-            allocated::ShowJobInMain(&*now, true);
-            allocated::Recommend(*now);
-        }
-    };
-    if (full && full->Stops.size() > 2) {
-        PickupMenu->clear();
-        const bool pickedUp = chosen->time_p.isValid();
-        for (size_t i = 0; i + 1 < full->Stops.size(); ++i) {
-            QAction *a = PickupMenu->addAction(allocated::StopCaption(full->Stops[i]), this, [this, key, i, showAgain] {
-                if (!FZELDespatch || !FZELDespatch->currentJob)
-                    return;
-                if (const std::optional<TListJob> j = cached(key))
-                    DCPickup(*j, int(i));
-                showAgain();
-            });
-            a->setCheckable(true);
-            a->setChecked(full->Stops[i].StopDone.isValid() || (i == 0 && pickedUp));
-        }
-        PickupMenu->popup(SpeedButton4->mapToGlobal(QPoint(0, SpeedButton4->height())));
-        return;
-    }
-    const std::optional<TListJob> job = cached(key);
-    if (job && allocated::TogglePickup(*job))
-        showAgain();
+    m_actions->pickup();
 }
 
 void TFrameAllAllocated::ChangeVehicleOfJob(QPoint p)
 {
-    if (const std::optional<TListJob> job = chosenJob(); job && jobActionHooks().ChangeVehicle)
-        jobActionHooks().ChangeVehicle(p, *job);
+    m_actions->changeVehicle(p);
 }
 
 void TFrameAllAllocated::SplitJob(QPoint p)
@@ -337,55 +252,26 @@ void TFrameAllAllocated::SplitJob(QPoint p)
 
 void TFrameAllAllocated::DirectDriver()
 {
-    const std::optional<TListJob> j = chosenJob();
-    if (!j)
-        return;
-    if (j->time_p.isValid() && j->stops.size() > 2) {
-        const JobKey key{j->book, j->bday};
-        PickupMenu->clear();
-        for (size_t i = 1; i < j->stops.size(); ++i) {
-            QAction *a = PickupMenu->addAction(j->stops[i].sub, this, [this, key, i] {
-                if (const std::optional<TListJob> now = cached(key))
-                    allocated::MessageDriverAbout(*now, int(i));
-            });
-            // A stop the driver has been to is marked.
-            a->setCheckable(true);
-            a->setChecked(j->stops[i].time_p.isValid());
-        }
-        PickupMenu->popup(SpeedButton4->mapToGlobal(QPoint(0, SpeedButton4->height())));
-        return;
-    }
-    allocated::MessageDriverAbout(*j, allocated::DirectDriverStop(*j));
+    m_actions->directDriver();
 }
 
 void TFrameAllAllocated::FutileJob(QPoint p)
 {
-    if (const std::optional<TListJob> job = chosenJob())
-        allocated::MarkFutile(*job, p.x(), p.y());
+    m_actions->markFutile(p);
 }
 
 void TFrameAllAllocated::ChangeJobFees()
 {
-    const std::optional<TListJob> job = chosenJob();
-    if (job && allocated::ChangeFees(*job) && FZELDespatch)
-        FZELDespatch->ShowJob(job->book, job->bday, false, true);
+    m_actions->changeFees(false, true);
 }
 
 // ---- drag and drop --------------------------------------------------------------------------------
 
 std::unique_ptr<TDragDrop> TFrameAllAllocated::dragObject() const
 {
-    if (__global_indragdrop || PrefNoDragDrop)
-        return nullptr;
-    const SJob *r = chosenJobRow();
-    const TListJob *j = r ? m_model->job(r->key) : nullptr;
-    if (!j || !j->time_a.isValid())
-        return nullptr;
-    auto d = std::make_unique<TDragDrop>();
-    d->fromAlloc = true;
-    d->fromUnalloc = false;
-    d->fromBox = false;
-    d->lj = *j;
+    std::unique_ptr<TDragDrop> d = m_actions->dragObject([](const TListJob &) { return true; });
+    if (d)
+        d->fromAlloc = true;
     return d;
 }
 
@@ -419,8 +305,9 @@ bool TFrameAllAllocated::eventFilter(QObject *watched, QEvent *event)
     if (JobList && watched == JobList->viewport()) {
         switch (event->type()) {
         case QEvent::MouseMove:
-            // Only a row with its toolbar up is dragged.
-            if (toolbarShowing() && m_dragArm.starts(static_cast<QMouseEvent *>(event))) {
+            // Only a row with its toolbar up (or waiting for its row to
+            // come into view) is dragged.
+            if (rowToolbarUp() && m_dragArm.starts(static_cast<QMouseEvent *>(event))) {
                 startDrag();
                 return true;
             }

@@ -271,8 +271,8 @@ void TFrameAllocatedStops::RefreshDriver(int d)
     showDespatchRows();
     ShowDriverRunDetails();
     ShowDespatchRunDetails();
-    if (FZELDespatch)
-        FZELDespatch->ShowJob(nullptr, false, false);
+    // Job Details keeps the job the despatcher chose: showing a driver (or
+    // his device's new order) chooses none.
 }
 
 void TFrameAllocatedStops::UpdateDriverDetails()

@@ -1,6 +1,5 @@
 #include "worklists/Frames/TFrameCompleted.h"
 
-#include "board/Frames/AllocatedActions.h"
 #include "board/TFZELDespatch.h"
 #include "board/grid/JobGridModel.h"
 #include "board/map/TFMapMain.h"
@@ -130,7 +129,6 @@ void TFrameCompleted::onItem(int action, const JobKey &key, const TListJob *job)
         if (job && IsVisibleJob(*job) && !m_shown.contains(key)) {
             showRow(key);
             m_changed = true;
-            m_added = key;
         }
         break;
     case lcModify:
@@ -142,23 +140,18 @@ void TFrameCompleted::onItem(int action, const JobKey &key, const TListJob *job)
             } else {
                 showRow(key);
                 m_changed = true;
-                m_added = key;
             }
         } else if (m_shown.remove(key) > 0) {
             m_changed = true;
-            m_added = {};
         }
         break;
     case lcDelete:
-        if (m_shown.remove(key) > 0) {
+        if (m_shown.remove(key) > 0)
             m_changed = true;
-            m_added = {};
-        }
         break;
     case lcClear:
         m_shown.clear();
         m_changed = true;
-        m_added = {};
         break;
     default: break;
     }
@@ -166,18 +159,13 @@ void TFrameCompleted::onItem(int action, const JobKey &key, const TListJob *job)
 
 void TFrameCompleted::onFlush()
 {
+    // A job the driver completes joins the rows; Job Details keeps the job
+    // the despatcher chose.
     if (m_changed) {
         m_changed = false;
         m_repaint = false;
-        const JobKey added = m_added;
-        m_added = {};
         SortMe();
         ShowHeading();
-        if (JobList->hasFocus()) {
-            const TListJob *j = added.book != 0 ? m_model->job(added) : nullptr;
-            const std::optional<TListJob> copy = j ? std::optional<TListJob>(*j) : std::nullopt;
-            allocated::ShowJobInMain(copy ? &*copy : nullptr, false);
-        }
     } else if (m_repaint) {
         m_repaint = false;
         JobList->viewport()->update();

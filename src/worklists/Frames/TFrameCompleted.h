@@ -45,5 +45,4 @@ private:
 
     bool m_changed = false;   // rows came or went since the last flush
     bool m_repaint = false;   // a listed job changed in place
-    JobKey m_added;           // the row the last change added; empty for other changes
 };

@@ -266,8 +266,10 @@ bool TFrameDropBox::eventFilter(QObject *watched, QEvent *event)
         if (me->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) {
             // The marks are the panel's own: the row becomes current as with a plain press.
             JobList->setFocus();
-            if (row >= 0)
-                JobList->setCurrentIndex(m_model->index(row, 0));
+            if (row >= 0) {
+                chooseRow(row);
+                JobListClick();
+            }
             return true;
         }
         break;

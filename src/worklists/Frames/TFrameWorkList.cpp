@@ -2,6 +2,7 @@
 
 #include "board/ColourBox.h"
 #include "board/Frames/AllocatedActions.h"
+#include "board/Frames/AllocatedJobActions.h"
 #include "board/Frames/AllocatedTotals.h"
 #include "board/TFZELDespatch.h"
 #include "board/grid/JobGridModel.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTableView>
@@ -63,24 +63,16 @@ void TFrameWorkList::buildWorkList(const QString &heading, const TZELColumnDef *
     JobList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     JobList->viewport()->installEventFilter(this);
     body->addWidget(JobList, 1);
-    connect(JobList->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { JobListTopLeftChanged(); });
 
     OptionsPanel = makeOptionsPanel(this);
     m_options = new QVBoxLayout(optionsBody(OptionsPanel));
     auto *form = new QFormLayout;
-    OptionFontSize = new QSpinBox(OptionsPanel);
-    OptionFontSize->setRange(7, 20);
-    OptionFontSize->setValue(9);
-    CLBackground = MakeColourBox(OptionsPanel, false);
-    CLText = MakeColourBox(OptionsPanel, false);
-    CLHeading = MakeColourBox(OptionsPanel, true);
-    SetColourBoxValue(CLBackground, m_cells.look.bgColour);
-    SetColourBoxValue(CLText, m_cells.look.textColour);
-    SetColourBoxValue(CLHeading, m_cells.look.headingColour);
-    form->addRow(QStringLiteral("Detail Size :"), OptionFontSize);
-    form->addRow(QStringLiteral("Background :"), CLBackground);
-    form->addRow(QStringLiteral("Text :"), CLText);
-    form->addRow(QStringLiteral("Heading Bkgd :"), CLHeading);
+    const allocated::LookBoxes look = allocated::AddLookRows(
+        *form, OptionsPanel, {m_cells.look.bgColour, m_cells.look.textColour, m_cells.look.headingColour, {}});
+    OptionFontSize = look.fontSize;
+    CLBackground = look.background;
+    CLText = look.text;
+    CLHeading = look.heading;
     m_options->addLayout(form);
     LMDButton7 = new QToolButton(OptionsPanel);
     LMDButton7->setText(QStringLiteral("Columns"));
@@ -409,6 +401,7 @@ void TFrameWorkList::JobListClick()
         // The row already open: open it again, and its toolbar.
         if (PrefShowAddr && j->time_a.isValid() && JobList->rowHeight(row) != ExpandedHeight)
             setExpandedRow(row);
+        revealRow(row);
         if (!toolbarShowing() && j->time_a.isValid())
             ShowToolbar(true, false);
         const JobKey key = r->key;
@@ -431,17 +424,8 @@ void TFrameWorkList::JobListClick()
         setExpandedRow(row);
     oldUnallocRow = row;
     showAndRecommend(key);
-    if (m_expanded) {
-        // Two rows further down, but never past the detail row's own top.
-        const int top = JobList->rowViewportPosition(row);
-        if (top + ExpandedHeight > JobList->viewport()->height()) {
-            QScrollBar *sb = JobList->verticalScrollBar();
-            const bool perItem = JobList->verticalScrollMode() == QAbstractItemView::ScrollPerItem;
-            const int step = perItem ? 2 : 2 * defaultRowHeight();
-            const int limit = perItem ? row : sb->value() + top;
-            sb->setValue(std::max(sb->value(), std::min(sb->value() + step, limit)));
-        }
-    }
+    if (m_expanded)
+        revealRow(row);
     ShowToolbar(allocatedJob, false);
 }
 
@@ -465,16 +449,11 @@ void TFrameWorkList::JobListDblClick()
     }
 }
 
-void TFrameWorkList::JobListTopLeftChanged()
+void TFrameWorkList::gridFocusLost(Qt::FocusReason why)
 {
-    if (!toolbarShowing())
-        return;
-    const int row = currentRow();
-    const int top = JobList->rowViewportPosition(row);
-    if (row < 0 || top + JobList->rowHeight(row) <= 0 || top >= JobList->viewport()->height())
-        ShowToolbar(false, false);
-    else
-        ShowToolbar(true, false);
+    // Another window taking the keyboard leaves the open row and its toolbar.
+    if (why != Qt::ActiveWindowFocusReason)
+        JobGridPanel::gridFocusLost(why);
 }
 
 bool TFrameWorkList::gridKey(QKeyEvent *event)
@@ -502,18 +481,6 @@ bool TFrameWorkList::eventFilter(QObject *watched, QEvent *event)
                 FZELDespatch->FocusUnallocated(FZELDespatch->unallocatedData);
                 return true;
             }
-            break;
-        }
-        case QEvent::FocusIn:
-            // The toolbar comes back with the chosen row opened again (the
-            // focus leaving closed it).
-            reopenChosenRow();
-            ShowToolbar(true, true);
-            break;
-        case QEvent::FocusOut: {
-            const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
-            if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason)
-                ShowToolbar(false, true);
             break;
         }
         case QEvent::Resize:

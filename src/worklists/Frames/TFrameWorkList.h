@@ -47,8 +47,6 @@ public:
 
     // The row at a viewport point was clicked, double clicked.
     void JobListDblClick();
-    // The grid scrolled: the toolbar follows its row or hides.
-    void JobListTopLeftChanged();
 
     const AllAllocatedCells &cells() const { return m_cells; }
     worklist::Family family() const { return m_family; }
@@ -97,7 +95,8 @@ protected:
     bool toolbarShowing() const;
     // Opens the chosen allocated job's row again (with the address lines
     // shown) for the toolbar of a panel that has one.
-    void reopenChosenRow();
+    void reopenChosenRow() override;
+    void gridFocusLost(Qt::FocusReason why) override;
     // The job of the row is shown by the main window and recommended.
     void showAndRecommend(const JobKey &key);
     // The grid's own keys (those the main window passes on): true when taken.
