@@ -1,10 +1,13 @@
 #include "devserver/JobDetailsServer.h"
 #include "jobactions/Frames/TframeJobDetails.h"
+#include "jobactions/JobDetailsHooks.h"
 #include "jobactions/JobDetailsEMailText.h"
 #include "jobs/TZELJob.h"
+#include "link/Globals.h"
 #include "link/LayoutOptions.h"
 #include "link/XMLValues.h"
 #include "platform/Mail.h"
+#include "platform/Registry.h"
 #include "platform/WebPage.h"
 #include "support/SeededServer.h"
 #include "support/TestMain.h"
@@ -173,6 +176,58 @@ TEST_F(JobDetailsPanelTest, ModButtonsShowTheBarWithTheJobsButtonsAtOnce)
         EXPECT_EQ(panel->currentBook, 1002) << on;
     }
     EXPECT_TRUE(panel->LMDSpeedButton5->isVisible());
+}
+
+// An empty panel (asked for no job, or blanked by a broadcast) holds no job
+// for a button, an attachment or an asset to act on.
+TEST_F(JobDetailsPanelTest, AnEmptyPanelHasNothingThatActsOnAJob)
+{
+    int opened = 0;
+    jobDetailsHooks().CreateModifyStopTimes = [&](const TZELJob &) { return ++opened > 0; };
+    panel->OptionModButtons->setChecked(true);
+    panel->resize(700, 300);
+    panel->show();
+    show(1002);
+    ASSERT_FALSE(panel->modifyStopTimes->isHidden());
+    panel->modifyStopTimes->click();
+    EXPECT_EQ(opened, 1);
+    ASSERT_EQ(panel->ListView2->topLevelItemCount(), 1);
+
+    panel->ShowJob(0, day(), 0, QString(), false, false, false, false);
+    for (const QToolButton *b : panel->findChildren<QToolButton *>()) {
+        if (b == panel->SpeedButton2 || b->parentWidget() == panel->OptionsPanel
+            || panel->OptionsPanel->isAncestorOf(b))
+            continue; // the options and the look-up by number act on no job shown
+        EXPECT_TRUE(b->isHidden() || !b->isEnabled()) << b->objectName().toStdString() << " acts on an empty panel";
+    }
+    panel->modifyStopTimes->click();
+    panel->LMDSpeedButton5Click();
+    EXPECT_EQ(opened, 1) << "nothing opened for the job no longer shown";
+    EXPECT_FALSE(panel->myJob);
+    EXPECT_EQ(panel->ListView1->topLevelItemCount(), 0);
+    EXPECT_EQ(panel->ListView2->topLevelItemCount(), 0);
+}
+
+// The bars the saved options open stand open once the panel is made, as
+// after a restart, without the option being touched.
+TEST_F(JobDetailsPanelTest, SavedBarsStandOpenFromTheStart)
+{
+    platform::Registry key = DespatchUserKey().subKey(QStringLiteral("frmJobDetails")).subKey(panel->objectName());
+    for (const bool on : {true, false}) {
+        key.writeBool(QStringLiteral("modbuttons"), on);
+        key.writeBool(QStringLiteral("showfiles"), on);
+        key.writeBool(QStringLiteral("showassets"), !on);
+        key.flush();
+        auto restarted = std::make_unique<TframeJobDetails>();
+        restarted->frmJobDetailsCreate(nullptr);
+        restarted->resize(800, 300);
+        restarted->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(restarted->OptionModButtons->isChecked(), on);
+        EXPECT_EQ(restarted->ModButtonPanel->width(), on ? TframeJobDetails::ModButtonsWidth : 0) << on;
+        EXPECT_EQ(restarted->Panel5->width(), on ? TframeJobDetails::FilesWidth : 0) << on;
+        EXPECT_EQ(restarted->Panel7->width(), on ? 0 : TframeJobDetails::AssetsWidth) << on;
+    }
 }
 
 TEST_F(JobDetailsPanelTest, OptionsPaneScrollsInAShortPanelWithNothingCut)

@@ -99,9 +99,6 @@ TframeJobDetails::~TframeJobDetails()
 bool TframeJobDetails::frmJobDetailsCreate(QWidget *)
 {
     OptionsPanelWidth = closeOptionsPanel(OptionsPanel, 180);
-    ModButtonPanel->setFixedWidth(0);
-    Panel5->setFixedWidth(0);
-    Panel7->setFixedWidth(0);
     hideJobButtons();
     for (QToolButton *b : {btnJobQueries, btnPrintPdf, btnProject, btnSMS, btnPrintLabel, btnGiveBack})
         b->hide();
@@ -113,6 +110,11 @@ bool TframeJobDetails::frmJobDetailsCreate(QWidget *)
     }
     zelpbusy = false;
     loadSettings();
+    // The bars the saved options open stand open from the start; only a
+    // change of an option slides them.
+    ModButtonPanel->setFixedWidth(OptionModButtons->isChecked() ? ModButtonsWidth : 0);
+    Panel5->setFixedWidth(OptionShowFiles->isChecked() ? FilesWidth : 0);
+    Panel7->setFixedWidth(OptionShowAssets->isChecked() ? AssetsWidth : 0);
     btnProject->setVisible(PrefProjectsEnabled);
     return true;
 }
@@ -280,7 +282,7 @@ void TframeJobDetails::SetContent(const QString &page)
     btnGiveBack->hide();
     if (!page.isEmpty()) {
         for (QToolButton *b : {CustomerBtn, DriverBtn, actionBtn, DelayBtn, SpeedButton3, LMDSpeedButton6, LMDSpeedButton3,
-                               DespatchNoteBtn})
+                               DespatchNoteBtn, modifyStopTimes})
             b->show();
         LMDSpeedButton4->setVisible(!PrefDisableMods);
         if (PrefEnableEventCodes)
@@ -293,6 +295,7 @@ void TframeJobDetails::SetContent(const QString &page)
         currentBDay = QDate();
         currentFromDocket = false;
         hideJobButtons();
+        forgetJob();
     }
     m_page = page;
     // An empty page on a panel that never had one is the blank it shows already.
@@ -304,8 +307,21 @@ void TframeJobDetails::hideJobButtons()
 {
     for (QToolButton *b : {CustomerBtn, DriverBtn, actionBtn, DelayBtn, LMDSpeedButton4, SpeedButton3, HubSelect, sbSplitJob,
                            LMDSpeedButton5, LMDSpeedButton6, LMDSpeedButton3, DespatchNoteBtn, eventCodeBtn,
-                           LMDSpeedButton7})
+                           LMDSpeedButton7, modifyStopTimes, btnShowImages})
         b->hide();
+}
+
+void TframeJobDetails::forgetJob()
+{
+    // An empty panel holds no job for an action, an attachment or an asset
+    // to reach, nor one the main window takes for the job shown.
+    if (FZELDespatch && myJob && FZELDespatch->currentJob == myJob.get())
+        FZELDespatch->currentJob = nullptr;
+    myJob.reset();
+    DeleteSigFiles();
+    ListView1->clear();
+    ListView2->clear();
+    SpeedButton4->setEnabled(false);
 }
 
 void TframeJobDetails::ShowBasicJob(int book, int bday)

@@ -131,6 +131,8 @@ public:
     int OptionsPanelWidth = 0;
     // Seconds a load may take before the panel gives up on it.
     int loadTimeout = 10;
+    // The widths the action bar, the attachments and the assets open to.
+    static constexpr int ModButtonsWidth = 30, FilesWidth = 120, AssetsWidth = 150;
 
     // The page last handed to the browser.
     QString pageText() const { return m_page; }
@@ -183,6 +185,7 @@ private:
     void loadSettings() override;
     void saveSettings() override;
     void hideJobButtons();
+    void forgetJob();
     void fillAssets();
     void slideWidth(QWidget *w, int target, int step);
     void writeNote(const QString &text, int book, const QDate &day);

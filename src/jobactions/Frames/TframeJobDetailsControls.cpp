@@ -365,11 +365,11 @@ void TframeJobDetails::connectOptions()
     });
     connect(OptionShowFiles, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_rebuilding && isVisible())
-            slideWidth(Panel5, on ? 120 : 0, 20);
+            slideWidth(Panel5, on ? FilesWidth : 0, 20);
     });
     connect(OptionShowAssets, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_rebuilding && isVisible())
-            slideWidth(Panel7, on ? 150 : 0, 20);
+            slideWidth(Panel7, on ? AssetsWidth : 0, 20);
     });
 }
 
