@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -368,6 +369,18 @@ TEST_F(JobDetailsBrowserTest, MadeForTheFirstPageAndShowsEveryPage)
 
     panel->ShowJob(0, day(), 0, QString(), true, false, false, false);
     EXPECT_TRUE(browserShows([](const QString &t) { return t.trimmed().isEmpty(); }));
+}
+
+// The engine starts once the console is quiet after the panel shows, so
+// that the first job clicked is written into a document already loaded.
+TEST_F(JobDetailsBrowserTest, StartsOnceTheConsoleIsQuietAndWritesEachPage)
+{
+    EXPECT_EQ(panel->findChild<WebPage *>(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return panel->findChild<WebPage *>() != nullptr; }, 30000));
+    QSignalSpy shown(panel.get(), &TframeJobDetails::pageShown);
+    show(1002);
+    ASSERT_TRUE(waitFor([&] { return !shown.isEmpty(); }, 20000));
+    EXPECT_TRUE(browserShows([](const QString &t) { return t.contains(QStringLiteral("1002")); }));
 }
 
 TEST_F(JobDetailsBrowserTest, PrintingAnEmptyPanelPrintsItsBlankPage)

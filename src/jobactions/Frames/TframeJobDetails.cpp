@@ -24,14 +24,12 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateEdit>
-#include <QDir>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QHBoxLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QUrl>
 
 bool TframeJobDetails::useBrowser = true;
 
@@ -299,8 +297,10 @@ void TframeJobDetails::SetContent(const QString &page)
     }
     m_page = page;
     // An empty page on a panel that never had one is the blank it shows already.
-    if (WebPage *b = page.isEmpty() && !WB ? nullptr : browser())
-        b->setHtml(page, QUrl::fromLocalFile(QDir::tempPath() + QLatin1Char('/')));
+    if (page.isEmpty() && !WB)
+        return;
+    if (browser())
+        writePage();
 }
 
 void TframeJobDetails::hideJobButtons()

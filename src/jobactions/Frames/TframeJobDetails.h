@@ -6,9 +6,11 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QStringList>
 
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -146,6 +148,11 @@ public:
     QWidget *PageArea = nullptr;
     WebPage *browser();
     WebPage *loadedBrowser();
+    // The console is quiet, for starting the browser when no job has made it
+    // yet, after QuietLooks looks QuietLookMs apart that each found the
+    // process busy less than QuietShare of the time.
+    static constexpr int QuietLookMs = 1000, QuietLooks = 5;
+    static constexpr double QuietShare = 0.2;
     QLineEdit *Edit1 = nullptr;
     QDateEdit *Edit2 = nullptr;
     QTimer *RefreshJob = nullptr;
@@ -171,8 +178,13 @@ public:
               *OptionBiggerDims = nullptr, *OptionShowBarcodes = nullptr;
     QSpinBox *OptionFontSize = nullptr, *OptionPhotoSize = nullptr;
 
+signals:
+    // The page set last is in the browser's document.
+    void pageShown();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -192,7 +204,15 @@ private:
     QPoint corner(const QWidget *w) const;
     QPoint rightEdge(const QWidget *w) const;
 
+    void loadBlankDocument();
+    void writePage();
+
     QString m_page;
+    bool m_browserReady = false;
+    QTimer *m_warmUp = nullptr;
+    QElapsedTimer m_warmUpClock;
+    std::clock_t m_warmUpCpu = 0;
+    int m_quietLooks = 0;
     bool m_loadInFlight = false;
     bool m_rebuilding = false;
 };

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QDateEdit>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -19,6 +20,8 @@
 #include <QEventLoop>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +35,10 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <ctime>
 
 namespace {
 
@@ -83,23 +90,81 @@ WebPage *TframeJobDetails::browser()
         WB = new WebPage(PageArea);
         PageArea->layout()->addWidget(WB);
         WB->show();
+        // One document, loaded once (and again should its renderer end),
+        // into which every page is written: a page written costs the browser
+        // half what a page loaded does.
+        connect(WB, &WebPage::loadFinished, this, [this] {
+            if (m_browserReady)
+                return;
+            m_browserReady = true;
+            writePage();
+        });
+        connect(WB->view(), &QWebEngineView::renderProcessTerminated, this, [this] {
+            m_browserReady = false;
+            loadBlankDocument();
+        });
+        loadBlankDocument();
     }
     return WB;
 }
 
+void TframeJobDetails::loadBlankDocument()
+{
+    WB->setHtml(QStringLiteral("<html><body></body></html>"), QUrl::fromLocalFile(QDir::tempPath() + QLatin1Char('/')));
+}
+
+void TframeJobDetails::writePage()
+{
+    if (!WB || !m_browserReady)
+        return; // written once the document has loaded
+    // The page as a script's string: a one-element JSON array is a literal
+    // the script reads whatever the page holds.
+    const QString page = QString::fromUtf8(QJsonDocument(QJsonArray{m_page}).toJson(QJsonDocument::Compact));
+    const QPointer<TframeJobDetails> self(this);
+    WB->runScript(QStringLiteral("document.open();document.write(%1[0]);document.close();").arg(page),
+                  [self](const QVariant &) {
+                      if (self)
+                          emit self->pageShown();
+                  });
+}
+
 WebPage *TframeJobDetails::loadedBrowser()
 {
-    if (WB || !useBrowser)
-        return WB;
-    // The blank document in the browser before anything is done with it,
-    // given a few seconds at most: a stalled engine must not hold the panel.
     QPointer<WebPage> b = browser();
+    if (!b || m_browserReady)
+        return b;
+    // Its document loaded, given a few seconds at most: a stalled engine
+    // must not hold the panel.
     QEventLoop loop;
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     connect(b, &WebPage::loadFinished, &loop, &QEventLoop::quit);
-    b->setHtml(QStringLiteral("<html><body></body></html>"));
     loop.exec();
     return b; // none when the panel went meanwhile
+}
+
+void TframeJobDetails::showEvent(QShowEvent *event)
+{
+    TPanelBase::showEvent(event);
+    // The browser's engine starts once the console has gone quiet after
+    // the panel first shows: not on the first job clicked, which would wait
+    // a second or more for it, nor amid the board's fill, which it slows.
+    if (WB || !useBrowser || m_warmUp)
+        return;
+    m_warmUp = new QTimer(this);
+    m_warmUp->setInterval(QuietLookMs);
+    m_warmUpClock.start();
+    m_warmUpCpu = std::clock();
+    connect(m_warmUp, &QTimer::timeout, this, [this] {
+        const std::clock_t cpu = std::clock();
+        const double busy = double(cpu - m_warmUpCpu) / CLOCKS_PER_SEC / std::max(0.001, m_warmUpClock.restart() / 1000.0);
+        m_warmUpCpu = cpu;
+        m_quietLooks = busy < QuietShare ? m_quietLooks + 1 : 0;
+        if (WB || (m_quietLooks >= QuietLooks && isVisible())) {
+            m_warmUp->stop();
+            browser();
+        }
+    });
+    m_warmUp->start();
 }
 
 QWidget *TframeJobDetails::buildTitleBar()
