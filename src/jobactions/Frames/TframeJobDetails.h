@@ -148,9 +148,9 @@ public:
     QWidget *PageArea = nullptr;
     WebPage *browser();
     WebPage *loadedBrowser();
-    // The console is quiet, for starting the browser when no job has made it
-    // yet, after QuietLooks looks QuietLookMs apart that each found the
-    // process busy less than QuietShare of the time.
+    // With no job shown yet, the browser starts once the console is quiet:
+    // QuietLooks looks in a row, QuietLookMs apart, each finding the process
+    // busy less than QuietShare of the time.
     static constexpr int QuietLookMs = 1000, QuietLooks = 5;
     static constexpr double QuietShare = 0.2;
     QLineEdit *Edit1 = nullptr;

@@ -92,7 +92,7 @@ WebPage *TframeJobDetails::browser()
         WB->show();
         // One document, loaded once (and again should its renderer end),
         // into which every page is written: a page written costs the browser
-        // half what a page loaded does.
+        // about a quarter of a page loaded.
         connect(WB, &WebPage::loadFinished, this, [this] {
             if (m_browserReady)
                 return;
