@@ -87,6 +87,7 @@ TframeJobDetails::TframeJobDetails(QWidget *parent)
 
 TframeJobDetails::~TframeJobDetails()
 {
+    m_alive.reset();
     DeleteSigFiles();
     if (FZELDespatch && myJob && FZELDespatch->currentJob == myJob.get())
         FZELDespatch->currentJob = nullptr;

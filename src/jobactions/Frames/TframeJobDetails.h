@@ -208,6 +208,9 @@ private:
     void writePage();
 
     QString m_page;
+    // Expires as the destructor starts: the browser, a child destroyed
+    // after it, may still answer a script then.
+    std::shared_ptr<char> m_alive = std::make_shared<char>();
     bool m_browserReady = false;
     QTimer *m_warmUp = nullptr;
     QElapsedTimer m_warmUpClock;

@@ -120,11 +120,13 @@ void TframeJobDetails::writePage()
     // The page as a script's string: a one-element JSON array is a literal
     // the script reads whatever the page holds.
     const QString page = QString::fromUtf8(QJsonDocument(QJsonArray{m_page}).toJson(QJsonDocument::Compact));
-    const QPointer<TframeJobDetails> self(this);
+    // The browser answers pending scripts as it goes, also while the panel
+    // is being destroyed around it: the answer reaches a panel still whole.
+    const std::weak_ptr<char> alive = m_alive;
     WB->runScript(QStringLiteral("document.open();document.write(%1[0]);document.close();").arg(page),
-                  [self](const QVariant &) {
-                      if (self)
-                          emit self->pageShown();
+                  [this, alive](const QVariant &) {
+                      if (!alive.expired())
+                          emit pageShown();
                   });
 }
 
