@@ -88,6 +88,7 @@ TframeJobDetails::TframeJobDetails(QWidget *parent)
 TframeJobDetails::~TframeJobDetails()
 {
     m_alive.reset();
+    unwatchLists();
     DeleteSigFiles();
     if (FZELDespatch && myJob && FZELDespatch->currentJob == myJob.get())
         FZELDespatch->currentJob = nullptr;
@@ -109,6 +110,7 @@ bool TframeJobDetails::frmJobDetailsCreate(QWidget *)
     }
     zelpbusy = false;
     loadSettings();
+    watchLists();
     // The bars the saved options open stand open from the start; only a
     // change of an option slides them.
     ModButtonPanel->setFixedWidth(OptionModButtons->isChecked() ? ModButtonsWidth : 0);
@@ -141,7 +143,9 @@ bool TframeJobDetails::frmJobDetailsShowJob(const TListJob *lj, bool forceRefres
         day = ConvertDateTimeToYYYMMDD(lj->time_c);
     else if (fromDocket && lj->time_b.isValid() && ready.isValid() && lj->time_b.date() < ready)
         day = ConvertDateTimeToYYYMMDD(lj->time);
+    m_askedKey = {lj->book, lj->bday};
     ShowJob(lj->book, day, lj->sa, lj->bflags, forceRefresh, false, false, fromDocket);
+    m_askedKey = {};
     return true;
 }
 
@@ -194,9 +198,12 @@ void TframeJobDetails::ShowJob(int book, const QDate &bday, int sa, const QStrin
         pendingServarea = sa;
         pendingMask = mask;
         pendingFromDocket = fromDocket;
+        m_pendingKey = keyOfAsked(book, bday);
         RefreshJob->start(10);
         return;
     }
+    m_goneKey = {};
+    m_listKey = keyOfAsked(book, bday);
     if (book == 0) {
         zelpbusy = true;
         Edit1->clear();
@@ -272,7 +279,9 @@ void TframeJobDetails::RefreshJobTimer()
     if (pendingJobno > 0) {
         const int book = pendingJobno;
         pendingJobno = 0;
+        m_askedKey = m_pendingKey;
         ShowJob(book, pendingDate, pendingServarea, pendingMask, false, false, false, pendingFromDocket);
+        m_askedKey = {};
     }
 }
 
@@ -295,6 +304,7 @@ void TframeJobDetails::SetContent(const QString &page)
         currentFromDocket = false;
         hideJobButtons();
         forgetJob();
+        DeleteSigFiles();
     }
     m_page = page;
     // An empty page on a panel that never had one is the blank it shows already.
@@ -319,7 +329,6 @@ void TframeJobDetails::forgetJob()
     if (FZELDespatch && myJob && FZELDespatch->currentJob == myJob.get())
         FZELDespatch->currentJob = nullptr;
     myJob.reset();
-    DeleteSigFiles();
     ListView1->clear();
     ListView2->clear();
     SpeedButton4->setEnabled(false);
@@ -381,6 +390,11 @@ void TframeJobDetails::ShowBasicJob(int book, int bday)
 void TframeJobDetails::LoadJobDetailsCallback(const pugi::xml_node &root, bool handed)
 {
     QCoreApplication::sendPostedEvents();
+    if (!handed && shownJobGone()) {
+        // The job of this load left the lists while it was in flight.
+        zelpbusy = false;
+        return;
+    }
     DeleteSigFiles();
     if (!root) {
         if (!handed)

@@ -26,6 +26,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TFZELP;
+class TJobListHandler;
 class TListJob;
 class TZELJob;
 class WebPage;
@@ -109,6 +110,11 @@ public:
     void btnManualEmailClick();
     void ReShow(bool allowBasic);
     JobDetailsOptions options() const;
+
+    // The job shown left the board's lists (cancelled, moved to another day,
+    // removed by a refresh): the page says so and nothing acts on it. Should
+    // the job come back, it is shown again.
+    bool shownJobGone() const { return m_goneKey.book != 0; }
 
     // ---- state (the names the rest of the console knows them by)
     std::unique_ptr<TZELJob> myJob;
@@ -206,6 +212,36 @@ private:
 
     void loadBlankDocument();
     void writePage();
+
+    // A job as the lists key it: its number and its day as yyymmdd.
+    struct ListKey {
+        int book = 0;
+        int bday = 0;
+        bool operator==(const ListKey &) const = default;
+    };
+    void watchLists();
+    void unwatchLists();
+    void listChanged(bool completed, int action, const ListKey &key);
+    bool listsHold(const ListKey &key) const;
+    // The lists' key of a job about to be shown by number and day.
+    ListKey keyOfAsked(int book, const QDate &bday) const;
+    void checkShownJob();
+    void showGone();
+
+    // The lists' key of the job shown; none when the lists did not hold it,
+    // and then it is never taken for gone.
+    ListKey m_listKey;
+    // The key of the list job being asked for, and of the parked request.
+    ListKey m_askedKey, m_pendingKey;
+    // The job that left, with what it was shown by, to show it again.
+    ListKey m_goneKey;
+    QDate m_goneDay;
+    int m_goneSa = 0;
+    QString m_goneMask;
+    bool m_goneFromDocket = false;
+    TJobListHandler *m_watchedCache = nullptr;
+    quint64 m_activeWatch = 0, m_completedWatch = 0;
+    QTimer *m_shownCheck = nullptr;
 
     QString m_page;
     // Expires as the destructor starts: the browser, a child destroyed
