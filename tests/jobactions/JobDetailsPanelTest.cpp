@@ -347,6 +347,33 @@ TEST_F(JobDetailsLeftListsTest, SaysSoAndActsOnNothingOnceTheJobShownLeaves)
     }
 }
 
+// A dialog open on the job shown when the job leaves: its answer sends
+// nothing for it, and the dialog works on a job of its own meanwhile.
+TEST_F(JobDetailsLeftListsTest, ADialogAnsweredAfterTheJobLeftSendsNothing)
+{
+    freshBoard();
+    showListJob(1002, false);
+    int asked = 0;
+    jobDetailsHooks().CancelJobDetails = [&](QPoint, const TZELJob &job, QString &reason) {
+        push(false, lcDelete, 1002);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(job.book, 1002) << "the dialog's job outlives the panel's";
+        reason = QStringLiteral("Customer cancelled");
+        ++asked;
+        return true;
+    };
+    jobDetailsHooks().SetJobDelay = [&](QPoint, const TZELJob &, int &minutes, QString &) {
+        minutes = 10;
+        return true;
+    };
+    const int sent = requestsNaming(1002);
+    panel->LMDSpeedButton5Click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(panel->shownJobGone());
+    panel->DelayBtnClick();
+    EXPECT_EQ(requestsNaming(1002), sent);
+}
+
 // The bars the saved options open stand open once the panel is made, as
 // after a restart, without the option being touched.
 TEST_F(JobDetailsPanelTest, SavedBarsStandOpenFromTheStart)

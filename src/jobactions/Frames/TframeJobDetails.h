@@ -209,6 +209,7 @@ private:
     void writeNote(const QString &text, int book, const QDate &day);
     QPoint corner(const QWidget *w) const;
     QPoint rightEdge(const QWidget *w) const;
+    bool stillShows(const TZELJob &job) const;
 
     void loadBlankDocument();
     void writePage();

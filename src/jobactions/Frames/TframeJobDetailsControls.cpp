@@ -247,23 +247,25 @@ QWidget *TframeJobDetails::buildActionBar()
     connect(btnGiveBack, &QToolButton::clicked, this, &TframeJobDetails::btnGiveBackClick);
     connect(SpeedButton3, &QToolButton::clicked, this, &TframeJobDetails::SpeedButton3Click);
     connect(LMDSpeedButton6, &QToolButton::clicked, this, [this] {
+        // A copy: the panel may let its job go while the window is open.
         if (myJob) {
             const QPoint at = corner(LMDSpeedButton6);
-            RunQueryJob(at.x(), at.y(), myJob.get(), nullptr);
+            TZELJob job = *myJob;
+            RunQueryJob(at.x(), at.y(), &job, nullptr);
         }
     });
     connect(DespatchNoteBtn, &QToolButton::clicked, this, [this] {
         if (myJob && jobDetailsHooks().ChangeDespatchNote)
-            jobDetailsHooks().ChangeDespatchNote(corner(DespatchNoteBtn), *myJob);
+            jobDetailsHooks().ChangeDespatchNote(corner(DespatchNoteBtn), TZELJob(*myJob));
         RefreshCurrentJob();
     });
     connect(eventCodeBtn, &QToolButton::clicked, this, [this] {
         if (myJob && jobDetailsHooks().SetEventCode)
-            jobDetailsHooks().SetEventCode(*myJob);
+            jobDetailsHooks().SetEventCode(TZELJob(*myJob));
     });
     connect(modifyStopTimes, &QToolButton::clicked, this, [this] {
         if (myJob && jobDetailsHooks().CreateModifyStopTimes)
-            jobDetailsHooks().CreateModifyStopTimes(*myJob);
+            jobDetailsHooks().CreateModifyStopTimes(TZELJob(*myJob));
     });
     connect(btnJobQueries, &QToolButton::clicked, this, [this] {
         if (!workListServices().ShowAllJobQueries)
