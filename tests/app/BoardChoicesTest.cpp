@@ -149,9 +149,10 @@ TEST_F(BoardChoicesTest, AFloatingCopyShowsWhatTheBoardShowsAndChangesNothingEls
         for (auto it = before.cbegin(); it != before.cend(); ++it)
             EXPECT_TRUE(corvane::test::SameAsFresh(now.value(it.key()), it.value())) << it.key().toStdString();
         readAt();
-        if (before.contains(w->frame->objectName()))
+        if (before.contains(w->frame->objectName())) {
             EXPECT_TRUE(corvane::test::SameAsFresh(Shown(w->frame), before.value(w->frame->objectName())))
                 << "the copy of " << w->frame->objectName().toStdString();
+        }
         w->close();
         settle();
     }

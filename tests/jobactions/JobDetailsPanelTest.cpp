@@ -270,8 +270,9 @@ protected:
         const std::optional<TListJob> job = jlHandler->CopyJob(book, ConvertDateTimeToYYYMMDD(day().startOfDay()));
         ASSERT_TRUE(job);
         panel->frmJobDetailsShowJob(&*job, true, fromDocket);
-        if (wait)
+        if (wait) {
             ASSERT_TRUE(waitFor([&] { return !panel->zelpbusy; }, 15000));
+        }
     }
     int requestsNaming(int book)
     {
