@@ -1,6 +1,5 @@
 #include "jobactions/Frames/TframeJobDetails.h"
 
-#include "board/TFZELDespatch.h"
 #include "jobs/TJobListHandler.h"
 #include "link/TDListComms.h"
 #include "link/ZELTools.h"
