@@ -2,6 +2,7 @@
 #include "jobactions/Frames/TframeJobDetails.h"
 
 #include "board/DriverServices.h"
+#include "jobactions/AttachmentFiles.h"
 #include "jobactions/JobDetailsHooks.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TZELJob.h"
@@ -12,7 +13,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QDateEdit>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -110,7 +110,8 @@ WebPage *TframeJobDetails::browser()
 
 void TframeJobDetails::loadBlankDocument()
 {
-    WB->setHtml(QStringLiteral("<html><body></body></html>"), QUrl::fromLocalFile(QDir::tempPath() + QLatin1Char('/')));
+    // Its base is the folder the page's pictures are fetched into.
+    WB->setHtml(QStringLiteral("<html><body></body></html>"), QUrl::fromLocalFile(AttachmentFiles::TempFolder()));
 }
 
 void TframeJobDetails::writePage()
