@@ -311,7 +311,8 @@ private:
 // The console logged in to the live day of jobs on a site of its own.
 class LiveConsole {
 public:
-    explicit LiveConsole(int jobs) : m_site(LiveDay(jobs)) {}
+    explicit LiveConsole(int jobs) : LiveConsole(LiveDay(jobs)) {}
+    explicit LiveConsole(const devserver::DevSiteOptions &options) : m_site(options) {}
     // False, the benchmark skipped with the reason, when the site did not
     // start or the console did not log in.
     bool start(benchmark::State &state)

@@ -11,17 +11,33 @@
 #include "ConsoleRun.h"
 
 #include "board/Frames/TFrameHMenu.h"
+#include "board/Frames/TFrameUnallocated.h"
+#include "board/grid/JobGridModel.h"
+#include "jobactions/Frames/TframeJobDetails.h"
+#include "jobactions/JobDetailsOptions.h"
+#include "jobactions/JobDetailsPage.h"
+#include "jobactions/JobDetailsRequests.h"
+#include "jobs/TZELJob.h"
+#include "link/DespatchCommand.h"
+#include "link/JobDay.h"
+#include "link/Preferences.h"
+#include "link/XMLValues.h"
 #include "worklists/LateMonitor.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QHeaderView>
 #include <QMenu>
+#include <QTableView>
+#include <QMouseEvent>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -224,6 +240,177 @@ void BM_OpenWindows(benchmark::State &state)
     state.counters["windows"] = double(opened.size());
 }
 BENCHMARK(BM_OpenWindows)->ArgName("jobs")->Arg(10000)->Arg(50000)->Iterations(1)->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// A job clicked on the board, to its page shown in the job details: a click
+// on a row of the unallocated panel, until the details' browser has the
+// job's full page in its document (the basic page shows on the way). Rows
+// one after another down the grid; the first click is the board's first,
+// once the details have started their browser. Beside it, the parts of
+// that time measured one by one: the booking STATUS request on a
+// connection of its own, the page built from its reply, and the page
+// written into a loaded browser of the details' size.
+struct DetailsTimes {
+    std::vector<double> shownMs, requestMs, buildMs, browserMs;
+    double firstMs = -1;
+};
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double Worst(const std::vector<double> &v)
+{
+    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
+// From the click on the row to the full page of its job written; -1 when
+// it did not come.
+double ClickToShown(TframeJobDetails *details, QTableView *grid, int row, int book)
+{
+    grid->scrollTo(grid->model()->index(row, 0));
+    const QPoint at = grid->visualRect(grid->model()->index(row, 1)).center();
+    QElapsedTimer wall;
+    double shown = -1;
+    // The basic page first, then the full page.
+    const int pages = PrefNoPreDisplay ? 1 : 2;
+    int written = 0;
+    QEventLoop loop;
+    const QMetaObject::Connection c = QObject::connect(details, &TframeJobDetails::pageShown, &loop, [&] {
+        if (++written >= pages && !details->zelpbusy && details->currentBook == book) {
+            shown = double(wall.nsecsElapsed()) / 1e6;
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    wall.start();
+    // A press and its release, as the window system delivers a click.
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &e);
+    }
+    if (shown < 0)
+        loop.exec();
+    QObject::disconnect(c);
+    return shown;
+}
+
+// The browser of the parts: its document loaded once, then each page written in.
+bool Written(WebPage &page, const QString &html)
+{
+    bool done = false;
+    QEventLoop loop;
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    const QString literal = QString::fromUtf8(QJsonDocument(QJsonArray{html}).toJson(QJsonDocument::Compact));
+    page.runScript(QStringLiteral("document.open();document.write(%1[0]);document.close();").arg(literal),
+                   [&](const QVariant &) {
+                       done = true;
+                       loop.quit();
+                   });
+    loop.exec();
+    return done;
+}
+
+void MeasureParts(TframeJobDetails *details, const TListJob &job, DetailsTimes &t, WebPage &page)
+{
+    auto holder = std::make_shared<pugi::xml_document>();
+    bool done = false;
+    TFZELP connection;
+    connection.setServer(FZELP->serverAddress(), FZELP->serverPort());
+    connection.authid = FZELP->authid;
+    QElapsedTimer wall;
+    wall.start();
+    QString failed;
+    if (!PostJobDetailsLoad(&connection, job.book, DateFromJobDay(job.bday), false, 10,
+                            [&, holder](const DespatchReply &reply) {
+                                done = true;
+                                if (const pugi::xml_node b = XMLFindChild(reply.replyRoot(), "booking"))
+                                    holder->append_copy(b);
+                            },
+                            &failed)
+        || !consolerun::RunUntil([&] { return done; }, 10000))
+        return;
+    t.requestMs.push_back(double(wall.nsecsElapsed()) / 1e6);
+    const pugi::xml_node booking = holder->document_element();
+    if (!booking)
+        return;
+    wall.restart();
+    const TZELJob full = TZELJob::fromXML(booking, false);
+    const QString html = JobDetailsPage::Build(booking, full, details->options()).html();
+    t.buildMs.push_back(double(wall.nsecsElapsed()) / 1e6);
+    wall.restart();
+    if (Written(page, html))
+        t.browserMs.push_back(double(wall.nsecsElapsed()) / 1e6);
+}
+
+void BM_JobDetailsShown(benchmark::State &state)
+{
+    const int jobs = int(state.range(0));
+    // The day scripts/run serves (600 jobs, 60 drivers) or a busy live day.
+    devserver::DevSiteOptions options = consolerun::LiveDay(jobs);
+    if (jobs <= 600)
+        options.plan.drivers = 60;
+    consolerun::LiveConsole console(options);
+    if (!console.start(state))
+        return;
+    QWidget *board = console.mainWindow();
+    auto *details = board->findChild<TframeJobDetails *>();
+    auto *unallocated = board->findChild<TFrameUnallocated *>();
+    if (!details || !details->isVisible() || !unallocated) {
+        state.SkipWithError("the layout shows no job details or no unallocated work");
+        return;
+    }
+    consolerun::ConsoleClock clock(console.site());
+    consolerun::RunUntilFull(clock, 3000, 180000);
+    consolerun::RunUntilSettled(5000, 180000);
+    // The details start their browser once the console has been quiet a few
+    // seconds, well inside a despatcher's first minute at the board.
+    consolerun::RunUntil([&] { return details->WB != nullptr; }, 30000);
+    consolerun::RunFor(1000);
+
+    DetailsTimes t;
+    for (auto _ : state) {
+        WebPage page;
+        page.resize(details->PageArea->size());
+        page.show();
+        QEventLoop blank;
+        QObject::connect(&page, &WebPage::loadFinished, &blank, &QEventLoop::quit);
+        QTimer::singleShot(10000, &blank, &QEventLoop::quit);
+        page.setHtml(QStringLiteral("<html><body></body></html>"));
+        blank.exec();
+        QTableView *grid = unallocated->JobList;
+        unallocated->JobList->setFocus();
+        for (int row = 0, clicked = 0; row < grid->model()->rowCount() && clicked < 13; row += 3) {
+            const TListJob *j = unallocated->model()->jobAt(row);
+            if (!j)
+                continue;
+            const TListJob job = *j;
+            const double ms = ClickToShown(details, grid, row, job.book);
+            if (clicked++ == 0)
+                t.firstMs = ms;
+            else if (ms >= 0)
+                t.shownMs.push_back(ms);
+            MeasureParts(details, job, t, page);
+            consolerun::RunFor(300);
+        }
+    }
+    std::printf("\n%d jobs: a job clicked to its page shown in the job details, ms (goal 300)\n", jobs);
+    std::printf("  %-44s %9.0f\n", "the first click", t.firstMs);
+    std::printf("  %-44s %9s %9s\n", "", "median", "worst");
+    std::printf("  %-44s %9.0f %9.0f\n", "a click to its page shown", Median(t.shownMs), Worst(t.shownMs));
+    std::printf("  %-44s %9.0f %9.0f\n", "  the booking STATUS request", Median(t.requestMs), Worst(t.requestMs));
+    std::printf("  %-44s %9.1f %9.1f\n", "  the page built from its reply", Median(t.buildMs), Worst(t.buildMs));
+    std::printf("  %-44s %9.0f %9.0f\n", "  the page written into the browser", Median(t.browserMs), Worst(t.browserMs));
+    state.counters["first_ms"] = t.firstMs;
+    state.counters["shown_median_ms"] = Median(t.shownMs);
+    state.counters["shown_worst_ms"] = Worst(t.shownMs);
+}
+BENCHMARK(BM_JobDetailsShown)->ArgName("jobs")->Arg(600)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond)
     ->UseRealTime();
 
 }

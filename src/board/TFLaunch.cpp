@@ -3,9 +3,11 @@
 #include "board/TFZELDespatch.h"
 #include "board/TPanelFactory.h"
 #include "board/TPanelRegister.h"
+#include "jobs/TListJob.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -87,9 +89,35 @@ void TFLaunch::showEvent(QShowEvent *event)
 
 void TFLaunch::FormShow()
 {
-    if (callback && callback->pCreate)
-        callback->pCreate(this, frame);
-    setWindowTitle(captionOf(kind));
+    const QPointer<TFLaunch> self(this);
+    if (callback && FZELDespatch) {
+        // The copy sets itself up and takes the driver and the job the board
+        // shows now; nobody chose anything there, so whatever it would
+        // broadcast meanwhile reaches no other panel.
+        const QPointer<TFZELDespatch> board(FZELDespatch);
+        ++board->holdChoices;
+        if (callback->pCreate)
+            callback->pCreate(this, frame);
+        if (self && callback)
+            followBoard();
+        if (board)
+            --board->holdChoices;
+    }
+    if (self)
+        setWindowTitle(captionOf(kind));
+}
+
+void TFLaunch::followBoard()
+{
+    const QPointer<TFLaunch> self(this);
+    if (callback->pSelectDriver && FZELDespatch->selectedDriver > 0)
+        callback->pSelectDriver(callback->obj, FZELDespatch->selectedDriver);
+    if (!self || !callback || !FZELDespatch || !callback->pShowJob)
+        return;
+    if (const TListJob *shown = FZELDespatch->selectedJob()) {
+        TListJob copy = *shown;
+        callback->pShowJob(callback->obj, &copy, false, FZELDespatch->selectedFromDocket());
+    }
 }
 
 void TFLaunch::closeEvent(QCloseEvent *event)

@@ -50,6 +50,8 @@ protected:
 
 private:
     void FormShow();
+    // The panel takes the driver and the job the board shows.
+    void followBoard();
     void FormClose();
     void FormKeyPress(QChar &Key);
     void FormKeyUp(int &Key, Qt::KeyboardModifiers Shift);

@@ -75,6 +75,8 @@ public:
     // The job last shown through ShowJob: the cached job when it is still
     // held, else the copy taken then; null when none.
     const TListJob *selectedJob() const;
+    // Whether that job was shown as a completed job.
+    bool selectedFromDocket() const { return m_selectedFromDocket; }
 
     // ---- keys: true when the key was consumed
     bool FormKeyDown(int &Key, Qt::KeyboardModifiers Shift);
@@ -105,6 +107,10 @@ public:
     pVisibleDriver visibleDriver;
 
     int selectedDriver = 0;
+    // While above 0 the despatcher's choices (show job, select driver,
+    // select job) are broadcast to nobody: a panel setting itself up shows
+    // the board's choices and makes none of its own.
+    int holdChoices = 0;
     // The full job the main window's job details panel has loaded; that
     // panel owns it and clears this when it lets the job go.
     TZELJob *currentJob = nullptr;
@@ -149,6 +155,7 @@ private:
     int m_selectedBook = 0;
     int m_selectedDay = 0;
     std::unique_ptr<TListJob> m_selectedCopy;
+    bool m_selectedFromDocket = false;
     std::unique_ptr<ListCacheChannels> m_cacheChannels; // the caches' list handlers, from the first show
 };
 

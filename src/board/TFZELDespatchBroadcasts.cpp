@@ -17,6 +17,8 @@ void TFZELDespatch::RefreshFrames()
 
 void TFZELDespatch::SelectDriver(int drno)
 {
+    if (holdChoices > 0)
+        return;
     selectedDriver = drno;
     if (registerList)
         registerList->broadcast(&TCallbackRegister::pSelectDriver, drno);
@@ -27,6 +29,8 @@ void TFZELDespatch::SelectDriver(int drno)
 
 void TFZELDespatch::SelectJob(int book, int bday)
 {
+    if (holdChoices > 0)
+        return;
     if (registerList)
         registerList->broadcast(&TCallbackRegister::pSelectJob, book, bday);
 }

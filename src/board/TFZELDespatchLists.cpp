@@ -24,6 +24,8 @@ void TFZELDespatch::registerLists()
 
 void TFZELDespatch::ShowJob(int book, int bday, bool forcerefresh, bool)
 {
+    if (holdChoices > 0)
+        return;
     if (TListJob *job = jlHandler ? jlHandler->GetJob(book, bday) : nullptr) {
         ShowJob(job, forcerefresh, false);
         return;
@@ -34,11 +36,14 @@ void TFZELDespatch::ShowJob(int book, int bday, bool forcerefresh, bool)
 
 void TFZELDespatch::ShowJob(TListJob *ljp, bool forcerefresh, bool fromdocket)
 {
+    if (holdChoices > 0)
+        return;
     // The key and a copy, never the pointer: the cache may free the job
     // while the event loop turns.
     m_selectedBook = ljp ? ljp->book : 0;
     m_selectedDay = ljp ? ljp->bday : 0;
     m_selectedCopy = ljp ? std::make_unique<TListJob>(*ljp) : nullptr;
+    m_selectedFromDocket = ljp && fromdocket;
     if (!registerList)
         return;
     const int book = m_selectedBook, bday = m_selectedDay;

@@ -9,6 +9,7 @@
 #include "support/ModalWatch.h"
 #include "support/TestMain.h"
 
+#include "board/TFLaunch.h"
 #include "board/TFZELDespatch.h"
 #include "board/grid/RowChoice.h"
 #include "devserver/BoardServer.h"
@@ -28,6 +29,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -135,7 +137,9 @@ TEST_F(DriverMessageBoardTest, MessagesOfShownDriversArriveAndAClickSelectsTheDr
     EXPECT_EQ(window->selectedDriver, 15);
     push(4, 15, QStringLiteral("Arrive 9"));
     ASSERT_TRUE(shows(3));
-    EXPECT_EQ(panel->currentRow(), 1) << "with the keyboard in the grid the selection stays";
+    EXPECT_EQ(panel->currentRow(), 2) << "with the keyboard in the grid the selection stays on its message";
+    EXPECT_EQ(panel->chosenRow(), 2);
+    EXPECT_EQ(panel->cellText(2, drivermessages::ColMessage), QStringLiteral("MESSAGE: at the gate "));
     focusRow(3);
     EXPECT_EQ(window->selectedDriver, 12);
     ASSERT_TRUE(window->selectedJob());
@@ -227,6 +231,101 @@ TEST_F(DriverMessageBoardTest, ADoubleClickAnswersTheMessageInItsWindow)
     EXPECT_EQ(messaging.acknowledged.mid(3), (QStringList{"14/0", "14/0"})) << "his messages up to it, then the row";
     EXPECT_TRUE(shows(1));
     EXPECT_EQ(panel->cellText(1, drivermessages::ColMessage).trimmed(), QStringLiteral("Complete Job 1"));
+}
+
+// What a hand does: a message clicked, new ones arriving above it, a double
+// click after them. The highlight and the double click follow the message,
+// never its row number; a double click whose second press lands on another
+// message (one came between the clicks) opens nothing.
+TEST_F(DriverMessageBoardTest, TheHighlightAndADoubleClickFollowTheMessageChosen)
+{
+    const auto at = [&](int row) {
+        return panel->Grid->visualRect(panel->Grid->model()->index(row - 1, drivermessages::ColMessage)).center();
+    };
+    const auto message = [&](int row) { return panel->cellText(row, drivermessages::ColMessage).trimmed(); };
+    QWidget *hand = panel->Grid->viewport();
+    push(20, 12, QStringLiteral("MESSAGE: first"));
+    push(21, 15, QStringLiteral("MESSAGE: second"));
+    push(22, 12, QStringLiteral("MESSAGE: third"));
+    ASSERT_TRUE(shows(3));
+    QApplication::setActiveWindow(window.get());
+    QTest::mouseClick(hand, Qt::LeftButton, {}, at(2));
+    ASSERT_TRUE(panel->gridIsActiveControl());
+    EXPECT_EQ(window->selectedDriver, 15);
+
+    push(23, 12, QStringLiteral("MESSAGE: fourth"));
+    ASSERT_TRUE(shows(4));
+    EXPECT_EQ(panel->currentRow(), 3) << "the highlight moved down with its message";
+    EXPECT_EQ(message(panel->chosenRow()), QStringLiteral("MESSAGE: second"));
+    EXPECT_EQ(window->selectedDriver, 15) << "a message arriving chooses nothing";
+
+    QStringList opened;
+    {
+        ModalWatch<TFDirectDriver> direct([&](TFDirectDriver &f) {
+            opened << f.original.trimmed();
+            f.Cancel->click();
+        });
+        // As a hand makes it: a click, a second press that is the double
+        // click, and its release.
+        QTest::mouseClick(hand, Qt::LeftButton, {}, at(3));
+        QTest::mouseDClick(hand, Qt::LeftButton, {}, at(3));
+        QTest::mouseRelease(hand, Qt::LeftButton, {}, at(3));
+    }
+    EXPECT_EQ(opened, QStringList{"MESSAGE: second"});
+
+    // The first click of a double click on the top message; a message comes
+    // before the second, which lands on the newcomer in its place.
+    opened.clear();
+    QTest::mouseClick(hand, Qt::LeftButton, {}, at(1));
+    EXPECT_EQ(message(panel->chosenRow()), QStringLiteral("MESSAGE: fourth"));
+    push(24, 15, QStringLiteral("MESSAGE: fifth"));
+    ASSERT_TRUE(shows(5));
+    {
+        ModalWatch<TFDirectDriver> direct([&](TFDirectDriver &f) {
+            opened << f.original.trimmed();
+            f.Cancel->click();
+        });
+        const QPoint p = at(1);
+        QMouseEvent second(QEvent::MouseButtonDblClick, p, hand->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                           Qt::NoModifier);
+        QApplication::sendEvent(hand, &second);
+        QTest::mouseRelease(hand, Qt::LeftButton, {}, p);
+    }
+    EXPECT_TRUE(opened.isEmpty()) << "neither the newcomer nor the neighbour of the message clicked";
+    EXPECT_EQ(message(panel->chosenRow()), QStringLiteral("MESSAGE: fifth")) << "the press chose what it landed on";
+}
+
+// Show Window's copy of the panel, opened mid-day, shows what the board's
+// panel shows and then takes the same messages; opening it changes nothing
+// the board's panel shows.
+TEST_F(DriverMessageBoardTest, AFloatingCopyShowsWhatTheBoardsPanelShows)
+{
+    const auto lines = [](const TFrameMessageList *p) {
+        QStringList out;
+        for (int r = 1; r < p->gridRows(); ++r)
+            out << p->cellText(r, drivermessages::ColMessage).trimmed();
+        return out;
+    };
+    push(30, 12, QStringLiteral("MESSAGE: first"));
+    push(31, 15, QStringLiteral("Pickup 3"));
+    push(32, 15, QStringLiteral("MESSAGE: !REQLOGOFF! home"));
+    ASSERT_TRUE(shows(3));
+    focusRow(2);
+    const QStringList board = lines(panel);
+    const int chosen = panel->chosenRow();
+
+    TFLaunch *floating = OpenLaunchWindow(wtMessages);
+    ASSERT_TRUE(floating);
+    auto *copy = qobject_cast<TFrameMessageList *>(floating->frame);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(lines(copy), board);
+    EXPECT_EQ(lines(panel), board);
+    EXPECT_EQ(panel->chosenRow(), chosen) << "the board's choice stays";
+
+    push(33, 12, QStringLiteral("Arrive 9"));
+    ASSERT_TRUE(shows(4));
+    EXPECT_EQ(lines(copy), lines(panel));
+    floating->close();
 }
 
 TEST_F(DriverMessageBoardTest, TheMainScreensPanelKeepsItsOptions)

@@ -1,10 +1,17 @@
 #include "devserver/JobDetailsServer.h"
 #include "jobactions/Frames/TframeJobDetails.h"
+#include "jobactions/JobDetailsHooks.h"
 #include "jobactions/JobDetailsEMailText.h"
+#include "jobs/TJobListHandler.h"
+#include "jobs/TListJob.h"
 #include "jobs/TZELJob.h"
+#include "link/Globals.h"
 #include "link/LayoutOptions.h"
+#include "link/TDListComms.h"
 #include "link/XMLValues.h"
+#include "link/ZELTools.h"
 #include "platform/Mail.h"
+#include "platform/Registry.h"
 #include "platform/WebPage.h"
 #include "support/SeededServer.h"
 #include "support/TestMain.h"
@@ -13,6 +20,7 @@
 #include <QFileInfo>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -59,6 +67,17 @@ protected:
                 doc->load_buffer(text.constData(), std::size_t(text.size()));
             }
         return doc;
+    }
+
+    // Every button outside the options is hidden or disabled.
+    void expectNothingActsOnAJob(const char *why)
+    {
+        for (const QToolButton *b : panel->findChildren<QToolButton *>()) {
+            if (b == panel->SpeedButton2 || b->parentWidget() == panel->OptionsPanel
+                || panel->OptionsPanel->isAncestorOf(b))
+                continue; // the options and the look-up by number act on no job shown
+            EXPECT_TRUE(b->isHidden() || !b->isEnabled()) << b->objectName().toStdString() << " acts, " << why;
+        }
     }
 
     QStringList attributeNames(const pugi::xml_node &e)
@@ -173,6 +192,209 @@ TEST_F(JobDetailsPanelTest, ModButtonsShowTheBarWithTheJobsButtonsAtOnce)
         EXPECT_EQ(panel->currentBook, 1002) << on;
     }
     EXPECT_TRUE(panel->LMDSpeedButton5->isVisible());
+}
+
+// An empty panel (asked for no job, or blanked by a broadcast) holds no job
+// for a button, an attachment or an asset to act on.
+TEST_F(JobDetailsPanelTest, AnEmptyPanelHasNothingThatActsOnAJob)
+{
+    int opened = 0;
+    jobDetailsHooks().CreateModifyStopTimes = [&](const TZELJob &) { return ++opened > 0; };
+    panel->OptionModButtons->setChecked(true);
+    panel->resize(700, 300);
+    panel->show();
+    show(1002);
+    ASSERT_FALSE(panel->modifyStopTimes->isHidden());
+    panel->modifyStopTimes->click();
+    EXPECT_EQ(opened, 1);
+    ASSERT_EQ(panel->ListView2->topLevelItemCount(), 1);
+
+    panel->ShowJob(0, day(), 0, QString(), false, false, false, false);
+    expectNothingActsOnAJob("on an empty panel");
+    panel->modifyStopTimes->click();
+    panel->LMDSpeedButton5Click();
+    EXPECT_EQ(opened, 1) << "nothing opened for the job no longer shown";
+    EXPECT_FALSE(panel->myJob);
+    EXPECT_EQ(panel->ListView1->topLevelItemCount(), 0);
+    EXPECT_EQ(panel->ListView2->topLevelItemCount(), 0);
+}
+
+// The job shown leaves the board's lists (cancelled, moved, removed by a
+// refresh): the page says so and nothing acts on it; a job that only moved
+// from one list to the other (a completion) stays as it was.
+class JobDetailsLeftListsTest : public JobDetailsPanelTest {
+protected:
+    void SetUp() override
+    {
+        JobDetailsPanelTest::SetUp();
+        jobDetailsHooks().CreateModifyStopTimes = [this](const TZELJob &) { return ++opened > 0; };
+    }
+    void TearDown() override
+    {
+        JobDetailsPanelTest::TearDown();
+        delete jlHandler;
+        jlHandler = nullptr;
+        jobDetailsHooks() = JobDetailsHooks();
+    }
+
+    // A fresh cache holding 1001 and 1002 as active and 1003 as completed,
+    // watched by a fresh panel.
+    void freshBoard()
+    {
+        panel.reset();
+        InitJobListHandler();
+        for (const int book : {1001, 1002})
+            push(false, lcInsert, book);
+        push(true, lcInsert, 1003);
+        panel = std::make_unique<TframeJobDetails>();
+        panel->frmJobDetailsCreate(nullptr);
+        panel->OptionModButtons->setChecked(true);
+        panel->resize(700, 300);
+        panel->show();
+    }
+    void push(bool completed, int func, int book)
+    {
+        pugi::xml_document doc;
+        const QString job = book ? QStringLiteral("<job book=\"%1\" bday=\"%2\" sa=\"1\" client=\"ACME\"/>")
+                                       .arg(book)
+                                       .arg(ConvertDateTimeToYYYMMDD(day().startOfDay()))
+                                 : QString();
+        doc.load_string(QStringLiteral("<item>%1</item>").arg(job).toUtf8().constData());
+        if (completed)
+            jlHandler->CompletedJobListHandler(func, doc.document_element(), 0);
+        else
+            jlHandler->JobListHandler(func, doc.document_element(), 0);
+    }
+    void showListJob(int book, bool fromDocket, bool wait = true)
+    {
+        const std::optional<TListJob> job = jlHandler->CopyJob(book, ConvertDateTimeToYYYMMDD(day().startOfDay()));
+        ASSERT_TRUE(job);
+        panel->frmJobDetailsShowJob(&*job, true, fromDocket);
+        if (wait) {
+            ASSERT_TRUE(waitFor([&] { return !panel->zelpbusy; }, 15000));
+        }
+    }
+    int requestsNaming(int book)
+    {
+        int n = 0;
+        for (const devserver::Received &r : server.received())
+            n += r.xmlText.contains(QStringLiteral("book=\"%1\"").arg(book));
+        return n;
+    }
+
+    int opened = 0;
+};
+
+TEST_F(JobDetailsLeftListsTest, SaysSoAndActsOnNothingOnceTheJobShownLeaves)
+{
+    struct Push {
+        bool completed;
+        int func;
+        int book;
+    };
+    struct Case {
+        const char *name;
+        int shown;
+        bool fromDocket;
+        bool whileLoading;
+        std::vector<std::vector<Push>> turns; // the event loop turns between them
+        bool gone;
+    } cases[] = {
+        {"cancelled", 1002, false, false, {{{false, lcDelete, 1002}}}, true},
+        {"left while its page loads", 1002, false, true, {{{false, lcDelete, 1002}}}, true},
+        {"the active list cleared", 1002, false, false, {{{false, lcClear, 0}}}, true},
+        {"completed job removed", 1003, true, false, {{{true, lcDelete, 1003}}}, true},
+        {"completed in one turn", 1002, false, false, {{{false, lcDelete, 1002}, {true, lcInsert, 1002}}}, false},
+        {"another job left", 1002, false, false, {{{false, lcDelete, 1001}, {true, lcClear, 0}}}, false},
+        {"completed over two turns", 1002, false, false, {{{false, lcDelete, 1002}}, {{true, lcInsert, 1002}}}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        freshBoard();
+        showListJob(c.shown, c.fromDocket, !c.whileLoading);
+        for (const auto &turn : c.turns) {
+            for (const Push &p : turn)
+                push(p.completed, p.func, p.book);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_TRUE(waitFor([&] { return !panel->zelpbusy; }, 15000));
+        EXPECT_EQ(panel->shownJobGone(), c.gone);
+        const QString notice = QStringLiteral("Job %1 is no longer on the board").arg(c.shown);
+        EXPECT_EQ(panel->pageText().contains(notice), c.gone);
+        EXPECT_TRUE(panel->pageText().contains(QString::number(c.shown))) << "the details stay to be read";
+        if (!c.gone) {
+            EXPECT_EQ(panel->currentBook, c.shown);
+            EXPECT_FALSE(panel->modifyStopTimes->isHidden());
+            continue;
+        }
+        expectNothingActsOnAJob(c.name);
+        EXPECT_EQ(panel->currentBook, 0);
+        EXPECT_FALSE(panel->myJob);
+        const int asked = requestsNaming(c.shown);
+        panel->modifyStopTimes->click();
+        panel->LMDSpeedButton5Click();
+        panel->DelayBtnClick();
+        panel->ToggleMark(QLatin1Char('c'), QStringLiteral("CUSTOMER"));
+        EXPECT_EQ(opened, 0);
+        EXPECT_EQ(requestsNaming(c.shown), asked) << "nothing sent for the job that left";
+
+        // Back in a list (a refresh sends it again): shown as before.
+        push(c.fromDocket, lcInsert, c.shown);
+        ASSERT_TRUE(waitFor([&] { return panel->currentBook == c.shown && !panel->zelpbusy; }, 15000));
+        EXPECT_FALSE(panel->shownJobGone());
+        EXPECT_FALSE(panel->pageText().contains(notice));
+        EXPECT_EQ(panel->currentFromDocket, c.fromDocket);
+        EXPECT_FALSE(panel->modifyStopTimes->isHidden());
+    }
+}
+
+// A dialog open on the job shown when the job leaves: its answer sends
+// nothing for it, and the dialog works on a job of its own meanwhile.
+TEST_F(JobDetailsLeftListsTest, ADialogAnsweredAfterTheJobLeftSendsNothing)
+{
+    freshBoard();
+    showListJob(1002, false);
+    int asked = 0;
+    jobDetailsHooks().CancelJobDetails = [&](QPoint, const TZELJob &job, QString &reason) {
+        push(false, lcDelete, 1002);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(job.book, 1002) << "the dialog's job outlives the panel's";
+        reason = QStringLiteral("Customer cancelled");
+        ++asked;
+        return true;
+    };
+    jobDetailsHooks().SetJobDelay = [&](QPoint, const TZELJob &, int &minutes, QString &) {
+        minutes = 10;
+        return true;
+    };
+    const int sent = requestsNaming(1002);
+    panel->LMDSpeedButton5Click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(panel->shownJobGone());
+    panel->DelayBtnClick();
+    EXPECT_EQ(requestsNaming(1002), sent);
+}
+
+// The bars the saved options open stand open once the panel is made, as
+// after a restart, without the option being touched.
+TEST_F(JobDetailsPanelTest, SavedBarsStandOpenFromTheStart)
+{
+    platform::Registry key = DespatchUserKey().subKey(QStringLiteral("frmJobDetails")).subKey(panel->objectName());
+    for (const bool on : {true, false}) {
+        key.writeBool(QStringLiteral("modbuttons"), on);
+        key.writeBool(QStringLiteral("showfiles"), on);
+        key.writeBool(QStringLiteral("showassets"), !on);
+        key.flush();
+        auto restarted = std::make_unique<TframeJobDetails>();
+        restarted->frmJobDetailsCreate(nullptr);
+        restarted->resize(800, 300);
+        restarted->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(restarted->OptionModButtons->isChecked(), on);
+        EXPECT_EQ(restarted->ModButtonPanel->width(), on ? TframeJobDetails::ModButtonsWidth : 0) << on;
+        EXPECT_EQ(restarted->Panel5->width(), on ? TframeJobDetails::FilesWidth : 0) << on;
+        EXPECT_EQ(restarted->Panel7->width(), on ? 0 : TframeJobDetails::AssetsWidth) << on;
+    }
 }
 
 TEST_F(JobDetailsPanelTest, OptionsPaneScrollsInAShortPanelWithNothingCut)
@@ -313,6 +535,18 @@ TEST_F(JobDetailsBrowserTest, MadeForTheFirstPageAndShowsEveryPage)
 
     panel->ShowJob(0, day(), 0, QString(), true, false, false, false);
     EXPECT_TRUE(browserShows([](const QString &t) { return t.trimmed().isEmpty(); }));
+}
+
+// The engine starts once the console is quiet after the panel shows, so
+// that the first job clicked is written into a document already loaded.
+TEST_F(JobDetailsBrowserTest, StartsOnceTheConsoleIsQuietAndWritesEachPage)
+{
+    EXPECT_EQ(panel->findChild<WebPage *>(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return panel->findChild<WebPage *>() != nullptr; }, 30000));
+    QSignalSpy shown(panel.get(), &TframeJobDetails::pageShown);
+    show(1002);
+    ASSERT_TRUE(waitFor([&] { return !shown.isEmpty(); }, 20000));
+    EXPECT_TRUE(browserShows([](const QString &t) { return t.contains(QStringLiteral("1002")); }));
 }
 
 TEST_F(JobDetailsBrowserTest, PrintingAnEmptyPanelPrintsItsBlankPage)

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -267,10 +268,21 @@ TEST_F(CompletedWorkTest, CheckingCompletedJobs)
               QStringLiteral("*"));
     FCheckCompleted->ShowAllJobs->click();
 
+    // A row the list made current by itself is acted on by nothing.
+    QTableView *list = FCheckCompleted->CompletedJobList;
+    list->setCurrentIndex(FCheckCompleted->model()->index(0, 0));
+    EXPECT_FALSE(FCheckCompleted->Modify->isEnabled());
+    FCheckCompleted->Modify->click();
+    EXPECT_EQ(modified, 0);
+    const auto click = [&](int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(FCheckCompleted->model()->index(row, 1)).center());
+    };
+
     // Modified, then checked on Yes: the mask as the server receives it; the
     // server's push takes the row away.
-    FCheckCompleted->CompletedJobList->setCurrentIndex(FCheckCompleted->model()->index(0, 0));
-    EXPECT_TRUE(FCheckCompleted->Modify->isEnabled());
+    click(0);
+    EXPECT_TRUE(FCheckCompleted->Modify->isEnabled()) << "a click on the row already current chooses it";
     server.clearReceived();
     corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
     FCheckCompleted->Modify->click();
@@ -284,7 +296,7 @@ TEST_F(CompletedWorkTest, CheckingCompletedJobs)
     // No sends nothing; a refusal is told.
     server.clearReceived();
     corvane::test::dialogs().queueAnswer(platform::DialogAnswer::No);
-    FCheckCompleted->CompletedJobList->setCurrentIndex(FCheckCompleted->model()->index(0, 0));
+    click(0);
     FCheckCompleted->Modify->click();
     EXPECT_TRUE(server.received().isEmpty());
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("job"), QStringLiteral("mask"), [](const devserver::Request &) {
@@ -303,7 +315,7 @@ TEST_F(CompletedWorkTest, CheckingCompletedJobs)
     PrefNoModifyRemoteJobs = true;
     done(906, 7, 5, QStringLiteral("remoteid=\"R9\""));
     ASSERT_TRUE(waitFor([&] { return checkRows().size() == 3; }));
-    FCheckCompleted->CompletedJobList->setCurrentIndex(FCheckCompleted->model()->index(2, 0));
+    click(2);
     FCheckCompleted->Modify->click();
     EXPECT_TRUE(corvane::test::dialogs().wasShown(
         QStringLiteral("Job booked by remote system. You can not modify this job.\rContact original booking company.")));

@@ -398,6 +398,58 @@ TEST_F(QueriesPanel, AMouseDoubleClickOnARowOpensItsWindow)
     queryDriverHooks().AcceptRejectDriverQuery = nullptr;
 }
 
+// What a hand does: a query clicked, a newer one arriving above it, a double
+// click after it. The highlight and the double click follow the query, not
+// its row number; a second press that lands on the newcomer opens nothing.
+TEST_F(QueriesPanel, TheHighlightAndADoubleClickFollowTheQueryChosen)
+{
+    TFrameQueries *panel = addPanel();
+    panel->SortRecent->setChecked(true);
+    QStringList opened;
+    queryDriverHooks().ShowMobileInfo = [&](int, const QString &report) {
+        opened << report;
+        return false;
+    };
+    for (int id = 1; id <= 3; ++id)
+        push(id, Q_DRIVER, Q_RADIO, id, QStringLiteral("fromoptr=\"Drv 1%1\" msg=\"Unit Status: %1\"").arg(id));
+    panel->resize(700, 300);
+    panel->show();
+    QWidget *hand = panel->MessageList->viewport();
+    const auto at = [&](int id) {
+        return panel->MessageList->visualRect(panel->MessageList->model()->index(panel->rowOf(id), 1)).center();
+    };
+    const auto chosen = [&]() -> int {
+        const int row = RowChoice::of(panel->MessageList)->chosenRow();
+        return row >= 0 ? panel->mymessages[size_t(row)] : 0;
+    };
+    const int top = panel->mymessages.front();
+    QTest::mouseClick(hand, Qt::LeftButton, {}, at(2));
+    ASSERT_EQ(chosen(), 2);
+
+    push(4, Q_DRIVER, Q_RADIO, 4, QStringLiteral("fromoptr=\"Drv 14\" msg=\"Unit Status: 4\""));
+    ASSERT_EQ(panel->mymessages.size(), 4u);
+    ASSERT_NE(panel->mymessages.front(), top) << "the newcomer came above";
+    EXPECT_EQ(panel->mymessages[size_t(panel->MessageList->currentIndex().row())], 2) << "the highlight moved with it";
+    EXPECT_EQ(chosen(), 2);
+    QTest::mouseClick(hand, Qt::LeftButton, {}, at(2));
+    QTest::mouseDClick(hand, Qt::LeftButton, {}, at(2));
+    QTest::mouseRelease(hand, Qt::LeftButton, {}, at(2));
+    EXPECT_EQ(opened, QStringList{"Unit Status: 2"});
+
+    // A query arrives between the two clicks of a double click on the top row.
+    opened.clear();
+    const QPoint first = at(panel->mymessages.front());
+    QTest::mouseClick(hand, Qt::LeftButton, {}, first);
+    push(5, Q_DRIVER, Q_RADIO, 5, QStringLiteral("fromoptr=\"Drv 15\" msg=\"Unit Status: 5\""));
+    ASSERT_EQ(panel->mymessages.front(), 5);
+    QMouseEvent second(QEvent::MouseButtonDblClick, first, hand->mapToGlobal(first), Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(hand, &second);
+    QTest::mouseRelease(hand, Qt::LeftButton, {}, first);
+    EXPECT_TRUE(opened.isEmpty());
+    queryDriverHooks().ShowMobileInfo = nullptr;
+}
+
 TEST_F(QueriesPanel, DoubleClickOpensByKind)
 {
     TFrameQueries *panel = addPanel();

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 QPointer<TFJobSearch> FJobSearch;
 
@@ -217,8 +218,10 @@ void TFJobSearch::JobNoExit()
     if (enterpressed) {
         enterpressed = false;
         Search();
-        if (!jl.empty())
+        if (!jl.empty()) {
+            highlight(0);
             ShowResult(1);
+        }
     }
 }
 
@@ -265,6 +268,8 @@ void TFJobSearch::clearResults()
     jl.clear();
     Grid->clearContents();
     Grid->setRowCount(1);
+    // No result of a search is chosen until the despatcher chooses it.
+    highlight(-1);
 }
 
 void TFJobSearch::Search()
@@ -286,16 +291,20 @@ void TFJobSearch::Search()
     writeRows();
 }
 
+const TListJob *TFJobSearch::jobOf(const Found &f)
+{
+    if (!jlHandler)
+        return nullptr;
+    return f.completed ? jlHandler->FindCompletedJob(f.key.book, f.key.bday)
+                       : jlHandler->FindActiveJob(f.key.book, f.key.bday);
+}
+
 std::vector<const TListJob *> TFJobSearch::results() const
 {
     std::vector<const TListJob *> out;
-    for (const Found &f : jl) {
-        const TListJob *j = nullptr;
-        if (jlHandler)
-            j = f.completed ? jlHandler->FindCompletedJob(f.key.book, f.key.bday)
-                            : jlHandler->FindActiveJob(f.key.book, f.key.bday);
-        out.push_back(j);
-    }
+    out.reserve(jl.size());
+    for (const Found &f : jl)
+        out.push_back(jobOf(f));
     return out;
 }
 
@@ -322,23 +331,56 @@ void TFJobSearch::SortBy(int column)
         return JobSearchLess(*jobs[a], *jobs[b], column);
     });
     std::vector<Found> sorted;
+    sorted.reserve(order.size());
     for (size_t i : order)
         sorted.push_back(jl[i]);
+    // The highlight stays on its job, wherever the order puts it.
+    const int current = Grid->currentRow();
+    const std::optional<JobKey> chosen =
+        current >= 0 && current < int(jl.size()) ? std::optional<JobKey>(jl[size_t(current)].key) : std::nullopt;
     jl = std::move(sorted);
     writeRows();
+    highlight(chosen ? resultRow(*chosen) : -1);
+}
+
+int TFJobSearch::resultRow(const JobKey &key) const
+{
+    for (size_t i = 0; i < jl.size(); ++i)
+        if (jl[i].key == key)
+            return int(i);
+    return -1;
+}
+
+void TFJobSearch::highlight(int row)
+{
+    if (row < 0) {
+        Grid->setCurrentIndex(QModelIndex());
+        Grid->clearSelection();
+        return;
+    }
+    Grid->setCurrentCell(row, 0);
+    Grid->selectRow(row);
 }
 
 bool TFJobSearch::ShowResult(int row)
 {
     if (row < 1 || row > int(jl.size()))
         return false;
-    const JobKey key = jl[size_t(row - 1)].key;
-    const TListJob *job = results()[size_t(row - 1)];
+    const Found found = jl[size_t(row - 1)];
+    const TListJob *job = jobOf(found);
     if (!job || !FZELDespatch)
         return false;
     const int drno = job->drno;
-    FZELDespatch->ShowJob(const_cast<TListJob *>(job), false, false);
+    // The job goes to the details last: choosing its driver and the job in
+    // the panels may move their own selections, and what the despatcher
+    // chose here is what the details show. The broadcasts pump events, so
+    // the job is looked up again.
     FZELDespatch->SelectDriver(drno);
-    FZELDespatch->SelectJob(key.book, key.bday);
+    if (FZELDespatch)
+        FZELDespatch->SelectJob(found.key.book, found.key.bday);
+    const TListJob *now = jobOf(found);
+    if (!now || !FZELDespatch)
+        return false;
+    FZELDespatch->ShowJob(const_cast<TListJob *>(now), false, false);
     return true;
 }

@@ -69,12 +69,16 @@ private:
     void releasePopup(bool pickup);
     void writeRows();
     void clearResults();
+    // Makes the result row (from 0) the highlighted one; -1 highlights none.
+    void highlight(int row);
 
     // A job found, and the list it was found in.
     struct Found {
         JobKey key;
         bool completed;
     };
+    static const TListJob *jobOf(const Found &f);
+    int resultRow(const JobKey &key) const; // from 0; -1 when not listed
     std::vector<Found> jl;
 };
 

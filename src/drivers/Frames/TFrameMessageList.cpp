@@ -29,6 +29,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 // The grid's texts, colours and weights of the panel's shown messages: one
 // colour per row, its kind's, or while the grid has the main window's
 // keyboard the selected row's blue with yellow text; a selected row framed.
@@ -36,15 +38,15 @@ class DriverMessagePanelCells : public DriverMessageCells {
 public:
     explicit DriverMessagePanelCells(const TFrameMessageList *panel) : m_panel(panel) {}
     QString heading(int kind) const override { return drivermessages::Heading(kind); }
-    QString text(const DriverMessageRow &row, const TDriverQuery &, int kind) const override
+    QString text(const DriverMessageRow &, const TDriverQuery &m, int kind) const override
     {
-        return m_panel->cellText(row.key + 1, kind);
+        return m_panel->textOf(m, kind);
     }
-    CellStyle style(const DriverMessageRow &row, const TDriverQuery &, int) const override
+    CellStyle style(const DriverMessageRow &, const TDriverQuery &m, int) const override
     {
         CellStyle s;
-        s.background = m_panel->rowColour(row.key + 1);
-        s.bold = m_panel->rowBold(row.key + 1);
+        s.background = m_panel->colourOf(m);
+        s.bold = m_panel->boldOf(m);
         return s;
     }
     QColor selectedBackground() const override { return QColor(0x3D, 0x95, 0xFF); }
@@ -167,7 +169,7 @@ void TFrameMessageList::buildWidgets()
 
     Grid = new MessageGridView(this);
     Grid->setObjectName(QStringLiteral("MessageGrid"));
-    m_model = new DriverMessageModel(m_cells.get(), [this](const int &place) { return messageAt(place + 1); }, this);
+    m_model = new DriverMessageModel(m_cells.get(), &myDriverMessages, this);
     SetGridModel(Grid, m_model);
     // Which message the despatcher chose, followed before the panel's own handlers.
     RowChoice::watch(Grid);
@@ -353,12 +355,35 @@ bool TFrameMessageList::Create(QWidget *)
     processingDelete = false;
     applyOptions(DriverMessageOptions());
     ClearAll->setVisible(ManagedDriverMessages());
+    loadSettings();
+    takeMessagesOfBoard();
     if (!DriverMessageListFrames().contains(QPointer<TFrameMessageList>(this)))
         DriverMessageListFrames().append(this);
-    loadSettings();
-    UpdateGrid(1);
+    UpdateGrid(int(myDriverMessages.size()) + 1);
     RefreshTimer->start();
     return true;
+}
+
+void TFrameMessageList::takeMessagesOfBoard()
+{
+    // The list pushes each message once: a panel opened mid-day starts with
+    // what the panels already have, the board's own first.
+    const TFrameMessageList *from = nullptr;
+    for (const QPointer<TFrameMessageList> &p : DriverMessageListFrames()) {
+        if (!p || p == this)
+            continue;
+        if (!from || (FZELDespatch && FZELDespatch->IsOnMainScreen(p) && !FZELDespatch->IsOnMainScreen(from)))
+            from = p;
+    }
+    if (!from)
+        return;
+    for (const TDriverQuery &m : from->myDriverMessages)
+        if (drivermessages::IsLogOffRequest(m.mtype) || drivermessages::Shown(m.mtype, m_options.boxes))
+            myDriverMessages.push_back(m);
+    // Kept in this panel's own order, its newest first when it adds to the top.
+    if (from->m_options.addToTop != m_options.addToTop)
+        std::reverse(myDriverMessages.begin(), myDriverMessages.end());
+    m_model->messagesChanged();
 }
 
 bool TFrameMessageList::Destroy()
@@ -407,6 +432,7 @@ void TFrameMessageList::AddMessage(const TDriverQuery &m)
         myDriverMessages.insert(myDriverMessages.begin(), m);
     else
         myDriverMessages.push_back(m);
+    m_model->messagesChanged();
     if (!dontdraw || logOff)
         UpdateGrid(int(myDriverMessages.size()) + 1);
     if (!dontdraw)
@@ -418,6 +444,7 @@ bool TFrameMessageList::DeleteMessage(int id, int subid)
     for (auto it = myDriverMessages.begin(); it != myDriverMessages.end(); ++it)
         if (it->id == id && it->subid == subid) {
             myDriverMessages.erase(it);
+            m_model->messagesChanged();
             return true;
         }
     return false;
@@ -426,6 +453,7 @@ bool TFrameMessageList::DeleteMessage(int id, int subid)
 void TFrameMessageList::ClearMessages()
 {
     myDriverMessages.clear();
+    m_model->messagesChanged();
     UpdateGrid(1);
 }
 
@@ -433,12 +461,13 @@ bool TFrameMessageList::RemoveDriverMessages(int drno)
 {
     const auto before = myDriverMessages.size();
     std::erase_if(myDriverMessages, [drno](const TDriverQuery &m) { return m.drno == drno; });
+    m_model->messagesChanged();
     return myDriverMessages.size() != before;
 }
 
 void TFrameMessageList::UpdateGrid(int rows)
 {
-    m_model->setShownRows(std::min(rows - 1, int(myDriverMessages.size())));
+    m_model->showMessages(rows - 1, m_options.addToTop);
     if (rows < 2)
         Grid->setCurrentIndex({});
     Grid->viewport()->update();
@@ -487,26 +516,41 @@ void TFrameMessageList::setCurrentRow(int row)
 
 const TDriverQuery *TFrameMessageList::messageAt(int row) const
 {
-    return row >= 1 && row <= int(myDriverMessages.size()) ? &myDriverMessages[size_t(row - 1)] : nullptr;
+    return m_model->itemAt(row - 1);
+}
+
+QString TFrameMessageList::textOf(const TDriverQuery &m, int column) const
+{
+    return drivermessages::CellText(m, column, GetTimeNow(), __global_usa);
+}
+
+QColor TFrameMessageList::colourOf(const TDriverQuery &m) const
+{
+    const int c = drivermessages::KindColour(m.mtype, m_options.colours);
+    return c < 0 || c == ColourNone ? QColor() : MessageColourOf(c);
+}
+
+bool TFrameMessageList::boldOf(const TDriverQuery &m) const
+{
+    return drivermessages::Recent(m, m_options.minutes, GetTimeNow());
 }
 
 QString TFrameMessageList::cellText(int row, int column) const
 {
     const TDriverQuery *m = messageAt(row);
-    return m ? drivermessages::CellText(*m, column, GetTimeNow(), __global_usa) : QString();
+    return m ? textOf(*m, column) : QString();
 }
 
 QColor TFrameMessageList::rowColour(int row) const
 {
     const TDriverQuery *m = messageAt(row);
-    const int c = m ? drivermessages::KindColour(m->mtype, m_options.colours) : -1;
-    return c < 0 || c == ColourNone ? QColor() : MessageColourOf(c);
+    return m ? colourOf(*m) : QColor();
 }
 
 bool TFrameMessageList::rowBold(int row) const
 {
     const TDriverQuery *m = messageAt(row);
-    return m && drivermessages::Recent(*m, m_options.minutes, GetTimeNow());
+    return m && boldOf(*m);
 }
 
 bool TFrameMessageList::gridIsActiveControl() const
@@ -547,8 +591,7 @@ void TFrameMessageList::AcknowledgeOrRemove(const TDriverQuery &m)
 
 void TFrameMessageList::ClearAllClick()
 {
-    myDriverMessages.clear();
-    UpdateGrid(1);
+    ClearMessages();
 }
 
 void TFrameMessageList::SpeedButton1Click()
@@ -565,8 +608,9 @@ void TFrameMessageList::GridClick()
 {
     if (!gridIsActiveControl() || !FZELDespatch)
         return;
-    const TDriverQuery *m = messageAt(currentRow());
-    if (!m || currentRow() > m_model->shownRows())
+    // Only a message the despatcher chose, never a row the grid moved to.
+    const TDriverQuery *m = messageAt(chosenRow());
+    if (!m)
         return;
     const TDriverQuery copy = *m;
     const QPointer<TFrameMessageList> self(this);
@@ -586,8 +630,7 @@ void TFrameMessageList::GridDblClick()
     GridClick();
     if (!self)
         return;
-    const int row = chosenRow();
-    const TDriverQuery *held = row <= m_model->shownRows() ? messageAt(row) : nullptr;
+    const TDriverQuery *held = messageAt(chosenRow());
     if (!held)
         return;
     // The windows pump the event loop: keep a copy, never the entry.

@@ -73,6 +73,10 @@ public:
     // The colour a row is drawn in when not selected; invalid for the grid's.
     QColor rowColour(int row) const;
     bool rowBold(int row) const;
+    // The same, of a message.
+    QString textOf(const TDriverQuery &m, int column) const;
+    QColor colourOf(const TDriverQuery &m) const;
+    bool boldOf(const TDriverQuery &m) const;
     bool gridIsActiveControl() const;
 
     // ---- the despatcher's actions
@@ -111,8 +115,11 @@ private:
     void buildWidgets();
     void buildOptions();
     void setGridFontSize(int size);
+    // A new panel starts with the messages the other panels hold.
+    void takeMessagesOfBoard();
     // Acknowledges the message (managed) or removes it from this panel.
     void AcknowledgeOrRemove(const TDriverQuery &m);
+    // The message grid row `row` (from 1) shows; null for none.
     const TDriverQuery *messageAt(int row) const;
     QPoint dialogPosition() const;
 

@@ -31,7 +31,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QUrl>
 
 bool TframeJobDetails::useBrowser = true;
 
@@ -89,6 +88,8 @@ TframeJobDetails::TframeJobDetails(QWidget *parent)
 
 TframeJobDetails::~TframeJobDetails()
 {
+    m_alive.reset();
+    unwatchLists();
     DeleteSigFiles();
     if (FZELDespatch && myJob && FZELDespatch->currentJob == myJob.get())
         FZELDespatch->currentJob = nullptr;
@@ -99,9 +100,6 @@ TframeJobDetails::~TframeJobDetails()
 bool TframeJobDetails::frmJobDetailsCreate(QWidget *)
 {
     OptionsPanelWidth = closeOptionsPanel(OptionsPanel, 180);
-    ModButtonPanel->setFixedWidth(0);
-    Panel5->setFixedWidth(0);
-    Panel7->setFixedWidth(0);
     hideJobButtons();
     for (QToolButton *b : {btnJobQueries, btnPrintPdf, btnProject, btnSMS, btnPrintLabel, btnGiveBack})
         b->hide();
@@ -113,6 +111,12 @@ bool TframeJobDetails::frmJobDetailsCreate(QWidget *)
     }
     zelpbusy = false;
     loadSettings();
+    watchLists();
+    // The bars the saved options open stand open from the start; only a
+    // change of an option slides them.
+    ModButtonPanel->setFixedWidth(OptionModButtons->isChecked() ? ModButtonsWidth : 0);
+    Panel5->setFixedWidth(OptionShowFiles->isChecked() ? FilesWidth : 0);
+    Panel7->setFixedWidth(OptionShowAssets->isChecked() ? AssetsWidth : 0);
     btnProject->setVisible(PrefProjectsEnabled);
     return true;
 }
@@ -140,7 +144,9 @@ bool TframeJobDetails::frmJobDetailsShowJob(const TListJob *lj, bool forceRefres
         day = ConvertDateTimeToYYYMMDD(lj->time_c);
     else if (fromDocket && lj->time_b.isValid() && ready.isValid() && lj->time_b.date() < ready)
         day = ConvertDateTimeToYYYMMDD(lj->time);
+    m_askedKey = {lj->book, lj->bday};
     ShowJob(lj->book, day, lj->sa, lj->bflags, forceRefresh, false, false, fromDocket);
+    m_askedKey = {};
     return true;
 }
 
@@ -193,9 +199,12 @@ void TframeJobDetails::ShowJob(int book, const QDate &bday, int sa, const QStrin
         pendingServarea = sa;
         pendingMask = mask;
         pendingFromDocket = fromDocket;
+        m_pendingKey = keyOfAsked(book, bday);
         RefreshJob->start(10);
         return;
     }
+    m_goneKey = {};
+    m_listKey = keyOfAsked(book, bday);
     if (book == 0) {
         zelpbusy = true;
         Edit1->clear();
@@ -271,7 +280,9 @@ void TframeJobDetails::RefreshJobTimer()
     if (pendingJobno > 0) {
         const int book = pendingJobno;
         pendingJobno = 0;
+        m_askedKey = m_pendingKey;
         ShowJob(book, pendingDate, pendingServarea, pendingMask, false, false, false, pendingFromDocket);
+        m_askedKey = {};
     }
 }
 
@@ -280,7 +291,7 @@ void TframeJobDetails::SetContent(const QString &page)
     btnGiveBack->hide();
     if (!page.isEmpty()) {
         for (QToolButton *b : {CustomerBtn, DriverBtn, actionBtn, DelayBtn, SpeedButton3, LMDSpeedButton6, LMDSpeedButton3,
-                               DespatchNoteBtn})
+                               DespatchNoteBtn, modifyStopTimes})
             b->show();
         LMDSpeedButton4->setVisible(!PrefDisableMods);
         if (PrefEnableEventCodes)
@@ -293,19 +304,35 @@ void TframeJobDetails::SetContent(const QString &page)
         currentBDay = QDate();
         currentFromDocket = false;
         hideJobButtons();
+        forgetJob();
+        DeleteSigFiles();
     }
     m_page = page;
     // An empty page on a panel that never had one is the blank it shows already.
-    if (WebPage *b = page.isEmpty() && !WB ? nullptr : browser())
-        b->setHtml(page, QUrl::fromLocalFile(AttachmentFiles::TempFolder()));
+    if (page.isEmpty() && !WB)
+        return;
+    if (browser())
+        writePage();
 }
 
 void TframeJobDetails::hideJobButtons()
 {
     for (QToolButton *b : {CustomerBtn, DriverBtn, actionBtn, DelayBtn, LMDSpeedButton4, SpeedButton3, HubSelect, sbSplitJob,
                            LMDSpeedButton5, LMDSpeedButton6, LMDSpeedButton3, DespatchNoteBtn, eventCodeBtn,
-                           LMDSpeedButton7})
+                           LMDSpeedButton7, modifyStopTimes, btnShowImages})
         b->hide();
+}
+
+void TframeJobDetails::forgetJob()
+{
+    // An empty panel holds no job for an action, an attachment or an asset
+    // to reach, nor one the main window takes for the job shown.
+    if (FZELDespatch && myJob && FZELDespatch->currentJob == myJob.get())
+        FZELDespatch->currentJob = nullptr;
+    myJob.reset();
+    ListView1->clear();
+    ListView2->clear();
+    SpeedButton4->setEnabled(false);
 }
 
 void TframeJobDetails::ShowBasicJob(int book, int bday)
@@ -364,6 +391,11 @@ void TframeJobDetails::ShowBasicJob(int book, int bday)
 void TframeJobDetails::LoadJobDetailsCallback(const pugi::xml_node &root, bool handed)
 {
     QCoreApplication::sendPostedEvents();
+    if (!handed && shownJobGone()) {
+        // The job of this load left the lists while it was in flight.
+        zelpbusy = false;
+        return;
+    }
     DeleteSigFiles();
     if (!root) {
         if (!handed)

@@ -6,9 +6,11 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QStringList>
 
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -24,6 +26,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TFZELP;
+class TJobListHandler;
 class TListJob;
 class TZELJob;
 class WebPage;
@@ -108,6 +111,11 @@ public:
     void ReShow(bool allowBasic);
     JobDetailsOptions options() const;
 
+    // The job shown left the board's lists (cancelled, moved to another day,
+    // removed by a refresh): the page says so and nothing acts on it. Should
+    // the job come back, it is shown again.
+    bool shownJobGone() const { return m_goneKey.book != 0; }
+
     // ---- state (the names the rest of the console knows them by)
     std::unique_ptr<TZELJob> myJob;
     TFZELP *zelp = nullptr;
@@ -131,6 +139,8 @@ public:
     int OptionsPanelWidth = 0;
     // Seconds a load may take before the panel gives up on it.
     int loadTimeout = 10;
+    // The widths the action bar, the attachments and the assets open to.
+    static constexpr int ModButtonsWidth = 30, FilesWidth = 120, AssetsWidth = 150;
 
     // The page last handed to the browser.
     QString pageText() const { return m_page; }
@@ -144,6 +154,11 @@ public:
     QWidget *PageArea = nullptr;
     WebPage *browser();
     WebPage *loadedBrowser();
+    // With no job shown yet, the browser starts once the console is quiet:
+    // QuietLooks looks in a row, QuietLookMs apart, each finding the process
+    // busy less than QuietShare of the time.
+    static constexpr int QuietLookMs = 1000, QuietLooks = 5;
+    static constexpr double QuietShare = 0.2;
     QLineEdit *Edit1 = nullptr;
     QDateEdit *Edit2 = nullptr;
     QTimer *RefreshJob = nullptr;
@@ -169,8 +184,13 @@ public:
               *OptionBiggerDims = nullptr, *OptionShowBarcodes = nullptr;
     QSpinBox *OptionFontSize = nullptr, *OptionPhotoSize = nullptr;
 
+signals:
+    // The page set last is in the browser's document.
+    void pageShown();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -183,13 +203,56 @@ private:
     void loadSettings() override;
     void saveSettings() override;
     void hideJobButtons();
+    void forgetJob();
     void fillAssets();
     void slideWidth(QWidget *w, int target, int step);
     void writeNote(const QString &text, int book, const QDate &day);
     QPoint corner(const QWidget *w) const;
     QPoint rightEdge(const QWidget *w) const;
+    bool stillShows(const TZELJob &job) const;
+
+    void loadBlankDocument();
+    void writePage();
+
+    // A job as the lists key it: its number and its day as yyymmdd.
+    struct ListKey {
+        int book = 0;
+        int bday = 0;
+        bool operator==(const ListKey &) const = default;
+    };
+    void watchLists();
+    void unwatchLists();
+    void listChanged(bool completed, int action, const ListKey &key);
+    bool listsHold(const ListKey &key) const;
+    // The lists' key of a job about to be shown by number and day.
+    ListKey keyOfAsked(int book, const QDate &bday) const;
+    void checkShownJob();
+    void showGone();
+
+    // The lists' key of the job shown; none when the lists did not hold it,
+    // and then it is never taken for gone.
+    ListKey m_listKey;
+    // The key of the list job being asked for, and of the parked request.
+    ListKey m_askedKey, m_pendingKey;
+    // The job that left, with what it was shown by, to show it again.
+    ListKey m_goneKey;
+    QDate m_goneDay;
+    int m_goneSa = 0;
+    QString m_goneMask;
+    bool m_goneFromDocket = false;
+    TJobListHandler *m_watchedCache = nullptr;
+    quint64 m_activeWatch = 0, m_completedWatch = 0;
+    QTimer *m_shownCheck = nullptr;
 
     QString m_page;
+    // Expires as the destructor starts: the browser, a child destroyed
+    // after it, may still answer a script then.
+    std::shared_ptr<char> m_alive = std::make_shared<char>();
+    bool m_browserReady = false;
+    QTimer *m_warmUp = nullptr;
+    QElapsedTimer m_warmUpClock;
+    std::clock_t m_warmUpCpu = 0;
+    int m_quietLooks = 0;
     bool m_loadInFlight = false;
     bool m_rebuilding = false;
 };

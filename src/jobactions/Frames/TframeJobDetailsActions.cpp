@@ -50,6 +50,13 @@ QPoint TframeJobDetails::rightEdge(const QWidget *w) const
     return w->mapToGlobal(QPoint(w->width(), 0));
 }
 
+bool TframeJobDetails::stillShows(const TZELJob &job) const
+{
+    // A dialog's answer acts only on the job the panel still shows: while it
+    // was open the job may have left the lists or another been chosen.
+    return myJob && myJob->book == job.book && myJob->bday == job.bday;
+}
+
 void TframeJobDetails::writeNote(const QString &text, int book, const QDate &day)
 {
     TFZELP::Note note;
@@ -88,12 +95,13 @@ void TframeJobDetails::DelayBtnClick()
 {
     if (!myJob || !jobDetailsHooks().SetJobDelay)
         return;
+    const TZELJob job = *myJob;
     int minutes = 0;
     QString reason;
-    if (!jobDetailsHooks().SetJobDelay(corner(DelayBtn), *myJob, minutes, reason))
+    if (!jobDetailsHooks().SetJobDelay(corner(DelayBtn), job, minutes, reason) || !stillShows(job))
         return;
-    const int book = myJob->book;
-    const QDate day = myJob->bday;
+    const int book = job.book;
+    const QDate day = job.bday;
     if (!acceptedByLateJobs(SendJobDelay(zelp, book, day, minutes)))
         return;
     writeNote(DelayNoteText(minutes, reason), book, day);
@@ -105,14 +113,15 @@ void TframeJobDetails::AdjustETDTimes1Click()
 {
     if (!myJob || !jobDetailsHooks().SetJobETD)
         return;
+    const TZELJob job = *myJob;
     int minutes = 0;
     QString reason;
     QDateTime etd;
-    if (!jobDetailsHooks().SetJobETD(corner(DelayBtn), *myJob, minutes, reason, etd))
+    if (!jobDetailsHooks().SetJobETD(corner(DelayBtn), job, minutes, reason, etd) || !stillShows(job))
         return;
-    if (!acceptedByLateJobs(SendJobETD(zelp, myJob->book, myJob->bday, minutes)))
+    if (!acceptedByLateJobs(SendJobETD(zelp, job.book, job.bday, minutes)))
         return;
-    writeNote(EtdNoteText(etd, reason), currentBook, currentBDay);
+    writeNote(EtdNoteText(etd, reason), job.book, job.bday);
 }
 
 void TframeJobDetails::LMDSpeedButton3Click()
@@ -144,30 +153,29 @@ void TframeJobDetails::LMDSpeedButton4Click()
 {
     if (!myJob || !jobDetailsHooks().RunModifyJob)
         return;
-    const int book = myJob->book;
-    const QDate day = myJob->bday;
-    if (jobDetailsHooks().RunModifyJob(*myJob, false, false) && FZELDespatch)
-        FZELDespatch->ShowJob(book, ConvertDateTimeToYYYMMDD(QDateTime(day, QTime())), true, false);
+    const TZELJob job = *myJob;
+    if (jobDetailsHooks().RunModifyJob(job, false, false) && FZELDespatch)
+        FZELDespatch->ShowJob(job.book, ConvertDateTimeToYYYMMDD(QDateTime(job.bday, QTime())), true, false);
 }
 
 void TframeJobDetails::LMDSpeedButton7Click()
 {
     if (!myJob || !jobDetailsHooks().SetJobTime)
         return;
-    const int book = myJob->book;
-    const QDate day = myJob->bday;
-    if (jobDetailsHooks().SetJobTime(*myJob) && FZELDespatch)
-        FZELDespatch->ShowJob(book, ConvertDateTimeToYYYMMDD(QDateTime(day, QTime())), true, false);
+    const TZELJob job = *myJob;
+    if (jobDetailsHooks().SetJobTime(job) && FZELDespatch)
+        FZELDespatch->ShowJob(job.book, ConvertDateTimeToYYYMMDD(QDateTime(job.bday, QTime())), true, false);
 }
 
 void TframeJobDetails::LMDSpeedButton5Click()
 {
     if (!myJob || !jobDetailsHooks().CancelJobDetails)
         return;
+    const TZELJob job = *myJob;
     QString reason;
-    if (!jobDetailsHooks().CancelJobDetails(corner(LMDSpeedButton5), *myJob, reason))
+    if (!jobDetailsHooks().CancelJobDetails(corner(LMDSpeedButton5), job, reason) || !stillShows(job))
         return;
-    if (!DCCancelJob(myJob->book, myJob->bday, myJob->driver, false, currentSa, reason, false))
+    if (!DCCancelJob(job.book, job.bday, job.driver, false, currentSa, reason, false))
         platform::Dialogs::error(QStringLiteral("Failed to cancel Job"));
 }
 
@@ -175,12 +183,13 @@ void TframeJobDetails::btnGiveBackClick()
 {
     if (!myJob)
         return;
-    const QString text = QStringLiteral("Are you sure you want to give job %1 back to the remote system?").arg(myJob->book)
+    const TZELJob job = *myJob;
+    const QString text = QStringLiteral("Are you sure you want to give job %1 back to the remote system?").arg(job.book)
         + QStringLiteral("\rIf the system that sent this job is not capable of handling this")
         + QStringLiteral("\rrequest the job will be cancelled.");
-    if (!platform::Dialogs::question(text))
+    if (!platform::Dialogs::question(text) || !stillShows(job))
         return;
-    if (!DCCancelJob(myJob->book, myJob->bday, myJob->driver, false, currentSa, QStringLiteral("Given Back"), false))
+    if (!DCCancelJob(job.book, job.bday, job.driver, false, currentSa, QStringLiteral("Given Back"), false))
         platform::Dialogs::error(QStringLiteral("Failed to Give Back Job"));
 }
 

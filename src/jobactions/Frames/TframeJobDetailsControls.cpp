@@ -2,6 +2,7 @@
 #include "jobactions/Frames/TframeJobDetails.h"
 
 #include "board/DriverServices.h"
+#include "jobactions/AttachmentFiles.h"
 #include "jobactions/JobDetailsHooks.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TZELJob.h"
@@ -19,6 +20,8 @@
 #include <QEventLoop>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +35,10 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <ctime>
 
 namespace {
 
@@ -83,23 +90,84 @@ WebPage *TframeJobDetails::browser()
         WB = new WebPage(PageArea);
         PageArea->layout()->addWidget(WB);
         WB->show();
+        // One document, loaded once (and again should its renderer end),
+        // into which every page is written: a page written costs the browser
+        // about a quarter of a page loaded.
+        connect(WB, &WebPage::loadFinished, this, [this] {
+            if (m_browserReady)
+                return;
+            m_browserReady = true;
+            writePage();
+        });
+        connect(WB->view(), &QWebEngineView::renderProcessTerminated, this, [this] {
+            m_browserReady = false;
+            loadBlankDocument();
+        });
+        loadBlankDocument();
     }
     return WB;
 }
 
+void TframeJobDetails::loadBlankDocument()
+{
+    // Its base is the folder the page's pictures are fetched into.
+    WB->setHtml(QStringLiteral("<html><body></body></html>"), QUrl::fromLocalFile(AttachmentFiles::TempFolder()));
+}
+
+void TframeJobDetails::writePage()
+{
+    if (!WB || !m_browserReady)
+        return; // written once the document has loaded
+    // The page as a script's string: a one-element JSON array is a literal
+    // the script reads whatever the page holds.
+    const QString page = QString::fromUtf8(QJsonDocument(QJsonArray{m_page}).toJson(QJsonDocument::Compact));
+    // The browser answers pending scripts as it goes, also while the panel
+    // is being destroyed around it: the answer reaches a panel still whole.
+    const std::weak_ptr<char> alive = m_alive;
+    WB->runScript(QStringLiteral("document.open();document.write(%1[0]);document.close();").arg(page),
+                  [this, alive](const QVariant &) {
+                      if (!alive.expired())
+                          emit pageShown();
+                  });
+}
+
 WebPage *TframeJobDetails::loadedBrowser()
 {
-    if (WB || !useBrowser)
-        return WB;
-    // The blank document in the browser before anything is done with it,
-    // given a few seconds at most: a stalled engine must not hold the panel.
     QPointer<WebPage> b = browser();
+    if (!b || m_browserReady)
+        return b;
+    // Its document loaded, given a few seconds at most: a stalled engine
+    // must not hold the panel.
     QEventLoop loop;
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     connect(b, &WebPage::loadFinished, &loop, &QEventLoop::quit);
-    b->setHtml(QStringLiteral("<html><body></body></html>"));
     loop.exec();
     return b; // none when the panel went meanwhile
+}
+
+void TframeJobDetails::showEvent(QShowEvent *event)
+{
+    TPanelBase::showEvent(event);
+    // The browser's engine starts once the console has gone quiet after
+    // the panel first shows: not on the first job clicked, which would wait
+    // a second or more for it, nor amid the board's fill, which it slows.
+    if (WB || !useBrowser || m_warmUp)
+        return;
+    m_warmUp = new QTimer(this);
+    m_warmUp->setInterval(QuietLookMs);
+    m_warmUpClock.start();
+    m_warmUpCpu = std::clock();
+    connect(m_warmUp, &QTimer::timeout, this, [this] {
+        const std::clock_t cpu = std::clock();
+        const double busy = double(cpu - m_warmUpCpu) / CLOCKS_PER_SEC / std::max(0.001, m_warmUpClock.restart() / 1000.0);
+        m_warmUpCpu = cpu;
+        m_quietLooks = busy < QuietShare ? m_quietLooks + 1 : 0;
+        if (WB || (m_quietLooks >= QuietLooks && isVisible())) {
+            m_warmUp->stop();
+            browser();
+        }
+    });
+    m_warmUp->start();
 }
 
 QWidget *TframeJobDetails::buildTitleBar()
@@ -180,23 +248,25 @@ QWidget *TframeJobDetails::buildActionBar()
     connect(btnGiveBack, &QToolButton::clicked, this, &TframeJobDetails::btnGiveBackClick);
     connect(SpeedButton3, &QToolButton::clicked, this, &TframeJobDetails::SpeedButton3Click);
     connect(LMDSpeedButton6, &QToolButton::clicked, this, [this] {
+        // A copy: the panel may let its job go while the window is open.
         if (myJob) {
             const QPoint at = corner(LMDSpeedButton6);
-            RunQueryJob(at.x(), at.y(), myJob.get(), nullptr);
+            TZELJob job = *myJob;
+            RunQueryJob(at.x(), at.y(), &job, nullptr);
         }
     });
     connect(DespatchNoteBtn, &QToolButton::clicked, this, [this] {
         if (myJob && jobDetailsHooks().ChangeDespatchNote)
-            jobDetailsHooks().ChangeDespatchNote(corner(DespatchNoteBtn), *myJob);
+            jobDetailsHooks().ChangeDespatchNote(corner(DespatchNoteBtn), TZELJob(*myJob));
         RefreshCurrentJob();
     });
     connect(eventCodeBtn, &QToolButton::clicked, this, [this] {
         if (myJob && jobDetailsHooks().SetEventCode)
-            jobDetailsHooks().SetEventCode(*myJob);
+            jobDetailsHooks().SetEventCode(TZELJob(*myJob));
     });
     connect(modifyStopTimes, &QToolButton::clicked, this, [this] {
         if (myJob && jobDetailsHooks().CreateModifyStopTimes)
-            jobDetailsHooks().CreateModifyStopTimes(*myJob);
+            jobDetailsHooks().CreateModifyStopTimes(TZELJob(*myJob));
     });
     connect(btnJobQueries, &QToolButton::clicked, this, [this] {
         if (!workListServices().ShowAllJobQueries)
@@ -365,11 +435,11 @@ void TframeJobDetails::connectOptions()
     });
     connect(OptionShowFiles, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_rebuilding && isVisible())
-            slideWidth(Panel5, on ? 120 : 0, 20);
+            slideWidth(Panel5, on ? FilesWidth : 0, 20);
     });
     connect(OptionShowAssets, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_rebuilding && isVisible())
-            slideWidth(Panel7, on ? 150 : 0, 20);
+            slideWidth(Panel7, on ? AssetsWidth : 0, 20);
     });
 }
 

@@ -54,7 +54,7 @@ void TframeJobDetails::OptionModButtonsChange()
     // showing it again would hide the job's buttons (cancel, give back,
     // times) that only loading a job sets, leaving them hidden until the
     // next job.
-    slideWidth(ModButtonPanel, OptionModButtons->isChecked() ? 30 : 0, 5);
+    slideWidth(ModButtonPanel, OptionModButtons->isChecked() ? ModButtonsWidth : 0, 5);
 }
 
 void TframeJobDetails::SpeedButton1Click()

@@ -7,6 +7,7 @@
 #include "board/grid/GridView.h"
 #include "board/grid/JobGridModel.h"
 #include "board/grid/JobListFeed.h"
+#include "board/grid/RowChoice.h"
 #include "jobs/TJobListHandler.h"
 #include "link/Preferences.h"
 #include "platform/Dialogs.h"
@@ -78,7 +79,10 @@ TFCheckCompleted::TFCheckCompleted(QWidget *parent) : QWidget(parent, Qt::Window
 
     connect(CompletedJobList->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int section) { ColumnClick(m_model->kindOf(section)); });
+    // A row chosen by a key or a click; a click on the row already
+    // highlighted chooses it too.
     connect(CompletedJobList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { RowSelected(); });
+    connect(CompletedJobList, &QAbstractItemView::clicked, this, [this] { RowSelected(); });
     connect(CompletedJobList, &QAbstractItemView::doubleClicked, this, [this] { ModifyClick(); });
     connect(Modify, &QPushButton::clicked, this, [this] { ModifyClick(); });
     connect(JobTimes, &QPushButton::clicked, this, [this] { JobTimesClick(); });
@@ -168,8 +172,11 @@ void TFCheckCompleted::ColumnClick(int column)
 
 std::optional<TListJob> TFCheckCompleted::selectedJob() const
 {
-    const QModelIndex i = CompletedJobList->currentIndex();
-    if (const TListJob *j = i.isValid() ? m_model->jobAt(i.row()) : nullptr)
+    // Only the row the despatcher chose: the list's own first row on
+    // opening, or a row it moved to by itself, is acted on by nothing.
+    const RowChoice *choice = RowChoice::of(CompletedJobList);
+    const int row = choice ? choice->chosenRow() : -1;
+    if (const TListJob *j = row >= 0 ? m_model->jobAt(row) : nullptr)
         return *j;
     return std::nullopt;
 }

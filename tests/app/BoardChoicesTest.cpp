@@ -1,0 +1,213 @@
+// The development site's board with a driver and a job chosen: the job
+// details show the job the despatcher last chose, whatever else opens or
+// moves; a window or a floating copy of a panel opened mid-day shows what
+// the board shows and changes nothing the board shows.
+#include "BoardSiteFixture.h"
+
+#include "board/Frames/TFJobSearch.h"
+#include "board/TFLaunch.h"
+#include "drivers/Frames/TFrameAsset.h"
+#include "drivers/Frames/TFrameDriverList.h"
+#include "jobactions/Frames/TframeJobDetails.h"
+#include "jobs/TJobListHandler.h"
+#include "jobs/WorkListsServices.h"
+#include "link/Clock.h"
+#include "support/FreshPanel.h"
+#include "worklists/Screens/TFCheckCompleted.h"
+
+#include <QAbstractItemView>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using corvane::test::waitFor;
+
+// What a panel shows, as a despatcher reads it: every row of its grids, and
+// the job of a job details panel.
+QStringList Shown(const QWidget *panel)
+{
+    QStringList lines;
+    if (const auto *details = qobject_cast<const TframeJobDetails *>(panel))
+        lines << QStringLiteral("job %1 %2").arg(details->currentBook).arg(details->currentBDay.toString(Qt::ISODate));
+    for (const QAbstractItemView *v : panel->findChildren<QAbstractItemView *>()) {
+        const QAbstractItemModel *m = v->model();
+        if (!m || qobject_cast<const QHeaderView *>(v))
+            continue;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < m->columnCount(); ++c)
+                cells << m->index(r, c).data().toString();
+            lines << cells.join(QLatin1Char('|'));
+        }
+    }
+    return lines;
+}
+
+class BoardChoicesTest : public ::testing::Test, protected BoardSiteFixture {
+protected:
+    void SetUp() override
+    {
+        devserver::DayPlan plan;
+        plan.now = QDateTime(QDate::currentDate(), QTime(12, 0));
+        ASSERT_TRUE(startBoardSite(plan)) << siteError.toStdString();
+        ASSERT_TRUE(showBoard(1366, 744));
+        details = window->findChild<TframeJobDetails *>();
+        ASSERT_TRUE(details);
+    }
+    void TearDown() override
+    {
+        for (const QPointer<TFLaunch> &w : window->windowList)
+            if (w)
+                w->close();
+        if (FCheckCompleted)
+            FCheckCompleted->close();
+        if (FJobSearch)
+            FJobSearch->close();
+        stopBoardSite();
+        SetLocalClockForTest(QDateTime());
+    }
+
+    // Lets the panels and windows take what happened and settle.
+    void settle()
+    {
+        for (int i = 0; i < 10; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        ASSERT_TRUE(waitFor([&] { return !details->zelpbusy && details->pendingJobno == 0; }));
+    }
+    // The despatcher's choices: a driver with work, and a job of another driver.
+    void choose()
+    {
+        std::optional<TListJob> other;
+        std::as_const(*jlHandler).ForEachActiveJob([&](const TListJob &j) {
+            if (j.drno > 0 && j.time_a.isValid()) {
+                if (!driver)
+                    driver = j.drno;
+                else if (!other && j.drno != driver)
+                    other = j;
+            }
+        });
+        ASSERT_TRUE(driver && other);
+        window->SelectDriver(driver);
+        window->ShowJob(other->book, other->bday, false, false);
+        chosen = {other->book, other->bday};
+        // The asset counts come with their panel's timer: counted now, they
+        // stay while the day is quiet.
+        for (TFrameAsset *assets : window->findChildren<TFrameAsset *>())
+            assets->CountUsage();
+        settle();
+        ASSERT_EQ(shownJob(), chosen.book);
+    }
+    int shownJob() const { return details->currentBook; }
+    void readAt()
+    {
+        if (!readClock.isValid())
+            readClock = LocalNow();
+        SetLocalClockForTest(readClock);
+    }
+    // Every panel of the board, by its component, as it shows now. The
+    // clock is put back to when the first was read, so that columns counting
+    // minutes read alike however long the test ran.
+    QMap<QString, QStringList> board()
+    {
+        readAt();
+        QMap<QString, QStringList> out;
+        for (const QPointer<QWidget> &f : window->frameList)
+            if (f)
+                out.insert(f->objectName(), Shown(f));
+        out.insert(QStringLiteral("chosen"), {QString::number(window->selectedDriver),
+                                              QString::number(window->selectedJob() ? window->selectedJob()->book : 0)});
+        return out;
+    }
+
+    TframeJobDetails *details = nullptr;
+    QDateTime readClock;
+    int driver = 0;
+    JobKey chosen;
+};
+
+TEST_F(BoardChoicesTest, AFloatingCopyShowsWhatTheBoardShowsAndChangesNothingElse)
+{
+    choose();
+    const QMap<QString, QStringList> before = board();
+    // Not here: the earnings copy's figures and the stop sequence's own
+    // moves, which their panels' tests take.
+    for (const unsigned kind : {wtUnallocated, wtAllocated, wtJobDetails, wtDriverList, wtMessages, wtQueries,
+                                wtLocation, wtDropBoxList, wtAllAllocated}) {
+        SCOPED_TRACE(TFLaunch::captionOf(kind).toStdString());
+        TFLaunch *w = OpenLaunchWindow(kind);
+        ASSERT_TRUE(w);
+        settle();
+        const QMap<QString, QStringList> now = board();
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            EXPECT_TRUE(corvane::test::SameAsFresh(now.value(it.key()), it.value())) << it.key().toStdString();
+        readAt();
+        if (before.contains(w->frame->objectName())) {
+            EXPECT_TRUE(corvane::test::SameAsFresh(Shown(w->frame), before.value(w->frame->objectName())))
+                << "the copy of " << w->frame->objectName().toStdString();
+        }
+        w->close();
+        settle();
+    }
+}
+
+TEST_F(BoardChoicesTest, TheDetailsShowTheJobChosenAndNothingElse)
+{
+    choose();
+    // Windows that open with rows of their own choose none of them.
+    workListServices().RunCheckCompletedWork();
+    ASSERT_TRUE(FCheckCompleted);
+    FCheckCompleted->CompletedJobList->setFocus();
+    settle();
+    EXPECT_EQ(shownJob(), chosen.book) << "opening Completed Job Check";
+    EXPECT_FALSE(FCheckCompleted->Modify->isEnabled()) << "no row chosen, none to modify";
+    FCheckCompleted->close();
+
+    // The driver list seen in its other views and back.
+    auto *drivers = window->findChild<TFrameDriverList *>();
+    ASSERT_TRUE(drivers);
+    for (const int view : {1, 2, 0}) {
+        drivers->PageControl1->setCurrentIndex(view);
+        settle();
+        EXPECT_EQ(shownJob(), chosen.book) << "the driver list in view " << view;
+    }
+
+    // A completed job of a driver not chosen, found and clicked in Job Search.
+    std::optional<TListJob> done;
+    std::as_const(*jlHandler).ForEachCompletedJob([&](const TListJob &j) {
+        if (!done && j.drno > 0 && j.drno != driver && jlHandler->DriverCounter(j.drno, 1) > 0)
+            done = j;
+    });
+    ASSERT_TRUE(done);
+    RunJobSearch();
+    ASSERT_TRUE(FJobSearch);
+    FJobSearch->JobNo->setText(QString::number(done->book));
+    FJobSearch->Search();
+    const int row = [&] {
+        for (int r = 0; r < int(FJobSearch->results().size()); ++r)
+            if (const TListJob *j = FJobSearch->results()[size_t(r)]; j && j->book == done->book && j->bday == done->bday)
+                return r;
+        return -1;
+    }();
+    ASSERT_GE(row, 0);
+    QTableWidget *grid = FJobSearch->Grid;
+    // As a hand makes it: a click, then a second press that is the double
+    // click, and its release.
+    const QPoint at = grid->visualRect(grid->model()->index(row, 1)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+    settle();
+    EXPECT_EQ(window->selectedDriver, done->drno);
+    EXPECT_EQ(shownJob(), done->book) << "the job double-clicked, not one of its driver's";
+    EXPECT_EQ(grid->currentRow(), row);
+}
+
+}
