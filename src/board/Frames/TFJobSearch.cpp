@@ -181,7 +181,7 @@ bool TFJobSearch::eventFilter(QObject *watched, QEvent *event)
         if (ke->key() == Qt::Key_Down && (watched == FromSuburb || watched == ToSuburb)) {
             const bool pickup = watched == FromSuburb;
             if (const std::unique_ptr<SuburbPopup> &p = popup(pickup); p && p->isShown())
-                p->takeFocus();
+                p->takeKeys();
             else
                 SuburbChange(pickup);
             return true;
@@ -193,7 +193,7 @@ bool TFJobSearch::eventFilter(QObject *watched, QEvent *event)
         else if (watched == ToSuburb)
             releasePopup(true);
     } else if (event->type() == QEvent::FocusOut) {
-        // The pop-up taking the keyboard, or another window, is not leaving the edit.
+        // Another window taking the activation is not leaving the edit.
         const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
         const bool away = why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason;
         if (watched == JobNo || watched == Client || watched == CustJobNo || watched == RateCode)

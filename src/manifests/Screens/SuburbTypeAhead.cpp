@@ -96,12 +96,8 @@ bool SuburbTypeAhead::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Down) {
-            if (m_popup && m_popup->isVisible()) {
-                m_popup->activateWindow();
-                m_popup->StringGrid->setFocus();
-            } else {
+            if (!m_popup || !m_popup->TakeKeys())
                 typed();
-            }
             return true;
         }
         if (key == Qt::Key_Escape && m_popup) {
@@ -116,7 +112,7 @@ bool SuburbTypeAhead::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::FocusOut: {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        // The pop-up taking the activation does not leave the field.
+        // The dialog losing the activation does not leave the field.
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             break;
         if (cancel && QApplication::focusWidget() == cancel) {
