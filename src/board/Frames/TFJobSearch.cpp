@@ -1,5 +1,6 @@
 #include "board/Frames/TFJobSearch.h"
 
+#include "board/FormEscape.h"
 #include "board/Frames/JobActionHooks.h"
 #include "board/Frames/SuburbPopup.h"
 #include "board/TFZELDespatch.h"
@@ -42,6 +43,7 @@ void RunJobSearch()
 TFJobSearch::TFJobSearch(QWidget *parent) : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint)
 {
     setWindowTitle(QStringLiteral("Search for a Job In Despatch"));
+    formescape::EscapeAlwaysCloses(this);
     setModal(false);
     auto *outer = new QVBoxLayout(this);
     auto *group = new QGroupBox(QStringLiteral("Search Paramaters"), this);

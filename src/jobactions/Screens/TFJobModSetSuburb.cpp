@@ -1,5 +1,6 @@
 #include "jobactions/Screens/TFJobModSetSuburb.h"
 
+#include "board/FormEscape.h"
 #include "jobactions/PickerRules.h"
 #include "jobactions/Screens/TFSuburbSearch.h"
 #include "jobedit/JobFormRules.h"
@@ -23,6 +24,7 @@ TFJobModSetSuburb::TFJobModSetSuburb(TZELJob &job, TStop &stop, QWidget *parent)
     : QDialog(parent), j(job), stp(stop)
 {
     setWindowTitle(QStringLiteral("Set Suburb"));
+    formescape::EscapeAlwaysCloses(this);
     auto *layout = new QVBoxLayout(this);
     auto *heading = new QLabel(QStringLiteral("Set Suburb"), this);
     layout->addWidget(heading);
