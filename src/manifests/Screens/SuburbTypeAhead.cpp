@@ -125,7 +125,12 @@ bool SuburbTypeAhead::eventFilter(QObject *watched, QEvent *event)
             close(false);
         } else {
             close(true);
-            if (left && selected)
+            // The field's suburb is the one it shows: a text that names no
+            // suburb chosen (the list closed by Escape over a half-typed
+            // name) chooses none, rather than the row the list last held.
+            if (!selected || selected->name.compare(m_edit->text().trimmed(), Qt::CaseInsensitive) != 0)
+                clear();
+            else if (left)
                 left();
         }
         break;

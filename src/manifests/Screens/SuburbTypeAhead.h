@@ -10,9 +10,10 @@ class TSuburb;
 
 // The suburb type-ahead of the manifest dialogs' suburb fields: entering
 // the field opens the suburb pop-up under it, typing moves its highlight
-// (which becomes the field's suburb), Down goes into the pop-up, Escape
-// closes it, picking a row fills the field, and leaving takes the
-// highlighted suburb.
+// (which becomes the field's suburb), Down hands the pop-up the field's keys,
+// Escape closes it, picking a row fills the field, and leaving takes the
+// highlighted suburb; a field left with a text that names no suburb chosen
+// is emptied.
 class SuburbTypeAhead : public QObject {
     Q_OBJECT
 public:
