@@ -173,11 +173,17 @@ TEST_F(ManifestBuilderTest, OnlyOkMakesAManifestWhateverTheSuburbListsDo)
     };
     QStringList seen;
     ModalWatch<TFNewManifest> hand([&](TFNewManifest &d) {
+        // The hand works in the dialog once it has the keyboard.
+        if (!QTest::qWaitForWindowActive(&d))
+            seen << QStringLiteral("never active");
         QTest::keyClicks(d.ManifestName, QStringLiteral("Harbour"));
+        // The hand types once it sees the caret where it clicked or tabbed to.
         QTest::mouseClick(d.StartSuburb, Qt::LeftButton);
+        corvane::test::waitFor([&] { return d.StartSuburb->hasFocus(); });
         QTest::keyClicks(d.StartSuburb, QStringLiteral("LYN"));
         // Tab: the finish takes the start's suburb and its list opens.
         QTest::keyClick(d.StartSuburb, Qt::Key_Tab);
+        corvane::test::waitFor([&] { return d.FinishSuburb->hasFocus(); });
         seen << d.FinishSuburb->text() << QString::number(listShown(d));
         // Down hands the list the keys; Enter picks its next row, and only that.
         QTest::keyClick(d.FinishSuburb, Qt::Key_Down);
