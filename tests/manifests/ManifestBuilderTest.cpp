@@ -196,6 +196,14 @@ TEST_F(ManifestBuilderTest, OnlyOkMakesAManifestWhateverTheSuburbListsDo)
         QTest::keyClick(d.FinishSuburb, Qt::Key_Escape);
         QTest::mouseClick(d.additionalInfo->viewport(), Qt::LeftButton);
         seen << d.FinishSuburb->text();
+        // Text nothing begins with, left with its list open: the row the list
+        // stopped on is no choice either.
+        QTest::mouseClick(d.FinishSuburb, Qt::LeftButton);
+        corvane::test::waitFor([&] { return d.FinishSuburb->hasFocus(); });
+        QTest::keyClicks(d.FinishSuburb, QStringLiteral("QQ"));
+        seen << QString::number(listShown(d));
+        QTest::mouseClick(d.additionalInfo->viewport(), Qt::LeftButton);
+        seen << d.FinishSuburb->text();
         QTest::keyClicks(d.additionalInfo, QStringLiteral("call before"));
         QTest::keyClick(d.additionalInfo, Qt::Key_Return);
         QTest::keyClicks(d.additionalInfo, QStringLiteral("gate 2"));
@@ -204,7 +212,7 @@ TEST_F(ManifestBuilderTest, OnlyOkMakesAManifestWhateverTheSuburbListsDo)
         QTest::mouseClick(d.Button1, Qt::LeftButton);
     });
     builder->btnNewManifest->click();
-    EXPECT_EQ(seen, (QStringList{"LYNBURY", "1", "LYNTON", "0", "1", "", "0", "1", "1"}));
+    EXPECT_EQ(seen, (QStringList{"LYNBURY", "1", "LYNTON", "0", "1", "", "1", "", "0", "1", "1"}));
     const QString made = lastCommand(QStringLiteral("newManifest"));
     EXPECT_TRUE(made.contains(QStringLiteral("startsub=12 finishsub=0 description=Harbour"))) << made.toStdString();
     EXPECT_TRUE(made.contains(QStringLiteral("note=call before\ngate 2"))) << made.toStdString();

@@ -70,12 +70,24 @@ void SuburbTypeAhead::typed()
         selected = s;
 }
 
+bool SuburbTypeAhead::typedLeadsTo(const TSuburb &suburb) const
+{
+    const QString typed = ReadSuburbSearchText(m_edit->text()).match.trimmed();
+    if (typed.isEmpty())
+        return false;
+    if (m_options.postcodeModes && IsPostcodeSearchText(m_edit->text()))
+        return QString::number(suburb.postcode).startsWith(typed);
+    return suburb.name.startsWith(typed, Qt::CaseInsensitive);
+}
+
 void SuburbTypeAhead::close(bool takeHighlight)
 {
     if (!m_popup)
         return;
+    // The list's row is taken only where the typing led to it: a row it
+    // merely stopped on (nothing begins with the text) is no choice.
     if (takeHighlight && m_popup->isVisible())
-        if (const TSuburb *s = m_popup->selectedSuburb())
+        if (const TSuburb *s = m_popup->selectedSuburb(); s && typedLeadsTo(*s))
             setSuburb(s);
     m_popup->HideSearch();
     m_popup->deleteLater();
