@@ -105,19 +105,14 @@ bool SuburbTypeAhead::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_edit)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Down) {
+    case QEvent::KeyPress:
+        // Escape with the pop-up showing is the pop-up's own.
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
             if (!m_popup || !m_popup->TakeKeys())
                 typed();
             return true;
         }
-        if (key == Qt::Key_Escape && m_popup) {
-            close(false);
-            return true;
-        }
         break;
-    }
     case QEvent::FocusIn:
         if (processExits && !m_popup)
             open();
