@@ -50,6 +50,7 @@ private:
     void setHasKeys(bool on);
     void serve(QLineEdit *edit);
 
-    QPointer<QLineEdit> m_served;
+    // The edit as an object: it is watched through its own destruction.
+    QPointer<QObject> m_served;
     bool m_hasKeys = false;
 };
