@@ -1,5 +1,6 @@
 #include "board/BoardInstall.h"
 
+#include "board/FormEscape.h"
 #include "board/Frames/AllocatedHooks.h"
 #include "board/Frames/HeadingPanels.h"
 #include "board/Frames/TFrameAllocated.h"
@@ -15,6 +16,7 @@
 void InstallBoard()
 {
     InstallWindowFitting([]() -> const QWidget * { return FZELDespatch; });
+    formescape::Install();
     InstallMainWindowHooks();
     InstallMapHooks();
     TFrameUnallocated::Install();

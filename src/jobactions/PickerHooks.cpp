@@ -77,12 +77,10 @@ public:
     }
     const TSuburb *selectedSuburb() const override { return m_popup ? m_popup->selectedSuburb() : nullptr; }
     bool isShown() const override { return m_popup && m_popup->isVisible(); }
-    void takeFocus() override
+    void takeKeys() override
     {
-        if (!m_popup)
-            return;
-        m_popup->activateWindow();
-        m_popup->StringGrid->setFocus();
+        if (m_popup)
+            m_popup->TakeKeys();
     }
     void HideSearch() override
     {
@@ -111,14 +109,7 @@ void InstallPickers()
     p.ModifyNote = [](int book, TNote &note, const QString &name) { return ModifyNote(book, note, name); };
     p.RunRateSearch = runRateSearch;
     p.RateSearchVisible = [] { return ratePopup().popup && ratePopup().popup->isVisible(); };
-    p.FocusRateSearch = [] {
-        RatePopup &r = ratePopup();
-        if (!r.popup || !r.popup->isVisible())
-            return false;
-        r.popup->activateWindow();
-        r.popup->StringGrid->setFocus();
-        return true;
-    };
+    p.FocusRateSearch = [] { return ratePopup().popup && ratePopup().popup->TakeKeys(); };
     p.HideRateSearch = hideRateSearch;
     p.MoveRateSearch = [] {
         if (ratePopup().popup)

@@ -3,6 +3,10 @@
 #include "jobs/TZELJob.h"
 #include "link/ZELTools.h"
 
+#include <pugixml.hpp>
+
+#include <sstream>
+
 QString CreditRefusal(const QString &crstat)
 {
     if (crstat.isEmpty())
@@ -77,4 +81,31 @@ FirmForm FirmFormFor(const QString &siteKey, const QString &companyCode)
     if (is("glimstrow"))
         return FirmForm::Glimstrow;
     return FirmForm::None;
+}
+
+QString JobFormStateText(const TZELJob &job)
+{
+    TZELJob withoutAddresses = job;
+    for (TStop &stop : withoutAddresses.Stops)
+        stop.SAddress.clear();
+    pugi::xml_document doc;
+    withoutAddresses.CreateXMLJob(doc.append_child("booking"), false);
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return QString::fromStdString(out.str());
+}
+
+QString LegFieldText(const QString &stopValue, const QString &jobValue, bool firstLeg)
+{
+    return firstLeg && stopValue.isEmpty() ? jobValue : stopValue;
+}
+
+QDateTime LegPickupTime(const TZELJob &job, int leg)
+{
+    const TStop *first = job.GetStopNo(leg);
+    if (!first)
+        return {};
+    if (first->StopDone.isValid() || leg != 0)
+        return first->StopDone;
+    return job.timeP;
 }

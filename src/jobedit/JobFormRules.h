@@ -27,6 +27,19 @@ QDate JobDayToDate(int bday);
 // or -1 when every one has a line.
 int FirstStopWithoutService(const TZELJob &job);
 
+// The job as a form's change check compares it: all it would save, but for
+// the stops' addresses, which their boxes hold until OK.
+QString JobFormStateText(const TZELJob &job);
+
+// What a field of the leg's second stop shows (references, own number): the
+// stop's own value; on the first leg, which edits the job's value too, the
+// job's when the stop has none.
+QString LegFieldText(const QString &stopValue, const QString &jobValue, bool firstLeg);
+
+// The "Picked Up" time of a leg: its first stop's done time; on the first
+// leg, when the pickup stop carries none, the job's pickup time.
+QDateTime LegPickupTime(const TZELJob &job, int leg);
+
 // Which firm's own form modifies a job at this site.
 enum class FirmForm { None, Brox, OGU, DWE, Glimstrow };
 FirmForm FirmFormFor(const QString &siteKey, const QString &companyCode);

@@ -40,6 +40,12 @@ bool IsMixedFreightCustomer(const QString &client)
     return PrefMixedFreightCustomerList.contains(client.trimmed().toUpper());
 }
 
+// A question about allocating the job, naming it first.
+bool AskAbout(const TListJob &job, const QString &text)
+{
+    return question(AllocationJobText(job) + QLatin1Char('\r') + text);
+}
+
 // "hh:nn" of a duration; a negative one keeps its sign.
 QString DurationText(int minutes)
 {
@@ -97,7 +103,7 @@ bool CheckMaxDistance(const TListJob &job)
 {
     if (__global_alloc_maxdist <= 0 || job.basis != QLatin1StringView("D") || job.qty <= __global_alloc_maxdist)
         return true;
-    return question(__global_maxdist_message);
+    return AskAbout(job, __global_maxdist_message);
 }
 
 bool CheckFutureDate(const TListJob &job)
@@ -109,14 +115,14 @@ bool CheckFutureDate(const TListJob &job)
         last = last.addDays(1);
     if (job.time.date() <= last)
         return true;
-    return question(QStringLiteral("This job is for a future date. Are you sure you want to allocate this?"));
+    return AskAbout(job, QStringLiteral("This job is for a future date. Are you sure you want to allocate this?"));
 }
 
 bool CheckDespatchNote(const TListJob &job)
 {
     if (!PrefDespatchNoteOnAllocation || job.despnote.trimmed().isEmpty())
         return true;
-    return question(job.despnote + QStringLiteral("\rDo you still want to allocate this job?"));
+    return AskAbout(job, job.despnote + QStringLiteral("\rDo you still want to allocate this job?"));
 }
 
 bool CheckDriverStillWorking(const TdriverDetails *driver)
@@ -132,15 +138,24 @@ bool CheckCarryWeight(const TListJob &job, const TdriverDetails *driver)
 {
     if (!driver || driver->drMaxCarryWeight <= 0 || job.wgt <= driver->drMaxCarryWeight)
         return true;
-    return question(QStringLiteral("This job is greater than the drivers maximum carry weight of %1kgs\rDo you still want to allocate this job?")
-                        .arg(driver->drMaxCarryWeight));
+    return AskAbout(job, QStringLiteral("This job is greater than the drivers maximum carry weight of %1kgs\rDo you still "
+                                        "want to allocate this job?")
+                             .arg(driver->drMaxCarryWeight));
 }
 
 bool CheckDangerousGoods(const TListJob &job, const TdriverDetails *driver)
 {
     if (!PrefWarnDG || !driver || job.dg.trimmed().isEmpty() || driver->isdg)
         return true;
-    return question(QStringLiteral("This load contains Dangerous Goods. Driver does not have placards. Ok to continue?"));
+    return AskAbout(job, QStringLiteral("This load contains Dangerous Goods. Driver does not have placards. Ok to continue?"));
+}
+
+QString AllocationJobText(const TListJob &job)
+{
+    const QString own = job.userno.trimmed();
+    return QStringLiteral("Job %1%2 from %3 to %4")
+        .arg(QString::number(job.book), own.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(own),
+             job.fromsub.trimmed(), job.tosub.trimmed());
 }
 
 QString DriverHoursText(const TdriverDetails &driver, const QDateTime &start, int workedMinutes, int availableMinutes,
@@ -185,7 +200,7 @@ bool CheckDriverHours(const TListJob &job, const TdriverDetails *driver)
     const int worked = SaturatedInt(qint64(elapsed) + extra);
     if (qAbs(qint64(elapsed)) + extra < PrefCheckMinutesOnAllocation)
         return true;
-    return question(DriverHoursText(*driver, start, worked, SaturatedInt(12 * 60 - qint64(worked)), now));
+    return AskAbout(job, DriverHoursText(*driver, start, worked, SaturatedInt(12 * 60 - qint64(worked)), now));
 }
 
 PayloadTally TallyPayload(const TListJob &job)

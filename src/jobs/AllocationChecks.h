@@ -43,6 +43,11 @@ struct PayloadTally {
 };
 PayloadTally TallyPayload(const TListJob &job);
 
+// The first line of every question before a confirmation: the job's number
+// (with its own number), from and to, so that on a board that moved while
+// the question was up the despatcher knows what Yes allocates.
+QString AllocationJobText(const TListJob &job);
+
 // The question of the hours check. available may be negative.
 QString DriverHoursText(const TdriverDetails &driver, const QDateTime &start, int workedMinutes, int availableMinutes,
                         const QDateTime &now);

@@ -77,9 +77,10 @@ bool CheckChainOfResponsibility(const TListJob &job)
 
     const int drno = job.drno, book = job.book, bday = job.bday;
     const bool yes = platform::Dialogs::warningQuestion(
-        QStringLiteral("Drivers Payload is %1, current allocated work + this job is %2\rAre you sure you want to allocate this job?")
-            .arg(payload)
-            .arg(tally.allocatedWeight() + thisJob));
+        allocation::AllocationJobText(job)
+        + QStringLiteral("\rDrivers Payload is %1, current allocated work + this job is %2\rAre you sure you want to allocate this job?")
+              .arg(payload)
+              .arg(tally.allocatedWeight() + thisJob));
 
     // The server keeps the despatcher's answer for the payload records.
     DespatchCommand cor(QStringLiteral("add"), "cor");

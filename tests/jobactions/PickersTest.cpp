@@ -12,11 +12,17 @@
 #include "jobactions/Screens/TFRateSearch.h"
 #include "jobactions/Screens/TFSuburbSearch.h"
 #include "jobactions/Screens/TFZELSearchCustomer.h"
+#include "jobedit/JobEditHooks.h"
+#include "jobedit/JobFormRequests.h"
 #include "jobedit/JobFormRules.h"
+#include "jobedit/Screens/TFJobMod.h"
+#include "link/JobDay.h"
+#include "link/Preferences.h"
 #include "jobs/Suburbs.h"
 #include "jobs/TStop.h"
 #include "jobs/TZELJob.h"
 #include "link/TFZELP.h"
+#include "support/SeededServer.h"
 #include "support/TestMain.h"
 
 #include <QApplication>
@@ -28,6 +34,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -329,6 +336,95 @@ TEST_F(SuburbPickerTest, JobSearchPicksItsSuburbsInTheSuburbPopup)
     w.SuburbExit(false);
     EXPECT_EQ(w.criteria().deliverySuburb, 11);
     w.close();
+}
+
+// The job form on a seeded job, with the console's own pickers.
+class JobFormPickerTest : public ::testing::Test, protected SeededServer {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(startSeededServer(QDate::currentDate()));
+        InstallPickers();
+        const std::optional<TZELJob> job = LoadJobByJobNo(1001, JobDayFromDate(QDate::currentDate()));
+        ASSERT_TRUE(job.has_value());
+        form = std::make_unique<TFJobMod>();
+        form->SetupModify(*job);
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    void TearDown() override
+    {
+        form.reset();
+        stopSeededServer();
+        ResetJobEditPickers();
+    }
+
+    TFRateSearch *shownPicker() const
+    {
+        for (TFRateSearch *p : form->findChildren<TFRateSearch *>())
+            if (p->isVisible())
+                return p;
+        return nullptr;
+    }
+
+    // A stand-in for a window manager mapping the window: it gives the focus
+    // to every window it manages that takes the focus.
+    static void windowManagerMaps(QWidget *window)
+    {
+        QWindow *w = window->windowHandle();
+        if (w && w->type() != Qt::ToolTip && !w->flags().testFlag(Qt::WindowDoesNotAcceptFocus))
+            w->requestActivate();
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<TFJobMod> form;
+};
+
+// The list never takes the focus, with or without a window manager: the
+// code typed stays in the row, and only Down hands the list the row's keys.
+TEST_F(JobFormPickerTest, ACodeIsTypedInTheRowWhileTheListFollowsAndDownHandsItTheKeys)
+{
+    QLineEdit *code = form->serviceFields[1].code;
+    QTest::mouseClick(code, Qt::LeftButton);
+    QTest::keyClick(code, Qt::Key_E);
+    TFRateSearch *picker = shownPicker();
+    ASSERT_NE(picker, nullptr);
+    windowManagerMaps(picker);
+    EXPECT_EQ(QApplication::activeWindow(), form.get());
+    EXPECT_EQ(QApplication::focusWidget(), code);
+    EXPECT_TRUE(dialogs().shown().empty()) << "no rate looked up while typing";
+    QTest::keyClick(code, Qt::Key_X);
+    EXPECT_EQ(code->text(), "EX");
+    const auto row = [&] { return picker->StringGrid->item(picker->selectedRow(), 0)->text(); };
+    EXPECT_EQ(row(), "EXP");
+
+    // Down hands the list the row's keys: Down and Up move it, Enter takes the rate.
+    QTest::keyClick(code, Qt::Key_Down);
+    EXPECT_EQ(row(), "EXP");
+    EXPECT_TRUE(picker->hasKeys());
+    QTest::keyClick(code, Qt::Key_Down);
+    EXPECT_EQ(row(), "FL");
+    QTest::keyClick(code, Qt::Key_Up);
+    EXPECT_EQ(row(), "EXP");
+    EXPECT_EQ(QApplication::focusWidget(), code);
+    QTest::keyClick(code, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() != code; }));
+    EXPECT_EQ(code->text(), "EXP");
+    ASSERT_GE(form->myJob.Stops[1].SServices.size(), 2u);
+    EXPECT_EQ(form->myJob.Stops[1].SServices[1].Code, "EXP");
+    EXPECT_TRUE(dialogs().shown().empty());
+
+    // Escape while the list shows hides the list and leaves the form as it is.
+    QLineEdit *next = form->serviceFields[2].code;
+    QTest::mouseClick(next, Qt::LeftButton);
+    QTest::keyClick(next, Qt::Key_S);
+    picker = shownPicker();
+    ASSERT_NE(picker, nullptr);
+    QTest::keyClick(next, Qt::Key_Escape);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(next->text(), "S");
 }
 
 class CustomerSearchTest : public ::testing::Test {

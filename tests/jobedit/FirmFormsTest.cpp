@@ -11,12 +11,15 @@
 #include "jobedit/Screens/TFSetTimeBrox.h"
 #include "jobedit/Screens/TFSetTimeOGU.h"
 #include "jobedit/Screens/TFSetTimeSollen.h"
+#include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
+#include "link/TDListComms.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+#include "support/JobListPush.h"
 #include "support/ModalWatch.h"
 #include "support/SeededServer.h"
 #include "support/TestMain.h"
@@ -435,6 +438,24 @@ TEST_F(FirmFormsTest, AFailedSaveKeepsTheInput)
             form.reset();
         }
     }
+}
+
+// A completed job the completed list drops while its times are set: OK asks first.
+TEST_F(FirmFormsTest, AJobThatLeavesTheListIsSavedOnlyWhenAsked)
+{
+    InitJobListHandler();
+    corvane::test::PushListJob(lcInsert, 1003, today(), true);
+    auto *f = open<TFSetTimeSollen>(1003);
+    corvane::test::PushListJob(lcDelete, 1003, today(), true);
+    ASSERT_TRUE(corvane::test::waitFor([] { return !dialogs().shown().empty(); }));
+    EXPECT_EQ(dialogs().shown().front().text,
+              "Job 1003 has left the job list: it was cancelled, completed or moved elsewhere.");
+    server.clearReceived();
+    dialogs().queueAnswer(platform::DialogAnswer::No);
+    f->OkClick();
+    EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Job 1003 is no longer in the job list.\rSave your changes to it anyway?")));
+    EXPECT_TRUE(commands().filter(QStringLiteral("job:")).isEmpty());
+    EXPECT_TRUE(f->isVisible());
 }
 
 // The board's modify entry opens the site's own form for a job of its firm.

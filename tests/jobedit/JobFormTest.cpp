@@ -1,3 +1,4 @@
+#include "board/FormEscape.h"
 #include "devserver/BookingServer.h"
 #include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
@@ -8,10 +9,13 @@
 #include "jobedit/JobFormRules.h"
 #include "jobedit/JobMod.h"
 #include "jobedit/Screens/TFJobMod.h"
+#include "jobs/TJobListHandler.h"
 #include "link/JobDay.h"
 #include "link/Preferences.h"
+#include "link/TDListComms.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+#include "support/JobListPush.h"
 #include "support/SeededServer.h"
 #include "support/TestMain.h"
 #include "support/TestValues.h"
@@ -32,6 +36,7 @@
 namespace {
 
 using corvane::test::attr;
+using corvane::test::PushListJob;
 
 using corvane::test::dialogs;
 
@@ -438,4 +443,116 @@ TEST_F(JobFormTest, BookedAndModifiedJobsReachTheJobList)
     EXPECT_EQ(item->value(QStringLiteral("serv")), "STD");
     // Seeded jobs are the list's own business.
     EXPECT_EQ(despatchLists.findJob(QStringLiteral("joblist"), 1001, today()), nullptr);
+}
+
+TEST_F(JobFormTest, EscapeClosesOnlyAFormWithNothingChanged)
+{
+    formescape::Install();
+    // Half a booking typed: Escape keeps it, with every key where it was typed.
+    openNewJob(QStringLiteral("ACME"));
+    QLineEdit *address = form->visibleStops[0]->edit[0];
+    QTest::keyClicks(address, QStringLiteral("Acme Wareh"));
+    QTest::keyClick(address, Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(address->text(), "Acme Wareh");
+    form.reset();
+
+    // A job opened and looked at closes on Escape.
+    openModify(1001);
+    QTest::keyClick(form->serviceFields[0].code, Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+
+    // A stop added by its button is a change though no field was typed in.
+    openModify(1001);
+    QTest::mouseClick(form->Button6, Qt::LeftButton);
+    ASSERT_EQ(form->myJob.Stops.size(), 3u);
+    QTest::keyClick(form->serviceFields[0].code, Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
+    formescape::Remove();
+}
+
+TEST_F(JobFormTest, AJobThatLeavesTheListIsToldAtOnceAndSavedOnlyWhenAsked)
+{
+    InitJobListHandler();
+    PushListJob(lcInsert, 1001, today());
+    openModify(1001);
+    type(form->Ref2, QStringLiteral("BAY 9"));
+    form->StopFieldExit(form->Ref2);
+
+    // Another console cancels the job.
+    PushListJob(lcDelete, 1001, today());
+    const QString told = QStringLiteral("Job 1001 has left the job list: it was cancelled, completed or moved elsewhere.");
+    ASSERT_TRUE(corvane::test::waitFor([&] { return dialogs().wasShown(told); }));
+    EXPECT_TRUE(form->isVisible());
+
+    const QString asked = QStringLiteral("Job 1001 is no longer in the job list.\rSave your changes to it anyway?");
+    server.clearReceived();
+    dialogs().queueAnswer(platform::DialogAnswer::No);
+    pressOk();
+    EXPECT_TRUE(dialogs().wasShown(asked));
+    EXPECT_EQ(received("job", "replace"), 0);
+    EXPECT_TRUE(form->isVisible());
+
+    dialogs().queueAnswer(platform::DialogAnswer::Yes);
+    pressOk();
+    EXPECT_EQ(received("job", "replace"), 1);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+}
+
+TEST_F(JobFormTest, AJobTheListSendsAgainAfterAClearHasNotLeft)
+{
+    InitJobListHandler();
+    PushListJob(lcInsert, 1001, today());
+    openModify(1001);
+    // A refresh that empties the list and sends the job again.
+    for (const int func : {lcClear, lcStart})
+        PushListJob(func, 0, 0);
+    PushListJob(lcInsert, 1001, today());
+    PushListJob(lcFinish, 0, 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs().shown().empty());
+    pressOk();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_TRUE(dialogs().shown().empty()) << "saved without a question";
+
+    // One that does not send it again: the job has gone.
+    PushListJob(lcInsert, 1002, today());
+    openModify(1002);
+    for (const int func : {lcClear, lcStart, lcFinish})
+        PushListJob(func, 0, 0);
+    EXPECT_TRUE(corvane::test::waitFor([] {
+        return dialogs().wasShown(
+            QStringLiteral("Job 1002 has left the job list: it was cancelled, completed or moved elsewhere."));
+    }));
+}
+
+TEST_F(JobFormTest, ADayJobShowsTheReferencesAndPickupItCarriesAndKeepsThem)
+{
+    // As the day's completed jobs come: references, own number and pickup
+    // time on the booking only, none on the stops.
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    store.putBooking(3200, today(), QStringLiteral(
+        "<booking book=\"3200\" cust=\"ACME\" name=\"Acme Pty Ltd\" userno=\"PO-32200\" ref1=\"R10486\" "
+        "company=\"1\" allocatedTo=\"12\" btime=\"{Y}200000\" atime=\"{Y}210000\" ptime=\"{Y}225600\" "
+        "ctime=\"{Y}233000\" reqtime=\"{Y}203000\" optr=\"anna\" pieces=\"1\" weight=\"5\">"
+        "<puaddress subno=\"1\" postcode=\"2048\" suburb=\"KENFORD\" stopid=\"7001\">Acme\n1 George St</puaddress>"
+        "<stopaddress subno=\"2\" postcode=\"2100\" suburb=\"MARLFORD\" stopid=\"7002\" pieces=\"1\" weight=\"5\">"
+        "Beta\n3 Church St<service servno=\"0\" number=\"1\" code=\"STD\" name=\"Standard\" basis=\"F\" "
+        "units=\"1\" fee=\"27300\" gst=\"2730\" pay=\"16380\"/></stopaddress></booking>").replace(QStringLiteral("{Y}"), day));
+    openModify(3200);
+    EXPECT_EQ(form->Ref1->text(), "R10486");
+    EXPECT_EQ(form->Ownno->text(), "PO-32200");
+    EXPECT_EQ(form->PickupTime->text(), ZELPrintDateTime(QDateTime(QDate::currentDate(), QTime(22, 56))));
+
+    // Passing through the fields keeps what the job holds.
+    for (QLineEdit *field : {form->Ref1, form->Ref2, form->Ownno})
+        form->StopFieldExit(field);
+    server.clearReceived();
+    pressOk();
+    ASSERT_EQ(form->result(), QDialog::Accepted);
+    const pugi::xml_node booking = lastRequest().child("job").child("booking");
+    EXPECT_EQ(attr(booking, "ref1"), "R10486");
+    EXPECT_EQ(attr(booking, "userno"), "PO-32200");
+    EXPECT_EQ(XMLGetNodeRawString(booking.child("note"), "note"), "Job modified from desmarin");
 }

@@ -144,7 +144,8 @@ TEST_F(AllocationTest, ConfirmationChecksInTurn)
 {
     const QDate today = QDate::currentDate();
     const auto tomorrow = QDateTime(today.addDays(1), QTime(10, 0));
-    const QString hoursQuestionStart = QStringLiteral("Driver D12 Fred Smith\r\rStarted work @");
+    // Every question names the job first.
+    const QString job = QStringLiteral("Job 1234 from NEWTOWN to MARLFORD\r");
 
     const std::vector<CheckCase> cases = {
         {"no checks apply", [](TListJob &) {}, {}, {}, true, true},
@@ -155,7 +156,7 @@ TEST_F(AllocationTest, ConfirmationChecksInTurn)
              j.basis = QStringLiteral("D");
              j.qty = 51;
          },
-         {DialogAnswer::No}, {QStringLiteral("Too far?")}, false, false},
+         {DialogAnswer::No}, {job + QStringLiteral("Too far?")}, false, false},
         {"max distance at the limit",
          [](TListJob &j) {
              __global_alloc_maxdist = 50;
@@ -176,13 +177,13 @@ TEST_F(AllocationTest, ConfirmationChecksInTurn)
              j.basis = QStringLiteral("D");
              j.qty = 6;
          },
-         {DialogAnswer::Yes}, {QString()}, true, true},
+         {DialogAnswer::Yes}, {job}, true, true},
         {"future date asked",
          [&](TListJob &j) {
              PrefConfirmFutureAlloc = true;
              j.time = tomorrow;
          },
-         {DialogAnswer::No}, {QStringLiteral("This job is for a future date. Are you sure you want to allocate this?")}, false, false},
+         {DialogAnswer::No}, {job + QStringLiteral("This job is for a future date. Are you sure you want to allocate this?")}, false, false},
         {"tomorrow at lorimes is not asked",
          [&](TListJob &j) {
              PrefConfirmFutureAlloc = true;
@@ -196,13 +197,13 @@ TEST_F(AllocationTest, ConfirmationChecksInTurn)
              __global_specific = QStringLiteral("lorimes");
              j.time = tomorrow.addDays(1);
          },
-         {DialogAnswer::Yes}, {QStringLiteral("This job is for a future date. Are you sure you want to allocate this?")}, true, true},
+         {DialogAnswer::Yes}, {job + QStringLiteral("This job is for a future date. Are you sure you want to allocate this?")}, true, true},
         {"despatch note asked",
          [](TListJob &j) {
              PrefDespatchNoteOnAllocation = true;
              j.despnote = QStringLiteral("Fragile ");
          },
-         {DialogAnswer::No}, {QStringLiteral("Fragile \rDo you still want to allocate this job?")}, false, false},
+         {DialogAnswer::No}, {job + QStringLiteral("Fragile \rDo you still want to allocate this job?")}, false, false},
         {"despatch note of blanks not asked",
          [](TListJob &j) {
              PrefDespatchNoteOnAllocation = true;
@@ -222,7 +223,7 @@ TEST_F(AllocationTest, ConfirmationChecksInTurn)
              j.wgt = 501;
          },
          {DialogAnswer::No},
-         {QStringLiteral("This job is greater than the drivers maximum carry weight of 500kgs\rDo you still want to allocate this job?")},
+         {job + QStringLiteral("This job is greater than the drivers maximum carry weight of 500kgs\rDo you still want to allocate this job?")},
          false, false},
         {"carry weight at the limit",
          [](TListJob &j) {
@@ -235,7 +236,7 @@ TEST_F(AllocationTest, ConfirmationChecksInTurn)
              PrefWarnDG = true;
              j.dg = QStringLiteral("3");
          },
-         {DialogAnswer::Yes}, {QStringLiteral("This load contains Dangerous Goods. Driver does not have placards. Ok to continue?")}, true, true},
+         {DialogAnswer::Yes}, {job + QStringLiteral("This load contains Dangerous Goods. Driver does not have placards. Ok to continue?")}, true, true},
         {"dangerous goods with placards",
          [](TListJob &j) {
              PrefWarnDG = true;
@@ -262,6 +263,32 @@ TEST_F(AllocationTest, ConfirmationChecksInTurn)
         EXPECT_EQ(dialogs().shownTexts(), c.shown);
         EXPECT_EQ(sentCommands(), c.confirmed ? QStringList{QStringLiteral("confirm")} : QStringList());
     }
+}
+
+// On a moving board the job under the question may leave the list while
+// the question is up, and another take its place in the cache: Yes
+// confirms the job the question named.
+TEST_F(AllocationTest, YesConfirmsTheJobTheQuestionNamed)
+{
+    PrefWarnDG = true;
+    addDriver(12, QStringLiteral("D12"));
+    holdJob(QStringLiteral("book=\"%1\" bday=\"%2\" driver=\"12\" dg=\"3\" userno=\"PO-92850\" froms=\"NEWTOWN\" "
+                           "tos=\"MARLFORD\"").arg(kBook).arg(kDay));
+    const TListJob *held = jlHandler->GetActiveJob(kBook, kDay);
+    ASSERT_NE(held, nullptr);
+    dialogs().whileOpen = [](const platform::DialogRecord &) {
+        pugi::xml_document gone;
+        gone.load_string(QStringLiteral("<item><job book=\"%1\" bday=\"%2\"/></item>").arg(kBook).arg(kDay).toUtf8().constData());
+        jlHandler->JobListHandler(lcDelete, gone.document_element(), 0);
+        holdJob(QStringLiteral("book=\"10662\" bday=\"%1\" driver=\"12\" froms=\"CITY\"").arg(kDay));
+    };
+    dialogs().queueAnswer(DialogAnswer::Yes);
+    EXPECT_TRUE(DCConfirm(*held, false));
+    EXPECT_EQ(dialogs().shownTexts(),
+              QStringList{QStringLiteral("Job 1234 (PO-92850) from NEWTOWN to MARLFORD\rThis load contains Dangerous Goods. "
+                                         "Driver does not have placards. Ok to continue?")});
+    ASSERT_EQ(sentCommands(), QStringList{QStringLiteral("confirm")});
+    EXPECT_TRUE(describedCommands().first().contains(QStringLiteral(" book=1234 "))) << describedCommands().first().toStdString();
 }
 
 TEST_F(AllocationTest, ChecksSkipADriverMissingFromTheCache)
@@ -341,7 +368,8 @@ TEST_F(AllocationTest, PayloadCheck)
     EXPECT_TRUE(dialogs().shown().empty());
     EXPECT_EQ(sentCommands(), QStringList{QStringLiteral("confirm")});
 
-    const QString question = QStringLiteral("Drivers Payload is 8, current allocated work + this job is 8\rAre you sure you want to allocate this job?");
+    const QString question = QStringLiteral("Job 1234 from NEWTOWN to MARLFORD\rDrivers Payload is 8, current allocated work + this "
+                                            "job is 8\rAre you sure you want to allocate this job?");
     j.dwgt = 3000; // 8 = 8 asks
     server.clearReceived();
     dialogs().queueAnswer(DialogAnswer::No);
@@ -383,7 +411,7 @@ TEST_F(AllocationTest, DriverHoursQuestion)
     EXPECT_FALSE(DCConfirm(listJob(), false));
     ASSERT_EQ(dialogs().shown().size(), 1u);
     EXPECT_EQ(dialogs().shownTexts().first(),
-              QStringLiteral("Driver D12 Fred Smith\r\rDRIVER ON BREAK - Break Started at %1 (20 Mins)\rStarted work @%2 Driver has "
+              QStringLiteral("Job 1234 from NEWTOWN to MARLFORD\rDriver D12 Fred Smith\r\rDRIVER ON BREAK - Break Started at %1 (20 Mins)\rStarted work @%2 Driver has "
                              "worked 06:30 hours and has 05:30 hours available\r\rAre you sure you want to allocate this job?")
                   .arg(ZELPrintTime(d->drBreakStart), ZELPrintTime(driverCounterStart[12])));
 

@@ -116,7 +116,7 @@ protected:
 
     // ---- jobs and drivers ----
 
-    // Job 1234 of 7 January 2021, allocated to driver 12, service area 5.
+    // Job 1234 of 7 January 2021, NEWTOWN to MARLFORD, allocated to driver 12, service area 5.
     static TListJob listJob()
     {
         TListJob j;
@@ -126,6 +126,7 @@ protected:
         j.servarea = 5;
         j.client = QStringLiteral("ACME");
         j.fromsub = QStringLiteral("NEWTOWN");
+        j.tosub = QStringLiteral("MARLFORD");
         j.time = QDateTime::currentDateTime();
         j.time_a = QDateTime::currentDateTime();
         return j;

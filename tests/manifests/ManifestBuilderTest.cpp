@@ -4,6 +4,7 @@
 #include "ManifestFixture.h"
 
 #include "board/grid/JobGridModel.h"
+#include "jobs/Suburbs.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
 #include "link/ZELTools.h"
@@ -13,6 +14,7 @@
 #include "manifests/Screens/TFManifestBuilder.h"
 #include "manifests/Screens/TFNewManifest.h"
 #include "manifests/Screens/TFNewManifestStop.h"
+#include "jobactions/Screens/TFSuburbSearch.h"
 #include "support/ModalWatch.h"
 
 #include <QComboBox>
@@ -22,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -147,6 +150,73 @@ TEST_F(ManifestBuilderTest, ManifestsAreMadeAndDeletedOnlyWhenEmpty)
               (QStringList{QStringLiteral("Are you sure you want to delete this manifest?"), QStringLiteral("Manifest Deleted")}));
     EXPECT_EQ(builder->ComboBox1->count(), 2);
     EXPECT_EQ(builder->ComboBox1->currentIndex(), 1);
+}
+
+// The suburb lists open under the fields the hand types in and may cover
+// the fields below; picking in them, closing them or clicking past them
+// never makes the manifest: only OK does.
+TEST_F(ManifestBuilderTest, OnlyOkMakesAManifestWhateverTheSuburbListsDo)
+{
+    InitSuburbs();
+    const std::pair<int, const char *> suburbs[] = {{11, "KENFORD"}, {12, "LYNBURY"}, {13, "LYNTON"}};
+    for (const auto &[code, name] : suburbs) {
+        auto s = std::make_unique<TSuburb>();
+        s->code = code;
+        s->name = QString::fromLatin1(name);
+        AddSuburb(0, std::move(s));
+    }
+    const auto listShown = [](const TFNewManifest &d) {
+        for (const TFSuburbSearch *p : d.findChildren<TFSuburbSearch *>())
+            if (p->isVisible())
+                return true;
+        return false;
+    };
+    QStringList seen;
+    ModalWatch<TFNewManifest> hand([&](TFNewManifest &d) {
+        // The hand works in the dialog once it has the keyboard.
+        if (!QTest::qWaitForWindowActive(&d))
+            seen << QStringLiteral("never active");
+        QTest::keyClicks(d.ManifestName, QStringLiteral("Harbour"));
+        // The hand types once it sees the caret where it clicked or tabbed to.
+        QTest::mouseClick(d.StartSuburb, Qt::LeftButton);
+        corvane::test::waitFor([&] { return d.StartSuburb->hasFocus(); });
+        QTest::keyClicks(d.StartSuburb, QStringLiteral("LYN"));
+        // Tab: the finish takes the start's suburb and its list opens.
+        QTest::keyClick(d.StartSuburb, Qt::Key_Tab);
+        corvane::test::waitFor([&] { return d.FinishSuburb->hasFocus(); });
+        seen << d.FinishSuburb->text() << QString::number(listShown(d));
+        // Down hands the list the keys; Enter picks its next row, and only that.
+        QTest::keyClick(d.FinishSuburb, Qt::Key_Down);
+        QTest::keyClick(d.FinishSuburb, Qt::Key_Down);
+        QTest::keyClick(d.FinishSuburb, Qt::Key_Return);
+        seen << d.FinishSuburb->text() << QString::number(listShown(d)) << QString::number(d.isVisible());
+        // A half-typed name, its list closed by Escape and the field left: it
+        // chooses nothing, not the row the list held.
+        QTest::keyClicks(d.FinishSuburb, QStringLiteral("K"));
+        QTest::keyClick(d.FinishSuburb, Qt::Key_Escape);
+        QTest::mouseClick(d.additionalInfo->viewport(), Qt::LeftButton);
+        seen << d.FinishSuburb->text();
+        // Text nothing begins with, left with its list open: the row the list
+        // stopped on is no choice either.
+        QTest::mouseClick(d.FinishSuburb, Qt::LeftButton);
+        corvane::test::waitFor([&] { return d.FinishSuburb->hasFocus(); });
+        QTest::keyClicks(d.FinishSuburb, QStringLiteral("QQ"));
+        seen << QString::number(listShown(d));
+        QTest::mouseClick(d.additionalInfo->viewport(), Qt::LeftButton);
+        seen << d.FinishSuburb->text();
+        QTest::keyClicks(d.additionalInfo, QStringLiteral("call before"));
+        QTest::keyClick(d.additionalInfo, Qt::Key_Return);
+        QTest::keyClicks(d.additionalInfo, QStringLiteral("gate 2"));
+        seen << QString::number(listShown(d)) << QString::number(d.isVisible())
+             << QString::number(lastCommand(QStringLiteral("newManifest")).isEmpty());
+        QTest::mouseClick(d.Button1, Qt::LeftButton);
+    });
+    builder->btnNewManifest->click();
+    EXPECT_EQ(seen, (QStringList{"LYNBURY", "1", "LYNTON", "0", "1", "", "1", "", "0", "1", "1"}));
+    const QString made = lastCommand(QStringLiteral("newManifest"));
+    EXPECT_TRUE(made.contains(QStringLiteral("startsub=12 finishsub=0 description=Harbour"))) << made.toStdString();
+    EXPECT_TRUE(made.contains(QStringLiteral("note=call before\ngate 2"))) << made.toStdString();
+    ResetSuburbs();
 }
 
 TEST_F(ManifestBuilderTest, AllocationChecksTheDriverAndTakesTheManifestOutOfTheBox)

@@ -21,7 +21,7 @@ public:
     // The suburb of the selected row; null when that row lies outside the list.
     virtual const TSuburb *selectedSuburb() const = 0;
     virtual bool isShown() const = 0;
-    // Moves the keyboard into the list.
-    virtual void takeFocus() = 0;
+    // Down in the edit: the list takes the edit's keys (the focus stays in the edit).
+    virtual void takeKeys() = 0;
     virtual void HideSearch() = 0;
 };

@@ -1,5 +1,6 @@
 #include "board/Frames/TFJobSearch.h"
 
+#include "board/FormEscape.h"
 #include "board/Frames/JobActionHooks.h"
 #include "board/Frames/SuburbPopup.h"
 #include "board/TFZELDespatch.h"
@@ -45,6 +46,7 @@ void RunJobSearch()
 TFJobSearch::TFJobSearch(QWidget *parent) : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint)
 {
     setWindowTitle(QStringLiteral("Search for a Job In Despatch"));
+    formescape::EscapeAlwaysCloses(this);
     setModal(false);
     auto *outer = new QVBoxLayout(this);
     auto *group = new QGroupBox(QStringLiteral("Search Paramaters"), this);
@@ -186,7 +188,7 @@ bool TFJobSearch::eventFilter(QObject *watched, QEvent *event)
         if (ke->key() == Qt::Key_Down && (watched == FromSuburb || watched == ToSuburb)) {
             const bool pickup = watched == FromSuburb;
             if (const std::unique_ptr<SuburbPopup> &p = popup(pickup); p && p->isShown())
-                p->takeFocus();
+                p->takeKeys();
             else
                 SuburbChange(pickup);
             return true;
@@ -198,7 +200,7 @@ bool TFJobSearch::eventFilter(QObject *watched, QEvent *event)
         else if (watched == ToSuburb)
             releasePopup(true);
     } else if (event->type() == QEvent::FocusOut) {
-        // The pop-up taking the keyboard, or another window, is not leaving the edit.
+        // Another window taking the activation is not leaving the edit.
         const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
         const bool away = why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason;
         if (watched == JobNo || watched == Client || watched == CustJobNo || watched == RateCode)

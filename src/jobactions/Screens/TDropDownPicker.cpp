@@ -2,6 +2,7 @@
 
 #include "jobactions/PickerRules.h"
 
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -10,14 +11,26 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+namespace {
+
+constexpr double Translucent = 210 / 255.0;
+
+}
+
+// A window of the tool-tip kind: no window manager handles it, so none can
+// give it the focus (which would take the typing away from the edit) or
+// stack it below the modal form it serves.
 TDropDownPicker::TDropDownPicker(QSize clientSize, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
     QFont f = font();
     f.setPixelSize(11);
     setFont(f);
     resize(clientSize);
     StringGrid = new QTableWidget(0, 2, this);
+    StringGrid->setFocusPolicy(Qt::NoFocus);
     StringGrid->horizontalHeader()->hide();
     StringGrid->verticalHeader()->hide();
     StringGrid->verticalHeader()->setDefaultSectionSize(18);
@@ -25,12 +38,11 @@ TDropDownPicker::TDropDownPicker(QSize clientSize, QWidget *parent)
     StringGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     StringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    StringGrid->installEventFilter(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(StringGrid);
     connect(StringGrid, &QTableWidget::cellDoubleClicked, this, [this] { AcceptSelection(); });
-    setWindowOpacity(210 / 255.0);
+    setWindowOpacity(Translucent);
 }
 
 void TDropDownPicker::HideSearch()
@@ -73,46 +85,92 @@ void TDropDownPicker::setCell(int row, int column, const QString &text)
     item->setText(text);
 }
 
+bool TDropDownPicker::TakeKeys()
+{
+    if (!isVisible())
+        return false;
+    setHasKeys(true);
+    return true;
+}
+
+void TDropDownPicker::setHasKeys(bool on)
+{
+    m_hasKeys = on;
+    setWindowOpacity(on ? 1.0 : Translucent);
+}
+
+void TDropDownPicker::serve(QLineEdit *edit)
+{
+    if (m_served == edit)
+        return;
+    if (m_served)
+        m_served->removeEventFilter(this);
+    m_served = edit;
+    // Installed after the form's own filters, so it sees the edit's keys first.
+    if (edit)
+        edit->installEventFilter(this);
+}
+
 void TDropDownPicker::showUnder(QLineEdit *edit)
 {
     MyControl = edit;
+    serve(edit);
+    setHasKeys(false);
     Move(true);
     show();
     setColumnWidths();
-    if (edit) {
-        edit->activateWindow();
+    if (edit && !edit->hasFocus())
         edit->setFocus();
+}
+
+void TDropDownPicker::hideEvent(QHideEvent *event)
+{
+    setHasKeys(false);
+    QWidget::hideEvent(event);
+}
+
+bool TDropDownPicker::editKey(QKeyEvent *key)
+{
+    if (key->key() == Qt::Key_Escape) {
+        hide();
+        return true;
+    }
+    if (!m_hasKeys)
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        QCoreApplication::sendEvent(StringGrid, key);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        AcceptSelection();
+        return true;
+    default:
+        // Typing on goes back into the edit, which searches again.
+        setHasKeys(false);
+        return false;
     }
 }
 
 bool TDropDownPicker::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == StringGrid && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            AcceptSelection();
+    if (watched != m_served || !isVisible())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (editKey(static_cast<QKeyEvent *>(event)))
             return true;
-        }
-    }
-    if (watched == StringGrid && event->type() == QEvent::KeyRelease
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        hide();
-        return true;
+        break;
+    case QEvent::FocusOut:
+        // The form's window losing the activation takes the picker away with it.
+        if (static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason)
+            hide();
+        break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void TDropDownPicker::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::ActivationChange)
-        setWindowOpacity(isActiveWindow() ? 1.0 : 210 / 255.0);
-    QWidget::changeEvent(event);
-}
-
-void TDropDownPicker::keyReleaseEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape)
-        hide();
-    else
-        QWidget::keyReleaseEvent(event);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QLineEdit;
@@ -7,7 +8,14 @@ class QTableWidget;
 
 // The borderless, stay-on-top drop-down under an edit that the rate and
 // suburb pickers share: a two-column grid, Enter or a double click accepts,
-// Esc hides, opaque while active and translucent otherwise.
+// Esc hides, opaque while it has the keys and translucent otherwise.
+//
+// It never takes the keyboard focus, not even from a window manager that
+// gives every new window the focus: the despatcher goes on typing in the
+// edit it serves. Down (through TakeKeys) hands it the edit's keys instead:
+// Up, Down and the page keys then move its selection and Enter accepts;
+// typing goes on into the edit. Esc hides it whenever it shows, so the key
+// never reaches the form.
 class TDropDownPicker : public QWidget {
     Q_OBJECT
 public:
@@ -22,14 +30,27 @@ public:
     int selectedRow() const;
     void selectRow(int row);
     void setCell(int row, int column, const QString &text);
+    // Down in the edit: the picker takes the edit's keys until it hides or
+    // the despatcher types on. False when it is not showing.
+    bool TakeKeys();
+    bool hasKeys() const { return m_hasKeys; }
 
     virtual void AcceptSelection() = 0;
 
 protected:
-    // Shows the popup under edit and gives the focus back to it.
+    // Shows the popup under edit, which keeps the focus.
     void showUnder(QLineEdit *edit);
     virtual void setColumnWidths() {}
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void keyReleaseEvent(QKeyEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    // The keys of the edit served, while the popup shows; true when taken.
+    bool editKey(QKeyEvent *key);
+    void setHasKeys(bool on);
+    void serve(QLineEdit *edit);
+
+    // The edit as an object: it is watched through its own destruction.
+    QPointer<QObject> m_served;
+    bool m_hasKeys = false;
 };

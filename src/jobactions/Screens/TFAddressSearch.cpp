@@ -1,5 +1,6 @@
 #include "jobactions/Screens/TFAddressSearch.h"
 
+#include "board/FormEscape.h"
 #include "jobactions/PickerRequests.h"
 #include "jobactions/PickerRules.h"
 #include "link/TFZELP.h"
@@ -22,6 +23,7 @@ TFAddressSearch::TFAddressSearch(const QString &custcode, QWidget *parent)
     : QDialog(parent), clno(custcode)
 {
     setWindowTitle(QStringLiteral("Frequent Address Search"));
+    formescape::EscapeAlwaysCloses(this);
     auto *layout = new QVBoxLayout(this);
     companyName = new QLineEdit(this);
     connect(companyName, &QLineEdit::textEdited, this, [this](const QString &t) {

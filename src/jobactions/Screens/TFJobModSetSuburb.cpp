@@ -1,5 +1,6 @@
 #include "jobactions/Screens/TFJobModSetSuburb.h"
 
+#include "board/FormEscape.h"
 #include "jobactions/PickerRules.h"
 #include "jobactions/Screens/TFSuburbSearch.h"
 #include "jobedit/JobFormRules.h"
@@ -23,6 +24,7 @@ TFJobModSetSuburb::TFJobModSetSuburb(TZELJob &job, TStop &stop, QWidget *parent)
     : QDialog(parent), j(job), stp(stop)
 {
     setWindowTitle(QStringLiteral("Set Suburb"));
+    formescape::EscapeAlwaysCloses(this);
     auto *layout = new QVBoxLayout(this);
     auto *heading = new QLabel(QStringLiteral("Set Suburb"), this);
     layout->addWidget(heading);
@@ -100,19 +102,15 @@ bool TFJobModSetSuburb::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == SuburbName) {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
-            if (subsearch && subsearch->isVisible()) {
-                subsearch->activateWindow();
-                subsearch->StringGrid->setFocus();
-            } else {
+            if (!subsearch || !subsearch->TakeKeys())
                 SuburbNameChange();
-            }
             return true;
         }
         if (event->type() == QEvent::FocusIn && processExits && !subsearch) {
             makePopup();
             subsearch->RunSearch(SuburbName);
         }
-        // Only a move to another control leaves the edit; the popup taking
+        // Only a move to another control leaves the edit; the dialog losing
         // the activation does not.
         if (event->type() == QEvent::FocusOut && subsearch && subsearch->isVisible()
             && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason

@@ -140,11 +140,8 @@ bool TFSetSuburb::eventFilter(QObject *watched, QEvent *event)
         switch (event->type()) {
         case QEvent::KeyPress:
             if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
-                if (subsearch && subsearch->isVisible()) {
-                    subsearch->activateWindow();
-                    subsearch->StringGrid->setFocus();
+                if (subsearch && subsearch->TakeKeys())
                     return true;
-                }
                 if (subsearch)
                     SuburbNameChange();
                 else
@@ -155,7 +152,7 @@ bool TFSetSuburb::eventFilter(QObject *watched, QEvent *event)
             SuburbNameEnter();
             break;
         case QEvent::FocusOut: {
-            // The pop-up taking the keyboard is not leaving the field, nor is a move to Cancel.
+            // The dialog losing the activation is not leaving the field, nor is a move to Cancel.
             const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
             if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason && !leavingForCancel())
                 SuburbNameExit();

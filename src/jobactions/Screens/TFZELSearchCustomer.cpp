@@ -1,5 +1,6 @@
 #include "jobactions/Screens/TFZELSearchCustomer.h"
 
+#include "board/FormEscape.h"
 #include "jobactions/PickerRequests.h"
 #include "jobactions/PickerRules.h"
 #include "link/TFZELP.h"
@@ -38,6 +39,7 @@ TFZELSearchCustomer::TFZELSearchCustomer(QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Customer Search"));
+    formescape::EscapeAlwaysCloses(this);
     auto *layout = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     CustomerCode = new QLineEdit(this);

@@ -204,8 +204,7 @@ void TFFirmJobModify::ShowLeg(int n)
     currentLeg = qMax(n, 0);
     layoutStrip();
     const int stops = int(myJob.Stops.size());
-    const TStop *first = myJob.GetStopNo(currentLeg);
-    PickupTime->setText(first ? ZELPrintDateTime(first->StopDone) : QString());
+    PickupTime->setText(ZELPrintDateTime(LegPickupTime(myJob, currentLeg)));
     Button1->setEnabled(currentLeg > 0);
     Button2->setEnabled(currentLeg < stops - 2);
     ShowServices(currentLeg + 1);
@@ -531,7 +530,7 @@ void TFFirmJobModify::OkClick()
     if (reprice.deferOk())
         return;
     SaveAddress();
-    if (save())
+    if (mayStillSave() && save())
         accept();
 }
 

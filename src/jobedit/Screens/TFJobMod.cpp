@@ -281,6 +281,11 @@ TModService::Look TFJobMod::look() const
     return {__global_usa, overrideOn(), PrefGSTValue};
 }
 
+QString TFJobMod::formState() const
+{
+    return TJobFormDialog::formState() + QLatin1Char('\n') + (usernote ? usernote->note : QString());
+}
+
 void TFJobMod::firstShown()
 {
     QTimer::singleShot(0, this, &TFJobMod::FormActivate);

@@ -117,6 +117,9 @@ protected:
 
     // Activation waits until the window is up, as the picker it opens is modal.
     void firstShown() override;
+    bool editsLiveJob() const override { return !NewJob; }
+    // The job, and the despatcher's own note.
+    QString formState() const override;
     void done(int r) override;
 
 private:

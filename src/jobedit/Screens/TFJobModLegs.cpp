@@ -61,7 +61,7 @@ void TFJobMod::ShowLeg(int legno)
     const int n = int(myJob.Stops.size());
     layoutStrip();
     if (legno + 1 < n) {
-        PickupTime->setText(ZELPrintDateTime(myJob.Stops[std::size_t(legno)].StopDone));
+        PickupTime->setText(ZELPrintDateTime(LegPickupTime(myJob, legno)));
         Button1->setEnabled(legno > 0);
         Button2->setEnabled(legno < n - 2);
         ShowServices(legno + 1);

@@ -61,6 +61,8 @@ void TFJobMod::OkClick()
         platform::Dialogs::error(QStringLiteral("Service on stop %1 is missing. Cannot update the job").arg(missing));
         return;
     }
+    if (!mayStillSave())
+        return;
     if (NewJob)
         bookNewJob();
     else

@@ -43,9 +43,10 @@ void TFJobMod::ShowServices(int stopIndex)
         return;
     Pieces->setText(QString::number(drp->pieces));
     Weight->setText(QString::number(drp->weight));
-    Ref1->setText(drp->ref1);
-    Ref2->setText(drp->ref2);
-    Ownno->setText(drp->ownno);
+    const bool firstLeg = stopIndex == 1;
+    Ref1->setText(LegFieldText(drp->ref1, myJob.ref1, firstLeg));
+    Ref2->setText(LegFieldText(drp->ref2, myJob.ref2, firstLeg));
+    Ownno->setText(LegFieldText(drp->ownno, myJob.ownno, firstLeg));
     if (myJob.overriderating && !man0->isHidden() && overrideFromJob())
         man0->setChecked(true);
 
@@ -201,18 +202,21 @@ void TFJobMod::StopFieldExit(QLineEdit *field)
         return;
     const QString text = field->text();
     const bool firstLeg = currentLeg == 0;
+    // A reference left as it was shown changes nothing: on the first leg it
+    // may be the job's own, which the stop does not carry.
+    const auto edit = [&](QString &stopValue, QString &jobValue) {
+        if (text == LegFieldText(stopValue, jobValue, firstLeg))
+            return;
+        stopValue = text.left(20);
+        if (firstLeg)
+            jobValue = text.left(30);
+    };
     if (field == Ref1) {
-        stop->ref1 = text.left(20);
-        if (firstLeg)
-            myJob.ref1 = text.left(30);
+        edit(stop->ref1, myJob.ref1);
     } else if (field == Ref2) {
-        stop->ref2 = text.left(20);
-        if (firstLeg)
-            myJob.ref2 = text.left(30);
+        edit(stop->ref2, myJob.ref2);
     } else if (field == Ownno) {
-        stop->ownno = text.left(20);
-        if (firstLeg)
-            myJob.ownno = text.left(30);
+        edit(stop->ownno, myJob.ownno);
     } else if (field == Pieces || field == Weight) {
         bool ok = false;
         const int value = text.trimmed().toInt(&ok);

@@ -4,14 +4,19 @@
 
 #include "jobedit/Frames/TStopAddress.h"
 #include "jobedit/JobEditHooks.h"
+#include "jobedit/JobFormRules.h"
+#include "jobedit/LiveJobWatch.h"
 #include "jobedit/ServiceLineRules.h"
 #include "jobs/Suburbs.h"
+#include "link/JobDay.h"
 #include "link/LayoutOptions.h"
+#include "link/Preferences.h"
 #include "link/ZELTools.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,10 +25,13 @@
 #include <QLineEdit>
 #include <QMoveEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 TJobFormDialog::TJobFormDialog(int stripLeft, QWidget *parent) : QDialog(parent), m_stripLeft(stripLeft) {}
+
+TJobFormDialog::~TJobFormDialog() = default;
 
 QLabel *TJobFormDialog::valueLabel(QWidget *parent)
 {
@@ -394,6 +402,47 @@ const TRate *TJobFormDialog::rateForRow(int row, const QString &code)
     return rate;
 }
 
+// ---------------------------------------------------------------- the job in the lists
+
+QString TJobFormDialog::formState() const
+{
+    QString state = JobFormStateText(myJob);
+    for (const TStopAddress *box : visibleStops)
+        for (const QLineEdit *line : box->edit)
+            state += QLatin1Char('\n') + line->text();
+    return state;
+}
+
+QString TJobFormDialog::jobCaption() const
+{
+    return JobNumberCaption(myJob, false, PrefShowOwnNo);
+}
+
+void TJobFormDialog::watchJob()
+{
+    if (!editsLiveJob())
+        return;
+    m_watch = std::make_unique<LiveJobWatch>(myJob.book, JobDayFromDate(myJob.bday), [this] {
+        QTimer::singleShot(0, this, [this] { jobLeft(); });
+    });
+}
+
+void TJobFormDialog::jobLeft()
+{
+    if (!isVisible())
+        return;
+    platform::Dialogs::warning(
+        QStringLiteral("Job %1 has left the job list: it was cancelled, completed or moved elsewhere.").arg(jobCaption()));
+}
+
+bool TJobFormDialog::mayStillSave()
+{
+    if (!m_watch || !m_watch->gone())
+        return true;
+    return platform::Dialogs::warningQuestion(
+        QStringLiteral("Job %1 is no longer in the job list.\rSave your changes to it anyway?").arg(jobCaption()));
+}
+
 // ---------------------------------------------------------------- keys and exits
 
 void TJobFormDialog::showEvent(QShowEvent *event)
@@ -404,6 +453,7 @@ void TJobFormDialog::showEvent(QShowEvent *event)
     m_shown = true;
     FormShow();
     firstShown();
+    watchJob();
 }
 
 bool TJobFormDialog::eventFilter(QObject *watched, QEvent *event)
@@ -417,6 +467,10 @@ bool TJobFormDialog::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (event->type() != QEvent::FocusOut)
+        return QDialog::eventFilter(watched, event);
+    // The form losing the activation (a message over it) is not leaving the field.
+    const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
+    if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason)
         return QDialog::eventFilter(watched, event);
     if (row >= 0) {
         const RowEdits r = rowEdits(row);
@@ -453,5 +507,6 @@ void TJobFormDialog::done(int r)
 {
     if (const auto &hide = jobEditPickers().HideRateSearch)
         hide();
+    m_watch.reset();
     QDialog::done(r);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/FormEscape.h"
 #include "jobedit/RepriceControl.h"
 #include "jobs/TCustomer.h"
 #include "jobs/TNote.h"
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,6 +22,7 @@ class QVBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class LiveJobWatch;
 class TStopAddress;
 
 // What the job forms have in common: Enter moves on as Tab does, the rate
@@ -27,10 +30,18 @@ class TStopAddress;
 // the job's header times, the strip of stop boxes browsed leg by leg, the
 // six service rows typed against the customer's rates, and OK and Cancel.
 // Each form builds its own layout around these and keeps its own rules.
-class TJobFormDialog : public QDialog {
+//
+// A form on a job of the job lists watches it: when the job leaves the list
+// (cancelled or completed elsewhere) the form says so at once, and OK asks
+// before it saves. Escape keeps a form whose job was changed open.
+class TJobFormDialog : public QDialog, public formescape::FormState {
 public:
     // stripLeft: where the first stop box stands on the strip.
     explicit TJobFormDialog(int stripLeft, QWidget *parent = nullptr);
+    ~TJobFormDialog() override;
+
+    // The job as the form holds it, its stops' addresses as their boxes show them.
+    QString formState() const override;
 
     // ---- handlers, public so that tests drive them as the widgets would
     // Fills the form from the job; done when the form is first shown.
@@ -161,6 +172,11 @@ protected:
 
     // After FormShow on the first showing.
     virtual void firstShown() {}
+    // Whether the form edits a job that may be in the job lists (not a new booking).
+    virtual bool editsLiveJob() const { return true; }
+    // OK on a job that has left the job lists asks first; false when the
+    // despatcher keeps it unsaved.
+    bool mayStillSave();
 
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -169,6 +185,12 @@ protected:
     void done(int r) override;
 
 private:
+    void watchJob();
+    // The job left the job lists: said at once, once the cache's notice is over.
+    void jobLeft();
+    QString jobCaption() const;
+
     int m_stripLeft;
     bool m_shown = false;
+    std::unique_ptr<LiveJobWatch> m_watch;
 };

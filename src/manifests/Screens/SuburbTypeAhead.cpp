@@ -70,12 +70,24 @@ void SuburbTypeAhead::typed()
         selected = s;
 }
 
+bool SuburbTypeAhead::typedLeadsTo(const TSuburb &suburb) const
+{
+    const QString typed = ReadSuburbSearchText(m_edit->text()).match.trimmed();
+    if (typed.isEmpty())
+        return false;
+    if (m_options.postcodeModes && IsPostcodeSearchText(m_edit->text()))
+        return QString::number(suburb.postcode).startsWith(typed);
+    return suburb.name.startsWith(typed, Qt::CaseInsensitive);
+}
+
 void SuburbTypeAhead::close(bool takeHighlight)
 {
     if (!m_popup)
         return;
+    // The list's row is taken only where the typing led to it: a row it
+    // merely stopped on (nothing begins with the text) is no choice.
     if (takeHighlight && m_popup->isVisible())
-        if (const TSuburb *s = m_popup->selectedSuburb())
+        if (const TSuburb *s = m_popup->selectedSuburb(); s && typedLeadsTo(*s))
             setSuburb(s);
     m_popup->HideSearch();
     m_popup->deleteLater();
@@ -93,30 +105,21 @@ bool SuburbTypeAhead::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_edit)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Down) {
-            if (m_popup && m_popup->isVisible()) {
-                m_popup->activateWindow();
-                m_popup->StringGrid->setFocus();
-            } else {
+    case QEvent::KeyPress:
+        // Escape with the pop-up showing is the pop-up's own.
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
+            if (!m_popup || !m_popup->TakeKeys())
                 typed();
-            }
-            return true;
-        }
-        if (key == Qt::Key_Escape && m_popup) {
-            close(false);
             return true;
         }
         break;
-    }
     case QEvent::FocusIn:
         if (processExits && !m_popup)
             open();
         break;
     case QEvent::FocusOut: {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        // The pop-up taking the activation does not leave the field.
+        // The dialog losing the activation does not leave the field.
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             break;
         if (cancel && QApplication::focusWidget() == cancel) {
@@ -129,7 +132,12 @@ bool SuburbTypeAhead::eventFilter(QObject *watched, QEvent *event)
             close(false);
         } else {
             close(true);
-            if (left && selected)
+            // The field's suburb is the one it shows: a text that names no
+            // suburb chosen (the list closed by Escape over a half-typed
+            // name) chooses none, rather than the row the list last held.
+            if (!selected || selected->name.compare(m_edit->text().trimmed(), Qt::CaseInsensitive) != 0)
+                clear();
+            else if (left)
                 left();
         }
         break;

@@ -10,9 +10,10 @@ class TSuburb;
 
 // The suburb type-ahead of the manifest dialogs' suburb fields: entering
 // the field opens the suburb pop-up under it, typing moves its highlight
-// (which becomes the field's suburb), Down goes into the pop-up, Escape
-// closes it, picking a row fills the field, and leaving takes the
-// highlighted suburb.
+// (which becomes the field's suburb), Down hands the pop-up the field's keys,
+// Escape closes it, picking a row fills the field, and leaving takes the
+// highlighted suburb when the text typed leads to it; a field left with a
+// text that names no suburb chosen is emptied.
 class SuburbTypeAhead : public QObject {
     Q_OBJECT
 public:
@@ -36,7 +37,8 @@ public:
     void clear();
     // Shows a suburb already chosen.
     void setSuburb(const TSuburb *suburb);
-    // Closes the pop-up (taking its highlight when it is showing).
+    // Closes the pop-up (taking its highlight when it is showing and the
+    // text typed leads to it).
     void close(bool takeHighlight);
     bool popupOpen() const { return m_popup != nullptr; }
     // Moves an open pop-up with its dialog.
@@ -53,6 +55,9 @@ protected:
 private:
     void open();
     void typed();
+    // Whether the text typed begins the suburb's name (its postcode, for a
+    // postcode search).
+    bool typedLeadsTo(const TSuburb &suburb) const;
 
     QLineEdit *m_edit;
     Options m_options;

@@ -491,18 +491,14 @@ bool TFManifestDocket::eventFilter(QObject *watched, QEvent *event)
             return true;
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Down && e == l.service) {
-            if (m_rateSearch && m_rateSearch->isVisible()) {
-                m_rateSearch->activateWindow();
-                m_rateSearch->StringGrid->setFocus();
-            } else {
+            if (!m_rateSearch || !m_rateSearch->TakeKeys())
                 serviceChanged(n);
-            }
             return true;
         }
     }
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        // The rate pop-up taking the activation does not leave the edit.
+        // The dialog losing the activation does not leave the edit.
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             return QDialog::eventFilter(watched, event);
         if (e == l.service)

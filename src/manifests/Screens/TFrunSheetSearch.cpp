@@ -1,5 +1,6 @@
 #include "manifests/Screens/TFrunSheetSearch.h"
 
+#include "board/FormEscape.h"
 #include "board/grid/GridView.h"
 #include "manifests/RunSheetRequests.h"
 #include "manifests/Screens/RunSheetGrids.h"
@@ -23,6 +24,7 @@ TFrunSheetSearch *FrunSheetSearch = nullptr;
 TFrunSheetSearch::TFrunSheetSearch(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Run Sheet Search"));
+    formescape::EscapeAlwaysCloses(this);
     auto *layout = new QVBoxLayout(this);
     auto *search = new QGroupBox(QStringLiteral("Search"), this);
     auto *searchLayout = new QGridLayout(search);

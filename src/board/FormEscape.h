@@ -1,0 +1,36 @@
+#pragma once
+
+class QString;
+class QWidget;
+
+// Escape on a form: it closes a form in which nothing was changed, as a
+// dialog's Escape always did; on a form where something was changed it does
+// nothing but beep, so that a stray Escape never throws typed work away and
+// the next keys still go where the despatcher sees them. Cancel and the
+// window's close button still close the form.
+//
+// What counts as changed: each field the despatcher touched (typed into,
+// clicked, scrolled) against its value when he first touched it, and a form's
+// own state (FormState) against that state when he first touched the form.
+// Message boxes, file and print dialogs, and the pickers and searches marked
+// with EscapeAlwaysCloses close on Escape as before.
+namespace formescape {
+
+// A form whose work is more than its fields, such as the job it holds.
+class FormState {
+public:
+    virtual ~FormState() = default;
+    // The form's own state, as a text that changes whenever the state does.
+    virtual QString formState() const = 0;
+};
+
+// A picker or a search: what it holds is a choice, not work.
+void EscapeAlwaysCloses(QWidget *dialog);
+// Whether the despatcher changed anything in the dialog since he first touched it.
+bool Changed(const QWidget *dialog);
+
+// The rule for every dialog of the program; installed once.
+void Install();
+void Remove();
+
+}

@@ -1,0 +1,161 @@
+#include "board/FormEscape.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A form of every kind of field, and a count of its own that a button
+// changes (its state beyond the fields).
+class Form : public QDialog, public formescape::FormState {
+public:
+    Form()
+    {
+        auto *layout = new QVBoxLayout(this);
+        name = new QLineEdit(this);
+        flag = new QCheckBox(QStringLiteral("Flag"), this);
+        kind = new QComboBox(this);
+        kind->addItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+        note = new QPlainTextEdit(this);
+        count = new QSpinBox(this);
+        grid = new QTableWidget(2, 2, this);
+        grid->setItem(0, 0, new QTableWidgetItem(QStringLiteral("1")));
+        more = new QPushButton(QStringLiteral("More"), this);
+        connect(more, &QPushButton::clicked, this, [this] { ++extra; });
+        for (QWidget *w : std::initializer_list<QWidget *>{name, flag, kind, note, count, grid, more})
+            layout->addWidget(w);
+    }
+    QString formState() const override { return QString::number(extra); }
+
+    QLineEdit *name;
+    QCheckBox *flag;
+    QComboBox *kind;
+    QPlainTextEdit *note;
+    QSpinBox *count;
+    QTableWidget *grid;
+    QPushButton *more;
+    int extra = 0;
+};
+
+class FormEscapeTest : public ::testing::Test {
+protected:
+    void SetUp() override { formescape::Install(); }
+    void TearDown() override { formescape::Remove(); }
+};
+
+// A click on the first cell, then typing over it and Enter.
+void EditFirstCell(QTableWidget *grid, const QString &text)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(0, 0)).center());
+    QTest::keyClicks(grid, text);
+    auto *editor = grid->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The grid takes the typed value on the next turn of the event loop.
+    QCoreApplication::processEvents();
+}
+
+void Tick(QCheckBox *box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+}
+
+TEST_F(FormEscapeTest, EscapeClosesAFormOnlyWhenNothingInItWasChanged)
+{
+    struct Case {
+        const char *what;
+        std::function<QWidget *(Form &)> act; // what the hand did; the widget Escape then goes to
+        bool closes;
+    };
+    const Case cases[] = {
+        {"nothing done", [](Form &f) { return f.name; }, true},
+        {"a field clicked, nothing typed", [](Form &f) { QTest::mouseClick(f.name, Qt::LeftButton); return f.name; }, true},
+        {"a name typed", [](Form &f) { QTest::keyClicks(f.name, QStringLiteral("ab")); return f.name; }, false},
+        {"typed and rubbed out again",
+         [](Form &f) {
+             QTest::keyClicks(f.name, QStringLiteral("a"));
+             QTest::keyClick(f.name, Qt::Key_Backspace);
+             return f.name;
+         },
+         true},
+        {"the box ticked", [](Form &f) { Tick(f.flag); return f.flag; }, false},
+        {"ticked and unticked",
+         [](Form &f) {
+             Tick(f.flag);
+             Tick(f.flag);
+             return f.flag;
+         },
+         true},
+        {"another kind chosen", [](Form &f) { QTest::keyClick(f.kind, Qt::Key_Down); return f.kind; }, false},
+        {"a note written", [](Form &f) { QTest::keyClicks(f.note, QStringLiteral("call first")); return f.note; }, false},
+        {"the count stepped up", [](Form &f) { QTest::keyClick(f.count, Qt::Key_Up); return f.count; }, false},
+        {"a grid cell edited",
+         [](Form &f) {
+             EditFirstCell(f.grid, QStringLiteral("5"));
+             return f.grid;
+         },
+         false},
+        {"the form's own state changed", [](Form &f) { QTest::mouseClick(f.more, Qt::LeftButton); return f.more; }, false},
+        {"a field the hand never touched filled by the form",
+         [](Form &f) {
+             f.name->setText(QStringLiteral("looked up"));
+             return f.name;
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        Form form;
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        QWidget *at = c.act(form);
+        QTest::keyClick(at, Qt::Key_Escape);
+        EXPECT_EQ(!form.isVisible(), c.closes) << c.what;
+        EXPECT_EQ(formescape::Changed(&form), !c.closes) << c.what;
+    }
+}
+
+TEST_F(FormEscapeTest, CancelStillClosesAChangedFormAndPickersAlwaysCloseOnEscape)
+{
+    Form changed;
+    changed.show();
+    QTest::keyClicks(changed.name, QStringLiteral("half a booking"));
+    QTest::keyClick(changed.name, Qt::Key_Escape);
+    ASSERT_TRUE(changed.isVisible());
+    EXPECT_EQ(changed.name->text(), "half a booking");
+    changed.reject();
+    EXPECT_FALSE(changed.isVisible());
+
+    Form picker;
+    formescape::EscapeAlwaysCloses(&picker);
+    picker.show();
+    QTest::keyClicks(picker.name, QStringLiteral("KEN"));
+    QTest::keyClick(picker.name, Qt::Key_Escape);
+    EXPECT_FALSE(picker.isVisible());
+}
+
+TEST_F(FormEscapeTest, AFieldGoneWithItsRowLeavesTheCheckToTheRest)
+{
+    Form form;
+    form.show();
+    QTest::keyClicks(form.name, QStringLiteral("x"));
+    delete form.name;
+    form.name = nullptr;
+    EXPECT_FALSE(formescape::Changed(&form));
+    QTest::keyClick(form.note, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+}
+
+}
