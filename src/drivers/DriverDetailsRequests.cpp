@@ -93,12 +93,11 @@ std::optional<std::vector<TPODJob>> ListPaperwork(int drno)
     return ReadPaperwork(request.reply());
 }
 
-std::optional<PaperworkAnswer> SetPaperwork(int drno, const TPODJob &job)
+CommandAnswer SetPaperwork(int drno, const TPODJob &job)
 {
     DespatchCommand request(DespatchModule, "paperwork", QStringLiteral("setpaperwork"), DriverDetailsTimeout);
     request.number("drno", drno).number("doc", job.jobno).attribute("docday", job.docday).text("name", __global_zelusername);
-    if (!request.send(DCConvention::Sent))
-        return std::nullopt;
+    request.send(DCConvention::Sent);
     return ReadPaperworkAnswer(request.replyRoot());
 }
 

@@ -30,8 +30,8 @@ bool FetchSignature(int id, const QString &file);
 
 // The driver's jobs whose paperwork has not come back; nothing on failure.
 std::optional<std::vector<TPODJob>> ListPaperwork(int drno);
-// Marks the job's paperwork received; nothing when the exchange failed.
-std::optional<PaperworkAnswer> SetPaperwork(int drno, const TPODJob &job);
+// Marks the job's paperwork received.
+CommandAnswer SetPaperwork(int drno, const TPODJob &job);
 
 // The driver's files; nothing on failure.
 std::optional<std::vector<TDrFileList>> ListDriverFiles(int drno);

@@ -255,18 +255,15 @@ QString PaperworkQuestion(const TPODJob &p)
         .arg(p.sfrom, p.sto);
 }
 
-PaperworkAnswer ReadPaperworkAnswer(const pugi::xml_node &replyRoot)
+CommandAnswer ReadPaperworkAnswer(const pugi::xml_node &replyRoot)
 {
-    PaperworkAnswer a;
+    CommandAnswer a;
+    a.answered = bool(replyRoot);
     const pugi::xml_node e = XMLFirstElement(replyRoot);
-    if (!e)
-        return a;
-    if (XMLGetNodeString(e, u"STATUS").compare(u"SUCCESS", Qt::CaseInsensitive) == 0) {
-        a.received = true;
-        return a;
-    }
-    a.refused = true;
-    a.description = XMLGetNodeString(e, u"DESCRIPTION");
+    a.silent = a.answered && !e;
+    a.accepted = XMLGetNodeString(e, u"STATUS").compare(u"SUCCESS", Qt::CaseInsensitive) == 0;
+    if (e && !a.accepted)
+        a.reason = XMLGetNodeString(e, u"DESCRIPTION");
     return a;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jobs/CommandAnswer.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -102,14 +104,10 @@ enum PaperworkColumn { PColJobNo, PColDate, PColClient, PColFrom, PColTo, PColRa
 QString PaperworkHeading(int column);
 QString PaperworkCell(const TPODJob &p, int column, bool usa);
 QString PaperworkQuestion(const TPODJob &p);
-// What the server made of "setpaperwork": received, refused with its
-// description, or nothing said (no element came back).
-struct PaperworkAnswer {
-    bool received = false;
-    bool refused = false;
-    QString description;
-};
-PaperworkAnswer ReadPaperworkAnswer(const pugi::xml_node &replyRoot);
+// What the server made of "setpaperwork" (replyRoot empty when no reply
+// came): received, refused with its DESCRIPTION, or silent when no element
+// came back.
+CommandAnswer ReadPaperworkAnswer(const pugi::xml_node &replyRoot);
 
 // ---- driver files ------------------------------------------------------------------
 

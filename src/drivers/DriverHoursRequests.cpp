@@ -16,15 +16,15 @@ constexpr int HoursTimeout = 25;
 constexpr int MaxHoursBatches = 100;
 const QString HoursModule = QStringLiteral("despatch");
 
-HoursAnswer HoursAnswerOf(const DespatchCommand &request, bool answered)
+// Taken unless the element says "FAILED"; a reply without it is silent.
+CommandAnswer readHoursReply(const DespatchCommand &request, const pugi::xml_node &e, const char *reason)
 {
-    HoursAnswer a;
-    const pugi::xml_node e = answered ? request.reply() : pugi::xml_node();
-    if (!e)
-        return a;
-    a.element = true;
-    a.refused = XMLGetNodeString(e, u"STATUS").compare(u"FAILED", Qt::CaseInsensitive) == 0;
-    a.error = XMLGetNodeString(e, u"ERROR");
+    CommandAnswer a;
+    a.answered = request.answered();
+    a.silent = a.answered && !e;
+    a.accepted = e && XMLGetNodeString(e, u"STATUS").compare(u"FAILED", Qt::CaseInsensitive) != 0;
+    if (e && !a.accepted)
+        a.reason = XMLGetNodeString(e, QLatin1StringView(reason));
     return a;
 }
 
@@ -37,15 +37,15 @@ void AddHoursKey(pugi::xml_node parent, const char *name, int jobDay, const QStr
 
 }
 
-HoursAnswer DeleteHours(const QString &driverText, const QDateTime &start, bool withSeconds)
+CommandAnswer DeleteHours(const QString &driverText, const QDateTime &start, bool withSeconds)
 {
     DespatchCommand request(HoursModule, "drhours", QStringLiteral("delete"), HoursTimeout);
     request.attribute("drno", driverText).attribute("start", XMLGetStringDateTime(start, withSeconds));
-    const bool answered = request.send(DCConvention::Sent);
-    return HoursAnswerOf(request, answered);
+    request.send(DCConvention::Sent);
+    return readHoursReply(request, request.reply(), "ERROR");
 }
 
-HoursAnswer AddHours(const QString &driverText, const std::vector<HoursElement> &elements)
+CommandAnswer AddHours(const QString &driverText, const std::vector<HoursElement> &elements)
 {
     DespatchCommand request(HoursModule, "drhours", QStringLiteral("add"), HoursTimeout);
     for (size_t i = 0; i < elements.size(); ++i) {
@@ -59,8 +59,8 @@ HoursAnswer AddHours(const QString &driverText, const std::vector<HoursElement> 
         if (e.withBreak)
             request.attribute("break", e.breakText);
     }
-    const bool answered = request.send(DCConvention::Sent);
-    return HoursAnswerOf(request, answered);
+    request.send(DCConvention::Sent);
+    return readHoursReply(request, request.reply(), "ERROR");
 }
 
 std::vector<TDrHours> SearchHours(const QString &driverText, const QDate &day, const QString &basis, int hourlyCents,
@@ -101,18 +101,12 @@ std::vector<TDrHours> SearchHours(const QString &driverText, const QDate &day, c
     return entries;
 }
 
-RosterAnswer SetRosteredTime(int drno, int startTime)
+CommandAnswer SetRosteredTime(int drno, int startTime)
 {
     DespatchCommand request(HoursModule, "setrosteredtime", QStringLiteral("setrostered"), HoursTimeout);
     request.number("driver", drno).number("starttime", startTime);
-    RosterAnswer a;
-    a.exchanged = request.send(DCConvention::Sent);
-    if (!a.exchanged)
-        return a;
-    const pugi::xml_node e = XMLFirstElement(request.replyRoot());
-    a.refused = !e || XMLGetNodeString(e, u"STATUS").compare(u"FAILED", Qt::CaseInsensitive) == 0;
-    a.reason = XMLGetNodeString(e, u"reason");
-    return a;
+    request.send(DCConvention::Sent);
+    return readHoursReply(request, request.replyFirst(), "reason");
 }
 
 }

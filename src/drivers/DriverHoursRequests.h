@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drivers/DriverHoursRules.h"
+#include "jobs/CommandAnswer.h"
 
 #include <QDate>
 #include <QString>
@@ -13,15 +14,11 @@
 // driverText is the number as the window's label shows it ("%.4d").
 namespace driverhours {
 
-// What the server made of a `drhours` add or delete.
-struct HoursAnswer {
-    bool element = false; // a `drhours` element came back
-    bool refused = false; // its STATUS was "FAILED"
-    QString error;        // the refusal's ERROR
-};
-HoursAnswer DeleteHours(const QString &driverText, const QDateTime &start, bool withSeconds);
+// A `drhours` add or delete is taken when a `drhours` element comes back
+// with a STATUS other than "FAILED"; a refusal's reason is its ERROR.
+CommandAnswer DeleteHours(const QString &driverText, const QDateTime &start, bool withSeconds);
 // One document with an element per entry to add.
-HoursAnswer AddHours(const QString &driverText, const std::vector<HoursElement> &elements);
+CommandAnswer AddHours(const QString &driverText, const std::vector<HoursElement> &elements);
 
 // The driver's entries of the day: a search, then further batches while
 // full ones come. Stops with what came so far when a request fails or going
@@ -29,12 +26,8 @@ HoursAnswer AddHours(const QString &driverText, const std::vector<HoursElement> 
 std::vector<TDrHours> SearchHours(const QString &driverText, const QDate &day, const QString &basis, int hourlyCents,
                                   const std::function<bool()> &goOn = {});
 
-// The rostered start (hours * 100 + minutes).
-struct RosterAnswer {
-    bool exchanged = false;
-    bool refused = false; // "FAILED" or no element
-    QString reason;
-};
-RosterAnswer SetRosteredTime(int drno, int startTime);
+// The rostered start (hours * 100 + minutes): taken when the reply's first
+// element has a STATUS other than "FAILED"; the reason is its `reason`.
+CommandAnswer SetRosteredTime(int drno, int startTime);
 
 }

@@ -12,9 +12,10 @@ const QString kMobileModule = QStringLiteral("brelvinmobile");
 
 }
 
-MessageSendResult ReadSendReply(bool answered, const pugi::xml_node &root, QAnyStringView element)
+CommandAnswer ReadSendReply(bool answered, const pugi::xml_node &root, QAnyStringView element)
 {
-    MessageSendResult r;
+    CommandAnswer r;
+    r.answered = answered;
     if (!answered)
         return r;
     const pugi::xml_node zel = XMLFindSelfOrSibling(root, u"zel");
@@ -24,7 +25,8 @@ MessageSendResult ReadSendReply(bool answered, const pugi::xml_node &root, QAnyS
     const bool refused = !status.isEmpty() && status.compare(QLatin1String("SUCCESS"), Qt::CaseInsensitive) != 0
                          && status.compare(QLatin1String("BOOKED"), Qt::CaseInsensitive) != 0;
     if (!error && !refused) {
-        r.sent = true;
+        r.accepted = true;
+        r.silent = !e;
         return r;
     }
     for (const char *name : {"ERROR", "REASON", "message"}) {
@@ -37,14 +39,14 @@ MessageSendResult ReadSendReply(bool answered, const pugi::xml_node &root, QAnyS
     return r;
 }
 
-QString SendFailureText(const QString &what, const MessageSendResult &result)
+QString SendFailureText(const QString &what, const CommandAnswer &answer)
 {
-    if (result.reason.isEmpty())
+    if (!answer.answered)
         return QStringLiteral("Failed to send %1: no answer from the server. Try again or contact support").arg(what);
-    return QStringLiteral("Failed to send %1 [%2]").arg(what, result.reason);
+    return QStringLiteral("Failed to send %1 [%2]").arg(what, answer.reason);
 }
 
-MessageSendResult SendDriverMessage(int drno, const QString &text)
+CommandAnswer SendDriverMessage(int drno, const QString &text)
 {
     DespatchCommand cmd(kMobileModule, "sendmessage", QString(), -1);
     cmd.number("driver", drno).text("message", text).optr("username");
@@ -52,7 +54,7 @@ MessageSendResult SendDriverMessage(int drno, const QString &text)
     return ReadSendReply(answered, cmd.replyRoot(), u"sendmessage");
 }
 
-MessageSendResult BroadcastDriverMessage(const QString &text, const QStringList &drivers)
+CommandAnswer BroadcastDriverMessage(const QString &text, const QStringList &drivers)
 {
     DespatchCommand cmd(kMobileModule, "broadcastmessage", QString(), -1);
     // The text and the drivers go in a second element of the same name.

@@ -62,22 +62,25 @@ std::vector<TDrivMods> LoadModifications(const QDate &day)
     return out;
 }
 
-DeleteOutcome DeleteModifications(const std::vector<int> &ids, QString *reason)
+CommandAnswer DeleteModifications(const std::vector<int> &ids)
 {
-    if (ids.empty())
-        return DeleteOutcome::Deleted;
+    CommandAnswer a;
+    if (ids.empty()) {
+        a.accepted = true;
+        return a;
+    }
     DespatchCommand request(Isam, "drivmods", QStringLiteral("delete"), IsamTimeout);
     request.number("id", ids.front());
     for (size_t i = 1; i < ids.size(); ++i)
         request.nextElement(QStringLiteral("delete")).number("id", ids[i]);
-    if (!request.send(DCConvention::Sent))
-        return DeleteOutcome::NotAnswered;
+    a.answered = request.send(DCConvention::Sent);
+    if (!a.answered)
+        return a;
     const pugi::xml_node answer = XMLFindChild(request.replyRoot(), "drivmods");
-    if (XMLGetNodeString(answer, "status").compare(u"Success", Qt::CaseInsensitive) == 0)
-        return DeleteOutcome::Deleted;
-    if (reason)
-        *reason = XMLGetNodeString(answer, "description");
-    return DeleteOutcome::Refused;
+    a.accepted = XMLGetNodeString(answer, "status").compare(u"Success", Qt::CaseInsensitive) == 0;
+    if (!a.accepted)
+        a.reason = XMLGetNodeString(answer, "description");
+    return a;
 }
 
 bool RequestJobStatus(int book, const QDate &bday, std::function<void(const pugi::xml_node &replyRoot)> done,

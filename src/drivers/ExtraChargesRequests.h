@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jobs/CommandAnswer.h"
 #include "link/TDrivMods.h"
 
 #include <QDate>
@@ -23,10 +24,10 @@ namespace extracharges {
 // connection's socket is closed afterwards.
 std::vector<TDrivMods> LoadModifications(const QDate &day);
 
-enum class DeleteOutcome { Deleted, Refused, NotAnswered };
-// One request with a `drivmods` delete for each id, in order; reason holds
-// the server's description of a refusal.
-DeleteOutcome DeleteModifications(const std::vector<int> &ids, QString *reason);
+// One request with a `drivmods` delete for each id, in order: taken when
+// the reply's `drivmods` says "Success", else refused with its description.
+// No ids is taken at once.
+CommandAnswer DeleteModifications(const std::vector<int> &ids);
 
 // The job status request for the job page, without waiting: done runs with
 // the reply's root (empty when none came). False when it could not be

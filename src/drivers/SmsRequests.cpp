@@ -6,7 +6,7 @@
 
 #include <pugixml.hpp>
 
-MessageSendResult SendSms(const SmsToSend &sms)
+CommandAnswer SendSms(const SmsToSend &sms)
 {
     DespatchCommand cmd(QStringLiteral("despatch"), "sms", QString(), -1);
     cmd.attribute("phone", sms.phone).attribute("text", messagetodriver::SmsWireText(sms.text));
@@ -21,7 +21,7 @@ MessageSendResult SendSms(const SmsToSend &sms)
     return ReadSendReply(answered, cmd.replyRoot(), u"sms");
 }
 
-MessageSendResult SendDriverSms(const std::vector<DriverSms> &messages)
+CommandAnswer SendDriverSms(const std::vector<DriverSms> &messages)
 {
     if (messages.empty())
         return {};

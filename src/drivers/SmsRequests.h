@@ -30,9 +30,9 @@ struct DriverSms {
 };
 
 // Module "despatch", one `sms` element.
-MessageSendResult SendSms(const SmsToSend &sms);
+CommandAnswer SendSms(const SmsToSend &sms);
 // Module "despatch", one `sms` element per driver in one request.
-MessageSendResult SendDriverSms(const std::vector<DriverSms> &messages);
+CommandAnswer SendDriverSms(const std::vector<DriverSms> &messages);
 
 // A phone number the server knows for a job.
 struct SmsNumber {

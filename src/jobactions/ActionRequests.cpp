@@ -155,7 +155,8 @@ CommandAnswer ReadStopTimeAnswers(const pugi::xml_node &root)
 
 // ---- ready times of advanced jobs ----------------------------------------------------------
 
-ReadyTimeAnswer SetReadyTimes(const std::vector<const TListJob *> &jobs, const QDateTime &time, int area)
+CommandAnswerWith<ReadyTimeCounts> SetReadyTimes(const std::vector<const TListJob *> &jobs, const QDateTime &time,
+                                                 int area)
 {
     DespatchCommand request(QStringLiteral("despatch"), ActionTimeout);
     for (const TListJob *job : jobs)
@@ -170,9 +171,9 @@ ReadyTimeAnswer SetReadyTimes(const std::vector<const TListJob *> &jobs, const Q
     return ReadReadyTimeAnswers(request.replyRoot());
 }
 
-ReadyTimeAnswer ReadReadyTimeAnswers(const pugi::xml_node &root)
+CommandAnswerWith<ReadyTimeCounts> ReadReadyTimeAnswers(const pugi::xml_node &root)
 {
-    ReadyTimeAnswer a;
+    CommandAnswerWith<ReadyTimeCounts> a;
     a.answered = true;
     // A refusal of the whole request is not "0 successful, 0 failed".
     if (const pugi::xml_node first = XMLFirstElement(root);
@@ -182,7 +183,7 @@ ReadyTimeAnswer ReadReadyTimeAnswers(const pugi::xml_node &root)
     }
     a.accepted = true;
     for (pugi::xml_node e = XMLFindChild(root, u"job"); e && XMLNameIs(e, u"job"); e = XMLNextElement(e))
-        ++(IsSuccess(e) ? a.good : a.bad);
+        ++(IsSuccess(e) ? a.value.good : a.value.bad);
     return a;
 }
 

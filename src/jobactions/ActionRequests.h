@@ -59,12 +59,13 @@ CommandAnswer ReadStopTimeAnswers(const pugi::xml_node &root);
 // One `job` "setreqtime" per job to the new time and service area. The
 // counts of the answers, or the reason when the whole request was refused.
 // Accepted unless the server refused the request as a whole.
-struct ReadyTimeAnswer : CommandAnswer {
+struct ReadyTimeCounts {
     int good = 0;
     int bad = 0;
 };
-ReadyTimeAnswer SetReadyTimes(const std::vector<const TListJob *> &jobs, const QDateTime &time, int area);
-ReadyTimeAnswer ReadReadyTimeAnswers(const pugi::xml_node &root);
+CommandAnswerWith<ReadyTimeCounts> SetReadyTimes(const std::vector<const TListJob *> &jobs, const QDateTime &time,
+                                                 int area);
+CommandAnswerWith<ReadyTimeCounts> ReadReadyTimeAnswers(const pugi::xml_node &root);
 
 // ---- proof of delivery ----------------------------------------------------------------------
 

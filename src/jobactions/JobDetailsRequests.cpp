@@ -98,7 +98,7 @@ void RaiseDelayQuery(int book, const QDate &day, const QString &message)
 
 // ---- hubs and labels ------------------------------------------------------------------------
 
-HubMarkResult MarkHubJob(const TZELJob &job, int hub, bool removeFromHub)
+CommandAnswer MarkHubJob(const TZELJob &job, int hub, bool removeFromHub)
 {
     DespatchCommand request(QStringLiteral("despatch"), "job", QString(), DetailsTimeout);
     if (removeFromHub) {
@@ -117,13 +117,13 @@ HubMarkResult MarkHubJob(const TZELJob &job, int hub, bool removeFromHub)
             request.number("boxno", hub);
         request.book(job.book).bday(job.bday).driver(job.driver).attribute("optr", __global_zelusername);
     }
-    if (!request.send(DCConvention::Sent))
-        return HubMarkResult::NoReply;
+    CommandAnswer a;
+    a.answered = request.send(DCConvention::Sent);
     // The answer is read whatever its command, a refusal included.
     const pugi::xml_node answer = XMLFindChild(request.replyRoot(), "job");
-    if (!answer)
-        return HubMarkResult::NoAnswer;
-    return IsSuccess(answer) ? HubMarkResult::Done : HubMarkResult::Refused;
+    a.silent = a.answered && !answer;
+    a.accepted = IsSuccess(answer);
+    return a;
 }
 
 bool PrintJobLabels(int book, const QDate &day, const QString &printer)

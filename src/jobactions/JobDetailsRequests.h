@@ -42,10 +42,10 @@ void RaiseDelayQuery(int book, const QDate &day, const QString &message);
 
 // ---- hubs and labels --------------------------------------------------------------------------
 
-enum class HubMarkResult { NoReply, NoAnswer, Refused, Done };
 // `job` "box" into the hub (its index), "movebox" to another hub for a job
-// already boxed, or "unbox" for removeFromHub.
-HubMarkResult MarkHubJob(const TZELJob &job, int hub, bool removeFromHub);
+// already boxed, or "unbox" for removeFromHub: taken for a reply `job` with
+// STATUS "SUCCESS", silent without one.
+CommandAnswer MarkHubJob(const TZELJob &job, int hub, bool removeFromHub);
 
 // `job` "printconnote" of the job's labels on the server's printer; false
 // when no reply came.

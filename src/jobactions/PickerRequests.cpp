@@ -49,7 +49,7 @@ std::vector<TAddress> ReadCommonAddresses(pugi::xml_node customer)
 }
 
 bool PostCustomerSearch(TFZELP &connection, const QString &field, const QString &value,
-                        std::function<void(const std::optional<CustomerSearchAnswer> &answer)> done)
+                        std::function<void(const CommandAnswerWith<CustomerMatches> &answer)> done)
 {
     DespatchCommand request(QStringLiteral("search"), "SEARCH", QString(), SearchTimeout);
     request.attribute("type", QStringLiteral("customer"))
@@ -59,26 +59,29 @@ bool PostCustomerSearch(TFZELP &connection, const QString &field, const QString 
         .attribute("limit", QStringLiteral("10"))
         .via(&connection);
     return request.post([done = std::move(done)](const DespatchReply &reply) {
-        done(reply.answered() ? ReadCustomerSearch(reply.replyRoot()) : std::nullopt);
+        done(ReadCustomerSearch(reply.replyRoot()));
     });
 }
 
-std::optional<CustomerSearchAnswer> ReadCustomerSearch(const pugi::xml_node &root)
+CommandAnswerWith<CustomerMatches> ReadCustomerSearch(const pugi::xml_node &root)
 {
-    if (!root || std::strcmp(root.name(), "zel") != 0)
-        return std::nullopt;
-    const pugi::xml_node search = root.child("search");
-    if (!search)
-        return std::nullopt;
-    CustomerSearchAnswer a;
-    if (XMLGetNodeString(search, "command").compare(QLatin1String("ERROR"), Qt::CaseInsensitive) == 0) {
-        a.refused = true;
-        a.error = XMLGetNodeString(search, "error");
+    CommandAnswerWith<CustomerMatches> a;
+    a.answered = bool(root);
+    const bool zel = a.answered && std::strcmp(root.name(), "zel") == 0;
+    const pugi::xml_node search = zel ? root.child("search") : pugi::xml_node();
+    if (!search) {
+        a.silent = a.answered;
         return a;
     }
-    a.items = XMLGetNodeInteger(search, "items");
-    for (pugi::xml_node c = search.child("customer"); c && int(a.rows.size()) < a.items; c = c.next_sibling("customer"))
-        a.rows.push_back({XMLGetNodeString(c, "clno"), XMLGetNodeString(c, "cname"), XMLGetNodeString(c, "suburb"),
+    if (XMLGetNodeString(search, "command").compare(QLatin1String("ERROR"), Qt::CaseInsensitive) == 0) {
+        a.reason = XMLGetNodeString(search, "error");
+        return a;
+    }
+    a.accepted = true;
+    CustomerMatches &m = a.value;
+    m.items = XMLGetNodeInteger(search, "items");
+    for (pugi::xml_node c = search.child("customer"); c && int(m.rows.size()) < m.items; c = c.next_sibling("customer"))
+        m.rows.push_back({XMLGetNodeString(c, "clno"), XMLGetNodeString(c, "cname"), XMLGetNodeString(c, "suburb"),
                           XMLGetNodeString(c, "phone")});
     return a;
 }

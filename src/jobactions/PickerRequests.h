@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jobedit/JobEditHooks.h"
+#include "jobs/CommandAnswer.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,18 +24,17 @@ std::optional<std::vector<TAddress>> LoadCommonAddresses(const QString &clno, bo
 // when that is a `COMMON` holding them.
 std::vector<TAddress> ReadCommonAddresses(pugi::xml_node customer);
 
-// What a customer search found: the server's error, or the count it gave
-// and the rows (code, name, suburb, phone) it sent, no more than the count.
-struct CustomerSearchAnswer {
-    bool refused = false;
-    QString error;
+// What a customer search found: the count the server gave and the rows
+// (code, name, suburb, phone) it sent, no more than the count.
+struct CustomerMatches {
     int items = 0;
     std::vector<QStringList> rows;
 };
 // `SEARCH` for customers whose field ("code", "name" or "phone") starts
 // with value (10 at most) to "search" on connection (2 s), without waiting;
-// done runs with the answer, none when no reply came or it holds no
-// `search`. False when it could not be sent.
+// done runs with the answer. False when it could not be sent.
 bool PostCustomerSearch(TFZELP &connection, const QString &field, const QString &value,
-                        std::function<void(const std::optional<CustomerSearchAnswer> &answer)> done);
-std::optional<CustomerSearchAnswer> ReadCustomerSearch(const pugi::xml_node &root);
+                        std::function<void(const CommandAnswerWith<CustomerMatches> &answer)> done);
+// The answer in a reply's `zel` root (empty when no reply came): refused for
+// an "ERROR" `search`, with its `error`; silent when there is no `search`.
+CommandAnswerWith<CustomerMatches> ReadCustomerSearch(const pugi::xml_node &root);

@@ -18,16 +18,15 @@ bool refused(const pugi::xml_node &answer)
     return HasStatus(answer, u"FAILURE") || HasStatus(answer, u"FAILED");
 }
 
-SaveAnswer send(DespatchCommand &request, const TZELJob *job)
+CommandAnswer send(DespatchCommand &request)
 {
-    SaveAnswer a;
+    CommandAnswer a;
     if (!request.send(DCConvention::Sent))
         return a;
     const pugi::xml_node answer = request.replyFirst();
-    a.replied = true;
+    a.answered = true;
     a.accepted = !refused(answer);
-    a.book = job ? job->book : 0;
-    a.message = XMLGetNodeString(answer, "message");
+    a.reason = XMLGetNodeString(answer, "message");
     return a;
 }
 
@@ -39,7 +38,7 @@ void jobHead(DespatchCommand &request, const TZELJob &job)
 
 }
 
-SaveAnswer SendBroxTimes(const TZELJob &job, const BroxTimes &times)
+CommandAnswer SendBroxTimes(const TZELJob &job, const BroxTimes &times)
 {
     DespatchCommand request(QStringLiteral("despatch"), "job", QStringLiteral("broxtimes"), Timeout);
     jobHead(request, job);
@@ -51,11 +50,11 @@ SaveAnswer SendBroxTimes(const TZELJob &job, const BroxTimes &times)
         request.number("break1", *times.break1);
     if (times.break2)
         request.number("break2", *times.break2);
-    return send(request, &job);
+    return send(request);
 }
 
-SaveAnswer SendFirmJobReplace(const TZELJob &job, const TNote &changeNote, bool noReprice, bool overridePay,
-                              bool withDriverTimes, const std::function<void(pugi::xml_node root)> &extra)
+CommandAnswer SendFirmJobReplace(const TZELJob &job, const TNote &changeNote, bool noReprice, bool overridePay,
+                                 bool withDriverTimes, const std::function<void(pugi::xml_node root)> &extra)
 {
     DespatchCommand request(QStringLiteral("despatch"), "job", QStringLiteral("replace"), Timeout);
     jobHead(request, job);
@@ -72,7 +71,7 @@ SaveAnswer SendFirmJobReplace(const TZELJob &job, const TNote &changeNote, bool 
     XMLSetAttribute(note, "code", QString());
     if (extra)
         extra(request.root());
-    return send(request, &job);
+    return send(request);
 }
 
 std::optional<FirmNoteValues> LoadFirmNote(const char *element, int book, const QDate &day,

@@ -24,15 +24,15 @@ struct BroxTimes {
 
 // `job` "broxtimes" to "despatch": the times of the job. Accepted unless the
 // reply says FAILURE or FAILED.
-SaveAnswer SendBroxTimes(const TZELJob &job, const BroxTimes &times);
+CommandAnswer SendBroxTimes(const TZELJob &job, const BroxTimes &times);
 
 // The firms' job replacement: `job` "replace" with the booking body, the
 // change note (no code) and, when asked, no re-pricing and the pay override.
 // withDriverTimes writes the lines' driver times too; extra, when given,
 // appends the form's own record after the `job` element, in the same request.
-SaveAnswer SendFirmJobReplace(const TZELJob &job, const TNote &changeNote, bool noReprice, bool overridePay,
-                              bool withDriverTimes = false,
-                              const std::function<void(pugi::xml_node root)> &extra = {});
+CommandAnswer SendFirmJobReplace(const TZELJob &job, const TNote &changeNote, bool noReprice, bool overridePay,
+                                 bool withDriverTimes = false,
+                                 const std::function<void(pugi::xml_node root)> &extra = {});
 
 // A form's own record of job times (`OGUnote`, `sollennote`): the values of
 // the named attributes of the reply's first element, trimmed (empty when

@@ -71,10 +71,10 @@ FirmSaveOutcome SaveFirmJob(TZELJob &job, const FirmSaveInput &in, const TNote &
             t.break1 = minutesOf(in.break1);
             t.break2 = minutesOf(in.break2);
         }
-        const SaveAnswer a = SendBroxTimes(job, t);
-        if (!a.replied || !a.accepted) {
+        const CommandAnswer a = SendBroxTimes(job, t);
+        if (!a.answered || !a.accepted) {
             platform::Dialogs::error(QStringLiteral("Failed to save the job times.\r") +
-                                     (a.replied ? a.message : QStringLiteral("The server did not answer.")));
+                                     (a.answered ? a.reason : QStringLiteral("The server did not answer.")));
             return out;
         }
         // The replacement carries the times just saved, not those loaded.
@@ -86,13 +86,13 @@ FirmSaveOutcome SaveFirmJob(TZELJob &job, const FirmSaveInput &in, const TNote &
         }
     }
 
-    const SaveAnswer a = SendFirmJobReplace(job, changeNote, in.noReprice, in.overridePay);
-    if (!a.replied) {
+    const CommandAnswer a = SendFirmJobReplace(job, changeNote, in.noReprice, in.overridePay);
+    if (!a.answered) {
         platform::Dialogs::error(QStringLiteral("Failed to modify job.\rThe server did not answer."));
         return out;
     }
     if (!a.accepted) {
-        platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + a.message);
+        platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + a.reason);
         return out;
     }
     out.closed = true;

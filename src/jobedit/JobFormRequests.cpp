@@ -40,9 +40,9 @@ std::optional<TZELJob> LoadJobByJobNo(int book, int bday)
     return job;
 }
 
-SaveAnswer SendBooking(const TZELJob &job, bool overrideRating)
+CommandAnswerWith<int> SendBooking(const TZELJob &job, bool overrideRating)
 {
-    SaveAnswer a;
+    CommandAnswerWith<int> a;
     DespatchCommand request(QStringLiteral("booking"), "booking", QStringLiteral("ADD"), SaveTimeout);
     request.bday(job.bday).attribute("smartrating", QStringLiteral("true")).optr("operator");
     if (!job.despatchNote.isEmpty())
@@ -52,10 +52,10 @@ SaveAnswer SendBooking(const TZELJob &job, bool overrideRating)
     if (!request.send(DCConvention::Sent))
         return a;
     const pugi::xml_node answer = replyAnswer(request);
-    a.replied = true;
+    a.answered = true;
     a.accepted = HasStatus(answer, u"BOOKED");
-    a.book = XMLGetNodeInteger(answer, "book");
-    a.message = XMLGetNodeString(answer, "message");
+    a.value = XMLGetNodeInteger(answer, "book");
+    a.reason = XMLGetNodeString(answer, "message");
     return a;
 }
 
@@ -69,10 +69,10 @@ struct ReplaceStyle {
     bool overridePay = false;
 };
 
-SaveAnswer sendReplace(const TZELJob &job, const TNote *usernote, const TNote &changeNote, const ReplaceStyle &style,
-                       const std::vector<TCubic> &cubics)
+CommandAnswer sendReplace(const TZELJob &job, const TNote *usernote, const TNote &changeNote, const ReplaceStyle &style,
+                          const std::vector<TCubic> &cubics)
 {
-    SaveAnswer a;
+    CommandAnswer a;
     DespatchCommand request(QStringLiteral("despatch"), "job", QStringLiteral("replace"), SaveTimeout);
     request.book(job.book).bday(job.bday).driver(job.driver).optr().flag("overriderating", style.overrideRating);
     pugi::xml_node booking = request.element().append_child("booking");
@@ -108,23 +108,22 @@ SaveAnswer sendReplace(const TZELJob &job, const TNote *usernote, const TNote &c
     if (!request.send(DCConvention::Sent))
         return a;
     const pugi::xml_node answer = replyAnswer(request);
-    a.replied = true;
+    a.answered = true;
     a.accepted = !HasStatus(answer, u"FAILURE");
-    a.book = job.book;
-    a.message = XMLGetNodeString(answer, "message");
+    a.reason = XMLGetNodeString(answer, "message");
     return a;
 }
 
 }
 
-SaveAnswer SendJobReplace(const TZELJob &job, const TNote *usernote, const TNote &changeNote, bool overrideRating,
-                          const std::vector<TCubic> &cubics)
+CommandAnswer SendJobReplace(const TZELJob &job, const TNote *usernote, const TNote &changeNote, bool overrideRating,
+                             const std::vector<TCubic> &cubics)
 {
     return sendReplace(job, usernote, changeNote, ReplaceStyle{overrideRating, false, false}, cubics);
 }
 
-SaveAnswer SendGlimstrowReplace(const TZELJob &job, const TNote *usernote, const TNote &changeNote, bool overridePay,
-                                const std::vector<TCubic> &cubics)
+CommandAnswer SendGlimstrowReplace(const TZELJob &job, const TNote *usernote, const TNote &changeNote, bool overridePay,
+                                   const std::vector<TCubic> &cubics)
 {
     return sendReplace(job, usernote, changeNote, ReplaceStyle{false, true, overridePay}, cubics);
 }

@@ -3,15 +3,14 @@
 #include "link/DespatchCommand.h"
 #include "platform/Dialogs.h"
 
-CommandAnswer ReadCommandAnswer(const DespatchReply &reply)
+CommandAnswer SendCommand(DespatchCommand &command, DCConvention convention)
 {
     CommandAnswer a;
-    a.answered = reply.answered();
-    if (!a.answered)
-        return a;
-    a.accepted = !reply.refused();
-    if (!a.accepted)
-        a.reason = reply.replyText(u"ERROR");
+    a.accepted = command.send(convention);
+    a.answered = command.answered();
+    a.silent = a.answered && !command.reply();
+    if (command.refused())
+        a.reason = command.replyText(u"ERROR");
     return a;
 }
 

@@ -2,23 +2,42 @@
 
 #include <QString>
 
-class DespatchReply;
+class DespatchCommand;
+enum class DCConvention;
 
-// What the server made of one command: whether an answer came, whether it
-// took the command and, when it refused, its reason. No answer (a time-out,
-// a lost connection) is never taken for success.
+// What the server made of one request: whether an answer came, whether it
+// took the request and, when it refused, its reason. No answer (a time-out,
+// a lost connection) is never taken for success. Every request function
+// answers in this shape, or in CommandAnswerWith when the reply carries data.
 struct CommandAnswer {
-    bool answered = false;
+    bool answered = false; // a reply came
+    // The server took it. Some requests count a reply without their element
+    // as taken; each reader says so.
     bool accepted = false;
-    QString reason; // what the server said: its reason when it refused
+    // The reply came without the element that answers the request: neither
+    // yes nor no. Readers that count a missing element as a refusal leave it
+    // false.
+    bool silent = false;
+    // Why it was not taken: the server's reason, or where it gave none the
+    // words some readers put in its place.
+    QString reason;
 
     explicit operator bool() const { return accepted; }
+    // The reply's element said no.
+    bool refused() const { return answered && !silent && !accepted; }
 };
 
-// The answer of a box, force-to-box or asset command: refused for a reply
-// element whose STATUS is other than "SUCCESS"; an answer without the
-// element refuses nothing.
-CommandAnswer ReadCommandAnswer(const DespatchReply &reply);
+// The answer with what the reply carried: the booked job's number, a new
+// query's number, the lines of a list.
+template <class T>
+struct CommandAnswerWith : CommandAnswer {
+    T value{};
+};
+
+// Sends the command and reads the answer as the convention says: accepted
+// when the convention's result is true, silent for a reply without the
+// command's element, and a refusal's reason from the element's ERROR.
+CommandAnswer SendCommand(DespatchCommand &command, DCConvention convention);
 
 // What the console says of a command the server did not answer.
 QString NoAnswerText();

@@ -17,8 +17,10 @@ class tmanjob;
 // checks and questions first, then one request to the module "despatch".
 // Nothing changes locally; the server pushes the changed job on the list
 // channel. A false result after a refusal leaves the server's reason in
-// DCError; each function's comment names its result convention
-// (DespatchCommand.h) when it is not the standard one.
+// DCError, which only DCConfirm reads; a caller that shows the reason takes
+// the form that returns the whole CommandAnswer. Each function's comment
+// names its result convention (DespatchCommand.h) when it is not the
+// standard one.
 //
 // Commands keep their own copy of whatever they read of a job after a dialog
 // or a request, so passing the cache's own object is safe.
@@ -57,11 +59,17 @@ CommandAnswer UncompleteJob(const TListJob &job);
 // A reason longer than 16 characters goes into a job note and the command
 // carries "See Notes For Reason".
 bool DCCancelJob(int book, const QDate &bday, int drno, bool advanced, int sa, const QString &reason, bool completed);
-// Sent convention unless told otherwise (a dialog that reports a refusal
-// asks for the standard one).
-bool DCSetVehicle(const TListJob &job, const QString &veh, DCConvention convention = DCConvention::Sent);
-bool DCSetDespatchNote(const TListJob &job, const QString &despnote, DCConvention convention = DCConvention::Sent);
-bool DCSetDespatchNote(const TZELJob &job, const QString &despnote, DCConvention convention = DCConvention::Sent);
+// Sent convention.
+bool DCSetVehicle(const TListJob &job, const QString &veh);
+bool DCSetDespatchNote(const TListJob &job, const QString &despnote);
+bool DCSetDespatchNote(const TZELJob &job, const QString &despnote);
+// The same with the whole answer, under the standard convention unless told
+// otherwise, for the dialogs that show a refusal.
+CommandAnswer SetVehicle(const TListJob &job, const QString &veh, DCConvention convention = DCConvention::Standard);
+CommandAnswer SetDespatchNote(const TListJob &job, const QString &despnote,
+                              DCConvention convention = DCConvention::Standard);
+CommandAnswer SetDespatchNote(const TZELJob &job, const QString &despnote,
+                              DCConvention convention = DCConvention::Standard);
 
 // ---- moving work ------------------------------------------------------------------
 
@@ -114,6 +122,11 @@ bool DCSetDriverClear(int drno, const TSuburb &sub, const QDateTime &t);
 bool DCSetDriverHeadTo(int drno, const TSuburb &sub);
 bool DCSetDriverHold(int drno, const TSuburb &sub);
 bool DCSetDriverLogOn(int drno, bool logOn);
+// The same with the whole answer, for the dialogs that show a refusal.
+CommandAnswer SetDriverClear(int drno, const TSuburb &sub, const QDateTime &t);
+CommandAnswer SetDriverHeadTo(int drno, const TSuburb &sub);
+CommandAnswer SetDriverHold(int drno, const TSuburb &sub);
+CommandAnswer SetDriverLogOn(int drno, bool logOn);
 // Recommends the driver for the main window's selected job (Sent
 // convention); false without sending when no job is selected.
 bool DCRecomendDriver(int drno);

@@ -5,39 +5,45 @@
 
 namespace {
 
-bool SendDriverSuburb(const QString &command, int drno, const TSuburb &sub, const QDateTime &clearTime = QDateTime())
+CommandAnswer SendDriverSuburb(const QString &command, int drno, const TSuburb &sub,
+                               const QDateTime &clearTime = QDateTime())
 {
     DespatchCommand cmd(command);
     cmd.driver(drno).number("suburb", sub.code).number("company", sub.comp).optr();
     // The only time of the family without a date.
     if (clearTime.isValid())
         cmd.text("time", clearTime.toString(QStringLiteral("HHmm")));
-    return cmd.send(DCConvention::Standard);
+    return SendCommand(cmd, DCConvention::Standard);
 }
 
 }
 
-bool DCSetDriverClear(int drno, const TSuburb &sub, const QDateTime &t)
+CommandAnswer SetDriverClear(int drno, const TSuburb &sub, const QDateTime &t)
 {
     return SendDriverSuburb(QStringLiteral("drclear"), drno, sub, t);
 }
 
-bool DCSetDriverHeadTo(int drno, const TSuburb &sub)
+CommandAnswer SetDriverHeadTo(int drno, const TSuburb &sub)
 {
     return SendDriverSuburb(QStringLiteral("drheadto"), drno, sub);
 }
 
-bool DCSetDriverHold(int drno, const TSuburb &sub)
+CommandAnswer SetDriverHold(int drno, const TSuburb &sub)
 {
     return SendDriverSuburb(QStringLiteral("drhold"), drno, sub);
 }
 
-bool DCSetDriverLogOn(int drno, bool logOn)
+CommandAnswer SetDriverLogOn(int drno, bool logOn)
 {
     DespatchCommand cmd(QStringLiteral("logon"));
     cmd.driver(drno).optr().text("onoff", logOn ? QStringLiteral("on") : QStringLiteral("off"));
-    return cmd.send(DCConvention::Standard);
+    return SendCommand(cmd, DCConvention::Standard);
 }
+
+bool DCSetDriverClear(int drno, const TSuburb &sub, const QDateTime &t) { return SetDriverClear(drno, sub, t).accepted; }
+bool DCSetDriverHeadTo(int drno, const TSuburb &sub) { return SetDriverHeadTo(drno, sub).accepted; }
+bool DCSetDriverHold(int drno, const TSuburb &sub) { return SetDriverHold(drno, sub).accepted; }
+bool DCSetDriverLogOn(int drno, bool logOn) { return SetDriverLogOn(drno, logOn).accepted; }
 
 bool DCRecomendDriver(int drno)
 {

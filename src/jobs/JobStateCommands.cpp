@@ -106,12 +106,7 @@ CommandAnswer UncompleteJob(const TListJob &job)
 {
     DespatchCommand cmd(QStringLiteral("uncomplete"));
     cmd.book(job.book).bookedDay(job.time_b, job.bday).driver(job.drno).optr();
-    CommandAnswer a;
-    a.accepted = cmd.send(DCConvention::Standard);
-    a.answered = cmd.answered();
-    if (!a.accepted)
-        a.reason = cmd.replyText(u"ERROR");
-    return a;
+    return SendCommand(cmd, DCConvention::Standard);
 }
 
 bool DCUncompleteJob(const TListJob &job)
@@ -147,29 +142,44 @@ bool DCCancelJob(int book, const QDate &bday, int drno, bool advanced, int sa, c
     return cmd.send(DCConvention::Standard);
 }
 
-bool DCSetVehicle(const TListJob &job, const QString &veh, DCConvention convention)
+CommandAnswer SetVehicle(const TListJob &job, const QString &veh, DCConvention convention)
 {
     DespatchCommand cmd(QStringLiteral("vehicle"));
     cmd.book(job.book).bday(job.bday).optr().number("area", CommandArea(job)).text("vehicle", veh);
     if (job.time_a.isValid())
         cmd.driver(job.drno);
-    return cmd.send(convention);
+    return SendCommand(cmd, convention);
 }
 
-bool DCSetDespatchNote(const TListJob &job, const QString &despnote, DCConvention convention)
+CommandAnswer SetDespatchNote(const TListJob &job, const QString &despnote, DCConvention convention)
 {
     DespatchCommand cmd(QStringLiteral("despatchnote"));
     cmd.book(job.book).bday(job.bday).optr().number("area", CommandArea(job)).text("despatchnote", despnote);
     if (job.time_a.isValid())
         cmd.driver(job.drno);
-    return cmd.send(convention);
+    return SendCommand(cmd, convention);
 }
 
-bool DCSetDespatchNote(const TZELJob &job, const QString &despnote, DCConvention convention)
+CommandAnswer SetDespatchNote(const TZELJob &job, const QString &despnote, DCConvention convention)
 {
     DespatchCommand cmd(QStringLiteral("despatchnote"));
     cmd.book(job.book).bday(job.bday).optr().number("area", job.servarea).text("despatchnote", despnote);
     if (job.timeA.isValid())
         cmd.driver(job.driver);
-    return cmd.send(convention);
+    return SendCommand(cmd, convention);
+}
+
+bool DCSetVehicle(const TListJob &job, const QString &veh)
+{
+    return SetVehicle(job, veh, DCConvention::Sent).accepted;
+}
+
+bool DCSetDespatchNote(const TListJob &job, const QString &despnote)
+{
+    return SetDespatchNote(job, despnote, DCConvention::Sent).accepted;
+}
+
+bool DCSetDespatchNote(const TZELJob &job, const QString &despnote)
+{
+    return SetDespatchNote(job, despnote, DCConvention::Sent).accepted;
 }

@@ -54,29 +54,18 @@ bool DCDeallocate(const TListJob &jobIn)
     return cmd.send(DCConvention::Standard);
 }
 
-namespace {
-
-// Sends a refused-only command and reads what the server made of it.
-CommandAnswer answerOf(DespatchCommand &cmd)
-{
-    cmd.send(DCConvention::RefusedOnly);
-    return ReadCommandAnswer(cmd);
-}
-
-}
-
 CommandAnswer PreAllocateBoxJob(int drno, const TListJob &job)
 {
     DespatchCommand cmd(QStringLiteral("boxpreallocate"));
     cmd.optr().driver(drno).serverTime().book(job.book).bday(job.bday);
-    return answerOf(cmd);
+    return SendCommand(cmd, DCConvention::RefusedOnly);
 }
 
 CommandAnswer DeallocateBoxJob(const TListJob &job)
 {
     DespatchCommand cmd(QStringLiteral("boxunpreallocate"));
     cmd.optr().driver(job.drno).serverTime().book(job.book).bday(job.bday);
-    return answerOf(cmd);
+    return SendCommand(cmd, DCConvention::RefusedOnly);
 }
 
 CommandAnswer AllocateBoxJob(int drno, int book, int bday, bool overr, int splitperc)
@@ -86,21 +75,21 @@ CommandAnswer AllocateBoxJob(int drno, int book, int bday, bool overr, int split
     if (splitperc > 0)
         cmd.number("dperc", splitperc);
     cmd.flag("override", overr);
-    return answerOf(cmd);
+    return SendCommand(cmd, DCConvention::RefusedOnly);
 }
 
 CommandAnswer SendJobToBox(const TListJob &job, int boxno)
 {
     DespatchCommand cmd(QStringLiteral("forcetobox"));
     cmd.optr().driver(job.drno).serverTime().book(job.book).bdayInteger(job.bday).number("boxno", boxno);
-    return answerOf(cmd);
+    return SendCommand(cmd, DCConvention::RefusedOnly);
 }
 
 CommandAnswer AddAssetToJob(const TListJob &job, const TAsset &asset)
 {
     DespatchCommand cmd(QStringLiteral("add"), "asset");
     cmd.optr().book(job.book).bdayInteger(job.bday).number("asset", asset.id);
-    return answerOf(cmd);
+    return SendCommand(cmd, DCConvention::RefusedOnly);
 }
 
 CommandAnswer PreAllocateBoxJobReported(int drno, const TListJob &job)

@@ -12,7 +12,8 @@
 class TFZELP;
 
 // The text of the last refusal a command read (the reply's ERROR); empty at
-// start, never cleared by a success.
+// start, never cleared by a success. Only the allocation's failure box shows
+// it: other callers read the refusal from the command's answer.
 extern QString DCError;
 
 // How a command turns the server's answer into its Boolean result.

@@ -5,7 +5,7 @@
 
 namespace DGManifestRequests {
 
-DGListReply ListDangerousGoods(const std::vector<TListJob> &jobs)
+CommandAnswerWith<DGManifestRules::DGGathered> ListDangerousGoods(const std::vector<TListJob> &jobs)
 {
     DespatchCommand cmd(QStringLiteral("despatch"), "dg", QStringLiteral("list"), -1);
     for (const TListJob &j : jobs) {
@@ -13,7 +13,7 @@ DGListReply ListDangerousGoods(const std::vector<TListJob> &jobs)
         e.append_attribute("book") = QByteArray::number(j.book).constData();
         e.append_attribute("bday") = QByteArray::number(j.bday).constData();
     }
-    DGListReply r;
+    CommandAnswerWith<DGManifestRules::DGGathered> r;
     // Only an answer is read: on a time-out the connection still holds the
     // request, whose jobs are no dangerous goods.
     r.answered = cmd.send(DCConvention::Sent);
@@ -21,11 +21,11 @@ DGListReply ListDangerousGoods(const std::vector<TListJob> &jobs)
         return r;
     const pugi::xml_node first = cmd.replyFirst();
     if (HasStatus(first, "FAILED")) {
-        r.refused = true;
         r.reason = XMLGetNodeString(first, "REASON");
         return r;
     }
-    r.gathered = DGManifestRules::GatherLines(first, jobs);
+    r.accepted = true;
+    r.value = DGManifestRules::GatherLines(first, jobs);
     return r;
 }
 

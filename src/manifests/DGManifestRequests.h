@@ -1,17 +1,14 @@
 #pragma once
 
+#include "jobs/CommandAnswer.h"
 #include "manifests/DGManifestRules.h"
 
 // The `dg` list request of the dangerous-goods manifest.
 namespace DGManifestRequests {
 
-struct DGListReply {
-    bool answered = false; // false: no reply within the time-out
-    bool refused = false;  // the reply's STATUS was "FAILED"
-    QString reason;
-    DGManifestRules::DGGathered gathered; // only what the server returned
-};
 // One `job` (book, bday as the job day in decimal) per job, in list order.
-DGListReply ListDangerousGoods(const std::vector<TListJob> &jobs);
+// Refused when the reply's STATUS is "FAILED", with its REASON; the value
+// holds only what the server returned.
+CommandAnswerWith<DGManifestRules::DGGathered> ListDangerousGoods(const std::vector<TListJob> &jobs);
 
 }

@@ -5,8 +5,8 @@
 #include "link/ServerFiles.h"
 #include "link/XMLValues.h"
 
-SmsOutcome SendSMS(const TListJob &job, const QString &text, const QString &replyTo,
-                   const std::optional<QDateTime> &earliest)
+CommandAnswer SendSMS(const TListJob &job, const QString &text, const QString &replyTo,
+                      const std::optional<QDateTime> &earliest)
 {
     DespatchCommand request(QStringLiteral("despatch"), "sms", QString(), -1);
     request.attribute("phone", job.sms)
@@ -20,13 +20,13 @@ SmsOutcome SendSMS(const TListJob &job, const QString &text, const QString &repl
         .attribute("addnote", QStringLiteral("true"));
     if (earliest)
         request.attribute("earliesttime", earliest->toString(QStringLiteral("ddMMyyyyHHmm")));
-    SmsOutcome outcome;
+    CommandAnswer outcome;
     outcome.answered = request.send(DCConvention::Sent);
     const pugi::xml_node reply = request.replyFirst();
     const bool refused = XMLGetNodeString(reply, u"STATUS").compare(u"FAILED", Qt::CaseInsensitive) == 0 ||
                          XMLGetNodeString(reply, u"command").compare(u"ERROR", Qt::CaseInsensitive) == 0;
-    outcome.sent = outcome.answered && reply && !refused;
-    if (!outcome.sent) {
+    outcome.accepted = outcome.answered && reply && !refused;
+    if (!outcome.accepted) {
         outcome.reason = XMLGetNodeString(reply, u"REASON");
         if (outcome.reason.isEmpty())
             outcome.reason = XMLGetNodeString(reply, u"ERROR");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jobs/CommandAnswer.h"
 #include "manifests/ManifestSmsRules.h"
 
 #include <QDateTime>
@@ -11,14 +12,11 @@
 class TListJob;
 
 // One `sms` request for a job: the server texts the number, marks the job
-// customer-contacted and notes the message on it.
-struct SmsOutcome {
-    bool answered = false; // a reply came
-    bool sent = false;     // and it did not refuse the message
-    QString reason;        // the server's REASON of a refusal
-};
-SmsOutcome SendSMS(const TListJob &job, const QString &text, const QString &replyTo,
-                   const std::optional<QDateTime> &earliest);
+// customer-contacted and notes the message on it. Taken when the reply's
+// first element neither says "FAILED" nor is an "ERROR" answer; the reason
+// is its REASON, else its ERROR.
+CommandAnswer SendSMS(const TListJob &job, const QString &text, const QString &replyTo,
+                      const std::optional<QDateTime> &earliest);
 
 // The site's SMS templates, sorted by title; none when the file cannot be read.
 std::vector<ttemplate> LoadSmsTemplates();

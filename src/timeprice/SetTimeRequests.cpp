@@ -99,7 +99,7 @@ void WritePricePayUpdate(pugi::xml_node zel, const TZELJob &job, LineReturns ret
     }
 }
 
-PriceSaveResult SavePricePay(const TZELJob &job, LineReturns returns)
+CommandAnswer SavePricePay(const TZELJob &job, LineReturns returns)
 {
     return SavePricePay([&](pugi::xml_node zel) { WritePricePayUpdate(zel, job, returns); });
 }
@@ -122,29 +122,31 @@ void SendCostingEmail(const QString &clno, int book, int jobDay)
     mail.send(DCConvention::Always);
 }
 
-PriceSaveResult SavePricePay(const SaveWriter &write)
+CommandAnswer SavePricePay(const SaveWriter &write)
 {
-    if (!FZELP)
-        return {false, QStringLiteral("Not connected to the server.")};
+    if (!FZELP) {
+        CommandAnswer none;
+        none.reason = QStringLiteral("Not connected to the server.");
+        return none;
+    }
     DespatchCommand request(QStringLiteral("despatch"), "pricepay", QString(), RequestTimeout);
     pugi::xml_node zel = request.element().parent();
     zel.remove_child(request.element());
     write(zel);
-    if (request.send(DCConvention::Standard))
-        return {true, QString()};
-    if (!request.answered())
-        return {false, QStringLiteral("The server did not answer.")};
-    QString why = request.replyText(u"message");
-    if (why.isEmpty())
-        why = request.replyText(u"ERROR");
-    return {false, why};
+    CommandAnswer a = SendCommand(request, DCConvention::Standard);
+    if (!a.answered)
+        a.reason = NoAnswerText();
+    else if (!a.accepted && !request.replyText(u"message").isEmpty())
+        a.reason = request.replyText(u"message");
+    return a;
 }
 
-RateCheck CheckRateCodes(const TZELJob &job, QString &message)
+CommandAnswer CheckRateCodes(const TZELJob &job)
 {
+    CommandAnswer a;
     const TStop *delivery = job.GetStopNo(1);
     if (!FZELP || !delivery || delivery->SServices.empty())
-        return RateCheck::NotSent;
+        return a;
     DespatchCommand request(QStringLiteral("despatch"), "pricepay", QString(), RequestTimeout);
     const QDateTime btime = job.timeR.isValid() ? job.timeR : job.timeB;
     request.book(job.book)
@@ -164,16 +166,16 @@ RateCheck CheckRateCodes(const TZELJob &job, QString &message)
     addService(delivery->SServices.front(), 0);
     for (std::size_t k = 0; k < delivery->SServices.size(); ++k)
         addService(delivery->SServices[k], int(k) + 1);
-    if (!request.send(DCConvention::Sent))
-        return RateCheck::NotSent;
+    a.answered = request.send(DCConvention::Sent);
+    if (!a.answered)
+        return a;
     pugi::xml_node node = XMLFirstElement(request.replyRoot());
     if (XMLNextElement(node))
         node = XMLNextElement(node);
     if (XMLFirstElement(node))
         node = XMLFirstElement(node);
-    if (HasStatus(node, u"FAILURE")) {
-        message = XMLGetNodeString(node, "message");
-        return RateCheck::Refused;
-    }
-    return RateCheck::Accepted;
+    a.accepted = !HasStatus(node, u"FAILURE");
+    if (!a.accepted)
+        a.reason = XMLGetNodeString(node, "message");
+    return a;
 }

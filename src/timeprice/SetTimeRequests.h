@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jobs/CommandAnswer.h"
+
 #include <QString>
 
 #include <functional>
@@ -19,22 +21,21 @@ enum class LineReturns { None, DriverAndDrop, All };
 void WritePricePayUpdate(pugi::xml_node zel, const TZELJob &job, LineReturns returns = LineReturns::None,
                          bool multiDriver = true);
 
-struct PriceSaveResult {
-    bool saved = false;
-    QString message; // the server's reason, or why there was none
-};
 // Sends the `jobcosted` mask of the job; its answer is not read.
 void MarkJobCosted(const TZELJob &job);
 // Has the server e-mail the customer the job's costing (`email` "send"
 // with the attachment); its answer is not read.
 void SendCostingEmail(const QString &clno, int book, int jobDay);
 
-// Sends the save and reads the answer: saved only when the server accepted it.
-PriceSaveResult SavePricePay(const TZELJob &job, LineReturns returns = LineReturns::None);
+// Sends the save and reads the answer: taken only when the server accepted
+// it. The reason is the server's `message`, else its ERROR, or says that no
+// answer came.
+CommandAnswer SavePricePay(const TZELJob &job, LineReturns returns = LineReturns::None);
 // The save with whatever the form adds after the pricepay element.
 using SaveWriter = std::function<void(pugi::xml_node zel)>;
-PriceSaveResult SavePricePay(const SaveWriter &write);
+CommandAnswer SavePricePay(const SaveWriter &write);
 
-// The rate-code check after a line was deleted.
-enum class RateCheck { NotSent, Accepted, Refused };
-RateCheck CheckRateCodes(const TZELJob &job, QString &message);
+// The rate-code check after a line was deleted: refused when the server
+// answers "FAILURE", with its `message`. Nothing is sent for a job without
+// delivery services.
+CommandAnswer CheckRateCodes(const TZELJob &job);

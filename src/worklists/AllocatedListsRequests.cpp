@@ -8,7 +8,7 @@ namespace worklistrequests {
 
 namespace {
 
-MaskOutcome SendMask(const TListJob &job, bool set)
+CommandAnswer SendMask(const TListJob &job, bool set)
 {
     DespatchCommand cmd(QStringLiteral("despatch"), "job", QStringLiteral("mask"), 25);
     if (set) {
@@ -24,10 +24,11 @@ MaskOutcome SendMask(const TListJob &job, bool set)
 
 }
 
-MaskOutcome ParseMaskReply(const pugi::xml_node &replyRoot, bool answered)
+CommandAnswer ParseMaskReply(const pugi::xml_node &replyRoot, bool answered)
 {
-    MaskOutcome o;
-    if (!answered || !replyRoot) {
+    CommandAnswer o;
+    o.answered = answered && replyRoot;
+    if (!o.answered) {
         o.reason = QStringLiteral("no answer from the server");
         return o;
     }
@@ -38,12 +39,13 @@ MaskOutcome ParseMaskReply(const pugi::xml_node &replyRoot, bool answered)
             break;
         }
     if (!job) {
+        o.silent = true;
         o.reason = QStringLiteral("the server did not take the request");
         return o;
     }
     const QString status = XMLGetNodeString(job, u"STATUS");
     if (status.compare(QLatin1String("SUCCESS"), Qt::CaseInsensitive) == 0) {
-        o.done = true;
+        o.accepted = true;
         return o;
     }
     for (const char16_t *name : {u"ERROR", u"REASON", u"message"}) {
@@ -56,12 +58,12 @@ MaskOutcome ParseMaskReply(const pugi::xml_node &replyRoot, bool answered)
     return o;
 }
 
-MaskOutcome MarkJobAsChecked(const TListJob &job)
+CommandAnswer MarkJobAsChecked(const TListJob &job)
 {
     return SendMask(job, true);
 }
 
-MaskOutcome ClearCostedMark(const TListJob &job)
+CommandAnswer ClearCostedMark(const TListJob &job)
 {
     return SendMask(job, false);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jobs/CommandAnswer.h"
+
 #include <QString>
 
 #include <vector>
@@ -15,20 +17,16 @@ class xml_node;
 // are read by the pure functions beside them.
 namespace worklistrequests {
 
-// The server's answer to a job mask: done, or refused with its reason.
-struct MaskOutcome {
-    bool done = false;
-    QString reason; // the server's reason, or why no answer came
-};
-// The answer to a job mask from the reply's `zel` root; answered false when
-// no reply came.
-MaskOutcome ParseMaskReply(const pugi::xml_node &replyRoot, bool answered);
+// The answer to a job mask from the reply's `zel` root (answered false when
+// no reply came): taken for a `job` element with STATUS "SUCCESS". Whatever
+// went wrong has a reason: the server's, else a word on what came back.
+CommandAnswer ParseMaskReply(const pugi::xml_node &replyRoot, bool answered);
 
 // Marks the job as checked (costed): `job` "mask" with mask "set" and mode
 // "jobcosted".
-MaskOutcome MarkJobAsChecked(const TListJob &job);
+CommandAnswer MarkJobAsChecked(const TListJob &job);
 // Takes the costed mark off again: mask "clear".
-MaskOutcome ClearCostedMark(const TListJob &job);
+CommandAnswer ClearCostedMark(const TListJob &job);
 
 // The connotes of the jobs that have a driver, in their order, on the
 // server's printer; false when no reply came. Nothing is sent without such

@@ -3,7 +3,7 @@
 #include "jobs/DespatchCommands.h"
 #include "jobs/TListJob.h"
 
-BoxAnswer PreallocateBoxJobToDroppedDriver(int drNumber, const TListJob &job)
+CommandAnswer PreallocateBoxJobToDroppedDriver(int drNumber, const TListJob &job)
 {
     return PreAllocateBoxJob(drNumber, job);
 }

@@ -23,7 +23,7 @@ void QueryHead(DespatchCommand &cmd, int book, const QString &bday)
 QString QueryDayYearFirst(const QDate &day) { return XMLGetStringZELDate(day); }
 QString QueryJobDayText(int jobDay) { return XMLGetStringJobDay(jobDay); }
 
-QueryOutcome QueryExchange(DespatchCommand &cmd, const char *element = "job")
+CommandAnswerWith<int> QueryExchange(DespatchCommand &cmd, const char *element = "job")
 {
     cmd.send(DCConvention::Always);
     return ReadQueryReply(cmd.replyRoot(), cmd.answered(), element);
@@ -31,35 +31,34 @@ QueryOutcome QueryExchange(DespatchCommand &cmd, const char *element = "job")
 
 }
 
-QueryOutcome ReadQueryReply(const pugi::xml_node &root, bool answered, const char *element)
+CommandAnswerWith<int> ReadQueryReply(const pugi::xml_node &root, bool answered, const char *element)
 {
-    QueryOutcome o;
-    if (!answered || !root) {
-        o.result = QueryOutcome::NoReply;
+    CommandAnswerWith<int> o;
+    o.answered = answered && root;
+    if (!o.answered)
         return o;
-    }
     const pugi::xml_node answer = TFZELP::GetFirstNode(QString::fromLatin1(element), root);
     if (!answer) {
-        o.result = QueryOutcome::Silent;
+        o.silent = true;
+        o.accepted = true;
         return o;
     }
-    const bool ok = XMLGetNodeString(answer, "STATUS").compare(u"SUCCESS", Qt::CaseInsensitive) == 0;
-    o.result = ok ? QueryOutcome::Accepted : QueryOutcome::Refused;
-    o.error = XMLGetNodeString(answer, "ERROR");
-    if (ok)
-        o.id = XMLGetNodeInteger(answer, "id");
+    o.accepted = XMLGetNodeString(answer, "STATUS").compare(u"SUCCESS", Qt::CaseInsensitive) == 0;
+    o.reason = XMLGetNodeString(answer, "ERROR");
+    if (o.accepted)
+        o.value = XMLGetNodeInteger(answer, "id");
     return o;
 }
 
-void ReportQueryFailure(const QueryOutcome &outcome)
+void ReportQueryFailure(const CommandAnswer &answer)
 {
-    if (outcome.result == QueryOutcome::NoReply)
+    if (!answer.answered)
         platform::Dialogs::error(QStringLiteral("Failed to send query to the main system. Contact support"));
-    else if (outcome.result == QueryOutcome::Refused)
-        platform::Dialogs::error(QStringLiteral("Failed to send query [") + outcome.error + QStringLiteral("]"));
+    else if (answer.refused())
+        platform::Dialogs::error(QStringLiteral("Failed to send query [") + answer.reason + QStringLiteral("]"));
 }
 
-QueryOutcome SendNewQueryToBookings(int book, const QDate &day, const QString &msg)
+CommandAnswerWith<int> SendNewQueryToBookings(int book, const QDate &day, const QString &msg)
 {
     DespatchCommand cmd(QStringLiteral("newquery"), "query");
     QueryHead(cmd, book, QueryDayYearFirst(day));
@@ -68,7 +67,7 @@ QueryOutcome SendNewQueryToBookings(int book, const QDate &day, const QString &m
     return QueryExchange(cmd);
 }
 
-QueryOutcome SendLogQuery(int book, const QDate &day, const QString &msg)
+CommandAnswerWith<int> SendLogQuery(int book, const QDate &day, const QString &msg)
 {
     DespatchCommand cmd(QStringLiteral("logquery"), "query");
     QueryHead(cmd, book, QueryDayYearFirst(day));
@@ -77,7 +76,7 @@ QueryOutcome SendLogQuery(int book, const QDate &day, const QString &msg)
     return QueryExchange(cmd);
 }
 
-QueryOutcome SendNewQueryToDriver(int book, const QDate &day, bool keepOpen, int driver, const QString &msg)
+CommandAnswerWith<int> SendNewQueryToDriver(int book, const QDate &day, bool keepOpen, int driver, const QString &msg)
 {
     DespatchCommand cmd(QStringLiteral("newquery"), "query");
     QueryHead(cmd, book, QueryDayYearFirst(day));
@@ -87,7 +86,7 @@ QueryOutcome SendNewQueryToDriver(int book, const QDate &day, bool keepOpen, int
     return QueryExchange(cmd, "query");
 }
 
-QueryOutcome SendReplyQuery(const query::TQuery &q, const QString &msg)
+CommandAnswerWith<int> SendReplyQuery(const query::TQuery &q, const QString &msg)
 {
     DespatchCommand cmd(QStringLiteral("replyquery"), "query");
     if (q.raised == Q_RADIO)
@@ -98,7 +97,8 @@ QueryOutcome SendReplyQuery(const query::TQuery &q, const QString &msg)
     return QueryExchange(cmd);
 }
 
-QueryOutcome SendDriverReply(const query::TQuery &q, const QString &tooptr, int destination, const QString &msg)
+CommandAnswerWith<int> SendDriverReply(const query::TQuery &q, const QString &tooptr, int destination,
+                                       const QString &msg)
 {
     DespatchCommand cmd(PrefDeleteDriverQueryOnReply ? QStringLiteral("replyandclosequery") : QStringLiteral("replyquery"),
                         "query");
@@ -108,7 +108,7 @@ QueryOutcome SendDriverReply(const query::TQuery &q, const QString &tooptr, int 
     return QueryExchange(cmd);
 }
 
-QueryOutcome SendForwardToBookings(const query::TQuery &q, const QString &msg)
+CommandAnswerWith<int> SendForwardToBookings(const query::TQuery &q, const QString &msg)
 {
     DespatchCommand cmd(QStringLiteral("forwardquery"), "query");
     QueryHead(cmd, q.jobno, QueryJobDayText(q.date));
@@ -119,7 +119,7 @@ QueryOutcome SendForwardToBookings(const query::TQuery &q, const QString &msg)
     return QueryExchange(cmd);
 }
 
-QueryOutcome SendForwardToDriver(const query::TQuery &q, bool keepOpen, int driver, const QString &msg)
+CommandAnswerWith<int> SendForwardToDriver(const query::TQuery &q, bool keepOpen, int driver, const QString &msg)
 {
     DespatchCommand cmd(QStringLiteral("forwardquery"), "query");
     QueryHead(cmd, q.jobno, QueryJobDayText(q.date));
@@ -128,7 +128,7 @@ QueryOutcome SendForwardToDriver(const query::TQuery &q, bool keepOpen, int driv
     return QueryExchange(cmd);
 }
 
-QueryOutcome SendHandlerDelete(const query::TQuery &q, const QString &msg)
+CommandAnswerWith<int> SendHandlerDelete(const query::TQuery &q, const QString &msg)
 {
     DespatchCommand cmd(QStringLiteral("handlequery"), "query");
     QueryHead(cmd, q.jobno, QueryJobDayText(q.date));
@@ -138,7 +138,7 @@ QueryOutcome SendHandlerDelete(const query::TQuery &q, const QString &msg)
     return QueryExchange(cmd);
 }
 
-QueryOutcome SendPanelDelete(int id)
+CommandAnswerWith<int> SendPanelDelete(int id)
 {
     DespatchCommand cmd(QStringLiteral("handlequery"), "query");
     QueryHead(cmd, 0, QueryJobDayText(0));
@@ -147,8 +147,8 @@ QueryOutcome SendPanelDelete(int id)
     return QueryExchange(cmd);
 }
 
-QueryOutcome SendExtrasQuery(int book, int bday, const QString &weight, const QString &pickupWait,
-                             const QString &deliveryWait, const QString &msg)
+CommandAnswerWith<int> SendExtrasQuery(int book, int bday, const QString &weight, const QString &pickupWait,
+                                       const QString &deliveryWait, const QString &msg)
 {
     DespatchCommand cmd(QStringLiteral("newquery"), "query");
     cmd.text("detail", QStringLiteral("extras"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jobs/CommandAnswer.h"
+
 #include <QDate>
 #include <QString>
 
@@ -18,46 +20,34 @@ class TQuery;
 // to drivers' mobiles. Every `query` request carries the despatcher's login
 // as `fromoptr`.
 
-// How a `query` request went.
-struct QueryOutcome {
-    enum Result {
-        Accepted, // the answer's STATUS is "SUCCESS"
-        Refused,  // another STATUS, or none
-        Silent,   // a reply without the answer element
-        NoReply,  // time-out or no connection
-    };
-    Result result = NoReply;
-    QString error; // the answer's ERROR
-    int id = 0;    // the new query's number, when the answer gives one
-
-    // The failures the despatcher is told of.
-    bool failed() const { return result == Refused || result == NoReply; }
-};
-
-// The answer to a request: the reply root's child named element.
-QueryOutcome ReadQueryReply(const pugi::xml_node &root, bool answered, const char *element = "job");
+// How a `query` request went, read from the reply root's child named
+// element: refused for a STATUS other than "SUCCESS" (or none), with its
+// ERROR; a reply without the element is silent and counts as taken. The
+// value is the new query's number, when the answer gives one.
+CommandAnswerWith<int> ReadQueryReply(const pugi::xml_node &root, bool answered, const char *element = "job");
 // "Failed to send query to the main system. Contact support" without a
 // reply, "Failed to send query [<ERROR>]" for a refusal; nothing otherwise.
-void ReportQueryFailure(const QueryOutcome &outcome);
+void ReportQueryFailure(const CommandAnswer &answer);
 
 // Query Job: a query to bookings, a log entry, and a query to the job's
 // driver (status 0 closes it at once). day: the day the dialog chose.
-QueryOutcome SendNewQueryToBookings(int book, const QDate &day, const QString &msg);
-QueryOutcome SendLogQuery(int book, const QDate &day, const QString &msg);
-// Its `id` is the new query's number from the reply's `query` element.
-QueryOutcome SendNewQueryToDriver(int book, const QDate &day, bool keepOpen, int driver, const QString &msg);
+CommandAnswerWith<int> SendNewQueryToBookings(int book, const QDate &day, const QString &msg);
+CommandAnswerWith<int> SendLogQuery(int book, const QDate &day, const QString &msg);
+// Its value is the new query's number from the reply's `query` element.
+CommandAnswerWith<int> SendNewQueryToDriver(int book, const QDate &day, bool keepOpen, int driver, const QString &msg);
 
 // Query Handler, on the query's own job number and job day.
-QueryOutcome SendReplyQuery(const query::TQuery &q, const QString &msg);
-QueryOutcome SendDriverReply(const query::TQuery &q, const QString &tooptr, int destination, const QString &msg);
-QueryOutcome SendForwardToBookings(const query::TQuery &q, const QString &msg);
-QueryOutcome SendForwardToDriver(const query::TQuery &q, bool keepOpen, int driver, const QString &msg);
-QueryOutcome SendHandlerDelete(const query::TQuery &q, const QString &msg);
+CommandAnswerWith<int> SendReplyQuery(const query::TQuery &q, const QString &msg);
+CommandAnswerWith<int> SendDriverReply(const query::TQuery &q, const QString &tooptr, int destination,
+                                       const QString &msg);
+CommandAnswerWith<int> SendForwardToBookings(const query::TQuery &q, const QString &msg);
+CommandAnswerWith<int> SendForwardToDriver(const query::TQuery &q, bool keepOpen, int driver, const QString &msg);
+CommandAnswerWith<int> SendHandlerDelete(const query::TQuery &q, const QString &msg);
 // The Queries panel's delete of a query by its number.
-QueryOutcome SendPanelDelete(int id);
+CommandAnswerWith<int> SendPanelDelete(int id);
 // The extras of a job for bookings; the three whole numbers may be empty.
-QueryOutcome SendExtrasQuery(int book, int bday, const QString &weight, const QString &pickupWait,
-                             const QString &deliveryWait, const QString &msg);
+CommandAnswerWith<int> SendExtrasQuery(int book, int bday, const QString &weight, const QString &pickupWait,
+                                       const QString &deliveryWait, const QString &msg);
 
 // The lines of one query (id) or of every query of the job (id -1); none
 // when no reply came.

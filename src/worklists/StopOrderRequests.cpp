@@ -20,7 +20,7 @@ void Put(pugi::xml_node node, const char *name, const QString &value)
     XMLSetAttribute(node, QLatin1StringView(name), value);
 }
 
-StopOrderReply Exchange(DespatchCommand &cmd, const char *element)
+CommandAnswer Exchange(DespatchCommand &cmd, const char *element)
 {
     cmd.send(DCConvention::Sent);
     if (!cmd.answered())
@@ -30,18 +30,19 @@ StopOrderReply Exchange(DespatchCommand &cmd, const char *element)
 
 }
 
-StopOrderReply ReadStopOrderReply(const pugi::xml_node &root, const char *element)
+CommandAnswer ReadStopOrderReply(const pugi::xml_node &root, const char *element)
 {
-    StopOrderReply r;
+    CommandAnswer r;
     if (!root)
         return r;
-    r.sent = true;
+    r.answered = true;
     const pugi::xml_node e = TFZELP::GetFirstNode(QString::fromLatin1(element), root);
-    if (!e)
+    if (!e) {
+        r.silent = true;
         return r;
-    r.present = true;
-    r.success = XMLGetNodeString(e, u"status").compare(QLatin1String("SUCCESS"), Qt::CaseInsensitive) == 0;
-    r.error = XMLGetNodeString(e, u"ERROR");
+    }
+    r.accepted = XMLGetNodeString(e, u"status").compare(QLatin1String("SUCCESS"), Qt::CaseInsensitive) == 0;
+    r.reason = XMLGetNodeString(e, u"ERROR");
     return r;
 }
 
@@ -96,7 +97,7 @@ void WriteOptimise(pugi::xml_node optimise, int drno, const TdriverDetails *driv
     }
 }
 
-StopOrderReply SendResequence(int drno, const std::vector<SStop> &order)
+CommandAnswer SendResequence(int drno, const std::vector<SStop> &order)
 {
     DespatchCommand cmd(QStringLiteral("despatch"), "drivermessage", QString(), stoporderrequests::ResequenceTimeout);
     if (!cmd.element())
@@ -105,7 +106,7 @@ StopOrderReply SendResequence(int drno, const std::vector<SStop> &order)
     return stoporderrequests::Exchange(cmd, "drivermessage");
 }
 
-StopOrderReply SendOptimise(int drno)
+CommandAnswer SendOptimise(int drno)
 {
     DespatchCommand cmd(QStringLiteral("despatch"), "optimise", QString(), stoporderrequests::OptimiseTimeout);
     if (!cmd.element())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jobs/CommandAnswer.h"
 #include "jobs/ListJobRecords.h"
 
 #include <QString>
@@ -14,18 +15,11 @@ class TdriverDetails;
 // The stops panel's requests of the server: the driver's stops in a new
 // order for his device, and an optimised run worked out by the server.
 
-// What came back.
-struct StopOrderReply {
-    bool sent = false;    // a reply arrived
-    bool present = false; // it held the request's element
-    bool success = false; // with status "SUCCESS"
-    QString error;        // its ERROR text
-};
-
-// The reply's element of that name (not one whose command is "ERROR"):
-// present, successful, its error. root is the reply's `zel` root; empty
-// when no reply came.
-StopOrderReply ReadStopOrderReply(const pugi::xml_node &root, const char *element);
+// The answer in the reply's element of that name (not one whose command is
+// "ERROR"): taken with status "SUCCESS", silent without the element, a
+// refusal's reason its ERROR. root is the reply's `zel` root; empty when no
+// reply came.
+CommandAnswer ReadStopOrderReply(const pugi::xml_node &root, const char *element);
 
 // The `drivermessage` element of a re-sequencing: one `stop` per entry of
 // order, its place counted from 0.
@@ -37,7 +31,7 @@ void WriteOptimise(pugi::xml_node optimise, int drno, const TdriverDetails *driv
                    const std::vector<const TListJob *> &activeJobs);
 
 // Sends the driver's stops in this order to his device ("despatch", 25 s).
-StopOrderReply SendResequence(int drno, const std::vector<SStop> &order);
+CommandAnswer SendResequence(int drno, const std::vector<SStop> &order);
 // Asks the server to optimise the driver's run from the active jobs
 // ("despatch", 180 s).
-StopOrderReply SendOptimise(int drno);
+CommandAnswer SendOptimise(int drno);

@@ -99,31 +99,31 @@ TEST_F(DevelopmentDayTest, AJobBookedAtTheConsoleRunsAgainstItsServicesTimeAndNa
     ASSERT_TRUE(copy);
     copy->book = 0;
     copy->driver = 0;
-    const SaveAnswer booked = SendBooking(*copy, false);
-    ASSERT_TRUE(booked.accepted) << booked.message.toStdString();
-    ASSERT_TRUE(waitForListJob(booked.book, today(), [](const std::optional<TListJob> &j) { return j.has_value(); }));
-    const int allowance = devserver::DaySeeder::TimesUp(listJob(booked.book, today())->rate);
+    const CommandAnswerWith<int> booked = SendBooking(*copy, false);
+    ASSERT_TRUE(booked.accepted) << booked.reason.toStdString();
+    ASSERT_TRUE(waitForListJob(booked.value, today(), [](const std::optional<TListJob> &j) { return j.has_value(); }));
+    const int allowance = devserver::DaySeeder::TimesUp(listJob(booked.value, today())->rate);
     EXPECT_GT(allowance, 0);
-    EXPECT_EQ(listJob(booked.book, today())->timesup, allowance);
+    EXPECT_EQ(listJob(booked.value, today())->timesup, allowance);
 
     // Allocated at the console: the time allowed stays, and the job form
     // says who allocated it.
     const int drno = seeded->drno;
-    ASSERT_TRUE(DCPreallocate(drno, *listJob(booked.book, today())));
-    ASSERT_TRUE(waitForListJob(booked.book, today(), [&](const std::optional<TListJob> &j) { return j && j->drno == drno; }));
-    ASSERT_TRUE(DCConfirm(*listJob(booked.book, today()), false));
-    ASSERT_TRUE(waitForListJob(booked.book, today(), [](const std::optional<TListJob> &j) { return j && j->time_a.isValid(); }));
-    EXPECT_EQ(listJob(booked.book, today())->timesup, allowance);
+    ASSERT_TRUE(DCPreallocate(drno, *listJob(booked.value, today())));
+    ASSERT_TRUE(waitForListJob(booked.value, today(), [&](const std::optional<TListJob> &j) { return j && j->drno == drno; }));
+    ASSERT_TRUE(DCConfirm(*listJob(booked.value, today()), false));
+    ASSERT_TRUE(waitForListJob(booked.value, today(), [](const std::optional<TListJob> &j) { return j && j->time_a.isValid(); }));
+    EXPECT_EQ(listJob(booked.value, today())->timesup, allowance);
 
-    const std::optional<TZELJob> loaded = LoadJobByJobNo(booked.book, jobDay(today()));
+    const std::optional<TZELJob> loaded = LoadJobByJobNo(booked.value, jobDay(today()));
     ASSERT_TRUE(loaded);
     EXPECT_TRUE(loaded->timeA.isValid());
     EXPECT_EQ(loaded->optrA, QStringLiteral("despatch"));
 
     // Taken off the driver, the job no longer names anyone.
-    ASSERT_TRUE(DCDeallocate(*listJob(booked.book, today())));
-    ASSERT_TRUE(waitForListJob(booked.book, today(), [](const std::optional<TListJob> &j) { return j && !j->time_a.isValid(); }));
-    EXPECT_EQ(LoadJobByJobNo(booked.book, jobDay(today()))->optrA, QString());
+    ASSERT_TRUE(DCDeallocate(*listJob(booked.value, today())));
+    ASSERT_TRUE(waitForListJob(booked.value, today(), [](const std::optional<TListJob> &j) { return j && !j->time_a.isValid(); }));
+    EXPECT_EQ(LoadJobByJobNo(booked.value, jobDay(today()))->optrA, QString());
 }
 
 TEST_F(DevelopmentDayTest, TheDaysAllocationsNameTheDespatcherWhoMadeThem)

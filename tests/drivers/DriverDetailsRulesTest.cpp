@@ -134,13 +134,13 @@ TEST(DriverDetailsRules, PaperworkFilesAndAdditionalInformation)
     EXPECT_EQ(driverdetails::PaperworkQuestion(p),
               "Are you sure you want to \rbe marked as \"Paper Work Received\"?\r\rBooking 88 ACMEWIDG           \rRYDE to "
               "PARRAMATTA");
-    EXPECT_TRUE(driverdetails::ReadPaperworkAnswer(DetailsXml(doc, "<zel><paperwork STATUS='success'/></zel>")).received);
-    const driverdetails::PaperworkAnswer refused =
+    EXPECT_TRUE(driverdetails::ReadPaperworkAnswer(DetailsXml(doc, "<zel><paperwork STATUS='success'/></zel>")).accepted);
+    const CommandAnswer refused =
         driverdetails::ReadPaperworkAnswer(DetailsXml(doc, "<zel><paperwork STATUS='FAILED' DESCRIPTION='Locked'/></zel>"));
-    EXPECT_TRUE(refused.refused);
-    EXPECT_EQ(refused.description, "Locked");
-    const driverdetails::PaperworkAnswer silent = driverdetails::ReadPaperworkAnswer(DetailsXml(doc, "<zel/>"));
-    EXPECT_FALSE(silent.received || silent.refused);
+    EXPECT_TRUE(refused.refused());
+    EXPECT_EQ(refused.reason, "Locked");
+    const CommandAnswer silent = driverdetails::ReadPaperworkAnswer(DetailsXml(doc, "<zel/>"));
+    EXPECT_FALSE(silent.accepted || silent.refused());
 
     const auto files = driverdetails::ReadDriverFiles(DetailsXml(
         doc, "<job><FILE filename='licence.pdf' description='Licence' added='110320260900' id='7'/>"

@@ -58,7 +58,7 @@ TEST_F(MessageHistorySiteTest, ASentMessageIsInTheHistoryAfterARefreshAndTheDayI
     EXPECT_EQ(page.model->items().front().text, QStringLiteral("Early start"));
 
     const QString text = QStringLiteral("Please ring base about your next pickup");
-    ASSERT_TRUE(SendDriverMessage(drno, text).sent);
+    ASSERT_TRUE(SendDriverMessage(drno, text).accepted);
     page.btnDisplay->click();
 
     const std::vector<driverdetails::MessageRow> &rows = page.model->items();

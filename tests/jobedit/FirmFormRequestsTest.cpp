@@ -38,8 +38,8 @@ TEST_F(FirmRequestsTest, TimesTravelWithBreaksAndTheirReplyCounts)
     const QDate day(2024, 5, 6);
     BroxTimes t{ComposeJobTime(day, QStringLiteral("08:00"), 0), ComposeJobTime(day, QStringLiteral("12:00"), 30),
                 QDateTime(), QDateTime(), 30, 0};
-    const SaveAnswer a = SendBroxTimes(job, t);
-    EXPECT_TRUE(a.replied);
+    const CommandAnswer a = SendBroxTimes(job, t);
+    EXPECT_TRUE(a.answered);
     EXPECT_TRUE(a.accepted);
     const pugi::xml_node e = lastElement();
     const char *order[] = {"command", "book", "bday", "driver", "brox0", "brox1", "brox2", "brox3", "break1", "break2"};
@@ -64,13 +64,13 @@ TEST_F(FirmRequestsTest, TimesTravelWithBreaksAndTheirReplyCounts)
                                return devserver::Reply::zel(
                                    QStringLiteral("<job STATUS=\"FAILURE\" message=\"Driver not on shift\"/>"));
                            });
-    const SaveAnswer refused = SendBroxTimes(job, t);
-    EXPECT_TRUE(refused.replied);
+    const CommandAnswer refused = SendBroxTimes(job, t);
+    EXPECT_TRUE(refused.answered);
     EXPECT_FALSE(refused.accepted);
-    EXPECT_EQ(refused.message, "Driver not on shift");
+    EXPECT_EQ(refused.reason, "Driver not on shift");
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("job"), QStringLiteral("broxtimes"),
                            [](const devserver::Request &) { return devserver::Reply::hangUp(); });
-    EXPECT_FALSE(SendBroxTimes(job, t).replied);
+    EXPECT_FALSE(SendBroxTimes(job, t).answered);
 }
 
 TEST_F(FirmRequestsTest, ReplaceCarriesTheChangeNoteWithoutCode)
@@ -82,7 +82,7 @@ TEST_F(FirmRequestsTest, ReplaceCarriesTheChangeNoteWithoutCode)
         bool noReprice, overridePay;
     } cases[] = {{false, false}, {true, false}, {true, true}};
     for (const Case &c : cases) {
-        const SaveAnswer a = SendFirmJobReplace(job, note, c.noReprice, c.overridePay);
+        const CommandAnswer a = SendFirmJobReplace(job, note, c.noReprice, c.overridePay);
         EXPECT_TRUE(a.accepted);
         const pugi::xml_node e = lastElement();
         EXPECT_STREQ(e.attribute("command").value(), "replace");
@@ -95,9 +95,9 @@ TEST_F(FirmRequestsTest, ReplaceCarriesTheChangeNoteWithoutCode)
         EXPECT_STREQ(n.attribute("code").value(), "");
     }
     job.book = 999999;
-    const SaveAnswer refused = SendFirmJobReplace(job, note, false, false);
+    const CommandAnswer refused = SendFirmJobReplace(job, note, false, false);
     EXPECT_FALSE(refused.accepted);
-    EXPECT_EQ(refused.message, "Job not found");
+    EXPECT_EQ(refused.reason, "Job not found");
 }
 
 TEST_F(FirmRequestsTest, VehicleRegistrations)

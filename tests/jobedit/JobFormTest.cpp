@@ -434,11 +434,11 @@ TEST_F(JobFormTest, BookedAndModifiedJobsReachTheJobList)
     job.Stops[0].SSuburb = QStringLiteral("KENFORD");
     job.Stops[1].SServices.resize(1);
     job.Stops[1].SServices[0].Code = QStringLiteral("STD");
-    const SaveAnswer booked = SendBooking(job, false);
+    const CommandAnswerWith<int> booked = SendBooking(job, false);
     ASSERT_TRUE(booked.accepted);
     ASSERT_TRUE(corvane::test::waitFor(
-        [&] { return despatchLists.findJob(QStringLiteral("joblist"), booked.book, today()) != nullptr; }));
-    const devserver::ListRecord *item = despatchLists.findJob(QStringLiteral("joblist"), booked.book, today());
+        [&] { return despatchLists.findJob(QStringLiteral("joblist"), booked.value, today()) != nullptr; }));
+    const devserver::ListRecord *item = despatchLists.findJob(QStringLiteral("joblist"), booked.value, today());
     EXPECT_EQ(item->value(QStringLiteral("client")), "ACME");
     EXPECT_EQ(item->value(QStringLiteral("serv")), "STD");
     // Seeded jobs are the list's own business.

@@ -165,7 +165,7 @@ TEST_F(AllAllocatedPanelTest, CheckStatesMoveRowsBetweenTheLists)
     EXPECT_EQ(rows(), QList<int>{});
     panel->btnFirstCheck->click();
     EXPECT_EQ(rows(), (QList<int>{201, 202}));
-    ASSERT_TRUE(worklistrequests::MarkJobAsChecked(*cached(201)).done);
+    ASSERT_TRUE(worklistrequests::MarkJobAsChecked(*cached(201)).accepted);
     ASSERT_TRUE(waitFor([&] { return cached(201)->isCosted; }));
     EXPECT_EQ(rows(), QList<int>{202});
     panel->btnSecondCheck->click();
@@ -264,7 +264,7 @@ TEST_F(AllAllocatedPanelTest, EachCommandAsTheServerReceivesIt)
     // shown under the second check.
     PrefDoubleCheckJobs = true;
     ASSERT_TRUE(DCSetMobStatus(*cached(403), QStringLiteral("F")));
-    ASSERT_TRUE(worklistrequests::MarkJobAsChecked(*cached(403)).done);
+    ASSERT_TRUE(worklistrequests::MarkJobAsChecked(*cached(403)).accepted);
     ASSERT_TRUE(waitFor([&] { return cached(403)->isCosted && cached(403)->mobstat == QLatin1Char('F'); }));
     panel->btnSecondCheck->click();
     ASSERT_EQ(rows(), QList<int>{403});

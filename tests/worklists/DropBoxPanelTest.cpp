@@ -584,7 +584,7 @@ TEST_F(DropBoxPanelTest, BoxCommandsReportWhatTheServerAnswered)
     for (const Case &c : cases) {
         server.registerHandler(QStringLiteral("despatch"), QStringLiteral("job"), QStringLiteral("boxpreallocate"),
                                [&](const devserver::Request &) { return c.reply; });
-        const BoxAnswer a = PreallocateBoxJobToDroppedDriver(9, job);
+        const CommandAnswer a = PreallocateBoxJobToDroppedDriver(9, job);
         EXPECT_EQ(a.answered, c.answered) << c.what;
         EXPECT_EQ(a.accepted, c.accepted) << c.what;
         EXPECT_EQ(bool(a), c.accepted) << c.what;

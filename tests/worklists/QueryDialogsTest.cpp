@@ -349,7 +349,7 @@ TEST_F(QueryDialogs, NotifyFieldsTakeWholeNumbers)
 
 TEST_F(QueryDialogs, ThreadsOfAJob)
 {
-    const int first = SendNewQueryToBookings(70, kQueryDay, QStringLiteral("First thread")).id;
+    const int first = SendNewQueryToBookings(70, kQueryDay, QStringLiteral("First thread")).value;
     query::TQuery q = Query(first, Q_RADIO, Q_OPTR, 70);
     q.date = kQueryJobDay;
     SendForwardToBookings(q, QStringLiteral("Chasing"));

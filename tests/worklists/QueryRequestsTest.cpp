@@ -26,7 +26,7 @@ TEST_F(QueryRequests, EveryFormAsTheServerReceivesIt)
 
     struct Case {
         const char *name;
-        std::function<QueryOutcome()> send;
+        std::function<CommandAnswer()> send;
         QStringList attributes;
     } cases[] = {
         {"new query to bookings", [&] { return SendNewQueryToBookings(4567, day, QStringLiteral(" Ring first ")); },
@@ -68,8 +68,8 @@ TEST_F(QueryRequests, EveryFormAsTheServerReceivesIt)
         // The server knows query 77 as an open one of the job.
         lists.setListItems(QStringLiteral("query"), {devserver::ListItem{QStringLiteral("Insert"), 77, 0,
                                                      corvane::test::QueryRecordXml(77, 1, 2, QStringLiteral("book=\"4567\" bday=\"1210107\""))}});
-        const QueryOutcome outcome = c.send();
-        EXPECT_EQ(outcome.result, QueryOutcome::Accepted) << outcome.error.toStdString();
+        const CommandAnswer outcome = c.send();
+        EXPECT_TRUE(outcome.accepted && !outcome.silent) << outcome.reason.toStdString();
         EXPECT_EQ(lastAttributes(), c.attributes);
         EXPECT_EQ(receivedFrom(QStringLiteral("despatch")).last().module, QStringLiteral("despatch"));
     }
@@ -81,22 +81,22 @@ TEST_F(QueryRequests, EveryFormAsTheServerReceivesIt)
 
 TEST_F(QueryRequests, NewQueryNumberAndFailures)
 {
-    const QueryOutcome created = SendNewQueryToDriver(10, QDate(2026, 3, 11), true, 12, QStringLiteral("Go"));
-    EXPECT_EQ(created.result, QueryOutcome::Accepted);
-    EXPECT_GT(created.id, 0);
-    ASSERT_TRUE(queries.thread(created.id));
-    EXPECT_EQ(queries.thread(created.id)->lines.first().msg, QStringLiteral("Go"));
+    const CommandAnswerWith<int> created = SendNewQueryToDriver(10, QDate(2026, 3, 11), true, 12, QStringLiteral("Go"));
+    EXPECT_TRUE(created.accepted && !created.silent);
+    EXPECT_GT(created.value, 0);
+    ASSERT_TRUE(queries.thread(created.value));
+    EXPECT_EQ(queries.thread(created.value)->lines.first().msg, QStringLiteral("Go"));
 
     queries.refuseNext(QStringLiteral("Job is locked"));
-    const QueryOutcome refused = SendNewQueryToBookings(10, QDate(2026, 3, 11), QStringLiteral("x"));
-    EXPECT_TRUE(refused.failed());
-    EXPECT_EQ(refused.id, 0);
+    const CommandAnswerWith<int> refused = SendNewQueryToBookings(10, QDate(2026, 3, 11), QStringLiteral("x"));
+    EXPECT_FALSE(refused.accepted);
+    EXPECT_EQ(refused.value, 0);
     ReportQueryFailure(refused);
 
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("query"),
                            [](const devserver::Request &) { return devserver::Reply::hangUp(); });
-    const QueryOutcome lost = SendLogQuery(10, QDate(2026, 3, 11), QStringLiteral("x"));
-    EXPECT_EQ(lost.result, QueryOutcome::NoReply);
+    const CommandAnswer lost = SendLogQuery(10, QDate(2026, 3, 11), QStringLiteral("x"));
+    EXPECT_FALSE(lost.answered);
     ReportQueryFailure(lost);
     EXPECT_EQ(corvane::test::dialogs().shownTexts(),
               (QStringList{"Failed to send query [Job is locked]", "Failed to send query to the main system. Contact support"}));
@@ -104,19 +104,19 @@ TEST_F(QueryRequests, NewQueryNumberAndFailures)
     // An answer the server gives without the element it is read from shows nothing.
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("query"),
                            [](const devserver::Request &) { return devserver::Reply::zel(QStringLiteral("<other/>")); });
-    const QueryOutcome silent = SendLogQuery(10, QDate(2026, 3, 11), QStringLiteral("x"));
-    EXPECT_EQ(silent.result, QueryOutcome::Silent);
-    EXPECT_FALSE(silent.failed());
+    const CommandAnswer silent = SendLogQuery(10, QDate(2026, 3, 11), QStringLiteral("x"));
+    EXPECT_TRUE(silent.silent);
+    EXPECT_TRUE(silent.accepted);
 }
 
 TEST_F(QueryRequests, HistoryMaskAndDriverTexts)
 {
     const QDate day(2026, 3, 11);
-    const int first = SendNewQueryToBookings(300, day, QStringLiteral("Ring first")).id;
+    const int first = SendNewQueryToBookings(300, day, QStringLiteral("Ring first")).value;
     query::TQuery q = Query(first, Q_RADIO, Q_OPTR, 300);
     q.date = JobDayFromDate(day);
     SendForwardToBookings(q, QStringLiteral("Still waiting"));
-    const int second = SendNewQueryToBookings(300, day, QStringLiteral("Second thread")).id;
+    const int second = SendNewQueryToBookings(300, day, QStringLiteral("Second thread")).value;
     SendNewQueryToBookings(301, day, QStringLiteral("Another job"));
 
     const auto one = RequestQueryHistory(300, day, first);
@@ -186,13 +186,13 @@ TEST_F(QueryRequests, TwoConsolesSeeOneQueryClaimedAndAnswered)
     QueryWatcher first, second;
     ASSERT_TRUE(corvane::test::waitFor([&] { return lists.subscriberCount(QStringLiteral("query")) == 2; }));
     query::TQuery q = Query(0, Q_OPTR, Q_RADIO, 300);
-    q.id = SendNewQueryToBookings(300, QDate(2026, 3, 11), QStringLiteral("ETA please")).id;
+    q.id = SendNewQueryToBookings(300, QDate(2026, 3, 11), QStringLiteral("ETA please")).value;
     q.date = 1260311;
     ASSERT_TRUE(corvane::test::waitFor([&] { return first.seen.size() == 1 && second.seen.size() == 1; }));
 
     // One console answers: both see the query claimed by that despatcher and
     // waiting on bookings; bookings answer, and both see it back with despatch.
-    ASSERT_EQ(SendReplyQuery(q, QStringLiteral("Asking the customer")).result, QueryOutcome::Accepted);
+    ASSERT_TRUE(SendReplyQuery(q, QStringLiteral("Asking the customer")).accepted);
     EXPECT_FALSE(queries.liveStep().isEmpty());
     SendPanelDelete(q.id);
     const QString n = QString::number(q.id);

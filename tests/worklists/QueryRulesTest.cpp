@@ -452,16 +452,17 @@ TEST(QueryReplies, AnswersAndHistories)
         return doc.document_element();
     };
     pugi::xml_document d1, d2, d3, d4, d5, d6;
-    EXPECT_EQ(ReadQueryReply(parse("<zel><job STATUS=\"success\"/></zel>", d1), true).result, QueryOutcome::Accepted);
+    const CommandAnswer accepted = ReadQueryReply(parse("<zel><job STATUS=\"success\"/></zel>", d1), true);
+    EXPECT_TRUE(accepted.accepted && !accepted.silent);
     // A reply without STATUS is a refusal with nothing to say.
-    const QueryOutcome bare = ReadQueryReply(parse("<zel><job/></zel>", d2), true);
-    EXPECT_EQ(bare.result, QueryOutcome::Refused);
-    EXPECT_EQ(bare.error, QString());
-    EXPECT_EQ(ReadQueryReply(parse("<zel><other/></zel>", d3), true).result, QueryOutcome::Silent);
-    EXPECT_EQ(ReadQueryReply(parse("<zel><job command=\"ERROR\"/></zel>", d4), true).result, QueryOutcome::Silent);
-    EXPECT_EQ(ReadQueryReply(pugi::xml_node(), false).result, QueryOutcome::NoReply);
-    const QueryOutcome created = ReadQueryReply(parse("<zel><query STATUS=\"SUCCESS\" id=\"88\"/></zel>", d5), true, "query");
-    EXPECT_EQ(created.id, 88);
+    const CommandAnswer bare = ReadQueryReply(parse("<zel><job/></zel>", d2), true);
+    EXPECT_TRUE(bare.refused());
+    EXPECT_EQ(bare.reason, QString());
+    EXPECT_TRUE(ReadQueryReply(parse("<zel><other/></zel>", d3), true).silent);
+    EXPECT_TRUE(ReadQueryReply(parse("<zel><job command=\"ERROR\"/></zel>", d4), true).silent);
+    EXPECT_FALSE(ReadQueryReply(pugi::xml_node(), false).answered);
+    const CommandAnswerWith<int> created = ReadQueryReply(parse("<zel><query STATUS=\"SUCCESS\" id=\"88\"/></zel>", d5), true, "query");
+    EXPECT_EQ(created.value, 88);
 
     pugi::xml_document h1, h2, h3;
     EXPECT_TRUE(ReadQueryHistory(parse("<?xml version=\"1.0\"?><zel status=\"FAILED\"><q><l id=\"1\"/></q></zel>", h1)).empty());

@@ -371,13 +371,13 @@ TEST_F(StopOrderTest, TheRepliesOfTheStopRequests)
                          Case{"<zel><other/></zel>", false, false, ""}}) {
         pugi::xml_document doc;
         doc.load_string(c.reply);
-        const StopOrderReply r = ReadStopOrderReply(doc.document_element(), "drivermessage");
-        EXPECT_TRUE(r.sent) << c.reply;
-        EXPECT_EQ(r.present, c.present) << c.reply;
-        EXPECT_EQ(r.success, c.success) << c.reply;
-        EXPECT_EQ(r.error, QString::fromLatin1(c.error)) << c.reply;
+        const CommandAnswer r = ReadStopOrderReply(doc.document_element(), "drivermessage");
+        EXPECT_TRUE(r.answered) << c.reply;
+        EXPECT_EQ(!r.silent, c.present) << c.reply;
+        EXPECT_EQ(r.accepted, c.success) << c.reply;
+        EXPECT_EQ(r.reason, QString::fromLatin1(c.error)) << c.reply;
     }
-    EXPECT_FALSE(ReadStopOrderReply(pugi::xml_node(), "optimise").sent);
+    EXPECT_FALSE(ReadStopOrderReply(pugi::xml_node(), "optimise").answered);
 }
 
 }

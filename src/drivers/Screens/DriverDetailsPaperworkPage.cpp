@@ -74,14 +74,14 @@ void DriverDetailsPaperworkPage::ReturnPaperworkClick()
     if (!platform::Dialogs::question(driverdetails::PaperworkQuestion(job)))
         return;
     const QPointer<DriverDetailsPaperworkPage> alive = this;
-    const std::optional<driverdetails::PaperworkAnswer> answer = driverdetails::SetPaperwork(m_host->currentDriver, job);
-    if (!alive || !answer)
+    const CommandAnswer answer = driverdetails::SetPaperwork(m_host->currentDriver, job);
+    if (!alive)
         return;
-    if (answer->refused) {
-        platform::Dialogs::error(answer->description);
+    if (answer.refused()) {
+        platform::Dialogs::error(answer.reason);
         return;
     }
-    if (!answer->received)
+    if (!answer)
         return;
     std::vector<driverdetails::TPODJob> rest;
     for (const driverdetails::TPODJob &j : model->items())

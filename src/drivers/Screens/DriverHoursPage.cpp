@@ -442,16 +442,16 @@ void DriverHoursPage::AddClick()
     std::optional<TDrHours> replaced;
     if (plan.deleteFirst) {
         const std::optional<TDrHours> listed = listedEntry(plan.deleteStart);
-        const driverhours::HoursAnswer deleted = driverhours::DeleteHours(driver, plan.deleteStart, false);
+        const CommandAnswer deleted = driverhours::DeleteHours(driver, plan.deleteStart, false);
         if (!alive)
             return;
-        if (listed && deleted.element && !deleted.refused)
+        if (listed && deleted)
             replaced = listed;
     }
-    const driverhours::HoursAnswer added = driverhours::AddHours(driver, plan.elements);
+    const CommandAnswer added = driverhours::AddHours(driver, plan.elements);
     if (!alive)
         return;
-    if (added.element && !added.refused) {
+    if (added) {
         LoadHoursEntries();
         if (!alive)
             return;
@@ -468,7 +468,7 @@ void DriverHoursPage::AddClick()
         if (!alive)
             return;
     }
-    if (added.element) {
+    if (added.refused()) {
         DriverStart->setFocus();
         platform::Dialogs::error(
             QStringLiteral("Failed to write these times. \rMaybe another time has been entered with the same start?"));
@@ -484,16 +484,16 @@ void DriverHoursPage::DeleteClick()
     if (!h)
         return;
     const QPointer<DriverHoursPage> alive = this;
-    const driverhours::HoursAnswer a = driverhours::DeleteHours(m_host->driverNumberText(), h->start, true);
+    const CommandAnswer a = driverhours::DeleteHours(m_host->driverNumberText(), h->start, true);
     if (!alive)
         return;
-    if (a.element && !a.refused) {
+    if (a) {
         LoadHoursEntries();
         return;
     }
-    if (a.element) {
+    if (a.refused()) {
         DriverStart->setFocus();
-        platform::Dialogs::error(QStringLiteral("Failed to delete this time. \r") + a.error);
+        platform::Dialogs::error(QStringLiteral("Failed to delete this time. \r") + a.reason);
         return;
     }
     platform::Dialogs::error(QStringLiteral("Failed to delete driver hours"));
@@ -508,14 +508,14 @@ void DriverHoursPage::RosteredExit()
     }
     const int drno = m_host->currentDriver;
     const QPointer<DriverHoursPage> alive = this;
-    const driverhours::RosterAnswer a = driverhours::SetRosteredTime(drno, driverhours::RosteredStartValue(t));
+    const CommandAnswer a = driverhours::SetRosteredTime(drno, driverhours::RosteredStartValue(t));
     if (!alive)
         return;
-    if (!a.exchanged) {
+    if (!a.answered) {
         RosteredStart->setFocus();
         return;
     }
-    if (!a.refused) {
+    if (a) {
         if (TdriverDetails *d = GetDriverDetails(drno))
             d->drRosteredStartTime = t.isValid() ? QTime(t.hour(), t.minute()) : QTime(0, 0);
         return;

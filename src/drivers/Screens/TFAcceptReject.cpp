@@ -110,12 +110,12 @@ bool TFAcceptReject::answer(const QString &marker)
     if (currentDriver == -1)
         return true;
     const QPointer<TFAcceptReject> self(this);
-    const MessageSendResult sent = SendDriverMessage(currentDriver, marker + Reply->text());
+    const CommandAnswer sent = SendDriverMessage(currentDriver, marker + Reply->text());
     if (!self)
         return false;
-    if (!sent.sent)
+    if (!sent.accepted)
         platform::Dialogs::error(SendFailureText(QStringLiteral("the answer to the driver"), sent));
-    return sent.sent;
+    return sent.accepted;
 }
 
 void TFAcceptReject::AcceptClick()

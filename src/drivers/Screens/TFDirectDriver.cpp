@@ -151,10 +151,10 @@ void TFDirectDriver::SendClick(bool thenDelete)
 {
     if (currentDriver != -1) {
         const QPointer<TFDirectDriver> self(this);
-        const MessageSendResult sent = SendDriverMessage(currentDriver, Reply->text());
+        const CommandAnswer sent = SendDriverMessage(currentDriver, Reply->text());
         if (!self)
             return;
-        if (!sent.sent) {
+        if (!sent.accepted) {
             platform::Dialogs::error(SendFailureText(QStringLiteral("the message to the driver"), sent));
             return;
         }

@@ -704,17 +704,17 @@ void TFDriverDetails::LogOnClick()
     const bool on = driverdetails::LogsOn(d->drloggedon);
     const int drno = currentDriver;
     const QPointer<TFDriverDetails> alive = this;
-    const bool done = DCSetDriverLogOn(drno, on);
+    const CommandAnswer answer = SetDriverLogOn(drno, on);
     if (!alive)
         return;
     // The caption follows only what the server did.
-    if (done) {
+    if (answer) {
         btnLogOn->setText(on ? QStringLiteral("Log Off") : QStringLiteral("Log On"));
         return;
     }
     QString text = on ? QStringLiteral("Failed to log driver %1 on").arg(drno) : QStringLiteral("Failed to log driver %1 off").arg(drno);
-    if (!DCError.isEmpty())
-        text += QLatin1Char('\r') + DCError;
+    if (!answer.reason.isEmpty())
+        text += QLatin1Char('\r') + answer.reason;
     platform::Dialogs::error(text);
 }
 

@@ -410,17 +410,10 @@ void TFDriverMods::removeLines(const std::vector<int> &ids)
 
 bool TFDriverMods::deleteOnServer(const std::vector<int> &ids)
 {
-    QString reason;
-    switch (extracharges::DeleteModifications(ids, &reason)) {
-    case extracharges::DeleteOutcome::NotAnswered:
-        return false;
-    case extracharges::DeleteOutcome::Refused:
-        platform::Dialogs::error(QStringLiteral("Failed to Delete this modification ") + reason);
-        return false;
-    case extracharges::DeleteOutcome::Deleted:
-        break;
-    }
-    return true;
+    const CommandAnswer answer = extracharges::DeleteModifications(ids);
+    if (answer.refused())
+        platform::Dialogs::error(QStringLiteral("Failed to Delete this modification ") + answer.reason);
+    return answer.accepted;
 }
 
 void TFDriverMods::DeleteClick()

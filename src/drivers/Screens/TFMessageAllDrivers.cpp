@@ -180,10 +180,10 @@ void TFMessageAllDrivers::SendClick()
     for (const messagetodriver::BroadcastEntry &e : ticked)
         drivers << messagetodriver::EntryNumber(e.text);
     const QPointer<TFMessageAllDrivers> self(this);
-    const MessageSendResult sent = BroadcastDriverMessage(Message->text(), drivers);
+    const CommandAnswer sent = BroadcastDriverMessage(Message->text(), drivers);
     if (!self)
         return;
-    if (!sent.sent) {
+    if (!sent.accepted) {
         platform::Dialogs::error(SendFailureText(QStringLiteral("the message to the drivers"), sent));
         return;
     }
@@ -205,10 +205,10 @@ void TFMessageAllDrivers::SendSMSClick()
     for (const messagetodriver::BroadcastEntry &e : ticked)
         messages.push_back({e.mobile, Message->text(), messagetodriver::EntryNumber(e.text)});
     const QPointer<TFMessageAllDrivers> self(this);
-    const MessageSendResult sent = SendDriverSms(messages);
+    const CommandAnswer sent = SendDriverSms(messages);
     if (!self)
         return;
-    if (!sent.sent) {
+    if (!sent.accepted) {
         platform::Dialogs::error(SendFailureText(QStringLiteral("the SMS to the drivers"), sent));
         return;
     }

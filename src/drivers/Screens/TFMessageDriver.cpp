@@ -72,10 +72,10 @@ void TFMessageDriver::SendClick(bool thenDelete)
     }
     const QPointer<TFMessageDriver> self(this);
     const int drno = currentDriver;
-    const MessageSendResult sent = SendDriverMessage(drno, Message->text());
+    const CommandAnswer sent = SendDriverMessage(drno, Message->text());
     if (!self)
         return;
-    if (!sent.sent) {
+    if (!sent.accepted) {
         platform::Dialogs::error(SendFailureText(QStringLiteral("the message to the driver"), sent));
         return;
     }

@@ -137,10 +137,10 @@ void TFSendSMS::SendClick()
     sms.book = book;
     sms.bday = bday;
     const QPointer<TFSendSMS> self(this);
-    const MessageSendResult sent = SendSms(sms);
+    const CommandAnswer sent = SendSms(sms);
     if (!self)
         return;
-    if (!sent.sent) {
+    if (!sent.accepted) {
         platform::Dialogs::error(SendFailureText(QStringLiteral("the SMS"), sent));
         return;
     }

@@ -219,18 +219,15 @@ void TframeJobDetails::HubMenuClick(int helpContext)
         return;
     const TZELJob job = *myJob;
     const bool removeFromHub = helpContext == 99;
-    switch (MarkHubJob(job, helpContext, removeFromHub)) {
-    case HubMarkResult::NoReply:
+    const CommandAnswer marked = MarkHubJob(job, helpContext, removeFromHub);
+    if (!marked.answered) {
         platform::Dialogs::information(QStringLiteral("Failed"));
         return;
-    case HubMarkResult::NoAnswer:
-        return;
-    case HubMarkResult::Refused:
-        platform::Dialogs::error(QStringLiteral("Failed to Mark Hub Job"));
-        return;
-    case HubMarkResult::Done:
-        break;
     }
+    if (marked.refused())
+        platform::Dialogs::error(QStringLiteral("Failed to Mark Hub Job"));
+    if (!marked)
+        return;
     if (!removeFromHub && PrefForceDropBox) {
         TListJob lj;
         lj.book = job.book;

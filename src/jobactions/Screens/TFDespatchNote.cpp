@@ -43,12 +43,10 @@ void TFDespatchNote::build(int book, const QString &customer, const QString &ser
 
 void TFDespatchNote::accept()
 {
-    DCError.clear();
     const QString text = despatchNote->text();
-    const bool done = myJob ? DCSetDespatchNote(*myJob, text, DCConvention::Standard)
-                            : DCSetDespatchNote(*zelJob, text, DCConvention::Standard);
-    if (!done) {
-        reportFailure(QStringLiteral("Failed to change the despatch note"), DCError);
+    const CommandAnswer answer = myJob ? SetDespatchNote(*myJob, text) : SetDespatchNote(*zelJob, text);
+    if (!answer) {
+        reportFailure(QStringLiteral("Failed to change the despatch note"), answer.reason);
         return;
     }
     TActionDialog::accept();

@@ -192,16 +192,15 @@ void TFSetSuburb::accept()
         SuburbName->setFocus();
         return;
     }
-    bool done = false;
-    DCError.clear();
+    CommandAnswer answer;
     if (setClear == 1)
-        done = DCSetDriverClear(drno, *selected, t.isValid() ? QDateTime(GetTimeNow().date(), t) : QDateTime());
+        answer = SetDriverClear(drno, *selected, t.isValid() ? QDateTime(GetTimeNow().date(), t) : QDateTime());
     else if (setClear == 3)
-        done = DCSetDriverHold(drno, *selected);
+        answer = SetDriverHold(drno, *selected);
     else
-        done = DCSetDriverHeadTo(drno, *selected);
-    if (!done) {
-        reportFailure(QStringLiteral("Failed to set the driver's suburb"), DCError);
+        answer = SetDriverHeadTo(drno, *selected);
+    if (!answer) {
+        reportFailure(QStringLiteral("Failed to set the driver's suburb"), answer.reason);
         return;
     }
     TActionDialog::accept();

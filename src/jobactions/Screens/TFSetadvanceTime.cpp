@@ -156,7 +156,7 @@ void TFSetadvanceTime::Button2Click()
         return;
     }
     const int area = saBox->currentData().toInt();
-    const ReadyTimeAnswer answer = SetReadyTimes(ticked, newTime, area);
+    const CommandAnswerWith<ReadyTimeCounts> answer = SetReadyTimes(ticked, newTime, area);
     if (!answer.answered) {
         platform::Dialogs::error(QStringLiteral("failed to contact server"));
     } else if (!answer.accepted) {
@@ -168,7 +168,7 @@ void TFSetadvanceTime::Button2Click()
         QTimer::singleShot(settleMs, &wait, &QEventLoop::quit);
         wait.exec(QEventLoop::ExcludeUserInputEvents);
         platform::Dialogs::information(
-            QStringLiteral("Jobs updated, %1 successful, %2 failed.").arg(answer.good).arg(answer.bad));
+            QStringLiteral("Jobs updated, %1 successful, %2 failed.").arg(answer.value.good).arg(answer.value.bad));
     }
     updatelist();
 }

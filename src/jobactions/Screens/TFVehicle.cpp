@@ -35,9 +35,9 @@ void TFVehicle::accept()
         refuse();
         return;
     }
-    DCError.clear();
-    if (!DCSetVehicle(*j, vehicleCode->text(), DCConvention::Standard)) {
-        reportFailure(QStringLiteral("Failed to change the vehicle type"), DCError);
+    const CommandAnswer answer = SetVehicle(*j, vehicleCode->text());
+    if (!answer) {
+        reportFailure(QStringLiteral("Failed to change the vehicle type"), answer.reason);
         return;
     }
     TActionDialog::accept();

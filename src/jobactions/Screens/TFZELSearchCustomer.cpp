@@ -138,36 +138,36 @@ void TFZELSearchCustomer::SearchTimerTimer()
                           : f == CustomerName ? QStringLiteral("name")
                                               : QStringLiteral("phone");
     QPointer<TFZELSearchCustomer> self(this);
-    inFlight = PostCustomerSearch(*zelp, field, f->text(), [self](const std::optional<CustomerSearchAnswer> &answer) {
+    inFlight = PostCustomerSearch(*zelp, field, f->text(), [self](const CommandAnswerWith<CustomerMatches> &answer) {
         if (self)
             self->searchDone(answer);
     });
 }
 
-void TFZELSearchCustomer::searchDone(const std::optional<CustomerSearchAnswer> &answer)
+void TFZELSearchCustomer::searchDone(const CommandAnswerWith<CustomerMatches> &answer)
 {
     inFlight = false;
-    if (answer && answer->refused)
-        platform::Dialogs::error(answer->error);
+    if (answer.refused())
+        platform::Dialogs::error(answer.reason);
     else if (answer)
-        loadCustomers(*answer);
+        loadCustomers(answer.value);
     if (searchAgain) {
         searchAgain = false;
         SearchTimer->start();
     }
 }
 
-void TFZELSearchCustomer::loadCustomers(const CustomerSearchAnswer &answer)
+void TFZELSearchCustomer::loadCustomers(const CustomerMatches &matches)
 {
     SearchList->clearContents();
-    if (answer.items <= 0) {
+    if (matches.items <= 0) {
         SearchList->setRowCount(1);
         return;
     }
-    SearchList->setRowCount(answer.items);
-    for (int row = 0; row < int(answer.rows.size()); ++row)
+    SearchList->setRowCount(matches.items);
+    for (int row = 0; row < int(matches.rows.size()); ++row)
         for (int col = 0; col < 4; ++col)
-            SearchList->setItem(row, col, new QTableWidgetItem(answer.rows[std::size_t(row)].value(col)));
+            SearchList->setItem(row, col, new QTableWidgetItem(matches.rows[std::size_t(row)].value(col)));
     SearchList->setCurrentCell(0, 0);
     copySelectedRow();
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "jobs/CommandAnswer.h"
+
 #include <QDialog>
 
 #include <memory>
-#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -11,7 +12,7 @@ class QStatusBar;
 class QTableWidget;
 class QTimer;
 class TFZELP;
-struct CustomerSearchAnswer;
+struct CustomerMatches;
 
 // "Customer Search": the server matches a code, name or phone while the
 // despatcher types, ten customers at a time.
@@ -45,8 +46,8 @@ protected:
 
 private:
     void SearchTimerTimer();
-    void searchDone(const std::optional<CustomerSearchAnswer> &answer);
-    void loadCustomers(const CustomerSearchAnswer &answer);
+    void searchDone(const CommandAnswerWith<CustomerMatches> &answer);
+    void loadCustomers(const CustomerMatches &matches);
     void copySelectedRow();
     void focusField(QLineEdit *field);
     QLineEdit *fieldWithFocus() const;

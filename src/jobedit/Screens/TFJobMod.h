@@ -109,7 +109,7 @@ protected:
     virtual void servicesShown(int stopIndex) { Q_UNUSED(stopIndex); }
     bool overridePricing() const override { return overrideOn(); }
     void quantityEntered(TService &line, const Currency &qty) override;
-    virtual SaveAnswer sendReplace();
+    virtual CommandAnswer sendReplace();
     RowEdits rowEdits(int row) const override;
     void RateSelectCallback(QLineEdit *edit, const TRate &rate) override;
     // The header's and the leg's own edits.

@@ -280,7 +280,7 @@ void TFJobModGlimstrow::wtpExit(QLineEdit *field)
     }
 }
 
-SaveAnswer TFJobModGlimstrow::sendReplace()
+CommandAnswer TFJobModGlimstrow::sendReplace()
 {
     return SendGlimstrowReplace(myJob, usernote ? &*usernote : nullptr, *autonote, man0->isChecked(), cubics);
 }

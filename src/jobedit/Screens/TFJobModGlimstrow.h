@@ -35,7 +35,7 @@ protected:
     bool carriesAddedDrop() const override { return false; }
     void rateEntered(int row, const TRate &rate, bool changed) override;
     bool priceJob() override { return myJob.PriceGlimstrowJob(); }
-    SaveAnswer sendReplace() override;
+    CommandAnswer sendReplace() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 

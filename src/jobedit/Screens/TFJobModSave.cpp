@@ -71,16 +71,16 @@ void TFJobMod::OkClick()
 
 void TFJobMod::bookNewJob()
 {
-    const SaveAnswer a = SendBooking(myJob, overrideOn());
-    if (!a.replied) {
+    const CommandAnswerWith<int> a = SendBooking(myJob, overrideOn());
+    if (!a.answered) {
         platform::Dialogs::error(QStringLiteral("Failed to book job.\r"));
         return;
     }
     if (!a.accepted) {
-        platform::Dialogs::error(QStringLiteral("Failed to book job.\r") + a.message);
+        platform::Dialogs::error(QStringLiteral("Failed to book job.\r") + a.reason);
         return;
     }
-    myJob.book = a.book;
+    myJob.book = a.value;
     if (usernote && FZELP) {
         const TFZELP::Note note{usernote->code, usernote->optr, usernote->created, usernote->driver, usernote->note};
         FZELP->AddZELPNote(myJob.book, ConvertDateTimeToLong(myJob.bday.startOfDay()), &note);
@@ -107,7 +107,7 @@ QString TFJobMod::changeNoteText(TZELJob &before)
     return ChangeNoteText(before, myJob);
 }
 
-SaveAnswer TFJobMod::sendReplace()
+CommandAnswer TFJobMod::sendReplace()
 {
     return SendJobReplace(myJob, usernote ? &*usernote : nullptr, *autonote, overrideOn(), cubics);
 }
@@ -115,14 +115,14 @@ SaveAnswer TFJobMod::sendReplace()
 void TFJobMod::replaceJob()
 {
     CheckForChanges();
-    const SaveAnswer a = sendReplace();
+    const CommandAnswer a = sendReplace();
     // No answer is no save: the form stays open with everything typed.
-    if (!a.replied) {
+    if (!a.answered) {
         platform::Dialogs::error(QStringLiteral("Failed to modify job.\r"));
         return;
     }
     if (!a.accepted) {
-        platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + a.message);
+        platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + a.reason);
         return;
     }
     accept();

@@ -370,18 +370,18 @@ bool TFSetTimeOGU::save()
     const std::array<QLineEdit *, 6> edits = jobTimeEdits();
     for (std::size_t i = 0; i < edits.size(); ++i)
         times.emplace_back(QString::fromLatin1(OGUNoteNames[i]), edits[i]->text().trimmed());
-    const SaveAnswer a = SendFirmJobReplace(myJob, CheckForChanges(), true, man0->isChecked(), true,
-                                            [this, &times](pugi::xml_node root) {
-                                                AppendFirmNote(root, "OGUnote", myJob, times);
-                                            });
+    const CommandAnswer a = SendFirmJobReplace(myJob, CheckForChanges(), true, man0->isChecked(), true,
+                                               [this, &times](pugi::xml_node root) {
+                                                   AppendFirmNote(root, "OGUnote", myJob, times);
+                                               });
     // Without an answer nothing is known to be saved: the form keeps its input.
-    if (!a.replied) {
+    if (!a.answered) {
         platform::Dialogs::error(QStringLiteral("Failed to modify job.\rThe server did not answer."));
         return false;
     }
     SendNewStopTimes(myJob);
     if (!a.accepted) {
-        platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + a.message);
+        platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + a.reason);
         return false;
     }
     return true;

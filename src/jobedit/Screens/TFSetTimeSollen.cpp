@@ -135,16 +135,16 @@ bool TFSetTimeSollen::save()
         }
         times.emplace_back(name, edits[i]->text().trimmed());
     }
-    const SaveAnswer a = SendFirmJobReplace(myJob, CheckForChanges(), true, false, true,
-                                            [this, &times](pugi::xml_node root) {
-                                                AppendFirmNote(root, "sollennote", myJob, times);
-                                            });
-    if (!a.replied) {
+    const CommandAnswer a = SendFirmJobReplace(myJob, CheckForChanges(), true, false, true,
+                                               [this, &times](pugi::xml_node root) {
+                                                   AppendFirmNote(root, "sollennote", myJob, times);
+                                               });
+    if (!a.answered) {
         platform::Dialogs::error(QStringLiteral("Failed to modify job.\rThe server did not answer."));
         return false;
     }
     if (!a.accepted) {
-        platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + a.message);
+        platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + a.reason);
         return false;
     }
     return true;

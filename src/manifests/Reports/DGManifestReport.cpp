@@ -96,21 +96,21 @@ void BuildDGManifestReport(platform::Report &report, const DGGathered &gathered,
 
 void PrintDGManifest(const QString &driverName, const QString &driverNumber, const std::vector<TListJob> &jobs)
 {
-    const DGManifestRequests::DGListReply reply = DGManifestRequests::ListDangerousGoods(jobs);
+    const CommandAnswerWith<DGManifestRules::DGGathered> reply = DGManifestRequests::ListDangerousGoods(jobs);
     if (!reply.answered) {
         platform::Dialogs::error(QStringLiteral("Failed to load the Dangerous Goods jobs"));
         return;
     }
-    if (reply.refused) {
+    if (!reply) {
         platform::Dialogs::error(QStringLiteral("Failed to load the Dangerous Goods jobs ") + reply.reason);
         return;
     }
-    if (reply.gathered.lines.empty()) {
+    if (reply.value.lines.empty()) {
         platform::Dialogs::information(QStringLiteral("No Dangerous Goods jobs found"));
         return;
     }
     platform::Report report;
-    BuildDGManifestReport(report, reply.gathered, driverName, driverNumber, QDate::currentDate());
+    BuildDGManifestReport(report, reply.value, driverName, driverNumber, QDate::currentDate());
     report.preview();
 }
 

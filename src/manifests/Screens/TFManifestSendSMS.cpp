@@ -333,8 +333,8 @@ void TFManifestSendSMS::sendClick()
     int counted = 0, failed = 0;
     QString reason;
     const auto send = [&](const TListJob &job) {
-        const SmsOutcome r = SendSMS(job, GetSMSText(job), replyTo, sendTime());
-        if (!r.sent) {
+        const CommandAnswer r = SendSMS(job, GetSMSText(job), replyTo, sendTime());
+        if (!r) {
             ++failed;
             if (reason.isEmpty())
                 reason = r.reason;

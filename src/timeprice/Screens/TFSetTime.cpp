@@ -857,10 +857,9 @@ void TFSetTime::codeExit(int line)
         if (s && delivery) {
             delivery->SServices.erase(delivery->SServices.begin() + (line - 1));
             DisplayServicesFromMyJob();
-            QString message;
-            const RateCheck check = checkCodesAfterDelete() ? CheckRateCodes(myJob, message) : RateCheck::NotSent;
-            if (check == RateCheck::Refused) {
-                platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + message);
+            const CommandAnswer check = checkCodesAfterDelete() ? CheckRateCodes(myJob) : CommandAnswer{};
+            if (check.refused()) {
+                platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + check.reason);
                 DisplayServicesFromMyJob();
                 done();
                 reject();
@@ -989,12 +988,12 @@ void TFSetTime::Button1Click()
 
 bool TFSetTime::save()
 {
-    const PriceSaveResult saved =
+    const CommandAnswer saved =
         SavePricePay(myJob, m_columns == ReturnColumns ? LineReturns::DriverAndDrop : LineReturns::None);
-    if (!saved.saved) {
+    if (!saved.accepted) {
         // The job is not stored: the form stays open so nothing typed is lost
         // and the caller does not go on as if it had been.
-        platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + saved.message);
+        platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + saved.reason);
         return false;
     }
     return true;

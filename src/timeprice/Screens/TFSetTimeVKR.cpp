@@ -293,13 +293,13 @@ void TFSetTimeVKR::Button1Click()
         return;
     }
     StoreFieldsToMyJob();
-    const PriceSaveResult saved = SavePricePay([this](pugi::xml_node zel) {
+    const CommandAnswer saved = SavePricePay([this](pugi::xml_node zel) {
         WritePricePayUpdate(zel, myJob, LineReturns::DriverAndDrop, false);
         vkr::WriteHourlyRates(zel, myJob);
     });
-    if (!saved.saved) {
+    if (!saved.accepted) {
         // Nothing was stored: say so and keep the form, as the other Set Time forms do.
-        platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + saved.message);
+        platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + saved.reason);
         return;
     }
     myJob.SaveExtraJobTimes();

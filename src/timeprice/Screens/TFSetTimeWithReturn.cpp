@@ -371,7 +371,7 @@ void TFSetTimeWithReturn::Button1Click()
     for (int i = 0; i < 3; ++i)
         referenceExit(i);
     myJob.SaveReturnTimes();
-    const PriceSaveResult saved = SavePricePay([this](pugi::xml_node zel) {
+    const CommandAnswer saved = SavePricePay([this](pugi::xml_node zel) {
         WritePricePayUpdate(zel, myJob, LineReturns::All, false);
         pugi::xml_node pp = zel.child("pricepay");
         pugi::xml_attribute at = pp.attribute("docket");
@@ -386,9 +386,9 @@ void TFSetTimeWithReturn::Button1Click()
         pp.insert_attribute_after("overriderating", pp.attribute("optr"))
             .set_value(m_override->isChecked() ? "true" : "false");
     });
-    if (!saved.saved) {
+    if (!saved.accepted) {
         // Nothing was stored: say so and keep the form, as the other Set Time forms do.
-        platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + saved.message);
+        platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + saved.reason);
         return;
     }
     if (!PrefSingleCheckJobs && markAsCostedSelected && !myJob.IsCosted)

@@ -200,8 +200,8 @@ void TFrameAllAllocated::DeallocateJob()
     switch (allalloc::DeallocateButtonStep(*job, PrefDoubleCheckJobs, PrefSingleCheckJobs)) {
     case allalloc::DeallocateStep::UnFinish: DCSetMobStatus(*job, QStringLiteral("O")); break;
     case allalloc::DeallocateStep::ClearCosted: {
-        const worklistrequests::MaskOutcome o = worklistrequests::ClearCostedMark(*job);
-        if (!o.done)
+        const CommandAnswer o = worklistrequests::ClearCostedMark(*job);
+        if (!o)
             platform::Dialogs::error(
                 QStringLiteral("Failed to clear the checked mark of job %1 [%2]").arg(job->book).arg(o.reason));
         break;

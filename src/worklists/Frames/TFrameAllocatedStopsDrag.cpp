@@ -182,15 +182,15 @@ void TFrameAllocatedStops::despListEndDrag()
 void TFrameAllocatedStops::btnUpdateClick()
 {
     const QPointer<TFrameAllocatedStops> self(this);
-    const StopOrderReply r = SendResequence(currentDriver, allocatedList);
-    if (!r.sent) {
+    const CommandAnswer r = SendResequence(currentDriver, allocatedList);
+    if (!r.answered) {
         platform::Dialogs::error(QStringLiteral("Failed to send resequence to ZEL. Contact support"));
         return;
     }
-    if (!r.present)
+    if (r.silent)
         return;
-    if (!r.success) {
-        platform::Dialogs::error(QStringLiteral("Failed to send update [") + r.error + QLatin1Char(']'));
+    if (!r) {
+        platform::Dialogs::error(QStringLiteral("Failed to send update [") + r.reason + QLatin1Char(']'));
         return;
     }
     if (self)
@@ -200,18 +200,18 @@ void TFrameAllocatedStops::btnUpdateClick()
 void TFrameAllocatedStops::btnSortJobsClick()
 {
     const QPointer<TFrameAllocatedStops> self(this);
-    const StopOrderReply r = SendOptimise(currentDriver);
-    if (!r.sent) {
+    const CommandAnswer r = SendOptimise(currentDriver);
+    if (!r.answered) {
         platform::Dialogs::error(QStringLiteral("Failed to send sort to ZEL. Contact support"));
         return;
     }
-    if (!r.present)
+    if (r.silent)
         return;
-    if (!r.success)
-        platform::Dialogs::error(QStringLiteral("Failed to send update [") + r.error + QLatin1Char(']'));
+    if (!r)
+        platform::Dialogs::error(QStringLiteral("Failed to send update [") + r.reason + QLatin1Char(']'));
     if (!self)
         return;
-    if (r.success)
+    if (r)
         btnUpdate->setVisible(false);
     btnSortJobs->setVisible(false);
 }

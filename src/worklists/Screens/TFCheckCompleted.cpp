@@ -243,8 +243,8 @@ void TFCheckCompleted::markChecked(const JobKey &key)
     if (!j)
         return;
     const TListJob job = *j;
-    const worklistrequests::MaskOutcome o = worklistrequests::MarkJobAsChecked(job);
-    if (!o.done)
+    const CommandAnswer o = worklistrequests::MarkJobAsChecked(job);
+    if (!o)
         platform::Dialogs::error(QStringLiteral("Failed to mark job %1 as checked [%2]").arg(job.book).arg(o.reason));
     LoadCompletedWork();
 }

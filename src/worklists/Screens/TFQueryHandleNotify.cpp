@@ -122,13 +122,13 @@ void TFQueryHandleNotify::ConfirmClick()
     for (QLineEdit *e : {extraWeight, pickupWait, deliveryWait})
         FieldExit(e);
     DisableButtons(true);
-    const QueryOutcome outcome = SendExtrasQuery(book, bday, extraWeight->text(), pickupWait->text(),
-                                                 deliveryWait->text(), FormatNotifyMessage());
+    const CommandAnswer outcome = SendExtrasQuery(book, bday, extraWeight->text(), pickupWait->text(),
+                                                  deliveryWait->text(), FormatNotifyMessage());
     ReportQueryFailure(outcome);
     DisableButtons(false);
     // Extras the server did not take stay on screen: closing with OK would
     // have the notify query deleted and the extras lost.
-    if (!outcome.failed())
+    if (outcome.accepted)
         accept();
 }
 

@@ -226,11 +226,11 @@ void TFQueryHandler::enableAllButtons(bool on)
     enableButtons({btnSend, btnDelete, btnForward1, btnForward2, btnCancel}, on);
 }
 
-void TFQueryHandler::finish(const QueryOutcome &outcome)
+void TFQueryHandler::finish(const CommandAnswer &outcome)
 {
     ReportQueryFailure(outcome);
     enableAllButtons(true);
-    if (!outcome.failed())
+    if (outcome.accepted)
         accept();
 }
 
@@ -251,9 +251,9 @@ void TFQueryHandler::SendClick()
     const DriverReplyAddress to = ChooseDriverReplyAddress(q, j ? &*j : nullptr, driverNo->text());
     if (to.otherDriver > 0)
         driverNo->setText(GetDriverDisplayNumber(to.otherDriver));
-    const QueryOutcome outcome = SendDriverReply(q, to.tooptr, to.destination, text);
+    const CommandAnswer outcome = SendDriverReply(q, to.tooptr, to.destination, text);
     // The driver gets the reply only when the server has recorded it.
-    if (!outcome.failed())
+    if (outcome.accepted)
         SendQueryTextToDriver(QString::number(to.messageDriver),
                               QueryReference(q.jobno, q.date + QueryYearFirstOffset, q.id, !PrefMinQuerySend)
                                   + CreateQueryTextToDriver());
@@ -282,16 +282,16 @@ void TFQueryHandler::ForwardClick(bool keepOpen)
     enableAllButtons(false);
     if (toDriver && j) {
         const int driver = j->drno;
-        const QueryOutcome outcome = SendForwardToDriver(q, keepOpen, driver, msg);
-        if (!outcome.failed())
+        const CommandAnswer outcome = SendForwardToDriver(q, keepOpen, driver, msg);
+        if (outcome.accepted)
             SendQueryTextToDriver(QString::number(driver),
                                   QueryReference(q.jobno, q.date + QueryYearFirstOffset, q.id) + CreateQueryTextToDriver());
         finish(outcome);
         return;
     }
-    const QueryOutcome outcome = SendForwardToBookings(q, msg);
+    const CommandAnswer outcome = SendForwardToBookings(q, msg);
     // The driver is told the query went on only once it has.
-    if (!outcome.failed() && PrefInformDriverOfQueryForward && q.raised == Q_DRIVER) {
+    if (outcome.accepted && PrefInformDriverOfQueryForward && q.raised == Q_DRIVER) {
         const QString notice = PrefforwardQueryMessage.isEmpty()
                                    ? QStringLiteral("Your query has been forwarded on, we will get back to you shortly")
                                    : QString(PrefforwardQueryMessage);

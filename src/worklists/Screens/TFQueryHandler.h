@@ -58,7 +58,7 @@ private:
     // The query's text as shown: a clicked history line's, else its own.
     QString shownText() const;
     QString CreateQueryTextToDriver() const;
-    void finish(const QueryOutcome &outcome);
+    void finish(const CommandAnswer &outcome);
 
     QString m_shownText;
 };

@@ -108,10 +108,10 @@ bool TFQueryJob::functionKey(int n)
     return true;
 }
 
-void TFQueryJob::finish(const QueryOutcome &outcome)
+void TFQueryJob::finish(const CommandAnswer &outcome)
 {
     ReportQueryFailure(outcome);
-    if (!outcome.failed())
+    if (outcome.accepted)
         accept();
 }
 
@@ -121,7 +121,7 @@ void TFQueryJob::SendClick()
     const QDate day = QueryJobSendDay(j);
     if (keys.f7option())
         SendQueryCustomerMask(j.book, day);
-    const QueryOutcome outcome = SendNewQueryToBookings(j.book, day, Memo->toPlainText());
+    const CommandAnswer outcome = SendNewQueryToBookings(j.book, day, Memo->toPlainText());
     enableButtons({btnSend}, true);
     finish(outcome);
 }
@@ -129,7 +129,7 @@ void TFQueryJob::SendClick()
 void TFQueryJob::JustLogClick()
 {
     enableButtons({btnJustLog}, false);
-    const QueryOutcome outcome = SendLogQuery(j.book, QueryJobLogDay(j), Memo->toPlainText());
+    const CommandAnswer outcome = SendLogQuery(j.book, QueryJobLogDay(j), Memo->toPlainText());
     enableButtons({btnJustLog}, true);
     finish(outcome);
 }
@@ -138,12 +138,12 @@ void TFQueryJob::ForwardClick(bool keepOpen)
 {
     enableButtons({btnForward, btnForwardClose}, false);
     const QString text = Memo->toPlainText();
-    const QueryOutcome outcome = SendNewQueryToDriver(j.book, QueryJobLogDay(j), keepOpen, j.driver, text);
+    const CommandAnswerWith<int> outcome = SendNewQueryToDriver(j.book, QueryJobLogDay(j), keepOpen, j.driver, text);
     // The driver hears of the query only once the server holds it, so the
     // reference always names a query that exists.
-    if (!outcome.failed())
+    if (outcome.accepted)
         SendQueryTextToDriver(QString::number(j.driver),
-                              QueryReference(j.book, XMLGetStringZELDate(j.bday).toInt(), outcome.id) + text);
+                              QueryReference(j.book, XMLGetStringZELDate(j.bday).toInt(), outcome.value) + text);
     enableButtons({btnForward, btnForwardClose}, true);
     finish(outcome);
 }

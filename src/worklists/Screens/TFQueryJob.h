@@ -44,7 +44,7 @@ private:
     void ShowFunctionKeys();
     // Closes after a request the server took; a failure is shown and the
     // dialog stays with its text.
-    void finish(const QueryOutcome &outcome);
+    void finish(const CommandAnswer &outcome);
 };
 
 // Raises a query on the job at (x, y); nothing for no job or a job of fewer
