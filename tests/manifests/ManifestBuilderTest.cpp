@@ -216,7 +216,7 @@ TEST_F(ManifestBuilderTest, OnlyOkMakesAManifestWhateverTheSuburbListsDo)
     const QString made = lastCommand(QStringLiteral("newManifest"));
     EXPECT_TRUE(made.contains(QStringLiteral("startsub=12 finishsub=0 description=Harbour"))) << made.toStdString();
     EXPECT_TRUE(made.contains(QStringLiteral("note=call before\ngate 2"))) << made.toStdString();
-    ResetSuburbs();
+    InitSuburbs();
 }
 
 TEST_F(ManifestBuilderTest, AllocationChecksTheDriverAndTakesTheManifestOutOfTheBox)
