@@ -3,8 +3,8 @@
 #include "support/DevSiteFixture.h"
 
 #include "jobedit/JobFormRequests.h"
-#include "jobs/DespatchCommands.h"
 #include "jobedit/Screens/TFJobMod.h"
+#include "jobs/DespatchCommands.h"
 #include "jobs/TJobListHandler.h"
 #include "link/LoginGlobals.h"
 #include "link/ZELTools.h"
@@ -13,8 +13,6 @@
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
@@ -68,6 +66,8 @@ TEST_F(CompletedJobFormTest, ModifyJobShowsTheReferencesPickupAndPriceOfJobDetai
         }
     const Currency detailsEx = ex + details.job.levy, detailsInc = ex + gst + details.job.levy + details.job.levygst;
     ASSERT_GT(details.job.levy, Currency());
+    EXPECT_TRUE(details.page.contains(job->cref1.str()));
+    EXPECT_TRUE(details.page.contains(job->userno.str()));
     EXPECT_TRUE(details.page.contains(PrintDollar(detailsEx))) << PrintDollar(detailsEx).toStdString();
     EXPECT_TRUE(details.page.contains(PrintDollar(detailsInc))) << PrintDollar(detailsInc).toStdString();
 
@@ -95,8 +95,6 @@ TEST_F(CompletedJobFormTest, ModifyJobShowsTheReferencesPickupAndPriceOfJobDetai
             EXPECT_FALSE(c.expected.isEmpty()) << c.field;
             EXPECT_EQ(c.shown, c.expected) << c.field;
         }
-        EXPECT_TRUE(details.page.contains(job->cref1.str()));
-        EXPECT_TRUE(details.page.contains(job->userno.str()));
 
         // A later leg starts where the drop before it was done.
         for (int leg = 1; leg + 1 < int(loaded->Stops.size()); ++leg) {
