@@ -670,11 +670,23 @@ ListRecord DaySeeder::listRecord(const Plan &p) const
         if (i == 0 && p.pickedUp.isValid())
             stop += attrText(QStringLiteral("timeap"), XMLGetStringDateTime(p.arrivedPickup)) + attrText(QStringLiteral("timep"), XMLGetStringDateTime(p.pickedUp));
         if (i > 0 && p.completed.isValid())
-            stop += attrText(QStringLiteral("timead"), XMLGetStringDateTime(p.completed.addSecs(-300LL * (p.stops.size() - i))))
-                    + attrText(QStringLiteral("timeld"), XMLGetStringDateTime(p.completed.addSecs(-300LL * (p.stops.size() - i) + 120)));
+            stop += attrText(QStringLiteral("timead"), XMLGetStringDateTime(dropArrived(p, i)))
+                    + attrText(QStringLiteral("timeld"), XMLGetStringDateTime(dropLeft(p, i)));
         j.children << stop + QStringLiteral("/>");
     }
     return j;
+}
+
+// A completed job's drops were done five minutes apart, the last at its
+// completion, two minutes at each.
+QDateTime DaySeeder::dropArrived(const Plan &p, int stop)
+{
+    return p.completed.addSecs(-300LL * (p.stops.size() - stop));
+}
+
+QDateTime DaySeeder::dropLeft(const Plan &p, int stop)
+{
+    return dropArrived(p, stop).addSecs(120);
 }
 
 QString DaySeeder::bookingXml(const Plan &p) const
@@ -722,6 +734,14 @@ QString DaySeeder::bookingXml(const Plan &p) const
         const QString name = i == 0 ? QStringLiteral("puaddress") : QStringLiteral("stopaddress");
         b += QLatin1Char('<') + name + attrText(QStringLiteral("subno"), sub.code) + attrText(QStringLiteral("postcode"), sub.postcode)
              + attrText(QStringLiteral("suburb"), sub.name) + attrText(QStringLiteral("stopid"), s.stopid);
+        // A stop carries its own done time, and the first drop the job's
+        // references, as a booking saved at the console has them.
+        if (i == 0 && p.pickedUp.isValid())
+            b += attrText(QStringLiteral("ptime"), yearFirst(p.pickedUp));
+        if (i > 0 && p.completed.isValid())
+            b += attrText(QStringLiteral("stoptime"), yearFirst(dropLeft(p, i)));
+        if (i == 1)
+            b += attrText(QStringLiteral("ref1"), p.ref) + attrText(QStringLiteral("ownno"), p.userno);
         // The goods are counted once, on the first drop: the job's pieces and weight are its drops' sum.
         if (i > 0)
             b += attrText(QStringLiteral("pieces"), i == 1 ? p.pieces : 0) + attrText(QStringLiteral("weight"), i == 1 ? p.weight : 0);

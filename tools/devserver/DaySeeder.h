@@ -120,6 +120,9 @@ private:
     // A driver of the pool for a box job, by its number; 0 for an empty pool.
     int boxDriverFor(const Plan &p, const QList<int> &pool) const;
     ListRecord listRecord(const Plan &p) const;
+    // When a completed job's drop (stop 1 on) was reached and left.
+    static QDateTime dropArrived(const Plan &p, int stop);
+    static QDateTime dropLeft(const Plan &p, int stop);
     QString bookingXml(const Plan &p) const;
     void keepJob(const Plan &p, DespatchListStore &lists, JobStore *jobs, QList<ListRecord> &active,
                  QList<ListRecord> &done);

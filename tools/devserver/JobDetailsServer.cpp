@@ -59,6 +59,9 @@ void overlayListState(pugi::xml_node b, const QString &listJob)
     XMLSetAttribute(b, "allocatedTo", XMLGetString(XMLGetNodeInteger(j, "driver")));
     for (const auto &[list, booking] : {std::pair{"timea", "atime"}, {"timep", "ptime"}, {"timec", "ctime"}})
         XMLSetAttribute(b, booking, yearFirst(XMLGetNodeString(j, list)));
+    // The pickup stop carries its done time too: the job form reads it there.
+    if (pugi::xml_node pickup = XMLFindChild(b, "puaddress"))
+        XMLSetAttribute(pickup, "ptime", XMLGetNodeString(b, "ptime"));
     // The allocation and who made it go together.
     XMLSetAttribute(b, "allocby", XMLGetNodeString(j, "allocby"));
     for (const char *same : {"box", "boxno", "despnote", "vehicle"}) {
