@@ -100,4 +100,48 @@ TEST(DriverDayServer, TheSeededDayHoldsTrailsMessagesDocketsAndAssets)
     FZELP = nullptr;
 }
 
+// Just after midnight the day's earlier work all starts at its first minute:
+// each driver's messages still tell his day in its order, the job sent
+// before he waits at its pickup, and despatch's call last, all on the day.
+TEST(DriverDayServer, AtTheStartOfTheDayEachDriversMessagesKeepTheOrderOfHisWork)
+{
+    devserver::DayPlan plan;
+    plan.jobs = 150;
+    plan.drivers = 12;
+    plan.now = TrailAt(0, 10);
+    devserver::DevServer server;
+    devserver::ListServer lists;
+    devserver::DespatchListStore store(lists);
+    devserver::DaySeeder day(plan);
+    day.seed(store);
+    devserver::TrailServer trails;
+    devserver::TrailDayServer days(lists);
+    days.seed(trails, day.now());
+    days.install(server);
+    ASSERT_TRUE(server.listen());
+    TFZELP zelp;
+    zelp.setServer(QStringLiteral("127.0.0.1"), server.requestPort());
+    FZELP = &zelp;
+
+    int told = 0;
+    for (const auto &[drno, driver] : day.drivers()) {
+        const auto messages = trail::FetchTrailMessages(drno, TrailTestDay);
+        ASSERT_TRUE(messages);
+        QStringList story;
+        for (const trail::TrailMessage &m : *messages) {
+            EXPECT_EQ(m.stamp.date(), TrailTestDay) << drno << " " << m.text.toStdString();
+            EXPECT_LE(m.stamp, day.now()) << drno << " " << m.text.toStdString();
+            story << m.text.section(u' ', 0, 0);
+        }
+        if (story.isEmpty())
+            continue;
+        ++told;
+        const qsizetype sent = story.indexOf(QStringLiteral("Job")), waiting = story.indexOf(QStringLiteral("Goods"));
+        EXPECT_LT(sent, waiting) << drno << ": " << story.join(u',').toStdString();
+        EXPECT_EQ(story.last(), QStringLiteral("Call")) << drno << ": " << story.join(u',').toStdString();
+    }
+    EXPECT_GT(told, 3);
+    FZELP = nullptr;
+}
+
 }

@@ -6,6 +6,7 @@
 #include "devserver/DevServer.h"
 #include "devserver/JobStore.h"
 #include "devserver/PayCounter.h"
+#include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 
@@ -135,7 +136,7 @@ PayShare completedShare(const QString &jobXml)
 BookingServer::BookingServer(DevServer &server, JobStore &store, DespatchListStore &lists)
     : m_store(store), m_lists(lists)
 {
-    for (int day : {JobDayFromDate(QDate::currentDate()), JobDayFromDate(QDate::currentDate().addDays(1))})
+    for (int day : {JobDayFromDate(LocalToday()), JobDayFromDate(LocalToday().addDays(1))})
         for (int book : m_store.jobNumbers(day)) {
             const QString key = QStringLiteral("%1/%2").arg(book).arg(day);
             const pugi::xml_node b = m_store.booking(book, day);
@@ -158,7 +159,7 @@ BookingServer::BookingServer(DevServer &server, JobStore &store, DespatchListSto
 
 void BookingServer::publishBookings()
 {
-    const QList<int> days = {JobDayFromDate(QDate::currentDate()), JobDayFromDate(QDate::currentDate().addDays(1))};
+    const QList<int> days = {JobDayFromDate(LocalToday()), JobDayFromDate(LocalToday().addDays(1))};
     // Only a booking handed out since the last look can have changed: a
     // site of fifty thousand jobs is not written out again after every request.
     bool all = false;

@@ -4,6 +4,7 @@
 #include "devserver/JobStore.h"
 #include "devserver/NodeEdit.h"
 #include "devserver/PayCounter.h"
+#include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
@@ -130,7 +131,7 @@ struct DaySeeder::Plan {
 
 DaySeeder::DaySeeder(const DayPlan &plan, const QString &dataDir)
     : m_plan(plan)
-    , m_now(plan.now.isValid() ? plan.now : QDateTime::currentDateTime())
+    , m_now(plan.now.isValid() ? plan.now : LocalNow())
     , m_random(plan.seed)
 {
     m_now.setTime(QTime(m_now.time().hour(), m_now.time().minute()));
@@ -670,8 +671,8 @@ ListRecord DaySeeder::listRecord(const Plan &p) const
         if (i == 0 && p.pickedUp.isValid())
             stop += attrText(QStringLiteral("timeap"), XMLGetStringDateTime(p.arrivedPickup)) + attrText(QStringLiteral("timep"), XMLGetStringDateTime(p.pickedUp));
         if (i > 0 && p.completed.isValid())
-            stop += attrText(QStringLiteral("timead"), XMLGetStringDateTime(p.completed.addSecs(-300LL * (p.stops.size() - i))))
-                    + attrText(QStringLiteral("timeld"), XMLGetStringDateTime(p.completed.addSecs(-300LL * (p.stops.size() - i) + 120)));
+            stop += attrText(QStringLiteral("timead"), XMLGetStringDateTime(clamp(p.completed.addSecs(-300LL * (p.stops.size() - i)))))
+                    + attrText(QStringLiteral("timeld"), XMLGetStringDateTime(clamp(p.completed.addSecs(-300LL * (p.stops.size() - i) + 120))));
         j.children << stop + QStringLiteral("/>");
     }
     return j;

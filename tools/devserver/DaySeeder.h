@@ -22,15 +22,16 @@ struct DayPlan {
     int jobs = 600;
     int drivers = 60;
     quint32 seed = 26;
-    QDateTime now; // the day's clock; invalid: the machine's at seeding
+    QDateTime now; // the day's clock; invalid: the workstation's (LocalNow) at seeding
 };
 
 // A busy site's day, made from a seed: drivers over the companies, service
 // areas, zones and vehicle types in every state, placed around the seeded
 // suburbs; jobs in every state from booked to completed, with customers,
 // rates and stops that agree with the reference data. Times are set around
-// the day's clock, so the day always looks current. The same plan gives the
-// same day.
+// the day's clock, so the day always looks current, and kept within its day:
+// early in the day what would fall before it is held at its first minute
+// (bookings may be older). The same plan gives the same day.
 class DaySeeder {
 public:
     struct Suburb {
