@@ -8,6 +8,7 @@
 #include "jobedit/JobFormRules.h"
 #include "jobedit/JobMod.h"
 #include "jobedit/Screens/TFJobMod.h"
+#include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/Preferences.h"
 #include "link/XMLValues.h"
@@ -41,7 +42,7 @@ class JobFormTest : public ::testing::Test, protected SeededServer {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(startSeededServer(QDate::currentDate()));
+        ASSERT_TRUE(startSeededServer(LocalToday()));
         PrefGSTValue = 10;
         PrefGSTDivisor = 11;
         jobEditPickers().ZELCustomerSearch = [this](QWidget *, QString &code, QString &name, int key) {
@@ -60,7 +61,7 @@ protected:
         ResetJobEditPickers();
     }
 
-    static int today() { return JobDayFromDate(QDate::currentDate()); }
+    static int today() { return JobDayFromDate(LocalToday()); }
 
     // A brand-new job form, shown and past its customer choice.
     void openNewJob(const QString &customer)
@@ -150,7 +151,7 @@ TEST_F(JobFormTest, NewJobIsBookedAsTheServerReceivesIt)
     const pugi::xml_node booking = lastRequest().child("booking");
     EXPECT_EQ(server.received().last().module, "booking");
     EXPECT_EQ(attr(booking, "command"), "ADD");
-    EXPECT_EQ(attr(booking, "bday"), XMLGetStringZELDateDDMMYYYY(QDate::currentDate()));
+    EXPECT_EQ(attr(booking, "bday"), XMLGetStringZELDateDDMMYYYY(LocalToday()));
     EXPECT_EQ(attr(booking, "smartrating"), "true");
     EXPECT_EQ(attr(booking, "operator"), "anna");
     EXPECT_EQ(attr(booking, "cust"), "ACME");
@@ -254,7 +255,7 @@ TEST_F(JobFormTest, ModifiedJobIsReplacedWithItsChangeNote)
     const pugi::xml_node job = lastRequest().child("job");
     EXPECT_EQ(attr(job, "command"), "replace");
     EXPECT_EQ(attr(job, "book"), "1001");
-    EXPECT_EQ(attr(job, "bday"), XMLGetStringZELDateDDMMYYYY(QDate::currentDate()));
+    EXPECT_EQ(attr(job, "bday"), XMLGetStringZELDateDDMMYYYY(LocalToday()));
     EXPECT_EQ(attr(job, "driver"), "0");
     EXPECT_EQ(attr(job, "optr"), "anna");
     const pugi::xml_node booking = job.child("booking");
@@ -424,7 +425,7 @@ TEST_F(JobFormTest, BookedAndModifiedJobsReachTheJobList)
 
     TZELJob job;
     job.clno = QStringLiteral("ACME");
-    job.bday = QDate::currentDate();
+    job.bday = LocalToday();
     job.Stops.resize(2);
     job.Stops[0].SSuburb = QStringLiteral("KENFORD");
     job.Stops[1].SServices.resize(1);

@@ -7,6 +7,7 @@
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
 #include "jobs/TdriverDetails.h"
+#include "link/Clock.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
@@ -126,8 +127,8 @@ protected:
         j.servarea = 5;
         j.client = QStringLiteral("ACME");
         j.fromsub = QStringLiteral("NEWTOWN");
-        j.time = QDateTime::currentDateTime();
-        j.time_a = QDateTime::currentDateTime();
+        j.time = LocalNow();
+        j.time_a = LocalNow();
         return j;
     }
     // A job item pushed into the active list: attrs go on the job element.

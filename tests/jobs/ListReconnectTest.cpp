@@ -2,6 +2,7 @@
 // noticed, whatever the console waits on meanwhile, without the main
 // window's timer: the job list is refreshed whole again within 3 seconds.
 #include "ListCacheFixture.h"
+#include "link/Clock.h"
 
 #include <QTimer>
 
@@ -14,7 +15,7 @@ protected:
     void SetUp() override
     {
         ListCacheServerTest::SetUp();
-        store.seed(QDate::currentDate());
+        store.seed(LocalToday());
         ASSERT_TRUE(connectChannels(QStringLiteral("drloc")));
         ASSERT_TRUE(waitFor([&] { return jlHandler->ActiveCount() == 5; }));
         listener = jlHandler->AddJobListHandler(
