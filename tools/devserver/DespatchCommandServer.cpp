@@ -33,7 +33,6 @@ QString answer(const QString &element, const QString &command, const QString &st
     return text + QStringLiteral("/>");
 }
 
-// A job taken off its driver into a hub's drop box (hubs counted from 0).
 // The commands that name a job by the day it was booked (the job day when
 // it has no booking time): a job booked yesterday for today is sent with
 // yesterday's date.
@@ -42,6 +41,7 @@ bool BookedDayCommand(const QString &command)
     return command == QLatin1StringView("uncomplete") || command.startsWith(QLatin1StringView("manifest"));
 }
 
+// A job taken off its driver into a hub's drop box (hubs counted from 0).
 void putInHubBox(pugi::xml_node job, int hub)
 {
     for (const char *a : {"driver", "despno", "timea", "allocby"})
@@ -234,9 +234,10 @@ Reply DespatchCommandServer::handleJob(const Request &request)
 Reply DespatchCommandServer::handleLock(const Request &request)
 {
     const pugi::xml_node c = request.commandElement();
-    Held held;
     const int book = XMLGetNodeInteger(c, u"book");
-    const bool locked = m_locked.contains({book, findBooked(book, jobDayOf(c), held) ? heldJobDay(held) : jobDayOf(c)});
+    const int sentDay = jobDayOf(c);
+    Held held;
+    const bool locked = m_locked.contains({book, findBooked(book, sentDay, held) ? heldJobDay(held) : sentDay});
     return Reply::zel(answer(request.element, request.command(), locked ? QStringLiteral("LOCKED") : QStringLiteral("SUCCESS")));
 }
 
