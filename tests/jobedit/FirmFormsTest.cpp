@@ -30,7 +30,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -448,11 +447,9 @@ TEST_F(FirmFormsTest, TheBoardOpensEachFirmsForm)
         SCOPED_TRACE(site);
         __global_specific = QString::fromLatin1(site);
         QString seen;
-        QTimer::singleShot(50, [&seen] {
-            if (QWidget *w = QApplication::activeModalWidget()) {
-                seen = w->windowTitle();
-                static_cast<QDialog *>(w)->reject();
-            }
+        ModalWatch<QDialog> closeWhenShown([&seen](QDialog &form) {
+            seen = form.windowTitle();
+            form.reject();
         });
         TListJob lj;
         lj.book = 1002;
