@@ -440,3 +440,23 @@ TEST_F(JobFormTest, BookedAndModifiedJobsReachTheJobList)
     // Seeded jobs are the list's own business.
     EXPECT_EQ(despatchLists.findJob(QStringLiteral("joblist"), 1001, today()), nullptr);
 }
+
+// A development server left running overnight: yesterday's job is still on
+// the lists and a change made to it after midnight reaches them.
+TEST_F(JobFormTest, AJobOnTheListBeforeMidnightTakesItsChangesAfterIt)
+{
+    const QDate day = LocalToday();
+    SetLocalClockForTest(QDateTime(day, QTime(23, 59)));
+    devserver::ListServer lists;
+    devserver::DespatchListStore despatchLists(lists);
+    devserver::BookingServer bookings(server, store, despatchLists);
+    const int jobDay = JobDayFromDate(day);
+    store.putBooking(801, jobDay, QStringLiteral("<booking cust=\"ACME\" sa=\"5\"><puaddress suburb=\"KENFORD\"/><stopaddress suburb=\"ELMVALE\"/></booking>"));
+    bookings.publishBookings();
+    ASSERT_NE(despatchLists.findJob(QStringLiteral("joblist"), 801, jobDay), nullptr);
+
+    SetLocalClockForTest(QDateTime(day.addDays(1), QTime(0, 1)));
+    XMLSetAttribute(store.booking(801, jobDay), "cust", QStringLiteral("BETA"));
+    bookings.publishBookings();
+    EXPECT_EQ(despatchLists.findJob(QStringLiteral("joblist"), 801, jobDay)->value(QStringLiteral("client")), "BETA");
+}
