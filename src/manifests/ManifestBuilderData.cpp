@@ -3,6 +3,7 @@
 #include "board/grid/SortedPlace.h"
 
 #include "jobs/TJobListHandler.h"
+#include "link/Clock.h"
 #include "link/TDListComms.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
@@ -33,7 +34,7 @@ bool bySequence(const TListJob &a, const TListJob &b)
 
 ManifestBuilderData::ManifestBuilderData(QObject *parent) : QObject(parent)
 {
-    today = [] { return QDate::currentDate(); };
+    today = [] { return LocalToday(); };
     describe = [](int manid) { return ManifestRequests::Description(manid); };
 }
 

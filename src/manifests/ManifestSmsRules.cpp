@@ -1,6 +1,7 @@
 #include "manifests/ManifestSmsRules.h"
 
 #include "jobs/TListJob.h"
+#include "link/Clock.h"
 #include "link/Preferences.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
@@ -40,7 +41,7 @@ const std::vector<SmsPlaceholder> &SmsPlaceholders()
 
 SmsContext CurrentSmsContext()
 {
-    return {QDateTime::currentDateTime(), PrefManifestDefaultStart, PrefManifestDefaultFinish};
+    return {LocalNow(), PrefManifestDefaultStart, PrefManifestDefaultFinish};
 }
 
 QString GetSMSText(const TListJob &job, const QString &templateText, const SmsContext &context)

@@ -10,6 +10,7 @@
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
+#include "link/Clock.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>
@@ -121,7 +122,7 @@ protected:
         // The day's clock at noon: the drivers' places and work, which their
         // headings show, are the same whenever the test runs.
         devserver::DayPlan plan;
-        plan.now = QDateTime(QDate::currentDate(), QTime(12, 0));
+        plan.now = QDateTime(LocalToday(), QTime(12, 0));
         ASSERT_TRUE(startBoardSite(plan)) << siteError.toStdString();
     }
     void TearDown() override { stopBoardSite(); }

@@ -1,7 +1,8 @@
 // The development site tells the console one story of the day: what a
 // driver earns today is part of what he earns this week however his work is
-// completed, a job booked at the console runs against its service's time
-// like a seeded one, and the job form names who allocated a job.
+// completed (at midday, and just after midnight, when the work on the road
+// was booked the day before), a job booked at the console runs against its
+// service's time like a seeded one, and the job form names who allocated a job.
 #include "support/DevSiteFixture.h"
 #include "support/QtPrinters.h"
 
@@ -19,12 +20,17 @@ namespace {
 
 using corvane::test::waitFor;
 
-class DevelopmentDayTest : public ::testing::Test, protected DevSiteFixture {
+class DevelopmentDay : protected DevSiteFixture {
 protected:
-    void SetUp() override { ASSERT_TRUE(startSite()) << siteError.toStdString(); }
-    void TearDown() override { stopSite(); }
+    // The site's day at that time of today, the clock there.
+    void startAt(const QTime &time)
+    {
+        devserver::DayPlan plan = smallDay();
+        plan.now = QDateTime(LocalToday(), time);
+        ASSERT_TRUE(startSite(plan)) << siteError.toStdString();
+    }
 
-    static QDate today() { return QDate::currentDate(); }
+    static QDate today() { return LocalToday(); }
 
     // Every driver's "This Week" is at least his "Today", as the earnings
     // panel sums them from the lists when its timer ticks.
@@ -57,13 +63,33 @@ protected:
     TframeDriverEarnings earnings;
 };
 
-TEST_F(DevelopmentDayTest, ThisWeekKeepsTodaysPayAsWorkIsCompletedAndUncompleted)
+class DevelopmentDayTest : public ::testing::Test, protected DevelopmentDay {
+protected:
+    void SetUp() override { startAt(corvane::test::WorkingHour()); }
+    void TearDown() override { stopSite(); }
+};
+
+// The site's day at the time of day the parameter names ("hh:mm").
+class DevelopmentDayAtTest : public ::testing::TestWithParam<const char *>, protected DevelopmentDay {
+protected:
+    void SetUp() override { startAt(QTime::fromString(QLatin1String(GetParam()), QStringLiteral("hh:mm"))); }
+    void TearDown() override { stopSite(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Clock, DevelopmentDayAtTest, ::testing::Values("12:00", "00:10"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return "At" + QString::fromLatin1(info.param).remove(u':').toStdString();
+                         });
+
+TEST_P(DevelopmentDayAtTest, ThisWeekKeepsTodaysPayAsWorkIsCompletedAndUncompleted)
 {
     expectWeekHoldsToday("as seeded");
 
     // At the console.
     const std::optional<TListJob> job = pickedUpJob();
     ASSERT_TRUE(job);
+    if (QLatin1String(GetParam()) == QLatin1String("00:10"))
+        ASSERT_LT(job->time_b.date(), today()) << "just after midnight the work on the road was booked yesterday";
     const Currency counted = payCounter(job->drno);
     ASSERT_TRUE(DCComplete(*job, QDateTime(), QDateTime()));
     ASSERT_TRUE(waitFor([&] { return payCounter(job->drno) == counted + job->pay; }))

@@ -14,6 +14,7 @@
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
+#include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 
@@ -74,7 +75,7 @@ TEST(AllocatedDriverRowsRules, KeptRowsEqualAFullSortAndGrouping)
                 r.key = JobKey{j.book, j.bday};
                 rows.push_back(r);
             }
-        allocated::SortRows(rows, jobOf, 3, reverse, true, QDateTime::currentDateTime());
+        allocated::SortRows(rows, jobOf, 3, reverse, true, LocalNow());
         return Shown(allocated::AddGroups(3, rows, jobOf, false, g));
     };
 
@@ -125,7 +126,7 @@ TEST(AllocatedDriverRowsRules, CaptionsFollowTheDriver)
     d.drNumber = 14;
     d.drname = QStringLiteral("Fred");
     d.drlocation = QStringLiteral("CITY");
-    const QDate today = QDate::currentDate();
+    const QDate today = LocalToday();
     EXPECT_EQ(captions.group(d), allocated::DriverGroupCaption(d));
     d.drtosub = QStringLiteral("NEWTOWN");
     EXPECT_EQ(captions.group(d), allocated::DriverGroupCaption(d)) << "a new heading shows at once";
@@ -162,7 +163,7 @@ protected:
         // Idle drivers between those with work, one of them on a break all day.
         GetDriverDetails(4)->drClearTime = Today(7, 15);
         GetDriverDetails(6)->drUpdated = Today(8, 40);
-        GetDriverDetails(10)->drClearTime = QDateTime(QDate::currentDate().addDays(-1), QTime(7, 0));
+        GetDriverDetails(10)->drClearTime = QDateTime(LocalToday().addDays(-1), QTime(7, 0));
         for (int book = 1; book <= 24; ++book)
             push(lcInsert, book, 3 + (book % 4) * 2, QStringLiteral("ready=\"%1\"").arg(stamp(Today(7 + book % 5, 0))));
         push(lcInsert, 30, 0, QString()); // waiting for a driver
@@ -190,7 +191,7 @@ protected:
     static void push(int func, int book, int drno, const QString &more)
     {
         pugi::xml_document d;
-        QString job = QStringLiteral("<item><job book=\"%1\" bday=\"%2\"").arg(book).arg(JobDayFromDate(QDate::currentDate()));
+        QString job = QStringLiteral("<item><job book=\"%1\" bday=\"%2\"").arg(book).arg(JobDayFromDate(LocalToday()));
         if (drno)
             job += QStringLiteral(" driver=\"%1\" timea=\"%2\"").arg(drno).arg(stamp(Today(9, 5)));
         d.load_string((job + QLatin1Char(' ') + more + QStringLiteral("/></item>")).toUtf8().constData());

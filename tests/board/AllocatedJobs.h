@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jobs/TListJob.h"
+#include "link/Clock.h"
 #include "link/JobDay.h"
 
 #include <QDateTime>
@@ -10,7 +11,7 @@ namespace corvane::test {
 
 inline QDateTime Today(int h, int m)
 {
-    return QDateTime(QDate::currentDate(), QTime(h, m));
+    return QDateTime(LocalToday(), QTime(h, m));
 }
 
 // A job of today's day number, allocated to a driver at 09:05 and ready at 09:00.
@@ -18,7 +19,7 @@ inline TListJob Job(int book, int drno = 7)
 {
     TListJob j;
     j.book = book;
-    j.bday = JobDayFromDate(QDate::currentDate());
+    j.bday = JobDayFromDate(LocalToday());
     j.drno = drno;
     j.time = Today(9, 0);
     j.time_a = Today(9, 5);

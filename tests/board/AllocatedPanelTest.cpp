@@ -20,6 +20,7 @@
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
+#include "link/Clock.h"
 #include "link/DespatchCommand.h"
 #include "link/Globals.h"
 #include "link/JobDay.h"
@@ -81,7 +82,7 @@ protected:
                     return &j;
             return nullptr;
         };
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = LocalNow();
         // Every other job touched and put into the rest's order lands where
         // the full sort puts it.
         std::vector<SJob> kept, touched;
@@ -103,7 +104,7 @@ protected:
 
 TEST_F(AllocatedRulesTest, OrdersAndTheirTieBreaks)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = LocalNow();
     struct Case {
         const char *what;
         std::function<std::vector<TListJob>()> jobs;
@@ -242,12 +243,12 @@ TEST_F(AllocatedRulesTest, GroupRows)
     d.drNumber = 14;
     d.drname = QStringLiteral("Fred");
     d.drlocation = QStringLiteral("CITY");
-    EXPECT_TRUE(allocated::VacantCaption(d, QDate::currentDate()).isEmpty()) << "no clear or report today";
+    EXPECT_TRUE(allocated::VacantCaption(d, LocalToday()).isEmpty()) << "no clear or report today";
     d.drClearTime = Today(8, 30);
-    EXPECT_EQ(allocated::VacantCaption(d, QDate::currentDate()),
+    EXPECT_EQ(allocated::VacantCaption(d, LocalToday()),
               QStringLiteral("14 - Fred         VACANT: CITY ") + ZELPrintDateTime(Today(8, 30)));
     d.despno = QStringLiteral("A4");
-    EXPECT_TRUE(allocated::VacantCaption(d, QDate::currentDate()).startsWith(QStringLiteral("A4 - Fred        VACANT: ")));
+    EXPECT_TRUE(allocated::VacantCaption(d, LocalToday()).startsWith(QStringLiteral("A4 - Fred        VACANT: ")));
 }
 
 TEST_F(AllocatedRulesTest, WhereARebuildPutsAJob)
@@ -473,13 +474,13 @@ protected:
     {
         despatch.addJob(QStringLiteral("book=\"%1\" bday=\"%2\" client=\"ACME\" sa=\"5\" froms=\"NEWTOWN\" %3")
                             .arg(book)
-                            .arg(JobDayFromDate(QDate::currentDate()))
+                            .arg(JobDayFromDate(LocalToday()))
                             .arg(extra));
         ASSERT_TRUE(waitFor([&] { return cached(book).has_value(); }));
     }
     std::optional<TListJob> cached(int book) const
     {
-        return jlHandler->CopyJob(book, JobDayFromDate(QDate::currentDate()));
+        return jlHandler->CopyJob(book, JobDayFromDate(LocalToday()));
     }
     // The despatcher's click on the job's row.
     void clickJob(int book)
@@ -505,7 +506,7 @@ protected:
     }
     bool shown(const JobGridModel *m, int book) const
     {
-        return m->rowOf(JobKey{book, JobDayFromDate(QDate::currentDate())}) >= 0;
+        return m->rowOf(JobKey{book, JobDayFromDate(LocalToday())}) >= 0;
     }
     bool press(QChar key, int fkey = 0)
     {
@@ -763,7 +764,7 @@ TEST_F(AllocatedPanelTest, F3CompletesOnceAndRefusesFutureJobs)
     panel->flushNow();
 
     // A job of a later day.
-    const int later = JobDayFromDate(QDate::currentDate().addDays(2));
+    const int later = JobDayFromDate(LocalToday().addDays(2));
     despatch.addJob(QStringLiteral("book=\"502\" bday=\"%1\" sa=\"5\" driver=\"7\" timea=\"%2\"")
                         .arg(later)
                         .arg(XMLGetStringDateTime(Today(9, 0))));

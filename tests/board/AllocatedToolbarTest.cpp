@@ -23,6 +23,7 @@
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
+#include "link/Clock.h"
 #include "link/Globals.h"
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
@@ -265,7 +266,7 @@ TEST_F(WorkPanelExportTest, UnallocatedSheet)
 
 TEST_F(WorkPanelExportTest, AllocatedWorkOfTheDayByDriver)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = LocalToday();
     struct DayCase {
         int ready, picked;
         bool expected;
@@ -283,7 +284,7 @@ TEST_F(WorkPanelExportTest, AllocatedWorkOfTheDayByDriver)
     tomorrow.time = tomorrow.time.addDays(1);
     const std::vector<TListJob> active{a, b, c, unknown, notAllocated, tomorrow, noDriver};
     const auto chosen = workexport::AllocatedWorkOfDay(Pointers(active), today, today, [](int drno) { return drno != 5; },
-                                                       QDateTime::currentDateTime());
+                                                       LocalNow());
     QList<int> books;
     for (const TListJob *j : chosen)
         books << j->book;
@@ -349,11 +350,11 @@ protected:
     {
         despatch.addJob(QStringLiteral("book=\"%1\" bday=\"%2\" client=\"ACME\" sa=\"5\" driver=\"%3\" timea=\"%4\" %5")
                             .arg(book)
-                            .arg(JobDayFromDate(QDate::currentDate()))
+                            .arg(JobDayFromDate(LocalToday()))
                             .arg(drno)
                             .arg(XMLGetStringDateTime(Today(9, 0)))
                             .arg(extra));
-        ASSERT_TRUE(waitFor([&] { return jlHandler->CopyJob(book, JobDayFromDate(QDate::currentDate())).has_value(); }));
+        ASSERT_TRUE(waitFor([&] { return jlHandler->CopyJob(book, JobDayFromDate(LocalToday())).has_value(); }));
     }
     // The despatch requests' elements, "book:attributes" after the command.
     QStringList printed() const
@@ -690,7 +691,7 @@ TEST_F(AllocatedToolbarTest, ManifestsLabelsAndSMS)
     panel->flushNow();
     PrefSMSFormat = QStringLiteral("Job {JOBNO} {PUSUBURB} to {DELSUBURB}");
     panel->btnSMS->click();
-    panel->chooseRow(panel->model()->rowOf(JobKey{301, JobDayFromDate(QDate::currentDate())}));
+    panel->chooseRow(panel->model()->rowOf(JobKey{301, JobDayFromDate(LocalToday())}));
     panel->SMSDriverAboutJob();
     const QStringList expected{"7|0412345678||SMS Driver Fred Smith|0|0",
                                "7|0412345678|Job 301 NEWTOWN to ALEXANDRIA|SMS Job 301|301|1"};
@@ -710,8 +711,8 @@ TEST_F(AllocatedToolbarTest, BothPanelsExportTheirWorkAsASpreadsheet)
     unalloc.attach(nullptr);
     serverJob(401, kDriver, "pcs=\"2\" wgt=\"9\"");
     serverJob(403, 8, "pcs=\"1\"");
-    despatch.addJob(QStringLiteral("book=\"402\" bday=\"%1\" client=\"ACME\" sa=\"5\"").arg(JobDayFromDate(QDate::currentDate())));
-    ASSERT_TRUE(waitFor([&] { return jlHandler->CopyJob(402, JobDayFromDate(QDate::currentDate())).has_value(); }));
+    despatch.addJob(QStringLiteral("book=\"402\" bday=\"%1\" client=\"ACME\" sa=\"5\"").arg(JobDayFromDate(LocalToday())));
+    ASSERT_TRUE(waitFor([&] { return jlHandler->CopyJob(402, JobDayFromDate(LocalToday())).has_value(); }));
     // The list items carry no stops here; the exports write jobs of two stops or more.
     static_cast<TJobListHandler *>(jlHandler)->ForEachActiveJob([](TListJob &j) {
         j.stops = {Stop("NEWTOWN", "Shop", "1 King St"), Stop("ALEXANDRIA", "Depot", "9 Bourke Rd")};

@@ -4,6 +4,7 @@
 // despatcher's service areas, and the despatch module on loopback pushing
 // its changed jobs back through the job list.
 
+#include "support/TestClock.h"
 #include "support/TestMain.h"
 
 #include "devserver/DespatchCommandServer.h"
@@ -31,13 +32,15 @@
 namespace corvane::test {
 
 // Preferences, layout, reference data and login back to the start, the
-// clock on time, and empty job and driver caches.
+// clock at midday (the panels' jobs of today are ready in the morning) with
+// the server's time the same, and empty job and driver caches.
 inline void ResetBoardState()
 {
     ResetPreferences();
     ResetLayoutOptions();
     ResetReferenceData();
     ResetLoginGlobals();
+    FixClockAt();
     SetClockSkew(0);
     InitJobListHandler();
     ResetDriverListHandler();

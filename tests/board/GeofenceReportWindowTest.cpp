@@ -5,6 +5,7 @@
 #include "board/geofence/GeofenceReportModel.h"
 #include "board/geofence/TFGeofenceReport.h"
 #include "devserver/GeofenceReportServer.h"
+#include "link/Clock.h"
 #include "link/LayoutOptions.h"
 #include "platform/Shell.h"
 #include "support/XlsxReader.h"
@@ -73,8 +74,8 @@ TEST_F(GeofenceReportWindowTest, RunShowsTheDaysVisits)
 {
     TFGeofenceReport report;
     report.FormShow();
-    EXPECT_EQ(report.DateTimePicker1->date(), QDate::currentDate());
-    EXPECT_EQ(report.DateTimePicker1->maximumDate(), QDate::currentDate()) << "no later day can be picked";
+    EXPECT_EQ(report.DateTimePicker1->date(), LocalToday());
+    EXPECT_EQ(report.DateTimePicker1->maximumDate(), LocalToday()) << "no later day can be picked";
     EXPECT_EQ(Headings(*report.model),
               (QStringList{"Drno", "Customer", "Location", "Arrived", "Departed", "Time on site"}));
     ASSERT_EQ(report.model->rowCount(), 1) << "one empty row before any run";

@@ -156,7 +156,7 @@ QAction *FindAction(QMenu *menu, const QString &text)
 
 TEST_F(HeadingTest, ClockEverySecondCountsEveryMinute)
 {
-    const QDateTime start(QDate::currentDate(), QTime(10, 0, 5));
+    const QDateTime start(LocalToday(), QTime(10, 0, 5));
     SetLocalClockForTest(start);
     store.putJobs(QStringLiteral("joblist"), {Job(1, start), Job(2, start.addDays(1)), Job(3, start.addDays(-2))});
     Connect();
@@ -194,7 +194,7 @@ TEST_F(HeadingTest, ClockEverySecondCountsEveryMinute)
 // next tick, not a minute later.
 TEST_F(HeadingTest, CountsWaitForTheFirstJobs)
 {
-    const QDateTime start(QDate::currentDate(), QTime(10, 0, 5));
+    const QDateTime start(LocalToday(), QTime(10, 0, 5));
     SetLocalClockForTest(start);
     PrefShowClock = true;
     TFrameHMenu &b = MakeBar();
@@ -213,7 +213,7 @@ TEST_F(HeadingTest, CountsWaitForTheFirstJobs)
 // arrives is taken again at every tick until it is in, not a minute later.
 TEST_F(HeadingTest, CountsOfListsStillArrivingAreNotKept)
 {
-    const QDateTime start(QDate::currentDate(), QTime(10, 0, 5));
+    const QDateTime start(LocalToday(), QTime(10, 0, 5));
     SetLocalClockForTest(start);
     PrefShowClock = true;
     TFrameHMenu &b = MakeBar();
@@ -494,7 +494,7 @@ TdriverDetails &AddDriver(int drno, bool visible, QDate start = {}, QDate finish
 
 TEST_F(HeadingTest, LocationPanelListsTheDriversOnShift)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = LocalToday();
     AddDriver(1, true);
     AddDriver(2, true, {}, today.addDays(-1)).despno = QStringLiteral("B2");
     TdriverDetails &third = AddDriver(3, true, today.addDays(-5), today.addDays(5));
@@ -547,7 +547,7 @@ TEST_F(HeadingTest, ADriverPanelDeletedWhileShownDoesNotAskItselfHalfGone)
 
 TEST_F(HeadingTest, EarningsAreRecomputedAsCompletedJobsArrive)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = LocalNow();
     Connect();
     AddDriver(7, true).drPay = Currency::fromCents(10000);
     AddDriver(8, true);
@@ -586,7 +586,7 @@ TEST_F(HeadingTest, EarningsAreRecomputedAsCompletedJobsArrive)
 // the figures when the lists' first refresh ends, not a tick later.
 TEST_F(HeadingTest, EarningsShowWhenTheDayFirstArrives)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = LocalNow();
     AddDriver(7, true).drPay = Currency::fromCents(10000);
     devserver::ListRecord active = Job(301, now);
     active.set(QStringLiteral("driver"), 7).set(QStringLiteral("pay"), 2500).set(QStringLiteral("timea"), XMLGetStringDateTime(now));
@@ -610,7 +610,7 @@ TEST_F(HeadingTest, EarningsShowWhenTheDayFirstArrives)
 // walk of every job of both lists.
 TEST_F(HeadingTest, EarningsFollowingPushesMatchAWalkOfEveryJob)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = LocalNow();
     Connect();
     for (int d : {7, 8, 9})
         AddDriver(d, true);
@@ -737,7 +737,7 @@ TEST_F(HeadingTest, TwoChatPanelsNeverAnnounce)
 
 TEST_F(HeadingTest, JobSearchFindsLiveJobs)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = LocalNow();
     auto job = [&](int book, const char *client, const char *ref) {
         devserver::ListRecord r = Job(book, now);
         r.set(QStringLiteral("client"), QString::fromLatin1(client)).set(QStringLiteral("cref1"), QString::fromLatin1(ref));

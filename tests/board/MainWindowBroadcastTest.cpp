@@ -2,6 +2,7 @@
 
 #include "board/DriverServices.h"
 #include "jobs/TListJob.h"
+#include "link/Clock.h"
 
 #include <QCoreApplication>
 #include <QMoveEvent>
@@ -38,7 +39,7 @@ TEST_F(MainWindowTest, BroadcastsReachTheirPanelsInRegistrationOrderFloatingWind
         std::function<void()> send;
         QStringList receivers;
     };
-    const QDateTime today = QDateTime::currentDateTime();
+    const QDateTime today = LocalNow();
     const Case cases[] = {
         {"refresh", [&] { window->RefreshFrames(); },
          {"FrameUnallocated", "FrameAllocated", "frameJobDetails", "float:FrameAllocated", "float:frameJobDetails"}},
@@ -170,9 +171,9 @@ TEST_F(MainWindowTest, ShowJobByNumberShowsACachedJobAndFetchesOthers)
 TEST_F(MainWindowTest, TheAllocationDateRecountsTheDriversForThatDayOrForToday)
 {
     showWindow(QString());
-    window->SetAllocatedDate(QDateTime(QDate::currentDate(), QTime(23, 59)));
+    window->SetAllocatedDate(QDateTime(LocalToday(), QTime(23, 59)));
     EXPECT_FALSE(jlHandler->driverCounterDate().isValid()) << "today counts as no date";
-    const QDate tomorrow = QDate::currentDate().addDays(1);
+    const QDate tomorrow = LocalToday().addDays(1);
     window->SetAllocatedDate(QDateTime(tomorrow, QTime(0, 0)));
     EXPECT_EQ(jlHandler->driverCounterDate(), tomorrow);
 }

@@ -2,6 +2,7 @@
 
 #include "board/DriverServices.h"
 #include "jobs/WorkListsServices.h"
+#include "link/Clock.h"
 #include "link/DespatchCommand.h"
 #include "link/LoginGlobals.h"
 #include "link/XMLValues.h"
@@ -43,9 +44,9 @@ TEST_F(MainWindowTest, TheClockCheckSetsTheSkewAndTheMailCount)
     board.setNewMail(3);
     showWindow(QStringLiteral(R"(<hheading align="top"/>)"));
     window->RepaintTimer->stop();
-    window->nextTimeCheck = QDateTime::currentDateTime().addSecs(-1);
+    window->nextTimeCheck = LocalNow().addSecs(-1);
 
-    const QDateTime before = QDateTime::currentDateTime();
+    const QDateTime before = LocalNow();
     window->RepaintTimerTimer();
     settle(*zelp);
 
@@ -72,7 +73,7 @@ TEST_F(MainWindowTest, ClockChecksThatAreNotSentOrNotUnderstoodChangeNoSkew)
         int mail;
     };
     const Case cases[] = {
-        {"not due yet", [&] { window->nextTimeCheck = QDateTime::currentDateTime().addSecs(20); }, {}, false, 0},
+        {"not due yet", [&] { window->nextTimeCheck = LocalNow().addSecs(20); }, {}, false, 0},
         {"offline after a lost connection", [&] { zelp->offline = true; }, {}, false, 0},
         {"a job form is loading", [&] { window->dontpingserver = true; }, {}, false, 0},
         {"zero time", [] {}, QStringLiteral(R"(<timecheck timecheck="0" newmail="2"/>)"), true, 2},
@@ -83,7 +84,7 @@ TEST_F(MainWindowTest, ClockChecksThatAreNotSentOrNotUnderstoodChangeNoSkew)
     for (const Case &c : cases) {
         showWindow(QString());
         window->RepaintTimer->stop();
-        window->nextTimeCheck = QDateTime::currentDateTime().addSecs(-1);
+        window->nextTimeCheck = LocalNow().addSecs(-1);
         window->unreadMail = 9;
         zelp->offline = false;
         server.clearReceived();
@@ -101,7 +102,7 @@ TEST_F(MainWindowTest, ClockChecksThatAreNotSentOrNotUnderstoodChangeNoSkew)
         EXPECT_EQ(__global_clock_skew_ms, 1234) << c.what;
         EXPECT_EQ(window->unreadMail, c.sent ? c.mail : 9) << c.what;
         EXPECT_FALSE(window->dontpingserver) << c.what;
-        EXPECT_GT(window->nextTimeCheck, QDateTime::currentDateTime()) << c.what;
+        EXPECT_GT(window->nextTimeCheck, LocalNow()) << c.what;
     }
 }
 
@@ -115,7 +116,7 @@ TEST_F(MainWindowTest, TheClockCheckLeavesTheConnectionsDocumentAlone)
     });
     showWindow(QString());
     window->RepaintTimer->stop();
-    window->nextTimeCheck = QDateTime::currentDateTime().addSecs(-1);
+    window->nextTimeCheck = LocalNow().addSecs(-1);
     window->unreadMail = 0;
     zelp->InitXML();
     zelp->xml.document_element().append_child("partly");
@@ -198,12 +199,12 @@ TEST_F(ListConnectionsTest, ABoxLeftOpenByTheClockCheckStopsNeitherReconnectionN
             return lists.requests(u"connect"_qs).size() >= connects + 9 && bothConnected();
         });
         server.close();
-        window->nextTimeCheck = QDateTime::currentDateTime().addSecs(-1);
+        window->nextTimeCheck = LocalNow().addSecs(-1);
         EXPECT_TRUE(corvane::test::waitFor([&] { return lostWindows > 0; }));
     };
     showWindow(QString());
     window->RepaintTimer->setInterval(20);
-    window->nextTimeCheck = QDateTime::currentDateTime().addSecs(-1);
+    window->nextTimeCheck = LocalNow().addSecs(-1);
     ASSERT_TRUE(corvane::test::waitFor([&] { return bothConnected(); }));
 
     ASSERT_TRUE(corvane::test::waitFor([] { return !corvane::test::dialogs().shown().empty(); }));

@@ -13,6 +13,7 @@
 #include "jobs/ListCacheChannels.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
+#include "link/Clock.h"
 #include "link/Globals.h"
 #include "link/JobDay.h"
 #include "link/LoginGlobals.h"
@@ -116,7 +117,7 @@ protected:
 
     std::unique_ptr<TFrameUnallocated> panel;
     int updates = 0;
-    const int bday = JobDayFromDate(QDate::currentDate());
+    const int bday = JobDayFromDate(LocalToday());
     const QString joblist = QStringLiteral("joblist");
 };
 

@@ -18,6 +18,7 @@
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
+#include "link/Clock.h"
 #include "link/DespatchCommand.h"
 #include "link/Globals.h"
 #include "link/JobDay.h"
@@ -138,7 +139,7 @@ protected:
         return out;
     }
 
-    const int bday = JobDayFromDate(QDate::currentDate());
+    const int bday = JobDayFromDate(LocalToday());
     std::unique_ptr<TFrameUnallocated> panel;
 };
 

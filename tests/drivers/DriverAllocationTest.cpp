@@ -3,6 +3,7 @@
 // changed or vanished while a question was open.
 #include "board/DespatchBoardFixture.h"
 #include "drivers/DriverFixtures.h"
+#include "support/TestClock.h"
 #include "support/TestMain.h"
 
 #include "board/Frames/JobActionHooks.h"
@@ -28,6 +29,7 @@ class DriverAllocationTest : public ::testing::Test, protected DespatchJobsServe
 protected:
     void SetUp() override
     {
+        corvane::test::FixClockAt(); // the jobs are today's from first to last
         ResetDespatchCommands();
         corvane::test::SelectServiceAreas();
         for (int n : {5, 7, 9, 12})

@@ -18,32 +18,55 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <functional>
+#include <memory>
+
 namespace {
 
-// The development server's day as the trail map and the asset panel read it.
-TEST(DriverDayServer, TheSeededDayHoldsTrailsMessagesDocketsAndAssets)
-{
-    devserver::DayPlan plan;
-    plan.jobs = 150;
-    plan.drivers = 12;
-    plan.now = TrailAt(15, 0);
+// The development server's day at a time of the test day, its trails and
+// the drivers' messages answered on loopback, the console's connection there.
+class DriverDayServer : public ::testing::Test {
+protected:
+    void TearDown() override { FZELP = nullptr; }
+
+    // more installs the test's further services before the port opens.
+    bool seedAt(const QDateTime &now, const std::function<void()> &more = {})
+    {
+        devserver::DayPlan plan;
+        plan.jobs = 150;
+        plan.drivers = 12;
+        plan.now = now;
+        day = std::make_unique<devserver::DaySeeder>(plan);
+        day->seed(store);
+        trails.install(server);
+        days.seed(trails, day->now());
+        days.install(server);
+        if (more)
+            more();
+        if (!server.listen())
+            return false;
+        zelp.setServer(QStringLiteral("127.0.0.1"), server.requestPort());
+        FZELP = &zelp;
+        return true;
+    }
+
     devserver::DevServer server;
     devserver::ListServer lists;
-    devserver::DespatchListStore store(lists);
-    devserver::DaySeeder day(plan);
-    day.seed(store);
+    devserver::DespatchListStore store{lists};
+    std::unique_ptr<devserver::DaySeeder> day;
     devserver::TrailServer trails;
-    trails.install(server);
-    devserver::TrailDayServer days(lists);
-    days.seed(trails, day.now());
-    days.install(server);
-    devserver::AssetServer assets(lists);
-    assets.seed();
-    assets.install(server);
-    ASSERT_TRUE(server.listen());
+    devserver::TrailDayServer days{lists};
     TFZELP zelp;
-    zelp.setServer(QStringLiteral("127.0.0.1"), server.requestPort());
-    FZELP = &zelp;
+};
+
+// The development server's day as the trail map and the asset panel read it.
+TEST_F(DriverDayServer, TheSeededDayHoldsTrailsMessagesDocketsAndAssets)
+{
+    devserver::AssetServer assets(lists);
+    ASSERT_TRUE(seedAt(TrailAt(15, 0), [&] {
+        assets.seed();
+        assets.install(server);
+    }));
 
     // A driver with a completed job of the day.
     pugi::xml_document first;
@@ -63,7 +86,7 @@ TEST(DriverDayServer, TheSeededDayHoldsTrailsMessagesDocketsAndAssets)
         if (i > 0 && p.speed == 0 && p.lat == (*trail)[i - 1].lat && p.lon == (*trail)[i - 1].lon)
             ++standing;
         atPickup = atPickup || p.stamp == pickedUp;
-        EXPECT_LE(p.stamp, day.now());
+        EXPECT_LE(p.stamp, day->now());
         if (i > 0) {
             EXPECT_GT(p.stamp, (*trail)[i - 1].stamp);
         }
@@ -97,7 +120,33 @@ TEST(DriverDayServer, TheSeededDayHoldsTrailsMessagesDocketsAndAssets)
     EXPECT_TRUE(lists.listItems(QStringLiteral("joblist")).first().content.contains(QLatin1String("<asset id=\"16\"")));
     job.book = 1;
     EXPECT_FALSE(DCAddAsset(job, cage));
-    FZELP = nullptr;
+}
+
+// Just after midnight the day's earlier work all starts at its first minute:
+// each driver's messages still tell his day in its order, the job sent
+// before he waits at its pickup, and despatch's call last, all on the day.
+TEST_F(DriverDayServer, AtTheStartOfTheDayEachDriversMessagesKeepTheOrderOfHisWork)
+{
+    ASSERT_TRUE(seedAt(TrailAt(0, 10)));
+
+    int told = 0;
+    for (const auto &[drno, driver] : day->drivers()) {
+        const auto messages = trail::FetchTrailMessages(drno, TrailTestDay);
+        ASSERT_TRUE(messages);
+        QStringList story;
+        for (const trail::TrailMessage &m : *messages) {
+            EXPECT_EQ(m.stamp.date(), TrailTestDay) << drno << " " << m.text.toStdString();
+            EXPECT_LE(m.stamp, day->now()) << drno << " " << m.text.toStdString();
+            story << m.text.section(u' ', 0, 0);
+        }
+        if (story.isEmpty())
+            continue;
+        ++told;
+        const qsizetype sent = story.indexOf(QStringLiteral("Job")), waiting = story.indexOf(QStringLiteral("Goods"));
+        EXPECT_LT(sent, waiting) << drno << ": " << story.join(u',').toStdString();
+        EXPECT_EQ(story.last(), QStringLiteral("Call")) << drno << ": " << story.join(u',').toStdString();
+    }
+    EXPECT_GT(told, 3);
 }
 
 }

@@ -3,6 +3,7 @@
 #include "drivers/ExtraChargesReport.h"
 #include "drivers/Screens/TFDriverMods.h"
 #include "jobactions/JobDetailsHooks.h"
+#include "link/Clock.h"
 #include "link/DespatchCommand.h"
 #include "link/Preferences.h"
 #include "platform/Report.h"
@@ -29,7 +30,7 @@ class DriverModsWindowTest : public ::testing::Test, protected SeededServer {
 protected:
     void SetUp() override
     {
-        const QDate day = QDate::currentDate();
+        const QDate day = LocalToday();
         ASSERT_TRUE(startSeededServer(day, [this, day] {
             details.install(server, store);
             mods.addRecord(11, day, 101, 1001, 0, "12", "Extra 12 kg");

@@ -3,6 +3,7 @@
 #include "drivers/Screens/TFDriverHours.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
+#include "link/Clock.h"
 #include "link/Globals.h"
 #include "link/Records.h"
 #include "link/ReferenceData.h"
@@ -179,7 +180,7 @@ protected:
     {
         __global_vehicles = hoursVehicles();
         ResetDriverListHandler();
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = LocalNow();
         auto add = [&](int number, const char *name, const char *despno, const char *drclass, int startedMinutesAgo) {
             dlHandler->AddDriver(hoursDriver(number, name, despno, drclass));
             if (startedMinutesAgo >= 0)
@@ -209,7 +210,7 @@ TEST_F(HoursBoardWindowTest, OpensOnceListsStartersAndRecountsEveryMinute)
     EXPECT_EQ(hoursNumbers(board->drivers()), QList<int>({22, 21, 23}));
 
     // The minute's recount picks up a driver who has started since.
-    driverCounterStart[24] = QDateTime::currentDateTime();
+    driverCounterStart[24] = LocalNow();
     QMetaObject::invokeMethod(board->timer, "timeout");
     EXPECT_EQ(hoursNumbers(board->drivers()), QList<int>({22, 21, 23, 24}));
     EXPECT_TRUE(board->timer->isActive());

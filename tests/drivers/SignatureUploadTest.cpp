@@ -2,6 +2,7 @@
 #include "drivers/Screens/TFAddSignature.h"
 #include "drivers/SignatureUploadRules.h"
 #include "jobs/TDriverListHandler.h"
+#include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/TFZELP.h"
 #include "platform/Scanner.h"
@@ -160,7 +161,7 @@ TEST_F(AddSignatureTest, FindsTheJobAndUploadsOneFileAfterAnother)
 {
     TFAddSignature dialog;
     dialog.FormShow();
-    EXPECT_EQ(dialog.JobDate->date(), QDate::currentDate());
+    EXPECT_EQ(dialog.JobDate->date(), LocalToday());
     EXPECT_FALSE(dialog.CustomerTitle->isVisibleTo(&dialog));
     dialog.JobDate->setDate(day());
     dialog.JobNumber->setText("4242");

@@ -22,6 +22,7 @@
 #include "jobs/TListJob.h"
 #include "jobs/TZELJob.h"
 #include "jobs/TdriverDetails.h"
+#include "link/Clock.h"
 #include "link/DespatchCommand.h"
 #include "link/LoginGlobals.h"
 #include "link/ReferenceData.h"
@@ -281,7 +282,7 @@ TEST_F(ActionDialogsTest, EtdNeedsAReasonAndATime)
 {
     TZELJob job;
     job.book = kBook;
-    job.timeR = QDateTime(QDate::currentDate(), QTime(9, 0));
+    job.timeR = QDateTime(LocalToday(), QTime(9, 0));
     TFSetJobETD form(job);
     EXPECT_EQ(form.currentETDTime->text(), QStringLiteral("NOT SET"));
     form.newtime->setText(QStringLiteral("1030"));
@@ -298,7 +299,7 @@ TEST_F(ActionDialogsTest, EtdNeedsAReasonAndATime)
     form.Reason->setText(QStringLiteral("Traffic"));
     form.Button1->click();
     EXPECT_EQ(form.result(), QDialog::Accepted);
-    EXPECT_EQ(form.etd, QDateTime(QDate::currentDate(), QTime(10, 30)));
+    EXPECT_EQ(form.etd, QDateTime(LocalToday(), QTime(10, 30)));
     EXPECT_EQ(form.minutes, 90);
     EXPECT_TRUE(dialogs().shown().empty());
 }
@@ -422,7 +423,7 @@ TEST_F(ActionDialogsTest, PermanentsAnnouncedOnlyWhenGenerated)
     EXPECT_NE(all.result(), QDialog::Accepted);
     EXPECT_FALSE(dialogs().wasShown(done));
     EXPECT_EQ(dialogs().shownTexts().last(), QStringLiteral("Failed to generate permanents: Permanent 14 unknown"));
-    EXPECT_EQ(all.GenerateDate->maximumDate(), QDate::currentDate().addDays(20));
+    EXPECT_EQ(all.GenerateDate->maximumDate(), LocalToday().addDays(20));
 }
 
 TEST_F(ActionDialogsTest, AdvanceReadyTimesSendTheAreaNumberAndReportARefusal)
@@ -439,7 +440,7 @@ TEST_F(ActionDialogsTest, AdvanceReadyTimesSendTheAreaNumberAndReportARefusal)
     form.updatelist();
     ASSERT_EQ(form.ListView1->topLevelItemCount(), 1);
     form.Button3->click();
-    const QDateTime newTime(QDate::currentDate().addDays(1), QTime(8, 0));
+    const QDateTime newTime(LocalToday().addDays(1), QTime(8, 0));
     form.Button2Click();
     EXPECT_EQ(lastRequest(), QStringList{QStringLiteral("job command=setreqtime book=1234 bday=07012021 newtime=%1 area=7")
                                              .arg(newTime.toString(QStringLiteral("ddMMyyyyHHmm")))});

@@ -5,6 +5,7 @@
 #include "jobs/Suburbs.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
+#include "link/Clock.h"
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
 #include "link/XMLValues.h"
@@ -48,7 +49,7 @@ protected:
                     company ? AddCompanySuburb(comp, std::move(s)) : AddSuburb(comp, std::move(s));
                 }
         PrefreccomendLatLon = true;
-        now = QDateTime::currentDateTime();
+        now = LocalNow();
         subject = push(500, 12, QStringLiteral("dp=\"40\""));
     }
     void TearDown() override

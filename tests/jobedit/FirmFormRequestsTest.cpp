@@ -2,6 +2,7 @@
 #include "jobedit/FirmFormRequests.h"
 #include "jobedit/FirmFormRules.h"
 #include "jobedit/FirmSave.h"
+#include "link/Clock.h"
 #include "link/LayoutOptions.h"
 #include "jobs/TNote.h"
 #include "jobs/TZELJob.h"
@@ -21,8 +22,8 @@ class FirmRequestsTest : public ::testing::Test, protected SeededServer {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(startSeededServer(QDate::currentDate(), [this] { devserver::installFirmFormHandlers(server); }));
-        const std::optional<TZELJob> loaded = LoadJobByJobNo(1001, JobDayFromDate(QDate::currentDate()));
+        ASSERT_TRUE(startSeededServer(LocalToday(), [this] { devserver::installFirmFormHandlers(server); }));
+        const std::optional<TZELJob> loaded = LoadJobByJobNo(1001, JobDayFromDate(LocalToday()));
         ASSERT_TRUE(loaded.has_value());
         job = *loaded;
     }

@@ -13,6 +13,7 @@
 #include "jobedit/Screens/TFSetTimeSollen.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
+#include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
@@ -33,7 +34,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ class FirmFormsTest : public ::testing::Test, protected SeededServer {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(startSeededServer(QDate::currentDate(), [this] { devserver::installFirmFormHandlers(server); }));
+        ASSERT_TRUE(startSeededServer(LocalToday(), [this] { devserver::installFirmFormHandlers(server); }));
         PrefGSTValue = 10;
         PrefGSTDivisor = 11;
     }
@@ -66,7 +66,7 @@ protected:
         ResetLayoutOptions();
     }
 
-    static int today() { return JobDayFromDate(QDate::currentDate()); }
+    static int today() { return JobDayFromDate(LocalToday()); }
 
     template <typename Form> Form *open(int book)
     {
@@ -141,7 +141,7 @@ TEST_F(FirmFormsTest, BroxWorkedMinutesBecomeTheHourlyQuantityAndTheTimesAreSave
     auto *f = open<TFSetTimeBrox>(1003);
     EXPECT_EQ(f->windowTitle(), "Brox Job Modify");
     EXPECT_EQ(f->serviceFields[0].qty->text(), "270 min");
-    const QDate day = QDate::currentDate();
+    const QDate day = LocalToday();
     for (QDateEdit *d : f->DatePick)
         d->setDate(day);
     const std::pair<QLineEdit *, const char *> typed[] = {
@@ -193,7 +193,7 @@ TEST_F(FirmFormsTest, DWEBreaksLowerTheWorkedMinutesAndABreakAloneIsSaved)
     auto *f = open<TFSetTimeDWE>(1003);
     auto *dwe = static_cast<TFSetTimeDWE *>(f);
     EXPECT_EQ(f->serviceFields[0].qty->text(), "4:30");
-    const QDate day = QDate::currentDate();
+    const QDate day = LocalToday();
     for (QDateEdit *d : f->DatePick)
         d->setDate(day);
     f->Edit11->setText("08:00");
@@ -356,7 +356,7 @@ TEST_F(FirmFormsTest, OGUSaveCarriesTheTimeRecordThenTheNewStopTimes)
     ASSERT_TRUE(stop);
     EXPECT_EQ(attr(stop, "kind"), "arrivestop");
     EXPECT_EQ(attr(stop, "stopno"), "1");
-    EXPECT_EQ(attr(stop, "time"), QDate::currentDate().toString(QStringLiteral("ddMMyyyy")) + "0920");
+    EXPECT_EQ(attr(stop, "time"), LocalToday().toString(QStringLiteral("ddMMyyyy")) + "0920");
     EXPECT_FALSE(stop.next_sibling());
 
     // The record comes back with the job the next time.

@@ -10,6 +10,7 @@
 #include "jobedit/JobMod.h"
 #include "jobedit/Screens/TFJobMod.h"
 #include "jobs/TJobListHandler.h"
+#include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/Preferences.h"
 #include "link/TDListComms.h"
@@ -46,7 +47,7 @@ class JobFormTest : public ::testing::Test, protected SeededServer {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(startSeededServer(QDate::currentDate()));
+        ASSERT_TRUE(startSeededServer(LocalToday()));
         PrefGSTValue = 10;
         PrefGSTDivisor = 11;
         jobEditPickers().ZELCustomerSearch = [this](QWidget *, QString &code, QString &name, int key) {
@@ -65,7 +66,7 @@ protected:
         ResetJobEditPickers();
     }
 
-    static int today() { return JobDayFromDate(QDate::currentDate()); }
+    static int today() { return JobDayFromDate(LocalToday()); }
 
     // A brand-new job form, shown and past its customer choice.
     void openNewJob(const QString &customer)
@@ -155,7 +156,7 @@ TEST_F(JobFormTest, NewJobIsBookedAsTheServerReceivesIt)
     const pugi::xml_node booking = lastRequest().child("booking");
     EXPECT_EQ(server.received().last().module, "booking");
     EXPECT_EQ(attr(booking, "command"), "ADD");
-    EXPECT_EQ(attr(booking, "bday"), XMLGetStringZELDateDDMMYYYY(QDate::currentDate()));
+    EXPECT_EQ(attr(booking, "bday"), XMLGetStringZELDateDDMMYYYY(LocalToday()));
     EXPECT_EQ(attr(booking, "smartrating"), "true");
     EXPECT_EQ(attr(booking, "operator"), "anna");
     EXPECT_EQ(attr(booking, "cust"), "ACME");
@@ -259,7 +260,7 @@ TEST_F(JobFormTest, ModifiedJobIsReplacedWithItsChangeNote)
     const pugi::xml_node job = lastRequest().child("job");
     EXPECT_EQ(attr(job, "command"), "replace");
     EXPECT_EQ(attr(job, "book"), "1001");
-    EXPECT_EQ(attr(job, "bday"), XMLGetStringZELDateDDMMYYYY(QDate::currentDate()));
+    EXPECT_EQ(attr(job, "bday"), XMLGetStringZELDateDDMMYYYY(LocalToday()));
     EXPECT_EQ(attr(job, "driver"), "0");
     EXPECT_EQ(attr(job, "optr"), "anna");
     const pugi::xml_node booking = job.child("booking");
@@ -429,7 +430,7 @@ TEST_F(JobFormTest, BookedAndModifiedJobsReachTheJobList)
 
     TZELJob job;
     job.clno = QStringLiteral("ACME");
-    job.bday = QDate::currentDate();
+    job.bday = LocalToday();
     job.Stops.resize(2);
     job.Stops[0].SSuburb = QStringLiteral("KENFORD");
     job.Stops[1].SServices.resize(1);
@@ -531,7 +532,7 @@ TEST_F(JobFormTest, ADayJobShowsTheReferencesAndPickupItCarriesAndKeepsThem)
 {
     // As the day's completed jobs come: references, own number and pickup
     // time on the booking only, none on the stops.
-    const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    const QString day = LocalToday().toString(QStringLiteral("yyyyMMdd"));
     store.putBooking(3200, today(), QStringLiteral(
         "<booking book=\"3200\" cust=\"ACME\" name=\"Acme Pty Ltd\" userno=\"PO-32200\" ref1=\"R10486\" "
         "company=\"1\" allocatedTo=\"12\" btime=\"{Y}200000\" atime=\"{Y}210000\" ptime=\"{Y}225600\" "
@@ -543,7 +544,7 @@ TEST_F(JobFormTest, ADayJobShowsTheReferencesAndPickupItCarriesAndKeepsThem)
     openModify(3200);
     EXPECT_EQ(form->Ref1->text(), "R10486");
     EXPECT_EQ(form->Ownno->text(), "PO-32200");
-    EXPECT_EQ(form->PickupTime->text(), ZELPrintDateTime(QDateTime(QDate::currentDate(), QTime(22, 56))));
+    EXPECT_EQ(form->PickupTime->text(), ZELPrintDateTime(QDateTime(LocalToday(), QTime(22, 56))));
 
     // Passing through the fields keeps what the job holds.
     for (QLineEdit *field : {form->Ref1, form->Ref2, form->Ownno})
@@ -555,4 +556,24 @@ TEST_F(JobFormTest, ADayJobShowsTheReferencesAndPickupItCarriesAndKeepsThem)
     EXPECT_EQ(attr(booking, "ref1"), "R10486");
     EXPECT_EQ(attr(booking, "userno"), "PO-32200");
     EXPECT_EQ(XMLGetNodeRawString(booking.child("note"), "note"), "Job modified from desmarin");
+}
+
+// A development server left running overnight: yesterday's job is still on
+// the lists and a change made to it after midnight reaches them.
+TEST_F(JobFormTest, AJobOnTheListBeforeMidnightTakesItsChangesAfterIt)
+{
+    const QDate day = LocalToday();
+    SetLocalClockForTest(QDateTime(day, QTime(23, 59)));
+    devserver::ListServer lists;
+    devserver::DespatchListStore despatchLists(lists);
+    devserver::BookingServer bookings(server, store, despatchLists);
+    const int jobDay = JobDayFromDate(day);
+    store.putBooking(801, jobDay, QStringLiteral("<booking cust=\"ACME\" sa=\"5\"><puaddress suburb=\"KENFORD\"/><stopaddress suburb=\"ELMVALE\"/></booking>"));
+    bookings.publishBookings();
+    ASSERT_NE(despatchLists.findJob(QStringLiteral("joblist"), 801, jobDay), nullptr);
+
+    SetLocalClockForTest(QDateTime(day.addDays(1), QTime(0, 1)));
+    XMLSetAttribute(store.booking(801, jobDay), "cust", QStringLiteral("BETA"));
+    bookings.publishBookings();
+    EXPECT_EQ(despatchLists.findJob(QStringLiteral("joblist"), 801, jobDay)->value(QStringLiteral("client")), "BETA");
 }

@@ -3,6 +3,7 @@
 #include "DespatchFixture.h"
 
 #include "jobs/DespatchCommandHooks.h"
+#include "link/Clock.h"
 
 #include <functional>
 
@@ -29,13 +30,13 @@ protected:
 TEST_F(AllocationTest, PreallocationRefusesAFinishedDriverButNotOneFinishingToday)
 {
     TdriverDetails *d = addDriver(20, QStringLiteral("T20"));
-    d->drfinish = QDate::currentDate().addDays(-1);
+    d->drfinish = LocalToday().addDays(-1);
     EXPECT_FALSE(DCPreallocate(20, listJob()));
     EXPECT_EQ(dialogs().shownTexts(),
               QStringList{QStringLiteral("Driver T20 has finished work on %1").arg(ZELPrintDate(d->drfinish))});
     EXPECT_TRUE(commands().isEmpty());
 
-    d->drfinish = QDate::currentDate();
+    d->drfinish = LocalToday();
     EXPECT_TRUE(DCPreallocate(20, listJob()));
     EXPECT_EQ(sentCommands(), QStringList{QStringLiteral("preallocate")});
 }
@@ -142,7 +143,7 @@ struct CheckCase {
 
 TEST_F(AllocationTest, ConfirmationChecksInTurn)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = LocalToday();
     const auto tomorrow = QDateTime(today.addDays(1), QTime(10, 0));
     // Every question names the job first.
     const QString job = QStringLiteral("Job 1234 from NEWTOWN to MARLFORD\r");
@@ -298,7 +299,7 @@ TEST_F(AllocationTest, ChecksSkipADriverMissingFromTheCache)
     TListJob j = listJob();
     j.dg = QStringLiteral("2");
     j.wgt = 100000;
-    driverCounterStart[12] = QDateTime::currentDateTime().addSecs(-5 * 3600);
+    driverCounterStart[12] = LocalNow().addSecs(-5 * 3600);
     EXPECT_TRUE(DCConfirm(j, false));
     EXPECT_TRUE(dialogs().shown().empty());
     EXPECT_EQ(sentCommands(), QStringList{QStringLiteral("confirm")});
@@ -308,7 +309,7 @@ TEST_F(AllocationTest, MixedFreightLoads)
 {
     PrefMixedFreightCustomerList = QStringList{QStringLiteral("ACME"), QStringLiteral("BETA")};
     addDriver(12, QStringLiteral("D12"));
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = LocalNow();
     const QString today = XMLGetStringDateTime(now);
     const QString yesterday = XMLGetStringDateTime(now.addDays(-1));
     const QString refusal = QStringLiteral("Driver D12 has a job for customer BETA already assigned\rYou cannot allocate jobs for acme to this driver as well");
@@ -352,7 +353,7 @@ TEST_F(AllocationTest, PayloadCheck)
     TdriverDetails *d = addDriver(12, QStringLiteral("D12"));
     d->gvm = 12;
     d->tare = 4; // payload 8 t
-    const QString now = XMLGetStringDateTime(QDateTime::currentDateTime());
+    const QString now = XMLGetStringDateTime(LocalNow());
     const auto hold = [&](int book, const QString &extra) {
         holdJob(QStringLiteral("book=\"%1\" bday=\"%2\" driver=\"12\" timea=\"%3\" %4").arg(book).arg(kDay).arg(now, extra));
     };
@@ -390,7 +391,7 @@ TEST_F(AllocationTest, DriverHoursQuestion)
 {
     PrefCheckMinutesOnAllocation = 300;
     TdriverDetails *d = addDriver(12, QStringLiteral("D12"));
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = LocalNow();
     driverCounterStart[12] = now.addSecs(-6 * 3600 - 30); // six hours ago
 
     // The server knows better when he started: two hours ago, so no question.

@@ -7,6 +7,7 @@
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
 #include "jobs/TdriverDetails.h"
+#include "link/Clock.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
@@ -127,8 +128,8 @@ protected:
         j.client = QStringLiteral("ACME");
         j.fromsub = QStringLiteral("NEWTOWN");
         j.tosub = QStringLiteral("MARLFORD");
-        j.time = QDateTime::currentDateTime();
-        j.time_a = QDateTime::currentDateTime();
+        j.time = LocalNow();
+        j.time_a = LocalNow();
         return j;
     }
     // A job item pushed into the active list: attrs go on the job element.

@@ -119,4 +119,26 @@ TEST_F(DespatchServerTest, CancellationAndUncompletion)
     EXPECT_TRUE(despatch.jobText(kBook, kDay).isEmpty());
 }
 
+TEST_F(DespatchServerTest, AJobBookedTheDayBeforeIsNamedByItsBookingDay)
+{
+    // Booked late on the 6th for the 7th: the uncompletion, the lock test and
+    // the manifest commands send the 6th.
+    despatch.addJob(QStringLiteral("book=\"1234\" bday=\"1210107\" driver=\"12\" timeb=\"060120212350\" timea=\"070120210900\""));
+    ASSERT_TRUE(waitFor([&] { return cached().has_value(); }));
+
+    despatch.setDocketLocked(kBook, kDay, true);
+    EXPECT_FALSE(DCTestDocketLock(*cached()));
+    EXPECT_FALSE(DCManifestAllocate(*cached(), 5, 1, 0));
+    despatch.setDocketLocked(kBook, kDay, false);
+    EXPECT_TRUE(DCTestDocketLock(*cached()));
+    ASSERT_TRUE(DCManifestAllocate(*cached(), 5, 1, 0));
+    ASSERT_TRUE(waitFor([&] { return cached()->manid == 5; }));
+
+    ASSERT_TRUE(DCComplete(*cached(), QDateTime(), QDateTime()));
+    ASSERT_TRUE(waitFor([&] { return jlHandler->GetCompletedJob(kBook, kDay) != nullptr; }));
+    ASSERT_TRUE(DCUncompleteJob(*jlHandler->GetCompletedJob(kBook, kDay))) << DCError.toStdString();
+    ASSERT_TRUE(waitFor([&] { return jlHandler->GetActiveJob(kBook, kDay) != nullptr; }));
+    EXPECT_FALSE(cached()->time_c.isValid());
+}
+
 }

@@ -1,6 +1,7 @@
 #include "ListCacheFixture.h"
 
 #include "jobs/LateRules.h"
+#include "link/Clock.h"
 
 #include <vector>
 
@@ -33,7 +34,7 @@ protected:
         return QStringLiteral("book=\"%1\" bday=\"1260311\" driver=\"%2\" timea=\"%3\" %4")
             .arg(book)
             .arg(drno)
-            .arg(At(QDateTime::currentDateTime()), more);
+            .arg(At(LocalNow()), more);
     }
 
     std::vector<int> available;
@@ -212,7 +213,7 @@ TEST_F(DriverListsTest, AllocatedJobsCountForTheirDrivers)
     EXPECT_EQ(d15->drJobs, 0);
     EXPECT_EQ(dlHandler->DriverJobCount(), 1);
 
-    Push(lcInsert, Allocated(4, 12, QStringLiteral("froms=\"Ryde\" pu=\"77\" timec=\"%1\"").arg(At(QDateTime::currentDateTime()))));
+    Push(lcInsert, Allocated(4, 12, QStringLiteral("froms=\"Ryde\" pu=\"77\" timec=\"%1\"").arg(At(LocalNow()))));
     Push(lcDelete, QStringLiteral("book=\"4\" bday=\"1260311\""));
     EXPECT_EQ(d12->drfromsub, "Ryde");
     EXPECT_EQ(d12->drfromsubno, 77);
@@ -228,7 +229,7 @@ TEST_F(DriverListsTest, DriverHeadsToTheLastStopOfHisLatestJob)
     TdriverDetails *d = AddDriver(12);
     AddSuburb(0, 5, QStringLiteral("S5"));
     ListenToJobs();
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = LocalNow();
     Push(lcInsert, QStringLiteral("book=\"1\" bday=\"1260311\" driver=\"12\" timea=\"%1\" tos=\"Parramatta\" dp=\"5\"")
                        .arg(At(now.addSecs(-3600))));
     EXPECT_EQ(d->drtosub, "Parramatta");

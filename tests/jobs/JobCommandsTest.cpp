@@ -5,6 +5,7 @@
 
 #include "jobs/DespatchCommandHooks.h"
 #include "jobs/WorkListsServices.h"
+#include "link/Clock.h"
 
 namespace {
 
@@ -211,7 +212,7 @@ TEST_F(JobCommandsTest, DeallocatingAPickedUpJobAsksFirst)
     EXPECT_TRUE(DCDeallocate(j)); // not picked up: no question
     EXPECT_TRUE(dialogs().shown().empty());
 
-    j.time_p = QDateTime::currentDateTime();
+    j.time_p = LocalNow();
     server.clearReceived();
     dialogs().queueAnswer(DialogAnswer::No);
     EXPECT_FALSE(DCDeallocate(j));

@@ -161,7 +161,7 @@ TEST_F(JobListHandlerTest, JobsWithoutAKeyAreHeldButNeverFound)
 TEST_F(JobListHandlerTest, DriverCountersFollowTheJobs)
 {
     // Midday, so that yesterday, today and tomorrow stay what they are while the test runs.
-    SetLocalClockForTest(QDateTime(QDate::currentDate(), QTime(12, 0)));
+    SetLocalClockForTest(QDateTime(LocalToday(), QTime(12, 0)));
     const QDateTime now = LocalNow();
     const QString today = At(now);
     const QString tomorrow = At(now.addDays(1));
@@ -201,7 +201,7 @@ TEST_F(JobListHandlerTest, DriverCountersFollowTheJobs)
 
 TEST_F(JobListHandlerTest, StartOfEachDriversDay)
 {
-    SetLocalClockForTest(QDateTime(QDate::currentDate(), QTime(12, 0)));
+    SetLocalClockForTest(QDateTime(LocalToday(), QTime(12, 0)));
     const QDateTime now = LocalNow();
     const QDateTime early(now.date(), QTime(0, 10));
     const QDateTime later(now.date(), QTime(0, 40));
@@ -221,7 +221,7 @@ TEST_F(JobListHandlerTest, RefreshEndOpensTheCheckListOnce)
 {
     int opened = 0;
     settingsServices().ShowDespatchCheckList = [&] { ++opened; };
-    const QString allocated = QStringLiteral(" driver=\"12\" timea=\"%1\" bflags=\"D\"").arg(At(QDateTime::currentDateTime()));
+    const QString allocated = QStringLiteral(" driver=\"12\" timea=\"%1\" bflags=\"D\"").arg(At(LocalNow()));
     Push(lcInsert, Key(1) + allocated);
     Push(lcInsert, Key(2) + allocated);
     jlHandler->JobListHandler(lcFinish, pugi::xml_node(), 0);

@@ -1,4 +1,5 @@
 #include "jobs/TZELJob.h"
+#include "link/Clock.h"
 #include "link/LayoutOptions.h"
 #include "link/ZELTools.h"
 
@@ -56,7 +57,7 @@ TEST_F(JobText, MissingStopsAndOtherTextsStayEmptyOrUnchanged)
 
 TEST_F(JobText, ReadyTimeOnlyWhileStillAhead)
 {
-    const QDate ahead = QDate::currentDate().addDays(3);
+    const QDate ahead = LocalToday().addDays(3);
     const struct {
         bool h24, usa;
         QTime time;
@@ -74,7 +75,7 @@ TEST_F(JobText, ReadyTimeOnlyWhileStillAhead)
         j.timeR = QDateTime(ahead, c.time);
         EXPECT_EQ(j.GetJobSMSText(QStringLiteral("{READYTIME}")), c.expected);
     }
-    j.timeR = QDateTime(QDate::currentDate().addDays(-1), QTime(9, 0));
+    j.timeR = QDateTime(LocalToday().addDays(-1), QTime(9, 0));
     EXPECT_EQ(j.GetJobSMSText(QStringLiteral("{READYTIME}")), "");
     j.timeR = QDateTime();
     EXPECT_EQ(j.GetJobSMSText(QStringLiteral("{READYTIME}")), "");

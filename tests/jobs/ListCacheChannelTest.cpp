@@ -2,6 +2,7 @@
 // the driver load against it.
 #include "ListCacheFixture.h"
 
+#include "link/Clock.h"
 #include "link/JobDay.h"
 
 #include <QTimer>
@@ -18,8 +19,8 @@ protected:
     // Drivers loaded, both channels connected and the lists received.
     void Connect() { ASSERT_TRUE(connectChannels(QStringLiteral("drloc"))); }
 
-    const QDate day = QDate::currentDate();
-    const int bday = JobDayFromDate(QDate::currentDate());
+    const QDate day = LocalToday();
+    const int bday = JobDayFromDate(LocalToday());
 };
 
 TEST_F(ListCacheChannelTest, DriverLoadReadsTheFileInBatchesAndWhatTheServerAdds)

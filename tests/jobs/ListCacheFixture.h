@@ -2,6 +2,7 @@
 
 #include "support/ListChannelFixture.h"
 #include "support/QtPrinters.h"
+#include "support/TestClock.h"
 #include "support/TestMain.h"
 
 #include "jobs/DriverListHandlers.h"
@@ -45,12 +46,13 @@ inline QString At(const QDateTime &t)
 }
 
 // Fresh caches, hooks and reference values for every test, the server clock
-// on the workstation's.
+// on the workstation's, which stands at midday.
 class ListCacheTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         // Every library's state is fresh already (the test main resets it).
+        corvane::test::FixClockAt();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
         InitSuburbs();
         Pref24hour = false;

@@ -2,6 +2,7 @@
 
 #include "jobs/TListJob.h"
 #include "jobs/TZELJob.h"
+#include "link/Clock.h"
 #include "link/TAsset.h"
 
 namespace {
@@ -14,7 +15,7 @@ protected:
     void SetUp() override
     {
         ListCacheTest::SetUp();
-        SetClockSkew(QDateTime::currentDateTime().msecsTo(kNow));
+        SetClockSkew(LocalNow().msecsTo(kNow));
         listref::loginValues().firstJobNo = 1000;
     }
 
@@ -172,7 +173,7 @@ TEST_F(ListJobTimesTest, SmsTextFillsEveryPlaceholder)
 
     // A ready time still ahead on the local clock is told, with the day when
     // it is not the server's today.
-    j.time = QDateTime::currentDateTime().addDays(3);
+    j.time = LocalNow().addDays(3);
     j.time.setTime(QTime(15, 5));
     Pref24hour = true;
     EXPECT_EQ(j.GetJobSMSText(QStringLiteral("{READYTIME}")),
@@ -180,7 +181,7 @@ TEST_F(ListJobTimesTest, SmsTextFillsEveryPlaceholder)
     Pref24hour = false;
     EXPECT_EQ(j.GetJobSMSText(QStringLiteral("{READYTIME}")),
               QStringLiteral("Ready:3:05 pm %1/%2").arg(j.time.date().day()).arg(j.time.date().month()));
-    j.time = QDateTime::currentDateTime().addSecs(-60);
+    j.time = LocalNow().addSecs(-60);
     EXPECT_EQ(j.GetJobSMSText(QStringLiteral("[{READYTIME}]")), "[]");
 }
 

@@ -4,6 +4,7 @@
 // What the server changed meanwhile, removals included, is then what the
 // caches hold, as on a console that has just logged in.
 #include "ListCacheFixture.h"
+#include "link/Clock.h"
 
 #include "devserver/PayCounter.h"
 #include "link/JobDay.h"
@@ -25,7 +26,7 @@ protected:
     void SetUp() override
     {
         ListCacheServerTest::SetUp();
-        store.seed(QDate::currentDate());
+        store.seed(LocalToday());
         ASSERT_TRUE(connectChannels(QStringLiteral("drloc")));
         ASSERT_TRUE(waitFor([&] { return jlHandler->ActiveCount() == 5; }));
     }

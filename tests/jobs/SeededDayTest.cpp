@@ -174,6 +174,38 @@ TEST(SeededDayTest, DefaultDayHoldsEveryStateAndAgreesWithTheReferenceData)
     }
 }
 
+// Just after midnight the work done before now all starts at the day's
+// first minute: every time of a job (but its booking) and of its stops is on
+// the day and none comes before the one it follows.
+TEST(SeededDayTest, AtTheStartOfTheDayEveryJobKeepsToTheDayAndToItsOrder)
+{
+    devserver::DayPlan plan = Plan(600, 60);
+    plan.now = QDateTime(Noon.date(), QTime(0, 10));
+    Day day(plan);
+    for (const devserver::ListRecord &j : day.all()) {
+        SCOPED_TRACE(j.xml().toStdString());
+        QList<QDateTime> times;
+        for (const char *name : {"ready", "timea", "timeap", "timep", "timec"})
+            if (const QString v = j.value(QLatin1String(name)); !v.isEmpty())
+                times << XMLTextToDateTime(v);
+        for (const QString &stop : j.children) {
+            Item item(stop);
+            for (const char *name : {"timead", "timeld"})
+                if (const QDateTime t = XMLGetNodeDateTime(item.node(), name); t.isValid())
+                    times << t;
+        }
+        for (const QDateTime &t : times)
+            EXPECT_EQ(t.date(), Noon.date());
+        const auto time = [&j](const char *name) { return XMLTextToDateTime(j.value(QLatin1String(name))); };
+        if (time("timea").isValid() && time("timep").isValid()) {
+            EXPECT_LE(time("timea"), time("timep"));
+        }
+        if (time("timep").isValid() && time("timec").isValid()) {
+            EXPECT_LE(time("timep"), time("timec"));
+        }
+    }
+}
+
 // Bookings and drivers ask about jobs; only the completion of a job marked
 // for it asks despatch to notify the customer of extra charges, so no
 // seeded or live query carries that mark.

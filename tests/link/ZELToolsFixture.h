@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/Clock.h"
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
 #include "link/ZELTools.h"
@@ -23,7 +24,7 @@ protected:
         ResetLayoutOptions();
         Pref24hour = false;
         PrefTimesDotIsColon = false;
-        SetClockSkew(QDateTime::currentDateTime().msecsTo(kServerNow));
+        SetClockSkew(LocalNow().msecsTo(kServerNow));
     }
     void TearDown() override
     {

@@ -2,6 +2,7 @@
 
 #include "support/TestMain.h"
 #include "support/TestValues.h"
+#include "link/Clock.h"
 
 #include <QLineEdit>
 
@@ -71,7 +72,7 @@ TEST_F(ZELToolsTest, ValidTimeInABoxKeepsTheOldTimeWhenEmptyAndComplainsWhenUnre
 
 TEST_F(ZELToolsTest, ParseDateReadsDayFirstFieldsAndNumbers)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = LocalToday();
     const struct { const char *typed; QDate date; const char *message; } cases[] = {
         {"7", QDate(today.year(), today.month(), 7), ""},
         {"0701", QDate(today.year(), 1, 7), ""},
@@ -105,7 +106,7 @@ TEST_F(ZELToolsTest, ParseDateReadsDayFirstFieldsAndNumbers)
 TEST_F(ZELToolsTest, ParseDateNumbersGoMonthFirstInUsMode)
 {
     __global_usa = true;
-    const QDate today = QDate::currentDate();
+    const QDate today = LocalToday();
     const struct { const char *typed; QDate date; } cases[] = {
         {"0107", QDate(today.year(), 1, 7)},
         {"010721", QDate(2021, 1, 7)},
@@ -204,7 +205,7 @@ TEST_F(ZELToolsTest, FreeTextReadsDatesTimesAndWords)
 
 TEST_F(ZELToolsTest, FreeTextMonthsKeepTheDayCutToTheMonth)
 {
-    SetClockSkew(QDateTime::currentDateTime().msecsTo(at(2026, 3, 31, 14)));
+    SetClockSkew(LocalNow().msecsTo(at(2026, 3, 31, 14)));
     EXPECT_EQ(ValidateDateTime(QStringLiteral("LAST MONTH 9AM"), false), at(2026, 2, 28, 9));
     EXPECT_EQ(ValidateDateTime(QStringLiteral("MONTH 9AM"), false), at(2026, 4, 30, 9));
 }

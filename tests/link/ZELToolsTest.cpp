@@ -1,4 +1,5 @@
 #include "ZELToolsFixture.h"
+#include "link/Clock.h"
 #include "link/RegionalDateTime.h"
 #include "support/TestValues.h"
 
@@ -12,7 +13,7 @@ TEST_F(ZELToolsTest, ServerClockIsLocalClockPlusSkew)
 {
     EXPECT_LE(std::abs(GetTimeNow().secsTo(kServerNow)), 60);
     SetClockSkew(0);
-    EXPECT_LE(std::abs(GetNowTime().secsTo(QDateTime::currentDateTime())), 60);
+    EXPECT_LE(std::abs(GetNowTime().secsTo(LocalNow())), 60);
 }
 
 TEST_F(ZELToolsTest, JobDaysDatesAndHhmmConvertBothWays)

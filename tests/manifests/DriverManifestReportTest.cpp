@@ -1,6 +1,7 @@
 // The driver manifest: the order of its lines, what each says, the totals,
 // its heading, and the pages it prints with barcodes from the server.
 #include "JobBooks.h"
+#include "link/Clock.h"
 #include "manifests/DriverManifestReportRules.h"
 #include "manifests/Reports/DriverManifestReport.h"
 
@@ -132,7 +133,7 @@ TEST_F(DriverManifestPrintTest, ThePreviewShowsTheDriverTheLinesAndTheTotals)
     ASSERT_EQ(pages.size(), 1);
     const QString text = corvane::test::simplifiedLines(pages[0]);
     EXPECT_TRUE(text.contains(QStringLiteral("42 Sam Driver"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Manifest for driver 42 ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
+    EXPECT_TRUE(text.contains(QStringLiteral("Manifest for driver 42 ") + LocalToday().toString(QStringLiteral("dd/MM/yyyy"))));
     QString compact = text;
     compact.remove(QLatin1Char(' '));
     EXPECT_TRUE(compact.contains(QStringLiteral("JobNoDateCustCodeRefBayFromToServicePcscWgtdWgt")));

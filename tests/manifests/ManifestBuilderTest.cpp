@@ -7,6 +7,7 @@
 #include "jobs/Suburbs.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
+#include "link/Clock.h"
 #include "link/ZELTools.h"
 #include "manifests/Screens/BuilderJobView.h"
 #include "manifests/Screens/ManifestGridModel.h"
@@ -40,7 +41,7 @@ protected:
         addDriver(QStringLiteral("<driver dr_number='12' dr_fname='Sam' dr_sname='Ng' dr_gvm='4500' dr_tare='2500'/>"));
         addDriver(QStringLiteral("<driver dr_number='13' dr_fname='Ivy' dr_sname='Lo' dr_d_fin='20200101'/>"));
         for (int book : {701, 702, 703})
-            addJob(book, kBuilderDay, QStringLiteral("ready=\"%1\"").arg(XMLGetStringDateTime(QDateTime(QDate::currentDate(), QTime(9, 0)))));
+            addJob(book, kBuilderDay, QStringLiteral("ready=\"%1\"").arg(XMLGetStringDateTime(QDateTime(LocalToday(), QTime(9, 0)))));
         devserver::ManifestServer::Manifest north;
         north.date = kBuilderDay;
         north.description = QStringLiteral("North");

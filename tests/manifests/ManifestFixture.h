@@ -6,6 +6,7 @@
 // through the job cache.
 
 #include "support/QtPrinters.h"
+#include "support/TestClock.h"
 #include "support/TestMain.h"
 
 #include "devserver/DespatchCommandServer.h"
@@ -77,6 +78,7 @@ class ManifestServerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        corvane::test::FixClockAt(); // the planning tests' jobs are today's, ready in the morning
         QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
         InitJobListHandler();
         __global_zelusername = QStringLiteral("anna");

@@ -5,6 +5,7 @@
 #include "board/MapHttp.h"
 #include "board/grid/JobGridModel.h"
 #include "jobs/Suburbs.h"
+#include "link/Clock.h"
 #include "manifests/ManifestMapRules.h"
 #include "manifests/Screens/BuilderJobView.h"
 #include "manifests/Screens/TFManifestMapJobs.h"
@@ -239,7 +240,7 @@ TEST_F(ManifestMapWindowTest, JobMapFollowsTheAvailableJobsAndAClickAllocates)
     ASSERT_TRUE(cachedJob(302, today(), [&](const TListJob &j) { return j.manid == manid; }));
     EXPECT_EQ(lastCommand(QStringLiteral("manifestmanifest")),
               QStringLiteral("job command=manifestmanifest book=302 bday=%1 optr=anna manifestid=%2 manifestseq=-1")
-                  .arg(QDate::currentDate().toString(QStringLiteral("ddMMyyyy")))
+                  .arg(LocalToday().toString(QStringLiteral("ddMMyyyy")))
                   .arg(manid));
     // The job left the offered list: its dots go.
     ASSERT_TRUE(corvane::test::waitFor([&] { return bridge.pending().size() == 2; }));

@@ -4,6 +4,7 @@
 
 #include "jobs/DespatchCommands.h"
 #include "jobs/TZELJob.h"
+#include "link/Clock.h"
 #include "manifests/ManifestRequests.h"
 
 #include <functional>
@@ -151,7 +152,7 @@ TEST_F(ManifestRequestsTest, EveryCommandSendsItsAttributesAndTheServerAnswers)
         EXPECT_EQ(corvane::test::dialogs().shownTexts(), QStringList()) << c.name;
     }
     EXPECT_GT(doc, 0);
-    EXPECT_EQ(docday, JobDayFromDate(QDate::currentDate()));
+    EXPECT_EQ(docday, JobDayFromDate(LocalToday()));
     // Deleting an empty manifest says so.
     const int empty = addManifest(QStringLiteral("Spare"));
     EXPECT_TRUE(ManifestRequests::DeleteManifest(empty));

@@ -2,6 +2,7 @@
 // is texted, and the dialog against the development server.
 #include "PlanningFixture.h"
 
+#include "link/Clock.h"
 #include "manifests/ManifestSmsRules.h"
 #include "manifests/Screens/TFManifestSendSMS.h"
 
@@ -17,7 +18,7 @@ using planningtest::Job;
 
 namespace {
 
-const SmsContext kContext{QDateTime(QDate::currentDate(), QTime(14, 5)), 900, 1700};
+const SmsContext kContext{QDateTime(LocalToday(), QTime(14, 5)), 900, 1700};
 
 TListJob SmsJob(const QString &more = QString())
 {
@@ -177,7 +178,7 @@ TEST_F(ManifestSmsDialogTest, PickupsAsWellAndAHoldUntilTheSmsHours)
     const QStringList sent = smsRequests();
     ASSERT_EQ(sent.size(), 7);
     // Outside the hours: midnight of the next day, the start of its window.
-    const QString tomorrow = QDate::currentDate().addDays(1).toString(QStringLiteral("ddMMyyyy")) + QStringLiteral("0000");
+    const QString tomorrow = LocalToday().addDays(1).toString(QStringLiteral("ddMMyyyy")) + QStringLiteral("0000");
     EXPECT_TRUE(sent[6].endsWith(QStringLiteral("earliesttime=") + tomorrow)) << sent[6].toStdString();
 }
 

@@ -11,6 +11,7 @@
 #include "devserver/ManifestPlanningServer.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/TListJob.h"
+#include "link/Clock.h"
 #include "manifests/ManifestPlanningInstall.h"
 #include "manifests/Screens/TFManifestBuilder.h"
 #include "manifests/Screens/TFManifestMapJobs.h"
@@ -52,7 +53,7 @@ inline QStringList PollMap(TMapBridge &bridge, QList<int> *sizes = nullptr)
 // "ready" of today at the time given.
 inline QString ReadyAt(int hour, int minute)
 {
-    return QStringLiteral("ready=\"%1\"").arg(XMLGetStringDateTime(QDateTime(QDate::currentDate(), QTime(hour, minute))));
+    return QStringLiteral("ready=\"%1\"").arg(XMLGetStringDateTime(QDateTime(LocalToday(), QTime(hour, minute))));
 }
 
 }
@@ -109,7 +110,7 @@ protected:
         lists.push(QStringLiteral("joblist"), item);
         ASSERT_TRUE(corvane::test::waitFor([&] { return jlHandler->GetJob(book, today()) != nullptr; }));
     }
-    static int today() { return JobDayFromDate(QDate::currentDate()); }
+    static int today() { return JobDayFromDate(LocalToday()); }
 
     void openBuilder()
     {

@@ -12,6 +12,7 @@
 // libraries too, or override installLibraries().
 
 #include "support/CacheListChannels.h"
+#include "support/TestClock.h"
 #include "support/TestMain.h"
 
 #include "board/BoardInstall.h"
@@ -55,11 +56,16 @@ protected:
 
     // The site started and the console logged in to it, without list
     // channels; false (with the reason in siteError) when either failed.
+    // The day is seeded at the plan's clock (midday today unless it names
+    // one), and the clock the console and the site read is put there.
     bool logIn(const devserver::DayPlan &plan)
     {
         installLibraries();
         devserver::DevSiteOptions options;
         options.plan = plan;
+        if (!options.plan.now.isValid())
+            options.plan.now = QDateTime(LocalToday(), corvane::test::WorkingHour());
+        SetLocalClockForTest(options.plan.now);
         if (!site.start(options, &siteError))
             return false;
         InitJobListHandler();

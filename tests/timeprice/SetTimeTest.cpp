@@ -5,6 +5,7 @@
 #include "devserver/JobStore.h"
 #include "devserver/TimePriceServer.h"
 #include "jobs/TZELJob.h"
+#include "link/Clock.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
@@ -139,7 +140,7 @@ TEST_F(SetTimeTest, FullJobEntry)
     oneStop.book = 1003;
     oneStop.bday = day();
     oneStop.Stops.resize(1);
-    QDateTime start = QDateTime::currentDateTime(), finish = start;
+    QDateTime start = LocalNow(), finish = start;
     EXPECT_FALSE(SetJobTime(oneStop, start, finish, false));
     EXPECT_EQ(dialogs().shown().size(), 1u);
 

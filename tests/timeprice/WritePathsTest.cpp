@@ -22,6 +22,7 @@
 #include "jobedit/JobEditHooks.h"
 #include "jobedit/Screens/TFJobMod.h"
 #include "jobs/TDriverListHandler.h"
+#include "link/Clock.h"
 #include "timeprice/Screens/TFSetTime.h"
 #include "jobedit/Screens/TFSetTimeBrox.h"
 #include "jobs/TdriverDetails.h"
@@ -71,7 +72,7 @@ protected:
         __global_specific.clear();
     }
 
-    static QDate today() { return QDate::currentDate(); }
+    static QDate today() { return LocalToday(); }
 
     // The job as the despatcher sees it after a write.
     struct Seen {
@@ -234,7 +235,7 @@ TEST_F(WritePathsTest, EveryWriteOfAJobReadsBackAsTyped)
              __global_specific = QStringLiteral("brox");
              ModalWatch<TFSetTimeBrox> times([](TFSetTimeBrox &f) {
                  for (QDateEdit *d : f.DatePick)
-                     d->setDate(QDate::currentDate());
+                     d->setDate(LocalToday());
                  const std::pair<QLineEdit *, const char *> typed[] = {
                      {f.Edit11, "08:00"}, {f.Edit12, "10:00"}, {f.Edit13, "13:00"}, {f.Edit14, "13:45"}};
                  for (const auto &[edit, text] : typed) {
@@ -251,7 +252,7 @@ TEST_F(WritePathsTest, EveryWriteOfAJobReadsBackAsTyped)
          listed([](const TListJob &) { return true; }),
          [](const Seen &s) {
              ASSERT_TRUE(s.status.ok);
-             const QDate day = QDate::currentDate();
+             const QDate day = LocalToday();
              EXPECT_EQ(s.status.job.broxTime1[0], QDateTime(day, QTime(8, 0)));
              EXPECT_EQ(s.status.job.broxTime1[1], QDateTime(day, QTime(10, 0)));
              EXPECT_EQ(s.status.job.broxTime2[0], QDateTime(day, QTime(13, 0)));

@@ -1,6 +1,7 @@
 // The all allocated work panel against the development server: the rows it
 // keeps from the cache, its filters, its keys and toolbar, and each command
 // as the server receives it.
+#include "link/Clock.h"
 #include "worklists/AllocatedListsFixture.h"
 #include "support/XlsxReader.h"
 
@@ -189,7 +190,7 @@ TEST_F(AllAllocatedPanelTest, CompletionByKeyAndButton)
                                return devserver::Reply::zel(QStringLiteral("<job command=\"complete\" STATUS=\"SUCCESS\"/>"));
                            });
     allocatedJob(301, 7);
-    const int tomorrow = JobDayFromDate(QDate::currentDate().addDays(1));
+    const int tomorrow = JobDayFromDate(LocalToday().addDays(1));
     despatch.addJob(QStringLiteral("book=\"302\" bday=\"%1\" driver=\"7\" timea=\"%2\"").arg(tomorrow).arg(Stamp(TodayAt(9, 5))));
     ASSERT_TRUE(waitFor([&] { return jlHandler->GetJob(302, tomorrow); }));
     openPanel();

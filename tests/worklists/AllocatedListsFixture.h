@@ -13,6 +13,7 @@
 #include "board/Frames/JobActionHooks.h"
 #include "devserver/AllocatedListsServer.h"
 #include "devserver/PrintServer.h"
+#include "link/Clock.h"
 #include "link/DespatchCommand.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/ListCacheHooks.h"
@@ -27,14 +28,15 @@
 
 namespace corvane::test {
 
+// Today as the clock reads it (the work panel tests put it at midday).
 inline QDateTime TodayAt(int h, int m, int days = 0)
 {
-    return QDateTime(QDate::currentDate().addDays(days), QTime(h, m));
+    return QDateTime(LocalToday().addDays(days), QTime(h, m));
 }
 
 inline int TodayJobDay()
 {
-    return JobDayFromDate(QDate::currentDate());
+    return JobDayFromDate(LocalToday());
 }
 
 // A job of today allocated to the driver at 09:05, ready at 09:00.
@@ -93,7 +95,8 @@ protected:
     }
 
     // What every work panel test starts from: Australian dates, no commands
-    // or hooks left over, despatcher "kate" on service areas 1 to 5.
+    // or hooks left over, the clock at midday, despatcher "kate" on service
+    // areas 1 to 5.
     static void prepareListsState()
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));

@@ -57,7 +57,7 @@ protected:
     // A completed job of today: allocated 09:05, completed minutes ago.
     void done(int book, int drno, int minutesAgo, const QString &more = QString(), bool allocated = true)
     {
-        const QDateTime completed = QDateTime::currentDateTime().addSecs(-60LL * minutesAgo);
+        const QDateTime completed = LocalNow().addSecs(-60LL * minutesAgo);
         completedJob(book, QStringLiteral("client=\"ACME\" driver=\"%1\" ready=\"%2\" %3 timec=\"%4\" %5")
                                .arg(drno)
                                .arg(Stamp(TodayAt(9, 0)))

@@ -307,7 +307,7 @@ TEST_F(PanelsFollowTheSite, VacantCarsFollowLogOnsWorkAndReports)
     const devserver::DaySeeder::Suburb &at = otherSuburb(freeDriver);
     const TSuburb *sub = GetSuburbByNumber(at.company, at.code);
     ASSERT_TRUE(sub);
-    ASSERT_TRUE(DCSetDriverClear(freeDriver, *sub, QDateTime::currentDateTime()));
+    ASSERT_TRUE(DCSetDriverClear(freeDriver, *sub, LocalNow()));
     settle();
     EXPECT_EQ(GetDriverDetails(freeDriver)->drClearSub, at.code);
     EXPECT_EQ(GetDriverDetails(freeDriver)->drlocation, at.name);
@@ -503,14 +503,14 @@ TEST_F(PanelsFollowTheSite, ALiveDayWithADespatchersCommandsKeepsEveryPanelAsAFr
         case 4: site.despatchLists().setLoggedOn(drno, roll(2)), did += QStringLiteral(", a log-on"); break;
         case 5:
             report(drno, [&](devserver::ListRecord &loc) {
-                loc.set(QStringLiteral("updated"), XMLGetStringDateTime(QDateTime::currentDateTime().addSecs(-60 * roll(30))));
+                loc.set(QStringLiteral("updated"), XMLGetStringDateTime(LocalNow().addSecs(-60 * roll(30))));
             });
             did += QStringLiteral(", a report");
             break;
         case 6: DCSetDriverLogOn(drno, roll(2)), did += QStringLiteral(", logged on or off by despatch"); break;
         case 7:
             if (const devserver::DaySeeder::Suburb &at = otherSuburb(drno); const TSuburb *sub = GetSuburbByNumber(at.company, at.code))
-                DCSetDriverClear(drno, *sub, QDateTime::currentDateTime()), did += QStringLiteral(", cleared by despatch");
+                DCSetDriverClear(drno, *sub, LocalNow()), did += QStringLiteral(", cleared by despatch");
             break;
         default: break;
         }

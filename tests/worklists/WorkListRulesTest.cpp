@@ -1,6 +1,7 @@
 // The rules of the all allocated and completed work panels: which jobs they
 // hold and show, their sort orders, groups and headings, the row toolbar and
 // what its buttons send.
+#include "link/Clock.h"
 #include "worklists/AllocatedListsFixture.h"
 
 #include "board/Frames/AllocatedActions.h"
@@ -22,7 +23,7 @@ using worklist::Family;
 
 TEST(WorkListRules, VisibilityFilters)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = LocalToday();
     using allalloc::CheckState;
     enum Job { Open, Finished, Checked };
     struct Case {

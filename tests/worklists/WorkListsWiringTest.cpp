@@ -14,6 +14,7 @@
 #include "jobedit/JobEditInstall.h"
 #include "jobs/JobsInstall.h"
 #include "jobs/TQuery.h"
+#include "link/Clock.h"
 #include "link/LinkInstall.h"
 #include "link/XMLValues.h"
 #include "timeprice/TimePriceInstall.h"
@@ -73,7 +74,7 @@ protected:
         const QString record = corvane::test::QueryRecordXml(
             id, Q_DRIVER, Q_RADIO,
             QStringLiteral("fromoptr=\"%1\" msg=\"%2\" time=\"%3\"")
-                .arg(sender, text, XMLGetStringDateTime(QDateTime::currentDateTime())));
+                .arg(sender, text, XMLGetStringDateTime(LocalNow())));
         const corvane::test::QueryItem item(record);
         QueriesListEvent(lcInsert, item.node());
         RowChoice::of(panel->MessageList)->choose(panel->rowOf(id)); // the despatcher's row

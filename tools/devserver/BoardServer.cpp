@@ -1,5 +1,6 @@
 #include "devserver/BoardServer.h"
 
+#include "link/Clock.h"
 #include "link/XMLValues.h"
 
 #include <QDateTime>
@@ -74,7 +75,7 @@ Reply BoardServer::timeCheck(const Request &r)
     if (!XMLFindChild(r.root(), "timecheck"))
         return DevServer::unhandled(r);
     ++m_timeChecks;
-    const QDateTime now = QDateTime::currentDateTime().addMSecs(m_offsetMs);
+    const QDateTime now = LocalNow().addMSecs(m_offsetMs);
     pugi::xml_document doc;
     pugi::xml_node e = doc.append_child("zel").append_child("timecheck");
     XMLSetAttribute(e, "timecheck", XMLGetStringDateTime(now, true));

@@ -6,6 +6,7 @@
 #include "devserver/DevServer.h"
 #include "devserver/JobStore.h"
 #include "devserver/PayCounter.h"
+#include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 
@@ -121,6 +122,12 @@ ListRecord mergedRecord(const QString &held, const ListRecord &fresh, const List
     return merged;
 }
 
+// A job's key in what was published and pushed.
+QString bookingKey(int book, int day)
+{
+    return QStringLiteral("%1/%2").arg(book).arg(day);
+}
+
 const QStringList JobLists = {QStringLiteral("joblist"), QStringLiteral("complete")};
 
 PayShare completedShare(const QString &jobXml)
@@ -135,9 +142,9 @@ PayShare completedShare(const QString &jobXml)
 BookingServer::BookingServer(DevServer &server, JobStore &store, DespatchListStore &lists)
     : m_store(store), m_lists(lists)
 {
-    for (int day : {JobDayFromDate(QDate::currentDate()), JobDayFromDate(QDate::currentDate().addDays(1))})
+    for (int day : {JobDayFromDate(LocalToday()), JobDayFromDate(LocalToday().addDays(1))})
         for (int book : m_store.jobNumbers(day)) {
-            const QString key = QStringLiteral("%1/%2").arg(book).arg(day);
+            const QString key = bookingKey(book, day);
             const pugi::xml_node b = m_store.booking(book, day);
             m_published.insert(key, bookingText(b));
             m_pushed.insert(key, listRecordOf(b, book, day));
@@ -158,7 +165,7 @@ BookingServer::BookingServer(DevServer &server, JobStore &store, DespatchListSto
 
 void BookingServer::publishBookings()
 {
-    const QList<int> days = {JobDayFromDate(QDate::currentDate()), JobDayFromDate(QDate::currentDate().addDays(1))};
+    const QList<int> days = {JobDayFromDate(LocalToday()), JobDayFromDate(LocalToday().addDays(1))};
     // Only a booking handed out since the last look can have changed: a
     // site of fifty thousand jobs is not written out again after every request.
     bool all = false;
@@ -167,7 +174,7 @@ void BookingServer::publishBookings()
         const pugi::xml_node b = m_store.booking(book, day);
         if (!b)
             return;
-        const QString key = QStringLiteral("%1/%2").arg(book).arg(day);
+        const QString key = bookingKey(book, day);
         const QString text = bookingText(b);
         const auto was = m_published.constFind(key);
         if (was != m_published.constEnd() && *was == text)
@@ -181,8 +188,9 @@ void BookingServer::publishBookings()
             for (int book : m_store.jobNumbers(day))
                 look(book, day);
     } else {
+        // A job pushed before midnight is still on the lists after it.
         for (const auto &[book, day] : touched)
-            if (days.contains(day))
+            if (days.contains(day) || m_published.contains(bookingKey(book, day)))
                 look(book, day);
     }
     // What was handed out here is not a change.
@@ -192,7 +200,7 @@ void BookingServer::publishBookings()
 void BookingServer::publish(int book, int day, const pugi::xml_node &booking, bool isNew)
 {
     const ListRecord fresh = listRecordOf(booking, book, day);
-    const QString key = QStringLiteral("%1/%2").arg(book).arg(day);
+    const QString key = bookingKey(book, day);
     const auto before = m_pushed.constFind(key);
     const ListRecord *was = before == m_pushed.constEnd() ? nullptr : &*before;
     for (const QString &list : JobLists) {

@@ -4,6 +4,7 @@
 #include "devserver/JobStore.h"
 #include "devserver/NodeEdit.h"
 #include "devserver/PayCounter.h"
+#include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
@@ -130,7 +131,7 @@ struct DaySeeder::Plan {
 
 DaySeeder::DaySeeder(const DayPlan &plan, const QString &dataDir)
     : m_plan(plan)
-    , m_now(plan.now.isValid() ? plan.now : QDateTime::currentDateTime())
+    , m_now(plan.now.isValid() ? plan.now : LocalNow())
     , m_random(plan.seed)
 {
     m_now.setTime(QTime(m_now.time().hour(), m_now.time().minute()));
@@ -678,15 +679,15 @@ ListRecord DaySeeder::listRecord(const Plan &p) const
 }
 
 // A completed job's drops were done five minutes apart, the last at its
-// completion, two minutes at each.
-QDateTime DaySeeder::dropArrived(const Plan &p, int stop)
+// completion, two minutes at each, all within the day.
+QDateTime DaySeeder::dropArrived(const Plan &p, int stop) const
 {
-    return p.completed.addSecs(-300LL * (p.stops.size() - stop));
+    return clamp(p.completed.addSecs(-300LL * (p.stops.size() - stop)));
 }
 
-QDateTime DaySeeder::dropLeft(const Plan &p, int stop)
+QDateTime DaySeeder::dropLeft(const Plan &p, int stop) const
 {
-    return dropArrived(p, stop).addSecs(120);
+    return clamp(p.completed.addSecs(-300LL * (p.stops.size() - stop) + 120));
 }
 
 QString DaySeeder::bookingXml(const Plan &p) const

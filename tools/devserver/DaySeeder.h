@@ -22,15 +22,16 @@ struct DayPlan {
     int jobs = 600;
     int drivers = 60;
     quint32 seed = 26;
-    QDateTime now; // the day's clock; invalid: the machine's at seeding
+    QDateTime now; // the day's clock; invalid: the workstation's (LocalNow) at seeding
 };
 
 // A busy site's day, made from a seed: drivers over the companies, service
 // areas, zones and vehicle types in every state, placed around the seeded
 // suburbs; jobs in every state from booked to completed, with customers,
 // rates and stops that agree with the reference data. Times are set around
-// the day's clock, so the day always looks current. The same plan gives the
-// same day.
+// the day's clock, so the day always looks current, and kept within its day:
+// early in the day what would fall before it is held at its first minute
+// (bookings may be older). The same plan gives the same day.
 class DaySeeder {
 public:
     struct Suburb {
@@ -121,8 +122,8 @@ private:
     int boxDriverFor(const Plan &p, const QList<int> &pool) const;
     ListRecord listRecord(const Plan &p) const;
     // When a completed job's drop (stop 1 on) was reached and left.
-    static QDateTime dropArrived(const Plan &p, int stop);
-    static QDateTime dropLeft(const Plan &p, int stop);
+    QDateTime dropArrived(const Plan &p, int stop) const;
+    QDateTime dropLeft(const Plan &p, int stop) const;
     QString bookingXml(const Plan &p) const;
     void keepJob(const Plan &p, DespatchListStore &lists, JobStore *jobs, QList<ListRecord> &active,
                  QList<ListRecord> &done);

@@ -3,6 +3,7 @@
 #include "devserver/ListServer.h"
 #include "devserver/NodeEdit.h"
 #include "devserver/PayCounter.h"
+#include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 
@@ -30,6 +31,14 @@ QString answer(const QString &element, const QString &command, const QString &st
     if (!message.isEmpty())
         text += QStringLiteral(" message=\"%1\"").arg(message.toHtmlEscaped());
     return text + QStringLiteral("/>");
+}
+
+// The commands that name a job by the day it was booked (the job day when
+// it has no booking time): a job booked yesterday for today is sent with
+// yesterday's date.
+bool BookedDayCommand(const QString &command)
+{
+    return command == QLatin1StringView("uncomplete") || command.startsWith(QLatin1StringView("manifest"));
 }
 
 // A job taken off its driver into a hub's drop box (hubs counted from 0).
@@ -138,13 +147,13 @@ bool DespatchCommandServer::changeJob(int book, int jobDay, const std::function<
     return true;
 }
 
-bool DespatchCommandServer::find(int book, int jobDay, Held &held) const
+bool DespatchCommandServer::findWhere(const std::function<bool(const pugi::xml_node &job)> &match, Held &held) const
 {
     for (const char *list : {ActiveList, CompletedList}) {
         for (const ListItem &item : m_lists.listItems(QString::fromLatin1(list))) {
             held.doc.reset();
             held.doc.load_string(item.content.toUtf8().constData());
-            if (XMLGetNodeInteger(held.job(), u"book") == book && XMLGetNodeInteger(held.job(), u"bday") == jobDay) {
+            if (match(held.job())) {
                 held.list = QString::fromLatin1(list);
                 held.item = item;
                 return true;
@@ -152,6 +161,27 @@ bool DespatchCommandServer::find(int book, int jobDay, Held &held) const
         }
     }
     return false;
+}
+
+bool DespatchCommandServer::find(int book, int jobDay, Held &held) const
+{
+    return findWhere([&](const pugi::xml_node &job) {
+        return XMLGetNodeInteger(job, u"book") == book && XMLGetNodeInteger(job, u"bday") == jobDay;
+    }, held);
+}
+
+bool DespatchCommandServer::findBooked(int book, int day, Held &held) const
+{
+    return findWhere([&](const pugi::xml_node &job) {
+        const QDateTime booked = XMLGetNodeDateTime(job, u"timeb");
+        return XMLGetNodeInteger(job, u"book") == book
+               && (booked.isValid() ? JobDayFromDate(booked.date()) : XMLGetNodeInteger(job, u"bday")) == day;
+    }, held) || find(book, day, held);
+}
+
+int DespatchCommandServer::heldJobDay(const Held &held)
+{
+    return XMLGetNodeInteger(held.job(), u"bday");
 }
 
 void DespatchCommandServer::push(Held &held)
@@ -186,7 +216,7 @@ int DespatchCommandServer::jobDayOf(const pugi::xml_node &request)
 QDateTime DespatchCommandServer::timeOf(const pugi::xml_node &request)
 {
     const QDateTime t = XMLGetNodeDateTime(request, u"time");
-    return t.isValid() ? t : QDateTime::currentDateTime();
+    return t.isValid() ? t : LocalNow();
 }
 
 Reply DespatchCommandServer::handleJob(const Request &request)
@@ -204,7 +234,10 @@ Reply DespatchCommandServer::handleJob(const Request &request)
 Reply DespatchCommandServer::handleLock(const Request &request)
 {
     const pugi::xml_node c = request.commandElement();
-    const bool locked = m_locked.contains({XMLGetNodeInteger(c, u"book"), jobDayOf(c)});
+    const int book = XMLGetNodeInteger(c, u"book");
+    const int sentDay = jobDayOf(c);
+    Held held;
+    const bool locked = m_locked.contains({book, findBooked(book, sentDay, held) ? heldJobDay(held) : sentDay});
     return Reply::zel(answer(request.element, request.command(), locked ? QStringLiteral("LOCKED") : QStringLiteral("SUCCESS")));
 }
 
@@ -223,13 +256,14 @@ DespatchCommandServer::Outcome DespatchCommandServer::apply(const pugi::xml_node
     }
 
     const int book = XMLGetNodeInteger(request, u"book");
-    const int jobDay = jobDayOf(request);
-    if (command.startsWith(QLatin1StringView("manifest")) && m_locked.contains({book, jobDay})) {
+    const int sentDay = jobDayOf(request);
+    Held held;
+    const bool found = BookedDayCommand(command) ? findBooked(book, sentDay, held) : find(book, sentDay, held);
+    if (command.startsWith(QLatin1StringView("manifest")) && m_locked.contains({book, found ? heldJobDay(held) : sentDay})) {
         o.status = QStringLiteral("LOCKED");
         return o;
     }
-    Held held;
-    if (!find(book, jobDay, held)) {
+    if (!found) {
         o.fail(QStringLiteral("Job %1 not found").arg(book));
         return o;
     }

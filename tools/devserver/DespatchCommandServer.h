@@ -26,7 +26,9 @@ QString ElementText(const pugi::xml_node &n);
 // cancellation deletes it.
 //
 // A job is found by the `book` and `bday` of its list item's job element, so
-// the lists may be filled by anyone (the seeded day, a test).
+// the lists may be filled by anyone (the seeded day, a test); the
+// uncompletion, the docket-lock test and the manifest commands name it by
+// the day it was booked instead, as the console sends them.
 class DespatchCommandServer {
 public:
     static constexpr const char *ActiveList = "joblist";
@@ -82,7 +84,12 @@ private:
     Outcome apply(const pugi::xml_node &command);
     Outcome applyToHeld(const QString &command, const pugi::xml_node &request, Held &held);
 
+    bool findWhere(const std::function<bool(const pugi::xml_node &job)> &match, Held &held) const;
     bool find(int book, int jobDay, Held &held) const;
+    // The job of that number booked on day (see BookedDayCommand), else the
+    // one of that job day.
+    bool findBooked(int book, int day, Held &held) const;
+    static int heldJobDay(const Held &held);
     void push(Held &held);
     void moveTo(Held &held, const QString &list);
     void remove(Held &held);

@@ -7,6 +7,7 @@
 #include "devserver/ManifestPlanningServer.h"
 #include "devserver/RunSheetServer.h"
 #include "devserver/StopSequenceServer.h"
+#include "link/Clock.h"
 #include "link/JobDay.h"
 #include "devserver/AssetServer.h"
 #include "devserver/BoardServer.h"
@@ -237,7 +238,7 @@ bool DevSite::start(const DevSiteOptions &options, QString *error)
     m_messaging->install(*m_server);
     // What despatch sends a driver is in his message history from then on.
     m_messaging->toDriver = [days = m_driverDays.get()](int drno, const QString &text, const QString &from) {
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = LocalNow();
         days->addMessage(drno, JobDayFromDate(now.date()), {now, 0, 0, from, text});
     };
     // After messaging: the customers' SMS of a manifest, other texts handed on.

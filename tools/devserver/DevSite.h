@@ -66,7 +66,9 @@ struct DevSiteOptions {
 // The whole development site: the request and list ports with every family
 // of the console's requests answered, the reference data, and the seeded
 // day of jobs, drivers, manifests, queries, trails and assets. The program
-// runs one; tests start one in-process on loopback.
+// runs one; tests start one in-process on loopback. It reads the
+// workstation's clock (link/Clock.h), so a test that sets that clock sets the
+// site's day and every time it stamps.
 class DevSite {
 public:
     DevSite();

@@ -1,5 +1,6 @@
 #include "devserver/DevicePeer.h"
 
+#include "link/Clock.h"
 #include "link/XMLValues.h"
 
 #include <QDateTime>
@@ -86,7 +87,7 @@ void DevicePeer::setCredentials(const QString &user, const QString &password)
 
 void DevicePeer::seed(const std::function<QString(int driverNumber)> &driverName)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = LocalNow();
     const auto nameOf = [&](int driver, const char *seeded) {
         const QString site = driver > 0 && driverName ? driverName(driver) : QString();
         return site.isEmpty() ? QString::fromUtf8(seeded) : site;
@@ -208,7 +209,7 @@ QByteArray DevicePeer::answer(const Post &post, QByteArray &status)
             d.driverName = post.fields.value(QStringLiteral("name"));
             d.status = post.fields.value(QStringLiteral("status"));
             d.configfile = post.fields.value(QStringLiteral("configfile"));
-            m_history[id].append({stamp(QDateTime::currentDateTime()), post.fields.value(QStringLiteral("optr")),
+            m_history[id].append({stamp(LocalNow()), post.fields.value(QStringLiteral("optr")),
                                   QString::number(d.driverNumber), d.driverName, d.configfile});
             return "<result>success</result>";
         }

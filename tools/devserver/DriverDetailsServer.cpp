@@ -1,6 +1,7 @@
 #include "devserver/DriverDetailsServer.h"
 
 #include "devserver/ListServer.h"
+#include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 
@@ -309,7 +310,7 @@ Reply DriverDetailsServer::upload(const Request &r)
     const bool photo = XMLGetNodeBoolean(sig, "photo");
     addFile({drno, 0, XMLGetNodeString(sig, "filename"),
              pdf ? QStringLiteral("PDF document") : photo ? QStringLiteral("Photo") : QStringLiteral("Picture"),
-             QDateTime::currentDateTime(), r.attachment});
+             LocalNow(), r.attachment});
     return Reply::zel(DetailsStatus("sig", QString(), QStringLiteral("SUCCESS")));
 }
 

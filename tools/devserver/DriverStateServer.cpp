@@ -2,6 +2,7 @@
 
 #include "devserver/DaySeeder.h"
 #include "devserver/DespatchListStore.h"
+#include "link/Clock.h"
 #include "link/XMLValues.h"
 
 #include <pugixml.hpp>
@@ -17,7 +18,7 @@ void DriverStateServer::apply(const QString &command, const pugi::xml_node &requ
     if (it == m_day.drivers().end())
         return;
     ListRecord &loc = it->second.location;
-    const QString now = XMLGetStringDateTime(QDateTime::currentDateTime());
+    const QString now = XMLGetStringDateTime(LocalNow());
     if (command == QLatin1String("logon")) {
         const bool on = XMLGetNodeString(request, "onoff").compare(QLatin1String("on"), Qt::CaseInsensitive) == 0;
         loc.set(QStringLiteral("status"), on ? DaySeeder::LoggedOn : DaySeeder::LoggedOff).set(QStringLiteral("updated"), now);
@@ -43,7 +44,7 @@ void DriverStateServer::apply(const QString &command, const pugi::xml_node &requ
     if (status != DaySeeder::Clear || !at)
         return;
     // The clear time the despatcher gave (hhmm, today), else now.
-    QDateTime cleared = QDateTime::currentDateTime();
+    QDateTime cleared = LocalNow();
     const QTime given = QTime::fromString(XMLGetNodeString(request, "time"), QStringLiteral("HHmm"));
     if (given.isValid())
         cleared.setTime(given);

@@ -1,6 +1,7 @@
 #include "devserver/JobStore.h"
 
 #include "devserver/DataDir.h"
+#include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
@@ -429,7 +430,7 @@ int JobStore::addBooking(const pugi::xml_node &written, int jobDay, const QStrin
     XMLSetAttribute(stored, "company", XMLGetString(companyNumber(XMLGetNodeString(c, "company"))));
     if (!despnote.isEmpty())
         XMLSetAttribute(stored, "despnote", despnote);
-    XMLSetAttribute(stored, "btime", ConvertDateTimeToYYYYMMDDHHMMSS(QDateTime::currentDateTime()));
+    XMLSetAttribute(stored, "btime", ConvertDateTimeToYYYYMMDDHHMMSS(LocalNow()));
     applyWritten(stored, written);
     // The pickup suburb's zone gives the service area, as the seeded day's jobs have it.
     const Suburb *pickup = nullptr;
@@ -463,7 +464,7 @@ bool JobStore::addNote(int book, int jobDay, const QString &code, const QString 
     XMLSetAttribute(note, "name", optr);
     XMLSetAttribute(note, "id", XMLGetString(index + 1));
     XMLSetAttribute(note, "index", XMLGetString(index + 1));
-    XMLSetAttribute(note, "time", storedTime(isSet(created) ? created : QDateTime::currentDateTime()));
+    XMLSetAttribute(note, "time", storedTime(isSet(created) ? created : LocalNow()));
     setText(note, text);
     return true;
 }
@@ -573,7 +574,7 @@ void JobStore::applyWritten(pugi::xml_node stored, const pugi::xml_node &written
         pugi::xml_node note = stored.append_child("note");
         XMLSetAttribute(note, "code", XMLGetNodeString(n, "code"));
         XMLSetAttribute(note, "name", XMLGetNodeString(n, "optr"));
-        XMLSetAttribute(note, "time", ConvertDateTimeToYYYYMMDDHHMMSS(QDateTime::currentDateTime()));
+        XMLSetAttribute(note, "time", ConvertDateTimeToYYYYMMDDHHMMSS(LocalNow()));
         setText(note, XMLGetNodeString(n, "note"));
     }
 }

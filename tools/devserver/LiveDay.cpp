@@ -7,6 +7,7 @@
 #include "devserver/JobStore.h"
 #include "devserver/ListServer.h"
 #include "devserver/NodeEdit.h"
+#include "link/Clock.h"
 #include "link/XMLValues.h"
 
 #include <pugixml.hpp>
@@ -150,14 +151,14 @@ void LiveDay::placeDriver(int drno, int company, int suburb, int status)
     }
     if (status)
         loc.set(QStringLiteral("status"), status);
-    loc.set(QStringLiteral("updated"), XMLGetStringDateTime(QDateTime::currentDateTime()));
+    loc.set(QStringLiteral("updated"), XMLGetStringDateTime(LocalNow()));
     m_store.putLocation(loc);
 }
 
 void LiveDay::pushMessage(int drno, const QString &text, const Job *job)
 {
     const auto it = m_day.drivers().find(drno);
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = LocalNow();
     ListRecord m(QStringLiteral("drmsg"));
     m.set(QStringLiteral("driver"), drno).set(QStringLiteral("time"), XMLGetStringDateTime(now));
     SetMessageText(m, text);
@@ -179,7 +180,7 @@ void LiveDay::pushMessage(int drno, const QString &text, const Job *job)
 
 QString LiveDay::book()
 {
-    return QStringLiteral("booked %1").arg(m_day.book(QDateTime::currentDateTime(), m_store, m_jobs));
+    return QStringLiteral("booked %1").arg(m_day.book(LocalNow(), m_store, m_jobs));
 }
 
 QString LiveDay::preallocate(const QList<Job> &jobs)
@@ -251,7 +252,7 @@ QString LiveDay::complete(const QList<Job> &jobs)
     if (!moreWork) {
         ListRecord vac(QStringLiteral("drvac"));
         vac.set(QStringLiteral("drno"), j.driver).set(QStringLiteral("suburb"), j.tos).set(QStringLiteral("subno"), j.dp)
-            .set(QStringLiteral("comp"), j.company).set(QStringLiteral("updated"), XMLGetStringDateTime(QDateTime::currentDateTime()));
+            .set(QStringLiteral("comp"), j.company).set(QStringLiteral("updated"), XMLGetStringDateTime(LocalNow()));
         m_store.putDriverItem(QStringLiteral("drvac"), j.driver, 0, vac.xml());
     }
     if (m_random.chance(ReportedSteps))
@@ -284,7 +285,7 @@ void LiveDay::setBreak(int drno, bool on)
 {
     ListRecord &loc = m_day.drivers()[drno].location;
     if (on) {
-        loc.set(QStringLiteral("startbreak"), XMLGetStringDateTime(QDateTime::currentDateTime()));
+        loc.set(QStringLiteral("startbreak"), XMLGetStringDateTime(LocalNow()));
     } else {
         loc.set(QStringLiteral("startbreak"), QString());
         loc.set(QStringLiteral("totalbreaks"), loc.number(QStringLiteral("totalbreaks")) + 1);
@@ -338,7 +339,7 @@ QString LiveDay::query(const QList<Job> &jobs)
         return {};
     const Job &j = m_random.pick(jobs);
     const int id = m_day.nextQueryId();
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = LocalNow();
     ListRecord q(QStringLiteral("query"));
     q.set(QStringLiteral("id"), id).set(QStringLiteral("subid"), 1).set(QStringLiteral("fromoptr"), QStringLiteral("bookings"))
         .set(QStringLiteral("tooptr"), QStringLiteral("despatch")).set(QStringLiteral("book"), j.book)

@@ -3,6 +3,7 @@
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/ListServer.h"
 #include "devserver/NodeEdit.h"
+#include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 
@@ -408,7 +409,7 @@ Reply ManifestServer::handleManifest(const Request &r)
                 failure = QStringLiteral("No driver given");
             } else {
                 it->second.driver = driver;
-                it->second.allocated = QDateTime::currentDateTime();
+                it->second.allocated = LocalNow();
                 it->second.allocatedBy = attr(c, "user");
                 for (const pugi::xml_node j : c.children("job")) {
                     const int manid = it->first;
@@ -506,8 +507,8 @@ Reply ManifestServer::handleManifest(const Request &r)
                 failure = QStringLiteral("Manifest %1 is already billed").arg(it->second.number);
             } else {
                 it->second.billDocket = m_nextDocket++;
-                it->second.billDay = JobDayFromDate(QDate::currentDate());
-                it->second.billCreated = QDateTime::currentDateTime();
+                it->second.billDay = JobDayFromDate(LocalToday());
+                it->second.billCreated = LocalNow();
                 it->second.billOptr = attr(c, "optr").left(20);
                 set(e, "doc", it->second.billDocket);
                 set(e, "docday", it->second.billDay);
@@ -659,7 +660,7 @@ void ManifestServer::seed(const QDate &day, const QList<int> &serviceAreas, int 
         }
         if (p.allocate && driver > 0) {
             m_manifests[id].driver = driver;
-            m_manifests[id].allocated = QDateTime::currentDateTime();
+            m_manifests[id].allocated = LocalNow();
             m_manifests[id].allocatedBy = QStringLiteral("despatch");
         }
     }
@@ -708,7 +709,7 @@ void ManifestServer::seedClosed(const QDate &day, const QList<int> &serviceAreas
     m.description = QStringLiteral("Morning parcels run");
     m.note = QStringLiteral("Returned with the signed run sheet");
     m.driver = driver;
-    m.allocated = allocated.isValid() ? allocated : QDateTime::currentDateTime().addSecs(-6 * 3600);
+    m.allocated = allocated.isValid() ? allocated : LocalNow().addSecs(-6 * 3600);
     m.allocatedBy = QStringLiteral("despatch");
     m.blobid = 4201;
     const int id = addManifest(m);

@@ -4,6 +4,7 @@
 // requests and stored records, and to draw texts for the generated day.
 
 #include "DayRandom.h"
+#include "link/Clock.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
 
@@ -46,7 +47,7 @@ inline void unset(pugi::xml_node n, const char *name)
 // The time of a reply, as the site writes it.
 inline QString now()
 {
-    return XMLGetStringDateTime(QDateTime::currentDateTime());
+    return XMLGetStringDateTime(LocalNow());
 }
 
 // Times as the site stores them: year first.

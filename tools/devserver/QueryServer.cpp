@@ -1,6 +1,7 @@
 #include "devserver/QueryServer.h"
 
 #include "devserver/ListServer.h"
+#include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 
@@ -247,7 +248,7 @@ Reply QueryServer::handle(const Request &r)
     Line line;
     line.fromoptr = r.attribute(QStringLiteral("fromoptr"));
     line.tooptr = r.attribute(QStringLiteral("tooptr"));
-    line.created = QDateTime::currentDateTime();
+    line.created = LocalNow();
     line.msg = r.attribute(QStringLiteral("msg"));
     line.raised = r.attribute(QStringLiteral("raised")).toInt();
     line.destination = r.attribute(QStringLiteral("destination")).toInt();
@@ -329,7 +330,7 @@ void QueryServer::seedDay(const QDate &day)
                 allocated.append(j);
         drivers = m_store->drivers();
     }
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = LocalNow();
     auto line = [&](const QString &from, const QString &to, int minutesAgo, const QString &msg, int raised, int dest) {
         Line l;
         l.fromoptr = from;
@@ -411,7 +412,7 @@ QString QueryServer::liveStep()
         drivers = m_store->drivers();
     }
     Line l;
-    l.created = QDateTime::currentDateTime();
+    l.created = LocalNow();
     switch (turn % 4) {
     case 0: // bookings answer what despatch put to them, else ask something
     case 2:

@@ -211,18 +211,21 @@ void TrailDayServer::seed(TrailServer &trails, const QDateTime &now)
                 path.driveTo(j.fromLat + (j.toLat - j.fromLat) * f, j.fromLon + (j.toLon - j.fromLon) * f, now);
             }
         }
-        // What went between him and despatch, at points of his day.
+        // What went between him and despatch, at points of his day and in
+        // their order, however close together the day puts them (early in
+        // the day the seeded work all starts at its first minute).
         const TrailDayJob &last = jobs.last();
         const int day = JobDayFromDate(first.pickedUp.date());
+        const qint64 toPickup = first.allocated.isValid() ? std::max<qint64>(0, first.allocated.secsTo(first.pickedUp)) : 180;
         if (first.allocated.isValid())
-            addMessage(drno, day, {first.allocated.addSecs(30), first.book, 0, QStringLiteral("despatch"),
-                                   QStringLiteral("Job %1 sent to your mobile").arg(first.book)});
-        addMessage(drno, day, {first.pickedUp.addSecs(-60), first.book, 1, QString(),
+            addMessage(drno, day, {first.allocated.addSecs(std::min<qint64>(30, toPickup / 3)), first.book, 0,
+                                   QStringLiteral("despatch"), QStringLiteral("Job %1 sent to your mobile").arg(first.book)});
+        addMessage(drno, day, {first.pickedUp.addSecs(-std::min<qint64>(60, toPickup / 3)), first.book, 1, QString(),
                                QStringLiteral("Goods not ready, waiting at the dock")});
         if (last.pickedUp > first.pickedUp.addSecs(1800))
             addMessage(drno, day, {last.pickedUp.addSecs(-20 * 60), 0, 1, QString(),
                                    QStringLiteral("Running 10 min late, traffic on the bridge")});
-        addMessage(drno, day, {path.last().addSecs(-30), 0, 0, QStringLiteral("despatch"),
+        addMessage(drno, day, {std::max(path.last().addSecs(-30), last.pickedUp), 0, 0, QStringLiteral("despatch"),
                                QStringLiteral("Call base when clear")});
     }
 }

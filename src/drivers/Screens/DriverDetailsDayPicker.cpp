@@ -1,5 +1,6 @@
 #include "drivers/Screens/DriverDetailsDayPicker.h"
 
+#include "link/Clock.h"
 #include "link/ZELTools.h"
 
 #include <QCalendarWidget>
@@ -30,7 +31,7 @@ DriverDetailsDayPicker::DriverDetailsDayPicker(QWidget *parent) : QToolButton(pa
         menu->close();
         pick(d);
     });
-    setDate(QDate::currentDate());
+    setDate(LocalToday());
 }
 
 void DriverDetailsDayPicker::setDate(const QDate &date)

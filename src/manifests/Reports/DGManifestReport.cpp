@@ -1,5 +1,6 @@
 #include "manifests/Reports/DGManifestReport.h"
 
+#include "link/Clock.h"
 #include "link/ReferenceData.h"
 #include "manifests/DGManifestRequests.h"
 #include "manifests/Reports/DGPictograms.h"
@@ -110,7 +111,7 @@ void PrintDGManifest(const QString &driverName, const QString &driverNumber, con
         return;
     }
     platform::Report report;
-    BuildDGManifestReport(report, reply.value, driverName, driverNumber, QDate::currentDate());
+    BuildDGManifestReport(report, reply.value, driverName, driverNumber, LocalToday());
     report.preview();
 }
 

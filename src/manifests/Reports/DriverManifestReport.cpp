@@ -1,6 +1,7 @@
 #include "manifests/Reports/DriverManifestReport.h"
 
 #include "jobs/TListJob.h"
+#include "link/Clock.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
 #include "manifests/DriverManifestReportRules.h"
@@ -110,6 +111,6 @@ void DriverPrintManifest(const QString &driverName, const QString &driverNumber,
         for (TListJob &j : sorted)
             j.GetBarcodes();
     platform::Report report;
-    BuildDriverManifestReport(report, sorted, printBarcodes, driverName, driverNumber, QDate::currentDate());
+    BuildDriverManifestReport(report, sorted, printBarcodes, driverName, driverNumber, LocalToday());
     report.preview();
 }

@@ -3,6 +3,7 @@
 #include "board/grid/JobCellPaint.h"
 #include "board/grid/SJob.h"
 #include "jobs/TListJob.h"
+#include "link/Clock.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
 #include "manifests/ManifestRules.h"
@@ -185,8 +186,8 @@ QString AvailableCells::text(const SJob &, const TListJob &j, int kind) const
     case 6: return j.drno != 0 ? j.despno : QString();
     case 7: return j.fromsub;
     case 8: return j.tosub;
-    case 15: return ManifestRules::ReadyTimeText(j, QDate::currentDate());
-    case 16: return ManifestRules::GridTime(j.time_b, QDate::currentDate());
+    case 15: return ManifestRules::ReadyTimeText(j, LocalToday());
+    case 16: return ManifestRules::GridTime(j.time_b, LocalToday());
     case 17: return j.GetGetcodeConfidence();
     default: return {};
     }
@@ -225,7 +226,7 @@ QString ManifestCells::text(const SJob &, const TListJob &j, int kind) const
     case 7: return IsPickupOnly(j) ? QStringLiteral("P/U - ") + j.fromsub.str() : j.tosub.str();
     case 14: return count(j.mandist);
     case 15: return ManifestRules::HoursMinutes(j.mantime);
-    case 16: return ManifestRules::ReadyTimeText(j, QDate::currentDate());
+    case 16: return ManifestRules::ReadyTimeText(j, LocalToday());
     case 17: return PrintTimeHHMM(j.mandws);
     case 18: return PrintTimeHHMM(j.mandwf);
     case 19: {

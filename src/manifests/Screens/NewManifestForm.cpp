@@ -1,5 +1,6 @@
 #include "manifests/Screens/NewManifestForm.h"
 
+#include "link/Clock.h"
 #include "link/LoginGlobals.h"
 #include "link/ReferenceData.h"
 #include "manifests/Screens/SuburbTypeAhead.h"
@@ -35,7 +36,7 @@ QHBoxLayout *Buttons(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel)
 
 void OfferDates(QDateEdit *date)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = LocalToday();
     date->setMinimumDate(today);
     date->setMaximumDate(today.addDays(14));
     date->setDate(today);

@@ -2,6 +2,7 @@
 
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
+#include "link/Clock.h"
 #include "link/JobDay.h"
 #include "manifests/ManifestRequests.h"
 #include "manifests/ManifestRules.h"
@@ -98,7 +99,7 @@ bool TFManifestAllocate::DriverExit()
         DriverNumber->selectAll();
         return false;
     };
-    switch (ManifestRules::CheckAllocationDriver(d, QDate::currentDate())) {
+    switch (ManifestRules::CheckAllocationDriver(d, LocalToday())) {
     case ManifestRules::DriverCheck::Unknown:
         return refuse(QStringLiteral("Not a valid driver number"));
     case ManifestRules::DriverCheck::Finished:

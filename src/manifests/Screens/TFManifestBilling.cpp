@@ -1,5 +1,6 @@
 #include "manifests/Screens/TFManifestBilling.h"
 
+#include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/LoginGlobals.h"
 #include "manifests/ManifestRequests.h"
@@ -69,8 +70,8 @@ TFManifestBilling::TFManifestBilling(QWidget *parent) : QDialog(parent)
     manStopsModel = m_grids.jobsModel;
     layout->addWidget(manStops, 3);
 
-    reportFinish->setDate(QDate::currentDate());
-    reportStart->setDate(QDate::currentDate().addDays(-7));
+    reportFinish->setDate(LocalToday());
+    reportStart->setDate(LocalToday().addDays(-7));
     CheckBox1->setChecked(true);
     btnDocket->setEnabled(false);
     createDocket = [this](const tman &m, int &doc, int &docday) { return ManifestCreateDocket(m, doc, docday, this); };
@@ -135,7 +136,7 @@ void TFManifestBilling::CreateDocket()
     m.manBillingDocket = doc;
     m.manBillingDate = docday;
     m.manBillingOptr = __global_zelusername.left(20);
-    m.manBillingCreated = QDateTime::currentDateTime();
+    m.manBillingCreated = LocalNow();
     manListModel->showManifests(&manifests);
 }
 

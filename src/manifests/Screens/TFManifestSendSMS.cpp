@@ -1,6 +1,7 @@
 #include "manifests/Screens/TFManifestSendSMS.h"
 
 #include "board/Frames/HeadingRules.h"
+#include "link/Clock.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
@@ -193,7 +194,7 @@ void TFManifestSendSMS::build()
 
 void TFManifestSendSMS::FormShow()
 {
-    const QDateTime tomorrow = QDateTime::currentDateTime().addDays(1);
+    const QDateTime tomorrow = LocalNow().addDays(1);
     datePicker->setDate(tomorrow.date());
     timePicker->setTime(QTime(8, 0));
     datePicker->setEnabled(false);

@@ -3,6 +3,7 @@
 #include "jobs/Suburbs.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
+#include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/LoginGlobals.h"
 #include "link/ReferenceData.h"
@@ -119,7 +120,7 @@ void TFNewManifest::setManifest(const tman &m, bool dontBill)
     dontbill->setChecked(dontBill);
     additionalInfo->setPlainText(m.note);
     ChargeJobNumber->setText(m.manBillingDocket > 0 ? QString::number(m.manBillingDocket) : QString());
-    QDate date = m.manDate > 0 ? DateFromJobDay(JobDayFromYearFirst(m.manDate)) : QDate::currentDate();
+    QDate date = m.manDate > 0 ? DateFromJobDay(JobDayFromYearFirst(m.manDate)) : LocalToday();
     if (date < DateTimePicker1->minimumDate())
         DateTimePicker1->setMinimumDate(date.addDays(-7));
     DateTimePicker1->setDate(date);
