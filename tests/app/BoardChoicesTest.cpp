@@ -54,7 +54,7 @@ protected:
     void SetUp() override
     {
         devserver::DayPlan plan;
-        plan.now = QDateTime(QDate::currentDate(), QTime(12, 0));
+        plan.now = QDateTime(LocalToday(), QTime(12, 0));
         ASSERT_TRUE(startBoardSite(plan)) << siteError.toStdString();
         ASSERT_TRUE(showBoard(1366, 744));
         details = window->findChild<TframeJobDetails *>();

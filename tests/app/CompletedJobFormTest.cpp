@@ -6,6 +6,7 @@
 #include "jobedit/Screens/TFJobMod.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/TJobListHandler.h"
+#include "link/Clock.h"
 #include "link/LoginGlobals.h"
 #include "link/ZELTools.h"
 
@@ -22,7 +23,7 @@ protected:
     {
         // At noon the day has completed work whatever the machine's hour.
         devserver::DayPlan plan = smallDay();
-        plan.now = QDateTime(QDate::currentDate(), QTime(12, 0));
+        plan.now = QDateTime(LocalToday(), QTime(12, 0));
         ASSERT_TRUE(startSite(plan)) << siteError.toStdString();
     }
     void TearDown() override

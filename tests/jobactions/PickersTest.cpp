@@ -16,6 +16,7 @@
 #include "jobedit/JobFormRequests.h"
 #include "jobedit/JobFormRules.h"
 #include "jobedit/Screens/TFJobMod.h"
+#include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/Preferences.h"
 #include "jobs/Suburbs.h"
@@ -343,9 +344,9 @@ class JobFormPickerTest : public ::testing::Test, protected SeededServer {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(startSeededServer(QDate::currentDate()));
+        ASSERT_TRUE(startSeededServer(LocalToday()));
         InstallPickers();
-        const std::optional<TZELJob> job = LoadJobByJobNo(1001, JobDayFromDate(QDate::currentDate()));
+        const std::optional<TZELJob> job = LoadJobByJobNo(1001, JobDayFromDate(LocalToday()));
         ASSERT_TRUE(job.has_value());
         form = std::make_unique<TFJobMod>();
         form->SetupModify(*job);

@@ -243,7 +243,7 @@ TEST_F(JobListHandlerTest, TheCheckListWaitsForAModalBoxToClose)
         boxUp = QApplication::activeModalWidget() != nullptr;
     };
     PrefDespatcherCheckList = true;
-    Push(lcInsert, Key(1) + QStringLiteral(" driver=\"12\" timea=\"%1\" bflags=\"D\"").arg(At(QDateTime::currentDateTime())));
+    Push(lcInsert, Key(1) + QStringLiteral(" driver=\"12\" timea=\"%1\" bflags=\"D\"").arg(At(LocalNow())));
     QDialog box;
     box.setModal(true);
     box.show();

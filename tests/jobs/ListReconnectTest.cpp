@@ -192,7 +192,7 @@ QStringList CacheLines()
 
 TEST_F(ReconnectTest, AfterAnOutageTheCachesHoldWhatAFreshLoginWould)
 {
-    const int bday = JobDayFromDate(QDate::currentDate());
+    const int bday = JobDayFromDate(LocalToday());
     store.putDriverItem(QStringLiteral("counter"), 12, devserver::PayCounter::Kind, Counter(12, 3, 9000));
     store.putDriverItem(QStringLiteral("counter"), 14, devserver::PayCounter::Kind, Counter(14, 1, 2500));
     store.putDriverItem(QStringLiteral("drvac"), 22, 0, Record("drvac", QStringLiteral("drno=\"22\" suburb=\"Ryde\"")));
@@ -208,7 +208,7 @@ TEST_F(ReconnectTest, AfterAnOutageTheCachesHoldWhatAFreshLoginWould)
     lists.close();
     ASSERT_TRUE(waitFor([&] { return !first->IsConnected() && !second->IsConnected(); }));
     store.deleteJob(QStringLiteral("joblist"), 1003, bday);
-    ASSERT_TRUE(store.completeJob(1002, bday, QDateTime::currentDateTime()));
+    ASSERT_TRUE(store.completeJob(1002, bday, LocalNow()));
     devserver::ListRecord changed = *store.findJob(QStringLiteral("joblist"), 1004, bday);
     store.putJob(QStringLiteral("joblist"), changed.set(QStringLiteral("cname"), QStringLiteral("Beta Renamed")));
     devserver::ListRecord booked = changed;
@@ -245,7 +245,7 @@ TEST_F(ReconnectTest, AfterAnOutageTheCachesHoldWhatAFreshLoginWould)
 // job opens then, never over the countdown.
 TEST_F(ReconnectTest, TheCountdownClosesWhenTheListsComeBackAndTheCheckListFollows)
 {
-    const int bday = JobDayFromDate(QDate::currentDate());
+    const int bday = JobDayFromDate(LocalToday());
     devserver::ListRecord flagged = *store.findJob(QStringLiteral("joblist"), 1002, bday);
     store.putJob(QStringLiteral("joblist"), flagged.set(QStringLiteral("bflags"), QStringLiteral("oD")));
     ASSERT_TRUE(Settled());
