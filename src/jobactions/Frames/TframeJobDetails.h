@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QStringList>
 
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -155,8 +154,8 @@ public:
     WebPage *browser();
     WebPage *loadedBrowser();
     // With no job shown yet, the browser starts once the console is quiet:
-    // QuietLooks looks in a row, QuietLookMs apart, each finding the process
-    // busy less than QuietShare of the time.
+    // QuietLooks looks in a row, QuietLookMs apart, each finding the user
+    // interface thread busy less than QuietShare of the time.
     static constexpr int QuietLookMs = 1000, QuietLooks = 5;
     static constexpr double QuietShare = 0.2;
     QLineEdit *Edit1 = nullptr;
@@ -251,7 +250,7 @@ private:
     bool m_browserReady = false;
     QTimer *m_warmUp = nullptr;
     QElapsedTimer m_warmUpClock;
-    std::clock_t m_warmUpCpu = 0;
+    double m_warmUpCpu = 0; // seconds of processor time at the last look
     int m_quietLooks = 0;
     bool m_loadInFlight = false;
     bool m_rebuilding = false;

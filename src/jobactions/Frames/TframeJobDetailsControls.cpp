@@ -38,7 +38,8 @@
 #include <QWebEngineView>
 
 #include <algorithm>
-#include <ctime>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -145,6 +146,20 @@ WebPage *TframeJobDetails::loadedBrowser()
     return b; // none when the panel went meanwhile
 }
 
+namespace {
+
+// The processor time the calling (user interface) thread has used, user
+// and system, in seconds: the board's work is done there, while the
+// browser engine's own threads keep busy on their own.
+double WarmUpCpuSeconds()
+{
+    rusage use {};
+    ::getrusage(RUSAGE_THREAD, &use);
+    return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) + (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
+}
+
 void TframeJobDetails::showEvent(QShowEvent *event)
 {
     TPanelBase::showEvent(event);
@@ -156,10 +171,10 @@ void TframeJobDetails::showEvent(QShowEvent *event)
     m_warmUp = new QTimer(this);
     m_warmUp->setInterval(QuietLookMs);
     m_warmUpClock.start();
-    m_warmUpCpu = std::clock();
+    m_warmUpCpu = WarmUpCpuSeconds();
     connect(m_warmUp, &QTimer::timeout, this, [this] {
-        const std::clock_t cpu = std::clock();
-        const double busy = double(cpu - m_warmUpCpu) / CLOCKS_PER_SEC / std::max(0.001, m_warmUpClock.restart() / 1000.0);
+        const double cpu = WarmUpCpuSeconds();
+        const double busy = (cpu - m_warmUpCpu) / std::max(0.001, m_warmUpClock.restart() / 1000.0);
         m_warmUpCpu = cpu;
         m_quietLooks = busy < QuietShare ? m_quietLooks + 1 : 0;
         if (WB || (m_quietLooks >= QuietLooks && isVisible())) {
