@@ -9,6 +9,7 @@
 #include "jobs/VehicleChangeRequests.h"
 #include "link/JobDay.h"
 #include "support/SeededServer.h"
+#include "support/TestClock.h"
 #include "support/TestMain.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ class FirmRequestsTest : public ::testing::Test, protected SeededServer {
 protected:
     void SetUp() override
     {
+        corvane::test::FixClockAt(); // the day the forms read stays the day seeded
         ASSERT_TRUE(startSeededServer(LocalToday(), [this] { devserver::installFirmFormHandlers(server); }));
         const std::optional<TZELJob> loaded = LoadJobByJobNo(1001, JobDayFromDate(LocalToday()));
         ASSERT_TRUE(loaded.has_value());

@@ -23,6 +23,7 @@
 #include "support/JobListPush.h"
 #include "support/ModalWatch.h"
 #include "support/SeededServer.h"
+#include "support/TestClock.h"
 #include "support/TestMain.h"
 #include "support/TestValues.h"
 
@@ -52,6 +53,7 @@ class FirmFormsTest : public ::testing::Test, protected SeededServer {
 protected:
     void SetUp() override
     {
+        corvane::test::FixClockAt(); // the day the forms read stays the day seeded
         ASSERT_TRUE(startSeededServer(LocalToday(), [this] { devserver::installFirmFormHandlers(server); }));
         PrefGSTValue = 10;
         PrefGSTDivisor = 11;
