@@ -169,7 +169,10 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!watched->isWidgetType() || !IsTouch(event->type()))
+        // The event's type first: most events go to objects that are no
+        // widget, some of them the web engine's own, built without type
+        // information.
+        if (!IsTouch(event->type()) || !watched->isWidgetType())
             return false;
         auto *w = static_cast<QWidget *>(watched);
         const bool escape = event->type() == QEvent::KeyPress

@@ -163,11 +163,23 @@ bool DriverButtonBoard::hovers(const TDragDrop *d, QPoint p) const
 
 bool DriverButtonBoard::event(QEvent *event)
 {
-    const auto hover = [this](const TDragDrop *d, QPoint p) { return hovers(d, p); };
-    const auto indexAt = [this](QPoint p) { return driverAt(p); };
-    if (m_panel->routeDriverDrop(event, hover, indexAt, driverdrop::Target::Grouped,
-                                 parentWidget() ? parentWidget() : this))
-        return true;
+    // Only drags go to the panel: other events reach the board while the
+    // panel that owns it is being destroyed.
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop: {
+        const auto hover = [this](const TDragDrop *d, QPoint p) { return hovers(d, p); };
+        const auto indexAt = [this](QPoint p) { return driverAt(p); };
+        if (m_panel->routeDriverDrop(event, hover, indexAt, driverdrop::Target::Grouped,
+                                     parentWidget() ? parentWidget() : this))
+            return true;
+        break;
+    }
+    default:
+        break;
+    }
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         const int index = driverAt(help->pos());
