@@ -175,6 +175,34 @@ TEST_F(GridRowsFixture, OnlyTheDespatchersOwnSelectionIsChosen)
     EXPECT_EQ(choice->chosenRow(), -1) << "a reset";
 }
 
+// A press on the row the grid moved to by itself moves nothing, so the
+// choice itself stands for the click (Job Details shows the job); a press
+// on the row already chosen, or one that moves, is no such click.
+TEST_F(GridRowsFixture, APressOnTheRowTheGridMovedToIsItsClick)
+{
+    QTableView *view = MakeGridView(nullptr, &model, QColor());
+    std::unique_ptr<QTableView> owner(view);
+    view->resize(300, 400);
+    view->show();
+    model.setRows(rows("101 102 103"), {});
+    RowChoice *choice = RowChoice::of(view);
+    QSignalSpy clicks(choice, &RowChoice::currentChosen);
+    const auto clickRow = [&](int row) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model.index(row, 0)).center());
+        QCoreApplication::processEvents();
+    };
+    view->setCurrentIndex(model.index(1, 0));
+    ASSERT_EQ(choice->chosenRow(), -1);
+    clickRow(1);
+    ASSERT_EQ(clicks.size(), 1);
+    EXPECT_EQ(clicks.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(choice->chosenRow(), 1);
+    clickRow(1);
+    clickRow(2);
+    EXPECT_EQ(clicks.size(), 1);
+    EXPECT_EQ(choice->chosenRow(), 2);
+}
+
 // A press chooses the row under it for the move it makes itself, and for
 // nothing after, however it ends: a row the grid later moves to by itself
 // (here Qt's step up when the current row is removed) is not the pressed

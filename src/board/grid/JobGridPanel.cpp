@@ -49,10 +49,13 @@ QTableView *JobGridPanel::buildJobGrid(int bgColour, const TZELColumnDef *defs, 
             [this](int section) { HeadingClicked(m_model->kindOf(section)); });
     // Only the despatcher's own moves are clicks: a row the grid or the
     // panel moved to by itself is shown, never opened or broadcast.
-    connect(JobList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+    const auto clicked = [this] {
         if (currentRow() >= 0 && chosenRow() == currentRow())
             JobListClick();
-    });
+    };
+    connect(JobList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, clicked);
+    // A press on the row the grid had moved to by itself moves nothing.
+    connect(RowChoice::of(JobList), &RowChoice::currentChosen, this, clicked);
     // The toolbar stands by its row whatever moved or resized the rows.
     connect(JobList->verticalHeader(), &QHeaderView::sectionResized, this, [this] { followRowToolbar(); });
     // A grid scrolled by rows settles where its rows stand only as it lays

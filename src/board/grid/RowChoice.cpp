@@ -128,12 +128,22 @@ bool RowChoice::eventFilter(QObject *watched, QEvent *event)
         const QModelIndex at = m_view->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
         m_pointer = at;
         // A press on the current row moves nothing, yet chooses it.
-        if (at.isValid() && (at.flags() & Qt::ItemIsEnabled) && at.row() == m_view->currentIndex().row())
+        bool newlyChosen = false;
+        if (at.isValid() && (at.flags() & Qt::ItemIsEnabled) && at.row() == m_view->currentIndex().row()) {
+            newlyChosen = chosenRow() != at.row();
             take(at);
+        }
         // The press counts for the move the view makes while it handles it,
         // and for nothing after, however the press ends (a release
         // elsewhere, a menu, a drag, the focus going).
-        QMetaObject::invokeMethod(this, [this] { m_pointer = QPersistentModelIndex(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, newlyChosen] {
+                m_pointer = QPersistentModelIndex();
+                if (newlyChosen && chosenRow() >= 0)
+                    emit currentChosen(chosenRow());
+            },
+            Qt::QueuedConnection);
     } else if (watched == m_view && event->type() == QEvent::KeyPress && MovesRow(static_cast<QKeyEvent *>(event)->key())) {
         m_keyMove = true;
         // The key's own move happens while it is handled; later ones are not the key's.

@@ -31,6 +31,12 @@ public:
     void choose(int row);
     void forget();
 
+signals:
+    // A press chose the current row, which the grid had moved to by itself:
+    // no move follows, so this stands for the click a move would have been.
+    // Sent once the view has handled the press.
+    void currentChosen(int row);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
