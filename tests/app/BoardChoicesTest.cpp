@@ -53,9 +53,7 @@ class BoardChoicesTest : public ::testing::Test, protected BoardSiteFixture {
 protected:
     void SetUp() override
     {
-        devserver::DayPlan plan;
-        plan.now = QDateTime(LocalToday(), QTime(12, 0));
-        ASSERT_TRUE(startBoardSite(plan)) << siteError.toStdString();
+        ASSERT_TRUE(startBoardSite()) << siteError.toStdString(); // the day's clock at noon
         ASSERT_TRUE(showBoard(1366, 744));
         details = window->findChild<TframeJobDetails *>();
         ASSERT_TRUE(details);

@@ -10,7 +10,6 @@
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
-#include "link/Clock.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>
@@ -119,11 +118,10 @@ class BoardLayoutTest : public ::testing::TestWithParam<QSize>, protected BoardS
 protected:
     void SetUp() override
     {
-        // The day's clock at noon: the drivers' places and work, which their
-        // headings show, are the same whenever the test runs.
-        devserver::DayPlan plan;
-        plan.now = QDateTime(LocalToday(), QTime(12, 0));
-        ASSERT_TRUE(startBoardSite(plan)) << siteError.toStdString();
+        // The day's clock at noon (the login's own choice): the drivers'
+        // places and work, which their headings show, are the same whenever
+        // the test runs.
+        ASSERT_TRUE(startBoardSite()) << siteError.toStdString();
     }
     void TearDown() override { stopBoardSite(); }
 

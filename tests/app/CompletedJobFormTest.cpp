@@ -6,7 +6,6 @@
 #include "jobedit/Screens/TFJobMod.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/TJobListHandler.h"
-#include "link/Clock.h"
 #include "link/LoginGlobals.h"
 #include "link/ZELTools.h"
 
@@ -21,10 +20,9 @@ class CompletedJobFormTest : public ::testing::Test, protected DevSiteFixture {
 protected:
     void SetUp() override
     {
-        // At noon the day has completed work whatever the machine's hour.
-        devserver::DayPlan plan = smallDay();
-        plan.now = QDateTime(LocalToday(), QTime(12, 0));
-        ASSERT_TRUE(startSite(plan)) << siteError.toStdString();
+        // At noon (the login's own choice) the day has completed work
+        // whatever the machine's hour.
+        ASSERT_TRUE(startSite()) << siteError.toStdString();
     }
     void TearDown() override
     {

@@ -4,6 +4,7 @@
 
 #include "jobs/DespatchCommandHooks.h"
 #include "link/Clock.h"
+#include "support/JobListPush.h"
 
 #include <functional>
 
@@ -278,9 +279,7 @@ TEST_F(AllocationTest, YesConfirmsTheJobTheQuestionNamed)
     const TListJob *held = jlHandler->GetActiveJob(kBook, kDay);
     ASSERT_NE(held, nullptr);
     dialogs().whileOpen = [](const platform::DialogRecord &) {
-        pugi::xml_document gone;
-        gone.load_string(QStringLiteral("<item><job book=\"%1\" bday=\"%2\"/></item>").arg(kBook).arg(kDay).toUtf8().constData());
-        jlHandler->JobListHandler(lcDelete, gone.document_element(), 0);
+        corvane::test::PushListJob(lcDelete, kBook, kDay);
         holdJob(QStringLiteral("book=\"10662\" bday=\"%1\" driver=\"12\" froms=\"CITY\"").arg(kDay));
     };
     dialogs().queueAnswer(DialogAnswer::Yes);

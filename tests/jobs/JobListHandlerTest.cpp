@@ -160,8 +160,8 @@ TEST_F(JobListHandlerTest, JobsWithoutAKeyAreHeldButNeverFound)
 
 TEST_F(JobListHandlerTest, DriverCountersFollowTheJobs)
 {
-    // Midday, so that yesterday, today and tomorrow stay what they are while the test runs.
-    SetLocalClockForTest(QDateTime(LocalToday(), QTime(12, 0)));
+    // The fixture's clock stands at midday, so that yesterday, today and
+    // tomorrow stay what they are while the test runs.
     const QDateTime now = LocalNow();
     const QString today = At(now);
     const QString tomorrow = At(now.addDays(1));
@@ -201,7 +201,6 @@ TEST_F(JobListHandlerTest, DriverCountersFollowTheJobs)
 
 TEST_F(JobListHandlerTest, StartOfEachDriversDay)
 {
-    SetLocalClockForTest(QDateTime(LocalToday(), QTime(12, 0)));
     const QDateTime now = LocalNow();
     const QDateTime early(now.date(), QTime(0, 10));
     const QDateTime later(now.date(), QTime(0, 40));
