@@ -28,16 +28,9 @@ JobActions::JobActions(JobGridPanel &panel, std::function<void(QMenu &)> showSto
 {
 }
 
-std::optional<TListJob> JobActions::cached(const JobKey &key) const
-{
-    if (const TListJob *j = m_panel.model()->job(key))
-        return *j;
-    return std::nullopt;
-}
-
 void JobActions::showAgain(const JobKey &key) const
 {
-    if (const std::optional<TListJob> now = cached(key)) {
+    if (const std::optional<TListJob> now = m_panel.cached(key)) {
         ShowJobInMain(&*now, true);
         Recommend(*now);
     }
@@ -73,7 +66,7 @@ void JobActions::addPOD(int leg)
         m_showStops(*m_stops);
         return;
     }
-    const std::optional<TListJob> job = cached(key);
+    const std::optional<TListJob> job = m_panel.cached(key);
     if (job && AskPOD(*job, std::max(0, leg)).value_or(false))
         showAgain(key);
 }
@@ -90,7 +83,7 @@ void JobActions::pickup()
         const bool pickedUp = chosen->time_p.isValid();
         for (size_t i = 0; i + 1 < full->Stops.size(); ++i) {
             QAction *a = m_stops->addAction(StopCaption(full->Stops[i]), &m_panel, [this, key, i] {
-                if (const std::optional<TListJob> j = cached(key))
+                if (const std::optional<TListJob> j = m_panel.cached(key))
                     DCPickup(*j, int(i));
                 showAgain(key);
             });
@@ -100,7 +93,7 @@ void JobActions::pickup()
         m_showStops(*m_stops);
         return;
     }
-    if (const std::optional<TListJob> job = cached(key); job && TogglePickup(*job))
+    if (const std::optional<TListJob> job = m_panel.cached(key); job && TogglePickup(*job))
         showAgain(key);
 }
 
@@ -120,7 +113,7 @@ void JobActions::directDriver()
         m_stops->clear();
         for (size_t i = 1; i < j->stops.size(); ++i) {
             QAction *a = m_stops->addAction(j->stops[i].sub, &m_panel, [this, key, i] {
-                if (const std::optional<TListJob> now = cached(key))
+                if (const std::optional<TListJob> now = m_panel.cached(key))
                     MessageDriverAbout(*now, int(i));
             });
             // A stop the driver has been to is marked.

@@ -53,7 +53,6 @@ public:
     QMenu *stopsMenu() const { return m_stops; }
 
 private:
-    std::optional<TListJob> cached(const JobKey &key) const;
     // Job Details and the recommendation show the job again, where it is still there.
     void showAgain(const JobKey &key) const;
 

@@ -236,7 +236,6 @@ private:
     // After the rows were put in order: the open row is its job's again.
     void keepOpenRow();
     void startDrag();
-    std::optional<TListJob> cached(const JobKey &key) const;
 
     AllocatedCells &m_cells = makeCells<AllocatedCells>(); // owned by the grid's model
     // Which list holds each job; the allocated rows are sorted on every

@@ -43,13 +43,6 @@ allocated::Membership TFrameAllocated::membership() const
     return m;
 }
 
-std::optional<TListJob> TFrameAllocated::cached(const JobKey &key) const
-{
-    if (const TListJob *j = m_model->job(key))
-        return *j;
-    return std::nullopt;
-}
-
 std::vector<JobKey> TFrameAllocated::allocatedKeys() const
 {
     std::vector<JobKey> out;

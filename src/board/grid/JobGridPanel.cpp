@@ -203,8 +203,14 @@ const SJob *JobGridPanel::chosenJobRow() const
 std::optional<TListJob> JobGridPanel::chosenJob() const
 {
     const SJob *r = chosenJobRow();
-    const TListJob *j = r ? m_model->job(r->key) : nullptr;
-    return j ? std::optional<TListJob>(*j) : std::nullopt;
+    return r ? cached(r->key) : std::nullopt;
+}
+
+std::optional<TListJob> JobGridPanel::cached(const JobKey &key) const
+{
+    if (const TListJob *j = m_model->job(key))
+        return *j;
+    return std::nullopt;
 }
 
 void JobGridPanel::chooseRow(int row)

@@ -48,6 +48,8 @@ public:
     const SJob *chosenJobRow() const;
     // The chosen job as the cache holds it now; empty when none.
     std::optional<TListJob> chosenJob() const;
+    // The job of the key as the cache holds it now; empty when none.
+    std::optional<TListJob> cached(const JobKey &key) const;
     // Makes the row current as the despatcher's own choice (like
     // setCurrentRow, without the grid's click handling).
     void chooseRow(int row);

@@ -243,13 +243,6 @@ bool TFrameAllAllocated::BelongsHere(const TListJob &job) const
     });
 }
 
-std::optional<TListJob> TFrameAllAllocated::cached(const JobKey &key) const
-{
-    if (const TListJob *j = m_model->job(key))
-        return *j;
-    return std::nullopt;
-}
-
 bool TFrameAllAllocated::removeJob(const JobKey &key)
 {
     const bool shown = m_shown.remove(key) > 0;

@@ -135,8 +135,6 @@ private:
     // Puts the job's row in the list it belongs to; false when nothing changed.
     bool placeJob(const JobKey &key, const TListJob &job);
     bool removeJob(const JobKey &key);
-    // The cache's job now, as a copy; empty when it has gone.
-    std::optional<TListJob> cached(const JobKey &key) const;
     void showPickerFormat();
     void selectAfterRemoval(const JobKey &was, int wasRow);
     void startDrag();
