@@ -136,8 +136,9 @@ CommandAnswer SavePricePay(const SaveWriter &write)
     CommandAnswer a = SendCommand(request, DCConvention::Standard);
     if (!a.answered)
         a.reason = NoAnswerText();
-    else if (!a.accepted && !request.replyText(u"message").isEmpty())
-        a.reason = request.replyText(u"message");
+    else if (!a.accepted)
+        if (const QString why = request.replyText(u"message"); !why.isEmpty())
+            a.reason = why;
     return a;
 }
 

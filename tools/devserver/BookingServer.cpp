@@ -128,6 +128,13 @@ QString bookingKey(int book, int day)
     return QStringLiteral("%1/%2").arg(book).arg(day);
 }
 
+// The days whose bookings are published: today and tomorrow.
+QList<int> liveDays()
+{
+    const QDate today = LocalToday();
+    return {JobDayFromDate(today), JobDayFromDate(today.addDays(1))};
+}
+
 const QStringList JobLists = {QStringLiteral("joblist"), QStringLiteral("complete")};
 
 PayShare completedShare(const QString &jobXml)
@@ -142,7 +149,7 @@ PayShare completedShare(const QString &jobXml)
 BookingServer::BookingServer(DevServer &server, JobStore &store, DespatchListStore &lists)
     : m_store(store), m_lists(lists)
 {
-    for (int day : {JobDayFromDate(LocalToday()), JobDayFromDate(LocalToday().addDays(1))})
+    for (int day : liveDays())
         for (int book : m_store.jobNumbers(day)) {
             const QString key = bookingKey(book, day);
             const pugi::xml_node b = m_store.booking(book, day);
@@ -165,7 +172,7 @@ BookingServer::BookingServer(DevServer &server, JobStore &store, DespatchListSto
 
 void BookingServer::publishBookings()
 {
-    const QList<int> days = {JobDayFromDate(LocalToday()), JobDayFromDate(LocalToday().addDays(1))};
+    const QList<int> days = liveDays();
     // Only a booking handed out since the last look can have changed: a
     // site of fifty thousand jobs is not written out again after every request.
     bool all = false;
