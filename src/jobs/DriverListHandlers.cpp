@@ -70,8 +70,8 @@ QString mydrvsKey(int drno)
 }
 
 // lcStart and lcFinish of a list whose refresh is the whole list: the keys it
-// holds that a refresh ran to its end without sending (they have left the
-// server meanwhile); none otherwise.
+// held that a refresh ran to its end without sending (they have left the
+// server meanwhile), no longer held; none otherwise.
 QList<quint64> unsentAtEnd(TDriverListHandler::WholeList &list, int func, const pugi::xml_node &item)
 {
     QList<quint64> gone;
@@ -82,6 +82,8 @@ QList<quint64> unsentAtEnd(TDriverListHandler::WholeList &list, int func, const 
             for (quint64 key : std::as_const(list.held))
                 if (!sent->contains(key))
                     gone << key;
+        for (quint64 key : std::as_const(gone))
+            list.held.remove(key);
     }
     return gone;
 }
@@ -209,11 +211,9 @@ void driverListPayHandler(int func, const pugi::xml_node &item, int)
         return;
     // A counter the server no longer has counts nothing, as on a console
     // that never had it.
-    for (quint64 drno : unsentAtEnd(dlHandler->payList, func, item)) {
-        dlHandler->payList.held.remove(drno);
+    for (quint64 drno : unsentAtEnd(dlHandler->payList, func, item))
         if (TdriverDetails *d = GetDriverDetails(int(drno)))
             setPay(d, Currency(), 0);
-    }
     if (func != lcInsert)
         return;
     for (pugi::xml_node c = XMLFindChild(item, "counter"); c; c = XMLNextSibling(c, "counter")) {
@@ -310,7 +310,6 @@ void driverMyDrvsLastMessHandler(int func, const pugi::xml_node &item, int)
     if (!dlHandler)
         return;
     for (quint64 drno : unsentAtEnd(dlHandler->messageList, func, item)) {
-        dlHandler->messageList.held.remove(drno);
         if (TdriverDetails *d = GetDriverDetails(int(drno))) {
             d->drLastMessage.clear();
             d->drLastMessageTime = QDateTime();

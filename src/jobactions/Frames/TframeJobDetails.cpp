@@ -100,9 +100,7 @@ TframeJobDetails::~TframeJobDetails()
 bool TframeJobDetails::frmJobDetailsCreate(QWidget *)
 {
     OptionsPanelWidth = closeOptionsPanel(OptionsPanel, 180);
-    hideJobButtons();
-    for (QToolButton *b : {btnJobQueries, btnPrintPdf, btnProject, btnSMS, btnPrintLabel, btnGiveBack})
-        b->hide();
+    hideAllJobButtons();
     if (!zelp)
         zelp = new TFZELP(this);
     if (FZELP) {
@@ -320,6 +318,13 @@ void TframeJobDetails::hideJobButtons()
     for (QToolButton *b : {CustomerBtn, DriverBtn, actionBtn, DelayBtn, LMDSpeedButton4, SpeedButton3, HubSelect, sbSplitJob,
                            LMDSpeedButton5, LMDSpeedButton6, LMDSpeedButton3, DespatchNoteBtn, eventCodeBtn,
                            LMDSpeedButton7, modifyStopTimes, btnShowImages})
+        b->hide();
+}
+
+void TframeJobDetails::hideAllJobButtons()
+{
+    hideJobButtons();
+    for (QToolButton *b : {btnJobQueries, btnPrintPdf, btnProject, btnSMS, btnPrintLabel, btnGiveBack})
         b->hide();
 }
 

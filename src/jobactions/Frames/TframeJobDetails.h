@@ -202,6 +202,9 @@ private:
     void loadSettings() override;
     void saveSettings() override;
     void hideJobButtons();
+    // The job buttons and the job's tools too (queries, PDF, project, SMS,
+    // label, give back): a panel with no job to act on.
+    void hideAllJobButtons();
     void forgetJob();
     void fillAssets();
     void slideWidth(QWidget *w, int target, int step);

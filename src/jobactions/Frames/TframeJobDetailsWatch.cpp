@@ -5,7 +5,6 @@
 #include "link/ZELTools.h"
 
 #include <QTimer>
-#include <QToolButton>
 
 // The panel watches both job lists for the job it shows. A job leaving one
 // list may be entering the other (a completion), so the lists are looked at
@@ -105,9 +104,7 @@ void TframeJobDetails::showGone()
     currentBDay = QDate();
     currentMask.clear();
     currentFromDocket = false;
-    hideJobButtons();
-    for (QToolButton *b : {btnGiveBack, btnPrintPdf, btnProject, btnSMS, btnJobQueries, btnPrintLabel})
-        b->hide();
+    hideAllJobButtons();
     // The pictures stay on disk while the page still shows them.
     forgetJob();
     const QString notice = QStringLiteral("<p style=\"background:#fff3b0;border:1px solid #c9a400;padding:4px;"
