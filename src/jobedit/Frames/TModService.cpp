@@ -1,5 +1,6 @@
 #include "jobedit/Frames/TModService.h"
 
+#include "jobedit/Screens/JobFormWidgets.h"
 #include "jobedit/ServiceLineRules.h"
 #include "jobs/TCustomer.h"
 #include "jobs/TService.h"
@@ -13,16 +14,17 @@ void SetEditable(QLineEdit *edit, bool editable, bool tabStop)
     edit->setFocusPolicy(tabStop ? Qt::StrongFocus : (editable ? Qt::ClickFocus : Qt::NoFocus));
 }
 
-void TModService::SetService(const TService *svc, const TCustomer *customer, const Look &look)
+void TModService::SetService(const TService *svc, const TCustomer *customer, const Look &look, bool again)
 {
+    using jobform::showValue;
     m_hasService = svc != nullptr;
     if (!svc) {
         for (QLineEdit *e : {code, desc, qty, TEx, TInc})
-            e->clear();
+            showValue(e, QString(), again);
         TInc->setVisible(!look.usa);
         return;
     }
-    code->setText(svc->Code);
+    showValue(code, svc->Code, again);
     QString description = svc->desc;
     if (description.isEmpty() && !svc->Code.trimmed().isEmpty() && customer)
         if (const TRate *r = customer->GetRate(svc->Code))
@@ -34,15 +36,15 @@ void TModService::SetService(const TService *svc, const TCustomer *customer, con
     SetEditable(TEx, svc->f10 || look.overrideOn, false);
 
     const QuantityDisplay shown = ServiceQuantityDisplay(svc->basis, svc->qty, look.usa);
-    qty->setText(shown.text);
+    showValue(qty, shown.text, again);
     if (!shown.editable) {
         SetEditable(qty, false, false);
         SetEditable(TEx, true, true);
         SetEditable(TInc, true, true);
     }
-    if (qty->hasFocus())
+    if (qty->hasFocus() && !qty->isModified())
         qty->selectAll();
-    TEx->setText(PrintDollar(svc->charge));
+    showValue(TEx, PrintDollar(svc->charge), again);
     TInc->setVisible(!look.usa);
-    TInc->setText(PrintDollar(svc->charge + svc->gst));
+    showValue(TInc, PrintDollar(svc->charge + svc->gst), again);
 }

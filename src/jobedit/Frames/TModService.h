@@ -16,8 +16,9 @@ public:
         double gstValue = 10;
     };
 
-    // Shows a line (nullptr empties the row).
-    void SetService(const TService *svc, const TCustomer *customer, const Look &look);
+    // Shows a line (nullptr empties the row). again: the row shows the same
+    // stop again, so what the despatcher has typed and not left stays.
+    void SetService(const TService *svc, const TCustomer *customer, const Look &look, bool again = false);
     bool hasService() const { return m_hasService; }
 
     QLineEdit *code = nullptr;

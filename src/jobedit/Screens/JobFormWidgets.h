@@ -26,8 +26,21 @@ inline QLineEdit *lineEdit(QWidget *parent, int maxLength = 0, bool upper = fals
             const int pos = e->cursorPosition();
             e->setText(t.toUpper());
             e->setCursorPosition(pos);
+            // Still typed by the despatcher, not shown by the form.
+            e->setModified(true);
         });
     return e;
+}
+
+// Shows what the form holds in an edit. Showing the same stop again leaves
+// alone an edit the despatcher has typed into and the form has not taken yet.
+inline void showValue(QLineEdit *e, const QString &value, bool again)
+{
+    if (again && e->isModified())
+        return;
+    if (e->text() != value)
+        e->setText(value);
+    e->setModified(false);
 }
 
 inline QLineEdit *readOnlyEdit(QWidget *parent)

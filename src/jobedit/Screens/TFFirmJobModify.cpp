@@ -417,9 +417,9 @@ void TFFirmJobModify::CodeExit(int row)
             ShowServices(currentLeg + 1);
             if (rePricesRemovedLine())
                 RunPrice();
-            fields.code->setFocus();
+            exitFocus(fields.code);
         } else if (emptyCodeGoesToOk()) {
-            Button3->setFocus();
+            exitFocus(Button3);
         }
         processExits = true;
         return;
@@ -444,8 +444,7 @@ void TFFirmJobModify::CodeExit(int row)
             QLineEdit *typed = fields.TInc ? fields.TInc : fields.TEx;
             SetEditable(typed, true, true);
             typed->setEnabled(true);
-            typed->setFocus();
-            typed->selectAll();
+            exitFocus(typed, true);
         } else {
             if (basis != QLatin1Char('F') && locksPricedAmounts()) {
                 fields.TEx->setReadOnly(true);
@@ -565,11 +564,6 @@ void TFFirmJobModify::TimesExit()
 }
 
 // ---------------------------------------------------------------- keys and exits
-
-bool TFFirmJobModify::cancelling() const
-{
-    return QApplication::focusWidget() == Button4;
-}
 
 void TFFirmJobModify::watch(QLineEdit *e)
 {

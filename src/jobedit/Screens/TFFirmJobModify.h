@@ -126,8 +126,6 @@ protected:
     // shows the amount and puts processExits back.
     TService *takeAmountEx(int row);
 
-    // Whether the focus is going to Cancel, when exits do nothing.
-    bool cancelling() const;
     // Watches an edit of the form's own for leaving it.
     void watch(QLineEdit *e);
 

@@ -66,6 +66,7 @@ public:
     void ReadyTimeExit();
     void AddNoteClick();
     void CubicClick();
+    // The boxes' lines, and the leg's own fields typed and not yet left, to the job.
     void SaveAddress() override;
 
     // ---- state (the names the job screens share)
@@ -114,6 +115,7 @@ protected:
     void RateSelectCallback(QLineEdit *edit, const TRate &rate) override;
     // The header's and the leg's own edits.
     void fieldExit(QObject *field) override;
+    void storeLegFields() override;
 
     // Activation waits until the window is up, as the picker it opens is modal.
     void firstShown() override;
@@ -144,7 +146,12 @@ private:
     void boxCustomerAddress(TStopAddress *box);
     void boxPickup(TStopAddress *box, bool on);
 
+    // A leg's own field (references, own number, pieces, weight) to the shown leg's stop.
+    void storeLegField(QLineEdit *field);
+
     bool m_createFromJob = false;
+    // The stop whose lines and fields the form shows; -1 once the stops are rearranged.
+    int m_shownStop = -1;
 };
 
 // The one job form while it is open.

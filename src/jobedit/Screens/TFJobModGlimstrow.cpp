@@ -198,10 +198,8 @@ void TFJobModGlimstrow::rateEntered(int row, const TRate &rate, bool changed)
             SetEditable(e, true, true);
             e->setEnabled(true);
         }
-        if (qobject_cast<QLineEdit *>(QApplication::focusWidget())) {
-            fields.TEx->setFocus();
-            fields.TEx->selectAll();
-        }
+        if (qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+            exitFocus(fields.TEx, true);
         return;
     }
     for (QLineEdit *e : {fields.TEx, fields.TInc, pay})

@@ -52,6 +52,7 @@ void TFJobMod::InitLegs()
         visibleStops.push_back(box);
     }
     currentLeg = 0;
+    m_shownStop = -1;
     layoutStrip();
 }
 
@@ -210,6 +211,7 @@ void TFJobMod::SetReturnClick()
 
 void TFJobMod::SaveAddress()
 {
+    storeLegFields();
     for (std::size_t i = 0; i < visibleStops.size() && i < myJob.Stops.size(); ++i)
         myJob.Stops[i].SAddress = legs::JoinAddressLines(visibleStops[i]->lines());
 }

@@ -41,19 +41,23 @@ void TFJobMod::ShowServices(int stopIndex)
     TStop *drp = myJob.GetStopNo(stopIndex);
     if (!drp)
         return;
-    Pieces->setText(QString::number(drp->pieces));
-    Weight->setText(QString::number(drp->weight));
+    // A re-price shows the same stop again, perhaps while the despatcher is
+    // typing in one of its fields.
+    const bool again = stopIndex == m_shownStop;
+    m_shownStop = stopIndex;
+    showValue(Pieces, QString::number(drp->pieces), again);
+    showValue(Weight, QString::number(drp->weight), again);
     const bool firstLeg = stopIndex == 1;
-    Ref1->setText(LegFieldText(drp->ref1, myJob.ref1, firstLeg));
-    Ref2->setText(LegFieldText(drp->ref2, myJob.ref2, firstLeg));
-    Ownno->setText(LegFieldText(drp->ownno, myJob.ownno, firstLeg));
+    showValue(Ref1, LegFieldText(drp->ref1, myJob.ref1, firstLeg), again);
+    showValue(Ref2, LegFieldText(drp->ref2, myJob.ref2, firstLeg), again);
+    showValue(Ownno, LegFieldText(drp->ownno, myJob.ownno, firstLeg), again);
     if (myJob.overriderating && !man0->isHidden() && overrideFromJob())
         man0->setChecked(true);
 
     const TCustomer *cust = customer ? &*customer : nullptr;
     for (int i = 0; i < 6; ++i) {
         const TService *line = i < int(drp->SServices.size()) ? &drp->SServices[std::size_t(i)] : nullptr;
-        serviceFields[std::size_t(i)].SetService(line, cust, look());
+        serviceFields[std::size_t(i)].SetService(line, cust, look(), again);
     }
     showFixedPrice(myJob.IsFixedPrice() && !overrideOn());
     ShowTotals(SumJobTotals(myJob, stopIndex));
@@ -92,12 +96,13 @@ void TFJobMod::CodeExit(int row)
     const QString code = fields.code->text();
     if (code.trimmed().isEmpty()) {
         if (!stop || row >= int(stop->SServices.size())) {
-            Button3->setFocus();
+            exitFocus(Button3);
         } else {
             stop->SServices.erase(stop->SServices.begin() + row);
+            fields.code->setModified(false);
             ShowServices(currentLeg + 1);
             RunPrice();
-            fields.code->setFocus();
+            exitFocus(fields.code);
         }
         processExits = true;
         return;
@@ -110,6 +115,7 @@ void TFJobMod::CodeExit(int row)
         const bool changed =
             ApplyRateToLine(myJob, currentLeg + 1, row, *customer, chosen, PrefClearExtras, carriesAddedDrop());
         fields.desc->setText(chosen.desc);
+        fields.code->setModified(false);
         rateEntered(row, chosen, changed);
     }
     processExits = true;
@@ -121,10 +127,8 @@ void TFJobMod::rateEntered(int row, const TRate &rate, bool changed)
     const QChar basis = rate.base.isEmpty() ? QChar() : rate.base.at(0).toUpper();
     if (basis == QLatin1Char('E')) {
         SetEditable(fields.TEx, true, true);
-        if (qobject_cast<QLineEdit *>(QApplication::focusWidget())) {
-            fields.TEx->setFocus();
-            fields.TEx->selectAll();
-        }
+        if (qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+            exitFocus(fields.TEx, true);
     } else {
         SetEditable(fields.TEx, overrideOn(), overrideOn());
         SetEditable(fields.TInc, overrideOn(), overrideOn());
@@ -197,6 +201,11 @@ void TFJobMod::StopFieldExit(QLineEdit *field)
         myJob.despatchNote = deliveryWindow->text();
         return;
     }
+    storeLegField(field);
+}
+
+void TFJobMod::storeLegField(QLineEdit *field)
+{
     TStop *stop = legStop();
     if (!stop)
         return;
@@ -222,6 +231,14 @@ void TFJobMod::StopFieldExit(QLineEdit *field)
         const int value = text.trimmed().toInt(&ok);
         (field == Pieces ? stop->pieces : stop->weight) = ok ? value : 0;
     }
+    field->setModified(false);
+}
+
+void TFJobMod::storeLegFields()
+{
+    for (QLineEdit *field : {Ref1, Ref2, Ownno, Pieces, Weight})
+        if (field->isModified())
+            storeLegField(field);
 }
 
 void TFJobMod::CallerExit()

@@ -15,6 +15,7 @@
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -222,6 +223,8 @@ void TJobFormDialog::PrevLeg()
 {
     if (currentLeg <= 0)
         return;
+    // Going back saves no address lines, but keeps what was typed for this leg.
+    storeLegFields();
     movingLeft = true;
     processExits = false;
     ShowLeg(currentLeg - 1);
@@ -320,6 +323,12 @@ int TJobFormDialog::rowOf(QObject *edit) const
     return -1;
 }
 
+bool TJobFormDialog::cancelling() const
+{
+    // The focus has already moved when the field it left hears of it.
+    return QApplication::focusWidget() == Button4;
+}
+
 void TJobFormDialog::CodeChange(int row)
 {
     if (!processExits || !customer)
@@ -357,6 +366,7 @@ void TJobFormDialog::QtyExit(int row)
     const QuantityEntry e = ParseServiceQuantity(qty->text(), line->basis);
     if (!e.rewritten.isEmpty())
         qty->setText(e.rewritten);
+    qty->setModified(false);
     quantityEntered(*line, e.qty);
     processExits = true;
 }
@@ -395,11 +405,26 @@ const TRate *TJobFormDialog::rateForRow(int row, const QString &code)
     if (!rate) {
         platform::Dialogs::error(QStringLiteral("Failed to find this rate."));
         QLineEdit *edit = rowEdits(row).code;
-        edit->setFocus();
-        edit->selectAll();
+        if (m_codeLeftByClick) {
+            // The despatcher went elsewhere: the row shows its line again, as
+            // the line is what the job keeps.
+            TStop *stop = legStop();
+            const TService *line = stop ? stop->GetServNumber(row, false) : nullptr;
+            edit->setText(line ? line->Code : QString());
+        }
+        exitFocus(edit, true);
         processExits = true;
     }
     return rate;
+}
+
+void TJobFormDialog::exitFocus(QWidget *to, bool selectAll)
+{
+    if (m_codeLeftByClick)
+        return;
+    to->setFocus();
+    if (auto *edit = qobject_cast<QLineEdit *>(to); edit && selectAll)
+        edit->selectAll();
 }
 
 // ---------------------------------------------------------------- the job in the lists
@@ -470,20 +495,23 @@ bool TJobFormDialog::eventFilter(QObject *watched, QEvent *event)
         return QDialog::eventFilter(watched, event);
     // The form losing the activation (a message over it) is not leaving the field.
     const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
-    if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason)
+    if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason || cancelling())
         return QDialog::eventFilter(watched, event);
     if (row >= 0) {
         const RowEdits r = rowEdits(row);
-        if (watched == r.code)
+        if (watched == r.code) {
+            m_codeLeftByClick = why == Qt::MouseFocusReason;
             CodeExit(row);
-        else if (watched == r.qty)
+            m_codeLeftByClick = false;
+        } else if (watched == r.qty) {
             QtyExit(row);
-        else if (watched == r.TEx && !r.TEx->isReadOnly())
+        } else if (watched == r.TEx && !r.TEx->isReadOnly()) {
             AmountExExit(row);
-        else if (r.TInc && watched == r.TInc && !r.TInc->isReadOnly())
+        } else if (r.TInc && watched == r.TInc && !r.TInc->isReadOnly()) {
             AmountIncExit(row);
-        else
+        } else {
             fieldExit(watched);
+        }
     } else {
         fieldExit(watched);
     }

@@ -161,6 +161,9 @@ protected:
     QDateTime pickReadyTime();
 
     int rowOf(QObject *edit) const;
+    // Whether the focus is going to Cancel: then no field's exit acts, so
+    // that nothing it refuses keeps the form from closing.
+    bool cancelling() const;
     // Leaving a row's code: the exit guard goes down and the rate search
     // closes; false when exits are off.
     bool beginCodeExit();
@@ -169,6 +172,14 @@ protected:
     const TRate *rateForRow(int row, const QString &code);
     // Moves the focus to the first row's code, all selected.
     void focusFirstCode();
+    // Where a row's code exit sends the focus (with its text selected when
+    // asked), unless the code was left by a click on another control: the
+    // click goes where it was aimed.
+    void exitFocus(QWidget *to, bool selectAll = false);
+
+    // What the despatcher typed in the leg's own fields and has not left goes
+    // to the leg's stop, before another leg is shown.
+    virtual void storeLegFields() {}
 
     // After FormShow on the first showing.
     virtual void firstShown() {}
@@ -192,5 +203,6 @@ private:
 
     int m_stripLeft;
     bool m_shown = false;
+    bool m_codeLeftByClick = false;
     std::unique_ptr<LiveJobWatch> m_watch;
 };
