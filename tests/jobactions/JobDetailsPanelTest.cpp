@@ -146,6 +146,23 @@ TEST_F(JobDetailsPanelTest, TimedOutLoadCompletesAndSendsTheParkedJob)
     EXPECT_EQ(panel->pendingJobno, 0);
 }
 
+// The server answers a load with an error (the job is not in its records):
+// the page, the job and the buttons stay those of the job shown before.
+TEST_F(JobDetailsPanelTest, AnErrorAnswerKeepsWhatIsShown)
+{
+    show(1002);
+    const QString page = panel->pageText();
+    server.registerHandler(QStringLiteral("booking"), QStringLiteral("version"), [](const devserver::Request &) {
+        return devserver::Reply::zel(QStringLiteral("<booking command=\"ERROR\" error=\"Job not found\"/>"));
+    });
+    panel->RefreshCurrentJob();
+    ASSERT_TRUE(waitFor([&] { return !panel->zelpbusy; }, 15000));
+    EXPECT_EQ(panel->pageText(), page);
+    ASSERT_TRUE(panel->myJob);
+    EXPECT_EQ(panel->myJob->book, 1002);
+    EXPECT_FALSE(panel->CustomerBtn->isHidden());
+}
+
 TEST_F(JobDetailsPanelTest, SameJobWithoutForceOnlyTakesTheFlags)
 {
     show(1002);

@@ -408,6 +408,12 @@ void TframeJobDetails::LoadJobDetailsCallback(const pugi::xml_node &root, bool h
         return;
     }
     const pugi::xml_node booking = XMLFindChild(root, "booking");
+    // An error answer ("Job not found") names no job: what is shown stays.
+    if (booking && XMLGetNodeString(booking, "command").compare(u"ERROR", Qt::CaseInsensitive) == 0) {
+        if (!handed)
+            zelpbusy = false;
+        return;
+    }
     auto job = std::make_unique<TZELJob>(TZELJob::fromXML(XMLFirstElement(root), false));
     if (job->book == 0 && !booking) {
         if (!handed)
