@@ -405,6 +405,9 @@ TEST_F(JobDetailsLeftListsTest, ReadsTheJobShownAgainWhenTheListsChangeIt)
         {"priced again", 1002, false, {{{false, lcInsert, 1002, "chg=\"4550\""}}}, 1, false},
         {"into a hub", 1002, false, {{{false, lcInsert, 1002, "box=\"B\" boxno=\"2\""}}}, 1, false},
         {"pushed again as it was", 1002, false, {{{false, lcInsert, 1002, ""}}}, 0, false},
+        {"the list refreshed with it as it was", 1002, false, {{{false, lcClear, 0, ""}, {false, lcInsert, 1002, ""}}}, 0, false},
+        {"the list refreshed with it changed", 1002, false,
+         {{{false, lcClear, 0, ""}, {false, lcInsert, 1002, "driver=\"7\" timea=\"%1\""}}}, 1, false},
         {"a mobile status the page does not show", 1002, false, {{{false, lcInsert, 1002, "mstat=\"P\""}}}, 0, false},
         {"another job changed", 1002, false, {{{false, lcInsert, 1001, "driver=\"7\" timea=\"%1\""}}}, 0, false},
     };
