@@ -4,23 +4,32 @@
 // the board shows and changes nothing the board shows.
 #include "BoardSiteFixture.h"
 
+#include "board/Frames/AllocatedActions.h"
 #include "board/Frames/TFJobSearch.h"
+#include "board/Frames/TFrameAllocated.h"
+#include "board/grid/JobGridModel.h"
 #include "board/TFLaunch.h"
 #include "drivers/Frames/TFrameAsset.h"
 #include "drivers/Frames/TFrameDriverList.h"
 #include "jobactions/Frames/TframeJobDetails.h"
+#include "jobedit/Screens/TFJobMod.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/WorkListsServices.h"
 #include "link/Clock.h"
 #include "support/FreshPanel.h"
+#include "support/ModalWatch.h"
 #include "worklists/Screens/TFCheckCompleted.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +215,65 @@ TEST_F(BoardChoicesTest, TheDetailsShowTheJobChosenAndNothingElse)
     EXPECT_EQ(window->selectedDriver, done->drno);
     EXPECT_EQ(shownJob(), done->book) << "the job double-clicked, not one of its driver's";
     EXPECT_EQ(grid->currentRow(), row);
+}
+
+// The job shown is completed from its row in the allocated panel, with the
+// row toolbar's "Complete (F3)": the details show it completed, and their
+// "$" opens the form of a completed job.
+TEST_F(BoardChoicesTest, TheDetailsFollowTheJobCompletedFromItsRow)
+{
+    std::optional<TListJob> job;
+    std::as_const(*jlHandler).ForEachActiveJob([&](const TListJob &j) {
+        if (!job && j.drno > 0 && j.time_a.isValid() && !allocated::NeedsPOD(j) && !allocated::NeedsTimes(j)
+            && j.bday <= allocated::TodayJobDay())
+            job = j;
+    });
+    ASSERT_TRUE(job);
+    auto *allocatedPanel = window->findChild<TFrameAllocated *>();
+    ASSERT_TRUE(allocatedPanel);
+    window->SelectDriver(job->drno);
+    allocatedPanel->flushNow();
+    settle();
+    const JobGridModel *m = allocatedPanel->model();
+    int row = -1;
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (const TListJob *j = m->jobAt(r); j && j->book == job->book && j->bday == job->bday)
+            row = r;
+    ASSERT_GE(row, 0);
+    QTableView *grid = allocatedPanel->JobList;
+    QApplication::setActiveWindow(window.get());
+    grid->setFocus();
+    ASSERT_TRUE(waitFor([&] { return grid->hasFocus(); }));
+    grid->scrollTo(m->index(row, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(m->index(row, 1)).center());
+    settle();
+    ASSERT_EQ(shownJob(), job->book);
+    ASSERT_FALSE(details->myJob->timeC.isValid());
+
+    QToolButton *complete = nullptr;
+    for (QToolButton *b : allocatedPanel->ControlPanel->findChildren<QToolButton *>())
+        if (b->text() == QLatin1String("Complete (F3)"))
+            complete = b;
+    ASSERT_TRUE(complete);
+    ASSERT_TRUE(waitFor([&] { return complete->isVisible(); })) << "the row toolbar of the job clicked";
+    QTest::mouseClick(complete, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return details->myJob && details->myJob->timeC.isValid() && !details->zelpbusy; }))
+        << "the details still show the job active";
+    EXPECT_EQ(shownJob(), job->book);
+    EXPECT_TRUE(details->currentFromDocket);
+    EXPECT_TRUE(details->pageText().contains(QLatin1String("Completed:")));
+
+    details->OptionModButtons->setChecked(true);
+    ASSERT_TRUE(waitFor([&] { return details->LMDSpeedButton4->isVisible() && details->ModButtonPanel->width() > 0; }));
+    bool opened = false, readyTimeOffered = true;
+    ModalWatch<TFJobMod> fees([&](TFJobMod &f) {
+        opened = true;
+        readyTimeOffered = !f.Button10->isHidden();
+        f.reject();
+    });
+    QTest::mouseClick(details->LMDSpeedButton4, Qt::LeftButton);
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(readyTimeOffered) << "a completed job's form has no ready time change";
 }
 
 }

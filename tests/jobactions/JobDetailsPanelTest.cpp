@@ -146,6 +146,23 @@ TEST_F(JobDetailsPanelTest, TimedOutLoadCompletesAndSendsTheParkedJob)
     EXPECT_EQ(panel->pendingJobno, 0);
 }
 
+// The server answers a load with an error (the job is not in its records):
+// the page, the job and the buttons stay those of the job shown before.
+TEST_F(JobDetailsPanelTest, AnErrorAnswerKeepsWhatIsShown)
+{
+    show(1002);
+    const QString page = panel->pageText();
+    server.registerHandler(QStringLiteral("booking"), QStringLiteral("version"), [](const devserver::Request &) {
+        return devserver::Reply::zel(QStringLiteral("<booking command=\"ERROR\" error=\"Job not found\"/>"));
+    });
+    panel->RefreshCurrentJob();
+    ASSERT_TRUE(waitFor([&] { return !panel->zelpbusy; }, 15000));
+    EXPECT_EQ(panel->pageText(), page);
+    ASSERT_TRUE(panel->myJob);
+    EXPECT_EQ(panel->myJob->book, 1002);
+    EXPECT_FALSE(panel->CustomerBtn->isHidden());
+}
+
 TEST_F(JobDetailsPanelTest, SameJobWithoutForceOnlyTakesTheFlags)
 {
     show(1002);
@@ -252,12 +269,14 @@ protected:
         panel->resize(700, 300);
         panel->show();
     }
-    void push(bool completed, int func, int book)
+    // attributes: more of the job element's, as the item carries them.
+    void push(bool completed, int func, int book, const QString &attributes = QString())
     {
         pugi::xml_document doc;
-        const QString job = book ? QStringLiteral("<job book=\"%1\" bday=\"%2\" sa=\"1\" client=\"ACME\"/>")
+        const QString job = book ? QStringLiteral("<job book=\"%1\" bday=\"%2\" sa=\"1\" client=\"ACME\" %3/>")
                                        .arg(book)
                                        .arg(ConvertDateTimeToYYYMMDD(day().startOfDay()))
+                                       .arg(attributes)
                                  : QString();
         doc.load_string(QStringLiteral("<item>%1</item>").arg(job).toUtf8().constData());
         if (completed)
@@ -280,6 +299,14 @@ protected:
         for (const devserver::Received &r : server.received())
             n += r.xmlText.contains(QStringLiteral("book=\"%1\"").arg(book));
         return n;
+    }
+    // Lets the panel take what the lists told it, and its loads complete.
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(waitFor([&] { return !panel->zelpbusy && !panel->RefreshJob->isActive(); }, 15000));
+        }
     }
 
     int opened = 0;
@@ -345,6 +372,91 @@ TEST_F(JobDetailsLeftListsTest, SaysSoAndActsOnNothingOnceTheJobShownLeaves)
         EXPECT_FALSE(panel->pageText().contains(notice));
         EXPECT_EQ(panel->currentFromDocket, c.fromDocket);
         EXPECT_FALSE(panel->modifyStopTimes->isHidden());
+    }
+}
+
+// The job shown changes on the lists: a change of what its page shows reads
+// the page again, once, as a completed job when it is on the completed list;
+// anything else is not asked for again.
+TEST_F(JobDetailsLeftListsTest, ReadsTheJobShownAgainWhenTheListsChangeIt)
+{
+    struct Push {
+        bool completed;
+        int func;
+        int book;
+        const char *attributes;
+    };
+    const QString at = XMLGetStringDateTime(QDateTime(day(), QTime(10, 15)));
+    struct Case {
+        const char *name;
+        int shown;
+        bool fromDocket;
+        std::vector<std::vector<Push>> turns; // the event loop turns between them
+        int loads;                            // of the job shown, after the first
+        bool nowFromDocket;
+    } cases[] = {
+        {"completed", 1002, false, {{{false, lcDelete, 1002, ""}, {true, lcInsert, 1002, ""}}}, 1, true},
+        {"completed over two turns", 1002, false, {{{false, lcDelete, 1002, ""}}, {{true, lcInsert, 1002, ""}}}, 1, true},
+        {"uncompleted", 1003, true, {{{true, lcDelete, 1003, ""}, {false, lcInsert, 1003, ""}}}, 1, false},
+        {"allocated", 1002, false, {{{false, lcInsert, 1002, "driver=\"7\" timea=\"%1\""}}}, 1, false},
+        {"preallocated then allocated in one turn", 1002, false,
+         {{{false, lcInsert, 1002, "driver=\"7\""}, {false, lcInsert, 1002, "driver=\"7\" timea=\"%1\""}}}, 1, false},
+        {"picked up", 1002, false, {{{false, lcInsert, 1002, "timep=\"%1\""}}}, 1, false},
+        {"priced again", 1002, false, {{{false, lcInsert, 1002, "chg=\"4550\""}}}, 1, false},
+        {"into a hub", 1002, false, {{{false, lcInsert, 1002, "box=\"B\" boxno=\"2\""}}}, 1, false},
+        {"pushed again as it was", 1002, false, {{{false, lcInsert, 1002, ""}}}, 0, false},
+        {"the list refreshed with it as it was", 1002, false, {{{false, lcClear, 0, ""}, {false, lcInsert, 1002, ""}}}, 0, false},
+        {"the list refreshed with it changed", 1002, false,
+         {{{false, lcClear, 0, ""}, {false, lcInsert, 1002, "driver=\"7\" timea=\"%1\""}}}, 1, false},
+        {"a mobile status the page does not show", 1002, false, {{{false, lcInsert, 1002, "mstat=\"P\""}}}, 0, false},
+        {"another job changed", 1002, false, {{{false, lcInsert, 1001, "driver=\"7\" timea=\"%1\""}}}, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        freshBoard();
+        showListJob(c.shown, c.fromDocket);
+        const int asked = requestsNaming(c.shown);
+        for (const auto &turn : c.turns) {
+            for (const Push &p : turn)
+                push(p.completed, p.func, p.book, QString::fromLatin1(p.attributes).replace(QLatin1String("%1"), at));
+            settle();
+        }
+        EXPECT_TRUE(waitFor([&] { return requestsNaming(c.shown) - asked >= c.loads; }, 15000));
+        settle();
+        EXPECT_EQ(requestsNaming(c.shown) - asked, c.loads);
+        EXPECT_EQ(panel->currentBook, c.shown);
+        EXPECT_EQ(panel->currentFromDocket, c.nowFromDocket);
+        EXPECT_FALSE(panel->shownJobGone());
+        if (c.loads > 0) {
+            const auto doc = lastRequest(QStringLiteral("booking"));
+            const pugi::xml_node booking = XMLNextElement(XMLFirstElement(doc->document_element()));
+            EXPECT_EQ(XMLGetNodeInteger(booking, "book"), c.shown);
+            EXPECT_EQ(XMLHasAttribute(booking, "fromdocket"), c.nowFromDocket);
+        }
+    }
+}
+
+// A change that comes while the job's page loads is read once that load is
+// done (its answer may be from before the change); a show of another job
+// parked behind the load goes out instead.
+TEST_F(JobDetailsLeftListsTest, AChangeWhileThePageLoadsIsReadAfterIt)
+{
+    for (const bool anotherAsked : {false, true}) {
+        SCOPED_TRACE(anotherAsked ? "another job asked for meanwhile" : "nothing else asked for");
+        freshBoard();
+        const int asked1001 = requestsNaming(1001), asked1002 = requestsNaming(1002);
+        showListJob(1002, false, false);
+        ASSERT_TRUE(panel->zelpbusy);
+        if (anotherAsked)
+            showListJob(1001, false, false);
+        push(false, lcInsert, 1002, QStringLiteral("timep=\"%1\"").arg(XMLGetStringDateTime(QDateTime(day(), QTime(10, 15)))));
+        ASSERT_TRUE(waitFor([&] {
+            return requestsNaming(anotherAsked ? 1001 : 1002) - (anotherAsked ? asked1001 : asked1002) == (anotherAsked ? 1 : 2);
+        }, 15000));
+        settle();
+        EXPECT_EQ(requestsNaming(1002) - asked1002, anotherAsked ? 1 : 2);
+        EXPECT_EQ(requestsNaming(1001) - asked1001, anotherAsked ? 1 : 0);
+        EXPECT_EQ(panel->currentBook, anotherAsked ? 1001 : 1002);
     }
 }
 

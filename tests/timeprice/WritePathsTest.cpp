@@ -227,7 +227,9 @@ TEST_F(WritePathsTest, EveryWriteOfAJobReadsBackAsTyped)
              const TStop *drop = s.status.job.GetStopNo(1);
              ASSERT_TRUE(drop && !drop->SServices.empty());
              EXPECT_EQ(drop->SServices[0].charge, *Currency::parse(u"100"));
-             EXPECT_TRUE(s.status.page.contains(PrintDollar(*Currency::parse(u"100")))) << "the details show the new price";
+             // With the levy of the new price, which the site charges on top.
+             const QString priceEx = PrintDollar(*Currency::parse(u"100") + s.status.job.levy);
+             EXPECT_TRUE(s.status.page.contains(priceEx)) << "the details show the new price " << priceEx.toStdString();
          }},
         {"a firm's own form (Brox times)",
          [&] {

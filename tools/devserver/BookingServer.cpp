@@ -27,7 +27,7 @@ ListRecord listRecordOf(const pugi::xml_node &b, int book, int bday)
     for (pugi::xml_node n = b.first_child(); n; n = n.next_sibling())
         if (JobStore::isStop(n))
             stops.push_back(n);
-    qint64 charge = 0, pay = 0;
+    qint64 charge = 0, pay = 0, levy = 0;
     int pieces = 0, weight = 0;
     QString serv, basis;
     for (std::size_t i = 1; i < stops.size(); ++i) {
@@ -36,6 +36,7 @@ ListRecord listRecordOf(const pugi::xml_node &b, int book, int bday)
         for (pugi::xml_node s = XMLFindChild(stops[i], "service"); s; s = XMLNextSibling(s, "service")) {
             charge += XMLGetNodeInteger(s, "fee");
             pay += XMLGetNodeInteger(s, "pay");
+            levy += XMLGetNodeInteger(s, "levy");
             if (serv.isEmpty()) {
                 serv = XMLGetNodeString(s, "code");
                 basis = XMLGetNodeString(s, "basis");
@@ -65,6 +66,7 @@ ListRecord listRecordOf(const pugi::xml_node &b, int book, int bday)
         .set(QStringLiteral("qty"), 1)
         .set(QStringLiteral("chg"), QString::number(charge))
         .set(QStringLiteral("pay"), QString::number(pay))
+        .set(QStringLiteral("levy"), QString::number(levy))
         .set(QStringLiteral("pcs"), pieces)
         .set(QStringLiteral("wgt"), weight)
         .set(QStringLiteral("userno"), XMLGetNodeString(b, "userno"))

@@ -77,16 +77,20 @@ Reply loadJob(const JobStore &store, const DespatchCommandServer *commands, cons
     const pugi::xml_node req = XMLFindChild(r.root(), "booking");
     const bool fromDocket = XMLGetNodeBoolean(req, "fromdocket");
     const pugi::xml_node job = store.booking(XMLGetNodeInteger(req, "book"), JobDayFromDate(XMLGetNodeDate(req, "bday")));
-    // The docket records hold completed jobs only.
-    if (XMLGetNodeString(req, "command").compare(u"STATUS", Qt::CaseInsensitive) != 0 || !job
-        || (fromDocket && XMLGetNodeString(job, "ctime").isEmpty()))
+    const auto notFound = [] {
         return answer("booking", {{"command", QStringLiteral("ERROR")}, {"error", QStringLiteral("Job not found")}});
+    };
+    if (XMLGetNodeString(req, "command").compare(u"STATUS", Qt::CaseInsensitive) != 0 || !job)
+        return notFound();
     pugi::xml_document doc;
     pugi::xml_node zel = doc.append_child("zel");
     XMLSetAttribute(zel.append_child("version"), "version", QStringLiteral("1.0"));
     pugi::xml_node b = zel.append_copy(job);
     if (commands)
         overlayListState(b, commands->jobText(XMLGetNodeInteger(job, "book"), JobDayFromDate(XMLGetNodeDate(req, "bday"))));
+    // The docket records hold the jobs completed by now, however they were completed.
+    if (fromDocket && XMLGetNodeString(b, "ctime").isEmpty())
+        return notFound();
     XMLSetAttribute(b, "STATUS", QStringLiteral("SUCCESS"));
     XMLSetAttribute(b, "command", QStringLiteral("STATUS"));
     if (fromDocket)

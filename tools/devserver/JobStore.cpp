@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <tuple>
 
 namespace devserver {
 
@@ -550,6 +551,8 @@ void JobStore::applyWritten(pugi::xml_node stored, const pugi::xml_node &written
             for (const char *name : {"units", "dunits", "schfee", "fee", "gst", "dpay", "drno"})
                 copyAttribute(sv, name, ws, name);
             copyAttribute(sv, "pay", ws, "dpay");
+            if (oldLine)
+                relevy(sv, XMLGetNodeString(oldLine, "fee"));
         }
     }
 
@@ -645,11 +648,27 @@ JobStore::Price JobStore::price(const QString &code, double units, int payPercen
     }
     p.gst = p.fee / 10;
     p.pay = p.fee * payPercent / 100;
-    if (p.rate->basis != QLatin1Char('E')) {
-        p.levy = p.fee * 2 / 100;
-        p.levygst = p.levy / 10;
-    }
+    std::tie(p.levy, p.levygst) = levyOf(p.rate->basis, p.fee);
     return p;
+}
+
+std::pair<qint64, qint64> JobStore::levyOf(QChar basis, qint64 fee)
+{
+    if (basis.toUpper() == QLatin1Char('E'))
+        return {0, 0};
+    const qint64 levy = fee * 2 / 100;
+    return {levy, levy / 10};
+}
+
+void JobStore::relevy(pugi::xml_node line, const QString &feeBefore)
+{
+    const QString fee = XMLGetNodeString(line, "fee");
+    if (fee == feeBefore)
+        return;
+    const QString basis = XMLGetNodeString(line, "basis");
+    const auto [levy, levygst] = levyOf(basis.isEmpty() ? QChar() : basis.front(), fee.toLongLong());
+    XMLSetAttribute(line, "levy", QString::number(levy));
+    XMLSetAttribute(line, "levygst", QString::number(levygst));
 }
 
 QDateTime JobStore::extraTime(int stopid, const QString &kind) const

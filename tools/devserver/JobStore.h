@@ -77,6 +77,12 @@ public:
     const Rate *rate(const QString &code) const;
     // units: pieces or kilograms, minutes for time lines; payPercent of the fee.
     Price price(const QString &code, double units, int payPercent = 60) const;
+    // The site's levy of a line's fee and its GST, in cents: 2 % of the fee,
+    // none on an extra (basis E).
+    static std::pair<qint64, qint64> levyOf(QChar basis, qint64 fee);
+    // A stored line given a fee: a fee other than feeBefore (its fee until
+    // now, in cents) takes the levy of the new fee; the same fee keeps its levy.
+    static void relevy(pugi::xml_node line, const QString &feeBefore);
 
     // Job start and finish times by stop id and kind ("startjob", ...).
     QDateTime extraTime(int stopid, const QString &kind) const;

@@ -58,6 +58,7 @@ Reply update(JobStore &store, const Request &r)
         if (!rate)
             return answer(QStringLiteral("FAILURE"), QStringLiteral("Unknown rate ") + code);
         pugi::xml_node line = storedLine(stop, XMLGetNodeInteger(w, "servno"));
+        const QString feeBefore = XMLGetNodeString(line, "fee");
         XMLSetAttribute(line, "servno", XMLGetNodeString(w, "servno"));
         XMLSetAttribute(line, "number", QString::number(rate->rateno));
         XMLSetAttribute(line, "code", rate->code);
@@ -68,6 +69,8 @@ Reply update(JobStore &store, const Request &r)
             XMLSetAttribute(line, name, XMLGetNodeString(w, name));
         XMLSetAttribute(line, "dpay", XMLGetNodeString(w, "dpay"));
         XMLSetAttribute(line, "pay", XMLGetNodeString(w, "dpay"));
+        // The save carries no levy: a line priced anew is levied anew.
+        JobStore::relevy(line, feeBefore);
     }
     JobStore::totalPrice(job);
     return answer(QStringLiteral("SUCCESS"), QString());

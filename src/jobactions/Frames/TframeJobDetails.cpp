@@ -136,16 +136,21 @@ bool TframeJobDetails::frmJobDetailsShowJob(const TListJob *lj, bool forceRefres
         ShowJob(0, 0, 0, QString(), forceRefresh, false, false, false);
         return true;
     }
-    int day = lj->bday;
-    const QDate ready = lj->time.date();
-    if (fromDocket && lj->time_c.isValid() && ready.isValid() && lj->time_c.date() < ready)
-        day = ConvertDateTimeToYYYMMDD(lj->time_c);
-    else if (fromDocket && lj->time_b.isValid() && ready.isValid() && lj->time_b.date() < ready)
-        day = ConvertDateTimeToYYYMMDD(lj->time);
-    m_askedKey = {lj->book, lj->bday};
-    ShowJob(lj->book, day, lj->sa, lj->bflags, forceRefresh, false, false, fromDocket);
-    m_askedKey = {};
+    showListJob(*lj, forceRefresh, fromDocket, false);
     return true;
+}
+
+void TframeJobDetails::showListJob(const TListJob &lj, bool force, bool fromDocket, bool noPreDisplay)
+{
+    int day = lj.bday;
+    const QDate ready = lj.time.date();
+    if (fromDocket && lj.time_c.isValid() && ready.isValid() && lj.time_c.date() < ready)
+        day = ConvertDateTimeToYYYMMDD(lj.time_c);
+    else if (fromDocket && lj.time_b.isValid() && ready.isValid() && lj.time_b.date() < ready)
+        day = ConvertDateTimeToYYYMMDD(lj.time);
+    m_askedKey = {lj.book, lj.bday};
+    ShowJob(lj.book, day, lj.sa, lj.bflags, force, false, noPreDisplay, fromDocket);
+    m_askedKey = {};
 }
 
 bool TframeJobDetails::frmJobDetailsShowJobByNo(int book, int bday, bool forceRefresh)
@@ -203,6 +208,7 @@ void TframeJobDetails::ShowJob(int book, const QDate &bday, int sa, const QStrin
     }
     m_goneKey = {};
     m_listKey = keyOfAsked(book, bday);
+    m_shownState = listState(m_listKey);
     if (book == 0) {
         zelpbusy = true;
         Edit1->clear();
@@ -408,6 +414,12 @@ void TframeJobDetails::LoadJobDetailsCallback(const pugi::xml_node &root, bool h
         return;
     }
     const pugi::xml_node booking = XMLFindChild(root, "booking");
+    // An error answer ("Job not found") names no job: what is shown stays.
+    if (booking && XMLGetNodeString(booking, "command").compare(u"ERROR", Qt::CaseInsensitive) == 0) {
+        if (!handed)
+            zelpbusy = false;
+        return;
+    }
     auto job = std::make_unique<TZELJob>(TZELJob::fromXML(XMLFirstElement(root), false));
     if (job->book == 0 && !booking) {
         if (!handed)

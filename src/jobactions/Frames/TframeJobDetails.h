@@ -3,6 +3,7 @@
 #include "board/TPanelBase.h"
 #include "jobactions/JobDetailsOptions.h"
 #include "jobactions/TAttachDetail.h"
+#include "link/Currency.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -112,7 +113,10 @@ public:
 
     // The job shown left the board's lists (cancelled, moved to another day,
     // removed by a refresh): the page says so and nothing acts on it. Should
-    // the job come back, it is shown again.
+    // the job come back, it is shown again. While it stays on the lists, a
+    // change of what its page shows (completed or not, its drivers, times,
+    // price or hub) reads the page again, so the page and its buttons are
+    // the job's as it now is.
     bool shownJobGone() const { return m_goneKey.book != 0; }
 
     // ---- state (the names the rest of the console knows them by)
@@ -230,18 +234,33 @@ private:
     ListKey keyOfAsked(int book, const QDate &bday) const;
     void checkShownJob();
     void showGone();
+    // What the page of a list job shows that the lists carry too.
+    struct ListState {
+        bool held = false;
+        bool completed = false;
+        int drno = 0, drno2 = 0;
+        QDateTime ready, arrived, pickedUp, allocated, done;
+        int delay = 0, timesup = 0;
+        Currency chg, nettCharge, pay;
+        QString box;
+        int boxno = 0;
+        bool operator==(const ListState &) const = default;
+    };
+    ListState listState(const ListKey &key) const;
+    // Shows the list job of that key as the lists now hold it, forced; with
+    // keepPage the page shown stays until the new one comes.
+    void followListJob(const ListKey &key, bool keepPage);
+    void showListJob(const TListJob &lj, bool force, bool fromDocket, bool noPreDisplay);
 
     // The lists' key of the job shown; none when the lists did not hold it,
     // and then it is never taken for gone.
     ListKey m_listKey;
     // The key of the list job being asked for, and of the parked request.
     ListKey m_askedKey, m_pendingKey;
-    // The job that left, with what it was shown by, to show it again.
+    // The job that left, to show it again should it come back.
     ListKey m_goneKey;
-    QDate m_goneDay;
-    int m_goneSa = 0;
-    QString m_goneMask;
-    bool m_goneFromDocket = false;
+    // The lists' job as it was when its page was asked for.
+    ListState m_shownState;
     TJobListHandler *m_watchedCache = nullptr;
     quint64 m_activeWatch = 0, m_completedWatch = 0;
     QTimer *m_shownCheck = nullptr;

@@ -6,9 +6,12 @@
 
 #include <QTimer>
 
+#include <optional>
+
 // The panel watches both job lists for the job it shows. A job leaving one
 // list may be entering the other (a completion), so the lists are looked at
-// once the changes of the turn are all in.
+// once the changes of the turn are all in: a job gone from both is marked
+// so, a job whose page would show something else is read again.
 
 void TframeJobDetails::watchLists()
 {
@@ -44,16 +47,47 @@ void TframeJobDetails::unwatchLists()
 void TframeJobDetails::listChanged(bool completed, int action, const ListKey &key)
 {
     bool touched = false;
-    if (action == lcDelete)
-        touched = m_listKey.book != 0 && key == m_listKey;
+    if (action == lcInsert || action == lcDelete || action == lcModify)
+        touched = key.book != 0 && (key == m_listKey || (shownJobGone() && key == m_goneKey));
     else if (action == lcClear)
         touched = m_listKey.book != 0
             && (completed ? jlHandler->GetCompletedJob(m_listKey.book, m_listKey.bday)
                           : jlHandler->GetActiveJob(m_listKey.book, m_listKey.bday));
-    else if (action == lcInsert)
-        touched = shownJobGone() && key == m_goneKey;
     if (touched)
-        m_shownCheck->start();
+        m_shownCheck->start(0);
+}
+
+TframeJobDetails::ListState TframeJobDetails::listState(const ListKey &key) const
+{
+    ListState s;
+    const TListJob *j = listsHold(key) ? jlHandler->GetJob(key.book, key.bday) : nullptr;
+    if (!j)
+        return s;
+    s.held = true;
+    s.completed = !jlHandler->GetActiveJob(key.book, key.bday);
+    s.drno = j->drno;
+    s.drno2 = j->drno2;
+    s.ready = j->time;
+    s.arrived = j->time_ap;
+    s.pickedUp = j->time_p;
+    s.allocated = j->time_a;
+    s.done = j->time_c;
+    s.delay = j->delay;
+    s.timesup = j->timesup;
+    s.chg = j->chg;
+    s.nettCharge = j->nettCharge;
+    s.pay = j->pay;
+    s.box = j->boxstat;
+    s.boxno = j->boxno;
+    return s;
+}
+
+void TframeJobDetails::followListJob(const ListKey &key, bool keepPage)
+{
+    const std::optional<TListJob> lj = jlHandler->CopyJob(key.book, key.bday);
+    if (!lj)
+        return;
+    showListJob(*lj, true, !jlHandler->GetActiveJob(key.book, key.bday), keepPage);
 }
 
 bool TframeJobDetails::listsHold(const ListKey &key) const
@@ -80,26 +114,32 @@ TframeJobDetails::ListKey TframeJobDetails::keyOfAsked(int book, const QDate &bd
 void TframeJobDetails::checkShownJob()
 {
     if (shownJobGone()) {
-        if (!listsHold(m_goneKey))
-            return;
-        const ListKey back = m_goneKey;
-        m_askedKey = back;
-        ShowJob(back.book, m_goneDay, m_goneSa, m_goneMask, true, false, false, m_goneFromDocket);
-        m_askedKey = {};
+        if (listsHold(m_goneKey))
+            followListJob(m_goneKey, false);
         return;
     }
-    if (m_listKey.book != 0 && m_listKey.book == currentBook && !listsHold(m_listKey))
+    if (m_listKey.book == 0 || m_listKey.book != currentBook)
+        return;
+    if (!listsHold(m_listKey)) {
         showGone();
+        return;
+    }
+    if (listState(m_listKey) == m_shownState)
+        return;
+    // A load in flight may have been answered before the change, and a show
+    // parked behind it may be of this job: look again once both are done.
+    if (zelpbusy || RefreshJob->isActive()) {
+        m_shownCheck->start(10);
+        return;
+    }
+    followListJob(m_listKey, true);
 }
 
 void TframeJobDetails::showGone()
 {
     m_goneKey = m_listKey;
-    m_goneDay = currentBDay;
-    m_goneSa = currentSa;
-    m_goneMask = currentMask;
-    m_goneFromDocket = currentFromDocket;
     m_listKey = {};
+    m_shownState = {};
     currentBook = 0;
     currentBDay = QDate();
     currentMask.clear();
