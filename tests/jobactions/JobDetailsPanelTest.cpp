@@ -549,6 +549,49 @@ TEST_F(JobDetailsBrowserTest, StartsOnceTheConsoleIsQuietAndWritesEachPage)
     EXPECT_TRUE(browserShows([](const QString &t) { return t.contains(QStringLiteral("1002")); }));
 }
 
+// The page's pictures, the rating faces here, are the console's own,
+// read through its folder as checked rather than by a path.
+TEST_F(JobDetailsBrowserTest, ThePagesPicturesComeThroughTheCheckedFolder)
+{
+    const auto rated = [](devserver::Handler load) {
+        return [load](const devserver::Request &r) {
+            devserver::Reply reply = load(r);
+            reply.body.replace("<booking ", "<booking starrating=\"4\" ");
+            return reply;
+        };
+    };
+    const QString booking = QStringLiteral("booking");
+    server.registerHandler(booking, QStringLiteral("version"), rated(server.handler(booking, QStringLiteral("version"))));
+    server.registerHandler(booking, booking, QStringLiteral("STATUS"),
+                           rated(server.handler(booking, booking, QStringLiteral("STATUS"))));
+    show(1002);
+    ASSERT_TRUE(browserShows([](const QString &t) { return t.contains(QStringLiteral("1002")); }));
+    const QString expected = QStringList(5, QStringLiteral("corvane-private 30")).join(QLatin1Char(','));
+    // The answers come back later, so they land in a value the asking outlives.
+    struct Asking {
+        QString images;
+        bool waiting = false;
+    };
+    auto asking = std::make_shared<Asking>();
+    EXPECT_TRUE(waitFor(
+        [&] {
+            if (asking->waiting)
+                return false;
+            if (asking->images == expected)
+                return true;
+            asking->waiting = true;
+            panel->WB->runScript(QStringLiteral("Array.from(document.images).map(i => i.src.split(':')[0] + ' ' + "
+                                                "(i.complete ? i.naturalWidth : -1)).join(',')"),
+                                 [asking](const QVariant &v) {
+                                     asking->images = v.toString();
+                                     asking->waiting = false;
+                                 });
+            return false;
+        },
+        20000))
+        << asking->images.toStdString();
+}
+
 TEST_F(JobDetailsBrowserTest, PrintingAnEmptyPanelPrintsItsBlankPage)
 {
     QTemporaryDir out;
