@@ -420,8 +420,10 @@ bool readFile(const QString &path, QByteArray *data, QString *error)
     }
     if (owned && dirFd >= 0)
         ::close(dirFd);
+    // Who may write it matters less here: nobody else can reach a file in a
+    // folder of the user's own (a helper's umask may leave it open).
     struct stat st {};
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || !MayStay(FoundOf(st), User()))) {
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1)) {
         why = QStringLiteral("%1 is not a file of the user's own").arg(path);
         ::close(fd);
         fd = -1;

@@ -45,8 +45,8 @@ bool writeFile(const QString &path, const QByteArray &data, QString *error = nul
 
 // Reads back a whole file that the console wrote in a folder of the user's
 // own, opened through that folder as checked: never through a link, and only
-// a plain file of the user's own with no other name that nobody else may
-// write. false, with why, otherwise.
+// a plain file of the user's own with no other name. false, with why,
+// otherwise.
 bool readFile(const QString &path, QByteArray *data, QString *error = nullptr);
 
 // A new empty file in the folder for the caller alone (mode 0600, made
