@@ -487,9 +487,11 @@ protected:
         JobDetailsPanelTest::TearDown();
     }
 
-    // The text of the browser's document, once it has the one expected. The
-    // answers come back later, so they land in a value the asking outlives.
-    bool browserShows(const std::function<bool(const QString &)> &expected)
+    // The text of the browser's document (or what script gives), once it
+    // has the one expected. The answers come back later, so they land in a
+    // value the asking outlives.
+    bool browserShows(const std::function<bool(const QString &)> &expected,
+                      const QString &script = QStringLiteral("document.body ? document.body.innerText : '(no body)'"))
     {
         struct Asking {
             QString text = QStringLiteral("(nothing yet)");
@@ -503,11 +505,10 @@ protected:
                 WebPage *b = panel->findChild<WebPage *>();
                 if (b && !asking->waiting) {
                     asking->waiting = true;
-                    b->runScript(QStringLiteral("document.body ? document.body.innerText : '(no body)'"),
-                                 [asking](const QVariant &v) {
-                                     asking->text = v.toString();
-                                     asking->waiting = false;
-                                 });
+                    b->runScript(script, [asking](const QVariant &v) {
+                        asking->text = v.toString();
+                        asking->waiting = false;
+                    });
                 }
                 return false;
             },
@@ -567,29 +568,9 @@ TEST_F(JobDetailsBrowserTest, ThePagesPicturesComeThroughTheCheckedFolder)
     show(1002);
     ASSERT_TRUE(browserShows([](const QString &t) { return t.contains(QStringLiteral("1002")); }));
     const QString expected = QStringList(5, QStringLiteral("corvane-private 30")).join(QLatin1Char(','));
-    // The answers come back later, so they land in a value the asking outlives.
-    struct Asking {
-        QString images;
-        bool waiting = false;
-    };
-    auto asking = std::make_shared<Asking>();
-    EXPECT_TRUE(waitFor(
-        [&] {
-            if (asking->waiting)
-                return false;
-            if (asking->images == expected)
-                return true;
-            asking->waiting = true;
-            panel->WB->runScript(QStringLiteral("Array.from(document.images).map(i => i.src.split(':')[0] + ' ' + "
-                                                "(i.complete ? i.naturalWidth : -1)).join(',')"),
-                                 [asking](const QVariant &v) {
-                                     asking->images = v.toString();
-                                     asking->waiting = false;
-                                 });
-            return false;
-        },
-        20000))
-        << asking->images.toStdString();
+    EXPECT_TRUE(browserShows([&](const QString &images) { return images == expected; },
+                             QStringLiteral("Array.from(document.images).map(i => i.src.split(':')[0] + ' ' + "
+                                            "(i.complete ? i.naturalWidth : -1)).join(',')")));
 }
 
 TEST_F(JobDetailsBrowserTest, PrintingAnEmptyPanelPrintsItsBlankPage)
