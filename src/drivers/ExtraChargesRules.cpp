@@ -4,6 +4,7 @@
 #include "link/LayoutOptions.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+#include "platform/PrivateFolder.h"
 #include "platform/Shell.h"
 
 #include <QUrl>
@@ -190,7 +191,7 @@ QString SignatureBlock(const TDrivMods &m, const QString &file)
     if (!m.signame.trimmed().isEmpty())
         label += m.signame.toHtmlEscaped();
     label += QStringLiteral("</font></b><br>");
-    return label + QStringLiteral("\n<img src=\"%1\"><br>\n<hr>").arg(QUrl::fromLocalFile(file).toString().toHtmlEscaped());
+    return label + QStringLiteral("\n<img src=\"%1\"><br>\n<hr>").arg(platform::PrivateFolder::pageUrl(file).toString().toHtmlEscaped());
 }
 
 int LineAfterDelete(int index, int count)

@@ -15,7 +15,6 @@
 #include "platform/PrivateFolder.h"
 
 #include <QColor>
-#include <QFile>
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
@@ -25,7 +24,7 @@ namespace {
 
 QString fileUrl(const QString &path)
 {
-    return QUrl::fromLocalFile(path).toString();
+    return platform::PrivateFolder::pageUrl(path).toString();
 }
 
 bool isTrue(const pugi::xml_node &n, const char *name)
@@ -805,14 +804,18 @@ QString JobDetailsPage::GetStarFilename(int face, int rating)
 
 void JobDetailsPage::EnsureFacePictures()
 {
+    // Written afresh once a run over whatever has their names, so that no
+    // picture left there before, or planted, is shown as a face.
+    static QString writtenIn;
+    const QString folder = platform::PrivateFolder::path();
+    if (writtenIn == folder)
+        return;
     // Face f: picture 2f-2 is the chosen face (bright), 2f-1 the others (grey).
     static const QColor faces[] = {QColor(220, 40, 40), QColor(240, 130, 40), QColor(230, 200, 40),
                                    QColor(150, 200, 60), QColor(40, 170, 60)};
+    bool written = true;
     for (int f = 1; f <= 5; ++f)
         for (int chosen = 0; chosen < 2; ++chosen) {
-            const QString file = GetStarFilename(f, chosen ? f : 0);
-            if (QFile::exists(file))
-                continue;
             QImage img(30, 30, QImage::Format_RGB32);
             img.fill(Qt::white);
             QPainter p(&img);
@@ -829,6 +832,9 @@ void JobDetailsPage::EnsureFacePictures()
             p.drawArc(QRect(9, 16 - (bend < 0 ? -bend : 0), 12, qMax(2, qAbs(bend) * 2)), bend >= 0 ? 180 * 16 : 0,
                       180 * 16);
             p.end();
-            platform::PrivateFolder::replaceFile(file, [&img](const QString &fresh) { return img.save(fresh, "BMP"); });
+            written &= platform::PrivateFolder::replaceFile(GetStarFilename(f, chosen ? f : 0),
+                                                            [&img](const QString &fresh) { return img.save(fresh, "BMP"); });
         }
+    if (written)
+        writtenIn = folder;
 }

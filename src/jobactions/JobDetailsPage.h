@@ -42,6 +42,6 @@ public:
     static QString Html(const QString &text);
     // The face picture of a rating row: "smile<n>.bmp" in the temporary folder.
     static QString GetStarFilename(int face, int rating);
-    // Writes the ten face pictures when they are missing.
+    // Writes the ten face pictures, once a run, over whatever had their names.
     static void EnsureFacePictures();
 };

@@ -10,6 +10,7 @@
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
 #include "platform/Dialogs.h"
+#include "platform/PrivateFolder.h"
 #include "platform/Shell.h"
 
 #include <QDir>
@@ -188,11 +189,9 @@ void LoadDistances()
         return;
     }
     s.filename = written;
-    QFile file(s.filename);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!platform::PrivateFolder::readFile(s.filename, &bytes))
         return;
-    const QByteArray bytes = file.readAll();
-    file.close();
     QFile::remove(s.filename);
     const qint64 n = bytes.size() / 2;
     s.dist.resize(size_t(n));

@@ -7,9 +7,10 @@
 #include "link/ServerFiles.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
+#include "platform/PrivateFolder.h"
 
 #include <QFile>
-#include <QImageReader>
+#include <QImage>
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -371,11 +372,10 @@ bool LoadCompanyImage()
     DespatchCommand request(QStringLiteral("zelpbinaryfiles"), "loadimage", QString(), ImageTimeout);
     request.text("filename", imageFile).replyAs(zelBIN);
     const QString written = request.send(DCConvention::Sent) ? request.replyFile() : QString();
-    if (!written.isEmpty() && QFile::exists(written)) {
-        // The reader goes by the file's content, so the name's extension does not matter.
-        QImageReader reader(written);
-        reader.setDecideFormatFromContent(true);
-        QImage image = reader.read();
+    QByteArray bytes;
+    if (!written.isEmpty() && platform::PrivateFolder::readFile(written, &bytes)) {
+        // Read by its content, so the name's extension does not matter.
+        const QImage image = QImage::fromData(bytes);
         if (!image.isNull())
             companyImage = image;
         else

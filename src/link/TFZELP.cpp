@@ -29,6 +29,20 @@ namespace {
 constexpr int kMaxHeaderLine = 2000;
 // Larger bodies are refused rather than allocated.
 constexpr qint64 kMaxBody = 256LL * 1024 * 1024;
+
+// A file the console made in its private folder is read back through that
+// folder as checked; any other is one the despatcher chose.
+bool ReadWhole(const QString &path, QByteArray *bytes)
+{
+    if (platform::PrivateFolder::holds(path))
+        return platform::PrivateFolder::readFile(path, bytes);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *bytes = file.readAll();
+    return true;
+}
+
 // How often waiting requests look at their time-outs.
 constexpr int kWatchMs = 10;
 
@@ -214,12 +228,11 @@ bool TFZELP::buildRequest(Pending &p, const QString &module, int inType, int out
         body = platform::toAnsi(text);
         length = text.size();
         if (inType >= zelMIXEDGIF) {
-            QFile file(globalFilename);
-            if (!file.open(QIODevice::ReadOnly)) {
+            QByteArray bytes;
+            if (!ReadWhole(globalFilename, &bytes)) {
                 m_lastError = QStringLiteral("Cannot read ") + globalFilename;
                 return false;
             }
-            const QByteArray bytes = file.readAll();
             body += bytes;
             length += bytes.size();
         } else {
@@ -739,12 +752,11 @@ bool TFZELP::LoadFile(const QString &filename, pugi::xml_node data)
 
 bool TFZELP::SendFile(const QString &filename)
 {
-    QFile file(filename);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (!ReadWhole(filename, &bytes)) {
         m_lastError = QStringLiteral("Cannot read ") + filename;
         return false;
     }
-    const QByteArray bytes = file.readAll();
     sendbuf = QStringLiteral("%1").arg(bytes.size(), 16).toLatin1() + bytes;
     const bool ok = MessageZEL(QStringLiteral("zelpsavebinaryfiles"), zelBIN, zelXML, 25);
     sendbuf.clear();

@@ -1,5 +1,6 @@
 #include "platform/PrivateFolder.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,40 +18,110 @@
 #include <cstring>
 
 namespace platform::PrivateFolder {
+
+Trust JudgeFolder(const Found &folder, unsigned user)
+{
+    if (S_ISLNK(folder.mode))
+        return Trust::Link;
+    if (!S_ISDIR(folder.mode))
+        return Trust::NotFolder;
+    if (folder.uid != user)
+        return Trust::Foreign;
+    if (folder.mode & (S_IWGRP | S_IWOTH))
+        return Trust::OpenToOthers;
+    return Trust::Own;
+}
+
+bool MayStay(const Found &entry, unsigned user)
+{
+    if (entry.uid != user || (entry.mode & (S_IWGRP | S_IWOTH)))
+        return false;
+    if (S_ISDIR(entry.mode))
+        return true;
+    return S_ISREG(entry.mode) && entry.links == 1;
+}
+
 namespace {
 
-QString g_place;
-QString g_path;
+// The folder as checked, kept open: files in it are made, replaced and read
+// through it, never by a path looked up again.
+struct Held {
+    QString place;
+    QString path;
+    int fd = -1;
+    bool refused = false;  // no private folder at all: its writers refuse
+    bool fallback = false; // made in the shared temporary folder for this run
+    dev_t dev = 0;
+    ino_t ino = 0;
+};
+
+Held &held()
+{
+    static Held h;
+    return h;
+}
 
 QString SystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 QString Unique() { return QUuid::createUuid().toString(QUuid::Id128).left(12); }
 
-// Opens the folder dir itself, never a link put in its place: -1 otherwise,
-// with why.
-int OpenFolderItself(const QString &dir, QString *why)
+Found FoundOf(const struct stat &st) { return Found{unsigned(st.st_mode), unsigned(st.st_uid), unsigned(st.st_nlink)}; }
+
+unsigned User() { return unsigned(::geteuid()); }
+
+QString TrustText(Trust t, const QString &what)
 {
-    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        *why = errno == ELOOP || errno == ENOTDIR ? QStringLiteral("%1 is a link or not a folder").arg(dir)
-                                                  : QStringLiteral("%1: %2").arg(dir, SystemError());
-    return fd;
+    switch (t) {
+    case Trust::Own: break;
+    case Trust::Link: return QStringLiteral("%1 is a link").arg(what);
+    case Trust::NotFolder: return QStringLiteral("%1 is not a folder").arg(what);
+    case Trust::Foreign: return QStringLiteral("%1 belongs to another user").arg(what);
+    case Trust::OpenToOthers: return QStringLiteral("others may write in %1").arg(what);
+    }
+    return QString();
 }
 
-// Opens the folder dir, only when it is this user's and nobody else may
-// write in it: -1 otherwise, with why.
+// Opens the folder dir itself, never a link put in its place, only when it
+// is this user's and nobody else may write in it: -1 otherwise, with why.
 int OpenOwnFolder(const QString &dir, QString *why)
 {
-    const int fd = OpenFolderItself(dir, why);
-    if (fd < 0)
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        *why = errno == ELOOP || errno == ENOTDIR ? QStringLiteral("%1 is a link or not a folder").arg(dir)
+                                                  : QStringLiteral("%1: %2").arg(dir, SystemError());
         return -1;
+    }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH))) {
+    if (::fstat(fd, &st) != 0 || JudgeFolder(FoundOf(st), User()) != Trust::Own) {
         *why = QStringLiteral("%1 is not a folder of the user's own").arg(dir);
         ::close(fd);
         return -1;
     }
     return fd;
+}
+
+// The folder a file at path lies in, open: the held one itself (owned stays
+// false), or dir opened afresh and checked (owned true, the caller closes it).
+int FolderOf(const QString &path, bool *owned, QString *why)
+{
+    const QString dir = QFileInfo(path).absolutePath();
+    const Held &h = held();
+    *owned = false;
+    if (!h.path.isEmpty() && dir == h.path) {
+        if (h.fd < 0)
+            *why = QStringLiteral("%1 is not a folder of the user's own").arg(dir);
+        return h.fd;
+    }
+    *owned = true;
+    return OpenOwnFolder(dir, why);
+}
+
+// A name for the file name in the folder open as dirFd that leads through
+// that very folder, for writers that only take a name.
+QString ThroughFolder(int dirFd, const QString &dir, const QString &name)
+{
+    static const bool procFds = ::access("/proc/self/fd", X_OK) == 0;
+    return procFds ? QStringLiteral("/proc/self/fd/%1/%2").arg(dirFd).arg(name) : dir + QLatin1Char('/') + name;
 }
 
 // Makes a new file in the folder open as dirFd, named by name() afresh until
@@ -71,69 +143,225 @@ QString MakeFresh(int dirFd, const std::function<QString()> &name, QString *why)
     return QString();
 }
 
-// dir made, or found, private: a folder and not a link, this user's, mode 0700.
-bool MakePrivate(const QString &dir, QString *why)
+bool RemoveEntry(int dirFd, const char *name, const struct stat &st);
+
+// Removes everything in the folder open as dirFd for which keep() is false;
+// false when something could not be removed.
+bool Sweep(int dirFd, const std::function<bool(const struct stat &)> &keep)
 {
-    if (::mkdir(QFile::encodeName(dir).constData(), 0700) != 0 && errno != EEXIST) {
-        *why = SystemError();
+    const int listFd = ::dup(dirFd);
+    DIR *list = listFd < 0 ? nullptr : ::fdopendir(listFd);
+    if (!list) {
+        if (listFd >= 0)
+            ::close(listFd);
         return false;
     }
-    const int fd = OpenFolderItself(dir, why);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        *why = SystemError();
-    else if (st.st_uid != ::geteuid())
-        *why = QStringLiteral("%1 belongs to another user").arg(dir);
-    else if ((st.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0)
-        *why = SystemError();
-    else
-        why->clear();
-    ::close(fd);
-    return why->isEmpty();
+    bool ok = true;
+    while (const dirent *e = ::readdir(list)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+            continue;
+        struct stat st {};
+        if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue; // gone meanwhile
+        if (!keep(st) && !RemoveEntry(dirFd, e->d_name, st))
+            ok = false;
+    }
+    ::closedir(list);
+    return ok;
 }
 
+// Removes one entry, a folder with all it holds, links never followed.
+bool RemoveEntry(int dirFd, const char *name, const struct stat &st)
+{
+    if (!S_ISDIR(st.st_mode))
+        return ::unlinkat(dirFd, name, 0) == 0 || errno == ENOENT;
+    const int sub = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (sub < 0)
+        return false;
+    struct stat opened {};
+    // Only the folder that was judged, not one moved in under its name.
+    const bool same = ::fstat(sub, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino;
+    const bool emptied = same && Sweep(sub, [](const struct stat &) { return false; });
+    ::close(sub);
+    return emptied && ::unlinkat(dirFd, name, AT_REMOVEDIR) == 0;
+}
+
+// Opens base, then each of parts below it in turn, making those that are
+// missing: every one must be a folder of the user's own that nobody else may
+// write in, except that the last, when it is the user's, is closed to others
+// and swept of what may not stay. Its descriptor, or -1 with why.
+int OpenPrivate(const QString &base, const QStringList &parts, QString *why)
+{
+    if (!QDir().mkpath(base)) {
+        *why = QStringLiteral("%1 cannot be made").arg(base);
+        return -1;
+    }
+    int fd = ::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        *why = QStringLiteral("%1: %2").arg(base, SystemError());
+        return -1;
+    }
+    QString walked = base;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const bool last = i == parts.size() - 1;
+        const QByteArray name = QFile::encodeName(parts[i]);
+        walked += QLatin1Char('/') + parts[i];
+        struct stat st {};
+        if (::mkdirat(fd, name.constData(), 0700) != 0 && errno != EEXIST) {
+            *why = QStringLiteral("%1: %2").arg(walked, SystemError());
+        } else if (::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            *why = QStringLiteral("%1: %2").arg(walked, SystemError());
+        } else {
+            const Trust trust = JudgeFolder(FoundOf(st), User());
+            if (trust != Trust::Own && !(last && trust == Trust::OpenToOthers))
+                *why = TrustText(trust, walked);
+        }
+        const int next = why->isEmpty() ? ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
+        ::close(fd);
+        fd = next;
+        if (fd < 0) {
+            if (why->isEmpty())
+                *why = QStringLiteral("%1: %2").arg(walked, SystemError());
+            return -1;
+        }
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+            *why = QStringLiteral("%1 changed while it was checked").arg(walked);
+            ::close(fd);
+            return -1;
+        }
+        if (last) {
+            // Closed first, so that nothing more can come in while it is swept.
+            const unsigned user = User();
+            if ((opened.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0) {
+                *why = QStringLiteral("%1: %2").arg(walked, SystemError());
+            } else if (!Sweep(fd, [user](const struct stat &e) { return MayStay(FoundOf(e), user); })) {
+                *why = QStringLiteral("%1 holds what is not the user's and cannot be removed").arg(walked);
+            }
+            if (!why->isEmpty()) {
+                ::close(fd);
+                return -1;
+            }
+        }
+    }
+    return fd;
+}
+
+// Where the folder goes: the folder under which every part is checked, and
+// the parts below it.
+void PlaceOf(const QString &place, QString *base, QStringList *parts)
+{
+    if (!place.isEmpty()) {
+        *base = QDir::cleanPath(place);
+        *parts = {QStringLiteral("tmp")};
+        return;
+    }
+    const QString cache = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
+    const QString home = QDir::cleanPath(QDir::homePath());
+    const bool inHome = home != QLatin1String("/") && cache.startsWith(home + QLatin1Char('/'));
+    *base = inHome ? home : cache;
+    *parts = inHome ? cache.mid(home.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts) : QStringList();
+    *parts << QStringLiteral("Corvane") << QStringLiteral("tmp");
+}
+
+void Hold(Held &h, int fd, const QString &path, bool fallback)
+{
+    struct stat st {};
+    ::fstat(fd, &st);
+    h.fd = fd;
+    h.path = path;
+    h.fallback = fallback;
+    h.dev = st.st_dev;
+    h.ino = st.st_ino;
+}
+
+}
+
+void release()
+{
+    Held &h = held();
+    if (h.fallback && h.fd >= 0) {
+        Sweep(h.fd, [](const struct stat &) { return false; });
+        // The fallback's name in the shared folder is removed only while it
+        // still names the folder made for this run.
+        const QFileInfo info(h.path);
+        const int parent = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const QByteArray name = QFile::encodeName(info.fileName());
+        struct stat st {};
+        if (parent >= 0 && ::fstatat(parent, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)
+            && st.st_dev == h.dev && st.st_ino == h.ino)
+            ::unlinkat(parent, name.constData(), AT_REMOVEDIR);
+        if (parent >= 0)
+            ::close(parent);
+    }
+    if (h.fd >= 0)
+        ::close(h.fd);
+    const QString place = h.place;
+    h = Held();
+    h.place = place;
 }
 
 void setPlace(const QString &parent)
 {
-    g_place = parent;
-    g_path.clear();
+    release();
+    held().place = parent;
 }
 
 QString path()
 {
-    if (!g_path.isEmpty())
-        return g_path;
-    const QString place = g_place.isEmpty()
-                              ? QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Corvane")
-                              : g_place;
-    const QString wanted = QDir(place).filePath(QStringLiteral("tmp"));
-    QString why = QStringLiteral("%1 cannot be made").arg(place);
-    if (QDir().mkpath(place) && MakePrivate(wanted, &why))
-        return g_path = wanted;
+    Held &h = held();
+    if (!h.path.isEmpty())
+        return h.path;
+    QString base;
+    QStringList parts;
+    PlaceOf(h.place, &base, &parts);
+    const QString wanted = base + QLatin1Char('/') + parts.join(QLatin1Char('/'));
+    QString why;
+    const int fd = OpenPrivate(base, parts, &why);
+    if (fd >= 0) {
+        Hold(h, fd, wanted, false);
+        return h.path;
+    }
     qWarning().noquote() << "The private folder is refused:" << why;
     // mkdtemp makes the folder anew, mode 0700, under a name nobody can foresee.
     QByteArray fresh = QFile::encodeName(QDir::tempPath() + QStringLiteral("/corvane-XXXXXX"));
-    // Without even that, the refused folder stays named; every writer here
-    // checks its folder and refuses it again.
-    g_path = ::mkdtemp(fresh.data()) ? QFile::decodeName(fresh) : wanted;
-    return g_path;
+    const int freshFd = ::mkdtemp(fresh.data())
+                            ? ::open(fresh.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                            : -1;
+    if (freshFd >= 0) {
+        Hold(h, freshFd, QFile::decodeName(fresh), true);
+        static const bool once = [] {
+            qAddPostRoutine(release);
+            return true;
+        }();
+        Q_UNUSED(once);
+        return h.path;
+    }
+    // Without even that, the refused folder stays named, and its writers refuse.
+    h.path = wanted;
+    h.refused = true;
+    return h.path;
+}
+
+bool holds(const QString &file)
+{
+    const QString folder = path();
+    const QFileInfo info(file);
+    return !info.fileName().isEmpty() && info.absolutePath() == folder;
 }
 
 bool replaceFile(const QString &path, const std::function<bool(const QString &fresh)> &write, QString *error)
 {
     QString why;
     const QFileInfo target(path);
-    const QString dir = target.absolutePath();
     const QByteArray name = QFile::encodeName(target.fileName());
     if (name.isEmpty()) {
         if (error)
             *error = QStringLiteral("No file name was given");
         return false;
     }
-    const int dirFd = OpenOwnFolder(dir, &why);
+    bool owned = false;
+    const int dirFd = FolderOf(path, &owned, &why);
     // Hidden, and with the target's extension for writers that go by it.
     const QString suffix = target.suffix().left(16);
     const QString fresh = dirFd < 0 ? QString() : MakeFresh(dirFd, [&suffix] {
@@ -142,7 +370,7 @@ bool replaceFile(const QString &path, const std::function<bool(const QString &fr
     bool ok = false;
     if (!fresh.isEmpty()) {
         const QByteArray freshName = QFile::encodeName(fresh);
-        if (!write(dir + QLatin1Char('/') + fresh))
+        if (!write(ThroughFolder(dirFd, target.absolutePath(), fresh)))
             why = QStringLiteral("%1 could not be written").arg(path);
         else if (::renameat(dirFd, freshName.constData(), dirFd, name.constData()) != 0)
             why = QStringLiteral("%1: %2").arg(path, SystemError());
@@ -151,7 +379,7 @@ bool replaceFile(const QString &path, const std::function<bool(const QString &fr
         if (!ok)
             ::unlinkat(dirFd, freshName.constData(), 0);
     }
-    if (dirFd >= 0)
+    if (owned && dirFd >= 0)
         ::close(dirFd);
     if (!ok && error)
         *error = why;
@@ -176,25 +404,78 @@ bool writeFile(const QString &path, const QByteArray &data, QString *error)
     return ok;
 }
 
+bool readFile(const QString &path, QByteArray *data, QString *error)
+{
+    data->clear();
+    QString why;
+    bool owned = false;
+    const int dirFd = FolderOf(path, &owned, &why);
+    int fd = -1;
+    if (dirFd >= 0) {
+        // Not held up by a pipe left under the name: it is refused below.
+        fd = ::openat(dirFd, QFile::encodeName(QFileInfo(path).fileName()).constData(),
+                      O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            why = QStringLiteral("%1: %2").arg(path, SystemError());
+    }
+    if (owned && dirFd >= 0)
+        ::close(dirFd);
+    // Who may write it matters less here: nobody else can reach a file in a
+    // folder of the user's own (a helper's umask may leave it open).
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1)) {
+        why = QStringLiteral("%1 is not a file of the user's own").arg(path);
+        ::close(fd);
+        fd = -1;
+    }
+    if (fd < 0) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    QFile file;
+    const bool ok = file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    if (ok)
+        *data = file.readAll();
+    else
+        ::close(fd);
+    if (!ok && error)
+        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    return ok;
+}
+
 QString newFile(const QString &prefix, const QString &extension)
 {
     QString ext = extension;
     if (!ext.isEmpty() && !ext.startsWith(QLatin1Char('.')))
         ext.prepend(QLatin1Char('.'));
     const QString folder = path();
+    const QString inFolder = folder + QStringLiteral("/x");
     QString why;
-    const int dirFd = OpenOwnFolder(folder, &why);
+    bool owned = false;
+    const int dirFd = FolderOf(inFolder, &owned, &why);
     if (dirFd < 0) {
         qWarning().noquote() << "No new file:" << why;
         return QString();
     }
     const QString name = MakeFresh(dirFd, [&] { return prefix + Unique() + ext; }, &why);
-    ::close(dirFd);
+    if (owned)
+        ::close(dirFd);
     if (name.isEmpty()) {
         qWarning().noquote() << "No new file in" << folder << ":" << why;
         return QString();
     }
     return QDir(folder).filePath(name);
+}
+
+QUrl pageUrl(const QString &file)
+{
+    if (!holds(file))
+        return QUrl::fromLocalFile(file);
+    QUrl url;
+    url.setScheme(QLatin1String(PageScheme));
+    url.setPath(QLatin1Char('/') + QFileInfo(file).fileName());
+    return url;
 }
 
 }

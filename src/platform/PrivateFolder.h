@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 
@@ -14,25 +15,63 @@
 namespace platform::PrivateFolder {
 
 // The folder ("tmp" in the user's cache folder), made on first use with mode
-// 0700. One that is a link, belongs to another user or cannot be made
-// private is refused, and the console then keeps its files for this run in a
-// fresh private folder of its own in the system's temporary folder.
+// 0700. Every folder on its way below the user's home (or below the cache
+// folder, when that is not in the home) must be a folder, not a link, of the
+// user's own, that nobody else may write in. The folder itself is then made
+// 0700 and emptied of whatever the user did not make for himself (links,
+// other users' files and folders, files others may write). Where that cannot
+// be had, the console keeps its files for this run in a fresh private folder
+// of its own in the system's temporary folder, removed when the console ends.
 QString path();
 // Makes the folder in parent instead of the user's cache folder; an empty
 // parent goes back to it. Tests give each run a place of its own.
 void setPlace(const QString &parent);
+// Lets go of the folder: a fallback folder in the system's temporary folder
+// is removed with all it holds. Runs by itself when the application ends.
+void release();
+
+// Whether path names a file directly inside the folder.
+bool holds(const QString &path);
 
 // Writes a whole file without following a link: a fresh file beside path
-// (mode 0600, made anew) is filled by write, which gets its name, and then
-// renamed over path, replacing whatever had that name, a link included.
-// Nothing is left when it fails: false, error says why, and path is as it
-// was. Only for files in a folder of the user's own.
+// (mode 0600, made anew) is filled by write, which gets a name for it that
+// leads through the folder as checked, and then renamed over path,
+// replacing whatever had that name, a link included. Nothing is left when it
+// fails: false, error says why, and path is as it was. Only for files in a
+// folder of the user's own.
 bool replaceFile(const QString &path, const std::function<bool(const QString &fresh)> &write,
                  QString *error = nullptr);
 bool writeFile(const QString &path, const QByteArray &data, QString *error = nullptr);
 
+// Reads back a whole file that the console wrote in a folder of the user's
+// own, opened through that folder as checked: never through a link, and only
+// a plain file of the user's own with no other name. false, with why,
+// otherwise.
+bool readFile(const QString &path, QByteArray *data, QString *error = nullptr);
+
 // A new empty file in the folder for the caller alone (mode 0600, made
 // anew): prefix, a unique part and the extension ("xlsx" or ".xlsx").
 QString newFile(const QString &prefix, const QString &extension);
+
+// The address by which a page shows a picture of the folder: the embedded
+// browser reads it through readFile, never by its path. Any other file keeps
+// its file address.
+inline constexpr char PageScheme[] = "corvane-private";
+QUrl pageUrl(const QString &path);
+
+// What a folder or file record says, a link not followed: its type and
+// permission bits (as st_mode), its owner and its number of names.
+struct Found {
+    unsigned mode = 0;
+    unsigned uid = 0;
+    unsigned links = 1;
+};
+
+enum class Trust { Own, Link, NotFolder, Foreign, OpenToOthers };
+// A folder on the way to the private folder, or the folder itself, for user.
+Trust JudgeFolder(const Found &folder, unsigned user);
+// Whether an entry found in the private folder may stay there: a plain file
+// with one name, or a folder, of user's own that nobody else may write.
+bool MayStay(const Found &entry, unsigned user);
 
 }

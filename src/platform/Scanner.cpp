@@ -1,5 +1,6 @@
 #include "platform/Scanner.h"
 
+#include "platform/PrivateFolder.h"
 #include "platform/Shell.h"
 
 #include <QCoreApplication>
@@ -239,7 +240,8 @@ bool scan(const QString &device, const ScanSettings &settings, QImage *image, QS
     } else if (outcome.kind == Outcome::Failed) {
         why = outcome.message;
     } else {
-        QImage page(file);
+        QByteArray bytes;
+        const QImage page = PrivateFolder::readFile(file, &bytes) ? QImage::fromData(bytes) : QImage();
         if (page.isNull())
             why = QStringLiteral("The scanner sent no picture");
         else

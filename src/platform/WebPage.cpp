@@ -1,24 +1,64 @@
 #include "platform/WebPage.h"
 
 #include "platform/Dialogs.h"
+#include "platform/PrivateFolder.h"
 #include "platform/QuietStart.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QMimeDatabase>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPrinter>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
 #include <unistd.h>
 
+namespace {
+
+// Pages show the private folder's pictures through the folder as the
+// console checked it, never by a path the browser looks up again.
+class PrivateFolderFiles : public QWebEngineUrlSchemeHandler {
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+
+    void requestStarted(QWebEngineUrlRequestJob *job) override
+    {
+        const QString name = job->requestUrl().path(QUrl::FullyDecoded).mid(1);
+        QByteArray data;
+        if (name.isEmpty() || name.contains(QLatin1Char('/'))
+            || !platform::PrivateFolder::readFile(platform::PrivateFolder::path() + QLatin1Char('/') + name, &data)) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        auto *body = new QBuffer(job);
+        body->setData(data);
+        body->open(QIODevice::ReadOnly);
+        job->reply(QMimeDatabase().mimeTypeForFileNameAndData(name, data).name().toUtf8(), body);
+    }
+};
+
+void ServePrivateFolder(QWebEngineProfile *profile)
+{
+    if (!profile->urlSchemeHandler(platform::PrivateFolder::PageScheme))
+        profile->installUrlSchemeHandler(platform::PrivateFolder::PageScheme, new PrivateFolderFiles(profile));
+}
+
+}
+
 WebPage::WebPage(QWidget *parent)
     : QWidget(parent), m_view(new QWebEngineView(this))
 {
+    ServePrivateFolder(m_view->page()->profile());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
@@ -101,6 +141,11 @@ OpenGL ProbeOpenGL()
 
 void WebPage::PrepareEngine()
 {
+    // Only local pages, such as those the console writes, may show its files.
+    QWebEngineUrlScheme scheme(platform::PrivateFolder::PageScheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    scheme.setFlags(QWebEngineUrlScheme::LocalScheme);
+    QWebEngineUrlScheme::registerScheme(scheme);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

@@ -2,6 +2,7 @@
 // of its pages, exported workbooks) stays the despatcher's own: nothing goes
 // through the system's temporary folder, which every user of the machine
 // shares, and nobody else can read it.
+#include "support/ScopedEnv.h"
 #include "support/TestMain.h"
 
 #include "board/Frames/WorkPanelExport.h"
@@ -13,6 +14,7 @@
 #include "jobactions/AttachmentFiles.h"
 #include "jobactions/JobDetailsPage.h"
 #include "jobactions/JobDetailsRequests.h"
+#include "link/DespatchCommand.h"
 #include "link/TFZELP.h"
 #include "manifests/ClosedManifestsRequests.h"
 #include "platform/PrivateFolder.h"
@@ -28,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -46,13 +50,14 @@ protected:
     {
         FZELP = nullptr;
         platform::Shell::reset();
-        for (const QString &link : planted)
-            QFile::remove(link);
     }
 
     devserver::DevServer server;
     TFZELP zelp;
     QStringList planted;
+    // The shared temporary folder, one of the test's own.
+    QTemporaryDir shared;
+    corvane::test::ScopedEnv tmpdir{"TMPDIR", shared.path()};
 };
 
 TEST_F(PrivateFiles, NothingIsWrittenOrReadThroughTheSharedTemporaryFolder)
@@ -71,7 +76,6 @@ TEST_F(PrivateFiles, NothingIsWrittenOrReadThroughTheSharedTemporaryFolder)
         names << QStringLiteral("smile%1.bmp").arg(n);
     for (const QString &name : names) {
         const QString link = QDir(QDir::tempPath()).filePath(name);
-        QFile::remove(link);
         ASSERT_TRUE(QFile::link(target, link)) << name.toStdString();
         planted << link;
     }
@@ -158,6 +162,66 @@ TEST_F(PrivateFiles, NothingIsWrittenOrReadThroughTheSharedTemporaryFolder)
     QFile t(target);
     ASSERT_TRUE(t.open(QIODevice::ReadOnly));
     EXPECT_EQ(t.readAll(), "planted");
+}
+
+// A file the console made in its folder and sends (a scanned page, a
+// driver's picture) is read back through the folder as checked: a link or
+// another user's file under a name there is not sent. A file the despatcher
+// chose elsewhere goes as it is.
+TEST_F(PrivateFiles, AnUploadReadsBackOnlyWhatTheConsoleMade)
+{
+    QTemporaryDir other;
+    const auto put = [](const QString &path, const QByteArray &data) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+    };
+    const QString target = other.filePath(QStringLiteral("someone else's.jpg"));
+    const QString chosen = other.filePath(QStringLiteral("chosen.jpg"));
+    ASSERT_TRUE(put(target, "planted") && put(chosen, "chosen"));
+    const QString folder = platform::PrivateFolder::path();
+    struct Case {
+        const char *what;
+        std::function<QString()> file; // empty: the case cannot be made here
+        QByteArray sent;               // empty: nothing is sent
+    };
+    const Case cases[] = {
+        {"a scanned page it wrote",
+         [] {
+             const QString f = platform::Shell::tempFileName(QStringLiteral("scan"), QStringLiteral("jpg"));
+             return platform::PrivateFolder::writeFile(f, "scanned") ? f : QString();
+         },
+         "scanned"},
+        {"a link under a name in its folder",
+         [&] {
+             const QString f = folder + QStringLiteral("/scan-link.jpg");
+             return QFile::link(target, f) ? f : QString();
+         },
+         {}},
+        {"another user's file in its folder",
+         [&] {
+             const QString f = folder + QStringLiteral("/scan-foreign.jpg");
+             // Only the superuser can give a file away.
+             return ::geteuid() == 0 && put(f, "planted") && ::chown(QFile::encodeName(f).constData(), 65534, 65534) == 0
+                        ? f
+                        : QString();
+         },
+         {}},
+        {"a file the despatcher chose", [&] { return chosen; }, "chosen"},
+    };
+    for (const Case &c : cases) {
+        const QString file = c.file();
+        if (file.isEmpty())
+            continue;
+        server.clearReceived();
+        DespatchCommand request(QStringLiteral("zelpsavebinaryfiles"), "driverpicture", QString(), 5);
+        request.via(&zelp).upload(zelMIXEDJPG, file).send(DCConvention::Sent);
+        if (c.sent.isEmpty()) {
+            EXPECT_TRUE(server.received().isEmpty()) << c.what;
+        } else {
+            ASSERT_EQ(server.received().size(), 1) << c.what;
+            EXPECT_TRUE(server.received().first().body.endsWith(c.sent)) << c.what;
+        }
+    }
 }
 
 }

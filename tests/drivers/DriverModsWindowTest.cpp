@@ -1,11 +1,13 @@
 #include "devserver/DriverDevicesServer.h"
 #include "devserver/JobDetailsServer.h"
 #include "drivers/ExtraChargesReport.h"
+#include "drivers/ExtraChargesRules.h"
 #include "drivers/Screens/TFDriverMods.h"
 #include "jobactions/JobDetailsHooks.h"
 #include "link/Clock.h"
 #include "link/DespatchCommand.h"
 #include "link/Preferences.h"
+#include "platform/PrivateFolder.h"
 #include "platform/Report.h"
 #include "support/PdfText.h"
 #include "support/SeededServer.h"
@@ -118,7 +120,10 @@ TEST_F(DriverModsWindowTest, ALineShowsItsChargeAndItsJobUnderTheSignature)
     EXPECT_TRUE(w->FeeButton->isEnabled());
     EXPECT_TRUE(w->pageHtml().contains("Authorised By: J Smith"));
     EXPECT_TRUE(w->pageHtml().contains("modsig88.gif"));
-    EXPECT_TRUE(QFileInfo::exists(QFileInfo(w->pageHtml().section("file://", 1).section('"', 0, 0)).filePath()));
+    // The page reads the downloaded signature through the checked folder.
+    const QString signature = extracharges::GetSignatureFilename(88);
+    EXPECT_TRUE(w->pageHtml().contains(platform::PrivateFolder::pageUrl(signature).toString()));
+    EXPECT_TRUE(QFileInfo::exists(signature));
     EXPECT_TRUE(w->pageHtml().contains("LANGWOOD"));
 
     std::optional<int> modified;

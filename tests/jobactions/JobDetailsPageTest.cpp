@@ -3,8 +3,17 @@
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
+#include "platform/PrivateFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -120,6 +129,42 @@ Photo ID: 77</note>
     EXPECT_EQ(p.result.attachments[0].sigid, 77);
     EXPECT_EQ(p.result.attachments[0].name, QStringLiteral("Invoice"));
     EXPECT_EQ(p.result.attachments[0].filename, QStringLiteral("inv.pdf"));
+}
+
+// The faces are drawn afresh over whatever has their names: a link, another
+// user's picture or one left there before is never shown as a rating.
+TEST_F(JobDetailsPageTest, FacePicturesAreWrittenOverWhateverHadTheirNames)
+{
+    QTemporaryDir place;
+    QTemporaryDir elsewhere;
+    const QString runPlace = QFileInfo(platform::PrivateFolder::path()).path();
+    platform::PrivateFolder::setPlace(place.path());
+    const QDir folder(platform::PrivateFolder::path());
+    const QString target = elsewhere.filePath(QStringLiteral("picture.bmp"));
+    QImage planted(30, 30, QImage::Format_RGB32);
+    planted.fill(Qt::magenta);
+    ASSERT_TRUE(planted.save(target, "BMP"));
+    ASSERT_TRUE(QFile::link(target, folder.filePath(QStringLiteral("smile0.bmp"))));
+    ASSERT_TRUE(QFile::copy(target, folder.filePath(QStringLiteral("smile1.bmp"))));
+    ASSERT_TRUE(QFile::copy(target, folder.filePath(QStringLiteral("smile2.bmp"))));
+    // Another user's where the superuser can give it away; else the user's own from before.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(folder.filePath(QStringLiteral("smile1.bmp"))).constData(), 65534, 65534), 0);
+    }
+
+    JobDetailsPage::EnsureFacePictures();
+    for (int face = 1; face <= 5; ++face)
+        for (const int rating : {face, 0}) {
+            const QString file = JobDetailsPage::GetStarFilename(face, rating);
+            const QFileInfo info(file);
+            EXPECT_TRUE(info.isFile() && !info.isSymLink()) << file.toStdString();
+            EXPECT_EQ(info.ownerId(), ::geteuid()) << file.toStdString();
+            const QImage drawn(file);
+            EXPECT_EQ(drawn.size(), QSize(30, 30)) << file.toStdString();
+            EXPECT_NE(drawn.pixelColor(15, 15), QColor(Qt::magenta)) << file.toStdString();
+        }
+    EXPECT_EQ(QImage(target).pixelColor(15, 15), QColor(Qt::magenta)) << "the link's target is left alone";
+    platform::PrivateFolder::setPlace(runPlace);
 }
 
 TEST_F(JobDetailsPageTest, RatingFaces)

@@ -599,9 +599,11 @@ protected:
         JobDetailsPanelTest::TearDown();
     }
 
-    // The text of the browser's document, once it has the one expected. The
-    // answers come back later, so they land in a value the asking outlives.
-    bool browserShows(const std::function<bool(const QString &)> &expected)
+    // The text of the browser's document (or what script gives), once it
+    // has the one expected. The answers come back later, so they land in a
+    // value the asking outlives.
+    bool browserShows(const std::function<bool(const QString &)> &expected,
+                      const QString &script = QStringLiteral("document.body ? document.body.innerText : '(no body)'"))
     {
         struct Asking {
             QString text = QStringLiteral("(nothing yet)");
@@ -615,11 +617,10 @@ protected:
                 WebPage *b = panel->findChild<WebPage *>();
                 if (b && !asking->waiting) {
                     asking->waiting = true;
-                    b->runScript(QStringLiteral("document.body ? document.body.innerText : '(no body)'"),
-                                 [asking](const QVariant &v) {
-                                     asking->text = v.toString();
-                                     asking->waiting = false;
-                                 });
+                    b->runScript(script, [asking](const QVariant &v) {
+                        asking->text = v.toString();
+                        asking->waiting = false;
+                    });
                 }
                 return false;
             },
@@ -659,6 +660,29 @@ TEST_F(JobDetailsBrowserTest, StartsOnceTheConsoleIsQuietAndWritesEachPage)
     show(1002);
     ASSERT_TRUE(waitFor([&] { return !shown.isEmpty(); }, 20000));
     EXPECT_TRUE(browserShows([](const QString &t) { return t.contains(QStringLiteral("1002")); }));
+}
+
+// The page's pictures, the rating faces here, are the console's own,
+// read through its folder as checked rather than by a path.
+TEST_F(JobDetailsBrowserTest, ThePagesPicturesComeThroughTheCheckedFolder)
+{
+    const auto rated = [](devserver::Handler load) {
+        return [load](const devserver::Request &r) {
+            devserver::Reply reply = load(r);
+            reply.body.replace("<booking ", "<booking starrating=\"4\" ");
+            return reply;
+        };
+    };
+    const QString booking = QStringLiteral("booking");
+    server.registerHandler(booking, QStringLiteral("version"), rated(server.handler(booking, QStringLiteral("version"))));
+    server.registerHandler(booking, booking, QStringLiteral("STATUS"),
+                           rated(server.handler(booking, booking, QStringLiteral("STATUS"))));
+    show(1002);
+    ASSERT_TRUE(browserShows([](const QString &t) { return t.contains(QStringLiteral("1002")); }));
+    const QString expected = QStringList(5, QStringLiteral("corvane-private 30")).join(QLatin1Char(','));
+    EXPECT_TRUE(browserShows([&](const QString &images) { return images == expected; },
+                             QStringLiteral("Array.from(document.images).map(i => i.src.split(':')[0] + ' ' + "
+                                            "(i.complete ? i.naturalWidth : -1)).join(',')")));
 }
 
 TEST_F(JobDetailsBrowserTest, PrintingAnEmptyPanelPrintsItsBlankPage)

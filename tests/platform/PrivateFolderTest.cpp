@@ -1,13 +1,16 @@
 #include "platform/PrivateFolder.h"
 #include "platform/Shell.h"
+#include "platform/WebPage.h"
 #include "platform/Workbook.h"
 
+#include "support/ScopedEnv.h"
 #include "support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,8 +21,13 @@
 #include <functional>
 
 using namespace platform;
+using corvane::test::ScopedEnv;
+using corvane::test::waitFor;
 
 namespace {
+
+constexpr unsigned Me = 1000;
+constexpr unsigned Other = 65534;
 
 // The permission bits of path itself, a link not followed.
 int ModeOf(const QString &path)
@@ -42,12 +50,64 @@ bool Put(const QString &path, const QByteArray &data)
     return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
 }
 
-// Each test in a place of its own; the run's place comes back after it.
+// Only the superuser can give a file away; elsewhere the cases that need
+// another user's file are left out.
+bool CanGiveAway() { return ::geteuid() == 0; }
+
+// path (a link itself, not what it leads to) made another user's.
+bool GiveAway(const QString &path)
+{
+    return CanGiveAway() && ::lchown(QFile::encodeName(path).constData(), Other, Other) == 0;
+}
+
+QStringList Entries(const QString &dir)
+{
+    QStringList names = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    names.sort();
+    return names;
+}
+
+TEST(PrivateFolderRules, FoldersAndEntriesAreJudgedByTypeOwnerAndWhoMayWrite)
+{
+    using PrivateFolder::Found;
+    using PrivateFolder::Trust;
+    struct Case {
+        const char *what;
+        Found found;
+        Trust folder;
+        bool mayStay;
+    };
+    const Case cases[] = {
+        {"a private folder", {S_IFDIR | 0700, Me, 2}, Trust::Own, true},
+        {"a folder others may read", {S_IFDIR | 0755, Me, 2}, Trust::Own, true},
+        {"a folder anybody may write in", {S_IFDIR | 0777, Me, 2}, Trust::OpenToOthers, false},
+        {"a folder the group may write in", {S_IFDIR | 0770, Me, 2}, Trust::OpenToOthers, false},
+        {"a sticky shared folder", {S_IFDIR | 01777, Me, 2}, Trust::OpenToOthers, false},
+        {"another user's private folder", {S_IFDIR | 0700, Other, 2}, Trust::Foreign, false},
+        {"another user's open folder", {S_IFDIR | 0777, Other, 2}, Trust::Foreign, false},
+        {"a link of the user's own", {S_IFLNK | 0777, Me, 1}, Trust::Link, false},
+        {"another user's link", {S_IFLNK | 0777, Other, 1}, Trust::Link, false},
+        {"a file of the user's own", {S_IFREG | 0600, Me, 1}, Trust::NotFolder, true},
+        {"a file others may read", {S_IFREG | 0644, Me, 1}, Trust::NotFolder, true},
+        {"a file others may write", {S_IFREG | 0666, Me, 1}, Trust::NotFolder, false},
+        {"a file with a second name", {S_IFREG | 0600, Me, 2}, Trust::NotFolder, false},
+        {"another user's file", {S_IFREG | 0600, Other, 1}, Trust::NotFolder, false},
+        {"a pipe of the user's own", {S_IFIFO | 0600, Me, 1}, Trust::NotFolder, false},
+        {"a socket of the user's own", {S_IFSOCK | 0600, Me, 1}, Trust::NotFolder, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(PrivateFolder::JudgeFolder(c.found, Me), c.folder) << c.what;
+        EXPECT_EQ(PrivateFolder::MayStay(c.found, Me), c.mayStay) << c.what;
+    }
+}
+
+// Each test in a place of its own, with a shared temporary folder of its own
+// for any fallback; the run's place comes back after it.
 class PrivateFolderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(place.isValid());
+        ASSERT_TRUE(place.isValid() && elsewhere.isValid() && shared.isValid());
         m_runPlace = QFileInfo(PrivateFolder::path()).path();
     }
     void TearDown() override { PrivateFolder::setPlace(m_runPlace); }
@@ -56,6 +116,8 @@ protected:
 
     QTemporaryDir place;
     QTemporaryDir elsewhere;
+    QTemporaryDir shared;
+    ScopedEnv tmpdir{"TMPDIR", shared.path()};
 
 private:
     QString m_runPlace;
@@ -75,47 +137,142 @@ TEST_F(PrivateFolderTest, IsTheUsersAloneAndLastsBetweenRuns)
     ASSERT_TRUE(PrivateFolder::writeFile(book, "saved"));
 
     // The next run finds the folder and what was saved in it; a folder left
-    // open to others is made private again.
+    // readable by others is made private again.
     ASSERT_EQ(::chmod(QFile::encodeName(wanted()).constData(), 0755), 0);
     PrivateFolder::setPlace(place.path());
     EXPECT_EQ(PrivateFolder::path(), wanted());
     EXPECT_EQ(ModeOf(wanted()), 0700);
     EXPECT_EQ(Contents(book), "saved");
+    EXPECT_TRUE(Entries(shared.path()).isEmpty()) << "no fallback was needed";
 }
 
-TEST_F(PrivateFolderTest, ALinkOrAnotherUsersFolderIsRefused)
+// The folder left open to everybody, another user's link, file and folder
+// planted in it: the next run closes it and keeps only what the user made.
+TEST_F(PrivateFolderTest, AFolderOthersMayWriteInIsClosedAndEmptiedOfWhatIsNotTheUsers)
 {
+    const QString target = elsewhere.filePath(QStringLiteral("someone else's"));
+    const QString mine = elsewhere.filePath(QStringLiteral("mine"));
+    ASSERT_TRUE(Put(target, "planted") && Put(mine, "mine"));
+    ASSERT_TRUE(QDir().mkdir(wanted()));
+    ASSERT_EQ(::chmod(QFile::encodeName(wanted()).constData(), 0777), 0);
+    const QDir dir(wanted());
+
+    struct Plant {
+        const char *name;
+        bool stays;
+        bool foreign; // needs another user
+        std::function<bool(const QString &)> make;
+    };
+    const Plant plants[] = {
+        {"smile0.bmp", false, false, [&](const QString &p) { return QFile::link(target, p); }},
+        {"smile2.bmp", false, true, [&](const QString &p) { return QFile::link(target, p) && GiveAway(p); }},
+        {"smile1.bmp", false, true, [](const QString &p) { return Put(p, "BM planted") && GiveAway(p); }},
+        {"faces", false, true,
+         [](const QString &p) {
+             return QDir().mkdir(p) && Put(p + QStringLiteral("/smile3.bmp"), "BM") && GiveAway(p + QStringLiteral("/smile3.bmp"))
+                    && GiveAway(p);
+         }},
+        {"woxsignature5.gif", false, false,
+         [](const QString &p) { return Put(p, "GIF89a") && ::chmod(QFile::encodeName(p).constData(), 0666) == 0; }},
+        {"woxphoto6.jpg", false, false,
+         [&](const QString &p) { return ::link(QFile::encodeName(mine).constData(), QFile::encodeName(p).constData()) == 0; }},
+        {"Allocated Work 1.xlsx", true, false,
+         [](const QString &p) { return Put(p, "saved") && ::chmod(QFile::encodeName(p).constData(), 0600) == 0; }},
+        {"scan-AbC123", true, false,
+         [](const QString &p) { return QDir().mkdir(p) && ::chmod(QFile::encodeName(p).constData(), 0700) == 0; }},
+    };
+    QStringList staying;
+    for (const Plant &p : plants) {
+        if (p.foreign && !CanGiveAway())
+            continue;
+        ASSERT_TRUE(p.make(dir.filePath(QLatin1String(p.name)))) << p.name;
+        if (p.stays)
+            staying << QLatin1String(p.name);
+    }
+    staying.sort();
+
+    PrivateFolder::setPlace(place.path());
+    EXPECT_EQ(PrivateFolder::path(), wanted());
+    EXPECT_EQ(ModeOf(wanted()), 0700);
+    EXPECT_EQ(Entries(wanted()), staying);
+    EXPECT_EQ(Contents(dir.filePath(QStringLiteral("Allocated Work 1.xlsx"))), "saved");
+    EXPECT_EQ(Contents(target), "planted") << "a link's target is left alone";
+    EXPECT_EQ(Contents(mine), "mine") << "only the second name goes";
+}
+
+// Any folder on the way that is a link, another user's or open to others
+// refuses the folder; the run then works in a fallback of its own in the
+// shared temporary folder, gone when the run lets go of it.
+TEST_F(PrivateFolderTest, AFolderOnTheWayThatIsALinkOrNotTheUsersSendsTheRunToAFallbackItRemoves)
+{
+    const QString home = place.filePath(QStringLiteral("home"));
+    const QString cacheOutside = place.filePath(QStringLiteral("cache"));
+    const QString target = elsewhere.filePath(QStringLiteral("folder"));
     struct Case {
         const char *what;
-        std::function<bool()> plant;
+        bool cacheInHome;
+        bool needsOther;
+        std::function<bool(const QString &cache)> plant;
+        bool refused;
     };
+    auto mk = [](const QString &p) { return QDir().mkpath(p); };
+    auto mode = [](const QString &p, int m) { return ::chmod(QFile::encodeName(p).constData(), mode_t(m)) == 0; };
     const Case cases[] = {
-        {"a link to another folder",
-         [&] { return QFile::link(elsewhere.path(), wanted()); }},
-        {"a folder of another user",
-         [&] {
-             // Only the superuser can give a folder away.
-             return ::geteuid() == 0 && QDir().mkdir(wanted()) &&
-                    ::chown(QFile::encodeName(wanted()).constData(), 65534, 65534) == 0;
-         }},
+        {"nothing planted", true, false, [&](const QString &c) { return mk(c); }, false},
+        {"Corvane a link to another user's folder", true, false,
+         [&](const QString &c) {
+             return mk(c) && mk(target) && (!CanGiveAway() || GiveAway(target))
+                    && QFile::link(target, c + QStringLiteral("/Corvane"));
+         },
+         true},
+        {"the cache folder a link inside the home", true, false,
+         [&](const QString &c) { return mk(home) && mk(target) && QFile::link(target, c); }, true},
+        {"tmp a link to a folder of the user's own", true, false,
+         [&](const QString &c) { return mk(c + QStringLiteral("/Corvane")) && mk(target) && QFile::link(target, c + QStringLiteral("/Corvane/tmp")); },
+         true},
+        {"Corvane open to others", true, false,
+         [&](const QString &c) { return mk(c + QStringLiteral("/Corvane")) && mode(c + QStringLiteral("/Corvane"), 0777); }, true},
+        {"Corvane another user's", true, true,
+         [&](const QString &c) { return mk(c + QStringLiteral("/Corvane")) && GiveAway(c + QStringLiteral("/Corvane")); }, true},
+        {"tmp another user's", true, true,
+         [&](const QString &c) { return mk(c + QStringLiteral("/Corvane/tmp")) && GiveAway(c + QStringLiteral("/Corvane/tmp")); }, true},
+        {"tmp a file", true, false,
+         [&](const QString &c) { return mk(c + QStringLiteral("/Corvane")) && Put(c + QStringLiteral("/Corvane/tmp"), "x"); }, true},
+        {"a cache outside the home, Corvane a link", false, false,
+         [&](const QString &c) { return mk(c) && mk(target) && QFile::link(target, c + QStringLiteral("/Corvane")); }, true},
     };
     for (const Case &c : cases) {
-        QDir(wanted()).removeRecursively();
-        QFile::remove(wanted());
-        if (!c.plant())
+        if (c.needsOther && !CanGiveAway())
             continue;
-        PrivateFolder::setPlace(place.path());
+        QDir(home).removeRecursively();
+        QDir(cacheOutside).removeRecursively();
+        QDir(target).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(home)) << c.what;
+        const QString cache = c.cacheInHome ? home + QStringLiteral("/.cache") : cacheOutside;
+        const ScopedEnv homeEnv("HOME", home);
+        const ScopedEnv cacheEnv("XDG_CACHE_HOME", cache);
+        ASSERT_TRUE(c.plant(cache)) << c.what;
+
+        PrivateFolder::setPlace(QString());
         const QString used = PrivateFolder::path();
-        EXPECT_NE(used, wanted()) << c.what;
+        ASSERT_TRUE(PrivateFolder::writeFile(used + QStringLiteral("/woxsignature5.gif"), "GIF89a")) << c.what;
+        if (!c.refused) {
+            EXPECT_EQ(used, cache + QStringLiteral("/Corvane/tmp")) << c.what;
+            EXPECT_TRUE(Entries(shared.path()).isEmpty()) << c.what;
+            continue;
+        }
+        EXPECT_EQ(QFileInfo(used).path(), shared.path()) << c.what;
         EXPECT_EQ(ModeOf(used), 0700) << c.what << ": a fresh folder of the user's own";
-        EXPECT_TRUE(QDir(elsewhere.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) << c.what;
-        QDir(used).removeRecursively();
+        EXPECT_TRUE(Entries(target).isEmpty()) << c.what << ": nothing written where the planted way leads";
+        PrivateFolder::release();
+        EXPECT_FALSE(QFileInfo::exists(used)) << c.what << ": the fallback goes with the run";
+        EXPECT_TRUE(Entries(shared.path()).isEmpty()) << c.what;
     }
 }
 
-// Whatever lies under the name a writer is about to write, a link included,
-// is replaced; the link's target is neither written nor read.
-TEST_F(PrivateFolderTest, WritersReplaceALinkWithoutFollowingIt)
+// Whatever lies under the name a writer is about to write, a link or another
+// user's file, is replaced; the link's target is neither written nor read.
+TEST_F(PrivateFolderTest, WritersReplaceALinkOrAnotherUsersFileWithoutFollowingIt)
 {
     PrivateFolder::setPlace(place.path());
     const QString folder = PrivateFolder::path();
@@ -140,16 +297,28 @@ TEST_F(PrivateFolderTest, WritersReplaceALinkWithoutFollowingIt)
              return PrivateFolder::replaceFile(p, [&](const QString &fresh) { return face.save(fresh, "BMP"); });
          }},
     };
-    for (const Writer &w : writers) {
-        const QString path = QDir(folder).filePath(QLatin1String(w.name));
-        ASSERT_TRUE(QFile::link(target, path));
-        EXPECT_TRUE(w.write(path)) << w.name;
-        EXPECT_FALSE(QFileInfo(path).isSymLink()) << w.name;
-        EXPECT_EQ(ModeOf(path), 0600) << w.name;
-        EXPECT_GT(QFileInfo(path).size(), 0) << w.name;
-        EXPECT_EQ(Contents(target), "planted") << w.name;
-    }
-    EXPECT_TRUE(QFileInfo(target).isFile());
+    struct Planted {
+        const char *what;
+        std::function<bool(const QString &)> plant;
+    };
+    const Planted planted[] = {
+        {"a link", [&](const QString &p) { return QFile::link(target, p); }},
+        {"another user's file", [](const QString &p) { return Put(p, "planted") && GiveAway(p); }},
+    };
+    for (const Planted &pl : planted)
+        for (const Writer &w : writers) {
+            const QString path = QDir(folder).filePath(QLatin1String(w.name));
+            QFile::remove(path);
+            if (!pl.plant(path))
+                continue; // another user's file needs the superuser
+            EXPECT_TRUE(w.write(path)) << w.name << " over " << pl.what;
+            const QFileInfo info(path);
+            EXPECT_TRUE(info.isFile() && !info.isSymLink()) << w.name << " over " << pl.what;
+            EXPECT_EQ(info.ownerId(), ::geteuid()) << w.name << " over " << pl.what;
+            EXPECT_EQ(ModeOf(path), 0600) << w.name << " over " << pl.what;
+            EXPECT_NE(Contents(path), "planted") << w.name << " over " << pl.what;
+        }
+    EXPECT_EQ(Contents(target), "planted");
 
     // A write that fails leaves the name as it was and nothing beside it.
     const QString kept = QDir(folder).filePath(QStringLiteral("man42.jpg"));
@@ -167,6 +336,95 @@ TEST_F(PrivateFolderTest, WritersReplaceALinkWithoutFollowingIt)
     EXPECT_FALSE(PrivateFolder::writeFile(open + QStringLiteral("/modsig88.gif"), "GIF89a", &error));
     EXPECT_TRUE(error.contains(QStringLiteral("not a folder of the user's own"))) << error.toStdString();
     EXPECT_FALSE(QFile::exists(open + QStringLiteral("/modsig88.gif")));
+}
+
+TEST_F(PrivateFolderTest, ReadsBackOnlyFilesOfTheUsersOwnThroughTheFolderAsChecked)
+{
+    PrivateFolder::setPlace(place.path());
+    const QDir folder(PrivateFolder::path());
+    const QString target = elsewhere.filePath(QStringLiteral("someone else's"));
+    ASSERT_TRUE(Put(target, "planted"));
+    struct Case {
+        const char *name;
+        std::function<bool(const QString &)> make;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"woxsignature5.gif", [](const QString &p) { return PrivateFolder::writeFile(p, "GIF89a"); }, true},
+        {"smile0.bmp", [&](const QString &p) { return QFile::link(target, p); }, false},
+        {"smile1.bmp", [](const QString &p) { return Put(p, "planted") && GiveAway(p); }, false},
+        {"woxphoto6.jpg",
+         [&](const QString &p) {
+             return ::link(QFile::encodeName(target).constData(), QFile::encodeName(p).constData()) == 0;
+         },
+         false},
+        // Left open by a helper's umask: nobody else can reach it here.
+        {"man42.jpg", [](const QString &p) { return Put(p, "GIF89a") && ::chmod(QFile::encodeName(p).constData(), 0666) == 0; }, true},
+        {"zelp1.bin", [](const QString &p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }, false},
+        {"scan-1", [](const QString &p) { return QDir().mkdir(p); }, false},
+        {"missing.gif", [](const QString &) { return true; }, false},
+    };
+    for (const Case &c : cases) {
+        const QString path = folder.filePath(QLatin1String(c.name));
+        if (!c.make(path))
+            continue; // another user's file needs the superuser
+        QByteArray data = "left over";
+        QString error;
+        EXPECT_EQ(PrivateFolder::readFile(path, &data, &error), c.reads) << c.name;
+        EXPECT_EQ(data, c.reads ? QByteArray("GIF89a") : QByteArray()) << c.name;
+        EXPECT_EQ(error.isEmpty(), c.reads) << c.name;
+    }
+
+    // Once checked, the folder is the one read and written, whatever its
+    // name is made to lead to afterwards.
+    const QString moved = place.filePath(QStringLiteral("moved"));
+    ASSERT_EQ(::rename(QFile::encodeName(folder.path()).constData(), QFile::encodeName(moved).constData()), 0);
+    ASSERT_TRUE(QFile::link(elsewhere.path(), folder.path()));
+    ASSERT_TRUE(Put(elsewhere.filePath(QStringLiteral("woxsignature5.gif")), "planted"));
+    QByteArray data;
+    EXPECT_TRUE(PrivateFolder::readFile(folder.filePath(QStringLiteral("woxsignature5.gif")), &data));
+    EXPECT_EQ(data, "GIF89a");
+    EXPECT_TRUE(PrivateFolder::writeFile(folder.filePath(QStringLiteral("modsig88.gif")), "GIF89a"));
+    EXPECT_TRUE(QFileInfo::exists(moved + QStringLiteral("/modsig88.gif")));
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath(QStringLiteral("modsig88.gif"))));
+}
+
+// A page shows the folder's pictures by an address the console answers from
+// the folder as checked: a link or another user's file under a picture's
+// name shows nothing.
+TEST_F(PrivateFolderTest, PagesShowOnlyThePicturesTheUserMade)
+{
+    PrivateFolder::setPlace(place.path());
+    const QDir folder(PrivateFolder::path());
+    auto picture = [](int width) {
+        QImage image(width, 5, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        return image;
+    };
+    const QString made = folder.filePath(QStringLiteral("smile0.bmp"));
+    ASSERT_TRUE(PrivateFolder::replaceFile(made, [&](const QString &fresh) { return picture(7).save(fresh, "BMP"); }));
+    const QString target = elsewhere.filePath(QStringLiteral("picture.bmp"));
+    ASSERT_TRUE(picture(9).save(target, "BMP"));
+    ASSERT_TRUE(QFile::link(target, folder.filePath(QStringLiteral("smile1.bmp"))));
+    const QString foreign = folder.filePath(QStringLiteral("smile2.bmp"));
+    const bool hasForeign = CanGiveAway() && picture(11).save(foreign, "BMP") && GiveAway(foreign);
+
+    EXPECT_EQ(PrivateFolder::pageUrl(made).scheme(), QLatin1String(PrivateFolder::PageScheme));
+    EXPECT_EQ(PrivateFolder::pageUrl(target), QUrl::fromLocalFile(target)) << "other files keep their address";
+
+    QString html = QStringLiteral("<html><body>");
+    for (const char *name : {"smile0.bmp", "smile1.bmp", "smile2.bmp"})
+        html += QStringLiteral("<img src=\"%1\">").arg(PrivateFolder::pageUrl(folder.filePath(QLatin1String(name))).toString());
+    html += QStringLiteral("</body></html>");
+    WebPage page;
+    QSignalSpy loaded(&page, &WebPage::loadFinished);
+    page.setHtml(html, QUrl::fromLocalFile(folder.path() + QLatin1Char('/')));
+    ASSERT_TRUE(waitFor([&] { return !loaded.isEmpty(); }, 30000));
+    QVariant widths;
+    page.runScript(QStringLiteral("Array.from(document.images).map(i => i.complete ? i.naturalWidth : -1).join(',')"),
+                   [&](const QVariant &v) { widths = v; });
+    ASSERT_TRUE(waitFor([&] { return widths.isValid(); }, 30000));
+    EXPECT_EQ(widths.toString(), QStringLiteral("7,0,0")) << (hasForeign ? "" : "(no other user's file)");
 }
 
 }

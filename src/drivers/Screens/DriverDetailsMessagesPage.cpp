@@ -7,6 +7,7 @@
 #include "drivers/Screens/TFDriverDetails.h"
 #include "link/LayoutOptions.h"
 #include "link/ZELTools.h"
+#include "platform/PrivateFolder.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -104,8 +105,9 @@ void DriverDetailsMessagesPage::showSignature(int id)
     if (!driverdetails::FetchSignature(id, file) || !alive)
         return;
     QPixmap picture;
+    QByteArray bytes;
     // A file that is no picture is passed over: the picture stays as it was.
-    if (!picture.load(file))
+    if (!platform::PrivateFolder::readFile(file, &bytes) || !picture.loadFromData(bytes))
         return;
     Signature->setPixmap(picture.scaled(Signature->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     Signature->show();

@@ -16,6 +16,7 @@
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
 #include "platform/Dialogs.h"
+#include "platform/PrivateFolder.h"
 
 #include <QApplication>
 #include <QFile>
@@ -389,7 +390,8 @@ void DriverHoursPage::EntryClicked(int row)
     if (!driverdetails::FetchSignature(entry.dhSig, file) || !alive)
         return;
     QPixmap picture;
-    if (picture.load(file)) {
+    QByteArray bytes;
+    if (platform::PrivateFolder::readFile(file, &bytes) && picture.loadFromData(bytes)) {
         Signature->setPixmap(picture.scaled(Signature->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
         Signature->show();
     }

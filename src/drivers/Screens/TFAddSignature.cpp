@@ -9,6 +9,7 @@
 #include "link/LayoutOptions.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
+#include "platform/PrivateFolder.h"
 #include "platform/Scanner.h"
 #include "platform/Shell.h"
 
@@ -304,7 +305,7 @@ void TFAddSignature::ScanImageClick()
         return;
     }
     const QString path = platform::Shell::tempFileName(QStringLiteral("scan"), QStringLiteral("jpg"));
-    if (!image.save(path, "JPEG")) {
+    if (!platform::PrivateFolder::replaceFile(path, [&image](const QString &fresh) { return image.save(fresh, "JPEG"); })) {
         platform::Dialogs::error(QStringLiteral("Failed to keep the scanned image in ") + path);
         enableButtons(true, true, true);
         return;

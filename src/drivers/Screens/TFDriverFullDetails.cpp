@@ -6,6 +6,7 @@
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
 #include "platform/Dialogs.h"
+#include "platform/PrivateFolder.h"
 #include "platform/Shell.h"
 
 #include <QApplication>
@@ -241,7 +242,7 @@ bool TFDriverFullDetails::SendPicture(const QString &path)
     // Whatever its type, the picture goes as a JPEG, so that it can travel
     // after a document that names the driver.
     const QString jpeg = platform::Shell::tempFileName(QStringLiteral("driverpicture"), QStringLiteral("jpg"));
-    if (!picture.save(jpeg, "JPEG")) {
+    if (!platform::PrivateFolder::replaceFile(jpeg, [&picture](const QString &fresh) { return picture.save(fresh, "JPEG"); })) {
         platform::Dialogs::error(QStringLiteral("The picture could not be prepared for sending"));
         return false;
     }
