@@ -85,12 +85,12 @@ void TframeJobDetails::DeleteAttachment(QTreeWidgetItem *item)
     const TAttachDetail d = item->data(0, DetailRole).value<TAttachDetail>();
     if (!platform::Dialogs::question(QStringLiteral("Are you sure you want to delete this photo?")))
         return;
-    const std::optional<bool> deleted = DeleteJobPhoto(currentBook, currentBDay, d.sigid);
-    if (!deleted) {
+    const CommandAnswer deleted = DeleteJobPhoto(currentBook, currentBDay, d.sigid);
+    if (!deleted.answered) {
         platform::Dialogs::information(QStringLiteral("Failed to delete"));
         return;
     }
-    if (*deleted)
+    if (deleted)
         ReShow(true);
 }
 
@@ -181,8 +181,7 @@ void TframeJobDetails::SpeedButton4Click()
         return;
     QTreeWidgetItem *item = sel.first();
     // Only a removal the server confirmed takes the asset off the list.
-    const std::optional<bool> removed = RemoveJobAsset(myJob->book, myJob->bday, item->data(0, DetailRole).toInt());
-    if (!removed || !*removed) {
+    if (!RemoveJobAsset(myJob->book, myJob->bday, item->data(0, DetailRole).toInt())) {
         platform::Dialogs::error(QStringLiteral("Failed to remove the asset"));
         return;
     }
