@@ -135,13 +135,6 @@ bool PrintJobLabels(int book, const QDate &day, const QString &printer)
 
 // ---- pictures and attached files ------------------------------------------------------------
 
-bool FetchSignature(TFZELP *connection, const QString &id, const QString &file)
-{
-    DespatchCommand request(QStringLiteral("signature"), "signature", QString(), PictureTimeout);
-    request.attribute("id", id).via(connection).replyAs(zelGIF, file);
-    return connection && request.send(DCConvention::Sent);
-}
-
 bool FetchPhoto(TFZELP *connection, const QString &id, int maxWidth, const QString &file)
 {
     DespatchCommand request(QStringLiteral("photo"), "photo", QString(), PictureTimeout);

@@ -53,9 +53,8 @@ bool PrintJobLabels(int book, const QDate &day, const QString &printer);
 
 // ---- pictures and attached files -----------------------------------------------------------
 
-// A signature (`signature`, GIF) or a photo (`photo` no wider than maxWidth,
-// JPEG) into file, on connection (30 s); false when it did not come.
-bool FetchSignature(TFZELP *connection, const QString &id, const QString &file);
+// A photo (`photo` no wider than maxWidth, JPEG) into file, on connection
+// (30 s); false when it did not come. Signatures come by FetchSignature.
 bool FetchPhoto(TFZELP *connection, const QString &id, int maxWidth, const QString &file);
 // An attached file (its signature id) into file, on the main connection (120 s).
 bool FetchAttachment(int sigid, const QString &file);

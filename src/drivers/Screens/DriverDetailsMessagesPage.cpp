@@ -5,6 +5,7 @@
 #include "drivers/DriverDetailsRequests.h"
 #include "drivers/Screens/DriverDetailsDayPicker.h"
 #include "drivers/Screens/TFDriverDetails.h"
+#include "jobs/SignatureRequests.h"
 #include "link/LayoutOptions.h"
 #include "link/ZELTools.h"
 
@@ -101,7 +102,7 @@ void DriverDetailsMessagesPage::showSignature(int id)
 {
     const QString file = driverdetails::GetSignatureFilename(id);
     const QPointer<DriverDetailsMessagesPage> alive = this;
-    if (!driverdetails::FetchSignature(id, file) || !alive)
+    if (!FetchSignature(id, file) || !alive)
         return;
     QPixmap picture;
     // A file that is no picture is passed over: the picture stays as it was.

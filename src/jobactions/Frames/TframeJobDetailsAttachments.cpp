@@ -5,6 +5,7 @@
 #include "jobactions/AttachmentFiles.h"
 #include "jobactions/JobDetailsHooks.h"
 #include "jobactions/JobDetailsRequests.h"
+#include "jobs/SignatureRequests.h"
 #include "jobs/TZELJob.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
@@ -40,7 +41,8 @@ void TframeJobDetails::DeleteSigFiles()
 void TframeJobDetails::LoadSignatures()
 {
     for (const QString &id : sigfiles)
-        if (!FetchSignature(zelp, id, AttachmentFiles::GetSignatureFilename(id.toInt())) || pendingJobno > 0)
+        if (!zelp || !FetchSignature(id.toInt(), AttachmentFiles::GetSignatureFilename(id.toInt()), zelp)
+            || pendingJobno > 0)
             return;
     for (const QString &id : photofiles)
         if (!FetchPhoto(zelp, id, OptionPhotoSize->value(), AttachmentFiles::GetPhotoFilename(id.toInt()))
