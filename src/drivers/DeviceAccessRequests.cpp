@@ -5,7 +5,6 @@
 #include "link/LoginGlobals.h"
 #include "link/ServerFiles.h"
 #include "link/VerInfo/UpdateService.h"
-#include "platform/HttpPost.h"
 
 #include <pugixml.hpp>
 
@@ -40,28 +39,22 @@ QNetworkProxy DeviceServiceProxy(const QNetworkProxy &system, const QString &ser
 
 namespace deviceservice {
 
-DeviceServiceAnswer Post(const char *path, const QList<QPair<QString, QString>> &fields, const QNetworkProxy &proxy)
+platform::HttpReply Post(const char *path, const QList<QPair<QString, QString>> &fields, const QNetworkProxy &proxy)
 {
     const DeviceServiceSettings settings = ReadDeviceServiceSettings();
     platform::HttpPost post(platform::HttpPost::serviceUrl(settings.baseUrl, QString::fromLatin1(path)));
     for (const auto &[name, value] : fields)
         post.field(name, value);
     post.basicAuth(settings.user, settings.password).proxy(proxy);
-    const platform::HttpReply reply = post.send();
-    DeviceServiceAnswer answer;
-    answer.answered = reply.ok;
-    answer.error = reply.error;
-    if (reply.ok)
-        answer.text = reply.text();
-    return answer;
+    return post.send();
 }
 
-DeviceServiceAnswer List(int company, const QNetworkProxy &proxy)
+platform::HttpReply List(int company, const QNetworkProxy &proxy)
 {
     return Post(ListPath, {{QStringLiteral("company"), QString::number(company)}}, proxy);
 }
 
-DeviceServiceAnswer Update(int company, const DeviceChange &change, const QNetworkProxy &proxy)
+platform::HttpReply Update(int company, const DeviceChange &change, const QNetworkProxy &proxy)
 {
     return Post(UpdatePath,
                 {{QStringLiteral("company"), QString::number(company)},
@@ -74,14 +67,19 @@ DeviceServiceAnswer Update(int company, const DeviceChange &change, const QNetwo
                 proxy);
 }
 
-DeviceServiceAnswer History(int company, const QString &id, const QNetworkProxy &proxy)
+platform::HttpReply History(int company, const QString &id, const QNetworkProxy &proxy)
 {
     return Post(HistoryPath, {{QStringLiteral("company"), QString::number(company)}, {QStringLiteral("id"), id}}, proxy);
 }
 
-bool Succeeded(const DeviceServiceAnswer &answer)
+QString AnswerText(const platform::HttpReply &reply)
 {
-    return answer.answered && answer.text.contains(QLatin1String("success"));
+    return reply.ok ? reply.text() : QString();
+}
+
+bool Succeeded(const platform::HttpReply &reply)
+{
+    return AnswerText(reply).contains(QLatin1String("success"));
 }
 
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drivers/DeviceAccessRules.h"
+#include "platform/HttpPost.h"
 
 #include <QList>
 #include <QNetworkProxy>
@@ -27,13 +28,6 @@ DeviceServiceSettings ReadDeviceServiceSettings();
 // number counts as 8080), else none.
 QNetworkProxy DeviceServiceProxy(const QNetworkProxy &system, const QString &server, const QString &port);
 
-// One post's answer: the text when the service answered, else the reason.
-struct DeviceServiceAnswer {
-    bool answered = false;
-    QString text;
-    QString error;
-};
-
 namespace deviceservice {
 
 inline constexpr const char *ListPath = "ios/maintain/list.php";
@@ -41,9 +35,9 @@ inline constexpr const char *UpdatePath = "ios/maintain/update.php";
 inline constexpr const char *HistoryPath = "ios/maintain/listOperatorLog.php";
 
 // A form post to one of the paths with basic authentication.
-DeviceServiceAnswer Post(const char *path, const QList<QPair<QString, QString>> &fields, const QNetworkProxy &proxy);
+platform::HttpReply Post(const char *path, const QList<QPair<QString, QString>> &fields, const QNetworkProxy &proxy);
 
-DeviceServiceAnswer List(int company, const QNetworkProxy &proxy);
+platform::HttpReply List(int company, const QNetworkProxy &proxy);
 // The device's new driver (empty off the Drivers tab), name, status and
 // configuration file, as the despatcher changed them.
 struct DeviceChange {
@@ -53,11 +47,13 @@ struct DeviceChange {
     QString name;
     QString status;
 };
-DeviceServiceAnswer Update(int company, const DeviceChange &change, const QNetworkProxy &proxy);
-DeviceServiceAnswer History(int company, const QString &id, const QNetworkProxy &proxy);
+platform::HttpReply Update(int company, const DeviceChange &change, const QNetworkProxy &proxy);
+platform::HttpReply History(int company, const QString &id, const QNetworkProxy &proxy);
 
+// The text of an answer that arrived in full; empty for any other.
+QString AnswerText(const platform::HttpReply &reply);
 // The service's word for a stored change.
-bool Succeeded(const DeviceServiceAnswer &answer);
+bool Succeeded(const platform::HttpReply &reply);
 
 }
 

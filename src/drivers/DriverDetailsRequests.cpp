@@ -6,7 +6,6 @@
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace driverdetails {
@@ -72,16 +71,6 @@ std::optional<std::vector<MessageRow>> ListMessages(int drno, const QDate &day)
     if (!request.send(DCConvention::Sent))
         return std::nullopt;
     return ReadMessages(request.reply());
-}
-
-bool FetchSignature(int id, const QString &file)
-{
-    DespatchCommand request(QStringLiteral("signature"), "signature", QString(), 30);
-    request.number("id", id);
-    if (request.replyAs(zelGIF, file).send(DCConvention::Sent))
-        return true;
-    QFile::remove(file);
-    return false;
 }
 
 std::optional<std::vector<TPODJob>> ListPaperwork(int drno)

@@ -24,10 +24,6 @@ bool SetMapColour(int drno, const QString &colour);
 
 // The messages of the driver's day; nothing when the exchange failed.
 std::optional<std::vector<MessageRow>> ListMessages(int drno, const QDate &day);
-// The signature picture into file; false when the exchange failed (the
-// file is then gone).
-bool FetchSignature(int id, const QString &file);
-
 // The driver's jobs whose paperwork has not come back; nothing on failure.
 std::optional<std::vector<TPODJob>> ListPaperwork(int drno);
 // Marks the job's paperwork received.

@@ -101,11 +101,5 @@ bool RequestJobStatus(int book, const QDate &bday, std::function<void(const pugi
     });
 }
 
-bool FetchSignature(int sig, const QString &file)
-{
-    DespatchCommand request(QStringLiteral("signature"), "signature", QString(), 30);
-    request.number("id", sig);
-    return request.replyAs(zelGIF, file).send(DCConvention::Sent);
-}
 
 }

@@ -35,7 +35,4 @@ CommandAnswer DeleteModifications(const std::vector<int> &ids);
 bool RequestJobStatus(int book, const QDate &bday, std::function<void(const pugi::xml_node &replyRoot)> done,
                       QString *requestText);
 
-// The signature picture into file; whether a picture came back.
-bool FetchSignature(int sig, const QString &file);
-
 }

@@ -135,13 +135,6 @@ bool PrintJobLabels(int book, const QDate &day, const QString &printer)
 
 // ---- pictures and attached files ------------------------------------------------------------
 
-bool FetchSignature(TFZELP *connection, const QString &id, const QString &file)
-{
-    DespatchCommand request(QStringLiteral("signature"), "signature", QString(), PictureTimeout);
-    request.attribute("id", id).via(connection).replyAs(zelGIF, file);
-    return connection && request.send(DCConvention::Sent);
-}
-
 bool FetchPhoto(TFZELP *connection, const QString &id, int maxWidth, const QString &file)
 {
     DespatchCommand request(QStringLiteral("photo"), "photo", QString(), PictureTimeout);
@@ -156,13 +149,16 @@ bool FetchAttachment(int sigid, const QString &file)
     return request.send(DCConvention::Sent);
 }
 
-std::optional<bool> DeleteJobPhoto(int book, const QDate &day, int photoid)
+CommandAnswer DeleteJobPhoto(int book, const QDate &day, int photoid)
 {
     DespatchCommand request(QStringLiteral("despatch"), "photo", QStringLiteral("delete"), DetailsTimeout);
     request.book(book).bdayYearFirst(day).attribute("optr", __global_zelusername).number("photoid", photoid);
-    if (!request.send(DCConvention::Sent))
-        return std::nullopt;
-    return IsSuccess(XMLFindChild(request.replyRoot(), "job"));
+    CommandAnswer a;
+    a.answered = request.send(DCConvention::Sent);
+    const pugi::xml_node answer = XMLFindChild(request.replyRoot(), "job");
+    a.silent = a.answered && !answer;
+    a.accepted = a.answered && IsSuccess(answer);
+    return a;
 }
 
 bool UploadJobFile(int book, const QDate &day, const QString &file, int contentType, const QString &flag)
@@ -198,14 +194,15 @@ JobDocument DownloadJobDocument(const QString &kind, int book, const QDate &day)
     return d;
 }
 
-std::optional<bool> RemoveJobAsset(int book, const QDate &day, int asset)
+CommandAnswer RemoveJobAsset(int book, const QDate &day, int asset)
 {
     DespatchCommand request(QStringLiteral("despatch"), "asset", QStringLiteral("remove"), DetailsTimeout);
     request.attribute("optr", __global_zelusername).book(book).bdayYearFirst(day).number("asset", asset);
-    if (!request.send(DCConvention::Sent))
-        return std::nullopt;
+    CommandAnswer a;
+    a.answered = request.send(DCConvention::Sent);
     const pugi::xml_node answer = XMLFindChild(request.replyRoot(), "asset");
-    return !answer || IsSuccess(answer);
+    a.accepted = a.answered && (!answer || IsSuccess(answer));
+    return a;
 }
 
 // ---- e-mail ---------------------------------------------------------------------------------

@@ -53,14 +53,14 @@ bool PrintJobLabels(int book, const QDate &day, const QString &printer);
 
 // ---- pictures and attached files -----------------------------------------------------------
 
-// A signature (`signature`, GIF) or a photo (`photo` no wider than maxWidth,
-// JPEG) into file, on connection (30 s); false when it did not come.
-bool FetchSignature(TFZELP *connection, const QString &id, const QString &file);
+// A photo (`photo` no wider than maxWidth, JPEG) into file, on connection
+// (30 s); false when it did not come. Signatures come by FetchSignature.
 bool FetchPhoto(TFZELP *connection, const QString &id, int maxWidth, const QString &file);
 // An attached file (its signature id) into file, on the main connection (120 s).
 bool FetchAttachment(int sigid, const QString &file);
-// `photo` "delete": none when no reply came, else whether the server deleted it.
-std::optional<bool> DeleteJobPhoto(int book, const QDate &day, int photoid);
+// `photo` "delete": taken for a reply `job` with STATUS "SUCCESS", silent
+// without one.
+CommandAnswer DeleteJobPhoto(int book, const QDate &day, int photoid);
 // The file with its document kind's flag (when any) to "addsig" as
 // contentType, for the job's first delivery; false when no reply came.
 bool UploadJobFile(int book, const QDate &day, const QString &file, int contentType, const QString &flag);
@@ -74,9 +74,9 @@ struct JobDocument {
 };
 JobDocument DownloadJobDocument(const QString &kind, int book, const QDate &day);
 
-// `asset` "remove": none when no reply came, else whether the server did not
-// refuse (an answer without the element counts as removed).
-std::optional<bool> RemoveJobAsset(int book, const QDate &day, int asset);
+// `asset` "remove": taken unless the reply's `asset` is not a success (a
+// reply without the element counts as removed).
+CommandAnswer RemoveJobAsset(int book, const QDate &day, int asset);
 
 // ---- e-mail --------------------------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include "link/VerInfo/UpdateService.h"
 #include "link/XMLValues.h"
 #include "platform/Dialogs.h"
+#include "platform/EnterKey.h"
 #include "platform/Registry.h"
 
 #include <QApplication>
@@ -37,11 +38,6 @@ const QString UsernameText = QStringLiteral("Username");
 const QString PasswordText = QStringLiteral("Password");
 const QString LoginFailedText = QStringLiteral("Login Failed, try again");
 constexpr int MaxFailures = 3;
-
-bool isEnter(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 
 }
 
@@ -158,27 +154,28 @@ void TFLogin::showEvent(QShowEvent *event)
 
 void TFLogin::keyPressEvent(QKeyEvent *event)
 {
-    if (handleKey(event->key()))
+    if (handleKey(event))
         return;
     QDialog::keyPressEvent(event);
 }
 
 bool TFLogin::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent *>(event)->key()))
+    if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent *>(event)))
         return true;
     return QDialog::eventFilter(watched, event);
 }
 
-bool TFLogin::handleKey(int key)
+bool TFLogin::handleKey(const QKeyEvent *event)
 {
+    const bool escape = event->key() == Qt::Key_Escape;
     if (m_loading)
-        return key == Qt::Key_Escape || isEnter(key);
-    if (key == Qt::Key_Escape) {
+        return escape || IsEnterPress(event);
+    if (escape) {
         reject();
         return true;
     }
-    if (isEnter(key)) {
+    if (IsEnterPress(event)) {
         enterPressed();
         return true;
     }

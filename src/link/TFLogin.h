@@ -82,7 +82,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool handleKey(int key);
+    bool handleKey(const QKeyEvent *event);
     void toUsernameStage();
     void useSelectedServer();
     bool loadEverything();

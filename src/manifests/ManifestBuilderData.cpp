@@ -297,14 +297,15 @@ void ManifestBuilderData::addToManifest(const TListJob &job)
         m.manno = job.manid;
         // Named by the server; a manifest it cannot name keeps its id.
         if (describe) {
-            if (const std::optional<tman> d = describe(job.manid)) {
-                if (d->manno > 0)
-                    m.manno = d->manno;
-                m.manDate = d->manDate;
-                m.manDescription = d->manDescription;
-                m.manStartSuburb = d->manStartSuburb;
-                m.manFinishSuburb = d->manFinishSuburb;
-                m.manCompany = d->manCompany;
+            if (const CommandAnswerWith<tman> named = describe(job.manid)) {
+                const tman &d = named.value;
+                if (d.manno > 0)
+                    m.manno = d.manno;
+                m.manDate = d.manDate;
+                m.manDescription = d.manDescription;
+                m.manStartSuburb = d.manStartSuburb;
+                m.manFinishSuburb = d.manFinishSuburb;
+                m.manCompany = d.manCompany;
             }
         }
         // The request waited: another push may have brought the manifest meanwhile.

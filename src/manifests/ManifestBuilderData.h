@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jobs/CommandAnswer.h"
 #include "manifests/BuilderJobList.h"
 #include "manifests/ManifestRecords.h"
 
@@ -82,7 +83,7 @@ public:
     std::function<QDate()> today;
     // Names a manifest the builder meets on a pushed job (the `description`
     // command unless set).
-    std::function<std::optional<tman>(int manid)> describe;
+    std::function<CommandAnswerWith<tman>(int manid)> describe;
 
 signals:
     // A manifest was appended to the list (the box gets its line).

@@ -76,11 +76,11 @@ void addJobChild(ManifestRequest &r, const TListJob &j)
 }
 
 // The manifest calculations send the jobs they work on as "job" children.
-bool sendWithJobs(ManifestRequest &r, const std::vector<TListJob> &jobs)
+CommandAnswer sendWithJobs(ManifestRequest &r, const std::vector<TListJob> &jobs)
 {
     for (const TListJob &j : jobs)
         addJobChild(r, j);
-    return r.send() == ManifestRequest::Outcome::Done;
+    return r.send();
 }
 
 std::vector<tman> readList(const pugi::xml_node &reply)
@@ -89,6 +89,41 @@ std::vector<tman> readList(const pugi::xml_node &reply)
     for (pugi::xml_node r = XMLFirstElement(reply); r; r = XMLNextElement(r))
         list.push_back(ReadManifestWithJobs(r));
     return list;
+}
+
+// The answer, to carry what the reply holds.
+template <class T>
+CommandAnswerWith<T> carrying(const CommandAnswer &answer)
+{
+    CommandAnswerWith<T> with;
+    static_cast<CommandAnswer &>(with) = answer;
+    return with;
+}
+
+// The records of the first reply element, when the command was taken.
+CommandAnswerWith<std::vector<tman>> listOf(ManifestRequest &r)
+{
+    CommandAnswerWith<std::vector<tman>> answer = carrying<std::vector<tman>>(r.send());
+    if (answer)
+        answer.value = readList(r.reply());
+    return answer;
+}
+
+// A new manifest's record, the first child of the reply element.
+CommandAnswerWith<tman> madeManifest(ManifestRequest &r)
+{
+    CommandAnswerWith<tman> answer = carrying<tman>(r.send());
+    if (!answer)
+        return answer;
+    const pugi::xml_node record = XMLFirstElement(r.reply());
+    if (!record) {
+        // Taken without the record it should carry: a refusal after all.
+        showError(r.refusalText());
+        answer.accepted = false;
+        return answer;
+    }
+    answer.value = ReadManifestRecord(record);
+    return answer;
 }
 
 void header(ManifestRequest &r, const tman &h, bool dontbill)
@@ -172,95 +207,81 @@ QString ManifestRequest::refusalText() const
     return text;
 }
 
-ManifestRequest::Outcome ManifestRequest::send(bool quiet)
+CommandAnswer ManifestRequest::send(bool quiet)
 {
-    if (!m_cmd->send(DCConvention::Sent)) {
+    CommandAnswer answer;
+    answer.answered = m_cmd->send(DCConvention::Sent);
+    if (!answer.answered) {
         if (!quiet)
             showError(sendFailureText());
-        return Outcome::NotSent;
+        return answer;
     }
     const pugi::xml_node r = reply();
-    bool ok = true;
     switch (def(m_command).rule) {
     case ReplyRule::Answer:
+        answer.accepted = true;
         break;
     case ReplyRule::NotFailed:
-        ok = r && !ManifestReplyFailed(r);
+        answer.accepted = r && !ManifestReplyFailed(r);
         break;
     case ReplyRule::Success:
-        ok = r && XMLGetNodeString(r, u"STATUS").compare(u"SUCCESS", Qt::CaseInsensitive) == 0;
+        answer.accepted = r && XMLGetNodeString(r, u"STATUS").compare(u"SUCCESS", Qt::CaseInsensitive) == 0;
         break;
     }
-    if (ok)
-        return Outcome::Done;
+    if (answer.accepted)
+        return answer;
+    answer.reason = reason();
     if (!quiet)
         showError(refusalText());
-    return Outcome::Refused;
+    return answer;
 }
 
 namespace ManifestRequests {
 
-std::optional<tman> NewManifest(const tman &h, bool dontbill)
+CommandAnswerWith<tman> NewManifest(const tman &h, bool dontbill)
 {
     ManifestRequest r(ManifestCommand::NewManifest);
     header(r, h, dontbill);
-    if (r.send() != ManifestRequest::Outcome::Done)
-        return std::nullopt;
-    const pugi::xml_node record = XMLFirstElement(r.reply());
-    if (!record) {
-        showError(r.refusalText());
-        return std::nullopt;
-    }
-    return ReadManifestRecord(record);
+    return madeManifest(r);
 }
 
-std::optional<tman> NewImportedManifest(int date, const QString &description)
+CommandAnswerWith<tman> NewImportedManifest(int date, const QString &description)
 {
     ManifestRequest r(ManifestCommand::NewManifest);
     r.frame().optr("user").number("date", date).number("company", 0).text("description", description);
-    if (r.send() != ManifestRequest::Outcome::Done)
-        return std::nullopt;
-    const pugi::xml_node record = XMLFirstElement(r.reply());
-    if (!record) {
-        showError(r.refusalText());
-        return std::nullopt;
-    }
-    return ReadManifestRecord(record);
+    return madeManifest(r);
 }
 
-bool ModifyManifest(const tman &h, bool dontbill)
+CommandAnswer ModifyManifest(const tman &h, bool dontbill)
 {
     ManifestRequest r(ManifestCommand::ModifyManifest);
     r.frame().number("manid", h.manid);
     header(r, h, dontbill);
-    if (r.send() != ManifestRequest::Outcome::Done)
-        return false;
-    if (!XMLFirstElement(r.reply())) {
+    CommandAnswer answer = r.send();
+    if (answer && !XMLFirstElement(r.reply())) {
         showError(QStringLiteral("Failed to create manifest"));
-        return false;
+        answer.accepted = false;
     }
-    return true;
+    return answer;
 }
 
-bool DeleteManifest(int manid)
+CommandAnswer DeleteManifest(int manid)
 {
     ManifestRequest r(ManifestCommand::DeleteManifest);
     r.frame().optr("user").number("manifestid", manid);
-    if (r.send() != ManifestRequest::Outcome::Done)
-        return false;
-    platform::Dialogs::information(QStringLiteral("Manifest Deleted"));
-    return true;
+    const CommandAnswer answer = r.send();
+    if (answer)
+        platform::Dialogs::information(QStringLiteral("Manifest Deleted"));
+    return answer;
 }
 
-std::optional<std::vector<tman>> ListActive()
+CommandAnswerWith<std::vector<tman>> ListActive()
 {
     ManifestRequest r(ManifestCommand::ListActive);
-    if (r.send() != ManifestRequest::Outcome::Done)
-        return std::nullopt;
-    return readList(r.reply());
+    return listOf(r);
 }
 
-std::optional<std::vector<tman>> ListManifests(const QList<int> &manids)
+CommandAnswerWith<std::vector<tman>> ListManifests(const QList<int> &manids)
 {
     ManifestRequest r(ManifestCommand::ListManifest);
     for (qsizetype i = 0; i < manids.size(); ++i) {
@@ -268,63 +289,60 @@ std::optional<std::vector<tman>> ListManifests(const QList<int> &manids)
             r.nextElement();
         r.frame().number("manifestID", manids[i]);
     }
-    if (r.send() != ManifestRequest::Outcome::Done)
-        return std::nullopt;
-    std::vector<tman> list;
+    CommandAnswerWith<std::vector<tman>> answer = carrying<std::vector<tman>>(r.send());
+    if (!answer)
+        return answer;
     for (const pugi::xml_node &e : r.replies()) {
         if (ManifestReplyFailed(e))
             continue;
         for (tman &m : readList(e))
-            list.push_back(std::move(m));
+            answer.value.push_back(std::move(m));
     }
-    return list;
+    return answer;
 }
 
-std::optional<std::vector<tman>> ListManifestsOfDay(int day)
+CommandAnswerWith<std::vector<tman>> ListManifestsOfDay(int day)
 {
     ManifestRequest r(ManifestCommand::ListManifestByDay);
     r.frame().number("manifestDate", day);
-    if (r.send() != ManifestRequest::Outcome::Done)
-        return std::nullopt;
-    return readList(r.reply());
+    return listOf(r);
 }
 
-std::optional<std::vector<tman>> ListManifestRange(int startDay, int finishDay, bool unbilledOnly)
+CommandAnswerWith<std::vector<tman>> ListManifestRange(int startDay, int finishDay, bool unbilledOnly)
 {
     ManifestRequest r(ManifestCommand::ListManifestRange);
     r.frame().number("manifestStartDate", startDay).number("manifestFinishDate", finishDay).flag("manifestUnbilled",
                                                                                                unbilledOnly);
-    if (r.send() != ManifestRequest::Outcome::Done)
-        return std::nullopt;
-    return readList(r.reply());
+    return listOf(r);
 }
 
-std::optional<tman> Description(int manid)
+CommandAnswerWith<tman> Description(int manid)
 {
     ManifestRequest r(ManifestCommand::Description);
     r.frame().number("id", manid);
-    if (r.send() != ManifestRequest::Outcome::Done)
-        return std::nullopt;
-    tman m = ReadManifestRecord(XMLFirstElement(r.reply()));
-    m.manid = manid;
-    return m;
+    CommandAnswerWith<tman> answer = carrying<tman>(r.send());
+    if (!answer)
+        return answer;
+    answer.value = ReadManifestRecord(XMLFirstElement(r.reply()));
+    answer.value.manid = manid;
+    return answer;
 }
 
-std::optional<std::vector<TListJob>> ListStops(int manid)
+CommandAnswerWith<std::vector<TListJob>> ListStops(int manid)
 {
     ManifestRequest r(ManifestCommand::ListManifestStops);
     r.frame().number("manid", manid);
-    if (r.send(true) != ManifestRequest::Outcome::Done)
-        return std::nullopt;
-    std::vector<TListJob> stops;
+    CommandAnswerWith<std::vector<TListJob>> answer = carrying<std::vector<TListJob>>(r.send(true));
+    if (!answer)
+        return answer;
     for (pugi::xml_node s = XMLFirstElement(XMLFirstElement(r.reply())); s; s = XMLNextElement(s)) {
-        stops.push_back(ReadManifestStop(s));
-        stops.back().manid = manid;
+        answer.value.push_back(ReadManifestStop(s));
+        answer.value.back().manid = manid;
     }
-    return stops;
+    return answer;
 }
 
-bool CreateStop(const NewStop &s)
+CommandAnswer CreateStop(const NewStop &s)
 {
     ManifestRequest r(ManifestCommand::CreateStop);
     r.frame()
@@ -337,17 +355,17 @@ bool CreateStop(const NewStop &s)
     if (s.swindow != 0)
         r.frame().number("swindow", s.swindow).number("fwindow", s.fwindow);
     r.frame().number("sequence", s.sequence).number("subsequence", 0);
-    return r.send() == ManifestRequest::Outcome::Done;
+    return r.send();
 }
 
-bool DeleteStop(int manid, int sequence)
+CommandAnswer DeleteStop(int manid, int sequence)
 {
     ManifestRequest r(ManifestCommand::DeleteStop);
     r.frame().number("manid", manid).number("sequence", sequence);
-    return r.send() == ManifestRequest::Outcome::Done;
+    return r.send();
 }
 
-bool AllocateManifest(int manid, int driver, int allocationDay, const std::vector<TListJob> &jobs)
+CommandAnswer AllocateManifest(int manid, int driver, int allocationDay, const std::vector<TListJob> &jobs)
 {
     ManifestRequest r(ManifestCommand::AllocateManifest);
     r.frame().optr("user").number("manid", manid).number("driver", driver).number("allocationDate", allocationDay);
@@ -359,25 +377,25 @@ bool AllocateManifest(int manid, int driver, int allocationDay, const std::vecto
         XMLSetAttribute(e, u"dws", XMLGetString(j.mandws > 0 ? j.mandws : PrefManifestDefaultStart));
         XMLSetAttribute(e, u"dwf", XMLGetString(j.mandwf > 0 ? j.mandwf : PrefManifestDefaultFinish));
     }
-    return r.send() == ManifestRequest::Outcome::Done;
+    return r.send();
 }
 
-bool DeallocateManifest(int manid, int driver)
+CommandAnswer DeallocateManifest(int manid, int driver)
 {
     ManifestRequest r(ManifestCommand::DeallocateManifest);
     r.frame().optr("user").number("manid", manid).number("driver", driver);
-    return r.send() == ManifestRequest::Outcome::Done;
+    return r.send();
 }
 
-bool DeallocateManifestJob(int manid, int driver, int book, int bday)
+CommandAnswer DeallocateManifestJob(int manid, int driver, int book, int bday)
 {
     ManifestRequest r(ManifestCommand::DeallocateManifestJob);
     r.frame().optr("user").number("manid", manid).number("driver", driver).number("booking", book).number("bday",
                                                                                                         bday);
-    return r.send() == ManifestRequest::Outcome::Done;
+    return r.send();
 }
 
-bool CalculateManifest(const AutoManifest &a, const std::vector<TListJob> &jobs)
+CommandAnswer CalculateManifest(const AutoManifest &a, const std::vector<TListJob> &jobs)
 {
     ManifestRequest r(ManifestCommand::CalculateManifest);
     r.frame()
@@ -391,7 +409,7 @@ bool CalculateManifest(const AutoManifest &a, const std::vector<TListJob> &jobs)
     return sendWithJobs(r, jobs);
 }
 
-bool OptimiseManifest(const tman &m, const std::vector<TListJob> &jobs)
+CommandAnswer OptimiseManifest(const tman &m, const std::vector<TListJob> &jobs)
 {
     ManifestRequest r(ManifestCommand::OptimiseManifest);
     r.frame()
@@ -405,8 +423,8 @@ bool OptimiseManifest(const tman &m, const std::vector<TListJob> &jobs)
     return sendWithJobs(r, jobs);
 }
 
-bool CreateDocket(const tman &m, const TZELJob &job, const QDateTime &start, const QDateTime &finish, int &doc,
-                  int &docday)
+CommandAnswerWith<Docket> CreateDocket(const tman &m, const TZELJob &job, const QDateTime &start,
+                                       const QDateTime &finish)
 {
     ManifestRequest r(ManifestCommand::CreateDocket);
     r.frame()
@@ -457,29 +475,33 @@ bool CreateDocket(const tman &m, const TZELJob &job, const QDateTime &start, con
             r.frame().number(QStringLiteral("mdrno%1").arg(i).toLatin1().constData(), d);
         }
     }
-    if (r.send() != ManifestRequest::Outcome::Done)
-        return false;
-    doc = XMLGetNodeInteger(r.reply(), u"doc");
-    docday = JobDayFromDate(XMLGetZELNodeDate(r.reply(), u"docday"));
-    return true;
+    CommandAnswerWith<Docket> answer = carrying<Docket>(r.send());
+    if (!answer)
+        return answer;
+    answer.value.doc = XMLGetNodeInteger(r.reply(), u"doc");
+    answer.value.docday = JobDayFromDate(XMLGetZELNodeDate(r.reply(), u"docday"));
+    return answer;
 }
 
-bool SendContactedMessage(const TListJob &job, const QString &kind, const QString &name)
+CommandAnswer SendContactedMessage(const TListJob &job, const QString &kind, const QString &name)
 {
     DespatchCommand cmd(QStringLiteral("latejobs"), "version", QString(), 10);
     cmd.attribute("version", QStringLiteral("1.0")).attribute("id", QString());
     cmd.addElement(kind.toLatin1().constData());
     cmd.book(job.book).bookedDay(job.time_b, job.bday).attribute("command", name);
-    if (!cmd.send(DCConvention::Sent)) {
+    CommandAnswer answer;
+    answer.answered = cmd.send(DCConvention::Sent);
+    if (!answer.answered) {
         platform::Dialogs::message(QStringLiteral("Failed to send request to ZEL"));
-        return false;
+        return answer;
     }
     const pugi::xml_node first = XMLFirstElement(cmd.replyRoot());
-    if (XMLGetNodeString(first, u"command").compare(u"ERROR", Qt::CaseInsensitive) == 0) {
-        platform::Dialogs::message(XMLGetNodeString(first, u"error"));
-        return false;
+    answer.accepted = XMLGetNodeString(first, u"command").compare(u"ERROR", Qt::CaseInsensitive) != 0;
+    if (!answer.accepted) {
+        answer.reason = XMLGetNodeString(first, u"error");
+        platform::Dialogs::message(answer.reason);
     }
-    return true;
+    return answer;
 }
 
 void RemoveAllJobs(const std::vector<TListJob> &jobs)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jobs/CommandAnswer.h"
 #include "manifests/ManifestRecords.h"
 
 #include <QList>
@@ -8,7 +9,6 @@
 #include <pugixml.hpp>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 class DespatchCommand;
@@ -20,7 +20,7 @@ class TZELJob;
 // the send-failure text when no reply came, and the refusal text (followed by
 // the server's REASON where the command says so) when the reply element is
 // missing or refused. The reply element is the first element inside `zel`,
-// whatever its name.
+// whatever its name. A missing element counts as a refusal, never as silence.
 enum class ManifestCommand {
     NewManifest,
     ModifyManifest,
@@ -46,8 +46,6 @@ QString ManifestCommandName(ManifestCommand c);
 
 class ManifestRequest {
 public:
-    enum class Outcome { NotSent, Refused, Done };
-
     explicit ManifestRequest(ManifestCommand c);
     ~ManifestRequest();
     ManifestRequest(const ManifestRequest &) = delete;
@@ -60,9 +58,10 @@ public:
     // Adds a child element to the element being built.
     pugi::xml_node child(const char *name);
 
-    // Sends and judges the reply by the command's rule; shows the command's
-    // message for NotSent and Refused unless quiet.
-    Outcome send(bool quiet = false);
+    // Sends and judges the reply by the command's rule, the refusal's reason
+    // from REASON; shows the command's message when no reply came or it was
+    // refused, unless quiet.
+    CommandAnswer send(bool quiet = false);
 
     // The first element inside the reply's `zel`; empty when none came (or
     // the server answered with an "ERROR" element).
@@ -84,27 +83,30 @@ bool ManifestReplyFailed(const pugi::xml_node &reply);
 
 namespace ManifestRequests {
 
+// Each request shows its command's message when it failed (ListStops
+// excepted) and answers what the server made of it.
+
 // New and changed headers: `date`, `company`, `startsub`, `finishsub`,
 // `description`, `driver`, `billingdoc` (manBillingDocket), `note` and the
-// don't-bill flag. The new manifest's record, or none after a message.
-std::optional<tman> NewManifest(const tman &header, bool dontbill);
+// don't-bill flag. The value is the new manifest's record.
+CommandAnswerWith<tman> NewManifest(const tman &header, bool dontbill);
 // The route-planner import's short form: user, date, company 0, description.
-std::optional<tman> NewImportedManifest(int date, const QString &description);
-bool ModifyManifest(const tman &header, bool dontbill);
+CommandAnswerWith<tman> NewImportedManifest(int date, const QString &description);
+CommandAnswer ModifyManifest(const tman &header, bool dontbill);
 // Shows "Manifest Deleted" on success.
-bool DeleteManifest(int manid);
+CommandAnswer DeleteManifest(int manid);
 
-// Not yet closed manifests, headers only; none after a send failure.
-std::optional<std::vector<tman>> ListActive();
+// Not yet closed manifests, headers only.
+CommandAnswerWith<std::vector<tman>> ListActive();
 // The manifests of these ids with their jobs, one element each in one request.
-std::optional<std::vector<tman>> ListManifests(const QList<int> &manids);
-std::optional<std::vector<tman>> ListManifestsOfDay(int day);
-std::optional<std::vector<tman>> ListManifestRange(int startDay, int finishDay, bool unbilledOnly);
+CommandAnswerWith<std::vector<tman>> ListManifests(const QList<int> &manids);
+CommandAnswerWith<std::vector<tman>> ListManifestsOfDay(int day);
+CommandAnswerWith<std::vector<tman>> ListManifestRange(int startDay, int finishDay, bool unbilledOnly);
 // The header of one manifest by id.
-std::optional<tman> Description(int manid);
+CommandAnswerWith<tman> Description(int manid);
 
-// The non-job stops of a manifest; none (quietly) when the request failed.
-std::optional<std::vector<TListJob>> ListStops(int manid);
+// The non-job stops of a manifest; a failure shows nothing.
+CommandAnswerWith<std::vector<TListJob>> ListStops(int manid);
 struct NewStop {
     int manid = 0;
     QString name, address1, address2;
@@ -113,13 +115,13 @@ struct NewStop {
     int swindow = 0, fwindow = 0; // left out when swindow is 0
     int sequence = 0;
 };
-bool CreateStop(const NewStop &stop);
-bool DeleteStop(int manid, int sequence);
+CommandAnswer CreateStop(const NewStop &stop);
+CommandAnswer DeleteStop(int manid, int sequence);
 
 // Each job's window, or the site's default start and finish where it has none.
-bool AllocateManifest(int manid, int driver, int allocationDay, const std::vector<TListJob> &jobs);
-bool DeallocateManifest(int manid, int driver);
-bool DeallocateManifestJob(int manid, int driver, int book, int bday);
+CommandAnswer AllocateManifest(int manid, int driver, int allocationDay, const std::vector<TListJob> &jobs);
+CommandAnswer DeallocateManifest(int manid, int driver);
+CommandAnswer DeallocateManifestJob(int manid, int driver, int book, int bday);
 
 struct AutoManifest {
     QString description;
@@ -128,19 +130,22 @@ struct AutoManifest {
     int startsuburb = 0, finishsuburb = 0;
     int weight = 0;
 };
-bool CalculateManifest(const AutoManifest &a, const std::vector<TListJob> &jobs);
-bool OptimiseManifest(const tman &m, const std::vector<TListJob> &jobs);
+CommandAnswer CalculateManifest(const AutoManifest &a, const std::vector<TListJob> &jobs);
+CommandAnswer OptimiseManifest(const tman &m, const std::vector<TListJob> &jobs);
 
+// The billing docket the server made: its number and its day (a job day).
+struct Docket {
+    int doc = 0;
+    int docday = 0;
+};
 // The billing docket of a manifest from its pseudo job (its stops and the
-// delivery stop's priced lines). True with the docket's number and day
-// (a job day) when the server made it; a refused or unanswered request shows
-// its message and gives false.
-bool CreateDocket(const tman &m, const TZELJob &job, const QDateTime &start, const QDateTime &finish, int &doc,
-                  int &docday);
+// delivery stop's priced lines).
+CommandAnswerWith<Docket> CreateDocket(const tman &m, const TZELJob &job, const QDateTime &start,
+                                       const QDateTime &finish);
 
 // Sets or clears a contact mark ("setmask" / "clearmask" with the mark's name)
-// on the server (module "latejobs"); false after a message.
-bool SendContactedMessage(const TListJob &job, const QString &kind, const QString &name);
+// on the server (module "latejobs"); a failure shows its message.
+CommandAnswer SendContactedMessage(const TListJob &job, const QString &kind, const QString &name);
 
 // Takes every job off its manifest in one request, last job first. The reply
 // is not read: the jobs leave as the server pushes them.

@@ -70,12 +70,12 @@ bool PTVCreateManifest(PtvDatabase &db, const TPTV &tour, const PtvImportOptions
         platform::Dialogs::error(QStringLiteral("Tour %1 cannot be imported: %2").arg(tour.ptvname, problem));
         return false;
     }
-    std::optional<tman> made = ManifestRequests::NewImportedManifest(JobDayFromDateTime(tour.ptvdate), tour.ptvname);
+    CommandAnswerWith<tman> made = ManifestRequests::NewImportedManifest(JobDayFromDateTime(tour.ptvdate), tour.ptvname);
     if (!made)
         return false;
-    const int manid = made->manid;
+    const int manid = made.value.manid;
     if (hooks.manifestCreated)
-        hooks.manifestCreated(std::move(*made));
+        hooks.manifestCreated(std::move(made.value));
 
     DespatchCommand cmd(QStringLiteral("despatch"), "ptv", QStringLiteral("createmanifest"), -1);
     int sequence = 0;

@@ -38,6 +38,13 @@ QString seconds(int ms)
     return QString::number(ms / 1000.0, 'g', 6);
 }
 
+bool SameOrigin(const QUrl &a, const QUrl &b)
+{
+    const auto defaultPort = [](const QUrl &u) { return u.scheme().compare(u"https", Qt::CaseInsensitive) == 0 ? 443 : 80; };
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+           && a.port(defaultPort(a)) == b.port(defaultPort(b));
+}
+
 }
 
 QString HttpReply::text() const
@@ -74,6 +81,8 @@ struct HttpPost::Data {
     QList<QPair<QByteArray, QByteArray>> headers;
     int timeoutMs = 30000;
     std::optional<QNetworkProxy> proxy;
+    HttpPost::Sink sink;
+    HttpPost::Progress progress;
 };
 
 HttpPost::HttpPost(const QString &url) : d(std::make_unique<Data>())
@@ -140,7 +149,29 @@ HttpPost &HttpPost::proxy(const QNetworkProxy &proxy)
     return *this;
 }
 
+HttpPost &HttpPost::sink(Sink sink)
+{
+    d->sink = std::move(sink);
+    return *this;
+}
+
+HttpPost &HttpPost::progress(Progress progress)
+{
+    d->progress = std::move(progress);
+    return *this;
+}
+
 HttpReply HttpPost::send() const
+{
+    return exchange(true);
+}
+
+HttpReply HttpPost::get() const
+{
+    return exchange(false);
+}
+
+HttpReply HttpPost::exchange(bool post) const
 {
     HttpReply out;
     const QUrl url(d->url.trimmed(), QUrl::StrictMode);
@@ -153,7 +184,9 @@ HttpReply HttpPost::send() const
 
     QByteArray payload;
     QByteArray type = d->contentType;
-    if (d->body) {
+    if (!post) {
+        type.clear();
+    } else if (d->body) {
         payload = *d->body;
     } else {
         QList<QByteArray> pairs;
@@ -167,7 +200,7 @@ HttpReply HttpPost::send() const
     if (!type.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, type);
     // Redirects stay with the service, so its account goes nowhere else.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     if (d->auth)
         request.setRawHeader("Authorization",
                              "Basic " + (d->user + QLatin1Char(':') + d->password).toUtf8().toBase64());
@@ -177,15 +210,41 @@ HttpReply HttpPost::send() const
     QNetworkAccessManager manager;
     if (d->proxy)
         manager.setProxy(*d->proxy);
-    QNetworkReply *reply = manager.post(request, payload);
+    QNetworkReply *reply = post ? manager.post(request, payload) : manager.get(request);
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
     bool timedOut = false;
+    bool refused = false;
+    qint64 received = 0;
     QObject::connect(&timer, &QTimer::timeout, reply, [&] {
         timedOut = true;
         reply->abort();
     });
+    QObject::connect(reply, &QNetworkReply::redirected, &loop, [&](const QUrl &to) {
+        const QUrl target = reply->url().resolved(to);
+        if (SameOrigin(target, url)) {
+            emit reply->redirectAllowed();
+            return;
+        }
+        out.redirectedTo = target;
+        reply->abort();
+    });
+    const auto take = [&] {
+        const QByteArray chunk = reply->readAll();
+        received += chunk.size();
+        if (d->sink) {
+            if (!refused && !d->sink(chunk)) {
+                refused = true;
+                reply->abort();
+            }
+        } else {
+            out.body += chunk;
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, take);
+    if (d->progress)
+        QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, d->progress);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     timer.start(d->timeoutMs);
     if (!reply->isFinished())
@@ -194,10 +253,16 @@ HttpReply HttpPost::send() const
 
     out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     out.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-    if (reply->isOpen())
-        out.body = reply->readAll();
+    if (reply->isOpen() && !refused && reply->bytesAvailable() > 0)
+        take();
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     const QString service = serviceName(url);
-    if (timedOut) {
+    if (!out.redirectedTo.isEmpty()) {
+        out.error = QStringLiteral("The service at %1 sent the request on to %2, another address; it was not followed")
+                        .arg(service, out.redirectedTo.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
+    } else if (refused) {
+        out.error = QStringLiteral("The answer of the service at %1 could not be kept").arg(service);
+    } else if (timedOut) {
         out.status = 0;
         out.error = QStringLiteral("The service at %1 did not answer within %2 seconds").arg(service, seconds(d->timeoutMs));
     } else if (out.status == 401 || out.status == 407) {
@@ -213,6 +278,9 @@ HttpReply HttpPost::send() const
         out.error = QStringLiteral("The service at %1 could not be reached: %2").arg(service, reply->errorString());
     } else if (out.status == 0) {
         out.error = QStringLiteral("The service at %1 sent no answer").arg(service);
+    } else if (length.isValid() && length.toLongLong() != received) {
+        // A body cut short by the peer closing is not a finished answer.
+        out.error = QStringLiteral("The service at %1 broke off its answer").arg(service);
     }
     out.ok = out.error.isEmpty();
     delete reply;

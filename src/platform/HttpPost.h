@@ -4,14 +4,17 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class QJsonDocument;
 class QNetworkProxy;
 
 // Posts to the maker's web services (device approval, address look-up,
-// suburb locate). The caller waits for the answer while its event loop
+// suburb locate) and fetches from them (the update service, the map's
+// address search). The caller waits for the answer while its event loop
 // keeps turning, as it waits for every request of the console.
 namespace platform {
 
@@ -23,6 +26,10 @@ struct HttpReply {
     QByteArray contentType;
     // Why it failed, fit to show the despatcher; empty when ok.
     QString error;
+    // Where the service sent the request on to when that was outside its
+    // own origin (scheme, host and port): the request, and any account with
+    // it, did not go there. Empty when it did not.
+    QUrl redirectedTo;
 
     // The body in the character set the answer names, else UTF-8.
     QString text() const;
@@ -52,10 +59,23 @@ public:
     HttpPost &timeout(int ms);
     // Without one, Qt's application proxy (none unless the program sets one).
     HttpPost &proxy(const QNetworkProxy &proxy);
+    // Takes the answer's body as it arrives, in place of the reply's body;
+    // false stops the transfer, which then fails.
+    using Sink = std::function<bool(const QByteArray &chunk)>;
+    HttpPost &sink(Sink sink);
+    // Told as the body arrives: what came so far and the announced total
+    // (-1 when none was announced).
+    using Progress = std::function<void(qint64 received, qint64 total)>;
+    HttpPost &progress(Progress progress);
 
+    // Posts the form, or the body when one is set.
     HttpReply send() const;
+    // Fetches the address as it is, sending neither form nor body.
+    HttpReply get() const;
 
 private:
+    HttpReply exchange(bool post) const;
+
     struct Data;
     std::unique_ptr<Data> d;
 };

@@ -14,6 +14,7 @@
 #include "jobactions/AttachmentFiles.h"
 #include "jobactions/JobDetailsPage.h"
 #include "jobactions/JobDetailsRequests.h"
+#include "jobs/SignatureRequests.h"
 #include "link/DespatchCommand.h"
 #include "link/TFZELP.h"
 #include "manifests/ClosedManifestsRequests.h"
@@ -93,7 +94,7 @@ TEST_F(PrivateFiles, NothingIsWrittenOrReadThroughTheSharedTemporaryFolder)
         {"a job's signature",
          [&] {
              const QString f = AttachmentFiles::GetSignatureFilename(5);
-             FetchSignature(&zelp, QStringLiteral("5"), f);
+             FetchSignature(5, f, &zelp);
              return QStringList{f};
          }},
         {"a job's photo",
@@ -111,13 +112,13 @@ TEST_F(PrivateFiles, NothingIsWrittenOrReadThroughTheSharedTemporaryFolder)
         {"a driver's signature",
          [] {
              const QString f = driverdetails::GetSignatureFilename(7);
-             driverdetails::FetchSignature(7, f);
+             FetchSignature(7, f);
              return QStringList{f};
          }},
         {"an extra charge's signature",
          [] {
              const QString f = extracharges::GetSignatureFilename(88);
-             extracharges::FetchSignature(88, f);
+             FetchSignature(88, f);
              return QStringList{f};
          }},
         {"a run sheet's photo",

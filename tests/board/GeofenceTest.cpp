@@ -360,24 +360,27 @@ TEST_F(GeofenceReportTest, TheDaysVisitsComeFromTheServer)
     devserver::GeofenceReportServer visits;
     visits.seed(QDate(2021, 1, 7));
     visits.install(server);
-    QList<TGeo> items;
-    ASSERT_EQ(RunGeofenceReportRequest(QDate(2021, 1, 7), items), GeoReportResult::Ok);
+    CommandAnswerWith<QList<TGeo>> report = RunGeofenceReportRequest(QDate(2021, 1, 7));
+    ASSERT_TRUE(report.accepted);
+    const QList<TGeo> &items = report.value;
     ASSERT_EQ(items.size(), 4);
     EXPECT_EQ(GeoRowTexts(items[1]), (QStringList{"7", "GLOBEX", "Globex Head Office", "08:10", "09:25", "1:15"}));
     EXPECT_FALSE(items[3].leave.isValid());
     EXPECT_EQ(server.received().last().xmlText, QStringLiteral("<zel><geofence date=\"20210107\"/></zel>"));
 
-    ASSERT_EQ(RunGeofenceReportRequest(QDate(2021, 1, 8), items), GeoReportResult::Ok);
-    EXPECT_TRUE(items.isEmpty()) << "a day without visits";
+    report = RunGeofenceReportRequest(QDate(2021, 1, 8));
+    ASSERT_TRUE(report.accepted);
+    EXPECT_TRUE(report.value.isEmpty()) << "a day without visits";
 
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("geofence"), [](const devserver::Request &) {
         return devserver::Reply::zel(QStringLiteral("<geofence STATUS=\"FAILED\"><v drno=\"1\"/></geofence>"));
     });
-    EXPECT_EQ(RunGeofenceReportRequest(QDate(2021, 1, 7), items), GeoReportResult::Failed);
-    EXPECT_TRUE(items.isEmpty());
+    report = RunGeofenceReportRequest(QDate(2021, 1, 7));
+    EXPECT_TRUE(report.refused());
+    EXPECT_TRUE(report.value.isEmpty());
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("geofence"),
                            [](const devserver::Request &) { return devserver::Reply::hangUp(); });
-    EXPECT_EQ(RunGeofenceReportRequest(QDate(2021, 1, 7), items), GeoReportResult::NoReply);
+    EXPECT_FALSE(RunGeofenceReportRequest(QDate(2021, 1, 7)).answered);
 }
 
 TEST_F(GeofenceEditorTest, TheMapViewAndPlaceOutliveTheWindow)

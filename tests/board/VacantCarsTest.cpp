@@ -2,6 +2,8 @@
 
 #include "board/map/DriverHomes.h"
 #include "board/map/VacantCars.h"
+#include "link/Globals.h"
+#include "support/HttpPeer.h"
 
 namespace {
 
@@ -144,4 +146,18 @@ TEST(DriverHomes, CommentsAndLookupReplies)
     EXPECT_EQ(ParseAddressReply("<searchresults/>"), QPointF(0, 0));
     EXPECT_FALSE(ParseAddressReply("not xml <").has_value());
     EXPECT_FALSE(LookupAddress(QStringLiteral("1+Smith+St")).has_value()); // no service set up
+}
+
+TEST(DriverHomes, AnAddressIsLookedUpWithTheServicesSearch)
+{
+    corvane::test::HttpPeer peer;
+    BrelvinKey().writeString(QStringLiteral("AddressLookupURL"), peer.url());
+    peer.queue({200, "OK", {}, "<searchresults><place lat=\"-33.5\" lon=\"151.25\"/></searchresults>"});
+    peer.queue({500, "Internal Server Error", {}, "<searchresults><place lat=\"1\" lon=\"1\"/></searchresults>"});
+
+    EXPECT_EQ(LookupAddress(QStringLiteral("1+Smith St, Ryde")), QPointF(-33.5, 151.25));
+    ASSERT_EQ(peer.requests().size(), 1u);
+    EXPECT_EQ(peer.requests()[0].method, "GET");
+    EXPECT_EQ(peer.requests()[0].path, "/search.php?q=1+Smith%20St%2C%20Ryde&format=xml");
+    EXPECT_FALSE(LookupAddress(QStringLiteral("2 Smith St")).has_value()) << "a failed search finds nothing";
 }

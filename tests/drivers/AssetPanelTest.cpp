@@ -13,10 +13,13 @@
 #include "link/TFZELP.h"
 #include "platform/Registry.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDrag>
 #include <QHeaderView>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -257,6 +260,51 @@ TEST_F(AssetPanelTest, DoubleClickListsTheAssetsJobsOfThePanelsDay)
     ResetJobAssetSearch();
     panel.truckListDblClick(TFrameAsset::Equipment);
     EXPECT_FALSE(FJobAssetSearch);
+}
+
+// A left press held on an asset and moved the drag distance drags that asset;
+// a short move, another button, a press on the empty row of an empty list or
+// a move after the release drags nothing.
+TEST_F(AssetPanelTest, AHeldLeftPressOnAnAssetBecomesItsDrag)
+{
+    TFrameAsset panel;
+    panel.attach(nullptr);
+    panel.resize(600, 300);
+    panel.show();
+    const int far = QApplication::startDragDistance() + 8;
+    const struct {
+        const char *what;
+        int grid, row;
+        Qt::MouseButton button;
+        int moveBy;
+        bool releasedFirst;
+        const char *dragged; // empty: no drag
+    } cases[] = {
+        {"a truck, held and moved", TFrameAsset::Trucks, 1, Qt::LeftButton, far, false, "TRK-2"},
+        {"a trailer, held and moved", TFrameAsset::Trailers, 0, Qt::LeftButton, far, false, "TRL-1"},
+        {"a short move", TFrameAsset::Trucks, 1, Qt::LeftButton, 1, false, ""},
+        {"the right button", TFrameAsset::Trucks, 1, Qt::RightButton, far, false, ""},
+        {"the empty row of an empty list", TFrameAsset::Equipment, 0, Qt::LeftButton, far, false, ""},
+        {"a move after the release", TFrameAsset::Trucks, 1, Qt::LeftButton, far, true, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTableView *grid = panel.grids[c.grid];
+        const QPoint at = grid->visualRect(panel.models[c.grid]->index(c.row, 0)).center();
+        QTest::mousePress(grid->viewport(), c.button, {}, at);
+        if (c.releasedFirst)
+            QTest::mouseRelease(grid->viewport(), c.button, {}, at);
+        QTest::mouseMove(grid->viewport(), at + QPoint(c.moveBy, 0));
+        const QList<QDrag *> drags = panel.findChildren<QDrag *>();
+        const TDragDrop *d = drags.isEmpty() ? nullptr : TDragDrop::From(drags.last()->mimeData());
+        EXPECT_EQ(d && d->asset ? d->asset->code : QString(), QString::fromLatin1(c.dragged));
+        if (d)
+            EXPECT_TRUE(d->fromAsset);
+        qDeleteAll(drags);
+        if (!c.releasedFirst)
+            QTest::mouseRelease(grid->viewport(), c.button, {}, at + QPoint(c.moveBy, 0));
+        QCoreApplication::processEvents();
+    }
 }
 
 }

@@ -4,6 +4,7 @@
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/DevServer.h"
 #include "devserver/ListServer.h"
+#include "jobactions/Screens/TActionDialog.h"
 #include "jobactions/Screens/TFDespatchNote.h"
 #include "jobactions/Screens/TFEventCodeEntry.h"
 #include "jobactions/Screens/TFFutileJob.h"
@@ -38,6 +39,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -498,6 +500,61 @@ TEST_F(ActionDialogsTest, ProjectCreatedFromAJobThenJoinedByAnother)
     form.btnApply->click();
     EXPECT_EQ(dialogs().shownTexts().last(), QStringLiteral("Problems updating the invoice details for this project"));
     projectWindowHooks().RunAddJob = nullptr;
+}
+
+// Enter moves on from a field as Tab does and presses the button it stands
+// on; a dialog that takes Enter for Ok takes it so anywhere but on Cancel.
+TEST(ActionDialogEnter, MovesOnFromAFieldAndPressesTheButtonItStandsOn)
+{
+    class EnterDialog : public TActionDialog {
+    public:
+        explicit EnterDialog(bool okOnEnter) : TActionDialog(QStringLiteral("Enter"), QStringLiteral("Enter"))
+        {
+            enterPressesOk = okOnEnter;
+            addField(QStringLiteral("First"), first = new QLineEdit);
+            addField(QStringLiteral("Second"), second = new QLineEdit);
+        }
+        QLineEdit *first = nullptr;
+        QLineEdit *second = nullptr;
+    };
+    enum class After { MovedOn, Accepted, Rejected };
+    const struct {
+        const char *what;
+        bool okOnEnter;
+        int key;
+        QWidget *(*from)(EnterDialog &);
+        After after;
+    } cases[] = {
+        {"Return in a field", false, Qt::Key_Return, [](EnterDialog &d) -> QWidget * { return d.first; }, After::MovedOn},
+        {"Enter in a field", false, Qt::Key_Enter, [](EnterDialog &d) -> QWidget * { return d.first; }, After::MovedOn},
+        {"on Ok", false, Qt::Key_Return, [](EnterDialog &d) -> QWidget * { return d.Button1; }, After::Accepted},
+        {"on Cancel", false, Qt::Key_Return, [](EnterDialog &d) -> QWidget * { return d.Button2; }, After::Rejected},
+        {"Ok on Enter, in a field", true, Qt::Key_Return, [](EnterDialog &d) -> QWidget * { return d.first; },
+         After::Accepted},
+        {"Ok on Enter, on Cancel", true, Qt::Key_Return, [](EnterDialog &d) -> QWidget * { return d.Button2; },
+         After::Rejected},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EnterDialog dialog(c.okOnEnter);
+        dialog.show();
+        dialog.activateWindow();
+        QWidget *from = c.from(dialog);
+        from->setFocus();
+        ASSERT_TRUE(corvane::test::waitFor([&] { return from->hasFocus(); }));
+        QTest::keyClick(from, Qt::Key(c.key));
+        switch (c.after) {
+        case After::MovedOn:
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_TRUE(dialog.second->hasFocus());
+            break;
+        case After::Accepted: EXPECT_EQ(dialog.result(), QDialog::Accepted); break;
+        case After::Rejected:
+            EXPECT_FALSE(dialog.isVisible());
+            EXPECT_EQ(dialog.result(), QDialog::Rejected);
+            break;
+        }
+    }
 }
 
 }

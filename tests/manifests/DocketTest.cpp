@@ -153,8 +153,8 @@ protected:
     tman loaded()
     {
         auto list = ManifestRequests::ListManifests({manid});
-        EXPECT_TRUE(list && list->size() == 1);
-        return std::move(list->front());
+        EXPECT_TRUE(list && list.value.size() == 1);
+        return std::move(list.value.front());
     }
     int manid = 0;
 };

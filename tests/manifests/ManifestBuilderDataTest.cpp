@@ -22,13 +22,14 @@ protected:
         data.today = [] { return kDataToday; };
         data.picker = kDataToday;
         data.areaVisible[1] = true;
-        data.describe = [this](int manid) -> std::optional<tman> {
+        data.describe = [this](int manid) {
             described << manid;
-            tman m;
-            m.manid = manid;
-            m.manno = 5000 + manid;
-            m.manDescription = QStringLiteral("Run %1").arg(manid);
-            return m;
+            CommandAnswerWith<tman> named;
+            named.answered = named.accepted = true;
+            named.value.manid = manid;
+            named.value.manno = 5000 + manid;
+            named.value.manDescription = QStringLiteral("Run %1").arg(manid);
+            return named;
         };
     }
     void TearDown() override { ResetPreferences(); }

@@ -121,8 +121,8 @@ TEST_F(ManifestOrderTest, AnAllocatedManifestTakesItsJobsToTheDriverWithTheirWin
     EXPECT_TRUE(cachedJob(2, kOrderDay, [](const TListJob &j) { return j.drno == 12 && j.mandws == 1000; }));
     // Allocated work is no longer the builder's: the manifest is not active any more.
     const auto active = ManifestRequests::ListActive();
-    ASSERT_TRUE(active.has_value());
-    EXPECT_TRUE(std::none_of(active->begin(), active->end(), [&](const tman &m) { return m.manid == manid; }));
+    ASSERT_TRUE(active.accepted);
+    EXPECT_TRUE(std::none_of(active.value.begin(), active.value.end(), [&](const tman &m) { return m.manid == manid; }));
 
     // Taken back: its jobs come back to the builder on their manifest.
     data.manifests.clear();

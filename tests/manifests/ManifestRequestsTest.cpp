@@ -12,7 +12,12 @@
 namespace {
 
 using manifesttest::Describe;
-using Outcome = ManifestRequest::Outcome;
+// What a request's answer says, in three words.
+enum class Outcome { NotSent, Refused, Done };
+Outcome OutcomeOf(const CommandAnswer &answer)
+{
+    return !answer.answered ? Outcome::NotSent : answer.accepted ? Outcome::Done : Outcome::Refused;
+}
 
 constexpr int kRequestDay = 1210107; // 7 January 2021
 
@@ -100,48 +105,53 @@ TEST_F(ManifestRequestsTest, EveryCommandSendsItsAttributesAndTheServerAnswers)
         std::function<bool()> run;
         QString request;
     } cases[] = {
-        {"new", [&] { return ManifestRequests::NewManifest(header, true).has_value(); },
+        {"new", [&] { return ManifestRequests::NewManifest(header, true).accepted; },
          "manifest command=newManifest user=anna date=1210107 company=1 startsub=10 finishsub=30 description=South "
          "driver=12 billingdoc=0 note=Dock 4 dontbill=true"},
-        {"new from the route planner", [&] { return ManifestRequests::NewImportedManifest(kRequestDay, QStringLiteral("T1")).has_value(); },
+        {"new from the route planner", [&] { return ManifestRequests::NewImportedManifest(kRequestDay, QStringLiteral("T1")).accepted; },
          "manifest command=newManifest user=anna date=1210107 company=0 description=T1"},
-        {"modify", [&] { return ManifestRequests::ModifyManifest(header, false); },
+        {"modify", [&] { return ManifestRequests::ModifyManifest(header, false).accepted; },
          "manifest command=modifyManifest manid=101 user=anna date=1210107 company=1 startsub=10 finishsub=30 "
          "description=South driver=12 billingdoc=0 note=Dock 4"},
-        {"list active", [&] { return ManifestRequests::ListActive().has_value(); }, "manifest command=listactive"},
-        {"list by id", [&] { return ManifestRequests::ListManifests({north, 102}).has_value(); },
+        {"list active", [&] { return ManifestRequests::ListActive().accepted; }, "manifest command=listactive"},
+        {"list by id", [&] { return ManifestRequests::ListManifests({north, 102}).accepted; },
          "manifest command=listManifest manifestID=101 | manifest command=listManifest manifestID=102"},
-        {"list by day", [&] { return ManifestRequests::ListManifestsOfDay(kRequestDay).has_value(); },
+        {"list by day", [&] { return ManifestRequests::ListManifestsOfDay(kRequestDay).accepted; },
          "manifest command=listManifest manifestDate=1210107"},
-        {"list a range", [&] { return ManifestRequests::ListManifestRange(kRequestDay - 1, kRequestDay, true).has_value(); },
+        {"list a range", [&] { return ManifestRequests::ListManifestRange(kRequestDay - 1, kRequestDay, true).accepted; },
          "manifest command=listManifestRange manifestStartDate=1210106 manifestFinishDate=1210107 manifestUnbilled=true"},
-        {"description", [&] { return ManifestRequests::Description(north).has_value(); },
+        {"description", [&] { return ManifestRequests::Description(north).accepted; },
          "manifest command=description id=101"},
-        {"create stop", [&] { return ManifestRequests::CreateStop(stop); },
+        {"create stop", [&] { return ManifestRequests::CreateStop(stop).accepted; },
          "manifest command=createstop manid=101 name=Depot address1= address2= swindow=930 fwindow=1015 sequence=1 "
          "subsequence=0"},
-        {"list stops", [&] { return ManifestRequests::ListStops(north).has_value(); },
+        {"list stops", [&] { return ManifestRequests::ListStops(north).accepted; },
          "manifest command=listManifestStops manid=101"},
-        {"delete stop", [&] { return ManifestRequests::DeleteStop(north, 1); },
+        {"delete stop", [&] { return ManifestRequests::DeleteStop(north, 1).accepted; },
          "manifest command=deletestop manid=101 sequence=1"},
-        {"optimise", [&] { return ManifestRequests::OptimiseManifest(billed, {job(1234), job(1235)}); },
+        {"optimise", [&] { return ManifestRequests::OptimiseManifest(billed, {job(1234), job(1235)}).accepted; },
          "manifest command=optimiseManifest user=anna manifestid=101 manifestno=5001 date=1210107 company=0 "
          "startsuburb=0 finishsuburb=0 [job book=1234 bday=1210107 weight=30 company=0 subno=10] "
          "[job book=1235 bday=1210107 weight=30 company=0 subno=20]"},
-        {"allocate", [&] { return ManifestRequests::AllocateManifest(north, 12, kRequestDay + 1, {job(1234)}); },
+        {"allocate", [&] { return ManifestRequests::AllocateManifest(north, 12, kRequestDay + 1, {job(1234)}).accepted; },
          "manifest command=allocateManifest user=anna manid=101 driver=12 allocationDate=1210108 "
          "[job book=1234 bday=1210107 seq=0 dws=800 dwf=1730]"},
-        {"deallocate a job", [&] { return ManifestRequests::DeallocateManifestJob(north, 12, 1234, kRequestDay); },
+        {"deallocate a job", [&] { return ManifestRequests::DeallocateManifestJob(north, 12, 1234, kRequestDay).accepted; },
          "manifest command=deallocateManifestJob user=anna manid=101 driver=12 booking=1234 bday=1210107"},
-        {"deallocate", [&] { return ManifestRequests::DeallocateManifest(north, 12); },
+        {"deallocate", [&] { return ManifestRequests::DeallocateManifest(north, 12).accepted; },
          "manifest command=deallocateManifest user=anna manid=101 driver=12"},
-        {"docket", [&] { return ManifestRequests::CreateDocket(billed, docket, QDateTime(QDate(2021, 1, 7), QTime(8, 0)),
-                                                             QDateTime(QDate(2021, 1, 7), QTime(10, 5)), doc, docday); },
+        {"docket", [&] {
+             const auto made = ManifestRequests::CreateDocket(billed, docket, QDateTime(QDate(2021, 1, 7), QTime(8, 0)),
+                                                              QDateTime(QDate(2021, 1, 7), QTime(10, 5)));
+             doc = made.value.doc;
+             docday = made.value.docday;
+             return made.accepted;
+         },
          "manifest command=manifestCreateDocket manifestid=101 manifestno=5001 cust=ACME drno=12 date=1210107 "
          "optr=anna starttime=070120210800 finishtime=070120211005 [puaddress subno=10 \"Dock 1\"] "
          "[stopaddress subno=20 stopno=1 \"Shop 2\" [service code=HR units=2 dunits=2 servno=1 schfee=0 fee=12000 "
          "gst=1200 dpay=8000 cstart=800 cfinish=1000 dstart=0 dfinish=0 dbreak=0 cbreak=15]]"},
-        {"calculate", [&] { return ManifestRequests::CalculateManifest(automatic, {job(1235)}); },
+        {"calculate", [&] { return ManifestRequests::CalculateManifest(automatic, {job(1235)}).accepted; },
          "manifest command=calculateManifest user=anna description=Auto date=1210107 company=0 startsuburb=0 "
          "finishsuburb=0 weight=100 [job book=1235 bday=1210107 weight=30 company=0 subno=20]"},
     };
@@ -155,7 +165,7 @@ TEST_F(ManifestRequestsTest, EveryCommandSendsItsAttributesAndTheServerAnswers)
     EXPECT_EQ(docday, JobDayFromDate(LocalToday()));
     // Deleting an empty manifest says so.
     const int empty = addManifest(QStringLiteral("Spare"));
-    EXPECT_TRUE(ManifestRequests::DeleteManifest(empty));
+    EXPECT_TRUE(ManifestRequests::DeleteManifest(empty).accepted);
     EXPECT_EQ(lastRequest(), QStringLiteral("manifest command=deleteManifest user=anna manifestid=%1").arg(empty));
     EXPECT_EQ(corvane::test::dialogs().shownTexts(), QStringList{QStringLiteral("Manifest Deleted")});
 }
@@ -206,7 +216,7 @@ TEST_F(ManifestRequestsTest, EveryCommandShowsItsOwnFailureTexts)
     const auto expectOutcome = [&](ManifestCommand c, Outcome expected, const char *text, const char *what) {
         corvane::test::dialogs().clear();
         ManifestRequest r(c);
-        const Outcome o = r.send();
+        const Outcome o = OutcomeOf(r.send());
         const QString name = ManifestCommandName(c) + QLatin1Char(' ') + QLatin1String(what);
         EXPECT_EQ(o, *text ? expected : Outcome::Done) << qPrintable(name);
         EXPECT_EQ(shown(), QString::fromUtf8(text)) << qPrintable(name);
@@ -222,7 +232,7 @@ TEST_F(ManifestRequestsTest, EveryCommandShowsItsOwnFailureTexts)
                                [](const devserver::Request &) { return devserver::Reply::hangUp(); });
         corvane::test::dialogs().clear();
         ManifestRequest r(c.command);
-        EXPECT_EQ(r.send(), Outcome::NotSent) << qPrintable(command);
+        EXPECT_EQ(OutcomeOf(r.send()), Outcome::NotSent) << qPrintable(command);
         EXPECT_EQ(shown(), QString::fromUtf8(c.notSent)) << qPrintable(command);
     }
 }
@@ -236,20 +246,20 @@ TEST_F(ManifestRequestsTest, ListingByIdSkipsRefusedElementsAndReadsTheRest)
     ASSERT_TRUE(cachedJob(1234, kRequestDay, [&](const TListJob &j) { return j.manid == b; }));
     // The middle id is unknown: its element comes back "failed".
     const auto list = ManifestRequests::ListManifests({a, 999, b});
-    ASSERT_TRUE(list.has_value());
-    ASSERT_EQ(list->size(), 2u);
-    EXPECT_EQ((*list)[0].manDescription, QStringLiteral("A"));
-    EXPECT_TRUE((*list)[0].manJobs.empty());
-    ASSERT_EQ((*list)[1].manJobs.size(), 1u);
-    EXPECT_EQ((*list)[1].manJobs[0]->book, 1234);
-    EXPECT_EQ((*list)[1].manJobs[0]->cust, QStringLiteral("ACME"));
-    EXPECT_EQ((*list)[1].manJobs[0]->tos, 20);
+    ASSERT_TRUE(list.accepted);
+    ASSERT_EQ(list.value.size(), 2u);
+    EXPECT_EQ(list.value[0].manDescription, QStringLiteral("A"));
+    EXPECT_TRUE(list.value[0].manJobs.empty());
+    ASSERT_EQ(list.value[1].manJobs.size(), 1u);
+    EXPECT_EQ(list.value[1].manJobs[0]->book, 1234);
+    EXPECT_EQ(list.value[1].manJobs[0]->cust, QStringLiteral("ACME"));
+    EXPECT_EQ(list.value[1].manJobs[0]->tos, 20);
     EXPECT_EQ(corvane::test::dialogs().shownTexts(), QStringList());
     // No record at all: an empty list and no message.
     answer(QStringLiteral("listactive"), QStringLiteral("<manifest command=\"listactive\"/>"));
     const auto none = ManifestRequests::ListActive();
-    ASSERT_TRUE(none.has_value());
-    EXPECT_TRUE(none->empty());
+    ASSERT_TRUE(none.accepted);
+    EXPECT_TRUE(none.value.empty());
 }
 
 TEST_F(ManifestRequestsTest, AManifestJobCommandWithoutAReplyHasFailed)

@@ -265,7 +265,7 @@ TEST_F(PtvImportTest, ARefusedImportOrAnSqlErrorLeavesTheTourNew)
     EXPECT_EQ(devserver::PtvProcessCode(file, QStringLiteral("EXP'1")), QStringLiteral("20"));
     EXPECT_EQ(devserver::PtvProcessCode(file, QStringLiteral("EXP-2")), QStringLiteral("20"));
     EXPECT_FALSE(zelp.busy());
-    EXPECT_TRUE(ManifestRequests::ListActive().has_value());
+    EXPECT_TRUE(ManifestRequests::ListActive().accepted);
 }
 
 // Figures no planner gives, order ids that name no job, and window bounds

@@ -3,6 +3,7 @@
 #include "support/HttpPeer.h"
 #include "support/QtPrinters.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
@@ -112,4 +113,76 @@ TEST(HttpPost, SaysWhyAPostFailed)
         else
             EXPECT_EQ(peer.requests().size(), before) << c.name;
     }
+}
+
+TEST(HttpPost, FetchesIntoASinkAsTheBodyArrives)
+{
+    HttpPeer peer;
+    const QByteArray body(200000, 'x');
+    peer.queue({200, "OK", {{"Content-Type", "application/octet-stream"}}, body});
+    peer.queue({200, "OK", {}, body});
+
+    QByteArray taken;
+    qint64 lastReceived = 0, lastTotal = 0;
+    const HttpReply reply = HttpPost(peer.url(QStringLiteral("/corvane.new?3600")))
+                                .field(QStringLiteral("ignored"), QStringLiteral("1"))
+                                .basicAuth(QStringLiteral("zel"), QStringLiteral("pw"))
+                                .sink([&](const QByteArray &chunk) {
+                                    taken += chunk;
+                                    return true;
+                                })
+                                .progress([&](qint64 received, qint64 total) {
+                                    lastReceived = received;
+                                    lastTotal = total;
+                                })
+                                .get();
+    ASSERT_TRUE(reply.ok) << reply.error.toStdString();
+    EXPECT_EQ(taken, body);
+    EXPECT_TRUE(reply.body.isEmpty()) << "the sink had it";
+    EXPECT_EQ(lastReceived, body.size());
+    EXPECT_EQ(lastTotal, body.size());
+    ASSERT_EQ(peer.requests().size(), 1u);
+    EXPECT_EQ(peer.requests()[0].method, "GET");
+    EXPECT_EQ(peer.requests()[0].path, "/corvane.new?3600");
+    EXPECT_TRUE(peer.requests()[0].body.isEmpty()) << "a fetch sends no form";
+    EXPECT_FALSE(peer.requests()[0].headers.contains("content-type"));
+    EXPECT_EQ(peer.requests()[0].headers.value("authorization"), "Basic " + QByteArray("zel:pw").toBase64());
+
+    // A sink that cannot keep what comes stops the transfer.
+    const HttpReply stopped = HttpPost(peer.url(QStringLiteral("/corvane.new")))
+                                  .sink([](const QByteArray &) { return false; })
+                                  .get();
+    EXPECT_FALSE(stopped.ok);
+    EXPECT_EQ(stopped.error,
+              QStringLiteral("The answer of the service at 127.0.0.1:%1 could not be kept").arg(peer.port()));
+}
+
+// A redirect within the service's origin is followed; one elsewhere is not,
+// so another address never sees the request or the account.
+TEST(HttpPost, FollowsRedirectsOnlyWithinTheServicesOrigin)
+{
+    HttpPeer peer;
+    HttpPeer elsewhere;
+    const QByteArray away = elsewhere.url(QStringLiteral("/list.php")).toLatin1();
+    peer.queue({302, "Found", {{"Location", "/moved/list.php"}}, {}});
+    peer.queue({200, "OK", {}, "moved"});
+    peer.queue({307, "Temporary Redirect", {{"Location", away}}, {}});
+
+    const HttpPost post = HttpPost(peer.url(QStringLiteral("/list.php"))).basicAuth(QStringLiteral("zel"), QStringLiteral("pw"));
+    const HttpReply followed = post.get();
+    ASSERT_TRUE(followed.ok) << followed.error.toStdString();
+    EXPECT_EQ(followed.body, "moved");
+    EXPECT_TRUE(followed.redirectedTo.isEmpty());
+
+    const HttpReply refused = HttpPost(post).field(QStringLiteral("company"), QStringLiteral("12")).send();
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.redirectedTo, QUrl(QString::fromLatin1(away)));
+    EXPECT_EQ(refused.error, QStringLiteral("The service at 127.0.0.1:%1 sent the request on to %2, another address; "
+                                            "it was not followed")
+                                 .arg(peer.port())
+                                 .arg(QString::fromLatin1(away)));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(elsewhere.requests().empty());
+    ASSERT_EQ(peer.requests().size(), 3u);
+    EXPECT_EQ(peer.requests()[1].path, "/moved/list.php");
 }

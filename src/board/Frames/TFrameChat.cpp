@@ -8,6 +8,7 @@
 #include "link/TDListComms.h"
 #include "link/XMLValues.h"
 #include "platform/Dialogs.h"
+#include "platform/EnterKey.h"
 #include "platform/Registry.h"
 
 #include <QAbstractTableModel>
@@ -15,7 +16,6 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -295,12 +295,9 @@ void TFrameChat::FontSizeChange(int size)
 
 bool TFrameChat::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            SpeedButton1Click();
-            return true;
-        }
+    if (watched == Edit1 && IsEnterPress(event)) {
+        SpeedButton1Click();
+        return true;
     }
     return TPanelBase::eventFilter(watched, event);
 }

@@ -1,9 +1,9 @@
 #include "board/Screens/SuburbGrids.h"
 
 #include "board/Screens/SuburbListModel.h"
+#include "platform/EnterKey.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QTableView>
 
 namespace suburbgrid {
@@ -45,10 +45,7 @@ void ShowMove(SuburbListModel *chosen, QTableView *chosenGrid, int chosenRow, Su
 bool EnterMoves(QObject *watched, QEvent *event, QTableView *availableGrid, const std::function<void()> &fromAvailable,
                 QTableView *chosenGrid, const std::function<void()> &fromChosen)
 {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+    if (!IsEnterPress(event))
         return false;
     if (watched == availableGrid)
         fromAvailable();

@@ -1,11 +1,11 @@
 #include "board/Screens/TFServAreaZoneMap.h"
 
+#include "platform/EnterKey.h"
 #include "platform/Shell.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -118,12 +118,9 @@ void TFServAreaZoneMap::RowSelected()
 
 bool TFServAreaZoneMap::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == areaEdit && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            AreaEntered();
-            return true;
-        }
+    if (watched == areaEdit && IsEnterPress(event)) {
+        AreaEntered();
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

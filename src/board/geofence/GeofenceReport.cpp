@@ -13,14 +13,15 @@ constexpr int ReportTimeout = 120;
 
 }
 
-GeoReportResult RunGeofenceReportRequest(const QDate &day, QList<TGeo> &items, TFZELP *connection)
+CommandAnswerWith<QList<TGeo>> RunGeofenceReportRequest(const QDate &day, TFZELP *connection)
 {
-    items.clear();
+    CommandAnswerWith<QList<TGeo>> answer;
     DespatchCommand request(QStringLiteral("despatch"), "geofence", QString(), ReportTimeout);
     request.attribute("date", XMLGetStringZELDate(day)).via(connection);
-    if (!request.send(DCConvention::Sent))
-        return GeoReportResult::NoReply;
-    return ReadGeofenceReport(request.reply(), items) ? GeoReportResult::Ok : GeoReportResult::Failed;
+    answer.answered = request.send(DCConvention::Sent);
+    if (answer.answered)
+        answer.accepted = ReadGeofenceReport(request.reply(), answer.value);
+    return answer;
 }
 
 bool ReadGeofenceReport(const pugi::xml_node &geofence, QList<TGeo> &items)

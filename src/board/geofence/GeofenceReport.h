@@ -2,6 +2,8 @@
 
 // The day's geofence visits as the server recorded them.
 
+#include "jobs/CommandAnswer.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -25,10 +27,9 @@ struct TGeo {
     int minutes = 0;
 };
 
-enum class GeoReportResult { Ok, NoReply, Failed };
-
-// Asks for the day's visits (120 s); items hold them in the server's order on Ok.
-GeoReportResult RunGeofenceReportRequest(const QDate &day, QList<TGeo> &items, TFZELP *connection = nullptr);
+// Asks for the day's visits (120 s), in the server's order; a reply without
+// a successful "geofence" element is a refusal.
+CommandAnswerWith<QList<TGeo>> RunGeofenceReportRequest(const QDate &day, TFZELP *connection = nullptr);
 // The visits of a reply's "geofence" element; false when it is missing or not a success.
 bool ReadGeofenceReport(const pugi::xml_node &geofence, QList<TGeo> &items);
 

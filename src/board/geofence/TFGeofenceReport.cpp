@@ -81,18 +81,16 @@ bool TFGeofenceReport::RunReport()
     items.clear();
     itemsDay = DateTimePicker1->date();
     RepaintList();
-    QList<TGeo> visits;
-    switch (RunGeofenceReportRequest(itemsDay, visits, m_connection)) {
-    case GeoReportResult::NoReply:
+    const CommandAnswerWith<QList<TGeo>> visits = RunGeofenceReportRequest(itemsDay, m_connection);
+    if (!visits.answered) {
         platform::Dialogs::error(QStringLiteral("Data was not received from the server in time"));
         return false;
-    case GeoReportResult::Failed:
+    }
+    if (!visits) {
         platform::Dialogs::error(QStringLiteral("There was an error getting the data from the server"));
         return false;
-    case GeoReportResult::Ok:
-        break;
     }
-    items = visits;
+    items = visits.value;
     RepaintList();
     exportBtn->setEnabled(true);
     return true;

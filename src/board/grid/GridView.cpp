@@ -315,10 +315,10 @@ void GridTableView::mouseMoveEvent(QMouseEvent *event)
     QTableView::mouseMoveEvent(event);
 }
 
-void SetGridModel(QTableView *view, QAbstractItemModel *model)
+void SetGridModel(QTableView *view, QAbstractItemModel *model, GridDelegate *delegate)
 {
     view->setModel(model);
-    view->setItemDelegate(new GridDelegate(view));
+    view->setItemDelegate(delegate ? delegate : new GridDelegate(view));
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
 }

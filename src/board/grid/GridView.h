@@ -4,6 +4,7 @@
 
 #include <vector>
 
+class GridDelegate;
 class GridModel;
 class QColor;
 class QHeaderView;
@@ -66,10 +67,11 @@ private:
     std::vector<int> m_geometryKey;
 };
 
-// The model drawn in a view by the layer's delegate, whole rows selected one
-// at a time: what every grid of the board starts from, its view and the rest
-// of its look its own.
-void SetGridModel(QTableView *view, QAbstractItemModel *model);
+// The model drawn in a view by the layer's delegate (or a grid's own kind of
+// it, made with the view for its parent), whole rows selected one at a time:
+// what every grid of the board starts from, its view and the rest of its look
+// its own.
+void SetGridModel(QTableView *view, QAbstractItemModel *model, GridDelegate *delegate = nullptr);
 // A table view set up as every grid of the board is: the model drawn by the
 // layer's delegate, whole rows selected one at a time, no grid lines, one
 // line per row, no row headings, the sky-blue heading row and a background

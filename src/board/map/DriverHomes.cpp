@@ -2,12 +2,8 @@
 
 #include "board/map/MapScript.h"
 #include "link/Globals.h"
+#include "platform/HttpPost.h"
 
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
 #include <QUrl>
 
 #include <pugixml.hpp>
@@ -65,16 +61,8 @@ std::optional<QPointF> LookupAddress(const QString &address)
                  QStringLiteral("&format=xml"));
     if (!url.isValid())
         return std::nullopt;
-    QNetworkAccessManager manager;
-    QNetworkReply *reply = manager.get(QNetworkRequest(url));
-    QEventLoop loop;
-    QTimer::singleShot(LookupTimeoutMs, &loop, &QEventLoop::quit);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    std::optional<QPointF> out;
-    if (reply->isFinished() && reply->error() == QNetworkReply::NoError)
-        out = ParseAddressReply(reply->readAll());
-    reply->abort();
-    reply->deleteLater();
-    return out;
+    const platform::HttpReply reply = platform::HttpPost(url.toString(QUrl::FullyEncoded)).timeout(LookupTimeoutMs).get();
+    if (!reply.ok)
+        return std::nullopt;
+    return ParseAddressReply(reply.body);
 }

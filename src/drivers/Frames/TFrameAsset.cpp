@@ -11,7 +11,6 @@
 #include "link/Clock.h"
 #include "platform/Registry.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDrag>
 #include <QDragMoveEvent>
@@ -283,20 +282,18 @@ bool TFrameAsset::eventFilter(QObject *watched, QEvent *event)
         return TPanelBase::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
+        // Only a left press on an asset arms a drag.
         auto *me = static_cast<QMouseEvent *>(event);
-        m_pressed = me->button() == Qt::LeftButton && models[g]->assetAt(grids[g]->rowAt(int(me->position().y())));
-        m_pressPos = me->position().toPoint();
+        m_dragArm.press(me->position().toPoint(), me->button() == Qt::LeftButton
+                                                      && models[g]->assetAt(grids[g]->rowAt(int(me->position().y()))));
         break;
     }
     case QEvent::MouseButtonRelease:
-        m_pressed = false;
+        m_dragArm.disarm();
         break;
     case QEvent::MouseMove: {
-        auto *me = static_cast<QMouseEvent *>(event);
-        if (!m_pressed || !(me->buttons() & Qt::LeftButton) ||
-            (me->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+        if (!m_dragArm.starts(static_cast<QMouseEvent *>(event)))
             break;
-        m_pressed = false;
         std::unique_ptr<TDragDrop> data = truckListStartDrag(g);
         if (!data)
             return true;

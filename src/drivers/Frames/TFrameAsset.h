@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/TPanelBase.h"
+#include "jobs/DragRoute.h"
 
 #include <QDate>
 
@@ -76,6 +77,5 @@ private:
     int gridOf(QObject *viewport) const;
 
     HeadingBar m_heading;
-    QPoint m_pressPos;
-    bool m_pressed = false;
+    dragroute::Arm m_dragArm;
 };

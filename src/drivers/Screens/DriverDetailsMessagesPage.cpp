@@ -5,6 +5,7 @@
 #include "drivers/DriverDetailsRequests.h"
 #include "drivers/Screens/DriverDetailsDayPicker.h"
 #include "drivers/Screens/TFDriverDetails.h"
+#include "jobs/SignatureRequests.h"
 #include "link/LayoutOptions.h"
 #include "link/ZELTools.h"
 #include "platform/PrivateFolder.h"
@@ -102,7 +103,7 @@ void DriverDetailsMessagesPage::showSignature(int id)
 {
     const QString file = driverdetails::GetSignatureFilename(id);
     const QPointer<DriverDetailsMessagesPage> alive = this;
-    if (!driverdetails::FetchSignature(id, file) || !alive)
+    if (!FetchSignature(id, file) || !alive)
         return;
     QPixmap picture;
     QByteArray bytes;

@@ -8,6 +8,7 @@
 #include "drivers/GpsHistoryRequests.h"
 #include "drivers/Screens/DriverDetailsDayPicker.h"
 #include "drivers/Screens/TFDriverDetails.h"
+#include "jobs/SignatureRequests.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
@@ -387,7 +388,7 @@ void DriverHoursPage::EntryClicked(int row)
         return;
     const QString file = driverdetails::GetSignatureFilename(entry.dhSig);
     const QPointer<DriverHoursPage> alive = this;
-    if (!driverdetails::FetchSignature(entry.dhSig, file) || !alive)
+    if (!FetchSignature(entry.dhSig, file) || !alive)
         return;
     QPixmap picture;
     QByteArray bytes;

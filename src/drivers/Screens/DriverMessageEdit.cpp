@@ -1,6 +1,7 @@
 #include "drivers/Screens/DriverMessageEdit.h"
 
 #include "drivers/MessageToDriverRules.h"
+#include "platform/EnterKey.h"
 
 #include <QDialog>
 #include <QGridLayout>
@@ -35,8 +36,7 @@ int DriverMessageEdit::room() const
 
 void DriverMessageEdit::keyPressEvent(QKeyEvent *event)
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter) {
+    if (IsEnterPress(event)) {
         if (event->modifiers() & Qt::ControlModifier) {
             if (room() > 0) {
                 insertPlainText(QStringLiteral("\n"));

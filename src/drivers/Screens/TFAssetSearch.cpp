@@ -1,6 +1,7 @@
 #include "drivers/Screens/TFAssetSearch.h"
 
 #include "drivers/AssetRules.h"
+#include "platform/EnterKey.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -120,19 +121,16 @@ bool TFAssetSearch::event(QEvent *e)
 
 bool TFAssetSearch::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            Choose();
-            return true;
-        }
+    if (watched == m_grid && IsEnterPress(event)) {
+        Choose();
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void TFAssetSearch::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (IsEnterPress(event)) {
         Choose();
         return;
     }

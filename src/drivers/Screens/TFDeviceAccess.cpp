@@ -272,10 +272,10 @@ void TFDeviceAccess::RefreshClick()
 {
     m_lists = deviceaccess::DeviceLists();
     redisplay();
-    const DeviceServiceAnswer answer = deviceservice::List(__global_devicecompanyid, proxy());
+    const platform::HttpReply answer = deviceservice::List(__global_devicecompanyid, proxy());
     const deviceaccess::ListOutcome outcome =
-        answer.answered ? deviceaccess::ReadDeviceList(answer.text, showDeleted->isChecked(), m_lists)
-                        : deviceaccess::ListOutcome::Unreadable;
+        answer.ok ? deviceaccess::ReadDeviceList(answer.text(), showDeleted->isChecked(), m_lists)
+                  : deviceaccess::ListOutcome::Unreadable;
     if (outcome == deviceaccess::ListOutcome::Unreadable) {
         platform::Dialogs::error(QStringLiteral("Failed to get devices list"));
         m_closing = true;
@@ -342,10 +342,10 @@ void TFDeviceAccess::SaveClick()
     change.name = nameEdit->text();
     change.status = statusBox->currentIndex() < 0 ? QString() : statusBox->currentText();
     const QPointer<TFDeviceAccess> self(this);
-    const DeviceServiceAnswer answer = deviceservice::Update(__global_devicecompanyid, change, proxy());
+    const platform::HttpReply answer = deviceservice::Update(__global_devicecompanyid, change, proxy());
     if (!self)
         return;
-    if (!answer.answered) {
+    if (!answer.ok) {
         // Nothing reached the service: the despatcher's changes stay in the boxes.
         platform::Dialogs::error(QStringLiteral("Failed to save the device\r") + answer.error);
         return;
@@ -374,9 +374,9 @@ void TFDeviceAccess::ShowHistoryClick()
     if (row < 0)
         return;
     const TDevice &d = m_lists.of(currentTab())[size_t(row)];
-    const DeviceServiceAnswer answer = deviceservice::History(__global_devicecompanyid, d.id, proxy());
+    const platform::HttpReply answer = deviceservice::History(__global_devicecompanyid, d.id, proxy());
     std::vector<DeviceEvent> events;
-    switch (deviceaccess::ReadHistory(answer.text, events)) {
+    switch (deviceaccess::ReadHistory(deviceservice::AnswerText(answer), events)) {
     case deviceaccess::HistoryOutcome::Refused:
         platform::Dialogs::error(QStringLiteral("Failed to get History Information"));
         return;

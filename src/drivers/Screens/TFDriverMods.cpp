@@ -5,6 +5,7 @@
 #include "drivers/ExtraChargesRequests.h"
 #include "drivers/ExtraChargesRules.h"
 #include "jobactions/JobDetailsHooks.h"
+#include "jobs/SignatureRequests.h"
 #include "link/LayoutOptions.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
@@ -319,7 +320,7 @@ void TFDriverMods::ShowJob(const TDrivMods *mod, int jobno, const QDate &jobday)
         const QString file = extracharges::GetSignatureFilename(mod->sig);
         sigLine = extracharges::SignatureBlock(*mod, file);
         const QPointer<TFDriverMods> self(this);
-        extracharges::FetchSignature(mod->sig, file);
+        FetchSignature(mod->sig, file);
         if (!self)
             return;
     }

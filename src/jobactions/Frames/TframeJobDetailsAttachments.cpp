@@ -5,6 +5,7 @@
 #include "jobactions/AttachmentFiles.h"
 #include "jobactions/JobDetailsHooks.h"
 #include "jobactions/JobDetailsRequests.h"
+#include "jobs/SignatureRequests.h"
 #include "jobs/TZELJob.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
@@ -40,7 +41,8 @@ void TframeJobDetails::DeleteSigFiles()
 void TframeJobDetails::LoadSignatures()
 {
     for (const QString &id : sigfiles)
-        if (!FetchSignature(zelp, id, AttachmentFiles::GetSignatureFilename(id.toInt())) || pendingJobno > 0)
+        if (!zelp || !FetchSignature(id.toInt(), AttachmentFiles::GetSignatureFilename(id.toInt()), zelp)
+            || pendingJobno > 0)
             return;
     for (const QString &id : photofiles)
         if (!FetchPhoto(zelp, id, OptionPhotoSize->value(), AttachmentFiles::GetPhotoFilename(id.toInt()))
@@ -85,12 +87,12 @@ void TframeJobDetails::DeleteAttachment(QTreeWidgetItem *item)
     const TAttachDetail d = item->data(0, DetailRole).value<TAttachDetail>();
     if (!platform::Dialogs::question(QStringLiteral("Are you sure you want to delete this photo?")))
         return;
-    const std::optional<bool> deleted = DeleteJobPhoto(currentBook, currentBDay, d.sigid);
-    if (!deleted) {
+    const CommandAnswer deleted = DeleteJobPhoto(currentBook, currentBDay, d.sigid);
+    if (!deleted.answered) {
         platform::Dialogs::information(QStringLiteral("Failed to delete"));
         return;
     }
-    if (*deleted)
+    if (deleted)
         ReShow(true);
 }
 
@@ -181,8 +183,7 @@ void TframeJobDetails::SpeedButton4Click()
         return;
     QTreeWidgetItem *item = sel.first();
     // Only a removal the server confirmed takes the asset off the list.
-    const std::optional<bool> removed = RemoveJobAsset(myJob->book, myJob->bday, item->data(0, DetailRole).toInt());
-    if (!removed || !*removed) {
+    if (!RemoveJobAsset(myJob->book, myJob->bday, item->data(0, DetailRole).toInt())) {
         platform::Dialogs::error(QStringLiteral("Failed to remove the asset"));
         return;
     }

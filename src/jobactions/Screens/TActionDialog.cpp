@@ -1,6 +1,7 @@
 #include "jobactions/Screens/TActionDialog.h"
 
 #include "platform/Dialogs.h"
+#include "platform/EnterKey.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -85,7 +86,7 @@ void TActionDialog::placeAt(const QPoint &p, int bottom)
 
 void TActionDialog::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    if (IsEnterPress(event) && event->modifiers() == Qt::NoModifier) {
         QWidget *focus = QApplication::focusWidget();
         if (enterPressesOk && focus != Button2) {
             Button1->click();
@@ -95,7 +96,7 @@ void TActionDialog::keyPressEvent(QKeyEvent *event)
             button->click();
             return;
         }
-        focusNextChild();
+        EnterMovesFocus(this, event);
         return;
     }
     QDialog::keyPressEvent(event);

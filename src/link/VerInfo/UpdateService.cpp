@@ -4,15 +4,12 @@
 #include "link/Globals.h"
 #include "link/VerInfo/UpdateSignature.h"
 #include "link/XMLValues.h"
+#include "platform/HttpPost.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTime>
-#include <QTimer>
 
 #include <pugixml.hpp>
 
@@ -152,76 +149,24 @@ QUrl UpdateClient::resource(const QString &name) const
 
 namespace {
 
-bool SameOrigin(const QUrl &a, const QUrl &b)
+// One GET of the service's with its account, the body going to sink. The
+// account goes only to the service's own origin: the platform follows no
+// redirect elsewhere.
+bool runGet(const QUrl &url, const UpdateServiceSettings &s, int timeoutMs, const platform::HttpPost::Sink &sink,
+            const UpdateClient::Progress &progress, QString *error)
 {
-    const auto defaultPort = [](const QUrl &u) { return u.scheme().compare(u"https", Qt::CaseInsensitive) == 0 ? 443 : 80; };
-    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
-           && a.port(defaultPort(a)) == b.port(defaultPort(b));
-}
-
-// Runs one GET to the end, keeping the event loop turning; the body goes to sink.
-bool runGet(const QUrl &url, const UpdateServiceSettings &s, int timeoutMs,
-            const std::function<bool(QNetworkReply *)> &onData, const UpdateClient::Progress &progress, QString *error)
-{
-    QNetworkAccessManager manager;
-    QNetworkRequest request(url);
-    request.setRawHeader("Authorization", "Basic " + (s.user + QLatin1Char(':') + s.password).toUtf8().toBase64());
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    QNetworkReply *reply = manager.get(request);
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    bool writeFailed = false;
-    QUrl refusedRedirect;
-    // The request carries the service's credentials: a redirect may only
-    // stay with the origin they were set up for.
-    QObject::connect(reply, &QNetworkReply::redirected, &loop, [&](const QUrl &to) {
-        const QUrl target = reply->url().resolved(to);
-        if (SameOrigin(target, s.baseUrl)) {
-            emit reply->redirectAllowed();
-        } else {
-            refusedRedirect = target;
-            reply->abort();
-        }
-    });
-    qint64 received = 0;
-    const auto take = [&] {
-        received += reply->bytesAvailable();
-        return onData(reply);
-    };
-    QObject::connect(&timer, &QTimer::timeout, reply, &QNetworkReply::abort);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        if (!take()) {
-            writeFailed = true;
-            reply->abort();
-        }
-    });
-    if (progress)
-        QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, progress);
-    timer.start(timeoutMs);
-    loop.exec();
-    if (!writeFailed && reply->bytesAvailable() > 0 && !take())
-        writeFailed = true;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300 && !writeFailed;
-    if (!refusedRedirect.isEmpty())
-        ok = false;
-    if (!ok && error)
-        *error = !refusedRedirect.isEmpty()
+    const platform::HttpReply reply = platform::HttpPost(url.toString(QUrl::FullyEncoded))
+                                          .basicAuth(s.user, s.password)
+                                          .timeout(timeoutMs)
+                                          .sink(sink)
+                                          .progress(progress)
+                                          .get();
+    if (!reply.ok && error)
+        *error = !reply.redirectedTo.isEmpty()
                      ? QStringLiteral("The update service sent the request on to %1, another address; it was not followed.")
-                           .arg(refusedRedirect.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery))
-                 : writeFailed ? QStringLiteral("Could not write the download")
-                               : reply->errorString();
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (ok && length.isValid() && length.toLongLong() != received) {
-        // A body cut short by the peer closing is not a finished transfer.
-        ok = false;
-        if (error)
-            *error = QStringLiteral("The transfer ended early");
-    }
-    reply->deleteLater();
-    return ok;
+                           .arg(reply.redirectedTo.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery))
+                     : reply.error;
+    return reply.ok;
 }
 
 }
@@ -230,8 +175,8 @@ QByteArray UpdateClient::fetchVersionFile(int timeoutMs)
 {
     QByteArray body;
     const bool ok = runGet(resource(QStringLiteral("version.xml")), m_settings, timeoutMs,
-                           [&](QNetworkReply *r) {
-                               body += r->readAll();
+                           [&](const QByteArray &chunk) {
+                               body += chunk;
                                return body.size() < 16 * 1024 * 1024;
                            },
                            {}, nullptr);
@@ -261,15 +206,18 @@ bool UpdateClient::download(const QString &filename, qint64 announcedSize, const
         return false;
     }
     qint64 written = 0;
+    bool writeFailed = false;
     const bool transferred = runGet(resource(name), m_settings, timeoutMs,
-                                    [&](QNetworkReply *r) {
-                                        const QByteArray chunk = r->readAll();
+                                    [&](const QByteArray &chunk) {
                                         written += chunk.size();
-                                        return file.write(chunk) == chunk.size();
+                                        writeFailed = file.write(chunk) != chunk.size();
+                                        return !writeFailed;
                                     },
                                     progress, error);
     file.close();
     bool ok = transferred;
+    if (writeFailed && error)
+        *error = QStringLiteral("Could not write the download");
     if (ok && written == 0) {
         ok = false;
         if (error)
@@ -307,8 +255,8 @@ bool UpdateClient::verify(const QString &name, const QString &localPath, QString
     const QByteArray key = keyFile.read(kMaxSignature);
     QByteArray signature;
     const bool fetched = runGet(resource(name + QStringLiteral(".sig")), m_settings, timeoutMs,
-                                [&](QNetworkReply *r) {
-                                    signature += r->readAll();
+                                [&](const QByteArray &chunk) {
+                                    signature += chunk;
                                     return signature.size() <= kMaxSignature;
                                 },
                                 {}, nullptr);

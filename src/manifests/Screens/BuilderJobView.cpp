@@ -2,6 +2,7 @@
 
 #include "jobs/DragRoute.h"
 #include "jobs/TDragDrop.h"
+#include "platform/EnterKey.h"
 
 #include <QDragMoveEvent>
 #include <QHeaderView>
@@ -58,7 +59,7 @@ void BuilderJobView::mouseReleaseEvent(QMouseEvent *event)
 
 void BuilderJobView::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && enterPressed) {
+    if (IsEnterPress(event) && enterPressed) {
         enterPressed();
         return;
     }

@@ -93,12 +93,12 @@ void TFManifestBilling::clearJobs()
 void TFManifestBilling::RefreshList()
 {
     Button1->setEnabled(false);
-    std::optional<std::vector<tman>> list = ManifestRequests::ListManifestRange(
+    CommandAnswerWith<std::vector<tman>> list = ManifestRequests::ListManifestRange(
         JobDayFromDate(reportStart->date()), JobDayFromDate(reportFinish->date()), CheckBox1->isChecked());
     if (list) {
         selected = -1;
         clearJobs();
-        manifests = std::move(*list);
+        manifests = std::move(list.value);
         manListModel->showManifests(&manifests);
     }
     Button1->setEnabled(true);

@@ -100,8 +100,8 @@ void TFManifestBuilder::btnLoadManifestsClick()
                 ids << j.manid;
         });
     if (!ids.isEmpty()) {
-        if (std::optional<std::vector<tman>> list = ManifestRequests::ListManifests(ids))
-            aManifests = std::move(*list);
+        if (CommandAnswerWith<std::vector<tman>> list = ManifestRequests::ListManifests(ids))
+            aManifests = std::move(list.value);
     }
     activeModel->showManifests(&aManifests);
     btnLoad->setEnabled(true);
@@ -125,16 +125,16 @@ void TFManifestBuilder::activeManifestsSelect(int index)
 
 void TFManifestBuilder::LoadManifestID(int manid)
 {
-    std::optional<std::vector<tman>> list = ManifestRequests::ListManifests({manid});
+    CommandAnswerWith<std::vector<tman>> list = ManifestRequests::ListManifests({manid});
     if (!list) {
         btnLoad->setEnabled(true);
         return;
     }
-    if (list->empty()) {
+    if (list.value.empty()) {
         platform::Dialogs::error(QStringLiteral("Failed to load jobs"));
         return;
     }
-    for (tman &m : *list) {
+    for (tman &m : list.value) {
         for (tman &kept : aManifests) {
             if (kept.manid == m.manid) {
                 kept = std::move(m);

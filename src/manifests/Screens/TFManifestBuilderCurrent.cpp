@@ -286,11 +286,11 @@ void TFManifestBuilder::RefreshManifests()
         ComboBox1->clear();
         ComboBox1->setCurrentIndex(-1);
     }
-    std::optional<std::vector<tman>> list = ManifestRequests::ListActive();
+    CommandAnswerWith<std::vector<tman>> list = ManifestRequests::ListActive();
     if (!list)
         return;
     const QSignalBlocker quiet(ComboBox1);
-    for (tman &m : *list)
+    for (tman &m : list.value)
         data->appendManifest(std::move(m));
     ComboBox1->setCurrentIndex(-1);
 }
@@ -599,10 +599,10 @@ void TFManifestBuilder::newManifestClick()
     bool dontBill = false;
     if (!CreateNewManifest(header, dontBill, this))
         return;
-    std::optional<tman> made = ManifestRequests::NewManifest(header, dontBill);
+    CommandAnswerWith<tman> made = ManifestRequests::NewManifest(header, dontBill);
     if (!made)
         return;
-    data->appendManifest(std::move(*made));
+    data->appendManifest(std::move(made.value));
     selectManifestAt(int(data->manifests.size()) - 1);
 }
 
@@ -702,10 +702,10 @@ void TFManifestBuilder::LoadStops()
         return;
     currentStopsList->clear();
     stops.clear();
-    std::optional<std::vector<TListJob>> list = ManifestRequests::ListStops(m->man.manid);
+    CommandAnswerWith<std::vector<TListJob>> list = ManifestRequests::ListStops(m->man.manid);
     if (!list)
         return;
-    stops = std::move(*list);
+    stops = std::move(list.value);
     for (const TListJob &s : stops)
         currentStopsList->addItem(ManifestRules::StopCaption(s));
     if (!stops.empty())

@@ -720,11 +720,12 @@ void TFManifestDocket::Button1Click()
     }
     closeWindow = false;
     StoreFieldsToMyJob();
-    int d = 0, day = 0;
-    if (!ManifestRequests::CreateDocket(m_manifest, myJob, fromtime, tootime, d, day))
+    const CommandAnswerWith<ManifestRequests::Docket> made =
+        ManifestRequests::CreateDocket(m_manifest, myJob, fromtime, tootime);
+    if (!made)
         return;
-    doc = d;
-    docday = day;
+    doc = made.value.doc;
+    docday = made.value.docday;
     accept();
 }
 

@@ -100,7 +100,8 @@ const tman *TFManifestHistory::selectedManifest() const
 
 void TFManifestHistory::Button1Click()
 {
-    std::optional<std::vector<tman>> day = ManifestRequests::ListManifestsOfDay(JobDayFromDate(MonthCalendar1->selectedDate()));
+    CommandAnswerWith<std::vector<tman>> day =
+        ManifestRequests::ListManifestsOfDay(JobDayFromDate(MonthCalendar1->selectedDate()));
     if (!day)
         return;
     {
@@ -109,7 +110,7 @@ void TFManifestHistory::Button1Click()
     }
     manListSelectCell(-1);
     manStopsModel->clear();
-    manifests = std::move(*day);
+    manifests = std::move(day.value);
     manListModel->showManifests(&manifests);
 }
 

@@ -2,12 +2,12 @@
 
 #include "jobs/ServAreaFiles.h"
 #include "link/ReferenceData.h"
+#include "platform/EnterKey.h"
 #include "settings/RedirectRules.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -120,12 +120,9 @@ void TFServAreaMapping::TargetEntered()
 
 bool TFServAreaMapping::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == entry && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            TargetEntered();
-            return true;
-        }
+    if (watched == entry && IsEnterPress(event)) {
+        TargetEntered();
+        return true;
     }
     return TServerFileEditor::eventFilter(watched, event);
 }

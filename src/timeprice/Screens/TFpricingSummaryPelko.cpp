@@ -3,6 +3,7 @@
 #include "board/WindowPlacement.h"
 #include "board/grid/ColumnFit.h"
 #include "board/grid/GridDelegate.h"
+#include "board/grid/GridView.h"
 #include "board/grid/JobGridCells.h"
 #include "board/grid/JobGridModel.h"
 #include "board/grid/JobListFeed.h"
@@ -181,13 +182,10 @@ TFpricingSummaryPelko::TFpricingSummaryPelko(QWidget *parent) : QWidget(parent, 
     m_model = new PricingSummaryModel(m_cells, this);
     m_model->setJobLookup([this](const JobKey &key) { return job(key); });
     ps_grid = new QTableView(this);
-    ps_grid->setModel(m_model);
-    ps_grid->setItemDelegate(new PricingSummaryDelegate(ps_grid));
+    SetGridModel(ps_grid, m_model, new PricingSummaryDelegate(ps_grid));
     ps_grid->verticalHeader()->hide();
     ps_grid->verticalHeader()->setDefaultSectionSize(24);
     ps_grid->horizontalHeader()->setSectionsMovable(true);
-    ps_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ps_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     ps_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed);
     root->addWidget(ps_grid, 1);
