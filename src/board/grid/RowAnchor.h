@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QPersistentModelIndex>
+#include <QPointer>
+
+#include <vector>
+
+class QAbstractItemModel;
+class QTableView;
+
+// Keeps the rows a grid shows where they stand on screen while its model's
+// rows come, go and move. A view scrolls by row number (or by pixel), so
+// rows inserted or removed above the first one in view would slide every
+// row in view under the pointer; instead the grid scrolls by what came or
+// went above it, and a press lands on the row drawn there. What changes in
+// view (a row leaving, one coming in between) moves the rows below it only,
+// and a list sorted anew as a whole (few rows keep a neighbour) scrolls
+// nowhere.
+class RowAnchor : public QObject {
+    Q_OBJECT
+public:
+    // The anchor of the view, made the first time; it follows the view's
+    // model as it is now (call it again after setModel). The view owns it.
+    static RowAnchor *keep(QTableView *view);
+
+private:
+    explicit RowAnchor(QTableView *view);
+    void follow(QAbstractItemModel *model);
+    // Before the rows change: the rows in view, with the one above and the
+    // one below them, and where each stands.
+    void take();
+    // After: the first row in view that kept a neighbour stands where it stood.
+    void restore();
+    // The scroll value that puts row with its top at y of the viewport.
+    int scrollValueFor(int row, int y) const;
+
+    struct Shown {
+        QPersistentModelIndex index;
+        int top = 0;
+        bool inView = false;
+    };
+    QTableView *m_view;
+    QPointer<QAbstractItemModel> m_model;
+    std::vector<QMetaObject::Connection> m_connections;
+    std::vector<Shown> m_shown;
+    bool m_taken = false;
+};
