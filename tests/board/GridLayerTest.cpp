@@ -133,6 +133,12 @@ TEST_F(GridRowsFixture, SelectionsFollowTheirJobAndGroupThroughAMove)
 
     jobs.erase(104);
     EXPECT_FALSE(model.index(1, 0).data().isValid()) << "a job gone from its list shows nothing";
+
+    // A caption that stands twice down the list: each heading goes with its own rows.
+    model.setRows(rows("G1 101 G2 102 G1 103"), {});
+    const QPersistentModelIndex second(model.index(4, 0));
+    model.setRows(rows("G0 100 G1 101 G2 102 G1 103"), {});
+    EXPECT_EQ(second.row(), 6);
 }
 
 // What the despatcher chose: a click or an arrow key chooses; a row that

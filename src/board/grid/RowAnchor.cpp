@@ -67,8 +67,9 @@ void RowAnchor::take()
         return;
     const int rows = m_model->rowCount(m_view->rootIndex());
     const int room = m_view->viewport()->height();
+    m_value = m_view->verticalScrollBar()->value();
     const auto add = [&](int row, bool inView) {
-        m_shown.push_back({QPersistentModelIndex(m_model->index(row, 0, m_view->rootIndex())),
+        m_shown.push_back({QPersistentModelIndex(m_model->index(row, 0, m_view->rootIndex())), row,
                            m_view->rowViewportPosition(row), inView});
     };
     if (first > 0)
@@ -107,7 +108,7 @@ void RowAnchor::restore()
         if (!shown[i].inView || !kept[i])
             continue;
         QScrollBar *bar = m_view->verticalScrollBar();
-        const int value = scrollValueFor(shown[i].index.row(), shown[i].top);
+        const int value = scrollValueFor(shown[i]);
         if (value == bar->value())
             return;
         if (auto *grid = qobject_cast<GridTableView *>(m_view)) {
@@ -122,14 +123,11 @@ void RowAnchor::restore()
     }
 }
 
-int RowAnchor::scrollValueFor(int row, int y) const
+int RowAnchor::scrollValueFor(const Shown &anchor) const
 {
-    const QHeaderView *rows = m_view->verticalHeader();
     if (m_view->verticalScrollMode() == QAbstractItemView::ScrollPerPixel)
-        return std::max(0, rows->sectionPosition(row) - y);
-    // By rows: the rows above it that fill the room above where it stood.
-    int top = row;
-    for (int room = y; top > 0 && m_view->rowHeight(top - 1) <= room; --top)
-        room -= m_view->rowHeight(top - 1);
-    return rows->visualIndex(top);
+        return std::max(0, m_view->verticalHeader()->sectionPosition(anchor.index.row()) - anchor.top);
+    // By rows, by as many rows as came or went before it; a grid scrolled to
+    // its end (its last row at its foot) stays at its end.
+    return std::max(0, m_value + anchor.index.row() - anchor.row);
 }

@@ -32,17 +32,19 @@ private:
     void take();
     // After: the first row in view that kept a neighbour stands where it stood.
     void restore();
-    // The scroll value that puts row with its top at y of the viewport.
-    int scrollValueFor(int row, int y) const;
-
     struct Shown {
         QPersistentModelIndex index;
-        int top = 0;
+        int row = 0; // before the change
+        int top = 0; // in the viewport, before the change
         bool inView = false;
     };
+    // The scroll value that puts the row where it stood.
+    int scrollValueFor(const Shown &anchor) const;
+
     QTableView *m_view;
     QPointer<QAbstractItemModel> m_model;
     std::vector<QMetaObject::Connection> m_connections;
     std::vector<Shown> m_shown;
+    int m_value = 0; // the scroll value before the change
     bool m_taken = false;
 };
