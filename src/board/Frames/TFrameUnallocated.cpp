@@ -63,6 +63,7 @@ void TFrameUnallocated::Install()
 
 TFrameUnallocated::TFrameUnallocated(QWidget *parent) : JobGridPanel(parent)
 {
+    toolbarInset = 4;
     buildWidgets();
 }
 
