@@ -139,6 +139,7 @@ TEST_F(LateJobsWindowTest, RowsInViewStayWhereTheyAreDrawnAsLateJobsComeAndGoAbo
     ASSERT_TRUE(w);
     ASSERT_TRUE(Pickups(w, 30));
     QTableView *grid = w->LatePUList;
+    grid->scrollToBottom(); // laid out for its rows first
     grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum() / 2);
     QCoreApplication::processEvents();
     ASSERT_GT(grid->rowAt(0), 2);

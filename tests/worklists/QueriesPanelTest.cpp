@@ -466,6 +466,7 @@ TEST_F(QueriesPanel, RowsInViewStayWhereTheyAreDrawnAsQueriesComeAndGoAboveThem)
     panel->resize(700, 300);
     panel->show();
     QTableView *grid = panel->MessageList;
+    grid->scrollToBottom(); // laid out for its rows first
     grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum() / 2);
     QCoreApplication::processEvents();
     const int aimedRow = grid->rowAt(0) + 2;

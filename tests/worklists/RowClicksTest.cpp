@@ -470,8 +470,8 @@ TEST_F(RowClicksTest, TheNextActionNamesTheJobClickedOrNone)
              const JobKey firstJob = *p.jobAt(first);
              const std::vector<devserver::ListItem> filler = pushCopies(p, *p.jobAt(end), 12);
              EXPECT_TRUE(waitFor([&] { return rowOf(p, filler.back().id) >= 0; })) << "the copies listed";
-             QScrollBar *bar = g->verticalScrollBar();
-             bar->setValue(bar->maximum());
+             // Laid out for its new rows first.
+             g->scrollToBottom();
              QCoreApplication::processEvents();
              EXPECT_LT(first + 4, g->rowAt(0)) << "scrolled well past the first job";
              int aimed = g->rowAt(0) + 1;
