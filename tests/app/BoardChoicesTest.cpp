@@ -5,9 +5,12 @@
 #include "BoardSiteFixture.h"
 
 #include "board/Frames/AllocatedActions.h"
+#include "board/Frames/JobActionHooks.h"
 #include "board/Frames/TFJobSearch.h"
 #include "board/Frames/TFrameAllocated.h"
+#include "board/Frames/TFrameUnallocated.h"
 #include "board/grid/JobGridModel.h"
+#include "devserver/DevServer.h"
 #include "board/TFLaunch.h"
 #include "drivers/Frames/TFrameAsset.h"
 #include "drivers/Frames/TFrameDriverList.h"
@@ -15,6 +18,9 @@
 #include "jobedit/Screens/TFJobMod.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/WorkListsServices.h"
+#include "jobs/TdriverDetails.h"
+#include "jobs/TDriverListHandler.h"
+#include "link/Preferences.h"
 #include "link/Clock.h"
 #include "support/FreshPanel.h"
 #include "support/ModalWatch.h"
@@ -274,6 +280,77 @@ TEST_F(BoardChoicesTest, TheDetailsFollowTheJobCompletedFromItsRow)
     QTest::mouseClick(details->LMDSpeedButton4, Qt::LeftButton);
     EXPECT_TRUE(opened);
     EXPECT_FALSE(readyTimeOffered) << "a completed job's form has no ready time change";
+}
+
+// A heading of Unallocated Work holds no job: pressed after a job, Job
+// Details shows none and the keys act on none, also when the job's open row
+// just above it closes as it is pressed and slides a job under the pointer;
+// a job pressed next is the one the keys act on.
+TEST_F(BoardChoicesTest, AHeadingOfUnallocatedWorkHoldsNoJob)
+{
+    choose();
+    window->setGeometry(0, 0, 1600, 1000); // room for an open row and the rows under it
+    settle();
+    auto *panel = window->findChild<TFrameUnallocated *>();
+    ASSERT_TRUE(panel);
+    QTableView *grid = panel->JobList;
+    const JobGridModel *model = panel->model();
+    QApplication::setActiveWindow(window.get());
+    int vehicleOf = 0;
+    const auto changeVehicle = std::exchange(jobActionHooks().ChangeVehicle,
+                                             [&](QPoint, const TListJob &j) { vehicleOf = j.book; });
+    const TdriverDetails *typed = GetDriverDetails(driver);
+    ASSERT_TRUE(typed);
+    // A job row right above a heading, with a job row under that heading.
+    int row = -1;
+    for (int r = 0; r + 2 < model->rowCount() && row < 0; ++r)
+        if (model->jobAt(r) && model->rowAt(r + 1)->group && model->jobAt(r + 2))
+            row = r;
+    ASSERT_GE(row, 0);
+    const auto pointOf = [&](int r) { return QPoint(30, grid->rowViewportPosition(r) + 8); };
+    const auto keys = [&](const QString &text) {
+        for (const QChar c : text)
+            QTest::keyClick(window->windowHandle(), c.toLatin1());
+        QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+        settle();
+    };
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "the job's row opens" : "rows do not open");
+        PrefShowAddr = open;
+        grid->scrollTo(model->index(row, 0), QAbstractItemView::PositionAtTop);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, pointOf(row));
+        settle();
+        ASSERT_EQ(shownJob(), model->jobAt(row)->book);
+        ASSERT_TRUE(grid->hasFocus());
+        EXPECT_EQ(grid->rowHeight(row) > grid->verticalHeader()->defaultSectionSize(), open);
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+
+        const qsizetype mark = site.server().received().size();
+        const QPoint heading = pointOf(row + 1);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, heading);
+        settle();
+        EXPECT_EQ(shownJob(), 0) << "a heading shows no job";
+        EXPECT_EQ(grid->currentIndex().row(), row + 1);
+        for (const QModelIndex &i : grid->selectionModel()->selectedRows())
+            EXPECT_EQ(i.row(), row + 1) << "only the heading drawn chosen";
+        vehicleOf = 0;
+        keys(QStringLiteral("v"));
+        keys(typed->despno);
+        EXPECT_EQ(vehicleOf, 0) << "no job's vehicle";
+        for (const devserver::Received &r : site.server().received().mid(mark))
+            EXPECT_NE(r.element, QStringLiteral("job")) << "no job command: " << r.command.toStdString();
+
+        // A job pressed now is the one acted on.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        const int under = row + 2;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, pointOf(under));
+        settle();
+        EXPECT_EQ(shownJob(), model->jobAt(under)->book);
+        keys(QStringLiteral("v"));
+        EXPECT_EQ(vehicleOf, model->jobAt(under)->book);
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+    }
+    jobActionHooks().ChangeVehicle = changeVehicle;
 }
 
 }

@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -132,6 +133,12 @@ TEST_F(GridRowsFixture, SelectionsFollowTheirJobAndGroupThroughAMove)
 
     jobs.erase(104);
     EXPECT_FALSE(model.index(1, 0).data().isValid()) << "a job gone from its list shows nothing";
+
+    // A caption that stands twice down the list: each heading goes with its own rows.
+    model.setRows(rows("G1 101 G2 102 G1 103"), {});
+    const QPersistentModelIndex second(model.index(4, 0));
+    model.setRows(rows("G0 100 G1 101 G2 102 G1 103"), {});
+    EXPECT_EQ(second.row(), 6);
 }
 
 // What the despatcher chose: a click or an arrow key chooses; a row that
@@ -264,6 +271,171 @@ TEST_F(GridRowsFixture, AHeldButtonLeavesTheRowItPressed)
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at(4));
     EXPECT_EQ(view->currentIndex().row(), 1);
     EXPECT_EQ(RowChoice::of(view)->chosenRow(), 1);
+}
+
+// A press on the heading under a row that closes as the press makes the
+// heading current (the row above it losing its detail lines) selects the
+// heading, not the row that slid under the pointer; the same for a job
+// row that does not open.
+TEST_F(GridRowsFixture, APressSelectsTheRowDrawnUnderItWhenTheRowAboveCloses)
+{
+    QTableView *view = MakeGridView(nullptr, &model, QColor());
+    std::unique_ptr<QTableView> owner(view);
+    view->verticalHeader()->setDefaultSectionSize(18);
+    view->resize(300, 400);
+    view->show();
+    model.setRows(rows("G1 101 102 G2 103 104 105 106"), {});
+    // As the panels do: the row made current opens (here only the jobs of
+    // G1, as the allocated panel opens only confirmed jobs), the one open
+    // before closes.
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, view,
+                     [view](const QModelIndex &now, const QModelIndex &before) {
+                         if (before.isValid())
+                             view->setRowHeight(before.row(), 18);
+                         if (now.isValid() && now.row() < 3 && !now.data(GridModel::GroupRole).toBool())
+                             view->setRowHeight(now.row(), 95);
+                     });
+    for (const int pressed : {3, 4}) {
+        SCOPED_TRACE(pressed == 3 ? "the heading under the open row" : "a job that does not open, under it");
+        RowChoice::of(view)->choose(2);
+        ASSERT_EQ(view->rowHeight(2), 95);
+        const QPoint at(20, view->rowViewportPosition(pressed) + 9);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        ASSERT_NE(view->rowAt(at.y()), pressed) << "another row slid under the pointer";
+        EXPECT_EQ(view->currentIndex().row(), pressed);
+        EXPECT_EQ(RowChoice::of(view)->chosenRow(), pressed);
+        const QModelIndexList selected = view->selectionModel()->selectedRows();
+        ASSERT_EQ(selected.size(), 1) << "one row drawn chosen";
+        EXPECT_EQ(selected.first().row(), pressed);
+    }
+}
+
+namespace {
+
+// Books from to to, written as the fixture's rows.
+QString Books(int from, int to)
+{
+    QStringList out;
+    for (int b = from; b <= to; ++b)
+        out << QString::number(b);
+    return out.join(QLatin1Char(' '));
+}
+
+}
+
+// Scrolled down a long list, rows coming, going and moving above the rows
+// in view leave those where they are drawn, and a press at the place of one
+// chooses it; a change among the rows in view moves only the rows after it;
+// a list sorted anew as a whole stays at the same row number, and so does a
+// list at its top, where what comes first shows.
+TEST_F(GridRowsFixture, RowsInViewStayWhereTheyAreDrawnWhateverComesAndGoesAboveThem)
+{
+    const QString base = Books(101, 160);
+    const struct {
+        const char *what;
+        QString after;
+        std::vector<int> still; // jobs drawn where they were
+        int press;              // a job pressed where it was drawn
+        bool sameScroll = false;
+    } cases[] = {
+        {"two jobs come above", "98 99 " + base, {121, 125, 130}, 125},
+        {"a job and its heading come above", "G0 90 " + base, {121, 125, 130}, 130},
+        {"jobs go above", Books(101, 104) + " " + Books(108, 160), {121, 125, 130}, 121},
+        {"a job moves from above to below", Books(101, 104) + " " + Books(106, 150) + " 105 " + Books(151, 160),
+         {121, 125, 130}, 125},
+        {"a job moves from below to above", "101 155 " + Books(102, 154) + " " + Books(156, 160), {121, 125, 130}, 130},
+        {"the first job in view goes", Books(101, 120) + " " + Books(122, 160), {122, 125, 130}, 122},
+        {"a job comes in view", Books(101, 124) + " 999 " + Books(125, 160), {121, 124}, 122},
+        {"the whole list sorted anew", [] {
+             QStringList l = Books(101, 160).split(QLatin1Char(' '));
+             std::reverse(l.begin(), l.end());
+             return l.join(QLatin1Char(' '));
+         }(), {}, 0, true},
+    };
+    for (const auto mode : {QAbstractItemView::ScrollPerItem, QAbstractItemView::ScrollPerPixel}) {
+        SCOPED_TRACE(mode == QAbstractItemView::ScrollPerItem ? "scrolled by rows" : "scrolled by pixels");
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            QTableView *view = MakeGridView(nullptr, &model, QColor());
+            std::unique_ptr<QTableView> owner(view);
+            view->setVerticalScrollMode(mode);
+            view->verticalHeader()->setDefaultSectionSize(18);
+            view->horizontalHeader()->hide();
+            view->resize(300, 180 + 2 * view->frameWidth() + view->horizontalScrollBar()->sizeHint().height());
+            model.setRows(rows(base.toLatin1().constData()), {});
+            view->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+            view->scrollTo(model.index(model.rowOf({121, 1250101}), 0), QAbstractItemView::PositionAtTop);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(view->rowAt(0), 20);
+            std::map<int, int> drawnAt;
+            for (int b = 101; b <= 160; ++b)
+                drawnAt[b] = view->visualRect(model.index(model.rowOf({b, 1250101}), 0)).top();
+            const int scroll = view->verticalScrollBar()->value();
+
+            model.setRows(rows(c.after.toLatin1().constData()), {});
+            QCoreApplication::processEvents();
+            for (int b : c.still)
+                EXPECT_EQ(view->visualRect(model.index(model.rowOf({b, 1250101}), 0)).top(), drawnAt[b]) << b;
+            if (c.sameScroll) {
+                EXPECT_EQ(view->verticalScrollBar()->value(), scroll);
+                continue;
+            }
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(20, drawnAt[c.press] + 9));
+            const TListJob *chosen = model.jobAt(RowChoice::of(view)->chosenRow());
+            EXPECT_EQ(chosen ? chosen->book : 0, c.press) << "the job drawn under the press";
+        }
+    }
+
+    // At the top of the list a job coming first shows there.
+    QTableView *view = MakeGridView(nullptr, &model, QColor());
+    std::unique_ptr<QTableView> owner(view);
+    view->resize(300, 200);
+    model.setRows(rows(base.toLatin1().constData()), {});
+    view->show();
+    model.setRows(rows(("99 " + base).toLatin1().constData()), {});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->rowAt(0), 0);
+    EXPECT_EQ(model.jobAt(view->rowAt(0))->book, 99);
+}
+
+// A list that inserts and removes its rows one by one (the queries panel's)
+// keeps its rows in view where they are drawn too.
+TEST(GridLayer, RowsInsertedAndRemovedAboveTheViewLeaveItsRowsInPlace)
+{
+    QStandardItemModel list(60, 1);
+    for (int r = 0; r < 60; ++r)
+        list.setItem(r, new QStandardItem(QStringLiteral("q%1").arg(r)));
+    QTableView view;
+    SetGridModel(&view, &list);
+    RowChoice::watch(&view);
+    view.verticalHeader()->setDefaultSectionSize(18);
+    view.resize(300, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.scrollTo(list.index(30, 0), QAbstractItemView::PositionAtTop);
+    QCoreApplication::processEvents();
+    const auto textAt = [&](QPoint p) { return view.indexAt(p).data().toString(); };
+    const QPoint at(20, 3 * 18 + 9);
+    const QString drawn = textAt(at);
+    ASSERT_EQ(drawn, QStringLiteral("q33"));
+    const struct {
+        const char *what;
+        std::function<void()> change;
+    } changes[] = {
+        {"three rows inserted above", [&] { list.insertRows(5, 3); }},
+        {"two rows removed above", [&] { list.removeRows(0, 2); }},
+        {"one row taken from above to the end", [&] { list.appendRow(list.takeRow(10)); }},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(textAt(at), drawn);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(view.model()->index(RowChoice::of(&view)->chosenRow(), 0).data().toString(), drawn);
+    }
 }
 
 TEST(GridLayer, TheRowToolbarStandsByItsRowsRealPlace)

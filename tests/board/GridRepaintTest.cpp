@@ -227,3 +227,34 @@ TEST_F(GridRepaint, HeadingsStayUnpaintedWhileRowsMove)
     EXPECT_GT(headings.events, 0) << "a change of columns draws the headings again";
     EXPECT_EQ(view->horizontalHeader()->count(), 1);
 }
+
+// Scrolled down, rows that come, go or move above the screen leave the rows
+// on it where they are drawn: nothing on screen is painted again but what
+// changed there.
+TEST_F(GridRepaint, RowsComingAndGoingAboveTheScreenRepaintNothingOnIt)
+{
+    const QString base = books(101, 140);
+    const struct {
+        const char *what;
+        QString after;
+        int first, last; // the rows on screen painted again (-1: none)
+    } cases[] = {
+        {"two jobs come above", "98 99 " + base, -1, -1},
+        {"a job goes above", "101 " + books(103, 140), -1, -1},
+        {"a job moves from above to below the screen", "101 " + books(103, 135) + " 102 " + books(136, 140), -1, -1},
+        {"a job comes above and another on screen", "99 " + books(101, 123) + " 999 " + books(124, 140), 3, 9},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        show(base);
+        view->verticalScrollBar()->setValue(20);
+        settle();
+        viewport.clear();
+        const QString top = view->model()->index(view->rowAt(0), 0).data().toString();
+        model.setRows(rows(c.after), {});
+        settle();
+        EXPECT_EQ(viewport.painted, band(c.first, c.last));
+        EXPECT_EQ(view->model()->index(view->rowAt(0), 0).data().toString(), top);
+        view->hide();
+    }
+}

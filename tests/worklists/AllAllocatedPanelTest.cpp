@@ -247,7 +247,7 @@ TEST_F(AllAllocatedPanelTest, EachCommandAsTheServerReceivesIt)
 
     server.clearReceived();
     choose(401);
-    panel->DirectDriver();
+    panel->SpeedButton8->click(); // the toolbar's "Direct"
     panel->PrintConnotes(QStringLiteral(" Laser 1 "));
     panel->SendAllToBox(1);
     EXPECT_EQ(ReceivedElements(server, true),

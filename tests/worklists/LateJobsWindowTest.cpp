@@ -3,6 +3,7 @@
 #include "StopsLateFixtures.h"
 
 #include "board/grid/JobGridModel.h"
+#include "board/grid/RowChoice.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/WorkListsServices.h"
 #include "link/Globals.h"
@@ -20,10 +21,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -115,6 +120,60 @@ TEST_F(LateJobsWindowTest, TheMonitorsLateJobsInTheGrids)
     w->AllJobsInPickup->setChecked(true);
     ASSERT_TRUE(Pickups(w, 2));
     EXPECT_EQ(w->pickupCellText(1, LateCol::Minutes), QStringLiteral("-5"));
+}
+
+// Scrolled down the late pickups, jobs turning late above the rows in view
+// and leaving from above them leave those rows where they are drawn: a
+// press lands on the job drawn under it.
+TEST_F(LateJobsWindowTest, RowsInViewStayWhereTheyAreDrawnAsLateJobsComeAndGoAboveThem)
+{
+    const auto late = [](int book, QTime ready) {
+        PushJob(QStringLiteral("book=\"%1\" bday=\"%2\" serv=\"ST\" ready=\"%3\"")
+                    .arg(book)
+                    .arg(Day())
+                    .arg(Stamp(At(ready.hour(), ready.minute()))));
+    };
+    for (int i = 0; i < 30; ++i)
+        late(101 + i, QTime(7, 0).addSecs(240 * i));
+    TFLateJobs *w = Open();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(Pickups(w, 30));
+    QTableView *grid = w->LatePUList;
+    grid->scrollToBottom(); // laid out for its rows first
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum() / 2);
+    QCoreApplication::processEvents();
+    ASSERT_GT(grid->rowAt(0), 2);
+    const int aimedRow = grid->rowAt(0) + 1;
+    const int aimed = w->pickupRows()[size_t(aimedRow)].book;
+    const QPoint at = grid->visualRect(grid->model()->index(aimedRow, 0)).center();
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        int count;
+    } changes[] = {
+        {"two later than any", [&] {
+             late(201, QTime(6, 0));
+             late(202, QTime(6, 10));
+         }, 32},
+        {"the two gone again", [&] {
+             RemoveJob(201);
+             RemoveJob(202);
+         }, 30},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        ASSERT_TRUE(Pickups(w, c.count));
+        QCoreApplication::processEvents();
+        if (c.count > 30) {
+            EXPECT_EQ(w->pickupRows()[1].book, 202) << "above the rows in view";
+        }
+        EXPECT_EQ(w->pickupRows()[size_t(grid->indexAt(at).row())].book, aimed) << "drawn where it was";
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        const int row = RowChoice::of(grid)->chosenRow();
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(w->pickupRows()[size_t(row)].book, aimed) << "the job drawn under the press";
+    }
 }
 
 TEST_F(LateJobsWindowTest, HeaderClicksChooseTheOrder)

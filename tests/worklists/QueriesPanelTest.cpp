@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
@@ -448,6 +449,56 @@ TEST_F(QueriesPanel, TheHighlightAndADoubleClickFollowTheQueryChosen)
     QTest::mouseRelease(hand, Qt::LeftButton, {}, first);
     EXPECT_TRUE(opened.isEmpty());
     queryDriverHooks().ShowMobileInfo = nullptr;
+}
+
+// Scrolled down the list, queries arriving above the rows in view and
+// others leaving from above them leave those rows where they are drawn: a
+// press lands on the query drawn under it.
+TEST_F(QueriesPanel, RowsInViewStayWhereTheyAreDrawnAsQueriesComeAndGoAboveThem)
+{
+    TFrameQueries *panel = addPanel();
+    panel->SortRecent->setChecked(true);
+    const auto pushStatus = [](int id) {
+        push(id, Q_DRIVER, Q_RADIO, id, QStringLiteral("fromoptr=\"Drv 1%1\" msg=\"Unit Status: %1\"").arg(id));
+    };
+    for (int id = 1; id <= 40; ++id)
+        pushStatus(id);
+    panel->resize(700, 300);
+    panel->show();
+    QTableView *grid = panel->MessageList;
+    grid->scrollToBottom(); // laid out for its rows first
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum() / 2);
+    QCoreApplication::processEvents();
+    const int aimedRow = grid->rowAt(0) + 2;
+    ASSERT_GT(grid->rowAt(0), 4);
+    const int aimed = panel->mymessages[size_t(aimedRow)];
+    const QPoint at = grid->visualRect(grid->model()->index(aimedRow, 1)).center();
+    const struct {
+        const char *what;
+        std::function<void()> change;
+    } changes[] = {
+        {"two newer queries come at the top", [&] {
+             pushStatus(41);
+             pushStatus(42);
+         }},
+        {"the two newest go", [&] {
+             pushDelete(panel->mymessages[0]);
+             pushDelete(panel->mymessages[0]);
+         }},
+        {"one from above goes", [&] { pushDelete(panel->mymessages[1]); }},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.what);
+        const size_t before = panel->mymessages.size();
+        c.change();
+        QCoreApplication::processEvents();
+        ASSERT_NE(panel->mymessages.size(), before);
+        EXPECT_EQ(panel->mymessages[size_t(grid->indexAt(at).row())], aimed) << "drawn where it was";
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        const int row = RowChoice::of(grid)->chosenRow();
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(panel->mymessages[size_t(row)], aimed) << "the query drawn under the press";
+    }
 }
 
 TEST_F(QueriesPanel, DoubleClickOpensByKind)

@@ -1,8 +1,9 @@
 // What a hand does on each job grid, against the whole development site:
 // real presses and releases through the grid's viewport, a menu taking a
 // release, a drag, the keyboard going elsewhere and coming back, the last
-// row the grid shows, an open row clicked low, a row scrolled away and
-// back. After each, the panel's next action names the job clicked, or,
+// row the grid shows, jobs pushed in and out above the rows in view while
+// the grid is scrolled down, an open row clicked low, a row scrolled away
+// and back. After each, the panel's next action names the job clicked, or,
 // when the despatcher chose nothing, no job at all.
 #include "support/DevSiteFixture.h"
 
@@ -14,6 +15,7 @@
 #include "board/DriverServices.h"
 #include "board/grid/JobGridModel.h"
 #include "devserver/DespatchCommandServer.h"
+#include "devserver/ListServer.h"
 #include "jobs/DespatchCommands.h"
 #include "drivers/DriversInstall.h"
 #include "board/JobFormHooks.h"
@@ -42,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -64,6 +67,8 @@ struct Probe {
     // The row toolbar, for the panels that have one.
     QWidget *toolbar = nullptr;
     bool drags = false;
+    // The site's list whose pushes move its rows; empty when none does.
+    QString list;
 };
 
 class RowClicksTest : public ::testing::Test, protected DevSiteFixture {
@@ -158,6 +163,7 @@ protected:
             return j ? std::optional<JobKey>(JobKey{j->book, j->bday}) : std::nullopt;
         };
         probe.ownMove = [p](int row) { p->setCurrentRow(row); };
+        probe.list = QString::fromLatin1(devserver::DespatchCommandServer::ActiveList);
         return probe;
     }
     void focusGrid(QTableView *grid)
@@ -221,6 +227,43 @@ protected:
         QCoreApplication::processEvents();
         return carried;
     }
+    // Copies of a job pushed on the probe's list under new numbers: rows
+    // that sort beside the job's own; their items, to take them out again.
+    std::vector<devserver::ListItem> pushCopies(const Probe &probe, const JobKey &of, int count)
+    {
+        std::vector<devserver::ListItem> copies;
+        const devserver::ListItem *kept = site.lists().findItem(probe.list, of.book, of.bday);
+        if (!kept)
+            return copies;
+        // Taken before the pushes, which move the kept items.
+        const devserver::ListItem item = *kept;
+        static const QRegularExpression book(QStringLiteral("\\bbook=\"\\d+\""));
+        for (int i = 0; i < count; ++i) {
+            devserver::ListItem copy = item;
+            copy.id = ++lastCopy;
+            copy.content.replace(book, QStringLiteral("book=\"%1\"").arg(copy.id));
+            site.lists().push(probe.list, copy);
+            copies.push_back(copy);
+            pushed.push_back(copy);
+        }
+        return copies;
+    }
+    void pushGone(const Probe &probe, std::vector<devserver::ListItem> items)
+    {
+        for (devserver::ListItem &item : items) {
+            std::erase_if(pushed, [&](const devserver::ListItem &i) { return i.id == item.id; });
+            item.type = QStringLiteral("Delete");
+            site.lists().push(probe.list, item);
+        }
+    }
+    // The grid row of a job; -1 when it has none.
+    static int rowOf(const Probe &probe, int book)
+    {
+        for (int r = 0; r < probe.grid->model()->rowCount(); ++r)
+            if (const std::optional<JobKey> k = probe.jobAt(r); k && k->book == book)
+                return r;
+        return -1;
+    }
     bool toolbarInside(const Probe &probe)
     {
         QCoreApplication::processEvents();
@@ -230,6 +273,8 @@ protected:
     }
 
     int queried = 0;
+    int lastCopy = 990000; // the numbers of pushed copies
+    std::vector<devserver::ListItem> pushed; // the copies still listed
     // The job the despatcher chose last, and the jobs tried so far.
     std::optional<JobKey> chosen;
     QSet<int> tried;
@@ -279,6 +324,7 @@ TEST_F(RowClicksTest, TheNextActionNamesTheJobClickedOrNone)
              p->flushNow();
              Probe probe = jobGrid(p);
              probe.toolbar = nullptr;
+             probe.list = QString::fromLatin1(devserver::DespatchCommandServer::CompletedList);
              probe.act = [this, p] {
                  focusGrid(p->JobList);
                  queried = 0;
@@ -402,6 +448,65 @@ TEST_F(RowClicksTest, TheNextActionNamesTheJobClickedOrNone)
              }
              return job;
          }},
+        {"scrolled to the end, jobs pushed in above the rows in view and out again: a press where a job was drawn, "
+         "then on the last row in view",
+         [&](Probe &p) -> std::optional<JobKey> {
+             QTableView *g = p.grid;
+             if (p.list.isEmpty()) {
+                 // No job push moves its rows: a click as any.
+                 const int row = jobRowPair(p);
+                 click(g, pointOf(g, row));
+                 return p.jobAt(row);
+             }
+             // Copies of a job sort beside it: a dozen of the list's last
+             // job make any list longer than its grid, and two of its first
+             // come far above the rows in view once it is scrolled to its end.
+             const int rows = g->model()->rowCount();
+             int first = 0, end = rows - 1;
+             while (first < rows && !p.jobAt(first))
+                 ++first;
+             while (end > 0 && !p.jobAt(end))
+                 --end;
+             const JobKey firstJob = *p.jobAt(first);
+             const std::vector<devserver::ListItem> filler = pushCopies(p, *p.jobAt(end), 12);
+             EXPECT_TRUE(waitFor([&] { return rowOf(p, filler.back().id) >= 0; })) << "the copies listed";
+             // Laid out for its new rows first.
+             g->scrollToBottom();
+             QCoreApplication::processEvents();
+             EXPECT_LT(first + 4, g->rowAt(0)) << "scrolled well past the first job";
+             int aimed = g->rowAt(0) + 1;
+             while (aimed < g->model()->rowCount() && !p.jobAt(aimed))
+                 ++aimed;
+             const std::optional<JobKey> aimedJob = p.jobAt(aimed);
+             const QPoint at = pointOf(g, aimed);
+             const std::vector<devserver::ListItem> more = pushCopies(p, firstJob, 2);
+             EXPECT_TRUE(waitFor([&] { return rowOf(p, more.back().id) >= 0; }));
+             QCoreApplication::processEvents();
+             EXPECT_LT(rowOf(p, more.back().id), g->rowAt(0)) << "come above the rows in view";
+             EXPECT_EQ(p.jobAt(g->indexAt(at).row()), aimedJob) << "drawn where it was";
+             click(g, at);
+             EXPECT_EQ(p.jobAt(g->currentIndex().row()), aimedJob) << "the job drawn under the press";
+             QTest::qWait(QApplication::doubleClickInterval() + 150);
+             // The last job row in view, its foot cut or not.
+             const int room = g->viewport()->height();
+             int last = g->rowAt(room - 4);
+             if (last < 0)
+                 last = g->model()->rowCount() - 1;
+             while (last > 0 && !p.jobAt(last))
+                 --last;
+             const std::optional<JobKey> lastJob = p.jobAt(last);
+             const int lastTop = g->rowViewportPosition(last);
+             const QPoint lastAt(pointOf(g, last).x(), lastTop + std::clamp((room - lastTop) / 2, 1, 8));
+             pushGone(p, more);
+             EXPECT_TRUE(waitFor([&] { return rowOf(p, more.front().id) < 0 && rowOf(p, more.back().id) < 0; }))
+                 << "gone from above the rows in view";
+             QCoreApplication::processEvents();
+             EXPECT_EQ(p.jobAt(g->indexAt(lastAt).row()), lastJob) << "the last row drawn where it was";
+             click(g, lastAt);
+             EXPECT_EQ(p.jobAt(g->currentIndex().row()), lastJob) << "the job drawn under the press";
+             // The copies go once the panel's next action has named the job.
+             return lastJob;
+         }},
         {"an open row clicked low, under its first lines",
          [&](Probe &p) {
              const int row = jobRowPair(p);
@@ -444,6 +549,7 @@ TEST_F(RowClicksTest, TheNextActionNamesTheJobClickedOrNone)
             QCoreApplication::processEvents();
             const int named = probe.act();
             EXPECT_EQ(named, expected ? expected->book : 0);
+            pushGone(probe, std::exchange(pushed, {}));
             if (HasFatalFailure())
                 return;
         }

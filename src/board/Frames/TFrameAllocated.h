@@ -67,7 +67,7 @@ public:
     void ShowHeading();
     void HeadingClicked(int kind) override;
     QString GetSortDescription() const;
-    void ShowToolbar(bool show, bool focusLoss) override;
+    void SetButtons(const TListJob &job) override;
     void RefreshAdvancedWork();
 
     // ---- the actions (toolbar, menu, keys and drops)
@@ -76,13 +76,7 @@ public:
     void CompleteJob();
     void CompleteAll();
     void DeallocateJob();
-    void AddJobPOD(int leg);
-    void PickupJob();
-    void ChangeVehicleOfJob(QPoint p);
     void SplitJob(QPoint p);
-    void DirectDriver();
-    void FutileJob(QPoint p);
-    void ChangeJobFees();
     void SendAllToBox(int hub);
     // The drag of the current row; null when that row may not be dragged out.
     std::unique_ptr<TDragDrop> dragObject() const;
@@ -233,6 +227,7 @@ private:
     // shown) for its toolbar.
     void reopenChosenRow() override;
     void gridFocusLost(Qt::FocusReason why) override;
+    void closeOpenRow() override;
     // After the rows were put in order: the open row is its job's again.
     void keepOpenRow();
     void startDrag();

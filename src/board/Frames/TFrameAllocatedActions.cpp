@@ -109,30 +109,20 @@ void TFrameAllocated::keepOpenRow()
     oldUnallocRow = row;
 }
 
-void TFrameAllocated::ShowToolbar(bool show, bool focusLoss)
+void TFrameAllocated::SetButtons(const TListJob &job)
 {
-    const SJob *r = chosenJobRow();
-    const TListJob *j = r ? m_model->job(r->key) : nullptr;
-    if (!show || !j || HideIcons->isChecked()) {
-        ControlPanel->hide();
-        m_cells.look.toolbarVisible = false;
-        if (focusLoss && !PrefLeaveAddressExpanded && currentRow() >= 0 && JobList->rowHeight(currentRow()) > RowHeight) {
-            JobList->setRowHeight(currentRow(), RowHeight);
-            m_openKey = {};
-        }
-        return;
-    }
     FutileButton->setVisible(PrefEnableFutile);
     FeesButton->setVisible(!PrefDisableMods);
-    QPalette p = ControlPanel->palette();
-    p.setColor(QPalette::Window, ColourOf(PrefSelectedJobColour));
-    ControlPanel->setPalette(p);
-    // SetButtons: a second driver closes the split unless the site splits further.
-    SplitButton->setEnabled(j->drno2 <= 0 || __global_multisplit);
-    const bool shown = placeRowToolbar({PrefShowAddr, 3});
-    if (shown)
-        lastJob = *j;
-    m_cells.look.toolbarVisible = shown;
+    // A second driver closes the split unless the site splits further.
+    SplitButton->setEnabled(job.drno2 <= 0 || __global_multisplit);
+}
+
+void TFrameAllocated::closeOpenRow()
+{
+    if (JobList->rowHeight(currentRow()) <= RowHeight)
+        return;
+    JobList->setRowHeight(currentRow(), RowHeight);
+    m_openKey = {};
 }
 
 void TFrameAllocated::buildToolbar()
@@ -151,19 +141,20 @@ void TFrameAllocated::buildToolbar()
         l->addWidget(b);
         return b;
     };
-    add(QStringLiteral("Complete (F3)"), [this](QPoint) { CompleteJob(); });
-    add(QStringLiteral("Deallocate Job (F5)"), [this](QPoint) { DeallocateJob(); });
-    add(QStringLiteral("Add Job POD"), [this](QPoint) { AddJobPOD(-1); });
-    add(QStringLiteral("Pickup (/)"), [this](QPoint) { PickupJob(); });
-    add(QStringLiteral("Change Vehicle (V)"), [this](QPoint p) { ChangeVehicleOfJob(p); });
-    SplitButton = add(QStringLiteral("Split Job (F11)"), [this](QPoint p) { SplitJob(p); });
-    add(QStringLiteral("Direct Driver to this job."), [this](QPoint) { DirectDriver(); });
-    FutileButton = add(QStringLiteral("Mark this job as futile"), [this](QPoint p) { FutileJob(p); });
-    FeesButton = add(QStringLiteral("Change Job Fee's"), [this](QPoint) { ChangeJobFees(); });
-    ControlPanel->adjustSize();
-    ControlPanel->hide();
     // A menu of a job's stops opens at the pointer.
     m_actions = std::make_unique<allocated::JobActions>(*this, [](QMenu &stops) { stops.exec(QCursor::pos()); });
+    allocated::JobActions *actions = m_actions.get();
+    add(QStringLiteral("Complete (F3)"), [this](QPoint) { CompleteJob(); });
+    add(QStringLiteral("Deallocate Job (F5)"), [this](QPoint) { DeallocateJob(); });
+    add(QStringLiteral("Add Job POD"), [actions](QPoint) { actions->addPOD(-1); });
+    add(QStringLiteral("Pickup (/)"), [actions](QPoint) { actions->pickup(); });
+    add(QStringLiteral("Change Vehicle (V)"), [actions](QPoint p) { actions->changeVehicle(p); });
+    SplitButton = add(QStringLiteral("Split Job (F11)"), [this](QPoint p) { SplitJob(p); });
+    add(QStringLiteral("Direct Driver to this job."), [actions](QPoint) { actions->directDriver(); });
+    FutileButton = add(QStringLiteral("Mark this job as futile"), [actions](QPoint p) { actions->markFutile(p); });
+    FeesButton = add(QStringLiteral("Change Job Fee's"), [actions](QPoint) { actions->changeFees(true, false); });
+    ControlPanel->adjustSize();
+    ControlPanel->hide();
 }
 
 void TFrameAllocated::buildMenu()
@@ -171,13 +162,15 @@ void TFrameAllocated::buildMenu()
     JobMenu = new QMenu(this);
     JobMenu->addAction(QStringLiteral("Complete (F3)"), this, [this] { CompleteJob(); });
     JobMenu->addAction(QStringLiteral("Deallocate Job (F5)"), this, [this] { DeallocateJob(); });
-    JobMenu->addAction(QStringLiteral("Add Job POD"), this, [this] { AddJobPOD(-1); });
-    JobMenu->addAction(QStringLiteral("Pickup (/)"), this, [this] { PickupJob(); });
-    JobMenu->addAction(QStringLiteral("Change Vehicle (V)"), this, [this] { ChangeVehicleOfJob(QCursor::pos()); });
+    allocated::JobActions *actions = m_actions.get();
+    JobMenu->addAction(QStringLiteral("Add Job POD"), this, [actions] { actions->addPOD(-1); });
+    JobMenu->addAction(QStringLiteral("Pickup (/)"), this, [actions] { actions->pickup(); });
+    JobMenu->addAction(QStringLiteral("Change Vehicle (V)"), this, [actions] { actions->changeVehicle(QCursor::pos()); });
     JobMenu->addAction(QStringLiteral("Split Job (F11)"), this, [this] { SplitJob(QCursor::pos()); });
-    JobMenu->addAction(QStringLiteral("Direct Driver to this job."), this, [this] { DirectDriver(); });
-    QAction *futile = JobMenu->addAction(QStringLiteral("Mark this job as futile"), this, [this] { FutileJob(QCursor::pos()); });
-    QAction *fees = JobMenu->addAction(QStringLiteral("Change Job Fee's"), this, [this] { ChangeJobFees(); });
+    JobMenu->addAction(QStringLiteral("Direct Driver to this job."), this, [actions] { actions->directDriver(); });
+    QAction *futile =
+        JobMenu->addAction(QStringLiteral("Mark this job as futile"), this, [actions] { actions->markFutile(QCursor::pos()); });
+    QAction *fees = JobMenu->addAction(QStringLiteral("Change Job Fee's"), this, [actions] { actions->changeFees(true, false); });
     connect(JobMenu, &QMenu::aboutToShow, this, [futile, fees] {
         futile->setVisible(PrefEnableFutile);
         fees->setVisible(!PrefDisableMods);
@@ -221,21 +214,6 @@ void TFrameAllocated::DeallocateJob()
         DCDeallocate(*job);
 }
 
-void TFrameAllocated::AddJobPOD(int leg)
-{
-    m_actions->addPOD(leg);
-}
-
-void TFrameAllocated::PickupJob()
-{
-    m_actions->pickup();
-}
-
-void TFrameAllocated::ChangeVehicleOfJob(QPoint p)
-{
-    m_actions->changeVehicle(p);
-}
-
 void TFrameAllocated::SplitJob(QPoint p)
 {
     const std::optional<TListJob> found = chosenJob();
@@ -269,21 +247,6 @@ void TFrameAllocated::SplitJob(QPoint p)
     } else {
         DCSplitJob(d, t, perc);
     }
-}
-
-void TFrameAllocated::DirectDriver()
-{
-    m_actions->directDriver();
-}
-
-void TFrameAllocated::FutileJob(QPoint p)
-{
-    m_actions->markFutile(p);
-}
-
-void TFrameAllocated::ChangeJobFees()
-{
-    m_actions->changeFees(true, false);
 }
 
 void TFrameAllocated::SendAllToBox(int hub)

@@ -52,7 +52,7 @@ bool TFrameAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
         if (!job)
             return false;
         if (ControlPanel->isVisible())
-            PickupJob();
+            m_actions->pickup();
         else
             DCPickup(*job, 0);
         clearEntry();

@@ -63,6 +63,7 @@ void TFrameUnallocated::Install()
 
 TFrameUnallocated::TFrameUnallocated(QWidget *parent) : JobGridPanel(parent)
 {
+    toolbarInset = 4;
     buildWidgets();
 }
 
@@ -658,6 +659,9 @@ void TFrameUnallocated::JobListClick()
             FZELDespatch->ShowJob(r->key.book, r->key.bday, false, false);
         if (const TListJob *j = m_model->job(r->key); j && jobActionHooks().RecommendJob)
             jobActionHooks().RecommendJob(*j);
+    } else if (FZELDespatch) {
+        // A heading holds no job: Job Details shows none.
+        FZELDespatch->ShowJob(nullptr, false, false);
     }
     ShowToolbar(true, false);
     oldUnallocRow = row;

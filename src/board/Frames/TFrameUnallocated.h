@@ -55,10 +55,9 @@ public:
     void OptionFontSizeChange(int size);
     void HeadingClicked(int kind) override;
     QString GetSortDescription() const;
-    void ShowToolbar(bool show, bool focusLoss) override;
 
     // ---- the row toolbar, the mouse and drops
-    void SetButtons(const TListJob &job);
+    void SetButtons(const TListJob &job) override;
     // The row toolbar (the base's ControlPanel).
     UnallocatedRowToolbar *rowToolbar() const;
     // Every job row preallocated to the current row's driver, confirmed.
@@ -150,6 +149,7 @@ private:
     // its toolbar.
     void reopenChosenRow() override;
     void gridFocusLost(Qt::FocusReason why) override;
+    void closeOpenRow() override;
     SJob makeRow(const TListJob &job) const;
     // The shown rows in the order of the last sort, with the touched jobs of
     // a pushed change put in place; false when a full sort is needed.

@@ -74,48 +74,6 @@ void TFrameUnallocated::buildToolbar()
         });
 }
 
-void TFrameUnallocated::ShowToolbar(bool vis, bool loosefocus)
-{
-    const auto hide = [this] {
-        ControlPanel->hide();
-        m_cells.look.toolbarVisible = false;
-    };
-    if (HideIcons->isChecked()) {
-        hide();
-        return;
-    }
-    if (vis)
-        rowToolbar()->ShowSet(UseOldIcons->isChecked());
-    const int row = currentRow();
-    if (row < 0) {
-        hide();
-        return;
-    }
-    if (!vis) {
-        hide();
-        if (loosefocus && !PrefLeaveAddressExpanded)
-            expandRow(-1);
-        return;
-    }
-    // The toolbar acts on the chosen job only, beside its row.
-    const SJob *r = chosenJobRow();
-    const TListJob *job = r ? m_model->job(r->key) : nullptr;
-    if (!job) {
-        hide();
-        return;
-    }
-    SetButtons(*job);
-    QPalette p = ControlPanel->palette();
-    p.setColor(QPalette::Window, ColourOf(PrefSelectedJobColour));
-    ControlPanel->setPalette(p);
-    if (!placeRowToolbar({PrefShowAddr, 4})) {
-        hide();
-        return;
-    }
-    lastJob = *job;
-    m_cells.look.toolbarVisible = true;
-}
-
 void TFrameUnallocated::reopenChosenRow()
 {
     const int row = chosenJobRow() ? chosenRow() : -1;
@@ -133,7 +91,13 @@ void TFrameUnallocated::gridFocusLost(Qt::FocusReason why)
 
 void TFrameUnallocated::SetButtons(const TListJob &job)
 {
+    rowToolbar()->ShowSet(UseOldIcons->isChecked());
     rowToolbar()->SetButtons(job, UseOldIcons->isChecked());
+}
+
+void TFrameUnallocated::closeOpenRow()
+{
+    expandRow(-1);
 }
 
 void TFrameUnallocated::AllocateDriversJobs()

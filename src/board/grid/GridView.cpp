@@ -3,6 +3,7 @@
 #include "board/BoardColours.h"
 #include "board/grid/GridDelegate.h"
 #include "board/grid/GridModel.h"
+#include "board/grid/RowAnchor.h"
 #include "board/grid/RowChoice.h"
 
 #include <QHeaderView>
@@ -308,6 +309,52 @@ void GridTableView::revealRowFoot(int row)
     across->setValue(left);
 }
 
+void GridTableView::scrollKeepingRows(int value)
+{
+    QScrollBar *bar = verticalScrollBar();
+    // The range follows the rows only when the view lays itself out again.
+    if (value > bar->maximum())
+        bar->setMaximum(value);
+    // The rows on screen stay laid out where they were drawn, so a repaint
+    // of moved rows compares them with those (the view may lay itself out
+    // while the bar moves).
+    if (m_moving)
+        m_beforeTop = std::clamp(value, bar->minimum(), bar->maximum());
+    m_keepingRows = true;
+    bar->setValue(value);
+    m_keepingRows = false;
+}
+
+void GridTableView::scrollContentsBy(int dx, int dy)
+{
+    if (!m_keepingRows || dx != 0) {
+        QTableView::scrollContentsBy(dx, dy);
+        return;
+    }
+    // The rows' heading follows the bar as the view's own scrolling has it
+    // follow, without moving what the viewport shows.
+    const QScrollBar *bar = verticalScrollBar();
+    QHeaderView *rows = verticalHeader();
+    if (verticalScrollMode() == ScrollPerPixel)
+        rows->setOffset(bar->value());
+    else if (bar->maximum() > 0 && bar->value() == bar->maximum())
+        rows->setOffsetToLastSection();
+    else
+        rows->setOffsetToSectionPosition(bar->value());
+}
+
+void GridTableView::mousePressEvent(QMouseEvent *event)
+{
+    const QPersistentModelIndex pressed = indexAt(event->position().toPoint());
+    QTableView::mousePressEvent(event);
+    QItemSelectionModel *selection = selectionModel();
+    if (!selection || selectionMode() != SingleSelection || !pressed.isValid()
+        || !(pressed.flags() & Qt::ItemIsSelectable) || currentIndex().row() != pressed.row()
+        || selection->isRowSelected(pressed.row(), pressed.parent()))
+        return;
+    selection->select(pressed, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
 void GridTableView::mouseMoveEvent(QMouseEvent *event)
 {
     if (selectionMode() == SingleSelection && (event->buttons() & Qt::LeftButton))
@@ -318,6 +365,7 @@ void GridTableView::mouseMoveEvent(QMouseEvent *event)
 void SetGridModel(QTableView *view, QAbstractItemModel *model, GridDelegate *delegate)
 {
     view->setModel(model);
+    RowAnchor::keep(view);
     view->setItemDelegate(delegate ? delegate : new GridDelegate(view));
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -27,6 +27,10 @@ public:
     // up until its foot shows (its top at the grid's top when it is taller
     // than the grid); the columns stay where they are.
     void revealRowFoot(int row);
+    // Scrolls to value to make up for rows that came or went above the
+    // view, which leaves every row on screen where it is drawn: nothing
+    // moves on screen, and only what changed there is drawn again.
+    void scrollKeepingRows(int value);
 
 signals:
     // The scroll bars and headings were laid out again: rows may stand elsewhere.
@@ -34,11 +38,16 @@ signals:
 
 protected:
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) override;
+    // A press selects the row it made current, the row drawn under it,
+    // even when the press's own handling (a row above it closing) slid
+    // another row under the pointer.
+    void mousePressEvent(QMouseEvent *event) override;
     // With one row chosen at a time, a held button does not carry the
     // current row over the rows: the press chose the row under it, and a
     // drag (the panels' own) carries that row's job.
     void mouseMoveEvent(QMouseEvent *event) override;
     void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     // A shown row: where it was drawn and what it stood for.
@@ -65,12 +74,14 @@ private:
     std::vector<size_t> m_changed; // the identities of rows whose items changed meanwhile
     // What the scroll bars and headings were last laid out for.
     std::vector<int> m_geometryKey;
+    bool m_keepingRows = false; // scrolling to keep the rows where they are drawn
 };
 
 // The model drawn in a view by the layer's delegate (or a grid's own kind of
-// it, made with the view for its parent), whole rows selected one at a time:
-// what every grid of the board starts from, its view and the rest of its look
-// its own.
+// it, made with the view for its parent), whole rows selected one at a time,
+// the rows on screen kept where they stand as rows come and go above them
+// (RowAnchor): what every grid of the board starts from, its view and the
+// rest of its look its own.
 void SetGridModel(QTableView *view, QAbstractItemModel *model, GridDelegate *delegate = nullptr);
 // A table view set up as every grid of the board is: the model drawn by the
 // layer's delegate, whole rows selected one at a time, no grid lines, one

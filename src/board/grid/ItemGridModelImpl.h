@@ -88,7 +88,20 @@ void ItemGridModel<Row, Item>::setRows(std::vector<Row> rows, const QSet<Key> &c
     endRelayout(
         [&](int oldRow) {
             const Row &r = old[size_t(oldRow)];
-            return r.group ? groupRow.value(r.caption, -1) : rowOf(r.key);
+            if (!r.group)
+                return rowOf(r.key);
+            // A heading goes with the rows under it (captions may repeat
+            // down a list): the heading over its first row's new place,
+            // else the first heading of its caption.
+            for (size_t i = size_t(oldRow) + 1; i < old.size(); ++i) {
+                if (old[i].group)
+                    continue;
+                const int under = rowOf(old[i].key);
+                if (under > 0 && m_rows[size_t(under) - 1].group && m_rows[size_t(under) - 1].caption == r.caption)
+                    return under - 1;
+                break;
+            }
+            return groupRow.value(r.caption, -1);
         },
         std::move(changedRows), all);
 }

@@ -9,9 +9,11 @@
 #include "jobs/TZELJob.h"
 #include "jobs/WorkListsServices.h"
 #include "link/Globals.h"
+#include "link/Preferences.h"
 #include "platform/Registry.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -250,6 +252,52 @@ bool JobGridPanel::placeRowToolbar(const RowToolbarRule &rule)
     ControlPanel->raise();
     ShowToolbarOverflow(*ControlPanel, JobList->viewport()->width() - at->x());
     return true;
+}
+
+void JobGridPanel::ShowToolbar(bool show, bool focusLoss)
+{
+    if (!ControlPanel)
+        return;
+    const auto hide = [this] {
+        ControlPanel->hide();
+        toolbarShown(false);
+    };
+    if (HideIcons && HideIcons->isChecked()) {
+        hide();
+        return;
+    }
+    const int row = currentRow();
+    if (!show || row < 0) {
+        hide();
+        if (!show && focusLoss && row >= 0 && !PrefLeaveAddressExpanded)
+            closeOpenRow();
+        return;
+    }
+    // The toolbar acts on the chosen job only, beside its row.
+    const SJob *chosen = chosenJobRow();
+    const TListJob *job = chosen ? m_model->job(chosen->key) : nullptr;
+    if (!job) {
+        hide();
+        return;
+    }
+    SetButtons(*job);
+    QPalette p = ControlPanel->palette();
+    p.setColor(QPalette::Window, SelectedJobFill());
+    ControlPanel->setPalette(p);
+    if (!placeRowToolbar({PrefShowAddr, toolbarInset})) {
+        hide();
+        return;
+    }
+    lastJob = *job;
+    toolbarShown(true);
+}
+
+void JobGridPanel::toolbarShown(bool on)
+{
+    if (!m_look || m_look->toolbarVisible == on)
+        return;
+    m_look->toolbarVisible = on;
+    JobList->viewport()->update();
 }
 
 bool JobGridPanel::rowToolbarUp() const

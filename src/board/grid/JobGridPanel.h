@@ -56,10 +56,16 @@ public:
     // Chooses the first job of a grid that has rows: the first row, or the
     // one under it when that is a group heading.
     void chooseFirstJob();
-    // Places the row toolbar on the chosen row (show) or hides it; with
-    // focusLoss a hidden toolbar's row closes too. A panel without a
-    // toolbar has nothing to do.
-    virtual void ShowToolbar(bool, bool) {}
+    // Places the row toolbar on the chosen job's row (show), in the
+    // selected job's colour, with its buttons set for that job (SetButtons),
+    // or hides it: always while "Hide Icons" is ticked, and on a heading or
+    // without a chosen job. Hidden with focusLoss, the open row closes too
+    // unless the site leaves addresses open. A panel without a toolbar has
+    // nothing to do.
+    void ShowToolbar(bool show, bool focusLoss);
+    // Which of the row toolbar's buttons show, and which are enabled, for
+    // the job it is placed on.
+    virtual void SetButtons(const TListJob &) {}
     void FixActiveColumns();
     // Grid column j's width as the despatcher set it (without the spare
     // width the text column takes on screen).
@@ -100,6 +106,9 @@ protected:
     {
         auto cells = std::make_unique<Cells>();
         Cells &made = *cells;
+        // The row toolbar's showing is part of the look the cells draw.
+        if constexpr (requires { static_cast<JobLook &>(made.look); })
+            m_look = &made.look;
         m_newCells = std::move(cells);
         return made;
     }
@@ -148,6 +157,10 @@ protected:
     // The grid lost the keyboard to anything but a menu of its own: the
     // toolbar goes and the open row closes.
     virtual void gridFocusLost(Qt::FocusReason) { ShowToolbar(false, true); }
+    // Closes the open row as the toolbar goes with the keyboard.
+    virtual void closeOpenRow() {}
+    // The row toolbar's inset from the left of an open row.
+    int toolbarInset = 3;
 
     // The sort a new panel starts with.
     virtual int defaultSortOrder() const { return 1; }
@@ -177,6 +190,8 @@ private:
     // Once the turn's moves are done, a showing toolbar is placed again by
     // its row, or hidden when its row collapsed, left the view or went.
     void followRowToolbar();
+    // The look's note that the toolbar shows; the grid is drawn again when it turns.
+    void toolbarShown(bool on);
     void gridFocusChanged(const QFocusEvent &event);
     // The row revealRow asked for, when it is still the chosen one.
     void revealNow();
@@ -190,4 +205,5 @@ private:
     JobKey m_revealKey;
     int m_rowAtPress = -1; // the current row when the left button went down
     std::unique_ptr<JobGridCells> m_newCells;
+    JobLook *m_look = nullptr; // in the model's cells
 };

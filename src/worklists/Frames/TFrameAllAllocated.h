@@ -54,18 +54,10 @@ public:
     bool floating() const;
 
     // ---- the row toolbar and the job actions
-    void ShowToolbar(bool vis, bool loosefocus) override;
-    void SetButtons(const TListJob &job);
+    void SetButtons(const TListJob &job) override;
     void CompleteJob();
     void DeallocateJob();
-    // The proof of delivery of a leg; -1 asks for the stop when the job has several.
-    void AddJobPOD(int leg);
-    void PickupJob();
-    void ChangeVehicleOfJob(QPoint p);
     void SplitJob(QPoint p);
-    void DirectDriver();
-    void FutileJob(QPoint p);
-    void ChangeJobFees();
     // The drag of the current row; null when none may start.
     std::unique_ptr<TDragDrop> dragObject() const;
     static bool AcceptsDrag(const TDragDrop *d);
@@ -131,7 +123,6 @@ private:
     void onItem(int action, const JobKey &key, const TListJob *job) override;
     void onFlush() override;
     void clearRows() override;
-    bool hasToolbar() const override { return true; }
     // Puts the job's row in the list it belongs to; false when nothing changed.
     bool placeJob(const JobKey &key, const TListJob &job);
     bool removeJob(const JobKey &key);

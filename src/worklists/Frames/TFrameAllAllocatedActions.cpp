@@ -66,7 +66,7 @@ bool TFrameAllAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)
     case '^':
         if (job) {
             if (toolbarShowing())
-                PickupJob();
+                m_actions->pickup();
             else
                 DCPickup(*job, 0);
         }
@@ -99,23 +99,28 @@ void TFrameAllAllocated::buildToolbar()
         l->addWidget(b);
         return b;
     };
-    SpeedButton1 = add(QStringLiteral("Complete"), QStringLiteral("Complete (F3)"), [this](QPoint) { CompleteJob(); });
-    SpeedButton3 = add(QStringLiteral("Dealloc"), QStringLiteral("Deallocate Job (F5)"), [this](QPoint) { DeallocateJob(); });
-    SpeedButton4 = add(QStringLiteral("POD"), QStringLiteral("Add Job POD"), [this](QPoint) { AddJobPOD(-1); });
-    SpeedButton5 = add(QStringLiteral("Pickup"), QStringLiteral("Pickup (/)"), [this](QPoint) { PickupJob(); });
-    SpeedButton6 = add(QStringLiteral("Vehicle"), QStringLiteral("Change Vehicle (V)"),
-                       [this](QPoint p) { ChangeVehicleOfJob(QPoint(p.x(), ControlPanel->mapToGlobal(QPoint(0, 0)).y())); });
-    SpeedButton7 = add(QStringLiteral("Split"), QStringLiteral("Split Job (F11)"),
-                       [this](QPoint p) { SplitJob(QPoint(p.x(), ControlPanel->mapToGlobal(QPoint(0, 0)).y())); });
-    SpeedButton8 = add(QStringLiteral("Direct"), QStringLiteral("Direct Driver to this job."), [this](QPoint) { DirectDriver(); });
-    SpeedButton18 = add(QStringLiteral("Futile"), QStringLiteral("Mark this job as futile"), [this](QPoint p) { FutileJob(p); });
-    LMDSpeedButton4 = add(QStringLiteral("Fees"), QStringLiteral("Change Job Fee's"), [this](QPoint) { ChangeJobFees(); });
-    ControlPanel->adjustSize();
-    ControlPanel->hide();
     // A menu of a job's stops drops from the POD button.
     m_actions = std::make_unique<allocated::JobActions>(*this, [this](QMenu &stops) {
         stops.popup(SpeedButton4->mapToGlobal(QPoint(0, SpeedButton4->height())));
     });
+    allocated::JobActions *actions = m_actions.get();
+    // The vehicle and split windows open level with the toolbar.
+    const auto level = [this](QPoint p) { return QPoint(p.x(), ControlPanel->mapToGlobal(QPoint(0, 0)).y()); };
+    SpeedButton1 = add(QStringLiteral("Complete"), QStringLiteral("Complete (F3)"), [this](QPoint) { CompleteJob(); });
+    SpeedButton3 = add(QStringLiteral("Dealloc"), QStringLiteral("Deallocate Job (F5)"), [this](QPoint) { DeallocateJob(); });
+    SpeedButton4 = add(QStringLiteral("POD"), QStringLiteral("Add Job POD"), [actions](QPoint) { actions->addPOD(-1); });
+    SpeedButton5 = add(QStringLiteral("Pickup"), QStringLiteral("Pickup (/)"), [actions](QPoint) { actions->pickup(); });
+    SpeedButton6 = add(QStringLiteral("Vehicle"), QStringLiteral("Change Vehicle (V)"),
+                       [actions, level](QPoint p) { actions->changeVehicle(level(p)); });
+    SpeedButton7 = add(QStringLiteral("Split"), QStringLiteral("Split Job (F11)"), [this, level](QPoint p) { SplitJob(level(p)); });
+    SpeedButton8 = add(QStringLiteral("Direct"), QStringLiteral("Direct Driver to this job."),
+                       [actions](QPoint) { actions->directDriver(); });
+    SpeedButton18 = add(QStringLiteral("Futile"), QStringLiteral("Mark this job as futile"),
+                        [actions](QPoint p) { actions->markFutile(p); });
+    LMDSpeedButton4 = add(QStringLiteral("Fees"), QStringLiteral("Change Job Fee's"),
+                          [actions](QPoint) { actions->changeFees(false, true); });
+    ControlPanel->adjustSize();
+    ControlPanel->hide();
 }
 
 void TFrameAllAllocated::SetButtons(const TListJob &job)
@@ -125,55 +130,9 @@ void TFrameAllAllocated::SetButtons(const TListJob &job)
     SpeedButton1->setToolTip(b.completeHint);
     SpeedButton3->setToolTip(b.deallocateHint);
     SpeedButton7->setEnabled(b.splitEnabled);
-    lastJob = job;
-}
-
-void TFrameAllAllocated::ShowToolbar(bool vis, bool loosefocus)
-{
-    const auto hide = [this] {
-        ControlPanel->hide();
-        m_cells.look.toolbarVisible = false;
-    };
-    if (HideIcons->isChecked()) {
-        hide();
-        return;
-    }
-    if (vis) {
-        LMDSpeedButton4->setVisible(!PrefDisableMods);
-        SpeedButton18->setVisible(PrefEnableFutile);
-        ControlPanel->adjustSize();
-    }
-    const int row = currentRow();
-    if (row < 0) {
-        hide();
-        return;
-    }
-    if (!vis) {
-        hide();
-        if (loosefocus && JobList->rowHeight(row) > defaultRowHeight() && !PrefLeaveAddressExpanded && m_expanded
-            && expandedRow() == row)
-            setExpandedRow(-1);
-        return;
-    }
-    // The toolbar acts on the chosen job only, beside its row.
-    const SJob *r = chosenJobRow();
-    const TListJob *j = r ? m_model->job(r->key) : nullptr;
-    if (!j) {
-        hide();
-        return;
-    }
-    QPalette p = ControlPanel->palette();
-    p.setColor(QPalette::Window, SelectedJobFill());
-    ControlPanel->setPalette(p);
-    SetButtons(*j);
-    if (!placeRowToolbar({PrefShowAddr, 3})) {
-        hide();
-        return;
-    }
-    const bool changed = !m_cells.look.toolbarVisible;
-    m_cells.look.toolbarVisible = true;
-    if (changed)
-        JobList->viewport()->update();
+    LMDSpeedButton4->setVisible(!PrefDisableMods);
+    SpeedButton18->setVisible(PrefEnableFutile);
+    ControlPanel->adjustSize();
 }
 
 // ---- the job actions ------------------------------------------------------------------------------
@@ -210,21 +169,6 @@ void TFrameAllAllocated::DeallocateJob()
     }
 }
 
-void TFrameAllAllocated::AddJobPOD(int leg)
-{
-    m_actions->addPOD(leg);
-}
-
-void TFrameAllAllocated::PickupJob()
-{
-    m_actions->pickup();
-}
-
-void TFrameAllAllocated::ChangeVehicleOfJob(QPoint p)
-{
-    m_actions->changeVehicle(p);
-}
-
 void TFrameAllAllocated::SplitJob(QPoint p)
 {
     const std::optional<TListJob> found = chosenJob();
@@ -248,21 +192,6 @@ void TFrameAllAllocated::SplitJob(QPoint p)
     } else {
         DCSplitJob(d, copy, share);
     }
-}
-
-void TFrameAllAllocated::DirectDriver()
-{
-    m_actions->directDriver();
-}
-
-void TFrameAllAllocated::FutileJob(QPoint p)
-{
-    m_actions->markFutile(p);
-}
-
-void TFrameAllAllocated::ChangeJobFees()
-{
-    m_actions->changeFees(false, true);
 }
 
 // ---- drag and drop --------------------------------------------------------------------------------

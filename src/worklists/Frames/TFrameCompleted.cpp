@@ -33,9 +33,6 @@ TFrameCompleted::TFrameCompleted(QWidget *parent) : TFrameWorkList(worklist::Fam
     DriverName->installEventFilter(this);
     headingLayout()->setStretchFactor(AllocHeading, 0);
     headingLayout()->insertWidget(1, DriverName, 1);
-    // The panel has no row toolbar.
-    ControlPanel = new QWidget(this);
-    ControlPanel->hide();
     optionsPanelWidth = closeOptionsPanel(OptionsPanel, optionsPanelWidth);
 }
 

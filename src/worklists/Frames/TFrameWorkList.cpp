@@ -365,7 +365,7 @@ void TFrameWorkList::reopenChosenRow()
 {
     const SJob *r = chosenJobRow();
     const TListJob *j = r ? m_model->job(r->key) : nullptr;
-    if (!hasToolbar() || !j || !PrefShowAddr || !j->time_a.isValid() || (m_expanded && expandedRow() == chosenRow()))
+    if (!ControlPanel || !j || !PrefShowAddr || !j->time_a.isValid() || (m_expanded && expandedRow() == chosenRow()))
         return;
     setExpandedRow(chosenRow());
     oldUnallocRow = chosenRow();
@@ -447,6 +447,13 @@ void TFrameWorkList::JobListDblClick()
         ShowToolbar(true, false);
         showAndRecommend(r->key);
     }
+}
+
+void TFrameWorkList::closeOpenRow()
+{
+    const int row = currentRow();
+    if (JobList->rowHeight(row) > defaultRowHeight() && m_expanded && expandedRow() == row)
+        setExpandedRow(-1);
 }
 
 void TFrameWorkList::gridFocusLost(Qt::FocusReason why)

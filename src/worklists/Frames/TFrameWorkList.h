@@ -89,14 +89,13 @@ protected:
     void setExpandedRow(int row);
     // The detail row follows its job after the rows moved.
     void keepExpandedRow();
-    // The toolbar of a panel that has one (ShowToolbar); the completed
-    // panel has none.
-    virtual bool hasToolbar() const { return false; }
+    // The row toolbar of a panel that has one shows; the completed panel has none.
     bool toolbarShowing() const;
     // Opens the chosen allocated job's row again (with the address lines
     // shown) for the toolbar of a panel that has one.
     void reopenChosenRow() override;
     void gridFocusLost(Qt::FocusReason why) override;
+    void closeOpenRow() override;
     // The job of the row is shown by the main window and recommended.
     void showAndRecommend(const JobKey &key);
     // The grid's own keys (those the main window passes on): true when taken.
