@@ -27,6 +27,7 @@
 #include "link/Clock.h"
 #include "link/Preferences.h"
 #include "link/TDListComms.h"
+#include "worklists/Frames/TFrameCompleted.h"
 #include "worklists/Frames/TFrameDropBox.h"
 #include "worklists/Frames/TFrameQueries.h"
 #include "worklists/QueriesInstall.h"
@@ -56,6 +57,7 @@ struct Board {
     std::unique_ptr<TframeDriverLocation> location = std::make_unique<TframeDriverLocation>();
     std::unique_ptr<TFrameDriverList> drivers = std::make_unique<TFrameDriverList>();
     std::unique_ptr<TFrameMessageList> messages = std::make_unique<TFrameMessageList>();
+    std::unique_ptr<TFrameCompleted> completed = std::make_unique<TFrameCompleted>();
 
     explicit Board(int driver)
     {
@@ -69,6 +71,7 @@ struct Board {
         }
         allocated->ShowAllDrivers->setChecked(true);
         chosen->SelectDriver(driver);
+        completed->SelectDriver(driver);
         // The main window's broadcast of a change in the despatcher's drivers.
         listCacheHooks().RefreshAvailableDrivers = [this](int visible) {
             for (TPanelBase *p : panels())
@@ -93,7 +96,7 @@ struct Board {
     std::vector<TPanelBase *> panels() const
     {
         return {unallocated.get(), allocated.get(), chosen.get(), dropBox.get(), queries.get(),
-                earnings.get(), location.get(), drivers.get(), messages.get()};
+                earnings.get(), location.get(), drivers.get(), messages.get(), completed.get()};
     }
     // The driver list's drivers, buttons, rows and vacant cars.
     QStringList driverLines()
@@ -136,6 +139,8 @@ struct Board {
                        .arg(location->cellText(int(r), 0), location->cellText(int(r), 1), location->cellText(int(r), 2));
         out << QStringLiteral("chosen driver %1").arg(chosen->DriverName->text());
         grid("chosen", *chosen);
+        out << QStringLiteral("completed by %1").arg(completed->DriverName->text());
+        grid("completed", *completed);
         out << driverLines();
         for (int r = 1; r < messages->gridRows(); ++r) {
             QStringList cells;
