@@ -172,12 +172,14 @@ protected:
         const std::optional<TListJob> working = activeJob([](const TListJob &j) { return j.drno > 0 && j.time_a.isValid(); });
         ASSERT_TRUE(working);
         driver = working->drno;
-        // The driver map, open: the drivers as it is told to show them.
+        // The driver map, open: who it is told each driver is (his number,
+        // name and vehicle's icon as they stand when he is plotted).
         ListCacheHooks &map = listCacheHooks();
         map.MapOpen = [] { return true; };
         map.ShowAllDrivers = [] { return true; };
-        map.SetDriverLocation = [this](int drno, double, double, const QString &name, const QDateTime &, bool vacant) {
-            onMap[drno] = QStringLiteral("%1 %2%3").arg(GetDriverDisplayNumber(drno), name, vacant ? QStringLiteral(" vacant") : QString());
+        map.SetDriverLocation = [this](int drno, double, double, const QString &name, const QDateTime &, bool) {
+            const TdriverDetails *d = GetDriverDetails(drno);
+            onMap[drno] = QStringLiteral("%1 %2 %3").arg(GetDriverDisplayNumber(drno), name, d ? d->GetIcon() : QString());
         };
         map.DeleteDriver = [this](int drno) { onMap.erase(drno); };
     }
