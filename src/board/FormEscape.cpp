@@ -23,6 +23,7 @@ namespace formescape {
 namespace {
 
 const char AlwaysClosesProperty[] = "corvaneEscapeAlwaysCloses";
+const char ActsProperty[] = "corvaneEscapeActs";
 const char TouchedName[] = "corvaneEscapeTouched";
 
 // What a window held when the despatcher first touched it: its own state,
@@ -177,8 +178,9 @@ public:
         auto *w = static_cast<QWidget *>(watched);
         const bool escape = event->type() == QEvent::KeyPress
                             && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
-        // Escape that reached the form itself is the one that closes it.
-        if (escape && w->isWindow() && Ruled(w) && Changed(w)) {
+        // Escape that reached the form itself is the one that closes it,
+        // unless the form acts on it.
+        if (escape && w->isWindow() && !w->property(ActsProperty).toBool() && Ruled(w) && Changed(w)) {
             platform::Shell::beep();
             event->accept();
             return true;
@@ -200,6 +202,11 @@ QPointer<EscapeRule> &rule()
 void EscapeAlwaysCloses(QWidget *dialog)
 {
     dialog->setProperty(AlwaysClosesProperty, true);
+}
+
+void EscapeActs(QWidget *window)
+{
+    window->setProperty(ActsProperty, true);
 }
 
 bool Changed(const QWidget *dialog)

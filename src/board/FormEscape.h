@@ -14,6 +14,11 @@ class QWidget;
 // own state (FormState) against that state when he first touched the form.
 // Message boxes, file and print dialogs, and the pickers and searches marked
 // with EscapeAlwaysCloses close on Escape as before.
+//
+// A window whose Escape is one of its actions rather than a way out
+// (EscapeActs: Request From Driver's Escape is its Reject, which answers the
+// driver) keeps its Escape whatever was typed: the rule cannot tell such an
+// Escape from one that throws work away, so the window says so.
 namespace formescape {
 
 // A form whose work is more than its fields, such as the job it holds.
@@ -26,6 +31,8 @@ public:
 
 // A picker or a search: what it holds is a choice, not work.
 void EscapeAlwaysCloses(QWidget *dialog);
+// A window that acts on Escape itself: the rule leaves its Escape to it.
+void EscapeActs(QWidget *window);
 // Whether the despatcher changed anything in the dialog since he first touched it.
 bool Changed(const QWidget *dialog);
 

@@ -3,7 +3,11 @@
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
 
+#include <QHash>
+
 #include <pugixml.hpp>
+
+#include <algorithm>
 
 namespace drivermessages {
 
@@ -160,6 +164,19 @@ TDriverQuery ReadDriverQuery(const pugi::xml_node &item, const std::function<QSt
     if (despno)
         m.despno = despno(m.drno).left(10);
     return m;
+}
+
+void KeepSent(std::vector<TDriverQuery> &messages, const QList<MessageKey> &order, bool newestFirst)
+{
+    QHash<MessageKey, qsizetype> place;
+    for (qsizetype i = 0; i < order.size(); ++i)
+        if (!place.contains(order[i]))
+            place.insert(order[i], i);
+    std::erase_if(messages, [&](const TDriverQuery &m) { return !place.contains({m.id, m.subid}); });
+    std::stable_sort(messages.begin(), messages.end(), [&](const TDriverQuery &a, const TDriverQuery &b) {
+        const qsizetype pa = place.value({a.id, a.subid}), pb = place.value({b.id, b.subid});
+        return newestFirst ? pa > pb : pa < pb;
+    });
 }
 
 std::vector<int> MessagesOfDriver(const std::vector<TDriverQuery> &messages, int drno, int maxid)

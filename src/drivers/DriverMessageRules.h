@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <array>
@@ -97,6 +99,14 @@ bool Recent(const TDriverQuery &m, int minutes, const QDateTime &now);
 // A message from a pushed item: the item element carries id and subid, its
 // first child element the message. despno gives a driver's display number.
 TDriverQuery ReadDriverQuery(const pugi::xml_node &item, const std::function<QString(int drno)> &despno);
+
+// A message's key on the server.
+using MessageKey = QPair<int, int>; // id, subid
+// A panel's messages after a whole refresh of the list, which sent these
+// keys in this order: only the messages it sent, placed as a panel filled
+// by that refresh alone places them (the first sending of a key gives its
+// place; newest first puts later sendings above).
+void KeepSent(std::vector<TDriverQuery> &messages, const QList<MessageKey> &order, bool newestFirst);
 
 // The messages a driver's messages clear: his, with an id up to maxid
 // (every one of his when maxid is below 1), as indexes into messages.

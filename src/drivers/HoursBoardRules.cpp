@@ -10,7 +10,11 @@ namespace hoursboard {
 
 QString DisplayName(const TdriverDetails &d)
 {
-    const QString number = d.despnono >= 1 ? d.despno : d.drno;
+    // A despatch number that begins with a letter ("B50") is his number too:
+    // the sort by number orders those by their text, so the rows show it.
+    const QString own = d.despno.trimmed();
+    const bool hasOwn = d.despnono >= 1 || (!own.isEmpty() && !own.at(0).isDigit());
+    const QString number = hasOwn ? d.despno : d.drno;
     return QStringLiteral("%1 (%2)").arg(d.drname.left(20), number);
 }
 

@@ -29,8 +29,8 @@ namespace hoursboard {
 
 enum class SortOrder { DriverNumber, DriverName, HoursWorked };
 
-// "Name (number)": the number is the despatch number when it is 1 or more,
-// else the driver number.
+// "Name (number)": the number is the despatch number when it is 1 or more
+// or begins with a letter, else the driver number.
 QString DisplayName(const TdriverDetails &d);
 
 // One flag per entry of the vehicle list (its last, blank entry included).

@@ -380,6 +380,22 @@ void driverRegoHandler(int func, const pugi::xml_node &item, int)
     }
 }
 
+// ---- the driver file read again ----------------------------------------------------------
+
+void DriversReloaded(const std::vector<TdriverDetails *> &gone)
+{
+    if (!dlHandler)
+        return;
+    for (const TdriverDetails *d : gone)
+        if (!GetDriverDetails(d->drNumber) && listhooks::mapOpen())
+            listhooks::deleteDriver(d->drNumber);
+    for (const auto &d : dlHandler->driverList()) {
+        showDriverOnMap(*d);
+        dlHandler->NotifyDriverChanged(d.get());
+    }
+    listhooks::refreshAvailableDrivers(dlHandler->CountVisible());
+}
+
 // ---- the job listener ------------------------------------------------------------------
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 class TListJob;
 class TdriverDetails;
 namespace pugi {
@@ -16,6 +18,11 @@ void driverMyDrvsHandler(int func, const pugi::xml_node &item, int id);         
 void driverMyDrvsLastMessHandler(int func, const pugi::xml_node &item, int id); // "lastmess"
 void driverMobileHandler(int func, const pugi::xml_node &item, int id);         // "driver"
 void driverRegoHandler(int func, const pugi::xml_node &item, int id);           // "drrego"
+
+// The driver records were read again (ReloadDrivers): every driver is told
+// to his listeners and shown again on the map, the drivers gone leave the
+// map, and the main window refreshes its available-driver displays.
+void DriversReloaded(const std::vector<TdriverDetails *> &gone);
 
 // The driver cache's job listener on the active list: keeps the index of
 // allocated jobs, each driver's drJobs and where he heads to.

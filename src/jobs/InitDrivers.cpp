@@ -1,6 +1,8 @@
-// The driver load of the login: the driver file and what the server adds to it.
+// The driver load of the login, the driver file and what the server adds to
+// it, and the same load again when the lists come back from an outage.
 #include "jobs/TDriverListHandler.h"
 
+#include "jobs/DriverListHandlers.h"
 #include "jobs/FieldText.h"
 #include "link/DespatchCommand.h"
 #include "link/TFZELP.h"
@@ -14,8 +16,8 @@ namespace {
 
 constexpr int kTimeout = 25;
 
-// Reads the driver file batch by batch; false when a read got no reply.
-bool readDriverFile()
+// Reads the driver file batch by batch into cache; false when a read got no reply.
+bool readDriverFile(TDriverListHandler &cache)
 {
     for (;;) {
         DespatchCommand request(QStringLiteral("zelpisam"), "driver", QStringLiteral("read"), kTimeout);
@@ -31,7 +33,7 @@ bool readDriverFile()
         for (const pugi::xml_node r : reply.children()) {
             if (r.type() != pugi::node_element || !XMLNameIs(r, "record"))
                 continue;
-            dlHandler->AddDriver(std::make_unique<TdriverDetails>(r));
+            cache.AddDriver(std::make_unique<TdriverDetails>(r));
             ++read;
         }
         // A server that keeps answering with nothing would keep us here for ever.
@@ -40,7 +42,7 @@ bool readDriverFile()
     }
 }
 
-void loadVehicles(bool &replied)
+void loadVehicles(TDriverListHandler &cache, bool &replied)
 {
     DespatchCommand cmd(QStringLiteral("loadvehicles"), "loadvehicles");
     replied = cmd.send(DCConvention::Sent);
@@ -49,12 +51,12 @@ void loadVehicles(bool &replied)
     for (const pugi::xml_node d : cmd.reply().children()) {
         if (!XMLNameIs(d, "d"))
             continue;
-        if (TdriverDetails *driver = dlHandler->GetDriverDetails(XMLGetNodeInteger(d, "drno")))
+        if (TdriverDetails *driver = cache.GetDriverDetails(XMLGetNodeInteger(d, "drno")))
             driver->drclass = FieldText(XMLGetNodeString(d, "veh"), 50);
     }
 }
 
-void loadAvailableDrivers(TFZELP &z)
+void loadAvailableDrivers(TDriverListHandler &cache, TFZELP &z)
 {
     pugi::xml_document data;
     if (!z.LoadFile(QStringLiteral("despatchAvailableDrivers.xml"), data))
@@ -67,11 +69,11 @@ void loadAvailableDrivers(TFZELP &z)
     for (const pugi::xml_node e : zel.children())
         if (XMLNameIs(e, "driver"))
             listed.insert(XMLGetNodeInteger(e, "no"));
-    for (const auto &d : dlHandler->driverList())
+    for (const auto &d : cache.driverList())
         d->drAvailable = listed.contains(d->drNumber);
 }
 
-void loadTopUps()
+void loadTopUps(TDriverListHandler &cache)
 {
     DespatchCommand cmd(QStringLiteral("load"), "drivertopup");
     if (!cmd.send(DCConvention::Sent))
@@ -79,7 +81,7 @@ void loadTopUps()
     for (const pugi::xml_node d : cmd.reply().children()) {
         if (!XMLNameIs(d, "d"))
             continue;
-        TdriverDetails *driver = dlHandler->GetDriverDetails(XMLGetNodeInteger(d, "drno"));
+        TdriverDetails *driver = cache.GetDriverDetails(XMLGetNodeInteger(d, "drno"));
         if (!driver)
             continue;
         driver->drMinPay = XMLGetNodeCents(d, "min");
@@ -94,22 +96,40 @@ void loadTopUps()
     }
 }
 
+// What the server adds to the driver file read into cache.
+void loadAdditions(TDriverListHandler &cache)
+{
+    bool replied = false;
+    loadVehicles(cache, replied);
+    // Without the vehicle reply the server is taken to be gone: the rest is skipped.
+    if (!replied)
+        return;
+    loadAvailableDrivers(cache, *FZELP);
+    loadTopUps(cache);
+}
+
 }
 
 bool InitDrivers()
 {
     ResetDriverListHandler();
-    if (!FZELP)
+    if (!FZELP || !readDriverFile(*dlHandler))
         return false;
-    TFZELP &z = *FZELP;
-    if (!readDriverFile())
+    loadAdditions(*dlHandler);
+    return true;
+}
+
+bool ReloadDrivers()
+{
+    if (!FZELP || !dlHandler)
         return false;
-    bool replied = false;
-    loadVehicles(replied);
-    // Without the vehicle reply the server is taken to be gone: the rest is skipped.
-    if (!replied)
-        return true;
-    loadAvailableDrivers(z);
-    loadTopUps();
+    TDriverListHandler fresh;
+    // A read that ends at once tells nothing: the server keeps the reading
+    // position of this login, which a server that never went away has at
+    // the end of its file.
+    if (!readDriverFile(fresh) || fresh.driverList().empty())
+        return false;
+    loadAdditions(fresh);
+    DriversReloaded(dlHandler->TakeRecords(fresh));
     return true;
 }

@@ -4,6 +4,7 @@
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "link/ScannedXml.h"
+#include "link/TFZELP.h"
 
 namespace {
 
@@ -14,7 +15,8 @@ const QString kComplete = QStringLiteral("complete");
 
 ListCacheChannels::ListCacheChannels()
     : m_joblist(
-          [](int f, const pugi::xml_node &item, int id) {
+          [this](int f, const pugi::xml_node &item, int id) {
+              linkEvent(f, bool(item));
               if (jlHandler)
                   jlHandler->JobListHandler(f, item, id);
           },
@@ -23,7 +25,8 @@ ListCacheChannels::ListCacheChannels()
                   jlHandler->JobListHandler(f, item, id);
           }),
       m_complete(
-          [](int f, const pugi::xml_node &item, int id) {
+          [this](int f, const pugi::xml_node &item, int id) {
+              linkEvent(f, bool(item));
               if (jlHandler)
                   jlHandler->CompletedJobListHandler(f, item, id);
           },
@@ -32,8 +35,13 @@ ListCacheChannels::ListCacheChannels()
                   jlHandler->CompletedJobListHandler(f, item, id);
           }),
       m_drloc(driverListHandler), m_drvac(driverListVacHandler), m_counter(driverListPayHandler),
-      m_mydrvs(driverMyDrvsHandler), m_lastmess(driverMyDrvsLastMessHandler), m_driver(driverMobileHandler),
-      m_drrego(driverRegoHandler)
+      m_mydrvs([this](int f, const pugi::xml_node &item, int id) {
+          // Before the board asks for the messages of the drivers just loaded.
+          if (f == lcFinish && item && m_driversStale)
+              reloadDrivers();
+          driverMyDrvsHandler(f, item, id);
+      }),
+      m_lastmess(driverMyDrvsLastMessHandler), m_driver(driverMobileHandler), m_drrego(driverRegoHandler)
 {
 }
 
@@ -41,6 +49,30 @@ ListCacheChannels::~ListCacheChannels()
 {
     if (jlHandler && m_jobListener)
         jlHandler->RemoveJobListHandler(m_jobListener);
+}
+
+void ListCacheChannels::linkEvent(int func, bool withItem)
+{
+    if (withItem)
+        return;
+    if (func == lcFinish)
+        m_driversStale = true;
+    else if (func == lcStart && m_driversStale)
+        // Back after an outage, before the channel asks for any list: the
+        // server may be back with another driver file, and the lists that
+        // follow should land on the drivers it has now.
+        reloadDrivers();
+}
+
+void ListCacheChannels::reloadDrivers()
+{
+    // A request waiting for its answer, or the connection-lost window, must
+    // not hold the lists up: the drivers are read once the connection is
+    // free, at the latest when the despatch lists have come back whole.
+    if (!FZELP || FZELP->busy() || FZELP->offline)
+        return;
+    m_driversStale = false;
+    ReloadDrivers();
 }
 
 TListCommsHandler *ListCacheChannels::DriverList(const QString &name)

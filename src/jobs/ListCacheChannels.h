@@ -11,6 +11,11 @@
 // list is subscribed and refreshed whole.
 //
 // The handlers act on jlHandler and dlHandler as they are at each call.
+//
+// When a channel comes back after losing its connection, the driver records
+// are read again (ReloadDrivers) before the channel asks for its first list;
+// while the request connection is taken, once the despatch lists ("mydrvs")
+// have come back whole instead, before the board hears that they have.
 class ListCacheChannels {
 public:
     ListCacheChannels();
@@ -28,7 +33,14 @@ public:
     TListCommsHandler *DriverList(const QString &name);
 
 private:
+    // The call of the first list of either channel: without an item, lcFinish
+    // is a lost connection and lcStart a (re)connection.
+    void linkEvent(int func, bool withItem);
+    // ReloadDrivers when the request connection is free.
+    void reloadDrivers();
+
     TListCommsFunction m_joblist, m_complete;
+    bool m_driversStale = false; // lost a connection since the drivers were read
     TListCommsFunction m_drloc, m_drvac, m_counter, m_mydrvs, m_lastmess, m_driver, m_drrego;
     quint64 m_jobListener = 0;
 };

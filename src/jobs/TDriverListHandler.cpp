@@ -41,6 +41,43 @@ TdriverDetails *TDriverListHandler::AddDriver(std::unique_ptr<TdriverDetails> dr
     return d;
 }
 
+std::vector<TdriverDetails *> TDriverListHandler::TakeRecords(TDriverListHandler &fresh)
+{
+    std::vector<const TdriverDetails *> before;
+    std::unordered_map<const TdriverDetails *, std::unique_ptr<TdriverDetails>> held;
+    for (auto &d : m_drivers) {
+        before.push_back(d.get());
+        held.emplace(d.get(), std::move(d));
+    }
+    m_drivers.clear();
+    std::vector<TdriverDetails *> lookup(MaxDriverNumber + 1, nullptr);
+    for (auto &record : fresh.m_drivers) {
+        const int n = record->drNumber;
+        const bool first = IsDriverNumber(n) && !lookup[n];
+        TdriverDetails *kept = first ? m_lookup[n] : nullptr;
+        if (kept) {
+            kept->TakeRecord(std::move(*record));
+            m_drivers.push_back(std::move(held[kept]));
+            held.erase(kept);
+        } else {
+            m_drivers.push_back(std::move(record));
+        }
+        if (first)
+            lookup[n] = m_drivers.back().get();
+    }
+    fresh.m_drivers.clear();
+    fresh.m_lookup.assign(fresh.m_lookup.size(), nullptr);
+    m_lookup = std::move(lookup);
+    std::vector<TdriverDetails *> gone;
+    for (const TdriverDetails *d : before)
+        if (const auto it = held.find(d); it != held.end()) {
+            gone.push_back(it->second.get());
+            m_gone.push_back(std::move(it->second));
+        }
+    ++m_recordsTaken;
+    return gone;
+}
+
 TdriverDetails *TDriverListHandler::GetDriverDetails(int drno) const
 {
     return IsDriverNumber(drno) ? m_lookup[drno] : nullptr;

@@ -45,6 +45,16 @@ public:
     // cannot be looked up. A number already held keeps the first record for look-ups.
     TdriverDetails *AddDriver(std::unique_ptr<TdriverDetails> driver);
     const std::vector<std::unique_ptr<TdriverDetails>> &driverList() const { return m_drivers; }
+    // The drivers of a driver file read again (fresh is left empty): a
+    // driver held under a number the file still has takes his new record in
+    // his place (TdriverDetails::TakeRecord), a new number is added, and the
+    // list takes the file's order. A number the file no longer has leaves
+    // the list and the look-ups; those drivers are returned. No record is
+    // freed before the cache is, so a driver pointer held anywhere stays valid.
+    std::vector<TdriverDetails *> TakeRecords(TDriverListHandler &fresh);
+    // How many times TakeRecords ran: a panel that remembers which drivers
+    // it lists starts again when this moves.
+    int recordsTaken() const { return m_recordsTaken; }
 
     // Null outside 1..9999 or when not loaded.
     TdriverDetails *GetDriverDetails(int drno) const;
@@ -105,6 +115,8 @@ private:
     void Unlink(const TDriverJob *e);
 
     std::vector<std::unique_ptr<TdriverDetails>> m_drivers;
+    std::vector<std::unique_ptr<TdriverDetails>> m_gone; // left by TakeRecords, kept alive
+    int m_recordsTaken = 0;
     std::vector<TdriverDetails *> m_lookup; // by number, 0..9999
     ListenerList<TdriverDetails *> m_listeners;
     std::unordered_map<quint64, std::unique_ptr<TDriverJob>> m_jobs;
@@ -124,6 +136,10 @@ void ResetDriverListHandler();
 // zelpisam, then the vehicle assignments, the available drivers and the
 // top-up values. False only when a read of the driver file got no reply.
 bool InitDrivers();
+// The same load again into dlHandler (TakeRecords), then every driver
+// shown afresh (DriversReloaded). False, changing nothing, when the read got
+// no reply or no driver.
+bool ReloadDrivers();
 
 // The look-ups every screen uses; safe before the drivers are loaded.
 TdriverDetails *GetDriverDetails(int drno);

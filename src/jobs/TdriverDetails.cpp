@@ -182,6 +182,63 @@ TdriverDetails::TdriverDetails(const pugi::xml_node &r)
     drAvailable = true;
 }
 
+void TdriverDetails::TakeRecord(TdriverDetails &&record)
+{
+    const auto keep = [&](auto member) { record.*member = std::move(this->*member); };
+    // The lists' state of him, his job counts and places, and the working
+    // figures of the panels.
+    keep(&TdriverDetails::drloggedon);
+    keep(&TdriverDetails::drlocation);
+    keep(&TdriverDetails::drUpdated);
+    keep(&TdriverDetails::drBreak);
+    keep(&TdriverDetails::drBreakStart);
+    keep(&TdriverDetails::droverridecolour);
+    keep(&TdriverDetails::drlat);
+    keep(&TdriverDetails::drlong);
+    keep(&TdriverDetails::drgpslocation);
+    keep(&TdriverDetails::drgpsupdated);
+    keep(&TdriverDetails::visible);
+    keep(&TdriverDetails::drClearSub);
+    keep(&TdriverDetails::drClearComp);
+    keep(&TdriverDetails::drClearTime);
+    keep(&TdriverDetails::drPay);
+    keep(&TdriverDetails::drDocCount);
+    keep(&TdriverDetails::drLastMessage);
+    keep(&TdriverDetails::drLastMessageTime);
+    keep(&TdriverDetails::drJobs);
+    keep(&TdriverDetails::drCharge);
+    keep(&TdriverDetails::drMulti);
+    keep(&TdriverDetails::drPreAlloc);
+    keep(&TdriverDetails::drfromsub);
+    keep(&TdriverDetails::drtosub);
+    keep(&TdriverDetails::drtostate);
+    keep(&TdriverDetails::drFromSubAbbrev);
+    keep(&TdriverDetails::drToSubAbbrev);
+    keep(&TdriverDetails::drfromsubno);
+    keep(&TdriverDetails::drtosubno);
+    keep(&TdriverDetails::drfromsubcomp);
+    keep(&TdriverDetails::drlatep);
+    keep(&TdriverDetails::drlatedrop);
+    keep(&TdriverDetails::drlateishp);
+    keep(&TdriverDetails::drlateishdrop);
+    keep(&TdriverDetails::drEarn);
+    keep(&TdriverDetails::drWeeklyEarn);
+    keep(&TdriverDetails::drAEarn);
+    keep(&TdriverDetails::carrier);
+    keep(&TdriverDetails::battery);
+    keep(&TdriverDetails::device);
+    keep(&TdriverDetails::drTempCount);
+    keep(&TdriverDetails::drTempCount2);
+    keep(&TdriverDetails::lastMapColour);
+    if (record.GetDriverAddress() == GetDriverAddress()) {
+        keep(&TdriverDetails::homelat);
+        keep(&TdriverDetails::homelong);
+        keep(&TdriverDetails::plottedDot);
+        keep(&TdriverDetails::addressError);
+    }
+    *this = std::move(record);
+}
+
 void TdriverDetails::Assign(const TdriverDetails &d)
 {
     drno = d.drno;

@@ -36,6 +36,11 @@ public:
     // suburbs, the late counts, display number, GPS time, rostered start,
     // colour and availability.
     void Assign(const TdriverDetails &d);
+    // His record as the driver file (with the vehicles, the available
+    // drivers and the top-ups) gives it now, in place of the one held: what
+    // the pushed lists and the job lists keep of him stays, and his home's
+    // place on the map stays while his address is the same.
+    void TakeRecord(TdriverDetails &&record);
     // He has a first action today (dlFirstAction).
     bool startedWork() const;
     // drJobs := the allocated jobs in the driver cache's index that count for

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -144,6 +145,50 @@ TEST_F(FormEscapeTest, CancelStillClosesAChangedFormAndPickersAlwaysCloseOnEscap
     QTest::keyClicks(picker.name, QStringLiteral("KEN"));
     QTest::keyClick(picker.name, Qt::Key_Escape);
     EXPECT_FALSE(picker.isVisible());
+}
+
+// A form whose Escape answers someone, as Request From Driver's Reject does.
+class AnsweringForm : public Form {
+public:
+    int answers = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape) {
+            ++answers;
+            reject();
+            return;
+        }
+        Form::keyPressEvent(event);
+    }
+};
+
+// A form that acts on Escape keeps it, typed work or not; one that does not
+// say so is guarded as any other.
+TEST_F(FormEscapeTest, AWindowWhoseEscapeIsAnActionKeepsIt)
+{
+    const struct {
+        const char *what;
+        bool acts, typed;
+        int answers;
+    } cases[] = {
+        {"nothing typed", true, false, 1},
+        {"a reply typed", true, true, 1},
+        {"a reply typed, the form not saying it acts", false, true, 0},
+        {"nothing typed, the form not saying it acts", false, false, 1},
+    };
+    for (const auto &c : cases) {
+        AnsweringForm form;
+        if (c.acts)
+            formescape::EscapeActs(&form);
+        form.show();
+        if (c.typed)
+            QTest::keyClicks(form.note, QStringLiteral("No, finish the run"));
+        QTest::keyClick(form.note, Qt::Key_Escape);
+        EXPECT_EQ(form.answers, c.answers) << c.what;
+        EXPECT_EQ(form.isVisible(), c.answers == 0) << c.what;
+    }
 }
 
 TEST_F(FormEscapeTest, AFieldGoneWithItsRowLeavesTheCheckToTheRest)

@@ -525,6 +525,21 @@ TEST_F(HeadingTest, LocationPanelListsTheDriversOnShift)
     EXPECT_EQ(panel.drivers().size(), 2u);
     panel.DrivAvailableRefresh(3);
     EXPECT_EQ(panel.drivers(), (std::vector<int>{1, 3, 4}));
+
+    // The driver file read again: the same count, but driver 1's shift is
+    // over and driver 5's has begun; the list is made afresh.
+    TDriverListHandler file;
+    for (const auto &d : dlHandler->driverList()) {
+        auto record = std::make_unique<TdriverDetails>(*d);
+        if (record->drNumber == 1)
+            record->drfinish = today.addDays(-1);
+        if (record->drNumber == 5)
+            record->drstart = today;
+        file.AddDriver(std::move(record));
+    }
+    dlHandler->TakeRecords(file);
+    panel.DrivAvailableRefresh(3);
+    EXPECT_EQ(panel.drivers(), (std::vector<int>{3, 4, 5}));
     panel.detach();
 }
 

@@ -183,6 +183,39 @@ TEST_F(DriverMessagePanelTest, ABulkRefreshHoldsTheGridBackExceptForLogOffReques
     }
 }
 
+// The list sent whole again (after an outage, or by a server back with
+// another day): every panel ends holding what it sent, in its order; a
+// refresh the connection cut short, or the channel's own start on
+// connecting, which asks for nothing of this list, takes nothing away.
+TEST_F(DriverMessagePanelTest, AWholeRefreshLeavesEveryPanelHoldingWhatTheServerSent)
+{
+    PrefManagedDriverMessages = true;
+    TFrameMessageList *top = addPanel();
+    TFrameMessageList *bottom = addPanel(); // as a floating copy may be set
+    bottom->AddToTop->setChecked(false);
+    pugi::xml_document refreshing, refreshed;
+    refreshing.load_string(R"(<item type="refreshing" list="drmsg"/>)");
+    refreshed.load_string(R"(<item type="refreshed" list="drmsg"/>)");
+    event(lcInsert, 1, 12, QStringLiteral("Complete Job 10542 LYNVALE"));
+    event(lcInsert, 2, 12, QStringLiteral("Arrive 7"));
+    event(lcInsert, 3, 15, QStringLiteral("Pickup 8"));
+
+    DriverMessageListEvent(lcStart, pugi::xml_node()); // connected again
+    event(lcInsert, 4, 15, QStringLiteral("Accept 9"));
+    DriverMessageListEvent(lcFinish, pugi::xml_node()); // lost again before the server's refresh came
+    EXPECT_EQ(rows(top).size(), 4) << "a cut refresh takes nothing away";
+
+    DriverMessageListEvent(lcStart, refreshing.document_element());
+    event(lcInsert, 3, 15, QStringLiteral("Pickup 8"));
+    event(lcInsert, 2, 16, QStringLiteral("Log On")); // another day's message under an old id
+    event(lcInsert, 5, 12, QStringLiteral("Arrive 10"));
+    DriverMessageListEvent(lcFinish, refreshed.document_element());
+    EXPECT_EQ(rows(top), (QStringList{"Arrive 10 RYDE", "Log On RYDE", "Pickup 8 RYDE"}));
+    EXPECT_EQ(rows(bottom), (QStringList{"Pickup 8 RYDE", "Log On RYDE", "Arrive 10 RYDE"}));
+    EXPECT_EQ(top->myDriverMessages[1].drno, 16);
+    EXPECT_EQ(top->gridRows(), 4);
+}
+
 class DriverMessageClearingTest : public ::testing::Test, protected MessagingFixture, protected MessagePanels {
 protected:
     void SetUp() override { ASSERT_TRUE(startMessaging()); }

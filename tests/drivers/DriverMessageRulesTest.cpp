@@ -158,6 +158,50 @@ TEST(DriverMessageRulesTest, ADriversMessagesUpToAnId)
     EXPECT_TRUE(MessagesOfDriver(list, 99, 0).empty());
 }
 
+// After a whole refresh a panel holds what it sent, as a panel filled by
+// that refresh alone would: the rest gone, the order the server's.
+TEST(DriverMessageRulesTest, AWholeRefreshKeepsWhatItSentInItsOrder)
+{
+    const auto held = [](std::initializer_list<std::pair<int, int>> keys) {
+        std::vector<TDriverQuery> out;
+        for (const auto &[id, subid] : keys) {
+            TDriverQuery m;
+            m.id = id;
+            m.subid = subid;
+            m.mtype = QStringLiteral("%1/%2").arg(id).arg(subid);
+            out.push_back(m);
+        }
+        return out;
+    };
+    const auto shown = [](const std::vector<TDriverQuery> &messages) {
+        QStringList out;
+        for (const TDriverQuery &m : messages)
+            out << m.mtype;
+        return out;
+    };
+    const struct {
+        const char *what;
+        std::vector<TDriverQuery> before;
+        QList<MessageKey> sent;
+        bool newestFirst;
+        QStringList after;
+    } cases[] = {
+        {"gone while away", held({{3, 0}, {2, 0}, {1, 0}}), {{1, 0}, {3, 0}}, true, {"3/0", "1/0"}},
+        {"the server's order, newest on top", held({{1, 0}, {2, 0}, {3, 0}}), {{3, 0}, {1, 0}, {2, 0}}, true,
+         {"2/0", "1/0", "3/0"}},
+        {"the server's order, added at the bottom", held({{1, 0}, {2, 0}, {3, 0}}), {{3, 0}, {1, 0}, {2, 0}}, false,
+         {"3/0", "1/0", "2/0"}},
+        {"a key sent twice keeps its first place", held({{1, 0}, {2, 0}}), {{1, 0}, {2, 0}, {1, 0}}, false, {"1/0", "2/0"}},
+        {"id and subid both count", held({{7, 0}, {7, 1}}), {{7, 1}}, true, {"7/1"}},
+        {"nothing sent: nothing left", held({{1, 0}}), {}, true, {}},
+    };
+    for (const auto &c : cases) {
+        std::vector<TDriverQuery> messages = c.before;
+        KeepSent(messages, c.sent, c.newestFirst);
+        EXPECT_EQ(shown(messages), c.after) << c.what;
+    }
+}
+
 TEST(DriverMessageRulesTest, PanelOptionsStoredOverSiteDefaultsOverTheDesign)
 {
     platform::Registry reg = DespatchUserKey(QStringLiteral("\\frmMessageListFrameMessageList"));

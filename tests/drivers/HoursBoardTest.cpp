@@ -56,7 +56,7 @@ TEST(HoursBoardRules, DisplayNameCutsTheNameAndPrefersADespatchNumber)
         const char *shown;
     } cases[] = {
         {"Alexandra Wilhelmina Smythe", "12", "Alexandra Wilhelmina (12)"},
-        {"Bo", "B7", "Bo (301)"}, // a despatch number that is no number
+        {"Bo", "B7", "Bo (B7)"}, // a despatch number that begins with a letter
         {"Cy", "", "Cy (301)"},
         {"Di", "0", "Di (301)"},
     };
@@ -114,6 +114,39 @@ TEST(HoursBoardRules, SortOrders)
         hoursboard::SortRows(sorted, c.order);
         EXPECT_EQ(hoursNumbers(sorted), c.expected);
     }
+}
+
+// Sorted by driver number, the board reads down in the order of the numbers
+// it shows: numbers by value, then the numbers that begin with a letter by
+// their text, whatever their case.
+TEST(HoursBoardRules, ByDriverNumberTheRowsReadInTheOrderOfTheirNumbers)
+{
+    const struct {
+        int drno;
+        const char *despno;
+    } drivers[] = {
+        {800, "B0"}, {1201, "B1"}, {1310, "B10"}, {612, "B12"}, {114, "B14"}, {150, "150"},
+        {7, "7"}, {21, "021"}, {9, "b2"}, {30, ""}, {44, "B2"},
+    };
+    std::vector<std::unique_ptr<TdriverDetails>> held;
+    std::vector<const TdriverDetails *> list;
+    for (const auto &d : drivers) {
+        held.push_back(hoursDriver(d.drno, "Driver", d.despno));
+        held.back()->drno = QStringLiteral("%1").arg(d.drno, 4, 10, QLatin1Char('0'));
+        if (held.back()->despno.isEmpty()) // as the driver file leaves a blank one
+            held.back()->despno = held.back()->drno;
+        held.back()->despnono = DisplayNumberValue(held.back()->despno);
+        list.push_back(held.back().get());
+    }
+    const std::vector<bool> all(3, true);
+    const auto rows = hoursboard::BuildRows(list, [](int) { return at(2021, 1, 7, 6, 0); }, hoursVehicles(), all,
+                                            nullptr, hoursboard::SortOrder::DriverNumber);
+    QStringList shown;
+    for (const TDriverHours &r : rows)
+        shown << r.name;
+    EXPECT_EQ(shown, (QStringList{"Driver (B0)", "Driver (B1)", "Driver (B10)", "Driver (B12)", "Driver (B14)",
+                                  "Driver (b2)", "Driver (B2)", "Driver (7)", "Driver (021)", "Driver (0030)",
+                                  "Driver (150)"}));
 }
 
 TEST(HoursBoardRules, CellsShowWorkPayBreaksAndHoursOrTheBreak)

@@ -8,6 +8,7 @@
 #include "support/ModalWatch.h"
 #include "support/TestMain.h"
 
+#include "board/FormEscape.h"
 #include "drivers/DriverMessageRules.h"
 #include "drivers/Screens/DriverMessageEdit.h"
 #include "drivers/Screens/TFAcceptReject.h"
@@ -28,8 +29,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -209,16 +213,29 @@ TEST_F(MessagingWindowsTest, SendSmsToADriverKeepsTheWindowWhenTheServerRefuses)
 
 TEST_F(MessagingWindowsTest, RequestFromDriverAnswersAcceptOrReject)
 {
-    {
+    // Escape is the Reject button, with the program's Escape rule in place:
+    // a reply typed or quick-keyed does not hold it back.
+    formescape::Install();
+    const struct {
+        const char *what;
+        std::function<void(TFAcceptReject &)> write;
+    } escapes[] = {
+        {"the F2 quick reply", [](TFAcceptReject &f) { QTest::keyClick(f.Reply, Qt::Key_F2); }},
+        {"a reply typed", [](TFAcceptReject &f) { QTest::keyClicks(f.Reply, QStringLiteral("Not yet")); }},
+        {"no reply", [](TFAcceptReject &) {}},
+    };
+    for (const auto &e : escapes) {
         TFAcceptReject form(12, QStringLiteral("End of shift"));
         EXPECT_EQ(form.DriverNumber->text(), QStringLiteral("0012"));
         EXPECT_EQ(form.DriverName->text(), QStringLiteral("Anna Kovac"));
-        key(&form, Qt::Key_F2);
-        EXPECT_EQ(form.Reply->text(), QStringLiteral("Can't do it sorry ... "));
-        key(&form, Qt::Key_Escape);
-        EXPECT_FALSE(form.accepted);
-        EXPECT_EQ(form.result(), QDialog::Rejected);
+        form.show();
+        e.write(form);
+        QTest::keyClick(form.Reply, Qt::Key_Escape);
+        EXPECT_FALSE(form.accepted) << e.what;
+        EXPECT_FALSE(form.isVisible()) << e.what;
+        EXPECT_EQ(form.result(), QDialog::Rejected) << e.what;
     }
+    formescape::Remove();
     {
         TFAcceptReject form(12, QStringLiteral("End of shift"));
         form.Reply->setText(QStringLiteral("Thanks, have a good evening"));
@@ -236,6 +253,8 @@ TEST_F(MessagingWindowsTest, RequestFromDriverAnswersAcceptOrReject)
         form.close(); // by its frame: nothing is sent
     }
     EXPECT_EQ(sent("sendmessage"), (QStringList{"driver=12 message=!reject!Can't do it sorry ... username=kate",
+                                                "driver=12 message=!reject!Not yet username=kate",
+                                                "driver=12 message=!reject! username=kate",
                                                 "driver=12 message=!accept!Thanks, have a good evening username=kate",
                                                 "driver=12 message=!accept!Thanks, have a good evening username=kate"}));
 }

@@ -142,6 +142,68 @@ TEST_F(DriverCacheTest, LookUpsByNumberAndDisplayNumber)
     EXPECT_EQ(GetDriverDisplayNumber(31), "31");
 }
 
+// The driver file read again, with other drivers under the same numbers: each
+// record held takes the new one in its place, with what the lists and jobs
+// keep of him; a number the file dropped leaves the look-ups but not memory.
+TEST_F(DriverCacheTest, ADriverFileReadAgainReplacesEveryRecordInPlace)
+{
+    TdriverDetails *kurt = Add(QStringLiteral(R"(dr_number="0150" dr_despno="B50" dr_fname="Kurt" dr_sname="Novak" )"
+                                              R"(dr_rego="G35082" dr_vehicle="VAN" dr_mobid="HH-150")"),
+                               QStringLiteral("<dr_addr>5 High St</dr_addr>"));
+    TdriverDetails *gone = Add(QStringLiteral(R"(dr_number="0151" dr_fname="Old" dr_sname="Timer")"));
+    TdriverDetails *stays = Add(QStringLiteral(R"(dr_number="0152" dr_fname="Same" dr_sname="Address")"),
+                                QStringLiteral("<dr_addr>1 Low St</dr_addr>"));
+    kurt->drloggedon = dsPickup;
+    kurt->visible = true;
+    kurt->drJobs = 3;
+    kurt->drlocation = QStringLiteral("STANHILL");
+    kurt->drlat = -33.9;
+    kurt->homelat = -34.1;
+    kurt->plottedDot = true;
+    stays->homelat = -33.5;
+    const int before = dlHandler->recordsTaken();
+
+    TDriverListHandler fresh;
+    const auto read = [&](const QString &attrs, const QString &children = QString()) {
+        Item rec(QStringLiteral("<record %1>%2</record>").arg(attrs, children));
+        fresh.AddDriver(std::make_unique<TdriverDetails>(rec.node()));
+    };
+    read(QStringLiteral(R"(dr_number="0160" dr_fname="New" dr_sname="Starter")"));
+    read(QStringLiteral(R"(dr_number="0152" dr_fname="Same" dr_sname="Address")"), QStringLiteral("<dr_addr>1 Low St</dr_addr>"));
+    read(QStringLiteral(R"(dr_number="0150" dr_despno="150" dr_fname="Ben" dr_sname="Lee" dr_rego="L47748" dr_vehicle="CAR")"),
+         QStringLiteral("<dr_addr>9 Far Rd</dr_addr>"));
+    const std::vector<TdriverDetails *> left = dlHandler->TakeRecords(fresh);
+
+    EXPECT_EQ(left, std::vector<TdriverDetails *>{gone});
+    EXPECT_EQ(GetDriverDetails(151), nullptr);
+    EXPECT_EQ(gone->drname, "Old Timer") << "kept alive for whoever still holds him";
+    EXPECT_TRUE(fresh.driverList().empty());
+    EXPECT_EQ(dlHandler->recordsTaken(), before + 1);
+    QList<int> order;
+    for (const auto &d : dlHandler->driverList())
+        order << d->drNumber;
+    EXPECT_EQ(order, (QList<int>{160, 152, 150})) << "the file's order";
+
+    ASSERT_EQ(GetDriverDetails(150), kurt) << "the same record, taken in place";
+    EXPECT_EQ(kurt->drname, "Ben Lee");
+    EXPECT_EQ(GetDriverDisplayNumber(150), "150");
+    EXPECT_EQ(kurt->despnono, 150);
+    EXPECT_EQ(kurt->drrego, "L47748");
+    EXPECT_EQ(kurt->drclass, "CAR");
+    EXPECT_EQ(kurt->drmobid, "") << "no mobile in the new record";
+    EXPECT_EQ(kurt->drloggedon, dsPickup);
+    EXPECT_TRUE(kurt->visible);
+    EXPECT_EQ(kurt->drJobs, 3);
+    EXPECT_EQ(kurt->drlocation, "STANHILL");
+    EXPECT_EQ(kurt->drlat, -33.9);
+    EXPECT_EQ(kurt->homelat, 0) << "a new address is placed afresh";
+    EXPECT_FALSE(kurt->plottedDot);
+    EXPECT_EQ(GetDriverDetails(152), stays);
+    EXPECT_EQ(stays->homelat, -33.5) << "the same address keeps its place";
+    EXPECT_EQ(ValidateDriverNumber(QStringLiteral("B50")), nullptr);
+    EXPECT_EQ(GetDriverName(160), "New Starter");
+}
+
 TEST_F(DriverCacheTest, DescriptionTexts)
 {
     TdriverDetails *d = Add(QStringLiteral("dr_number=\"12\" dr_despno=\"12\" dr_fname=\"Anna\" dr_sname=\"Smith\""));

@@ -169,9 +169,10 @@ QStringList CacheLines()
     jobs.sort();
     QStringList out = jobs;
     for (const auto &d : dlHandler->driverList())
-        out << QStringLiteral("driver %1 visible %2 state %3 jobs %4 prealloc %5 alloc %6 charge %7 pay %8/%9 "
-                              "at %10 message %11")
+        out << QStringLiteral("driver %1 %2 %3 rego %4 %5 visible %6 state %7 jobs %8 prealloc %9 alloc %10 charge %11 "
+                              "pay %12/%13 at %14 message %15")
                    .arg(d->drNumber)
+                   .arg(d->despno, d->drname, d->drrego, d->drclass)
                    .arg(d->visible)
                    .arg(d->drloggedon)
                    .arg(d->drJobs)
@@ -236,6 +237,53 @@ TEST_F(ReconnectTest, AfterAnOutageTheCachesHoldWhatAFreshLoginWould)
     refreshes = lists.requests(QStringLiteral("refresh")).size();
     ASSERT_TRUE(openChannels());
     ASSERT_TRUE(refreshedSince(refreshes));
+    EXPECT_TRUE(corvane::test::SameAsFresh(kept, CacheLines()));
+}
+
+// The server comes back with another driver file (a restart: every login
+// reads it from the start again): other drivers under the same numbers, one
+// new and one gone. The lists that come back land on the new records, and
+// nothing of the old ones stays.
+TEST_F(ReconnectTest, AServerBackWithOtherDriversUnderTheSameNumbersLeavesNothingOfTheOldOnes)
+{
+    ASSERT_EQ(GetDriverDetails(15)->despno, "B15");
+    TdriverDetails *held15 = GetDriverDetails(15);
+    const quint16 requestPort = server.requestPort(), listPort = lists.port();
+    server.close();
+    lists.close();
+    ASSERT_TRUE(waitFor([&] { return !first->IsConnected() && !second->IsConnected(); }));
+    QList<devserver::ListRecord> file = store.drivers();
+    for (devserver::ListRecord &r : file) {
+        const int n = r.number(QStringLiteral("dr_number"));
+        r.set(QStringLiteral("dr_despno"), n == 15 ? QStringLiteral("15") : QStringLiteral("C%1").arg(n))
+            .set(QStringLiteral("dr_fname"), QStringLiteral("Other"))
+            .set(QStringLiteral("dr_rego"), QStringLiteral("NEW%1").arg(n));
+        store.setVehicle(n, QStringLiteral("UTE"));
+    }
+    devserver::ListRecord newcomer = file.front();
+    newcomer.set(QStringLiteral("dr_number"), QStringLiteral("0050")).set(QStringLiteral("dr_despno"), QStringLiteral("50"));
+    file.append(newcomer);
+    store.addDrivers(file);
+    store.removeDriver(12);
+    store.rewindDriverReads();
+
+    const qsizetype refreshes = lists.requests(QStringLiteral("refresh")).size();
+    ASSERT_TRUE(server.listen(requestPort));
+    ASSERT_TRUE(lists.listen(listPort));
+    ASSERT_TRUE(refreshedSince(refreshes));
+    const QStringList kept = CacheLines();
+    EXPECT_EQ(GetDriverDetails(15), held15);
+    EXPECT_EQ(held15->drname, "Other Nguyen");
+    EXPECT_EQ(GetDriverDetails(12), nullptr);
+    ASSERT_NE(GetDriverDetails(50), nullptr);
+
+    zelp->authid = QStringLiteral("fresh");
+    channels->UnregisterLists(*first, *second);
+    closeChannels();
+    InitJobListHandler();
+    const qsizetype again = lists.requests(QStringLiteral("refresh")).size();
+    ASSERT_TRUE(openChannels());
+    ASSERT_TRUE(refreshedSince(again));
     EXPECT_TRUE(corvane::test::SameAsFresh(kept, CacheLines()));
 }
 

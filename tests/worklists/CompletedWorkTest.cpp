@@ -151,6 +151,19 @@ TEST_F(CompletedWorkTest, TheDriversCompletedWork)
     panel->SelectDriver(7);
     EXPECT_EQ(rows().size(), 2);
     EXPECT_TRUE(corvane::test::dialogs().shown().empty());
+
+    // The driver file read again names another driver 7: the heading follows
+    // once the main window says its drivers changed.
+    TDriverListHandler file;
+    for (const auto &d : dlHandler->driverList()) {
+        auto record = std::make_unique<TdriverDetails>(*d);
+        if (record->drNumber == 7)
+            record->drname = QStringLiteral("Ben Lee");
+        file.AddDriver(std::move(record));
+    }
+    dlHandler->TakeRecords(file);
+    panel->DrivAvailableRefresh(dlHandler->CountVisible());
+    EXPECT_EQ(panel->DriverName->text(), QStringLiteral("7   Ben Lee    "));
 }
 
 TEST_F(CompletedWorkTest, ARefreshOfTheCompletedListIsOneUpdate)

@@ -220,6 +220,12 @@ QList<ListRecord> DespatchListStore::drivers() const
     return out;
 }
 
+void DespatchListStore::removeDriver(int drno)
+{
+    m_drivers.erase(drno);
+    publishAvailableDrivers();
+}
+
 void DespatchListStore::setVehicle(int drno, const QString &vehicleType)
 {
     m_vehicles[drno] = vehicleType;

@@ -83,6 +83,8 @@ public:
     // Many at once: the available-drivers file is written once, not per driver.
     void addDrivers(const QList<ListRecord> &records);
     QList<ListRecord> drivers() const;
+    // The driver file without that driver (one who left).
+    void removeDriver(int drno);
     void setVehicle(int drno, const QString &vehicleType);
     // The top-up values as the server sends them (cents, minutes).
     void setTopUp(int drno, const ListRecord &values);

@@ -94,6 +94,7 @@ QString TDriverShiftPanel::registryKey() const
 void TDriverShiftPanel::fill(const QDate &today)
 {
     m_drivers.clear();
+    m_recordsFilled = dlHandler ? dlHandler->recordsTaken() : 0;
     if (dlHandler)
         for (const auto &d : dlHandler->driverList())
             if (DriverOnShift(*d, today, dlHandler->IsOnMyChannel(d.get())))
@@ -139,7 +140,10 @@ void TDriverShiftPanel::ReloadDrivers()
 
 bool TDriverShiftPanel::DrivAvailableRefresh(int nvisible)
 {
-    if (nvisible != oldDriverCount) {
+    // Drivers read afresh may list others under the same count: their
+    // engagement dates are new.
+    const bool reread = dlHandler && dlHandler->recordsTaken() != m_recordsFilled;
+    if (nvisible != oldDriverCount || reread) {
         oldDriverCount = nvisible;
         ReloadDrivers();
     }

@@ -64,6 +64,7 @@ private:
 
     QString m_regName;
     std::vector<int> m_drivers;
+    int m_recordsFilled = 0; // the driver cache's recordsTaken() at the last fill
     QSet<int> m_figuresChanged; // drivers to draw again at the next flush
     std::unique_ptr<Cells> m_cells;
     DriverGridModel *m_model = nullptr;

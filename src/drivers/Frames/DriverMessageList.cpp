@@ -4,6 +4,7 @@
 #include "drivers/DriverMessageRules.h"
 #include "drivers/Frames/TFrameMessageList.h"
 #include "jobs/TDriverListHandler.h"
+#include "link/ListRefresh.h"
 #include "link/Preferences.h"
 #include "link/TDListComms.h"
 
@@ -29,10 +30,18 @@ QList<TFrameMessageList *> LiveMessagePanels()
     return out;
 }
 
+// A whole refresh the server sends: what it sent, in its order.
+ListRefresh<drivermessages::MessageKey> &WholeRefresh()
+{
+    static ListRefresh<drivermessages::MessageKey> refresh(true);
+    return refresh;
+}
+
 void InsertDriverMessage(const pugi::xml_node &item)
 {
     const TDriverQuery m = drivermessages::ReadDriverQuery(
         item, [](int drno) { return dlHandler ? dlHandler->GetDriverDisplayNumber(drno) : QString::number(drno); });
+    WholeRefresh().sent({m.id, m.subid});
     if (FZELDespatch && !FZELDespatch->DriverVisible(m.drno))
         return;
     for (TFrameMessageList *p : LiveMessagePanels())
@@ -78,17 +87,28 @@ void DriverMessageListEvent(int action, const pugi::xml_node &item)
             p->ClearMessages();
         break;
     case lcStart:
+        // Only the server's "refreshing" sends the whole list: the channel's
+        // own start on connecting asks for nothing of this list.
+        if (item)
+            WholeRefresh().start();
         if (PrefManagedDriverMessages || PrefShowAllDriverMessages)
             for (TFrameMessageList *p : LiveMessagePanels())
                 p->dontdraw = true;
         break;
-    case lcFinish:
+    case lcFinish: {
+        // Messages acknowledged or gone while the list was not fed, and a
+        // server back with another day, leave: the panels hold what it sent.
+        QList<drivermessages::MessageKey> order;
+        const bool whole = WholeRefresh().finish(bool(item), &order).has_value();
         for (TFrameMessageList *p : LiveMessagePanels()) {
+            if (whole)
+                p->KeepSent(order);
             p->dontdraw = false;
             p->UpdateGrid(int(p->myDriverMessages.size()) + 1);
             p->SelectLastRowUnlessActive();
         }
         break;
+    }
     default: break;
     }
 }
@@ -97,4 +117,5 @@ void ResetDriverMessageList()
 {
     DriverMessageListFrames().clear();
     MessageHandlerSlot().reset();
+    WholeRefresh() = ListRefresh<drivermessages::MessageKey>(true);
 }

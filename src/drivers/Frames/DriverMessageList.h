@@ -16,7 +16,9 @@ QList<QPointer<TFrameMessageList>> &DriverMessageListFrames();
 // an Insert reaches each panel that shows its kind (none when the driver list
 // does not show the driver), a Delete takes the message from every panel, a
 // Clear empties them; during a bulk refresh of a managed or show-all site the
-// panels hold back their updates.
+// panels hold back their updates. A refresh the server sends whole (from its
+// "refreshing" to its "refreshed") leaves each panel holding what it sent,
+// in its order.
 TListCommsHandler *DriverMessageHandler();
 void DriverMessageListEvent(int action, const pugi::xml_node &item);
 

@@ -457,6 +457,12 @@ void TFrameMessageList::ClearMessages()
     UpdateGrid(1);
 }
 
+void TFrameMessageList::KeepSent(const QList<drivermessages::MessageKey> &order)
+{
+    drivermessages::KeepSent(myDriverMessages, order, m_options.addToTop);
+    m_model->messagesChanged();
+}
+
 bool TFrameMessageList::RemoveDriverMessages(int drno)
 {
     const auto before = myDriverMessages.size();

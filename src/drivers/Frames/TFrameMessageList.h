@@ -51,6 +51,8 @@ public:
     void AddMessage(const TDriverQuery &m);
     bool DeleteMessage(int id, int subid);
     void ClearMessages();
+    // A whole refresh sent these keys in this order: the other messages go.
+    void KeepSent(const QList<drivermessages::MessageKey> &order);
     // Removes the driver's every message (unmanaged clearing); true when any went.
     bool RemoveDriverMessages(int drno);
     // Shows the first rows - 1 messages (the grid's header is row 0).

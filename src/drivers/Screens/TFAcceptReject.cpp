@@ -1,5 +1,6 @@
 #include "drivers/Screens/TFAcceptReject.h"
 
+#include "board/FormEscape.h"
 #include "drivers/DriverMessageRequests.h"
 #include "drivers/DriverMessageRules.h"
 #include "drivers/Screens/DriverMessageEdit.h"
@@ -84,6 +85,7 @@ TFAcceptReject::TFAcceptReject(int drno, const QString &request, QWidget *parent
 
     connect(AcceptButton, &QPushButton::clicked, this, [this] { AcceptClick(); });
     connect(RejectButton, &QPushButton::clicked, this, [this] { RejectClick(); });
+    formescape::EscapeActs(this);
     Reply->setFocus();
 }
 

@@ -108,6 +108,12 @@ bool TFrameCompleted::SelectDriver(int drno)
     return true;
 }
 
+bool TFrameCompleted::DrivAvailableRefresh(int)
+{
+    ShowHeading();
+    return true;
+}
+
 bool TFrameCompleted::SelectJob(int book, int bday)
 {
     const int row = m_model->rowOf(JobKey{book, bday});

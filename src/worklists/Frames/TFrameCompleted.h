@@ -19,6 +19,9 @@ public:
     bool Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers shift) override;
     bool SelectDriver(int drno) override;
     bool SelectJob(int book, int bday) override;
+    // The drivers changed (read again after an outage): the heading names
+    // the driver as he is now.
+    bool DrivAvailableRefresh(int nvisible) override;
 
     bool IsVisibleJob(const TListJob &job) const;
     void LoadCompletedWork();
