@@ -17,6 +17,17 @@ ProgramHooks &programHooks()
     return hooks;
 }
 
+void OpenMainWindow(QWidget *mainWindow)
+{
+    DListComms = new TDListComms(qApp);
+    DListComms2 = new TDListComms(qApp);
+    // The main window builds its panels as it is shown, before it appears:
+    // that happens while the login still shows its progress, rather than
+    // leaving an empty screen between the two windows.
+    if (mainWindow)
+        mainWindow->show();
+}
+
 int RunProgram(const QStringList &arguments)
 {
     QApplication::setApplicationName(QStringLiteral("Corvane"));
@@ -36,16 +47,7 @@ int RunProgram(const QStringList &arguments)
     if (hooks.CreateSuburbSearch)
         hooks.CreateSuburbSearch();
 
-    // The main window builds its panels as it is shown, before it appears:
-    // that happens while the login still shows its progress, rather than
-    // leaving an empty screen between the two windows.
-    const auto openMainWindow = [mainWindow] {
-        DListComms = new TDListComms(qApp);
-        DListComms2 = new TDListComms(qApp);
-        if (mainWindow)
-            mainWindow->show();
-    };
-    if (!RunLogin(openMainWindow)) {
+    if (!RunLogin([mainWindow] { OpenMainWindow(mainWindow); })) {
         __global_applicationterminated = true;
         delete mainWindow;
         return 0;

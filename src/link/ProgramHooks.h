@@ -35,3 +35,8 @@ ProgramHooks &programHooks();
 // list channels, the main window shown and the event loop. Returns the exit
 // code.
 int RunProgram(const QStringList &arguments);
+
+// The step after a successful load, while the login still shows its
+// progress: the two list channels are made and the main window (when there
+// is one) is shown, which builds its panels before it appears.
+void OpenMainWindow(QWidget *mainWindow);

@@ -273,6 +273,8 @@ void TFLogin::done(int result)
     if (result == QDialog::Accepted && !loadEverything())
         result = QDialog::Rejected;
     VersionTimer->stop();
+    if (result == QDialog::Accepted)
+        takeLoginGlobals();
     if (result == QDialog::Accepted && whenLoaded) {
         addStatus(QStringLiteral(".."));
         whenLoaded();
@@ -317,12 +319,17 @@ bool TFLogin::finishLogin()
 {
     if (result() != QDialog::Accepted)
         return false;
+    takeLoginGlobals();
+    return true;
+}
+
+void TFLogin::takeLoginGlobals()
+{
     __global_zelusername = uname;
     __global_zelfullname = uname;
     const tcompany *entry = selectedEntry();
     __global_mainheading = entry ? entry->name : QString();
     platform::Dialogs::setTitle(entry ? entry->name + QStringLiteral(" ZEL: ") + uname : QStringLiteral("ZEL : ") + uname);
-    return true;
 }
 
 void TFLogin::versionCheck()

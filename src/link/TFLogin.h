@@ -24,8 +24,8 @@ public:
     // Back to the user-name stage with the servers of the list file. Called
     // before the window is shown (RunLogin does it).
     void prepare(const QString &serverListFile = QString::fromLatin1(ServerListFile));
-    // After the window closed: the login globals and the application title.
-    // True when the user logged in and everything loaded.
+    // After the window closed: true when the user logged in and everything
+    // loaded (the login globals and the application title are then set).
     bool finishLogin();
 
     // Connects and verifies the entered user; on failure msg is the text
@@ -86,6 +86,9 @@ private:
     void toUsernameStage();
     void useSelectedServer();
     bool loadEverything();
+    // The user, the server's heading and the application title of a login
+    // that loaded: set before the main window opens, which reads them.
+    void takeLoginGlobals();
     void addStatus(const QString &text);
 
     QList<tcompany> m_entries;

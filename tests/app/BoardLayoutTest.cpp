@@ -4,21 +4,20 @@
 // rows of its grid (the driver list three rows of buttons), no panel lies
 // under another, and every title and button shows its whole text.
 #include "BoardSiteFixture.h"
+#include "support/ShownTexts.h"
 
+#include "board/Frames/TFrameHMenu.h"
 #include "board/grid/GridDelegate.h"
 #include "drivers/Frames/DriverButtonBoard.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
 
-#include <QAbstractButton>
 #include <QHeaderView>
-#include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTableView>
-#include <QTextDocument>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -28,6 +27,9 @@
 
 namespace {
 
+using corvane::test::ExpectWholeTexts;
+using corvane::test::FoldedAway;
+using corvane::test::ShownRect;
 using corvane::test::waitFor;
 
 // What a panel must show to be worked: the rows of its grids, or of its
@@ -64,54 +66,6 @@ const PanelNeed *needOf(const QString &component)
         if (component == QLatin1String(n.component))
             return &n;
     return nullptr;
-}
-
-// The part of w the window shows: its rectangle cut by every parent's, in
-// w's own coordinates.
-QRect shownRect(const QWidget *w)
-{
-    QRect r = w->rect();
-    QPoint offset;
-    for (const QWidget *p = w; p->parentWidget() && !p->isWindow(); p = p->parentWidget()) {
-        offset += p->pos();
-        r &= p->parentWidget()->rect().translated(-offset);
-    }
-    return r;
-}
-
-// True when a widget between w and the panel is folded away on purpose (a
-// closed options panel, a pane of no width): what is inside is not shown.
-bool foldedAway(const QWidget *w, const QWidget *panel)
-{
-    for (const QWidget *p = w->parentWidget(); p && p != panel; p = p->parentWidget())
-        if (p->width() <= 0 || p->height() <= 0 || !p->isVisible())
-            return true;
-    return false;
-}
-
-// The width the text needs as drawn: a label's own text (rich text by its
-// layout), a button's with the style's margins and its menu arrow.
-int neededWidth(const QWidget *w, const QString &text)
-{
-    const QFontMetrics fm(w->font());
-    if (const auto *label = qobject_cast<const QLabel *>(w)) {
-        if (Qt::mightBeRichText(text)) {
-            QTextDocument doc;
-            doc.setDefaultFont(label->font());
-            doc.setDocumentMargin(0);
-            doc.setHtml(text);
-            return int(doc.idealWidth()) + (label->width() - label->contentsRect().width());
-        }
-        return fm.horizontalAdvance(text) + (label->width() - label->contentsRect().width());
-    }
-    QString shown = text;
-    shown.replace(QLatin1String("&&"), QLatin1String("\x01")).remove(QLatin1Char('&')).replace(QLatin1Char('\x01'), QLatin1Char('&'));
-    // Two pixels of the button's face on either side; a split button's
-    // arrow takes a part of its own.
-    int width = fm.horizontalAdvance(shown) + 4;
-    if (const auto *tool = qobject_cast<const QToolButton *>(w); tool && tool->popupMode() == QToolButton::MenuButtonPopup)
-        width += w->style()->pixelMetric(QStyle::PM_MenuButtonIndicator);
-    return width;
 }
 
 class BoardLayoutTest : public ::testing::TestWithParam<QSize>, protected BoardSiteFixture {
@@ -161,37 +115,19 @@ protected:
         return found;
     }
 
-    void checkTexts(const QWidget *panel)
-    {
-        const QList<QWidget *> all = panel->findChildren<QWidget *>();
-        for (const QWidget *w : all) {
-            QString text;
-            if (const auto *label = qobject_cast<const QLabel *>(w))
-                text = label->text();
-            else if (const auto *button = qobject_cast<const QAbstractButton *>(w))
-                text = button->text();
-            if (text.trimmed().isEmpty() || !w->isVisible() || foldedAway(w, panel))
-                continue;
-            const int shown = shownRect(w).width();
-            EXPECT_GE(shown, neededWidth(w, text))
-                << panel->objectName().toStdString() << ": \"" << text.trimmed().toStdString() << "\" shows "
-                << shown << " of " << neededWidth(w, text) << " pixels";
-        }
-    }
-
     void checkGrids(const QWidget *panel, int rows)
     {
         int grids = 0;
         for (const QTableView *grid : panel->findChildren<QTableView *>()) {
-            if (!grid->isVisible() || foldedAway(grid, panel))
+            if (!grid->isVisible() || FoldedAway(grid, panel))
                 continue;
             ++grids;
             const std::string what = panel->objectName().toStdString();
             if (grid->horizontalHeader()->isVisible())
-                EXPECT_EQ(shownRect(grid->horizontalHeader()).height(), grid->horizontalHeader()->height())
+                EXPECT_EQ(ShownRect(grid->horizontalHeader()).height(), grid->horizontalHeader()->height())
                     << what << ": the heading row is cut";
             const int rowHeight = grid->verticalHeader()->defaultSectionSize();
-            EXPECT_GE(shownRect(grid->viewport()).height(), rows * rowHeight)
+            EXPECT_GE(ShownRect(grid->viewport()).height(), rows * rowHeight)
                 << what << ": fewer than " << rows << " rows of " << rowHeight << " pixels";
         }
         EXPECT_GT(grids, 0) << panel->objectName().toStdString() << " shows no grid";
@@ -201,7 +137,7 @@ protected:
     static void checkColumns(const QWidget *panel)
     {
         for (const QTableView *grid : panel->findChildren<QTableView *>()) {
-            if (!grid->isVisible() || foldedAway(grid, panel))
+            if (!grid->isVisible() || FoldedAway(grid, panel))
                 continue;
             const QHeaderView *header = grid->horizontalHeader();
             const QAbstractItemModel *model = grid->model();
@@ -235,7 +171,7 @@ protected:
         ASSERT_TRUE(board);
         const auto *area = qobject_cast<const QAbstractScrollArea *>(board->parentWidget()->parentWidget());
         ASSERT_TRUE(area);
-        const int shownHeight = shownRect(area->viewport()).height();
+        const int shownHeight = ShownRect(area->viewport()).height();
         std::set<int> shownRows;
         for (const driverlist::GroupedItem &item : board->layoutItems().items)
             if (!item.heading && item.rect.bottom() < shownHeight)
@@ -247,7 +183,7 @@ protected:
     {
         const QWidget *page = panel->findChild<QWidget *>(QStringLiteral("PageArea"));
         ASSERT_TRUE(page);
-        EXPECT_GE(shownRect(page).height(), rows * QFontMetrics(panel->font()).lineSpacing())
+        EXPECT_GE(ShownRect(page).height(), rows * QFontMetrics(panel->font()).lineSpacing())
             << panel->objectName().toStdString() << ": the page shows fewer than " << rows << " lines";
     }
 };
@@ -267,6 +203,10 @@ TEST_P(BoardLayoutTest, EveryPanelCanBeWorkedAndShowsItsWholeTexts)
         const auto *sms = window->findChild<QToolButton *>(QStringLiteral("btnSMS"));
         return sms && sms->isVisible();
     }));
+    // The heading bar's date and clock show from its clock's first tick.
+    const auto *heading = window->findChild<TFrameHMenu *>(QStringLiteral("FrameHMenu"));
+    ASSERT_TRUE(heading);
+    ASSERT_TRUE(waitFor([&] { return !heading->DateLabel->text().isEmpty(); }));
     settle();
 
     QList<const QWidget *> panels;
@@ -276,7 +216,7 @@ TEST_P(BoardLayoutTest, EveryPanelCanBeWorkedAndShowsItsWholeTexts)
         SCOPED_TRACE(frame->objectName().toStdString());
         const PanelNeed *need = needOf(frame->objectName());
         ASSERT_TRUE(need) << "no usable size is known for this panel";
-        checkTexts(frame);
+        ExpectWholeTexts(frame, frame->objectName().toStdString());
         switch (need->body) {
         case PanelNeed::Grids:
             checkGrids(frame, need->rows);
@@ -287,7 +227,7 @@ TEST_P(BoardLayoutTest, EveryPanelCanBeWorkedAndShowsItsWholeTexts)
         case PanelNeed::Page: checkPage(frame, need->rows); break;
         case PanelNeed::None: break;
         }
-        EXPECT_EQ(shownRect(frame), frame->rect()) << "the panel does not lie wholly in the window";
+        EXPECT_EQ(ShownRect(frame), frame->rect()) << "the panel does not lie wholly in the window";
         panels << frame;
     }
     // No panel lies under another.

@@ -12,6 +12,8 @@
 #include "board/Frames/TframeDriverEarnings.h"
 #include "board/Frames/TframeDriverLocation.h"
 #include "support/HeadingsOnHide.h"
+#include "support/ShownTexts.h"
+#include "board/TAlignPanel.h"
 #include "board/ManifestServices.h"
 #include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
@@ -449,6 +451,80 @@ TEST_F(HeadingTest, WhatTheBarShowsFollowsTheSettings)
     b.Button1Click();
     EXPECT_FALSE(b.LMDButton1->isHidden());
     EXPECT_FALSE(b.Button1->isHidden());
+}
+
+// On a laptop's screen the date, the clock and the seconds show whole
+// whatever else the bar carries, whatever day it is, whatever font the bar
+// ends up with and whenever it gets its width; right after a tick (a busy
+// console paints before the bar could be laid out again) and after.
+TEST_F(HeadingTest, TheClockShowsWholeWhateverElseTheBarHolds)
+{
+    const QDateTime narrowDay(QDate(2026, 1, 1), QTime(9, 59, 59));
+    const QDateTime wideDay(QDate(2026, 12, 28), QTime(23, 59, 59));
+    struct Case {
+        const char *what;
+        QDateTime first, second; // the ticks before and after the bar is laid out
+        bool usa = false;
+        int channels = 0;      // channels worked, each with a long name, all shown
+        int lateFont = 0;      // points of a font the bar is given once laid out
+        int firstWidth = 1366; // the width the bar is first laid out at
+    };
+    const Case cases[] = {
+        {"into a wider date", narrowDay, wideDay},
+        {"into a wider US date", narrowDay, wideDay.addDays(2), true},
+        {"every channel shown", narrowDay, wideDay, false, 40},
+        {"a larger font once laid out", narrowDay, wideDay, false, 40, 12},
+        {"the final width once laid out", narrowDay, wideDay, false, 40, 0, 700},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetPreferences();
+        PrefShowClock = true;
+        PrefShowVisibleChannels = c.channels > 0;
+        __global_usa = c.usa;
+        __global_channels.fill(false);
+        for (int i = 0; i < c.channels; ++i) {
+            TRadioChannel channel;
+            channel.name = QStringLiteral("Metropolitan Courier Channel %1").arg(i + 1);
+            PrefChannels << channel;
+            __global_channels[size_t(i)] = true;
+        }
+        TAlignPanel host;
+        auto *b = new TFrameHMenu(&host);
+        b->resize(c.firstWidth, 50);
+        host.addAligned(b, XMLAlign::Top);
+        b->attach(nullptr);
+        host.show();
+        // The offscreen screen is narrower than a laptop's: the width is
+        // given once the window is shown.
+        host.resize(c.firstWidth, 600);
+        SetLocalClockForTest(c.first);
+        b->ClockCheckTimer();
+        QCoreApplication::sendPostedEvents();
+        ASSERT_EQ(b->width(), c.firstWidth);
+        if (c.lateFont) {
+            QFont f = b->font();
+            f.setPointSize(c.lateFont);
+            b->setFont(f);
+            QCoreApplication::sendPostedEvents();
+        }
+        if (c.firstWidth != 1366) {
+            host.resize(1366, 600);
+            QCoreApplication::sendPostedEvents();
+        }
+        SetLocalClockForTest(c.second);
+        b->ClockCheckTimer();
+        for (const char *when : {"just ticked", "laid out"}) {
+            for (const QLabel *l : {b->DateLabel, b->ClockLabel, b->SecLabel})
+                corvane::test::ExpectWholeText(l, when);
+            QCoreApplication::sendPostedEvents();
+        }
+        EXPECT_EQ(b->DateLabel->text(), HeadingDateText(c.second, c.usa));
+        EXPECT_EQ(b->Label1->text().startsWith(QStringLiteral("CHANNELS: Metropolitan")), c.channels > 0);
+        b->Destroy();
+    }
+    __global_usa = false;
+    __global_channels.fill(false);
 }
 
 TEST_F(HeadingTest, TomorrowsPermanentsAreReportedOnlyWhenGenerated)

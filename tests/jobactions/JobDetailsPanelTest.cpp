@@ -14,6 +14,7 @@
 #include "platform/Registry.h"
 #include "platform/WebPage.h"
 #include "support/SeededServer.h"
+#include "support/ShownTexts.h"
 #include "support/TestMain.h"
 
 #include <QCheckBox>
@@ -209,6 +210,41 @@ TEST_F(JobDetailsPanelTest, ModButtonsShowTheBarWithTheJobsButtonsAtOnce)
         EXPECT_EQ(panel->currentBook, 1002) << on;
     }
     EXPECT_TRUE(panel->LMDSpeedButton5->isVisible());
+}
+
+// However short the panel, the open bar shows every button of the job whole
+// and apart, in as many columns as it takes; it follows the panel's height
+// and is one column wide where that holds them all.
+TEST_F(JobDetailsPanelTest, ActionBarTakesColumnsInAShortPanel)
+{
+    panel->resize(700, 600);
+    panel->show();
+    show(1002);
+    panel->OptionModButtons->setChecked(true);
+    ASSERT_TRUE(waitFor([&] { return panel->ModButtonPanel->width() == TframeJobDetails::ModButtonsWidth; }, 5000));
+    for (const int height : {600, 200, 120, 600}) {
+        panel->resize(700, height);
+        ASSERT_TRUE(waitFor([&] { return panel->ModButtonPanel->width() == panel->actionBarWidth(); }, 5000)) << height;
+        QCoreApplication::sendPostedEvents();
+        const std::string at = std::to_string(height) + " pixels high";
+        QList<const QToolButton *> shown;
+        for (const QToolButton *b : panel->ModButtonPanel->findChildren<QToolButton *>()) {
+            if (b->isHidden())
+                continue;
+            EXPECT_EQ(corvane::test::ShownRect(b), b->rect()) << b->text().toStdString() << " is cut, " << at;
+            EXPECT_GE(b->height(), b->sizeHint().height()) << b->text().toStdString() << ", " << at;
+            corvane::test::ExpectWholeText(b, at);
+            for (const QToolButton *other : std::as_const(shown))
+                EXPECT_FALSE(b->geometry().intersects(other->geometry()))
+                    << b->text().toStdString() << " lies over " << other->text().toStdString() << ", " << at;
+            shown << b;
+        }
+        EXPECT_GE(shown.size(), 10) << at;
+        if (height == 600)
+            EXPECT_EQ(panel->ModButtonPanel->width(), TframeJobDetails::ModButtonsWidth);
+        else
+            EXPECT_GT(panel->ModButtonPanel->width(), TframeJobDetails::ModButtonsWidth) << at;
+    }
 }
 
 // An empty panel (asked for no job, or blanked by a broadcast) holds no job

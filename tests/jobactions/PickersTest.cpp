@@ -23,15 +23,18 @@
 #include "jobs/TStop.h"
 #include "jobs/TZELJob.h"
 #include "link/TFZELP.h"
+#include "support/GridRowFits.h"
 #include "support/SeededServer.h"
 #include "support/TestMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -490,6 +493,32 @@ TEST_F(CustomerSearchTest, QuickKeysMakeOneSearchOnItsOwnConnection)
     form.accept();
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(form.Clno, "ACME");
+}
+
+// The dialog opens as wide as its four columns; each holds its heading and
+// the texts of the customers found, in view.
+TEST_F(CustomerSearchTest, EveryColumnShowsItsWholeTexts)
+{
+    TFZELSearchCustomer form;
+    form.k = 117;
+    form.FormShow();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(waitFor([&] { return searches() == 1 && !form.searching(); }));
+    QCoreApplication::sendPostedEvents();
+    const QTableWidget *grid = form.SearchList;
+    ASSERT_GE(grid->rowCount(), 2);
+    const QHeaderView *header = grid->horizontalHeader();
+    const int headerMargins = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        const QString heading = grid->horizontalHeaderItem(c)->text();
+        EXPECT_LE(header->sectionViewportPosition(c) + header->sectionSize(c), grid->viewport()->width())
+            << "column \"" << heading.toStdString() << "\" is not wholly in view";
+        EXPECT_LE(QFontMetrics(header->font()).horizontalAdvance(heading) + headerMargins, header->sectionSize(c))
+            << heading.toStdString();
+    }
+    for (int row = 0; row < grid->rowCount(); ++row)
+        corvane::test::ExpectRowFits(grid, row, "Customer Search");
 }
 
 TEST_F(CustomerSearchTest, NoMatchesAndATimedOutSearchLeaveItUsable)

@@ -359,20 +359,25 @@ TEST_F(LoginWindow, LoadingHidesTheFieldAndGrowsTheStatusLine)
 }
 
 // The main window is opened while the login still shows its finished
-// progress, once, and only when everything loaded.
+// progress, once, and only when everything loaded; by then the user and the
+// server's heading, which it shows, are known.
 TEST_F(LoginWindow, TheMainWindowOpensBeforeTheLoginCloses)
 {
-    writeServers(entry("Only"));
+    writeServers(entry("Development server"));
     const struct {
         bool driversLoad;
         int opened;
     } cases[] = {{true, 1}, {false, 0}};
     for (const auto &c : cases) {
         loginHooks().InitDrivers = [&c] { return c.driversLoad; };
+        ResetLoginGlobals();
         TFLogin login;
         QStringList seen;
+        QString heading, user;
         login.whenLoaded = [&] {
             seen << (login.isVisible() ? login.StatusLabel->text() : QStringLiteral("closed"));
+            heading = __global_mainheading;
+            user = __global_zelusername;
         };
         login.prepare();
         login.show();
@@ -383,8 +388,11 @@ TEST_F(LoginWindow, TheMainWindowOpensBeforeTheLoginCloses)
         ASSERT_EQ(seen.size(), c.opened) << c.driversLoad;
         EXPECT_EQ(login.result(), c.driversLoad ? QDialog::Accepted : QDialog::Rejected);
         EXPECT_FALSE(login.isVisible());
-        if (c.opened)
+        if (c.opened) {
             EXPECT_TRUE(seen[0].startsWith(QStringLiteral("Initialising ..."))) << seen[0].toStdString();
+            EXPECT_EQ(heading, QStringLiteral("Development server"));
+            EXPECT_EQ(user, QStringLiteral("despatch"));
+        }
     }
 }
 

@@ -15,8 +15,10 @@
 #include "manifests/Screens/TFManifestBuilder.h"
 #include "manifests/Screens/TFNewManifest.h"
 #include "manifests/Screens/TFNewManifestStop.h"
+#include "manifests/Screens/TFrunSheetBuilder.h"
 #include "jobactions/Screens/TFSuburbSearch.h"
 #include "support/ModalWatch.h"
+#include "support/ShownTexts.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -97,6 +99,41 @@ protected:
     std::unique_ptr<TFManifestBuilder> builder;
     int northId = 0, southId = 0;
 };
+
+// On a laptop's screen both builders' company lists show whichever choice
+// they hold whole: "-- All Companies --" and the longest company alike. The
+// companies arrive after the lists were first shown.
+TEST_F(ManifestBuilderTest, TheCompanyListShowsItsWholeChoiceOnALaptop)
+{
+    __global_companycount = 3;
+    __global_companies[0] = QStringLiteral("Brelvin Couriers Sydney");
+    __global_companies[1] = QStringLiteral("Brelvin Couriers Melbourne");
+    __global_companies[2] = QStringLiteral("Brelvin Freight Brisbane");
+    TFrunSheetBuilder sheets;
+    sheets.show();
+    const struct {
+        const char *window;
+        QWidget *shown;
+        AvailableJobsPane *pane;
+        std::function<void()> fill;
+    } builders[] = {{"Manifest Builder", builder.get(), builder.get(), [&] { builder->ShowBuilder(); }},
+                    {"Run Sheet Builder", &sheets, &sheets, [&] { sheets.ShowBuilder(); }}};
+    for (const auto &b : builders) {
+        b.fill();
+        // The offscreen screen is smaller: the laptop's size once shown.
+        b.shown->resize(1366, 768 - 24);
+        QCoreApplication::sendPostedEvents();
+        QComboBox *companies = b.pane->cmbCompany;
+        ASSERT_TRUE(companies->isVisible()) << b.window;
+        ASSERT_EQ(companies->count(), 4) << b.window;
+        for (int i = 0; i < companies->count(); ++i) {
+            companies->setCurrentIndex(i);
+            QCoreApplication::sendPostedEvents();
+            corvane::test::ExpectWholeText(companies, b.window);
+        }
+    }
+    __global_companycount = 0;
+}
 
 TEST_F(ManifestBuilderTest, JobsMoveOntoTheChosenManifestAndOffItByEnter)
 {

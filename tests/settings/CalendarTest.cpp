@@ -1,6 +1,7 @@
 #include "SettingsFixture.h"
 
 #include "link/Clock.h"
+#include "settings/CalendarRules.h"
 #include "settings/Screens/TFDespatchCalendar.h"
 #include "support/ModalWatch.h"
 
@@ -66,6 +67,30 @@ TEST_F(CalendarTest, TheGridStartsOnThisMonthAndShowsEveryDay)
     });
     w.CellClicked(3, 5);
     EXPECT_EQ(opened, QDate(2021, 2, 18)) << "row 3, Thursday";
+}
+
+// Each week's pale "W" shows whole beside its week number, both inside the
+// week column, whatever the month and on the smallest grid too.
+TEST_F(CalendarTest, EachWeekShowsItsWholeLetterAndNumber)
+{
+    TFDespatchCalendar w;
+    w.show();
+    for (const QDate &month : {QDate(2026, 1, 10), QDate(2020, 5, 20), QDate(2026, 12, 15)}) {
+        w.curr = month;
+        w.Redisplay();
+        for (const QSize &size : {QSize(809, 583), w.grid->minimumSize()}) {
+            w.grid->resize(size);
+            for (int row = 1; row <= w.grid->weeks(); ++row) {
+                const QRect cell = w.grid->cellRect(row, 0);
+                const QString week = QString::number(calendarrules::GetDayFromCell(row, 1, month).weekNumber());
+                const CalendarGrid::WeekMarks marks = CalendarGrid::weekMarks(cell, week);
+                const std::string where = month.toString(u"MMMM yyyy").toStdString() + ", week " + week.toStdString();
+                EXPECT_TRUE(cell.contains(marks.letterInk)) << where;
+                EXPECT_TRUE(cell.contains(marks.numberInk)) << where;
+                EXPECT_FALSE(marks.letterInk.intersects(marks.numberInk)) << where;
+            }
+        }
+    }
 }
 
 TEST_F(CalendarTest, AnEventIsSentAsOneEntryPerDay)

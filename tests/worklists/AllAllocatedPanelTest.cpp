@@ -3,6 +3,7 @@
 // as the server receives it.
 #include "link/Clock.h"
 #include "worklists/AllocatedListsFixture.h"
+#include "support/ShownTexts.h"
 #include "support/XlsxReader.h"
 
 #include "board/Frames/WorkPanelExport.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QMenu>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -275,6 +277,45 @@ TEST_F(AllAllocatedPanelTest, EachCommandAsTheServerReceivesIt)
     choose(403);
     panel->DeallocateJob();
     EXPECT_TRUE(corvane::test::dialogs().wasShown(QStringLiteral("Failed to clear the checked mark of job 403 [Job is invoiced]")));
+}
+
+// Narrowed, the panel keeps its whole-list buttons whole: those its edge
+// would cut are offered by a "»" at the edge, itself whole.
+TEST_F(AllAllocatedPanelTest, NarrowedTheWholeListButtonsShowWholeOrUnderMore)
+{
+    __global_hubs = {QStringLiteral("Mascot Depot")};
+    __global_printers = {QStringLiteral("Despatch Laser")};
+    openPanel();
+    const QList<const QToolButton *> buttons{panel->ExcelButton, panel->ConnoteButton, panel->btnDropBox};
+    // From the width the development layout gives it down to a little more
+    // than its heading row needs.
+    for (const int width : {476, 330, 280}) {
+        panel->resize(width, 420);
+        QCoreApplication::sendPostedEvents();
+        const std::string at = std::to_string(width) + " pixels wide";
+        EXPECT_EQ(panel->width(), width) << "the buttons hold the panel wider";
+        const auto *more = panel->TotalsPanel->findChild<QToolButton *>(QStringLiteral("moreButtons"));
+        QStringList offered;
+        if (more && more->isVisible()) {
+            EXPECT_EQ(corvane::test::ShownRect(more), more->rect()) << "\u00BB is cut, " << at;
+            emit more->menu()->aboutToShow();
+            for (const QAction *a : more->menu()->actions())
+                offered << a->text();
+        }
+        for (const QToolButton *b : buttons) {
+            ASSERT_FALSE(b->isHidden()) << b->text().toStdString();
+            if (offered.contains(b->text()))
+                continue;
+            EXPECT_EQ(corvane::test::ShownRect(b), b->rect()) << b->text().toStdString() << " is cut, " << at;
+            EXPECT_TRUE(!more || more->isHidden() || b->geometry().right() < more->x())
+                << b->text().toStdString() << " lies under \u00BB, " << at;
+            corvane::test::ExpectWholeText(b, at);
+        }
+        if (width == 476)
+            EXPECT_TRUE(offered.isEmpty()) << "the width the layout gives it holds every button";
+        else
+            EXPECT_TRUE(offered.contains(QStringLiteral("Send all work to the Box"))) << at;
+    }
 }
 
 TEST_F(AllAllocatedPanelTest, KeysTheToolbarAndDrops)

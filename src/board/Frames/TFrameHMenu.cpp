@@ -27,6 +27,7 @@
 #include "platform/Sound.h"
 
 #include <QEvent>
+#include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -35,6 +36,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <pugixml.hpp>
@@ -100,6 +102,69 @@ void Call(const std::function<void()> &f)
     if (f)
         f();
 }
+
+// A label that keeps room for the widest text of its pattern in its own
+// font, every digit at the font's widest: a new second, another day or a
+// larger count never needs the bar laid out again (a busy console may paint
+// a tick before it does), and nothing beside it can take that room.
+class RoomLabel : public QLabel {
+public:
+    RoomLabel(const QString &widest, QWidget *parent) : QLabel(parent), m_widest(widest) {}
+
+    QSize sizeHint() const override { return QLabel::sizeHint().expandedTo(room()); }
+    QSize minimumSizeHint() const override { return QLabel::minimumSizeHint().expandedTo(room()); }
+
+private:
+    QSize room() const
+    {
+        const QFontMetrics fm(font());
+        QChar widestDigit = QLatin1Char('0');
+        for (char c = '0'; c <= '9'; ++c)
+            if (fm.horizontalAdvance(QLatin1Char(c)) > fm.horizontalAdvance(widestDigit))
+                widestDigit = QLatin1Char(c);
+        QString text = m_widest;
+        int each = 0;
+        for (QChar &c : text) {
+            if (c.isDigit())
+                c = widestDigit;
+            each += fm.horizontalAdvance(c);
+        }
+        const QMargins m = contentsMargins();
+        return QSize(std::max(each, fm.horizontalAdvance(text)) + m.left() + m.right() + 2 * frameWidth(), 0);
+    }
+
+    QString m_widest;
+};
+
+// The channels worked, in what room the bar has left: a long list is cut
+// with an ellipsis, the whole of it in the label's tip, and never pushes
+// the clock aside.
+class ChannelsLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(foregroundRole()));
+        const QRect r = contentsRect();
+        p.drawText(r, int(alignment()) | Qt::TextSingleLine, fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+    }
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::ToolTip) {
+            if (fontMetrics().horizontalAdvance(text()) > contentsRect().width())
+                QToolTip::showText(static_cast<QHelpEvent *>(e)->globalPos(), text(), this);
+            else
+                QToolTip::hideText();
+            return true;
+        }
+        return QLabel::event(e);
+    }
+};
 
 }
 
@@ -188,7 +253,7 @@ void TFrameHMenu::buildWidgets()
         b->setFocusPolicy(Qt::NoFocus);
         buttons->addWidget(b);
     }
-    Label1 = new QLabel(this);
+    Label1 = new ChannelsLabel(this);
     buttons->addSpacing(8);
     buttons->addWidget(Label1, 1);
     left->addLayout(buttons);
@@ -197,8 +262,7 @@ void TFrameHMenu::buildWidgets()
     countsRow->setSpacing(4);
     auto pair = [&](QLabel *&caption, QLabel *&value, const QString &text) {
         caption = new QLabel(text, this);
-        value = new QLabel(this);
-        value->setMinimumWidth(30);
+        value = new RoomLabel(QStringLiteral("0000"), this);
         QFont f = value->font();
         f.setBold(true);
         value->setFont(f);
@@ -214,13 +278,14 @@ void TFrameHMenu::buildWidgets()
     left->addLayout(countsRow);
     outer->addLayout(left, 1);
 
-    DateLabel = new QLabel(this);
-    ClockLabel = new QLabel(this);
+    // "d/m/yy" or "m/d/yy", "hh:nn" and "ss".
+    DateLabel = new RoomLabel(QStringLiteral("00/00/00"), this);
+    ClockLabel = new RoomLabel(QStringLiteral("00:00"), this);
     QFont big = ClockLabel->font();
     big.setPointSize(20);
     big.setBold(true);
     ClockLabel->setFont(big);
-    SecLabel = new QLabel(this);
+    SecLabel = new RoomLabel(QStringLiteral("00"), this);
     QFont small = SecLabel->font();
     small.setPointSize(8);
     SecLabel->setFont(small);

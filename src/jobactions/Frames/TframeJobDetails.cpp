@@ -112,7 +112,7 @@ bool TframeJobDetails::frmJobDetailsCreate(QWidget *)
     watchLists();
     // The bars the saved options open stand open from the start; only a
     // change of an option slides them.
-    ModButtonPanel->setFixedWidth(OptionModButtons->isChecked() ? ModButtonsWidth : 0);
+    ModButtonPanel->setFixedWidth(OptionModButtons->isChecked() ? actionBarWidth() : 0);
     Panel5->setFixedWidth(OptionShowFiles->isChecked() ? FilesWidth : 0);
     Panel7->setFixedWidth(OptionShowAssets->isChecked() ? AssetsWidth : 0);
     btnProject->setVisible(PrefProjectsEnabled);

@@ -142,8 +142,12 @@ public:
     int OptionsPanelWidth = 0;
     // Seconds a load may take before the panel gives up on it.
     int loadTimeout = 10;
-    // The widths the action bar, the attachments and the assets open to.
+    // The widths the action bar (one column of its buttons), the
+    // attachments and the assets open to.
     static constexpr int ModButtonsWidth = 30, FilesWidth = 120, AssetsWidth = 150;
+    // The action bar's open width: a column more for each column of
+    // buttons the panel's height cannot hold.
+    int actionBarWidth() const;
 
     // The page last handed to the browser.
     QString pageText() const { return m_page; }

@@ -3,6 +3,7 @@
 
 #include "board/DriverServices.h"
 #include "jobactions/AttachmentFiles.h"
+#include "jobactions/Frames/ActionColumns.h"
 #include "jobactions/JobDetailsHooks.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TZELJob.h"
@@ -29,6 +30,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QSpinBox>
 #include <QTimer>
 #include <QTextBrowser>
@@ -221,11 +223,9 @@ QWidget *TframeJobDetails::buildTitleBar()
 
 QWidget *TframeJobDetails::buildActionBar()
 {
-    ModButtonPanel = new QWidget(this);
+    auto *bar = new ActionColumns(ModButtonsWidth, this);
+    ModButtonPanel = bar;
     ModButtonPanel->setObjectName(QStringLiteral("ModButtonPanel"));
-    auto *col = new QVBoxLayout(ModButtonPanel);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(1);
     LMDSpeedButton3 = makeButton(ModButtonPanel, "LMDSpeedButton3", QStringLiteral("N"), QStringLiteral("Add notes to this job"));
     LMDSpeedButton4 = makeButton(ModButtonPanel, "LMDSpeedButton4", QStringLiteral("$"), QStringLiteral("Change Job Fee's"));
     CustomerBtn = makeButton(ModButtonPanel, "CustomerBtn", QStringLiteral("C"), QStringLiteral("Customer Contacted"));
@@ -244,8 +244,19 @@ QWidget *TframeJobDetails::buildActionBar()
     for (QToolButton *b : {LMDSpeedButton3, LMDSpeedButton4, CustomerBtn, DriverBtn, actionBtn, DelayBtn, LMDSpeedButton5,
                            LMDSpeedButton6, DespatchNoteBtn, btnGiveBack, LMDSpeedButton7, eventCodeBtn, modifyStopTimes,
                            SpeedButton3})
-        col->addWidget(b);
-    col->addStretch(1);
+        bar->addButton(b);
+    // An open bar follows the panel's height and the job's buttons.
+    connect(bar, &ActionColumns::openWidthChanged, this, [this](int width) {
+        if (!OptionModButtons || !OptionModButtons->isChecked())
+            return;
+        auto *slide = ModButtonPanel->findChild<QPropertyAnimation *>(QStringLiteral("widthSlide"), Qt::FindDirectChildrenOnly);
+        if (slide && slide->state() == QAbstractAnimation::Running) {
+            if (slide->endValue().toInt() > 0)
+                slide->setEndValue(width);
+        } else if (ModButtonPanel->maximumWidth() > 0) {
+            ModButtonPanel->setFixedWidth(width);
+        }
+    });
     auto *delayMenu = new QMenu(DelayBtn);
     delayMenu->addAction(QStringLiteral("Add Delay to job"), this, &TframeJobDetails::DelayBtnClick);
     delayMenu->addAction(QStringLiteral("Adjust ETD Time"), this, &TframeJobDetails::AdjustETDTimes1Click);

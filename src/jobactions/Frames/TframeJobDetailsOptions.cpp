@@ -1,6 +1,7 @@
 // The options pane, the action bar's slide, search, printing and e-mail.
 #include "jobactions/Frames/TframeJobDetails.h"
 
+#include "jobactions/Frames/ActionColumns.h"
 #include "jobactions/JobDetailsEMailText.h"
 #include "jobactions/JobDetailsHooks.h"
 #include "jobactions/Screens/TFFrmJobDetailsEMail.h"
@@ -54,7 +55,13 @@ void TframeJobDetails::OptionModButtonsChange()
     // showing it again would hide the job's buttons (cancel, give back,
     // times) that only loading a job sets, leaving them hidden until the
     // next job.
-    slideWidth(ModButtonPanel, OptionModButtons->isChecked() ? ModButtonsWidth : 0, 5);
+    slideWidth(ModButtonPanel, OptionModButtons->isChecked() ? actionBarWidth() : 0, 5);
+}
+
+int TframeJobDetails::actionBarWidth() const
+{
+    const auto *bar = qobject_cast<const ActionColumns *>(ModButtonPanel);
+    return bar ? bar->openWidth() : ModButtonsWidth;
 }
 
 void TframeJobDetails::SpeedButton1Click()

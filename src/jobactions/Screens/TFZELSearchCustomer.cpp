@@ -15,10 +15,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -97,6 +100,7 @@ void TFZELSearchCustomer::FormShow()
     SearchList->clearContents();
     SearchList->setColumnWidth(1, 150);
     SearchList->setColumnWidth(2, 100);
+    fitColumns();
     CustomerCode->clear();
     CustomerName->clear();
     CustomerPhone->clear();
@@ -168,8 +172,24 @@ void TFZELSearchCustomer::loadCustomers(const CustomerMatches &matches)
     for (int row = 0; row < int(matches.rows.size()); ++row)
         for (int col = 0; col < 4; ++col)
             SearchList->setItem(row, col, new QTableWidgetItem(matches.rows[std::size_t(row)].value(col)));
+    fitColumns();
     SearchList->setCurrentCell(0, 0);
     copySelectedRow();
+}
+
+void TFZELSearchCustomer::fitColumns()
+{
+    // A column widens to its heading and the customers' texts, never
+    // narrower than laid out or than the despatcher made it; the grid is as
+    // wide as its columns, so the dialog shows all four.
+    int width = 2 * SearchList->frameWidth() + SearchList->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < SearchList->columnCount(); ++c) {
+        const int was = SearchList->columnWidth(c);
+        SearchList->resizeColumnToContents(c);
+        SearchList->setColumnWidth(c, std::max(was, SearchList->columnWidth(c)));
+        width += SearchList->columnWidth(c);
+    }
+    SearchList->setMinimumWidth(width);
 }
 
 void TFZELSearchCustomer::copySelectedRow()

@@ -49,6 +49,7 @@ private:
     void searchDone(const CommandAnswerWith<CustomerMatches> &answer);
     void loadCustomers(const CustomerMatches &matches);
     void copySelectedRow();
+    void fitColumns();
     void focusField(QLineEdit *field);
     QLineEdit *fieldWithFocus() const;
 

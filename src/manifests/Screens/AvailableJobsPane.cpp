@@ -85,8 +85,11 @@ QHBoxLayout *AvailableJobsPane::buildAvailableBody(const AvailableFrame &frame, 
     filterLayout->addWidget(currentFilter, 3, 1);
     lblCompany = new QLabel(QStringLiteral("Show Only Company"), filter);
     cmbCompany = new QComboBox(filter);
-    filterLayout->addWidget(lblCompany, 4, 0);
-    filterLayout->addWidget(cmbCompany, 4, 1);
+    // The companies arrive after the list is first shown: it widens to
+    // them, under its caption, across the whole box.
+    cmbCompany->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    filterLayout->addWidget(lblCompany, 4, 0, 1, 2);
+    filterLayout->addWidget(cmbCompany, 5, 0, 1, 2);
     details->addWidget(filter);
     availableTabs = new QTabWidget(pane);
     QWidget *jobTab = nullptr;

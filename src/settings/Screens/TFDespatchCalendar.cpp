@@ -109,6 +109,24 @@ QPair<int, int> CalendarGrid::cellAt(const QPoint &p) const
     return {-1, -1};
 }
 
+CalendarGrid::WeekMarks CalendarGrid::weekMarks(const QRect &cell, const QString &week)
+{
+    const QFontMetrics letter(CalendarFont(16, false));
+    const QFontMetrics digits(CalendarFont(12, true));
+    WeekMarks m;
+    m.letterAt = cell.topLeft() + QPoint(3, 3 + letter.ascent());
+    m.letterInk = letter.tightBoundingRect(QStringLiteral("W")).translated(m.letterAt);
+    m.numberAt = cell.topLeft() + QPoint(10, 15 + digits.ascent());
+    m.numberInk = digits.tightBoundingRect(week).translated(m.numberAt);
+    // The number starts where the letter's ink ends: a font taller than
+    // the calendar was drawn for would otherwise write it over the W.
+    if (const int over = m.letterInk.bottom() + 2 - m.numberInk.top(); over > 0) {
+        m.numberAt.ry() += over;
+        m.numberInk.translate(0, over);
+    }
+    return m;
+}
+
 void CalendarGrid::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -128,13 +146,14 @@ void CalendarGrid::paintEvent(QPaintEvent *)
     for (int row = 1; row <= weeks(); ++row) {
         const QRect w = cellRect(row, 0);
         p.fillRect(w, OutsideMonth);
+        const QString week = QString::number(GetDayFromCell(row, 1, m_curr).weekNumber());
+        const WeekMarks marks = weekMarks(w, week);
         p.setFont(CalendarFont(16, false));
         p.setPen(WeekLetter);
-        p.drawText(w.topLeft() + QPoint(3, QFontMetrics(p.font()).ascent() + 3), QStringLiteral("W"));
+        p.drawText(marks.letterAt, QStringLiteral("W"));
         p.setFont(CalendarFont(12, true));
         p.setPen(Teal);
-        p.drawText(w.topLeft() + QPoint(10, 15 + QFontMetrics(p.font()).ascent()),
-                   QString::number(GetDayFromCell(row, 1, m_curr).weekNumber()));
+        p.drawText(marks.numberAt, week);
         for (int c = 1; c <= 7; ++c) {
             const QRect r = cellRect(row, c);
             const QDate day = GetDayFromCell(row, c, m_curr);

@@ -25,6 +25,15 @@ public:
     QPair<int, int> cellAt(const QPoint &p) const;
     QRect cellRect(int row, int column) const;
 
+    // Where a week cell's pale "W" and its week number are written (their
+    // baselines) and the ink each leaves: the W at the cell's top left, the
+    // number beside it and below it, never over it.
+    struct WeekMarks {
+        QPoint letterAt, numberAt;
+        QRect letterInk, numberInk;
+    };
+    static WeekMarks weekMarks(const QRect &cell, const QString &week);
+
 signals:
     void cellClicked(int row, int column);
 

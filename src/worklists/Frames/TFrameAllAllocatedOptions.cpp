@@ -6,6 +6,7 @@
 #include "board/BoardRequests.h"
 #include "board/Frames/WorkPanelExport.h"
 #include "board/grid/JobGridModel.h"
+#include "board/grid/RowToolbarPlace.h"
 #include "link/LayoutOptions.h"
 #include "link/ReferenceData.h"
 #include "platform/Dialogs.h"
@@ -15,6 +16,7 @@
 #include "worklists/AllocatedListsRequests.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QTableView>
@@ -71,20 +73,55 @@ void TFrameAllAllocated::saveSettings()
 
 // ---- the whole-list commands ----------------------------------------------------------------------
 
+namespace {
+
+// Keeps the whole-list buttons at their own widths along the panel's foot:
+// the buttons a narrowed panel's edge would cut are offered by a "»" at
+// that edge instead.
+class CommandsFit : public QObject {
+public:
+    CommandsFit(QWidget *foot, QWidget *bar) : QObject(foot), m_foot(foot), m_bar(bar)
+    {
+        foot->installEventFilter(this);
+        bar->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((watched == m_foot && event->type() == QEvent::Resize)
+            || (watched == m_bar && event->type() == QEvent::LayoutRequest))
+            fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void fit()
+    {
+        m_bar->setGeometry(0, 0, m_bar->sizeHint().width(), m_foot->height());
+        ShowToolbarOverflow(*m_bar, m_foot->width());
+    }
+
+    QWidget *m_foot;
+    QWidget *m_bar;
+};
+
+}
+
 void TFrameAllAllocated::buildCommands()
 {
     TotalsPanel = new QWidget(this);
-    auto *bar = new QHBoxLayout(TotalsPanel);
+    auto *commands = new QWidget(TotalsPanel);
+    auto *bar = new QHBoxLayout(commands);
     bar->setContentsMargins(2, 1, 2, 1);
-    ExcelButton = new QToolButton(TotalsPanel);
+    ExcelButton = new QToolButton(commands);
     ExcelButton->setText(QStringLiteral("Export to Excel"));
     ExcelButton->setToolTip(QStringLiteral("Export to Excel"));
-    ConnoteButton = new QToolButton(TotalsPanel);
+    ConnoteButton = new QToolButton(commands);
     ConnoteButton->setText(QStringLiteral("Print Connotes"));
     ConnoteButton->setPopupMode(QToolButton::InstantPopup);
     PrinterList = new QMenu(ConnoteButton);
     ConnoteButton->setMenu(PrinterList);
-    btnDropBox = new QToolButton(TotalsPanel);
+    btnDropBox = new QToolButton(commands);
     btnDropBox->setText(QStringLiteral("Send all work to the Box"));
     btnDropBox->setToolTip(QStringLiteral("Send all work to the Box"));
     btnDropBox->setPopupMode(QToolButton::InstantPopup);
@@ -93,7 +130,8 @@ void TFrameAllAllocated::buildCommands()
     bar->addWidget(ExcelButton);
     bar->addWidget(ConnoteButton);
     bar->addWidget(btnDropBox);
-    bar->addStretch(1);
+    TotalsPanel->setFixedHeight(commands->sizeHint().height());
+    new CommandsFit(TotalsPanel, commands);
     static_cast<QVBoxLayout *>(layout())->addWidget(TotalsPanel);
     connect(ExcelButton, &QToolButton::clicked, this, [this] { ExportToExcel(); });
     connect(PrinterList, &QMenu::aboutToShow, this, [this] { fillPrinterMenu(); });
