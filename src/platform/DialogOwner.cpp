@@ -66,6 +66,8 @@ public:
         case QEvent::MouseButtonDblClick:
         case QEvent::KeyPress:
         case QEvent::ShortcutOverride:
+        // Also a window he brought forward, by its title bar or the keyboard.
+        case QEvent::WindowActivate:
             if (QWidget *window = WorkedWindow(w))
                 lastUsed = window;
             break;

@@ -11,10 +11,10 @@ class QWidget;
 namespace platform {
 
 // The window the despatcher is working in: the one he last clicked or typed
-// in, else the active one, unless a modal dialog holds the input elsewhere
-// (then that dialog); else the main window. A window since hidden stands for
-// the nearest shown window it belongs to; popups stand for the window they
-// drop from.
+// in or brought forward, else the active one, unless a modal dialog holds the
+// input elsewhere (then that dialog); else the main window. A window since
+// hidden stands for the nearest shown window it belongs to; popups stand for
+// the window they drop from.
 QWidget *OpeningWindow();
 
 // Makes owner the dialog's parent. Should the owner go while the dialog

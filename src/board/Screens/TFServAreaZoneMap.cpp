@@ -1,8 +1,8 @@
 #include "board/Screens/TFServAreaZoneMap.h"
 
+#include "platform/DialogOwner.h"
 #include "platform/Shell.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -155,7 +155,7 @@ void TFServAreaZoneMap::OkClick()
 
 void RunServAreaZoneMap()
 {
-    TFServAreaZoneMap window(QApplication::activeWindow());
+    TFServAreaZoneMap window(platform::OpeningWindow());
     window.Load();
     window.exec();
 }
