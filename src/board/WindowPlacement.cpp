@@ -125,7 +125,10 @@ QMargins WindowFrameMargins(const QWidget *window)
         if (other != window && other->isVisible() && Fitted(other))
             if (const QMargins m = FramedMargins(other); m.top() > 0)
                 return m;
-    return QMargins(0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window), 0, 0);
+    // Else a title bar above and the style's frame round the rest.
+    const QStyle *style = window->style();
+    const int edge = style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, window);
+    return QMargins(edge, style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window), edge, edge);
 }
 
 QList<QRect> AvailableScreenAreas()

@@ -22,7 +22,8 @@ QRect WithinScreensRange(qint64 x, qint64 y, qint64 width, qint64 height, const 
 QRect KeepOnScreen(const QRect &inside, const QMargins &frame, const QList<QRect> &screens);
 
 // The window's frame around its inside; before the window system has told,
-// the frame of another of the program's windows, else a title bar's height above.
+// the frame of another of the program's windows, else a title bar's height
+// above and the style's frame width round the rest.
 QMargins WindowFrameMargins(const QWidget *window);
 // The available areas of the screens, the primary first.
 QList<QRect> AvailableScreenAreas();

@@ -125,8 +125,13 @@ void BelongTo(QWidget *dialog, QWidget *owner)
 {
     if (!dialog || !owner || BelongsWithin(owner, dialog))
         return;
-    if (dialog->parentWidget() != owner)
-        dialog->setParent(owner, dialog->windowFlags());
+    Qt::WindowFlags flags = dialog->windowFlags();
+    // The window system keeps only a dialog above its owner: a window of its
+    // own becomes one, with the buttons it had.
+    if (dialog->windowType() == Qt::Window)
+        flags = (flags & ~Qt::WindowType_Mask) | Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+    if (dialog->parentWidget() != owner || flags != dialog->windowFlags())
+        dialog->setParent(owner, flags);
     QObject::disconnect(owner, &QObject::destroyed, dialog, nullptr);
     // A widget tells of its end before it deletes its children.
     QObject::connect(owner, &QObject::destroyed, dialog, [dialog, owner] {

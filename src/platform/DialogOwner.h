@@ -17,9 +17,10 @@ namespace platform {
 // the window they drop from.
 QWidget *OpeningWindow();
 
-// Makes owner the dialog's parent. Should the owner go while the dialog
-// lives, the dialog is left to stand alone rather than go with it: its caller
-// may still hold it, on its stack or in a global.
+// Makes owner the dialog's parent; a window of its own given an owner becomes
+// its dialog, which alone the window system keeps above it. Should the owner
+// go while the dialog lives, the dialog is left to stand alone rather than go
+// with it: its caller may still hold it, on its stack or in a global.
 void BelongTo(QWidget *dialog, QWidget *owner);
 
 // From now on the program watches where the despatcher works, and every

@@ -54,10 +54,12 @@ QString Text(const QAbstractButton *b)
     return b->text().remove(QLatin1Char('&'));
 }
 
-// What came up, and the window it belongs to.
+// What came up, the window it belongs to, and whether the window system is
+// told so: it keeps only a dialog above its owner, never a window of its own.
 struct Opened {
     QString what;
     QPointer<QWidget> owner;
+    bool dialog = true;
 };
 
 class DialogOwnersTest : public ::testing::Test, protected BoardSiteFixture {
@@ -130,7 +132,7 @@ protected:
             QWidget *modal = QApplication::activeModalWidget();
             if (!modal || !modal->isVisible())
                 return;
-            seen << Opened{modal->windowTitle(), modal->parentWidget()};
+            seen << Opened{modal->windowTitle(), modal->parentWidget(), modal->windowType() != Qt::Window};
             modal->close();
         });
         watch.start();
@@ -141,7 +143,7 @@ protected:
                            dialogs().shown()[i].parent};
         for (QWidget *w : windowsNow())
             if (!before.contains(w)) {
-                seen << Opened{w->windowTitle(), w->parentWidget()};
+                seen << Opened{w->windowTitle(), w->parentWidget(), w->windowType() != Qt::Window};
                 w->close();
             }
         QCoreApplication::processEvents();
@@ -192,6 +194,7 @@ protected:
                                                   << "\" belongs to "
                                                   << (o.owner ? o.owner->window()->windowTitle().toStdString()
                                                               : std::string("no window"));
+            EXPECT_TRUE(o.dialog) << what.toStdString() << ": \"" << o.what.toStdString() << "\" is a window of its own";
         }
     }
 

@@ -135,6 +135,16 @@ TEST_F(DialogOwner, DialogsMadeWithoutAParentBelongToTheOpeningWindow)
     dialog.show();
     ASSERT_NE(dialog.windowHandle(), nullptr);
     EXPECT_EQ(dialog.windowHandle()->transientParent(), onTop.widget->windowHandle());
+
+    // A window of its own given to the window on top becomes its dialog: the
+    // window system keeps no other kind above its owner.
+    QWidget map(nullptr, Qt::Window);
+    BelongTo(&map, onTop.widget);
+    map.show();
+    EXPECT_EQ(map.parentWidget(), onTop.widget.data());
+    EXPECT_EQ(map.windowType(), Qt::Dialog);
+    EXPECT_TRUE(map.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(map.windowHandle()->transientParent(), onTop.widget->windowHandle());
 }
 
 // A dialog on its caller's stack, or one a global holds, must not go with a
