@@ -69,6 +69,12 @@ TEST_F(DialogOwner, ABoxBelongsToTheWindowTheDespatcherWorksIn)
     EXPECT_EQ(boxOwner(), onTop.widget) << "clicked in the window on top";
     QTest::keyClicks(main.edit, QStringLiteral("12"));
     EXPECT_EQ(boxOwner(), main.widget) << "typed in the main window";
+    // Brought forward by its title bar or the keyboard, with no click inside.
+    main.widget->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.widget));
+    onTop.widget->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(onTop.widget));
+    EXPECT_EQ(boxOwner(), onTop.widget) << "brought forward";
 
     // A dialog of the window on top, clicked in and closed since.
     {
