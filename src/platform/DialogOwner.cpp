@@ -56,11 +56,10 @@ public:
     {
     }
 
+    // The event's kind is looked at first: the filter sees every event of
+    // every object, some sent to objects half made or half destroyed.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!watched->isWidgetType())
-            return false;
-        auto *w = static_cast<QWidget *>(watched);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -68,13 +67,17 @@ public:
         case QEvent::ShortcutOverride:
         // Also a window he brought forward, by its title bar or the keyboard.
         case QEvent::WindowActivate:
-            if (QWidget *window = WorkedWindow(w))
-                lastUsed = window;
+            if (watched->isWidgetType())
+                if (QWidget *window = WorkedWindow(static_cast<QWidget *>(watched)))
+                    lastUsed = window;
             break;
         // Sent as the widget is made, before its own constructor runs on.
         case QEvent::Create:
-            if (w->isWindow() && !w->parentWidget() && IsDialog(w))
-                BelongTo(w, OpeningWindow());
+            if (watched->isWidgetType()) {
+                auto *w = static_cast<QWidget *>(watched);
+                if (w->isWindow() && !w->parentWidget() && IsDialog(w))
+                    BelongTo(w, OpeningWindow());
+            }
             break;
         default: break;
         }
