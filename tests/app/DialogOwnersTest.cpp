@@ -54,14 +54,6 @@ QString Text(const QAbstractButton *b)
     return b->text().remove(QLatin1Char('&'));
 }
 
-// What came up, the window it belongs to, and whether the window system is
-// told so: it keeps only a dialog above its owner, never a window of its own.
-struct Opened {
-    QString what;
-    QPointer<QWidget> owner;
-    bool dialog = true;
-};
-
 class DialogOwnersTest : public ::testing::Test, protected BoardSiteFixture {
 protected:
     void SetUp() override
@@ -118,12 +110,24 @@ protected:
     }
 
     // Does what act does the way a hand would, closing each dialog, box,
-    // menu and window that comes up; what came up, with its owner.
-    QList<Opened> press(const std::function<void()> &act)
+    // menu and window that comes up; each must belong to opener, checked
+    // while it is up (a modal one may own a box and be gone after), and be a
+    // dialog: the window system keeps no window of its own above another.
+    void press(const QString &what, QWidget *opener, const std::function<void()> &act)
     {
-        QList<Opened> seen;
+        const auto check = [&](const QString &title, const QWidget *owner, bool dialog) {
+            ++opened;
+            titles << title;
+            EXPECT_TRUE(Within(owner, opener)) << what.toStdString() << ": \"" << title.toStdString() << "\" belongs to "
+                                               << (owner ? owner->window()->windowTitle().toStdString()
+                                                         : std::string("no window"));
+            EXPECT_TRUE(dialog) << what.toStdString() << ": \"" << title.toStdString() << "\" is a window of its own";
+        };
         const QSet<QWidget *> before = windowsNow();
         const size_t boxesBefore = dialogs().shown().size();
+        dialogs().whileOpen = [&](const platform::DialogRecord &box) {
+            check(QStringLiteral("box \"") + box.text.left(40) + QLatin1Char('"'), box.parent, true);
+        };
         QTimer watch;
         watch.setInterval(10);
         QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -132,22 +136,28 @@ protected:
             QWidget *modal = QApplication::activeModalWidget();
             if (!modal || !modal->isVisible())
                 return;
-            seen << Opened{modal->windowTitle(), modal->parentWidget(), modal->windowType() != Qt::Window};
+            check(modal->windowTitle(), modal->parentWidget(), modal->windowType() != Qt::Window);
             modal->close();
         });
         watch.start();
         act();
         watch.stop();
-        for (size_t i = boxesBefore; i < dialogs().shown().size(); ++i)
-            seen << Opened{QStringLiteral("box \"") + dialogs().shown()[i].text.left(40) + QLatin1Char('"'),
-                           dialogs().shown()[i].parent};
+        dialogs().whileOpen = nullptr;
+        // File, input and print dialogs, which the responder answers at once.
+        using platform::DialogKind;
+        const QList<DialogKind> answeredAtOnce{DialogKind::OpenFile, DialogKind::SaveFile, DialogKind::Input,
+                                               DialogKind::Print, DialogKind::PrintPreview};
+        for (size_t i = boxesBefore; i < dialogs().shown().size(); ++i) {
+            const platform::DialogRecord &r = dialogs().shown()[i];
+            if (answeredAtOnce.contains(r.kind))
+                check(QStringLiteral("dialog \"") + r.title + QLatin1Char('"'), r.parent, true);
+        }
         for (QWidget *w : windowsNow())
             if (!before.contains(w)) {
-                seen << Opened{w->windowTitle(), w->parentWidget(), w->windowType() != Qt::Window};
+                check(w->windowTitle(), w->parentWidget(), w->windowType() != Qt::Window);
                 w->close();
             }
         QCoreApplication::processEvents();
-        return seen;
     }
 
     // Presses every button of the window but those that close it, each
@@ -174,27 +184,14 @@ protected:
             if (menu) {
                 for (QAction *a : menu->actions())
                     if (!a->isSeparator() && !a->menu() && a->isEnabled())
-                        check(what + QStringLiteral(" > ") + a->text().remove(QLatin1Char('&')), opener,
-                              press([a] { a->trigger(); }));
+                        press(what + QStringLiteral(" > ") + a->text().remove(QLatin1Char('&')), opener,
+                              [a] { a->trigger(); });
                 continue;
             }
-            check(what, opener, press([b] {
-                      if (b)
-                          QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
-                  }));
-        }
-    }
-
-    void check(const QString &what, QWidget *opener, const QList<Opened> &seen)
-    {
-        for (const Opened &o : seen) {
-            ++opened;
-            titles << o.what;
-            EXPECT_TRUE(Within(o.owner, opener)) << what.toStdString() << ": \"" << o.what.toStdString()
-                                                  << "\" belongs to "
-                                                  << (o.owner ? o.owner->window()->windowTitle().toStdString()
-                                                              : std::string("no window"));
-            EXPECT_TRUE(o.dialog) << what.toStdString() << ": \"" << o.what.toStdString() << "\" is a window of its own";
+            press(what, opener, [b] {
+                if (b)
+                    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+            });
         }
     }
 
@@ -298,7 +295,7 @@ TEST_F(DialogOwnersTest, WhatAWindowOnTopOpensIsItsOwn)
         pressEveryButton(onTop, name);
         if (w.use) {
             const int before = opened;
-            check(name + QStringLiteral(" by hand"), onTop, press([&] { w.use(onTop); }));
+            press(name + QStringLiteral(" by hand"), onTop, [&] { w.use(onTop); });
             EXPECT_GT(opened, before) << "the hand opened nothing";
         }
         if (onTop->isVisible())
