@@ -12,10 +12,12 @@
 #include "board/map/TFMapMain.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
+#include "platform/DialogOwner.h"
 
 void InstallBoard()
 {
     InstallWindowFitting([]() -> const QWidget * { return FZELDespatch; });
+    platform::InstallDialogOwners([]() -> QWidget * { return FZELDespatch; });
     formescape::Install();
     InstallMainWindowHooks();
     InstallMapHooks();

@@ -11,6 +11,7 @@
 #include "board/TPanelFactory.h"
 #include "board/WindowPlacement.h"
 #include "board/map/TFMapMain.h"
+#include "platform/DialogOwner.h"
 #include "platform/StateReset.h"
 
 TMainWindowHooks &mainWindowHooks()
@@ -38,6 +39,7 @@ void ResetBoardState()
     TPanelFactory::reset();
     frameHMenu = nullptr;
     RemoveWindowFitting();
+    platform::RemoveDialogOwners();
 }
 
 namespace {

@@ -27,6 +27,14 @@ bool Fitted(const QWidget *w)
     return !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
 }
 
+QMargins FramedMargins(const QWidget *window)
+{
+    const QRect outer = window->frameGeometry();
+    const QRect inside = window->geometry();
+    return QMargins(inside.left() - outer.left(), inside.top() - outer.top(), outer.right() - inside.right(),
+                    outer.bottom() - inside.bottom());
+}
+
 // Sees every widget's show before the window system does.
 class WindowFitting : public QObject {
 public:
@@ -110,13 +118,17 @@ QRect KeepOnScreen(const QRect &given, const QMargins &frame, const QList<QRect>
 
 QMargins WindowFrameMargins(const QWidget *window)
 {
-    const QRect outer = window->frameGeometry();
-    const QRect inside = window->geometry();
-    const QMargins m(inside.left() - outer.left(), inside.top() - outer.top(), outer.right() - inside.right(),
-                     outer.bottom() - inside.bottom());
-    if (m.top() > 0)
+    if (const QMargins m = FramedMargins(window); m.top() > 0)
         return m;
-    return QMargins(0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window), 0, 0);
+    // Not framed yet: the window system frames it as it framed the others.
+    for (const QWidget *other : QApplication::topLevelWidgets())
+        if (other != window && other->isVisible() && Fitted(other))
+            if (const QMargins m = FramedMargins(other); m.top() > 0)
+                return m;
+    // Else a title bar above and the style's frame round the rest.
+    const QStyle *style = window->style();
+    const int edge = style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, window);
+    return QMargins(edge, style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window), edge, edge);
 }
 
 QList<QRect> AvailableScreenAreas()

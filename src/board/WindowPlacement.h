@@ -21,8 +21,9 @@ QRect WithinScreensRange(qint64 x, qint64 y, qint64 width, qint64 height, const 
 // the rectangle as it is, once within range.
 QRect KeepOnScreen(const QRect &inside, const QMargins &frame, const QList<QRect> &screens);
 
-// The window's frame around its inside; a title bar's height above when the
-// window system has not told yet.
+// The window's frame around its inside; before the window system has told,
+// the frame of another of the program's windows, else a title bar's height
+// above and the style's frame width round the rest.
 QMargins WindowFrameMargins(const QWidget *window);
 // The available areas of the screens, the primary first.
 QList<QRect> AvailableScreenAreas();

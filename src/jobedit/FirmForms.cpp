@@ -3,8 +3,7 @@
 #include "jobedit/Screens/TFSetTimeBrox.h"
 #include "jobedit/Screens/TFSetTimeOGU.h"
 #include "jobedit/Screens/TFSetTimeSollen.h"
-
-#include <QApplication>
+#include "platform/DialogOwner.h"
 
 #include <memory>
 
@@ -12,7 +11,7 @@ namespace {
 
 template <typename Form> bool runLoaded(int book, int bday, bool completeJob)
 {
-    auto form = std::make_unique<Form>(QApplication::activeWindow());
+    auto form = std::make_unique<Form>(platform::OpeningWindow());
     form->completeJob = completeJob;
     if (!form->LoadJob(book, bday))
         return false;
@@ -21,7 +20,7 @@ template <typename Form> bool runLoaded(int book, int bday, bool completeJob)
 
 template <typename Form> bool runGiven(const TZELJob &job)
 {
-    auto form = std::make_unique<Form>(QApplication::activeWindow());
+    auto form = std::make_unique<Form>(platform::OpeningWindow());
     form->SetupJob(job);
     return form->exec() == QDialog::Accepted;
 }

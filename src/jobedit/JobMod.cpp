@@ -10,10 +10,9 @@
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
 #include "link/ZELTools.h"
+#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "jobs/TCustomer.h"
-
-#include <QApplication>
 
 namespace {
 
@@ -25,7 +24,7 @@ QString companyCodeOf(int company)
 
 QWidget *mainWindow()
 {
-    return QApplication::activeWindow();
+    return platform::OpeningWindow();
 }
 
 // Runs the form modally and releases it; FJobMod is clear afterwards whatever happened.

@@ -1,6 +1,7 @@
 #include "link/TFConnectionClosed.h"
 
 #include "link/LinkWatch.h"
+#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 
 #include <QApplication>
@@ -139,7 +140,7 @@ bool ConnectionToServerClosed(int errorCode)
     }
     // The window it is shown over may go while it waits (the check list
     // closing), taking the dialog with it.
-    QPointer<TFConnectionClosed> dialog = new TFConnectionClosed(errorCode, QApplication::activeWindow());
+    QPointer<TFConnectionClosed> dialog = new TFConnectionClosed(errorCode, platform::OpeningWindow());
     const bool ending = dialog->exec() == QDialog::Accepted;
     delete dialog.data();
     return ending;

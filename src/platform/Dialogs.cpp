@@ -1,5 +1,7 @@
 #include "platform/Dialogs.h"
 
+#include "platform/DialogOwner.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
@@ -74,13 +76,7 @@ namespace Dialogs {
 namespace {
 
 DialogResponder *g_responder = nullptr;
-QPointer<QWidget> g_parent;
 QString g_title;
-
-QWidget *parent()
-{
-    return g_parent ? g_parent.data() : QApplication::activeWindow();
-}
 
 QMessageBox::Icon toIcon(DialogIcon icon)
 {
@@ -140,6 +136,12 @@ DialogKind kindOf(DialogIcon icon, DialogButtons buttons)
     return DialogKind::Message;
 }
 
+// A file, input or print dialog as a responder sees it.
+DialogRecord fileRecord(DialogKind kind, const QString &caption, const QString &text)
+{
+    return {kind, caption, text, DialogIcon::None, DialogButtons::Ok, DialogAnswer::Ok, OpeningWindow()};
+}
+
 DialogAnswer fromButton(QMessageBox::StandardButton b)
 {
     switch (b) {
@@ -154,7 +156,6 @@ DialogAnswer fromButton(QMessageBox::StandardButton b)
 
 void setResponder(DialogResponder *responder) { g_responder = responder; }
 DialogResponder *responder() { return g_responder; }
-void setParentWindow(QWidget *p) { g_parent = p; }
 
 void setTitle(const QString &t)
 {
@@ -177,10 +178,12 @@ DialogAnswer box(DialogIcon icon, DialogButtons buttons, const QString &text, st
 {
     const DialogAnswer first = buttons == DialogButtons::Ok || buttons == DialogButtons::OkCancel ? DialogAnswer::Ok
                                                                                                   : DialogAnswer::Yes;
-    const DialogRecord shown{kindOf(icon, buttons), title(), text, icon, buttons, defaultButton.value_or(first)};
+    const DialogRecord shown{kindOf(icon, buttons), title(), text, icon, buttons, defaultButton.value_or(first),
+                             OpeningWindow()};
     if (g_responder)
         return g_responder->answer(shown);
-    const std::unique_ptr<QMessageBox> mb = makeMessageBox(shown, parent());
+    const std::unique_ptr<QMessageBox> mb = makeMessageBox(shown);
+    BelongTo(mb.get(), shown.parent);
     const auto clicked = static_cast<QMessageBox::StandardButton>(mb->exec());
     return toButtons(buttons).testFlag(clicked) ? fromButton(clicked) : escapeAnswer(buttons);
 }
@@ -223,26 +226,27 @@ DialogAnswer yesNoCancel(const QString &text) { return box(DialogIcon::Question,
 QString openFileName(const QString &caption, const QString &dir, const QString &filter)
 {
     if (g_responder)
-        return g_responder->text({DialogKind::OpenFile, caption, dir});
-    return QFileDialog::getOpenFileName(parent(), caption, dir, filter);
+        return g_responder->text(fileRecord(DialogKind::OpenFile, caption, dir));
+    return QFileDialog::getOpenFileName(OpeningWindow(), caption, dir, filter);
 }
 
 QString saveFileName(const QString &caption, const QString &dir, const QString &filter)
 {
     if (g_responder)
-        return g_responder->text({DialogKind::SaveFile, caption, dir});
-    return QFileDialog::getSaveFileName(parent(), caption, dir, filter);
+        return g_responder->text(fileRecord(DialogKind::SaveFile, caption, dir));
+    return QFileDialog::getSaveFileName(OpeningWindow(), caption, dir, filter);
 }
 
 QString inputText(const QString &caption, const QString &prompt, const QString &initial, bool *ok)
 {
     if (g_responder) {
-        const QString t = g_responder->text({DialogKind::Input, caption, prompt});
+        const QString t = g_responder->text(fileRecord(DialogKind::Input, caption, prompt));
         if (ok)
             *ok = !t.isEmpty();
         return t;
     }
-    const std::unique_ptr<QInputDialog> dialog = makeInputDialog(caption, prompt, initial, parent());
+    const std::unique_ptr<QInputDialog> dialog = makeInputDialog(caption, prompt, initial);
+    BelongTo(dialog.get(), OpeningWindow());
     const bool accepted = dialog->exec() == QDialog::Accepted;
     if (ok)
         *ok = accepted;
@@ -252,14 +256,15 @@ QString inputText(const QString &caption, const QString &prompt, const QString &
 bool printSetup(QPrinter &printer, const QString &caption)
 {
     if (g_responder) {
-        const QString file = g_responder->text({DialogKind::Print, caption, QString()});
+        const QString file = g_responder->text(fileRecord(DialogKind::Print, caption, QString()));
         if (file.isEmpty())
             return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
         return true;
     }
-    QPrintDialog dialog(&printer, parent());
+    QPrintDialog dialog(&printer);
+    BelongTo(&dialog, OpeningWindow());
     if (!caption.isEmpty())
         dialog.setWindowTitle(caption);
     return dialog.exec() == QDialog::Accepted;
@@ -269,7 +274,7 @@ void printPreview(QPrinter &printer, const std::function<void(QPrinter *)> &pain
                   const PreviewOptions &options)
 {
     if (g_responder) {
-        const QString file = g_responder->text({DialogKind::PrintPreview, caption, QString()});
+        const QString file = g_responder->text(fileRecord(DialogKind::PrintPreview, caption, QString()));
         if (file.isEmpty())
             return;
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -277,7 +282,8 @@ void printPreview(QPrinter &printer, const std::function<void(QPrinter *)> &pain
         paint(&printer);
         return;
     }
-    QPrintPreviewDialog dialog(&printer, parent());
+    QPrintPreviewDialog dialog(&printer);
+    BelongTo(&dialog, OpeningWindow());
     dialog.setWindowTitle(caption);
     dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowMinMaxButtonsHint);
     if (options.width > 0 && options.height > 0)

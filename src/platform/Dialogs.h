@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,8 @@ struct DialogRecord {
     DialogIcon icon = DialogIcon::None;
     DialogButtons buttons = DialogButtons::Ok;
     DialogAnswer defaultButton = DialogAnswer::Ok;
+    // The window it belongs to: the one it was opened from.
+    QPointer<QWidget> parent = {};
 };
 
 // What a dialog would have answered. Tests install one; the program leaves it unset.
@@ -78,7 +81,6 @@ namespace Dialogs {
 void setResponder(DialogResponder *responder);
 DialogResponder *responder();
 
-void setParentWindow(QWidget *parent);
 // The application's title, the caption of every box; "Despatch" until set.
 void setTitle(const QString &title);
 QString title();

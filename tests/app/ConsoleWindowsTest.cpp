@@ -4,6 +4,8 @@
 // button closes on Escape.
 
 #include "support/DevSiteFixture.h"
+#include "support/ScreenOfItsOwn.h"
+#include "support/ShownWindows.h"
 #include "support/TestMain.h"
 
 #include "board/DriverServices.h"
@@ -20,13 +22,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QMenu>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -40,13 +39,7 @@ using corvane::test::waitFor;
 
 const QSize kSmallScreen(1366, 768);
 
-// Windows the despatcher sees: not menus, tool tips or the pickers' frameless pop-ups.
-bool IsWindow(const QWidget *w)
-{
-    const Qt::WindowType type = w->windowType();
-    return w->isVisible() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool)
-           && !w->windowFlags().testFlag(Qt::FramelessWindowHint);
-}
+using corvane::test::IsWindow;
 
 bool HasCancelOrClose(const QWidget *w)
 {
@@ -64,30 +57,6 @@ protected:
     {
         board.reset();
         stopSite();
-    }
-
-    // Runs this test again in a process of its own whose screen is 1366 × 768.
-    void runOnSmallScreen()
-    {
-        QTemporaryDir dir;
-        const QString config = dir.filePath(QStringLiteral("screen.json"));
-        QFile file(config);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": %1, "height": %2}]})")
-                       .arg(kSmallScreen.width())
-                       .arg(kSmallScreen.height())
-                       .toUtf8());
-        file.close();
-        const ::testing::TestInfo *me = ::testing::UnitTest::GetInstance()->current_test_info();
-        QProcess child;
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("-platform"), QStringLiteral("offscreen:configfile=") + config,
-                     QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(me->test_suite_name()), QLatin1String(me->name()))});
-        ASSERT_TRUE(child.waitForFinished(280000));
-        const QString output = QString::fromLocal8Bit(child.readAll());
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
     }
 
     // The console as a despatcher has it after logging in.
@@ -201,10 +170,8 @@ protected:
 
 TEST_F(ConsoleWindowsTest, EveryWindowOfTheHeadingBarFitsA1366By768Screen)
 {
-    if (QGuiApplication::primaryScreen()->geometry().size() != kSmallScreen) {
-        runOnSmallScreen();
+    if (!corvane::test::OnScreenOfSize(kSmallScreen))
         return;
-    }
     openConsole();
     ASSERT_TRUE(heading);
     checkInside(QStringLiteral("the console"));

@@ -1,5 +1,6 @@
 #include "QueryFixture.h"
 #include "support/ModalWatch.h"
+#include "support/ScreenOfItsOwn.h"
 
 #include "jobactions/JobDetailsHooks.h"
 #include "jobs/DespatchCommandHooks.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -392,4 +394,55 @@ TEST_F(QueryDialogs, ThreadsOfAJob)
     EXPECT_EQ(opened, 5);
 }
 
+
+// Wherever the list they open from lies, the query dialogs open wholly on the
+// free area of a 1366 × 768 screen, their whole window's foot 30 pixels above
+// the screen's.
+TEST_F(QueryDialogs, TheDialogsOpenWhollyOnTheScreen)
+{
+    if (!corvane::test::OnScreenOfSize(QSize(1366, 768)))
+        return;
+    // The console's main window, framed by the window system already.
+    QWidget board(nullptr, Qt::Window);
+    board.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&board));
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect whole = screen->geometry(), free = screen->availableGeometry();
+    TZELJob job = QueryTwoStopJob(12);
+    const query::TQuery query = Query(93, Q_OPTR, Q_RADIO, 55, QStringLiteral("Gate locked"));
+    const struct {
+        const char *name;
+        std::function<std::unique_ptr<QueryDialogBase>()> make;
+    } dialogsToPlace[] = {
+        {"Query Job", [&] { return std::make_unique<TFQueryJob>(job); }},
+        {"Query Handler", [&] { return std::make_unique<TFQueryHandler>(query); }},
+        {"Extra Charges", [] { return std::make_unique<TFQueryHandleNotify>(std::nullopt, 55, kQueryJobDay); }},
+    };
+    const struct {
+        const char *where;
+        QPoint at;
+    } places[] = {
+        {"the list at the screen's foot", free.bottomRight() - QPoint(300, 20)},
+        {"the list's corner beyond the screen", free.bottomRight() + QPoint(200, 300)},
+        {"above and left of the screen", free.topLeft() - QPoint(50, 50)},
+    };
+    for (const auto &d : dialogsToPlace) {
+        for (const auto &p : places) {
+            SCOPED_TRACE(std::string(d.name) + " from " + p.where);
+            const std::unique_ptr<QueryDialogBase> dialog = d.make();
+            dialog->placeAt(p.at);
+            dialog->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+            const QRect r = dialog->frameGeometry();
+            EXPECT_TRUE(free.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+            EXPECT_LE(r.bottom(), whole.bottom() - 30);
+        }
+        // Where there is room, the corner goes where it was asked.
+        const std::unique_ptr<QueryDialogBase> dialog = d.make();
+        dialog->placeAt(free.topLeft() + QPoint(10, 10));
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        EXPECT_EQ(dialog->frameGeometry().topLeft(), free.topLeft() + QPoint(10, 10)) << d.name;
+    }
+}
 }

@@ -1,9 +1,9 @@
 #include "board/Screens/TFServAreaNames.h"
 
 #include "jobs/ServAreaFiles.h"
+#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -127,7 +127,7 @@ void TFServAreaNames::SaveClick()
 
 bool ServAreaNameDefinition()
 {
-    TFServAreaNames window(QApplication::activeWindow());
+    TFServAreaNames window(platform::OpeningWindow());
     window.Load();
     return window.exec() == QDialog::Accepted;
 }

@@ -1,9 +1,9 @@
 #include "board/Screens/TFServAreaZoneMap.h"
 
+#include "platform/DialogOwner.h"
 #include "platform/EnterKey.h"
 #include "platform/Shell.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -152,7 +152,7 @@ void TFServAreaZoneMap::OkClick()
 
 void RunServAreaZoneMap()
 {
-    TFServAreaZoneMap window(QApplication::activeWindow());
+    TFServAreaZoneMap window(platform::OpeningWindow());
     window.Load();
     window.exec();
 }

@@ -3,9 +3,9 @@
 #include "board/Screens/SuburbGrids.h"
 #include "board/Screens/SuburbListModel.h"
 #include "board/Screens/TFServAreaNames.h"
+#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -225,7 +225,7 @@ void TFServZoneMaint::SaveClick()
 
 bool RunServZoneMaint()
 {
-    TFServZoneMaint window(QApplication::activeWindow());
+    TFServZoneMaint window(platform::OpeningWindow());
     window.Load();
     return window.exec() == QDialog::Accepted;
 }

@@ -8,11 +8,11 @@
 #include "board/map/TMapBridge.h"
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
+#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
 #include "platform/WebPage.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -306,6 +306,6 @@ void TFGeofence::done(int r)
 
 void RunGeofenceMaintenance()
 {
-    TFGeofence editor(QApplication::activeWindow());
+    TFGeofence editor(platform::OpeningWindow());
     editor.exec();
 }

@@ -4,11 +4,11 @@
 #include "board/grid/GridView.h"
 #include "link/Clock.h"
 #include "link/LayoutOptions.h"
+#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 #include "platform/Workbook.h"
 
-#include <QApplication>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -118,6 +118,6 @@ void TFGeofenceReport::exportBtnClick()
 
 void RunGeofenceReport()
 {
-    TFGeofenceReport report(QApplication::activeWindow());
+    TFGeofenceReport report(platform::OpeningWindow());
     report.exec();
 }

@@ -7,6 +7,7 @@
 #include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
+#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 #include "platform/PrivateFolder.h"
@@ -321,13 +322,13 @@ void TFAddSignature::ScanImageClick()
 
 void RunAddSignature()
 {
-    TFAddSignature dialog(QApplication::activeWindow());
+    TFAddSignature dialog(platform::OpeningWindow());
     dialog.exec();
 }
 
 void RunAddSignatureByJob(int book, const QDate &bday)
 {
-    TFAddSignature dialog(QApplication::activeWindow());
+    TFAddSignature dialog(platform::OpeningWindow());
     dialog.SetJob(book, bday);
     dialog.exec();
 }

@@ -6,6 +6,7 @@
 #include "drivers/Screens/TFDeviceHistory.h"
 #include "link/LayoutOptions.h"
 #include "link/ProxySettings.h"
+#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "platform/Workbook.h"
 
@@ -513,6 +514,6 @@ void TFDeviceAccess::ModifyUserClick()
 
 void RunDriverDevices()
 {
-    TFDeviceAccess window(QApplication::activeWindow());
+    TFDeviceAccess window(platform::OpeningWindow());
     window.exec();
 }

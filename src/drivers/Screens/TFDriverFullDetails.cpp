@@ -5,11 +5,11 @@
 #include "drivers/DriverDetailsRequests.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
+#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "platform/PrivateFolder.h"
 #include "platform/Shell.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -259,6 +259,6 @@ bool TFDriverFullDetails::SendPicture(const QString &path)
 
 void ShowDriversFullDetails(int drno)
 {
-    TFDriverFullDetails w(drno, QApplication::activeWindow());
+    TFDriverFullDetails w(drno, platform::OpeningWindow());
     w.exec();
 }

@@ -9,6 +9,7 @@
 #include "jobs/TJobListHandler.h"
 #include "link/Globals.h"
 #include "link/ReferenceData.h"
+#include "platform/DialogOwner.h"
 #include "platform/StateReset.h"
 
 #include <QComboBox>
@@ -218,7 +219,7 @@ void TFDriverHours::RowDoubleClicked(int row)
 void ShowDriverHoursGraph()
 {
     if (!FDriverHours)
-        FDriverHours = new TFDriverHours(QApplication::activeWindow());
+        FDriverHours = new TFDriverHours(platform::OpeningWindow());
     FDriverHours->show();
     FDriverHours->raise();
     FDriverHours->activateWindow();

@@ -10,6 +10,7 @@
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 #include "platform/StateReset.h"
@@ -454,7 +455,7 @@ void TFDriverMods::DeleteSelectedClick()
 void RunDriverModsScreen()
 {
     if (!FDriverMods)
-        FDriverMods = new TFDriverMods(QApplication::activeWindow());
+        FDriverMods = new TFDriverMods(platform::OpeningWindow());
     FDriverMods->show();
     FDriverMods->raise();
     FDriverMods->activateWindow();

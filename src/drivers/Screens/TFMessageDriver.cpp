@@ -96,7 +96,7 @@ void TFMessageDriver::DeleteClick()
 
 bool SendMessageToDriver(int drno, const QString &answered)
 {
-    TFMessageDriver form(drno, answered, FZELDespatch);
+    TFMessageDriver form(drno, answered);
     if (FZELDespatch)
         form.move(FZELDespatch->geometry().center() - QPoint(form.width() / 2, form.height() / 2));
     form.exec();

@@ -1,6 +1,5 @@
 #include "drivers/Screens/TFMobileInfo.h"
 
-#include "board/TFZELDespatch.h"
 #include "drivers/Screens/DriverMessageEdit.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
@@ -62,6 +61,6 @@ bool ShowMobileInfo(int drno, const QString &report)
         driver = GetDriverDetails(drno);
     if (!driver)
         return false;
-    TFMobileInfo form(*driver, report, FZELDespatch);
+    TFMobileInfo form(*driver, report);
     return form.exec() == QDialog::Accepted;
 }

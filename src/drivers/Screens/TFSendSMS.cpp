@@ -1,6 +1,5 @@
 #include "drivers/Screens/TFSendSMS.h"
 
-#include "board/TFZELDespatch.h"
 #include "drivers/MessageToDriverRules.h"
 #include "drivers/SmsRequests.h"
 #include "link/Globals.h"
@@ -154,7 +153,7 @@ bool SendAnSMS(int driver, const QString &phone, const QString &message, const Q
                                                 "SMSing\r\rPlease contact your manager to setup an account with Brelvin Systems"));
         return false;
     }
-    TFSendSMS form(driver, phone, message, description, book, bday, FZELDespatch);
+    TFSendSMS form(driver, phone, message, description, book, bday);
     form.FormShow();
     return form.exec() == QDialog::Accepted;
 }

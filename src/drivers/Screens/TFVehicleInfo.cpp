@@ -5,10 +5,10 @@
 #include "jobedit/Screens/JobFormWidgets.h"
 #include "jobs/VehicleChangeRequests.h"
 #include "jobs/TdriverDetails.h"
+#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 
-#include <QApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -131,7 +131,7 @@ void TFVehicleInfo::keyPressEvent(QKeyEvent *event)
 
 bool AlterDriverVehicle(TdriverDetails &driver, QPoint p)
 {
-    TFVehicleInfo dialog(driver, QApplication::activeWindow());
+    TFVehicleInfo dialog(driver, platform::OpeningWindow());
     dialog.adjustSize();
     const QScreen *screen = QGuiApplication::screenAt(p) ? QGuiApplication::screenAt(p) : QGuiApplication::primaryScreen();
     const QSize area = screen ? screen->size() : QSize(1600, 1000);

@@ -5,9 +5,9 @@
 #include "jobactions/PickerRules.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
+#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -124,7 +124,7 @@ bool TFAddressSearch::eventFilter(QObject *watched, QEvent *event)
 
 std::optional<TAddress> FindZELAddress(const QString &custcode)
 {
-    TFAddressSearch form(custcode, QApplication::activeWindow());
+    TFAddressSearch form(custcode, platform::OpeningWindow());
     if (!form.LoadAddresses())
         return std::nullopt;
     if (form.exec() != QDialog::Accepted || form.selected < 0)

@@ -6,9 +6,9 @@
 #include "link/TFZELP.h"
 #include "link/TextTools.h"
 #include "link/XMLValues.h"
+#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -275,7 +275,7 @@ bool ZELCustomerSearch(QLineEdit *edit, QString &clno, QString &cname, int key)
 {
     if (CustomerSearchField(key).isEmpty())
         return false;
-    TFZELSearchCustomer form(QApplication::activeWindow());
+    TFZELSearchCustomer form(platform::OpeningWindow());
     form.edit = edit;
     form.k = key;
     form.Clno = clno;

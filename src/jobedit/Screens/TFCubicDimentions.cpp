@@ -2,6 +2,7 @@
 
 #include "jobedit/CubicRequest.h"
 #include "jobs/TNote.h"
+#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 
@@ -317,7 +318,7 @@ int TFCubicDimentions::ResultPieces() const
 bool RunCubicDimentions(const std::vector<TNote> &anote, const QString &custcode, const QString &rate,
                         std::vector<TCubic> &cubes, int &wgt, int &pcs)
 {
-    TFCubicDimentions form(QApplication::activeWindow());
+    TFCubicDimentions form(platform::OpeningWindow());
     form.Setup(anote, custcode, rate, cubes);
     if (form.exec() != QDialog::Accepted)
         return false;

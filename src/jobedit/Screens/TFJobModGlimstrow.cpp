@@ -8,6 +8,7 @@
 #include "jobedit/ServiceLineRules.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
+#include "platform/DialogOwner.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -307,7 +308,7 @@ bool runGlimstrow(const std::optional<TZELJob> &job)
 {
     if (!job)
         return false;
-    FJobModGlimstrow = new TFJobModGlimstrow(QApplication::activeWindow());
+    FJobModGlimstrow = new TFJobModGlimstrow(platform::OpeningWindow());
     FJobModGlimstrow->SetupModify(*job);
     const bool ok = FJobModGlimstrow->exec() == QDialog::Accepted;
     delete FJobModGlimstrow;

@@ -5,9 +5,9 @@
 #include "link/ZELTools.h"
 #include "manifests/ManifestBuilderData.h"
 #include "manifests/JobFilterRequests.h"
+#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -257,7 +257,7 @@ void TFManifestJobFilter::done(int result)
 
 void RunManifestJobFilter(std::vector<TJobFilter> &filter)
 {
-    TFManifestJobFilter dialog(filter, QApplication::activeWindow());
+    TFManifestJobFilter dialog(filter, platform::OpeningWindow());
     dialog.exec();
 }
 

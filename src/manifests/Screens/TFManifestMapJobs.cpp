@@ -14,6 +14,7 @@
 #include "manifests/BuilderJobList.h"
 #include "manifests/Screens/BuilderJobView.h"
 #include "manifests/Screens/TFManifestBuilder.h"
+#include "platform/DialogOwner.h"
 #include "platform/Registry.h"
 #include "platform/WebPage.h"
 
@@ -55,6 +56,9 @@ TFManifestMapJobs *OpenMap(QPointer<TFManifestMapJobs> &global, bool mappingmani
     } else {
         global->RemoveAllDots();
     }
+    // The builder's that asks: a window manager keeps it above that window,
+    // which stays on top.
+    platform::BelongTo(global, platform::OpeningWindow());
     global->show();
     global->raise();
     global->activateWindow();

@@ -6,9 +6,9 @@
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
 #include "manifests/ManifestSmsRequests.h"
+#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -385,6 +385,6 @@ void TFManifestSendSMS::reportOutcome(int counted, int failed, const QString &re
 
 void RunManifestSendSMS(const std::vector<TListJob> &jobs, const TListJob *job, const QString &description)
 {
-    TFManifestSendSMS dialog(jobs, job, description, QApplication::activeWindow());
+    TFManifestSendSMS dialog(jobs, job, description, platform::OpeningWindow());
     dialog.exec();
 }

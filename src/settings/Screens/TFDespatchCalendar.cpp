@@ -3,6 +3,7 @@
 #include "board/TFZELDespatch.h"
 #include "board/grid/JobGridCells.h"
 #include "link/Clock.h"
+#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "settings/CalendarRules.h"
 #include "settings/SettingsRequests.h"
@@ -364,6 +365,6 @@ void RunDespatchCalendar()
 
 void ShowCalOptions(const QDate &day)
 {
-    TFShowCalOptions dialog(day, QApplication::activeWindow());
+    TFShowCalOptions dialog(day, platform::OpeningWindow());
     dialog.exec();
 }

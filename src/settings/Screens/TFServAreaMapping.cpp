@@ -2,6 +2,7 @@
 
 #include "jobs/ServAreaFiles.h"
 #include "link/ReferenceData.h"
+#include "platform/DialogOwner.h"
 #include "platform/EnterKey.h"
 #include "settings/RedirectRules.h"
 
@@ -147,7 +148,7 @@ void TFServAreaMapping::AfterSave()
 
 bool RunServAreaMapping()
 {
-    TFServAreaMapping window(QApplication::activeWindow());
+    TFServAreaMapping window(platform::OpeningWindow());
     window.Open();
     return window.exec() == QDialog::Accepted;
 }

@@ -4,10 +4,10 @@
 #include "board/Screens/SuburbListModel.h"
 #include "board/Screens/TFServAreaNames.h"
 #include "link/ReferenceData.h"
+#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "settings/Screens/ColourBox.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -314,14 +314,14 @@ void TFRankMaint::AfterSave()
 
 bool RunServZoneColourMaint()
 {
-    TFZoneColourDef window(QApplication::activeWindow());
+    TFZoneColourDef window(platform::OpeningWindow());
     window.Open();
     return window.exec() == QDialog::Accepted;
 }
 
 bool RunRankMaint()
 {
-    TFRankMaint window(QApplication::activeWindow());
+    TFRankMaint window(platform::OpeningWindow());
     window.Open();
     return window.exec() == QDialog::Accepted;
 }

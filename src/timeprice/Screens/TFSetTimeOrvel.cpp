@@ -2,9 +2,9 @@
 
 #include "board/map/RouteMapPane.h"
 #include "link/LayoutOptions.h"
+#include "platform/DialogOwner.h"
 #include "timeprice/TimeRules.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -109,7 +109,7 @@ void TFSetTimeOrvel::Button1Click()
 
 bool OrvelSetJobTime(const TListJob &job, QDateTime &start, QDateTime &finish, bool)
 {
-    TFSetTimeOrvel f(QApplication::activeWindow());
+    TFSetTimeOrvel f(platform::OpeningWindow());
     if (__global_specific.compare(QLatin1String("pandro"), Qt::CaseInsensitive) == 0)
         f.setWindowTitle(QStringLiteral("Set Times Pandro"));
     return RunSetTime(f, job, start, finish);
@@ -117,6 +117,6 @@ bool OrvelSetJobTime(const TListJob &job, QDateTime &start, QDateTime &finish, b
 
 bool OrvelSetJobTime(const TZELJob &job, QDateTime &start, QDateTime &finish, bool)
 {
-    TFSetTimeOrvel f(QApplication::activeWindow());
+    TFSetTimeOrvel f(platform::OpeningWindow());
     return RunSetTime(f, job, start, finish);
 }

@@ -3,10 +3,10 @@
 #include "board/map/RouteMapPane.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
+#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "timeprice/SetTimeRequests.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -310,12 +310,12 @@ void TFSetTimeVKR::Button1Click()
 
 bool VKRSetJobTime(const TListJob &job, QDateTime &start, QDateTime &finish, bool)
 {
-    TFSetTimeVKR f(QApplication::activeWindow());
+    TFSetTimeVKR f(platform::OpeningWindow());
     return RunSetTime(f, job, start, finish);
 }
 
 bool VKRSetJobTime(const TZELJob &job, QDateTime &start, QDateTime &finish, bool)
 {
-    TFSetTimeVKR f(QApplication::activeWindow());
+    TFSetTimeVKR f(platform::OpeningWindow());
     return RunSetTime(f, job, start, finish);
 }

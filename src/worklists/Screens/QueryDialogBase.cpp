@@ -1,6 +1,6 @@
 #include "worklists/Screens/QueryDialogBase.h"
 
-#include "board/TFZELDespatch.h"
+#include "board/WindowPlacement.h"
 #include "jobs/TListJob.h"
 #include "link/ZELTools.h"
 #include "platform/EnterKey.h"
@@ -43,7 +43,7 @@ void QueryMemo::appendAtEnd(const QString &text)
 }
 
 QueryDialogBase::QueryDialogBase(const QString &caption, QWidget *parent)
-    : QDialog(parent ? parent : FZELDespatch)
+    : QDialog(parent)
 {
     setWindowTitle(caption);
     setObjectName(QStringLiteral("QueryDialog"));
@@ -67,25 +67,32 @@ void QueryDialogBase::placeCentred()
         const QScreen *s = QGuiApplication::primaryScreen();
         area = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
     }
-    keepOnScreen(area.center() - QPoint(width() / 2, height() / 2));
+    const QSize outer = size().grownBy(WindowFrameMargins(this));
+    keepOnScreen(area.center() - QPoint(outer.width() / 2, outer.height() / 2));
 }
 
 void QueryDialogBase::keepOnScreen(QPoint at)
 {
     adjustSize();
+    // The corner and the edges are the whole window's, its frame with them.
+    const QMargins frame = WindowFrameMargins(this);
+    const QSize outer = size().grownBy(frame);
     const QScreen *s = QGuiApplication::screenAt(at);
     if (!s)
         s = QGuiApplication::primaryScreen();
-    if (s) {
-        const QRect screen = s->geometry();
-        if (at.y() + height() > screen.bottom() + 1 - QueryScreenBottomGap)
-            at.setY(screen.bottom() + 1 - QueryScreenBottomGap - height());
-        if (at.x() + width() > screen.right() + 1)
-            at.setX(screen.right() + 1 - width());
-        at.setX(std::max(at.x(), screen.left()));
-        at.setY(std::max(at.y(), screen.top()));
+    if (!s) {
+        move(at);
+        return;
     }
-    move(at);
+    const QRect screen = s->geometry();
+    if (at.y() + outer.height() > screen.bottom() + 1 - QueryScreenBottomGap)
+        at.setY(screen.bottom() + 1 - QueryScreenBottomGap - outer.height());
+    if (at.x() + outer.width() > screen.right() + 1)
+        at.setX(screen.right() + 1 - outer.width());
+    // And all of it where windows may go: not under a panel, not off the
+    // screen, made smaller where it is larger than that.
+    setGeometry(QRect(at + QPoint(frame.left(), frame.top()), size()));
+    FitWindowToScreen(this, {s->availableGeometry()});
 }
 
 bool QueryDialogBase::functionKey(int) { return false; }

@@ -35,9 +35,10 @@ public:
     explicit QueryDialogBase(const QString &caption, QWidget *parent = nullptr);
 
     // The top-left corner at p, then up so that the bottom stays 30 pixels
-    // above the screen's bottom and left so that it ends within its width.
+    // above the screen's bottom and left so that it ends within its width;
+    // the whole window, frame and all, on the screen's available area.
     void placeAt(const QPoint &p);
-    // Centred on the main window, kept on the screen the same way.
+    // Centred on the window it belongs to, kept on the screen the same way.
     void placeCentred();
 
     // The job's particulars in the "Job Details" panel.

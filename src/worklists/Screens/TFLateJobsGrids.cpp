@@ -13,6 +13,7 @@
 #include "jobs/TdriverDetails.h"
 #include "link/JobDay.h"
 #include "link/ZELTools.h"
+#include "platform/DialogOwner.h"
 #include "worklists/LateMonitor.h"
 #include "worklists/Screens/LateJobsCells.h"
 
@@ -290,6 +291,9 @@ void TFLateJobs::DriverJobsClick(int row)
 void TFLateJobs::openJobDetails(const JobKey &key)
 {
     TFLaunch window(wtJobDetails);
+    // This window's own, so that a window manager keeps it above this one,
+    // which stays on top.
+    platform::BelongTo(&window, this);
     auto *panel = qobject_cast<TframeJobDetails *>(window.frame);
     if (!panel)
         return;

@@ -1,0 +1,157 @@
+#include "platform/DialogOwner.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+
+namespace platform {
+namespace {
+
+bool IsDialog(const QWidget *w)
+{
+    const Qt::WindowType type = w->windowType();
+    return type == Qt::Dialog || type == Qt::Tool;
+}
+
+bool IsPopup(const QWidget *w)
+{
+    const Qt::WindowType type = w->windowType();
+    return type == Qt::Popup || type == Qt::ToolTip;
+}
+
+QWidget *OwnerWindow(const QWidget *window)
+{
+    return window->parentWidget() ? window->parentWidget()->window() : nullptr;
+}
+
+// The window a press in w counts for.
+QWidget *WorkedWindow(QWidget *w)
+{
+    w = w->window();
+    while (w && IsPopup(w))
+        w = OwnerWindow(w);
+    return w;
+}
+
+QWidget *NearestShown(QWidget *w)
+{
+    while (w && !w->isVisible())
+        w = OwnerWindow(w);
+    return w;
+}
+
+bool BelongsWithin(const QWidget *w, const QWidget *window)
+{
+    for (; w; w = OwnerWindow(w))
+        if (w == window)
+            return true;
+    return false;
+}
+
+class DialogOwners : public QObject {
+public:
+    explicit DialogOwners(std::function<QWidget *()> mainWindow)
+        : QObject(qApp), m_mainWindow(std::move(mainWindow))
+    {
+    }
+
+    // The event's kind is looked at first: the filter sees every event of
+    // every object, some sent to objects half made or half destroyed.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        // Also a window he brought forward, by its title bar or the keyboard.
+        case QEvent::WindowActivate:
+            if (watched->isWidgetType())
+                if (QWidget *window = WorkedWindow(static_cast<QWidget *>(watched)))
+                    lastUsed = window;
+            break;
+        // Sent as the widget is made, before its own constructor runs on.
+        case QEvent::Create:
+            if (watched->isWidgetType()) {
+                auto *w = static_cast<QWidget *>(watched);
+                if (w->isWindow() && !w->parentWidget() && IsDialog(w))
+                    BelongTo(w, OpeningWindow());
+            }
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+    QWidget *mainWindow() const { return m_mainWindow ? m_mainWindow() : nullptr; }
+
+    QPointer<QWidget> lastUsed;
+
+private:
+    std::function<QWidget *()> m_mainWindow;
+};
+
+QPointer<DialogOwners> &owners()
+{
+    static QPointer<DialogOwners> o;
+    return o;
+}
+
+// The dialog stays, on its own; shown again where hiding it was only the
+// change of parent. A modal one ends, as its owner has.
+void StandAlone(QWidget *dialog)
+{
+    const bool keepShown = dialog->isVisible() && !dialog->isModal();
+    dialog->setParent(nullptr, dialog->windowFlags());
+    if (keepShown)
+        dialog->show();
+}
+
+}
+
+QWidget *OpeningWindow()
+{
+    QWidget *modal = NearestShown(QApplication::activeModalWidget());
+    const DialogOwners *o = owners();
+    for (QWidget *candidate : {o ? o->lastUsed.data() : nullptr, QApplication::activeWindow()}) {
+        QWidget *w = candidate ? NearestShown(WorkedWindow(candidate)) : nullptr;
+        if (w && (!modal || BelongsWithin(w, modal)))
+            return w;
+    }
+    if (modal)
+        return modal;
+    return o ? o->mainWindow() : nullptr;
+}
+
+void BelongTo(QWidget *dialog, QWidget *owner)
+{
+    if (!dialog || !owner || BelongsWithin(owner, dialog))
+        return;
+    Qt::WindowFlags flags = dialog->windowFlags();
+    // The window system keeps only a dialog above its owner: a window of its
+    // own becomes one, with the buttons it had.
+    if (dialog->windowType() == Qt::Window)
+        flags = (flags & ~Qt::WindowType_Mask) | Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+    if (dialog->parentWidget() != owner || flags != dialog->windowFlags())
+        dialog->setParent(owner, flags);
+    QObject::disconnect(owner, &QObject::destroyed, dialog, nullptr);
+    // A widget tells of its end before it deletes its children.
+    QObject::connect(owner, &QObject::destroyed, dialog, [dialog, owner] {
+        if (dialog->parentWidget() == owner)
+            StandAlone(dialog);
+    });
+}
+
+void InstallDialogOwners(std::function<QWidget *()> mainWindow)
+{
+    RemoveDialogOwners();
+    qApp->installEventFilter(owners() = new DialogOwners(std::move(mainWindow)));
+}
+
+void RemoveDialogOwners()
+{
+    delete owners().data();
+}
+
+}

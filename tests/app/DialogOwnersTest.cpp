@@ -1,0 +1,308 @@
+// The windows that stay on top of the others, opened as a despatcher opens
+// them on the development site's board: every dialog, box and window that
+// their buttons open belongs to the window it was opened from (that window is
+// its parent, or its parent's window), so that a window manager keeps it
+// above the window instead of hiding it, modal, underneath.
+#include "BoardSiteFixture.h"
+
+#include "board/Frames/TFrameHMenu.h"
+#include "drivers/Frames/DriverButtonBoard.h"
+#include "drivers/Frames/TFrameAsset.h"
+#include "drivers/Screens/TFDriverSnail.h"
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TdriverDetails.h"
+#include "support/ShownWindows.h"
+#include "worklists/LateMonitor.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using corvane::test::dialogs;
+using corvane::test::waitFor;
+
+using corvane::test::IsWindow;
+
+bool Within(const QWidget *w, const QWidget *window)
+{
+    for (; w; w = w->parentWidget())
+        if (w == window)
+            return true;
+    return false;
+}
+
+QString Text(const QAbstractButton *b)
+{
+    return b->text().remove(QLatin1Char('&'));
+}
+
+class DialogOwnersTest : public ::testing::Test, protected BoardSiteFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(startBoardSite()) << siteError.toStdString();
+        ASSERT_TRUE(showBoard(1366, 744));
+        heading = qobject_cast<TFrameHMenu *>(frameHMenu.data());
+        ASSERT_TRUE(heading);
+    }
+    void TearDown() override
+    {
+        stopBoardSite();
+        TLateJobThread::resetDelays();
+    }
+
+    QSet<QWidget *> windowsNow() const
+    {
+        QSet<QWidget *> out;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (IsWindow(w))
+                out.insert(w);
+        return out;
+    }
+
+    // The window titled so that act opened, or brought up when it was open.
+    QWidget *openWindow(const QString &title, const std::function<void()> &act)
+    {
+        act();
+        QWidget *opened = nullptr;
+        waitFor([&] {
+            for (QWidget *w : windowsNow())
+                if (w->windowTitle() == title)
+                    opened = w;
+            return opened != nullptr;
+        });
+        return opened;
+    }
+    QWidget *openFromTools(const QString &title, const QString &action)
+    {
+        QAction *a = findAction(heading->ToolsPopupMenu, action);
+        EXPECT_TRUE(a) << action.toStdString();
+        return a ? openWindow(title, [a] { a->trigger(); }) : nullptr;
+    }
+    static QAction *findAction(QMenu *menu, const QString &text)
+    {
+        for (QAction *a : menu->actions()) {
+            if (a->menu())
+                if (QAction *inner = findAction(a->menu(), text))
+                    return inner;
+            if (a->text().remove(QLatin1Char('&')) == text)
+                return a;
+        }
+        return nullptr;
+    }
+
+    // Does what act does the way a hand would, closing each dialog, box,
+    // menu and window that comes up; each must belong to opener, checked
+    // while it is up (a modal one may own a box and be gone after), and be a
+    // dialog: the window system keeps no window of its own above another.
+    void press(const QString &what, QWidget *opener, const std::function<void()> &act)
+    {
+        const auto check = [&](const QString &title, const QWidget *owner, bool dialog) {
+            ++opened;
+            titles << title;
+            EXPECT_TRUE(Within(owner, opener)) << what.toStdString() << ": \"" << title.toStdString() << "\" belongs to "
+                                               << (owner ? owner->window()->windowTitle().toStdString()
+                                                         : std::string("no window"));
+            EXPECT_TRUE(dialog) << what.toStdString() << ": \"" << title.toStdString() << "\" is a window of its own";
+        };
+        const QSet<QWidget *> before = windowsNow();
+        const size_t boxesBefore = dialogs().shown().size();
+        dialogs().whileOpen = [&](const platform::DialogRecord &box) {
+            check(QStringLiteral("box \"") + box.text.left(40) + QLatin1Char('"'), box.parent, true);
+        };
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            check(modal->windowTitle(), modal->parentWidget(), modal->windowType() != Qt::Window);
+            modal->close();
+        });
+        watch.start();
+        act();
+        watch.stop();
+        dialogs().whileOpen = nullptr;
+        // File, input and print dialogs, which the responder answers at once.
+        using platform::DialogKind;
+        const QList<DialogKind> answeredAtOnce{DialogKind::OpenFile, DialogKind::SaveFile, DialogKind::Input,
+                                               DialogKind::Print, DialogKind::PrintPreview};
+        for (size_t i = boxesBefore; i < dialogs().shown().size(); ++i) {
+            const platform::DialogRecord &r = dialogs().shown()[i];
+            if (answeredAtOnce.contains(r.kind))
+                check(QStringLiteral("dialog \"") + r.title + QLatin1Char('"'), r.parent, true);
+        }
+        for (QWidget *w : windowsNow())
+            if (!before.contains(w)) {
+                check(w->windowTitle(), w->parentWidget(), w->windowType() != Qt::Window);
+                w->close();
+            }
+        QCoreApplication::processEvents();
+    }
+
+    // Presses every button of the window but those that close it, each
+    // with the mouse, and the actions of the menus its buttons drop.
+    void pressEveryButton(QWidget *opener, const QString &name)
+    {
+        ASSERT_TRUE(opener) << name.toStdString();
+        const QPointer<QWidget> alive(opener);
+        const QStringList closers{QStringLiteral("Close"), QStringLiteral("Cancel"), QStringLiteral("Done"),
+                                  QStringLiteral("Exit")};
+        QList<QPointer<QAbstractButton>> buttons;
+        for (QAbstractButton *b : opener->findChildren<QAbstractButton *>())
+            if (b->window() == opener && (qobject_cast<QPushButton *>(b) || qobject_cast<QToolButton *>(b)))
+                buttons << b;
+        for (const QPointer<QAbstractButton> &b : buttons) {
+            if (!alive || !b || !b->isVisible() || !b->isEnabled() || closers.contains(Text(b)))
+                continue;
+            const QString what = name + QStringLiteral(" > ") + Text(b);
+            QMenu *menu = nullptr;
+            if (auto *tool = qobject_cast<QToolButton *>(b.data()); tool && tool->menu())
+                menu = tool->menu();
+            if (auto *push = qobject_cast<QPushButton *>(b.data()); push && push->menu())
+                menu = push->menu();
+            if (menu) {
+                for (QAction *a : menu->actions())
+                    if (!a->isSeparator() && !a->menu() && a->isEnabled())
+                        press(what + QStringLiteral(" > ") + a->text().remove(QLatin1Char('&')), opener,
+                              [a] { a->trigger(); });
+                continue;
+            }
+            press(what, opener, [b] {
+                if (b)
+                    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+            });
+        }
+    }
+
+    TFrameHMenu *heading = nullptr;
+    int opened = 0;
+    QStringList titles;
+};
+
+// A double click on a grid's row, as the mouse gives it.
+void DoubleClickRow(QAbstractItemView *grid, int row)
+{
+    const QPoint at = grid->visualRect(grid->model()->index(row, 1)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+}
+
+// The first of the window's grids that shows rows, once it does.
+QAbstractItemView *GridWithRows(QWidget *window)
+{
+    QAbstractItemView *found = nullptr;
+    waitFor([&] {
+        for (QAbstractItemView *v : window->findChildren<QAbstractItemView *>())
+            if (v->isVisible() && v->model() && v->model()->rowCount() > 0 && !qobject_cast<QHeaderView *>(v))
+                return (found = v) != nullptr;
+        return false;
+    });
+    return found;
+}
+
+TEST_F(DialogOwnersTest, WhatAWindowOnTopOpensIsItsOwn)
+{
+    TLateJobThread::setDelays(0, 20);
+    auto *drivers = window->findChild<DriverButtonBoard *>();
+    ASSERT_TRUE(drivers);
+    const auto fromTools = [this](const char *title, const char *action) {
+        return [=] { return openFromTools(QString::fromLatin1(title), QString::fromLatin1(action)); };
+    };
+    const auto doubleClickFirstRow = [](QWidget *w) {
+        QAbstractItemView *grid = GridWithRows(w);
+        ASSERT_TRUE(grid);
+        DoubleClickRow(grid, 0);
+    };
+    const struct {
+        const char *title;
+        std::function<QWidget *()> open;
+        // What a hand does in it beyond its buttons.
+        std::function<void(QWidget *)> use;
+        bool staysOnTop = true;
+    } windows[] = {
+        {"Driver Details",
+         [&] {
+             return openWindow(QStringLiteral("Driver Details"), [drivers] {
+                 // A double click as the board takes it: two clicks on a driver's button.
+                 for (int i = 0; i < 2; ++i)
+                     QTest::mouseClick(drivers, Qt::LeftButton, {}, drivers->buttonRect(0).center());
+             });
+         },
+         {}},
+        {"Search for a Job In Despatch",
+         [&] {
+             return openWindow(QStringLiteral("Search for a Job In Despatch"),
+                               [this] { QTest::mouseClick(heading->Button4, Qt::LeftButton); });
+         },
+         {}},
+        {"Late Jobs", fromTools("Late Jobs", "Late Jobs"), doubleClickFirstRow},
+        {"Last Allocated Jobs", fromTools("Last Allocated Jobs", "Last Allocated Jobs"), {}},
+        {"Despatcher Check List", fromTools("Despatcher Check List", "Despatcher Check List"), {}},
+        {"Manifest Builder", fromTools("Manifest Builder", "Manifest Build"), {}},
+        {"Run Sheet Builder", fromTools("Run Sheet Builder", "Run sheets"), {}},
+        {"Recommend Job", fromTools("Recommend Job", "Recommendation"), {}},
+        {"Drivers Stop Sequence", fromTools("Drivers Stop Sequence", "Driver Stop Sequence (still in testing)"), {}},
+        {"Driver Map", fromTools("Driver Map", "Driver Map (CTRL-M)"), {}},
+        {"Driver History",
+         [&] {
+             return openWindow(QStringLiteral("Driver History"), [] {
+                 ShowDriverSnail(dlHandler->driverList().front()->drNumber, QStringLiteral("Trail"), {}, QDate::currentDate());
+             });
+         },
+         {}},
+        {"Job Asset Search",
+         [&] {
+             auto *assets = window->findChild<TFrameAsset *>();
+             QAbstractItemView *grid = assets ? GridWithRows(assets) : nullptr;
+             return grid ? openWindow(QStringLiteral("Job Asset Search"), [grid] { DoubleClickRow(grid, 0); }) : nullptr;
+         },
+         {}},
+        // A floating window follows the same rule.
+        {"Queries",
+         [&] {
+             QAction *a = findAction(heading->RunWindowsMenu, QStringLiteral("Queries"));
+             return a ? openWindow(QStringLiteral("Queries"), [a] { a->trigger(); }) : nullptr;
+         },
+         doubleClickFirstRow, false},
+    };
+    for (const auto &w : windows) {
+        SCOPED_TRACE(w.title);
+        QWidget *onTop = w.open();
+        ASSERT_TRUE(onTop);
+        EXPECT_EQ(onTop->windowFlags().testFlag(Qt::WindowStaysOnTopHint), w.staysOnTop);
+        const QString name = QString::fromLatin1(w.title);
+        pressEveryButton(onTop, name);
+        if (w.use) {
+            const int before = opened;
+            press(name + QStringLiteral(" by hand"), onTop, [&] { w.use(onTop); });
+            EXPECT_GT(opened, before) << "the hand opened nothing";
+        }
+        if (onTop->isVisible())
+            onTop->close();
+        QCoreApplication::processEvents();
+    }
+    // Among them, what each is known to open.
+    for (const char *title : {"Message Driver", "Drivers Full Details", "Note Maintenance", "Job Details", "Query Handler",
+                              "Un-manifested Jobs Map", "Manifest Job Filter"})
+        EXPECT_TRUE(titles.contains(QLatin1String(title))) << title << " did not open; opened: "
+                                                           << titles.join(QStringLiteral(", ")).toStdString();
+}
+
+}

@@ -1,0 +1,187 @@
+#include "platform/DialogOwner.h"
+#include "platform/Dialogs.h"
+#include "support/ModalWatch.h"
+#include "support/TestMain.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using corvane::test::dialogs;
+using corvane::test::waitFor;
+using namespace platform;
+
+namespace {
+
+// A window with a button and a field to click and type in.
+struct Window {
+    explicit Window(Qt::WindowFlags flags = Qt::Window, QWidget *parent = nullptr)
+        : widget(new QWidget(parent, flags))
+    {
+        auto *layout = new QVBoxLayout(widget);
+        button = new QPushButton(QStringLiteral("Go"), widget);
+        edit = new QLineEdit(widget);
+        layout->addWidget(button);
+        layout->addWidget(edit);
+        widget->show();
+    }
+    ~Window() { delete widget.data(); }
+    QPointer<QWidget> widget;
+    QPushButton *button;
+    QLineEdit *edit;
+};
+
+// The main window and a window that stays on top, the way the console has them.
+class DialogOwner : public ::testing::Test {
+protected:
+    void SetUp() override { InstallDialogOwners([this] { return main.widget.data(); }); }
+    void TearDown() override { RemoveDialogOwners(); }
+
+    // The window a box shown now belongs to.
+    static QWidget *boxOwner()
+    {
+        Dialogs::error(QStringLiteral("Driver not currently logged on"));
+        return dialogs().shown().back().parent;
+    }
+
+    Window main;
+    Window onTop{Qt::Window | Qt::WindowStaysOnTopHint};
+};
+
+TEST_F(DialogOwner, ABoxBelongsToTheWindowTheDespatcherWorksIn)
+{
+    EXPECT_EQ(boxOwner(), main.widget) << "before anything is used: the main window";
+
+    QTest::mouseClick(onTop.button, Qt::LeftButton);
+    EXPECT_EQ(boxOwner(), onTop.widget) << "clicked in the window on top";
+    QTest::keyClicks(main.edit, QStringLiteral("12"));
+    EXPECT_EQ(boxOwner(), main.widget) << "typed in the main window";
+    // Brought forward by its title bar or the keyboard, with no click inside.
+    main.widget->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.widget));
+    onTop.widget->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(onTop.widget));
+    EXPECT_EQ(boxOwner(), onTop.widget) << "brought forward";
+
+    // A dialog of the window on top, clicked in and closed since.
+    {
+        QDialog closed(onTop.widget);
+        auto *ok = new QPushButton(QStringLiteral("OK"), &closed);
+        closed.show();
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_EQ(boxOwner(), &closed);
+        closed.hide();
+        EXPECT_EQ(boxOwner(), onTop.widget) << "a closed dialog stands for its window";
+    }
+
+    // A menu dropped from the window on top.
+    QMenu menu(onTop.widget);
+    menu.addAction(QStringLiteral("Message"));
+    QTest::mouseClick(main.button, Qt::LeftButton);
+    menu.popup(onTop.widget->mapToGlobal(QPoint(5, 5)));
+    ASSERT_TRUE(waitFor([&] { return menu.isVisible(); }));
+    QTest::keyClick(&menu, Qt::Key_Down);
+    EXPECT_EQ(boxOwner(), onTop.widget) << "a menu stands for its window";
+    menu.hide();
+
+    // A modal dialog of the main window holds the input: what was clicked
+    // before it opened is behind it.
+    QTest::mouseClick(onTop.button, Qt::LeftButton);
+    QDialog modal(main.widget);
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.show();
+    EXPECT_EQ(boxOwner(), &modal);
+    modal.hide();
+
+    // Without the watch, the window the system made active.
+    RemoveDialogOwners();
+    onTop.widget->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(onTop.widget));
+    EXPECT_EQ(boxOwner(), onTop.widget);
+}
+
+TEST_F(DialogOwner, DialogsMadeWithoutAParentBelongToTheOpeningWindow)
+{
+    QTest::mouseClick(onTop.button, Qt::LeftButton);
+    struct Case {
+        const char *what;
+        std::function<QWidget *()> make;
+        QWidget *owner;
+    };
+    const Case cases[] = {
+        {"a dialog", [] { return new QDialog; }, onTop.widget},
+        {"a tool window", [] { return new QDialog(nullptr, Qt::Tool); }, onTop.widget},
+        {"a message box", [] { return new QMessageBox(QMessageBox::Warning, QStringLiteral("Despatch"), QStringLiteral("x")); },
+         onTop.widget},
+        {"a dialog given its parent", [this] { return new QDialog(main.widget); }, main.widget},
+        {"a window of its own", [] { return new QWidget(nullptr, Qt::Window); }, nullptr},
+        {"a menu", [] { return new QMenu; }, nullptr},
+    };
+    for (const Case &c : cases) {
+        const std::unique_ptr<QWidget> made(c.make());
+        EXPECT_EQ(made->parentWidget(), c.owner) << c.what;
+        EXPECT_TRUE(made->isWindow()) << c.what;
+    }
+
+    // What the window manager is told: the dialog is the opener's.
+    QDialog dialog;
+    dialog.show();
+    ASSERT_NE(dialog.windowHandle(), nullptr);
+    EXPECT_EQ(dialog.windowHandle()->transientParent(), onTop.widget->windowHandle());
+
+    // A window of its own given to the window on top becomes its dialog: the
+    // window system keeps no other kind above its owner.
+    QWidget map(nullptr, Qt::Window);
+    BelongTo(&map, onTop.widget);
+    map.show();
+    EXPECT_EQ(map.parentWidget(), onTop.widget.data());
+    EXPECT_EQ(map.windowType(), Qt::Dialog);
+    EXPECT_TRUE(map.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(map.windowHandle()->transientParent(), onTop.widget->windowHandle());
+}
+
+// A dialog on its caller's stack, or one a global holds, must not go with a
+// window that closes for good under it.
+TEST_F(DialogOwner, ADialogOutlivesAnOwnerThatGoes)
+{
+    auto owner = std::make_unique<Window>(Qt::Window | Qt::WindowStaysOnTopHint);
+    QTest::mouseClick(owner->button, Qt::LeftButton);
+    QDialog modeless;
+    modeless.show();
+    QDialog modal;
+    ASSERT_EQ(modal.parentWidget(), owner->widget.data());
+    QTimer::singleShot(0, [&] { owner.reset(); });
+    EXPECT_EQ(modal.exec(), QDialog::Rejected) << "a modal dialog ends with its owner";
+    EXPECT_EQ(modal.parentWidget(), nullptr);
+    EXPECT_EQ(modeless.parentWidget(), nullptr);
+    EXPECT_TRUE(modeless.isVisible()) << "a modeless one stays open";
+}
+
+TEST_F(DialogOwner, ABoxOnScreenIsTheWindowsOwn)
+{
+    Dialogs::setResponder(nullptr);
+    QTest::mouseClick(onTop.button, Qt::LeftButton);
+    QPointer<QWidget> parent;
+    ModalWatch<QMessageBox> answer([&](QMessageBox &box) {
+        parent = box.parentWidget();
+        box.button(QMessageBox::Yes)->click();
+    });
+    EXPECT_TRUE(Dialogs::question(QStringLiteral("Allocate?")));
+    Dialogs::setResponder(&dialogs());
+    EXPECT_EQ(parent, onTop.widget);
+}
+
+}
