@@ -160,6 +160,15 @@ int ChartOffset(const QTime &t, int hourWidth)
     return (hour - ChartFirstHour) * hourWidth + t.minute() * hourWidth / 60;
 }
 
+ChartLabels ChartLabelPlaces(int x1, int x2, int fromWidth, int toWidth)
+{
+    constexpr int inset = 2, gap = 2;
+    const int from = x1 + inset;
+    const int afterFrom = from + fromWidth + gap;
+    const int insideEnd = x2 - inset - toWidth;
+    return {from, insideEnd >= afterFrom ? insideEnd : std::max(x2 + inset, afterFrom)};
+}
+
 int MinutesBetween(const QDateTime &a, const QDateTime &b)
 {
     if (!a.isValid() || !b.isValid())

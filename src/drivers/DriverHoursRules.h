@@ -86,6 +86,15 @@ QString ChartCell(const ChartItem &item, int column);
 // column, with hour columns hourWidth wide: earlier hours sit in the "6:00"
 // column, 20 o'clock and later as 20 o'clock.
 int ChartOffset(const QTime &t, int hourWidth);
+// Where a bar's two times are written, as the left x of each text: the from
+// time just inside the bar's start and the to time ending just inside its
+// end; on a bar too short for both, the to time stands after the bar (and
+// after the from time), so that neither is written over the other.
+struct ChartLabels {
+    int from = 0;
+    int to = 0;
+};
+ChartLabels ChartLabelPlaces(int x1, int x2, int fromWidth, int toWidth);
 
 // One position of the driver for the chart: its time, whether it belongs to
 // a stop and its speed as received.

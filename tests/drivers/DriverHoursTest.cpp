@@ -130,6 +130,28 @@ TEST(DriverHoursRules, TheChartsHourScale)
     EXPECT_EQ(driverhours::ChartHeading(driverhours::ChartColumnCount - 1), "19:00");
 }
 
+// A short bar (a job of a few minutes, the hour columns narrow on a laptop)
+// must not have its start time written over by its end time.
+TEST(DriverHoursRules, TheBarsTimesAreNeverWrittenOverEachOther)
+{
+    const int text = 20;
+    const struct {
+        int x1, x2;
+        int from, to;
+    } cases[] = {
+        {100, 200, 102, 178}, // room for both inside the bar
+        {100, 146, 102, 124}, // just room: the texts two pixels apart
+        {100, 145, 102, 147}, // a pixel short: the end time after the bar
+        {100, 100, 102, 124}, // no length: the end time after the start time
+    };
+    for (const auto &c : cases) {
+        const driverhours::ChartLabels at = driverhours::ChartLabelPlaces(c.x1, c.x2, text, text);
+        EXPECT_EQ(at.from, c.from) << c.x1 << ".." << c.x2;
+        EXPECT_EQ(at.to, c.to) << c.x1 << ".." << c.x2;
+        EXPECT_GE(at.to, at.from + text) << c.x1 << ".." << c.x2;
+    }
+}
+
 TEST(DriverHoursRules, StopRowsSpeedsAndTotals)
 {
     // A stop of 12 minutes, then one of 5.

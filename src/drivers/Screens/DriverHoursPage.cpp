@@ -556,7 +556,9 @@ void DriverHoursPage::paintChart(QPainter &p, const QRect &cell, const ChartItem
     p.setFont(small);
     const QFontMetrics fm(small);
     const QString fromText = HoursClock(from), toText = HoursClock(to);
-    p.drawText(QPoint(x1 + 2, top + 4 + fm.ascent()), fromText);
-    p.drawText(QPoint(x2 - 2 - fm.horizontalAdvance(toText), top + 4 + fm.ascent()), toText);
+    const driverhours::ChartLabels at =
+        driverhours::ChartLabelPlaces(x1, x2, fm.horizontalAdvance(fromText), fm.horizontalAdvance(toText));
+    p.drawText(QPoint(at.from, top + 4 + fm.ascent()), fromText);
+    p.drawText(QPoint(at.to, top + 4 + fm.ascent()), toText);
     p.restore();
 }
