@@ -4,6 +4,9 @@
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace platform {
 namespace {
@@ -49,6 +52,32 @@ bool BelongsWithin(const QWidget *w, const QWidget *window)
     return false;
 }
 
+bool StaysOnTop(const QWidget *w)
+{
+    return w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+// A modal dialog of a window that does not stay on top (the main window's
+// Book Job, a box it shows) would open under a window that does, such as the
+// check list open since login, while it holds the input: the console would
+// look frozen. It stays on top too while it is up, as the newest of them.
+void KeepModalAboveOthersOnTop(QWidget *dialog)
+{
+    if (dialog->windowModality() == Qt::NonModal || StaysOnTop(dialog))
+        return;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const bool covered = std::any_of(windows.begin(), windows.end(), [dialog](const QWidget *w) {
+        return w != dialog && w->isVisible() && StaysOnTop(w) && !BelongsWithin(dialog, w);
+    });
+    if (!covered)
+        return;
+    // Told before the window is mapped, without the hide a change of the
+    // widget's flags would bring.
+    dialog->overrideWindowFlags(dialog->windowFlags() | Qt::WindowStaysOnTopHint);
+    if (QWindow *handle = dialog->windowHandle())
+        handle->setFlags(handle->flags() | Qt::WindowStaysOnTopHint);
+}
+
 class DialogOwners : public QObject {
 public:
     explicit DialogOwners(std::function<QWidget *()> mainWindow)
@@ -70,6 +99,11 @@ public:
             if (watched->isWidgetType())
                 if (QWidget *window = WorkedWindow(static_cast<QWidget *>(watched)))
                     lastUsed = window;
+            break;
+        // Sent before the window is mapped.
+        case QEvent::Show:
+            if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+                KeepModalAboveOthersOnTop(static_cast<QWidget *>(watched));
             break;
         // Sent as the widget is made, before its own constructor runs on.
         case QEvent::Create:

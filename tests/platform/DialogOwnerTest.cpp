@@ -170,6 +170,40 @@ TEST_F(DialogOwner, ADialogOutlivesAnOwnerThatGoes)
     EXPECT_TRUE(modeless.isVisible()) << "a modeless one stays open";
 }
 
+// The main window's modal form (Book Job) while a window that stays on top
+// is open (the check list, open since login): the form holds the input, so it
+// must not open under that window.
+TEST_F(DialogOwner, AModalDialogOpensAboveAWindowThatStaysOnTop)
+{
+    const auto onTopWhenShown = [](QDialog &d) {
+        d.show();
+        const bool onTop = d.windowFlags().testFlag(Qt::WindowStaysOnTopHint)
+                           && d.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+        d.hide();
+        return onTop;
+    };
+    QTest::mouseClick(main.button, Qt::LeftButton);
+    {
+        QDialog bookJob(main.widget);
+        bookJob.setWindowModality(Qt::ApplicationModal);
+        EXPECT_TRUE(onTopWhenShown(bookJob)) << "a modal form of the main window";
+    }
+    {
+        QDialog modeless(main.widget);
+        EXPECT_FALSE(onTopWhenShown(modeless)) << "a modeless one is the despatcher's to arrange";
+    }
+    {
+        QDialog own(onTop.widget);
+        own.setWindowModality(Qt::ApplicationModal);
+        EXPECT_FALSE(onTopWhenShown(own)) << "the window's own dialog is kept above it as its own";
+    }
+    onTop.widget->hide();
+    QDialog alone(main.widget);
+    alone.setWindowModality(Qt::ApplicationModal);
+    EXPECT_FALSE(onTopWhenShown(alone)) << "with nothing on top, nothing changes";
+    onTop.widget->show();
+}
+
 TEST_F(DialogOwner, ABoxOnScreenIsTheWindowsOwn)
 {
     Dialogs::setResponder(nullptr);
