@@ -7,6 +7,7 @@
 #include "drivers/Screens/TFDirectDriver.h"
 #include "board/grid/JobGridModel.h"
 #include "jobs/DespatchCommands.h"
+#include "jobs/DriverListHandlers.h"
 #include "jobs/WorkListsServices.h"
 #include "link/Clock.h"
 #include "worklists/AllAllocatedColumns.h"
@@ -153,7 +154,7 @@ TEST_F(CompletedWorkTest, TheDriversCompletedWork)
     EXPECT_TRUE(corvane::test::dialogs().shown().empty());
 
     // The driver file read again names another driver 7: the heading follows
-    // once the main window says its drivers changed.
+    // as the drivers read again are told.
     TDriverListHandler file;
     for (const auto &d : dlHandler->driverList()) {
         auto record = std::make_unique<TdriverDetails>(*d);
@@ -161,9 +162,9 @@ TEST_F(CompletedWorkTest, TheDriversCompletedWork)
             record->drname = QStringLiteral("Ben Lee");
         file.AddDriver(std::move(record));
     }
-    dlHandler->TakeRecords(file);
-    panel->DrivAvailableRefresh(dlHandler->CountVisible());
-    EXPECT_EQ(panel->DriverName->text(), QStringLiteral("7   Ben Lee    "));
+    DriversReloaded(dlHandler->TakeRecords(file));
+    EXPECT_TRUE(corvane::test::waitFor([&] { return panel->DriverName->text() == QStringLiteral("7   Ben Lee    "); }))
+        << panel->DriverName->text().toStdString();
 }
 
 TEST_F(CompletedWorkTest, ARefreshOfTheCompletedListIsOneUpdate)

@@ -1,6 +1,7 @@
 #include "worklists/Frames/TFrameCompleted.h"
 
 #include "board/TFZELDespatch.h"
+#include "board/grid/DriverGridModel.h"
 #include "board/grid/JobGridModel.h"
 #include "board/map/TFMapMain.h"
 #include "drivers/Screens/TFDirectDriver.h"
@@ -34,6 +35,12 @@ TFrameCompleted::TFrameCompleted(QWidget *parent) : TFrameWorkList(worklist::Fam
     headingLayout()->setStretchFactor(AllocHeading, 0);
     headingLayout()->insertWidget(1, DriverName, 1);
     optionsPanelWidth = closeOptionsPanel(OptionsPanel, optionsPanelWidth);
+    m_driverFeed = new DriverListFeed(
+        [this](const QSet<int> &drivers) {
+            if (currentDriver != 0 && drivers.contains(currentDriver))
+                ShowHeading();
+        },
+        this);
 }
 
 TFrameCompleted::~TFrameCompleted()
@@ -51,6 +58,7 @@ void TFrameCompleted::beforeSettings()
 void TFrameCompleted::afterFirstRows()
 {
     ShowHeading();
+    m_driverFeed->subscribe();
     // Until a driver is chosen the grid shows one empty row under its headings.
     if (currentDriver == 0)
         m_model->setRows({SJob()}, {});
@@ -108,10 +116,10 @@ bool TFrameCompleted::SelectDriver(int drno)
     return true;
 }
 
-bool TFrameCompleted::DrivAvailableRefresh(int)
+bool TFrameCompleted::Destroy()
 {
-    ShowHeading();
-    return true;
+    m_driverFeed->unsubscribe();
+    return TFrameWorkList::Destroy();
 }
 
 bool TFrameCompleted::SelectJob(int book, int bday)

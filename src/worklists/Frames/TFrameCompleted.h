@@ -2,6 +2,8 @@
 
 #include "worklists/Frames/TFrameWorkList.h"
 
+class DriverListFeed;
+
 // The completed work panel: the completed jobs of the driver selected in
 // the main window, live from the completed list of the job cache (the
 // second list connection), newest completion first. The all allocated
@@ -19,9 +21,7 @@ public:
     bool Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers shift) override;
     bool SelectDriver(int drno) override;
     bool SelectJob(int book, int bday) override;
-    // The drivers changed (read again after an outage): the heading names
-    // the driver as he is now.
-    bool DrivAvailableRefresh(int nvisible) override;
+    bool Destroy() override;
 
     bool IsVisibleJob(const TListJob &job) const;
     void LoadCompletedWork();
@@ -46,6 +46,9 @@ private:
     void onFlush() override;
     void clearRows() override;
 
+    // The driver's record changed (read again after an outage): the heading
+    // names him as he is now.
+    DriverListFeed *m_driverFeed = nullptr;
     bool m_changed = false;   // rows came or went since the last flush
     bool m_repaint = false;   // a listed job changed in place
 };
