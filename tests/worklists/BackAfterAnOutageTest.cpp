@@ -24,6 +24,7 @@
 #include "drivers/Frames/TFrameMessageList.h"
 #include "jobs/ListCacheHooks.h"
 #include "jobs/TDriverListHandler.h"
+#include "board/TPanelFactory.h"
 #include "link/Clock.h"
 #include "link/Preferences.h"
 #include "link/TDListComms.h"
@@ -72,10 +73,17 @@ struct Board {
         allocated->ShowAllDrivers->setChecked(true);
         chosen->SelectDriver(driver);
         completed->SelectDriver(driver);
-        // The main window's broadcast of a change in the despatcher's drivers.
+        // The main window's broadcast of a change in the despatcher's drivers,
+        // to the panels the board gives it to.
         listCacheHooks().RefreshAvailableDrivers = [this](int visible) {
-            for (TPanelBase *p : panels())
-                p->DrivAvailableRefresh(visible);
+            const std::pair<const char *, TPanelBase *> board[] = {
+                {"unallocated", unallocated.get()}, {"allocated", allocated.get()}, {"allocated", chosen.get()},
+                {"dropbox", dropBox.get()},         {"queries", queries.get()},     {"earnings", earnings.get()},
+                {"location", location.get()},       {"driverlist", drivers.get()},  {"messagelist", messages.get()},
+                {"completed", completed.get()}};
+            for (const auto &[element, panel] : board)
+                if (TPanelFactory::element(QLatin1String(element))->mainSlots & slotDrivAvailableRefresh)
+                    panel->DrivAvailableRefresh(visible);
         };
         // What the main window does once the driver lists have loaded: the
         // driver messages are asked for, the driver list refigured.
