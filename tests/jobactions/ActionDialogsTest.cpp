@@ -524,9 +524,12 @@ TEST(ActionDialogEnter, MovesOnFromAFieldAndPressesTheButtonItStandsOn)
         int key;
         QWidget *(*from)(EnterDialog &);
         After after;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     } cases[] = {
         {"Return in a field", false, Qt::Key_Return, [](EnterDialog &d) -> QWidget * { return d.first; }, After::MovedOn},
         {"Enter in a field", false, Qt::Key_Enter, [](EnterDialog &d) -> QWidget * { return d.first; }, After::MovedOn},
+        {"the keypad's Enter in a field", false, Qt::Key_Enter, [](EnterDialog &d) -> QWidget * { return d.first; },
+         After::MovedOn, Qt::KeypadModifier},
         {"on Ok", false, Qt::Key_Return, [](EnterDialog &d) -> QWidget * { return d.Button1; }, After::Accepted},
         {"on Cancel", false, Qt::Key_Return, [](EnterDialog &d) -> QWidget * { return d.Button2; }, After::Rejected},
         {"Ok on Enter, in a field", true, Qt::Key_Return, [](EnterDialog &d) -> QWidget * { return d.first; },
@@ -542,7 +545,7 @@ TEST(ActionDialogEnter, MovesOnFromAFieldAndPressesTheButtonItStandsOn)
         QWidget *from = c.from(dialog);
         from->setFocus();
         ASSERT_TRUE(corvane::test::waitFor([&] { return from->hasFocus(); }));
-        QTest::keyClick(from, Qt::Key(c.key));
+        QTest::keyClick(from, Qt::Key(c.key), c.modifiers);
         switch (c.after) {
         case After::MovedOn:
             EXPECT_TRUE(dialog.isVisible());

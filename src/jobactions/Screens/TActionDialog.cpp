@@ -86,7 +86,8 @@ void TActionDialog::placeAt(const QPoint &p, int bottom)
 
 void TActionDialog::keyPressEvent(QKeyEvent *event)
 {
-    if (IsEnterPress(event) && event->modifiers() == Qt::NoModifier) {
+    // The keypad's Enter is Enter too.
+    if (IsEnterPress(event) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         QWidget *focus = QApplication::focusWidget();
         if (enterPressesOk && focus != Button2) {
             Button1->click();
