@@ -101,5 +101,4 @@ bool RequestJobStatus(int book, const QDate &bday, std::function<void(const pugi
     });
 }
 
-
 }
