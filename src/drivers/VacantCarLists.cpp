@@ -35,15 +35,6 @@ std::vector<TVacantCar>::iterator FindCar(std::vector<TVacantCar> &cars, int drn
     return std::find_if(cars.begin(), cars.end(), [drno](const TVacantCar &c) { return !c.group && c.drno == drno; });
 }
 
-bool EraseCar(std::vector<TVacantCar> &cars, int drno)
-{
-    const auto it = FindCar(cars, drno);
-    if (it == cars.end())
-        return false;
-    cars.erase(it);
-    return true;
-}
-
 bool TimeBefore(const TVacantCar &a, const TVacantCar &b)
 {
     if (a.time != b.time)

@@ -123,9 +123,10 @@ protected:
                 continue;
             ++grids;
             const std::string what = panel->objectName().toStdString();
-            if (grid->horizontalHeader()->isVisible())
+            if (grid->horizontalHeader()->isVisible()) {
                 EXPECT_EQ(ShownRect(grid->horizontalHeader()).height(), grid->horizontalHeader()->height())
                     << what << ": the heading row is cut";
+            }
             const int rowHeight = grid->verticalHeader()->defaultSectionSize();
             EXPECT_GE(ShownRect(grid->viewport()).height(), rows * rowHeight)
                 << what << ": fewer than " << rows << " rows of " << rowHeight << " pixels";

@@ -88,8 +88,9 @@ TEST_P(DevelopmentDayAtTest, ThisWeekKeepsTodaysPayAsWorkIsCompletedAndUncomplet
     // At the console.
     const std::optional<TListJob> job = pickedUpJob();
     ASSERT_TRUE(job);
-    if (QLatin1String(GetParam()) == QLatin1String("00:10"))
+    if (QLatin1String(GetParam()) == QLatin1String("00:10")) {
         ASSERT_LT(job->time_b.date(), today()) << "just after midnight the work on the road was booked yesterday";
+    }
     const Currency counted = payCounter(job->drno);
     ASSERT_TRUE(DCComplete(*job, QDateTime(), QDateTime()));
     ASSERT_TRUE(waitFor([&] { return payCounter(job->drno) == counted + job->pay; }))

@@ -223,7 +223,7 @@ TEST_F(DialogOwnersTest, WhatAWindowOnTopOpensIsItsOwn)
     auto *drivers = window->findChild<DriverButtonBoard *>();
     ASSERT_TRUE(drivers);
     const auto fromTools = [this](const char *title, const char *action) {
-        return [=] { return openFromTools(QString::fromLatin1(title), QString::fromLatin1(action)); };
+        return [=, this] { return openFromTools(QString::fromLatin1(title), QString::fromLatin1(action)); };
     };
     const auto doubleClickFirstRow = [](QWidget *w) {
         QAbstractItemView *grid = GridWithRows(w);

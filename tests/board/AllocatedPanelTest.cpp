@@ -96,8 +96,9 @@ protected:
             out << r.key.book;
         for (const SJob &r : kept)
             inserted << r.key.book;
-        if (allocated::ComparatorOf(order, all))
+        if (allocated::ComparatorOf(order, all)) {
             EXPECT_EQ(inserted, out) << "order " << order << (reverse ? " reversed" : "") << (all ? " all drivers" : "");
+        }
         return out;
     }
 };

@@ -101,8 +101,9 @@ TEST_F(StretchFixture, TheTextColumnTakesTheSpareWidth)
         EXPECT_EQ(spare(), 0) << c.what;
         EXPECT_EQ(ColumnStretch::ownWidth(view.get(), c.stretched), c.cols[size_t(c.stretched)].second) << c.what;
         for (int i = 0; i < int(c.cols.size()); ++i) {
-            if (i != c.stretched)
+            if (i != c.stretched) {
                 EXPECT_EQ(view->columnWidth(i), c.cols[size_t(i)].second) << c.what;
+            }
         }
     }
 }

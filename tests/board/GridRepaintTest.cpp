@@ -118,8 +118,9 @@ protected:
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         settle();
-        if (view->horizontalHeader()->isHidden())
+        if (view->horizontalHeader()->isHidden()) {
             ASSERT_EQ(view->viewport()->height(), 180);
+        }
         viewport.clear();
         bars.clear();
     }
@@ -171,8 +172,9 @@ TEST_F(GridRepaint, AChangeRepaintsOnlyTheRowsItTouchedOnScreen)
         model.setRows(rows(c.after), keys(c.changed));
         settle();
         EXPECT_EQ(viewport.painted, band(c.first, c.last) + band(c.also, c.also));
-        if (c.barsStill)
+        if (c.barsStill) {
             EXPECT_EQ(bars.events, 0);
+        }
         view->hide();
     }
 }

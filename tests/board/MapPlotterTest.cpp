@@ -140,14 +140,16 @@ TEST_F(MapPlotterTest, OnlyShowMyJobsAsksTheUnallocatedPanel)
                 return std::nullopt;
             return job.time <= now.addSecs(10 * 60);
         };
-        TListJob job = Job(++book, -33.8, 151.2 + book);
+        ++book;
+        TListJob job = Job(book, -33.8, 151.2 + book);
         job.sa = 1;
         job.time = now.addSecs(c.minutesAhead * 60);
         calls.clear();
         plotter.PlotJob(job);
         EXPECT_EQ(!calls.isEmpty() && calls.first().startsWith("plotDot("), c.plotted) << c.what;
-        if (!c.plotted)
+        if (!c.plotted) {
             EXPECT_TRUE(calls.isEmpty()) << c.what << ": a job that fails is not taken off either";
+        }
     }
 }
 

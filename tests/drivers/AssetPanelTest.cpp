@@ -298,8 +298,9 @@ TEST_F(AssetPanelTest, AHeldLeftPressOnAnAssetBecomesItsDrag)
         const QList<QDrag *> drags = panel.findChildren<QDrag *>();
         const TDragDrop *d = drags.isEmpty() ? nullptr : TDragDrop::From(drags.last()->mimeData());
         EXPECT_EQ(d && d->asset ? d->asset->code : QString(), QString::fromLatin1(c.dragged));
-        if (d)
+        if (d) {
             EXPECT_TRUE(d->fromAsset);
+        }
         qDeleteAll(drags);
         if (!c.releasedFirst)
             QTest::mouseRelease(grid->viewport(), c.button, {}, at + QPoint(c.moveBy, 0));

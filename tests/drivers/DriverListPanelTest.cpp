@@ -154,8 +154,9 @@ TEST_F(DriverListPanelTest, OptionsOpenWithinANarrowShortPanelAndScroll)
     EXPECT_LE(area->mapTo(panel.get(), QPoint(area->width(), 0)).x(), panel->width()) << "runs off the panel";
     EXPECT_GT(area->verticalScrollBar()->maximum(), 0) << "the options scroll";
     for (const QCheckBox *b : area->widget()->findChildren<QCheckBox *>()) {
-        if (b->isVisible()) // not on a tab that is not shown
+        if (b->isVisible()) { // not on a tab that is not shown
             EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString() << " is cut";
+        }
     }
 
     // A panel with room opens them at their full width.

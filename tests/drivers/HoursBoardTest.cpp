@@ -190,8 +190,9 @@ TEST(HoursBoardRules, BarLengthAndColourAgainstTheShift)
     for (const auto &c : cases) {
         const hoursboard::Bar bar = hoursboard::HoursBar(c.minutes, c.max, c.warn, c.width);
         EXPECT_EQ(bar.length, c.length) << c.minutes;
-        if (c.minutes > 0)
+        if (c.minutes > 0) {
             EXPECT_EQ(bar.fill, c.fill) << c.minutes;
+        }
     }
 }
 

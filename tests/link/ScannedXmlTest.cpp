@@ -78,7 +78,7 @@ TEST(ScannedXmlTest, ReadsWhatItTakesExactlyAsTheLibraryAndRefusesTheRest)
         {"the same attribute twice", R"(<a b="1" B="2" b="3"/>)", true},
         {"markup characters in values", R"(<a v="a<b>c/d=e"/>)", true},
         {"bytes past ASCII in values", "<a v=\"caf\xc3\xa9 \xff\"/>", true},
-        {"code page text as the channel decodes it", "<job a=\"12 \xc3\xa9lan St\" r=\"ZO\xc3\x8b'S \xe2\x82\xac5 \xe2\x80\x93\"/>", true},
+        {"code page text as the channel decodes it", "<job a=\"12 \xc3\xa9lan St\" r=\"ZO\xc3\x8b'S \xe2\x82\xac" "5 \xe2\x80\x93\"/>", true},
         {"a lone element", "<job/>", true},
         // Names that follow one another at the same place (the scan tries
         // the name last seen there first).

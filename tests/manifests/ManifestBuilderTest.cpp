@@ -349,8 +349,9 @@ TEST_F(ManifestBuilderTest, ATypedWindowStartGetsTheDefaultWindowWithinTheDay)
         builder->currentGrid->setFocus();
         QApplication::processEvents();
         EXPECT_TRUE(lastCommand(QStringLiteral("manifestdeliverywindow")).endsWith(QString::fromLatin1(c.request))) << c.typed;
-        if (c.finish)
+        if (c.finish) {
             EXPECT_EQ(builder->DWF->text(), QString::fromLatin1(c.finish)) << c.typed;
+        }
     }
 }
 

@@ -267,7 +267,8 @@ TEST_F(CheckListTest, PushedChangesGiveTheRowsOfAFreshWindow)
         s.change();
         settle();
         EXPECT_EQ(shown(FDespatcherCheckList), fresh()) << s.what;
-        if (!s.listed)
+        if (!s.listed) {
             EXPECT_EQ(updates, 0) << s.what;
+        }
     }
 }

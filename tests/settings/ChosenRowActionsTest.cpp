@@ -235,8 +235,9 @@ protected:
 
         // The despatcher chooses a row again.
         int target = probe.grid->currentIndex().row();
-        if (again == Again::Arrow)
+        if (again == Again::Arrow) {
             ASSERT_TRUE(target >= 0 && actionable(target)) << "the panel's own move lands on a row the action takes";
+        }
         if (target < 0 || !actionable(target))
             target = firstRow(probe.grid->model()->rowCount(), actionable);
         ASSERT_TRUE(target >= 0 && actionable(target));

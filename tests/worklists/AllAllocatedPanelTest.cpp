@@ -409,8 +409,9 @@ TEST_F(AllAllocatedPanelTest, DetailRowsAndRowHeights)
     EXPECT_NE(moved, row);
     EXPECT_EQ(panel->JobList->rowHeight(moved), 95);
     for (int r = 0; r < panel->model()->rowCount(); ++r)
-        if (r != moved)
+        if (r != moved) {
             EXPECT_EQ(panel->JobList->rowHeight(r), 18) << r;
+        }
     // A heading row is never a job: no toolbar on it.
     panel->HeadingClicked(AllAllocCol::Client);
     panel->flushNow();

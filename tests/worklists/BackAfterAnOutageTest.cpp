@@ -304,9 +304,10 @@ protected:
         ASSERT_TRUE(messagesIn(nextDay, 0));
 
         const QStringList after = shown(kept);
-        if (seed != smallDay().seed)
+        if (seed != smallDay().seed) {
             EXPECT_NE(after.filter(QStringLiteral("driver ")), before.filter(QStringLiteral("driver ")))
                 << "the days' drivers differ";
+        }
         EXPECT_TRUE(SameAsFresh(after, freshBoard(nextDay)));
     }
 

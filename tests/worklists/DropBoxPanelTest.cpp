@@ -446,7 +446,7 @@ TEST_F(DropBoxPanelTest, PrintCommandsPerHub)
         a->trigger();
         QStringList books;
         for (const QString &page : corvane::test::pdfPages(pdf))
-            for (const QString &b : {"601", "602", "603"})
+            for (const QString &b : {QStringLiteral("601"), QStringLiteral("602"), QStringLiteral("603")})
                 if (page.contains(b))
                     books << b;
         return books;

@@ -121,8 +121,9 @@ TEST(GridWidthsTest, TheSpareWidthIsShownButNotKept)
         EXPECT_GT(panel->JobList->columnWidth(stretch), own) << g.name << ": the wide grid has spare width";
         panel->keepGridWidths();
         for (const TZELColumn &c : panel->columns)
-            if (c.kind == panel->activecolumns.at(size_t(stretch)).kind)
+            if (c.kind == panel->activecolumns.at(size_t(stretch)).kind) {
                 EXPECT_EQ(c.width, own) << g.name;
+            }
         panel->resize(300, 400);
         EXPECT_EQ(panel->JobList->columnWidth(stretch), own) << g.name << ": a narrow grid has none";
         panel->detach();

@@ -6,7 +6,7 @@
 // day, the unallocated panel's order as the clock turns its minutes too.
 //
 // The live day runs 300 steps of seed 26. A longer day, or another seed:
-//   CORVANE_LIVE_DAY_STEPS=8600 CORVANE_LIVE_DAY_SEED=27 worklists_tests \
+//   CORVANE_LIVE_DAY_STEPS=8600 CORVANE_LIVE_DAY_SEED=27 worklists_tests
 //       --gtest_filter='PanelsFollowTheSite.ALiveDay*'
 // (the seed makes the day, its live changes and the despatcher's commands).
 #include "support/DevSiteFixture.h"

@@ -244,8 +244,9 @@ TEST_F(QueriesPanel, RowsPlacedPushByPushMatchAFullRebuild)
         }
         if (oldest->rowOf(2) >= 0 && !oldest->selectedRecord())
             oldest->selectRow(oldest->rowOf(2));
-        if (oldest->selectedRecord())
+        if (oldest->selectedRecord()) {
             EXPECT_EQ(oldest->selectedRecord()->id, 2) << "the selection follows its query";
+        }
         for (TFrameQueries *p : all) {
             const QList<int> placed = ids(p);
             const QAbstractItemModel *grid = p->MessageList->model();

@@ -180,8 +180,9 @@ TEST_F(RowToolbarsTest, TheToolbarStandsByTheOpenRowOfItsJobOnly)
         ASSERT_TRUE(waitFor([&] { return rowOf(c.base + 3) < 0; }));
         EXPECT_TRUE(hidden());
         for (int r = 0; r < panel->model()->rowCount(); ++r)
-            if (r != grid->currentIndex().row())
+            if (r != grid->currentIndex().row()) {
                 EXPECT_EQ(grid->rowHeight(r), normal) << "no row left open where the job was: " << r;
+            }
         server.clearReceived();
         button->click();
         EXPECT_EQ(requests(c.command), 0) << "nothing is chosen";

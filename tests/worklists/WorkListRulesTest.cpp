@@ -152,8 +152,9 @@ TEST(WorkListRules, ToolbarAndItsButtons)
         j.isCosted = c.job == Checked;
         const allalloc::ButtonStates b = allalloc::SetButtons(j, c.doubleCheck, c.singleCheck, false);
         EXPECT_EQ(b.completeEnabled, c.completeEnabled) << c.what;
-        if (c.completeEnabled)
+        if (c.completeEnabled) {
             EXPECT_EQ(b.completeHint, QLatin1String(c.completeHint)) << c.what;
+        }
         EXPECT_EQ(b.deallocateHint, QLatin1String(c.deallocateHint)) << c.what;
         EXPECT_EQ(allalloc::CompleteButtonStep(j, c.doubleCheck), c.complete) << c.what;
         EXPECT_EQ(allalloc::DeallocateButtonStep(j, c.doubleCheck, c.singleCheck), c.deallocate) << c.what;
