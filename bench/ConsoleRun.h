@@ -6,29 +6,20 @@
 // runs on a thread of its own, as if on another machine. The console's cost
 // is the CPU of every thread of the process less the site's thread.
 
-#include "board/BoardInstall.h"
+#include "app/InstallConsole.h"
 #include "devserver/DevServer.h"
 #include "devserver/DevSite.h"
-#include "drivers/DriversInstall.h"
-#include "jobactions/JobActionsInstall.h"
-#include "jobedit/JobEditInstall.h"
-#include "jobs/JobsInstall.h"
 #include "jobs/TJobListHandler.h"
 #include "link/Globals.h"
-#include "link/LinkInstall.h"
 #include "link/ProgramHooks.h"
 #include "link/TDListComms.h"
 #include "link/TFLogin.h"
 #include "link/TFZELP.h"
-#include "manifests/ManifestsInstall.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Registry.h"
 #include "platform/TimeZone.h"
 #include "platform/WebPage.h"
-#include "settings/SettingsInstall.h"
-#include "timeprice/TimePriceInstall.h"
-#include "worklists/WorkListsInstall.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -182,21 +173,6 @@ private:
     double m_process = 0, m_siteStart = 0;
 };
 
-// Every library installed, once a process, as main() does.
-inline void InstallEverything()
-{
-    InstallLink();
-    InstallJobs();
-    InstallBoard();
-    InstallJobEdit();
-    InstallJobActions();
-    InstallTimePrice();
-    InstallDrivers();
-    InstallWorkLists();
-    InstallManifests();
-    InstallSettings();
-}
-
 // A bench program's main(): the program's own start-up, headless, every
 // library installed, then the registered benchmarks.
 inline int RunBenchmarks(int argc, char **argv)
@@ -218,7 +194,7 @@ inline int RunBenchmarks(int argc, char **argv)
     // The program's own font, which every grid shapes its text in.
     if (platform::InstallWindowsFonts())
         QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
-    InstallEverything();
+    InstallConsole();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,17 +1,8 @@
-#include "board/BoardInstall.h"
-#include "drivers/DriversInstall.h"
-#include "jobactions/JobActionsInstall.h"
-#include "jobedit/JobEditInstall.h"
-#include "jobs/JobsInstall.h"
-#include "link/LinkInstall.h"
+#include "app/InstallConsole.h"
 #include "link/ProgramHooks.h"
-#include "manifests/ManifestsInstall.h"
 #include "platform/QuietStart.h"
 #include "platform/TimeZone.h"
 #include "platform/WebPage.h"
-#include "settings/SettingsInstall.h"
-#include "timeprice/TimePriceInstall.h"
-#include "worklists/WorkListsInstall.h"
 
 #include <QApplication>
 
@@ -23,16 +14,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     WebPage::ChooseRendering();
     QGuiApplication::setDesktopFileName(QStringLiteral("corvane"));
-    // Each library fills what the earlier ones ask of it, in build order.
-    InstallLink();
-    InstallJobs();
-    InstallBoard();
-    InstallJobEdit();
-    InstallJobActions();
-    InstallTimePrice();
-    InstallDrivers();
-    InstallWorkLists();
-    InstallManifests();
-    InstallSettings();
+    InstallConsole();
     return RunProgram(QCoreApplication::arguments().mid(1));
 }

@@ -1,19 +1,10 @@
 // The whole program installed as main() installs it: nothing waits for a
 // later library, and every hook is filled but those of the windows not
 // built yet, each named in UnbuiltHooks().
-#include "board/BoardInstall.h"
-#include "drivers/DriversInstall.h"
-#include "jobactions/JobActionsInstall.h"
-#include "jobedit/JobEditInstall.h"
-#include "jobs/JobsInstall.h"
-#include "link/LinkInstall.h"
-#include "manifests/ManifestsInstall.h"
-#include "settings/SettingsInstall.h"
+#include "app/InstallConsole.h"
 #include "support/TestMain.h"
 #include "support/WiringRecords.h"
 #include "timeprice/SetTimeChoice.h"
-#include "timeprice/TimePriceInstall.h"
-#include "worklists/WorkListsInstall.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +12,7 @@ using corvane::test::WiringCheck;
 
 TEST(ProgramWiring, AfterEveryInstallOnlyTheHooksOfWindowsNotBuiltYetAreEmpty)
 {
-    InstallLink();
-    InstallJobs();
-    InstallBoard();
-    InstallJobEdit();
-    InstallJobActions();
-    InstallTimePrice();
-    InstallDrivers();
-    InstallWorkLists();
-    InstallManifests();
-    InstallSettings();
+    InstallConsole();
     WiringCheck check(HookFiller::Settings, corvane::test::UnbuiltHooks());
     corvane::test::CheckLinkRecords(check);
     corvane::test::CheckJobsRecords(check);
