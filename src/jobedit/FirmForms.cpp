@@ -3,7 +3,6 @@
 #include "jobedit/Screens/TFSetTimeBrox.h"
 #include "jobedit/Screens/TFSetTimeOGU.h"
 #include "jobedit/Screens/TFSetTimeSollen.h"
-#include "platform/DialogOwner.h"
 
 #include <memory>
 
@@ -11,7 +10,7 @@ namespace {
 
 template <typename Form> bool runLoaded(int book, int bday, bool completeJob)
 {
-    auto form = std::make_unique<Form>(platform::OpeningWindow());
+    auto form = std::make_unique<Form>();
     form->completeJob = completeJob;
     if (!form->LoadJob(book, bday))
         return false;
@@ -20,7 +19,7 @@ template <typename Form> bool runLoaded(int book, int bday, bool completeJob)
 
 template <typename Form> bool runGiven(const TZELJob &job)
 {
-    auto form = std::make_unique<Form>(platform::OpeningWindow());
+    auto form = std::make_unique<Form>();
     form->SetupJob(job);
     return form->exec() == QDialog::Accepted;
 }

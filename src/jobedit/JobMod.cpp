@@ -10,7 +10,6 @@
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
 #include "link/ZELTools.h"
-#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "jobs/TCustomer.h"
 
@@ -20,11 +19,6 @@ QString companyCodeOf(int company)
 {
     return company >= 0 && company < int(__global_companyCodes.size()) ? __global_companyCodes[std::size_t(company)]
                                                                           : QString();
-}
-
-QWidget *mainWindow()
-{
-    return platform::OpeningWindow();
 }
 
 // Runs the form modally and releases it; FJobMod is clear afterwards whatever happened.
@@ -103,7 +97,7 @@ bool RunModifyJob(const TListJob &lj, bool fromcompletedwork, bool fromdocket)
         return false;
     // The list job may change or go while the load waits: keep its key only.
     const int book = lj.book, bday = lj.bday;
-    FJobMod = new TFJobMod(mainWindow());
+    FJobMod = new TFJobMod;
     if (FZELDespatch)
         FZELDespatch->dontpingserver = true;
     std::optional<TZELJob> job = LoadJobByJobNo(book, bday);
@@ -126,7 +120,7 @@ bool RunModifyJob(const TZELJob &job, bool fromcompletedwork, bool fromdocket)
         return *firm;
     if (FJobMod)
         return false;
-    FJobMod = new TFJobMod(mainWindow());
+    FJobMod = new TFJobMod;
     FJobMod->SetupModify(job);
     return runForm(FJobMod);
 }
@@ -135,7 +129,7 @@ bool RunBookJob(int &book, int &bday)
 {
     if (FJobMod)
         return false;
-    FJobMod = new TFJobMod(mainWindow());
+    FJobMod = new TFJobMod;
     std::optional<TZELJob> copy;
     if (book != 0)
         copy = LoadJobByJobNo(book, bday);
@@ -147,7 +141,7 @@ bool RunAddJob(int &book, int &bday)
 {
     if (FJobMod)
         return false;
-    FJobMod = new TFJobMod(mainWindow());
+    FJobMod = new TFJobMod;
     std::optional<TZELJob> copy = LoadJobByJobNo(book, bday);
     if (!copy) {
         delete FJobMod;

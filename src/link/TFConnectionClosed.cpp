@@ -1,13 +1,11 @@
 #include "link/TFConnectionClosed.h"
 
 #include "link/LinkWatch.h"
-#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -138,10 +136,8 @@ bool ConnectionToServerClosed(int errorCode)
         platform::Dialogs::information(QString::fromLatin1(kStayConfirm));
         return false;
     }
-    // The window it is shown over may go while it waits (the check list
-    // closing), taking the dialog with it.
-    QPointer<TFConnectionClosed> dialog = new TFConnectionClosed(errorCode, platform::OpeningWindow());
-    const bool ending = dialog->exec() == QDialog::Accepted;
-    delete dialog.data();
-    return ending;
+    // Should the window it belongs to go while it waits (the check list
+    // closing), the dialog stands alone and its wait ends.
+    TFConnectionClosed dialog(errorCode);
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -246,7 +246,6 @@ QString inputText(const QString &caption, const QString &prompt, const QString &
         return t;
     }
     const std::unique_ptr<QInputDialog> dialog = makeInputDialog(caption, prompt, initial);
-    BelongTo(dialog.get(), OpeningWindow());
     const bool accepted = dialog->exec() == QDialog::Accepted;
     if (ok)
         *ok = accepted;
@@ -264,7 +263,6 @@ bool printSetup(QPrinter &printer, const QString &caption)
         return true;
     }
     QPrintDialog dialog(&printer);
-    BelongTo(&dialog, OpeningWindow());
     if (!caption.isEmpty())
         dialog.setWindowTitle(caption);
     return dialog.exec() == QDialog::Accepted;
@@ -283,7 +281,6 @@ void printPreview(QPrinter &printer, const std::function<void(QPrinter *)> &pain
         return;
     }
     QPrintPreviewDialog dialog(&printer);
-    BelongTo(&dialog, OpeningWindow());
     dialog.setWindowTitle(caption);
     dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowMinMaxButtonsHint);
     if (options.width > 0 && options.height > 0)

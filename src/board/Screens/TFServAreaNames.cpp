@@ -1,7 +1,6 @@
 #include "board/Screens/TFServAreaNames.h"
 
 #include "jobs/ServAreaFiles.h"
-#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 
 #include <QHBoxLayout>
@@ -127,7 +126,7 @@ void TFServAreaNames::SaveClick()
 
 bool ServAreaNameDefinition()
 {
-    TFServAreaNames window(platform::OpeningWindow());
+    TFServAreaNames window;
     window.Load();
     return window.exec() == QDialog::Accepted;
 }

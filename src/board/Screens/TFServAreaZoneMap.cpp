@@ -1,6 +1,5 @@
 #include "board/Screens/TFServAreaZoneMap.h"
 
-#include "platform/DialogOwner.h"
 #include "platform/EnterKey.h"
 #include "platform/Shell.h"
 
@@ -152,7 +151,7 @@ void TFServAreaZoneMap::OkClick()
 
 void RunServAreaZoneMap()
 {
-    TFServAreaZoneMap window(platform::OpeningWindow());
+    TFServAreaZoneMap window;
     window.Load();
     window.exec();
 }

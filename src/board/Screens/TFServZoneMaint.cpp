@@ -3,7 +3,6 @@
 #include "board/Screens/SuburbGrids.h"
 #include "board/Screens/SuburbListModel.h"
 #include "board/Screens/TFServAreaNames.h"
-#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 
 #include <QGridLayout>
@@ -225,7 +224,7 @@ void TFServZoneMaint::SaveClick()
 
 bool RunServZoneMaint()
 {
-    TFServZoneMaint window(platform::OpeningWindow());
+    TFServZoneMaint window;
     window.Load();
     return window.exec() == QDialog::Accepted;
 }

@@ -8,7 +8,6 @@
 #include "board/map/TMapBridge.h"
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
-#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
 #include "platform/WebPage.h"
@@ -306,6 +305,6 @@ void TFGeofence::done(int r)
 
 void RunGeofenceMaintenance()
 {
-    TFGeofence editor(platform::OpeningWindow());
+    TFGeofence editor;
     editor.exec();
 }

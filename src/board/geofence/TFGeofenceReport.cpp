@@ -4,7 +4,6 @@
 #include "board/grid/GridView.h"
 #include "link/Clock.h"
 #include "link/LayoutOptions.h"
-#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 #include "platform/Workbook.h"
@@ -118,6 +117,6 @@ void TFGeofenceReport::exportBtnClick()
 
 void RunGeofenceReport()
 {
-    TFGeofenceReport report(platform::OpeningWindow());
+    TFGeofenceReport report;
     report.exec();
 }

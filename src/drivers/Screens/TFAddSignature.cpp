@@ -7,7 +7,6 @@
 #include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
-#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 #include "platform/PrivateFolder.h"
@@ -322,13 +321,13 @@ void TFAddSignature::ScanImageClick()
 
 void RunAddSignature()
 {
-    TFAddSignature dialog(platform::OpeningWindow());
+    TFAddSignature dialog;
     dialog.exec();
 }
 
 void RunAddSignatureByJob(int book, const QDate &bday)
 {
-    TFAddSignature dialog(platform::OpeningWindow());
+    TFAddSignature dialog;
     dialog.SetJob(book, bday);
     dialog.exec();
 }

@@ -6,7 +6,6 @@
 #include "drivers/Screens/TFDeviceHistory.h"
 #include "link/LayoutOptions.h"
 #include "link/ProxySettings.h"
-#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "platform/Workbook.h"
 
@@ -514,6 +513,6 @@ void TFDeviceAccess::ModifyUserClick()
 
 void RunDriverDevices()
 {
-    TFDeviceAccess window(platform::OpeningWindow());
+    TFDeviceAccess window;
     window.exec();
 }

@@ -5,7 +5,6 @@
 #include "drivers/DriverDetailsRequests.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
-#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "platform/PrivateFolder.h"
 #include "platform/Shell.h"
@@ -259,6 +258,6 @@ bool TFDriverFullDetails::SendPicture(const QString &path)
 
 void ShowDriversFullDetails(int drno)
 {
-    TFDriverFullDetails w(drno, platform::OpeningWindow());
+    TFDriverFullDetails w(drno);
     w.exec();
 }

@@ -218,6 +218,8 @@ void TFDriverHours::RowDoubleClicked(int row)
 
 void ShowDriverHoursGraph()
 {
+    // A window of its own, which the dialog owners' watch leaves alone: it
+    // is given the window it is opened from here.
     if (!FDriverHours)
         FDriverHours = new TFDriverHours(platform::OpeningWindow());
     FDriverHours->show();

@@ -454,6 +454,8 @@ void TFDriverMods::DeleteSelectedClick()
 
 void RunDriverModsScreen()
 {
+    // A window of its own, which the dialog owners' watch leaves alone: it
+    // is given the window it is opened from here.
     if (!FDriverMods)
         FDriverMods = new TFDriverMods(platform::OpeningWindow());
     FDriverMods->show();

@@ -5,7 +5,6 @@
 #include "jobedit/Screens/JobFormWidgets.h"
 #include "jobs/VehicleChangeRequests.h"
 #include "jobs/TdriverDetails.h"
-#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 
@@ -131,7 +130,7 @@ void TFVehicleInfo::keyPressEvent(QKeyEvent *event)
 
 bool AlterDriverVehicle(TdriverDetails &driver, QPoint p)
 {
-    TFVehicleInfo dialog(driver, platform::OpeningWindow());
+    TFVehicleInfo dialog(driver);
     dialog.adjustSize();
     const QScreen *screen = QGuiApplication::screenAt(p) ? QGuiApplication::screenAt(p) : QGuiApplication::primaryScreen();
     const QSize area = screen ? screen->size() : QSize(1600, 1000);

@@ -5,7 +5,6 @@
 #include "jobactions/PickerRules.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
-#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 
 #include <QCheckBox>
@@ -124,7 +123,7 @@ bool TFAddressSearch::eventFilter(QObject *watched, QEvent *event)
 
 std::optional<TAddress> FindZELAddress(const QString &custcode)
 {
-    TFAddressSearch form(custcode, platform::OpeningWindow());
+    TFAddressSearch form(custcode);
     if (!form.LoadAddresses())
         return std::nullopt;
     if (form.exec() != QDialog::Accepted || form.selected < 0)

@@ -4,7 +4,6 @@
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
 #include "link/ZELTools.h"
-#include "platform/DialogOwner.h"
 #include "platform/EnterKey.h"
 
 #include <QComboBox>
@@ -137,7 +136,7 @@ std::optional<TNote> runNote(TFNote &form, const TNote &note)
 
 bool ModifyNote(int jobno, TNote &note, const QString &customer)
 {
-    TFNote form(platform::OpeningWindow());
+    TFNote form;
     form.FormShow(note, jobno, customer);
     std::optional<TNote> edited = runNote(form, note);
     if (!edited)
@@ -158,7 +157,7 @@ std::optional<TNote> AddDriverNote(const QString &driver, const QString &driverN
 {
     TNote n = newNote();
     n.driver = driverID;
-    TFNote form(platform::OpeningWindow());
+    TFNote form;
     form.Label5->setText(QStringLiteral("Add Driver Note"));
     form.Label6->setText(QStringLiteral("Driver :"));
     form.JobDate->setText(driver);

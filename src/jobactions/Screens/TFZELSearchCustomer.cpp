@@ -6,7 +6,6 @@
 #include "link/TFZELP.h"
 #include "link/TextTools.h"
 #include "link/XMLValues.h"
-#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 
 #include <QGridLayout>
@@ -275,7 +274,7 @@ bool ZELCustomerSearch(QLineEdit *edit, QString &clno, QString &cname, int key)
 {
     if (CustomerSearchField(key).isEmpty())
         return false;
-    TFZELSearchCustomer form(platform::OpeningWindow());
+    TFZELSearchCustomer form;
     form.edit = edit;
     form.k = key;
     form.Clno = clno;

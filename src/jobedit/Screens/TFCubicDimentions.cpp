@@ -2,7 +2,6 @@
 
 #include "jobedit/CubicRequest.h"
 #include "jobs/TNote.h"
-#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 
@@ -318,7 +317,7 @@ int TFCubicDimentions::ResultPieces() const
 bool RunCubicDimentions(const std::vector<TNote> &anote, const QString &custcode, const QString &rate,
                         std::vector<TCubic> &cubes, int &wgt, int &pcs)
 {
-    TFCubicDimentions form(platform::OpeningWindow());
+    TFCubicDimentions form;
     form.Setup(anote, custcode, rate, cubes);
     if (form.exec() != QDialog::Accepted)
         return false;

@@ -8,7 +8,6 @@
 #include "jobedit/ServiceLineRules.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
-#include "platform/DialogOwner.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -308,7 +307,7 @@ bool runGlimstrow(const std::optional<TZELJob> &job)
 {
     if (!job)
         return false;
-    FJobModGlimstrow = new TFJobModGlimstrow(platform::OpeningWindow());
+    FJobModGlimstrow = new TFJobModGlimstrow;
     FJobModGlimstrow->SetupModify(*job);
     const bool ok = FJobModGlimstrow->exec() == QDialog::Accepted;
     delete FJobModGlimstrow;

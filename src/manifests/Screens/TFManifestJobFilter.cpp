@@ -5,7 +5,6 @@
 #include "link/ZELTools.h"
 #include "manifests/ManifestBuilderData.h"
 #include "manifests/JobFilterRequests.h"
-#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 
 #include <QComboBox>
@@ -257,7 +256,7 @@ void TFManifestJobFilter::done(int result)
 
 void RunManifestJobFilter(std::vector<TJobFilter> &filter)
 {
-    TFManifestJobFilter dialog(filter, platform::OpeningWindow());
+    TFManifestJobFilter dialog(filter);
     dialog.exec();
 }
 

@@ -57,7 +57,8 @@ TFManifestMapJobs *OpenMap(QPointer<TFManifestMapJobs> &global, bool mappingmani
         global->RemoveAllDots();
     }
     // The builder's that asks: a window manager keeps it above that window,
-    // which stays on top.
+    // which stays on top. Made once and shown again, it is given its owner
+    // each time, not only as it is made.
     platform::BelongTo(global, platform::OpeningWindow());
     global->show();
     global->raise();

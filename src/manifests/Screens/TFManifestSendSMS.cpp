@@ -6,7 +6,6 @@
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
 #include "manifests/ManifestSmsRequests.h"
-#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 
 #include <QCheckBox>
@@ -385,6 +384,6 @@ void TFManifestSendSMS::reportOutcome(int counted, int failed, const QString &re
 
 void RunManifestSendSMS(const std::vector<TListJob> &jobs, const TListJob *job, const QString &description)
 {
-    TFManifestSendSMS dialog(jobs, job, description, platform::OpeningWindow());
+    TFManifestSendSMS dialog(jobs, job, description);
     dialog.exec();
 }

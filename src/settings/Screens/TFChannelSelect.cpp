@@ -6,7 +6,6 @@
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
 #include "link/SettingsFiles.h"
-#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "settings/PreferenceListRules.h"
 
@@ -340,7 +339,7 @@ bool ValidChannelSelectPasswd(const QString &channelName, const TRadioChannel &c
 {
     if (!listrules::ChannelNeedsPassword(channel))
         return true;
-    TFChannelSelectPasswd window(channelName, channel.passwd, platform::OpeningWindow());
+    TFChannelSelectPasswd window(channelName, channel.passwd);
     return window.exec() == QDialog::Accepted;
 }
 

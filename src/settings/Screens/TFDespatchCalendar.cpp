@@ -3,7 +3,6 @@
 #include "board/TFZELDespatch.h"
 #include "board/grid/JobGridCells.h"
 #include "link/Clock.h"
-#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "settings/CalendarRules.h"
 #include "settings/SettingsRequests.h"
@@ -365,6 +364,6 @@ void RunDespatchCalendar()
 
 void ShowCalOptions(const QDate &day)
 {
-    TFShowCalOptions dialog(day, platform::OpeningWindow());
+    TFShowCalOptions dialog(day);
     dialog.exec();
 }

@@ -2,7 +2,6 @@
 
 #include "jobs/ServAreaFiles.h"
 #include "link/ReferenceData.h"
-#include "platform/DialogOwner.h"
 #include "platform/EnterKey.h"
 #include "settings/RedirectRules.h"
 
@@ -148,7 +147,7 @@ void TFServAreaMapping::AfterSave()
 
 bool RunServAreaMapping()
 {
-    TFServAreaMapping window(platform::OpeningWindow());
+    TFServAreaMapping window;
     window.Open();
     return window.exec() == QDialog::Accepted;
 }

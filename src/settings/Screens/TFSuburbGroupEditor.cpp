@@ -4,7 +4,6 @@
 #include "board/Screens/SuburbListModel.h"
 #include "board/Screens/TFServAreaNames.h"
 #include "link/ReferenceData.h"
-#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "settings/Screens/ColourBox.h"
 
@@ -314,14 +313,14 @@ void TFRankMaint::AfterSave()
 
 bool RunServZoneColourMaint()
 {
-    TFZoneColourDef window(platform::OpeningWindow());
+    TFZoneColourDef window;
     window.Open();
     return window.exec() == QDialog::Accepted;
 }
 
 bool RunRankMaint()
 {
-    TFRankMaint window(platform::OpeningWindow());
+    TFRankMaint window;
     window.Open();
     return window.exec() == QDialog::Accepted;
 }

@@ -10,7 +10,6 @@
 #include "link/Preferences.h"
 #include "link/TFZELP.h"
 #include "link/ZELTools.h"
-#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "timeprice/Screens/TFSetTimeOrvel.h"
 #include "timeprice/Screens/TFSetTimeVKR.h"
@@ -1082,7 +1081,7 @@ bool setJobTimeOn(const Job &job, QDateTime &start, QDateTime &finish, bool comp
         zelJob = &job;
     if (const std::optional<bool> r = variant(form, listJob, zelJob, start, finish, complete))
         return *r;
-    TFSetTime f(platform::OpeningWindow());
+    TFSetTime f;
     return RunSetTime(f, job, start, finish);
 }
 

@@ -2,7 +2,6 @@
 
 #include "board/map/RouteMapPane.h"
 #include "link/LayoutOptions.h"
-#include "platform/DialogOwner.h"
 #include "timeprice/TimeRules.h"
 
 #include <QCheckBox>
@@ -109,7 +108,7 @@ void TFSetTimeOrvel::Button1Click()
 
 bool OrvelSetJobTime(const TListJob &job, QDateTime &start, QDateTime &finish, bool)
 {
-    TFSetTimeOrvel f(platform::OpeningWindow());
+    TFSetTimeOrvel f;
     if (__global_specific.compare(QLatin1String("pandro"), Qt::CaseInsensitive) == 0)
         f.setWindowTitle(QStringLiteral("Set Times Pandro"));
     return RunSetTime(f, job, start, finish);
@@ -117,6 +116,6 @@ bool OrvelSetJobTime(const TListJob &job, QDateTime &start, QDateTime &finish, b
 
 bool OrvelSetJobTime(const TZELJob &job, QDateTime &start, QDateTime &finish, bool)
 {
-    TFSetTimeOrvel f(platform::OpeningWindow());
+    TFSetTimeOrvel f;
     return RunSetTime(f, job, start, finish);
 }

@@ -3,7 +3,6 @@
 #include "board/map/RouteMapPane.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
-#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "timeprice/SetTimeRequests.h"
 
@@ -310,12 +309,12 @@ void TFSetTimeVKR::Button1Click()
 
 bool VKRSetJobTime(const TListJob &job, QDateTime &start, QDateTime &finish, bool)
 {
-    TFSetTimeVKR f(platform::OpeningWindow());
+    TFSetTimeVKR f;
     return RunSetTime(f, job, start, finish);
 }
 
 bool VKRSetJobTime(const TZELJob &job, QDateTime &start, QDateTime &finish, bool)
 {
-    TFSetTimeVKR f(platform::OpeningWindow());
+    TFSetTimeVKR f;
     return RunSetTime(f, job, start, finish);
 }

@@ -5,7 +5,6 @@
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
-#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "timeprice/SetTimeRequests.h"
 #include "timeprice/TimeRules.h"
@@ -406,14 +405,14 @@ void TFSetTimeWithReturn::Button1Click()
 
 bool SetJobTimeWithReturn(const TListJob &job, QDateTime &start, QDateTime &finish, bool complete)
 {
-    TFSetTimeWithReturn f(platform::OpeningWindow());
+    TFSetTimeWithReturn f;
     f.fromComplete = complete;
     return RunSetTime(f, job, start, finish);
 }
 
 bool SetJobTimeWithReturn(const TZELJob &job, QDateTime &start, QDateTime &finish, bool complete)
 {
-    TFSetTimeWithReturn f(platform::OpeningWindow());
+    TFSetTimeWithReturn f;
     f.fromComplete = complete;
     return RunSetTime(f, job, start, finish);
 }
