@@ -305,4 +305,23 @@ TEST_F(DialogOwnersTest, WhatAWindowOnTopOpensIsItsOwn)
                                                            << titles.join(QStringLiteral(", ")).toStdString();
 }
 
+
+// Windows of their own that the board's Tools menu opens: the watch that
+// gives each parentless dialog its owner leaves a window of its own alone,
+// so they are given the window they were opened from, and stay windows.
+TEST_F(DialogOwnersTest, WindowsOfTheirOwnBelongToTheWindowTheyWereOpenedFrom)
+{
+    for (const char *title : {"Driver Hours", "Driver Modifications"}) {
+        SCOPED_TRACE(title);
+        // The despatcher works in the board, whatever else is up.
+        QTest::mouseClick(heading, Qt::LeftButton);
+        QWidget *opened = openFromTools(QString::fromLatin1(title), QString::fromLatin1(title));
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(opened->parentWidget(), window.get())
+            << (opened->parentWidget() ? opened->parentWidget()->windowTitle().toStdString() : std::string("none"));
+        EXPECT_EQ(opened->windowType(), Qt::Window);
+        opened->close();
+    }
+}
+
 }
