@@ -9,25 +9,13 @@
 #include "support/DevSiteFixture.h"
 
 #include "board/TFZELDespatch.h"
-#include "drivers/DriversInstall.h"
 #include "link/ReferenceData.h"
-#include "manifests/ManifestsInstall.h"
 #include "platform/Registry.h"
-#include "settings/SettingsInstall.h"
-#include "worklists/WorkListsInstall.h"
 
 #include <QPointer>
 
-class BoardSiteFixture : protected DevSiteFixture {
+class BoardSiteFixture : protected DevSiteFixtureUpTo<HookFiller::Settings> {
 protected:
-    void installLibraries() override
-    {
-        DevSiteFixture::installLibraries();
-        InstallDrivers();
-        InstallWorkLists();
-        InstallManifests();
-        InstallSettings();
-    }
     void beforeLoad() override
     {
         __global_regsetting = QStringLiteral("Test");

@@ -11,13 +11,9 @@
 #include "board/DriverServices.h"
 #include "board/Frames/TFrameHMenu.h"
 #include "board/TFZELDespatch.h"
-#include "drivers/DriversInstall.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
 #include "jobactions/Frames/TframeJobDetails.h"
-#include "manifests/ManifestsInstall.h"
-#include "settings/SettingsInstall.h"
-#include "worklists/WorkListsInstall.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -51,7 +47,7 @@ bool HasCancelOrClose(const QWidget *w)
     return false;
 }
 
-class ConsoleWindowsTest : public ::testing::Test, protected DevSiteFixture {
+class ConsoleWindowsTest : public ::testing::Test, protected DevSiteFixtureUpTo<HookFiller::Settings> {
 protected:
     void TearDown() override
     {
@@ -64,10 +60,6 @@ protected:
     {
         TframeJobDetails::useBrowser = false;
         ASSERT_TRUE(startSite()) << siteError.toStdString();
-        InstallDrivers();
-        InstallWorkLists();
-        InstallManifests();
-        InstallSettings();
         board = std::make_unique<TFZELDespatch>();
         board->show();
         ASSERT_TRUE(waitFor([] { return qobject_cast<TFrameHMenu *>(frameHMenu.data()); }));

@@ -2,20 +2,16 @@
 // it provides, the despatch commands' calls into the main window among them.
 #include "MainWindowFixture.h"
 
-#include "board/BoardInstall.h"
+#include "app/InstallConsole.h"
 #include "jobs/DespatchCommandHooks.h"
-#include "jobs/JobsInstall.h"
 #include "jobs/TListJob.h"
-#include "link/LinkInstall.h"
 #include "support/WiringRecords.h"
 
 using corvane::test::WiringCheck;
 
 TEST(BoardWiring, EveryHookTheBoardAndTheLibrariesBeforeItProvideIsFilled)
 {
-    InstallLink();
-    InstallJobs();
-    InstallBoard();
+    InstallUpTo<HookFiller::Board>();
     WiringCheck check(HookFiller::Board);
     corvane::test::CheckLinkRecords(check);
     corvane::test::CheckJobsRecords(check);

@@ -1,9 +1,5 @@
 // The job actions installed as the program installs them fill every hook they provide.
-#include "board/BoardInstall.h"
-#include "jobactions/JobActionsInstall.h"
-#include "jobedit/JobEditInstall.h"
-#include "jobs/JobsInstall.h"
-#include "link/LinkInstall.h"
+#include "app/InstallConsole.h"
 #include "support/TestMain.h"
 #include "support/WiringRecords.h"
 
@@ -13,11 +9,7 @@ using corvane::test::WiringCheck;
 
 TEST(JobActionsWiring, EveryHookTheJobActionsAndTheLibrariesBeforeThemProvideIsFilled)
 {
-    InstallLink();
-    InstallJobs();
-    InstallBoard();
-    InstallJobEdit();
-    InstallJobActions();
+    InstallUpTo<HookFiller::JobActions>();
     WiringCheck check(HookFiller::JobActions);
     corvane::test::CheckLinkRecords(check);
     corvane::test::CheckJobsRecords(check);

@@ -1,8 +1,5 @@
 // The job form installed as the program installs it fills every hook it provides.
-#include "board/BoardInstall.h"
-#include "jobedit/JobEditInstall.h"
-#include "jobs/JobsInstall.h"
-#include "link/LinkInstall.h"
+#include "app/InstallConsole.h"
 #include "support/TestMain.h"
 #include "support/WiringRecords.h"
 
@@ -12,10 +9,7 @@ using corvane::test::WiringCheck;
 
 TEST(JobEditWiring, EveryHookTheJobFormAndTheLibrariesBeforeItProvideIsFilled)
 {
-    InstallLink();
-    InstallJobs();
-    InstallBoard();
-    InstallJobEdit();
+    InstallUpTo<HookFiller::JobEdit>();
     WiringCheck check(HookFiller::JobEdit);
     corvane::test::CheckLinkRecords(check);
     corvane::test::CheckJobsRecords(check);

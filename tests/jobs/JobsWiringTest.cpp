@@ -1,6 +1,5 @@
 // The jobs library installed as the program installs it fills every hook it provides.
-#include "jobs/JobsInstall.h"
-#include "link/LinkInstall.h"
+#include "app/InstallConsole.h"
 #include "support/TestMain.h"
 #include "support/WiringRecords.h"
 
@@ -10,8 +9,7 @@ using corvane::test::WiringCheck;
 
 TEST(JobsWiring, EveryHookTheJobsLibraryAndTheLinkProvideIsFilled)
 {
-    InstallLink();
-    InstallJobs();
+    InstallUpTo<HookFiller::Jobs>();
     WiringCheck check(HookFiller::Jobs);
     corvane::test::CheckLinkRecords(check);
     corvane::test::CheckJobsRecords(check);

@@ -1,5 +1,5 @@
 // The link library installed as the program installs it fills every hook it provides.
-#include "link/LinkInstall.h"
+#include "app/InstallConsole.h"
 #include "support/TestMain.h"
 #include "support/WiringRecords.h"
 
@@ -9,7 +9,7 @@ using corvane::test::WiringCheck;
 
 TEST(LinkWiring, EveryHookTheLinkProvidesIsFilled)
 {
-    InstallLink();
+    InstallUpTo<HookFiller::Link>();
     WiringCheck check(HookFiller::Link);
     corvane::test::CheckLinkRecords(check);
     EXPECT_FALSE(check.waiting.empty()) << "the later libraries fill the rest";

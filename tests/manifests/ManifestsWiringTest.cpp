@@ -1,16 +1,8 @@
 // The manifests installed as the program installs them fill every hook they
 // provide but those of windows not built yet.
-#include "board/BoardInstall.h"
-#include "drivers/DriversInstall.h"
-#include "jobactions/JobActionsInstall.h"
-#include "jobedit/JobEditInstall.h"
-#include "jobs/JobsInstall.h"
-#include "link/LinkInstall.h"
-#include "manifests/ManifestsInstall.h"
+#include "app/InstallConsole.h"
 #include "support/TestMain.h"
 #include "support/WiringRecords.h"
-#include "timeprice/TimePriceInstall.h"
-#include "worklists/WorkListsInstall.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +10,7 @@ using corvane::test::WiringCheck;
 
 TEST(ManifestsWiring, EveryHookTheManifestsAndTheLibrariesBeforeThemProvideIsFilled)
 {
-    InstallLink();
-    InstallJobs();
-    InstallBoard();
-    InstallJobEdit();
-    InstallJobActions();
-    InstallTimePrice();
-    InstallDrivers();
-    InstallWorkLists();
-    InstallManifests();
+    InstallUpTo<HookFiller::Manifests>();
     WiringCheck check(HookFiller::Manifests, corvane::test::UnbuiltHooks());
     corvane::test::CheckLinkRecords(check);
     corvane::test::CheckJobsRecords(check);

@@ -16,20 +16,17 @@
 #include "board/grid/RowChoice.h"
 #include "devserver/DespatchListStore.h"
 #include "devserver/ListServer.h"
-#include "drivers/DriversInstall.h"
 #include "drivers/Frames/TFrameMessageList.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/WorkListsServices.h"
 #include "link/Preferences.h"
 #include "settings/Frames/TFDespatcherCheckList.h"
-#include "settings/SettingsInstall.h"
 #include "worklists/Frames/TFrameAllAllocated.h"
 #include "worklists/Frames/TFrameAllocatedStops.h"
 #include "worklists/Frames/TFrameCompleted.h"
 #include "worklists/Frames/TFrameDropBox.h"
 #include "worklists/Frames/TFrameQueries.h"
-#include "worklists/WorkListsInstall.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -65,14 +62,11 @@ struct Probe {
 // How the despatcher chooses a row again.
 enum class Again { Click, Arrow, SelectJob };
 
-class ChosenRowActionsTest : public ::testing::Test, protected DevSiteFixture {
+class ChosenRowActionsTest : public ::testing::Test, protected DevSiteFixtureUpTo<HookFiller::Settings> {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(startSite()) << siteError.toStdString();
-        InstallDrivers();
-        InstallWorkLists();
-        InstallSettings();
         // The lists the main window subscribes once the drivers have loaded.
         DListComms = first.get();
         if (TListCommsHandler *messages = driverServices().DriverMessageHandler())

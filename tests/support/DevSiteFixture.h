@@ -1,28 +1,26 @@
 #pragma once
 
 // The development site with the console logged in (DevSiteLogin), every
-// library up to the time forms installed, and reading a job back the ways a
+// library up to the suite's own installed, and reading a job back the ways a
 // despatcher sees it: the pushed list job the grids show, the job details'
 // STATUS load and its page, and the job search's row.
 //
-// A suite that links the job details and the board (timeprice and later)
-// derives a fixture from it beside its gtest base and calls startSite()
-// from SetUp under ASSERT_TRUE and stopSite() from TearDown.
+// A suite that links the job details (jobactions and later) derives a
+// fixture from DevSiteFixtureUpTo<its library>, or from DevSiteFixture (up
+// to the time forms), beside its gtest base and calls startSite() from
+// SetUp under ASSERT_TRUE and stopSite() from TearDown.
 
 #include "support/DevSiteLogin.h"
 
 #include "board/Frames/JobSearchRules.h"
-#include "jobactions/JobActionsInstall.h"
 #include "jobactions/JobDetailsOptions.h"
 #include "jobactions/JobDetailsPage.h"
 #include "jobactions/JobDetailsRequests.h"
-#include "jobedit/JobEditInstall.h"
 #include "jobs/TListJob.h"
 #include "jobs/TZELJob.h"
 #include "link/DespatchCommand.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
-#include "timeprice/TimePriceInstall.h"
 
 #include <QStringList>
 
@@ -30,15 +28,11 @@
 #include <map>
 #include <optional>
 
-class DevSiteFixture : public DevSiteLogin {
+template <HookFiller last> class DevSiteFixtureUpTo : public DevSiteLogin {
+    static_assert(last >= HookFiller::JobActions, "the job details are read back");
+
 protected:
-    void installLibraries() override
-    {
-        DevSiteLogin::installLibraries();
-        InstallJobEdit();
-        InstallJobActions();
-        InstallTimePrice();
-    }
+    void installLibraries() override { InstallUpTo<last>(); }
 
     static int jobDay(const QDate &day) { return JobDayFromDate(day); }
 
@@ -110,3 +104,5 @@ protected:
         return cells;
     }
 };
+
+using DevSiteFixture = DevSiteFixtureUpTo<HookFiller::TimePrice>;

@@ -8,20 +8,18 @@
 //
 // A suite of the board or later derives a fixture from it beside its gtest
 // base and calls startSite() from SetUp under ASSERT_TRUE and stopSite()
-// from TearDown; later suites use DevSiteFixture, which installs their
-// libraries too, or override installLibraries().
+// from TearDown; later suites use DevSiteFixture, which installs up to
+// their library.
 
 #include "support/CacheListChannels.h"
 #include "support/TestClock.h"
 #include "support/TestMain.h"
 
-#include "board/BoardInstall.h"
+#include "app/InstallConsole.h"
 #include "devserver/DevSite.h"
 #include "devserver/ListServer.h"
-#include "jobs/JobsInstall.h"
 #include "jobs/TJobListHandler.h"
 #include "link/Globals.h"
-#include "link/LinkInstall.h"
 #include "link/LoginGlobals.h"
 #include "link/LoginLoad.h"
 #include "link/TFZELP.h"
@@ -43,14 +41,9 @@ protected:
 
     virtual ~DevSiteLogin() = default;
 
-    // The libraries the suite links, installed in build order as main()
-    // installs them; a fixture of a later library installs its own too.
-    virtual void installLibraries()
-    {
-        InstallLink();
-        InstallJobs();
-        InstallBoard();
-    }
+    // The libraries the suite links, installed as the console installs them;
+    // a fixture of a later library installs up to its own.
+    virtual void installLibraries() { InstallUpTo<HookFiller::Board>(); }
     // What the despatcher's machine holds before the login's load.
     virtual void beforeLoad() {}
 

@@ -1,14 +1,9 @@
 // The whole program installed as it installs itself: every hook is filled
 // but the services of the subsystems still to come.
-#include "board/BoardInstall.h"
-#include "jobactions/JobActionsInstall.h"
-#include "jobedit/JobEditInstall.h"
-#include "jobs/JobsInstall.h"
-#include "link/LinkInstall.h"
+#include "app/InstallConsole.h"
 #include "support/TestMain.h"
 #include "support/WiringRecords.h"
 #include "timeprice/SetTimeChoice.h"
-#include "timeprice/TimePriceInstall.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +11,7 @@ using corvane::test::WiringCheck;
 
 TEST(ProgramWiring, EveryHookIsFilledButTheServicesOfTheSubsystemsStillToCome)
 {
-    InstallLink();
-    InstallJobs();
-    InstallBoard();
-    InstallJobEdit();
-    InstallJobActions();
-    InstallTimePrice();
+    InstallUpTo<HookFiller::TimePrice>();
     WiringCheck check(HookFiller::TimePrice);
     corvane::test::CheckLinkRecords(check);
     corvane::test::CheckJobsRecords(check);

@@ -17,7 +17,6 @@
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/ListServer.h"
 #include "jobs/DespatchCommands.h"
-#include "drivers/DriversInstall.h"
 #include "board/JobFormHooks.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/WorkListsServices.h"
@@ -26,7 +25,6 @@
 #include "worklists/Frames/TFrameAllocatedStops.h"
 #include "worklists/Frames/TFrameCompleted.h"
 #include "worklists/Frames/TFrameDropBox.h"
-#include "worklists/WorkListsInstall.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -71,13 +69,11 @@ struct Probe {
     QString list;
 };
 
-class RowClicksTest : public ::testing::Test, protected DevSiteFixture {
+class RowClicksTest : public ::testing::Test, protected DevSiteFixtureUpTo<HookFiller::WorkLists> {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(startSite()) << siteError.toStdString();
-        InstallDrivers();
-        InstallWorkLists();
         PrefShowAddr = true;
         PrefConfirmDeallocate = false;
         PrefNoDragDrop = false;

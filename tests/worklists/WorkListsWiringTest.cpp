@@ -4,20 +4,14 @@
 #include "support/ModalWatch.h"
 #include "support/WiringRecords.h"
 
-#include "board/BoardInstall.h"
+#include "app/InstallConsole.h"
 #include "board/grid/RowChoice.h"
-#include "drivers/DriversInstall.h"
 #include "drivers/Screens/TFAcceptReject.h"
 #include "drivers/Screens/TFMessageDriver.h"
 #include "drivers/Screens/TFMobileInfo.h"
-#include "jobactions/JobActionsInstall.h"
-#include "jobedit/JobEditInstall.h"
-#include "jobs/JobsInstall.h"
 #include "jobs/TQuery.h"
 #include "link/Clock.h"
-#include "link/LinkInstall.h"
 #include "link/XMLValues.h"
-#include "timeprice/TimePriceInstall.h"
 #include "worklists/Frames/TFrameQueries.h"
 #include "worklists/QueryFeed.h"
 #include "worklists/WorkListsInstall.h"
@@ -32,14 +26,7 @@ using corvane::test::WiringCheck;
 
 TEST(WorkListsWiring, EveryHookTheWorkListsAndTheLibrariesBeforeThemProvideIsFilled)
 {
-    InstallLink();
-    InstallJobs();
-    InstallBoard();
-    InstallJobEdit();
-    InstallJobActions();
-    InstallTimePrice();
-    InstallDrivers();
-    InstallWorkLists();
+    InstallUpTo<HookFiller::WorkLists>();
     WiringCheck check(HookFiller::WorkLists, corvane::test::UnbuiltHooks());
     corvane::test::CheckLinkRecords(check);
     corvane::test::CheckJobsRecords(check);
