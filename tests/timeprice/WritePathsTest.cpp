@@ -5,6 +5,7 @@
 
 #include "support/DevSiteFixture.h"
 #include "devserver/DespatchCommandServer.h"
+#include "devserver/JobStore.h"
 #include "support/ModalWatch.h"
 #include "support/TestMain.h"
 
@@ -420,6 +421,68 @@ TEST_F(WritePathsTest, AGeofenceReadsBackInTheNextWindow)
     ASSERT_GE(row, 0);
     EXPECT_EQ(next.fences->item(row, 0)->text(), "ACME");
     EXPECT_EQ(next.fences->item(row, 2)->text(), "120");
+}
+
+// Set Time with a price typed by hand: the job details show the new price
+// with the levy of the new price, not the old one's.
+TEST_F(WritePathsTest, ASetTimeThatChangesThePriceShowsTheNewTotals)
+{
+    std::optional<TListJob> job;
+    std::as_const(*jlHandler).ForEachActiveJob([&](const TListJob &j) {
+        if (!job && j.drno > 0 && j.time_a.isValid() && j.bday == jobDay(today()))
+            job = j;
+    });
+    ASSERT_TRUE(job);
+    showDetails(job->book);
+    const Loaded before = statusLoad(job->book, today());
+    ASSERT_TRUE(before.ok);
+    const TStop *drop = before.job.GetStopNo(1);
+    ASSERT_TRUE(drop && !drop->SServices.empty());
+    const Currency typed = drop->SServices[0].charge + *Currency::parse(u"55");
+
+    ModalWatch<TFSetTime> times([&](TFSetTime &f) {
+        f.manual(1)->setChecked(true);
+        f.field(6, 1)->setText(PrintDollar(typed));
+        emit f.field(6, 1)->editingFinished();
+        f.Button1Click();
+    });
+    panel->LMDSpeedButton7Click();
+    ASSERT_TRUE(waitForListJob(job->book, today(), [&](const std::optional<TListJob> &j) { return j && j->chg != job->chg; }))
+        << dialogs().shownTexts().join(u'|').toStdString();
+
+    const Loaded after = statusLoad(job->book, today());
+    ASSERT_TRUE(after.ok);
+    // A line priced anew takes the site's levy of its new price; the others keep theirs.
+    Currency ex, gst, levy, levygst;
+    ASSERT_EQ(after.job.Stops.size(), before.job.Stops.size());
+    for (std::size_t s = 0; s < after.job.Stops.size(); ++s) {
+        const std::vector<TService> &was = before.job.Stops[s].SServices;
+        for (std::size_t k = 0; k < after.job.Stops[s].SServices.size(); ++k) {
+            const TService &line = after.job.Stops[s].SServices[k];
+            ex = ex + line.charge;
+            gst = gst + line.gst;
+            if (k < was.size() && was[k].charge == line.charge) {
+                levy = levy + was[k].levy;
+                levygst = levygst + was[k].levygst;
+                continue;
+            }
+            const auto [cents, gstCents] = devserver::JobStore::levyOf(line.basis, line.charge.floorCents());
+            levy = levy + Currency::fromCents(cents);
+            levygst = levygst + Currency::fromCents(gstCents);
+        }
+    }
+    ASSERT_EQ(PrintDollar(after.job.GetStopNo(1)->SServices[0].charge), PrintDollar(typed));
+    EXPECT_EQ(PrintDollar(after.job.levy), PrintDollar(levy)) << "the levy of the new price";
+    EXPECT_EQ(PrintDollar(after.job.levygst), PrintDollar(levygst));
+    EXPECT_NE(PrintDollar(after.job.levy), PrintDollar(before.job.levy));
+    const QString priceEx = PrintDollar(ex + levy), priceInc = PrintDollar(ex + gst + levy + levygst);
+    // The panel reads the priced job again by itself.
+    EXPECT_TRUE(waitFor([&] { return panel->pageText().contains(priceEx); })) << priceEx.toStdString();
+    EXPECT_TRUE(panel->pageText().contains(priceInc)) << priceInc.toStdString();
+    // The lists' price with the levy, as the pricing summary shows it.
+    EXPECT_TRUE(waitForListJob(job->book, today(), [&](const std::optional<TListJob> &j) {
+        return j && j->nettCharge == ex + levy;
+    }));
 }
 
 }

@@ -353,9 +353,13 @@ void TframeJobDetails::ShowBasicJob(int book, int bday)
     const std::optional<TListJob> copy = jlHandler->CopyJob(book, bday);
     if (!copy)
         return;
-    const TListJob &lj = *copy;
     pugi::xml_document doc;
-    pugi::xml_node b = doc.append_child("zel").append_child("booking");
+    WriteListBooking(doc.append_child("zel").append_child("booking"), *copy);
+    LoadJobDetailsCallback(doc.document_element(), true);
+}
+
+void TframeJobDetails::WriteListBooking(pugi::xml_node b, const TListJob &lj)
+{
     auto set = [&b](const char *name, const QString &value) { XMLSetAttribute(b, name, value.trimmed()); };
     set("book", XMLGetString(lj.book));
     set("bday", XMLGetStringZELDate(lj.bday));
@@ -396,7 +400,6 @@ void TframeJobDetails::ShowBasicJob(int book, int bday)
             XMLSetAttribute(service, "basis", lj.basis.trimmed());
         }
     }
-    LoadJobDetailsCallback(doc.document_element(), true);
 }
 
 void TframeJobDetails::LoadJobDetailsCallback(const pugi::xml_node &root, bool handed)

@@ -3,7 +3,6 @@
 #include "board/TPanelBase.h"
 #include "jobactions/JobDetailsOptions.h"
 #include "jobactions/TAttachDetail.h"
-#include "link/Currency.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -115,8 +114,8 @@ public:
     // removed by a refresh): the page says so and nothing acts on it. Should
     // the job come back, it is shown again. While it stays on the lists, a
     // change of what its page shows (completed or not, its drivers, times,
-    // price or hub) reads the page again, so the page and its buttons are
-    // the job's as it now is.
+    // price, hub, references or addresses) reads the page again, so the
+    // page and its buttons are the job's as it now is.
     bool shownJobGone() const { return m_goneKey.book != 0; }
 
     // ---- state (the names the rest of the console knows them by)
@@ -238,19 +237,19 @@ private:
     ListKey keyOfAsked(int book, const QDate &bday) const;
     void checkShownJob();
     void showGone();
-    // What the page of a list job shows that the lists carry too.
+    // What the page of a list job shows that the lists carry too: which list
+    // holds it, and its fields as the page reads them (ShownText).
     struct ListState {
         bool held = false;
         bool completed = false;
-        int drno = 0, drno2 = 0;
-        QDateTime ready, arrived, pickedUp, allocated, done;
-        int delay = 0, timesup = 0;
-        Currency chg, nettCharge, pay;
-        QString box;
-        int boxno = 0;
+        QString shown;
         bool operator==(const ListState &) const = default;
     };
     ListState listState(const ListKey &key) const;
+    // The booking the basic page is built from; whatever it takes from the
+    // list job is followed too.
+    static void WriteListBooking(pugi::xml_node booking, const TListJob &lj);
+    static QString ShownText(const TListJob &lj);
     // Shows the list job of that key as the lists now hold it, forced; with
     // keepPage the page shown stays until the new one comes.
     void followListJob(const ListKey &key, bool keepPage);

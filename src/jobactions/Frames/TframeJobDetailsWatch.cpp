@@ -1,12 +1,16 @@
 #include "jobactions/Frames/TframeJobDetails.h"
 
 #include "jobs/TJobListHandler.h"
+#include "jobs/TListJob.h"
 #include "link/TDListComms.h"
+#include "link/XMLValues.h"
 #include "link/ZELTools.h"
 
 #include <QTimer>
 
 #include <optional>
+#include <sstream>
+#include <utility>
 
 // The panel watches both job lists for the job it shows. A job leaving one
 // list may be entering the other (a completion), so the lists are looked at
@@ -65,21 +69,37 @@ TframeJobDetails::ListState TframeJobDetails::listState(const ListKey &key) cons
         return s;
     s.held = true;
     s.completed = !jlHandler->GetActiveJob(key.book, key.bday);
-    s.drno = j->drno;
-    s.drno2 = j->drno2;
-    s.ready = j->time;
-    s.arrived = j->time_ap;
-    s.pickedUp = j->time_p;
-    s.allocated = j->time_a;
-    s.done = j->time_c;
-    s.delay = j->delay;
-    s.timesup = j->timesup;
-    s.chg = j->chg;
-    s.nettCharge = j->nettCharge;
-    s.pay = j->pay;
-    s.box = j->boxstat;
-    s.boxno = j->boxno;
+    s.shown = ShownText(*j);
     return s;
+}
+
+// The basic page's booking as text, then what of the list job only the full
+// page shows (read from the server, it has no place in the booking).
+QString TframeJobDetails::ShownText(const TListJob &lj)
+{
+    pugi::xml_document doc;
+    WriteListBooking(doc.append_child("booking"), lj);
+    const std::pair<const char *, QString> fullPageOnly[] = {
+        {"driver2", XMLGetString(lj.drno2)},
+        {"arrived", ConvertDateTimeToYYYYMMDDHHMMSS(lj.time_ap)},
+        {"completed", ConvertDateTimeToYYYYMMDDHHMMSS(lj.time_c)},
+        {"delay", XMLGetString(lj.delay)},
+        {"timesup", XMLGetString(lj.timesup)},
+        {"caller", lj.caller},
+        {"despnote", lj.despnote},
+        {"remoteid", lj.remoteId},
+        {"dweight", XMLGetString(lj.dwgt)},
+        {"nett", lj.nettCharge.toString(4)}, // with the levy
+        {"pay", lj.pay.toString(4)},
+        {"box", lj.boxstat}, // the hub's box and its number
+        {"boxno", XMLGetString(lj.boxno)},
+    };
+    pugi::xml_node full = doc.append_child("full");
+    for (const auto &[name, value] : fullPageOnly)
+        XMLSetAttribute(full, name, value);
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+    return QString::fromStdString(out.str());
 }
 
 void TframeJobDetails::followListJob(const ListKey &key, bool keepPage)

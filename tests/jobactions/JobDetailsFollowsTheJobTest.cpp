@@ -8,7 +8,6 @@
 #include "support/TestMain.h"
 
 #include "devserver/DespatchCommandServer.h"
-#include "devserver/JobStore.h"
 #include "jobactions/Frames/TframeJobDetails.h"
 #include "jobedit/Screens/TFJobMod.h"
 #include "jobs/DespatchCommands.h"
@@ -16,11 +15,11 @@
 #include "jobs/TdriverDetails.h"
 #include "link/Clock.h"
 #include "link/ZELTools.h"
-#include "timeprice/Screens/TFSetTime.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -33,7 +32,7 @@ namespace {
 using corvane::test::dialogs;
 using corvane::test::waitFor;
 
-class JobDetailsFollowsTheJobTest : public ::testing::Test, protected DevSiteFixture {
+class JobDetailsFollowsTheJobTest : public ::testing::Test, protected DevSiteFixtureUpTo<HookFiller::JobActions> {
 protected:
     void SetUp() override
     {
@@ -96,6 +95,29 @@ protected:
             &why);
         EXPECT_TRUE(done) << command.toStdString() << ": " << why.toStdString();
         return done;
+    }
+
+    // The panel looks at the lists' changes once the turn's are all in, on
+    // a timer started as the change came: one started after it runs after it.
+    static void afterPanelsLook()
+    {
+        bool looked = false;
+        QTimer probe;
+        probe.setSingleShot(true);
+        QObject::connect(&probe, &QTimer::timeout, [&] { looked = true; });
+        probe.start(0);
+        ASSERT_TRUE(waitFor([&] { return looked; }));
+    }
+
+    // The STATUS loads of the job the site was asked for since it last forgot.
+    int statusLoads(int book)
+    {
+        int n = 0;
+        for (const devserver::Received &r : site.server().received())
+            if (r.module == QLatin1String("booking") && r.xmlText.contains(QLatin1String("command=\"STATUS\""))
+                && r.xmlText.contains(QStringLiteral("book=\"%1\"").arg(book)))
+                ++n;
+        return n;
     }
 
     std::unique_ptr<TframeJobDetails> panel;
@@ -163,61 +185,48 @@ TEST_F(JobDetailsFollowsTheJobTest, ThePageAndItsFeesFormFollowTheJobShown)
     }
 }
 
-// Set Time with a price typed by hand: the job details show the new price
-// with the levy of the new price, not the old one's.
-TEST_F(JobDetailsFollowsTheJobTest, ASetTimeThatChangesThePriceShowsTheNewTotals)
+// A push of the job shown, as another console's or a driver's change
+// arrives: the page is read again when the push changes anything the page
+// shows of it (the basic page's fields and those only the full page shows),
+// and not for a push that changes nothing it shows.
+TEST_F(JobDetailsFollowsTheJobTest, APushReadsThePageAgainWhenItChangesWhatThePageShows)
 {
     const std::optional<TListJob> job = showAllocatedJob();
     ASSERT_TRUE(job);
-    const Loaded before = statusLoad(job->book, today());
-    ASSERT_TRUE(before.ok);
-    const TStop *drop = before.job.GetStopNo(1);
-    ASSERT_TRUE(drop && !drop->SServices.empty());
-    const Currency typed = drop->SServices[0].charge + *Currency::parse(u"55");
-
-    ModalWatch<TFSetTime> times([&](TFSetTime &f) {
-        f.manual(1)->setChecked(true);
-        f.field(6, 1)->setText(PrintDollar(typed));
-        emit f.field(6, 1)->editingFinished();
-        f.Button1Click();
-    });
-    panel->LMDSpeedButton7Click();
-    ASSERT_TRUE(waitForListJob(job->book, today(), [&](const std::optional<TListJob> &j) { return j && j->chg != job->chg; }))
-        << dialogs().shownTexts().join(u'|').toStdString();
-
-    const Loaded after = statusLoad(job->book, today());
-    ASSERT_TRUE(after.ok);
-    // A line priced anew takes the site's levy of its new price; the others keep theirs.
-    Currency ex, gst, levy, levygst;
-    ASSERT_EQ(after.job.Stops.size(), before.job.Stops.size());
-    for (std::size_t s = 0; s < after.job.Stops.size(); ++s) {
-        const std::vector<TService> &was = before.job.Stops[s].SServices;
-        for (std::size_t k = 0; k < after.job.Stops[s].SServices.size(); ++k) {
-            const TService &line = after.job.Stops[s].SServices[k];
-            ex = ex + line.charge;
-            gst = gst + line.gst;
-            if (k < was.size() && was[k].charge == line.charge) {
-                levy = levy + was[k].levy;
-                levygst = levygst + was[k].levygst;
-                continue;
-            }
-            const auto [cents, gstCents] = devserver::JobStore::levyOf(line.basis, line.charge.floorCents());
-            levy = levy + Currency::fromCents(cents);
-            levygst = levygst + Currency::fromCents(gstCents);
+    const int book = job->book;
+    const auto set = [](const char *name, const char *value) {
+        return [=](pugi::xml_node j) { XMLSetAttribute(j, name, QString::fromLatin1(value)); };
+    };
+    const struct {
+        const char *what;
+        std::function<void(pugi::xml_node)> change;
+        bool readAgain;
+    } cases[] = {
+        {"a reference", set("cref1", "PO-4711"), true},
+        {"the pieces", set("pcs", "7"), true},
+        {"the delivery address", set("taddr", "4 Rail Pde"), true},
+        {"the despatch note", set("despnote", "Ring first"), true},
+        {"the driver's pay", set("pay", "123.45"), true},
+        {"the second driver", set("driver2", "3"), true},
+        {"the hub's box number", set("boxno", "4"), true},
+        {"nothing", [](pugi::xml_node) {}, false},
+        {"the row's colour", set("colour", "R"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(waitFor([&] { return !panel->zelpbusy; }));
+        site.server().clearReceived();
+        ASSERT_TRUE(site.despatch().changeJob(book, jobDay(today()), c.change));
+        ASSERT_TRUE(settled());
+        afterPanelsLook();
+        if (c.readAgain) {
+            EXPECT_TRUE(waitFor([&] { return statusLoads(book) > 0; }));
+        } else {
+            EXPECT_FALSE(panel->zelpbusy);
+            EXPECT_EQ(statusLoads(book), 0);
         }
+        EXPECT_EQ(panel->currentBook, book);
     }
-    ASSERT_EQ(PrintDollar(after.job.GetStopNo(1)->SServices[0].charge), PrintDollar(typed));
-    EXPECT_EQ(PrintDollar(after.job.levy), PrintDollar(levy)) << "the levy of the new price";
-    EXPECT_EQ(PrintDollar(after.job.levygst), PrintDollar(levygst));
-    EXPECT_NE(PrintDollar(after.job.levy), PrintDollar(before.job.levy));
-    const QString priceEx = PrintDollar(ex + levy), priceInc = PrintDollar(ex + gst + levy + levygst);
-    // The panel reads the priced job again by itself.
-    EXPECT_TRUE(waitFor([&] { return panel->pageText().contains(priceEx); })) << priceEx.toStdString();
-    EXPECT_TRUE(panel->pageText().contains(priceInc)) << priceInc.toStdString();
-    // The lists' price with the levy, as the pricing summary shows it.
-    EXPECT_TRUE(waitForListJob(job->book, today(), [&](const std::optional<TListJob> &j) {
-        return j && j->nettCharge == ex + levy;
-    }));
 }
 
 }
