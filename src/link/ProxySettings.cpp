@@ -1,6 +1,5 @@
 #include "link/ProxySettings.h"
 
-#include <QNetworkAccessManager>
 #include <QUrl>
 
 QNetworkProxy SystemHttpProxy()
@@ -21,9 +20,4 @@ QNetworkProxy SystemHttpProxy()
     proxy.setUser(url.userName());
     proxy.setPassword(url.password());
     return proxy;
-}
-
-void SetProxySettings(QNetworkAccessManager &client)
-{
-    client.setProxy(SystemHttpProxy());
 }

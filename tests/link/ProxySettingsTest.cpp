@@ -1,6 +1,8 @@
+#include "devserver/UpdateHttpServer.h"
+#include "link/Globals.h"
 #include "link/ProxySettings.h"
-
-#include <QNetworkAccessManager>
+#include "link/VerInfo/UpdateService.h"
+#include "support/TestMain.h"
 
 #include <gtest/gtest.h>
 
@@ -49,18 +51,20 @@ TEST_F(ProxySettings, ReadsTheHttpProxyOfTheEnvironment)
     EXPECT_EQ(SystemHttpProxy().type(), QNetworkProxy::NoProxy);
 }
 
-TEST_F(ProxySettings, SetsAndClearsTheClientsProxy)
+// The update service goes through the workstation's proxy: the request for
+// an address nothing listens on reaches the proxy, which answers for it.
+TEST_F(ProxySettings, TheUpdateServiceGoesThroughTheProxy)
 {
-    QNetworkAccessManager client;
-    qputenv("http_proxy", "http://user:secret@proxy.example:3128");
-    SetProxySettings(client);
-    EXPECT_EQ(client.proxy().type(), QNetworkProxy::HttpProxy);
-    EXPECT_EQ(client.proxy().hostName(), QStringLiteral("proxy.example"));
-    EXPECT_EQ(client.proxy().port(), 3128);
-    EXPECT_EQ(client.proxy().user(), QStringLiteral("user"));
-    EXPECT_EQ(client.proxy().password(), QStringLiteral("secret"));
+    devserver::UpdateHttpServer proxy;
+    ASSERT_TRUE(proxy.listen());
+    proxy.publish(QStringLiteral("version.xml"), "<version/>");
+    BrelvinKey().writeString(QStringLiteral("UpdateURL"), QStringLiteral("http://127.0.0.1:1"));
+
+    qputenv("http_proxy", QStringLiteral("http://127.0.0.1:%1").arg(proxy.port()).toLatin1());
+    EXPECT_EQ(UpdateClient(ReadUpdateServiceSettings()).fetchVersionFile(), QByteArray("<version/>"));
+    EXPECT_EQ(proxy.requestCount(), 1);
 
     qunsetenv("http_proxy");
-    SetProxySettings(client);
-    EXPECT_EQ(client.proxy().type(), QNetworkProxy::NoProxy);
+    EXPECT_TRUE(UpdateClient(ReadUpdateServiceSettings()).fetchVersionFile().isEmpty()) << "straight to the address";
+    EXPECT_EQ(proxy.requestCount(), 1);
 }

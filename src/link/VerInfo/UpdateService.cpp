@@ -2,6 +2,7 @@
 
 #include "link/Clock.h"
 #include "link/Globals.h"
+#include "link/ProxySettings.h"
 #include "link/VerInfo/UpdateSignature.h"
 #include "link/XMLValues.h"
 #include "platform/HttpPost.h"
@@ -149,13 +150,14 @@ QUrl UpdateClient::resource(const QString &name) const
 
 namespace {
 
-// One GET of the service's with its account, the body going to sink. The
-// account goes only to the service's own origin: the platform follows no
-// redirect elsewhere.
+// One GET of the service's with its account, through the workstation's
+// proxy, the body going to sink. The account goes only to the service's own
+// origin: the platform follows no redirect elsewhere.
 bool runGet(const QUrl &url, const UpdateServiceSettings &s, int timeoutMs, const platform::HttpPost::Sink &sink,
             const UpdateClient::Progress &progress, QString *error)
 {
     const platform::HttpReply reply = platform::HttpPost(url.toString(QUrl::FullyEncoded))
+                                          .proxy(SystemHttpProxy())
                                           .basicAuth(s.user, s.password)
                                           .timeout(timeoutMs)
                                           .sink(sink)
