@@ -4,8 +4,8 @@
 
 // A job's price as the despatcher is shown it, without and with GST: its
 // charge with the fuel levy on it, or the charge alone where the site shows
-// prices ex levy ("Show Prices Ex Fuel Levy"). Every screen that shows a
-// job's price reads it here, so one setting gives one reading.
+// prices ex levy ("Show Prices Ex Fuel Levy"). The job details and the
+// pricing summary read it here, so that one setting gives them one reading.
 struct ShownPrice {
     Currency ex;
     Currency gst;
