@@ -1,6 +1,7 @@
 #include "jobactions/JobDetailsPage.h"
 
 #include "jobactions/AttachmentFiles.h"
+#include "jobs/ShownPrice.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TZELJob.h"
 #include "jobs/TdriverDetails.h"
@@ -343,12 +344,8 @@ void Builder::details()
         row(QStringLiteral("Est Pay:"), JobDetailsPage::Html(PrintDollar(estpay)));
 
     if (o.pricing && (!PrefShowCashOnly || isTrue(b, "cashjob"))) {
-        Currency fee = XMLGetNodeCurrency(b, "fee");
-        Currency gst = XMLGetNodeCurrency(b, "gst");
-        if (!PrefPricesExcludeLevy) {
-            fee = fee + XMLGetNodeCurrency(b, "levy");
-            gst = gst + XMLGetNodeCurrency(b, "levygst");
-        }
+        const ShownPrice price = PriceShown(XMLGetNodeCurrency(b, "fee"), XMLGetNodeCurrency(b, "gst"),
+                                            XMLGetNodeCurrency(b, "levy"), XMLGetNodeCurrency(b, "levygst"));
         const QString tickets = XMLGetNodeString(b, "tickets");
         auto priceRow = [&](const QString &plain, const QString &bigger, const QString &value) {
             if (o.biggerPrice)
@@ -359,8 +356,9 @@ void Builder::details()
         if (!tickets.isEmpty()) {
             priceRow(QStringLiteral("Price:"), QStringLiteral("Price:"), JobDetailsPage::Html(tickets));
         } else {
-            priceRow(QStringLiteral("Price Ex:"), QStringLiteral("PriceEx:"), JobDetailsPage::Html(PrintDollar(fee)));
-            priceRow(QStringLiteral("Price Inc:"), QStringLiteral("PriceInc:"), JobDetailsPage::Html(PrintDollar(fee + gst)));
+            priceRow(QStringLiteral("Price Ex:"), QStringLiteral("PriceEx:"), JobDetailsPage::Html(PrintDollar(price.ex)));
+            priceRow(QStringLiteral("Price Inc:"), QStringLiteral("PriceInc:"),
+                     JobDetailsPage::Html(PrintDollar(price.inc())));
         }
     }
 

@@ -1,6 +1,7 @@
 #include "link/RegionalDateTime.h"
 
 #include "link/LayoutOptions.h"
+#include "link/Preferences.h"
 
 #include <QLocale>
 
@@ -158,4 +159,9 @@ QString TwelveHourText(QTime t, bool padHour)
         .arg(h12, padHour ? 2 : 1, 10, QLatin1Char('0'))
         .arg(t.minute(), 2, 10, QLatin1Char('0'))
         .arg(t.hour() < 12 ? QLatin1String("am") : QLatin1String("pm"));
+}
+
+QString TypedTimeText(QTime t)
+{
+    return Pref24hour ? t.toString(QStringLiteral("HH:mm")) : TwelveHourText(t, false);
 }

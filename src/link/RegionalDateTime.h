@@ -28,3 +28,7 @@ int ExpandTwoDigitYear(int yy, int currentYear);
 // "9:05 pm" ("09:05 pm" with padHour): am and pm whatever the locale says,
 // midnight as 12:00 am.
 QString TwelveHourText(QTime t, bool padHour);
+// A time as a time box shows it once typed: "09:30" on a 24-hour site
+// (Pref24hour), else "9:30 am". The boxes that show a time they hold write
+// it so too, so a box reads alike typed or filled.
+QString TypedTimeText(QTime t);

@@ -295,7 +295,7 @@ bool ValidTime(QString &text, QTime &t, bool interactive)
         return false;
     }
     t = *read;
-    text = Pref24hour ? t.toString(QStringLiteral("HH:mm")) : TwelveHourText(t, false);
+    text = TypedTimeText(t);
     return true;
 }
 

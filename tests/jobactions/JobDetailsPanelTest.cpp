@@ -7,6 +7,7 @@
 #include "jobs/TZELJob.h"
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
+#include "link/Preferences.h"
 #include "link/TDListComms.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
@@ -17,14 +18,22 @@
 #include "support/ShownTexts.h"
 #include "support/TestMain.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QFileInfo>
+#include <QLocale>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTest>
 #include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -525,6 +534,63 @@ TEST_F(JobDetailsLeftListsTest, ADialogAnsweredAfterTheJobLeftSendsNothing)
 
 // The bars the saved options open stand open once the panel is made, as
 // after a restart, without the option being touched.
+// A job's price reads one way on every page: the basic page from the lists,
+// the full page from the server, and the page read again when the site's
+// "Show Prices Ex Fuel Levy" changes.
+class JobDetailsPriceTest : public JobDetailsLeftListsTest {
+protected:
+    void SetUp() override
+    {
+        JobDetailsLeftListsTest::SetUp();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
+    }
+    void TearDown() override
+    {
+        QLocale::setDefault(QLocale::system());
+        JobDetailsLeftListsTest::TearDown();
+    }
+    // The money after a page's label.
+    QString shown(const QString &label) const
+    {
+        const QRegularExpression money(QRegularExpression::escape(label) + QStringLiteral(".*?(\\$[\\d,]+\\.\\d\\d)"));
+        return money.match(panel->pageText()).captured(1);
+    }
+};
+
+TEST_F(JobDetailsPriceTest, OneSettingOneReadingOnEveryPage)
+{
+    // Job 1002's lines: 54.00 with 5.40 GST and 1.08 levy with 0.10 GST,
+    // totalled on the booking as the server answers it.
+    devserver::JobStore::totalPrice(store.booking(1002, ConvertDateTimeToYYYMMDD(day().startOfDay())));
+    PrefGSTValue = 10;
+    panel.reset();
+    InitJobListHandler();
+    push(false, lcInsert, 1002, QStringLiteral("chg=\"5400\" levy=\"108\""));
+    panel = std::make_unique<TframeJobDetails>();
+    panel->frmJobDetailsCreate(nullptr);
+    const struct {
+        bool exLevy;
+        const char *ex, *inc;
+    } settings[] = {{false, "$55.08", "$60.58"}, {true, "$54.00", "$59.40"}};
+    for (const auto &s : settings) {
+        PrefPricesExcludeLevy = s.exLevy;
+        showListJob(1002, false, false);
+        EXPECT_EQ(shown(QStringLiteral("Price Ex:")), QString::fromLatin1(s.ex)) << "basic page, ex levy " << s.exLevy;
+        EXPECT_GT(GetDollar(shown(QStringLiteral("Price Inc:"))), GetDollar(QString::fromLatin1(s.ex)))
+            << "the basic page's price with GST carries its GST";
+        ASSERT_TRUE(waitFor([&] { return !panel->zelpbusy; }, 15000));
+        EXPECT_EQ(shown(QStringLiteral("Price Ex:")), QString::fromLatin1(s.ex)) << "full page, ex levy " << s.exLevy;
+        EXPECT_EQ(shown(QStringLiteral("Price Inc:")), QString::fromLatin1(s.inc)) << "full page, ex levy " << s.exLevy;
+    }
+    // The setting changed in the preferences: the page shown reads it.
+    PrefPricesExcludeLevy = false;
+    panel->frmJobDetailsRefresh();
+    ASSERT_TRUE(waitFor([&] { return !panel->zelpbusy && shown(QStringLiteral("Price Ex:")) == QStringLiteral("$55.08"); },
+                        15000))
+        << shown(QStringLiteral("Price Ex:")).toStdString();
+    EXPECT_EQ(shown(QStringLiteral("Price Inc:")), QStringLiteral("$60.58"));
+}
+
 TEST_F(JobDetailsPanelTest, SavedBarsStandOpenFromTheStart)
 {
     platform::Registry key = DespatchUserKey().subKey(QStringLiteral("frmJobDetails")).subKey(panel->objectName());
@@ -566,6 +632,28 @@ TEST_F(JobDetailsPanelTest, OptionsPaneScrollsInAShortPanelWithNothingCut)
         EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
         EXPECT_LE(b->geometry().right(), room) << b->text().toStdString() << " is clipped";
     }
+}
+
+// Escape closes the open options as it closes a list; then it goes on to
+// the window, which in the late jobs' window closes it.
+TEST_F(JobDetailsPanelTest, EscapeClosesTheOpenOptionsFirst)
+{
+    QDialog window;
+    auto *hosted = new TframeJobDetails(&window);
+    hosted->frmJobDetailsCreate(&window);
+    (new QVBoxLayout(&window))->addWidget(hosted);
+    window.resize(700, 400);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::mouseClick(hosted->SpeedButton2, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return hosted->OptionsPanel->width() == hosted->OptionsPanelWidth; }, 5000));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return hosted->OptionsPanel->width() == 0; }, 5000));
+    EXPECT_FALSE(hosted->SpeedButton2->isChecked());
+    EXPECT_TRUE(window.isVisible()) << "the first Escape is the options'";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(JobDetailsPanelTest, FailedSendsAreNotReportedAsDone)
@@ -719,6 +807,21 @@ TEST_F(JobDetailsBrowserTest, ThePagesPicturesComeThroughTheCheckedFolder)
     EXPECT_TRUE(browserShows([&](const QString &images) { return images == expected; },
                              QStringLiteral("Array.from(document.images).map(i => i.src.split(':')[0] + ' ' + "
                                             "(i.complete ? i.naturalWidth : -1)).join(',')")));
+}
+
+// A right click on the page opens no browser menu (reload, view page source).
+TEST_F(JobDetailsBrowserTest, ARightClickOnThePageOpensNoBrowserMenu)
+{
+    show(1002);
+    ASSERT_TRUE(browserShows([](const QString &t) { return t.contains(QStringLiteral("1002")); }));
+    QWebEngineView *view = panel->findChild<WebPage *>()->view();
+    QSignalSpy asked(view, &QWidget::customContextMenuRequested);
+    QWidget *surface = view->focusProxy();
+    ASSERT_NE(surface, nullptr);
+    QTest::mouseClick(surface, Qt::RightButton, {}, surface->rect().center());
+    ASSERT_TRUE(waitFor([&] { return !asked.isEmpty() || QApplication::activePopupWidget(); }, 20000));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(view->findChildren<QMenu *>().isEmpty());
 }
 
 TEST_F(JobDetailsBrowserTest, PrintingAnEmptyPanelPrintsItsBlankPage)

@@ -326,6 +326,8 @@ TEST_F(ManifestBuilderTest, AllocatedManifestsOfAnyIdAreListedOnce)
                                                                 .arg(QStringLiteral("7/1")));
 }
 
+// The start and finish read in one form, the typed time's: as typed, as the
+// default window fills the finish, and as the job shows them again.
 TEST_F(ManifestBuilderTest, ATypedWindowStartGetsTheDefaultWindowWithinTheDay)
 {
     PrefManifestDefaultDeliveryWindow = 120;
@@ -334,24 +336,36 @@ TEST_F(ManifestBuilderTest, ATypedWindowStartGetsTheDefaultWindowWithinTheDay)
     builder->currentGrid->selectRow(0);
     ASSERT_TRUE(builder->DWS->isVisible());
     const struct {
+        bool hours24;
         const char *typed;
         const char *request;
-        const char *finish;
+        const char *start, *finish;
     } cases[] = {
-        {"930", "dws=930 dwf=1130", "11:30"},
-        {"2300", "dws=2300 dwf=2359", "23:59"},
-        {"", "dws=0 dwf=0", nullptr},
+        {false, "930", "dws=930 dwf=1130", "9:30 am", "11:30 am"},
+        {true, "930", "dws=930 dwf=1130", "09:30", "11:30"},
+        {false, "2300", "dws=2300 dwf=2359", "11:00 pm", "11:59 pm"},
+        {true, "2300", "dws=2300 dwf=2359", "23:00", "23:59"},
+        {false, "", "dws=0 dwf=0", "", ""},
     };
     for (const auto &c : cases) {
+        Pref24hour = c.hours24;
         builder->DWS->setFocus();
         QApplication::processEvents();
         builder->DWS->setText(QString::fromLatin1(c.typed));
         builder->currentGrid->setFocus();
         QApplication::processEvents();
         EXPECT_TRUE(lastCommand(QStringLiteral("manifestdeliverywindow")).endsWith(QString::fromLatin1(c.request))) << c.typed;
-        if (c.finish) {
+        EXPECT_EQ(builder->DWS->text(), QString::fromLatin1(c.start)) << c.typed;
+        if (*c.typed) {
             EXPECT_EQ(builder->DWF->text(), QString::fromLatin1(c.finish)) << c.typed;
         }
+        // Shown again from the job as the server holds it.
+        ASSERT_TRUE(cachedJob(703, kBuilderDay, [&](const TListJob &j) {
+            return QString::fromLatin1(c.request) == QStringLiteral("dws=%1 dwf=%2").arg(j.mandws).arg(j.mandwf);
+        })) << c.typed;
+        builder->ShowManifestJob(jlHandler->GetJob(703, kBuilderDay));
+        EXPECT_EQ(builder->DWS->text(), QString::fromLatin1(c.start)) << c.typed;
+        EXPECT_EQ(builder->DWF->text(), QString::fromLatin1(c.finish)) << c.typed;
     }
 }
 

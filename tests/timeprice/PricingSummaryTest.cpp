@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -474,6 +476,45 @@ TEST_F(PricingSummaryTest, TheOpenRowKeepsItsTextAboveThePanel)
         for (int x = line.left() + 1; x < line.right(); ++x)
             ink += QColor(shot.pixel(x, y)).lightness() < 110;
     EXPECT_GT(ink, 10) << "the job number is drawn on the row's first line";
+}
+
+// The details' three figures are the charge the Nett Charge column shows,
+// the levy in, with the GST on it; where the site shows prices ex levy, the
+// Base Charge's, as the job details then show them too.
+TEST_F(PricingSummaryTest, TheDetailsChargeIsTheChargeOfItsColumn)
+{
+    const struct {
+        int book;
+        const char *chg, *levy; // cents
+        const char *ex, *gst, *total;
+        const char *exLevy, *gstExLevy, *totalExLevy;
+    } jobs[] = {
+        {10120, "63250", "1265", "$645.15", "$64.52", "$709.67", "$632.50", "$63.25", "$695.75"},
+        {10001, "6500", "130", "$66.30", "$6.63", "$72.93", "$65.00", "$6.50", "$71.50"},
+        {10004, "3400", "68", "$34.68", "$3.47", "$38.15", "$34.00", "$3.40", "$37.40"},
+    };
+    for (const auto &j : jobs)
+        Push(0, QStringLiteral("book=\"%1\" bday=\"1210107\" client=\"SUMENG\" timea=\"070120210610\" chg=\"%2\" levy=\"%3\"")
+                    .arg(j.book)
+                    .arg(QString::fromLatin1(j.chg), QString::fromLatin1(j.levy)));
+    PrefGSTValue = 10;
+    window = std::make_unique<TFpricingSummaryPelko>();
+    window->show();
+    ASSERT_EQ(window->rows().size(), std::size(jobs));
+    const QAbstractItemModel *model = window->grid()->model();
+    for (const bool exLevy : {false, true}) {
+        PrefPricesExcludeLevy = exLevy;
+        for (std::size_t row = 0; row < std::size(jobs); ++row) {
+            const int book = window->rows()[row].book;
+            const auto &j = *std::find_if(std::begin(jobs), std::end(jobs), [&](const auto &c) { return c.book == book; });
+            window->openDetails(int(row));
+            const QString column = model->data(model->index(int(row), exLevy ? BaseCharge : NettCharge)).toString();
+            EXPECT_EQ(window->detailLabel("exGST")->text(), column) << book << " ex levy " << exLevy;
+            EXPECT_EQ(window->detailLabel("exGST")->text(), QString::fromLatin1(exLevy ? j.exLevy : j.ex)) << book;
+            EXPECT_EQ(window->detailLabel("Gst")->text(), QString::fromLatin1(exLevy ? j.gstExLevy : j.gst)) << book;
+            EXPECT_EQ(window->detailLabel("total")->text(), QString::fromLatin1(exLevy ? j.totalExLevy : j.total)) << book;
+        }
+    }
 }
 
 TEST_F(PricingSummaryTest, F5ChoosesTheCustomerToFilterBy)

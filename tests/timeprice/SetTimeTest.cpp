@@ -11,6 +11,7 @@
 #include "link/Preferences.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
+#include "link/ZELTools.h"
 #include "support/ModalWatch.h"
 #include "support/TestMain.h"
 #include "timeprice/Screens/TFSetTime.h"
@@ -18,10 +19,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -81,6 +85,91 @@ TEST_F(SetTimeTest, PayGoesOutOnlyWhenTheSiteTimesPaysOrTheJobIsDone)
     EXPECT_EQ(XMLGetNodeString(pp, "docket"), QStringLiteral("false"));
     for (pugi::xml_node s = XMLFindChild(XMLFindChild(pp, "stopaddress"), "service"); s; s = XMLNextSibling(s, "service"))
         EXPECT_EQ(XMLGetNodeString(s, "dpay"), QStringLiteral("0"));
+}
+
+// The pays the server holds on the job's delivery lines, in cents.
+std::vector<qint64> storedPays(const devserver::JobStore &store, int book)
+{
+    std::vector<qint64> pays;
+    int stop = 0;
+    for (pugi::xml_node n = store.booking(book, 1210107).first_child(); n; n = n.next_sibling())
+        if (devserver::JobStore::isStop(n) && stop++ == 1)
+            for (pugi::xml_node sv = XMLFindChild(n, "service"); sv; sv = XMLNextSibling(sv, "service"))
+                pays.push_back(XMLGetNodeString(sv, "pay").toLongLong());
+    return pays;
+}
+
+// A Set Time changes no pay the despatcher did not see or change. Job 1002
+// (not completed) pays 15.00 on its STD line and 12.00 on its WT line.
+TEST_F(SetTimeTest, TheDriversPayChangesOnlyWhereTheDespatcherChangedIt)
+{
+    const struct {
+        const char *what;
+        bool paysShown;
+        std::function<void(TFSetTime &)> edit;
+        std::vector<qint64> pays;
+    } cases[] = {
+        {"pays hidden: a price by hand and a quantity re-priced", false,
+         [](TFSetTime &f) {
+             f.manual(1)->setChecked(true);
+             type(f.field(6, 1), QStringLiteral("100.00"));
+             type(f.field(5, 2), QStringLiteral("50"));
+         },
+         {1500, 1200}},
+        {"pays shown: one pay typed", true,
+         [](TFSetTime &f) {
+             f.manual(1)->setChecked(true);
+             type(f.field(11, 1), QStringLiteral("20.00"));
+         },
+         {2000, 1200}},
+    };
+    for (const auto &c : cases) {
+        store.seed(day());
+        PrefTimeModPays = c.paysShown;
+        auto f = open(1002);
+        ASSERT_TRUE(f->lineService(2)) << c.what;
+        c.edit(*f);
+        f->Button1Click();
+        ASSERT_TRUE(waitFor([&] { return f->result() == QDialog::Accepted; }, 15000)) << c.what;
+        EXPECT_EQ(storedPays(store, 1002), c.pays) << c.what;
+    }
+}
+
+// Price (Inc) takes what is typed on a line priced by hand (its Manual box
+// clicked): 110.00 with GST is 100.00 without. A line the server prices
+// takes nothing there.
+TEST_F(SetTimeTest, PriceIncIsTypedOnALinePricedByHand)
+{
+    PrefmanualPricedTimeBasedJobs = true;
+    auto f = open(1002);
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    const struct {
+        int line;
+        bool byHand;
+        const char *typed;
+        const char *charge, *gst;
+    } cases[] = {
+        {2, false, "220", "20", "2"},
+        {1, true, "110", "100", "10"},
+    };
+    for (const auto &c : cases) {
+        if (c.byHand)
+            QTest::mouseClick(f->manual(c.line), Qt::LeftButton);
+        ASSERT_EQ(f->manual(c.line)->isChecked(), c.byHand) << c.typed;
+        QLineEdit *inc = f->field(13, c.line);
+        QTest::mouseClick(inc, Qt::LeftButton);
+        QTest::keyClick(inc, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(inc, QString::fromLatin1(c.typed));
+        QTest::keyClick(inc, Qt::Key_Tab);
+        ASSERT_TRUE(waitFor([&] { return !f->runningPrice; }, 15000)) << c.typed;
+        const TService &line = *f->lineService(c.line);
+        EXPECT_EQ(line.charge, *Currency::parse(QString::fromLatin1(c.charge))) << c.typed;
+        EXPECT_EQ(line.gst, *Currency::parse(QString::fromLatin1(c.gst))) << c.typed;
+        EXPECT_EQ(GetDollar(f->field(6, c.line)->text()), line.charge) << c.typed;
+        EXPECT_EQ(GetDollar(inc->text()), line.charge + line.gst) << c.typed;
+    }
 }
 
 TEST_F(SetTimeTest, UnitQuantityIsReadAsANumber)

@@ -59,6 +59,8 @@ Reply update(JobStore &store, const Request &r)
             return answer(QStringLiteral("FAILURE"), QStringLiteral("Unknown rate ") + code);
         pugi::xml_node line = storedLine(stop, XMLGetNodeInteger(w, "servno"));
         const QString feeBefore = XMLGetNodeString(line, "fee");
+        const bool sameService = XMLHasAttribute(line, "pay")
+                                 && XMLGetNodeString(line, "code").compare(rate->code, Qt::CaseInsensitive) == 0;
         XMLSetAttribute(line, "servno", XMLGetNodeString(w, "servno"));
         XMLSetAttribute(line, "number", QString::number(rate->rateno));
         XMLSetAttribute(line, "code", rate->code);
@@ -67,8 +69,16 @@ Reply update(JobStore &store, const Request &r)
         for (const char *name : {"units", "dunits", "schfee", "fee", "gst", "cstart", "cfinish", "dstart", "dfinish",
                                  "dbreak", "cbreak"})
             XMLSetAttribute(line, name, XMLGetNodeString(w, name));
-        XMLSetAttribute(line, "dpay", XMLGetNodeString(w, "dpay"));
-        XMLSetAttribute(line, "pay", XMLGetNodeString(w, "dpay"));
+        // A pay of 0 is a pay not given (the console sends it for a pay the
+        // despatcher was not shown): the line keeps the pay it has, and a
+        // service new on the line takes its rate's pay.
+        qint64 pay = XMLGetNodeInteger(w, "dpay");
+        if (pay <= 0 && sameService)
+            pay = XMLGetNodeString(line, "pay").toLongLong();
+        else if (pay <= 0)
+            pay = store.price(code, XMLGetNodeDouble(w, "units")).pay;
+        XMLSetAttribute(line, "dpay", QString::number(pay));
+        XMLSetAttribute(line, "pay", QString::number(pay));
         // The save carries no levy: a line priced anew is levied anew.
         JobStore::relevy(line, feeBefore);
     }

@@ -5,6 +5,7 @@
 #include "jobactions/JobDetailsHooks.h"
 #include "jobactions/JobDetailsPage.h"
 #include "jobactions/JobDetailsRequests.h"
+#include "jobs/Gst.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
 #include "jobs/TListJobStop.h"
@@ -127,6 +128,10 @@ bool TframeJobDetails::frmJobDetailsRefresh()
     } else {
         OptionPricing->setEnabled(true);
     }
+    // The site's settings shape the page (its price with the levy or
+    // without, among others): the job shown is read again under them, its
+    // page kept until the new one comes.
+    ReShow(false);
     return true;
 }
 
@@ -369,7 +374,13 @@ void TframeJobDetails::WriteListBooking(pugi::xml_node b, const TListJob &lj)
     set("company", XMLGetString(lj.company));
     set("ref1", lj.cref1);
     set("ref2", lj.cref2);
+    // The price in the parts the full page has, so that the page reads the
+    // same price before and after the reply.
+    const Currency levy = lj.nettCharge - lj.chg;
     set("fee", lj.chg.toString(4));
+    set("gst", GstOnCharge(lj.chg).toString(4));
+    set("levy", levy.toString(4));
+    set("levygst", GstOnCharge(levy).toString(4));
     set("reqtime", ConvertDateTimeToYYYYMMDDHHMMSS(lj.time));
     set("fortime", ConvertDateTimeToYYYYMMDDHHMMSS(lj.time));
     set("btime", ConvertDateTimeToYYYYMMDDHHMMSS(lj.time_b));

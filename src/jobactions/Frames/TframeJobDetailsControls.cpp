@@ -31,6 +31,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPropertyAnimation>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTimer>
 #include <QTextBrowser>
@@ -102,6 +103,10 @@ WebPage *TframeJobDetails::browser()
             m_browserReady = true;
             writePage();
         });
+        // A right click on the page is the panel's to answer, and the panel
+        // offers nothing there: not the browser's own menu (reload, view
+        // page source), which has no place in the console.
+        WB->view()->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(WB->view(), &QWebEngineView::renderProcessTerminated, this, [this] {
             m_browserReady = false;
             loadBlankDocument();
@@ -432,6 +437,17 @@ QWidget *TframeJobDetails::buildOptionsPane()
         buttons->addWidget(b);
     col->addLayout(buttons);
     col->addStretch(1);
+    // Escape closes the open options as it closes a list, and the focus
+    // goes back to the button that opened them.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    escape->setObjectName(QStringLiteral("closeOptions"));
+    escape->setEnabled(false);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (SpeedButton2->isChecked())
+            SpeedButton2Click();
+        SpeedButton2->setFocus(Qt::ShortcutFocusReason);
+    });
+    connect(SpeedButton2, &QToolButton::toggled, escape, &QShortcut::setEnabled);
     connect(SpeedButton1, &QToolButton::clicked, this, &TframeJobDetails::SpeedButton1Click);
     connect(LMDSpeedButton1, &QToolButton::clicked, this, &TframeJobDetails::LMDSpeedButton1Click);
     connect(LMDSpeedButton2, &QToolButton::clicked, this, &TframeJobDetails::LMDSpeedButton2Click);

@@ -45,6 +45,9 @@ void TframeJobDetails::SpeedButton2Click()
     SpeedButton2->setChecked(!open);
     slideWidth(OptionsPanel, open ? 0 : OptionsPanelWidth, 40);
     Edit2->setDate(LocalToday());
+    // The keys go to the options while they are open, Escape among them.
+    if (!open)
+        OptionReferences->setFocus(Qt::OtherFocusReason);
 }
 
 void TframeJobDetails::OptionModButtonsChange()

@@ -16,6 +16,7 @@
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
 #include "link/GeoTools.h"
+#include "link/RegionalDateTime.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
 #include "manifests/ManifestBuilderHooks.h"
@@ -451,8 +452,8 @@ void TFManifestBuilder::ShowManifestJob(const TListJob *job)
         handling += QStringLiteral("Routed ETD: %1  ").arg(ZELPrintTime(stop->routed_etd_time));
     manifestLines[6]->setText(handling);
     manifestLines[7]->setText(stop ? ShowLatLong(QStringLiteral("Location: "), stop->slat, stop->slong) : QString());
-    DWS->setText(job->mandws > 0 ? ConvertZELTimeToTime(job->mandws).toString(QStringLiteral("hh:mm")) : QString());
-    DWF->setText(job->mandwf > 0 ? ConvertZELTimeToTime(job->mandwf).toString(QStringLiteral("hh:mm")) : QString());
+    DWS->setText(job->mandws > 0 ? TypedTimeText(ConvertZELTimeToTime(job->mandws)) : QString());
+    DWF->setText(job->mandwf > 0 ? TypedTimeText(ConvertZELTimeToTime(job->mandwf)) : QString());
 }
 
 void TFManifestBuilder::markClick(QChar letter, const QString &name)
@@ -511,7 +512,7 @@ void TFManifestBuilder::dwsExit()
     const int start = t.hour() * 100 + t.minute();
     const int finish = ManifestRules::DeliveryWindowFinish(start, PrefManifestDefaultDeliveryWindow, copy.mandwf);
     if (PrefManifestDefaultDeliveryWindow >= 1)
-        DWF->setText(ConvertZELTimeToTime(finish).toString(QStringLiteral("hh:mm")));
+        DWF->setText(TypedTimeText(ConvertZELTimeToTime(finish)));
     oldDWF = DWF->text();
     DCManifestSetDeliveryWindow(copy, start, finish);
 }

@@ -358,7 +358,19 @@ void TFSetTime::connectLine(int line)
     connect(manPrice[std::size_t(line)], &QCheckBox::toggled, this, [this, line](bool on) {
         for (int c : {6, 11, 13})
             field(c, line)->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
+        openPriceInc(line);
     });
+}
+
+void TFSetTime::openPriceInc(int line)
+{
+    const TService *s = lineService(line);
+    if (!s)
+        return;
+    // A fixed price's first line is the job's own price: never typed over.
+    const bool fixed = myJob.IsFixedPrice() && line == 1;
+    const bool extra = s->basis.toUpper() == QLatin1Char('E') && !PrefmanualPricedTimeBasedJobs;
+    field(13, line)->setReadOnly(fixed || !(extra || manPrice[std::size_t(line)]->isChecked()));
 }
 
 // ---- loading and showing ------------------------------------------------------
@@ -491,14 +503,13 @@ void TFSetTime::DisplayServicesFromMyJob()
         const bool timeBased = s.IsTimeBased();
         field(5, line)->setText(quantityText(s.qty, timeBased));
         field(10, line)->setText(quantityText(s.dqty, timeBased));
-        const bool incEditable = s.basis.toUpper() == QLatin1Char('E') && !PrefmanualPricedTimeBasedJobs;
-        field(13, line)->setReadOnly(!incEditable);
         field(6, line)->setText(locale.toCurrencyString(s.charge.toDouble()));
         field(13, line)->setText(locale.toCurrencyString((s.charge + s.gst).toDouble()));
         field(11, line)->setText(locale.toCurrencyString(s.dpay.toDouble()));
         manPrice[std::size_t(line)]->setChecked(s.f10);
         if (PrefmanualPricedTimeBasedJobs)
             manPrice[std::size_t(line)]->show();
+        openPriceInc(line);
 
         if (line == 1 || !lj) {
             const int drno = line == 1 ? (lj ? lj->drno : myJob.driver) : s.drno;

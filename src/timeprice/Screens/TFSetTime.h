@@ -94,6 +94,9 @@ protected:
     virtual void afterPayInfo() {}
     virtual void afterLinesShown() {}
     virtual void afterRePrice() {}
+    // Price (Inc) takes typing as the line's pricing allows: on a line priced
+    // by hand (its Manual box), or on an extra charge where no line is.
+    virtual void openPriceInc(int line);
     // A column this form never shows.
     void dropColumn(int column);
     // A column this form places itself, on every line, shown.

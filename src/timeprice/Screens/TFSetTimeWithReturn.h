@@ -42,6 +42,8 @@ protected:
     bool defaultTimesFor(const TService &s) const override;
     void afterPayInfo() override;
     void afterLinesShown() override;
+    // The job's one override prices it: no line's Price (Inc) is typed.
+    void openPriceInc(int) override {}
     void beforeRePrice() override;
     bool quantityHeld(int line) const override;
     bool checkCodesAfterDelete() const override;

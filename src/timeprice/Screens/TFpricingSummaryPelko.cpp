@@ -9,7 +9,7 @@
 #include "board/grid/JobListFeed.h"
 #include "board/grid/SJob.h"
 #include "jobs/DespatchCommands.h"
-#include "jobs/Gst.h"
+#include "jobs/ShownPrice.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
 #include "link/ZELTools.h"
@@ -619,11 +619,12 @@ void TFpricingSummaryPelko::fillDetails()
     detailLabel("cRef1")->setText(j->cref1);
     detailLabel("cRef2")->setText(QString(j->cref2));
     detailLabel("notes")->setText(QString(j->despnote));
-    // GST and total follow the charge shown above them.
-    const Currency gst = GstOnCharge(j->chg);
-    detailLabel("exGST")->setText(PrintDollar(j->chg));
-    detailLabel("Gst")->setText(PrintDollar(gst));
-    detailLabel("total")->setText(PrintDollar(j->chg + gst));
+    // The charge as the Nett Charge column reckons it, the levy in, with the
+    // GST on it (unless the site shows prices ex levy, as every screen then does).
+    const ShownPrice price = PriceShown(j->chg, j->nettCharge - j->chg);
+    detailLabel("exGST")->setText(PrintDollar(price.ex));
+    detailLabel("Gst")->setText(PrintDollar(price.gst));
+    detailLabel("total")->setText(PrintDollar(price.inc()));
 }
 
 void TFpricingSummaryPelko::BtnEditJobClick()
