@@ -1,6 +1,7 @@
 #include "app/InstallConsole.h"
 #include "link/ProgramHooks.h"
 #include "platform/QuietStart.h"
+#include "platform/Shell.h"
 #include "platform/TimeZone.h"
 #include "platform/WebPage.h"
 
@@ -15,5 +16,6 @@ int main(int argc, char **argv)
     WebPage::ChooseRendering();
     QGuiApplication::setDesktopFileName(QStringLiteral("corvane"));
     InstallConsole();
+    platform::Shell::tellRefusedFolder();
     return RunProgram(QCoreApplication::arguments().mid(1));
 }
