@@ -34,7 +34,7 @@ constexpr int kRetries = 50;
 class Ending : public QObject {
 public:
     Ending(std::function<QWidget *()> mainWindow, QObject *parent)
-        : QObject(parent), m_mainWindow(std::move(mainWindow)), m_notifier(g_wake[0], QSocketNotifier::Read, this)
+        : QObject(parent), m_mainWindow(std::move(mainWindow)), m_notifier(g_wake[0], QSocketNotifier::Read)
     {
         connect(&m_notifier, &QSocketNotifier::activated, this, &Ending::signalled);
     }
