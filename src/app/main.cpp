@@ -1,6 +1,9 @@
 #include "app/InstallConsole.h"
+#include "board/TFZELDespatch.h"
 #include "link/ProgramHooks.h"
 #include "platform/QuietStart.h"
+#include "platform/QuitSignals.h"
+#include "platform/Shell.h"
 #include "platform/TimeZone.h"
 #include "platform/WebPage.h"
 
@@ -15,5 +18,9 @@ int main(int argc, char **argv)
     WebPage::ChooseRendering();
     QGuiApplication::setDesktopFileName(QStringLiteral("corvane"));
     InstallConsole();
+    // A logout ends the console as closing its window does, so that what it
+    // saves on closing is saved and its fallback folder goes.
+    platform::EndOnQuitSignals([]() -> QWidget * { return FZELDespatch; });
+    platform::Shell::tellRefusedFolder();
     return RunProgram(QCoreApplication::arguments().mid(1));
 }

@@ -51,6 +51,9 @@ struct Held {
     int fd = -1;
     bool refused = false;  // no private folder at all: its writers refuse
     bool fallback = false; // made in the shared temporary folder for this run
+    QString wanted;        // the folder in the cache
+    QString refusal;       // why it was refused
+    QStringList kept;      // names in the fallback that outlast it
     dev_t dev = 0;
     ino_t ino = 0;
 };
@@ -147,7 +150,7 @@ bool RemoveEntry(int dirFd, const char *name, const struct stat &st);
 
 // Removes everything in the folder open as dirFd for which keep() is false;
 // false when something could not be removed.
-bool Sweep(int dirFd, const std::function<bool(const struct stat &)> &keep)
+bool Sweep(int dirFd, const std::function<bool(const char *name, const struct stat &)> &keep)
 {
     const int listFd = ::dup(dirFd);
     DIR *list = listFd < 0 ? nullptr : ::fdopendir(listFd);
@@ -163,7 +166,7 @@ bool Sweep(int dirFd, const std::function<bool(const struct stat &)> &keep)
         struct stat st {};
         if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue; // gone meanwhile
-        if (!keep(st) && !RemoveEntry(dirFd, e->d_name, st))
+        if (!keep(e->d_name, st) && !RemoveEntry(dirFd, e->d_name, st))
             ok = false;
     }
     ::closedir(list);
@@ -181,29 +184,40 @@ bool RemoveEntry(int dirFd, const char *name, const struct stat &st)
     struct stat opened {};
     // Only the folder that was judged, not one moved in under its name.
     const bool same = ::fstat(sub, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino;
-    const bool emptied = same && Sweep(sub, [](const struct stat &) { return false; });
+    const bool emptied = same && Sweep(sub, [](const char *, const struct stat &) { return false; });
     ::close(sub);
     return emptied && ::unlinkat(dirFd, name, AT_REMOVEDIR) == 0;
 }
 
-// Opens base, then each of parts below it in turn, making those that are
+// What becomes of the last folder of a way once it is judged.
+enum class Last {
+    Closed, // the private folder: closed to others and swept of what may not stay
+    AsFound // a folder of the user's that the console only adds files to
+};
+
+// Opens start, then each of parts below it in turn, making those that are
 // missing: every one must be a folder of the user's own that nobody else may
-// write in, except that the last, when it is the user's, is closed to others
-// and swept of what may not stay. Its descriptor, or -1 with why.
-int OpenPrivate(const QString &base, const QStringList &parts, QString *why)
+// write in, except that a Closed last one, when it is the user's, is closed
+// to others and swept of what may not stay. Its descriptor, or -1 with why.
+int OpenWay(const QString &start, const QStringList &parts, Last lastIs, QString *why)
 {
-    if (!QDir().mkpath(base)) {
-        *why = QStringLiteral("%1 cannot be made").arg(base);
+    if (parts.isEmpty()) {
+        *why = QStringLiteral("%1 is no folder of the user's own").arg(start);
         return -1;
     }
-    int fd = ::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (!QDir().mkpath(start)) {
+        *why = QStringLiteral("%1 cannot be made").arg(start);
+        return -1;
+    }
+    int fd = ::open(QFile::encodeName(start).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        *why = QStringLiteral("%1: %2").arg(base, SystemError());
+        *why = QStringLiteral("%1: %2").arg(start, SystemError());
         return -1;
     }
-    QString walked = base;
+    QString walked = start == QLatin1String("/") ? QString() : start;
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const bool last = i == parts.size() - 1;
+        const bool closing = last && lastIs == Last::Closed;
         const QByteArray name = QFile::encodeName(parts[i]);
         walked += QLatin1Char('/') + parts[i];
         struct stat st {};
@@ -213,7 +227,7 @@ int OpenPrivate(const QString &base, const QStringList &parts, QString *why)
             *why = QStringLiteral("%1: %2").arg(walked, SystemError());
         } else {
             const Trust trust = JudgeFolder(FoundOf(st), User());
-            if (trust != Trust::Own && !(last && trust == Trust::OpenToOthers))
+            if (trust != Trust::Own && !(closing && trust == Trust::OpenToOthers))
                 *why = TrustText(trust, walked);
         }
         const int next = why->isEmpty() ? ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
@@ -230,12 +244,12 @@ int OpenPrivate(const QString &base, const QStringList &parts, QString *why)
             ::close(fd);
             return -1;
         }
-        if (last) {
+        if (closing) {
             // Closed first, so that nothing more can come in while it is swept.
             const unsigned user = User();
             if ((opened.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0) {
                 *why = QStringLiteral("%1: %2").arg(walked, SystemError());
-            } else if (!Sweep(fd, [user](const struct stat &e) { return MayStay(FoundOf(e), user); })) {
+            } else if (!Sweep(fd, [user](const char *, const struct stat &e) { return MayStay(FoundOf(e), user); })) {
                 *why = QStringLiteral("%1 holds what is not the user's and cannot be removed").arg(walked);
             }
             if (!why->isEmpty()) {
@@ -247,20 +261,32 @@ int OpenPrivate(const QString &base, const QStringList &parts, QString *why)
     return fd;
 }
 
-// Where the folder goes: the folder under which every part is checked, and
-// the parts below it.
-void PlaceOf(const QString &place, QString *base, QStringList *parts)
+// The way to a folder of the user's: the folder it starts from, trusted as
+// the system gives it (the home, else the folder's parent), and the folders
+// below it, each judged, the folder itself included.
+void WayTo(const QString &folder, QString *start, QStringList *parts)
+{
+    const QString clean = QDir::cleanPath(folder);
+    const QString home = QDir::cleanPath(QDir::homePath());
+    if (home != QLatin1String("/") && clean.startsWith(home + QLatin1Char('/'))) {
+        *start = home;
+        *parts = clean.mid(home.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        return;
+    }
+    const QFileInfo info(clean);
+    *start = info.path();
+    *parts = info.fileName().isEmpty() ? QStringList() : QStringList{info.fileName()};
+}
+
+// Where the folder goes: the folder it starts from and the parts below it.
+void PlaceOf(const QString &place, QString *start, QStringList *parts)
 {
     if (!place.isEmpty()) {
-        *base = QDir::cleanPath(place);
+        *start = QDir::cleanPath(place);
         *parts = {QStringLiteral("tmp")};
         return;
     }
-    const QString cache = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
-    const QString home = QDir::cleanPath(QDir::homePath());
-    const bool inHome = home != QLatin1String("/") && cache.startsWith(home + QLatin1Char('/'));
-    *base = inHome ? home : cache;
-    *parts = inHome ? cache.mid(home.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts) : QStringList();
+    WayTo(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation), start, parts);
     *parts << QStringLiteral("Corvane") << QStringLiteral("tmp");
 }
 
@@ -275,13 +301,88 @@ void Hold(Held &h, int fd, const QString &path, bool fallback)
     h.ino = st.st_ino;
 }
 
+// The user's documents folder, where files saved for the despatcher last
+// while the private folder is refused.
+QString DocumentsFolder()
+{
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+// The documents folder opened along a way judged as the private folder's
+// is: -1, with why, when it cannot be had.
+int OpenDocuments(QString *folder, QString *why)
+{
+    *folder = DocumentsFolder();
+    QString start;
+    QStringList parts;
+    if (!folder->isEmpty())
+        WayTo(*folder, &start, &parts);
+    return OpenWay(start, parts, Last::AsFound, why);
+}
+
+// Whether name in the folder open as dirFd is a plain file of the user's own
+// holding just data.
+bool AlreadyHolds(int dirFd, const QByteArray &name, const QByteArray &data)
+{
+    const int fd = ::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_size != data.size()) {
+        ::close(fd);
+        return false;
+    }
+    QFile file;
+    return file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) && file.readAll() == data;
+}
+
+// Puts data in the folder open as dirFd under name, or "name (2)" and so on
+// when a different file has it: never over anything there. A file that
+// already holds the same is used as it is. Its path, or empty with why.
+QString PutBeside(int dirFd, const QString &folder, const QString &name, const QByteArray &data, QString *why)
+{
+    const QFileInfo info(name);
+    const bool dotted = !info.completeBaseName().isEmpty() && !info.suffix().isEmpty();
+    const QString stem = dotted ? info.completeBaseName() : name;
+    const QString ext = dotted ? QLatin1Char('.') + info.suffix() : QString();
+    for (int n = 1; n < 1000; ++n) {
+        const QString candidate = n == 1 ? name : QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(ext);
+        const QByteArray encoded = QFile::encodeName(candidate);
+        const int fd = ::openat(dirFd, encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno != EEXIST) {
+                *why = QStringLiteral("%1/%2: %3").arg(folder, candidate, SystemError());
+                return QString();
+            }
+            if (AlreadyHolds(dirFd, encoded, data))
+                return folder + QLatin1Char('/') + candidate;
+            continue;
+        }
+        QFile file;
+        if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
+            ::close(fd);
+        const bool written = file.isOpen() && file.write(data) == data.size() && file.flush();
+        if (!written) {
+            *why = QStringLiteral("%1/%2: %3").arg(folder, candidate, file.errorString());
+            file.close();
+            ::unlinkat(dirFd, encoded.constData(), 0);
+            return QString();
+        }
+        return folder + QLatin1Char('/') + candidate;
+    }
+    *why = QStringLiteral("%1 has no free name for %2").arg(folder, name);
+    return QString();
+}
+
 }
 
 void release()
 {
     Held &h = held();
     if (h.fallback && h.fd >= 0) {
-        Sweep(h.fd, [](const struct stat &) { return false; });
+        const QStringList kept = h.kept;
+        Sweep(h.fd, [&kept](const char *name, const struct stat &) { return kept.contains(QFile::decodeName(name)); });
+        // Left with what it keeps, the folder stays (its removal fails).
         // The fallback's name in the shared folder is removed only while it
         // still names the folder made for this run.
         const QFileInfo info(h.path);
@@ -312,17 +413,19 @@ QString path()
     Held &h = held();
     if (!h.path.isEmpty())
         return h.path;
-    QString base;
+    QString start;
     QStringList parts;
-    PlaceOf(h.place, &base, &parts);
-    const QString wanted = base + QLatin1Char('/') + parts.join(QLatin1Char('/'));
+    PlaceOf(h.place, &start, &parts);
+    const QString wanted = QDir::cleanPath(start + QLatin1Char('/') + parts.join(QLatin1Char('/')));
     QString why;
-    const int fd = OpenPrivate(base, parts, &why);
+    const int fd = OpenWay(start, parts, Last::Closed, &why);
+    h.wanted = wanted;
     if (fd >= 0) {
         Hold(h, fd, wanted, false);
         return h.path;
     }
     qWarning().noquote() << "The private folder is refused:" << why;
+    h.refusal = why;
     // mkdtemp makes the folder anew, mode 0700, under a name nobody can foresee.
     QByteArray fresh = QFile::encodeName(QDir::tempPath() + QStringLiteral("/corvane-XXXXXX"));
     const int freshFd = ::mkdtemp(fresh.data())
@@ -348,6 +451,52 @@ bool holds(const QString &file)
     const QString folder = path();
     const QFileInfo info(file);
     return !info.fileName().isEmpty() && info.absolutePath() == folder;
+}
+
+Refused refused()
+{
+    path();
+    const Held &h = held();
+    Refused r;
+    if (h.refusal.isEmpty())
+        return r;
+    r.wanted = h.wanted;
+    r.why = h.refusal;
+    if (h.fallback)
+        r.fallback = h.path;
+    QString why;
+    const int documents = OpenDocuments(&r.keptIn, &why);
+    if (documents >= 0)
+        ::close(documents);
+    else
+        r.keptIn.clear();
+    return r;
+}
+
+QString keepSaved(const QString &file)
+{
+    if (!holds(file) || !held().fallback)
+        return file;
+    const QString name = QFileInfo(file).fileName();
+    QString why;
+    QString folder;
+    QString kept;
+    const int documents = OpenDocuments(&folder, &why);
+    QByteArray data;
+    if (documents >= 0) {
+        if (readFile(file, &data, &why))
+            kept = PutBeside(documents, folder, name, data, &why);
+        ::close(documents);
+    }
+    Held &h = held();
+    if (!kept.isEmpty()) {
+        ::unlinkat(h.fd, QFile::encodeName(name).constData(), 0);
+        return kept;
+    }
+    qWarning().noquote() << "A saved file stays in the fallback folder:" << why;
+    if (!h.kept.contains(name))
+        h.kept << name;
+    return file;
 }
 
 bool replaceFile(const QString &path, const std::function<bool(const QString &fresh)> &write, QString *error)

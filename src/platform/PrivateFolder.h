@@ -14,24 +14,47 @@
 // runs, so that a workbook the console said it saved stays where it said.
 namespace platform::PrivateFolder {
 
-// The folder ("tmp" in the user's cache folder), made on first use with mode
-// 0700. Every folder on its way below the user's home (or below the cache
-// folder, when that is not in the home) must be a folder, not a link, of the
-// user's own, that nobody else may write in. The folder itself is then made
-// 0700 and emptied of whatever the user did not make for himself (links,
-// other users' files and folders, files others may write). Where that cannot
-// be had, the console keeps its files for this run in a fresh private folder
-// of its own in the system's temporary folder, removed when the console ends.
+// The folder ("Corvane/tmp" in the user's cache folder), made on first use
+// with mode 0700. Every folder on its way below the user's home (from the
+// cache folder itself on, when that is not in the home) must be a folder,
+// not a link, of the user's own, that nobody else may write in. The folder
+// itself is then made 0700 and emptied of whatever the user did not make for
+// himself (links, other users' files and folders, files others may write).
+// Where that cannot be had, the console keeps its files for this run in a
+// fresh private folder of its own in the system's temporary folder, removed
+// when the console ends.
 QString path();
 // Makes the folder in parent instead of the user's cache folder; an empty
 // parent goes back to it. Tests give each run a place of its own.
 void setPlace(const QString &parent);
 // Lets go of the folder: a fallback folder in the system's temporary folder
-// is removed with all it holds. Runs by itself when the application ends.
+// is removed with all it holds but the files kept in it (keepSaved). Runs by
+// itself when the application ends.
 void release();
 
 // Whether path names a file directly inside the folder.
 bool holds(const QString &path);
+
+// When the folder in the cache was refused: which folder, why in words
+// ("/home/ann/.cache is a link"), this run's fallback (empty when none
+// could be made either) and the folder that files saved for the despatcher
+// go to meanwhile (empty when they stay in the fallback). All empty while
+// the folder is in use.
+struct Refused {
+    QString wanted;
+    QString why;
+    QString fallback;
+    QString keptIn;
+};
+Refused refused();
+
+// Where a file the console saved for the despatcher, and names to him,
+// lasts. The folder lasts between runs, so path comes back as it was; a
+// fallback goes when the console ends, so a file in it is moved to the
+// user's documents folder (reached along a way judged as the folder's is),
+// beside whatever is there, never over it ("name (2).xlsx"); where that
+// cannot be had, the file stays in the fallback when the rest of it goes.
+QString keepSaved(const QString &path);
 
 // Writes a whole file without following a link: a fresh file beside path
 // (mode 0600, made anew) is filled by write, which gets a name for it that

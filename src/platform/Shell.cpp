@@ -23,6 +23,7 @@ int g_patienceMs = kDefaultPatienceMs;
 std::function<bool(const QUrl &)> g_opener;
 // Bumped by reset(): answers of helpers started before are dropped.
 int g_generation = 0;
+bool g_toldRefusal = false;
 
 }
 
@@ -35,6 +36,7 @@ void reset()
     g_openerProgram = kDefaultOpener;
     g_patienceMs = kDefaultPatienceMs;
     g_opener = nullptr;
+    g_toldRefusal = false;
     ++g_generation;
 }
 
@@ -95,10 +97,39 @@ void openFile(const QString &path, OpenDone done)
 
 void openSaved(const QString &path)
 {
-    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    openFile(path, [shown](bool opened) {
+    const QString kept = PrivateFolder::keepSaved(path);
+    const QString shown = QDir::toNativeSeparators(QFileInfo(kept).absoluteFilePath());
+    openFile(kept, [shown](bool opened) {
         if (!opened)
             Dialogs::error(QStringLiteral("The file was saved as %1 but no program opened it.").arg(shown));
+    });
+}
+
+void tellRefusedFolder()
+{
+    if (g_toldRefusal)
+        return;
+    g_toldRefusal = true;
+    // Once the event loop runs: above the login, under the console's title.
+    QTimer::singleShot(0, qApp, [generation = g_generation] {
+        if (generation != g_generation)
+            return;
+        const PrivateFolder::Refused r = PrivateFolder::refused();
+        if (r.why.isEmpty())
+            return;
+        QString text = QStringLiteral("Corvane cannot keep its files in %1: %2.\n")
+                           .arg(QDir::toNativeSeparators(r.wanted), r.why);
+        if (r.fallback.isEmpty())
+            text += QStringLiteral("No other folder of your own could be made either, so it cannot save files this time.");
+        else if (r.keptIn.isEmpty())
+            text += QStringLiteral("Until it closes it keeps them in %1, and removes that folder then, all but the files "
+                                   "it saves for you.")
+                        .arg(QDir::toNativeSeparators(r.fallback));
+        else
+            text += QStringLiteral("Until it closes it keeps them in %1, and removes that folder then. The files it "
+                                   "saves for you go to %2.")
+                        .arg(QDir::toNativeSeparators(r.fallback), QDir::toNativeSeparators(r.keptIn));
+        Dialogs::warning(text);
     });
 }
 

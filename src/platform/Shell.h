@@ -19,9 +19,13 @@ enum class Folder { Temp, AppData, CommonAppData, Documents, Desktop, Program };
 using OpenDone = std::function<void(bool opened)>;
 void openUrl(const QUrl &url, OpenDone done = {});
 void openFile(const QString &path, OpenDone done = {});
-// Opens a file the console has just saved for the despatcher; when no
-// program opens it, the despatcher is told where it was saved.
+// Opens a file the console has just saved for the despatcher, from where
+// it lasts (PrivateFolder::keepSaved); when no program opens it, the
+// despatcher is told where it was saved.
 void openSaved(const QString &path);
+// Tells the despatcher, once a run and as soon as the event loop turns,
+// when the private folder was refused: why, and where the files go instead.
+void tellRefusedFolder();
 
 // The program given the file or address as its one argument.
 void setOpenerProgram(const QString &program);
@@ -37,8 +41,9 @@ void setOpener(std::function<bool(const QUrl &)> opener);
 void runHelper(const QString &program, const QStringList &arguments, std::function<void(int exitCode)> done);
 // How long a helper may run before it counts as having done its part.
 void setHelperPatience(int ms);
-// Back to the opener program and patience of a fresh start; answers still
-// due from helpers started before are dropped.
+// Back to the opener program and patience of a fresh start, the refused
+// folder not yet told; answers still due from helpers started before are
+// dropped.
 void reset();
 
 // A new empty file in the temporary folder, for this user alone; empty when

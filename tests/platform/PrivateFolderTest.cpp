@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include <functional>
 
 using namespace platform;
+using corvane::test::dialogs;
 using corvane::test::ScopedEnv;
 using corvane::test::waitFor;
 
@@ -238,14 +240,20 @@ TEST_F(PrivateFolderTest, AFolderOnTheWayThatIsALinkOrNotTheUsersSendsTheRunToAF
          [&](const QString &c) { return mk(c + QStringLiteral("/Corvane/tmp")) && GiveAway(c + QStringLiteral("/Corvane/tmp")); }, true},
         {"tmp a file", true, false,
          [&](const QString &c) { return mk(c + QStringLiteral("/Corvane")) && Put(c + QStringLiteral("/Corvane/tmp"), "x"); }, true},
+        {"a cache outside the home", false, false, [&](const QString &c) { return mk(c); }, false},
         {"a cache outside the home, Corvane a link", false, false,
          [&](const QString &c) { return mk(c) && mk(target) && QFile::link(target, c + QStringLiteral("/Corvane")); }, true},
+        {"a cache outside the home that is a link to another user's folder", false, false,
+         [&](const QString &c) { return mk(target) && (!CanGiveAway() || GiveAway(target)) && QFile::link(target, c); }, true},
+        {"a cache outside the home open to others", false, false, [&](const QString &c) { return mk(c) && mode(c, 0777); }, true},
+        {"a cache outside the home, another user's", false, true, [&](const QString &c) { return mk(c) && GiveAway(c); }, true},
     };
     for (const Case &c : cases) {
         if (c.needsOther && !CanGiveAway())
             continue;
         QDir(home).removeRecursively();
-        QDir(cacheOutside).removeRecursively();
+        if (!QFile::remove(cacheOutside)) // a link, else a folder
+            QDir(cacheOutside).removeRecursively();
         QDir(target).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(home)) << c.what;
         const QString cache = c.cacheInHome ? home + QStringLiteral("/.cache") : cacheOutside;
@@ -256,18 +264,141 @@ TEST_F(PrivateFolderTest, AFolderOnTheWayThatIsALinkOrNotTheUsersSendsTheRunToAF
         PrivateFolder::setPlace(QString());
         const QString used = PrivateFolder::path();
         ASSERT_TRUE(PrivateFolder::writeFile(used + QStringLiteral("/woxsignature5.gif"), "GIF89a")) << c.what;
+        const PrivateFolder::Refused refused = PrivateFolder::refused();
+        EXPECT_EQ(refused.why.isEmpty(), !c.refused) << c.what << ": " << refused.why.toStdString();
         if (!c.refused) {
             EXPECT_EQ(used, cache + QStringLiteral("/Corvane/tmp")) << c.what;
             EXPECT_TRUE(Entries(shared.path()).isEmpty()) << c.what;
             continue;
         }
         EXPECT_EQ(QFileInfo(used).path(), shared.path()) << c.what;
+        EXPECT_EQ(refused.wanted, cache + QStringLiteral("/Corvane/tmp")) << c.what;
+        EXPECT_EQ(refused.fallback, used) << c.what;
         EXPECT_EQ(ModeOf(used), 0700) << c.what << ": a fresh folder of the user's own";
         EXPECT_TRUE(Entries(target).isEmpty()) << c.what << ": nothing written where the planted way leads";
         PrivateFolder::release();
         EXPECT_FALSE(QFileInfo::exists(used)) << c.what << ": the fallback goes with the run";
         EXPECT_TRUE(Entries(shared.path()).isEmpty()) << c.what;
     }
+}
+
+// A place whose folder is refused (its tmp a link), and a home of the
+// test's own whose documents folder takes what a fallback must not lose.
+class RefusedFolderTest : public PrivateFolderTest {
+protected:
+    void SetUp() override
+    {
+        PrivateFolderTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(refusing) && QDir().mkpath(home));
+        ASSERT_TRUE(QFile::link(elsewhere.path(), refusing + QStringLiteral("/tmp")));
+    }
+
+    const QString refusing = place.filePath(QStringLiteral("refusing"));
+    const QString home = place.filePath(QStringLiteral("home"));
+    const QString documents = home + QStringLiteral("/Documents");
+    ScopedEnv homeEnv{"HOME", home};
+    // No user-dirs.dirs of the machine's user moves the documents folder.
+    ScopedEnv configEnv{"XDG_CONFIG_HOME", home + QStringLiteral("/.config")};
+};
+
+// The folder lasts between runs, and so does what the console saved in it;
+// a fallback does not, so a file saved for the despatcher and named to him
+// moves to his documents folder, beside whatever is there and never over
+// it, or, with no documents folder of his own to be had, stays behind when
+// the rest of the fallback goes.
+TEST_F(RefusedFolderTest, AFileSavedForTheDespatcherOutlastsTheRun)
+{
+    const QByteArray book = "PK workbook";
+    QString opened;
+    Shell::setOpener([&](const QUrl &url) {
+        opened = url.toLocalFile();
+        return false;
+    });
+    const QString toldFormat = QStringLiteral("The file was saved as %1 but no program opened it.");
+
+    PrivateFolder::setPlace(place.path());
+    ASSERT_EQ(PrivateFolder::path(), wanted());
+    const QString inUse = wanted() + QStringLiteral("/Allocated Work 1.xlsx");
+    ASSERT_TRUE(PrivateFolder::writeFile(inUse, book));
+    Shell::openSaved(inUse);
+    EXPECT_EQ(opened, inUse) << "the folder in use keeps it";
+    PrivateFolder::release();
+    EXPECT_EQ(Contents(inUse), book);
+
+    const QString name = QStringLiteral("Allocated Work 1.xlsx");
+    const QString theirs = documents + QLatin1Char('/') + name;
+    auto mk = [](const QString &p) { return QDir().mkpath(p); };
+    struct Case {
+        const char *what;
+        std::function<bool()> plant;
+        QStringList inDocuments; // afterwards, sorted
+        QString keptAs;          // in the documents folder; empty: left in the fallback
+    };
+    const Case cases[] = {
+        {"a documents folder", [&] { return mk(documents); }, {name}, name},
+        {"no documents folder yet", [] { return true; }, {name}, name},
+        {"another file under its name",
+         [&] { return mk(documents) && Put(theirs, "the despatcher's own"); },
+         {QStringLiteral("Allocated Work 1 (2).xlsx"), name}, QStringLiteral("Allocated Work 1 (2).xlsx")},
+        {"the same file under its name", [&] { return mk(documents) && Put(theirs, book); }, {name}, name},
+        {"the documents folder a link", [&] { return QFile::link(elsewhere.path(), documents); }, {}, QString()},
+        {"the documents folder open to others",
+         [&] { return mk(documents) && ::chmod(QFile::encodeName(documents).constData(), 0777) == 0; }, {}, QString()},
+    };
+    for (const Case &c : cases) {
+        QDir(home).removeRecursively();
+        ASSERT_TRUE(mk(home) && c.plant()) << c.what;
+        PrivateFolder::setPlace(refusing);
+        const QString fallback = PrivateFolder::path();
+        ASSERT_EQ(QFileInfo(fallback).path(), shared.path()) << c.what;
+        const QString saved = fallback + QLatin1Char('/') + name;
+        ASSERT_TRUE(PrivateFolder::writeFile(saved, book)) << c.what;
+        ASSERT_TRUE(PrivateFolder::writeFile(fallback + QStringLiteral("/woxsignature5.gif"), "GIF89a")) << c.what;
+        dialogs().clear();
+
+        Shell::openSaved(saved);
+        const QString kept = c.keptAs.isEmpty() ? saved : documents + QLatin1Char('/') + c.keptAs;
+        EXPECT_EQ(opened, kept) << c.what;
+        EXPECT_EQ(dialogs().shownTexts(), QStringList{toldFormat.arg(kept)}) << c.what;
+        PrivateFolder::release();
+        EXPECT_EQ(Contents(kept), book) << c.what << ": it outlasts the run";
+        if (c.keptAs.isEmpty()) {
+            EXPECT_EQ(Entries(fallback), QStringList{name}) << c.what << ": the rest of the fallback goes";
+            QDir(fallback).removeRecursively();
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(fallback)) << c.what;
+        }
+        EXPECT_EQ(Entries(documents), c.inDocuments) << c.what;
+        if (!c.keptAs.isEmpty() && c.keptAs != name) {
+            EXPECT_EQ(Contents(theirs), "the despatcher's own") << c.what;
+        }
+        EXPECT_TRUE(Entries(elsewhere.path()).isEmpty()) << c.what << ": nothing where a link leads";
+        EXPECT_TRUE(Entries(shared.path()).isEmpty()) << c.what;
+    }
+}
+
+// Told once, in words, as the console starts: which folder, why, and where
+// the run's files and the files saved for the despatcher go instead.
+TEST_F(RefusedFolderTest, TheDespatcherIsToldOnceWhyTheFolderWasRefused)
+{
+    PrivateFolder::setPlace(place.path());
+    Shell::tellRefusedFolder();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs().shown().empty()) << "nothing to tell while the folder is in use";
+
+    Shell::reset();
+    PrivateFolder::setPlace(refusing);
+    Shell::tellRefusedFolder();
+    Shell::tellRefusedFolder();
+    QCoreApplication::processEvents();
+    Shell::tellRefusedFolder();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    const DialogRecord &told = dialogs().shown().front();
+    EXPECT_EQ(told.kind, DialogKind::Warning);
+    const QString refused = refusing + QStringLiteral("/tmp");
+    for (const QString &named : {refused, refused + QStringLiteral(" is a link"), PrivateFolder::path(), documents})
+        EXPECT_TRUE(told.text.contains(named)) << named.toStdString() << " in " << told.text.toStdString();
 }
 
 // Whatever lies under the name a writer is about to write, a link or another

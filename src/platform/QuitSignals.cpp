@@ -1,0 +1,116 @@
+#include "platform/QuitSignals.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWidget>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform {
+namespace {
+
+// The handler only writes a byte here; the event loop does the rest.
+int g_wake[2] = {-1, -1};
+
+extern "C" void OnQuitSignal(int)
+{
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_wake[1], &byte, 1);
+    errno = saved;
+}
+
+// A dialog that ignores its cancel is tried again this often, this many times.
+constexpr int kRetryMs = 100;
+constexpr int kRetries = 50;
+
+class Ending : public QObject {
+public:
+    Ending(std::function<QWidget *()> mainWindow, QObject *parent)
+        : QObject(parent), m_mainWindow(std::move(mainWindow)), m_notifier(g_wake[0], QSocketNotifier::Read)
+    {
+        connect(&m_notifier, &QSocketNotifier::activated, this, &Ending::signalled);
+    }
+
+private:
+    void signalled()
+    {
+        char bytes[16];
+        while (::read(g_wake[0], bytes, sizeof bytes) > 0) {
+        }
+        if (m_finished)
+            return;
+        if (m_retries >= 0) {
+            finish(); // a second signal: no more waiting
+            return;
+        }
+        m_retries = 0;
+        step();
+    }
+
+    // One modal dialog at a time: each ends only once the code that opened
+    // it has its answer, and that code may open another.
+    void step()
+    {
+        if (m_finished)
+            return;
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && m_retries < kRetries) {
+            ++m_retries;
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+            QTimer::singleShot(modal == m_lastModal ? kRetryMs : 0, this, &Ending::step);
+            m_lastModal = modal;
+            return;
+        }
+        finish();
+    }
+
+    void finish()
+    {
+        m_finished = true;
+        QWidget *window = m_mainWindow ? m_mainWindow() : nullptr;
+        if (window && window->isVisible())
+            window->close();
+        QCoreApplication::exit(0);
+    }
+
+    std::function<QWidget *()> m_mainWindow;
+    QSocketNotifier m_notifier;
+    QPointer<QWidget> m_lastModal;
+    int m_retries = -1; // not ending
+    bool m_finished = false;
+};
+
+}
+
+void EndOnQuitSignals(std::function<QWidget *()> mainWindow)
+{
+    if (g_wake[0] < 0 && ::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    static QPointer<Ending> ending;
+    delete ending;
+    ending = new Ending(std::move(mainWindow), qApp);
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        // One the console was started to ignore (nohup, a background job) stays ignored.
+        struct sigaction before {};
+        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+}
