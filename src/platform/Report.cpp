@@ -89,8 +89,12 @@ struct Report::Data {
             const auto orientation = pageMm.width() > pageMm.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
             return QPageLayout(QPageSize(*paper), orientation, margins, QPageLayout::Millimeter);
         }
+        // Turned content goes across the stock's length: the page is laid
+        // out landscape, so that it reads the right way up on screen and in
+        // a file, and a printer turns it onto the stock itself.
         const QPageSize size(pageMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-        return QPageLayout(size, QPageLayout::Portrait, margins, QPageLayout::Millimeter);
+        return QPageLayout(size, turned ? QPageLayout::Landscape : QPageLayout::Portrait, margins,
+                           QPageLayout::Millimeter);
     }
 
     double heightOf(const std::function<Band(const ReportPage &)> &make) const
@@ -153,12 +157,6 @@ struct Report::Data {
         return pages;
     }
 
-    // The printable part of the page as the bands see it.
-    QSizeF contentSize(const QSizeF &printableMm) const
-    {
-        return turned ? printableMm.transposed() : printableMm;
-    }
-
     // Each band of one page in the order it is drawn, with its place and
     // width in millimetres.
     void forEachOnPage(const Pages &pages, int page, const QSizeF &contentMm,
@@ -190,7 +188,7 @@ struct Report::Data {
             visit(pageFooter(info), 0, contentMm.height() - pages.footerHeight, contentMm.width());
     }
 
-    QSizeF ownContentSize() const { return contentSize(pageLayout().paintRect(QPageLayout::Millimeter).size()); }
+    QSizeF ownContentSize() const { return pageLayout().paintRect(QPageLayout::Millimeter).size(); }
 
     QVariant tagOfPage(const Pages &pages, int page) const
     {
@@ -279,7 +277,7 @@ std::vector<int> Report::bandPages() const
 bool Report::render(QPagedPaintDevice &device, QString *error) const
 {
     const QPageLayout layout = device.pageLayout();
-    const QSizeF content = d->contentSize(layout.paintRect(QPageLayout::Millimeter).size());
+    const QSizeF content = layout.paintRect(QPageLayout::Millimeter).size();
     const Pages pages = d->paginate(content);
     QPainter painter;
     if (!painter.begin(&device)) {
@@ -289,11 +287,6 @@ bool Report::render(QPagedPaintDevice &device, QString *error) const
     }
     painter.setRenderHint(QPainter::Antialiasing);
     const double dpm = device.logicalDpiX() / 25.4;
-    if (d->turned) {
-        // A quarter turn clockwise: the content's top runs down the paper's right edge.
-        painter.translate(layout.paintRect(QPageLayout::Millimeter).width() * dpm, 0);
-        painter.rotate(90);
-    }
     for (int page = 0; page < pages.count; ++page) {
         if (page > 0 && !device.newPage()) {
             if (error)
