@@ -95,14 +95,13 @@ QHBoxLayout *AvailableJobsPane::buildAvailableBody(const AvailableFrame &frame, 
     availableTabs = new QTabWidget(pane);
     QWidget *jobTab = nullptr;
     QVBoxLayout *jobLayout = buildergrid::JobTab(availableTabs, jobTab, availableLines, bold);
+    jobLayout->addStretch(1);
     auto *jobButtons = new QHBoxLayout;
-    btnPickupOnly = new QPushButton(QStringLiteral("Mark as a Pickup Only"), jobTab);
-    btnValidate = new QPushButton(QStringLiteral("Validate Address"), jobTab);
+    btnPickupOnly = new QPushButton(QStringLiteral("Mark as a Pickup Only"), availableTabs);
+    btnValidate = new QPushButton(QStringLiteral("Validate Address"), availableTabs);
     jobButtons->addWidget(btnPickupOnly);
     jobButtons->addWidget(btnValidate);
-    jobLayout->addLayout(jobButtons);
-    jobLayout->addStretch(1);
-    buildergrid::NoteTabs(availableTabs, jobTab, aNotes, aExtra);
+    buildergrid::NoteTabs(availableTabs, jobTab, aNotes, aExtra, jobButtons);
     details->addWidget(availableTabs, 1);
     buildergrid::PlaceDetails(pane, body, details, layout);
 
