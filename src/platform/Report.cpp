@@ -49,6 +49,18 @@ struct Pages {
 
 constexpr double kFit = 1e-6; // millimetres of rounding a band may overrun by
 
+// Where a print goes, in words: the file, else the printer.
+QString PrintTarget(const QPagedPaintDevice &device)
+{
+    if (const auto *printer = dynamic_cast<const QPrinter *>(&device)) {
+        if (!printer->outputFileName().isEmpty())
+            return QDir::toNativeSeparators(printer->outputFileName());
+        if (!printer->printerName().isEmpty())
+            return printer->printerName();
+    }
+    return QStringLiteral("the printer or file");
+}
+
 }
 
 struct Report::Data {
@@ -276,13 +288,18 @@ std::vector<int> Report::bandPages() const
 
 bool Report::render(QPagedPaintDevice &device, QString *error) const
 {
+    // A page of its own size is the site's label stock: the print dialog,
+    // whose paper list has no such size, puts one of its own in its place.
+    if (!d->paper && !device.pageLayout().pageSize().isEquivalentTo(d->pageLayout().pageSize()))
+        device.setPageLayout(d->pageLayout());
+    const QString what = d->documentName.isEmpty() ? QStringLiteral("The report") : d->documentName;
     const QPageLayout layout = device.pageLayout();
     const QSizeF content = layout.paintRect(QPageLayout::Millimeter).size();
     const Pages pages = d->paginate(content);
     QPainter painter;
     if (!painter.begin(&device)) {
         if (error)
-            *error = QStringLiteral("The report could not be started on the printer or file");
+            *error = QStringLiteral("%1 could not be printed on %2.").arg(what, PrintTarget(device));
         return false;
     }
     painter.setRenderHint(QPainter::Antialiasing);
@@ -290,7 +307,7 @@ bool Report::render(QPagedPaintDevice &device, QString *error) const
     for (int page = 0; page < pages.count; ++page) {
         if (page > 0 && !device.newPage()) {
             if (error)
-                *error = QStringLiteral("The printer or file took no further page");
+                *error = QStringLiteral("%1 took no further page of %2.").arg(PrintTarget(device), what);
             return false;
         }
         d->forEachOnPage(pages, page, content, [&](const Band &band, double x, double y, double width) {
@@ -300,7 +317,7 @@ bool Report::render(QPagedPaintDevice &device, QString *error) const
     }
     if (!painter.end()) {
         if (error)
-            *error = QStringLiteral("The report could not be finished on the printer or file");
+            *error = QStringLiteral("%1 could not be finished on %2.").arg(what, PrintTarget(device));
         return false;
     }
     return true;

@@ -91,7 +91,8 @@ public:
     // prints.
     QStringList outsidePage() const;
 
-    // Draws every page on device in the device's page layout.
+    // Draws every page on device in the device's page layout; a page of its
+    // own size (setCustomPage) is put on the device first.
     bool render(QPagedPaintDevice &device, QString *error = nullptr) const;
     bool savePdf(const QString &path, QString *error = nullptr) const;
     // Each band on a line of its own, its texts separated by tabs, pages
