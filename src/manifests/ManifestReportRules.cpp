@@ -3,6 +3,7 @@
 #include "jobs/Suburbs.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TListJob.h"
+#include "link/LayoutOptions.h"
 #include "link/TextTools.h"
 #include "link/ZELTools.h"
 #include "link/tman.h"
@@ -102,6 +103,14 @@ std::vector<TListJob> PrintList(const std::vector<TListJob> &jobs, const std::ve
         list.insert(later, stop);
     }
     return list;
+}
+
+QString HeadingSuburbName(int company, int suburb)
+{
+    const TSuburb *s = GetSuburbByNumber(company, suburb);
+    if (!s)
+        return {};
+    return __global_usa ? s->abbrev : s->name.trimmed();
 }
 
 HeadingTexts Heading(const ReportHeader &header)

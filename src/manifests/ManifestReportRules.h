@@ -48,6 +48,11 @@ struct ReportHeader {
     QString note;
 };
 
+// The name a manifest's heading gives its start or finish suburb in the
+// manifest's company: the suburb's own name, without the postcode the suburb
+// lists carry (with the US option its abbreviation); empty for none.
+QString HeadingSuburbName(int company, int suburb);
+
 struct HeadingTexts {
     QString manifestNumber, startSuburb, finishSuburb, driver, additionalInfo;
 };

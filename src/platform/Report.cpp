@@ -49,6 +49,18 @@ struct Pages {
 
 constexpr double kFit = 1e-6; // millimetres of rounding a band may overrun by
 
+// Where a print goes, in words: the file, else the printer.
+QString PrintTarget(const QPagedPaintDevice &device)
+{
+    if (const auto *printer = dynamic_cast<const QPrinter *>(&device)) {
+        if (!printer->outputFileName().isEmpty())
+            return QDir::toNativeSeparators(printer->outputFileName());
+        if (!printer->printerName().isEmpty())
+            return printer->printerName();
+    }
+    return QStringLiteral("the printer or file");
+}
+
 }
 
 struct Report::Data {
@@ -89,8 +101,12 @@ struct Report::Data {
             const auto orientation = pageMm.width() > pageMm.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
             return QPageLayout(QPageSize(*paper), orientation, margins, QPageLayout::Millimeter);
         }
+        // Turned content goes across the stock's length: the page is laid
+        // out landscape, so that it reads the right way up on screen and in
+        // a file, and a printer turns it onto the stock itself.
         const QPageSize size(pageMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-        return QPageLayout(size, QPageLayout::Portrait, margins, QPageLayout::Millimeter);
+        return QPageLayout(size, turned ? QPageLayout::Landscape : QPageLayout::Portrait, margins,
+                           QPageLayout::Millimeter);
     }
 
     double heightOf(const std::function<Band(const ReportPage &)> &make) const
@@ -153,12 +169,6 @@ struct Report::Data {
         return pages;
     }
 
-    // The printable part of the page as the bands see it.
-    QSizeF contentSize(const QSizeF &printableMm) const
-    {
-        return turned ? printableMm.transposed() : printableMm;
-    }
-
     // Each band of one page in the order it is drawn, with its place and
     // width in millimetres.
     void forEachOnPage(const Pages &pages, int page, const QSizeF &contentMm,
@@ -190,7 +200,7 @@ struct Report::Data {
             visit(pageFooter(info), 0, contentMm.height() - pages.footerHeight, contentMm.width());
     }
 
-    QSizeF ownContentSize() const { return contentSize(pageLayout().paintRect(QPageLayout::Millimeter).size()); }
+    QSizeF ownContentSize() const { return pageLayout().paintRect(QPageLayout::Millimeter).size(); }
 
     QVariant tagOfPage(const Pages &pages, int page) const
     {
@@ -278,26 +288,26 @@ std::vector<int> Report::bandPages() const
 
 bool Report::render(QPagedPaintDevice &device, QString *error) const
 {
+    // A page of its own size is the site's label stock: the print dialog,
+    // whose paper list has no such size, puts one of its own in its place.
+    if (!d->paper && !device.pageLayout().pageSize().isEquivalentTo(d->pageLayout().pageSize()))
+        device.setPageLayout(d->pageLayout());
+    const QString what = d->documentName.isEmpty() ? QStringLiteral("The report") : d->documentName;
     const QPageLayout layout = device.pageLayout();
-    const QSizeF content = d->contentSize(layout.paintRect(QPageLayout::Millimeter).size());
+    const QSizeF content = layout.paintRect(QPageLayout::Millimeter).size();
     const Pages pages = d->paginate(content);
     QPainter painter;
     if (!painter.begin(&device)) {
         if (error)
-            *error = QStringLiteral("The report could not be started on the printer or file");
+            *error = QStringLiteral("%1 could not be printed on %2.").arg(what, PrintTarget(device));
         return false;
     }
     painter.setRenderHint(QPainter::Antialiasing);
     const double dpm = device.logicalDpiX() / 25.4;
-    if (d->turned) {
-        // A quarter turn clockwise: the content's top runs down the paper's right edge.
-        painter.translate(layout.paintRect(QPageLayout::Millimeter).width() * dpm, 0);
-        painter.rotate(90);
-    }
     for (int page = 0; page < pages.count; ++page) {
         if (page > 0 && !device.newPage()) {
             if (error)
-                *error = QStringLiteral("The printer or file took no further page");
+                *error = QStringLiteral("%1 took no further page of %2.").arg(PrintTarget(device), what);
             return false;
         }
         d->forEachOnPage(pages, page, content, [&](const Band &band, double x, double y, double width) {
@@ -307,7 +317,7 @@ bool Report::render(QPagedPaintDevice &device, QString *error) const
     }
     if (!painter.end()) {
         if (error)
-            *error = QStringLiteral("The report could not be finished on the printer or file");
+            *error = QStringLiteral("%1 could not be finished on %2.").arg(what, PrintTarget(device));
         return false;
     }
     return true;

@@ -51,9 +51,9 @@ public:
     void setCustomPage(const QSizeF &sizeMm, double marginMm = 0);
     QSizeF pageSizeMm() const;
     double marginMm() const;
-    // The content turned a quarter clockwise on the paper, the bands laid
-    // out across its length: for content wider than the paper, as a label
-    // on stock fed narrow edge first.
+    // The page laid out across the paper's length (landscape), for content
+    // wider than the paper, as a label on stock fed narrow edge first: it
+    // reads the right way up, and the printer turns it onto the paper.
     void setTurned(bool on);
     bool turned() const;
     // The body in columns side by side (label sheets), each filled from the
@@ -91,7 +91,8 @@ public:
     // prints.
     QStringList outsidePage() const;
 
-    // Draws every page on device in the device's page layout.
+    // Draws every page on device in the device's page layout; a page of its
+    // own size (setCustomPage) is put on the device first.
     bool render(QPagedPaintDevice &device, QString *error = nullptr) const;
     bool savePdf(const QString &path, QString *error = nullptr) const;
     // Each band on a line of its own, its texts separated by tabs, pages

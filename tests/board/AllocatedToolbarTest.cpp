@@ -19,6 +19,7 @@
 #include "board/grid/JobGridModel.h"
 #include "devserver/DevServer.h"
 #include "devserver/PrintServer.h"
+#include "devserver/RefDataServer.h"
 #include "jobs/ListCacheHooks.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
@@ -608,19 +609,40 @@ TEST_F(AllocatedToolbarTest, PrintsOnServerPrinters)
               (QStringList{"[command=printconnote printtype=label book=201 copies=4 printer=Labels 2]",
                            "[command=printconnote book=201 printer=Laser]",
                            "[command=printconnote book=201 printer=Laser | command=printconnote book=202 printer=Laser]"}));
-    EXPECT_TRUE(corvane::test::dialogs().shown().empty());
+    // A print that goes says where.
+    EXPECT_EQ(corvane::test::dialogs().shownTexts(),
+              (QStringList{"Labels for 1 job sent to the printer Labels 2.", "Connotes for 1 job sent to the printer Laser.",
+                           "Connotes for 2 jobs sent to the printer Laser."}));
 
     // A driver without work: the request still goes, without jobs.
     panel->SelectDriver(8);
     server.clearReceived();
+    corvane::test::dialogs().clear();
     panel->PrintOnServer(QStringLiteral("Laser"), false);
     EXPECT_EQ(printed(), QStringList{"[]"});
-    EXPECT_TRUE(corvane::test::dialogs().shown().empty());
+    EXPECT_EQ(corvane::test::dialogs().shownTexts(), QStringList{"There were no jobs to print connotes for."});
+
+    // The site's server refuses a printer that is not there, and says why.
+    panel->SelectDriver(kDriver);
+    devserver::RefDataServer site;
+    ASSERT_TRUE(site.load());
+    devserver::installPrintHandlers(server, &site);
+    corvane::test::dialogs().clear();
+    panel->PrintOnServer(QStringLiteral("Despatch Laser"), true);
+    panel->PrintOnServer(QStringLiteral("Front Desk"), false);
+    panel->PrintOnServer(QStringLiteral("Mascot Labels"), true);
+    EXPECT_EQ(corvane::test::dialogs().shownTexts(),
+              (QStringList{"The labels could not be printed on Despatch Laser.\rPrinter Despatch Laser is not connected to "
+                           "the server",
+                           "The connotes could not be printed on Front Desk.\rThere is no printer named Front Desk",
+                           "Labels for 2 jobs sent to the printer Mascot Labels."}))
+        << corvane::test::dialogs().shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(corvane::test::dialogs().shown()[0].kind, platform::DialogKind::Error);
 
     // No reply: "Failed".
-    panel->SelectDriver(kDriver);
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("job"), QStringLiteral("printconnote"),
                            [](const devserver::Request &) { return devserver::Reply::hangUp(); });
+    corvane::test::dialogs().clear();
     panel->PrintOnServer(QStringLiteral("Laser"), false);
     EXPECT_EQ(corvane::test::dialogs().shownTexts(), QStringList{"Failed"});
 

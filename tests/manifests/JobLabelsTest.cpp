@@ -20,6 +20,8 @@
 #include "support/QtPrinters.h"
 #include "support/TestMain.h"
 
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -266,17 +268,44 @@ TEST_F(JobLabelsTest, TheSheetAndTheSingleLabelTakeTheirPostcodesAndPorts)
     EXPECT_EQ(copy.time, copy.time_b);
 }
 
+// Where pdftotext finds a word on a PDF's first page, in millimetres from
+// the page's top left; empty when it is not there.
+QRectF FirstPageWordMm(const QString &pdf, const QString &word)
+{
+    QProcess run;
+    run.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                                            QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+    if (!run.waitForFinished(20000))
+        return {};
+    const QString html = QString::fromUtf8(run.readAllStandardOutput());
+    const QRegularExpression box(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                                                "yMax=\"([0-9.]+)\">%1</word>")
+                                     .arg(QRegularExpression::escape(word)));
+    const QRegularExpressionMatch m = box.match(html);
+    if (!m.hasMatch())
+        return {};
+    const double mm = 25.4 / 72;
+    return QRectF(QPointF(m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm),
+                  QPointF(m.captured(3).toDouble() * mm, m.captured(4).toDouble() * mm));
+}
+
+// The firm label is 150 mm across and 100 mm down: the site's stock gives
+// the page, laid across when the stock is fed narrow edge first, and the
+// label stands the right way up on every page.
 TEST_F(JobLabelsTest, FirmLabelsTakeTheSitesPageAndOneLabelPerPiece)
 {
     const std::vector<FirmLabelJob> jobs{FirmLabelJobOf(LabelJob(123, 2)), FirmLabelJobOf(LabelJob(124, 0))};
     FirmLabelHeader header;
     header.heading = QStringLiteral("Corvane Couriers");
+    header.driver = QStringLiteral("14");
     const struct {
         int width, height, columns;
         double pageW, pageH;
         int pages;
-    } cases[] = {{-1, -1, -1, 150, 100, 3}, {0, 0, 0, 150, 100, 3}, {100, 160, 1, 100, 160, 3}, {300, 100, 2, 300, 100, 2}};
+    } cases[] = {{-1, -1, -1, 150, 100, 3},  {0, 0, 0, 150, 100, 3},    {150, 100, 1, 150, 100, 3},
+                 {102, 152, 1, 152, 102, 3}, {100, 160, 1, 160, 100, 3}, {300, 100, 2, 300, 100, 2}};
     for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2, %3 across").arg(c.width).arg(c.height).arg(c.columns).toStdString());
         __global_labelwidth = c.width;
         __global_labelheight = c.height;
         __global_labelcolumns = c.columns;
@@ -285,9 +314,16 @@ TEST_F(JobLabelsTest, FirmLabelsTakeTheSitesPageAndOneLabelPerPiece)
         const QString path = dir.filePath(QStringLiteral("firm.pdf"));
         ASSERT_TRUE(report.savePdf(path));
         const corvane::test::PdfPageFacts facts = corvane::test::pdfPageFacts(path);
-        EXPECT_EQ(facts.count, c.pages) << c.width << "x" << c.height << " " << c.columns;
+        EXPECT_EQ(facts.count, c.pages);
         EXPECT_NEAR(facts.firstMm.width(), c.pageW, 0.5);
         EXPECT_NEAR(facts.firstMm.height(), c.pageH, 0.5);
+        // The caption "DRIVER" stands at 99.0 mm across and 5.3 mm down, read
+        // left to right: wider than it is tall.
+        const QRectF driver = FirstPageWordMm(path, QStringLiteral("DRIVER"));
+        ASSERT_FALSE(driver.isEmpty());
+        EXPECT_NEAR(driver.left(), 99.0, 1.5);
+        EXPECT_NEAR(driver.top(), 5.3, 1.5);
+        EXPECT_GT(driver.width(), driver.height());
     }
     __global_labelwidth = __global_labelheight = __global_labelcolumns = -1;
     platform::Report report;

@@ -18,6 +18,7 @@
 #include "manifests/Screens/TFrunSheetBuilder.h"
 #include "jobactions/Screens/TFSuburbSearch.h"
 #include "support/ModalWatch.h"
+#include "support/ScreenOfItsOwn.h"
 #include "support/ShownTexts.h"
 
 #include <QComboBox>
@@ -324,6 +325,38 @@ TEST_F(ManifestBuilderTest, AllocatedManifestsOfAnyIdAreListedOnce)
     EXPECT_EQ(builder->aManifests[0].manJobs.size(), 2u);
     EXPECT_EQ(GridCellText(builder->activeManifests, 0, 0), QStringLiteral("%1 %2").arg(builder->aManifests[0].manno)
                                                                 .arg(QStringLiteral("7/1")));
+}
+
+// The chosen job's contact marks and "SMS This Job" show whole on a
+// 1600 x 1000 screen, as the builder opens and filling the screen; the
+// job's lines above them may scroll.
+TEST_F(ManifestBuilderTest, TheJobPanesButtonsShowWhole)
+{
+    if (!corvane::test::OnScreenOfSize(QSize(1600, 1000)))
+        return;
+    builder->ComboBox1->setCurrentIndex(boxIndexOf(southId));
+    ASSERT_TRUE(rows(builder->currentGrid, {703}));
+    QTest::mouseClick(builder->currentGrid->viewport(), Qt::LeftButton, {},
+                      builder->currentGrid->visualRect(builder->currentGrid->model()->index(0, 1)).center());
+    ASSERT_EQ(builder->MJobNo->text(), QStringLiteral("703"));
+    ASSERT_TRUE(rows(builder->AvailableJobs, {701, 702}));
+    QTest::mouseClick(builder->AvailableJobs->viewport(), Qt::LeftButton, {},
+                      builder->AvailableJobs->visualRect(builder->AvailableJobs->model()->index(0, 1)).center());
+    ASSERT_EQ(builder->AJobNo->text(), QStringLiteral("701"));
+    const QAbstractButton *buttons[] = {builder->CustomerBtn, builder->DriverBtn,  builder->actionBtn,
+                                        builder->btnManPickupOnly, builder->btnSMSJob, builder->btnPickupOnly,
+                                        builder->btnValidate};
+    for (const QSize size : {QSize(1400, 860), QSize(1600, 1000 - 24)}) {
+        builder->resize(size);
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        for (const QAbstractButton *b : buttons) {
+            const std::string where =
+                QStringLiteral("\"%1\" at %2 x %3").arg(b->text()).arg(size.width()).arg(size.height()).toStdString();
+            ASSERT_TRUE(b->isVisible()) << where;
+            EXPECT_EQ(corvane::test::ShownRect(b), b->rect()) << where;
+        }
+    }
 }
 
 // The start and finish read in one form, the typed time's: as typed, as the

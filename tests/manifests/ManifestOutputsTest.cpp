@@ -3,6 +3,7 @@
 // and to a workbook; and the manifest record grids' columns.
 #include "ManifestFixture.h"
 
+#include "jobs/Suburbs.h"
 #include "link/ZELTools.h"
 #include "manifests/ManifestColumns.h"
 #include "manifests/ManifestOutputsInstall.h"
@@ -37,6 +38,16 @@ protected:
         south.date = kOutputsDay;
         south.description = QStringLiteral("South");
         south.note = QStringLiteral("Dock 3");
+        south.startsub = 101;
+        south.finishsub = 102;
+        for (const auto &[code, name, postcode] : {std::tuple<int, const char *, int>{101, "LYNTON", 2106},
+                                                   {102, "KENFORD ", 2048}}) {
+            auto suburb = std::make_unique<TSuburb>();
+            suburb->code = code;
+            suburb->name = QString::fromLatin1(name);
+            suburb->postcode = postcode;
+            AddCompanySuburb(0, std::move(suburb));
+        }
         devserver::ManifestServer::Stop lunch;
         lunch.sequence = 1;
         lunch.name = QStringLiteral("Lunch break");
@@ -61,6 +72,7 @@ protected:
     void TearDown() override
     {
         builder.reset();
+        InitSuburbs();
         platform::Shell::setOpener(nullptr);
         ManifestServerTest::TearDown();
     }
@@ -104,6 +116,10 @@ TEST_F(ManifestOutputsTest, TheChosenManifestPrintsWithItsStopsAmongTheJobs)
     const QString text = corvane::test::simplifiedLines(corvane::test::pdfPages(pdf).join(QLatin1Char('\n')));
     EXPECT_TRUE(text.contains(QStringLiteral("Manifest 5001 South ") + DisplayZELDate(kOutputsDay)));
     EXPECT_TRUE(text.contains(QStringLiteral("Dock 3")));
+    // The heading names the run's suburbs, without the postcodes of the suburb lists.
+    EXPECT_TRUE(text.contains(QStringLiteral("Start Suburb LYNTON"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Finish Suburb KENFORD"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("2106")) || text.contains(QStringLiteral("2048"))) << text.toStdString();
     const qsizetype first = text.indexOf(QStringLiteral("701 ACME")), stop = text.indexOf(QStringLiteral("Lunch break")),
                     second = text.indexOf(QStringLiteral("702 ACME"));
     EXPECT_TRUE(first >= 0 && stop > first && second > stop) << "the 10:00 stop between the 9:00 and 11:00 jobs";
@@ -114,6 +130,9 @@ TEST_F(ManifestOutputsTest, TheChosenManifestPrintsWithItsStopsAmongTheJobs)
     entry("labels")->trigger();
     const QStringList pages = corvane::test::pdfPages(labels);
     ASSERT_EQ(pages.size(), 4) << "two jobs of two pieces";
+    const QSizeF page = corvane::test::pdfPageFacts(labels).firstMm;
+    EXPECT_NEAR(page.width(), 150, 0.5) << "a label 150 mm wide";
+    EXPECT_NEAR(page.height(), 100, 0.5) << "and 100 mm long";
     EXPECT_TRUE(pages[0].contains(QStringLiteral("5001 South")));
     EXPECT_TRUE(pages[3].contains(QStringLiteral("2 of 2")));
 }

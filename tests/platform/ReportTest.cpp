@@ -5,7 +5,10 @@
 #include "support/QtPrinters.h"
 #include "support/TestMain.h"
 
+#include <QDir>
 #include <QFile>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -209,6 +212,57 @@ TEST(Report, PagesHaveTheirPaperSize)
         EXPECT_NEAR(size.height(), c.mm.height(), 0.5) << c.name;
         EXPECT_EQ(r.pageSizeMm(), c.mm) << c.name;
     }
+}
+
+// The print dialog lists no paper of a label's size and leaves its own
+// (Letter) on the printer: labels still print on their own page, while a
+// report on a paper of a name takes the paper chosen.
+TEST(Report, ALabelPrintsOnItsOwnPageWhateverPaperThePrintDialogLeaves)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *name;
+        std::function<void(Report &)> page;
+        QSizeF printedMm;
+    } cases[] = {
+        {"a label 150 x 100", [](Report &r) { r.setCustomPage(QSizeF(150, 100)); }, {150, 100}},
+        {"a label on stock fed narrow edge first",
+         [](Report &r) {
+             r.setCustomPage(QSizeF(102, 152));
+             r.setTurned(true);
+         },
+         {152, 102}},
+        {"an A4 report", [](Report &) {}, {215.9, 279.4}},
+    };
+    for (const auto &c : cases) {
+        Report r;
+        c.page(r);
+        r.addDetail(Band(10).text(QPointF(0, 0), QStringLiteral("label")));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
+        ASSERT_TRUE(r.render(printer)) << c.name;
+        const QSizeF size = pdfPageFacts(printer.outputFileName()).firstMm;
+        EXPECT_NEAR(size.width(), c.printedMm.width(), 0.5) << c.name;
+        EXPECT_NEAR(size.height(), c.printedMm.height(), 0.5) << c.name;
+    }
+}
+
+TEST(Report, APrintThatCannotGoSaysWhereItWasSent)
+{
+    QTemporaryDir dir;
+    Report r;
+    r.setDocumentName(QStringLiteral("Labels"));
+    r.setCustomPage(QSizeF(150, 100));
+    r.addDetail(Band(10).text(QPointF(0, 0), QStringLiteral("label")));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString path = dir.filePath(QStringLiteral("no such folder/labels.pdf"));
+    printer.setOutputFileName(path);
+    QString error;
+    EXPECT_FALSE(r.render(printer, &error));
+    EXPECT_EQ(error, QStringLiteral("Labels could not be printed on %1.").arg(QDir::toNativeSeparators(path)));
 }
 
 TEST(Report, PreviewPrintAndSaveGoThroughTheDialogs)

@@ -123,7 +123,7 @@ bool DevSite::start(const DevSiteOptions &options, QString *error)
     m_instantPrices->install(*m_server, *m_jobs);
     m_trails = std::make_unique<TrailServer>();
     m_trails->install(*m_server);
-    installPrintHandlers(*m_server);
+    installPrintHandlers(*m_server, m_refData.get());
     if (!m_server->listen(options.requestPort))
         return fail(error, QStringLiteral("cannot listen on the request port: %1").arg(m_server->errorString()));
     m_lists = std::make_unique<ListServer>();

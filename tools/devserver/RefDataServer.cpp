@@ -183,6 +183,12 @@ void RefDataServer::install(DevServer &server)
     server.registerHandler(QStringLiteral("zelpisam"), QStringLiteral("dd2"), [this](const Request &r) { return dd2(r); });
 }
 
+pugi::xml_node RefDataServer::list(const QString &name) const
+{
+    const auto doc = m_lists.value(name);
+    return doc ? doc->document_element() : pugi::xml_node();
+}
+
 pugi::xml_node RefDataServer::file(const QString &name) const
 {
     const auto doc = m_files.value(name.toLower());

@@ -45,6 +45,8 @@ public:
     void removeFile(const QString &name);
     QStringList fileNames() const;
 
+    // A seeded list ("printers", "hubs"…) as read from its file; empty when none.
+    pugi::xml_node list(const QString &name) const;
     IsamTable *isam(const QString &name);
     int suburbCount() const { return int(m_suburbs.size()); }
 

@@ -2,6 +2,7 @@
 
 #include "jobs/TListJob.h"
 #include "link/DespatchCommand.h"
+#include "link/XMLValues.h"
 
 #include <pugixml.hpp>
 
@@ -46,11 +47,34 @@ void AddPrintElements(pugi::xml_node root, const std::vector<TListJob> &jobs, co
     }
 }
 
-bool SendPrintRequest(const std::vector<TListJob> &jobs, const QString &printer, bool labels, bool labelPerPiece)
+CommandAnswer SendPrintRequest(const std::vector<TListJob> &jobs, const QString &printer, bool labels,
+                               bool labelPerPiece)
 {
     DespatchCommand request(QStringLiteral("despatch"), 25);
     AddPrintElements(request.root(), jobs, printer, labels, labelPerPiece);
-    return request.send(DCConvention::Sent);
+    CommandAnswer answer;
+    answer.answered = request.send(DCConvention::Sent);
+    // Any reply printed, unless its job element says the server could not.
+    const pugi::xml_node reply = request.replyElement(QStringLiteral("job"));
+    answer.silent = answer.answered && !reply;
+    answer.accepted = answer.answered && (!reply || IsSuccess(reply));
+    if (answer.refused())
+        answer.reason = XMLGetNodeString(reply, "ERROR");
+    return answer;
+}
+
+QString PrintOutcomeText(const CommandAnswer &answer, const QString &printer, bool labels, int jobs)
+{
+    const QString what = labels ? QStringLiteral("labels") : QStringLiteral("connotes");
+    if (!answer.answered)
+        return {};
+    if (!answer.accepted)
+        return CommandFailureText(QStringLiteral("The %1 could not be printed on %2.").arg(what, printer), answer);
+    if (jobs == 0)
+        return QStringLiteral("There were no jobs to print %1 for.").arg(what);
+    const QString thing = labels ? QStringLiteral("Labels") : QStringLiteral("Connotes");
+    return jobs == 1 ? QStringLiteral("%1 for 1 job sent to the printer %2.").arg(thing, printer)
+                     : QStringLiteral("%1 for %2 jobs sent to the printer %3.").arg(thing).arg(jobs).arg(printer);
 }
 
 }

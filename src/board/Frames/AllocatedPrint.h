@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jobs/CommandAnswer.h"
+
 #include <QString>
 
 #include <utility>
@@ -28,8 +30,13 @@ std::vector<std::pair<int, std::vector<TListJob>>> JobsByDriver(const std::vecto
 void AddPrintElements(pugi::xml_node root, const std::vector<TListJob> &jobs, const QString &printer, bool labels,
                       bool labelPerPiece);
 
-// The request on the main connection, sent even without jobs; false when
-// no reply came. The reply is not examined.
-bool SendPrintRequest(const std::vector<TListJob> &jobs, const QString &printer, bool labels, bool labelPerPiece);
+// The request on the main connection, sent even without jobs. Printed
+// unless no reply came or the server said it could not print (its reason).
+CommandAnswer SendPrintRequest(const std::vector<TListJob> &jobs, const QString &printer, bool labels,
+                               bool labelPerPiece);
+
+// What the despatcher is told of a print on a server printer: where it went,
+// or why it did not go; empty when no reply came (the panel's "Failed").
+QString PrintOutcomeText(const CommandAnswer &answer, const QString &printer, bool labels, int jobs);
 
 }

@@ -39,8 +39,14 @@ void TFrameAllocated::buildPrinterMenu(QMenu *menu, bool labels)
 void TFrameAllocated::PrintOnServer(const QString &printer, bool labels)
 {
     const std::vector<TListJob> jobs = allocated::PrintedJobs(allocatedRowJobs(), PrintPUJobs->isChecked());
-    if (!allocated::SendPrintRequest(jobs, printer, labels, printPieceLabel->isChecked()))
+    const CommandAnswer answer = allocated::SendPrintRequest(jobs, printer, labels, printPieceLabel->isChecked());
+    const QString outcome = allocated::PrintOutcomeText(answer, printer, labels, int(jobs.size()));
+    if (!answer.answered)
         platform::Dialogs::message(QStringLiteral("Failed"));
+    else if (!answer.accepted)
+        platform::Dialogs::error(outcome);
+    else
+        platform::Dialogs::information(outcome);
 }
 
 void TFrameAllocated::PrintLabels()

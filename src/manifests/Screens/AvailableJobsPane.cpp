@@ -3,6 +3,7 @@
 #include "board/TPanelBase.h"
 #include "board/grid/JobGridModel.h"
 #include "jobs/DespatchCommands.h"
+#include "jobs/ManifestAreas.h"
 #include "jobs/TDragDrop.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
@@ -94,14 +95,13 @@ QHBoxLayout *AvailableJobsPane::buildAvailableBody(const AvailableFrame &frame, 
     availableTabs = new QTabWidget(pane);
     QWidget *jobTab = nullptr;
     QVBoxLayout *jobLayout = buildergrid::JobTab(availableTabs, jobTab, availableLines, bold);
+    jobLayout->addStretch(1);
     auto *jobButtons = new QHBoxLayout;
-    btnPickupOnly = new QPushButton(QStringLiteral("Mark as a Pickup Only"), jobTab);
-    btnValidate = new QPushButton(QStringLiteral("Validate Address"), jobTab);
+    btnPickupOnly = new QPushButton(QStringLiteral("Mark as a Pickup Only"), availableTabs);
+    btnValidate = new QPushButton(QStringLiteral("Validate Address"), availableTabs);
     jobButtons->addWidget(btnPickupOnly);
     jobButtons->addWidget(btnValidate);
-    jobLayout->addLayout(jobButtons);
-    jobLayout->addStretch(1);
-    buildergrid::NoteTabs(availableTabs, jobTab, aNotes, aExtra);
+    buildergrid::NoteTabs(availableTabs, jobTab, aNotes, aExtra, jobButtons);
     details->addWidget(availableTabs, 1);
     buildergrid::PlaceDetails(pane, body, details, layout);
 
@@ -136,16 +136,12 @@ void AvailableJobsPane::listServiceAreas()
     serviceAreas->clear();
     availableData->areaVisible.fill(false);
     areaNumber.fill(0);
-    for (int area = 1; area <= 100; ++area) {
-        if (!PrefManifestServAreas[size_t(area)])
-            continue;
-        auto *item = new QListWidgetItem(__global_servareas[size_t(area)].isEmpty() ? QStringLiteral("Area %1").arg(area)
-                                                                                     : __global_servareas[size_t(area)],
-                                         serviceAreas);
+    for (const manifestareas::Area &area : manifestareas::MonitoredAreas(PrefManifestServAreas)) {
+        auto *item = new QListWidgetItem(area.name, serviceAreas);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
-        areaNumber[size_t(serviceAreas->count() - 1)] = area;
-        availableData->areaVisible[size_t(area)] = true;
+        areaNumber[size_t(serviceAreas->count() - 1)] = area.number;
+        availableData->areaVisible[size_t(area.number)] = true;
     }
 }
 

@@ -56,18 +56,29 @@ QVBoxLayout *JobTab(QTabWidget *tabs, QWidget *&page, std::array<QLabel *, 8> &l
     return layout;
 }
 
-void NoteTabs(QTabWidget *tabs, QWidget *jobPage, QPlainTextEdit *&notes, QPlainTextEdit *&extra)
+void NoteTabs(QTabWidget *tabs, QWidget *jobPage, QPlainTextEdit *&notes, QPlainTextEdit *&extra, QLayout *buttons)
 {
     notes = new QPlainTextEdit(tabs);
     extra = new QPlainTextEdit(tabs);
     notes->setReadOnly(true);
     extra->setReadOnly(true);
-    // On a short screen the builder shrinks: the job's lines then scroll.
+    // On a short screen the builder shrinks: the job's lines then scroll,
+    // and are never squeezed over one another.
+    jobPage->layout()->setSizeConstraint(QLayout::SetMinimumSize);
     auto *scroll = new QScrollArea(tabs);
     scroll->setWidget(jobPage);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    tabs->addTab(scroll, QStringLiteral("Job"));
+    QWidget *tab = scroll;
+    if (buttons) {
+        tab = new QWidget(tabs);
+        auto *layout = new QVBoxLayout(tab);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(scroll, 1);
+        buttons->setContentsMargins(jobPage->layout()->contentsMargins());
+        layout->addLayout(buttons);
+    }
+    tabs->addTab(tab, QStringLiteral("Job"));
     tabs->addTab(notes, QStringLiteral("Notes"));
     tabs->addTab(extra, QStringLiteral("Extra Info"));
 }

@@ -8,6 +8,7 @@ class QBoxLayout;
 class QFont;
 class QHBoxLayout;
 class QLabel;
+class QLayout;
 class QPlainTextEdit;
 class QString;
 class QTabWidget;
@@ -25,11 +26,13 @@ BuilderJobView *JobGrid(QWidget *pane, JobGridModel *model, int columns);
 void ManifestColours(QWidget *grid);
 // The bold job number and the service above the details.
 void JobIds(QWidget *pane, QVBoxLayout *details, QLabel *&jobNo, QLabel *&service, const QFont &bold);
-// The "Job" tab's page with its lines, the first bold; the caller adds the
-// tab's buttons to the returned layout.
+// The "Job" tab's page with its lines, the first bold.
 QVBoxLayout *JobTab(QTabWidget *tabs, QWidget *&page, std::array<QLabel *, 8> &lines, const QFont &bold);
-// The "Job", "Notes" and "Extra Info" tabs, the notes read-only.
-void NoteTabs(QTabWidget *tabs, QWidget *jobPage, QPlainTextEdit *&notes, QPlainTextEdit *&extra);
+// The "Job", "Notes" and "Extra Info" tabs, the notes read-only. The job's
+// lines scroll on a short screen; its rows of fields and buttons (buttons,
+// when given) stand under them, whole.
+void NoteTabs(QTabWidget *tabs, QWidget *jobPage, QPlainTextEdit *&notes, QPlainTextEdit *&extra,
+              QLayout *buttons = nullptr);
 // The details, 330 wide, to the right of the grid in body, and body into layout.
 void PlaceDetails(QWidget *pane, QHBoxLayout *body, QVBoxLayout *details, QVBoxLayout *layout);
 // A caption and its framed value of the totals row, the value at least

@@ -1,7 +1,6 @@
 #include "manifests/Screens/ManifestBuilderOutputs.h"
 
 #include "board/Frames/WorkPanelExport.h"
-#include "jobs/Suburbs.h"
 #include "link/Preferences.h"
 #include "manifests/ManifestBuilderHooks.h"
 #include "manifests/ManifestExport.h"
@@ -119,8 +118,8 @@ void btnExcelClick(TFManifestBuilder &builder)
     const tman header = ManifestHeader(m->man);
     const std::vector<TListJob> list = ManifestReportRules::PrintList(m->jobs, builder.stops);
     RunManifestBuilderPrintManifest(list, header.manid, header.manno, header.manDate, header.manDescription,
-                                    GetSuburbName(header.manCompany, header.manStartSuburb),
-                                    GetSuburbName(header.manCompany, header.manFinishSuburb), header.manDriverNumber,
+                                    ManifestReportRules::HeadingSuburbName(header.manCompany, header.manStartSuburb),
+                                    ManifestReportRules::HeadingSuburbName(header.manCompany, header.manFinishSuburb), header.manDriverNumber,
                                     header.manStartSuburb, header.manFinishSuburb, header.note);
 }
 

@@ -158,31 +158,32 @@ QWidget *TFManifestBuilder::buildCurrentPane()
     manifestTabs = new QTabWidget(pane);
     QWidget *jobTab = nullptr;
     QVBoxLayout *jobLayout = buildergrid::JobTab(manifestTabs, jobTab, manifestLines, bold);
+    jobLayout->addStretch(1);
+    auto *fields = new QVBoxLayout;
     auto *window = new QHBoxLayout;
-    lblWindow = new QLabel(QStringLiteral("Delivery Window"), jobTab);
-    DWS = new QLineEdit(jobTab);
-    DWF = new QLineEdit(jobTab);
+    lblWindow = new QLabel(QStringLiteral("Delivery Window"), manifestTabs);
+    DWS = new QLineEdit(manifestTabs);
+    DWF = new QLineEdit(manifestTabs);
     DWS->setMaximumWidth(70);
     DWF->setMaximumWidth(70);
     window->addWidget(lblWindow);
     window->addWidget(DWS);
     window->addWidget(DWF);
     window->addStretch(1);
-    jobLayout->addLayout(window);
+    fields->addLayout(window);
     auto *marks = new QHBoxLayout;
-    CustomerBtn = markButton(jobTab, QStringLiteral("C"), QStringLiteral("Customer Contacted"));
-    DriverBtn = markButton(jobTab, QStringLiteral("D"), QStringLiteral("Driver Contacted"));
-    actionBtn = markButton(jobTab, QStringLiteral("A"), QStringLiteral("Driver Contacted"));
-    btnManPickupOnly = markButton(jobTab, QStringLiteral("P"), QStringLiteral("Mark as a Pickup Only"));
-    btnSMSJob = new QPushButton(QStringLiteral("SMS This Job"), jobTab);
+    CustomerBtn = markButton(manifestTabs, QStringLiteral("C"), QStringLiteral("Customer Contacted"));
+    DriverBtn = markButton(manifestTabs, QStringLiteral("D"), QStringLiteral("Driver Contacted"));
+    actionBtn = markButton(manifestTabs, QStringLiteral("A"), QStringLiteral("Driver Contacted"));
+    btnManPickupOnly = markButton(manifestTabs, QStringLiteral("P"), QStringLiteral("Mark as a Pickup Only"));
+    btnSMSJob = new QPushButton(QStringLiteral("SMS This Job"), manifestTabs);
     for (QWidget *w : {static_cast<QWidget *>(CustomerBtn), static_cast<QWidget *>(DriverBtn),
                        static_cast<QWidget *>(actionBtn), static_cast<QWidget *>(btnManPickupOnly)})
         marks->addWidget(w);
     marks->addStretch(1);
     marks->addWidget(btnSMSJob);
-    jobLayout->addLayout(marks);
-    jobLayout->addStretch(1);
-    buildergrid::NoteTabs(manifestTabs, jobTab, mNotes, mExtra);
+    fields->addLayout(marks);
+    buildergrid::NoteTabs(manifestTabs, jobTab, mNotes, mExtra, fields);
     details->addWidget(manifestTabs, 1);
     buildergrid::PlaceDetails(pane, body, details, layout);
 

@@ -1,6 +1,5 @@
 #include "manifests/Screens/TFManifestHistory.h"
 
-#include "jobs/Suburbs.h"
 #include "link/Clock.h"
 #include "link/JobDay.h"
 #include "manifests/ClosedManifestsRequests.h"
@@ -155,8 +154,8 @@ void TFManifestHistory::Button2Click()
     if (!m)
         return;
     RunManifestBuilderPrintManifestHistory(m->manJobs, m->manid, m->manno, m->manDate, m->manDescription,
-                                           GetSuburbName(m->manCompany, m->manStartSuburb),
-                                           GetSuburbName(m->manCompany, m->manFinishSuburb), m->manDriverNumber,
+                                           ManifestReportRules::HeadingSuburbName(m->manCompany, m->manStartSuburb),
+                                           ManifestReportRules::HeadingSuburbName(m->manCompany, m->manFinishSuburb), m->manDriverNumber,
                                            m->manStartSuburb, m->manFinishSuburb, m->note);
 }
 

@@ -1,5 +1,6 @@
 #include "settings/Screens/PreferenceFieldPages.h"
 
+#include "jobs/ManifestAreas.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
 #include "link/ZELTools.h"
@@ -205,9 +206,9 @@ QWidget *PreferenceFieldPages::MakeControl(const PreferenceField &f, QWidget *pa
     case FieldKind::AreaFlags:
         m_areaList = new QListWidget(parent);
         connect(m_areaList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
-            const int i = m_areaList->row(item);
-            if (i >= 0 && i < int(tmpManifestServAreas.size()))
-                tmpManifestServAreas[size_t(i)] = item->checkState() == Qt::Checked;
+            const int area = item->data(Qt::UserRole).toInt();
+            if (area > 0 && area < int(tmpManifestServAreas.size()))
+                tmpManifestServAreas[size_t(area)] = item->checkState() == Qt::Checked;
         });
         w = m_areaList;
         break;
@@ -540,10 +541,11 @@ void PreferenceFieldPages::FillAreaList()
         return;
     const QSignalBlocker quiet(m_areaList);
     m_areaList->clear();
-    const int count = std::min(int(__global_Winservareas.size()), int(tmpManifestServAreas.size()));
-    for (int i = 0; i < count; ++i) {
-        auto *item = new QListWidgetItem(__global_Winservareas[i].name, m_areaList);
+    // Each line ticks the flag of its area's number, as the builders read it.
+    for (const manifestareas::Area &area : manifestareas::NamedAreas()) {
+        auto *item = new QListWidgetItem(area.name, m_areaList);
+        item->setData(Qt::UserRole, area.number);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(tmpManifestServAreas[size_t(i)] ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState(tmpManifestServAreas[size_t(area.number)] ? Qt::Checked : Qt::Unchecked);
     }
 }

@@ -39,7 +39,7 @@ public:
     // The control of a preference ("PrefShowOwnNo", "PrefQueryText2").
     QWidget *Control(const QString &name) const;
 
-    // The working copy of the service areas to monitor.
+    // The working copy of the service areas to monitor, by area number.
     std::array<bool, 101> tmpManifestServAreas{};
 
 private:
