@@ -68,21 +68,4 @@ CommandAnswer ClearCostedMark(const TListJob &job)
     return SendMask(job, false);
 }
 
-bool PrintConnotes(const std::vector<TListJob> &jobs, const QString &printer)
-{
-    DespatchCommand cmd(QStringLiteral("despatch"), "job", QStringLiteral("printconnote"), 25);
-    bool first = true;
-    for (const TListJob &j : jobs) {
-        if (j.drno == 0)
-            continue;
-        if (!first)
-            cmd.nextElement(QStringLiteral("printconnote"));
-        first = false;
-        cmd.book(j.book).bdayInteger(j.bday).text("printer", printer);
-    }
-    if (first)
-        return true;
-    return cmd.send(DCConvention::Sent);
-}
-
 }

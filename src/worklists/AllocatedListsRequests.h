@@ -28,9 +28,4 @@ CommandAnswer MarkJobAsChecked(const TListJob &job);
 // Takes the costed mark off again: mask "clear".
 CommandAnswer ClearCostedMark(const TListJob &job);
 
-// The connotes of the jobs that have a driver, in their order, on the
-// server's printer; false when no reply came. Nothing is sent without such
-// a job (true).
-bool PrintConnotes(const std::vector<TListJob> &jobs, const QString &printer);
-
 }

@@ -261,7 +261,19 @@ TEST_F(AllAllocatedPanelTest, EachCommandAsTheServerReceivesIt)
     // The driver's work went into the box and leaves the panel.
     ASSERT_TRUE(waitFor([&] { return cached(401)->boxstat == QLatin1String("B") && cached(402)->boxstat == QLatin1String("B"); }));
     EXPECT_EQ(rows(), QList<int>{403});
-    EXPECT_TRUE(corvane::test::dialogs().shown().empty());
+    EXPECT_EQ(corvane::test::dialogs().shownTexts(),
+              QStringList{QStringLiteral("Connotes for 3 jobs sent to the printer Laser 1.")});
+
+    // A printer the server cannot print on says why, not nothing.
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("job"), QStringLiteral("printconnote"),
+                           [](const devserver::Request &) {
+                               return devserver::Reply::zel(QStringLiteral(
+                                   "<job command=\"printconnote\" STATUS=\"FAILED\" ERROR=\"Printer Laser 1 is off line\"/>"));
+                           });
+    corvane::test::dialogs().clear();
+    panel->PrintConnotes(QStringLiteral("Laser 1"));
+    EXPECT_TRUE(corvane::test::dialogs().wasShown(
+        QStringLiteral("The connotes could not be printed on Laser 1.\rPrinter Laser 1 is off line")));
 
     // A refused mask is told, not swallowed: a finished and checked job,
     // shown under the second check.

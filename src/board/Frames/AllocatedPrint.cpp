@@ -3,6 +3,7 @@
 #include "jobs/TListJob.h"
 #include "link/DespatchCommand.h"
 #include "link/XMLValues.h"
+#include "platform/Dialogs.h"
 
 #include <pugixml.hpp>
 
@@ -75,6 +76,18 @@ QString PrintOutcomeText(const CommandAnswer &answer, const QString &printer, bo
     const QString thing = labels ? QStringLiteral("Labels") : QStringLiteral("Connotes");
     return jobs == 1 ? QStringLiteral("%1 for 1 job sent to the printer %2.").arg(thing, printer)
                      : QStringLiteral("%1 for %2 jobs sent to the printer %3.").arg(thing).arg(jobs).arg(printer);
+}
+
+void PrintOnServerPrinter(const std::vector<TListJob> &jobs, const QString &printer, bool labels, bool labelPerPiece)
+{
+    const CommandAnswer answer = SendPrintRequest(jobs, printer, labels, labelPerPiece);
+    const QString outcome = PrintOutcomeText(answer, printer, labels, int(jobs.size()));
+    if (!answer.answered)
+        platform::Dialogs::message(QStringLiteral("Failed"));
+    else if (!answer.accepted)
+        platform::Dialogs::error(outcome);
+    else
+        platform::Dialogs::information(outcome);
 }
 
 }

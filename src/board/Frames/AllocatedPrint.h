@@ -39,4 +39,8 @@ CommandAnswer SendPrintRequest(const std::vector<TListJob> &jobs, const QString 
 // or why it did not go; empty when no reply came (the panel's "Failed").
 QString PrintOutcomeText(const CommandAnswer &answer, const QString &printer, bool labels, int jobs);
 
+// The print sent and its outcome told: "Failed" when no reply came, the
+// server's reason when it could not print, else where it went.
+void PrintOnServerPrinter(const std::vector<TListJob> &jobs, const QString &printer, bool labels, bool labelPerPiece);
+
 }

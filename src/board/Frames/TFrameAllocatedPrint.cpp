@@ -13,7 +13,6 @@
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
-#include "platform/Dialogs.h"
 #include "platform/Workbook.h"
 
 #include <QCheckBox>
@@ -39,14 +38,7 @@ void TFrameAllocated::buildPrinterMenu(QMenu *menu, bool labels)
 void TFrameAllocated::PrintOnServer(const QString &printer, bool labels)
 {
     const std::vector<TListJob> jobs = allocated::PrintedJobs(allocatedRowJobs(), PrintPUJobs->isChecked());
-    const CommandAnswer answer = allocated::SendPrintRequest(jobs, printer, labels, printPieceLabel->isChecked());
-    const QString outcome = allocated::PrintOutcomeText(answer, printer, labels, int(jobs.size()));
-    if (!answer.answered)
-        platform::Dialogs::message(QStringLiteral("Failed"));
-    else if (!answer.accepted)
-        platform::Dialogs::error(outcome);
-    else
-        platform::Dialogs::information(outcome);
+    allocated::PrintOnServerPrinter(jobs, printer, labels, printPieceLabel->isChecked());
 }
 
 void TFrameAllocated::PrintLabels()

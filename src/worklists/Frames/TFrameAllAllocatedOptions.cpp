@@ -4,6 +4,7 @@
 #include "worklists/Frames/TFrameAllAllocated.h"
 
 #include "board/BoardRequests.h"
+#include "board/Frames/AllocatedPrint.h"
 #include "board/Frames/WorkPanelExport.h"
 #include "board/grid/JobGridModel.h"
 #include "board/grid/RowToolbarPlace.h"
@@ -185,8 +186,10 @@ void TFrameAllAllocated::ExportToExcel()
 
 void TFrameAllAllocated::PrintConnotes(const QString &printer)
 {
-    if (!worklistrequests::PrintConnotes(shownJobs(), printer))
-        platform::Dialogs::message(QStringLiteral("Failed"));
+    // The connotes of the listed jobs that have a driver, in their order.
+    std::vector<TListJob> jobs = shownJobs();
+    std::erase_if(jobs, [](const TListJob &j) { return j.drno == 0; });
+    allocated::PrintOnServerPrinter(jobs, printer.trimmed(), false, false);
 }
 
 void TFrameAllAllocated::SendAllToBox(int hub)
