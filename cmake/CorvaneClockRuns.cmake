@@ -7,7 +7,7 @@
 # Pairs of a test executable and the GoogleTest filter of its suites.
 set(_corvane_clock_suites
   jobs_tests "DriverListsTest.*:DespatchServerTest.*"
-  drivers_tests "MessageHistorySiteTest.*:DriverAllocationTest.*"
+  drivers_tests "MessageHistorySiteTest.*:DriverAllocationTest.*:DriverDaySiteTest.*"
   worklists_tests "PanelsFollowTheSite.*:RowToolbarsTest.*"
   app_tests "*DevelopmentDay*")
 

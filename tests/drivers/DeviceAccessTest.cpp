@@ -18,11 +18,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
 #include <map>
 
 using corvane::test::dialogs;
@@ -394,6 +399,77 @@ TEST_F(DeviceAccessWindowTest, SaveSendsTheBoxesAndKeepsWhatTheServiceStored)
     ASSERT_EQ(dialogs().shown().size(), 1u);
     EXPECT_TRUE(dialogs().shown()[0].text.startsWith("Failed to save the device"));
     EXPECT_EQ(w.nameEdit->text(), "Kept");
+}
+
+// A click on a row fills the boxes with that row's device, Number and Name
+// together, whatever the window went through before; a new order keeps the
+// chosen device chosen, so Save changes the device the boxes show.
+TEST_F(DeviceAccessWindowTest, AClickFillsNumberAndNameOfTheRowsDeviceAndANewOrderKeepsItChosen)
+{
+    TFDeviceAccess w;
+    w.show();
+    w.FormShow();
+    const auto click = [&](const char *id) {
+        const QRect cell = w.driversGrid->visualRect(w.driversGrid->model()->index(rowOf(w, id), 2));
+        QTest::mouseClick(w.driversGrid->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    const auto sortBy = [&](int column) {
+        QHeaderView *h = w.driversGrid->horizontalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2));
+    };
+    const devserver::DevicePeer::Device &a103 = peer.devices()[2];
+    ASSERT_EQ(a103.id, "a103");
+    const struct {
+        const char *before;
+        std::function<void()> act;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"the same row clicked", [&] { click("a103"); }},
+        {"a sort by name", [&] { sortBy(2); }},
+        {"a sort by driver", [&] { sortBy(1); }},
+        {"a Save that emptied the boxes", [&] {
+             click("a101");
+             QTest::mouseClick(w.saveButton, Qt::LeftButton);
+             ASSERT_TRUE(w.nameEdit->text().isEmpty());
+         }},
+        {"another tab's row", [&] {
+             w.tabs->setCurrentIndex(int(Tab::SalesReps));
+             w.repsGrid->setCurrentIndex(w.repsGrid->model()->index(0, 0));
+             w.tabs->setCurrentIndex(int(Tab::Drivers));
+         }},
+        {"a refresh", [&] { QTest::mouseClick(w.refreshButton, Qt::LeftButton); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.before);
+        c.act();
+        click("a103");
+        EXPECT_EQ(w.numberEdit->text(), "103");
+        EXPECT_EQ(w.nameEdit->text(), a103.driverName);
+        EXPECT_EQ(w.statusBox->currentText(), "pending");
+    }
+
+    // Chosen, edited, then the grid sorted: the edits stay and Save takes them to that device.
+    click("a102");
+    w.nameEdit->selectAll();
+    QTest::keyClicks(w.nameEdit, "Ben O");
+    sortBy(2);
+    EXPECT_EQ(w.nameEdit->text(), "Ben O");
+    QTest::mouseClick(w.saveButton, Qt::LeftButton);
+    EXPECT_EQ(peer.posts().back().fields.value("id"), "a102");
+    EXPECT_EQ(peer.posts().back().fields.value("name"), "Ben O");
+    EXPECT_EQ(peer.devices()[1].driverName, "Ben O");
+
+    // A chosen device the refresh no longer lists leaves nothing chosen.
+    click("a104");
+    peer.devices()[3].status = QStringLiteral("deleted");
+    QTest::mouseClick(w.refreshButton, Qt::LeftButton);
+    EXPECT_TRUE(w.numberEdit->text().isEmpty());
+    EXPECT_TRUE(w.nameEdit->text().isEmpty());
+    const size_t posts = peer.posts().size();
+    QTest::mouseClick(w.saveButton, Qt::LeftButton);
+    EXPECT_EQ(peer.posts().size(), posts);
+    EXPECT_TRUE(dialogs().shown().empty());
 }
 
 TEST_F(DeviceAccessWindowTest, HistoryListsTheDevicesChanges)

@@ -1,13 +1,11 @@
 // A driver's message history against the whole development site: what
 // despatch sends him is there after a refresh, and the day reads in time order.
-#include "support/DevSiteFixture.h"
+#include "DriverSiteFixture.h"
 
 #include "devserver/TrailDayServer.h"
 
 #include "drivers/DriverDetailsGrids.h"
-#include "drivers/DriverDetailsInstall.h"
 #include "drivers/DriverMessageRequests.h"
-#include "drivers/DriversInstall.h"
 #include "drivers/Screens/DriverDetailsMessagesPage.h"
 #include "drivers/Screens/TFDriverDetails.h"
 #include "link/Clock.h"
@@ -20,20 +18,7 @@
 
 namespace {
 
-class MessageHistorySiteTest : public ::testing::Test, protected DevSiteFixture {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(startSite()) << siteError.toStdString();
-        InstallDrivers();
-        InstallDriverDetails();
-    }
-    void TearDown() override
-    {
-        ResetDriverDetails();
-        stopSite();
-    }
-};
+using MessageHistorySiteTest = DriverSiteFixture;
 
 TEST_F(MessageHistorySiteTest, ASentMessageIsInTheHistoryAfterARefreshAndTheDayIsInTimeOrder)
 {

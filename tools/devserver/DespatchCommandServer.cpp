@@ -91,10 +91,6 @@ void DespatchCommandServer::install(DevServer &server)
             });
         return Reply::zel(answer(r.element, r.command(), QStringLiteral("SUCCESS")));
     });
-    // Nothing known of the driver's day beyond the console's own list.
-    server.registerHandler(kCommandModule, QStringLiteral("drhours"), [](const Request &r) {
-        return Reply::zel(QStringLiteral("<drhours command=\"%1\" STATUS=\"SUCCESS\" mins=\"0\"/>").arg(r.command()));
-    });
 }
 
 void DespatchCommandServer::addJob(const QString &attributes)

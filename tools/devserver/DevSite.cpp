@@ -160,6 +160,21 @@ bool DevSite::start(const DevSiteOptions &options, QString *error)
     m_driverDetails = std::make_unique<DriverDetailsServer>(*m_lists);
     m_driverDetails->seed(m_day->now());
     m_driverDetails->install(*m_server);
+    m_jobDetails->setDriverNotes(m_driverDetails.get());
+    // A driver's day starts where his hours on file start, and the driver
+    // list says so too: the hours board and the allocation's question
+    // agree with the hours page.
+    const auto startWithHours = [this](int drno) {
+        const auto driver = m_day->drivers().find(drno);
+        const QDateTime start = m_driverDetails->startOfDay(drno, LocalNow().date());
+        if (driver == m_day->drivers().end() || !start.isValid())
+            return;
+        driver->second.location.set(QStringLiteral("started"), XMLGetStringDateTime(start));
+        m_despatchLists->putLocation(driver->second.location);
+    };
+    for (const auto &[number, driver] : m_day->drivers())
+        startWithHours(number);
+    m_driverDetails->hoursChanged = startWithHours;
     // A signed start of shift comes in as a message naming its signature.
     for (const DriverDetailsServer::Hours &h : std::as_const(m_driverDetails->hours))
         if (h.signature > 0)

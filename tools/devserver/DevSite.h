@@ -88,6 +88,8 @@ public:
     BoardServer &board() { return *m_board; }
     GeofenceReportServer &geofenceVisits() { return *m_geofenceVisits; }
     TrailDayServer &driverDays() { return *m_driverDays; }
+    // The drivers' hours file, notes, documents and more.
+    DriverDetailsServer &driverDetails() { return *m_driverDetails; }
     DaySeeder &day() { return *m_day; }
     // What keeps the day moving; it runs only when the site was started live.
     LiveDay &liveDay() { return *m_liveDay; }

@@ -92,20 +92,31 @@ void DriverDetailsServer::setReturned(int book, int jobDay)
 
 void DriverDetailsServer::seed(const QDateTime &now)
 {
-    // Each driver's day from his jobs: the first pickup starts it.
-    std::map<int, QDateTime> firstPickup;
+    // Each driver's day starts when the driver list says he started, or
+    // before his first pickup when that is earlier.
+    std::map<int, QDateTime> dayStart;
+    const auto keepEarliest = [&](int drno, const QDateTime &t) {
+        QDateTime &first = dayStart[drno];
+        if (!first.isValid() || t < first)
+            first = t;
+    };
     for (const char *list : {"joblist", "complete"})
         for (const ListItem &item : m_lists.listItems(QString::fromLatin1(list))) {
             DetailsJob j;
             if (!DetailsJobFrom(item.content, j) || !j.pickedUp.isValid() || j.pickedUp.date() != now.date())
                 continue;
-            QDateTime &first = firstPickup[j.driver];
-            if (!first.isValid() || j.pickedUp < first)
-                first = j.pickedUp;
+            // A shift of the day starts on the day, however early the first pickup.
+            keepEarliest(j.driver, std::max(FiveMinutesBefore(j.pickedUp, 35), QDateTime(now.date(), QTime(0, 0))));
         }
-    for (const auto &[drno, pickup] : firstPickup) {
-        // A shift of the day starts on the day, however early the first pickup.
-        const QDateTime start = std::max(FiveMinutesBefore(pickup, 35), QDateTime(pickup.date(), QTime(0, 0)));
+    for (const ListItem &item : m_lists.listItems(QStringLiteral("drloc"))) {
+        pugi::xml_document doc;
+        if (!doc.load_string(item.content.toUtf8().constData()))
+            continue;
+        const QDateTime started = XMLGetNodeDateTime(doc.document_element(), "started");
+        if (item.id > 0 && started.isValid() && started.date() == now.date() && started <= now)
+            keepEarliest(item.id, started);
+    }
+    for (const auto &[drno, start] : dayStart) {
         Hours morning{drno, start, QDateTime(), QStringLiteral("%1XT").arg(drno), 0, 7000 + drno,
                       drno % 4 == 0 ? QStringLiteral("Left mirror cracked") : QString()};
         const QDateTime breakAt = start.addSecs(4 * 3600);
@@ -127,6 +138,35 @@ void DriverDetailsServer::seed(const QDateTime &now)
     }
 }
 
+QDateTime DriverDetailsServer::startOfDay(int drno, const QDate &day) const
+{
+    QDateTime first;
+    for (const Hours &h : hours)
+        if (h.drno == drno && h.start.date() == day && (!first.isValid() || h.start < first))
+            first = h.start;
+    return first;
+}
+
+bool DriverDetailsServer::listed(int drno) const
+{
+    if (drno <= 0)
+        return false;
+    const QList<ListItem> drivers = m_lists.listItems(QStringLiteral("drloc"));
+    return std::any_of(drivers.begin(), drivers.end(), [drno](const ListItem &item) { return item.id == drno; });
+}
+
+bool DriverDetailsServer::addNote(const pugi::xml_node &note)
+{
+    const int drno = XMLGetNodeInteger(note, "driver");
+    if (!listed(drno))
+        return false;
+    // A note of no job day comes with day 0 written out ("00001900"): no date, day 0.
+    const QDateTime created = XMLGetNodeDateTime(note, "time");
+    notes.append({drno, JobDayFromDate(XMLGetNodeDate(note, "date")), XMLGetNodeString(note, "code"),
+                  XMLGetNodeString(note, "optr"), created.isValid() ? created : LocalNow(), XMLGetNodeString(note, "note")});
+    return true;
+}
+
 void DriverDetailsServer::install(DevServer &server)
 {
     const QString despatch = QStringLiteral("despatch");
@@ -134,6 +174,8 @@ void DriverDetailsServer::install(DevServer &server)
                            [this](const Request &r) { return hoursCommand(r); });
     server.registerHandler(despatch, QStringLiteral("drhours"), QStringLiteral("delete"),
                            [this](const Request &r) { return hoursCommand(r); });
+    server.registerHandler(despatch, QStringLiteral("drhours"), QStringLiteral("today"),
+                           [this](const Request &r) { return hoursToday(r); });
     server.registerHandler(QStringLiteral("zelpisam"), QStringLiteral("drhours"), QStringLiteral("search"),
                            [this](const Request &r) { return hoursSearch(r, true); });
     server.registerHandler(QStringLiteral("zelpisam"), QStringLiteral("drhours"), QStringLiteral("read"),
@@ -179,6 +221,7 @@ Reply DriverDetailsServer::hoursCommand(const Request &r)
 {
     const QString command = r.command();
     QList<Hours> adding;
+    QSet<int> changed;
     QString refusal;
     for (pugi::xml_node e = XMLFirstElement(r.root()); e; e = XMLNextElement(e)) {
         if (!XMLNameIs(e, "drhours"))
@@ -197,6 +240,7 @@ Reply DriverDetailsServer::hoursCommand(const Request &r)
                 break;
             }
             hours.erase(at);
+            changed.insert(drno);
             continue;
         }
         Hours h{drno, start, XMLGetNodeDateTime(e, "finish"), XMLGetNodeString(e, "rego"), XMLGetNodeInteger(e, "break"), 0,
@@ -211,7 +255,23 @@ Reply DriverDetailsServer::hoursCommand(const Request &r)
     if (!refusal.isEmpty())
         return Reply::zel(DetailsStatus("drhours", command, QStringLiteral("FAILED"), "ERROR", refusal));
     hours.append(adding);
+    for (const Hours &h : std::as_const(adding))
+        changed.insert(h.drno);
+    if (hoursChanged)
+        for (const int drno : std::as_const(changed))
+            hoursChanged(drno);
     return Reply::zel(DetailsStatus("drhours", command, QStringLiteral("SUCCESS")));
+}
+
+// The allocation's question reads the driver's start from the hours file,
+// as the hours page does; without hours on file it keeps the console's own.
+Reply DriverDetailsServer::hoursToday(const Request &r) const
+{
+    const QDateTime started = startOfDay(r.attribute(QStringLiteral("drno")).toInt(), LocalNow().date());
+    QString text = QStringLiteral("<drhours") + DetailsAttr("command", r.command()) + DetailsAttr("STATUS", QStringLiteral("SUCCESS"));
+    if (started.isValid())
+        text += DetailsAttr("started", XMLGetStringDateTime(started));
+    return Reply::zel(text + DetailsAttr("mins", QStringLiteral("0")) + QStringLiteral("/>"));
 }
 
 Reply DriverDetailsServer::hoursSearch(const Request &r, bool first)

@@ -2,6 +2,7 @@
 
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/DevServer.h"
+#include "devserver/DriverDetailsServer.h"
 #include "devserver/JobStore.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
@@ -192,8 +193,13 @@ void JobDetailsServer::install(DevServer &server, JobStore &store)
             XMLSetAttribute(track.append_child("barcode"), "item", QStringLiteral("CV%1%2").arg(book).arg(i, 3, 10, QLatin1Char('0')));
         return Reply::zel(ElementText(track));
     });
-    const auto note = [&store](const Request &r) {
+    const auto note = [this, &store](const Request &r) {
         const pugi::xml_node e = XMLFindChild(r.root(), "notes");
+        // A driver's note names him and no job.
+        if (XMLGetNodeString(e, "command").compare(u"adddrivernote", Qt::CaseInsensitive) == 0) {
+            const bool kept = m_drivers && m_drivers->addNote(e);
+            return answer("notes", {{"status", kept ? QStringLiteral("ok") : QStringLiteral("failed")}});
+        }
         const bool kept = store.addNote(XMLGetNodeInteger(e, "number"), JobDayFromDate(XMLGetNodeDate(e, "date")),
                                         XMLGetNodeString(e, "code"), XMLGetNodeString(e, "optr"),
                                         XMLGetNodeDateTime(e, "time"), XMLGetNodeString(e, "note"));

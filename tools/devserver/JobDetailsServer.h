@@ -8,6 +8,7 @@ namespace devserver {
 
 class DespatchCommandServer;
 class DevServer;
+class DriverDetailsServer;
 class JobStore;
 struct Reply;
 struct Request;
@@ -15,7 +16,7 @@ struct Request;
 // The development server's answers to the job details: the booking load of
 // an active or completed job, signature and photo pictures, attachment
 // upload and removal, asset removal, the PDF document, the e-mail of a job,
-// the late-jobs marks, delays and estimates, and job notes.
+// the late-jobs marks, delays and estimates, and job and driver notes.
 class JobDetailsServer {
 public:
     struct Upload {
@@ -29,6 +30,8 @@ public:
     void install(DevServer &server, JobStore &store);
     // A delay or a new estimate changes the job the lists hold (none: only answered).
     void setJobLists(DespatchCommandServer *commands) { m_commands = commands; }
+    // Who keeps the notes on drivers (none: they are refused).
+    void setDriverNotes(DriverDetailsServer *drivers) { m_drivers = drivers; }
     // The late-jobs module's delays and estimates (a `version` element first).
     Reply lateJobs(const Request &r);
 
@@ -36,6 +39,7 @@ public:
 
 private:
     DespatchCommandServer *m_commands = nullptr;
+    DriverDetailsServer *m_drivers = nullptr;
 };
 
 }

@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using deviceaccess::Tab;
 
 namespace {
@@ -135,7 +137,7 @@ QWidget *TFDeviceAccess::buildDeviceTab(QTableView *&grid, DeviceGridModel *&mod
     }
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this, tab](const QModelIndex &current) {
-                if (currentTab() == tab)
+                if (currentTab() == tab && !m_keepingChoice)
                     SelectRow(current.isValid() ? current.row() : -1);
             });
     connect(grid, &QTableView::clicked, this, [this, tab](const QModelIndex &index) {
@@ -285,13 +287,26 @@ void TFDeviceAccess::RefreshClick()
     if (outcome == deviceaccess::ListOutcome::Empty)
         platform::Dialogs::error(QStringLiteral("Failed to load devices"));
     redisplay();
+    // The device the boxes showed is no longer listed: nothing is chosen.
+    if (currentTab() != Tab::Users && selectedRow() < 0)
+        SelectRow(-1);
 }
 
 void TFDeviceAccess::redisplay()
 {
     deviceaccess::SortDevices(m_lists.devices, sortBy);
-    for (DeviceGridModel *m : {m_driversModel, m_repsModel, m_despatchModel})
-        m->redisplay();
+    // A new order must not leave the boxes showing a device no row is chosen
+    // for: Save would then change nothing, or another device.
+    m_keepingChoice = true;
+    for (const Tab tab : {Tab::Drivers, Tab::SalesReps, Tab::Despatch}) {
+        modelOf(tab)->redisplay();
+        const std::vector<TDevice> &list = m_lists.of(tab);
+        const QString &chosen = m_chosen[size_t(tab)];
+        const auto at = std::find_if(list.begin(), list.end(), [&](const TDevice &d) { return d.id == chosen; });
+        if (!chosen.isEmpty() && at != list.end())
+            gridOf(tab)->setCurrentIndex(modelOf(tab)->index(int(at - list.begin()), 0));
+    }
+    m_keepingChoice = false;
 }
 
 void TFDeviceAccess::SortByColumn(int column)
@@ -318,10 +333,13 @@ void TFDeviceAccess::SelectRow(int row)
     const Tab tab = currentTab();
     const std::vector<TDevice> &list = m_lists.of(tab);
     if (tab == Tab::Users || row < 0 || row >= int(list.size())) {
+        if (tab != Tab::Users)
+            m_chosen[size_t(tab)].clear();
         clearBoxes();
         return;
     }
     const TDevice &d = list[size_t(row)];
+    m_chosen[size_t(tab)] = d.id;
     if (tab == Tab::Drivers)
         numberEdit->setText(QString::number(d.number));
     nameEdit->setText(d.name);
@@ -364,6 +382,8 @@ void TFDeviceAccess::SaveClick()
             d.number = ok ? number : 0;
         }
     }
+    // The boxes are emptied: nothing stays chosen for a second Save to blank.
+    m_chosen[size_t(tab)].clear();
     clearBoxes();
     redisplay();
 }

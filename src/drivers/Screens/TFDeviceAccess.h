@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <array>
 #include <vector>
 
 class DeviceGridModel;
@@ -82,6 +83,8 @@ private:
     QTableView *gridOf(deviceaccess::Tab tab) const;
     DeviceGridModel *modelOf(deviceaccess::Tab tab) const;
     int selectedRow() const;
+    // Redraws the grids in the list's order; each tab's chosen device stays
+    // chosen wherever it now stands.
     void redisplay();
     void clearBoxes();
     void setComboText(QComboBox *box, const QString &text);
@@ -96,6 +99,10 @@ private:
     DeviceGridModel *m_driversModel = nullptr;
     DeviceGridModel *m_repsModel = nullptr;
     DeviceGridModel *m_despatchModel = nullptr;
+    // The device each device tab has chosen (its id; empty for none): the
+    // one the boxes show and Save changes.
+    std::array<QString, 3> m_chosen;
+    bool m_keepingChoice = false;
     bool m_closing = false;
     bool m_formShown = false;
 };
