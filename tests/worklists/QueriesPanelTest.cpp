@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace {
 
@@ -643,6 +644,62 @@ TEST_F(QueriesPanel, PreviewKeysAndOptions)
     panel->QueryAlertButton->click();
     EXPECT_EQ(panel->wavQueryAlert, tmp.filePath(QStringLiteral("chosen.wav")));
     EXPECT_EQ(played, QStringList{panel->wavQueryAlert});
+}
+
+
+// Docked as the site lays it out, a heading and three rows high, the
+// options show a few at a time: turning the wheel over them brings every
+// one into view under the pointer, whatever box the pointer passes over on
+// the way, and changes no choice.
+TEST_F(QueriesPanel, TheWheelReachesEveryOptionOfTheDockedPanelAndChangesNone)
+{
+    TFrameQueries *panel = addPanel();
+    panel->resize(392, 125);
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    panel->OptionsButton->click();
+    ASSERT_TRUE(corvane::test::waitFor([&] { return panel->OptionsPanel->width() == panel->optionsPanelWidth; }));
+    auto *pane = static_cast<QAbstractScrollArea *>(panel->OptionsPanel);
+    const auto choices = [&] {
+        QStringList out{QString::number(panel->TextColour->value()), QString::number(panel->BackgroundColour->value()),
+                        QString::number(panel->DetailSize->value()), QString::number(panel->DespatchColour->value()),
+                        QString::number(panel->DriverColour->value()), QString::number(panel->BookingColour->value())};
+        for (QCheckBox *c : {panel->ShowPreview, panel->ShowPending, panel->OnlyMine, panel->HideJobQueries,
+                             panel->HideNonJobQueries, panel->SortRecent})
+            out << QString::number(c->isChecked());
+        return out;
+    };
+    const QStringList before = choices();
+    // A turn of the wheel, as the window system hands it over, where the pointer is.
+    const QPoint pointer = pane->mapTo(panel, QPoint(pane->width() / 2, pane->height() / 2));
+    const auto turn = [&] {
+        QWidget *under = panel->childAt(pointer);
+        ASSERT_TRUE(under);
+        QWheelEvent wheel(under->mapFrom(panel, pointer), panel->mapToGlobal(pointer), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(under, &wheel);
+    };
+    const auto inView = [&](QWidget *w) {
+        const QRect r(w->mapTo(pane->viewport(), QPoint(0, 0)), w->size());
+        return pane->viewport()->rect().contains(r);
+    };
+    const QList<QWidget *> options{panel->TextColour,      panel->BackgroundColour, panel->DetailSize,
+                                   panel->DespatchColour,  panel->DriverColour,     panel->BookingColour,
+                                   panel->MessageAlertPath, panel->MessageAlertButton, panel->QueryAlertPath,
+                                   panel->QueryAlertButton, panel->ShowPreview,      panel->ShowPending,
+                                   panel->OnlyMine,        panel->HideJobQueries,   panel->HideNonJobQueries,
+                                   panel->SortRecent};
+    ASSERT_FALSE(inView(panel->SortRecent)) << "the panel is lower than its options";
+    for (QWidget *w : options) {
+        SCOPED_TRACE("option " + std::to_string(options.indexOf(w)));
+        for (int turns = 0; turns < 30 && !inView(w); ++turns)
+            turn();
+        ASSERT_TRUE(inView(w));
+        QWidget *hit = panel->childAt(w->mapTo(panel, w->rect().center()));
+        EXPECT_TRUE(hit == w || w->isAncestorOf(hit)) << "under the pointer there";
+    }
+    EXPECT_EQ(choices(), before);
 }
 
 }
