@@ -113,9 +113,11 @@ TPanelBase::HeadingBar TPanelBase::makeHeadingBar(const QString &text, const QCo
     // The dots straight on the heading's own colour, in white or black,
     // whichever stands out more from it; pressed (the options open) or
     // under the pointer, a frame in the dots' colour.
+    // As wide as the plain button: the heading keeps its room for its texts.
+    h.options->setFixedWidth(h.options->sizeHint().width());
     h.options->setStyleSheet(
         QStringLiteral("QToolButton { color: %1; background: transparent; border: 1px solid transparent;"
-                       " padding: 0px 5px; font-weight: bold; }"
+                       " padding: 0px; font-weight: bold; }"
                        " QToolButton:hover, QToolButton:checked, QToolButton:pressed { border-color: %1; }")
             .arg(ReadableOn(colour).name()));
     h.layout->addWidget(h.heading, 1);
