@@ -4,14 +4,18 @@
 #include "link/Globals.h"
 #include "platform/Registry.h"
 
+#include <QChildEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 bool __global_indragdrop = false;
@@ -69,6 +73,23 @@ int TPanelBase::storedInt(const platform::Registry &reg, const char *name, const
     return ReadStoredInt(reg, name, def, current);
 }
 
+namespace {
+
+// The relative luminance of a colour, as contrast ratios are reckoned.
+double Luminance(const QColor &c)
+{
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+QColor ReadableOn(const QColor &ground)
+{
+    const double l = Luminance(ground);
+    return (1.05 / (l + 0.05)) >= ((l + 0.05) / 0.05) ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+}
+
 TPanelBase::HeadingBar TPanelBase::makeHeadingBar(const QString &text, const QColor &colour, bool bold)
 {
     HeadingBar h;
@@ -89,6 +110,16 @@ TPanelBase::HeadingBar TPanelBase::makeHeadingBar(const QString &text, const QCo
     h.options = new QToolButton(h.bar);
     h.options->setText(QStringLiteral("..."));
     h.options->setToolTip(QStringLiteral("Display/Hide Options"));
+    // The dots straight on the heading's own colour, in white or black,
+    // whichever stands out more from it; pressed (the options open) or
+    // under the pointer, a frame in the dots' colour.
+    // As wide as the plain button: the heading keeps its room for its texts.
+    h.options->setFixedWidth(h.options->sizeHint().width());
+    h.options->setStyleSheet(
+        QStringLiteral("QToolButton { color: %1; background: transparent; border: 1px solid transparent;"
+                       " padding: 0px; font-weight: bold; }"
+                       " QToolButton:hover, QToolButton:checked, QToolButton:pressed { border-color: %1; }")
+            .arg(ReadableOn(colour).name()));
     h.layout->addWidget(h.heading, 1);
     h.layout->addWidget(h.options);
     return h;
@@ -158,6 +189,45 @@ TCallbackRegister TPanelBase::Callbacks()
     return r;
 }
 
+namespace {
+
+// A wheel turned over an options pane scrolls the pane: a box the pointer
+// merely passes over keeps its choice. Every widget put into the pane is
+// watched as it comes; a box's own drop-down list (a window of its own)
+// takes its wheel as usual.
+class OptionsWheel : public QObject {
+public:
+    OptionsWheel(QScrollArea *area, QWidget *body) : QObject(area), m_area(area) { watch(body); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded) {
+            if (auto *w = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+                watch(w);
+        } else if (event->type() == QEvent::Wheel) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (w->window() == m_area->window()) {
+                QCoreApplication::sendEvent(m_area->verticalScrollBar(), event);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    void watch(QWidget *w)
+    {
+        w->installEventFilter(this);
+        for (QWidget *child : w->findChildren<QWidget *>())
+            child->installEventFilter(this);
+    }
+
+    QScrollArea *m_area;
+};
+
+}
+
 QWidget *TPanelBase::makeOptionsPanel(QWidget *parent)
 {
     auto *area = new QScrollArea(parent);
@@ -169,6 +239,7 @@ QWidget *TPanelBase::makeOptionsPanel(QWidget *parent)
     auto *body = new QWidget(area->viewport());
     body->setAutoFillBackground(false);
     area->setWidget(body);
+    new OptionsWheel(area, body);
     return area;
 }
 

@@ -35,8 +35,10 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QScreen>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -753,6 +755,46 @@ TEST_F(AllocatedPanelTest, FocusShowsTheToolbarAndF11SplitsTheChosenRow)
     panel->chooseRow(row462);
     EXPECT_TRUE(f11());
     EXPECT_EQ(split, QStringList{QStringLiteral("462")});
+}
+
+// The open row of the chosen job closes as the grid loses the keyboard to a
+// window opened from it: the screen then shows each job once, where the
+// grid now draws it, also when the grid was scrolled to its foot and the
+// closing brings it down to end there again.
+TEST_F(AllocatedPanelTest, TheOpenRowThatClosesIsDrawnOnce)
+{
+    PrefShowAddr = true;
+    QTableView *grid = panel->JobList;
+    QWidget *rows = grid->viewport();
+    const auto onScreen = [&] {
+        const QPoint origin = rows->mapTo(panel.get(), QPoint(0, 0));
+        return panel->windowHandle()->screen()->grabWindow(panel->winId(), origin.x(), origin.y(), rows->width(),
+                                                           rows->height()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto drawnAfresh = [&] { return rows->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const int jobs = rows->height() / TFrameAllocated::RowHeight + 6;
+    for (int n = 0; n < jobs; ++n)
+        serverJob(600 + n, "driver=\"7\" timea=\"" + XMLGetStringDateTime(Today(9, 0)) + "\"");
+    panel->flushNow();
+    ASSERT_EQ(panel->model()->rowCount(), jobs);
+    QApplication::setActiveWindow(panel.get());
+    grid->scrollToBottom();
+    QCoreApplication::processEvents();
+    // A job near the top of the grid at its foot, which the opening leaves
+    // short of its foot.
+    const int open = grid->rowAt(0) + 1;
+    QTest::mouseClick(rows, Qt::LeftButton, {}, grid->visualRect(panel->model()->index(open, 1)).center());
+    ASSERT_TRUE(waitFor([&] {
+        return panel->ControlPanel->isVisible() && grid->rowHeight(open) == TFrameAllocated::ExpandedHeight;
+    }));
+    ASSERT_TRUE(waitFor([&] { return onScreen() == drawnAfresh(); }));
+
+    QLineEdit elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    elsewhere.setFocus();
+    ASSERT_TRUE(waitFor([&] { return grid->rowHeight(open) == TFrameAllocated::RowHeight; }));
+    EXPECT_TRUE(waitFor([&] { return onScreen() == drawnAfresh(); }));
 }
 
 TEST_F(AllocatedPanelTest, F3CompletesOnceAndRefusesFutureJobs)

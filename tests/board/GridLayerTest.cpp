@@ -5,6 +5,7 @@
 #include "board/grid/GridDelegate.h"
 #include "board/grid/GridFeed.h"
 #include "board/grid/GridView.h"
+#include "board/grid/RowAnchor.h"
 #include "board/grid/JobGridModel.h"
 #include "board/grid/RowChoice.h"
 #include "board/grid/RowToolbarPlace.h"
@@ -14,6 +15,7 @@
 #include "jobs/TdriverDetails.h"
 #include "link/XMLValues.h"
 #include "support/TestMain.h"
+#include "support/WaitingLines.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -38,6 +40,8 @@
 namespace {
 
 using corvane::test::waitFor;
+using corvane::test::WaitingMark;
+using corvane::test::WaitingText;
 
 struct ClientCells : JobGridCells {
     QString text(const SJob &, const TListJob &j, int) const override { return j.client; }
@@ -79,6 +83,18 @@ protected:
         for (int b : books)
             out.insert({b, 1250101});
         return out;
+    }
+
+    // A board grid over the fixture's rows, scrolled by rows or by pixels, shown.
+    std::unique_ptr<QTableView> shownGrid(QAbstractItemView::ScrollMode mode, const QString &text, int height = 200)
+    {
+        std::unique_ptr<QTableView> view(MakeGridView(nullptr, &model, QColor()));
+        view->setVerticalScrollMode(mode);
+        view->verticalHeader()->setDefaultSectionSize(18);
+        view->resize(300, height);
+        model.setRows(rows(text.toLatin1().constData()), {});
+        view->show();
+        return view;
     }
 
     ClientCells cells;
@@ -357,14 +373,10 @@ TEST_F(GridRowsFixture, RowsInViewStayWhereTheyAreDrawnWhateverComesAndGoesAbove
         SCOPED_TRACE(mode == QAbstractItemView::ScrollPerItem ? "scrolled by rows" : "scrolled by pixels");
         for (const auto &c : cases) {
             SCOPED_TRACE(c.what);
-            QTableView *view = MakeGridView(nullptr, &model, QColor());
-            std::unique_ptr<QTableView> owner(view);
-            view->setVerticalScrollMode(mode);
-            view->verticalHeader()->setDefaultSectionSize(18);
+            const std::unique_ptr<QTableView> owner = shownGrid(mode, base);
+            QTableView *view = owner.get();
             view->horizontalHeader()->hide();
             view->resize(300, 180 + 2 * view->frameWidth() + view->horizontalScrollBar()->sizeHint().height());
-            model.setRows(rows(base.toLatin1().constData()), {});
-            view->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
             view->scrollTo(model.index(model.rowOf({121, 1250101}), 0), QAbstractItemView::PositionAtTop);
             QCoreApplication::processEvents();
@@ -400,19 +412,34 @@ TEST_F(GridRowsFixture, RowsInViewStayWhereTheyAreDrawnWhateverComesAndGoesAbove
     EXPECT_EQ(model.jobAt(view->rowAt(0))->book, 99);
 }
 
+namespace {
+
+// A grid set up as the board's over a plain list of rows "q0", "q1", ...,
+// which inserts and removes its rows one by one (as the queries panel's).
+struct PlainListGrid {
+    PlainListGrid(int rows, QSize size) : list(rows, 1)
+    {
+        for (int r = 0; r < rows; ++r)
+            list.setItem(r, new QStandardItem(QStringLiteral("q%1").arg(r)));
+        SetGridModel(&view, &list);
+        RowChoice::watch(&view);
+        view.verticalHeader()->setDefaultSectionSize(18);
+        view.resize(size);
+        view.show();
+    }
+    QStandardItemModel list;
+    QTableView view;
+};
+
+}
+
 // A list that inserts and removes its rows one by one (the queries panel's)
 // keeps its rows in view where they are drawn too.
 TEST(GridLayer, RowsInsertedAndRemovedAboveTheViewLeaveItsRowsInPlace)
 {
-    QStandardItemModel list(60, 1);
-    for (int r = 0; r < 60; ++r)
-        list.setItem(r, new QStandardItem(QStringLiteral("q%1").arg(r)));
-    QTableView view;
-    SetGridModel(&view, &list);
-    RowChoice::watch(&view);
-    view.verticalHeader()->setDefaultSectionSize(18);
-    view.resize(300, 200);
-    view.show();
+    PlainListGrid grid(60, QSize(300, 200));
+    QStandardItemModel &list = grid.list;
+    QTableView &view = grid.view;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     view.scrollTo(list.index(30, 0), QAbstractItemView::PositionAtTop);
     QCoreApplication::processEvents();
@@ -435,6 +462,110 @@ TEST(GridLayer, RowsInsertedAndRemovedAboveTheViewLeaveItsRowsInPlace)
         EXPECT_EQ(textAt(at), drawn);
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
         EXPECT_EQ(view.model()->index(RowChoice::of(&view)->chosenRow(), 0).data().toString(), drawn);
+    }
+}
+
+// At its top, a list under the pointer, or under a press, keeps the rows in
+// view where they are drawn: lines that come above them wait there, a mark
+// counting them, and a press lands on the row drawn under it. Once the
+// pointer has left (or the press ended off the list) they show at the top.
+TEST_F(GridRowsFixture, AListAtItsTopHoldsItsRowsWhileThePointerIsOverIt)
+{
+    const struct {
+        const char *what;
+        bool pointer; // held by the pointer over the rows, else by a press
+        QString before, after;
+        std::vector<int> still; // jobs drawn where they were
+        int waiting;
+    } cases[] = {
+        {"two lines come above a long list", true, Books(101, 160), "98 99 " + Books(101, 160), {101, 102, 107}, 2},
+        {"a line comes above a short list", true, "101 102 103", "100 101 102 103", {101, 102, 103}, 1},
+        {"a line comes with a press under way", false, "101 102 103", "100 101 102 103", {101, 102, 103}, 1},
+        {"a line sorted in above, one below", true, "101 103 105", "100 101 103 104 105", {101, 103}, 1},
+    };
+    for (const auto mode : {QAbstractItemView::ScrollPerItem, QAbstractItemView::ScrollPerPixel}) {
+        SCOPED_TRACE(mode == QAbstractItemView::ScrollPerItem ? "scrolled by rows" : "scrolled by pixels");
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::unique_ptr<QTableView> owner = shownGrid(mode, c.before);
+            QTableView *view = owner.get();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+            const auto drawnAt = [&](int book) {
+                return view->visualRect(model.index(model.rowOf({book, 1250101}), 0)).top();
+            };
+            std::map<int, int> was;
+            for (int b : c.still)
+                was[b] = drawnAt(b);
+            QWidget *hand = view->viewport();
+            const QPoint onFirst(20, was.begin()->second + 9);
+            if (c.pointer)
+                QTest::mouseMove(hand, onFirst);
+            else
+                QTest::mousePress(hand, Qt::LeftButton, {}, onFirst);
+            ASSERT_TRUE(RowAnchor::of(view)->holding());
+
+            model.setRows(rows(c.after.toLatin1().constData()), {});
+            QCoreApplication::processEvents();
+            for (int b : c.still)
+                EXPECT_EQ(drawnAt(b), was[b]) << b;
+            EXPECT_EQ(WaitingMark(view), WaitingText(c.waiting));
+            if (c.pointer) {
+                const int pressed = c.still.back();
+                QTest::mouseClick(hand, Qt::LeftButton, {}, QPoint(20, was[pressed] + 9));
+                const TListJob *chosen = model.jobAt(RowChoice::of(view)->chosenRow());
+                EXPECT_EQ(chosen ? chosen->book : 0, pressed) << "the job drawn under the press";
+                EXPECT_EQ(WaitingMark(view), WaitingText(c.waiting)) << "a click ends no hold";
+                QTest::mouseMove(view, QPoint(-40, -40));
+            } else {
+                QTest::mouseRelease(hand, Qt::LeftButton, {}, onFirst);
+            }
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(RowAnchor::of(view)->holding());
+            EXPECT_TRUE(WaitingMark(view).isEmpty());
+            ASSERT_EQ(view->rowAt(0), 0);
+            EXPECT_EQ(model.jobAt(0)->book, QString(c.after).section(QLatin1Char(' '), 0, 0).toInt())
+                << "what came first shows at the top";
+        }
+    }
+}
+
+// A double click acts on the row its first press chose, even when a row
+// came or went between its two presses and the second one landed on
+// another row.
+TEST(GridLayer, ADoubleClickActsOnTheRowOfItsFirstPress)
+{
+    const struct {
+        const char *what;
+        std::function<void(QStandardItemModel &)> between;
+        QString acted; // empty: nothing
+    } cases[] = {
+        {"nothing moved", [](QStandardItemModel &) {}, QStringLiteral("q2")},
+        {"a row came above", [](QStandardItemModel &m) { m.insertRow(0, new QStandardItem(QStringLiteral("new"))); },
+         QStringLiteral("q2")},
+        {"a row above went", [](QStandardItemModel &m) { m.removeRow(0); }, QStringLiteral("q2")},
+        {"the row pressed went", [](QStandardItemModel &m) { m.removeRow(2); }, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        PlainListGrid grid(6, QSize(300, 300));
+        QStandardItemModel &list = grid.list;
+        QTableView &view = grid.view;
+        QStringList acted;
+        QObject::connect(&view, &QAbstractItemView::doubleClicked, &view,
+                         [&](const QModelIndex &i) { acted << i.data().toString(); });
+        const QPoint at = view.visualRect(list.index(2, 0)).center();
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+        c.between(list);
+        QCoreApplication::processEvents();
+        QMouseEvent second(QEvent::MouseButtonDblClick, at, view.viewport()->mapToGlobal(at), Qt::LeftButton,
+                           Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &second);
+        QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(acted, c.acted.isEmpty() ? QStringList() : QStringList{c.acted});
+        if (!c.acted.isEmpty()) {
+            EXPECT_EQ(view.model()->index(RowChoice::of(&view)->chosenRow(), 0).data().toString(), c.acted)
+                << "still the row chosen";
+        }
     }
 }
 

@@ -7,7 +7,9 @@
 #include "drivers/MessagingFixture.h"
 #include "drivers/TestPrinting.h"
 #include "support/ModalWatch.h"
+#include "support/QtPrinters.h"
 #include "support/TestMain.h"
+#include "support/WaitingLines.h"
 
 #include "board/TFLaunch.h"
 #include "board/TFZELDespatch.h"
@@ -236,7 +238,8 @@ TEST_F(DriverMessageBoardTest, ADoubleClickAnswersTheMessageInItsWindow)
 // What a hand does: a message clicked, new ones arriving above it, a double
 // click after them. The highlight and the double click follow the message,
 // never its row number; a double click whose second press lands on another
-// message (one came between the clicks) opens nothing.
+// message (one came between the clicks) answers the message its first
+// press chose.
 TEST_F(DriverMessageBoardTest, TheHighlightAndADoubleClickFollowTheMessageChosen)
 {
     const auto at = [&](int row) {
@@ -291,8 +294,87 @@ TEST_F(DriverMessageBoardTest, TheHighlightAndADoubleClickFollowTheMessageChosen
         QApplication::sendEvent(hand, &second);
         QTest::mouseRelease(hand, Qt::LeftButton, {}, p);
     }
-    EXPECT_TRUE(opened.isEmpty()) << "neither the newcomer nor the neighbour of the message clicked";
-    EXPECT_EQ(message(panel->chosenRow()), QStringLiteral("MESSAGE: fifth")) << "the press chose what it landed on";
+    EXPECT_EQ(opened, QStringList{"MESSAGE: fourth"}) << "neither the newcomer nor the neighbour of the message clicked";
+    EXPECT_EQ(message(panel->chosenRow()), QStringLiteral("MESSAGE: fourth"));
+}
+
+// A hand over the list while messages arrive, on the board's panel and on a
+// floating copy alike: the rows stay where they are drawn (the newcomers wait
+// above them, the grid counting them), the floating copy's selection waits
+// with them, and a double click while they arrive answers the message
+// pressed. Once the pointer has gone, the newcomers show at the top and the
+// floating copy's selection follows the last row again.
+TEST_F(DriverMessageBoardTest, MessagesArrivingUnderThePointerWaitAboveTheRowsInView)
+{
+    push(40, 12, QStringLiteral("MESSAGE: first"));
+    push(41, 15, QStringLiteral("MESSAGE: second"));
+    push(42, 12, QStringLiteral("MESSAGE: third"));
+    ASSERT_TRUE(shows(3));
+    TFLaunch *floating = OpenLaunchWindow(wtMessages);
+    ASSERT_TRUE(floating);
+    auto *copy = qobject_cast<TFrameMessageList *>(floating->frame);
+    ASSERT_TRUE(copy);
+    // Beside the board, so that the pointer finds it.
+    floating->move(window->frameGeometry().right() + 40, 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(floating));
+    QApplication::setActiveWindow(window.get());
+    int id = 43;
+    for (TFrameMessageList *p : {panel, copy}) {
+        SCOPED_TRACE(p == panel ? "the board's panel" : "the floating copy");
+        QTableView *grid = p->Grid;
+        QWidget *hand = grid->viewport();
+        const auto place = [&](int row) {
+            return QPoint(20, grid->visualRect(grid->model()->index(row - 1, 0)).center().y());
+        };
+        // The message drawn at a place of the grid.
+        const auto drawnAt = [&](QPoint at) {
+            return p->cellText(grid->indexAt(at).row() + 1, drivermessages::ColMessage).trimmed();
+        };
+        const QList<QPoint> places{place(1), place(2), place(3)};
+        const auto drawn = [&] {
+            QStringList out;
+            for (QPoint at : places)
+                out << drawnAt(at);
+            return out;
+        };
+        const QStringList before = drawn();
+        const QPoint second = places[1];
+        QTest::mouseMove(hand, second);
+        QTest::mouseClick(hand, Qt::LeftButton, {}, second);
+        const QString pressed = before[1];
+        const int rows = p->gridRows();
+        push(id++, 15, QStringLiteral("MESSAGE: while over"));
+        ASSERT_TRUE(waitFor([&] { return p->gridRows() == rows + 1; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(drawn(), before) << "the rows in view where they were drawn";
+        EXPECT_EQ(WaitingMark(grid), WaitingText(1));
+        EXPECT_EQ(p->cellText(p->currentRow(), drivermessages::ColMessage).trimmed(), pressed)
+            << "the selection waits with the rows";
+
+        QStringList opened;
+        {
+            ModalWatch<TFDirectDriver> direct([&](TFDirectDriver &f) {
+                opened << f.original.trimmed();
+                f.Cancel->click();
+            });
+            QTest::mouseClick(hand, Qt::LeftButton, {}, second);
+            push(id++, 12, QStringLiteral("MESSAGE: between the clicks"));
+            ASSERT_TRUE(waitFor([&] { return p->gridRows() == rows + 2; }));
+            EXPECT_EQ(WaitingMark(grid), WaitingText(2));
+            QTest::mouseDClick(hand, Qt::LeftButton, {}, second);
+            QTest::mouseRelease(hand, Qt::LeftButton, {}, second);
+        }
+        EXPECT_EQ(opened, QStringList{pressed});
+
+        QTest::mouseMove(p->Heading, QPoint(2, 2));
+        EXPECT_TRUE(WaitingMark(grid).isEmpty());
+        EXPECT_EQ(grid->rowAt(0), 0);
+        EXPECT_EQ(p->cellText(1, drivermessages::ColMessage).trimmed(), QStringLiteral("MESSAGE: between the clicks"));
+        if (p == copy) {
+            EXPECT_EQ(p->currentRow(), p->gridRows() - 1) << "outside the main window's keyboard, the last row";
+        }
+    }
+    floating->close();
 }
 
 // Show Window's copy of the panel, opened mid-day, shows what the board's

@@ -1,5 +1,6 @@
 #include "QueryFixture.h"
 #include "support/ModalWatch.h"
+#include "support/WaitingLines.h"
 
 #include "board/TFZELDespatch.h"
 #include "board/grid/RowChoice.h"
@@ -28,12 +29,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace {
 
 using corvane::test::dialogs;
 using corvane::test::QueryItem;
 using corvane::test::QueryRecordXml;
+using corvane::test::WaitingMark;
+using corvane::test::WaitingText;
 
 const QDateTime kQueryStart(QDate(2026, 3, 11), QTime(8, 0));
 
@@ -47,6 +51,7 @@ protected:
     }
     void TearDown() override
     {
+        queryDriverHooks().ShowMobileInfo = nullptr;
         panels.clear();
         platform::Sound::setPlayer({});
         QueryFixture::TearDown();
@@ -92,7 +97,29 @@ protected:
         return path;
     }
 
+    // A panel, newest first, over queries from drivers' mobiles with a unit
+    // status each; the status reports the panel opens go to opened.
+    TFrameQueries *statusPanel(int queries)
+    {
+        TFrameQueries *panel = addPanel();
+        panel->SortRecent->setChecked(true);
+        queryDriverHooks().ShowMobileInfo = [this](int, const QString &report) {
+            opened << report;
+            return false;
+        };
+        for (int id = 1; id <= queries; ++id)
+            pushStatus(id);
+        panel->resize(700, 300);
+        panel->show();
+        return panel;
+    }
+    static void pushStatus(int id)
+    {
+        push(id, Q_DRIVER, Q_RADIO, id, QStringLiteral("fromoptr=\"Drv 1%1\" msg=\"Unit Status: %1\"").arg(id));
+    }
+
     std::vector<std::unique_ptr<TFrameQueries>> panels;
+    QStringList opened;
     QStringList played;
     QTemporaryDir tmp;
 };
@@ -402,20 +429,11 @@ TEST_F(QueriesPanel, AMouseDoubleClickOnARowOpensItsWindow)
 
 // What a hand does: a query clicked, a newer one arriving above it, a double
 // click after it. The highlight and the double click follow the query, not
-// its row number; a second press that lands on the newcomer opens nothing.
+// its row number; a second press that lands on the newcomer opens the query
+// the first press chose.
 TEST_F(QueriesPanel, TheHighlightAndADoubleClickFollowTheQueryChosen)
 {
-    TFrameQueries *panel = addPanel();
-    panel->SortRecent->setChecked(true);
-    QStringList opened;
-    queryDriverHooks().ShowMobileInfo = [&](int, const QString &report) {
-        opened << report;
-        return false;
-    };
-    for (int id = 1; id <= 3; ++id)
-        push(id, Q_DRIVER, Q_RADIO, id, QStringLiteral("fromoptr=\"Drv 1%1\" msg=\"Unit Status: %1\"").arg(id));
-    panel->resize(700, 300);
-    panel->show();
+    TFrameQueries *panel = statusPanel(3);
     QWidget *hand = panel->MessageList->viewport();
     const auto at = [&](int id) {
         return panel->MessageList->visualRect(panel->MessageList->model()->index(panel->rowOf(id), 1)).center();
@@ -428,7 +446,7 @@ TEST_F(QueriesPanel, TheHighlightAndADoubleClickFollowTheQueryChosen)
     QTest::mouseClick(hand, Qt::LeftButton, {}, at(2));
     ASSERT_EQ(chosen(), 2);
 
-    push(4, Q_DRIVER, Q_RADIO, 4, QStringLiteral("fromoptr=\"Drv 14\" msg=\"Unit Status: 4\""));
+    pushStatus(4);
     ASSERT_EQ(panel->mymessages.size(), 4u);
     ASSERT_NE(panel->mymessages.front(), top) << "the newcomer came above";
     EXPECT_EQ(panel->mymessages[size_t(panel->MessageList->currentIndex().row())], 2) << "the highlight moved with it";
@@ -442,14 +460,52 @@ TEST_F(QueriesPanel, TheHighlightAndADoubleClickFollowTheQueryChosen)
     opened.clear();
     const QPoint first = at(panel->mymessages.front());
     QTest::mouseClick(hand, Qt::LeftButton, {}, first);
-    push(5, Q_DRIVER, Q_RADIO, 5, QStringLiteral("fromoptr=\"Drv 15\" msg=\"Unit Status: 5\""));
+    pushStatus(5);
     ASSERT_EQ(panel->mymessages.front(), 5);
     QMouseEvent second(QEvent::MouseButtonDblClick, first, hand->mapToGlobal(first), Qt::LeftButton, Qt::LeftButton,
                        Qt::NoModifier);
     QApplication::sendEvent(hand, &second);
     QTest::mouseRelease(hand, Qt::LeftButton, {}, first);
-    EXPECT_TRUE(opened.isEmpty());
-    queryDriverHooks().ShowMobileInfo = nullptr;
+    EXPECT_EQ(opened, QStringList{"Unit Status: 4"});
+}
+
+// A hand over the list while queries arrive: the rows in view stay where
+// they are drawn, the newcomers waiting above them with the grid counting
+// them, and a double click while they arrive opens the query pressed. Once
+// the pointer has gone, the newest query shows at the top.
+TEST_F(QueriesPanel, QueriesArrivingUnderThePointerWaitAboveTheRowsInView)
+{
+    TFrameQueries *panel = statusPanel(3);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    QTableView *grid = panel->MessageList;
+    QWidget *hand = grid->viewport();
+    const auto drawnAt = [&](QPoint at) {
+        const int row = grid->indexAt(at).row();
+        return row >= 0 ? panel->mymessages[size_t(row)] : 0;
+    };
+    const QList<QPoint> places{grid->visualRect(grid->model()->index(0, 4)).center(),
+                               grid->visualRect(grid->model()->index(1, 4)).center()};
+    ASSERT_EQ(drawnAt(places[1]), 2);
+    QTest::mouseMove(hand, places[1]);
+    QTest::mouseClick(hand, Qt::LeftButton, {}, places[1]);
+    pushStatus(4);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(panel->mymessages.front(), 4);
+    EXPECT_EQ(drawnAt(places[0]), 3);
+    EXPECT_EQ(drawnAt(places[1]), 2);
+    EXPECT_EQ(WaitingMark(grid), WaitingText(1));
+
+    QTest::mouseClick(hand, Qt::LeftButton, {}, places[1]);
+    pushStatus(5);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(WaitingMark(grid), WaitingText(2));
+    QTest::mouseDClick(hand, Qt::LeftButton, {}, places[1]);
+    QTest::mouseRelease(hand, Qt::LeftButton, {}, places[1]);
+    EXPECT_EQ(opened, QStringList{"Unit Status: 2"});
+
+    QTest::mouseMove(panel->Heading, QPoint(2, 2));
+    EXPECT_TRUE(WaitingMark(grid).isEmpty());
+    EXPECT_EQ(drawnAt(places[0]), 5) << "the newest at the top";
 }
 
 // Scrolled down the list, queries arriving above the rows in view and
@@ -457,15 +513,7 @@ TEST_F(QueriesPanel, TheHighlightAndADoubleClickFollowTheQueryChosen)
 // press lands on the query drawn under it.
 TEST_F(QueriesPanel, RowsInViewStayWhereTheyAreDrawnAsQueriesComeAndGoAboveThem)
 {
-    TFrameQueries *panel = addPanel();
-    panel->SortRecent->setChecked(true);
-    const auto pushStatus = [](int id) {
-        push(id, Q_DRIVER, Q_RADIO, id, QStringLiteral("fromoptr=\"Drv 1%1\" msg=\"Unit Status: %1\"").arg(id));
-    };
-    for (int id = 1; id <= 40; ++id)
-        pushStatus(id);
-    panel->resize(700, 300);
-    panel->show();
+    TFrameQueries *panel = statusPanel(40);
     QTableView *grid = panel->MessageList;
     grid->scrollToBottom(); // laid out for its rows first
     grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum() / 2);
@@ -643,6 +691,62 @@ TEST_F(QueriesPanel, PreviewKeysAndOptions)
     panel->QueryAlertButton->click();
     EXPECT_EQ(panel->wavQueryAlert, tmp.filePath(QStringLiteral("chosen.wav")));
     EXPECT_EQ(played, QStringList{panel->wavQueryAlert});
+}
+
+
+// Docked as the site lays it out, a heading and three rows high, the
+// options show a few at a time: turning the wheel over them brings every
+// one into view under the pointer, whatever box the pointer passes over on
+// the way, and changes no choice.
+TEST_F(QueriesPanel, TheWheelReachesEveryOptionOfTheDockedPanelAndChangesNone)
+{
+    TFrameQueries *panel = addPanel();
+    panel->resize(392, 125);
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    panel->OptionsButton->click();
+    ASSERT_TRUE(corvane::test::waitFor([&] { return panel->OptionsPanel->width() == panel->optionsPanelWidth; }));
+    auto *pane = static_cast<QAbstractScrollArea *>(panel->OptionsPanel);
+    const auto choices = [&] {
+        QStringList out{QString::number(panel->TextColour->value()), QString::number(panel->BackgroundColour->value()),
+                        QString::number(panel->DetailSize->value()), QString::number(panel->DespatchColour->value()),
+                        QString::number(panel->DriverColour->value()), QString::number(panel->BookingColour->value())};
+        for (QCheckBox *c : {panel->ShowPreview, panel->ShowPending, panel->OnlyMine, panel->HideJobQueries,
+                             panel->HideNonJobQueries, panel->SortRecent})
+            out << QString::number(c->isChecked());
+        return out;
+    };
+    const QStringList before = choices();
+    // A turn of the wheel, as the window system hands it over, where the pointer is.
+    const QPoint pointer = pane->mapTo(panel, QPoint(pane->width() / 2, pane->height() / 2));
+    const auto turn = [&] {
+        QWidget *under = panel->childAt(pointer);
+        ASSERT_TRUE(under);
+        QWheelEvent wheel(under->mapFrom(panel, pointer), panel->mapToGlobal(pointer), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(under, &wheel);
+    };
+    const auto inView = [&](QWidget *w) {
+        const QRect r(w->mapTo(pane->viewport(), QPoint(0, 0)), w->size());
+        return pane->viewport()->rect().contains(r);
+    };
+    const QList<QWidget *> options{panel->TextColour,      panel->BackgroundColour, panel->DetailSize,
+                                   panel->DespatchColour,  panel->DriverColour,     panel->BookingColour,
+                                   panel->MessageAlertPath, panel->MessageAlertButton, panel->QueryAlertPath,
+                                   panel->QueryAlertButton, panel->ShowPreview,      panel->ShowPending,
+                                   panel->OnlyMine,        panel->HideJobQueries,   panel->HideNonJobQueries,
+                                   panel->SortRecent};
+    ASSERT_FALSE(inView(panel->SortRecent)) << "the panel is lower than its options";
+    for (QWidget *w : options) {
+        SCOPED_TRACE("option " + std::to_string(options.indexOf(w)));
+        for (int turns = 0; turns < 30 && !inView(w); ++turns)
+            turn();
+        ASSERT_TRUE(inView(w));
+        QWidget *hit = panel->childAt(w->mapTo(panel, w->rect().center()));
+        EXPECT_TRUE(hit == w || w->isAncestorOf(hit)) << "under the pointer there";
+    }
+    EXPECT_EQ(choices(), before);
 }
 
 }

@@ -288,7 +288,13 @@ void GridTableView::updateGeometries()
     if (sizeAdjustPolicy() == QAbstractScrollArea::AdjustIgnored && key == m_geometryKey)
         return;
     m_geometryKey = std::move(key);
+    // Laying out may move the rows by themselves, the viewport not scrolling
+    // with them (a row closing brings a grid that then ends at its foot
+    // down to end there): what is drawn above the change is out of place.
+    const int rowsOffset = rowsHeader->offset();
     QTableView::updateGeometries();
+    if (rowsHeader->offset() != rowsOffset && !m_keepingRows)
+        viewport()->update();
     emit laidOut();
 }
 

@@ -3,6 +3,9 @@
 #include "board/grid/GridView.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -12,15 +15,24 @@
 RowAnchor::RowAnchor(QTableView *view) : QObject(view), m_view(view)
 {
     setObjectName(QStringLiteral("RowAnchor"));
+    view->installEventFilter(this);
+    view->viewport()->installEventFilter(this);
+    // The hand's moves over the rows, with no button held, reach the grid.
+    view->viewport()->setMouseTracking(true);
 }
 
 RowAnchor *RowAnchor::keep(QTableView *view)
 {
-    auto *anchor = view->findChild<RowAnchor *>(QStringLiteral("RowAnchor"), Qt::FindDirectChildrenOnly);
+    RowAnchor *anchor = of(view);
     if (!anchor)
         anchor = new RowAnchor(view);
     anchor->follow(view->model());
     return anchor;
+}
+
+RowAnchor *RowAnchor::of(const QTableView *view)
+{
+    return view ? view->findChild<RowAnchor *>(QStringLiteral("RowAnchor"), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 void RowAnchor::follow(QAbstractItemModel *model)
@@ -30,6 +42,8 @@ void RowAnchor::follow(QAbstractItemModel *model)
     m_connections.clear();
     m_shown.clear();
     m_taken = false;
+    m_waiting.clear();
+    markWaiting();
     m_model = model;
     if (!model)
         return;
@@ -49,8 +63,26 @@ void RowAnchor::follow(QAbstractItemModel *model)
                 [this] {
                     m_shown.clear();
                     m_taken = false;
+                    m_waiting.clear();
+                    markWaiting();
                 }),
     };
+    // A waiting line made current (a key, a broadcast) shows with the others.
+    if (QItemSelectionModel *s = m_view->selectionModel())
+        m_connections.push_back(connect(s, &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+            if (current.isValid() && m_view->isRowHidden(current.row()))
+                releaseWaiting();
+        }));
+}
+
+int RowAnchor::shownAbove(int row) const
+{
+    if (m_view->verticalHeader()->hiddenSectionCount() == 0)
+        return row;
+    int shown = 0;
+    for (int r = 0; r < row; ++r)
+        shown += m_view->isRowHidden(r) ? 0 : 1;
+    return shown;
 }
 
 void RowAnchor::take()
@@ -58,25 +90,35 @@ void RowAnchor::take()
     if (m_taken)
         return;
     m_taken = true;
+    m_atTop = false;
     m_shown.clear();
     if (!m_model || m_view->model() != m_model)
         return;
-    // At the top of the list the grid stays there: what comes first shows.
     const int first = m_view->rowAt(0);
-    if (first < 0 || m_view->verticalScrollBar()->value() == m_view->verticalScrollBar()->minimum())
+    if (first < 0)
+        return;
+    // At the top of the list the grid stays there, what comes first
+    // showing, unless the pointer holds the rows where they are.
+    const QScrollBar *bar = m_view->verticalScrollBar();
+    m_atTop = bar->value() == bar->minimum();
+    if (m_atTop && !holding())
         return;
     const int rows = m_model->rowCount(m_view->rootIndex());
     const int room = m_view->viewport()->height();
-    m_value = m_view->verticalScrollBar()->value();
+    m_value = bar->value();
+    int above = shownAbove(first);
     const auto add = [&](int row, bool inView) {
-        m_shown.push_back({QPersistentModelIndex(m_model->index(row, 0, m_view->rootIndex())), row,
+        m_shown.push_back({QPersistentModelIndex(m_model->index(row, 0, m_view->rootIndex())), row, above,
                            m_view->rowViewportPosition(row), inView});
     };
     if (first > 0)
         add(first - 1, false);
     for (int row = first; row < rows; ++row) {
+        if (m_view->isRowHidden(row))
+            continue;
         const bool inView = m_view->rowViewportPosition(row) < room;
         add(row, inView);
+        ++above;
         if (!inView)
             break;
     }
@@ -88,10 +130,11 @@ void RowAnchor::restore()
         return;
     m_taken = false;
     const std::vector<Shown> shown = std::exchange(m_shown, {});
-    if (!m_model || m_view->model() != m_model || shown.size() < 2)
+    if (!m_model || m_view->model() != m_model || shown.empty())
         return;
-    // Rows that kept a neighbour: two that stood one after the other still do.
-    std::vector<bool> kept(shown.size(), false);
+    // Rows that kept a neighbour: two that stood one after the other still
+    // do. A lone row keeps its place by itself.
+    std::vector<bool> kept(shown.size(), shown.size() == 1 && shown[0].index.isValid());
     size_t survivors = 0, keeping = 0;
     for (size_t i = 0; i < shown.size(); ++i) {
         if (shown[i].index.isValid())
@@ -107,27 +150,164 @@ void RowAnchor::restore()
     for (size_t i = 0; i < shown.size(); ++i) {
         if (!shown[i].inView || !kept[i])
             continue;
-        QScrollBar *bar = m_view->verticalScrollBar();
-        const int value = scrollValueFor(shown[i]);
-        if (value == bar->value())
+        if (m_atTop) {
+            holdAbove(shown[i], shown);
             return;
-        if (auto *grid = qobject_cast<GridTableView *>(m_view)) {
-            grid->scrollKeepingRows(value);
-        } else {
-            // The range follows the rows only when the view lays itself out again.
-            if (value > bar->maximum())
-                bar->setMaximum(value);
-            bar->setValue(value);
         }
+        const int value = scrollValueFor(shown[i]);
+        if (value != m_view->verticalScrollBar()->value())
+            scrollTo(value);
         return;
     }
+}
+
+void RowAnchor::holdAbove(const Shown &anchor, const std::vector<Shown> &shown)
+{
+    const int row = anchor.index.row();
+    std::vector<bool> stood(size_t(row), false);
+    for (const Shown &s : shown)
+        if (s.index.isValid() && s.index.row() < row)
+            stood[size_t(s.index.row())] = true;
+    bool held = false;
+    for (int r = 0; r < row; ++r) {
+        if (stood[size_t(r)] || m_view->isRowHidden(r))
+            continue;
+        m_view->setRowHidden(r, true);
+        m_waiting.emplace_back(m_model->index(r, 0, m_view->rootIndex()));
+        held = true;
+    }
+    if (held)
+        markWaiting();
+}
+
+void RowAnchor::scrollTo(int value)
+{
+    if (auto *grid = qobject_cast<GridTableView *>(m_view)) {
+        grid->scrollKeepingRows(value);
+        return;
+    }
+    // The range follows the rows only when the view lays itself out again.
+    QScrollBar *bar = m_view->verticalScrollBar();
+    if (value > bar->maximum())
+        bar->setMaximum(value);
+    bar->setValue(value);
 }
 
 int RowAnchor::scrollValueFor(const Shown &anchor) const
 {
     if (m_view->verticalScrollMode() == QAbstractItemView::ScrollPerPixel)
         return std::max(0, m_view->verticalHeader()->sectionPosition(anchor.index.row()) - anchor.top);
-    // By rows, by as many rows as came or went before it; a grid scrolled to
-    // its end (its last row at its foot) stays at its end.
-    return std::max(0, m_value + anchor.index.row() - anchor.row);
+    // By rows, by as many shown rows as came or went before it; a grid
+    // scrolled to its end (its last row at its foot) stays at its end.
+    return std::max(0, m_value + shownAbove(anchor.index.row()) - anchor.above);
+}
+
+int RowAnchor::waiting() const
+{
+    return int(std::count_if(m_waiting.begin(), m_waiting.end(), [this](const QPersistentModelIndex &i) {
+        return i.isValid() && m_view->isRowHidden(i.row());
+    }));
+}
+
+void RowAnchor::releaseWaiting()
+{
+    const std::vector<QPersistentModelIndex> waiting = std::exchange(m_waiting, {});
+    markWaiting();
+    if (!m_model || m_view->model() != m_model)
+        return;
+    // Scrolled down the list, the rows in view stay where they are drawn.
+    QScrollBar *bar = m_view->verticalScrollBar();
+    const bool top = bar->value() == bar->minimum();
+    const int first = m_view->rowAt(0);
+    const bool byPixel = m_view->verticalScrollMode() == QAbstractItemView::ScrollPerPixel;
+    int shift = 0;
+    for (const QPersistentModelIndex &i : waiting) {
+        if (!i.isValid() || !m_view->isRowHidden(i.row()))
+            continue;
+        m_view->setRowHidden(i.row(), false);
+        if (!top && first >= 0 && i.row() < first)
+            shift += byPixel ? m_view->rowHeight(i.row()) : 1;
+    }
+    if (shift > 0)
+        scrollTo(bar->value() + shift);
+}
+
+void RowAnchor::endHold()
+{
+    if (holding())
+        return;
+    releaseWaiting();
+    emit holdEnded();
+}
+
+void RowAnchor::markWaiting()
+{
+    const int count = waiting();
+    if (count == 0) {
+        if (m_mark)
+            m_mark->hide();
+        return;
+    }
+    if (!m_mark) {
+        // Over the top of the rows, on the grid itself so that scrolling
+        // leaves it where it is; a press goes through it to the row under it.
+        m_mark = new QLabel(m_view);
+        m_mark->setObjectName(QStringLiteral("WaitingLines"));
+        m_mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_mark->setStyleSheet(QStringLiteral("QLabel { background: #FFF3A0; color: black; border: 1px solid #808080;"
+                                             " padding: 0px 4px; }"));
+        m_mark->setToolTip(QStringLiteral("New lines wait above until the pointer leaves the list"));
+    }
+    m_mark->setText(QStringLiteral("\u25B2 %1 new").arg(count));
+    m_mark->adjustSize();
+    const QRect rows = m_view->viewport()->geometry();
+    m_mark->move(rows.right() - m_mark->width() - 2, rows.top() + 1);
+    m_mark->show();
+    m_mark->raise();
+}
+
+bool RowAnchor::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool onRows = watched == m_view->viewport();
+    switch (event->type()) {
+    case QEvent::Enter:
+        // A press whose release went elsewhere (a drag) is over.
+        if (onRows)
+            m_pressed = false;
+        break;
+    case QEvent::MouseMove:
+        // The hand moving over the rows, not a grid that came up under a
+        // pointer left where it was.
+        if (onRows && static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton)
+            m_pointerIn = true;
+        break;
+    case QEvent::Leave:
+        if (onRows) {
+            m_pointerIn = false;
+            m_pressed = false;
+            endHold();
+        }
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (onRows)
+            m_pressed = true;
+        break;
+    case QEvent::MouseButtonRelease:
+        if (onRows) {
+            m_pressed = static_cast<QMouseEvent *>(event)->buttons() != Qt::NoButton;
+            endHold();
+        }
+        break;
+    case QEvent::Hide:
+        m_pointerIn = m_pressed = false;
+        endHold();
+        break;
+    case QEvent::Resize:
+        if (m_mark && m_mark->isVisible())
+            markWaiting();
+        break;
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
 }

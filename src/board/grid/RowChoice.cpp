@@ -3,8 +3,11 @@
 #include "board/grid/GridModel.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -53,6 +56,7 @@ void RowChoice::followSelectionModel()
     disconnect(m_model);
     m_chosen = QPersistentModelIndex();
     m_pointer = QPersistentModelIndex();
+    m_pressed = QPersistentModelIndex();
     if (QItemSelectionModel *s = m_view->selectionModel())
         m_current = connect(s, &QItemSelectionModel::currentChanged, this,
                             [this](const QModelIndex &current) { currentChanged(current); });
@@ -121,11 +125,41 @@ void RowChoice::currentChanged(const QModelIndex &current)
         forget();
 }
 
+bool RowChoice::redirectDoubleClick(const QMouseEvent &event, const QModelIndex &at)
+{
+    const QPersistentModelIndex first = m_pressed;
+    // A first press on nothing, or on a row gone since, chose nothing to act on.
+    if (!first.isValid() || (at.isValid() && at.row() == first.row()))
+        return false;
+    const QRect rows = m_viewport->rect();
+    QRect drawn = m_view->visualRect(m_view->model()->index(first.row(), std::max(0, at.column()), first.parent()));
+    if (!drawn.intersects(rows))
+        drawn = m_view->visualRect(first);
+    if (!drawn.intersects(rows)) {
+        // Scrolled away meanwhile: it is still the row pressed.
+        emit m_view->doubleClicked(first);
+        return true;
+    }
+    const QPointF onFirst(drawn.center().x(), std::clamp(drawn.center().y(), rows.top(), rows.bottom()));
+    QMouseEvent again(QEvent::MouseButtonDblClick, onFirst, m_viewport->mapToGlobal(onFirst), event.button(),
+                      event.buttons(), event.modifiers(), event.pointingDevice());
+    again.setTimestamp(event.timestamp());
+    m_redirecting = true;
+    QCoreApplication::sendEvent(m_viewport, &again);
+    m_redirecting = false;
+    return true;
+}
+
 bool RowChoice::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_viewport
+    if (watched == m_viewport && !m_redirecting
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
-        const QModelIndex at = m_view->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        const auto *me = static_cast<QMouseEvent *>(event);
+        const QModelIndex at = m_view->indexAt(me->position().toPoint());
+        if (event->type() == QEvent::MouseButtonDblClick && redirectDoubleClick(*me, at))
+            return true;
+        if (event->type() == QEvent::MouseButtonPress)
+            m_pressed = at;
         m_pointer = at;
         // A press on the current row moves nothing, yet chooses it.
         bool newlyChosen = false;

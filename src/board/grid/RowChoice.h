@@ -4,6 +4,7 @@
 #include <QPersistentModelIndex>
 
 class QAbstractItemView;
+class QMouseEvent;
 
 // Which row of a grid the despatcher chose. A row is chosen by a click on
 // it, by an arrow or page key that moves the current row, or by choose()
@@ -12,7 +13,8 @@ class QAbstractItemView;
 // stepping the selection up a row) leaves no row chosen, and so does the
 // chosen row coming to show another item than the one chosen. A panel's
 // action keys and its row toolbar act only on the chosen row, never on a
-// row the grid moved to by itself.
+// row the grid moved to by itself. A double click acts on the row its
+// first press chose, wherever the second one lands.
 class RowChoice : public QObject {
     Q_OBJECT
 public:
@@ -45,6 +47,9 @@ private:
     void followSelectionModel();
     void currentChanged(const QModelIndex &current);
     void take(const QModelIndex &index);
+    // A double click whose second press landed on another row than its
+    // first (a row came or went between the two) goes to the first one's.
+    bool redirectDoubleClick(const QMouseEvent &event, const QModelIndex &at);
     size_t identityOf(int row) const;
 
     QAbstractItemView *m_view;
@@ -56,6 +61,9 @@ private:
     // The row under the press the view is handling: the view makes it
     // current as it handles it.
     QPersistentModelIndex m_pointer;
+    // The row of the last press: a double click acts on it.
+    QPersistentModelIndex m_pressed;
+    bool m_redirecting = false;
     // A key that moves the current row is being handled.
     bool m_keyMove = false;
     bool m_choosing = false;

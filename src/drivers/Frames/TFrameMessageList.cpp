@@ -3,6 +3,7 @@
 #include "board/TFZELDespatch.h"
 #include "board/TPanelFactory.h"
 #include "board/grid/GridView.h"
+#include "board/grid/RowAnchor.h"
 #include "board/grid/RowChoice.h"
 #include "drivers/DriverMessageRequests.h"
 #include "drivers/Frames/DriverMessageList.h"
@@ -30,6 +31,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 // The grid's texts, colours and weights of the panel's shown messages: one
 // colour per row, its kind's, or while the grid has the main window's
@@ -173,6 +175,11 @@ void TFrameMessageList::buildWidgets()
     SetGridModel(Grid, m_model);
     // Which message the despatcher chose, followed before the panel's own handlers.
     RowChoice::watch(Grid);
+    // The selection waits with the rows while the pointer holds them.
+    connect(RowAnchor::of(Grid), &RowAnchor::holdEnded, this, [this] {
+        if (std::exchange(m_selectAfterHold, false))
+            SelectLastRowUnlessActive();
+    });
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->setShowGrid(false);
     Grid->setWordWrap(false);
@@ -483,6 +490,12 @@ void TFrameMessageList::SelectLastRowUnlessActive()
 {
     if (gridIsActiveControl() || m_model->shownRows() == 0)
         return;
+    // Under the pointer the despatcher's row stays chosen (a double click
+    // acts on it) and the rows stay where they are drawn.
+    if (RowAnchor::of(Grid)->holding()) {
+        m_selectAfterHold = true;
+        return;
+    }
     // The selection follows the last row, but the view stays on the newest
     // messages: at the top when they are added there.
     const int last = m_model->shownRows();

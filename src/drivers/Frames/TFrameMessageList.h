@@ -129,5 +129,7 @@ private:
     DriverMessageModel *m_model = nullptr;
     DriverMessageOptions m_options;
     int m_rowAtPress = 0;
+    // A selection move that waited for the pointer to leave the rows.
+    bool m_selectAfterHold = false;
     bool m_applying = false;
 };
