@@ -529,6 +529,42 @@ TEST_F(GridRowsFixture, AListAtItsTopHoldsItsRowsWhileThePointerIsOverIt)
     }
 }
 
+// A hand that goes to the keyboard, or rests on the list, lets the waiting
+// lines show: new work never waits unseen under a pointer left on the list.
+TEST_F(GridRowsFixture, AHandAtRestOrOnTheKeysLetsTheWaitingLinesShow)
+{
+    const struct {
+        const char *what;
+        std::function<void(QTableView *)> hand;
+    } cases[] = {
+        {"a key typed", [](QTableView *view) { QTest::keyClick(view, Qt::Key_1); }},
+        {"the hand at rest",
+         [](QTableView *view) {
+             view->findChild<QTimer *>(QStringLiteral("HandAtRest"))->setInterval(1);
+             QTest::mouseMove(view->viewport(), QPoint(30, 12));
+             ASSERT_TRUE(waitFor([&] { return !RowAnchor::of(view)->holding(); }));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<QTableView> owner = shownGrid(QAbstractItemView::ScrollPerItem, "101 102 103");
+        QTableView *view = owner.get();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+        view->setFocus();
+        QTest::mouseMove(view, QPoint(-40, -40));
+        QTest::mouseMove(view->viewport(), QPoint(20, 9));
+        ASSERT_TRUE(RowAnchor::of(view)->holding());
+        model.setRows(rows("100 101 102 103"), {});
+        QCoreApplication::processEvents();
+        ASSERT_EQ(WaitingMark(view), WaitingText(1));
+        c.hand(view);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(RowAnchor::of(view)->holding());
+        EXPECT_TRUE(WaitingMark(view).isEmpty());
+        EXPECT_EQ(model.jobAt(view->rowAt(0))->book, 100) << "what came first shows at the top";
+    }
+}
+
 // A double click acts on the row its first press chose, even when a row
 // came or went between its two presses and the second one landed on
 // another row.

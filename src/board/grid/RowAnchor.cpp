@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -19,6 +20,14 @@ RowAnchor::RowAnchor(QTableView *view) : QObject(view), m_view(view)
     view->viewport()->installEventFilter(this);
     // The hand's moves over the rows, with no button held, reach the grid.
     view->viewport()->setMouseTracking(true);
+    m_rest = new QTimer(this);
+    m_rest->setObjectName(QStringLiteral("HandAtRest"));
+    m_rest->setSingleShot(true);
+    m_rest->setInterval(8000);
+    connect(m_rest, &QTimer::timeout, this, [this] {
+        if (!m_pressed)
+            letGo();
+    });
 }
 
 RowAnchor *RowAnchor::keep(QTableView *view)
@@ -240,6 +249,13 @@ void RowAnchor::endHold()
     emit holdEnded();
 }
 
+void RowAnchor::letGo()
+{
+    m_rest->stop();
+    m_pointerIn = false;
+    endHold();
+}
+
 void RowAnchor::markWaiting()
 {
     const int count = waiting();
@@ -278,8 +294,10 @@ bool RowAnchor::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseMove:
         // The hand moving over the rows, not a grid that came up under a
         // pointer left where it was.
-        if (onRows && static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton)
+        if (onRows && static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton) {
             m_pointerIn = true;
+            m_rest->start();
+        }
         break;
     case QEvent::Leave:
         if (onRows) {
@@ -290,14 +308,21 @@ bool RowAnchor::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        if (onRows)
+        if (onRows) {
             m_pressed = true;
+            m_rest->start();
+        }
         break;
     case QEvent::MouseButtonRelease:
         if (onRows) {
             m_pressed = static_cast<QMouseEvent *>(event)->buttons() != Qt::NoButton;
+            m_rest->start();
             endHold();
         }
+        break;
+    case QEvent::KeyPress:
+        if (watched == m_view && !m_pressed)
+            letGo();
         break;
     case QEvent::Hide:
         m_pointerIn = m_pressed = false;

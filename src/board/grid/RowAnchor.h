@@ -9,6 +9,7 @@
 class QAbstractItemModel;
 class QLabel;
 class QTableView;
+class QTimer;
 
 // Keeps the rows a grid shows where they stand on screen while its model's
 // rows come, go and move. A view scrolls by row number (or by pixel), so
@@ -23,6 +24,8 @@ class QTableView;
 // except while the pointer is over the rows or a press on them is under
 // way: then the lines that come above the rows in view wait there, hidden,
 // a mark on the grid counting them, and show once the pointer has left.
+// A hand that rests (no move or press over the rows for a while) or goes
+// to the keyboard ends the hold too: new work never waits unseen for long.
 class RowAnchor : public QObject {
     Q_OBJECT
 public:
@@ -69,6 +72,9 @@ private:
     // At the top while held: what came above the anchor waits, hidden.
     void holdAbove(const Shown &anchor, const std::vector<Shown> &shown);
     void endHold();
+    // The hand went to the keyboard or has rested: the hold ends even with
+    // the pointer still over the rows.
+    void letGo();
     // The waiting lines show, the rows in view staying where they are
     // unless the list is at its top.
     void releaseWaiting();
@@ -85,4 +91,5 @@ private:
     bool m_pressed = false;
     std::vector<QPersistentModelIndex> m_waiting;
     QLabel *m_mark = nullptr;
+    QTimer *m_rest = nullptr;
 };
