@@ -722,7 +722,6 @@ bool TFrameUnallocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers sh
             clearEntry();
         return true;
     }
-    const bool ctrlOnly = (shift & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier;
     switch (c) {
     case 16: // Ctrl+P
         if (job)
@@ -749,7 +748,9 @@ bool TFrameUnallocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers sh
         return true;
     default: break;
     }
-    if ((c == 'A' || c == 'a' || c == 1) && ctrlOnly) {
+    // Ctrl+A arrives as its control character, as Ctrl+P does: the
+    // characters are offered without the keys held with them.
+    if (c == 1) {
         ShowAdvanced->setChecked(!ShowAdvanced->isChecked());
         return true;
     }
