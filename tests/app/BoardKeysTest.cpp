@@ -16,11 +16,14 @@
 #include "board/grid/JobGridModel.h"
 #include "devserver/DevServer.h"
 #include "jobactions/Frames/TframeJobDetails.h"
+#include "jobactions/Screens/TFDespatchNote.h"
+#include "jobactions/Screens/TFVehicle.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
 #include "jobs/WorkListsServices.h"
 #include "link/Preferences.h"
+#include "support/ModalWatch.h"
 #include "worklists/Frames/TFrameAllAllocated.h"
 
 #include <QApplication>
@@ -526,6 +529,55 @@ TEST_F(BoardKeysTest, APressThatBringsTheBoardForwardChoosesTheRowDrawnUnderIt)
     mark();
     type(QStringLiteral("v"));
     EXPECT_EQ(happened(), QStringList{QStringLiteral("vehicle %1").arg(meant)});
+}
+
+// A window that stays on top is up; a job is clicked on the board and its
+// dialog opened with a key, then closed with Escape. The window system
+// gives the keyboard to the window on top as the dialog goes; the board
+// takes it back, in the grid the key was typed in, and the next Down moves
+// the row there.
+TEST_F(BoardKeysTest, AClosedDialogGivesTheKeyboardBackToTheGridItWasOpenedFrom)
+{
+    jobActionHooks().ChangeVehicle = [](QPoint p, const TListJob &j) { ChangeVehicle(p, j); };
+    jobActionHooks().ChangeDespatchNote = [](QPoint p, const TListJob &j) { ChangeDespatchNote(p, j); };
+    RunJobSearch();
+    ASSERT_TRUE(FJobSearch);
+    settle();
+    // As a window manager does when a dialog goes: the window on top has the keyboard.
+    struct OnTopTakesTheKeyboard : QObject {
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Hide && qobject_cast<TActionDialog *>(o) && FJobSearch)
+                QApplication::setActiveWindow(FJobSearch);
+            return false;
+        }
+    } windowManager;
+    qApp->installEventFilter(&windowManager);
+    for (const char *key : {"v", "n"}) {
+        SCOPED_TRACE(key);
+        QApplication::setActiveWindow(window.get());
+        const JobGridModel *m = unallocated->model();
+        int row = -1;
+        for (int r = 0; r + 1 < m->rowCount() && row < 0; ++r)
+            if (m->jobAt(r) && m->jobAt(r + 1))
+                row = r;
+        ASSERT_GE(row, 0);
+        clickJob(unallocated, row);
+        bool escaped = false;
+        ModalWatch<TActionDialog> dialog([&](TActionDialog &d) {
+            escaped = true;
+            QTest::keyClick(d.windowHandle(), Qt::Key_Escape);
+        });
+        type(QString::fromLatin1(key));
+        ASSERT_TRUE(escaped);
+        settle();
+        EXPECT_EQ(QApplication::activeWindow(), window.get());
+        EXPECT_TRUE(unallocated->JobList->hasFocus());
+        type(QStringLiteral("<Down>"));
+        EXPECT_EQ(unallocated->currentRow(), row + 1);
+        EXPECT_EQ(jobOf(unallocated), QString::number(m->jobAt(row + 1)->book));
+    }
+    qApp->removeEventFilter(&windowManager);
 }
 
 }
