@@ -192,7 +192,7 @@ protected:
 
     // Real key events to the main window: plain characters, and names in
     // angle brackets. A key with Ctrl brings its control character, as a
-    // keyboard gives it.
+    // keyboard gives it, and is let go of after Ctrl, as a hand often does.
     void type(const QString &keys)
     {
         static const QHash<QString, Qt::Key> named{
@@ -214,7 +214,7 @@ protected:
                 const auto key = Qt::Key(Qt::Key_A + (letter - 'A'));
                 const QString control(QChar(letter - 'A' + 1));
                 QTest::sendKeyEvent(QTest::Press, w, key, control, Qt::ControlModifier);
-                QTest::sendKeyEvent(QTest::Release, w, key, control, Qt::ControlModifier);
+                QTest::sendKeyEvent(QTest::Release, w, key, QString(QChar(letter).toLower()), Qt::NoModifier);
             } else {
                 QTest::keyClick(w, named.value(name));
             }
