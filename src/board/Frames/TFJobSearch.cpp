@@ -304,8 +304,10 @@ const TListJob *TFJobSearch::jobOf(const Found &f)
 {
     if (!jlHandler)
         return nullptr;
-    return f.completed ? jlHandler->FindCompletedJob(f.key.book, f.key.bday)
-                       : jlHandler->FindActiveJob(f.key.book, f.key.bday);
+    // A job completed while listed (or brought back) is still the one found.
+    const TListJob *active = jlHandler->FindActiveJob(f.key.book, f.key.bday);
+    const TListJob *completed = jlHandler->FindCompletedJob(f.key.book, f.key.bday);
+    return f.completed ? (completed ? completed : active) : (active ? active : completed);
 }
 
 std::vector<const TListJob *> TFJobSearch::results() const
