@@ -1,5 +1,6 @@
 #include "board/FormEscape.h"
 
+#include "platform/Dialogs.h"
 #include "platform/Shell.h"
 
 #include <QAbstractButton>
@@ -24,6 +25,7 @@ namespace {
 
 const char AlwaysClosesProperty[] = "corvaneEscapeAlwaysCloses";
 const char ActsProperty[] = "corvaneEscapeActs";
+const char AsksProperty[] = "corvaneEscapeAsks";
 const char TouchedName[] = "corvaneEscapeTouched";
 
 // What a window held when the despatcher first touched it: its own state,
@@ -181,7 +183,14 @@ public:
         // Escape that reached the form itself is the one that closes it,
         // unless the form acts on it.
         if (escape && w->isWindow() && !w->property(ActsProperty).toBool() && Ruled(w) && Changed(w)) {
-            platform::Shell::beep();
+            if (w->property(AsksProperty).toBool()) {
+                const QPointer<QWidget> form = w;
+                // Yes lets the Escape on, to close the form as Cancel does.
+                if (platform::Dialogs::question(QStringLiteral("Close this form without saving your changes?")) && form)
+                    return false;
+            } else {
+                platform::Shell::beep();
+            }
             event->accept();
             return true;
         }
@@ -202,6 +211,11 @@ QPointer<EscapeRule> &rule()
 void EscapeAlwaysCloses(QWidget *dialog)
 {
     dialog->setProperty(AlwaysClosesProperty, true);
+}
+
+void EscapeAsks(QWidget *form)
+{
+    form->setProperty(AsksProperty, true);
 }
 
 void EscapeActs(QWidget *window)

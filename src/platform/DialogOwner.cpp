@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -102,8 +103,14 @@ public:
             break;
         // Sent before the window is mapped.
         case QEvent::Show:
-            if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+            if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) {
                 KeepModalAboveOthersOnTop(static_cast<QWidget *>(watched));
+                rememberOpener(static_cast<QWidget *>(watched));
+            }
+            break;
+        case QEvent::Hide:
+            if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+                returnToOpener(static_cast<QWidget *>(watched));
             break;
         // Sent as the widget is made, before its own constructor runs on.
         case QEvent::Create:
@@ -123,6 +130,53 @@ public:
     QPointer<QWidget> lastUsed;
 
 private:
+    // A modal dialog remembers the field that had the keyboard as it came up.
+    void rememberOpener(QWidget *dialog)
+    {
+        QWidget *field = QApplication::focusWidget();
+        if (dialog->windowModality() == Qt::NonModal || !field || field->window() == dialog)
+            return;
+        std::erase_if(m_openers, [dialog](const Opener &o) { return !o.dialog || o.dialog == dialog; });
+        m_openers.push_back({dialog, field});
+    }
+
+    // Closed, it gives the keyboard back to the window it was opened from:
+    // the window system may give it to another window (the one that stays
+    // on top), where the despatcher's next keys would land unseen. The
+    // window's own field takes it again, which is the one it was opened
+    // from unless the caller has since moved it (a check putting the focus
+    // back in its field).
+    void returnToOpener(QWidget *dialog)
+    {
+        const auto it = std::find_if(m_openers.begin(), m_openers.end(),
+                                     [dialog](const Opener &o) { return o.dialog == dialog; });
+        if (it == m_openers.end())
+            return;
+        const QPointer<QWidget> field = it->field;
+        m_openers.erase(it);
+        QMetaObject::invokeMethod(
+            this,
+            [field] {
+                if (!field || !field->isVisible())
+                    return;
+                QWidget *window = field->window();
+                // Another dialog has come up meanwhile and holds the input.
+                const QWidget *modal = QApplication::activeModalWidget();
+                if (modal && !BelongsWithin(window, modal))
+                    return;
+                if (!window->focusWidget())
+                    field->setFocus(Qt::ActiveWindowFocusReason);
+                if (QApplication::activeWindow() != window)
+                    window->activateWindow();
+            },
+            Qt::QueuedConnection);
+    }
+
+    struct Opener {
+        QPointer<QWidget> dialog;
+        QPointer<QWidget> field;
+    };
+    std::vector<Opener> m_openers;
     std::function<QWidget *()> m_mainWindow;
 };
 

@@ -26,7 +26,8 @@ void BelongTo(QWidget *dialog, QWidget *owner);
 // From now on the program watches where the despatcher works, and every
 // dialog (or tool window) made without a parent belongs to the opening window
 // as it is made; a modal dialog that a window staying on top would cover
-// stays on top too. mainWindow answers when no other window is in use.
+// stays on top too, and closed, gives the keyboard back to the window and
+// field it was opened from. mainWindow answers when no other window is in use.
 void InstallDialogOwners(std::function<QWidget *()> mainWindow);
 void RemoveDialogOwners();
 

@@ -1,4 +1,5 @@
 #include "board/FormEscape.h"
+#include "support/TestMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -145,6 +146,41 @@ TEST_F(FormEscapeTest, CancelStillClosesAChangedFormAndPickersAlwaysCloseOnEscap
     QTest::keyClicks(picker.name, QStringLiteral("KEN"));
     QTest::keyClick(picker.name, Qt::Key_Escape);
     EXPECT_FALSE(picker.isVisible());
+}
+
+// A big form asks before Escape throws its changes away: Yes closes it as
+// Cancel does, No keeps it as typed. Unchanged, it closes without a word.
+TEST_F(FormEscapeTest, ABigFormAsksBeforeEscapeThrowsItsChangesAway)
+{
+    using platform::DialogAnswer;
+    const QString question = QStringLiteral("Close this form without saving your changes?");
+    const struct {
+        const char *what;
+        bool typed;
+        DialogAnswer answer;
+        bool closes;
+    } cases[] = {
+        {"nothing typed", false, DialogAnswer::No, true},
+        {"typed, and Yes to closing", true, DialogAnswer::Yes, true},
+        {"typed, and No to closing", true, DialogAnswer::No, false},
+    };
+    for (const auto &c : cases) {
+        Form form;
+        formescape::EscapeAsks(&form);
+        form.show();
+        if (c.typed)
+            QTest::keyClicks(form.name, QStringLiteral("half a booking"));
+        corvane::test::dialogs().clear();
+        corvane::test::dialogs().queueAnswer(c.answer);
+        QTest::keyClick(form.name, Qt::Key_Escape);
+        EXPECT_EQ(corvane::test::dialogs().shownTexts(), c.typed ? QStringList{question} : QStringList()) << c.what;
+        EXPECT_EQ(!form.isVisible(), c.closes) << c.what;
+        if (c.closes) {
+            EXPECT_EQ(form.result(), QDialog::Rejected) << c.what;
+        } else {
+            EXPECT_EQ(form.name->text(), "half a booking") << c.what;
+        }
+    }
 }
 
 // A form whose Escape answers someone, as Request From Driver's Reject does.

@@ -861,6 +861,11 @@ TEST_F(HeadingTest, JobSearchFindsLiveJobs)
     EXPECT_EQ(numbers(), (QStringList{"302", "303", "300"}));
     w.SortBy(jsJobNo);
     EXPECT_EQ(numbers(), (QStringList{"300", "302", "303"}));
+    // A job completed while listed is still the one found (a click shows it).
+    ASSERT_TRUE(store.completeJob(302, JobDayFromDate(now.date()), now));
+    ASSERT_TRUE(Settled());
+    ASSERT_TRUE(jlHandler->FindCompletedJob(302, JobDayFromDate(now.date())));
+    EXPECT_EQ(numbers(), (QStringList{"300", "302", "303"}));
 
     // Enter in the job number shows the first result in the main window's panels (none here) and tidies the number.
     w.Reference->clear();

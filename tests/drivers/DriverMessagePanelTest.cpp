@@ -12,6 +12,7 @@
 #include "drivers/Frames/TFrameMessageList.h"
 #include "link/Preferences.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QTableView>
@@ -106,9 +107,15 @@ TEST_F(DriverMessagePanelTest, EachPanelShowsTheKindsItsBoxesLetThrough)
     EXPECT_EQ(b->cellText(3, drivermessages::ColMessage), QStringLiteral("Driver requests log off"));
     EXPECT_EQ(a->gridRows(), 6);
 
-    // A 'd' is taken and does nothing else.
+    // A 'd' typed in the messages is taken and does nothing else; typed
+    // elsewhere it is left to the panel it was typed in.
     QChar d(u'D'), s(u's');
     int fkey = 0;
+    EXPECT_FALSE(a->Keypress(d, fkey, Qt::NoModifier));
+    a->show();
+    QApplication::setActiveWindow(a);
+    a->Grid->setFocus();
+    ASSERT_TRUE(waitFor([&] { return a->Grid->hasFocus(); }));
     EXPECT_TRUE(a->Keypress(d, fkey, Qt::NoModifier));
     EXPECT_FALSE(a->Keypress(s, fkey, Qt::NoModifier));
     EXPECT_EQ(a->gridRows(), 6);

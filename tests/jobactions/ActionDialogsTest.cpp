@@ -1,5 +1,6 @@
 // Each action dialog's request as the development server receives it, and
 // what the despatcher sees when the server refuses or does not answer.
+#include "board/FormEscape.h"
 #include "devserver/ActionServer.h"
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/DevServer.h"
@@ -43,6 +44,9 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -242,6 +246,52 @@ TEST_F(ActionDialogsTest, DriverSuburbIsPickedInTheSuburbPopupOfTheDriversCompan
     none.Button1->click();
     EXPECT_NE(none.result(), QDialog::Accepted);
     EXPECT_EQ(requests(), asked);
+}
+
+// Escape in Despatch Note, Vehicle Type and Set Suburb is their Cancel,
+// whether or not anything was typed: the dialog closes and sends nothing
+// (in Set Suburb, once an Escape has closed the list of suburbs typed for).
+TEST_F(ActionDialogsTest, EscapeCancelsTheSmallDialogsTypedOrNot)
+{
+    formescape::Install();
+    TdriverDetails driver;
+    driver.drNumber = 12;
+    struct Case {
+        const char *what;
+        std::function<std::unique_ptr<TActionDialog>()> make;
+        std::function<QLineEdit *(TActionDialog &)> field;
+    };
+    const Case cases[] = {
+        {"Despatch Note", [] { return std::make_unique<TFDespatchNote>(listJob()); },
+         [](TActionDialog &d) { return static_cast<TFDespatchNote &>(d).despatchNote; }},
+        {"Vehicle Type", [] { return std::make_unique<TFVehicle>(listJob()); },
+         [](TActionDialog &d) { return static_cast<TFVehicle &>(d).vehicleCode; }},
+        {"Set Suburb", [&] { return std::make_unique<TFSetSuburb>(driver, 3, false, QStringLiteral("Set Driver: Hold Suburb")); },
+         [](TActionDialog &d) { return static_cast<TFSetSuburb &>(d).SuburbName; }},
+    };
+    for (const Case &c : cases)
+        for (const bool typed : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (typed ? ", typed in" : ", nothing typed"));
+            const int before = requests();
+            std::unique_ptr<TActionDialog> dialog = c.make();
+            dialog->show();
+            dialog->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+            QLineEdit *field = c.field(*dialog);
+            field->setFocus();
+            if (typed)
+                QTest::keyClicks(field, QStringLiteral("UTE"));
+            if (auto *suburb = dynamic_cast<TFSetSuburb *>(dialog.get()); suburb && suburb->subsearch && suburb->subsearch->isVisible()) {
+                QTest::keyClick(field, Qt::Key_Escape);
+                EXPECT_FALSE(suburb->subsearch->isVisible());
+                ASSERT_TRUE(dialog->isVisible());
+            }
+            QTest::keyClick(field, Qt::Key_Escape);
+            EXPECT_FALSE(dialog->isVisible());
+            EXPECT_EQ(dialog->result(), QDialog::Rejected);
+            EXPECT_EQ(requests(), before);
+        }
+    formescape::Remove();
 }
 
 TEST_F(ActionDialogsTest, PODDialogAndQuery)

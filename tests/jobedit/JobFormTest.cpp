@@ -446,16 +446,27 @@ TEST_F(JobFormTest, BookedAndModifiedJobsReachTheJobList)
     EXPECT_EQ(despatchLists.findJob(QStringLiteral("joblist"), 1001, today()), nullptr);
 }
 
-TEST_F(JobFormTest, EscapeClosesOnlyAFormWithNothingChanged)
+TEST_F(JobFormTest, EscapeAsksBeforeClosingAFormWithChanges)
 {
     formescape::Install();
-    // Half a booking typed: Escape keeps it, with every key where it was typed.
+    const QStringList asked{QStringLiteral("Close this form without saving your changes?")};
+    // Half a booking typed: Escape asks, and No keeps it with every key where it was typed.
     openNewJob(QStringLiteral("ACME"));
     QLineEdit *address = form->visibleStops[0]->edit[0];
     QTest::keyClicks(address, QStringLiteral("Acme Wareh"));
+    dialogs().clear();
+    dialogs().queueAnswer(platform::DialogAnswer::No);
     QTest::keyClick(address, Qt::Key_Escape);
+    EXPECT_EQ(dialogs().shownTexts(), asked);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(address->text(), "Acme Wareh");
+    // Yes closes it as Cancel does.
+    dialogs().clear();
+    dialogs().queueAnswer(platform::DialogAnswer::Yes);
+    QTest::keyClick(address, Qt::Key_Escape);
+    EXPECT_EQ(dialogs().shownTexts(), asked);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Rejected);
     form.reset();
 
     // A job opened and looked at closes on Escape.
@@ -468,7 +479,10 @@ TEST_F(JobFormTest, EscapeClosesOnlyAFormWithNothingChanged)
     openModify(1001);
     QTest::mouseClick(form->Button6, Qt::LeftButton);
     ASSERT_EQ(form->myJob.Stops.size(), 3u);
+    dialogs().clear();
+    dialogs().queueAnswer(platform::DialogAnswer::No);
     QTest::keyClick(form->serviceFields[0].code, Qt::Key_Escape);
+    EXPECT_EQ(dialogs().shownTexts(), asked);
     EXPECT_TRUE(form->isVisible());
     formescape::Remove();
 }

@@ -204,6 +204,60 @@ TEST_F(DialogOwner, AModalDialogOpensAboveAWindowThatStaysOnTop)
     onTop.widget->show();
 }
 
+// A modal dialog closed gives the keyboard back to the window and the field
+// it was opened from, though the window system gives it to the window on top
+// as the dialog goes; a field the opener chose since (a check putting the
+// focus back in its field) keeps it, and a dialog come up meanwhile keeps
+// the input.
+TEST_F(DialogOwner, AClosedDialogGivesTheKeyboardBackWhereItWasOpened)
+{
+    struct OnTopTakesTheKeyboard : QObject {
+        QWidget *onTop = nullptr;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Hide && qobject_cast<QDialog *>(o))
+                QApplication::setActiveWindow(onTop);
+            return false;
+        }
+    } windowManager;
+    windowManager.onTop = onTop.widget;
+    qApp->installEventFilter(&windowManager);
+    const auto workIn = [](Window &w) {
+        w.widget->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.widget));
+        w.edit->setFocus();
+        ASSERT_TRUE(waitFor([&] { return w.edit->hasFocus(); }));
+    };
+    const auto runDialog = [](QWidget *owner, const std::function<void()> &then = {}) {
+        QDialog dialog(owner);
+        QTimer::singleShot(0, &dialog, &QDialog::reject);
+        dialog.exec();
+        if (then)
+            then();
+    };
+
+    for (Window *opener : {&main, &onTop}) {
+        ASSERT_NO_FATAL_FAILURE(workIn(*opener));
+        runDialog(opener->widget);
+        EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == opener->widget && opener->edit->hasFocus(); }))
+            << (opener == &main ? "the main window" : "the window on top");
+    }
+
+    ASSERT_NO_FATAL_FAILURE(workIn(main));
+    runDialog(main.widget, [&] { main.button->setFocus(); });
+    EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == main.widget && main.button->hasFocus(); }))
+        << "the field its caller chose";
+
+    ASSERT_NO_FATAL_FAILURE(workIn(main));
+    QDialog next(main.widget);
+    next.setWindowModality(Qt::ApplicationModal);
+    runDialog(main.widget, [&] { next.show(); });
+    EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == &next; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &next) << "the dialog that came up meanwhile";
+    qApp->removeEventFilter(&windowManager);
+}
+
 TEST_F(DialogOwner, ABoxOnScreenIsTheWindowsOwn)
 {
     Dialogs::setResponder(nullptr);

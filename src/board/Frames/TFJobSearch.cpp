@@ -100,6 +100,7 @@ TFJobSearch::TFJobSearch(QWidget *parent) : QDialog(parent, Qt::Window | Qt::Win
     connect(SearchButton, &QPushButton::clicked, this, &TFJobSearch::Search);
     connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFJobSearch::SortBy);
     connect(Grid, &QTableWidget::cellClicked, this, [this](int row, int) { ShowResult(row + 1); });
+    Grid->installEventFilter(this);
 }
 
 TFJobSearch::~TFJobSearch()
@@ -177,6 +178,12 @@ bool TFJobSearch::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
         if (IsEnterPress(event)) {
+            // Enter on a result chosen (by a click or the arrows) shows it, as a click on it does.
+            if (watched == Grid) {
+                if (Grid->selectionModel()->isRowSelected(Grid->currentRow(), QModelIndex()))
+                    ShowResult(Grid->currentRow() + 1);
+                return true;
+            }
             if (watched == JobNo) {
                 // The search runs as the number is taken, whether or not
                 // the window has the focus to lose.
@@ -297,8 +304,10 @@ const TListJob *TFJobSearch::jobOf(const Found &f)
 {
     if (!jlHandler)
         return nullptr;
-    return f.completed ? jlHandler->FindCompletedJob(f.key.book, f.key.bday)
-                       : jlHandler->FindActiveJob(f.key.book, f.key.bday);
+    // A job completed while listed (or brought back) is still the one found.
+    const TListJob *active = jlHandler->FindActiveJob(f.key.book, f.key.bday);
+    const TListJob *completed = jlHandler->FindCompletedJob(f.key.book, f.key.bday);
+    return f.completed ? (completed ? completed : active) : (active ? active : completed);
 }
 
 std::vector<const TListJob *> TFJobSearch::results() const

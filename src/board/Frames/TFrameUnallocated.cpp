@@ -692,6 +692,15 @@ bool TFrameUnallocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers sh
     const std::optional<TListJob> job = chosenJob();
 
     if (fkey != 0) {
+        // Ctrl+F opens the job search as it goes down: a hand often lets go
+        // of Ctrl before the F, and the F's release comes without it.
+        if (fkey == Qt::Key_F && (shift & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier) {
+            if (unallocatedHooks().RunJobSearch)
+                unallocatedHooks().RunJobSearch();
+            key = QChar();
+            fkey = 0;
+            return true;
+        }
         if (!job)
             return false;
         if (fkey == Qt::Key_F2) {
@@ -722,7 +731,6 @@ bool TFrameUnallocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers sh
             clearEntry();
         return true;
     }
-    const bool ctrlOnly = (shift & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier;
     switch (c) {
     case 16: // Ctrl+P
         if (job)
@@ -749,7 +757,9 @@ bool TFrameUnallocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers sh
         return true;
     default: break;
     }
-    if ((c == 'A' || c == 'a' || c == 1) && ctrlOnly) {
+    // Ctrl+A arrives as its control character, as Ctrl+P does: the
+    // characters are offered without the keys held with them.
+    if (c == 1) {
         ShowAdvanced->setChecked(!ShowAdvanced->isChecked());
         return true;
     }
@@ -791,8 +801,6 @@ bool TFrameUnallocated::eventFilter(QObject *watched, QEvent *event)
         auto *ke = static_cast<QKeyEvent *>(event);
         if (ke->key() == Qt::Key_Right && FZELDespatch && FZELDespatch->FocusAllocated)
             FZELDespatch->FocusAllocated(FZELDespatch->allocatedData);
-        else if (ke->key() == Qt::Key_F && (ke->modifiers() & Qt::ControlModifier) && unallocatedHooks().RunJobSearch)
-            unallocatedHooks().RunJobSearch();
     }
     if (watched != JobList->viewport())
         return JobGridPanel::eventFilter(watched, event);

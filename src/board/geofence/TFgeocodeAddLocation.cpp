@@ -1,5 +1,6 @@
 #include "board/geofence/TFgeocodeAddLocation.h"
 
+#include "board/FormEscape.h"
 #include "board/geofence/GeofenceRules.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
@@ -40,6 +41,7 @@ TFgeocodeAddLocation::TFgeocodeAddLocation(TGeoFence &p, const QString &caption,
     : QDialog(parent)
     , p(p)
 {
+    formescape::EscapeAlwaysCloses(this);
     setWindowTitle(caption);
     auto *form = new QFormLayout(this);
     Edit1 = new QLineEdit(p.clno, this);

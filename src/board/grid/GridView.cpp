@@ -315,6 +315,19 @@ void GridTableView::revealRowFoot(int row)
     across->setValue(left);
 }
 
+void GridTableView::bringRowIntoView(int row)
+{
+    if (!model() || row < 0 || row >= model()->rowCount(rootIndex()) || isRowHidden(row))
+        return;
+    updateGeometries();
+    if (onScreen(row))
+        return;
+    QScrollBar *across = horizontalScrollBar();
+    const int left = across->value();
+    scrollTo(model()->index(row, 0, rootIndex()), EnsureVisible);
+    across->setValue(left);
+}
+
 void GridTableView::scrollKeepingRows(int value)
 {
     QScrollBar *bar = verticalScrollBar();

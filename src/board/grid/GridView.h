@@ -27,10 +27,17 @@ public:
     // up until its foot shows (its top at the grid's top when it is taller
     // than the grid); the columns stay where they are.
     void revealRowFoot(int row);
+    // A row wholly out of view is scrolled into view, as the rows stand now
+    // (a row chosen by another panel, in rows just rebuilt); the columns
+    // stay where they are.
+    void bringRowIntoView(int row);
     // Scrolls to value to make up for rows that came or went above the
     // view, which leaves every row on screen where it is drawn: nothing
     // moves on screen, and only what changed there is drawn again.
     void scrollKeepingRows(int value);
+    // No type-ahead: a character typed in a grid is its panel's key (a
+    // driver number, an action), and must not move the row chosen.
+    void keyboardSearch(const QString &) override {}
 
 signals:
     // The scroll bars and headings were laid out again: rows may stand elsewhere.

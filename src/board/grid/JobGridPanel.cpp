@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -223,6 +224,10 @@ void JobGridPanel::chooseRow(int row)
         choice->choose(row);
         dontUpdate = was;
     }
+    // A row chosen elsewhere (a job found, the focus key) is shown, also
+    // in rows the panel has only just rebuilt.
+    if (auto *grid = qobject_cast<GridTableView *>(JobList))
+        grid->bringRowIntoView(row);
 }
 
 void JobGridPanel::chooseFirstJob()
@@ -366,7 +371,30 @@ bool JobGridPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (JobList && watched == JobList && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         gridFocusChanged(*static_cast<const QFocusEvent *>(event));
+    if (m_reopenWaits && JobList) {
+        const QEvent::Type type = event->type();
+        if (watched == JobList->viewport() && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick))
+            m_reopenWaits = false; // the press chooses for itself
+        else if ((watched == JobList->viewport() && type == QEvent::Leave)
+                 || (watched == JobList && (type == QEvent::ShortcutOverride || type == QEvent::KeyPress)))
+            reopenForKeyboard();
+    }
     return TPanelBase::eventFilter(watched, event);
+}
+
+bool JobGridPanel::pointerOverRows() const
+{
+    const QWidget *rows = JobList->viewport();
+    return rows->isVisible() && rows->rect().contains(rows->mapFromGlobal(QCursor::pos()));
+}
+
+void JobGridPanel::reopenForKeyboard()
+{
+    m_reopenWaits = false;
+    if (!JobList->hasFocus())
+        return;
+    reopenChosenRow();
+    ShowToolbar(true, true);
 }
 
 void JobGridPanel::gridFocusChanged(const QFocusEvent &event)
@@ -377,7 +405,16 @@ void JobGridPanel::gridFocusChanged(const QFocusEvent &event)
         return;
     if (event.lostFocus()) {
         m_toolbarAwaits = {};
+        m_reopenWaits = false;
         gridFocusLost(event.reason());
+        return;
+    }
+    // The window came forward with the pointer over the rows, most likely
+    // by a press on them that has still to arrive: nothing may open and
+    // slide the rows under it first. The row opens again when a key comes
+    // or the pointer leaves the rows; a press chooses its own.
+    if (event.reason() == Qt::ActiveWindowFocusReason && pointerOverRows()) {
+        m_reopenWaits = true;
         return;
     }
     if (m_focusDue)
@@ -388,10 +425,7 @@ void JobGridPanel::gridFocusChanged(const QFocusEvent &event)
     m_focusDue = true;
     QTimer::singleShot(0, this, [this] {
         m_focusDue = false;
-        if (!JobList->hasFocus())
-            return;
-        reopenChosenRow();
-        ShowToolbar(true, true);
+        reopenForKeyboard();
     });
 }
 

@@ -195,10 +195,15 @@ private:
     void gridFocusChanged(const QFocusEvent &event);
     // The row revealRow asked for, when it is still the chosen one.
     void revealNow();
+    // The chosen row opens again with its toolbar, the grid holding the keyboard.
+    void reopenForKeyboard();
+    bool pointerOverRows() const;
 
     const QSet<JobKey> *m_flushTouched = nullptr;
     bool m_followDue = false;
     bool m_focusDue = false;
+    // The grid took the keyboard with its window, the pointer over the rows.
+    bool m_reopenWaits = false;
     // The chosen job whose row holds the toolbar but is out of view.
     JobKey m_toolbarAwaits;
     QTimer *m_reveal = nullptr; // the reveal a click waits for

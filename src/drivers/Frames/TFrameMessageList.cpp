@@ -415,8 +415,10 @@ void TFrameMessageList::saveSettings()
 
 bool TFrameMessageList::Keypress(QChar &key, int &, Qt::KeyboardModifiers)
 {
-    // 'd' is taken so that no other panel acts on it here.
-    return key == QLatin1Char('d') || key == QLatin1Char('D');
+    // 'd' typed in the messages is taken so that no other panel acts on it
+    // here; typed in another panel, it is that panel's (the despatch note of
+    // an allocated job).
+    return Grid->hasFocus() && (key == QLatin1Char('d') || key == QLatin1Char('D'));
 }
 
 // ---- the messages -------------------------------------------------------------------------------

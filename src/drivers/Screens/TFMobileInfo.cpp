@@ -1,5 +1,6 @@
 #include "drivers/Screens/TFMobileInfo.h"
 
+#include "board/FormEscape.h"
 #include "drivers/Screens/DriverMessageEdit.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
@@ -14,6 +15,7 @@
 
 TFMobileInfo::TFMobileInfo(const TdriverDetails &driver, const QString &report, QWidget *parent) : QDialog(parent)
 {
+    formescape::EscapeAlwaysCloses(this);
     MessageWindowLook(this, QStringLiteral("Mobile Information"), QStringLiteral("TFMobileInfo"));
     auto *layout = new QVBoxLayout(this);
 

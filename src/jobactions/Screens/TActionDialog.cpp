@@ -1,5 +1,6 @@
 #include "jobactions/Screens/TActionDialog.h"
 
+#include "board/FormEscape.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 
@@ -16,6 +17,7 @@
 
 TActionDialog::TActionDialog(const QString &caption, const QString &heading_, QWidget *parent) : QDialog(parent)
 {
+    formescape::EscapeAlwaysCloses(this);
     setWindowTitle(caption);
     setObjectName(QStringLiteral("TActionDialog"));
     // 16704467 is BGR: a light blue.

@@ -1,5 +1,6 @@
 #include "jobactions/Screens/TFFrmJobDetailsEMail.h"
 
+#include "board/FormEscape.h"
 #include "jobactions/JobDetailsRequests.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
@@ -16,6 +17,7 @@
 TFFrmJobDetailsEMail::TFFrmJobDetailsEMail(QWidget *parent)
     : QDialog(parent)
 {
+    formescape::EscapeAlwaysCloses(this);
     setWindowTitle(QStringLiteral("E-Mail Job Details"));
     auto *grid = new QGridLayout(this);
     email = new QComboBox(this);

@@ -1,5 +1,6 @@
 #include "jobactions/Screens/TFGeneratePermanents.h"
 
+#include "board/FormEscape.h"
 #include "jobactions/ActionRequests.h"
 #include "link/Clock.h"
 #include "link/JobDay.h"
@@ -18,6 +19,7 @@
 
 TFGeneratePermanents::TFGeneratePermanents(bool someNumbers, QWidget *parent) : QDialog(parent)
 {
+    formescape::EscapeAlwaysCloses(this);
     setWindowTitle(someNumbers ? QStringLiteral("Generate a Permanent") : QStringLiteral("Generate Permanents"));
     auto *layout = new QVBoxLayout(this);
     auto *text = new QLabel(someNumbers

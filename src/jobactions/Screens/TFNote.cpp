@@ -1,5 +1,6 @@
 #include "jobactions/Screens/TFNote.h"
 
+#include "board/FormEscape.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
@@ -18,6 +19,7 @@
 TFNote::TFNote(QWidget *parent)
     : QDialog(parent, Qt::Tool)
 {
+    formescape::EscapeAlwaysCloses(this);
     setWindowTitle(QStringLiteral("Note Maintenance"));
     auto *layout = new QVBoxLayout(this);
     Label5 = new QLabel(QStringLiteral("Add Job Note"), this);

@@ -1,5 +1,6 @@
 #include "jobedit/Screens/TFCubicDimentions.h"
 
+#include "board/FormEscape.h"
 #include "jobedit/CubicRequest.h"
 #include "jobs/TNote.h"
 #include "platform/Dialogs.h"
@@ -44,6 +45,7 @@ bool isDIM(const TNote &n)
 
 TFCubicDimentions::TFCubicDimentions(QWidget *parent) : QDialog(parent)
 {
+    formescape::EscapeAlwaysCloses(this);
     setWindowTitle(QStringLiteral("Cubic Dimensions"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto *outer = new QVBoxLayout(this);

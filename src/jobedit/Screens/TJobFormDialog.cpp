@@ -1,5 +1,6 @@
 #include "jobedit/Screens/TJobFormDialog.h"
 
+#include "board/FormEscape.h"
 #include "jobedit/Screens/JobFormWidgets.h"
 
 #include "jobedit/Frames/TStopAddress.h"
@@ -30,7 +31,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TJobFormDialog::TJobFormDialog(int stripLeft, QWidget *parent) : QDialog(parent), m_stripLeft(stripLeft) {}
+TJobFormDialog::TJobFormDialog(int stripLeft, QWidget *parent) : QDialog(parent), m_stripLeft(stripLeft)
+{
+    formescape::EscapeAsks(this);
+}
 
 TJobFormDialog::~TJobFormDialog() = default;
 

@@ -1,5 +1,6 @@
 #include "manifests/Screens/TFManifestAllocate.h"
 
+#include "board/FormEscape.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
 #include "link/Clock.h"
@@ -23,6 +24,7 @@ TFManifestAllocate::TFManifestAllocate(const std::vector<TListJob> &jobs, int ma
                                        const QString &description, QWidget *parent)
     : QDialog(parent), m_jobs(jobs), m_manid(manid)
 {
+    formescape::EscapeAlwaysCloses(this);
     setWindowTitle(QStringLiteral("Allocate Manifest to Driver"));
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;

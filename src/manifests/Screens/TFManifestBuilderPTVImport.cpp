@@ -1,5 +1,6 @@
 #include "manifests/Screens/TFManifestBuilderPTVImport.h"
 
+#include "board/FormEscape.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
 #include "manifests/ManifestRecords.h"
@@ -29,6 +30,7 @@ QString hhmmText(int hhmm)
 
 TFManifestBuilderPTVImport::TFManifestBuilderPTVImport(const QList<TPTV> &list, QWidget *parent) : QDialog(parent)
 {
+    formescape::EscapeAlwaysCloses(this);
     setWindowTitle(QStringLiteral("PTV Import"));
     stoptime = std::max(PrefManifestDefaultDeliveryWindow, 0);
     auto *layout = new QVBoxLayout(this);

@@ -1,5 +1,6 @@
 #include "manifests/Screens/TFManifestJobFilter.h"
 
+#include "board/FormEscape.h"
 #include "board/Frames/HeadingRules.h"
 #include "link/LoginGlobals.h"
 #include "link/ZELTools.h"
@@ -19,6 +20,7 @@
 TFManifestJobFilter::TFManifestJobFilter(std::vector<TJobFilter> &filter, QWidget *parent)
     : QDialog(parent), oldFilter(filter)
 {
+    formescape::EscapeAlwaysCloses(this);
     setWindowTitle(QStringLiteral("Manifest Job Filter"));
     build();
     edtValue->clear();

@@ -1,5 +1,6 @@
 #include "timeprice/Screens/TFSetTime.h"
 
+#include "board/FormEscape.h"
 #include "jobactions/JobDetailsHooks.h"
 #include "jobs/Gst.h"
 #include "jobs/TDriverListHandler.h"
@@ -82,6 +83,7 @@ TFSetTime::TFSetTime(QWidget *parent) : TFSetTime(parent, false) {}
 TFSetTime::TFSetTime(QWidget *parent, bool withReturns, bool siteLayout)
     : QDialog(parent), m_columns(withReturns ? ReturnColumns : Columns), m_siteLayout(siteLayout)
 {
+    formescape::EscapeAsks(this);
     setWindowTitle(QStringLiteral("Set Time"));
     setFixedSize(withReturns ? 996 : 868, 417);
     QPalette p = palette();

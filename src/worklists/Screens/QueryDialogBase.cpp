@@ -1,5 +1,6 @@
 #include "worklists/Screens/QueryDialogBase.h"
 
+#include "board/FormEscape.h"
 #include "board/WindowPlacement.h"
 #include "jobs/TListJob.h"
 #include "link/ZELTools.h"
@@ -45,6 +46,7 @@ void QueryMemo::appendAtEnd(const QString &text)
 QueryDialogBase::QueryDialogBase(const QString &caption, QWidget *parent)
     : QDialog(parent)
 {
+    formescape::EscapeAlwaysCloses(this);
     setWindowTitle(caption);
     setObjectName(QStringLiteral("QueryDialog"));
     // 0x00FEE3D3: the light blue of the query windows.

@@ -1,0 +1,583 @@
+// Keys typed on the development site's board after a click, as a despatcher
+// at the keyboard types them: a real press and release through a job grid's
+// viewport, then real key events to the main window. What each key does
+// names the job clicked: the command the site received, or the window the
+// key opens (its hook, a recorder here).
+#include "BoardSiteFixture.h"
+
+#include "board/DriverServices.h"
+#include "board/Frames/AllocatedActions.h"
+#include "board/Frames/AllocatedHooks.h"
+#include "board/Frames/JobActionHooks.h"
+#include "board/Frames/TFJobSearch.h"
+#include "board/Frames/TFrameAllocated.h"
+#include "board/Frames/TFrameUnallocated.h"
+#include "board/Frames/UnallocatedHooks.h"
+#include "board/grid/JobGridModel.h"
+#include "devserver/DevServer.h"
+#include "jobactions/Frames/TframeJobDetails.h"
+#include "jobactions/Screens/TFDespatchNote.h"
+#include "jobactions/Screens/TFVehicle.h"
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TJobListHandler.h"
+#include "jobs/TdriverDetails.h"
+#include "jobs/WorkListsServices.h"
+#include "link/Preferences.h"
+#include "support/ModalWatch.h"
+#include "worklists/Frames/TFrameAllAllocated.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using corvane::test::waitFor;
+
+class BoardKeysTest : public ::testing::Test, protected BoardSiteFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(startBoardSite()) << siteError.toStdString();
+        ASSERT_TRUE(showBoard(1600, 1000));
+        PrefConfirmDeallocate = false;
+        PrefForceAllocation = false;
+        PrefAutoNextLinePreAlloc = false;
+        unallocated = window->findChild<TFrameUnallocated *>();
+        allocated = window->findChild<TFrameAllocated *>();
+        allAllocated = window->findChild<TFrameAllAllocated *>();
+        details = window->findChild<TframeJobDetails *>();
+        ASSERT_TRUE(unallocated && allocated && allAllocated && details);
+        record();
+        QApplication::setActiveWindow(window.get());
+        settle();
+    }
+    void TearDown() override
+    {
+        if (FJobSearch)
+            FJobSearch->close();
+        stopBoardSite();
+    }
+
+    void settle()
+    {
+        for (int i = 0; i < 10; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        settled();
+    }
+
+    // What opens from a key is recorded with the job or driver it is for.
+    void record()
+    {
+        JobActionHooks &jobs = jobActionHooks();
+        jobs.ChangeVehicle = [this](QPoint, const TListJob &j) { opened << QStringLiteral("vehicle %1").arg(j.book); };
+        jobs.ChangeDespatchNote = [this](QPoint, const TListJob &j) { opened << QStringLiteral("note %1").arg(j.book); };
+        jobs.GetSplitJobDriver = [this](QPoint, const TListJob &j, int &, bool &, const QString &, int) {
+            opened << QStringLiteral("split %1").arg(j.book);
+            return 0;
+        };
+        jobs.RecommendJob = nullptr;
+        workListServices().RunQueryJob = [this](int, int, TZELJob *job, query::TQuery *) {
+            opened << QStringLiteral("query %1").arg(job ? job->book : 0);
+            return true;
+        };
+        unallocatedHooks().RunJobSearch = [this] { opened << QStringLiteral("job search"); };
+        driverServices().ShowDriverDetails = [this](int drno) { opened << QStringLiteral("details %1").arg(drno); };
+        AllocatedHooks &a = allocatedHooks();
+        a.SetDriverClearSuburb = [this](int drno, int, int) { opened << QStringLiteral("clear %1").arg(drno); };
+        a.SetDriverHoldSuburb = [this](int drno, int, int) { opened << QStringLiteral("hold %1").arg(drno); };
+        window->selectPrevDriver = [this](QWidget *) { opened << QStringLiteral("previous driver"); };
+        window->selectNextDriver = [this](QWidget *) { opened << QStringLiteral("next driver"); };
+        const pFocusAllocated toAllocated = window->FocusAllocated;
+        window->FocusAllocated = [this, toAllocated](QWidget *obj) {
+            opened << QStringLiteral("focus allocated");
+            toAllocated(obj);
+        };
+        const pFocusUnallocated toUnallocated = window->FocusUnallocated;
+        window->FocusUnallocated = [this, toUnallocated](QWidget *obj) {
+            opened << QStringLiteral("focus unallocated");
+            toUnallocated(obj);
+        };
+        QObject::connect(unallocated->ShowAdvanced, &QCheckBox::toggled, unallocated,
+                         [this] { opened << QStringLiteral("advanced jobs"); });
+    }
+
+    // What happened since mark(): the windows opened, the job commands the
+    // site received ("command book"), a driver chosen.
+    void mark()
+    {
+        opened.clear();
+        sentMark = site.server().received().size();
+        driverMark = window->selectedDriver;
+    }
+    QStringList happened()
+    {
+        settle();
+        static const QRegularExpression book(QStringLiteral("book=\"(\\d+)\""));
+        QStringList out = opened;
+        const QList<devserver::Received> &all = site.server().received();
+        for (qsizetype i = sentMark; i < all.size(); ++i)
+            if (all[i].element == QLatin1String("job"))
+                out << all[i].command + QLatin1Char(' ') + book.match(all[i].xmlText).captured(1);
+        if (window->selectedDriver != driverMark)
+            out << QStringLiteral("driver %1").arg(window->selectedDriver);
+        return out;
+    }
+
+    // The first job row of the panel whose job passes the test; -1 when none.
+    static int rowOf(const JobGridPanel *panel, const std::function<bool(const TListJob &)> &fits)
+    {
+        const JobGridModel *m = panel->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (const TListJob *j = m->jobAt(r); j && fits(*j))
+                return r;
+        return -1;
+    }
+    static int rowOf(const JobGridPanel *panel, const JobKey &key)
+    {
+        return rowOf(panel, [&](const TListJob &j) { return j.book == key.book && j.bday == key.bday; });
+    }
+    // Shows in the allocated panel the work of the driver of an allocated
+    // job that passes the test, and gives that job's row; -1 when none.
+    int allocatedRowOf(const std::function<bool(const TListJob &)> &fits)
+    {
+        std::optional<TListJob> job;
+        std::as_const(*jlHandler).ForEachActiveJob([&](const TListJob &j) {
+            if (!job && j.drno > 0 && j.time_a.isValid() && fits(j))
+                job = j;
+        });
+        if (!job)
+            return -1;
+        window->SelectDriver(job->drno);
+        allocated->flushNow();
+        settle();
+        return rowOf(allocated, JobKey{job->book, job->bday});
+    }
+
+    // A left click on the row's first line in the column, scrolled into
+    // view as a hand would scroll it; clicks on a grid are kept apart as a
+    // hand's are, so that none is taken for the second of a double click.
+    void click(JobGridPanel *panel, int row, int column)
+    {
+        QTableView *grid = panel->JobList;
+        const QModelIndex at = grid->model()->index(row, column);
+        grid->scrollTo(at);
+        settle();
+        const QRect cell = grid->visualRect(at);
+        if (lastClick.isValid() && lastClick.elapsed() < QApplication::doubleClickInterval() + 50)
+            QTest::qWait(int(QApplication::doubleClickInterval() + 50 - lastClick.elapsed()));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(cell.center().x(), cell.top() + 6));
+        lastClick.start();
+        settle();
+    }
+    void clickJob(JobGridPanel *panel, int row)
+    {
+        const int column = std::max(0, panel->JobList->columnAt(60));
+        click(panel, row, column);
+    }
+
+    // Real key events to the main window: plain characters, and names in
+    // angle brackets. A key with Ctrl brings its control character, as a
+    // keyboard gives it, and is let go of after Ctrl, as a hand often does.
+    void type(const QString &keys)
+    {
+        static const QHash<QString, Qt::Key> named{
+            {"F2", Qt::Key_F2},       {"F3", Qt::Key_F3},       {"F5", Qt::Key_F5},       {"F7", Qt::Key_F7},
+            {"F8", Qt::Key_F8},       {"F11", Qt::Key_F11},     {"Enter", Qt::Key_Return}, {"Back", Qt::Key_Backspace},
+            {"Left", Qt::Key_Left},   {"Right", Qt::Key_Right}, {"Down", Qt::Key_Down},   {"Esc", Qt::Key_Escape},
+        };
+        QWindow *w = QApplication::activeWindow() ? QApplication::activeWindow()->windowHandle() : window->windowHandle();
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            if (keys[i] != QLatin1Char('<')) {
+                QTest::keyClick(w, keys[i].toLatin1());
+                continue;
+            }
+            const qsizetype end = keys.indexOf(QLatin1Char('>'), i);
+            const QString name = keys.mid(i + 1, end - i - 1);
+            i = end;
+            if (name.startsWith(QLatin1String("Ctrl+"))) {
+                const char letter = name.back().toLatin1();
+                const auto key = Qt::Key(Qt::Key_A + (letter - 'A'));
+                const QString control(QChar(letter - 'A' + 1));
+                QTest::sendKeyEvent(QTest::Press, w, key, control, Qt::ControlModifier);
+                QTest::sendKeyEvent(QTest::Release, w, key, QString(QChar(letter).toLower()), Qt::NoModifier);
+            } else {
+                QTest::keyClick(w, named.value(name));
+            }
+        }
+        settle();
+    }
+
+    // A driver the despatcher works with, who can take work today.
+    static const TdriverDetails *workingDriver()
+    {
+        const TdriverDetails *found = nullptr;
+        std::as_const(*jlHandler).ForEachActiveJob([&](const TListJob &j) {
+            if (found || j.drno <= 0 || !j.time_a.isValid())
+                return;
+            // A number of digits, typed as it is without "." first.
+            static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+            const TdriverDetails *d = GetDriverDetails(j.drno);
+            if (d && d->visible && digits.match(d->despno).hasMatch())
+                found = d;
+        });
+        return found;
+    }
+
+    static QString jobOf(const JobGridPanel *panel)
+    {
+        const std::optional<TListJob> j = panel->chosenJob();
+        return j ? QString::number(j->book) : QStringLiteral("none");
+    }
+
+    TFrameUnallocated *unallocated = nullptr;
+    TFrameAllocated *allocated = nullptr;
+    TFrameAllAllocated *allAllocated = nullptr;
+    TframeJobDetails *details = nullptr;
+    QStringList opened;
+    qsizetype sentMark = 0;
+    int driverMark = 0;
+    QElapsedTimer lastClick;
+};
+
+// A driver's number typed after a click on any column goes into the panel's
+// entry and moves nothing: the job clicked stays the one chosen, and Enter
+// preallocates it (Unallocated Work) or shows the driver's work (Allocated
+// Work). All Allocated Work has no entry: the digits leave its chosen job
+// to the next key.
+TEST_F(BoardKeysTest, ADriverNumberTypedAfterAClickOnAnyColumnLeavesTheJobClicked)
+{
+    const TdriverDetails *driver = workingDriver();
+    ASSERT_TRUE(driver);
+    const QString despno = driver->despno;
+    const int drno = driver->drNumber;
+
+    const int unallocatedRow = rowOf(unallocated, [](const TListJob &) { return true; });
+    ASSERT_GE(unallocatedRow, 0);
+    const JobKey unallocatedJob = unallocated->model()->rowAt(unallocatedRow)->key;
+    const int allocatedRow = allocatedRowOf([&](const TListJob &j) { return j.drno != drno; });
+    ASSERT_GE(allocatedRow, 0);
+    const JobKey allocatedJob = allocated->model()->rowAt(allocatedRow)->key;
+    const int shownDriver = allocated->currentDriver;
+    const int allRow = rowOf(allAllocated, [](const TListJob &) { return true; });
+    ASSERT_GE(allRow, 0);
+    const JobKey allJob = allAllocated->model()->rowAt(allRow)->key;
+
+    struct Panel {
+        const char *name;
+        JobGridPanel *panel;
+        JobKey job;
+        QLabel *entry; // the typed number; none in All Allocated Work
+        QString then;  // the key after the number
+        QString acted; // what that key did
+    };
+    const Panel panels[] = {
+        {"Unallocated Work", unallocated, unallocatedJob, unallocated->LMDPanelFill2, "<Enter>",
+         QStringLiteral("preallocate %1").arg(unallocatedJob.book)},
+        {"Allocated Work", allocated, allocatedJob, allocated->LMDPanelFill1, "<Enter>", QStringLiteral("driver %1").arg(drno)},
+        {"All Allocated Work", allAllocated, allJob, nullptr, "v", QStringLiteral("vehicle %1").arg(allJob.book)},
+    };
+    for (const Panel &p : panels) {
+        for (int column = 0; column < p.panel->model()->columnCount(); ++column) {
+            const QString where = QStringLiteral("%1, column %2 (%3)")
+                                      .arg(QLatin1String(p.name))
+                                      .arg(column)
+                                      .arg(p.panel->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+            SCOPED_TRACE(where.toStdString());
+            if (p.panel == allocated && allocated->currentDriver != shownDriver) {
+                window->SelectDriver(shownDriver);
+                allocated->flushNow();
+                settle();
+            }
+            const int row = rowOf(p.panel, p.job);
+            ASSERT_GE(row, 0);
+            click(p.panel, row, column);
+            ASSERT_EQ(jobOf(p.panel), QString::number(p.job.book));
+            mark();
+            type(despno);
+            EXPECT_EQ(jobOf(p.panel), QString::number(p.job.book)) << "the digits moved the chosen row";
+            EXPECT_EQ(p.panel->currentRow(), rowOf(p.panel, p.job));
+            if (p.entry) {
+                EXPECT_EQ(p.entry->text(), despno.toUpper());
+            }
+            EXPECT_EQ(details->currentBook, p.job.book);
+            type(p.then);
+            EXPECT_EQ(happened(), QStringList{p.acted});
+        }
+    }
+}
+
+// Every key of the job panels, after a click on a job (each case on the
+// next column), acts on the job clicked, or on the driver the panel shows.
+TEST_F(BoardKeysTest, EachKeyAfterAClickActsOnTheJobClicked)
+{
+    const TdriverDetails *driver = workingDriver();
+    ASSERT_TRUE(driver);
+    const auto any = [](const TListJob &) { return true; };
+    const auto preallocated = [](const TListJob &j) { return j.drno > 0 && !j.time_a.isValid(); };
+    const auto completable = [](const TListJob &j) {
+        return !allocated::NeedsPOD(j) && !allocated::NeedsTimes(j) && j.bday <= allocated::TodayJobDay();
+    };
+    const auto unsplit = [](const TListJob &j) { return j.drno2 == 0; };
+    // Two stops and not picked up: the pickup key sends at once.
+    const auto pickable = [](const TListJob &j) { return !j.time_p.isValid() && j.stops.size() <= 2; };
+
+    enum Panel { Unallocated, Allocated, AllAllocated };
+    struct Case {
+        Panel panel;
+        QString keys; // "#" is the working driver's number
+        std::function<bool(const TListJob &)> fits;
+        QString acted; // "{job}" the job clicked, "{driver}" the driver the panel shows
+    };
+    const std::vector<Case> cases = {
+        {Unallocated, "<F2>", preallocated, "confirm {job}"},
+        {Unallocated, "o", preallocated, "override {job}"},
+        {Unallocated, "O", preallocated, "override {job}"},
+        {Unallocated, "<F5>", preallocated, "deallocate {job}"},
+        {Unallocated, "<Ctrl+P>", any, "switcharea {job}"},
+        {Unallocated, "v", any, "vehicle {job}"},
+        {Unallocated, "V", any, "vehicle {job}"},
+        {Unallocated, "d", any, "note {job}"},
+        {Unallocated, "D", any, "note {job}"},
+        {Unallocated, "n", any, "note {job}"},
+        {Unallocated, "N", any, "note {job}"},
+        {Unallocated, "q", any, "query {job}"},
+        {Unallocated, "Q", any, "query {job}"},
+        {Unallocated, "#<Enter>", any, "preallocate {job}"},
+        {Unallocated, "#<Back><Back><Back><Back><Back><Enter>", any, ""},
+        {Unallocated, "<Ctrl+A>", any, "advanced jobs"},
+        {Unallocated, "<Ctrl+F>", any, "job search"},
+        {Unallocated, "<Right>", any, "focus allocated"},
+        {Allocated, "<F5>", any, "deallocate {job}"},
+        {Allocated, "<F3>", completable, "complete {job}"},
+        {Allocated, "<F11>", unsplit, "split {job}"},
+        {Allocated, "<F7>", any, "previous driver"},
+        {Allocated, "<F8>", any, "next driver"},
+        {Allocated, "/", pickable, "pickup {job}"},
+        {Allocated, "^", pickable, "pickup {job}"},
+        {Allocated, "v", any, "vehicle {job}"},
+        {Allocated, "V", any, "vehicle {job}"},
+        {Allocated, "d", any, "note {job}"},
+        {Allocated, "D", any, "note {job}"},
+        {Allocated, "n", any, "note {job}"},
+        {Allocated, "N", any, "note {job}"},
+        {Allocated, "c", any, "clear {driver}"},
+        {Allocated, "H", any, "hold {driver}"},
+        {Allocated, "=", any, "details {driver}"},
+        {Allocated, "<Left>", any, "focus unallocated"},
+        {AllAllocated, "<F5>", any, "deallocate {job}"},
+        {AllAllocated, "<F3>", completable, "complete {job}"},
+        {AllAllocated, "<F11>", unsplit, "split {job}"},
+        {AllAllocated, "<F7>", any, "previous driver"},
+        {AllAllocated, "<F8>", any, "next driver"},
+        {AllAllocated, "/", pickable, "pickup {job}"},
+        {AllAllocated, "^", pickable, "pickup {job}"},
+        {AllAllocated, "v", any, "vehicle {job}"},
+        {AllAllocated, "V", any, "vehicle {job}"},
+        {AllAllocated, "d", any, "note {job}"},
+        {AllAllocated, "D", any, "note {job}"},
+        {AllAllocated, "n", any, "note {job}"},
+        {AllAllocated, "N", any, "note {job}"},
+        {AllAllocated, "C", any, "clear {driver}"},
+        {AllAllocated, "h", any, "hold {driver}"},
+        {AllAllocated, "q", any, "query {job}"},
+        {AllAllocated, "Q", any, "query {job}"},
+        {AllAllocated, "<Left>", any, "focus unallocated"},
+    };
+    int column = 0;
+    for (const Case &c : cases) {
+        JobGridPanel *panel = c.panel == Unallocated ? static_cast<JobGridPanel *>(unallocated)
+                              : c.panel == Allocated ? static_cast<JobGridPanel *>(allocated)
+                                                     : allAllocated;
+        const int row = c.panel == Allocated ? allocatedRowOf(c.fits) : rowOf(panel, c.fits);
+        const QString what = QStringLiteral("%1 in %2").arg(c.keys, panel->objectName());
+        SCOPED_TRACE(what.toStdString());
+        ASSERT_GE(row, 0) << "no job for the case";
+        const TListJob job = *panel->model()->jobAt(row);
+        column = (column + 1) % panel->model()->columnCount();
+        click(panel, row, column);
+        ASSERT_EQ(jobOf(panel), QString::number(job.book));
+        const int shownDriver = c.panel == Allocated ? allocated->currentDriver : allAllocated->currentDriver;
+        mark();
+        type(QString(c.keys).replace(QLatin1Char('#'), driver->despno));
+        QString acted = c.acted;
+        acted.replace(QLatin1String("{job}"), QString::number(job.book)).replace(QLatin1String("{driver}"), QString::number(shownDriver));
+        EXPECT_EQ(happened(), acted.isEmpty() ? QStringList() : QStringList{acted});
+    }
+}
+
+// Job Search shows a result in the main window as a click on it does, on
+// Enter in "ZEL Job #" (the first result) and on Enter on a result chosen
+// with the arrows: Job Details show the job, and the work panels that list
+// it have it chosen and in view.
+TEST_F(BoardKeysTest, JobSearchShowsAResultOnEnterAsOnAClick)
+{
+    // A job low in Unallocated Work, and allocated jobs of drivers other than the one shown.
+    const JobGridModel *u = unallocated->model();
+    int low = -1;
+    for (int r = u->rowCount() - 1; r >= 0 && low < 0; --r)
+        if (u->jobAt(r))
+            low = r;
+    ASSERT_GE(low, 0);
+    std::vector<TListJob> found;
+    std::as_const(*jlHandler).ForEachActiveJob([&](const TListJob &j) {
+        if (found.size() < 3 && j.drno > 0 && j.time_a.isValid()
+            && std::none_of(found.begin(), found.end(), [&](const TListJob &f) { return f.drno == j.drno; }))
+            found.push_back(j);
+    });
+    ASSERT_EQ(found.size(), 3u);
+    RunJobSearch();
+    ASSERT_TRUE(FJobSearch);
+    QTableWidget *results = FJobSearch->Grid;
+
+    enum How { EnterInJobNo, Click, ArrowsAndEnter };
+    struct Case {
+        const char *what;
+        How how;
+        JobKey job;
+        int driver;
+    };
+    const Case cases[] = {
+        {"Enter in ZEL Job #, an unallocated job", EnterInJobNo, u->rowAt(low)->key, 0},
+        {"Enter in ZEL Job #, an allocated job", EnterInJobNo, {found[0].book, found[0].bday}, found[0].drno},
+        {"a click on the result", Click, {found[1].book, found[1].bday}, found[1].drno},
+        {"Down and Enter in the results", ArrowsAndEnter, {found[2].book, found[2].bday}, found[2].drno},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FJobSearch->activateWindow();
+        QApplication::setActiveWindow(FJobSearch);
+        FJobSearch->JobNo->setFocus();
+        FJobSearch->JobNo->clear();
+        QTest::keyClicks(FJobSearch->JobNo, QString::number(c.job.book));
+        if (c.how == EnterInJobNo) {
+            type(QStringLiteral("<Enter>"));
+        } else {
+            FJobSearch->Search();
+            ASSERT_GE(results->rowCount(), 1);
+            if (c.how == Click) {
+                QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualRect(results->model()->index(0, 1)).center());
+            } else {
+                results->setFocus();
+                const int before = details->currentBook;
+                type(QStringLiteral("<Down>"));
+                EXPECT_EQ(details->currentBook, before) << "the arrows alone show nothing";
+                type(QStringLiteral("<Enter>"));
+            }
+        }
+        settle();
+        EXPECT_EQ(details->currentBook, c.job.book);
+        JobGridPanel *lists = c.driver ? static_cast<JobGridPanel *>(allocated) : unallocated;
+        if (c.driver) {
+            EXPECT_EQ(window->selectedDriver, c.driver);
+        }
+        const int row = rowOf(lists, c.job);
+        ASSERT_GE(row, 0) << "not listed in " << lists->objectName().toStdString();
+        EXPECT_EQ(lists->chosenRow(), row);
+        const QRect drawn = lists->JobList->visualRect(lists->model()->index(row, 0));
+        EXPECT_TRUE(drawn.intersects(lists->JobList->viewport()->rect())) << "the job is chosen out of view";
+    }
+}
+
+// With Job Search up and in use, a press on a row of Unallocated Work just
+// under the one chosen before chooses the row drawn under it, though the
+// board comes forward as it is pressed and its grid takes the keyboard.
+TEST_F(BoardKeysTest, APressThatBringsTheBoardForwardChoosesTheRowDrawnUnderIt)
+{
+    PrefShowAddr = true; // the chosen row opens, and slides the rows under it
+    const JobGridModel *m = unallocated->model();
+    QTableView *grid = unallocated->JobList;
+    int row = -1;
+    for (int r = 0; r + 1 < m->rowCount() && row < 0; ++r)
+        if (m->jobAt(r) && m->jobAt(r + 1))
+            row = r;
+    ASSERT_GE(row, 0);
+    grid->scrollTo(m->index(row, 0), QAbstractItemView::PositionAtTop);
+    clickJob(unallocated, row);
+    ASSERT_EQ(jobOf(unallocated), QString::number(m->jobAt(row)->book));
+
+    RunJobSearch();
+    settle();
+    QApplication::setActiveWindow(FJobSearch);
+    settle();
+    ASSERT_FALSE(grid->hasFocus());
+    const QPoint under(60, grid->rowViewportPosition(row + 1) + 6);
+    const int meant = m->jobAt(grid->indexAt(under).row())->book;
+    // The board comes forward with the press, the pointer on the row.
+    QCursor::setPos(grid->viewport()->mapToGlobal(under));
+    QApplication::setActiveWindow(window.get());
+    settle();
+    ASSERT_TRUE(grid->hasFocus());
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, under);
+    lastClick.start();
+    settle();
+    mark();
+    type(QStringLiteral("v"));
+    EXPECT_EQ(happened(), QStringList{QStringLiteral("vehicle %1").arg(meant)});
+}
+
+// A window that stays on top is up; a job is clicked on the board and its
+// dialog opened with a key, then closed with Escape. The window system
+// gives the keyboard to the window on top as the dialog goes; the board
+// takes it back, in the grid the key was typed in, and the next Down moves
+// the row there.
+TEST_F(BoardKeysTest, AClosedDialogGivesTheKeyboardBackToTheGridItWasOpenedFrom)
+{
+    jobActionHooks().ChangeVehicle = [](QPoint p, const TListJob &j) { ChangeVehicle(p, j); };
+    jobActionHooks().ChangeDespatchNote = [](QPoint p, const TListJob &j) { ChangeDespatchNote(p, j); };
+    RunJobSearch();
+    ASSERT_TRUE(FJobSearch);
+    settle();
+    // As a window manager does when a dialog goes: the window on top has the keyboard.
+    struct OnTopTakesTheKeyboard : QObject {
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Hide && qobject_cast<TActionDialog *>(o) && FJobSearch)
+                QApplication::setActiveWindow(FJobSearch);
+            return false;
+        }
+    } windowManager;
+    qApp->installEventFilter(&windowManager);
+    for (const char *key : {"v", "n"}) {
+        SCOPED_TRACE(key);
+        QApplication::setActiveWindow(window.get());
+        const JobGridModel *m = unallocated->model();
+        int row = -1;
+        for (int r = 0; r + 1 < m->rowCount() && row < 0; ++r)
+            if (m->jobAt(r) && m->jobAt(r + 1))
+                row = r;
+        ASSERT_GE(row, 0);
+        clickJob(unallocated, row);
+        bool escaped = false;
+        ModalWatch<TActionDialog> dialog([&](TActionDialog &d) {
+            escaped = true;
+            QTest::keyClick(d.windowHandle(), Qt::Key_Escape);
+        });
+        type(QString::fromLatin1(key));
+        ASSERT_TRUE(escaped);
+        settle();
+        EXPECT_EQ(QApplication::activeWindow(), window.get());
+        EXPECT_TRUE(unallocated->JobList->hasFocus());
+        type(QStringLiteral("<Down>"));
+        EXPECT_EQ(unallocated->currentRow(), row + 1);
+        EXPECT_EQ(jobOf(unallocated), QString::number(m->jobAt(row + 1)->book));
+    }
+    qApp->removeEventFilter(&windowManager);
+}
+
+}
