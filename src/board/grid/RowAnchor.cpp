@@ -284,6 +284,24 @@ void RowAnchor::markWaiting()
 
 bool RowAnchor::eventFilter(QObject *watched, QEvent *event)
 {
+    // Events reach the filter while the grid is being destroyed too: look at
+    // the kind first, and act only while the grid is still whole.
+    switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::MouseMove:
+    case QEvent::Leave:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+    case QEvent::Hide:
+    case QEvent::Resize:
+        break;
+    default:
+        return QObject::eventFilter(watched, event);
+    }
+    if (!qobject_cast<QTableView *>(parent()))
+        return QObject::eventFilter(watched, event);
     const bool onRows = watched == m_view->viewport();
     switch (event->type()) {
     case QEvent::Enter:

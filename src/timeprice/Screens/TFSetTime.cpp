@@ -80,6 +80,14 @@ QDate dateOfJobDay(int value)
 
 TFSetTime::TFSetTime(QWidget *parent) : TFSetTime(parent, false) {}
 
+TFSetTime::~TFSetTime()
+{
+    // A field that has the keyboard as the form goes says its editing is
+    // finished while the form is being taken apart: no handler may run then.
+    for (QLineEdit *edit : findChildren<QLineEdit *>())
+        edit->disconnect(this);
+}
+
 TFSetTime::TFSetTime(QWidget *parent, bool withReturns, bool siteLayout)
     : QDialog(parent), m_columns(withReturns ? ReturnColumns : Columns), m_siteLayout(siteLayout)
 {

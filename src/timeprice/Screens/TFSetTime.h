@@ -27,6 +27,7 @@ public:
     static constexpr int ReturnColumns = 15;
 
     explicit TFSetTime(QWidget *parent = nullptr);
+    ~TFSetTime() override;
 
     bool LoadJob();
     virtual void FormShow();
