@@ -1,14 +1,19 @@
 // Where the console's windows open on a 1366 × 768 screen: each window that
 // keeps its place comes back where it was closed however often it is
-// reopened, and one whose place an earlier version kept with its title bar
-// off the screen comes back whole.
+// reopened, one whose place an earlier version kept with its title bar off
+// the screen comes back whole, and Driver Details opens centred on the board
+// and whole every time, the check list up as after every login.
 #include "BoardSiteFixture.h"
 #include "support/ScreenOfItsOwn.h"
 #include "support/ShownWindows.h"
 
+#include "board/DriverServices.h"
 #include "board/Frames/TFrameHMenu.h"
 #include "board/TFLaunch.h"
 #include "board/WindowPlacement.h"
+#include "drivers/Screens/TFDriverDetails.h"
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TdriverDetails.h"
 #include "link/Globals.h"
 #include "platform/Registry.h"
 
@@ -16,7 +21,9 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
 
@@ -174,5 +181,42 @@ TEST_F(WindowPlacesTest, EachWindowComesBackWhereItWasClosed)
                 EXPECT_EQ(whole(w), "");
                 w->close();
             });
+    }
+}
+
+TEST_F(WindowPlacesTest, DriverDetailsOpensCentredOnTheBoardAndWholeEveryTime)
+{
+    if (!corvane::test::OnScreenOfSize(kLaptop))
+        return;
+    openBoard();
+    QAction *checkList = command(heading->ToolsPopupMenu, QStringLiteral("Despatcher Check List"));
+    ASSERT_TRUE(checkList);
+    checkList->trigger();
+    ASSERT_TRUE(waitFor([] { return shown(QStringLiteral("Despatcher Check List")); }));
+    ASSERT_FALSE(dlHandler->driverList().empty());
+    const int drno = dlHandler->driverList().front()->drNumber;
+    const QPoint board = window->frameGeometry().center();
+
+    QRect first;
+    for (int opening = 1; opening <= 3; ++opening) {
+        SCOPED_TRACE(opening);
+        driverServices().ShowDriverDetails(drno);
+        TFDriverDetails *w = FDriverDetails.data();
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(waitFor([w] { return w->isVisible(); }));
+        const QRect outer = w->frameGeometry();
+        EXPECT_EQ(whole(w), "");
+        EXPECT_LE(std::abs(outer.center().x() - board.x()), 1) << PlaceText(outer);
+        // Centred up and down too, unless the screen has no more room.
+        EXPECT_TRUE(std::abs(outer.center().y() - board.y()) <= 1 || outer.top() == screen.top()
+                    || outer.bottom() == screen.bottom())
+            << PlaceText(outer);
+        if (opening == 1)
+            first = w->geometry();
+        EXPECT_EQ(PlaceText(w->geometry()), PlaceText(first)) << "the same place every time";
+        QPushButton *close = w->CloseButton;
+        EXPECT_TRUE(screen.contains(QRect(close->mapToGlobal(QPoint()), close->size()))) << "its Close button is on the screen";
+        QTest::mouseClick(close, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([] { return FDriverDetails.isNull(); }));
     }
 }
