@@ -196,8 +196,8 @@ bool RestoreWindowPlace(const platform::Registry &key, QWidget &window, const Wi
 
 void CentreWindowOn(QWidget *window, const QWidget *around)
 {
-    PlaceWhole(window, CentredPlace(ShownSize(window), WindowFrameMargins(window), around ? around->frameGeometry() : QRect(),
-                                    AvailableScreenAreas()));
+    const QRect outer = around ? around->geometry().marginsAdded(FramedMargins(around)) : QRect();
+    PlaceWhole(window, CentredPlace(ShownSize(window), WindowFrameMargins(window), outer, AvailableScreenAreas()));
 }
 
 QMargins WindowFrameMargins(const QWidget *window)

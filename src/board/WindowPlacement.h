@@ -73,12 +73,12 @@ QList<QRect> AvailableScreenAreas();
 // about to show: one larger than its screen shrinks to it, lowering its
 // minimum size where that is larger too, and one the program placed comes
 // back whole onto a screen, its place then given as the inside's so that the
-// window manager puts it where it was checked. A window nobody has placed (neither it, from its
-// saved place or its own rule, nor the program before) opens centred on home,
-// an available area, or on the first screen without one: where no window
-// manager places it, it would open at the top left, over the main window's
-// heading bar. Dialogs are centred by the toolkit itself. Frameless,
-// maximised and full-screen windows are left as they are.
+// window manager puts it where it was checked. A window nobody has placed
+// (neither it, from its saved place or its own rule, nor the program before)
+// opens centred on home, an available area, or on the first screen without
+// one: where no window manager places it, it would open at the top left,
+// over the main window's heading bar. Dialogs are centred by the toolkit
+// itself. Frameless, maximised and full-screen windows are left as they are.
 void FitWindowToScreen(QWidget *window, const QList<QRect> &screens, const QRect &home = QRect());
 // Fits every top-level window of the program to the screen it opens on, each
 // time it is shown; a window nobody placed is centred on the screen of its
