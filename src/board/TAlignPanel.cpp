@@ -10,7 +10,27 @@
 
 namespace {
 constexpr int kSplitterSize = 4;
+// What a splitter leaves of a child that shows nothing it must keep.
 constexpr int kMinExtent = 8;
+
+bool vertical(XMLAlign a)
+{
+    return a == XMLAlign::Top || a == XMLAlign::Bottom;
+}
+
+bool horizontal(XMLAlign a)
+{
+    return a == XMLAlign::Left || a == XMLAlign::Right;
+}
+
+QSize LeastSizeOf(const QWidget *w)
+{
+    if (const auto *panel = qobject_cast<const TAlignPanel *>(w))
+        return panel->leastSize();
+    if (qobject_cast<const TEdgeSplitter *>(w))
+        return QSize(kSplitterSize, kSplitterSize);
+    return w->minimumSizeHint().expandedTo(w->minimumSize()).expandedTo(QSize(0, 0));
+}
 
 }
 
@@ -114,6 +134,60 @@ TEdgeSplitter *TAlignPanel::createSplitter(XMLAlign align)
     return s;
 }
 
+QSize TAlignPanel::leastSize() const
+{
+    // From the inside out, as relayout hands out the room from the outside
+    // in: the clients share what is left, the left and right children stand
+    // beside them, the top and bottom ones above and below all of those.
+    QSize need(0, 0);
+    for (XMLAlign a : {XMLAlign::Client, XMLAlign::Left, XMLAlign::Top}) {
+        for (const Item &i : m_items) {
+            const bool group = a == XMLAlign::Client ? i.align == XMLAlign::Client
+                             : a == XMLAlign::Left   ? horizontal(i.align)
+                                                     : vertical(i.align);
+            if (!group || i.widget->isHidden())
+                continue;
+            const QSize least = LeastSizeOf(i.widget);
+            if (a == XMLAlign::Client)
+                need = need.expandedTo(least);
+            else if (a == XMLAlign::Left)
+                need = QSize(need.width() + least.width(), std::max(need.height(), least.height()));
+            else
+                need = QSize(std::max(need.width(), least.width()), need.height() + least.height());
+        }
+    }
+    const QMargins m = contentsMargins();
+    return need.grownBy(m);
+}
+
+int TAlignPanel::allowedExtent(const QWidget *child, int wanted) const
+{
+    const Item *target = find(child);
+    if (!target || !(vertical(target->align) || horizontal(target->align)))
+        return wanted;
+    const bool across = vertical(target->align);
+    const auto along = [across](const QSize &s) { return across ? s.height() : s.width(); };
+    // The room the child shares with the others of its axis and with what
+    // lies between them (for left and right children only the clients: the
+    // top and bottom ones span the whole width).
+    int room = along(contentsRect().size());
+    int rest = 0;
+    for (const Item &i : m_items) {
+        if (i.widget == child || i.widget->isHidden())
+            continue;
+        if (across ? vertical(i.align) : horizontal(i.align))
+            room -= i.extent;
+        else if (i.align == XMLAlign::Client || (across && horizontal(i.align)))
+            rest = std::max(rest, along(LeastSizeOf(i.widget)));
+    }
+    const int least = std::max(kMinExtent, along(LeastSizeOf(child)));
+    const int most = room - rest;
+    const int now = target->extent;
+    if (wanted > now)
+        return std::max(now, std::min(wanted, most));
+    return std::min(now, std::max(wanted, least));
+}
+
 QList<QWidget *> TAlignPanel::alignedChildren() const
 {
     QList<QWidget *> out;
@@ -215,7 +289,7 @@ void TEdgeSplitter::dragBy(int delta)
     QWidget *t = target();
     if (!t)
         return;
-    m_owner->setExtent(t, std::max(kMinExtent, m_owner->extent(t) + delta));
+    m_owner->setExtent(t, m_owner->allowedExtent(t, m_owner->extent(t) + delta));
 }
 
 void TEdgeSplitter::mousePressEvent(QMouseEvent *event)

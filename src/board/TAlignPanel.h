@@ -34,6 +34,15 @@ public:
     // A splitter aligned like the child next to it; it resizes that child.
     TEdgeSplitter *createSplitter(XMLAlign align);
 
+    // The least size the panel's children can be laid out in: each panel
+    // its heading, its buttons and a sliver of its list (its minimum size
+    // hint), a nested layout panel what its own children need.
+    QSize leastSize() const;
+    // The extent a splitter may give the child: no less than the child's
+    // least, no more than leaves the rest of the panel its own least; a
+    // child already outside those bounds is not pushed further out.
+    int allowedExtent(const QWidget *child, int wanted) const;
+
     // Children in layout order: tops, bottoms, lefts, rights, clients.
     QList<QWidget *> alignedChildren() const;
 

@@ -3,6 +3,7 @@
 #include "board/TFZELDespatch.h"
 #include "board/TPanelFactory.h"
 #include "board/TPanelRegister.h"
+#include "board/WindowPlacement.h"
 #include "jobs/TListJob.h"
 
 #include <QCloseEvent>
@@ -198,8 +199,7 @@ TFLaunch *OpenLaunchWindow(unsigned kind)
         w->setWindowFlag(Qt::WindowStaysOnTopHint);
         w->resize(800, w->height());
     }
-    const QRect main = FZELDespatch->frameGeometry();
-    w->move(main.center() - QPoint(w->width() / 2, w->height() / 2));
+    CentreWindowOn(w, FZELDespatch);
     w->show();
     return w;
 }

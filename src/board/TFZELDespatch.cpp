@@ -212,23 +212,14 @@ void TFZELDespatch::FormShow()
 
 void TFZELDespatch::restoreWindowRect(const platform::Registry &reg)
 {
-    const QRect now = geometry();
-    bool stored = false;
-    for (const char *name : {"width", "height", "top", "left"})
-        stored = stored || reg.valueExists(QString::fromLatin1(name));
-    const auto saved = [&reg](const char *name, int current) -> qint64 {
-        return reg.readInteger(QString::fromLatin1(name), current);
-    };
-    // Whatever the settings hold is brought within the screens' range before
-    // anything is reckoned from it. A screen that has gone, or a size saved
-    // at another scaling, must not put the window (or its title bar) out of
-    // reach.
-    const QList<QRect> screens = AvailableScreenAreas();
-    const QRect r = WithinScreensRange(saved("left", now.x()), saved("top", now.y()), saved("width", now.width()),
-                                       saved("height", now.height()), screens);
-    m_storedMove = stored;
-    setGeometry(KeepOnScreen(r, WindowFrameMargins(this), screens));
+    // Whatever the settings hold (a screen that has gone, a size saved at
+    // another scaling) is brought whole onto a screen; with nothing stored
+    // the window is kept on one as it is.
+    m_storedMove = true;
+    const bool stored = RestoreWindowPlace(reg, *this);
     m_storedMove = false;
+    if (!stored)
+        FitWindowToScreen(this, AvailableScreenAreas());
 }
 
 void TFZELDespatch::RepaintTimerTimer()

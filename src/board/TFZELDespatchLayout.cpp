@@ -7,6 +7,7 @@
 #include "board/TLayoutPanel.h"
 #include "board/TPanelFactory.h"
 #include "board/TPanelRegister.h"
+#include "board/WindowPlacement.h"
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
 #include "link/XMLValues.h"
@@ -212,13 +213,7 @@ void TFZELDespatch::applySizes(const platform::Registry &reg)
 
 void TFZELDespatch::saveSizes(platform::Registry &reg)
 {
-    // The inside rectangle, in the same terms the restore reads it; x() and
-    // y() would be the frame's corner and the window would creep each run.
-    const QRect inside = geometry();
-    reg.writeInteger(QStringLiteral("width"), inside.width());
-    reg.writeInteger(QStringLiteral("height"), inside.height());
-    reg.writeInteger(QStringLiteral("top"), inside.y());
-    reg.writeInteger(QStringLiteral("left"), inside.x());
+    SaveWindowPlace(reg, *this);
     for (const QPointer<TLayoutPanel> &p : panelList) {
         if (!p)
             continue;

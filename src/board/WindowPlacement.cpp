@@ -1,11 +1,14 @@
 #include "board/WindowPlacement.h"
 
+#include "platform/Registry.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -27,12 +30,47 @@ bool Fitted(const QWidget *w)
     return !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
 }
 
+// The frame the window system has drawn round the window: asked of its
+// platform window, as the widget's own record (frameGeometry()) can keep a
+// frame of nothing from before the window manager framed it.
 QMargins FramedMargins(const QWidget *window)
 {
-    const QRect outer = window->frameGeometry();
-    const QRect inside = window->geometry();
-    return QMargins(inside.left() - outer.left(), inside.top() - outer.top(), outer.right() - inside.right(),
-                    outer.bottom() - inside.bottom());
+    const QWindow *handle = window->windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+// The window's minimum size; before its layout has set one as it shows, the
+// layout's own, which it will get.
+QSize LeastSize(const QWidget *window)
+{
+    QSize least = window->minimumSize();
+    const QSize hint = window->minimumSizeHint();
+    if (least.width() == 0)
+        least.setWidth(std::max(0, hint.width()));
+    if (least.height() == 0)
+        least.setHeight(std::max(0, hint.height()));
+    return least;
+}
+
+// The size the window will show at.
+QSize ShownSize(const QWidget *window)
+{
+    return window->size().expandedTo(LeastSize(window));
+}
+
+// Lowers the window's minimum size to room where it is larger.
+void LowerMinimumTo(QWidget *window, const QSize &room)
+{
+    const QSize least = LeastSize(window);
+    if (least.width() > room.width() || least.height() > room.height())
+        window->setMinimumSize(least.boundedTo(room));
+}
+
+// Gives the window its inside rectangle, made small enough to take it.
+void PlaceWhole(QWidget *window, const QRect &inside)
+{
+    LowerMinimumTo(window, inside.size());
+    window->setGeometry(inside);
 }
 
 // Sees every widget's show before the window system does.
@@ -116,6 +154,52 @@ QRect KeepOnScreen(const QRect &given, const QMargins &frame, const QList<QRect>
     return QRect(x, y, w, h);
 }
 
+QRect CentredPlace(const QSize &inside, const QMargins &frame, const QRect &around, const QList<QRect> &screens)
+{
+    QRect outer(QPoint(0, 0), inside.grownBy(frame));
+    outer.moveCenter((around.isValid() ? around : screens.value(0)).center());
+    return KeepOnScreen(outer.marginsRemoved(frame), frame, screens);
+}
+
+QRect RestoredPlace(const StoredPlace &stored, const QRect &current, const QMargins &frame, const QList<QRect> &screens)
+{
+    const QRect r = WithinScreensRange(stored.left.value_or(current.x()), stored.top.value_or(current.y()),
+                                       stored.width.value_or(current.width()), stored.height.value_or(current.height()),
+                                       screens);
+    return KeepOnScreen(r, frame, screens);
+}
+
+void SaveWindowPlace(platform::Registry &key, const QWidget &window, const WindowPlaceNames &names)
+{
+    const QRect inside = window.geometry();
+    key.writeInteger(QLatin1String(names.width), inside.width());
+    key.writeInteger(QLatin1String(names.height), inside.height());
+    key.writeInteger(QLatin1String(names.top), inside.y());
+    key.writeInteger(QLatin1String(names.left), inside.x());
+}
+
+bool RestoreWindowPlace(const platform::Registry &key, QWidget &window, const WindowPlaceNames &names)
+{
+    const auto read = [&key](const char *name) -> std::optional<qint64> {
+        const QString n = QLatin1String(name);
+        if (!key.valueExists(n))
+            return std::nullopt;
+        return key.readInteger(n);
+    };
+    const StoredPlace stored{read(names.left), read(names.top), read(names.width), read(names.height)};
+    if (!stored.left && !stored.top && !stored.width && !stored.height)
+        return false;
+    const QRect current(window.geometry().topLeft(), ShownSize(&window));
+    PlaceWhole(&window, RestoredPlace(stored, current, WindowFrameMargins(&window), AvailableScreenAreas()));
+    return true;
+}
+
+void CentreWindowOn(QWidget *window, const QWidget *around)
+{
+    const QRect outer = around ? around->geometry().marginsAdded(FramedMargins(around)) : QRect();
+    PlaceWhole(window, CentredPlace(ShownSize(window), WindowFrameMargins(window), outer, AvailableScreenAreas()));
+}
+
 QMargins WindowFrameMargins(const QWidget *window)
 {
     if (const QMargins m = FramedMargins(window); m.top() > 0)
@@ -148,24 +232,28 @@ void FitWindowToScreen(QWidget *window, const QList<QRect> &screens, const QRect
         return;
     const QMargins frame = WindowFrameMargins(window);
     const QRect now = window->geometry();
-    QRect inside = now;
+    const bool moved = window->testAttribute(Qt::WA_Moved);
     // The toolkit has centred a dialog already, over its parent or a screen.
-    const bool placed = window->testAttribute(Qt::WA_Moved) || window->inherits("QDialog");
-    if (!placed) {
-        QRect outer(QPoint(0, 0), now.size().grownBy(frame));
-        outer.moveCenter((home.isValid() ? home : screens.value(0)).center());
-        inside = outer.marginsRemoved(frame);
-    }
-    const QRect kept = KeepOnScreen(inside, frame, screens);
-    if (kept == now)
+    if (!moved && !window->inherits("QDialog")) {
+        PlaceWhole(window, CentredPlace(now.size(), frame, home.isValid() ? home : screens.value(0), screens));
         return;
-    const QSize least = window->minimumSize();
-    if (least.width() > kept.width() || least.height() > kept.height())
-        window->setMinimumSize(least.boundedTo(kept.size()));
-    if (!placed || window->testAttribute(Qt::WA_Moved))
-        window->setGeometry(kept);
-    else if (kept.size() != now.size())
-        window->resize(kept.size());
+    }
+    const QRect kept = KeepOnScreen(now, frame, screens);
+    if (!moved) {
+        if (kept.size() != now.size()) {
+            LowerMinimumTo(window, kept.size());
+            window->resize(kept.size());
+        }
+        return;
+    }
+    // Until the window system has framed a window, a place given by move()
+    // is its frame's corner and one given by setGeometry() its inside's, and
+    // nothing tells which: one left where it is must be whole either way.
+    const bool framed = FramedMargins(window) != QMargins();
+    const QRect lower = now.translated(frame.left(), frame.top());
+    if (kept == now && (framed || KeepOnScreen(lower, frame, screens) == lower))
+        return;
+    PlaceWhole(window, kept);
 }
 
 void InstallWindowFitting(std::function<const QWidget *()> mainWindow)

@@ -7,16 +7,20 @@
 #include "support/ShownTexts.h"
 
 #include "board/Frames/TFrameHMenu.h"
+#include "board/TAlignPanel.h"
 #include "board/grid/GridDelegate.h"
 #include "drivers/Frames/DriverButtonBoard.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
 
+#include <QAbstractButton>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTest>
 #include <QTableView>
 #include <QToolButton>
 
@@ -30,6 +34,7 @@ namespace {
 using corvane::test::ExpectWholeTexts;
 using corvane::test::FoldedAway;
 using corvane::test::ShownRect;
+using corvane::test::ShownTextOf;
 using corvane::test::waitFor;
 
 // What a panel must show to be worked: the rows of its grids, or of its
@@ -166,6 +171,24 @@ protected:
         }
     }
 
+    // No two of the widgets lie over one another (one inside another aside);
+    // where and what name them in a failure.
+    static void expectApart(const QList<const QWidget *> &widgets, const QWidget *in, const std::string &where)
+    {
+        const auto name = [](const QWidget *w) {
+            const QString text = ShownTextOf(w);
+            return (text.isEmpty() ? w->objectName() : QLatin1Char('"') + text + QLatin1Char('"')).toStdString();
+        };
+        for (qsizetype i = 0; i < widgets.size(); ++i)
+            for (qsizetype j = i + 1; j < widgets.size(); ++j) {
+                if (widgets[i]->isAncestorOf(widgets[j]) || widgets[j]->isAncestorOf(widgets[i]))
+                    continue;
+                const QRect a(widgets[i]->mapTo(in, QPoint()), widgets[i]->size());
+                const QRect b(widgets[j]->mapTo(in, QPoint()), widgets[j]->size());
+                EXPECT_FALSE(a.intersects(b)) << where << ": " << name(widgets[i]) << " and " << name(widgets[j]) << " overlap";
+            }
+    }
+
     static void checkDriverButtons(const QWidget *panel, int rows)
     {
         const auto *board = panel->findChild<DriverButtonBoard *>();
@@ -232,14 +255,82 @@ TEST_P(BoardLayoutTest, EveryPanelCanBeWorkedAndShowsItsWholeTexts)
         panels << frame;
     }
     // No panel lies under another.
-    for (qsizetype i = 0; i < panels.size(); ++i)
-        for (qsizetype j = i + 1; j < panels.size(); ++j) {
-            const QRect a(panels[i]->mapTo(window.get(), QPoint()), panels[i]->size());
-            const QRect b(panels[j]->mapTo(window.get(), QPoint()), panels[j]->size());
-            EXPECT_FALSE(a.intersects(b)) << panels[i]->objectName().toStdString() << " and "
-                                          << panels[j]->objectName().toStdString() << " overlap";
-        }
+    expectApart(panels, window.get(), "the board");
     EXPECT_GE(panels.size(), 10) << "the development layout places the board's panels";
+}
+
+// Splitters dragged as far as a hand takes them, the one above All Allocated
+// Work up towards the heading bar and the one under Unallocated Work down:
+// every panel still has the room its heading, its buttons and a sliver of
+// its list need, and nothing of one is drawn over another.
+TEST_P(BoardLayoutTest, SplittersLeaveEveryPanelItsHeadingAndItsButtons)
+{
+    const QSize screen = GetParam();
+    ASSERT_TRUE(showBoard(screen.width(), screen.height() - 24));
+    settle();
+    const auto frame = [&](const char *name) { return window->findChild<QWidget *>(QLatin1String(name)); };
+    const auto at = [&](const QWidget *w) { return QRect(w->mapTo(window.get(), QPoint()), w->size()); };
+    // The splitter lying against a panel's row: above it or below it.
+    const auto splitterBy = [&](const QWidget *panel, bool above) -> TEdgeSplitter * {
+        const QRect row = at(panel->parentWidget());
+        for (TEdgeSplitter *s : window->findChildren<TEdgeSplitter *>()) {
+            const QRect r = at(s);
+            if (r.width() > r.height() && r.left() <= row.left() && r.right() >= row.right() &&
+                (above ? r.bottom() + 1 == row.top() : r.top() == row.bottom() + 1))
+                return s;
+        }
+        return nullptr;
+    };
+    // A hand's drag, in steps, to a height in the window.
+    const auto drag = [&](TEdgeSplitter *s, int toY) {
+        const QPoint start = s->mapToGlobal(s->rect().center());
+        const int endY = window->mapToGlobal(QPoint(0, toY)).y();
+        QTest::mousePress(s, Qt::LeftButton, {}, s->rect().center());
+        QPoint to = start;
+        for (int step = 1; step <= 10; ++step) {
+            to.setY(start.y() + (endY - start.y()) * step / 10);
+            QTest::mouseMove(s, s->mapFromGlobal(to));
+        }
+        QTest::mouseRelease(s, Qt::LeftButton, {}, s->mapFromGlobal(to));
+        settle();
+    };
+
+    QWidget *allAllocated = frame("FrameAllAllocated");
+    QWidget *unallocated = frame("FrameUnallocated");
+    ASSERT_TRUE(allAllocated && unallocated);
+    TEdgeSplitter *aboveAllAllocated = splitterBy(allAllocated, true);
+    ASSERT_TRUE(aboveAllAllocated);
+    const int tallBefore = allAllocated->height();
+    drag(aboveAllAllocated, 420);
+    EXPECT_GT(allAllocated->height(), tallBefore) << "the drag took the row up";
+    TEdgeSplitter *underUnallocated = splitterBy(unallocated, false);
+    ASSERT_TRUE(underUnallocated);
+    drag(underUnallocated, at(underUnallocated).top() + 400);
+
+    QList<const QWidget *> panels;
+    for (const QPointer<QWidget> &f : window->frameList) {
+        if (!f || !f->isVisible())
+            continue;
+        const std::string what = f->objectName().toStdString();
+        EXPECT_GE(f->height(), f->minimumSizeHint().height()) << what << " is squeezed below what it shows";
+        ExpectWholeTexts(f, what);
+        // Its headings, titles and buttons lie clear of one another (a row
+        // toolbar over its grid's rows aside).
+        QList<const QWidget *> parts;
+        for (const QWidget *w : f->findChildren<QWidget *>()) {
+            if (!(qobject_cast<const QLabel *>(w) || qobject_cast<const QAbstractButton *>(w)) || !w->isVisible() ||
+                FoldedAway(w, f))
+                continue;
+            bool overGrid = false;
+            for (const QWidget *p = w->parentWidget(); p && p != f; p = p->parentWidget())
+                overGrid = overGrid || qobject_cast<const QAbstractScrollArea *>(p);
+            if (!overGrid)
+                parts << w;
+        }
+        expectApart(parts, f, what);
+        panels << f;
+    }
+    expectApart(panels, window.get(), "the board");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, BoardLayoutTest, ::testing::Values(QSize(1366, 768), QSize(1600, 1000)),

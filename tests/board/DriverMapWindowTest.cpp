@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QWebEngineView>
@@ -398,7 +399,7 @@ TEST_F(DriverMapWindowTest, PushedJobsAndDriversAreQueuedForThePage)
 
 // A stored "nan" (written before positions were checked, or by hand) is no
 // position: the map opens at 0, 0 instead of never starting again; a size or
-// place no screen has is not taken either.
+// place no screen has is brought onto the screen.
 TEST_F(DriverMapWindowTest, StoredValuesThatAreNoPositionAreIgnored)
 {
     using mapwindow::DoubleBytes;
@@ -420,8 +421,7 @@ TEST_F(DriverMapWindowTest, StoredValuesThatAreNoPositionAreIgnored)
     EXPECT_EQ(v.lat, 0);
     EXPECT_EQ(v.lon, 0);
     EXPECT_EQ(v.zoom, 9);
-    EXPECT_EQ(FMapMain->width(), 1000); // the size it is made with
-    EXPECT_GT(FMapMain->x(), -32768);
+    EXPECT_TRUE(FMapMain->screen()->availableGeometry().contains(FMapMain->frameGeometry()));
     const QByteArray page = FMapMain->bridge->Respond(QStringLiteral("/zoomap.php"), {}).body;
     EXPECT_TRUE(page.contains("lat: 0.00, lon: 0.00, zoom: 9")) << page.constData();
 

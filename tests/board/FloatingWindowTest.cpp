@@ -2,7 +2,10 @@
 
 #include "board/Frames/TFrameUnallocated.h"
 
+#include <QScreen>
 #include <QTest>
+
+#include <algorithm>
 
 using FloatingWindowTest = MainWindowTest;
 
@@ -37,7 +40,9 @@ TEST_F(FloatingWindowTest, EachKindOpensItsPanelUnderItsCaption)
     }
     TFLaunch *stops = window->windowList.last();
     EXPECT_TRUE(stops->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(stops->width(), 800);
+    const int frame = stops->frameGeometry().width() - stops->width();
+    EXPECT_EQ(stops->width(), std::min(800, stops->screen()->availableGeometry().width() - frame))
+        << "800 wide where the screen has room";
     EXPECT_EQ(OpenLaunchWindow(12), nullptr);
 
     TPanelFactory::uninstall(QStringLiteral("earnings"));

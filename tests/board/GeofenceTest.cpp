@@ -389,9 +389,9 @@ TEST_F(GeofenceEditorTest, TheMapViewAndPlaceOutliveTheWindow)
         TFGeofence editor;
         editor.FormShow();
         editor.bridge->setView({-33.8688123, 151.2092955, 13});
-        editor.setGeometry(110, 120, 900, 640);
+        editor.setGeometry(110, 120, 500, 340);
         emit editor.bridge->viewReported();
-        editor.setGeometry(130, 140, 910, 650);
+        editor.setGeometry(130, 140, 510, 350);
         editor.reject();
     }
     TFGeofence again;
@@ -400,5 +400,5 @@ TEST_F(GeofenceEditorTest, TheMapViewAndPlaceOutliveTheWindow)
     EXPECT_EQ(v.lat, -33.8688123) << "the centre is kept whole";
     EXPECT_EQ(v.lon, 151.2092955);
     EXPECT_EQ(v.zoom, 13);
-    EXPECT_EQ(again.geometry(), QRect(130, 140, 910, 650)) << "the place at closing";
+    EXPECT_EQ(again.geometry(), QRect(130, 140, 510, 350)) << "the place at closing";
 }

@@ -1,6 +1,11 @@
 #include "board/TAlignPanel.h"
 
 #include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -111,4 +116,77 @@ TEST(TAlignPanel, AChildThatGoesLeavesTheLayoutHoweverItGoes)
         EXPECT_EQ(panel.alignedChildren(), QList<QWidget *>{client}) << way.how;
         EXPECT_EQ(client->geometry(), QRect(0, 0, 800, 600)) << way.how;
     }
+}
+
+namespace {
+// A panel as the board has them: a heading over a list over a row of buttons.
+QWidget *workPanel(TAlignPanel &p, int w, int h)
+{
+    auto *panel = new QWidget(&p);
+    auto *column = new QVBoxLayout(panel);
+    column->addWidget(new QLabel(QStringLiteral("Allocated Work")));
+    column->addWidget(new QListWidget, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(new QPushButton(QStringLiteral("Print Labels")));
+    buttons->addWidget(new QPushButton(QStringLiteral("Export to Excel")));
+    column->addLayout(buttons);
+    panel->resize(w, h);
+    return panel;
+}
+}
+
+// A splitter dragged as far as it goes leaves the panel it sizes, and what
+// lies across from it, the room their headings and buttons need; a nested
+// layout panel needs what its own panels need.
+TEST(TAlignPanel, SplittersStopWhereAPanelWouldLoseItsHeadingOrItsButtons)
+{
+    TAlignPanel panel;
+    panel.resize(800, 700);
+    // As the layout makes them: a top or left splitter before its panel, a
+    // bottom or right one after it.
+    TEdgeSplitter *topSplit = panel.createSplitter(XMLAlign::Top);
+    QWidget *top = workPanel(panel, 10, 150);
+    panel.addAligned(top, XMLAlign::Top);
+    auto *row = new TAlignPanel(&panel);
+    row->resize(10, 150);
+    TEdgeSplitter *leftSplit = row->createSplitter(XMLAlign::Left);
+    QWidget *left = workPanel(*row, 300, 10);
+    row->addAligned(left, XMLAlign::Left);
+    QWidget *beside = workPanel(*row, 1, 1);
+    row->addAligned(beside, XMLAlign::Client);
+    panel.addAligned(row, XMLAlign::Bottom);
+    TEdgeSplitter *bottomSplit = panel.createSplitter(XMLAlign::Bottom);
+    QWidget *client = workPanel(panel, 1, 1);
+    panel.addAligned(client, XMLAlign::Client);
+    panel.show();
+    const int least = top->minimumSizeHint().height();
+    ASSERT_GT(least, 40) << "a heading, a list's frame and a row of buttons";
+    ASSERT_EQ(topSplit->target(), top);
+    ASSERT_EQ(leftSplit->target(), left);
+    ASSERT_EQ(bottomSplit->target(), row);
+
+    const struct {
+        const char *what;
+        TEdgeSplitter *splitter;
+        int by;
+    } drags[] = {
+        {"the top panel up to nothing", topSplit, -1000},
+        {"the top panel down over the client", topSplit, 2000},
+        {"the bottom row up over the client", bottomSplit, 2000},
+        {"the bottom row down to nothing", bottomSplit, -2000},
+        {"the left panel over the one beside it", leftSplit, 2000},
+        {"the left panel to nothing", leftSplit, -2000},
+    };
+    for (const auto &d : drags) {
+        d.splitter->dragBy(d.by);
+        for (const QWidget *w : {top, left, beside, client}) {
+            EXPECT_GE(w->height(), w->minimumSizeHint().height()) << d.what;
+            EXPECT_GE(w->width(), w->minimumSizeHint().width()) << d.what;
+        }
+        EXPECT_GE(row->height(), row->leastSize().height()) << d.what;
+    }
+    // Within those bounds a drag still goes where the hand takes it.
+    topSplit->dragBy(-1000);
+    topSplit->dragBy(30);
+    EXPECT_EQ(top->height(), least + 30);
 }

@@ -1,5 +1,7 @@
 #include "board/WindowPlacement.h"
 
+#include "platform/Registry.h"
+
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -57,6 +59,76 @@ TEST(WindowPlacement, SavedValuesAreBroughtWithinTheScreensRangeFirst)
     };
     for (const Case &c : cases)
         EXPECT_EQ(WithinScreensRange(c.x, c.y, c.width, c.height, screens), c.expected) << c.what;
+}
+
+// A window is kept as its inside and comes back whole under a window
+// manager's frame: openbox's at 1366 × 768 has a title bar of 20 pixels,
+// xfwm4's of 29. Places an earlier version kept held the frame's corner and
+// crept a title bar up at every reopening.
+TEST(WindowPlacement, APlaceComesBackAsItsInsideWholeUnderATitleBar)
+{
+    const QList<QRect> screen{{0, 0, 1366, 768}};
+    const QMargins openbox(1, 20, 1, 4), xfwm4(5, 29, 5, 5);
+    const QRect current(300, 200, 640, 400);
+    struct Case {
+        const char *what;
+        QMargins frame;
+        StoredPlace stored;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"where it was closed", openbox, {203, 55, 700, 400}, {203, 55, 700, 400}},
+        {"its title bar above the screen", openbox, {203, 5, 700, 400}, {203, 20, 700, 400}},
+        {"an earlier version's frame corner: a title bar higher", openbox, {202, 35, 700, 400}, {202, 35, 700, 400}},
+        {"crept off the top by an earlier version", openbox, {199, -25, 700, 400}, {199, 20, 700, 400}},
+        {"crept up and left under xfwm4", xfwm4, {-10, -16, 700, 400}, {5, 29, 700, 400}},
+        {"at the foot of the screen", xfwm4, {100, 500, 700, 400}, {100, 363, 700, 400}},
+        {"only a size kept", openbox, {std::nullopt, std::nullopt, 500, 300}, {300, 200, 500, 300}},
+        {"only a place kept", openbox, {40, 60, std::nullopt, std::nullopt}, {40, 60, 640, 400}},
+        {"larger than the screen", openbox, {0, 0, 1500, 900}, {1, 20, 1364, 744}},
+    };
+    for (const Case &c : cases) {
+        const QRect back = RestoredPlace(c.stored, current, c.frame, screen);
+        EXPECT_EQ(back, c.expected) << c.what;
+        EXPECT_TRUE(screen.front().contains(back.marginsAdded(c.frame))) << c.what;
+    }
+}
+
+// Centred on the main window's frame, frame and all; one taller than the
+// screen is made to fit, one over the screen's edge kept on it.
+TEST(WindowPlacement, AWindowCentredOnAnotherIsWholeOnTheScreen)
+{
+    const QList<QRect> screen{{0, 0, 1366, 768}};
+    const QMargins frame(1, 20, 1, 4);
+    const QRect board(0, 0, 1366, 768);
+    const QRect details = CentredPlace({1180, 760}, frame, board, screen);
+    EXPECT_EQ(details, QRect(93, 20, 1180, 744)) << "as tall as the screen lets it be";
+    const QRect small = CentredPlace({400, 300}, frame, board, screen);
+    EXPECT_EQ(small.marginsAdded(frame).center(), board.center());
+    EXPECT_EQ(CentredPlace({400, 300}, frame, {1200, 600, 300, 200}, screen), QRect(965, 464, 400, 300))
+        << "over the board's corner: kept on the screen";
+    EXPECT_EQ(CentredPlace({400, 300}, frame, QRect(), screen), small) << "no board: the screen's middle";
+}
+
+// Saved and restored through its settings five times, a window comes back
+// exactly where it was, not its frame's width aside at each reopening.
+TEST(WindowPlacement, AWindowReopenedFiveTimesStaysPut)
+{
+    platform::Registry key(platform::RegistryScope::User, QStringLiteral("\\Software\\Test\\place"));
+    const WindowPlaceNames names{"windowLeft", "windowTop", "windowWidth", "windowHeight"};
+    const QRect there(203, 55, 420, 300);
+    for (int opening = 0; opening < 5; ++opening) {
+        QWidget w(nullptr, Qt::Window);
+        w.resize(300, 200);
+        EXPECT_EQ(RestoreWindowPlace(key, w, names), opening > 0);
+        if (opening == 0)
+            w.setGeometry(there);
+        w.show();
+        EXPECT_EQ(w.geometry(), there) << "opening " << opening;
+        SaveWindowPlace(key, w, names);
+    }
+    EXPECT_EQ(key.readInteger(QStringLiteral("windowTop")), 55);
+    EXPECT_FALSE(key.valueExists(QStringLiteral("top")));
 }
 
 }
@@ -154,6 +226,33 @@ TEST(WindowPlacement, EveryWindowShownFitsItsScreenWhileInstalled)
     after.resize(tooLarge);
     after.show();
     EXPECT_EQ(after.size(), tooLarge) << "removed: windows keep their size";
+}
+
+// Before the window system has framed a window, a place given by move() is
+// its frame's corner and one given by setGeometry() its inside's. One moved
+// to where its inside fits but its frame, laid there, would not, opens with
+// its inside where it was checked: whole.
+TEST(WindowPlacement, AWindowMovedBeforeItIsFramedIsWholeEitherWay)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget probe(nullptr, Qt::Window);
+    const QMargins frame = WindowFrameMargins(&probe);
+    const QSize size(400, screen.height() - frame.top() - frame.bottom() - 2);
+    QWidget atTheFoot(nullptr, Qt::Window);
+    atTheFoot.resize(size);
+    atTheFoot.move(100, screen.top() + frame.top() + 1);
+    FitWindowToScreen(&atTheFoot, {screen});
+    atTheFoot.show();
+    EXPECT_TRUE(screen.contains(atTheFoot.frameGeometry()));
+    EXPECT_EQ(atTheFoot.geometry().topLeft(), QPoint(100, screen.top() + frame.top() + 1));
+
+    // Room either way: left as the program put it.
+    QWidget mid(nullptr, Qt::Window);
+    mid.resize(400, 300);
+    mid.move(200, 150);
+    FitWindowToScreen(&mid, {screen});
+    mid.show();
+    EXPECT_EQ(mid.frameGeometry().topLeft(), QPoint(200, 150));
 }
 
 }

@@ -71,7 +71,7 @@ TEST_F(DriverDetailsWindowTest, OneWindowFollowsTheDriverShown)
     EXPECT_EQ(__global_driver_details_height, 800);
     ShowDriverDetails(13);
     ASSERT_TRUE(FDriverDetails);
-    EXPECT_EQ(FDriverDetails->size(), QSize(1240, 800));
+    EXPECT_LT(FDriverDetails->height(), 800) << "made to fit its screen";
     EXPECT_EQ(FDriverDetails->DriverName->text(), "Bo Chan");
 }
 

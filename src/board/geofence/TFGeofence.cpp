@@ -6,6 +6,7 @@
 #include "board/map/MapPageWatch.h"
 #include "board/map/MapWindowSettings.h"
 #include "board/map/TMapBridge.h"
+#include "board/WindowPlacement.h"
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
 #include "platform/Dialogs.h"
@@ -110,10 +111,10 @@ void TFGeofence::showEvent(QShowEvent *event)
 
 void TFGeofence::FormShow()
 {
+    // In its place before the fences' request lets the screen paint it.
+    mapwindow::RestoreView(SettingsKey(), *bridge, *this);
     geo = store.ReadAll();
     FillGrid();
-
-    mapwindow::RestoreView(SettingsKey(), *bridge, *this);
 
     const QString channel = __global_channelname;
     const mappage::PageAssets assets = mappage::Assets();
@@ -296,7 +297,7 @@ void TFGeofence::SaveView()
 void TFGeofence::done(int r)
 {
     platform::Registry key = SettingsKey();
-    mapwindow::SavePlacement(key, *this);
+    SaveWindowPlace(key, *this);
     key.flush();
     Timer1->stop();
     bridge->stop();

@@ -3,6 +3,7 @@
 #include "board/map/MapPage.h"
 #include "board/map/MapScript.h"
 #include "board/map/TMapBridge.h"
+#include "board/WindowPlacement.h"
 #include "platform/Registry.h"
 
 #include <QWidget>
@@ -10,11 +11,6 @@
 #include <cstring>
 
 namespace mapwindow {
-
-namespace {
-constexpr int MinExtent = 50;
-constexpr int MaxExtent = 32767;
-}
 
 QByteArray DoubleBytes(double v)
 {
@@ -54,16 +50,7 @@ void RestoreView(const platform::Registry &key, TMapBridge &bridge, QWidget &win
     if (mapscript::IsZoom(zoom))
         view.zoom = zoom;
     bridge.setView(view);
-    // A size or place no screen has is left as it was.
-    const auto read = [&key](const char *name, int current, int low, int high) {
-        const int v = key.readInteger(QLatin1String(name), current);
-        return v >= low && v <= high ? v : current;
-    };
-    QRect g = window.geometry();
-    g.setWidth(read("width", g.width(), MinExtent, MaxExtent));
-    g.setHeight(read("height", g.height(), MinExtent, MaxExtent));
-    g.moveTo(read("left", g.left(), -MaxExtent, MaxExtent), read("top", g.top(), -MaxExtent, MaxExtent));
-    window.setGeometry(g);
+    RestoreWindowPlace(key, window);
 }
 
 void SaveView(platform::Registry &key, const TMapBridge &bridge, const QWidget &window)
@@ -72,18 +59,7 @@ void SaveView(platform::Registry &key, const TMapBridge &bridge, const QWidget &
     key.writeBinary(QStringLiteral("lat"), DoubleBytes(v.lat));
     key.writeBinary(QStringLiteral("long"), DoubleBytes(v.lon));
     key.writeInteger(QStringLiteral("zoom"), v.zoom);
-    key.writeInteger(QStringLiteral("left"), window.x());
-    key.writeInteger(QStringLiteral("top"), window.y());
-    key.writeInteger(QStringLiteral("height"), window.height());
-    key.writeInteger(QStringLiteral("width"), window.width());
-}
-
-void SavePlacement(platform::Registry &key, const QWidget &window)
-{
-    key.writeInteger(QStringLiteral("width"), window.width());
-    key.writeInteger(QStringLiteral("height"), window.height());
-    key.writeInteger(QStringLiteral("top"), window.y());
-    key.writeInteger(QStringLiteral("left"), window.x());
+    SaveWindowPlace(key, window);
 }
 
 }

@@ -25,11 +25,9 @@ bool ReadPosition(const platform::Registry &key, double &lat, double &lon);
 
 // Gives the mapping key its built-in value when empty; the bridge's view
 // takes the saved position (0, 0 when there is none) and zoom, the window
-// the saved "width", "height", "left" and "top" (each when a screen could have it).
+// its saved place ("width", "height", "left" and "top", RestoreWindowPlace).
 void RestoreView(const platform::Registry &key, TMapBridge &bridge, QWidget &window);
-// "lat", "long", "zoom", "left", "top", "height" and "width", as the page's polls report them.
+// "lat", "long", "zoom" and the window's place, as the page's polls report them.
 void SaveView(platform::Registry &key, const TMapBridge &bridge, const QWidget &window);
-// "width", "height", "top" and "left", at closing.
-void SavePlacement(platform::Registry &key, const QWidget &window);
 
 }

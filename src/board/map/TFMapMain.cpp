@@ -12,6 +12,7 @@
 #include "board/map/TFAddressErrors.h"
 #include "board/map/TFStatus.h"
 #include "board/map/TMapBridge.h"
+#include "board/WindowPlacement.h"
 #include "jobs/ListCacheHooks.h"
 #include "jobs/Suburbs.h"
 #include "jobs/TDriverListHandler.h"
@@ -321,7 +322,7 @@ void TFMapMain::PageLoaded()
 void TFMapMain::closeEvent(QCloseEvent *event)
 {
     platform::Registry key = MapKey();
-    mapwindow::SavePlacement(key, *this);
+    SaveWindowPlace(key, *this);
     key.writeInteger(QStringLiteral("imagesize"), SpinEdit1->value());
     if (VacantCars->isChecked())
         for (int c = 0; c < VacantList->columnCount(); ++c)

@@ -7,6 +7,7 @@
 #include "board/Frames/TFrameAllocated.h"
 #include "board/TFZELDespatch.h"
 #include "board/grid/DriverGridModel.h"
+#include "board/WindowPlacement.h"
 #include "drivers/DriverDetailsRequests.h"
 #include "drivers/DriverDetailsRules.h"
 #include "drivers/DriversHooks.h"
@@ -797,9 +798,8 @@ void ShowDriverDetails(int drno)
         w->resize(__global_driver_details_width, w->height());
     else if (__global_driver_details_height >= 0)
         w->resize(w->width(), __global_driver_details_height);
-    // Centred on the main window.
-    if (FZELDespatch)
-        w->move(FZELDespatch->geometry().center() - QPoint(w->width() / 2, w->height() / 2));
+    // Centred on the main window and whole on its screen, every time.
+    CentreWindowOn(w, FZELDespatch);
     w->currentDriver = drno;
     w->show();
 }

@@ -5,6 +5,7 @@
 #include "board/map/MapPageWatch.h"
 #include "board/map/MapWindowSettings.h"
 #include "board/map/TMapBridge.h"
+#include "board/WindowPlacement.h"
 #include "drivers/TrailRequests.h"
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
@@ -261,7 +262,7 @@ void TFDriverSnail::PrintClick()
 void TFDriverSnail::closeEvent(QCloseEvent *event)
 {
     platform::Registry key = DriverSnailKey();
-    mapwindow::SavePlacement(key, *this);
+    SaveWindowPlace(key, *this);
     key.flush();
     Timer1->stop();
     m_bridge->stop();

@@ -1,6 +1,7 @@
 #include "jobactions/Screens/TFRecommend.h"
 
 #include "board/TFZELDespatch.h"
+#include "board/WindowPlacement.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
@@ -182,7 +183,7 @@ TFRecommend::TFRecommend(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::Windo
 
     platform::Registry reg = settings();
     if (reg.keyExists() && !reg.valueExists(QStringLiteral("left")) && FZELDespatch)
-        move(FZELDespatch->geometry().center() - rect().center());
+        CentreWindowOn(this, FZELDespatch);
 }
 
 TFRecommend::~TFRecommend()
@@ -195,10 +196,7 @@ void TFRecommend::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     const platform::Registry reg = settings();
-    if (reg.valueExists(QStringLiteral("left")))
-        move(reg.readInteger(QStringLiteral("left")), reg.readInteger(QStringLiteral("top"), y()));
-    if (reg.valueExists(QStringLiteral("width")))
-        resize(reg.readInteger(QStringLiteral("width")), reg.readInteger(QStringLiteral("height"), height()));
+    RestoreWindowPlace(reg, *this);
     MaxDist->setValue(reg.readInteger(QStringLiteral("MaxDist"), MaxDist->value()));
     DriverMaxDist->setValue(reg.readInteger(QStringLiteral("DriverMaxDist"), DriverMaxDist->value()));
     AutoPUSearch->setChecked(reg.readBool(QStringLiteral("AutoPUSearch"), AutoPUSearch->isChecked()));
@@ -221,10 +219,7 @@ void TFRecommend::saveSettings()
     platform::Registry reg = settings();
     reg.writeInteger(QStringLiteral("MaxDist"), MaxDist->value());
     reg.writeInteger(QStringLiteral("DriverMaxDist"), DriverMaxDist->value());
-    reg.writeInteger(QStringLiteral("top"), y());
-    reg.writeInteger(QStringLiteral("left"), x());
-    reg.writeInteger(QStringLiteral("width"), width());
-    reg.writeInteger(QStringLiteral("height"), height());
+    SaveWindowPlace(reg, *this);
     reg.writeBool(QStringLiteral("AutoPUSearch"), AutoPUSearch->isChecked());
     reg.writeBool(QStringLiteral("AutoDELSearch"), AutoDELSearch->isChecked());
     reg.flush();

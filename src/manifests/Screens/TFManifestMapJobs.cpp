@@ -7,6 +7,7 @@
 #include "board/map/MapPageWatch.h"
 #include "board/map/MapWindowSettings.h"
 #include "board/map/TMapBridge.h"
+#include "board/WindowPlacement.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/TListJob.h"
 #include "link/Globals.h"
@@ -123,7 +124,7 @@ void TFManifestMapJobs::OpenPage()
 void TFManifestMapJobs::closeEvent(QCloseEvent *event)
 {
     platform::Registry key = ManifestMapKey();
-    mapwindow::SavePlacement(key, *this);
+    SaveWindowPlace(key, *this);
     key.flush();
     bridge->stop();
     bridge->clearQueue();

@@ -8,6 +8,7 @@
 #include "board/Frames/WorkPanelExport.h"
 #include "board/grid/JobGridModel.h"
 #include "board/grid/RowToolbarPlace.h"
+#include "board/WindowPlacement.h"
 #include "link/LayoutOptions.h"
 #include "link/ReferenceData.h"
 #include "platform/Dialogs.h"
@@ -25,6 +26,11 @@
 #include <QVBoxLayout>
 
 // ---- settings ---------------------------------------------------------------------------------------
+
+namespace {
+// A floating panel's window keeps its place beside the panel's settings.
+const WindowPlaceNames kFloatingPlace{"windowLeft", "windowTop", "windowWidth", "windowHeight"};
+}
 
 void TFrameAllAllocated::loadSettings()
 {
@@ -44,11 +50,8 @@ void TFrameAllAllocated::loadSettings()
     m_cells.look.showZoneColours = ShowZoneColours->isChecked();
     m_cells.look.hideIcons = HideIcons->isChecked();
     processExits = was;
-    if (QWidget *w = child ? parentForm() : nullptr) {
-        const QRect g = w->geometry();
-        w->resize(storedInt(reg, "windowWidth", nullptr, g.width()), storedInt(reg, "windowHeight", nullptr, g.height()));
-        w->move(storedInt(reg, "windowLeft", nullptr, g.left()), storedInt(reg, "windowTop", nullptr, g.top()));
-    }
+    if (QWidget *w = child ? parentForm() : nullptr)
+        RestoreWindowPlace(reg, *w, kFloatingPlace);
 }
 
 void TFrameAllAllocated::saveSettings()
@@ -64,11 +67,7 @@ void TFrameAllAllocated::saveSettings()
         reg.writeBool(QStringLiteral("hidefinishedjobs"), HideFinishedJobs->isChecked());
         reg.writeBool(QStringLiteral("showonlyfinishedjobs"), ShowOnlyFinishedJobs->isChecked());
     } else if (QWidget *w = parentForm()) {
-        const QRect g = w->geometry();
-        reg.writeInteger(QStringLiteral("windowWidth"), g.width());
-        reg.writeInteger(QStringLiteral("windowHeight"), g.height());
-        reg.writeInteger(QStringLiteral("windowTop"), g.top());
-        reg.writeInteger(QStringLiteral("windowLeft"), g.left());
+        SaveWindowPlace(reg, *w, kFloatingPlace);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "board/grid/JobGridModel.h"
 #include "board/grid/JobListFeed.h"
 #include "board/grid/RowChoice.h"
+#include "board/WindowPlacement.h"
 #include "jobs/TJobListHandler.h"
 #include "link/Preferences.h"
 #include "platform/Dialogs.h"
@@ -254,10 +255,8 @@ void RunCheckCompletedWork()
     if (!FCheckCompleted) {
         FCheckCompleted = new TFCheckCompleted(FZELDespatch);
         FCheckCompleted->setAttribute(Qt::WA_DeleteOnClose);
-        if (FZELDespatch) {
-            const QRect main = FZELDespatch->frameGeometry();
-            FCheckCompleted->move(main.center() - QPoint(FCheckCompleted->width() / 2, FCheckCompleted->height() / 2));
-        }
+        if (FZELDespatch)
+            CentreWindowOn(FCheckCompleted, FZELDespatch);
     }
     FCheckCompleted->show();
     FCheckCompleted->raise();

@@ -6,6 +6,7 @@
 #include "board/grid/GridView.h"
 #include "board/grid/JobCellPaint.h"
 #include "board/grid/JobGridModel.h"
+#include "board/WindowPlacement.h"
 #include "jobs/TJobListHandler.h"
 #include "link/Clock.h"
 #include "platform/EnterKey.h"
@@ -167,10 +168,8 @@ void ShowLastAllocated()
     if (!FLastAllocated) {
         FLastAllocated = new TFLastAllocated(FZELDespatch);
         FLastAllocated->setAttribute(Qt::WA_DeleteOnClose);
-        if (FZELDespatch) {
-            const QRect main = FZELDespatch->frameGeometry();
-            FLastAllocated->move(main.center() - QPoint(FLastAllocated->width() / 2, FLastAllocated->height() / 2));
-        }
+        if (FZELDespatch)
+            CentreWindowOn(FLastAllocated, FZELDespatch);
     }
     FLastAllocated->show();
     FLastAllocated->raise();

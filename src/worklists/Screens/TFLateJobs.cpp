@@ -3,6 +3,7 @@
 #include "board/BoardColours.h"
 #include "board/TFZELDespatch.h"
 #include "board/TPanelBase.h"
+#include "board/WindowPlacement.h"
 #include "board/grid/ColumnFit.h"
 #include "board/grid/ColumnStretch.h"
 #include "board/grid/GridView.h"
@@ -346,10 +347,7 @@ void TFLateJobs::readSettings(const platform::Registry &reg)
     const auto integer = [&](const char *name, int def) {
         return reg.readInteger(QString::fromLatin1(name), def);
     };
-    if (has("width") && has("height"))
-        resize(integer("width", width()), integer("height", height()));
-    if (has("left") && has("top"))
-        move(integer("left", x()), integer("top", y()));
+    RestoreWindowPlace(reg, *this);
     SpinEdit1->setValue(std::clamp(integer("perc", 80), 1, 100));
     if (has("advmin")) {
         SpinEdit2->setValue(std::clamp(integer("advmin", 0), 0, 100));
@@ -398,10 +396,7 @@ void TFLateJobs::readSettings(const platform::Registry &reg)
 
 void TFLateJobs::writeSettings(platform::Registry &reg) const
 {
-    reg.writeInteger(QStringLiteral("width"), width());
-    reg.writeInteger(QStringLiteral("height"), height());
-    reg.writeInteger(QStringLiteral("top"), y());
-    reg.writeInteger(QStringLiteral("left"), x());
+    SaveWindowPlace(reg, *this);
     reg.writeInteger(QStringLiteral("perc"), SpinEdit1->value());
     reg.writeInteger(QStringLiteral("advmin"), SpinEdit2->value());
     reg.writeInteger(QStringLiteral("filterLateReadyTimeMins"), LateReadyMins->value());
