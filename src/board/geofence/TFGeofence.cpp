@@ -10,6 +10,7 @@
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
 #include "platform/Dialogs.h"
+#include "platform/ModalRun.h"
 #include "platform/Registry.h"
 #include "platform/WebPage.h"
 
@@ -307,5 +308,5 @@ void TFGeofence::done(int r)
 void RunGeofenceMaintenance()
 {
     TFGeofence editor;
-    editor.exec();
+    platform::RunModal(editor);
 }

@@ -5,6 +5,7 @@
 #include "jobs/TNote.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
+#include "platform/ModalRun.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -321,7 +322,7 @@ bool RunCubicDimentions(const std::vector<TNote> &anote, const QString &custcode
 {
     TFCubicDimentions form;
     form.Setup(anote, custcode, rate, cubes);
-    if (form.exec() != QDialog::Accepted)
+    if (platform::RunModal(form) != QDialog::Accepted)
         return false;
     pcs = form.ResultPieces();
     wgt = form.ResultWeightKg();
