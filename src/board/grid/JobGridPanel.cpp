@@ -23,16 +23,22 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <initializer_list>
 #include <utility>
 
 JobGridPanel::JobGridPanel(QWidget *parent) : TPanelBase(parent) {}
 
 JobGridPanel::~JobGridPanel()
 {
-    // The grid lays itself out again as the widgets close, after this
-    // panel has gone.
-    if (JobList)
-        JobList->disconnect(this);
+    // The grid lays itself out again (its bars moving, its headers sizing)
+    // as the widgets close, after this panel has gone.
+    if (!JobList)
+        return;
+    for (QObject *part : std::initializer_list<QObject *>{
+             JobList, JobList->verticalScrollBar(), JobList->horizontalScrollBar(), JobList->verticalHeader(),
+             JobList->horizontalHeader(), JobList->selectionModel(), RowChoice::of(JobList)})
+        if (part)
+            part->disconnect(this);
 }
 
 QTableView *JobGridPanel::buildJobGrid(int bgColour, const TZELColumnDef *defs, int count, JobListKind list)
