@@ -1,6 +1,7 @@
 #include "link/ZELTools.h"
 
 #include "link/Clock.h"
+#include "link/Figures.h"
 #include "link/Globals.h"
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
@@ -346,63 +347,12 @@ QString ExportSQLDateFromTime(const QDateTime &d)
     return dateOrZero(d).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-namespace {
-
-// A plain regional amount: sign, digits and the regional decimal point, no
-// thousands separators.
-std::optional<Currency> readRegionalAmount(const QString &text)
-{
-    const QString s = text.trimmed();
-    const QChar point = QLocale().decimalPoint().at(0);
-    int digits = 0;
-    int points = 0;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (c.isDigit() && c.unicode() < 128)
-            ++digits;
-        else if (c == point)
-            ++points;
-        else if (i > 0 || (c != QLatin1Char('-') && c != QLatin1Char('+')))
-            return std::nullopt;
-    }
-    if (digits == 0 || points > 1)
-        return std::nullopt;
-    return Currency::parse(s, point);
-}
-
-}
-
 QString PrintDollar(Currency amount)
 {
-    const QLocale locale;
-    const bool negative = amount.rounded(2) < Currency();
-    const QString plain = (negative ? -amount : amount).toString(2);
-    const qsizetype point = plain.indexOf(QLatin1Char('.'));
-    const QString number = locale.toString(plain.left(point).toLongLong()) + locale.decimalPoint() + plain.mid(point + 1);
-    // The locale's own pattern (symbol place, sign or brackets) around our exact digits.
-    QString shown = locale.toCurrencyString(negative ? -1.0 : 1.0, QString(), 2);
-    shown.replace(locale.toString(1.0, 'f', 2), number);
-    return shown;
+    return ShowAmount(amount);
 }
 
 Currency GetDollar(const QString &text)
 {
-    const qsizetype dollar = text.indexOf(QLatin1Char('$'));
-    if (dollar < 0)
-        return readRegionalAmount(text).value_or(Currency());
-
-    // Reads back what PrintDollar wrote: every thousands separator goes, and a
-    // sign or bracket before the symbol keeps the amount negative.
-    const QString before = text.left(dollar).trimmed();
-    QString rest = text.mid(dollar + 1, 99).trimmed();
-    bool negative = before.endsWith(QLatin1Char('-'));
-    if (before.endsWith(QLatin1Char('(')) && rest.endsWith(QLatin1Char(')'))) {
-        negative = true;
-        rest.chop(1);
-    }
-    const QString group = QLocale().groupSeparator();
-    if (!group.isEmpty() && group != QLocale().decimalPoint())
-        rest.remove(group);
-    const Currency value = readRegionalAmount(rest).value_or(Currency());
-    return negative ? -value : value;
+    return ReadFigure(text).value_or(Currency());
 }

@@ -106,7 +106,9 @@ QDateTime ValidateDateTime(const QString &text, bool defaultToNow);
 // error box; invalid when unreadable.
 QTime ParseTime(const QString &text);
 
-// Money in the regional currency format ("$1,234.50").
+// Money in the regional currency format ("$1,234.50"): ShowAmount.
 QString PrintDollar(Currency amount);
-// A typed amount: "1234.50", "$1,234.50", "-$5.00"; 0 when unreadable.
+// What PrintDollar shows, or a typed amount, read back (ReadFigure); 0 when
+// unreadable, so only for texts that are not a person's typing: a box that
+// takes typing reads through FigureFields and refuses what is not a figure.
 Currency GetDollar(const QString &text);

@@ -257,7 +257,7 @@ TEST_F(ZELToolsTest, MoneyPrintsInTheRegionalCurrencyFormat)
 TEST_F(ZELToolsTest, MoneyReadsPlainAmountsAndDollarTextsBack)
 {
     const struct { const char *typed; std::int64_t cents; } cases[] = {
-        {"$1,234.50", 123450},  {"1,234.50", 0},  {"$1,234,567.00", 123456700}, {"1234.5", 123450},
+        {"$1,234.50", 123450},  {"1,234.50", 123450},  {"$1,234,567.00", 123456700}, {"1234.5", 123450},
         {" -12.5 ", -1250},     {"($5.00)", -500}, {"-$5.00", -500},            {"$", 0},
         {"abc", 0},             {"$abc", 0},      {"", 0},                      {"1.2.3", 0},
     };
@@ -269,5 +269,6 @@ TEST_F(ZELToolsTest, MoneyReadsPlainAmountsAndDollarTextsBack)
 
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(GetDollar(QStringLiteral("1234,50")), Currency::fromCents(123450));
-    EXPECT_EQ(GetDollar(QStringLiteral("1234.50")), Currency());
+    EXPECT_EQ(GetDollar(QStringLiteral("1234.50")), Currency::fromCents(123450));
+    EXPECT_EQ(GetDollar(QStringLiteral("1.234,50\u00a0€")), Currency::fromCents(123450));
 }

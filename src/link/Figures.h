@@ -1,0 +1,53 @@
+#pragma once
+
+#include "link/Currency.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <utility>
+
+// Figures as the console shows them and as a person types them back, in the
+// workstation's regional form (the default QLocale). One rule both ways: what
+// a field shows reads back to the same value in any locale.
+
+// Money in the regional currency form: "$1,234.50", "($5.00)", "1.234,50 €".
+QString ShowAmount(Currency amount);
+// A figure with the regional grouping and decimal point, no symbol:
+// "1,234.50", "1.234,5", "-3". Rounded half away from zero to decimals (0..4).
+QString ShowFigure(Currency value, int decimals);
+QString ShowFigure(qint64 whole);
+// Drops the trailing zeros of the fraction ("2.50" → "2.5", "3.00" → "3").
+QString ShowFigureTrimmed(Currency value, int maxDecimals);
+
+// Reads a shown or typed figure: digits with or without the regional digit
+// grouping, the regional decimal point (or '.' where the text cannot be read
+// regionally, so "1234.50" reads under a comma locale too), a sign, a
+// trailing sign or brackets, and the regional currency symbol or '$' before
+// or after. Empty text, a misplaced group or anything else: empty.
+std::optional<Currency> ReadFigure(QStringView text);
+// A whole figure ("1,500", "1.500" under a comma locale); empty on a fraction.
+std::optional<qint64> ReadWholeFigure(QStringView text);
+
+// What a field that takes a figure accepts.
+struct FigureRule {
+    FigureRule() = default;
+    explicit FigureRule(QString label) : name(std::move(label)) {}
+
+    QString name;                // the field's label as the despatcher reads it: "Driver Pay"
+    bool allowNegative = false;
+    bool wholeOnly = false;
+    bool emptyIsZero = true;     // an empty field reads as 0 rather than refused
+    std::optional<Currency> maximum;
+};
+
+// The checked reading of a typed text: the value, or the reason in words.
+struct FigureReading {
+    std::optional<Currency> value;
+    QString error;
+    bool ok() const { return value.has_value(); }
+};
+FigureReading ReadFigureAs(QStringView text, const FigureRule &rule);
+// Whole figures through the same rule (wholeOnly implied).
+std::optional<qint64> WholeOf(const FigureReading &reading);
