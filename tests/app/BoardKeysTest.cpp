@@ -10,6 +10,7 @@
 #include "board/Frames/AllocatedHooks.h"
 #include "board/Frames/JobActionHooks.h"
 #include "board/Frames/TFJobSearch.h"
+#include "board/Frames/TFrameChat.h"
 #include "board/Frames/TFrameAllocated.h"
 #include "board/Frames/TFrameUnallocated.h"
 #include "board/Frames/UnallocatedHooks.h"
@@ -18,6 +19,7 @@
 #include "jobactions/Frames/TframeJobDetails.h"
 #include "jobactions/Screens/TFDespatchNote.h"
 #include "jobactions/Screens/TFVehicle.h"
+#include "platform/WebPage.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
@@ -37,6 +39,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -417,6 +420,75 @@ TEST_F(BoardKeysTest, EachKeyAfterAClickActsOnTheJobClicked)
         QString acted = c.acted;
         acted.replace(QLatin1String("{job}"), QString::number(job.book)).replace(QLatin1String("{driver}"), QString::number(shownDriver));
         EXPECT_EQ(happened(), acted.isEmpty() ? QStringList() : QStringList{acted});
+    }
+}
+
+// Left and Right typed in a text box move its caret, wherever the box is:
+// they neither take the keyboard to a work panel nor act on the job chosen
+// there (a number typed next would preallocate it). From the job details
+// page, as from a grid, they still go to the work panels.
+TEST_F(BoardKeysTest, LeftAndRightInATextBoxMoveTheCaret)
+{
+    auto *chat = window->findChild<TFrameChat *>();
+    ASSERT_TRUE(chat);
+    // The job details' own options hold a box too.
+    QTest::mouseClick(details->SpeedButton2, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return details->Edit1->isVisible() && details->Edit1->width() > 20; }));
+    RunJobSearch();
+    ASSERT_TRUE(FJobSearch);
+    settle();
+
+    struct Case {
+        const char *what;
+        QLineEdit *box;
+        QString keys;
+        QString text; // what the box holds after, or the chat sent
+    };
+    const Case cases[] = {
+        {"the chat's Message box, Left", chat->Edit1, "abc<Left>108<Enter>", "ab108c"},
+        {"the chat's Message box, Right", chat->Edit1, "abc<Left><Left><Right>Y<Enter>", "abYc"},
+        {"the job details' Job Number box", details->Edit1, "10<Left>4<Right>7", "1407"},
+        {"Job Search's ZEL Job # box", FJobSearch->JobNo, "12<Left>3", "132"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A job chosen in Unallocated Work, the keyboard then taken to the box.
+        QApplication::setActiveWindow(window.get());
+        const int row = rowOf(unallocated, [](const TListJob &) { return true; });
+        ASSERT_GE(row, 0);
+        clickJob(unallocated, row);
+        ASSERT_NE(jobOf(unallocated), QStringLiteral("none"));
+        QApplication::setActiveWindow(c.box->window());
+        c.box->clear();
+        QTest::mouseClick(c.box, Qt::LeftButton, {}, QPoint(8, c.box->height() / 2));
+        settle();
+        ASSERT_TRUE(c.box->hasFocus());
+        const size_t chatsBefore = chatList.size();
+        mark();
+        type(c.keys);
+        if (c.box == chat->Edit1) {
+            EXPECT_TRUE(waitFor([&] { return chatList.size() > chatsBefore; })) << "the chat sent nothing";
+            EXPECT_EQ(chatList.empty() ? QString() : chatList.back().msg, c.text);
+        } else {
+            EXPECT_EQ(c.box->text(), c.text);
+        }
+        EXPECT_TRUE(c.box->hasFocus()) << "the keyboard left the box";
+        EXPECT_EQ(happened(), QStringList()) << "a work panel took the keys";
+        EXPECT_EQ(unallocated->LMDPanelFill2->text(), QString());
+    }
+
+    // The job details page: the arrows go to the work panels.
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(details->WB);
+    details->WB->view()->setFocus();
+    settle();
+    for (const auto &[key, acted] : {std::pair{"<Left>", "focus unallocated"}, std::pair{"<Right>", "focus allocated"}}) {
+        SCOPED_TRACE(key);
+        details->WB->view()->setFocus();
+        settle();
+        mark();
+        type(QString::fromLatin1(key));
+        EXPECT_EQ(happened(), QStringList{QString::fromLatin1(acted)});
     }
 }
 
