@@ -201,7 +201,8 @@ protected:
         static const QHash<QString, Qt::Key> named{
             {"F2", Qt::Key_F2},       {"F3", Qt::Key_F3},       {"F5", Qt::Key_F5},       {"F7", Qt::Key_F7},
             {"F8", Qt::Key_F8},       {"F11", Qt::Key_F11},     {"Enter", Qt::Key_Return}, {"Back", Qt::Key_Backspace},
-            {"Left", Qt::Key_Left},   {"Right", Qt::Key_Right}, {"Down", Qt::Key_Down},   {"Esc", Qt::Key_Escape},
+            {"Left", Qt::Key_Left},   {"Right", Qt::Key_Right}, {"Down", Qt::Key_Down},   {"Up", Qt::Key_Up},
+            {"Esc", Qt::Key_Escape},
         };
         QWindow *w = QApplication::activeWindow() ? QApplication::activeWindow()->windowHandle() : window->windowHandle();
         for (qsizetype i = 0; i < keys.size(); ++i) {
@@ -489,6 +490,108 @@ TEST_F(BoardKeysTest, LeftAndRightInATextBoxMoveTheCaret)
         mark();
         type(QString::fromLatin1(key));
         EXPECT_EQ(happened(), QStringList{QString::fromLatin1(acted)});
+    }
+}
+
+// The job chosen in a job panel leaves (a key acted on it, or a push took
+// it away): no job is chosen then, so a key acts on nothing, but Down
+// chooses the job that stood below it and Up the one above, never the top
+// row nor a group heading, and Job Details show it.
+TEST_F(BoardKeysTest, TheArrowsGoOnFromTheChosenJobThatLeft)
+{
+    const auto completable = [](const TListJob &j) {
+        return !allocated::NeedsPOD(j) && !allocated::NeedsTimes(j) && j.bday <= allocated::TodayJobDay();
+    };
+    const auto preallocated = [](const TListJob &j) { return j.drno > 0 && !j.time_a.isValid(); };
+    const auto any = [](const TListJob &) { return true; };
+    const auto pickedUp = [](const TListJob &j) { return j.time_p.isValid(); };
+    const QString deallocateQuestion = QStringLiteral("This job has been marked as picked up\rAre you sure you want to deallocate");
+    enum Panel { Unallocated, Allocated, AllAllocated };
+    struct Case {
+        const char *what;
+        Panel panel;
+        std::function<bool(const TListJob &)> fits;
+        QString keys; // what takes the job away; empty: a push
+        bool down;
+        QString asked; // the question answered Yes on the way
+    };
+    const Case cases[] = {
+        {"F3 in Allocated Work, then Down", Allocated, completable, "<F3>", true, {}},
+        {"F3 in Allocated Work, then Up", Allocated, completable, "<F3>", false, {}},
+        {"F5 in Allocated Work, its question answered Yes, then Down", Allocated, pickedUp, "<F5>", true, deallocateQuestion},
+        {"F2 in Unallocated Work, then Down", Unallocated, preallocated, "<F2>", true, {}},
+        {"o in Unallocated Work, then Up", Unallocated, preallocated, "o", false, {}},
+        {"F3 in All Allocated Work, then Down", AllAllocated, completable, "<F3>", true, {}},
+        {"a push takes the job from Unallocated Work, then Down", Unallocated, any, "", true, {}},
+    };
+    PrefConfirmDeallocate = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        JobGridPanel *panel = c.panel == Unallocated ? static_cast<JobGridPanel *>(unallocated)
+                              : c.panel == Allocated ? static_cast<JobGridPanel *>(allocated)
+                                                     : allAllocated;
+        // A job that fits, not the panel's first, with a job beside it on the arrow's side.
+        int row = -1;
+        JobKey beside;
+        const auto besideOf = [&](int r) {
+            const JobGridModel *m = panel->model();
+            for (int n = r + (c.down ? 1 : -1); n >= 0 && n < m->rowCount(); n += c.down ? 1 : -1)
+                if (m->jobAt(n))
+                    return m->rowAt(n)->key;
+            return JobKey{};
+        };
+        const auto suits = [&](const TListJob &j) {
+            if (!c.fits(j))
+                return false;
+            const int r = rowOf(panel, JobKey{j.book, j.bday});
+            return r > 0 && besideOf(r).book != 0;
+        };
+        if (c.panel == Allocated) {
+            // The drivers' work in turn, until one has such a job.
+            std::vector<int> drivers;
+            std::as_const(*jlHandler).ForEachActiveJob([&](const TListJob &j) {
+                if (j.drno > 0 && j.time_a.isValid() && c.fits(j) && std::find(drivers.begin(), drivers.end(), j.drno) == drivers.end())
+                    drivers.push_back(j.drno);
+            });
+            for (int drno : drivers) {
+                window->SelectDriver(drno);
+                allocated->flushNow();
+                settle();
+                if ((row = rowOf(allocated, suits)) >= 0)
+                    break;
+            }
+        } else {
+            row = rowOf(panel, suits);
+        }
+        ASSERT_GE(row, 0) << "no job for the case";
+        const JobKey job = panel->model()->rowAt(row)->key;
+        beside = besideOf(row);
+        clickJob(panel, row);
+        ASSERT_EQ(jobOf(panel), QString::number(job.book));
+        corvane::test::dialogs().clear();
+        if (!c.asked.isEmpty())
+            corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
+        if (c.keys.isEmpty())
+            site.despatchLists().deleteJob(QStringLiteral("joblist"), job.book, job.bday);
+        else
+            type(c.keys);
+        ASSERT_TRUE(waitFor([&] {
+            panel->flushNow();
+            return rowOf(panel, job) < 0;
+        })) << "the job stayed";
+        settle();
+        if (!c.asked.isEmpty()) {
+            EXPECT_TRUE(corvane::test::dialogs().wasShown(c.asked));
+        }
+        EXPECT_EQ(panel->currentRow(), -1);
+        EXPECT_EQ(jobOf(panel), QStringLiteral("none"));
+        ASSERT_TRUE(panel->JobList->hasFocus());
+        mark();
+        type(c.keys.isEmpty() ? QStringLiteral("<F5>") : c.keys);
+        EXPECT_EQ(happened(), QStringList()) << "a key acted on a job nobody chose";
+        type(c.down ? QStringLiteral("<Down>") : QStringLiteral("<Up>"));
+        EXPECT_EQ(jobOf(panel), QString::number(beside.book));
+        EXPECT_EQ(details->currentBook, beside.book);
     }
 }
 
