@@ -596,9 +596,9 @@ TEST_F(BoardKeysTest, TheArrowsGoOnFromTheChosenJobThatLeft)
 }
 
 // Job Search shows a result in the main window as a click on it does, on
-// Enter in "ZEL Job #" (the first result) and on Enter on a result chosen
-// with the arrows: Job Details show the job, and the work panels that list
-// it have it chosen and in view.
+// Enter in "ZEL Job #" (the first result) and as the arrows highlight it
+// (Enter then shows it again): Job Details show the job, and the work
+// panels that list it have it chosen and in view.
 TEST_F(BoardKeysTest, JobSearchShowsAResultOnEnterAsOnAClick)
 {
     // A job low in Unallocated Work, and allocated jobs of drivers other than the one shown.
@@ -630,7 +630,7 @@ TEST_F(BoardKeysTest, JobSearchShowsAResultOnEnterAsOnAClick)
         {"Enter in ZEL Job #, an unallocated job", EnterInJobNo, u->rowAt(low)->key, 0},
         {"Enter in ZEL Job #, an allocated job", EnterInJobNo, {found[0].book, found[0].bday}, found[0].drno},
         {"a click on the result", Click, {found[1].book, found[1].bday}, found[1].drno},
-        {"Down and Enter in the results", ArrowsAndEnter, {found[2].book, found[2].bday}, found[2].drno},
+        {"Down, then Enter, in the results", ArrowsAndEnter, {found[2].book, found[2].bday}, found[2].drno},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -648,9 +648,8 @@ TEST_F(BoardKeysTest, JobSearchShowsAResultOnEnterAsOnAClick)
                 QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualRect(results->model()->index(0, 1)).center());
             } else {
                 results->setFocus();
-                const int before = details->currentBook;
                 type(QStringLiteral("<Down>"));
-                EXPECT_EQ(details->currentBook, before) << "the arrows alone show nothing";
+                EXPECT_EQ(details->currentBook, c.job.book) << "the board follows the highlight";
                 type(QStringLiteral("<Enter>"));
             }
         }
@@ -665,6 +664,55 @@ TEST_F(BoardKeysTest, JobSearchShowsAResultOnEnterAsOnAClick)
         EXPECT_EQ(lists->chosenRow(), row);
         const QRect drawn = lists->JobList->visualRect(lists->model()->index(row, 0));
         EXPECT_TRUE(drawn.intersects(lists->JobList->viewport()->rect())) << "the job is chosen out of view";
+    }
+}
+
+// Up and Down in Job Search's results take the board along: each result
+// the arrows highlight is shown in Job Details and chosen in the work panel
+// that lists it, and the results keep the keyboard for the next arrow.
+TEST_F(BoardKeysTest, TheBoardFollowsTheResultTheArrowsHighlight)
+{
+    // The customer with the most live jobs: a search with several results,
+    // the live ones first.
+    QHash<QString, int> jobsOf;
+    std::as_const(*jlHandler).ForEachActiveJob([&](const TListJob &j) {
+        if (!j.client.trimmed().isEmpty())
+            ++jobsOf[j.client.trimmed()];
+    });
+    QString client;
+    for (auto it = jobsOf.cbegin(); it != jobsOf.cend(); ++it)
+        if (client.isEmpty() || it.value() > jobsOf.value(client))
+            client = it.key();
+    ASSERT_GE(jobsOf.value(client), 3) << client.toStdString();
+    RunJobSearch();
+    ASSERT_TRUE(FJobSearch);
+    QApplication::setActiveWindow(FJobSearch);
+    QTest::mouseClick(FJobSearch->Client, Qt::LeftButton);
+    QTest::keyClicks(FJobSearch->Client, client);
+    QTest::mouseClick(FJobSearch->SearchButton, Qt::LeftButton);
+    settle();
+    QTableWidget *results = FJobSearch->Grid;
+    ASSERT_GE(int(FJobSearch->results().size()), 3);
+    // A click on the first result, then the arrows.
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualRect(results->model()->index(0, 1)).center());
+    settle();
+    const struct {
+        const char *key;
+        int result; // from 0
+    } steps[] = {{"<Down>", 1}, {"<Down>", 2}, {"<Up>", 1}, {"<Up>", 0}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.key);
+        type(QString::fromLatin1(step.key));
+        ASSERT_EQ(results->currentRow(), step.result);
+        const TListJob *job = FJobSearch->results()[size_t(step.result)];
+        ASSERT_TRUE(job);
+        EXPECT_EQ(details->currentBook, job->book);
+        JobGridPanel *lists = job->time_a.isValid() ? static_cast<JobGridPanel *>(allocated) : unallocated;
+        const int row = rowOf(lists, JobKey{job->book, job->bday});
+        ASSERT_GE(row, 0) << "not listed in " << lists->objectName().toStdString();
+        EXPECT_EQ(lists->chosenRow(), row);
+        EXPECT_EQ(QApplication::activeWindow(), FJobSearch.data());
+        EXPECT_TRUE(results->hasFocus());
     }
 }
 
