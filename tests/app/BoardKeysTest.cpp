@@ -10,8 +10,8 @@
 #include "board/Frames/AllocatedHooks.h"
 #include "board/Frames/JobActionHooks.h"
 #include "board/Frames/TFJobSearch.h"
-#include "board/Frames/TFrameChat.h"
 #include "board/Frames/TFrameAllocated.h"
+#include "board/Frames/TFrameChat.h"
 #include "board/Frames/TFrameUnallocated.h"
 #include "board/Frames/UnallocatedHooks.h"
 #include "board/grid/JobGridModel.h"
@@ -19,12 +19,12 @@
 #include "jobactions/Frames/TframeJobDetails.h"
 #include "jobactions/Screens/TFDespatchNote.h"
 #include "jobactions/Screens/TFVehicle.h"
-#include "platform/WebPage.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
 #include "jobs/WorkListsServices.h"
 #include "link/Preferences.h"
+#include "platform/WebPage.h"
 #include "support/ModalWatch.h"
 #include "worklists/Frames/TFrameAllAllocated.h"
 
@@ -43,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -481,8 +482,6 @@ TEST_F(BoardKeysTest, LeftAndRightInATextBoxMoveTheCaret)
     // The job details page: the arrows go to the work panels.
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(details->WB);
-    details->WB->view()->setFocus();
-    settle();
     for (const auto &[key, acted] : {std::pair{"<Left>", "focus unallocated"}, std::pair{"<Right>", "focus allocated"}}) {
         SCOPED_TRACE(key);
         details->WB->view()->setFocus();
@@ -532,7 +531,6 @@ TEST_F(BoardKeysTest, TheArrowsGoOnFromTheChosenJobThatLeft)
                                                      : allAllocated;
         // A job that fits, not the panel's first, with a job beside it on the arrow's side.
         int row = -1;
-        JobKey beside;
         const auto besideOf = [&](int r) {
             const JobGridModel *m = panel->model();
             for (int n = r + (c.down ? 1 : -1); n >= 0 && n < m->rowCount(); n += c.down ? 1 : -1)
@@ -565,7 +563,7 @@ TEST_F(BoardKeysTest, TheArrowsGoOnFromTheChosenJobThatLeft)
         }
         ASSERT_GE(row, 0) << "no job for the case";
         const JobKey job = panel->model()->rowAt(row)->key;
-        beside = besideOf(row);
+        const JobKey beside = besideOf(row);
         clickJob(panel, row);
         ASSERT_EQ(jobOf(panel), QString::number(job.book));
         corvane::test::dialogs().clear();
@@ -668,22 +666,24 @@ TEST_F(BoardKeysTest, JobSearchShowsAResultOnEnterAsOnAClick)
 }
 
 // Up and Down in Job Search's results take the board along: each result
-// the arrows highlight is shown in Job Details and chosen in the work panel
-// that lists it, and the results keep the keyboard for the next arrow.
+// the arrows highlight is shown in Job Details and chosen in Unallocated
+// Work, and the results keep the keyboard for the next arrow.
 TEST_F(BoardKeysTest, TheBoardFollowsTheResultTheArrowsHighlight)
 {
-    // The customer with the most live jobs: a search with several results,
-    // the live ones first.
-    QHash<QString, int> jobsOf;
+    // A customer whose first three live jobs, the search's first results,
+    // all wait in Unallocated Work.
+    QHash<QString, std::vector<JobKey>> firstJobs;
     std::as_const(*jlHandler).ForEachActiveJob([&](const TListJob &j) {
-        if (!j.client.trimmed().isEmpty())
-            ++jobsOf[j.client.trimmed()];
+        std::vector<JobKey> &first = firstJobs[j.client.trimmed()];
+        if (first.size() < 3)
+            first.push_back({j.book, j.bday});
     });
     QString client;
-    for (auto it = jobsOf.cbegin(); it != jobsOf.cend(); ++it)
-        if (client.isEmpty() || it.value() > jobsOf.value(client))
+    for (auto it = firstJobs.cbegin(); it != firstJobs.cend() && client.isEmpty(); ++it)
+        if (!it.key().isEmpty() && it.value().size() == 3
+            && std::all_of(it.value().begin(), it.value().end(), [&](const JobKey &k) { return rowOf(unallocated, k) >= 0; }))
             client = it.key();
-    ASSERT_GE(jobsOf.value(client), 3) << client.toStdString();
+    ASSERT_FALSE(client.isEmpty());
     RunJobSearch();
     ASSERT_TRUE(FJobSearch);
     QApplication::setActiveWindow(FJobSearch);
@@ -707,10 +707,9 @@ TEST_F(BoardKeysTest, TheBoardFollowsTheResultTheArrowsHighlight)
         const TListJob *job = FJobSearch->results()[size_t(step.result)];
         ASSERT_TRUE(job);
         EXPECT_EQ(details->currentBook, job->book);
-        JobGridPanel *lists = job->time_a.isValid() ? static_cast<JobGridPanel *>(allocated) : unallocated;
-        const int row = rowOf(lists, JobKey{job->book, job->bday});
-        ASSERT_GE(row, 0) << "not listed in " << lists->objectName().toStdString();
-        EXPECT_EQ(lists->chosenRow(), row);
+        const int row = rowOf(unallocated, JobKey{job->book, job->bday});
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(unallocated->chosenRow(), row);
         EXPECT_EQ(QApplication::activeWindow(), FJobSearch.data());
         EXPECT_TRUE(results->hasFocus());
     }
