@@ -10,6 +10,7 @@
 #include "jobs/TdriverDetails.h"
 #include "link/Clock.h"
 #include "link/Figures.h"
+#include "link/RegionalDateTime.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -100,6 +101,7 @@ TEST_F(DriverHoursSiteTest, AddAndDeleteWithTheButtons)
     EXPECT_EQ(boxes(page), empty());
     EXPECT_FALSE(page.btnAdd->isEnabled());
     EXPECT_FALSE(page.btnDelete->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), page.DriverStart) << "ready for the next entry";
 
     // Add again with every box empty: the button does nothing.
     QTest::mouseClick(page.btnAdd, Qt::LeftButton);
@@ -128,6 +130,7 @@ TEST_F(DriverHoursSiteTest, AddAndDeleteWithTheButtons)
     EXPECT_EQ(boxes(page), empty());
     EXPECT_FALSE(page.btnDelete->isEnabled());
     EXPECT_FALSE(page.btnAdd->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), page.DriverStart);
 }
 
 // A finish before the start is asked about; a break that does not fit and a
@@ -138,6 +141,9 @@ TEST_F(DriverHoursSiteTest, WhatThePageAsksOrRefusesBeforeAnAdd)
     FigureRule breakRule(QStringLiteral("Break"));
     breakRule.wholeOnly = true;
     const FigureReading notAFigure = ReadFigureAs(u"ten", breakRule);
+    // The times as the boxes show them once typed.
+    const QString nextDay = QStringLiteral("The finish (%1) is before the start (%2).\rDoes this shift finish the next day?")
+                                .arg(TypedTimeText(QTime(3, 13)), TypedTimeText(QTime(21, 47)));
     const struct {
         const char *what;
         const char *start, *finish, *breakMinutes;
@@ -147,13 +153,13 @@ TEST_F(DriverHoursSiteTest, WhatThePageAsksOrRefusesBeforeAnAdd)
         QStringList kept;
     } cases[] = {
         {"a finish before the start, not the next day", "21:47", "03:13", "", {DialogAnswer::No},
-         {"The finish (03:13) is before the start (21:47).\rDoes this shift finish the next day?"},
+         {nextDay},
          &DriverHoursPage::DriverFinish, {}},
         {"a break longer than the shift", "22:05", "22:39", "999", {},
          {"The break of 999 minutes is longer than the shift of 34 minutes."}, &DriverHoursPage::BreakMins, {}},
         {"a break that is no figure", "22:05", "22:39", "ten", {}, {notAFigure.error}, &DriverHoursPage::BreakMins, {}},
         {"a finish the next day", "21:47", "03:13", "20", {DialogAnswer::Yes},
-         {"The finish (03:13) is before the start (21:47).\rDoes this shift finish the next day?"}, nullptr,
+         {nextDay}, nullptr,
          {QStringLiteral("21:47-%1 03:13  20").arg(LocalNow().date().addDays(1).day())}},
     };
     for (const auto &c : cases) {

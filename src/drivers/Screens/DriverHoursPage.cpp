@@ -16,6 +16,7 @@
 #include "link/FigureFields.h"
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
+#include "link/RegionalDateTime.h"
 #include "link/ZELTools.h"
 #include "platform/Dialogs.h"
 #include "platform/PrivateFolder.h"
@@ -235,6 +236,10 @@ void DriverHoursPage::clearEdits()
 void DriverHoursPage::emptyEdits()
 {
     clearEdits();
+    // The next entry starts at the start, rather than wherever the focus
+    // would go from a button turned off.
+    if (btnAdd->hasFocus() || btnDelete->hasFocus())
+        DriverStart->setFocus();
     // Nothing typed and nothing chosen: neither button has anything to act on.
     btnAdd->setEnabled(false);
     btnDelete->setEnabled(false);
@@ -454,7 +459,7 @@ std::optional<driverhours::AddTimes> DriverHoursPage::typedTimes()
         const QPointer<DriverHoursPage> alive = this;
         const bool nextDay = platform::Dialogs::question(
             QStringLiteral("The finish (%1) is before the start (%2).\rDoes this shift finish the next day?")
-                .arg(typed.finish.toString(QStringLiteral("HH:mm")), typed.start.toString(QStringLiteral("HH:mm"))));
+                .arg(TypedTimeText(typed.finish), TypedTimeText(typed.start)));
         if (!alive)
             return std::nullopt;
         if (!nextDay) {
