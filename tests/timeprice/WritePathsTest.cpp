@@ -504,6 +504,8 @@ TEST_F(WritePathsTest, APricingSummaryGridEditShowsOnceTheSiteTakesIt)
     ASSERT_GE(column, 0);
     const QModelIndex items = grid->model()->index(0, column);
     const JobKey key = window.rows().front();
+    const std::optional<TListJob> was = jlHandler->CopyJob(key.book, key.bday);
+    ASSERT_TRUE(was);
     // A click on the row opens its details; a click on its Items (on the
     // row's own line, above the panel) chooses the cell.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(items).center());
@@ -522,10 +524,10 @@ TEST_F(WritePathsTest, APricingSummaryGridEditShowsOnceTheSiteTakesIt)
         const QPointer<QLineEdit> open(editor);
         EXPECT_TRUE(waitFor([&] { return !open || !open->isVisible(); }));
     };
-    const qsizetype before = site.server().received().size();
+    const qsizetype sent = site.server().received().size();
     typeItems("-5");
     EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("Items cannot be negative.")});
-    EXPECT_EQ(site.server().received().size(), before);
+    EXPECT_EQ(site.server().received().size(), sent);
 
     dialogs().clear();
     typeItems("18");
@@ -536,6 +538,11 @@ TEST_F(WritePathsTest, APricingSummaryGridEditShowsOnceTheSiteTakesIt)
     const std::optional<TListJob> listed = jlHandler->CopyJob(key.book, key.bday);
     ASSERT_TRUE(listed);
     EXPECT_EQ(listed->pcs, 18);
+    // Items alone price nothing again, and what was not edited stays.
+    EXPECT_EQ(listed->chg, was->chg);
+    EXPECT_EQ(listed->pay, was->pay);
+    EXPECT_EQ(listed->wgt, was->wgt);
+    EXPECT_EQ(listed->time_mc, was->time_mc);
 }
 
 }

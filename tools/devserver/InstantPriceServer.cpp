@@ -24,9 +24,21 @@ QString instantCents(qint64 cents)
     return QString::number(cents);
 }
 
-// The drop's pieces and weight, and its weight and time lines priced again
-// for them; the booking's totals follow.
-void applyToBooking(JobStore &store, pugi::xml_node booking, const InstantEdit &e)
+// The weight the job's drops carry now.
+int bookedWeight(const pugi::xml_node &booking)
+{
+    int weight = 0, n = 0;
+    for (pugi::xml_node stop = booking.first_child(); stop; stop = stop.next_sibling())
+        if (JobStore::isStop(stop) && n++ > 0)
+            weight += XMLGetNodeInteger(stop, "weight");
+    return weight;
+}
+
+// The drop's pieces and weight, and its weight lines (when the weight
+// changed) and first time line (when the minutes changed) priced again; a
+// line the edit leaves as it was keeps its price, one priced by hand too.
+// The booking's totals follow.
+void applyToBooking(JobStore &store, pugi::xml_node booking, const InstantEdit &e, bool weighed, bool timed)
 {
     int n = 0;
     for (pugi::xml_node stop = booking.first_child(); stop; stop = stop.next_sibling()) {
@@ -42,12 +54,14 @@ void applyToBooking(JobStore &store, pugi::xml_node booking, const InstantEdit &
             if (!rate)
                 continue;
             double units = 0;
-            if (rate->basis == QLatin1Char('W'))
+            if (rate->basis == QLatin1Char('W') && weighed) {
                 units = e.weight;
-            else if (rate->basis == QLatin1Char('T') && e.minutes > 0)
+            } else if (rate->basis == QLatin1Char('T') && timed) {
                 units = e.minutes;
-            else
+                timed = false;
+            } else {
                 continue;
+            }
             const QString feeBefore = XMLGetNodeString(line, "fee");
             const JobStore::Price p = store.price(rate->code, units);
             XMLSetAttribute(line, "units", XMLGetString(units));
@@ -82,26 +96,19 @@ std::optional<ListRecord> heldListJob(const DespatchListStore &lists, const QStr
 }
 
 // The held list job with the values the grid shows that no booking carries.
-void applyToLists(DespatchListStore &lists, int book, int day, const InstantEdit &e)
+void applyToLists(DespatchListStore &lists, const QString &list, ListRecord job, const InstantEdit &e)
 {
-    for (const QString list : {QStringLiteral("joblist"), QStringLiteral("complete")}) {
-        std::optional<ListRecord> held = heldListJob(lists, list, book, day);
-        if (!held)
-            continue;
-        ListRecord &job = *held;
-        job.set(QStringLiteral("wtpu"), e.puwt)
-            .set(QStringLiteral("wtdel"), e.delwt)
-            .set(QStringLiteral("pcs"), e.pieces)
-            .set(QStringLiteral("wgt"), e.weight);
-        if (e.minutes > 0)
-            job.set(QStringLiteral("qty"), e.minutes);
-        if (e.start.isValid())
-            job.set(QStringLiteral("timeap"), XMLGetStringDateTime(e.start));
-        if (e.finish.isValid())
-            job.set(QStringLiteral("mobilecompletetime"), XMLGetStringDateTime(e.finish));
-        lists.putJob(list, job);
-        return;
-    }
+    job.set(QStringLiteral("wtpu"), e.puwt)
+        .set(QStringLiteral("wtdel"), e.delwt)
+        .set(QStringLiteral("pcs"), e.pieces)
+        .set(QStringLiteral("wgt"), e.weight);
+    if (e.minutes > 0)
+        job.set(QStringLiteral("qty"), e.minutes);
+    if (e.start.isValid())
+        job.set(QStringLiteral("timeap"), XMLGetStringDateTime(e.start));
+    if (e.finish.isValid())
+        job.set(QStringLiteral("mobilecompletetime"), XMLGetStringDateTime(e.finish));
+    lists.putJob(list, job);
 }
 
 }
@@ -119,8 +126,13 @@ void InstantPriceServer::install(DevServer &server, JobStore &store)
             e.pieces = r.attribute(QStringLiteral("pieces")).toInt();
             e.weight = r.attribute(QStringLiteral("weight")).toInt();
             e.minutes = r.attribute(QStringLiteral("qty")).toInt();
-            e.start = XMLTextToZELDateTime(r.attribute(QStringLiteral("start")));
-            e.finish = XMLTextToZELDateTime(r.attribute(QStringLiteral("finish")));
+            // A time the job does not have comes as the zero day: it stays unset.
+            const auto moment = [&r](const char *name) {
+                const QDateTime t = XMLTextToZELDateTime(r.attribute(QString::fromLatin1(name)));
+                return t.isValid() && t.date().year() > 1900 ? t : QDateTime();
+            };
+            e.start = moment("start");
+            e.finish = moment("finish");
             pugi::xml_document doc;
             pugi::xml_node answer = doc.append_child("zel").append_child("instantprice");
             XMLSetAttribute(answer, "command", QStringLiteral("pelkoprice"));
@@ -135,9 +147,17 @@ void InstantPriceServer::install(DevServer &server, JobStore &store)
                 XMLSetAttribute(answer, "REASON", reason);
                 return Reply::xml(doc);
             }
-            applyToBooking(store, booking, e);
-            if (m_lists)
-                applyToLists(*m_lists, book, day, e);
+            // What the grid showed tells what the edit changed.
+            QString list;
+            std::optional<ListRecord> held;
+            for (const QString name : {QStringLiteral("joblist"), QStringLiteral("complete")})
+                if (!held && m_lists && (held = heldListJob(*m_lists, name, book, day)))
+                    list = name;
+            const bool weighed = held ? held->number(QStringLiteral("wgt")) != e.weight : e.weight != bookedWeight(booking);
+            const bool timed = held && e.minutes > 0 && held->number(QStringLiteral("qty")) != e.minutes;
+            applyToBooking(store, booking, e, weighed, timed);
+            if (held)
+                applyToLists(*m_lists, list, *held, e);
             XMLSetAttribute(answer, "STATUS", QStringLiteral("SUCCESS"));
             return Reply::xml(doc);
         });
