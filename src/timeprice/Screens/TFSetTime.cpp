@@ -616,14 +616,22 @@ void TFSetTime::FigureLineRequirements(int line)
 
 // ---- copying the fields into the job ---------------------------------------------
 
-void TFSetTime::StoreFieldsToMyJob()
+std::vector<std::pair<int, TService *>> TFSetTime::linesInUse()
 {
+    std::vector<std::pair<int, TService *>> lines;
     for (int line = 1; line <= Lines; ++line) {
         TService *s = lineService(line);
         if (!s)
             break;
-        if (field(1, line)->isHidden())
-            continue;
+        if (!field(1, line)->isHidden())
+            lines.emplace_back(line, s);
+    }
+    return lines;
+}
+
+void TFSetTime::StoreFieldsToMyJob()
+{
+    for (const auto &[line, s] : linesInUse()) {
         const bool timeBased = s->IsTimeBased();
         auto [cfrom, cto] = readPair(field(2, line), field(3, line));
         s->cstart = cfrom;
@@ -918,12 +926,7 @@ QString TFSetTime::quantityRefusal(const QString &text, bool timeBased) const
 
 bool TFSetTime::fieldsMaySave()
 {
-    for (int line = 1; line <= Lines; ++line) {
-        TService *s = lineService(line);
-        if (!s)
-            break;
-        if (field(1, line)->isHidden())
-            continue;
+    for (const auto &[line, s] : linesInUse()) {
         for (int c : {6, 13, 11}) {
             Currency typed;
             if (!field(c, line)->isHidden() && !TakeFieldFigure(field(c, line), setTimeAmountRule(c), typed))

@@ -9,6 +9,8 @@
 
 #include <array>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -142,6 +144,8 @@ private:
     void driverExit(int line);
     void driverTimesQuestion(int line);
     void showPriceColours(int line, const TService &s);
+    // The lines 1..6 that hold a service and show its code, with the service.
+    std::vector<std::pair<int, TService *>> linesInUse();
     void addNote();
     const TListJob *listJob() const;
 
