@@ -6,11 +6,8 @@
 #include "devserver/DevServer.h"
 #include "devserver/JobStore.h"
 #include "devserver/PayCounter.h"
-#include "link/Clock.h"
-#include "link/JobDay.h"
 #include "link/XMLValues.h"
 
-#include <QDate>
 #include <QTimer>
 
 #include <set>
@@ -130,13 +127,6 @@ QString bookingKey(int book, int day)
     return QStringLiteral("%1/%2").arg(book).arg(day);
 }
 
-// The days whose bookings are published: today and tomorrow.
-QList<int> liveDays()
-{
-    const QDate today = LocalToday();
-    return {JobDayFromDate(today), JobDayFromDate(today.addDays(1))};
-}
-
 const QStringList JobLists = {QStringLiteral("joblist"), QStringLiteral("complete")};
 
 PayShare completedShare(const QString &jobXml)
@@ -151,7 +141,7 @@ PayShare completedShare(const QString &jobXml)
 BookingServer::BookingServer(DevServer &server, JobStore &store, DespatchListStore &lists)
     : m_store(store), m_lists(lists)
 {
-    for (int day : liveDays())
+    for (int day : m_store.jobDays())
         for (int book : m_store.jobNumbers(day)) {
             const QString key = bookingKey(book, day);
             const pugi::xml_node b = m_store.booking(book, day);
@@ -174,7 +164,6 @@ BookingServer::BookingServer(DevServer &server, JobStore &store, DespatchListSto
 
 void BookingServer::publishBookings()
 {
-    const QList<int> days = liveDays();
     // Only a booking handed out since the last look can have changed: a
     // site of fifty thousand jobs is not written out again after every request.
     bool all = false;
@@ -192,15 +181,16 @@ void BookingServer::publishBookings()
         m_published.insert(key, text);
         publish(book, day, b, isNew);
     };
+    // Every day a booking is taken for is listed, as a real server lists old
+    // work: a booking made on yesterday's day after midnight (a form left
+    // open over it) and advanced work of any later day reach the lists.
     if (all) {
-        for (int day : days)
+        for (int day : m_store.jobDays())
             for (int book : m_store.jobNumbers(day))
                 look(book, day);
     } else {
-        // A job pushed before midnight is still on the lists after it.
         for (const auto &[book, day] : touched)
-            if (days.contains(day) || m_published.contains(bookingKey(book, day)))
-                look(book, day);
+            look(book, day);
     }
     // What was handed out here is not a change.
     m_store.takeTouched(&all);

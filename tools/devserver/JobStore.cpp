@@ -410,6 +410,14 @@ QList<int> JobStore::jobNumbers(int jobDay) const
     return books;
 }
 
+QList<int> JobStore::jobDays() const
+{
+    std::set<int> days;
+    for (const auto &[key, doc] : m_jobs)
+        days.insert(key.second);
+    return QList<int>(days.begin(), days.end());
+}
+
 pugi::xml_node JobStore::newStoredBooking(int book, int jobDay)
 {
     auto doc = std::make_unique<pugi::xml_document>();

@@ -59,6 +59,8 @@ public:
     // (seeded or cleared), when every booking must be looked at.
     std::set<std::pair<int, int>> takeTouched(bool *all);
     QList<int> jobNumbers(int jobDay) const;
+    // Every job day the store holds a booking for, earliest first.
+    QList<int> jobDays() const;
     // A new job from the console's written booking; its number.
     int addBooking(const pugi::xml_node &written, int jobDay, const QString &operatorName, const QString &despnote);
     // The console's written booking over a kept job; false when there is none.

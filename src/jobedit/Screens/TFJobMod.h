@@ -142,6 +142,9 @@ private:
     void bookNewJob();
     void replaceJob();
     void CheckForChanges();
+    // A new booking whose day ended while the form was open is booked for
+    // today when the despatcher agrees; false when it is not to be sent.
+    bool confirmBookingDay();
     void boxFrequentAddress(TStopAddress *box);
     void boxCustomerAddress(TStopAddress *box);
     void boxPickup(TStopAddress *box, bool on);

@@ -63,6 +63,8 @@ void TFJobMod::OkClick()
     }
     if (!mayStillSave())
         return;
+    if (!confirmBookingDay())
+        return;
     if (NewJob)
         bookNewJob();
     else
