@@ -113,6 +113,7 @@ protected:
         form.SetupBook(std::nullopt, false);
         form.show();
         EXPECT_TRUE(waitFor([&] { return form.CustomerCode->text() == QLatin1String("ACME"); }));
+        form.visibleStops[0]->edit[0]->setText(QStringLiteral("Acme Pty Ltd"));
         TStopAddress *drop = form.visibleStops[1];
         drop->edit[0]->setText(QStringLiteral("Oak Park Depot"));
         drop->edit[1]->setText(QStringLiteral("4 Rail Pde"));
