@@ -173,8 +173,9 @@ TEST_F(DriverHoursSiteTest, WhatThePageAsksOrRefusesBeforeAnAdd)
         QTest::mouseClick(page.btnAdd, Qt::LeftButton);
         EXPECT_EQ(said(), c.said);
         EXPECT_EQ(kept(), c.kept);
-        if (c.backTo)
+        if (c.backTo) {
             EXPECT_EQ(QApplication::focusWidget(), page.*c.backTo);
+        }
     }
 }
 

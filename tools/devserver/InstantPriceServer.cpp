@@ -150,7 +150,7 @@ void InstantPriceServer::install(DevServer &server, JobStore &store)
             // What the grid showed tells what the edit changed.
             QString list;
             std::optional<ListRecord> held;
-            for (const QString name : {QStringLiteral("joblist"), QStringLiteral("complete")})
+            for (const QString &name : {QStringLiteral("joblist"), QStringLiteral("complete")})
                 if (!held && m_lists && (held = heldListJob(*m_lists, name, book, day)))
                     list = name;
             const bool weighed = held ? held->number(QStringLiteral("wgt")) != e.weight : e.weight != bookedWeight(booking);
