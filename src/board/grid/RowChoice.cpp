@@ -1,11 +1,13 @@
 #include "board/grid/RowChoice.h"
 
 #include "board/grid/GridModel.h"
+#include "board/grid/RowAnchor.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTableView>
 
 #include <algorithm>
 
@@ -104,6 +106,9 @@ void RowChoice::choose(int row)
     // the move already find the row chosen.
     const QModelIndex index = model->index(row, 0);
     take(index);
+    // The view scrolls to show it: the despatcher's own choice.
+    if (RowAnchor *anchor = RowAnchor::of(qobject_cast<QTableView *>(m_view)))
+        anchor->scrolledForChoice();
     m_choosing = true;
     m_view->setCurrentIndex(index);
     m_choosing = false;
