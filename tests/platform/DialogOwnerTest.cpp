@@ -258,6 +258,48 @@ TEST_F(DialogOwner, AClosedDialogGivesTheKeyboardBackWhereItWasOpened)
     qApp->removeEventFilter(&windowManager);
 }
 
+// The completed job check's Job Times: its time form, made on the caller's
+// stack, is clicked in, closed and gone before the question that follows
+// it, while the window system gives the keyboard to the main window. The
+// question is the check window's, and once answered the check window is
+// the one in front with the keyboard.
+TEST_F(DialogOwner, TheBoxAfterADialogIsItsWindowsWhichComesBackToTheFront)
+{
+    struct MainTakesTheKeyboard : QObject {
+        QWidget *main = nullptr;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            // Told after the window has gone, as the window system tells.
+            if (e->type() == QEvent::Hide && qobject_cast<QDialog *>(o))
+                QTimer::singleShot(0, main, [this] { QApplication::setActiveWindow(main); });
+            return false;
+        }
+    } windowManager;
+    windowManager.main = main.widget;
+    Window check(Qt::Window, main.widget);
+    QTest::mouseClick(check.button, Qt::LeftButton);
+    qApp->installEventFilter(&windowManager);
+    {
+        QDialog times;
+        ASSERT_EQ(times.parentWidget(), check.widget.data());
+        auto *ok = new QPushButton(QStringLiteral("OK"), &times);
+        QObject::connect(ok, &QPushButton::clicked, &times, &QDialog::accept);
+        QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+        ASSERT_EQ(times.exec(), QDialog::Accepted);
+    }
+    Dialogs::setResponder(nullptr);
+    QPointer<QWidget> parent;
+    ModalWatch<QMessageBox> answer([&](QMessageBox &box) {
+        parent = box.parentWidget();
+        box.button(QMessageBox::No)->click();
+    });
+    EXPECT_FALSE(Dialogs::question(QStringLiteral("Do you want to mark this job as checked?")));
+    Dialogs::setResponder(&dialogs());
+    qApp->removeEventFilter(&windowManager);
+    EXPECT_EQ(parent, check.widget);
+    EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == check.widget; }));
+}
+
 TEST_F(DialogOwner, ABoxOnScreenIsTheWindowsOwn)
 {
     Dialogs::setResponder(nullptr);
