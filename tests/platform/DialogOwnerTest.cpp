@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 using corvane::test::dialogs;
 using corvane::test::waitFor;
@@ -55,6 +56,20 @@ protected:
     {
         Dialogs::error(QStringLiteral("Driver not currently logged on"));
         return dialogs().shown().back().parent;
+    }
+    // A question shown on screen, answered with the button: the window it
+    // belonged to, and whether it said Yes.
+    static std::pair<QPointer<QWidget>, bool> onScreenQuestion(const QString &text, QMessageBox::StandardButton answer)
+    {
+        Dialogs::setResponder(nullptr);
+        QPointer<QWidget> parent;
+        ModalWatch<QMessageBox> watch([&](QMessageBox &box) {
+            parent = box.parentWidget();
+            box.button(answer)->click();
+        });
+        const bool yes = Dialogs::question(text);
+        Dialogs::setResponder(&dialogs());
+        return {parent, yes};
     }
 
     Window main;
@@ -287,30 +302,19 @@ TEST_F(DialogOwner, TheBoxAfterADialogIsItsWindowsWhichComesBackToTheFront)
         QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
         ASSERT_EQ(times.exec(), QDialog::Accepted);
     }
-    Dialogs::setResponder(nullptr);
-    QPointer<QWidget> parent;
-    ModalWatch<QMessageBox> answer([&](QMessageBox &box) {
-        parent = box.parentWidget();
-        box.button(QMessageBox::No)->click();
-    });
-    EXPECT_FALSE(Dialogs::question(QStringLiteral("Do you want to mark this job as checked?")));
-    Dialogs::setResponder(&dialogs());
+    const auto [parent, yes] =
+        onScreenQuestion(QStringLiteral("Do you want to mark this job as checked?"), QMessageBox::No);
     qApp->removeEventFilter(&windowManager);
+    EXPECT_FALSE(yes);
     EXPECT_EQ(parent, check.widget);
     EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == check.widget; }));
 }
 
 TEST_F(DialogOwner, ABoxOnScreenIsTheWindowsOwn)
 {
-    Dialogs::setResponder(nullptr);
     QTest::mouseClick(onTop.button, Qt::LeftButton);
-    QPointer<QWidget> parent;
-    ModalWatch<QMessageBox> answer([&](QMessageBox &box) {
-        parent = box.parentWidget();
-        box.button(QMessageBox::Yes)->click();
-    });
-    EXPECT_TRUE(Dialogs::question(QStringLiteral("Allocate?")));
-    Dialogs::setResponder(&dialogs());
+    const auto [parent, yes] = onScreenQuestion(QStringLiteral("Allocate?"), QMessageBox::Yes);
+    EXPECT_TRUE(yes);
     EXPECT_EQ(parent, onTop.widget);
 }
 
