@@ -1,10 +1,14 @@
 #include "platform/BoxText.h"
 #include "platform/Dialogs.h"
+#include "support/ModalWatch.h"
 #include "support/TestMain.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTextEdit>
 #include <QScreen>
 #include <QGuiApplication>
@@ -60,6 +64,41 @@ TEST(Dialogs, BoxesShowOutsideTextAsPlainText)
     }
     EXPECT_TRUE(promptFound);
     EXPECT_EQ(input->textValue(), QStringLiteral("North"));
+}
+
+// A box's title shows whole: the box is wide enough for it in the window
+// manager's title font (bold, and larger than the box's own) beside the
+// frame's icon and buttons, however short its text.
+TEST(Dialogs, ABoxIsWideEnoughForItsWholeTitle)
+{
+    const QString title = QStringLiteral("Development server ZEL: despatch");
+    Dialogs::setTitle(title);
+    Dialogs::setResponder(nullptr);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int needed = QFontMetrics(bold).horizontalAdvance(title) + 100;
+    const struct {
+        const char *what;
+        std::function<void()> show;
+        QMessageBox::StandardButton answer;
+    } boxes[] = {
+        {"a question", [] { Dialogs::question(QStringLiteral("Are you sure you want to allocate this job?")); },
+         QMessageBox::No},
+        {"an error", [] { Dialogs::error(QStringLiteral("No job")); }, QMessageBox::Ok},
+    };
+    for (const auto &b : boxes) {
+        QString shownTitle;
+        int width = 0;
+        ModalWatch<QMessageBox> watch([&](QMessageBox &box) {
+            shownTitle = box.windowTitle();
+            width = box.width();
+            box.button(b.answer)->click();
+        });
+        b.show();
+        EXPECT_EQ(shownTitle, title) << b.what;
+        EXPECT_GE(width, needed) << b.what;
+    }
+    Dialogs::setResponder(&corvane::test::dialogs());
 }
 
 // A reason of pages shows its start in the box and the whole of it, as

@@ -1,6 +1,7 @@
 #include "board/grid/RowChoice.h"
 
 #include "board/grid/GridModel.h"
+#include "board/grid/RowAnchor.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
@@ -127,6 +128,9 @@ void RowChoice::chooseIndex(const QModelIndex &index)
     // Chosen before the view moves, so that the panel's own handlers of
     // the move already find the row chosen.
     take(index);
+    // The view scrolls to show it: the despatcher's own choice.
+    if (RowAnchor *anchor = RowAnchor::of(qobject_cast<QTableView *>(m_view)))
+        anchor->scrolledForChoice();
     m_choosing = true;
     m_view->setCurrentIndex(index);
     m_choosing = false;
