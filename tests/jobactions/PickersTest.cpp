@@ -469,11 +469,12 @@ protected:
     // The dialog opened by F6, its first search answered.
     void openByName(TFZELSearchCustomer &form)
     {
+        const int before = searches();
         form.k = 117;
         form.show();
         QApplication::setActiveWindow(&form);
         form.FormShow();
-        ASSERT_TRUE(waitFor([&] { return searches() == 1 && !form.searching(); }));
+        ASSERT_TRUE(waitFor([&] { return searches() == before + 1 && !form.searching(); }));
     }
     int searches() const
     {
@@ -516,6 +517,29 @@ TEST_F(CustomerSearchTest, QuickKeysMakeOneSearchOnItsOwnConnection)
     form.accept();
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(form.Clno, "ACME");
+}
+
+// Enter straight after typing takes the customer the typed text finds, never
+// the row an earlier search left chosen nor a "No Customer selected".
+TEST_F(CustomerSearchTest, EnterStraightAfterTypingTakesWhatTheTypingFinds)
+{
+    TFZELSearchCustomer form;
+    openByName(form);
+    ASSERT_EQ(form.CustomerCode->text(), "ACME");
+    QTest::keyClicks(form.CustomerName, "BE");
+    QTest::keyClick(form.CustomerName, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return form.result() == QDialog::Accepted; }));
+    EXPECT_EQ(form.Clno, "BETA");
+    EXPECT_TRUE(dialogs().shown().empty());
+
+    TFZELSearchCustomer none;
+    openByName(none);
+    QTest::keyClicks(none.CustomerName, "ZZ");
+    QTest::keyClick(none.CustomerName, Qt::Key_Enter);
+    ASSERT_TRUE(waitFor([&] { return !none.searching() && !none.SearchTimer->isActive(); }));
+    EXPECT_NE(none.result(), QDialog::Accepted);
+    EXPECT_TRUE(dialogs().shown().empty());
+    EXPECT_EQ(none.StatusBar->currentMessage(), "No customer matches \"ZZ\".");
 }
 
 // A search that finds nothing says so: the customer found before no longer

@@ -156,8 +156,34 @@ void TFZELSearchCustomer::searchDone(const CommandAnswerWith<CustomerMatches> &a
         loadCustomers(answer.value);
     if (searchAgain) {
         searchAgain = false;
-        SearchTimer->start();
+        if (acceptOnAnswer)
+            SearchTimerTimer();
+        else
+            SearchTimer->start();
+        return;
     }
+    if (acceptOnAnswer) {
+        acceptOnAnswer = false;
+        if (answer && answer.value.items > 0)
+            accept();
+    }
+}
+
+void TFZELSearchCustomer::acceptWhatIsTyped()
+{
+    // Enter straight after typing takes the customer the typed text finds,
+    // never the one an earlier search left chosen.
+    if (SearchTimer->isActive()) {
+        acceptOnAnswer = true;
+        SearchTimerTimer();
+        if (inFlight)
+            return;
+        acceptOnAnswer = false;
+    } else if (inFlight) {
+        acceptOnAnswer = true;
+        return;
+    }
+    accept();
 }
 
 void TFZELSearchCustomer::loadCustomers(const CustomerMatches &matches)
@@ -249,7 +275,7 @@ bool TFZELSearchCustomer::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            accept();
+            acceptWhatIsTyped();
             return true;
         }
         if (isField && key->key() == Qt::Key_Down) {

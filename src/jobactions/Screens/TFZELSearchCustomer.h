@@ -47,6 +47,7 @@ protected:
 private:
     void SearchTimerTimer();
     void searchDone(const CommandAnswerWith<CustomerMatches> &answer);
+    void acceptWhatIsTyped();
     void loadCustomers(const CustomerMatches &matches);
     void copySelectedRow();
     void fitColumns();
@@ -57,6 +58,8 @@ private:
     bool inFlight = false;
     // A key typed while a search was out: search again when it is back.
     bool searchAgain = false;
+    // Enter came while a search was due or out: take its first customer.
+    bool acceptOnAnswer = false;
 };
 
 // Opens "Customer Search" for F5, F6 or F7 only; true with the chosen code
