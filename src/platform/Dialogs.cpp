@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 
+#include "platform/BoxText.h"
 #include "platform/DialogOwner.h"
 
 #include <QAction>
@@ -192,7 +193,10 @@ std::unique_ptr<QMessageBox> makeMessageBox(const DialogRecord &shown, QWidget *
 {
     auto mb = std::make_unique<QMessageBox>(toIcon(shown.icon), shown.title, QString(), toButtons(shown.buttons), parent);
     mb->setTextFormat(Qt::PlainText);
-    mb->setText(shown.text);
+    mb->setText(BoxShownText(shown.text));
+    // A text too long for the box is there whole, in a pane that scrolls.
+    if (BoxTextCut(shown.text))
+        mb->setDetailedText(shown.text);
     mb->setDefaultButton(toButton(shown.defaultButton));
     mb->setEscapeButton(toButton(escapeAnswer(shown.buttons)));
     return mb;

@@ -198,6 +198,70 @@ TEST_F(GridRowsFixture, OnlyTheDespatchersOwnSelectionIsChosen)
     EXPECT_EQ(choice->chosenRow(), -1) << "a reset";
 }
 
+// The chosen job leaves: no row is current and none chosen, but the
+// keyboard keeps its place. Down chooses the job that stood below it, Up
+// the one above, never a group heading; at an end of the list the arrow
+// chooses the job on the other side; neighbours that leave later give the
+// place to the next ones. Any row made current again ends the place.
+TEST_F(GridRowsFixture, TheArrowsGoOnFromTheChosenJobThatLeft)
+{
+    QTableView *view = MakeGridView(nullptr, &model, QColor());
+    std::unique_ptr<QTableView> owner(view);
+    view->resize(300, 400);
+    view->show();
+    view->setFocus();
+    RowChoice *choice = RowChoice::of(view);
+    // What a panel sees of each move: whether the row was chosen as it came.
+    std::vector<bool> moves;
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, view,
+                     [&](const QModelIndex &current) { moves.push_back(current.row() == choice->chosenRow()); });
+    struct Case {
+        const char *what, *before;
+        int chosen;
+        std::vector<const char *> after; // the pushes that follow, one by one
+        Qt::Key key;
+        int then; // the job chosen by the key
+    } cases[] = {
+        {"down, in a group", "G1 101 102 103 G2 104", 102, {"G1 101 103 G2 104"}, Qt::Key_Down, 103},
+        {"up, in a group", "G1 101 102 103 G2 104", 102, {"G1 101 103 G2 104"}, Qt::Key_Up, 101},
+        {"down past the next group's heading", "G1 101 102 G2 103", 102, {"G1 101 G2 103"}, Qt::Key_Down, 103},
+        {"up past its own group's heading", "G1 101 G2 102 103", 102, {"G1 101 G2 103"}, Qt::Key_Up, 101},
+        {"down from the last row", "101 102 103", 103, {"101 102"}, Qt::Key_Down, 102},
+        {"up from the first job", "G1 101 102", 101, {"G1 102"}, Qt::Key_Up, 102},
+        {"down, the list sorted anew", "101 102 103 104", 102, {"104 103 101"}, Qt::Key_Down, 103},
+        {"down, the job below gone too", "101 102 103 104", 102, {"101 103 104", "101 104"}, Qt::Key_Down, 104},
+        {"up, the job above gone too", "101 102 103 104", 103, {"101 102 104", "G1 101 104"}, Qt::Key_Up, 101},
+        {"down, its group gone with it", "G1 101 G2 102 G3 103", 102, {"G1 101 G3 103"}, Qt::Key_Down, 103},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        model.setRows(rows(c.before), {});
+        const int row = model.rowOf({c.chosen, 1250101});
+        choice->choose(row);
+        ASSERT_EQ(choice->chosenRow(), row);
+        for (const char *after : c.after)
+            model.setRows(rows(after), {});
+        EXPECT_FALSE(view->currentIndex().isValid());
+        EXPECT_EQ(choice->chosenRow(), -1);
+        moves.clear();
+        QTest::keyClick(view, c.key);
+        const TListJob *now = model.jobAt(choice->chosenRow());
+        EXPECT_EQ(now ? now->book : 0, c.then);
+        EXPECT_EQ(view->currentIndex().row(), choice->chosenRow());
+        EXPECT_EQ(moves, std::vector<bool>{true}) << "the panel sees one move, to a row chosen";
+    }
+
+    // A row made current by the grid's owner takes the place over: the
+    // arrows go on from it as ever.
+    model.setRows(rows("101 102 103 104"), {});
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model.index(1, 0)).center());
+    ASSERT_EQ(model.jobAt(choice->chosenRow())->book, 102);
+    model.setRows(rows("101 103 104"), {});
+    view->setCurrentIndex(model.index(2, 0));
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(model.jobAt(choice->chosenRow())->book, 103);
+}
+
 // A press on the row the grid moved to by itself moves nothing, so the
 // choice itself stands for the click (Job Details shows the job); a press
 // on the row already chosen, or one that moves, is no such click.
