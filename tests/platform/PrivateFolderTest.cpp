@@ -339,6 +339,11 @@ protected:
         PrivateFolderTest::SetUp();
         ASSERT_TRUE(QDir().mkpath(refusing) && QDir().mkpath(home));
         ASSERT_TRUE(QFile::link(elsewhere.path(), refusing + QStringLiteral("/tmp")));
+        // The desktop's opener, as a program that opens the file or none.
+        Shell::setOpener([this](const QUrl &url) {
+            opened = url.toLocalFile();
+            return opens;
+        });
     }
 
     const QString refusing = place.filePath(QStringLiteral("refusing"));
@@ -347,6 +352,8 @@ protected:
     ScopedEnv homeEnv{"HOME", home};
     // No user-dirs.dirs of the machine's user moves the documents folder.
     ScopedEnv configEnv{"XDG_CONFIG_HOME", home + QStringLiteral("/.config")};
+    QString opened; // the file the opener was last given
+    bool opens = false;
 };
 
 // A fallback goes with its run, so a file saved for the despatcher and
@@ -357,12 +364,6 @@ protected:
 TEST_F(RefusedFolderTest, AFileSavedForTheDespatcherOutlastsTheRun)
 {
     const QByteArray book = "PK workbook";
-    QString opened;
-    bool opens = false;
-    Shell::setOpener([&](const QUrl &url) {
-        opened = url.toLocalFile();
-        return opens;
-    });
     const QString toldFormat = QStringLiteral("The file was saved as %1 but no program opened it.");
 
     const QString name = QStringLiteral("Allocated Work 1.xlsx");
@@ -442,12 +443,6 @@ TEST_F(RefusedFolderTest, AFileSavedForTheDespatcherOutlastsTheRun)
 TEST_F(RefusedFolderTest, AProgramShowsAWorkingCopyAndAFileNoProgramOpenedGoesToTheDocuments)
 {
     const QByteArray book = "PK workbook";
-    QString opened;
-    bool opens = false;
-    Shell::setOpener([&](const QUrl &url) {
-        opened = url.toLocalFile();
-        return opens;
-    });
     const QString longStem = QString(250, QChar(0x00e9)).left(125); // 250 bytes
     struct Case {
         const char *what;
