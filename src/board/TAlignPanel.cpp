@@ -134,6 +134,11 @@ TEdgeSplitter *TAlignPanel::createSplitter(XMLAlign align)
     return s;
 }
 
+QSize TAlignPanel::minimumSizeHint() const
+{
+    return leastSize();
+}
+
 QSize TAlignPanel::leastSize() const
 {
     // From the inside out, as relayout hands out the room from the outside
@@ -160,6 +165,15 @@ QSize TAlignPanel::leastSize() const
     return need.grownBy(m);
 }
 
+int TAlignPanel::leastExtent(const QWidget *child) const
+{
+    const Item *target = find(child);
+    if (!target || !(vertical(target->align) || horizontal(target->align)))
+        return 0;
+    const QSize least = LeastSizeOf(child);
+    return std::max(kMinExtent, vertical(target->align) ? least.height() : least.width());
+}
+
 int TAlignPanel::allowedExtent(const QWidget *child, int wanted) const
 {
     const Item *target = find(child);
@@ -180,7 +194,7 @@ int TAlignPanel::allowedExtent(const QWidget *child, int wanted) const
         else if (i.align == XMLAlign::Client || (across && horizontal(i.align)))
             rest = std::max(rest, along(LeastSizeOf(i.widget)));
     }
-    const int least = std::max(kMinExtent, along(LeastSizeOf(child)));
+    const int least = leastExtent(child);
     const int most = room - rest;
     const int now = target->extent;
     if (wanted > now)
@@ -198,33 +212,97 @@ QList<QWidget *> TAlignPanel::alignedChildren() const
     return out;
 }
 
+std::vector<int> TAlignPanel::fittedExtents() const
+{
+    std::vector<int> out;
+    out.reserve(m_items.size());
+    for (const Item &i : m_items)
+        out.push_back(i.extent);
+    // Each axis on its own: the top and bottom children share the height
+    // with the tallest least of what lies between them, the left and right
+    // ones the width with the widest least of the clients.
+    for (const bool across : {true, false}) {
+        const auto along = [across](const QSize &s) { return across ? s.height() : s.width(); };
+        int room = along(contentsRect().size());
+        int middle = 0;
+        int wanted = 0;
+        int spare = 0;
+        std::vector<int> excess(m_items.size(), 0);
+        for (size_t k = 0; k < m_items.size(); ++k) {
+            const Item &i = m_items[k];
+            if (i.widget->isHidden())
+                continue;
+            if (across ? vertical(i.align) : horizontal(i.align)) {
+                wanted += i.extent;
+                excess[k] = std::max(0, i.extent - leastExtent(i.widget));
+                spare += excess[k];
+            } else if (i.align == XMLAlign::Client || (across && horizontal(i.align))) {
+                middle = std::max(middle, along(LeastSizeOf(i.widget)));
+            }
+        }
+        // Too little room: each gives up a share of what it has above its
+        // least, in proportion, so that what lies between keeps its own.
+        int shortBy = std::min(spare, wanted + middle - room);
+        if (shortBy <= 0)
+            continue;
+        const int total = spare;
+        int given = 0;
+        for (size_t k = 0; k < m_items.size(); ++k) {
+            if (excess[k] == 0)
+                continue;
+            const int share = int(qint64(excess[k]) * shortBy / total);
+            out[k] -= share;
+            excess[k] -= share;
+            given += share;
+        }
+        // What the rounding left, a pixel each from the first that can.
+        for (size_t k = 0; k < m_items.size() && given < shortBy; ++k)
+            while (excess[k] > 0 && given < shortBy) {
+                --out[k];
+                --excess[k];
+                ++given;
+            }
+    }
+    return out;
+}
+
+void TAlignPanel::adoptFittedExtents()
+{
+    const std::vector<int> fitted = fittedExtents();
+    for (size_t k = 0; k < m_items.size(); ++k)
+        m_items[k].extent = fitted[k];
+}
+
 void TAlignPanel::relayout()
 {
     if (m_layingOut)
         return;
     m_layingOut = true;
     QRect r = contentsRect();
+    const std::vector<int> fitted = fittedExtents();
     for (XMLAlign a : {XMLAlign::Top, XMLAlign::Bottom, XMLAlign::Left, XMLAlign::Right, XMLAlign::Client}) {
-        for (auto &i : m_items) {
+        for (size_t k = 0; k < m_items.size(); ++k) {
+            const Item &i = m_items[k];
             if (i.align != a || i.widget->isHidden())
                 continue;
+            const int extent = fitted[k];
             QRect g;
             switch (a) {
             case XMLAlign::Top:
-                g = QRect(r.left(), r.top(), r.width(), i.extent);
-                r.setTop(r.top() + i.extent);
+                g = QRect(r.left(), r.top(), r.width(), extent);
+                r.setTop(r.top() + extent);
                 break;
             case XMLAlign::Bottom:
-                g = QRect(r.left(), r.bottom() + 1 - i.extent, r.width(), i.extent);
-                r.setBottom(r.bottom() - i.extent);
+                g = QRect(r.left(), r.bottom() + 1 - extent, r.width(), extent);
+                r.setBottom(r.bottom() - extent);
                 break;
             case XMLAlign::Left:
-                g = QRect(r.left(), r.top(), i.extent, r.height());
-                r.setLeft(r.left() + i.extent);
+                g = QRect(r.left(), r.top(), extent, r.height());
+                r.setLeft(r.left() + extent);
                 break;
             case XMLAlign::Right:
-                g = QRect(r.right() + 1 - i.extent, r.top(), i.extent, r.height());
-                r.setRight(r.right() - i.extent);
+                g = QRect(r.right() + 1 - extent, r.top(), extent, r.height());
+                r.setRight(r.right() - extent);
                 break;
             default:
                 g = r;
@@ -255,6 +333,12 @@ bool TAlignPanel::event(QEvent *event)
         }
     } else if (event->type() == QEvent::LayoutRequest) {
         relayout();
+        // What holds this panel learns when what its children need changed.
+        const QSize least = leastSize();
+        if (least != m_least) {
+            m_least = least;
+            updateGeometry();
+        }
     }
     return QFrame::event(event);
 }
@@ -289,6 +373,9 @@ void TEdgeSplitter::dragBy(int delta)
     QWidget *t = target();
     if (!t)
         return;
+    // A drag goes on from the sizes the despatcher sees, not from larger
+    // ones that a window too small for them squeezed.
+    m_owner->adoptFittedExtents();
     m_owner->setExtent(t, m_owner->allowedExtent(t, m_owner->extent(t) + delta));
 }
 

@@ -38,10 +38,19 @@ public:
     // its heading, its buttons and a sliver of its list (its minimum size
     // hint), a nested layout panel what its own children need.
     QSize leastSize() const;
+    // What holds the panel (the board's scroll area, an outer panel) keeps
+    // it no smaller than that.
+    QSize minimumSizeHint() const override;
+    // The least extent the child keeps its heading and its buttons in (0
+    // for a child on no edge).
+    int leastExtent(const QWidget *child) const;
     // The extent a splitter may give the child: no less than the child's
     // least, no more than leaves the rest of the panel its own least; a
     // child already outside those bounds is not pushed further out.
     int allowedExtent(const QWidget *child, int wanted) const;
+
+    // The children keep the extents they are laid out with (fittedExtents).
+    void adoptFittedExtents();
 
     // Children in layout order: tops, bottoms, lefts, rights, clients.
     QList<QWidget *> alignedChildren() const;
@@ -64,9 +73,15 @@ private:
     Item *find(const QWidget *w);
     const Item *find(const QWidget *w) const;
     int positionKey(const QWidget *w, XMLAlign align) const;
+    // The extents the children are laid out with, in the order of m_items:
+    // their own, but where the panel is too small for them and for the
+    // least of what lies between, each edge child gives up part of what it
+    // has above its least.
+    std::vector<int> fittedExtents() const;
 
     std::vector<Item> m_items; // grouped by alignment, each group in layout order
     bool m_layingOut = false;
+    QSize m_least; // as last told to what holds the panel
 };
 
 class TEdgeSplitter : public QWidget {

@@ -33,7 +33,9 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QWindow>
@@ -103,6 +105,34 @@ void InstallMainWindowHooks()
     mainWindowHooks().ExitProgram = [] { QCoreApplication::exit(0); };
 }
 
+namespace {
+
+// The board's scroll bars show only when the window is smaller than its
+// panels' least; keys and the wheel still belong to the panels.
+class BoardScrollArea : public QScrollArea {
+public:
+    explicit BoardScrollArea(QWidget *parent) : QScrollArea(parent)
+    {
+        setObjectName(QStringLiteral("BoardScroll"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    // A key a panel left alone is not the board's to scroll with.
+    void keyPressEvent(QKeyEvent *event) override { event->ignore(); }
+    bool viewportEvent(QEvent *event) override
+    {
+        // The board's least size changed with what a panel shows.
+        if (event->type() == QEvent::LayoutRequest)
+            setWidgetResizable(true);
+        return QScrollArea::viewportEvent(event);
+    }
+};
+
+}
+
 TFZELDespatch::TFZELDespatch(QWidget *parent) : QMainWindow(parent)
 {
     if (!FZELDespatch)
@@ -115,13 +145,17 @@ TFZELDespatch::TFZELDespatch(QWidget *parent) : QMainWindow(parent)
     else
         resize(1024, 700);
 
-    m_client = new TAlignPanel(this);
+    // A window smaller than its panels need scrolls the board rather than
+    // cutting them.
+    auto *board = new BoardScrollArea(this);
+    m_client = new TAlignPanel(board);
     m_client->setObjectName(QStringLiteral("ClientArea"));
     QPalette pal = m_client->palette();
     pal.setColor(QPalette::Window, boardcolour::MainWindow);
     m_client->setPalette(pal);
     m_client->setAutoFillBackground(true);
-    setCentralWidget(m_client);
+    board->setWidget(m_client);
+    setCentralWidget(board);
 
     RepaintTimer = new QTimer(this);
     RepaintTimer->setInterval(kTimerMs);

@@ -15,6 +15,8 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+
 namespace {
 
 const char *const kElementProperty = "layoutElement";
@@ -87,8 +89,11 @@ void applySavedExtent(const platform::Registry &reg, QWidget *w)
         name = w->objectName() + QStringLiteral("-width");
     else
         return;
+    // A size saved that would cut the panel's heading or buttons off is
+    // brought up to what they need; one too large for the window is
+    // fitted as it is laid out.
     if (reg.valueExists(name))
-        parent->setExtent(w, reg.readInteger(name));
+        parent->setExtent(w, std::max(reg.readInteger(name), parent->leastExtent(w)));
 }
 
 }

@@ -1,6 +1,7 @@
 #include "jobactions/AttachmentFiles.h"
 
 #include "link/TFZELP.h"
+#include "platform/FileNames.h"
 #include "platform/Shell.h"
 
 #include <QDir>
@@ -31,8 +32,8 @@ QString LocalCopyPath(const QString &name)
 {
     QString base = name;
     base.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    base = base.section(QLatin1Char('/'), -1).trimmed();
-    if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String(".."))
+    base = platform::FileNames::Fitted(base.section(QLatin1Char('/'), -1).trimmed());
+    if (!platform::FileNames::Refusal(base).isEmpty())
         return QString();
     return TempFolder() + base;
 }

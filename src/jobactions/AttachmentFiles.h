@@ -13,7 +13,8 @@ QString GetSignatureFilename(int id);
 QString GetPhotoFilename(int id);
 // The attachment's local copy: the name's last path part inside the
 // temporary folder, so a name from the server or a note cannot point
-// anywhere else. Empty when nothing of the name is left.
+// anywhere else, shortened to what a folder takes. Empty when nothing of
+// the name is left, or what is left can be no file's name.
 QString LocalCopyPath(const QString &name);
 // Only document and picture types the desktop opens as documents.
 bool IsOpenableDocument(const QString &path);

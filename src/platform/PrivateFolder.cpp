@@ -1,5 +1,7 @@
 #include "platform/PrivateFolder.h"
 
+#include "platform/FileNames.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace platform::PrivateFolder {
 
@@ -189,9 +192,18 @@ bool RemoveEntry(int dirFd, const char *name, const struct stat &st)
     return emptied && ::unlinkat(dirFd, name, AT_REMOVEDIR) == 0;
 }
 
+// What the console wrote in its folder lasts a day: working copies that
+// programs showed, replies, pictures for its pages.
+constexpr time_t kWorkingFileSecs = 24 * 60 * 60;
+
+bool WrittenWithinADay(const struct stat &st)
+{
+    return st.st_mtime >= std::time(nullptr) - kWorkingFileSecs;
+}
+
 // What becomes of the last folder of a way once it is judged.
 enum class Last {
-    Closed, // the private folder: closed to others and swept of what may not stay
+    Closed, // the private folder: closed to others and swept of what may not stay or is over a day old
     AsFound // a folder of the user's that the console only adds files to
 };
 
@@ -249,7 +261,9 @@ int OpenWay(const QString &start, const QStringList &parts, Last lastIs, QString
             const unsigned user = User();
             if ((opened.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0) {
                 *why = QStringLiteral("%1: %2").arg(walked, SystemError());
-            } else if (!Sweep(fd, [user](const char *, const struct stat &e) { return MayStay(FoundOf(e), user); })) {
+            } else if (!Sweep(fd, [user](const char *, const struct stat &e) {
+                           return MayStay(FoundOf(e), user) && WrittenWithinADay(e);
+                       })) {
                 *why = QStringLiteral("%1 holds what is not the user's and cannot be removed").arg(walked);
             }
             if (!why->isEmpty()) {
@@ -320,6 +334,46 @@ int OpenDocuments(QString *folder, QString *why)
     return OpenWay(start, parts, Last::AsFound, why);
 }
 
+// Why folder could not be had along its way, judged as OpenWay judges it
+// but making nothing: empty when it can be had (a folder still missing is
+// made when it is needed).
+QString WayRefusal(const QString &folder)
+{
+    QString start;
+    QStringList parts;
+    if (!folder.isEmpty())
+        WayTo(folder, &start, &parts);
+    if (parts.isEmpty())
+        return QStringLiteral("%1 is no folder of the user's own").arg(start);
+    int fd = ::open(QFile::encodeName(start).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? QString() : QStringLiteral("%1: %2").arg(start, SystemError());
+    QString walked = start == QLatin1String("/") ? QString() : start;
+    QString why;
+    for (const QString &part : parts) {
+        walked += QLatin1Char('/') + part;
+        const QByteArray name = QFile::encodeName(part);
+        struct stat st {};
+        if (::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                why = QStringLiteral("%1: %2").arg(walked, SystemError());
+            break;
+        }
+        const Trust trust = JudgeFolder(FoundOf(st), User());
+        if (trust != Trust::Own) {
+            why = TrustText(trust, walked);
+            break;
+        }
+        const int next = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+        if (fd < 0)
+            return QStringLiteral("%1: %2").arg(walked, SystemError());
+    }
+    ::close(fd);
+    return why;
+}
+
 // Whether name in the folder open as dirFd is a plain file of the user's own
 // holding just data.
 bool AlreadyHolds(int dirFd, const QByteArray &name, const QByteArray &data)
@@ -336,22 +390,33 @@ bool AlreadyHolds(int dirFd, const QByteArray &name, const QByteArray &data)
     return file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) && file.readAll() == data;
 }
 
+// Why a file could not be made under name in folder, in words.
+QString MakeRefusal(const QString &folder, const QString &name, int error)
+{
+    switch (error) {
+    case ENAMETOOLONG: return QStringLiteral("the name \"%1\" is longer than %2 takes").arg(name, folder);
+    case EINVAL:
+    case EILSEQ: return QStringLiteral("the name \"%1\" holds a character that %2 refuses").arg(name, folder);
+    default: return QStringLiteral("%1/%2: %3").arg(folder, name, QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
 // Puts data in the folder open as dirFd under name, or "name (2)" and so on
 // when a different file has it: never over anything there. A file that
 // already holds the same is used as it is. Its path, or empty with why.
 QString PutBeside(int dirFd, const QString &folder, const QString &name, const QByteArray &data, QString *why)
 {
-    const QFileInfo info(name);
-    const bool dotted = !info.completeBaseName().isEmpty() && !info.suffix().isEmpty();
-    const QString stem = dotted ? info.completeBaseName() : name;
-    const QString ext = dotted ? QLatin1Char('.') + info.suffix() : QString();
+    if (const QString refusal = FileNames::Refusal(FileNames::Fitted(name)); !refusal.isEmpty()) {
+        *why = refusal;
+        return QString();
+    }
     for (int n = 1; n < 1000; ++n) {
-        const QString candidate = n == 1 ? name : QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(ext);
+        const QString candidate = FileNames::Numbered(name, n);
         const QByteArray encoded = QFile::encodeName(candidate);
         const int fd = ::openat(dirFd, encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno != EEXIST) {
-                *why = QStringLiteral("%1/%2: %3").arg(folder, candidate, SystemError());
+                *why = MakeRefusal(folder, candidate, errno);
                 return QString();
             }
             if (AlreadyHolds(dirFd, encoded, data))
@@ -464,39 +529,52 @@ Refused refused()
     r.why = h.refusal;
     if (h.fallback)
         r.fallback = h.path;
-    QString why;
-    const int documents = OpenDocuments(&r.keptIn, &why);
-    if (documents >= 0)
-        ::close(documents);
-    else
-        r.keptIn.clear();
+    const QString documents = DocumentsFolder();
+    if (WayRefusal(documents).isEmpty())
+        r.keptIn = documents;
     return r;
 }
 
-QString keepSaved(const QString &file)
+bool isFallback()
 {
-    if (!holds(file) || !held().fallback)
-        return file;
+    path();
+    return held().fallback;
+}
+
+Kept moveToDocuments(const QString &file)
+{
+    Kept kept{file, QString(), QString()};
+    if (!holds(file))
+        return kept;
     const QString name = QFileInfo(file).fileName();
     QString why;
     QString folder;
-    QString kept;
+    QString moved;
     const int documents = OpenDocuments(&folder, &why);
     QByteArray data;
     if (documents >= 0) {
         if (readFile(file, &data, &why))
-            kept = PutBeside(documents, folder, name, data, &why);
+            moved = PutBeside(documents, folder, name, data, &why);
         ::close(documents);
     }
     Held &h = held();
-    if (!kept.isEmpty()) {
+    if (!moved.isEmpty()) {
         ::unlinkat(h.fd, QFile::encodeName(name).constData(), 0);
+        kept.path = moved;
         return kept;
     }
-    qWarning().noquote() << "A saved file stays in the fallback folder:" << why;
-    if (!h.kept.contains(name))
+    kept.wanted = folder.isEmpty() ? DocumentsFolder() : folder;
+    kept.why = why;
+    if (h.fallback && !h.kept.contains(name))
         h.kept << name;
-    return file;
+    return kept;
+}
+
+bool makeWorkingCopy(const QString &file)
+{
+    if (!holds(file) || held().fd < 0)
+        return false;
+    return ::fchmodat(held().fd, QFile::encodeName(QFileInfo(file).fileName()).constData(), 0400, 0) == 0;
 }
 
 bool replaceFile(const QString &path, const std::function<bool(const QString &fresh)> &write, QString *error)
@@ -607,7 +685,9 @@ QString newFile(const QString &prefix, const QString &extension)
         qWarning().noquote() << "No new file:" << why;
         return QString();
     }
-    const QString name = MakeFresh(dirFd, [&] { return prefix + Unique() + ext; }, &why);
+    // A long prefix gives way, never the unique part or the extension.
+    const QString fitted = FileNames::Shortened(prefix, int(QFile::encodeName(Unique() + ext).size()));
+    const QString name = MakeFresh(dirFd, [&] { return fitted + Unique() + ext; }, &why);
     if (owned)
         ::close(dirFd);
     if (name.isEmpty()) {
@@ -615,6 +695,25 @@ QString newFile(const QString &prefix, const QString &extension)
         return QString();
     }
     return QDir(folder).filePath(name);
+}
+
+QString newNamedFile(const QString &name)
+{
+    const QString folder = path();
+    QString why;
+    bool owned = false;
+    const int dirFd = FolderOf(folder + QStringLiteral("/x"), &owned, &why);
+    if (dirFd < 0)
+        return QString();
+    int n = 0;
+    // Numbered first; should every number be taken, a unique part.
+    const QString made = MakeFresh(dirFd, [&] {
+        ++n;
+        return n < 100 ? FileNames::Numbered(name, n) : FileNames::Numbered(name + QLatin1Char(' ') + Unique(), 1);
+    }, &why);
+    if (owned)
+        ::close(dirFd);
+    return made.isEmpty() ? QString() : QDir(folder).filePath(made);
 }
 
 QUrl pageUrl(const QString &file)

@@ -11,7 +11,8 @@
 // workbooks. The system's temporary folder is shared by every user of the
 // machine, who could read those files there or plant a link under a name the
 // console is about to write; this folder is nobody else's. It lasts between
-// runs, so that a workbook the console said it saved stays where it said.
+// runs; what the console writes there is its own working files, gone a
+// day later.
 namespace platform::PrivateFolder {
 
 // The folder ("Corvane/tmp" in the user's cache folder), made on first use
@@ -19,7 +20,8 @@ namespace platform::PrivateFolder {
 // cache folder itself on, when that is not in the home) must be a folder,
 // not a link, of the user's own, that nobody else may write in. The folder
 // itself is then made 0700 and emptied of whatever the user did not make for
-// himself (links, other users' files and folders, files others may write).
+// himself (links, other users' files and folders, files others may write)
+// and of what the console wrote there more than a day before.
 // Where that cannot be had, the console keeps its files for this run in a
 // fresh private folder of its own in the system's temporary folder, removed
 // when the console ends.
@@ -39,7 +41,8 @@ bool holds(const QString &path);
 // ("/home/ann/.cache is a link"), this run's fallback (empty when none
 // could be made either) and the folder that files saved for the despatcher
 // go to meanwhile (empty when they stay in the fallback). All empty while
-// the folder is in use.
+// the folder is in use. Asking makes no folder: the documents folder is
+// made when a file is saved there.
 struct Refused {
     QString wanted;
     QString why;
@@ -48,13 +51,32 @@ struct Refused {
 };
 Refused refused();
 
-// Where a file the console saved for the despatcher, and names to him,
-// lasts. The folder lasts between runs, so path comes back as it was; a
-// fallback goes when the console ends, so a file in it is moved to the
-// user's documents folder (reached along a way judged as the folder's is),
-// beside whatever is there, never over it ("name (2).xlsx"); where that
-// cannot be had, the file stays in the fallback when the rest of it goes.
-QString keepSaved(const QString &path);
+// What became of a file the console saved for the despatcher and moved to
+// where it lasts: where it is now and, when it could not go where it was to
+// go, that folder and why in words (both empty when it went there).
+struct Kept {
+    QString path;
+    QString wanted;
+    QString why;
+};
+
+// Whether the folder is this run's fallback, which goes when the console
+// ends.
+bool isFallback();
+
+// Moves a file of the folder to the user's documents folder (made when
+// missing, reached along a way judged as the folder's is), beside whatever
+// is there, never over it ("name (2).xlsx"); a file that already holds the
+// same is used as it is. Where that cannot be had, the file stays where it
+// is, and a fallback's file stays behind when the rest of it goes. A file
+// outside the folder stays as it is.
+Kept moveToDocuments(const QString &path);
+
+// Makes a file of the folder a working copy that a program shows: read-only,
+// so that the program asks where to save what is changed in it. Like every
+// file of the folder, it goes when the folder is opened more than a day
+// after it was written.
+bool makeWorkingCopy(const QString &path);
 
 // Writes a whole file without following a link: a fresh file beside path
 // (mode 0600, made anew) is filled by write, which gets a name for it that
@@ -75,6 +97,10 @@ bool readFile(const QString &path, QByteArray *data, QString *error = nullptr);
 // A new empty file in the folder for the caller alone (mode 0600, made
 // anew): prefix, a unique part and the extension ("xlsx" or ".xlsx").
 QString newFile(const QString &prefix, const QString &extension);
+// The same, named as the despatcher will see it ("Allocated Work.xlsx"),
+// numbered beside a file of that name ("Allocated Work (2).xlsx") and
+// shortened to what a folder takes.
+QString newNamedFile(const QString &name);
 
 // The address by which a page shows a picture of the folder: the embedded
 // browser reads it through readFile, never by its path. Any other file keeps

@@ -95,13 +95,49 @@ void openFile(const QString &path, OpenDone done)
     openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()), std::move(done));
 }
 
-void openSaved(const QString &path)
+namespace {
+
+// Tells the despatcher where a file saved for him is when it could not go
+// where it was to go, and why; and, with the rest, when no program opened it.
+void TellWhereSaved(const PrivateFolder::Kept &kept, bool opened, bool lastsADay)
 {
-    const QString kept = PrivateFolder::keepSaved(path);
-    const QString shown = QDir::toNativeSeparators(QFileInfo(kept).absoluteFilePath());
-    openFile(kept, [shown](bool opened) {
+    const QString shown = QDir::toNativeSeparators(QFileInfo(kept.path).absoluteFilePath());
+    if (kept.why.isEmpty()) {
         if (!opened)
             Dialogs::error(QStringLiteral("The file was saved as %1 but no program opened it.").arg(shown));
+        return;
+    }
+    QString text = QStringLiteral("The file could not be saved in %1: %2.\n").arg(QDir::toNativeSeparators(kept.wanted), kept.why);
+    text += lastsADay ? QStringLiteral("It was saved as %1 instead, where Corvane removes it after a day.").arg(shown)
+                      : QStringLiteral("It was saved as %1 instead, and stays there when Corvane closes.").arg(shown);
+    if (opened) {
+        Dialogs::warning(text);
+        return;
+    }
+    Dialogs::error(text + QStringLiteral(" No program opened it."));
+}
+
+}
+
+void openSaved(const QString &path)
+{
+    if (!PrivateFolder::holds(path)) {
+        openFile(path, [path](bool opened) { TellWhereSaved({path, QString(), QString()}, opened, false); });
+        return;
+    }
+    if (PrivateFolder::isFallback()) {
+        // The fallback goes when the console ends: the file goes to where it
+        // lasts before a program is given it.
+        const PrivateFolder::Kept kept = PrivateFolder::moveToDocuments(path);
+        openFile(kept.path, [kept](bool opened) { TellWhereSaved(kept, opened, false); });
+        return;
+    }
+    // A program showing it has it as a working copy; one that nobody could
+    // open is kept where the despatcher can find it.
+    PrivateFolder::makeWorkingCopy(path);
+    openFile(path, [path](bool opened) {
+        if (!opened)
+            TellWhereSaved(PrivateFolder::moveToDocuments(path), false, true);
     });
 }
 
@@ -136,6 +172,11 @@ void tellRefusedFolder()
 QString tempFileName(const QString &prefix, const QString &extension)
 {
     return PrivateFolder::newFile(prefix, extension);
+}
+
+QString savedFileName(const QString &name)
+{
+    return PrivateFolder::newNamedFile(name);
 }
 
 QString folder(Folder which)

@@ -19,9 +19,12 @@ enum class Folder { Temp, AppData, CommonAppData, Documents, Desktop, Program };
 using OpenDone = std::function<void(bool opened)>;
 void openUrl(const QUrl &url, OpenDone done = {});
 void openFile(const QString &path, OpenDone done = {});
-// Opens a file the console has just saved for the despatcher, from where
-// it lasts (PrivateFolder::keepSaved); when no program opens it, the
-// despatcher is told where it was saved.
+// Opens a file the console has just saved for the despatcher (an export,
+// an attachment). In the private folder a program shows it as a working
+// copy; a file no program opened is moved to the documents folder, as is
+// every file of a fallback folder before it is opened. The despatcher is told
+// where a file no program opened was saved, and where a file is, and why,
+// whenever it could not go to the documents folder.
 void openSaved(const QString &path);
 // Tells the despatcher, once a run and as soon as the event loop turns,
 // when the private folder was refused: why, and where the files go instead.
@@ -49,6 +52,9 @@ void reset();
 // A new empty file in the temporary folder, for this user alone; empty when
 // none could be made.
 QString tempFileName(const QString &prefix, const QString &extension);
+// The same, named as the despatcher will see it: "Allocated Work.xlsx", or
+// "Allocated Work (2).xlsx" beside one.
+QString savedFileName(const QString &name);
 // The temporary folder is the user's private one (PrivateFolder.h).
 QString folder(Folder which);
 void beep();

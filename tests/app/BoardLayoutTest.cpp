@@ -9,6 +9,8 @@
 #include "board/Frames/TFrameHMenu.h"
 #include "board/TAlignPanel.h"
 #include "board/grid/GridDelegate.h"
+#include "link/Globals.h"
+#include "platform/Registry.h"
 #include "drivers/Frames/DriverButtonBoard.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 #include <QTableView>
@@ -31,6 +34,7 @@
 
 namespace {
 
+using corvane::test::ExpectWholeText;
 using corvane::test::ExpectWholeTexts;
 using corvane::test::FoldedAway;
 using corvane::test::ShownRect;
@@ -203,6 +207,82 @@ protected:
         EXPECT_GE(int(shownRows.size()), rows) << "driver buttons in rows of the " << shownHeight << " pixels shown";
     }
 
+    // A button that a narrow panel offers in the menu of the "»" standing
+    // over it is not cut.
+    static bool offeredByMore(const QWidget *w)
+    {
+        const auto *more = w->parentWidget()->findChild<const QWidget *>(QStringLiteral("moreButtons"), Qt::FindDirectChildrenOnly);
+        return more && more != w && more->isVisible() && more->geometry().intersects(w->geometry());
+    }
+
+    // What a hand does to a splitter: pressed, drawn in steps to a point
+    // of the window (as far as it goes, or beyond), let go.
+    void dragSplitter(TEdgeSplitter *s, const QPoint &toInWindow)
+    {
+        const QPoint start = s->mapToGlobal(s->rect().center());
+        const QPoint end = window->mapToGlobal(toInWindow);
+        QTest::mousePress(s, Qt::LeftButton, {}, s->rect().center());
+        QPoint to = start;
+        for (int step = 1; step <= 10; ++step) {
+            to = start + (end - start) * step / 10;
+            QTest::mouseMove(s, s->mapFromGlobal(to));
+        }
+        QTest::mouseRelease(s, Qt::LeftButton, {}, s->mapFromGlobal(to));
+        settle();
+    }
+
+    // Every panel of the board keeps its heading, its buttons and a sliver
+    // of its list, lies clear of the others and shows every text whole; the
+    // earnings show their every column, the asset list its every grid.
+    // Without inView, what the window shows of them is left to the caller.
+    void expectEveryPanelWhole(const std::string &where, bool inView = true)
+    {
+        QList<const QWidget *> panels;
+        for (const QPointer<QWidget> &f : window->frameList) {
+            if (!f || !f->isVisible())
+                continue;
+            const std::string what = where + ": " + f->objectName().toStdString();
+            EXPECT_GE(f->width(), f->minimumSizeHint().width()) << what << " is squeezed below what it shows";
+            EXPECT_GE(f->height(), f->minimumSizeHint().height()) << what << " is squeezed below what it shows";
+            if (inView) {
+                EXPECT_EQ(ShownRect(f), f->rect()) << what << " does not lie wholly in the window";
+            }
+            QList<const QWidget *> parts;
+            for (const QWidget *w : f->findChildren<QWidget *>()) {
+                if (!w->isVisible() || FoldedAway(w, f) || offeredByMore(w))
+                    continue;
+                if (inView && !ShownTextOf(w).trimmed().isEmpty())
+                    ExpectWholeText(w, what);
+                if (!(qobject_cast<const QLabel *>(w) || qobject_cast<const QAbstractButton *>(w)))
+                    continue;
+                bool overGrid = false;
+                for (const QWidget *p = w->parentWidget(); p && p != f; p = p->parentWidget())
+                    overGrid = overGrid || qobject_cast<const QAbstractScrollArea *>(p);
+                if (!overGrid)
+                    parts << w;
+            }
+            expectApart(parts, f, what);
+            panels << f;
+        }
+        expectApart(panels, window.get(), where);
+        if (const QWidget *earnings = window->findChild<QWidget *>(QStringLiteral("frameDriverEarnings"))) {
+            SCOPED_TRACE(where);
+            checkColumns(earnings);
+        }
+        const QWidget *assets = window->findChild<QWidget *>(QStringLiteral("FrameAsset"));
+        if (assets && inView) {
+            int grids = 0;
+            for (const QTableView *grid : assets->findChildren<QTableView *>()) {
+                const QWidget *column = grid->parentWidget();
+                if (!column->isVisible() || column->width() <= 1)
+                    continue;
+                ++grids;
+                EXPECT_EQ(ShownRect(column).width(), column->width()) << where << ": an asset grid is cut";
+            }
+            EXPECT_EQ(grids, 3) << where << ": trucks, trailers and equipment";
+        }
+    }
+
     static void checkPage(const QWidget *panel, int rows)
     {
         const QWidget *page = panel->findChild<QWidget *>(QStringLiteral("PageArea"));
@@ -282,18 +362,7 @@ TEST_P(BoardLayoutTest, SplittersLeaveEveryPanelItsHeadingAndItsButtons)
         return nullptr;
     };
     // A hand's drag, in steps, to a height in the window.
-    const auto drag = [&](TEdgeSplitter *s, int toY) {
-        const QPoint start = s->mapToGlobal(s->rect().center());
-        const int endY = window->mapToGlobal(QPoint(0, toY)).y();
-        QTest::mousePress(s, Qt::LeftButton, {}, s->rect().center());
-        QPoint to = start;
-        for (int step = 1; step <= 10; ++step) {
-            to.setY(start.y() + (endY - start.y()) * step / 10);
-            QTest::mouseMove(s, s->mapFromGlobal(to));
-        }
-        QTest::mouseRelease(s, Qt::LeftButton, {}, s->mapFromGlobal(to));
-        settle();
-    };
+    const auto drag = [&](TEdgeSplitter *s, int toY) { dragSplitter(s, QPoint(at(s).center().x(), toY)); };
 
     QWidget *allAllocated = frame("FrameAllAllocated");
     QWidget *unallocated = frame("FrameUnallocated");
@@ -306,31 +375,90 @@ TEST_P(BoardLayoutTest, SplittersLeaveEveryPanelItsHeadingAndItsButtons)
     TEdgeSplitter *underUnallocated = splitterBy(unallocated, false);
     ASSERT_TRUE(underUnallocated);
     drag(underUnallocated, at(underUnallocated).top() + 400);
+    expectEveryPanelWhole("the rows dragged");
+}
 
-    QList<const QWidget *> panels;
+// Every splitter of the board, each dragged by a hand as far as it goes one
+// way and then the other (the one between the board and the right-hand
+// column fully to the left first): each stops where a panel would lose its
+// heading, its buttons, its columns or its grids.
+TEST_P(BoardLayoutTest, EverySplitterStopsWhereAPanelWouldLoseWhatItShows)
+{
+    const QSize screen = GetParam();
+    ASSERT_TRUE(showBoard(screen.width(), screen.height() - 24));
+    window->SelectDriver(longestNamedDriver());
+    settle();
+    const auto at = [&](const QWidget *w) { return QRect(w->mapTo(window.get(), QPoint()), w->size()); };
+    QList<TEdgeSplitter *> splitters = window->findChildren<TEdgeSplitter *>();
+    // The column splitter first, as the despatcher met it.
+    std::stable_sort(splitters.begin(), splitters.end(),
+                     [](const TEdgeSplitter *a, const TEdgeSplitter *b) { return a->height() > b->height(); });
+    ASSERT_GE(splitters.size(), 8);
+    const TEdgeSplitter *column = splitters.front();
+    ASSERT_EQ(column->align(), XMLAlign::Right);
+    ASSERT_EQ(column->parentWidget(), window->clientArea()) << "between the board and the right-hand column";
+    expectEveryPanelWhole("as laid out");
+
+    const QRect inside = window->clientArea()->rect();
+    for (TEdgeSplitter *s : splitters) {
+        const bool across = s->align() == XMLAlign::Top || s->align() == XMLAlign::Bottom;
+        for (const bool towardsStart : {true, false}) {
+            const QRect r = at(s);
+            const QPoint to = across ? QPoint(r.center().x(), towardsStart ? -50 : inside.height() + 50)
+                                     : QPoint(towardsStart ? -50 : inside.width() + 50, r.center().y());
+            const std::string where = std::string(across ? "a row splitter at y " : "a column splitter at x ")
+                                      + std::to_string(across ? r.top() : r.left()) + " dragged "
+                                      + (across ? (towardsStart ? "up" : "down") : (towardsStart ? "left" : "right"));
+            dragSplitter(s, to);
+            expectEveryPanelWhole(where);
+        }
+    }
+}
+
+// A board restored in a window smaller than its panels need (1000 × 700),
+// with saved sizes that would cut its panels: every panel keeps what it
+// shows, and what does not fit is reached by scrolling the board.
+TEST_P(BoardLayoutTest, AWindowTooSmallForThePanelsScrollsTheBoardAndCutsNone)
+{
+    // Sizes a despatcher left: the right-hand column nearly the whole
+    // screen, the allocated work wider than the board, a row of nothing.
+    platform::Registry saved = DespatchUserKey();
+    saved.writeInteger(QStringLiteral("PanelNumber0-width"), GetParam().width() - 40);
+    saved.writeInteger(QStringLiteral("FrameAllocated-width"), 5000);
+    saved.writeInteger(QStringLiteral("PanelNumber2-height"), 2);
+    ASSERT_TRUE(showBoard(1000, 700));
+    settle();
+    auto *board = window->findChild<QScrollArea *>(QStringLiteral("BoardScroll"));
+    ASSERT_TRUE(board);
+    EXPECT_GE(window->clientArea()->width(), window->clientArea()->leastSize().width());
+    EXPECT_GE(window->clientArea()->height(), window->clientArea()->leastSize().height());
+    expectEveryPanelWhole("a 1000 x 700 window", false);
+    // Each panel can be brought wholly into view (the heading bar, as wide
+    // as the board, a part at a time), and then shows its texts whole.
+    EXPECT_TRUE(board->horizontalScrollBar()->isVisible() || board->verticalScrollBar()->isVisible());
     for (const QPointer<QWidget> &f : window->frameList) {
         if (!f || !f->isVisible())
             continue;
-        const std::string what = f->objectName().toStdString();
-        EXPECT_GE(f->height(), f->minimumSizeHint().height()) << what << " is squeezed below what it shows";
-        ExpectWholeTexts(f, what);
-        // Its headings, titles and buttons lie clear of one another (a row
-        // toolbar over its grid's rows aside).
-        QList<const QWidget *> parts;
-        for (const QWidget *w : f->findChildren<QWidget *>()) {
-            if (!(qobject_cast<const QLabel *>(w) || qobject_cast<const QAbstractButton *>(w)) || !w->isVisible() ||
-                FoldedAway(w, f))
-                continue;
-            bool overGrid = false;
-            for (const QWidget *p = w->parentWidget(); p && p != f; p = p->parentWidget())
-                overGrid = overGrid || qobject_cast<const QAbstractScrollArea *>(p);
-            if (!overGrid)
-                parts << w;
+        const std::string what = "a 1000 x 700 window, scrolled to " + f->objectName().toStdString();
+        if (f->width() <= board->viewport()->width() && f->height() <= board->viewport()->height()) {
+            board->ensureWidgetVisible(f, 0, 0);
+            EXPECT_EQ(ShownRect(f), f->rect()) << what;
         }
-        expectApart(parts, f, what);
-        panels << f;
+        for (QWidget *w : f->findChildren<QWidget *>()) {
+            if (ShownTextOf(w).trimmed().isEmpty() || !w->isVisible() || FoldedAway(w, f) || offeredByMore(w))
+                continue;
+            board->ensureWidgetVisible(w, 0, 0);
+            ExpectWholeText(w, what);
+        }
     }
-    expectApart(panels, window.get(), "the board");
+
+    // A window large enough again shows the board without scrolling, the
+    // saved sizes brought within what the panels need.
+    window->resize(GetParam().width(), GetParam().height() - 24);
+    settle();
+    EXPECT_FALSE(board->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(board->verticalScrollBar()->isVisible());
+    expectEveryPanelWhole("the window made large again");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, BoardLayoutTest, ::testing::Values(QSize(1366, 768), QSize(1600, 1000)),

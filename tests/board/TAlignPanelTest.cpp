@@ -190,3 +190,52 @@ TEST(TAlignPanel, SplittersStopWhereAPanelWouldLoseItsHeadingOrItsButtons)
     topSplit->dragBy(30);
     EXPECT_EQ(top->height(), least + 30);
 }
+
+// A panel made smaller than its children's sizes (a window made small, a
+// splitter of an outer panel, sizes saved on a larger screen) lays them out
+// smaller, each giving up its share of what it has above its least, so that
+// the client keeps its own; made larger again, they have their sizes back.
+// A drag then goes on from the sizes shown.
+TEST(TAlignPanel, APanelTooSmallForItsChildrenShrinksThemNoFurtherThanTheirLeast)
+{
+    TAlignPanel panel;
+    panel.resize(1800, 400);
+    // As the layout makes them: a left splitter before its panel.
+    TEdgeSplitter *split = panel.createSplitter(XMLAlign::Left);
+    QWidget *left = workPanel(panel, 900, 10);
+    panel.addAligned(left, XMLAlign::Left);
+    QWidget *right = workPanel(panel, 400, 10);
+    panel.addAligned(right, XMLAlign::Right);
+    QWidget *client = workPanel(panel, 1, 1);
+    panel.addAligned(client, XMLAlign::Client);
+    panel.show();
+    const int least = client->minimumSizeHint().width();
+    ASSERT_LT(least, 350) << "room to give";
+    ASSERT_EQ(split->target(), left);
+    EXPECT_EQ(panel.leastSize().width(), 3 * least + 4);
+
+    for (const int width : {1800, 1200, 3 * least + 4, 1800}) {
+        panel.resize(width, 400);
+        const std::string what = "at " + std::to_string(width);
+        EXPECT_EQ(left->width() + 4 + right->width() + client->width(), width) << what;
+        if (width >= 1304 + least) {
+            EXPECT_EQ(left->width(), 900) << what;
+            EXPECT_EQ(right->width(), 400) << what;
+            continue;
+        }
+        EXPECT_EQ(client->width(), least) << what;
+        EXPECT_GE(left->width(), least) << what;
+        EXPECT_GE(right->width(), least) << what;
+        // Each gave up in proportion to what it had above its least.
+        EXPECT_NEAR(double(900 - left->width()) / (900 - least), double(400 - right->width()) / (400 - least), 0.02)
+            << what;
+    }
+
+    // Squeezed, then dragged: from the width shown, not from the 900 kept.
+    panel.resize(1200, 400);
+    const int shown = left->width();
+    ASSERT_LT(shown, 900);
+    split->dragBy(-10);
+    EXPECT_EQ(left->width(), shown - 10);
+    EXPECT_EQ(panel.extent(left), shown - 10);
+}

@@ -93,6 +93,12 @@ TEST(Attachments, LocalCopyStaysInTheTemporaryFolder)
         const char *expect;
     } cases[] = {{"inv.pdf", "inv.pdf"}, {"../../etc/passwd", "passwd"}, {"C:\\Windows\\evil.exe", "evil.exe"},
                  {"/tmp/x/", ""}, {"..", ""}};
+    // A name longer than a folder takes is shortened, its type kept.
+    const QString longName = QString(300, QLatin1Char('p')) + QStringLiteral(".pdf");
+    const QString shortened = AttachmentFiles::LocalCopyPath(longName);
+    EXPECT_EQ(shortened.toStdString(), (temp + QString(251, QLatin1Char('p')) + QStringLiteral(".pdf")).toStdString());
+    EXPECT_TRUE(AttachmentFiles::IsOpenableDocument(shortened));
+    EXPECT_TRUE(AttachmentFiles::LocalCopyPath(QStringLiteral("pod") + QChar(0) + QStringLiteral(".pdf")).isEmpty());
     for (const Case &c : cases) {
         const QString path = AttachmentFiles::LocalCopyPath(QLatin1String(c.name));
         if (*c.expect)

@@ -158,6 +158,36 @@ TEST_F(JobDetailsPanelTest, TimedOutLoadCompletesAndSendsTheParkedJob)
 
 // The server answers a load with an error (the job is not in its records):
 // the page, the job and the buttons stay those of the job shown before.
+// An attachment whose name leaves nothing a file could be saved under is
+// refused in words when the despatcher opens it, and nothing is fetched.
+TEST_F(JobDetailsPanelTest, AnAttachmentWithNoNameAFileCanHaveIsRefusedInWords)
+{
+    panel->resize(700, 400);
+    panel->show();
+    panel->OptionShowFiles->setChecked(true);
+    ASSERT_TRUE(waitFor([&] { return panel->Panel5->width() == TframeJobDetails::FilesWidth; }));
+    const QString names[] = {QStringLiteral(".."), QStringLiteral("C:\\scans\\"),
+                             QStringLiteral("pod") + QChar(0) + QStringLiteral(".pdf")};
+    for (const QString &name : names) {
+        panel->ListView1->clear();
+        const std::optional<TAttachDetail> detail = TAttachDetail::Make(QStringLiteral("9"), QStringLiteral("POD"), QDateTime(), name);
+        ASSERT_TRUE(detail);
+        panel->AddAttachedFile(*detail);
+        dialogs().clear();
+        const qsizetype asked = server.received().size();
+        QTreeWidgetItem *item = panel->ListView1->topLevelItem(0);
+        QCoreApplication::processEvents(); // the list lays its new item out
+        const QPoint at = panel->ListView1->visualItemRect(item).center();
+        ASSERT_EQ(panel->ListView1->itemAt(at), item) << name.toStdString();
+        QTest::mouseClick(panel->ListView1->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(panel->ListView1->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_EQ(dialogs().shown().size(), 1u) << "opening " << name.left(5).toStdString();
+        EXPECT_EQ(dialogs().shown().front().kind, platform::DialogKind::Error);
+        EXPECT_TRUE(dialogs().shown().front().text.contains(QStringLiteral("has no name a file can be saved under")));
+        EXPECT_EQ(server.received().size(), asked) << "nothing fetched for " << name.toStdString();
+    }
+}
+
 TEST_F(JobDetailsPanelTest, AnErrorAnswerKeepsWhatIsShown)
 {
     show(1002);

@@ -16,9 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <functional>
 
 using namespace platform;
@@ -146,6 +148,52 @@ TEST_F(PrivateFolderTest, IsTheUsersAloneAndLastsBetweenRuns)
     EXPECT_EQ(ModeOf(wanted()), 0700);
     EXPECT_EQ(Contents(book), "saved");
     EXPECT_TRUE(Entries(shared.path()).isEmpty()) << "no fallback was needed";
+}
+
+// What the console wrote more than a day before (working copies programs
+// showed, replies, scans) goes when the folder is next opened; the rest stays.
+TEST_F(PrivateFolderTest, WhatTheConsoleWroteMoreThanADayAgoGoesWhenTheFolderIsOpened)
+{
+    PrivateFolder::setPlace(place.path());
+    const QDir folder(PrivateFolder::path());
+    const auto writtenAgo = [](const QString &path, int hours) {
+        const timespec when[2] = {{std::time(nullptr) - hours * 3600, 0}, {std::time(nullptr) - hours * 3600, 0}};
+        return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), when, AT_SYMLINK_NOFOLLOW) == 0;
+    };
+    struct Case {
+        const char *name;
+        int hoursAgo;
+        bool folder;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"Allocated Work.xlsx", 25, false, false},
+        {"Allocated Work (2).xlsx", 23, false, true},
+        {"zelp0123456789ab.bin", 24 * 30, false, false},
+        {"scan-Ab12Cd", 48, true, false},
+        {"smile0.bmp", 0, false, true},
+    };
+    QStringList staying;
+    for (const Case &c : cases) {
+        const QString path = folder.filePath(QLatin1String(c.name));
+        if (c.folder) {
+            const QString page = path + QStringLiteral("/page1.jpg");
+            ASSERT_TRUE(QDir().mkdir(path) && Put(page, "JFIF") && writtenAgo(page, c.hoursAgo)) << c.name;
+        } else {
+            ASSERT_TRUE(PrivateFolder::writeFile(path, "written")) << c.name;
+        }
+        if (std::string(c.name) == "Allocated Work.xlsx") {
+            ASSERT_TRUE(PrivateFolder::makeWorkingCopy(path)) << "a working copy goes like the rest";
+        }
+        ASSERT_TRUE(writtenAgo(path, c.hoursAgo)) << c.name;
+        if (c.stays)
+            staying << QLatin1String(c.name);
+    }
+    staying.sort();
+
+    PrivateFolder::setPlace(place.path());
+    EXPECT_EQ(PrivateFolder::path(), wanted());
+    EXPECT_EQ(Entries(wanted()), staying);
 }
 
 // The folder left open to everybody, another user's link, file and folder
@@ -291,6 +339,11 @@ protected:
         PrivateFolderTest::SetUp();
         ASSERT_TRUE(QDir().mkpath(refusing) && QDir().mkpath(home));
         ASSERT_TRUE(QFile::link(elsewhere.path(), refusing + QStringLiteral("/tmp")));
+        // The desktop's opener, as a program that opens the file or none.
+        Shell::setOpener([this](const QUrl &url) {
+            opened = url.toLocalFile();
+            return opens;
+        });
     }
 
     const QString refusing = place.filePath(QStringLiteral("refusing"));
@@ -299,31 +352,19 @@ protected:
     ScopedEnv homeEnv{"HOME", home};
     // No user-dirs.dirs of the machine's user moves the documents folder.
     ScopedEnv configEnv{"XDG_CONFIG_HOME", home + QStringLiteral("/.config")};
+    QString opened; // the file the opener was last given
+    bool opens = false;
 };
 
-// The folder lasts between runs, and so does what the console saved in it;
-// a fallback does not, so a file saved for the despatcher and named to him
-// moves to his documents folder, beside whatever is there and never over
-// it, or, with no documents folder of his own to be had, stays behind when
-// the rest of the fallback goes.
+// A fallback goes with its run, so a file saved for the despatcher and
+// named to him moves to his documents folder before a program is given it,
+// beside whatever is there and never over it. With no documents folder of
+// his own to be had, it stays behind when the rest of the fallback goes, and
+// he is told where it is and why, whether or not a program opened it.
 TEST_F(RefusedFolderTest, AFileSavedForTheDespatcherOutlastsTheRun)
 {
     const QByteArray book = "PK workbook";
-    QString opened;
-    Shell::setOpener([&](const QUrl &url) {
-        opened = url.toLocalFile();
-        return false;
-    });
     const QString toldFormat = QStringLiteral("The file was saved as %1 but no program opened it.");
-
-    PrivateFolder::setPlace(place.path());
-    ASSERT_EQ(PrivateFolder::path(), wanted());
-    const QString inUse = wanted() + QStringLiteral("/Allocated Work 1.xlsx");
-    ASSERT_TRUE(PrivateFolder::writeFile(inUse, book));
-    Shell::openSaved(inUse);
-    EXPECT_EQ(opened, inUse) << "the folder in use keeps it";
-    PrivateFolder::release();
-    EXPECT_EQ(Contents(inUse), book);
 
     const QString name = QStringLiteral("Allocated Work 1.xlsx");
     const QString theirs = documents + QLatin1Char('/') + name;
@@ -333,47 +374,134 @@ TEST_F(RefusedFolderTest, AFileSavedForTheDespatcherOutlastsTheRun)
         std::function<bool()> plant;
         QStringList inDocuments; // afterwards, sorted
         QString keptAs;          // in the documents folder; empty: left in the fallback
+        QString why;             // when left in the fallback
     };
     const Case cases[] = {
-        {"a documents folder", [&] { return mk(documents); }, {name}, name},
-        {"no documents folder yet", [] { return true; }, {name}, name},
+        {"a documents folder", [&] { return mk(documents); }, {name}, name, QString()},
+        {"no documents folder yet", [] { return true; }, {name}, name, QString()},
         {"another file under its name",
          [&] { return mk(documents) && Put(theirs, "the despatcher's own"); },
-         {QStringLiteral("Allocated Work 1 (2).xlsx"), name}, QStringLiteral("Allocated Work 1 (2).xlsx")},
-        {"the same file under its name", [&] { return mk(documents) && Put(theirs, book); }, {name}, name},
-        {"the documents folder a link", [&] { return QFile::link(elsewhere.path(), documents); }, {}, QString()},
+         {QStringLiteral("Allocated Work 1 (2).xlsx"), name}, QStringLiteral("Allocated Work 1 (2).xlsx"), QString()},
+        {"the same file under its name", [&] { return mk(documents) && Put(theirs, book); }, {name}, name, QString()},
+        {"the documents folder a link", [&] { return QFile::link(elsewhere.path(), documents); }, {}, QString(),
+         documents + QStringLiteral(" is a link")},
         {"the documents folder open to others",
-         [&] { return mk(documents) && ::chmod(QFile::encodeName(documents).constData(), 0777) == 0; }, {}, QString()},
+         [&] { return mk(documents) && ::chmod(QFile::encodeName(documents).constData(), 0777) == 0; }, {}, QString(),
+         QStringLiteral("others may write in ") + documents},
+    };
+    for (const Case &c : cases)
+        for (const bool programOpens : {false, true}) {
+            const std::string what = std::string(c.what) + (programOpens ? ", opened" : ", no program");
+            QDir(home).removeRecursively();
+            ASSERT_TRUE(mk(home) && c.plant()) << what;
+            PrivateFolder::setPlace(refusing);
+            const QString fallback = PrivateFolder::path();
+            ASSERT_EQ(QFileInfo(fallback).path(), shared.path()) << what;
+            const QString saved = fallback + QLatin1Char('/') + name;
+            ASSERT_TRUE(PrivateFolder::writeFile(saved, book)) << what;
+            ASSERT_TRUE(PrivateFolder::writeFile(fallback + QStringLiteral("/woxsignature5.gif"), "GIF89a")) << what;
+            dialogs().clear();
+            opens = programOpens;
+
+            Shell::openSaved(saved);
+            const QString kept = c.keptAs.isEmpty() ? saved : documents + QLatin1Char('/') + c.keptAs;
+            EXPECT_EQ(opened, kept) << what;
+            if (c.keptAs.isEmpty()) {
+                ASSERT_EQ(dialogs().shown().size(), 1u) << what;
+                const DialogRecord &told = dialogs().shown().front();
+                EXPECT_EQ(told.kind, programOpens ? DialogKind::Warning : DialogKind::Error) << what;
+                for (const QString &named : {QStringLiteral("could not be saved in ") + documents + QStringLiteral(": ") + c.why,
+                                             QStringLiteral("saved as ") + saved, QStringLiteral("stays there when Corvane closes")})
+                    EXPECT_TRUE(told.text.contains(named)) << what << ": " << named.toStdString() << " in " << told.text.toStdString();
+                EXPECT_EQ(told.text.contains(QStringLiteral("No program opened it.")), !programOpens) << what;
+            } else {
+                EXPECT_EQ(dialogs().shownTexts(), programOpens ? QStringList() : QStringList{toldFormat.arg(kept)}) << what;
+            }
+            PrivateFolder::release();
+            EXPECT_EQ(Contents(kept), book) << what << ": it outlasts the run";
+            if (c.keptAs.isEmpty()) {
+                EXPECT_EQ(Entries(fallback), QStringList{name}) << what << ": the rest of the fallback goes";
+                QDir(fallback).removeRecursively();
+            } else {
+                EXPECT_FALSE(QFileInfo::exists(fallback)) << what;
+            }
+            EXPECT_EQ(Entries(documents), c.inDocuments) << what;
+            if (!c.keptAs.isEmpty() && c.keptAs != name) {
+                EXPECT_EQ(Contents(theirs), "the despatcher's own") << what;
+            }
+            EXPECT_TRUE(Entries(elsewhere.path()).isEmpty()) << what << ": nothing where a link leads";
+            EXPECT_TRUE(Entries(shared.path()).isEmpty()) << what;
+        }
+}
+
+// Out of a fallback, a file a program shows is its working copy: read-only,
+// so that the program asks where to save a change, and left in the folder,
+// which lets it go a day later. A file no program opened is nobody's working
+// copy: it moves to the documents folder, numbered beside what is there and
+// shortened to fit, and is named to the despatcher; where it cannot go
+// there, he is told where it is, why, and for how long.
+TEST_F(RefusedFolderTest, AProgramShowsAWorkingCopyAndAFileNoProgramOpenedGoesToTheDocuments)
+{
+    const QByteArray book = "PK workbook";
+    const QString longStem = QString(250, QChar(0x00e9)).left(125); // 250 bytes
+    struct Case {
+        const char *what;
+        QString name;
+        bool programOpens;
+        std::function<bool()> plant;
+        QString keptAs; // in the documents folder; empty: not moved there
+        const char *why;
+    };
+    auto mk = [](const QString &p) { return QDir().mkpath(p); };
+    const Case cases[] = {
+        {"opened", QStringLiteral("Allocated Work.xlsx"), true, [] { return true; }, QString(), ""},
+        {"no program", QStringLiteral("Allocated Work.xlsx"), false, [] { return true; }, QStringLiteral("Allocated Work.xlsx"), ""},
+        {"no program, an archive beside its name", QStringLiteral("a.tar.gz"), false,
+         [&] { return mk(documents) && Put(documents + QStringLiteral("/a.tar.gz"), "earlier"); }, QStringLiteral("a (2).tar.gz"), ""},
+        {"no program, a long name beside its name", longStem + QStringLiteral(".pdf"), false,
+         [&] { return mk(documents) && Put(documents + QLatin1Char('/') + longStem + QStringLiteral(".pdf"), "earlier"); },
+         longStem.left(123) + QStringLiteral(" (2).pdf"), ""},
+        {"no program, the documents folder a link", QStringLiteral("Allocated Work.xlsx"), false,
+         [&] { return QFile::link(elsewhere.path(), documents); }, QString(), " is a link"},
     };
     for (const Case &c : cases) {
         QDir(home).removeRecursively();
         ASSERT_TRUE(mk(home) && c.plant()) << c.what;
-        PrivateFolder::setPlace(refusing);
-        const QString fallback = PrivateFolder::path();
-        ASSERT_EQ(QFileInfo(fallback).path(), shared.path()) << c.what;
-        const QString saved = fallback + QLatin1Char('/') + name;
+        PrivateFolder::setPlace(place.path());
+        ASSERT_EQ(PrivateFolder::path(), wanted()) << c.what;
+        const QString saved = Shell::savedFileName(c.name);
+        ASSERT_EQ(saved, wanted() + QLatin1Char('/') + c.name) << c.what;
         ASSERT_TRUE(PrivateFolder::writeFile(saved, book)) << c.what;
-        ASSERT_TRUE(PrivateFolder::writeFile(fallback + QStringLiteral("/woxsignature5.gif"), "GIF89a")) << c.what;
         dialogs().clear();
+        opened.clear();
+        opens = c.programOpens;
 
         Shell::openSaved(saved);
-        const QString kept = c.keptAs.isEmpty() ? saved : documents + QLatin1Char('/') + c.keptAs;
-        EXPECT_EQ(opened, kept) << c.what;
-        EXPECT_EQ(dialogs().shownTexts(), QStringList{toldFormat.arg(kept)}) << c.what;
-        PrivateFolder::release();
-        EXPECT_EQ(Contents(kept), book) << c.what << ": it outlasts the run";
-        if (c.keptAs.isEmpty()) {
-            EXPECT_EQ(Entries(fallback), QStringList{name}) << c.what << ": the rest of the fallback goes";
-            QDir(fallback).removeRecursively();
+        EXPECT_EQ(opened, saved) << c.what << ": opened where it was written";
+        if (c.programOpens) {
+            EXPECT_TRUE(dialogs().shown().empty()) << c.what;
+            EXPECT_EQ(ModeOf(saved), 0400) << c.what << ": a working copy";
+            EXPECT_EQ(Contents(saved), book) << c.what;
+            EXPECT_FALSE(QFileInfo::exists(documents)) << c.what << ": no documents folder made for it";
+        } else if (!c.keptAs.isEmpty()) {
+            const QString kept = documents + QLatin1Char('/') + c.keptAs;
+            EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("The file was saved as %1 but no program opened it.").arg(kept)})
+                << c.what;
+            EXPECT_EQ(Contents(kept), book) << c.what;
+            EXPECT_EQ(ModeOf(kept), 0600) << c.what << ": the despatcher's own file";
+            EXPECT_FALSE(QFileInfo::exists(saved)) << c.what;
         } else {
-            EXPECT_FALSE(QFileInfo::exists(fallback)) << c.what;
-        }
-        EXPECT_EQ(Entries(documents), c.inDocuments) << c.what;
-        if (!c.keptAs.isEmpty() && c.keptAs != name) {
-            EXPECT_EQ(Contents(theirs), "the despatcher's own") << c.what;
+            ASSERT_EQ(dialogs().shown().size(), 1u) << c.what;
+            const DialogRecord &told = dialogs().shown().front();
+            EXPECT_EQ(told.kind, DialogKind::Error) << c.what;
+            for (const QString &named : {documents + QLatin1String(c.why), QStringLiteral("saved as ") + saved,
+                                         QStringLiteral("removes it after a day"), QStringLiteral("No program opened it.")})
+                EXPECT_TRUE(told.text.contains(named)) << c.what << ": " << named.toStdString() << " in " << told.text.toStdString();
+            EXPECT_EQ(Contents(saved), book) << c.what;
         }
         EXPECT_TRUE(Entries(elsewhere.path()).isEmpty()) << c.what << ": nothing where a link leads";
-        EXPECT_TRUE(Entries(shared.path()).isEmpty()) << c.what;
+        PrivateFolder::release();
+        QDir(wanted()).removeRecursively();
     }
 }
 
@@ -399,6 +527,7 @@ TEST_F(RefusedFolderTest, TheDespatcherIsToldOnceWhyTheFolderWasRefused)
     const QString refused = refusing + QStringLiteral("/tmp");
     for (const QString &named : {refused, refused + QStringLiteral(" is a link"), PrivateFolder::path(), documents})
         EXPECT_TRUE(told.text.contains(named)) << named.toStdString() << " in " << told.text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(documents)) << "made only when a file is saved there";
 }
 
 // Whatever lies under the name a writer is about to write, a link or another

@@ -7,10 +7,16 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace corvane::test {
 
@@ -66,9 +72,21 @@ int main(int argc, char **argv)
     qputenv("CORVANE_MAP_STANDIN", "1");
     WebPage::PrepareEngine();
     QApplication app(argc, argv);
-    // The console's private folder in a place of this run's own, gone with it.
+    // The console's private folder in a place of this run's own, gone with
+    // it, and so is the documents folder that files saved for the
+    // despatcher go to, unless a test started this run in a home of its own.
     const QTemporaryDir run;
     platform::PrivateFolder::setPlace(run.path());
+    const passwd *user = ::getpwuid(::getuid());
+    if (user && QFileInfo(QDir::homePath()).canonicalFilePath() == QFileInfo(QFile::decodeName(user->pw_dir)).canonicalFilePath()) {
+        const QString config = run.filePath(QStringLiteral("config"));
+        QDir().mkpath(config);
+        QFile userDirs(config + QStringLiteral("/user-dirs.dirs"));
+        if (userDirs.open(QIODevice::WriteOnly))
+            userDirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(run.filePath(QStringLiteral("Documents"))) + "\"\n");
+        userDirs.close();
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    }
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new corvane::test::CleanState);
     return RUN_ALL_TESTS();

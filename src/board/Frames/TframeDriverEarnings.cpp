@@ -2,11 +2,18 @@
 
 #include "board/Frames/DriverShiftRules.h"
 #include "board/Frames/EarningsTally.h"
+#include "board/grid/GridDelegate.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
 
+#include <QHeaderView>
+#include <QLayout>
+#include <QStyle>
+#include <QTableView>
 #include <QTimer>
+
+#include <algorithm>
 
 void TframeDriverEarnings::Install()
 {
@@ -19,6 +26,36 @@ TframeDriverEarnings::TframeDriverEarnings(QWidget *parent)
     Timer1 = new QTimer(this);
     Timer1->setInterval(15000);
     connect(Timer1, &QTimer::timeout, this, &TframeDriverEarnings::Timer1Timer);
+    // What the panel needs follows its columns.
+    connect(drList->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (column + 1 < drList->horizontalHeader()->count())
+            updateGeometry();
+    });
+}
+
+QSize TframeDriverEarnings::minimumSizeHint() const
+{
+    // Every figure whole: the first columns as wide as they are set, the
+    // last (which takes the rest) as its heading and its figures need.
+    const QSize least = TDriverShiftPanel::minimumSizeHint();
+    const QHeaderView *header = drList ? drList->horizontalHeader() : nullptr;
+    const int count = header ? header->count() : 0;
+    if (count == 0)
+        return least;
+    int columns = 0;
+    for (int c = 0; c + 1 < count; ++c)
+        if (!header->isSectionHidden(c))
+            columns += header->sectionSize(c);
+    int last = header->sectionSizeHint(count - 1);
+    const QFontMetrics figures(drList->font());
+    const QAbstractItemModel *model = drList->model();
+    for (int r = 0; r < model->rowCount(); ++r)
+        last = std::max(last, figures.horizontalAdvance(model->index(r, count - 1).data().toString())
+                                  + GridDelegate::TextMargin + 1);
+    const QMargins outer = layout() ? layout()->contentsMargins() : QMargins();
+    const int grid = columns + last + 2 * drList->frameWidth()
+                     + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, drList);
+    return QSize(std::max(least.width(), grid + outer.left() + outer.right()), least.height());
 }
 
 TframeDriverEarnings::~TframeDriverEarnings()

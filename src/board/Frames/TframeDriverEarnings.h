@@ -26,6 +26,9 @@ public:
     QString heading(int column) const override;
     QString text(const TdriverDetails &d, int column) const override;
     int columnWidth(int column) const override;
+    // No narrower than its columns: a splitter or a small window never cuts
+    // a figure.
+    QSize minimumSizeHint() const override;
 
     void Timer1Timer();
     QTimer *Timer1 = nullptr;

@@ -170,7 +170,7 @@ std::vector<const TListJob *> AllocatedWorkOfDay(const std::vector<const TListJo
 
 bool SaveAndOpen(platform::Workbook &book, const QString &baseName)
 {
-    const QString path = platform::Shell::tempFileName(baseName + QLatin1Char(' '), QStringLiteral("xlsx"));
+    const QString path = platform::Shell::savedFileName(baseName + QStringLiteral(".xlsx"));
     QString error;
     if (!book.save(path, &error)) {
         platform::Dialogs::error(QStringLiteral("The spreadsheet could not be written.\r") + error);

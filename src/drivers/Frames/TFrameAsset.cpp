@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QColor AssetCream(255, 251, 240);
@@ -58,6 +60,27 @@ QTableView *MakeAssetGrid(AssetGridModel *model, QWidget *parent)
     return grid;
 }
 
+// The row of grids, never narrower than the grids shown in it: a splitter
+// or a narrow window leaves the panel every grid whole.
+class AssetGridRowArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize minimumSizeHint() const override
+    {
+        const QSize least = QScrollArea::minimumSizeHint();
+        return widget() ? QSize(std::max(least.width(), widget()->minimumSizeHint().width()), least.height()) : least;
+    }
+
+protected:
+    bool viewportEvent(QEvent *event) override
+    {
+        // A grid shown or hidden changes what the row needs.
+        if (event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::viewportEvent(event);
+    }
+};
+
 }
 
 TFrameAsset::TFrameAsset(QWidget *parent) : TPanelBase(parent)
@@ -71,8 +94,8 @@ TFrameAsset::TFrameAsset(QWidget *parent) : TPanelBase(parent)
 
     auto *body = new QHBoxLayout;
     body->setSpacing(4);
-    // The grids keep their width in a narrow panel: it scrolls them sideways.
-    auto *gridArea = new QScrollArea(this);
+    // The grids keep their width: the panel is never narrower than they are.
+    auto *gridArea = new AssetGridRowArea(this);
     gridArea->setFrameShape(QFrame::NoFrame);
     gridArea->setWidgetResizable(true);
     gridArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

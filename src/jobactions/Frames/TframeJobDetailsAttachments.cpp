@@ -74,7 +74,11 @@ void TframeJobDetails::OpenAttachment(QTreeWidgetItem *item)
     // The name comes from the server or a note: keep it inside the temporary
     // folder, and open only documents, never programs.
     const QString local = AttachmentFiles::LocalCopyPath(d.filename);
-    if (local.isEmpty() || !AttachmentFiles::IsOpenableDocument(local))
+    if (local.isEmpty()) {
+        platform::Dialogs::error(QStringLiteral("The attachment \"%1\" has no name a file can be saved under.").arg(d.filename));
+        return;
+    }
+    if (!AttachmentFiles::IsOpenableDocument(local))
         return;
     if (FetchAttachment(d.sigid, local))
         platform::Shell::openSaved(local);
