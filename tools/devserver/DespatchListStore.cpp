@@ -4,6 +4,7 @@
 #include "devserver/ListServer.h"
 #include "devserver/PayCounter.h"
 #include "devserver/RefDataServer.h"
+#include "devserver/XmlText.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 
@@ -49,7 +50,7 @@ QString ListRecord::xml() const
         s += QLatin1Char(' ');
         s += a.first;
         s += QLatin1String("=\"");
-        s += a.second.toHtmlEscaped();
+        s += XmlEscaped(a.second);
         s += QLatin1Char('"');
     }
     if (children.isEmpty())
@@ -287,7 +288,7 @@ void DespatchListStore::install(DevServer &server, RefDataServer *files)
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("loadvehicles"), [this](const Request &) {
         QString s = QStringLiteral("<loadvehicles>");
         for (const auto &[n, veh] : m_vehicles)
-            s += QStringLiteral("<d drno=\"%1\" veh=\"%2\"/>").arg(n).arg(veh.toHtmlEscaped());
+            s += QStringLiteral("<d drno=\"%1\" veh=\"%2\"/>").arg(n).arg(XmlEscaped(veh));
         return Reply::zel(s + QStringLiteral("</loadvehicles>"));
     });
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("drivertopup"), [this](const Request &) {
