@@ -13,11 +13,13 @@
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
 #include "platform/DialogOwner.h"
+#include "platform/SpinBoxWords.h"
 
 void InstallBoard()
 {
     InstallWindowFitting([]() -> const QWidget * { return FZELDespatch; });
     platform::InstallDialogOwners([]() -> QWidget * { return FZELDespatch; });
+    platform::InstallSpinBoxWords();
     formescape::Install();
     InstallMainWindowHooks();
     InstallMapHooks();

@@ -4,7 +4,9 @@
 
 #include "board/DriverServices.h"
 #include "board/TPanelRegister.h"
+#include "platform/WebPage.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWindow>
@@ -91,9 +93,28 @@ void TFZELDespatch::moveEvent(QMoveEvent *event)
     registerList->broadcast(&TCallbackRegister::pFormMoved);
 }
 
+namespace {
+
+// Left and Right move the keyboard between the work panels only from where
+// they move nothing else: a grid, the job details page, or no control with
+// the keyboard. Anywhere else, a text box above all, they are the control's
+// own (the caret's).
+bool ArrowsLeaveForPanels(const QWidget *focus, const QWidget *window)
+{
+    if (!focus || focus == window || qobject_cast<const QAbstractItemView *>(focus))
+        return true;
+    for (const QWidget *w = focus; w && w != window; w = w->parentWidget())
+        if (qobject_cast<const WebPage *>(w))
+            return true;
+    return false;
+}
+
+}
+
 bool TFZELDespatch::FormKeyDown(int &Key, Qt::KeyboardModifiers Shift)
 {
-    if (Key == Qt::Key_Left && FocusUnallocated) {
+    const bool arrowsToPanels = ArrowsLeaveForPanels(focusWidget(), this);
+    if (Key == Qt::Key_Left && FocusUnallocated && arrowsToPanels) {
         FocusUnallocated(unallocatedData);
         Key = 0;
         return true;
@@ -102,7 +123,7 @@ bool TFZELDespatch::FormKeyDown(int &Key, Qt::KeyboardModifiers Shift)
         Key = 0;
         return true;
     }
-    if (Key == Qt::Key_Right && FocusAllocated) {
+    if (Key == Qt::Key_Right && FocusAllocated && arrowsToPanels) {
         FocusAllocated(allocatedData);
         Key = 0;
         return true;

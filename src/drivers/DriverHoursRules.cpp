@@ -239,17 +239,30 @@ HoursTotals ComputeTotals(const std::vector<const TListJob *> &chartJobs, const 
     return t;
 }
 
+namespace {
+
+bool HoursTimeSet(const QTime &t)
+{
+    return t.isValid() && t != QTime(0, 0);
+}
+
+// A time typed on the page as a moment of the shift: one before the start
+// belongs to the next day, the shift running past midnight.
+QDateTime HoursAfterStart(const QDateTime &start, const QTime &t)
+{
+    QDateTime d(start.date(), t);
+    if (d < start)
+        d = d.addDays(1);
+    return d;
+}
+
+}
+
 AddPlan PlanAdd(const QDate &day, const AddTimes &typed, bool finishTyped)
 {
-    const auto set = [](const QTime &t) { return t.isValid() && t != QTime(0, 0); };
+    const auto set = HoursTimeSet;
     const QDateTime start(day, typed.start.isValid() ? typed.start : QTime(0, 0));
-    // A time before the start belongs to the next day: the shift runs past midnight.
-    const auto after = [&start, &day](const QTime &t) {
-        QDateTime d(day, t);
-        if (d < start)
-            d = d.addDays(1);
-        return d;
-    };
+    const auto after = [&start](const QTime &t) { return HoursAfterStart(start, t); };
     AddPlan plan;
     const bool breakStartSet = set(typed.breakStart), breakFinishSet = set(typed.breakFinish);
     const bool noBreakTimes = !typed.breakStart.isValid() && !typed.breakFinish.isValid();
@@ -265,6 +278,35 @@ AddPlan PlanAdd(const QDate &day, const AddTimes &typed, bool finishTyped)
         plan.elements.push_back({start, finish, typed.rego, typed.breakText, true});
     }
     return plan;
+}
+
+bool FinishBeforeStart(const AddTimes &typed, bool finishTyped)
+{
+    return finishTyped && typed.start.isValid() && typed.finish.isValid() && typed.finish < typed.start;
+}
+
+AddRefusal CheckAdd(const QDate &day, const AddTimes &typed, bool finishTyped, qint64 breakMinutes)
+{
+    if (!typed.start.isValid())
+        return {AddField::Start, QStringLiteral("Enter the time the driver started.")};
+    const QDateTime start(day, typed.start);
+    const QDateTime finish = finishTyped && typed.finish.isValid() ? HoursAfterStart(start, typed.finish) : QDateTime();
+    if (finish.isValid() && breakMinutes > 0) {
+        const qint64 shift = start.secsTo(finish) / 60;
+        if (breakMinutes > shift)
+            return {AddField::Break, QStringLiteral("The break of %1 minutes is longer than the shift of %2 minutes.")
+                                         .arg(breakMinutes)
+                                         .arg(shift)};
+    }
+    if (HoursTimeSet(typed.breakStart) && HoursTimeSet(typed.breakFinish)) {
+        const QDateTime from = HoursAfterStart(start, typed.breakStart);
+        const QDateTime to = HoursAfterStart(start, typed.breakFinish);
+        if (to <= from)
+            return {AddField::BreakFinish, QStringLiteral("The break must finish after it starts.")};
+        if (finish.isValid() && to > finish)
+            return {AddField::BreakFinish, QStringLiteral("The break must finish by the end of the shift.")};
+    }
+    return {};
 }
 
 int RosteredStartValue(const QTime &t)

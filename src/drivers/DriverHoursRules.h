@@ -144,6 +144,22 @@ struct AddPlan {
 };
 AddPlan PlanAdd(const QDate &day, const AddTimes &typed, bool finishTyped);
 
+// A finish typed that is earlier in the day than the start: the shift would
+// end the next day, which the page asks about before it adds.
+bool FinishBeforeStart(const AddTimes &typed, bool finishTyped);
+// What keeps an add from going: the box to go back to and why, in words.
+// breakMinutes is the break-minutes box read (0 when empty).
+enum class AddField { None, Start, Break, BreakFinish };
+struct AddRefusal {
+    AddField field = AddField::None;
+    QString reason;
+    explicit operator bool() const { return field != AddField::None; }
+};
+AddRefusal CheckAdd(const QDate &day, const AddTimes &typed, bool finishTyped, qint64 breakMinutes);
+// The most characters of a registration the server keeps with an entry, as
+// with a driver's vehicle.
+inline constexpr int HoursRegoLength = 10;
+
 // `starttime` of the rostered start: hours * 100 + minutes; 0 when empty.
 int RosteredStartValue(const QTime &t);
 

@@ -1,6 +1,7 @@
 #include "drivers/HoursBoardRules.h"
 
 #include "jobs/TdriverDetails.h"
+#include "link/LayoutOptions.h"
 #include "link/Records.h"
 #include "link/ZELTools.h"
 
@@ -110,7 +111,8 @@ QString CellText(const TDriverHours &row, const TdriverDetails &d, int column, c
     case ColHours: {
         if (!row.start.isValid())
             return QString();
-        const QString start = row.start.toString(QStringLiteral("HH:mm"));
+        // A start on another day than now's carries its date, as the job lists write one.
+        const QString start = PrintListTime(row.start, row.start.date() == now.date(), __global_usa);
         if (d.drBreakStart.isValid())
             return QStringLiteral("%1 ...  ON BREAK %2 mins").arg(start).arg(qMax(0, MinutesWorked(d.drBreakStart, now)));
         // A start the workstation's clock has not reached yet counts as none worked.

@@ -52,7 +52,8 @@ enum Column { ColDriver, ColJobs, ColPay, ColBreaks, ColHours, ColumnCount };
 QString ColumnTitle(int column);
 int ColumnWidth(int column);
 
-// A cell's text at now (the workstation's clock).
+// A cell's text at now (the workstation's clock); a start on another day
+// than now's shows its date ("15/12 23:59").
 QString CellText(const TDriverHours &row, const TdriverDetails &d, int column, const QDateTime &now);
 
 // Whole minutes worked from the start to now; 0 without a start.

@@ -76,6 +76,21 @@ bool IsPostcodeSearchText(const QString &text)
     return true;
 }
 
+SuburbMatch MatchSuburbText(const QString &text, const QString &name, int postcode, bool postcodeOrder)
+{
+    const QString typed = ReadSuburbSearchText(text.trimmed()).match.trimmed();
+    if (typed.isEmpty())
+        return SuburbMatch::None;
+    if (postcodeOrder) {
+        bool ok = false;
+        const int p = typed.toInt(&ok);
+        return ok && p == postcode ? SuburbMatch::Start : SuburbMatch::None;
+    }
+    if (CompareAsciiNoCase(name.trimmed(), typed) == 0)
+        return SuburbMatch::Exact;
+    return CompareAsciiNoCase(name.left(typed.size()), typed) == 0 ? SuburbMatch::Start : SuburbMatch::None;
+}
+
 int AddressRowFor(const QStringList &names, const QString &text)
 {
     if (names.isEmpty())

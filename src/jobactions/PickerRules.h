@@ -34,6 +34,13 @@ SuburbSearchText ReadSuburbSearchText(const QString &text);
 // "Set Suburb" searches by postcode for digits, or "+" and digits.
 bool IsPostcodeSearchText(const QString &text);
 
+// How a typed suburb text stands to a suburb: it is the suburb's name, it
+// begins the name (or, in postcode order, it is the suburb's postcode, which
+// other suburbs may share), or it names something else. A leading "+" is not
+// part of the text.
+enum class SuburbMatch { Exact, Start, None };
+SuburbMatch MatchSuburbText(const QString &text, const QString &name, int postcode, bool postcodeOrder);
+
 // The frequent address a typed name selects among names sorted without
 // regard to case: the last with the typed prefix; -1 for an empty list.
 int AddressRowFor(const QStringList &names, const QString &text);

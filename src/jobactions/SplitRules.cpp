@@ -2,6 +2,7 @@
 
 #include "jobs/TZELJob.h"
 #include "link/Currency.h"
+#include "link/Figures.h"
 #include "link/LayoutOptions.h"
 #include "link/ReferenceData.h"
 
@@ -58,9 +59,11 @@ bool IsFyrelBikeRider(int drno)
 
 namespace {
 
+// A money part of a share as every typed figure is read: the regional
+// grouping and point, so what PrintSplitShare wrote reads back.
 float readMoney(const QString &text)
 {
-    const std::optional<Currency> c = Currency::parse(text);
+    const std::optional<Currency> c = ReadFigure(text);
     return c ? float(c->toDouble()) : 0.0f;
 }
 
@@ -74,7 +77,8 @@ int leadingWhole(const QString &text)
 
 QString twoDecimals(float v)
 {
-    return QString::number(double(v), 'f', 2);
+    const Currency c = Currency::fromDouble(double(v));
+    return c < Currency() ? QStringLiteral("-") + ShowFigure(-c, 2) : ShowFigure(c, 2);
 }
 
 }
@@ -106,7 +110,7 @@ SplitShare ParseSplitShare(const QString &typed)
 QString PrintSplitShare(const SplitShare &share)
 {
     // Money keeps its "$" whatever the regional format, so the text reads back as money.
-    QString text = share.kind == QLatin1Char('$') ? QLatin1Char('$') + Currency::fromDouble(share.amount).toString(2)
+    QString text = share.kind == QLatin1Char('$') ? QLatin1Char('$') + ShowFigure(Currency::fromDouble(share.amount), 2)
                                                    : QStringLiteral("%1%").arg(qint64(std::floor(share.amount)));
     if (share.fixed > 0)
         text += QLatin1Char('+') + twoDecimals(share.fixed);

@@ -15,6 +15,21 @@ QString countText(const char *one, const char *many, int n)
     return n == 1 ? QString::fromLatin1(one) : QString::asprintf(many, n);
 }
 
+// A weight as the note keeps it: the kilograms with their fraction, no grouping.
+QString noteWeight(Currency kg)
+{
+    QString t = kg.toString(4);
+    while (t.contains(QLatin1Char('.')) && (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char('.'))))
+        t.chop(1);
+    return t;
+}
+
+// An address on one line of the note: its lines joined by commas.
+QString noteAddress(const QString &address)
+{
+    return address.split(QLatin1Char('\n')).join(QStringLiteral(", "));
+}
+
 }
 
 QString StripTrailingReturns(const QString &text)
@@ -34,7 +49,7 @@ QString ChangeNoteText(TZELJob &oldJob, TZELJob &newJob, ChangeNoteForm form)
     if (differs(newJob.ref2, oldJob.ref2))
         t += QStringLiteral("Reference 2 changed\r");
     if (all && newJob.timeR != oldJob.timeR)
-        t += QStringLiteral("Required time changed to ") + ZELPrintDateTime(newJob.timeR) + QLatin1Char('\r');
+        t += QStringLiteral("Required time changed to ") + ZELPrintDateTime(newJob.timeR, true) + QLatin1Char('\r');
     const int oldStops = int(oldJob.Stops.size()), newStops = int(newJob.Stops.size());
     if (newStops > oldStops)
         t += countText("Added 1 leg\r", "Added %d legs\r", newStops - oldStops);
@@ -52,13 +67,15 @@ QString ChangeNoteText(TZELJob &oldJob, TZELJob &newJob, ChangeNoteForm form)
         o.SAddress = StripTrailingReturns(o.SAddress);
         n.SAddress = StripTrailingReturns(n.SAddress);
         if (differs(o.SAddress, n.SAddress))
-            t += QStringLiteral("Changed address of stop %1\rFrom \"%2\" to \"%3\"").arg(i + 1).arg(o.SAddress, n.SAddress);
+            t += QStringLiteral("Changed address of stop %1\rFrom \"%2\" to \"%3\"\r")
+                     .arg(i + 1)
+                     .arg(noteAddress(o.SAddress), noteAddress(n.SAddress));
         if (all && o.weight != n.weight)
-            t += QStringLiteral("Weight changed from %1 to %2\r").arg(o.weight).arg(n.weight);
+            t += QStringLiteral("Weight changed from %1 to %2\r").arg(noteWeight(o.weight), noteWeight(n.weight));
         if (all && o.pieces != n.pieces)
             t += QStringLiteral("Pieces changed from %1 to %2\r").arg(o.pieces).arg(n.pieces);
         if (differs(o.SSuburb, n.SSuburb))
-            t += QStringLiteral("Changed suburb of stop %1\rFrom %2 to %3").arg(i + 1).arg(o.SSuburb, n.SSuburb);
+            t += QStringLiteral("Changed suburb of stop %1\rFrom %2 to %3\r").arg(i + 1).arg(o.SSuburb, n.SSuburb);
         const int oldLines = int(o.SServices.size()), newLines = int(n.SServices.size());
         if (all && newLines < oldLines)
             t += QStringLiteral("%1 extra charges deleted from leg %2\r").arg(oldLines - newLines).arg(i);

@@ -1,6 +1,7 @@
 #include "jobedit/CubicRules.h"
 
 #include "jobedit/TCubic.h"
+#include "link/Figures.h"
 
 #include <cmath>
 #include <limits>
@@ -78,24 +79,26 @@ double GetWeightFromString(const QString &text)
     return readDecimal(t, v) ? v : 0;
 }
 
-double ParseWeightEntry(const QString &text)
+std::optional<double> ReadWeightEntry(const QString &text)
 {
     const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0.0;
     const bool grams = t.contains(QLatin1String(" g"));
-    const qsizetype run = numberRun(t, 0);
-    // The run and the character that ends it must read as a number.
-    const QString number = t.left(run + 1).trimmed();
-    double v = 0;
-    if (!readDecimal(number, v))
-        return 0;
-    return grams ? v : v * 1000;
+    const std::optional<Currency> v = ReadFigure(t.section(QLatin1Char(' '), 0, 0));
+    if (!v || *v < Currency())
+        return std::nullopt;
+    return grams ? v->toDouble() : v->toDouble() * 1000;
+}
+
+double ParseWeightEntry(const QString &text)
+{
+    return ReadWeightEntry(text).value_or(0);
 }
 
 qint64 ParseWholeEntry(const QString &text)
 {
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    return ok ? v : 0;
+    return ReadWholeFigure(text).value_or(0);
 }
 
 double CubicArea(const TCubic &line)

@@ -19,9 +19,14 @@ QString GetWeightString(double grams);
 // number means kilograms, " g" or nothing grams; anything else 0.
 double GetWeightFromString(const QString &text);
 // A weight typed into a line, in grams: kilograms unless it says " g". The
-// number must stand alone or be followed by a blank ("12kg" is 0).
+// figure (in the regional form, "1,5" where the point is a comma) must
+// stand alone or be followed by a blank. Empty is 0; nothing when it is no
+// weight ("12kg", "abc") or below nothing.
+std::optional<double> ReadWeightEntry(const QString &text);
+// The same, 0 for what is no weight.
 double ParseWeightEntry(const QString &text);
-// A whole number typed into items or a dimension; 0 when empty or no number.
+// A whole number typed into items or a dimension ("1,200" too); 0 when
+// empty or no number.
 qint64 ParseWholeEntry(const QString &text);
 
 // Cubic metres of all the line's items.

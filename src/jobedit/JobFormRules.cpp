@@ -5,6 +5,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <sstream>
 
 QString CreditRefusal(const QString &crstat)
@@ -61,10 +62,44 @@ QDate JobDayToDate(int bday)
 
 int FirstStopWithoutService(const TZELJob &job)
 {
-    for (std::size_t i = 1; i < job.Stops.size(); ++i)
-        if (job.Stops[i].SServices.empty())
+    for (std::size_t i = 1; i < job.Stops.size(); ++i) {
+        const std::vector<TService> &lines = job.Stops[i].SServices;
+        // The empty line a new job starts with is no service.
+        if (std::none_of(lines.begin(), lines.end(), [](const TService &l) { return !l.Code.trimmed().isEmpty(); }))
             return int(i);
+    }
     return -1;
+}
+
+QStringList MissingBeforeSaving(const TZELJob &job)
+{
+    QStringList missing;
+    const int n = int(job.Stops.size());
+    for (int i = 0; i < n; ++i) {
+        const TStop &stop = job.Stops[std::size_t(i)];
+        // Named as the box on screen is, apart from the stops the service message counts.
+        const QString which = QStringLiteral("Box %1/%2%3").arg(i + 1).arg(n).arg(i == 0 ? QStringLiteral(" (the pickup)") : QString());
+        if (stop.SSuburb.trimmed().isEmpty())
+            missing << which + QStringLiteral(" has no suburb: click the box to choose one.");
+        if (stop.SAddress.trimmed().isEmpty())
+            missing << which + QStringLiteral(" has no address.");
+    }
+    if (const int i = FirstStopWithoutService(job); i >= 0)
+        missing << QStringLiteral("Service on stop %1 is missing. Cannot update the job").arg(i);
+    return missing;
+}
+
+QString SavedContentText(const TZELJob &job)
+{
+    QStringList t{job.ref1, job.ref2, job.ownno, job.timeR.toString(QStringLiteral("yyyyMMddhhmm")),
+                  job.ReturnJob ? QStringLiteral("R") : QString()};
+    for (const TStop &stop : job.Stops) {
+        t << QStringLiteral("stop") << stop.SAddress.trimmed() << QString::number(stop.SCode) << QString::number(stop.pieces)
+          << stop.weight.toString(4) << stop.ref1 << stop.ref2 << stop.ownno;
+        for (const TService &line : stop.SServices)
+            t << line.Code.trimmed().toUpper() << line.qty.toString(4);
+    }
+    return t.join(QLatin1Char('|'));
 }
 
 FirmForm FirmFormFor(const QString &siteKey, const QString &companyCode)

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 class TZELJob;
 
@@ -23,9 +24,20 @@ QString JobNumberCaption(const TZELJob &job, bool newJob, bool showOwnNo);
 // YYYYMMDD; invalid for 0 or a day that does not exist.
 QDate JobDayToDate(int bday);
 
-// The first stop after the pickup with no service line (its index from 0),
-// or -1 when every one has a line.
+// The first stop after the pickup with no service line that names a rate
+// (its index from 0), or -1 when every one has one.
 int FirstStopWithoutService(const TZELJob &job);
+
+// What a job lacks before it may be sent, a sentence each: a stop without a
+// suburb or an address (named by its box, "Box 2/3"), then the missing
+// service as the form has always said it. Empty when nothing is missing.
+QStringList MissingBeforeSaving(const TZELJob &job);
+
+// The job as the server keeps what the form sends: references, ready time,
+// return flag, and each stop's address, suburb, loads and service lines.
+// Two jobs with the same text hold the same change; prices are left out, as
+// the server may price the job again.
+QString SavedContentText(const TZELJob &job);
 
 // The job as a form's change check compares it: all it would save, but for
 // the stops' addresses, which their boxes hold until OK.

@@ -2,8 +2,7 @@
 
 #include "jobs/TCustomer.h"
 #include "jobs/TZELJob.h"
-
-#include <QLocale>
+#include "link/Figures.h"
 
 #include <cmath>
 
@@ -11,7 +10,7 @@ namespace {
 
 QString twoDecimals(Currency qty, const char *unit)
 {
-    return QString::asprintf("%.2f", qty.toDouble()) + QLatin1String(unit);
+    return ShowFigure(qty, 2) + QLatin1String(unit);
 }
 
 bool isTimeBasis(QChar basis)
@@ -54,21 +53,25 @@ QuantityEntry ParseServiceQuantity(const QString &text, QChar basis)
         return e;
     if (isTimeBasis(basis) && (trimmed.contains(QLatin1Char(':')) || trimmed.contains(QLatin1Char('.')))) {
         const QChar sep = trimmed.contains(QLatin1Char(':')) ? QLatin1Char(':') : QLatin1Char('.');
-        const int at = trimmed.indexOf(sep);
-        bool okH = false, okM = false;
-        const int hours = trimmed.left(at).trimmed().toInt(&okH);
-        const int minutes = trimmed.mid(at + 1).trimmed().toInt(&okM);
-        const qint64 total = okH && okM ? qint64(hours) * 60 + minutes : 1;
+        const int at = int(trimmed.indexOf(sep));
+        const std::optional<qint64> hours = ReadWholeFigure(trimmed.left(at).trimmed());
+        const std::optional<qint64> minutes = ReadWholeFigure(trimmed.mid(at + 1).trimmed());
+        if (!hours || !minutes || *hours < 0 || *minutes < 0) {
+            e.error = QStringLiteral("Quantity: \"%1\" is not a time. Please enter minutes, or hours and minutes such as 1:30.")
+                          .arg(trimmed);
+            return e;
+        }
+        const qint64 total = *hours * 60 + *minutes;
         e.qty = Currency::fromUnits(total);
         e.rewritten = QString::number(total);
         return e;
     }
-    const QString number = trimmed.section(QLatin1Char(' '), 0, 0);
-    bool ok = false;
-    double value = QLocale().toDouble(number, &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(number, &ok);
-    e.qty = ok ? Currency::fromDouble(value) : Currency::fromUnits(1);
+    // A unit may follow the figure: "2.5 kg".
+    const FigureReading r = ReadFigureAs(trimmed.section(QLatin1Char(' '), 0, 0), FigureRule(QStringLiteral("Quantity")));
+    if (!r.ok())
+        e.error = r.error;
+    else
+        e.qty = *r.value;
     return e;
 }
 
@@ -161,6 +164,7 @@ bool ApplyRateToLine(TZELJob &job, int stopIndex, int row, const TCustomer &cust
     }
 
     line->rateno = rate.rateno;
+    line->f10 = false;
     line->Code = rate.code.left(10);
     line->desc = rate.desc.left(20);
     line->basis = rate.base.isEmpty() ? QChar() : rate.base.at(0);

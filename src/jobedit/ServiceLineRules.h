@@ -17,10 +17,13 @@ struct QuantityDisplay {
 QuantityDisplay ServiceQuantityDisplay(QChar basis, Currency qty, bool usa);
 
 // The quantity typed for a line; rewritten is set (with the text to show)
-// when the field is rewritten, as time quantities typed as hours are.
+// when the field is rewritten, as time quantities typed as hours are. A text
+// that is not a quantity, or a negative one, is refused: error says why.
 struct QuantityEntry {
     Currency qty;
     QString rewritten;
+    QString error;
+    bool ok() const { return error.isEmpty(); }
 };
 QuantityEntry ParseServiceQuantity(const QString &text, QChar basis);
 
@@ -53,7 +56,8 @@ TotalsText TotalsFor(const JobTotals &t, bool includeFuelLevy);
 // A new rate on line row of the job's stop stopIndex. Clears the old rate's
 // next charge (row 0 with clearExtras), moves later legs that used the old
 // rate's added-drop rate to the new one's (unless carryAddedDrop is off), and
-// sets the line's rate. False when the line already had that rate: then
-// nothing changed.
+// sets the line's rate. A price typed for the old rate is not the new
+// rate's: the line is priced again. False when the line already had that
+// rate: then nothing changed.
 bool ApplyRateToLine(TZELJob &job, int stopIndex, int row, const TCustomer &customer, const TRate &rate,
                      bool clearExtras, bool carryAddedDrop = true);

@@ -3,6 +3,7 @@
 #include "jobs/TService.h"
 #include "jobs/TStopAddInfo.h"
 #include "jobs/TStopTime.h"
+#include "link/Currency.h"
 
 #include <QDateTime>
 #include <QString>
@@ -42,7 +43,7 @@ public:
     QDateTime NArrive, NLeave; // entered on a job-modify screen
     QDateTime StopDone;        // pickup time (stop 0) or stop time
     int pieces = 0;
-    int weight = 0;
+    Currency weight; // kilograms, with the fraction typed
     QString ref1, ref2, ownno; // at most 20 each
     bool isPickup = false;
     std::vector<TService> SServices;

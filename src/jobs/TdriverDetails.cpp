@@ -224,6 +224,7 @@ void TdriverDetails::TakeRecord(TdriverDetails &&record)
     keep(&TdriverDetails::drEarn);
     keep(&TdriverDetails::drWeeklyEarn);
     keep(&TdriverDetails::drAEarn);
+    keep(&TdriverDetails::drTodayEarn);
     keep(&TdriverDetails::carrier);
     keep(&TdriverDetails::battery);
     keep(&TdriverDetails::device);

@@ -90,6 +90,7 @@ public:
     Currency drPHours;
     int drDaysWorked = 0;
     Currency drEarn, drWeeklyEarn, drAEarn;
+    Currency drTodayEarn; // pay of today's allocated and completed work
     int drDocCount = 0;
     int drBreak = 0;
     QString droverridecolour;

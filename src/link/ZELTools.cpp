@@ -64,13 +64,11 @@ QString dayMonthYear(const JobDayParts &p, QChar sep)
     return QString::number(first) + sep + QString::number(second) + sep + QString::number(p.year);
 }
 
+// A decimal part of a typed duration, as every typed figure is read.
 std::optional<double> readReal(const QString &text)
 {
-    bool ok = false;
-    const double v = QLocale().toDouble(text.trimmed(), &ok);
-    if (ok && std::isfinite(v))
-        return v;
-    return std::nullopt;
+    const std::optional<Currency> v = ReadFigure(text);
+    return v ? std::optional<double>(v->toDouble()) : std::nullopt;
 }
 
 // Rounds down, forgiving the binary fraction error of values like 1.15 * 60;
@@ -197,8 +195,9 @@ int GetMinutes(const QString &text)
     };
     if (s.contains(QLatin1Char(':')))
         return hoursAndMinutes(QLatin1Char(':'));
-    if (s.contains(QLatin1Char('.'))) {
-        if (PrefTimesDotIsColon)
+    // Decimal hours, with the regional point ("1,5" in a comma locale) or '.'.
+    if (s.contains(QLatin1Char('.')) || s.contains(QLocale().decimalPoint())) {
+        if (PrefTimesDotIsColon && s.contains(QLatin1Char('.')))
             return hoursAndMinutes(QLatin1Char('.'));
         return floorMinutes(readReal(s).value_or(0) * 60);
     }

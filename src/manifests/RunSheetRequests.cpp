@@ -2,6 +2,7 @@
 
 #include "link/DespatchCommand.h"
 #include "link/XMLValues.h"
+#include "manifests/RunSheetRules.h"
 
 #include <QTimeZone>
 
@@ -86,6 +87,7 @@ std::vector<std::unique_ptr<TrsStop>> ReadRunSheetStops(const pugi::xml_node &ro
             action->actionObject = std::move(semr);
             stop->actionsList.push_back(std::move(action));
         }
+        RunSheetRules::CountActions(*stop);
         stops.push_back(std::move(stop));
     }
     return stops;

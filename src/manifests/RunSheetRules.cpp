@@ -55,8 +55,20 @@ std::unique_ptr<TrsStop> StopFromJob(const TListJob &job, int sequence)
         action->actionObject = std::make_shared<TrsJob>(std::move(leg));
         stop->actionsList.push_back(std::move(action));
     }
-    stop->totalActions = stop->totalJobs = int(stop->actionsList.size());
+    CountActions(*stop);
     return stop;
+}
+
+void CountActions(TrsStop &stop)
+{
+    const auto count = [&stop](int type) {
+        return int(std::count_if(stop.actionsList.begin(), stop.actionsList.end(),
+                                 [type](const auto &a) { return a->actionType == type; }));
+    };
+    stop.totalActions = int(stop.actionsList.size());
+    stop.totalJobs = count(actionJob);
+    stop.totalBreaks = count(actionBreak);
+    stop.totalWaypoints = count(actionWaypoint);
 }
 
 TrsPreallocJob ParkJob(const TListJob &job)
@@ -192,6 +204,8 @@ void RunSheetLayout::ConfigureDisplay()
     displayList.clear();
     for (TrsDisplayLine &l : stopLines) {
         TrsStop *stop = stopOf(l);
+        // The stop line tells what the stop holds now: as loaded, dropped or moved.
+        RunSheetRules::CountActions(*stop);
         displayList.push_back(std::move(l));
         if (!stop->expanded)
             continue;

@@ -13,6 +13,9 @@ std::vector<TrsJob> LegsOfJob(const TListJob &job);
 std::unique_ptr<TrsStop> StopFromJob(const TListJob &job, int sequence);
 // A job parked in the pre-allocated list.
 TrsPreallocJob ParkJob(const TListJob &job);
+// The stop's counts of actions, job actions, breaks and waypoints, from the
+// actions it holds.
+void CountActions(TrsStop &stop);
 
 // The stop line's second address line: address2, then ", " and address3
 // when there is one.

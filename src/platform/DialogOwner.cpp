@@ -77,6 +77,19 @@ void KeepModalAboveOthersOnTop(QWidget *dialog)
     dialog->overrideWindowFlags(dialog->windowFlags() | Qt::WindowStaysOnTopHint);
     if (QWindow *handle = dialog->windowHandle())
         handle->setFlags(handle->flags() | Qt::WindowStaysOnTopHint);
+    // A window manager that keeps a new window from taking the keyboard
+    // (its focus-stealing prevention) may map it under the windows that
+    // stay on top all the same: once mapped, it is raised above them.
+    const QPointer<QWidget> shown(dialog);
+    QMetaObject::invokeMethod(
+        dialog,
+        [shown] {
+            if (shown && shown->isVisible()) {
+                shown->raise();
+                shown->activateWindow();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 class DialogOwners : public QObject {
@@ -95,9 +108,16 @@ public:
         case QEvent::MouseButtonDblClick:
         case QEvent::KeyPress:
         case QEvent::ShortcutOverride:
-        // Also a window he brought forward, by its title bar or the keyboard.
-        case QEvent::WindowActivate:
             if (watched->isWidgetType())
+                if (QWidget *window = WorkedWindow(static_cast<QWidget *>(watched))) {
+                    lastUsed = window;
+                    m_backFromDialog = false;
+                }
+            break;
+        // Also a window he brought forward, by its title bar or the keyboard;
+        // not one the window system made active as a dialog went.
+        case QEvent::WindowActivate:
+            if (watched->isWidgetType() && !m_backFromDialog)
                 if (QWidget *window = WorkedWindow(static_cast<QWidget *>(watched)))
                     lastUsed = window;
             break;
@@ -109,8 +129,17 @@ public:
             }
             break;
         case QEvent::Hide:
-            if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
-                returnToOpener(static_cast<QWidget *>(watched));
+            if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) {
+                auto *w = static_cast<QWidget *>(watched);
+                // A dialog closed (and perhaps gone soon after, made on its
+                // caller's stack): the despatcher works in the window it
+                // belonged to again, where the box that follows it belongs.
+                if (w == lastUsed) {
+                    lastUsed = NearestShown(OwnerWindow(w));
+                    m_backFromDialog = lastUsed != nullptr;
+                }
+                returnToOpener(w);
+            }
             break;
         // Sent as the widget is made, before its own constructor runs on.
         case QEvent::Create:
@@ -130,22 +159,30 @@ public:
     QPointer<QWidget> lastUsed;
 
 private:
-    // A modal dialog remembers the field that had the keyboard as it came up.
+    // A modal dialog remembers the field that had the keyboard as it came
+    // up, and the window it was opened from.
     void rememberOpener(QWidget *dialog)
     {
+        if (dialog->windowModality() == Qt::NonModal)
+            return;
         QWidget *field = QApplication::focusWidget();
-        if (dialog->windowModality() == Qt::NonModal || !field || field->window() == dialog)
+        if (field && field->window() == dialog)
+            field = nullptr;
+        QWidget *window = field ? field->window() : NearestShown(OwnerWindow(dialog));
+        if (!window)
             return;
         std::erase_if(m_openers, [dialog](const Opener &o) { return !o.dialog || o.dialog == dialog; });
-        m_openers.push_back({dialog, field});
+        m_openers.push_back({dialog, field, window});
     }
 
-    // Closed, it gives the keyboard back to the window it was opened from:
-    // the window system may give it to another window (the one that stays
-    // on top), where the despatcher's next keys would land unseen. The
-    // window's own field takes it again, which is the one it was opened
-    // from unless the caller has since moved it (a check putting the focus
-    // back in its field).
+    // Closed, it gives the keyboard back to the window it was opened from,
+    // which comes back to the front: the window system may give the
+    // keyboard to another window (the one that stays on top), where the
+    // despatcher's next keys would land unseen, and may have raised another
+    // window (the main window) over it with the dialog. The window's own
+    // field takes the keyboard again, which is the one it was opened from
+    // unless the caller has since moved it (a check putting the focus back
+    // in its field).
     void returnToOpener(QWidget *dialog)
     {
         const auto it = std::find_if(m_openers.begin(), m_openers.end(),
@@ -153,19 +190,21 @@ private:
         if (it == m_openers.end())
             return;
         const QPointer<QWidget> field = it->field;
+        const QPointer<QWidget> opener = it->window;
         m_openers.erase(it);
         QMetaObject::invokeMethod(
             this,
-            [field] {
-                if (!field || !field->isVisible())
+            [field, opener] {
+                QWidget *window = field && field->isVisible() ? field->window() : opener.data();
+                if (!window || !window->isVisible())
                     return;
-                QWidget *window = field->window();
                 // Another dialog has come up meanwhile and holds the input.
                 const QWidget *modal = QApplication::activeModalWidget();
                 if (modal && !BelongsWithin(window, modal))
                     return;
-                if (!window->focusWidget())
+                if (field && field->window() == window && !window->focusWidget())
                     field->setFocus(Qt::ActiveWindowFocusReason);
+                window->raise();
                 if (QApplication::activeWindow() != window)
                     window->activateWindow();
             },
@@ -175,8 +214,13 @@ private:
     struct Opener {
         QPointer<QWidget> dialog;
         QPointer<QWidget> field;
+        QPointer<QWidget> window;
     };
     std::vector<Opener> m_openers;
+    // The window the despatcher worked in closed: until he clicks or types,
+    // he works in the window it belonged to, whatever the window system
+    // makes active meanwhile.
+    bool m_backFromDialog = false;
     std::function<QWidget *()> m_mainWindow;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 
+#include "platform/BoxText.h"
 #include "platform/DialogOwner.h"
 
 #include <QAction>
@@ -14,6 +15,9 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -77,6 +81,57 @@ namespace {
 
 DialogResponder *g_responder = nullptr;
 QString g_title;
+
+// A box as wide as its whole title needs: the window manager draws the
+// title in a font of its own (commonly bold, and larger than the box's),
+// beside the box's icon and its buttons, and cuts what does not fit. The
+// box would size itself to its text alone.
+class TitledMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+    static int WidthForTitle(const QString &title, const QFont &font)
+    {
+        QFont bold = font;
+        bold.setBold(true);
+        if (bold.pointSizeF() > 0)
+            bold.setPointSizeF(bold.pointSizeF() * 1.25);
+        else if (bold.pixelSize() > 0)
+            bold.setPixelSize(bold.pixelSize() * 5 / 4);
+        // The frame's icon, its buttons and its margins.
+        constexpr int Decorations = 140;
+        return QFontMetrics(bold).horizontalAdvance(title) + Decorations;
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        // Placed already, centred for its narrower self: it stays centred.
+        const int was = width();
+        widenForTitle();
+        if (width() > was)
+            move(x() - (width() - was) / 2, y());
+    }
+    bool event(QEvent *event) override
+    {
+        // The box fixes its size anew whenever it lays itself out.
+        const bool done = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest && isVisible())
+            widenForTitle();
+        return done;
+    }
+
+private:
+    void widenForTitle()
+    {
+        int wanted = WidthForTitle(windowTitle(), font());
+        if (const QScreen *where = screen())
+            wanted = std::min(wanted, where->availableGeometry().width() - 40);
+        if (width() < wanted)
+            setFixedSize(wanted, height());
+    }
+};
 
 QMessageBox::Icon toIcon(DialogIcon icon)
 {
@@ -190,9 +245,13 @@ DialogAnswer box(DialogIcon icon, DialogButtons buttons, const QString &text, st
 
 std::unique_ptr<QMessageBox> makeMessageBox(const DialogRecord &shown, QWidget *parent)
 {
-    auto mb = std::make_unique<QMessageBox>(toIcon(shown.icon), shown.title, QString(), toButtons(shown.buttons), parent);
+    std::unique_ptr<QMessageBox> mb = std::make_unique<TitledMessageBox>(toIcon(shown.icon), shown.title, QString(),
+                                                                         toButtons(shown.buttons), parent);
     mb->setTextFormat(Qt::PlainText);
-    mb->setText(shown.text);
+    mb->setText(BoxShownText(shown.text));
+    // A text too long for the box is there whole, in a pane that scrolls.
+    if (BoxTextCut(shown.text))
+        mb->setDetailedText(shown.text);
     mb->setDefaultButton(toButton(shown.defaultButton));
     mb->setEscapeButton(toButton(escapeAnswer(shown.buttons)));
     return mb;

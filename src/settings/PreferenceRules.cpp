@@ -1,11 +1,13 @@
 #include "settings/PreferenceRules.h"
 
+#include "link/Figures.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
 
 #include <QLocale>
 
 #include <cmath>
+#include <limits>
 
 namespace prefrules {
 
@@ -21,9 +23,10 @@ constexpr int DefaultSelectedJobColour = 0xFF953D;
 
 std::optional<int> ReadInteger(const QString &text)
 {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok, 10);
-    return ok ? std::optional<int>(v) : std::nullopt;
+    const std::optional<qint64> v = ReadWholeFigure(text);
+    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(*v);
 }
 
 QStringList CodeListItems(const QString &text)
@@ -129,6 +132,25 @@ QString TidyMoney(const QString &text)
         return text;
     const double v = ReadMoney(text);
     return v == 0 ? QString() : ShowMoney(v);
+}
+
+QString FigureProblem(const QString &caption, const QString &text, bool money, bool notApplicable)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || (notApplicable && t.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0))
+        return QString();
+    QString name = caption.trimmed();
+    while (name.endsWith(u':'))
+        name = name.chopped(1).trimmed();
+    FigureRule rule(name);
+    rule.allowNegative = true;
+    rule.wholeOnly = !money;
+    const FigureReading reading = ReadFigureAs(t, rule);
+    if (!reading.ok())
+        return reading.error;
+    if (!money && !ReadInteger(t))
+        return QStringLiteral("%1: \"%2\" is too large.").arg(name, t);
+    return QString();
 }
 
 bool ValidGstDivisor(const QString &text)

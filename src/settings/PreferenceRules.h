@@ -10,7 +10,8 @@
 
 namespace prefrules {
 
-// A whole number as typed: surrounding blanks allowed, nothing else.
+// A whole number as typed: surrounding blanks allowed, the regional
+// grouping too ("1,000"), nothing else.
 std::optional<int> ReadInteger(const QString &text);
 
 // Code lists ("Services to ignore", mixed-freight customers): split at
@@ -47,6 +48,11 @@ QString ShowMoney(double value);
 double ReadMoney(const QString &text);
 // Leaving a money field: its reading shown again, or empty for 0.
 QString TidyMoney(const QString &text);
+
+// Why the text of a number or money field (caption as the window shows it)
+// cannot be kept: a text that is not a figure. Empty when it reads, when
+// it is empty, and for "N/A" where the field takes it.
+QString FigureProblem(const QString &caption, const QString &text, bool money, bool notApplicable = false);
 // The GST divisor divides amounts: only a number above 0 will do.
 bool ValidGstDivisor(const QString &text);
 

@@ -2,6 +2,7 @@
 
 #include "board/WindowPlacement.h"
 #include "jobs/TListJob.h"
+#include "link/Figures.h"
 #include "link/Globals.h"
 #include "link/JobDay.h"
 #include "link/Preferences.h"
@@ -10,6 +11,8 @@
 #include "platform/Registry.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 
 namespace pricingsummary {
 
@@ -98,7 +101,10 @@ QString CellText(const TListJob &job, int column)
     case Start: return ZELPrintTime(job.time_ap);
     // The Finish cell shows the completion time its edits change.
     case Finish: return ZELPrintTime(job.time_mc);
-    case Hours: return job.basis.contains(QLatin1Char('T')) ? Decimal2(job.qty / 60.0) : QString();
+    // In the regional form, as a despatcher types it back.
+    case Hours:
+        return job.basis.contains(QLatin1Char('T')) ? ShowFigureTrimmed(Currency::fromUnits(job.qty).dividedBy(60), 2)
+                                                    : QString();
     case BaseCost: return PrintDollar(job.baseCost);
     case NettCost: return PrintDollar(job.nettCost);
     case BaseCharge: return PrintDollar(job.chg);
@@ -130,12 +136,14 @@ PriceEdit EditOf(const TListJob &job)
 
 std::optional<QString> ApplyEdit(PriceEdit &edit, int column, const QString &text)
 {
-    const auto whole = [&text](int &target) -> std::optional<QString> {
-        bool ok = false;
-        const int v = text.trimmed().toInt(&ok);
-        if (!ok)
+    // A count or weight in the regional grouping ("1,000"), never below nothing.
+    const auto whole = [&text, column](int &target) -> std::optional<QString> {
+        const std::optional<qint64> v = ReadWholeFigure(text);
+        if (!v || *v > std::numeric_limits<int>::max() || *v < std::numeric_limits<int>::min())
             return QStringLiteral("Please enter a valid whole number");
-        target = v;
+        if (*v < 0)
+            return Caption(column) + QStringLiteral(" cannot be negative.");
+        target = int(*v);
         return std::nullopt;
     };
     const auto time = [&](QDateTime &target) -> std::optional<QString> {
@@ -151,7 +159,20 @@ std::optional<QString> ApplyEdit(PriceEdit &edit, int column, const QString &tex
     case DeliveryWait: return whole(edit.delwt);
     case Items: return whole(edit.pieces);
     case Weight: return whole(edit.weight);
-    case Hours: edit.qty = GetMinutes(text); return std::nullopt;
+    case Hours: {
+        // The cell shows hours ("2", "1.5"): a figure is hours, as it is
+        // shown; "1:30", "90 mins" and "1.5 hrs" are read as durations.
+        const std::optional<Currency> hours = ReadFigure(text);
+        qint64 minutes = GetMinutes(text);
+        if (hours && std::abs(hours->raw()) < std::numeric_limits<qint64>::max() / 60)
+            minutes = hours->raw() * 60 / Currency::Scale;
+        if (minutes < 0)
+            return QStringLiteral("Hours cannot be negative.");
+        if (minutes > std::numeric_limits<int>::max())
+            return QStringLiteral("Please enter a valid number of hours");
+        edit.qty = int(minutes);
+        return std::nullopt;
+    }
     case Start: return time(edit.start);
     case Finish: return time(edit.finish);
     default: return QStringLiteral("This value cannot be changed here.");

@@ -1,8 +1,7 @@
 #include "timeprice/TimeRules.h"
 
+#include "link/Figures.h"
 #include "link/ZELTools.h"
-
-#include <QLocale>
 
 #include <cmath>
 
@@ -58,7 +57,7 @@ QString QuantityText(Currency qty, bool timeBased)
     }
     if (qty.isZero())
         return QString();
-    return WireQuantity(qty);
+    return ShowFigureTrimmed(qty, 4);
 }
 
 std::optional<Currency> ReadQuantity(const QString &text, bool timeBased)
@@ -68,7 +67,7 @@ std::optional<Currency> ReadQuantity(const QString &text, bool timeBased)
         return Currency();
     if (timeBased)
         return Currency::fromUnits(GetMinutes(t));
-    return Currency::parse(t, QLocale().decimalPoint().at(0));
+    return ReadFigure(t);
 }
 
 GstSplit SplitIncGst(Currency incGst, double divisor)

@@ -41,10 +41,11 @@ QString RateCostText(int cents);
 QString DescriptionWithCost(const QString &description, int cents);
 
 // The text of a quantity field: hours and minutes on a time-based line
-// ("", "45", "1:01"), otherwise the number of units ("", "3", "2.5").
+// ("", "45", "1:01"), otherwise the number of units in the regional form
+// ("", "3", "2.5", "1,500").
 QString QuantityText(Currency qty, bool timeBased);
-// Reads a quantity field back: a duration on a time-based line, a plain
-// number otherwise. Empty is 0; nothing when the text is not a quantity.
+// Reads a quantity field back: a duration on a time-based line, a figure
+// otherwise. Empty is 0; nothing when the text is not a quantity.
 std::optional<Currency> ReadQuantity(const QString &text, bool timeBased);
 
 // A price typed including GST: the part excluding GST and the GST in it,

@@ -11,6 +11,7 @@
 #include "board/Frames/JobActionHooks.h"
 #include "board/Frames/TFJobSearch.h"
 #include "board/Frames/TFrameAllocated.h"
+#include "board/Frames/TFrameChat.h"
 #include "board/Frames/TFrameUnallocated.h"
 #include "board/Frames/UnallocatedHooks.h"
 #include "board/grid/JobGridModel.h"
@@ -23,6 +24,7 @@
 #include "jobs/TdriverDetails.h"
 #include "jobs/WorkListsServices.h"
 #include "link/Preferences.h"
+#include "platform/WebPage.h"
 #include "support/ModalWatch.h"
 #include "worklists/Frames/TFrameAllAllocated.h"
 
@@ -37,9 +39,11 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -198,7 +202,8 @@ protected:
         static const QHash<QString, Qt::Key> named{
             {"F2", Qt::Key_F2},       {"F3", Qt::Key_F3},       {"F5", Qt::Key_F5},       {"F7", Qt::Key_F7},
             {"F8", Qt::Key_F8},       {"F11", Qt::Key_F11},     {"Enter", Qt::Key_Return}, {"Back", Qt::Key_Backspace},
-            {"Left", Qt::Key_Left},   {"Right", Qt::Key_Right}, {"Down", Qt::Key_Down},   {"Esc", Qt::Key_Escape},
+            {"Left", Qt::Key_Left},   {"Right", Qt::Key_Right}, {"Down", Qt::Key_Down},   {"Up", Qt::Key_Up},
+            {"Esc", Qt::Key_Escape},
         };
         QWindow *w = QApplication::activeWindow() ? QApplication::activeWindow()->windowHandle() : window->windowHandle();
         for (qsizetype i = 0; i < keys.size(); ++i) {
@@ -420,10 +425,178 @@ TEST_F(BoardKeysTest, EachKeyAfterAClickActsOnTheJobClicked)
     }
 }
 
+// Left and Right typed in a text box move its caret, wherever the box is:
+// they neither take the keyboard to a work panel nor act on the job chosen
+// there (a number typed next would preallocate it). From the job details
+// page, as from a grid, they still go to the work panels.
+TEST_F(BoardKeysTest, LeftAndRightInATextBoxMoveTheCaret)
+{
+    auto *chat = window->findChild<TFrameChat *>();
+    ASSERT_TRUE(chat);
+    // The job details' own options hold a box too.
+    QTest::mouseClick(details->SpeedButton2, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return details->Edit1->isVisible() && details->Edit1->width() > 20; }));
+    RunJobSearch();
+    ASSERT_TRUE(FJobSearch);
+    settle();
+
+    struct Case {
+        const char *what;
+        QLineEdit *box;
+        QString keys;
+        QString text; // what the box holds after, or the chat sent
+    };
+    const Case cases[] = {
+        {"the chat's Message box, Left", chat->Edit1, "abc<Left>108<Enter>", "ab108c"},
+        {"the chat's Message box, Right", chat->Edit1, "abc<Left><Left><Right>Y<Enter>", "abYc"},
+        {"the job details' Job Number box", details->Edit1, "10<Left>4<Right>7", "1407"},
+        {"Job Search's ZEL Job # box", FJobSearch->JobNo, "12<Left>3", "132"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A job chosen in Unallocated Work, the keyboard then taken to the box.
+        QApplication::setActiveWindow(window.get());
+        const int row = rowOf(unallocated, [](const TListJob &) { return true; });
+        ASSERT_GE(row, 0);
+        clickJob(unallocated, row);
+        ASSERT_NE(jobOf(unallocated), QStringLiteral("none"));
+        QApplication::setActiveWindow(c.box->window());
+        c.box->clear();
+        QTest::mouseClick(c.box, Qt::LeftButton, {}, QPoint(8, c.box->height() / 2));
+        settle();
+        ASSERT_TRUE(c.box->hasFocus());
+        const size_t chatsBefore = chatList.size();
+        mark();
+        type(c.keys);
+        if (c.box == chat->Edit1) {
+            EXPECT_TRUE(waitFor([&] { return chatList.size() > chatsBefore; })) << "the chat sent nothing";
+            EXPECT_EQ(chatList.empty() ? QString() : chatList.back().msg, c.text);
+        } else {
+            EXPECT_EQ(c.box->text(), c.text);
+        }
+        EXPECT_TRUE(c.box->hasFocus()) << "the keyboard left the box";
+        EXPECT_EQ(happened(), QStringList()) << "a work panel took the keys";
+        EXPECT_EQ(unallocated->LMDPanelFill2->text(), QString());
+    }
+
+    // The job details page: the arrows go to the work panels.
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(details->WB);
+    for (const auto &[key, acted] : {std::pair{"<Left>", "focus unallocated"}, std::pair{"<Right>", "focus allocated"}}) {
+        SCOPED_TRACE(key);
+        details->WB->view()->setFocus();
+        settle();
+        mark();
+        type(QString::fromLatin1(key));
+        EXPECT_EQ(happened(), QStringList{QString::fromLatin1(acted)});
+    }
+}
+
+// The job chosen in a job panel leaves (a key acted on it, or a push took
+// it away): no job is chosen then, so a key acts on nothing, but Down
+// chooses the job that stood below it and Up the one above, never the top
+// row nor a group heading, and Job Details show it.
+TEST_F(BoardKeysTest, TheArrowsGoOnFromTheChosenJobThatLeft)
+{
+    const auto completable = [](const TListJob &j) {
+        return !allocated::NeedsPOD(j) && !allocated::NeedsTimes(j) && j.bday <= allocated::TodayJobDay();
+    };
+    const auto preallocated = [](const TListJob &j) { return j.drno > 0 && !j.time_a.isValid(); };
+    const auto any = [](const TListJob &) { return true; };
+    const auto pickedUp = [](const TListJob &j) { return j.time_p.isValid(); };
+    const QString deallocateQuestion = QStringLiteral("This job has been marked as picked up\rAre you sure you want to deallocate");
+    enum Panel { Unallocated, Allocated, AllAllocated };
+    struct Case {
+        const char *what;
+        Panel panel;
+        std::function<bool(const TListJob &)> fits;
+        QString keys; // what takes the job away; empty: a push
+        bool down;
+        QString asked; // the question answered Yes on the way
+    };
+    const Case cases[] = {
+        {"F3 in Allocated Work, then Down", Allocated, completable, "<F3>", true, {}},
+        {"F3 in Allocated Work, then Up", Allocated, completable, "<F3>", false, {}},
+        {"F5 in Allocated Work, its question answered Yes, then Down", Allocated, pickedUp, "<F5>", true, deallocateQuestion},
+        {"F2 in Unallocated Work, then Down", Unallocated, preallocated, "<F2>", true, {}},
+        {"o in Unallocated Work, then Up", Unallocated, preallocated, "o", false, {}},
+        {"F3 in All Allocated Work, then Down", AllAllocated, completable, "<F3>", true, {}},
+        {"a push takes the job from Unallocated Work, then Down", Unallocated, any, "", true, {}},
+    };
+    PrefConfirmDeallocate = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        JobGridPanel *panel = c.panel == Unallocated ? static_cast<JobGridPanel *>(unallocated)
+                              : c.panel == Allocated ? static_cast<JobGridPanel *>(allocated)
+                                                     : allAllocated;
+        // A job that fits, not the panel's first, with a job beside it on the arrow's side.
+        int row = -1;
+        const auto besideOf = [&](int r) {
+            const JobGridModel *m = panel->model();
+            for (int n = r + (c.down ? 1 : -1); n >= 0 && n < m->rowCount(); n += c.down ? 1 : -1)
+                if (m->jobAt(n))
+                    return m->rowAt(n)->key;
+            return JobKey{};
+        };
+        const auto suits = [&](const TListJob &j) {
+            if (!c.fits(j))
+                return false;
+            const int r = rowOf(panel, JobKey{j.book, j.bday});
+            return r > 0 && besideOf(r).book != 0;
+        };
+        if (c.panel == Allocated) {
+            // The drivers' work in turn, until one has such a job.
+            std::vector<int> drivers;
+            std::as_const(*jlHandler).ForEachActiveJob([&](const TListJob &j) {
+                if (j.drno > 0 && j.time_a.isValid() && c.fits(j) && std::find(drivers.begin(), drivers.end(), j.drno) == drivers.end())
+                    drivers.push_back(j.drno);
+            });
+            for (int drno : drivers) {
+                window->SelectDriver(drno);
+                allocated->flushNow();
+                settle();
+                if ((row = rowOf(allocated, suits)) >= 0)
+                    break;
+            }
+        } else {
+            row = rowOf(panel, suits);
+        }
+        ASSERT_GE(row, 0) << "no job for the case";
+        const JobKey job = panel->model()->rowAt(row)->key;
+        const JobKey beside = besideOf(row);
+        clickJob(panel, row);
+        ASSERT_EQ(jobOf(panel), QString::number(job.book));
+        corvane::test::dialogs().clear();
+        if (!c.asked.isEmpty())
+            corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
+        if (c.keys.isEmpty())
+            site.despatchLists().deleteJob(QStringLiteral("joblist"), job.book, job.bday);
+        else
+            type(c.keys);
+        ASSERT_TRUE(waitFor([&] {
+            panel->flushNow();
+            return rowOf(panel, job) < 0;
+        })) << "the job stayed";
+        settle();
+        if (!c.asked.isEmpty()) {
+            EXPECT_TRUE(corvane::test::dialogs().wasShown(c.asked));
+        }
+        EXPECT_EQ(panel->currentRow(), -1);
+        EXPECT_EQ(jobOf(panel), QStringLiteral("none"));
+        ASSERT_TRUE(panel->JobList->hasFocus());
+        mark();
+        type(c.keys.isEmpty() ? QStringLiteral("<F5>") : c.keys);
+        EXPECT_EQ(happened(), QStringList()) << "a key acted on a job nobody chose";
+        type(c.down ? QStringLiteral("<Down>") : QStringLiteral("<Up>"));
+        EXPECT_EQ(jobOf(panel), QString::number(beside.book));
+        EXPECT_EQ(details->currentBook, beside.book);
+    }
+}
+
 // Job Search shows a result in the main window as a click on it does, on
-// Enter in "ZEL Job #" (the first result) and on Enter on a result chosen
-// with the arrows: Job Details show the job, and the work panels that list
-// it have it chosen and in view.
+// Enter in "ZEL Job #" (the first result) and as the arrows highlight it
+// (Enter then shows it again): Job Details show the job, and the work
+// panels that list it have it chosen and in view.
 TEST_F(BoardKeysTest, JobSearchShowsAResultOnEnterAsOnAClick)
 {
     // A job low in Unallocated Work, and allocated jobs of drivers other than the one shown.
@@ -455,7 +628,7 @@ TEST_F(BoardKeysTest, JobSearchShowsAResultOnEnterAsOnAClick)
         {"Enter in ZEL Job #, an unallocated job", EnterInJobNo, u->rowAt(low)->key, 0},
         {"Enter in ZEL Job #, an allocated job", EnterInJobNo, {found[0].book, found[0].bday}, found[0].drno},
         {"a click on the result", Click, {found[1].book, found[1].bday}, found[1].drno},
-        {"Down and Enter in the results", ArrowsAndEnter, {found[2].book, found[2].bday}, found[2].drno},
+        {"Down, then Enter, in the results", ArrowsAndEnter, {found[2].book, found[2].bday}, found[2].drno},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -473,9 +646,8 @@ TEST_F(BoardKeysTest, JobSearchShowsAResultOnEnterAsOnAClick)
                 QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualRect(results->model()->index(0, 1)).center());
             } else {
                 results->setFocus();
-                const int before = details->currentBook;
                 type(QStringLiteral("<Down>"));
-                EXPECT_EQ(details->currentBook, before) << "the arrows alone show nothing";
+                EXPECT_EQ(details->currentBook, c.job.book) << "the board follows the highlight";
                 type(QStringLiteral("<Enter>"));
             }
         }
@@ -490,6 +662,56 @@ TEST_F(BoardKeysTest, JobSearchShowsAResultOnEnterAsOnAClick)
         EXPECT_EQ(lists->chosenRow(), row);
         const QRect drawn = lists->JobList->visualRect(lists->model()->index(row, 0));
         EXPECT_TRUE(drawn.intersects(lists->JobList->viewport()->rect())) << "the job is chosen out of view";
+    }
+}
+
+// Up and Down in Job Search's results take the board along: each result
+// the arrows highlight is shown in Job Details and chosen in Unallocated
+// Work, and the results keep the keyboard for the next arrow.
+TEST_F(BoardKeysTest, TheBoardFollowsTheResultTheArrowsHighlight)
+{
+    // A customer whose first three live jobs, the search's first results,
+    // all wait in Unallocated Work.
+    QHash<QString, std::vector<JobKey>> firstJobs;
+    std::as_const(*jlHandler).ForEachActiveJob([&](const TListJob &j) {
+        std::vector<JobKey> &first = firstJobs[j.client.trimmed()];
+        if (first.size() < 3)
+            first.push_back({j.book, j.bday});
+    });
+    QString client;
+    for (auto it = firstJobs.cbegin(); it != firstJobs.cend() && client.isEmpty(); ++it)
+        if (!it.key().isEmpty() && it.value().size() == 3
+            && std::all_of(it.value().begin(), it.value().end(), [&](const JobKey &k) { return rowOf(unallocated, k) >= 0; }))
+            client = it.key();
+    ASSERT_FALSE(client.isEmpty());
+    RunJobSearch();
+    ASSERT_TRUE(FJobSearch);
+    QApplication::setActiveWindow(FJobSearch);
+    QTest::mouseClick(FJobSearch->Client, Qt::LeftButton);
+    QTest::keyClicks(FJobSearch->Client, client);
+    QTest::mouseClick(FJobSearch->SearchButton, Qt::LeftButton);
+    settle();
+    QTableWidget *results = FJobSearch->Grid;
+    ASSERT_GE(int(FJobSearch->results().size()), 3);
+    // A click on the first result, then the arrows.
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualRect(results->model()->index(0, 1)).center());
+    settle();
+    const struct {
+        const char *key;
+        int result; // from 0
+    } steps[] = {{"<Down>", 1}, {"<Down>", 2}, {"<Up>", 1}, {"<Up>", 0}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.key);
+        type(QString::fromLatin1(step.key));
+        ASSERT_EQ(results->currentRow(), step.result);
+        const TListJob *job = FJobSearch->results()[size_t(step.result)];
+        ASSERT_TRUE(job);
+        EXPECT_EQ(details->currentBook, job->book);
+        const int row = rowOf(unallocated, JobKey{job->book, job->bday});
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(unallocated->chosenRow(), row);
+        EXPECT_EQ(QApplication::activeWindow(), FJobSearch.data());
+        EXPECT_TRUE(results->hasFocus());
     }
 }
 

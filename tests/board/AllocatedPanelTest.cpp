@@ -5,6 +5,7 @@
 #include "board/DespatchBoardFixture.h"
 #include "support/QtPrinters.h"
 #include "support/TestMain.h"
+#include "support/WaitingLines.h"
 
 #include "board/Frames/AllocatedCells.h"
 #include "board/Frames/AllocatedHooks.h"
@@ -13,6 +14,7 @@
 #include "board/Frames/TFrameAllocated.h"
 #include "board/Frames/TFrameUnallocated.h"
 #include "board/grid/JobGridModel.h"
+#include "board/grid/RowAnchor.h"
 #include "devserver/DevServer.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/ListCacheHooks.h"
@@ -32,6 +34,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCursor>
 #include <QApplication>
 #include <QDropEvent>
 #include <QLabel>
@@ -50,6 +53,8 @@ using corvane::test::Job;
 using corvane::test::Today;
 
 using corvane::test::waitFor;
+using corvane::test::WaitingMark;
+using corvane::test::WaitingText;
 
 class AllocatedRulesTest : public ::testing::Test {
 protected:
@@ -795,6 +800,72 @@ TEST_F(AllocatedPanelTest, TheOpenRowThatClosesIsDrawnOnce)
     elsewhere.setFocus();
     ASSERT_TRUE(waitFor([&] { return grid->rowHeight(open) == TFrameAllocated::RowHeight; }));
     EXPECT_TRUE(waitFor([&] { return onScreen() == drawnAfresh(); }));
+}
+
+// The hand over the driver's work as a job of his comes in above the rows
+// in view: the job waits while the pointer is there, counted on the
+// heading row and never over a cell, and no longer: it shows at once when
+// the pointer has gone, also where the grid never saw it go, and after a few
+// seconds with the pointer resting on the rows. The panel never counts more
+// jobs than it shows for long.
+TEST_F(AllocatedPanelTest, AJobHeldUnderThePointerWaitsOnlyWhileThePointerIsThereAndBriefly)
+{
+    QTableView *grid = panel->JobList;
+    QWidget *rows = grid->viewport();
+    const auto ready = [](int h, int m) {
+        return QStringLiteral("driver=\"7\" ready=\"%1\" timea=\"%2\"")
+            .arg(XMLGetStringDateTime(Today(h, m)), XMLGetStringDateTime(Today(h, m + 5)));
+    };
+    for (int n = 0; n < 4; ++n)
+        serverJob(900 + n, ready(10, n));
+    panel->flushNow();
+    const auto rowsShown = [&] {
+        int shown = 0;
+        for (int r = 0; r < panel->model()->rowCount(); ++r)
+            shown += grid->isRowHidden(r) ? 0 : 1;
+        return shown;
+    };
+    const auto topJob = [&] {
+        const TListJob *j = panel->model()->jobAt(grid->rowAt(0));
+        return j ? j->book : 0;
+    };
+    struct EatsLeave : QObject {
+        bool eventFilter(QObject *, QEvent *e) override { return e->type() == QEvent::Leave; }
+    };
+    EatsLeave eatsLeave;
+    const struct {
+        const char *what;
+        std::function<void()> then;
+    } cases[] = {
+        {"the pointer gone to the heading", [&] { QTest::mouseMove(panel->AllocHeading, QPoint(5, 5)); }},
+        {"the pointer gone where the grid never saw it leave",
+         [&] {
+             rows->installEventFilter(&eatsLeave);
+             QCursor::setPos(panel->mapToGlobal(QPoint(-500, -500)));
+         }},
+        {"the pointer resting on the rows", [&] { RowAnchor::of(grid)->setLongestWait(50); }},
+    };
+    int book = 950, hour = 9;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QApplication::setActiveWindow(panel.get());
+        QTest::mouseMove(rows, QPoint(30, grid->rowViewportPosition(0) + 5));
+        ASSERT_TRUE(RowAnchor::of(grid)->holding());
+        const int before = rowsShown();
+        const int first = topJob();
+        serverJob(++book, ready(--hour, 0));
+        panel->flushNow();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(WaitingMark(grid), WaitingText(1));
+        EXPECT_EQ(topJob(), first) << "the rows in view stay";
+        EXPECT_EQ(panel->model()->rowCount(), before + 1);
+        const auto *mark = grid->findChild<QLabel *>(QStringLiteral("WaitingLines"));
+        EXPECT_FALSE(mark->geometry().intersects(rows->geometry())) << "over no cell";
+        c.then();
+        EXPECT_TRUE(waitFor([&] { return WaitingMark(grid).isEmpty() && rowsShown() == before + 1; }));
+        EXPECT_EQ(topJob(), book) << "the newcomer at the top";
+        rows->removeEventFilter(&eatsLeave);
+    }
 }
 
 TEST_F(AllocatedPanelTest, F3CompletesOnceAndRefusesFutureJobs)

@@ -646,6 +646,32 @@ TEST_F(AllocatedToolbarTest, PrintsOnServerPrinters)
     panel->PrintOnServer(QStringLiteral("Laser"), false);
     EXPECT_EQ(corvane::test::dialogs().shownTexts(), QStringList{"Failed"});
 
+    // A reply that says nothing of the printer is not taken for printed.
+    const auto answer = [this](const QString &reply) {
+        server.registerHandler(QStringLiteral("despatch"), QStringLiteral("job"), QStringLiteral("printconnote"),
+                               [reply](const devserver::Request &) { return devserver::Reply::zel(reply); });
+        corvane::test::dialogs().clear();
+        panel->PrintOnServer(QStringLiteral("Laser"), false);
+        return corvane::test::dialogs().shown();
+    };
+    for (const char *silent : {"", "<print STATUS=\"SUCCESS\"/>"}) {
+        const std::vector<platform::DialogRecord> shown = answer(QString::fromLatin1(silent));
+        ASSERT_EQ(shown.size(), 1u) << silent;
+        EXPECT_EQ(shown[0].kind, platform::DialogKind::Error) << silent;
+        EXPECT_EQ(shown[0].text,
+                  QStringLiteral("The connotes may not have been printed on Laser.\rThe server did not say whether it printed them."))
+            << silent;
+    }
+    // A long reason is told whole, markup and all, as written.
+    QStringList queues;
+    for (int i = 0; i < 300; ++i)
+        queues << QStringLiteral("<b>Queue %1 full</b>").arg(i);
+    const QString reason = queues.join(QStringLiteral(" & "));
+    const std::vector<platform::DialogRecord> refused = answer(
+        QStringLiteral("<job command=\"printconnote\" STATUS=\"FAILED\" ERROR=\"%1\"/>").arg(reason.toHtmlEscaped()));
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].text, QStringLiteral("The connotes could not be printed on Laser.\r") + reason);
+
     __global_printers.clear();
     emit panel->PrinterList->aboutToShow();
     EXPECT_TRUE(panel->PrinterList->actions().isEmpty()) << "no printers, an empty menu";

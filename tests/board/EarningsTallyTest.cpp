@@ -11,7 +11,9 @@
 #include "jobs/TListJob.h"
 #include "jobs/TdriverDetails.h"
 #include "link/Globals.h"
+#include "link/JobDay.h"
 #include "link/ReferenceData.h"
+#include "link/XMLValues.h"
 #include "link/ZELTools.h"
 
 #include <QSignalSpy>
@@ -30,6 +32,7 @@ namespace {
 using List = EarningsTally::List;
 
 constexpr int kDay = 124'03'14;
+const QDate kDate(2024, 3, 14);
 
 TListJob AllocatedJob(int drno, int payCents, QDateTime allocated = QDateTime(QDate(2024, 3, 14), QTime(9, 30)))
 {
@@ -80,7 +83,7 @@ protected:
     // The figures apply() gives drivers 7, 8 and 9.
     std::vector<Paid> paid()
     {
-        tally.apply(drivers);
+        tally.apply(drivers, kDate);
         return paidIn(drivers);
     }
 
@@ -127,7 +130,7 @@ TEST_F(EarningsTallyTest, EachPushReplacesWhatTheJobAddedBefore)
         EXPECT_EQ(touched, s.touched) << s.what;
         EXPECT_EQ(paid(), s.want) << s.what;
         for (int drno : touched)
-            tally.apply(pushed, drno);
+            tally.apply(pushed, drno, kDate);
         EXPECT_EQ(paidIn(pushed), s.want) << s.what << ": written for the drivers it touched";
     }
 }
@@ -150,11 +153,61 @@ TEST_F(EarningsTallyTest, ClearAndDriversComingLater)
 
     tally.jobChanged(List::Active, {3, kDay}, &unknown);
     addDriver(42);
-    tally.apply(drivers);
+    tally.apply(drivers, kDate);
     EXPECT_EQ(drivers.GetDriverDetails(42)->drAEarn, Currency::fromCents(900));
 
     tally.clear(List::Completed);
     EXPECT_EQ(paid(), (std::vector<Paid>{{}, {}, {}}));
+}
+
+// "Today" is the work of the server's day, by its ready time (its allocation
+// without one), in either list; the active work of every day stays in
+// drAEarn, which "This Week" adds. A new day needs no push: the same sums
+// read on another day give that day's work.
+TEST_F(EarningsTallyTest, TodayIsTheWorkOfTheDayAsked)
+{
+    const QDate yesterday(2026, 12, 15), today(2026, 12, 16), tomorrow(2026, 12, 17);
+    const auto job = [](int drno, int cents, const QDateTime &ready, const QDateTime &allocated) {
+        TListJob j = AllocatedJob(drno, cents, allocated);
+        j.time = ready;
+        return j;
+    };
+    const struct {
+        List list;
+        int book;
+        TListJob job;
+    } work[] = {
+        {List::Active, 1, job(7, 1000, QDateTime(yesterday, QTime(23, 40)), QDateTime(yesterday, QTime(23, 45)))},
+        {List::Completed, 2, job(7, 2000, QDateTime(yesterday, QTime(20, 0)), QDateTime(yesterday, QTime(20, 5)))},
+        {List::Active, 3, job(7, 300, QDateTime(today, QTime(0, 10)), QDateTime(today, QTime(0, 11)))},
+        {List::Completed, 4, job(8, 500, QDateTime(today, QTime(0, 1)), QDateTime(today, QTime(0, 2)))},
+        {List::Active, 5, job(8, 70, QDateTime(), QDateTime(today, QTime(0, 3)))},
+        {List::Active, 6, job(8, 40, QDateTime(tomorrow, QTime(9, 0)), QDateTime(today, QTime(0, 4)))},
+    };
+    for (const auto &w : work)
+        tally.jobChanged(w.list, {w.book, 1261215}, &w.job);
+    const struct {
+        QDate day;
+        qint64 today7, today8;
+    } days[] = {{yesterday, 3000, 0}, {today, 300, 570}, {tomorrow, 0, 40}};
+    for (const auto &d : days) {
+        tally.apply(drivers, d.day);
+        for (int drno : {7, 8})
+            tally.apply(pushed, drno, d.day);
+        for (const TDriverListHandler *cache : {&drivers, &pushed}) {
+            EXPECT_EQ(cache->GetDriverDetails(7)->drTodayEarn, Currency::fromCents(d.today7)) << d.day.toString().toStdString();
+            EXPECT_EQ(cache->GetDriverDetails(8)->drTodayEarn, Currency::fromCents(d.today8)) << d.day.toString().toStdString();
+            EXPECT_EQ(cache->GetDriverDetails(9)->drTodayEarn, Currency());
+        }
+        EXPECT_EQ(paid(), (std::vector<Paid>{{1300, 2000}, {110, 500}, {}})) << "every day's work, whatever the day";
+    }
+
+    // A job moved to another day moves its pay with it.
+    TListJob moved = work[0].job;
+    moved.time = QDateTime(today, QTime(0, 30));
+    tally.jobChanged(List::Active, {1, 1261215}, &moved);
+    tally.apply(drivers, today);
+    EXPECT_EQ(drivers.GetDriverDetails(7)->drTodayEarn, Currency::fromCents(1300));
 }
 
 // ---- the panels on the development day ----------------------------------------------------------
@@ -166,8 +219,9 @@ protected:
         // Working every channel of the site, so the panels list its drivers.
         BrelvinKey().writeString(QStringLiteral("Channels"), QStringLiteral("111"));
         LoadChannelInformation();
-        ASSERT_TRUE(startSite()) << siteError.toStdString();
+        ASSERT_TRUE(startSite(dayPlan())) << siteError.toStdString();
     }
+    virtual devserver::DayPlan dayPlan() const { return smallDay(); }
     void TearDown() override { stopSite(); }
 
     static std::unique_ptr<TframeDriverEarnings> OpenPanel()
@@ -200,7 +254,7 @@ protected:
     static ::testing::AssertionResult RecordsAsAWalk()
     {
         const QStringList kept = Records();
-        RecomputeEarnings(*dlHandler, *jlHandler);
+        RecomputeEarnings(*dlHandler, *jlHandler, GetTimeNow().date());
         return corvane::test::SameAsFresh(kept, Records());
     }
 };
@@ -315,6 +369,58 @@ TEST_F(EarningsOnTheDay, ANewPayRepaintsItsDriversRow)
     EXPECT_TRUE(std::any_of(repaints.begin(), repaints.end(), [&](const QList<QVariant> &signal) {
         return signal[0].toModelIndex().row() <= row && row <= signal[1].toModelIndex().row();
     })) << "his row was drawn again";
+    panel->detach();
+}
+
+// The day's work seen from a panel left open over midnight.
+class EarningsOverMidnight : public EarningsOnTheDay {
+protected:
+    devserver::DayPlan dayPlan() const override
+    {
+        devserver::DayPlan plan = smallDay();
+        plan.now = QDateTime(LocalToday(), QTime(23, 50));
+        return plan;
+    }
+};
+
+// After midnight "Today" starts again from nothing at the panel's next tick,
+// while "This Week" keeps the work still in hand; new work of the new day
+// shows at once.
+TEST_F(EarningsOverMidnight, TodayStartsAfreshWhileThisWeekKeepsTheWork)
+{
+    std::unique_ptr<TframeDriverEarnings> panel = OpenPanel();
+    const std::vector<int> &listed = panel->drivers();
+    ASSERT_FALSE(listed.empty());
+    const auto column = [&](int c) {
+        QStringList out;
+        for (int r = 0; r < int(listed.size()); ++r)
+            out << panel->cellText(r, c);
+        return out;
+    };
+    const QStringList week = column(2);
+    const QStringList before = column(1);
+    ASSERT_TRUE(std::any_of(before.begin(), before.end(), [](const QString &t) { return !t.isEmpty(); }))
+        << "someone has pay before midnight";
+
+    const QDate newDay = LocalToday().addDays(1);
+    SetLocalClockForTest(QDateTime(newDay, QTime(0, 5)));
+    panel->Timer1Timer();
+    EXPECT_EQ(column(1), QStringList(int(listed.size()), QString())) << "nobody has worked today yet";
+    EXPECT_EQ(column(2), week);
+
+    // New work of the new day, allocated to the first driver listed.
+    const int drno = listed.front();
+    devserver::ListRecord job = devserver::DespatchListStore::job(9001, JobDayFromDate(newDay));
+    const QDateTime now = LocalNow();
+    job.set(QStringLiteral("ready"), XMLGetStringDateTime(now))
+        .set(QStringLiteral("timea"), XMLGetStringDateTime(now))
+        .set(QStringLiteral("driver"), drno)
+        .set(QStringLiteral("pay"), 1250);
+    site.despatchLists().putJob(QStringLiteral("joblist"), job);
+    ASSERT_TRUE(settled());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->cellText(0, 1), PrintDollar(Currency::fromCents(1250)));
+    EXPECT_TRUE(RecordsAsAWalk());
     panel->detach();
 }
 

@@ -19,6 +19,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
@@ -31,6 +33,7 @@
 #include <QStandardItem>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +199,70 @@ TEST_F(GridRowsFixture, OnlyTheDespatchersOwnSelectionIsChosen)
     EXPECT_EQ(chosenBook(), 104) << "a select-job broadcast";
     model.resetRows(rows("101 104"));
     EXPECT_EQ(choice->chosenRow(), -1) << "a reset";
+}
+
+// The chosen job leaves: no row is current and none chosen, but the
+// keyboard keeps its place. Down chooses the job that stood below it, Up
+// the one above, never a group heading; at an end of the list the arrow
+// chooses the job on the other side; neighbours that leave later give the
+// place to the next ones. Any row made current again ends the place.
+TEST_F(GridRowsFixture, TheArrowsGoOnFromTheChosenJobThatLeft)
+{
+    QTableView *view = MakeGridView(nullptr, &model, QColor());
+    std::unique_ptr<QTableView> owner(view);
+    view->resize(300, 400);
+    view->show();
+    view->setFocus();
+    RowChoice *choice = RowChoice::of(view);
+    // What a panel sees of each move: whether the row was chosen as it came.
+    std::vector<bool> moves;
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, view,
+                     [&](const QModelIndex &current) { moves.push_back(current.row() == choice->chosenRow()); });
+    struct Case {
+        const char *what, *before;
+        int chosen;
+        std::vector<const char *> after; // the pushes that follow, one by one
+        Qt::Key key;
+        int then; // the job chosen by the key
+    } cases[] = {
+        {"down, in a group", "G1 101 102 103 G2 104", 102, {"G1 101 103 G2 104"}, Qt::Key_Down, 103},
+        {"up, in a group", "G1 101 102 103 G2 104", 102, {"G1 101 103 G2 104"}, Qt::Key_Up, 101},
+        {"down past the next group's heading", "G1 101 102 G2 103", 102, {"G1 101 G2 103"}, Qt::Key_Down, 103},
+        {"up past its own group's heading", "G1 101 G2 102 103", 102, {"G1 101 G2 103"}, Qt::Key_Up, 101},
+        {"down from the last row", "101 102 103", 103, {"101 102"}, Qt::Key_Down, 102},
+        {"up from the first job", "G1 101 102", 101, {"G1 102"}, Qt::Key_Up, 102},
+        {"down, the list sorted anew", "101 102 103 104", 102, {"104 103 101"}, Qt::Key_Down, 103},
+        {"down, the job below gone too", "101 102 103 104", 102, {"101 103 104", "101 104"}, Qt::Key_Down, 104},
+        {"up, the job above gone too", "101 102 103 104", 103, {"101 102 104", "G1 101 104"}, Qt::Key_Up, 101},
+        {"down, its group gone with it", "G1 101 G2 102 G3 103", 102, {"G1 101 G3 103"}, Qt::Key_Down, 103},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        model.setRows(rows(c.before), {});
+        const int row = model.rowOf({c.chosen, 1250101});
+        choice->choose(row);
+        ASSERT_EQ(choice->chosenRow(), row);
+        for (const char *after : c.after)
+            model.setRows(rows(after), {});
+        EXPECT_FALSE(view->currentIndex().isValid());
+        EXPECT_EQ(choice->chosenRow(), -1);
+        moves.clear();
+        QTest::keyClick(view, c.key);
+        const TListJob *now = model.jobAt(choice->chosenRow());
+        EXPECT_EQ(now ? now->book : 0, c.then);
+        EXPECT_EQ(view->currentIndex().row(), choice->chosenRow());
+        EXPECT_EQ(moves, std::vector<bool>{true}) << "the panel sees one move, to a row chosen";
+    }
+
+    // A row made current by the grid's owner takes the place over: the
+    // arrows go on from it as ever.
+    model.setRows(rows("101 102 103 104"), {});
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model.index(1, 0)).center());
+    ASSERT_EQ(model.jobAt(choice->chosenRow())->book, 102);
+    model.setRows(rows("101 103 104"), {});
+    view->setCurrentIndex(model.index(2, 0));
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(model.jobAt(choice->chosenRow())->book, 103);
 }
 
 // A press on the row the grid moved to by itself moves nothing, so the
@@ -529,27 +596,68 @@ TEST_F(GridRowsFixture, AListAtItsTopHoldsItsRowsWhileThePointerIsOverIt)
     }
 }
 
-// A hand that goes to the keyboard, or rests on the list, lets the waiting
-// lines show: new work never waits unseen under a pointer left on the list.
-TEST_F(GridRowsFixture, AHandAtRestOrOnTheKeysLetsTheWaitingLinesShow)
+// However the hand goes on, the lines waiting above a list held under it
+// show within a few seconds, or at once where nothing holds them any more:
+// the hand typing, resting on the list, moving a pixel at a time over it
+// (which must not hold them on and on), a dialog coming up over the list,
+// the pointer gone where the list never saw it leave, the list's rows
+// replaced whole (the rows it hid must not stay hidden as other lines).
+// Either way the rows in view change only by the newcomer coming in at the
+// top.
+TEST_F(GridRowsFixture, WaitingLinesShowWithinAFewSecondsWhateverTheHandDoes)
 {
+    std::unique_ptr<QDialog> dialog;
+    std::unique_ptr<QObject> eatsLeave;
+    const auto inTheView = [](QTableView *view, QPoint at) { QCursor::setPos(view->viewport()->mapToGlobal(at)); };
     const struct {
         const char *what;
+        int longestWait; // 0: as on the board
         std::function<void(QTableView *)> hand;
+        bool held; // the pointer still holds the list after
     } cases[] = {
-        {"a key typed", [](QTableView *view) { QTest::keyClick(view, Qt::Key_1); }},
-        {"the hand at rest",
-         [](QTableView *view) {
-             view->findChild<QTimer *>(QStringLiteral("HandAtRest"))->setInterval(1);
-             QTest::mouseMove(view->viewport(), QPoint(30, 12));
-             ASSERT_TRUE(waitFor([&] { return !RowAnchor::of(view)->holding(); }));
-         }},
+        {"a key typed", 0, [](QTableView *view) { QTest::keyClick(view, Qt::Key_1); }, false},
+        {"the hand at rest on the list", 40,
+         [](QTableView *view) { ASSERT_TRUE(waitFor([&] { return WaitingMark(view).isEmpty(); })); }, true},
+        {"the hand moving a pixel at a time", 40,
+         [&](QTableView *view) {
+             QTimer mover;
+             int x = 20;
+             QObject::connect(&mover, &QTimer::timeout, [&] { inTheView(view, QPoint(20 + (++x % 2), 9)); });
+             mover.start(5);
+             ASSERT_TRUE(waitFor([&] { return WaitingMark(view).isEmpty(); }));
+             EXPECT_TRUE(RowAnchor::of(view)->holding()) << "still moving over the rows";
+         },
+         true},
+        {"a dialog up over the list", 0,
+         [&](QTableView *view) {
+             dialog = std::make_unique<QDialog>(view);
+             dialog->setWindowModality(Qt::ApplicationModal);
+             dialog->show();
+             QCoreApplication::processEvents();
+         },
+         false},
+        {"the pointer gone unseen", 0,
+         [&](QTableView *view) {
+             struct EatsLeave : QObject {
+                 bool eventFilter(QObject *, QEvent *e) override { return e->type() == QEvent::Leave; }
+             };
+             eatsLeave = std::make_unique<EatsLeave>();
+             view->viewport()->installEventFilter(eatsLeave.get());
+             QCursor::setPos(view->mapToGlobal(QPoint(-400, -400)));
+             ASSERT_TRUE(waitFor([&] { return WaitingMark(view).isEmpty(); }));
+         },
+         false},
+        {"the rows replaced whole", 0,
+         [&](QTableView *) { model.setColumns({{QStringLiteral("Client"), QStringLiteral("Client"), 4, true, 50}}); },
+         true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const std::unique_ptr<QTableView> owner = shownGrid(QAbstractItemView::ScrollPerItem, "101 102 103");
         QTableView *view = owner.get();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+        if (c.longestWait > 0)
+            RowAnchor::of(view)->setLongestWait(c.longestWait);
         view->setFocus();
         QTest::mouseMove(view, QPoint(-40, -40));
         QTest::mouseMove(view->viewport(), QPoint(20, 9));
@@ -557,11 +665,117 @@ TEST_F(GridRowsFixture, AHandAtRestOrOnTheKeysLetsTheWaitingLinesShow)
         model.setRows(rows("100 101 102 103"), {});
         QCoreApplication::processEvents();
         ASSERT_EQ(WaitingMark(view), WaitingText(1));
+        EXPECT_EQ(model.jobAt(view->rowAt(0))->book, 101) << "the rows in view stay";
         c.hand(view);
         QCoreApplication::processEvents();
-        EXPECT_FALSE(RowAnchor::of(view)->holding());
+        EXPECT_EQ(RowAnchor::of(view)->holding(), c.held);
         EXPECT_TRUE(WaitingMark(view).isEmpty());
+        EXPECT_EQ(view->verticalHeader()->hiddenSectionCount(), 0);
         EXPECT_EQ(model.jobAt(view->rowAt(0))->book, 100) << "what came first shows at the top";
+        dialog.reset();
+        eatsLeave.reset();
+    }
+}
+
+// The count of the lines that wait stands on the heading row, never over a
+// row's cells; a grid without a heading row, with nowhere to count them,
+// holds none.
+TEST_F(GridRowsFixture, TheCountOfWaitingLinesCoversNoCell)
+{
+    for (const bool heading : {true, false}) {
+        SCOPED_TRACE(heading ? "a heading row" : "no heading row");
+        const std::unique_ptr<QTableView> owner = shownGrid(QAbstractItemView::ScrollPerItem, "101 102 103");
+        QTableView *view = owner.get();
+        view->horizontalHeader()->setVisible(heading);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+        QTest::mouseMove(view, QPoint(-40, -40));
+        QTest::mouseMove(view->viewport(), QPoint(20, 9));
+        ASSERT_TRUE(RowAnchor::of(view)->holding());
+        model.setRows(rows("100 101 102 103"), {});
+        QCoreApplication::processEvents();
+        if (!heading) {
+            EXPECT_TRUE(WaitingMark(view).isEmpty());
+            EXPECT_EQ(model.jobAt(view->rowAt(0))->book, 100) << "what came first shows at the top";
+            continue;
+        }
+        ASSERT_EQ(WaitingMark(view), WaitingText(1));
+        const auto *mark = view->findChild<QLabel *>(QStringLiteral("WaitingLines"));
+        EXPECT_TRUE(view->horizontalHeader()->geometry().contains(mark->geometry()));
+        EXPECT_FALSE(mark->geometry().intersects(view->viewport()->geometry()));
+    }
+}
+
+// A list at its top that a press, or the dialog a double click opened, left
+// below its top goes back there once they are over, and a press on the row
+// the grid's foot cuts scrolls nothing (the view would bring it into view a
+// moment later); what the despatcher scrolled himself meanwhile (the wheel),
+// or a row he chose shown, stays.
+TEST_F(GridRowsFixture, AListAPressLeftBelowItsTopGoesBackThere)
+{
+    const struct {
+        const char *what;
+        bool doubleClick, onTheCutRow;
+        std::function<void(QTableView *)> meanwhile;
+        bool backAtTop;
+    } cases[] = {
+        {"a click whose handling scrolled it", false, false,
+         [](QTableView *view) { view->verticalScrollBar()->setValue(3); }, true},
+        {"a double click's dialog", true, false,
+         [](QTableView *view) {
+             view->verticalScrollBar()->setValue(3);
+             QDialog dialog(view);
+             QTimer::singleShot(0, &dialog, &QDialog::reject);
+             dialog.exec();
+         },
+         true},
+        {"a double click's dialog open a while on the row the foot cuts", true, true,
+         [](QTableView *view) {
+             QDialog dialog(view);
+             QTimer::singleShot(QApplication::doubleClickInterval() + 200, &dialog, &QDialog::reject);
+             dialog.exec();
+         },
+         true},
+        {"the wheel turned meanwhile", false, false,
+         [](QTableView *view) {
+             const QPoint at(20, 9);
+             QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                               Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(view->viewport(), &wheel);
+             ASSERT_GT(view->verticalScrollBar()->value(), 0);
+         },
+         false},
+        {"a row chosen shown", false, false,
+         [](QTableView *view) {
+             RowChoice::of(view)->choose(50);
+             static_cast<GridTableView *>(view)->bringRowIntoView(50);
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<QTableView> owner = shownGrid(QAbstractItemView::ScrollPerItem, Books(101, 160));
+        QTableView *view = owner.get();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+        bool done = false;
+        const auto once = [&] {
+            if (!std::exchange(done, true))
+                c.meanwhile(view);
+        };
+        QObject::connect(view, c.doubleClick ? &QAbstractItemView::doubleClicked : &QAbstractItemView::pressed,
+                         view, once);
+        const int foot = view->viewport()->height();
+        const int row = c.onTheCutRow ? view->rowAt(foot - 1) : 2;
+        ASSERT_TRUE(!c.onTheCutRow || view->rowViewportPosition(row) + view->rowHeight(row) > foot);
+        const QPoint at(20, view->rowViewportPosition(row) + 3);
+        QTest::mouseMove(view->viewport(), at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        if (c.doubleClick) {
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+        }
+        ASSERT_TRUE(done);
+        QTest::qWait(QApplication::doubleClickInterval() + 200);
+        EXPECT_EQ(view->verticalScrollBar()->value() == 0, c.backAtTop);
     }
 }
 

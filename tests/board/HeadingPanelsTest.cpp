@@ -736,12 +736,21 @@ TEST_F(HeadingTest, EarningsFollowingPushesMatchAWalkOfEveryJob)
         {"completed", [&] { ASSERT_TRUE(store.completeJob(204, bday, now)); }},
         {"removed", [&] { store.deleteJob(QStringLiteral("joblist"), 201, bday); }},
         {"the last of a driver removed", [&] { store.deleteJob(QStringLiteral("joblist"), 202, bday); }},
+        {"yesterday's work", [&] {
+             devserver::ListRecord r = Job(206, now.addDays(-1));
+             r.set(QStringLiteral("driver"), 8).set(QStringLiteral("pay"), 650).set(QStringLiteral("timea"), XMLGetStringDateTime(now.addDays(-1)));
+             store.putJob(QStringLiteral("joblist"), r);
+         }},
+        {"a new day, at the panel's tick", [&] {
+             SetLocalClockForTest(QDateTime(now.date().addDays(1), QTime(0, 5)));
+             panel.Timer1Timer();
+         }},
     };
     for (const Step &s : steps) {
         s.change();
         ASSERT_TRUE(Settled()) << s.what;
         const QStringList kept = figures();
-        RecomputeEarnings(*dlHandler, *jlHandler);
+        RecomputeEarnings(*dlHandler, *jlHandler, GetTimeNow().date());
         panel.DrawRow();
         EXPECT_EQ(kept, figures()) << s.what;
     }

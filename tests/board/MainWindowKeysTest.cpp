@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -22,6 +23,8 @@ TEST_F(MainWindowTest, KeysAreOfferedToThePanelsUntilOneTakesThem)
                                  <jobdetails align="bottom" height="90"/>)"));
     auto *edit = new QLineEdit(frame(QStringLiteral("FrameAllocated")));
     edit->show();
+    auto *grid = new QTableView(frame(QStringLiteral("FrameUnallocated")));
+    grid->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     edit->setFocus();
@@ -52,8 +55,9 @@ TEST_F(MainWindowTest, KeysAreOfferedToThePanelsUntilOneTakesThem)
         Qt::Key key;
         bool hooks;
         QStringList offeredTo;
-        QString editText; // what reached the focused control
+        QString editText; // what reached the edit
         int unallocatedFocus, allocatedFocus;
+        QWidget *focus = nullptr; // the control with the keyboard; the edit when none
     };
     const Case cases[] = {
         {"typed letter", Qt::Key_A, false, all + all, "a", 0, 0},
@@ -62,18 +66,28 @@ TEST_F(MainWindowTest, KeysAreOfferedToThePanelsUntilOneTakesThem)
         {"taken function key", Qt::Key_F5, false, upToAllocated, "", 0, 0},
         {"F10", Qt::Key_F10, true, {}, "", 0, 0},
         {"F10 without hooks", Qt::Key_F10, false, {}, "", 0, 0},
-        {"left to the unallocated work", Qt::Key_Left, true, {}, "", 1, 0},
-        {"right to the allocated work", Qt::Key_Right, true, {}, "", 0, 1},
-        {"left without a focus hook", Qt::Key_Left, false, all, "", 0, 0},
+        {"left from a grid to the unallocated work", Qt::Key_Left, true, {}, "", 1, 0, grid},
+        {"right from a grid to the allocated work", Qt::Key_Right, true, {}, "", 0, 1, grid},
+        {"left in a text box moves its caret", Qt::Key_Left, true, all, "", 0, 0},
+        {"right in a text box moves its caret", Qt::Key_Right, true, all, "", 0, 0},
+        {"left without a focus hook", Qt::Key_Left, false, all, "", 0, 0, grid},
     };
     for (const Case &c : cases) {
         setFocusHooks(c.hooks);
         focusedUnallocated = focusedAllocated = 0;
-        edit->clear();
+        edit->setText(QStringLiteral("ab"));
+        edit->setCursorPosition(1);
+        (c.focus ? c.focus : edit)->setFocus();
         log.clear();
         QTest::keyClick(window->windowHandle(), c.key);
         EXPECT_EQ(keyReceivers(log), c.offeredTo) << c.what;
-        EXPECT_EQ(edit->text(), c.editText) << c.what;
+        // The edit held "ab", its caret in the middle.
+        EXPECT_EQ(edit->text(), QStringLiteral("a") + c.editText + QStringLiteral("b")) << c.what;
+        const int caret = c.focus                     ? 1
+                          : c.key == Qt::Key_Left  ? 0
+                          : c.key == Qt::Key_Right ? 2
+                                                   : 1 + int(c.editText.size());
+        EXPECT_EQ(edit->cursorPosition(), caret) << c.what;
         EXPECT_EQ(focusedUnallocated, c.unallocatedFocus) << c.what;
         EXPECT_EQ(focusedAllocated, c.allocatedFocus) << c.what;
     }

@@ -4,7 +4,10 @@
 #include "board/grid/JobGridModel.h"
 #include "board/grid/JobGridCells.h"
 #include "jobs/TListJob.h"
+#include "link/Clock.h"
+#include "link/LayoutOptions.h"
 #include "link/Preferences.h"
+#include "link/ZELTools.h"
 
 #include <QTableView>
 
@@ -313,4 +316,55 @@ TEST(UnallocatedRules, InsertingTouchedRowsGivesTheFullSortsOrder)
                 EXPECT_TRUE(reverse ? c >= 0 : c <= 0) << (reverse ? "reversed" : "") << " at " << i;
             }
         }
+}
+
+// After midnight a job left from yesterday shows its Times Up time with its
+// date, as the Ready column does; today's times stay bare. Today is the
+// server's: a clock check that puts the server past midnight dates them too.
+TEST(UnallocatedRules, TimesUpDatesATimeOfAnotherDay)
+{
+    const QDateTime afterMidnight(QDate(2026, 12, 16), QTime(0, 5));
+    struct Case {
+        const char *what;
+        QDateTime local;
+        qint64 skewMs;
+        QDateTime ready;
+        int timesup;
+        bool dueTime, forceFull, usa;
+        const char *timesUp;
+    };
+    const QDateTime yesterday(QDate(2026, 12, 15), QTime(23, 59));
+    const QDateTime today(QDate(2026, 12, 16), QTime(0, 2));
+    const Case cases[] = {
+        {"yesterday's ready time", afterMidnight, 0, yesterday, 60, false, false, false, "15/12 23:59"},
+        {"today's ready time", afterMidnight, 0, today, 60, false, false, false, "00:02"},
+        {"due today, ready yesterday", afterMidnight, 0, yesterday, 60, true, false, false, "00:59"},
+        {"due yesterday", afterMidnight, 0, yesterday.addSecs(-3600), 30, true, false, false, "15/12 23:29"},
+        {"always dated", afterMidnight, 0, today, 60, false, true, false, "16/12 00:02"},
+        {"month first", afterMidnight, 0, yesterday, 60, false, false, true, "12/15 23:59"},
+        {"the server past midnight before the workstation", yesterday.addSecs(-60), 10 * 60 * 1000, yesterday, 60,
+         false, false, false, "15/12 23:59"},
+        {"the workstation past midnight before the server", afterMidnight, -10 * 60 * 1000, yesterday, 60, false,
+         false, false, "23:59"},
+    };
+    for (const Case &c : cases) {
+        SetLocalClockForTest(c.local);
+        SetClockSkew(c.skewMs);
+        PrefShowETDTime = true;
+        PrefShowUnallocETD = c.dueTime;
+        PrefForceFullDateTime = c.forceFull;
+        __global_usa = c.usa;
+        TListJob j;
+        j.book = 5000;
+        j.time = c.ready;
+        j.timesup = c.timesup;
+        EXPECT_EQ(UnallocatedCells::JobGetText(j, 1, 0, UnallocCol::TimesUp, false), c.timesUp) << c.what;
+        // The highlighted estimated time is the same text.
+        PrefShowETDTime = false;
+        PrefHighlightETDTime = true;
+        j.bflags = QStringLiteral("E");
+        EXPECT_EQ(UnallocatedCells::JobGetText(j, 1, 0, UnallocCol::TimesUp, false), c.timesUp) << c.what;
+        PrefHighlightETDTime = false;
+    }
+    SetClockSkew(0);
 }

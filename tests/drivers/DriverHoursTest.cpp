@@ -110,6 +110,56 @@ TEST(DriverHoursRules, WhatAnAddSends)
     EXPECT_EQ(driverhours::RosteredStartValue(QTime()), 0);
 }
 
+// A finish before the start is asked about, not refused; a break that does
+// not fit the shift is refused, saying why and where.
+TEST(DriverHoursRules, WhatKeepsAnAddFromGoing)
+{
+    using driverhours::AddField;
+    const QDate day = At(0, 0).date();
+    const struct {
+        const char *what;
+        QTime start, finish, breakStart, breakFinish;
+        bool finishTyped;
+        qint64 breakMinutes;
+        bool nextDay;
+        AddField field;
+        const char *reason;
+    } cases[] = {
+        {"a plain shift", QTime(16, 0), QTime(18, 30), {}, {}, true, 20, false, AddField::None, ""},
+        {"no start", {}, QTime(18, 30), {}, {}, true, 0, false, AddField::Start, "Enter the time the driver started."},
+        {"a finish before the start", QTime(18, 45), QTime(17, 15), {}, {}, true, 0, true, AddField::None, ""},
+        {"the whole shift as a break", QTime(16, 0), QTime(18, 30), {}, {}, true, 150, false, AddField::None, ""},
+        {"a break longer than the shift", QTime(16, 0), QTime(18, 30), {}, {}, true, 999, false, AddField::Break,
+         "The break of 999 minutes is longer than the shift of 150 minutes."},
+        {"past midnight, the break fits", QTime(22, 0), QTime(2, 0), {}, {}, true, 200, true, AddField::None, ""},
+        {"past midnight, it does not", QTime(22, 0), QTime(2, 0), {}, {}, true, 241, true, AddField::Break,
+         "The break of 241 minutes is longer than the shift of 240 minutes."},
+        {"an open shift takes any break", QTime(16, 0), {}, {}, {}, false, 999, false, AddField::None, ""},
+        {"a finish left blank is no finish", QTime(16, 0), QTime(9, 0), {}, {}, false, 999, false, AddField::None, ""},
+        {"break times within the shift", QTime(16, 0), QTime(18, 30), QTime(17, 0), QTime(17, 20), true, 0, false,
+         AddField::None, ""},
+        {"a break ending before it starts", QTime(16, 0), QTime(18, 30), QTime(17, 20), QTime(17, 0), true, 0, false,
+         AddField::BreakFinish, "The break must finish after it starts."},
+        {"a break past the finish", QTime(16, 0), QTime(18, 30), QTime(18, 0), QTime(19, 0), true, 0, false,
+         AddField::BreakFinish, "The break must finish by the end of the shift."},
+        {"a break before the start", QTime(16, 0), QTime(18, 30), QTime(15, 0), QTime(15, 30), true, 0, false,
+         AddField::BreakFinish, "The break must finish by the end of the shift."},
+        {"a break across midnight", QTime(22, 0), QTime(6, 0), QTime(23, 45), QTime(0, 15), true, 0, true,
+         AddField::None, ""},
+    };
+    for (const auto &c : cases) {
+        driverhours::AddTimes typed;
+        typed.start = c.start;
+        typed.finish = c.finish;
+        typed.breakStart = c.breakStart;
+        typed.breakFinish = c.breakFinish;
+        EXPECT_EQ(driverhours::FinishBeforeStart(typed, c.finishTyped), c.nextDay) << c.what;
+        const driverhours::AddRefusal refused = driverhours::CheckAdd(day, typed, c.finishTyped, c.breakMinutes);
+        EXPECT_EQ(refused.field, c.field) << c.what;
+        EXPECT_EQ(refused.reason, QString::fromUtf8(c.reason)) << c.what;
+    }
+}
+
 TEST(DriverHoursRules, TheChartsHourScale)
 {
     const int w = 60;

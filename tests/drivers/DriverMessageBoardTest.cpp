@@ -13,6 +13,7 @@
 
 #include "board/TFLaunch.h"
 #include "board/TFZELDespatch.h"
+#include "board/grid/RowAnchor.h"
 #include "board/grid/RowChoice.h"
 #include "devserver/BoardServer.h"
 #include "devserver/DespatchCommandServer.h"
@@ -29,9 +30,12 @@
 #include "platform/Registry.h"
 
 #include <QCheckBox>
+#include <QCursor>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -375,6 +379,114 @@ TEST_F(DriverMessageBoardTest, MessagesArrivingUnderThePointerWaitAboveTheRowsIn
         }
     }
     floating->close();
+}
+
+// The docked list as a hand works it: a double click on the last row in
+// view, which the grid's foot cuts in half, with the slip of a hand between
+// the first press and its release close to the grid's edges. It answers
+// that message; the list neither leaves its top nor slides sideways (Time
+// and Driver stay in view); a message that arrives while the answer is open
+// shows at once at the top, and so does one after it closed.
+TEST_F(DriverMessageBoardTest, ADoubleClickOnTheHalfHiddenLastRowLeavesTheListAtItsTop)
+{
+    window->resize(760, 400);
+    for (int id = 100; id < 140; ++id)
+        push(id, id % 2 ? 12 : 15, QStringLiteral("MESSAGE: line %1").arg(id));
+    ASSERT_TRUE(shows(40));
+    QTableView *grid = panel->Grid;
+    QWidget *hand = grid->viewport();
+    QCoreApplication::processEvents();
+    const int rowHeight = grid->rowHeight(0);
+    window->resize(760, 400 + rowHeight / 2 - hand->height() % rowHeight);
+    QCoreApplication::processEvents();
+    const int last = grid->rowAt(hand->height() - 1);
+    ASSERT_GE(last, 0);
+    ASSERT_GT(grid->rowViewportPosition(last) + rowHeight, hand->height()) << "its foot cut";
+    ASSERT_GT(grid->horizontalScrollBar()->maximum(), 0) << "the columns wider than the panel";
+    const QString aimed = panel->cellText(last + 1, drivermessages::ColMessage).trimmed();
+    const QString top = QStringLiteral("MESSAGE: top");
+    const auto atTop = [&] { return panel->cellText(grid->rowAt(0) + 1, drivermessages::ColMessage).trimmed(); };
+    QApplication::setActiveWindow(window.get());
+
+    const QPoint at(hand->width() - 6, grid->rowViewportPosition(last) + 3);
+    const QPoint slipped = at + QPoint(1, 1);
+    QTest::mouseMove(hand, at);
+    // A click alone, then the hand still a while: nothing scrolls.
+    QTest::mouseClick(hand, Qt::LeftButton, {}, at);
+    QTest::qWait(QApplication::doubleClickInterval() + 200);
+    EXPECT_EQ(grid->verticalScrollBar()->value(), grid->verticalScrollBar()->minimum()) << "a click scrolls nothing";
+    QStringList opened;
+    bool shownAtOnce = false;
+    {
+        ModalWatch<TFDirectDriver> direct([&](TFDirectDriver &f) {
+            opened << f.original.trimmed();
+            push(200, 12, top);
+            shownAtOnce = waitFor([&] { return atTop() == top; }) && WaitingMark(grid).isEmpty();
+            // The despatcher reads it a while, longer than a double click lasts.
+            QTest::qWait(QApplication::doubleClickInterval() + 200);
+            f.Cancel->click();
+        });
+        QTest::mousePress(hand, Qt::LeftButton, {}, at);
+        QTest::mouseMove(hand, slipped);
+        QTest::qWait(120);
+        QTest::mouseRelease(hand, Qt::LeftButton, {}, slipped);
+        QTest::mouseDClick(hand, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(hand, Qt::LeftButton, {}, at);
+    }
+    EXPECT_EQ(opened, QStringList{aimed});
+    EXPECT_TRUE(shownAtOnce) << "nothing waits while a dialog is up";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->verticalScrollBar()->value(), grid->verticalScrollBar()->minimum()) << "at its top";
+    EXPECT_EQ(grid->horizontalScrollBar()->value(), 0) << "Time and Driver in view";
+
+    QTest::mouseMove(panel->Heading, QPoint(2, 2));
+    push(201, 15, QStringLiteral("MESSAGE: after"));
+    EXPECT_TRUE(waitFor([&] { return atTop() == QStringLiteral("MESSAGE: after"); }));
+    EXPECT_TRUE(WaitingMark(grid).isEmpty());
+}
+
+// A busy day: a message every few milliseconds while the hand lies on the
+// list, moving a pixel now and then. No message waits on and on (a move must
+// not hold them longer), and the rows in view change only by newer messages
+// coming in at the top: the top row never shows an older message than it
+// showed before.
+TEST_F(DriverMessageBoardTest, OnABusyDayTheHandOnTheListHoldsNoMessageLong)
+{
+    QTableView *grid = panel->Grid;
+    QWidget *hand = grid->viewport();
+    RowAnchor::of(grid)->setLongestWait(150);
+    push(300, 12, QStringLiteral("MESSAGE: 300"));
+    ASSERT_TRUE(shows(1));
+    QApplication::setActiveWindow(window.get());
+    const auto topNumber = [&] {
+        const int row = grid->rowAt(0);
+        return row < 0 ? 0 : panel->cellText(row + 1, drivermessages::ColMessage).section(QLatin1Char(' '), 1).toInt();
+    };
+    QTest::mouseMove(hand, QPoint(30, 9));
+    int x = 0, next = 301, highest = 300, mostWaiting = 0;
+    bool olderOnTop = false;
+    const int last = 380;
+    QTimer mover, feed, watch;
+    QObject::connect(&mover, &QTimer::timeout, [&] { QCursor::setPos(hand->mapToGlobal(QPoint(30 + (++x % 2), 9))); });
+    QObject::connect(&feed, &QTimer::timeout, [&] {
+        if (next <= last) {
+            push(next, next % 2 ? 12 : 15, QStringLiteral("MESSAGE: %1").arg(next));
+            ++next;
+        }
+    });
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const int shown = topNumber();
+        olderOnTop = olderOnTop || shown < highest;
+        highest = std::max(highest, shown);
+        mostWaiting = std::max(mostWaiting, RowAnchor::of(grid)->waiting());
+    });
+    mover.start(20);
+    feed.start(5);
+    watch.start(2);
+    EXPECT_TRUE(waitFor([&] { return next > last && topNumber() == last; })) << "the last message shows at the top";
+    EXPECT_TRUE(RowAnchor::of(grid)->holding()) << "the hand still on the list";
+    EXPECT_GT(mostWaiting, 0) << "messages did wait under the hand";
+    EXPECT_FALSE(olderOnTop);
 }
 
 // Show Window's copy of the panel, opened mid-day, shows what the board's

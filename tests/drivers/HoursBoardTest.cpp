@@ -5,6 +5,7 @@
 #include "jobs/TJobListHandler.h"
 #include "link/Clock.h"
 #include "link/Globals.h"
+#include "link/LayoutOptions.h"
 #include "link/Records.h"
 #include "link/ReferenceData.h"
 #include "link/ZELTools.h"
@@ -170,6 +171,34 @@ TEST(HoursBoardRules, CellsShowWorkPayBreaksAndHoursOrTheBreak)
     d->drBreakStart = at(2021, 1, 7, 8, 53);
     EXPECT_EQ(hoursboard::CellText(row, *d, hoursboard::ColHours, now), "07:00 ...  ON BREAK 12 mins");
     EXPECT_EQ(hoursboard::CellText(TDriverHours{}, *d, hoursboard::ColHours, now), "");
+}
+
+// A driver who started before midnight is still on the board after it: his
+// start carries its date, as the job lists date a time of another day.
+TEST(HoursBoardRules, AStartOfAnotherDayShowsItsDate)
+{
+    auto d = hoursDriver(7, "Ann", "7");
+    struct Case {
+        const char *what;
+        QDateTime start, now, breakStart;
+        bool usa;
+        const char *hours;
+    };
+    const Case cases[] = {
+        {"started today", at(2026, 12, 16, 0, 5), at(2026, 12, 16, 0, 20), {}, false, "00:05 ...   0:15"},
+        {"started yesterday", at(2026, 12, 15, 23, 10), at(2026, 12, 16, 0, 20), {}, false, "15/12 23:10 ...   1:10"},
+        {"month first", at(2026, 12, 15, 23, 10), at(2026, 12, 16, 0, 20), {}, true, "12/15 23:10 ...   1:10"},
+        {"on a break since before midnight", at(2026, 12, 15, 21, 0), at(2026, 12, 16, 0, 20),
+         at(2026, 12, 15, 23, 50), false, "15/12 21:00 ...  ON BREAK 30 mins"},
+        {"the same day of the month before", at(2026, 11, 16, 8, 0), at(2026, 12, 16, 8, 30), {}, false,
+         "16/11 08:00 ...   720:30"},
+    };
+    for (const Case &c : cases) {
+        __global_usa = c.usa;
+        d->drBreakStart = c.breakStart;
+        const TDriverHours row{7, c.start, "Ann (7)", "7", 7};
+        EXPECT_EQ(hoursboard::CellText(row, *d, hoursboard::ColHours, c.now), c.hours) << c.what;
+    }
 }
 
 TEST(HoursBoardRules, BarLengthAndColourAgainstTheShift)

@@ -14,6 +14,7 @@
 #include "drivers/Screens/TFAcceptReject.h"
 #include "drivers/Screens/TFDirectDriver.h"
 #include "drivers/Screens/TFMessageAllDrivers.h"
+#include "drivers/Screens/TFMessageDriver.h"
 #include "drivers/Screens/TFMobileInfo.h"
 #include "drivers/Screens/TFSendSMS.h"
 #include "jobactions/Screens/TFSetSuburb.h"
@@ -21,6 +22,7 @@
 #include "link/Preferences.h"
 #include "platform/Registry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -107,6 +109,33 @@ TEST_F(MessagingWindowsTest, MessageAllDriversBroadcastsToTheTickedDriversOnly)
     mine.DeselectAll->click();
     mine.DeselectAll->click();
     EXPECT_FALSE(mine.Send->isEnabled());
+}
+
+// A message of no words goes nowhere, by either send button: the window
+// says so and keeps the focus in its box.
+TEST_F(MessagingWindowsTest, MessageDriverRefusesABlankMessage)
+{
+    QStringList seen;
+    ModalWatch<TFMessageDriver> form([&](TFMessageDriver &f) {
+        QApplication::setActiveWindow(&f);
+        for (QPushButton *button : {f.Send, f.SendDel}) {
+            for (const char *blank : {"", "   "}) {
+                dialogs().clear();
+                f.Message->setText(QString::fromLatin1(blank));
+                QTest::mouseClick(button, Qt::LeftButton);
+                seen << dialogs().shownTexts().join(u'|') + QStringLiteral(" open=%1 focus=%2")
+                                                                 .arg(f.isVisible())
+                                                                 .arg(QApplication::focusWidget() == f.Message);
+            }
+        }
+        QTest::keyClicks(f.Message, QStringLiteral("Dock 3"));
+        QTest::mouseClick(f.Send, Qt::LeftButton);
+    });
+    EXPECT_FALSE(SendMessageToDriver(12, QStringLiteral("MESSAGE: which dock?")));
+    EXPECT_EQ(seen, QStringList(4, QStringLiteral("You must enter text in the message open=1 focus=1")));
+    EXPECT_EQ(sent("sendmessage").size(), 1);
+    ASSERT_FALSE(sent("sendmessage").isEmpty());
+    EXPECT_TRUE(sent("sendmessage").first().contains(QStringLiteral("message=Dock 3")));
 }
 
 TEST_F(MessagingWindowsTest, MessageAllDriversTextsTheTickedDriversPhones)

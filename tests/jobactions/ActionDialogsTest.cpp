@@ -6,6 +6,7 @@
 #include "devserver/DevServer.h"
 #include "devserver/ListServer.h"
 #include "jobactions/Screens/TActionDialog.h"
+#include "jobactions/Screens/TFCancelJob.h"
 #include "jobactions/Screens/TFDespatchNote.h"
 #include "jobactions/Screens/TFEventCodeEntry.h"
 #include "jobactions/Screens/TFFutileJob.h"
@@ -41,6 +42,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -178,6 +180,36 @@ TEST_F(ActionDialogsTest, DespatchNoteAndVehicleReportTheServersRefusal)
         EXPECT_NE(failedNote.result(), QDialog::Accepted);
         EXPECT_TRUE(dialogs().shownTexts().last().startsWith(QStringLiteral("Failed to change the despatch note: ")));
     }
+}
+
+// Every caption of the dialogs reads as words: "Delivery Address" over the
+// delivery stop, "Vacant Time" beside a clear suburb's time.
+TEST_F(ActionDialogsTest, CaptionsAreSpelledAsWords)
+{
+    InitSuburbs();
+    TZELJob job;
+    job.book = 4567;
+    job.Stops.resize(2);
+    TdriverDetails driver;
+    driver.drNumber = 12;
+    const TFCancelJob cancel(job);
+    const TFSetSuburb clear(driver, 1, true, QStringLiteral("Set Driver: Clear Suburb"));
+    const auto captions = [](const QWidget &w) {
+        QStringList out;
+        for (const QLabel *l : w.findChildren<QLabel *>())
+            out << QTextDocumentFragment::fromHtml(l->text()).toPlainText();
+        return out;
+    };
+    const struct {
+        const QWidget *dialog;
+        const char *caption;
+    } cases[] = {{&cancel, "Pickup Address"}, {&cancel, "Delivery Address"}, {&clear, "Vacant Time"}};
+    for (const auto &c : cases)
+        EXPECT_TRUE(captions(*c.dialog).contains(QString::fromLatin1(c.caption))) << c.caption;
+    for (const QWidget *dialog : {static_cast<const QWidget *>(&cancel), static_cast<const QWidget *>(&clear)})
+        for (const QString &text : captions(*dialog))
+            EXPECT_FALSE(text.contains(QLatin1String("Deliovery")) || text.contains(QLatin1String("Tiime")))
+                << text.toStdString();
 }
 
 TEST_F(ActionDialogsTest, DriverSuburbIsPickedInTheSuburbPopupOfTheDriversCompany)

@@ -5,6 +5,7 @@
 #include "jobactions/PickerHooks.h"
 #include "jobactions/Screens/TFJobModSetSuburb.h"
 #include "jobactions/Screens/TFRateSearch.h"
+#include "jobactions/Screens/TFSuburbSearch.h"
 #include "jobedit/Frames/TStopAddress.h"
 #include "jobedit/JobEditHooks.h"
 #include "jobedit/JobFormRequests.h"
@@ -12,23 +13,28 @@
 #include "jobs/Suburbs.h"
 #include "link/Clock.h"
 #include "link/JobDay.h"
+#include "link/ZELTools.h"
 #include "support/ModalWatch.h"
 #include "support/SeededServer.h"
 #include "support/TestMain.h"
+#include "support/TestValues.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
 
+using corvane::test::attr;
 using corvane::test::dialogs;
 using corvane::test::waitFor;
 
@@ -97,6 +103,61 @@ protected:
 
     bool priced() { return waitFor([this] { return !form->reprice.running(); }); }
 
+    // A new job with text typed into its first line's code; that code edit.
+    QLineEdit *typeFirstCode(const char *text)
+    {
+        openNewJob();
+        QLineEdit *code = form->serviceFields[0].code;
+        click(code);
+        type(QString::fromLatin1(text));
+        return code;
+    }
+
+    // A new job typed by hand: both addresses, the delivery's suburb chosen
+    // in "Set Suburb", and the first line's rate, priced.
+    void typeNewJob()
+    {
+        openNewJob();
+        type(QStringLiteral("ACME WAREHOUSE"));
+        click(form->visibleStops[1]->edit[0]);
+        type(QStringLiteral("BETA HOUSE"));
+        {
+            ModalWatch<TFJobModSetSuburb> setSuburb([](TFJobModSetSuburb &d) {
+                QTest::keyClicks(d.SuburbName, QStringLiteral("LYNTON"));
+                QTest::keyClick(d.SuburbName, Qt::Key_Return);
+            });
+            clickSuburb(1);
+        }
+        // The window comes back to the front once "Set Suburb" has gone.
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        click(form->serviceFields[0].code);
+        type(QStringLiteral("STD"));
+        key(Qt::Key_Tab);
+        ASSERT_TRUE(priced());
+    }
+
+    // A click as the window system hands it over: its release already waits
+    // in the queue while the press takes the focus from the field typed in.
+    static void clickWithTheReleaseWaiting(QWidget *w)
+    {
+        const QPoint at = w->rect().center();
+        QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton,
+                                                       Qt::NoButton, Qt::NoModifier));
+        QTest::mousePress(w, Qt::LeftButton, {}, at);
+    }
+
+    // A line of the last booking or replacement sent, by stop and line number.
+    pugi::xml_node sentLine(int stop, int line)
+    {
+        const pugi::xml_node root = lastRequest();
+        pugi::xml_node job = root.child("booking");
+        if (!job)
+            job = root.child("job").child("booking");
+        return job.find_child_by_attribute("stopaddress", "stopno", QByteArray::number(stop).constData())
+            .find_child_by_attribute("service", "servno", QByteArray::number(line).constData());
+    }
+
     TFRateSearch *shownPicker() const
     {
         for (TFRateSearch *p : form->findChildren<TFRateSearch *>())
@@ -129,7 +190,7 @@ TEST_F(JobFormHandTest, AClickWhileTheRateListShowsGoesWhereItWasAimed)
         int linesAfter;
         bool refused;
     } cases[] = {
-        {"S", true, "", 0, false},     // emptied: the line goes
+        {"S", true, "", 1, false},     // emptied: the empty line stays as it was
         {"ZZ", false, "", 1, true},    // no such rate: said, and the row shows its line again
         {"EXP", false, "EXP", 1, false},
         {"FL", false, "FL", 1, false}, // an amount rate, whose amount would take the focus after Tab
@@ -137,10 +198,7 @@ TEST_F(JobFormHandTest, AClickWhileTheRateListShowsGoesWhereItWasAimed)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         dialogs().clear();
-        openNewJob();
-        QLineEdit *code = form->serviceFields[0].code;
-        click(code);
-        type(QString::fromLatin1(c.typed));
+        QLineEdit *code = typeFirstCode(c.typed);
         if (c.backspace)
             key(Qt::Key_Backspace);
         ASSERT_NE(shownPicker(), nullptr);
@@ -206,6 +264,9 @@ TEST_F(JobFormHandTest, ShowingTheLegAgainKeepsAFieldTypedAndNotYetLeft)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         openNewJob();
+        type(QStringLiteral("ACME WAREHOUSE"));
+        click(form->visibleStops[1]->edit[0]);
+        type(QStringLiteral("BETA HOUSE"));
         click(form->serviceFields[0].code);
         type(QStringLiteral("STD"));
         key(Qt::Key_Tab);
@@ -284,7 +345,204 @@ TEST_F(JobFormHandTest, ALegLeftByItsButtonsKeepsWhatWasTypedForIt)
     type(QStringLiteral("25"));
     click(form->Button1);
     ASSERT_EQ(form->currentLeg, 0);
-    EXPECT_EQ(form->myJob.Stops[2].weight, 25);
+    EXPECT_EQ(form->myJob.Stops[2].weight, Currency::fromUnits(25));
     EXPECT_EQ(form->Ref1->text(), "NEWREF");
     EXPECT_EQ(form->Weight->text(), "40");
+}
+
+// Pieces, weight and a line's quantity are read as typed, in the regional
+// grouping; what is no figure, or negative, is refused in words, the click
+// on Ok that left the field does nothing, and the job keeps what it had.
+TEST_F(JobFormHandTest, LoadsAndQuantitiesAreTakenAsTypedOrRefusedAndKept)
+{
+    using Field = std::function<QLineEdit *(TFJobMod &)>;
+    const Field weight = [](TFJobMod &f) { return f.Weight; };
+    const Field pieces = [](TFJobMod &f) { return f.Pieces; };
+    const Field quantity = [](TFJobMod &f) { return f.serviceFields[1].qty; }; // WT, 40 kg
+    const struct {
+        const char *typed;
+        Field field;
+        const char *sent;    // the stop's weight or pieces, or the line's units, when taken
+        const char *refusal; // else
+    } cases[] = {
+        {"1250.5", weight, "1250.5", ""},
+        {"2.5", weight, "2.5", ""},
+        {"1,500", weight, "1500", ""},
+        {"ten", weight, "", "Weight: \"ten\" is not a figure. Please enter a figure such as 1,234.50."},
+        {"-5", weight, "", "Weight cannot be negative."},
+        {"1,500", pieces, "1500", ""},
+        {"12 boxes", pieces, "", "Pieces: \"12 boxes\" is not a figure. Please enter a figure such as 1,500."},
+        {"2.5", pieces, "", "Pieces: please enter a valid whole number, such as 1,500."},
+        {"-2", quantity, "", "Quantity cannot be negative."},
+        {"abc", quantity, "", "Quantity: \"abc\" is not a figure. Please enter a figure such as 1,234.50."},
+        {"12.5 kg", quantity, "12.5", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs().clear();
+        store.seed(LocalToday());
+        openModify(1002); // its first delivery: 2 pieces of 40 kg, a weight line of 40 kg
+        QLineEdit *box = c.field(*form);
+        const QString shown = box->text();
+        click(box);
+        key(Qt::Key_A, Qt::ControlModifier);
+        type(QString::fromLatin1(c.typed));
+        server.clearReceived();
+        click(form->Button3);
+        const TStop &drop = form->myJob.Stops[1];
+        if (*c.refusal) {
+            EXPECT_EQ(dialogs().shownTexts(), QStringList{QString::fromLatin1(c.refusal)});
+            EXPECT_TRUE(form->isVisible());
+            EXPECT_TRUE(server.received().isEmpty()) << "nothing sent";
+            EXPECT_EQ(box->text(), shown);
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            EXPECT_EQ(drop.weight, Currency::fromUnits(40));
+            EXPECT_EQ(drop.pieces, 2);
+            EXPECT_EQ(drop.SServices.at(1).qty, Currency::fromUnits(40));
+        } else {
+            ASSERT_TRUE(waitFor([this] { return !form->isVisible(); })) << dialogs().shownTexts().join('|').toStdString();
+            const pugi::xml_node line = sentLine(1, 1);
+            const QString sent = box == form->Pieces   ? attr(line.parent(), "pieces")
+                                 : box == form->Weight ? attr(line.parent(), "weight")
+                                                       : attr(line, "units");
+            EXPECT_EQ(sent, QString::fromLatin1(c.sent));
+        }
+        form.reset();
+    }
+}
+
+// One click on Book Job, with a quantity or an amount still in the field it
+// was typed in, prices the job and books it; the amount typed on an amount
+// line is the line's price, the server's quote notwithstanding.
+TEST_F(JobFormHandTest, OneClickOnBookJobWithAFigureStillBeingTypedQuotesAndBooks)
+{
+    const struct {
+        const char *name;
+        std::function<void()> typed;
+        int line;
+        const char *attribute, *sent;
+    } cases[] = {
+        {"a quantity",
+         [this] {
+             click(form->serviceFields[0].qty);
+             key(Qt::Key_A, Qt::ControlModifier);
+             type(QStringLiteral("3"));
+         },
+         0, "units", "3"},
+        {"an amount line's amount",
+         [this] {
+             click(form->serviceFields[1].code);
+             type(QStringLiteral("FL"));
+             key(Qt::Key_Tab);
+             EXPECT_EQ(QApplication::focusWidget(), form->serviceFields[1].TEx);
+             // The rate's quote comes in before the hand types the amount.
+             ASSERT_TRUE(priced());
+             type(QStringLiteral("500"));
+         },
+         1, "fee", "50000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        typeNewJob();
+        c.typed();
+        server.clearReceived();
+        clickWithTheReleaseWaiting(form->Button3);
+        ASSERT_TRUE(waitFor([this] { return !form->isVisible(); })) << dialogs().shownTexts().join('|').toStdString();
+        EXPECT_EQ(form->result(), QDialog::Accepted);
+        EXPECT_EQ(bookings(), 1);
+        EXPECT_EQ(attr(sentLine(1, c.line), c.attribute), QString::fromLatin1(c.sent));
+        form.reset();
+    }
+    const pugi::xml_node stored = store.booking(2002, JobDayFromDate(LocalToday()));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(attr(stored.child("stopaddress").find_child_by_attribute("service", "servno", "1"), "fee"), "50000");
+}
+
+// Tab from the empty code of a new job's first line goes on to its quantity
+// and leaves the line as it was.
+TEST_F(JobFormHandTest, TabFromTheEmptyFirstCodeGoesOnToItsQuantity)
+{
+    openNewJob();
+    click(form->serviceFields[0].code);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->serviceFields[0].qty);
+    EXPECT_EQ(form->serviceFields[0].qty->text(), "0.00");
+    EXPECT_EQ(form->serviceFields[0].TEx->text(), PrintDollar(Currency()));
+    EXPECT_EQ(form->myJob.Stops[1].SServices.size(), 1u);
+    EXPECT_TRUE(dialogs().shownTexts().isEmpty());
+}
+
+// The rate list searches from the first letter typed, and Enter takes the
+// rate it highlights when that rate is what was typed.
+TEST_F(JobFormHandTest, TheRateListFollowsTheFirstLetterAndEnterTakesTheHighlightedRate)
+{
+    const struct {
+        const char *typed;
+        bool down; // Down hands the list the keys first
+        const char *rate;
+        bool refused;
+    } cases[] = {
+        {"E", true, "EXP", false},
+        {"E", false, "EXP", false},
+        {"ST", false, "STD", false},
+        {"ZZ", false, "", true}, // the highlight is not what was typed
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs().clear();
+        QLineEdit *code = typeFirstCode(c.typed);
+        if (c.down)
+            key(Qt::Key_Down);
+        key(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() != code || !dialogs().shown().empty(); }));
+        EXPECT_EQ(dialogs().shownTexts(), c.refused ? QStringList{RateNotFound} : QStringList{});
+        EXPECT_EQ(form->myJob.Stops[1].SServices.at(0).Code, QString::fromLatin1(c.rate));
+        ASSERT_TRUE(priced());
+        form.reset();
+    }
+}
+
+// "Set Suburb" takes only a suburb that is there: a name that is none is
+// refused, the start of one offers it, Enter in the list takes it; the list
+// never covers Ok and Cancel.
+TEST_F(JobFormHandTest, SetSuburbRefusesWhatIsNoSuburbAndOffersWhatBeginsOne)
+{
+    openNewJob();
+    QRect list, ok, cancel;
+    QStringList told;
+    bool stayedOpen = false;
+    ModalWatch<TFJobModSetSuburb> setSuburb([&](TFJobModSetSuburb &d) {
+        QPushButton *okButton = nullptr, *cancelButton = nullptr;
+        for (QPushButton *b : d.findChildren<QPushButton *>())
+            (b->text() == QLatin1String("&Ok") ? okButton : cancelButton) = b;
+        QTest::keyClicks(d.SuburbName, QStringLiteral("Zzyzx"));
+        for (TFSuburbSearch *p : d.findChildren<TFSuburbSearch *>())
+            if (p->isVisible())
+                list = p->frameGeometry();
+        ok = QRect(okButton->mapToGlobal(QPoint()), okButton->size());
+        cancel = QRect(cancelButton->mapToGlobal(QPoint()), cancelButton->size());
+        QTest::keyClick(d.SuburbName, Qt::Key_Tab);
+        QTest::mouseClick(okButton, Qt::LeftButton);
+        stayedOpen = d.isVisible();
+        // The start of a name: offered, and No keeps the dialog.
+        d.SuburbName->selectAll();
+        QTest::keyClicks(d.SuburbName, QStringLiteral("lyn"));
+        dialogs().queueAnswer(platform::DialogAnswer::No);
+        QTest::mouseClick(okButton, Qt::LeftButton);
+        stayedOpen = stayedOpen && d.isVisible();
+        told = dialogs().shownTexts();
+        d.SuburbName->setFocus();
+        d.SuburbName->selectAll();
+        QTest::keyClicks(d.SuburbName, QStringLiteral("LYN"));
+        QTest::keyClick(d.SuburbName, Qt::Key_Return);
+    });
+    clickSuburb(1);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(told, QStringList({"There is no suburb called \"Zzyzx\".\rChoose one from the list, or Cancel.",
+                                 "There is no suburb called \"lyn\".\rUse LYNTON 2106?"}));
+    ASSERT_FALSE(list.isEmpty());
+    EXPECT_FALSE(list.intersects(ok));
+    EXPECT_FALSE(list.intersects(cancel));
+    EXPECT_EQ(form->myJob.Stops[1].SSuburb, "LYNTON");
+    EXPECT_EQ(form->visibleStops[1]->gb->title(), "LYNTON");
 }

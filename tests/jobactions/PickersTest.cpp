@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTableWidget>
 #include <QTest>
@@ -100,6 +101,23 @@ TEST(PickerRules, SuburbTextsAndPostcodeWalk)
     EXPECT_EQ(PostcodeAheadRow(1, 4, 0, at), 0);
     EXPECT_EQ(PostcodeAheadRow(0, 4, 9999, at), 0);
     EXPECT_EQ(PostcodeAheadRow(0, 0, 2000, at), 0);
+}
+
+TEST(PickerRules, ATypedSuburbIsItsNameItsStartOrNone)
+{
+    const struct {
+        const char *text;
+        bool postcodeOrder;
+        SuburbMatch match;
+    } cases[] = {
+        {"lynton", false, SuburbMatch::Exact}, {" LYNTON ", false, SuburbMatch::Exact}, {"+LYNTON", false, SuburbMatch::Exact},
+        {"LYN", false, SuburbMatch::Start},    {"Zzyzx", false, SuburbMatch::None},     {"LYNTONS", false, SuburbMatch::None},
+        {"", false, SuburbMatch::None},        {"2106", true, SuburbMatch::Start},      {"2107", true, SuburbMatch::None},
+        {"21", true, SuburbMatch::None},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MatchSuburbText(QString::fromLatin1(c.text), QStringLiteral("LYNTON"), 2106, c.postcodeOrder), c.match)
+            << c.text;
 }
 
 TEST(PickerRules, FrequentAddressRowAndDropDownPlace)
@@ -448,6 +466,15 @@ protected:
         FZELP = nullptr;
         zelp.reset();
     }
+    // The dialog opened by F6, its first search answered.
+    void openByName(TFZELSearchCustomer &form)
+    {
+        form.k = 117;
+        form.show();
+        QApplication::setActiveWindow(&form);
+        form.FormShow();
+        ASSERT_TRUE(waitFor([&] { return searches() == 1 && !form.searching(); }));
+    }
     int searches() const
     {
         int n = 0;
@@ -472,11 +499,7 @@ TEST_F(CustomerSearchTest, OtherKeysOpenNothing)
 TEST_F(CustomerSearchTest, QuickKeysMakeOneSearchOnItsOwnConnection)
 {
     TFZELSearchCustomer form;
-    form.k = 117;
-    form.show();
-    QApplication::setActiveWindow(&form);
-    form.FormShow();
-    ASSERT_TRUE(waitFor([&] { return searches() == 1 && !form.searching(); }));
+    openByName(form);
     QTest::keyClicks(form.CustomerName, "AC");
     EXPECT_TRUE(form.SearchTimer->isActive());
     ASSERT_TRUE(waitFor([&] { return searches() == 2 && !form.searching(); }));
@@ -493,6 +516,31 @@ TEST_F(CustomerSearchTest, QuickKeysMakeOneSearchOnItsOwnConnection)
     form.accept();
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(form.Clno, "ACME");
+}
+
+// A search that finds nothing says so: the customer found before no longer
+// shows as if found.
+TEST_F(CustomerSearchTest, ASearchThatFindsNothingShowsThatNothingMatched)
+{
+    TFZELSearchCustomer form;
+    openByName(form);
+    QTest::keyClicks(form.CustomerName, "ACME");
+    ASSERT_TRUE(waitFor([&] { return searches() == 2 && !form.searching(); }));
+    ASSERT_EQ(form.CustomerCode->text(), "ACME");
+    ASSERT_FALSE(form.CustomerPhone->text().isEmpty());
+
+    QTest::keyClicks(form.CustomerName, "ZZ");
+    ASSERT_TRUE(waitFor([&] { return searches() == 3 && !form.searching(); }));
+    EXPECT_EQ(form.CustomerName->text(), "ACMEZZ");
+    EXPECT_TRUE(form.CustomerCode->text().isEmpty());
+    EXPECT_TRUE(form.CustomerPhone->text().isEmpty());
+    EXPECT_EQ(form.StatusBar->currentMessage(), "No customer matches \"ACMEZZ\".");
+
+    QTest::keyClick(form.CustomerName, Qt::Key_Backspace);
+    QTest::keyClick(form.CustomerName, Qt::Key_Backspace);
+    ASSERT_TRUE(waitFor([&] { return searches() == 4 && !form.searching(); }));
+    EXPECT_EQ(form.CustomerCode->text(), "ACME");
+    EXPECT_TRUE(form.StatusBar->currentMessage().isEmpty());
 }
 
 // The dialog opens as wide as its four columns; each holds its heading and

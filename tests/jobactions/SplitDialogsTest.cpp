@@ -319,6 +319,15 @@ TEST_F(SplitDialogsTest, SimpleSplitChecksTheDriverAndReturnsIt)
             EXPECT_EQ(f.RadioGroup1->isEnabled(), !c.moveJob);
             f.Edit2->setText(QLatin1StringView(c.percentage));
             f.Button1->click();
+            // A percentage that is no whole figure is refused in words, the dialog kept.
+            if (QLatin1StringView(c.percentage) == QLatin1StringView("abc")) {
+                EXPECT_EQ(dialogs().shownTexts(),
+                          QStringList{QStringLiteral("Pickup Driver Percentage: \"abc\" is not a figure. "
+                                                     "Please enter a figure such as 1,500.")});
+                EXPECT_TRUE(f.isVisible());
+                f.Edit2->clear();
+                f.Button1->click();
+            }
         });
         int perc = 99;
         bool move = !c.moveJob;

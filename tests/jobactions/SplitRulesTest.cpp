@@ -3,6 +3,7 @@
 #include "jobs/TZELJob.h"
 #include "link/LayoutOptions.h"
 #include "link/ReferenceData.h"
+#include "support/RegionalFigures.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,27 @@ TEST(SplitRules, ShareTextsReadAndPrint)
         const SplitShare s = ParseSplitShare(QString::fromLatin1(c.typed));
         EXPECT_EQ(s, c.share) << c.typed;
         EXPECT_EQ(PrintSplitShare(s), QLatin1StringView(c.printed)) << c.typed;
+    }
+}
+
+// A money share and its fixed parts print in the region's form and read back
+// to the same cents, amounts of a thousand and more too.
+TEST(SplitRules, MoneySharesReadBackAsPrintedInEveryRegion)
+{
+    for (const auto &region : corvane::test::FigureLocales) {
+        const corvane::test::RegionalScope scope(region.locale);
+        for (const bool grouped : {false, true}) {
+            const QString typed = QLatin1Char('$') + corvane::test::RegionalFigure(region.locale, "1234.5", grouped);
+            const SplitShare s = ParseSplitShare(typed);
+            EXPECT_EQ(s, (SplitShare{1234.5f, '$', 0})) << region.name << " " << typed.toStdString();
+            EXPECT_EQ(ParseSplitShare(PrintSplitShare(s)), s) << region.name;
+        }
+        const SplitShare withFixed = ParseSplitShare(QStringLiteral("40+") +
+                                                     corvane::test::RegionalFigure(region.locale, "1500.25", true));
+        EXPECT_EQ(withFixed, (SplitShare{40, '%', 1500.25f})) << region.name;
+        EXPECT_EQ(ParseSplitShare(PrintSplitShare(withFixed)), withFixed) << region.name;
+        const SplitShare deducted{0, '%', -1200};
+        EXPECT_EQ(ParseSplitShare(PrintSplitShare(deducted)), deducted) << region.name;
     }
 }
 

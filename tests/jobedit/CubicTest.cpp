@@ -5,6 +5,7 @@
 #include "jobedit/TCubic.h"
 #include "jobs/TNote.h"
 #include "link/TFZELP.h"
+#include "support/RegionalFigures.h"
 #include "support/TestMain.h"
 
 #include <QComboBox>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -237,6 +239,57 @@ TEST_F(CubicDialogTest, TypedTextsOutliveEditsOfTheLine)
     EXPECT_EQ(lines[0].description, "Pallet of tiles");
     EXPECT_EQ(lines[0].dgClass, "3");
     EXPECT_DOUBLE_EQ(lines[0].weight, 14000);
+}
+
+// Sizes and weights typed in the region's form, grouped or not; what is no
+// figure, or is below nothing, is refused in words and the box shows again
+// what the line holds.
+TEST_F(CubicDialogTest, TypedEntriesReadInEveryRegionAndJunkIsRefused)
+{
+    open({}, {box(1, 50, 40, 30, 250, 12000)});
+    for (const auto &region : corvane::test::FigureLocales) {
+        const corvane::test::RegionalScope scope(region.locale);
+        SCOPED_TRACE(region.name);
+        for (const bool grouped : {false, true}) {
+            form->plength[0]->setText(corvane::test::RegionalFigure(region.locale, "1200", grouped));
+            form->DimensionExit(0, &TCubic::length, form->plength[0]);
+            EXPECT_EQ(form->cubics[0].length, 1200) << grouped;
+            form->pweight[0]->setText(corvane::test::RegionalFigure(region.locale, "1500.5", grouped) + " kg");
+            form->WeightExit(0);
+            EXPECT_DOUBLE_EQ(form->cubics[0].weight, 1500500) << grouped;
+        }
+        form->pweight[0]->setText(corvane::test::RegionalFigure(region.locale, "2.5", false));
+        form->WeightExit(0);
+        EXPECT_DOUBLE_EQ(form->cubics[0].weight, 2500);
+
+        TFCubicDimentions &f = *form;
+        const struct {
+            QLineEdit *edit;
+            std::function<void()> leave;
+            const char *typed;
+            const char *said;
+        } refused[] = {
+            {f.pitems[0], [&f] { f.itemsExit(0); }, "abc", "Items: \"abc\" is not a figure."},
+            {f.pitems[0], [&f] { f.itemsExit(0); }, "-3", "Items cannot be negative."},
+            {f.pwidth[0], [&f] { f.DimensionExit(0, &TCubic::width, f.pwidth[0]); }, "2.5",
+             "Width: please enter a valid whole number"},
+            {f.pweight[0], [&f] { f.WeightExit(0); }, "12kg", "Weight: \"12kg\" is not a weight."},
+            {f.pweight[0], [&f] { f.WeightExit(0); }, "-4", "Weight: \"-4\" is not a weight."},
+        };
+        for (const auto &r : refused) {
+            dialogs().clear();
+            const QString held = r.edit->text();
+            r.edit->setText(QString::fromLatin1(r.typed));
+            r.leave();
+            ASSERT_EQ(dialogs().shown().size(), 1u) << r.typed;
+            EXPECT_TRUE(dialogs().shownTexts().front().startsWith(QString::fromLatin1(r.said)))
+                << dialogs().shownTexts().front().toStdString();
+            EXPECT_EQ(r.edit->text(), held) << r.typed;
+        }
+        EXPECT_EQ(form->cubics[0].items, 1);
+        EXPECT_EQ(form->cubics[0].width, 40);
+        EXPECT_DOUBLE_EQ(form->cubics[0].weight, 2500);
+    }
 }
 
 TEST_F(CubicDialogTest, DimensionsTooLargeAreRefusedAndTheLineKept)

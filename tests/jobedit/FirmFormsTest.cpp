@@ -14,6 +14,7 @@
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
 #include "link/Clock.h"
+#include "link/Figures.h"
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
@@ -22,6 +23,7 @@
 #include "link/ZELTools.h"
 #include "support/JobListPush.h"
 #include "support/ModalWatch.h"
+#include "support/RegionalFigures.h"
 #include "support/SeededServer.h"
 #include "support/TestClock.h"
 #include "support/TestMain.h"
@@ -274,6 +276,54 @@ TEST_F(FirmFormsTest, AmountsUseTheSitesGst)
         EXPECT_EQ(row.TInc->text(), PrintDollar(GetDollar(QString::fromLatin1(c.incShown))));
         f->Timer->stop();
         form.reset();
+    }
+}
+
+// Each firm form's amount boxes in every region: an amount left as shown
+// keeps its every place, a typed one is read with or without the region's
+// grouping, and what is not a figure (or is below nothing) is refused in
+// words with the box showing again what it held.
+TEST_F(FirmFormsTest, RowAmountsReadBackAsShownInEveryRegion)
+{
+    const Currency exact = Currency::fromRaw(12345678912); // 1,234,567.8912
+    for (const auto &region : corvane::test::FigureLocales) {
+        const corvane::test::RegionalScope scope(region.locale);
+        for (const char *which : {"brox", "dwe", "ogu"}) {
+            SCOPED_TRACE(std::string(region.name) + " " + which);
+            const QString name = QString::fromLatin1(which);
+            TFFirmJobModify *f = name == "brox"  ? static_cast<TFFirmJobModify *>(open<TFSetTimeBrox>(1001))
+                                 : name == "dwe" ? static_cast<TFFirmJobModify *>(open<TFSetTimeDWE>(1001))
+                                                 : static_cast<TFFirmJobModify *>(open<TFSetTimeOGU>(1001));
+            firstLine(*f).charge = exact;
+            f->ShowServices(1);
+            QLineEdit *ex = f->serviceFields[0].TEx;
+            EXPECT_EQ(ex->text(), ShowAmount(exact));
+            // Each exit re-prices: the server's price is kept out of what is checked here.
+            const auto leave = [f] {
+                f->AmountExExit(0);
+                f->Timer->stop();
+            };
+            leave();
+            EXPECT_EQ(firstLine(*f).charge, exact);
+
+            for (const bool grouped : {false, true}) {
+                ex->setText(corvane::test::RegionalFigure(region.locale, "1500.25", grouped));
+                leave();
+                EXPECT_EQ(firstLine(*f).charge, Currency::fromCents(150025)) << grouped;
+                EXPECT_EQ(ex->text(), ShowAmount(Currency::fromCents(150025)));
+            }
+            for (const char *typed : {"abc", "12x", "-5"}) {
+                dialogs().clear();
+                ex->setText(QString::fromLatin1(typed));
+                leave();
+                EXPECT_EQ(dialogs().shown().size(), 1u) << typed;
+                EXPECT_EQ(firstLine(*f).charge, Currency::fromCents(150025)) << typed;
+                EXPECT_EQ(ex->text(), ShowAmount(Currency::fromCents(150025))) << typed;
+                EXPECT_TRUE(f->processExits) << typed;
+            }
+            f->Timer->stop();
+            form.reset();
+        }
     }
 }
 

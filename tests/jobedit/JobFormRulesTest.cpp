@@ -5,6 +5,7 @@
 #include "jobedit/ServiceLineRules.h"
 #include "jobs/TCustomer.h"
 #include "jobs/TZELJob.h"
+#include "link/ZELTools.h"
 #include "support/TestValues.h"
 
 #include <gtest/gtest.h>
@@ -91,14 +92,29 @@ TEST(ServiceLineDisplay, QuantityTyped)
         const char *rewritten;
     } cases[] = {
         {"1:30", 'T', "90", "90"}, {"1.30", 'T', "90", "90"}, {"90", 'T', "90", ""},
-        {"2:xx", 'M', "1", "1"},   {"2.5 kg", 'W', "2.5", ""}, {"abc", 'W', "1", ""},
-        {"", 'W', "0", ""},        {"1.30", 'W', "1.3", ""},
+        {"2.5 kg", 'W', "2.5", ""}, {"", 'W', "0", ""},       {"1.30", 'W', "1.3", ""},
+        {"1,500", 'P', "1500", ""}, {"40.00 kg", 'W', "40", ""}, {"12 pcs", 'P', "12", ""},
     };
     for (const Case &c : cases) {
         const QuantityEntry e = ParseServiceQuantity(QString::fromLatin1(c.text), QLatin1Char(c.basis));
+        EXPECT_TRUE(e.ok()) << c.text;
         EXPECT_EQ(e.qty, money(c.qty)) << c.text;
         EXPECT_EQ(e.rewritten, QString::fromLatin1(c.rewritten)) << c.text;
     }
+    // What is not a quantity is refused in words, never read as 1 or 0.
+    const struct {
+        const char *text;
+        char basis;
+        const char *error;
+    } refused[] = {
+        {"2:xx", 'M', "Quantity: \"2:xx\" is not a time. Please enter minutes, or hours and minutes such as 1:30."},
+        {"-1:30", 'T', "Quantity: \"-1:30\" is not a time. Please enter minutes, or hours and minutes such as 1:30."},
+        {"abc", 'W', "Quantity: \"abc\" is not a figure. Please enter a figure such as 1,234.50."},
+        {"-2", 'F', "Quantity cannot be negative."},
+    };
+    for (const auto &c : refused)
+        EXPECT_EQ(ParseServiceQuantity(QString::fromLatin1(c.text), QLatin1Char(c.basis)).error, QString::fromLatin1(c.error))
+            << c.text;
 }
 
 TEST(GstArithmetic, AmountsTypedWithAndWithoutGst)
@@ -231,6 +247,8 @@ TEST(JobFormRules, MissingServiceNamesTheStop)
     TZELJob job = jobOf(3);
     EXPECT_EQ(FirstStopWithoutService(job), -1);
     job.Stops[2].SServices.clear();
+    EXPECT_EQ(FirstStopWithoutService(job), 2);
+    job.Stops[2].SServices.resize(1); // the empty line a new job starts with names no rate
     EXPECT_EQ(FirstStopWithoutService(job), 2);
 }
 
@@ -380,12 +398,12 @@ TEST(ChangeNote, NothingChangedIsTheFirstLineOnly)
 TEST(ChangeNote, LinesInOrder)
 {
     TZELJob before = jobOf(3);
-    before.Stops[1].weight = 5;
+    before.Stops[1].weight = money("1000");
     before.Stops[1].SAddress = QStringLiteral("Old\n");
     TZELJob after = before;
     after.ref1 = QStringLiteral("NEW");
     after.ReturnJob = true;
-    after.Stops[1].weight = 7;
+    after.Stops[1].weight = money("1250.5");
     after.Stops[1].SSuburb = QStringLiteral("LANGWOOD");
     after.Stops[1].SServices.push_back(line("WT", QLatin1Char('W'), "2", "2.5"));
     after.Stops[2].SServices[0].qty = money("3");
@@ -393,22 +411,22 @@ TEST(ChangeNote, LinesInOrder)
               "Job modified from desmarin\r"
               "Reference 1 changed\r"
               "Changed job to be a return\r"
-              "Weight changed from 5 to 7\r"
-              "Changed suburb of stop 2\rFrom SUB1 to LANGWOOD"
+              "Weight changed from 1000 to 1250.5\r"
+              "Changed suburb of stop 2\rFrom SUB1 to LANGWOOD\r"
               "Added service WT on leg 1 Qty 2.50\r"
               "Changed quantity on leg 2 rate S2 from 1.00 to 3.00\r");
     EXPECT_EQ(before.Stops[1].SAddress, "Old");
 
     TZELJob shorter = jobOf(4);
     shorter.Stops.pop_back();
-    shorter.Stops[1].SAddress = QStringLiteral("Elsewhere");
+    shorter.Stops[1].SAddress = QStringLiteral("Elsewhere\n2 Pitt St");
     shorter.Stops[2].SServices[0].Code = QStringLiteral("EXP");
     shorter.Stops[1].SServices.clear();
     TZELJob longer = jobOf(4);
     EXPECT_EQ(ChangeNoteText(longer, shorter),
               "Job modified from desmarin\r"
               "Deleted 1 leg\r"
-              "Changed address of stop 2\rFrom \"A1\" to \"Elsewhere\""
+              "Changed address of stop 2\rFrom \"A1\" to \"Elsewhere, 2 Pitt St\"\r"
               "1 extra charges deleted from leg 1\r"
               "Changed service on leg 2 from S2 to EXP\r");
 }
@@ -416,12 +434,12 @@ TEST(ChangeNote, LinesInOrder)
 TEST(ChangeNote, TheGlimstrowNoteLeavesOutTimesLoadsAndDeletedCharges)
 {
     TZELJob before = jobOf(3);
-    before.Stops[1].weight = 5;
+    before.Stops[1].weight = money("5");
     before.Stops[1].pieces = 1;
     TZELJob after = before;
     after.timeR = QDateTime(QDate(2021, 1, 7), QTime(10, 30));
     after.ref2 = QStringLiteral("NEW");
-    after.Stops[1].weight = 7;
+    after.Stops[1].weight = money("7");
     after.Stops[1].pieces = 2;
     after.Stops[1].SServices.clear();
     after.Stops[2].SServices[0].qty = money("3");
@@ -433,7 +451,10 @@ TEST(ChangeNote, TheGlimstrowNoteLeavesOutTimesLoadsAndDeletedCharges)
     // The job form's note has all four.
     TZELJob b2 = before, a2 = after;
     const QString full = ChangeNoteText(b2, a2);
-    for (const char *line : {"Required time changed to ", "Weight changed from 5 to 7\r", "Pieces changed from 1 to 2\r",
+    // The required time names its date, whatever day the note is written.
+    EXPECT_TRUE(full.contains(QStringLiteral("Required time changed to ") + ZELPrintDateTime(after.timeR, true) + "\r"));
+    EXPECT_TRUE(ZELPrintDateTime(after.timeR, true).contains(QStringLiteral("7/1/21")));
+    for (const char *line : {"Weight changed from 5 to 7\r", "Pieces changed from 1 to 2\r",
                              "1 extra charges deleted from leg 1\r"})
         EXPECT_TRUE(full.contains(QLatin1String(line))) << line;
 }
@@ -483,7 +504,12 @@ TEST(RateChange, ClearsTheNextChargeAndMovesAddedDrops)
     EXPECT_EQ(codesOf(job.Stops[2]), QStringList({"AD2"}));
     EXPECT_EQ(job.Stops[2].SServices[0].charge, Currency());
 
+    // A price typed for a rate stays with it; another rate is priced afresh.
+    job.Stops[1].SServices[0].f10 = true;
     EXPECT_FALSE(ApplyRateToLine(job, 1, 0, customer, customer.rates[1], true));
+    EXPECT_TRUE(job.Stops[1].SServices[0].f10);
+    EXPECT_TRUE(ApplyRateToLine(job, 1, 0, customer, customer.rates[2], true));
+    EXPECT_FALSE(job.Stops[1].SServices[0].f10);
     EXPECT_TRUE(ApplyRateToLine(job, 1, 4, customer, customer.rates[3], true));
     ASSERT_EQ(job.Stops[1].SServices.size(), 5u);
     EXPECT_EQ(job.Stops[1].SServices[4].basis, QLatin1Char('T'));

@@ -18,10 +18,12 @@
 #include "link/ZELTools.h"
 #include "support/JobListPush.h"
 #include "support/SeededServer.h"
+#include "support/TestClock.h"
 #include "support/TestMain.h"
 #include "support/TestValues.h"
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -90,13 +93,22 @@ protected:
 
     void type(QLineEdit *edit, const QString &text) { edit->setText(text); }
 
-    // What the despatcher types into a new job: two addresses and a rate.
+    // A stop's suburb as "Set Suburb" gives it.
+    void setSuburb(int stop, const QString &name, int code)
+    {
+        form->myJob.Stops[std::size_t(stop)].SSuburb = name;
+        form->myJob.Stops[std::size_t(stop)].SCode = code;
+    }
+
+    // What the despatcher types into a new job: two addresses, the delivery's
+    // suburb and a rate.
     void fillNewJob()
     {
         type(form->visibleStops[0]->edit[0], QStringLiteral("Acme Warehouse"));
         type(form->visibleStops[0]->edit[1], QStringLiteral("10 Pitt St"));
         type(form->visibleStops[1]->edit[0], QStringLiteral("Beta House"));
         type(form->visibleStops[1]->edit[1], QStringLiteral("3 Church St"));
+        setSuburb(1, QStringLiteral("MARLFORD"), 2);
         type(form->Ref1, QStringLiteral("PO-77"));
         form->StopFieldExit(form->Ref1);
         type(form->serviceFields[0].code, QStringLiteral("STD"));
@@ -283,7 +295,8 @@ TEST_F(JobFormTest, UnansweredOrRefusedReplaceKeepsTheFormOpen)
     form->StopFieldExit(form->Ref2);
     answer("despatch", "job", "replace", devserver::Reply::hangUp());
     pressOk();
-    EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Failed to modify job.\r")));
+    EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Failed to modify job.\rNo answer came in time, so the change may have "
+                                                  "gone through. Job 1001 will be read again before anything is sent again.")));
     EXPECT_TRUE(form->isVisible());
     EXPECT_NE(form->result(), QDialog::Accepted);
     EXPECT_EQ(form->Ref2->text(), "KEEP ME");
@@ -590,4 +603,178 @@ TEST_F(JobFormTest, AJobOnTheListBeforeMidnightTakesItsChangesAfterIt)
     XMLSetAttribute(store.booking(801, jobDay), "cust", QStringLiteral("BETA"));
     bookings.publishBookings();
     EXPECT_EQ(despatchLists.findJob(QStringLiteral("joblist"), 801, jobDay)->value(QStringLiteral("client")), "BETA");
+}
+
+// A job sent as the form opens it, or with part of it typed, is no job: what
+// it lacks is said and nothing goes to the server.
+TEST_F(JobFormTest, AJobWithoutSuburbAddressOrServiceIsRefusedNamingWhatIsMissing)
+{
+    const QString pickup = QStringLiteral("Box 1/2 (the pickup) has no address.");
+    const QString suburb = QStringLiteral("Box 2/2 has no suburb: click the box to choose one.");
+    const QString drop = QStringLiteral("Box 2/2 has no address.");
+    const QString service = QStringLiteral("Service on stop 1 is missing. Cannot update the job");
+    const auto addresses = [this] {
+        type(form->visibleStops[0]->edit[0], QStringLiteral("Acme Warehouse"));
+        type(form->visibleStops[1]->edit[0], QStringLiteral("Beta House"));
+    };
+    const struct {
+        const char *name;
+        std::function<void()> typed;
+        QStringList missing;
+    } cases[] = {
+        {"nothing typed", [] {}, {pickup, suburb, drop, service}},
+        {"the addresses only", addresses, {suburb, service}},
+        {"all but the delivery's address",
+         [this] {
+             fillNewJob();
+             type(form->visibleStops[1]->edit[0], QString());
+             type(form->visibleStops[1]->edit[1], QStringLiteral("   "));
+         },
+         {drop}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs().clear();
+        openNewJob(QStringLiteral("ACME"));
+        c.typed();
+        server.clearReceived();
+        pressOk();
+        EXPECT_EQ(dialogs().shownTexts(), QStringList{c.missing.join(QLatin1Char('\r'))});
+        EXPECT_EQ(received("booking", "ADD"), 0);
+        EXPECT_TRUE(form->isVisible());
+        form.reset();
+    }
+}
+
+// A change whose answer did not come in time may still have been made: the
+// job is read again before anything is sent again, and the server's copy
+// decides whether it goes.
+TEST_F(JobFormTest, AModifyWithoutAnAnswerIsCheckedOnTheServerBeforeItIsSentAgain)
+{
+    zelp->timeoutUnitMs = 20; // a save's 25 s pass in half a second
+    const devserver::Handler replace = server.handler("despatch", "job", "replace");
+    ASSERT_TRUE(replace);
+    const QString unanswered = QStringLiteral("Failed to modify job.\rNo answer came in time, so the change may have gone "
+                                              "through. Job 1001 will be read again before anything is sent again.");
+    const QString alreadyThere = QStringLiteral("Job 1001 already holds your change: it went through, and was not sent again.");
+    const QString changedElsewhere =
+        QStringLiteral("Job 1001 has been changed on the server and does not hold your change.\rSend your change over it?");
+    const auto modNotes = [this] {
+        int n = 0;
+        for (pugi::xml_node note = store.booking(1001, today()).child("note"); note; note = note.next_sibling("note"))
+            n += attr(note, "code") == QLatin1String("MOD");
+        return n;
+    };
+    const struct {
+        const char *name;
+        bool appliedLate;    // else the server never took it
+        bool changedMeanwhile; // by another console, before the retry
+        int replacesSent;
+        QStringList told;
+    } cases[] = {
+        {"taken by the server after the time-out", true, false, 1, {unanswered, alreadyThere}},
+        {"never taken", false, false, 2, {unanswered}},
+        {"never taken, and changed elsewhere", false, true, 2, {unanswered, changedElsewhere, changedElsewhere}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs().clear();
+        store.seed(LocalToday());
+        server.registerHandler("despatch", "job", "replace", [&](const devserver::Request &r) {
+            if (!c.appliedLate)
+                return devserver::Reply::hangUp();
+            devserver::Reply late = replace(r);
+            late.delayed(1500);
+            return late;
+        });
+        openModify(1001);
+        const int notesBefore = modNotes();
+        type(form->Ref1, QStringLiteral("LATE REF"));
+        form->StopFieldExit(form->Ref1);
+        server.clearReceived();
+        pressOk();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(attr(store.booking(1001, today()), "ref1") == QLatin1String("LATE REF"), c.appliedLate);
+
+        server.registerHandler("despatch", "job", "replace", replace);
+        if (c.changedMeanwhile) {
+            XMLSetAttribute(store.booking(1001, today()), "ref2", QStringLiteral("OTHER CONSOLE"));
+            dialogs().queueAnswer(platform::DialogAnswer::No);
+            pressOk();
+            EXPECT_EQ(received("job", "replace"), 1) << "nothing goes unasked";
+            EXPECT_TRUE(form->isVisible());
+            dialogs().queueAnswer(platform::DialogAnswer::Yes);
+        }
+        pressOk();
+        EXPECT_EQ(received("version", ""), c.changedMeanwhile ? 2 : 1) << "read again before each retry";
+        EXPECT_EQ(received("job", "replace"), c.replacesSent);
+        EXPECT_EQ(dialogs().shownTexts(), c.told);
+        EXPECT_EQ(form->result(), QDialog::Accepted);
+        EXPECT_EQ(attr(store.booking(1001, today()), "ref1"), "LATE REF");
+        EXPECT_EQ(modNotes(), notesBefore + 1) << "the change is made once";
+        form.reset();
+    }
+}
+
+// An advance booking dated in the past is asked about; ticked and then
+// unticked, the job is ready now again and says so.
+TEST_F(JobFormTest, AnAdvanceBookingInThePastIsAskedAboutAndUntickedIsReadyNow)
+{
+    corvane::test::FixClockAt(QTime(10, 0));
+    openNewJob(QStringLiteral("ACME"));
+    fillNewJob();
+    QTest::mouseClick(form->advancedBooking, Qt::LeftButton);
+    ASSERT_TRUE(form->newReadyDate->isVisibleTo(form.get()));
+    QTest::mouseClick(form->advancedBooking, Qt::LeftButton);
+    EXPECT_LE(qAbs(form->myJob.timeR.secsTo(LocalNow())), 5);
+    pressOk();
+    ASSERT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(attr(lastRequest().child("booking"), "reqtime"), ConvertDateTimeToYYYYMMDDHHMMSS(form->myJob.timeR));
+    form.reset();
+
+    dialogs().clear();
+    openNewJob(QStringLiteral("ACME"));
+    fillNewJob();
+    QTest::mouseClick(form->advancedBooking, Qt::LeftButton);
+    const QDateTime past(LocalToday().addDays(-5), QTime(8, 0));
+    form->newReadyDate->setDate(past.date());
+    form->ReadyDateExit();
+    type(form->newReadyTime, QStringLiteral("08:00"));
+    form->ReadyTimeExit();
+    ASSERT_EQ(form->myJob.timeR, past);
+    const QString asked =
+        QStringLiteral("The ready time %1 is in the past.\rBook the job for that time anyway?").arg(ZELPrintDateTime(past, true));
+    server.clearReceived();
+    dialogs().queueAnswer(platform::DialogAnswer::No);
+    pressOk();
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{asked});
+    EXPECT_EQ(received("booking", "ADD"), 0);
+    EXPECT_TRUE(form->isVisible());
+    dialogs().queueAnswer(platform::DialogAnswer::Yes);
+    pressOk();
+    ASSERT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(attr(lastRequest().child("booking"), "reqtime"), ConvertDateTimeToYYYYMMDDHHMMSS(past));
+}
+
+// The stop strip is a framed window on the stop boxes: a box beside the leg
+// in view is seen in part inside its frame, and the stop buttons and their
+// headings stand clear of it.
+TEST_F(JobFormTest, AThreeStopJobsThirdBoxStaysInsideTheStopStrip)
+{
+    openModify(1002);
+    const auto *frame = qobject_cast<QFrame *>(form->ScrollBox);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_GT(frame->frameWidth(), 0);
+    const auto onForm = [this](const QWidget *w) { return QRect(w->mapTo(form.get(), QPoint()), w->size()); };
+    const QRect strip = onForm(form->ScrollBox);
+    const QRect third = onForm(form->visibleStops[2]->gb);
+    EXPECT_TRUE(third.intersects(strip)) << "its edge shows beside the leg in view";
+    std::vector<QWidget *> side{form->Button7, form->Button5, form->Button8, form->Button9, form->SpeedButton1,
+                                form->SpeedButton2, form->Button6, form->Button1, form->Button2, form->Button11};
+    for (QLabel *l : form->findChildren<QLabel *>())
+        if (l->text() == QLatin1String("Left stop") || l->text() == QLatin1String("Right stop"))
+            side.push_back(l);
+    ASSERT_EQ(side.size(), 12u);
+    for (QWidget *w : side)
+        EXPECT_GE(onForm(w).left(), strip.right() + 8) << w->metaObject()->className();
 }

@@ -1,5 +1,6 @@
 #include "link/FigureFields.h"
 #include "link/Figures.h"
+#include "support/RegionalFigures.h"
 #include "support/TestMain.h"
 
 #include <QLineEdit>
@@ -9,44 +10,21 @@
 
 namespace {
 
-struct LocaleCase {
-    const char *name;
-    QLocale locale;
-};
+using corvane::test::RegionalFigure;
 
-const LocaleCase kLocales[] = {
-    {"C.UTF-8", QLocale(QLocale::C)},
-    {"en_AU.UTF-8", QLocale(QLocale::English, QLocale::Australia)},
-    {"de_DE.UTF-8", QLocale(QLocale::German, QLocale::Germany)},
-};
+const auto &kLocales = corvane::test::FigureLocales;
 
 class Figures : public ::testing::Test {
 protected:
     void TearDown() override { QLocale::setDefault(QLocale::system()); }
 };
 
-// A figure as the locale groups it, from its plain C form ("1234567.89").
-QString regional(const QLocale &locale, const char *plain, bool grouped)
-{
-    QString s = QString::fromLatin1(plain);
-    const qsizetype point = s.indexOf(QLatin1Char('.'));
-    QString whole = s.left(point < 0 ? s.size() : point);
-    QString frac = point < 0 ? QString() : s.mid(point + 1);
-    const bool negative = whole.startsWith(QLatin1Char('-'));
-    if (negative)
-        whole.remove(0, 1);
-    if (grouped)
-        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-            whole.insert(i, locale.groupSeparator());
-    return (negative ? QStringLiteral("-") : QString()) + whole + (frac.isEmpty() ? QString() : locale.decimalPoint() + frac);
-}
-
 }
 
 TEST_F(Figures, WhatIsShownReadsBackToTheSameCentsInEveryLocale)
 {
     const std::int64_t cents[] = {50, 99999, 100000, 123456789, -50, -123456789, 0, 110300};
-    for (const LocaleCase &l : kLocales) {
+    for (const auto &l : kLocales) {
         QLocale::setDefault(l.locale);
         for (const std::int64_t c : cents) {
             const Currency amount = Currency::fromCents(c);
@@ -63,11 +41,11 @@ TEST_F(Figures, TypedFiguresReadWithAndWithoutTheLocalesGrouping)
         {"0.50", 50}, {"999.99", 99999}, {"1000.00", 100000}, {"1234567.89", 123456789},
         {"-5", -500}, {"1500", 150000}, {"99999999", 9999999900},
     };
-    for (const LocaleCase &l : kLocales) {
+    for (const auto &l : kLocales) {
         QLocale::setDefault(l.locale);
         for (const auto &c : cases) {
             for (const bool grouped : {false, true}) {
-                const QString typed = regional(l.locale, c.plain, grouped);
+                const QString typed = RegionalFigure(l.locale, c.plain, grouped);
                 EXPECT_EQ(ReadFigure(typed), Currency::fromCents(c.cents)) << l.name << " " << typed.toStdString();
             }
         }
@@ -104,7 +82,7 @@ TEST_F(Figures, TextThatIsNotAFigureIsRefused)
 
 TEST_F(Figures, ABoxKeepsWhatItHeldUntilTypedInAndRefusesInWords)
 {
-    for (const LocaleCase &l : kLocales) {
+    for (const auto &l : kLocales) {
         QLocale::setDefault(l.locale);
         corvane::test::dialogs().clear();
         QLineEdit edit;
@@ -115,7 +93,7 @@ TEST_F(Figures, ABoxKeepsWhatItHeldUntilTypedInAndRefusesInWords)
         ASSERT_TRUE(TakeFieldFigure(&edit, pay, out)) << l.name;
         EXPECT_EQ(out, Currency::fromRaw(11030049)) << l.name;
 
-        edit.setText(regional(l.locale, "1500", true));
+        edit.setText(RegionalFigure(l.locale, "1500", true));
         ASSERT_TRUE(TakeFieldFigure(&edit, pay, out)) << l.name;
         EXPECT_EQ(out, Currency::fromUnits(1500)) << l.name;
 

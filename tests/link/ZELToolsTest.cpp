@@ -1,6 +1,7 @@
 #include "ZELToolsFixture.h"
 #include "link/Clock.h"
 #include "link/RegionalDateTime.h"
+#include "support/RegionalFigures.h"
 #include "support/TestValues.h"
 
 namespace {
@@ -89,6 +90,20 @@ TEST_F(ZELToolsTest, TypedDurationsReadAsMinutes)
         EXPECT_EQ(GetMinutes(QString::fromLatin1(c.text)), c.dotAsColon) << c.text;
         PrefTimesDotIsColon = false;
         EXPECT_EQ(GetMinutes(QString::fromLatin1(c.text)), c.dotAsFraction) << c.text;
+    }
+}
+
+// Decimal hours as the region writes them, and as ShowHours shows them.
+TEST_F(ZELToolsTest, DecimalHoursReadInEveryRegion)
+{
+    for (const auto &region : corvane::test::FigureLocales) {
+        const corvane::test::RegionalScope scope(region.locale);
+        PrefTimesDotIsColon = false;
+        EXPECT_EQ(GetMinutes(corvane::test::RegionalFigure(region.locale, "1.5", false)), 90) << region.name;
+        EXPECT_EQ(GetMinutes(corvane::test::RegionalFigure(region.locale, "2.25", false) + QStringLiteral(" hrs")), 135)
+            << region.name;
+        for (const int minutes : {75, 90, 600})
+            EXPECT_EQ(GetMinutes(ShowHours(minutes)), minutes) << region.name;
     }
 }
 

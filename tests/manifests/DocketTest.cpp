@@ -3,12 +3,14 @@
 #include "ManifestFixture.h"
 
 #include "jobs/DespatchCommands.h"
+#include "link/Figures.h"
 #include "manifests/DocketRules.h"
 #include "manifests/ManifestRequests.h"
 #include "manifests/ManifestRules.h"
 #include "manifests/Screens/ManifestGridModel.h"
 #include "manifests/Screens/TFManifestBilling.h"
 #include "manifests/Screens/TFManifestDocket.h"
+#include "support/RegionalFigures.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -16,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QFocusEvent>
+#include <QTest>
 
 namespace {
 
@@ -195,6 +199,60 @@ TEST_F(DocketWindowTest, TheDocketIsMadeOnOkAndAnUnansweredSaveKeepsTheDialogOpe
     EXPECT_GT(dialog.doc, 0);
     EXPECT_TRUE(lastRequest().startsWith(QStringLiteral("manifest command=manifestCreateDocket manifestid=%1 ").arg(manid)));
     EXPECT_TRUE(lastRequest().contains(QStringLiteral("starttime=070120210810 finishtime=070120211140")));
+}
+
+// The docket's price and pay typed as a hand types them, in every region
+// and with or without its grouping, are what the line holds; what is not a
+// figure is refused in words and the box shows again what it held.
+TEST_F(DocketWindowTest, PricesAndPaysReadAsTypedInEveryRegion)
+{
+    PrefmanualPricedTimeBasedJobs = true;
+    PrefTimeModPays = true;
+    for (const auto &region : corvane::test::FigureLocales) {
+        const corvane::test::RegionalScope scope(region.locale);
+        SCOPED_TRACE(region.name);
+        TFManifestDocket dialog(loaded(), T(8, 10), T(11, 40));
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        // The span's line priced by hand, so the server's price leaves it alone.
+        ASSERT_GE(dialog.myJob.Stops.size(), 2u);
+        ASSERT_FALSE(dialog.myJob.Stops[1].SServices.empty());
+        dialog.myJob.Stops[1].SServices[0].f10 = true;
+        dialog.DisplayServicesFromMyJob();
+        TFManifestDocket::Line &line = dialog.lines[0];
+        ASSERT_TRUE(line.manual->isChecked());
+        // The keyboard starts on the line's price: its code (which it has
+        // none of) is not left, which would take the line away.
+        dialog.processExits = false;
+        line.priceEx->setFocus();
+        dialog.processExits = true;
+        // Typed with keys and left as Tab leaves it.
+        const auto keyIn = [&dialog](QLineEdit *edit, const QString &text) {
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, text);
+            QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(edit, &left);
+            EXPECT_TRUE(corvane::test::waitFor([&] { return !dialog.runningPrice; }));
+        };
+        // Looked up each time: a pricing pass may build the lines again.
+        const auto held = [&dialog]() -> const TService & { return dialog.myJob.Stops.at(1).SServices.at(0); };
+        for (const char *plain : {"0.50", "999.99", "1000.00", "1234567.89"})
+            for (const bool grouped : {false, true}) {
+                const Currency expected = *ReadFigure(corvane::test::RegionalFigure(region.locale, plain, false));
+                keyIn(line.priceEx, corvane::test::RegionalFigure(region.locale, plain, grouped));
+                keyIn(line.dPay, corvane::test::RegionalFigure(region.locale, plain, grouped));
+                EXPECT_EQ(held().charge, expected) << plain;
+                EXPECT_EQ(held().dpay, expected) << plain;
+                EXPECT_EQ(line.priceEx->text(), ShowAmount(expected)) << plain;
+            }
+        corvane::test::dialogs().clear();
+        keyIn(line.dPay, QStringLiteral("12x"));
+        EXPECT_EQ(corvane::test::dialogs().shown().size(), 1u);
+        EXPECT_EQ(line.dPay->text(), ShowAmount(Currency::fromCents(123456789)));
+        EXPECT_EQ(held().dpay, Currency::fromCents(123456789));
+        dialog.close();
+    }
 }
 
 TEST_F(DocketWindowTest, BillingListsTheRangeAndBillsASelectedManifest)

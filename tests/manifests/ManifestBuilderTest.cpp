@@ -13,6 +13,7 @@
 #include "manifests/Screens/ManifestGridModel.h"
 #include "manifests/Screens/TFManifestAllocate.h"
 #include "manifests/Screens/TFManifestBuilder.h"
+#include "manifests/Screens/SuburbTypeAhead.h"
 #include "manifests/Screens/TFNewManifest.h"
 #include "manifests/Screens/TFNewManifestStop.h"
 #include "manifests/Screens/TFrunSheetBuilder.h"
@@ -255,6 +256,46 @@ TEST_F(ManifestBuilderTest, OnlyOkMakesAManifestWhateverTheSuburbListsDo)
     const QString made = lastCommand(QStringLiteral("newManifest"));
     EXPECT_TRUE(made.contains(QStringLiteral("startsub=12 finishsub=0 description=Harbour"))) << made.toStdString();
     EXPECT_TRUE(made.contains(QStringLiteral("note=call before\ngate 2"))) << made.toStdString();
+    InitSuburbs();
+}
+
+// A suburb typed that the list does not hold, then Tab or Enter: the field
+// empties and the despatcher is told why.
+TEST_F(ManifestBuilderTest, ASuburbNotInTheListIsToldNotJustEmptied)
+{
+    InitSuburbs();
+    auto kenford = std::make_unique<TSuburb>();
+    kenford->code = 11;
+    kenford->name = QStringLiteral("KENFORD");
+    AddSuburb(0, std::move(kenford));
+    QStringList seen;
+    ModalWatch<TFNewManifest> hand([&](TFNewManifest &d) {
+        if (!QTest::qWaitForWindowActive(&d))
+            seen << QStringLiteral("never active");
+        QTest::keyClicks(d.ManifestName, QStringLiteral("Hills"));
+        for (const auto &[field, key] : {std::pair{d.StartSuburb, Qt::Key_Tab}, std::pair{d.FinishSuburb, Qt::Key_Return}}) {
+            corvane::test::dialogs().clear();
+            QTest::mouseClick(field, Qt::LeftButton);
+            corvane::test::waitFor([&] { return field->hasFocus(); });
+            QTest::keyClicks(field, QStringLiteral("CLAREHILL"));
+            QTest::keyClick(field, key);
+            seen << field->text() << corvane::test::dialogs().shownTexts().join(u'|')
+                 << QString::number(field->hasFocus());
+        }
+        // A suburb of the list is taken without a word.
+        corvane::test::dialogs().clear();
+        QTest::mouseClick(d.StartSuburb, Qt::LeftButton);
+        corvane::test::waitFor([&] { return d.StartSuburb->hasFocus(); });
+        QTest::keyClicks(d.StartSuburb, QStringLiteral("KENFORD"));
+        QTest::keyClick(d.StartSuburb, Qt::Key_Tab);
+        seen << d.StartSuburb->text() << corvane::test::dialogs().shownTexts().join(u'|');
+        QTest::mouseClick(d.Button1, Qt::LeftButton);
+    });
+    builder->btnNewManifest->click();
+    const QString told = SuburbTypeAhead::NotASuburbText(QStringLiteral("CLAREHILL"));
+    EXPECT_EQ(seen, (QStringList{"", told, "0", "", told, "0", "KENFORD", ""}));
+    const QString made = lastCommand(QStringLiteral("newManifest"));
+    EXPECT_TRUE(made.contains(QStringLiteral("startsub=11 finishsub=11 description=Hills"))) << made.toStdString();
     InitSuburbs();
 }
 

@@ -183,6 +183,10 @@ TEST(RunSheetLayout, AMovedActionFollowsItsTargetAndPushesTheRestDown)
     EXPECT_EQ(l.stops[1]->actionsList[0]->sequence, 2) << "it stood below the target";
     EXPECT_EQ(l.stops[1]->actionsList[1]->sequence, 2) << "the target";
     EXPECT_EQ(l.stops[0]->actionsList.size(), 2u);
+    // Each stop line counts what it holds after the move.
+    EXPECT_EQ(l.stops[0]->totalActions, 2);
+    EXPECT_EQ(l.stops[1]->totalActions, 3);
+    EXPECT_EQ(l.stops[1]->totalJobs, 0) << "address actions, not jobs";
 }
 
 TEST(RunSheetList, RunSheetsAreReadInsideOrBesideARunsheetElement)
@@ -231,7 +235,8 @@ TEST(RunSheetList, AContentReplyGivesStopsWithTheirAddressActions)
     ASSERT_EQ(stops.size(), 2u);
     EXPECT_EQ(stops[0]->sequence, 20);
     EXPECT_EQ(stops[0]->address2, QStringLiteral("Gate 1"));
-    EXPECT_EQ(stops[0]->totalActions, 0);
+    EXPECT_EQ(stops[0]->totalActions, 1) << "the stop line tells its actions as loaded";
+    EXPECT_EQ(stops[1]->totalActions, 0);
     ASSERT_EQ(stops[0]->actionsList.size(), 1u);
     const TrsAction &a = *stops[0]->actionsList[0];
     EXPECT_EQ(a.stopSequence, 20);
@@ -352,8 +357,12 @@ TEST_F(RunSheetRequestTest, TheBuilderLoadsTheChosenSheetAndEditsAStopInPlace)
     EXPECT_EQ(b.sheet.stopAt(0)->sequence, 10);
     EXPECT_EQ(b.sheet.stopAt(3)->sequence, 40);
     int actions = 0;
-    for (const auto &stop : b.sheet.stops)
+    for (const auto &stop : b.sheet.stops) {
         actions += int(stop->actionsList.size());
+        // Each stop line says how many actions it holds, as the heading counts them.
+        EXPECT_EQ(stop->totalActions, int(stop->actionsList.size())) << stop->sequence;
+    }
+    EXPECT_GT(b.sheet.stopAt(0)->totalActions, 0);
     EXPECT_EQ(status(), (QStringList{QStringLiteral("4 Stops"), QStringLiteral("%1 Actions").arg(actions),
                                      QStringLiteral("Status : ")}));
 

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 using corvane::test::dialogs;
 using corvane::test::waitFor;
@@ -55,6 +56,20 @@ protected:
     {
         Dialogs::error(QStringLiteral("Driver not currently logged on"));
         return dialogs().shown().back().parent;
+    }
+    // A question shown on screen, answered with the button: the window it
+    // belonged to, and whether it said Yes.
+    static std::pair<QPointer<QWidget>, bool> onScreenQuestion(const QString &text, QMessageBox::StandardButton answer)
+    {
+        Dialogs::setResponder(nullptr);
+        QPointer<QWidget> parent;
+        ModalWatch<QMessageBox> watch([&](QMessageBox &box) {
+            parent = box.parentWidget();
+            box.button(answer)->click();
+        });
+        const bool yes = Dialogs::question(text);
+        Dialogs::setResponder(&dialogs());
+        return {parent, yes};
     }
 
     Window main;
@@ -258,17 +273,48 @@ TEST_F(DialogOwner, AClosedDialogGivesTheKeyboardBackWhereItWasOpened)
     qApp->removeEventFilter(&windowManager);
 }
 
+// The completed job check's Job Times: its time form, made on the caller's
+// stack, is clicked in, closed and gone before the question that follows
+// it, while the window system gives the keyboard to the main window. The
+// question is the check window's, and once answered the check window is
+// the one in front with the keyboard.
+TEST_F(DialogOwner, TheBoxAfterADialogIsItsWindowsWhichComesBackToTheFront)
+{
+    struct MainTakesTheKeyboard : QObject {
+        QWidget *main = nullptr;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            // Told after the window has gone, as the window system tells.
+            if (e->type() == QEvent::Hide && qobject_cast<QDialog *>(o))
+                QTimer::singleShot(0, main, [this] { QApplication::setActiveWindow(main); });
+            return false;
+        }
+    } windowManager;
+    windowManager.main = main.widget;
+    Window check(Qt::Window, main.widget);
+    QTest::mouseClick(check.button, Qt::LeftButton);
+    qApp->installEventFilter(&windowManager);
+    {
+        QDialog times;
+        ASSERT_EQ(times.parentWidget(), check.widget.data());
+        auto *ok = new QPushButton(QStringLiteral("OK"), &times);
+        QObject::connect(ok, &QPushButton::clicked, &times, &QDialog::accept);
+        QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+        ASSERT_EQ(times.exec(), QDialog::Accepted);
+    }
+    const auto [parent, yes] =
+        onScreenQuestion(QStringLiteral("Do you want to mark this job as checked?"), QMessageBox::No);
+    qApp->removeEventFilter(&windowManager);
+    EXPECT_FALSE(yes);
+    EXPECT_EQ(parent, check.widget);
+    EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == check.widget; }));
+}
+
 TEST_F(DialogOwner, ABoxOnScreenIsTheWindowsOwn)
 {
-    Dialogs::setResponder(nullptr);
     QTest::mouseClick(onTop.button, Qt::LeftButton);
-    QPointer<QWidget> parent;
-    ModalWatch<QMessageBox> answer([&](QMessageBox &box) {
-        parent = box.parentWidget();
-        box.button(QMessageBox::Yes)->click();
-    });
-    EXPECT_TRUE(Dialogs::question(QStringLiteral("Allocate?")));
-    Dialogs::setResponder(&dialogs());
+    const auto [parent, yes] = onScreenQuestion(QStringLiteral("Allocate?"), QMessageBox::Yes);
+    EXPECT_TRUE(yes);
     EXPECT_EQ(parent, onTop.widget);
 }
 

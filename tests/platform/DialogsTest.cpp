@@ -1,9 +1,17 @@
+#include "platform/BoxText.h"
 #include "platform/Dialogs.h"
+#include "support/ModalWatch.h"
 #include "support/TestMain.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QScreen>
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -56,4 +64,90 @@ TEST(Dialogs, BoxesShowOutsideTextAsPlainText)
     }
     EXPECT_TRUE(promptFound);
     EXPECT_EQ(input->textValue(), QStringLiteral("North"));
+}
+
+// A box's title shows whole: the box is wide enough for it in the window
+// manager's title font (bold, and larger than the box's own) beside the
+// frame's icon and buttons, however short its text.
+TEST(Dialogs, ABoxIsWideEnoughForItsWholeTitle)
+{
+    const QString title = QStringLiteral("Development server ZEL: despatch");
+    Dialogs::setTitle(title);
+    Dialogs::setResponder(nullptr);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int needed = QFontMetrics(bold).horizontalAdvance(title) + 100;
+    const struct {
+        const char *what;
+        std::function<void()> show;
+        QMessageBox::StandardButton answer;
+    } boxes[] = {
+        {"a question", [] { Dialogs::question(QStringLiteral("Are you sure you want to allocate this job?")); },
+         QMessageBox::No},
+        {"an error", [] { Dialogs::error(QStringLiteral("No job")); }, QMessageBox::Ok},
+    };
+    for (const auto &b : boxes) {
+        QString shownTitle;
+        int width = 0;
+        ModalWatch<QMessageBox> watch([&](QMessageBox &box) {
+            shownTitle = box.windowTitle();
+            width = box.width();
+            box.button(b.answer)->click();
+        });
+        b.show();
+        EXPECT_EQ(shownTitle, title) << b.what;
+        EXPECT_GE(width, needed) << b.what;
+    }
+    Dialogs::setResponder(&corvane::test::dialogs());
+}
+
+// A reason of pages shows its start in the box and the whole of it, as
+// text, in the box's details: the box stays on the screen with its buttons.
+TEST(Dialogs, ALongTextIsShownWholeInABoxOfBoundedSize)
+{
+    const QString line = QStringLiteral("<b>Printer queue full</b> & spooler stopped.");
+    const struct {
+        const char *what;
+        QString text;
+        bool cut;
+        QString shown;
+    } cases[] = {
+        {"short", line, false, line},
+        {"as many characters as it shows", QString(BoxTextChars, u'x'), false, QString(BoxTextChars, u'x')},
+        {"one more", QString(BoxTextChars + 1, u'x'), true, QString(BoxTextChars, u'x') + QStringLiteral("…")},
+        {"one long word", QString(20000, u'y'), true, QString(BoxTextChars, u'y') + QStringLiteral("…")},
+        {"as many lines as it shows", QStringList(BoxTextLines, QStringLiteral("a")).join(u'\r'), false,
+         QStringList(BoxTextLines, QStringLiteral("a")).join(u'\r')},
+        {"one line more, CR LF", QStringList(BoxTextLines + 1, QStringLiteral("a")).join(QStringLiteral("\r\n")), true,
+         QStringList(BoxTextLines, QStringLiteral("a")).join(QStringLiteral("\r\n")) + QStringLiteral("…")},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(BoxTextCut(c.text), c.cut) << c.what;
+        EXPECT_EQ(BoxShownText(c.text), c.shown) << c.what;
+    }
+
+    QString reason;
+    for (int i = 0; i < 400; ++i)
+        reason += line + QLatin1Char(' ');
+    const QString text = QStringLiteral("The connotes could not be printed on Laser.\r") + reason;
+    const DialogRecord shown{DialogKind::Error, QStringLiteral("Despatch"), text, DialogIcon::Error, DialogButtons::Ok,
+                             DialogAnswer::Ok};
+    const std::unique_ptr<QMessageBox> box = Dialogs::makeMessageBox(shown);
+    EXPECT_EQ(box->text(), BoxShownText(text));
+    // The details pane ends its lines its own way; every character is there.
+    QString whole = text;
+    whole.replace(u'\r', u'\n');
+    EXPECT_EQ(box->detailedText(), whole) << "the whole reason, markup as text";
+    const QTextEdit *details = box->findChild<QTextEdit *>();
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->toPlainText(), whole);
+    box->show();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(box->frameGeometry().height(), screen.height());
+    EXPECT_LE(box->frameGeometry().width(), screen.width());
+    box->hide();
+
+    const DialogRecord brief{DialogKind::Error, QStringLiteral("Despatch"), line, DialogIcon::Error, DialogButtons::Ok,
+                             DialogAnswer::Ok};
+    EXPECT_TRUE(Dialogs::makeMessageBox(brief)->detailedText().isEmpty());
 }

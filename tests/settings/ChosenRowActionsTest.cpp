@@ -198,7 +198,8 @@ protected:
     // Chooses row, acts, lets its item leave, acts again (nothing), chooses
     // again and acts (once more). actionable tells a row the action takes;
     // a click or a select-job chooses the current row when it is one, else
-    // the first one; arrow keys step off the current row and back.
+    // the first one; arrow keys step off the current row and back, or, with
+    // no row current, Down chooses the item that stood below the one gone.
     void run(const char *what, Probe probe, int row, Again again, const std::function<bool(int)> &actionable)
     {
         SCOPED_TRACE(what);
@@ -207,6 +208,9 @@ protected:
         click(probe.grid, row);
         const qint64 item = probe.itemAt(row);
         ASSERT_NE(item, 0);
+        qint64 below = 0;
+        for (int r = row + 1; r < probe.grid->model()->rowCount() && !below; ++r)
+            below = actionable(r) ? probe.itemAt(r) : 0;
         const int before = probe.count();
         probe.act();
         ASSERT_TRUE(waitFor([&] { return probe.count() == before + 1; })) << "the chosen row's action";
@@ -229,7 +233,14 @@ protected:
 
         // The despatcher chooses a row again.
         int target = probe.grid->currentIndex().row();
-        if (again == Again::Arrow) {
+        const bool fromPlace = again == Again::Arrow && target < 0;
+        if (fromPlace) {
+            QTest::keyClick(probe.grid, Qt::Key_Down);
+            ASSERT_TRUE(settled());
+            target = probe.grid->currentIndex().row();
+            ASSERT_NE(below, 0);
+            ASSERT_EQ(probe.itemAt(target), below) << "Down chooses what stood below the item gone";
+        } else if (again == Again::Arrow) {
             ASSERT_TRUE(target >= 0 && actionable(target)) << "the panel's own move lands on a row the action takes";
         }
         if (target < 0 || !actionable(target))
@@ -239,8 +250,10 @@ protected:
         switch (again) {
         case Again::Click: click(probe.grid, target); break;
         case Again::Arrow:
-            QTest::keyClick(probe.grid, Qt::Key_Down);
-            QTest::keyClick(probe.grid, Qt::Key_Up);
+            if (!fromPlace) {
+                QTest::keyClick(probe.grid, Qt::Key_Down);
+                QTest::keyClick(probe.grid, Qt::Key_Up);
+            }
             break;
         case Again::SelectJob: {
             const std::optional<JobKey> k = probe.jobAt(target);
@@ -315,15 +328,15 @@ TEST_F(ChosenRowActionsTest, ActionsReachOnlyTheRowTheDespatcherChose)
              probe.count = [this] { return received(QStringLiteral("job"), QStringLiteral("complete")); };
              run("allocated", probe, rows.empty() ? -1 : rows.back(), Again::Click, quiet);
          }},
-        {"all allocated work: F3 completes the job, the selection steps up a row", [&] {
+        {"all allocated work: F3 completes the job, it leaves and Down chooses the job below", [&] {
              auto *p = open<TFrameAllAllocated>();
              p->flushNow();
              const JobGridModel *m = p->model();
              const auto quiet = [m](int r) { return m->jobAt(r) && completesQuietly(*m->jobAt(r)); };
-             // One with a job above it to step up to, and a row below it.
+             // One with a job below it to go on to.
              int row = -1;
              for (int r : jobRows(m, completesQuietly))
-                 if (r > 0 && quiet(r - 1) && r + 1 < m->rowCount() && row < 0)
+                 if (r + 1 < m->rowCount() && quiet(r + 1) && row < 0)
                      row = r;
              Probe probe = jobGrid(p);
              probe.act = [p] { key(p, QChar(), Qt::Key_F3); };

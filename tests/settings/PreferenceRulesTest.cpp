@@ -1,6 +1,7 @@
 #include "settings/PreferenceListRules.h"
 #include "settings/PreferenceRules.h"
 #include "support/QtPrinters.h"
+#include "support/RegionalFigures.h"
 
 #include "link/XMLValues.h"
 
@@ -60,6 +61,45 @@ TEST_F(PreferenceRules, WholeNumberFieldsShowReadAndTidy)
         EXPECT_EQ(ShowNumber(c.kind, c.stored), QString::fromLatin1(c.shown)) << c.stored;
         EXPECT_EQ(ReadNumber(c.kind, QString::fromLatin1(c.typed)), c.read) << c.typed;
         EXPECT_EQ(TidyNumber(c.kind, QString::fromLatin1(c.typed)), c.tidied) << c.typed;
+    }
+}
+
+// Numbers and amounts typed in the region's form, grouped or not, are read
+// as typed; what is not a figure is named in words and never made a 0.
+TEST_F(PreferenceRules, FiguresReadInEveryRegionAndJunkIsNamed)
+{
+    for (const auto &region : corvane::test::FigureLocales) {
+        const corvane::test::RegionalScope scope(region.locale);
+        SCOPED_TRACE(region.name);
+        for (const bool grouped : {false, true}) {
+            EXPECT_EQ(ReadInteger(corvane::test::RegionalFigure(region.locale, "1500", grouped)), 1500) << grouped;
+            EXPECT_EQ(ReadInteger(corvane::test::RegionalFigure(region.locale, "-1000", grouped)), -1000) << grouped;
+            EXPECT_DOUBLE_EQ(ReadMoney(corvane::test::RegionalFigure(region.locale, "1234567.89", grouped)), 1234567.89);
+        }
+        EXPECT_EQ(ReadMoney(ShowMoney(1100.5)), 1100.5);
+        const struct {
+            const char *caption, *typed;
+            bool money, notApplicable;
+            const char *said; // empty: kept
+        } cases[] = {
+            {"Minutes Till Late :", "abc", false, false, "Minutes Till Late: \"abc\" is not a figure. Please enter a figure such as "},
+            {"Minutes Till Late :", "2.5", false, false, "Minutes Till Late: please enter a valid whole number"},
+            {"Minutes Till Late :", "-15", false, false, ""},
+            {"Minutes Till Late :", "", false, false, ""},
+            {"GST Value :", "12x", true, false, "GST Value: \"12x\" is not a figure."},
+            {"GST Value :", "10", true, false, ""},
+            {"Default Minutes Till Late PU :", "N/A", false, true, ""},
+            {"Default Minutes Till Late PU :", "soon", false, true, "Default Minutes Till Late PU: \"soon\" is not"},
+            {"Notice :", "99999999999", false, false, "Notice: \"99999999999\" is too large."},
+        };
+        for (const auto &c : cases) {
+            const QString said = FigureProblem(QString::fromLatin1(c.caption), QString::fromLatin1(c.typed), c.money,
+                                               c.notApplicable);
+            if (*c.said)
+                EXPECT_TRUE(said.startsWith(QString::fromLatin1(c.said))) << c.typed << ": " << said.toStdString();
+            else
+                EXPECT_EQ(said, QString()) << c.typed;
+        }
     }
 }
 

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <algorithm>
+
 using corvane::test::dialogs;
 using platform::DialogAnswer;
 
@@ -184,11 +186,20 @@ TEST_F(PreferencesWindowTest, FieldsAreConvertedOnOk)
         bool leave;
         std::function<bool()> stored;
     };
+    // Text that is no figure is refused in words, on leaving the field and
+    // on OK, and the preference keeps what it held.
+    const auto refused = [](const char *caption) {
+        const QString said = QString::fromLatin1(caption) + QStringLiteral(": \"abc\" is not a figure.");
+        const QStringList shown = dialogs().shownTexts();
+        return std::any_of(shown.begin(), shown.end(), [&](const QString &t) { return t.startsWith(said); });
+    };
     const Case cases[] = {
         {"PrefDriverGrayMin", "", false, [] { return PrefDriverGrayMin == 9999; }},
-        {"PrefUnallocatedMins1", "abc", false, [] { return PrefUnallocatedMins1 == -9999; }},
-        {"PrefAdvancedNotice", "abc", false, [] { return PrefAdvancedNotice == 60; }},
-        {"PrefAdvancedNotice", "abc", true, [] { return PrefAdvancedNotice == 0; }},
+        {"PrefUnallocatedMins1", "abc", false,
+         [&] { return PrefUnallocatedMins1 == -9999 && refused("First Level Mins"); }},
+        {"PrefAdvancedNotice", "abc", false, [&] { return PrefAdvancedNotice == 0 && refused("Advanced Job Notice"); }},
+        {"PrefAdvancedNotice", "abc", true, [&] { return PrefAdvancedNotice == 0 && refused("Advanced Job Notice"); }},
+        {"PrefAdvancedNotice", "1,500", true, [] { return PrefAdvancedNotice == 1500; }},
         {"PrefLatePUDefault", "n/a", true, [] { return PrefLatePUDefault == 0; }},
         {"PrefLatePUDefault", "15", false, [] { return PrefLatePUDefault == 15; }},
         {"PrefLatePUDefault", "", false, [] { return PrefLatePUDefault == 45; }},
@@ -202,6 +213,7 @@ TEST_F(PreferencesWindowTest, FieldsAreConvertedOnOk)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.field) + " '" + c.text + "'");
+        dialogs().clear();
         ASSERT_TRUE(data.setFile(QStringLiteral("despatchPreferences.xml"), BasePreferences));
         auto w = open();
         type(*w, c.field, QString::fromLatin1(c.text), c.leave);

@@ -9,6 +9,7 @@
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
 #include "platform/Registry.h"
+#include "support/RegionalFigures.h"
 #include "support/TestMain.h"
 #include "timeprice/PricingSummaryRequests.h"
 #include "timeprice/PricingSummaryRules.h"
@@ -125,6 +126,57 @@ TEST(PricingSummaryRules, TypedValues)
     EXPECT_EQ(e.start, QDateTime(QDate(2021, 1, 7), QTime(8, 15)));
     EXPECT_EQ(e.finish, QDateTime(QDate(2021, 1, 7), QTime(17, 30)));
     EXPECT_EQ(e.qty, 90);
+}
+
+// Counts and weights typed in the region's form, with or without its
+// grouping; nothing below nothing and nothing that is not a whole figure.
+// Hours read back as the cell shows them in every region.
+TEST(PricingSummaryRules, GridEditsReadAsTheRegionWritesThem)
+{
+    for (const auto &region : corvane::test::FigureLocales) {
+        const corvane::test::RegionalScope scope(region.locale);
+        SCOPED_TRACE(region.name);
+        PriceEdit e = EditOf(Job("A", QChar(), true));
+        const struct {
+            int column;
+            const char *plain;
+            bool grouped;
+            int value;         // what is taken
+            const char *error; // nullptr: taken
+        } cases[] = {
+            {Items, "18", false, 18, nullptr},
+            {Items, "1000", true, 1000, nullptr},
+            {Weight, "1234567", true, 1234567, nullptr},
+            {Weight, "1500", false, 1500, nullptr},
+            {Items, "-5", false, 0, "Items cannot be negative."},
+            {PickupWait, "-1", false, 0, "Pickup Wait cannot be negative."},
+            {Items, "2.5", false, 0, "Please enter a valid whole number"},
+            {DeliveryWait, "abc", false, 0, "Please enter a valid whole number"},
+            {Weight, "12x", false, 0, "Please enter a valid whole number"},
+        };
+        for (const auto &c : cases) {
+            const QString typed = corvane::test::RegionalFigure(region.locale, c.plain, c.grouped);
+            PriceEdit before = e;
+            const std::optional<QString> error = ApplyEdit(e, c.column, typed);
+            EXPECT_EQ(error.value_or(QString()), QString::fromLatin1(c.error ? c.error : "")) << typed.toStdString();
+            const int taken = c.column == Items ? e.pieces : c.column == Weight ? e.weight
+                              : c.column == PickupWait ? e.puwt : e.delwt;
+            if (!c.error)
+                EXPECT_EQ(taken, c.value) << typed.toStdString();
+            else
+                EXPECT_EQ(e.pieces, before.pieces) << typed.toStdString();
+        }
+
+        TListJob hourly = Job("A", QChar(), true);
+        hourly.basis = QStringLiteral("T");
+        for (const int minutes : {90, 1500, 45, 120}) {
+            hourly.qty = minutes;
+            const QString shown = CellText(hourly, Hours);
+            EXPECT_FALSE(ApplyEdit(e, Hours, shown)) << shown.toStdString();
+            EXPECT_EQ(e.qty, minutes) << shown.toStdString();
+        }
+        EXPECT_EQ(ApplyEdit(e, Hours, QStringLiteral("-1")).value_or(QString()), QStringLiteral("Hours cannot be negative."));
+    }
 }
 
 TEST(PricingSummaryRules, RowColours)

@@ -11,6 +11,7 @@
 
 #include "board/geofence/TFGeofence.h"
 #include "board/geofence/TFgeocodeAddLocation.h"
+#include "board/grid/JobGridModel.h"
 #include "jobactions/Frames/TframeJobDetails.h"
 #include "jobactions/RecommendRules.h"
 #include "jobactions/Screens/TFRecommend.h"
@@ -24,7 +25,9 @@
 #include "jobedit/Screens/TFJobMod.h"
 #include "jobs/TDriverListHandler.h"
 #include "link/Clock.h"
+#include "timeprice/PricingSummaryRules.h"
 #include "timeprice/Screens/TFSetTime.h"
+#include "timeprice/Screens/TFpricingSummaryPelko.h"
 #include "jobedit/Screens/TFSetTimeBrox.h"
 #include "jobs/TdriverDetails.h"
 #include "link/ZELTools.h"
@@ -37,6 +40,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -109,6 +113,7 @@ protected:
         form.SetupBook(std::nullopt, false);
         form.show();
         EXPECT_TRUE(waitFor([&] { return form.CustomerCode->text() == QLatin1String("ACME"); }));
+        form.visibleStops[0]->edit[0]->setText(QStringLiteral("Acme Pty Ltd"));
         TStopAddress *drop = form.visibleStops[1];
         drop->edit[0]->setText(QStringLiteral("Oak Park Depot"));
         drop->edit[1]->setText(QStringLiteral("4 Rail Pde"));
@@ -483,6 +488,62 @@ TEST_F(WritePathsTest, ASetTimeThatChangesThePriceShowsTheNewTotals)
     EXPECT_TRUE(waitForListJob(job->book, today(), [&](const std::optional<TListJob> &j) {
         return j && j->nettCharge == ex + levy;
     }));
+}
+
+// The pricing summary's Items typed on the open row as a hand types them:
+// the site takes the edit and the grid shows it once the lists carry it; a
+// count below nothing is refused in words and nothing is sent.
+TEST_F(WritePathsTest, APricingSummaryGridEditShowsOnceTheSiteTakesIt)
+{
+    TFpricingSummaryPelko window;
+    window.resize(1300, 700);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(waitFor([&] { return !window.rows().empty(); }));
+    QTableView *grid = window.grid();
+    const int column = static_cast<JobGridModel *>(grid->model())->columnOfKind(pricingsummary::Items);
+    ASSERT_GE(column, 0);
+    const QModelIndex items = grid->model()->index(0, column);
+    const JobKey key = window.rows().front();
+    const std::optional<TListJob> was = jlHandler->CopyJob(key.book, key.bday);
+    ASSERT_TRUE(was);
+    // A click on the row opens its details; a click on its Items (on the
+    // row's own line, above the panel) chooses the cell.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(items).center());
+    ASSERT_TRUE(window.details()->isVisible());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(items).topLeft() + QPoint(4, 12));
+    ASSERT_EQ(grid->currentIndex(), items);
+
+    const auto typeItems = [&](const char *text) {
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromLatin1(text));
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The grid takes what the editor holds once the key is handled.
+        const QPointer<QLineEdit> open(editor);
+        EXPECT_TRUE(waitFor([&] { return !open || !open->isVisible(); }));
+    };
+    const qsizetype sent = site.server().received().size();
+    typeItems("-5");
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("Items cannot be negative.")});
+    EXPECT_EQ(site.server().received().size(), sent);
+
+    dialogs().clear();
+    typeItems("18");
+    EXPECT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join(u'|').toStdString();
+    EXPECT_TRUE(waitFor([&] { return grid->model()->data(items).toString() == QLatin1String("18"); }))
+        << "the grid shows " << grid->model()->data(items).toString().toStdString();
+    EXPECT_EQ(window.rows().front(), key);
+    const std::optional<TListJob> listed = jlHandler->CopyJob(key.book, key.bday);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->pcs, 18);
+    // Items alone price nothing again, and what was not edited stays.
+    EXPECT_EQ(listed->chg, was->chg);
+    EXPECT_EQ(listed->pay, was->pay);
+    EXPECT_EQ(listed->wgt, was->wgt);
+    EXPECT_EQ(listed->time_mc, was->time_mc);
 }
 
 }

@@ -229,6 +229,7 @@ TEST_F(DropBoxPanelTest, KeysAsTheServerReceivesThem)
         std::function<void()> press;
         QStringList sent;
         int questions;
+        QStringList said = {};
     };
     const Case cases[] = {
         {"F2, the split question answered", 301, [&] { answer = 9, Key(QChar(), Qt::Key_F2); }, {allocate9}, 1},
@@ -266,14 +267,23 @@ TEST_F(DropBoxPanelTest, KeysAsTheServerReceivesThem)
              Key(QLatin1Char('4'));
              Key(QChar(13));
          },
-         {}, 0},
+         {}, 0, {"No driver has the number 4"}},
+        {"999, no driver's either", 302,
+         [&] {
+             for (QChar c : {QChar(u'9'), QChar(u'9'), QChar(u'9'), QChar(13)})
+                 Key(c);
+             EXPECT_TRUE(panel->findChildren<QLabel *>().last()->text().isEmpty()) << "the typed number is cleared";
+         },
+         {}, 0, {"No driver has the number 999"}},
     };
     for (const Case &c : cases) {
         FocusRow(c.book);
         server.clearReceived();
+        dialogs().clear();
         questions = 0;
         c.press();
         EXPECT_EQ(Sent(), c.sent) << c.what;
+        EXPECT_EQ(dialogs().shownTexts(), c.said) << c.what;
         EXPECT_EQ(questions, c.questions) << c.what;
         EXPECT_FALSE(__global_indragdrop) << c.what;
     }

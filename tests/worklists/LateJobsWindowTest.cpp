@@ -10,6 +10,7 @@
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
 #include "platform/Registry.h"
+#include "platform/SpinBoxWords.h"
 #include "worklists/LateMonitor.h"
 #include "worklists/Screens/LateCodeList.h"
 #include "worklists/Screens/LateJobsCells.h"
@@ -291,6 +292,37 @@ TEST_F(LateJobsWindowTest, OpenedOnceAndSettingsKept)
     EXPECT_EQ(w->thread()->options().serviceCodes, (QStringList{"ABC", ""}));
 }
 
+// The options' figures typed past what they take are refused in words,
+// not cut to a figure nobody typed.
+TEST_F(LateJobsWindowTest, OptionsSayWhatTheyCannotTake)
+{
+    platform::InstallSpinBoxWords();
+    TFLateJobs *w = Open();
+    ASSERT_TRUE(w);
+    const struct {
+        QSpinBox *TFLateJobs::*box;
+        const char *typed;
+        int value;
+        QStringList said;
+    } cases[] = {
+        {&TFLateJobs::SpinEdit2, "500", 50, {platform::SpinBoxRangeText(QStringLiteral("500"), 0, 100)}},
+        {&TFLateJobs::SpinEdit2, "100", 100, {}},
+        {&TFLateJobs::SpinEdit1, "150", 15, {platform::SpinBoxRangeText(QStringLiteral("150"), 1, 100)}},
+        {&TFLateJobs::LateReadyMins, "3000", 300, {platform::SpinBoxRangeText(QStringLiteral("3000"), 0, 2880)}},
+        {&TFLateJobs::LateReadyMins, "2880", 2880, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs().clear();
+        QSpinBox *box = w->*c.box;
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(box->value(), c.value);
+        EXPECT_EQ(dialogs().shownTexts(), c.said);
+    }
+    platform::RemoveSpinBoxWords();
+}
+
 TEST_F(LateJobsWindowTest, ASitesDefaultShowsAColumn)
 {
     __global_defaults.insert(QStringLiteral("pucolenabled15"), QStringLiteral("true"));
@@ -316,6 +348,9 @@ TEST_F(LateJobsWindowTest, CellTexts)
     EXPECT_EQ(LateMinutes(At(10, 25), now), QStringLiteral("25"));
     EXPECT_EQ(LateMinutes(At(9, 50).addSecs(-30), now), QStringLiteral("-10"));
     EXPECT_EQ(LateMinutes(QDateTime(), now), QString());
+    // Within a minute either way is no minute, never "-0".
+    for (const auto &[secs, text] : {std::pair{-1, "0"}, {-59, "0"}, {0, "0"}, {59, "0"}, {-60, "-1"}, {60, "1"}})
+        EXPECT_EQ(LateMinutes(now.addSecs(secs), now), QString::fromLatin1(text)) << secs;
 
     struct Req {
         const char *pickup, *delivery, *text;

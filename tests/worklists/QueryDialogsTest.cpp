@@ -14,6 +14,7 @@
 #include "worklists/Screens/TFQueryJob.h"
 #include "worklists/Screens/TFQueryList.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 namespace {
 
@@ -127,6 +129,38 @@ TEST_F(QueryDialogs, QueryJobLogAndForward)
     TFQueryJob noDriver(QueryTwoStopJob(0));
     EXPECT_TRUE(noDriver.btnForward->isHidden());
     EXPECT_TRUE(noDriver.btnForwardClose->isHidden());
+}
+
+// A query of no words goes nowhere: each button says so, as the query
+// handler does, and the dialog stays with the focus in its box.
+TEST_F(QueryDialogs, QueryJobRefusesABlankQuery)
+{
+    PutDriver(12, QStringLiteral("12"));
+    TFQueryJob dialog(QueryTwoStopJob(12));
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    for (QPushButton *button : {dialog.btnSend, dialog.btnJustLog, dialog.btnForward, dialog.btnForwardClose}) {
+        SCOPED_TRACE(button->text().toStdString());
+        for (const char *blank : {"", "  \t "}) {
+            dialogs().clear();
+            server.clearReceived();
+            dialog.Memo->setPlainText(QString::fromLatin1(blank));
+            QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("You must enter text in the query")});
+            EXPECT_TRUE(server.received().isEmpty());
+            EXPECT_TRUE(driverTexts().isEmpty());
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_TRUE(button->isEnabled());
+            EXPECT_EQ(QApplication::focusWidget(), dialog.Memo);
+        }
+    }
+    // Words go.
+    dialogs().clear();
+    QTest::keyClicks(dialog.Memo, QStringLiteral("Gate code?"));
+    QTest::mouseClick(dialog.btnSend, Qt::LeftButton);
+    EXPECT_TRUE(dialogs().shownTexts().isEmpty());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(lastAttributes().contains(QStringLiteral("command=newquery")));
 }
 
 TEST_F(QueryDialogs, EveryCallerReachesTheSameQueryJob)
@@ -394,6 +428,24 @@ TEST_F(QueryDialogs, ThreadsOfAJob)
     EXPECT_EQ(opened, 5);
 }
 
+
+// The query dialogs head the delivery stop "Delivery Address", in words.
+TEST_F(QueryDialogs, TheDeliveryHeadingReadsAsWords)
+{
+    const query::TQuery query = Query(93, Q_OPTR, Q_RADIO, 55, QStringLiteral("Gate locked"));
+    const std::unique_ptr<QueryDialogBase> made[] = {
+        std::make_unique<TFQueryJob>(QueryTwoStopJob(12)),
+        std::make_unique<TFQueryHandler>(query),
+        std::make_unique<TFQueryHandleNotify>(std::nullopt, 55, kQueryJobDay),
+    };
+    for (const auto &dialog : made) {
+        QStringList captions;
+        for (const QLabel *l : dialog->findChildren<QLabel *>())
+            captions << QTextDocumentFragment::fromHtml(l->text()).toPlainText();
+        EXPECT_TRUE(captions.contains(QStringLiteral("Delivery Address"))) << dialog->windowTitle().toStdString();
+        EXPECT_FALSE(captions.join(u'|').contains(QLatin1String("Deliovery")));
+    }
+}
 
 // Wherever the list they open from lies, the query dialogs open wholly on the
 // free area of a 1366 × 768 screen, their whole window's foot 30 pixels above

@@ -7,11 +7,8 @@
 #include "devserver/JobStore.h"
 #include "devserver/PayCounter.h"
 #include "devserver/XmlText.h"
-#include "link/Clock.h"
-#include "link/JobDay.h"
 #include "link/XMLValues.h"
 
-#include <QDate>
 #include <QTimer>
 
 #include <set>
@@ -29,11 +26,12 @@ ListRecord listRecordOf(const pugi::xml_node &b, int book, int bday)
         if (JobStore::isStop(n))
             stops.push_back(n);
     qint64 charge = 0, pay = 0, levy = 0;
-    int pieces = 0, weight = 0;
+    int pieces = 0;
+    Currency weight;
     QString serv, basis;
     for (std::size_t i = 1; i < stops.size(); ++i) {
         pieces += XMLGetNodeInteger(stops[i], "pieces");
-        weight += XMLGetNodeInteger(stops[i], "weight");
+        weight += XMLGetNodeCurrency(stops[i], "weight");
         for (pugi::xml_node s = XMLFindChild(stops[i], "service"); s; s = XMLNextSibling(s, "service")) {
             charge += XMLGetNodeInteger(s, "fee");
             pay += XMLGetNodeInteger(s, "pay");
@@ -69,7 +67,7 @@ ListRecord listRecordOf(const pugi::xml_node &b, int book, int bday)
         .set(QStringLiteral("pay"), QString::number(pay))
         .set(QStringLiteral("levy"), QString::number(levy))
         .set(QStringLiteral("pcs"), pieces)
-        .set(QStringLiteral("wgt"), weight)
+        .set(QStringLiteral("wgt"), JobStore::wholeKilos(weight))
         .set(QStringLiteral("userno"), XMLGetNodeString(b, "userno"))
         .set(QStringLiteral("cref1"), XMLGetNodeString(b, "ref1"))
         .set(QStringLiteral("cref2"), XMLGetNodeString(b, "ref2"))
@@ -131,13 +129,6 @@ QString bookingKey(int book, int day)
     return QStringLiteral("%1/%2").arg(book).arg(day);
 }
 
-// The days whose bookings are published: today and tomorrow.
-QList<int> liveDays()
-{
-    const QDate today = LocalToday();
-    return {JobDayFromDate(today), JobDayFromDate(today.addDays(1))};
-}
-
 const QStringList JobLists = {QStringLiteral("joblist"), QStringLiteral("complete")};
 
 PayShare completedShare(const QString &jobXml)
@@ -152,7 +143,7 @@ PayShare completedShare(const QString &jobXml)
 BookingServer::BookingServer(DevServer &server, JobStore &store, DespatchListStore &lists)
     : m_store(store), m_lists(lists)
 {
-    for (int day : liveDays())
+    for (int day : m_store.jobDays())
         for (int book : m_store.jobNumbers(day)) {
             const QString key = bookingKey(book, day);
             const pugi::xml_node b = m_store.booking(book, day);
@@ -175,7 +166,6 @@ BookingServer::BookingServer(DevServer &server, JobStore &store, DespatchListSto
 
 void BookingServer::publishBookings()
 {
-    const QList<int> days = liveDays();
     // Only a booking handed out since the last look can have changed: a
     // site of fifty thousand jobs is not written out again after every request.
     bool all = false;
@@ -193,15 +183,16 @@ void BookingServer::publishBookings()
         m_published.insert(key, text);
         publish(book, day, b, isNew);
     };
+    // Every day a booking is taken for is listed, as a real server lists old
+    // work: a booking made on yesterday's day after midnight (a form left
+    // open over it) and advanced work of any later day reach the lists.
     if (all) {
-        for (int day : days)
+        for (int day : m_store.jobDays())
             for (int book : m_store.jobNumbers(day))
                 look(book, day);
     } else {
-        // A job pushed before midnight is still on the lists after it.
         for (const auto &[book, day] : touched)
-            if (days.contains(day) || m_published.contains(bookingKey(book, day)))
-                look(book, day);
+            look(book, day);
     }
     // What was handed out here is not a change.
     m_store.takeTouched(&all);

@@ -20,10 +20,9 @@ class BookingServer : public QObject {
 public:
     BookingServer(DevServer &server, JobStore &store, DespatchListStore &lists);
 
-    // Pushes every job of today and tomorrow, and every job pushed before
-    // (yesterday's, after midnight), whose booking is new or has changed
-    // since it was last pushed (or, for the jobs the store held when this
-    // started, since then).
+    // Pushes every job, whatever its day, whose booking is new or has
+    // changed since it was last pushed (or, for the jobs the store held when
+    // this started, since then).
     void publishBookings();
 
 private:

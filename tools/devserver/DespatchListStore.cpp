@@ -8,6 +8,10 @@
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 
+#include <pugixml.hpp>
+
+#include <sstream>
+
 namespace devserver {
 
 namespace {
@@ -60,7 +64,58 @@ QString ListRecord::xml() const
 
 // ---- job lists -----------------------------------------------------------------------
 
-DespatchListStore::DespatchListStore(ListServer &lists) : m_lists(lists) {}
+DespatchListStore::DespatchListStore(ListServer &lists) : m_lists(lists)
+{
+    m_lists.setItemDressing([this](const QString &list, const QString &content) { return withDespatchNumbers(list, content); });
+}
+
+DespatchListStore::~DespatchListStore()
+{
+    m_lists.setItemDressing({});
+}
+
+QString DespatchListStore::despatchNumber(int drno) const
+{
+    const auto it = m_drivers.find(drno);
+    if (it == m_drivers.end())
+        return QString();
+    const QString despno = it->second.value(QStringLiteral("dr_despno")).trimmed();
+    return despno.isEmpty() ? QString::number(drno) : despno;
+}
+
+QString DespatchListStore::withDespatchNumbers(const QString &list, const QString &content) const
+{
+    const QString name = list.trimmed().toLower();
+    if (name != QLatin1String("joblist") && name != QLatin1String("complete"))
+        return content;
+    pugi::xml_document doc;
+    const QByteArray utf8 = content.toUtf8();
+    if (!doc.load_buffer(utf8.constData(), size_t(utf8.size())))
+        return content;
+    pugi::xml_node job = doc.document_element();
+    bool changed = false;
+    for (const auto &[driverAttr, despnoAttr] : {std::pair{"driver", "despno"}, std::pair{"driver2", "despno2"}}) {
+        const int drno = XMLGetNodeInteger(job, driverAttr);
+        // A driver the driver file does not hold keeps what the job says.
+        const QString despno = drno > 0 ? despatchNumber(drno) : QString();
+        if (drno > 0 && despno.isEmpty())
+            continue;
+        pugi::xml_attribute held = job.attribute(despnoAttr);
+        if (despno.isEmpty()) {
+            changed = job.remove_attribute(held) || changed;
+        } else if (!held || QString::fromUtf8(held.value()) != despno) {
+            if (!held)
+                held = job.append_attribute(despnoAttr);
+            held.set_value(despno.toUtf8().constData());
+            changed = true;
+        }
+    }
+    if (!changed)
+        return content;
+    std::ostringstream out;
+    job.print(out, "", pugi::format_raw);
+    return QString::fromStdString(out.str());
+}
 
 std::map<DespatchListStore::Key, ListRecord> &DespatchListStore::jobList(const QString &list)
 {

@@ -42,7 +42,12 @@ struct ListRecord {
 // server pushes them, and the answers of the console's driver load.
 class DespatchListStore {
 public:
+    // The store dresses the list port's jobs with their drivers' despatch
+    // numbers for as long as it lives.
     explicit DespatchListStore(ListServer &lists);
+    ~DespatchListStore();
+    DespatchListStore(const DespatchListStore &) = delete;
+    DespatchListStore &operator=(const DespatchListStore &) = delete;
 
     // Replaces everything with a small day: drivers, their positions and
     // lists, active and completed jobs.
@@ -105,6 +110,11 @@ private:
     ListItem keepJob(const QString &list, const ListRecord &job);
     // The available-drivers file, when the files are served.
     void publishAvailableDrivers();
+    // A job record of "joblist" or "complete" as the server sends it: with
+    // `despno` and `despno2`, the despatch numbers of its drivers, as the
+    // driver file gives them (none without a driver).
+    QString withDespatchNumbers(const QString &list, const QString &content) const;
+    QString despatchNumber(int drno) const;
 
     ListServer &m_lists;
     std::map<QString, std::map<Key, ListRecord>> m_jobs; // by lower-case list name

@@ -132,6 +132,7 @@ bool DevSite::start(const DevSiteOptions &options, QString *error)
 
     m_despatchLists = std::make_unique<DespatchListStore>(*m_lists);
     m_despatchLists->install(*m_server, m_refData.get());
+    m_instantPrices->followLists(*m_despatchLists);
     m_day = std::make_unique<DaySeeder>(options.plan);
     m_day->seed(*m_despatchLists, m_jobs.get());
     publishQueries(*m_lists, *m_jobs);

@@ -429,6 +429,14 @@ QList<int> JobStore::jobNumbers(int jobDay) const
     return books;
 }
 
+QList<int> JobStore::jobDays() const
+{
+    std::set<int> days;
+    for (const auto &[key, doc] : m_jobs)
+        days.insert(key.second);
+    return QList<int>(days.begin(), days.end());
+}
+
 pugi::xml_node JobStore::newStoredBooking(int book, int jobDay)
 {
     auto doc = std::make_unique<pugi::xml_document>();
@@ -573,17 +581,19 @@ void JobStore::applyWritten(pugi::xml_node stored, const pugi::xml_node &written
 
     // The job's pieces and weight are those of its drops, when its drops
     // carry them (a job kept from before holds its own).
-    int pieces = 0, weight = 0;
+    // A stop's weight keeps its fraction; the job's total is whole kilograms.
+    int pieces = 0;
+    Currency weight;
     bool counted = false;
     for (pugi::xml_node n = stored.first_child(); n; n = n.next_sibling())
         if (XMLNameIs(n, "stopaddress")) {
             pieces += XMLGetNodeInteger(n, "pieces");
-            weight += XMLGetNodeInteger(n, "weight");
-            counted = counted || XMLGetNodeInteger(n, "pieces") != 0 || XMLGetNodeInteger(n, "weight") != 0;
+            weight += XMLGetNodeCurrency(n, "weight");
+            counted = counted || XMLGetNodeInteger(n, "pieces") != 0 || !XMLGetNodeCurrency(n, "weight").isZero();
         }
     if (counted) {
         XMLSetAttribute(stored, "pieces", XMLGetString(pieces));
-        XMLSetAttribute(stored, "weight", XMLGetString(weight));
+        XMLSetAttribute(stored, "weight", XMLGetString(wholeKilos(weight)));
     }
 
     totalPrice(stored);
@@ -591,6 +601,11 @@ void JobStore::applyWritten(pugi::xml_node stored, const pugi::xml_node &written
     for (pugi::xml_node n = XMLFindChild(written, "note"); n; n = XMLNextSibling(n, "note"))
         keepNote(stored, XMLGetNodeString(n, "code"), XMLGetNodeString(n, "optr"),
                  ConvertDateTimeToYYYYMMDDHHMMSS(LocalNow()), XMLGetNodeString(n, "note"));
+}
+
+int JobStore::wholeKilos(Currency kg)
+{
+    return int(kg.rounded(0).raw() / Currency::Scale);
 }
 
 pugi::xml_node JobStore::findStop(const pugi::xml_node &booking, int stopid) const

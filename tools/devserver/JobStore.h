@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/Currency.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -59,6 +61,8 @@ public:
     // (seeded or cleared), when every booking must be looked at.
     std::set<std::pair<int, int>> takeTouched(bool *all);
     QList<int> jobNumbers(int jobDay) const;
+    // Every job day the store holds a booking for, earliest first.
+    QList<int> jobDays() const;
     // A new job from the console's written booking; its number.
     int addBooking(const pugi::xml_node &written, int jobDay, const QString &operatorName, const QString &despnote);
     // The console's written booking over a kept job; false when there is none.
@@ -107,6 +111,8 @@ public:
 
     // A booking's stops are its `puaddress` and `stopaddress` elements.
     static bool isStop(const pugi::xml_node &n);
+    // The job's weight as the lists carry it: whole kilograms, half up.
+    static int wholeKilos(Currency kg);
 
 private:
     using Key = std::pair<int, int>; // book, job day

@@ -172,8 +172,20 @@ void ListServer::Kept::reindex()
 void ListServer::setListItems(const QString &list, const QList<ListItem> &items)
 {
     Kept &kept = m_lists[key(list)];
-    kept.items = items;
+    kept.items.clear();
+    kept.items.reserve(items.size());
+    for (const ListItem &item : items)
+        kept.items << dressed(list, item);
     kept.reindex();
+}
+
+ListItem ListServer::dressed(const QString &list, const ListItem &item) const
+{
+    if (!m_dressing || item.type.compare(u"Insert", Qt::CaseInsensitive) != 0)
+        return item;
+    ListItem out = item;
+    out.content = m_dressing(list, item.content);
+    return out;
 }
 
 QList<ListItem> ListServer::listItems(const QString &list) const
@@ -220,16 +232,18 @@ void ListServer::keep(const QString &list, const ListItem &item)
 
 int ListServer::push(const QString &list, const ListItem &item)
 {
-    keep(list, item);
-    return sendToSubscribers(list, ListItemXml(list, item));
+    const ListItem sent = dressed(list, item);
+    keep(list, sent);
+    return sendToSubscribers(list, ListItemXml(list, sent));
 }
 
 int ListServer::pushBulk(const QString &list, const QList<ListItem> &items)
 {
     QString text = QStringLiteral("<bulk>");
     for (const ListItem &item : items) {
-        keep(list, item);
-        text += ListItemXml(list, item);
+        const ListItem sent = dressed(list, item);
+        keep(list, sent);
+        text += ListItemXml(list, sent);
     }
     text += QStringLiteral("</bulk>");
     return sendToSubscribers(list, text);

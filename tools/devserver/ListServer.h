@@ -92,6 +92,12 @@ public:
     QList<ListRequest> requests(const QString &type) const;
     void clearLog();
 
+    // What the despatch server adds to a list's records as they go out (a
+    // job's drivers' despatch numbers): applied to every Insert item pushed
+    // or kept from now on. It gives back the content, changed or not.
+    using ItemDressing = std::function<QString(const QString &list, const QString &content)>;
+    void setItemDressing(ItemDressing dressing) { m_dressing = std::move(dressing); }
+
     // Called for requests the server does not know itself (chat, zone requests…).
     void setRequestHandler(std::function<void(const ListRequest &)> handler) { m_handler = std::move(handler); }
 
@@ -114,6 +120,7 @@ private:
     bool sendMessage(int id, const QString &text);
     int sendToSubscribers(const QString &list, const QString &text);
     void keep(const QString &list, const ListItem &item);
+    ListItem dressed(const QString &list, const ListItem &item) const;
     Connection *connection(int id) const;
 
     QTcpServer *m_server;
@@ -127,6 +134,7 @@ private:
     std::map<QString, Kept> m_lists; // by lower-case name
     QList<ListRequest> m_requests;
     std::function<void(const ListRequest &)> m_handler;
+    ItemDressing m_dressing;
     int m_nextId = 1;
     int m_refreshChunk = 100;
     qint64 m_acks = 0;

@@ -55,10 +55,11 @@ CommandAnswer SendPrintRequest(const std::vector<TListJob> &jobs, const QString 
     AddPrintElements(request.root(), jobs, printer, labels, labelPerPiece);
     CommandAnswer answer;
     answer.answered = request.send(DCConvention::Sent);
-    // Any reply printed, unless its job element says the server could not.
+    // Printed only when the server's job element says so: a reply without
+    // one tells nothing of the printer.
     const pugi::xml_node reply = request.replyElement(QStringLiteral("job"));
     answer.silent = answer.answered && !reply;
-    answer.accepted = answer.answered && (!reply || IsSuccess(reply));
+    answer.accepted = answer.answered && reply && IsSuccess(reply);
     if (answer.refused())
         answer.reason = XMLGetNodeString(reply, "ERROR");
     return answer;
@@ -69,10 +70,13 @@ QString PrintOutcomeText(const CommandAnswer &answer, const QString &printer, bo
     const QString what = labels ? QStringLiteral("labels") : QStringLiteral("connotes");
     if (!answer.answered)
         return {};
-    if (!answer.accepted)
-        return CommandFailureText(QStringLiteral("The %1 could not be printed on %2.").arg(what, printer), answer);
     if (jobs == 0)
         return QStringLiteral("There were no jobs to print %1 for.").arg(what);
+    if (answer.silent)
+        return QStringLiteral("The %1 may not have been printed on %2.\rThe server did not say whether it printed them.")
+            .arg(what, printer);
+    if (!answer.accepted)
+        return CommandFailureText(QStringLiteral("The %1 could not be printed on %2.").arg(what, printer), answer);
     const QString thing = labels ? QStringLiteral("Labels") : QStringLiteral("Connotes");
     return jobs == 1 ? QStringLiteral("%1 for 1 job sent to the printer %2.").arg(thing, printer)
                      : QStringLiteral("%1 for %2 jobs sent to the printer %3.").arg(thing).arg(jobs).arg(printer);
@@ -84,7 +88,7 @@ void PrintOnServerPrinter(const std::vector<TListJob> &jobs, const QString &prin
     const QString outcome = PrintOutcomeText(answer, printer, labels, int(jobs.size()));
     if (!answer.answered)
         platform::Dialogs::message(QStringLiteral("Failed"));
-    else if (!answer.accepted)
+    else if (!answer.accepted && !jobs.empty())
         platform::Dialogs::error(outcome);
     else
         platform::Dialogs::information(outcome);

@@ -30,8 +30,8 @@ std::vector<std::pair<int, std::vector<TListJob>>> JobsByDriver(const std::vecto
 void AddPrintElements(pugi::xml_node root, const std::vector<TListJob> &jobs, const QString &printer, bool labels,
                       bool labelPerPiece);
 
-// The request on the main connection, sent even without jobs. Printed
-// unless no reply came or the server said it could not print (its reason).
+// The request on the main connection, sent even without jobs. Printed only
+// when the server's reply says so; its reason when it says it could not.
 CommandAnswer SendPrintRequest(const std::vector<TListJob> &jobs, const QString &printer, bool labels,
                                bool labelPerPiece);
 
@@ -40,7 +40,8 @@ CommandAnswer SendPrintRequest(const std::vector<TListJob> &jobs, const QString 
 QString PrintOutcomeText(const CommandAnswer &answer, const QString &printer, bool labels, int jobs);
 
 // The print sent and its outcome told: "Failed" when no reply came, the
-// server's reason when it could not print, else where it went.
+// server's reason when it could not print, that it may not have printed when
+// the reply does not say, else where it went.
 void PrintOnServerPrinter(const std::vector<TListJob> &jobs, const QString &printer, bool labels, bool labelPerPiece);
 
 }

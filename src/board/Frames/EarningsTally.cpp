@@ -5,6 +5,7 @@
 #include "jobs/TListJob.h"
 #include "jobs/TdriverDetails.h"
 #include "link/TDListComms.h"
+#include "link/ZELTools.h"
 
 namespace {
 bool CountsAsAllocated(const TListJob &job)
@@ -17,8 +18,14 @@ void ClearEarnings(TDriverListHandler &drivers)
     for (const auto &d : drivers.driverList()) {
         d->drEarn = Currency();
         d->drAEarn = Currency();
+        d->drTodayEarn = Currency();
     }
 }
+}
+
+QDate EarningsDay(const TListJob &job)
+{
+    return job.time.isValid() ? job.time.date() : job.time_a.date();
 }
 
 QList<int> EarningsTally::jobChanged(List list, const JobKey &key, const TListJob *job)
@@ -29,14 +36,19 @@ QList<int> EarningsTally::jobChanged(List list, const JobKey &key, const TListJo
         const auto sum = s.byDriver.find(it->drno);
         if (sum != s.byDriver.end())
             *sum = *sum - it->pay;
+        Currency &daySum = s.byDriverDay[{it->drno, it->day}];
+        daySum = daySum - it->pay;
         touched << it->drno;
         s.shares.erase(it);
     }
     if (!job || !CountsAsAllocated(*job))
         return touched;
-    s.shares.insert(key, Share{job->drno, job->pay});
-    Currency &sum = s.byDriver[job->drno];
-    sum = sum + job->pay;
+    const Share share{job->drno, job->pay, EarningsDay(*job).toJulianDay()};
+    s.shares.insert(key, share);
+    Currency &sum = s.byDriver[share.drno];
+    sum = sum + share.pay;
+    Currency &daySum = s.byDriverDay[{share.drno, share.day}];
+    daySum = daySum + share.pay;
     if (!touched.contains(job->drno))
         touched << job->drno;
     return touched;
@@ -49,7 +61,16 @@ QList<int> EarningsTally::clear(List list)
     return had;
 }
 
-void EarningsTally::apply(TDriverListHandler &drivers) const
+Currency EarningsTally::todayOf(int drno, const QDate &today) const
+{
+    Currency sum;
+    for (const Sums *s : {&m_active, &m_completed})
+        if (const auto it = s->byDriverDay.find({drno, today.toJulianDay()}); it != s->byDriverDay.end())
+            sum = sum + it->second;
+    return sum;
+}
+
+void EarningsTally::apply(TDriverListHandler &drivers, const QDate &today) const
 {
     ClearEarnings(drivers);
     const auto put = [&](const Sums &s, Currency TdriverDetails::*field) {
@@ -59,24 +80,30 @@ void EarningsTally::apply(TDriverListHandler &drivers) const
     };
     put(m_active, &TdriverDetails::drAEarn);
     put(m_completed, &TdriverDetails::drEarn);
+    for (const auto &d : drivers.driverList())
+        d->drTodayEarn = todayOf(d->drNumber, today);
 }
 
-void EarningsTally::apply(TDriverListHandler &drivers, int drno) const
+void EarningsTally::apply(TDriverListHandler &drivers, int drno, const QDate &today) const
 {
     if (TdriverDetails *d = drivers.GetDriverDetails(drno)) {
         d->drAEarn = m_active.byDriver.value(drno);
         d->drEarn = m_completed.byDriver.value(drno);
+        d->drTodayEarn = todayOf(drno, today);
     }
 }
 
-void RecomputeEarnings(TDriverListHandler &drivers, const TJobListHandler &jobs)
+void RecomputeEarnings(TDriverListHandler &drivers, const TJobListHandler &jobs, const QDate &today)
 {
     ClearEarnings(drivers);
     auto add = [&](const TListJob &job, Currency TdriverDetails::*field) {
         if (!CountsAsAllocated(job))
             return;
-        if (TdriverDetails *d = drivers.GetDriverDetails(job.drno))
+        if (TdriverDetails *d = drivers.GetDriverDetails(job.drno)) {
             d->*field = d->*field + job.pay;
+            if (EarningsDay(job) == today)
+                d->drTodayEarn = d->drTodayEarn + job.pay;
+        }
     };
     jobs.ForEachActiveJob([&](const TListJob &job) { add(job, &TdriverDetails::drAEarn); });
     jobs.ForEachCompletedJob([&](const TListJob &job) { add(job, &TdriverDetails::drEarn); });
@@ -121,7 +148,7 @@ EarningsFeed::~EarningsFeed()
 void EarningsFeed::applyAll()
 {
     if (m_bothIn && dlHandler)
-        m_tally.apply(*dlHandler);
+        m_tally.apply(*dlHandler, GetTimeNow().date());
 }
 
 void EarningsFeed::follow(EarningsTally::List list, int action, const JobKey &key, const TListJob *job)
@@ -136,8 +163,9 @@ void EarningsFeed::follow(EarningsTally::List list, int action, const JobKey &ke
     }
     if (!m_bothIn || !dlHandler)
         return;
+    const QDate today = GetTimeNow().date();
     for (int drno : std::as_const(touched)) {
-        m_tally.apply(*dlHandler, drno);
+        m_tally.apply(*dlHandler, drno, today);
         emit driverChanged(drno);
     }
 }

@@ -3,21 +3,30 @@
 #include "jobs/JobKey.h"
 #include "link/Currency.h"
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QObject>
 
+#include <map>
 #include <memory>
+#include <utility>
 
 class TDriverListHandler;
 class TJobListHandler;
 class TListJob;
 
+// The day a job's pay is earned on: the day of its ready time, as the
+// heading bar counts a day's work, or of its allocation when it has none.
+QDate EarningsDay(const TListJob &job);
+
 // Every driver's pay of allocated work, kept from the job lists' pushes:
-// active jobs sum into drAEarn, completed jobs into drEarn; jobs not
-// allocated (or preallocated only) and jobs of drivers not in the cache add
-// nothing. Each pushed job takes back what it added before and adds what it
-// adds now, so a push costs the drivers it touched, not a walk of the day.
+// active jobs sum into drAEarn, completed jobs into drEarn, and the work of
+// today (by EarningsDay) of both lists into drTodayEarn; jobs not allocated
+// (or preallocated only) and jobs of drivers not in the cache add nothing.
+// Each pushed job takes back what it added before and adds what it adds
+// now, so a push costs the drivers it touched, not a walk of the day. The
+// sums are kept by day, so a new day needs no walk either.
 class EarningsTally {
 public:
     enum class List { Active, Completed };
@@ -26,26 +35,30 @@ public:
     QList<int> jobChanged(List list, const JobKey &key, const TListJob *job);
     // Gives the drivers that had sums in the list.
     QList<int> clear(List list);
-    // drAEarn and drEarn of every driver in the cache from the sums.
-    void apply(TDriverListHandler &drivers) const;
+    // drAEarn, drEarn and drTodayEarn of every driver in the cache from the
+    // sums, today being the server's date.
+    void apply(TDriverListHandler &drivers, const QDate &today) const;
     // The same for one driver, when the cache holds him.
-    void apply(TDriverListHandler &drivers, int drno) const;
+    void apply(TDriverListHandler &drivers, int drno, const QDate &today) const;
 
 private:
     struct Share {
         int drno = 0;
         Currency pay;
+        qint64 day = 0; // EarningsDay as a Julian day
     };
     struct Sums {
         QHash<JobKey, Share> shares;
         QHash<int, Currency> byDriver;
+        std::map<std::pair<int, qint64>, Currency> byDriverDay;
     };
     Sums &sums(List list) { return list == List::Active ? m_active : m_completed; }
+    Currency todayOf(int drno, const QDate &today) const;
     Sums m_active, m_completed;
 };
 
 // The same sums worked out afresh from every job the lists hold.
-void RecomputeEarnings(TDriverListHandler &drivers, const TJobListHandler &jobs);
+void RecomputeEarnings(TDriverListHandler &drivers, const TJobListHandler &jobs, const QDate &today);
 
 // The one tally every open earnings panel shows, kept in the shared driver
 // records: it follows both job lists from the first panel's opening to the

@@ -5,6 +5,7 @@
 #include "board/Frames/SuburbPopup.h"
 #include "board/TFZELDespatch.h"
 #include "board/grid/ColumnFit.h"
+#include "board/grid/RowChoice.h"
 #include "jobs/Suburbs.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 QPointer<TFJobSearch> FJobSearch;
 
@@ -100,6 +102,11 @@ TFJobSearch::TFJobSearch(QWidget *parent) : QDialog(parent, Qt::Window | Qt::Win
     connect(SearchButton, &QPushButton::clicked, this, &TFJobSearch::Search);
     connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFJobSearch::SortBy);
     connect(Grid, &QTableWidget::cellClicked, this, [this](int row, int) { ShowResult(row + 1); });
+    // The board follows the result the keys highlight, as it does a click.
+    connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+        if (std::exchange(m_keyMove, false) && current.isValid())
+            ShowResult(current.row() + 1);
+    });
     Grid->installEventFilter(this);
 }
 
@@ -191,6 +198,11 @@ bool TFJobSearch::eventFilter(QObject *watched, QEvent *event)
                 JobNoExit();
             }
             return EnterMovesFocus(this, event);
+        }
+        if (watched == Grid && RowChoice::movesRow(ke->key())) {
+            // Only the move the key makes while it is handled is the key's.
+            m_keyMove = true;
+            QMetaObject::invokeMethod(this, [this] { m_keyMove = false; }, Qt::QueuedConnection);
         }
         if (ke->key() == Qt::Key_Down && (watched == FromSuburb || watched == ToSuburb)) {
             const bool pickup = watched == FromSuburb;

@@ -80,6 +80,8 @@ private:
     static const TListJob *jobOf(const Found &f);
     int resultRow(const JobKey &key) const; // from 0; -1 when not listed
     std::vector<Found> jl;
+    // A key that moves the results' highlight is being handled.
+    bool m_keyMove = false;
 };
 
 // The open window; null while none is open.

@@ -76,7 +76,8 @@ QString TframeDriverEarnings::text(const TdriverDetails &d, int column) const
 {
     switch (column) {
     case 0: return DriverDisplayNo(d);
-    case 1: return EarningsText(d.drEarn + d.drAEarn);
+    // Today's work only: yesterday's pay is not today's after midnight.
+    case 1: return EarningsText(d.drTodayEarn);
     case 2: return EarningsText(d.drAEarn + d.drPay);
     default: return {};
     }

@@ -90,6 +90,13 @@ void UnallocatedTimeColour(const TListJob &j, const QDateTime &now, QColor &f)
     }
 }
 
+// A time of the Times Up column, dated as the Ready column dates its time:
+// a job left from yesterday does not look due today.
+QString UnallocTimesUpText(const QDateTime &t)
+{
+    return PrintListTime(t, t.date() == GetTimeNow().date() && !PrefForceFullDateTime, __global_usa);
+}
+
 bool UnallocZoneArea(int sa)
 {
     return PrefZoneColouringAndSorting && sa >= 1 && sa <= 49 && __global_colourareas[size_t(sa)];
@@ -103,10 +110,10 @@ QString UnallocatedCells::GetETDTime(const TListJob &j)
     if (PrefETDFromAllocation)
         return QString();
     if (!PrefShowUnallocETD)
-        return ZELPrintTime(j.time);
+        return UnallocTimesUpText(j.time);
     if (j.timesup <= 0)
         return QString();
-    return ZELPrintTime(DueTime(j));
+    return UnallocTimesUpText(DueTime(j));
 }
 
 bool UnallocatedCells::GetLateDelivery(const TListJob &j)

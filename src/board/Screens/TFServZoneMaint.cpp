@@ -3,6 +3,7 @@
 #include "board/Screens/SuburbGrids.h"
 #include "board/Screens/SuburbListModel.h"
 #include "board/Screens/TFServAreaNames.h"
+#include "link/FigureFields.h"
 #include "platform/Dialogs.h"
 
 #include <QGridLayout>
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <limits>
 
 TFServZoneMaint::TFServZoneMaint(QWidget *parent)
     : QDialog(parent)
@@ -114,7 +117,7 @@ void TFServZoneMaint::ShowZone(int zone)
 {
     zoneModel->setList(zone >= 0 ? &data.zones[zone].suburbs : nullptr);
     if (zone >= 0)
-        advNotice->setText(QString::number(data.zones[zone].advNotice));
+        ShowFigureIn(advNotice, qint64(data.zones[zone].advNotice));
     else
         advNotice->clear();
 }
@@ -165,9 +168,12 @@ void TFServZoneMaint::AdvanceNoticeLeft()
     const int zone = SelectedZone();
     if (zone < 0)
         return;
-    bool ok = false;
-    const int minutes = advNotice->text().trimmed().toInt(&ok);
-    data.zones[zone].advNotice = ok ? minutes : 0;
+    // Minutes that are no whole figure are refused in words, never made a 0.
+    FigureRule rule(QStringLiteral("Advance Notice"));
+    rule.maximum = Currency::fromUnits(std::numeric_limits<int>::max());
+    qint64 minutes = 0;
+    if (TakeFieldWhole(advNotice, rule, minutes))
+        data.zones[zone].advNotice = int(minutes);
 }
 
 void TFServZoneMaint::AddClick()

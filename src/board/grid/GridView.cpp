@@ -309,10 +309,9 @@ void GridTableView::revealRowFoot(int row)
     const int room = viewport()->height();
     if (top < 0 || top >= room || top + rowHeight(row) <= room)
         return;
-    QScrollBar *across = horizontalScrollBar();
-    const int left = across->value();
+    if (RowAnchor *anchor = RowAnchor::of(this))
+        anchor->scrolledForChoice();
     scrollTo(model()->index(row, 0, rootIndex()), EnsureVisible);
-    across->setValue(left);
 }
 
 void GridTableView::bringRowIntoView(int row)
@@ -322,9 +321,22 @@ void GridTableView::bringRowIntoView(int row)
     updateGeometries();
     if (onScreen(row))
         return;
+    if (RowAnchor *anchor = RowAnchor::of(this))
+        anchor->scrolledForChoice();
+    scrollTo(model()->index(row, 0, rootIndex()), EnsureVisible);
+}
+
+void GridTableView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (selectionBehavior() != SelectRows) {
+        QTableView::scrollTo(index, hint);
+        return;
+    }
+    // A row is shown by its place in the list: the columns stay where they
+    // are, whichever cell of it was clicked.
     QScrollBar *across = horizontalScrollBar();
     const int left = across->value();
-    scrollTo(model()->index(row, 0, rootIndex()), EnsureVisible);
+    QTableView::scrollTo(index, hint);
     across->setValue(left);
 }
 

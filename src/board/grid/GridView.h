@@ -35,6 +35,8 @@ public:
     // view, which leaves every row on screen where it is drawn: nothing
     // moves on screen, and only what changed there is drawn again.
     void scrollKeepingRows(int value);
+    // Whole rows selected: showing a row scrolls up or down only.
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     // No type-ahead: a character typed in a grid is its panel's key (a
     // driver number, an action), and must not move the row chosen.
     void keyboardSearch(const QString &) override {}

@@ -2,6 +2,8 @@
 
 #include "board/grid/GridView.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -20,14 +22,19 @@ RowAnchor::RowAnchor(QTableView *view) : QObject(view), m_view(view)
     view->viewport()->installEventFilter(this);
     // The hand's moves over the rows, with no button held, reach the grid.
     view->viewport()->setMouseTracking(true);
-    m_rest = new QTimer(this);
-    m_rest->setObjectName(QStringLiteral("HandAtRest"));
-    m_rest->setSingleShot(true);
-    m_rest->setInterval(8000);
-    connect(m_rest, &QTimer::timeout, this, [this] {
-        if (!m_pressed)
-            letGo();
-    });
+    m_longest = new QTimer(this);
+    m_longest->setObjectName(QStringLiteral("LongestWait"));
+    m_longest->setSingleShot(true);
+    m_longest->setInterval(LongestWaitMs);
+    connect(m_longest, &QTimer::timeout, this, [this] { releaseWaiting(); });
+    // While lines wait, the hold is looked at again now and then: a leaving
+    // or a release the grid never saw ends it all the same.
+    m_recheck = new QTimer(this);
+    m_recheck->setInterval(200);
+    connect(m_recheck, &QTimer::timeout, this, [this] { endHold(); });
+    // The scroll bar moved by the despatcher: dragged, clicked, or the wheel
+    // over the rows.
+    connect(view->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_ownScroll = true; });
 }
 
 RowAnchor *RowAnchor::keep(QTableView *view)
@@ -51,8 +58,8 @@ void RowAnchor::follow(QAbstractItemModel *model)
     m_connections.clear();
     m_shown.clear();
     m_taken = false;
-    m_waiting.clear();
-    markWaiting();
+    // The view's rows heading keeps what it hid across a change of model.
+    showAllRows();
     m_model = model;
     if (!model)
         return;
@@ -67,13 +74,14 @@ void RowAnchor::follow(QAbstractItemModel *model)
         connect(model, &QAbstractItemModel::rowsRemoved, this, after),
         connect(model, &QAbstractItemModel::rowsAboutToBeMoved, this, before),
         connect(model, &QAbstractItemModel::rowsMoved, this, after),
-        // A reset lets go of every row: nothing to hold on to.
+        // A reset lets go of every row: nothing to hold on to. The rows
+        // heading would keep the rows hidden by their numbers, which after
+        // the reset are other lines: the newest hidden, older ones in view.
         connect(model, &QAbstractItemModel::modelAboutToBeReset, this,
                 [this] {
                     m_shown.clear();
                     m_taken = false;
-                    m_waiting.clear();
-                    markWaiting();
+                    showAllRows();
                 }),
     };
     // A waiting line made current (a key, a broadcast) shows with the others.
@@ -107,11 +115,17 @@ void RowAnchor::take()
     if (first < 0)
         return;
     // At the top of the list the grid stays there, what comes first
-    // showing, unless the pointer holds the rows where they are.
+    // showing, unless the pointer holds the rows where they are and the
+    // heading row can count what waits.
     const QScrollBar *bar = m_view->verticalScrollBar();
-    m_atTop = bar->value() == bar->minimum();
-    if (m_atTop && !holding())
+    m_atTop = atTop();
+    if (m_atTop && (!holding() || m_view->horizontalHeader()->isHidden())) {
+        // Lines held till now show with the newcomer, once the rows are laid
+        // out anew (the rows heading restores what was hidden as it lays out).
+        if (!m_waiting.empty())
+            QMetaObject::invokeMethod(this, [this] { endHold(); }, Qt::QueuedConnection);
         return;
+    }
     const int rows = m_model->rowCount(m_view->rootIndex());
     const int room = m_view->viewport()->height();
     m_value = bar->value();
@@ -185,8 +199,12 @@ void RowAnchor::holdAbove(const Shown &anchor, const std::vector<Shown> &shown)
         m_waiting.emplace_back(m_model->index(r, 0, m_view->rootIndex()));
         held = true;
     }
-    if (held)
-        markWaiting();
+    if (!held)
+        return;
+    markWaiting();
+    if (!m_longest->isActive())
+        m_longest->start();
+    m_recheck->start();
 }
 
 void RowAnchor::scrollTo(int value)
@@ -220,6 +238,8 @@ int RowAnchor::waiting() const
 
 void RowAnchor::releaseWaiting()
 {
+    m_longest->stop();
+    m_recheck->stop();
     const std::vector<QPersistentModelIndex> waiting = std::exchange(m_waiting, {});
     markWaiting();
     if (!m_model || m_view->model() != m_model)
@@ -241,6 +261,72 @@ void RowAnchor::releaseWaiting()
         scrollTo(bar->value() + shift);
 }
 
+void RowAnchor::showAllRows()
+{
+    m_longest->stop();
+    m_recheck->stop();
+    m_waiting.clear();
+    markWaiting();
+    if (m_view->verticalHeader()->hiddenSectionCount() == 0)
+        return;
+    const int rows = m_view->verticalHeader()->count();
+    for (int r = 0; r < rows; ++r)
+        if (m_view->isRowHidden(r))
+            m_view->setRowHidden(r, false);
+}
+
+bool RowAnchor::atTop() const
+{
+    const QScrollBar *bar = m_view->verticalScrollBar();
+    return bar->value() == bar->minimum();
+}
+
+bool RowAnchor::pointerOnRows() const
+{
+    const QWidget *rows = m_view->viewport();
+    return rows->isVisible() && rows->rect().contains(rows->mapFromGlobal(QCursor::pos()));
+}
+
+bool RowAnchor::blockedByDialog() const
+{
+    const QWidget *modal = QApplication::activeModalWidget();
+    return modal && modal != m_view->window() && !modal->isAncestorOf(m_view);
+}
+
+bool RowAnchor::holding() const
+{
+    if (blockedByDialog())
+        return false;
+    // A pointer whose leaving never reached the grid (a window opened over
+    // it, a menu) holds nothing where it no longer is; nor does a press whose
+    // release went elsewhere (a drag), once the window system says no
+    // button is down.
+    const bool pressing = m_pressed && (!m_pressFromSystem || QGuiApplication::mouseButtons() != Qt::NoButton);
+    return pressing || (m_pointerIn && pointerOnRows());
+}
+
+void RowAnchor::setLongestWait(int ms)
+{
+    m_longest->setInterval(ms);
+}
+
+void RowAnchor::scrolledForChoice()
+{
+    m_ownScroll = true;
+}
+
+void RowAnchor::settlePress()
+{
+    // Settled once the press, and the dialog it opened, are over.
+    if (m_pressed || blockedByDialog())
+        return;
+    const bool back = std::exchange(m_pressAtTop, false) && !m_ownScroll;
+    if (!back || atTop() || !m_model || m_view->model() != m_model)
+        return;
+    QScrollBar *bar = m_view->verticalScrollBar();
+    bar->setValue(bar->minimum());
+}
+
 void RowAnchor::endHold()
 {
     if (holding())
@@ -251,33 +337,36 @@ void RowAnchor::endHold()
 
 void RowAnchor::letGo()
 {
-    m_rest->stop();
     m_pointerIn = false;
+    m_pressed = false;
     endHold();
 }
 
 void RowAnchor::markWaiting()
 {
     const int count = waiting();
-    if (count == 0) {
+    const QHeaderView *heading = m_view->horizontalHeader();
+    if (count == 0 || heading->isHidden()) {
         if (m_mark)
             m_mark->hide();
         return;
     }
     if (!m_mark) {
-        // Over the top of the rows, on the grid itself so that scrolling
-        // leaves it where it is; a press goes through it to the row under it.
+        // On the heading row, never over a row's cells; on the grid itself
+        // so that scrolling sideways leaves it where it is.
         m_mark = new QLabel(m_view);
         m_mark->setObjectName(QStringLiteral("WaitingLines"));
         m_mark->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_mark->setStyleSheet(QStringLiteral("QLabel { background: #FFF3A0; color: black; border: 1px solid #808080;"
                                              " padding: 0px 4px; }"));
-        m_mark->setToolTip(QStringLiteral("New lines wait above until the pointer leaves the list"));
     }
+    m_mark->setFont(heading->font());
     m_mark->setText(QStringLiteral("\u25B2 %1 new").arg(count));
     m_mark->adjustSize();
-    const QRect rows = m_view->viewport()->geometry();
-    m_mark->move(rows.right() - m_mark->width() - 2, rows.top() + 1);
+    const QRect over = heading->geometry();
+    const int height = std::min(m_mark->height(), over.height());
+    m_mark->setGeometry(over.right() - m_mark->width() - 1, over.top() + (over.height() - height) / 2,
+                        m_mark->width(), height);
     m_mark->show();
     m_mark->raise();
 }
@@ -296,6 +385,8 @@ bool RowAnchor::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
     case QEvent::Hide:
     case QEvent::Resize:
+    case QEvent::WindowBlocked:
+    case QEvent::WindowUnblocked:
         break;
     default:
         return QObject::eventFilter(watched, event);
@@ -311,10 +402,10 @@ bool RowAnchor::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::MouseMove:
         // The hand moving over the rows, not a grid that came up under a
-        // pointer left where it was.
+        // pointer left where it was; with no button held, no press is under way.
         if (onRows && static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton) {
             m_pointerIn = true;
-            m_rest->start();
+            m_pressed = false;
         }
         break;
     case QEvent::Leave:
@@ -328,19 +419,43 @@ bool RowAnchor::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonDblClick:
         if (onRows) {
             m_pressed = true;
-            m_rest->start();
+            m_pressFromSystem = QGuiApplication::mouseButtons() != Qt::NoButton;
+            m_pressAtTop = atTop();
+            m_ownScroll = false;
+            // A press never scrolls the grid: the view would bring a row the
+            // grid's foot cuts into view a moment after a press on it (while
+            // the dialog of a double click is up, say), the list then no
+            // longer at its top and the rows under the pointer moved.
+            if (m_view->hasAutoScroll()) {
+                m_view->setAutoScroll(false);
+                QMetaObject::invokeMethod(this, [this] { m_view->setAutoScroll(true); }, Qt::QueuedConnection);
+            }
         }
         break;
     case QEvent::MouseButtonRelease:
         if (onRows) {
             m_pressed = static_cast<QMouseEvent *>(event)->buttons() != Qt::NoButton;
-            m_rest->start();
             endHold();
+            // Once the view and the panel have handled it.
+            QMetaObject::invokeMethod(this, [this] { settlePress(); }, Qt::QueuedConnection);
         }
         break;
     case QEvent::KeyPress:
-        if (watched == m_view && !m_pressed)
+        if (watched == m_view) {
+            m_ownScroll = true;
+            if (!m_pressed)
+                letGo();
+        }
+        break;
+    // A dialog came up over the grid's window: the press that opened it is
+    // over (its release goes to the dialog), and the hand is on the dialog.
+    case QEvent::WindowBlocked:
+        if (watched == m_view)
             letGo();
+        break;
+    case QEvent::WindowUnblocked:
+        if (watched == m_view)
+            QMetaObject::invokeMethod(this, [this] { settlePress(); }, Qt::QueuedConnection);
         break;
     case QEvent::Hide:
         m_pointerIn = m_pressed = false;

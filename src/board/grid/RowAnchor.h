@@ -23,23 +23,35 @@ class QTimer;
 // A list at its top stays at its top, so that what comes first shows,
 // except while the pointer is over the rows or a press on them is under
 // way: then the lines that come above the rows in view wait there, hidden,
-// a mark on the grid counting them, and show once the pointer has left.
-// A hand that rests (no move or press over the rows for a while) or goes
-// to the keyboard ends the hold too: new work never waits unseen for long.
+// counted by a mark on the grid's heading row, and show once the pointer
+// has left. The hold is short: no line waits longer than a few seconds
+// whatever the hand does, none waits while a dialog is up over the grid or
+// once the hand has gone to the keyboard, and a grid with no heading row to
+// count them on holds nothing. A list at its top that a press or its dialog
+// left below it (and not the despatcher's own scrolling) goes back to it.
 class RowAnchor : public QObject {
     Q_OBJECT
 public:
+    // A few seconds: long enough to aim a click, short enough that new work
+    // is never missed.
+    static constexpr int LongestWaitMs = 3000;
+
     // The anchor of the view, made the first time; it follows the view's
     // model as it is now (call it again after setModel). The view owns it.
     static RowAnchor *keep(QTableView *view);
     // The view's anchor; null when it has none.
     static RowAnchor *of(const QTableView *view);
 
-    // The pointer moved over the rows and is still there, or a press on
-    // them is under way.
-    bool holding() const { return m_pointerIn || m_pressed; }
+    // The pointer is over the rows, or a press on them is under way, and no
+    // dialog is up over the grid's window.
+    bool holding() const;
     // The lines waiting above the rows in view.
     int waiting() const;
+    // How long a line may wait at the most (tests shorten it).
+    void setLongestWait(int ms);
+    // The scroll that follows shows a row the despatcher chose (a job found,
+    // the row toolbar he opened): his own, which the grid keeps.
+    void scrolledForChoice();
 
 signals:
     // The pointer has left the rows with no press under way; the lines that
@@ -69,16 +81,25 @@ private:
     void scrollTo(int value);
     // The rows shown (not waiting) above row.
     int shownAbove(int row) const;
+    bool atTop() const;
+    bool pointerOnRows() const;
+    bool blockedByDialog() const;
     // At the top while held: what came above the anchor waits, hidden.
     void holdAbove(const Shown &anchor, const std::vector<Shown> &shown);
     void endHold();
-    // The hand went to the keyboard or has rested: the hold ends even with
-    // the pointer still over the rows.
+    // The hand went to the keyboard, or a dialog came up: the hold ends even
+    // with the pointer still over the rows.
     void letGo();
     // The waiting lines show, the rows in view staying where they are
     // unless the list is at its top.
     void releaseWaiting();
+    // Every row the hold hid shows again, where the view would no longer
+    // know which they are (a reset).
+    void showAllRows();
     void markWaiting();
+    // A press (and the dialog it opened) is over: a list it left below its
+    // top goes back there.
+    void settlePress();
 
     QTableView *m_view;
     QPointer<QAbstractItemModel> m_model;
@@ -89,7 +110,15 @@ private:
     bool m_atTop = false; // taken at the top while held
     bool m_pointerIn = false;
     bool m_pressed = false;
+    // The window system told of the press (it tells when the buttons are up).
+    bool m_pressFromSystem = false;
     std::vector<QPersistentModelIndex> m_waiting;
     QLabel *m_mark = nullptr;
-    QTimer *m_rest = nullptr;
+    // Started as the first line waits, never again until they show.
+    QTimer *m_longest = nullptr;
+    QTimer *m_recheck = nullptr;
+    // A press on the rows began with the list at its top, and nothing the
+    // despatcher did himself has scrolled it since.
+    bool m_pressAtTop = false;
+    bool m_ownScroll = false;
 };

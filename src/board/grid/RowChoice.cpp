@@ -1,18 +1,26 @@
 #include "board/grid/RowChoice.h"
 
 #include "board/grid/GridModel.h"
+#include "board/grid/RowAnchor.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTableView>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
-// The keys with which a view moves its current row.
-bool MovesRow(int key)
+// How many item rows on each side keep the keyboard's place: enough for
+// the neighbours of a job to leave with it.
+constexpr int kPlaceRows = 8;
+
+}
+
+bool RowChoice::movesRow(int key)
 {
     switch (key) {
     case Qt::Key_Up:
@@ -23,8 +31,6 @@ bool MovesRow(int key)
     case Qt::Key_End: return true;
     default: return false;
     }
-}
-
 }
 
 RowChoice::RowChoice(QAbstractItemView *view) : QObject(view), m_view(view), m_viewport(view->viewport())
@@ -53,16 +59,29 @@ RowChoice *RowChoice::of(const QAbstractItemView *view)
 void RowChoice::followSelectionModel()
 {
     disconnect(m_current);
-    disconnect(m_model);
+    for (const QMetaObject::Connection &c : m_model)
+        disconnect(c);
+    m_model.clear();
     m_chosen = QPersistentModelIndex();
     m_pointer = QPersistentModelIndex();
     m_pressed = QPersistentModelIndex();
+    dropPlace();
     if (QItemSelectionModel *s = m_view->selectionModel())
         m_current = connect(s, &QItemSelectionModel::currentChanged, this,
                             [this](const QModelIndex &current) { currentChanged(current); });
-    // A reset lets go of every row; the choice goes with them.
-    if (QAbstractItemModel *model = m_view->model())
-        m_model = connect(model, &QAbstractItemModel::modelReset, this, [this] { forget(); });
+    QAbstractItemModel *model = m_view->model();
+    if (!model)
+        return;
+    m_model = {
+        // A reset lets go of every row; the choice and the place go with them.
+        connect(model, &QAbstractItemModel::modelReset, this,
+                [this] {
+                    forget();
+                    dropPlace();
+                }),
+        connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { notePlace(); }),
+        connect(model, &QAbstractItemModel::layoutChanged, this, [this] { keepPlace(); }),
+    };
 }
 
 size_t RowChoice::identityOf(int row) const
@@ -100,17 +119,101 @@ void RowChoice::choose(int row)
         forget();
         return;
     }
+    chooseIndex(model->index(row, 0));
+}
+
+void RowChoice::chooseIndex(const QModelIndex &index)
+{
+    dropPlace();
     // Chosen before the view moves, so that the panel's own handlers of
     // the move already find the row chosen.
-    const QModelIndex index = model->index(row, 0);
     take(index);
+    // The view scrolls to show it: the despatcher's own choice.
+    if (RowAnchor *anchor = RowAnchor::of(qobject_cast<QTableView *>(m_view)))
+        anchor->scrolledForChoice();
     m_choosing = true;
     m_view->setCurrentIndex(index);
     m_choosing = false;
 }
 
+bool RowChoice::isItemRow(int row) const
+{
+    const QAbstractItemModel *model = m_view->model();
+    if (!model || row < 0 || row >= model->rowCount())
+        return false;
+    const QModelIndex index = model->index(row, 0);
+    if (!(index.flags() & Qt::ItemIsSelectable))
+        return false;
+    return !qobject_cast<const GridModel *>(model) || !index.data(GridModel::GroupRole).toBool();
+}
+
+std::vector<QPersistentModelIndex> RowChoice::itemRowsFrom(int row, int step) const
+{
+    std::vector<QPersistentModelIndex> out;
+    const QAbstractItemModel *model = m_view->model();
+    for (; model && row >= 0 && row < model->rowCount() && int(out.size()) < kPlaceRows; row += step)
+        if (isItemRow(row))
+            out.emplace_back(model->index(row, 0));
+    return out;
+}
+
+void RowChoice::notePlace()
+{
+    const QModelIndex current = m_view->currentIndex();
+    m_hadCurrent = current.isValid();
+    if (m_hadCurrent) {
+        m_placeColumn = current.column();
+        m_below = itemRowsFrom(current.row() + 1, 1);
+        m_above = itemRowsFrom(current.row() - 1, -1);
+        return;
+    }
+    if (!m_placeKept)
+        return;
+    // The neighbours may leave in their turn: the place is kept by the
+    // nearest of them still there, and those beyond it.
+    const auto renew = [this](std::vector<QPersistentModelIndex> &rows, int step) {
+        const auto left = std::find_if(rows.begin(), rows.end(), [](const QPersistentModelIndex &r) { return r.isValid(); });
+        rows = left == rows.end() ? std::vector<QPersistentModelIndex>() : itemRowsFrom(left->row(), step);
+    };
+    renew(m_below, 1);
+    renew(m_above, -1);
+}
+
+void RowChoice::keepPlace()
+{
+    if (std::exchange(m_hadCurrent, false) && !m_view->currentIndex().isValid())
+        m_placeKept = true;
+    if (!m_placeKept)
+        dropPlace();
+}
+
+void RowChoice::dropPlace()
+{
+    m_placeKept = false;
+    m_hadCurrent = false;
+    m_below.clear();
+    m_above.clear();
+}
+
+QModelIndex RowChoice::fromPlace(bool down) const
+{
+    const auto *table = qobject_cast<const QTableView *>(m_view);
+    const auto nearest = [&](const std::vector<QPersistentModelIndex> &rows) -> QModelIndex {
+        for (const QPersistentModelIndex &r : rows)
+            if (r.isValid() && isItemRow(r.row()) && !(table && table->isRowHidden(r.row())))
+                return r.model()->index(r.row(), std::min(m_placeColumn, r.model()->columnCount() - 1));
+        return {};
+    };
+    // At an end of the list the arrow chooses the item on the other side.
+    const QModelIndex to = nearest(down ? m_below : m_above);
+    return to.isValid() ? to : nearest(down ? m_above : m_below);
+}
+
 void RowChoice::currentChanged(const QModelIndex &current)
 {
+    // A row current again, whoever made it so, is where the keyboard is.
+    if (current.isValid())
+        dropPlace();
     if (m_choosing)
         return;
     const bool pointed = m_pointer.isValid() && current.isValid() && current.row() == m_pointer.row();
@@ -178,7 +281,16 @@ bool RowChoice::eventFilter(QObject *watched, QEvent *event)
                     emit currentChosen(chosenRow());
             },
             Qt::QueuedConnection);
-    } else if (watched == m_view && event->type() == QEvent::KeyPress && MovesRow(static_cast<QKeyEvent *>(event)->key())) {
+    } else if (watched == m_view && event->type() == QEvent::KeyPress && movesRow(static_cast<QKeyEvent *>(event)->key())) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (m_placeKept && (key == Qt::Key_Down || key == Qt::Key_Up) && !m_view->currentIndex().isValid()) {
+            const QModelIndex to = fromPlace(key == Qt::Key_Down);
+            dropPlace();
+            if (to.isValid()) {
+                chooseIndex(to);
+                return true;
+            }
+        }
         m_keyMove = true;
         // The key's own move happens while it is handled; later ones are not the key's.
         QMetaObject::invokeMethod(this, [this] { m_keyMove = false; }, Qt::QueuedConnection);

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPersistentModelIndex>
 
+#include <vector>
+
 class QAbstractItemView;
 class QMouseEvent;
 
@@ -15,6 +17,10 @@ class QMouseEvent;
 // action keys and its row toolbar act only on the chosen row, never on a
 // row the grid moved to by itself. A double click acts on the row its
 // first press chose, wherever the second one lands.
+//
+// When the current row's item leaves, no row is current, yet the keyboard
+// keeps its place: Down chooses the item that stood below the one gone and
+// Up the one above it (never a group heading), until a row is current again.
 class RowChoice : public QObject {
     Q_OBJECT
 public:
@@ -25,6 +31,8 @@ public:
     static RowChoice *watch(QAbstractItemView *view);
     // The view's choice; null when nothing watches it.
     static RowChoice *of(const QAbstractItemView *view);
+    // The keys with which a view moves its current row.
+    static bool movesRow(int key);
 
     // The current row when the despatcher chose it and it still shows what
     // was chosen; -1 otherwise.
@@ -51,6 +59,20 @@ private:
     // first (a row came or went between the two) goes to the first one's.
     bool redirectDoubleClick(const QMouseEvent &event, const QModelIndex &at);
     size_t identityOf(int row) const;
+    void chooseIndex(const QModelIndex &index);
+
+    // The keyboard's place when the current row's item leaves.
+    // Before rows move: the item rows nearest the current row (or the
+    // place kept), which move with their items.
+    void notePlace();
+    // After: the current row gone, its place is kept.
+    void keepPlace();
+    void dropPlace();
+    // The item the arrow chooses from the place kept; invalid when none.
+    QModelIndex fromPlace(bool down) const;
+    bool isItemRow(int row) const;
+    // Up to a few item rows from row on (row included), stepping by step.
+    std::vector<QPersistentModelIndex> itemRowsFrom(int row, int step) const;
 
     QAbstractItemView *m_view;
     // Kept, not asked of the view: the view may be half gone when its last
@@ -67,6 +89,13 @@ private:
     // A key that moves the current row is being handled.
     bool m_keyMove = false;
     bool m_choosing = false;
+    // A row was current as rows were about to move; the item rows then
+    // nearest it (or the place kept) below and above, nearest first.
+    bool m_hadCurrent = false;
+    std::vector<QPersistentModelIndex> m_below, m_above;
+    int m_placeColumn = 0;
+    // The current row's item has gone and no row is current since.
+    bool m_placeKept = false;
     QMetaObject::Connection m_current;
-    QMetaObject::Connection m_model;
+    std::vector<QMetaObject::Connection> m_model;
 };

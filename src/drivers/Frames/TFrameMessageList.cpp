@@ -24,7 +24,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
@@ -64,19 +63,6 @@ private:
 namespace {
 
 const QColor kMessageGridCream(0xFF, 0xFB, 0xF0);
-
-// A grid of whole rows: showing a row never scrolls the long message column
-// sideways into view.
-class MessageGridView : public QTableView {
-public:
-    using QTableView::QTableView;
-    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override
-    {
-        const int across = horizontalScrollBar()->value();
-        QTableView::scrollTo(index, hint);
-        horizontalScrollBar()->setValue(across);
-    }
-};
 
 // The colours the colour boxes offer, as 0x00BBGGRR.
 const std::pair<const char *, int> kMessageColours[] = {
@@ -169,7 +155,9 @@ void TFrameMessageList::buildWidgets()
     body->setSpacing(0);
     outer->addLayout(body, 1);
 
-    Grid = new MessageGridView(this);
+    // A board grid: a press never carries the row or scrolls the grid,
+    // sideways least of all (Time and Driver stay in view).
+    Grid = new GridTableView(this);
     Grid->setObjectName(QStringLiteral("MessageGrid"));
     m_model = new DriverMessageModel(m_cells.get(), &myDriverMessages, this);
     SetGridModel(Grid, m_model);

@@ -13,8 +13,10 @@
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
 #include "link/Clock.h"
+#include "link/FigureFields.h"
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
+#include "link/RegionalDateTime.h"
 #include "link/ZELTools.h"
 #include "platform/Dialogs.h"
 #include "platform/PrivateFolder.h"
@@ -112,6 +114,7 @@ DriverHoursPage::DriverHoursPage(TFDriverDetails *host)
     DriverStart = edit(QStringLiteral("Driver Start :"), 0, 0);
     DriverFinish = edit(QStringLiteral("Finish :"), 0, 2);
     Rego = edit(QStringLiteral("Rego :"), 1, 0);
+    Rego->setMaxLength(driverhours::HoursRegoLength);
     BreakMins = edit(QStringLiteral("Break :"), 1, 2, &BreakLabel);
     BreakStart = edit(QStringLiteral("Break Start :"), 2, 0);
     BreakFinish = edit(QStringLiteral("Finish :"), 2, 2);
@@ -228,6 +231,18 @@ void DriverHoursPage::clearEdits()
     BreakMins->setEnabled(true);
     Faults->clear();
     Signature->hide();
+}
+
+void DriverHoursPage::emptyEdits()
+{
+    clearEdits();
+    // The next entry starts at the start, rather than wherever the focus
+    // would go from a button turned off.
+    if (btnAdd->hasFocus() || btnDelete->hasFocus())
+        DriverStart->setFocus();
+    // Nothing typed and nothing chosen: neither button has anything to act on.
+    btnAdd->setEnabled(false);
+    btnDelete->setEnabled(false);
 }
 
 void DriverHoursPage::editsChanged(QLineEdit *changed)
@@ -380,7 +395,7 @@ void DriverHoursPage::EntryClicked(int row)
     DriverFinish->setText(HoursAmPm(entry.finish));
     Rego->setText(entry.rego);
     if (entry.dhBreak > 0)
-        BreakMins->setText(QString::number(entry.dhBreak));
+        ShowFigureIn(BreakMins, qint64(entry.dhBreak));
     Faults->setText(QStringLiteral("Faults : ") + entry.fault);
     btnAdd->setEnabled(!DriverStart->text().trimmed().isEmpty());
     btnDelete->setEnabled(true);
@@ -419,26 +434,59 @@ std::optional<TDrHours> DriverHoursPage::listedEntry(const QDateTime &start) con
     return std::nullopt;
 }
 
-void DriverHoursPage::AddClick()
+std::optional<driverhours::AddTimes> DriverHoursPage::typedTimes()
 {
+    const auto goBack = [](QLineEdit *e) {
+        e->setFocus();
+        e->selectAll();
+    };
     driverhours::AddTimes typed;
     for (QLineEdit *e : {DriverStart, DriverFinish, BreakStart, BreakFinish}) {
         QTime t;
         if (!ValidTime(e, t, true)) {
-            e->setFocus();
-            e->selectAll();
-            return;
+            goBack(e);
+            return std::nullopt;
         }
         const bool blank = e->text().trimmed().isEmpty();
         (e == DriverStart ? typed.start : e == DriverFinish ? typed.finish : e == BreakStart ? typed.breakStart : typed.breakFinish) =
             blank ? QTime() : t;
     }
+    qint64 breakMinutes = 0;
+    if (!BreakMins->isHidden() && !TakeFieldWhole(BreakMins, FigureRule(QStringLiteral("Break")), breakMinutes))
+        return std::nullopt;
+    const bool finishTyped = !DriverFinish->text().trimmed().isEmpty();
+    if (driverhours::FinishBeforeStart(typed, finishTyped)) {
+        const QPointer<DriverHoursPage> alive = this;
+        const bool nextDay = platform::Dialogs::question(
+            QStringLiteral("The finish (%1) is before the start (%2).\rDoes this shift finish the next day?")
+                .arg(TypedTimeText(typed.finish), TypedTimeText(typed.start)));
+        if (!alive)
+            return std::nullopt;
+        if (!nextDay) {
+            goBack(DriverFinish);
+            return std::nullopt;
+        }
+    }
+    if (const driverhours::AddRefusal refused = driverhours::CheckAdd(DatePicker->date(), typed, finishTyped, breakMinutes)) {
+        using driverhours::AddField;
+        platform::Dialogs::error(refused.reason);
+        goBack(refused.field == AddField::Start ? DriverStart : refused.field == AddField::Break ? BreakMins : BreakFinish);
+        return std::nullopt;
+    }
     typed.rego = Rego->text();
-    typed.breakText = BreakMins->text();
-    const driverhours::AddPlan plan =
-        driverhours::PlanAdd(DatePicker->date(), typed, !DriverFinish->text().trimmed().isEmpty());
-    const QString driver = m_host->driverNumberText();
+    typed.breakText = BreakMins->text().trimmed().isEmpty() ? QString() : QString::number(breakMinutes);
+    return typed;
+}
+
+void DriverHoursPage::AddClick()
+{
     const QPointer<DriverHoursPage> alive = this;
+    const std::optional<driverhours::AddTimes> typed = typedTimes();
+    if (!typed || !alive)
+        return;
+    const driverhours::AddPlan plan =
+        driverhours::PlanAdd(DatePicker->date(), *typed, !DriverFinish->text().trimmed().isEmpty());
+    const QString driver = m_host->driverNumberText();
 
     // An entry of the same start is replaced; it is kept here to put it back
     // should the new one not be taken.
@@ -458,7 +506,7 @@ void DriverHoursPage::AddClick()
         LoadHoursEntries();
         if (!alive)
             return;
-        clearEdits();
+        emptyEdits();
         return;
     }
     if (replaced) {
@@ -492,6 +540,9 @@ void DriverHoursPage::DeleteClick()
         return;
     if (a) {
         LoadHoursEntries();
+        // The entry is gone: what showed it goes too, so no Add makes it again.
+        if (alive)
+            emptyEdits();
         return;
     }
     if (a.refused()) {

@@ -81,6 +81,11 @@ protected:
 
 private:
     void clearEdits();
+    // The edits emptied and nothing chosen: Add and Delete wait for a new entry.
+    void emptyEdits();
+    // The times typed, checked and asked about; nothing when the despatcher
+    // is to change them (the box that is wrong has the focus).
+    std::optional<driverhours::AddTimes> typedTimes();
     void editsChanged(QLineEdit *changed);
     void rebuildChart();
     void markStops();

@@ -135,8 +135,13 @@ bool TDropDownPicker::editKey(QKeyEvent *key)
         hide();
         return true;
     }
-    if (!m_hasKeys)
-        return false;
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (!m_hasKeys) {
+        if (!enter || !m_enterTakesMatch || !MyControl || !highlightMatches(MyControl->text()))
+            return false;
+        AcceptSelection();
+        return true;
+    }
     switch (key->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down:

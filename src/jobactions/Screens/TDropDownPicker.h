@@ -15,7 +15,8 @@ class QTableWidget;
 // edit it serves. Down (through TakeKeys) hands it the edit's keys instead:
 // Up, Down and the page keys then move its selection and Enter accepts;
 // typing goes on into the edit. Esc hides it whenever it shows, so the key
-// never reaches the form.
+// never reaches the form. Where a picker asks for it, Enter in the edit takes
+// the highlighted row too, when that row is what the edit's text names.
 class TDropDownPicker : public QWidget {
     Q_OBJECT
 public:
@@ -37,7 +38,16 @@ public:
 
     virtual void AcceptSelection() = 0;
 
+    // Enter in the edit takes the highlighted row when it matches the text.
+    void setEnterTakesMatch(bool on) { m_enterTakesMatch = on; }
+
 protected:
+    // Whether the highlighted row is what text names (the text begins it).
+    virtual bool highlightMatches(const QString &text) const
+    {
+        Q_UNUSED(text);
+        return false;
+    }
     // Shows the popup under edit, which keeps the focus.
     void showUnder(QLineEdit *edit);
     virtual void setColumnWidths() {}
@@ -53,4 +63,5 @@ private:
     // The edit as an object: it is watched through its own destruction.
     QPointer<QObject> m_served;
     bool m_hasKeys = false;
+    bool m_enterTakesMatch = false;
 };

@@ -18,7 +18,7 @@ TFCancelJob::TFCancelJob(const TZELJob &job, QWidget *parent)
     addDetailHeading(QStringLiteral("Pickup Address"));
     addDetail(QStringLiteral("Suburb :"), pickup ? pickup->SSuburb : QString());
     addDetail(QStringLiteral("Address :"), pickup ? pickup->SAddress : QString());
-    addDetailHeading(QStringLiteral("Deliovery Address"));
+    addDetailHeading(QStringLiteral("Delivery Address"));
     addDetail(QStringLiteral("Suburb :"), delivery ? delivery->SSuburb : QString());
     addDetail(QStringLiteral("Address :"), delivery ? delivery->SAddress : QString());
     Reason = new QPlainTextEdit;

@@ -9,6 +9,7 @@
 #include "jobs/TZELJob.h"
 #include "link/LayoutOptions.h"
 #include "link/ZELTools.h"
+#include "platform/Dialogs.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -42,6 +43,8 @@ TFJobModSetSuburb::TFJobModSetSuburb(TZELJob &job, TStop &stop, QWidget *parent)
     SuburbName = new QLineEdit(this);
     SuburbName->installEventFilter(this);
     layout->addWidget(SuburbName);
+    // Room for the list that drops down under the name, clear of OK and Cancel.
+    layout->addSpacing(TFSuburbSearch::ListHeight + 6);
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *ok = buttons->addButton(QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
@@ -67,6 +70,7 @@ TFJobModSetSuburb::~TFJobModSetSuburb()
 void TFJobModSetSuburb::makePopup()
 {
     subsearch = new TFSuburbSearch(this);
+    subsearch->setEnterTakesMatch(true);
     subsearch->InitSearch(j.company, true, [this](QLineEdit *, const TSuburb &sub) {
         processExits = false;
         SuburbName->setText(sub.name);
@@ -132,6 +136,12 @@ void TFJobModSetSuburb::done(int r)
         releasePopup();
     }
     if (r == QDialog::Accepted && selected) {
+        const TSuburb *chosen = suburbForOk();
+        if (!chosen) {
+            typeAgain();
+            return;
+        }
+        selected = chosen;
         stp.SSuburb = selected->name;
         stp.SPostcode = selected->postcode;
         stp.SCode = selected->code;
@@ -139,6 +149,40 @@ void TFJobModSetSuburb::done(int r)
         r = QDialog::Rejected;
     }
     QDialog::done(r);
+}
+
+const TSuburb *TFJobModSetSuburb::suburbForOk()
+{
+    const QString typed = SuburbName->text().trimmed();
+    const bool byPostcode = IsPostcodeSearchText(typed);
+    if (!byPostcode)
+        for (const TSuburb *s : mySuburbList())
+            if (MatchSuburbText(typed, s->name, s->postcode, false) == SuburbMatch::Exact)
+                return s;
+    switch (MatchSuburbText(typed, selected->name, selected->postcode, byPostcode)) {
+    case SuburbMatch::Exact:
+        return selected;
+    case SuburbMatch::Start: {
+        // The highlighted suburb is offered, never taken unasked.
+        const QString offered =
+            selected->postcode ? selected->name + QLatin1Char(' ') + QString::number(selected->postcode) : selected->name;
+        const QString asked = byPostcode ? QStringLiteral("Use %1 for the postcode %2?").arg(offered, typed)
+                                         : QStringLiteral("There is no suburb called \"%1\".\rUse %2?").arg(typed, offered);
+        return platform::Dialogs::question(asked) ? selected : nullptr;
+    }
+    case SuburbMatch::None:
+        break;
+    }
+    platform::Dialogs::error(typed.isEmpty() ? QStringLiteral("Type a suburb and choose it from the list, or Cancel.")
+                                             : QStringLiteral("There is no suburb called \"%1\".\rChoose one from the list, or Cancel.")
+                                                   .arg(typed));
+    return nullptr;
+}
+
+void TFJobModSetSuburb::typeAgain()
+{
+    SuburbName->setFocus();
+    SuburbName->selectAll();
 }
 
 bool JobModModifySuburb(TZELJob &job, TStop &stop, int x, int y)

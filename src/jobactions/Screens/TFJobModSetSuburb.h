@@ -31,6 +31,11 @@ private:
     void makePopup();
     void releasePopup();
     void SuburbNameChange();
+    // The suburb OK takes for what is typed: the one it names, or the
+    // highlighted one it begins when the despatcher says so; nil (said why)
+    // when the dialog is to stay open.
+    const TSuburb *suburbForOk();
+    void typeAgain();
 
     TZELJob &j;
     TStop &stp;

@@ -10,6 +10,7 @@
 TFRateSearch::TFRateSearch(QWidget *parent)
     : TDropDownPicker(QSize(288, 141), parent)
 {
+    setEnterTakesMatch(true);
 }
 
 bool TFRateSearch::CompareRates(const TRate &a, const TRate &b)
@@ -41,15 +42,24 @@ void TFRateSearch::setColumnWidths()
 
 void TFRateSearch::RunSearch(QLineEdit *edit)
 {
-    if (!isVisible()) {
+    // The first character typed opens the list and searches at once: the
+    // highlight always follows what is typed.
+    if (!isVisible())
         showUnder(edit);
-        return;
-    }
     if (!ratelist)
         return;
     const std::vector<TRate> &rates = *ratelist;
     selectRow(TypeAheadRow(selectedRow(), int(rates.size()), edit->text(),
                            [&rates](int i) { return rates[std::size_t(i)].code; }, true));
+}
+
+bool TFRateSearch::highlightMatches(const QString &text) const
+{
+    const int row = selectedRow();
+    if (!ratelist || row < 0 || row >= int(ratelist->size()) || text.trimmed().isEmpty())
+        return false;
+    const QString code = (*ratelist)[std::size_t(row)].code;
+    return CompareAsciiNoCase(code.left(text.trimmed().size()), text.trimmed()) == 0;
 }
 
 void TFRateSearch::AcceptSelection()

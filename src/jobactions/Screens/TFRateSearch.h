@@ -17,8 +17,8 @@ public:
     // Sorts rl in place by code (so a caller may index its own list by the
     // selected row) and fills the grid from it; rl must outlive the popup.
     void InitSearch(bool forceValidSelection, std::vector<TRate> &rl, PRateSearchCallback callback);
-    // Hidden: shows the popup under edit without searching. Shown: moves the
-    // selection to the edit's text.
+    // Shows the popup under edit when hidden, and moves the selection to the
+    // edit's text, from its first character on.
     void RunSearch(QLineEdit *edit);
     void AcceptSelection() override;
 
@@ -28,6 +28,7 @@ public:
 
 protected:
     void setColumnWidths() override;
+    bool highlightMatches(const QString &text) const override;
 
 private:
     std::vector<TRate> *ratelist = nullptr;

@@ -36,7 +36,7 @@ TFSetSuburb::TFSetSuburb(const TdriverDetails &driver, int setClear_, bool donts
     addDetail(QStringLiteral("Phone :"), driver.drphone);
     addDetail(QStringLiteral("E-Mail :"), driver.dremail);
 
-    LClearTime = new QLabel(QStringLiteral("Vacant Tiime"));
+    LClearTime = new QLabel(QStringLiteral("Vacant Time"));
     ClearTime = new QLineEdit;
     if (driver.drClearTime.isValid())
         ClearTime->setText(driver.drClearTime.toString(QStringLiteral("hh:mm")));

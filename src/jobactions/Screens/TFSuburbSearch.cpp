@@ -11,7 +11,7 @@
 TFSuburbSearch *FSuburbSearch = nullptr;
 
 TFSuburbSearch::TFSuburbSearch(QWidget *parent)
-    : TDropDownPicker(QSize(207, 141), parent)
+    : TDropDownPicker(QSize(207, ListHeight), parent)
 {
 }
 
@@ -128,6 +128,12 @@ const TSuburb *TFSuburbSearch::selectedSuburb() const
     const QList<const TSuburb *> &list = mySuburbList();
     const int row = selectedRow();
     return row >= 0 && row < int(list.size()) ? list[row] : nullptr;
+}
+
+bool TFSuburbSearch::highlightMatches(const QString &text) const
+{
+    const TSuburb *s = selectedSuburb();
+    return s && MatchSuburbText(text, s->name, s->postcode, postcodeSearch) != SuburbMatch::None;
 }
 
 void TFSuburbSearch::AcceptSelection()

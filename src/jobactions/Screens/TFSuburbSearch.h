@@ -13,6 +13,8 @@ using PSuburbSearchCallback = std::function<void(QLineEdit *edit, const TSuburb 
 class TFSuburbSearch : public TDropDownPicker {
     Q_OBJECT
 public:
+    static constexpr int ListHeight = 141;
+
     explicit TFSuburbSearch(QWidget *parent = nullptr);
 
     void InitSearch(int comp, bool forceValidSelection, PSuburbSearchCallback callback);
@@ -31,6 +33,7 @@ public:
 
 protected:
     void setColumnWidths() override;
+    bool highlightMatches(const QString &text) const override;
 
 private:
     // Follows the text's list mode; the text to match.

@@ -165,8 +165,17 @@ void TFZELSearchCustomer::loadCustomers(const CustomerMatches &matches)
     SearchList->clearContents();
     if (matches.items <= 0) {
         SearchList->setRowCount(1);
+        // No earlier customer may look found: the fields not typed in are
+        // emptied and the status says so.
+        QLineEdit *typed = fieldWithFocus();
+        for (QLineEdit *f : {CustomerCode, CustomerName, CustomerPhone})
+            if (f != typed)
+                f->clear();
+        StatusBar->showMessage(typed ? QStringLiteral("No customer matches \"%1\".").arg(typed->text().trimmed())
+                                     : QStringLiteral("No customer matches."));
         return;
     }
+    StatusBar->clearMessage();
     SearchList->setRowCount(matches.items);
     for (int row = 0; row < int(matches.rows.size()); ++row)
         for (int col = 0; col < 4; ++col)

@@ -16,6 +16,7 @@ void SetEditable(QLineEdit *edit, bool editable, bool tabStop)
 
 void TModService::SetService(const TService *svc, const TCustomer *customer, const Look &look, bool again)
 {
+    using jobform::showAmount;
     using jobform::showValue;
     m_hasService = svc != nullptr;
     if (!svc) {
@@ -44,7 +45,7 @@ void TModService::SetService(const TService *svc, const TCustomer *customer, con
     }
     if (qty->hasFocus() && !qty->isModified())
         qty->selectAll();
-    showValue(TEx, PrintDollar(svc->charge), again);
+    showAmount(TEx, svc->charge, again);
     TInc->setVisible(!look.usa);
-    showValue(TInc, PrintDollar(svc->charge + svc->gst), again);
+    showAmount(TInc, svc->charge + svc->gst, again);
 }

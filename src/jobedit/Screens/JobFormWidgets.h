@@ -2,6 +2,8 @@
 
 // Small widget helpers shared by the job form's source files.
 
+#include "link/FigureFields.h"
+
 #include <QColor>
 #include <QLineEdit>
 #include <QPalette>
@@ -41,6 +43,36 @@ inline void showValue(QLineEdit *e, const QString &value, bool again)
     if (e->text() != value)
         e->setText(value);
     e->setModified(false);
+}
+
+// The same for a box that shows a figure and reads it back: the box keeps
+// the exact value shown until someone types in it. A box with the keyboard
+// has its new figure chosen, so that what is typed next replaces it.
+inline void showAmount(QLineEdit *e, Currency amount, bool again)
+{
+    if (again && e->isModified())
+        return;
+    ShowAmountIn(e, amount);
+    e->setModified(false);
+    if (e->hasFocus())
+        e->selectAll();
+}
+
+// A figure with as many decimals as it has (up to four): "40", "1,250.5".
+inline void showFigure(QLineEdit *e, Currency value, bool again)
+{
+    if (again && e->isModified())
+        return;
+    qint64 fraction = value.raw() % Currency::Scale;
+    int decimals = 4;
+    while (decimals > 0 && fraction % 10 == 0) {
+        fraction /= 10;
+        --decimals;
+    }
+    ShowFigureIn(e, value, decimals);
+    e->setModified(false);
+    if (e->hasFocus())
+        e->selectAll();
 }
 
 inline QLineEdit *readOnlyEdit(QWidget *parent)

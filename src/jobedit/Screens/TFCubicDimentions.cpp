@@ -3,6 +3,7 @@
 #include "board/FormEscape.h"
 #include "jobedit/CubicRequest.h"
 #include "jobs/TNote.h"
+#include "link/Figures.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 #include "platform/ModalRun.h"
@@ -26,6 +27,15 @@ constexpr const char *DGClasses[] = {"1.1", "1.2", "1.3", "1.4", "1.5", "1.6", "
                                      "4.1", "4.2", "4.3", "5.1", "5.2", "6.1", "6.2", "7",   "8",   "9"};
 
 const QString TooLarge = QStringLiteral("The dimensions are too large to work out a cubic weight.");
+
+// Says why a typed entry is refused and puts the box back as the line holds it.
+void refuseCubicEntry(QLineEdit *edit, const QString &why, const QString &held)
+{
+    platform::Dialogs::error(why);
+    edit->setText(held);
+    edit->setFocus();
+    edit->selectAll();
+}
 
 QLineEdit *cell(QWidget *parent, bool readOnly)
 {
@@ -218,7 +228,21 @@ void TFCubicDimentions::DimensionExit(int line, qint64 TCubic::*field, QLineEdit
         return;
     TCubic &c = cubics[std::size_t(line)];
     const qint64 was = c.*field;
-    c.*field = ParseWholeEntry(edit->text());
+    FigureRule rule(field == &TCubic::items    ? QStringLiteral("Items")
+                    : field == &TCubic::length ? QStringLiteral("Length")
+                    : field == &TCubic::width  ? QStringLiteral("Width")
+                                               : QStringLiteral("Height"));
+    rule.wholeOnly = true;
+    const FigureReading reading = ReadFigureAs(edit->text(), rule);
+    const std::optional<qint64> typed = WholeOf(reading);
+    if (!typed) {
+        // Digits beyond what a figure holds are a size too large, not a typing slip.
+        bool digits = false;
+        edit->text().trimmed().toULongLong(&digits);
+        refuseCubicEntry(edit, digits ? TooLarge : reading.error, QString::number(was));
+        return;
+    }
+    c.*field = *typed;
     if (!CubicWeightGrams(c)) {
         // Keep the line workable: a size that cannot be worked out is refused.
         c.*field = was;
@@ -233,7 +257,17 @@ void TFCubicDimentions::DimensionExit(int line, qint64 TCubic::*field, QLineEdit
 
 void TFCubicDimentions::WeightExit(int line)
 {
-    cubics[std::size_t(line)].weight = ParseWeightEntry(pweight[line]->text());
+    const std::optional<double> grams = ReadWeightEntry(pweight[line]->text());
+    if (!grams) {
+        refuseCubicEntry(pweight[line],
+                         QStringLiteral("Weight: \"%1\" is not a weight. Please enter kilograms such as %2, or grams "
+                                        "such as %3 g.")
+                             .arg(pweight[line]->text().trimmed(), ShowFigure(Currency::fromCents(1250), 2),
+                                  ShowFigure(qint64(500))),
+                         GetWeightString(cubics[std::size_t(line)].weight));
+        return;
+    }
+    cubics[std::size_t(line)].weight = *grams;
     TakeTexts(line);
     ShowLine(line);
     CalculateTotals();

@@ -13,6 +13,7 @@
 #include "jobedit/ServiceLineRules.h"
 #include "jobs/Suburbs.h"
 #include "link/LayoutOptions.h"
+#include "link/FigureFields.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
@@ -385,11 +386,11 @@ void TFFirmJobModify::SetService(int row, const TService *svc)
         SetEditable(r.qty, false, false);
     }
     r.qty->setText(FirmQuantityText(svc->basis, svc->qty, hoursAndMinutes()));
-    r.TEx->setText(PrintDollar(svc->charge));
+    ShowAmountIn(r.TEx, svc->charge);
     if (r.TInc)
-        r.TInc->setText(PrintDollar(svc->charge + svc->gst));
+        ShowAmountIn(r.TInc, svc->charge + svc->gst);
     if (r.dpay)
-        r.dpay->setText(PrintDollar(svc->dpay));
+        ShowAmountIn(r.dpay, svc->dpay);
 }
 
 TJobFormDialog::RowEdits TFFirmJobModify::rowEdits(int row) const
@@ -469,10 +470,20 @@ TService *TFFirmJobModify::takeAmountEx(int row)
     if (!line)
         return nullptr;
     QLineEdit *edit = serviceFields[std::size_t(row)].TEx;
-    const QString text = edit->text().trimmed();
-    line->charge = line->scharge = text.isEmpty() ? Currency() : GetDollar(text);
+    Currency typed;
+    if (!takeRowAmount(edit, QStringLiteral("Amount Ex"), typed))
+        return nullptr;
+    line->charge = line->scharge = typed;
     line->f10 = isMoneyGreen(edit);
     return line;
+}
+
+bool TFFirmJobModify::takeRowAmount(QLineEdit *edit, const QString &name, Currency &out)
+{
+    if (TakeFieldFigure(edit, FigureRule(name), out))
+        return true;
+    processExits = true;
+    return false;
 }
 
 void TFFirmJobModify::AmountExExit(int row)
@@ -480,7 +491,7 @@ void TFFirmJobModify::AmountExExit(int row)
     TService *line = takeAmountEx(row);
     if (!line)
         return;
-    serviceFields[std::size_t(row)].TEx->setText(PrintDollar(line->charge));
+    ShowAmountIn(serviceFields[std::size_t(row)].TEx, line->charge);
     QCoreApplication::processEvents();
     RunPrice();
     processExits = true;
@@ -492,17 +503,14 @@ void TFFirmJobModify::AmountIncExit(int row)
     TService *line = fields.TInc ? lineForExit(row) : nullptr;
     if (!line)
         return;
-    const QString text = fields.TInc->text().trimmed();
-    if (!text.isEmpty()) {
-        const Currency amount = GetDollar(text);
-        line->gst = PrefGSTDivisor != 0 ? Currency::fromDouble(amount.toDouble() / PrefGSTDivisor) : Currency();
-        line->charge = line->scharge = amount - line->gst;
-    } else {
-        line->charge = line->scharge = Currency();
-    }
+    Currency amount;
+    if (!takeRowAmount(fields.TInc, QStringLiteral("Amount Inc"), amount))
+        return;
+    line->gst = PrefGSTDivisor != 0 ? Currency::fromDouble(amount.toDouble() / PrefGSTDivisor) : Currency();
+    line->charge = line->scharge = amount - line->gst;
     line->f10 = isMoneyGreen(fields.TInc);
     // The site's GST, not a fixed rate.
-    fields.TInc->setText(PrintDollar(WithGst(line->charge, PrefGSTValue)));
+    ShowAmountIn(fields.TInc, WithGst(line->charge, PrefGSTValue));
     QCoreApplication::processEvents();
     RunPrice();
     processExits = true;

@@ -75,6 +75,10 @@ public:
     void TimesExit();
     virtual void FillBroxTimes() {}
     bool isMoneyGreen(const QLineEdit *e) const;
+    // A row's amount box read back: the exact amount it showed while nobody
+    // typed in it, else its typed figure (empty is nothing). False after
+    // saying why, the box showing again what it held and the exits back on.
+    bool takeRowAmount(QLineEdit *edit, const QString &name, Currency &out);
 
     // ---- state
     TZELJob oldjob;

@@ -93,8 +93,8 @@ void TFJobMod::buildHeader(QVBoxLayout *top)
     Ref1 = lineEdit(this, 16, true);
     Ref2 = lineEdit(this, 16, true);
     Ownno = lineEdit(this, 16, true);
-    Pieces = lineEdit(this, 6);
-    Weight = lineEdit(this, 8);
+    Pieces = lineEdit(this, 10);
+    Weight = lineEdit(this, 12);
     Caller = lineEdit(this, 16, true);
     Caller->setFocusPolicy(Qt::ClickFocus);
     SpeedButton3 = stopButton(this, QStringLiteral("Cubic"), QStringLiteral("Cubic Calculator"));
@@ -150,6 +150,7 @@ void TFJobMod::buildStops(QVBoxLayout *top)
     buildStopStrip(172);
     ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
     row->addWidget(ScrollBox);
+    row->addSpacing(12);
 
     const QString before = QStringLiteral("+ Before"), del = QStringLiteral("Delete");
     buildStopButtons({before, del, QStringLiteral("Move >"), before, QStringLiteral("< Move"), del, QStringLiteral("+ After")},

@@ -115,7 +115,7 @@ protected:
     void RateSelectCallback(QLineEdit *edit, const TRate &rate) override;
     // The header's and the leg's own edits.
     void fieldExit(QObject *field) override;
-    void storeLegFields() override;
+    bool storeLegFields() override;
 
     // Activation waits until the window is up, as the picker it opens is modal.
     void firstShown() override;
@@ -139,17 +139,32 @@ private:
     void afterDelete(int showLeg);
     void deleteStop(void (*remove)(TZELJob &job, int L));
     void updateReturnButton();
+    // The checks OK makes before anything is sent; each says why it stops.
+    bool nothingMissing();
+    bool readyTimeAccepted();
     void bookNewJob();
     void replaceJob();
+    // Before a save is sent again after one that got no answer: the job as
+    // the server holds it decides. False when nothing is to be sent (said why,
+    // or the change is there and the form has closed).
+    bool settleUnansweredSave();
     void CheckForChanges();
+    // A new booking whose day ended while the form was open is booked for
+    // today when the despatcher agrees; false when it is not to be sent.
+    bool confirmBookingDay();
     void boxFrequentAddress(TStopAddress *box);
     void boxCustomerAddress(TStopAddress *box);
     void boxPickup(TStopAddress *box, bool on);
 
-    // A leg's own field (references, own number, pieces, weight) to the shown leg's stop.
-    void storeLegField(QLineEdit *field);
+    // A leg's own field (references, own number, pieces, weight) to the shown
+    // leg's stop; false when it refused what was typed.
+    bool storeLegField(QLineEdit *field);
+    // An amount typed without or with GST: the line's price.
+    void amountExit(int row, bool withGst);
 
     bool m_createFromJob = false;
+    // The job as last sent, while that save's answer never came.
+    std::optional<TZELJob> m_unanswered;
     // The stop whose lines and fields the form shows; -1 once the stops are rearranged.
     int m_shownStop = -1;
 };

@@ -6,6 +6,7 @@
 #include "jobedit/Frames/TModService.h"
 #include "jobedit/JobFormRules.h"
 #include "jobedit/ServiceLineRules.h"
+#include "link/FigureFields.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
 
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <limits>
 
 using namespace jobform;
 
@@ -127,7 +130,10 @@ void TFJobModGlimstrow::servicesShown(int stopIndex)
     for (int i = 0; i < 6; ++i) {
         const TService *line = i < int(drp->SServices.size()) ? &drp->SServices[std::size_t(i)] : nullptr;
         TModService &row = serviceFields[std::size_t(i)];
-        DAmountEx[std::size_t(i)]->setText(line ? PrintDollar(line->dpay) : QString());
+        if (line)
+            ShowAmountIn(DAmountEx[std::size_t(i)], line->dpay);
+        else
+            DAmountEx[std::size_t(i)]->clear();
         // The amount with GST follows the amount without it; a hand price shows money green.
         const bool byAmount = line && (line->basis == QLatin1Char('$') || line->basis.toUpper() == QLatin1Char('E'));
         SetEditable(row.TInc, byAmount, byAmount);
@@ -170,15 +176,21 @@ void TFJobModGlimstrow::AmountExExit(int row)
     if (!line)
         return;
     QLineEdit *e = serviceFields[std::size_t(row)].TEx;
-    if (e->text().trimmed().isEmpty()) {
+    const bool typed = !e->text().trimmed().isEmpty();
+    Currency amount;
+    if (!TakeFieldFigure(e, FigureRule(QStringLiteral("Amount Ex")), amount)) {
+        processExits = true;
+        return;
+    }
+    if (!typed) {
         line->charge = line->gst = Currency();
     } else {
-        const ChargeAndGst c = ChargeFromAmountEx(GetDollar(e->text()), PrefGSTValue);
+        const ChargeAndGst c = ChargeFromAmountEx(amount, PrefGSTValue);
         line->charge = line->scharge = c.charge;
         line->gst = c.gst;
     }
     line->f10 = e->palette().color(QPalette::Base) == MoneyGreen;
-    e->setText(PrintDollar(line->charge));
+    ShowAmountIn(e, line->charge);
     QCoreApplication::processEvents();
     // The amount with GST and the totals come with the re-price.
     RunPrice();
@@ -229,11 +241,13 @@ void TFJobModGlimstrow::DAmountEx0Exit(int row)
     if (!line)
         return;
     QLineEdit *e = DAmountEx[std::size_t(row)];
-    const QString text = e->text().trimmed();
-    line->dpay = text.isEmpty() ? Currency() : GetDollar(text);
+    if (!TakeFieldFigure(e, FigureRule(QStringLiteral("Driver Pay")), line->dpay)) {
+        processExits = true;
+        return;
+    }
     // A pay typed by hand is not a hand price.
     line->f10 = false;
-    e->setText(PrintDollar(line->dpay));
+    ShowAmountIn(e, line->dpay);
     QCoreApplication::processEvents();
     if (QApplication::focusWidget() != Button1 && QApplication::focusWidget() != Button2)
         RunPrice();
@@ -245,10 +259,12 @@ void TFJobModGlimstrow::wtpExit(QLineEdit *field)
     if (!processExits)
         return;
     const QString code = field == wtp ? QStringLiteral("WP") : QStringLiteral("WD");
-    bool ok = false;
-    int minutes = field->text().trimmed().toInt(&ok);
-    if (!ok)
-        minutes = 0;
+    FigureRule rule(field == wtp ? QStringLiteral("Pickup Waiting Time") : QStringLiteral("Delivery Waiting Time"));
+    rule.maximum = Currency::fromUnits(std::numeric_limits<int>::max());
+    qint64 typed = 0;
+    if (!TakeFieldWhole(field, rule, typed))
+        return;
+    const int minutes = int(typed);
     for (int i = 0; i < 6; ++i) {
         TModService &row = serviceFields[std::size_t(i)];
         if (row.code->text().trimmed().isEmpty())

@@ -40,7 +40,7 @@ void TFJobMod::InitLegs()
 {
     deleteStopBoxes();
     const int n = int(myJob.Stops.size());
-    strip->resize(64 + TStopAddress::Pitch * qMax(n, 3), ScrollBox->height());
+    strip->resize(64 + TStopAddress::Pitch * qMax(n, 3), strip->parentWidget()->height());
     for (int i = 0; i < n; ++i) {
         auto *box = new TStopAddress(64 + TStopAddress::Pitch * i, strip, i + 1, PrefMarkLegPickups);
         const TStop &stop = myJob.Stops[std::size_t(i)];

@@ -12,6 +12,7 @@
 #include "jobedit/ServiceLineRules.h"
 #include "jobs/Suburbs.h"
 #include "link/Clock.h"
+#include "link/JobDay.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
@@ -51,22 +52,48 @@ void TFJobMod::RepriceTimerTimer()
 
 void TFJobMod::OkClick()
 {
+    if (takeRefusal())
+        return;
     if (reprice.running()) {
         reprice.deferOk();
         return;
     }
-    SaveAddress();
-    const int missing = FirstStopWithoutService(myJob);
-    if (missing >= 0) {
-        platform::Dialogs::error(QStringLiteral("Service on stop %1 is missing. Cannot update the job").arg(missing));
+    if (!storeLegFields())
         return;
-    }
-    if (!mayStillSave())
+    SaveAddress();
+    if (!nothingMissing() || !readyTimeAccepted() || !mayStillSave())
+        return;
+    if (!confirmBookingDay())
         return;
     if (NewJob)
         bookNewJob();
     else
         replaceJob();
+}
+
+bool TFJobMod::nothingMissing()
+{
+    const QStringList missing = MissingBeforeSaving(myJob);
+    if (missing.isEmpty())
+        return true;
+    platform::Dialogs::error(missing.join(QLatin1Char('\r')));
+    return false;
+}
+
+bool TFJobMod::readyTimeAccepted()
+{
+    if (!NewJob || !advancedBooking->isChecked() || !myJob.timeR.isValid())
+        return true;
+    // Before the minute the job is booked in is in the past.
+    const QDateTime booked = myJob.timeB.isValid() ? myJob.timeB : LocalNow();
+    if (myJob.timeR >= QDateTime(booked.date(), QTime(booked.time().hour(), booked.time().minute())))
+        return true;
+    if (platform::Dialogs::warningQuestion(QStringLiteral("The ready time %1 is in the past.\rBook the job for that time anyway?")
+                                               .arg(ZELPrintDateTime(myJob.timeR, true))))
+        return true;
+    newReadyTime->setFocus();
+    newReadyTime->selectAll();
+    return false;
 }
 
 void TFJobMod::bookNewJob()
@@ -114,18 +141,61 @@ CommandAnswer TFJobMod::sendReplace()
 
 void TFJobMod::replaceJob()
 {
+    if (m_unanswered && !settleUnansweredSave())
+        return;
     CheckForChanges();
     const CommandAnswer a = sendReplace();
-    // No answer is no save: the form stays open with everything typed.
     if (!a.answered) {
-        platform::Dialogs::error(QStringLiteral("Failed to modify job.\r"));
+        // The server may yet have taken it: what went is kept, and the job is
+        // read again before anything is sent again.
+        m_unanswered = myJob;
+        platform::Dialogs::error(QStringLiteral("Failed to modify job.\rNo answer came in time, so the change may have gone "
+                                                "through. Job %1 will be read again before anything is sent again.")
+                                     .arg(myJob.book));
         return;
     }
+    m_unanswered.reset();
     if (!a.accepted) {
         platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + a.reason);
         return;
     }
     accept();
+}
+
+bool TFJobMod::settleUnansweredSave()
+{
+    const std::optional<TZELJob> onServer = LoadJobByJobNo(myJob.book, JobDayFromDate(myJob.bday));
+    if (!onServer) {
+        platform::Dialogs::error(QStringLiteral("Job %1 could not be read from the server, so nothing was sent again.\r"
+                                                "Try again in a moment.")
+                                     .arg(myJob.book));
+        return false;
+    }
+    const QString server = SavedContentText(*onServer);
+    if (server == SavedContentText(*m_unanswered)) {
+        m_unanswered.reset();
+        if (SavedContentText(myJob) == server) {
+            platform::Dialogs::information(
+                QStringLiteral("Job %1 already holds your change: it went through, and was not sent again.").arg(myJob.book));
+            accept();
+            return false;
+        }
+        // Changed again since: only what is new goes, noted against the job as it now stands.
+        oldjob = *onServer;
+        return true;
+    }
+    if (oldjob && server == SavedContentText(*oldjob)) {
+        m_unanswered.reset();
+        return true;
+    }
+    // Neither as opened nor as sent: someone else changed it meanwhile.
+    if (!platform::Dialogs::warningQuestion(QStringLiteral("Job %1 has been changed on the server and does not hold your "
+                                                           "change.\rSend your change over it?")
+                                                .arg(myJob.book)))
+        return false;
+    m_unanswered.reset();
+    oldjob = *onServer;
+    return true;
 }
 
 // ---------------------------------------------------------------- other buttons
@@ -167,7 +237,8 @@ void TFJobMod::AdvancedBookingClick()
     newReadyDate->setDate(preset.date());
     newReadyTime->setText(ZELPrintTime(preset));
     if (!on) {
-        myJob.timeR = QDateTime();
+        // Back to a job ready now, as before it was ticked.
+        myJob.timeR = now;
         myJob.reqTimeChanged = QDateTime();
         return;
     }
@@ -245,13 +316,14 @@ void TFJobMod::CubicClick()
         }
     }
     const auto &run = jobFormExtensions().RunCubicDimentions;
-    int weight = stop->weight, pieces = stop->pieces;
+    // The calculator works in whole kilograms.
+    int weight = int(stop->weight.rounded(0).toDouble()), pieces = stop->pieces;
     const QString service = stop->SServices.empty() ? QString() : stop->SServices.front().Code;
     if (!run || !run(cubicnotes, myJob.clno, service, cubics, weight, pieces))
         return;
-    stop->weight = weight;
+    stop->weight = Currency::fromUnits(weight);
     stop->pieces = pieces;
-    Weight->setText(QString::number(weight));
-    Pieces->setText(QString::number(pieces));
+    showFigure(Weight, stop->weight, false);
+    showFigure(Pieces, Currency::fromUnits(pieces), false);
 }
 

@@ -15,6 +15,7 @@
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/TFZELP.h"
+#include "link/FigureFields.h"
 #include "link/ZELTools.h"
 #include "platform/Dialogs.h"
 
@@ -32,6 +33,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <limits>
+
 using namespace jobform;
 
 // ---------------------------------------------------------------- service rows
@@ -45,8 +49,8 @@ void TFJobMod::ShowServices(int stopIndex)
     // typing in one of its fields.
     const bool again = stopIndex == m_shownStop;
     m_shownStop = stopIndex;
-    showValue(Pieces, QString::number(drp->pieces), again);
-    showValue(Weight, QString::number(drp->weight), again);
+    showFigure(Pieces, Currency::fromUnits(drp->pieces), again);
+    showFigure(Weight, drp->weight, again);
     const bool firstLeg = stopIndex == 1;
     showValue(Ref1, LegFieldText(drp->ref1, myJob.ref1, firstLeg), again);
     showValue(Ref2, LegFieldText(drp->ref2, myJob.ref2, firstLeg), again);
@@ -95,8 +99,12 @@ void TFJobMod::CodeExit(int row)
     TStop *stop = legStop();
     const QString code = fields.code->text();
     if (code.trimmed().isEmpty()) {
-        if (!stop || row >= int(stop->SServices.size())) {
+        const TService *line = stop && row < int(stop->SServices.size()) ? &stop->SServices[std::size_t(row)] : nullptr;
+        if (!line) {
             exitFocus(Button3);
+        } else if (line->Code.trimmed().isEmpty()) {
+            // The empty line a new job starts with: nothing to take away,
+            // and the keyboard goes on to its quantity.
         } else {
             stop->SServices.erase(stop->SServices.begin() + row);
             fields.code->setModified(false);
@@ -133,11 +141,11 @@ void TFJobMod::rateEntered(int row, const TRate &rate, bool changed)
         SetEditable(fields.TEx, overrideOn(), overrideOn());
         SetEditable(fields.TInc, overrideOn(), overrideOn());
     }
-    if (changed) {
-        QCoreApplication::processEvents();
+    // No events are handled here: this runs as the focus leaves the code,
+    // perhaps inside the press of a click on OK whose release must still
+    // reach OK.
+    if (changed)
         RunPrice();
-        QCoreApplication::processEvents();
-    }
 }
 
 void TFJobMod::quantityEntered(TService &line, const Currency &qty)
@@ -145,50 +153,45 @@ void TFJobMod::quantityEntered(TService &line, const Currency &qty)
     if (qty == line.qty)
         return;
     line.qty = qty;
-    QCoreApplication::processEvents();
     RunPrice();
 }
 
 void TFJobMod::AmountExExit(int row)
 {
-    TService *line = lineForExit(row);
-    if (!line)
-        return;
-    TModService &fields = serviceFields[std::size_t(row)];
-    if (!fields.TEx->text().trimmed().isEmpty()) {
-        const ChargeAndGst c = ChargeFromAmountEx(GetDollar(fields.TEx->text()), PrefGSTValue);
-        line->charge = line->scharge = c.charge;
-        line->gst = c.gst;
-        fields.TInc->setText(PrintDollar(line->charge + line->gst));
-        // Only a field painted money green marks a hand price, and this form never paints one.
-        line->f10 = false;
-        ShowServices(currentLeg + 1);
-        line = legStop()->GetServNumber(row, true);
-    } else {
-        line->charge = line->gst = Currency();
-    }
-    fields.TEx->setText(PrintDollar(line->charge));
-    QCoreApplication::processEvents();
-    RunPrice();
-    processExits = true;
+    amountExit(row, false);
 }
 
 void TFJobMod::AmountIncExit(int row)
 {
+    amountExit(row, true);
+}
+
+void TFJobMod::amountExit(int row, bool withGst)
+{
+    TModService &fields = serviceFields[std::size_t(row)];
+    QLineEdit *box = withGst ? fields.TInc : fields.TEx;
+    // Passing through an amount the form showed changes nothing.
+    if (!processExits || !box->isModified())
+        return;
+    Currency typed;
+    FigureRule rule(withGst ? QStringLiteral("Amount Inc") : QStringLiteral("Amount Ex"));
+    rule.allowNegative = true; // a credit on the job
+    if (!TakeFieldFigure(box, rule, typed)) {
+        refuseEntry();
+        return;
+    }
+    box->setModified(false);
     TService *line = lineForExit(row);
     if (!line)
         return;
-    TModService &fields = serviceFields[std::size_t(row)];
-    if (!fields.TInc->text().trimmed().isEmpty()) {
-        const ChargeAndGst c = ChargeFromAmountInc(GetDollar(fields.TInc->text()), PrefGSTValue, PrefGSTDivisor);
-        line->charge = line->scharge = c.charge;
-        line->gst = c.gst;
-        line->f10 = false;
-    } else {
-        line->charge = line->scharge = Currency();
-    }
-    fields.TInc->setText(PrintDollar(AmountIncShown(line->charge, PrefGSTValue)));
-    QCoreApplication::processEvents();
+    // A typed amount is the line's price, which the server's quote keeps; an
+    // emptied one gives the line back to the quote.
+    line->f10 = !box->text().trimmed().isEmpty();
+    const ChargeAndGst c = withGst ? ChargeFromAmountInc(typed, PrefGSTValue, PrefGSTDivisor)
+                                   : ChargeFromAmountEx(typed, PrefGSTValue);
+    line->charge = line->scharge = c.charge;
+    line->gst = c.gst;
+    ShowServices(currentLeg + 1);
     RunPrice();
     processExits = true;
 }
@@ -201,14 +204,15 @@ void TFJobMod::StopFieldExit(QLineEdit *field)
         myJob.despatchNote = deliveryWindow->text();
         return;
     }
-    storeLegField(field);
+    if (!storeLegField(field))
+        refuseEntry();
 }
 
-void TFJobMod::storeLegField(QLineEdit *field)
+bool TFJobMod::storeLegField(QLineEdit *field)
 {
     TStop *stop = legStop();
     if (!stop)
-        return;
+        return true;
     const QString text = field->text();
     const bool firstLeg = currentLeg == 0;
     // A reference left as it was shown changes nothing: on the first leg it
@@ -226,19 +230,26 @@ void TFJobMod::storeLegField(QLineEdit *field)
         edit(stop->ref2, myJob.ref2);
     } else if (field == Ownno) {
         edit(stop->ownno, myJob.ownno);
-    } else if (field == Pieces || field == Weight) {
-        bool ok = false;
-        const int value = text.trimmed().toInt(&ok);
-        (field == Pieces ? stop->pieces : stop->weight) = ok ? value : 0;
+    } else if (field == Pieces) {
+        // What cannot be read is said and the stop keeps what it had.
+        qint64 pieces = 0;
+        if (!TakeFieldWhole(Pieces, FigureRule(QStringLiteral("Pieces")), pieces))
+            return false;
+        stop->pieces = int(std::min<qint64>(pieces, std::numeric_limits<int>::max()));
+    } else if (field == Weight) {
+        if (!TakeFieldFigure(Weight, FigureRule(QStringLiteral("Weight")), stop->weight))
+            return false;
     }
     field->setModified(false);
+    return true;
 }
 
-void TFJobMod::storeLegFields()
+bool TFJobMod::storeLegFields()
 {
     for (QLineEdit *field : {Ref1, Ref2, Ownno, Pieces, Weight})
-        if (field->isModified())
-            storeLegField(field);
+        if (field->isModified() && !storeLegField(field))
+            return false;
+    return true;
 }
 
 void TFJobMod::CallerExit()

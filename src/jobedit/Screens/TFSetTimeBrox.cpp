@@ -4,16 +4,19 @@
 
 #include "jobedit/Frames/TModService.h"
 #include "link/Clock.h"
+#include "link/FigureFields.h"
 #include "link/LayoutOptions.h"
 
 #include "jobedit/FirmFormRules.h"
 #include "jobedit/FirmSave.h"
 #include "jobedit/JobEditHooks.h"
 #include "jobedit/ServiceLineRules.h"
+#include "jobs/LineBreaks.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
+#include "platform/Dialogs.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -99,8 +102,14 @@ void TFSetTimeBrox::FillBroxTimes()
     const TimeSet second{ComposeJobTime(DatePick[2]->date(), Edit13->text(), 0),
                          ComposeJobTime(DatePick[3]->date(), Edit14->text(), 30), breakMinutes(1)};
     const int minutes = WorkedMinutes(first, second);
+    if (minutes < 0) {
+        // No quantity below nothing goes to the line or the server.
+        const int breaks = breakMinutes(0) + breakMinutes(1);
+        platform::Dialogs::error(BreakOverrunText(1, false, breaks, minutes + breaks));
+        return;
+    }
     TStop *drop = myJob.GetStopNo(1);
-    if (minutes <= 0 || !drop || drop->SServices.empty())
+    if (minutes == 0 || !drop || drop->SServices.empty())
         return;
     if (currentLeg == 0) {
         serviceFields[0].qty->setText(QString::number(minutes));
@@ -246,14 +255,17 @@ void SplitAmountExExit(TFFirmJobModify &form, int row)
     if (!line)
         return;
     TFirmService &fields = form.serviceFields[std::size_t(row)];
-    const QString text = fields.TEx->text().trimmed();
-    line->charge = line->scharge = text.isEmpty() ? Currency() : GetDollar(text);
-    if (!text.isEmpty())
+    const bool typed = !fields.TEx->text().trimmed().isEmpty();
+    Currency amount;
+    if (!form.takeRowAmount(fields.TEx, QStringLiteral("Amount Ex"), amount))
+        return;
+    line->charge = line->scharge = amount;
+    if (typed)
         line->f10 = form.isMoneyGreen(fields.TEx);
     line->gst = line->charge.times(PrefGSTValue / 100.0);
-    fields.TEx->setText(PrintDollar(line->charge));
+    ShowAmountIn(fields.TEx, line->charge);
     if (fields.TInc)
-        fields.TInc->setText(PrintDollar(WithGst(line->charge, PrefGSTValue)));
+        ShowAmountIn(fields.TInc, WithGst(line->charge, PrefGSTValue));
     QCoreApplication::processEvents();
     form.RunPrice();
     form.processExits = true;
@@ -265,17 +277,20 @@ void SplitAmountIncExit(TFFirmJobModify &form, int row)
     TService *line = fields.TInc ? form.lineForExit(row) : nullptr;
     if (!line)
         return;
-    const QString text = fields.TInc->text().trimmed();
-    if (!text.isEmpty()) {
-        const GstSplit s = SplitInclusiveToCents(GetDollar(text), PrefGSTValue, PrefGSTDivisor);
+    const bool typed = !fields.TInc->text().trimmed().isEmpty();
+    Currency amount;
+    if (!form.takeRowAmount(fields.TInc, QStringLiteral("Amount Inc"), amount))
+        return;
+    if (typed) {
+        const GstSplit s = SplitInclusiveToCents(amount, PrefGSTValue, PrefGSTDivisor);
         line->charge = line->scharge = s.charge;
         line->gst = s.gst;
         line->f10 = form.isMoneyGreen(fields.TInc);
-        fields.TEx->setText(PrintDollar(line->charge));
+        ShowAmountIn(fields.TEx, line->charge);
     } else {
         line->charge = line->scharge = line->gst = Currency();
     }
-    fields.TInc->setText(PrintDollar(line->charge + line->gst));
+    ShowAmountIn(fields.TInc, line->charge + line->gst);
     QCoreApplication::processEvents();
     form.RunPrice();
     form.processExits = true;

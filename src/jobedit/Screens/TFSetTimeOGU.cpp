@@ -5,6 +5,7 @@
 #include "board/map/RouteMapPane.h"
 
 #include "jobedit/Frames/TModService.h"
+#include "link/FigureFields.h"
 #include "link/LayoutOptions.h"
 
 #include "jobedit/FirmFormRequests.h"
@@ -239,7 +240,7 @@ void TFSetTimeOGU::AmountExExit(int row)
     if (!line)
         return;
     line->gst = line->charge.times(PrefGSTValue / 100.0);
-    serviceFields[std::size_t(row)].TEx->setText(PrintDollar(line->charge));
+    ShowAmountIn(serviceFields[std::size_t(row)].TEx, line->charge);
     processExits = true;
 }
 
@@ -249,9 +250,9 @@ void TFSetTimeOGU::DAmountExExit(int row)
     if (!line)
         return;
     TFirmService &fields = serviceFields[std::size_t(row)];
-    const QString text = fields.dpay->text().trimmed();
-    line->dpay = text.isEmpty() ? Currency() : GetDollar(text);
-    fields.dpay->setText(PrintDollar(line->dpay));
+    if (!takeRowAmount(fields.dpay, QStringLiteral("Driver Pay"), line->dpay))
+        return;
+    ShowAmountIn(fields.dpay, line->dpay);
     QCoreApplication::processEvents();
     ShowServices(currentLeg + 1);
     processExits = true;

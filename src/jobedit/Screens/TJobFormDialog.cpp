@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -145,9 +146,16 @@ QHBoxLayout *TJobFormDialog::buildLowerArea(QVBoxLayout *top, QGridLayout *rows,
 
 void TJobFormDialog::buildStopStrip(int height)
 {
-    ScrollBox = new QWidget(this);
-    ScrollBox->setFixedSize(652, height);
-    strip = new QWidget(ScrollBox);
+    // Framed, so that the edge of a stop box beside the leg in view is seen
+    // to stand inside the strip.
+    auto *frame = new QFrame(this);
+    frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    const int edge = frame->frameWidth();
+    frame->setFixedSize(652 + 2 * edge, height + 2 * edge);
+    auto *view = new QWidget(frame);
+    view->setGeometry(edge, edge, 652, height);
+    ScrollBox = frame;
+    strip = new QWidget(view);
     strip->setGeometry(0, 0, 652, height);
 }
 
@@ -190,7 +198,7 @@ void TJobFormDialog::deleteStopBoxes()
 void TJobFormDialog::layoutStrip()
 {
     const int n = int(visibleStops.size());
-    strip->resize(m_stripLeft + TStopAddress::Pitch * qMax(n, 3), ScrollBox->height());
+    strip->resize(m_stripLeft + TStopAddress::Pitch * qMax(n, 3), strip->parentWidget()->height());
     for (int i = 0; i < n; ++i)
         visibleStops[std::size_t(i)]->setLeft(m_stripLeft + TStopAddress::Pitch * i);
     strip->move(-TStopAddress::Pitch * currentLeg, 0);
@@ -212,7 +220,7 @@ void TJobFormDialog::focusFirstCode()
 
 void TJobFormDialog::NextLeg()
 {
-    if (currentLeg + 2 >= int(myJob.Stops.size()))
+    if (currentLeg + 2 >= int(myJob.Stops.size()) || !storeLegFields())
         return;
     movingRight = true;
     processExits = false;
@@ -228,7 +236,8 @@ void TJobFormDialog::PrevLeg()
     if (currentLeg <= 0)
         return;
     // Going back saves no address lines, but keeps what was typed for this leg.
-    storeLegFields();
+    if (!storeLegFields())
+        return;
     movingLeft = true;
     processExits = false;
     ShowLeg(currentLeg - 1);
@@ -368,6 +377,17 @@ void TJobFormDialog::QtyExit(int row)
     processExits = false;
     QLineEdit *qty = rowEdits(row).qty;
     const QuantityEntry e = ParseServiceQuantity(qty->text(), line->basis);
+    if (!e.ok()) {
+        // Said in words; the line keeps its quantity and the field shows it again.
+        platform::Dialogs::error(e.error);
+        qty->setText(ServiceQuantityDisplay(line->basis, line->qty, __global_usa).text);
+        qty->setModified(false);
+        qty->setFocus();
+        qty->selectAll();
+        refuseEntry();
+        processExits = true;
+        return;
+    }
     if (!e.rewritten.isEmpty())
         qty->setText(e.rewritten);
     qty->setModified(false);
@@ -501,6 +521,7 @@ bool TJobFormDialog::eventFilter(QObject *watched, QEvent *event)
     const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
     if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason || cancelling())
         return QDialog::eventFilter(watched, event);
+    m_entryRefused = false;
     if (row >= 0) {
         const RowEdits r = rowEdits(row);
         if (watched == r.code) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QGridLayout;
@@ -85,8 +86,8 @@ public:
     // ---- controls
     QLabel *JobNumber, *JobDate, *CustomerCode, *CustomerName;
     QLabel *BookedTime, *BookedBy, *ReadyTime, *AllocatedTime, *AllocatedBy, *ETDTime, *PickupTime, *ReturnFlag;
-    QWidget *ScrollBox;
-    QWidget *strip; // the scroll box's content
+    QWidget *ScrollBox; // the framed window on the strip
+    QWidget *strip;     // the scroll box's content
     QPushButton *Button1, *Button2; // "Prev Leg", "Next Leg"
     QToolButton *Button7, *Button8, *SpeedButton1, *Button5, *SpeedButton2, *Button9, *Button6;
     QLineEdit *TotalEx, *TOtherEx;
@@ -132,7 +133,7 @@ protected:
     // the row of OK and Cancel is returned.
     QHBoxLayout *buildLowerArea(QVBoxLayout *top, QGridLayout *rows, QLayout *totals);
 
-    // The scroll box and its strip, height high.
+    // The scroll box and its strip, height high inside its frame.
     void buildStopStrip(int height);
     // The stop buttons with the given captions (in the order of the members
     // Button7 … Button6) and the leg buttons, connected to their handlers;
@@ -178,8 +179,16 @@ protected:
     void exitFocus(QWidget *to, bool selectAll = false);
 
     // What the despatcher typed in the leg's own fields and has not left goes
-    // to the leg's stop, before another leg is shown.
-    virtual void storeLegFields() {}
+    // to the leg's stop, before another leg is shown; false when a field
+    // refused what was typed (said in words, the leg's value kept).
+    virtual bool storeLegFields() { return true; }
+
+    // A field refused what was typed while the focus was leaving it: the
+    // click that took the focus away (on OK, say) is not acted on, as the
+    // despatcher has yet to read why and mend it.
+    void refuseEntry() { m_entryRefused = true; }
+    // True once after such a refusal.
+    bool takeRefusal() { return std::exchange(m_entryRefused, false); }
 
     // After FormShow on the first showing.
     virtual void firstShown() {}
@@ -204,5 +213,6 @@ private:
     int m_stripLeft;
     bool m_shown = false;
     bool m_codeLeftByClick = false;
+    bool m_entryRefused = false;
     std::unique_ptr<LiveJobWatch> m_watch;
 };

@@ -3,12 +3,18 @@
 #include "jobactions/PickerRules.h"
 #include "jobactions/Screens/TFSuburbSearch.h"
 #include "jobs/Suburbs.h"
+#include "platform/Dialogs.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableWidget>
+
+QString SuburbTypeAhead::NotASuburbText(const QString &typed)
+{
+    return QStringLiteral("\"%1\" is not a suburb in the list, so no suburb is chosen: pick one from the list.").arg(typed);
+}
 
 SuburbTypeAhead::SuburbTypeAhead(QLineEdit *edit, Options options, QObject *parent)
     : QObject(parent), m_edit(edit), m_options(std::move(options))
@@ -134,11 +140,15 @@ bool SuburbTypeAhead::eventFilter(QObject *watched, QEvent *event)
             close(true);
             // The field's suburb is the one it shows: a text that names no
             // suburb chosen (the list closed by Escape over a half-typed
-            // name) chooses none, rather than the row the list last held.
-            if (!selected || selected->name.compare(m_edit->text().trimmed(), Qt::CaseInsensitive) != 0)
+            // name) chooses none, rather than the row the list last held,
+            // and the despatcher is told why the field empties.
+            const QString typed = m_edit->text().trimmed();
+            if (!selected || selected->name.compare(typed, Qt::CaseInsensitive) != 0) {
                 clear();
-            else if (left)
+                platform::Dialogs::error(NotASuburbText(typed));
+            } else if (left) {
                 left();
+            }
         }
         break;
     }

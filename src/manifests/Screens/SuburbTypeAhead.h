@@ -13,7 +13,7 @@ class TSuburb;
 // (which becomes the field's suburb), Down hands the pop-up the field's keys,
 // Escape closes it, picking a row fills the field, and leaving takes the
 // highlighted suburb when the text typed leads to it; a field left with a
-// text that names no suburb chosen is emptied.
+// text that names no suburb chosen is emptied, saying why.
 class SuburbTypeAhead : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +37,8 @@ public:
     void clear();
     // Shows a suburb already chosen.
     void setSuburb(const TSuburb *suburb);
+    // What the despatcher is told when the text left in the field names no suburb.
+    static QString NotASuburbText(const QString &typed);
     // Closes the pop-up (taking its highlight when it is showing and the
     // text typed leads to it).
     void close(bool takeHighlight);

@@ -2,6 +2,8 @@
 
 #include "jobactions/Screens/TFRateSearch.h"
 #include "link/DespatchCommand.h"
+#include "link/FigureFields.h"
+#include "jobs/LineBreaks.h"
 #include "jobs/TDriverListHandler.h"
 #include "link/Preferences.h"
 #include "link/XMLValues.h"
@@ -115,19 +117,28 @@ QString timeText(const QTime &t)
     return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString();
 }
 
-// A quantity as typed: minutes (or "h:mm") for a time-based line, else a number.
-Currency quantityOf(const QString &text, QChar basis)
+// A quantity as typed: minutes (or "h:mm") for a time-based line, else a
+// figure; the words when it is none, or below nothing.
+FigureReading docketQuantityOf(const QString &text, QChar basis)
 {
-    if (DocketRules::IsTimeBasis(basis))
-        return Currency::fromUnits(GetMinutes(text));
-    return Currency::parse(text.trimmed()).value_or(Currency());
+    if (!DocketRules::IsTimeBasis(basis))
+        return ReadFigureAs(text, FigureRule(QStringLiteral("Qty")));
+    const int minutes = GetMinutes(text);
+    if (minutes < 0)
+        return {std::nullopt, QStringLiteral("Qty cannot be negative.")};
+    return {Currency::fromUnits(minutes), {}};
 }
 
 QString quantityText(Currency qty, QChar basis)
 {
     if (DocketRules::IsTimeBasis(basis))
-        return ShowHoursAndMinutes(int(qty.toDouble()));
-    return qty.isZero() ? QString() : QString::number(qty.toDouble());
+        return ShowHoursAndMinutes(int(qty.raw() / Currency::Scale));
+    return qty.isZero() ? QString() : ShowFigureTrimmed(qty, 4);
+}
+
+FigureRule docketAmountRule(const char *name)
+{
+    return FigureRule(QString::fromLatin1(name));
 }
 
 }
@@ -367,9 +378,9 @@ void TFManifestDocket::DisplayServicesFromMyJob()
         l.dBreak->setText(ShowHoursAndMinutes(s.dbreak));
         l.cQty->setText(quantityText(s.qty, s.basis));
         l.dQty->setText(quantityText(s.dqty, s.basis));
-        l.priceEx->setText(PrintDollar(s.charge));
-        l.priceInc->setText(PrintDollar((s.charge + s.gst).rounded(2)));
-        l.dPay->setText(PrintDollar(s.dpay));
+        ShowAmountIn(l.priceEx, s.charge);
+        ShowAmountIn(l.priceInc, s.charge + s.gst);
+        ShowAmountIn(l.dPay, s.dpay);
 
         const bool lateCustomer = s.cstart.isValid() && s.cfinish.isValid() && s.cstart > s.cfinish;
         const bool lateDriver = s.dstart.isValid() && s.dfinish.isValid() && s.dstart > s.dfinish;
@@ -397,7 +408,9 @@ void TFManifestDocket::StoreFieldsToMyJob()
         s.cstart = ValidTimeFromString(l.cFrom->text());
         s.cfinish = ValidTimeFromString(l.cTo->text());
         s.cbreak = GetMinutes(l.cBreak->text());
-        s.qty = quantityOf(l.cQty->text(), s.basis);
+        // A box that is not a figure keeps the line's value; its exit said why.
+        if (const FigureReading q = docketQuantityOf(l.cQty->text(), s.basis); q.ok())
+            s.qty = *q.value;
         QTime dstart = ValidTimeFromString(l.dFrom->text());
         QTime dfinish = ValidTimeFromString(l.dTo->text());
         if (PrefDefaultDriverTimes && !dstart.isValid() && !dfinish.isValid()) {
@@ -409,9 +422,12 @@ void TFManifestDocket::StoreFieldsToMyJob()
         s.dstart = dstart;
         s.dfinish = dfinish;
         s.dbreak = GetMinutes(l.dBreak->text());
-        s.dqty = quantityOf(l.dQty->text(), s.basis);
-        s.charge = GetDollar(l.priceEx->text());
-        s.dpay = GetDollar(l.dPay->text());
+        if (const FigureReading q = docketQuantityOf(l.dQty->text(), s.basis); q.ok())
+            s.dqty = *q.value;
+        if (const FigureReading charge = FieldFigure(l.priceEx, docketAmountRule("Price (Ex)")); charge.ok())
+            s.charge = *charge.value;
+        if (const FigureReading pay = FieldFigure(l.dPay, docketAmountRule("Driver Pay")); pay.ok())
+            s.dpay = *pay.value;
     }
 }
 
@@ -619,7 +635,13 @@ void TFManifestDocket::toExit(int n, bool driver)
     const QTime from = ValidTimeFromString((driver ? l.dFrom : l.cFrom)->text());
     const QTime to = ValidTimeFromString(toEdit->text());
     if (from.isValid() && to.isValid()) {
-        const int minutes = DocketRules::SpanMinutes(from, to, GetMinutes((driver ? l.dBreak : l.cBreak)->text()));
+        const int breakMinutes = GetMinutes((driver ? l.dBreak : l.cBreak)->text());
+        const int minutes = DocketRules::SpanMinutes(from, to, breakMinutes);
+        if (minutes < 0) {
+            platform::Dialogs::error(BreakOverrunText(n + 1, driver, breakMinutes, minutes + breakMinutes));
+            (driver ? l.dBreak : l.cBreak)->setFocus();
+            return;
+        }
         (driver ? s->dstart : s->cstart) = from;
         (driver ? s->dfinish : s->cfinish) = to;
         const Currency qty = Currency::fromUnits(minutes);
@@ -640,12 +662,22 @@ void TFManifestDocket::breakExit(int n, bool driver)
         return;
     QLineEdit *breakEdit = driver ? l.dBreak : l.cBreak;
     const int minutes = GetMinutes(breakEdit->text());
-    (driver ? s->dbreak : s->cbreak) = minutes;
-    breakEdit->setText(ShowHoursAndMinutes(minutes));
     const QTime from = ValidTimeFromString((driver ? l.dFrom : l.cFrom)->text());
     const QTime to = ValidTimeFromString((driver ? l.dTo : l.cTo)->text());
+    const int worked = DocketRules::SpanMinutes(from, to, minutes);
+    if (from.isValid() && to.isValid() && worked < 0) {
+        // The break is not taken: the line keeps the one it had.
+        platform::Dialogs::error(BreakOverrunText(n + 1, driver, minutes, worked + minutes));
+        const int was = driver ? s->dbreak : s->cbreak;
+        breakEdit->setText(ShowHoursAndMinutes(was));
+        breakEdit->setFocus();
+        breakEdit->selectAll();
+        return;
+    }
+    (driver ? s->dbreak : s->cbreak) = minutes;
+    breakEdit->setText(ShowHoursAndMinutes(minutes));
     if (from.isValid() && to.isValid()) {
-        const Currency qty = Currency::fromUnits(DocketRules::SpanMinutes(from, to, minutes));
+        const Currency qty = Currency::fromUnits(worked);
         (driver ? s->dqty : s->qty) = qty;
         (driver ? l.dQty : l.cQty)->setText(quantityText(qty, s->basis));
     }
@@ -662,8 +694,16 @@ void TFManifestDocket::qtyExit(int n, bool driver)
     if (!s)
         return;
     QLineEdit *e = driver ? l.dQty : l.cQty;
-    const Currency qty = quantityOf(e->text(), s->basis);
-    (driver ? s->dqty : s->qty) = qty;
+    Currency &qty = driver ? s->dqty : s->qty;
+    const FigureReading typed = docketQuantityOf(e->text(), s->basis);
+    if (!typed.ok()) {
+        platform::Dialogs::error(typed.error);
+        e->setText(quantityText(qty, s->basis));
+        e->setFocus();
+        e->selectAll();
+        return;
+    }
+    qty = *typed.value;
     e->setText(quantityText(qty, s->basis));
     StoreFieldsToMyJob();
     RunPrice();
@@ -676,9 +716,12 @@ void TFManifestDocket::priceExExit(int n)
     TService *s = serviceOf(n);
     if (!s)
         return;
-    s->charge = GetDollar(lines[size_t(n)].priceEx->text());
+    Currency typed;
+    if (!TakeFieldFigure(lines[size_t(n)].priceEx, docketAmountRule("Price (Ex)"), typed))
+        return;
+    s->charge = typed;
     s->gst = DocketRules::GstOn(s->charge, PrefGSTValue);
-    lines[size_t(n)].priceEx->setText(PrintDollar(s->charge));
+    ShowAmountIn(lines[size_t(n)].priceEx, s->charge);
     StoreFieldsToMyJob();
     RunPrice();
 }
@@ -690,11 +733,14 @@ void TFManifestDocket::priceIncExit(int n)
     TService *s = serviceOf(n);
     if (!s)
         return;
-    const DocketRules::Split split = DocketRules::FromInclusive(GetDollar(lines[size_t(n)].priceInc->text()), PrefGSTDivisor);
+    Currency typed;
+    if (!TakeFieldFigure(lines[size_t(n)].priceInc, docketAmountRule("Price (Inc)"), typed))
+        return;
+    const DocketRules::Split split = DocketRules::FromInclusive(typed, PrefGSTDivisor);
     s->charge = split.charge;
     s->gst = split.gst;
-    lines[size_t(n)].priceEx->setText(PrintDollar(s->charge));
-    lines[size_t(n)].priceInc->setText(PrintDollar(s->charge + s->gst));
+    ShowAmountIn(lines[size_t(n)].priceEx, s->charge);
+    ShowAmountIn(lines[size_t(n)].priceInc, s->charge + s->gst);
     StoreFieldsToMyJob();
     RunPrice();
 }
@@ -706,8 +752,11 @@ void TFManifestDocket::payExit(int n)
     TService *s = serviceOf(n);
     if (!s)
         return;
-    s->dpay = GetDollar(lines[size_t(n)].dPay->text());
-    lines[size_t(n)].dPay->setText(PrintDollar(s->dpay));
+    Currency typed;
+    if (!TakeFieldFigure(lines[size_t(n)].dPay, docketAmountRule("Driver Pay"), typed))
+        return;
+    s->dpay = typed;
+    ShowAmountIn(lines[size_t(n)].dPay, s->dpay);
     StoreFieldsToMyJob();
     RunPrice();
 }
@@ -719,6 +768,24 @@ void TFManifestDocket::Button1Click()
         return;
     }
     closeWindow = false;
+    // Nothing goes out while a box holds what is not a figure.
+    for (int n = 0; n < Lines && n < int(services().size()); ++n) {
+        Line &l = lines[size_t(n)];
+        if (!l.service->isVisibleTo(this))
+            continue;
+        Currency typed;
+        if (!TakeFieldFigure(l.priceEx, docketAmountRule("Price (Ex)"), typed)
+            || !TakeFieldFigure(l.priceInc, docketAmountRule("Price (Inc)"), typed)
+            || !TakeFieldFigure(l.dPay, docketAmountRule("Driver Pay"), typed))
+            return;
+        for (QLineEdit *qty : {l.cQty, l.dQty})
+            if (const FigureReading q = docketQuantityOf(qty->text(), services()[size_t(n)].basis); !q.ok()) {
+                platform::Dialogs::error(q.error);
+                qty->setFocus();
+                qty->selectAll();
+                return;
+            }
+    }
     StoreFieldsToMyJob();
     const CommandAnswerWith<ManifestRequests::Docket> made =
         ManifestRequests::CreateDocket(m_manifest, myJob, fromtime, tootime);

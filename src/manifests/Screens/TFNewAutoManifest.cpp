@@ -1,11 +1,13 @@
 #include "manifests/Screens/TFNewAutoManifest.h"
 
 #include "jobs/Suburbs.h"
+#include "link/Figures.h"
 #include "link/JobDay.h"
 #include "link/LoginGlobals.h"
 #include "link/ReferenceData.h"
 #include "manifests/Screens/NewManifestForm.h"
 #include "manifests/Screens/SuburbTypeAhead.h"
+#include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 
 #include <QApplication>
@@ -18,7 +20,22 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <limits>
 #include <tuple>
+
+namespace {
+
+// The maximum weight as typed: whole kilograms, the regional grouping too;
+// empty is none.
+FigureReading autoManifestWeightOf(const QString &text)
+{
+    FigureRule rule(QStringLiteral("Max Weight"));
+    rule.wholeOnly = true;
+    rule.maximum = Currency::fromUnits(std::numeric_limits<int>::max());
+    return ReadFigureAs(text, rule);
+}
+
+}
 
 TFNewAutoManifest::TFNewAutoManifest(int jobs, QWidget *parent) : QDialog(parent)
 {
@@ -68,9 +85,15 @@ bool TFNewAutoManifest::eventFilter(QObject *watched, QEvent *event)
     if (EnterMovesFocus(this, event))
         return true;
     if (watched == maxWeight && event->type() == QEvent::FocusOut && QApplication::focusWidget() != Button2) {
-        const QString text = maxWeight->text().trimmed();
-        if (!text.isEmpty())
-            maxWeight->setText(QString::number(text.toInt()));
+        // A weight that is no whole figure is said at once, never made a 0.
+        const FigureReading weight = autoManifestWeightOf(maxWeight->text());
+        if (!weight.ok()) {
+            platform::Dialogs::error(weight.error);
+            maxWeight->setFocus();
+            maxWeight->selectAll();
+        } else if (!maxWeight->text().trimmed().isEmpty()) {
+            maxWeight->setText(QString::number(*WholeOf(weight)));
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -83,12 +106,19 @@ ManifestRequests::AutoManifest TFNewAutoManifest::results() const
     a.company = std::max(Company->currentIndex(), 0);
     a.startsuburb = start->selected ? start->selected->code : 0;
     a.finishsuburb = finish->selected ? finish->selected->code : 0;
-    a.weight = maxWeight->text().trimmed().toInt();
+    a.weight = int(WholeOf(autoManifestWeightOf(maxWeight->text())).value_or(0));
     return a;
 }
 
 void TFNewAutoManifest::done(int r)
 {
+    if (r == QDialog::Accepted)
+        if (const FigureReading weight = autoManifestWeightOf(maxWeight->text()); !weight.ok()) {
+            platform::Dialogs::error(weight.error);
+            maxWeight->setFocus();
+            maxWeight->selectAll();
+            return;
+        }
     if (NewManifestForm::MayClose(r, start, finish, ManifestName))
         QDialog::done(r);
 }

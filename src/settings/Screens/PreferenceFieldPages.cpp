@@ -4,6 +4,7 @@
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
 #include "link/ZELTools.h"
+#include "platform/Dialogs.h"
 #include "settings/PreferenceRules.h"
 #include "settings/Screens/ColourBox.h"
 
@@ -142,6 +143,16 @@ void StoreText(FieldKind kind, const PrefVariable &v, const QString &text)
     case TextCodec::Clock: *v.i = prefrules::ReadClockHHMM(text); break;
     case TextCodec::None: break;
     }
+}
+
+// Why a number or money field's text cannot be stored; empty for the others.
+QString FigureProblemOf(const PreferenceField &f, const QString &text)
+{
+    const TextCodec codec = CodecOf(f.kind);
+    if (codec != TextCodec::Number && codec != TextCodec::Money && codec != TextCodec::LatePickup)
+        return QString();
+    return prefrules::FigureProblem(QString::fromLatin1(f.caption), text, codec == TextCodec::Money,
+                                    codec == TextCodec::LatePickup);
 }
 
 QLabel *SectionTitle(const QString &text, QWidget *parent)
@@ -443,6 +454,14 @@ void PreferenceFieldPages::Left(const Binding &b)
         return;
     const FieldKind kind = b.field->kind;
     QString text = edit->text();
+    // What is not a figure is said at once and left for the despatcher to
+    // put right; it is never tidied into a 0.
+    if (const QString problem = FigureProblemOf(*b.field, text); !problem.isEmpty()) {
+        platform::Dialogs::error(problem);
+        edit->setFocus();
+        edit->selectAll();
+        return;
+    }
     if (IsNumberKind(kind)) {
         if (const std::optional<QString> tidy = prefrules::TidyNumber(NumberKind(kind), text))
             text = *tidy;
@@ -473,6 +492,16 @@ QString PreferenceFieldPages::Problem(QWidget **field) const
             if (field)
                 *field = b.control;
             return QStringLiteral("The GST Divisor must be a number above 0.");
+        }
+    }
+    for (const Binding &b : m_bindings) {
+        auto *edit = qobject_cast<QLineEdit *>(b.control);
+        if (!edit)
+            continue;
+        if (const QString problem = FigureProblemOf(*b.field, edit->text()); !problem.isEmpty()) {
+            if (field)
+                *field = b.control;
+            return problem;
         }
     }
     return QString();

@@ -3,9 +3,11 @@
 #include "board/FormEscape.h"
 #include "jobactions/JobDetailsHooks.h"
 #include "jobs/Gst.h"
+#include "jobs/LineBreaks.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
+#include "link/FigureFields.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
@@ -23,7 +25,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QThread>
 
@@ -67,6 +68,14 @@ std::pair<QTime, QTime> readPair(const QLineEdit *from, const QLineEdit *to)
     if ((!a.isEmpty() && !ta.isValid()) || (!b.isEmpty() && !tb.isValid()))
         return {};
     return {ta, tb};
+}
+
+// Prices and pays are typed as figures, never below nothing.
+FigureRule setTimeAmountRule(int column)
+{
+    return FigureRule(column == 6    ? QStringLiteral("Price (Ex)")
+                      : column == 13 ? QStringLiteral("Price (Inc)")
+                                     : QStringLiteral("Driver Pay"));
 }
 
 QDate dateOfJobDay(int value)
@@ -469,7 +478,6 @@ void TFSetTime::DisplayServicesFromMyJob()
     TStop *delivery = myJob.GetStopNo(1);
     if (myJob.Stops.empty())
         return;
-    const QLocale locale;
     const TListJob *lj = listJob();
     const int count = delivery ? int(std::min<std::size_t>(delivery->SServices.size(), Lines)) : 0;
     shownLines = count;
@@ -513,9 +521,11 @@ void TFSetTime::DisplayServicesFromMyJob()
         const bool timeBased = s.IsTimeBased();
         field(5, line)->setText(quantityText(s.qty, timeBased));
         field(10, line)->setText(quantityText(s.dqty, timeBased));
-        field(6, line)->setText(locale.toCurrencyString(s.charge.toDouble()));
-        field(13, line)->setText(locale.toCurrencyString((s.charge + s.gst).toDouble()));
-        field(11, line)->setText(locale.toCurrencyString(s.dpay.toDouble()));
+        // Each box keeps the exact amount it shows, so what is not typed over
+        // goes back as it came in any locale.
+        ShowAmountIn(field(6, line), s.charge);
+        ShowAmountIn(field(13, line), s.charge + s.gst);
+        ShowAmountIn(field(11, line), s.dpay);
         manPrice[std::size_t(line)]->setChecked(s.f10);
         if (PrefmanualPricedTimeBasedJobs)
             manPrice[std::size_t(line)]->show();
@@ -606,14 +616,22 @@ void TFSetTime::FigureLineRequirements(int line)
 
 // ---- copying the fields into the job ---------------------------------------------
 
-void TFSetTime::StoreFieldsToMyJob()
+std::vector<std::pair<int, TService *>> TFSetTime::linesInUse()
 {
+    std::vector<std::pair<int, TService *>> lines;
     for (int line = 1; line <= Lines; ++line) {
         TService *s = lineService(line);
         if (!s)
             break;
-        if (field(1, line)->isHidden())
-            continue;
+        if (!field(1, line)->isHidden())
+            lines.emplace_back(line, s);
+    }
+    return lines;
+}
+
+void TFSetTime::StoreFieldsToMyJob()
+{
+    for (const auto &[line, s] : linesInUse()) {
         const bool timeBased = s->IsTimeBased();
         auto [cfrom, cto] = readPair(field(2, line), field(3, line));
         s->cstart = cfrom;
@@ -637,8 +655,12 @@ void TFSetTime::StoreFieldsToMyJob()
         if (field(10, line)->text() != quantityText(s->dqty, timeBased))
             if (const std::optional<Currency> q = ReadQuantity(field(10, line)->text(), timeBased))
                 s->dqty = *q;
-        s->charge = GetDollar(field(6, line)->text());
-        s->dpay = GetDollar(field(11, line)->text());
+        // A box whose text is not a figure keeps the line's amount: its exit
+        // has refused it, and OK refuses it again before anything is sent.
+        if (const FigureReading charge = FieldFigure(field(6, line), setTimeAmountRule(6)); charge.ok())
+            s->charge = *charge.value;
+        if (const FigureReading pay = FieldFigure(field(11, line), setTimeAmountRule(11)); pay.ok())
+            s->dpay = *pay.value;
         if (m_columns == ReturnColumns) {
             s->creturn = GetMinutes(field(14, line)->text());
             s->dreturn = GetMinutes(field(15, line)->text());
@@ -704,10 +726,10 @@ void TFSetTime::customerToExit(int line)
         return;
     s->cstart = from;
     s->cfinish = until;
-    if (const std::optional<int> minutes =
-            QuantityFromTimes(s->basis, from, until, GetMinutes(field(4, line)->text()), fieldReturn(line, false))) {
-        s->qty = Currency::fromUnits(*minutes);
-        field(5, line)->setText(durationText(*minutes));
+    if (workQuantity(line, false, *s, from, until, GetMinutes(field(4, line)->text()), fieldReturn(line, false))
+        == Worked::Overrun) {
+        field(4, line)->setFocus();
+        return;
     }
     driverTimesQuestion(line);
     StoreFieldsToMyJob();
@@ -745,14 +767,14 @@ void TFSetTime::driverToExit(int line)
     const auto [from, until] = readPair(field(7, line), to);
     if (!from.isValid() || !until.isValid())
         return;
-    processExits = false;
     s->dstart = from;
     s->dfinish = until;
-    if (const std::optional<int> minutes =
-            QuantityFromTimes(s->basis, from, until, GetMinutes(field(9, line)->text()), fieldReturn(line, true))) {
-        s->dqty = Currency::fromUnits(*minutes);
-        field(10, line)->setText(durationText(*minutes));
+    if (workQuantity(line, true, *s, from, until, GetMinutes(field(9, line)->text()), fieldReturn(line, true))
+        == Worked::Overrun) {
+        field(9, line)->setFocus();
+        return;
     }
+    processExits = false;
     StoreFieldsToMyJob();
     RunPrice();
     processExits = true;
@@ -777,23 +799,45 @@ void TFSetTime::breakExit(int line, bool driver)
     TService *s = takeMinutes(line, driver ? 9 : 4, minutes);
     if (!s)
         return;
-    (driver ? s->dbreak : s->cbreak) = minutes;
     QLineEdit *from = field(driver ? 7 : 2, line), *to = field(driver ? 8 : 3, line);
-    if (from->text().trimmed().isEmpty() || to->text().trimmed().isEmpty())
+    if (from->text().trimmed().isEmpty() || to->text().trimmed().isEmpty()) {
+        (driver ? s->dbreak : s->cbreak) = minutes;
         return;
-    rework(line, driver, *s);
+    }
+    keepMinutesIfWorked(line, driver, *s, driver ? s->dbreak : s->cbreak, minutes, field(driver ? 9 : 4, line));
 }
 
-void TFSetTime::rework(int line, bool driver, TService &s)
+void TFSetTime::keepMinutesIfWorked(int line, bool driver, TService &s, int &held, int minutes, QLineEdit *edit)
 {
+    const int was = held;
+    held = minutes;
     const auto [a, b] = readPair(field(driver ? 7 : 2, line), field(driver ? 8 : 3, line));
-    const std::optional<int> worked =
-        QuantityFromTimes(s.basis, a, b, driver ? s.dbreak : s.cbreak, storedReturn(s, driver));
-    if (!worked)
+    const Worked worked = workQuantity(line, driver, s, a, b, driver ? s.dbreak : s.cbreak, storedReturn(s, driver));
+    if (worked == Worked::Overrun) {
+        // The break (or return) that would leave the line less than nothing is not taken.
+        held = was;
+        edit->setText(durationText(was));
+        edit->setFocus();
+        edit->selectAll();
         return;
-    field(driver ? 10 : 5, line)->setText(durationText(*worked));
-    (driver ? s.dqty : s.qty) = Currency::fromUnits(*worked);
-    RunPrice();
+    }
+    if (worked == Worked::Taken)
+        RunPrice();
+}
+
+TFSetTime::Worked TFSetTime::workQuantity(int line, bool driver, TService &s, QTime from, QTime to, int breakMinutes,
+                                         int returnMinutes)
+{
+    const std::optional<int> minutes = QuantityFromTimes(s.basis, from, to, breakMinutes, returnMinutes);
+    if (!minutes)
+        return Worked::None;
+    if (*minutes < 0) {
+        platform::Dialogs::error(BreakOverrunText(line, driver, breakMinutes, *minutes + breakMinutes));
+        return Worked::Overrun;
+    }
+    (driver ? s.dqty : s.qty) = Currency::fromUnits(*minutes);
+    field(driver ? 10 : 5, line)->setText(durationText(*minutes));
+    return Worked::Taken;
 }
 
 void TFSetTime::returnExit(int line, bool driver)
@@ -802,8 +846,7 @@ void TFSetTime::returnExit(int line, bool driver)
     TService *s = takeMinutes(line, driver ? 15 : 14, minutes);
     if (!s)
         return;
-    (driver ? s->dreturn : s->creturn) = minutes;
-    rework(line, driver, *s);
+    keepMinutesIfWorked(line, driver, *s, driver ? s->dreturn : s->creturn, minutes, field(driver ? 15 : 14, line));
 }
 
 void TFSetTime::quantityExit(int line, bool driver)
@@ -815,10 +858,15 @@ void TFSetTime::quantityExit(int line, bool driver)
         return;
     QLineEdit *edit = field(driver ? 10 : 5, line);
     const bool timeBased = s->IsTimeBased();
-    const std::optional<Currency> q = ReadQuantity(edit->text(), timeBased);
     Currency &target = driver ? s->dqty : s->qty;
-    if (q)
-        target = *q;
+    if (const QString refused = quantityRefusal(edit->text(), timeBased); !refused.isEmpty()) {
+        platform::Dialogs::error(refused);
+        edit->setText(quantityText(target, timeBased));
+        edit->setFocus();
+        edit->selectAll();
+        return;
+    }
+    target = *ReadQuantity(edit->text(), timeBased);
     edit->setText(quantityText(target, timeBased));
     StoreFieldsToMyJob();
     RunPrice();
@@ -827,11 +875,13 @@ void TFSetTime::quantityExit(int line, bool driver)
 void TFSetTime::priceExExit(int line)
 {
     TService *s = lineService(line);
-    if (!processExits || cancelActive() || !s || field(6, line)->isReadOnly())
+    Currency typed;
+    if (!processExits || cancelActive() || !s || field(6, line)->isReadOnly()
+        || !TakeFieldFigure(field(6, line), setTimeAmountRule(6), typed))
         return;
-    s->charge = GetDollar(field(6, line)->text());
+    s->charge = typed;
     s->gst = GstOnCharge(s->charge);
-    field(6, line)->setText(PrintDollar(s->charge));
+    ShowAmountIn(field(6, line), s->charge);
     StoreFieldsToMyJob();
     RunPrice();
 }
@@ -839,14 +889,15 @@ void TFSetTime::priceExExit(int line)
 void TFSetTime::priceIncExit(int line)
 {
     TService *s = lineService(line);
-    if (!processExits || cancelActive() || !s || field(13, line)->isReadOnly())
+    Currency typed;
+    if (!processExits || cancelActive() || !s || field(13, line)->isReadOnly()
+        || !TakeFieldFigure(field(13, line), setTimeAmountRule(13), typed))
         return;
     processExits = false;
-    const Currency typed = GetDollar(field(13, line)->text());
     const GstSplit split = SplitIncGst(typed, PrefGSTDivisor);
-    field(6, line)->setText(PrintDollar(split.charge));
+    ShowAmountIn(field(6, line), split.charge);
     s->charge = split.charge;
-    field(13, line)->setText(PrintDollar(typed));
+    ShowAmountIn(field(13, line), typed);
     s->gst = typed - s->charge;
     processExits = true;
     StoreFieldsToMyJob();
@@ -856,12 +907,58 @@ void TFSetTime::priceIncExit(int line)
 void TFSetTime::payExit(int line)
 {
     TService *s = lineService(line);
-    if (!processExits || cancelActive() || !s || field(11, line)->isReadOnly())
+    Currency typed;
+    if (!processExits || cancelActive() || !s || field(11, line)->isReadOnly()
+        || !TakeFieldFigure(field(11, line), setTimeAmountRule(11), typed))
         return;
-    s->dpay = GetDollar(field(11, line)->text());
-    field(11, line)->setText(PrintDollar(s->dpay));
+    s->dpay = typed;
+    ShowAmountIn(field(11, line), s->dpay);
     StoreFieldsToMyJob();
     RunPrice();
+}
+
+QString TFSetTime::quantityRefusal(const QString &text, bool timeBased) const
+{
+    if (!timeBased)
+        return ReadFigureAs(text, FigureRule(QStringLiteral("Qty"))).error;
+    return GetMinutes(text) < 0 ? QStringLiteral("Qty cannot be negative.") : QString();
+}
+
+bool TFSetTime::fieldsMaySave()
+{
+    for (const auto &[line, s] : linesInUse()) {
+        for (int c : {6, 13, 11}) {
+            Currency typed;
+            if (!field(c, line)->isHidden() && !TakeFieldFigure(field(c, line), setTimeAmountRule(c), typed))
+                return false;
+        }
+        for (const bool driver : {false, true}) {
+            QLineEdit *qty = field(driver ? 10 : 5, line);
+            if (!qty->isHidden() && qty->isEnabled())
+                if (const QString refused = quantityRefusal(qty->text(), s->IsTimeBased()); !refused.isEmpty()) {
+                    platform::Dialogs::error(refused);
+                    qty->setFocus();
+                    qty->selectAll();
+                    return false;
+                }
+            // No line goes out with a quantity below nothing: a break longer
+            // than its times was said when it was typed, and is said again.
+            QLineEdit *breakField = field(driver ? 9 : 4, line);
+            if (driver && field(7, line)->isHidden())
+                continue;
+            const auto [a, b] = readPair(field(driver ? 7 : 2, line), field(driver ? 8 : 3, line));
+            const int breakMinutes = GetMinutes(breakField->text());
+            const std::optional<int> minutes =
+                QuantityFromTimes(s->basis, a, b, breakMinutes, fieldReturn(line, driver));
+            if (minutes && *minutes < 0) {
+                platform::Dialogs::error(BreakOverrunText(line, driver, breakMinutes, *minutes + breakMinutes));
+                breakField->setFocus();
+                breakField->selectAll();
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 void TFSetTime::codeExit(int line)
@@ -1002,6 +1099,8 @@ void TFSetTime::Button1Click()
         closeWindow = true;
         return;
     }
+    if (!fieldsMaySave())
+        return;
     StoreFieldsToMyJob();
     if (save())
         accept();

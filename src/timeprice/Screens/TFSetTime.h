@@ -9,6 +9,8 @@
 
 #include <array>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -34,6 +36,10 @@ public:
     void DisplayServicesFromMyJob();
     virtual void FigureLineRequirements(int line);
     void StoreFieldsToMyJob();
+    // Every shown line's prices, pays and quantities read as figures and
+    // none of its breaks longer than its times; else false after saying
+    // which, with the focus on it.
+    virtual bool fieldsMaySave();
     void RunPrice();
     void TimerTimer();
     virtual void Button1Click();
@@ -104,6 +110,14 @@ protected:
     void placeColumn(int column, int x, int width);
     bool cancelActive() const;
     void returnExit(int line, bool driver);
+    // A line's quantity from its times less its break plus its returns, into
+    // the line and its Qty field. A break longer than the time worked is said
+    // in words and leaves the quantity alone.
+    enum class Worked { None, Taken, Overrun };
+    Worked workQuantity(int line, bool driver, TService &s, QTime from, QTime to, int breakMinutes, int returnMinutes);
+    // A break or return of the line taken into held when the quantity it
+    // gives is not below nothing; else the field shows held again.
+    void keepMinutesIfWorked(int line, bool driver, TService &s, int &held, int minutes, QLineEdit *edit);
     void ShowJobDetails();
     int columnCount() const { return m_columns; }
     QPushButton *Button4 = nullptr;
@@ -120,9 +134,9 @@ private:
     // A break or return field left: its text in hours and minutes, its
     // minutes, and the line's service; null when the form or line takes none.
     TService *takeMinutes(int line, int column, int &minutes);
-    // The line's worked minutes from its times, break and return, into its quantity.
-    void rework(int line, bool driver, TService &s);
     void quantityExit(int line, bool driver);
+    // Why a typed quantity is refused; empty when it reads.
+    QString quantityRefusal(const QString &text, bool timeBased) const;
     void priceExExit(int line);
     void priceIncExit(int line);
     void payExit(int line);
@@ -130,6 +144,8 @@ private:
     void driverExit(int line);
     void driverTimesQuestion(int line);
     void showPriceColours(int line, const TService &s);
+    // The lines 1..6 that hold a service and show its code, with the service.
+    std::vector<std::pair<int, TService *>> linesInUse();
     void addNote();
     const TListJob *listJob() const;
 

@@ -95,6 +95,8 @@ void TFSetTimeOrvel::Button1Click()
         closeWindow = true;
         return;
     }
+    if (!fieldsMaySave())
+        return;
     // A second click while the save is on the wire does nothing.
     okButton()->setEnabled(false);
     cancelButton()->setEnabled(false);

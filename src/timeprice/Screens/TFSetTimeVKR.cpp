@@ -1,6 +1,7 @@
 #include "timeprice/Screens/TFSetTimeVKR.h"
 
 #include "board/map/RouteMapPane.h"
+#include "link/FigureFields.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
 #include "platform/Dialogs.h"
@@ -15,6 +16,11 @@
 namespace {
 
 constexpr int RateLeft[2] = {533, 979};
+
+FigureRule vkrRateRule(bool pay)
+{
+    return FigureRule(pay ? QStringLiteral("Pay Rate") : QStringLiteral("Cust Rate"));
+}
 
 }
 
@@ -137,7 +143,10 @@ void TFSetTimeVKR::afterLinesShown()
             QLineEdit *e = m_rates[std::size_t(side)][std::size_t(line)];
             e->setVisible(s != nullptr);
             const Currency rate = s ? (side == 0 ? s->overrideChargeRate : s->overridePayRate) : Currency();
-            e->setText(rate > Currency() ? PrintDollar(rate) : QString());
+            if (rate > Currency())
+                ShowAmountIn(e, rate);
+            else
+                ShowEmptyFigureIn(e);
         }
     }
     Q_UNUSED(delivery);
@@ -176,10 +185,25 @@ void TFSetTimeVKR::rateExit(int line, bool pay)
     if (!s)
         return;
     QLineEdit *e = m_rates[pay ? 1 : 0][std::size_t(line)];
-    const Currency rate = GetDollar(e->text());
-    e->setText(PrintDollar(rate));
+    Currency rate;
+    if (!TakeFieldFigure(e, vkrRateRule(pay), rate))
+        return;
+    ShowAmountIn(e, rate);
     (pay ? s->overridePayRate : s->overrideChargeRate) = rate;
     RunPrice();
+}
+
+bool TFSetTimeVKR::fieldsMaySave()
+{
+    if (!TFSetTimeOrvel::fieldsMaySave())
+        return false;
+    for (int line = 1; line <= Lines && lineService(line); ++line)
+        for (const bool pay : {false, true}) {
+            Currency rate;
+            if (!TakeFieldFigure(m_rates[pay ? 1 : 0][std::size_t(line)], vkrRateRule(pay), rate))
+                return false;
+        }
+    return true;
 }
 
 QDateTime TFSetTimeVKR::depotMoment(QTime t, bool leave) const
@@ -229,8 +253,8 @@ void TFSetTimeVKR::Button5Click()
 {
     if (!processExits || cancelActive())
         return;
-    const std::optional<Currency> percent = Currency::parse(m_fuelLevy->text().trimmed());
-    if (!percent) {
+    const std::optional<Currency> percent = ReadFigure(m_fuelLevy->text());
+    if (!percent || *percent < Currency()) {
         platform::Dialogs::error(QStringLiteral("Please enter a valid fuel levy percentage"));
         return;
     }
@@ -246,13 +270,15 @@ void TFSetTimeVKR::Button5Click()
                                                 "6). Please remove a service and try again."));
         return;
     }
-    const Currency levy = vkr::FuelLevy(GetDollar(field(6, 1)->text()), *percent);
+    const TService *first = lineService(1);
+    const FigureReading price = FieldFigure(field(6, 1), FigureRule(QStringLiteral("Price (Ex)")));
+    const Currency levy = vkr::FuelLevy(price.value.value_or(first ? first->charge : Currency()), *percent);
     const Currency gst = vkr::Gst(levy);
     TService *s = lineService(line);
     if (s && s->Code.trimmed().compare(QLatin1String("FL"), Qt::CaseInsensitive) == 0) {
         s->charge = levy;
         s->gst = gst;
-        field(6, line)->setText(PrintDollar(levy));
+        ShowAmountIn(field(6, line), levy);
         StoreFieldsToMyJob();
         return;
     }
@@ -273,7 +299,7 @@ void TFSetTimeVKR::Button5Click()
     if (s) {
         s->charge = levy;
         s->gst = gst;
-        field(6, line)->setText(PrintDollar(levy));
+        ShowAmountIn(field(6, line), levy);
         StoreFieldsToMyJob();
         RunPrice();
         return;
@@ -291,6 +317,8 @@ void TFSetTimeVKR::Button1Click()
         closeWindow = true;
         return;
     }
+    if (!fieldsMaySave())
+        return;
     StoreFieldsToMyJob();
     const CommandAnswer saved = SavePricePay([this](pugi::xml_node zel) {
         WritePricePayUpdate(zel, myJob, LineReturns::DriverAndDrop, false);

@@ -14,6 +14,7 @@ public:
 
     void FormShow() override;
     void FigureLineRequirements(int line) override;
+    bool fieldsMaySave() override;
     void Button1Click() override;
     void Button5Click();
     void depotExit(QLineEdit *edit);

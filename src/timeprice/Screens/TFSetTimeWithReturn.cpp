@@ -280,16 +280,9 @@ void TFSetTimeWithReturn::pickupReturnExit(int line)
     if (!s)
         return;
     QLineEdit *edit = m_preturn[std::size_t(line)];
-    s->preturn = GetMinutes(edit->text());
-    edit->setText(durationText(s->preturn));
-    const QTime from = ValidTimeFromString(field(2, line)->text().trimmed());
-    const QTime to = ValidTimeFromString(field(3, line)->text().trimmed());
-    const std::optional<int> minutes = QuantityFromTimes(s->basis, from, to, s->cbreak, storedReturn(*s, false));
-    if (field(2, line)->text().trimmed().isEmpty() || field(3, line)->text().trimmed().isEmpty() || !minutes)
-        return;
-    s->qty = Currency::fromUnits(*minutes);
-    field(5, line)->setText(durationText(*minutes));
-    RunPrice();
+    const int minutes = GetMinutes(edit->text());
+    edit->setText(durationText(minutes));
+    keepMinutesIfWorked(line, false, *s, s->preturn, minutes, edit);
 }
 
 bool TFSetTimeWithReturn::quantityHeld(int line) const
@@ -366,6 +359,8 @@ void TFSetTimeWithReturn::Button1Click()
         closeWindow = true;
         return;
     }
+    if (!fieldsMaySave())
+        return;
     const bool button3Itself = m_button3Itself;
     StoreFieldsToMyJob();
     for (int i = 0; i < 3; ++i)

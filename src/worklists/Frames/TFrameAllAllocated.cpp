@@ -291,17 +291,6 @@ void TFrameAllAllocated::onItem(int action, const JobKey &key, const TListJob *j
     }
 }
 
-void TFrameAllAllocated::selectAfterRemoval(const JobKey &was, int wasRow)
-{
-    // The selected job has gone: the selection moves up a row, as the place
-    // the despatcher was; nothing is chosen there until he chooses again.
-    if (wasRow < 0 || m_model->rowOf(was) >= 0 || m_model->rowCount() == 0)
-        return;
-    dontUpdate = true;
-    setCurrentRow(std::clamp(wasRow - 1, 0, m_model->rowCount() - 1));
-    dontUpdate = false;
-}
-
 void TFrameAllAllocated::onFlush()
 {
     if (!m_changed)
@@ -309,23 +298,22 @@ void TFrameAllAllocated::onFlush()
     m_changed = false;
     const SJob *sel = GetCurrentJob();
     const JobKey selected = sel ? sel->key : JobKey{};
-    const int selectedRow = currentRow();
     if (m_expanded && selected != m_expandedKey) {
         setExpandedRow(-1);
         oldUnallocRow = -1;
     }
+    // When the chosen job goes no row is current: the grid keeps its place
+    // for the arrows.
     SortMe();
-    selectAfterRemoval(selected, sel ? selectedRow : -1);
     ShowHeading();
-    // Only the chosen row opens for the toolbar; the row the selection
-    // stepped up to is shown as it is.
+    // Only the chosen row opens for the toolbar.
     const SJob *now = chosenJobRow();
     if (toolbarShowing() && now && now->key != m_expandedKey)
         setExpandedRow(chosenRow());
     if (toolbarShowing())
         ShowToolbar(true, false);
-    // The chosen job, changed, is shown again; the row the selection stepped
-    // up to, or none, is never broadcast as chosen.
+    // The chosen job, changed, is shown again; a row nobody chose is never
+    // broadcast as chosen.
     if (const SJob *chosen = chosenJobRow(); chosen && JobList->hasFocus())
         showAndRecommend(chosen->key);
 }

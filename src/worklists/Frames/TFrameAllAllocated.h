@@ -127,7 +127,6 @@ private:
     bool placeJob(const JobKey &key, const TListJob &job);
     bool removeJob(const JobKey &key);
     void showPickerFormat();
-    void selectAfterRemoval(const JobKey &was, int wasRow);
     void startDrag();
 
     std::unique_ptr<allocated::JobActions> m_actions;

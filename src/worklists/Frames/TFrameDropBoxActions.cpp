@@ -14,6 +14,7 @@
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
+#include "platform/Dialogs.h"
 #include "platform/Shell.h"
 #include "worklists/BoxCommandRequests.h"
 #include "worklists/BoxConnote.h"
@@ -139,8 +140,10 @@ void TFrameDropBox::typedEnter(const std::optional<TListJob> &job)
     if (!job || typed.isEmpty())
         return;
     const int drno = GetDriverNumber(typed);
-    if (drno == 0)
+    if (drno == 0) {
+        platform::Dialogs::error(QStringLiteral("No driver has the number %1").arg(typed));
         return;
+    }
     const TdriverDetails *d = GetDriverDetails(drno);
     if (d && (d->visible || PrefManualAlloc))
         PreAllocateBoxJobReported(drno, *job);

@@ -65,7 +65,8 @@ QString LateMinutes(const QDateTime &reference, const QDateTime &now)
         return QString();
     const qint64 ms = now.msecsTo(reference);
     const qint64 minutes = (ms < 0 ? -ms : ms) / 60000;
-    return (ms < 0 ? QStringLiteral("-") : QString()) + QString::number(minutes);
+    // Less than a whole minute past is no minute: "0", never "-0".
+    return (ms < 0 && minutes > 0 ? QStringLiteral("-") : QString()) + QString::number(minutes);
 }
 
 CellStyle LateJobColours(const TListJob &j, const QDateTime &now)

@@ -4,6 +4,7 @@
 #include "board/WindowPlacement.h"
 #include "jobs/TListJob.h"
 #include "link/ZELTools.h"
+#include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 
 #include <QApplication>
@@ -155,16 +156,25 @@ QLabel *QueryDialogBase::addHeading(QGridLayout *grid, int row, int col, const Q
     return l;
 }
 
-void QueryDialogBase::addJobRows(QGridLayout *grid, int addressRow, const QString &deliveryHeading)
+void QueryDialogBase::addJobRows(QGridLayout *grid, int addressRow)
 {
     jobNumber = addDetail(grid, 0, 0, QStringLiteral("Job Number :"));
     jobDate = addDetail(grid, 0, 1, QStringLiteral("Job Date :"));
     addHeading(grid, addressRow, 0, QStringLiteral("Pickup Address"));
-    addHeading(grid, addressRow, 1, deliveryHeading);
+    addHeading(grid, addressRow, 1, QStringLiteral("Delivery Address"));
     pickupSuburb = addDetail(grid, addressRow + 1, 0, QStringLiteral("Suburb :"));
     deliverySuburb = addDetail(grid, addressRow + 1, 1, QStringLiteral("Suburb :"));
     pickupAddress = addDetail(grid, addressRow + 2, 0, QStringLiteral("Address :"));
     deliveryAddress = addDetail(grid, addressRow + 2, 1, QStringLiteral("Address :"));
+}
+
+bool QueryDialogBase::HasQueryText(QPlainTextEdit *box)
+{
+    if (!box->toPlainText().trimmed().isEmpty())
+        return true;
+    platform::Dialogs::error(QStringLiteral("You must enter text in the query"));
+    box->setFocus();
+    return false;
 }
 
 void QueryDialogBase::showListJob(const TListJob &job)

@@ -63,9 +63,12 @@ protected:
     static QLabel *addDetail(QGridLayout *grid, int row, int col, const QString &caption);
     static QLabel *addHeading(QGridLayout *grid, int row, int col, const QString &text);
     // "Job Number :" and "Job Date :" in the grid's first row, and from row
-    // addressRow the pickup and delivery headings (the delivery one as the
-    // dialog spells it) over their suburbs and addresses.
-    void addJobRows(QGridLayout *grid, int addressRow, const QString &deliveryHeading);
+    // addressRow the pickup and delivery headings over their suburbs and
+    // addresses.
+    void addJobRows(QGridLayout *grid, int addressRow);
+    // A query needs words: a box left blank is refused in words and gets
+    // the focus back. True when it holds some text.
+    static bool HasQueryText(QPlainTextEdit *box);
     // A listed job's number, date, suburbs and addresses.
     void showListJob(const TListJob &job);
     // Turns the buttons off (or on again) and lets the screen repaint.

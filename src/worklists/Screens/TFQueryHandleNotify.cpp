@@ -23,7 +23,7 @@ TFQueryHandleNotify::TFQueryHandleNotify(std::optional<TListJob> job, int book_,
 {
     QGridLayout *grid = nullptr;
     QGroupBox *jobBox = makeJobDetails(grid);
-    addJobRows(grid, 2, QStringLiteral("Deliovery Address"));
+    addJobRows(grid, 2);
     driverNo = addDetail(grid, 1, 0, QStringLiteral("Driver No :"));
 
     auto *extras = new QGroupBox(QStringLiteral("Extra Charges"), this);

@@ -40,7 +40,7 @@ TFQueryHandler::TFQueryHandler(const query::TQuery &query, QWidget *parent)
 
     QGridLayout *grid = nullptr;
     QGroupBox *details = makeJobDetails(grid);
-    addJobRows(grid, 2, QStringLiteral("Delivery Address"));
+    addJobRows(grid, 2);
     driverNo = addDetail(grid, 1, 0, QStringLiteral("Driver No :"));
     requiredPickup = addDetail(grid, 1, 1, QStringLiteral("Required Pickup :"));
     for (int n = 0; n < 12; ++n) {
@@ -236,12 +236,9 @@ void TFQueryHandler::finish(const CommandAnswer &outcome)
 
 void TFQueryHandler::SendClick()
 {
-    const QString text = Reply->toPlainText();
-    if (text.trimmed().isEmpty()) {
-        platform::Dialogs::error(QStringLiteral("You must enter text in the query"));
-        Reply->setFocus();
+    if (!HasQueryText(Reply))
         return;
-    }
+    const QString text = Reply->toPlainText();
     enableAllButtons(false);
     const query::TQuery &q = replyQuery;
     if (q.raised != Q_DRIVER) {

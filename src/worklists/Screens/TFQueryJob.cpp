@@ -23,7 +23,7 @@ TFQueryJob::TFQueryJob(const TZELJob &job, QWidget *parent)
 {
     QGridLayout *grid = nullptr;
     QGroupBox *details = makeJobDetails(grid);
-    addJobRows(grid, 1, QStringLiteral("Deliovery Address"));
+    addJobRows(grid, 1);
 
     auto *query = new QGroupBox(QStringLiteral("Query Details"), this);
     auto *keyGrid = new QGridLayout(query);
@@ -117,6 +117,8 @@ void TFQueryJob::finish(const CommandAnswer &outcome)
 
 void TFQueryJob::SendClick()
 {
+    if (!HasQueryText(Memo))
+        return;
     enableButtons({btnSend}, false);
     const QDate day = QueryJobSendDay(j);
     if (keys.f7option())
@@ -128,6 +130,8 @@ void TFQueryJob::SendClick()
 
 void TFQueryJob::JustLogClick()
 {
+    if (!HasQueryText(Memo))
+        return;
     enableButtons({btnJustLog}, false);
     const CommandAnswer outcome = SendLogQuery(j.book, QueryJobLogDay(j), Memo->toPlainText());
     enableButtons({btnJustLog}, true);
@@ -136,6 +140,8 @@ void TFQueryJob::JustLogClick()
 
 void TFQueryJob::ForwardClick(bool keepOpen)
 {
+    if (!HasQueryText(Memo))
+        return;
     enableButtons({btnForward, btnForwardClose}, false);
     const QString text = Memo->toPlainText();
     const CommandAnswerWith<int> outcome = SendNewQueryToDriver(j.book, QueryJobLogDay(j), keepOpen, j.driver, text);

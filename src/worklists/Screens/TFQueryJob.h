@@ -13,8 +13,8 @@ class QPushButton;
 
 // "Query Job": a despatcher's query about one job, composed from canned
 // phrases by the function keys or typed, sent to bookings, only logged, or
-// sent to the job's driver. A request that fails keeps the dialog open with
-// its text.
+// sent to the job's driver. A blank query is refused, and a request that
+// fails keeps the dialog open with its text.
 class TFQueryJob : public QueryDialogBase {
     Q_OBJECT
 public:

@@ -1,0 +1,219 @@
+// The Set Time form's amounts against the development server, in each of
+// the regions the console runs in: what a box shows goes back to the same
+// cent, what is typed is read as the region writes it, and what is not a
+// figure (or would leave a line below nothing) is refused in words.
+
+#include "SetTimeFixture.h"
+#include "jobs/LineBreaks.h"
+#include "link/Figures.h"
+#include "support/RegionalFigures.h"
+#include "support/TestMain.h"
+#include "timeprice/Screens/TFSetTime.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using corvane::test::dialogs;
+using corvane::test::FigureLocales;
+using corvane::test::RegionalFigure;
+using corvane::test::RegionalScope;
+using corvane::test::waitFor;
+
+class SetTimeFiguresTest : public SetTimeFixture<TFSetTime> {
+protected:
+    // Line n (from 0) of the job's drop as the server keeps it.
+    pugi::xml_node storedLine(int book, int n)
+    {
+        int stop = 0;
+        for (pugi::xml_node s = store.booking(book, 1210107).first_child(); s; s = s.next_sibling())
+            if (devserver::JobStore::isStop(s) && stop++ == 1) {
+                pugi::xml_node line = XMLFindChild(s, "service");
+                for (int k = 0; k < n && line; ++k)
+                    line = XMLNextSibling(line, "service");
+                return line;
+            }
+        return {};
+    }
+
+    // Line n (from 0) of the drop in the last saved update.
+    pugi::xml_node savedLine(int n)
+    {
+        pugi::xml_node line = XMLFindChild(XMLFindChild(lastUpdate(), "stopaddress"), "service");
+        for (int k = 0; k < n && line; ++k)
+            line = XMLNextSibling(line, "service");
+        return line;
+    }
+
+    // Types into the box as a hand does, and leaves it with Tab.
+    static void keyIn(QLineEdit *edit, const QString &text)
+    {
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+
+    std::unique_ptr<TFSetTime> shown(int book)
+    {
+        auto f = open(book);
+        f->show();
+        f->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(f.get()));
+        return f;
+    }
+};
+
+// Job 1002's weight line at 1,103.00 (and the other amounts of the table),
+// OK with nothing changed: the line goes back with the fee, GST and pay it
+// came with, in every region.
+TEST_F(SetTimeFiguresTest, AnUntouchedLineGoesBackToTheSameCentInEveryRegion)
+{
+    const qint64 fees[] = {50, 99999, 100000, 110300, 123456789};
+    for (const auto &region : FigureLocales) {
+        const RegionalScope scope(region.locale);
+        for (const qint64 fee : fees) {
+            SCOPED_TRACE(std::string(region.name) + " " + std::to_string(fee));
+            store.seed(day());
+            pugi::xml_node wt = storedLine(1002, 1);
+            ASSERT_EQ(XMLGetNodeString(wt, "code"), QStringLiteral("WT"));
+            const qint64 pay = fee * 6 / 10;
+            const std::pair<const char *, qint64> stored[] = {
+                {"schfee", fee}, {"fee", fee}, {"gst", fee / 10}, {"pay", pay}, {"dpay", pay}};
+            for (const auto &[name, cents] : stored)
+                XMLSetAttribute(wt, name, QString::number(cents));
+
+            auto f = open(1002);
+            EXPECT_EQ(f->field(6, 2)->text(), ShowAmount(Currency::fromCents(fee)));
+            EXPECT_EQ(f->field(13, 2)->text(), ShowAmount(Currency::fromCents(fee + fee / 10)));
+            EXPECT_EQ(f->field(11, 2)->text(), ShowAmount(Currency::fromCents(pay)));
+            f->Button1Click();
+            ASSERT_EQ(f->result(), QDialog::Accepted) << dialogs().shownTexts().join(u'|').toStdString();
+            const pugi::xml_node saved = savedLine(1);
+            EXPECT_EQ(XMLGetNodeString(saved, "fee"), QString::number(fee));
+            EXPECT_EQ(XMLGetNodeString(saved, "gst"), QString::number(fee / 10));
+            EXPECT_EQ(XMLGetNodeString(saved, "dpay"), QString::number(pay));
+            EXPECT_EQ(XMLGetNodeString(savedLine(0), "fee"), QStringLiteral("2500"));
+            EXPECT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join(u'|').toStdString();
+        }
+    }
+}
+
+// Pays typed by hand into line 1 of job 1002 (priced by hand, so the
+// re-price keeps them), with and without the region's grouping.
+TEST_F(SetTimeFiguresTest, TypedPaysAreKeptAsTyped)
+{
+    const struct {
+        const char *plain;
+        qint64 cents;
+    } pays[] = {{"0.50", 50},      {"999.99", 99999},         {"1000", 100000},      {"1500", 150000},
+                {"9999.99", 999999}, {"10000", 1000000},      {"99999999", 9999999900}, {"1234567.89", 123456789}};
+    PrefmanualPricedTimeBasedJobs = true;
+    for (const auto &region : FigureLocales) {
+        const RegionalScope scope(region.locale);
+        store.seed(day());
+        auto f = shown(1002);
+        QTest::mouseClick(f->manual(1), Qt::LeftButton);
+        for (const auto &p : pays)
+            for (const bool grouped : {false, true}) {
+                const QString typed = RegionalFigure(region.locale, p.plain, grouped);
+                SCOPED_TRACE(std::string(region.name) + " " + typed.toStdString());
+                keyIn(f->field(11, 1), typed);
+                ASSERT_TRUE(waitFor([&] { return !f->runningPrice; }, 15000));
+                EXPECT_EQ(f->lineService(1)->dpay, Currency::fromCents(p.cents));
+                EXPECT_EQ(f->field(11, 1)->text(), ShowAmount(Currency::fromCents(p.cents)));
+            }
+        QTest::mouseClick(f->okButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return f->result() == QDialog::Accepted; }, 15000))
+            << dialogs().shownTexts().join(u'|').toStdString();
+        EXPECT_EQ(XMLGetNodeString(savedLine(0), "dpay"), QStringLiteral("123456789")) << region.name;
+        EXPECT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join(u'|').toStdString();
+    }
+}
+
+// "abc", "12x" and a negative pay or price are refused in words; the box
+// shows again what it held and the line keeps its amount, which OK sends.
+TEST_F(SetTimeFiguresTest, WhatIsNotAFigureIsRefusedAndTheBoxKeepsItsAmount)
+{
+    const RegionalScope scope(QLocale(QLocale::English, QLocale::Australia));
+    PrefmanualPricedTimeBasedJobs = true;
+    auto f = shown(1002);
+    QTest::mouseClick(f->manual(2), Qt::LeftButton);
+    const struct {
+        int column;
+        const char *typed, *said;
+    } cases[] = {
+        {11, "abc", "Driver Pay: \"abc\" is not a figure. Please enter a figure such as 1,234.50."},
+        {11, "12x", "Driver Pay: \"12x\" is not a figure. Please enter a figure such as 1,234.50."},
+        {11, "-5", "Driver Pay cannot be negative."},
+        {6, "-5", "Price (Ex) cannot be negative."},
+        {13, "1,00", "Price (Inc): \"1,00\" is not a figure. Please enter a figure such as 1,234.50."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs().clear();
+        QLineEdit *box = f->field(c.column, 2);
+        const QString held = box->text();
+        keyIn(box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(dialogs().shownTexts(), QStringList{QString::fromLatin1(c.said)});
+        EXPECT_EQ(box->text(), held);
+        EXPECT_EQ(f->lineService(2)->dpay, Currency::fromCents(1200));
+        EXPECT_EQ(f->lineService(2)->charge, Currency::fromCents(2000));
+    }
+    // A figure typed over a refused one is taken; OK sends it.
+    keyIn(f->field(11, 2), QStringLiteral("1,500"));
+    ASSERT_TRUE(waitFor([&] { return !f->runningPrice; }, 15000));
+    f->Button1Click();
+    ASSERT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_EQ(XMLGetNodeString(savedLine(1), "dpay"), QStringLiteral("150000"));
+    EXPECT_EQ(XMLGetNodeString(savedLine(1), "fee"), QStringLiteral("2000"));
+}
+
+// Job 1003's hourly line timed 09:00 to 09:30 with a break of an hour: the
+// form says the break is longer than the time worked, keeps the line's
+// quantity, and saves nothing below nothing until the break is put right.
+TEST_F(SetTimeFiguresTest, ABreakLongerThanItsTimesIsSaidAndNothingNegativeIsSaved)
+{
+    auto f = open(1003);
+    ASSERT_EQ(f->lineService(1)->qty, Currency::fromUnits(270));
+    type(f->field(2, 1), QStringLiteral("09:00"));
+    type(f->field(3, 1), QStringLiteral("09:30"));
+    ASSERT_TRUE(waitFor([&] { return !f->runningPrice; }, 15000));
+    ASSERT_EQ(f->lineService(1)->qty, Currency::fromUnits(30));
+    dialogs().clear();
+    type(f->field(4, 1), QStringLiteral("60"));
+    const QString said = BreakOverrunText(1, false, 60, 30);
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{said});
+    EXPECT_EQ(f->lineService(1)->qty, Currency::fromUnits(30));
+    EXPECT_EQ(f->lineService(1)->cbreak, 0);
+    EXPECT_EQ(f->field(4, 1)->text(), QString());
+    EXPECT_EQ(f->field(5, 1)->text(), QStringLiteral("30"));
+
+    // The same break typed with the times after it: refused at the To Time,
+    // and again at OK, which sends nothing.
+    dialogs().clear();
+    f->field(4, 1)->setText(QStringLiteral("60"));
+    type(f->field(3, 1), QStringLiteral("09:30"));
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{said});
+    const qsizetype sent = server.received().size();
+    f->Button1Click();
+    EXPECT_NE(f->result(), QDialog::Accepted);
+    EXPECT_EQ(dialogs().shownTexts(), (QStringList{said, said}));
+    EXPECT_EQ(server.received().size(), sent);
+    EXPECT_GE(f->lineService(1)->qty, Currency());
+
+    // Put right, the line saves its minutes.
+    type(f->field(4, 1), QStringLiteral("10"));
+    ASSERT_TRUE(waitFor([&] { return !f->runningPrice; }, 15000));
+    f->Button1Click();
+    ASSERT_EQ(f->result(), QDialog::Accepted) << dialogs().shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(XMLGetNodeString(savedLine(0), "units"), QStringLiteral("20"));
+    EXPECT_EQ(XMLGetNodeString(savedLine(0), "cbreak"), QStringLiteral("10"));
+}
+
+}
