@@ -5,7 +5,6 @@
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 
-
 namespace devserver {
 
 namespace {

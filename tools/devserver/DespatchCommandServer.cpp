@@ -8,7 +8,6 @@
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 
-
 namespace devserver {
 
 QString ElementText(const pugi::xml_node &n)

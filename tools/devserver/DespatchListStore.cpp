@@ -10,8 +10,6 @@
 
 #include <pugixml.hpp>
 
-#include <sstream>
-
 namespace devserver {
 
 namespace {
@@ -112,9 +110,7 @@ QString DespatchListStore::withDespatchNumbers(const QString &list, const QStrin
     }
     if (!changed)
         return content;
-    std::ostringstream out;
-    job.print(out, "", pugi::format_raw);
-    return QString::fromStdString(out.str());
+    return XmlOf(job);
 }
 
 std::map<DespatchListStore::Key, ListRecord> &DespatchListStore::jobList(const QString &list)

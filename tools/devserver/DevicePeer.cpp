@@ -12,7 +12,6 @@
 
 #include <pugixml.hpp>
 
-
 namespace devserver {
 
 namespace {

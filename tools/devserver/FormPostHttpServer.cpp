@@ -10,7 +10,6 @@
 
 #include <pugixml.hpp>
 
-
 namespace devserver {
 
 FormPostHttpServer::FormPostHttpServer(QByteArray path, QByteArray contentType, QObject *parent)
