@@ -1,9 +1,11 @@
 // A quit signal that comes while the login loads the site's lists ends the
 // console too, however long the site takes to answer: the load stops after
-// the step under way, and a second signal does not wait for that step. The
+// the step under way, and a second signal does not wait for that step; one
+// that comes as the main window opens closes it once it is built. The
 // console runs in a process of its own (this test again), logging in as the
 // despatcher does; the development site runs in another, which the test
-// stops (SIGSTOP) once the console shows its load, as a slow site holds it.
+// stops (SIGSTOP) once the console has come that far, as a slow site holds
+// it, and lets go (SIGCONT) again.
 #include "ChildConsole.h"
 
 #include "app/InstallConsole.h"
