@@ -1,5 +1,4 @@
 #include "app/InstallConsole.h"
-#include "board/TFZELDespatch.h"
 #include "link/ProgramHooks.h"
 #include "platform/QuietStart.h"
 #include "platform/QuitSignals.h"
@@ -20,7 +19,7 @@ int main(int argc, char **argv)
     InstallConsole();
     // A logout ends the console as closing its window does, so that what it
     // saves on closing is saved and its fallback folder goes.
-    platform::EndOnQuitSignals([]() -> QWidget * { return FZELDespatch; });
+    platform::EndOnQuitSignals(RunningMainWindow);
     platform::Shell::tellRefusedFolder();
     return RunProgram(QCoreApplication::arguments().mid(1));
 }

@@ -11,6 +11,7 @@
 #include "link/TextTools.h"
 #include "link/XMLValues.h"
 #include "platform/Dialogs.h"
+#include "platform/QuitSignals.h"
 
 #include <QLoggingCategory>
 
@@ -122,7 +123,7 @@ void LoadSuburbs()
         LoadCompanySuburb(0);
         return;
     }
-    for (int comp = 0; comp < count; ++comp)
+    for (int comp = 0; comp < count && !platform::QuitRequested(); ++comp)
         LoadCompanySuburb(comp);
 }
 
@@ -177,25 +178,27 @@ bool RunLoadSequence(const LoadProgress &progress)
         ~Reset() { g_progress = {}; }
     } reset;
 
-    auto run = [](const auto &step) {
+    // A quit signal stops the load before its next step: the step under way
+    // runs to its end (a request waiting gives up when the event loops are
+    // told to end), and the login then ends as if cancelled.
+    const auto run = [](const auto &step) {
+        if (platform::QuitRequested())
+            return false;
         step();
         stepDone();
+        return true;
     };
-    run(ReadCompanies);
-    run(ReadServiceAreas);
-    run(LoadSuburbs);
-    run(LoadVehicles);
-    run(LoadNoteCodes);
-    run(LoadRanks);
-    run(InitZones);
-    run(InitZoneColours);
-    run(InitServAreas);
-    run(LoadHubsAndPrinters);
-    run(InitAreaRedirection);
-    run(LoadPreferences);
-    run(LoadAssets);
-    run(LoadLatePU);
+    const std::function<void()> referenceSteps[] = {
+        ReadCompanies, ReadServiceAreas, LoadSuburbs, LoadVehicles, LoadNoteCodes,
+        LoadRanks, InitZones, InitZoneColours, InitServAreas, LoadHubsAndPrinters,
+        InitAreaRedirection, LoadPreferences, LoadAssets, LoadLatePU,
+    };
+    for (const auto &step : referenceSteps)
+        if (!run(step))
+            return false;
 
+    if (platform::QuitRequested())
+        return false;
     const auto &drivers = loginHooks().InitDrivers;
     if (drivers && !drivers()) {
         qCWarning(lcLogin) << "driver load failed";
@@ -203,21 +206,23 @@ bool RunLoadSequence(const LoadProgress &progress)
     }
     stepDone();
 
-    run(ReadConfigurationValues);
+    if (!run(ReadConfigurationValues))
+        return false;
     // The date helpers follow __global_usa themselves: nothing to set.
     stepDone();
 
-    if (PrefUseDistanceGrids) {
-        if (progress.status)
-            progress.status(QStringLiteral("Loading Distances ..."));
-        if (loginHooks().LoadDistances)
-            loginHooks().LoadDistances();
-    } else if (loginHooks().LaunchDistanceApplication) {
-        loginHooks().LaunchDistanceApplication();
-    }
-    stepDone();
-
-    run(ApplyCountSettings);
+    const bool distances = run([&progress] {
+        if (PrefUseDistanceGrids) {
+            if (progress.status)
+                progress.status(QStringLiteral("Loading Distances ..."));
+            if (loginHooks().LoadDistances)
+                loginHooks().LoadDistances();
+        } else if (loginHooks().LaunchDistanceApplication) {
+            loginHooks().LaunchDistanceApplication();
+        }
+    });
+    if (!distances || !run(ApplyCountSettings))
+        return false;
     FZELP->loginRunning = false;
     stepDone();
     return true;

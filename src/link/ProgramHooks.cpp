@@ -7,14 +7,27 @@
 #include "link/VerInfo/TVerInfo.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
+#include "platform/QuitSignals.h"
 
 #include <QApplication>
 #include <QFont>
+#include <QPointer>
+
+namespace {
+
+QPointer<QWidget> g_runningMainWindow;
+
+}
 
 ProgramHooks &programHooks()
 {
     static ProgramHooks hooks;
     return hooks;
+}
+
+QWidget *RunningMainWindow()
+{
+    return g_runningMainWindow;
 }
 
 void OpenMainWindow(QWidget *mainWindow)
@@ -47,14 +60,22 @@ int RunProgram(const QStringList &arguments)
     if (hooks.CreateSuburbSearch)
         hooks.CreateSuburbSearch();
 
-    if (!RunLogin([mainWindow] { OpenMainWindow(mainWindow); })) {
+    if (platform::QuitRequested() || !RunLogin([mainWindow] { OpenMainWindow(mainWindow); })) {
         __global_applicationterminated = true;
         delete mainWindow;
         return 0;
     }
     if (!mainWindow)
         return 0;
-    const int code = QApplication::exec();
+    int code = 0;
+    g_runningMainWindow = mainWindow;
+    // The main loop would forget an end asked for while the main window was
+    // opening: it ends here instead, as closing the window ends it.
+    if (platform::QuitRequested())
+        mainWindow->close();
+    else
+        code = QApplication::exec();
+    g_runningMainWindow = nullptr;
     delete mainWindow;
     return code;
 }

@@ -36,6 +36,12 @@ ProgramHooks &programHooks();
 // code.
 int RunProgram(const QStringList &arguments);
 
+// The main window while the program's main loop runs; null before (the
+// login, the main window still being built) and after. A quit signal closes
+// this one: one that comes earlier is seen by the program as the step under
+// way returns, and the main loop then does not start.
+QWidget *RunningMainWindow();
+
 // The step after a successful load, while the login still shows its
 // progress: the two list channels are made and the main window (when there
 // is one) is shown, which builds its panels before it appears.

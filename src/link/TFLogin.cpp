@@ -15,6 +15,7 @@
 #include "link/XMLValues.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
+#include "platform/QuitSignals.h"
 #include "platform/Registry.h"
 
 #include <QApplication>
@@ -268,8 +269,13 @@ bool TFLogin::ValidLogin(QString &msg)
 
 void TFLogin::done(int result)
 {
+    // The load and the main window opening after it run to their end: the
+    // window closes after them.
     if (m_loading)
         return;
+    // A quit signal ends the login as Escape does, also once verified.
+    if (platform::QuitRequested())
+        result = QDialog::Rejected;
     if (result == QDialog::Accepted && !loadEverything())
         result = QDialog::Rejected;
     VersionTimer->stop();
@@ -277,7 +283,9 @@ void TFLogin::done(int result)
         takeLoginGlobals();
     if (result == QDialog::Accepted && whenLoaded) {
         addStatus(QStringLiteral(".."));
+        m_loading = true;
         whenLoaded();
+        m_loading = false;
     }
     QDialog::done(result);
 }
@@ -310,9 +318,10 @@ bool TFLogin::loadEverything()
     };
     const bool loaded = RunLoadSequence(progress);
     m_loading = false;
-    if (!loaded)
+    // Stopped by a quit signal: nothing failed, the program is ending.
+    if (!loaded && !platform::QuitRequested())
         platform::Dialogs::error(QStringLiteral("Failed to load driver information from ZEL"));
-    return loaded;
+    return loaded && !platform::QuitRequested();
 }
 
 bool TFLogin::finishLogin()

@@ -16,12 +16,15 @@
 namespace platform {
 namespace {
 
-// The handler only writes a byte here; the event loop does the rest.
+// The handler only notes the signal and writes a byte here; the event loop
+// does the rest.
 int g_wake[2] = {-1, -1};
+volatile sig_atomic_t g_quitRequested = 0;
 
 extern "C" void OnQuitSignal(int)
 {
     const int saved = errno;
+    g_quitRequested = 1;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(g_wake[1], &byte, 1);
     errno = saved;
@@ -45,12 +48,14 @@ private:
         char bytes[16];
         while (::read(g_wake[0], bytes, sizeof bytes) > 0) {
         }
-        if (m_finished)
-            return;
-        if (m_retries >= 0) {
-            finish(); // a second signal: no more waiting
+        // A second signal: no more waiting. One after the end was asked asks
+        // again, as a loop started since (the main loop after the login) has
+        // not heard of it.
+        if (m_ending) {
+            finish();
             return;
         }
+        m_ending = true;
         m_retries = 0;
         step();
     }
@@ -87,10 +92,16 @@ private:
     std::function<QWidget *()> m_mainWindow;
     QSocketNotifier m_notifier;
     QPointer<QWidget> m_lastModal;
-    int m_retries = -1; // not ending
-    bool m_finished = false;
+    int m_retries = 0;
+    bool m_ending = false;
+    bool m_finished = false; // no more dialogs to wait for
 };
 
+}
+
+bool QuitRequested()
+{
+    return g_quitRequested != 0;
 }
 
 void EndOnQuitSignals(std::function<QWidget *()> mainWindow)

@@ -4,6 +4,7 @@
 // development site, with its private folder refused so that it works in a
 // fallback; the signal comes from outside, as a session manager sends it.
 #include "BoardSiteFixture.h"
+#include "ChildConsole.h"
 
 #include "platform/PrivateFolder.h"
 #include "platform/QuitSignals.h"
@@ -18,15 +19,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
-
-#include <signal.h>
 
 #include <optional>
 
@@ -38,13 +36,6 @@ using corvane::test::waitFor;
 // for the signal, and whether a question is up then.
 constexpr char kReadyFile[] = "CORVANE_TEST_END_READY";
 constexpr char kQuestionUp[] = "CORVANE_TEST_END_QUESTION";
-
-QStringList Entries(const QString &dir)
-{
-    QStringList names = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    names.sort();
-    return names;
-}
 
 class ConsoleEnd : public ::testing::Test, protected BoardSiteFixture {
 protected:
@@ -122,14 +113,14 @@ TEST_F(ConsoleEnd, EachQuitSignalEndsTheConsoleAsClosingItsWindowDoes)
 
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
-    const QString tmp = root.filePath(QStringLiteral("tmp"));
-    const QString home = root.filePath(QStringLiteral("home"));
+    ChildConsoleFolders folders;
+    ASSERT_TRUE(folders.make(root.path()));
+    const QString &tmp = folders.tmp;
+    const QString &home = folders.home;
     const QString elsewhere = root.filePath(QStringLiteral("elsewhere"));
     const QString ready = root.filePath(QStringLiteral("ready"));
-    const QString runtime = root.filePath(QStringLiteral("runtime"));
     const QString documents = home + QStringLiteral("/Documents");
-    ASSERT_TRUE(QDir().mkpath(tmp) && QDir().mkpath(home) && QDir().mkpath(elsewhere) && QDir().mkpath(runtime));
-    ASSERT_TRUE(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
     // The cache folder a link: the private folder is refused.
     ASSERT_TRUE(QFile::link(elsewhere, home + QStringLiteral("/.cache")));
 
@@ -141,27 +132,12 @@ TEST_F(ConsoleEnd, EachQuitSignalEndsTheConsoleAsClosingItsWindowDoes)
     for (const auto &c : cases) {
         QFile::remove(ready);
         QDir(documents).removeRecursively();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TMPDIR"), tmp);
-        env.insert(QStringLiteral("HOME"), home);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-        env.remove(QStringLiteral("XDG_CACHE_HOME"));
-        // Else Qt makes one in the temporary folder, which is to end empty.
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        QProcessEnvironment env = folders.environment();
         env.insert(QLatin1String(kReadyFile), ready);
         if (c.questionUp)
             env.insert(QLatin1String(kQuestionUp), QStringLiteral("1"));
         QProcess console;
-        console.setProcessEnvironment(env);
-        console.setProcessChannelMode(QProcess::MergedChannels);
-        // As a session starts it: no signal ignored from the start.
-        console.setChildProcessModifier([] {
-            for (const int s : {SIGTERM, SIGHUP, SIGINT})
-                ::signal(s, SIG_DFL);
-        });
-        const ::testing::TestInfo *me = ::testing::UnitTest::GetInstance()->current_test_info();
-        console.start(QCoreApplication::applicationFilePath(),
-                      {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(me->test_suite_name()), QLatin1String(me->name()))});
+        StartThisTestAlone(console, env);
         ASSERT_TRUE(console.waitForStarted()) << c.name;
         const bool up = waitFor([&] { return QFile::exists(ready) || console.state() == QProcess::NotRunning; }, 200000);
         if (up && console.state() == QProcess::Running)
@@ -176,9 +152,9 @@ TEST_F(ConsoleEnd, EachQuitSignalEndsTheConsoleAsClosingItsWindowDoes)
         EXPECT_EQ(console.exitStatus(), QProcess::NormalExit) << c.name << "\n" << output;
         EXPECT_EQ(console.exitCode(), 0) << c.name << "\n" << output;
         EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << c.name << "\n" << output;
-        EXPECT_EQ(Entries(tmp), QStringList()) << c.name << ": the fallback folder went with the console";
-        EXPECT_EQ(Entries(documents).size(), 1) << c.name << ": the exported workbook stays";
-        EXPECT_TRUE(Entries(elsewhere).isEmpty()) << c.name << ": nothing where the link leads";
+        EXPECT_EQ(ChildFolderEntries(tmp), QStringList()) << c.name << ": the fallback folder went with the console";
+        EXPECT_EQ(ChildFolderEntries(documents).size(), 1) << c.name << ": the exported workbook stays";
+        EXPECT_TRUE(ChildFolderEntries(elsewhere).isEmpty()) << c.name << ": nothing where the link leads";
     }
 }
 

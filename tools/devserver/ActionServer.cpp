@@ -1,9 +1,9 @@
 #include "devserver/ActionServer.h"
 
 #include "devserver/DespatchCommandServer.h"
+#include "devserver/XmlText.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
-
 
 namespace devserver {
 
@@ -11,12 +11,10 @@ namespace {
 
 const QString kModule = QStringLiteral("despatch");
 
-QString esc(const QString &text) { return text.toHtmlEscaped(); }
-
 QString status(const QString &element, const QString &command, bool ok, const QString &extra = QString())
 {
     return QStringLiteral("<%1 command=\"%2\" STATUS=\"%3\"%4/>")
-        .arg(element, esc(command), ok ? QStringLiteral("SUCCESS") : QStringLiteral("FAILED"), extra);
+        .arg(element, XmlEscaped(command), ok ? QStringLiteral("SUCCESS") : QStringLiteral("FAILED"), extra);
 }
 
 // "ddmmyyyy" or the job day in decimal.
@@ -59,7 +57,7 @@ Reply ActionServer::setReadyTimes(const Request &request)
             XMLSetAttribute(doc.document_element(), u"ready", XMLGetNodeString(e, u"newtime"));
             QString attributes;
             for (pugi::xml_attribute a = doc.document_element().first_attribute(); a; a = a.next_attribute())
-                attributes += QStringLiteral(" %1=\"%2\"").arg(QString::fromUtf8(a.name()), esc(QString::fromUtf8(a.value())));
+                attributes += QStringLiteral(" %1=\"%2\"").arg(QString::fromUtf8(a.name()), XmlEscaped(QString::fromUtf8(a.value())));
             m_despatch->addJob(attributes);
         }
         replies += status(QStringLiteral("job"), QStringLiteral("setreqtime"), found,
@@ -96,11 +94,11 @@ Reply ActionServer::project(const Request &request)
             if (!held.isEmpty() && doc.load_string(held.toUtf8().constData())) {
                 const pugi::xml_node j = doc.document_element();
                 extra = QStringLiteral(" frs=\"%1\" tos=\"%2\" rate=\"%3\"")
-                            .arg(esc(XMLGetNodeString(j, u"pu")), esc(XMLGetNodeString(j, u"dp")), esc(XMLGetNodeString(j, u"serv")));
+                            .arg(XmlEscaped(XMLGetNodeString(j, u"pu")), XmlEscaped(XMLGetNodeString(j, u"dp")), XmlEscaped(XMLGetNodeString(j, u"serv")));
             }
             rows += QStringLiteral("<job book=\"%1\" bday=\"%2\" projectid=\"%3\"%4/>").arg(b).arg(d).arg(pid).arg(extra);
         }
-        return Reply::zel(QStringLiteral("<project command=\"load\" STATUS=\"SUCCESS\">%1%2</project>").arg(esc(p.description), rows));
+        return Reply::zel(QStringLiteral("<project command=\"load\" STATUS=\"SUCCESS\">%1%2</project>").arg(XmlEscaped(p.description), rows));
     }
     if (command == QLatin1StringView("savenote")) {
         if (!projects.contains(id))
@@ -135,9 +133,9 @@ Reply ActionServer::eventCode(const Request &request)
         for (const Event &ev : events) {
             QString msgs;
             for (const QString &m : ev.msgs)
-                msgs += QStringLiteral("<msg msg=\"%1\"/>").arg(esc(m));
+                msgs += QStringLiteral("<msg msg=\"%1\"/>").arg(XmlEscaped(m));
             codes += QStringLiteral("<eventcode code=\"%1\" name=\"%2\" when=\"%3\">%4</eventcode>")
-                         .arg(esc(ev.code), esc(ev.name), esc(ev.when), msgs);
+                         .arg(XmlEscaped(ev.code), XmlEscaped(ev.name), XmlEscaped(ev.when), msgs);
         }
         return Reply::zel(QStringLiteral("<eventcode command=\"available\" STATUS=\"SUCCESS\">%1</eventcode>").arg(codes));
     }

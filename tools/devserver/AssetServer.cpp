@@ -3,6 +3,7 @@
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/DevServer.h"
 #include "devserver/ListServer.h"
+#include "devserver/XmlText.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 
@@ -20,7 +21,7 @@ QString AssetReply(const QString &status, const QString &error = QString())
 {
     QString r = QStringLiteral("<asset command=\"add\" STATUS=\"%1\"").arg(status);
     if (!error.isEmpty())
-        r += QStringLiteral(" ERROR=\"%1\"").arg(error.toHtmlEscaped());
+        r += QStringLiteral(" ERROR=\"%1\"").arg(XmlEscaped(error));
     return r + QStringLiteral("/>");
 }
 

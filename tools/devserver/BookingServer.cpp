@@ -6,6 +6,7 @@
 #include "devserver/DevServer.h"
 #include "devserver/JobStore.h"
 #include "devserver/PayCounter.h"
+#include "devserver/XmlText.h"
 #include "link/XMLValues.h"
 
 #include <QTimer>
@@ -88,10 +89,10 @@ ListRecord listRecordOf(const pugi::xml_node &b, int book, int bday)
     for (std::size_t i = 0; i < stops.size(); ++i) {
         const QString text = XMLGetNodeText(stops[i]).trimmed();
         r.children << QStringLiteral("<stop sub=\"%1\" subno=\"%2\" name=\"%3\" addr=\"%4\"/>")
-                          .arg(XMLGetNodeString(stops[i], "suburb").toHtmlEscaped())
+                          .arg(XmlEscaped(XMLGetNodeString(stops[i], "suburb")))
                           .arg(XMLGetNodeInteger(stops[i], "subno"))
-                          .arg(text.section(QLatin1Char('\n'), 0, 0).toHtmlEscaped(),
-                               text.section(QLatin1Char('\n'), 1, 1).toHtmlEscaped());
+                          .arg(XmlEscaped(text.section(QLatin1Char('\n'), 0, 0)),
+                               XmlEscaped(text.section(QLatin1Char('\n'), 1, 1)));
     }
     return r;
 }

@@ -4,6 +4,7 @@
 #include "devserver/JobStore.h"
 #include "devserver/NodeEdit.h"
 #include "devserver/PayCounter.h"
+#include "devserver/XmlText.h"
 #include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
@@ -94,7 +95,7 @@ const char Colours[] = {'B', 'C', 'G', 'M', 'O', 'R'};
 
 QString attrText(const QString &name, const QString &value)
 {
-    return QStringLiteral(" %1=\"%2\"").arg(name, value.toHtmlEscaped());
+    return QStringLiteral(" %1=\"%2\"").arg(name, XmlEscaped(value));
 }
 
 QString attrText(const QString &name, qint64 value)
@@ -350,7 +351,7 @@ void DaySeeder::addDriverParticulars(ListRecord &r, const Driver &d, const QStri
         .set(QStringLiteral("dr_tare"), truck ? 2600 : 2100)
         .set(QStringLiteral("dr_volume"), truck ? QStringLiteral("18.5") : QStringLiteral("8.2"))
         .set(QStringLiteral("dr_abn"), QStringLiteral("51 %1").arg(d.number * 104729 % 1000000000, 9, 10, QLatin1Char('0')));
-    r.children << QStringLiteral("<dr_addr>%1 Station Street, %2</dr_addr>").arg(d.number % 90 + 1).arg(suburb.toHtmlEscaped());
+    r.children << QStringLiteral("<dr_addr>%1 Station Street, %2</dr_addr>").arg(d.number % 90 + 1).arg(XmlEscaped(suburb));
 }
 
 // ---- jobs -----------------------------------------------------------------------
@@ -746,7 +747,7 @@ QString DaySeeder::bookingXml(const Plan &p) const
         // The goods are counted once, on the first drop: the job's pieces and weight are its drops' sum.
         if (i > 0)
             b += attrText(QStringLiteral("pieces"), i == 1 ? p.pieces : 0) + attrText(QStringLiteral("weight"), i == 1 ? p.weight : 0);
-        b += QLatin1Char('>') + (s.name + QLatin1Char('\n') + s.addr).toHtmlEscaped();
+        b += QLatin1Char('>') + XmlEscaped(s.name + QLatin1Char('\n') + s.addr);
         if (i == 1) {
             int servno = 0;
             b += line(servno++, service(p.serv), p.qty, p.mainFee);
@@ -762,11 +763,11 @@ QString DaySeeder::bookingXml(const Plan &p) const
     if (!p.note.isEmpty())
         b += QStringLiteral("<note") + attrText(QStringLiteral("code"), QStringLiteral("GEN")) + attrText(QStringLiteral("name"), QStringLiteral("anna"))
              + attrText(QStringLiteral("id"), 1) + attrText(QStringLiteral("index"), 1) + attrText(QStringLiteral("time"), yearFirst(p.booked))
-             + QLatin1Char('>') + p.note.toHtmlEscaped() + QStringLiteral("</note>");
+             + QLatin1Char('>') + XmlEscaped(p.note) + QStringLiteral("</note>");
     if (!p.dg.isEmpty())
         b += QStringLiteral("<note") + attrText(QStringLiteral("code"), QStringLiteral("GEN")) + attrText(QStringLiteral("name"), QStringLiteral("anna"))
              + attrText(QStringLiteral("id"), 2) + attrText(QStringLiteral("index"), 2) + attrText(QStringLiteral("time"), yearFirst(p.booked))
-             + QStringLiteral(">Dangerous goods: ") + p.dg.toHtmlEscaped() + QStringLiteral("</note>");
+             + QStringLiteral(">Dangerous goods: ") + XmlEscaped(p.dg) + QStringLiteral("</note>");
     return b + QStringLiteral("</booking>");
 }
 

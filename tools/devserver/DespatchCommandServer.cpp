@@ -3,19 +3,16 @@
 #include "devserver/ListServer.h"
 #include "devserver/NodeEdit.h"
 #include "devserver/PayCounter.h"
+#include "devserver/XmlText.h"
 #include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
-
-#include <sstream>
 
 namespace devserver {
 
 QString ElementText(const pugi::xml_node &n)
 {
-    std::ostringstream out;
-    n.print(out, "", pugi::format_raw);
-    return QString::fromStdString(out.str());
+    return XmlOf(n);
 }
 
 namespace {
@@ -25,11 +22,11 @@ const QString kCommandModule = QStringLiteral("despatch");
 QString answer(const QString &element, const QString &command, const QString &status, const QString &error = QString(),
                const QString &message = QString())
 {
-    QString text = QStringLiteral("<%1 command=\"%2\" STATUS=\"%3\"").arg(element, command.toHtmlEscaped(), status);
+    QString text = QStringLiteral("<%1 command=\"%2\" STATUS=\"%3\"").arg(element, XmlEscaped(command), status);
     if (!error.isEmpty())
-        text += QStringLiteral(" ERROR=\"%1\"").arg(error.toHtmlEscaped());
+        text += QStringLiteral(" ERROR=\"%1\"").arg(XmlEscaped(error));
     if (!message.isEmpty())
-        text += QStringLiteral(" message=\"%1\"").arg(message.toHtmlEscaped());
+        text += QStringLiteral(" message=\"%1\"").arg(XmlEscaped(message));
     return text + QStringLiteral("/>");
 }
 

@@ -4,12 +4,11 @@
 #include "devserver/ListServer.h"
 #include "devserver/PayCounter.h"
 #include "devserver/RefDataServer.h"
+#include "devserver/XmlText.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 
 #include <pugixml.hpp>
-
-#include <sstream>
 
 namespace devserver {
 
@@ -53,7 +52,7 @@ QString ListRecord::xml() const
         s += QLatin1Char(' ');
         s += a.first;
         s += QLatin1String("=\"");
-        s += a.second.toHtmlEscaped();
+        s += XmlEscaped(a.second);
         s += QLatin1Char('"');
     }
     if (children.isEmpty())
@@ -111,9 +110,7 @@ QString DespatchListStore::withDespatchNumbers(const QString &list, const QStrin
     }
     if (!changed)
         return content;
-    std::ostringstream out;
-    job.print(out, "", pugi::format_raw);
-    return QString::fromStdString(out.str());
+    return XmlOf(job);
 }
 
 std::map<DespatchListStore::Key, ListRecord> &DespatchListStore::jobList(const QString &list)
@@ -342,7 +339,7 @@ void DespatchListStore::install(DevServer &server, RefDataServer *files)
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("loadvehicles"), [this](const Request &) {
         QString s = QStringLiteral("<loadvehicles>");
         for (const auto &[n, veh] : m_vehicles)
-            s += QStringLiteral("<d drno=\"%1\" veh=\"%2\"/>").arg(n).arg(veh.toHtmlEscaped());
+            s += QStringLiteral("<d drno=\"%1\" veh=\"%2\"/>").arg(n).arg(XmlEscaped(veh));
         return Reply::zel(s + QStringLiteral("</loadvehicles>"));
     });
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("drivertopup"), [this](const Request &) {

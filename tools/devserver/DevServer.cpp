@@ -1,4 +1,5 @@
 #include "devserver/DevServer.h"
+#include "devserver/XmlText.h"
 
 #include "link/XMLValues.h"
 #include "platform/Ansi.h"
@@ -13,7 +14,6 @@
 #include <QTimer>
 
 #include <deque>
-#include <sstream>
 
 namespace devserver {
 
@@ -176,9 +176,7 @@ Reply Reply::xml(const QString &text)
 
 Reply Reply::xml(const pugi::xml_document &doc)
 {
-    std::ostringstream out;
-    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    return xml(QString::fromStdString(out.str()));
+    return xml(XmlOf(doc));
 }
 
 Reply Reply::zel(const QString &inner)
@@ -376,7 +374,7 @@ Reply DevServer::unhandled(const Request &request)
 {
     const QString name = request.element.isEmpty() ? QStringLiteral("error") : request.element;
     return Reply::zel(QStringLiteral("<%1 command=\"ERROR\" STATUS=\"FAILED\" ERROR=\"No handler for %2\"/>")
-                          .arg(name, request.module.toHtmlEscaped()));
+                          .arg(name, XmlEscaped(request.module)));
 }
 
 void DevServer::onNewConnection()

@@ -1,4 +1,5 @@
 #include "devserver/DevicePeer.h"
+#include "devserver/XmlText.h"
 
 #include "link/Clock.h"
 #include "link/XMLValues.h"
@@ -11,8 +12,6 @@
 
 #include <pugixml.hpp>
 
-#include <sstream>
-
 namespace devserver {
 
 namespace {
@@ -20,9 +19,7 @@ namespace {
 // The service writes its XML with a declaration line in front.
 QByteArray withDeclaration(const pugi::xml_document &doc)
 {
-    std::ostringstream out;
-    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + QByteArray::fromStdString(out.str());
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + XmlOf(doc).toUtf8();
 }
 
 QMap<QString, QString> formFields(const QByteArray &body)

@@ -1,6 +1,7 @@
 #include "devserver/DriverDetailsServer.h"
 
 #include "devserver/ListServer.h"
+#include "devserver/XmlText.h"
 #include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
@@ -16,7 +17,7 @@ namespace {
 
 QString DetailsAttr(const char *name, const QString &value)
 {
-    return QStringLiteral(" %1=\"%2\"").arg(QLatin1String(name), value.toHtmlEscaped());
+    return QStringLiteral(" %1=\"%2\"").arg(QLatin1String(name), XmlEscaped(value));
 }
 
 QString DetailsStatus(const char *element, const QString &command, const QString &status, const char *reasonName = nullptr,
@@ -162,8 +163,14 @@ bool DriverDetailsServer::addNote(const pugi::xml_node &note)
         return false;
     // A note of no job day comes with day 0 written out ("00001900"): no date, day 0.
     const QDateTime created = XMLGetNodeDateTime(note, "time");
-    notes.append({drno, JobDayFromDate(XMLGetNodeDate(note, "date")), XMLGetNodeString(note, "code"),
-                  XMLGetNodeString(note, "optr"), created.isValid() ? created : LocalNow(), XMLGetNodeString(note, "note")});
+    // A driver's notes are kept as a job's are: so many, the oldest going first.
+    const auto his = [drno](const Note &n) { return n.drno == drno; };
+    if (std::count_if(notes.cbegin(), notes.cend(), his) >= KeptNotes)
+        notes.erase(std::find_if(notes.begin(), notes.end(), his));
+    notes.append({drno, JobDayFromDate(XMLGetNodeDate(note, "date")),
+                  KeptText(XMLGetNodeString(note, "code"), KeptNoteCodeChars),
+                  KeptText(XMLGetNodeString(note, "optr"), KeptNoteWriterChars), created.isValid() ? created : LocalNow(),
+                  KeptText(XMLGetNodeString(note, "note"), KeptNoteChars)});
     return true;
 }
 
@@ -243,8 +250,8 @@ Reply DriverDetailsServer::hoursCommand(const Request &r)
             changed.insert(drno);
             continue;
         }
-        Hours h{drno, start, XMLGetNodeDateTime(e, "finish"), XMLGetNodeString(e, "rego"), XMLGetNodeInteger(e, "break"), 0,
-                QString()};
+        Hours h{drno, start, XMLGetNodeDateTime(e, "finish"), KeptText(XMLGetNodeString(e, "rego"), KeptRegoChars),
+                XMLGetNodeInteger(e, "break"), 0, QString()};
         const auto taken = [&](const Hours &o) { return o.drno == drno && SameMinute(o.start, start); };
         if (std::any_of(hours.begin(), hours.end(), taken) || std::any_of(adding.begin(), adding.end(), taken)) {
             refusal = QStringLiteral("Hours starting then are on file already");

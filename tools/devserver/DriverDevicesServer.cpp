@@ -3,6 +3,7 @@
 #include "devserver/BoardServer.h"
 #include "devserver/JobStore.h"
 #include "devserver/RefDataServer.h"
+#include "devserver/XmlText.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <sstream>
 
 namespace devserver {
 
@@ -42,9 +42,7 @@ qint64 recordKey(const DriverDevicesServer::Record &r, bool byDate)
 
 QString serialise(const pugi::xml_node &node)
 {
-    std::ostringstream out;
-    node.print(out, "", pugi::format_raw);
-    return QString::fromStdString(out.str());
+    return XmlOf(node);
 }
 
 Reply status(const char *value, const QString &description = QString())

@@ -2,6 +2,7 @@
 
 #include "devserver/DespatchListStore.h"
 #include "devserver/ListServer.h"
+#include "devserver/XmlText.h"
 
 #include <pugixml.hpp>
 
@@ -12,9 +13,9 @@ namespace {
 Reply Answer(const QString &command, const QString &error = QString())
 {
     if (error.isEmpty())
-        return Reply::zel(QStringLiteral("<mydrvs command=\"%1\" STATUS=\"SUCCESS\"/>").arg(command.toHtmlEscaped()));
+        return Reply::zel(QStringLiteral("<mydrvs command=\"%1\" STATUS=\"SUCCESS\"/>").arg(XmlEscaped(command)));
     return Reply::zel(QStringLiteral("<mydrvs command=\"%1\" STATUS=\"FAILED\" ERROR=\"%2\"/>")
-                          .arg(command.toHtmlEscaped(), error.toHtmlEscaped()));
+                          .arg(XmlEscaped(command), XmlEscaped(error)));
 }
 
 }

@@ -1,4 +1,5 @@
 #include "devserver/FormPostHttpServer.h"
+#include "devserver/XmlText.h"
 
 #include "link/XMLValues.h"
 
@@ -8,8 +9,6 @@
 #include <QUrl>
 
 #include <pugixml.hpp>
-
-#include <sstream>
 
 namespace devserver {
 
@@ -38,9 +37,7 @@ bool FormPostHttpServer::ForEachSuburb(const QString &dataDir, QString *error,
 
 QByteArray FormPostHttpServer::RawXml(const pugi::xml_document &doc)
 {
-    std::ostringstream out;
-    doc.save(out, "", pugi::format_raw);
-    return QByteArray::fromStdString(out.str());
+    return "<?xml version=\"1.0\"?>" + XmlOf(doc).toUtf8();
 }
 
 void FormPostHttpServer::serve(QTcpSocket *socket)

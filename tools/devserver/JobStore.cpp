@@ -1,6 +1,7 @@
 #include "devserver/JobStore.h"
 
 #include "devserver/DataDir.h"
+#include "devserver/XmlText.h"
 #include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
@@ -192,6 +193,24 @@ QString storedTime(const QDateTime &t)
 void setText(pugi::xml_node node, const QString &text)
 {
     node.append_child(pugi::node_pcdata).set_value(XMLFromQString(text).constData());
+}
+
+// A note kept on the booking, the oldest going once it holds as many as
+// the site keeps.
+pugi::xml_node keepNote(pugi::xml_node stored, const QString &code, const QString &writer, const QString &time,
+                        const QString &text)
+{
+    int held = 0;
+    for (pugi::xml_node n = XMLFindChild(stored, "note"); n; n = XMLNextSibling(n, "note"))
+        ++held;
+    if (held >= KeptNotes)
+        stored.remove_child(XMLFindChild(stored, "note"));
+    pugi::xml_node note = stored.append_child("note");
+    XMLSetAttribute(note, "code", KeptText(code, KeptNoteCodeChars));
+    XMLSetAttribute(note, "name", KeptText(writer, KeptNoteWriterChars));
+    XMLSetAttribute(note, "time", time);
+    setText(note, KeptText(text, KeptNoteChars));
+    return note;
 }
 
 void removeChildren(pugi::xml_node node, const std::function<bool(const pugi::xml_node &)> &which)
@@ -468,13 +487,9 @@ bool JobStore::addNote(int book, int jobDay, const QString &code, const QString 
     int index = 0;
     for (pugi::xml_node n = XMLFindChild(stored, "note"); n; n = XMLNextSibling(n, "note"))
         index = std::max(index, XMLGetNodeInteger(n, "index"));
-    pugi::xml_node note = stored.append_child("note");
-    XMLSetAttribute(note, "code", code);
-    XMLSetAttribute(note, "name", optr);
+    pugi::xml_node note = keepNote(stored, code, optr, storedTime(isSet(created) ? created : LocalNow()), text);
     XMLSetAttribute(note, "id", XMLGetString(index + 1));
     XMLSetAttribute(note, "index", XMLGetString(index + 1));
-    XMLSetAttribute(note, "time", storedTime(isSet(created) ? created : LocalNow()));
-    setText(note, text);
     return true;
 }
 
@@ -583,13 +598,9 @@ void JobStore::applyWritten(pugi::xml_node stored, const pugi::xml_node &written
 
     totalPrice(stored);
 
-    for (pugi::xml_node n = XMLFindChild(written, "note"); n; n = XMLNextSibling(n, "note")) {
-        pugi::xml_node note = stored.append_child("note");
-        XMLSetAttribute(note, "code", XMLGetNodeString(n, "code"));
-        XMLSetAttribute(note, "name", XMLGetNodeString(n, "optr"));
-        XMLSetAttribute(note, "time", ConvertDateTimeToYYYYMMDDHHMMSS(LocalNow()));
-        setText(note, XMLGetNodeString(n, "note"));
-    }
+    for (pugi::xml_node n = XMLFindChild(written, "note"); n; n = XMLNextSibling(n, "note"))
+        keepNote(stored, XMLGetNodeString(n, "code"), XMLGetNodeString(n, "optr"),
+                 ConvertDateTimeToYYYYMMDDHHMMSS(LocalNow()), XMLGetNodeString(n, "note"));
 }
 
 int JobStore::wholeKilos(Currency kg)

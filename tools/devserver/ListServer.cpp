@@ -1,5 +1,6 @@
 #include "ListServer.h"
 
+#include "devserver/XmlText.h"
 #include "link/ListFrame.h"
 #include "link/XMLValues.h"
 #include "platform/Ansi.h"
@@ -10,8 +11,6 @@
 #include <QTcpSocket>
 
 #include <pugixml.hpp>
-
-#include <sstream>
 
 namespace devserver {
 
@@ -31,10 +30,10 @@ QString key(const QString &list)
 
 QString innerXml(const pugi::xml_node &node)
 {
-    std::ostringstream out;
+    QString xml;
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-        child.print(out, "", pugi::format_raw);
-    return QString::fromStdString(out.str());
+        xml += XmlOf(child);
+    return xml;
 }
 
 }
@@ -42,7 +41,7 @@ QString innerXml(const pugi::xml_node &node)
 QString ListItemXml(const QString &list, const ListItem &item)
 {
     QString xml = QStringLiteral("<item type=\"%1\" list=\"%2\" id=\"%3\" subid=\"%4\"")
-                      .arg(item.type.toHtmlEscaped(), list.toHtmlEscaped())
+                      .arg(XmlEscaped(item.type), XmlEscaped(list))
                       .arg(item.id)
                       .arg(item.subid);
     if (item.content.isEmpty())

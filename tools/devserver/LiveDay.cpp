@@ -7,6 +7,7 @@
 #include "devserver/JobStore.h"
 #include "devserver/ListServer.h"
 #include "devserver/NodeEdit.h"
+#include "devserver/XmlText.h"
 #include "link/Clock.h"
 #include "link/XMLValues.h"
 
@@ -121,7 +122,7 @@ bool LiveDay::command(const QString &name, const Job &job, int driver, const QSt
     if (driver)
         text += QStringLiteral(" driver=\"%1\"").arg(driver);
     if (!despatcher.isEmpty())
-        text += QStringLiteral(" optr=\"%1\"").arg(despatcher.toHtmlEscaped());
+        text += QStringLiteral(" optr=\"%1\"").arg(XmlEscaped(despatcher));
     return m_commands.applyCommand(text + QStringLiteral("/>"));
 }
 

@@ -1,4 +1,5 @@
 #include "devserver/LoginService.h"
+#include "devserver/XmlText.h"
 
 #include <QtEndian>
 
@@ -9,11 +10,6 @@ namespace {
 QString configKey(const QString &major, const QString &minor)
 {
     return major.toLower() + QLatin1Char('/') + minor.toLower();
-}
-
-QString escaped(const QString &value)
-{
-    return value.toHtmlEscaped();
 }
 
 }
@@ -58,7 +54,7 @@ void LoginService::install(DevServer &server)
         const QString id = m_server->openSession(user);
         m_opened << user;
         return Reply::zel(QStringLiteral("<verify STATUS=\"SUCCESS\" PROFILE=\"%1\" id=\"%2\"/>")
-                              .arg(escaped(m_users.value(user.toLower()).profile), id));
+                              .arg(XmlEscaped(m_users.value(user.toLower()).profile), id));
     });
 
     server.registerHandler(QStringLiteral("authenticate"), QStringLiteral("authenticate"), [this](const Request &r) {
@@ -79,7 +75,7 @@ void LoginService::install(DevServer &server)
         const QString major = r.attribute(QStringLiteral("major"));
         const QString minor = r.attribute(QStringLiteral("minor"));
         return Reply::xml(QStringLiteral("<getconfig major=\"%1\" minor=\"%2\" result=\"%3\"/>")
-                              .arg(escaped(major), escaped(minor), escaped(m_config.value(configKey(major, minor)))));
+                              .arg(XmlEscaped(major), XmlEscaped(minor), XmlEscaped(m_config.value(configKey(major, minor)))));
     });
 
     server.registerHandler(QStringLiteral("rawdistance"), QStringLiteral("distance"), [this](const Request &r) {

@@ -1,6 +1,7 @@
 #include "devserver/PtvTourFile.h"
 
 #include "devserver/BoardServer.h"
+#include "devserver/XmlText.h"
 #include "link/JobDay.h"
 
 #include <QDir>
@@ -222,7 +223,7 @@ bool AddPtvOption(BoardServer &board, const QString &path, QString *error)
         return false;
     }
     text.insert(end, QStringLiteral("  <ptv server=\"\" database=\"%1\" user=\"\" password=\"\" state=\"\"/>\n  ")
-                         .arg(path.toHtmlEscaped()));
+                         .arg(XmlEscaped(path)));
     board.setFile(QStringLiteral("despatch.xml"), text);
     return true;
 }

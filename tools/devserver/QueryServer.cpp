@@ -1,6 +1,7 @@
 #include "devserver/QueryServer.h"
 
 #include "devserver/ListServer.h"
+#include "devserver/XmlText.h"
 #include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
@@ -8,7 +9,6 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <sstream>
 
 namespace devserver {
 
@@ -18,9 +18,7 @@ const QString QueryList = QStringLiteral("query");
 
 QString QueryXmlText(const pugi::xml_node &n)
 {
-    std::ostringstream out;
-    n.print(out, "", pugi::format_raw | pugi::format_no_declaration);
-    return QString::fromStdString(out.str());
+    return XmlOf(n);
 }
 
 // A record as XML; pugixml writes line breaks in attributes as character

@@ -3,6 +3,7 @@
 #include "devserver/DevServer.h"
 #include "devserver/ListServer.h"
 #include "devserver/TrailServer.h"
+#include "devserver/XmlText.h"
 #include "link/GeoTools.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
@@ -140,7 +141,7 @@ private:
 
 QString TrailDayAttr(const char *name, const QString &value)
 {
-    return QStringLiteral(" %1=\"%2\"").arg(QLatin1String(name), value.toHtmlEscaped());
+    return QStringLiteral(" %1=\"%2\"").arg(QLatin1String(name), XmlEscaped(value));
 }
 
 // A completed job of the list as the docket file holds it.
@@ -267,7 +268,7 @@ void TrailDayServer::install(DevServer &server)
                                            TrailDayAttr("bday", QString::number(m.book > 0 ? day : 0)) +
                                            TrailDayAttr("fromdrno", QString::number(m.fromdrno)) +
                                            TrailDayAttr("optr", m.optr) + QLatin1Char('>') +
-                                           m.text.toHtmlEscaped() + QStringLiteral("</message>");
+                                           XmlEscaped(m.text) + QStringLiteral("</message>");
                                }
                                return Reply::zel(QStringLiteral("<mobmess command=\"list\">") + body +
                                                  QStringLiteral("</mobmess>"));

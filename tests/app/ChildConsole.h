@@ -1,0 +1,69 @@
+#pragma once
+
+// The console in a process of its own, as a session starts it: this test
+// program again, running only the test that starts it, with a home, a
+// temporary and a runtime folder of its own under one root, and no quit
+// signal ignored. The test tells itself apart from its child by a variable
+// of the environment it gives the child.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+struct ChildConsoleFolders {
+    QString tmp;
+    QString home;
+    QString runtime;
+
+    // The folders under root; false when one could not be made.
+    bool make(const QString &root)
+    {
+        tmp = root + QStringLiteral("/tmp");
+        home = root + QStringLiteral("/home");
+        runtime = root + QStringLiteral("/runtime");
+        return QDir().mkpath(tmp) && QDir().mkpath(home) && QDir().mkpath(runtime) &&
+               QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), tmp);
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        env.remove(QStringLiteral("XDG_CACHE_HOME"));
+        // Else Qt makes one in the temporary folder, which is to end empty.
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        return env;
+    }
+};
+
+// Starts the running test again in child, alone, with its output merged.
+inline void StartThisTestAlone(QProcess &child, const QProcessEnvironment &env)
+{
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.setChildProcessModifier([] {
+        for (const int s : {SIGTERM, SIGHUP, SIGINT})
+            ::signal(s, SIG_DFL);
+    });
+    const ::testing::TestInfo *me = ::testing::UnitTest::GetInstance()->current_test_info();
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(me->test_suite_name()), QLatin1String(me->name()))});
+}
+
+// Everything in dir, hidden files too, sorted.
+inline QStringList ChildFolderEntries(const QString &dir)
+{
+    QStringList names = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    names.sort();
+    return names;
+}
