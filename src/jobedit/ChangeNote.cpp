@@ -15,15 +15,6 @@ QString countText(const char *one, const char *many, int n)
     return n == 1 ? QString::fromLatin1(one) : QString::asprintf(many, n);
 }
 
-// A weight as the note keeps it: the kilograms with their fraction, no grouping.
-QString noteWeight(Currency kg)
-{
-    QString t = kg.toString(4);
-    while (t.contains(QLatin1Char('.')) && (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char('.'))))
-        t.chop(1);
-    return t;
-}
-
 // An address on one line of the note: its lines joined by commas.
 QString noteAddress(const QString &address)
 {
@@ -71,7 +62,7 @@ QString ChangeNoteText(TZELJob &oldJob, TZELJob &newJob, ChangeNoteForm form)
                      .arg(i + 1)
                      .arg(noteAddress(o.SAddress), noteAddress(n.SAddress));
         if (all && o.weight != n.weight)
-            t += QStringLiteral("Weight changed from %1 to %2\r").arg(noteWeight(o.weight), noteWeight(n.weight));
+            t += QStringLiteral("Weight changed from %1 to %2\r").arg(o.weight).arg(n.weight);
         if (all && o.pieces != n.pieces)
             t += QStringLiteral("Pieces changed from %1 to %2\r").arg(o.pieces).arg(n.pieces);
         if (differs(o.SSuburb, n.SSuburb))

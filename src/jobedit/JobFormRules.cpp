@@ -95,7 +95,7 @@ QString SavedContentText(const TZELJob &job)
                   job.ReturnJob ? QStringLiteral("R") : QString()};
     for (const TStop &stop : job.Stops) {
         t << QStringLiteral("stop") << stop.SAddress.trimmed() << QString::number(stop.SCode) << QString::number(stop.pieces)
-          << stop.weight.toString(4) << stop.ref1 << stop.ref2 << stop.ownno;
+          << QString::number(stop.weight) << stop.ref1 << stop.ref2 << stop.ownno;
         for (const TService &line : stop.SServices)
             t << line.Code.trimmed().toUpper() << line.qty.toString(4);
     }

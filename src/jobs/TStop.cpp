@@ -25,7 +25,7 @@ TStop TStop::fromXML(const pugi::xml_node &xml, bool pickup, bool withpay)
     s.SPODName = XMLGetNodeString(xml, "signaturename");
     s.SSigId = XMLGetNodeInteger(xml, "signatureid");
     s.pieces = XMLGetNodeInteger(xml, "pieces");
-    s.weight = XMLGetNodeCurrency(xml, "weight");
+    s.weight = XMLGetNodeInteger(xml, "weight");
     s.ref1 = FieldText(XMLGetNodeString(xml, "ref1"), 20);
     s.ref2 = FieldText(XMLGetNodeString(xml, "ref2"), 20);
     s.ownno = FieldText(XMLGetNodeString(xml, "ownno"), 20);

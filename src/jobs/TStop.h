@@ -43,7 +43,7 @@ public:
     QDateTime NArrive, NLeave; // entered on a job-modify screen
     QDateTime StopDone;        // pickup time (stop 0) or stop time
     int pieces = 0;
-    Currency weight; // kilograms, with the fraction typed
+    int weight = 0; // whole kilograms, as the server keeps them
     QString ref1, ref2, ownno; // at most 20 each
     bool isPickup = false;
     std::vector<TService> SServices;

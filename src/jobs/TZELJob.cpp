@@ -202,7 +202,7 @@ bool TZELJob::CreateXMLJobWithDriverTimes(pugi::xml_node xml, bool isreplace, bo
         if (i > 0) {
             XMLSetAttribute(el, "stopno", XMLGetString(int(i)));
             XMLSetAttribute(el, "pieces", XMLGetString(stop.pieces));
-            XMLSetAttribute(el, "weight", XMLGetString(stop.weight.toDouble()));
+            XMLSetAttribute(el, "weight", XMLGetString(stop.weight));
         }
         el.append_child(pugi::node_pcdata).set_value(XMLFromQString(stop.SAddress).constData());
 

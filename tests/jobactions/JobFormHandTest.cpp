@@ -345,13 +345,14 @@ TEST_F(JobFormHandTest, ALegLeftByItsButtonsKeepsWhatWasTypedForIt)
     type(QStringLiteral("25"));
     click(form->Button1);
     ASSERT_EQ(form->currentLeg, 0);
-    EXPECT_EQ(form->myJob.Stops[2].weight, Currency::fromUnits(25));
+    EXPECT_EQ(form->myJob.Stops[2].weight, 25);
     EXPECT_EQ(form->Ref1->text(), "NEWREF");
     EXPECT_EQ(form->Weight->text(), "40");
 }
 
-// Pieces, weight and a line's quantity are read as typed, in the regional
-// grouping; what is no figure, or negative, is refused in words, the click
+// Pieces, weight (whole kilograms, as the server keeps it) and a line's
+// quantity are read as typed, in the regional grouping; what is no figure,
+// a fraction of a kilogram or a negative is refused in words, the click
 // on Ok that left the field does nothing, and the job keeps what it had.
 TEST_F(JobFormHandTest, LoadsAndQuantitiesAreTakenAsTypedOrRefusedAndKept)
 {
@@ -365,10 +366,10 @@ TEST_F(JobFormHandTest, LoadsAndQuantitiesAreTakenAsTypedOrRefusedAndKept)
         const char *sent;    // the stop's weight or pieces, or the line's units, when taken
         const char *refusal; // else
     } cases[] = {
-        {"1250.5", weight, "1250.5", ""},
-        {"2.5", weight, "2.5", ""},
         {"1,500", weight, "1500", ""},
-        {"ten", weight, "", "Weight: \"ten\" is not a figure. Please enter a figure such as 1,234.50."},
+        {"1500", weight, "1500", ""},
+        {"1250.5", weight, "", "Weight: please enter a valid whole number, such as 1,500."},
+        {"ten", weight, "", "Weight: \"ten\" is not a figure. Please enter a figure such as 1,500."},
         {"-5", weight, "", "Weight cannot be negative."},
         {"1,500", pieces, "1500", ""},
         {"12 boxes", pieces, "", "Pieces: \"12 boxes\" is not a figure. Please enter a figure such as 1,500."},
@@ -396,7 +397,7 @@ TEST_F(JobFormHandTest, LoadsAndQuantitiesAreTakenAsTypedOrRefusedAndKept)
             EXPECT_TRUE(server.received().isEmpty()) << "nothing sent";
             EXPECT_EQ(box->text(), shown);
             EXPECT_EQ(QApplication::focusWidget(), box);
-            EXPECT_EQ(drop.weight, Currency::fromUnits(40));
+            EXPECT_EQ(drop.weight, 40);
             EXPECT_EQ(drop.pieces, 2);
             EXPECT_EQ(drop.SServices.at(1).qty, Currency::fromUnits(40));
         } else {

@@ -398,12 +398,12 @@ TEST(ChangeNote, NothingChangedIsTheFirstLineOnly)
 TEST(ChangeNote, LinesInOrder)
 {
     TZELJob before = jobOf(3);
-    before.Stops[1].weight = money("1000");
+    before.Stops[1].weight = 1000;
     before.Stops[1].SAddress = QStringLiteral("Old\n");
     TZELJob after = before;
     after.ref1 = QStringLiteral("NEW");
     after.ReturnJob = true;
-    after.Stops[1].weight = money("1250.5");
+    after.Stops[1].weight = 1250;
     after.Stops[1].SSuburb = QStringLiteral("LANGWOOD");
     after.Stops[1].SServices.push_back(line("WT", QLatin1Char('W'), "2", "2.5"));
     after.Stops[2].SServices[0].qty = money("3");
@@ -411,7 +411,7 @@ TEST(ChangeNote, LinesInOrder)
               "Job modified from desmarin\r"
               "Reference 1 changed\r"
               "Changed job to be a return\r"
-              "Weight changed from 1000 to 1250.5\r"
+              "Weight changed from 1000 to 1250\r"
               "Changed suburb of stop 2\rFrom SUB1 to LANGWOOD\r"
               "Added service WT on leg 1 Qty 2.50\r"
               "Changed quantity on leg 2 rate S2 from 1.00 to 3.00\r");
@@ -434,12 +434,12 @@ TEST(ChangeNote, LinesInOrder)
 TEST(ChangeNote, TheGlimstrowNoteLeavesOutTimesLoadsAndDeletedCharges)
 {
     TZELJob before = jobOf(3);
-    before.Stops[1].weight = money("5");
+    before.Stops[1].weight = 5;
     before.Stops[1].pieces = 1;
     TZELJob after = before;
     after.timeR = QDateTime(QDate(2021, 1, 7), QTime(10, 30));
     after.ref2 = QStringLiteral("NEW");
-    after.Stops[1].weight = money("7");
+    after.Stops[1].weight = 7;
     after.Stops[1].pieces = 2;
     after.Stops[1].SServices.clear();
     after.Stops[2].SServices[0].qty = money("3");

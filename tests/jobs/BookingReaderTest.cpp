@@ -216,7 +216,7 @@ TEST(BookingReader, StopsWithAddressTimesAndLists)
     EXPECT_EQ(drop.SPODName, "J SMITH");
     EXPECT_EQ(drop.SSigId, 88);
     EXPECT_EQ(drop.pieces, 2);
-    EXPECT_EQ(drop.weight, Currency::fromUnits(7));
+    EXPECT_EQ(drop.weight, 7);
     EXPECT_EQ(drop.ownno, "O2");
     EXPECT_TRUE(drop.isPickup);
     EXPECT_FALSE(drop.NArrive.isValid());

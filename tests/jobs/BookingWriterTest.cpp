@@ -52,7 +52,7 @@ protected:
         job.Stops[0].SAddress = "Acme\n1 George St";
         job.Stops[1].SCode = 202;
         job.Stops[1].pieces = 2;
-        job.Stops[1].weight = Currency::fromUnits(7);
+        job.Stops[1].weight = 7;
         job.Stops[1].stopid = 502;
         job.Stops[1].SAddress = "3 Church St";
         return job;

@@ -26,12 +26,11 @@ ListRecord listRecordOf(const pugi::xml_node &b, int book, int bday)
         if (JobStore::isStop(n))
             stops.push_back(n);
     qint64 charge = 0, pay = 0, levy = 0;
-    int pieces = 0;
-    Currency weight;
+    int pieces = 0, weight = 0;
     QString serv, basis;
     for (std::size_t i = 1; i < stops.size(); ++i) {
         pieces += XMLGetNodeInteger(stops[i], "pieces");
-        weight += XMLGetNodeCurrency(stops[i], "weight");
+        weight += XMLGetNodeInteger(stops[i], "weight");
         for (pugi::xml_node s = XMLFindChild(stops[i], "service"); s; s = XMLNextSibling(s, "service")) {
             charge += XMLGetNodeInteger(s, "fee");
             pay += XMLGetNodeInteger(s, "pay");
@@ -67,7 +66,7 @@ ListRecord listRecordOf(const pugi::xml_node &b, int book, int bday)
         .set(QStringLiteral("pay"), QString::number(pay))
         .set(QStringLiteral("levy"), QString::number(levy))
         .set(QStringLiteral("pcs"), pieces)
-        .set(QStringLiteral("wgt"), JobStore::wholeKilos(weight))
+        .set(QStringLiteral("wgt"), weight)
         .set(QStringLiteral("userno"), XMLGetNodeString(b, "userno"))
         .set(QStringLiteral("cref1"), XMLGetNodeString(b, "ref1"))
         .set(QStringLiteral("cref2"), XMLGetNodeString(b, "ref2"))

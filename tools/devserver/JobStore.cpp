@@ -581,19 +581,17 @@ void JobStore::applyWritten(pugi::xml_node stored, const pugi::xml_node &written
 
     // The job's pieces and weight are those of its drops, when its drops
     // carry them (a job kept from before holds its own).
-    // A stop's weight keeps its fraction; the job's total is whole kilograms.
-    int pieces = 0;
-    Currency weight;
+    int pieces = 0, weight = 0;
     bool counted = false;
     for (pugi::xml_node n = stored.first_child(); n; n = n.next_sibling())
         if (XMLNameIs(n, "stopaddress")) {
             pieces += XMLGetNodeInteger(n, "pieces");
-            weight += XMLGetNodeCurrency(n, "weight");
-            counted = counted || XMLGetNodeInteger(n, "pieces") != 0 || !XMLGetNodeCurrency(n, "weight").isZero();
+            weight += XMLGetNodeInteger(n, "weight");
+            counted = counted || XMLGetNodeInteger(n, "pieces") != 0 || XMLGetNodeInteger(n, "weight") != 0;
         }
     if (counted) {
         XMLSetAttribute(stored, "pieces", XMLGetString(pieces));
-        XMLSetAttribute(stored, "weight", XMLGetString(wholeKilos(weight)));
+        XMLSetAttribute(stored, "weight", XMLGetString(weight));
     }
 
     totalPrice(stored);
@@ -601,11 +599,6 @@ void JobStore::applyWritten(pugi::xml_node stored, const pugi::xml_node &written
     for (pugi::xml_node n = XMLFindChild(written, "note"); n; n = XMLNextSibling(n, "note"))
         keepNote(stored, XMLGetNodeString(n, "code"), XMLGetNodeString(n, "optr"),
                  ConvertDateTimeToYYYYMMDDHHMMSS(LocalNow()), XMLGetNodeString(n, "note"));
-}
-
-int JobStore::wholeKilos(Currency kg)
-{
-    return int(kg.rounded(0).raw() / Currency::Scale);
 }
 
 pugi::xml_node JobStore::findStop(const pugi::xml_node &booking, int stopid) const

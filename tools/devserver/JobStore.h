@@ -111,8 +111,6 @@ public:
 
     // A booking's stops are its `puaddress` and `stopaddress` elements.
     static bool isStop(const pugi::xml_node &n);
-    // The job's weight as the lists carry it: whole kilograms, half up.
-    static int wholeKilos(Currency kg);
 
 private:
     using Key = std::pair<int, int>; // book, job day

@@ -317,13 +317,13 @@ void TFJobMod::CubicClick()
     }
     const auto &run = jobFormExtensions().RunCubicDimentions;
     // The calculator works in whole kilograms.
-    int weight = int(stop->weight.rounded(0).toDouble()), pieces = stop->pieces;
+    int weight = stop->weight, pieces = stop->pieces;
     const QString service = stop->SServices.empty() ? QString() : stop->SServices.front().Code;
     if (!run || !run(cubicnotes, myJob.clno, service, cubics, weight, pieces))
         return;
-    stop->weight = Currency::fromUnits(weight);
+    stop->weight = weight;
     stop->pieces = pieces;
-    showFigure(Weight, stop->weight, false);
+    showFigure(Weight, Currency::fromUnits(weight), false);
     showFigure(Pieces, Currency::fromUnits(pieces), false);
 }
 

@@ -50,7 +50,7 @@ void TFJobMod::ShowServices(int stopIndex)
     const bool again = stopIndex == m_shownStop;
     m_shownStop = stopIndex;
     showFigure(Pieces, Currency::fromUnits(drp->pieces), again);
-    showFigure(Weight, drp->weight, again);
+    showFigure(Weight, Currency::fromUnits(drp->weight), again);
     const bool firstLeg = stopIndex == 1;
     showValue(Ref1, LegFieldText(drp->ref1, myJob.ref1, firstLeg), again);
     showValue(Ref2, LegFieldText(drp->ref2, myJob.ref2, firstLeg), again);
@@ -237,8 +237,11 @@ bool TFJobMod::storeLegField(QLineEdit *field)
             return false;
         stop->pieces = int(std::min<qint64>(pieces, std::numeric_limits<int>::max()));
     } else if (field == Weight) {
-        if (!TakeFieldFigure(Weight, FigureRule(QStringLiteral("Weight")), stop->weight))
+        // Whole kilograms: the server keeps no fraction of one.
+        qint64 weight = 0;
+        if (!TakeFieldWhole(Weight, FigureRule(QStringLiteral("Weight")), weight))
             return false;
+        stop->weight = int(std::min<qint64>(weight, std::numeric_limits<int>::max()));
     }
     field->setModified(false);
     return true;
