@@ -9,8 +9,8 @@
 #include "ChildConsole.h"
 
 #include "app/InstallConsole.h"
+#include "link/LoginLoad.h"
 #include "link/ProgramHooks.h"
-#include "link/ReferenceData.h"
 #include "link/TFLogin.h"
 #include "platform/QuitSignals.h"
 #include "platform/Registry.h"
@@ -51,13 +51,6 @@ constexpr char kLoadingFile[] = "CORVANE_TEST_HELD_LOADING";
 constexpr char kHeldFile[] = "CORVANE_TEST_HELD_GO";
 constexpr char kSettingsFolder[] = "CORVANE_TEST_HELD_CONFIG";
 constexpr char kHeldAt[] = "CORVANE_TEST_HELD_AT";
-
-// The steps the login's load has done, as its progress line shows them:
-// "Initialising ." gains ".." with each.
-int LoadStepsShown(const QString &progress)
-{
-    return progress.startsWith(QLatin1String("Initialising")) ? int(progress.count(QLatin1Char('.')) - 1) / 2 : -1;
-}
 
 // The development site in a process of its own, on ports of its choosing.
 class SiteProcess {
@@ -152,6 +145,16 @@ protected:
         ShowWatch board;
         if (heldAt == QLatin1String("board"))
             board.firstShow = holdHere;
+        // Held as the drivers' step ends, before the load looks for a signal
+        // again: the progress line alone may pass that moment unseen.
+        if (heldAt == QLatin1String("drivers")) {
+            const auto drivers = loginHooks().InitDrivers;
+            loginHooks().InitDrivers = [drivers, holdHere] {
+                const bool loaded = !drivers || drivers();
+                holdHere();
+                return loaded;
+            };
+        }
         const auto create = programHooks().CreateMainWindow;
         programHooks().CreateMainWindow = [&]() -> QWidget * {
             QWidget *window = create ? create() : nullptr;
@@ -165,10 +168,8 @@ protected:
         QTimer loading;
         loading.setInterval(1);
         QObject::connect(&loading, &QTimer::timeout, [&] {
-            // Once the drivers have loaded, the line shows fifteen steps and
-            // one more a company (its suburbs).
-            const int steps = login ? LoadStepsShown(login->StatusLabel->text()) : -1;
-            if (steps < (heldAt == QLatin1String("drivers") ? 15 + qMax(__global_companycount, 1) : 0))
+            // The load has begun once its progress line shows.
+            if (!login || !login->StatusLabel->text().startsWith(QLatin1String("Initialising")))
                 return;
             loading.stop();
             holdHere();
@@ -183,7 +184,7 @@ protected:
             QTest::keyClicks(login->Edit, QStringLiteral("despatch"));
             QTest::keyClick(login->Edit, Qt::Key_Return);
             QTest::keyClicks(login->Edit, QStringLiteral("despatch"));
-            if (!board.firstShow)
+            if (heldAt == QLatin1String("load"))
                 loading.start();
             // Verifies and loads, from in here.
             QTest::keyClick(login->Edit, Qt::Key_Return);
