@@ -211,7 +211,9 @@ TEST_F(DocketWindowTest, PricesAndPaysReadAsTypedInEveryRegion)
     for (const auto &region : corvane::test::FigureLocales) {
         const corvane::test::RegionalScope scope(region.locale);
         SCOPED_TRACE(region.name);
-        TFManifestDocket dialog(loaded(), T(8, 10), T(11, 40));
+        // The dialog works on the manifest it is given, which outlives it.
+        const tman manifest = loaded();
+        TFManifestDocket dialog(manifest, T(8, 10), T(11, 40));
         dialog.show();
         dialog.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
