@@ -15,6 +15,7 @@
 #include "link/JobDay.h"
 #include "link/ZELTools.h"
 #include "support/ModalWatch.h"
+#include "support/RegionalFigures.h"
 #include "support/SeededServer.h"
 #include "support/TestMain.h"
 #include "support/TestValues.h"
@@ -409,6 +410,49 @@ TEST_F(JobFormHandTest, LoadsAndQuantitiesAreTakenAsTypedOrRefusedAndKept)
             EXPECT_EQ(sent, QString::fromLatin1(c.sent));
         }
         form.reset();
+    }
+}
+
+// In each region an amount line's typed amount and the stop's weight are
+// read as the region writes them, with or without its grouping; the amount
+// the field then shows reads back as the same figure when the field is
+// entered and left again untyped, and that is what the job is booked with.
+TEST_F(JobFormHandTest, AmountsAndWeightsReadBackAsShownInEveryRegion)
+{
+    const struct {
+        const char *plain;
+        bool grouped;
+    } amounts[] = {{"0.50", false}, {"999.99", false}, {"1000.00", false}, {"1000.00", true},
+                   {"1234567.89", false}, {"1234567.89", true}};
+    for (const auto &region : corvane::test::FigureLocales) {
+        const corvane::test::RegionalScope scope(region.locale);
+        for (const auto &a : amounts) {
+            const QString typed = corvane::test::RegionalFigure(region.locale, a.plain, a.grouped);
+            SCOPED_TRACE(std::string(region.name) + " " + typed.toStdString());
+            dialogs().clear();
+            typeNewJob();
+            QLineEdit *amount = form->serviceFields[1].TEx;
+            click(form->serviceFields[1].code);
+            type(QStringLiteral("FL"));
+            key(Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), amount);
+            ASSERT_TRUE(priced());
+            type(typed);
+            click(form->Weight);
+            key(Qt::Key_A, Qt::ControlModifier);
+            type(corvane::test::RegionalFigure(region.locale, "1500", a.grouped));
+            // Entered and left again as shown, nothing typed.
+            click(amount);
+            click(form->Ref2);
+            EXPECT_EQ(dialogs().shownTexts(), QStringList());
+            server.clearReceived();
+            click(form->Button3);
+            ASSERT_TRUE(waitFor([this] { return !form->isVisible(); })) << dialogs().shownTexts().join('|').toStdString();
+            const pugi::xml_node line = sentLine(1, 1);
+            EXPECT_EQ(attr(line, "fee"), QString::number(qRound64(QString::fromLatin1(a.plain).toDouble() * 100)));
+            EXPECT_EQ(attr(line.parent(), "weight"), "1500");
+            form.reset();
+        }
     }
 }
 
