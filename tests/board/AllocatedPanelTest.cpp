@@ -4,6 +4,7 @@
 #include "board/AllocatedJobs.h"
 #include "board/DespatchBoardFixture.h"
 #include "support/QtPrinters.h"
+#include "support/ShownTexts.h"
 #include "support/TestMain.h"
 #include "support/WaitingLines.h"
 
@@ -43,6 +44,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTableView>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -866,6 +868,37 @@ TEST_F(AllocatedPanelTest, AJobHeldUnderThePointerWaitsOnlyWhileThePointerIsTher
         EXPECT_EQ(topJob(), book) << "the newcomer at the top";
         rows->removeEventFilter(&eatsLeave);
     }
+}
+
+// The whole-list buttons along the panel's foot never widen it: a button
+// that shows once a driver's work is in the panel (Print Connotes) leaves
+// the panel's least width as it was, and a narrowed panel offers the
+// buttons its edge would cut under a "»".
+TEST_F(AllocatedPanelTest, TheFootsButtonsNeverWidenThePanel)
+{
+    panel->TotalsPanel->show();
+    panel->printConnotesButton->hide();
+    QCoreApplication::sendPostedEvents();
+    const int least = panel->minimumSizeHint().width();
+    panel->printConnotesButton->show();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(panel->minimumSizeHint().width(), least) << "a button shown widened the panel";
+
+    panel->resize(320, 400);
+    QCoreApplication::sendPostedEvents();
+    const auto *more = panel->TotalsPanel->findChild<QToolButton *>(QStringLiteral("moreButtons"));
+    ASSERT_TRUE(more && more->isVisible());
+    EXPECT_EQ(corvane::test::ShownRect(more), more->rect()) << "\u00BB is cut";
+    emit more->menu()->aboutToShow();
+    QStringList offered;
+    for (const QAction *a : more->menu()->actions())
+        offered << a->text();
+    for (const QToolButton *b : panel->CommandBar->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (b == more || b->isHidden() || offered.contains(b->text()))
+            continue;
+        EXPECT_EQ(corvane::test::ShownRect(b), b->rect()) << b->text().toStdString() << " is cut";
+    }
+    EXPECT_TRUE(offered.contains(QStringLiteral("Export to Excel"))) << offered.join('|').toStdString();
 }
 
 TEST_F(AllocatedPanelTest, F3CompletesOnceAndRefusesFutureJobs)

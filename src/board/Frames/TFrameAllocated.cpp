@@ -14,6 +14,7 @@
 #include "board/TFZELDespatch.h"
 #include "board/grid/DriverGridModel.h"
 #include "board/grid/JobGridModel.h"
+#include "board/grid/RowToolbarPlace.h"
 #include "link/Clock.h"
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
@@ -173,11 +174,12 @@ void TFrameAllocated::buildWidgets()
         });
 
     TotalsPanel = new QWidget(this);
-    auto *totals = new QHBoxLayout(TotalsPanel);
+    CommandBar = new QWidget(TotalsPanel);
+    auto *totals = new QHBoxLayout(CommandBar);
     totals->setContentsMargins(2, 1, 2, 1);
-    SpeedButton22 = new QToolButton(TotalsPanel);
+    SpeedButton22 = new QToolButton(CommandBar);
     SpeedButton22->setText(QStringLiteral("Complete All"));
-    btnDropBox = new QToolButton(TotalsPanel);
+    btnDropBox = new QToolButton(CommandBar);
     btnDropBox->setText(QStringLiteral("Send all work to the Box"));
     btnDropBox->setPopupMode(QToolButton::InstantPopup);
     auto *dropBoxMenu = new QMenu(btnDropBox);
@@ -190,6 +192,7 @@ void TFrameAllocated::buildWidgets()
     totals->addWidget(SpeedButton22);
     totals->addWidget(btnDropBox);
     totals->addStretch(1);
+    FitCommandsToFoot(*TotalsPanel, *CommandBar);
     outer->addWidget(TotalsPanel);
     connect(SpeedButton22, &QToolButton::clicked, this, [this] { CompleteAll(); });
 

@@ -98,6 +98,7 @@ public:
     QLabel *VehiclePayload = nullptr;
     QLabel *GVMTare = nullptr;
     QWidget *TotalsPanel = nullptr;
+    QWidget *CommandBar = nullptr; // the buttons along TotalsPanel
     QToolButton *SpeedButton22 = nullptr; // "Complete All"
     QToolButton *btnDropBox = nullptr;
     QToolButton *SplitButton = nullptr;

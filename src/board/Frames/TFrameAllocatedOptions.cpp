@@ -93,9 +93,9 @@ void TFrameAllocated::buildExtras()
     ShowManifestBarcodes = check(QStringLiteral("Show barcodes on manifest"));
 
     // The totals fields sit above the buttons of the totals bar.
-    auto *bar = static_cast<QHBoxLayout *>(TotalsPanel->layout());
+    auto *bar = static_cast<QHBoxLayout *>(CommandBar->layout());
     const auto button = [&](const QString &caption) {
-        auto *b = new QToolButton(TotalsPanel);
+        auto *b = new QToolButton(CommandBar);
         b->setText(caption);
         bar->insertWidget(bar->count() - 1, b);
         return b;

@@ -1,5 +1,6 @@
 #include "board/grid/RowToolbarPlace.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QLayout>
 #include <QMenu>
@@ -108,4 +109,42 @@ void ShowToolbarOverflow(QWidget &bar, int room)
     more->setGeometry(x, 0, std::max(width, room - x), bar.height());
     more->show();
     more->raise();
+}
+
+namespace {
+
+class FootCommandsFit : public QObject {
+public:
+    FootCommandsFit(QWidget &foot, QWidget &bar) : QObject(&foot), m_foot(foot), m_bar(bar)
+    {
+        foot.installEventFilter(this);
+        bar.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((watched == &m_foot && event->type() == QEvent::Resize)
+            || (watched == &m_bar && event->type() == QEvent::LayoutRequest))
+            fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+    void fit()
+    {
+        const QSize hint = m_bar.sizeHint();
+        m_foot.setFixedHeight(hint.height());
+        m_bar.setGeometry(0, 0, hint.width(), hint.height());
+        ShowToolbarOverflow(m_bar, m_foot.width());
+    }
+
+private:
+    QWidget &m_foot;
+    QWidget &m_bar;
+};
+
+}
+
+void FitCommandsToFoot(QWidget &foot, QWidget &bar)
+{
+    (new FootCommandsFit(foot, bar))->fit();
 }

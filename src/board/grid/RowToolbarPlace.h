@@ -31,3 +31,10 @@ std::optional<QPoint> RowToolbarPlace(const QTableView &view, int row, QSize too
 // the edge cuts; its menu offers those buttons, each entry clicking its
 // button once the menu has closed. A toolbar that fits has none.
 void ShowToolbarOverflow(QWidget &bar, int room);
+
+// A panel's foot of whole-list buttons keeps them at their own widths: the
+// buttons a narrowed panel's edge would cut are offered by a "»" at that
+// edge instead, so the buttons shown or hidden never widen the panel. bar
+// (with its buttons in a layout) is a child of foot, which takes bar's
+// height.
+void FitCommandsToFoot(QWidget &foot, QWidget &bar);

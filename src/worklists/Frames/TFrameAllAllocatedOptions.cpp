@@ -18,7 +18,6 @@
 #include "worklists/AllocatedListsRequests.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QTableView>
@@ -73,40 +72,6 @@ void TFrameAllAllocated::saveSettings()
 
 // ---- the whole-list commands ----------------------------------------------------------------------
 
-namespace {
-
-// Keeps the whole-list buttons at their own widths along the panel's foot:
-// the buttons a narrowed panel's edge would cut are offered by a "»" at
-// that edge instead.
-class CommandsFit : public QObject {
-public:
-    CommandsFit(QWidget *foot, QWidget *bar) : QObject(foot), m_foot(foot), m_bar(bar)
-    {
-        foot->installEventFilter(this);
-        bar->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if ((watched == m_foot && event->type() == QEvent::Resize)
-            || (watched == m_bar && event->type() == QEvent::LayoutRequest))
-            fit();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    void fit()
-    {
-        m_bar->setGeometry(0, 0, m_bar->sizeHint().width(), m_foot->height());
-        ShowToolbarOverflow(*m_bar, m_foot->width());
-    }
-
-    QWidget *m_foot;
-    QWidget *m_bar;
-};
-
-}
-
 void TFrameAllAllocated::buildCommands()
 {
     TotalsPanel = new QWidget(this);
@@ -130,8 +95,7 @@ void TFrameAllAllocated::buildCommands()
     bar->addWidget(ExcelButton);
     bar->addWidget(ConnoteButton);
     bar->addWidget(btnDropBox);
-    TotalsPanel->setFixedHeight(commands->sizeHint().height());
-    new CommandsFit(TotalsPanel, commands);
+    FitCommandsToFoot(*TotalsPanel, *commands);
     static_cast<QVBoxLayout *>(layout())->addWidget(TotalsPanel);
     connect(ExcelButton, &QToolButton::clicked, this, [this] { ExportToExcel(); });
     connect(PrinterList, &QMenu::aboutToShow, this, [this] { fillPrinterMenu(); });
