@@ -99,7 +99,7 @@ ListRecord listRecordOf(const pugi::xml_node &b, int book, int bday)
 // The booking element as text, to see whether it changed.
 QString bookingText(const pugi::xml_node &b)
 {
-    return ElementText(b);
+    return XmlOf(b);
 }
 
 // The held list job with what changed in its booking since it was last

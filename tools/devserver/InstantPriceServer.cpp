@@ -4,6 +4,7 @@
 #include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
 #include "devserver/JobStore.h"
+#include "devserver/XmlText.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 
@@ -91,7 +92,7 @@ std::optional<ListRecord> heldListJob(const DespatchListStore &lists, const QStr
         job.set(QString::fromUtf8(a.name()), QString::fromUtf8(a.value()));
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
         if (child.type() == pugi::node_element)
-            job.children << ElementText(child);
+            job.children << XmlOf(child);
     return job;
 }
 
