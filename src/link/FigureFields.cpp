@@ -62,12 +62,8 @@ bool TakeFieldFigure(QLineEdit *edit, const FigureRule &rule, Currency &out, boo
         return true;
     }
     if (interactive) {
-        platform::Dialogs::error(reading.error);
         const QVariant shown = edit->property(kFigureShown);
-        if (shown.isValid())
-            edit->setText(shown.toString());
-        edit->setFocus();
-        edit->selectAll();
+        platform::Dialogs::errorIn(edit, reading.error, shown.isValid() ? std::optional(shown.toString()) : std::nullopt);
     }
     return false;
 }

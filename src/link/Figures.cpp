@@ -77,6 +77,14 @@ QStringView figWithoutSymbol(QStringView s, const QString &symbol)
     return s;
 }
 
+// The figure as a whole number; empty when it has a fraction (or is none).
+std::optional<qint64> figWhole(const std::optional<Currency> &value)
+{
+    if (!value || value->raw() % Currency::Scale != 0)
+        return std::nullopt;
+    return value->raw() / Currency::Scale;
+}
+
 QString figGroupedWhole(const QLocale &locale, qint64 whole)
 {
     QLocale grouping = locale;
@@ -106,13 +114,18 @@ QString ShowFigure(qint64 whole)
     return whole < 0 ? locale.negativeSign() + digits : digits;
 }
 
-QString ShowFigureTrimmed(Currency value, int maxDecimals)
+int FigureDecimals(Currency value, int maxDecimals)
 {
     const QString fixed = value.rounded(maxDecimals).toString(maxDecimals);
     int decimals = maxDecimals;
     while (decimals > 0 && fixed.at(fixed.size() - 1 - (maxDecimals - decimals)) == QLatin1Char('0'))
         --decimals;
-    return ShowFigure(value, decimals);
+    return decimals;
+}
+
+QString ShowFigureTrimmed(Currency value, int maxDecimals)
+{
+    return ShowFigure(value, FigureDecimals(value, maxDecimals));
 }
 
 QString ShowAmount(Currency amount)
@@ -171,10 +184,7 @@ std::optional<Currency> ReadFigure(QStringView text)
 
 std::optional<qint64> ReadWholeFigure(QStringView text)
 {
-    const std::optional<Currency> value = ReadFigure(text);
-    if (!value || value->raw() % Currency::Scale != 0)
-        return std::nullopt;
-    return value->raw() / Currency::Scale;
+    return figWhole(ReadFigure(text));
 }
 
 FigureReading ReadFigureAs(QStringView text, const FigureRule &rule)
@@ -202,7 +212,5 @@ FigureReading ReadFigureAs(QStringView text, const FigureRule &rule)
 
 std::optional<qint64> WholeOf(const FigureReading &reading)
 {
-    if (!reading.value || reading.value->raw() % Currency::Scale != 0)
-        return std::nullopt;
-    return reading.value->raw() / Currency::Scale;
+    return figWhole(reading.value);
 }

@@ -20,6 +20,9 @@ QString ShowFigure(Currency value, int decimals);
 QString ShowFigure(qint64 whole);
 // Drops the trailing zeros of the fraction ("2.50" → "2.5", "3.00" → "3").
 QString ShowFigureTrimmed(Currency value, int maxDecimals);
+// The decimals ShowFigureTrimmed shows: the fewest, up to maxDecimals, that
+// show the value rounded to maxDecimals whole.
+int FigureDecimals(Currency value, int maxDecimals);
 
 // Reads a shown or typed figure: digits with or without the regional digit
 // grouping, the regional decimal point (or '.' where the text cannot be read

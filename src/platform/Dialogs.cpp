@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QEventLoop>
@@ -272,6 +273,15 @@ std::unique_ptr<QInputDialog> makeInputDialog(const QString &caption, const QStr
 }
 
 void error(const QString &text) { box(DialogIcon::Error, DialogButtons::Ok, text); }
+
+void errorIn(QLineEdit *box, const QString &text, const std::optional<QString> &putBack)
+{
+    error(text);
+    if (putBack)
+        box->setText(*putBack);
+    box->setFocus();
+    box->selectAll();
+}
 void information(const QString &text) { box(DialogIcon::Information, DialogButtons::Ok, text); }
 void warning(const QString &text) { box(DialogIcon::Warning, DialogButtons::Ok, text); }
 void message(const QString &text) { box(DialogIcon::None, DialogButtons::Ok, text); }

@@ -12,6 +12,7 @@
 
 class QDialog;
 class QInputDialog;
+class QLineEdit;
 class QMessageBox;
 class QPrinter;
 class QWidget;
@@ -94,6 +95,9 @@ DialogAnswer box(DialogIcon icon, DialogButtons buttons, const QString &text,
                  std::optional<DialogAnswer> defaultButton = std::nullopt);
 
 void error(const QString &text);
+// The error said of what a box holds: the box then shows putBack (when
+// given) and takes the keyboard with its text chosen, to be typed over.
+void errorIn(QLineEdit *box, const QString &text, const std::optional<QString> &putBack = std::nullopt);
 void information(const QString &text);
 void warning(const QString &text);
 // The plain message box: no icon, OK.

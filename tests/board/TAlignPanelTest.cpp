@@ -16,20 +16,23 @@ QWidget *child(TAlignPanel &p, int w, int h)
     c->resize(w, h);
     return c;
 }
+
+// The widget added to the panel at the edge given (or as its client).
+QWidget *alignedChild(TAlignPanel &p, XMLAlign align, QWidget *w)
+{
+    p.addAligned(w, align);
+    return w;
+}
 }
 
 TEST(TAlignPanel, EdgesStackAndTheClientTakesTheRest)
 {
     TAlignPanel panel;
     panel.resize(800, 600);
-    QWidget *top = child(panel, 10, 50);
-    panel.addAligned(top, XMLAlign::Top);
-    QWidget *bottom = child(panel, 10, 100);
-    panel.addAligned(bottom, XMLAlign::Bottom);
-    QWidget *left = child(panel, 200, 10);
-    panel.addAligned(left, XMLAlign::Left);
-    QWidget *client = child(panel, 1, 1);
-    panel.addAligned(client, XMLAlign::Client);
+    QWidget *top = alignedChild(panel, XMLAlign::Top, child(panel, 10, 50));
+    QWidget *bottom = alignedChild(panel, XMLAlign::Bottom, child(panel, 10, 100));
+    QWidget *left = alignedChild(panel, XMLAlign::Left, child(panel, 200, 10));
+    QWidget *client = alignedChild(panel, XMLAlign::Client, child(panel, 1, 1));
 
     EXPECT_EQ(top->geometry(), QRect(0, 0, 800, 50));
     EXPECT_EQ(bottom->geometry(), QRect(0, 500, 800, 100));
@@ -47,13 +50,10 @@ TEST(TAlignPanel, SplittersSitBetweenTheirChildAndTheClientAndResizeIt)
     panel.resize(800, 600);
     // Top: splitter made before the child; bottom: after it.
     TEdgeSplitter *topSplit = panel.createSplitter(XMLAlign::Top);
-    QWidget *top = child(panel, 10, 80);
-    panel.addAligned(top, XMLAlign::Top);
-    QWidget *bottom = child(panel, 10, 120);
-    panel.addAligned(bottom, XMLAlign::Bottom);
+    QWidget *top = alignedChild(panel, XMLAlign::Top, child(panel, 10, 80));
+    QWidget *bottom = alignedChild(panel, XMLAlign::Bottom, child(panel, 10, 120));
     TEdgeSplitter *bottomSplit = panel.createSplitter(XMLAlign::Bottom);
-    QWidget *client = child(panel, 1, 1);
-    panel.addAligned(client, XMLAlign::Client);
+    QWidget *client = alignedChild(panel, XMLAlign::Client, child(panel, 1, 1));
 
     EXPECT_EQ(top->y(), 0);
     EXPECT_EQ(topSplit->y(), 80);
@@ -74,10 +74,8 @@ TEST(TAlignPanel, ChildrenWithoutPositionStackOutwardInReverseOrder)
 {
     TAlignPanel panel;
     panel.resize(400, 400);
-    QWidget *first = child(panel, 10, 30);
-    panel.addAligned(first, XMLAlign::Top);
-    QWidget *second = child(panel, 10, 40);
-    panel.addAligned(second, XMLAlign::Top);
+    QWidget *first = alignedChild(panel, XMLAlign::Top, child(panel, 10, 30));
+    QWidget *second = alignedChild(panel, XMLAlign::Top, child(panel, 10, 40));
     EXPECT_EQ(second->y(), 0);
     EXPECT_EQ(first->y(), 40);
 
@@ -104,10 +102,8 @@ TEST(TAlignPanel, AChildThatGoesLeavesTheLayoutHoweverItGoes)
         TAlignPanel panel;
         panel.resize(800, 600);
         panel.show();
-        QWidget *top = child(panel, 10, 50);
-        panel.addAligned(top, XMLAlign::Top);
-        QWidget *client = child(panel, 1, 1);
-        panel.addAligned(client, XMLAlign::Client);
+        QWidget *top = alignedChild(panel, XMLAlign::Top, child(panel, 10, 50));
+        QWidget *client = alignedChild(panel, XMLAlign::Client, child(panel, 1, 1));
         // Children that are no widgets come and go beside them.
         delete new QObject(&panel);
         ASSERT_EQ(client->geometry(), QRect(0, 50, 800, 550)) << way.how;
@@ -145,19 +141,15 @@ TEST(TAlignPanel, SplittersStopWhereAPanelWouldLoseItsHeadingOrItsButtons)
     // As the layout makes them: a top or left splitter before its panel, a
     // bottom or right one after it.
     TEdgeSplitter *topSplit = panel.createSplitter(XMLAlign::Top);
-    QWidget *top = workPanel(panel, 10, 150);
-    panel.addAligned(top, XMLAlign::Top);
+    QWidget *top = alignedChild(panel, XMLAlign::Top, workPanel(panel, 10, 150));
     auto *row = new TAlignPanel(&panel);
     row->resize(10, 150);
     TEdgeSplitter *leftSplit = row->createSplitter(XMLAlign::Left);
-    QWidget *left = workPanel(*row, 300, 10);
-    row->addAligned(left, XMLAlign::Left);
-    QWidget *beside = workPanel(*row, 1, 1);
-    row->addAligned(beside, XMLAlign::Client);
+    QWidget *left = alignedChild(*row, XMLAlign::Left, workPanel(*row, 300, 10));
+    QWidget *beside = alignedChild(*row, XMLAlign::Client, workPanel(*row, 1, 1));
     panel.addAligned(row, XMLAlign::Bottom);
     TEdgeSplitter *bottomSplit = panel.createSplitter(XMLAlign::Bottom);
-    QWidget *client = workPanel(panel, 1, 1);
-    panel.addAligned(client, XMLAlign::Client);
+    QWidget *client = alignedChild(panel, XMLAlign::Client, workPanel(panel, 1, 1));
     panel.show();
     const int least = top->minimumSizeHint().height();
     ASSERT_GT(least, 40) << "a heading, a list's frame and a row of buttons";
@@ -202,12 +194,9 @@ TEST(TAlignPanel, APanelTooSmallForItsChildrenShrinksThemNoFurtherThanTheirLeast
     panel.resize(1800, 400);
     // As the layout makes them: a left splitter before its panel.
     TEdgeSplitter *split = panel.createSplitter(XMLAlign::Left);
-    QWidget *left = workPanel(panel, 900, 10);
-    panel.addAligned(left, XMLAlign::Left);
-    QWidget *right = workPanel(panel, 400, 10);
-    panel.addAligned(right, XMLAlign::Right);
-    QWidget *client = workPanel(panel, 1, 1);
-    panel.addAligned(client, XMLAlign::Client);
+    QWidget *left = alignedChild(panel, XMLAlign::Left, workPanel(panel, 900, 10));
+    QWidget *right = alignedChild(panel, XMLAlign::Right, workPanel(panel, 400, 10));
+    QWidget *client = alignedChild(panel, XMLAlign::Client, workPanel(panel, 1, 1));
     panel.show();
     const int least = client->minimumSizeHint().width();
     ASSERT_LT(least, 350) << "room to give";

@@ -139,7 +139,7 @@ Reply ActionServer::eventCode(const Request &request)
         }
         return Reply::zel(QStringLiteral("<eventcode command=\"available\" STATUS=\"SUCCESS\">%1</eventcode>").arg(codes));
     }
-    recorded.append(ElementText(e));
+    recorded.append(XmlOf(e));
     return Reply::zel(status(QStringLiteral("eventcode"), request.command(), true));
 }
 
@@ -147,7 +147,7 @@ Reply ActionServer::recordAll(const Request &request)
 {
     QString replies;
     for (pugi::xml_node e = XMLFirstElement(request.root()); e; e = XMLNextElement(e)) {
-        recorded.append(ElementText(e));
+        recorded.append(XmlOf(e));
         replies += status(XMLNodeName(e), XMLGetNodeString(e, u"command"), true);
     }
     return Reply::zel(replies);

@@ -2,6 +2,7 @@
 
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/ListServer.h"
+#include "devserver/XmlText.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 
@@ -17,7 +18,7 @@ QString AlsReply(const QString &element, const QString &command, bool ok, const 
     XMLSetAttribute(e, "STATUS", ok ? QStringLiteral("SUCCESS") : QStringLiteral("FAILED"));
     if (!error.isEmpty())
         XMLSetAttribute(e, "ERROR", error);
-    return ElementText(doc.document_element());
+    return XmlOf(doc.document_element());
 }
 
 // "ddmmyyyy", or the job day in decimal.
@@ -111,7 +112,7 @@ int AllocatedListsServer::uncheckCompleted(int every)
         doc.load_string(item.content.toUtf8().constData());
         pugi::xml_node job = doc.document_element();
         AlsSetChecked(job, false);
-        item.content = ElementText(job);
+        item.content = XmlOf(job);
         ++changed;
     }
     m_lists.setListItems(list, items);

@@ -79,7 +79,7 @@ bool AssetServer::addAsset(int book, int bday, int assetId)
                 XMLSetAttribute(a, "cat", known.category);
             }
         item.type = QStringLiteral("Insert");
-        item.content = ElementText(job);
+        item.content = XmlOf(job);
         m_lists.push(QString::fromLatin1(AssetJobList), item);
         return true;
     }

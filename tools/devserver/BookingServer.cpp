@@ -99,7 +99,7 @@ ListRecord listRecordOf(const pugi::xml_node &b, int book, int bday)
 // The booking element as text, to see whether it changed.
 QString bookingText(const pugi::xml_node &b)
 {
-    return ElementText(b);
+    return XmlOf(b);
 }
 
 // The held list job with what changed in its booking since it was last
@@ -108,18 +108,14 @@ QString bookingText(const pugi::xml_node &b)
 // Its stops are the booking's.
 ListRecord mergedRecord(const QString &held, const ListRecord &fresh, const ListRecord *before)
 {
-    pugi::xml_document doc;
-    if (held.isEmpty() || !doc.load_string(held.toUtf8().constData()))
+    std::optional<ListRecord> merged = ListRecord::read(held);
+    if (!merged)
         return fresh;
-    const pugi::xml_node job = doc.document_element();
-    ListRecord merged(QString::fromUtf8(job.name()));
-    for (pugi::xml_attribute a = job.first_attribute(); a; a = a.next_attribute())
-        merged.set(QString::fromUtf8(a.name()), QString::fromUtf8(a.value()));
     for (const auto &[name, value] : fresh.attributes)
         if (!before || before->value(name) != value)
-            merged.set(name, value);
-    merged.children = fresh.children;
-    return merged;
+            merged->set(name, value);
+    merged->children = fresh.children;
+    return *merged;
 }
 
 // A job's key in what was published and pushed.

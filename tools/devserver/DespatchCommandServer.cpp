@@ -10,11 +10,6 @@
 
 namespace devserver {
 
-QString ElementText(const pugi::xml_node &n)
-{
-    return XmlOf(n);
-}
-
 namespace {
 
 const QString kCommandModule = QStringLiteral("despatch");
@@ -98,7 +93,7 @@ void DespatchCommandServer::addJob(const QString &attributes)
     ListItem item;
     item.id = XMLGetNodeInteger(job, u"book");
     item.subid = XMLGetNodeInteger(job, u"bday");
-    item.content = ElementText(job);
+    item.content = XmlOf(job);
     m_lists.push(QString::fromLatin1(ActiveList), item);
 }
 
@@ -180,7 +175,7 @@ int DespatchCommandServer::heldJobDay(const Held &held)
 void DespatchCommandServer::push(Held &held)
 {
     held.item.type = QStringLiteral("Insert");
-    held.item.content = ElementText(held.job());
+    held.item.content = XmlOf(held.job());
     m_lists.push(held.list, held.item);
 }
 

@@ -15,9 +15,6 @@ namespace devserver {
 
 class ListServer;
 
-// An element as its raw XML text.
-QString ElementText(const pugi::xml_node &n);
-
 // The server's side of the despatch commands (module "despatch": `job`,
 // `cor`, `drhours`, `query`, `recommend`, `docketlock`, `asset`). Each job
 // command changes the job in the list port's "joblist" or "complete" list and

@@ -60,6 +60,21 @@ QString ListRecord::xml() const
     return s + QLatin1Char('>') + children.join(QString()) + QStringLiteral("</") + element + QLatin1Char('>');
 }
 
+std::optional<ListRecord> ListRecord::read(const QString &xml)
+{
+    pugi::xml_document doc;
+    if (xml.isEmpty() || !doc.load_string(xml.toUtf8().constData()))
+        return std::nullopt;
+    const pugi::xml_node element = doc.document_element();
+    ListRecord record(QString::fromUtf8(element.name()));
+    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute())
+        record.set(QString::fromUtf8(a.name()), QString::fromUtf8(a.value()));
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element)
+            record.children << XmlOf(child);
+    return record;
+}
+
 // ---- job lists -----------------------------------------------------------------------
 
 DespatchListStore::DespatchListStore(ListServer &lists) : m_lists(lists)

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace devserver {
@@ -34,6 +35,10 @@ struct ListRecord {
     QString value(const QString &name) const;
     int number(const QString &name) const { return value(name).toInt(); }
     QString xml() const;
+    // A record read back from its XML (a list item's content): the element,
+    // its attributes and its child elements; nothing when the text holds no
+    // element.
+    static std::optional<ListRecord> read(const QString &xml);
 };
 
 // The development server's job lists ("joblist", "complete") and driver

@@ -40,11 +40,6 @@ qint64 recordKey(const DriverDevicesServer::Record &r, bool byDate)
     return byDate ? dateKey(r.value(QStringLiteral("date")).toInt(), id) : id;
 }
 
-QString serialise(const pugi::xml_node &node)
-{
-    return XmlOf(node);
-}
-
 Reply status(const char *value, const QString &description = QString())
 {
     pugi::xml_document doc;
@@ -72,7 +67,7 @@ void DriverDevicesServer::install(DevServer &server, BoardServer *board, RefData
         const pugi::xml_node root = XMLFirstElement(r.commandElement());
         if (!root)
             return Reply::zel(QStringLiteral("<xmlsave STATUS=\"FAILURE\" ERROR=\"Nothing to save\"/>"));
-        setUsersFile(serialise(root));
+        setUsersFile(XmlOf(root));
         pugi::xml_document reply;
         pugi::xml_node e = reply.append_child("zel").append_child("xmlsave");
         XMLSetAttribute(e, "STATUS", QStringLiteral("SUCCESS"));

@@ -1,6 +1,5 @@
 #include "devserver/InstantPriceServer.h"
 
-#include "devserver/DespatchCommandServer.h"
 #include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
 #include "devserver/JobStore.h"
@@ -77,24 +76,6 @@ void applyToBooking(JobStore &store, pugi::xml_node booking, const InstantEdit &
     JobStore::totalPrice(booking);
 }
 
-// The job as the list port holds it now (what the despatch commands did to
-// it included), as a record to push again; empty when the list has none.
-std::optional<ListRecord> heldListJob(const DespatchListStore &lists, const QString &list, int book, int day)
-{
-    const QString held = lists.heldJob(list, book, day);
-    pugi::xml_document doc;
-    if (held.isEmpty() || !doc.load_string(held.toUtf8().constData()))
-        return std::nullopt;
-    const pugi::xml_node element = doc.document_element();
-    ListRecord job(QString::fromUtf8(element.name()));
-    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute())
-        job.set(QString::fromUtf8(a.name()), QString::fromUtf8(a.value()));
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_element)
-            job.children << ElementText(child);
-    return job;
-}
-
 // The held list job with the values the grid shows that no booking carries.
 void applyToLists(DespatchListStore &lists, const QString &list, ListRecord job, const InstantEdit &e)
 {
@@ -147,11 +128,12 @@ void InstantPriceServer::install(DevServer &server, JobStore &store)
                 XMLSetAttribute(answer, "REASON", reason);
                 return Reply::xml(doc);
             }
-            // What the grid showed tells what the edit changed.
+            // What the grid showed tells what the edit changed: the job as the
+            // list port holds it now, what the despatch commands did to it included.
             QString list;
             std::optional<ListRecord> held;
             for (const QString &name : {QStringLiteral("joblist"), QStringLiteral("complete")})
-                if (!held && m_lists && (held = heldListJob(*m_lists, name, book, day)))
+                if (!held && m_lists && (held = ListRecord::read(m_lists->heldJob(name, book, day))))
                     list = name;
             const bool weighed = held ? held->number(QStringLiteral("wgt")) != e.weight : e.weight != bookedWeight(booking);
             const bool timed = held && e.minutes > 0 && held->number(QStringLiteral("qty")) != e.minutes;

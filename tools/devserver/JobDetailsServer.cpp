@@ -4,6 +4,7 @@
 #include "devserver/DevServer.h"
 #include "devserver/DriverDetailsServer.h"
 #include "devserver/JobStore.h"
+#include "devserver/XmlText.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
@@ -185,13 +186,13 @@ void JobDetailsServer::install(DevServer &server, JobStore &store)
         if (!job) {
             XMLSetAttribute(track, "STATUS", QStringLiteral("FAILED"));
             XMLSetAttribute(track, "ERROR", QStringLiteral("Job %1 not found").arg(book));
-            return Reply::zel(ElementText(track));
+            return Reply::zel(XmlOf(track));
         }
         XMLSetAttribute(track, "STATUS", QStringLiteral("SUCCESS"));
         const int pieces = std::max(1, XMLGetNodeInteger(job, "pieces"));
         for (int i = 1; i <= pieces; ++i)
             XMLSetAttribute(track.append_child("barcode"), "item", QStringLiteral("CV%1%2").arg(book).arg(i, 3, 10, QLatin1Char('0')));
-        return Reply::zel(ElementText(track));
+        return Reply::zel(XmlOf(track));
     });
     const auto note = [this, &store](const Request &r) {
         const pugi::xml_node e = XMLFindChild(r.root(), "notes");

@@ -3,6 +3,7 @@
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/ListServer.h"
 #include "devserver/NodeEdit.h"
+#include "devserver/XmlText.h"
 #include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
@@ -225,7 +226,7 @@ QString ManifestServer::jobRecord(const pugi::xml_node &job) const
         if (!value.isEmpty())
             set(e, to, value);
     }
-    return ElementText(e);
+    return XmlOf(e);
 }
 
 QString ManifestServer::record(const Manifest &m, bool withJobs) const
@@ -261,7 +262,7 @@ QString ManifestServer::record(const Manifest &m, bool withJobs) const
             e.append_copy(rec.document_element());
         }
     }
-    return ElementText(e);
+    return XmlOf(e);
 }
 
 Reply ManifestServer::handleManifest(const Request &r)
@@ -548,7 +549,7 @@ Reply ManifestServer::handleJobs(const Request &r)
                     set(job, "manseq", seq);
                 }))
                 failure = QStringLiteral("Job %1 not found").arg(book);
-        } else if (!m_despatch.applyCommand(ElementText(c), &failure) && failure.isEmpty()) {
+        } else if (!m_despatch.applyCommand(XmlOf(c), &failure) && failure.isEmpty()) {
             failure = QStringLiteral("Refused");
         }
         set(e, "STATUS", failure.isEmpty() ? QStringLiteral("SUCCESS") : QStringLiteral("FAILED"));

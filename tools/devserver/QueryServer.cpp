@@ -16,11 +16,6 @@ namespace {
 
 const QString QueryList = QStringLiteral("query");
 
-QString QueryXmlText(const pugi::xml_node &n)
-{
-    return XmlOf(n);
-}
-
 // A record as XML; pugixml writes line breaks in attributes as character
 // references, so a message of several lines arrives whole.
 QString QueryRecordXml(const ListRecord &r)
@@ -29,7 +24,7 @@ QString QueryRecordXml(const ListRecord &r)
     pugi::xml_node e = doc.append_child(r.element.toUtf8().constData());
     for (const auto &[name, value] : r.attributes)
         XMLSetAttribute(e, name, value);
-    return QueryXmlText(e);
+    return XmlOf(e);
 }
 
 ListRecord QueryRecordOf(const pugi::xml_node &e)
@@ -314,7 +309,7 @@ Reply QueryServer::history(const Request &r)
             XMLSetAttribute(e, "destination", QString::number(l.destination));
         }
     // The server writes its declaration first, as the console has always read it.
-    return Reply::xml(QStringLiteral("<?xml version=\"1.0\"?>") + QueryXmlText(zel));
+    return Reply::xml(QStringLiteral("<?xml version=\"1.0\"?>") + XmlOf(zel));
 }
 
 void QueryServer::seedDay(const QDate &day)

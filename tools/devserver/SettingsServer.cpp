@@ -2,6 +2,7 @@
 
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/ListServer.h"
+#include "devserver/XmlText.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 
@@ -18,7 +19,7 @@ QString replyOf(const char *element, const QString &status, const QString &reaso
     XMLSetAttribute(e, "STATUS", status);
     if (!reason.isEmpty())
         XMLSetAttribute(e, "REASON", reason);
-    return ElementText(doc.document_element());
+    return XmlOf(doc.document_element());
 }
 
 }
@@ -70,7 +71,7 @@ Reply SettingsServer::checkListMask(const Request &request)
         flags.remove(u'D');
         XMLSetAttribute(j, "bflags", flags);
         item.type = QStringLiteral("Insert");
-        item.content = ElementText(j);
+        item.content = XmlOf(j);
         m_lists->push(JobList, item);
         return Reply::xml(replyOf("job", QStringLiteral("SUCCESS")));
     }
@@ -92,7 +93,7 @@ int SettingsServer::flagForChecking(int every)
         if (seen++ % every != 0)
             continue;
         XMLSetAttribute(j, "bflags", XMLGetNodeString(j, "bflags") + QLatin1Char('D'));
-        item.content = ElementText(j);
+        item.content = XmlOf(j);
         ++flagged;
     }
     m_lists->setListItems(JobList, items);

@@ -1,6 +1,7 @@
 #include "devserver/SplitServer.h"
 
 #include "devserver/DespatchCommandServer.h"
+#include "devserver/XmlText.h"
 
 namespace devserver {
 
@@ -13,7 +14,7 @@ void SplitServer::install(DevServer &server)
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("advancedsplit"),
                            [this](const Request &r) { return advancedSplit(r); });
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("multidriver"), [this](const Request &r) {
-        multiDrivers << ElementText(r.commandElement());
+        multiDrivers << XmlOf(r.commandElement());
         return Reply::zel(QStringLiteral("<multidriver STATUS=\"SUCCESS\"/>"));
     });
 }
@@ -38,7 +39,7 @@ Reply SplitServer::advancedSplit(const Request &request)
     if (command == QLatin1StringView("advancedsplit")) {
         if (request.attribute(QStringLiteral("book")).toInt() <= 0)
             return Reply::zel(QStringLiteral("<advancedsplit STATUS=\"FAILED\" ERROR=\"No such job\"/>"));
-        splits.insert(key, ElementText(request.commandElement()));
+        splits.insert(key, XmlOf(request.commandElement()));
         return Reply::zel(QStringLiteral("<advancedsplit STATUS=\"SUCCESS\"/>"));
     }
     return DevServer::unhandled(request);

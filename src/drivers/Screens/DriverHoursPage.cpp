@@ -469,8 +469,10 @@ std::optional<driverhours::AddTimes> DriverHoursPage::typedTimes()
     }
     if (const driverhours::AddRefusal refused = driverhours::CheckAdd(DatePicker->date(), typed, finishTyped, breakMinutes)) {
         using driverhours::AddField;
-        platform::Dialogs::error(refused.reason);
-        goBack(refused.field == AddField::Start ? DriverStart : refused.field == AddField::Break ? BreakMins : BreakFinish);
+        platform::Dialogs::errorIn(refused.field == AddField::Start   ? DriverStart
+                                   : refused.field == AddField::Break ? BreakMins
+                                                                      : BreakFinish,
+                                   refused.reason);
         return std::nullopt;
     }
     typed.rego = Rego->text();

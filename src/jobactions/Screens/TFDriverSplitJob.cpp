@@ -5,7 +5,7 @@
 #include "jobactions/SplitRules.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TListJob.h"
-#include "link/Figures.h"
+#include "link/FigureFields.h"
 #include "link/JobDay.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
@@ -231,27 +231,23 @@ void TFDriverSplitJob::AddMultiDrivers()
 namespace {
 
 // The pickup driver's share as typed: a whole percentage, none when empty.
-FigureReading splitPercentageOf(const QString &text)
+FigureRule splitPercentageRule()
 {
     FigureRule rule(QStringLiteral("Pickup Driver Percentage"));
     rule.wholeOnly = true;
     rule.maximum = Currency::fromUnits(100);
-    return ReadFigureAs(text, rule);
+    return rule;
 }
 
 }
 
 void TFDriverSplitJob::done(int result)
 {
-    if (result == QDialog::Accepted && !onMultiDriverPage() && !Edit1Exit())
-        return;
-    if (result == QDialog::Accepted && !onMultiDriverPage())
-        if (const FigureReading perc = splitPercentageOf(Edit2->text()); !perc.ok()) {
-            platform::Dialogs::error(perc.error);
-            Edit2->setFocus();
-            Edit2->selectAll();
+    if (result == QDialog::Accepted && !onMultiDriverPage()) {
+        qint64 perc = 0;
+        if (!Edit1Exit() || !TakeFieldWhole(Edit2, splitPercentageRule(), perc))
             return;
-        }
+    }
     TActionDialog::done(result);
 }
 
@@ -280,7 +276,7 @@ int GetSplitJobDriver(const QPoint &p, const TListJob &lj, int &dperc, bool &mov
         form.AddMultiDrivers();
         return 0;
     }
-    dperc = int(WholeOf(splitPercentageOf(form.Edit2->text())).value_or(0));
+    dperc = int(WholeOf(ReadFigureAs(form.Edit2->text(), splitPercentageRule())).value_or(0));
     move = form.MoveJob->isChecked();
     return GetDriverNumber(form.Edit1->text().trimmed());
 }

@@ -287,9 +287,7 @@ bool TFDriverSplitJobAdvanced::Edit11Exit(TDriverSplit *column)
         return true;
     const TdriverDetails *d = ValidateDriverNumber(column->EDriv->text().trimmed());
     if (!d) {
-        platform::Dialogs::error(QStringLiteral("Unable to find this driver number"));
-        column->EDriv->setFocus();
-        column->EDriv->selectAll();
+        platform::Dialogs::errorIn(column->EDriv, QStringLiteral("Unable to find this driver number"));
         return false;
     }
     column->EDriv->setText(d->despno.isEmpty() ? d->drno : d->despno);

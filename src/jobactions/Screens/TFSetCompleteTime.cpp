@@ -40,9 +40,7 @@ bool TFSetCompleteTime::PODDateExit()
     const QDate d = ParseDate(PODDate->text());
     dateRefused = !d.isValid();
     if (dateRefused) {
-        platform::Dialogs::error(QStringLiteral("Unknown date format"));
-        PODDate->setFocus();
-        PODDate->selectAll();
+        platform::Dialogs::errorIn(PODDate, QStringLiteral("Unknown date format"));
         return false;
     }
     podDate = d;

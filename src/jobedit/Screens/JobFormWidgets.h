@@ -63,13 +63,7 @@ inline void showFigure(QLineEdit *e, Currency value, bool again)
 {
     if (again && e->isModified())
         return;
-    qint64 fraction = value.raw() % Currency::Scale;
-    int decimals = 4;
-    while (decimals > 0 && fraction % 10 == 0) {
-        fraction /= 10;
-        --decimals;
-    }
-    ShowFigureIn(e, value, decimals);
+    ShowFigureIn(e, value, FigureDecimals(value, 4));
     e->setModified(false);
     if (e->hasFocus())
         e->selectAll();

@@ -28,15 +28,6 @@ constexpr const char *DGClasses[] = {"1.1", "1.2", "1.3", "1.4", "1.5", "1.6", "
 
 const QString TooLarge = QStringLiteral("The dimensions are too large to work out a cubic weight.");
 
-// Says why a typed entry is refused and puts the box back as the line holds it.
-void refuseCubicEntry(QLineEdit *edit, const QString &why, const QString &held)
-{
-    platform::Dialogs::error(why);
-    edit->setText(held);
-    edit->setFocus();
-    edit->selectAll();
-}
-
 QLineEdit *cell(QWidget *parent, bool readOnly)
 {
     auto *e = new QLineEdit(parent);
@@ -239,7 +230,7 @@ void TFCubicDimentions::DimensionExit(int line, qint64 TCubic::*field, QLineEdit
         // Digits beyond what a figure holds are a size too large, not a typing slip.
         bool digits = false;
         edit->text().trimmed().toULongLong(&digits);
-        refuseCubicEntry(edit, digits ? TooLarge : reading.error, QString::number(was));
+        platform::Dialogs::errorIn(edit, digits ? TooLarge : reading.error, QString::number(was));
         return;
     }
     c.*field = *typed;
@@ -259,12 +250,12 @@ void TFCubicDimentions::WeightExit(int line)
 {
     const std::optional<double> grams = ReadWeightEntry(pweight[line]->text());
     if (!grams) {
-        refuseCubicEntry(pweight[line],
-                         QStringLiteral("Weight: \"%1\" is not a weight. Please enter kilograms such as %2, or grams "
-                                        "such as %3 g.")
-                             .arg(pweight[line]->text().trimmed(), ShowFigure(Currency::fromCents(1250), 2),
-                                  ShowFigure(qint64(500))),
-                         GetWeightString(cubics[std::size_t(line)].weight));
+        platform::Dialogs::errorIn(pweight[line],
+                                   QStringLiteral("Weight: \"%1\" is not a weight. Please enter kilograms such as %2, "
+                                                  "or grams such as %3 g.")
+                                       .arg(pweight[line]->text().trimmed(), ShowFigure(Currency::fromCents(1250), 2),
+                                            ShowFigure(qint64(500))),
+                                   GetWeightString(cubics[std::size_t(line)].weight));
         return;
     }
     cubics[std::size_t(line)].weight = *grams;

@@ -96,9 +96,7 @@ bool TFManifestAllocate::DriverExit()
     const TdriverDetails *d = ValidateDriverNumber(DriverNumber->text());
     const auto refuse = [this](const QString &text) {
         driverName->clear();
-        platform::Dialogs::error(text);
-        DriverNumber->setFocus();
-        DriverNumber->selectAll();
+        platform::Dialogs::errorIn(DriverNumber, text);
         return false;
     };
     switch (ManifestRules::CheckAllocationDriver(d, LocalToday())) {

@@ -667,11 +667,9 @@ void TFManifestDocket::breakExit(int n, bool driver)
     const int worked = DocketRules::SpanMinutes(from, to, minutes);
     if (from.isValid() && to.isValid() && worked < 0) {
         // The break is not taken: the line keeps the one it had.
-        platform::Dialogs::error(BreakOverrunText(n + 1, driver, minutes, worked + minutes));
         const int was = driver ? s->dbreak : s->cbreak;
-        breakEdit->setText(ShowHoursAndMinutes(was));
-        breakEdit->setFocus();
-        breakEdit->selectAll();
+        platform::Dialogs::errorIn(breakEdit, BreakOverrunText(n + 1, driver, minutes, worked + minutes),
+                                   ShowHoursAndMinutes(was));
         return;
     }
     (driver ? s->dbreak : s->cbreak) = minutes;
@@ -697,10 +695,7 @@ void TFManifestDocket::qtyExit(int n, bool driver)
     Currency &qty = driver ? s->dqty : s->qty;
     const FigureReading typed = docketQuantityOf(e->text(), s->basis);
     if (!typed.ok()) {
-        platform::Dialogs::error(typed.error);
-        e->setText(quantityText(qty, s->basis));
-        e->setFocus();
-        e->selectAll();
+        platform::Dialogs::errorIn(e, typed.error, quantityText(qty, s->basis));
         return;
     }
     qty = *typed.value;
@@ -780,9 +775,7 @@ void TFManifestDocket::Button1Click()
             return;
         for (QLineEdit *qty : {l.cQty, l.dQty})
             if (const FigureReading q = docketQuantityOf(qty->text(), services()[size_t(n)].basis); !q.ok()) {
-                platform::Dialogs::error(q.error);
-                qty->setFocus();
-                qty->selectAll();
+                platform::Dialogs::errorIn(qty, q.error);
                 return;
             }
     }

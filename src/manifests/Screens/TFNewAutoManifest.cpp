@@ -1,13 +1,12 @@
 #include "manifests/Screens/TFNewAutoManifest.h"
 
 #include "jobs/Suburbs.h"
-#include "link/Figures.h"
+#include "link/FigureFields.h"
 #include "link/JobDay.h"
 #include "link/LoginGlobals.h"
 #include "link/ReferenceData.h"
 #include "manifests/Screens/NewManifestForm.h"
 #include "manifests/Screens/SuburbTypeAhead.h"
-#include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 
 #include <QApplication>
@@ -27,12 +26,12 @@ namespace {
 
 // The maximum weight as typed: whole kilograms, the regional grouping too;
 // empty is none.
-FigureReading autoManifestWeightOf(const QString &text)
+FigureRule autoManifestWeightRule()
 {
     FigureRule rule(QStringLiteral("Max Weight"));
     rule.wholeOnly = true;
     rule.maximum = Currency::fromUnits(std::numeric_limits<int>::max());
-    return ReadFigureAs(text, rule);
+    return rule;
 }
 
 }
@@ -86,14 +85,9 @@ bool TFNewAutoManifest::eventFilter(QObject *watched, QEvent *event)
         return true;
     if (watched == maxWeight && event->type() == QEvent::FocusOut && QApplication::focusWidget() != Button2) {
         // A weight that is no whole figure is said at once, never made a 0.
-        const FigureReading weight = autoManifestWeightOf(maxWeight->text());
-        if (!weight.ok()) {
-            platform::Dialogs::error(weight.error);
-            maxWeight->setFocus();
-            maxWeight->selectAll();
-        } else if (!maxWeight->text().trimmed().isEmpty()) {
-            maxWeight->setText(QString::number(*WholeOf(weight)));
-        }
+        qint64 weight = 0;
+        if (TakeFieldWhole(maxWeight, autoManifestWeightRule(), weight) && !maxWeight->text().trimmed().isEmpty())
+            maxWeight->setText(QString::number(weight));
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -106,19 +100,15 @@ ManifestRequests::AutoManifest TFNewAutoManifest::results() const
     a.company = std::max(Company->currentIndex(), 0);
     a.startsuburb = start->selected ? start->selected->code : 0;
     a.finishsuburb = finish->selected ? finish->selected->code : 0;
-    a.weight = int(WholeOf(autoManifestWeightOf(maxWeight->text())).value_or(0));
+    a.weight = int(WholeOf(ReadFigureAs(maxWeight->text(), autoManifestWeightRule())).value_or(0));
     return a;
 }
 
 void TFNewAutoManifest::done(int r)
 {
-    if (r == QDialog::Accepted)
-        if (const FigureReading weight = autoManifestWeightOf(maxWeight->text()); !weight.ok()) {
-            platform::Dialogs::error(weight.error);
-            maxWeight->setFocus();
-            maxWeight->selectAll();
-            return;
-        }
+    qint64 weight = 0;
+    if (r == QDialog::Accepted && !TakeFieldWhole(maxWeight, autoManifestWeightRule(), weight))
+        return;
     if (NewManifestForm::MayClose(r, start, finish, ManifestName))
         QDialog::done(r);
 }

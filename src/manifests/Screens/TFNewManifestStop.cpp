@@ -74,9 +74,7 @@ bool TFNewManifestStop::eventFilter(QObject *watched, QEvent *event)
             bool whole = false;
             Duration->text().trimmed().toInt(&whole);
             if (!whole) {
-                platform::Dialogs::error(QStringLiteral("Please enter a valid whole number"));
-                Duration->setFocus();
-                Duration->selectAll();
+                platform::Dialogs::errorIn(Duration, QStringLiteral("Please enter a valid whole number"));
             }
         }
     }

@@ -457,9 +457,7 @@ void PreferenceFieldPages::Left(const Binding &b)
     // What is not a figure is said at once and left for the despatcher to
     // put right; it is never tidied into a 0.
     if (const QString problem = FigureProblemOf(*b.field, text); !problem.isEmpty()) {
-        platform::Dialogs::error(problem);
-        edit->setFocus();
-        edit->selectAll();
+        platform::Dialogs::errorIn(edit, problem);
         return;
     }
     if (IsNumberKind(kind)) {

@@ -860,10 +860,7 @@ void TFSetTime::quantityExit(int line, bool driver)
     const bool timeBased = s->IsTimeBased();
     Currency &target = driver ? s->dqty : s->qty;
     if (const QString refused = quantityRefusal(edit->text(), timeBased); !refused.isEmpty()) {
-        platform::Dialogs::error(refused);
-        edit->setText(quantityText(target, timeBased));
-        edit->setFocus();
-        edit->selectAll();
+        platform::Dialogs::errorIn(edit, refused, quantityText(target, timeBased));
         return;
     }
     target = *ReadQuantity(edit->text(), timeBased);
@@ -936,9 +933,7 @@ bool TFSetTime::fieldsMaySave()
             QLineEdit *qty = field(driver ? 10 : 5, line);
             if (!qty->isHidden() && qty->isEnabled())
                 if (const QString refused = quantityRefusal(qty->text(), s->IsTimeBased()); !refused.isEmpty()) {
-                    platform::Dialogs::error(refused);
-                    qty->setFocus();
-                    qty->selectAll();
+                    platform::Dialogs::errorIn(qty, refused);
                     return false;
                 }
             // No line goes out with a quantity below nothing: a break longer
@@ -951,9 +946,7 @@ bool TFSetTime::fieldsMaySave()
             const std::optional<int> minutes =
                 QuantityFromTimes(s->basis, a, b, breakMinutes, fieldReturn(line, driver));
             if (minutes && *minutes < 0) {
-                platform::Dialogs::error(BreakOverrunText(line, driver, breakMinutes, *minutes + breakMinutes));
-                breakField->setFocus();
-                breakField->selectAll();
+                platform::Dialogs::errorIn(breakField, BreakOverrunText(line, driver, breakMinutes, *minutes + breakMinutes));
                 return false;
             }
         }
