@@ -274,9 +274,13 @@ std::unique_ptr<QInputDialog> makeInputDialog(const QString &caption, const QStr
 
 void error(const QString &text) { box(DialogIcon::Error, DialogButtons::Ok, text); }
 
-void errorIn(QLineEdit *box, const QString &text, const std::optional<QString> &putBack)
+void errorIn(QLineEdit *field, const QString &text, const std::optional<QString> &putBack)
 {
+    // The box's window may close while the message is up.
+    const QPointer<QLineEdit> box(field);
     error(text);
+    if (!box)
+        return;
     if (putBack)
         box->setText(*putBack);
     box->setFocus();
