@@ -319,9 +319,12 @@ TEST_F(RunSheetRequestTest, TheListAndOneSheetComeFromTheRunsheetModule)
 #include "manifests/Screens/TFrunSheetSearch.h"
 #include "support/ModalWatch.h"
 
+#include <QApplication>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QToolButton>
 
@@ -404,6 +407,29 @@ TEST_F(RunSheetRequestTest, TheBuilderLoadsTheChosenSheetAndEditsAStopInPlace)
     EXPECT_TRUE(corvane::test::dialogs().wasShown(QStringLiteral("Failed to load runsheet")));
     EXPECT_TRUE(b.sheet.displayList.empty());
     EXPECT_EQ(status(), QStringList()) << "nothing loaded";
+    DestroyRunSheetBuilder();
+}
+
+// The day picker of the builders' available jobs shows its whole date on
+// every weekday: "Wed" is wider than the weekdays of the earliest and latest
+// dates a box is measured on by default.
+TEST_F(RunSheetRequestTest, TheAvailableJobsDayShowsWholeOnEveryWeekday)
+{
+    RunrunSheetBuilder();
+    ASSERT_TRUE(FrunSheetBuilder);
+    QDateEdit *day = FrunSheetBuilder->DateTimePicker1;
+    FrunSheetBuilder->show();
+    QApplication::processEvents();
+    auto *shown = day->findChild<QLineEdit *>();
+    ASSERT_TRUE(shown);
+    const QSignalBlocker quiet(day);
+    for (QDate d(2026, 12, 21); d <= QDate(2026, 12, 27); d = d.addDays(1)) {
+        day->setDate(d);
+        const QMargins text = shown->textMargins();
+        // The line edit keeps two pixels clear each side and a pixel for the caret.
+        const int room = shown->contentsRect().width() - text.left() - text.right() - 2 * 2 - 1;
+        EXPECT_LE(shown->fontMetrics().horizontalAdvance(shown->text()), room) << shown->text().toStdString();
+    }
     DestroyRunSheetBuilder();
 }
 

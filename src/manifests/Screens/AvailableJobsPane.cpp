@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,6 +29,31 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// A date box is as wide as the text of the earliest and latest dates it
+// takes; the name of another weekday can be wider ("Wed" against "Thu" and
+// "Fri"), and that day's date would show cut at the box's arrow.
+void WidenDayBoxForEveryWeekday(QDateEdit *day)
+{
+    day->ensurePolished();
+    const QFontMetrics fm = day->fontMetrics();
+    const auto textWidth = [day, &fm](const QDate &d) {
+        return fm.horizontalAdvance(day->locale().toString(d, day->displayFormat()));
+    };
+    const int measured = std::max(textWidth(day->minimumDate()), textWidth(day->maximumDate()));
+    int widest = 0;
+    // A week of two-figure days.
+    for (QDate d(2026, 12, 21); d <= QDate(2026, 12, 27); d = d.addDays(1))
+        widest = std::max(widest, textWidth(d));
+    if (widest > measured)
+        day->setMinimumWidth(day->sizeHint().width() + widest - measured);
+}
+
+}
 
 AvailableJobsPane::AvailableFrame AvailableJobsPane::buildAvailableHeader(QWidget *owner)
 {
@@ -50,6 +76,7 @@ AvailableJobsPane::AvailableFrame AvailableJobsPane::buildAvailableHeader(QWidge
     DateTimePicker1 = new QDateEdit(pane);
     DateTimePicker1->setCalendarPopup(true);
     DateTimePicker1->setDisplayFormat(QStringLiteral("ddd d/MM/yyyy"));
+    WidenDayBoxForEveryWeekday(DateTimePicker1);
     btnMapJobs = new QPushButton(QStringLiteral("Map Jobs"), pane);
     todayOnly = new QCheckBox(QStringLiteral("Only show Todays Jobs"), pane);
     return f;
