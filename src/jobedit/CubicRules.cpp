@@ -59,9 +59,17 @@ QString textAfter(const QString &text, const QString &label)
 
 QString GetWeightString(double grams)
 {
-    if (grams > 1000)
-        return QString::asprintf("%.2f kg", grams / 1000.0);
-    return QString::asprintf("%.0f g", grams);
+    // In the regional form the weight is typed in ("1.500,00 kg" in Germany).
+    if (!std::isfinite(grams))
+        return QStringLiteral("0 g");
+    if (grams > 1000) {
+        const double kg = grams / 1000.0;
+        // Beyond what a figure holds: the plain form rather than a wrong one.
+        if (kg >= 9e14)
+            return QString::asprintf("%.2f kg", kg);
+        return ShowFigure(Currency::fromDouble(kg), 2) + QLatin1String(" kg");
+    }
+    return ShowFigure(qint64(std::llround(grams))) + QLatin1String(" g");
 }
 
 double GetWeightFromString(const QString &text)
@@ -69,14 +77,18 @@ double GetWeightFromString(const QString &text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return 0;
-    double v = 0;
+    // What GetWeightString shows, in the regional form or the plain one.
+    const auto figure = [](const QString &number) {
+        const std::optional<Currency> v = ReadFigure(number.trimmed());
+        return v ? v->toDouble() : 0.0;
+    };
     qsizetype at = t.indexOf(QLatin1String(" kg"));
     if (at >= 0)
-        return readDecimal(t.left(at).trimmed(), v) ? v * 1000 : 0;
+        return figure(t.left(at)) * 1000;
     at = t.indexOf(QLatin1String(" g"));
     if (at >= 0)
-        return readDecimal(t.left(at).trimmed(), v) ? v : 0;
-    return readDecimal(t, v) ? v : 0;
+        return figure(t.left(at));
+    return figure(t);
 }
 
 std::optional<double> ReadWeightEntry(const QString &text)
@@ -109,7 +121,9 @@ double CubicArea(const TCubic &line)
 
 QString CubicAreaText(double area)
 {
-    return QString::asprintf("%.2f", area);
+    if (!std::isfinite(area) || std::fabs(area) >= 9e14)
+        return QString::asprintf("%.2f", area);
+    return ShowFigure(Currency::fromDouble(area), 2);
 }
 
 std::optional<double> CubicWeightGrams(const TCubic &line)

@@ -13,7 +13,8 @@ struct TCubic;
 // not shown.
 constexpr int CubicLineCount = 10;
 
-// "12.00 kg" above 1000 g, else "500 g".
+// "12.00 kg" above 1000 g, else "500 g", in the regional form
+// ("1.500,00 kg", "1,500.00 kg").
 QString GetWeightString(double grams);
 // A weight text as the calculator shows it back in grams: " kg" after the
 // number means kilograms, " g" or nothing grams; anything else 0.
@@ -31,7 +32,7 @@ qint64 ParseWholeEntry(const QString &text);
 
 // Cubic metres of all the line's items.
 double CubicArea(const TCubic &line);
-// "%f": two decimals.
+// Two decimals in the regional form ("6.000,00").
 QString CubicAreaText(double area);
 // The dimensional weight of the line in grams at its conversion; nothing
 // when length x width x height x conversion does not fit 64 bits.

@@ -4,13 +4,31 @@
 #include "jobs/TZELJob.h"
 #include "link/Figures.h"
 
+#include <QLocale>
+
 #include <cmath>
+#include <optional>
 
 namespace {
 
 QString twoDecimals(Currency qty, const char *unit)
 {
     return ShowFigure(qty, 2) + QLatin1String(unit);
+}
+
+// Where '.' groups the digits ("1.500" in Germany), a time quantity with
+// three digits after each point is a grouped number of minutes, not hours
+// and minutes: hours and minutes have two digits of minutes at most.
+std::optional<qint64> serviceQuantityGroupedMinutes(const QString &text)
+{
+    if (QLocale().groupSeparator() != QLatin1String(".") || !text.contains(QLatin1Char('.')))
+        return std::nullopt;
+    if (text.section(QLatin1Char('.'), -1).size() != 3)
+        return std::nullopt;
+    const std::optional<qint64> minutes = ReadWholeFigure(text);
+    if (!minutes || *minutes < 0)
+        return std::nullopt;
+    return minutes;
 }
 
 bool isTimeBasis(QChar basis)
@@ -51,6 +69,11 @@ QuantityEntry ParseServiceQuantity(const QString &text, QChar basis)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return e;
+    if (const std::optional<qint64> grouped = isTimeBasis(basis) ? serviceQuantityGroupedMinutes(trimmed) : std::nullopt) {
+        e.qty = Currency::fromUnits(*grouped);
+        e.rewritten = QString::number(*grouped);
+        return e;
+    }
     if (isTimeBasis(basis) && (trimmed.contains(QLatin1Char(':')) || trimmed.contains(QLatin1Char('.')))) {
         const QChar sep = trimmed.contains(QLatin1Char(':')) ? QLatin1Char(':') : QLatin1Char('.');
         const int at = int(trimmed.indexOf(sep));

@@ -23,6 +23,24 @@ bool completed(const TListJob &job)
     return job.mobstat.toUpper() == QLatin1Char('F');
 }
 
+// "1:30", "90 mins", "1.5 hrs": the durations the Hours cell takes besides
+// a plain figure of hours.
+bool pricingSummaryReadsAsDuration(const QString &text)
+{
+    const QString t = text.trimmed();
+    for (const QLatin1String unit : {QLatin1String(" hrs"), QLatin1String(" mins")})
+        if (t.endsWith(unit, Qt::CaseInsensitive))
+            return ReadFigure(QStringView(t).chopped(unit.size())).has_value();
+    const qsizetype colon = t.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return false;
+    // Plain digits either side, as the duration reader takes them.
+    bool hoursOk = false, minutesOk = false;
+    QStringView(t).left(colon).toUInt(&hoursOk);
+    const uint m = QStringView(t).mid(colon + 1).toUInt(&minutesOk);
+    return hoursOk && minutesOk && m < 60;
+}
+
 // Replaces the time of day, keeping the day; a moment not set yet takes the job's day.
 QDateTime withTime(const QDateTime &stored, int bday, QTime t)
 {
@@ -162,8 +180,11 @@ std::optional<QString> ApplyEdit(PriceEdit &edit, int column, const QString &tex
     case Hours: {
         // The cell shows hours ("2", "1.5"): a figure is hours, as it is
         // shown; "1:30", "90 mins" and "1.5 hrs" are read as durations.
+        // Anything else is refused: read as no time it would wipe the hours.
         const std::optional<Currency> hours = ReadFigure(text);
-        qint64 minutes = GetMinutes(text);
+        if (!hours && !pricingSummaryReadsAsDuration(text))
+            return QStringLiteral("Please enter a valid number of hours");
+        qint64 minutes = GetMinutes(text.trimmed());
         if (hours && std::abs(hours->raw()) < std::numeric_limits<qint64>::max() / 60)
             minutes = hours->raw() * 60 / Currency::Scale;
         if (minutes < 0)

@@ -25,6 +25,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QWindow>
 
@@ -34,6 +37,19 @@
 #include <memory>
 
 namespace {
+
+// The box's whole text fits in the room its style leaves for text.
+bool jobFormBoxShowsWhole(const QLineEdit *box)
+{
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.rect = box->rect();
+    option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+    const QRect room = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box)
+                           .marginsRemoved(box->textMargins());
+    // Two pixels each side stay clear of the text.
+    return box->fontMetrics().horizontalAdvance(box->text()) <= room.width() - 4;
+}
 
 using corvane::test::attr;
 using corvane::test::dialogs;
@@ -419,6 +435,13 @@ TEST_F(JobFormHandTest, LoadsAndQuantitiesAreTakenAsTypedOrRefusedAndKept)
 // entered and left again untyped, and that is what the job is booked with.
 TEST_F(JobFormHandTest, AmountsAndWeightsReadBackAsShownInEveryRegion)
 {
+    // A desktop font a little larger than the test platform's own, as a
+    // despatcher's screen has: the amount boxes must still show the millions.
+    const QFont platformFont = QApplication::font();
+    QFont larger = platformFont;
+    larger.setPointSize(11);
+    QApplication::setFont(larger);
+    const auto restoreFont = qScopeGuard([platformFont] { QApplication::setFont(platformFont); });
     const struct {
         const char *plain;
         bool grouped;
@@ -445,6 +468,9 @@ TEST_F(JobFormHandTest, AmountsAndWeightsReadBackAsShownInEveryRegion)
             click(amount);
             click(form->Ref2);
             EXPECT_EQ(dialogs().shownTexts(), QStringList());
+            // Shown whole, the millions and the currency sign included.
+            for (const QLineEdit *box : {form->serviceFields[1].TEx, form->serviceFields[1].TInc})
+                EXPECT_TRUE(jobFormBoxShowsWhole(box)) << box->text().toStdString();
             server.clearReceived();
             click(form->Button3);
             ASSERT_TRUE(waitFor([this] { return !form->isVisible(); })) << dialogs().shownTexts().join('|').toStdString();

@@ -81,7 +81,7 @@ TEST(CubicWeightTexts, ShownAndTyped)
     struct Shown {
         double grams;
         const char *text;
-    } shown[] = {{1000, "1000 g"}, {1000.5, "1.00 kg"}, {12000, "12.00 kg"}, {0, "0 g"}};
+    } shown[] = {{1000, "1,000 g"}, {1000.5, "1.00 kg"}, {12000, "12.00 kg"}, {0, "0 g"}};
     for (const Shown &s : shown)
         EXPECT_EQ(GetWeightString(s.grams), QString::fromLatin1(s.text));
 
@@ -106,6 +106,39 @@ TEST(CubicWeightTexts, ShownAndTyped)
     } wholes[] = {{"3", 3}, {" 40 ", 40}, {"", 0}, {"2.5", 0}, {"x", 0}, {"99999999999999999999", 0}};
     for (const Whole &w : wholes)
         EXPECT_EQ(ParseWholeEntry(QString::fromLatin1(w.text)), w.value) << w.text;
+}
+
+// The calculator shows its weights and volumes in the region's form, and a
+// weight it shows reads back as the same weight there, typed or totalled.
+TEST(CubicWeightTexts, ShownInTheRegionsFormAndReadBack)
+{
+    for (const auto &region : corvane::test::FigureLocales) {
+        const corvane::test::RegionalScope scope(region.locale);
+        SCOPED_TRACE(region.name);
+        const auto regional = [&region](const char *plain) {
+            return corvane::test::RegionalFigure(region.locale, plain, true);
+        };
+        const struct {
+            double grams;
+            const char *plain; // the figure shown, in its C form
+            const char *unit;
+        } weights[] = {
+            {1500000000, "1500000.00", " kg"},
+            {1234567, "1234.57", " kg"},
+            {1500, "1.50", " kg"},
+            {1000, "1000", " g"},
+            {500, "500", " g"},
+        };
+        for (const auto &w : weights) {
+            const QString shown = GetWeightString(w.grams);
+            EXPECT_EQ(shown, regional(w.plain) + QLatin1String(w.unit));
+            const double back = QString::fromLatin1(w.plain).toDouble() * (w.unit == QLatin1String(" kg") ? 1000 : 1);
+            EXPECT_DOUBLE_EQ(GetWeightFromString(shown), back) << shown.toStdString();
+            EXPECT_DOUBLE_EQ(ParseWeightEntry(shown), back) << shown.toStdString();
+        }
+        EXPECT_EQ(CubicAreaText(6000), regional("6000.00"));
+        EXPECT_EQ(CubicAreaText(0.06), regional("0.06"));
+    }
 }
 
 TEST(DimNotes, ReadIntoLines)

@@ -6,6 +6,7 @@
 #include "jobs/TCustomer.h"
 #include "jobs/TZELJob.h"
 #include "link/ZELTools.h"
+#include "support/RegionalFigures.h"
 #include "support/TestValues.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,25 @@ TEST(ServiceLineDisplay, QuantityTyped)
         EXPECT_TRUE(e.ok()) << c.text;
         EXPECT_EQ(e.qty, money(c.qty)) << c.text;
         EXPECT_EQ(e.rewritten, QString::fromLatin1(c.rewritten)) << c.text;
+    }
+    // Where the point groups digits, three digits after it are grouped
+    // minutes; one or two are still hours and minutes.
+    {
+        const corvane::test::RegionalScope german(QLocale(QLocale::German, QLocale::Germany));
+        const struct {
+            const char *text;
+            char basis;
+            const char *qty;
+        } grouped[] = {
+            {"1.500", 'T', "1500"}, {"12.000", 'H', "12000"}, {"1.234.567", 'M', "1234567"},
+            {"1.30", 'T', "90"},    {"1.5", 'T', "65"},       {"1:30", 'T', "90"},
+            {"1.500", 'W', "1500"},
+        };
+        for (const auto &c : grouped) {
+            const QuantityEntry e = ParseServiceQuantity(QString::fromLatin1(c.text), QLatin1Char(c.basis));
+            EXPECT_TRUE(e.ok()) << c.text;
+            EXPECT_EQ(e.qty, money(c.qty)) << c.text;
+        }
     }
     // What is not a quantity is refused in words, never read as 1 or 0.
     const struct {

@@ -116,7 +116,13 @@ TEST(PricingSummaryRules, TypedValues)
         {Start, "0000", "Please enter a valid time (e.g. HHMM)"},
         {Start, "0815", nullptr},
         {Finish, "1730", nullptr},
+        {Hours, "2.5 hrs", nullptr},
         {Hours, "1:30", nullptr},
+        // Not hours at all: refused, never taken as no time.
+        {Hours, "abc", "Please enter a valid number of hours"},
+        {Hours, "12x", "Please enter a valid number of hours"},
+        {Hours, "x hrs", "Please enter a valid number of hours"},
+        {Hours, "1:x", "Please enter a valid number of hours"},
     };
     for (const Case &c : cases) {
         const std::optional<QString> error = ApplyEdit(e, c.column, QString::fromLatin1(c.text));

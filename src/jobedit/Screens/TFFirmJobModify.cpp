@@ -121,6 +121,8 @@ void TFFirmJobModify::buildServices(QVBoxLayout *top, Columns columns)
                 cells[std::size_t(c)]->setMaximumWidth(100);
                 cells[std::size_t(c)]->setAlignment(Qt::AlignRight);
             }
+            if (c >= 3)
+                jobform::fitAmountBox(cells[std::size_t(c)], 100);
         }
         row.code->setMaximumWidth(80);
     }

@@ -198,6 +198,8 @@ void TFJobMod::buildServices(QVBoxLayout *top)
             e->setMaximumWidth(110);
             e->setAlignment(Qt::AlignRight);
         }
+        for (QLineEdit *e : {row.TEx, row.TInc})
+            jobform::fitAmountBox(e, 110);
         g->addWidget(row.code, i + 1, 0);
         g->addWidget(row.desc, i + 1, 1);
         g->addWidget(row.qty, i + 1, 2);

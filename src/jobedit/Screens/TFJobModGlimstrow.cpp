@@ -43,7 +43,7 @@ TFJobModGlimstrow::TFJobModGlimstrow(QWidget *parent) : TFJobMod(parent)
         QLineEdit *e = lineEdit(this, 20);
         e->setObjectName(QStringLiteral("DAmountEx%1").arg(i));
         e->setAlignment(Qt::AlignRight);
-        e->setMaximumWidth(110);
+        jobform::fitAmountBox(e, 110);
         setBase(e, Cream);
         SetEditable(e, false, false);
         e->installEventFilter(this);
