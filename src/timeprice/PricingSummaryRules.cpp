@@ -36,8 +36,9 @@ bool pricingSummaryReadsAsDuration(const QString &text)
         return false;
     // Plain digits either side, as the duration reader takes them.
     bool hoursOk = false, minutesOk = false;
-    QStringView(t).left(colon).toUInt(&hoursOk);
+    const uint h = QStringView(t).left(colon).toUInt(&hoursOk);
     const uint m = QStringView(t).mid(colon + 1).toUInt(&minutesOk);
+    Q_UNUSED(h);
     return hoursOk && minutesOk && m < 60;
 }
 
