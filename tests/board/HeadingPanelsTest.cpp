@@ -801,7 +801,10 @@ TEST_F(HeadingTest, ChatAnnouncesOnceShowsEveryMessageAndPopsUpOthers)
     ASSERT_TRUE(waitFor([&] { return chatList.back().msg == QLatin1String("lunch?"); }));
     EXPECT_TRUE(dialogs().shownTexts().isEmpty());
 
-    // A reconnect neither announces again nor clears the grid.
+    // A reconnect neither announces again nor clears the grid. Every
+    // message is acknowledged first: an acknowledgement still on its way
+    // when the connection drops would never arrive.
+    ASSERT_TRUE(Settled());
     const size_t held = chatList.size();
     const qsizetype connects = lists.requests(QStringLiteral("connect")).size();
     lists.dropConnections();
