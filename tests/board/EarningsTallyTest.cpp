@@ -4,6 +4,7 @@
 #include "support/DevSiteLogin.h"
 #include "support/FreshPanel.h"
 
+#include "board/Frames/DriverShiftRules.h"
 #include "board/Frames/TframeDriverEarnings.h"
 #include "devserver/DespatchListStore.h"
 #include "jobs/DespatchCommands.h"
@@ -160,36 +161,45 @@ TEST_F(EarningsTallyTest, ClearAndDriversComingLater)
     EXPECT_EQ(paid(), (std::vector<Paid>{{}, {}, {}}));
 }
 
-// "Today" is the work of the server's day, by its ready time (its allocation
-// without one), in either list; the active work of every day stays in
-// drAEarn, which "This Week" adds. A new day needs no push: the same sums
-// read on another day give that day's work.
-TEST_F(EarningsTallyTest, TodayIsTheWorkOfTheDayAsked)
+// "Today" is the work in hand, whatever day it was booked or allocated on,
+// and the work completed since midnight by its completion time; "This Week"
+// (drAEarn) keeps every active job. A new day needs no push: the same sums
+// read on another day give that day's completions.
+TEST_F(EarningsTallyTest, TodayIsTheWorkInHandAndTheWorkCompletedSinceMidnight)
 {
-    const QDate yesterday(2026, 12, 15), today(2026, 12, 16), tomorrow(2026, 12, 17);
-    const auto job = [](int drno, int cents, const QDateTime &ready, const QDateTime &allocated) {
-        TListJob j = AllocatedJob(drno, cents, allocated);
-        j.time = ready;
+    const QDate yesterday(2026, 12, 31), today(2027, 1, 1), tomorrow(2027, 1, 2);
+    const QDateTime lastNight(yesterday, QTime(22, 0));
+    const auto job = [&](int drno, int cents, const QDateTime &completed = QDateTime()) {
+        TListJob j = AllocatedJob(drno, cents, lastNight);
+        j.time = lastNight.addSecs(-3600);
+        j.time_c = completed;
         return j;
     };
+    TListJob preallocated = job(8, 9900);
+    preallocated.time_a = QDateTime();
     const struct {
         List list;
         int book;
         TListJob job;
     } work[] = {
-        {List::Active, 1, job(7, 1000, QDateTime(yesterday, QTime(23, 40)), QDateTime(yesterday, QTime(23, 45)))},
-        {List::Completed, 2, job(7, 2000, QDateTime(yesterday, QTime(20, 0)), QDateTime(yesterday, QTime(20, 5)))},
-        {List::Active, 3, job(7, 300, QDateTime(today, QTime(0, 10)), QDateTime(today, QTime(0, 11)))},
-        {List::Completed, 4, job(8, 500, QDateTime(today, QTime(0, 1)), QDateTime(today, QTime(0, 2)))},
-        {List::Active, 5, job(8, 70, QDateTime(), QDateTime(today, QTime(0, 3)))},
-        {List::Active, 6, job(8, 40, QDateTime(tomorrow, QTime(9, 0)), QDateTime(today, QTime(0, 4)))},
+        // Driver 7: yesterday's work still in hand, and completed either side of midnight.
+        {List::Active, 1, job(7, 1000)},
+        {List::Active, 2, job(7, 400)},
+        {List::Completed, 3, job(7, 2000, QDateTime(yesterday, QTime(23, 59, 59)))},
+        {List::Completed, 4, job(7, 300, QDateTime(today, QTime(0, 0)))},
+        {List::Completed, 5, job(7, 50, QDateTime(today, QTime(0, 8)))},
+        // Driver 8: a job completed after midnight, one only preallocated, one
+        // completed with no completion time (no day's figure).
+        {List::Completed, 6, job(8, 500, QDateTime(today, QTime(0, 4)))},
+        {List::Active, 7, preallocated},
+        {List::Completed, 8, job(8, 70)},
     };
     for (const auto &w : work)
-        tally.jobChanged(w.list, {w.book, 1261215}, &w.job);
+        tally.jobChanged(w.list, {w.book, 1261231}, &w.job);
     const struct {
         QDate day;
         qint64 today7, today8;
-    } days[] = {{yesterday, 3000, 0}, {today, 300, 570}, {tomorrow, 0, 40}};
+    } days[] = {{yesterday, 3400, 0}, {today, 1750, 500}, {tomorrow, 1400, 0}};
     for (const auto &d : days) {
         tally.apply(drivers, d.day);
         for (int drno : {7, 8})
@@ -199,15 +209,15 @@ TEST_F(EarningsTallyTest, TodayIsTheWorkOfTheDayAsked)
             EXPECT_EQ(cache->GetDriverDetails(8)->drTodayEarn, Currency::fromCents(d.today8)) << d.day.toString().toStdString();
             EXPECT_EQ(cache->GetDriverDetails(9)->drTodayEarn, Currency());
         }
-        EXPECT_EQ(paid(), (std::vector<Paid>{{1300, 2000}, {110, 500}, {}})) << "every day's work, whatever the day";
+        EXPECT_EQ(paid(), (std::vector<Paid>{{1400, 2350}, {0, 570}, {}})) << "every day's work, whatever the day";
     }
 
-    // A job moved to another day moves its pay with it.
-    TListJob moved = work[0].job;
-    moved.time = QDateTime(today, QTime(0, 30));
-    tally.jobChanged(List::Active, {1, 1261215}, &moved);
+    // Completed again with a new time, the job's pay moves to that day.
+    TListJob moved = work[2].job;
+    moved.time_c = QDateTime(today, QTime(0, 30));
+    tally.jobChanged(List::Completed, {3, 1261231}, &moved);
     tally.apply(drivers, today);
-    EXPECT_EQ(drivers.GetDriverDetails(7)->drTodayEarn, Currency::fromCents(1300));
+    EXPECT_EQ(drivers.GetDriverDetails(7)->drTodayEarn, Currency::fromCents(3750));
 }
 
 // ---- the panels on the development day ----------------------------------------------------------
@@ -383,44 +393,63 @@ protected:
     }
 };
 
-// After midnight "Today" starts again from nothing at the panel's next tick,
-// while "This Week" keeps the work still in hand; new work of the new day
-// shows at once.
-TEST_F(EarningsOverMidnight, TodayStartsAfreshWhileThisWeekKeepsTheWork)
+// A panel left open over midnight, and one opened after it: "Today" keeps
+// each driver's work in hand, whatever day it was booked for, and adds what
+// he completes after midnight; yesterday's completions leave it.
+TEST_F(EarningsOverMidnight, TodayKeepsTheWorkInHandAndAddsWhatIsCompletedAfterMidnight)
 {
     std::unique_ptr<TframeDriverEarnings> panel = OpenPanel();
     const std::vector<int> &listed = panel->drivers();
     ASSERT_FALSE(listed.empty());
-    const auto column = [&](int c) {
+    const auto column = [&](const TframeDriverEarnings &p, int c) {
         QStringList out;
-        for (int r = 0; r < int(listed.size()); ++r)
-            out << panel->cellText(r, c);
+        for (int r = 0; r < int(p.drivers().size()); ++r)
+            out << p.cellText(r, c);
         return out;
     };
-    const QStringList week = column(2);
-    const QStringList before = column(1);
-    ASSERT_TRUE(std::any_of(before.begin(), before.end(), [](const QString &t) { return !t.isEmpty(); }))
-        << "someone has pay before midnight";
 
-    const QDate newDay = LocalToday().addDays(1);
-    SetLocalClockForTest(QDateTime(newDay, QTime(0, 5)));
-    panel->Timer1Timer();
-    EXPECT_EQ(column(1), QStringList(int(listed.size()), QString())) << "nobody has worked today yet";
-    EXPECT_EQ(column(2), week);
-
-    // New work of the new day, allocated to the first driver listed.
-    const int drno = listed.front();
-    devserver::ListRecord job = devserver::DespatchListStore::job(9001, JobDayFromDate(newDay));
-    const QDateTime now = LocalNow();
-    job.set(QStringLiteral("ready"), XMLGetStringDateTime(now))
-        .set(QStringLiteral("timea"), XMLGetStringDateTime(now))
-        .set(QStringLiteral("driver"), drno)
-        .set(QStringLiteral("pay"), 1250);
-    site.despatchLists().putJob(QStringLiteral("joblist"), job);
+    // Six jobs of the evening allocated to the first driver listed.
+    const QDate yesterday = LocalToday(), today = yesterday.addDays(1);
+    const int drno = listed.front(), bday = JobDayFromDate(yesterday);
+    const QDateTime evening(yesterday, QTime(23, 30));
+    for (int book = 9001; book <= 9006; ++book) {
+        devserver::ListRecord job = devserver::DespatchListStore::job(book, bday);
+        job.set(QStringLiteral("ready"), XMLGetStringDateTime(evening))
+            .set(QStringLiteral("timea"), XMLGetStringDateTime(evening))
+            .set(QStringLiteral("driver"), drno)
+            .set(QStringLiteral("pay"), 1000 + book % 10);
+        site.despatchLists().putJob(QStringLiteral("joblist"), job);
+    }
     ASSERT_TRUE(settled());
     QCoreApplication::processEvents();
-    EXPECT_EQ(panel->cellText(0, 1), PrintDollar(Currency::fromCents(1250)));
+    const TdriverDetails &driver = *GetDriverDetails(drno);
+    const QString inHand = PrintDollar(driver.drAEarn);
+    ASSERT_GE(driver.drAEarn, Currency::fromCents(6021));
+
+    SetLocalClockForTest(QDateTime(today, QTime(0, 0)));
+    panel->Timer1Timer();
+    EXPECT_EQ(panel->cellText(0, 1), inHand) << "yesterday's work still in hand";
+    for (int r = 0; r < int(listed.size()); ++r) {
+        const TdriverDetails &d = *GetDriverDetails(listed[size_t(r)]);
+        EXPECT_EQ(panel->cellText(r, 1), EarningsText(d.drAEarn)) << "driver " << d.drNumber << ": his work in hand";
+    }
+
+    // Three of them completed after midnight: still his work of today.
+    for (const auto &[book, at] : {std::pair{9001, QTime(0, 0)}, {9002, QTime(0, 4)}, {9003, QTime(0, 8)}}) {
+        SetLocalClockForTest(QDateTime(today, at));
+        ASSERT_TRUE(site.despatchLists().completeJob(book, bday, QDateTime(today, at)));
+    }
+    ASSERT_TRUE(settled());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->cellText(0, 1), inHand) << "completed after midnight, at once";
+    panel->Timer1Timer();
+    EXPECT_EQ(panel->cellText(0, 1), inHand) << "completed after midnight, at the tick";
+
+    std::unique_ptr<TframeDriverEarnings> fresh = OpenPanel();
+    EXPECT_EQ(column(*fresh, 1), column(*panel, 1)) << "a panel opened after midnight";
+    EXPECT_EQ(column(*fresh, 2), column(*panel, 2)) << "a panel opened after midnight";
     EXPECT_TRUE(RecordsAsAWalk());
+    fresh->detach();
     panel->detach();
 }
 

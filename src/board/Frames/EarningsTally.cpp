@@ -23,9 +23,9 @@ void ClearEarnings(TDriverListHandler &drivers)
 }
 }
 
-QDate EarningsDay(const TListJob &job)
+QDate CompletionDay(const TListJob &job)
 {
-    return job.time.isValid() ? job.time.date() : job.time_a.date();
+    return job.time_c.isValid() ? job.time_c.date() : QDate();
 }
 
 QList<int> EarningsTally::jobChanged(List list, const JobKey &key, const TListJob *job)
@@ -43,7 +43,8 @@ QList<int> EarningsTally::jobChanged(List list, const JobKey &key, const TListJo
     }
     if (!job || !CountsAsAllocated(*job))
         return touched;
-    const Share share{job->drno, job->pay, EarningsDay(*job).toJulianDay()};
+    const QDate day = list == List::Completed ? CompletionDay(*job) : QDate();
+    const Share share{job->drno, job->pay, day.isValid() ? day.toJulianDay() : 0};
     s.shares.insert(key, share);
     Currency &sum = s.byDriver[share.drno];
     sum = sum + share.pay;
@@ -63,10 +64,9 @@ QList<int> EarningsTally::clear(List list)
 
 Currency EarningsTally::todayOf(int drno, const QDate &today) const
 {
-    Currency sum;
-    for (const Sums *s : {&m_active, &m_completed})
-        if (const auto it = s->byDriverDay.find({drno, today.toJulianDay()}); it != s->byDriverDay.end())
-            sum = sum + it->second;
+    Currency sum = m_active.byDriver.value(drno);
+    if (const auto it = m_completed.byDriverDay.find({drno, today.toJulianDay()}); it != m_completed.byDriverDay.end())
+        sum = sum + it->second;
     return sum;
 }
 
@@ -96,17 +96,18 @@ void EarningsTally::apply(TDriverListHandler &drivers, int drno, const QDate &to
 void RecomputeEarnings(TDriverListHandler &drivers, const TJobListHandler &jobs, const QDate &today)
 {
     ClearEarnings(drivers);
-    auto add = [&](const TListJob &job, Currency TdriverDetails::*field) {
+    auto add = [&](const TListJob &job, Currency TdriverDetails::*field, bool today) {
         if (!CountsAsAllocated(job))
             return;
         if (TdriverDetails *d = drivers.GetDriverDetails(job.drno)) {
             d->*field = d->*field + job.pay;
-            if (EarningsDay(job) == today)
+            if (today)
                 d->drTodayEarn = d->drTodayEarn + job.pay;
         }
     };
-    jobs.ForEachActiveJob([&](const TListJob &job) { add(job, &TdriverDetails::drAEarn); });
-    jobs.ForEachCompletedJob([&](const TListJob &job) { add(job, &TdriverDetails::drEarn); });
+    jobs.ForEachActiveJob([&](const TListJob &job) { add(job, &TdriverDetails::drAEarn, true); });
+    jobs.ForEachCompletedJob(
+        [&](const TListJob &job) { add(job, &TdriverDetails::drEarn, CompletionDay(job) == today); });
 }
 
 // ---- the feed the panels share --------------------------------------------------------

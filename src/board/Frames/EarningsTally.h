@@ -16,17 +16,19 @@ class TDriverListHandler;
 class TJobListHandler;
 class TListJob;
 
-// The day a job's pay is earned on: the day of its ready time, as the
-// heading bar counts a day's work, or of its allocation when it has none.
-QDate EarningsDay(const TListJob &job);
+// The day a completed job's pay is earned on: the day of its completion
+// time (none without one).
+QDate CompletionDay(const TListJob &job);
 
 // Every driver's pay of allocated work, kept from the job lists' pushes:
-// active jobs sum into drAEarn, completed jobs into drEarn, and the work of
-// today (by EarningsDay) of both lists into drTodayEarn; jobs not allocated
-// (or preallocated only) and jobs of drivers not in the cache add nothing.
-// Each pushed job takes back what it added before and adds what it adds
-// now, so a push costs the drivers it touched, not a walk of the day. The
-// sums are kept by day, so a new day needs no walk either.
+// active jobs sum into drAEarn, completed jobs into drEarn, and into
+// drTodayEarn every active job (whatever day it was booked for: it is the
+// work in hand) with the jobs completed since midnight, by their completion
+// time; jobs not allocated (or preallocated only) and jobs of drivers not in
+// the cache add nothing. Each pushed job takes back what it added before and
+// adds what it adds now, so a push costs the drivers it touched, not a walk
+// of the day. Completed work is kept by day, so a new day needs no walk
+// either.
 class EarningsTally {
 public:
     enum class List { Active, Completed };
@@ -45,7 +47,7 @@ private:
     struct Share {
         int drno = 0;
         Currency pay;
-        qint64 day = 0; // EarningsDay as a Julian day
+        qint64 day = 0; // CompletionDay as a Julian day; 0 for active work and for none
     };
     struct Sums {
         QHash<JobKey, Share> shares;

@@ -113,7 +113,7 @@ QString TframeDriverEarnings::text(const TdriverDetails &d, int column) const
 {
     switch (column) {
     case 0: return DriverDisplayNo(d);
-    // Today's work only: yesterday's pay is not today's after midnight.
+    // The work in hand and what was completed since midnight.
     case 1: return EarningsText(d.drTodayEarn);
     case 2: return EarningsText(d.drAEarn + d.drPay);
     default: return {};
