@@ -757,6 +757,73 @@ TEST_F(HeadingTest, EarningsFollowingPushesMatchAWalkOfEveryJob)
     panel.detach();
 }
 
+// A panel that counts the texts of "This Week" it makes.
+class WeekCountingEarnings : public TframeDriverEarnings {
+public:
+    QString text(const TdriverDetails &d, int column) const override
+    {
+        weekTexts += column == 2;
+        return TframeDriverEarnings::text(d, column);
+    }
+    mutable int weekTexts = 0;
+};
+
+// The earnings panel's least width follows the widest figure of "This
+// Week" it shows: a figure that changes is made and measured again, alone;
+// asking for the size, a layout, a tick or a push that changes no figure
+// measures nothing; a new font measures every figure again.
+TEST_F(HeadingTest, EarningsLeastWidthFollowsTheFiguresShown)
+{
+    const QDateTime now = LocalNow();
+    Connect();
+    for (int d : {7, 8, 9})
+        AddDriver(d, true).drPay = Currency::fromCents(10000);
+    WeekCountingEarnings panel;
+    ASSERT_TRUE(panel.attach(nullptr));
+    QCoreApplication::processEvents();
+    const int least = panel.minimumSizeHint().width();
+    ASSERT_GT(least, 49 + 70) << "the first columns and the last's figures";
+
+    panel.weekTexts = 0;
+    for (int i = 0; i < 3; ++i)
+        panel.minimumSizeHint();
+    QEvent layout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(&panel, &layout);
+    panel.Timer1Timer();
+    devserver::ListRecord unpaid = Job(401, now);
+    unpaid.set(QStringLiteral("driver"), 8).set(QStringLiteral("timea"), XMLGetStringDateTime(now));
+    store.putJob(QStringLiteral("joblist"), unpaid);
+    ASSERT_TRUE(Settled());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.weekTexts, 0) << "nothing it shows changed";
+    EXPECT_EQ(panel.minimumSizeHint().width(), least);
+
+    // Driver 8's week grows to six figures: his alone is measured again.
+    devserver::ListRecord paid = unpaid;
+    paid.set(QStringLiteral("pay"), 12345678);
+    store.putJob(QStringLiteral("joblist"), paid);
+    ASSERT_TRUE(Settled());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.weekTexts, 1);
+    const QFontMetrics font(panel.drList->font());
+    const int figure = font.horizontalAdvance(PrintDollar(Currency::fromCents(12355678)));
+    EXPECT_GE(panel.minimumSizeHint().width(), 49 + 70 + figure) << "wide enough for his figure";
+
+    // The job gone, the panel is as narrow as before.
+    store.deleteJob(QStringLiteral("joblist"), 401, JobDayFromDate(now.date()));
+    ASSERT_TRUE(Settled());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.weekTexts, 2);
+    EXPECT_EQ(panel.minimumSizeHint().width(), least);
+
+    QFont larger = panel.font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    panel.setFont(larger);
+    EXPECT_EQ(panel.weekTexts, 2 + 3) << "every figure in the new font";
+    EXPECT_GT(panel.minimumSizeHint().width(), least);
+    panel.detach();
+}
+
 TEST_F(HeadingTest, ChatAnnouncesOnceShowsEveryMessageAndPopsUpOthers)
 {
     Connect();

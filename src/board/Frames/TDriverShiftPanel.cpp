@@ -73,7 +73,9 @@ TDriverShiftPanel::TDriverShiftPanel(const QString &caption, const QString &regN
     m_feed = new DriverListFeed(
         [this](const QSet<int> &changed) {
             QSet<int> drivers = std::exchange(m_figuresChanged, {});
-            m_model->itemsChanged(drivers.unite(changed));
+            drivers.unite(changed);
+            rowsChanged(drivers);
+            m_model->itemsChanged(drivers);
         },
         this);
 }
@@ -100,6 +102,7 @@ void TDriverShiftPanel::fill(const QDate &today)
             if (DriverOnShift(*d, today, dlHandler->IsOnMyChannel(d.get())))
                 m_drivers.push_back(d->drNumber);
     m_model->setDrivers(m_drivers);
+    rowsReplaced();
 }
 
 bool TDriverShiftPanel::Create(QWidget *)
@@ -152,7 +155,9 @@ bool TDriverShiftPanel::DrivAvailableRefresh(int nvisible)
 
 void TDriverShiftPanel::DrawRow()
 {
-    m_model->itemsChanged(QSet<int>(m_drivers.begin(), m_drivers.end()));
+    const QSet<int> all(m_drivers.begin(), m_drivers.end());
+    rowsChanged(all);
+    m_model->itemsChanged(all);
 }
 
 bool TDriverShiftPanel::SelectDriver(int drno)

@@ -55,6 +55,11 @@ protected:
     // A driver's row is drawn again, with the turn's other changes, for a
     // change the driver cache does not announce.
     void driverFiguresChanged(int drno);
+    // The rows were laid out anew (drivers()), or those of these drivers are
+    // drawn again as something changed: a subclass that keeps what its rows
+    // show brings it up to date here, and only here.
+    virtual void rowsReplaced() {}
+    virtual void rowsChanged(const QSet<int> &) {}
 
 private:
     class Cells;

@@ -7,6 +7,8 @@
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLayout>
 #include <QStyle>
@@ -26,36 +28,120 @@ TframeDriverEarnings::TframeDriverEarnings(QWidget *parent)
     Timer1 = new QTimer(this);
     Timer1->setInterval(15000);
     connect(Timer1, &QTimer::timeout, this, &TframeDriverEarnings::Timer1Timer);
-    // What the panel needs follows its columns.
+    // What the panel needs follows its columns and the grid's font.
     connect(drList->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
         if (column + 1 < drList->horizontalHeader()->count())
-            updateGeometry();
+            refigureLeast();
     });
+    drList->installEventFilter(this);
+}
+
+namespace {
+constexpr int kWeekColumn = 2;
+
+Currency ThisWeek(const TdriverDetails &d)
+{
+    return d.drAEarn + d.drPay;
+}
 }
 
 QSize TframeDriverEarnings::minimumSizeHint() const
 {
+    const QSize least = TDriverShiftPanel::minimumSizeHint();
+    return QSize(std::max(least.width(), m_leastWidth), least.height());
+}
+
+void TframeDriverEarnings::measureWeek(int drno, const QFontMetrics &font)
+{
+    const TdriverDetails *d = dlHandler ? dlHandler->GetDriverDetails(drno) : nullptr;
+    const Currency amount = d ? ThisWeek(*d) : Currency();
+    auto it = m_week.find(drno);
+    if (it == m_week.end()) {
+        it = m_week.insert(drno, WeekFigure{});
+    } else {
+        if (it->amount == amount)
+            return;
+        if (--m_weekWidths[it->width] == 0)
+            m_weekWidths.erase(it->width);
+    }
+    it->amount = amount;
+    it->width = d ? font.horizontalAdvance(text(*d, kWeekColumn)) : 0;
+    ++m_weekWidths[it->width];
+}
+
+int TframeDriverEarnings::widestWeek() const
+{
+    return m_weekWidths.empty() ? -1 : m_weekWidths.rbegin()->first;
+}
+
+void TframeDriverEarnings::rowsReplaced()
+{
+    const std::vector<int> &listed = drivers();
+    const QSet<int> kept(listed.begin(), listed.end());
+    for (auto it = m_week.begin(); it != m_week.end();) {
+        if (kept.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        if (--m_weekWidths[it->width] == 0)
+            m_weekWidths.erase(it->width);
+        it = m_week.erase(it);
+    }
+    const QFontMetrics font(drList->font());
+    for (int drno : listed)
+        measureWeek(drno, font);
+    refigureLeast();
+}
+
+void TframeDriverEarnings::rowsChanged(const QSet<int> &drivers)
+{
+    const int widest = widestWeek();
+    const QFontMetrics font(drList->font());
+    for (int drno : drivers)
+        if (m_week.contains(drno))
+            measureWeek(drno, font);
+    if (widestWeek() != widest)
+        refigureLeast();
+}
+
+void TframeDriverEarnings::remeasureAll()
+{
+    m_week.clear();
+    m_weekWidths.clear();
+    rowsReplaced();
+}
+
+bool TframeDriverEarnings::eventFilter(QObject *watched, QEvent *event)
+{
+    // Every figure is as wide again as the grid's font makes it.
+    if (watched == drList && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        remeasureAll();
+    return TDriverShiftPanel::eventFilter(watched, event);
+}
+
+void TframeDriverEarnings::refigureLeast()
+{
     // Every figure whole: the first columns as wide as they are set, the
     // last (which takes the rest) as its heading and its figures need.
-    const QSize least = TDriverShiftPanel::minimumSizeHint();
-    const QHeaderView *header = drList ? drList->horizontalHeader() : nullptr;
-    const int count = header ? header->count() : 0;
-    if (count == 0)
-        return least;
-    int columns = 0;
-    for (int c = 0; c + 1 < count; ++c)
-        if (!header->isSectionHidden(c))
-            columns += header->sectionSize(c);
-    int last = header->sectionSizeHint(count - 1);
-    const QFontMetrics figures(drList->font());
-    const QAbstractItemModel *model = drList->model();
-    for (int r = 0; r < model->rowCount(); ++r)
-        last = std::max(last, figures.horizontalAdvance(model->index(r, count - 1).data().toString())
-                                  + GridDelegate::TextMargin + 1);
-    const QMargins outer = layout() ? layout()->contentsMargins() : QMargins();
-    const int grid = columns + last + 2 * drList->frameWidth()
-                     + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, drList);
-    return QSize(std::max(least.width(), grid + outer.left() + outer.right()), least.height());
+    const QHeaderView *header = drList->horizontalHeader();
+    const int count = header->count();
+    int least = 0;
+    if (count > 0) {
+        int columns = 0;
+        for (int c = 0; c + 1 < count; ++c)
+            if (!header->isSectionHidden(c))
+                columns += header->sectionSize(c);
+        int last = header->sectionSizeHint(count - 1);
+        if (const int widest = widestWeek(); widest >= 0)
+            last = std::max(last, widest + GridDelegate::TextMargin + 1);
+        const QMargins outer = layout() ? layout()->contentsMargins() : QMargins();
+        least = columns + last + 2 * drList->frameWidth()
+                + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, drList) + outer.left() + outer.right();
+    }
+    if (least == m_leastWidth)
+        return;
+    m_leastWidth = least;
+    updateGeometry();
 }
 
 TframeDriverEarnings::~TframeDriverEarnings()
@@ -115,7 +201,7 @@ QString TframeDriverEarnings::text(const TdriverDetails &d, int column) const
     case 0: return DriverDisplayNo(d);
     // The work in hand and what was completed since midnight.
     case 1: return EarningsText(d.drTodayEarn);
-    case 2: return EarningsText(d.drAEarn + d.drPay);
+    case 2: return EarningsText(ThisWeek(d));
     default: return {};
     }
 }
