@@ -422,13 +422,16 @@ TEST_F(RunSheetRequestTest, TheAvailableJobsDayShowsWholeOnEveryWeekday)
     QApplication::processEvents();
     auto *shown = day->findChild<QLineEdit *>();
     ASSERT_TRUE(shown);
-    const QSignalBlocker quiet(day);
-    for (QDate d(2026, 12, 21); d <= QDate(2026, 12, 27); d = d.addDays(1)) {
-        day->setDate(d);
-        const QMargins text = shown->textMargins();
-        // The line edit keeps two pixels clear each side and a pixel for the caret.
-        const int room = shown->contentsRect().width() - text.left() - text.right() - 2 * 2 - 1;
-        EXPECT_LE(shown->fontMetrics().horizontalAdvance(shown->text()), room) << shown->text().toStdString();
+    {
+        // The box goes with the builder: the blocker ends first.
+        const QSignalBlocker quiet(day);
+        for (QDate d(2026, 12, 21); d <= QDate(2026, 12, 27); d = d.addDays(1)) {
+            day->setDate(d);
+            const QMargins text = shown->textMargins();
+            // The line edit keeps two pixels clear each side and a pixel for the caret.
+            const int room = shown->contentsRect().width() - text.left() - text.right() - 2 * 2 - 1;
+            EXPECT_LE(shown->fontMetrics().horizontalAdvance(shown->text()), room) << shown->text().toStdString();
+        }
     }
     DestroyRunSheetBuilder();
 }
