@@ -11,6 +11,11 @@
 # Environment: DISPLAY_NUMBER (default 91), PORT_BASE (default 28990; six
 #   ports from there), MAP=1 opens the driver map (Ctrl+M) before the rest,
 #   PERF=file records a profile of the rest, PERFFILL=file one of the fill.
+#   QUIET_TICKS (default 1): the most CPU ticks in a half second that count
+#   as quiet at the end of the fill; a busy machine, or a console costly at
+#   rest, may never be that quiet. FILL_LIMIT (default 300 seconds): the
+#   rest is measured from then even if the fill never went quiet, and the
+#   fill's figures are marked so.
 # Needs Xvfb, xdotool and bc (Debian: xvfb, xdotool, bc); perf for PERF.
 set -u
 BUILD=$(cd "$1" && pwd); JOBS=$2; REST=${3:-60}; SETTINGS=${4:-}
@@ -27,7 +32,7 @@ Xvfb :$DISP -screen 0 1600x1000x24 >/dev/null 2>&1 & XPID=$!
 # shellcheck disable=SC2046 # the port options are words of their own
 QT_QPA_PLATFORM=offscreen "$BUILD/tools/devserver/corvane-devserver" --live --jobs "$JOBS" --drivers 2000 \
   $(site_port_options) > "$W/site.log" 2>&1 & DPID=$!
-trap 'kill $CPID $DPID $XPID 2>/dev/null' EXIT
+trap 'kill $CPID $DPID $XPID 2>/dev/null; rm -rf "$W"' EXIT
 CPID=
 until grep -q "requests on" "$W/site.log"; do
   sleep 0.2; kill -0 $DPID 2>/dev/null || { cat "$W/site.log"; exit 1; }
@@ -56,17 +61,18 @@ C0=$(own); T0=$(date +%s.%N)
 if [ -n "${PERFFILL:-}" ]; then perf record -F 999 --call-graph dwarf,16384 -p $CPID -o "$PERFFILL" >/dev/null 2>&1 & PFP=$!; sleep 0.5; fi
 x key Return
 # Full when the console has spent at least 0.3 s and then 2 s go by with
-# at most a tick of CPU in each half second.
-PREV=$C0; QUIET=0; LAST=$C0; LASTT=$T0
+# at most QUIET_TICKS of CPU in each half second.
+PREV=$C0; QUIET=0; LAST=$C0; LASTT=$T0; UNSETTLED=
 while true; do
   sleep 0.5; C=$(own)
-  if [ $((C - PREV)) -le 1 ]; then QUIET=$((QUIET + 1)); else QUIET=0; LAST=$C; LASTT=$(date +%s.%N); fi
+  if [ $((C - PREV)) -le "${QUIET_TICKS:-1}" ]; then QUIET=$((QUIET + 1)); else QUIET=0; LAST=$C; LASTT=$(date +%s.%N); fi
   PREV=$C
   [ $QUIET -ge 4 ] && [ $((LAST - C0)) -ge 30 ] && break
+  if [ "$(echo "$(date +%s.%N) - $T0 > ${FILL_LIMIT:-300}" | bc)" = 1 ]; then UNSETTLED=" (never quiet: limit reached)"; break; fi
 done
 [ -n "${PERFFILL:-}" ] && { kill -INT $PFP; wait $PFP; }
 HZ=$(getconf CLK_TCK)
-echo "jobs=$JOBS fill_cpu_s=$(echo "scale=2; ($LAST - $C0) / $HZ" | bc) fill_wall_s=$(echo "scale=1; ($LASTT - $T0) / 1" | bc)"
+echo "jobs=$JOBS fill_cpu_s=$(echo "scale=2; ($LAST - $C0) / $HZ" | bc) fill_wall_s=$(echo "scale=1; ($LASTT - $T0) / 1" | bc)$UNSETTLED"
 if [ -n "${MAP:-}" ]; then
   x windowfocus --sync "$(x search --onlyvisible --pid $CPID | head -1)" 2>/dev/null
   x key ctrl+m; sleep 2
