@@ -150,9 +150,12 @@ TEST_F(PrivateFolderTest, IsTheUsersAloneAndLastsBetweenRuns)
     EXPECT_TRUE(Entries(shared.path()).isEmpty()) << "no fallback was needed";
 }
 
-// What the console wrote more than a day before (working copies programs
-// showed, replies, scans) goes when the folder is next opened; the rest stays.
-TEST_F(PrivateFolderTest, WhatTheConsoleWroteMoreThanADayAgoGoesWhenTheFolderIsOpened)
+// The files the console wrote more than a day before (working copies
+// programs showed, replies) go when the folder is next opened, while they are
+// as it wrote them. What a program saved there (a spreadsheet's Save As
+// offers the folder of the working copy it shows), a working copy changed in
+// place or replaced, and folders stay: they are the despatcher's.
+TEST_F(PrivateFolderTest, OnlyWhatTheConsoleWroteAndIsStillAsWrittenGoesADayLater)
 {
     PrivateFolder::setPlace(place.path());
     const QDir folder(PrivateFolder::path());
@@ -160,37 +163,91 @@ TEST_F(PrivateFolderTest, WhatTheConsoleWroteMoreThanADayAgoGoesWhenTheFolderIsO
         const timespec when[2] = {{std::time(nullptr) - hours * 3600, 0}, {std::time(nullptr) - hours * 3600, 0}};
         return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), when, AT_SYMLINK_NOFOLLOW) == 0;
     };
+    const auto workingCopy = [](const QString &name) {
+        const QString path = Shell::savedFileName(name);
+        return PrivateFolder::writeFile(path, "PK as exported") && PrivateFolder::makeWorkingCopy(path) ? path : QString();
+    };
+    const auto mode = [](const QString &p, int m) { return ::chmod(QFile::encodeName(p).constData(), mode_t(m)) == 0; };
     struct Case {
-        const char *name;
+        const char *what;
+        std::function<QString()> make; // the entry made, empty when it could not be
         int hoursAgo;
-        bool folder;
         bool stays;
     };
     const Case cases[] = {
-        {"Allocated Work.xlsx", 25, false, false},
-        {"Allocated Work (2).xlsx", 23, false, true},
-        {"zelp0123456789ab.bin", 24 * 30, false, false},
-        {"scan-Ab12Cd", 48, true, false},
-        {"smile0.bmp", 0, false, true},
+        {"a working copy", [&] { return workingCopy(QStringLiteral("Allocated Work.xlsx")); }, 25, false},
+        {"a working copy of today", [&] { return workingCopy(QStringLiteral("Allocated Work.xlsx")); }, 23, true},
+        {"a reply saved as a file",
+         [] {
+             const QString path = Shell::tempFileName(QStringLiteral("zelp"), QStringLiteral("bin"));
+             return PrivateFolder::writeFile(path, "reply") ? path : QString();
+         },
+         24 * 30, false},
+        {"an attachment whose name holds a line break",
+         [&] { return workingCopy(QStringLiteral("Job 1001 POD\n2 100%.pdf")); }, 25, false},
+        {"a working copy changed in place",
+         [&] {
+             const QString path = workingCopy(QStringLiteral("Jobs In Despatch.xlsx"));
+             return mode(path, 0600) && Put(path, "PK as the despatcher left it") && mode(path, 0400) ? path : QString();
+         },
+         25, true},
+        {"a working copy a program replaced",
+         [&] {
+             const QString path = workingCopy(QStringLiteral("Driver Devices.xlsx"));
+             const QString saved = folder.filePath(QStringLiteral("lu12345.tmp"));
+             return Put(saved, "PK saved by a program")
+                            && ::rename(QFile::encodeName(saved).constData(), QFile::encodeName(path).constData()) == 0
+                        ? path
+                        : QString();
+         },
+         25, true},
+        {"a file a program saved there",
+         [&] {
+             const QString path = folder.filePath(QStringLiteral("Allocated Work - checked by Ann.xlsx"));
+             return Put(path, "PK checked") ? path : QString();
+         },
+         25, true},
+        {"a folder a program made there",
+         [&] {
+             const QString path = folder.filePath(QStringLiteral("rates"));
+             const QString inside = path + QStringLiteral("/rates.txt");
+             return QDir().mkdir(path) && Put(inside, "4.50") && writtenAgo(inside, 25) ? path : QString();
+         },
+         25, true},
+        {"a scan's folder", [&] {
+             const QString path = folder.filePath(QStringLiteral("scan-Ab12Cd"));
+             return QDir().mkdir(path) && Put(path + QStringLiteral("/page.pnm"), "P6") ? path : QString();
+         }, 48, true},
+        {"a writer's fresh file left half written",
+         [&] {
+             const QString path = folder.filePath(QStringLiteral(".part-0123456789ab.xlsx"));
+             return Put(path, "PK half") ? path : QString();
+         },
+         25, false},
     };
-    QStringList staying;
+    QStringList staying{QStringLiteral(".made")};
+    QString young;
     for (const Case &c : cases) {
-        const QString path = folder.filePath(QLatin1String(c.name));
-        if (c.folder) {
-            const QString page = path + QStringLiteral("/page1.jpg");
-            ASSERT_TRUE(QDir().mkdir(path) && Put(page, "JFIF") && writtenAgo(page, c.hoursAgo)) << c.name;
-        } else {
-            ASSERT_TRUE(PrivateFolder::writeFile(path, "written")) << c.name;
-        }
-        if (std::string(c.name) == "Allocated Work.xlsx") {
-            ASSERT_TRUE(PrivateFolder::makeWorkingCopy(path)) << "a working copy goes like the rest";
-        }
-        ASSERT_TRUE(writtenAgo(path, c.hoursAgo)) << c.name;
+        const QString path = c.make();
+        ASSERT_FALSE(path.isEmpty()) << c.what;
+        ASSERT_TRUE(writtenAgo(path, c.hoursAgo)) << c.what;
         if (c.stays)
-            staying << QLatin1String(c.name);
+            staying << QFileInfo(path).fileName();
+        if (c.hoursAgo < 24)
+            young = path;
     }
     staying.sort();
 
+    PrivateFolder::setPlace(place.path());
+    EXPECT_EQ(PrivateFolder::path(), wanted());
+    EXPECT_EQ(Entries(wanted()), staying);
+    EXPECT_EQ(Contents(folder.filePath(QStringLiteral("rates/rates.txt"))), "4.50");
+
+    // A day on, the working copy that was young goes too; what stayed as
+    // the despatcher's stays.
+    staying.removeOne(QFileInfo(young).fileName());
+    for (const QString &name : Entries(wanted()))
+        ASSERT_TRUE(writtenAgo(folder.filePath(name), 25)) << name.toStdString();
     PrivateFolder::setPlace(place.path());
     EXPECT_EQ(PrivateFolder::path(), wanted());
     EXPECT_EQ(Entries(wanted()), staying);
