@@ -61,6 +61,7 @@ struct Held {
     QString wanted;        // the folder in the cache
     QString refusal;       // why it was refused
     QStringList kept;      // names in the fallback that outlast it
+    QHash<QString, QString> named; // a saved file's name here, and the name the despatcher gave it
     dev_t dev = 0;
     ino_t ino = 0;
 };
@@ -695,14 +696,15 @@ Kept moveToDocuments(const QString &file)
     QString moved;
     const int documents = OpenDocuments(&folder, &why);
     QByteArray data;
+    Held &h = held();
     if (documents >= 0) {
         if (readFile(file, &data, &why))
-            moved = PutBeside(documents, folder, name, data, &why);
+            moved = PutBeside(documents, folder, h.named.value(name, name), data, &why);
         ::close(documents);
     }
-    Held &h = held();
     if (!moved.isEmpty()) {
         ::unlinkat(h.fd, QFile::encodeName(name).constData(), 0);
+        h.named.remove(name);
         kept.path = moved;
         return kept;
     }
@@ -858,8 +860,10 @@ QString newNamedFile(const QString &name)
         ++n;
         return n < 100 ? FileNames::Numbered(name, n) : FileNames::Numbered(name + QLatin1Char(' ') + Unique(), 1);
     }, &why);
-    if (!owned && !made.isEmpty())
+    if (!owned && !made.isEmpty()) {
         Record(dirFd, made);
+        held().named.insert(made, name);
+    }
     if (owned)
         ::close(dirFd);
     return made.isEmpty() ? QString() : QDir(folder).filePath(made);

@@ -69,11 +69,12 @@ struct Kept {
 bool isFallback();
 
 // Moves a file of the folder to the user's documents folder (made when
-// missing, reached along a way judged as the folder's is), beside whatever
-// is there, never over it ("name (2).xlsx"); a file that already holds the
-// same is used as it is. Where that cannot be had, the file stays where it
-// is, and a fallback's file stays behind when the rest of it goes. A file
-// outside the folder stays as it is.
+// missing, reached along a way judged as the folder's is), under the name
+// the despatcher gave it (newNamedFile's name, else its own), beside
+// whatever is there, never over it ("name (2).xlsx"); a file that already
+// holds the same is used as it is. Where that cannot be had, the file stays
+// where it is, and a fallback's file stays behind when the rest of it goes.
+// A file outside the folder stays as it is.
 Kept moveToDocuments(const QString &path);
 
 // Makes a file of the folder a working copy that a program shows: read-only,
@@ -103,7 +104,8 @@ bool readFile(const QString &path, QByteArray *data, QString *error = nullptr);
 QString newFile(const QString &prefix, const QString &extension);
 // The same, named as the despatcher will see it ("Allocated Work.xlsx"),
 // numbered beside a file of that name ("Allocated Work (2).xlsx") and
-// shortened to what a folder takes.
+// shortened to what a folder takes. In the documents folder it is named by
+// what that folder holds, not by this one.
 QString newNamedFile(const QString &name);
 
 // The address by which a page shows a picture of the folder: the embedded

@@ -562,6 +562,31 @@ TEST_F(RefusedFolderTest, AProgramShowsAWorkingCopyAndAFileNoProgramOpenedGoesTo
     }
 }
 
+// In the documents folder a saved file is named by what that folder holds,
+// whatever earlier working copies of its name the console's folder still
+// holds (a program may show one yet).
+TEST_F(RefusedFolderTest, ASavedFileIsNamedByWhatTheDocumentsFolderHolds)
+{
+    PrivateFolder::setPlace(place.path());
+    ASSERT_EQ(PrivateFolder::path(), wanted());
+    for (const char *stale : {"Allocated Work.xlsx", "Allocated Work (2).xlsx", "Allocated Work (3).xlsx"})
+        ASSERT_TRUE(PrivateFolder::writeFile(wanted() + QLatin1Char('/') + QLatin1String(stale), "PK earlier")) << stale;
+    opens = false;
+    const QStringList names{QStringLiteral("Allocated Work.xlsx"), QStringLiteral("Allocated Work (2).xlsx"),
+                            QStringLiteral("Allocated Work (3).xlsx")};
+    for (const QString &name : names) {
+        const QString saved = Shell::savedFileName(QStringLiteral("Allocated Work.xlsx"));
+        const QByteArray book = "PK " + name.toUtf8();
+        ASSERT_TRUE(PrivateFolder::writeFile(saved, book)) << name.toStdString();
+        dialogs().clear();
+        Shell::openSaved(saved);
+        const QString kept = documents + QLatin1Char('/') + name;
+        EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("The file was saved as %1 but no program opened it.").arg(kept)});
+        EXPECT_EQ(Contents(kept), book);
+    }
+    EXPECT_EQ(Entries(documents), QStringList({names[1], names[2], names[0]}));
+}
+
 // Told once, in words, as the console starts: which folder, why, and where
 // the run's files and the files saved for the despatcher go instead.
 TEST_F(RefusedFolderTest, TheDespatcherIsToldOnceWhyTheFolderWasRefused)
