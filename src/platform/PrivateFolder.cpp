@@ -685,27 +685,33 @@ bool isFallback()
     return held().fallback;
 }
 
-Kept moveToDocuments(const QString &file)
+namespace {
+
+// Puts a file of the folder in the documents folder under the name the
+// despatcher gave it, and takes it out of the folder when it moves.
+Kept PutInDocuments(const QString &file, bool move)
 {
     Kept kept{file, QString(), QString()};
     if (!holds(file))
         return kept;
+    Held &h = held();
     const QString name = QFileInfo(file).fileName();
     QString why;
     QString folder;
-    QString moved;
+    QString put;
     const int documents = OpenDocuments(&folder, &why);
     QByteArray data;
-    Held &h = held();
     if (documents >= 0) {
         if (readFile(file, &data, &why))
-            moved = PutBeside(documents, folder, h.named.value(name, name), data, &why);
+            put = PutBeside(documents, folder, h.named.value(name, name), data, &why);
         ::close(documents);
     }
-    if (!moved.isEmpty()) {
-        ::unlinkat(h.fd, QFile::encodeName(name).constData(), 0);
-        h.named.remove(name);
-        kept.path = moved;
+    if (!put.isEmpty()) {
+        if (move) {
+            ::unlinkat(h.fd, QFile::encodeName(name).constData(), 0);
+            h.named.remove(name);
+        }
+        kept.path = put;
         return kept;
     }
     kept.wanted = folder.isEmpty() ? DocumentsFolder() : folder;
@@ -713,6 +719,18 @@ Kept moveToDocuments(const QString &file)
     if (h.fallback && !h.kept.contains(name))
         h.kept << name;
     return kept;
+}
+
+}
+
+Kept moveToDocuments(const QString &file)
+{
+    return PutInDocuments(file, true);
+}
+
+Kept copyToDocuments(const QString &file)
+{
+    return PutInDocuments(file, false);
 }
 
 bool makeWorkingCopy(const QString &file)

@@ -76,6 +76,9 @@ bool isFallback();
 // where it is, and a fallback's file stays behind when the rest of it goes.
 // A file outside the folder stays as it is.
 Kept moveToDocuments(const QString &path);
+// The same, the file left where it is as well (a program may be about to
+// show it).
+Kept copyToDocuments(const QString &path);
 
 // Makes a file of the folder a working copy that a program shows: read-only,
 // so that the program asks where to save what is changed in it. Like every

@@ -4,6 +4,7 @@
 #include "platform/Workbook.h"
 
 #include "support/ScopedEnv.h"
+#include "support/ScriptProgram.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -27,6 +28,7 @@ using namespace platform;
 using corvane::test::dialogs;
 using corvane::test::ScopedEnv;
 using corvane::test::waitFor;
+using corvane::test::WriteScript;
 
 namespace {
 
@@ -585,6 +587,38 @@ TEST_F(RefusedFolderTest, ASavedFileIsNamedByWhatTheDocumentsFolderHolds)
         EXPECT_EQ(Contents(kept), book);
     }
     EXPECT_EQ(Entries(documents), QStringList({names[1], names[2], names[0]}));
+}
+
+// The console may end before the opener it gave a saved file answers: the
+// file is then kept in the documents folder, as one no program opened is,
+// and the working copy stays for the program that may yet show it.
+TEST_F(RefusedFolderTest, AFileWhoseOpenerHasNotAnsweredWhenTheConsoleEndsIsKeptInTheDocuments)
+{
+    PrivateFolder::setPlace(place.path());
+    ASSERT_EQ(PrivateFolder::path(), wanted());
+    ASSERT_TRUE(PrivateFolder::writeFile(wanted() + QStringLiteral("/Allocated Work.xlsx"), "PK earlier"));
+    const QString given = place.filePath(QStringLiteral("given"));
+    const QString stop = place.filePath(QStringLiteral("stop"));
+    const QString ended = place.filePath(QStringLiteral("ended"));
+    Shell::setOpener(nullptr);
+    Shell::setOpenerProgram(WriteScript(place.path(), QStringLiteral("opener"),
+                                        QStringLiteral("touch '%1'\ni=0\nwhile [ ! -e '%2' ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n"
+                                                       "touch '%3'\nexit 3")
+                                            .arg(given, stop, ended)));
+    const QString saved = Shell::savedFileName(QStringLiteral("Allocated Work.xlsx"));
+    ASSERT_TRUE(PrivateFolder::writeFile(saved, "PK export"));
+    Shell::openSaved(saved);
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(given); }));
+
+    Shell::keepAwaitingFiles();
+    EXPECT_EQ(Entries(documents), QStringList{QStringLiteral("Allocated Work.xlsx")});
+    EXPECT_EQ(Contents(documents + QStringLiteral("/Allocated Work.xlsx")), "PK export");
+    EXPECT_EQ(Contents(saved), "PK export") << "the working copy stays";
+    EXPECT_TRUE(dialogs().shown().empty());
+
+    Shell::reset(); // the console has ended: the opener's answer goes unheard
+    ASSERT_TRUE(Put(stop, ""));
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(ended); }));
 }
 
 // Told once, in words, as the console starts: which folder, why, and where
