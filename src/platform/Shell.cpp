@@ -105,20 +105,18 @@ namespace {
 // where it was to go, and why; and, with the rest, when no program opened it.
 void TellWhereSaved(const PrivateFolder::Kept &kept, bool opened, bool lastsADay)
 {
+    // The file was saved either way: said as information where it was to
+    // go, as a warning elsewhere.
     const QString shown = QDir::toNativeSeparators(QFileInfo(kept.path).absoluteFilePath());
     if (kept.why.isEmpty()) {
         if (!opened)
-            Dialogs::error(QStringLiteral("The file was saved as %1 but no program opened it.").arg(shown));
+            Dialogs::information(QStringLiteral("The file was saved as %1 but no program opened it.").arg(shown));
         return;
     }
     QString text = QStringLiteral("The file could not be saved in %1: %2.\n").arg(QDir::toNativeSeparators(kept.wanted), kept.why);
     text += lastsADay ? QStringLiteral("It was saved as %1 instead, where Corvane removes it after a day.").arg(shown)
                       : QStringLiteral("It was saved as %1 instead, and stays there when Corvane closes.").arg(shown);
-    if (opened) {
-        Dialogs::warning(text);
-        return;
-    }
-    Dialogs::error(text + QStringLiteral(" No program opened it."));
+    Dialogs::warning(opened ? text : text + QStringLiteral(" No program opened it."));
 }
 
 // A file the console ends before its opener answers goes where a file no

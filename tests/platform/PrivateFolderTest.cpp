@@ -468,7 +468,7 @@ TEST_F(RefusedFolderTest, AFileSavedForTheDespatcherOutlastsTheRun)
             if (c.keptAs.isEmpty()) {
                 ASSERT_EQ(dialogs().shown().size(), 1u) << what;
                 const DialogRecord &told = dialogs().shown().front();
-                EXPECT_EQ(told.kind, programOpens ? DialogKind::Warning : DialogKind::Error) << what;
+                EXPECT_EQ(told.kind, DialogKind::Warning) << what << ": saved, though not where it was to go";
                 for (const QString &named : {QStringLiteral("could not be saved in ") + documents + QStringLiteral(": ") + c.why,
                                              QStringLiteral("saved as ") + saved, QStringLiteral("stays there when Corvane closes")})
                     EXPECT_TRUE(told.text.contains(named)) << what << ": " << named.toStdString() << " in " << told.text.toStdString();
@@ -546,13 +546,15 @@ TEST_F(RefusedFolderTest, AProgramShowsAWorkingCopyAndAFileNoProgramOpenedGoesTo
             const QString kept = documents + QLatin1Char('/') + c.keptAs;
             EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("The file was saved as %1 but no program opened it.").arg(kept)})
                 << c.what;
+            ASSERT_EQ(dialogs().shown().size(), 1u) << c.what;
+            EXPECT_EQ(dialogs().shown().front().kind, DialogKind::Information) << c.what << ": a save that worked";
             EXPECT_EQ(Contents(kept), book) << c.what;
             EXPECT_EQ(ModeOf(kept), 0600) << c.what << ": the despatcher's own file";
             EXPECT_FALSE(QFileInfo::exists(saved)) << c.what;
         } else {
             ASSERT_EQ(dialogs().shown().size(), 1u) << c.what;
             const DialogRecord &told = dialogs().shown().front();
-            EXPECT_EQ(told.kind, DialogKind::Error) << c.what;
+            EXPECT_EQ(told.kind, DialogKind::Warning) << c.what;
             for (const QString &named : {documents + QLatin1String(c.why), QStringLiteral("saved as ") + saved,
                                          QStringLiteral("removes it after a day"), QStringLiteral("No program opened it.")})
                 EXPECT_TRUE(told.text.contains(named)) << c.what << ": " << named.toStdString() << " in " << told.text.toStdString();
