@@ -2,6 +2,7 @@
 
 #include "platform/BoxText.h"
 #include "platform/DialogOwner.h"
+#include "platform/SaveFolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -305,9 +306,11 @@ QString openFileName(const QString &caption, const QString &dir, const QString &
 
 QString saveFileName(const QString &caption, const QString &dir, const QString &filter)
 {
-    if (g_responder)
-        return g_responder->text(fileRecord(DialogKind::SaveFile, caption, dir));
-    return QFileDialog::getSaveFileName(OpeningWindow(), caption, dir, filter);
+    const QString start = SaveFolder::startFor(dir);
+    const QString chosen = g_responder ? g_responder->text(fileRecord(DialogKind::SaveFile, caption, start))
+                                       : QFileDialog::getSaveFileName(OpeningWindow(), caption, start, filter);
+    SaveFolder::chosen(chosen);
+    return chosen;
 }
 
 QString inputText(const QString &caption, const QString &prompt, const QString &initial, bool *ok)

@@ -108,7 +108,8 @@ bool question(const QString &text);
 bool warningQuestion(const QString &text);
 DialogAnswer yesNoCancel(const QString &text);
 
-// Empty when cancelled.
+// Empty when cancelled. A save dialog starts where the despatcher last
+// saved, else in his documents folder (SaveFolder.h); dir may name the file.
 QString openFileName(const QString &caption, const QString &dir = QString(), const QString &filter = QString());
 QString saveFileName(const QString &caption, const QString &dir = QString(), const QString &filter = QString());
 // ok is false when cancelled.
