@@ -76,9 +76,10 @@ void PlaceWhole(QWidget *window, const QRect &inside)
 constexpr const char *kFramedCheck = "corvaneFramedCheck";
 
 // Once, as the window system has framed a window the program has just shown
-// (the frame is then known, not guessed), the whole window comes back on its
-// screen where its real frame runs off it. Never after: a window the
-// despatcher drags partly off the screen stays where he put it.
+// (the frame is then known, not guessed), a window whose real frame runs off
+// its screen moves back whole onto it. Only moved, never resized: one the
+// program made larger than the screen stays as it made it. And never after:
+// a window the despatcher drags partly off the screen stays where he put it.
 void CheckFramed(QWidget *w)
 {
     if (!w || !w->isVisible() || !w->property(kFramedCheck).toBool())
@@ -91,8 +92,8 @@ void CheckFramed(QWidget *w)
         return;
     const QRect now = w->geometry();
     const QRect kept = KeepOnScreen(now, frame, AvailableScreenAreas());
-    if (kept != now)
-        PlaceWhole(w, kept);
+    if (kept.size() == now.size() && kept != now)
+        w->setGeometry(kept);
 }
 
 // Sees every widget's show before the window system does.
