@@ -9,6 +9,7 @@
 #include "support/TestMain.h"
 
 #include "board/FormEscape.h"
+#include "board/WindowPlacement.h"
 #include "drivers/DriverMessageRules.h"
 #include "drivers/Screens/DriverMessageEdit.h"
 #include "drivers/Screens/TFAcceptReject.h"
@@ -18,6 +19,7 @@
 #include "drivers/Screens/TFMobileInfo.h"
 #include "drivers/Screens/TFSendSMS.h"
 #include "jobactions/Screens/TFSetSuburb.h"
+#include "jobactions/Screens/TFVehicle.h"
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
 #include "platform/Registry.h"
@@ -30,11 +32,13 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -391,6 +395,72 @@ TEST_F(MessagingWindowsTest, MobileInformationShowsTheReportOfAKnownDriver)
     EXPECT_EQ(shown, QStringLiteral("0400000012|anna@example.com|Unit Status: battery 35%"));
     ModalWatch<TFMobileInfo> cancel([](TFMobileInfo &f) { f.Cancel->click(); });
     EXPECT_FALSE(ShowMobileInfo(15, QString())) << "by his despatch number";
+}
+
+
+// The windows that open at a row or at the pointer, opened there at the
+// foot, the right edge and the corner of the screen: each opens whole on
+// it, frame and all (the frame the window system gave it), as near the
+// point as that leaves it; in the open, with its frame's corner on the
+// point. "Near": within what a frame guessed before the window system
+// framed the window may be off by.
+TEST_F(MessagingWindowsTest, WindowsOpenedAtARowOrThePointerAreWholeOnTheScreen)
+{
+    // As the console fits every window it shows.
+    InstallWindowFitting();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    TListJob job;
+    job.book = 501;
+    job.bday = Day();
+    job.drno = 12;
+    const struct {
+        const char *title;
+        std::function<void(QPoint)> open;
+    } windows[] = {
+        {"Direct Driver",
+         [](QPoint at) {
+             bool clear = false;
+             DirectDriverHandler(12, nullptr, at, clear);
+         }},
+        {"Request From Driver",
+         [](QPoint at) {
+             TDriverQuery message;
+             message.drno = 12;
+             AcceptRejectDriverHandler(message, at, QStringLiteral("End of shift"));
+         }},
+        {"Vehicle Type", [&job](QPoint at) { ChangeVehicle(at, job); }},
+        {"Message All Drivers", [](QPoint at) { SendMessageToDrivers(at, true); }},
+    };
+    const struct {
+        const char *where;
+        QPoint at;
+    } places[] = {
+        {"the open", screen.topLeft() + QPoint(20, 20)},
+        {"the foot", QPoint(screen.left() + 20, screen.bottom() - 5)},
+        {"the right edge", QPoint(screen.right() - 5, screen.top() + 20)},
+        {"the corner", screen.bottomRight() - QPoint(5, 5)},
+    };
+    for (const auto &w : windows)
+        for (const auto &p : places) {
+            SCOPED_TRACE(std::string(w.title) + " at " + p.where);
+            bool seen = false;
+            ModalWatch<QDialog> up([&](QDialog &d) {
+                seen = true;
+                EXPECT_EQ(d.windowTitle(), QLatin1String(w.title));
+                const QMargins frame = WindowFrameMargins(&d);
+                const QRect whole = d.geometry().marginsAdded(frame);
+                EXPECT_TRUE(screen.contains(whole)) << whole.x() << "," << whole.y() << " " << whole.width() << "x"
+                                                    << whole.height();
+                const QPoint nearest(std::min(p.at.x(), screen.right() + 1 - whole.width()),
+                                     std::min(p.at.y(), screen.bottom() + 1 - whole.height()));
+                EXPECT_LE(std::abs(whole.left() - nearest.x()), 32) << whole.left() << " for " << nearest.x();
+                EXPECT_LE(std::abs(whole.top() - nearest.y()), 32) << whole.top() << " for " << nearest.y();
+                d.reject();
+            });
+            w.open(p.at);
+            EXPECT_TRUE(seen);
+        }
+    RemoveWindowFitting();
 }
 
 }

@@ -5,13 +5,11 @@
 
 #include <QDialog>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -157,14 +155,4 @@ bool TakeQuickMessage(QKeyEvent *event, const QList<QLabel *> &quickLabels, Driv
     message->setFocus();
     event->accept();
     return true;
-}
-
-QPoint KeepOnMonitor(const QPoint &p, const QSize &size, bool workArea)
-{
-    const QScreen *screen = QGuiApplication::screenAt(p);
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return p;
-    return messagetodriver::KeepInside(p, size, workArea ? screen->availableGeometry() : screen->geometry());
 }

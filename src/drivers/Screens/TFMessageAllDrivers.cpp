@@ -1,5 +1,6 @@
 #include "drivers/Screens/TFMessageAllDrivers.h"
 
+#include "board/WindowPlacement.h"
 #include "drivers/DriverMessageRequests.h"
 #include "drivers/Screens/DriverMessageEdit.h"
 #include "drivers/SmsRequests.h"
@@ -13,14 +14,12 @@
 #include "platform/Dialogs.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -224,12 +223,6 @@ void TFMessageAllDrivers::keyPressEvent(QKeyEvent *event)
 void SendMessageToDrivers(QPoint at, bool all)
 {
     TFMessageAllDrivers form(all);
-    const QScreen *screen = QGuiApplication::screenAt(at);
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect s = screen->geometry();
-        form.move(messagetodriver::KeepInside(at, form.frameGeometry().size(), s.adjusted(0, 0, 0, -30)));
-    }
+    PlaceWholeAt(&form, at);
     form.exec();
 }
