@@ -138,6 +138,38 @@ TEST_F(MessagingWindowsTest, MessageDriverRefusesABlankMessage)
     EXPECT_TRUE(sent("sendmessage").first().contains(QStringLiteral("message=Dock 3")));
 }
 
+// Message All Drivers refuses a message of no words as Message Driver does,
+// as a broadcast and as SMS alike: nothing goes to the ticked drivers.
+TEST_F(MessagingWindowsTest, MessageAllDriversRefusesABlankMessage)
+{
+    QStringList seen;
+    ModalWatch<TFMessageAllDrivers> form([&](TFMessageAllDrivers &f) {
+        QApplication::setActiveWindow(&f);
+        for (QPushButton *button : {f.Send, f.SendSMS}) {
+            for (const char *blank : {"", "   ", "\n\n"}) {
+                dialogs().clear();
+                f.Message->setText(QString::fromLatin1(blank));
+                QTest::mouseClick(button, Qt::LeftButton);
+                seen << dialogs().shownTexts().join(u'|') + QStringLiteral(" open=%1 focus=%2")
+                                                                 .arg(f.isVisible())
+                                                                 .arg(QApplication::focusWidget() == f.Message);
+            }
+        }
+        // Enter in the box is the broadcast's Send.
+        dialogs().clear();
+        f.Message->clear();
+        QTest::keyClick(f.Message, Qt::Key_Return);
+        seen << dialogs().shownTexts().join(u'|');
+        f.reject();
+    });
+    SendMessageToDrivers(QPoint(100, 100), true);
+    QStringList refused(6, QStringLiteral("You must enter text in the message open=1 focus=1"));
+    refused << QStringLiteral("You must enter text in the message");
+    EXPECT_EQ(seen, refused);
+    EXPECT_EQ(requests(QStringLiteral("broadcastmessage")), 0);
+    EXPECT_EQ(requests(QStringLiteral("sms")), 0);
+}
+
 TEST_F(MessagingWindowsTest, MessageAllDriversTextsTheTickedDriversPhones)
 {
     TFMessageAllDrivers form(true);
