@@ -102,7 +102,7 @@ bool CheckChainOfResponsibility(const TListJob &job)
 bool DCConfirm(const TListJob &jobIn, bool AOverride)
 {
     const TListJob job = jobIn;
-    if (!allocation::CheckMixedLoad(job) || !CheckChainOfResponsibility(job) || !allocation::CheckMaxDistance(job)
+    if (!allocation::CheckHasDriver(job) || !allocation::CheckMixedLoad(job) || !CheckChainOfResponsibility(job) || !allocation::CheckMaxDistance(job)
         || !allocation::CheckFutureDate(job) || !allocation::CheckDespatchNote(job))
         return false;
 
