@@ -1,10 +1,12 @@
 #include "platform/Shell.h"
 
+#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "platform/PrivateFolder.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
@@ -88,7 +90,11 @@ void openUrl(const QUrl &url, OpenDone done)
         return;
     }
     const QString target = url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
-    runHelper(g_openerProgram, {target}, [done = std::move(done)](int code) {
+    // The program's answer comes later: what is said of it speaks for the
+    // window it was opened from, wherever the despatcher works by then.
+    const QPointer<QWidget> asker = OpeningWindow();
+    runHelper(g_openerProgram, {target}, [done = std::move(done), asker](int code) {
+        const Dialogs::SpeakingFor over(asker);
         if (done)
             done(code == 0);
     });

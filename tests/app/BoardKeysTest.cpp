@@ -19,6 +19,7 @@
 #include "jobactions/Frames/TframeJobDetails.h"
 #include "jobactions/Screens/TFDespatchNote.h"
 #include "jobactions/Screens/TFVehicle.h"
+#include "jobs/AllocationChecks.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
@@ -427,6 +428,36 @@ TEST_F(BoardKeysTest, EachKeyAfterAClickActsOnTheJobClicked)
         QString acted = c.acted;
         acted.replace(QLatin1String("{job}"), QString::number(job.book)).replace(QLatin1String("{driver}"), QString::number(shownDriver));
         EXPECT_EQ(happened(), acted.isEmpty() ? QStringList() : QStringList{acted});
+    }
+}
+
+// A job with no driver has nobody to be allocated to: F2 and "O" after a
+// click on it say so in words, before its times are asked, and nothing
+// goes to the site.
+TEST_F(BoardKeysTest, AllocatingAJobWithNoDriverIsRefusedInWords)
+{
+    PrefConfirmTimesOnAlloc = true;
+    jobActionHooks().SetJobTime = [this](const TListJob &j, QDateTime &, QDateTime &, bool) {
+        opened << QStringLiteral("times %1").arg(j.book);
+        return true;
+    };
+    const int row = rowOf(unallocated, [](const TListJob &j) { return j.drno <= 0; });
+    ASSERT_GE(row, 0);
+    const JobKey key = unallocated->model()->rowAt(row)->key;
+    TListJob *held = jlHandler->GetJob(key.book, key.bday);
+    ASSERT_TRUE(held);
+    held->bflags = QString(held->bflags) + QLatin1Char('T'); // the times would be asked first
+    const QString refusal = allocation::AllocationJobText(*held)
+                            + QStringLiteral("\rThis job has no driver to allocate it to.\rPreallocate it to a driver first.");
+    for (const char *keys : {"<F2>", "o", "O"}) {
+        SCOPED_TRACE(keys);
+        click(unallocated, rowOf(unallocated, key), 1);
+        ASSERT_EQ(jobOf(unallocated), QString::number(key.book));
+        mark();
+        corvane::test::dialogs().clear();
+        type(QString::fromLatin1(keys));
+        EXPECT_EQ(happened(), QStringList());
+        EXPECT_EQ(corvane::test::dialogs().shownTexts(), QStringList{refusal});
     }
 }
 

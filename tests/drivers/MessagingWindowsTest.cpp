@@ -71,6 +71,25 @@ protected:
             return devserver::Reply::zel(QStringLiteral("<%1 STATUS=\"FAILED\" ERROR=\"No mobile for that driver\"/>").arg(element));
         });
     }
+    // Each send button pressed over each text of no words in the window up:
+    // what was said, and whether the window stayed with the keyboard in its box.
+    template <class Form>
+    static QStringList pressedOverNoWords(Form &f, std::initializer_list<QPushButton *> buttons)
+    {
+        QApplication::setActiveWindow(&f);
+        QStringList seen;
+        for (QPushButton *button : buttons) {
+            for (const char *blank : {"", "   ", "\n\n"}) {
+                dialogs().clear();
+                f.Message->setText(QString::fromLatin1(blank));
+                QTest::mouseClick(button, Qt::LeftButton);
+                seen << dialogs().shownTexts().join(u'|') + QStringLiteral(" open=%1 focus=%2")
+                                                                 .arg(f.isVisible())
+                                                                 .arg(QApplication::focusWidget() == f.Message);
+            }
+        }
+        return seen;
+    }
     static void key(QWidget *w, int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         QKeyEvent press(QEvent::KeyPress, k, mods);
@@ -121,25 +140,37 @@ TEST_F(MessagingWindowsTest, MessageDriverRefusesABlankMessage)
 {
     QStringList seen;
     ModalWatch<TFMessageDriver> form([&](TFMessageDriver &f) {
-        QApplication::setActiveWindow(&f);
-        for (QPushButton *button : {f.Send, f.SendDel}) {
-            for (const char *blank : {"", "   "}) {
-                dialogs().clear();
-                f.Message->setText(QString::fromLatin1(blank));
-                QTest::mouseClick(button, Qt::LeftButton);
-                seen << dialogs().shownTexts().join(u'|') + QStringLiteral(" open=%1 focus=%2")
-                                                                 .arg(f.isVisible())
-                                                                 .arg(QApplication::focusWidget() == f.Message);
-            }
-        }
+        seen = pressedOverNoWords(f, {f.Send, f.SendDel});
         QTest::keyClicks(f.Message, QStringLiteral("Dock 3"));
         QTest::mouseClick(f.Send, Qt::LeftButton);
     });
     EXPECT_FALSE(SendMessageToDriver(12, QStringLiteral("MESSAGE: which dock?")));
-    EXPECT_EQ(seen, QStringList(4, QStringLiteral("You must enter text in the message open=1 focus=1")));
+    EXPECT_EQ(seen, QStringList(2 * 3, QStringLiteral("You must enter text in the message open=1 focus=1")));
     EXPECT_EQ(sent("sendmessage").size(), 1);
     ASSERT_FALSE(sent("sendmessage").isEmpty());
     EXPECT_TRUE(sent("sendmessage").first().contains(QStringLiteral("message=Dock 3")));
+}
+
+// Message All Drivers refuses a message of no words as Message Driver does,
+// as a broadcast and as SMS alike: nothing goes to the ticked drivers.
+TEST_F(MessagingWindowsTest, MessageAllDriversRefusesABlankMessage)
+{
+    QStringList seen;
+    ModalWatch<TFMessageAllDrivers> form([&](TFMessageAllDrivers &f) {
+        seen = pressedOverNoWords(f, {f.Send, f.SendSMS});
+        // Enter in the box is the broadcast's Send.
+        dialogs().clear();
+        f.Message->clear();
+        QTest::keyClick(f.Message, Qt::Key_Return);
+        seen << dialogs().shownTexts().join(u'|');
+        f.reject();
+    });
+    SendMessageToDrivers(QPoint(100, 100), true);
+    QStringList refused(2 * 3, QStringLiteral("You must enter text in the message open=1 focus=1"));
+    refused << QStringLiteral("You must enter text in the message");
+    EXPECT_EQ(seen, refused);
+    EXPECT_EQ(requests(QStringLiteral("broadcastmessage")), 0);
+    EXPECT_EQ(requests(QStringLiteral("sms")), 0);
 }
 
 TEST_F(MessagingWindowsTest, MessageAllDriversTextsTheTickedDriversPhones)

@@ -1,6 +1,7 @@
 #include "drivers/Screens/DriverMessageEdit.h"
 
 #include "drivers/MessageToDriverRules.h"
+#include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 
 #include <QDialog>
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -154,5 +156,17 @@ bool TakeQuickMessage(QKeyEvent *event, const QList<QLabel *> &quickLabels, Driv
     message->setText(messagetodriver::QuickText(quickLabels[n - 1]->text(), 999));
     message->setFocus();
     event->accept();
+    return true;
+}
+
+bool RefuseBlankMessage(DriverMessageEdit *message)
+{
+    if (!message->text().trimmed().isEmpty())
+        return false;
+    // The window may close while the box is up.
+    const QPointer<DriverMessageEdit> box(message);
+    platform::Dialogs::error(QStringLiteral("You must enter text in the message"));
+    if (box)
+        box->setFocus();
     return true;
 }

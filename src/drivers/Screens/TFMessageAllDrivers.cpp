@@ -170,7 +170,7 @@ bool TFMessageAllDrivers::refuseNoneTicked(const std::vector<messagetodriver::Br
 
 void TFMessageAllDrivers::SendClick()
 {
-    if (!Send->isEnabled())
+    if (!Send->isEnabled() || RefuseBlankMessage(Message))
         return;
     const std::vector<messagetodriver::BroadcastEntry> ticked = checkedEntries();
     if (refuseNoneTicked(ticked))
@@ -197,6 +197,8 @@ void TFMessageAllDrivers::SendSMSClick()
         reject();
         return;
     }
+    if (RefuseBlankMessage(Message))
+        return;
     const std::vector<messagetodriver::BroadcastEntry> ticked = checkedEntries();
     if (refuseNoneTicked(ticked))
         return;
