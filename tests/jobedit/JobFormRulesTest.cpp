@@ -1,3 +1,4 @@
+#include "jobedit/BookingDayRules.h"
 #include "jobedit/ChangeNote.h"
 #include "jobedit/JobFormRules.h"
 #include "jobedit/LegRules.h"
@@ -5,6 +6,7 @@
 #include "jobedit/ServiceLineRules.h"
 #include "jobs/TCustomer.h"
 #include "jobs/TZELJob.h"
+#include "link/LayoutOptions.h"
 #include "link/ZELTools.h"
 #include "support/RegionalFigures.h"
 #include "support/TestValues.h"
@@ -217,6 +219,21 @@ TEST(JobFormRules, JobDaysAndHeader)
     EXPECT_EQ(JobNumberCaption(job, false, true), "1234 (1234)");
     job.ownno = QStringLiteral("PO-9");
     EXPECT_EQ(JobNumberCaption(job, false, true), "PO-9 (1234)");
+}
+
+// The midnight question writes its two days alike, whichever has one digit.
+TEST(JobFormRules, TheMidnightQuestionWritesBothDaysInOneForm)
+{
+    const QDate lastDay(2026, 12, 31), newYear(2027, 1, 1);
+    for (const bool usa : {false, true}) {
+        __global_usa = usa;
+        EXPECT_EQ(BookForTodayQuestion(lastDay, newYear),
+                  usa ? QStringLiteral("This job was opened for 12/31/2026 and that day is over.\rBook it for today, 01/01/2027?")
+                      : QStringLiteral("This job was opened for 31/12/2026 and that day is over.\rBook it for today, 01/01/2027?"));
+    }
+    __global_usa = false;
+    EXPECT_EQ(BookForTodayQuestion(QDate(2027, 1, 9), QDate(2027, 1, 10)),
+              QStringLiteral("This job was opened for 09/01/2027 and that day is over.\rBook it for today, 10/01/2027?"));
 }
 
 TEST(JobFormRules, NewBookingReset)
