@@ -149,7 +149,8 @@ TEST(GstArithmetic, AmountsTypedWithAndWithoutGst)
         {"11.00", "10.00", "1.00", "11.00"},
         {"110.00", "100.00", "10.00", "110.00"},
         {"0", "0", "0", "0"},
-        {"1.00", "0.91", "0.091", "1.001"},
+        // GST to the cent: what the box shows is what the server gets.
+        {"1.00", "0.91", "0.09", "1.00"},
     };
     for (const Inc &c : incs) {
         const ChargeAndGst r = ChargeFromAmountInc(money(c.inc), 10, 11);
@@ -160,7 +161,7 @@ TEST(GstArithmetic, AmountsTypedWithAndWithoutGst)
     struct Ex {
         const char *ex, *gst;
         double rate;
-    } exs[] = {{"9.09", "0.909", 10}, {"100", "10", 10}, {"12.34", "1.851", 15}, {"0.01", "0.001", 10}};
+    } exs[] = {{"9.09", "0.91", 10}, {"100", "10", 10}, {"12.34", "1.85", 15}, {"0.01", "0", 10}, {"0.05", "0.01", 10}};
     for (const Ex &c : exs) {
         const ChargeAndGst r = ChargeFromAmountEx(money(c.ex), c.rate);
         EXPECT_EQ(r.charge, money(c.ex));
