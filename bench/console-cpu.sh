@@ -34,7 +34,7 @@ QT_QPA_PLATFORM=offscreen "$BUILD/tools/devserver/corvane-devserver" --live --jo
   $(site_port_options) > "$W/site.log" 2>&1 & DPID=$!
 trap 'kill $CPID $DPID $XPID 2>/dev/null; rm -rf "$W"' EXIT
 CPID=
-until grep -q "requests on" "$W/site.log"; do
+until grep -qs "requests on" "$W/site.log"; do
   sleep 0.2; kill -0 $DPID 2>/dev/null || { cat "$W/site.log"; exit 1; }
 done
 site_server_list "$SRC/tools/devserver/run/despatchsystems.xml" > "$W/despatchsystems.xml"
