@@ -319,6 +319,40 @@ TEST_F(JobFormTest, StopWithoutServiceIsRefused)
     EXPECT_TRUE(form->isVisible());
 }
 
+// OK asks about a time line of more than a day on any leg, as every form
+// that saves a line's time does: No shows that leg with the focus in the
+// line's quantity and sends nothing; Yes saves.
+TEST_F(JobFormTest, ADayLongLineOnAnyLegIsAskedAboutBeforeTheSave)
+{
+    openModify(1002);
+    form->NextLeg();
+    type(form->serviceFields[0].code, QStringLiteral("HR"));
+    form->CodeExit(0);
+    priceNow();
+    type(form->serviceFields[0].qty, QStringLiteral("25:00"));
+    form->QtyExit(0);
+    priceNow();
+    form->PrevLeg();
+    ASSERT_EQ(form->currentLeg, 0);
+
+    server.clearReceived();
+    dialogs().queueAnswer(platform::DialogAnswer::No);
+    pressOk();
+    EXPECT_EQ(dialogs().shownTexts(),
+              QStringList{"The customer time of line 1 of leg 2 is 25:00 hours, more than 24 hours.\rSave it as it is?"});
+    EXPECT_EQ(form->currentLeg, 1);
+    EXPECT_EQ(form->focusWidget(), form->serviceFields[0].qty);
+    EXPECT_TRUE(server.received().isEmpty());
+    EXPECT_TRUE(form->isVisible());
+
+    dialogs().clear();
+    pressOk();
+    EXPECT_EQ(form->result(), QDialog::Accepted) << dialogs().shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(attr(lastRequest().child("job").child("booking").child("stopaddress").next_sibling("stopaddress").child("service"),
+                   "units"),
+              "1500");
+}
+
 TEST_F(JobFormTest, LegsAndServiceRowsOfAModifiedJob)
 {
     openModify(1002);
