@@ -208,6 +208,10 @@ bool TZELJob::CreateXMLJobWithDriverTimes(pugi::xml_node xml, bool isreplace, bo
 
         for (std::size_t j = 0; j < stop.SServices.size(); ++j) {
             const TService &s = stop.SServices[j];
+            // A line without a rate is no service (the empty row a new job
+            // starts with): it is not sent, and the next keeps its number.
+            if (s.Code.trimmed().isEmpty())
+                continue;
             pugi::xml_node sv = el.append_child("service");
             XMLSetAttribute(sv, "code", XMLGetString(s.Code));
             XMLSetAttribute(sv, "units", XMLGetString(s.qty.toDouble()));

@@ -179,10 +179,11 @@ TEST_F(BookingWriter, ServiceLinesInCentsWithLineDrivers)
     lines[2].Code = "WT";
     const pugi::xml_node stop = write(job).child("stopaddress");
 
+    // Line 1 has no rate: it is no service and is not written.
     std::vector<pugi::xml_node> written;
     for (pugi::xml_node s = stop.child("service"); s; s = s.next_sibling("service"))
         written.push_back(s);
-    ASSERT_EQ(written.size(), 3u);
+    ASSERT_EQ(written.size(), 2u);
     EXPECT_EQ(attr(written[0], "code"), "STD");
     EXPECT_EQ(attr(written[0], "fee"), "1234");
     EXPECT_EQ(attr(written[0], "schfee"), "1250");
@@ -193,11 +194,11 @@ TEST_F(BookingWriter, ServiceLinesInCentsWithLineDrivers)
     EXPECT_EQ(attr(written[0], "servno"), "0");
     EXPECT_EQ(attr(written[0], "drno"), "41");
     EXPECT_TRUE(written[0].attribute("drserv").empty());
-    EXPECT_EQ(attr(written[1], "drno"), "12");
+    EXPECT_EQ(attr(written[1], "code"), "WT");
     EXPECT_EQ(attr(written[1], "fee"), "0");
     EXPECT_EQ(attr(written[1], "units"), "0");
-    EXPECT_EQ(attr(written[2], "servno"), "2");
-    EXPECT_EQ(attr(written[2], "drno"), "13");
+    EXPECT_EQ(attr(written[1], "servno"), "2");
+    EXPECT_EQ(attr(written[1], "drno"), "13");
 
     PrefTimeModPays = true;
     EXPECT_EQ(attr(write(job).child("stopaddress").child("service"), "dunits"), "3");
