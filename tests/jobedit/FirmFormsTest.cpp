@@ -26,6 +26,7 @@
 #include "support/JobListPush.h"
 #include "support/ModalWatch.h"
 #include "support/RegionalFigures.h"
+#include "support/ScreenOfItsOwn.h"
 #include "support/SeededServer.h"
 #include "support/TestClock.h"
 #include "support/TestMain.h"
@@ -615,6 +616,8 @@ TEST_F(FirmFormsTest, TheBoardOpensEachFirmsForm)
 
 TEST_F(FirmFormsTest, OGUShowsTheDriversRouteBesideTheForm)
 {
+    if (!corvane::test::OnScreenOfSize(QSize(1600, 1000)))
+        return;
     auto *f = open<TFSetTimeOGU>(1002);
     auto *ogu = static_cast<TFSetTimeOGU *>(f);
     ASSERT_TRUE(ogu->btnShowRoute->isVisibleTo(f));
