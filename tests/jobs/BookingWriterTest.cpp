@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using corvane::test::at;
@@ -179,7 +181,7 @@ TEST_F(BookingWriter, ServiceLinesInCentsWithLineDrivers)
     lines[2].Code = "WT";
     const pugi::xml_node stop = write(job).child("stopaddress");
 
-    // Line 1 has no rate: it is no service and is not written.
+    // Line 1 has no rate and nothing in it: it is no service and is not written.
     std::vector<pugi::xml_node> written;
     for (pugi::xml_node s = stop.child("service"); s; s = s.next_sibling("service"))
         written.push_back(s);
@@ -202,6 +204,24 @@ TEST_F(BookingWriter, ServiceLinesInCentsWithLineDrivers)
 
     PrefTimeModPays = true;
     EXPECT_EQ(attr(write(job).child("stopaddress").child("service"), "dunits"), "3");
+
+    // A line without a rate that holds something (a quantity, a pay, a basis
+    // and the times of the docket's span line) is written as it stands.
+    const std::function<void(TService &)> holding[] = {
+        [](TService &l) { l.qty = money("90"); },
+        [](TService &l) { l.dpay = money("90"); },
+        [](TService &l) {
+            l.basis = QLatin1Char('T');
+            l.cstart = QTime(8, 10);
+        },
+    };
+    for (std::size_t i = 0; i < std::size(holding); ++i) {
+        lines[1] = TService();
+        holding[i](lines[1]);
+        const pugi::xml_node second = write(job).child("stopaddress").child("service").next_sibling("service");
+        EXPECT_EQ(attr(second, "servno"), "1") << i;
+        EXPECT_EQ(attr(second, "code"), "") << i;
+    }
 }
 
 TEST_F(BookingWriter, DriverTimesOnTheFirstLineOfEveryStop)
