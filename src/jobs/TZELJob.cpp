@@ -208,6 +208,12 @@ bool TZELJob::CreateXMLJobWithDriverTimes(pugi::xml_node xml, bool isreplace, bo
 
         for (std::size_t j = 0; j < stop.SServices.size(); ++j) {
             const TService &s = stop.SServices[j];
+            // A line with no rate and nothing in it is no service (the empty
+            // row before a typed one): it is not sent, the next keeps its number.
+            if (s.Code.trimmed().isEmpty() && (s.basis.isNull() || s.basis.isSpace()) && s.qty.isZero()
+                && s.dqty.isZero() && s.charge.isZero() && s.scharge.isZero() && s.gst.isZero() && s.dpay.isZero()
+                && !s.cstart.isValid() && !s.cfinish.isValid() && !s.dstart.isValid() && !s.dfinish.isValid())
+                continue;
             pugi::xml_node sv = el.append_child("service");
             XMLSetAttribute(sv, "code", XMLGetString(s.Code));
             XMLSetAttribute(sv, "units", XMLGetString(s.qty.toDouble()));

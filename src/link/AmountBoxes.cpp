@@ -11,6 +11,9 @@ FigureRule AmountRule(const QString &name, bool negatives)
     FigureRule rule(name);
     rule.allowNegative = negatives;
     rule.maximum = LargestAmount;
+    // A credit is held in the same whole cents as a charge.
+    if (negatives)
+        rule.minimum = -LargestAmount;
     return rule;
 }
 

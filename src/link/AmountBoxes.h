@@ -15,7 +15,8 @@ class QWidget;
 inline constexpr Currency LargestAmount = Currency::fromCents(std::numeric_limits<qint32>::max());
 
 // A box that takes an amount for the server: a figure, at most LargestAmount,
-// not below nothing unless negatives (a credit) are allowed.
+// not below nothing unless negatives (a credit) are allowed, and then not
+// below -LargestAmount.
 FigureRule AmountRule(const QString &name, bool negatives = false);
 
 // The width a line edit of the widget's font and style needs to show every

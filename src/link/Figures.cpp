@@ -406,6 +406,9 @@ FigureReading ReadFigureAs(QStringView text, const FigureRule &rule)
     if (rule.maximum && *value > *rule.maximum)
         return {std::nullopt, QStringLiteral("%1 cannot be more than %2.")
                                   .arg(name, ShowFigureTrimmed(*rule.maximum, 4))};
+    if (rule.minimum && *value < *rule.minimum)
+        return {std::nullopt, QStringLiteral("%1 cannot be less than %2.")
+                                  .arg(name, ShowFigureTrimmed(*rule.minimum, 4))};
     return {value, {}};
 }
 

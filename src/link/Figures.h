@@ -43,6 +43,7 @@ struct FigureRule {
     bool wholeOnly = false;
     bool emptyIsZero = true;     // an empty field reads as 0 rather than refused
     std::optional<Currency> maximum;
+    std::optional<Currency> minimum; // with allowNegative
 };
 
 // The checked reading of a typed text: the value, or the reason in words.

@@ -12,8 +12,10 @@
 #include "board/Frames/TframeDriverEarnings.h"
 #include "board/Frames/TframeDriverLocation.h"
 #include "support/HeadingsOnHide.h"
+#include "support/RegionalFigures.h"
 #include "support/ShownTexts.h"
 #include "board/TAlignPanel.h"
+#include "board/grid/GridDelegate.h"
 #include "board/ManifestServices.h"
 #include "devserver/DespatchListStore.h"
 #include "devserver/DevServer.h"
@@ -695,6 +697,31 @@ TEST_F(HeadingTest, EarningsShowWhenTheDayFirstArrives)
     EXPECT_EQ(panel.cellText(0, 1), money(3500)) << "completed and active work, before any tick";
     EXPECT_EQ(panel.cellText(0, 2), money(11000));
     panel.detach();
+}
+
+// Today shows a big day's pay whole in every region, in a form and digits
+// of its own too ("۹۸٬۷۶۵٫۴۳ ریال" is far wider than "$98,765.43").
+TEST_F(HeadingTest, EarningsTodayShowsABigDayWholeInEveryRegion)
+{
+    const QDateTime now = LocalNow();
+    Connect();
+    AddDriver(7, true);
+    devserver::ListRecord big = Job(401, now);
+    big.set(QStringLiteral("driver"), 7).set(QStringLiteral("pay"), 9876543).set(QStringLiteral("timea"), XMLGetStringDateTime(now));
+    store.putJobs(QStringLiteral("joblist"), {big});
+    ASSERT_TRUE(Settled());
+    for (const char *name : {"en_AU", "de_DE", "fa_IR", "ar_EG", "bn_BD", "hi_IN"}) {
+        const corvane::test::RegionalScope scope{QLocale(QString::fromLatin1(name))};
+        TframeDriverEarnings panel;
+        ASSERT_TRUE(panel.attach(nullptr));
+        panel.Timer1Timer();
+        const QString today = panel.cellText(0, 1);
+        EXPECT_EQ(today, PrintDollar(Currency::fromCents(9876543))) << name;
+        EXPECT_GE(panel.drList->columnWidth(1),
+                  QFontMetrics(panel.drList->font()).horizontalAdvance(today) + GridDelegate::TextMargin + 1)
+            << name << " " << today.toStdString();
+        panel.detach();
+    }
 }
 
 // The sums kept from the pushes give, push after push, the figures of a

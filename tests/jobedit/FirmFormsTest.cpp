@@ -11,6 +11,7 @@
 #include "jobedit/Screens/TFSetTimeBrox.h"
 #include "jobedit/Screens/TFSetTimeOGU.h"
 #include "jobedit/Screens/TFSetTimeSollen.h"
+#include "jobs/LineDoubts.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
 #include "link/Clock.h"
@@ -25,6 +26,7 @@
 #include "support/JobListPush.h"
 #include "support/ModalWatch.h"
 #include "support/RegionalFigures.h"
+#include "support/ScreenOfItsOwn.h"
 #include "support/SeededServer.h"
 #include "support/TestClock.h"
 #include "support/TestMain.h"
@@ -496,6 +498,53 @@ TEST_F(FirmFormsTest, SollenMinutesAndItsRecordTravelWithTheJob)
     EXPECT_EQ(attr(record, "cTotalTime"), "30");
 }
 
+// The firm forms ask, as Set Time does, before they save a time line of more
+// than a day or a pay above the job's charge: No keeps the form open at the
+// box to put right and sends nothing; Yes to each saves.
+TEST_F(FirmFormsTest, ADayLongLineOrAPayAboveTheChargeIsAskedAboutBeforeTheSave)
+{
+    auto *f = open<TFSetTimeOGU>(1003);
+    auto *ogu = static_cast<TFSetTimeOGU *>(f);
+    ogu->drTravelTime->setText("1500");
+    ogu->JobTimeExit(ogu->drTravelTime);
+    priceNow();
+    const QString customer = "The customer time of line 1 is 25:00 hours, more than 24 hours.\rSave it as it is?";
+    const QString driver = "The driver time of line 1 is 25:00 hours, more than 24 hours.\rSave it as it is?";
+    const struct {
+        int noAt; // the question answered No, from 0
+        QString asked;
+        QWidget *box;
+    } refusals[] = {
+        {0, customer, f->serviceFields[0].qty},
+        {1, driver, ogu->drTravelTime},
+        {2, "The driver pay of line 1, " + ShowAmount(Currency::fromUnits(99999)) + ", is more than the job's total charge of "
+                + ShowAmount(JobCharge(f->myJob)) + ".\rSave it as it is?",
+         f->serviceFields[0].TEx}, // the pay follows the charge until the price is overridden
+    };
+    server.clearReceived();
+    for (const auto &r : refusals) {
+        dialogs().clear();
+        for (int i = 0; i < r.noAt; ++i)
+            dialogs().queueAnswer(platform::DialogAnswer::Yes);
+        dialogs().queueAnswer(platform::DialogAnswer::No);
+        // Each box left re-prices the job, which gives the line the price's pay.
+        priceNow();
+        firstLine(*f).dpay = Currency::fromUnits(99999);
+        f->OkClick();
+        ASSERT_EQ(dialogs().shownTexts().size(), r.noAt + 1) << dialogs().shownTexts().join(u'|').toStdString();
+        EXPECT_EQ(dialogs().shownTexts().last(), r.asked);
+        EXPECT_EQ(f->focusWidget(), r.box) << r.noAt;
+        EXPECT_TRUE(f->isVisible());
+    }
+    EXPECT_TRUE(commands().filter(QStringLiteral("job:")).isEmpty());
+    dialogs().clear();
+    priceNow();
+    f->OkClick();
+    EXPECT_EQ(f->result(), QDialog::Accepted) << dialogs().shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(raw(request("job", "replace").child("job").child("booking").child("stopaddress").child("service"), "dunits"),
+              "1500");
+}
+
 // Whatever the form, a save the server refuses or never answers leaves the
 // form open with everything typed.
 TEST_F(FirmFormsTest, AFailedSaveKeepsTheInput)
@@ -567,6 +616,8 @@ TEST_F(FirmFormsTest, TheBoardOpensEachFirmsForm)
 
 TEST_F(FirmFormsTest, OGUShowsTheDriversRouteBesideTheForm)
 {
+    if (!corvane::test::OnScreenOfSize(QSize(1600, 1000)))
+        return;
     auto *f = open<TFSetTimeOGU>(1002);
     auto *ogu = static_cast<TFSetTimeOGU *>(f);
     ASSERT_TRUE(ogu->btnShowRoute->isVisibleTo(f));

@@ -101,8 +101,8 @@ protected:
     }
 
     // What the despatcher types into a new job: two addresses, the delivery's
-    // suburb and a rate.
-    void fillNewJob()
+    // suburb and a rate (on the first service row unless told).
+    void fillNewJob(int rateRow = 0)
     {
         type(form->visibleStops[0]->edit[0], QStringLiteral("Acme Warehouse"));
         type(form->visibleStops[0]->edit[1], QStringLiteral("10 Pitt St"));
@@ -111,8 +111,8 @@ protected:
         setSuburb(1, QStringLiteral("MARLFORD"), 2);
         type(form->Ref1, QStringLiteral("PO-77"));
         form->StopFieldExit(form->Ref1);
-        type(form->serviceFields[0].code, QStringLiteral("STD"));
-        form->CodeExit(0);
+        type(form->serviceFields[std::size_t(rateRow)].code, QStringLiteral("STD"));
+        form->CodeExit(rateRow);
         priceNow();
     }
 
@@ -254,6 +254,35 @@ TEST_F(JobFormTest, OverrideSendsNoQuote)
     EXPECT_EQ(attr(lastRequest().child("job"), "overriderating"), "true");
 }
 
+// With prices typed by hand nothing re-prices the job, so the empty row a
+// new job starts with stays in it: a rate typed on the second row books
+// that line alone, never a line without a rate.
+TEST_F(JobFormTest, AnEmptyServiceRowIsNotBooked)
+{
+    PrefAllowPriceOverride = true;
+    openNewJob(QStringLiteral("ACME"));
+    form->man0->setChecked(true);
+    form->OverrideClick();
+    fillNewJob(1);
+    ASSERT_EQ(form->myJob.Stops[1].SServices.size(), 2u);
+    EXPECT_TRUE(form->serviceFields[0].code->text().isEmpty());
+    pressOk();
+    ASSERT_EQ(form->result(), QDialog::Accepted) << dialogs().shownTexts().join(u'|').toStdString();
+
+    const pugi::xml_node booking = lastRequest().child("booking");
+    EXPECT_EQ(attr(booking, "overriderating"), "true");
+    QStringList sent;
+    for (pugi::xml_node stop = booking.first_child(); stop; stop = stop.next_sibling())
+        for (pugi::xml_node line = stop.child("service"); line; line = line.next_sibling("service"))
+            sent << attr(line, "code") + QLatin1Char('/') + attr(line, "servno");
+    EXPECT_EQ(sent, QStringList{QStringLiteral("STD/1")});
+    QStringList stored;
+    for (pugi::xml_node line = store.booking(2001, today()).child("stopaddress").child("service"); line;
+         line = line.next_sibling("service"))
+        stored << attr(line, "code");
+    EXPECT_EQ(stored, QStringList{QStringLiteral("STD")});
+}
+
 TEST_F(JobFormTest, ModifiedJobIsReplacedWithItsChangeNote)
 {
     openModify(1001);
@@ -317,6 +346,40 @@ TEST_F(JobFormTest, StopWithoutServiceIsRefused)
     EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Service on stop 2 is missing. Cannot update the job")));
     EXPECT_TRUE(server.received().isEmpty());
     EXPECT_TRUE(form->isVisible());
+}
+
+// OK asks about a time line of more than a day on any leg, as every form
+// that saves a line's time does: No shows that leg with the focus in the
+// line's quantity and sends nothing; Yes saves.
+TEST_F(JobFormTest, ADayLongLineOnAnyLegIsAskedAboutBeforeTheSave)
+{
+    openModify(1002);
+    form->NextLeg();
+    type(form->serviceFields[0].code, QStringLiteral("HR"));
+    form->CodeExit(0);
+    priceNow();
+    type(form->serviceFields[0].qty, QStringLiteral("25:00"));
+    form->QtyExit(0);
+    priceNow();
+    form->PrevLeg();
+    ASSERT_EQ(form->currentLeg, 0);
+
+    server.clearReceived();
+    dialogs().queueAnswer(platform::DialogAnswer::No);
+    pressOk();
+    EXPECT_EQ(dialogs().shownTexts(),
+              QStringList{"The customer time of line 1 of leg 2 is 25:00 hours, more than 24 hours.\rSave it as it is?"});
+    EXPECT_EQ(form->currentLeg, 1);
+    EXPECT_EQ(form->focusWidget(), form->serviceFields[0].qty);
+    EXPECT_TRUE(server.received().isEmpty());
+    EXPECT_TRUE(form->isVisible());
+
+    dialogs().clear();
+    pressOk();
+    EXPECT_EQ(form->result(), QDialog::Accepted) << dialogs().shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(attr(lastRequest().child("job").child("booking").child("stopaddress").next_sibling("stopaddress").child("service"),
+                   "units"),
+              "1500");
 }
 
 TEST_F(JobFormTest, LegsAndServiceRowsOfAModifiedJob)

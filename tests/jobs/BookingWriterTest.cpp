@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using corvane::test::at;
@@ -179,10 +181,11 @@ TEST_F(BookingWriter, ServiceLinesInCentsWithLineDrivers)
     lines[2].Code = "WT";
     const pugi::xml_node stop = write(job).child("stopaddress");
 
+    // Line 1 has no rate and nothing in it: it is no service and is not written.
     std::vector<pugi::xml_node> written;
     for (pugi::xml_node s = stop.child("service"); s; s = s.next_sibling("service"))
         written.push_back(s);
-    ASSERT_EQ(written.size(), 3u);
+    ASSERT_EQ(written.size(), 2u);
     EXPECT_EQ(attr(written[0], "code"), "STD");
     EXPECT_EQ(attr(written[0], "fee"), "1234");
     EXPECT_EQ(attr(written[0], "schfee"), "1250");
@@ -193,14 +196,32 @@ TEST_F(BookingWriter, ServiceLinesInCentsWithLineDrivers)
     EXPECT_EQ(attr(written[0], "servno"), "0");
     EXPECT_EQ(attr(written[0], "drno"), "41");
     EXPECT_TRUE(written[0].attribute("drserv").empty());
-    EXPECT_EQ(attr(written[1], "drno"), "12");
+    EXPECT_EQ(attr(written[1], "code"), "WT");
     EXPECT_EQ(attr(written[1], "fee"), "0");
     EXPECT_EQ(attr(written[1], "units"), "0");
-    EXPECT_EQ(attr(written[2], "servno"), "2");
-    EXPECT_EQ(attr(written[2], "drno"), "13");
+    EXPECT_EQ(attr(written[1], "servno"), "2");
+    EXPECT_EQ(attr(written[1], "drno"), "13");
 
     PrefTimeModPays = true;
     EXPECT_EQ(attr(write(job).child("stopaddress").child("service"), "dunits"), "3");
+
+    // A line without a rate that holds something (a quantity, a pay, a basis
+    // and the times of the docket's span line) is written as it stands.
+    const std::function<void(TService &)> holding[] = {
+        [](TService &l) { l.qty = money("90"); },
+        [](TService &l) { l.dpay = money("90"); },
+        [](TService &l) {
+            l.basis = QLatin1Char('T');
+            l.cstart = QTime(8, 10);
+        },
+    };
+    for (std::size_t i = 0; i < std::size(holding); ++i) {
+        lines[1] = TService();
+        holding[i](lines[1]);
+        const pugi::xml_node second = write(job).child("stopaddress").child("service").next_sibling("service");
+        EXPECT_EQ(attr(second, "servno"), "1") << i;
+        EXPECT_EQ(attr(second, "code"), "") << i;
+    }
 }
 
 TEST_F(BookingWriter, DriverTimesOnTheFirstLineOfEveryStop)

@@ -1,3 +1,4 @@
+#include "link/AmountBoxes.h"
 #include "link/FigureFields.h"
 #include "link/Figures.h"
 #include "support/RegionalFigures.h"
@@ -145,6 +146,33 @@ TEST_F(Figures, TextThatIsNotAFigureIsRefused)
     EXPECT_FALSE(ReadFigureAs(u"2.5", items).ok());
     EXPECT_FALSE(ReadFigureAs(u"", items).ok());
     EXPECT_EQ(WholeOf(ReadFigureAs(u"1,500", items)), 1500);
+}
+
+// An amount box takes what the server's whole cents hold, a credit as a
+// charge, in every box by one rule: what is past it is refused in words.
+TEST_F(Figures, AnAmountBoxTakesWhatTheServersCentsHold)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
+    const struct {
+        const char *typed;
+        bool credits;
+        const char *error; // empty: taken
+    } cases[] = {
+        {"21,474,836.47", false, ""},
+        {"21,474,836.48", false, "Amount Ex cannot be more than 21,474,836.47."},
+        {"-0.01", false, "Amount Ex cannot be negative."},
+        {"-21,474,836.47", true, ""},
+        {"-21,474,836.48", true, "Amount Ex cannot be less than -21,474,836.47."},
+        {"-99,999,999.00", true, "Amount Ex cannot be less than -21,474,836.47."},
+        {"21,474,836.48", true, "Amount Ex cannot be more than 21,474,836.47."},
+    };
+    for (const auto &c : cases) {
+        const FigureReading r = ReadFigureAs(QString::fromLatin1(c.typed), AmountRule(QStringLiteral("Amount Ex"), c.credits));
+        EXPECT_EQ(r.error, QString::fromLatin1(c.error)) << c.typed << " " << c.credits;
+        if (r.ok()) {
+            EXPECT_EQ(r.value, ReadFigure(QString::fromLatin1(c.typed))) << c.typed;
+        }
+    }
 }
 
 TEST_F(Figures, ABoxKeepsWhatItHeldUntilTypedInAndRefusesInWords)

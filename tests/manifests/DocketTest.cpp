@@ -204,6 +204,31 @@ TEST_F(DocketWindowTest, TheDocketIsMadeOnOkAndAnUnansweredSaveKeepsTheDialogOpe
     EXPECT_TRUE(lastRequest().contains(QStringLiteral("starttime=070120210810 finishtime=070120211140")));
 }
 
+// A docket's time line of more than a day is asked about before the docket
+// is made: No makes none and leaves the focus in its quantity, Yes makes it.
+TEST_F(DocketWindowTest, ADayLongLineIsAskedAboutBeforeTheDocketIsMade)
+{
+    const tman m = loaded();
+    TFManifestDocket dialog(m, T(8, 10), T(11, 40));
+    dialog.show();
+    ASSERT_TRUE(dialog.lines[0].cQty->isVisibleTo(&dialog));
+    dialog.lines[0].cQty->setText(QStringLiteral("25:00"));
+    corvane::test::dialogs().clear();
+    corvane::test::dialogs().queueAnswer(platform::DialogAnswer::No);
+    dialog.Button1Click();
+    ASSERT_FALSE(corvane::test::dialogs().shownTexts().isEmpty());
+    EXPECT_EQ(corvane::test::dialogs().shownTexts().first(),
+              QStringLiteral("The customer time of line 1 is 25:00 hours, more than 24 hours.\rSave it as it is?"));
+    EXPECT_EQ(dialog.focusWidget(), dialog.lines[0].cQty);
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(manifests.manifest(manid)->billDocket, 0);
+
+    corvane::test::dialogs().clear();
+    dialog.Button1Click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << corvane::test::dialogs().shownTexts().join(u'|').toStdString();
+    EXPECT_GT(manifests.manifest(manid)->billDocket, 0);
+}
+
 // The docket's price and pay typed as a hand types them, in every region
 // and with or without its grouping, are what the line holds; what is not a
 // figure is refused in words and the box shows again what it held.

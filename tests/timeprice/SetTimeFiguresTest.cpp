@@ -33,6 +33,13 @@ using corvane::test::RegionalFigure;
 using corvane::test::RegionalScope;
 using corvane::test::waitFor;
 
+// OK's question about a pay of line 1 above the job's whole charge.
+QString payQuestion(Currency pay, Currency charge)
+{
+    return QStringLiteral("The driver pay of line 1, %1, is more than the job's total charge of %2.\rSave it as it is?")
+        .arg(ShowAmount(pay), ShowAmount(charge));
+}
+
 class SetTimeFiguresTest : public SetTimeFixture<TFSetTime> {
 protected:
     // Line n (from 0) of the job's drop as the server keeps it.
@@ -142,8 +149,7 @@ TEST_F(SetTimeFiguresTest, TypedPaysAreKeptAsTyped)
             << dialogs().shownTexts().join(u'|').toStdString();
         EXPECT_EQ(XMLGetNodeString(savedLine(0), "dpay"), QStringLiteral("123456789")) << region.name;
         // A pay far above the job's $54.00 is asked about, and taken on Yes.
-        EXPECT_EQ(dialogs().shownTexts(), QStringList{PayAboveTotalQuestion(1, Currency::fromCents(123456789),
-                                                                            Currency::fromCents(5400))});
+        EXPECT_EQ(dialogs().shownTexts(), QStringList{payQuestion(Currency::fromCents(123456789), Currency::fromCents(5400))});
     }
 }
 
@@ -233,7 +239,7 @@ TEST_F(SetTimeFiguresTest, AmountsPastWhatTheServerHoldsAreRefusedAndUnusualLine
     }
     keyIn(f->field(11, 1), QStringLiteral("2,000"));
     ASSERT_TRUE(waitFor([&] { return !f->runningPrice; }, 15000));
-    const QString asked = PayAboveTotalQuestion(1, Currency::fromUnits(2000), Currency::fromCents(5400));
+    const QString asked = payQuestion(Currency::fromUnits(2000), Currency::fromCents(5400));
     dialogs().clear();
     dialogs().queueAnswer(platform::DialogAnswer::No);
     const qsizetype sent = server.received().size();
@@ -256,7 +262,7 @@ TEST_F(SetTimeFiguresTest, AmountsPastWhatTheServerHoldsAreRefusedAndUnusualLine
     dialogs().clear();
     dialogs().queueAnswer(platform::DialogAnswer::No);
     hourly->Button1Click();
-    EXPECT_EQ(dialogs().shownTexts(), QStringList{LongLineQuestion(1, false, Currency::fromUnits(90000))});
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("The customer time of line 1 is 1500:00 hours, more than 24 hours.\rSave it as it is?")});
     EXPECT_NE(hourly->result(), QDialog::Accepted);
     keyIn(hourly->field(5, 1), QStringLiteral("24:00"));
     ASSERT_TRUE(waitFor([&] { return !hourly->runningPrice; }, 15000));

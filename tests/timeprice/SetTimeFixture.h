@@ -2,6 +2,8 @@
 
 // A Set Time form of any kind against the development server's seeded day.
 
+#include "board/WindowPlacement.h"
+#include "board/map/RouteMapPane.h"
 #include "devserver/JobDetailsServer.h"
 #include "devserver/TimePriceServer.h"
 #include "link/LayoutOptions.h"
@@ -10,6 +12,8 @@
 #include "support/SeededServer.h"
 
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +48,37 @@ protected:
         EXPECT_TRUE(f->LoadJob());
         f->FormShow();
         return f;
+    }
+
+    // Shows the form and its route, as Show Route does: the whole window,
+    // frame included, lies on its screen, the route within it beside or
+    // under the form's own boxes, over none of them; Hide Route gives back
+    // the form's own size.
+    static void expectRouteBesideTheForm(Form &f, const RouteMapPane &route, const std::string &what)
+    {
+        const QSize own = f.size();
+        QPushButton *button = nullptr;
+        for (QPushButton *b : f.template findChildren<QPushButton *>())
+            if (b->text() == QLatin1String("Show Route >>"))
+                button = b;
+        ASSERT_TRUE(button) << what;
+        f.show();
+        button->click();
+        ASSERT_TRUE(route.isVisible()) << what;
+        const QRect window = f.geometry().marginsAdded(WindowFrameMargins(&f));
+        EXPECT_TRUE(f.screen()->availableGeometry().contains(window))
+            << what << " at " << window.x() << "," << window.y() << " " << window.width() << "x" << window.height();
+        EXPECT_TRUE(f.rect().contains(route.geometry())) << what;
+        EXPECT_TRUE(route.width() >= RouteMapPane::MinimumWidth && route.height() >= RouteMapPane::MinimumHeight)
+            << what << " " << route.width() << "x" << route.height();
+        for (const QLineEdit *box : f.template findChildren<QLineEdit *>())
+            if (box->isVisibleTo(&f) && !route.isAncestorOf(box)) {
+                EXPECT_FALSE(QRect(box->mapTo(&f, QPoint()), box->size()).intersects(route.geometry()))
+                    << what << " " << box->objectName().toStdString();
+            }
+        button->click();
+        EXPECT_EQ(f.size(), own) << what;
+        EXPECT_FALSE(route.isVisible()) << what;
     }
 
     static void type(QLineEdit *edit, const QString &text)

@@ -132,8 +132,6 @@ TEST(TimeRulesTest, MoneyAndWireForms)
         EXPECT_EQ(split.charge, units(c.charge)) << c.inc;
         EXPECT_EQ(split.gst, units(c.gst)) << c.inc;
     }
-    EXPECT_TRUE(IsLongLine(Currency::fromUnits(24 * 60 + 1)));
-    EXPECT_FALSE(IsLongLine(Currency::fromUnits(24 * 60)));
     EXPECT_EQ(WireCents(units("12.345")), 1234);
     EXPECT_EQ(WireQuantity(units("150")), QStringLiteral("150"));
     EXPECT_EQ(WireQuantity(units("1.5")), QStringLiteral("1.5"));

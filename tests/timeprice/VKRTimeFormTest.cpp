@@ -4,6 +4,7 @@
 #include "link/ZELTools.h"
 #include "support/ModalWatch.h"
 #include "support/RegionalFigures.h"
+#include "support/ScreenOfItsOwn.h"
 #include "support/TestMain.h"
 #include "timeprice/Screens/TFSetTimeVKR.h"
 
@@ -24,6 +25,19 @@ QStringList savedRates(const pugi::xml_node &update)
     for (pugi::xml_node e = update.next_sibling(); e; e = e.next_sibling())
         out << XMLGetNodeString(e, "seq") + u' ' + XMLGetNodeString(e, "key") + u' ' + XMLGetNodeString(e, "value");
     return out;
+}
+
+// The widest form of all, its route open, on the smallest screen the office
+// has: the route gives way, no amount is cut and nothing runs off the screen.
+TEST_F(VKRTest, WithItsRouteTheFormFitsA1366By768Screen)
+{
+    if (!corvane::test::OnScreenOfSize(QSize(1366, 768)))
+        return;
+    for (const char *name : {"en_AU", "de_DE", "fa_IR"}) {
+        const corvane::test::RegionalScope scope{QLocale(QString::fromLatin1(name))};
+        auto f = open(1003);
+        expectRouteBesideTheForm(*f, *f->routePane(), name);
+    }
 }
 
 TEST_F(VKRTest, HourlyRatesShownRepricedAndSaved)

@@ -3,6 +3,8 @@
 #include "jobs/TZELJob.h"
 #include "link/ZELTools.h"
 #include "support/ModalWatch.h"
+#include "support/RegionalFigures.h"
+#include "support/ScreenOfItsOwn.h"
 #include "support/TestMain.h"
 #include "timeprice/Screens/TFSetTimeWithReturn.h"
 
@@ -16,6 +18,16 @@ namespace {
 
 using corvane::test::dialogs;
 using WithReturnTest = SetTimeFixture<TFSetTimeWithReturn>;
+
+// The route opens right of the form as its amount columns widened it, never over them.
+TEST_F(WithReturnTest, TheRouteOpensBesideTheWholeForm)
+{
+    if (!corvane::test::OnScreenOfSize(QSize(1366, 768)))
+        return;
+    const corvane::test::RegionalScope scope{QLocale(QLocale::German, QLocale::Germany)};
+    auto f = open(1003);
+    expectRouteBesideTheForm(*f, *f->routePane(), "de_DE");
+}
 
 TEST_F(WithReturnTest, BothReturnsCountAndTheMinutesAreKept)
 {

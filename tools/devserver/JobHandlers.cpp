@@ -66,7 +66,9 @@ void priceStops(const JobStore &store, const pugi::xml_node &written, pugi::xml_
             const double units = XMLGetNodeDouble(sv, "units");
             const JobStore::Price p = store.price(code, units, payPercent);
             pugi::xml_node out = stopEl.append_child("service");
-            XMLSetAttribute(out, "servno", XMLGetString(line));
+            // The line's own number where it has one: a line left out (one
+            // without a rate) leaves a gap the console keeps.
+            XMLSetAttribute(out, "servno", XMLHasAttribute(sv, "servno") ? XMLGetNodeString(sv, "servno") : XMLGetString(line));
             XMLSetAttribute(out, "number", XMLGetString(p.rate ? p.rate->rateno : 0));
             XMLSetAttribute(out, "code", code);
             XMLSetAttribute(out, "name", p.rate ? p.rate->desc : QString());

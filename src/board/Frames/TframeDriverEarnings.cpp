@@ -209,5 +209,10 @@ QString TframeDriverEarnings::text(const TdriverDetails &d, int column) const
 int TframeDriverEarnings::columnWidth(int column) const
 {
     static const int kWidths[] = {49, 70, 409};
+    // Today holds a big day whole in the region's own form, which may be far
+    // wider than "$99,999.99" ("۹۹٬۹۹۹٫۹۹ ریال").
+    if (column == 1)
+        return std::max(kWidths[1], drList->fontMetrics().horizontalAdvance(EarningsText(Currency::fromCents(9999999)))
+                                        + GridDelegate::TextMargin + 1);
     return column >= 0 && column < 3 ? kWidths[column] : 0;
 }

@@ -3,6 +3,7 @@
 #include "board/map/MapPage.h"
 #include "board/map/MapPageWatch.h"
 #include "board/map/MapScript.h"
+#include "board/WindowPlacement.h"
 #include "jobs/TZELJob.h"
 #include "link/DespatchCommand.h"
 #include "link/GeoTools.h"
@@ -15,9 +16,12 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QMutexLocker>
+#include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace routemap {
 
@@ -165,26 +169,59 @@ void RouteMapPane::reset(const Job &job)
 
 namespace {
 
-void setFormWidth(QWidget *form, int width)
+// A form fixed in width or height stays fixed, at the new size.
+void setFormSize(QWidget *form, const QSize &size)
 {
     if (form->minimumWidth() == form->maximumWidth())
-        form->setFixedWidth(width);
-    else
-        form->resize(width, form->height());
+        form->setFixedWidth(size.width());
+    if (form->minimumHeight() == form->maximumHeight())
+        form->setFixedHeight(size.height());
+    form->resize(size);
+}
+
+// The room a shown window has on the free area of its screen inside its
+// frame; nothing for a window not shown, which no screen bounds yet.
+std::optional<QSize> roomOnScreen(const QWidget *form)
+{
+    const QWidget *window = form->window();
+    if (!window->isVisible() || !window->screen())
+        return std::nullopt;
+    return window->screen()->availableGeometry().marginsRemoved(WindowFrameMargins(window)).size();
 }
 
 }
 
 void RouteMapPane::btnShowRouteClick(QWidget *form, QAbstractButton *button, int shownWidth, int hiddenWidth)
 {
-    if (form->width() == shownWidth) {
+    if (m_shown) {
+        m_shown = false;
         hide();
-        setFormWidth(form, hiddenWidth);
+        setFormSize(form, QSize(hiddenWidth, m_formHeight));
         button->setText(QStringLiteral("Show Route >>"));
         return;
     }
+    // Beside the form; where the screen is too narrow for that, the pane
+    // gives way: narrower, or under the form where a narrow pane would be
+    // of no use. The form's own boxes stay whole either way.
+    m_shown = true;
+    m_formHeight = form->height();
+    QRect where(hiddenWidth, 0, std::max(MinimumWidth, shownWidth - hiddenWidth), m_formHeight);
+    if (const std::optional<QSize> room = roomOnScreen(form); room && room->width() < shownWidth) {
+        const int beside = room->width() - hiddenWidth, below = room->height() - m_formHeight;
+        if (beside >= MinimumWidth || below < MinimumHeight)
+            where.setWidth(std::max(beside, MinimumWidth));
+        else
+            where = QRect(0, m_formHeight, hiddenWidth, std::min(below, where.width()));
+    }
+    setFixedWidth(where.width());
+    setGeometry(where);
     show();
-    setFormWidth(form, shownWidth);
+    setFormSize(form, QSize(std::max(hiddenWidth, where.right() + 1), where.bottom() + 1));
+    if (form->isWindow() && form->isVisible()) {
+        const QRect kept = KeepOnScreen(form->geometry(), WindowFrameMargins(form), AvailableScreenAreas());
+        if (kept != form->geometry())
+            form->setGeometry(kept);
+    }
     LoadDriverGPS();
     button->setText(QStringLiteral("Hide Route <<"));
 }

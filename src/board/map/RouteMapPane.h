@@ -57,6 +57,8 @@ class RouteMapPane : public QWidget {
     Q_OBJECT
 public:
     static constexpr quint16 BasePort = 8553;
+    static constexpr int MinimumWidth = 240;
+    static constexpr int MinimumHeight = 200;
 
     struct Job {
         int driver = 0;
@@ -75,7 +77,10 @@ public:
     void reset(const Job &job);
 
     // Show Route / Hide Route: toggles the form between its two widths and
-    // the button's caption; showing loads the trail and the page.
+    // the button's caption; showing loads the trail and the page. The pane
+    // stands right of hiddenWidth; on a screen too narrow for shownWidth it
+    // gives way, narrower (down to MinimumWidth) or else under the form, and
+    // the form is moved whole onto the screen.
     void btnShowRouteClick(QWidget *form, QAbstractButton *button, int shownWidth, int hiddenWidth);
     void LoadDriverGPS();
 
@@ -100,6 +105,8 @@ private:
     QTimer *Timer1 = nullptr;
     Job m_job;
     bool m_pixelSize = true;
+    bool m_shown = false;  // by Show Route
+    int m_formHeight = 0; // the form's own height while the pane shows
     bool initialLoad = false;
 
     // Shared with the bridge thread.

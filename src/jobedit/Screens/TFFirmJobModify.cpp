@@ -401,6 +401,12 @@ TJobFormDialog::RowEdits TFFirmJobModify::rowEdits(int row) const
     return {r.code, r.qty, r.TEx, r.TInc};
 }
 
+QWidget *TFFirmJobModify::payBox(int row) const
+{
+    const TFirmService &r = serviceFields[std::size_t(row)];
+    return r.dpay ? payOrCharge(r.dpay, r.TEx) : nullptr;
+}
+
 void TFFirmJobModify::RateSelectCallback(QLineEdit *edit, const TRate &rate)
 {
     edit->setText(rate.code);
@@ -543,7 +549,7 @@ void TFFirmJobModify::OkClick()
     if (reprice.deferOk())
         return;
     SaveAddress();
-    if (mayStillSave() && save())
+    if (linesMaySave() && mayStillSave() && save())
         accept();
 }
 

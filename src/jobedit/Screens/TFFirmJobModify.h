@@ -124,6 +124,7 @@ protected:
     // An edit of the form's own lost the focus.
     void fieldExit(QObject *field) override { Q_UNUSED(field); }
     RowEdits rowEdits(int row) const override;
+    QWidget *payBox(int row) const override;
     void RateSelectCallback(QLineEdit *edit, const TRate &rate) override;
     // The Amount Ex typed into the row's line, whose hand-price flag follows
     // the edit's colour: the line, or nullptr when exits are off. The caller

@@ -295,6 +295,11 @@ void TFJobModGlimstrow::wtpExit(QLineEdit *field)
     }
 }
 
+QWidget *TFJobModGlimstrow::payBox(int row) const
+{
+    return payShown() ? payOrCharge(DAmountEx[std::size_t(row)], serviceFields[std::size_t(row)].TEx) : nullptr;
+}
+
 CommandAnswer TFJobModGlimstrow::sendReplace()
 {
     return SendGlimstrowReplace(myJob, usernote ? &*usernote : nullptr, *autonote, man0->isChecked(), cubics);

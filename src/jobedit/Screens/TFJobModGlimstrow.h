@@ -36,6 +36,8 @@ protected:
     void rateEntered(int row, const TRate &rate, bool changed) override;
     bool priceJob() override { return myJob.PriceGlimstrowJob(); }
     CommandAnswer sendReplace() override;
+    // The driver's quantity follows the customer's, so only the pay is the form's own.
+    QWidget *payBox(int row) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 

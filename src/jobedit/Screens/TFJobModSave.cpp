@@ -61,7 +61,7 @@ void TFJobMod::OkClick()
     if (!storeLegFields())
         return;
     SaveAddress();
-    if (!nothingMissing() || !readyTimeAccepted() || !mayStillSave())
+    if (!nothingMissing() || !linesMaySave() || !readyTimeAccepted() || !mayStillSave())
         return;
     if (!confirmBookingDay())
         return;

@@ -17,7 +17,6 @@
 #include "link/TFZELP.h"
 #include "link/FigureFields.h"
 #include "link/ZELTools.h"
-#include "platform/Dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -177,13 +176,6 @@ void TFJobMod::amountExit(int row, bool withGst)
     const FigureRule rule = AmountRule(withGst ? QStringLiteral("Amount Inc") : QStringLiteral("Amount Ex"),
                                        true); // a credit on the job
     if (!TakeFieldFigure(box, rule, typed)) {
-        refuseEntry();
-        return;
-    }
-    // A credit is held in the server's whole cents as a charge is.
-    if (typed < -LargestAmount) {
-        platform::Dialogs::errorIn(box, QStringLiteral("%1 cannot be less than %2.")
-                                            .arg(rule.name, ShowFigure(-LargestAmount, 2)));
         refuseEntry();
         return;
     }

@@ -50,6 +50,7 @@ protected:
     bool emptyCodeGoesToOk() const override { return true; }
     bool save() override;
     void fieldExit(QObject *field) override;
+    QWidget *driverTimeBox(int) const override { return drTravelTime; }
 
 private:
     std::array<QLineEdit *, 6> jobTimeEdits() const;

@@ -26,6 +26,7 @@ protected:
     bool priceJob() override { return myJob.PricePay(); }
     bool save() override;
     void fieldExit(QObject *field) override;
+    QWidget *driverTimeBox(int) const override { return drLoadingTime; }
 
 private:
     std::array<QLineEdit *, 12> timeEdits() const;

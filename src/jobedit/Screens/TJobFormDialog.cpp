@@ -8,6 +8,7 @@
 #include "jobedit/JobFormRules.h"
 #include "jobedit/LiveJobWatch.h"
 #include "jobedit/ServiceLineRules.h"
+#include "jobs/LineDoubts.h"
 #include "jobs/Suburbs.h"
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
@@ -491,6 +492,41 @@ bool TJobFormDialog::mayStillSave()
         return true;
     return platform::Dialogs::warningQuestion(
         QStringLiteral("Job %1 is no longer in the job list.\rSave your changes to it anyway?").arg(jobCaption()));
+}
+
+QWidget *TJobFormDialog::payOrCharge(QLineEdit *pay, QLineEdit *charge)
+{
+    return pay->isEnabled() && !pay->isReadOnly() ? pay : charge;
+}
+
+bool TJobFormDialog::linesMaySave()
+{
+    std::vector<DoubtedLine> lines;
+    std::vector<std::pair<int, int>> rows; // leg and row of each line
+    const int legs = int(myJob.Stops.size()) - 1;
+    for (int leg = 0; leg < legs; ++leg) {
+        const std::vector<TService> &services = myJob.Stops[std::size_t(leg + 1)].SServices;
+        for (int row = 0; row < 6 && row < int(services.size()); ++row) {
+            DoubtedLine l = DoubtedLine::Of(services[std::size_t(row)], LineName(row + 1, leg + 1, legs));
+            l.driverTime = driverTimeBox(row) != nullptr;
+            l.pay = payBox(row) != nullptr;
+            lines.push_back(l);
+            rows.emplace_back(leg, row);
+        }
+    }
+    const std::optional<LineQuestion> refused = AskLineDoubts(lines, JobCharge(myJob));
+    if (!refused)
+        return true;
+    const auto [leg, row] = rows[std::size_t(refused->line)];
+    if (leg != currentLeg)
+        ShowLeg(leg);
+    QWidget *box = refused->doubt == LineDoubt::CustomerTime ? rowEdits(row).qty
+                   : refused->doubt == LineDoubt::DriverTime ? driverTimeBox(row)
+                                                              : payBox(row);
+    box->setFocus();
+    if (auto *edit = qobject_cast<QLineEdit *>(box))
+        edit->selectAll();
+    return false;
 }
 
 // ---------------------------------------------------------------- keys and exits

@@ -197,6 +197,25 @@ protected:
     // OK on a job that has left the job lists asks first; false when the
     // despatcher keeps it unsaved.
     bool mayStillSave();
+    // OK asks about the lines of every leg as every form that saves a
+    // line's times or pay does (LineDoubts: a time line of more than a day,
+    // a pay above the job's charge); false at a No, with that line's leg
+    // shown and the focus in the box to put right.
+    bool linesMaySave();
+    // Where the form shows a row's driver time and where its pay is put
+    // right; nothing where the form shows neither (neither is then asked about).
+    virtual QWidget *driverTimeBox(int row) const
+    {
+        Q_UNUSED(row);
+        return nullptr;
+    }
+    virtual QWidget *payBox(int row) const
+    {
+        Q_UNUSED(row);
+        return nullptr;
+    }
+    // The pay box where the form takes a pay typed, else the charge the pay is above.
+    static QWidget *payOrCharge(QLineEdit *pay, QLineEdit *charge);
 
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -5,6 +5,7 @@
 #include "link/AmountBoxes.h"
 #include "link/FigureFields.h"
 #include "jobs/LineBreaks.h"
+#include "jobs/LineDoubts.h"
 #include "jobs/TDriverListHandler.h"
 #include "link/Preferences.h"
 #include "link/XMLValues.h"
@@ -763,6 +764,34 @@ void TFManifestDocket::payExit(int n)
     RunPrice();
 }
 
+bool TFManifestDocket::linesMaySave()
+{
+    std::vector<DoubtedLine> asked;
+    std::vector<int> shownOn;
+    const std::vector<TService> &svcs = services();
+    for (int n = 0; n < Lines && n < int(svcs.size()); ++n) {
+        const Line &l = lines[size_t(n)];
+        if (!l.service->isVisibleTo(this))
+            continue;
+        DoubtedLine d = DoubtedLine::Of(svcs[size_t(n)], LineName(n + 1, 1, 1));
+        d.customerTime = l.cQty->isVisibleTo(this);
+        d.driverTime = l.dQty->isVisibleTo(this);
+        d.pay = l.dPay->isVisibleTo(this);
+        asked.push_back(d);
+        shownOn.push_back(n);
+    }
+    const std::optional<LineQuestion> refused = AskLineDoubts(asked, JobCharge(myJob));
+    if (!refused)
+        return true;
+    const Line &l = lines[size_t(shownOn[size_t(refused->line)])];
+    QLineEdit *box = refused->doubt == LineDoubt::CustomerTime ? l.cQty
+                     : refused->doubt == LineDoubt::DriverTime ? l.dQty
+                                                                : l.dPay;
+    box->setFocus();
+    box->selectAll();
+    return false;
+}
+
 void TFManifestDocket::Button1Click()
 {
     if (runningPrice) {
@@ -787,6 +816,8 @@ void TFManifestDocket::Button1Click()
             }
     }
     StoreFieldsToMyJob();
+    if (!linesMaySave())
+        return;
     const CommandAnswerWith<ManifestRequests::Docket> made =
         ManifestRequests::CreateDocket(m_manifest, myJob, fromtime, tootime);
     if (!made)

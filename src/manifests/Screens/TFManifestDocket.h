@@ -67,6 +67,9 @@ private:
     std::vector<TService> &services();
     bool cancelling() const;
     void FigureLineRequirements(int n, const TService &s);
+    // OK asks about a time line of more than a day or a pay above the
+    // docket's charge; false at a No, the focus in that box.
+    bool linesMaySave();
 
     void serviceChanged(int n);
     void serviceExit(int n);

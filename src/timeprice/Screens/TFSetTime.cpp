@@ -4,6 +4,7 @@
 #include "jobactions/JobDetailsHooks.h"
 #include "jobs/Gst.h"
 #include "jobs/LineBreaks.h"
+#include "jobs/LineDoubts.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
@@ -983,29 +984,27 @@ bool TFSetTime::maySave()
     if (!fieldsMaySave())
         return false;
     StoreFieldsToMyJob();
-    Currency total;
-    for (const TStop &stop : myJob.Stops)
-        for (const TService &s : stop.SServices)
-            total += s.charge;
+    std::vector<DoubtedLine> lines;
+    std::vector<int> shownOn;
     for (const auto &[line, s] : linesInUse()) {
-        for (const bool driver : {false, true}) {
-            QLineEdit *qty = field(driver ? 10 : 5, line);
-            const Currency minutes = driver ? s->dqty : s->qty;
-            if (!qty->isHidden() && s->IsTimeBased() && IsLongLine(minutes)
-                && !platform::Dialogs::question(LongLineQuestion(line, driver, minutes))) {
-                qty->setFocus();
-                return false;
-            }
-        }
-        QLineEdit *pay = field(11, line);
-        if (!pay->isHidden() && s->dpay > total
-            && !platform::Dialogs::question(PayAboveTotalQuestion(line, s->dpay, total))) {
-            pay->setFocus();
-            pay->selectAll();
-            return false;
-        }
+        DoubtedLine l = DoubtedLine::Of(*s, LineName(line, 1, 1));
+        l.customerTime = !field(5, line)->isHidden();
+        l.driverTime = !field(10, line)->isHidden();
+        l.pay = !field(11, line)->isHidden();
+        lines.push_back(l);
+        shownOn.push_back(line);
     }
-    return true;
+    const std::optional<LineQuestion> refused = AskLineDoubts(lines, JobCharge(myJob));
+    if (!refused)
+        return true;
+    const int line = shownOn[std::size_t(refused->line)];
+    QLineEdit *box = field(refused->doubt == LineDoubt::CustomerTime ? 5
+                           : refused->doubt == LineDoubt::DriverTime ? 10
+                                                                      : 11,
+                           line);
+    box->setFocus();
+    box->selectAll();
+    return false;
 }
 
 void TFSetTime::codeExit(int line)

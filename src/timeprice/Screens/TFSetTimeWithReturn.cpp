@@ -148,15 +148,17 @@ TFSetTimeWithReturn::TFSetTimeWithReturn(QWidget *parent) : TFSetTime(parent, tr
     Button5->setAutoDefault(false);
     connect(Button5, &QPushButton::clicked, this, [this] { costedClick(true); });
 
+    // The route stands right of the form as its amount columns widened it.
+    const int narrow = width();
     btnShowRoute = new QPushButton(QStringLiteral("Show Route >>"), this);
-    btnShowRoute->setGeometry(886, 385, 100, 25);
+    btnShowRoute->setGeometry(narrow - 110, 385, 100, 25);
     btnShowRoute->setAutoDefault(false);
     WebBrowser1 = new RouteMapPane(this);
     WebBrowser1->setPixelSize(false);
-    WebBrowser1->setGeometry(996, 0, 345, height());
+    WebBrowser1->setGeometry(narrow, 0, 345, height());
     WebBrowser1->hide();
     connect(btnShowRoute, &QPushButton::clicked, this,
-            [this] { WebBrowser1->btnShowRouteClick(this, btnShowRoute, 1329, 996); });
+            [this, narrow] { WebBrowser1->btnShowRouteClick(this, btnShowRoute, narrow + 333, narrow); });
 }
 
 QString TFSetTimeWithReturn::durationText(int minutes) const

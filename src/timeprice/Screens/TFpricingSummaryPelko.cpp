@@ -9,6 +9,7 @@
 #include "board/grid/JobListFeed.h"
 #include "board/grid/SJob.h"
 #include "jobs/DespatchCommands.h"
+#include "jobs/LineDoubts.h"
 #include "jobs/ShownPrice.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
@@ -21,7 +22,6 @@
 #include "platform/Registry.h"
 #include "timeprice/PricingSummaryRequests.h"
 #include "timeprice/Screens/TFSetTime.h"
-#include "timeprice/TimeRules.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
