@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class TNote;
 class TZELJob;
 
 // The windows the job details open. The action dialogs are the job actions'
@@ -22,8 +23,9 @@ struct JobDetailsHooks {
     std::function<bool(QPoint at, const TZELJob &job, int &minutes, QString &reason)> SetJobDelay;
     // ETD dialog: minutes, reason and the new estimate; false when cancelled.
     std::function<bool(QPoint at, const TZELJob &job, int &minutes, QString &reason, QDateTime &etd)> SetJobETD;
-    // Note dialog for the job: the note text and code; false when cancelled.
-    std::function<bool(int book, const QString &customerName, QString &code, QString &text)> AddNote;
+    // Note dialog for the job, which stores the note with send before it
+    // closes (send says why it failed); false when cancelled.
+    std::function<bool(int book, const QString &customerName, const std::function<bool(const TNote &note)> &send)> AddNote;
     // Cancel reason dialog; false when cancelled.
     std::function<bool(QPoint at, const TZELJob &job, QString &reason)> CancelJobDetails;
     std::function<bool(QPoint at, const TZELJob &job)> ChangeDespatchNote;

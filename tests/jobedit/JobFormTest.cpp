@@ -16,6 +16,7 @@
 #include "link/TDListComms.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+#include "support/HeldAnswer.h"
 #include "support/JobListPush.h"
 #include "support/SeededServer.h"
 #include "support/TestClock.h"
@@ -712,6 +713,61 @@ TEST_F(JobFormTest, AModifyWithoutAnAnswerIsCheckedOnTheServerBeforeItIsSentAgai
         EXPECT_EQ(form->result(), QDialog::Accepted);
         EXPECT_EQ(attr(store.booking(1001, today()), "ref1"), "LATE REF");
         EXPECT_EQ(modNotes(), notesBefore + 1) << "the change is made once";
+        form.reset();
+    }
+}
+
+// The answer is on its way while the despatcher presses again (a
+// double-click, Enter, OK pressed while the prices come): the form takes no
+// second press, says what it waits on, and sends once.
+TEST_F(JobFormTest, ASecondPressWhileTheAnswerIsOnItsWaySendsOnceAndTheFormSaysItWaits)
+{
+    const struct {
+        const char *name;
+        bool newJob;
+        bool pressedWhilePricing;
+        const char *module, *element, *heldCommand; // the answer held back
+        const char *sentCommand;                    // sent once
+        const char *saying;
+    } cases[] = {
+        {"a booking", true, false, "booking", "booking", "ADD", "ADD", "Booking…"},
+        {"a booking pressed while it is priced", true, true, "booking", "booking", "QUOTE", "ADD", "Booking…"},
+        {"a change", false, false, "despatch", "job", "replace", "replace", "Saving…"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs().clear();
+        if (c.newJob) {
+            openNewJob(QStringLiteral("ACME"));
+            fillNewJob();
+        } else {
+            openModify(1001);
+            type(form->Ref1, QStringLiteral("PRESSED TWICE"));
+            form->StopFieldExit(form->Ref1);
+        }
+        if (c.pressedWhilePricing)
+            form->RunPrice();
+        const QString okText = form->Button3->text();
+        server.clearReceived();
+        WaitingLook seen;
+        HeldAnswer held(server, QString::fromLatin1(c.module), QString::fromLatin1(c.element),
+                        QString::fromLatin1(c.heldCommand), [&] {
+                            seen = WaitingLook::of(form.get(), form->Button3);
+                            QTest::mouseClick(form->Button3, Qt::LeftButton);
+                            QTest::mouseDClick(form->Button3, Qt::LeftButton);
+                            QTest::keyClick(form->Button3, Qt::Key_Return);
+                            QTest::keyClick(form.get(), Qt::Key_Enter);
+                        });
+        pressOk();
+        ASSERT_TRUE(corvane::test::waitFor([&] { return form->result() == QDialog::Accepted; }))
+            << dialogs().shownTexts().join('|').toStdString();
+        EXPECT_EQ(held.held(), 1);
+        EXPECT_EQ(received(c.element, c.sentCommand), 1);
+        EXPECT_TRUE(seen.waiting);
+        EXPECT_EQ(seen.pressedText, QString::fromUtf8(c.saying));
+        EXPECT_TRUE(seen.buttonsOff);
+        EXPECT_TRUE(seen.busyPointer);
+        EXPECT_EQ(form->Button3->text(), okText);
         form.reset();
     }
 }

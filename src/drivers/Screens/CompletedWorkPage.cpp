@@ -399,16 +399,18 @@ void CompletedWorkPage::AddNoteClick()
     const std::optional<TListJob> job = selectedJob();
     if (!job)
         return;
-    const std::optional<TNote> note = AddNote(job->book, job->CustName);
-    if (!note)
-        return;
-    TFZELP::Note n;
-    n.code = note->code;
-    n.optr = note->optr;
-    n.created = note->created;
-    n.note = note->note;
-    if (!FZELP || !FZELP->AddZELPNote(job->book, job->bday, &n))
+    const int book = job->book, bday = job->bday;
+    AddNote(book, job->CustName, [book, bday](const TNote &note) {
+        TFZELP::Note n;
+        n.code = note.code;
+        n.optr = note.optr;
+        n.created = note.created;
+        n.note = note.note;
+        if (FZELP && FZELP->AddZELPNote(book, bday, &n))
+            return true;
         platform::Dialogs::error(QStringLiteral("Failed to create note"));
+        return false;
+    });
 }
 
 void CompletedWorkPage::ExportClick()

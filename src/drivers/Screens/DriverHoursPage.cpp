@@ -18,6 +18,7 @@
 #include "link/Preferences.h"
 #include "link/RegionalDateTime.h"
 #include "link/ZELTools.h"
+#include "platform/AnswerWait.h"
 #include "platform/Dialogs.h"
 #include "platform/PrivateFolder.h"
 
@@ -490,6 +491,9 @@ void DriverHoursPage::AddClick()
         driverhours::PlanAdd(DatePicker->date(), *typed, !DriverFinish->text().trimmed().isEmpty());
     const QString driver = m_host->driverNumberText();
 
+    // From the first request to the list read again the window waits: a
+    // second Add meanwhile would write the shift twice.
+    std::optional<platform::AnswerWait> wait(std::in_place, this, btnAdd, QStringLiteral("Adding…"));
     // An entry of the same start is replaced; it is kept here to put it back
     // should the new one not be taken.
     std::optional<TDrHours> replaced;
@@ -508,6 +512,7 @@ void DriverHoursPage::AddClick()
         LoadHoursEntries();
         if (!alive)
             return;
+        wait.reset();
         emptyEdits();
         return;
     }
@@ -521,6 +526,7 @@ void DriverHoursPage::AddClick()
         if (!alive)
             return;
     }
+    wait.reset();
     if (added.refused()) {
         DriverStart->setFocus();
         platform::Dialogs::error(

@@ -10,6 +10,7 @@
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
 #include "link/ZELTools.h"
+#include "platform/AnswerWait.h"
 #include "platform/Dialogs.h"
 
 #include <QGridLayout>
@@ -180,7 +181,8 @@ void TFMessageAllDrivers::SendClick()
     for (const messagetodriver::BroadcastEntry &e : ticked)
         drivers << messagetodriver::EntryNumber(e.text);
     const QPointer<TFMessageAllDrivers> self(this);
-    const CommandAnswer sent = BroadcastDriverMessage(Message->text(), drivers);
+    const CommandAnswer sent = platform::WaitForAnswer(this, Send, QStringLiteral("Sending…"),
+                                                       [&] { return BroadcastDriverMessage(Message->text(), drivers); });
     if (!self)
         return;
     if (!sent.accepted) {
@@ -205,7 +207,8 @@ void TFMessageAllDrivers::SendSMSClick()
     for (const messagetodriver::BroadcastEntry &e : ticked)
         messages.push_back({e.mobile, Message->text(), messagetodriver::EntryNumber(e.text)});
     const QPointer<TFMessageAllDrivers> self(this);
-    const CommandAnswer sent = SendDriverSms(messages);
+    const CommandAnswer sent =
+        platform::WaitForAnswer(this, SendSMS, QStringLiteral("Sending…"), [&] { return SendDriverSms(messages); });
     if (!self)
         return;
     if (!sent.accepted) {

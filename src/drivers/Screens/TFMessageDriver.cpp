@@ -7,6 +7,7 @@
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
 #include "link/Preferences.h"
+#include "platform/AnswerWait.h"
 #include "platform/Dialogs.h"
 
 #include <QGridLayout>
@@ -77,7 +78,8 @@ void TFMessageDriver::SendClick(bool thenDelete)
     }
     const QPointer<TFMessageDriver> self(this);
     const int drno = currentDriver;
-    const CommandAnswer sent = SendDriverMessage(drno, Message->text());
+    const CommandAnswer sent = platform::WaitForAnswer(this, thenDelete ? SendDel : Send, QStringLiteral("Sending…"),
+                                                       [&] { return SendDriverMessage(drno, Message->text()); });
     if (!self)
         return;
     if (!sent.accepted) {

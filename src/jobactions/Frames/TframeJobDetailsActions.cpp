@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QMenu>
+#include <QPointer>
 #include <QToolButton>
 
 namespace {
@@ -132,21 +133,22 @@ void TframeJobDetails::LMDSpeedButton3Click()
     }
     if (!jobDetailsHooks().AddNote)
         return;
-    QString code, text;
-    if (!jobDetailsHooks().AddNote(currentBook, myJob ? myJob->cname : QString(), code, text))
-        return;
-    TFZELP::Note note;
-    note.code = code;
-    note.optr = __global_zelusername.left(20);
-    note.created = GetTimeNow();
-    note.note = text;
+    const int book = currentBook;
     const QDate day = currentBookday.isValid() ? currentBookday.date() : currentBDay;
-    if (zelp->AddZELPNote(currentBook, ConvertDateTimeToYYYMMDD(QDateTime(day, QTime())), &note)) {
-        if (OptionNotes->isChecked())
-            RefreshCurrentJob();
-    } else {
+    const QPointer<TframeJobDetails> alive = this;
+    const auto store = [&](const TNote &typed) {
+        TFZELP::Note note;
+        note.code = typed.code;
+        note.optr = __global_zelusername.left(20);
+        note.created = GetTimeNow();
+        note.note = typed.note;
+        if (alive && zelp->AddZELPNote(book, ConvertDateTimeToYYYMMDD(QDateTime(day, QTime())), &note))
+            return true;
         platform::Dialogs::error(QStringLiteral("Failed to create note"));
-    }
+        return false;
+    };
+    if (jobDetailsHooks().AddNote(book, myJob ? myJob->cname : QString(), store) && alive && OptionNotes->isChecked())
+        RefreshCurrentJob();
 }
 
 void TframeJobDetails::LMDSpeedButton4Click()

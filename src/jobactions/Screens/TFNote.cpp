@@ -5,6 +5,7 @@
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
 #include "link/ZELTools.h"
+#include "platform/AnswerWait.h"
 #include "platform/EnterKey.h"
 
 #include <QComboBox>
@@ -50,9 +51,9 @@ TFNote::TFNote(QWidget *parent)
     Note->installEventFilter(this);
     layout->addWidget(Note);
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
+    Ok = buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    ok->setDefault(true);
+    Ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
@@ -68,6 +69,7 @@ TFNote::TFNote(QWidget *parent)
 
 void TFNote::FormShow(const TNote &note, int jobno, const QString &customer)
 {
+    m_note = note;
     Code->clear();
     Note->clear();
     for (const TNoteCodes &c : std::as_const(__global_notecodes))
@@ -96,6 +98,17 @@ void TFNote::TakeInto(TNote &note) const
 bool TFNote::TextIsBlank() const
 {
     return Note->toPlainText().trimmed().isEmpty();
+}
+
+void TFNote::done(int r)
+{
+    if (r == QDialog::Accepted && send && !TextIsBlank()) {
+        TNote note = m_note;
+        TakeInto(note);
+        if (!platform::WaitForAnswer(this, Ok, QStringLiteral("Saving…"), [&] { return send(note); }))
+            return;
+    }
+    QDialog::done(r);
 }
 
 bool TFNote::eventFilter(QObject *watched, QEvent *event)
@@ -147,19 +160,21 @@ bool ModifyNote(int jobno, TNote &note, const QString &customer)
     return true;
 }
 
-std::optional<TNote> AddNote(int jobno, const QString &customer)
+std::optional<TNote> AddNote(int jobno, const QString &customer, const NoteSend &send)
 {
-    TNote n = newNote();
-    if (!ModifyNote(jobno, n, customer))
-        return std::nullopt;
-    return n;
+    const TNote n = newNote();
+    TFNote form;
+    form.send = send;
+    form.FormShow(n, jobno, customer);
+    return runNote(form, n);
 }
 
-std::optional<TNote> AddDriverNote(const QString &driver, const QString &driverName, int driverID)
+std::optional<TNote> AddDriverNote(const QString &driver, const QString &driverName, int driverID, const NoteSend &send)
 {
     TNote n = newNote();
     n.driver = driverID;
     TFNote form;
+    form.send = send;
     form.Label5->setText(QStringLiteral("Add Driver Note"));
     form.Label6->setText(QStringLiteral("Driver :"));
     form.JobDate->setText(driver);

@@ -17,6 +17,7 @@
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
+#include "platform/AnswerWait.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -536,10 +537,10 @@ void TFFirmJobModify::TimerTimer()
 
 void TFFirmJobModify::OkClick()
 {
-    if (reprice.deferOk())
+    if (deferOkWhilePricing())
         return;
     SaveAddress();
-    if (mayStillSave() && save())
+    if (mayStillSave() && platform::WaitForAnswer(this, Button3, waitingText(), [this] { return save(); }))
         accept();
 }
 

@@ -18,6 +18,7 @@
 #include "link/Preferences.h"
 #include "link/TFZELP.h"
 #include "link/ZELTools.h"
+#include "platform/AnswerWait.h"
 #include "platform/Dialogs.h"
 
 #include <QApplication>
@@ -54,10 +55,8 @@ void TFJobMod::OkClick()
 {
     if (takeRefusal())
         return;
-    if (reprice.running()) {
-        reprice.deferOk();
+    if (deferOkWhilePricing())
         return;
-    }
     if (!storeLegFields())
         return;
     SaveAddress();
@@ -98,7 +97,8 @@ bool TFJobMod::readyTimeAccepted()
 
 void TFJobMod::bookNewJob()
 {
-    const CommandAnswerWith<int> a = SendBooking(myJob, overrideOn());
+    const CommandAnswerWith<int> a =
+        platform::WaitForAnswer(this, Button3, waitingText(), [this] { return SendBooking(myJob, overrideOn()); });
     if (!a.answered) {
         platform::Dialogs::error(QStringLiteral("Failed to book job.\r"));
         return;
@@ -110,7 +110,9 @@ void TFJobMod::bookNewJob()
     myJob.book = a.value;
     if (usernote && FZELP) {
         const TFZELP::Note note{usernote->code, usernote->optr, usernote->created, usernote->driver, usernote->note};
-        FZELP->AddZELPNote(myJob.book, ConvertDateTimeToLong(myJob.bday.startOfDay()), &note);
+        platform::WaitForAnswer(this, Button3, waitingText(), [&] {
+            return FZELP->AddZELPNote(myJob.book, ConvertDateTimeToLong(myJob.bday.startOfDay()), &note);
+        });
     }
     platform::Dialogs::information(QStringLiteral("Job Booked Job number ") + QString::number(myJob.book));
     accept();
@@ -144,7 +146,7 @@ void TFJobMod::replaceJob()
     if (m_unanswered && !settleUnansweredSave())
         return;
     CheckForChanges();
-    const CommandAnswer a = sendReplace();
+    const CommandAnswer a = platform::WaitForAnswer(this, Button3, waitingText(), [this] { return sendReplace(); });
     if (!a.answered) {
         // The server may yet have taken it: what went is kept, and the job is
         // read again before anything is sent again.
@@ -164,7 +166,8 @@ void TFJobMod::replaceJob()
 
 bool TFJobMod::settleUnansweredSave()
 {
-    const std::optional<TZELJob> onServer = LoadJobByJobNo(myJob.book, JobDayFromDate(myJob.bday));
+    const std::optional<TZELJob> onServer = platform::WaitForAnswer(
+        this, Button3, waitingText(), [this] { return LoadJobByJobNo(myJob.book, JobDayFromDate(myJob.bday)); });
     if (!onServer) {
         platform::Dialogs::error(QStringLiteral("Job %1 could not be read from the server, so nothing was sent again.\r"
                                                 "Try again in a moment.")

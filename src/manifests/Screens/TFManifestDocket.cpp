@@ -10,6 +10,7 @@
 #include "link/ZELTools.h"
 #include "manifests/DocketRules.h"
 #include "manifests/ManifestRequests.h"
+#include "platform/AnswerWait.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 
@@ -781,7 +782,8 @@ void TFManifestDocket::Button1Click()
     }
     StoreFieldsToMyJob();
     const CommandAnswerWith<ManifestRequests::Docket> made =
-        ManifestRequests::CreateDocket(m_manifest, myJob, fromtime, tootime);
+        platform::WaitForAnswer(this, okButton, QStringLiteral("Saving…"),
+                                [this] { return ManifestRequests::CreateDocket(m_manifest, myJob, fromtime, tootime); });
     if (!made)
         return;
     doc = made.value.doc;

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -34,6 +36,9 @@ public:
 
     bool isModify = false;
     int selectedDriver = 0;
+    // What OK sends, the dialog waiting for the answer; it closes only when
+    // that is taken. Empty: OK only closes.
+    std::function<bool()> send;
     SuburbTypeAhead *start = nullptr;
     SuburbTypeAhead *finish = nullptr;
 
@@ -55,7 +60,12 @@ private:
     void companyChanged();
 };
 
-// The new manifest's header from the dialog; false on Cancel.
-bool CreateNewManifest(tman &m, bool &dontBill, QWidget *parent = nullptr);
-// Edits a manifest's header in place; false (and nothing changed) on Cancel.
-bool ModifyManifest(tman &m, bool &dontBill, QWidget *parent = nullptr);
+// What OK sends from the new manifest dialogs; true when it was taken.
+using ManifestSend = std::function<bool(const tman &m, bool dontBill)>;
+
+// The new manifest's header from the dialog, sent by send before it closes;
+// false on Cancel.
+bool CreateNewManifest(tman &m, bool &dontBill, QWidget *parent, const ManifestSend &send);
+// Edits a manifest's header in place, sent by send before the dialog closes;
+// false (and nothing changed) on Cancel.
+bool ModifyManifest(tman &m, bool &dontBill, QWidget *parent, const ManifestSend &send);

@@ -13,6 +13,7 @@
 #include "link/Preferences.h"
 #include "link/TFZELP.h"
 #include "link/ZELTools.h"
+#include "platform/AnswerWait.h"
 #include "platform/Dialogs.h"
 #include "timeprice/Screens/TFSetTimeOrvel.h"
 #include "timeprice/Screens/TFSetTimeVKR.h"
@@ -1047,16 +1048,17 @@ void TFSetTime::addNote()
 {
     if (!jobDetailsHooks().AddNote || !FZELP)
         return;
-    QString code, text;
-    if (!jobDetailsHooks().AddNote(myJob.book, myJob.cname, code, text))
-        return;
-    TFZELP::Note note;
-    note.code = code;
-    note.optr = __global_zelusername;
-    note.created = GetTimeNow();
-    note.note = text;
-    if (!FZELP->AddZELPNote(myJob.book, ConvertDateTimeToLong(myJob.timeB), &note))
+    jobDetailsHooks().AddNote(myJob.book, myJob.cname, [this](const TNote &typed) {
+        TFZELP::Note note;
+        note.code = typed.code;
+        note.optr = __global_zelusername;
+        note.created = GetTimeNow();
+        note.note = typed.note;
+        if (FZELP && FZELP->AddZELPNote(myJob.book, ConvertDateTimeToLong(myJob.timeB), &note))
+            return true;
         platform::Dialogs::error(QStringLiteral("Failed to create note"));
+        return false;
+    });
 }
 
 // ---- re-pricing and saving --------------------------------------------------------------
@@ -1101,8 +1103,9 @@ void TFSetTime::Button1Click()
 
 bool TFSetTime::save()
 {
-    const CommandAnswer saved =
-        SavePricePay(myJob, m_columns == ReturnColumns ? LineReturns::DriverAndDrop : LineReturns::None);
+    const CommandAnswer saved = platform::WaitForAnswer(this, Button1, QStringLiteral("Saving…"), [this] {
+        return SavePricePay(myJob, m_columns == ReturnColumns ? LineReturns::DriverAndDrop : LineReturns::None);
+    });
     if (!saved.accepted) {
         // The job is not stored: the form stays open so nothing typed is lost
         // and the caller does not go on as if it had been.

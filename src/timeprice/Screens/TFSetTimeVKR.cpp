@@ -4,6 +4,7 @@
 #include "link/FigureFields.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
+#include "platform/AnswerWait.h"
 #include "platform/Dialogs.h"
 #include "timeprice/SetTimeRequests.h"
 
@@ -320,18 +321,24 @@ void TFSetTimeVKR::Button1Click()
     if (!fieldsMaySave())
         return;
     StoreFieldsToMyJob();
-    const CommandAnswer saved = SavePricePay([this](pugi::xml_node zel) {
-        WritePricePayUpdate(zel, myJob, LineReturns::DriverAndDrop, false);
-        vkr::WriteHourlyRates(zel, myJob);
-    });
+    CommandAnswer saved;
+    {
+        const platform::AnswerWait wait(this, okButton(), QStringLiteral("Saving…"));
+        saved = SavePricePay([this](pugi::xml_node zel) {
+            WritePricePayUpdate(zel, myJob, LineReturns::DriverAndDrop, false);
+            vkr::WriteHourlyRates(zel, myJob);
+        });
+        if (saved.accepted) {
+            myJob.SaveExtraJobTimes();
+            if (m_costed)
+                MarkJobCosted(myJob);
+        }
+    }
     if (!saved.accepted) {
         // Nothing was stored: say so and keep the form, as the other Set Time forms do.
         platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + saved.reason);
         return;
     }
-    myJob.SaveExtraJobTimes();
-    if (m_costed)
-        MarkJobCosted(myJob);
     accept();
 }
 

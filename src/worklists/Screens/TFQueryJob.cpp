@@ -4,6 +4,7 @@
 #include "link/LayoutOptions.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+#include "platform/AnswerWait.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -119,12 +120,12 @@ void TFQueryJob::SendClick()
 {
     if (!HasQueryText(Memo))
         return;
-    enableButtons({btnSend}, false);
     const QDate day = QueryJobSendDay(j);
-    if (keys.f7option())
-        SendQueryCustomerMask(j.book, day);
-    const CommandAnswer outcome = SendNewQueryToBookings(j.book, day, Memo->toPlainText());
-    enableButtons({btnSend}, true);
+    const CommandAnswer outcome = platform::WaitForAnswer(this, btnSend, QStringLiteral("Sending…"), [&] {
+        if (keys.f7option())
+            SendQueryCustomerMask(j.book, day);
+        return SendNewQueryToBookings(j.book, day, Memo->toPlainText());
+    });
     finish(outcome);
 }
 
@@ -132,9 +133,9 @@ void TFQueryJob::JustLogClick()
 {
     if (!HasQueryText(Memo))
         return;
-    enableButtons({btnJustLog}, false);
-    const CommandAnswer outcome = SendLogQuery(j.book, QueryJobLogDay(j), Memo->toPlainText());
-    enableButtons({btnJustLog}, true);
+    const CommandAnswer outcome = platform::WaitForAnswer(this, btnJustLog, QStringLiteral("Logging…"), [this] {
+        return SendLogQuery(j.book, QueryJobLogDay(j), Memo->toPlainText());
+    });
     finish(outcome);
 }
 
@@ -142,15 +143,17 @@ void TFQueryJob::ForwardClick(bool keepOpen)
 {
     if (!HasQueryText(Memo))
         return;
-    enableButtons({btnForward, btnForwardClose}, false);
     const QString text = Memo->toPlainText();
-    const CommandAnswerWith<int> outcome = SendNewQueryToDriver(j.book, QueryJobLogDay(j), keepOpen, j.driver, text);
-    // The driver hears of the query only once the server holds it, so the
-    // reference always names a query that exists.
-    if (outcome.accepted)
-        SendQueryTextToDriver(QString::number(j.driver),
-                              QueryReference(j.book, XMLGetStringZELDate(j.bday).toInt(), outcome.value) + text);
-    enableButtons({btnForward, btnForwardClose}, true);
+    const CommandAnswerWith<int> outcome =
+        platform::WaitForAnswer(this, keepOpen ? btnForward : btnForwardClose, QStringLiteral("Sending…"), [&] {
+            const CommandAnswerWith<int> query = SendNewQueryToDriver(j.book, QueryJobLogDay(j), keepOpen, j.driver, text);
+            // The driver hears of the query only once the server holds it, so the
+            // reference always names a query that exists.
+            if (query.accepted)
+                SendQueryTextToDriver(QString::number(j.driver),
+                                      QueryReference(j.book, XMLGetStringZELDate(j.bday).toInt(), query.value) + text);
+            return query;
+        });
     finish(outcome);
 }
 
