@@ -772,6 +772,88 @@ TEST_F(JobFormTest, ASecondPressWhileTheAnswerIsOnItsWaySendsOnceAndTheFormSaysI
     }
 }
 
+// A change retried after no answer is judged taken or not by every field it
+// carried: the caller, a line's price, its pay and the despatcher's note,
+// each changed alone, are sent again when the server never took them, and
+// found there when it took them late.
+TEST_F(JobFormTest, AModifyRetryComparesEveryFieldTheChangeCarries)
+{
+    zelp->timeoutUnitMs = 20; // a save's 25 s pass in half a second
+    PrefAllowPriceOverride = true;
+    const devserver::Handler replace = server.handler("despatch", "job", "replace");
+    ASSERT_TRUE(replace);
+    const auto line = [this]() -> TService & { return form->myJob.Stops[1].SServices.front(); };
+    const auto serverLine = [this] { return store.booking(1001, today()).child("stopaddress").child("service"); };
+    const struct {
+        const char *name;
+        std::function<void()> change;
+        std::function<bool()> onServer;
+    } changes[] = {
+        {"the caller",
+         [this] {
+             type(form->Caller, QStringLiteral("Mrs Late"));
+             form->CallerExit();
+         },
+         [this] { return attr(store.booking(1001, today()), "caller") == QLatin1String("Mrs Late"); }},
+        {"a line's price",
+         [this] {
+             // The despatcher prices the line by hand.
+             QTest::mouseClick(form->man0, Qt::LeftButton);
+             QLineEdit *amount = form->serviceFields[0].TEx;
+             ASSERT_FALSE(amount->isReadOnly());
+             amount->clear();
+             QTest::keyClicks(amount, QStringLiteral("99.50"));
+             form->AmountExExit(0);
+             priceNow();
+         },
+         [&] { return XMLGetNodeCents(serverLine(), "fee") == Currency::fromDouble(99.5); }},
+        {"a line's pay", [&] { line().dpay = Currency::fromUnits(7); },
+         [&] { return XMLGetNodeCents(serverLine(), "pay") == Currency::fromUnits(7); }},
+        {"the despatcher's note",
+         [this] {
+             TNote note;
+             note.code = QStringLiteral("GEN");
+             note.optr = QStringLiteral("anna");
+             note.note = QStringLiteral("Ring the gate before delivery");
+             form->usernote = note;
+         },
+         [this] {
+             int n = 0;
+             for (pugi::xml_node note = store.booking(1001, today()).child("note"); note; note = note.next_sibling("note"))
+                 n += XMLGetNodeText(note) == QLatin1String("Ring the gate before delivery");
+             return n == 1;
+         }},
+    };
+    const QString alreadyThere = QStringLiteral("Job 1001 already holds your change: it went through, and was not sent again.");
+    for (const auto &c : changes)
+        for (const bool takenLate : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (takenLate ? ", taken late" : ", never taken"));
+            dialogs().clear();
+            store.seed(LocalToday());
+            server.registerHandler("despatch", "job", "replace", [&](const devserver::Request &r) {
+                if (!takenLate)
+                    return devserver::Reply::hangUp();
+                devserver::Reply late = replace(r);
+                late.delayed(1500);
+                return late;
+            });
+            openModify(1001);
+            c.change();
+            server.clearReceived();
+            pressOk();
+            EXPECT_TRUE(form->isVisible());
+            EXPECT_EQ(c.onServer(), takenLate);
+
+            server.registerHandler("despatch", "job", "replace", replace);
+            pressOk();
+            EXPECT_EQ(received("job", "replace"), takenLate ? 1 : 2);
+            EXPECT_EQ(dialogs().wasShown(alreadyThere), takenLate);
+            EXPECT_EQ(form->result(), QDialog::Accepted);
+            EXPECT_TRUE(c.onServer()) << "the change is made, once";
+            form.reset();
+        }
+}
+
 // An advance booking dated in the past is asked about; ticked and then
 // unticked, the job is ready now again and says so.
 TEST_F(JobFormTest, AnAdvanceBookingInThePastIsAskedAboutAndUntickedIsReadyNow)

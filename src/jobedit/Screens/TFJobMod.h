@@ -163,8 +163,15 @@ private:
     void amountExit(int row, bool withGst);
 
     bool m_createFromJob = false;
-    // The job as last sent, while that save's answer never came.
-    std::optional<TZELJob> m_unanswered;
+    // A save whose answer never came: the job and the notes it carried, and
+    // the job as it stood before it.
+    struct UnansweredReplace {
+        TZELJob job;
+        std::optional<TNote> usernote;
+        std::vector<TNote> notes;
+        TZELJob before;
+    };
+    std::optional<UnansweredReplace> m_unanswered;
     // The stop whose lines and fields the form shows; -1 once the stops are rearranged.
     int m_shownStop = -1;
 };

@@ -150,7 +150,12 @@ void TFJobMod::replaceJob()
     if (!a.answered) {
         // The server may yet have taken it: what went is kept, and the job is
         // read again before anything is sent again.
-        m_unanswered = myJob;
+        m_unanswered = UnansweredReplace{myJob, usernote, {}, oldjob ? *oldjob : TZELJob()};
+        if (usernote)
+            m_unanswered->notes.push_back(*usernote);
+        TNote change = *autonote;
+        change.code = QStringLiteral("MOD");
+        m_unanswered->notes.push_back(change);
         platform::Dialogs::error(QStringLiteral("Failed to modify job.\rNo answer came in time, so the change may have gone "
                                                 "through. Job %1 will be read again before anything is sent again.")
                                      .arg(myJob.book));
@@ -174,10 +179,14 @@ bool TFJobMod::settleUnansweredSave()
                                      .arg(myJob.book));
         return false;
     }
-    const QString server = SavedContentText(*onServer);
-    if (server == SavedContentText(*m_unanswered)) {
+    const UnansweredReplace sent = *m_unanswered;
+    switch (OutcomeOfReplace(*onServer, sent.job, sent.notes, sent.before)) {
+    case ReplaceOutcome::WentThrough: {
         m_unanswered.reset();
-        if (SavedContentText(myJob) == server) {
+        // The despatcher's note went with it and is not sent twice.
+        if (usernote && sent.usernote && usernote->code == sent.usernote->code && usernote->note == sent.usernote->note)
+            usernote.reset();
+        if (!usernote && ReplacedContentText(myJob) == ReplacedContentText(*onServer)) {
             platform::Dialogs::information(
                 QStringLiteral("Job %1 already holds your change: it went through, and was not sent again.").arg(myJob.book));
             accept();
@@ -187,11 +196,12 @@ bool TFJobMod::settleUnansweredSave()
         oldjob = *onServer;
         return true;
     }
-    if (oldjob && server == SavedContentText(*oldjob)) {
+    case ReplaceOutcome::NotTaken:
         m_unanswered.reset();
         return true;
+    case ReplaceOutcome::ChangedElsewhere:
+        break;
     }
-    // Neither as opened nor as sent: someone else changed it meanwhile.
     if (!platform::Dialogs::warningQuestion(QStringLiteral("Job %1 has been changed on the server and does not hold your "
                                                            "change.\rSend your change over it?")
                                                 .arg(myJob.book)))
