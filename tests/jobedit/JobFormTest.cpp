@@ -201,13 +201,17 @@ TEST_F(JobFormTest, FailedBookingKeepsEverythingTyped)
     fillNewJob();
     answer("booking", "booking", "ADD", devserver::Reply::hangUp());
     pressOk();
-    EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Failed to book job.\r")));
+    ASSERT_EQ(dialogs().shownTexts().size(), 1);
+    EXPECT_TRUE(dialogs().shownTexts().first().startsWith(
+        QStringLiteral("No answer came in time, so the job may have been booked.\r")));
     EXPECT_TRUE(form->isVisible());
     EXPECT_NE(form->result(), QDialog::Accepted);
     EXPECT_EQ(form->visibleStops[1]->edit[0]->text(), "Beta House");
     EXPECT_EQ(form->serviceFields[0].code->text(), "STD");
     EXPECT_EQ(form->Ref1->text(), "PO-77");
 
+    // Sent again as the despatcher says, and refused this time.
+    dialogs().queueAnswer(platform::DialogAnswer::Yes);
     answer("booking", "booking", "ADD",
            devserver::Reply::zel(QStringLiteral("<booking status=\"FAILED\" message=\"Account on stop\"/>")));
     pressOk();

@@ -10,6 +10,7 @@
 #include "jobedit/JobFormRules.h"
 #include "jobedit/LegRules.h"
 #include "jobedit/ServiceLineRules.h"
+#include "jobedit/UnansweredBooking.h"
 #include "jobs/Suburbs.h"
 #include "link/Clock.h"
 #include "link/JobDay.h"
@@ -97,25 +98,75 @@ bool TFJobMod::readyTimeAccepted()
 
 void TFJobMod::bookNewJob()
 {
+    if (m_unansweredBooking && !settleUnansweredBooking())
+        return;
+    BookingTrace trace = TraceOfBooking(myJob);
     const CommandAnswerWith<int> a =
         platform::WaitForAnswer(this, Button3, waitingText(), [this] { return SendBooking(myJob, overrideOn()); });
     if (!a.answered) {
-        platform::Dialogs::error(QStringLiteral("Failed to book job.\r"));
+        // The server may yet have booked it: it is looked for on the job
+        // lists before anything is sent again.
+        m_unansweredBooking = UnansweredBooking{std::move(trace), ReplacedContentText(myJob)};
+        if (takeBookingFromLists())
+            return;
+        platform::Dialogs::error(QStringLiteral("No answer came in time, so the job may have been booked.\r"
+                                                "It is not among the jobs on the board yet. Book Job looks for it "
+                                                "there again before anything is sent, and asks before booking it "
+                                                "a second time."));
         return;
     }
+    m_unansweredBooking.reset();
     if (!a.accepted) {
         platform::Dialogs::error(QStringLiteral("Failed to book job.\r") + a.reason);
         return;
     }
-    myJob.book = a.value;
+    booked(a.value);
+}
+
+void TFJobMod::booked(int book, const QString &more)
+{
+    myJob.book = book;
     if (usernote && FZELP) {
         const TFZELP::Note note{usernote->code, usernote->optr, usernote->created, usernote->driver, usernote->note};
         platform::WaitForAnswer(this, Button3, waitingText(), [&] {
             return FZELP->AddZELPNote(myJob.book, ConvertDateTimeToLong(myJob.bday.startOfDay()), &note);
         });
     }
-    platform::Dialogs::information(QStringLiteral("Job Booked Job number ") + QString::number(myJob.book));
+    platform::Dialogs::information(QStringLiteral("Job Booked Job number ") + QString::number(myJob.book) + more);
     accept();
+}
+
+bool TFJobMod::takeBookingFromLists()
+{
+    const UnansweredBooking sent = *m_unansweredBooking;
+    // Only a job this despatcher booked is taken: the lists do not say who,
+    // the job itself does.
+    for (const JobKey &key : NewJobsMatching(sent.trace)) {
+        const std::optional<TZELJob> job =
+            platform::WaitForAnswer(this, Button3, waitingText(), [&key] { return LoadJobByJobNo(key.book, key.bday); });
+        if (!job || job->optrB.trimmed().compare(__global_zelusername.left(20).trimmed(), Qt::CaseInsensitive) != 0)
+            continue;
+        m_unansweredBooking.reset();
+        const QString unsent = ReplacedContentText(myJob) == sent.content
+                                   ? QString()
+                                   : QStringLiteral("\rWhat was changed on the form since it was sent is not in it: "
+                                                    "modify the job to add it.");
+        booked(key.book, unsent);
+        return true;
+    }
+    return false;
+}
+
+bool TFJobMod::settleUnansweredBooking()
+{
+    if (takeBookingFromLists())
+        return false;
+    if (!platform::Dialogs::warningQuestion(
+            QStringLiteral("No answer came for this booking when it was sent, and it is still not among the jobs on "
+                           "the board: it may have been booked all the same.\rBook the job again?")))
+        return false;
+    m_unansweredBooking.reset();
+    return true;
 }
 
 void TFJobMod::CheckForChanges()
