@@ -5,6 +5,7 @@
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
 #include "platform/AnswerWait.h"
+#include "platform/Dialogs.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -111,14 +112,31 @@ bool TFQueryJob::functionKey(int n)
 
 void TFQueryJob::finish(const CommandAnswer &outcome)
 {
+    if (!outcome.answered) {
+        // The server may have made it all the same: it is not sent again unasked.
+        m_unanswered = true;
+        platform::Dialogs::error(QStringLiteral("No answer came in time, so the query may have been sent.\r"
+                                                "Look for it in the Queries panel before sending it again."));
+        return;
+    }
+    m_unanswered = false;
     ReportQueryFailure(outcome);
     if (outcome.accepted)
         accept();
 }
 
-void TFQueryJob::SendClick()
+bool TFQueryJob::maySend()
 {
     if (!HasQueryText(Memo))
+        return false;
+    return !m_unanswered
+           || platform::Dialogs::warningQuestion(QStringLiteral("No answer came when this query was sent, so it may "
+                                                                "have been sent already.\rSend it again?"));
+}
+
+void TFQueryJob::SendClick()
+{
+    if (!maySend())
         return;
     const QDate day = QueryJobSendDay(j);
     const CommandAnswer outcome = platform::WaitForAnswer(this, btnSend, QStringLiteral("Sending…"), [&] {
@@ -131,7 +149,7 @@ void TFQueryJob::SendClick()
 
 void TFQueryJob::JustLogClick()
 {
-    if (!HasQueryText(Memo))
+    if (!maySend())
         return;
     const CommandAnswer outcome = platform::WaitForAnswer(this, btnJustLog, QStringLiteral("Logging…"), [this] {
         return SendLogQuery(j.book, QueryJobLogDay(j), Memo->toPlainText());
@@ -141,7 +159,7 @@ void TFQueryJob::JustLogClick()
 
 void TFQueryJob::ForwardClick(bool keepOpen)
 {
-    if (!HasQueryText(Memo))
+    if (!maySend())
         return;
     const QString text = Memo->toPlainText();
     const CommandAnswerWith<int> outcome =
