@@ -13,6 +13,7 @@
 #include "link/ZELTools.h"
 #include "platform/Mail.h"
 #include "platform/Registry.h"
+#include "platform/Shell.h"
 #include "platform/WebPage.h"
 #include "support/SeededServer.h"
 #include "support/ShownTexts.h"
@@ -23,6 +24,7 @@
 #include <QDialog>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QScrollArea>
@@ -32,6 +34,7 @@
 #include <QToolButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
@@ -186,6 +189,53 @@ TEST_F(JobDetailsPanelTest, AnAttachmentWithNoNameAFileCanHaveIsRefusedInWords)
         EXPECT_TRUE(dialogs().shown().front().text.contains(QStringLiteral("has no name a file can be saved under")));
         EXPECT_EQ(server.received().size(), asked) << "nothing fetched for " << name.toStdString();
     }
+}
+
+// Two jobs' attachments of one name are files of their own: job 1003's
+// POD.pdf leaves job 1002's as it was, and opening one again makes a new copy
+// beside the one a program may still show (and the despatcher may have
+// changed).
+TEST_F(JobDetailsPanelTest, TwoJobsAttachmentsOfOneNameAreFilesOfTheirOwn)
+{
+    panel->resize(700, 400);
+    panel->show();
+    panel->OptionShowFiles->setChecked(true);
+    ASSERT_TRUE(waitFor([&] { return panel->Panel5->width() == TframeJobDetails::FilesWidth; }));
+    QStringList opened;
+    platform::Shell::setOpener([&](const QUrl &url) {
+        opened << url.toLocalFile();
+        return true;
+    });
+    const struct {
+        int book;
+        const char *sigid;
+    } opening[] = {{1002, "11"}, {1003, "22"}, {1002, "11"}};
+    for (const auto &o : opening) {
+        show(o.book);
+        panel->ListView1->clear();
+        const std::optional<TAttachDetail> detail = TAttachDetail::Make(QLatin1String(o.sigid), QStringLiteral("POD"), QDateTime(),
+                                                                        QStringLiteral("POD.pdf"));
+        ASSERT_TRUE(detail);
+        panel->AddAttachedFile(*detail);
+        QTreeWidgetItem *item = panel->ListView1->topLevelItem(0);
+        QCoreApplication::processEvents(); // the list lays its new item out
+        const QPoint at = panel->ListView1->visualItemRect(item).center();
+        QTest::mouseClick(panel->ListView1->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(panel->ListView1->viewport(), Qt::LeftButton, {}, at);
+    }
+    ASSERT_EQ(opened.size(), 3);
+    const auto contents = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(QFileInfo(opened[i]).fileName().startsWith(QStringLiteral("Job %1 POD").arg(opening[i].book)))
+            << opened[i].toStdString();
+        EXPECT_FALSE(contents(opened[i]).isEmpty()) << opened[i].toStdString();
+    }
+    EXPECT_NE(contents(opened[0]), contents(opened[1])) << "each job's own proof";
+    EXPECT_NE(opened[2], opened[0]) << "a copy of its own each time";
+    EXPECT_EQ(contents(opened[2]), contents(opened[0]));
 }
 
 TEST_F(JobDetailsPanelTest, AnErrorAnswerKeepsWhatIsShown)

@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -29,8 +30,8 @@ struct Cell {
     int left, width;
 };
 constexpr Cell CodeCell{8, 41}, DescCell{53, 100}, RateCell{157, 55}, PickupCell{216, 55}, FromCell{275, 57},
-    ToCell{336, 57}, DropCell{397, 55}, BreakCell{456, 49}, QtyCell{509, 57}, ClearCell{570, 21}, PriceCell{595, 62},
-    IncCell{661, 62};
+    ToCell{336, 57}, DropCell{397, 55}, BreakCell{456, 49}, QtyCell{509, 57}, ClearCell{570, 21};
+constexpr int PriceLeft = 595;
 constexpr int HeadingTop = 214;
 
 }
@@ -40,6 +41,8 @@ constexpr int HeadingTop = 214;
 TFSetTimeWithReturn::TFSetTimeWithReturn(QWidget *parent) : TFSetTime(parent, true, false)
 {
     setWindowTitle(QStringLiteral("Set Time"));
+    // The two prices as wide as the largest amount shows.
+    const Cell PriceCell{PriceLeft, amountWidth()}, IncCell{PriceLeft + amountWidth() + 4, amountWidth()};
     // The customer side only.
     for (int c : {7, 8, 9, 10, 11, 12, 15})
         dropColumn(c);
@@ -125,7 +128,7 @@ TFSetTimeWithReturn::TFSetTimeWithReturn(QWidget *parent) : TFSetTime(parent, tr
     lblDropTime = label(QString(), 888, 172, 100);
 
     m_override = new QCheckBox(QStringLiteral("Manual price override"), this);
-    m_override->setGeometry(760, 214, 200, 18);
+    m_override->setGeometry(std::max(760, IncCell.left + IncCell.width + 16), 214, 200, 18);
     connect(m_override, &QCheckBox::clicked, this, [this](bool on) {
         for (int line = 1; line <= Lines; ++line)
             field(6, line)->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
@@ -362,7 +365,7 @@ void TFSetTimeWithReturn::Button1Click()
         closeWindow = true;
         return;
     }
-    if (!fieldsMaySave())
+    if (!maySave())
         return;
     const bool button3Itself = m_button3Itself;
     StoreFieldsToMyJob();

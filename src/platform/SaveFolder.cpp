@@ -1,0 +1,48 @@
+#include "platform/SaveFolder.h"
+
+#include "platform/StateReset.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace platform::SaveFolder {
+namespace {
+
+QString g_lastFolder;
+
+const bool g_saveFolderReset = addStateReset(StateLayer::Platform, &reset);
+
+QString StartFolder()
+{
+    if (!g_lastFolder.isEmpty() && QFileInfo(g_lastFolder).isDir())
+        return g_lastFolder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return QDir::cleanPath(documents);
+    return QDir::homePath();
+}
+
+}
+
+QString startFor(const QString &suggested)
+{
+    Q_UNUSED(g_saveFolderReset);
+    if (!suggested.isEmpty() && QDir::isAbsolutePath(suggested))
+        return suggested;
+    const QString folder = StartFolder();
+    return suggested.isEmpty() ? folder : QDir(folder).filePath(suggested);
+}
+
+void chosen(const QString &path)
+{
+    if (!path.isEmpty())
+        g_lastFolder = QFileInfo(path).absolutePath();
+}
+
+void reset()
+{
+    g_lastFolder.clear();
+}
+
+}
