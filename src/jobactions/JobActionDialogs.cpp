@@ -44,8 +44,8 @@ void InstallJobActionDialogs()
         return true;
     };
     details.ShowProjectWindow = [](int book, const QDate &bday) { ShowProjectWindow(book, bday); };
-    details.AddNote = [](int book, const QString &customer, const NoteSend &send) {
-        return AddNote(book, customer, send).has_value();
+    details.AddNote = [](int book, const QString &customer, const NoteStore &store) {
+        return AddNote(book, customer, store).has_value();
     };
     details.RunModifyJob = [](const TZELJob &job, bool fromCompleted, bool fromDocket) {
         return RunModifyJob(job, fromCompleted, fromDocket);

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-class TNote;
+struct NoteStore;
 class TZELJob;
 
 // The windows the job details open. The action dialogs are the job actions'
@@ -23,9 +23,9 @@ struct JobDetailsHooks {
     std::function<bool(QPoint at, const TZELJob &job, int &minutes, QString &reason)> SetJobDelay;
     // ETD dialog: minutes, reason and the new estimate; false when cancelled.
     std::function<bool(QPoint at, const TZELJob &job, int &minutes, QString &reason, QDateTime &etd)> SetJobETD;
-    // Note dialog for the job, which stores the note with send before it
-    // closes (send says why it failed); false when cancelled.
-    std::function<bool(int book, const QString &customerName, const std::function<bool(const TNote &note)> &send)> AddNote;
+    // Note dialog for the job, which stores the note in store before it
+    // closes; true when stored, false when cancelled.
+    std::function<bool(int book, const QString &customerName, const NoteStore &store)> AddNote;
     // Cancel reason dialog; false when cancelled.
     std::function<bool(QPoint at, const TZELJob &job, QString &reason)> CancelJobDetails;
     std::function<bool(QPoint at, const TZELJob &job)> ChangeDespatchNote;

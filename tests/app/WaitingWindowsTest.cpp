@@ -119,10 +119,7 @@ TEST_F(WaitingWindowsTest, EveryWindowThatSendsWaitsForItsAnswerAndSendsOnce)
              auto w = std::make_shared<TFNote>();
              const int book = job->book;
              const int day = ConvertDateTimeToLong(job->bday.startOfDay());
-             w->send = [book, day](const TNote &note) {
-                 const TFZELP::Note n{note.code, note.optr, note.created, note.driver, note.note};
-                 return FZELP->AddZELPNote(book, day, &n);
-             };
+             w->store = JobNoteStore(book, day);
              TNote note;
              note.code = QStringLiteral("GEN");
              note.optr = QStringLiteral("despatch");
@@ -140,7 +137,7 @@ TEST_F(WaitingWindowsTest, EveryWindowThatSendsWaitsForItsAnswerAndSendsOnce)
                  tman m;
                  bool dontBill = false;
                  d->results(m, dontBill);
-                 return ManifestRequests::NewManifest(m, dontBill).accepted;
+                 return CommandAnswer(ManifestRequests::NewManifest(m, dontBill));
              };
              return Sender{w.get(), w->Button1, "despatch", "manifest", w};
          }},

@@ -141,7 +141,7 @@ TEST_F(QueryDialogs, QueryJobAfterNoAnswerSaysItMayHaveBeenSentAndAsksBeforeSend
     const QString mayHaveBeen = QStringLiteral("No answer came in time, so the query may have been sent.\r"
                                                "Look for it in the Queries panel before sending it again.");
     const QString sendAgain =
-        QStringLiteral("No answer came when this query was sent, so it may have been sent already.\rSend it again?");
+        QStringLiteral("No answer came when the query was sent, so it may have been sent already.\rSend it again?");
     const auto queriesSent = [this] {
         int n = 0;
         for (const devserver::Received &r : server.received())

@@ -399,18 +399,7 @@ void CompletedWorkPage::AddNoteClick()
     const std::optional<TListJob> job = selectedJob();
     if (!job)
         return;
-    const int book = job->book, bday = job->bday;
-    AddNote(book, job->CustName, [book, bday](const TNote &note) {
-        TFZELP::Note n;
-        n.code = note.code;
-        n.optr = note.optr;
-        n.created = note.created;
-        n.note = note.note;
-        if (FZELP && FZELP->AddZELPNote(book, bday, &n))
-            return true;
-        platform::Dialogs::error(QStringLiteral("Failed to create note"));
-        return false;
-    });
+    AddNote(job->book, job->CustName, JobNoteStore(job->book, job->bday));
 }
 
 void CompletedWorkPage::ExportClick()

@@ -180,9 +180,12 @@ void TFMessageAllDrivers::SendClick()
     for (const messagetodriver::BroadcastEntry &e : ticked)
         drivers << messagetodriver::EntryNumber(e.text);
     const QPointer<TFMessageAllDrivers> self(this);
+    if (!m_unanswered.maySend() || !self)
+        return;
     const CommandAnswer sent = platform::WaitForAnswer(this, Send, QStringLiteral("Sending…"),
                                                        [&] { return BroadcastDriverMessage(Message->text(), drivers); });
-    if (!self)
+    if (!self || m_unanswered.noAnswer(sent, {QStringLiteral("the message to the drivers"), QStringLiteral("gone through"),
+                                             QStringLiteral("Send it again?")}))
         return;
     if (!sent.accepted) {
         platform::Dialogs::error(SendFailureText(QStringLiteral("the message to the drivers"), sent));
@@ -208,9 +211,12 @@ void TFMessageAllDrivers::SendSMSClick()
     for (const messagetodriver::BroadcastEntry &e : ticked)
         messages.push_back({e.mobile, Message->text(), messagetodriver::EntryNumber(e.text)});
     const QPointer<TFMessageAllDrivers> self(this);
+    if (!m_unanswered.maySend() || !self)
+        return;
     const CommandAnswer sent =
         platform::WaitForAnswer(this, SendSMS, QStringLiteral("Sending…"), [&] { return SendDriverSms(messages); });
-    if (!self)
+    if (!self || m_unanswered.noAnswer(sent, {QStringLiteral("the SMS to the drivers"), QStringLiteral("gone through"),
+                                             QStringLiteral("Send it again?")}))
         return;
     if (!sent.accepted) {
         platform::Dialogs::error(SendFailureText(QStringLiteral("the SMS to the drivers"), sent));

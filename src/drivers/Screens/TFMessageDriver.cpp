@@ -74,10 +74,12 @@ void TFMessageDriver::SendClick(bool thenDelete)
     if (RefuseBlankMessage(Message))
         return;
     const QPointer<TFMessageDriver> self(this);
+    if (!m_unanswered.maySend() || !self)
+        return;
     const int drno = currentDriver;
     const CommandAnswer sent = platform::WaitForAnswer(this, thenDelete ? SendDel : Send, QStringLiteral("Sending…"),
                                                        [&] { return SendDriverMessage(drno, Message->text()); });
-    if (!self)
+    if (!self || m_unanswered.noAnswer(sent, MessageWords(drno)))
         return;
     if (!sent.accepted) {
         platform::Dialogs::error(SendFailureText(QStringLiteral("the message to the driver"), sent));

@@ -6,6 +6,7 @@
 #include "jobactions/ActionRules.h"
 #include "jobactions/JobDetailsHooks.h"
 #include "jobactions/JobDetailsRequests.h"
+#include "jobactions/NoteStore.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/TListJob.h"
 #include "jobs/TZELJob.h"
@@ -136,17 +137,7 @@ void TframeJobDetails::LMDSpeedButton3Click()
     const int book = currentBook;
     const QDate day = currentBookday.isValid() ? currentBookday.date() : currentBDay;
     const QPointer<TframeJobDetails> alive = this;
-    const auto store = [&](const TNote &typed) {
-        TFZELP::Note note;
-        note.code = typed.code;
-        note.optr = __global_zelusername.left(20);
-        note.created = GetTimeNow();
-        note.note = typed.note;
-        if (alive && zelp->AddZELPNote(book, ConvertDateTimeToYYYMMDD(QDateTime(day, QTime())), &note))
-            return true;
-        platform::Dialogs::error(QStringLiteral("Failed to create note"));
-        return false;
-    };
+    NoteStore store = JobNoteStore(book, ConvertDateTimeToYYYMMDD(QDateTime(day, QTime())), zelp);
     if (jobDetailsHooks().AddNote(book, myJob ? myJob->cname : QString(), store) && alive && OptionNotes->isChecked())
         RefreshCurrentJob();
 }

@@ -544,8 +544,15 @@ void TFFirmJobModify::OkClick()
     if (deferOkWhilePricing())
         return;
     SaveAddress();
-    if (mayStillSave() && platform::WaitForAnswer(this, Button3, waitingText(), [this] { return save(); }))
+    if (mayStillSave() && m_unanswered.maySend()
+        && platform::WaitForAnswer(this, Button3, waitingText(), [this] { return save(); }))
         accept();
+}
+
+void TFFirmJobModify::saveUnanswered()
+{
+    m_unanswered.noAnswer(false, {QStringLiteral("the change to job %1").arg(myJob.book), QStringLiteral("gone through"),
+                                  QStringLiteral("Save it again?")});
 }
 
 TNote TFFirmJobModify::CheckForChanges()

@@ -602,7 +602,7 @@ void TFManifestBuilder::newManifestClick()
     CommandAnswerWith<tman> made;
     if (!CreateNewManifest(header, dontBill, this, [&made](const tman &typed, bool typedDontBill) {
             made = ManifestRequests::NewManifest(typed, typedDontBill);
-            return made.accepted;
+            return CommandAnswer(made);
         }))
         return;
     data->appendManifest(std::move(made.value));
@@ -621,7 +621,7 @@ void TFManifestBuilder::modifyManifestClick()
     // The dialog edits a copy: the job list runs on while it is open.
     tman edited = ManifestHeader(m->man);
     if (!ModifyManifest(edited, dontBill, this, [](const tman &typed, bool typedDontBill) {
-            return ManifestRequests::ModifyManifest(ManifestHeader(typed), typedDontBill).accepted;
+            return ManifestRequests::ModifyManifest(ManifestHeader(typed), typedDontBill);
         }))
         return;
     m = data->manifest(manid);

@@ -788,10 +788,14 @@ void TFManifestDocket::Button1Click()
             }
     }
     StoreFieldsToMyJob();
+    if (!m_unanswered.maySend())
+        return;
     const CommandAnswerWith<ManifestRequests::Docket> made =
         platform::WaitForAnswer(this, okButton, QStringLiteral("Saving…"),
                                 [this] { return ManifestRequests::CreateDocket(m_manifest, myJob, fromtime, tootime); });
-    if (!made)
+    if (m_unanswered.noAnswer(made, {QStringLiteral("the docket"), QStringLiteral("been made"),
+                                     QStringLiteral("Make it again?")})
+        || !made)
         return;
     doc = made.value.doc;
     docday = made.value.docday;

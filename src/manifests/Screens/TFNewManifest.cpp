@@ -160,8 +160,18 @@ void TFNewManifest::done(int r)
 {
     if (!NewManifestForm::MayClose(r, start, finish, ManifestName))
         return;
-    if (r == QDialog::Accepted && send && !platform::WaitForAnswer(this, Button1, QStringLiteral("Saving…"), send))
-        return;
+    if (r == QDialog::Accepted && send) {
+        if (!m_unanswered.maySend())
+            return;
+        const CommandAnswer sent = platform::WaitForAnswer(this, Button1, QStringLiteral("Saving…"), send);
+        const UnansweredSend::Words words =
+            isModify ? UnansweredSend::Words{QStringLiteral("the change to the manifest"), QStringLiteral("gone through"),
+                                             QStringLiteral("Save it again?")}
+                     : UnansweredSend::Words{QStringLiteral("the new manifest"), QStringLiteral("been made"),
+                                             QStringLiteral("Make it again?")};
+        if (m_unanswered.noAnswer(sent, words) || !sent.accepted)
+            return;
+    }
     QDialog::done(r);
 }
 
@@ -174,7 +184,11 @@ bool runManifestDialog(TFNewManifest &dialog, tman &m, bool &dontBill, const Man
         tman typed = ManifestHeader(m);
         bool typedDontBill = false;
         dialog.results(typed, typedDontBill);
-        return !send || send(typed, typedDontBill);
+        if (send)
+            return send(typed, typedDontBill);
+        CommandAnswer taken;
+        taken.answered = taken.accepted = true;
+        return taken;
     };
     if (dialog.exec() != QDialog::Accepted)
         return false;

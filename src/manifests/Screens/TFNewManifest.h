@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jobs/CommandAnswer.h"
+#include "jobs/UnansweredSend.h"
 #include "link/tman.h"
 
 #include <QDialog>
@@ -37,8 +39,8 @@ public:
     bool isModify = false;
     int selectedDriver = 0;
     // What OK sends, the dialog waiting for the answer; it closes only when
-    // that is taken. Empty: OK only closes.
-    std::function<bool()> send;
+    // that is taken (a refusal is said by the sender). Empty: OK only closes.
+    std::function<CommandAnswer()> send;
     SuburbTypeAhead *start = nullptr;
     SuburbTypeAhead *finish = nullptr;
 
@@ -58,10 +60,12 @@ protected:
 
 private:
     void companyChanged();
+
+    UnansweredSend m_unanswered;
 };
 
-// What OK sends from the new manifest dialogs; true when it was taken.
-using ManifestSend = std::function<bool(const tman &m, bool dontBill)>;
+// What OK sends from the new manifest dialogs: the server's answer.
+using ManifestSend = std::function<CommandAnswer(const tman &m, bool dontBill)>;
 
 // The new manifest's header from the dialog, sent by send before it closes;
 // false on Cancel.

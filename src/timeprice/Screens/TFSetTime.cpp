@@ -2,6 +2,7 @@
 
 #include "board/FormEscape.h"
 #include "jobactions/JobDetailsHooks.h"
+#include "jobactions/NoteStore.h"
 #include "jobs/Gst.h"
 #include "jobs/LineBreaks.h"
 #include "jobs/TDriverListHandler.h"
@@ -1100,19 +1101,8 @@ void TFSetTime::driverExit(int line)
 
 void TFSetTime::addNote()
 {
-    if (!jobDetailsHooks().AddNote || !FZELP)
-        return;
-    jobDetailsHooks().AddNote(myJob.book, myJob.cname, [this](const TNote &typed) {
-        TFZELP::Note note;
-        note.code = typed.code;
-        note.optr = __global_zelusername;
-        note.created = GetTimeNow();
-        note.note = typed.note;
-        if (FZELP && FZELP->AddZELPNote(myJob.book, ConvertDateTimeToLong(myJob.timeB), &note))
-            return true;
-        platform::Dialogs::error(QStringLiteral("Failed to create note"));
-        return false;
-    });
+    if (jobDetailsHooks().AddNote)
+        jobDetailsHooks().AddNote(myJob.book, myJob.cname, JobNoteStore(myJob.book, ConvertDateTimeToLong(myJob.timeB)));
 }
 
 // ---- re-pricing and saving --------------------------------------------------------------
@@ -1157,9 +1147,19 @@ void TFSetTime::Button1Click()
 
 bool TFSetTime::save()
 {
+    if (!m_unanswered.maySend())
+        return false;
     const CommandAnswer saved = platform::WaitForAnswer(this, Button1, QStringLiteral("Saving…"), [this] {
         return SavePricePay(myJob, m_columns == ReturnColumns ? LineReturns::DriverAndDrop : LineReturns::None);
     });
+    return takeSaveAnswer(saved);
+}
+
+bool TFSetTime::takeSaveAnswer(const CommandAnswer &saved)
+{
+    if (m_unanswered.noAnswer(saved, {QStringLiteral("the change to job %1").arg(myJob.book),
+                                      QStringLiteral("gone through"), QStringLiteral("Save it again?")}))
+        return false;
     if (!saved.accepted) {
         // The job is not stored: the form stays open so nothing typed is lost
         // and the caller does not go on as if it had been.

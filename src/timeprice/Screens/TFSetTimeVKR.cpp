@@ -324,6 +324,8 @@ void TFSetTimeVKR::Button1Click()
     if (!maySave())
         return;
     StoreFieldsToMyJob();
+    if (!m_unanswered.maySend())
+        return;
     CommandAnswer saved;
     {
         const platform::AnswerWait wait(this, okButton(), QStringLiteral("Saving…"));
@@ -337,12 +339,8 @@ void TFSetTimeVKR::Button1Click()
                 MarkJobCosted(myJob);
         }
     }
-    if (!saved.accepted) {
-        // Nothing was stored: say so and keep the form, as the other Set Time forms do.
-        platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + saved.reason);
-        return;
-    }
-    accept();
+    if (takeSaveAnswer(saved))
+        accept();
 }
 
 bool VKRSetJobTime(const TListJob &job, QDateTime &start, QDateTime &finish, bool)

@@ -6,7 +6,6 @@
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
 #include "platform/AnswerWait.h"
-#include "platform/Dialogs.h"
 #include "timeprice/SetTimeRequests.h"
 #include "timeprice/TimeRules.h"
 
@@ -371,6 +370,8 @@ void TFSetTimeWithReturn::Button1Click()
     StoreFieldsToMyJob();
     for (int i = 0; i < 3; ++i)
         referenceExit(i);
+    if (!m_unanswered.maySend())
+        return;
     // From the first request to the last the form waits: a second press
     // meanwhile would save again.
     std::optional<platform::AnswerWait> wait(std::in_place, this, okButton(), QStringLiteral("Saving…"));
@@ -392,8 +393,7 @@ void TFSetTimeWithReturn::Button1Click()
     });
     if (!saved.accepted) {
         wait.reset();
-        // Nothing was stored: say so and keep the form, as the other Set Time forms do.
-        platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + saved.reason);
+        takeSaveAnswer(saved);
         return;
     }
     if (!PrefSingleCheckJobs && markAsCostedSelected && !myJob.IsCosted)

@@ -5,7 +5,6 @@
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
 #include "platform/AnswerWait.h"
-#include "platform/Dialogs.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -112,14 +111,10 @@ bool TFQueryJob::functionKey(int n)
 
 void TFQueryJob::finish(const CommandAnswer &outcome)
 {
-    if (!outcome.answered) {
-        // The server may have made it all the same: it is not sent again unasked.
-        m_unanswered = true;
-        platform::Dialogs::error(QStringLiteral("No answer came in time, so the query may have been sent.\r"
-                                                "Look for it in the Queries panel before sending it again."));
+    if (m_unanswered.noAnswer(outcome, {QStringLiteral("the query"), QStringLiteral("been sent"),
+                                        QStringLiteral("Send it again?"),
+                                        QStringLiteral("Look for it in the Queries panel before sending it again.")}))
         return;
-    }
-    m_unanswered = false;
     ReportQueryFailure(outcome);
     if (outcome.accepted)
         accept();
@@ -127,11 +122,7 @@ void TFQueryJob::finish(const CommandAnswer &outcome)
 
 bool TFQueryJob::maySend()
 {
-    if (!HasQueryText(Memo))
-        return false;
-    return !m_unanswered
-           || platform::Dialogs::warningQuestion(QStringLiteral("No answer came when this query was sent, so it may "
-                                                                "have been sent already.\rSend it again?"));
+    return HasQueryText(Memo) && m_unanswered.maySend();
 }
 
 void TFQueryJob::SendClick()

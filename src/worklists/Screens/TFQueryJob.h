@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jobs/TZELJob.h"
+#include "jobs/UnansweredSend.h"
 #include "worklists/QueryRequests.h"
 #include "worklists/QueryRules.h"
 #include "worklists/Screens/QueryDialogBase.h"
@@ -51,7 +52,7 @@ private:
     // despatcher says to send it again.
     bool maySend();
 
-    bool m_unanswered = false;
+    UnansweredSend m_unanswered;
 };
 
 // Raises a query on the job at (x, y); nothing for no job or a job of fewer
