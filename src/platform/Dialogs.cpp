@@ -2,7 +2,7 @@
 
 #include "platform/BoxText.h"
 #include "platform/DialogOwner.h"
-#include "platform/SaveFolder.h"
+#include "platform/DialogFolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -351,17 +351,19 @@ DialogAnswer yesNoCancel(const QString &text) { return box(DialogIcon::Question,
 
 QString openFileName(const QString &caption, const QString &dir, const QString &filter)
 {
-    if (g_responder)
-        return g_responder->text(fileRecord(DialogKind::OpenFile, caption, dir));
-    return QFileDialog::getOpenFileName(Owner(), caption, dir, filter);
+    const QString start = DialogFolder::startFor(dir);
+    const QString chosen = g_responder ? g_responder->text(fileRecord(DialogKind::OpenFile, caption, start))
+                                       : QFileDialog::getOpenFileName(Owner(), caption, start, filter);
+    DialogFolder::chosen(dir, chosen);
+    return chosen;
 }
 
 QString saveFileName(const QString &caption, const QString &dir, const QString &filter)
 {
-    const QString start = SaveFolder::startFor(dir);
+    const QString start = DialogFolder::startFor(dir);
     const QString chosen = g_responder ? g_responder->text(fileRecord(DialogKind::SaveFile, caption, start))
                                        : QFileDialog::getSaveFileName(Owner(), caption, start, filter);
-    SaveFolder::chosen(chosen);
+    DialogFolder::chosen(dir, chosen);
     return chosen;
 }
 

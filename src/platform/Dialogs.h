@@ -121,8 +121,9 @@ bool question(const QString &text);
 bool warningQuestion(const QString &text);
 DialogAnswer yesNoCancel(const QString &text);
 
-// Empty when cancelled. A save dialog starts where the despatcher last
-// saved, else in his documents folder (SaveFolder.h); dir may name the file.
+// Empty when cancelled. A file dialog starts where the despatcher last
+// opened or saved a file, else in his documents folder (DialogFolder.h);
+// dir may name the file, and a full path is kept as it is.
 QString openFileName(const QString &caption, const QString &dir = QString(), const QString &filter = QString());
 QString saveFileName(const QString &caption, const QString &dir = QString(), const QString &filter = QString());
 // ok is false when cancelled.

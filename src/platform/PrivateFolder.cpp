@@ -211,8 +211,11 @@ bool WrittenWithinADay(const struct stat &st)
 // (percent-encoded); of the lines of one name the last holds. A file still
 // as recorded is the console's own to remove; one changed since (a working
 // copy the despatcher edited and saved in place) or never recorded (what a
-// program saved there) is the despatcher's.
+// program saved there) is the despatcher's. A folder the console made has a
+// line "folder", its name and the names of the files its helper programs
+// write there (a scanner's page), which the console never sees whole.
 const char kRecord[] = ".made";
+const char kFolderLine[] = "folder";
 
 struct Made {
     QByteArray sha256; // hex
@@ -220,6 +223,12 @@ struct Made {
     bool operator==(const Made &) const = default;
 };
 using MadeFiles = QHash<QByteArray, Made>; // by the name as the folder holds it
+// The console's folders, by name, with the files its helpers write in each.
+using MadeFolders = QHash<QByteArray, QList<QByteArray>>;
+struct MadeRecord {
+    MadeFiles files;
+    MadeFolders folders;
+};
 
 // What the plain file name in the folder open as dirFd holds now, a link
 // not followed; nothing when it is no plain file or cannot be read whole.
@@ -267,22 +276,47 @@ QByteArray RecordLine(const QByteArray &name, const Made &made)
     return made.sha256 + ' ' + QByteArray::number(made.size) + ' ' + name.toPercentEncoding() + '\n';
 }
 
-MadeFiles ReadRecord(int recordFd)
+QByteArray FolderLine(const QByteArray &name, const QList<QByteArray> &writes)
+{
+    QByteArray line = kFolderLine + QByteArray(" ") + name.toPercentEncoding();
+    for (const QByteArray &file : writes)
+        line += ' ' + file.toPercentEncoding();
+    return line + '\n';
+}
+
+MadeRecord ReadRecord(int recordFd)
 {
     QByteArray all;
     char buffer[65536];
     ssize_t n = 0;
     while ((n = ::pread(recordFd, buffer, sizeof buffer, all.size())) > 0)
         all.append(buffer, n);
-    MadeFiles made;
+    MadeRecord made;
     for (const QByteArray &line : all.split('\n')) {
         const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() >= 2 && fields[0] == kFolderLine && !fields[1].isEmpty()) {
+            QList<QByteArray> writes;
+            for (qsizetype i = 2; i < fields.size(); ++i)
+                writes << QByteArray::fromPercentEncoding(fields[i]);
+            made.folders.insert(QByteArray::fromPercentEncoding(fields[1]), writes);
+            continue;
+        }
         bool sized = false;
         const qint64 size = fields.size() == 3 ? fields[1].toLongLong(&sized) : 0;
         if (sized && fields[0].size() == 64 && !fields[2].isEmpty())
-            made.insert(QByteArray::fromPercentEncoding(fields[2]), Made{fields[0], size});
+            made.files.insert(QByteArray::fromPercentEncoding(fields[2]), Made{fields[0], size});
     }
     return made;
+}
+
+void AppendToRecord(int dirFd, const QByteArray &line)
+{
+    const int fd = OpenRecord(dirFd, O_WRONLY | O_APPEND | O_CREAT);
+    if (fd < 0)
+        return;
+    if (::write(fd, line.constData(), size_t(line.size())) != line.size())
+        qWarning().noquote() << "The record of the private folder's files could not be written:" << SystemError();
+    ::close(fd);
 }
 
 // Notes the file name in the folder open as dirFd as the console has just
@@ -290,14 +324,8 @@ MadeFiles ReadRecord(int recordFd)
 void Record(int dirFd, const QString &name)
 {
     const QByteArray encoded = QFile::encodeName(name);
-    const std::optional<Made> made = MadeOf(dirFd, encoded.constData());
-    const int fd = made ? OpenRecord(dirFd, O_WRONLY | O_APPEND | O_CREAT) : -1;
-    if (fd < 0)
-        return;
-    const QByteArray line = RecordLine(encoded, *made);
-    if (::write(fd, line.constData(), size_t(line.size())) != line.size())
-        qWarning().noquote() << "The record of the private folder's files could not be written:" << SystemError();
-    ::close(fd);
+    if (const std::optional<Made> made = MadeOf(dirFd, encoded.constData()))
+        AppendToRecord(dirFd, RecordLine(encoded, *made));
 }
 
 // A fresh file a writer left half written (replaceFile's), when the console
@@ -307,41 +335,91 @@ bool LeftByAWriter(const char *name)
     return std::strncmp(name, ".part-", 6) == 0;
 }
 
+// What a folder the console made holds a day after it last changed: still
+// only what the console's helpers wrote there (it may go), something
+// younger (it stays, still the console's), or anything else (it stays, the
+// despatcher's from then on).
+enum class Holds { OnlyItsOwn, Young, Other };
+
+Holds WhatFolderHolds(int dirFd, const char *name, const struct stat &st, const QList<QByteArray> &writes)
+{
+    const int sub = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (sub < 0)
+        return Holds::Other;
+    struct stat opened {};
+    Holds holds = Holds::Other;
+    if (::fstat(sub, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino) {
+        holds = Holds::OnlyItsOwn;
+        const unsigned user = User();
+        // Looked through, nothing removed.
+        Sweep(sub, [&](const char *entry, const struct stat &e) {
+            if (!S_ISREG(e.st_mode) || !MayStay(FoundOf(e), user) || !writes.contains(QByteArray(entry)))
+                holds = Holds::Other;
+            else if (holds == Holds::OnlyItsOwn && WrittenWithinADay(e))
+                holds = Holds::Young;
+            return true;
+        });
+    }
+    ::close(sub);
+    return holds;
+}
+
 // Empties the folder open as dirFd, already closed to others, of what may
 // not stay there (what is not the user's, links), and of the files the
 // console wrote there more than a day before that are still as it wrote
-// them. Whatever else the folder holds is the despatcher's and stays: files
-// and folders that programs saved there, working copies he changed. The
-// record then keeps only the files still there. False when something that
-// may not stay could not be removed.
+// them, and the folders it made whose helpers' files are all they hold.
+// Whatever else the folder holds is the despatcher's and stays: files and
+// folders that programs saved there, working copies he changed. The record
+// then keeps only what is still there. False when something that may not
+// stay could not be removed.
 bool Tidy(int dirFd)
 {
     const unsigned user = User();
     const int recordFd = OpenRecord(dirFd, O_RDWR);
-    MadeFiles made = recordFd >= 0 ? ReadRecord(recordFd) : MadeFiles();
+    MadeRecord made = recordFd >= 0 ? ReadRecord(recordFd) : MadeRecord();
     const bool swept = Sweep(dirFd, [&](const char *name, const struct stat &e) {
         if (!MayStay(FoundOf(e), user))
             return false;
-        if (!S_ISREG(e.st_mode) || WrittenWithinADay(e))
+        if (WrittenWithinADay(e))
             return true;
+        if (S_ISDIR(e.st_mode)) {
+            const auto folder = made.folders.constFind(QByteArray(name));
+            if (folder == made.folders.cend())
+                return true;
+            switch (WhatFolderHolds(dirFd, name, e, *folder)) {
+            case Holds::OnlyItsOwn:
+                // One that cannot go now is tried again at the next start.
+                RemoveEntry(dirFd, name, e);
+                break;
+            case Holds::Young: break;
+            case Holds::Other: made.folders.erase(folder); break;
+            }
+            return true;
+        }
         if (LeftByAWriter(name))
             return false;
-        const auto found = made.constFind(QByteArray(name));
-        if (found == made.cend())
+        const auto found = made.files.constFind(QByteArray(name));
+        if (found == made.files.cend())
             return true;
         if (found->size == qint64(e.st_size) && MadeOf(dirFd, name) == *found)
             return false;
-        made.erase(found); // changed since: the despatcher's now
+        made.files.erase(found); // changed since: the despatcher's now
         return true;
     });
     if (recordFd < 0)
         return swept;
-    QByteArray kept;
-    for (auto m = made.cbegin(); m != made.cend(); ++m) {
+    const auto stillThere = [dirFd](const QByteArray &name, bool folder) {
         struct stat st {};
-        if (::fstatat(dirFd, m.key().constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+        return ::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+               && (folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode));
+    };
+    QByteArray kept;
+    for (auto m = made.files.cbegin(); m != made.files.cend(); ++m)
+        if (stillThere(m.key(), false))
             kept += RecordLine(m.key(), m.value());
-    }
+    for (auto f = made.folders.cbegin(); f != made.folders.cend(); ++f)
+        if (stillThere(f.key(), true))
+            kept += FolderLine(f.key(), f.value());
     if (::ftruncate(recordFd, 0) != 0 || ::pwrite(recordFd, kept.constData(), size_t(kept.size()), 0) != kept.size())
         qWarning().noquote() << "The record of the private folder's files could not be written:" << SystemError();
     ::close(recordFd);
@@ -885,6 +963,49 @@ QString newNamedFile(const QString &name)
     if (owned)
         ::close(dirFd);
     return made.isEmpty() ? QString() : QDir(folder).filePath(made);
+}
+
+QString newFolder(const QString &prefix, const QStringList &writes, QString *error)
+{
+    const QString folder = path();
+    QString why;
+    bool owned = false;
+    const int dirFd = FolderOf(folder + QStringLiteral("/x"), &owned, &why);
+    QString made;
+    for (int attempt = 0; dirFd >= 0 && made.isEmpty() && attempt < 100; ++attempt) {
+        const QString candidate = prefix + Unique();
+        if (::mkdirat(dirFd, QFile::encodeName(candidate).constData(), 0700) == 0)
+            made = candidate;
+        else if (errno != EEXIST)
+            break;
+    }
+    if (dirFd >= 0 && made.isEmpty())
+        why = QStringLiteral("%1: %2").arg(folder, SystemError());
+    if (!owned && !made.isEmpty()) {
+        QList<QByteArray> names;
+        for (const QString &file : writes)
+            names << QFile::encodeName(file);
+        AppendToRecord(dirFd, FolderLine(QFile::encodeName(made), names));
+    }
+    if (owned && dirFd >= 0)
+        ::close(dirFd);
+    if (made.isEmpty()) {
+        if (error)
+            *error = why;
+        return QString();
+    }
+    return QDir(folder).filePath(made);
+}
+
+void removeFolder(const QString &folder)
+{
+    const Held &h = held();
+    if (!holds(folder) || h.fd < 0)
+        return;
+    const QByteArray name = QFile::encodeName(QFileInfo(folder).fileName());
+    struct stat st {};
+    if (::fstatat(h.fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+        RemoveEntry(h.fd, name.constData(), st);
 }
 
 QUrl pageUrl(const QString &file)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -25,7 +26,8 @@ namespace platform::PrivateFolder {
 // himself (links, other users' files and folders, files others may write)
 // and of the files the console wrote there more than a day before that are
 // still as it wrote them: it keeps a record of each file it writes (its
-// name, size and SHA-256) beside them. Anything else stays.
+// name, size and SHA-256) beside them. Folders it made there go likewise
+// (newFolder). Anything else stays.
 // Where that cannot be had, the console keeps its files for this run in a
 // fresh private folder of its own in the system's temporary folder, removed
 // when the console ends.
@@ -110,6 +112,16 @@ QString newFile(const QString &prefix, const QString &extension);
 // shortened to what a folder takes. In the documents folder it is named by
 // what that folder holds, not by this one.
 QString newNamedFile(const QString &name);
+
+// A new folder in the folder for the caller alone (mode 0700, made anew):
+// prefix and a unique part; empty, with why, when none could be made. Like
+// the files the console writes, it is the console's: a day after anything
+// in it last changed it goes, while all it holds is files named in writes,
+// which the console's helper programs write there (a scanner's page).
+// Holding anything else, it is the despatcher's and stays.
+QString newFolder(const QString &prefix, const QStringList &writes, QString *error = nullptr);
+// Removes a folder newFolder made, with all it holds, links not followed.
+void removeFolder(const QString &path);
 
 // The address by which a page shows a picture of the folder: the embedded
 // browser reads it through readFile, never by its path. Any other file keeps

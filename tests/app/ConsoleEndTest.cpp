@@ -4,12 +4,12 @@
 // development site, with its private folder refused so that it works in a
 // fallback; the signal comes from outside, as a session manager sends it.
 #include "BoardSiteFixture.h"
-#include "ChildConsole.h"
 
 #include "platform/PrivateFolder.h"
 #include "platform/QuitSignals.h"
 #include "platform/Shell.h"
 
+#include "support/ChildConsole.h"
 #include "support/ScopedEnv.h"
 #include "support/ScriptProgram.h"
 #include "support/TestMain.h"

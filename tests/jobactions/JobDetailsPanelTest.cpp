@@ -24,12 +24,14 @@
 #include <QDialog>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTest>
@@ -236,6 +238,49 @@ TEST_F(JobDetailsPanelTest, TwoJobsAttachmentsOfOneNameAreFilesOfTheirOwn)
     EXPECT_NE(contents(opened[0]), contents(opened[1])) << "each job's own proof";
     EXPECT_NE(opened[2], opened[0]) << "a copy of its own each time";
     EXPECT_EQ(contents(opened[2]), contents(opened[0]));
+}
+
+// A job's PDF document is named by its job, not by its download: a program
+// is given "Job 1002.pdf"; with none to open it, it goes to the despatcher's
+// documents folder under that name, and job 1003's beside another
+// "Job 1003.pdf" there as "Job 1003 (2).pdf".
+TEST_F(JobDetailsPanelTest, AJobsPdfReachesTheDocumentsFolderNamedByItsJob)
+{
+    __global_pdfdocuments = QStringList{QStringLiteral("Conditions of Carriage.pdf")};
+    const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    ASSERT_TRUE(documents.mkpath(QStringLiteral(".")));
+    for (const char *name : {"Job 1002.pdf", "Job 1003.pdf", "Job 1003 (2).pdf"})
+        QFile::remove(documents.filePath(QLatin1String(name)));
+    QFile another(documents.filePath(QStringLiteral("Job 1003.pdf")));
+    ASSERT_TRUE(another.open(QIODevice::WriteOnly) && another.write("%PDF another") > 0);
+    another.close();
+    const auto contents = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QString given;
+    platform::Shell::setOpener([&](const QUrl &url) {
+        given = url.toLocalFile();
+        return false;
+    });
+    panel->resize(700, 400);
+    panel->show();
+    const struct {
+        int book;
+        const char *kept;
+    } downloads[] = {{1002, "Job 1002.pdf"}, {1003, "Job 1003 (2).pdf"}};
+    for (const auto &d : downloads) {
+        show(d.book);
+        ASSERT_TRUE(panel->btnPrintPdf->isVisible());
+        dialogs().clear();
+        QTest::mouseClick(panel->btnPrintPdf, Qt::LeftButton);
+        const QString kept = documents.filePath(QLatin1String(d.kept));
+        ASSERT_TRUE(waitFor([&] { return QFile::exists(kept); })) << d.kept;
+        EXPECT_EQ(QFileInfo(given).fileName(), QStringLiteral("Job %1.pdf").arg(d.book));
+        EXPECT_EQ(contents(kept), QByteArray("%PDF-1.4\n%%EOF\n")) << d.kept;
+        EXPECT_TRUE(dialogs().wasShown(QStringLiteral("The file was saved as %1 but no program opened it.").arg(kept))) << d.kept;
+    }
+    EXPECT_EQ(contents(documents.filePath(QStringLiteral("Job 1003.pdf"))), QByteArray("%PDF another"));
 }
 
 TEST_F(JobDetailsPanelTest, AnErrorAnswerKeepsWhatIsShown)

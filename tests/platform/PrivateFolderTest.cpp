@@ -154,9 +154,11 @@ TEST_F(PrivateFolderTest, IsTheUsersAloneAndLastsBetweenRuns)
 
 // The files the console wrote more than a day before (working copies
 // programs showed, replies) go when the folder is next opened, while they are
-// as it wrote them. What a program saved there (a spreadsheet's Save As
+// as it wrote them, and so do the folders it made that hold only what its
+// helpers wrote there. What a program saved there (a spreadsheet's Save As
 // offers the folder of the working copy it shows), a working copy changed in
-// place or replaced, and folders stay: they are the despatcher's.
+// place or replaced, any other folder, and one of the console's holding
+// anything else stay: they are the despatcher's.
 TEST_F(PrivateFolderTest, OnlyWhatTheConsoleWroteAndIsStillAsWrittenGoesADayLater)
 {
     PrivateFolder::setPlace(place.path());
@@ -170,6 +172,18 @@ TEST_F(PrivateFolderTest, OnlyWhatTheConsoleWroteAndIsStillAsWrittenGoesADayLate
         return PrivateFolder::writeFile(path, "PK as exported") && PrivateFolder::makeWorkingCopy(path) ? path : QString();
     };
     const auto mode = [](const QString &p, int m) { return ::chmod(QFile::encodeName(p).constData(), mode_t(m)) == 0; };
+    // A scan's folder as a console ended mid-scan leaves it: the page its
+    // helper was writing, and maybe a file of other; all of it long written.
+    const auto consoleFolder = [&](const QString &other) {
+        const QString path = PrivateFolder::newFolder(QStringLiteral("scan-"), {QStringLiteral("page.pnm")});
+        QStringList files{QStringLiteral("page.pnm")};
+        if (!other.isEmpty())
+            files << other;
+        for (const QString &name : files)
+            if (path.isEmpty() || !Put(path + QLatin1Char('/') + name, "P6 half") || !writtenAgo(path + QLatin1Char('/') + name, 48))
+                return QString();
+        return path;
+    };
     struct Case {
         const char *what;
         std::function<QString()> make; // the entry made, empty when it could not be
@@ -216,10 +230,22 @@ TEST_F(PrivateFolderTest, OnlyWhatTheConsoleWroteAndIsStillAsWrittenGoesADayLate
              return QDir().mkdir(path) && Put(inside, "4.50") && writtenAgo(inside, 25) ? path : QString();
          },
          25, true},
-        {"a scan's folder", [&] {
+        {"a folder the console made, holding the page its helper wrote", [&] { return consoleFolder({}); }, 48, false},
+        {"a folder the console made, holding the page and a file of the despatcher's",
+         [&] { return consoleFolder(QStringLiteral("pod.pdf")); }, 48, true},
+        {"a folder the console made, holding a folder",
+         [&] {
+             const QString path = consoleFolder({});
+             return !path.isEmpty() && QDir().mkdir(path + QStringLiteral("/kept")) ? path : QString();
+         },
+         48, true},
+        {"a folder named as a scan's that the console did not make",
+         [&] {
              const QString path = folder.filePath(QStringLiteral("scan-Ab12Cd"));
-             return QDir().mkdir(path) && Put(path + QStringLiteral("/page.pnm"), "P6") ? path : QString();
-         }, 48, true},
+             const QString page = path + QStringLiteral("/page.pnm");
+             return QDir().mkdir(path) && Put(page, "P6") && writtenAgo(page, 48) ? path : QString();
+         },
+         48, true},
         {"a writer's fresh file left half written",
          [&] {
              const QString path = folder.filePath(QStringLiteral(".part-0123456789ab.xlsx"));

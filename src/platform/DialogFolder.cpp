@@ -1,4 +1,4 @@
-#include "platform/SaveFolder.h"
+#include "platform/DialogFolder.h"
 
 #include "platform/StateReset.h"
 
@@ -6,12 +6,12 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace platform::SaveFolder {
+namespace platform::DialogFolder {
 namespace {
 
 QString g_lastFolder;
 
-const bool g_saveFolderReset = addStateReset(StateLayer::Platform, &reset);
+const bool g_dialogFolderReset = addStateReset(StateLayer::Platform, &reset);
 
 QString StartFolder()
 {
@@ -23,20 +23,25 @@ QString StartFolder()
     return QDir::homePath();
 }
 
+bool OwnPlace(const QString &suggested)
+{
+    return !suggested.isEmpty() && QDir::isAbsolutePath(suggested);
+}
+
 }
 
 QString startFor(const QString &suggested)
 {
-    Q_UNUSED(g_saveFolderReset);
-    if (!suggested.isEmpty() && QDir::isAbsolutePath(suggested))
+    Q_UNUSED(g_dialogFolderReset);
+    if (OwnPlace(suggested))
         return suggested;
     const QString folder = StartFolder();
     return suggested.isEmpty() ? folder : QDir(folder).filePath(suggested);
 }
 
-void chosen(const QString &path)
+void chosen(const QString &suggested, const QString &path)
 {
-    if (!path.isEmpty())
+    if (!path.isEmpty() && !OwnPlace(suggested))
         g_lastFolder = QFileInfo(path).absolutePath();
 }
 
