@@ -25,6 +25,11 @@ namespace platform {
 // before the window's buttons are changed.
 //
 // A wait begun in a window that waits already changes nothing.
+//
+// When the answer comes fast and the window closes on it, the second click
+// of a double-click on its button would land on whatever is under the
+// pointer: within the double-click interval of the press that sent, a press
+// on another window is not taken.
 class AnswerWait {
 public:
     // pressed may be null: then no button changes its words.

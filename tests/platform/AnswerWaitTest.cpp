@@ -1,4 +1,5 @@
 #include "platform/AnswerWait.h"
+#include "support/Hand.h"
 #include "support/TestMain.h"
 
 #include <QApplication>
@@ -8,6 +9,9 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QStyleHints>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QtTest/qtestspontaneevent.h>
@@ -108,4 +112,47 @@ TEST(AnswerWaitTest, AWaitingFormTakesNoSecondPressSaysSoAndComesBackAsItWas)
     // Once the answer is in, the form takes presses again.
     QTest::mouseClick(form.cancel, Qt::LeftButton);
     EXPECT_FALSE(form.window.isVisible());
+}
+
+// A double-click on OK whose first click is answered at once: a form that
+// closes on the answer leaves the second click to land on the window under
+// it, a grid's row nobody aimed at. That press is not taken, nor the rest of
+// its click; one after the double-click interval is. A form that stays
+// open keeps nothing from the other windows.
+TEST(AnswerWaitTest, TheSecondClickOfADoubleClickOnAFormThatClosedOnItsAnswerGoesNowhere)
+{
+    for (const bool closes : {true, false}) {
+        SCOPED_TRACE(closes ? "the form closes on its answer" : "the form stays open");
+        QStandardItemModel rows(3, 1);
+        QTableView grid;
+        grid.setModel(&rows);
+        grid.resize(300, 200);
+        grid.show();
+        grid.setCurrentIndex(rows.index(0, 0));
+        Form form;
+        int sends = 0;
+        QObject::connect(form.ok, &QPushButton::clicked, [&] {
+            ++sends;
+            { const AnswerWait wait(&form.window, form.ok, QStringLiteral("Saving…")); }
+            if (closes)
+                form.window.accept();
+        });
+        form.window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form.window));
+
+        corvane::test::Hand hand(form.ok);
+        hand.click(form.ok, form.ok->rect().center());
+        EXPECT_EQ(sends, 1);
+        EXPECT_EQ(form.window.isVisible(), !closes);
+        hand.moveOver(&grid);
+        const QPoint lastRow = grid.visualRect(rows.index(2, 0)).center();
+        hand.click(grid.viewport(), lastRow);
+        EXPECT_EQ(grid.currentIndex().row(), closes ? 0 : 2);
+
+        grid.setCurrentIndex(rows.index(0, 0));
+        hand.wait(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+        hand.click(grid.viewport(), lastRow);
+        EXPECT_EQ(grid.currentIndex().row(), 2) << "a press of its own is the despatcher's";
+        EXPECT_EQ(sends, 1);
+    }
 }
