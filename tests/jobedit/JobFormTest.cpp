@@ -300,8 +300,8 @@ TEST_F(JobFormTest, UnansweredOrRefusedReplaceKeepsTheFormOpen)
     form->StopFieldExit(form->Ref2);
     answer("despatch", "job", "replace", devserver::Reply::hangUp());
     pressOk();
-    EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Failed to modify job.\rNo answer came in time, so the change may have "
-                                                  "gone through. Job 1001 will be read again before anything is sent again.")));
+    EXPECT_TRUE(dialogs().wasShown(QStringLiteral("No answer came in time, so the change to job 1001 may have gone "
+                                                  "through.\rIt will be read again before anything is sent again.")));
     EXPECT_TRUE(form->isVisible());
     EXPECT_NE(form->result(), QDialog::Accepted);
     EXPECT_EQ(form->Ref2->text(), "KEEP ME");
@@ -659,8 +659,8 @@ TEST_F(JobFormTest, AModifyWithoutAnAnswerIsCheckedOnTheServerBeforeItIsSentAgai
     zelp->timeoutUnitMs = 20; // a save's 25 s pass in half a second
     const devserver::Handler replace = server.handler("despatch", "job", "replace");
     ASSERT_TRUE(replace);
-    const QString unanswered = QStringLiteral("Failed to modify job.\rNo answer came in time, so the change may have gone "
-                                              "through. Job 1001 will be read again before anything is sent again.");
+    const QString unanswered = QStringLiteral("No answer came in time, so the change to job 1001 may have gone "
+                                              "through.\rIt will be read again before anything is sent again.");
     const QString alreadyThere = QStringLiteral("Job 1001 already holds your change: it went through, and was not sent again.");
     const QString changedElsewhere =
         QStringLiteral("Job 1001 has been changed on the server and does not hold your change.\rSend your change over it?");

@@ -11,6 +11,7 @@
 #include "jobedit/LegRules.h"
 #include "jobedit/ServiceLineRules.h"
 #include "jobedit/UnansweredBooking.h"
+#include "jobs/UnansweredSend.h"
 #include "jobs/Suburbs.h"
 #include "link/Clock.h"
 #include "link/JobDay.h"
@@ -207,9 +208,9 @@ void TFJobMod::replaceJob()
         TNote change = *autonote;
         change.code = QStringLiteral("MOD");
         m_unanswered->notes.push_back(change);
-        platform::Dialogs::error(QStringLiteral("Failed to modify job.\rNo answer came in time, so the change may have gone "
-                                                "through. Job %1 will be read again before anything is sent again.")
-                                     .arg(myJob.book));
+        platform::Dialogs::error(UnansweredSend::noAnswerText(
+            {QStringLiteral("the change to job %1").arg(myJob.book), QStringLiteral("gone through"), QString(),
+             QStringLiteral("It will be read again before anything is sent again.")}));
         return;
     }
     m_unanswered.reset();
