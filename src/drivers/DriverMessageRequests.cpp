@@ -1,5 +1,6 @@
 #include "drivers/DriverMessageRequests.h"
 
+#include "jobs/TDriverListHandler.h"
 #include "link/DespatchCommand.h"
 #include "link/LoginGlobals.h"
 #include "link/XMLValues.h"
@@ -41,9 +42,13 @@ CommandAnswer ReadSendReply(bool answered, const pugi::xml_node &root, QAnyStrin
 
 QString SendFailureText(const QString &what, const CommandAnswer &answer)
 {
-    if (!answer.answered)
-        return QStringLiteral("Failed to send %1: no answer from the server. Try again or contact support").arg(what);
     return QStringLiteral("Failed to send %1 [%2]").arg(what, answer.reason);
+}
+
+UnansweredSend::Words MessageWords(int drno, const QString &kind)
+{
+    return {QStringLiteral("the %1 to driver %2").arg(kind, GetDriverDisplayNumber(drno).trimmed()),
+            QStringLiteral("gone through"), QStringLiteral("Send it again?")};
 }
 
 CommandAnswer SendDriverMessage(int drno, const QString &text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jobs/CommandAnswer.h"
+#include "jobs/UnansweredSend.h"
 
 #include <QAnyStringView>
 #include <QString>
@@ -28,6 +29,8 @@ void AcknowledgeDriverMessages(const std::vector<std::pair<int, int>> &keys);
 // nor is an "ERROR" element. A refusal always has a reason: the server's,
 // else its STATUS, else "refused".
 CommandAnswer ReadSendReply(bool answered, const pugi::xml_node &root, QAnyStringView element);
-// The text a failed send shows: what failed, then the server's reason or that
-// no answer came.
+// The text a send the server refused shows: what failed, then its reason.
 QString SendFailureText(const QString &what, const CommandAnswer &answer);
+// What is said of a text to driver drno that got no answer ("the message
+// to driver 12 may have gone through"); kind names the text.
+UnansweredSend::Words MessageWords(int drno, const QString &kind = QStringLiteral("message"));

@@ -44,13 +44,8 @@ void InstallJobActionDialogs()
         return true;
     };
     details.ShowProjectWindow = [](int book, const QDate &bday) { ShowProjectWindow(book, bday); };
-    details.AddNote = [](int book, const QString &customer, QString &code, QString &text) {
-        const std::optional<TNote> note = AddNote(book, customer);
-        if (!note)
-            return false;
-        code = note->code;
-        text = note->note;
-        return true;
+    details.AddNote = [](int book, const QString &customer, const NoteStore &store) {
+        return AddNote(book, customer, store).has_value();
     };
     details.RunModifyJob = [](const TZELJob &job, bool fromCompleted, bool fromDocket) {
         return RunModifyJob(job, fromCompleted, fromDocket);

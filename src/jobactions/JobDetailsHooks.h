@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+struct NoteStore;
 class TZELJob;
 
 // The windows the job details open. The action dialogs are the job actions'
@@ -22,8 +23,9 @@ struct JobDetailsHooks {
     std::function<bool(QPoint at, const TZELJob &job, int &minutes, QString &reason)> SetJobDelay;
     // ETD dialog: minutes, reason and the new estimate; false when cancelled.
     std::function<bool(QPoint at, const TZELJob &job, int &minutes, QString &reason, QDateTime &etd)> SetJobETD;
-    // Note dialog for the job: the note text and code; false when cancelled.
-    std::function<bool(int book, const QString &customerName, QString &code, QString &text)> AddNote;
+    // Note dialog for the job, which stores the note in store before it
+    // closes; true when stored, false when cancelled.
+    std::function<bool(int book, const QString &customerName, const NoteStore &store)> AddNote;
     // Cancel reason dialog; false when cancelled.
     std::function<bool(QPoint at, const TZELJob &job, QString &reason)> CancelJobDetails;
     std::function<bool(QPoint at, const TZELJob &job)> ChangeDespatchNote;

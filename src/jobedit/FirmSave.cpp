@@ -72,9 +72,12 @@ FirmSaveOutcome SaveFirmJob(TZELJob &job, const FirmSaveInput &in, const TNote &
             t.break2 = minutesOf(in.break2);
         }
         const CommandAnswer a = SendBroxTimes(job, t);
-        if (!a.answered || !a.accepted) {
-            platform::Dialogs::error(QStringLiteral("Failed to save the job times.\r") +
-                                     (a.answered ? a.reason : QStringLiteral("The server did not answer.")));
+        if (!a.answered) {
+            out.unanswered = true;
+            return out;
+        }
+        if (!a.accepted) {
+            platform::Dialogs::error(QStringLiteral("Failed to save the job times.\r") + a.reason);
             return out;
         }
         // The replacement carries the times just saved, not those loaded.
@@ -88,7 +91,7 @@ FirmSaveOutcome SaveFirmJob(TZELJob &job, const FirmSaveInput &in, const TNote &
 
     const CommandAnswer a = SendFirmJobReplace(job, changeNote, in.noReprice, in.overridePay);
     if (!a.answered) {
-        platform::Dialogs::error(QStringLiteral("Failed to modify job.\rThe server did not answer."));
+        out.unanswered = true;
         return out;
     }
     if (!a.accepted) {

@@ -34,11 +34,13 @@ struct FirmSaveInput {
 // Which of the four time edits wants the focus when the save stops there.
 struct FirmSaveOutcome {
     bool closed = false;
+    bool unanswered = false; // a request got no answer (nothing said yet)
     std::optional<int> focusTime;
 };
 
 // OK on a firm's job-modify form: the completion checks, the driver's
 // registrations, the job times when they changed, then the job replacement
 // with its change note. The form stays open, keeping its input, on any
-// refusal and on any request left without a reply.
+// refusal (said here) and on any request left without a reply (left to the
+// form to say, since the change may have gone through).
 FirmSaveOutcome SaveFirmJob(TZELJob &job, const FirmSaveInput &in, const TNote &changeNote);

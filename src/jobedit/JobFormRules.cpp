@@ -89,17 +89,61 @@ QStringList MissingBeforeSaving(const TZELJob &job)
     return missing;
 }
 
-QString SavedContentText(const TZELJob &job)
+namespace {
+
+QString bookingText(const TZELJob &job)
 {
-    QStringList t{job.ref1, job.ref2, job.ownno, job.timeR.toString(QStringLiteral("yyyyMMddhhmm")),
-                  job.ReturnJob ? QStringLiteral("R") : QString()};
-    for (const TStop &stop : job.Stops) {
-        t << QStringLiteral("stop") << stop.SAddress.trimmed() << QString::number(stop.SCode) << QString::number(stop.pieces)
-          << QString::number(stop.weight) << stop.ref1 << stop.ref2 << stop.ownno;
-        for (const TService &line : stop.SServices)
-            t << line.Code.trimmed().toUpper() << line.qty.toString(4);
-    }
-    return t.join(QLatin1Char('|'));
+    pugi::xml_document doc;
+    job.CreateXMLJob(doc.append_child("booking"), false);
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return QString::fromStdString(out.str());
+}
+
+bool sameNote(const TNote &a, const TNote &b)
+{
+    return a.code.trimmed().compare(b.code.trimmed(), Qt::CaseInsensitive) == 0 && a.note.simplified() == b.note.simplified();
+}
+
+std::size_t copiesOf(const TNote &note, const std::vector<TNote> &notes)
+{
+    return std::size_t(std::count_if(notes.begin(), notes.end(), [&note](const TNote &n) { return sameNote(n, note); }));
+}
+
+}
+
+QString ReplacedContentText(const TZELJob &job)
+{
+    pugi::xml_document written;
+    job.CreateXMLJob(written.append_child("booking"), false);
+    // Read as the job read again is read, so that what the reader does not
+    // take (and the form the writer gives a changed ready time) counts the
+    // same on both sides.
+    TZELJob read = TZELJob::fromXML(written.document_element(), true);
+    for (TStop &stop : read.Stops)
+        stop.stopid = 0;
+    return bookingText(read);
+}
+
+bool HoldsSentNotes(const TZELJob &onServer, const std::vector<TNote> &before, const std::vector<TNote> &sent)
+{
+    return std::all_of(sent.begin(), sent.end(), [&](const TNote &note) {
+        return copiesOf(note, onServer.notes) > copiesOf(note, before);
+    });
+}
+
+ReplaceOutcome OutcomeOfReplace(const TZELJob &onServer, const TZELJob &sent, const std::vector<TNote> &sentNotes,
+                                const TZELJob &before)
+{
+    const QString server = ReplacedContentText(onServer);
+    if (server == ReplacedContentText(sent) && HoldsSentNotes(onServer, before.notes, sentNotes))
+        return ReplaceOutcome::WentThrough;
+    const bool noneOfItsNotes = std::none_of(sentNotes.begin(), sentNotes.end(), [&](const TNote &note) {
+        return copiesOf(note, onServer.notes) > copiesOf(note, before.notes);
+    });
+    if (server == ReplacedContentText(before) && noneOfItsNotes)
+        return ReplaceOutcome::NotTaken;
+    return ReplaceOutcome::ChangedElsewhere;
 }
 
 FirmForm FirmFormFor(const QString &siteKey, const QString &companyCode)
@@ -123,11 +167,7 @@ QString JobFormStateText(const TZELJob &job)
     TZELJob withoutAddresses = job;
     for (TStop &stop : withoutAddresses.Stops)
         stop.SAddress.clear();
-    pugi::xml_document doc;
-    withoutAddresses.CreateXMLJob(doc.append_child("booking"), false);
-    std::ostringstream out;
-    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    return QString::fromStdString(out.str());
+    return bookingText(withoutAddresses);
 }
 
 QString LegFieldText(const QString &stopValue, const QString &jobValue, bool firstLeg)

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
+class TNote;
 class TZELJob;
 
 // The job number a new booking shows until the server answers with its own.
@@ -33,11 +36,28 @@ int FirstStopWithoutService(const TZELJob &job);
 // service as the form has always said it. Empty when nothing is missing.
 QStringList MissingBeforeSaving(const TZELJob &job);
 
-// The job as the server keeps what the form sends: references, ready time,
-// return flag, and each stop's address, suburb, loads and service lines.
-// Two jobs with the same text hold the same change; prices are left out, as
-// the server may price the job again.
-QString SavedContentText(const TZELJob &job);
+// The job as a replacement carries it: written by the replacement's own
+// writer and read back as a job the server returns is read, less the stops'
+// ids (the server gives new stops theirs). Every field the replacement sends
+// counts, the caller, prices and pay included: two jobs with the same text
+// hold the same change.
+QString ReplacedContentText(const TZELJob &job);
+
+// Whether the job read again holds each of the notes a replacement carried
+// more often than the job held it before: the server keeps every note it is
+// sent, so a replacement it carried out leaves its notes there.
+bool HoldsSentNotes(const TZELJob &onServer, const std::vector<TNote> &before, const std::vector<TNote> &sent);
+
+// What a replacement that got no answer came to, by the job read again.
+enum class ReplaceOutcome {
+    WentThrough,      // the job holds all it carried, notes included
+    NotTaken,         // the job is as it was before it was sent
+    ChangedElsewhere, // neither: someone else changed the job meanwhile
+};
+// sent: the job as it was sent with the notes it carried; before: the job
+// as it stood when it was sent.
+ReplaceOutcome OutcomeOfReplace(const TZELJob &onServer, const TZELJob &sent, const std::vector<TNote> &sentNotes,
+                                const TZELJob &before);
 
 // The job as a form's change check compares it: all it would save, but for
 // the stops' addresses, which their boxes hold until OK.

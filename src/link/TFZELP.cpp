@@ -697,8 +697,10 @@ QString TFZELP::ZELGetConfigString(const QString &major, const QString &minor)
     return XMLNameIs(root, u"getconfig") ? XMLGetNodeString(root, u"result") : QString();
 }
 
-bool TFZELP::AddZELPNote(int book, int bday, const Note *note)
+bool TFZELP::AddZELPNote(int book, int bday, const Note *note, bool *answered)
 {
+    if (answered)
+        *answered = false;
     if (!note)
         return false;
     InitXML(QStringLiteral("notes"));
@@ -719,6 +721,8 @@ bool TFZELP::AddZELPNote(int book, int bday, const Note *note)
     XMLSetAttribute(e, u"note", XMLGetString(note->note));
     if (!MessageZEL(QStringLiteral("notes"), zelXML, zelXML, 10))
         return false;
+    if (answered)
+        *answered = true;
     const pugi::xml_node answer = GetFirstNode(QStringLiteral("notes"));
     return XMLGetNodeString(answer, u"status").compare(QStringLiteral("failed"), Qt::CaseInsensitive) != 0;
 }

@@ -137,7 +137,9 @@ public:
         int driver = 0;
         QString note;
     };
-    bool AddZELPNote(int book, int bday, const Note *note);
+    // answered, when given, tells whether a reply came: a note whose reply
+    // did not come may have been stored all the same.
+    bool AddZELPNote(int book, int bday, const Note *note, bool *answered = nullptr);
 
     // Small server-side XML files; always on FZELP when it exists.
     bool SaveFile(const QString &filename, const pugi::xml_node &data);

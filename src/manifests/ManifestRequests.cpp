@@ -49,8 +49,8 @@ constexpr CommandDef kCommands[] = {
      ReplyRule::NotFailed},
     {"calculateManifest", kNoNumber, "Failed to Create manifest ", true, ReplyRule::NotFailed},
     {"optimiseManifest", "Failed to optimise manifest", "Failed to optimise manifest ", true, ReplyRule::NotFailed},
-    // A docket that was not answered may not have been made: saying so keeps
-    // the manifest unbilled rather than billing it twice.
+    // A docket that was not answered may have been made: the docket window
+    // says so and keeps the manifest unbilled rather than billing it twice.
     {"manifestCreateDocket", "Failed to save job.", "Failed to save job.\n", true, ReplyRule::NotFailed},
 };
 
@@ -212,7 +212,7 @@ CommandAnswer ManifestRequest::send(bool quiet)
     CommandAnswer answer;
     answer.answered = m_cmd->send(DCConvention::Sent);
     if (!answer.answered) {
-        if (!quiet)
+        if (!quiet && m_sayNoAnswer)
             showError(sendFailureText());
         return answer;
     }
@@ -241,6 +241,7 @@ namespace ManifestRequests {
 CommandAnswerWith<tman> NewManifest(const tman &h, bool dontbill)
 {
     ManifestRequest r(ManifestCommand::NewManifest);
+    r.leaveNoAnswerToCaller();
     header(r, h, dontbill);
     return madeManifest(r);
 }
@@ -255,6 +256,7 @@ CommandAnswerWith<tman> NewImportedManifest(int date, const QString &description
 CommandAnswer ModifyManifest(const tman &h, bool dontbill)
 {
     ManifestRequest r(ManifestCommand::ModifyManifest);
+    r.leaveNoAnswerToCaller();
     r.frame().number("manid", h.manid);
     header(r, h, dontbill);
     CommandAnswer answer = r.send();
@@ -427,6 +429,7 @@ CommandAnswerWith<Docket> CreateDocket(const tman &m, const TZELJob &job, const 
                                        const QDateTime &finish)
 {
     ManifestRequest r(ManifestCommand::CreateDocket);
+    r.leaveNoAnswerToCaller();
     r.frame()
         .number("manifestid", m.manid)
         .number("manifestno", m.manno)

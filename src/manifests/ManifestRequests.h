@@ -62,6 +62,9 @@ public:
     // from REASON; shows the command's message when no reply came or it was
     // refused, unless quiet.
     CommandAnswer send(bool quiet = false);
+    // No reply is left to the caller to say: what it sent may have been
+    // carried out all the same, which the window that sent it says.
+    void leaveNoAnswerToCaller() { m_sayNoAnswer = false; }
 
     // The first element inside the reply's `zel`; empty when none came (or
     // the server answered with an "ERROR" element).
@@ -76,6 +79,7 @@ public:
 private:
     ManifestCommand m_command;
     std::unique_ptr<DespatchCommand> m_cmd;
+    bool m_sayNoAnswer = true;
 };
 
 // A reply element counts as refused when its STATUS is "FAILED" (any case).
@@ -88,7 +92,8 @@ namespace ManifestRequests {
 
 // New and changed headers: `date`, `company`, `startsub`, `finishsub`,
 // `description`, `driver`, `billingdoc` (manBillingDocket), `note` and the
-// don't-bill flag. The value is the new manifest's record.
+// don't-bill flag. The value is the new manifest's record. No reply is
+// left to the caller to say.
 CommandAnswerWith<tman> NewManifest(const tman &header, bool dontbill);
 // The route-planner import's short form: user, date, company 0, description.
 CommandAnswerWith<tman> NewImportedManifest(int date, const QString &description);
@@ -139,7 +144,7 @@ struct Docket {
     int docday = 0;
 };
 // The billing docket of a manifest from its pseudo job (its stops and the
-// delivery stop's priced lines).
+// delivery stop's priced lines). No reply is left to the caller to say.
 CommandAnswerWith<Docket> CreateDocket(const tman &m, const TZELJob &job, const QDateTime &start,
                                        const QDateTime &finish);
 

@@ -47,11 +47,17 @@ TEST_F(DriverDaySiteTest, ADriverNoteIsKeptForTheDriverAndRefusedForOneTheSiteDo
         ShowDriverDetails(c.drno);
         ASSERT_TRUE(FDriverDetails);
         const QString text = QStringLiteral("Asked to start at six on Fridays (%1)").arg(c.drno);
+        bool stayedOpen = false;
         ModalWatch<TFNote> note([&](TFNote &form) {
             form.Note->setPlainText(text);
             form.accept();
+            // A note not stored keeps its window and its words.
+            stayedOpen = form.isVisible() && form.Note->toPlainText() == text;
+            if (form.isVisible())
+                form.reject();
         });
         QTest::mouseClick(FDriverDetails->btnDriverNote, Qt::LeftButton);
+        EXPECT_EQ(stayedOpen, !c.kept);
 
         if (!c.kept) {
             EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("Failed to create note")});

@@ -195,8 +195,11 @@ TEST_F(FirmRequestsTest, OkStaysOpenOnRefusalsAndSilence)
     devserver::installFirmFormHandlers(server);
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("job"), QStringLiteral("replace"),
                            [](const devserver::Request &) { return devserver::Reply::hangUp(); });
-    EXPECT_FALSE(SaveFirmJob(job, in, note).closed);
-    EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Failed to modify job.\rThe server did not answer.")));
+    dialogs().clear();
+    const FirmSaveOutcome silent = SaveFirmJob(job, in, note);
+    EXPECT_FALSE(silent.closed);
+    EXPECT_TRUE(silent.unanswered) << "the form says the change may have gone through";
+    EXPECT_TRUE(dialogs().shown().empty());
 
     // Completing demands the first set, and both sets when preload is required.
     FirmSaveInput done = dweInput();

@@ -546,13 +546,14 @@ TEST_F(FirmFormsTest, ADayLongLineOrAPayAboveTheChargeIsAskedAboutBeforeTheSave)
 }
 
 // Whatever the form, a save the server refuses or never answers leaves the
-// form open with everything typed.
+// form open with everything typed; one never answered may have gone through.
 TEST_F(FirmFormsTest, AFailedSaveKeepsTheInput)
 {
     const std::pair<devserver::Reply, QString> replies[] = {
         {devserver::Reply::zel(QStringLiteral("<job command=\"replace\" STATUS=\"FAILURE\" message=\"Locked\"/>")),
          QStringLiteral("Failed to modify job.\rLocked")},
-        {devserver::Reply::hangUp(), QStringLiteral("Failed to modify job.\rThe server did not answer.")},
+        {devserver::Reply::hangUp(), QStringLiteral("No answer came in time, so the change to job 1002 may have gone "
+                                                     "through.\rIt is not sent again unless you say so.")},
     };
     for (const auto &[reply, shown] : replies) {
         for (int which = 0; which < 3; ++which) {

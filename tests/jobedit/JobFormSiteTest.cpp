@@ -1,14 +1,20 @@
 // The job form against the whole development site, its job lists fed by the
 // list channels as a console's are.
+#include "devserver/JobStore.h"
+#include "jobedit/Frames/TStopAddress.h"
+#include "jobedit/JobEditHooks.h"
 #include "jobedit/JobFormRequests.h"
 #include "jobedit/JobFormRules.h"
 #include "jobedit/Screens/TFJobMod.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/TListJob.h"
 #include "link/Preferences.h"
+#include "link/JobDay.h"
+#include "link/XMLValues.h"
 #include "link/ZELTools.h"
 #include "support/DevSiteLogin.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -28,9 +34,149 @@ protected:
     {
         form.reset();
         stopSite();
+        ResetJobEditPickers();
     }
+
+    // A new booking for ACME from Kenford to Marlford, its first reference ref, priced.
+    void openBooking(const QString &ref)
+    {
+        jobEditPickers().ZELCustomerSearch = [](QWidget *, QString &code, QString &name, int) {
+            code = QStringLiteral("ACME");
+            name = QStringLiteral("Acme Pty Ltd");
+            return true;
+        };
+        form = std::make_unique<TFJobMod>();
+        form->SetupBook(std::nullopt, false);
+        form->show();
+        ASSERT_TRUE(corvane::test::waitFor([this] { return !form->CustomerCode->text().isEmpty(); }));
+        form->visibleStops[0]->edit[0]->setText(QStringLiteral("Acme Warehouse"));
+        form->visibleStops[0]->edit[1]->setText(QStringLiteral("10 Pitt St"));
+        form->visibleStops[1]->edit[0]->setText(QStringLiteral("Beta House"));
+        form->visibleStops[1]->edit[1]->setText(QStringLiteral("3 Church St"));
+        form->myJob.Stops[1].SSuburb = QStringLiteral("MARLFORD");
+        form->myJob.Stops[1].SCode = 2;
+        form->Ref1->setText(ref);
+        form->StopFieldExit(form->Ref1);
+        form->serviceFields[0].code->setText(QStringLiteral("STD"));
+        form->CodeExit(0);
+        form->RepriceTimer->stop();
+        form->RepriceTimerTimer();
+    }
+
+    // The jobs on the board whose first reference is ref.
+    static int onTheBoard(const QString &ref)
+    {
+        int n = 0;
+        jlHandler->ForEachActiveJob([&](const TListJob &j) { n += QString(j.cref1) == ref; });
+        return n;
+    }
+
+    int adds()
+    {
+        int n = 0;
+        for (const devserver::Received &r : site.server().received())
+            n += r.command.compare(QLatin1String("ADD"), Qt::CaseInsensitive) == 0;
+        return n;
+    }
+    int received(const char *element)
+    {
+        int n = 0;
+        for (const devserver::Received &r : site.server().received())
+            n += r.element == QLatin1String(element);
+        return n;
+    }
+
     std::unique_ptr<TFJobMod> form;
 };
+
+// A booking whose answer does not come may have been made: before anything
+// is sent again it is looked for among the jobs the list channel brings, and
+// taken with its number when this despatcher's booking is there; when it is
+// not, booking it again is asked about. Whatever the site did, the job is
+// booked once.
+TEST_F(JobFormSiteTest, ABookingWithoutAnAnswerIsLookedForOnTheBoardAndNeverBookedTwiceUnasked)
+{
+    // A booking's 25 s pass in half a second; without a main window the
+    // connection waits only as long as it would for a closing one.
+    zelp->timeoutUnitMs = 20;
+    zelp->closingLimitMs = 500;
+    devserver::DevServer &server = site.server();
+    const devserver::Handler add = server.handler("booking", "booking", "ADD");
+    ASSERT_TRUE(add);
+    const QString mayHaveBeen = QStringLiteral(
+        "No answer came in time, so the job may have been booked.\rIt is not among the jobs on the board yet. Book Job "
+        "looks for it there again before anything is sent, and asks before booking it a second time.");
+    const QString bookAgain = QStringLiteral("No answer came for this booking when it was sent, and it is still not "
+                                             "among the jobs on the board: it may have been booked all the same.\r"
+                                             "Book the job again?");
+    enum class Site { BooksAndAnswersLate, BooksWhenItWakes, NeverBooks };
+    const struct {
+        const char *name;
+        Site site;
+        int adds;
+        int readBack; // the job found on the board read to see who booked it
+    } cases[] = {
+        {"booked at once, answered too late", Site::BooksAndAnswersLate, 1, 1},
+        {"booked when the site wakes, after the time-out", Site::BooksWhenItWakes, 1, 1},
+        {"never booked", Site::NeverBooks, 2, 0},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs().clear();
+        const QString ref = QStringLiteral("PO-LATE-%1").arg(++n);
+        openBooking(ref);
+        switch (c.site) {
+        case Site::BooksAndAnswersLate:
+            server.registerHandler("booking", "booking", "ADD", [&](const devserver::Request &r) {
+                devserver::Reply late = add(r);
+                late.delayed(1500);
+                return late;
+            });
+            break;
+        case Site::BooksWhenItWakes:
+            server.holdRequests("booking", "booking", "ADD");
+            break;
+        case Site::NeverBooks:
+            server.registerHandler("booking", "booking", "ADD",
+                                   [](const devserver::Request &) { return devserver::Reply::hangUp(); });
+            break;
+        }
+        server.clearReceived();
+        QTest::mouseClick(form->Button3, Qt::LeftButton);
+        server.registerHandler("booking", "booking", "ADD", add);
+        QStringList told;
+        if (c.site != Site::BooksAndAnswersLate) {
+            told << mayHaveBeen;
+            EXPECT_EQ(dialogs().shownTexts(), told);
+            ASSERT_TRUE(form->isVisible());
+        }
+        if (c.site == Site::BooksWhenItWakes) {
+            server.releaseHeld();
+            ASSERT_TRUE(corvane::test::waitFor([&] { return onTheBoard(ref) == 1; }));
+        }
+        if (c.site == Site::NeverBooks) {
+            dialogs().queueAnswer(platform::DialogAnswer::No);
+            QTest::mouseClick(form->Button3, Qt::LeftButton);
+            told << bookAgain;
+            EXPECT_EQ(adds(), 1) << "nothing is sent unasked";
+            EXPECT_TRUE(form->isVisible());
+            dialogs().queueAnswer(platform::DialogAnswer::Yes);
+            told << bookAgain;
+        }
+        if (form->isVisible())
+            QTest::mouseClick(form->Button3, Qt::LeftButton);
+        ASSERT_EQ(form->result(), QDialog::Accepted) << dialogs().shownTexts().join('|').toStdString();
+        told << QStringLiteral("Job Booked Job number %1").arg(form->myJob.book);
+        EXPECT_EQ(dialogs().shownTexts(), told);
+        EXPECT_EQ(adds(), c.adds);
+        EXPECT_EQ(received("version"), c.readBack);
+        ASSERT_TRUE(corvane::test::waitFor([&] { return onTheBoard(ref) == 1; }));
+        EXPECT_EQ(XMLGetNodeString(site.jobs().booking(form->myJob.book, JobDayFromDate(LocalToday())), "ref1"), ref)
+            << "taken with the number the site gave it";
+        form.reset();
+    }
+}
 
 // Console A has a job open in Modify Job when console B cancels it.
 TEST_F(JobFormSiteTest, AJobCancelledElsewhereIsToldOnTheOpenFormAndSavedOnlyWhenAsked)

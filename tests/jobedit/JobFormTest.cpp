@@ -16,6 +16,7 @@
 #include "link/TDListComms.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+#include "support/HeldAnswer.h"
 #include "support/JobListPush.h"
 #include "support/SeededServer.h"
 #include "support/TestClock.h"
@@ -200,13 +201,17 @@ TEST_F(JobFormTest, FailedBookingKeepsEverythingTyped)
     fillNewJob();
     answer("booking", "booking", "ADD", devserver::Reply::hangUp());
     pressOk();
-    EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Failed to book job.\r")));
+    ASSERT_EQ(dialogs().shownTexts().size(), 1);
+    EXPECT_TRUE(dialogs().shownTexts().first().startsWith(
+        QStringLiteral("No answer came in time, so the job may have been booked.\r")));
     EXPECT_TRUE(form->isVisible());
     EXPECT_NE(form->result(), QDialog::Accepted);
     EXPECT_EQ(form->visibleStops[1]->edit[0]->text(), "Beta House");
     EXPECT_EQ(form->serviceFields[0].code->text(), "STD");
     EXPECT_EQ(form->Ref1->text(), "PO-77");
 
+    // Sent again as the despatcher says, and refused this time.
+    dialogs().queueAnswer(platform::DialogAnswer::Yes);
     answer("booking", "booking", "ADD",
            devserver::Reply::zel(QStringLiteral("<booking status=\"FAILED\" message=\"Account on stop\"/>")));
     pressOk();
@@ -324,8 +329,8 @@ TEST_F(JobFormTest, UnansweredOrRefusedReplaceKeepsTheFormOpen)
     form->StopFieldExit(form->Ref2);
     answer("despatch", "job", "replace", devserver::Reply::hangUp());
     pressOk();
-    EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Failed to modify job.\rNo answer came in time, so the change may have "
-                                                  "gone through. Job 1001 will be read again before anything is sent again.")));
+    EXPECT_TRUE(dialogs().wasShown(QStringLiteral("No answer came in time, so the change to job 1001 may have gone "
+                                                  "through.\rIt will be read again before anything is sent again.")));
     EXPECT_TRUE(form->isVisible());
     EXPECT_NE(form->result(), QDialog::Accepted);
     EXPECT_EQ(form->Ref2->text(), "KEEP ME");
@@ -717,8 +722,8 @@ TEST_F(JobFormTest, AModifyWithoutAnAnswerIsCheckedOnTheServerBeforeItIsSentAgai
     zelp->timeoutUnitMs = 20; // a save's 25 s pass in half a second
     const devserver::Handler replace = server.handler("despatch", "job", "replace");
     ASSERT_TRUE(replace);
-    const QString unanswered = QStringLiteral("Failed to modify job.\rNo answer came in time, so the change may have gone "
-                                              "through. Job 1001 will be read again before anything is sent again.");
+    const QString unanswered = QStringLiteral("No answer came in time, so the change to job 1001 may have gone "
+                                              "through.\rIt will be read again before anything is sent again.");
     const QString alreadyThere = QStringLiteral("Job 1001 already holds your change: it went through, and was not sent again.");
     const QString changedElsewhere =
         QStringLiteral("Job 1001 has been changed on the server and does not hold your change.\rSend your change over it?");
@@ -777,6 +782,143 @@ TEST_F(JobFormTest, AModifyWithoutAnAnswerIsCheckedOnTheServerBeforeItIsSentAgai
         EXPECT_EQ(modNotes(), notesBefore + 1) << "the change is made once";
         form.reset();
     }
+}
+
+// The answer is on its way while the despatcher presses again (a
+// double-click, Enter, OK pressed while the prices come): the form takes no
+// second press, says what it waits on, and sends once.
+TEST_F(JobFormTest, ASecondPressWhileTheAnswerIsOnItsWaySendsOnceAndTheFormSaysItWaits)
+{
+    const struct {
+        const char *name;
+        bool newJob;
+        bool pressedWhilePricing;
+        const char *module, *element, *heldCommand; // the answer held back
+        const char *sentCommand;                    // sent once
+        const char *saying;
+    } cases[] = {
+        {"a booking", true, false, "booking", "booking", "ADD", "ADD", "Booking…"},
+        {"a booking pressed while it is priced", true, true, "booking", "booking", "QUOTE", "ADD", "Booking…"},
+        {"a change", false, false, "despatch", "job", "replace", "replace", "Saving…"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs().clear();
+        if (c.newJob) {
+            openNewJob(QStringLiteral("ACME"));
+            fillNewJob();
+        } else {
+            openModify(1001);
+            type(form->Ref1, QStringLiteral("PRESSED TWICE"));
+            form->StopFieldExit(form->Ref1);
+        }
+        if (c.pressedWhilePricing)
+            form->RunPrice();
+        const QString okText = form->Button3->text();
+        server.clearReceived();
+        WaitingLook seen;
+        HeldAnswer held(server, QString::fromLatin1(c.module), QString::fromLatin1(c.element),
+                        QString::fromLatin1(c.heldCommand), [&] {
+                            seen = WaitingLook::of(form.get(), form->Button3);
+                            QTest::mouseClick(form->Button3, Qt::LeftButton);
+                            QTest::mouseDClick(form->Button3, Qt::LeftButton);
+                            QTest::keyClick(form->Button3, Qt::Key_Return);
+                            QTest::keyClick(form.get(), Qt::Key_Enter);
+                        });
+        pressOk();
+        ASSERT_TRUE(corvane::test::waitFor([&] { return form->result() == QDialog::Accepted; }))
+            << dialogs().shownTexts().join('|').toStdString();
+        EXPECT_EQ(held.held(), 1);
+        EXPECT_EQ(received(c.element, c.sentCommand), 1);
+        EXPECT_TRUE(seen.waiting);
+        EXPECT_EQ(seen.pressedText, QString::fromUtf8(c.saying));
+        EXPECT_TRUE(seen.buttonsOff);
+        EXPECT_TRUE(seen.busyPointer);
+        EXPECT_EQ(form->Button3->text(), okText);
+        form.reset();
+    }
+}
+
+// A change retried after no answer is judged taken or not by every field it
+// carried: the caller, a line's price, its pay and the despatcher's note,
+// each changed alone, are sent again when the server never took them, and
+// found there when it took them late.
+TEST_F(JobFormTest, AModifyRetryComparesEveryFieldTheChangeCarries)
+{
+    zelp->timeoutUnitMs = 20; // a save's 25 s pass in half a second
+    PrefAllowPriceOverride = true;
+    const devserver::Handler replace = server.handler("despatch", "job", "replace");
+    ASSERT_TRUE(replace);
+    const auto line = [this]() -> TService & { return form->myJob.Stops[1].SServices.front(); };
+    const auto serverLine = [this] { return store.booking(1001, today()).child("stopaddress").child("service"); };
+    const struct {
+        const char *name;
+        std::function<void()> change;
+        std::function<bool()> onServer;
+    } changes[] = {
+        {"the caller",
+         [this] {
+             type(form->Caller, QStringLiteral("Mrs Late"));
+             form->CallerExit();
+         },
+         [this] { return attr(store.booking(1001, today()), "caller") == QLatin1String("Mrs Late"); }},
+        {"a line's price",
+         [this] {
+             // The despatcher prices the line by hand.
+             QTest::mouseClick(form->man0, Qt::LeftButton);
+             QLineEdit *amount = form->serviceFields[0].TEx;
+             ASSERT_FALSE(amount->isReadOnly());
+             amount->clear();
+             QTest::keyClicks(amount, QStringLiteral("99.50"));
+             form->AmountExExit(0);
+             priceNow();
+         },
+         [&] { return XMLGetNodeCents(serverLine(), "fee") == Currency::fromDouble(99.5); }},
+        {"a line's pay", [&] { line().dpay = Currency::fromUnits(7); },
+         [&] { return XMLGetNodeCents(serverLine(), "pay") == Currency::fromUnits(7); }},
+        {"the despatcher's note",
+         [this] {
+             TNote note;
+             note.code = QStringLiteral("GEN");
+             note.optr = QStringLiteral("anna");
+             note.note = QStringLiteral("Ring the gate before delivery");
+             form->usernote = note;
+         },
+         [this] {
+             int n = 0;
+             for (pugi::xml_node note = store.booking(1001, today()).child("note"); note; note = note.next_sibling("note"))
+                 n += XMLGetNodeText(note) == QLatin1String("Ring the gate before delivery");
+             return n == 1;
+         }},
+    };
+    const QString alreadyThere = QStringLiteral("Job 1001 already holds your change: it went through, and was not sent again.");
+    for (const auto &c : changes)
+        for (const bool takenLate : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (takenLate ? ", taken late" : ", never taken"));
+            dialogs().clear();
+            store.seed(LocalToday());
+            server.registerHandler("despatch", "job", "replace", [&](const devserver::Request &r) {
+                if (!takenLate)
+                    return devserver::Reply::hangUp();
+                devserver::Reply late = replace(r);
+                late.delayed(1500);
+                return late;
+            });
+            openModify(1001);
+            c.change();
+            server.clearReceived();
+            pressOk();
+            EXPECT_TRUE(form->isVisible());
+            EXPECT_EQ(c.onServer(), takenLate);
+
+            server.registerHandler("despatch", "job", "replace", replace);
+            pressOk();
+            EXPECT_EQ(received("job", "replace"), takenLate ? 1 : 2);
+            EXPECT_EQ(dialogs().wasShown(alreadyThere), takenLate);
+            EXPECT_EQ(form->result(), QDialog::Accepted);
+            EXPECT_TRUE(c.onServer()) << "the change is made, once";
+            form.reset();
+        }
 }
 
 // An advance booking dated in the past is asked about; ticked and then

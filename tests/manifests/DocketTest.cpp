@@ -183,7 +183,8 @@ TEST_F(DocketWindowTest, TheDocketIsMadeOnOkAndAnUnansweredSaveKeepsTheDialogOpe
     EXPECT_FALSE(dialog.lines[1].cFrom->isVisibleTo(&dialog));
     EXPECT_FALSE(dialog.lines[2].service->isVisibleTo(&dialog));
 
-    // The save goes unanswered: no docket, and the dialog stays for another try.
+    // The save goes unanswered: no docket shown, the dialog stays, and the
+    // docket may have been made, so it goes again only when the despatcher says.
     DespatchCommand::setTimeoutSeconds(1);
     bool hangUp = true;
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("manifest"), QStringLiteral("manifestCreateDocket"),
@@ -193,10 +194,17 @@ TEST_F(DocketWindowTest, TheDocketIsMadeOnOkAndAnUnansweredSaveKeepsTheDialogOpe
     dialog.Button1Click();
     EXPECT_FALSE(dialog.isHidden() && dialog.result() == QDialog::Accepted);
     EXPECT_EQ(dialog.doc, 0);
-    EXPECT_EQ(corvane::test::dialogs().shownTexts(), QStringList{QStringLiteral("Failed to save job.")});
+    EXPECT_EQ(corvane::test::dialogs().shownTexts(),
+              QStringList{QStringLiteral("No answer came in time, so the docket may have been made.\r"
+                                         "It is not sent again unless you say so.")});
     EXPECT_EQ(manifests.manifest(manid)->billDocket, 0);
 
+    corvane::test::dialogs().clear();
+    corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
     dialog.Button1Click();
+    EXPECT_EQ(corvane::test::dialogs().shownTexts(),
+              QStringList{QStringLiteral("No answer came when the docket was sent, so it may have been made already.\r"
+                                         "Make it again?")});
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.doc, manifests.manifest(manid)->billDocket);
     EXPECT_GT(dialog.doc, 0);

@@ -217,18 +217,35 @@ TEST_F(ManifestSmsDialogTest, OneJobIsTextedEvenWithABlankNumberAndARefusalIsRep
                            QStringLiteral("Failed to send SMS No phone number")}));
 }
 
-TEST_F(ManifestSmsDialogTest, ManifestModeReportsTheMessagesTheServerDidNotTake)
+// A message the server refuses is counted; one it never answers may have
+// reached the gateway all the same: it is said so, and the rest wait.
+TEST_F(ManifestSmsDialogTest, ManifestModeReportsTheMessagesTheServerDidNotTakeOrDidNotAnswer)
 {
-    int calls = 0;
-    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("sms"), [&calls](const devserver::Request &) {
-        return devserver::Reply::zel(++calls == 2 ? QStringLiteral("<sms STATUS=\"FAILED\" REASON=\"Gateway busy\"/>")
-                                                  : QStringLiteral("<sms STATUS=\"SUCCESS\"/>"));
-    });
-    TFManifestSendSMS dialog(jobs, nullptr, QString());
-    corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
-    dialog.btnSend->click();
-    EXPECT_EQ(calls, 5);
-    EXPECT_TRUE(corvane::test::dialogs().wasShown(QStringLiteral("1 of 5 SMS messages could not be sent Gateway busy")));
+    const struct {
+        const char *second;
+        devserver::Reply reply;
+        int calls;
+        QString shown;
+    } cases[] = {
+        {"refused", devserver::Reply::zel(QStringLiteral("<sms STATUS=\"FAILED\" REASON=\"Gateway busy\"/>")), 5,
+         QStringLiteral("1 of 5 SMS messages could not be sent Gateway busy")},
+        {"not answered", devserver::Reply::hangUp(), 2,
+         QStringLiteral("No answer came in time, so the SMS for job 901 may have gone through.\r"
+                        "3 of 5 SMS messages were not sent.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.second);
+        corvane::test::dialogs().clear();
+        int calls = 0;
+        server.registerHandler(QStringLiteral("despatch"), QStringLiteral("sms"), [&](const devserver::Request &) {
+            return ++calls == 2 ? c.reply : devserver::Reply::zel(QStringLiteral("<sms STATUS=\"SUCCESS\"/>"));
+        });
+        TFManifestSendSMS dialog(jobs, nullptr, QString());
+        corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
+        dialog.btnSend->click();
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(corvane::test::dialogs().shownTexts().value(1), c.shown);
+    }
 }
 
 TEST_F(ManifestSmsDialogTest, AdministratorsSaveTemplatesAndCountsTurnMaroonAboveOneMessage)

@@ -35,6 +35,9 @@ public:
         click(on, at);
         click(on, at);
     }
+    // The hand goes on to another window, its clock running on: what was
+    // under the pointer has closed, say.
+    void moveOver(QWidget *other) { m_window = other->window()->windowHandle(); }
     // Time passing before the next press.
     void wait(int ms) { m_time += ms; }
 

@@ -320,7 +320,7 @@ TEST_F(AllAllocatedPanelTest, DirectSaysWhatCameOfItsMessage)
         {"   ", takes, pickup, "Sent to driver 7: " + pickup, ""},
         {" Go now ", takes, "Go now " + pickup, "Sent to driver 7: Go now " + pickup, ""},
         {"", refuses, pickup, "", "The message to driver 7 was not sent.\rNo mobile for that driver"},
-        {"", hangsUp, pickup, "", "No answer came in time: the message to driver 7 may have gone through.\r" + pickup},
+        {"", hangsUp, pickup, "", "No answer came in time, so the message to driver 7 may have gone through.\r" + pickup},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string("quick message \"") + c.quick + "\", " + c.box.toStdString());

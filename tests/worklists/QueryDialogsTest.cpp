@@ -131,6 +131,56 @@ TEST_F(QueryDialogs, QueryJobLogAndForward)
     EXPECT_TRUE(noDriver.btnForwardClose->isHidden());
 }
 
+// A query whose answer does not come may have been made all the same (the
+// server made it when it woke): the dialog says so and keeps its text, and
+// sends again, by any of its buttons, only when the despatcher says to.
+TEST_F(QueryDialogs, QueryJobAfterNoAnswerSaysItMayHaveBeenSentAndAsksBeforeSendingAgain)
+{
+    zelp.timeoutUnitMs = 20; // a request's 25 s pass in half a second
+    PutDriver(12, QStringLiteral("12"));
+    const QString mayHaveBeen = QStringLiteral("No answer came in time, so the query may have been sent.\r"
+                                               "Look for it in the Queries panel before sending it again.");
+    const QString sendAgain =
+        QStringLiteral("No answer came when the query was sent, so it may have been sent already.\rSend it again?");
+    const auto queriesSent = [this] {
+        int n = 0;
+        for (const devserver::Received &r : server.received())
+            n += r.element == QLatin1String("query");
+        return n;
+    };
+    const struct {
+        const char *button;
+        QPushButton *TFQueryJob::*press;
+    } buttons[] = {
+        {"Send", &TFQueryJob::btnSend},
+        {"Just Log", &TFQueryJob::btnJustLog},
+        {"Fwd and Close", &TFQueryJob::btnForwardClose},
+    };
+    for (const auto &b : buttons) {
+        SCOPED_TRACE(b.button);
+        dialogs().clear();
+        server.clearReceived();
+        TFQueryJob dialog(QueryTwoStopJob(12));
+        dialog.Memo->setPlainText(QStringLiteral("Where is the parcel?"));
+        server.holdRequests(QStringLiteral("despatch"), QStringLiteral("query"));
+        (dialog.*b.press)->click();
+        EXPECT_EQ(dialogs().shownTexts(), QStringList{mayHaveBeen});
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.Memo->toPlainText(), QStringLiteral("Where is the parcel?"));
+        server.releaseHeld(); // the server wakes and makes the query
+
+        dialogs().queueAnswer(platform::DialogAnswer::No);
+        (dialog.*b.press)->click();
+        EXPECT_EQ(queriesSent(), 1) << "nothing is sent unasked";
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        dialogs().queueAnswer(platform::DialogAnswer::Yes);
+        (dialog.*b.press)->click();
+        EXPECT_EQ(dialogs().shownTexts(), (QStringList{mayHaveBeen, sendAgain, sendAgain}));
+        EXPECT_EQ(queriesSent(), 2);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+}
+
 // A query of no words goes nowhere: each button says so, as the query
 // handler does, and the dialog stays with the focus in its box.
 TEST_F(QueryDialogs, QueryJobRefusesABlankQuery)

@@ -423,11 +423,43 @@ Handler DevServer::findHandler(const Request &r) const
     return m_fallback;
 }
 
+void DevServer::holdRequests(const QString &module, const QString &element, const QString &command)
+{
+    m_holds << key(module, element, command);
+}
+
+bool DevServer::isHeld(const Request &r) const
+{
+    return m_holds.contains(key(r.module, r.element, r.command())) || m_holds.contains(key(r.module, r.element, QString()));
+}
+
+void DevServer::releaseHeld()
+{
+    m_holds.clear();
+    std::deque<Held> held;
+    held.swap(m_held);
+    for (const Held &h : held) {
+        // Taken up only now, as a server that wakes takes it up.
+        emit requestReceived(h.request.module, h.request.element);
+        const Handler handler = findHandler(h.request);
+        const Reply reply = handler ? handler(h.request) : unhandled(h.request);
+        m_handled << Handled{h.request.module, h.request.element, h.request.command(), 0};
+        if (Connection *c = find(h.connection))
+            deliver(c, reply);
+    }
+}
+
 void DevServer::processNext(Connection *c)
 {
     while (!c->answering && !c->waiting.empty()) {
         const Request r = std::move(c->waiting.front());
         c->waiting.pop_front();
+        if (isHeld(r)) {
+            c->answering = true;
+            m_held.push_back({c->id, r});
+            emit requestHeld(r.module, r.element, r.command());
+            return;
+        }
         emit requestReceived(r.module, r.element);
         if (!m_connections.contains(c))
             return;

@@ -9,6 +9,7 @@
 
 #include <pugixml.hpp>
 
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -126,6 +127,16 @@ public:
     void setFallbackHandler(Handler handler);
     void clearHandlers();
 
+    // Requests of these names (an empty command: every command of the
+    // element) are held as a stopped server holds them: neither carried out
+    // nor answered, their connection waiting, until released.
+    void holdRequests(const QString &module, const QString &element, const QString &command = QString());
+    // Stops holding and carries out what was held, in the order it came; an
+    // answer goes back only where its connection is still open (a console
+    // that gave up waiting has closed its own).
+    void releaseHeld();
+    int heldCount() const { return int(m_held.size()); }
+
     // Requests received so far, oldest first.
     const QList<Received> &received() const { return m_received; }
     QStringList receivedModules() const;
@@ -147,7 +158,10 @@ public:
     static Reply unhandled(const Request &request);
 
 signals:
+    // A request is about to be carried out.
     void requestReceived(const QString &module, const QString &element);
+    // A request is held (holdRequests).
+    void requestHeld(const QString &module, const QString &element, const QString &command);
 
 private:
     struct Connection;
@@ -160,6 +174,7 @@ private:
     void drop(Connection *c);
     Connection *find(quint64 id) const;
     Handler findHandler(const Request &request) const;
+    bool isHeld(const Request &request) const;
 
     QTcpServer *m_server = nullptr;
     QHash<QString, Handler> m_handlers; // "module\nelement\ncommand", lower case
@@ -168,6 +183,12 @@ private:
     QList<Handled> m_handled;
     QHash<QString, QString> m_sessions;
     QList<Connection *> m_connections;
+    struct Held {
+        quint64 connection;
+        Request request;
+    };
+    QStringList m_holds; // keys as for the handlers
+    std::deque<Held> m_held;
     int m_accepted = 0;
     quint64 m_connectionSerial = 0;
     quint64 m_sessionCounter = 0;

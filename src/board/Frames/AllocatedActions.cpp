@@ -8,6 +8,7 @@
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TListJob.h"
 #include "jobs/TStop.h"
+#include "jobs/UnansweredSend.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/TFZELP.h"
@@ -170,8 +171,8 @@ void MessageDriverAbout(const TListJob &job, int k)
     const QString who = GetDriverDisplayNumber(driver).trimmed();
     const CommandAnswer sent = SendQuickMessage(driver, text);
     if (!sent.answered) {
-        platform::Dialogs::error(
-            QStringLiteral("No answer came in time: the message to driver %1 may have gone through.\r%2").arg(who, text));
+        platform::Dialogs::error(UnansweredSend::noAnswerText({QStringLiteral("the message to driver %1").arg(who),
+                                                               QStringLiteral("gone through"), QString(), text}));
         return;
     }
     if (!sent.accepted) {

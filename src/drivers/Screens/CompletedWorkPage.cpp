@@ -399,16 +399,7 @@ void CompletedWorkPage::AddNoteClick()
     const std::optional<TListJob> job = selectedJob();
     if (!job)
         return;
-    const std::optional<TNote> note = AddNote(job->book, job->CustName);
-    if (!note)
-        return;
-    TFZELP::Note n;
-    n.code = note->code;
-    n.optr = note->optr;
-    n.created = note->created;
-    n.note = note->note;
-    if (!FZELP || !FZELP->AddZELPNote(job->book, job->bday, &n))
-        platform::Dialogs::error(QStringLiteral("Failed to create note"));
+    AddNote(job->book, job->CustName, JobNoteStore(job->book, job->bday));
 }
 
 void CompletedWorkPage::ExportClick()

@@ -18,6 +18,7 @@
 #include "link/Preferences.h"
 #include "link/RegionalDateTime.h"
 #include "link/ZELTools.h"
+#include "platform/AnswerWait.h"
 #include "platform/Dialogs.h"
 #include "platform/PrivateFolder.h"
 
@@ -434,6 +435,23 @@ std::optional<TDrHours> DriverHoursPage::listedEntry(const QDateTime &start) con
     return std::nullopt;
 }
 
+UnansweredSend::Found DriverHoursPage::listsShift(const driverhours::HoursElement &shift)
+{
+    const QPointer<DriverHoursPage> alive = this;
+    {
+        const platform::AnswerWait wait(this, btnAdd, QStringLiteral("Adding…"));
+        LoadHoursEntries();
+    }
+    if (!alive)
+        return UnansweredSend::Found::CannotTell;
+    const std::optional<TDrHours> listed = listedEntry(shift.start);
+    const QString minute = QStringLiteral("yyyyMMddHHmm");
+    const bool same =
+        listed && (!shift.finish.isValid() || listed->finish.toString(minute) == shift.finish.toString(minute));
+    // Not listed tells nothing: the list may not have come either.
+    return same ? UnansweredSend::Found::Yes : UnansweredSend::Found::CannotTell;
+}
+
 std::optional<driverhours::AddTimes> DriverHoursPage::typedTimes()
 {
     const auto goBack = [](QLineEdit *e) {
@@ -489,7 +507,23 @@ void DriverHoursPage::AddClick()
     const driverhours::AddPlan plan =
         driverhours::PlanAdd(DatePicker->date(), *typed, !DriverFinish->text().trimmed().isEmpty());
     const QString driver = m_host->driverNumberText();
+    if (plan.elements.empty())
+        return;
+    const driverhours::HoursElement &shift = plan.elements.front();
+    switch (m_unanswered.beforeSending([&] { return listsShift(shift); })) {
+    case UnansweredSend::Next::Hold: return;
+    case UnansweredSend::Next::Done:
+        if (alive)
+            emptyEdits();
+        return;
+    case UnansweredSend::Next::Send: break;
+    }
+    if (!alive)
+        return;
 
+    // From the first request to the list read again the window waits: a
+    // second Add meanwhile would write the shift twice.
+    std::optional<platform::AnswerWait> wait(std::in_place, this, btnAdd, QStringLiteral("Adding…"));
     // An entry of the same start is replaced; it is kept here to put it back
     // should the new one not be taken.
     std::optional<TDrHours> replaced;
@@ -504,10 +538,19 @@ void DriverHoursPage::AddClick()
     const CommandAnswer added = driverhours::AddHours(driver, plan.elements);
     if (!alive)
         return;
+    if (!added.answered) {
+        // The shift may be in: the one it replaced is not put back over it.
+        wait.reset();
+        m_unanswered.noAnswer(added, {QStringLiteral("the shift from %1").arg(shift.start.toString(QStringLiteral("HH:mm"))),
+                                      QStringLiteral("been added"), QStringLiteral("Add it again?")});
+        return;
+    }
+    m_unanswered.forget();
     if (added) {
         LoadHoursEntries();
         if (!alive)
             return;
+        wait.reset();
         emptyEdits();
         return;
     }
@@ -521,6 +564,7 @@ void DriverHoursPage::AddClick()
         if (!alive)
             return;
     }
+    wait.reset();
     if (added.refused()) {
         DriverStart->setFocus();
         platform::Dialogs::error(

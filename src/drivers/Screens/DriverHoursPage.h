@@ -2,6 +2,7 @@
 
 #include "drivers/DriverHoursRules.h"
 #include "drivers/GpsHistoryRules.h"
+#include "jobs/UnansweredSend.h"
 
 #include <QWidget>
 
@@ -91,6 +92,9 @@ private:
     void markStops();
     void paintChart(QPainter &p, const QRect &cell, const driverhours::ChartItem &item, int column) const;
     std::optional<driverhours::TDrHours> listedEntry(const QDateTime &start) const;
+    // After an Add that got no answer: the list read again shows whether
+    // the shift went in (its start and finish listed).
+    UnansweredSend::Found listsShift(const driverhours::HoursElement &shift);
 
     TFDriverDetails *m_host;
     std::unique_ptr<DetailCells<driverhours::TDrHours>> m_hoursCells;
@@ -99,4 +103,5 @@ private:
     std::vector<driverhours::ChartItem> m_stops;
     std::vector<gpshistory::TGPS> m_gpsList;
     bool m_checking = false;
+    UnansweredSend m_unanswered; // of Add
 };

@@ -7,6 +7,7 @@
 #include "drivers/Screens/DriverMessageEdit.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TQuery.h"
+#include "platform/AnswerWait.h"
 #include "platform/Dialogs.h"
 
 #include <QGridLayout>
@@ -108,13 +109,18 @@ void TFAcceptReject::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-bool TFAcceptReject::answer(const QString &marker)
+bool TFAcceptReject::answer(const QString &marker, QAbstractButton *pressed)
 {
     if (currentDriver == -1)
         return true;
     const QPointer<TFAcceptReject> self(this);
-    const CommandAnswer sent = SendDriverMessage(currentDriver, marker + Reply->text());
-    if (!self)
+    if (!m_unanswered.maySend() || !self)
+        return false;
+    const int drno = currentDriver;
+    const CommandAnswer sent = platform::WaitForAnswer(this, pressed, QStringLiteral("Sending…"), [&] {
+        return SendDriverMessage(drno, marker + Reply->text());
+    });
+    if (!self || m_unanswered.noAnswer(sent, MessageWords(drno, QStringLiteral("answer"))))
         return false;
     if (!sent.accepted)
         platform::Dialogs::error(SendFailureText(QStringLiteral("the answer to the driver"), sent));
@@ -123,7 +129,7 @@ bool TFAcceptReject::answer(const QString &marker)
 
 void TFAcceptReject::AcceptClick()
 {
-    if (!answer(QStringLiteral("!accept!")))
+    if (!answer(QStringLiteral("!accept!"), AcceptButton))
         return;
     answered = true;
     accepted = true;
@@ -132,7 +138,7 @@ void TFAcceptReject::AcceptClick()
 
 void TFAcceptReject::RejectClick()
 {
-    if (!answer(QStringLiteral("!reject!")))
+    if (!answer(QStringLiteral("!reject!"), RejectButton))
         return;
     answered = true;
     accepted = false;

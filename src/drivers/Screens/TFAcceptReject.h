@@ -1,8 +1,11 @@
 #pragma once
 
+#include "jobs/UnansweredSend.h"
+
 #include <QDialog>
 #include <QPoint>
 
+class QAbstractButton;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -41,7 +44,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    bool answer(const QString &marker);
+    // Sends the marker and the reply, pressed waiting for the answer; true
+    // when the server took it (or there is no driver).
+    bool answer(const QString &marker, QAbstractButton *pressed);
+
+    UnansweredSend m_unanswered;
 };
 
 // The window for a driver message at the position, kept on its monitor;

@@ -13,6 +13,7 @@
 #include "jobs/TListJob.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
+#include "platform/AnswerWait.h"
 #include "platform/Dialogs.h"
 
 #include <QGridLayout>
@@ -152,8 +153,13 @@ void TFDirectDriver::SendClick(bool thenDelete)
 {
     if (currentDriver != -1) {
         const QPointer<TFDirectDriver> self(this);
-        const CommandAnswer sent = SendDriverMessage(currentDriver, Reply->text());
-        if (!self)
+        if (!m_unanswered.maySend() || !self)
+            return;
+        const int drno = currentDriver;
+        const CommandAnswer sent =
+            platform::WaitForAnswer(this, thenDelete ? SendDel : Send, QStringLiteral("Sending…"),
+                                    [&] { return SendDriverMessage(drno, Reply->text()); });
+        if (!self || m_unanswered.noAnswer(sent, MessageWords(drno)))
             return;
         if (!sent.accepted) {
             platform::Dialogs::error(SendFailureText(QStringLiteral("the message to the driver"), sent));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drivers/DirectDriverRules.h"
+#include "jobs/UnansweredSend.h"
 
 #include <QDialog>
 #include <QList>
@@ -61,6 +62,8 @@ protected:
 private:
     void fillGrid();
     void moveDriverToSuburbZone();
+
+    UnansweredSend m_unanswered;
 };
 
 // The window at the position, kept on its monitor's work area; clear comes

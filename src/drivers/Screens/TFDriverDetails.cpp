@@ -722,17 +722,7 @@ void TFDriverDetails::LogOnClick()
 void TFDriverDetails::DriverNoteClick()
 {
     const int drno = currentDriver;
-    const std::optional<TNote> note = AddDriverNote(DespatchNo->text(), DriverName->text(), drno);
-    if (!note)
-        return;
-    TFZELP::Note n;
-    n.code = note->code;
-    n.optr = note->optr;
-    n.created = note->created;
-    n.driver = note->driver > 0 ? note->driver : drno;
-    n.note = note->note;
-    if (!FZELP || !FZELP->AddZELPNote(0, 0, &n))
-        platform::Dialogs::error(QStringLiteral("Failed to create note"));
+    AddDriverNote(DespatchNo->text(), DriverName->text(), drno, DriverNoteStore(drno));
 }
 
 void TFDriverDetails::FullDetailsClick()

@@ -11,6 +11,7 @@
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
 #include "link/ZELTools.h"
+#include "platform/AnswerWait.h"
 #include "platform/Dialogs.h"
 
 #include <QGridLayout>
@@ -179,8 +180,12 @@ void TFMessageAllDrivers::SendClick()
     for (const messagetodriver::BroadcastEntry &e : ticked)
         drivers << messagetodriver::EntryNumber(e.text);
     const QPointer<TFMessageAllDrivers> self(this);
-    const CommandAnswer sent = BroadcastDriverMessage(Message->text(), drivers);
-    if (!self)
+    if (!m_unanswered.maySend() || !self)
+        return;
+    const CommandAnswer sent = platform::WaitForAnswer(this, Send, QStringLiteral("Sending…"),
+                                                       [&] { return BroadcastDriverMessage(Message->text(), drivers); });
+    if (!self || m_unanswered.noAnswer(sent, {QStringLiteral("the message to the drivers"), QStringLiteral("gone through"),
+                                             QStringLiteral("Send it again?")}))
         return;
     if (!sent.accepted) {
         platform::Dialogs::error(SendFailureText(QStringLiteral("the message to the drivers"), sent));
@@ -206,8 +211,12 @@ void TFMessageAllDrivers::SendSMSClick()
     for (const messagetodriver::BroadcastEntry &e : ticked)
         messages.push_back({e.mobile, Message->text(), messagetodriver::EntryNumber(e.text)});
     const QPointer<TFMessageAllDrivers> self(this);
-    const CommandAnswer sent = SendDriverSms(messages);
-    if (!self)
+    if (!m_unanswered.maySend() || !self)
+        return;
+    const CommandAnswer sent =
+        platform::WaitForAnswer(this, SendSMS, QStringLiteral("Sending…"), [&] { return SendDriverSms(messages); });
+    if (!self || m_unanswered.noAnswer(sent, {QStringLiteral("the SMS to the drivers"), QStringLiteral("gone through"),
+                                             QStringLiteral("Send it again?")}))
         return;
     if (!sent.accepted) {
         platform::Dialogs::error(SendFailureText(QStringLiteral("the SMS to the drivers"), sent));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drivers/MessageToDriverRules.h"
+#include "jobs/UnansweredSend.h"
 
 #include <QDialog>
 #include <QList>
@@ -53,6 +54,8 @@ protected:
 
 private:
     bool refuseNoneTicked(const std::vector<messagetodriver::BroadcastEntry> &ticked);
+
+    UnansweredSend m_unanswered; // of either send: the other asks too
 };
 
 // Opens "Message All Drivers" with its top-left corner at the point, kept

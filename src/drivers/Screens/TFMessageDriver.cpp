@@ -7,6 +7,7 @@
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
 #include "link/Preferences.h"
+#include "platform/AnswerWait.h"
 #include "platform/Dialogs.h"
 
 #include <QGridLayout>
@@ -73,9 +74,12 @@ void TFMessageDriver::SendClick(bool thenDelete)
     if (RefuseBlankMessage(Message))
         return;
     const QPointer<TFMessageDriver> self(this);
+    if (!m_unanswered.maySend() || !self)
+        return;
     const int drno = currentDriver;
-    const CommandAnswer sent = SendDriverMessage(drno, Message->text());
-    if (!self)
+    const CommandAnswer sent = platform::WaitForAnswer(this, thenDelete ? SendDel : Send, QStringLiteral("Sending…"),
+                                                       [&] { return SendDriverMessage(drno, Message->text()); });
+    if (!self || m_unanswered.noAnswer(sent, MessageWords(drno)))
         return;
     if (!sent.accepted) {
         platform::Dialogs::error(SendFailureText(QStringLiteral("the message to the driver"), sent));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jobs/UnansweredSend.h"
+
 #include <QDialog>
 #include <QList>
 
@@ -38,6 +40,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    UnansweredSend m_unanswered;
 };
 
 // Opens "Message Driver" centred on the main window; true when it closed

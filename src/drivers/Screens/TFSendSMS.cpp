@@ -4,6 +4,7 @@
 #include "drivers/SmsRequests.h"
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
+#include "platform/AnswerWait.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
 
@@ -136,8 +137,14 @@ void TFSendSMS::SendClick()
     sms.book = book;
     sms.bday = bday;
     const QPointer<TFSendSMS> self(this);
-    const CommandAnswer sent = SendSms(sms);
-    if (!self)
+    if (!m_unanswered.maySend() || !self)
+        return;
+    const CommandAnswer sent =
+        platform::WaitForAnswer(this, SendButton, QStringLiteral("Sending…"), [&sms] { return SendSms(sms); });
+    const QString phone = sms.phone.trimmed();
+    if (!self
+        || m_unanswered.noAnswer(sent, {phone.isEmpty() ? QStringLiteral("the SMS") : QStringLiteral("the SMS to ") + phone,
+                                        QStringLiteral("gone through"), QStringLiteral("Send it again?")}))
         return;
     if (!sent.accepted) {
         platform::Dialogs::error(SendFailureText(QStringLiteral("the SMS"), sent));

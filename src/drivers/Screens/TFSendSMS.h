@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jobs/UnansweredSend.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -38,6 +40,8 @@ public:
 
 private:
     void updateCount();
+
+    UnansweredSend m_unanswered;
 };
 
 // The "Send SMS" window when the site has an SMS account, else the refusal;

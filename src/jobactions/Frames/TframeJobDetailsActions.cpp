@@ -6,6 +6,7 @@
 #include "jobactions/ActionRules.h"
 #include "jobactions/JobDetailsHooks.h"
 #include "jobactions/JobDetailsRequests.h"
+#include "jobactions/NoteStore.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/TListJob.h"
 #include "jobs/TZELJob.h"
@@ -20,6 +21,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QMenu>
+#include <QPointer>
 #include <QToolButton>
 
 namespace {
@@ -132,21 +134,12 @@ void TframeJobDetails::LMDSpeedButton3Click()
     }
     if (!jobDetailsHooks().AddNote)
         return;
-    QString code, text;
-    if (!jobDetailsHooks().AddNote(currentBook, myJob ? myJob->cname : QString(), code, text))
-        return;
-    TFZELP::Note note;
-    note.code = code;
-    note.optr = __global_zelusername.left(20);
-    note.created = GetTimeNow();
-    note.note = text;
+    const int book = currentBook;
     const QDate day = currentBookday.isValid() ? currentBookday.date() : currentBDay;
-    if (zelp->AddZELPNote(currentBook, ConvertDateTimeToYYYMMDD(QDateTime(day, QTime())), &note)) {
-        if (OptionNotes->isChecked())
-            RefreshCurrentJob();
-    } else {
-        platform::Dialogs::error(QStringLiteral("Failed to create note"));
-    }
+    const QPointer<TframeJobDetails> alive = this;
+    NoteStore store = JobNoteStore(book, ConvertDateTimeToYYYMMDD(QDateTime(day, QTime())), zelp);
+    if (jobDetailsHooks().AddNote(book, myJob ? myJob->cname : QString(), store) && alive && OptionNotes->isChecked())
+        RefreshCurrentJob();
 }
 
 void TframeJobDetails::LMDSpeedButton4Click()

@@ -5,6 +5,8 @@
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
 #include "link/ZELTools.h"
+#include "platform/AnswerWait.h"
+#include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 
 #include <QComboBox>
@@ -50,9 +52,9 @@ TFNote::TFNote(QWidget *parent)
     Note->installEventFilter(this);
     layout->addWidget(Note);
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
+    Ok = buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    ok->setDefault(true);
+    Ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
@@ -68,6 +70,7 @@ TFNote::TFNote(QWidget *parent)
 
 void TFNote::FormShow(const TNote &note, int jobno, const QString &customer)
 {
+    m_note = note;
     Code->clear();
     Note->clear();
     for (const TNoteCodes &c : std::as_const(__global_notecodes))
@@ -96,6 +99,46 @@ void TFNote::TakeInto(TNote &note) const
 bool TFNote::TextIsBlank() const
 {
     return Note->toPlainText().trimmed().isEmpty();
+}
+
+void TFNote::done(int r)
+{
+    if (r == QDialog::Accepted && store.send && !TextIsBlank()) {
+        TNote note = m_note;
+        TakeInto(note);
+        switch (beforeSendingAgain(note)) {
+        case UnansweredSend::Next::Hold: return;
+        case UnansweredSend::Next::Done: QDialog::done(r); return;
+        case UnansweredSend::Next::Send: break;
+        }
+        const CommandAnswer stored =
+            platform::WaitForAnswer(this, Ok, QStringLiteral("Saving…"), [&] { return store.send(note); });
+        if (m_unanswered.noAnswer(stored, {QStringLiteral("the note"), QStringLiteral("been saved"),
+                                           QStringLiteral("Save it again?")})) {
+            m_unansweredNote = note;
+            return;
+        }
+        if (!stored.accepted) {
+            platform::Dialogs::error(QStringLiteral("Failed to create note"));
+            return;
+        }
+    }
+    QDialog::done(r);
+}
+
+UnansweredSend::Next TFNote::beforeSendingAgain(const TNote &note)
+{
+    if (!store.holds)
+        return m_unanswered.beforeSending();
+    return m_unanswered.beforeSending([&] {
+        const std::optional<bool> held = platform::WaitForAnswer(this, Ok, QStringLiteral("Saving…"),
+                                                                 [&] { return store.holds(m_unansweredNote); });
+        if (!held)
+            return UnansweredSend::Found::CannotTell;
+        // Changed since, it is another note: it goes beside the one held.
+        const bool same = note.code == m_unansweredNote.code && note.note == m_unansweredNote.note;
+        return *held && same ? UnansweredSend::Found::Yes : UnansweredSend::Found::No;
+    });
 }
 
 bool TFNote::eventFilter(QObject *watched, QEvent *event)
@@ -147,19 +190,22 @@ bool ModifyNote(int jobno, TNote &note, const QString &customer)
     return true;
 }
 
-std::optional<TNote> AddNote(int jobno, const QString &customer)
+std::optional<TNote> AddNote(int jobno, const QString &customer, const NoteStore &store)
 {
-    TNote n = newNote();
-    if (!ModifyNote(jobno, n, customer))
-        return std::nullopt;
-    return n;
+    const TNote n = newNote();
+    TFNote form;
+    form.store = store;
+    form.FormShow(n, jobno, customer);
+    return runNote(form, n);
 }
 
-std::optional<TNote> AddDriverNote(const QString &driver, const QString &driverName, int driverID)
+std::optional<TNote> AddDriverNote(const QString &driver, const QString &driverName, int driverID,
+                                   const NoteStore &store)
 {
     TNote n = newNote();
     n.driver = driverID;
     TFNote form;
+    form.store = store;
     form.Label5->setText(QStringLiteral("Add Driver Note"));
     form.Label6->setText(QStringLiteral("Driver :"));
     form.JobDate->setText(driver);

@@ -1,17 +1,24 @@
 #pragma once
 
+#include "jobactions/NoteStore.h"
 #include "jobs/TNote.h"
+#include "jobs/UnansweredSend.h"
 
 #include <QDialog>
 
+#include <functional>
 #include <optional>
 
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
+class QPushButton;
 
-// "Note Maintenance": a job or driver note's code and text. It only fills
-// the note; the caller stores it.
+// "Note Maintenance": a job or driver note's code and text. It fills the
+// note; given a store, "Ok" stores it before the dialog closes, the dialog
+// waiting for the answer. A note not stored keeps the dialog with its
+// words: refused, "Failed to create note"; unanswered, that it may have been
+// saved, and the next "Ok" finds out or asks before it goes again.
 class TFNote : public QDialog {
     Q_OBJECT
 public:
@@ -21,6 +28,8 @@ public:
     QPlainTextEdit *Note = nullptr;
     QLabel *Label5 = nullptr, *Label6 = nullptr, *Label7 = nullptr, *Label1 = nullptr;
     QLabel *JobDate = nullptr, *JobNumber = nullptr, *JobOptr = nullptr, *JobCustomer = nullptr;
+    QPushButton *Ok = nullptr;
+    NoteStore store;
 
     // Fills the controls from the note; a driver note keeps the labels set
     // before.
@@ -30,14 +39,27 @@ public:
     // The close check: a blank text ends as Cancel.
     bool TextIsBlank() const;
 
+    void done(int r) override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Before the note goes again after one that got no answer: whether the
+    // server holds that one (then the dialog closes), else whether to send.
+    UnansweredSend::Next beforeSendingAgain(const TNote &note);
+
+    TNote m_note; // as shown
+    TNote m_unansweredNote;
+    UnansweredSend m_unanswered;
 };
 
-// A new job note with the default code, the login name and the server time;
-// nothing when cancelled.
-std::optional<TNote> AddNote(int jobno, const QString &customer);
-std::optional<TNote> AddDriverNote(const QString &driver, const QString &driverName, int driverID);
+// A new job note with the default code, the login name and the server time,
+// stored (when a store is given) before the dialog closes; nothing when
+// cancelled.
+std::optional<TNote> AddNote(int jobno, const QString &customer, const NoteStore &store = {});
+std::optional<TNote> AddDriverNote(const QString &driver, const QString &driverName, int driverID,
+                                   const NoteStore &store = {});
 // Edits the note; true on OK. On Cancel, or "Ok" with a blank text, the
 // note is left as it was.
 bool ModifyNote(int jobno, TNote &note, const QString &customer);

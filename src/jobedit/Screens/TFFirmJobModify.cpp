@@ -17,6 +17,7 @@
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
+#include "platform/AnswerWait.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -546,11 +547,18 @@ void TFFirmJobModify::TimerTimer()
 
 void TFFirmJobModify::OkClick()
 {
-    if (reprice.deferOk())
+    if (deferOkWhilePricing())
         return;
     SaveAddress();
-    if (linesMaySave() && mayStillSave() && save())
+    if (linesMaySave() && mayStillSave() && m_unanswered.maySend()
+        && platform::WaitForAnswer(this, Button3, waitingText(), [this] { return save(); }))
         accept();
+}
+
+void TFFirmJobModify::saveUnanswered()
+{
+    m_unanswered.noAnswer(false, {QStringLiteral("the change to job %1").arg(myJob.book), QStringLiteral("gone through"),
+                                  QStringLiteral("Save it again?")});
 }
 
 TNote TFFirmJobModify::CheckForChanges()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jobedit/Screens/TJobFormDialog.h"
+#include "jobs/UnansweredSend.h"
 
 #include <QDialog>
 
@@ -121,6 +122,9 @@ protected:
     // OK after the re-price wait and the addresses: the form's save; true
     // when the form is to close with OK.
     virtual bool save() = 0;
+    // Said by a save whose request got no answer: the change may have gone
+    // through, and the next OK asks before sending it again.
+    void saveUnanswered();
     // An edit of the form's own lost the focus.
     void fieldExit(QObject *field) override { Q_UNUSED(field); }
     RowEdits rowEdits(int row) const override;
@@ -147,4 +151,5 @@ private:
     bool beginStopChange(bool adding);
     void afterStopsChanged(int showLeg, bool price);
 
+    UnansweredSend m_unanswered;
 };

@@ -4,6 +4,7 @@
 #include "jobedit/Frames/TModService.h"
 #include "jobedit/JobFormRequests.h"
 #include "jobedit/TCubic.h"
+#include "jobedit/UnansweredBooking.h"
 #include "jobs/TCustomer.h"
 #include "jobs/TNote.h"
 #include "jobs/TZELJob.h"
@@ -143,6 +144,15 @@ private:
     bool nothingMissing();
     bool readyTimeAccepted();
     void bookNewJob();
+    // The job booked as that number: the despatcher's note stored with it,
+    // the number said (with more after it) and the form closed.
+    void booked(int book, const QString &more = QString());
+    // A booking that got no answer found on the job lists, booked by this
+    // despatcher, is taken as booked; false when it is not there.
+    bool takeBookingFromLists();
+    // Before a booking is sent again after one that got no answer: found on
+    // the lists it is taken, else the despatcher is asked. True to send.
+    bool settleUnansweredBooking();
     void replaceJob();
     // Before a save is sent again after one that got no answer: the job as
     // the server holds it decides. False when nothing is to be sent (said why,
@@ -163,8 +173,22 @@ private:
     void amountExit(int row, bool withGst);
 
     bool m_createFromJob = false;
-    // The job as last sent, while that save's answer never came.
-    std::optional<TZELJob> m_unanswered;
+    // A save whose answer never came: the job and the notes it carried, and
+    // the job as it stood before it.
+    struct UnansweredReplace {
+        TZELJob job;
+        std::optional<TNote> usernote;
+        std::vector<TNote> notes;
+        TZELJob before;
+    };
+    std::optional<UnansweredReplace> m_unanswered;
+    // A booking whose answer never came: what finds it on the job lists, and
+    // the job as it was sent.
+    struct UnansweredBooking {
+        BookingTrace trace;
+        QString content;
+    };
+    std::optional<UnansweredBooking> m_unansweredBooking;
     // The stop whose lines and fields the form shows; -1 once the stops are rearranged.
     int m_shownStop = -1;
 };

@@ -10,6 +10,8 @@
 #include "jobedit/JobFormRules.h"
 #include "jobedit/LegRules.h"
 #include "jobedit/ServiceLineRules.h"
+#include "jobedit/UnansweredBooking.h"
+#include "jobs/UnansweredSend.h"
 #include "jobs/Suburbs.h"
 #include "link/Clock.h"
 #include "link/JobDay.h"
@@ -18,6 +20,7 @@
 #include "link/Preferences.h"
 #include "link/TFZELP.h"
 #include "link/ZELTools.h"
+#include "platform/AnswerWait.h"
 #include "platform/Dialogs.h"
 
 #include <QApplication>
@@ -54,10 +57,8 @@ void TFJobMod::OkClick()
 {
     if (takeRefusal())
         return;
-    if (reprice.running()) {
-        reprice.deferOk();
+    if (deferOkWhilePricing())
         return;
-    }
     if (!storeLegFields())
         return;
     SaveAddress();
@@ -98,22 +99,75 @@ bool TFJobMod::readyTimeAccepted()
 
 void TFJobMod::bookNewJob()
 {
-    const CommandAnswerWith<int> a = SendBooking(myJob, overrideOn());
+    if (m_unansweredBooking && !settleUnansweredBooking())
+        return;
+    BookingTrace trace = TraceOfBooking(myJob);
+    const CommandAnswerWith<int> a =
+        platform::WaitForAnswer(this, Button3, waitingText(), [this] { return SendBooking(myJob, overrideOn()); });
     if (!a.answered) {
-        platform::Dialogs::error(QStringLiteral("Failed to book job.\r"));
+        // The server may yet have booked it: it is looked for on the job
+        // lists before anything is sent again.
+        m_unansweredBooking = UnansweredBooking{std::move(trace), ReplacedContentText(myJob)};
+        if (takeBookingFromLists())
+            return;
+        platform::Dialogs::error(QStringLiteral("No answer came in time, so the job may have been booked.\r"
+                                                "It is not among the jobs on the board yet. Book Job looks for it "
+                                                "there again before anything is sent, and asks before booking it "
+                                                "a second time."));
         return;
     }
+    m_unansweredBooking.reset();
     if (!a.accepted) {
         platform::Dialogs::error(QStringLiteral("Failed to book job.\r") + a.reason);
         return;
     }
-    myJob.book = a.value;
+    booked(a.value);
+}
+
+void TFJobMod::booked(int book, const QString &more)
+{
+    myJob.book = book;
     if (usernote && FZELP) {
         const TFZELP::Note note{usernote->code, usernote->optr, usernote->created, usernote->driver, usernote->note};
-        FZELP->AddZELPNote(myJob.book, ConvertDateTimeToLong(myJob.bday.startOfDay()), &note);
+        platform::WaitForAnswer(this, Button3, waitingText(), [&] {
+            return FZELP->AddZELPNote(myJob.book, ConvertDateTimeToLong(myJob.bday.startOfDay()), &note);
+        });
     }
-    platform::Dialogs::information(QStringLiteral("Job Booked Job number ") + QString::number(myJob.book));
+    platform::Dialogs::information(QStringLiteral("Job Booked Job number ") + QString::number(myJob.book) + more);
     accept();
+}
+
+bool TFJobMod::takeBookingFromLists()
+{
+    const UnansweredBooking sent = *m_unansweredBooking;
+    // Only a job this despatcher booked is taken: the lists do not say who,
+    // the job itself does.
+    for (const JobKey &key : NewJobsMatching(sent.trace)) {
+        const std::optional<TZELJob> job =
+            platform::WaitForAnswer(this, Button3, waitingText(), [&key] { return LoadJobByJobNo(key.book, key.bday); });
+        if (!job || job->optrB.trimmed().compare(__global_zelusername.left(20).trimmed(), Qt::CaseInsensitive) != 0)
+            continue;
+        m_unansweredBooking.reset();
+        const QString unsent = ReplacedContentText(myJob) == sent.content
+                                   ? QString()
+                                   : QStringLiteral("\rWhat was changed on the form since it was sent is not in it: "
+                                                    "modify the job to add it.");
+        booked(key.book, unsent);
+        return true;
+    }
+    return false;
+}
+
+bool TFJobMod::settleUnansweredBooking()
+{
+    if (takeBookingFromLists())
+        return false;
+    if (!platform::Dialogs::warningQuestion(
+            QStringLiteral("No answer came for this booking when it was sent, and it is still not among the jobs on "
+                           "the board: it may have been booked all the same.\rBook the job again?")))
+        return false;
+    m_unansweredBooking.reset();
+    return true;
 }
 
 void TFJobMod::CheckForChanges()
@@ -144,14 +198,19 @@ void TFJobMod::replaceJob()
     if (m_unanswered && !settleUnansweredSave())
         return;
     CheckForChanges();
-    const CommandAnswer a = sendReplace();
+    const CommandAnswer a = platform::WaitForAnswer(this, Button3, waitingText(), [this] { return sendReplace(); });
     if (!a.answered) {
         // The server may yet have taken it: what went is kept, and the job is
         // read again before anything is sent again.
-        m_unanswered = myJob;
-        platform::Dialogs::error(QStringLiteral("Failed to modify job.\rNo answer came in time, so the change may have gone "
-                                                "through. Job %1 will be read again before anything is sent again.")
-                                     .arg(myJob.book));
+        m_unanswered = UnansweredReplace{myJob, usernote, {}, oldjob ? *oldjob : TZELJob()};
+        if (usernote)
+            m_unanswered->notes.push_back(*usernote);
+        TNote change = *autonote;
+        change.code = QStringLiteral("MOD");
+        m_unanswered->notes.push_back(change);
+        platform::Dialogs::error(UnansweredSend::noAnswerText(
+            {QStringLiteral("the change to job %1").arg(myJob.book), QStringLiteral("gone through"), QString(),
+             QStringLiteral("It will be read again before anything is sent again.")}));
         return;
     }
     m_unanswered.reset();
@@ -164,17 +223,22 @@ void TFJobMod::replaceJob()
 
 bool TFJobMod::settleUnansweredSave()
 {
-    const std::optional<TZELJob> onServer = LoadJobByJobNo(myJob.book, JobDayFromDate(myJob.bday));
+    const std::optional<TZELJob> onServer = platform::WaitForAnswer(
+        this, Button3, waitingText(), [this] { return LoadJobByJobNo(myJob.book, JobDayFromDate(myJob.bday)); });
     if (!onServer) {
         platform::Dialogs::error(QStringLiteral("Job %1 could not be read from the server, so nothing was sent again.\r"
                                                 "Try again in a moment.")
                                      .arg(myJob.book));
         return false;
     }
-    const QString server = SavedContentText(*onServer);
-    if (server == SavedContentText(*m_unanswered)) {
+    const UnansweredReplace sent = *m_unanswered;
+    switch (OutcomeOfReplace(*onServer, sent.job, sent.notes, sent.before)) {
+    case ReplaceOutcome::WentThrough: {
         m_unanswered.reset();
-        if (SavedContentText(myJob) == server) {
+        // The despatcher's note went with it and is not sent twice.
+        if (usernote && sent.usernote && usernote->code == sent.usernote->code && usernote->note == sent.usernote->note)
+            usernote.reset();
+        if (!usernote && ReplacedContentText(myJob) == ReplacedContentText(*onServer)) {
             platform::Dialogs::information(
                 QStringLiteral("Job %1 already holds your change: it went through, and was not sent again.").arg(myJob.book));
             accept();
@@ -184,11 +248,12 @@ bool TFJobMod::settleUnansweredSave()
         oldjob = *onServer;
         return true;
     }
-    if (oldjob && server == SavedContentText(*oldjob)) {
+    case ReplaceOutcome::NotTaken:
         m_unanswered.reset();
         return true;
+    case ReplaceOutcome::ChangedElsewhere:
+        break;
     }
-    // Neither as opened nor as sent: someone else changed it meanwhile.
     if (!platform::Dialogs::warningQuestion(QStringLiteral("Job %1 has been changed on the server and does not hold your "
                                                            "change.\rSend your change over it?")
                                                 .arg(myJob.book)))

@@ -377,7 +377,7 @@ bool TFSetTimeOGU::save()
                                                });
     // Without an answer nothing is known to be saved: the form keeps its input.
     if (!a.answered) {
-        platform::Dialogs::error(QStringLiteral("Failed to modify job.\rThe server did not answer."));
+        saveUnanswered();
         return false;
     }
     SendNewStopTimes(myJob);

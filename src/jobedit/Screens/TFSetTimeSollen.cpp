@@ -140,7 +140,7 @@ bool TFSetTimeSollen::save()
                                                    AppendFirmNote(root, "sollennote", myJob, times);
                                                });
     if (!a.answered) {
-        platform::Dialogs::error(QStringLiteral("Failed to modify job.\rThe server did not answer."));
+        saveUnanswered();
         return false;
     }
     if (!a.accepted) {

@@ -14,6 +14,7 @@
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
+#include "platform/AnswerWait.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 
@@ -411,8 +412,25 @@ void TJobFormDialog::repriceTick(bool settleFirst)
         }
         processExits = was;
     }
-    if (reprice.finish())
+    const bool press = reprice.finish();
+    // The OK carries on from here and waits for its own answer.
+    m_okWait.reset();
+    if (press)
         OkClick();
+}
+
+bool TJobFormDialog::deferOkWhilePricing()
+{
+    if (!reprice.deferOk())
+        return false;
+    if (!m_okWait)
+        m_okWait = std::make_unique<platform::AnswerWait>(this, Button3, waitingText());
+    return true;
+}
+
+QString TJobFormDialog::waitingText() const
+{
+    return editsLiveJob() ? QStringLiteral("Saving…") : QStringLiteral("Booking…");
 }
 
 bool TJobFormDialog::beginCodeExit()
@@ -598,5 +616,6 @@ void TJobFormDialog::done(int r)
     if (const auto &hide = jobEditPickers().HideRateSearch)
         hide();
     m_watch.reset();
+    m_okWait.reset();
     QDialog::done(r);
 }

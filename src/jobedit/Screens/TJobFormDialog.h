@@ -25,6 +25,9 @@ class QPushButton;
 class QToolButton;
 class LiveJobWatch;
 class TStopAddress;
+namespace platform {
+class AnswerWait;
+}
 
 // What the job forms have in common: Enter moves on as Tab does, the rate
 // search window follows the form when it moves, and the frame they share:
@@ -114,6 +117,11 @@ protected:
     // The re-price timer's tick: the server's prices for the job (settling
     // the events first where asked), then the OK that waited for them.
     void repriceTick(bool settleFirst);
+    // OK pressed while the prices are on their way: it is carried out once
+    // they are in, and the form waits for it from the press (true).
+    bool deferOkWhilePricing();
+    // What the form says while OK waits for its answer.
+    QString waitingText() const;
 
     // A bold value label of the header.
     static QLabel *valueLabel(QWidget *parent);
@@ -234,4 +242,5 @@ private:
     bool m_codeLeftByClick = false;
     bool m_entryRefused = false;
     std::unique_ptr<LiveJobWatch> m_watch;
+    std::unique_ptr<platform::AnswerWait> m_okWait; // an OK waiting for the prices
 };

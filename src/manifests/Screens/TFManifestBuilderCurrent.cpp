@@ -599,10 +599,11 @@ void TFManifestBuilder::newManifestClick()
 {
     tman header;
     bool dontBill = false;
-    if (!CreateNewManifest(header, dontBill, this))
-        return;
-    CommandAnswerWith<tman> made = ManifestRequests::NewManifest(header, dontBill);
-    if (!made)
+    CommandAnswerWith<tman> made;
+    if (!CreateNewManifest(header, dontBill, this, [&made](const tman &typed, bool typedDontBill) {
+            made = ManifestRequests::NewManifest(typed, typedDontBill);
+            return CommandAnswer(made);
+        }))
         return;
     data->appendManifest(std::move(made.value));
     selectManifestAt(int(data->manifests.size()) - 1);
@@ -619,14 +620,14 @@ void TFManifestBuilder::modifyManifestClick()
         m->man.manCompany = 0;
     // The dialog edits a copy: the job list runs on while it is open.
     tman edited = ManifestHeader(m->man);
-    if (!ModifyManifest(edited, dontBill, this))
+    if (!ModifyManifest(edited, dontBill, this, [](const tman &typed, bool typedDontBill) {
+            return ManifestRequests::ModifyManifest(ManifestHeader(typed), typedDontBill);
+        }))
         return;
     m = data->manifest(manid);
     if (!m)
         return;
     m->man = ManifestHeader(edited);
-    if (!ManifestRequests::ModifyManifest(m->man, dontBill))
-        return;
     const int index = data->indexOf(manid);
     if (index >= 0)
         ComboBox1->setItemText(index, ManifestRules::GetManifestDescription(data->manifests[size_t(index)].man));

@@ -12,6 +12,7 @@
 #include "link/ZELTools.h"
 #include "manifests/DocketRules.h"
 #include "manifests/ManifestRequests.h"
+#include "platform/AnswerWait.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 
@@ -816,11 +817,14 @@ void TFManifestDocket::Button1Click()
             }
     }
     StoreFieldsToMyJob();
-    if (!linesMaySave())
+    if (!linesMaySave() || !m_unanswered.maySend())
         return;
     const CommandAnswerWith<ManifestRequests::Docket> made =
-        ManifestRequests::CreateDocket(m_manifest, myJob, fromtime, tootime);
-    if (!made)
+        platform::WaitForAnswer(this, okButton, QStringLiteral("Saving…"),
+                                [this] { return ManifestRequests::CreateDocket(m_manifest, myJob, fromtime, tootime); });
+    if (m_unanswered.noAnswer(made, {QStringLiteral("the docket"), QStringLiteral("been made"),
+                                     QStringLiteral("Make it again?")})
+        || !made)
         return;
     doc = made.value.doc;
     docday = made.value.docday;

@@ -2,6 +2,7 @@
 
 #include "jobs/TCustomer.h"
 #include "jobs/TZELJob.h"
+#include "jobs/UnansweredSend.h"
 #include "link/tman.h"
 
 #include <QDialog>
@@ -88,6 +89,7 @@ private:
     QPushButton *m_cancel = nullptr;
     std::array<QLabel *, 12> m_block{};
     bool m_shown = false;
+    UnansweredSend m_unanswered;
 };
 
 // Makes the billing docket of a manifest; true with the docket's number and

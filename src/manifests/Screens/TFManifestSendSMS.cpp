@@ -1,11 +1,13 @@
 #include "manifests/Screens/TFManifestSendSMS.h"
 
 #include "board/Frames/HeadingRules.h"
+#include "jobs/UnansweredSend.h"
 #include "link/Clock.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
 #include "manifests/ManifestSmsRequests.h"
+#include "platform/AnswerWait.h"
 #include "platform/Dialogs.h"
 
 #include <QCheckBox>
@@ -332,14 +334,21 @@ void TFManifestSendSMS::sendClick()
     const QString replyTo = edtReplyTo->text();
     int counted = 0, failed = 0;
     QString reason;
+    std::optional<int> unanswered; // the job whose text got no answer
     const auto send = [&](const TListJob &job) {
-        const CommandAnswer r = SendSMS(job, GetSMSText(job), replyTo, sendTime());
+        const CommandAnswer r = platform::WaitForAnswer(this, btnSend, QStringLiteral("Sending…"), [&] {
+            return SendSMS(job, GetSMSText(job), replyTo, sendTime());
+        });
+        if (!r.answered) {
+            unanswered = job.book;
+            return false;
+        }
         if (!r) {
             ++failed;
             if (reason.isEmpty())
                 reason = r.reason;
         }
-        return r.answered;
+        return true;
     };
     bool asked = false;
     if (oneJob) {
@@ -357,7 +366,7 @@ void TFManifestSendSMS::sendClick()
         if (asked) {
             for (size_t i = 0; i < textable.size(); ++i) {
                 // A server that stops answering would hold every further
-                // message for its full time-out: the rest count as not sent.
+                // message for its full time-out: the rest are not sent.
                 if (!send(myJobList[textable[i]])) {
                     failed += int(textable.size() - i - 1);
                     break;
@@ -365,8 +374,15 @@ void TFManifestSendSMS::sendClick()
             }
         }
     }
-    if (asked)
+    if (unanswered) {
+        // That one may have reached the gateway: it is not called a failure.
+        const QString rest = counted < 2 ? QString()
+                                         : QStringLiteral("%1 of %2 SMS messages were not sent.").arg(failed).arg(counted);
+        platform::Dialogs::error(UnansweredSend::noAnswerText(
+            {QStringLiteral("the SMS for job %1").arg(*unanswered), QStringLiteral("gone through"), QString(), rest}));
+    } else if (asked) {
         reportOutcome(counted, failed, reason);
+    }
     accept();
 }
 

@@ -7,8 +7,10 @@
 #include "link/JobDay.h"
 #include "link/LoginGlobals.h"
 #include "link/ReferenceData.h"
+#include "manifests/ManifestRecords.h"
 #include "manifests/Screens/NewManifestForm.h"
 #include "manifests/Screens/SuburbTypeAhead.h"
+#include "platform/AnswerWait.h"
 #include "platform/EnterKey.h"
 
 #include <QApplication>
@@ -156,25 +158,55 @@ void TFNewManifest::results(tman &m, bool &dontBill) const
 
 void TFNewManifest::done(int r)
 {
-    if (NewManifestForm::MayClose(r, start, finish, ManifestName))
-        QDialog::done(r);
+    if (!NewManifestForm::MayClose(r, start, finish, ManifestName))
+        return;
+    if (r == QDialog::Accepted && send) {
+        if (!m_unanswered.maySend())
+            return;
+        const CommandAnswer sent = platform::WaitForAnswer(this, Button1, QStringLiteral("Saving…"), send);
+        const UnansweredSend::Words words =
+            isModify ? UnansweredSend::Words{QStringLiteral("the change to the manifest"), QStringLiteral("gone through"),
+                                             QStringLiteral("Save it again?")}
+                     : UnansweredSend::Words{QStringLiteral("the new manifest"), QStringLiteral("been made"),
+                                             QStringLiteral("Make it again?")};
+        if (m_unanswered.noAnswer(sent, words) || !sent.accepted)
+            return;
+    }
+    QDialog::done(r);
 }
 
-bool CreateNewManifest(tman &m, bool &dontBill, QWidget *parent)
+namespace {
+
+bool runManifestDialog(TFNewManifest &dialog, tman &m, bool &dontBill, const ManifestSend &send)
 {
-    TFNewManifest dialog(false, parent);
+    // What is sent is what the dialog hands back.
+    dialog.send = [&dialog, &m, &send] {
+        tman typed = ManifestHeader(m);
+        bool typedDontBill = false;
+        dialog.results(typed, typedDontBill);
+        if (send)
+            return send(typed, typedDontBill);
+        CommandAnswer taken;
+        taken.answered = taken.accepted = true;
+        return taken;
+    };
     if (dialog.exec() != QDialog::Accepted)
         return false;
     dialog.results(m, dontBill);
     return true;
 }
 
-bool ModifyManifest(tman &m, bool &dontBill, QWidget *parent)
+}
+
+bool CreateNewManifest(tman &m, bool &dontBill, QWidget *parent, const ManifestSend &send)
+{
+    TFNewManifest dialog(false, parent);
+    return runManifestDialog(dialog, m, dontBill, send);
+}
+
+bool ModifyManifest(tman &m, bool &dontBill, QWidget *parent, const ManifestSend &send)
 {
     TFNewManifest dialog(true, parent);
     dialog.setManifest(m, dontBill);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    dialog.results(m, dontBill);
-    return true;
+    return runManifestDialog(dialog, m, dontBill, send);
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "jobs/CommandAnswer.h"
+#include "jobs/UnansweredSend.h"
 #include "link/tman.h"
 
 #include <QDialog>
+
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -34,6 +38,9 @@ public:
 
     bool isModify = false;
     int selectedDriver = 0;
+    // What OK sends, the dialog waiting for the answer; it closes only when
+    // that is taken (a refusal is said by the sender). Empty: OK only closes.
+    std::function<CommandAnswer()> send;
     SuburbTypeAhead *start = nullptr;
     SuburbTypeAhead *finish = nullptr;
 
@@ -53,9 +60,16 @@ protected:
 
 private:
     void companyChanged();
+
+    UnansweredSend m_unanswered;
 };
 
-// The new manifest's header from the dialog; false on Cancel.
-bool CreateNewManifest(tman &m, bool &dontBill, QWidget *parent = nullptr);
-// Edits a manifest's header in place; false (and nothing changed) on Cancel.
-bool ModifyManifest(tman &m, bool &dontBill, QWidget *parent = nullptr);
+// What OK sends from the new manifest dialogs: the server's answer.
+using ManifestSend = std::function<CommandAnswer(const tman &m, bool dontBill)>;
+
+// The new manifest's header from the dialog, sent by send before it closes;
+// false on Cancel.
+bool CreateNewManifest(tman &m, bool &dontBill, QWidget *parent, const ManifestSend &send);
+// Edits a manifest's header in place, sent by send before the dialog closes;
+// false (and nothing changed) on Cancel.
+bool ModifyManifest(tman &m, bool &dontBill, QWidget *parent, const ManifestSend &send);

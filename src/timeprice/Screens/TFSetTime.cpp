@@ -2,6 +2,7 @@
 
 #include "board/FormEscape.h"
 #include "jobactions/JobDetailsHooks.h"
+#include "jobactions/NoteStore.h"
 #include "jobs/Gst.h"
 #include "jobs/LineBreaks.h"
 #include "jobs/LineDoubts.h"
@@ -15,6 +16,7 @@
 #include "link/Preferences.h"
 #include "link/TFZELP.h"
 #include "link/ZELTools.h"
+#include "platform/AnswerWait.h"
 #include "platform/Dialogs.h"
 #include "timeprice/Screens/TFSetTimeOrvel.h"
 #include "timeprice/Screens/TFSetTimeVKR.h"
@@ -1098,18 +1100,8 @@ void TFSetTime::driverExit(int line)
 
 void TFSetTime::addNote()
 {
-    if (!jobDetailsHooks().AddNote || !FZELP)
-        return;
-    QString code, text;
-    if (!jobDetailsHooks().AddNote(myJob.book, myJob.cname, code, text))
-        return;
-    TFZELP::Note note;
-    note.code = code;
-    note.optr = __global_zelusername;
-    note.created = GetTimeNow();
-    note.note = text;
-    if (!FZELP->AddZELPNote(myJob.book, ConvertDateTimeToLong(myJob.timeB), &note))
-        platform::Dialogs::error(QStringLiteral("Failed to create note"));
+    if (jobDetailsHooks().AddNote)
+        jobDetailsHooks().AddNote(myJob.book, myJob.cname, JobNoteStore(myJob.book, ConvertDateTimeToLong(myJob.timeB)));
 }
 
 // ---- re-pricing and saving --------------------------------------------------------------
@@ -1154,8 +1146,19 @@ void TFSetTime::Button1Click()
 
 bool TFSetTime::save()
 {
-    const CommandAnswer saved =
-        SavePricePay(myJob, m_columns == ReturnColumns ? LineReturns::DriverAndDrop : LineReturns::None);
+    if (!m_unanswered.maySend())
+        return false;
+    const CommandAnswer saved = platform::WaitForAnswer(this, Button1, QStringLiteral("Saving…"), [this] {
+        return SavePricePay(myJob, m_columns == ReturnColumns ? LineReturns::DriverAndDrop : LineReturns::None);
+    });
+    return takeSaveAnswer(saved);
+}
+
+bool TFSetTime::takeSaveAnswer(const CommandAnswer &saved)
+{
+    if (m_unanswered.noAnswer(saved, {QStringLiteral("the change to job %1").arg(myJob.book),
+                                      QStringLiteral("gone through"), QStringLiteral("Save it again?")}))
+        return false;
     if (!saved.accepted) {
         // The job is not stored: the form stays open so nothing typed is lost
         // and the caller does not go on as if it had been.

@@ -2,6 +2,7 @@
 
 #include "jobs/TCustomer.h"
 #include "jobs/TZELJob.h"
+#include "jobs/UnansweredSend.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+struct CommandAnswer;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -104,8 +106,15 @@ protected:
     // service was made for the free line and is not on the job yet.
     virtual void rateTaken(int, TService &, const TRate &, bool) {}
     void timeExitOf(QLineEdit *edit) { timeExit(edit); }
-    // Sends the save; false after showing why it failed.
+    // Sends the save; false after showing why it failed. After a save that
+    // got no answer it asks before sending again.
     bool save();
+    // What came of a save: true when the server took it. Otherwise says why
+    // (or that it may have gone through, when no answer came: the next save
+    // then asks first) and false.
+    bool takeSaveAnswer(const CommandAnswer &saved);
+    // A save that got no answer, asked about before the next one goes.
+    UnansweredSend m_unanswered;
     // Steps the firm forms add: after the pay details are loaded at opening,
     // after the lines are shown, after the server re-priced the job.
     virtual void afterPayInfo() {}

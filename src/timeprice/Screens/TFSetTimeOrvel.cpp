@@ -107,14 +107,8 @@ void TFSetTimeOrvel::Button1Click()
     }
     if (!maySave())
         return;
-    // A second click while the save is on the wire does nothing.
-    okButton()->setEnabled(false);
-    cancelButton()->setEnabled(false);
     StoreFieldsToMyJob();
-    const bool saved = save();
-    okButton()->setEnabled(true);
-    cancelButton()->setEnabled(true);
-    if (saved)
+    if (save())
         accept();
 }
 

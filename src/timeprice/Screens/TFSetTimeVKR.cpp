@@ -5,6 +5,7 @@
 #include "link/FigureFields.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
+#include "platform/AnswerWait.h"
 #include "platform/Dialogs.h"
 #include "timeprice/SetTimeRequests.h"
 
@@ -323,19 +324,23 @@ void TFSetTimeVKR::Button1Click()
     if (!maySave())
         return;
     StoreFieldsToMyJob();
-    const CommandAnswer saved = SavePricePay([this](pugi::xml_node zel) {
-        WritePricePayUpdate(zel, myJob, LineReturns::DriverAndDrop, false);
-        vkr::WriteHourlyRates(zel, myJob);
-    });
-    if (!saved.accepted) {
-        // Nothing was stored: say so and keep the form, as the other Set Time forms do.
-        platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + saved.reason);
+    if (!m_unanswered.maySend())
         return;
+    CommandAnswer saved;
+    {
+        const platform::AnswerWait wait(this, okButton(), QStringLiteral("Saving…"));
+        saved = SavePricePay([this](pugi::xml_node zel) {
+            WritePricePayUpdate(zel, myJob, LineReturns::DriverAndDrop, false);
+            vkr::WriteHourlyRates(zel, myJob);
+        });
+        if (saved.accepted) {
+            myJob.SaveExtraJobTimes();
+            if (m_costed)
+                MarkJobCosted(myJob);
+        }
     }
-    myJob.SaveExtraJobTimes();
-    if (m_costed)
-        MarkJobCosted(myJob);
-    accept();
+    if (takeSaveAnswer(saved))
+        accept();
 }
 
 bool VKRSetJobTime(const TListJob &job, QDateTime &start, QDateTime &finish, bool)

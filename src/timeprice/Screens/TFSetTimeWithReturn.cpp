@@ -5,7 +5,7 @@
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
-#include "platform/Dialogs.h"
+#include "platform/AnswerWait.h"
 #include "timeprice/SetTimeRequests.h"
 #include "timeprice/TimeRules.h"
 
@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -371,6 +372,11 @@ void TFSetTimeWithReturn::Button1Click()
     StoreFieldsToMyJob();
     for (int i = 0; i < 3; ++i)
         referenceExit(i);
+    if (!m_unanswered.maySend())
+        return;
+    // From the first request to the last the form waits: a second press
+    // meanwhile would save again.
+    std::optional<platform::AnswerWait> wait(std::in_place, this, okButton(), QStringLiteral("Saving…"));
     myJob.SaveReturnTimes();
     const CommandAnswer saved = SavePricePay([this](pugi::xml_node zel) {
         WritePricePayUpdate(zel, myJob, LineReturns::All, false);
@@ -388,8 +394,8 @@ void TFSetTimeWithReturn::Button1Click()
             .set_value(m_override->isChecked() ? "true" : "false");
     });
     if (!saved.accepted) {
-        // Nothing was stored: say so and keep the form, as the other Set Time forms do.
-        platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + saved.reason);
+        wait.reset();
+        takeSaveAnswer(saved);
         return;
     }
     if (!PrefSingleCheckJobs && markAsCostedSelected && !myJob.IsCosted)
@@ -398,6 +404,7 @@ void TFSetTimeWithReturn::Button1Click()
         SendCostingEmail(myJob.clno, myJob.book, ConvertDateTimeToLong(myJob.bday.startOfDay()));
         sendEmail = false;
     }
+    wait.reset();
     if (!PrefSingleCheckJobs && button3Itself && myJob.IsCosted && PrefDoubleCheckJobs && myJob.timeC.isValid())
         reject();
     else

@@ -186,11 +186,3 @@ void QueryDialogBase::showListJob(const TListJob &job)
     deliverySuburb->setText(job.tosub);
     deliveryAddress->setText(job.taddr);
 }
-
-void QueryDialogBase::enableButtons(const std::vector<QPushButton *> &buttons, bool on)
-{
-    for (QPushButton *b : buttons)
-        if (b)
-            b->setEnabled(on);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}

@@ -3,7 +3,6 @@
 #include <QDialog>
 #include <QPlainTextEdit>
 
-#include <vector>
 
 class QGridLayout;
 class QGroupBox;
@@ -71,8 +70,6 @@ protected:
     static bool HasQueryText(QPlainTextEdit *box);
     // A listed job's number, date, suburbs and addresses.
     void showListJob(const TListJob &job);
-    // Turns the buttons off (or on again) and lets the screen repaint.
-    void enableButtons(const std::vector<QPushButton *> &buttons, bool on);
 
 private:
     void keepOnScreen(QPoint at);

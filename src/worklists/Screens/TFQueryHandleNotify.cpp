@@ -3,6 +3,7 @@
 #include "jobs/TJobListHandler.h"
 #include "jobs/TQuery.h"
 #include "link/ZELTools.h"
+#include "platform/AnswerWait.h"
 #include "worklists/QueryRequests.h"
 #include "worklists/QueryRules.h"
 
@@ -112,20 +113,20 @@ QString TFQueryHandleNotify::FormatNotifyMessage() const
     return ::FormatNotifyMessage(extraWeight->text(), pickupWait->text(), deliveryWait->text(), details->toPlainText());
 }
 
-void TFQueryHandleNotify::DisableButtons(bool off)
-{
-    enableButtons({btnConfirm, btnNoExtras, btnCancel}, !off);
-}
-
 void TFQueryHandleNotify::ConfirmClick()
 {
     for (QLineEdit *e : {extraWeight, pickupWait, deliveryWait})
         FieldExit(e);
-    DisableButtons(true);
-    const CommandAnswer outcome = SendExtrasQuery(book, bday, extraWeight->text(), pickupWait->text(),
-                                                  deliveryWait->text(), FormatNotifyMessage());
+    if (!m_unanswered.maySend())
+        return;
+    const CommandAnswer outcome = platform::WaitForAnswer(this, btnConfirm, QStringLiteral("Sending…"), [this] {
+        return SendExtrasQuery(book, bday, extraWeight->text(), pickupWait->text(), deliveryWait->text(),
+                               FormatNotifyMessage());
+    });
+    if (m_unanswered.noAnswer(outcome, {QStringLiteral("the notice of extra charges"), QStringLiteral("been sent"),
+                                        QStringLiteral("Send it again?")}))
+        return;
     ReportQueryFailure(outcome);
-    DisableButtons(false);
     // Extras the server did not take stay on screen: closing with OK would
     // have the notify query deleted and the extras lost.
     if (outcome.accepted)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jobs/TListJob.h"
+#include "jobs/UnansweredSend.h"
 #include "worklists/Screens/QueryDialogBase.h"
 
 #include <optional>
@@ -47,7 +48,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void DisableButtons(bool off);
+    UnansweredSend m_unanswered;
 };
 
 // For a query of the Queries panel, or for a live job: at (x, y), or with

@@ -6,6 +6,7 @@
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
+#include "platform/AnswerWait.h"
 #include "platform/Dialogs.h"
 #include "worklists/QueryRules.h"
 
@@ -221,40 +222,36 @@ QString TFQueryHandler::CreateQueryTextToDriver() const
                                      PrefMinQuerySend);
 }
 
-void TFQueryHandler::enableAllButtons(bool on)
+void TFQueryHandler::finish(const CommandAnswer &outcome, const UnansweredSend::Words &words)
 {
-    enableButtons({btnSend, btnDelete, btnForward1, btnForward2, btnCancel}, on);
-}
-
-void TFQueryHandler::finish(const CommandAnswer &outcome)
-{
+    if (m_unanswered.noAnswer(outcome, words))
+        return;
     ReportQueryFailure(outcome);
-    enableAllButtons(true);
     if (outcome.accepted)
         accept();
 }
 
 void TFQueryHandler::SendClick()
 {
-    if (!HasQueryText(Reply))
+    if (!HasQueryText(Reply) || !m_unanswered.maySend())
         return;
     const QString text = Reply->toPlainText();
-    enableAllButtons(false);
     const query::TQuery &q = replyQuery;
-    if (q.raised != Q_DRIVER) {
-        finish(SendReplyQuery(q, text));
-        return;
-    }
-    const DriverReplyAddress to = ChooseDriverReplyAddress(q, j ? &*j : nullptr, driverNo->text());
-    if (to.otherDriver > 0)
-        driverNo->setText(GetDriverDisplayNumber(to.otherDriver));
-    const CommandAnswer outcome = SendDriverReply(q, to.tooptr, to.destination, text);
-    // The driver gets the reply only when the server has recorded it.
-    if (outcome.accepted)
-        SendQueryTextToDriver(QString::number(to.messageDriver),
-                              QueryReference(q.jobno, q.date + QueryYearFirstOffset, q.id, !PrefMinQuerySend)
-                                  + CreateQueryTextToDriver());
-    finish(outcome);
+    const CommandAnswer outcome = platform::WaitForAnswer(this, btnSend, QStringLiteral("Sending…"), [&]() -> CommandAnswer {
+        if (q.raised != Q_DRIVER)
+            return SendReplyQuery(q, text);
+        const DriverReplyAddress to = ChooseDriverReplyAddress(q, j ? &*j : nullptr, driverNo->text());
+        if (to.otherDriver > 0)
+            driverNo->setText(GetDriverDisplayNumber(to.otherDriver));
+        const CommandAnswer reply = SendDriverReply(q, to.tooptr, to.destination, text);
+        // The driver gets the reply only when the server has recorded it.
+        if (reply.accepted)
+            SendQueryTextToDriver(QString::number(to.messageDriver),
+                                  QueryReference(q.jobno, q.date + QueryYearFirstOffset, q.id, !PrefMinQuerySend)
+                                      + CreateQueryTextToDriver());
+        return reply;
+    });
+    finish(outcome, {QStringLiteral("the reply"), QStringLiteral("been sent"), QStringLiteral("Send it again?")});
 }
 
 void TFQueryHandler::DeleteClick()
@@ -267,34 +264,44 @@ void TFQueryHandler::DeleteClick()
             return;
         }
     }
-    enableAllButtons(false);
-    finish(SendHandlerDelete(replyQuery, Reply->toPlainText()));
+    if (!m_unanswered.maySend())
+        return;
+    const CommandAnswer outcome = platform::WaitForAnswer(this, btnDelete, QStringLiteral("Deleting…"), [this] {
+        return SendHandlerDelete(replyQuery, Reply->toPlainText());
+    });
+    finish(outcome, {QStringLiteral("the query's deletion"), QStringLiteral("gone through"),
+                     QStringLiteral("Delete it again?")});
 }
 
 void TFQueryHandler::ForwardClick(bool keepOpen)
 {
+    if (!m_unanswered.maySend())
+        return;
     const query::TQuery &q = replyQuery;
     const QString typed = Reply->toPlainText();
     const QString msg = typed.trimmed().isEmpty() ? shownText() : typed;
-    enableAllButtons(false);
-    if (toDriver && j) {
-        const int driver = j->drno;
-        const CommandAnswer outcome = SendForwardToDriver(q, keepOpen, driver, msg);
-        if (outcome.accepted)
-            SendQueryTextToDriver(QString::number(driver),
-                                  QueryReference(q.jobno, q.date + QueryYearFirstOffset, q.id) + CreateQueryTextToDriver());
-        finish(outcome);
-        return;
-    }
-    const CommandAnswer outcome = SendForwardToBookings(q, msg);
-    // The driver is told the query went on only once it has.
-    if (outcome.accepted && PrefInformDriverOfQueryForward && q.raised == Q_DRIVER) {
-        const QString notice = PrefforwardQueryMessage.isEmpty()
-                                   ? QStringLiteral("Your query has been forwarded on, we will get back to you shortly")
-                                   : QString(PrefforwardQueryMessage);
-        SendQueryTextToDriver(q.dno > 0 ? QString::number(q.dno) : q.drno, notice);
-    }
-    finish(outcome);
+    const CommandAnswer outcome =
+        platform::WaitForAnswer(this, keepOpen ? btnForward1 : btnForward2, QStringLiteral("Sending…"), [&]() -> CommandAnswer {
+            if (toDriver && j) {
+                const int driver = j->drno;
+                const CommandAnswer forwarded = SendForwardToDriver(q, keepOpen, driver, msg);
+                if (forwarded.accepted)
+                    SendQueryTextToDriver(QString::number(driver), QueryReference(q.jobno, q.date + QueryYearFirstOffset, q.id)
+                                                                       + CreateQueryTextToDriver());
+                return forwarded;
+            }
+            const CommandAnswer forwarded = SendForwardToBookings(q, msg);
+            // The driver is told the query went on only once it has.
+            if (forwarded.accepted && PrefInformDriverOfQueryForward && q.raised == Q_DRIVER) {
+                const QString notice =
+                    PrefforwardQueryMessage.isEmpty()
+                        ? QStringLiteral("Your query has been forwarded on, we will get back to you shortly")
+                        : QString(PrefforwardQueryMessage);
+                SendQueryTextToDriver(q.dno > 0 ? QString::number(q.dno) : q.drno, notice);
+            }
+            return forwarded;
+        });
+    finish(outcome, {QStringLiteral("the query"), QStringLiteral("been forwarded"), QStringLiteral("Forward it again?")});
 }
 
 bool RunReplyQuery(int x, int y, const query::TQuery &query)

@@ -2,6 +2,7 @@
 
 #include "jobs/TListJob.h"
 #include "jobs/TQuery.h"
+#include "jobs/UnansweredSend.h"
 #include "worklists/QueryRequests.h"
 #include "worklists/Screens/QueryDialogBase.h"
 
@@ -54,13 +55,15 @@ protected:
     bool functionKey(int n) override;
 
 private:
-    void enableAllButtons(bool on);
     // The query's text as shown: a clicked history line's, else its own.
     QString shownText() const;
     QString CreateQueryTextToDriver() const;
-    void finish(const CommandAnswer &outcome);
+    // Closes after a request the server took; a failure is shown and the
+    // dialog stays with what was typed.
+    void finish(const CommandAnswer &outcome, const UnansweredSend::Words &words);
 
     QString m_shownText;
+    UnansweredSend m_unanswered;
 };
 
 // Opens the Query Handler for the query at (x, y). Always false.

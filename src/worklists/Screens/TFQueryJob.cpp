@@ -4,6 +4,7 @@
 #include "link/LayoutOptions.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+#include "platform/AnswerWait.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -110,47 +111,58 @@ bool TFQueryJob::functionKey(int n)
 
 void TFQueryJob::finish(const CommandAnswer &outcome)
 {
+    if (m_unanswered.noAnswer(outcome, {QStringLiteral("the query"), QStringLiteral("been sent"),
+                                        QStringLiteral("Send it again?"),
+                                        QStringLiteral("Look for it in the Queries panel before sending it again.")}))
+        return;
     ReportQueryFailure(outcome);
     if (outcome.accepted)
         accept();
 }
 
+bool TFQueryJob::maySend()
+{
+    return HasQueryText(Memo) && m_unanswered.maySend();
+}
+
 void TFQueryJob::SendClick()
 {
-    if (!HasQueryText(Memo))
+    if (!maySend())
         return;
-    enableButtons({btnSend}, false);
     const QDate day = QueryJobSendDay(j);
-    if (keys.f7option())
-        SendQueryCustomerMask(j.book, day);
-    const CommandAnswer outcome = SendNewQueryToBookings(j.book, day, Memo->toPlainText());
-    enableButtons({btnSend}, true);
+    const CommandAnswer outcome = platform::WaitForAnswer(this, btnSend, QStringLiteral("Sending…"), [&] {
+        if (keys.f7option())
+            SendQueryCustomerMask(j.book, day);
+        return SendNewQueryToBookings(j.book, day, Memo->toPlainText());
+    });
     finish(outcome);
 }
 
 void TFQueryJob::JustLogClick()
 {
-    if (!HasQueryText(Memo))
+    if (!maySend())
         return;
-    enableButtons({btnJustLog}, false);
-    const CommandAnswer outcome = SendLogQuery(j.book, QueryJobLogDay(j), Memo->toPlainText());
-    enableButtons({btnJustLog}, true);
+    const CommandAnswer outcome = platform::WaitForAnswer(this, btnJustLog, QStringLiteral("Logging…"), [this] {
+        return SendLogQuery(j.book, QueryJobLogDay(j), Memo->toPlainText());
+    });
     finish(outcome);
 }
 
 void TFQueryJob::ForwardClick(bool keepOpen)
 {
-    if (!HasQueryText(Memo))
+    if (!maySend())
         return;
-    enableButtons({btnForward, btnForwardClose}, false);
     const QString text = Memo->toPlainText();
-    const CommandAnswerWith<int> outcome = SendNewQueryToDriver(j.book, QueryJobLogDay(j), keepOpen, j.driver, text);
-    // The driver hears of the query only once the server holds it, so the
-    // reference always names a query that exists.
-    if (outcome.accepted)
-        SendQueryTextToDriver(QString::number(j.driver),
-                              QueryReference(j.book, XMLGetStringZELDate(j.bday).toInt(), outcome.value) + text);
-    enableButtons({btnForward, btnForwardClose}, true);
+    const CommandAnswerWith<int> outcome =
+        platform::WaitForAnswer(this, keepOpen ? btnForward : btnForwardClose, QStringLiteral("Sending…"), [&] {
+            const CommandAnswerWith<int> query = SendNewQueryToDriver(j.book, QueryJobLogDay(j), keepOpen, j.driver, text);
+            // The driver hears of the query only once the server holds it, so the
+            // reference always names a query that exists.
+            if (query.accepted)
+                SendQueryTextToDriver(QString::number(j.driver),
+                                      QueryReference(j.book, XMLGetStringZELDate(j.bday).toInt(), query.value) + text);
+            return query;
+        });
     finish(outcome);
 }
 

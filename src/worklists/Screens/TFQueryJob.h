@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jobs/TZELJob.h"
+#include "jobs/UnansweredSend.h"
 #include "worklists/QueryRequests.h"
 #include "worklists/QueryRules.h"
 #include "worklists/Screens/QueryDialogBase.h"
@@ -14,7 +15,9 @@ class QPushButton;
 // "Query Job": a despatcher's query about one job, composed from canned
 // phrases by the function keys or typed, sent to bookings, only logged, or
 // sent to the job's driver. A blank query is refused, and a request that
-// fails keeps the dialog open with its text.
+// fails keeps the dialog open with its text. The dialog waits for each
+// answer; one that does not come may have made the query all the same, so
+// the next send asks first.
 class TFQueryJob : public QueryDialogBase {
     Q_OBJECT
 public:
@@ -45,6 +48,11 @@ private:
     // Closes after a request the server took; a failure is shown and the
     // dialog stays with its text.
     void finish(const CommandAnswer &outcome);
+    // A query with words, not sent before without an answer unless the
+    // despatcher says to send it again.
+    bool maySend();
+
+    UnansweredSend m_unanswered;
 };
 
 // Raises a query on the job at (x, y); nothing for no job or a job of fewer

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "jobs/JobKey.h"
+
+#include <QSet>
+#include <QString>
+
+#include <vector>
+
+class TListJob;
+class TZELJob;
+
+// A booking sent that got no answer may still have been made: the server
+// then pushes the new job on the job list like any other. These find it
+// there by what the despatcher typed, so that it is never booked twice
+// unasked.
+
+// What a booking is known by on the job lists.
+struct BookingTrace {
+    QString customer;
+    QString ref1, ref2, ownno;
+    struct Stop {
+        int subno = 0;
+        QString name, street; // the address's first two lines
+    };
+    std::vector<Stop> stops;
+    // The jobs on the lists that matched when the booking was sent: a job
+    // found afterwards must be another one.
+    QSet<JobKey> onListsBefore;
+};
+
+// The job's trace, with the jobs that already match it on the job lists.
+BookingTrace TraceOfBooking(const TZELJob &job);
+
+// Whether a list job carries what the booking sent: its customer,
+// references, and each stop's suburb and first two address lines (the list
+// cuts its texts short, so a cut text of ours counts).
+bool ListJobMatchesBooking(const TListJob &listJob, const BookingTrace &trace);
+
+// The active list's jobs that match the trace and were not there when it was taken.
+std::vector<JobKey> NewJobsMatching(const BookingTrace &trace);

@@ -1,0 +1,63 @@
+#include "jobs/UnansweredSend.h"
+
+#include "jobs/CommandAnswer.h"
+#include "platform/Dialogs.h"
+
+bool UnansweredSend::noAnswer(const CommandAnswer &answer, const Words &words)
+{
+    return noAnswer(answer.answered, words);
+}
+
+bool UnansweredSend::noAnswer(bool answered, const Words &words)
+{
+    if (answered) {
+        m_words.reset();
+        return false;
+    }
+    m_words = words;
+    platform::Dialogs::error(noAnswerText(words));
+    return true;
+}
+
+UnansweredSend::Next UnansweredSend::beforeSending(const std::function<Found()> &find)
+{
+    if (!m_words)
+        return Next::Send;
+    const Words words = *m_words;
+    switch (find ? find() : Found::CannotTell) {
+    case Found::Yes:
+        m_words.reset();
+        platform::Dialogs::information(wentText(words));
+        return Next::Done;
+    case Found::No:
+        m_words.reset();
+        return Next::Send;
+    case Found::CannotTell:
+        break;
+    }
+    // No by default: a second Enter meant for the window must not send.
+    if (platform::Dialogs::box(platform::DialogIcon::Warning, platform::DialogButtons::YesNo, sendAgainText(words),
+                               platform::DialogAnswer::No)
+        != platform::DialogAnswer::Yes)
+        return Next::Hold;
+    m_words.reset();
+    return Next::Send;
+}
+
+QString UnansweredSend::noAnswerText(const Words &words)
+{
+    const QString next = words.hint.isEmpty() ? QStringLiteral("It is not sent again unless you say so.") : words.hint;
+    return QStringLiteral("No answer came in time, so %1 may have %2.\r%3").arg(words.what, words.happened, next);
+}
+
+QString UnansweredSend::sendAgainText(const Words &words)
+{
+    return QStringLiteral("No answer came when %1 was sent, so it may have %2 already.\r%3")
+        .arg(words.what, words.happened, words.again);
+}
+
+QString UnansweredSend::wentText(const Words &words)
+{
+    return QStringLiteral("No answer came for %1, but it had %2 all the same, so it was not sent again.")
+        .arg(words.what, words.happened);
+}

@@ -1,0 +1,276 @@
+#include "platform/AnswerWait.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QList>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QStyleHints>
+#include <QWidget>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+QList<QPointer<QWidget>> &waitingWindows()
+{
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
+
+bool isWaitingWindow(const QWidget *window)
+{
+    for (const QPointer<QWidget> &w : std::as_const(waitingWindows()))
+        if (w == window)
+            return true;
+    return false;
+}
+
+// The widget an event's receiver stands for: itself, or for a shortcut or
+// an action the widget it belongs to.
+const QWidget *widgetOf(const QObject *o)
+{
+    for (; o; o = o->parent())
+        if (o->isWidgetType())
+            return static_cast<const QWidget *>(o);
+    return nullptr;
+}
+
+bool isInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Installed on the application while any window waits: the despatcher's
+// input to a waiting window goes nowhere, and closing it from its frame is
+// refused.
+class InputHold : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Close) {
+            // Only the despatcher's close: the program may close a form it
+            // is done with, and a quit signal ends it at any moment.
+            if (!event->spontaneous() || !watched->isWidgetType() || !isWaitingWindow(static_cast<QWidget *>(watched)))
+                return false;
+            event->ignore();
+            return true;
+        }
+        if (!isInput(type))
+            return false;
+        const QWidget *w = widgetOf(watched);
+        return w && isWaitingWindow(w->window());
+    }
+};
+
+QPointer<InputHold> &inputHold()
+{
+    static QPointer<InputHold> hold;
+    return hold;
+}
+
+// The second click of a double-click whose first sent something: when the
+// answer came fast and the window closed on it, that click lands on
+// whatever is under the pointer in another window (a row of the board,
+// choosing a job nobody aimed at). Within the double-click interval of the
+// press that sent, a press on another window, once the one that waited has
+// closed, is not taken, nor the rest of its click. Event times are the
+// window system's, so a busy console judges "quick" as the hand made it.
+class PressAfterAnswer : public QObject {
+public:
+    // The last press taken: when a wait begins, the press that sent.
+    std::optional<quint64> lastPress() const { return m_lastPress; }
+    // The wait of window ended; sentAt: the press before it began.
+    void answered(QWidget *window, std::optional<quint64> sentAt)
+    {
+        m_window = window;
+        m_sentAt = sentAt;
+        m_armed = sentAt.has_value();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!watched->isWidgetType())
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            const auto *me = static_cast<const QMouseEvent *>(event);
+            if (m_eating || secondClick(static_cast<QWidget *>(watched)->window(), me->timestamp())) {
+                m_eating = true;
+                return true;
+            }
+            m_armed = false;
+            m_lastPress = me->timestamp();
+            return false;
+        }
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            if (!m_eating)
+                return false;
+            if (event->type() == QEvent::MouseButtonRelease
+                && static_cast<const QMouseEvent *>(event)->buttons() == Qt::NoButton)
+                m_eating = false;
+            return true;
+        default: return false;
+        }
+    }
+
+private:
+    bool secondClick(const QWidget *window, quint64 at) const
+    {
+        if (!m_armed || !m_sentAt || (m_window && (m_window->isVisible() || m_window == window)))
+            return false;
+        // A clock that went back counts as no time at all.
+        const quint64 since = at >= *m_sentAt ? at - *m_sentAt : 0;
+        return since <= quint64(std::max(0, QGuiApplication::styleHints()->mouseDoubleClickInterval()));
+    }
+
+    std::optional<quint64> m_lastPress; // taken, on any window
+    QPointer<QWidget> m_window;         // the window whose wait ended last
+    std::optional<quint64> m_sentAt;    // the press before its wait
+    bool m_armed = false;               // no press taken since its wait ended
+    bool m_eating = false;              // the rest of a click not taken
+};
+
+PressAfterAnswer *pressAfterAnswer()
+{
+    static QPointer<PressAfterAnswer> guard;
+    if (!guard && QCoreApplication::instance()) {
+        guard = new PressAfterAnswer;
+        guard->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(guard);
+    }
+    return guard;
+}
+
+// Watching from the start: the press that sends comes before any wait.
+void watchPressesAfterAnswers() { pressAfterAnswer(); }
+
+}
+
+Q_COREAPP_STARTUP_FUNCTION(watchPressesAfterAnswers)
+
+struct AnswerWait::Kept {
+    QPointer<QWidget> window;
+    QPointer<QAbstractButton> pressed;
+    QString pressedText;
+    QPointer<QWidget> focus;
+    std::vector<QPointer<QAbstractButton>> disabled;
+    struct Pointer {
+        QPointer<QWidget> widget;
+        bool own; // the widget had a pointer of its own
+        QCursor cursor;
+    };
+    std::vector<Pointer> pointers;
+    std::optional<quint64> sentAt; // the press that sent
+};
+
+AnswerWait::AnswerWait(QWidget *window, QAbstractButton *pressed, const QString &saying)
+{
+    QWidget *top = window ? window->window() : nullptr;
+    if (!top || isWaitingWindow(top))
+        return;
+    m_kept = std::make_unique<Kept>();
+    Kept &k = *m_kept;
+    k.window = top;
+    if (const PressAfterAnswer *guard = pressAfterAnswer())
+        k.sentAt = guard->lastPress();
+
+    const QList<QAbstractButton *> buttons = top->findChildren<QAbstractButton *>();
+    // A button about to go off would hand the keyboard on to the next field,
+    // whose leaving checks would then run mid-wait: the window keeps it.
+    k.focus = top->focusWidget();
+    if (const auto *b = qobject_cast<QAbstractButton *>(k.focus.data()); b && b->isEnabled() && buttons.contains(b))
+        top->setFocus(Qt::OtherFocusReason);
+    for (QAbstractButton *b : buttons)
+        if (b->isEnabled()) {
+            k.disabled.emplace_back(b);
+            b->setEnabled(false);
+        }
+    if (pressed) {
+        k.pressed = pressed;
+        k.pressedText = pressed->text();
+        pressed->setText(saying);
+    }
+
+    QList<QWidget *> widgets = top->findChildren<QWidget *>();
+    widgets.prepend(top);
+    for (QWidget *w : std::as_const(widgets))
+        if (w == top || w->testAttribute(Qt::WA_SetCursor)) {
+            k.pointers.push_back({w, w->testAttribute(Qt::WA_SetCursor), w->cursor()});
+            w->setCursor(Qt::BusyCursor);
+        }
+
+    waitingWindows().append(top);
+    if (!inputHold()) {
+        inputHold() = new InputHold;
+        QCoreApplication::instance()->installEventFilter(inputHold());
+    }
+}
+
+AnswerWait::~AnswerWait()
+{
+    if (!m_kept)
+        return;
+    Kept &k = *m_kept;
+    waitingWindows().removeAll(k.window);
+    waitingWindows().removeAll(nullptr);
+    if (waitingWindows().isEmpty())
+        delete inputHold().data();
+    if (!k.window)
+        return;
+    if (PressAfterAnswer *guard = pressAfterAnswer())
+        guard->answered(k.window, k.sentAt);
+    for (const Kept::Pointer &p : k.pointers) {
+        if (!p.widget)
+            continue;
+        if (p.own)
+            p.widget->setCursor(p.cursor);
+        else
+            p.widget->unsetCursor();
+    }
+    if (k.pressed)
+        k.pressed->setText(k.pressedText);
+    for (const QPointer<QAbstractButton> &b : k.disabled)
+        if (b)
+            b->setEnabled(true);
+    if (k.focus && k.focus != k.window->focusWidget() && k.window->focusWidget() == k.window)
+        k.focus->setFocus(Qt::OtherFocusReason);
+}
+
+bool AnswerWait::waiting(const QWidget *widget)
+{
+    return widget && isWaitingWindow(widget->window());
+}
+
+}

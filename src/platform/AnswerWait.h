@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <utility>
+
+class QAbstractButton;
+class QWidget;
+
+namespace platform {
+
+// A window waiting for the answer to what it sent.
+//
+// A request waits for its reply while the event loop turns, so a second
+// click on the button, a second Enter or any other press in the window would
+// be delivered meanwhile and could send again. While one of these lives, the
+// window of the widget given takes no press, key, wheel or drop, and no close
+// from its frame (the program may still close it: a quit signal ends the
+// console at any moment); its buttons are off; the button pressed says what the window waits on
+// ("Booking…"); and the pointer over the window is busy. The despatcher sees
+// the form wait and cannot press twice. Everything goes back as it was when
+// the wait ends: begin one just before the request and end it as soon as the
+// answer (or the request's time-out) is in, before the outcome is shown and
+// before the window's buttons are changed.
+//
+// A wait begun in a window that waits already changes nothing.
+//
+// When the answer comes fast and the window closes on it, the second click
+// of a double-click on its button would land on whatever is under the
+// pointer: within the double-click interval of the press that sent, a press
+// on another window is not taken.
+class AnswerWait {
+public:
+    // pressed may be null: then no button changes its words.
+    AnswerWait(QWidget *window, QAbstractButton *pressed, const QString &saying);
+    ~AnswerWait();
+    AnswerWait(const AnswerWait &) = delete;
+    AnswerWait &operator=(const AnswerWait &) = delete;
+
+    // Whether the window of widget waits for an answer.
+    static bool waiting(const QWidget *widget);
+
+private:
+    struct Kept;
+    std::unique_ptr<Kept> m_kept; // empty for a wait within a wait
+};
+
+// What send() returns, sent while window waits for its answer.
+template <class Send>
+auto WaitForAnswer(QWidget *window, QAbstractButton *pressed, const QString &saying, Send &&send)
+{
+    const AnswerWait wait(window, pressed, saying);
+    return std::forward<Send>(send)();
+}
+
+}

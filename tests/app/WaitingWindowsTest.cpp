@@ -1,0 +1,307 @@
+// Every window that sends something new waits for its answer the same way:
+// from the press that sends until the answer, a second press goes nowhere,
+// the button pressed says what the window waits on, its buttons are off and
+// the pointer is busy; the request goes once, and the window carries on as
+// before once the answer is in. An answer that does not come is said as
+// "may have gone through", and nothing goes again unless the despatcher says
+// so, or the window has read back that it went.
+
+#include "support/DevSiteFixture.h"
+#include "support/HeldAnswer.h"
+#include "support/TestMain.h"
+
+#include "drivers/Screens/DriverHoursPage.h"
+#include "drivers/Screens/TFDriverDetails.h"
+#include "drivers/Screens/TFMessageAllDrivers.h"
+#include "drivers/Screens/TFMessageDriver.h"
+#include "drivers/Screens/DriverMessageEdit.h"
+#include "jobactions/Screens/TFNote.h"
+#include "jobedit/Frames/TStopAddress.h"
+#include "jobedit/JobFormRequests.h"
+#include "jobedit/Screens/TFSetTimeSollen.h"
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TdriverDetails.h"
+#include "link/TFZELP.h"
+#include "link/ZELTools.h"
+#include "manifests/ManifestRequests.h"
+#include "manifests/Screens/TFNewManifest.h"
+#include "timeprice/Screens/TFSetTime.h"
+#include "worklists/Screens/TFQueryJob.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using corvane::test::dialogs;
+using corvane::test::waitFor;
+
+class WaitingWindowsTest : public ::testing::Test, protected DevSiteFixtureUpTo<HookFiller::Settings> {
+protected:
+    void SetUp() override { ASSERT_TRUE(startSite()) << siteError.toStdString(); }
+    void TearDown() override { stopSite(); }
+
+    // A job of the board, as the job windows load it.
+    static std::optional<TZELJob> boardJob(bool completed)
+    {
+        std::optional<TListJob> pick;
+        const auto first = [&](const TListJob &j) {
+            if (!pick && j.drno > 0)
+                pick = j;
+        };
+        if (completed)
+            jlHandler->ForEachCompletedJob(first);
+        else
+            jlHandler->ForEachActiveJob(first);
+        return pick ? LoadJobByJobNo(pick->book, pick->bday) : std::nullopt;
+    }
+    // A window made ready to send: the window, the button that sends and the
+    // request it sends (module, element and command; any command of the
+    // element when none).
+    struct Sender {
+        QWidget *window = nullptr;
+        QAbstractButton *press = nullptr;
+        const char *module = "";
+        const char *element = "";
+        std::shared_ptr<QObject> owner; // keeps the window alive for the row
+        const char *command = "";
+    };
+    // The windows that send, each with what it says of a send that got no
+    // answer, and whether it reads back that the send went.
+    struct SenderRow {
+        const char *window;
+        const char *saying;
+        QString mayHave;
+        bool readsBack;
+        std::function<Sender()> open;
+    };
+    // The windows, opened ready to send.
+    std::vector<SenderRow> senderRows() const
+    {
+        const std::optional<TZELJob> job = boardJob(false);
+        const std::optional<TZELJob> done = boardJob(true);
+        const int drno = loggedOnDriver();
+        if (!job || !done || drno <= 0)
+            return {};
+        const QString driver = GetDriverDisplayNumber(drno).trimmed();
+        return {
+            {"Query Job", "Sending…", "the query may have been sent", false,
+             [=] {
+                 auto w = std::make_shared<TFQueryJob>(*job);
+                 w->Memo->setTextAtEnd(QStringLiteral("Where is the driver?"));
+                 return Sender{w.get(), w->btnSend, "despatch", "query", w};
+             }},
+            {"Message Driver", "Sending…", "the message to driver " + driver + " may have gone through", false,
+             [=] {
+                 auto w = std::make_shared<TFMessageDriver>(drno, QString());
+                 w->Message->setText(QStringLiteral("Call the office"));
+                 return Sender{w.get(), w->Send, "brelvinmobile", "sendmessage", w};
+             }},
+            {"Message All Drivers", "Sending…", "the message to the drivers may have gone through", false,
+             [=] {
+                 auto w = std::make_shared<TFMessageAllDrivers>(true);
+                 for (int row = 0; row < w->DriverList->count(); ++row)
+                     w->DriverList->item(row)->setCheckState(Qt::Checked);
+                 w->Message->setText(QStringLiteral("Rain on the bridge"));
+                 return Sender{w.get(), w->Send, "brelvinmobile", "broadcastmessage", w};
+             }},
+            {"the note", "Saving…", "the note may have been saved", true,
+             [=] {
+                 auto w = std::make_shared<TFNote>();
+                 const int book = job->book;
+                 const int day = ConvertDateTimeToLong(job->bday.startOfDay());
+                 w->store = JobNoteStore(book, day);
+                 TNote note;
+                 note.code = QStringLiteral("GEN");
+                 note.optr = QStringLiteral("despatch");
+                 note.created = GetTimeNow();
+                 w->FormShow(note, book, job->cname);
+                 w->Note->setPlainText(QStringLiteral("Gate code 1234"));
+                 return Sender{w.get(), w->Ok, "notes", "notes", w};
+             }},
+            {"New Manifest", "Saving…", "the new manifest may have been made", false,
+             [=] {
+                 auto w = std::make_shared<TFNewManifest>(false);
+                 w->ManifestName->setText(QStringLiteral("Evening run"));
+                 TFNewManifest *d = w.get();
+                 w->send = [d] {
+                     tman m;
+                     bool dontBill = false;
+                     d->results(m, dontBill);
+                     return CommandAnswer(ManifestRequests::NewManifest(m, dontBill));
+                 };
+                 return Sender{w.get(), w->Button1, "despatch", "manifest", w};
+             }},
+            {"Set Time", "Saving…",
+             "the change to job " + QString::number(done->book) + " may have gone through", false,
+             [=] {
+                 auto w = std::make_shared<TFSetTime>();
+                 w->loadBook = done->book;
+                 w->loadbday = ConvertDateTimeToLong(done->bday.startOfDay());
+                 w->hasListJob = true;
+                 EXPECT_TRUE(w->LoadJob());
+                 w->FormShow();
+                 return Sender{w.get(), w->okButton(), "despatch", "pricepay", w};
+             }},
+            {"a firm's time form", "Saving…", "the change to job " + QString::number(done->book) + " may have gone through",
+             false,
+             [=] {
+                 auto w = std::make_shared<TFSetTimeSollen>();
+                 EXPECT_TRUE(w->LoadJob(done->book, ConvertDateTimeToLong(done->bday.startOfDay())));
+                 w->show(); // the stops are laid out as it shows
+                 QCoreApplication::processEvents();
+                 EXPECT_FALSE(w->visibleStops.empty());
+                 if (w->visibleStops.empty())
+                     return Sender{};
+                 w->visibleStops.back()->edit[0]->setText(QStringLiteral("New Name"));
+                 return Sender{w.get(), w->Button3, "despatch", "job", w};
+             }},
+            {"Driver Hours' Add", "Adding…", "the shift from 22:10 may have been added", true,
+             [=] {
+                 ShowDriverDetails(drno);
+                 QApplication::setActiveWindow(FDriverDetails);
+                 QTest::mouseClick(FDriverDetails->pageButtons[TFDriverDetails::PageHours], Qt::LeftButton);
+                 EXPECT_TRUE(waitFor([] { return FDriverDetails->runOption == 0; }, 5000));
+                 DriverHoursPage &page = *FDriverDetails->hoursPage;
+                 QTest::keyClicks(page.DriverStart, QStringLiteral("22:10"));
+                 QTest::keyClicks(page.DriverFinish, QStringLiteral("23:20"));
+                 // The shift's add: a delete of the same start may go first.
+                 return Sender{FDriverDetails, page.btnAdd, "despatch", "drhours", nullptr, "add"};
+             }},
+        };
+    }
+
+    // The row's window opened, shown and ready for a press.
+    static Sender openShown(const SenderRow &row)
+    {
+        const Sender s = row.open();
+        if (!s.window || !s.press)
+            return s;
+        s.window->show();
+        QApplication::setActiveWindow(s.window);
+        // Set Time prices what it loaded before OK is pressed.
+        if (auto *setTime = dynamic_cast<TFSetTime *>(s.window))
+            EXPECT_TRUE(waitFor([setTime] { return !setTime->runningPrice; }));
+        return s;
+    }
+    // How many requests of the window's element and this command came.
+    int sentOf(const Sender &s, const QString &command)
+    {
+        int sent = 0;
+        for (const devserver::Received &r : site.server().received())
+            sent += r.element.compare(QLatin1String(s.element), Qt::CaseInsensitive) == 0 && r.command == command;
+        return sent;
+    }
+
+    static int loggedOnDriver()
+    {
+        for (const auto &d : dlHandler->driverList())
+            if (d->drloggedon != dsLoggedOff)
+                return d->drNumber;
+        return 0;
+    }
+};
+
+}
+
+TEST_F(WaitingWindowsTest, EveryWindowThatSendsWaitsForItsAnswerAndSendsOnce)
+{
+    const std::vector<SenderRow> rows = senderRows();
+    ASSERT_FALSE(rows.empty());
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.window);
+        dialogs().clear();
+        const Sender s = openShown(row);
+        ASSERT_TRUE(s.window && s.press);
+        const QString pressedText = s.press->text();
+        site.server().clearReceived();
+        WaitingLook seen;
+        HeldAnswer held(site.server(), QString::fromLatin1(s.module), QString::fromLatin1(s.element),
+                        QString::fromLatin1(s.command), [&] {
+            seen = WaitingLook::of(s.window, s.press);
+            QTest::mouseClick(s.press, Qt::LeftButton);
+            QTest::keyClick(s.press, Qt::Key_Return);
+            QTest::keyClick(s.window, Qt::Key_Enter);
+        });
+        QTest::mouseClick(s.press, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return held.held() == 1; }));
+        EXPECT_EQ(sentOf(s, held.command()), 1) << "one press, one request";
+        EXPECT_TRUE(seen.waiting);
+        EXPECT_EQ(seen.pressedText, QString::fromUtf8(row.saying));
+        EXPECT_TRUE(seen.buttonsOff);
+        EXPECT_TRUE(seen.busyPointer);
+        EXPECT_FALSE(platform::AnswerWait::waiting(s.window));
+        EXPECT_EQ(s.press->text(), pressedText);
+        EXPECT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join('|').toStdString();
+        if (s.window == FDriverDetails)
+            FDriverDetails->close();
+    }
+}
+
+// A send whose answer does not come (the server stopped, then woke and
+// carried it out): the window says it may have gone through and keeps what
+// was typed. On the next press a window that can read back what it sent
+// finds it there and sends nothing; the others ask, No sending nothing and
+// Yes sending it again.
+TEST_F(WaitingWindowsTest, AnUnansweredSendMayHaveGoneThroughAndGoesAgainOnlyWhenAsked)
+{
+    const std::vector<SenderRow> rows = senderRows();
+    ASSERT_FALSE(rows.empty());
+    // A request's time-out passes in half a second, even with no board open.
+    FZELP->timeoutUnitMs = 20;
+    FZELP->closingLimitMs = 500;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.window);
+        dialogs().clear();
+        const Sender s = openShown(row);
+        ASSERT_TRUE(s.window && s.press);
+        site.server().clearReceived();
+        site.server().holdRequests(QString::fromLatin1(s.module), QString::fromLatin1(s.element),
+                                   QString::fromLatin1(s.command));
+        QTest::mouseClick(s.press, Qt::LeftButton);
+        ASSERT_EQ(site.server().heldCount(), 1);
+        const QString command = site.server().received().constLast().command;
+        const QString mayHave = QStringLiteral("No answer came in time, so ") + row.mayHave + '.';
+        ASSERT_EQ(dialogs().shownTexts().size(), 1);
+        EXPECT_TRUE(dialogs().shownTexts().constFirst().startsWith(mayHave + '\r'))
+            << dialogs().shownTexts().constFirst().toStdString();
+        EXPECT_TRUE(s.window->isVisible());
+        site.server().releaseHeld();
+        ASSERT_EQ(sentOf(s, command), 1);
+
+        dialogs().clear();
+        if (row.readsBack) {
+            QTest::mouseClick(s.press, Qt::LeftButton);
+            ASSERT_EQ(dialogs().shownTexts().size(), 1);
+            const QString went = QStringLiteral(" all the same, so it was not sent again.");
+            EXPECT_TRUE(dialogs().shownTexts().constFirst().endsWith(went))
+                << dialogs().shownTexts().constFirst().toStdString();
+            EXPECT_EQ(sentOf(s, command), 1) << "found there, it is not sent again";
+        } else {
+            const QString askedFirst = QStringLiteral("No answer came when ");
+            dialogs().queueAnswer(platform::DialogAnswer::No);
+            QTest::mouseClick(s.press, Qt::LeftButton);
+            ASSERT_EQ(dialogs().shownTexts().size(), 1);
+            EXPECT_TRUE(dialogs().shownTexts().constFirst().startsWith(askedFirst));
+            EXPECT_EQ(sentOf(s, command), 1) << "nothing is sent unasked";
+            EXPECT_TRUE(s.window->isVisible());
+            dialogs().clear();
+            dialogs().queueAnswer(platform::DialogAnswer::Yes);
+            QTest::mouseClick(s.press, Qt::LeftButton);
+            ASSERT_FALSE(dialogs().shownTexts().isEmpty());
+            EXPECT_TRUE(dialogs().shownTexts().constFirst().startsWith(askedFirst));
+            EXPECT_EQ(sentOf(s, command), 2) << "sent again when the despatcher says so";
+        }
+        if (s.window == FDriverDetails)
+            FDriverDetails->close();
+    }
+}
