@@ -359,18 +359,15 @@ void TFpricingSummaryPelko::jobItem(int action, const JobKey &key, const TListJo
 void TFpricingSummaryPelko::refreshGrid(const QSet<JobKey> &changed)
 {
     JobKey open;
-    if (currentRow >= 0 && currentRow < int(m_model->rows().size()))
-        open = m_model->rows()[std::size_t(currentRow)].key;
+    if (const SJob *r = currentRow >= 0 ? m_model->rowAt(currentRow) : nullptr)
+        open = r->key;
     std::vector<SJob> rows;
     rows.reserve(psfilteredList.size());
-    int detailsAt = -1;
     for (const JobKey &key : psfilteredList) {
         SJob r;
         r.visible = true;
         r.key = key;
         r.selected = currentRow >= 0 && key == open;
-        if (r.selected)
-            detailsAt = int(rows.size());
         rows.push_back(r);
     }
     if (currentRow >= 0 && currentRow < m_model->rowCount())
@@ -378,6 +375,9 @@ void TFpricingSummaryPelko::refreshGrid(const QSet<JobKey> &changed)
     m_model->setRows(std::move(rows), changed);
     resultCount->setText(QString::number(psfilteredList.size()));
     if (currentRow >= 0) {
+        // Its row where the grid shows it: rows held under the pointer stay
+        // where they are drawn.
+        const int detailsAt = open.book ? m_model->rowOf(open) : -1;
         if (detailsAt < 0) {
             openDetails(-1);
         } else {
