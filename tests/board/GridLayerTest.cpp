@@ -794,6 +794,41 @@ TEST_F(GridRowsFixture, RowsUnderThePointerHoldStillWhateverComesGoesOrMoves)
     }
 }
 
+// A list whose model shows every change at once (as the queries' does)
+// hides what waits above the rows in view: every line hidden shows once the
+// hold ends, also one that came to the place of a line that waited there and
+// went meanwhile.
+TEST_F(GridRowsFixture, LinesHiddenWhileTheyWaitNeverOutliveTheHold)
+{
+    struct ShowsAtOnce : JobGridModel {
+        using JobGridModel::JobGridModel;
+        bool canHoldRows() const override { return false; }
+    } plain(&cells);
+    plain.setJobLookup([this](const JobKey &k) -> const TListJob * {
+        const auto it = jobs.find(k.book);
+        return it == jobs.end() ? nullptr : &it->second;
+    });
+    plain.setColumns({{QStringLiteral("Client"), QStringLiteral("Client"), 4, true, 40}});
+    const std::unique_ptr<QTableView> view(MakeGridView(nullptr, &plain, QColor()));
+    view->verticalHeader()->setDefaultSectionSize(18);
+    view->resize(300, 200);
+    plain.setRows(rows("101 102 103"), {});
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    QTest::mouseMove(view->viewport(), QPoint(20, 9));
+    ASSERT_TRUE(RowAnchor::of(view.get())->holding());
+    plain.setRows(rows("900 101 102 103"), {});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(WaitingMark(view.get()), WaitingText(1));
+    plain.setRows(rows("901 101 102 103"), {});
+    QCoreApplication::processEvents();
+
+    QTest::mouseMove(view.get(), QPoint(-40, -40));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->verticalHeader()->hiddenSectionCount(), 0);
+    EXPECT_EQ(plain.jobAt(view->rowAt(0))->book, 901) << "what came first shows at the top";
+}
+
 // What the despatcher's own press changes (a row he opens adds its lines)
 // shows at once under his hand, and so does what waited with it.
 TEST_F(GridRowsFixture, WhatAPressOpensShowsAtOnce)

@@ -33,6 +33,7 @@
 #include "link/Globals.h"
 #include "link/ReferenceData.h"
 #include "worklists/AllocatedStopsSequence.h"
+#include "worklists/Frames/TFrameAllAllocated.h"
 #include "worklists/Frames/TFrameAllocatedStops.h"
 #include "worklists/StopsLateInstall.h"
 
@@ -97,6 +98,15 @@ QStringList StopLines(TFrameAllocatedStops &p)
     stops("device", p.stopsList);
     stops("despatch", p.allocatedList);
     out << p.DriverRunDetails->text() << p.DespatchRunDetails->text() << p.DriverNo->text() << p.DriverName->text();
+    return out;
+}
+
+QStringList AllAllocatedLines(TFrameAllAllocated &p)
+{
+    p.flushNow();
+    QStringList out{p.AllocHeading->text()};
+    for (const SJob &r : p.model()->rows())
+        out << (r.group ? QStringLiteral("heading ") + r.caption : QStringLiteral("job %1/%2").arg(r.key.book).arg(r.key.bday));
     return out;
 }
 
@@ -441,6 +451,18 @@ std::unique_ptr<TFrameUnallocated> UnallocatedPanel(int order)
     return p;
 }
 
+// ---- all allocated work ------------------------------------------------------------------------
+
+// In the order it opens with, its first column's (the driver).
+std::unique_ptr<TFrameAllAllocated> AllAllocatedPanel()
+{
+    auto p = std::make_unique<TFrameAllAllocated>();
+    p->resize(1100, 500);
+    p->attach(nullptr);
+    p->flushNow();
+    return p;
+}
+
 // ---- a live day ---------------------------------------------------------------------------------
 
 // The site's live day, and a despatcher's commands among its changes:
@@ -478,6 +500,7 @@ TEST_F(PanelsFollowTheSite, ALiveDayWithADespatchersCommandsKeepsEveryPanelAsAFr
     // The overdue order moves its rows with the clock, the ready time order its groups.
     std::unique_ptr<TFrameUnallocated> overdue = UnallocatedPanel(0), readyTime = UnallocatedPanel(3);
     ASSERT_GT(overdue->jobCount, 0) << "the day has unallocated work";
+    std::unique_ptr<TFrameAllAllocated> allWork = AllAllocatedPanel();
     std::vector<int> drivers;
     for (const auto &d : dlHandler->driverList())
         drivers.push_back(d->drNumber);
@@ -522,6 +545,7 @@ TEST_F(PanelsFollowTheSite, ALiveDayWithADespatchersCommandsKeepsEveryPanelAsAFr
         ASSERT_TRUE(SameAsFreshPanel(*all, [] { return AllocatedPanel(true, 0); }, AllocatedLines));
         ASSERT_TRUE(SameAsFreshPanel(*one, [&] { return AllocatedPanel(false, shown); }, AllocatedLines));
         ASSERT_TRUE(SameAsFreshPanel(*stops, [&] { return StopsPanel(shown); }, StopLines));
+        ASSERT_TRUE(SameAsFreshPanel(*allWork, AllAllocatedPanel, AllAllocatedLines));
         // What the minute's check brings forward or holds back is the same;
         // the order of the rows it leaves is that of the minute (the clock
         // put back to the check's start: a slow check stays in its minute).
@@ -533,7 +557,8 @@ TEST_F(PanelsFollowTheSite, ALiveDayWithADespatchersCommandsKeepsEveryPanelAsAFr
                 << "order " << order << " at " << LocalNow().toString(Qt::ISODate).toStdString();
         }
     }
-    for (TPanelBase *p : std::initializer_list<TPanelBase *>{readyTime.get(), overdue.get(), stops.get(), one.get(), all.get(), list.get()})
+    for (TPanelBase *p : std::initializer_list<TPanelBase *>{allWork.get(), readyTime.get(), overdue.get(), stops.get(),
+                                                             one.get(), all.get(), list.get()})
         p->detach();
 }
 

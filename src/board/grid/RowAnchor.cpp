@@ -344,22 +344,27 @@ void RowAnchor::releaseWaiting()
         m_grid->showListedRows();
         m_releasing = false;
     }
-    const std::vector<QPersistentModelIndex> waiting = std::exchange(m_waiting, {});
+    m_waiting.clear();
     markWaiting();
-    if (!m_model || m_view->model() != m_model)
+    if (!m_model || m_view->model() != m_model || m_view->verticalHeader()->hiddenSectionCount() == 0)
         return;
+    // Every hidden row shows, not only those still known as waiting: the
+    // rows heading keeps a hidden row by its number where the rows moved
+    // and the line that waited there went, and the line that came to that
+    // number would stay hidden for good.
     // Scrolled down the list, the rows in view stay where they are drawn.
     QScrollBar *bar = m_view->verticalScrollBar();
     const bool top = bar->value() == bar->minimum();
     const int first = m_view->rowAt(0);
     const bool byPixel = m_view->verticalScrollMode() == QAbstractItemView::ScrollPerPixel;
     int shift = 0;
-    for (const QPersistentModelIndex &i : waiting) {
-        if (!i.isValid() || !m_view->isRowHidden(i.row()))
+    const int rows = m_view->verticalHeader()->count();
+    for (int r = 0; r < rows; ++r) {
+        if (!m_view->isRowHidden(r))
             continue;
-        m_view->setRowHidden(i.row(), false);
-        if (!top && first >= 0 && i.row() < first)
-            shift += byPixel ? m_view->rowHeight(i.row()) : 1;
+        m_view->setRowHidden(r, false);
+        if (!top && first >= 0 && r < first)
+            shift += byPixel ? m_view->rowHeight(r) : 1;
     }
     if (shift > 0)
         scrollTo(bar->value() + shift);
