@@ -42,6 +42,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 
@@ -464,6 +465,55 @@ std::unique_ptr<TFrameAllAllocated> AllAllocatedPanel()
 }
 
 // ---- a live day ---------------------------------------------------------------------------------
+
+// The jobs the allocated panel's driver line counts, and the job rows it lists.
+int DriverLineCount(const TFrameAllocated &p)
+{
+    static const QRegularExpression count(QStringLiteral(" - (\\d+) jobs? "));
+    const QRegularExpressionMatch m = count.match(p.DriverName->text());
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+int ListedJobs(const TFrameAllocated &p)
+{
+    int n = 0;
+    for (const SJob &r : p.model()->rows())
+        n += r.group ? 0 : 1;
+    return n;
+}
+
+// The site's live day through midnight, each driver in turn on the
+// allocated panel: its driver line counts the jobs it lists for him, his own
+// and those he shares with another driver.
+TEST_F(PanelsFollowTheSite, ThroughMidnightTheDriverLineCountsTheJobsListedForHim)
+{
+    const QDateTime start(LocalToday(), QTime(23, 50));
+    SetLocalClockForTest(start);
+    devserver::LiveDay live(site.day(), site.lists(), site.despatchLists(), site.despatch(), &site.jobs());
+    std::unique_ptr<TFrameAllocated> one = AllocatedPanel(false, 0);
+    bool shared = false;
+    for (int step = 1; step <= 240; ++step) {
+        SetLocalClockForTest(start.addSecs(10LL * step));
+        const QString did = live.step();
+        if (step % 20)
+            continue;
+        settle();
+        SCOPED_TRACE(QStringLiteral("step %1 at %2: %3").arg(step).arg(LocalNow().toString(Qt::ISODate), did).toStdString());
+        // The driver left shown by the last round, as the day's changes left him.
+        one->flushNow();
+        ASSERT_EQ(DriverLineCount(*one), ListedJobs(*one)) << one->DriverName->text().toStdString();
+        for (const auto &d : dlHandler->driverList()) {
+            one->SelectDriver(d->drNumber);
+            one->flushNow();
+            ASSERT_EQ(DriverLineCount(*one), ListedJobs(*one)) << one->DriverName->text().toStdString();
+            for (const SJob &r : one->model()->rows())
+                if (const TListJob *j = r.group ? nullptr : one->model()->job(r.key))
+                    shared = shared || j->drno != d->drNumber;
+        }
+    }
+    EXPECT_TRUE(shared) << "drivers share work";
+    one->detach();
+}
 
 // The site's live day, and a despatcher's commands among its changes:
 // every panel stays as a fresh one would be. The clock moves 40 seconds
