@@ -1,5 +1,6 @@
 #include "board/BoardRequests.h"
 
+#include "jobs/CommandAnswer.h"
 #include "jobs/TListJob.h"
 #include "link/DespatchCommand.h"
 #include "link/XMLValues.h"
@@ -91,11 +92,15 @@ QStringList ReadCompleteFailures(const pugi::xml_node &root, const std::vector<T
     return failed;
 }
 
-void SendQuickMessage(int drno, const QString &message)
+CommandAnswer SendQuickMessage(int drno, const QString &message)
 {
     DespatchCommand cmd(QStringLiteral("brelvinmobile"), "sendmessage", QString(), BoardTimeout);
-    cmd.number("driver", drno).attribute("message", message).optr("username");
-    cmd.send(DCConvention::Always);
+    cmd.number("driver", drno).text("message", message).optr("username");
+    CommandAnswer answer = SendCommand(cmd, DCConvention::Standard);
+    // The mobile's server need not answer in an element of its own.
+    if (answer.silent)
+        answer.accepted = true;
+    return answer;
 }
 
 bool SendAllWorkToBox(int drno, int hub)

@@ -13,6 +13,7 @@ class xml_document;
 class xml_node;
 }
 class TListJob;
+struct CommandAnswer;
 
 // The despatch board's own requests on the main connection, with the
 // reading of their replies.
@@ -54,8 +55,9 @@ QStringList CompleteJobs(const std::vector<TListJob> &jobs, bool overrideTimes, 
 // The failures of a `complete` reply read against the jobs in their order.
 QStringList ReadCompleteFailures(const pugi::xml_node &root, const std::vector<TListJob> &jobs);
 
-// `sendmessage` to the driver's mobile ("brelvinmobile"); the reply is not examined.
-void SendQuickMessage(int drno, const QString &message);
+// `sendmessage` to the driver's mobile ("brelvinmobile"), the text without
+// blanks at its ends. Taken unless the reply's element refuses it.
+CommandAnswer SendQuickMessage(int drno, const QString &message);
 
 // `boxalljobs` of the driver to the hub (its index); false when no reply came.
 bool SendAllWorkToBox(int drno, int hub);

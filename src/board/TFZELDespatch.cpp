@@ -30,6 +30,7 @@
 #include "link/ZELTools.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -351,6 +352,7 @@ void TFZELDespatch::FormCloseQuery()
             w->close();
         windowList.removeAll(w);
     }
+    closeOtherWindows();
     closing = true;
 
     platform::Registry reg = DespatchUserKey();
@@ -364,6 +366,22 @@ void TFZELDespatch::FormCloseQuery()
     panelList.clear();
     windowList.clear();
     frameList.clear();
+}
+
+void TFZELDespatch::closeOtherWindows()
+{
+    // Every other window of the console goes with it, shown or minimised,
+    // each closing as it does on its own so that it keeps its settings: left
+    // up, one would hold the console on screen without its board.
+    QList<QPointer<QWidget>> shown;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (w != this && w->isVisible() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop)
+            shown << w;
+    }
+    for (const QPointer<QWidget> &w : std::as_const(shown))
+        if (w && w->isVisible())
+            w->close();
 }
 
 void TFZELDespatch::Action1Execute()

@@ -136,6 +136,7 @@ protected:
 private:
     void FormShow();
     void FormCloseQuery();
+    void closeOtherWindows();
     void registerLists();
     void applySizes(const platform::Registry &reg);
     void restoreWindowRect(const platform::Registry &reg);

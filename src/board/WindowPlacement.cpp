@@ -73,6 +73,29 @@ void PlaceWhole(QWidget *window, const QRect &inside)
     window->setGeometry(inside);
 }
 
+constexpr const char *kFramedCheck = "corvaneFramedCheck";
+
+// Once, as the window system has framed a window the program has just shown
+// (the frame is then known, not guessed), a window whose real frame runs off
+// its screen moves back whole onto it. Only moved, never resized: one the
+// program made larger than the screen stays as it made it. And never after:
+// a window the despatcher drags partly off the screen stays where he put it.
+void CheckFramed(QWidget *w)
+{
+    if (!w || !w->isVisible() || !w->property(kFramedCheck).toBool())
+        return;
+    const QMargins frame = FramedMargins(w);
+    if (frame == QMargins())
+        return;
+    w->setProperty(kFramedCheck, false);
+    if (!Fitted(w))
+        return;
+    const QRect now = w->geometry();
+    const QRect kept = KeepOnScreen(now, frame, AvailableScreenAreas());
+    if (kept.size() == now.size() && kept != now)
+        w->setGeometry(kept);
+}
+
 // Sees every widget's show before the window system does.
 class WindowFitting : public QObject {
 public:
@@ -82,10 +105,21 @@ public:
     }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && watched->isWidgetType() && !event->spontaneous()) {
-            auto *w = static_cast<QWidget *>(watched);
-            if (w->isWindow())
-                FitWindowToScreen(w, AvailableScreenAreas(), home(w));
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize)
+            return false;
+        if (!watched->isWidgetType() || !static_cast<QWidget *>(watched)->isWindow())
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        if (type == QEvent::Show && !event->spontaneous()) {
+            FitWindowToScreen(w, AvailableScreenAreas(), home(w));
+            // Fitted with the frame it was expected to get: checked again
+            // with the frame the window system gives it.
+            w->setProperty(kFramedCheck, true);
+            const QPointer<QWidget> shown(w);
+            QMetaObject::invokeMethod(this, [shown] { CheckFramed(shown); }, Qt::QueuedConnection);
+        } else if (event->spontaneous()) {
+            CheckFramed(w);
         }
         return false;
     }
@@ -198,6 +232,18 @@ void CentreWindowOn(QWidget *window, const QWidget *around)
 {
     const QRect outer = around ? around->geometry().marginsAdded(FramedMargins(around)) : QRect();
     PlaceWhole(window, CentredPlace(ShownSize(window), WindowFrameMargins(window), outer, AvailableScreenAreas()));
+}
+
+void PlaceWholeAt(QWidget *window, const QPoint &p)
+{
+    // The size it will show at: laid out as showing would lay it out.
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
+    const QMargins frame = WindowFrameMargins(window);
+    const QScreen *screen = QGuiApplication::screenAt(p);
+    const QList<QRect> screens = screen ? QList<QRect>{screen->availableGeometry()} : AvailableScreenAreas();
+    const QRect inside(p + QPoint(frame.left(), frame.top()), ShownSize(window));
+    PlaceWhole(window, KeepOnScreen(inside, frame, screens));
 }
 
 QMargins WindowFrameMargins(const QWidget *window)

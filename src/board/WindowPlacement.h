@@ -62,6 +62,13 @@ bool RestoreWindowPlace(const platform::Registry &key, QWidget &window, const Wi
 // first screen without around.
 void CentreWindowOn(QWidget *window, const QWidget *around);
 
+// Places a window opened at a point (the corner of a row, a cell or a
+// button, the pointer): its frame's corner at p, or moved up and left just
+// as far as it takes for the whole window, frame included, to lie on the
+// free area of the screen at p; one larger than that area shrinks to it.
+// The place is given as the inside's, which every window manager keeps.
+void PlaceWholeAt(QWidget *window, const QPoint &p);
+
 // The window's frame around its inside; before the window system has told,
 // the frame of another of the program's windows, else a title bar's height
 // above and the style's frame width round the rest.

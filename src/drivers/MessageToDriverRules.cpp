@@ -3,7 +3,6 @@
 #include "jobs/TdriverDetails.h"
 #include "link/LoginGlobals.h"
 
-#include <QRect>
 
 #include <algorithm>
 
@@ -103,19 +102,6 @@ QString SmsWireText(const QString &text)
     QString out = text;
     out.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return out;
-}
-
-QPoint KeepInside(const QPoint &p, const QSize &size, const QRect &area)
-{
-    QPoint at = p;
-    if (at.x() + size.width() > area.x() + area.width())
-        at.setX(area.x() + area.width() - size.width());
-    if (at.y() + size.height() > area.y() + area.height())
-        at.setY(area.y() + area.height() - size.height());
-    // A window larger than the area keeps its top-left corner on it.
-    at.setX(std::max(at.x(), area.x()));
-    at.setY(std::max(at.y(), area.y()));
-    return at;
 }
 
 }

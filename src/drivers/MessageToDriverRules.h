@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDate>
-#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -55,9 +54,5 @@ int SmsLength(const QString &text);
 QString SmsLengthQuestion(const QString &text);
 // The message with its line breaks as CR LF.
 QString SmsWireText(const QString &text);
-
-// A window of size placed with its top-left corner at p, moved up and left
-// as far as needed to end inside area.
-QPoint KeepInside(const QPoint &p, const QSize &size, const QRect &area);
 
 }

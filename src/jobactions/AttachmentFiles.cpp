@@ -28,14 +28,14 @@ QString GetPhotoFilename(int id)
     return TempFolder() + QStringLiteral("woxphoto%1.jpg").arg(id);
 }
 
-QString LocalCopyPath(const QString &name)
+QString LocalCopyName(int book, const QString &name)
 {
     QString base = name;
     base.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    base = platform::FileNames::Fitted(base.section(QLatin1Char('/'), -1).trimmed());
-    if (!platform::FileNames::Refusal(base).isEmpty())
+    base = base.section(QLatin1Char('/'), -1).trimmed();
+    if (!platform::FileNames::Refusal(platform::FileNames::Fitted(base)).isEmpty())
         return QString();
-    return TempFolder() + base;
+    return platform::FileNames::Fitted(book > 0 ? QStringLiteral("Job %1 %2").arg(book).arg(base) : base);
 }
 
 bool IsOpenableDocument(const QString &path)

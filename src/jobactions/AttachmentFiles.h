@@ -11,11 +11,12 @@ QString TempFolder();
 // "woxsignature<id>.gif" and "woxphoto<id>.jpg" in the temporary folder.
 QString GetSignatureFilename(int id);
 QString GetPhotoFilename(int id);
-// The attachment's local copy: the name's last path part inside the
-// temporary folder, so a name from the server or a note cannot point
-// anywhere else, shortened to what a folder takes. Empty when nothing of
-// the name is left, or what is left can be no file's name.
-QString LocalCopyPath(const QString &name);
+// The name of the local copy of an attachment of job book: the job number,
+// then the name's last path part, so that two jobs' attachments of one name
+// are two files and a name from the server or a note cannot point anywhere
+// else ("Job 1001 POD.pdf"), shortened to what a folder takes. Empty when
+// nothing of the name is left, or what is left can be no file's name.
+QString LocalCopyName(int book, const QString &name);
 // Only document and picture types the desktop opens as documents.
 bool IsOpenableDocument(const QString &path);
 

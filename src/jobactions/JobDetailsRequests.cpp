@@ -6,7 +6,9 @@
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+#include "platform/Shell.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -187,10 +189,16 @@ JobDocument DownloadJobDocument(const QString &kind, int book, const QDate &day)
     QString name = XMLGetNodeString(make.replyFirst(), "filename");
     if (name.left(5).compare(u"/tmp/", Qt::CaseInsensitive) == 0)
         name = name.mid(5);
+    // Named by its job, as the despatcher finds it in his documents folder.
+    const QString file = platform::Shell::savedFileName(QStringLiteral("Job %1.pdf").arg(book));
+    if (file.isEmpty())
+        return d;
     DespatchCommand load(QStringLiteral("zelpbinaryfiles"), "loadfile", QString(), DocumentTimeout);
-    load.attribute("delete", QStringLiteral("true")).attribute("filename", name).replyAs(zelPDF);
+    load.attribute("delete", QStringLiteral("true")).attribute("filename", name).replyAs(zelPDF, file);
     if (load.send(DCConvention::Sent))
         d.file = load.replyFile();
+    if (d.file.isEmpty())
+        QFile::remove(file);
     return d;
 }
 

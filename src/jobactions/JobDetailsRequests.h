@@ -66,8 +66,9 @@ CommandAnswer DeleteJobPhoto(int book, const QDate &day, int photoid);
 bool UploadJobFile(int book, const QDate &day, const QString &file, int contentType, const QString &flag);
 
 // The job's document of the site's first kind: the server makes it, then it
-// is downloaded. Empty prepared when the server did not make it; file empty
-// when it could not be downloaded.
+// is downloaded into "Job 10268.pdf" (numbered beside another). Empty
+// prepared when the server did not make it; file empty when it could not be
+// downloaded.
 struct JobDocument {
     bool prepared = false;
     QString file;

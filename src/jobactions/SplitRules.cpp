@@ -75,10 +75,24 @@ int leadingWhole(const QString &text)
     return n ? text.left(n).toInt() : 0;
 }
 
-QString twoDecimals(float v)
+// Two decimals, as a person reads them (regional) or as the server keeps them.
+QString twoDecimals(float v, bool wire)
 {
     const Currency c = Currency::fromDouble(double(v));
-    return c < Currency() ? QStringLiteral("-") + ShowFigure(-c, 2) : ShowFigure(c, 2);
+    const QString magnitude = wire ? (c < Currency() ? -c : c).toString(2) : ShowFigure(c < Currency() ? -c : c, 2);
+    return c < Currency() ? QStringLiteral("-") + magnitude : magnitude;
+}
+
+QString shareText(const SplitShare &share, bool wire)
+{
+    // Money keeps its "$" whatever the regional format, so the text reads back as money.
+    QString text = share.kind == QLatin1Char('$') ? QLatin1Char('$') + twoDecimals(share.amount, wire)
+                                                   : QStringLiteral("%1%").arg(qint64(std::floor(share.amount)));
+    if (share.fixed > 0)
+        text += QLatin1Char('+') + twoDecimals(share.fixed, wire);
+    else if (share.fixed < 0)
+        text += twoDecimals(share.fixed, wire);
+    return text;
 }
 
 }
@@ -109,14 +123,12 @@ SplitShare ParseSplitShare(const QString &typed)
 
 QString PrintSplitShare(const SplitShare &share)
 {
-    // Money keeps its "$" whatever the regional format, so the text reads back as money.
-    QString text = share.kind == QLatin1Char('$') ? QLatin1Char('$') + ShowFigure(Currency::fromDouble(share.amount), 2)
-                                                   : QStringLiteral("%1%").arg(qint64(std::floor(share.amount)));
-    if (share.fixed > 0)
-        text += QLatin1Char('+') + twoDecimals(share.fixed);
-    else if (share.fixed < 0)
-        text += twoDecimals(share.fixed);
-    return text;
+    return shareText(share, false);
+}
+
+QString WireSplitShare(const SplitShare &share)
+{
+    return shareText(share, true);
 }
 
 QString SplitRowTotal(const std::vector<SplitShare> &row)
@@ -131,9 +143,9 @@ QString SplitRowTotal(const std::vector<SplitShare> &row)
     }
     QString text = QStringLiteral("%1%").arg(percent);
     if (fixed > 0)
-        text += QLatin1Char('+') + twoDecimals(fixed);
+        text += QLatin1Char('+') + twoDecimals(fixed, false);
     else if (fixed < 0)
-        text += twoDecimals(fixed);
+        text += twoDecimals(fixed, false);
     return text;
 }
 
@@ -310,7 +322,7 @@ void JobSplit::writeLegs(pugi::xml_node advancedsplit, int columns, int skip) co
             // Only the services the dialog shows have entries of their own.
             for (int q = 0; q < stop.services && q < Rows; ++q)
                 d.append_attribute(QStringLiteral("serv%1").arg(q).toLatin1().constData())
-                    .set_value(PrintSplitShare(stop.shares[size_t(q)][size_t(c)]).toUtf8().constData());
+                    .set_value(WireSplitShare(stop.shares[size_t(q)][size_t(c)]).toUtf8().constData());
         }
     }
 }

@@ -49,6 +49,9 @@ struct SplitShare {
 SplitShare ParseSplitShare(const QString &text);
 // The share as the edits show it: "50%", "$12.50", "10%-2.00".
 QString PrintSplitShare(const SplitShare &share);
+// The share as the server keeps it: the same text with a point and no
+// grouping in every region ("$1234.50", "10%-2.00").
+QString WireSplitShare(const SplitShare &share);
 // A service row's total over the drivers' entries: the whole percentages
 // added, money amounts left out, the fixed parts added: "80%+2.00".
 QString SplitRowTotal(const std::vector<SplitShare> &row);

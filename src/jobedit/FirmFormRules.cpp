@@ -65,7 +65,7 @@ GstSplit SplitInclusiveToCents(const Currency &inclusive, double gstValue, doubl
 
 Currency WithGst(const Currency &charge, double gstValue)
 {
-    return charge + charge.times(gstValue / 100.0);
+    return charge + GstAt(charge, gstValue);
 }
 
 QString MarginText(const Currency &totalCharge, const Currency &totalPay)

@@ -1,5 +1,6 @@
 #include "jobedit/ServiceLineRules.h"
 
+#include "jobs/Gst.h"
 #include "jobs/TCustomer.h"
 #include "jobs/TZELJob.h"
 #include "link/Figures.h"
@@ -100,7 +101,8 @@ QuantityEntry ParseServiceQuantity(const QString &text, QChar basis)
 
 ChargeAndGst ChargeFromAmountEx(Currency ex, double gstValue)
 {
-    return {ex, ex.times(gstValue / 100.0)};
+    ex = ex.rounded(2);
+    return {ex, GstAt(ex, gstValue)};
 }
 
 ChargeAndGst ChargeFromAmountInc(Currency inc, double gstValue, double gstDivisor)
@@ -109,12 +111,12 @@ ChargeAndGst ChargeFromAmountInc(Currency inc, double gstValue, double gstDiviso
     Currency charge = Currency::fromCents((inc - gstPart).floorCents());
     if (inc > charge.times(1.0 + gstValue / 100.0))
         charge += Currency::fromCents(1);
-    return {charge, charge.times(gstValue / 100.0)};
+    return {charge, GstAt(charge, gstValue)};
 }
 
 Currency AmountIncShown(Currency charge, double gstValue)
 {
-    return charge.times(1.0 + gstValue / 100.0);
+    return charge + GstAt(charge, gstValue);
 }
 
 JobTotals SumJobTotals(const TZELJob &job, int legStop)

@@ -80,6 +80,15 @@ bool CheckSameCompany(const TListJob &job, const TdriverDetails *driver)
     return false;
 }
 
+bool CheckHasDriver(const TListJob &job)
+{
+    if (job.drno > 0)
+        return true;
+    error(AllocationJobText(job)
+          + QStringLiteral("\rThis job has no driver to allocate it to.\rPreallocate it to a driver first."));
+    return false;
+}
+
 bool CheckMixedLoad(const TListJob &job)
 {
     if (PrefMixedFreightCustomerList.isEmpty() || !IsMixedFreightCustomer(job.client) || !jlHandler)

@@ -17,6 +17,9 @@ bool CheckDriverNotFinished(const TdriverDetails *driver);
 bool CheckSameCompany(const TListJob &job, const TdriverDetails *driver);
 
 // ---- before a confirmation, in DCConfirm's order ----
+// A job with no driver has nobody to be allocated to: refused in words,
+// before anything is asked or sent.
+bool CheckHasDriver(const TListJob &job);
 // Mixed freight: a driver holding a confirmed job of one listed customer gets
 // no job of another listed customer for the same day.
 bool CheckMixedLoad(const TListJob &job);

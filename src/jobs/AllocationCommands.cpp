@@ -102,8 +102,8 @@ bool CheckChainOfResponsibility(const TListJob &job)
 bool DCConfirm(const TListJob &jobIn, bool AOverride)
 {
     const TListJob job = jobIn;
-    if (!allocation::CheckMixedLoad(job) || !CheckChainOfResponsibility(job) || !allocation::CheckMaxDistance(job)
-        || !allocation::CheckFutureDate(job) || !allocation::CheckDespatchNote(job))
+    if (!allocation::CheckHasDriver(job) || !allocation::CheckMixedLoad(job) || !CheckChainOfResponsibility(job)
+        || !allocation::CheckMaxDistance(job) || !allocation::CheckFutureDate(job) || !allocation::CheckDespatchNote(job))
         return false;
 
     const std::optional<TdriverDetails> driver = DriverRecord(job.drno);

@@ -1,6 +1,5 @@
 #include "jobs/ElementAttributes.h"
 
-#include "jobs/TurnValue.h"
 #include "jobs/ViewMap.h"
 #include "link/XMLValues.h"
 
@@ -237,30 +236,26 @@ double ElementAttributes::real(int slot) const
     const char *text = m_values[slot];
     if (!text || !*text)
         return 0;
-    static TurnValue<QChar> point(XMLRegionalDecimalPoint);
-    const QChar decimalPoint = point.get();
-    if (decimalPoint == QLatin1Char('.')) {
-        // Positions and weights are short plain decimals: read them here, as
-        // the value helpers do (up to 15 digits, one exact division);
-        // anything else goes the long way.
-        static constexpr double powersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        const char *p = text + (*text == '-' ? 1 : 0);
-        std::uint64_t digits = 0;
-        int before = 0;
-        for (; *p >= '0' && *p <= '9' && before <= 15; ++p, ++before)
+    // Positions and weights are short plain decimals: read them here, as
+    // the value helpers do (up to 15 digits, one exact division); anything
+    // else goes the long way.
+    static constexpr double powersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char *p = text + (*text == '-' ? 1 : 0);
+    std::uint64_t digits = 0;
+    int before = 0;
+    for (; *p >= '0' && *p <= '9' && before <= 15; ++p, ++before)
+        digits = digits * 10 + std::uint64_t(*p - '0');
+    int after = 0;
+    if (*p == '.')
+        for (++p; *p >= '0' && *p <= '9' && before + after <= 15; ++p, ++after)
             digits = digits * 10 + std::uint64_t(*p - '0');
-        int after = 0;
-        if (*p == '.')
-            for (++p; *p >= '0' && *p <= '9' && before + after <= 15; ++p, ++after)
-                digits = digits * 10 + std::uint64_t(*p - '0');
-        const bool endsInDigit = p[-1] != '.';
-        if (*p == 0 && before > 0 && before + after <= 15 && endsInDigit) {
-            const double value = double(digits) / powersOfTen[after];
-            return *text == '-' ? -value : value;
-        }
+    const bool endsInDigit = p[-1] != '.';
+    if (*p == 0 && before > 0 && before + after <= 15 && endsInDigit) {
+        const double value = double(digits) / powersOfTen[after];
+        return *text == '-' ? -value : value;
     }
-    if (const auto plain = XMLPlainDecimal(QByteArrayView(text), decimalPoint))
+    if (const auto plain = XMLPlainDecimal(QByteArrayView(text), QLatin1Char('.')))
         return *plain;
     return withView(text, [](QStringView v) { return XMLTextToDouble(v); });
 }

@@ -47,6 +47,11 @@ void ShowEmptyFigureIn(QLineEdit *edit)
     holdFigure(edit, Currency(), QString());
 }
 
+bool FigureTyped(const QLineEdit *edit)
+{
+    return !heldFigure(edit);
+}
+
 FigureReading FieldFigure(const QLineEdit *edit, const FigureRule &rule)
 {
     if (const std::optional<Currency> value = heldFigure(edit))

@@ -14,6 +14,10 @@ void ShowFigureIn(QLineEdit *edit, qint64 whole);
 // Shows an empty box that holds 0.
 void ShowEmptyFigureIn(QLineEdit *edit);
 
+// Whether the box's text is other than the figure it last showed: someone
+// typed in it (or it never showed one). A box only passed through changes nothing.
+bool FigureTyped(const QLineEdit *edit);
+
 // The box's value: what it holds while its text is what it showed, else its
 // text read by the rule.
 FigureReading FieldFigure(const QLineEdit *edit, const FigureRule &rule);

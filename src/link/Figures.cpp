@@ -1,8 +1,30 @@
 #include "link/Figures.h"
 
 #include <QLocale>
+#include <QStringList>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
+
+// What the default locale's figures are made of. Working it out asks the
+// system locale for its currency form, too dear for every figure shown, so
+// it is kept and worked out again only when the default locale changes.
+struct FigureForm {
+    QLocale locale;
+    char32_t zero = U'0';         // the locale's digit zero; one to nine follow it
+    QChar point = u'.';
+    QChar group;                  // null: the locale does not group digits
+    int firstGroup = 3;           // digits in the group before the point
+    int otherGroups = 3;          // digits in each group above it (2 in India)
+    int leastGrouped = 4;         // the fewest whole digits that are grouped
+    QString minus;                // as the locale shows it, direction mark and all
+    QString amountBefore, amountAfter;     // around a positive amount's digits
+    QString negativeBefore, negativeAfter; // around a negative amount's digits
+    QStringList currencyMarks;    // taken off either end when reading, longest first
+};
 
 bool figIsSpace(QChar c)
 {
@@ -18,6 +40,23 @@ QStringView figTrimmed(QStringView s)
     return s;
 }
 
+// Direction marks and zero-width characters show nothing; locales put them
+// around signs and symbols, and a person's text may carry them or not.
+bool figIsFormatMark(QChar c)
+{
+    return c.category() == QChar::Other_Format;
+}
+
+QString figWithoutFormatMarks(QStringView s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (QChar c : s)
+        if (!figIsFormatMark(c))
+            out.append(c);
+    return out;
+}
+
 bool figIsMinus(QChar c)
 {
     return c == QLatin1Char('-') || c == QChar(0x2212);
@@ -30,49 +69,91 @@ bool figSameSeparator(QChar typed, QChar regional)
            || (regional == QChar(0x2019) && typed == QLatin1Char('\''));
 }
 
-// Digits with the given point and grouping into "1234.5"; empty when a group
-// is misplaced (a group of other than three digits, or one after the point).
-std::optional<QString> figPlainDigits(QStringView s, QChar point, QChar group)
+// A digit of any script: the locale's own or the ASCII ones a keyboard gives.
+int figDigitValue(char32_t c)
 {
-    QString whole;
-    QString fraction;
+    if (c >= U'0' && c <= U'9')
+        return int(c - U'0');
+    return QChar::category(c) == QChar::Number_DecimalDigit ? QChar::digitValue(c) : -1;
+}
+
+qsizetype figDigitCount(QStringView s)
+{
+    return std::count_if(s.begin(), s.end(), [](QChar c) { return !c.isLowSurrogate(); });
+}
+
+struct Grouping {
+    QChar point;
+    QChar group;
+    int firstGroup;
+    int otherGroups;
+};
+
+// Digit runs between group separators, from the left, stand where the
+// grouping puts them: the last as the first group, those above it as the
+// other groups, the leading one no longer than they are.
+bool figGroupedAs(const QVarLengthArray<int, 8> &runs, int firstGroup, int otherGroups)
+{
+    if (runs.back() != firstGroup || runs.front() > otherGroups)
+        return false;
+    return std::all_of(runs.begin() + 1, runs.end() - 1, [&](int run) { return run == otherGroups; });
+}
+
+// Digits with the given point and grouping into "1234.5"; empty when a group
+// is misplaced (a group of other than the grouping's size, one after the
+// point, or a grouped figure that starts with 0, which reads as no group).
+std::optional<QString> figPlainDigits(QStringView s, const Grouping &g)
+{
+    QString plain;
+    plain.reserve(s.size());
     bool seenPoint = false;
-    bool grouped = false;
-    int sinceGroup = 0;
-    int digits = 0;
-    for (QChar c : s) {
-        if (c.isDigit() && c.unicode() < 128) {
-            (seenPoint ? fraction : whole).append(c);
-            ++digits;
-            ++sinceGroup;
-        } else if (c == point && !seenPoint) {
-            if (grouped && sinceGroup != 3)
-                return std::nullopt;
+    QVarLengthArray<int, 8> runs{0};
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        char32_t code = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
+            code = QChar::surrogateToUcs4(c, s[++i]);
+        if (const int digit = figDigitValue(code); digit >= 0) {
+            plain.append(QLatin1Char(char('0' + digit)));
+            if (!seenPoint)
+                ++runs.back();
+        } else if (c == g.point && !seenPoint) {
             seenPoint = true;
-        } else if (figSameSeparator(c, group) && !seenPoint) {
-            if (whole.isEmpty() || (grouped && sinceGroup != 3) || (!grouped && sinceGroup > 3))
+            plain.append(QLatin1Char('.'));
+        } else if (!g.group.isNull() && figSameSeparator(c, g.group) && !seenPoint) {
+            if (runs.back() == 0)
                 return std::nullopt;
-            grouped = true;
-            sinceGroup = 0;
+            runs.append(0);
         } else {
             return std::nullopt;
         }
     }
-    if (digits == 0 || (grouped && !seenPoint && sinceGroup != 3))
+    if (plain.size() == (seenPoint ? 1 : 0))
         return std::nullopt;
-    return fraction.isEmpty() ? whole : whole + QLatin1Char('.') + fraction;
+    if (runs.size() > 1
+        && (plain.startsWith(QLatin1Char('0'))
+            || !(figGroupedAs(runs, g.firstGroup, g.otherGroups) || figGroupedAs(runs, 3, 3))))
+        return std::nullopt;
+    if (plain.endsWith(QLatin1Char('.')))
+        plain.chop(1);
+    return plain;
 }
 
-// Takes a currency symbol off either end.
-QStringView figWithoutSymbol(QStringView s, const QString &symbol)
+// "1234.567": three digits after the point of a figure of more than nought.
+bool figLooksGrouped(const QString &plain)
 {
-    for (const QString &sym : {symbol, QStringLiteral("$")}) {
-        if (sym.isEmpty())
-            continue;
-        if (s.startsWith(sym))
-            return figTrimmed(s.mid(sym.size()));
-        if (s.endsWith(sym))
-            return figTrimmed(s.left(s.size() - sym.size()));
+    const qsizetype point = plain.indexOf(QLatin1Char('.'));
+    return point >= 0 && plain.size() - point - 1 == 3 && plain.left(point).toLongLong() != 0;
+}
+
+// Takes a currency mark off either end.
+QStringView figWithoutSymbol(QStringView s, const QStringList &marks)
+{
+    for (const QString &mark : marks) {
+        if (s.startsWith(mark))
+            return figTrimmed(s.mid(mark.size()));
+        if (s.endsWith(mark))
+            return figTrimmed(s.left(s.size() - mark.size()));
     }
     return s;
 }
@@ -85,33 +166,147 @@ std::optional<qint64> figWhole(const std::optional<Currency> &value)
     return value->raw() / Currency::Scale;
 }
 
-QString figGroupedWhole(const QLocale &locale, qint64 whole)
+// How the locale groups: from its own 123,456,789 (12,34,56,789 in India),
+// and from the least figure it groups (10,000 where 1234 stands alone).
+void figLearnGrouping(FigureForm &form)
 {
-    QLocale grouping = locale;
+    if (form.locale.groupSeparator().isEmpty())
+        return;
+    form.group = form.locale.groupSeparator().at(0);
+    QLocale grouping = form.locale;
     grouping.setNumberOptions(grouping.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return grouping.toString(whole);
+    const QStringList runs = figWithoutFormatMarks(grouping.toString(qint64(123456789))).split(form.group);
+    if (runs.size() < 2) {
+        form.group = QChar();
+        return;
+    }
+    form.firstGroup = int(figDigitCount(runs.back()));
+    form.otherGroups = runs.size() > 2 ? int(figDigitCount(runs.at(runs.size() - 2))) : form.firstGroup;
+    form.leastGrouped = form.firstGroup + 1;
+    qint64 least = 1;
+    for (int digits = 1; digits < form.firstGroup; ++digits)
+        least *= 10;
+    for (int more = 1; more <= 3; ++more) {
+        least *= 10;
+        if (grouping.toString(least).contains(form.group)) {
+            form.leastGrouped = form.firstGroup + more;
+            break;
+        }
+    }
+}
+
+// The locale's own currency pattern (symbol or code, its place, a sign or
+// brackets) around the digits of one.
+void figLearnAmounts(FigureForm &form)
+{
+    const QString one = form.locale.toString(1.0, 'f', 2);
+    const auto split = [&](double value, QString &before, QString &after) {
+        const QString shown = form.locale.toCurrencyString(value, QString(), 2);
+        const qsizetype at = shown.indexOf(one);
+        if (at < 0)
+            return false;
+        before = shown.left(at);
+        after = shown.mid(at + one.size());
+        return true;
+    };
+    if (!split(1.0, form.amountBefore, form.amountAfter) || !split(-1.0, form.negativeBefore, form.negativeAfter)) {
+        form.amountBefore = form.amountAfter = form.negativeAfter = QString();
+        form.negativeBefore = form.minus;
+    }
+    for (const QString &mark : {form.amountBefore, form.amountAfter, form.locale.currencySymbol(),
+                                form.locale.currencySymbol(QLocale::CurrencyIsoCode), QStringLiteral("$")}) {
+        const QString bare = figTrimmed(figWithoutFormatMarks(mark)).toString();
+        if (!bare.isEmpty() && !form.currencyMarks.contains(bare))
+            form.currencyMarks << bare;
+    }
+    std::stable_sort(form.currencyMarks.begin(), form.currencyMarks.end(),
+                     [](const QString &a, const QString &b) { return a.size() > b.size(); });
+}
+
+FigureForm figMakeForm(const QLocale &locale)
+{
+    FigureForm form;
+    form.locale = locale;
+    const QString zero = locale.zeroDigit();
+    if (!zero.isEmpty())
+        form.zero = zero.size() == 2 ? QChar::surrogateToUcs4(zero.at(0), zero.at(1)) : char32_t(zero.at(0).unicode());
+    if (!locale.decimalPoint().isEmpty())
+        form.point = locale.decimalPoint().at(0);
+    form.minus = locale.negativeSign();
+    figLearnGrouping(form);
+    figLearnAmounts(form);
+    return form;
+}
+
+const FigureForm &figCurrentForm()
+{
+    thread_local std::optional<FigureForm> form;
+    const QLocale now;
+    if (!form || form->locale != now)
+        form = figMakeForm(now);
+    return *form;
+}
+
+// Plain digits ("1234567", "89") in the locale's digits, grouping and point.
+QString figLocalDigits(const FigureForm &form, QStringView whole, QStringView fraction)
+{
+    QString out;
+    out.reserve(2 * (whole.size() + fraction.size()) + 4);
+    const auto digit = [&](QChar c) {
+        if (form.zero == U'0') {
+            out.append(c);
+            return;
+        }
+        const char32_t code = form.zero + char32_t(c.unicode() - u'0');
+        if (QChar::requiresSurrogates(code))
+            out.append(QChar(QChar::highSurrogate(code))).append(QChar(QChar::lowSurrogate(code)));
+        else
+            out.append(QChar(char16_t(code)));
+    };
+    const qsizetype n = whole.size();
+    const bool grouped = !form.group.isNull() && n >= form.leastGrouped;
+    for (qsizetype i = 0; i < n; ++i) {
+        const qsizetype left = n - i;
+        if (grouped && i > 0
+            && (left == form.firstGroup || (left > form.firstGroup && (left - form.firstGroup) % form.otherGroups == 0)))
+            out.append(form.group);
+        digit(whole[i]);
+    }
+    if (!fraction.isEmpty()) {
+        out.append(form.point);
+        for (QChar c : fraction)
+            digit(c);
+    }
+    return out;
+}
+
+// A value of no sign in the locale's digits, to the given decimals.
+QString figShown(const FigureForm &form, Currency magnitude, int decimals)
+{
+    const QString plain = magnitude.toString(decimals);
+    const qsizetype point = plain.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return figLocalDigits(form, plain, {});
+    return figLocalDigits(form, QStringView(plain).left(point), QStringView(plain).mid(point + 1));
 }
 
 }
 
 QString ShowFigure(Currency value, int decimals)
 {
-    const QLocale locale;
+    const FigureForm &form = figCurrentForm();
     const Currency shown = value.rounded(decimals);
-    const bool negative = shown < Currency();
-    const QString plain = (negative ? -shown : shown).toString(decimals);
-    const qsizetype point = plain.indexOf(QLatin1Char('.'));
-    QString out = figGroupedWhole(locale, plain.left(point < 0 ? plain.size() : point).toLongLong());
-    if (point >= 0)
-        out += locale.decimalPoint() + plain.mid(point + 1);
-    return negative ? locale.negativeSign() + out : out;
+    if (shown < Currency())
+        return form.minus + figShown(form, -shown, decimals);
+    return figShown(form, shown, decimals);
 }
 
 QString ShowFigure(qint64 whole)
 {
-    const QLocale locale;
-    const QString digits = figGroupedWhole(locale, whole < 0 ? -whole : whole);
-    return whole < 0 ? locale.negativeSign() + digits : digits;
+    const FigureForm &form = figCurrentForm();
+    const quint64 magnitude = whole < 0 ? quint64(0) - quint64(whole) : quint64(whole);
+    const QString digits = figLocalDigits(form, QString::number(magnitude), {});
+    return whole < 0 ? form.minus + digits : digits;
 }
 
 int FigureDecimals(Currency value, int maxDecimals)
@@ -130,19 +325,20 @@ QString ShowFigureTrimmed(Currency value, int maxDecimals)
 
 QString ShowAmount(Currency amount)
 {
-    const QLocale locale;
-    const bool negative = amount.rounded(2) < Currency();
-    const QString number = ShowFigure(negative ? -amount : amount, 2);
-    // The locale's own pattern (symbol place, sign or brackets) around our exact digits.
-    QString shown = locale.toCurrencyString(negative ? -1.0 : 1.0, QString(), 2);
-    shown.replace(locale.toString(1.0, 'f', 2), number);
-    return shown;
+    const FigureForm &form = figCurrentForm();
+    const Currency shown = amount.rounded(2);
+    if (shown < Currency())
+        return form.negativeBefore + figShown(form, -shown, 2) + form.negativeAfter;
+    return form.amountBefore + figShown(form, shown, 2) + form.amountAfter;
 }
 
 std::optional<Currency> ReadFigure(QStringView text)
 {
-    const QLocale locale;
-    QStringView s = figTrimmed(text);
+    const FigureForm &form = figCurrentForm();
+    QString bare;
+    if (std::any_of(text.begin(), text.end(), figIsFormatMark))
+        bare = figWithoutFormatMarks(text);
+    QStringView s = figTrimmed(bare.isNull() ? text : QStringView(bare));
     bool negative = false;
     if (s.size() >= 2 && s.front() == QLatin1Char('(') && s.back() == QLatin1Char(')')) {
         negative = true;
@@ -162,18 +358,21 @@ std::optional<Currency> ReadFigure(QStringView text)
             s = figTrimmed(s.left(s.size() - 1));
         }
         if (pass == 0)
-            s = figWithoutSymbol(s, locale.currencySymbol());
+            s = figWithoutSymbol(s, form.currencyMarks);
     }
     if (s.isEmpty())
         return std::nullopt;
 
-    const QChar point = locale.decimalPoint().at(0);
-    const QChar group = locale.groupSeparator().isEmpty() ? QChar() : locale.groupSeparator().at(0);
-    std::optional<QString> plain = figPlainDigits(s, point, group);
+    std::optional<QString> plain = figPlainDigits(s, {form.point, form.group, form.firstGroup, form.otherGroups});
     // Figures typed the C way ("1234.50") read under a comma locale too, where
     // the regional reading cannot make sense of them.
-    if (!plain && point != QLatin1Char('.'))
-        plain = figPlainDigits(s, QLatin1Char('.'), QLatin1Char(','));
+    if (!plain && form.point != QLatin1Char('.')) {
+        plain = figPlainDigits(s, {QLatin1Char('.'), QLatin1Char(','), 3, 3});
+        // Where the point groups thousands, "1234.567" is a group misplaced,
+        // not a fraction: said rather than read a thousand times too small.
+        if (plain && form.group == QLatin1Char('.') && figLooksGrouped(*plain))
+            plain.reset();
+    }
     if (!plain)
         return std::nullopt;
     const std::optional<Currency> value = Currency::parse(*plain);

@@ -8,9 +8,9 @@
 #include <optional>
 #include <utility>
 
-// Figures as the console shows them and as a person types them back, in the
-// workstation's regional form (the default QLocale). One rule both ways: what
-// a field shows reads back to the same value in any locale.
+// Figures as the console shows them and as a person types them back, in the default
+// QLocale's digits, point, grouping and currency pattern, worked out once per locale.
+// One rule both ways: what a field shows reads back to itself in every locale.
 
 // Money in the regional currency form: "$1,234.50", "($5.00)", "1.234,50 €".
 QString ShowAmount(Currency amount);
@@ -24,11 +24,11 @@ QString ShowFigureTrimmed(Currency value, int maxDecimals);
 // show the value rounded to maxDecimals whole.
 int FigureDecimals(Currency value, int maxDecimals);
 
-// Reads a shown or typed figure: digits with or without the regional digit
-// grouping, the regional decimal point (or '.' where the text cannot be read
-// regionally, so "1234.50" reads under a comma locale too), a sign, a
-// trailing sign or brackets, and the regional currency symbol or '$' before
-// or after. Empty text, a misplaced group or anything else: empty.
+// Reads a shown or typed figure: the locale's or ASCII digits, with or without the
+// regional grouping; the regional point (or '.' where the text cannot be read regionally:
+// "1234.50" reads under a comma locale, "1234.567" not where '.' groups); a sign, a
+// trailing sign or brackets; the regional currency symbol, code or '$' either side;
+// direction marks passed over. Empty text, a misplaced group or anything else: empty.
 std::optional<Currency> ReadFigure(QStringView text);
 // A whole figure ("1,500", "1.500" under a comma locale); empty on a fraction.
 std::optional<qint64> ReadWholeFigure(QStringView text);

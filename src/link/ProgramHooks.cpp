@@ -10,12 +10,36 @@
 #include "platform/QuitSignals.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
 #include <QPointer>
 
 namespace {
 
 QPointer<QWidget> g_runningMainWindow;
+
+// Looks, once the main window has been asked to close, whether it did.
+class MainWindowEnd : public QObject {
+public:
+    explicit MainWindowEnd(QWidget *mainWindow) : QObject(mainWindow), m_window(mainWindow) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Close)
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_window && !m_window->isVisible())
+                        QCoreApplication::exit(0);
+                },
+                Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
 
 }
 
@@ -28,6 +52,12 @@ ProgramHooks &programHooks()
 QWidget *RunningMainWindow()
 {
     return g_runningMainWindow;
+}
+
+void EndWithMainWindow(QWidget *mainWindow)
+{
+    if (mainWindow)
+        mainWindow->installEventFilter(new MainWindowEnd(mainWindow));
 }
 
 void OpenMainWindow(QWidget *mainWindow)
@@ -69,6 +99,7 @@ int RunProgram(const QStringList &arguments)
         return 0;
     int code = 0;
     g_runningMainWindow = mainWindow;
+    EndWithMainWindow(mainWindow);
     // The main loop would forget an end asked for while the main window was
     // opening: it ends here instead, as closing the window ends it.
     if (platform::QuitRequested())

@@ -42,6 +42,10 @@ int RunProgram(const QStringList &arguments);
 // way returns, and the main loop then does not start.
 QWidget *RunningMainWindow();
 
+// From now on the main loop ends when mainWindow closes, whatever other
+// window of the console is still up or would come up after it.
+void EndWithMainWindow(QWidget *mainWindow);
+
 // The step after a successful load, while the login still shows its
 // progress: the two list channels are made and the main window (when there
 // is one) is shown, which builds its panels before it appears.

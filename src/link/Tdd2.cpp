@@ -4,7 +4,6 @@
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
 
-#include <QLocale>
 
 namespace {
 
@@ -64,9 +63,7 @@ void TDDField::setAsCurrency(const Currency &v)
 
 double TDDField::AsExtended() const
 {
-    bool ok = false;
-    const double v = QLocale().toDouble(fieldvalue.trimmed(), &ok);
-    return ok ? v : 0.0;
+    return XMLTextToDouble(fieldvalue);
 }
 
 void TDDField::setAsExtended(double v)

@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <type_traits>
 
 namespace {
@@ -52,17 +51,11 @@ private:
 
 constexpr int kMsecsPerDay = 24 * 60 * 60 * 1000;
 
-QLocale regionalLocale()
+// The point the text's fraction stands after: "." where the text has one,
+// else "," (a file an older comma-region workstation wrote: "10,5").
+QChar wireDecimalPoint(QStringView text)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-    return locale;
-}
-
-QChar regionalDecimalPoint()
-{
-    const QString point = QLocale().decimalPoint();
-    return point.size() == 1 ? point.front() : QLatin1Char('.');
+    return text.contains(QLatin1Char('.')) ? QLatin1Char('.') : QLatin1Char(',');
 }
 
 // A fixed-position field, 1-based, read as a signed decimal number (leading
@@ -306,25 +299,6 @@ int XMLTextToInteger(QStringView text)
     return ok ? value : 0;
 }
 
-QChar XMLRegionalDecimalPoint()
-{
-    struct Known {
-        QLocale locale;
-        QChar point;
-        bool valid = false;
-    };
-    thread_local Known known;
-    const QLocale now;
-    if (!known.valid || now != known.locale) {
-        const QString point = now.decimalPoint();
-        known.locale = now;
-        // A point of several characters: no plain decimal has a fraction.
-        known.point = point.size() == 1 ? point.front() : QChar();
-        known.valid = true;
-    }
-    return known.point;
-}
-
 namespace {
 
 // Digits, one point, digits: at most this many characters go the short way.
@@ -401,13 +375,20 @@ std::optional<double> XMLPlainDecimal(QStringView text, QChar point)
 
 double XMLTextToDouble(QStringView text)
 {
-    if (const auto plain = XMLPlainDecimal(text, XMLRegionalDecimalPoint()))
+    if (const auto plain = XMLPlainDecimal(text, QLatin1Char('.')))
         return *plain;
-    const QString t = XMLTrim(text);
+    QString t = XMLTrim(text);
     if (t.isEmpty())
         return 0;
+    if (const auto comma = XMLPlainDecimal(QStringView(t), wireDecimalPoint(t)))
+        return *comma;
+    // The general forms ("1E3", "-2.5E-7"), in the comma's form too.
+    if (wireDecimalPoint(t) == QLatin1Char(',') && t.count(QLatin1Char(',')) == 1)
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double value = regionalLocale().toDouble(t, &ok);
+    const double value = c.toDouble(t, &ok);
     return ok && std::isfinite(value) ? value : 0;
 }
 
@@ -416,9 +397,9 @@ Currency XMLTextToCurrency(QStringView text)
     QString t = XMLTrim(text);
     if (t.startsWith(QLatin1Char('$')))
         t = XMLTrim(QStringView(t).mid(1, 99));
-    // Sign, digits and at most one regional decimal point: anything else
-    // (a second "$", thousands separators, the other point) is malformed.
-    const QChar point = regionalDecimalPoint();
+    // Sign, digits and at most one decimal point: anything else (a second
+    // "$", thousands separators) is malformed.
+    const QChar point = wireDecimalPoint(t);
     bool seenPoint = false;
     bool seenDigit = false;
     for (qsizetype i = 0; i < t.size(); ++i) {
@@ -627,10 +608,11 @@ QString XMLGetString(double value)
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
     if (value == 0)
         return QStringLiteral("0");
-    // The general form: plain up to 15 significant digits, else "1.5E20".
+    // The general form: plain up to 15 significant digits, else "1.5E20",
+    // with a point in every region (std::to_chars never asks the C locale).
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.15G", value);
-    QString text = QString::fromLatin1(buffer);
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    QString text = QString::fromLatin1(buffer, written.ptr - buffer).toUpper();
     const qsizetype e = text.indexOf(QLatin1Char('E'));
     if (e >= 0) {
         QString exponent = text.mid(e + 1);
@@ -640,7 +622,6 @@ QString XMLGetString(double value)
             exponent.remove(0, 1);
         text = text.left(e + 1) + (negative ? QStringLiteral("-") : QString()) + exponent;
     }
-    text.replace(QLatin1Char('.'), regionalDecimalPoint());
     return text;
 }
 

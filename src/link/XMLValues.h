@@ -19,8 +19,11 @@
 // QTime(0, 0), never an invalid QTime. DateTimeToDays and friends
 // convert to and from the real-number form (days since 30 December 1899).
 //
-// Real numbers and money use the decimal separator of the default QLocale
-// (the workstation's regional settings; tests may QLocale::setDefault).
+// Real numbers and money are written with a point in every region: the
+// server, its files and the console's own settings are read by workstations
+// of any region. A reader takes the point, and a comma where the text has no
+// point ("10,5" is ten and a half: what an older comma-region workstation
+// wrote). Only what a person reads or types takes the region's form.
 
 #include "link/Currency.h"
 
@@ -102,9 +105,9 @@ QString XMLGetNodeString(const pugi::xml_node &node, QAnyStringView name);
 QChar XMLGetNodeChar(const pugi::xml_node &node, QAnyStringView name);
 // Decimal 32-bit integer; 0 when absent, empty, malformed or out of range.
 int XMLGetNodeInteger(const pugi::xml_node &node, QAnyStringView name);
-// Regional decimal number; 0 when absent or malformed.
+// Decimal number, point (or comma where there is no point); 0 when absent or malformed.
 double XMLGetNodeDouble(const pugi::xml_node &node, QAnyStringView name);
-// Regional decimal amount, optionally after one "$"; 0 when absent, empty or malformed.
+// Decimal amount, optionally after one "$"; 0 when absent, empty or malformed.
 Currency XMLGetNodeCurrency(const pugi::xml_node &node, QAnyStringView name);
 // An amount the server sends in cents (XMLGetNodeCurrency's reading), as money.
 Currency XMLGetNodeCents(const pugi::xml_node &node, QAnyStringView name);
@@ -144,10 +147,6 @@ QDate XMLTextToDate(QStringView text);
 QDate XMLTextToZELDate(QStringView text);
 QTime XMLTextToTime(QStringView text);
 
-// The decimal point of the regional settings (the default QLocale). Kept
-// with the locale it was read from, so reading it again costs a comparison,
-// not a look-up in the system's locale.
-QChar XMLRegionalDecimalPoint();
 // The plain decimal numbers most values are: an optional "-", digits, and
 // optionally point followed by digits, nothing else (no blanks, signs, exponents,
 // group separators). Read without the locale's general parser; nullopt for any
@@ -160,7 +159,7 @@ std::optional<double> XMLPlainDecimal(QStringView text, QChar point);
 
 // Decimal, "-" for negatives.
 QString XMLGetString(int value);
-// Shortest general form, up to 15 significant digits, regional decimal separator.
+// Shortest general form, up to 15 significant digits, a point in every region.
 QString XMLGetString(double value);
 // "True" or "False".
 QString XMLGetString(bool value);

@@ -4,7 +4,6 @@
 #include "link/TFZELP.h"
 #include "platform/Shell.h"
 
-#include <QDir>
 #include <QFile>
 
 bool FetchRunsheetPhoto(int blobId, const QString &path)
@@ -19,5 +18,5 @@ bool FetchRunsheetPhoto(int blobId, const QString &path)
 
 QString RunsheetPhotoPath(int blobId)
 {
-    return QDir(platform::Shell::folder(platform::Shell::Folder::Temp)).filePath(QStringLiteral("man%1.jpg").arg(blobId));
+    return platform::Shell::savedFileName(QStringLiteral("man%1.jpg").arg(blobId));
 }

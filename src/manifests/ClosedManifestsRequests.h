@@ -7,6 +7,7 @@
 // False when no picture came.
 bool FetchRunsheetPhoto(int blobId, const QString &path);
 
-// Where a run sheet's picture is kept while it is shown: "man%d.jpg" in the
-// temporary folder.
+// A new file for a run sheet's picture while a program shows it: "man%d.jpg"
+// in the temporary folder, numbered beside an earlier copy, which a program
+// may still show; empty when no file could be made.
 QString RunsheetPhotoPath(int blobId);

@@ -3,7 +3,6 @@
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
 
-#include <QLocale>
 
 #include <algorithm>
 
@@ -73,9 +72,7 @@ void SortLines(std::vector<DGLine> &lines)
 
 double DGWeight(const QString &text)
 {
-    bool ok = false;
-    const double kg = QLocale::c().toDouble(text.trimmed(), &ok);
-    return ok ? kg : 0;
+    return XMLTextToDouble(text);
 }
 
 int PictogramIndex(const QString &dgclass)

@@ -1,5 +1,7 @@
 #include "manifests/DocketRules.h"
 
+#include "jobs/Gst.h"
+
 #include "link/JobDay.h"
 #include "link/ZELTools.h"
 
@@ -95,7 +97,7 @@ Split FromInclusive(Currency amount, double gstDivisor)
 
 Currency GstOn(Currency charge, double gstPercent)
 {
-    return charge.times(gstPercent / 100.0);
+    return GstAt(charge, gstPercent);
 }
 
 int SpanMinutes(const QTime &from, const QTime &to, int breakMinutes)

@@ -29,7 +29,7 @@ struct Split {
     Currency charge, gst;
 };
 Split FromInclusive(Currency amount, double gstDivisor);
-// The GST on a price before GST, at gstPercent.
+// The GST on a price before GST, at gstPercent, to the cent.
 Currency GstOn(Currency charge, double gstPercent);
 
 // Minutes from one time to another (past midnight counts on; a finish of

@@ -6,7 +6,6 @@
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
 
-#include <QLocale>
 
 #include <algorithm>
 
@@ -56,11 +55,15 @@ qint64 wholeBound(const QString &value)
     return ok ? n : -1;
 }
 
+// The templates are kept in a server file every workstation reads: a point,
+// or a comma where there is none.
 double decimalBound(const QString &value)
 {
-    bool ok = false;
-    const double d = QLocale().toDouble(value.trimmed(), &ok);
-    return ok ? d : -1;
+    const QString t = value.trimmed();
+    const double d = XMLTextToDouble(t);
+    // 0 is what an unreadable text reads as too: only a written 0 is a bound of 0.
+    const bool zero = XMLPlainDecimal(QStringView(t), QLatin1Char('.')) || XMLPlainDecimal(QStringView(t), QLatin1Char(','));
+    return d != 0 || zero ? d : -1;
 }
 
 bool companyMatches(const TListJob &job, const QString &value)

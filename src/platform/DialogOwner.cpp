@@ -256,6 +256,15 @@ QWidget *OpeningWindow()
     return o ? o->mainWindow() : nullptr;
 }
 
+QWidget *OpeningWindow(QWidget *speaksFor)
+{
+    QWidget *asked = speaksFor ? NearestShown(WorkedWindow(speaksFor)) : nullptr;
+    QWidget *modal = NearestShown(QApplication::activeModalWidget());
+    if (asked && (!modal || BelongsWithin(asked, modal)))
+        return asked;
+    return OpeningWindow();
+}
+
 void BelongTo(QWidget *dialog, QWidget *owner)
 {
     if (!dialog || !owner || BelongsWithin(owner, dialog))

@@ -16,6 +16,12 @@ namespace platform {
 // hidden stands for the nearest shown window it belongs to; popups stand for
 // the window they drop from.
 QWidget *OpeningWindow();
+// The window a box about work asked for from speaksFor belongs to: that
+// window (or the nearest shown one it belongs to) while no modal dialog
+// elsewhere holds the input; else OpeningWindow(). A message that comes
+// late, as a file opened by another program, speaks for the window that
+// asked, wherever the despatcher works by then.
+QWidget *OpeningWindow(QWidget *speaksFor);
 
 // Makes owner the dialog's parent; a window of its own given an owner becomes
 // its dialog, which alone the window system keeps above it. Should the owner

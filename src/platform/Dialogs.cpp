@@ -2,6 +2,7 @@
 
 #include "platform/BoxText.h"
 #include "platform/DialogOwner.h"
+#include "platform/DialogFolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -82,6 +84,13 @@ namespace {
 
 DialogResponder *g_responder = nullptr;
 QString g_title;
+QPointer<QWidget> g_speakingFor;
+
+// The window a dialog shown now belongs to.
+QWidget *Owner()
+{
+    return OpeningWindow(g_speakingFor);
+}
 
 // A box as wide as its whole title needs: the window manager draws the
 // title in a font of its own (commonly bold, and larger than the box's),
@@ -113,6 +122,7 @@ protected:
         widenForTitle();
         if (width() > was)
             move(x() - (width() - was) / 2, y());
+        placeOverOwner();
     }
     bool event(QEvent *event) override
     {
@@ -124,6 +134,39 @@ protected:
     }
 
 private:
+    // Over the middle of the window it speaks for, frame and all, and whole
+    // on that window's screen: placed here rather than left to the toolkit's
+    // guess at a frame not drawn yet, or to a window manager's own placing.
+    void placeOverOwner()
+    {
+        const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+        if (!owner || !owner->isVisible() || owner->isMinimized())
+            return;
+        const QRect around = OuterRect(owner);
+        const QMargins frame = FrameOf(this, owner);
+        QRect outer(QPoint(0, 0), size().grownBy(frame));
+        outer.moveCenter(around.center());
+        if (const QScreen *where = owner->screen()) {
+            const QRect room = where->availableGeometry();
+            outer.moveLeft(std::clamp(outer.left(), room.left(), std::max(room.left(), room.right() + 1 - outer.width())));
+            outer.moveTop(std::clamp(outer.top(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height())));
+        }
+        move(outer.topLeft());
+    }
+    // A window's frame as the window system drew it; a frame not drawn yet
+    // is taken to be like its owner's.
+    static QMargins FrameOf(const QWidget *w, const QWidget *owner)
+    {
+        const QMargins own = w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins();
+        if (own != QMargins())
+            return own;
+        return owner->windowHandle() ? owner->windowHandle()->frameMargins() : QMargins();
+    }
+    static QRect OuterRect(const QWidget *w)
+    {
+        return w->geometry().marginsAdded(FrameOf(w, w));
+    }
+
     void widenForTitle()
     {
         int wanted = WidthForTitle(windowTitle(), font());
@@ -195,7 +238,7 @@ DialogKind kindOf(DialogIcon icon, DialogButtons buttons)
 // A file, input or print dialog as a responder sees it.
 DialogRecord fileRecord(DialogKind kind, const QString &caption, const QString &text)
 {
-    return {kind, caption, text, DialogIcon::None, DialogButtons::Ok, DialogAnswer::Ok, OpeningWindow()};
+    return {kind, caption, text, DialogIcon::None, DialogButtons::Ok, DialogAnswer::Ok, Owner()};
 }
 
 DialogAnswer fromButton(QMessageBox::StandardButton b)
@@ -235,7 +278,7 @@ DialogAnswer box(DialogIcon icon, DialogButtons buttons, const QString &text, st
     const DialogAnswer first = buttons == DialogButtons::Ok || buttons == DialogButtons::OkCancel ? DialogAnswer::Ok
                                                                                                   : DialogAnswer::Yes;
     const DialogRecord shown{kindOf(icon, buttons), title(), text, icon, buttons, defaultButton.value_or(first),
-                             OpeningWindow()};
+                             Owner()};
     if (g_responder)
         return g_responder->answer(shown);
     const std::unique_ptr<QMessageBox> mb = makeMessageBox(shown);
@@ -272,6 +315,16 @@ std::unique_ptr<QInputDialog> makeInputDialog(const QString &caption, const QStr
     return dialog;
 }
 
+SpeakingFor::SpeakingFor(QWidget *window) : m_was(g_speakingFor)
+{
+    g_speakingFor = window;
+}
+
+SpeakingFor::~SpeakingFor()
+{
+    g_speakingFor = m_was;
+}
+
 void error(const QString &text) { box(DialogIcon::Error, DialogButtons::Ok, text); }
 
 void errorIn(QLineEdit *field, const QString &text, const std::optional<QString> &putBack)
@@ -298,16 +351,20 @@ DialogAnswer yesNoCancel(const QString &text) { return box(DialogIcon::Question,
 
 QString openFileName(const QString &caption, const QString &dir, const QString &filter)
 {
-    if (g_responder)
-        return g_responder->text(fileRecord(DialogKind::OpenFile, caption, dir));
-    return QFileDialog::getOpenFileName(OpeningWindow(), caption, dir, filter);
+    const QString start = DialogFolder::startFor(dir);
+    const QString chosen = g_responder ? g_responder->text(fileRecord(DialogKind::OpenFile, caption, start))
+                                       : QFileDialog::getOpenFileName(Owner(), caption, start, filter);
+    DialogFolder::chosen(dir, chosen);
+    return chosen;
 }
 
 QString saveFileName(const QString &caption, const QString &dir, const QString &filter)
 {
-    if (g_responder)
-        return g_responder->text(fileRecord(DialogKind::SaveFile, caption, dir));
-    return QFileDialog::getSaveFileName(OpeningWindow(), caption, dir, filter);
+    const QString start = DialogFolder::startFor(dir);
+    const QString chosen = g_responder ? g_responder->text(fileRecord(DialogKind::SaveFile, caption, start))
+                                       : QFileDialog::getSaveFileName(Owner(), caption, start, filter);
+    DialogFolder::chosen(dir, chosen);
+    return chosen;
 }
 
 QString inputText(const QString &caption, const QString &prompt, const QString &initial, bool *ok)

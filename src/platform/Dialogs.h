@@ -94,6 +94,19 @@ void clearApplicationDisplayName();
 DialogAnswer box(DialogIcon icon, DialogButtons buttons, const QString &text,
                  std::optional<DialogAnswer> defaultButton = std::nullopt);
 
+// While it lives, the boxes belong to window (see OpeningWindow(QWidget *)):
+// what a late answer says speaks for the window that asked.
+class SpeakingFor {
+public:
+    explicit SpeakingFor(QWidget *window);
+    ~SpeakingFor();
+    SpeakingFor(const SpeakingFor &) = delete;
+    SpeakingFor &operator=(const SpeakingFor &) = delete;
+
+private:
+    QPointer<QWidget> m_was;
+};
+
 void error(const QString &text);
 // The error said of what a box holds: the box then shows putBack (when
 // given) and takes the keyboard with its text chosen, to be typed over.
@@ -108,7 +121,9 @@ bool question(const QString &text);
 bool warningQuestion(const QString &text);
 DialogAnswer yesNoCancel(const QString &text);
 
-// Empty when cancelled.
+// Empty when cancelled. A file dialog starts where the despatcher last
+// opened or saved a file, else in his documents folder (DialogFolder.h);
+// dir may name the file, and a full path is kept as it is.
 QString openFileName(const QString &caption, const QString &dir = QString(), const QString &filter = QString());
 QString saveFileName(const QString &caption, const QString &dir = QString(), const QString &filter = QString());
 // ok is false when cancelled.

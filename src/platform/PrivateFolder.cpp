@@ -3,15 +3,18 @@
 #include "platform/FileNames.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
 #include <QUuid>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 namespace platform::PrivateFolder {
 
@@ -57,6 +61,7 @@ struct Held {
     QString wanted;        // the folder in the cache
     QString refusal;       // why it was refused
     QStringList kept;      // names in the fallback that outlast it
+    QHash<QString, QString> named; // a saved file's name here, and the name the despatcher gave it
     dev_t dev = 0;
     ino_t ino = 0;
 };
@@ -201,16 +206,236 @@ bool WrittenWithinADay(const struct stat &st)
     return st.st_mtime >= std::time(nullptr) - kWorkingFileSecs;
 }
 
+// The record of the files the console made in the folder, as it made them:
+// a line for each file written, with its SHA-256, its size and its name
+// (percent-encoded); of the lines of one name the last holds. A file still
+// as recorded is the console's own to remove; one changed since (a working
+// copy the despatcher edited and saved in place) or never recorded (what a
+// program saved there) is the despatcher's. A folder the console made has a
+// line "folder", its name and the names of the files its helper programs
+// write there (a scanner's page), which the console never sees whole.
+const char kRecord[] = ".made";
+const char kFolderLine[] = "folder";
+
+struct Made {
+    QByteArray sha256; // hex
+    qint64 size = 0;
+    bool operator==(const Made &) const = default;
+};
+using MadeFiles = QHash<QByteArray, Made>; // by the name as the folder holds it
+// The console's folders, by name, with the files its helpers write in each.
+using MadeFolders = QHash<QByteArray, QList<QByteArray>>;
+struct MadeRecord {
+    MadeFiles files;
+    MadeFolders folders;
+};
+
+// What the plain file name in the folder open as dirFd holds now, a link
+// not followed; nothing when it is no plain file or cannot be read whole.
+std::optional<Made> MadeOf(int dirFd, const char *name)
+{
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    std::optional<Made> made;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        qint64 size = 0;
+        char buffer[65536];
+        ssize_t n = 0;
+        while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
+            hash.addData(QByteArrayView(buffer, n));
+            size += n;
+        }
+        if (n == 0)
+            made = Made{hash.result().toHex(), size};
+    }
+    ::close(fd);
+    return made;
+}
+
+// The record opened through the folder open as dirFd, and locked while it
+// is open (another console of the user's may share the folder); -1 when
+// there is none, or it is no plain file of the user's own.
+int OpenRecord(int dirFd, int flags)
+{
+    const int fd = ::openat(dirFd, kRecord, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !MayStay(FoundOf(st), User()) || ::flock(fd, LOCK_EX) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+QByteArray RecordLine(const QByteArray &name, const Made &made)
+{
+    return made.sha256 + ' ' + QByteArray::number(made.size) + ' ' + name.toPercentEncoding() + '\n';
+}
+
+QByteArray FolderLine(const QByteArray &name, const QList<QByteArray> &writes)
+{
+    QByteArray line = kFolderLine + QByteArray(" ") + name.toPercentEncoding();
+    for (const QByteArray &file : writes)
+        line += ' ' + file.toPercentEncoding();
+    return line + '\n';
+}
+
+MadeRecord ReadRecord(int recordFd)
+{
+    QByteArray all;
+    char buffer[65536];
+    ssize_t n = 0;
+    while ((n = ::pread(recordFd, buffer, sizeof buffer, all.size())) > 0)
+        all.append(buffer, n);
+    MadeRecord made;
+    for (const QByteArray &line : all.split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() >= 2 && fields[0] == kFolderLine && !fields[1].isEmpty()) {
+            QList<QByteArray> writes;
+            for (qsizetype i = 2; i < fields.size(); ++i)
+                writes << QByteArray::fromPercentEncoding(fields[i]);
+            made.folders.insert(QByteArray::fromPercentEncoding(fields[1]), writes);
+            continue;
+        }
+        bool sized = false;
+        const qint64 size = fields.size() == 3 ? fields[1].toLongLong(&sized) : 0;
+        if (sized && fields[0].size() == 64 && !fields[2].isEmpty())
+            made.files.insert(QByteArray::fromPercentEncoding(fields[2]), Made{fields[0], size});
+    }
+    return made;
+}
+
+void AppendToRecord(int dirFd, const QByteArray &line)
+{
+    const int fd = OpenRecord(dirFd, O_WRONLY | O_APPEND | O_CREAT);
+    if (fd < 0)
+        return;
+    if (::write(fd, line.constData(), size_t(line.size())) != line.size())
+        qWarning().noquote() << "The record of the private folder's files could not be written:" << SystemError();
+    ::close(fd);
+}
+
+// Notes the file name in the folder open as dirFd as the console has just
+// made it.
+void Record(int dirFd, const QString &name)
+{
+    const QByteArray encoded = QFile::encodeName(name);
+    if (const std::optional<Made> made = MadeOf(dirFd, encoded.constData()))
+        AppendToRecord(dirFd, RecordLine(encoded, *made));
+}
+
+// A fresh file a writer left half written (replaceFile's), when the console
+// ended in the middle of a write.
+bool LeftByAWriter(const char *name)
+{
+    return std::strncmp(name, ".part-", 6) == 0;
+}
+
+// What a folder the console made holds a day after it last changed: still
+// only what the console's helpers wrote there (it may go), something
+// younger (it stays, still the console's), or anything else (it stays, the
+// despatcher's from then on).
+enum class Holds { OnlyItsOwn, Young, Other };
+
+Holds WhatFolderHolds(int dirFd, const char *name, const struct stat &st, const QList<QByteArray> &writes)
+{
+    const int sub = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (sub < 0)
+        return Holds::Other;
+    struct stat opened {};
+    Holds holds = Holds::Other;
+    if (::fstat(sub, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino) {
+        holds = Holds::OnlyItsOwn;
+        const unsigned user = User();
+        // Looked through, nothing removed.
+        Sweep(sub, [&](const char *entry, const struct stat &e) {
+            if (!S_ISREG(e.st_mode) || !MayStay(FoundOf(e), user) || !writes.contains(QByteArray(entry)))
+                holds = Holds::Other;
+            else if (holds == Holds::OnlyItsOwn && WrittenWithinADay(e))
+                holds = Holds::Young;
+            return true;
+        });
+    }
+    ::close(sub);
+    return holds;
+}
+
+// Empties the folder open as dirFd, already closed to others, of what may
+// not stay there (what is not the user's, links), and of the files the
+// console wrote there more than a day before that are still as it wrote
+// them, and the folders it made whose helpers' files are all they hold.
+// Whatever else the folder holds is the despatcher's and stays: files and
+// folders that programs saved there, working copies he changed. The record
+// then keeps only what is still there. False when something that may not
+// stay could not be removed.
+bool Tidy(int dirFd)
+{
+    const unsigned user = User();
+    const int recordFd = OpenRecord(dirFd, O_RDWR);
+    MadeRecord made = recordFd >= 0 ? ReadRecord(recordFd) : MadeRecord();
+    const bool swept = Sweep(dirFd, [&](const char *name, const struct stat &e) {
+        if (!MayStay(FoundOf(e), user))
+            return false;
+        if (WrittenWithinADay(e))
+            return true;
+        if (S_ISDIR(e.st_mode)) {
+            const auto folder = made.folders.constFind(QByteArray(name));
+            if (folder == made.folders.cend())
+                return true;
+            switch (WhatFolderHolds(dirFd, name, e, *folder)) {
+            case Holds::OnlyItsOwn:
+                // One that cannot go now is tried again at the next start.
+                RemoveEntry(dirFd, name, e);
+                break;
+            case Holds::Young: break;
+            case Holds::Other: made.folders.erase(folder); break;
+            }
+            return true;
+        }
+        if (LeftByAWriter(name))
+            return false;
+        const auto found = made.files.constFind(QByteArray(name));
+        if (found == made.files.cend())
+            return true;
+        if (found->size == qint64(e.st_size) && MadeOf(dirFd, name) == *found)
+            return false;
+        made.files.erase(found); // changed since: the despatcher's now
+        return true;
+    });
+    if (recordFd < 0)
+        return swept;
+    const auto stillThere = [dirFd](const QByteArray &name, bool folder) {
+        struct stat st {};
+        return ::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+               && (folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode));
+    };
+    QByteArray kept;
+    for (auto m = made.files.cbegin(); m != made.files.cend(); ++m)
+        if (stillThere(m.key(), false))
+            kept += RecordLine(m.key(), m.value());
+    for (auto f = made.folders.cbegin(); f != made.folders.cend(); ++f)
+        if (stillThere(f.key(), true))
+            kept += FolderLine(f.key(), f.value());
+    if (::ftruncate(recordFd, 0) != 0 || ::pwrite(recordFd, kept.constData(), size_t(kept.size()), 0) != kept.size())
+        qWarning().noquote() << "The record of the private folder's files could not be written:" << SystemError();
+    ::close(recordFd);
+    return swept;
+}
+
 // What becomes of the last folder of a way once it is judged.
 enum class Last {
-    Closed, // the private folder: closed to others and swept of what may not stay or is over a day old
+    Closed, // the private folder: closed to others and tidied
     AsFound // a folder of the user's that the console only adds files to
 };
 
 // Opens start, then each of parts below it in turn, making those that are
 // missing: every one must be a folder of the user's own that nobody else may
 // write in, except that a Closed last one, when it is the user's, is closed
-// to others and swept of what may not stay. Its descriptor, or -1 with why.
+// to others and tidied. Its descriptor, or -1 with why.
 int OpenWay(const QString &start, const QStringList &parts, Last lastIs, QString *why)
 {
     if (parts.isEmpty()) {
@@ -257,13 +482,10 @@ int OpenWay(const QString &start, const QStringList &parts, Last lastIs, QString
             return -1;
         }
         if (closing) {
-            // Closed first, so that nothing more can come in while it is swept.
-            const unsigned user = User();
+            // Closed first, so that nothing more can come in while it is tidied.
             if ((opened.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0) {
                 *why = QStringLiteral("%1: %2").arg(walked, SystemError());
-            } else if (!Sweep(fd, [user](const char *, const struct stat &e) {
-                           return MayStay(FoundOf(e), user) && WrittenWithinADay(e);
-                       })) {
+            } else if (!Tidy(fd)) {
                 *why = QStringLiteral("%1 holds what is not the user's and cannot be removed").arg(walked);
             }
             if (!why->isEmpty()) {
@@ -541,26 +763,33 @@ bool isFallback()
     return held().fallback;
 }
 
-Kept moveToDocuments(const QString &file)
+namespace {
+
+// Puts a file of the folder in the documents folder under the name the
+// despatcher gave it, and takes it out of the folder when it moves.
+Kept PutInDocuments(const QString &file, bool move)
 {
     Kept kept{file, QString(), QString()};
     if (!holds(file))
         return kept;
+    Held &h = held();
     const QString name = QFileInfo(file).fileName();
     QString why;
     QString folder;
-    QString moved;
+    QString put;
     const int documents = OpenDocuments(&folder, &why);
     QByteArray data;
     if (documents >= 0) {
         if (readFile(file, &data, &why))
-            moved = PutBeside(documents, folder, name, data, &why);
+            put = PutBeside(documents, folder, h.named.value(name, name), data, &why);
         ::close(documents);
     }
-    Held &h = held();
-    if (!moved.isEmpty()) {
-        ::unlinkat(h.fd, QFile::encodeName(name).constData(), 0);
-        kept.path = moved;
+    if (!put.isEmpty()) {
+        if (move) {
+            ::unlinkat(h.fd, QFile::encodeName(name).constData(), 0);
+            h.named.remove(name);
+        }
+        kept.path = put;
         return kept;
     }
     kept.wanted = folder.isEmpty() ? DocumentsFolder() : folder;
@@ -568,6 +797,18 @@ Kept moveToDocuments(const QString &file)
     if (h.fallback && !h.kept.contains(name))
         h.kept << name;
     return kept;
+}
+
+}
+
+Kept moveToDocuments(const QString &file)
+{
+    return PutInDocuments(file, true);
+}
+
+Kept copyToDocuments(const QString &file)
+{
+    return PutInDocuments(file, false);
 }
 
 bool makeWorkingCopy(const QString &file)
@@ -603,6 +844,8 @@ bool replaceFile(const QString &path, const std::function<bool(const QString &fr
             why = QStringLiteral("%1: %2").arg(path, SystemError());
         else
             ok = true;
+        if (ok && !owned)
+            Record(dirFd, target.fileName());
         if (!ok)
             ::unlinkat(dirFd, freshName.constData(), 0);
     }
@@ -688,6 +931,8 @@ QString newFile(const QString &prefix, const QString &extension)
     // A long prefix gives way, never the unique part or the extension.
     const QString fitted = FileNames::Shortened(prefix, int(QFile::encodeName(Unique() + ext).size()));
     const QString name = MakeFresh(dirFd, [&] { return fitted + Unique() + ext; }, &why);
+    if (!owned && !name.isEmpty())
+        Record(dirFd, name);
     if (owned)
         ::close(dirFd);
     if (name.isEmpty()) {
@@ -711,9 +956,56 @@ QString newNamedFile(const QString &name)
         ++n;
         return n < 100 ? FileNames::Numbered(name, n) : FileNames::Numbered(name + QLatin1Char(' ') + Unique(), 1);
     }, &why);
+    if (!owned && !made.isEmpty()) {
+        Record(dirFd, made);
+        held().named.insert(made, name);
+    }
     if (owned)
         ::close(dirFd);
     return made.isEmpty() ? QString() : QDir(folder).filePath(made);
+}
+
+QString newFolder(const QString &prefix, const QStringList &writes, QString *error)
+{
+    const QString folder = path();
+    QString why;
+    bool owned = false;
+    const int dirFd = FolderOf(folder + QStringLiteral("/x"), &owned, &why);
+    QString made;
+    for (int attempt = 0; dirFd >= 0 && made.isEmpty() && attempt < 100; ++attempt) {
+        const QString candidate = prefix + Unique();
+        if (::mkdirat(dirFd, QFile::encodeName(candidate).constData(), 0700) == 0)
+            made = candidate;
+        else if (errno != EEXIST)
+            break;
+    }
+    if (dirFd >= 0 && made.isEmpty())
+        why = QStringLiteral("%1: %2").arg(folder, SystemError());
+    if (!owned && !made.isEmpty()) {
+        QList<QByteArray> names;
+        for (const QString &file : writes)
+            names << QFile::encodeName(file);
+        AppendToRecord(dirFd, FolderLine(QFile::encodeName(made), names));
+    }
+    if (owned && dirFd >= 0)
+        ::close(dirFd);
+    if (made.isEmpty()) {
+        if (error)
+            *error = why;
+        return QString();
+    }
+    return QDir(folder).filePath(made);
+}
+
+void removeFolder(const QString &folder)
+{
+    const Held &h = held();
+    if (!holds(folder) || h.fd < 0)
+        return;
+    const QByteArray name = QFile::encodeName(QFileInfo(folder).fileName());
+    struct stat st {};
+    if (::fstatat(h.fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+        RemoveEntry(h.fd, name.constData(), st);
 }
 
 QUrl pageUrl(const QString &file)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -12,7 +13,9 @@
 // machine, who could read those files there or plant a link under a name the
 // console is about to write; this folder is nobody else's. It lasts between
 // runs; what the console writes there is its own working files, gone a
-// day later.
+// day later while they are still as it wrote them. A program's Save As
+// offers the folder of the file it shows: what the despatcher saves there,
+// or changes there, is his and stays.
 namespace platform::PrivateFolder {
 
 // The folder ("Corvane/tmp" in the user's cache folder), made on first use
@@ -21,7 +24,10 @@ namespace platform::PrivateFolder {
 // not a link, of the user's own, that nobody else may write in. The folder
 // itself is then made 0700 and emptied of whatever the user did not make for
 // himself (links, other users' files and folders, files others may write)
-// and of what the console wrote there more than a day before.
+// and of the files the console wrote there more than a day before that are
+// still as it wrote them: it keeps a record of each file it writes (its
+// name, size and SHA-256) beside them. Folders it made there go likewise
+// (newFolder). Anything else stays.
 // Where that cannot be had, the console keeps its files for this run in a
 // fresh private folder of its own in the system's temporary folder, removed
 // when the console ends.
@@ -65,17 +71,21 @@ struct Kept {
 bool isFallback();
 
 // Moves a file of the folder to the user's documents folder (made when
-// missing, reached along a way judged as the folder's is), beside whatever
-// is there, never over it ("name (2).xlsx"); a file that already holds the
-// same is used as it is. Where that cannot be had, the file stays where it
-// is, and a fallback's file stays behind when the rest of it goes. A file
-// outside the folder stays as it is.
+// missing, reached along a way judged as the folder's is), under the name
+// the despatcher gave it (newNamedFile's name, else its own), beside
+// whatever is there, never over it ("name (2).xlsx"); a file that already
+// holds the same is used as it is. Where that cannot be had, the file stays
+// where it is, and a fallback's file stays behind when the rest of it goes.
+// A file outside the folder stays as it is.
 Kept moveToDocuments(const QString &path);
+// The same, the file left where it is as well (a program may be about to
+// show it).
+Kept copyToDocuments(const QString &path);
 
 // Makes a file of the folder a working copy that a program shows: read-only,
 // so that the program asks where to save what is changed in it. Like every
-// file of the folder, it goes when the folder is opened more than a day
-// after it was written.
+// file the console wrote there, it goes when the folder is opened more than
+// a day after it was written, unless it was changed since.
 bool makeWorkingCopy(const QString &path);
 
 // Writes a whole file without following a link: a fresh file beside path
@@ -99,8 +109,19 @@ bool readFile(const QString &path, QByteArray *data, QString *error = nullptr);
 QString newFile(const QString &prefix, const QString &extension);
 // The same, named as the despatcher will see it ("Allocated Work.xlsx"),
 // numbered beside a file of that name ("Allocated Work (2).xlsx") and
-// shortened to what a folder takes.
+// shortened to what a folder takes. In the documents folder it is named by
+// what that folder holds, not by this one.
 QString newNamedFile(const QString &name);
+
+// A new folder in the folder for the caller alone (mode 0700, made anew):
+// prefix and a unique part; empty, with why, when none could be made. Like
+// the files the console writes, it is the console's: a day after anything
+// in it last changed it goes, while all it holds is files named in writes,
+// which the console's helper programs write there (a scanner's page).
+// Holding anything else, it is the despatcher's and stays.
+QString newFolder(const QString &prefix, const QStringList &writes, QString *error = nullptr);
+// Removes a folder newFolder made, with all it holds, links not followed.
+void removeFolder(const QString &path);
 
 // The address by which a page shows a picture of the folder: the embedded
 // browser reads it through readFile, never by its path. Any other file keeps

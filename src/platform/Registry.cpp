@@ -153,8 +153,13 @@ bool Registry::readBool(const QString &name, bool def) const
 
 double Registry::readFloat(const QString &name, double def) const
 {
+    QString text = settings().value(path(name)).toString().trimmed();
+    // Written with a point; a comma where there is none is what an older
+    // comma-region workstation wrote ("10,5").
+    if (!text.contains(QLatin1Char('.')) && text.count(QLatin1Char(',')) == 1)
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
-    const double v = settings().value(path(name)).toString().trimmed().toDouble(&ok);
+    const double v = text.toDouble(&ok);
     return ok ? v : def;
 }
 
@@ -167,7 +172,11 @@ QByteArray Registry::readBinary(const QString &name, const QByteArray &def) cons
 void Registry::writeString(const QString &name, const QString &value) { settings().setValue(path(name), value); }
 void Registry::writeInteger(const QString &name, int value) { settings().setValue(path(name), value); }
 void Registry::writeBool(const QString &name, bool value) { settings().setValue(path(name), value ? 1 : 0); }
-void Registry::writeFloat(const QString &name, double value) { settings().setValue(path(name), value); }
+// A point in every region: QString::number never takes the regional form.
+void Registry::writeFloat(const QString &name, double value)
+{
+    settings().setValue(path(name), QString::number(value, 'g', 15));
+}
 void Registry::writeBinary(const QString &name, const QByteArray &value) { settings().setValue(path(name), value); }
 
 void Registry::deleteValue(const QString &name)

@@ -1,7 +1,6 @@
 #include "platform/Scanner.h"
 
 #include "platform/PrivateFolder.h"
-#include "platform/Shell.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -9,7 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
-#include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace platform {
@@ -224,13 +223,17 @@ bool scan(const QString &device, const ScanSettings &settings, QImage *image, QS
     const BusyClaim busy;
     if (!busy.claimed(error))
         return false;
-    const QTemporaryDir dir(Shell::folder(Shell::Folder::Temp) + QStringLiteral("/scan-XXXXXX"));
-    if (!dir.isValid()) {
+    // A folder of the console's own, which a console ended mid-scan leaves
+    // for a later start to remove.
+    const QString pageName = QStringLiteral("page.pnm");
+    const QString dir = PrivateFolder::newFolder(QStringLiteral("scan-"), {pageName}, &why);
+    if (dir.isEmpty()) {
         if (error)
-            *error = QStringLiteral("The scanned page has nowhere to go: %1").arg(dir.errorString());
+            *error = QStringLiteral("The scanned page has nowhere to go: %1").arg(why);
         return false;
     }
-    const QString file = dir.filePath(QStringLiteral("page.pnm"));
+    const auto removeDir = qScopeGuard([&dir] { PrivateFolder::removeFolder(dir); });
+    const QString file = dir + QLatin1Char('/') + pageName;
     const Outcome outcome = runHelper({QStringLiteral("scan"), device.isEmpty() ? QStringLiteral("-") : device,
                                        settings.colour ? QStringLiteral("colour") : QStringLiteral("grey"),
                                        QString::number(settings.resolutionDpi), file},

@@ -1,15 +1,18 @@
 #include "platform/Shell.h"
 
+#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "platform/PrivateFolder.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 namespace platform::Shell {
 namespace {
@@ -24,6 +27,8 @@ std::function<bool(const QUrl &)> g_opener;
 // Bumped by reset(): answers of helpers started before are dropped.
 int g_generation = 0;
 bool g_toldRefusal = false;
+// Saved files a program was given whose opener has not answered yet.
+QStringList g_awaiting;
 
 }
 
@@ -37,6 +42,7 @@ void reset()
     g_patienceMs = kDefaultPatienceMs;
     g_opener = nullptr;
     g_toldRefusal = false;
+    g_awaiting.clear();
     ++g_generation;
 }
 
@@ -84,7 +90,11 @@ void openUrl(const QUrl &url, OpenDone done)
         return;
     }
     const QString target = url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
-    runHelper(g_openerProgram, {target}, [done = std::move(done)](int code) {
+    // The program's answer comes later: what is said of it speaks for the
+    // window it was opened from, wherever the despatcher works by then.
+    const QPointer<QWidget> asker = OpeningWindow();
+    runHelper(g_openerProgram, {target}, [done = std::move(done), asker](int code) {
+        const Dialogs::SpeakingFor over(asker);
         if (done)
             done(code == 0);
     });
@@ -101,20 +111,30 @@ namespace {
 // where it was to go, and why; and, with the rest, when no program opened it.
 void TellWhereSaved(const PrivateFolder::Kept &kept, bool opened, bool lastsADay)
 {
+    // The file was saved either way: said as information where it was to
+    // go, as a warning elsewhere.
     const QString shown = QDir::toNativeSeparators(QFileInfo(kept.path).absoluteFilePath());
     if (kept.why.isEmpty()) {
         if (!opened)
-            Dialogs::error(QStringLiteral("The file was saved as %1 but no program opened it.").arg(shown));
+            Dialogs::information(QStringLiteral("The file was saved as %1 but no program opened it.").arg(shown));
         return;
     }
     QString text = QStringLiteral("The file could not be saved in %1: %2.\n").arg(QDir::toNativeSeparators(kept.wanted), kept.why);
     text += lastsADay ? QStringLiteral("It was saved as %1 instead, where Corvane removes it after a day.").arg(shown)
                       : QStringLiteral("It was saved as %1 instead, and stays there when Corvane closes.").arg(shown);
-    if (opened) {
-        Dialogs::warning(text);
-        return;
-    }
-    Dialogs::error(text + QStringLiteral(" No program opened it."));
+    Dialogs::warning(opened ? text : text + QStringLiteral(" No program opened it."));
+}
+
+// A file the console ends before its opener answers goes where a file no
+// program opened goes.
+void Await(const QString &path)
+{
+    static const bool atEnd = [] {
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, &keepAwaitingFiles);
+        return true;
+    }();
+    Q_UNUSED(atEnd);
+    g_awaiting << path;
 }
 
 }
@@ -135,10 +155,18 @@ void openSaved(const QString &path)
     // A program showing it has it as a working copy; one that nobody could
     // open is kept where the despatcher can find it.
     PrivateFolder::makeWorkingCopy(path);
+    Await(path);
     openFile(path, [path](bool opened) {
+        g_awaiting.removeOne(path);
         if (!opened)
             TellWhereSaved(PrivateFolder::moveToDocuments(path), false, true);
     });
+}
+
+void keepAwaitingFiles()
+{
+    for (const QString &path : std::exchange(g_awaiting, {}))
+        PrivateFolder::copyToDocuments(path);
 }
 
 void tellRefusedFolder()

@@ -26,6 +26,11 @@ void openFile(const QString &path, OpenDone done = {});
 // where a file no program opened was saved, and where a file is, and why,
 // whenever it could not go to the documents folder.
 void openSaved(const QString &path);
+// Copies every file openSaved gave a program whose opener has not answered
+// yet to the documents folder, the working copy left for the program: the
+// console ending before it could learn whether the file opened loses none.
+// Runs by itself as the application ends.
+void keepAwaitingFiles();
 // Tells the despatcher, once a run and as soon as the event loop turns,
 // when the private folder was refused: why, and where the files go instead.
 void tellRefusedFolder();

@@ -1,5 +1,6 @@
 #include "platform/Sound.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSoundEffect>
 #include <QUrl>
@@ -19,6 +20,14 @@ std::function<void(const QString &)> &player()
 void setPlayer(std::function<void(const QString &file)> p)
 {
     player() = std::move(p);
+}
+
+QString pickerStart(const QString &current)
+{
+    const QString sounds = QStringLiteral("/usr/share/sounds");
+    if (current.isEmpty())
+        return sounds;
+    return QDir::isAbsolutePath(current) ? current : QDir(sounds).filePath(current);
 }
 
 bool play(const QString &file)

@@ -11,6 +11,10 @@ namespace platform::Sound {
 // not exist or its name is empty.
 bool play(const QString &file);
 
+// Where the picker of an alert sound starts: at the sound chosen before,
+// else in the system's sounds folder.
+QString pickerStart(const QString &current);
+
 // Tests put a recorder here; empty: the real player.
 void setPlayer(std::function<void(const QString &file)> player);
 

@@ -112,9 +112,10 @@ QString ShowMoney(double value)
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     QString text = locale.toString(std::round(value * 10000.0) / 10000.0, 'f', 4);
     const QString point = locale.decimalPoint();
+    const QString zero = locale.zeroDigit();
     if (text.contains(point)) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
+        while (text.endsWith(zero))
+            text.chop(zero.size());
         if (text.endsWith(point))
             text.chop(point.size());
     }

@@ -201,6 +201,13 @@ std::optional<QString> ApplyEdit(PriceEdit &edit, int column, const QString &tex
     }
 }
 
+QString LongHoursQuestion(const PriceEdit &edit)
+{
+    return QStringLiteral("The hours of job %1 are %2, more than 24 hours.\rSave them as they are?")
+        .arg(edit.book)
+        .arg(ShowHoursAndMinutes(edit.qty));
+}
+
 namespace {
 
 QColor Colour(int value)

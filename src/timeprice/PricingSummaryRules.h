@@ -58,6 +58,8 @@ struct PriceEdit {
 PriceEdit EditOf(const TListJob &job);
 // Puts the typed text into the edit; the message to show when it is not a value.
 std::optional<QString> ApplyEdit(PriceEdit &edit, int column, const QString &text);
+// Asked before hours of more than a day (IsLongLine) are sent.
+QString LongHoursQuestion(const PriceEdit &edit);
 
 // The fill and text colour of a job row; black text on white when no
 // preference says otherwise.

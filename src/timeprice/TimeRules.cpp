@@ -70,11 +70,34 @@ std::optional<Currency> ReadQuantity(const QString &text, bool timeBased)
     return ReadFigure(t);
 }
 
+bool IsLongLine(Currency minutes)
+{
+    return minutes > Currency::fromUnits(24 * 60);
+}
+
+QString LongLineQuestion(int line, bool driver, Currency minutes)
+{
+    return QStringLiteral("The %1 time of line %2 is %3 hours, more than 24 hours.\rSave it as it is?")
+        .arg(driver ? QStringLiteral("driver") : QStringLiteral("customer"))
+        .arg(line)
+        .arg(QuantityText(minutes, true));
+}
+
+QString PayAboveTotalQuestion(int line, Currency pay, Currency totalCharge)
+{
+    return QStringLiteral("The driver pay of line %1, %2, is more than the job's total charge of %3.\rSave it as it is?")
+        .arg(line)
+        .arg(ShowAmount(pay), ShowAmount(totalCharge));
+}
+
 GstSplit SplitIncGst(Currency incGst, double divisor)
 {
+    incGst = incGst.rounded(2);
     if (divisor == 0)
         return {incGst, Currency()};
-    const Currency gst = Currency::fromRaw(std::llround(double(incGst.raw()) / divisor));
+    // The GST in it to the cent, the charge the rest: the two add up to the
+    // amount shown, cent for cent.
+    const Currency gst = Currency::fromRaw(std::llround(double(incGst.raw()) / divisor)).rounded(2);
     return {incGst - gst, gst};
 }
 

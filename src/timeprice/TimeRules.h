@@ -48,8 +48,15 @@ QString QuantityText(Currency qty, bool timeBased);
 // otherwise. Empty is 0; nothing when the text is not a quantity.
 std::optional<Currency> ReadQuantity(const QString &text, bool timeBased);
 
+// A line of more than 24 hours (its quantity in minutes): the server takes
+// it, but it is asked about before it is saved.
+bool IsLongLine(Currency minutes);
+QString LongLineQuestion(int line, bool driver, Currency minutes);
+// A line's pay above the whole job's charge, asked about before it is saved.
+QString PayAboveTotalQuestion(int line, Currency pay, Currency totalCharge);
+
 // A price typed including GST: the part excluding GST and the GST in it,
-// by the site's divisor (11 takes a tenth of 110 as GST).
+// by the site's divisor (11 takes a tenth of 110 as GST), each to the cent.
 GstSplit SplitIncGst(Currency incGst, double divisor);
 
 // Wire forms of the pricing requests.

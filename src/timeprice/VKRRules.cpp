@@ -1,5 +1,6 @@
 #include "timeprice/VKRRules.h"
 
+#include "jobs/Gst.h"
 #include "jobs/TCustomer.h"
 #include "jobs/TZELJob.h"
 #include "link/Preferences.h"
@@ -10,18 +11,19 @@ namespace vkr {
 
 namespace {
 
-// a x b / divisor on raw ten-thousandths, rounded to the nearest, ties to even.
-Currency MulDivEven(std::int64_t a, std::int64_t b, std::int64_t divisor)
+// a x b / divisor on raw ten-thousandths, to the cent, half a cent away from
+// nothing: the cents a box shows are the cents the server gets.
+Currency MulDivCents(std::int64_t a, std::int64_t b, std::int64_t divisor)
 {
     const __int128 n = __int128(a) * b;
-    __int128 q = n / divisor;
-    __int128 r = n % divisor;
+    const __int128 d = __int128(divisor) * 100;
+    __int128 q = n / d;
+    __int128 r = n % d;
     if (r < 0)
         r = -r;
-    const __int128 twice = r * 2;
-    if (twice > divisor || (twice == divisor && (q % 2 != 0)))
+    if (r * 2 >= d)
         q += n < 0 ? -1 : 1;
-    return Currency::fromRaw(std::int64_t(q));
+    return Currency::fromCents(std::int64_t(q));
 }
 
 QChar rateBasis(TService &line, const TCustomer *customer)
@@ -72,12 +74,12 @@ void ApplyReturn(TZELJob &job, const TCustomer *customer, int returnMinutes, boo
 
 Currency HourlyAmount(Currency minutes, Currency rate)
 {
-    return MulDivEven(minutes.raw(), rate.raw(), 60 * Currency::Scale);
+    return MulDivCents(minutes.raw(), rate.raw(), 60 * Currency::Scale);
 }
 
 Currency Gst(Currency amount)
 {
-    return MulDivEven(amount.raw(), Currency::fromDouble(PrefGSTValue).raw(), 100 * Currency::Scale);
+    return GstOnCharge(amount);
 }
 
 void ApplyHourlyRates(TZELJob &job)
@@ -97,7 +99,7 @@ void ApplyHourlyRates(TZELJob &job)
 
 Currency FuelLevy(Currency price, Currency percent)
 {
-    return MulDivEven(price.raw(), percent.raw(), 100 * Currency::Scale);
+    return PercentToCents(price, percent);
 }
 
 int FuelLevyLine(const QStringList &codes, const QList<bool> &shown)

@@ -28,15 +28,15 @@ int ReturnMinutes(ReturnMode mode, const QDateTime &leaveDepot, const QDateTime 
 // set, the quantity that follows (customer or driver side).
 void ApplyReturn(TZELJob &job, const TCustomer *customer, int returnMinutes, bool driver);
 
-// minutes / 60 x rate, to four decimals, ties to even.
+// minutes / 60 x rate, to the cent.
 Currency HourlyAmount(Currency minutes, Currency rate);
-// GST of an amount at PrefGSTValue, to four decimals, ties to even.
+// GST of an amount at PrefGSTValue, to the cent.
 Currency Gst(Currency amount);
 // After the server's re-price: the lines' own hourly rates replace its charge
 // (always) and its pay (when the line is priced by hand).
 void ApplyHourlyRates(TZELJob &job);
 
-// The fuel levy: price x percent / 100, to four decimals, ties to even.
+// The fuel levy: price x percent / 100, to the cent.
 Currency FuelLevy(Currency price, Currency percent);
 // The line (1..6) that takes the levy: the first shown line whose code is
 // empty or "FL"; 0 when there is none. codes: lines 1..6, null for hidden.

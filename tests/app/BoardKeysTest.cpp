@@ -19,6 +19,7 @@
 #include "jobactions/Frames/TframeJobDetails.h"
 #include "jobactions/Screens/TFDespatchNote.h"
 #include "jobactions/Screens/TFVehicle.h"
+#include "jobs/AllocationChecks.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
@@ -26,7 +27,10 @@
 #include "link/Preferences.h"
 #include "platform/WebPage.h"
 #include "support/ModalWatch.h"
+#include "board/grid/RowChoice.h"
+#include "jobs/WorkListsServices.h"
 #include "worklists/Frames/TFrameAllAllocated.h"
+#include "worklists/Screens/TFCheckCompleted.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,6 +40,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -203,7 +208,8 @@ protected:
             {"F2", Qt::Key_F2},       {"F3", Qt::Key_F3},       {"F5", Qt::Key_F5},       {"F7", Qt::Key_F7},
             {"F8", Qt::Key_F8},       {"F11", Qt::Key_F11},     {"Enter", Qt::Key_Return}, {"Back", Qt::Key_Backspace},
             {"Left", Qt::Key_Left},   {"Right", Qt::Key_Right}, {"Down", Qt::Key_Down},   {"Up", Qt::Key_Up},
-            {"Esc", Qt::Key_Escape},
+            {"Esc", Qt::Key_Escape},  {"Home", Qt::Key_Home},   {"End", Qt::Key_End},     {"PgUp", Qt::Key_PageUp},
+            {"PgDn", Qt::Key_PageDown},
         };
         QWindow *w = QApplication::activeWindow() ? QApplication::activeWindow()->windowHandle() : window->windowHandle();
         for (qsizetype i = 0; i < keys.size(); ++i) {
@@ -422,6 +428,36 @@ TEST_F(BoardKeysTest, EachKeyAfterAClickActsOnTheJobClicked)
         QString acted = c.acted;
         acted.replace(QLatin1String("{job}"), QString::number(job.book)).replace(QLatin1String("{driver}"), QString::number(shownDriver));
         EXPECT_EQ(happened(), acted.isEmpty() ? QStringList() : QStringList{acted});
+    }
+}
+
+// A job with no driver has nobody to be allocated to: F2 and "O" after a
+// click on it say so in words, before its times are asked, and nothing
+// goes to the site.
+TEST_F(BoardKeysTest, AllocatingAJobWithNoDriverIsRefusedInWords)
+{
+    PrefConfirmTimesOnAlloc = true;
+    jobActionHooks().SetJobTime = [this](const TListJob &j, QDateTime &, QDateTime &, bool) {
+        opened << QStringLiteral("times %1").arg(j.book);
+        return true;
+    };
+    const int row = rowOf(unallocated, [](const TListJob &j) { return j.drno <= 0; });
+    ASSERT_GE(row, 0);
+    const JobKey key = unallocated->model()->rowAt(row)->key;
+    TListJob *held = jlHandler->GetJob(key.book, key.bday);
+    ASSERT_TRUE(held);
+    held->bflags = QString(held->bflags) + QLatin1Char('T'); // the times would be asked first
+    const QString refusal = allocation::AllocationJobText(*held)
+                            + QStringLiteral("\rThis job has no driver to allocate it to.\rPreallocate it to a driver first.");
+    for (const char *keys : {"<F2>", "o", "O"}) {
+        SCOPED_TRACE(keys);
+        click(unallocated, rowOf(unallocated, key), 1);
+        ASSERT_EQ(jobOf(unallocated), QString::number(key.book));
+        mark();
+        corvane::test::dialogs().clear();
+        type(QString::fromLatin1(keys));
+        EXPECT_EQ(happened(), QStringList());
+        EXPECT_EQ(corvane::test::dialogs().shownTexts(), QStringList{refusal});
     }
 }
 
@@ -800,6 +836,144 @@ TEST_F(BoardKeysTest, AClosedDialogGivesTheKeyboardBackToTheGridItWasOpenedFrom)
         EXPECT_EQ(jobOf(unallocated), QString::number(m->jobAt(row + 1)->book));
     }
     qApp->removeEventFilter(&windowManager);
+}
+
+
+// Ctrl+F in Unallocated Work; in Job Search the arrows pass an allocated
+// job (which Allocated Work chooses, taking its window's keyboard) and stop
+// on a job waiting for a driver. Escape gives the keyboard back to
+// Unallocated Work, where a driver's number and Enter preallocate the job
+// the board shows.
+TEST_F(BoardKeysTest, EscapeFromJobSearchGivesTheKeyboardBackToTheGridCtrlFWasPressedIn)
+{
+    const TdriverDetails *driver = workingDriver();
+    ASSERT_TRUE(driver);
+    // A customer with an allocated job among its first results and a job
+    // waiting in Unallocated Work after it.
+    QMap<QString, std::vector<TListJob>> jobsOf;
+    std::as_const(*jlHandler).ForEachActiveJob([&](const TListJob &j) { jobsOf[j.client.trimmed()].push_back(j); });
+    QString client;
+    int allocatedAt = -1, waitingAt = -1;
+    for (auto it = jobsOf.cbegin(); it != jobsOf.cend() && client.isEmpty(); ++it) {
+        const std::vector<TListJob> &jobs = it.value();
+        for (int i = 0; i < int(jobs.size()) && allocatedAt < 0; ++i)
+            if (jobs[size_t(i)].drno > 0 && jobs[size_t(i)].time_a.isValid())
+                allocatedAt = i;
+        for (int i = allocatedAt + 1; allocatedAt >= 0 && i < int(jobs.size()) && waitingAt < 0; ++i)
+            if (rowOf(unallocated, JobKey{jobs[size_t(i)].book, jobs[size_t(i)].bday}) >= 0)
+                waitingAt = i;
+        if (!it.key().isEmpty() && waitingAt >= 0)
+            client = it.key();
+        else
+            allocatedAt = waitingAt = -1;
+    }
+    ASSERT_FALSE(client.isEmpty());
+    const TListJob waiting = jobsOf[client][size_t(waitingAt)];
+
+    unallocatedHooks().RunJobSearch = [] { RunJobSearch(); };
+    clickJob(unallocated, rowOf(unallocated, [](const TListJob &) { return true; }));
+    ASSERT_TRUE(unallocated->JobList->hasFocus());
+    type(QStringLiteral("<Ctrl+F>"));
+    ASSERT_TRUE(FJobSearch);
+    QApplication::setActiveWindow(FJobSearch);
+    settle();
+    QTest::mouseClick(FJobSearch->Client, Qt::LeftButton);
+    QTest::keyClicks(FJobSearch->Client, client);
+    QTest::mouseClick(FJobSearch->SearchButton, Qt::LeftButton);
+    settle();
+    QTableWidget *results = FJobSearch->Grid;
+    ASSERT_GT(int(FJobSearch->results().size()), waitingAt);
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {},
+                      results->visualRect(results->model()->index(0, 1)).center());
+    settle();
+    for (int i = 0; i < waitingAt; ++i)
+        type(QStringLiteral("<Down>"));
+    ASSERT_EQ(details->currentBook, waiting.book);
+
+    type(QStringLiteral("<Esc>"));
+    EXPECT_FALSE(FJobSearch && FJobSearch->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), window.get());
+    EXPECT_TRUE(unallocated->JobList->hasFocus());
+    EXPECT_EQ(jobOf(unallocated), QString::number(waiting.book));
+    mark();
+    type(driver->despno + QStringLiteral("<Enter>"));
+    EXPECT_EQ(happened(), QStringList{QStringLiteral("preallocate %1").arg(waiting.book)});
+}
+
+
+// Each key that moves the choice, pressed with the grid scrolled down and
+// the top row in view clicked, brings the row it chooses into view, in
+// every job grid: the despatcher never acts on a job he cannot see.
+TEST_F(BoardKeysTest, EveryKeyThatMovesTheChoiceBringsTheChosenRowIntoView)
+{
+    PrefShowAddr = true; // a chosen row opens
+    workListServices().RunCheckCompletedWork();
+    auto *check = qobject_cast<TFCheckCompleted *>(QApplication::activeWindow());
+    if (!check)
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *c = qobject_cast<TFCheckCompleted *>(w); c && c->isVisible())
+                check = c;
+    ASSERT_TRUE(check);
+    check->resize(900, 300);
+    const struct {
+        const char *name;
+        QTableView *grid;
+        std::function<void()> show;
+    } grids[] = {
+        {"Unallocated Work", unallocated->JobList, [] {}},
+        {"Allocated Work", allocated->JobList,
+         [this] {
+             // Every driver's work, to have rows enough to scroll.
+             allocated->ShowAllDrivers->setChecked(true);
+             allocated->flushNow();
+         }},
+        {"All Allocated Work", allAllocated->JobList, [] {}},
+        {"Completed Job Check", check->CompletedJobList, [] {}},
+    };
+    const auto inView = [](const QTableView *grid, int row) {
+        const int top = grid->rowViewportPosition(row);
+        return row >= 0 && top >= 0 && top < grid->viewport()->height();
+    };
+    for (const auto &g : grids) {
+        SCOPED_TRACE(g.name);
+        g.show();
+        QTableView *grid = g.grid;
+        QApplication::setActiveWindow(grid->window());
+        settle();
+        const RowChoice *choice = RowChoice::of(grid);
+        ASSERT_TRUE(choice);
+        for (const char *keys : {"<Up><Up>", "<Home><Down>", "<PgUp><Down>"}) {
+            SCOPED_TRACE(keys);
+            // Down the list, the top row in view clicked.
+            QScrollBar *bar = grid->verticalScrollBar();
+            ASSERT_GT(bar->maximum(), 20) << "rows enough to scroll";
+            bar->setValue(bar->maximum() / 2);
+            settle();
+            int top = grid->rowAt(0);
+            if (grid->rowViewportPosition(top) < 0)
+                ++top;
+            const QModelIndex cell = grid->model()->index(top, std::max(0, grid->columnAt(60)));
+            if (lastClick.isValid() && lastClick.elapsed() < QApplication::doubleClickInterval() + 50)
+                QTest::qWait(int(QApplication::doubleClickInterval() + 50 - lastClick.elapsed()));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).topLeft() + QPoint(4, 4));
+            lastClick.start();
+            settle();
+            ASSERT_EQ(choice->chosenRow(), top);
+            const QString all = QString::fromLatin1(keys);
+            for (qsizetype at = 0; at < all.size();) {
+                const qsizetype end = all.indexOf(QLatin1Char('>'), at) + 1;
+                const QString key = all.mid(at, end - at);
+                at = end;
+                type(key);
+                const int row = grid->currentIndex().row();
+                EXPECT_GE(row, 0) << key.toStdString();
+                EXPECT_EQ(choice->chosenRow(), row) << key.toStdString();
+                EXPECT_TRUE(inView(grid, row)) << key.toStdString() << ": row " << row << " at "
+                                               << grid->rowViewportPosition(row);
+            }
+        }
+    }
+    check->close();
 }
 
 }

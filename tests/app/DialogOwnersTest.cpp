@@ -6,11 +6,16 @@
 #include "BoardSiteFixture.h"
 
 #include "board/Frames/TFrameHMenu.h"
+#include "board/Frames/TFrameUnallocated.h"
 #include "drivers/Frames/DriverButtonBoard.h"
 #include "drivers/Frames/TFrameAsset.h"
+#include "drivers/Screens/TFDriverDetails.h"
 #include "drivers/Screens/TFDriverSnail.h"
+#include "drivers/Screens/TFMessageDriver.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
+#include "support/Hand.h"
+#include "support/ModalWatch.h"
 #include "support/ShownWindows.h"
 #include "worklists/LateMonitor.h"
 
@@ -322,6 +327,41 @@ TEST_F(DialogOwnersTest, WindowsOfTheirOwnBelongToTheWindowTheyWereOpenedFrom)
         EXPECT_EQ(opened->windowType(), Qt::Window);
         opened->close();
     }
+}
+
+
+// Driver Details stays on top; the despatcher works in the board a moment,
+// then presses Message on Driver Details, the press coming in where the
+// window system's do: Message belongs to Driver Details, not to the board
+// he used before.
+TEST_F(DialogOwnersTest, MessageOpenedFromDriverDetailsBelongsToDriverDetails)
+{
+    auto *drivers = window->findChild<DriverButtonBoard *>();
+    ASSERT_TRUE(drivers);
+    QWidget *details = openWindow(QStringLiteral("Driver Details"), [drivers] {
+        for (int i = 0; i < 2; ++i)
+            QTest::mouseClick(drivers, Qt::LeftButton, {}, drivers->buttonRect(0).center());
+    });
+    ASSERT_TRUE(details);
+    auto *form = qobject_cast<TFDriverDetails *>(details);
+    ASSERT_TRUE(form);
+    // A click on the board's job list.
+    auto *unallocated = window->findChild<TFrameUnallocated *>();
+    ASSERT_TRUE(unallocated);
+    corvane::test::Hand onBoard(window.get());
+    onBoard.click(unallocated->JobList->viewport(), QPoint(60, 5));
+    QWidget *owner = nullptr;
+    bool up = false;
+    ModalWatch<TFMessageDriver> message([&](TFMessageDriver &m) {
+        up = true;
+        owner = m.parentWidget() ? m.parentWidget()->window() : nullptr;
+        m.reject();
+    });
+    corvane::test::Hand onDetails(form);
+    onDetails.click(form->btnMessage, form->btnMessage->rect().center());
+    ASSERT_TRUE(waitFor([&] { return up; }));
+    EXPECT_EQ(owner, details) << (owner ? owner->windowTitle().toStdString() : std::string("none"));
+    details->close();
 }
 
 }

@@ -72,7 +72,7 @@ TEST_F(PrivateFiles, NothingIsWrittenOrReadThroughTheSharedTemporaryFolder)
         ASSERT_TRUE(t.open(QIODevice::WriteOnly));
         t.write("planted");
     }
-    QStringList names{"woxsignature5.gif", "woxsignature7.gif", "woxphoto6.jpg", "pod.pdf", "modsig88.gif", "man42.jpg"};
+    QStringList names{"woxsignature5.gif", "woxsignature7.gif", "woxphoto6.jpg", "Job 1001 pod.pdf", "modsig88.gif", "man42.jpg"};
     for (int n = 0; n < 10; ++n)
         names << QStringLiteral("smile%1.bmp").arg(n);
     for (const QString &name : names) {
@@ -105,7 +105,7 @@ TEST_F(PrivateFiles, NothingIsWrittenOrReadThroughTheSharedTemporaryFolder)
          }},
         {"an attached document",
          [] {
-             const QString f = AttachmentFiles::LocalCopyPath(QStringLiteral("C:\\scans\\pod.pdf"));
+             const QString f = platform::Shell::savedFileName(AttachmentFiles::LocalCopyName(1001, QStringLiteral("C:\\scans\\pod.pdf")));
              FetchAttachment(9, f);
              return QStringList{f};
          }},

@@ -6,8 +6,6 @@
 // despatcher does; the development site runs in another, which the test
 // stops (SIGSTOP) once the console has come that far, as a slow site holds
 // it, and lets go (SIGCONT) again.
-#include "ChildConsole.h"
-
 #include "app/InstallConsole.h"
 #include "link/LoginLoad.h"
 #include "link/ProgramHooks.h"
@@ -15,6 +13,7 @@
 #include "platform/QuitSignals.h"
 #include "platform/Registry.h"
 
+#include "support/ChildConsole.h"
 #include "support/TestMain.h"
 
 #include <QApplication>

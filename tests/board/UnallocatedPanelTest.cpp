@@ -231,7 +231,9 @@ TEST_F(UnallocatedPanelTest, KeysActOnTheSelectedJob)
     store.addDriver(
         devserver::ListRecord().set(QStringLiteral("dr_number"), 40).set(QStringLiteral("dr_despno"), QStringLiteral("AB3")));
     store.addDriver(devserver::ListRecord().set(QStringLiteral("dr_number"), 13));
-    store.putJobs(joblist, {Job(1001, 1)});
+    devserver::ListRecord preallocated = Job(1001, 1);
+    preallocated.set(QStringLiteral("driver"), 12);
+    store.putJobs(joblist, {preallocated});
     Connect();
     for (int d : {12, 40})
         GetDriverDetails(d)->visible = true;
@@ -250,8 +252,8 @@ TEST_F(UnallocatedPanelTest, KeysActOnTheSelectedJob)
         {"\b", {}, ""},
         {"99\r", {}, ""},
         {"13\r", {}, ""},
-        {"^2", {"confirm 0"}, ""},
-        {"o", {"override 0"}, ""},
+        {"^2", {"confirm 12"}, ""},
+        {"o", {"override 12"}, ""},
         {"^5", {"deallocate "}, ""},
         {"~p", {"switcharea "}, ""},
         {".vdnoq", {}, "VDNOQ"},
@@ -289,7 +291,7 @@ TEST_F(UnallocatedPanelTest, KeysReachTheirDialogs)
         return devserver::Reply::zel(QStringLiteral("<job STATUS=\"SUCCESS\"/>"));
     });
     devserver::ListRecord timed = Job(1101, 1);
-    timed.set(QStringLiteral("bflags"), QStringLiteral("T"));
+    timed.set(QStringLiteral("bflags"), QStringLiteral("T")).set(QStringLiteral("driver"), 12);
     store.putJobs(joblist, {timed});
     Connect();
     MakePanel();

@@ -152,17 +152,6 @@ TEST(MessageToDriverRulesTest, SmsNumbersAreReadWhereverTheServerPutsThem)
     }
 }
 
-TEST(MessageToDriverRulesTest, AWindowEndsOnTheEdgeItWouldCross)
-{
-    const QRect screen(0, 0, 1600, 1000);
-    const QSize size(400, 300);
-    EXPECT_EQ(KeepInside({100, 100}, size, screen), QPoint(100, 100));
-    EXPECT_EQ(KeepInside({1500, 900}, size, screen), QPoint(1200, 700));
-    EXPECT_EQ(KeepInside({1500, 100}, size, screen), QPoint(1200, 100));
-    EXPECT_EQ(KeepInside({1700, 100}, size, QRect(1600, 0, 1280, 1024)), QPoint(1700, 100)) << "a second screen";
-    EXPECT_EQ(KeepInside({10, 10}, QSize(2000, 2000), screen), QPoint(0, 0));
-}
-
 TEST(MessageToDriverRulesTest, DirectDriverRowsOfTheDriversWork)
 {
     TListJob waiting; // not picked up: its pickup

@@ -9,6 +9,7 @@
 #include "support/TestMain.h"
 
 #include "board/FormEscape.h"
+#include "board/WindowPlacement.h"
 #include "drivers/DriverMessageRules.h"
 #include "drivers/Screens/DriverMessageEdit.h"
 #include "drivers/Screens/TFAcceptReject.h"
@@ -18,6 +19,7 @@
 #include "drivers/Screens/TFMobileInfo.h"
 #include "drivers/Screens/TFSendSMS.h"
 #include "jobactions/Screens/TFSetSuburb.h"
+#include "jobactions/Screens/TFVehicle.h"
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
 #include "platform/Registry.h"
@@ -30,11 +32,13 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -66,6 +70,25 @@ protected:
         server.registerHandler(module, element, [element](const devserver::Request &) {
             return devserver::Reply::zel(QStringLiteral("<%1 STATUS=\"FAILED\" ERROR=\"No mobile for that driver\"/>").arg(element));
         });
+    }
+    // Each send button pressed over each text of no words in the window up:
+    // what was said, and whether the window stayed with the keyboard in its box.
+    template <class Form>
+    static QStringList pressedOverNoWords(Form &f, std::initializer_list<QPushButton *> buttons)
+    {
+        QApplication::setActiveWindow(&f);
+        QStringList seen;
+        for (QPushButton *button : buttons) {
+            for (const char *blank : {"", "   ", "\n\n"}) {
+                dialogs().clear();
+                f.Message->setText(QString::fromLatin1(blank));
+                QTest::mouseClick(button, Qt::LeftButton);
+                seen << dialogs().shownTexts().join(u'|') + QStringLiteral(" open=%1 focus=%2")
+                                                                 .arg(f.isVisible())
+                                                                 .arg(QApplication::focusWidget() == f.Message);
+            }
+        }
+        return seen;
     }
     static void key(QWidget *w, int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
@@ -117,25 +140,37 @@ TEST_F(MessagingWindowsTest, MessageDriverRefusesABlankMessage)
 {
     QStringList seen;
     ModalWatch<TFMessageDriver> form([&](TFMessageDriver &f) {
-        QApplication::setActiveWindow(&f);
-        for (QPushButton *button : {f.Send, f.SendDel}) {
-            for (const char *blank : {"", "   "}) {
-                dialogs().clear();
-                f.Message->setText(QString::fromLatin1(blank));
-                QTest::mouseClick(button, Qt::LeftButton);
-                seen << dialogs().shownTexts().join(u'|') + QStringLiteral(" open=%1 focus=%2")
-                                                                 .arg(f.isVisible())
-                                                                 .arg(QApplication::focusWidget() == f.Message);
-            }
-        }
+        seen = pressedOverNoWords(f, {f.Send, f.SendDel});
         QTest::keyClicks(f.Message, QStringLiteral("Dock 3"));
         QTest::mouseClick(f.Send, Qt::LeftButton);
     });
     EXPECT_FALSE(SendMessageToDriver(12, QStringLiteral("MESSAGE: which dock?")));
-    EXPECT_EQ(seen, QStringList(4, QStringLiteral("You must enter text in the message open=1 focus=1")));
+    EXPECT_EQ(seen, QStringList(2 * 3, QStringLiteral("You must enter text in the message open=1 focus=1")));
     EXPECT_EQ(sent("sendmessage").size(), 1);
     ASSERT_FALSE(sent("sendmessage").isEmpty());
     EXPECT_TRUE(sent("sendmessage").first().contains(QStringLiteral("message=Dock 3")));
+}
+
+// Message All Drivers refuses a message of no words as Message Driver does,
+// as a broadcast and as SMS alike: nothing goes to the ticked drivers.
+TEST_F(MessagingWindowsTest, MessageAllDriversRefusesABlankMessage)
+{
+    QStringList seen;
+    ModalWatch<TFMessageAllDrivers> form([&](TFMessageAllDrivers &f) {
+        seen = pressedOverNoWords(f, {f.Send, f.SendSMS});
+        // Enter in the box is the broadcast's Send.
+        dialogs().clear();
+        f.Message->clear();
+        QTest::keyClick(f.Message, Qt::Key_Return);
+        seen << dialogs().shownTexts().join(u'|');
+        f.reject();
+    });
+    SendMessageToDrivers(QPoint(100, 100), true);
+    QStringList refused(2 * 3, QStringLiteral("You must enter text in the message open=1 focus=1"));
+    refused << QStringLiteral("You must enter text in the message");
+    EXPECT_EQ(seen, refused);
+    EXPECT_EQ(requests(QStringLiteral("broadcastmessage")), 0);
+    EXPECT_EQ(requests(QStringLiteral("sms")), 0);
 }
 
 TEST_F(MessagingWindowsTest, MessageAllDriversTextsTheTickedDriversPhones)
@@ -391,6 +426,72 @@ TEST_F(MessagingWindowsTest, MobileInformationShowsTheReportOfAKnownDriver)
     EXPECT_EQ(shown, QStringLiteral("0400000012|anna@example.com|Unit Status: battery 35%"));
     ModalWatch<TFMobileInfo> cancel([](TFMobileInfo &f) { f.Cancel->click(); });
     EXPECT_FALSE(ShowMobileInfo(15, QString())) << "by his despatch number";
+}
+
+
+// The windows that open at a row or at the pointer, opened there at the
+// foot, the right edge and the corner of the screen: each opens whole on
+// it, frame and all (the frame the window system gave it), as near the
+// point as that leaves it; in the open, with its frame's corner on the
+// point. "Near": within what a frame guessed before the window system
+// framed the window may be off by.
+TEST_F(MessagingWindowsTest, WindowsOpenedAtARowOrThePointerAreWholeOnTheScreen)
+{
+    // As the console fits every window it shows.
+    InstallWindowFitting();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    TListJob job;
+    job.book = 501;
+    job.bday = Day();
+    job.drno = 12;
+    const struct {
+        const char *title;
+        std::function<void(QPoint)> open;
+    } windows[] = {
+        {"Direct Driver",
+         [](QPoint at) {
+             bool clear = false;
+             DirectDriverHandler(12, nullptr, at, clear);
+         }},
+        {"Request From Driver",
+         [](QPoint at) {
+             TDriverQuery message;
+             message.drno = 12;
+             AcceptRejectDriverHandler(message, at, QStringLiteral("End of shift"));
+         }},
+        {"Vehicle Type", [&job](QPoint at) { ChangeVehicle(at, job); }},
+        {"Message All Drivers", [](QPoint at) { SendMessageToDrivers(at, true); }},
+    };
+    const struct {
+        const char *where;
+        QPoint at;
+    } places[] = {
+        {"the open", screen.topLeft() + QPoint(20, 20)},
+        {"the foot", QPoint(screen.left() + 20, screen.bottom() - 5)},
+        {"the right edge", QPoint(screen.right() - 5, screen.top() + 20)},
+        {"the corner", screen.bottomRight() - QPoint(5, 5)},
+    };
+    for (const auto &w : windows)
+        for (const auto &p : places) {
+            SCOPED_TRACE(std::string(w.title) + " at " + p.where);
+            bool seen = false;
+            ModalWatch<QDialog> up([&](QDialog &d) {
+                seen = true;
+                EXPECT_EQ(d.windowTitle(), QLatin1String(w.title));
+                const QMargins frame = WindowFrameMargins(&d);
+                const QRect whole = d.geometry().marginsAdded(frame);
+                EXPECT_TRUE(screen.contains(whole)) << whole.x() << "," << whole.y() << " " << whole.width() << "x"
+                                                    << whole.height();
+                const QPoint nearest(std::min(p.at.x(), screen.right() + 1 - whole.width()),
+                                     std::min(p.at.y(), screen.bottom() + 1 - whole.height()));
+                EXPECT_LE(std::abs(whole.left() - nearest.x()), 32) << whole.left() << " for " << nearest.x();
+                EXPECT_LE(std::abs(whole.top() - nearest.y()), 32) << whole.top() << " for " << nearest.y();
+                d.reject();
+            });
+            w.open(p.at);
+            EXPECT_TRUE(seen);
+        }
+    RemoveWindowFitting();
 }
 
 }

@@ -274,6 +274,7 @@ TEST_F(AddSignatureTest, AScannedPageIsUploadedAsAJpegAndAFailedScanIsReported)
     ASSERT_EQ(uploads.size(), 1);
     EXPECT_EQ(uploads[0].contentType, ZELPContentTypeText(zelMIXEDJPG));
     EXPECT_TRUE(uploads[0].xmlText.contains("photo=\"true\""));
+    EXPECT_TRUE(uploads[0].xmlText.contains("filename=\"Scan.jpg\"")) << "the name the job's attachments list";
     EXPECT_TRUE(uploads[0].attachment.startsWith("\xFF\xD8")); // a JPEG
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(dialog.tempfilename.isEmpty());

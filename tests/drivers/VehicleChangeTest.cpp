@@ -136,7 +136,8 @@ TEST_F(VehicleChangeTest, TheAllocatedPanelsHookOpensTheDialogModally)
     ASSERT_TRUE(driverServices().AlterDriverVehicle);
     bool placed = false;
     ModalWatch<TFVehicleInfo> watch([&](TFVehicleInfo &d) {
-        placed = d.pos() == QPoint(40, 50);
+        // Its frame's corner there: the inside just below and right of it.
+        placed = QRect(QPoint(40, 50), QSize(40, 40)).contains(d.geometry().topLeft());
         d.TRego->setText(QStringLiteral("TRL-3"));
         d.OkButton->click();
     });

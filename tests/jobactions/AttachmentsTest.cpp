@@ -85,27 +85,30 @@ TEST(Attachments, UploadSizeLimitAndTypes)
         QStringLiteral("Failed to open file\r")));
 }
 
-TEST(Attachments, LocalCopyStaysInTheTemporaryFolder)
+// The job's number leads, so that two jobs' attachments of one name are two
+// files; nothing of a folder in the name is kept.
+TEST(Attachments, LocalCopyNameIsTheJobsAndNamesNoFolder)
 {
-    const QString temp = AttachmentFiles::TempFolder();
     struct Case {
-        const char *name;
-        const char *expect;
-    } cases[] = {{"inv.pdf", "inv.pdf"}, {"../../etc/passwd", "passwd"}, {"C:\\Windows\\evil.exe", "evil.exe"},
-                 {"/tmp/x/", ""}, {"..", ""}};
-    // A name longer than a folder takes is shortened, its type kept.
+        int book;
+        QString name;
+        QString expect; // empty: refused
+    };
     const QString longName = QString(300, QLatin1Char('p')) + QStringLiteral(".pdf");
-    const QString shortened = AttachmentFiles::LocalCopyPath(longName);
-    EXPECT_EQ(shortened.toStdString(), (temp + QString(251, QLatin1Char('p')) + QStringLiteral(".pdf")).toStdString());
-    EXPECT_TRUE(AttachmentFiles::IsOpenableDocument(shortened));
-    EXPECT_TRUE(AttachmentFiles::LocalCopyPath(QStringLiteral("pod") + QChar(0) + QStringLiteral(".pdf")).isEmpty());
-    for (const Case &c : cases) {
-        const QString path = AttachmentFiles::LocalCopyPath(QLatin1String(c.name));
-        if (*c.expect)
-            EXPECT_EQ(path, temp + QLatin1String(c.expect)) << c.name;
-        else
-            EXPECT_TRUE(path.isEmpty()) << c.name;
-    }
+    const Case cases[] = {
+        {1001, QStringLiteral("POD.pdf"), QStringLiteral("Job 1001 POD.pdf")},
+        {2002, QStringLiteral("POD.pdf"), QStringLiteral("Job 2002 POD.pdf")},
+        {0, QStringLiteral("inv.pdf"), QStringLiteral("inv.pdf")},
+        {1001, QStringLiteral("../../etc/passwd"), QStringLiteral("Job 1001 passwd")},
+        {1001, QStringLiteral("C:\\Windows\\evil.exe"), QStringLiteral("Job 1001 evil.exe")},
+        // Longer than a folder takes: shortened, its type kept.
+        {1001, longName, QStringLiteral("Job 1001 ") + QString(242, QLatin1Char('p')) + QStringLiteral(".pdf")},
+        {1001, QStringLiteral("/tmp/x/"), QString()},
+        {1001, QStringLiteral(".."), QString()},
+        {1001, QStringLiteral("pod") + QChar(0) + QStringLiteral(".pdf"), QString()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(AttachmentFiles::LocalCopyName(c.book, c.name).toStdString(), c.expect.toStdString()) << c.name.left(20).toStdString();
     EXPECT_TRUE(AttachmentFiles::IsOpenableDocument(QStringLiteral("inv.PDF")));
     EXPECT_FALSE(AttachmentFiles::IsOpenableDocument(QStringLiteral("evil.exe")));
     EXPECT_FALSE(AttachmentFiles::IsOpenableDocument(QStringLiteral("run.sh")));

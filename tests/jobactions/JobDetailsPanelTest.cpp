@@ -13,6 +13,7 @@
 #include "link/ZELTools.h"
 #include "platform/Mail.h"
 #include "platform/Registry.h"
+#include "platform/Shell.h"
 #include "platform/WebPage.h"
 #include "support/SeededServer.h"
 #include "support/ShownTexts.h"
@@ -23,15 +24,19 @@
 #include <QDialog>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
@@ -186,6 +191,96 @@ TEST_F(JobDetailsPanelTest, AnAttachmentWithNoNameAFileCanHaveIsRefusedInWords)
         EXPECT_TRUE(dialogs().shown().front().text.contains(QStringLiteral("has no name a file can be saved under")));
         EXPECT_EQ(server.received().size(), asked) << "nothing fetched for " << name.toStdString();
     }
+}
+
+// Two jobs' attachments of one name are files of their own: job 1003's
+// POD.pdf leaves job 1002's as it was, and opening one again makes a new copy
+// beside the one a program may still show (and the despatcher may have
+// changed).
+TEST_F(JobDetailsPanelTest, TwoJobsAttachmentsOfOneNameAreFilesOfTheirOwn)
+{
+    panel->resize(700, 400);
+    panel->show();
+    panel->OptionShowFiles->setChecked(true);
+    ASSERT_TRUE(waitFor([&] { return panel->Panel5->width() == TframeJobDetails::FilesWidth; }));
+    QStringList opened;
+    platform::Shell::setOpener([&](const QUrl &url) {
+        opened << url.toLocalFile();
+        return true;
+    });
+    const struct {
+        int book;
+        const char *sigid;
+    } opening[] = {{1002, "11"}, {1003, "22"}, {1002, "11"}};
+    for (const auto &o : opening) {
+        show(o.book);
+        panel->ListView1->clear();
+        const std::optional<TAttachDetail> detail = TAttachDetail::Make(QLatin1String(o.sigid), QStringLiteral("POD"), QDateTime(),
+                                                                        QStringLiteral("POD.pdf"));
+        ASSERT_TRUE(detail);
+        panel->AddAttachedFile(*detail);
+        QTreeWidgetItem *item = panel->ListView1->topLevelItem(0);
+        QCoreApplication::processEvents(); // the list lays its new item out
+        const QPoint at = panel->ListView1->visualItemRect(item).center();
+        QTest::mouseClick(panel->ListView1->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(panel->ListView1->viewport(), Qt::LeftButton, {}, at);
+    }
+    ASSERT_EQ(opened.size(), 3);
+    const auto contents = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(QFileInfo(opened[i]).fileName().startsWith(QStringLiteral("Job %1 POD").arg(opening[i].book)))
+            << opened[i].toStdString();
+        EXPECT_FALSE(contents(opened[i]).isEmpty()) << opened[i].toStdString();
+    }
+    EXPECT_NE(contents(opened[0]), contents(opened[1])) << "each job's own proof";
+    EXPECT_NE(opened[2], opened[0]) << "a copy of its own each time";
+    EXPECT_EQ(contents(opened[2]), contents(opened[0]));
+}
+
+// A job's PDF document is named by its job, not by its download: a program
+// is given "Job 1002.pdf"; with none to open it, it goes to the despatcher's
+// documents folder under that name, and job 1003's beside another
+// "Job 1003.pdf" there as "Job 1003 (2).pdf".
+TEST_F(JobDetailsPanelTest, AJobsPdfReachesTheDocumentsFolderNamedByItsJob)
+{
+    __global_pdfdocuments = QStringList{QStringLiteral("Conditions of Carriage.pdf")};
+    const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    ASSERT_TRUE(documents.mkpath(QStringLiteral(".")));
+    for (const char *name : {"Job 1002.pdf", "Job 1003.pdf", "Job 1003 (2).pdf"})
+        QFile::remove(documents.filePath(QLatin1String(name)));
+    QFile another(documents.filePath(QStringLiteral("Job 1003.pdf")));
+    ASSERT_TRUE(another.open(QIODevice::WriteOnly) && another.write("%PDF another") > 0);
+    another.close();
+    const auto contents = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QString given;
+    platform::Shell::setOpener([&](const QUrl &url) {
+        given = url.toLocalFile();
+        return false;
+    });
+    panel->resize(700, 400);
+    panel->show();
+    const struct {
+        int book;
+        const char *kept;
+    } downloads[] = {{1002, "Job 1002.pdf"}, {1003, "Job 1003 (2).pdf"}};
+    for (const auto &d : downloads) {
+        show(d.book);
+        ASSERT_TRUE(panel->btnPrintPdf->isVisible());
+        dialogs().clear();
+        QTest::mouseClick(panel->btnPrintPdf, Qt::LeftButton);
+        const QString kept = documents.filePath(QLatin1String(d.kept));
+        ASSERT_TRUE(waitFor([&] { return QFile::exists(kept); })) << d.kept;
+        EXPECT_EQ(QFileInfo(given).fileName(), QStringLiteral("Job %1.pdf").arg(d.book));
+        EXPECT_EQ(contents(kept), QByteArray("%PDF-1.4\n%%EOF\n")) << d.kept;
+        EXPECT_TRUE(dialogs().wasShown(QStringLiteral("The file was saved as %1 but no program opened it.").arg(kept))) << d.kept;
+    }
+    EXPECT_EQ(contents(documents.filePath(QStringLiteral("Job 1003.pdf"))), QByteArray("%PDF another"));
 }
 
 TEST_F(JobDetailsPanelTest, AnErrorAnswerKeepsWhatIsShown)

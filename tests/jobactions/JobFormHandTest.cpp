@@ -14,6 +14,7 @@
 #include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/ZELTools.h"
+#include "support/AmountBoxFits.h"
 #include "support/ModalWatch.h"
 #include "support/RegionalFigures.h"
 #include "support/SeededServer.h"
@@ -37,19 +38,6 @@
 #include <memory>
 
 namespace {
-
-// The box's whole text fits in the room its style leaves for text.
-bool jobFormBoxShowsWhole(const QLineEdit *box)
-{
-    QStyleOptionFrame option;
-    option.initFrom(box);
-    option.rect = box->rect();
-    option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
-    const QRect room = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box)
-                           .marginsRemoved(box->textMargins());
-    // Two pixels each side stay clear of the text.
-    return box->fontMetrics().horizontalAdvance(box->text()) <= room.width() - 4;
-}
 
 using corvane::test::attr;
 using corvane::test::dialogs;
@@ -470,7 +458,7 @@ TEST_F(JobFormHandTest, AmountsAndWeightsReadBackAsShownInEveryRegion)
             EXPECT_EQ(dialogs().shownTexts(), QStringList());
             // Shown whole, the millions and the currency sign included.
             for (const QLineEdit *box : {form->serviceFields[1].TEx, form->serviceFields[1].TInc})
-                EXPECT_TRUE(jobFormBoxShowsWhole(box)) << box->text().toStdString();
+                EXPECT_TRUE(corvane::test::BoxShowsWhole(box)) << box->text().toStdString();
             server.clearReceived();
             click(form->Button3);
             ASSERT_TRUE(waitFor([this] { return !form->isVisible(); })) << dialogs().shownTexts().join('|').toStdString();
@@ -479,6 +467,13 @@ TEST_F(JobFormHandTest, AmountsAndWeightsReadBackAsShownInEveryRegion)
             EXPECT_EQ(attr(line.parent(), "weight"), "1500");
             form.reset();
         }
+        // Every amount box, the totals too, shows the largest amount the
+        // server keeps whole, and the largest credit.
+        typeNewJob();
+        const QList<QLineEdit *> boxes = corvane::test::AmountBoxesOf(form.get());
+        EXPECT_GE(boxes.size(), 4);
+        EXPECT_EQ(corvane::test::BoxesCuttingTheLargestAmount(boxes, true), QStringList());
+        form.reset();
     }
 }
 

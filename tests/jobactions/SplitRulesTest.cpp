@@ -77,6 +77,13 @@ TEST(SplitRules, MoneySharesReadBackAsPrintedInEveryRegion)
         EXPECT_EQ(ParseSplitShare(PrintSplitShare(withFixed)), withFixed) << region.name;
         const SplitShare deducted{0, '%', -1200};
         EXPECT_EQ(ParseSplitShare(PrintSplitShare(deducted)), deducted) << region.name;
+        // The server keeps one form, a point and no grouping, and reads it back.
+        const SplitShare money{1234.5f, '$', 0};
+        EXPECT_EQ(WireSplitShare(money), QStringLiteral("$1234.50")) << region.name;
+        EXPECT_EQ(WireSplitShare(withFixed), QStringLiteral("40%+1500.25")) << region.name;
+        EXPECT_EQ(WireSplitShare(deducted), QStringLiteral("0%-1200.00")) << region.name;
+        for (const SplitShare &s : {money, withFixed, deducted})
+            EXPECT_EQ(ParseSplitShare(WireSplitShare(s)), s) << region.name;
     }
 }
 

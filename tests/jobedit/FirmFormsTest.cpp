@@ -21,6 +21,7 @@
 #include "link/TDListComms.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+#include "support/AmountBoxFits.h"
 #include "support/JobListPush.h"
 #include "support/ModalWatch.h"
 #include "support/RegionalFigures.h"
@@ -40,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -325,6 +327,35 @@ TEST_F(FirmFormsTest, RowAmountsReadBackAsShownInEveryRegion)
             form.reset();
         }
     }
+}
+
+// Every amount box of the firms' forms (the rows, their pay and the totals)
+// shows the largest amount the server keeps whole, in every region and at a
+// larger desktop font too.
+TEST_F(FirmFormsTest, EveryAmountBoxShowsTheLargestAmountWhole)
+{
+    corvane::test::InEveryRegionAndFont([this] {
+        const std::pair<const char *, std::function<TFFirmJobModify *()>> forms[] = {
+            {"Brox", [this] { return open<TFSetTimeBrox>(1002); }},
+            {"DWE", [this] { return open<TFSetTimeDWE>(1002); }},
+            {"OGU", [this] { return open<TFSetTimeOGU>(1002); }},
+            {"Sollen", [this] { return open<TFSetTimeSollen>(1002); }},
+        };
+        for (const auto &[name, opened] : forms) {
+            TFFirmJobModify *f = opened();
+            const QList<QLineEdit *> boxes = corvane::test::AmountBoxesOf(f);
+            EXPECT_GE(boxes.size(), 3) << name;
+            EXPECT_EQ(corvane::test::BoxesCuttingTheLargestAmount(boxes), QStringList()) << name;
+            f->Timer->stop();
+            form.reset();
+        }
+        TFJobModGlimstrow glimstrow;
+        glimstrow.SetupModify(*LoadJobByJobNo(1002, today()));
+        glimstrow.show();
+        const QList<QLineEdit *> boxes = corvane::test::AmountBoxesOf(&glimstrow);
+        EXPECT_GE(boxes.size(), 5);
+        EXPECT_EQ(corvane::test::BoxesCuttingTheLargestAmount(boxes), QStringList()) << "Glimstrow";
+    });
 }
 
 TEST_F(FirmFormsTest, OGUMarginPayTotalsAndJobTimes)

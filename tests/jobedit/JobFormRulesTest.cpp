@@ -1,3 +1,4 @@
+#include "jobedit/BookingDayRules.h"
 #include "jobedit/ChangeNote.h"
 #include "jobedit/JobFormRules.h"
 #include "jobedit/LegRules.h"
@@ -5,6 +6,7 @@
 #include "jobedit/ServiceLineRules.h"
 #include "jobs/TCustomer.h"
 #include "jobs/TZELJob.h"
+#include "link/LayoutOptions.h"
 #include "link/ZELTools.h"
 #include "support/RegionalFigures.h"
 #include "support/TestValues.h"
@@ -147,7 +149,8 @@ TEST(GstArithmetic, AmountsTypedWithAndWithoutGst)
         {"11.00", "10.00", "1.00", "11.00"},
         {"110.00", "100.00", "10.00", "110.00"},
         {"0", "0", "0", "0"},
-        {"1.00", "0.91", "0.091", "1.001"},
+        // GST to the cent: what the box shows is what the server gets.
+        {"1.00", "0.91", "0.09", "1.00"},
     };
     for (const Inc &c : incs) {
         const ChargeAndGst r = ChargeFromAmountInc(money(c.inc), 10, 11);
@@ -158,7 +161,7 @@ TEST(GstArithmetic, AmountsTypedWithAndWithoutGst)
     struct Ex {
         const char *ex, *gst;
         double rate;
-    } exs[] = {{"9.09", "0.909", 10}, {"100", "10", 10}, {"12.34", "1.851", 15}, {"0.01", "0.001", 10}};
+    } exs[] = {{"9.09", "0.91", 10}, {"100", "10", 10}, {"12.34", "1.85", 15}, {"0.01", "0", 10}, {"0.05", "0.01", 10}};
     for (const Ex &c : exs) {
         const ChargeAndGst r = ChargeFromAmountEx(money(c.ex), c.rate);
         EXPECT_EQ(r.charge, money(c.ex));
@@ -217,6 +220,21 @@ TEST(JobFormRules, JobDaysAndHeader)
     EXPECT_EQ(JobNumberCaption(job, false, true), "1234 (1234)");
     job.ownno = QStringLiteral("PO-9");
     EXPECT_EQ(JobNumberCaption(job, false, true), "PO-9 (1234)");
+}
+
+// The midnight question writes its two days alike, whichever has one digit.
+TEST(JobFormRules, TheMidnightQuestionWritesBothDaysInOneForm)
+{
+    const QDate lastDay(2026, 12, 31), newYear(2027, 1, 1);
+    for (const bool usa : {false, true}) {
+        __global_usa = usa;
+        EXPECT_EQ(BookForTodayQuestion(lastDay, newYear),
+                  usa ? QStringLiteral("This job was opened for 12/31/2026 and that day is over.\rBook it for today, 01/01/2027?")
+                      : QStringLiteral("This job was opened for 31/12/2026 and that day is over.\rBook it for today, 01/01/2027?"));
+    }
+    __global_usa = false;
+    EXPECT_EQ(BookForTodayQuestion(QDate(2027, 1, 9), QDate(2027, 1, 10)),
+              QStringLiteral("This job was opened for 09/01/2027 and that day is over.\rBook it for today, 10/01/2027?"));
 }
 
 TEST(JobFormRules, NewBookingReset)

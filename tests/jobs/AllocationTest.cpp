@@ -151,6 +151,13 @@ TEST_F(AllocationTest, ConfirmationChecksInTurn)
 
     const std::vector<CheckCase> cases = {
         {"no checks apply", [](TListJob &) {}, {}, {}, true, true},
+        {"no driver refused before any question",
+         [](TListJob &j) {
+             PrefConfirmFutureAlloc = true;
+             j.time = LocalNow().addDays(2);
+             j.drno = 0;
+         },
+         {}, {job + QStringLiteral("This job has no driver to allocate it to.\rPreallocate it to a driver first.")}, false, false},
         {"max distance asked, No",
          [](TListJob &j) {
              __global_alloc_maxdist = 50;

@@ -24,9 +24,8 @@ TEST_F(ElementAttributesTest, ReadsAsTheValueHelpersDo)
                            "YE\xC5\xBF", "\xC3\xA9", "123456789012345", "9999999999999999", "1234567890.12345",
                            "1234567890.123456", "0.000000000000001", "-0", "-0.0", "1.2.3", "-.5", "144.9640"};
     for (const QLocale &locale : {QLocale(QLocale::English, QLocale::Australia), QLocale(QLocale::German, QLocale::Germany)}) {
+        // The same in every region: a point, or a comma where there is none.
         QLocale::setDefault(locale);
-        // The regional decimal point is read once per turn of the event loop.
-        QCoreApplication::processEvents();
         for (const char *text : texts) {
             pugi::xml_document doc;
             pugi::xml_node e = doc.append_child("e");

@@ -2,6 +2,8 @@
 
 #include "link/SettingsFiles.h"
 #include "link/SettingsServices.h"
+#include "link/XMLValues.h"
+#include "support/RegionalFigures.h"
 
 #include <sstream>
 
@@ -61,6 +63,38 @@ TEST_F(PreferenceStoreTest, AnEmptyFileGivesTheDefaults)
     EXPECT_EQ(PrefGSTValue, 10.0);
     EXPECT_EQ(PrefSelectedJobColour, 0xFF953D);
     EXPECT_TRUE(PrefChannels.isEmpty());
+}
+
+// The shared file is read by workstations of every region: GST 10.5 saved
+// under one region is 10.5 under every other, and a file an older
+// comma-region workstation wrote ("10,5") is read as it was meant.
+TEST_F(PreferenceStoreTest, RealsAreWrittenOneWayAndReadInEveryRegion)
+{
+    ASSERT_TRUE(LoadPreferences());
+    for (const auto &writer : corvane::test::FigureLocales) {
+        {
+            const corvane::test::RegionalScope scope(writer.locale);
+            PrefGSTValue = 10.5;
+            PrefGSTDivisor = 10.5238;
+            ASSERT_TRUE(SavePreferences());
+        }
+        const pugi::xml_node root = data.file(PrefFile);
+        EXPECT_EQ(XMLGetNodeRawString(root, "PrefGSTValue"), QStringLiteral("10.5")) << writer.name;
+        for (const auto &reader : corvane::test::FigureLocales) {
+            const corvane::test::RegionalScope scope(reader.locale);
+            PrefGSTValue = PrefGSTDivisor = 0;
+            ASSERT_TRUE(LoadPreferences());
+            EXPECT_EQ(PrefGSTValue, 10.5) << writer.name << " read under " << reader.name;
+            EXPECT_NEAR(PrefGSTDivisor, 10.5238, 1e-4) << writer.name << " read under " << reader.name;
+        }
+    }
+    XMLSetAttribute(data.file(PrefFile), "PrefGSTValue", QStringLiteral("10,5"));
+    for (const auto &reader : corvane::test::FigureLocales) {
+        const corvane::test::RegionalScope scope(reader.locale);
+        PrefGSTValue = 0;
+        ASSERT_TRUE(LoadPreferences());
+        EXPECT_EQ(PrefGSTValue, 10.5) << reader.name;
+    }
 }
 
 // A load that fails must not leave emptied lists behind, and nothing may be

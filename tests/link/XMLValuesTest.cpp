@@ -1,12 +1,14 @@
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 #include "support/QtPrinters.h"
+#include "support/RegionalFigures.h"
 #include "support/TestValues.h"
 
 #include <QLocale>
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -158,28 +160,31 @@ TEST(XMLReaders, IntegerIsDecimalAndZeroOtherwise)
         EXPECT_EQ(XMLGetNodeInteger(Element(c.text).node(), "v"), c.value) << c.text.value_or("<absent>").toStdString();
 }
 
-TEST(XMLReaders, DoubleUsesTheRegionalDecimalSeparator)
+// The server, its files and the console's settings are read by workstations
+// of every region: a point reads everywhere, and so does a comma where the
+// text has no point (what an older comma-region workstation wrote).
+TEST(XMLReaders, RealsReadAPointInEveryRegionAndACommaWhereThereIsNone)
 {
-    {
-        const RegionalLocale english(QLocale(QLocale::English, QLocale::Australia));
-        EXPECT_DOUBLE_EQ(XMLGetNodeDouble(Element(QStringLiteral("12.5")).node(), "v"), 12.5);
-        EXPECT_DOUBLE_EQ(XMLGetNodeDouble(Element(QStringLiteral("-0.25")).node(), "v"), -0.25);
-        EXPECT_DOUBLE_EQ(XMLGetNodeDouble(Element(QStringLiteral("1E3")).node(), "v"), 1000);
-        EXPECT_EQ(XMLGetNodeDouble(Element(QStringLiteral("12,5")).node(), "v"), 0);
-        EXPECT_EQ(XMLGetNodeDouble(Element(QStringLiteral("1,234.5")).node(), "v"), 0);
-        EXPECT_EQ(XMLGetNodeDouble(Element(QStringLiteral("inf")).node(), "v"), 0);
-        EXPECT_EQ(XMLGetNodeDouble(Element(QStringLiteral("abc")).node(), "v"), 0);
-        EXPECT_EQ(XMLGetNodeDouble(Element(absent).node(), "v"), 0);
-    }
-    {
-        const RegionalLocale german(QLocale(QLocale::German, QLocale::Germany));
-        EXPECT_DOUBLE_EQ(XMLGetNodeDouble(Element(QStringLiteral("12,5")).node(), "v"), 12.5);
-        EXPECT_EQ(XMLGetNodeDouble(Element(QStringLiteral("12.5")).node(), "v"), 0);
+    const struct {
+        std::optional<QString> text;
+        double value;
+    } cases[] = {
+        {QStringLiteral("12.5"), 12.5},   {QStringLiteral("-0.25"), -0.25},  {QStringLiteral("1E3"), 1000},
+        {QStringLiteral("10,5"), 10.5},   {QStringLiteral("-0,25"), -0.25},  {QStringLiteral("2,5E-3"), 0.0025},
+        {QStringLiteral(" 120,5 "), 120.5}, {QStringLiteral("1,234.5"), 0}, {QStringLiteral("1.234,5"), 0},
+        {QStringLiteral("1,234,5"), 0},   {QStringLiteral("1.2.3"), 0},      {QStringLiteral("inf"), 0},
+        {QStringLiteral("abc"), 0},       {QString(), 0},                     {absent, 0},
+    };
+    for (const auto &region : corvane::test::FigureLocales) {
+        const RegionalLocale regional(region.locale);
+        for (const auto &c : cases)
+            EXPECT_DOUBLE_EQ(XMLGetNodeDouble(Element(c.text).node(), "v"), c.value)
+                << region.name << " " << c.text.value_or("<absent>").toStdString();
     }
 }
 
-// The short way for plain decimals must give what the locale's general
-// parser gives, and leave every other text to it.
+// The short way for plain decimals must give what the general parser gives,
+// and leave every other text to it.
 TEST(XMLReaders, PlainDecimalsReadAsTheGeneralParserReadsThem)
 {
     const char *texts[] = {
@@ -191,25 +196,26 @@ TEST(XMLReaders, PlainDecimalsReadAsTheGeneralParserReadsThem)
         "123456789.012345", "1234567890123456", "9007199254740993", "0.000000000000000000001",
         "0.00000000000000000000001", "1.0000000000000002", "00000000000000000001.5",
     };
-    for (const QLocale &locale :
-         {QLocale(QLocale::English, QLocale::Australia), QLocale(QLocale::German, QLocale::Germany), QLocale::c()}) {
-        const RegionalLocale regional(locale);
-        QLocale general;
-        general.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-        const QChar point = XMLRegionalDecimalPoint();
-        EXPECT_EQ(QString(point), locale.decimalPoint());
+    QLocale general = QLocale::c();
+    general.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    for (const auto &region : corvane::test::FigureLocales) {
+        const RegionalLocale regional(region.locale);
         for (const char *text : texts) {
-            const QString t = QString::fromUtf8(text);
-            const std::string where = locale.name().toStdString() + " \"" + text + "\"";
+            QString t = QString::fromUtf8(text).trimmed();
+            const std::string where = std::string(region.name) + " \"" + text + "\"";
+            const std::optional<double> plain = XMLPlainDecimal(QByteArrayView(text), QLatin1Char('.'));
+            EXPECT_EQ(plain, XMLPlainDecimal(QStringView(QString::fromUtf8(text)), QLatin1Char('.'))) << where;
+            if (!t.contains(QLatin1Char('.')) && t.count(QLatin1Char(',')) == 1)
+                t.replace(QLatin1Char(','), QLatin1Char('.'));
             bool ok = false;
-            const double expected = general.toDouble(t.trimmed(), &ok);
-            const std::optional<double> plain = XMLPlainDecimal(QByteArrayView(text), point);
-            EXPECT_EQ(plain, XMLPlainDecimal(QStringView(t), point)) << where;
+            const double expected = general.toDouble(t, &ok);
             if (plain) {
                 EXPECT_TRUE(ok) << where;
                 EXPECT_EQ(*plain, expected) << where;
             }
-            EXPECT_EQ(XMLGetNodeDouble(Element(t).node(), "v"), ok && std::isfinite(expected) ? expected : 0) << where;
+            EXPECT_EQ(XMLGetNodeDouble(Element(QString::fromUtf8(text)).node(), "v"),
+                      ok && std::isfinite(expected) ? expected : 0)
+                << where;
         }
     }
     // The values the server sends most take the short way.
@@ -217,7 +223,7 @@ TEST(XMLReaders, PlainDecimalsReadAsTheGeneralParserReadsThem)
         EXPECT_TRUE(XMLPlainDecimal(QByteArrayView(text), QLatin1Char('.'))) << text;
 }
 
-TEST(XMLReaders, CurrencyTakesOneLeadingDollarAndTheRegionalPoint)
+TEST(XMLReaders, CurrencyTakesOneLeadingDollarAndAPoint)
 {
     const RegionalLocale english(QLocale(QLocale::English, QLocale::Australia));
     const struct {
@@ -240,10 +246,13 @@ TEST(XMLReaders, CurrencyTakesOneLeadingDollarAndTheRegionalPoint)
     for (const auto &c : cases)
         EXPECT_EQ(XMLGetNodeCurrency(Element(c.text).node(), "v").raw(), c.raw) << c.text.value_or("<absent>").toStdString();
 
-    const RegionalLocale german(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(XMLGetNodeCurrency(Element(QStringLiteral("$12,50")).node(), "v").raw(), 125000);
-    // The other point is not quietly read as a thousands separator.
-    EXPECT_EQ(XMLGetNodeCurrency(Element(QStringLiteral("12.50")).node(), "v").raw(), 0);
+    // The point in every region; a comma where there is none.
+    for (const auto &region : corvane::test::FigureLocales) {
+        const RegionalLocale regional(region.locale);
+        EXPECT_EQ(XMLGetNodeCurrency(Element(QStringLiteral("12.50")).node(), "v").raw(), 125000) << region.name;
+        EXPECT_EQ(XMLGetNodeCurrency(Element(QStringLiteral("$12,50")).node(), "v").raw(), 125000) << region.name;
+        EXPECT_EQ(XMLGetNodeCurrency(Element(QStringLiteral("1.234,50")).node(), "v").raw(), 0) << region.name;
+    }
 }
 
 TEST(XMLReaders, BooleanIsTrueOnlyForTheFourWords)
@@ -432,16 +441,20 @@ TEST(XMLWriters, RealsUseTheShortestGeneralForm)
         {0.0001, "0.0001"},
         {0.00001, "1E-5"},
     };
-    {
-        const RegionalLocale english(QLocale(QLocale::English, QLocale::Australia));
+    // One form in every region, whatever the C library's own numeric
+    // setting is (the console's process takes the workstation's).
+    const char *const saved = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string cNumeric = saved ? saved : "C";
+    for (const auto &region : corvane::test::FigureLocales) {
+        const RegionalLocale regional(region.locale);
+        std::setlocale(LC_NUMERIC, region.name);
         for (const auto &c : cases) {
-            EXPECT_EQ(XMLGetString(c.value), c.text) << c.text;
-            EXPECT_EQ(XMLGetStringDouble(c.value), c.text) << c.text;
+            EXPECT_EQ(XMLGetString(c.value), c.text) << region.name << " " << c.text;
+            EXPECT_EQ(XMLGetStringDouble(c.value), c.text) << region.name << " " << c.text;
         }
+        EXPECT_NEAR(XMLTextToDouble(XMLGetString(-1.0 / 7)), -1.0 / 7, 1e-15) << region.name;
     }
-    const RegionalLocale german(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(XMLGetString(12.5), "12,5");
-    EXPECT_NEAR(XMLTextToDouble(XMLGetString(-1.0 / 7)), -1.0 / 7, 1e-15);
+    std::setlocale(LC_NUMERIC, cNumeric.c_str());
 }
 
 TEST(XMLWriters, DatesAndTimes)

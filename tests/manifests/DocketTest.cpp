@@ -10,6 +10,7 @@
 #include "manifests/Screens/ManifestGridModel.h"
 #include "manifests/Screens/TFManifestBilling.h"
 #include "manifests/Screens/TFManifestDocket.h"
+#include "support/AmountBoxFits.h"
 #include "support/RegionalFigures.h"
 
 #include <QCheckBox>
@@ -114,6 +115,8 @@ TEST(DocketRules, PricesAndGst)
         EXPECT_EQ(s.gst.toString(), QString::fromLatin1(c.gst)) << c.amount << " / " << c.divisor;
     }
     EXPECT_EQ(DocketRules::GstOn(Currency::fromUnits(100), 10).toString(), QStringLiteral("10.00"));
+    // To the cent the Price (Inc) box shows and the server gets.
+    EXPECT_EQ(DocketRules::GstOn(Currency::fromCents(1235), 10).toString(4), QStringLiteral("1.2400"));
 
     EXPECT_EQ(DocketRules::SpanMinutes(QTime(8, 0), QTime(12, 0), 90), 150);
     EXPECT_EQ(DocketRules::SpanMinutes(QTime(22, 0), QTime(0, 0), 0), 120);  // 00:00 is the day's end
@@ -255,6 +258,23 @@ TEST_F(DocketWindowTest, PricesAndPaysReadAsTypedInEveryRegion)
         EXPECT_EQ(held().dpay, Currency::fromCents(123456789));
         dialog.close();
     }
+}
+
+// The docket's price, price with GST and pay show the largest amount the
+// server keeps whole ("21.474.836,47 €", "$21,474,836.47"), in every region
+// and at a larger desktop font too.
+TEST_F(DocketWindowTest, ItsAmountBoxesShowTheLargestAmountWhole)
+{
+    PrefTimeModPays = true;
+    const tman manifest = loaded();
+    corvane::test::InEveryRegionAndFont([&manifest] {
+        TFManifestDocket dialog(manifest, T(8, 10), T(11, 40));
+        dialog.show();
+        QCoreApplication::processEvents();
+        const QList<QLineEdit *> boxes = corvane::test::AmountBoxesOf(&dialog);
+        EXPECT_GE(boxes.size(), 3);
+        EXPECT_EQ(corvane::test::BoxesCuttingTheLargestAmount(boxes), QStringList());
+    });
 }
 
 TEST_F(DocketWindowTest, BillingListsTheRangeAndBillsASelectedManifest)

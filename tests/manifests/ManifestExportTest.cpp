@@ -15,10 +15,12 @@
 #include "manifests/Screens/TFManifestBuilder.h"
 #include "platform/Workbook.h"
 #include "support/QtPrinters.h"
+#include "support/ScopedEnv.h"
 #include "support/TestMain.h"
 #include "support/XlsxReader.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -95,10 +97,16 @@ protected:
         InitSuburbs();
         AddExportSuburb(10, QStringLiteral("Alpha"), 2000);
         AddExportSuburb(20, QStringLiteral("Beta"), 7250);
+        ASSERT_TRUE(QDir().mkpath(documents));
     }
     void TearDown() override { ResetPreferences(); }
 
     QTemporaryDir dir;
+    // A home of the test's own, with a documents folder.
+    const QString home = dir.filePath(QStringLiteral("home"));
+    const QString documents = home + QStringLiteral("/Documents");
+    corvane::test::ScopedEnv homeEnv{"HOME", home};
+    corvane::test::ScopedEnv configEnv{"XDG_CONFIG_HOME", home + QStringLiteral("/.config")};
 };
 
 TEST_F(ManifestExportTest, TheRoutingXmlKeepsItsOrderAndLeavesOutWhatIsNotSet)
@@ -149,7 +157,7 @@ TEST_F(ManifestExportTest, TheRoutingXmlIsSavedWhereTheDespatcherChooses)
     dialogs().queueText(chosen);
     EXPECT_TRUE(ManifestExport::ExportRoutingXml(m, {ExportJob(701)}));
     ASSERT_EQ(dialogs().shown().size(), 1u);
-    EXPECT_EQ(dialogs().shown()[0].text, QStringLiteral("Manifest1234.xml"));
+    EXPECT_EQ(dialogs().shown()[0].text, documents + QStringLiteral("/Manifest1234.xml")) << "not where the console runs";
     EXPECT_EQ(ReadAll(chosen + QStringLiteral(".xml")), RoutingXml(m, {ExportJob(701)}));
 
     EXPECT_FALSE(ManifestExport::ExportRoutingXml(m, {})) << "cancelled";
@@ -317,6 +325,7 @@ TEST_F(ManifestExportTest, TheCsvExportWalksTheJobsShownWhenItBegan)
     EXPECT_EQ(csv->text(), QStringLiteral("Export CSV"));
     EXPECT_TRUE(csv->isEnabled());
     EXPECT_TRUE(excel->isEnabled());
+    EXPECT_EQ(dialogs().shown().front().text, documents) << "the dialog starts in the documents folder";
     EXPECT_EQ(dialogs().shownTexts().last(), QStringLiteral("CSV File has exported to\r") + path);
     const QList<QByteArray> lines = ReadAll(path).split('\r');
     ASSERT_EQ(lines.size(), 5);
@@ -327,6 +336,7 @@ TEST_F(ManifestExportTest, TheCsvExportWalksTheJobsShownWhenItBegan)
     dialogs().clear();
     ManifestBuilderOutputs::btnExportCSVClick(builder, false);
     EXPECT_EQ(dialogs().shown().size(), 1u) << "a cancelled dialog writes nothing and says nothing";
+    EXPECT_EQ(dialogs().shown().front().text, dir.path()) << "the next starts where the last was saved";
 }
 
 }

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -143,7 +144,9 @@ TEST_F(ManifestOutputsTest, TheChosenManifestExportsForTheRoutingToolAndToAWorkb
     const QString path = dir.filePath(QStringLiteral("routing.xml"));
     corvane::test::dialogs().queueText(path);
     entry("export")->trigger();
-    EXPECT_EQ(corvane::test::dialogs().shown().back().text, QStringLiteral("Manifest5001.xml"));
+    const QFileInfo suggested(corvane::test::dialogs().shown().back().text);
+    EXPECT_EQ(suggested.fileName(), QStringLiteral("Manifest5001.xml"));
+    EXPECT_TRUE(suggested.isAbsolute()) << "in the despatcher's own folder, not where the console runs";
     QFile xml(path);
     ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
     const QByteArray bytes = xml.readAll();

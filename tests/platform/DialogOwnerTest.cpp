@@ -1,5 +1,6 @@
 #include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
+#include "platform/Shell.h"
 #include "support/ModalWatch.h"
 #include "support/TestMain.h"
 
@@ -10,6 +11,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -316,6 +318,65 @@ TEST_F(DialogOwner, ABoxOnScreenIsTheWindowsOwn)
     const auto [parent, yes] = onScreenQuestion(QStringLiteral("Allocate?"), QMessageBox::Yes);
     EXPECT_TRUE(yes);
     EXPECT_EQ(parent, onTop.widget);
+}
+
+
+// What a program opening a file answers comes late: the box it brings
+// speaks for the window the file was opened from, though the despatcher
+// has since gone on working in another.
+TEST_F(DialogOwner, ALateAnswerSpeaksForTheWindowThatAsked)
+{
+    Shell::setOpenerProgram(QStringLiteral("false"));
+    onTop.widget->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(onTop.widget));
+    QTest::mouseClick(onTop.button, Qt::LeftButton);
+    Shell::openFile(QStringLiteral("/nowhere/Manifest 5001.xlsx"), [](bool opened) {
+        if (!opened)
+            Dialogs::error(QStringLiteral("No program opened it."));
+    });
+    QTest::keyClicks(main.edit, QStringLiteral("12"));
+    ASSERT_TRUE(waitFor([] { return !dialogs().shown().empty(); }));
+    EXPECT_EQ(dialogs().shown().back().parent, onTop.widget);
+    EXPECT_EQ(boxOwner(), main.widget) << "a box of the despatcher's own doing is the window's he works in";
+    Shell::reset();
+}
+
+// A box on screen opens over the middle of the window it speaks for, frame
+// and all, and whole on that window's screen, however the toolkit or the
+// window manager would have placed it.
+TEST_F(DialogOwner, ABoxOpensOverTheMiddleOfItsWindow)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char *where;
+        QRect owner;
+    };
+    const Case cases[] = {
+        {"within the screen", QRect(screen.left() + 40, screen.top() + 60, 420, 300)},
+        {"partly past its bottom right", QRect(screen.right() - 150, screen.bottom() - 100, 420, 300)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        onTop.widget->setGeometry(c.owner);
+        QTest::mouseClick(onTop.button, Qt::LeftButton);
+        Dialogs::setResponder(nullptr);
+        QRect shown;
+        QPointer<QWidget> parent;
+        ModalWatch<QMessageBox> watch([&](QMessageBox &box) {
+            shown = box.frameGeometry();
+            parent = box.parentWidget();
+            box.button(QMessageBox::Ok)->click();
+        });
+        Dialogs::error(QStringLiteral("Failed to book job."));
+        Dialogs::setResponder(&dialogs());
+        EXPECT_EQ(parent, onTop.widget);
+        EXPECT_TRUE(screen.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+        const QRect owner = onTop.widget->frameGeometry();
+        if (screen.contains(owner)) {
+            EXPECT_LE(std::abs(shown.center().x() - owner.center().x()), 1);
+            EXPECT_LE(std::abs(shown.center().y() - owner.center().y()), 1);
+        }
+    }
 }
 
 }

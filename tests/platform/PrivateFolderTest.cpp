@@ -4,6 +4,7 @@
 #include "platform/Workbook.h"
 
 #include "support/ScopedEnv.h"
+#include "support/ScriptProgram.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -27,6 +28,7 @@ using namespace platform;
 using corvane::test::dialogs;
 using corvane::test::ScopedEnv;
 using corvane::test::waitFor;
+using corvane::test::WriteScript;
 
 namespace {
 
@@ -150,9 +152,14 @@ TEST_F(PrivateFolderTest, IsTheUsersAloneAndLastsBetweenRuns)
     EXPECT_TRUE(Entries(shared.path()).isEmpty()) << "no fallback was needed";
 }
 
-// What the console wrote more than a day before (working copies programs
-// showed, replies, scans) goes when the folder is next opened; the rest stays.
-TEST_F(PrivateFolderTest, WhatTheConsoleWroteMoreThanADayAgoGoesWhenTheFolderIsOpened)
+// The files the console wrote more than a day before (working copies
+// programs showed, replies) go when the folder is next opened, while they are
+// as it wrote them, and so do the folders it made that hold only what its
+// helpers wrote there. What a program saved there (a spreadsheet's Save As
+// offers the folder of the working copy it shows), a working copy changed in
+// place or replaced, any other folder, and one of the console's holding
+// anything else stay: they are the despatcher's.
+TEST_F(PrivateFolderTest, OnlyWhatTheConsoleWroteAndIsStillAsWrittenGoesADayLater)
 {
     PrivateFolder::setPlace(place.path());
     const QDir folder(PrivateFolder::path());
@@ -160,37 +167,115 @@ TEST_F(PrivateFolderTest, WhatTheConsoleWroteMoreThanADayAgoGoesWhenTheFolderIsO
         const timespec when[2] = {{std::time(nullptr) - hours * 3600, 0}, {std::time(nullptr) - hours * 3600, 0}};
         return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), when, AT_SYMLINK_NOFOLLOW) == 0;
     };
+    const auto workingCopy = [](const QString &name) {
+        const QString path = Shell::savedFileName(name);
+        return PrivateFolder::writeFile(path, "PK as exported") && PrivateFolder::makeWorkingCopy(path) ? path : QString();
+    };
+    const auto mode = [](const QString &p, int m) { return ::chmod(QFile::encodeName(p).constData(), mode_t(m)) == 0; };
+    // A scan's folder as a console ended mid-scan leaves it: the page its
+    // helper was writing, and maybe a file of other; all of it long written.
+    const auto consoleFolder = [&](const QString &other) {
+        const QString path = PrivateFolder::newFolder(QStringLiteral("scan-"), {QStringLiteral("page.pnm")});
+        QStringList files{QStringLiteral("page.pnm")};
+        if (!other.isEmpty())
+            files << other;
+        for (const QString &name : files)
+            if (path.isEmpty() || !Put(path + QLatin1Char('/') + name, "P6 half") || !writtenAgo(path + QLatin1Char('/') + name, 48))
+                return QString();
+        return path;
+    };
     struct Case {
-        const char *name;
+        const char *what;
+        std::function<QString()> make; // the entry made, empty when it could not be
         int hoursAgo;
-        bool folder;
         bool stays;
     };
     const Case cases[] = {
-        {"Allocated Work.xlsx", 25, false, false},
-        {"Allocated Work (2).xlsx", 23, false, true},
-        {"zelp0123456789ab.bin", 24 * 30, false, false},
-        {"scan-Ab12Cd", 48, true, false},
-        {"smile0.bmp", 0, false, true},
+        {"a working copy", [&] { return workingCopy(QStringLiteral("Allocated Work.xlsx")); }, 25, false},
+        {"a working copy of today", [&] { return workingCopy(QStringLiteral("Allocated Work.xlsx")); }, 23, true},
+        {"a reply saved as a file",
+         [] {
+             const QString path = Shell::tempFileName(QStringLiteral("zelp"), QStringLiteral("bin"));
+             return PrivateFolder::writeFile(path, "reply") ? path : QString();
+         },
+         24 * 30, false},
+        {"an attachment whose name holds a line break",
+         [&] { return workingCopy(QStringLiteral("Job 1001 POD\n2 100%.pdf")); }, 25, false},
+        {"a working copy changed in place",
+         [&] {
+             const QString path = workingCopy(QStringLiteral("Jobs In Despatch.xlsx"));
+             return mode(path, 0600) && Put(path, "PK as the despatcher left it") && mode(path, 0400) ? path : QString();
+         },
+         25, true},
+        {"a working copy a program replaced",
+         [&] {
+             const QString path = workingCopy(QStringLiteral("Driver Devices.xlsx"));
+             const QString saved = folder.filePath(QStringLiteral("lu12345.tmp"));
+             return Put(saved, "PK saved by a program")
+                            && ::rename(QFile::encodeName(saved).constData(), QFile::encodeName(path).constData()) == 0
+                        ? path
+                        : QString();
+         },
+         25, true},
+        {"a file a program saved there",
+         [&] {
+             const QString path = folder.filePath(QStringLiteral("Allocated Work - checked by Ann.xlsx"));
+             return Put(path, "PK checked") ? path : QString();
+         },
+         25, true},
+        {"a folder a program made there",
+         [&] {
+             const QString path = folder.filePath(QStringLiteral("rates"));
+             const QString inside = path + QStringLiteral("/rates.txt");
+             return QDir().mkdir(path) && Put(inside, "4.50") && writtenAgo(inside, 25) ? path : QString();
+         },
+         25, true},
+        {"a folder the console made, holding the page its helper wrote", [&] { return consoleFolder({}); }, 48, false},
+        {"a folder the console made, holding the page and a file of the despatcher's",
+         [&] { return consoleFolder(QStringLiteral("pod.pdf")); }, 48, true},
+        {"a folder the console made, holding a folder",
+         [&] {
+             const QString path = consoleFolder({});
+             return !path.isEmpty() && QDir().mkdir(path + QStringLiteral("/kept")) ? path : QString();
+         },
+         48, true},
+        {"a folder named as a scan's that the console did not make",
+         [&] {
+             const QString path = folder.filePath(QStringLiteral("scan-Ab12Cd"));
+             const QString page = path + QStringLiteral("/page.pnm");
+             return QDir().mkdir(path) && Put(page, "P6") && writtenAgo(page, 48) ? path : QString();
+         },
+         48, true},
+        {"a writer's fresh file left half written",
+         [&] {
+             const QString path = folder.filePath(QStringLiteral(".part-0123456789ab.xlsx"));
+             return Put(path, "PK half") ? path : QString();
+         },
+         25, false},
     };
-    QStringList staying;
+    QStringList staying{QStringLiteral(".made")};
+    QString young;
     for (const Case &c : cases) {
-        const QString path = folder.filePath(QLatin1String(c.name));
-        if (c.folder) {
-            const QString page = path + QStringLiteral("/page1.jpg");
-            ASSERT_TRUE(QDir().mkdir(path) && Put(page, "JFIF") && writtenAgo(page, c.hoursAgo)) << c.name;
-        } else {
-            ASSERT_TRUE(PrivateFolder::writeFile(path, "written")) << c.name;
-        }
-        if (std::string(c.name) == "Allocated Work.xlsx") {
-            ASSERT_TRUE(PrivateFolder::makeWorkingCopy(path)) << "a working copy goes like the rest";
-        }
-        ASSERT_TRUE(writtenAgo(path, c.hoursAgo)) << c.name;
+        const QString path = c.make();
+        ASSERT_FALSE(path.isEmpty()) << c.what;
+        ASSERT_TRUE(writtenAgo(path, c.hoursAgo)) << c.what;
         if (c.stays)
-            staying << QLatin1String(c.name);
+            staying << QFileInfo(path).fileName();
+        if (c.hoursAgo < 24)
+            young = path;
     }
     staying.sort();
 
+    PrivateFolder::setPlace(place.path());
+    EXPECT_EQ(PrivateFolder::path(), wanted());
+    EXPECT_EQ(Entries(wanted()), staying);
+    EXPECT_EQ(Contents(folder.filePath(QStringLiteral("rates/rates.txt"))), "4.50");
+
+    // A day on, the working copy that was young goes too; what stayed as
+    // the despatcher's stays.
+    staying.removeOne(QFileInfo(young).fileName());
+    for (const QString &name : Entries(wanted()))
+        ASSERT_TRUE(writtenAgo(folder.filePath(name), 25)) << name.toStdString();
     PrivateFolder::setPlace(place.path());
     EXPECT_EQ(PrivateFolder::path(), wanted());
     EXPECT_EQ(Entries(wanted()), staying);
@@ -409,7 +494,7 @@ TEST_F(RefusedFolderTest, AFileSavedForTheDespatcherOutlastsTheRun)
             if (c.keptAs.isEmpty()) {
                 ASSERT_EQ(dialogs().shown().size(), 1u) << what;
                 const DialogRecord &told = dialogs().shown().front();
-                EXPECT_EQ(told.kind, programOpens ? DialogKind::Warning : DialogKind::Error) << what;
+                EXPECT_EQ(told.kind, DialogKind::Warning) << what << ": saved, though not where it was to go";
                 for (const QString &named : {QStringLiteral("could not be saved in ") + documents + QStringLiteral(": ") + c.why,
                                              QStringLiteral("saved as ") + saved, QStringLiteral("stays there when Corvane closes")})
                     EXPECT_TRUE(told.text.contains(named)) << what << ": " << named.toStdString() << " in " << told.text.toStdString();
@@ -487,13 +572,15 @@ TEST_F(RefusedFolderTest, AProgramShowsAWorkingCopyAndAFileNoProgramOpenedGoesTo
             const QString kept = documents + QLatin1Char('/') + c.keptAs;
             EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("The file was saved as %1 but no program opened it.").arg(kept)})
                 << c.what;
+            ASSERT_EQ(dialogs().shown().size(), 1u) << c.what;
+            EXPECT_EQ(dialogs().shown().front().kind, DialogKind::Information) << c.what << ": a save that worked";
             EXPECT_EQ(Contents(kept), book) << c.what;
             EXPECT_EQ(ModeOf(kept), 0600) << c.what << ": the despatcher's own file";
             EXPECT_FALSE(QFileInfo::exists(saved)) << c.what;
         } else {
             ASSERT_EQ(dialogs().shown().size(), 1u) << c.what;
             const DialogRecord &told = dialogs().shown().front();
-            EXPECT_EQ(told.kind, DialogKind::Error) << c.what;
+            EXPECT_EQ(told.kind, DialogKind::Warning) << c.what;
             for (const QString &named : {documents + QLatin1String(c.why), QStringLiteral("saved as ") + saved,
                                          QStringLiteral("removes it after a day"), QStringLiteral("No program opened it.")})
                 EXPECT_TRUE(told.text.contains(named)) << c.what << ": " << named.toStdString() << " in " << told.text.toStdString();
@@ -503,6 +590,63 @@ TEST_F(RefusedFolderTest, AProgramShowsAWorkingCopyAndAFileNoProgramOpenedGoesTo
         PrivateFolder::release();
         QDir(wanted()).removeRecursively();
     }
+}
+
+// In the documents folder a saved file is named by what that folder holds,
+// whatever earlier working copies of its name the console's folder still
+// holds (a program may show one yet).
+TEST_F(RefusedFolderTest, ASavedFileIsNamedByWhatTheDocumentsFolderHolds)
+{
+    PrivateFolder::setPlace(place.path());
+    ASSERT_EQ(PrivateFolder::path(), wanted());
+    for (const char *stale : {"Allocated Work.xlsx", "Allocated Work (2).xlsx", "Allocated Work (3).xlsx"})
+        ASSERT_TRUE(PrivateFolder::writeFile(wanted() + QLatin1Char('/') + QLatin1String(stale), "PK earlier")) << stale;
+    opens = false;
+    const QStringList names{QStringLiteral("Allocated Work.xlsx"), QStringLiteral("Allocated Work (2).xlsx"),
+                            QStringLiteral("Allocated Work (3).xlsx")};
+    for (const QString &name : names) {
+        const QString saved = Shell::savedFileName(QStringLiteral("Allocated Work.xlsx"));
+        const QByteArray book = "PK " + name.toUtf8();
+        ASSERT_TRUE(PrivateFolder::writeFile(saved, book)) << name.toStdString();
+        dialogs().clear();
+        Shell::openSaved(saved);
+        const QString kept = documents + QLatin1Char('/') + name;
+        EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("The file was saved as %1 but no program opened it.").arg(kept)});
+        EXPECT_EQ(Contents(kept), book);
+    }
+    EXPECT_EQ(Entries(documents), QStringList({names[1], names[2], names[0]}));
+}
+
+// The console may end before the opener it gave a saved file answers: the
+// file is then kept in the documents folder, as one no program opened is,
+// and the working copy stays for the program that may yet show it.
+TEST_F(RefusedFolderTest, AFileWhoseOpenerHasNotAnsweredWhenTheConsoleEndsIsKeptInTheDocuments)
+{
+    PrivateFolder::setPlace(place.path());
+    ASSERT_EQ(PrivateFolder::path(), wanted());
+    ASSERT_TRUE(PrivateFolder::writeFile(wanted() + QStringLiteral("/Allocated Work.xlsx"), "PK earlier"));
+    const QString given = place.filePath(QStringLiteral("given"));
+    const QString stop = place.filePath(QStringLiteral("stop"));
+    const QString ended = place.filePath(QStringLiteral("ended"));
+    Shell::setOpener(nullptr);
+    Shell::setOpenerProgram(WriteScript(place.path(), QStringLiteral("opener"),
+                                        QStringLiteral("touch '%1'\ni=0\nwhile [ ! -e '%2' ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n"
+                                                       "touch '%3'\nexit 3")
+                                            .arg(given, stop, ended)));
+    const QString saved = Shell::savedFileName(QStringLiteral("Allocated Work.xlsx"));
+    ASSERT_TRUE(PrivateFolder::writeFile(saved, "PK export"));
+    Shell::openSaved(saved);
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(given); }));
+
+    Shell::keepAwaitingFiles();
+    EXPECT_EQ(Entries(documents), QStringList{QStringLiteral("Allocated Work.xlsx")});
+    EXPECT_EQ(Contents(documents + QStringLiteral("/Allocated Work.xlsx")), "PK export");
+    EXPECT_EQ(Contents(saved), "PK export") << "the working copy stays";
+    EXPECT_TRUE(dialogs().shown().empty());
+
+    Shell::reset(); // the console has ended: the opener's answer goes unheard
+    ASSERT_TRUE(Put(stop, ""));
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(ended); }));
 }
 
 // Told once, in words, as the console starts: which folder, why, and where

@@ -1,5 +1,7 @@
 #include "platform/Registry.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 using platform::Registry;
@@ -24,6 +26,22 @@ TEST(Registry, TypedValuesRoundTripThroughTheFile)
     EXPECT_EQ(again.readBinary(QStringLiteral("Blob")), QByteArray("\x00\x01\xff", 3));
     EXPECT_EQ(again.readInteger(QStringLiteral("Missing"), 42), 42);
     EXPECT_EQ(again.readInteger(QStringLiteral("Server"), 7), 7) << "text that is no number takes the default";
+}
+
+// The settings file is read by workstations of every region: a real goes in
+// with a point, and one an older comma-region workstation wrote reads too.
+TEST(Registry, RealsAreWrittenWithAPointAndReadWithEither)
+{
+    Registry key(RegistryScope::User, QStringLiteral("\\Software\\Reals"));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    key.writeFloat(QStringLiteral("Gst"), 10.5);
+    key.writeString(QStringLiteral("Older"), QStringLiteral("10,5"));
+    key.writeString(QStringLiteral("Grouped"), QStringLiteral("1,234,5"));
+    QLocale::setDefault(QLocale::system());
+    EXPECT_EQ(key.readString(QStringLiteral("Gst")), QStringLiteral("10.5"));
+    EXPECT_EQ(key.readFloat(QStringLiteral("Gst")), 10.5);
+    EXPECT_EQ(key.readFloat(QStringLiteral("Older")), 10.5);
+    EXPECT_EQ(key.readFloat(QStringLiteral("Grouped"), -1), -1);
 }
 
 TEST(Registry, SubKeysAndScopesAreSeparate)

@@ -1,8 +1,11 @@
+#include "platform/PrivateFolder.h"
 #include "platform/Scanner.h"
 
+#include "support/ChildConsole.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptProgram.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -10,6 +13,11 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
 
 using namespace platform;
 
@@ -188,6 +196,8 @@ TEST_F(ScannerTest, EndsAHelperThatHangsOrDies)
         EXPECT_EQ(error, c.message) << c.name;
         EXPECT_EQ(image.isNull(), !c.scanned) << c.name;
     }
+    EXPECT_TRUE(QDir(PrivateFolder::path()).entryList({QStringLiteral("scan-*")}, QDir::AllEntries | QDir::Hidden).isEmpty())
+        << "each scan's folder goes with it";
     Scanner::setHelperProgram(helper("lists-forever", "exec sleep 600\n"));
     QList<ScannerDevice> found;
     QString error;
@@ -200,4 +210,67 @@ TEST_F(ScannerTest, EndsAHelperThatHangsOrDies)
     configure("test\n");
     QImage image;
     EXPECT_TRUE(Scanner::scan(QString(), ScanSettings{false, 50}, &image, &error)) << error.toStdString();
+}
+
+namespace {
+
+// Set in the console's process: the folder all it makes is under.
+constexpr char kKilledConsoleRoot[] = "CORVANE_TEST_SCAN_ROOT";
+
+void TouchAgo(const QString &path, int hours)
+{
+    const timespec when[2] = {{std::time(nullptr) - hours * 3600, 0}, {std::time(nullptr) - hours * 3600, 0}};
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), when, AT_SYMLINK_NOFOLLOW);
+}
+
+}
+
+// A console killed while the scanner writes its page leaves the scan's
+// folder in its private folder; a start a day later removes it, and leaves
+// the folder the despatcher keeps his scans in beside it. The console runs
+// in a process of its own (this test again), which the stand-in for the
+// scanning helper kills once it has written half a page.
+TEST(ScanFolder, TheFolderOfAScanAKilledConsoleLeftGoesADayLater)
+{
+    const QString childRoot = qEnvironmentVariable(kKilledConsoleRoot);
+    if (!childRoot.isEmpty()) {
+        PrivateFolder::setPlace(QString()); // in the home's cache
+        Scanner::setHelperProgram(corvane::test::WriteScript(childRoot, QStringLiteral("corvane-scan"),
+                                                             QStringLiteral("printf 'P5\\n80 100\\n255\\n' > \"$5\"\n"
+                                                                            "kill -KILL $PPID\n")));
+        QImage image;
+        Scanner::scan(QString(), ScanSettings{}, &image);
+        ADD_FAILURE() << "the console outlived its scan";
+        return;
+    }
+    QTemporaryDir root;
+    ChildConsoleFolders folders;
+    ASSERT_TRUE(root.isValid() && folders.make(root.path()));
+    QProcessEnvironment env = folders.environment();
+    env.insert(QLatin1String(kKilledConsoleRoot), root.path());
+    QProcess console;
+    StartThisTestAlone(console, env);
+    ASSERT_TRUE(console.waitForFinished(120000)) << console.readAll().toStdString();
+    ASSERT_EQ(console.exitStatus(), QProcess::CrashExit) << console.readAll().toStdString();
+
+    const QString cache = folders.home + QStringLiteral("/.cache/Corvane");
+    const QString tmp = cache + QStringLiteral("/tmp");
+    const QStringList left = QDir(tmp).entryList({QStringLiteral("scan-*")}, QDir::Dirs);
+    ASSERT_EQ(left.size(), 1) << ChildFolderEntries(tmp).join(u' ').toStdString();
+    const QString scan = tmp + QLatin1Char('/') + left.front();
+    EXPECT_EQ(ChildFolderEntries(scan), QStringList{QStringLiteral("page.pnm")});
+    const QString scans = tmp + QStringLiteral("/scans");
+    ASSERT_TRUE(QDir().mkdir(scans));
+    QFile pod(scans + QStringLiteral("/page.pnm"));
+    ASSERT_TRUE(pod.open(QIODevice::WriteOnly) && pod.write("P5 his own") > 0);
+    pod.close();
+    for (const QString &path : {scan + QStringLiteral("/page.pnm"), scan, pod.fileName(), scans})
+        TouchAgo(path, 25);
+
+    const QString runPlace = QFileInfo(PrivateFolder::path()).path();
+    PrivateFolder::setPlace(cache); // the next start, a day on
+    EXPECT_EQ(PrivateFolder::path(), tmp);
+    EXPECT_EQ(ChildFolderEntries(tmp), (QStringList{QStringLiteral(".made"), QStringLiteral("scans")}));
+    EXPECT_EQ(ChildFolderEntries(scans), QStringList{QStringLiteral("page.pnm")});
+    PrivateFolder::setPlace(runPlace);
 }

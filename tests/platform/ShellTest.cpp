@@ -136,7 +136,7 @@ TEST_F(ShellOpener, ASavedFileNoProgramOpensIsNamedToTheDespatcher)
     Shell::setOpenerProgram(script(QStringLiteral("exit 3")));
     Shell::openSaved(book);
     ASSERT_TRUE(waitFor([] { return !dialogs().shown().empty(); }));
-    EXPECT_EQ(dialogs().shown().front().kind, DialogKind::Error);
+    EXPECT_EQ(dialogs().shown().front().kind, DialogKind::Information) << "a save that worked";
     EXPECT_EQ(dialogs().shown().front().text,
               QStringLiteral("The file was saved as %1 but no program opened it.").arg(book));
 }

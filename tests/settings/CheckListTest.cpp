@@ -9,6 +9,7 @@
 #include "settings/Frames/TFDespatcherCheckList.h"
 #include "settings/SettingsInstall.h"
 #include "support/GridRowFits.h"
+#include "support/Hand.h"
 #include "support/HeadingsOnHide.h"
 
 #include <QCoreApplication>
@@ -271,4 +272,31 @@ TEST_F(CheckListTest, PushedChangesGiveTheRowsOfAFreshWindow)
             EXPECT_EQ(updates, 0) << s.what;
         }
     }
+}
+
+// Confirm comes up at the foot of the row a click chose, perhaps under the
+// hand: a press on it at once is the row's; once the double-click time is
+// over it is Confirm's.
+TEST_F(CheckListTest, ConfirmTakesNoPressTheClickOnItsRowBroughtUnderThePointer)
+{
+    push(0, 101, 5, 11, "DN");
+    push(0, 102, 5, 12, "DN");
+    ShowDespatchCheckList();
+    settle();
+    QTableView *grid = FDespatcherCheckList->JobList;
+    QPushButton *confirm = FDespatcherCheckList->btnConfirm;
+    const auto masks = [this] { return received(QStringLiteral("despatch"), QStringLiteral("job")).size(); };
+    corvane::test::Hand hand(grid);
+    hand.click(grid->viewport(), grid->visualRect(grid->model()->index(1, 1)).topLeft() + QPoint(4, 4));
+    settle();
+    ASSERT_FALSE(confirm->isHidden());
+    const QPoint onConfirm = confirm->geometry().center();
+    hand.click(grid->viewport(), onConfirm);
+    settle();
+    EXPECT_EQ(masks(), 0) << "the click before brought Confirm there";
+    EXPECT_EQ(RowChoice::of(grid)->chosenRow(), 1);
+    hand.wait(1000);
+    hand.click(grid->viewport(), onConfirm);
+    settle();
+    EXPECT_EQ(masks(), 1);
 }

@@ -13,6 +13,7 @@
 #include "settings/Screens/PreferenceFilePages.h"
 #include "settings/Screens/PreferenceListPages.h"
 #include "settings/Screens/TFPreferences.h"
+#include "support/RegionalFigures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <sstream>
 
 using corvane::test::dialogs;
 using platform::DialogAnswer;
@@ -231,6 +233,52 @@ TEST_F(PreferencesWindowTest, FieldsAreConvertedOnOk)
     EXPECT_EQ(field<QLineEdit>(*w, "PrefManifestDefaultFinish")->text(), QStringLiteral("12:00 pm"));
     EXPECT_EQ(field<QLineEdit>(*w, "PrefLatePUDefault")->text(), QStringLiteral("N/A"));
     EXPECT_EQ(field<QLineEdit>(*w, "PrefGSTValue")->text(), QStringLiteral("0.1"));
+}
+
+// OK with nothing typed is taken in every locale Qt knows and keeps every
+// preference as it was: each field shows what it holds in a form it reads.
+TEST_F(PreferencesWindowTest, OkWithNothingTypedIsTakenInEveryLocale)
+{
+    ASSERT_TRUE(data.setFile(QStringLiteral("despatchPreferences.xml"),
+                             QStringLiteral(R"(<zel PrefGSTDivisor="11" PrefGSTValue="10.5" PrefUnallocatedMin1="-15"
+                                                   PrefDriverGrayMin="20" PrefLatePUDefault="45"
+                                                   PrefDriverVacantColour="Blue"/>)")));
+    auto w = open();
+    ASSERT_EQ(PrefGSTValue, 10.5);
+    // The preferences as the file holds them, written the C way.
+    const auto stored = [] {
+        const QLocale region;
+        QLocale::setDefault(QLocale::c());
+        pugi::xml_document doc;
+        WritePreferences(doc.append_child("zel"));
+        QLocale::setDefault(region);
+        std::ostringstream out;
+        doc.save(out);
+        return out.str();
+    };
+    // What OK stores in the region the window opened in, every other region must store too.
+    w->fields->StoreValues();
+    const std::string before = stored();
+    for (const QLocale &locale : corvane::test::EveryLocale()) {
+        QLocale::setDefault(locale);
+        SCOPED_TRACE(locale.name().toStdString());
+        w->fields->ShowValues();
+        QWidget *refused = nullptr;
+        const QString problem = w->fields->Problem(&refused);
+        EXPECT_EQ(problem, QString());
+        if (problem.isEmpty()) {
+            w->fields->StoreValues();
+            EXPECT_TRUE(stored() == before) << "a preference changed";
+        }
+    }
+    QLocale::setDefault(QLocale(QLocale::Persian, QLocale::Iran));
+    w->fields->ShowValues();
+    EXPECT_EQ(field<QLineEdit>(*w, "PrefGSTValue")->text(), QStringLiteral("\u06F1\u06F0\u066B\u06F5"));
+    dialogs().clear();
+    w->OkClick();
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_TRUE(dialogs().shown().empty());
+    EXPECT_EQ(PrefGSTValue, 10.5);
 }
 
 TEST_F(PreferencesWindowTest, ASaveTheServerRefusesKeepsTheWindowAndCancelGoesBack)

@@ -3,6 +3,7 @@
 // Figures as a despatcher in each of the console's usual regions reads and
 // types them, for the tables that check a box shows and reads back alike.
 
+#include <QList>
 #include <QLocale>
 #include <QString>
 
@@ -19,6 +20,12 @@ inline const FigureLocale FigureLocales[] = {
     {"en_AU.UTF-8", QLocale(QLocale::English, QLocale::Australia)},
     {"de_DE.UTF-8", QLocale(QLocale::German, QLocale::Germany)},
 };
+
+// Every locale Qt knows, for the tables that must hold wherever the console runs.
+inline QList<QLocale> EveryLocale()
+{
+    return QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+}
 
 // Sets the default locale for a scope; the system's again after it.
 class RegionalScope {

@@ -115,10 +115,11 @@ TEST_F(OrvelTest, OnSiteTimesAndTheRoute)
     EXPECT_EQ(f->pickupTime()->text(), QStringLiteral("08:00 to 08:15 (15 mins)"));
     EXPECT_EQ(f->dropTime()->text(), QStringLiteral("08:58 to 09:10 (12 mins)"));
 
+    // The form grows with its amount columns, the route pane 333 pixels on.
     auto timed = open(1003);
-    EXPECT_EQ(timed->width(), 996);
+    EXPECT_EQ(timed->width(), 996 + 3 * timed->amountGrowth());
     timed->btnShowRouteClick();
-    EXPECT_EQ(timed->width(), 1329);
+    EXPECT_EQ(timed->width(), 1329 + 3 * timed->amountGrowth());
     EXPECT_EQ(timed->showRouteButton()->text(), QStringLiteral("Hide Route <<"));
     ASSERT_EQ(timed->routePane()->points().size(), 2u);
     EXPECT_EQ(timed->routePane()->points().front().speed, 18);

@@ -419,6 +419,25 @@ TEST_F(PricingSummaryTest, LiveJobsFilteredAndEditedInTheGrid)
     EXPECT_EQ(server.received().size(), sent);
     EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Please enter a valid time (e.g. HHMM)")));
     EXPECT_EQ(model->data(items, Qt::DisplayRole).toString(), QStringLiteral("1"));
+
+    // Hours of "1,500" (90,000 minutes) are sent only when the despatcher
+    // says so; a day's 24 go without a word.
+    const QModelIndex hours = model->index(0, Hours);
+    PriceEdit longer;
+    longer.book = 1003;
+    longer.qty = 90000;
+    dialogs().clear();
+    dialogs().queueAnswer(platform::DialogAnswer::No);
+    model->setData(hours, QStringLiteral("1,500"), Qt::EditRole);
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{LongHoursQuestion(longer)});
+    EXPECT_EQ(server.received().size(), sent);
+    dialogs().clear();
+    model->setData(hours, QStringLiteral("1,500"), Qt::EditRole);
+    EXPECT_TRUE(lastRequest().contains(QLatin1String("qty=\"90000\""))) << lastRequest().toStdString();
+    dialogs().clear();
+    model->setData(hours, QStringLiteral("24"), Qt::EditRole);
+    EXPECT_TRUE(dialogs().shown().empty());
+    EXPECT_TRUE(lastRequest().contains(QLatin1String("qty=\"1440\""))) << lastRequest().toStdString();
 }
 
 TEST_F(PricingSummaryTest, ColumnsManagedAndKeptAcrossRuns)

@@ -6,10 +6,16 @@
 #include "SetTimeFixture.h"
 #include "jobs/LineBreaks.h"
 #include "link/Figures.h"
+#include "support/AmountBoxFits.h"
 #include "support/RegionalFigures.h"
 #include "support/TestMain.h"
 #include "timeprice/Screens/TFSetTime.h"
+#include "timeprice/Screens/TFSetTimeOrvel.h"
+#include "timeprice/Screens/TFSetTimeVKR.h"
+#include "timeprice/Screens/TFSetTimeWithReturn.h"
+#include "timeprice/TimeRules.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +25,8 @@
 
 namespace {
 
+using corvane::test::AmountBoxesOf;
+using corvane::test::BoxesCuttingTheLargestAmount;
 using corvane::test::dialogs;
 using corvane::test::FigureLocales;
 using corvane::test::RegionalFigure;
@@ -111,12 +119,13 @@ TEST_F(SetTimeFiguresTest, TypedPaysAreKeptAsTyped)
     const struct {
         const char *plain;
         qint64 cents;
-    } pays[] = {{"0.50", 50},      {"999.99", 99999},         {"1000", 100000},      {"1500", 150000},
-                {"9999.99", 999999}, {"10000", 1000000},      {"99999999", 9999999900}, {"1234567.89", 123456789}};
+    } pays[] = {{"0.50", 50},        {"999.99", 99999},  {"1000", 100000},           {"1500", 150000},
+                {"9999.99", 999999}, {"10000", 1000000}, {"21474836.47", 2147483647}, {"1234567.89", 123456789}};
     PrefmanualPricedTimeBasedJobs = true;
     for (const auto &region : FigureLocales) {
         const RegionalScope scope(region.locale);
         store.seed(day());
+        dialogs().clear();
         auto f = shown(1002);
         QTest::mouseClick(f->manual(1), Qt::LeftButton);
         for (const auto &p : pays)
@@ -132,8 +141,152 @@ TEST_F(SetTimeFiguresTest, TypedPaysAreKeptAsTyped)
         ASSERT_TRUE(waitFor([&] { return f->result() == QDialog::Accepted; }, 15000))
             << dialogs().shownTexts().join(u'|').toStdString();
         EXPECT_EQ(XMLGetNodeString(savedLine(0), "dpay"), QStringLiteral("123456789")) << region.name;
-        EXPECT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join(u'|').toStdString();
+        // A pay far above the job's $54.00 is asked about, and taken on Yes.
+        EXPECT_EQ(dialogs().shownTexts(), QStringList{PayAboveTotalQuestion(1, Currency::fromCents(123456789),
+                                                                            Currency::fromCents(5400))});
     }
+}
+
+// Price (Ex) typed, Tab into Price (Inc), nothing typed there, OK: the price
+// goes as typed, with the GST the site's rate gives, in every region. The
+// Inc box passed through works nothing back from what it shows, whatever the
+// GST divisor says.
+TEST_F(SetTimeFiguresTest, ABoxOnlyPassedThroughChangesNothing)
+{
+    PrefmanualPricedTimeBasedJobs = true;
+    PrefGSTValue = 10.5;
+    PrefGSTDivisor = 11;
+    for (const auto &region : FigureLocales) {
+        SCOPED_TRACE(region.name);
+        const RegionalScope scope(region.locale);
+        store.seed(day());
+        dialogs().clear();
+        auto f = shown(1002);
+        QTest::mouseClick(f->manual(1), Qt::LeftButton);
+        keyIn(f->field(6, 1), RegionalFigure(region.locale, "1000.00", true));
+        ASSERT_EQ(QApplication::focusWidget(), f->field(13, 1));
+        ASSERT_TRUE(waitFor([&] { return !f->runningPrice; }, 15000));
+        EXPECT_EQ(f->field(13, 1)->text(), ShowAmount(Currency::fromCents(110500)));
+        // Passed through again, Driver Pay and Price (Ex) too.
+        QTest::keyClick(f->field(13, 1), Qt::Key_Tab);
+        QTest::mouseClick(f->field(6, 1), Qt::LeftButton);
+        QTest::keyClick(f->field(6, 1), Qt::Key_Tab);
+        QTest::mouseClick(f->okButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return f->result() == QDialog::Accepted; }, 15000))
+            << dialogs().shownTexts().join(u'|').toStdString();
+        EXPECT_EQ(XMLGetNodeString(savedLine(0), "fee"), QStringLiteral("100000"));
+        EXPECT_EQ(XMLGetNodeString(savedLine(0), "gst"), QStringLiteral("10500"));
+        EXPECT_EQ(XMLGetNodeString(savedLine(0), "dpay"), QStringLiteral("1500"));
+    }
+}
+
+// An amount with GST typed into Price (Inc) is split to the cent: Price (Ex)
+// and the GST sent add up to the amount shown, cent for cent.
+TEST_F(SetTimeFiguresTest, AnAmountWithGstIsSentAsTheCentsItShows)
+{
+    PrefmanualPricedTimeBasedJobs = true;
+    const struct {
+        double gstValue, gstDivisor;
+        const char *typed;
+        qint64 cents;
+    } cases[] = {{10, 11, "1358.02", 135802},     {10, 11, "110.00", 11000}, {10.5, 10.5238, "1358.02", 135802},
+                 {10.5, 10.5238, "0.01", 1}, {10, 11, "99999.99", 9999999}};
+    const RegionalScope scope(QLocale(QLocale::German, QLocale::Germany));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        PrefGSTValue = c.gstValue;
+        PrefGSTDivisor = c.gstDivisor;
+        store.seed(day());
+        dialogs().clear();
+        auto f = shown(1002);
+        QTest::mouseClick(f->manual(2), Qt::LeftButton);
+        keyIn(f->field(13, 2), RegionalFigure(QLocale(QLocale::German, QLocale::Germany), c.typed, true));
+        ASSERT_TRUE(waitFor([&] { return !f->runningPrice; }, 15000));
+        const QString shownInc = f->field(13, 2)->text(), shownEx = f->field(6, 2)->text();
+        f->Button1Click();
+        ASSERT_EQ(f->result(), QDialog::Accepted) << dialogs().shownTexts().join(u'|').toStdString();
+        const qint64 fee = XMLGetNodeString(savedLine(1), "fee").toLongLong();
+        const qint64 gst = XMLGetNodeString(savedLine(1), "gst").toLongLong();
+        EXPECT_EQ(shownEx, ShowAmount(Currency::fromCents(fee)));
+        EXPECT_EQ(shownInc, ShowAmount(Currency::fromCents(fee + gst)));
+        EXPECT_EQ(f->lineService(2)->charge, Currency::fromCents(fee));
+        EXPECT_EQ(f->lineService(2)->gst, Currency::fromCents(gst));
+        EXPECT_EQ(fee + gst, c.cents);
+    }
+}
+
+// What the server's whole-cent fields cannot hold is refused; a pay above the
+// job's whole charge and a line of more than 24 hours are asked about, and
+// No sends nothing and leaves the box to put right.
+TEST_F(SetTimeFiguresTest, AmountsPastWhatTheServerHoldsAreRefusedAndUnusualLinesAsked)
+{
+    const RegionalScope scope(QLocale(QLocale::English, QLocale::Australia));
+    PrefmanualPricedTimeBasedJobs = true;
+    auto f = shown(1002);
+    QTest::mouseClick(f->manual(1), Qt::LeftButton);
+    for (const char *typed : {"99,999,999.00", "21,474,836.48"}) {
+        dialogs().clear();
+        keyIn(f->field(11, 1), QString::fromLatin1(typed));
+        EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("Driver Pay cannot be more than 21,474,836.47.")})
+            << typed;
+        EXPECT_EQ(f->lineService(1)->dpay, Currency::fromCents(1500)) << typed;
+    }
+    keyIn(f->field(11, 1), QStringLiteral("2,000"));
+    ASSERT_TRUE(waitFor([&] { return !f->runningPrice; }, 15000));
+    const QString asked = PayAboveTotalQuestion(1, Currency::fromUnits(2000), Currency::fromCents(5400));
+    dialogs().clear();
+    dialogs().queueAnswer(platform::DialogAnswer::No);
+    const qsizetype sent = server.received().size();
+    QTest::mouseClick(f->okButton(), Qt::LeftButton);
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{asked});
+    EXPECT_NE(f->result(), QDialog::Accepted);
+    EXPECT_EQ(server.received().size(), sent);
+    EXPECT_EQ(QApplication::focusWidget(), f->field(11, 1));
+    dialogs().clear();
+    QTest::mouseClick(f->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return f->result() == QDialog::Accepted; }, 15000));
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{asked});
+    EXPECT_EQ(XMLGetNodeString(savedLine(0), "dpay"), QStringLiteral("200000"));
+
+    // Hours of "1500:00" on job 1003's hourly line.
+    auto hourly = shown(1003);
+    keyIn(hourly->field(5, 1), QStringLiteral("1500:00"));
+    ASSERT_TRUE(waitFor([&] { return !hourly->runningPrice; }, 15000));
+    ASSERT_EQ(hourly->lineService(1)->qty, Currency::fromUnits(90000));
+    dialogs().clear();
+    dialogs().queueAnswer(platform::DialogAnswer::No);
+    hourly->Button1Click();
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{LongLineQuestion(1, false, Currency::fromUnits(90000))});
+    EXPECT_NE(hourly->result(), QDialog::Accepted);
+    keyIn(hourly->field(5, 1), QStringLiteral("24:00"));
+    ASSERT_TRUE(waitFor([&] { return !hourly->runningPrice; }, 15000));
+    dialogs().clear();
+    hourly->Button1Click();
+    EXPECT_EQ(hourly->result(), QDialog::Accepted) << dialogs().shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(XMLGetNodeString(savedLine(0), "units"), QStringLiteral("1440"));
+}
+
+// Every amount box of each Set Time form shows the largest amount the server
+// keeps whole, its currency sign included, in every region, at the test
+// platform's font and at a larger desktop font alike.
+TEST_F(SetTimeFiguresTest, EveryAmountBoxShowsTheLargestAmountWhole)
+{
+    const auto check = [this](auto form, int book, qsizetype atLeast, const char *name) {
+        form->loadBook = book;
+        form->loadbday = 1210107;
+        ASSERT_TRUE(form->LoadJob());
+        form->FormShow();
+        form->show();
+        const QList<QLineEdit *> boxes = AmountBoxesOf(form.get());
+        EXPECT_GE(boxes.size(), atLeast) << name;
+        EXPECT_EQ(BoxesCuttingTheLargestAmount(boxes), QStringList()) << name;
+    };
+    corvane::test::InEveryRegionAndFont([&] {
+        check(std::make_unique<TFSetTime>(), 1002, 6, "Set Time");
+        check(std::make_unique<TFSetTimeWithReturn>(), 1003, 4, "with returns");
+        check(std::make_unique<TFSetTimeOrvel>(), 1002, 6, "Orvel");
+        check(std::make_unique<TFSetTimeVKR>(), 1003, 5, "VKR");
+    });
 }
 
 // "abc", "12x" and a negative pay or price are refused in words; the box
@@ -214,6 +367,41 @@ TEST_F(SetTimeFiguresTest, ABreakLongerThanItsTimesIsSaidAndNothingNegativeIsSav
     ASSERT_EQ(f->result(), QDialog::Accepted) << dialogs().shownTexts().join(u'|').toStdString();
     EXPECT_EQ(XMLGetNodeString(savedLine(0), "units"), QStringLiteral("20"));
     EXPECT_EQ(XMLGetNodeString(savedLine(0), "cbreak"), QStringLiteral("10"));
+}
+
+// Job 1002's flat charge records its times too: a break longer than them is
+// refused there as on an hourly line, typed or at OK, and nothing goes out
+// with it.
+TEST_F(SetTimeFiguresTest, ABreakLongerThanItsTimesIsRefusedOnAFlatLineToo)
+{
+    auto f = open(1002);
+    ASSERT_EQ(f->lineService(1)->basis, QLatin1Char('F'));
+    type(f->field(2, 1), QStringLiteral("09:00"));
+    type(f->field(3, 1), QStringLiteral("10:00"));
+    ASSERT_TRUE(waitFor([&] { return !f->runningPrice; }, 15000));
+    for (const bool atOk : {false, true}) {
+        SCOPED_TRACE(atOk ? "at OK" : "typed");
+        dialogs().clear();
+        const qsizetype sent = server.received().size();
+        if (atOk) {
+            f->field(4, 1)->setText(QStringLiteral("90"));
+            f->Button1Click();
+            EXPECT_NE(f->result(), QDialog::Accepted);
+        } else {
+            type(f->field(4, 1), QStringLiteral("90"));
+        }
+        EXPECT_EQ(dialogs().shownTexts(), QStringList{BreakOverrunText(1, false, 90, 60)});
+        EXPECT_EQ(f->lineService(1)->cbreak, 0);
+        EXPECT_EQ(server.received().size(), sent);
+    }
+    type(f->field(4, 1), QStringLiteral("30"));
+    ASSERT_TRUE(waitFor([&] { return !f->runningPrice; }, 15000));
+    f->Button1Click();
+    ASSERT_EQ(f->result(), QDialog::Accepted) << dialogs().shownTexts().join(u'|').toStdString();
+    const pugi::xml_node saved = savedLine(0);
+    EXPECT_EQ(QStringList({XMLGetNodeString(saved, "cstart"), XMLGetNodeString(saved, "cfinish"),
+                           XMLGetNodeString(saved, "cbreak"), XMLGetNodeString(saved, "units")}),
+              QStringList({"900", "1000", "30", "1"}));
 }
 
 }

@@ -89,9 +89,15 @@ TEST(VKRRules, HourlyRatesReplaceTheServersFigures)
     line.f10 = true;
     ApplyHourlyRates(job);
     EXPECT_EQ(line.dpay, money("232.5"));
-    // Ties go to the even ten-thousandth.
-    EXPECT_EQ(HourlyAmount(Currency::fromUnits(1), Currency::fromRaw(30)), Currency::fromRaw(0));
-    EXPECT_EQ(HourlyAmount(Currency::fromUnits(1), Currency::fromRaw(90)), Currency::fromRaw(2));
+    // Worked out once, to the cent the box shows and the server gets: 465
+    // minutes at $9.50 are $73.625, which is $73.63, and its GST $7.36.
+    line.overrideChargeRate = money("9.5");
+    ApplyHourlyRates(job);
+    EXPECT_EQ(line.charge, money("73.63"));
+    EXPECT_EQ(line.gst, money("7.36"));
+    EXPECT_EQ(HourlyAmount(Currency::fromUnits(1), money("0.3")), money("0.01"));
+    EXPECT_EQ(HourlyAmount(Currency::fromUnits(1), money("0.29")), money("0"));
+    EXPECT_EQ(HourlyAmount(Currency::fromUnits(59), money("0.01")), money("0.01"));
     ResetPreferences();
 }
 
@@ -102,6 +108,8 @@ TEST(VKRRules, FuelLevyAndItsLine)
     EXPECT_EQ(FuelLevy(money("200"), money("12.5")), money("25"));
     EXPECT_EQ(Gst(money("25")), money("2.5"));
     EXPECT_EQ(FuelLevy(money("200"), money("10")), money("20"));
+    // To the cent: 12.5 % of $0.36 is 4.5 cents.
+    EXPECT_EQ(FuelLevy(money("0.36"), money("12.5")), money("0.05"));
     const QList<bool> shown{true, true, true, true, true, true};
     EXPECT_EQ(FuelLevyLine({"HR", "WT", "", "", "", ""}, shown), 3);
     EXPECT_EQ(FuelLevyLine({"HR", "fl", "", "", "", ""}, shown), 2);

@@ -3,6 +3,7 @@
 #include "jobs/TZELJob.h"
 #include "link/ZELTools.h"
 #include "support/ModalWatch.h"
+#include "support/RegionalFigures.h"
 #include "support/TestMain.h"
 #include "timeprice/Screens/TFSetTimeVKR.h"
 
@@ -48,6 +49,23 @@ TEST_F(VKRTest, HourlyRatesShownRepricedAndSaved)
     EXPECT_FALSE(XMLFindChild(update.parent(), "multidriver"));
     EXPECT_EQ(savedRates(update), QStringList({QStringLiteral("0 hourlyCharge 6000"), QStringLiteral("0 hourlyPay 4000"),
                                                QStringLiteral("1 hourlyCharge 950")}));
+}
+
+// Job 1003's half hour of waiting at $147.25 an hour is $73.625: the line
+// shows $73.63 and sends 7363 cents, with the GST on those cents.
+TEST_F(VKRTest, AnHourlyLineSendsTheCentsItShows)
+{
+    const corvane::test::RegionalScope scope(QLocale(QLocale::English, QLocale::Australia));
+    auto f = open(1003);
+    type(f->customerRate(2), QStringLiteral("147.25"));
+    ASSERT_TRUE(corvane::test::waitFor([&] { return !f->runningPrice; }, 15000));
+    EXPECT_EQ(f->field(6, 2)->text(), QStringLiteral("$73.63"));
+    f->Button1Click();
+    ASSERT_EQ(f->result(), QDialog::Accepted) << dialogs().shownTexts().join(u'|').toStdString();
+    const pugi::xml_node waiting =
+        XMLNextSibling(XMLFindChild(XMLFindChild(lastUpdate(), "stopaddress"), "service"), "service");
+    EXPECT_EQ(XMLGetNodeString(waiting, "fee"), QStringLiteral("7363"));
+    EXPECT_EQ(XMLGetNodeString(waiting, "gst"), QStringLiteral("736"));
 }
 
 TEST_F(VKRTest, DepotTimesGiveTheReturns)

@@ -29,6 +29,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -293,6 +294,51 @@ TEST_F(AllAllocatedPanelTest, EachCommandAsTheServerReceivesIt)
 
 // Narrowed, the panel keeps its whole-list buttons whole: those its edge
 // would cut are offered by a "»" at the edge, itself whole.
+// The toolbar's "Direct" sends its text without blanks at its ends, however
+// the quick message is set, and says what came of it: a note at the
+// pointer naming the driver and the text when the server took it, a box
+// when it refused or did not answer.
+TEST_F(AllAllocatedPanelTest, DirectSaysWhatCameOfItsMessage)
+{
+    allocatedJob(401, 7, QStringLiteral("froms=\"NEWTOWN\" tos=\"GLEBE\""));
+    openPanel();
+    panel->SelectDriver(7);
+    using devserver::Reply;
+    const auto takes = [](const devserver::Request &) { return Reply::zel(QStringLiteral("<sendmessage STATUS=\"SUCCESS\"/>")); };
+    const auto refuses = [](const devserver::Request &) {
+        return Reply::zel(QStringLiteral("<sendmessage STATUS=\"FAILED\" ERROR=\"No mobile for that driver\"/>"));
+    };
+    const auto hangsUp = [](const devserver::Request &) { return Reply::hangUp(); };
+    struct Case {
+        const char *quick;
+        std::function<Reply(const devserver::Request &)> answer;
+        QString wire, note, box;
+    };
+    const QString pickup = QStringLiteral("Pickup Job 401 NEWTOWN to GLEBE");
+    const Case cases[] = {
+        {"", takes, pickup, "Sent to driver 7: " + pickup, ""},
+        {"   ", takes, pickup, "Sent to driver 7: " + pickup, ""},
+        {" Go now ", takes, "Go now " + pickup, "Sent to driver 7: Go now " + pickup, ""},
+        {"", refuses, pickup, "", "The message to driver 7 was not sent.\rNo mobile for that driver"},
+        {"", hangsUp, pickup, "", "No answer came in time: the message to driver 7 may have gone through.\r" + pickup},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string("quick message \"") + c.quick + "\", " + c.box.toStdString());
+        PrefQuickDirectMessage = QString::fromLatin1(c.quick);
+        server.registerHandler(QStringLiteral("brelvinmobile"), QStringLiteral("sendmessage"), c.answer);
+        QToolTip::hideText();
+        corvane::test::dialogs().clear();
+        server.clearReceived();
+        select(401);
+        ASSERT_TRUE(panel->SpeedButton8->isVisible());
+        QTest::mouseClick(panel->SpeedButton8, Qt::LeftButton);
+        EXPECT_EQ(ReceivedElements(server, true),
+                  QStringList{"sendmessage driver=7 message=" + c.wire + " username=kate"});
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), c.note);
+        EXPECT_EQ(corvane::test::dialogs().shownTexts(), c.box.isEmpty() ? QStringList() : QStringList{c.box});
+    }
+}
+
 TEST_F(AllAllocatedPanelTest, NarrowedTheWholeListButtonsShowWholeOrUnderMore)
 {
     __global_hubs = {QStringLiteral("Mascot Depot")};

@@ -690,9 +690,14 @@ TEST_F(QueriesPanel, PreviewKeysAndOptions)
     int noKey = 0;
     EXPECT_FALSE(panel->Keypress(typed, noKey, Qt::NoModifier));
 
-    // The sound file chosen is kept and played once.
+    // The sound file chosen is kept and played once; with none chosen yet,
+    // the picker starts in the system's sounds.
+    panel->QueryAlertPath->clear();
+    dialogs().clear();
     dialogs().queueText(wav("chosen.wav"));
     panel->QueryAlertButton->click();
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_EQ(dialogs().shown().front().text, QStringLiteral("/usr/share/sounds"));
     EXPECT_EQ(panel->wavQueryAlert, tmp.filePath(QStringLiteral("chosen.wav")));
     EXPECT_EQ(played, QStringList{panel->wavQueryAlert});
 }

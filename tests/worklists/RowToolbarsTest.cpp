@@ -9,6 +9,7 @@
 #include "board/Frames/UnallocatedRowToolbar.h"
 #include "board/grid/JobGridModel.h"
 #include "worklists/Frames/TFrameAllAllocated.h"
+#include "support/Hand.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -23,6 +24,7 @@
 
 namespace {
 
+using corvane::test::Hand;
 using corvane::test::TodayAt;
 using corvane::test::TodayJobDay;
 using corvane::test::waitFor;
@@ -191,6 +193,109 @@ TEST_F(RowToolbarsTest, TheToolbarStandsByTheOpenRowOfItsJobOnly)
         EXPECT_TRUE(standsAtTheFootOf(c.base + 4));
         button->click();
         EXPECT_TRUE(waitFor([&] { return requests(c.command) == 1; }));
+
+        panel->detach();
+        panel.reset();
+    }
+}
+
+
+// The toolbar comes up under the pointer as a click opens its row (the row
+// open above closing slides this one up): the next press of a quick hand
+// is the row's, never the button's, until the double-click time is over.
+TEST_F(RowToolbarsTest, AButtonAClickBroughtUnderThePointerTakesNoPressAtOnce)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"unallocated work",
+         [&] {
+             for (int b = 101; b <= 115; ++b)
+                 serverJob(b, QStringLiteral("client=\"ACME\" sa=\"5\" driver=\"7\" ready=\"%1\"").arg(Stamp(TodayAt(9, b - 100))));
+             open<TFrameUnallocated>();
+         }},
+        {"allocated work",
+         [&] {
+             allocatedJobs(201, 15);
+             open<TFrameAllocated>()->SelectDriver(7);
+         }},
+        {"all allocated work",
+         [&] {
+             allocatedJobs(301, 15);
+             open<TFrameAllAllocated>();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.open();
+        QTableView *grid = panel->JobList;
+        QWidget *rows = grid->viewport();
+        QWidget *bar = panel->ControlPanel;
+        const int normal = grid->verticalHeader()->defaultSectionSize();
+        // Presses on the buttons are counted and go no further.
+        int pressed = 0;
+        for (QAbstractButton *b : bar->findChildren<QAbstractButton *>())
+            QObject::connect(b, &QAbstractButton::pressed, b, [b, &pressed] {
+                ++pressed;
+                b->setDown(false);
+            });
+        std::vector<JobKey> jobs;
+        for (int r = 0; r < panel->model()->rowCount(); ++r)
+            if (const SJob *j = panel->model()->rowAt(r); j && !j->group)
+                jobs.push_back(j->key);
+        ASSERT_GE(jobs.size(), 3u);
+        const auto rowOfKey = [&](const JobKey &k) { return panel->model()->rowOf(k); };
+        const auto topOf = [&](const JobKey &k) {
+            return QPoint(40, grid->rowViewportPosition(rowOfKey(k)) + normal / 2);
+        };
+        const auto chosenKey = [&] {
+            const SJob *r = panel->chosenJobRow();
+            return r ? r->key : JobKey{};
+        };
+        Hand hand(grid);
+
+        // One row open, its toolbar gone (the keyboard went elsewhere, the
+        // row left open); a click on the row brings the toolbar back under
+        // the hand, whose next quick click is still on the row.
+        hand.click(rows, topOf(jobs[1]));
+        ASSERT_TRUE(standsAtTheFootOf(jobs[1].book));
+        QAbstractButton *button = nullptr;
+        for (QAbstractButton *b : bar->findChildren<QAbstractButton *>())
+            if (b->isVisible() && b->isEnabled() && !button)
+                button = b;
+        ASSERT_TRUE(button);
+        const QPoint onButton = button->mapTo(rows, button->rect().center());
+        hand.wait(1000);
+        panel->ShowToolbar(false, false);
+        ASSERT_TRUE(hidden());
+        hand.click(rows, topOf(jobs[1]));
+        ASSERT_TRUE(standsAtTheFootOf(jobs[1].book));
+        hand.click(rows, onButton);
+        EXPECT_EQ(pressed, 0) << "the click before brought the button there";
+        EXPECT_EQ(chosenKey(), jobs[1]);
+        EXPECT_TRUE(standsAtTheFootOf(jobs[1].book));
+        // Once the double-click time is over the button takes its press.
+        hand.wait(1000);
+        hand.click(rows, onButton);
+        EXPECT_EQ(pressed, 1) << "a button that stood there takes its press";
+
+        // A double click on a closed row below an open one: the first click
+        // closes that one and opens this, which slides up with its toolbar
+        // under the pointer; the second is a double click on the row.
+        hand.wait(1000);
+        hand.click(rows, topOf(jobs[0]));
+        ASSERT_TRUE(standsAtTheFootOf(jobs[0].book));
+        hand.wait(1000);
+        const QPoint onSecond(onButton.x(), topOf(jobs[2]).y());
+        hand.click(rows, onSecond);
+        ASSERT_EQ(chosenKey(), jobs[2]);
+        ASSERT_TRUE(standsAtTheFootOf(jobs[2].book));
+        ASSERT_TRUE(bar->geometry().contains(onSecond)) << "the fixture brings a button under the pointer";
+        hand.click(rows, onSecond);
+        EXPECT_EQ(pressed, 1) << "no button pressed by the double click";
+        EXPECT_EQ(chosenKey(), jobs[2]) << "the double click is the row's";
 
         panel->detach();
         panel.reset();

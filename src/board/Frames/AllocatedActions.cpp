@@ -3,7 +3,9 @@
 #include "board/BoardRequests.h"
 #include "board/Frames/AllocatedHooks.h"
 #include "board/TFZELDespatch.h"
+#include "jobs/CommandAnswer.h"
 #include "jobs/DespatchCommands.h"
+#include "jobs/TDriverListHandler.h"
 #include "jobs/TListJob.h"
 #include "jobs/TStop.h"
 #include "link/LoginGlobals.h"
@@ -11,6 +13,9 @@
 #include "link/TFZELP.h"
 #include "link/ZELTools.h"
 #include "platform/Dialogs.h"
+
+#include <QCursor>
+#include <QToolTip>
 
 namespace allocated {
 
@@ -151,7 +156,9 @@ QString DriverMessage(const TListJob &job, int k, const QString &quickMessage)
         text = QStringLiteral("Job %1 stop %2 %3").arg(job.book).arg(k).arg(subs[k]);
     else
         return QString();
-    return quickMessage + QLatin1Char(' ') + text;
+    // No quick message leaves no blank before the stop's text.
+    const QString quick = quickMessage.trimmed();
+    return quick.isEmpty() ? text : quick + QLatin1Char(' ') + text;
 }
 
 void MessageDriverAbout(const TListJob &job, int k)
@@ -160,9 +167,24 @@ void MessageDriverAbout(const TListJob &job, int k)
     if (text.isEmpty() || job.drno <= 0)
         return;
     const int driver = job.drno;
-    SendQuickMessage(driver, text);
+    const QString who = GetDriverDisplayNumber(driver).trimmed();
+    const CommandAnswer sent = SendQuickMessage(driver, text);
+    if (!sent.answered) {
+        platform::Dialogs::error(
+            QStringLiteral("No answer came in time: the message to driver %1 may have gone through.\r%2").arg(who, text));
+        return;
+    }
+    if (!sent.accepted) {
+        platform::Dialogs::error(CommandFailureText(QStringLiteral("The message to driver %1 was not sent.").arg(who), sent));
+        return;
+    }
+    // Only a text the server took clears what the driver is waiting on.
     if (FZELDespatch)
         FZELDespatch->SendMessageToDriver(nullptr, driver);
+    // Said where the despatcher pressed, for a few seconds: a quick message
+    // asks for no box to be answered.
+    QToolTip::showText(QCursor::pos(), QStringLiteral("Sent to driver %1: %2").arg(who, text), nullptr, QRect(),
+                       SentNoteMs);
 }
 
 void ShowJobInMain(const TListJob *j, bool force)

@@ -53,7 +53,10 @@ int DirectDriverStop(const TListJob &job);
 // The message for stop k (the quick message, a blank and the stop's text);
 // empty for a stop the job does not have.
 QString DriverMessage(const TListJob &job, int k, const QString &quickMessage);
-// Sends the driver of the job the message for stop k, and opens his messages.
+// Sends the driver of the job the message for stop k. Taken, the panels
+// are told and a note at the pointer says what went to whom for
+// SentNoteMs; refused or unanswered, a box says so.
+constexpr int SentNoteMs = 5000;
 void MessageDriverAbout(const TListJob &job, int k);
 
 // The suburb keys of both allocated panels: C the driver's clear suburb, H

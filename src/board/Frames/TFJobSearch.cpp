@@ -12,6 +12,7 @@
 #include "link/Preferences.h"
 #include "platform/EnterKey.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -108,6 +109,34 @@ TFJobSearch::TFJobSearch(QWidget *parent) : QDialog(parent, Qt::Window | Qt::Win
             ShowResult(current.row() + 1);
     });
     Grid->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (old && now && isWithin(now) && !isWithin(old))
+            m_keyboardFrom = old;
+    });
+}
+
+bool TFJobSearch::isWithin(const QWidget *w) const
+{
+    // Across windows: a box or pop-up of this window counts as this window.
+    for (; w; w = w->parentWidget())
+        if (w == this)
+            return true;
+    return false;
+}
+
+void TFJobSearch::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    QWidget *field = m_keyboardFrom;
+    m_keyboardFrom = nullptr;
+    if (!field || !field->isVisible() || !field->isEnabled())
+        return;
+    // Given to the field before its window is active again, the keyboard
+    // lands there as the window comes forward.
+    field->setFocus(Qt::OtherFocusReason);
+    field->window()->activateWindow();
 }
 
 TFJobSearch::~TFJobSearch()

@@ -60,10 +60,12 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool isWithin(const QWidget *w) const;
     void JobNoExit();
     std::unique_ptr<SuburbPopup> &popup(bool pickup);
     void releasePopup(bool pickup);
@@ -82,6 +84,11 @@ private:
     std::vector<Found> jl;
     // A key that moves the results' highlight is being handled.
     bool m_keyMove = false;
+    // The field the keyboard came from into this window (the grid Ctrl+F was
+    // pressed in): closed, the window gives it back there. The results the
+    // despatcher passes choose jobs on the board, and may leave its window's
+    // keyboard with another panel.
+    QPointer<QWidget> m_keyboardFrom;
 };
 
 // The open window; null while none is open.

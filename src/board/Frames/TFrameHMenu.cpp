@@ -541,7 +541,7 @@ bool TFrameHMenu::eventFilter(QObject *watched, QEvent *event)
 
 void TFrameHMenu::MailImageClick()
 {
-    const QString file = platform::Dialogs::openFileName(QString(), wavMailAlert.isEmpty() ? QStringLiteral("/usr/share/sounds") : wavMailAlert,
+    const QString file = platform::Dialogs::openFileName(QString(), platform::Sound::pickerStart(wavMailAlert),
                                                          QStringLiteral("Wave Files (*.wav)"));
     if (file.isEmpty())
         return;

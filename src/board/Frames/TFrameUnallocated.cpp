@@ -1,5 +1,6 @@
 #include "board/Frames/TFrameUnallocated.h"
 
+#include "board/Frames/UnallocatedActions.h"
 #include "board/Frames/UnallocatedColumns.h"
 #include "board/Frames/UnallocatedHooks.h"
 #include "board/Frames/UnallocatedRowToolbar.h"
@@ -677,14 +678,6 @@ void TFrameUnallocated::FormMoved()
 
 // ---- keys ---------------------------------------------------------------------------------------
 
-bool TFrameUnallocated::askTimes(const TListJob &job)
-{
-    if (!PrefConfirmTimesOnAlloc || !job.bflags.contains(QLatin1Char('T')) || !jobActionHooks().SetJobTime)
-        return true;
-    QDateTime start, finish;
-    return jobActionHooks().SetJobTime(job, start, finish, false);
-}
-
 bool TFrameUnallocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers shift)
 {
     if (!JobList->hasFocus())
@@ -709,7 +702,7 @@ bool TFrameUnallocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers sh
             clearEntry();
             key = QChar();
             fkey = 0;
-            if (askTimes(*job))
+            if (unallocated::ReadyToConfirm(*job))
                 DCConfirm(*job, false);
             return true;
         }
@@ -741,7 +734,7 @@ bool TFrameUnallocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers sh
     case 'O':
     case 'o':
         if (job) {
-            if (!askTimes(*job)) {
+            if (!unallocated::ReadyToConfirm(*job)) {
                 key = QChar();
                 fkey = 0;
                 return true;

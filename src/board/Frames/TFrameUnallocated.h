@@ -141,7 +141,6 @@ private:
     void updateLook();
     void JobListClick() override;
     void typedKeyEnter(const TListJob &job);
-    bool askTimes(const TListJob &job);
     // Returns the detail row to the default height and opens row (a job
     // row; -1 for none) as the new detail row.
     void expandRow(int row);

@@ -7,6 +7,7 @@
 #include "board/Frames/UnallocatedRowToolbar.h"
 #include "board/TFZELDespatch.h"
 #include "board/grid/JobGridModel.h"
+#include "jobs/AllocationChecks.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TDriverListHandler.h"
@@ -104,7 +105,7 @@ void TFrameUnallocated::AllocateDriversJobs()
 {
     const SJob *r = chosenJobRow();
     const TListJob *job = r ? m_model->job(r->key) : nullptr;
-    if (!job)
+    if (!job || !allocation::CheckHasDriver(*job))
         return;
     // Keys, collected before the first confirmation: the rows change while
     // each confirmation waits for the server.

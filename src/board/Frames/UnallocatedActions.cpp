@@ -4,6 +4,7 @@
 #include "board/Frames/UnallocatedHooks.h"
 #include "board/JobFormHooks.h"
 #include "board/grid/SJob.h"
+#include "jobs/AllocationChecks.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
@@ -57,20 +58,23 @@ std::vector<JobKey> DriversJobs(const std::vector<SJob> &rows,
     return out;
 }
 
+bool ReadyToConfirm(const TListJob &job)
+{
+    if (!allocation::CheckHasDriver(job))
+        return false;
+    if (!PrefConfirmTimesOnAlloc || !job.bflags.contains(QLatin1Char('T')) || !jobActionHooks().SetJobTime)
+        return true;
+    QDateTime start, finish;
+    return jobActionHooks().SetJobTime(job, start, finish, false);
+}
+
 void AllocateJob(const JobKey &key, bool override)
 {
-    std::optional<TListJob> job = CachedJob(key);
-    if (!job)
+    const std::optional<TListJob> job = CachedJob(key);
+    if (!job || !ReadyToConfirm(*job))
         return;
-    if (PrefConfirmTimesOnAlloc && job->bflags.contains(QLatin1Char('T')) && jobActionHooks().SetJobTime) {
-        QDateTime start, finish;
-        if (!jobActionHooks().SetJobTime(*job, start, finish, false))
-            return;
-        job = CachedJob(key);
-        if (!job)
-            return;
-    }
-    DCConfirm(*job, override);
+    if (const std::optional<TListJob> now = CachedJob(key))
+        DCConfirm(*now, override);
 }
 
 void AllocateJobs(const std::vector<JobKey> &keys, int drno)

@@ -35,8 +35,12 @@ bool GiveBackOffered(const TListJob &job);
 std::vector<JobKey> DriversJobs(const std::vector<SJob> &rows,
                                 const std::function<const TListJob *(const JobKey &)> &jobOf, int drno);
 
-// Allocate: the times question for a job flagged "T" (with the preference),
-// then the confirmation. A cancelled question stops it.
+// What comes before a confirmation from this panel: a job with no driver is
+// refused in words, then the times question is asked of a job flagged "T"
+// (with the preference). False when the allocation stops there.
+bool ReadyToConfirm(const TListJob &job);
+
+// Allocate: ReadyToConfirm, then the confirmation.
 void AllocateJob(const JobKey &key, bool override);
 // Confirms each of the jobs in order; a job that left the cache or the
 // driver meanwhile is skipped.

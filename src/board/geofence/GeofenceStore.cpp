@@ -47,8 +47,8 @@ QList<TGeoFence> GeofenceStore::ReadAll(Tdd2 &t)
         f.clno = r.value(QStringLiteral("g_clno")).AsString();
         f.name = r.value(QStringLiteral("g_name")).AsString();
         // A centre that is not a finite number on the globe reads as 0, as one that is not a number.
-        f.glat = mapscript::InRange(r.value(QStringLiteral("g_lat")).AsString().trimmed().toDouble(), 90);
-        f.glong = mapscript::InRange(r.value(QStringLiteral("g_long")).AsString().trimmed().toDouble(), 180);
+        f.glat = mapscript::InRange(r.value(QStringLiteral("g_lat")).AsExtended(), 90);
+        f.glong = mapscript::InRange(r.value(QStringLiteral("g_long")).AsExtended(), 180);
         f.gradius = r.value(QStringLiteral("g_radius")).AsInteger();
         out.append(f);
         if (!t.next(Batch))

@@ -106,7 +106,7 @@ void TFGeofenceReport::exportBtnClick()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     platform::Workbook book;
     FillGeofenceWorkbook(book, items, itemsDay.isValid() ? itemsDay : DateTimePicker1->date(), __global_usa);
-    const QString path = platform::Shell::savedFileName(QStringLiteral("GeofenceReport.xlsx"));
+    const QString path = platform::Shell::savedFileName(QStringLiteral("Geofence Report.xlsx"));
     QString error;
     if (!book.save(path, &error))
         platform::Dialogs::error(QStringLiteral("Unable to export the report: ") + error);

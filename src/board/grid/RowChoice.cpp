@@ -228,6 +228,21 @@ void RowChoice::currentChanged(const QModelIndex &current)
         forget();
 }
 
+void RowChoice::showChosen()
+{
+    auto *table = qobject_cast<QTableView *>(m_view);
+    const int row = chosenRow();
+    if (!table || row < 0 || table->isRowHidden(row))
+        return;
+    const int top = table->rowViewportPosition(row);
+    const int room = m_viewport->height();
+    if (top >= 0 && top + std::min(table->rowHeight(row), room) <= room)
+        return;
+    if (RowAnchor *anchor = RowAnchor::of(table))
+        anchor->scrolledForChoice();
+    table->scrollTo(m_view->currentIndex(), QAbstractItemView::EnsureVisible);
+}
+
 bool RowChoice::redirectDoubleClick(const QMouseEvent &event, const QModelIndex &at)
 {
     const QPersistentModelIndex first = m_pressed;
@@ -288,12 +303,21 @@ bool RowChoice::eventFilter(QObject *watched, QEvent *event)
             dropPlace();
             if (to.isValid()) {
                 chooseIndex(to);
+                QMetaObject::invokeMethod(this, [this] { showChosen(); }, Qt::QueuedConnection);
                 return true;
             }
         }
         m_keyMove = true;
-        // The key's own move happens while it is handled; later ones are not the key's.
-        QMetaObject::invokeMethod(this, [this] { m_keyMove = false; }, Qt::QueuedConnection);
+        // The key's own move happens while it is handled; later ones are not
+        // the key's. Once the view and the panel have handled it, the row the
+        // key chose is in view, whatever opened, closed or scrolled meanwhile.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_keyMove = false;
+                showChosen();
+            },
+            Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -16,7 +16,8 @@ class QMouseEvent;
 // chosen row coming to show another item than the one chosen. A panel's
 // action keys and its row toolbar act only on the chosen row, never on a
 // row the grid moved to by itself. A double click acts on the row its
-// first press chose, wherever the second one lands.
+// first press chose, wherever the second one lands. A key that moves the
+// choice leaves the row it chose in view.
 //
 // When the current row's item leaves, no row is current, yet the keyboard
 // keeps its place: Down chooses the item that stood below the one gone and
@@ -59,6 +60,9 @@ private:
     // first (a row came or went between the two) goes to the first one's.
     bool redirectDoubleClick(const QMouseEvent &event, const QModelIndex &at);
     size_t identityOf(int row) const;
+    // Scrolls the chosen row into view, its top first where it is taller
+    // than the view.
+    void showChosen();
     void chooseIndex(const QModelIndex &index);
 
     // The keyboard's place when the current row's item leaves.

@@ -2,6 +2,7 @@
 
 #include "board/map/MapScript.h"
 #include "link/Globals.h"
+#include "link/XMLValues.h"
 #include "platform/HttpPost.h"
 
 #include <QUrl>
@@ -47,8 +48,8 @@ std::optional<QPointF> ParseAddressReply(const QByteArray &xml)
     const pugi::xml_node first = doc.document_element().first_child();
     if (!first)
         return QPointF(0, 0);
-    return QPointF(mapscript::InRange(first.attribute("lat").as_double(), 90),
-                   mapscript::InRange(first.attribute("lon").as_double(), 180));
+    return QPointF(mapscript::InRange(XMLGetNodeDouble(first, "lat"), 90),
+                   mapscript::InRange(XMLGetNodeDouble(first, "lon"), 180));
 }
 
 std::optional<QPointF> LookupAddress(const QString &address)

@@ -1,17 +1,17 @@
 #include "drivers/Screens/DriverMessageEdit.h"
 
 #include "drivers/MessageToDriverRules.h"
+#include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 
 #include <QDialog>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -159,12 +159,14 @@ bool TakeQuickMessage(QKeyEvent *event, const QList<QLabel *> &quickLabels, Driv
     return true;
 }
 
-QPoint KeepOnMonitor(const QPoint &p, const QSize &size, bool workArea)
+bool RefuseBlankMessage(DriverMessageEdit *message)
 {
-    const QScreen *screen = QGuiApplication::screenAt(p);
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return p;
-    return messagetodriver::KeepInside(p, size, workArea ? screen->availableGeometry() : screen->geometry());
+    if (!message->text().trimmed().isEmpty())
+        return false;
+    // The window may close while the box is up.
+    const QPointer<DriverMessageEdit> box(message);
+    platform::Dialogs::error(QStringLiteral("You must enter text in the message"));
+    if (box)
+        box->setFocus();
+    return true;
 }

@@ -56,6 +56,6 @@ QList<QLabel *> AddQuickLabels(QGridLayout *grid, const QStringList &labels);
 // F1 onwards put the text of their quick label into message; false for
 // another key, which the window handles itself.
 bool TakeQuickMessage(QKeyEvent *event, const QList<QLabel *> &quickLabels, DriverMessageEdit *message);
-// Keeps a window of that size with its top-left corner at p inside the
-// screen (work area or whole) nearest to p.
-QPoint KeepOnMonitor(const QPoint &p, const QSize &size, bool workArea);
+// A message of no words goes to nobody: says so, puts the keyboard back in
+// the box and returns true; false when the box holds a text to send.
+bool RefuseBlankMessage(DriverMessageEdit *message);

@@ -1,6 +1,7 @@
 #include "drivers/Screens/TFAcceptReject.h"
 
 #include "board/FormEscape.h"
+#include "board/WindowPlacement.h"
 #include "drivers/DriverMessageRequests.h"
 #include "drivers/DriverMessageRules.h"
 #include "drivers/Screens/DriverMessageEdit.h"
@@ -35,7 +36,7 @@ bool RunAcceptReject(int drno, QPoint at, const QString &request, bool *answered
 {
     TFAcceptReject form(drno, request);
     form.adjustSize();
-    form.move(KeepOnMonitor(at, form.frameGeometry().size(), false));
+    PlaceWholeAt(&form, at);
     form.exec();
     if (answered)
         *answered = form.answered;

@@ -304,7 +304,8 @@ void TFAddSignature::ScanImageClick()
         enableButtons(true, true, true);
         return;
     }
-    const QString path = platform::Shell::tempFileName(QStringLiteral("scan"), QStringLiteral("jpg"));
+    // Its name goes with it: the job's attachments list it as it was named.
+    const QString path = platform::Shell::savedFileName(QStringLiteral("Scan.jpg"));
     if (!platform::PrivateFolder::replaceFile(path, [&image](const QString &fresh) { return image.save(fresh, "JPEG"); })) {
         platform::Dialogs::error(QStringLiteral("Failed to keep the scanned image in ") + path);
         enableButtons(true, true, true);

@@ -1,5 +1,6 @@
 #include "drivers/Screens/TFDirectDriver.h"
 
+#include "board/WindowPlacement.h"
 #include "drivers/DriverMessageRequests.h"
 #include "drivers/DriverMessageRules.h"
 #include "drivers/DriverRequests.h"
@@ -180,7 +181,7 @@ void TFDirectDriver::moveDriverToSuburbZone()
 int DirectDriverHandler(int drno, const TDriverQuery *message, QPoint at, bool &clear)
 {
     TFDirectDriver form(drno, message);
-    form.move(KeepOnMonitor(at, form.frameGeometry().size(), true));
+    PlaceWholeAt(&form, at);
     form.exec();
     clear = !form.manualMessage;
     return form.result;

@@ -1,5 +1,6 @@
 #include "drivers/Screens/TFMessageAllDrivers.h"
 
+#include "board/WindowPlacement.h"
 #include "drivers/DriverMessageRequests.h"
 #include "drivers/Screens/DriverMessageEdit.h"
 #include "drivers/SmsRequests.h"
@@ -13,14 +14,12 @@
 #include "platform/Dialogs.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -171,7 +170,7 @@ bool TFMessageAllDrivers::refuseNoneTicked(const std::vector<messagetodriver::Br
 
 void TFMessageAllDrivers::SendClick()
 {
-    if (!Send->isEnabled())
+    if (!Send->isEnabled() || RefuseBlankMessage(Message))
         return;
     const std::vector<messagetodriver::BroadcastEntry> ticked = checkedEntries();
     if (refuseNoneTicked(ticked))
@@ -198,6 +197,8 @@ void TFMessageAllDrivers::SendSMSClick()
         reject();
         return;
     }
+    if (RefuseBlankMessage(Message))
+        return;
     const std::vector<messagetodriver::BroadcastEntry> ticked = checkedEntries();
     if (refuseNoneTicked(ticked))
         return;
@@ -224,12 +225,6 @@ void TFMessageAllDrivers::keyPressEvent(QKeyEvent *event)
 void SendMessageToDrivers(QPoint at, bool all)
 {
     TFMessageAllDrivers form(all);
-    const QScreen *screen = QGuiApplication::screenAt(at);
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect s = screen->geometry();
-        form.move(messagetodriver::KeepInside(at, form.frameGeometry().size(), s.adjusted(0, 0, 0, -30)));
-    }
+    PlaceWholeAt(&form, at);
     form.exec();
 }

@@ -14,9 +14,9 @@ class QPushButton;
 class DriverMessageEdit;
 
 // "Message All Drivers": one text to a chosen set of drivers, as a mobile
-// broadcast or as SMS to their phones. Nothing goes out with no driver
-// ticked, and a send that fails is reported with the window and the text
-// kept.
+// broadcast or as SMS to their phones. Nothing goes out with no words or no
+// driver ticked, and a send that fails is reported with the window and the
+// text kept.
 class TFMessageAllDrivers : public QDialog {
     Q_OBJECT
 public:

@@ -70,11 +70,8 @@ void TFMessageDriver::SendClick(bool thenDelete)
         platform::Dialogs::error(QStringLiteral("Driver not currently logged on"));
         return;
     }
-    if (Message->text().trimmed().isEmpty()) {
-        platform::Dialogs::error(QStringLiteral("You must enter text in the message"));
-        Message->setFocus();
+    if (RefuseBlankMessage(Message))
         return;
-    }
     const QPointer<TFMessageDriver> self(this);
     const int drno = currentDriver;
     const CommandAnswer sent = SendDriverMessage(drno, Message->text());

@@ -1,5 +1,6 @@
 #include "drivers/Screens/TFVehicleInfo.h"
 
+#include "board/WindowPlacement.h"
 #include "drivers/AssetRules.h"
 #include "drivers/Screens/AssetLookup.h"
 #include "jobedit/Screens/JobFormWidgets.h"
@@ -134,6 +135,6 @@ bool AlterDriverVehicle(TdriverDetails &driver, QPoint p)
     dialog.adjustSize();
     const QScreen *screen = QGuiApplication::screenAt(p) ? QGuiApplication::screenAt(p) : QGuiApplication::primaryScreen();
     const QSize area = screen ? screen->size() : QSize(1600, 1000);
-    dialog.move(assetrules::VehicleDialogPlace(p, dialog.frameGeometry().size(), area));
+    PlaceWholeAt(&dialog, assetrules::VehicleDialogPlace(p, dialog.frameGeometry().size(), area));
     return dialog.exec() == QDialog::Accepted;
 }

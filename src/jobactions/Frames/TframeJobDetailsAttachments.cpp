@@ -73,15 +73,22 @@ void TframeJobDetails::OpenAttachment(QTreeWidgetItem *item)
     const TAttachDetail d = item->data(0, DetailRole).value<TAttachDetail>();
     // The name comes from the server or a note: keep it inside the temporary
     // folder, and open only documents, never programs.
-    const QString local = AttachmentFiles::LocalCopyPath(d.filename);
-    if (local.isEmpty()) {
+    const QString name = AttachmentFiles::LocalCopyName(currentBook, d.filename);
+    if (name.isEmpty()) {
         platform::Dialogs::error(QStringLiteral("The attachment \"%1\" has no name a file can be saved under.").arg(d.filename));
         return;
     }
-    if (!AttachmentFiles::IsOpenableDocument(local))
+    if (!AttachmentFiles::IsOpenableDocument(name))
+        return;
+    // A file of its own each time, never written over a copy a program
+    // shows, which the despatcher may have changed.
+    const QString local = platform::Shell::savedFileName(name);
+    if (local.isEmpty())
         return;
     if (FetchAttachment(d.sigid, local))
         platform::Shell::openSaved(local);
+    else
+        QFile::remove(local);
 }
 
 void TframeJobDetails::DeleteAttachment(QTreeWidgetItem *item)

@@ -1,6 +1,7 @@
 #include "jobactions/Screens/TActionDialog.h"
 
 #include "board/FormEscape.h"
+#include "board/WindowPlacement.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 
@@ -77,13 +78,10 @@ void TActionDialog::addField(const QString &label, QWidget *field)
     fields->addRow(new QLabel(label), field);
 }
 
-void TActionDialog::placeAt(const QPoint &p, int bottom)
+void TActionDialog::placeAt(const QPoint &p)
 {
     adjustSize();
-    QPoint at = p;
-    if (bottom > 0 && at.y() + height() > bottom)
-        at.setY(bottom - height());
-    move(at);
+    PlaceWholeAt(this, p);
 }
 
 void TActionDialog::keyPressEvent(QKeyEvent *event)

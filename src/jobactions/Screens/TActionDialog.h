@@ -30,9 +30,9 @@ public:
     QPushButton *Button1 = nullptr; // "&Ok"
     QPushButton *Button2 = nullptr; // "&Cancel"
 
-    // Top-left corner at p, pulled up so that the bottom stays within
-    // `bottom` when that is above 0.
-    void placeAt(const QPoint &p, int bottom = 0);
+    // The frame's top-left corner at p, moved up and left as far as it
+    // takes for the whole window to lie on the screen.
+    void placeAt(const QPoint &p);
 
 protected:
     // Enter moves to the next control unless "&Ok" is the default button.

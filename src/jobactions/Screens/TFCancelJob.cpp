@@ -4,9 +4,7 @@
 #include "jobs/TZELJob.h"
 #include "link/ZELTools.h"
 
-#include <QGuiApplication>
 #include <QPlainTextEdit>
-#include <QScreen>
 
 TFCancelJob::TFCancelJob(const TZELJob &job, QWidget *parent)
     : TActionDialog(QStringLiteral("Cancel Job"), QStringLiteral("Cancellation Reason"), parent)
@@ -40,8 +38,7 @@ namespace {
 bool RunCancel(const QPoint &at, const TZELJob &job, QString &reason)
 {
     TFCancelJob form(job);
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    form.placeAt(at, screen ? screen->availableGeometry().bottom() + 1 : 0);
+    form.placeAt(at);
     if (form.exec() != QDialog::Accepted)
         return false;
     reason = form.Reason->toPlainText();

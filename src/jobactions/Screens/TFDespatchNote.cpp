@@ -4,10 +4,8 @@
 #include "jobs/TListJob.h"
 #include "jobs/TZELJob.h"
 
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 TFDespatchNote::TFDespatchNote(const TListJob &job, QWidget *parent)
     : TActionDialog(QStringLiteral("Despatch Note"), QStringLiteral("Change Despatch Note"), parent),
@@ -52,26 +50,16 @@ void TFDespatchNote::accept()
     TActionDialog::accept();
 }
 
-namespace {
-
-int screenBottom()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().height() : 0;
-}
-
-}
-
 bool ChangeDespatchNote(const QPoint &p, const TListJob &j)
 {
     TFDespatchNote form(j);
-    form.placeAt(p, screenBottom());
+    form.placeAt(p);
     return form.exec() == QDialog::Accepted;
 }
 
 bool ChangeDespatchNote(const QPoint &p, const TZELJob &j)
 {
     TFDespatchNote form(j);
-    form.placeAt(p, screenBottom());
+    form.placeAt(p);
     return form.exec() == QDialog::Accepted;
 }

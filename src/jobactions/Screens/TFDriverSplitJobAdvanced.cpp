@@ -1,5 +1,6 @@
 #include "jobactions/Screens/TFDriverSplitJobAdvanced.h"
 
+#include "board/WindowPlacement.h"
 #include "jobactions/Screens/TFDriverSplitJob.h"
 
 #include "jobactions/ActionRequests.h"
@@ -53,7 +54,7 @@ void PlaceInsideScreen(QWidget *form, const QPoint &p)
         if (at.x() + form->width() > s.width() - 10)
             at.setX(s.width() - form->width() - 10);
     }
-    form->move(at);
+    PlaceWholeAt(form, at);
 }
 
 TFDriverSplitJobAdvanced::TFDriverSplitJobAdvanced(QWidget *parent)

@@ -1,6 +1,7 @@
 #include "jobactions/Screens/TFFrmJobDetailsEMail.h"
 
 #include "board/FormEscape.h"
+#include "board/WindowPlacement.h"
 #include "jobactions/JobDetailsRequests.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
@@ -86,7 +87,7 @@ void EMailJobDetails(int x, int y, int book, const QDate &bday, int drno)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         if (top + form.height() > screen->geometry().height())
             top = screen->geometry().height() - form.height();
-    form.move(x, top);
+    PlaceWholeAt(&form, QPoint(x, top));
     form.LoadAddresses(book, bday, drno);
     if (form.exec() == QDialog::Accepted) {
         SendJobDetailsEmail(book, bday, form.email->currentText());

@@ -1,5 +1,6 @@
 #include "jobactions/Screens/TFFutileJob.h"
 
+#include "board/WindowPlacement.h"
 #include "jobactions/ActionRequests.h"
 #include "jobs/TListJob.h"
 #include "link/XMLValues.h"
@@ -47,7 +48,7 @@ bool SetFutile(int x, int y, const TListJob *job, int &futileno, QString &reason
     if (!job)
         return false;
     TFFutileJob form(*job);
-    form.move(x, y);
+    PlaceWholeAt(&form, QPoint(x, y));
     if (!form.RequestFutileNumber()) {
         platform::Dialogs::error(QStringLiteral("Failed to allocate a futile number"));
         return false;

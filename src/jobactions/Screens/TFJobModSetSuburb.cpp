@@ -1,6 +1,7 @@
 #include "jobactions/Screens/TFJobModSetSuburb.h"
 
 #include "board/FormEscape.h"
+#include "board/WindowPlacement.h"
 #include "jobactions/PickerRules.h"
 #include "jobactions/Screens/TFSuburbSearch.h"
 #include "jobedit/JobFormRules.h"
@@ -188,6 +189,6 @@ void TFJobModSetSuburb::typeAgain()
 bool JobModModifySuburb(TZELJob &job, TStop &stop, int x, int y)
 {
     TFJobModSetSuburb dialog(job, stop);
-    dialog.move(x, y);
+    PlaceWholeAt(&dialog, QPoint(x, y));
     return dialog.exec() == QDialog::Accepted;
 }

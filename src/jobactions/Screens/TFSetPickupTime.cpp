@@ -1,5 +1,6 @@
 #include "jobactions/Screens/TFSetPickupTime.h"
 
+#include "board/WindowPlacement.h"
 #include "jobs/TZELJob.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
@@ -47,7 +48,7 @@ QDateTime ChangeReadyTime(int x, int y, const TZELJob *job, QString &reason)
     if (!job)
         return {};
     TFSetPickupTime form(*job);
-    form.move(x, y);
+    PlaceWholeAt(&form, QPoint(x, y));
     if (form.exec() != QDialog::Accepted)
         return {};
     reason = form.Reason->text();

@@ -1,5 +1,6 @@
 #include "jobactions/Screens/TFSetSuburb.h"
 
+#include "board/WindowPlacement.h"
 #include "jobactions/Screens/TFSuburbSearch.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/Suburbs.h"
@@ -224,7 +225,7 @@ bool RunSetSuburb(int drno, int x, int y, int setClear, bool dontsend, const QSt
     int left = x;
     if (const QScreen *screen = QGuiApplication::primaryScreen(); screen && left + form.width() > screen->geometry().width())
         left = screen->geometry().width() - form.width();
-    form.move(left, y);
+    PlaceWholeAt(&form, QPoint(left, y));
     if (form.exec() != QDialog::Accepted)
         return false;
     if (chosen)

@@ -3,10 +3,8 @@
 #include "jobs/DespatchCommands.h"
 #include "jobs/TListJob.h"
 
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 TFVehicle::TFVehicle(const TListJob &job, QWidget *parent)
     : TActionDialog(QStringLiteral("Vehicle Type"), QStringLiteral("Change Vehicle Type"), parent),
@@ -46,7 +44,6 @@ void TFVehicle::accept()
 bool ChangeVehicle(const QPoint &p, const TListJob &j)
 {
     TFVehicle form(j);
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    form.placeAt(p, screen ? screen->geometry().height() : 0);
+    form.placeAt(p);
     return form.exec() == QDialog::Accepted;
 }

@@ -2,6 +2,7 @@
 
 // Small widget helpers shared by the job form's source files.
 
+#include "link/AmountBoxes.h"
 #include "link/FigureFields.h"
 
 #include <QColor>
@@ -36,20 +37,6 @@ inline QLineEdit *lineEdit(QWidget *parent, int maxLength = 0, bool upper = fals
             e->setModified(true);
         });
     return e;
-}
-
-// Sizes a box that shows an amount of the rows so that an amount in the
-// millions in the regional form ("1.358.024,68 €", "$1,358,024.68") shows
-// whole, never wider than the widest of that and the form's usual width.
-inline void fitAmountBox(QLineEdit *e, int usualWidth)
-{
-    const int text = e->fontMetrics().horizontalAdvance(ShowAmount(Currency::fromCents(-999999999)));
-    const int frame = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e);
-    const QMargins margins = e->textMargins();
-    // A line edit keeps two pixels each side of its text inside the frame.
-    const int needed = text + 2 * frame + 2 * 2 + margins.left() + margins.right() + 4;
-    e->setMinimumWidth(needed);
-    e->setMaximumWidth(std::max(usualWidth, needed));
 }
 
 // Shows what the form holds in an edit. Showing the same stop again leaves
@@ -93,6 +80,14 @@ inline QLineEdit *readOnlyEdit(QWidget *parent)
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
     e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
+// A total of the rows' amounts, wide enough for the largest the server keeps.
+inline QLineEdit *totalEdit(QWidget *parent, bool negatives = false)
+{
+    QLineEdit *e = readOnlyEdit(parent);
+    e->setMinimumWidth(AmountBoxWidth(e, negatives));
     return e;
 }
 

@@ -122,14 +122,14 @@ void TFFirmJobModify::buildServices(QVBoxLayout *top, Columns columns)
                 cells[std::size_t(c)]->setAlignment(Qt::AlignRight);
             }
             if (c >= 3)
-                jobform::fitAmountBox(cells[std::size_t(c)], 100);
+                FitAmountBox(cells[std::size_t(c)], 100);
         }
         row.code->setMaximumWidth(80);
     }
 
     totalsGrid = new QGridLayout;
-    TotalEx = readOnlyEdit(this);
-    TOtherEx = readOnlyEdit(this);
+    TotalEx = totalEdit(this);
+    TOtherEx = totalEdit(this);
     totalsGrid->addWidget(new QLabel(QStringLiteral("Total Other Legs :")), 0, 0);
     totalsGrid->addWidget(TOtherEx, 0, 1);
     auto *total = new QLabel(QStringLiteral("Total :"));
@@ -137,8 +137,8 @@ void TFFirmJobModify::buildServices(QVBoxLayout *top, Columns columns)
     totalsGrid->addWidget(total, 1, 0);
     totalsGrid->addWidget(TotalEx, 1, 1);
     if (columns.inc) {
-        TotalInc = readOnlyEdit(this);
-        TOtherInc = readOnlyEdit(this);
+        TotalInc = totalEdit(this);
+        TOtherInc = totalEdit(this);
         totalsGrid->addWidget(TOtherInc, 0, 2);
         totalsGrid->addWidget(TotalInc, 1, 2);
     }
@@ -468,10 +468,13 @@ void TFFirmJobModify::quantityEntered(TService &line, const Currency &qty)
 
 TService *TFFirmJobModify::takeAmountEx(int row)
 {
+    QLineEdit *edit = serviceFields[std::size_t(row)].TEx;
+    // A box only passed through changes nothing.
+    if (!FigureTyped(edit))
+        return nullptr;
     TService *line = lineForExit(row);
     if (!line)
         return nullptr;
-    QLineEdit *edit = serviceFields[std::size_t(row)].TEx;
     Currency typed;
     if (!takeRowAmount(edit, QStringLiteral("Amount Ex"), typed))
         return nullptr;
@@ -482,7 +485,7 @@ TService *TFFirmJobModify::takeAmountEx(int row)
 
 bool TFFirmJobModify::takeRowAmount(QLineEdit *edit, const QString &name, Currency &out)
 {
-    if (TakeFieldFigure(edit, FigureRule(name), out))
+    if (TakeFieldFigure(edit, AmountRule(name), out))
         return true;
     processExits = true;
     return false;
@@ -502,13 +505,14 @@ void TFFirmJobModify::AmountExExit(int row)
 void TFFirmJobModify::AmountIncExit(int row)
 {
     TFirmService &fields = serviceFields[std::size_t(row)];
-    TService *line = fields.TInc ? lineForExit(row) : nullptr;
+    TService *line = fields.TInc && FigureTyped(fields.TInc) ? lineForExit(row) : nullptr;
     if (!line)
         return;
     Currency amount;
     if (!takeRowAmount(fields.TInc, QStringLiteral("Amount Inc"), amount))
         return;
-    line->gst = PrefGSTDivisor != 0 ? Currency::fromDouble(amount.toDouble() / PrefGSTDivisor) : Currency();
+    // The GST in the amount to the cent, the charge the rest.
+    line->gst = PrefGSTDivisor != 0 ? Currency::fromDouble(amount.toDouble() / PrefGSTDivisor).rounded(2) : Currency();
     line->charge = line->scharge = amount - line->gst;
     line->f10 = isMoneyGreen(fields.TInc);
     // The site's GST, not a fixed rate.

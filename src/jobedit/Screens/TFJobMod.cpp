@@ -191,15 +191,15 @@ void TFJobMod::buildServices(QVBoxLayout *top)
     for (int i = 0; i < 6; ++i) {
         TModService &row = serviceFields[std::size_t(i)];
         buildRowEdits(i, true, row.code, row.desc, row.qty, row.TEx, row.TInc);
-        row.qty->setObjectName(QStringLiteral("Qty%1").arg(i));
         row.code->setMaximumWidth(90);
         row.desc->setMinimumWidth(200);
         for (QLineEdit *e : {row.qty, row.TEx, row.TInc}) {
             e->setMaximumWidth(110);
             e->setAlignment(Qt::AlignRight);
         }
+        // A credit on the job shows with its sign.
         for (QLineEdit *e : {row.TEx, row.TInc})
-            jobform::fitAmountBox(e, 110);
+            FitAmountBox(e, 110, true);
         g->addWidget(row.code, i + 1, 0);
         g->addWidget(row.desc, i + 1, 1);
         g->addWidget(row.qty, i + 1, 2);
@@ -212,12 +212,12 @@ void TFJobMod::buildServices(QVBoxLayout *top)
 
     auto *totals = new QGridLayout;
     totalsGrid = totals;
-    TotalEx = readOnlyEdit(this);
-    TotalInc = readOnlyEdit(this);
-    TOtherEx = readOnlyEdit(this);
-    TOtherInc = readOnlyEdit(this);
-    TFuelEx = readOnlyEdit(this);
-    TFuelInc = readOnlyEdit(this);
+    TotalEx = totalEdit(this, true);
+    TotalInc = totalEdit(this, true);
+    TOtherEx = totalEdit(this, true);
+    TOtherInc = totalEdit(this, true);
+    TFuelEx = totalEdit(this, true);
+    TFuelInc = totalEdit(this, true);
     fuelLabel = new QLabel(QStringLiteral("Fuel Levy :"), this);
     totals->addWidget(new QLabel(QStringLiteral("Amount Ex")), 0, 1, Qt::AlignRight);
     totalsIncHeading = new QLabel(QStringLiteral("Amount Inc"));

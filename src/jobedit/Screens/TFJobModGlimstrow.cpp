@@ -43,7 +43,7 @@ TFJobModGlimstrow::TFJobModGlimstrow(QWidget *parent) : TFJobMod(parent)
         QLineEdit *e = lineEdit(this, 20);
         e->setObjectName(QStringLiteral("DAmountEx%1").arg(i));
         e->setAlignment(Qt::AlignRight);
-        jobform::fitAmountBox(e, 110);
+        FitAmountBox(e, 110);
         setBase(e, Cream);
         SetEditable(e, false, false);
         e->installEventFilter(this);
@@ -58,8 +58,8 @@ TFJobModGlimstrow::TFJobModGlimstrow(QWidget *parent) : TFJobMod(parent)
     auto *pt = new QVBoxLayout(payTotals);
     pt->setContentsMargins(2, 2, 2, 2);
     auto *payTotalsHeading = new QLabel(QStringLiteral("Driver Pay"), payTotals);
-    TOtherPay = readOnlyEdit(payTotals);
-    TotalPay = readOnlyEdit(payTotals);
+    TOtherPay = totalEdit(payTotals);
+    TotalPay = totalEdit(payTotals);
     pt->addWidget(payTotalsHeading, 0, Qt::AlignRight);
     pt->addWidget(TOtherPay);
     pt->addStretch(1);
@@ -172,13 +172,14 @@ void TFJobModGlimstrow::quantityEntered(TService &line, const Currency &qty)
 
 void TFJobModGlimstrow::AmountExExit(int row)
 {
-    TService *line = lineForExit(row);
+    QLineEdit *e = serviceFields[std::size_t(row)].TEx;
+    // A box only passed through changes nothing.
+    TService *line = FigureTyped(e) ? lineForExit(row) : nullptr;
     if (!line)
         return;
-    QLineEdit *e = serviceFields[std::size_t(row)].TEx;
     const bool typed = !e->text().trimmed().isEmpty();
     Currency amount;
-    if (!TakeFieldFigure(e, FigureRule(QStringLiteral("Amount Ex")), amount)) {
+    if (!TakeFieldFigure(e, AmountRule(QStringLiteral("Amount Ex")), amount)) {
         processExits = true;
         return;
     }
@@ -237,11 +238,11 @@ void TFJobModGlimstrow::CheckBox4Click()
 
 void TFJobModGlimstrow::DAmountEx0Exit(int row)
 {
-    TService *line = processExits ? lineForExit(row) : nullptr;
+    QLineEdit *e = DAmountEx[std::size_t(row)];
+    TService *line = processExits && FigureTyped(e) ? lineForExit(row) : nullptr;
     if (!line)
         return;
-    QLineEdit *e = DAmountEx[std::size_t(row)];
-    if (!TakeFieldFigure(e, FigureRule(QStringLiteral("Driver Pay")), line->dpay)) {
+    if (!TakeFieldFigure(e, AmountRule(QStringLiteral("Driver Pay")), line->dpay)) {
         processExits = true;
         return;
     }

@@ -174,9 +174,16 @@ void TFJobMod::amountExit(int row, bool withGst)
     if (!processExits || !box->isModified())
         return;
     Currency typed;
-    FigureRule rule(withGst ? QStringLiteral("Amount Inc") : QStringLiteral("Amount Ex"));
-    rule.allowNegative = true; // a credit on the job
+    const FigureRule rule = AmountRule(withGst ? QStringLiteral("Amount Inc") : QStringLiteral("Amount Ex"),
+                                       true); // a credit on the job
     if (!TakeFieldFigure(box, rule, typed)) {
+        refuseEntry();
+        return;
+    }
+    // A credit is held in the server's whole cents as a charge is.
+    if (typed < -LargestAmount) {
+        platform::Dialogs::errorIn(box, QStringLiteral("%1 cannot be less than %2.")
+                                            .arg(rule.name, ShowFigure(-LargestAmount, 2)));
         refuseEntry();
         return;
     }

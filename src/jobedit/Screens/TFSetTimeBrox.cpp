@@ -251,10 +251,11 @@ void TFSetTimeDWE::AmountIncExit(int row)
 
 void SplitAmountExExit(TFFirmJobModify &form, int row)
 {
-    TService *line = form.lineForExit(row);
+    TFirmService &fields = form.serviceFields[std::size_t(row)];
+    // A box only passed through changes nothing.
+    TService *line = FigureTyped(fields.TEx) ? form.lineForExit(row) : nullptr;
     if (!line)
         return;
-    TFirmService &fields = form.serviceFields[std::size_t(row)];
     const bool typed = !fields.TEx->text().trimmed().isEmpty();
     Currency amount;
     if (!form.takeRowAmount(fields.TEx, QStringLiteral("Amount Ex"), amount))
@@ -262,7 +263,7 @@ void SplitAmountExExit(TFFirmJobModify &form, int row)
     line->charge = line->scharge = amount;
     if (typed)
         line->f10 = form.isMoneyGreen(fields.TEx);
-    line->gst = line->charge.times(PrefGSTValue / 100.0);
+    line->gst = GstOnCharge(line->charge);
     ShowAmountIn(fields.TEx, line->charge);
     if (fields.TInc)
         ShowAmountIn(fields.TInc, WithGst(line->charge, PrefGSTValue));
@@ -274,7 +275,7 @@ void SplitAmountExExit(TFFirmJobModify &form, int row)
 void SplitAmountIncExit(TFFirmJobModify &form, int row)
 {
     TFirmService &fields = form.serviceFields[std::size_t(row)];
-    TService *line = fields.TInc ? form.lineForExit(row) : nullptr;
+    TService *line = fields.TInc && FigureTyped(fields.TInc) ? form.lineForExit(row) : nullptr;
     if (!line)
         return;
     const bool typed = !fields.TInc->text().trimmed().isEmpty();

@@ -107,8 +107,8 @@ TFSetTimeOGU::TFSetTimeOGU(QWidget *parent)
     for (TFirmService &r : serviceFields)
         SetEditable(r.dpay, false, false), r.dpay->setEnabled(false);
 
-    TotalDPay = readOnlyEdit(this);
-    TDOther = readOnlyEdit(this);
+    TotalDPay = totalEdit(this);
+    TDOther = totalEdit(this);
     margin = readOnlyEdit(this);
     totalsGrid->addWidget(new QLabel(QStringLiteral("Driver Pay")), 2, 0);
     totalsGrid->addWidget(TDOther, 0, 2);
@@ -239,17 +239,17 @@ void TFSetTimeOGU::AmountExExit(int row)
     TService *line = takeAmountEx(row);
     if (!line)
         return;
-    line->gst = line->charge.times(PrefGSTValue / 100.0);
+    line->gst = GstOnCharge(line->charge);
     ShowAmountIn(serviceFields[std::size_t(row)].TEx, line->charge);
     processExits = true;
 }
 
 void TFSetTimeOGU::DAmountExExit(int row)
 {
-    TService *line = lineForExit(row);
+    TFirmService &fields = serviceFields[std::size_t(row)];
+    TService *line = FigureTyped(fields.dpay) ? lineForExit(row) : nullptr;
     if (!line)
         return;
-    TFirmService &fields = serviceFields[std::size_t(row)];
     if (!takeRowAmount(fields.dpay, QStringLiteral("Driver Pay"), line->dpay))
         return;
     ShowAmountIn(fields.dpay, line->dpay);

@@ -107,6 +107,7 @@ void TJobFormDialog::buildRowEdits(int i, bool inc, QLineEdit *&code, QLineEdit 
     desc->setReadOnly(true);
     desc->setFocusPolicy(Qt::NoFocus);
     qty = lineEdit(this, 20);
+    qty->setObjectName(QStringLiteral("Qty%1").arg(i));
     TEx = lineEdit(this, 20);
     TEx->setObjectName(QStringLiteral("AmountEx%1").arg(i));
     if (inc) {

@@ -2,6 +2,7 @@
 
 #include "jobactions/Screens/TFRateSearch.h"
 #include "link/DespatchCommand.h"
+#include "link/AmountBoxes.h"
 #include "link/FigureFields.h"
 #include "jobs/LineBreaks.h"
 #include "jobs/TDriverListHandler.h"
@@ -138,7 +139,7 @@ QString quantityText(Currency qty, QChar basis)
 
 FigureRule docketAmountRule(const char *name)
 {
-    return FigureRule(QString::fromLatin1(name));
+    return AmountRule(QString::fromLatin1(name));
 }
 
 }
@@ -232,6 +233,9 @@ void TFManifestDocket::buildLines(QGridLayout *grid)
             QLineEdit *&e = edit(l, column);
             e = new QLineEdit(this);
             e->setMaximumWidth(column == cService ? 70 : 64);
+            // An amount shows whole, the largest the server keeps too.
+            if (column == cPriceEx || column == cPriceInc || column == cDPay)
+                FitAmountBox(e, 64);
             e->installEventFilter(this);
             e->setVisible(false);
         }
@@ -706,7 +710,8 @@ void TFManifestDocket::qtyExit(int n, bool driver)
 
 void TFManifestDocket::priceExExit(int n)
 {
-    if (!processExits || cancelling())
+    // A box only passed through changes nothing.
+    if (!processExits || cancelling() || !FigureTyped(lines[size_t(n)].priceEx))
         return;
     TService *s = serviceOf(n);
     if (!s)
@@ -714,7 +719,7 @@ void TFManifestDocket::priceExExit(int n)
     Currency typed;
     if (!TakeFieldFigure(lines[size_t(n)].priceEx, docketAmountRule("Price (Ex)"), typed))
         return;
-    s->charge = typed;
+    s->charge = typed.rounded(2);
     s->gst = DocketRules::GstOn(s->charge, PrefGSTValue);
     ShowAmountIn(lines[size_t(n)].priceEx, s->charge);
     StoreFieldsToMyJob();
@@ -723,7 +728,8 @@ void TFManifestDocket::priceExExit(int n)
 
 void TFManifestDocket::priceIncExit(int n)
 {
-    if (!processExits || cancelling())
+    // A box only passed through changes nothing.
+    if (!processExits || cancelling() || !FigureTyped(lines[size_t(n)].priceInc))
         return;
     TService *s = serviceOf(n);
     if (!s)
@@ -731,7 +737,7 @@ void TFManifestDocket::priceIncExit(int n)
     Currency typed;
     if (!TakeFieldFigure(lines[size_t(n)].priceInc, docketAmountRule("Price (Inc)"), typed))
         return;
-    const DocketRules::Split split = DocketRules::FromInclusive(typed, PrefGSTDivisor);
+    const DocketRules::Split split = DocketRules::FromInclusive(typed.rounded(2), PrefGSTDivisor);
     s->charge = split.charge;
     s->gst = split.gst;
     ShowAmountIn(lines[size_t(n)].priceEx, s->charge);
@@ -742,7 +748,8 @@ void TFManifestDocket::priceIncExit(int n)
 
 void TFManifestDocket::payExit(int n)
 {
-    if (!processExits || cancelling())
+    // A box only passed through changes nothing.
+    if (!processExits || cancelling() || !FigureTyped(lines[size_t(n)].dPay))
         return;
     TService *s = serviceOf(n);
     if (!s)
@@ -750,7 +757,7 @@ void TFManifestDocket::payExit(int n)
     Currency typed;
     if (!TakeFieldFigure(lines[size_t(n)].dPay, docketAmountRule("Driver Pay"), typed))
         return;
-    s->dpay = typed;
+    s->dpay = typed.rounded(2);
     ShowAmountIn(lines[size_t(n)].dPay, s->dpay);
     StoreFieldsToMyJob();
     RunPrice();

@@ -182,7 +182,7 @@ void TFManifestHistory::Button5Click()
     if (!m || m->blobID <= 0)
         return;
     const QString path = RunsheetPhotoPath(m->blobID);
-    if (FetchRunsheetPhoto(m->blobID, path))
+    if (!path.isEmpty() && FetchRunsheetPhoto(m->blobID, path))
         platform::Shell::openSaved(path);
 }
 

@@ -7,6 +7,7 @@
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
+#include "link/AmountBoxes.h"
 #include "link/FigureFields.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QThread>
 
+#include <algorithm>
 #include <type_traits>
 #include <vector>
 
@@ -40,6 +42,11 @@ constexpr int ReturnLeft[16] = {0, 8, 158, 226, 350, 411, 466, 610, 675, 801, 86
 constexpr int ReturnWidth[16] = {0, 41, 57, 57, 49, 49, 62, 57, 57, 49, 49, 62, 57, 62, 49, 49};
 constexpr int FirstLineTop = 236;
 constexpr int LineStep = 24;
+// Price (Ex), Driver Pay and Price (Inc).
+bool isAmountColumn(int column)
+{
+    return column == 6 || column == 11 || column == 13;
+}
 
 const QColor LightRed(0xFF, 0xAE, 0xAE);
 const QColor LightOrange(0xFF, 0xCB, 0x97);
@@ -70,10 +77,11 @@ std::pair<QTime, QTime> readPair(const QLineEdit *from, const QLineEdit *to)
     return {ta, tb};
 }
 
-// Prices and pays are typed as figures, never below nothing.
+// Prices and pays are typed as figures, never below nothing nor above what
+// the server keeps.
 FigureRule setTimeAmountRule(int column)
 {
-    return FigureRule(column == 6    ? QStringLiteral("Price (Ex)")
+    return AmountRule(column == 6    ? QStringLiteral("Price (Ex)")
                       : column == 13 ? QStringLiteral("Price (Inc)")
                                      : QStringLiteral("Driver Pay"));
 }
@@ -102,7 +110,10 @@ TFSetTime::TFSetTime(QWidget *parent, bool withReturns, bool siteLayout)
 {
     formescape::EscapeAsks(this);
     setWindowTitle(QStringLiteral("Set Time"));
-    setFixedSize(withReturns ? 996 : 868, 417);
+    // The amount columns are as wide as the largest amount the server keeps
+    // needs in this region and font; the columns after them move along.
+    m_amountWidth = std::max(DesignedAmountWidth, AmountBoxWidth(this));
+    setFixedSize((withReturns ? 996 : 868) + 3 * amountGrowth(), 417);
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(0xD3, 0xE3, 0xFE));
     setPalette(p);
@@ -119,8 +130,16 @@ TFSetTime::TFSetTime(QWidget *parent, bool withReturns, bool siteLayout)
 void TFSetTime::build()
 {
     const bool returns = m_columns == ReturnColumns;
-    const int *left = returns ? ReturnLeft : ColumnLeft;
-    const int *width = returns ? ReturnWidth : ColumnWidth;
+    const int *designedLeft = returns ? ReturnLeft : ColumnLeft;
+    const int *designedWidth = returns ? ReturnWidth : ColumnWidth;
+    std::array<int, ReturnColumns + 1> left{}, width{};
+    for (int c = 1; c <= m_columns; ++c) {
+        left[std::size_t(c)] = designedLeft[c];
+        for (int a : {6, 11, 13})
+            if (designedLeft[a] < designedLeft[c])
+                left[std::size_t(c)] += amountGrowth();
+        width[std::size_t(c)] = isAmountColumn(c) ? m_amountWidth : designedWidth[c];
+    }
     const auto label = [this](const QString &text, int x, int y, int w = 80) {
         auto *l = new QLabel(text, this);
         l->setGeometry(x, y, w, 18);
@@ -133,7 +152,7 @@ void TFSetTime::build()
     heading->setFont(f);
 
     auto *header = new QWidget(this);
-    header->setGeometry(4, 30, 860, 150);
+    header->setGeometry(4, 30, this->width() - 8, 150);
     QPalette hp = header->palette();
     hp.setColor(QPalette::Window, QColor(0x87, 0xCE, 0xEB));
     header->setPalette(hp);
@@ -657,10 +676,11 @@ void TFSetTime::StoreFieldsToMyJob()
                 s->dqty = *q;
         // A box whose text is not a figure keeps the line's amount: its exit
         // has refused it, and OK refuses it again before anything is sent.
+        // Whole cents, as the boxes show them and the server keeps them.
         if (const FigureReading charge = FieldFigure(field(6, line), setTimeAmountRule(6)); charge.ok())
-            s->charge = *charge.value;
+            s->charge = charge.value->rounded(2);
         if (const FigureReading pay = FieldFigure(field(11, line), setTimeAmountRule(11)); pay.ok())
-            s->dpay = *pay.value;
+            s->dpay = pay.value->rounded(2);
         if (m_columns == ReturnColumns) {
             s->creturn = GetMinutes(field(14, line)->text());
             s->dreturn = GetMinutes(field(15, line)->text());
@@ -828,13 +848,16 @@ void TFSetTime::keepMinutesIfWorked(int line, bool driver, TService &s, int &hel
 TFSetTime::Worked TFSetTime::workQuantity(int line, bool driver, TService &s, QTime from, QTime to, int breakMinutes,
                                          int returnMinutes)
 {
+    // One rule on every line that records its times, a flat charge's too: no
+    // break longer than the time worked.
+    const std::optional<int> worked = LineMinutes(from, to, breakMinutes, returnMinutes);
+    if (worked && *worked < 0) {
+        platform::Dialogs::error(BreakOverrunText(line, driver, breakMinutes, *worked + breakMinutes));
+        return Worked::Overrun;
+    }
     const std::optional<int> minutes = QuantityFromTimes(s.basis, from, to, breakMinutes, returnMinutes);
     if (!minutes)
         return Worked::None;
-    if (*minutes < 0) {
-        platform::Dialogs::error(BreakOverrunText(line, driver, breakMinutes, *minutes + breakMinutes));
-        return Worked::Overrun;
-    }
     (driver ? s.dqty : s.qty) = Currency::fromUnits(*minutes);
     field(driver ? 10 : 5, line)->setText(durationText(*minutes));
     return Worked::Taken;
@@ -873,10 +896,10 @@ void TFSetTime::priceExExit(int line)
 {
     TService *s = lineService(line);
     Currency typed;
-    if (!processExits || cancelActive() || !s || field(6, line)->isReadOnly()
+    if (!processExits || cancelActive() || !s || field(6, line)->isReadOnly() || !FigureTyped(field(6, line))
         || !TakeFieldFigure(field(6, line), setTimeAmountRule(6), typed))
         return;
-    s->charge = typed;
+    s->charge = typed.rounded(2);
     s->gst = GstOnCharge(s->charge);
     ShowAmountIn(field(6, line), s->charge);
     StoreFieldsToMyJob();
@@ -887,15 +910,17 @@ void TFSetTime::priceIncExit(int line)
 {
     TService *s = lineService(line);
     Currency typed;
-    if (!processExits || cancelActive() || !s || field(13, line)->isReadOnly()
+    // Passed through, the box changes nothing: the price is not worked back
+    // from what it shows.
+    if (!processExits || cancelActive() || !s || field(13, line)->isReadOnly() || !FigureTyped(field(13, line))
         || !TakeFieldFigure(field(13, line), setTimeAmountRule(13), typed))
         return;
     processExits = false;
     const GstSplit split = SplitIncGst(typed, PrefGSTDivisor);
     ShowAmountIn(field(6, line), split.charge);
     s->charge = split.charge;
-    ShowAmountIn(field(13, line), typed);
-    s->gst = typed - s->charge;
+    s->gst = split.gst;
+    ShowAmountIn(field(13, line), s->charge + s->gst);
     processExits = true;
     StoreFieldsToMyJob();
     RunPrice();
@@ -905,10 +930,10 @@ void TFSetTime::payExit(int line)
 {
     TService *s = lineService(line);
     Currency typed;
-    if (!processExits || cancelActive() || !s || field(11, line)->isReadOnly()
+    if (!processExits || cancelActive() || !s || field(11, line)->isReadOnly() || !FigureTyped(field(11, line))
         || !TakeFieldFigure(field(11, line), setTimeAmountRule(11), typed))
         return;
-    s->dpay = typed;
+    s->dpay = typed.rounded(2);
     ShowAmountIn(field(11, line), s->dpay);
     StoreFieldsToMyJob();
     RunPrice();
@@ -936,19 +961,48 @@ bool TFSetTime::fieldsMaySave()
                     platform::Dialogs::errorIn(qty, refused);
                     return false;
                 }
-            // No line goes out with a quantity below nothing: a break longer
-            // than its times was said when it was typed, and is said again.
+            // No line goes out with a break longer than its times, whatever
+            // its basis: said when it was typed, and said again.
             QLineEdit *breakField = field(driver ? 9 : 4, line);
             if (driver && field(7, line)->isHidden())
                 continue;
             const auto [a, b] = readPair(field(driver ? 7 : 2, line), field(driver ? 8 : 3, line));
             const int breakMinutes = GetMinutes(breakField->text());
-            const std::optional<int> minutes =
-                QuantityFromTimes(s->basis, a, b, breakMinutes, fieldReturn(line, driver));
+            const std::optional<int> minutes = LineMinutes(a, b, breakMinutes, fieldReturn(line, driver));
             if (minutes && *minutes < 0) {
                 platform::Dialogs::errorIn(breakField, BreakOverrunText(line, driver, breakMinutes, *minutes + breakMinutes));
                 return false;
             }
+        }
+    }
+    return true;
+}
+
+bool TFSetTime::maySave()
+{
+    if (!fieldsMaySave())
+        return false;
+    StoreFieldsToMyJob();
+    Currency total;
+    for (const TStop &stop : myJob.Stops)
+        for (const TService &s : stop.SServices)
+            total += s.charge;
+    for (const auto &[line, s] : linesInUse()) {
+        for (const bool driver : {false, true}) {
+            QLineEdit *qty = field(driver ? 10 : 5, line);
+            const Currency minutes = driver ? s->dqty : s->qty;
+            if (!qty->isHidden() && s->IsTimeBased() && IsLongLine(minutes)
+                && !platform::Dialogs::question(LongLineQuestion(line, driver, minutes))) {
+                qty->setFocus();
+                return false;
+            }
+        }
+        QLineEdit *pay = field(11, line);
+        if (!pay->isHidden() && s->dpay > total
+            && !platform::Dialogs::question(PayAboveTotalQuestion(line, s->dpay, total))) {
+            pay->setFocus();
+            pay->selectAll();
+            return false;
         }
     }
     return true;
@@ -1092,7 +1146,7 @@ void TFSetTime::Button1Click()
         closeWindow = true;
         return;
     }
-    if (!fieldsMaySave())
+    if (!maySave())
         return;
     StoreFieldsToMyJob();
     if (save())

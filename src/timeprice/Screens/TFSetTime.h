@@ -40,6 +40,11 @@ public:
     // none of its breaks longer than its times; else false after saying
     // which, with the focus on it.
     virtual bool fieldsMaySave();
+    // fieldsMaySave, then what the server takes but a despatcher seldom
+    // means asked about: a time line of more than 24 hours, a pay above the
+    // job's whole charge. False when a question is answered No (the focus
+    // then on that box).
+    bool maySave();
     void RunPrice();
     void TimerTimer();
     virtual void Button1Click();
@@ -52,6 +57,11 @@ public:
     QPushButton *cancelButton() const { return Button2; }
     // The service shown on line 1..6, or nullptr.
     TService *lineService(int line);
+    // How wide the amount columns are, and how much wider than designed: the
+    // forms that place their own columns after them move them by as much.
+    static constexpr int DesignedAmountWidth = 62;
+    int amountWidth() const { return m_amountWidth; }
+    int amountGrowth() const { return m_amountWidth - DesignedAmountWidth; }
 
     TZELJob myJob;
     std::optional<TCustomer> customer;
@@ -151,6 +161,7 @@ private:
 
     int m_columns = Columns;
     bool m_siteLayout = true;
+    int m_amountWidth = DesignedAmountWidth;
     std::array<std::array<QLineEdit *, Lines + 1>, ReturnColumns + 1> services{};
     std::array<QCheckBox *, Lines + 1> manPrice{};
     std::array<QLabel *, Lines + 1> desc{};

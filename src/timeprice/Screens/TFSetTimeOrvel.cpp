@@ -37,6 +37,16 @@ TFSetTimeOrvel::TFSetTimeOrvel(QWidget *parent, int hiddenWidth, int shownWidth,
     WebBrowser1 = new RouteMapPane(this);
     WebBrowser1->setGeometry(hiddenWidth, 0, 345, height());
     WebBrowser1->hide();
+    widenBy(3 * amountGrowth());
+}
+
+void TFSetTimeOrvel::widenBy(int extra)
+{
+    m_hiddenWidth += extra;
+    m_shownWidth += extra;
+    setFixedSize(m_hiddenWidth, height());
+    btnShowRoute->move(btnShowRoute->x() + extra, btnShowRoute->y());
+    WebBrowser1->move(WebBrowser1->x() + extra, WebBrowser1->y());
 }
 
 void TFSetTimeOrvel::btnShowRouteClick()
@@ -95,7 +105,7 @@ void TFSetTimeOrvel::Button1Click()
         closeWindow = true;
         return;
     }
-    if (!fieldsMaySave())
+    if (!maySave())
         return;
     // A second click while the save is on the wire does nothing.
     okButton()->setEnabled(false);

@@ -27,6 +27,9 @@ protected:
     // siteLayout as for the generic form.
     TFSetTimeOrvel(QWidget *parent, int hiddenWidth, int shownWidth, bool siteLayout = true);
     void ShowStopTimes();
+    // The form, shown with or without the route pane, made wider by extra
+    // (columns of its own after the grid's).
+    void widenBy(int extra);
 
     QLabel *lblPickupTime = nullptr;
     QLabel *lblDropTime = nullptr;

@@ -1,6 +1,7 @@
 #include "timeprice/Screens/TFSetTimeVKR.h"
 
 #include "board/map/RouteMapPane.h"
+#include "link/AmountBoxes.h"
 #include "link/FigureFields.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
@@ -15,11 +16,9 @@
 
 namespace {
 
-constexpr int RateLeft[2] = {533, 979};
-
 FigureRule vkrRateRule(bool pay)
 {
-    return FigureRule(pay ? QStringLiteral("Pay Rate") : QStringLiteral("Cust Rate"));
+    return AmountRule(pay ? QStringLiteral("Pay Rate") : QStringLiteral("Cust Rate"));
 }
 
 }
@@ -40,12 +39,16 @@ TFSetTimeVKR::TFSetTimeVKR(QWidget *parent) : TFSetTimeOrvel(parent, 1051, 1400,
         l->setGeometry(x, y, w, 18);
         return l;
     };
-    label(QStringLiteral("Cust Rate"), RateLeft[0], 214, 62);
-    label(QStringLiteral("Pay Rate"), RateLeft[1], 214, 62);
+    // The customer rate in Price (Inc)'s place, the pay rate after Driver Pay;
+    // each as wide as the other amounts.
+    widenBy(amountGrowth());
+    const int rateLeft[2] = {field(13, 1)->x(), field(11, 1)->geometry().right() + 1};
+    label(QStringLiteral("Cust Rate"), rateLeft[0], 214, amountWidth());
+    label(QStringLiteral("Pay Rate"), rateLeft[1], 214, amountWidth());
     for (int side = 0; side < 2; ++side)
         for (int line = 1; line <= Lines; ++line) {
             auto *e = new QLineEdit(this);
-            e->setGeometry(RateLeft[side], field(2, line)->y(), 62, 21);
+            e->setGeometry(rateLeft[side], field(2, line)->y(), amountWidth(), 21);
             e->setFocusPolicy(side == 0 ? Qt::ClickFocus : Qt::StrongFocus);
             m_rates[std::size_t(side)][std::size_t(line)] = e;
             connect(e, &QLineEdit::editingFinished, this, [this, line, side] { rateExit(line, side == 1); });
@@ -317,7 +320,7 @@ void TFSetTimeVKR::Button1Click()
         closeWindow = true;
         return;
     }
-    if (!fieldsMaySave())
+    if (!maySave())
         return;
     StoreFieldsToMyJob();
     const CommandAnswer saved = SavePricePay([this](pugi::xml_node zel) {

@@ -17,6 +17,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 // Left edge and width of each cell of a line, left to right: code,
@@ -26,8 +28,8 @@ struct Cell {
     int left, width;
 };
 constexpr Cell CodeCell{8, 41}, DescCell{53, 100}, RateCell{157, 55}, PickupCell{216, 55}, FromCell{275, 57},
-    ToCell{336, 57}, DropCell{397, 55}, BreakCell{456, 49}, QtyCell{509, 57}, ClearCell{570, 21}, PriceCell{595, 62},
-    IncCell{661, 62};
+    ToCell{336, 57}, DropCell{397, 55}, BreakCell{456, 49}, QtyCell{509, 57}, ClearCell{570, 21};
+constexpr int PriceLeft = 595;
 constexpr int HeadingTop = 214;
 
 }
@@ -37,6 +39,8 @@ constexpr int HeadingTop = 214;
 TFSetTimeWithReturn::TFSetTimeWithReturn(QWidget *parent) : TFSetTime(parent, true, false)
 {
     setWindowTitle(QStringLiteral("Set Time"));
+    // The two prices as wide as the largest amount shows.
+    const Cell PriceCell{PriceLeft, amountWidth()}, IncCell{PriceLeft + amountWidth() + 4, amountWidth()};
     // The customer side only.
     for (int c : {7, 8, 9, 10, 11, 12, 15})
         dropColumn(c);
@@ -122,7 +126,7 @@ TFSetTimeWithReturn::TFSetTimeWithReturn(QWidget *parent) : TFSetTime(parent, tr
     lblDropTime = label(QString(), 888, 172, 100);
 
     m_override = new QCheckBox(QStringLiteral("Manual price override"), this);
-    m_override->setGeometry(760, 214, 200, 18);
+    m_override->setGeometry(std::max(760, IncCell.left + IncCell.width + 16), 214, 200, 18);
     connect(m_override, &QCheckBox::clicked, this, [this](bool on) {
         for (int line = 1; line <= Lines; ++line)
             field(6, line)->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
@@ -359,7 +363,7 @@ void TFSetTimeWithReturn::Button1Click()
         closeWindow = true;
         return;
     }
-    if (!fieldsMaySave())
+    if (!maySave())
         return;
     const bool button3Itself = m_button3Itself;
     StoreFieldsToMyJob();

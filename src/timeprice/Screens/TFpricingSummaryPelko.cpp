@@ -21,6 +21,7 @@
 #include "platform/Registry.h"
 #include "timeprice/PricingSummaryRequests.h"
 #include "timeprice/Screens/TFSetTime.h"
+#include "timeprice/TimeRules.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -85,7 +86,12 @@ public:
             return false;
         // Copied: the request pumps the event loop and the list may change.
         PriceEdit edit = EditOf(*j);
-        std::optional<QString> error = ApplyEdit(edit, kindOf(index.column()), text);
+        const int column = kindOf(index.column());
+        std::optional<QString> error = ApplyEdit(edit, column, text);
+        // More than a day on the job is taken only when the despatcher means it.
+        if (!error && column == Hours && IsLongLine(Currency::fromUnits(edit.qty))
+            && !platform::Dialogs::question(LongHoursQuestion(edit)))
+            return false;
         if (!error)
             error = SendInstantPrice(edit);
         if (error)

@@ -713,7 +713,7 @@ void TFrameQueries::slidePreview(bool open)
 
 void TFrameQueries::SelectSoundFile(QLineEdit *path, QString &variable)
 {
-    const QString chosen = platform::Dialogs::openFileName(QStringLiteral("Select a sound file"), path->text(),
+    const QString chosen = platform::Dialogs::openFileName(QStringLiteral("Select a sound file"), platform::Sound::pickerStart(path->text()),
                                                            QStringLiteral("Wave Files (*.wav)"));
     if (chosen.isEmpty())
         return;

@@ -1,5 +1,6 @@
 #include "worklists/Screens/TFQueryList.h"
 
+#include "board/WindowPlacement.h"
 #include "link/LayoutOptions.h"
 #include "link/ZELTools.h"
 #include "worklists/QueryGridModel.h"
@@ -173,6 +174,6 @@ void ShowAllJobQueries(int x, int y, int book, const QDate &bday)
         if (at.y() + window.height() > work.bottom() + 1)
             at.setY(work.bottom() + 1 - window.height());
     }
-    window.move(at);
+    PlaceWholeAt(&window, at);
     window.exec();
 }
