@@ -295,8 +295,9 @@ TEST_F(HeldListsTest, ThePricingSummaryHoldsStillUnderTheHandOnALiveDay)
     RunPricingSummaryPelko();
     TFpricingSummaryPelko *form = PricingSummaryWindow();
     ASSERT_TRUE(form);
-    // Beside the board, so that the pointer finds it.
-    form->move(window->frameGeometry().right() + 40, 0);
+    // Alone on the screen, where the pointer finds it: the board, larger
+    // than the test's screen, would be the window under it.
+    window->hide();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
     QApplication::setActiveWindow(form);
     form->driverFilter()->setText(QString::number(driver));
