@@ -365,6 +365,31 @@ TEST_F(HeldListsTest, ThePricingSummaryHoldsStillUnderTheHandOnALiveDay)
     EXPECT_TRUE(WaitingMark(grid).isEmpty());
     EXPECT_GE(model->rowOf({newcomer->book, newcomer->bday}), 0) << "the newcomer shows";
     ASSERT_EQ(model->rowCount(), int(model->rows().size()));
+
+    // Every driver's work at the list's top: a double click on the last row
+    // in view, whose details its first click scrolls up into view, leaves
+    // that job's details open, the list where they show.
+    form->driverFilter()->clear();
+    form->UpdatefilteredList();
+    settle();
+    ASSERT_EQ(grid->verticalScrollBar()->value(), 0);
+    int foot = grid->rowAt(hand->height() - 1);
+    if (foot < 0 || grid->rowViewportPosition(foot) + grid->rowHeight(foot) > hand->height())
+        --foot;
+    while (foot > 0 && !model->jobAt(foot))
+        --foot;
+    ASSERT_GT(foot, 4) << "more rows than the grid shows";
+    const QPoint low(20, grid->visualRect(model->index(foot, 0)).center().y());
+    const int lowJob = DrawnAt(grid, low);
+    ASSERT_GT(lowJob, 0);
+    QTest::mouseMove(hand, low);
+    QTest::mouseClick(hand, Qt::LeftButton, {}, low);
+    QTest::mouseDClick(hand, Qt::LeftButton, {}, low);
+    QTest::mouseRelease(hand, Qt::LeftButton, {}, low);
+    settle();
+    const SJob *lowOpen = model->shownRowAt(form->detailsRow());
+    EXPECT_EQ(lowOpen ? lowOpen->key.book : 0, lowJob) << "the details are the job's aimed at";
+    EXPECT_GT(grid->verticalScrollBar()->value(), 0);
 }
 
 }

@@ -7,6 +7,8 @@
 #include "board/grid/JobGridCells.h"
 #include "board/grid/JobGridModel.h"
 #include "board/grid/JobListFeed.h"
+#include "board/grid/RowAnchor.h"
+#include "board/grid/RowChoice.h"
 #include "board/grid/SJob.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/ShownPrice.h"
@@ -189,6 +191,9 @@ TFpricingSummaryPelko::TFpricingSummaryPelko(QWidget *parent) : QWidget(parent, 
     m_model->setJobLookup([this](const JobKey &key) { return job(key); });
     ps_grid = new QTableView(this);
     SetGridModel(ps_grid, m_model, new PricingSummaryDelegate(ps_grid));
+    // A click opens a row's details and may scroll them into view: the
+    // second press of a double click then acts on the row its first opened.
+    RowChoice::watch(ps_grid);
     ps_grid->verticalHeader()->hide();
     ps_grid->verticalHeader()->setDefaultSectionSize(24);
     ps_grid->horizontalHeader()->setSectionsMovable(true);
@@ -445,8 +450,13 @@ void TFpricingSummaryPelko::openDetails(int row)
     ps_grid->selectRow(row);
     const int top = std::max(0, ps_grid->rowAt(0));
     const int wanted = DetailsTopRow(row, top, ps_grid->viewport()->height(), rowDetails->height(), RowHeight);
-    if (wanted != top)
+    if (wanted != top) {
+        // The despatcher's own scroll: a list at its top is not taken back
+        // there, which would close the details he opened.
+        if (RowAnchor *anchor = RowAnchor::of(ps_grid))
+            anchor->scrolledForChoice();
         ps_grid->scrollTo(m_model->index(wanted, 0), QAbstractItemView::PositionAtTop);
+    }
     m_opening = false;
     fillDetails();
     placeDetails();
