@@ -568,7 +568,10 @@ bool RowAnchor::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::Hide:
         m_pointerIn = m_pressed = false;
-        endHold();
+        // What waited shows once the hiding is over: a window closed as it is
+        // destroyed hides its grids from its destructor, when the panel no
+        // longer takes the model's signals (and the anchor goes with it).
+        QMetaObject::invokeMethod(this, [this] { endHold(); }, Qt::QueuedConnection);
         break;
     case QEvent::Resize:
         if (m_mark && m_mark->isVisible())
