@@ -339,27 +339,37 @@ int TdriverDetails::GetVacantColour(int defaultColour) const
 
 QString TdriverDetails::GetDriverNoNameDescription() const
 {
+    return GetDriverNoNameDescription(drJobs + drMulti);
+}
+
+QString TdriverDetails::GetDriverNoNameDescription(int jobs) const
+{
     QString s;
     if (!drlocation.isEmpty()) {
-        const bool hasWork = drJobs != 0 || (jlHandler && jlHandler->DriverCounter(drNumber, 1) != 0) || drMulti != 0;
+        const bool hasWork = jobs != 0 || drJobs != 0 || (jlHandler && jlHandler->DriverCounter(drNumber, 1) != 0)
+                             || drMulti != 0;
         if (hasWork || !drClearTime.isValid())
             s = QStringLiteral("%1 at %2").arg(drlocation, ZELPrintDateTime(drUpdated));
         else
             s = QStringLiteral("%1 at %2 (Cleared %3)")
                     .arg(drlocation, ZELPrintDateTime(drUpdated), ZELPrintDateTime(drClearTime));
     }
-    const int n = drJobs + drMulti;
-    if (n >= 2)
-        return QStringLiteral("%1 jobs  %2").arg(n).arg(s);
-    if (n == 1)
+    if (jobs >= 2)
+        return QStringLiteral("%1 jobs  %2").arg(jobs).arg(s);
+    if (jobs == 1)
         return QStringLiteral("1 job  ") + s;
     return s;
 }
 
 QString TdriverDetails::GetDriverDescription() const
 {
+    return GetDriverDescription(drJobs + drMulti);
+}
+
+QString TdriverDetails::GetDriverDescription(int jobs) const
+{
     return QStringLiteral("  ") + despno + QLatin1Char(' ') + drname + QStringLiteral(" - ") +
-           GetDriverNoNameDescription() + QLatin1Char(' ');
+           GetDriverNoNameDescription(jobs) + QLatin1Char(' ');
 }
 
 QString TdriverDetails::GetDriverAddressNoPostcode() const

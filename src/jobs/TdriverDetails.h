@@ -52,8 +52,12 @@ public:
     QString GetIcon() const;
     int GetVacantColour(int defaultColour) const;
 
+    // Where he is and his work: drJobs + drMulti jobs, or the jobs a list
+    // shows as his when it counts them itself.
     QString GetDriverNoNameDescription() const;
+    QString GetDriverNoNameDescription(int jobs) const;
     QString GetDriverDescription() const;
+    QString GetDriverDescription(int jobs) const;
     // The home address as a map query ("+" for blanks).
     QString GetDriverAddressNoPostcode() const;
     QString GetDriverAddress() const;

@@ -207,12 +207,12 @@ protected:
         EXPECT_GE(int(shownRows.size()), rows) << "driver buttons in rows of the " << shownHeight << " pixels shown";
     }
 
-    // A button that a narrow panel offers in the menu of the "»" standing
-    // over it is not cut.
+    // A button that a narrow panel offers in the menu of the "»" at its
+    // edge, under it or beyond it, is not cut.
     static bool offeredByMore(const QWidget *w)
     {
         const auto *more = w->parentWidget()->findChild<const QWidget *>(QStringLiteral("moreButtons"), Qt::FindDirectChildrenOnly);
-        return more && more != w && more->isVisible() && more->geometry().intersects(w->geometry());
+        return more && more != w && more->isVisible() && w->geometry().right() >= more->x();
     }
 
     // What a hand does to a splitter: pressed, drawn in steps to a point

@@ -860,7 +860,8 @@ TEST_F(AllocatedPanelTest, AJobHeldUnderThePointerWaitsOnlyWhileThePointerIsTher
         QCoreApplication::processEvents();
         ASSERT_EQ(WaitingMark(grid), WaitingText(1));
         EXPECT_EQ(topJob(), first) << "the rows in view stay";
-        EXPECT_EQ(panel->model()->rowCount(), before + 1);
+        EXPECT_EQ(rowsShown(), before);
+        EXPECT_EQ(int(panel->model()->rows().size()), before + 1) << "listed, waiting";
         const auto *mark = grid->findChild<QLabel *>(QStringLiteral("WaitingLines"));
         EXPECT_FALSE(mark->geometry().intersects(rows->geometry())) << "over no cell";
         c.then();

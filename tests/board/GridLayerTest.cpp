@@ -533,9 +533,9 @@ TEST(GridLayer, RowsInsertedAndRemovedAboveTheViewLeaveItsRowsInPlace)
 }
 
 // At its top, a list under the pointer, or under a press, keeps the rows in
-// view where they are drawn: lines that come above them wait there, a mark
-// counting them, and a press lands on the row drawn under it. Once the
-// pointer has left (or the press ended off the list) they show at the top.
+// view where they are drawn: lines that come above them or among them wait,
+// a mark counting them, and a press lands on the row drawn under it. Once
+// the pointer has left (or the press ended off the list) they show at the top.
 TEST_F(GridRowsFixture, AListAtItsTopHoldsItsRowsWhileThePointerIsOverIt)
 {
     const struct {
@@ -548,7 +548,7 @@ TEST_F(GridRowsFixture, AListAtItsTopHoldsItsRowsWhileThePointerIsOverIt)
         {"two lines come above a long list", true, Books(101, 160), "98 99 " + Books(101, 160), {101, 102, 107}, 2},
         {"a line comes above a short list", true, "101 102 103", "100 101 102 103", {101, 102, 103}, 1},
         {"a line comes with a press under way", false, "101 102 103", "100 101 102 103", {101, 102, 103}, 1},
-        {"a line sorted in above, one below", true, "101 103 105", "100 101 103 104 105", {101, 103}, 1},
+        {"lines sorted in above and among the rows", true, "101 103 105", "100 101 103 104 105", {101, 103, 105}, 2},
     };
     for (const auto mode : {QAbstractItemView::ScrollPerItem, QAbstractItemView::ScrollPerPixel}) {
         SCOPED_TRACE(mode == QAbstractItemView::ScrollPerItem ? "scrolled by rows" : "scrolled by pixels");
@@ -569,6 +569,8 @@ TEST_F(GridRowsFixture, AListAtItsTopHoldsItsRowsWhileThePointerIsOverIt)
                 QTest::mouseMove(hand, onFirst);
             else
                 QTest::mousePress(hand, Qt::LeftButton, {}, onFirst);
+            // What the server pushes comes a turn after the hand's own event.
+            QCoreApplication::processEvents();
             ASSERT_TRUE(RowAnchor::of(view)->holding());
 
             model.setRows(rows(c.after.toLatin1().constData()), {});
@@ -703,6 +705,151 @@ TEST_F(GridRowsFixture, TheCountOfWaitingLinesCoversNoCell)
         EXPECT_TRUE(view->horizontalHeader()->geometry().contains(mark->geometry()));
         EXPECT_FALSE(mark->geometry().intersects(view->viewport()->geometry()));
     }
+}
+
+// Under a resting pointer every row in view stays where it is drawn, at the
+// list's top or scrolled down it: a line that comes above the rows in view
+// or among them waits, counted; a line that goes stays, greyed, and a press
+// on it chooses nothing; a line that moves stays where it was. Once the
+// pointer has left, the rows show as listed.
+TEST_F(GridRowsFixture, RowsUnderThePointerHoldStillWhateverComesGoesOrMoves)
+{
+    const QString base = Books(101, 160);
+    const auto without = [](QString list, std::initializer_list<int> books) {
+        QStringList l = list.split(QLatin1Char(' '));
+        for (int b : books)
+            l.removeAll(QString::number(b));
+        return l.join(QLatin1Char(' '));
+    };
+    const auto insertedAfter = [](QString list, int after, const QString &books) {
+        return list.replace(QString::number(after) + QLatin1Char(' '), QString::number(after) + QLatin1Char(' ') + books
+                                                                          + QLatin1Char(' '));
+    };
+    const struct {
+        const char *what;
+        int firstInView; // the job at the top of the view
+        int aimed;       // the job under the pointer
+        QString after;
+        int waiting;            // the count on the heading row
+        std::vector<int> gone;  // greyed in place, choosing nothing
+    } cases[] = {
+        {"two lines come among the rows in view", 101, 108, insertedAfter(base, 104, "901 902"), 2, {}},
+        {"a line comes above the view", 121, 125, "900 " + base, 1, {}},
+        {"lines go above the pointer and above the view", 121, 125, without(base, {101, 122}), 0, {122}},
+        {"the line under the pointer goes", 101, 106, without(base, {106}), 0, {106}},
+        {"a line moves from below the view to above the pointer", 101, 110,
+         insertedAfter(without(base, {150}), 103, "150"), 0, {}},
+        {"lines come, go and move at once", 121, 127, "900 " + insertedAfter(without(base, {124, 140}), 122, "903 140"),
+         2, {124}},
+    };
+    for (const auto mode : {QAbstractItemView::ScrollPerItem, QAbstractItemView::ScrollPerPixel}) {
+        SCOPED_TRACE(mode == QAbstractItemView::ScrollPerItem ? "scrolled by rows" : "scrolled by pixels");
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::unique_ptr<QTableView> owner = shownGrid(mode, base);
+            QTableView *view = owner.get();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+            view->scrollTo(model.index(model.rowOf({c.firstInView, 1250101}), 0), QAbstractItemView::PositionAtTop);
+            QCoreApplication::processEvents();
+            // The job drawn at each place of the rows in view.
+            const auto drawn = [&] {
+                std::map<int, int> at;
+                for (int y = 1; y < view->viewport()->height(); y += 6)
+                    if (const QModelIndex i = view->indexAt(QPoint(20, y)); i.isValid())
+                        at[y] = i.data().toInt();
+                return at;
+            };
+            const std::map<int, int> before = drawn();
+            const QPoint aimed(20, view->visualRect(model.index(model.rowOf({c.aimed, 1250101}), 0)).center().y());
+            QWidget *hand = view->viewport();
+            QTest::mouseMove(view, QPoint(-40, -40));
+            QTest::mouseMove(hand, aimed);
+            ASSERT_TRUE(RowAnchor::of(view)->holding());
+
+            model.setRows(rows(c.after.toLatin1().constData()), {});
+            QCoreApplication::processEvents();
+            EXPECT_EQ(drawn(), before) << "every row in view where it was drawn";
+            EXPECT_EQ(WaitingMark(view), c.waiting ? WaitingText(c.waiting) : QString());
+            for (int book : c.gone) {
+                const QModelIndexList at = model.match(model.index(0, 0), Qt::DisplayRole, QString::number(book), 1,
+                                                       Qt::MatchExactly);
+                ASSERT_EQ(at.size(), 1) << book << " stays in its place";
+                EXPECT_EQ(at.front().flags(), Qt::NoItemFlags) << book;
+                EXPECT_EQ(model.rowOf({book, 1250101}), -1) << book << " is no longer the panel's";
+            }
+            // A click on the row aimed at chooses the job drawn there, or
+            // nothing when that job went.
+            QTest::mouseClick(hand, Qt::LeftButton, {}, aimed);
+            const TListJob *chosen = model.jobAt(RowChoice::of(view)->chosenRow());
+            const bool aimedGone = std::find(c.gone.begin(), c.gone.end(), c.aimed) != c.gone.end();
+            EXPECT_EQ(chosen ? chosen->book : 0, aimedGone ? 0 : c.aimed);
+
+            QTest::mouseMove(view, QPoint(-40, -40));
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(WaitingMark(view).isEmpty());
+            ASSERT_EQ(size_t(model.rowCount()), model.rows().size()) << "the rows as listed";
+            for (int r = 0; r < model.rowCount(); ++r)
+                ASSERT_EQ(model.index(r, 0).data().toInt(), model.rows()[size_t(r)].key.book) << r;
+        }
+    }
+}
+
+// A list whose model shows every change at once (as the queries' does)
+// hides what waits above the rows in view: every line hidden shows once the
+// hold ends, also one that came to the place of a line that waited there and
+// went meanwhile.
+TEST_F(GridRowsFixture, LinesHiddenWhileTheyWaitNeverOutliveTheHold)
+{
+    struct ShowsAtOnce : JobGridModel {
+        using JobGridModel::JobGridModel;
+        bool canHoldRows() const override { return false; }
+    } plain(&cells);
+    plain.setJobLookup([this](const JobKey &k) -> const TListJob * {
+        const auto it = jobs.find(k.book);
+        return it == jobs.end() ? nullptr : &it->second;
+    });
+    plain.setColumns({{QStringLiteral("Client"), QStringLiteral("Client"), 4, true, 40}});
+    const std::unique_ptr<QTableView> view(MakeGridView(nullptr, &plain, QColor()));
+    view->verticalHeader()->setDefaultSectionSize(18);
+    view->resize(300, 200);
+    plain.setRows(rows("101 102 103"), {});
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    QTest::mouseMove(view->viewport(), QPoint(20, 9));
+    ASSERT_TRUE(RowAnchor::of(view.get())->holding());
+    plain.setRows(rows("900 101 102 103"), {});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(WaitingMark(view.get()), WaitingText(1));
+    plain.setRows(rows("901 101 102 103"), {});
+    QCoreApplication::processEvents();
+
+    QTest::mouseMove(view.get(), QPoint(-40, -40));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->verticalHeader()->hiddenSectionCount(), 0);
+    EXPECT_EQ(plain.jobAt(view->rowAt(0))->book, 901) << "what came first shows at the top";
+}
+
+// What the despatcher's own press changes (a row he opens adds its lines)
+// shows at once under his hand, and so does what waited with it.
+TEST_F(GridRowsFixture, WhatAPressOpensShowsAtOnce)
+{
+    const std::unique_ptr<QTableView> owner = shownGrid(QAbstractItemView::ScrollPerItem, "101 102 103 104");
+    QTableView *view = owner.get();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    QWidget *hand = view->viewport();
+    const QPoint onSecond(20, view->visualRect(model.index(1, 0)).center().y());
+    QTest::mouseMove(hand, onSecond);
+    model.setRows(rows("100 101 102 103 104"), {});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(WaitingMark(view), WaitingText(1));
+    // A press on 102 opens its two lines under it.
+    QObject::connect(view, &QAbstractItemView::pressed, view,
+                     [&] { model.setRows(rows("100 101 102 801 802 103 104"), {}); });
+    QTest::mouseClick(hand, Qt::LeftButton, {}, onSecond);
+    EXPECT_TRUE(WaitingMark(view).isEmpty());
+    EXPECT_GE(model.rowOf({801, 1250101}), 0);
+    EXPECT_GE(model.rowOf({802, 1250101}), 0);
+    EXPECT_EQ(view->verticalHeader()->hiddenSectionCount(), 0);
 }
 
 // A list at its top that a press, or the dialog a double click opened, left

@@ -381,6 +381,39 @@ TEST_F(DriverMessageBoardTest, MessagesArrivingUnderThePointerWaitAboveTheRowsIn
     floating->close();
 }
 
+// Messages held under a hand that stays on the list show once they have
+// waited their longest, and the newest is chosen then as it is when the
+// pointer leaves: on a floating copy, outside the main window's keyboard,
+// the last row.
+TEST_F(DriverMessageBoardTest, MessagesShownAtTheEndOfTheHoldAreChosenAsWhenThePointerLeaves)
+{
+    push(40, 12, QStringLiteral("MESSAGE: first"));
+    push(41, 15, QStringLiteral("MESSAGE: second"));
+    push(42, 12, QStringLiteral("MESSAGE: third"));
+    ASSERT_TRUE(shows(3));
+    TFLaunch *floating = OpenLaunchWindow(wtMessages);
+    ASSERT_TRUE(floating);
+    auto *copy = qobject_cast<TFrameMessageList *>(floating->frame);
+    ASSERT_TRUE(copy);
+    floating->move(window->frameGeometry().right() + 40, 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(floating));
+    QApplication::setActiveWindow(window.get());
+    QTableView *grid = copy->Grid;
+    QWidget *hand = grid->viewport();
+    RowAnchor::of(grid)->setLongestWait(60);
+    const QPoint second(20, grid->visualRect(grid->model()->index(1, 0)).center().y());
+    QTest::mouseMove(hand, second);
+    QTest::mouseClick(hand, Qt::LeftButton, {}, second);
+    ASSERT_EQ(copy->currentRow(), 2);
+    ASSERT_NE(copy->currentRow(), copy->gridRows() - 1);
+
+    push(43, 15, QStringLiteral("MESSAGE: while resting"));
+    ASSERT_TRUE(waitFor([&] { return copy->gridRows() == 5 && WaitingMark(grid).isEmpty(); }));
+    EXPECT_TRUE(RowAnchor::of(grid)->holding()) << "the hand still on the list";
+    EXPECT_EQ(copy->currentRow(), copy->gridRows() - 1) << "the last row, as when the pointer leaves";
+    floating->close();
+}
+
 // The docked list as a hand works it: a double click on the last row in
 // view, which the grid's foot cuts in half, with the slip of a hand between
 // the first press and its release close to the grid's edges. It answers

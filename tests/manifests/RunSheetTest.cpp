@@ -314,18 +314,22 @@ TEST_F(RunSheetRequestTest, TheListAndOneSheetComeFromTheRunsheetModule)
 
 }
 
+#include "board/grid/RowAnchor.h"
 #include "manifests/Screens/TFrsStopEdit.h"
 #include "manifests/Screens/TFrunSheetBuilder.h"
 #include "manifests/Screens/TFrunSheetSearch.h"
 #include "support/ModalWatch.h"
+#include "support/WaitingLines.h"
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -369,8 +373,20 @@ TEST_F(RunSheetRequestTest, TheBuilderLoadsTheChosenSheetAndEditsAStopInPlace)
     EXPECT_EQ(status(), (QStringList{QStringLiteral("4 Stops"), QStringLiteral("%1 Actions").arg(actions),
                                      QStringLiteral("Status : ")}));
 
-    b.rsGridClick(0, 20, true);
+    // The hand on the rows opens the first stop: its actions show at once
+    // under it, none held back as lines that came while the hand was there.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+    QWidget *hand = b.rsGrid->viewport();
+    const QPoint openBox(20 - b.rsGrid->horizontalHeader()->offset(),
+                         b.rsGrid->visualRect(b.rsGrid->model()->index(0, 0)).center().y());
+    QTest::mouseMove(hand, openBox);
+    ASSERT_TRUE(RowAnchor::of(b.rsGrid)->holding());
+    QTest::mouseClick(hand, Qt::LeftButton, {}, openBox);
     EXPECT_EQ(b.sheet.displayList.size(), 5u + (b.sheet.stopAt(0)->actionsList.size() - 1));
+    EXPECT_EQ(b.rsGrid->model()->rowCount(), int(b.sheet.displayList.size())) << "every line of the stop shows";
+    EXPECT_TRUE(corvane::test::WaitingMark(b.rsGrid).isEmpty());
+    EXPECT_EQ(b.rsGrid->verticalHeader()->hiddenSectionCount(), 0);
+    QTest::mouseMove(b.rsNameLbl, QPoint(2, 2));
 
     TrsStop *stop = b.sheet.stopAt(0);
     {

@@ -4,6 +4,8 @@
 // the pixels its text needs as drawn against the pixels of it the window
 // shows, cut by every parent.
 
+#include "board/ElidedLabel.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -42,9 +44,12 @@ inline bool FoldedAway(const QWidget *w, const QWidget *root)
     return false;
 }
 
-// The text w shows: a label's, a button's, a drop-down list's current one.
+// The text w shows whole: a label's (of a line cut where it is longer, its
+// least text), a button's, a drop-down list's current one.
 inline QString ShownTextOf(const QWidget *w)
 {
+    if (const auto *line = qobject_cast<const ElidedLabel *>(w); line && !line->leastText().isEmpty())
+        return line->leastText();
     if (const auto *label = qobject_cast<const QLabel *>(w))
         return label->text();
     if (const auto *button = qobject_cast<const QAbstractButton *>(w))

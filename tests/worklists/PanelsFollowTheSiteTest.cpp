@@ -33,6 +33,7 @@
 #include "link/Globals.h"
 #include "link/ReferenceData.h"
 #include "worklists/AllocatedStopsSequence.h"
+#include "worklists/Frames/TFrameAllAllocated.h"
 #include "worklists/Frames/TFrameAllocatedStops.h"
 #include "worklists/StopsLateInstall.h"
 
@@ -41,6 +42,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 
@@ -97,6 +99,15 @@ QStringList StopLines(TFrameAllocatedStops &p)
     stops("device", p.stopsList);
     stops("despatch", p.allocatedList);
     out << p.DriverRunDetails->text() << p.DespatchRunDetails->text() << p.DriverNo->text() << p.DriverName->text();
+    return out;
+}
+
+QStringList AllAllocatedLines(TFrameAllAllocated &p)
+{
+    p.flushNow();
+    QStringList out{p.AllocHeading->text()};
+    for (const SJob &r : p.model()->rows())
+        out << (r.group ? QStringLiteral("heading ") + r.caption : QStringLiteral("job %1/%2").arg(r.key.book).arg(r.key.bday));
     return out;
 }
 
@@ -441,7 +452,68 @@ std::unique_ptr<TFrameUnallocated> UnallocatedPanel(int order)
     return p;
 }
 
+// ---- all allocated work ------------------------------------------------------------------------
+
+// In the order it opens with, its first column's (the driver).
+std::unique_ptr<TFrameAllAllocated> AllAllocatedPanel()
+{
+    auto p = std::make_unique<TFrameAllAllocated>();
+    p->resize(1100, 500);
+    p->attach(nullptr);
+    p->flushNow();
+    return p;
+}
+
 // ---- a live day ---------------------------------------------------------------------------------
+
+// The jobs the allocated panel's driver line counts, and the job rows it lists.
+int DriverLineCount(const TFrameAllocated &p)
+{
+    static const QRegularExpression count(QStringLiteral(" - (\\d+) jobs? "));
+    const QRegularExpressionMatch m = count.match(p.DriverName->text());
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+int ListedJobs(const TFrameAllocated &p)
+{
+    int n = 0;
+    for (const SJob &r : p.model()->rows())
+        n += r.group ? 0 : 1;
+    return n;
+}
+
+// The site's live day through midnight, each driver in turn on the
+// allocated panel: its driver line counts the jobs it lists for him, his own
+// and those he shares with another driver.
+TEST_F(PanelsFollowTheSite, ThroughMidnightTheDriverLineCountsTheJobsListedForHim)
+{
+    const QDateTime start(LocalToday(), QTime(23, 50));
+    SetLocalClockForTest(start);
+    devserver::LiveDay live(site.day(), site.lists(), site.despatchLists(), site.despatch(), &site.jobs());
+    std::unique_ptr<TFrameAllocated> one = AllocatedPanel(false, 0);
+    bool shared = false;
+    for (int step = 1; step <= 240; ++step) {
+        SetLocalClockForTest(start.addSecs(10LL * step));
+        const QString did = live.step();
+        if (step % 20)
+            continue;
+        settle();
+        SCOPED_TRACE(QStringLiteral("step %1 at %2: %3").arg(step).arg(LocalNow().toString(Qt::ISODate), did).toStdString());
+        // The driver left shown by the last round, as the day's changes left him.
+        one->flushNow();
+        ASSERT_EQ(DriverLineCount(*one), ListedJobs(*one)) << one->DriverName->text().toStdString();
+        for (const auto &d : dlHandler->driverList()) {
+            one->SelectDriver(d->drNumber);
+            one->flushNow();
+            ASSERT_EQ(DriverLineCount(*one), ListedJobs(*one)) << one->DriverName->text().toStdString();
+            for (const SJob &r : one->model()->rows())
+                if (const TListJob *j = r.group ? nullptr : one->model()->job(r.key))
+                    shared = shared || j->drno != d->drNumber;
+        }
+    }
+    EXPECT_TRUE(shared) << "drivers share work";
+    one->detach();
+}
 
 // The site's live day, and a despatcher's commands among its changes:
 // every panel stays as a fresh one would be. The clock moves 40 seconds
@@ -478,6 +550,7 @@ TEST_F(PanelsFollowTheSite, ALiveDayWithADespatchersCommandsKeepsEveryPanelAsAFr
     // The overdue order moves its rows with the clock, the ready time order its groups.
     std::unique_ptr<TFrameUnallocated> overdue = UnallocatedPanel(0), readyTime = UnallocatedPanel(3);
     ASSERT_GT(overdue->jobCount, 0) << "the day has unallocated work";
+    std::unique_ptr<TFrameAllAllocated> allWork = AllAllocatedPanel();
     std::vector<int> drivers;
     for (const auto &d : dlHandler->driverList())
         drivers.push_back(d->drNumber);
@@ -522,6 +595,7 @@ TEST_F(PanelsFollowTheSite, ALiveDayWithADespatchersCommandsKeepsEveryPanelAsAFr
         ASSERT_TRUE(SameAsFreshPanel(*all, [] { return AllocatedPanel(true, 0); }, AllocatedLines));
         ASSERT_TRUE(SameAsFreshPanel(*one, [&] { return AllocatedPanel(false, shown); }, AllocatedLines));
         ASSERT_TRUE(SameAsFreshPanel(*stops, [&] { return StopsPanel(shown); }, StopLines));
+        ASSERT_TRUE(SameAsFreshPanel(*allWork, AllAllocatedPanel, AllAllocatedLines));
         // What the minute's check brings forward or holds back is the same;
         // the order of the rows it leaves is that of the minute (the clock
         // put back to the check's start: a slow check stays in its minute).
@@ -533,7 +607,8 @@ TEST_F(PanelsFollowTheSite, ALiveDayWithADespatchersCommandsKeepsEveryPanelAsAFr
                 << "order " << order << " at " << LocalNow().toString(Qt::ISODate).toStdString();
         }
     }
-    for (TPanelBase *p : std::initializer_list<TPanelBase *>{readyTime.get(), overdue.get(), stops.get(), one.get(), all.get(), list.get()})
+    for (TPanelBase *p : std::initializer_list<TPanelBase *>{allWork.get(), readyTime.get(), overdue.get(), stops.get(),
+                                                             one.get(), all.get(), list.get()})
         p->detach();
 }
 

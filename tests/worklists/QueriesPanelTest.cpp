@@ -488,6 +488,9 @@ TEST_F(QueriesPanel, QueriesArrivingUnderThePointerWaitAboveTheRowsInView)
     ASSERT_EQ(drawnAt(places[1]), 2);
     QTest::mouseMove(hand, places[1]);
     QTest::mouseClick(hand, Qt::LeftButton, {}, places[1]);
+    // A pushed query comes a turn after the click: what comes with the click
+    // is its own doing.
+    QCoreApplication::processEvents();
     pushStatus(4);
     QCoreApplication::processEvents();
     ASSERT_EQ(panel->mymessages.front(), 4);
@@ -496,6 +499,7 @@ TEST_F(QueriesPanel, QueriesArrivingUnderThePointerWaitAboveTheRowsInView)
     EXPECT_EQ(WaitingMark(grid), WaitingText(1));
 
     QTest::mouseClick(hand, Qt::LeftButton, {}, places[1]);
+    QCoreApplication::processEvents();
     pushStatus(5);
     QCoreApplication::processEvents();
     EXPECT_EQ(WaitingMark(grid), WaitingText(2));

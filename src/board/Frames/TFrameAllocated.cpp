@@ -66,7 +66,8 @@ void TFrameAllocated::buildWidgets()
     const HeadingBar bar = makeHeadingBar(QStringLiteral("        Allocated Work"), boardcolour::WorkHeading, true);
     AllocHeading = bar.heading;
     OptionsButton = bar.options;
-    DriverName = new QLabel(bar.bar);
+    // A busy driver's line never widens the panel: where he is may be cut.
+    DriverName = new ElidedLabel(bar.bar);
     DriverName->setFont(AllocHeading->font());
     LMDPanelFill1 = m_entryBox = makeEntryBox(bar.bar);
     bar.layout->insertWidget(1, DriverName, 1);

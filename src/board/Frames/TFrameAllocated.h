@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/ElidedLabel.h"
 #include "board/Frames/AllocatedCells.h"
 #include "board/Frames/AllocatedDriverRows.h"
 #include "board/Frames/AllocatedJobActions.h"
@@ -88,7 +89,7 @@ public:
     int oldDriverCount = -1;
 
     QLabel *AllocHeading = nullptr;
-    QLabel *DriverName = nullptr;
+    ElidedLabel *DriverName = nullptr;
     QLabel *LMDPanelFill1 = nullptr; // the typed driver number
     // The vehicle line: rego, trailer rego, vehicle type, payload and GVM / tare.
     QWidget *DriverVehicleInfo = nullptr;
@@ -221,6 +222,8 @@ private:
     // With all drivers shown, the drivers whose work the panel shows.
     QSet<int> shownDrivers() const;
     void driverLine();
+    // The driver line of the driver shown.
+    void showDriverLine(const TdriverDetails &d);
     allocated::Membership membership() const;
     allocated::GroupContext groupContext() const;
     void JobListClick() override;

@@ -9,6 +9,7 @@
 #include "board/Frames/AllocatedHooks.h"
 #include "board/Frames/AllocatedJobActions.h"
 #include "board/TFZELDespatch.h"
+#include "board/grid/GridView.h"
 #include "board/grid/JobGridModel.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/DragRoute.h"
@@ -356,6 +357,9 @@ bool TFrameAllocated::eventFilter(QObject *watched, QEvent *event)
         startDrag();
         return true;
     }
+    if (event->type() == QEvent::MouseButtonPress
+        && !PressOnItem(JobList, static_cast<QMouseEvent *>(event)->position().toPoint()))
+        m_dragArm.disarm();
     // Work dragged from the unallocated list or a box lands on the driver shown.
     if (dragroute::Route(
             event,

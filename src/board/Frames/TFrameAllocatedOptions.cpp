@@ -333,7 +333,7 @@ void TFrameAllocated::showHeadingExtras()
         printConnotesButton->hide();
         TotalCharge->clear();
     } else {
-        DriverName->setText(d->GetDriverDescription() + (showMobileNumber->isChecked() ? d->drmobile : QString()));
+        showDriverLine(*d);
         SpeedButton19->setVisible(!PrefDisableVehicleChange);
         btnSMS->setVisible(d->drmobile.size() >= 7);
         printConnotesButton->setVisible(__global_jhdprintconnotes);
@@ -347,15 +347,33 @@ void TFrameAllocated::showHeadingExtras()
         ShowTotals(false);
 }
 
+void TFrameAllocated::showDriverLine(const TdriverDetails &d)
+{
+    // The jobs it counts are the rows it lists for him: his own, those he
+    // shares with another driver and those offered to him when shown.
+    int jobs = 0;
+    for (const SJob &r : m_model->rows())
+        jobs += r.group ? 0 : 1;
+    DriverName->setText(d.GetDriverDescription(jobs) + (showMobileNumber->isChecked() ? d.drmobile : QString()));
+    // Where he is may be cut; who he is and his count show whole.
+    TdriverDetails who = d;
+    who.drlocation.clear();
+    QString least = who.GetDriverDescription(jobs);
+    while (least.endsWith(QLatin1Char(' ')))
+        least.chop(1);
+    DriverName->setLeastText(least);
+}
+
 void TFrameAllocated::driverLine()
 {
     const TdriverDetails *d = currentDriver > 0 ? GetDriverDetails(currentDriver) : nullptr;
     DriverName->setVisible(!ShowAllDrivers->isChecked());
     if (ShowAllDrivers->isChecked() || !d) {
-        for (QLabel *l : {DriverName, VehicleRego, TrailerRego, vehicleType, VehiclePayload, GVMTare})
+        DriverName->setLeastText(QString());
+        for (QLabel *l : {static_cast<QLabel *>(DriverName), VehicleRego, TrailerRego, vehicleType, VehiclePayload, GVMTare})
             l->clear();
     } else {
-        DriverName->setText(d->GetDriverDescription() + (showMobileNumber->isChecked() ? d->drmobile : QString()));
+        showDriverLine(*d);
         VehicleRego->setText(d->drrego);
         TrailerRego->setText(d->drtrego);
         vehicleType->setText(d->drclass);

@@ -2,6 +2,7 @@
 
 #include "board/BoardColours.h"
 #include "board/BoardRequests.h"
+#include "board/ElidedLabel.h"
 #include "board/DriverServices.h"
 #include "board/Frames/HeadingHooks.h"
 #include "board/Frames/TFJobSearch.h"
@@ -27,7 +28,6 @@
 #include "platform/Sound.h"
 
 #include <QEvent>
-#include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -36,7 +36,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <pugixml.hpp>
@@ -136,35 +135,6 @@ private:
     QString m_widest;
 };
 
-// The channels worked, in what room the bar has left: a long list is cut
-// with an ellipsis, the whole of it in the label's tip, and never pushes
-// the clock aside.
-class ChannelsLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-
-    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setPen(palette().color(foregroundRole()));
-        const QRect r = contentsRect();
-        p.drawText(r, int(alignment()) | Qt::TextSingleLine, fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
-    }
-    bool event(QEvent *e) override
-    {
-        if (e->type() == QEvent::ToolTip) {
-            if (fontMetrics().horizontalAdvance(text()) > contentsRect().width())
-                QToolTip::showText(static_cast<QHelpEvent *>(e)->globalPos(), text(), this);
-            else
-                QToolTip::hideText();
-            return true;
-        }
-        return QLabel::event(e);
-    }
-};
 
 }
 
@@ -253,7 +223,9 @@ void TFrameHMenu::buildWidgets()
         b->setFocusPolicy(Qt::NoFocus);
         buttons->addWidget(b);
     }
-    Label1 = new ChannelsLabel(this);
+    // The channels worked, in what room the bar has left: a long list never
+    // pushes the clock aside.
+    Label1 = new ElidedLabel(this);
     buttons->addSpacing(8);
     buttons->addWidget(Label1, 1);
     left->addLayout(buttons);

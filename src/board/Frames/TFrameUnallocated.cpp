@@ -5,6 +5,7 @@
 #include "board/Frames/UnallocatedHooks.h"
 #include "board/Frames/UnallocatedRowToolbar.h"
 #include "board/TFZELDespatch.h"
+#include "board/grid/GridView.h"
 #include "board/grid/JobGridModel.h"
 #include "board/grid/JobListFeed.h"
 #include "board/grid/SortJobRows.h"
@@ -424,8 +425,9 @@ void TFrameUnallocated::SortMe()
     // last full sort's order: put in place, not sorted again.
     const std::optional<QSet<JobKey>> touched =
         UnallocComparatorOf(sortorder) && lastSortHolds(rules) ? touchedKeys() : std::nullopt;
-    // A change that moves no row and changes no group repaints its rows, no more.
-    if (touched && touchedStayInPlace(*touched, jobOf)) {
+    // A change that moves no row and changes no group repaints its rows, no
+    // more (judged on the rows the grid shows, so not while it holds them).
+    if (touched && !m_model->rowsHeld() && touchedStayInPlace(*touched, jobOf)) {
         m_model->jobsChanged(*touched);
         return;
     }
@@ -798,11 +800,13 @@ bool TFrameUnallocated::eventFilter(QObject *watched, QEvent *event)
     if (watched != JobList->viewport())
         return JobGridPanel::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonPress: {
         clearEntry();
-        m_dragArm.press(static_cast<QMouseEvent *>(event)->position().toPoint(), true);
+        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        m_dragArm.press(at, PressOnItem(JobList, at));
         m_pressRow = currentRow();
         break;
+    }
     case QEvent::MouseButtonDblClick:
         JobListDblClick();
         break;

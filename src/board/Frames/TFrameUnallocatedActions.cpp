@@ -214,7 +214,7 @@ void TFrameUnallocated::JobListDragDrop(const TDragDrop &d, QPoint pos)
 void TFrameUnallocated::JobListDblClick()
 {
     const int row = currentRow();
-    if (m_model->rowCount() < 1 || row < 0 || row != oldUnallocRow)
+    if (m_model->rowCount() < 1 || row < 0 || row != oldUnallocRow || !pressChoseCurrentRow())
         return;
     if (JobList->rowHeight(row) == JobExpandedHeight) {
         ShowToolbar(false, false);

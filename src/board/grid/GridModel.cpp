@@ -8,8 +8,21 @@ void GridModel::keepCells(std::unique_ptr<const GridCells> cells)
     m_keptCells = std::move(cells);
 }
 
+void GridModel::setHeld(bool held, int waiting)
+{
+    if (!held)
+        waiting = 0;
+    if (held == m_rowsHeld && waiting == m_rowsWaiting)
+        return;
+    m_rowsHeld = held;
+    m_rowsWaiting = waiting;
+    emit heldRowsChanged();
+}
+
 void GridModel::setColumns(std::vector<TZELColumn> active)
 {
+    // Every row is laid out anew: what waited shows with it.
+    showListedRows();
     beginResetModel();
     m_columns = std::move(active);
     endResetModel();

@@ -64,7 +64,28 @@ public:
     bool changedRowsKnown() const { return m_changedKnown; }
     const std::vector<int> &changedRows() const { return m_changed; }
 
+    // Rows held still under the despatcher's hand (RowAnchor asks it): while
+    // wanted says so, rows listed anew leave the rows shown where they are.
+    // Rows that come wait, rows that go stay in their place, drawn as gone
+    // and taking no press, and no row moves; values change in place. A model
+    // that can hold its rows says so; the others show every change at once.
+    virtual bool canHoldRows() const { return false; }
+    void setHoldWanted(std::function<bool()> wanted) { m_holdWanted = std::move(wanted); }
+    // The rows shown are not those listed last: they wait for the hold to end.
+    bool rowsHeld() const { return m_rowsHeld; }
+    // Listed item rows not shown yet.
+    int rowsWaiting() const { return m_rowsWaiting; }
+    // The hold is over: the rows listed last show.
+    virtual void showListedRows() {}
+
+signals:
+    // The rows began or stopped waiting, or their count changed.
+    void heldRowsChanged();
+
 protected:
+    bool holdWanted() const { return m_holdWanted && m_holdWanted(); }
+    void setHeld(bool held, int waiting);
+
     // cells outlives the model, unless the model keeps them.
     explicit GridModel(const GridCells *cells, QObject *parent = nullptr);
     // The model keeps the cells it was made with for as long as it lives.
@@ -104,4 +125,7 @@ private:
     int m_fixedRows = 0;
     std::vector<int> m_changed;
     bool m_changedKnown = false;
+    std::function<bool()> m_holdWanted;
+    bool m_rowsHeld = false;
+    int m_rowsWaiting = 0;
 };

@@ -425,3 +425,9 @@ void StyleGridHeadings(QHeaderView *header)
                                          " border: 1px solid %2; }")
                               .arg(boardcolour::SkyBlue.name(), boardcolour::HeadingFrame.name()));
 }
+
+bool PressOnItem(const QAbstractItemView *view, QPoint at)
+{
+    const QModelIndex i = view->indexAt(at);
+    return i.isValid() && (i.flags() & Qt::ItemIsEnabled);
+}

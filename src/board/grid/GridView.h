@@ -99,3 +99,7 @@ void SetGridModel(QTableView *view, QAbstractItemModel *model, GridDelegate *del
 QTableView *MakeGridView(QWidget *parent, GridModel *model, const QColor &base);
 // The board grids' sky-blue heading row with white captions.
 void StyleGridHeadings(QHeaderView *header);
+// A press at the point lands on a row that can be chosen: not below the last
+// row, nor on a row held in place after its item left. Only such a press
+// starts a drag, which carries the row it chose.
+bool PressOnItem(const QAbstractItemView *view, QPoint at);

@@ -16,6 +16,10 @@
 // visibility, sorting and grouping) and hands them over once per event-loop
 // turn with the keys whose items changed; the model then makes one update.
 //
+// The model holds its rows still while its grid asks it to (GridModel): the
+// panel's rows are then listed, and the grid shows the rows it showed, those
+// whose items went drawn as gone, until the hold ends.
+//
 // The member functions are defined in ItemGridModelImpl.h: a grid family
 // instantiates the model once, in its own .cpp (see JobGridModel).
 template <class Row, class Item>
@@ -33,7 +37,8 @@ public:
     // Where the items come from.
     void setLookup(Lookup lookup) { m_lookup = std::move(lookup); }
     const Item *item(const Key &key) const { return m_lookup ? m_lookup(key) : nullptr; }
-    // The item of an item row; null for a group row, no row or a gone item.
+    // The item of an item row; null for a group row, no row, a gone item or
+    // a row held in place after its item left the list.
     const Item *itemAt(int row) const;
     const Cells *cells() const { return m_cells; }
 
@@ -46,9 +51,19 @@ public:
     // in a list that was replaced whole.
     void resetRows(std::vector<Row> rows);
 
-    const std::vector<Row> &rows() const { return m_rows; }
+    // The rows as the panel listed them last, which the grid shows unless
+    // it holds its rows.
+    const std::vector<Row> &rows() const { return rowsHeld() ? m_listed : m_rows; }
+    // The grid's row; null for none and for a row held in place after its
+    // item left the list.
     const Row *rowAt(int row) const;
-    int rowOf(const Key &key) const; // -1 when the item has no row
+    // The grid's row as it is drawn, a row held after its item left included.
+    const Row *shownRowAt(int row) const;
+    int rowOf(const Key &key) const; // the grid row; -1 when the item has none, or left the list while held
+
+    bool canHoldRows() const override { return true; }
+    void showListedRows() override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     QVariant data(const QModelIndex &index, int role) const override;
     bool paintExtras(QPainter &p, const QRect &cell, int row, int kind) const override;
@@ -63,9 +78,19 @@ private:
     void reindex();
     bool sameLayout(const std::vector<Row> &rows) const;
     void emitChanged(const QSet<Key> &changed);
+    // The grid shows rows at once.
+    void showRows(std::vector<Row> rows, const QSet<Key> &changed);
+    // The grid holds its rows: rows are listed, and the shown ones follow
+    // only in their values.
+    void listRows(std::vector<Row> rows, const QSet<Key> &changed);
+    // The hold is over: rows show, those held as gone drawn again.
+    void showHeld(std::vector<Row> rows, QSet<Key> repaint);
+    bool goneAt(int row) const;
 
     const Cells *m_cells;
     Lookup m_lookup;
-    std::vector<Row> m_rows;
-    QHash<Key, int> m_index;
+    std::vector<Row> m_rows; // as the grid shows them
+    QHash<Key, int> m_index; // of m_rows
+    std::vector<Row> m_listed; // while held: the rows as listed
+    QSet<Key> m_gone;          // while held: shown rows whose items left the list
 };

@@ -6,6 +6,8 @@
 
 #include "board/grid/ItemGridModel.h"
 
+#include <utility>
+
 template <class Row, class Item>
 ItemGridModel<Row, Item>::ItemGridModel(const Cells *cells, Lookup lookup, QObject *parent)
     : GridModel(cells, parent), m_cells(cells), m_lookup(std::move(lookup))
@@ -27,15 +29,40 @@ const Item *ItemGridModel<Row, Item>::itemAt(int row) const
 }
 
 template <class Row, class Item>
-const Row *ItemGridModel<Row, Item>::rowAt(int row) const
+const Row *ItemGridModel<Row, Item>::shownRowAt(int row) const
 {
     return row >= 0 && row < int(m_rows.size()) ? &m_rows[size_t(row)] : nullptr;
 }
 
 template <class Row, class Item>
+bool ItemGridModel<Row, Item>::goneAt(int row) const
+{
+    if (m_gone.isEmpty())
+        return false;
+    const Row *r = shownRowAt(row);
+    return r && !r->group && m_gone.contains(r->key);
+}
+
+template <class Row, class Item>
+const Row *ItemGridModel<Row, Item>::rowAt(int row) const
+{
+    return goneAt(row) ? nullptr : shownRowAt(row);
+}
+
+template <class Row, class Item>
 int ItemGridModel<Row, Item>::rowOf(const Key &key) const
 {
-    return m_index.value(key, -1);
+    return m_gone.contains(key) ? -1 : m_index.value(key, -1);
+}
+
+template <class Row, class Item>
+Qt::ItemFlags ItemGridModel<Row, Item>::flags(const QModelIndex &index) const
+{
+    // A row held in place after its item left takes no press: it chooses
+    // nothing, and a double click or a drag on it acts on nothing.
+    if (index.isValid() && goneAt(index.row()))
+        return Qt::NoItemFlags;
+    return GridModel::flags(index);
 }
 
 template <class Row, class Item>
@@ -63,6 +90,85 @@ bool ItemGridModel<Row, Item>::sameLayout(const std::vector<Row> &rows) const
 
 template <class Row, class Item>
 void ItemGridModel<Row, Item>::setRows(std::vector<Row> rows, const QSet<Key> &changed)
+{
+    // An empty grid has no row to aim at: it fills at once.
+    if (!m_rows.empty() && holdWanted() && (rowsHeld() || !sameLayout(rows))) {
+        listRows(std::move(rows), changed);
+        return;
+    }
+    if (!rowsHeld()) {
+        showRows(std::move(rows), changed);
+        return;
+    }
+    // The despatcher's own change while rows were held: it shows at once,
+    // with what waited.
+    showHeld(std::move(rows), changed);
+}
+
+template <class Row, class Item>
+void ItemGridModel<Row, Item>::showListedRows()
+{
+    if (rowsHeld())
+        showHeld(std::exchange(m_listed, {}), {});
+}
+
+template <class Row, class Item>
+void ItemGridModel<Row, Item>::showHeld(std::vector<Row> rows, QSet<Key> repaint)
+{
+    // The rows drawn as gone are drawn again wherever they stand.
+    repaint.unite(std::exchange(m_gone, {}));
+    m_listed.clear();
+    showRows(std::move(rows), repaint);
+    setHeld(false, 0);
+}
+
+template <class Row, class Item>
+void ItemGridModel<Row, Item>::listRows(std::vector<Row> rows, const QSet<Key> &changed)
+{
+    QHash<Key, int> listedAt;
+    listedAt.reserve(qsizetype(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!rows[i].group)
+            listedAt.insert(rows[i].key, int(i));
+    // The rows shown keep their places and take their listed values; those
+    // no longer listed stay as gone.
+    std::vector<int> repaint;
+    QSet<Key> gone;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        Row &shown = m_rows[i];
+        if (shown.group)
+            continue;
+        const bool wasGone = m_gone.contains(shown.key);
+        const auto at = listedAt.constFind(shown.key);
+        if (at == listedAt.cend()) {
+            gone.insert(shown.key);
+            if (!wasGone)
+                repaint.push_back(int(i));
+            continue;
+        }
+        shown = rows[size_t(*at)];
+        if (wasGone || changed.contains(shown.key))
+            repaint.push_back(int(i));
+    }
+    int waiting = 0;
+    for (auto it = listedAt.cbegin(); it != listedAt.cend(); ++it)
+        if (!m_index.contains(it.key()))
+            ++waiting;
+    m_gone = std::move(gone);
+    m_listed = std::move(rows);
+    // Listed as shown again: nothing waits.
+    const bool held = !m_gone.isEmpty() || waiting > 0 || !sameLayout(m_listed);
+    if (!held)
+        m_listed.clear();
+    if (!repaint.empty()) {
+        std::sort(repaint.begin(), repaint.end());
+        emitRowsChanged(repaint.front(), repaint.back(), &repaint);
+    }
+    setHeld(held, waiting);
+}
+
+template <class Row, class Item>
+void ItemGridModel<Row, Item>::showRows(std::vector<Row> rows, const QSet<Key> &changed)
 {
     if (sameLayout(rows)) {
         // The panel's own values of a row may differ even when the keys do not.
@@ -109,11 +215,14 @@ void ItemGridModel<Row, Item>::setRows(std::vector<Row> rows, const QSet<Key> &c
 template <class Row, class Item>
 size_t ItemGridModel<Row, Item>::rowIdentity(int row) const
 {
-    const Row *r = rowAt(row);
+    const Row *r = shownRowAt(row);
     if (!r)
         return 0;
-    // Seeded apart, so that a caption and a key never pass for each other.
-    return r->group ? qHash(r->caption, size_t(0x9e3779b97f4a7c15ULL)) : qHash(r->key, size_t(0x51afd7ed558ccd));
+    // Seeded apart, so that a caption and a key never pass for each other,
+    // nor a row held after its item left for the item's own row.
+    if (r->group)
+        return qHash(r->caption, size_t(0x9e3779b97f4a7c15ULL));
+    return qHash(r->key, goneAt(row) ? size_t(0x2545f4914f6cdd1dULL) : size_t(0x51afd7ed558ccd));
 }
 
 template <class Row, class Item>
@@ -121,8 +230,11 @@ void ItemGridModel<Row, Item>::resetRows(std::vector<Row> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
+    m_listed.clear();
+    m_gone.clear();
     reindex();
     endResetModel();
+    setHeld(false, 0);
 }
 
 template <class Row, class Item>
@@ -157,7 +269,7 @@ void ItemGridModel<Row, Item>::emitChanged(const QSet<Key> &changed)
 template <class Row, class Item>
 QVariant ItemGridModel<Row, Item>::data(const QModelIndex &index, int role) const
 {
-    const Row *r = rowAt(index.row());
+    const Row *r = shownRowAt(index.row());
     if (!r || !m_cells)
         return {};
     const int kind = kindOf(index.column());
@@ -172,6 +284,15 @@ QVariant ItemGridModel<Row, Item>::data(const QModelIndex &index, int role) cons
     const Item *i = item(r->key);
     if (!i)
         return {};
+    if (goneAt(index.row())) {
+        // Held in place after it left the list: its text, greyed.
+        switch (role) {
+        case Qt::DisplayRole: return m_cells->text(*r, *i, kind);
+        case Qt::TextAlignmentRole: return int(m_cells->alignment(kind) | Qt::AlignVCenter);
+        case Qt::ForegroundRole: return QColor(0xA0, 0xA0, 0xA0);
+        default: return {};
+        }
+    }
     switch (role) {
     case Qt::DisplayRole: return m_cells->text(*r, *i, kind);
     case Qt::TextAlignmentRole: return int(m_cells->alignment(kind) | Qt::AlignVCenter);

@@ -375,10 +375,17 @@ void JobGridPanel::followRowToolbar()
     });
 }
 
+bool JobGridPanel::pressChoseCurrentRow() const
+{
+    return m_pressed.isValid() && m_pressed.row() == currentRow() && (m_pressed.flags() & Qt::ItemIsEnabled);
+}
+
 bool JobGridPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (JobList && watched == JobList && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         gridFocusChanged(*static_cast<const QFocusEvent *>(event));
+    if (JobList && watched == JobList->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_pressed = JobList->indexAt(static_cast<const QMouseEvent *>(event)->position().toPoint());
     if (m_reopenWaits && JobList) {
         const QEvent::Type type = event->type();
         if (watched == JobList->viewport() && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick))

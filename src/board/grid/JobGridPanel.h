@@ -6,6 +6,8 @@
 #include "board/grid/TZELColumn.h"
 #include "jobs/TListJob.h"
 
+#include <QPersistentModelIndex>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -148,6 +150,10 @@ protected:
     // left click that began and ended on the row already current, which
     // moves no selection (the click handling of a row clicked again).
     bool clickedCurrentRowAgain(const QEvent *event);
+    // The last press landed on the current row, wherever that row has gone
+    // since: a double click acts on it, never on a row chosen before a press
+    // that chose nothing.
+    bool pressChoseCurrentRow() const;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     // The grid took the keyboard: the chosen row opens again for its
@@ -209,6 +215,7 @@ private:
     QTimer *m_reveal = nullptr; // the reveal a click waits for
     JobKey m_revealKey;
     int m_rowAtPress = -1; // the current row when the left button went down
+    QPersistentModelIndex m_pressed; // the row under the last press
     std::unique_ptr<JobGridCells> m_newCells;
     JobLook *m_look = nullptr; // in the model's cells
 };

@@ -1,5 +1,6 @@
 #include "board/grid/RowAnchor.h"
 
+#include "board/grid/GridModel.h"
 #include "board/grid/GridView.h"
 
 #include <QApplication>
@@ -15,8 +16,64 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+// Whether an event of the despatcher's hand (a press, a release, a key, a
+// drag passing over a list or dropped on it) is being handled: rows that
+// change meanwhile change by his own doing, and show at once. The mark lasts
+// until the event loop turns; a change the server pushes comes later.
+class HandWatch : public QObject {
+public:
+    static bool inHand()
+    {
+        const HandWatch *watch = one();
+        return watch && watch->m_inHand;
+    }
+    static void install()
+    {
+        if (one() || !qApp)
+            return;
+        auto *watch = new HandWatch(qApp);
+        one() = watch;
+        qApp->installEventFilter(watch);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            if (!m_inHand) {
+                m_inHand = true;
+                QMetaObject::invokeMethod(this, [this] { m_inHand = false; }, Qt::QueuedConnection);
+            }
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    explicit HandWatch(QObject *parent) : QObject(parent) {}
+    // Gone with the application.
+    static QPointer<HandWatch> &one()
+    {
+        static QPointer<HandWatch> watch;
+        return watch;
+    }
+    bool m_inHand = false;
+};
+
+}
+
 RowAnchor::RowAnchor(QTableView *view) : QObject(view), m_view(view)
 {
+    HandWatch::install();
     setObjectName(QStringLiteral("RowAnchor"));
     view->installEventFilter(this);
     view->viewport()->installEventFilter(this);
@@ -26,7 +83,10 @@ RowAnchor::RowAnchor(QTableView *view) : QObject(view), m_view(view)
     m_longest->setObjectName(QStringLiteral("LongestWait"));
     m_longest->setSingleShot(true);
     m_longest->setInterval(LongestWaitMs);
-    connect(m_longest, &QTimer::timeout, this, [this] { releaseWaiting(); });
+    connect(m_longest, &QTimer::timeout, this, [this] {
+        releaseWaiting();
+        emit holdEnded();
+    });
     // While lines wait, the hold is looked at again now and then: a leaving
     // or a release the grid never saw ends it all the same.
     m_recheck = new QTimer(this);
@@ -35,6 +95,13 @@ RowAnchor::RowAnchor(QTableView *view) : QObject(view), m_view(view)
     // The scroll bar moved by the despatcher: dragged, clicked, or the wheel
     // over the rows.
     connect(view->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_ownScroll = true; });
+}
+
+RowAnchor::~RowAnchor()
+{
+    // The model may outlive its grid.
+    if (m_grid)
+        m_grid->setHoldWanted({});
 }
 
 RowAnchor *RowAnchor::keep(QTableView *view)
@@ -60,6 +127,11 @@ void RowAnchor::follow(QAbstractItemModel *model)
     m_taken = false;
     // The view's rows heading keeps what it hid across a change of model.
     showAllRows();
+    if (m_grid) {
+        m_grid->showListedRows();
+        m_grid->setHoldWanted({});
+    }
+    m_grid = nullptr;
     m_model = model;
     if (!model)
         return;
@@ -84,6 +156,11 @@ void RowAnchor::follow(QAbstractItemModel *model)
                     showAllRows();
                 }),
     };
+    if (auto *grid = qobject_cast<GridModel *>(model); grid && grid->canHoldRows()) {
+        m_grid = grid;
+        grid->setHoldWanted([this] { return holdsNow(); });
+        m_connections.push_back(connect(grid, &GridModel::heldRowsChanged, this, [this] { modelHeldChanged(); }));
+    }
     // A waiting line made current (a key, a broadcast) shows with the others.
     if (QItemSelectionModel *s = m_view->selectionModel())
         m_connections.push_back(connect(s, &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
@@ -116,10 +193,11 @@ void RowAnchor::take()
         return;
     // At the top of the list the grid stays there, what comes first
     // showing, unless the pointer holds the rows where they are and the
-    // heading row can count what waits.
+    // heading row can count what waits (a model that holds its rows itself
+    // changes them only once they may show).
     const QScrollBar *bar = m_view->verticalScrollBar();
     m_atTop = atTop();
-    if (m_atTop && (!holding() || m_view->horizontalHeader()->isHidden())) {
+    if (m_atTop && (m_grid || !holdsNow())) {
         // Lines held till now show with the newcomer, once the rows are laid
         // out anew (the rows heading restores what was hidden as it lays out).
         if (!m_waiting.empty())
@@ -231,31 +309,62 @@ int RowAnchor::scrollValueFor(const Shown &anchor) const
 
 int RowAnchor::waiting() const
 {
-    return int(std::count_if(m_waiting.begin(), m_waiting.end(), [this](const QPersistentModelIndex &i) {
+    const int hidden = int(std::count_if(m_waiting.begin(), m_waiting.end(), [this](const QPersistentModelIndex &i) {
         return i.isValid() && m_view->isRowHidden(i.row());
     }));
+    return hidden + (m_grid ? m_grid->rowsWaiting() : 0);
+}
+
+bool RowAnchor::holdsNow() const
+{
+    return !m_releasing && !HandWatch::inHand() && m_view->isVisible() && !m_view->horizontalHeader()->isHidden()
+           && holding();
+}
+
+void RowAnchor::modelHeldChanged()
+{
+    if (m_grid && m_grid->rowsHeld()) {
+        if (!m_longest->isActive())
+            m_longest->start();
+        if (!m_recheck->isActive())
+            m_recheck->start();
+    } else if (m_waiting.empty()) {
+        m_longest->stop();
+        m_recheck->stop();
+    }
+    markWaiting();
 }
 
 void RowAnchor::releaseWaiting()
 {
     m_longest->stop();
     m_recheck->stop();
-    const std::vector<QPersistentModelIndex> waiting = std::exchange(m_waiting, {});
+    if (m_grid && m_grid->rowsHeld()) {
+        m_releasing = true;
+        m_grid->showListedRows();
+        m_releasing = false;
+    }
+    m_waiting.clear();
     markWaiting();
-    if (!m_model || m_view->model() != m_model)
+    if (!m_model || m_view->model() != m_model || m_view->verticalHeader()->hiddenSectionCount() == 0)
         return;
+    // Every hidden row shows, not only those still known as waiting: the
+    // rows heading keeps a hidden row by its number where the rows moved
+    // and the line that waited there went, and the line that came to that
+    // number would stay hidden for good.
     // Scrolled down the list, the rows in view stay where they are drawn.
     QScrollBar *bar = m_view->verticalScrollBar();
     const bool top = bar->value() == bar->minimum();
     const int first = m_view->rowAt(0);
     const bool byPixel = m_view->verticalScrollMode() == QAbstractItemView::ScrollPerPixel;
     int shift = 0;
-    for (const QPersistentModelIndex &i : waiting) {
-        if (!i.isValid() || !m_view->isRowHidden(i.row()))
+    const int rows = m_view->verticalHeader()->count();
+    for (int r = 0; r < rows; ++r) {
+        if (!m_view->isRowHidden(r))
             continue;
-        m_view->setRowHidden(i.row(), false);
-        if (!top && first >= 0 && i.row() < first)
-            shift += byPixel ? m_view->rowHeight(i.row()) : 1;
+        m_view->setRowHidden(r, false);
+        if (!top && first >= 0 && r < first)
+            shift += byPixel ? m_view->rowHeight(r) : 1;
     }
     if (shift > 0)
         scrollTo(bar->value() + shift);
@@ -459,7 +568,10 @@ bool RowAnchor::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::Hide:
         m_pointerIn = m_pressed = false;
-        endHold();
+        // What waited shows once the hiding is over: a window closed as it is
+        // destroyed hides its grids from its destructor, when the panel no
+        // longer takes the model's signals (and the anchor goes with it).
+        QMetaObject::invokeMethod(this, [this] { endHold(); }, Qt::QueuedConnection);
         break;
     case QEvent::Resize:
         if (m_mark && m_mark->isVisible())

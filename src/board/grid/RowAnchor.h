@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class GridModel;
 class QAbstractItemModel;
 class QLabel;
 class QTableView;
@@ -22,19 +23,27 @@ class QTimer;
 //
 // A list at its top stays at its top, so that what comes first shows,
 // except while the pointer is over the rows or a press on them is under
-// way: then the lines that come above the rows in view wait there, hidden,
-// counted by a mark on the grid's heading row, and show once the pointer
-// has left. The hold is short: no line waits longer than a few seconds
-// whatever the hand does, none waits while a dialog is up over the grid or
-// once the hand has gone to the keyboard, and a grid with no heading row to
-// count them on holds nothing. A list at its top that a press or its dialog
-// left below it (and not the despatcher's own scrolling) goes back to it.
+// way: then the rows hold still. A grid model that can hold its rows
+// (GridModel::canHoldRows, every job grid's) keeps every row where it is
+// drawn: lines that come, above the rows in view or among them, wait; lines
+// that go stay, greyed and taking no press; none moves. Other models' lines
+// that come above the rows in view wait there, hidden. What waits is counted
+// by a mark on the grid's heading row and shows once the pointer has left.
+// The hold is short: no line waits longer than a few seconds whatever the
+// hand does, none waits while a dialog is up over the grid or once the hand
+// has gone to the keyboard, and a grid with no heading row to count them on
+// holds nothing. What the despatcher's own press, key or drop changes (a
+// row he opens) is never held. A list at its top that a press or its
+// dialog left below it (and not the despatcher's own scrolling) goes back
+// to it.
 class RowAnchor : public QObject {
     Q_OBJECT
 public:
     // A few seconds: long enough to aim a click, short enough that new work
     // is never missed.
     static constexpr int LongestWaitMs = 3000;
+
+    ~RowAnchor() override;
 
     // The anchor of the view, made the first time; it follows the view's
     // model as it is now (call it again after setModel). The view owns it.
@@ -54,8 +63,8 @@ public:
     void scrolledForChoice();
 
 signals:
-    // The pointer has left the rows with no press under way; the lines that
-    // waited show.
+    // The lines that waited show: the pointer left the rows with no press
+    // under way, or they waited their longest.
     void holdEnded();
 
 protected:
@@ -84,6 +93,11 @@ private:
     bool atTop() const;
     bool pointerOnRows() const;
     bool blockedByDialog() const;
+    // What the grid lists now waits: the hand holds the rows, and the change
+    // is not its own doing.
+    bool holdsNow() const;
+    // The model held its rows, or let them go.
+    void modelHeldChanged();
     // At the top while held: what came above the anchor waits, hidden.
     void holdAbove(const Shown &anchor, const std::vector<Shown> &shown);
     void endHold();
@@ -103,6 +117,9 @@ private:
 
     QTableView *m_view;
     QPointer<QAbstractItemModel> m_model;
+    // The model when it holds its rows itself; null when the grid hides what waits.
+    QPointer<GridModel> m_grid;
+    bool m_releasing = false; // what waited is being shown
     std::vector<QMetaObject::Connection> m_connections;
     std::vector<Shown> m_shown;
     int m_value = 0; // the scroll value before the change

@@ -163,10 +163,11 @@ void TFrameMessageList::buildWidgets()
     SetGridModel(Grid, m_model);
     // Which message the despatcher chose, followed before the panel's own handlers.
     RowChoice::watch(Grid);
-    // The selection waits with the rows while the pointer holds them.
+    // The selection waits with the rows while the pointer holds them, and
+    // goes to the newest once they show, the pointer gone or still there.
     connect(RowAnchor::of(Grid), &RowAnchor::holdEnded, this, [this] {
         if (std::exchange(m_selectAfterHold, false))
-            SelectLastRowUnlessActive();
+            selectLastRow();
     });
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->setShowGrid(false);
@@ -486,6 +487,13 @@ void TFrameMessageList::SelectLastRowUnlessActive()
         m_selectAfterHold = true;
         return;
     }
+    selectLastRow();
+}
+
+void TFrameMessageList::selectLastRow()
+{
+    if (gridIsActiveControl() || m_model->shownRows() == 0)
+        return;
     // The selection follows the last row, but the view stays on the newest
     // messages: at the top when they are added there.
     const int last = m_model->shownRows();

@@ -124,12 +124,14 @@ private:
     // The message grid row `row` (from 1) shows; null for none.
     const TDriverQuery *messageAt(int row) const;
     QPoint dialogPosition() const;
+    // The last row chosen, the view on the newest messages.
+    void selectLastRow();
 
     std::unique_ptr<DriverMessagePanelCells> m_cells;
     DriverMessageModel *m_model = nullptr;
     DriverMessageOptions m_options;
     int m_rowAtPress = 0;
-    // A selection move that waited for the pointer to leave the rows.
+    // A selection move that waited for the rows held under the pointer to show.
     bool m_selectAfterHold = false;
     bool m_applying = false;
 };

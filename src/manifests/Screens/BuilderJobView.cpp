@@ -1,5 +1,6 @@
 #include "manifests/Screens/BuilderJobView.h"
 
+#include "board/grid/GridView.h"
 #include "jobs/DragRoute.h"
 #include "jobs/TDragDrop.h"
 #include "platform/EnterKey.h"
@@ -36,7 +37,7 @@ void BuilderJobView::mousePressEvent(QMouseEvent *event)
 {
     QTableView::mousePressEvent(event);
     const QPoint at = event->position().toPoint();
-    m_dragArm.press(at, event->button() == Qt::LeftButton && rowAt(at.y()) >= 0);
+    m_dragArm.press(at, event->button() == Qt::LeftButton && PressOnItem(this, at));
 }
 
 void BuilderJobView::mouseMoveEvent(QMouseEvent *event)

@@ -7,6 +7,8 @@
 #include "board/grid/JobGridCells.h"
 #include "board/grid/JobGridModel.h"
 #include "board/grid/JobListFeed.h"
+#include "board/grid/RowAnchor.h"
+#include "board/grid/RowChoice.h"
 #include "board/grid/SJob.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/LineDoubts.h"
@@ -189,6 +191,9 @@ TFpricingSummaryPelko::TFpricingSummaryPelko(QWidget *parent) : QWidget(parent, 
     m_model->setJobLookup([this](const JobKey &key) { return job(key); });
     ps_grid = new QTableView(this);
     SetGridModel(ps_grid, m_model, new PricingSummaryDelegate(ps_grid));
+    // A click opens a row's details and may scroll them into view: the
+    // second press of a double click then acts on the row its first opened.
+    RowChoice::watch(ps_grid);
     ps_grid->verticalHeader()->hide();
     ps_grid->verticalHeader()->setDefaultSectionSize(24);
     ps_grid->horizontalHeader()->setSectionsMovable(true);
@@ -365,18 +370,15 @@ void TFpricingSummaryPelko::jobItem(int action, const JobKey &key, const TListJo
 void TFpricingSummaryPelko::refreshGrid(const QSet<JobKey> &changed)
 {
     JobKey open;
-    if (currentRow >= 0 && currentRow < int(m_model->rows().size()))
-        open = m_model->rows()[std::size_t(currentRow)].key;
+    if (const SJob *r = currentRow >= 0 ? m_model->rowAt(currentRow) : nullptr)
+        open = r->key;
     std::vector<SJob> rows;
     rows.reserve(psfilteredList.size());
-    int detailsAt = -1;
     for (const JobKey &key : psfilteredList) {
         SJob r;
         r.visible = true;
         r.key = key;
         r.selected = currentRow >= 0 && key == open;
-        if (r.selected)
-            detailsAt = int(rows.size());
         rows.push_back(r);
     }
     if (currentRow >= 0 && currentRow < m_model->rowCount())
@@ -384,6 +386,9 @@ void TFpricingSummaryPelko::refreshGrid(const QSet<JobKey> &changed)
     m_model->setRows(std::move(rows), changed);
     resultCount->setText(QString::number(psfilteredList.size()));
     if (currentRow >= 0) {
+        // Its row where the grid shows it: rows held under the pointer stay
+        // where they are drawn.
+        const int detailsAt = open.book ? m_model->rowOf(open) : -1;
         if (detailsAt < 0) {
             openDetails(-1);
         } else {
@@ -445,8 +450,13 @@ void TFpricingSummaryPelko::openDetails(int row)
     ps_grid->selectRow(row);
     const int top = std::max(0, ps_grid->rowAt(0));
     const int wanted = DetailsTopRow(row, top, ps_grid->viewport()->height(), rowDetails->height(), RowHeight);
-    if (wanted != top)
+    if (wanted != top) {
+        // The despatcher's own scroll: a list at its top is not taken back
+        // there, which would close the details he opened.
+        if (RowAnchor *anchor = RowAnchor::of(ps_grid))
+            anchor->scrolledForChoice();
         ps_grid->scrollTo(m_model->index(wanted, 0), QAbstractItemView::PositionAtTop);
+    }
     m_opening = false;
     fillDetails();
     placeDetails();

@@ -3,6 +3,7 @@
 
 #include "board/Frames/JobActionHooks.h"
 #include "board/ManifestServices.h"
+#include "board/grid/GridView.h"
 #include "board/grid/JobGridModel.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/DragRoute.h"
@@ -155,24 +156,27 @@ void TFrameDropBox::typedEnter(const std::optional<TListJob> &job)
 
 bool TFrameDropBox::BoxJobsMouseDown(int row, Qt::KeyboardModifiers mods)
 {
-    const std::vector<SJob> &rows = m_model->rows();
-    const auto isJobRow = [&](int r) { return r >= 0 && r < int(rows.size()) && !rows[size_t(r)].group; };
+    // The grid's rows as drawn (rows held under the pointer stay where they are).
+    const auto jobRow = [&](int r) -> const SJob * {
+        const SJob *s = m_model->rowAt(r);
+        return s && !s->group ? s : nullptr;
+    };
     const bool marking = mods & (Qt::ControlModifier | Qt::ShiftModifier);
     if (marking) {
         // Several box jobs go together only where they move without the split question.
         if (!PrefNoSplitHub)
             return false;
-        if (isJobRow(row)) {
+        if (const SJob *pressed = jobRow(row)) {
             if (mods & Qt::ControlModifier) {
-                SJob &r = m_jobs[rows[size_t(row)].key];
+                SJob &r = m_jobs[pressed->key];
                 r.selected = !r.selected;
-            } else if (lastLeftClick >= 0 && lastLeftClick < int(rows.size())) {
+            } else if (lastLeftClick >= 0 && lastLeftClick < m_model->rowCount()) {
                 for (int i = std::min(lastLeftClick, row); i <= std::max(lastLeftClick, row); ++i)
-                    if (isJobRow(i))
-                        m_jobs[rows[size_t(i)].key].selected = true;
+                    if (const SJob *between = jobRow(i))
+                        m_jobs[between->key].selected = true;
             }
         }
-    } else if (!isJobRow(row) || !rows[size_t(row)].selected) {
+    } else if (const SJob *pressed = jobRow(row); !pressed || !pressed->selected) {
         for (SJob &r : m_jobs)
             r.selected = false;
     }
@@ -263,7 +267,7 @@ bool TFrameDropBox::eventFilter(QObject *watched, QEvent *event)
         const QPoint pos = me->position().toPoint();
         const int row = JobList->rowAt(pos.y());
         const bool armed = BoxJobsMouseDown(row, me->modifiers());
-        m_dragArm.press(pos, armed);
+        m_dragArm.press(pos, armed && PressOnItem(JobList, pos));
         if (!armed)
             return true;
         if (me->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) {

@@ -5,6 +5,7 @@
 #include "board/Frames/AllocatedJobActions.h"
 #include "board/Frames/AllocatedTotals.h"
 #include "board/TFZELDespatch.h"
+#include "board/grid/GridView.h"
 #include "board/grid/JobGridModel.h"
 #include "board/grid/SortJobRows.h"
 #include "jobs/TListJob.h"
@@ -254,8 +255,9 @@ void TFrameWorkList::SortMe()
     std::vector<SJob> rows;
     const worklist::JobOfKey jobOf = [this](const JobKey &k) { return m_model->job(k); };
     const QDateTime now = GetTimeNow();
-    // A push that moves no row and changes no group repaints its rows, no more.
-    if (lastSortHolds(now)
+    // A push that moves no row and changes no group repaints its rows, no
+    // more (judged on the rows the grid shows, so not while it holds them).
+    if (lastSortHolds(now) && !m_model->rowsHeld()
         && worklist::RowsStayInPlace(
             m_model->rows(), changedRows({}), [this](const JobKey &k) { return m_model->rowOf(k); },
             [this](const JobKey &k) { return shownRow(k); }, jobOf, sortorder, reverseSort == 1, m_family,
@@ -433,7 +435,7 @@ void TFrameWorkList::JobListDblClick()
 {
     const int row = currentRow();
     const SJob *r = GetCurrentJob();
-    if (!r)
+    if (!r || !pressChoseCurrentRow())
         return;
     if (m_expanded && expandedRow() == row) {
         ShowToolbar(false, false);
@@ -504,6 +506,10 @@ bool TFrameWorkList::eventFilter(QObject *watched, QEvent *event)
             JobListClick();
         switch (event->type()) {
         case QEvent::MouseButtonPress:
+            m_dragArm.follow(event);
+            if (!PressOnItem(JobList, static_cast<QMouseEvent *>(event)->position().toPoint()))
+                m_dragArm.disarm();
+            break;
         case QEvent::MouseButtonRelease: m_dragArm.follow(event); break;
         case QEvent::MouseButtonDblClick:
             m_dragArm.disarm();

@@ -1,0 +1,395 @@
+// A busy development day under a despatcher's resting hand: the unallocated
+// work and the pricing summary hold still under the pointer while jobs are
+// booked, allocated, given back, completed and cancelled above the rows in
+// view and among them, and a double click opens the job it was aimed at,
+// even with a change between its two clicks. Once the pointer has gone the
+// rows show as the panel lists them.
+#include "BoardSiteFixture.h"
+
+#include "board/Frames/TFrameUnallocated.h"
+#include "board/grid/JobGridModel.h"
+#include "board/grid/RowAnchor.h"
+#include "devserver/DespatchCommandServer.h"
+#include "devserver/LiveDay.h"
+#include "jobactions/Frames/TframeJobDetails.h"
+#include "jobs/TJobListHandler.h"
+#include "support/WaitingLines.h"
+#include "timeprice/Screens/TFpricingSummaryPelko.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using corvane::test::waitFor;
+using corvane::test::WaitingMark;
+using corvane::test::WaitingText;
+
+// The job drawn at each height of a grid's rows, a job held in place after
+// it left the list included.
+std::map<int, int> Drawn(const QTableView *grid)
+{
+    const auto *model = static_cast<const JobGridModel *>(grid->model());
+    std::map<int, int> at;
+    for (int y = 2; y < grid->viewport()->height(); y += 5)
+        if (const QModelIndex i = grid->indexAt(QPoint(12, y)); i.isValid())
+            if (const SJob *r = model->shownRowAt(i.row()); r && !r->group)
+                at[y] = r->key.book;
+    return at;
+}
+
+// The job under a point of the grid, as drawn.
+int DrawnAt(const QTableView *grid, QPoint at)
+{
+    const auto *model = static_cast<const JobGridModel *>(grid->model());
+    const SJob *r = model->shownRowAt(grid->indexAt(at).row());
+    return r && !r->group ? r->key.book : 0;
+}
+
+// What came into the rows the panel lists while the grid held them, and
+// where it would stand: above the job aimed at, or among the rows in view.
+struct Came {
+    int above = 0, inView = 0;
+};
+
+Came NewcomersPlaced(const QTableView *grid, int aimed)
+{
+    const auto *model = static_cast<const JobGridModel *>(grid->model());
+    QSet<int> shown;
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (const SJob *s = model->shownRowAt(r); s && !s->group)
+            shown.insert(s->key.book);
+    const std::map<int, int> drawn = Drawn(grid);
+    QSet<int> inView;
+    for (const auto &[y, book] : drawn)
+        inView.insert(book);
+    Came out;
+    int firstInView = -1, lastInView = -1, aimedAt = -1;
+    const std::vector<SJob> &listed = model->rows();
+    for (int i = 0; i < int(listed.size()); ++i) {
+        if (listed[size_t(i)].group)
+            continue;
+        const int book = listed[size_t(i)].key.book;
+        if (inView.contains(book)) {
+            if (firstInView < 0)
+                firstInView = i;
+            lastInView = i;
+        }
+        if (book == aimed)
+            aimedAt = i;
+    }
+    for (int i = 0; i < int(listed.size()); ++i) {
+        if (listed[size_t(i)].group || shown.contains(listed[size_t(i)].key.book))
+            continue;
+        if (i < aimedAt)
+            ++out.above;
+        if (i > firstInView && i < lastInView)
+            ++out.inView;
+    }
+    return out;
+}
+
+class HeldListsTest : public ::testing::Test, protected BoardSiteFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(startBoardSite()) << siteError.toStdString(); // scripts/run's day, at noon
+        ASSERT_TRUE(showBoard(1600, 1000));
+        QApplication::setActiveWindow(window.get());
+        live = std::make_unique<devserver::LiveDay>(site.day(), site.lists(), site.despatchLists(), site.despatch(),
+                                                    &site.jobs());
+    }
+    void TearDown() override
+    {
+        if (TFpricingSummaryPelko *w = PricingSummaryWindow())
+            w->close();
+        live.reset();
+        stopBoardSite();
+        SetLocalClockForTest(QDateTime());
+    }
+
+    // What the site pushed is in and the panels' turns have run.
+    void settle()
+    {
+        ASSERT_TRUE(settled());
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+    bool command(const QString &name, int book, int bday, const QString &more = QString())
+    {
+        return site.despatch().applyCommand(
+            QStringLiteral("<job command=\"%1\" book=\"%2\" bday=\"%3\" %4/>").arg(name).arg(book).arg(bday).arg(more));
+    }
+    static std::optional<TListJob> cached(int book)
+    {
+        std::optional<TListJob> out;
+        std::as_const(*jlHandler).ForEachActiveJob([&](const TListJob &j) {
+            if (j.book == book)
+                out = j;
+        });
+        return out;
+    }
+    // A job allocated to a driver, not in a box, not the given one.
+    static std::vector<TListJob> allocatedJobs()
+    {
+        std::vector<TListJob> out;
+        std::as_const(*jlHandler).ForEachActiveJob([&](const TListJob &j) {
+            if (j.drno > 0 && j.time_a.isValid() && j.boxstat != QLatin1String("B") && j.mobstat != QLatin1Char('F'))
+                out.push_back(j);
+        });
+        return out;
+    }
+
+    std::unique_ptr<devserver::LiveDay> live;
+};
+
+// The unallocated work at its top and scrolled down, the pointer resting on
+// a row in view: the live day runs, jobs allocated elsewhere are given back
+// (coming in above the row aimed at and among the rows in view), and jobs
+// drawn above it and beside it are allocated and cancelled. Every row in
+// view stays where it is drawn, the count of what waits on the heading row;
+// a double click opens the job aimed at; once the pointer has gone the rows
+// are the panel's.
+TEST_F(HeldListsTest, UnallocatedWorkHoldsStillUnderTheHandOnALiveDay)
+{
+    auto *panel = window->findChild<TFrameUnallocated *>();
+    ASSERT_TRUE(panel);
+    auto *details = window->findChild<TframeJobDetails *>();
+    ASSERT_TRUE(details);
+    QTableView *grid = panel->JobList;
+    QWidget *hand = grid->viewport();
+    JobGridModel *model = panel->model();
+    // Never let go by the clock here: the hold's bound is its own test's.
+    RowAnchor::of(grid)->setLongestWait(10 * 60 * 1000);
+    std::vector<TListJob> toGiveBack = allocatedJobs();
+    ASSERT_GE(toGiveBack.size(), 30u);
+
+    for (const bool scrolled : {false, true}) {
+        SCOPED_TRACE(scrolled ? "scrolled down the list" : "at the list's top");
+        QTest::mouseMove(panel->UnallocHeading, QPoint(4, 4));
+        settle();
+        if (scrolled) {
+            ASSERT_GT(grid->verticalScrollBar()->maximum(), 4) << "more work than the grid shows";
+            grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum() / 2);
+        }
+        QCoreApplication::processEvents();
+        // A job row in the middle of the view, clear of the row toolbar.
+        QPoint aimed(40, hand->height() / 2);
+        while (aimed.y() < hand->height() && (DrawnAt(grid, aimed) == 0 || hand->childAt(aimed)))
+            aimed.ry() += 4;
+        const int aimedJob = DrawnAt(grid, aimed);
+        ASSERT_GT(aimedJob, 0);
+        QTest::mouseMove(hand, aimed);
+        ASSERT_TRUE(RowAnchor::of(grid)->holding());
+        const std::map<int, int> before = Drawn(grid);
+        const auto still = [&](const QString &after) {
+            EXPECT_EQ(Drawn(grid), before) << "after " << after.toStdString();
+            EXPECT_EQ(DrawnAt(grid, aimed), aimedJob);
+            if (const int waiting = model->rowsWaiting())
+                EXPECT_EQ(WaitingMark(grid), WaitingText(waiting));
+        };
+
+        int gone = 0;
+        Came came;
+        // Two jobs drawn above the one aimed at and one below it go.
+        QList<int> above, below;
+        for (const auto &[y, book] : before) {
+            QList<int> &side = y < aimed.y() ? above : below;
+            if (book != aimedJob && !side.contains(book))
+                side << book;
+        }
+        ASSERT_GE(above.size(), 2);
+        ASSERT_GE(below.size(), 1);
+        const QList<int> leaving{above.last(), above.first(), below.first()};
+        for (int i = 0; i < int(leaving.size()); ++i) {
+            const std::optional<TListJob> j = cached(leaving[i]);
+            ASSERT_TRUE(j);
+            ASSERT_TRUE(command(i % 2 ? QStringLiteral("cancel") : QStringLiteral("override"), j->book, j->bday,
+                                QStringLiteral("driver=\"%1\"").arg(toGiveBack.front().drno)));
+            settle();
+            still(QStringLiteral("job %1 left").arg(j->book));
+            ++gone;
+        }
+        // A double click on a job that left, greyed in its place, opens
+        // nothing: neither that job nor the one chosen before it.
+        QPoint onGone(40, -1);
+        for (const auto &[y, book] : before)
+            if (book == leaving.front() && onGone.y() < 0 && !hand->childAt(QPoint(40, y)))
+                onGone.setY(y);
+        ASSERT_GE(onGone.y(), 0);
+        const int shownBefore = details->currentBook;
+        const int chosenBefore = panel->chosenRow();
+        const int chosenHeight = chosenBefore >= 0 ? grid->rowHeight(chosenBefore) : 0;
+        QTest::mouseClick(hand, Qt::LeftButton, {}, onGone);
+        QTest::mouseDClick(hand, Qt::LeftButton, {}, onGone);
+        QTest::mouseRelease(hand, Qt::LeftButton, {}, onGone);
+        settle();
+        EXPECT_EQ(details->currentBook, shownBefore);
+        EXPECT_EQ(panel->chosenRow(), chosenBefore);
+        if (chosenBefore >= 0)
+            EXPECT_EQ(grid->rowHeight(chosenBefore), chosenHeight) << "the job chosen before neither opened nor closed";
+        // Allocated jobs given back until some came above the job aimed at
+        // and among the rows in view, with the live day's own changes between.
+        for (int n = 0; n < 40 && !toGiveBack.empty() && (came.above < 2 || came.inView < 1); ++n) {
+            const TListJob back = toGiveBack.back();
+            toGiveBack.pop_back();
+            command(QStringLiteral("deallocate"), back.book, back.bday);
+            const QString did = live->step();
+            settle();
+            still(QStringLiteral("job %1 given back, %2").arg(back.book).arg(did));
+            came = NewcomersPlaced(grid, aimedJob);
+        }
+        EXPECT_GE(came.above, 2) << "jobs came in above the job aimed at";
+        EXPECT_GE(came.inView, 1) << "jobs came in among the rows in view";
+        EXPECT_FALSE(WaitingMark(grid).isEmpty());
+        EXPECT_EQ(gone, 3);
+
+        // A double click, a change of the day between its clicks.
+        QTest::mouseClick(hand, Qt::LeftButton, {}, aimed);
+        live->step();
+        settle();
+        QTest::mouseDClick(hand, Qt::LeftButton, {}, aimed);
+        QTest::mouseRelease(hand, Qt::LeftButton, {}, aimed);
+        settle();
+        const std::optional<TListJob> chosen = panel->chosenJob();
+        EXPECT_EQ(chosen ? chosen->book : 0, aimedJob) << "the job aimed at is the one chosen";
+        EXPECT_TRUE(waitFor([&] { return details->currentBook == aimedJob; })) << "and Job Details shows it";
+
+        // The hand goes: the rows are the panel's.
+        QTest::mouseMove(panel->UnallocHeading, QPoint(4, 4));
+        settle();
+        EXPECT_TRUE(WaitingMark(grid).isEmpty());
+        ASSERT_EQ(model->rowCount(), int(model->rows().size()));
+        for (int r = 0; r < model->rowCount(); ++r)
+            ASSERT_EQ(model->shownRowAt(r)->key, model->rows()[size_t(r)].key) << r;
+    }
+}
+
+// The pricing summary of one driver's work, every row in view, the pointer
+// on its last but one: the job above goes as it is completed, another job
+// given to him comes in under the last row, and the live day runs. The rows
+// stay; a double click opens the details of the job aimed at.
+TEST_F(HeldListsTest, ThePricingSummaryHoldsStillUnderTheHandOnALiveDay)
+{
+    // A driver with four jobs or more of the first company, which the summary opens on.
+    std::map<int, int> count;
+    for (const TListJob &j : allocatedJobs())
+        if (j.company == 0)
+            ++count[j.drno];
+    int driver = 0;
+    for (const auto &[drno, n] : count)
+        if (!driver && n >= 4)
+            driver = drno;
+    ASSERT_GT(driver, 0);
+    RunPricingSummaryPelko();
+    TFpricingSummaryPelko *form = PricingSummaryWindow();
+    ASSERT_TRUE(form);
+    // Alone on the screen, where the pointer finds it: the board, larger
+    // than the test's screen, would be the window under it.
+    window->hide();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    QApplication::setActiveWindow(form);
+    form->driverFilter()->setText(QString::number(driver));
+    form->UpdatefilteredList();
+    settle();
+    QTableView *grid = form->grid();
+    QWidget *hand = grid->viewport();
+    auto *model = static_cast<JobGridModel *>(grid->model());
+    RowAnchor::of(grid)->setLongestWait(10 * 60 * 1000);
+    ASSERT_GE(model->rowCount(), 4);
+    ASSERT_LT(grid->rowViewportPosition(model->rowCount() - 1) + grid->rowHeight(0), hand->height())
+        << "every row in view";
+
+    const int aimedRow = model->rowCount() - 2;
+    const QPoint aimed(20, grid->visualRect(model->index(aimedRow, 0)).center().y());
+    const int aimedJob = DrawnAt(grid, aimed);
+    ASSERT_GT(aimedJob, 0);
+    QTest::mouseMove(hand, aimed);
+    ASSERT_TRUE(RowAnchor::of(grid)->holding());
+    const std::map<int, int> before = Drawn(grid);
+    const auto still = [&](const QString &after) {
+        EXPECT_EQ(Drawn(grid), before) << "after " << after.toStdString();
+        EXPECT_EQ(DrawnAt(grid, aimed), aimedJob);
+    };
+
+    // The job above it is completed, the first one cancelled.
+    for (const int row : {aimedRow - 1, 0}) {
+        const SJob *r = model->shownRowAt(row);
+        ASSERT_TRUE(r);
+        ASSERT_TRUE(command(row ? QStringLiteral("complete") : QStringLiteral("cancel"), r->key.book, r->key.bday));
+        settle();
+        still(QStringLiteral("row %1 left").arg(row));
+    }
+    // A job given to him comes in under his last one; the day goes on.
+    std::optional<TListJob> newcomer;
+    std::as_const(*jlHandler).ForEachActiveJob([&](const TListJob &j) {
+        if (!newcomer && j.drno == 0 && !j.time_a.isValid())
+            newcomer = j;
+    });
+    ASSERT_TRUE(newcomer);
+    ASSERT_TRUE(command(QStringLiteral("override"), newcomer->book, newcomer->bday, QStringLiteral("driver=\"%1\"").arg(driver)));
+    for (int n = 0; n < 10; ++n) {
+        const QString did = live->step();
+        settle();
+        still(did);
+    }
+    EXPECT_TRUE(std::any_of(model->rows().begin(), model->rows().end(),
+                            [&](const SJob &r) { return r.key.book == newcomer->book; }))
+        << "listed";
+    EXPECT_EQ(model->rowOf({newcomer->book, newcomer->bday}), -1) << "waiting";
+    EXPECT_EQ(WaitingMark(grid), WaitingText(model->rowsWaiting()));
+
+    // A double click, a change of the day between its clicks.
+    QTest::mouseClick(hand, Qt::LeftButton, {}, aimed);
+    live->step();
+    settle();
+    QTest::mouseDClick(hand, Qt::LeftButton, {}, aimed);
+    QTest::mouseRelease(hand, Qt::LeftButton, {}, aimed);
+    settle();
+    const SJob *open = model->shownRowAt(form->detailsRow());
+    EXPECT_EQ(open ? open->key.book : 0, aimedJob) << "the details are the job's aimed at";
+
+    QTest::mouseMove(form->results(), QPoint(2, 2));
+    settle();
+    EXPECT_TRUE(WaitingMark(grid).isEmpty());
+    EXPECT_GE(model->rowOf({newcomer->book, newcomer->bday}), 0) << "the newcomer shows";
+    ASSERT_EQ(model->rowCount(), int(model->rows().size()));
+
+    // Every driver's work at the list's top: a double click on the last row
+    // in view, whose details its first click scrolls up into view, leaves
+    // that job's details open, the list where they show.
+    form->driverFilter()->clear();
+    form->UpdatefilteredList();
+    settle();
+    ASSERT_EQ(grid->verticalScrollBar()->value(), 0);
+    int foot = grid->rowAt(hand->height() - 1);
+    if (foot < 0 || grid->rowViewportPosition(foot) + grid->rowHeight(foot) > hand->height())
+        --foot;
+    while (foot > 0 && !model->jobAt(foot))
+        --foot;
+    ASSERT_GT(foot, 4) << "more rows than the grid shows";
+    const QPoint low(20, grid->visualRect(model->index(foot, 0)).center().y());
+    const int lowJob = DrawnAt(grid, low);
+    ASSERT_GT(lowJob, 0);
+    QTest::mouseMove(hand, low);
+    QTest::mouseClick(hand, Qt::LeftButton, {}, low);
+    QTest::mouseDClick(hand, Qt::LeftButton, {}, low);
+    QTest::mouseRelease(hand, Qt::LeftButton, {}, low);
+    settle();
+    const SJob *lowOpen = model->shownRowAt(form->detailsRow());
+    EXPECT_EQ(lowOpen ? lowOpen->key.book : 0, lowJob) << "the details are the job's aimed at";
+    EXPECT_GT(grid->verticalScrollBar()->value(), 0);
+}
+
+}
