@@ -365,6 +365,23 @@ TEST_F(HeldListsTest, ThePricingSummaryHoldsStillUnderTheHandOnALiveDay)
     EXPECT_TRUE(WaitingMark(grid).isEmpty());
     EXPECT_GE(model->rowOf({newcomer->book, newcomer->bday}), 0) << "the newcomer shows";
     ASSERT_EQ(model->rowCount(), int(model->rows().size()));
+    // The rows moved as the hold ended: the details stay with the job opened,
+    // the tall row is its row, and the day going on keeps them there.
+    const auto detailsFollowTheJob = [&](const QString &after) {
+        const int at = form->detailsRow();
+        const SJob *r = at >= 0 ? model->rowAt(at) : nullptr;
+        EXPECT_EQ(r ? r->key.book : 0, aimedJob) << "after " << after.toStdString();
+        EXPECT_EQ(form->detailsJob(), aimedJob) << "after " << after.toStdString();
+        for (int row = 0; row < model->rowCount(); ++row)
+            EXPECT_EQ(grid->rowHeight(row) > grid->rowHeight(at == 0 ? 1 : 0), row == at)
+                << "row " << row << " after " << after.toStdString();
+    };
+    detailsFollowTheJob(QStringLiteral("the hold"));
+    for (int n = 0; n < 10; ++n) {
+        const QString did = live->step();
+        settle();
+        detailsFollowTheJob(did);
+    }
 
     // Every driver's work at the list's top: a double click on the last row
     // in view, whose details its first click scrolls up into view, leaves

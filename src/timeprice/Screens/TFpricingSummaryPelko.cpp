@@ -194,6 +194,13 @@ TFpricingSummaryPelko::TFpricingSummaryPelko(QWidget *parent) : QWidget(parent, 
     // A click opens a row's details and may scroll them into view: the
     // second press of a double click then acts on the row its first opened.
     RowChoice::watch(ps_grid);
+    // Rows also move without a new list (a hold under the pointer ending):
+    // the open details, the tall row and the buttons stay with their job,
+    // not with the place it had.
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { followOpenJob(); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { followOpenJob(); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { followOpenJob(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { followOpenJob(); });
     ps_grid->verticalHeader()->hide();
     ps_grid->verticalHeader()->setDefaultSectionSize(24);
     ps_grid->horizontalHeader()->setSectionsMovable(true);
@@ -439,6 +446,8 @@ void TFpricingSummaryPelko::openDetails(int row)
         ps_grid->verticalHeader()->resizeSection(currentRow, RowHeight);
     const TListJob *j = row >= 0 ? m_model->jobAt(row) : nullptr;
     currentRow = j ? row : -1;
+    const SJob *r = j ? m_model->rowAt(row) : nullptr;
+    m_openKey = r ? r->key : JobKey{};
     m_cells->detailsOpen = j != nullptr;
     rowDetails->setVisible(j != nullptr);
     rowDetails->setEnabled(j != nullptr);
@@ -461,6 +470,28 @@ void TFpricingSummaryPelko::openDetails(int row)
     fillDetails();
     placeDetails();
     tellMainWindow();
+}
+
+void TFpricingSummaryPelko::followOpenJob()
+{
+    if (currentRow < 0 || m_opening)
+        return;
+    QHeaderView *rows = ps_grid->verticalHeader();
+    const int at = m_model->rowOf(m_openKey);
+    if (at == currentRow && rows->sectionSize(at) > RowHeight) {
+        placeDetails();
+        return;
+    }
+    if (currentRow < m_model->rowCount())
+        rows->resizeSection(currentRow, RowHeight);
+    if (at < 0) {
+        openDetails(-1);
+        return;
+    }
+    currentRow = at;
+    rows->resizeSection(at, rowDetails->height() + RowHeight);
+    fillDetails();
+    placeDetails();
 }
 
 void TFpricingSummaryPelko::placeDetails()

@@ -53,6 +53,8 @@ public:
     std::vector<JobKey> rows() const { return psfilteredList; }
     const TListJob *job(const JobKey &key) const;
     int detailsRow() const { return currentRow; }
+    // The job the details show and their buttons act on; 0 when closed.
+    int detailsJob() const { return currentRow >= 0 ? m_openKey.book : 0; }
     QListWidget *columnList() const { return columnManager; }
     bool columnShown(int column) const;
     // F5 in the Customer field.
@@ -71,6 +73,8 @@ private:
     void refreshGrid(const QSet<JobKey> &changed);
     void fillDetails();
     void placeDetails();
+    // The rows moved: the details go with their job.
+    void followOpenJob();
     void ps_gridTopLeftChanged();
     void tellMainWindow();
     void applyColumns();
@@ -87,6 +91,7 @@ private:
     std::vector<JobKey> m_order;           // psCompleteList in arrival order
     std::vector<JobKey> psfilteredList;
     int currentRow = -1;
+    JobKey m_openKey; // the job of currentRow
 
     QComboBox *psJobStatus = nullptr;
     QComboBox *psCompany = nullptr;
