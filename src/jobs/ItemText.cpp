@@ -11,8 +11,9 @@ namespace {
 
 // A block starts with its count of texts still reading from it; each record
 // tells how far back its block starts, so a text needs only its own pointer.
-// Only the texts of the one item it was made for read a block (a copy of a
-// text decodes it first), so the count is no atomic.
+// Only the texts of the one item it was made for hold a block (a copy of a
+// text decodes the bytes for itself and takes no count), so the count is no
+// atomic.
 struct BlockHead {
     std::uint32_t refs;
     std::uint32_t size;
