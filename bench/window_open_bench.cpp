@@ -11,9 +11,9 @@
 #include "ConsoleRun.h"
 
 #include "board/Frames/TFrameHMenu.h"
-#include "devserver/LiveDay.h"
 #include "board/Frames/TFrameUnallocated.h"
 #include "board/grid/JobGridModel.h"
+#include "devserver/LiveDay.h"
 #include "jobactions/Frames/TframeJobDetails.h"
 #include "jobactions/JobDetailsOptions.h"
 #include "jobactions/JobDetailsPage.h"
