@@ -13,6 +13,7 @@
 #include "board/Frames/TFrameHMenu.h"
 #include "board/Frames/TFrameUnallocated.h"
 #include "board/grid/JobGridModel.h"
+#include "devserver/LiveDay.h"
 #include "jobactions/Frames/TframeJobDetails.h"
 #include "jobactions/JobDetailsOptions.h"
 #include "jobactions/JobDetailsPage.h"
@@ -36,6 +37,7 @@
 #include <QMouseEvent>
 
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -43,6 +45,15 @@
 #include <vector>
 
 namespace {
+
+// The calling thread's page faults so far, minor and major: memory newly
+// touched costs time beside the instructions.
+long ThreadFaults()
+{
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_minflt + u.ru_majflt;
+}
 
 constexpr double GoalMs10k = 250, GoalMs50k = 1000;
 
@@ -56,6 +67,7 @@ struct Opened {
     double cpuMs = 0;
     double restMs = 0; // of cpuMs, the board's own work at its rate just before
     double wallMs = 0;
+    long faults = 0; // the main thread's page faults over the same time
     int rows = 0;
     bool window = false;
 };
@@ -125,6 +137,8 @@ Opened Open(const Entry &entry, int quietMs, int limitMs)
     o.name = entry.name;
     QElapsedTimer wall;
     const double start = consolerun::ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const long startFaults = ThreadFaults();
+    long busyFaults = startFaults;
     double last = start, busyCpu = start;
     qint64 busyAt = 0;
     bool done = false, seen = false;
@@ -134,8 +148,10 @@ Opened Open(const Entry &entry, int quietMs, int limitMs)
         if (done)
             return;
         const double now = consolerun::ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const long faults = ThreadFaults();
         if (now - last > QuietCpuS) {
             busyCpu = now;
+            busyFaults = faults;
             busyAt = wall.elapsed();
         }
         last = now;
@@ -144,15 +160,19 @@ Opened Open(const Entry &entry, int quietMs, int limitMs)
         if (!seen && !opened.isEmpty()) {
             seen = true;
             busyCpu = std::max(busyCpu, now);
+            busyFaults = std::max(busyFaults, faults);
             busyAt = std::max(busyAt, wall.elapsed());
         }
         if (wall.elapsed() - busyAt < quietMs && wall.elapsed() < limitMs)
             return;
         done = true;
+        CALLGRIND_STOP_INSTRUMENTATION;
+        CALLGRIND_DUMP_STATS_AT(qPrintable(entry.name));
         o.window = !opened.isEmpty();
         o.rows = GridRows(opened);
         o.cpuMs = (busyCpu - start) * 1000.0;
         o.wallMs = double(busyAt);
+        o.faults = busyFaults - startFaults;
         o.restMs = std::min(o.cpuMs, restShare * o.wallMs);
         // A modal window's loop ends with it; ours then ends too.
         for (QWidget *w : opened) {
@@ -168,6 +188,7 @@ Opened Open(const Entry &entry, int quietMs, int limitMs)
     // ours and the sampling goes on there.
     QTimer::singleShot(0, &loop, [&] {
         wall.start();
+        CALLGRIND_START_INSTRUMENTATION;
         entry.choose();
     });
     loop.exec();
@@ -211,11 +232,18 @@ void BM_OpenWindows(benchmark::State &state)
     if (!only.isEmpty())
         std::erase_if(entries, [&](const Entry &e) { return !e.name.contains(only, Qt::CaseInsensitive); });
 
+    // Under callgrind (started with --instr-atstart=no) each opening is
+    // counted on its own, in instructions, which a busy machine does not
+    // move as it moves CPU time: the day stops moving, so that the count is
+    // the window's alone, and an opening may take a minute or more.
+    const bool counted = RUNNING_ON_VALGRIND;
+    if (counted)
+        const_cast<consolerun::SiteThread &>(console.site()).run([](devserver::DevSite &s) { s.liveDay().stop(); });
     std::vector<Opened> opened;
     for (auto _ : state) {
         opened.clear();
         for (const Entry &e : entries)
-            opened.push_back(Open(e, 1500, 60000));
+            opened.push_back(Open(e, 1500, counted ? 1200000 : 60000));
     }
     TLateJobThread::resetDelays();
 
@@ -225,11 +253,12 @@ void BM_OpenWindows(benchmark::State &state)
     std::printf("\n%d jobs (%d held): main thread CPU per window, goal %.0f ms\n", int(state.range(0)),
                 jlHandler ? jlHandler->ActiveCount() : 0, goal);
     // The goal is the window's own: the CPU less the board's work at rest.
-    std::printf("  %-52s %9s %9s %9s %9s %7s\n", "window", "cpu ms", "board ms", "own ms", "wall ms", "rows");
+    std::printf("  %-52s %9s %9s %9s %9s %7s %7s\n", "window", "cpu ms", "board ms", "own ms", "wall ms", "rows",
+                "faults");
     for (const Opened &w : opened) {
         const double own = w.cpuMs - w.restMs;
-        std::printf("  %-52s %9.0f %9.0f %9.0f %9.0f %7d%s%s\n", qPrintable(w.name), w.cpuMs, w.restMs, own, w.wallMs,
-                    w.rows, w.window ? "" : "  (no window)", own > goal ? "  OVER" : "");
+        std::printf("  %-52s %9.0f %9.0f %9.0f %9.0f %7d %7ld%s%s\n", qPrintable(w.name), w.cpuMs, w.restMs, own,
+                    w.wallMs, w.rows, w.faults, w.window ? "" : "  (no window)", own > goal ? "  OVER" : "");
         worst = std::max(worst, own);
         over += own > goal ? 1 : 0;
     }

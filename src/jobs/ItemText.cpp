@@ -11,8 +11,9 @@ namespace {
 
 // A block starts with its count of texts still reading from it; each record
 // tells how far back its block starts, so a text needs only its own pointer.
-// Only the texts of the one item it was made for read a block (a copy of a
-// text decodes it first), so the count is no atomic.
+// Only the texts of the one item it was made for hold a block (a copy of a
+// text decodes the bytes for itself and takes no count), so the count is no
+// atomic.
 struct BlockHead {
     std::uint32_t refs;
     std::uint32_t size;
@@ -128,9 +129,14 @@ const QString &ItemText::none()
 ItemText::ItemText(const ItemText &other)
 {
     // A copy is made to keep or to hand on, so it holds the text itself and
-    // may go to another thread; the ingest path only moves texts.
-    if (other.m_p)
-        m_p = reinterpret_cast<std::uintptr_t>(new QString(other.str()));
+    // may go to another thread; the ingest path only moves texts. An unread
+    // original stays unread: the copy decodes the bytes for itself, which
+    // spares the original a text of its own (a window copying the day's jobs
+    // would otherwise decode every text of the cache and keep it so).
+    if (other.m_p & Raw)
+        m_p = reinterpret_cast<std::uintptr_t>(new QString(recordText(other.m_p & ~Raw)));
+    else if (other.m_p)
+        m_p = reinterpret_cast<std::uintptr_t>(new QString(*other.text()));
 }
 
 ItemText &ItemText::operator=(const ItemText &other)
@@ -163,15 +169,20 @@ void ItemText::release()
     m_p = 0;
 }
 
-const QString &ItemText::decode() const
+QString ItemText::recordText(std::uintptr_t record)
 {
-    const auto *r = reinterpret_cast<const Record *>(m_p & ~Raw);
+    const auto *r = reinterpret_cast<const Record *>(record);
     const std::string_view bytes(r->bytes, r->length);
     QString t = r->sharing == ItemTextBuilder::Share ? SharedItemText(bytes) : decodeText(bytes);
     if (r->max)
         t.truncate(r->max);
-    auto *held = new QString(std::move(t));
-    unref(r);
+    return t;
+}
+
+const QString &ItemText::decode() const
+{
+    auto *held = new QString(recordText(m_p & ~Raw));
+    unref(reinterpret_cast<const Record *>(m_p & ~Raw));
     m_p = reinterpret_cast<std::uintptr_t>(held);
     return *held;
 }

@@ -137,6 +137,8 @@ private:
     static const QString &none();
     QString *text() const { return reinterpret_cast<QString *>(m_p); }
     const QString &decode() const;
+    // The text of a record of item bytes, as decoding makes it.
+    static QString recordText(std::uintptr_t record);
     void assign(QString &&text);
     void reset()
     {
