@@ -196,8 +196,9 @@ TEST_F(HeldListsTest, UnallocatedWorkHoldsStillUnderTheHandOnALiveDay)
         const auto still = [&](const QString &after) {
             EXPECT_EQ(Drawn(grid), before) << "after " << after.toStdString();
             EXPECT_EQ(DrawnAt(grid, aimed), aimedJob);
-            if (const int waiting = model->rowsWaiting())
+            if (const int waiting = model->rowsWaiting()) {
                 EXPECT_EQ(WaitingMark(grid), WaitingText(waiting));
+            }
         };
 
         int gone = 0;
@@ -237,8 +238,9 @@ TEST_F(HeldListsTest, UnallocatedWorkHoldsStillUnderTheHandOnALiveDay)
         settle();
         EXPECT_EQ(details->currentBook, shownBefore);
         EXPECT_EQ(panel->chosenRow(), chosenBefore);
-        if (chosenBefore >= 0)
+        if (chosenBefore >= 0) {
             EXPECT_EQ(grid->rowHeight(chosenBefore), chosenHeight) << "the job chosen before neither opened nor closed";
+        }
         // Allocated jobs given back until some came above the job aimed at
         // and among the rows in view, with the live day's own changes between.
         for (int n = 0; n < 40 && !toGiveBack.empty() && (came.above < 2 || came.inView < 1); ++n) {

@@ -189,8 +189,9 @@ protected:
         s.window->show();
         QApplication::setActiveWindow(s.window);
         // Set Time prices what it loaded before OK is pressed.
-        if (auto *setTime = dynamic_cast<TFSetTime *>(s.window))
+        if (auto *setTime = dynamic_cast<TFSetTime *>(s.window)) {
             EXPECT_TRUE(waitFor([setTime] { return !setTime->runningPrice; }));
+        }
         return s;
     }
     // How many requests of the window's element and this command came.
