@@ -37,7 +37,16 @@
 #include <QMouseEvent>
 
 #include <benchmark/benchmark.h>
+// Counting under callgrind wants valgrind's header; without it the bench
+// still times every opening, and counts nothing.
+#if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_DUMP_STATS_AT(name) static_cast<void>(name)
+#define RUNNING_ON_VALGRIND 0
+#endif
 
 #include <algorithm>
 #include <cstdio>
