@@ -1,17 +1,16 @@
 #include "platform/AnswerWait.h"
 
+#include "platform/DoubleClick.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QList>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QStyleHints>
 #include <QWidget>
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -103,8 +102,7 @@ QPointer<InputHold> &inputHold()
 // whatever is under the pointer in another window (a row of the board,
 // choosing a job nobody aimed at). Within the double-click interval of the
 // press that sent, a press on another window, once the one that waited has
-// closed, is not taken, nor the rest of its click. Event times are the
-// window system's, so a busy console judges "quick" as the hand made it.
+// closed, is not taken, nor the rest of its click.
 class PressAfterAnswer : public QObject {
 public:
     // The last press taken: when a wait begins, the press that sent.
@@ -150,9 +148,7 @@ private:
     {
         if (!m_armed || !m_sentAt || (m_window && (m_window->isVisible() || m_window == window)))
             return false;
-        // A clock that went back counts as no time at all.
-        const quint64 since = at >= *m_sentAt ? at - *m_sentAt : 0;
-        return since <= quint64(std::max(0, QGuiApplication::styleHints()->mouseDoubleClickInterval()));
+        return WithinDoubleClick(*m_sentAt, at);
     }
 
     std::optional<quint64> m_lastPress; // taken, on any window

@@ -1,15 +1,15 @@
 #include "board/grid/RowToolbarPlace.h"
 
+#include "platform/DoubleClick.h"
+
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QStyleHints>
 #include <QTableView>
 #include <QToolButton>
 
@@ -230,10 +230,8 @@ private:
         if (!m_cameSince || !m_pressedAt)
             return false;
         // Wherever the hand has moved meanwhile: a button that was not
-        // there at the click before is not what it aimed at. A clock that
-        // went back counts as no time at all.
-        const quint64 since = event.timestamp() >= *m_pressedAt ? event.timestamp() - *m_pressedAt : 0;
-        return since <= quint64(std::max(0, QGuiApplication::styleHints()->mouseDoubleClickInterval()));
+        // there at the click before is not what it aimed at.
+        return platform::WithinDoubleClick(*m_pressedAt, event.timestamp());
     }
 
     void toRows(const QMouseEvent &event)
