@@ -376,38 +376,25 @@ void TFpricingSummaryPelko::jobItem(int action, const JobKey &key, const TListJo
 
 void TFpricingSummaryPelko::refreshGrid(const QSet<JobKey> &changed)
 {
-    JobKey open;
-    if (const SJob *r = currentRow >= 0 ? m_model->rowAt(currentRow) : nullptr)
-        open = r->key;
     std::vector<SJob> rows;
     rows.reserve(psfilteredList.size());
     for (const JobKey &key : psfilteredList) {
         SJob r;
         r.visible = true;
         r.key = key;
-        r.selected = currentRow >= 0 && key == open;
+        r.selected = currentRow >= 0 && key == m_openKey;
         rows.push_back(r);
     }
+    // Back to the standard height first: followOpenJob grows the open job's
+    // row wherever the new list puts it, and fills its details afresh.
     if (currentRow >= 0 && currentRow < m_model->rowCount())
         ps_grid->verticalHeader()->resizeSection(currentRow, RowHeight);
     m_model->setRows(std::move(rows), changed);
     resultCount->setText(QString::number(psfilteredList.size()));
-    if (currentRow >= 0) {
-        // Its row where the grid shows it: rows held under the pointer stay
-        // where they are drawn.
-        const int detailsAt = open.book ? m_model->rowOf(open) : -1;
-        if (detailsAt < 0) {
-            openDetails(-1);
-        } else {
-            currentRow = detailsAt;
-            ps_grid->verticalHeader()->resizeSection(currentRow, rowDetails->height() + RowHeight);
-            fillDetails();
-            placeDetails();
-            // The main window follows the panel's job as it changes.
-            if (changed.contains(open))
-                tellMainWindow();
-        }
-    }
+    followOpenJob();
+    // The main window follows the panel's job as it changes.
+    if (currentRow >= 0 && changed.contains(m_openKey))
+        tellMainWindow();
 }
 
 void TFpricingSummaryPelko::UpdatefilteredList()
