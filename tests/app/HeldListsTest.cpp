@@ -126,6 +126,17 @@ protected:
             QCoreApplication::processEvents();
         }
     }
+    // A double click at a point of the grid, a change of the day between
+    // its clicks.
+    void doubleClickAcrossAChangeOfTheDay(QWidget *hand, QPoint at)
+    {
+        QTest::mouseClick(hand, Qt::LeftButton, {}, at);
+        live->step();
+        settle();
+        QTest::mouseDClick(hand, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(hand, Qt::LeftButton, {}, at);
+        settle();
+    }
     bool command(const QString &name, int book, int bday, const QString &more = QString())
     {
         return site.despatch().applyCommand(
@@ -257,13 +268,7 @@ TEST_F(HeldListsTest, UnallocatedWorkHoldsStillUnderTheHandOnALiveDay)
         EXPECT_FALSE(WaitingMark(grid).isEmpty());
         EXPECT_EQ(gone, 3);
 
-        // A double click, a change of the day between its clicks.
-        QTest::mouseClick(hand, Qt::LeftButton, {}, aimed);
-        live->step();
-        settle();
-        QTest::mouseDClick(hand, Qt::LeftButton, {}, aimed);
-        QTest::mouseRelease(hand, Qt::LeftButton, {}, aimed);
-        settle();
+        doubleClickAcrossAChangeOfTheDay(hand, aimed);
         const std::optional<TListJob> chosen = panel->chosenJob();
         EXPECT_EQ(chosen ? chosen->book : 0, aimedJob) << "the job aimed at is the one chosen";
         EXPECT_TRUE(waitFor([&] { return details->currentBook == aimedJob; })) << "and Job Details shows it";
@@ -352,13 +357,7 @@ TEST_F(HeldListsTest, ThePricingSummaryHoldsStillUnderTheHandOnALiveDay)
     EXPECT_EQ(model->rowOf({newcomer->book, newcomer->bday}), -1) << "waiting";
     EXPECT_EQ(WaitingMark(grid), WaitingText(model->rowsWaiting()));
 
-    // A double click, a change of the day between its clicks.
-    QTest::mouseClick(hand, Qt::LeftButton, {}, aimed);
-    live->step();
-    settle();
-    QTest::mouseDClick(hand, Qt::LeftButton, {}, aimed);
-    QTest::mouseRelease(hand, Qt::LeftButton, {}, aimed);
-    settle();
+    doubleClickAcrossAChangeOfTheDay(hand, aimed);
     const SJob *open = model->shownRowAt(form->detailsRow());
     EXPECT_EQ(open ? open->key.book : 0, aimedJob) << "the details are the job's aimed at";
 

@@ -97,6 +97,22 @@ protected:
     {
         return waitFor([&] { return panel->gridRows() == count + 1; });
     }
+    // Three messages on the board, and the list floating beside it, so that
+    // the pointer finds the copy; the main window keeps the keyboard.
+    void floatBesideThreeMessages(TFLaunch *&floating, TFrameMessageList *&copy)
+    {
+        push(40, 12, QStringLiteral("MESSAGE: first"));
+        push(41, 15, QStringLiteral("MESSAGE: second"));
+        push(42, 12, QStringLiteral("MESSAGE: third"));
+        ASSERT_TRUE(shows(3));
+        floating = OpenLaunchWindow(wtMessages);
+        ASSERT_TRUE(floating);
+        copy = qobject_cast<TFrameMessageList *>(floating->frame);
+        ASSERT_TRUE(copy);
+        floating->move(window->frameGeometry().right() + 40, 0);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(floating));
+        QApplication::setActiveWindow(window.get());
+    }
     // The modules and elements the server received, in order.
     QStringList exchanges() const
     {
@@ -310,18 +326,9 @@ TEST_F(DriverMessageBoardTest, TheHighlightAndADoubleClickFollowTheMessageChosen
 // floating copy's selection follows the last row again.
 TEST_F(DriverMessageBoardTest, MessagesArrivingUnderThePointerWaitAboveTheRowsInView)
 {
-    push(40, 12, QStringLiteral("MESSAGE: first"));
-    push(41, 15, QStringLiteral("MESSAGE: second"));
-    push(42, 12, QStringLiteral("MESSAGE: third"));
-    ASSERT_TRUE(shows(3));
-    TFLaunch *floating = OpenLaunchWindow(wtMessages);
-    ASSERT_TRUE(floating);
-    auto *copy = qobject_cast<TFrameMessageList *>(floating->frame);
-    ASSERT_TRUE(copy);
-    // Beside the board, so that the pointer finds it.
-    floating->move(window->frameGeometry().right() + 40, 0);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(floating));
-    QApplication::setActiveWindow(window.get());
+    TFLaunch *floating = nullptr;
+    TFrameMessageList *copy = nullptr;
+    ASSERT_NO_FATAL_FAILURE(floatBesideThreeMessages(floating, copy));
     int id = 43;
     for (TFrameMessageList *p : {panel, copy}) {
         SCOPED_TRACE(p == panel ? "the board's panel" : "the floating copy");
@@ -387,17 +394,9 @@ TEST_F(DriverMessageBoardTest, MessagesArrivingUnderThePointerWaitAboveTheRowsIn
 // the last row.
 TEST_F(DriverMessageBoardTest, MessagesShownAtTheEndOfTheHoldAreChosenAsWhenThePointerLeaves)
 {
-    push(40, 12, QStringLiteral("MESSAGE: first"));
-    push(41, 15, QStringLiteral("MESSAGE: second"));
-    push(42, 12, QStringLiteral("MESSAGE: third"));
-    ASSERT_TRUE(shows(3));
-    TFLaunch *floating = OpenLaunchWindow(wtMessages);
-    ASSERT_TRUE(floating);
-    auto *copy = qobject_cast<TFrameMessageList *>(floating->frame);
-    ASSERT_TRUE(copy);
-    floating->move(window->frameGeometry().right() + 40, 0);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(floating));
-    QApplication::setActiveWindow(window.get());
+    TFLaunch *floating = nullptr;
+    TFrameMessageList *copy = nullptr;
+    ASSERT_NO_FATAL_FAILURE(floatBesideThreeMessages(floating, copy));
     QTableView *grid = copy->Grid;
     QWidget *hand = grid->viewport();
     RowAnchor::of(grid)->setLongestWait(60);
