@@ -128,9 +128,12 @@ TEST_F(JobFormSiteTest, ABookingWithoutAnAnswerIsLookedForOnTheBoardAndNeverBook
         openBooking(ref);
         switch (c.site) {
         case Site::BooksAndAnswersLate:
+            // The list brings the job within the time-out, however busy the
+            // machine: two seconds for it, the answer two seconds after.
+            zelp->timeoutUnitMs = 80;
             server.registerHandler("booking", "booking", "ADD", [&](const devserver::Request &r) {
                 devserver::Reply late = add(r);
-                late.delayed(1500);
+                late.delayed(4000);
                 return late;
             });
             break;
@@ -144,6 +147,7 @@ TEST_F(JobFormSiteTest, ABookingWithoutAnAnswerIsLookedForOnTheBoardAndNeverBook
         }
         server.clearReceived();
         QTest::mouseClick(form->Button3, Qt::LeftButton);
+        zelp->timeoutUnitMs = 20;
         server.registerHandler("booking", "booking", "ADD", add);
         QStringList told;
         if (c.site != Site::BooksAndAnswersLate) {
