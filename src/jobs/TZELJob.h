@@ -58,7 +58,9 @@ public:
     // Server requests on FZELP. They show nothing: false means no reply and
     // leaves the job as it was.
     bool PriceJob();
-    bool LoadExtraPayInfo();
+    // refused, when given, takes the server's reason when it answered that it
+    // holds no pay details for the job (left empty otherwise).
+    bool LoadExtraPayInfo(QString *refused = nullptr);
     bool PricePay();
     bool PriceGlimstrowJob();
     // Takes the pay of a `pricepay` reply into the lines; xml is the reply's

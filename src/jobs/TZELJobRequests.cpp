@@ -114,7 +114,7 @@ bool TZELJob::PriceJob()
 
 // A pay pricing request; the job goes with it when it is to be priced, and
 // the times of the lines are read only from a plain load.
-static bool sendPricePay(TZELJob &job, const QString &command, bool withJob)
+static bool sendPricePay(TZELJob &job, const QString &command, bool withJob, QString *refused = nullptr)
 {
     if (!FZELP)
         return false;
@@ -124,12 +124,25 @@ static bool sendPricePay(TZELJob &job, const QString &command, bool withJob)
         job.CreateXMLJob(request.element(), true);
     if (!request.send(DCConvention::Sent))
         return false;
+    if (refused) {
+        // An error answer, or a status of failure, in whichever attribute the server gave its reason.
+        const pugi::xml_node first = request.replyFirst();
+        if (XMLGetNodeString(first, "command").compare(u"ERROR", Qt::CaseInsensitive) == 0
+            || HasStatus(first, "FAILED") || HasStatus(first, "FAILURE")) {
+            *refused = XMLGetNodeString(first, "ERROR");
+            for (const char *other : {"REASON", "message"})
+                if (refused->isEmpty())
+                    *refused = XMLGetNodeString(first, other);
+            if (refused->isEmpty())
+                *refused = QStringLiteral("The server refused it.");
+        }
+    }
     return job.LoadPricePayDetails(request.replyRoot(), withJob);
 }
 
-bool TZELJob::LoadExtraPayInfo()
+bool TZELJob::LoadExtraPayInfo(QString *refused)
 {
-    return sendPricePay(*this, QStringLiteral("load"), false);
+    return sendPricePay(*this, QStringLiteral("load"), false, refused);
 }
 
 bool TZELJob::PricePay()

@@ -204,6 +204,62 @@ int GetMinutes(const QString &text)
     return intOrZero(s);
 }
 
+namespace {
+
+// The forms GetMinutes reads, and nothing else: the minutes before rounding
+// down, or none.
+std::optional<double> strictMinutes(const QString &s)
+{
+    const std::pair<QLatin1String, double> units[] = {{QLatin1String(" hrs"), 60.0}, {QLatin1String(" mins"), 1.0}};
+    for (const auto &[suffix, perUnit] : units)
+        if (s.endsWith(suffix, Qt::CaseInsensitive)) {
+            const std::optional<double> v = readReal(s.chopped(suffix.size()));
+            return v ? std::optional<double>(*v * perUnit) : std::nullopt;
+        }
+    const auto hoursAndMinutes = [&s](QChar sep) -> std::optional<double> {
+        if (s.count(sep) != 1)
+            return std::nullopt;
+        const qsizetype i = s.indexOf(sep);
+        const std::optional<qint64> hours = ReadWholeFigure(QStringView(s).left(i));
+        const std::optional<qint64> minutes = ReadWholeFigure(QStringView(s).mid(i + 1));
+        if (!hours || !minutes)
+            return std::nullopt;
+        // A sign on either part makes the whole negative.
+        const double whole = std::abs(double(*hours)) * 60 + std::abs(double(*minutes));
+        return *hours < 0 || *minutes < 0 ? -whole : whole;
+    };
+    if (s.contains(QLatin1Char(':')))
+        return hoursAndMinutes(QLatin1Char(':'));
+    if (s.contains(QLatin1Char('.')) || s.contains(QLocale().decimalPoint())) {
+        if (PrefTimesDotIsColon && s.contains(QLatin1Char('.')))
+            return hoursAndMinutes(QLatin1Char('.'));
+        const std::optional<double> hours = readReal(s);
+        return hours ? std::optional<double>(*hours * 60) : std::nullopt;
+    }
+    const std::optional<qint64> minutes = ReadWholeFigure(s);
+    return minutes ? std::optional<double>(double(*minutes)) : std::nullopt;
+}
+
+}
+
+MinutesReading ReadMinutesAs(const QString &text, const QString &name)
+{
+    const QString s = text.trimmed();
+    if (s.isEmpty())
+        return {0, {}};
+    const std::optional<double> minutes = strictMinutes(s);
+    if (!minutes)
+        return {std::nullopt, QStringLiteral("%1: \"%2\" is not a time. Please enter minutes, or hours and minutes such as 1:30.")
+                                  .arg(name, s)};
+    if (*minutes < 0)
+        return {std::nullopt, QStringLiteral("%1 cannot be negative.").arg(name)};
+    const std::optional<int> whole = IntIfInRange(std::floor(*minutes + 1e-9));
+    if (!whole)
+        return {std::nullopt, QStringLiteral("%1 cannot be more than %2.")
+                                  .arg(name, ShowHoursAndMinutes(std::numeric_limits<int>::max()))};
+    return {whole, {}};
+}
+
 QString ShowHoursAndMinutes(int minutes)
 {
     if (minutes == 0)

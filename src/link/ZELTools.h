@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTime>
 
+#include <optional>
+
 class QLineEdit;
 
 // Dates, times and money as the console shows, types and converts them.
@@ -54,6 +56,16 @@ int MyMinutesBetween(const QDateTime &from, const QDateTime &to);
 int MyMinutesBetween(QTime from, QTime to);
 // A typed duration: "1.5 hrs", "45 mins", "1:30", "1.30", "95".
 int GetMinutes(const QString &text);
+// A duration typed in a box that takes one, read as GetMinutes reads it but
+// strictly: a text of none of its forms, a negative, or more minutes than a
+// whole number holds is refused, and error says so naming the box ("Qty").
+// Empty is 0.
+struct MinutesReading {
+    std::optional<int> minutes;
+    QString error;
+    bool ok() const { return minutes.has_value(); }
+};
+MinutesReading ReadMinutesAs(const QString &text, const QString &name);
 // "" for 0, "45" up to an hour, "1:01" above.
 QString ShowHoursAndMinutes(int minutes);
 // "" for 0, "45 mins" below an hour, "1.50 hrs" from an hour on.

@@ -2,6 +2,8 @@
 
 #include "jobs/Gst.h"
 
+#include "link/Figures.h"
+
 #include "link/JobDay.h"
 #include "link/ZELTools.h"
 
@@ -50,6 +52,9 @@ TZELJob LoadJob(const tman &m, const QDateTime &start, const QDateTime &finish)
     job.ref1 = QStringLiteral("Manifest %1").arg(m.manno).left(30);
     job.driver = m.manDriverNumber;
     job.multiDrno[0] = m.manDriverNumber;
+    // Priced as booked when the run started: a job with no booking time is
+    // priced at the zero date of 1899.
+    job.timeB = start.isValid() ? start : QDateTime(job.bday, QTime(0, 0));
     if (m.manJobs.empty())
         return job;
     const tmanjob &first = *m.manJobs.front();
@@ -125,6 +130,32 @@ LineLook LookOf(Currency charge, Currency pay, Currency qty)
 bool IsTimeBasis(QChar basis)
 {
     return basis == QLatin1Char('H') || basis == QLatin1Char('M') || basis == QLatin1Char('T');
+}
+
+NoCharge NoChargeQuestion(const std::vector<TService> &lines)
+{
+    const QString once = QStringLiteral("\rA manifest is billed once only: it cannot be billed again.\rSave the docket as it is?");
+    NoCharge asked;
+    QStringList free;
+    bool coded = false;
+    for (int n = 0; n < int(lines.size()); ++n) {
+        const TService &s = lines[size_t(n)];
+        if (s.Code.trimmed().isEmpty())
+            continue;
+        coded = true;
+        if (!s.charge.isZero())
+            continue;
+        if (asked.line < 0)
+            asked.line = n;
+        free << QStringLiteral("line %1 (%2)").arg(n + 1).arg(s.Code.trimmed());
+    }
+    if (!coded)
+        asked.question = QStringLiteral("The docket has no service on it, so it bills the manifest at %1.").arg(ShowAmount(Currency()))
+                         + once;
+    else if (!free.isEmpty())
+        asked.question = QStringLiteral("The docket charges %1 on %2.").arg(ShowAmount(Currency()), free.join(QStringLiteral(", ")))
+                         + once;
+    return asked;
 }
 
 }

@@ -19,8 +19,9 @@ struct Span {
 Span DocketSpan(const tman &m);
 
 // The pseudo job a docket is priced on: job 999999 of the manifest's day for
-// the first job's customer, from the first job's pickup to the last job's
-// delivery, with one time-based line of the span and no code.
+// the first job's customer, booked at the docket's start (the manifest's day
+// when it has none), from the first job's pickup to the last job's delivery,
+// with one time-based line of the span and no code.
 TZELJob LoadJob(const tman &m, const QDateTime &start, const QDateTime &finish);
 
 // A GST-inclusive amount split into the price before GST and its GST part;
@@ -48,5 +49,15 @@ LineLook LookOf(Currency charge, Currency pay, Currency qty);
 
 // The time-based bases, whose quantities show as hours and minutes.
 bool IsTimeBasis(QChar basis);
+
+// What OK asks before a docket bills nothing on a line: a manifest is billed
+// once only. The question names the lines with a code charged $0.00 (line
+// is the first of them), or says that no line has a code, which bills the
+// whole manifest at $0.00 (line -1). Empty when every coded line is charged.
+struct NoCharge {
+    QString question;
+    int line = -1;
+};
+NoCharge NoChargeQuestion(const std::vector<TService> &lines);
 
 }

@@ -203,8 +203,12 @@ void ManifestBuilderData::ManifestJobHandler(int action, int book, int bday, con
 {
     switch (action) {
     case lcInsert: {
-        if (!ManifestRules::ShouldDisplayThisJob(job))
+        if (!job)
             return;
+        if (!ManifestRules::ShouldDisplayThisJob(job)) {
+            keepAllocatedOnManifest(*job);
+            return;
+        }
         const TListJob copy = *job;
         if (copy.manid > 0) {
             AddToManifest(copy, Add);
@@ -245,9 +249,21 @@ void ManifestBuilderData::handleChange(const TListJob &job)
         dropJob(copy.book, copy.bday);
     else
         keepJob(copy, isVisible(copy));
-    // A job that may not stand in the builder leaves its manifest as it was.
     if (shown)
         AddToManifest(copy, onManifest ? Change : Remove);
+    else
+        keepAllocatedOnManifest(copy);
+}
+
+void ManifestBuilderData::keepAllocatedOnManifest(const TListJob &job)
+{
+    // Allocated but still on a manifest of the box: the manifest holds it
+    // (marked as allocated), so that it can be allocated or emptied. An
+    // allocated manifest is not in the box, and its jobs do not bring it back.
+    if (job.manid > 0 && indexOf(job.manid) >= 0)
+        AddToManifest(job, Change);
+    else
+        AddToManifest(job, Remove);
 }
 
 void ManifestBuilderData::placeOnManifest(BuilderManifest &m, std::size_t at)

@@ -96,6 +96,9 @@ private:
     };
 
     void handleChange(const TListJob &copy);
+    // A job the builder does not offer (allocated) on a manifest of the box
+    // stays on it with its changes; one off such a manifest leaves it.
+    void keepAllocatedOnManifest(const TListJob &job);
     void addToManifest(const TListJob &job);
     // The manifest's job at `at` changed or came: to its place by sequence.
     void placeOnManifest(BuilderManifest &m, std::size_t at);

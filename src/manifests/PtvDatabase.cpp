@@ -4,7 +4,7 @@
 #include "link/LayoutOptions.h"
 #include "manifests/ManifestRecords.h"
 
-#include <QSet>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -184,38 +184,40 @@ std::optional<QList<TPTV>> PtvDatabase::NewTours(const QString &state)
     exports.finish();
 
     QList<TPTV> tours;
-    QSet<QString> handled;
+    // Each tour's header is read once; a tour with several resources is
+    // offered once per resource, under each driver's name.
+    QHash<QString, std::optional<TPTV>> headers;
     QSqlQuery header(db);
     header.setForwardOnly(true);
     header.prepare(QString::fromLatin1(kTourHeader));
     for (const auto &[reference, driver] : resources) {
-        // A tour with several resources is offered once, with the first driver named.
-        if (handled.contains(reference)) {
-            auto seen = std::find_if(tours.begin(), tours.end(), [&](const TPTV &t) { return t.ptvid == reference; });
-            if (seen != tours.end() && seen->ptvdriver.isEmpty())
-                seen->ptvdriver = driver;
-            continue;
+        auto known = headers.find(reference);
+        if (known == headers.end()) {
+            header.bindValue(0, reference);
+            if (!header.exec()) {
+                m_error = header.lastError().text();
+                return std::nullopt;
+            }
+            std::optional<TPTV> read;
+            if (header.next()) {
+                const QSqlRecord r = header.record();
+                TPTV t;
+                t.ptvid = reference;
+                t.ptvname = header.value(r.indexOf(QStringLiteral("ETPT_EXTID1"))).toString().trimmed();
+                t.ptvdate = dateTimeOf(header.value(r.indexOf(QStringLiteral("ETPT_START_DATETIME"))));
+                t.ptvvehicle = header.value(r.indexOf(QStringLiteral("ETPT_VEHICLE_EXTID1"))).toString().trimmed();
+                t.ptvmanifest = t.ptvname;
+                t.ptvdrivefactor = header.value(r.indexOf(QStringLiteral("ETPT_DRIVING_TIME_FACTOR"))).toString().trimmed();
+                if (state.isEmpty() || t.ptvname.contains(state, Qt::CaseSensitive))
+                    read = t;
+            }
+            header.finish();
+            known = headers.insert(reference, read);
         }
-        handled.insert(reference);
-        header.bindValue(0, reference);
-        if (!header.exec()) {
-            m_error = header.lastError().text();
-            return std::nullopt;
-        }
-        if (!header.next())
+        if (!*known)
             continue;
-        const QSqlRecord r = header.record();
-        TPTV t;
-        t.ptvid = reference;
-        t.ptvname = header.value(r.indexOf(QStringLiteral("ETPT_EXTID1"))).toString().trimmed();
-        t.ptvdate = dateTimeOf(header.value(r.indexOf(QStringLiteral("ETPT_START_DATETIME"))));
-        t.ptvvehicle = header.value(r.indexOf(QStringLiteral("ETPT_VEHICLE_EXTID1"))).toString().trimmed();
-        t.ptvmanifest = t.ptvname;
-        t.ptvdrivefactor = header.value(r.indexOf(QStringLiteral("ETPT_DRIVING_TIME_FACTOR"))).toString().trimmed();
+        TPTV t = **known;
         t.ptvdriver = driver;
-        header.finish();
-        if (!state.isEmpty() && !t.ptvname.contains(state, Qt::CaseSensitive))
-            continue;
         tours << t;
     }
     return tours;

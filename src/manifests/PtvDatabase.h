@@ -58,8 +58,8 @@ public:
     QString lastError() const { return m_error; }
 
     // The new tours (process code '20', action 'NEW') whose name contains
-    // state (same case; empty takes every tour), each once even when it has
-    // several resources; none after an SQL error.
+    // state (same case; empty takes every tour), once per resource row of
+    // each (each with its driver); none after an SQL error.
     std::optional<QList<TPTV>> NewTours(const QString &state);
     // A tour's customer stops in planned order; none after an SQL error.
     std::optional<QList<PtvTourRow>> TourRows(const QString &reference);

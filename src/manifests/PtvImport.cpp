@@ -11,6 +11,7 @@
 #include "platform/Dialogs.h"
 
 #include <QCoreApplication>
+#include <QHash>
 
 namespace {
 
@@ -158,12 +159,21 @@ void ImportPTV(const PtvConnection &connection, const PtvImportHooks &hooks)
     PtvImportOptions options;
     QList<int> chosen;
     if (hooks.choose && hooks.choose(*tours, options, chosen)) {
+        // A tour is offered once per driver, but its jobs make one manifest:
+        // a second driver's row of a tour just imported would take them from it.
+        QHash<QString, QString> imported;
         for (const int i : chosen) {
             if (i < 0 || i >= tours->size())
                 continue;
             const TPTV &tour = (*tours)[i];
+            if (const auto done = imported.constFind(tour.ptvid); done != imported.constEnd()) {
+                platform::Dialogs::warning(QStringLiteral("%1 was not imported: its tour's jobs are on the manifest %2.")
+                                               .arg(tour.ptvname, *done));
+                continue;
+            }
             status(hooks, QStringLiteral("Creating manifest ") + tour.ptvname);
-            PTVCreateManifest(db, tour, options, hooks);
+            if (PTVCreateManifest(db, tour, options, hooks))
+                imported.insert(tour.ptvid, tour.ptvname);
         }
     }
     status(hooks, QString());

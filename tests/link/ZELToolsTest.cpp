@@ -93,6 +93,47 @@ TEST_F(ZELToolsTest, TypedDurationsReadAsMinutes)
     }
 }
 
+// A box that takes a duration reads what GetMinutes reads, and refuses in
+// words what is none of its forms instead of taking it as nothing.
+TEST_F(ZELToolsTest, TypedDurationsAreReadStrictlyOrRefusedInWords)
+{
+    const struct {
+        const char *text;
+        int minutes; // -1: refused
+        const char *error;
+    } cases[] = {
+        {"", 0, ""}, {"95", 95, ""}, {"1:30", 90, ""}, {"6:20", 380, ""}, {"1.5", 90, ""}, {"1.5 hrs", 90, ""},
+        {"45 mins", 45, ""}, {"1,500", 1500, ""}, {"  2:05 ", 125, ""},
+        {"abc", -1, "Qty: \"abc\" is not a time. Please enter minutes, or hours and minutes such as 1:30."},
+        {"x hrs", -1, "Qty: \"x hrs\" is not a time. Please enter minutes, or hours and minutes such as 1:30."},
+        {"1:xx", -1, "Qty: \"1:xx\" is not a time. Please enter minutes, or hours and minutes such as 1:30."},
+        {"1:30:00", -1, "Qty: \"1:30:00\" is not a time. Please enter minutes, or hours and minutes such as 1:30."},
+        {"12ab", -1, "Qty: \"12ab\" is not a time. Please enter minutes, or hours and minutes such as 1:30."},
+        {"-5", -1, "Qty cannot be negative."},
+        {"-1:30", -1, "Qty cannot be negative."},
+        {"99999999999", -1, "Qty cannot be more than 35791394:07."},
+        {"2147483647:59", -1, "Qty cannot be more than 35791394:07."},
+    };
+    PrefTimesDotIsColon = false;
+    for (const auto &c : cases) {
+        const MinutesReading r = ReadMinutesAs(QString::fromLatin1(c.text), QStringLiteral("Qty"));
+        if (c.minutes >= 0) {
+            EXPECT_EQ(r.minutes, std::optional<int>(c.minutes)) << c.text;
+            // What it takes, GetMinutes takes alike.
+            if (!QByteArray(c.text).contains(','))
+                EXPECT_EQ(GetMinutes(QString::fromLatin1(c.text)), c.minutes) << c.text;
+        } else {
+            EXPECT_FALSE(r.ok()) << c.text;
+        }
+        EXPECT_EQ(r.error, QString::fromLatin1(c.error)) << c.text;
+    }
+    PrefTimesDotIsColon = true;
+    EXPECT_EQ(ReadMinutesAs(QStringLiteral("1.30"), QStringLiteral("Break Mins")).minutes, std::optional<int>(90));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    PrefTimesDotIsColon = false;
+    EXPECT_EQ(ReadMinutesAs(QStringLiteral("1,5"), QStringLiteral("Qty")).minutes, std::optional<int>(90));
+}
+
 // Decimal hours as the region writes them, and as ShowHours shows them.
 TEST_F(ZELToolsTest, DecimalHoursReadInEveryRegion)
 {

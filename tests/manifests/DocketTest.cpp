@@ -80,6 +80,9 @@ TEST(DocketRules, ThePseudoJobRunsFromTheFirstPickupToTheLastDelivery)
     const TZELJob job = DocketRules::LoadJob(m, T(8, 0), T(12, 0));
     EXPECT_EQ(job.book, 999999);
     EXPECT_EQ(job.bday, kDocketDate);
+    // Priced as booked when the run started; a run without times on its day.
+    EXPECT_EQ(job.timeB, T(8, 0));
+    EXPECT_EQ(DocketRules::LoadJob(m, QDateTime(), QDateTime()).timeB, T(0, 0));
     EXPECT_EQ(job.clno, QStringLiteral("ACME"));
     EXPECT_EQ(job.ref1, QStringLiteral("Manifest 5003"));
     EXPECT_EQ(job.caller, QStringLiteral("Automatic"));
@@ -142,11 +145,48 @@ TEST(DocketRules, PricesAndGst)
     }
 }
 
+// OK asks before a docket bills nothing: a coded line at $0.00, or no
+// coded line at all (the whole manifest at $0.00); a charged docket is not asked about.
+TEST(DocketRules, ADocketThatBillsNothingIsAskedAbout)
+{
+    const auto line = [](const char *code, int cents) {
+        TService s;
+        s.Code = QString::fromLatin1(code);
+        s.charge = Currency::fromCents(cents);
+        return s;
+    };
+    const QString once = QStringLiteral("\rA manifest is billed once only: it cannot be billed again.\rSave the docket as it is?");
+    const struct {
+        std::vector<TService> lines;
+        const char *question;
+        int line;
+    } cases[] = {
+        {{line("HR", 38000)}, "", -1},
+        {{line("HR", 38000), line("", 0)}, "", -1}, // the empty line is no service
+        {{line("", 0)}, "The docket has no service on it, so it bills the manifest at $0.00.", -1},
+        {{}, "The docket has no service on it, so it bills the manifest at $0.00.", -1},
+        {{line("HR", 0)}, "The docket charges $0.00 on line 1 (HR).", 0},
+        {{line("HR", 38000), line("WP", 0), line("FL", 0)}, "The docket charges $0.00 on line 2 (WP), line 3 (FL).", 1},
+    };
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
+    for (const auto &c : cases) {
+        const DocketRules::NoCharge asked = DocketRules::NoChargeQuestion(c.lines);
+        const QString expected = *c.question ? QString::fromLatin1(c.question) + once : QString();
+        EXPECT_EQ(asked.question, expected) << c.question;
+        EXPECT_EQ(asked.line, c.line) << c.question;
+    }
+    QLocale::setDefault(QLocale::system());
+}
+
 class DocketWindowTest : public ManifestServerTest {
 protected:
     void SetUp() override
     {
         ManifestServerTest::SetUp();
+        // The docket's job 999999 has no pay stored, as the site answers.
+        server.registerHandler(QStringLiteral("despatch"), QStringLiteral("pricepay"), [](const devserver::Request &) {
+            return devserver::Reply::zel(QStringLiteral("<pricepay STATUS=\"SUCCESS\"/>"));
+        });
         addJob(601, kDocketDay, QStringLiteral("timep=\"070120210810\" timec=\"070120210930\""));
         addJob(602, kDocketDay, QStringLiteral("timep=\"070120210820\" timec=\"070120211140\" tname=\"Shop\" tos=\"Omega\""));
         devserver::ManifestServer::Manifest m;
@@ -185,31 +225,56 @@ TEST_F(DocketWindowTest, TheDocketIsMadeOnOkAndAnUnansweredSaveKeepsTheDialogOpe
 
     // The save goes unanswered: no docket shown, the dialog stays, and the
     // docket may have been made, so it goes again only when the despatcher says.
+    // The span's line has no code: the docket bills nothing, which the
+    // despatcher is asked about and says Yes to.
     DespatchCommand::setTimeoutSeconds(1);
     bool hangUp = true;
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("manifest"), QStringLiteral("manifestCreateDocket"),
                            [&](const devserver::Request &r) {
                                return std::exchange(hangUp, false) ? devserver::Reply::hangUp() : manifests.handleManifest(r);
                            });
+    const QString billsNothing = QStringLiteral("The docket has no service on it, so it bills the manifest at $0.00.\r"
+                                                "A manifest is billed once only: it cannot be billed again.\r"
+                                                "Save the docket as it is?");
+    corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
     dialog.Button1Click();
     EXPECT_FALSE(dialog.isHidden() && dialog.result() == QDialog::Accepted);
     EXPECT_EQ(dialog.doc, 0);
     EXPECT_EQ(corvane::test::dialogs().shownTexts(),
-              QStringList{QStringLiteral("No answer came in time, so the docket may have been made.\r"
-                                         "It is not sent again unless you say so.")});
+              (QStringList{billsNothing, QStringLiteral("No answer came in time, so the docket may have been made.\r"
+                                                        "It is not sent again unless you say so.")}));
     EXPECT_EQ(manifests.manifest(manid)->billDocket, 0);
 
     corvane::test::dialogs().clear();
     corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
+    corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
     dialog.Button1Click();
     EXPECT_EQ(corvane::test::dialogs().shownTexts(),
-              QStringList{QStringLiteral("No answer came when the docket was sent, so it may have been made already.\r"
-                                         "Make it again?")});
+              (QStringList{billsNothing, QStringLiteral("No answer came when the docket was sent, so it may have been made already.\r"
+                                                        "Make it again?")}));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.doc, manifests.manifest(manid)->billDocket);
     EXPECT_GT(dialog.doc, 0);
     EXPECT_TRUE(lastRequest().startsWith(QStringLiteral("manifest command=manifestCreateDocket manifestid=%1 ").arg(manid)));
     EXPECT_TRUE(lastRequest().contains(QStringLiteral("starttime=070120210810 finishtime=070120211140")));
+}
+
+// A server that holds no pay for the docket's job and says so is told to
+// the despatcher; the docket goes on from its lines as they stand.
+TEST_F(DocketWindowTest, ARefusedPayLoadIsSaid)
+{
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("pricepay"), [](const devserver::Request &) {
+        return devserver::Reply::zel(QStringLiteral("<pricepay command=\"ERROR\" STATUS=\"FAILED\" ERROR=\"Job not found\"/>"));
+    });
+    const tman m = loaded();
+    TFManifestDocket dialog(m, T(8, 10), T(11, 40));
+    dialog.show();
+    EXPECT_TRUE(lastRequest().startsWith(QStringLiteral("pricepay command=load book=999999 bday=1210107")))
+        << qPrintable(lastRequest());
+    EXPECT_EQ(corvane::test::dialogs().shownTexts(),
+              QStringList{QStringLiteral("Failed to load the docket's stored pay details: Job not found")});
+    EXPECT_EQ(dialog.lines[0].cFrom->text(), QStringLiteral("08:10"));
+    EXPECT_EQ(dialog.lines[0].cTo->text(), QStringLiteral("11:40"));
 }
 
 // A docket's time line of more than a day is asked about before the docket
@@ -231,7 +296,10 @@ TEST_F(DocketWindowTest, ADayLongLineIsAskedAboutBeforeTheDocketIsMade)
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(manifests.manifest(manid)->billDocket, 0);
 
+    // Yes to the day-long line, and Yes to billing a docket of no service.
     corvane::test::dialogs().clear();
+    corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
+    corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
     dialog.Button1Click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted) << corvane::test::dialogs().shownTexts().join(u'|').toStdString();
     EXPECT_GT(manifests.manifest(manid)->billDocket, 0);
@@ -260,11 +328,7 @@ TEST_F(DocketWindowTest, PricesAndPaysReadAsTypedInEveryRegion)
         dialog.DisplayServicesFromMyJob();
         TFManifestDocket::Line &line = dialog.lines[0];
         ASSERT_TRUE(line.manual->isChecked());
-        // The keyboard starts on the line's price: its code (which it has
-        // none of) is not left, which would take the line away.
-        dialog.processExits = false;
         line.priceEx->setFocus();
-        dialog.processExits = true;
         // Typed with keys and left as Tab leaves it.
         const auto keyIn = [&dialog](QLineEdit *edit, const QString &text) {
             QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);

@@ -124,16 +124,48 @@ TEST_F(ManifestBuilderDataTest, AJobMovesBetweenTheAvailableJobsAndItsManifest)
     EXPECT_EQ(described, (QList<int>{7, 8}));
 }
 
-TEST_F(ManifestBuilderDataTest, AnAllocatedJobStaysOnItsManifestAsItWas)
+// A manifest of the box holds every job the server puts on it, those
+// already allocated too, with what they are now; an allocated manifest,
+// which the box does not hold, is not brought back by its jobs.
+TEST_F(ManifestBuilderDataTest, AnAllocatedJobStaysOnItsManifestOfTheBox)
 {
     push(lcInsert, Job(1, 7, 0));
+    ASSERT_EQ(described, (QList<int>{7}));
     TListJob allocated = Job(1, 7, 0);
     allocated.time_a = QDateTime(kDataToday, QTime(10, 0));
     allocated.pcs = 9;
     push(lcModify, allocated);
     ASSERT_EQ(onManifest(7), (QList<int>{1}));
-    EXPECT_EQ(data.manifest(7)->jobs[0].pcs, 0);
+    EXPECT_EQ(data.manifest(7)->jobs[0].pcs, 9);
+    EXPECT_TRUE(data.manifest(7)->jobs[0].time_a.isValid());
     EXPECT_TRUE(available().isEmpty());
+
+    // Replayed (the builder opened afresh): allocated already, still listed.
+    push(lcClear, TListJob());
+    data.manifest(7)->jobs.clear();
+    push(lcInsert, allocated);
+    TListJob second = allocated;
+    second.book = 2;
+    second.manseq = 1;
+    push(lcInsert, second);
+    EXPECT_EQ(onManifest(7), (QList<int>{1, 2}));
+
+    // Taken off the manifest, allocated, it leaves it and is not available.
+    TListJob off = allocated;
+    off.manid = 0;
+    push(lcModify, off);
+    EXPECT_EQ(onManifest(7), (QList<int>{2}));
+    EXPECT_TRUE(available().isEmpty());
+
+    // The jobs of a manifest the box does not hold (an allocated one) name
+    // no manifest and add none.
+    TListJob elsewhere = allocated;
+    elsewhere.book = 3;
+    elsewhere.manid = 9;
+    push(lcInsert, elsewhere);
+    push(lcModify, elsewhere);
+    EXPECT_EQ(data.indexOf(9), -1);
+    EXPECT_EQ(described, (QList<int>{7}));
 }
 
 TEST_F(ManifestBuilderDataTest, TheFiltersDecideWhatIsShownNotWhatIsKept)

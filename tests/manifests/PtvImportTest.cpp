@@ -189,11 +189,15 @@ TEST_F(PtvImportTest, ATourBecomesAManifestOfTheListedJobsInPlannedOrder)
     __global_ptvstate = QString();
     ImportPTV(connection, hooks);
 
-    // Each new tour once, whatever its resources; imported tours not at all.
-    ASSERT_EQ(offered.size(), 2);
+    // Each new tour once per resource, under its driver; imported tours not at all.
+    ASSERT_EQ(offered.size(), 3);
     EXPECT_EQ(offered[0].ptvid, QStringLiteral("EXP'1"));
-    EXPECT_TRUE(QStringList({QStringLiteral("Sam"), QStringLiteral("Lee")}).contains(offered[0].ptvdriver));
-    EXPECT_EQ(offered[0].ptvdate, At(7, 0));
+    EXPECT_EQ(offered[1].ptvid, QStringLiteral("EXP'1"));
+    QStringList drivers{offered[0].ptvdriver, offered[1].ptvdriver};
+    drivers.sort();
+    EXPECT_EQ(drivers, (QStringList{QStringLiteral("Lee"), QStringLiteral("Sam")}));
+    EXPECT_EQ(offered[1].ptvdate, At(7, 0));
+    EXPECT_EQ(offered[2].ptvid, QStringLiteral("EXP-2"));
     EXPECT_EQ(PtvRules::ImportName(offered[0].ptvname, QStringLiteral("Sam")), QStringLiteral("NORTH AM Sam"));
     EXPECT_EQ(created, QStringList{QStringLiteral("NORTH AM")});
     EXPECT_EQ(corvane::test::dialogs().shownTexts(), QStringList());
@@ -218,6 +222,29 @@ TEST_F(PtvImportTest, ATourBecomesAManifestOfTheListedJobsInPlannedOrder)
     ImportPTV(connection, hooks);
     ASSERT_EQ(offered.size(), 1);
     EXPECT_EQ(offered[0].ptvid, QStringLiteral("EXP-2"));
+}
+
+// Both drivers' rows of one tour chosen: its jobs make one manifest, under
+// the first row's name; the second is said and not imported.
+TEST_F(PtvImportTest, ATourChosenForTwoDriversIsImportedOnce)
+{
+    __global_ptvstate = QString();
+    chosenTours = {0, 1};
+    hooks.choose = [this](QList<TPTV> &tours, PtvImportOptions &options, QList<int> &chosen) {
+        for (TPTV &t : tours)
+            t.ptvname = PtvRules::ImportName(t.ptvname, t.ptvdriver);
+        offered = tours;
+        options = chosenOptions;
+        chosen = chosenTours;
+        return true;
+    };
+    ImportPTV(connection, hooks);
+    ASSERT_GE(offered.size(), 2);
+    EXPECT_EQ(created, QStringList{offered[0].ptvname});
+    EXPECT_EQ(corvane::test::dialogs().shownTexts(),
+              QStringList{QStringLiteral("%1 was not imported: its tour's jobs are on the manifest %2.")
+                              .arg(offered[1].ptvname, offered[0].ptvname)});
+    EXPECT_EQ(devserver::PtvProcessCode(file, QStringLiteral("EXP'1")), QStringLiteral("50"));
 }
 
 TEST_F(PtvImportTest, OnlyToursOfTheSitesStateAreOffered)
@@ -253,7 +280,7 @@ TEST_F(PtvImportTest, ARefusedImportOrAnSqlErrorLeavesTheTourNew)
         db.open();
         QSqlQuery(db).exec(QStringLiteral("DROP TABLE ETPS_TOUR_STOP"));
         db.close();
-        chosen = {0, 1};
+        chosen = {0, 2};
         return true;
     };
     ImportPTV(connection, hooks);

@@ -46,6 +46,8 @@ protected:
     virtual void installLibraries() { InstallUpTo<HookFiller::Board>(); }
     // What the despatcher's machine holds before the login's load.
     virtual void beforeLoad() {}
+    // What the site is started with besides the day (the route planner's file).
+    virtual void siteOptions(devserver::DevSiteOptions &) {}
 
     // The site started and the console logged in to it, without list
     // channels; false (with the reason in siteError) when either failed.
@@ -58,6 +60,7 @@ protected:
         options.plan = plan;
         if (!options.plan.now.isValid())
             options.plan.now = QDateTime(LocalToday(), corvane::test::WorkingHour());
+        siteOptions(options);
         SetLocalClockForTest(options.plan.now);
         if (!site.start(options, &siteError))
             return false;

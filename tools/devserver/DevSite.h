@@ -84,6 +84,7 @@ public:
     JobStore &jobs() { return *m_jobs; }
     DespatchListStore &despatchLists() { return *m_despatchLists; }
     DespatchCommandServer &despatch() { return *m_despatch; }
+    ManifestServer &manifests() { return *m_manifests; }
     RefDataServer &refData() { return *m_refData; }
     BoardServer &board() { return *m_board; }
     GeofenceReportServer &geofenceVisits() { return *m_geofenceVisits; }

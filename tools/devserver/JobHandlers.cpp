@@ -187,6 +187,10 @@ Reply pricePay(const JobStore &store, const Request &r)
     }
     if (command != QLatin1String("load"))
         return refuse(r, QStringLiteral("Unknown command"));
+    // A manifest's docket is priced on job 999999, which is no booking: it
+    // has no pay stored until the docket is made.
+    if (XMLGetNodeInteger(req, "book") == 999999)
+        return d.reply();
     const pugi::xml_node job = store.booking(XMLGetNodeInteger(req, "book"), XMLGetNodeInteger(req, "bday"));
     if (!job)
         return refuse(r, QStringLiteral("Job not found"));

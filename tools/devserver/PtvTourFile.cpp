@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <iterator>
 
 namespace devserver {
 
@@ -171,16 +172,30 @@ bool WriteDevelopmentTours(const QString &path, const QList<std::pair<int, int>>
     const Plan plans[] = {{"DEV-1001", "NORTH AM", {QStringLiteral("Sam")}, 6, QTime(8, 0)},
                           {"DEV-1002", "SOUTH PM", {QStringLiteral("Lee")}, 5, QTime(12, 30)},
                           {"DEV-1003", "CITY LATE", {QStringLiteral("Kim"), QStringLiteral("Jo")}, 4, QTime(15, 0)}};
+    // A day with fewer free jobs than the plans want shares them out, a job
+    // to each tour in turn, so that every tour (the one of two drivers too)
+    // has work to import.
+    int wanted[std::size(plans)] = {};
+    for (qsizetype left = jobs.size(), given = 1; left > 0 && given > 0;) {
+        given = 0;
+        for (size_t i = 0; i < std::size(plans) && left > 0; ++i)
+            if (wanted[i] < plans[i].jobs) {
+                ++wanted[i];
+                --left;
+                ++given;
+            }
+    }
     QList<PtvTour> tours;
     qsizetype next = 0;
-    for (const Plan &p : plans) {
+    for (size_t planIndex = 0; planIndex < std::size(plans); ++planIndex) {
+        const Plan &p = plans[planIndex];
         PtvTour t;
         t.reference = QString::fromLatin1(p.reference);
         t.name = QString::fromLatin1(p.name);
         t.drivers = p.drivers;
         t.vehicle = QStringLiteral("VAN%1").arg(tours.size() + 1);
         t.driveFactor = QStringLiteral("1.1");
-        for (int i = 0; i < p.jobs && next < jobs.size(); ++i, ++next) {
+        for (int i = 0; i < wanted[planIndex] && next < jobs.size(); ++i, ++next) {
             const auto [book, bday] = jobs[next];
             const QDate day = DateFromJobDay(bday);
             if (!t.start.isValid())

@@ -35,7 +35,8 @@ bool WritePtvTours(const QString &path, const QList<PtvTour> &tours, QString *er
 QString PtvProcessCode(const QString &path, const QString &reference);
 
 // A fresh file of three tours over jobs (book, bday) of the day, planned from
-// 8:00, with an order the console does not know and a tour of two drivers.
+// 8:00, with an order the console does not know and a tour of two drivers;
+// too few jobs are shared out so that each tour has some.
 bool WriteDevelopmentTours(const QString &path, const QList<std::pair<int, int>> &jobs, QString *error = nullptr);
 class BoardServer;
 // The site's layout as served names the file as its route planner's database.

@@ -2,6 +2,7 @@
 
 #include "board/grid/JobCellPaint.h"
 #include "board/grid/SJob.h"
+#include "jobs/TDriverListHandler.h"
 #include "jobs/TListJob.h"
 #include "link/Clock.h"
 #include "link/Preferences.h"
@@ -241,6 +242,11 @@ QString ManifestCells::text(const SJob &, const TListJob &j, int kind) const
 CellStyle ManifestCells::style(const SJob &, const TListJob &j, int kind) const
 {
     CellStyle s = rowStyle(j);
+    // A job the server has allocated already stays on its manifest, marked.
+    if (j.time_a.isValid()) {
+        s.italic = true;
+        s.foreground = Qt::darkGray;
+    }
     if ((kind == 15 || kind == 16) && jobs) {
         const TListJob *next = nullptr;
         for (size_t i = 0; i + 1 < jobs->size(); ++i)
@@ -253,6 +259,14 @@ CellStyle ManifestCells::style(const SJob &, const TListJob &j, int kind) const
         }
     }
     return s;
+}
+
+QString ManifestCells::toolTip(const SJob &, const TListJob &j, int) const
+{
+    if (!j.time_a.isValid())
+        return {};
+    return j.drno != 0 ? QStringLiteral("Allocated to driver %1").arg(j.despno.isEmpty() ? GetDriverDisplayNumber(j.drno) : j.despno)
+                       : QStringLiteral("Allocated");
 }
 
 void ManifestCells::paintExtras(QPainter &p, const QRect &cell, const SJob &row, const TListJob &job, int kind) const

@@ -40,6 +40,8 @@ public:
     QString text(const SJob &row, const TListJob &job, int kind) const override;
     QString heading(int kind) const override;
     CellStyle style(const SJob &row, const TListJob &job, int kind) const override;
+    // An allocated job's row says whose it is.
+    QString toolTip(const SJob &row, const TListJob &job, int kind) const override;
     void paintExtras(QPainter &p, const QRect &cell, const SJob &row, const TListJob &job, int kind) const override;
 
     // The chosen manifest's jobs in order (for the next job's window).

@@ -1,10 +1,13 @@
 #include "manifests/Screens/TFManifestBuilderPTVImport.h"
 
 #include "board/FormEscape.h"
+#include "link/FigureFields.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
 #include "manifests/ManifestRecords.h"
+#include "platform/Dialogs.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QFocusEvent>
 #include <QFrame>
@@ -24,6 +27,15 @@ namespace {
 QString hhmmText(int hhmm)
 {
     return ConvertZELTimeToTime(hhmm).toString(QStringLiteral("H:mm"));
+}
+
+// Minutes of 0 show empty.
+void showMinutes(QLineEdit *edit, int minutes)
+{
+    if (minutes > 0)
+        ShowFigureIn(edit, qint64(minutes));
+    else
+        ShowEmptyFigureIn(edit);
 }
 
 }
@@ -52,8 +64,10 @@ TFManifestBuilderPTVImport::TFManifestBuilderPTVImport(const QList<TPTV> &list, 
     cutoff = field(hhmmText(cutofftime));
     startB = field(hhmmText(starttimeb));
     finishB = field(hhmmText(finishtimeb));
-    minutes = field(stoptime > 0 ? QString::number(stoptime) : QString());
-    roundToMinutes = field(QString::number(roundTo));
+    minutes = field(QString());
+    roundToMinutes = field(QString());
+    showMinutes(minutes, stoptime);
+    showMinutes(roundToMinutes, roundTo);
     openTime = field(hhmmText(opentime));
     closeTime = field(hhmmText(closetime));
     ignoreServices = new QLineEdit(QStringLiteral("TRK,RTS"), this);
@@ -120,7 +134,10 @@ TFManifestBuilderPTVImport::TFManifestBuilderPTVImport(const QList<TPTV> &list, 
     buttons->addWidget(cancelButton);
     layout->addLayout(buttons);
     connect(selectAll, &QPushButton::clicked, tours, &QTableWidget::selectAll);
-    connect(importButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(importButton, &QPushButton::clicked, this, [this] {
+        if (fieldsRead())
+            accept();
+    });
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(group, &QButtonGroup::buttonToggled, this, [this] { modeChanged(); });
     noWindows->setChecked(true);
@@ -137,40 +154,77 @@ void TFManifestBuilderPTVImport::modeChanged()
         e->setEnabled(sized);
 }
 
-void TFManifestBuilderPTVImport::readTime(QLineEdit *edit, int &value)
+bool TFManifestBuilderPTVImport::readTime(QLineEdit *edit, int &value)
 {
     QString text = edit->text();
-    if (text.trimmed().isEmpty())
-        return;
-    QTime t;
-    if (ValidTime(text, t, false)) {
-        value = HHMMOf(t);
-        edit->setText(hhmmText(value));
+    if (text.trimmed().isEmpty()) {
+        platform::Dialogs::errorIn(edit, QStringLiteral("Please enter a time, such as %1.").arg(hhmmText(value)),
+                                   hhmmText(value));
+        return false;
     }
+    QTime t;
+    if (!ValidTime(text, t, true)) {
+        // Said in words; the box shows again the time it stands for.
+        edit->setText(hhmmText(value));
+        edit->setFocus();
+        edit->selectAll();
+        return false;
+    }
+    value = HHMMOf(t);
+    edit->setText(hhmmText(value));
+    return true;
 }
 
-void TFManifestBuilderPTVImport::readWhole(QLineEdit *edit, int &value, bool positive)
+bool TFManifestBuilderPTVImport::readMinutes(QLineEdit *edit, int &value, const QString &name)
 {
-    bool ok = false;
-    const int n = edit->text().trimmed().toInt(&ok);
-    value = ok && (!positive || n > 0) ? n : 0;
-    edit->setText(value > 0 || (!positive && ok && value != 0) ? QString::number(value) : QString());
+    // No window or step is longer than the day.
+    FigureRule rule(name);
+    rule.maximum = Currency::fromUnits(24 * 60);
+    qint64 typed = 0;
+    if (!TakeFieldWhole(edit, rule, typed))
+        return false;
+    value = int(typed);
+    showMinutes(edit, value);
+    return true;
+}
+
+QList<std::pair<QLineEdit *, int *>> TFManifestBuilderPTVImport::timeFields()
+{
+    return {{startA, &starttimea}, {finishA, &finishtimea}, {cutoff, &cutofftime}, {startB, &starttimeb},
+            {finishB, &finishtimeb}, {openTime, &opentime},   {closeTime, &closetime}};
+}
+
+bool TFManifestBuilderPTVImport::fieldsRead()
+{
+    for (const auto &[edit, value] : timeFields())
+        if (edit->isEnabled() && !readTime(edit, *value))
+            return false;
+    if (!readMinutes(minutes, stoptime, QStringLiteral("Minutes"))
+        || !readMinutes(roundToMinutes, roundTo, QStringLiteral("Round To Minutes")))
+        return false;
+    // Sized windows of no size would leave every job without one.
+    if (sizedWindows->isChecked() && stoptime <= 0) {
+        platform::Dialogs::errorIn(minutes, QStringLiteral("Please enter the size of the delivery windows in Minutes, such as 120."));
+        return false;
+    }
+    return true;
 }
 
 bool TFManifestBuilderPTVImport::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut) {
-        const std::pair<QLineEdit *, int *> times[] = {{startA, &starttimea}, {finishA, &finishtimea},
-                                                       {cutoff, &cutofftime}, {startB, &starttimeb},
-                                                       {finishB, &finishtimeb}, {openTime, &opentime},
-                                                       {closeTime, &closetime}};
-        for (const auto &[edit, value] : times)
+        // Leaving for Cancel, or the window losing the keyboard, reads nothing.
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+            || QApplication::focusWidget() == cancelButton)
+            return QDialog::eventFilter(watched, event);
+        for (const auto &[edit, value] : timeFields())
             if (watched == edit)
                 readTime(edit, *value);
         if (watched == minutes)
-            readWhole(minutes, stoptime, true);
+            readMinutes(minutes, stoptime, QStringLiteral("Minutes"));
         if (watched == roundToMinutes)
-            readWhole(roundToMinutes, roundTo, false);
+            readMinutes(roundToMinutes, roundTo, QStringLiteral("Round To Minutes"));
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -38,6 +38,11 @@ protected:
 
 private:
     void modeChanged();
-    void readTime(QLineEdit *edit, int &value);
-    void readWhole(QLineEdit *edit, int &value, bool positive);
+    // A box left: its time or minutes taken, or refused in words with the
+    // box showing again what it stood for (false).
+    bool readTime(QLineEdit *edit, int &value);
+    bool readMinutes(QLineEdit *edit, int &value, const QString &name);
+    QList<std::pair<QLineEdit *, int *>> timeFields();
+    // Import reads every box the chosen mode uses; false at a refusal.
+    bool fieldsRead();
 };

@@ -30,6 +30,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace {
 
 // The line grid's columns.
@@ -121,15 +123,34 @@ QString timeText(const QTime &t)
 }
 
 // A quantity as typed: minutes (or "h:mm") for a time-based line, else a
-// figure; the words when it is none, or below nothing.
+// figure of at most the whole units a line holds; the words when it is none.
 FigureReading docketQuantityOf(const QString &text, QChar basis)
 {
-    if (!DocketRules::IsTimeBasis(basis))
-        return ReadFigureAs(text, FigureRule(QStringLiteral("Qty")));
-    const int minutes = GetMinutes(text);
-    if (minutes < 0)
-        return {std::nullopt, QStringLiteral("Qty cannot be negative.")};
-    return {Currency::fromUnits(minutes), {}};
+    if (!DocketRules::IsTimeBasis(basis)) {
+        FigureRule rule(QStringLiteral("Qty"));
+        rule.maximum = Currency::fromUnits(std::numeric_limits<int>::max());
+        return ReadFigureAs(text, rule);
+    }
+    const MinutesReading minutes = ReadMinutesAs(text, QStringLiteral("Qty"));
+    if (!minutes.ok())
+        return {std::nullopt, minutes.error};
+    return {Currency::fromUnits(*minutes.minutes), {}};
+}
+
+// A time box's time: none when empty; a text that is not a time keeps the
+// line's (its exit said why).
+QTime boxTime(const QLineEdit *edit, QTime held)
+{
+    const QString text = edit->text().trimmed();
+    if (text.isEmpty())
+        return QTime();
+    const QTime t = ValidTimeFromString(text);
+    return t.isValid() ? t : held;
+}
+
+MinutesReading docketBreakOf(const QLineEdit *edit)
+{
+    return ReadMinutesAs(edit->text(), QStringLiteral("Break Mins"));
 }
 
 QString quantityText(Currency qty, QChar basis)
@@ -250,6 +271,11 @@ void TFManifestDocket::buildLines(QGridLayout *grid)
             QWidget *w = cols[c] == cDesc ? static_cast<QWidget *>(l.desc)
                          : cols[c] == cManual ? static_cast<QWidget *>(l.manual)
                                               : static_cast<QWidget *>(edit(l, cols[c]));
+            // The grid keeps its columns and lines where they are, whichever
+            // boxes a line shows: the headings stay over their columns.
+            QSizePolicy policy = w->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            w->setSizePolicy(policy);
             grid->addWidget(w, n + 2, int(c));
         }
         connect(l.service, &QLineEdit::textEdited, this, [this, n] { serviceChanged(n); });
@@ -301,10 +327,15 @@ void TFManifestDocket::showEvent(QShowEvent *event)
     customer = LoadCustomer(myJob.clno);
     if (customer)
         myJob.cname = customer->name.left(30);
-    myJob.LoadExtraPayInfo();
+    QString refused;
+    myJob.LoadExtraPayInfo(&refused);
     DisplayServicesFromMyJob();
     showJob();
     processExits = true;
+    // The docket is priced from its lines as they stand; the despatcher is
+    // told that no stored pay came with them.
+    if (!refused.isEmpty())
+        platform::Dialogs::warning(QStringLiteral("Failed to load the docket's stored pay details: ") + refused);
     if (PrefRepriceTimesOnOpen)
         toExit(0, false);
 }
@@ -411,14 +442,15 @@ void TFManifestDocket::StoreFieldsToMyJob()
         if (!l.service->isVisibleTo(this))
             continue;
         TService &s = svcs[size_t(n)];
-        s.cstart = ValidTimeFromString(l.cFrom->text());
-        s.cfinish = ValidTimeFromString(l.cTo->text());
-        s.cbreak = GetMinutes(l.cBreak->text());
+        s.cstart = boxTime(l.cFrom, s.cstart);
+        s.cfinish = boxTime(l.cTo, s.cfinish);
+        // A box that is not a break keeps the line's; its exit said why.
+        s.cbreak = docketBreakOf(l.cBreak).minutes.value_or(s.cbreak);
         // A box that is not a figure keeps the line's value; its exit said why.
         if (const FigureReading q = docketQuantityOf(l.cQty->text(), s.basis); q.ok())
             s.qty = *q.value;
-        QTime dstart = ValidTimeFromString(l.dFrom->text());
-        QTime dfinish = ValidTimeFromString(l.dTo->text());
+        QTime dstart = boxTime(l.dFrom, s.dstart);
+        QTime dfinish = boxTime(l.dTo, s.dfinish);
         if (PrefDefaultDriverTimes && !dstart.isValid() && !dfinish.isValid()) {
             dstart = s.cstart;
             dfinish = s.cfinish;
@@ -427,7 +459,7 @@ void TFManifestDocket::StoreFieldsToMyJob()
         }
         s.dstart = dstart;
         s.dfinish = dfinish;
-        s.dbreak = GetMinutes(l.dBreak->text());
+        s.dbreak = docketBreakOf(l.dBreak).minutes.value_or(s.dbreak);
         if (const FigureReading q = docketQuantityOf(l.dQty->text(), s.basis); q.ok())
             s.dqty = *q.value;
         if (const FigureReading charge = FieldFigure(l.priceEx, docketAmountRule("Price (Ex)")); charge.ok())
@@ -446,9 +478,17 @@ void TFManifestDocket::RunPrice()
 void TFManifestDocket::priceNow()
 {
     std::vector<TService> &svcs = services();
+    std::vector<QChar> bases;
     for (int n = 0; n < Lines && n < int(svcs.size()); ++n)
         svcs[size_t(n)].f10 = lines[size_t(n)].manual->isChecked();
+    for (const TService &s : svcs)
+        bases.push_back(s.basis);
     myJob.PricePay();
+    // The docket's own time line has no rate, so the server gives it no
+    // basis: it stays a time line, its times and quantity open to edit.
+    for (size_t n = 0; n < svcs.size() && n < bases.size(); ++n)
+        if (svcs[n].Code.trimmed().isEmpty())
+            svcs[n].basis = bases[n];
     DisplayServicesFromMyJob();
     runningPrice = false;
     if (closeWindow)
@@ -526,7 +566,7 @@ bool TFManifestDocket::eventFilter(QObject *watched, QEvent *event)
         if (e == l.service)
             serviceExit(n);
         else if (e == l.cFrom || e == l.dFrom)
-            timeExit(e);
+            timeExit(n, e);
         else if (e == l.cTo || e == l.dTo)
             toExit(n, e == l.dTo);
         else if (e == l.cBreak)
@@ -579,7 +619,9 @@ void TFManifestDocket::serviceExit(int n)
     const QString code = l.service->text().trimmed();
     std::vector<TService> &svcs = services();
     if (code.isEmpty()) {
-        if (n < int(svcs.size())) {
+        // Only a code that was there and is emptied takes its line away: the
+        // docket's own time line has none, and leaving its empty box keeps it.
+        if (n < int(svcs.size()) && !svcs[size_t(n)].Code.trimmed().isEmpty()) {
             svcs.erase(svcs.begin() + n);
             DisplayServicesFromMyJob();
             PriceScreen();
@@ -618,13 +660,28 @@ void TFManifestDocket::serviceExit(int n)
     }
 }
 
-void TFManifestDocket::timeExit(QLineEdit *e)
+bool TFManifestDocket::timeExit(int n, QLineEdit *e)
 {
     if (!processExits || cancelling() || e->text().trimmed().isEmpty())
-        return;
+        return true;
     QString text = e->text();
     QTime t;
-    e->setText(ValidTime(text, t, true) ? timeText(t) : QString());
+    if (ValidTime(text, t, true)) {
+        e->setText(timeText(t));
+        return true;
+    }
+    // Not a time: the box shows again the time the line holds.
+    const Line &l = lines[size_t(n)];
+    const TService *s = serviceOf(n);
+    const QTime held = !s ? QTime()
+                       : e == l.cFrom ? s->cstart
+                       : e == l.cTo   ? s->cfinish
+                       : e == l.dFrom ? s->dstart
+                                      : s->dfinish;
+    e->setText(timeText(held));
+    e->setFocus();
+    e->selectAll();
+    return false;
 }
 
 void TFManifestDocket::toExit(int n, bool driver)
@@ -637,11 +694,12 @@ void TFManifestDocket::toExit(int n, bool driver)
     if (!s)
         return;
     QLineEdit *toEdit = driver ? l.dTo : l.cTo;
-    timeExit(toEdit);
+    if (!timeExit(n, toEdit))
+        return;
     const QTime from = ValidTimeFromString((driver ? l.dFrom : l.cFrom)->text());
     const QTime to = ValidTimeFromString(toEdit->text());
     if (from.isValid() && to.isValid()) {
-        const int breakMinutes = GetMinutes((driver ? l.dBreak : l.cBreak)->text());
+        const int breakMinutes = docketBreakOf(driver ? l.dBreak : l.cBreak).minutes.value_or(driver ? s->dbreak : s->cbreak);
         const int minutes = DocketRules::SpanMinutes(from, to, breakMinutes);
         if (minutes < 0) {
             platform::Dialogs::error(BreakOverrunText(n + 1, driver, breakMinutes, minutes + breakMinutes));
@@ -667,7 +725,12 @@ void TFManifestDocket::breakExit(int n, bool driver)
     if (!s)
         return;
     QLineEdit *breakEdit = driver ? l.dBreak : l.cBreak;
-    const int minutes = GetMinutes(breakEdit->text());
+    const MinutesReading typed = docketBreakOf(breakEdit);
+    if (!typed.ok()) {
+        platform::Dialogs::errorIn(breakEdit, typed.error, ShowHoursAndMinutes(driver ? s->dbreak : s->cbreak));
+        return;
+    }
+    const int minutes = *typed.minutes;
     const QTime from = ValidTimeFromString((driver ? l.dFrom : l.cFrom)->text());
     const QTime to = ValidTimeFromString((driver ? l.dTo : l.cTo)->text());
     const int worked = DocketRules::SpanMinutes(from, to, minutes);
@@ -793,6 +856,31 @@ bool TFManifestDocket::linesMaySave()
     return false;
 }
 
+bool TFManifestDocket::chargedOrAsked()
+{
+    std::vector<TService> shown;
+    const std::vector<TService> &svcs = services();
+    for (int n = 0; n < Lines && n < int(svcs.size()); ++n)
+        if (lines[size_t(n)].service->isVisibleTo(this))
+            shown.push_back(svcs[size_t(n)]);
+    const DocketRules::NoCharge asked = DocketRules::NoChargeQuestion(shown);
+    if (asked.question.isEmpty())
+        return true;
+    if (platform::Dialogs::box(platform::DialogIcon::Question, platform::DialogButtons::YesNo, asked.question,
+                               platform::DialogAnswer::No)
+        == platform::DialogAnswer::Yes)
+        return true;
+    // Back to the line to price, or to the first service box for a code.
+    QLineEdit *box = asked.line >= 0 ? lines[size_t(asked.line)].cQty : lines[0].service;
+    if (asked.line >= 0 && !(box->isVisibleTo(this) && box->isEnabled()))
+        box = lines[size_t(asked.line)].priceEx;
+    processExits = false;
+    box->setFocus();
+    processExits = true;
+    box->selectAll();
+    return false;
+}
+
 void TFManifestDocket::Button1Click()
 {
     if (runningPrice) {
@@ -815,9 +903,23 @@ void TFManifestDocket::Button1Click()
                 platform::Dialogs::errorIn(qty, q.error);
                 return;
             }
+        for (QLineEdit *breakEdit : {l.cBreak, l.dBreak})
+            if (const MinutesReading b = docketBreakOf(breakEdit); !b.ok()) {
+                platform::Dialogs::errorIn(breakEdit, b.error);
+                return;
+            }
+        for (QLineEdit *time : {l.cFrom, l.cTo, l.dFrom, l.dTo}) {
+            QString text = time->text();
+            QTime t;
+            if (!ValidTime(text, t, true)) {
+                time->setFocus();
+                time->selectAll();
+                return;
+            }
+        }
     }
     StoreFieldsToMyJob();
-    if (!linesMaySave() || !m_unanswered.maySend())
+    if (!linesMaySave() || !chargedOrAsked() || !m_unanswered.maySend())
         return;
     const CommandAnswerWith<ManifestRequests::Docket> made =
         platform::WaitForAnswer(this, okButton, QStringLiteral("Saving…"),

@@ -71,10 +71,15 @@ private:
     // OK asks about a time line of more than a day or a pay above the
     // docket's charge; false at a No, the focus in that box.
     bool linesMaySave();
+    // OK asks before a docket bills a line, or the whole manifest, at $0.00,
+    // No ready; false at a No, the focus on that line.
+    bool chargedOrAsked();
 
     void serviceChanged(int n);
     void serviceExit(int n);
-    void timeExit(QLineEdit *edit);
+    // A time box left: rewritten, or refused in words with the line's time
+    // shown again (false).
+    bool timeExit(int n, QLineEdit *edit);
     // A finishing time left: the side's quantity from its times, less its break.
     void toExit(int n, bool driver);
     void breakExit(int n, bool driver);
