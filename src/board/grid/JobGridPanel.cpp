@@ -112,10 +112,8 @@ bool JobGridPanel::Create(QWidget *)
     sortorder = defaultSortOrder();
     reverseSort = 0;
     oldUnallocRow = -1;
-    if (ControlPanel) {
+    if (ControlPanel)
         ControlPanel->hide();
-        KeepRowToolbarFromClicksOnRows(*ControlPanel, *JobList);
-    }
     beforeSettings();
     loadSettings();
     FixActiveColumns();
