@@ -609,6 +609,36 @@ TEST_F(PricingSummaryTest, ADoubleClickOnARowPressesNoButtonItsDetailsBringUnder
     }
 }
 
+// A cell of the open row being typed into when its job leaves the list: the
+// typing goes with the row, and a click on another row opens its details.
+TEST_F(PricingSummaryTest, AJobLeavingWhileItsCellIsTypedIntoLeavesTheGridTakingClicks)
+{
+    for (int book = 3001; book <= 3006; ++book)
+        Push(0, QStringLiteral("book=\"%1\" bday=\"1210107\" client=\"BETA\" driver=\"15\" timea=\"070120210610\"")
+                    .arg(book));
+    window = std::make_unique<TFpricingSummaryPelko>();
+    window->resize(1000, 600);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QTableView *grid = window->grid();
+    QWidget *rows = grid->viewport();
+    Hand hand(grid);
+    const auto lineOf = [&](int row) {
+        return QPoint(grid->visualRect(grid->model()->index(row, Items)).center().x(), grid->rowViewportPosition(row) + 12);
+    };
+    hand.click(rows, lineOf(1));
+    ASSERT_EQ(window->detailsJob(), 3002);
+    hand.wait(1000);
+    hand.doubleClick(rows, lineOf(1));
+    ASSERT_TRUE(qobject_cast<QLineEdit *>(QApplication::focusWidget())) << "its Items typed into";
+
+    Push(1, QStringLiteral("book=\"3002\" bday=\"1210107\""));
+    ASSERT_TRUE(corvane::test::waitFor([&] { return window->detailsRow() == -1; })) << "gone with its job";
+    hand.wait(1000);
+    hand.click(rows, lineOf(2));
+    EXPECT_EQ(window->detailsJob(), window->rows()[2].book);
+}
+
 // The details' three figures are the charge the Nett Charge column shows,
 // the levy in, with the GST on it; where the site shows prices ex levy, the
 // Base Charge's, as the job details then show them too.
