@@ -306,7 +306,7 @@ TEST_F(RowToolbarsTest, AButtonAClickBroughtUnderThePointerTakesNoPressAtOnce)
 // The keyboard went elsewhere, closing the open row and its toolbar; a
 // double click below the last row gives the grid the keyboard back, yet
 // lands on no row: nothing opens, no toolbar comes, and the job chosen
-// before stays chosen for the keys.
+// before stays chosen for the keys, and highlighted as chosen.
 TEST_F(RowToolbarsTest, ADoubleClickBelowTheLastRowActsOnNothing)
 {
     struct Case {
@@ -366,6 +366,7 @@ TEST_F(RowToolbarsTest, ADoubleClickBelowTheLastRowActsOnNothing)
         EXPECT_FALSE(open()) << "no row opened";
         const SJob *still = panel->chosenJobRow();
         EXPECT_EQ(still ? still->key.book : 0, chosen);
+        EXPECT_TRUE(grid->selectionModel()->isRowSelected(rowOf(chosen), QModelIndex())) << "and shown chosen";
 
         panel->detach();
         panel.reset();
