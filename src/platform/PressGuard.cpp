@@ -20,13 +20,15 @@ namespace platform {
 
 namespace {
 
-// What a press sets off: a button, or a label's link.
+// What a press sets off: a button, or a label's link (every label takes
+// the mouse on links, so only one that shows a link counts).
 bool takesPresses(const QWidget *w)
 {
     if (qobject_cast<const QAbstractButton *>(w))
         return true;
     const auto *label = qobject_cast<const QLabel *>(w);
-    return label && (label->textInteractionFlags() & Qt::LinksAccessibleByMouse);
+    return label && (label->textInteractionFlags() & Qt::LinksAccessibleByMouse)
+           && label->text().contains(QLatin1String("<a "), Qt::CaseInsensitive);
 }
 
 // More came and went than any click brings: after such a flood, everything
