@@ -1,5 +1,6 @@
 #include "app/InstallConsole.h"
 #include "link/ProgramHooks.h"
+#include "platform/PressGuard.h"
 #include "platform/QuietStart.h"
 #include "platform/QuitSignals.h"
 #include "platform/Shell.h"
@@ -17,6 +18,9 @@ int main(int argc, char **argv)
     WebPage::ChooseRendering();
     QGuiApplication::setDesktopFileName(QStringLiteral("corvane"));
     InstallConsole();
+    // A double click's second press never falls on a button the first one
+    // brought under the pointer, in any window.
+    platform::InstallPressGuard();
     // A logout ends the console as closing its window does, so that what it
     // saves on closing is saved and its fallback folder goes.
     platform::EndOnQuitSignals(RunningMainWindow);

@@ -1,5 +1,6 @@
 #include "support/TestMain.h"
 
+#include "platform/PressGuard.h"
 #include "platform/PrivateFolder.h"
 #include "platform/Registry.h"
 #include "platform/StateReset.h"
@@ -72,6 +73,8 @@ int main(int argc, char **argv)
     qputenv("CORVANE_MAP_STANDIN", "1");
     WebPage::PrepareEngine();
     QApplication app(argc, argv);
+    // Presses land as they do in the console.
+    platform::InstallPressGuard();
     // The console's private folder in a place of this run's own, gone with
     // it, and so is the documents folder that files saved for the
     // despatcher go to, unless a test started this run in a home of its own.

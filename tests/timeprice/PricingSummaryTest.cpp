@@ -9,12 +9,14 @@
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
 #include "platform/Registry.h"
+#include "support/Hand.h"
 #include "support/RegionalFigures.h"
 #include "support/TestMain.h"
 #include "timeprice/PricingSummaryRequests.h"
 #include "timeprice/PricingSummaryRules.h"
 #include "timeprice/Screens/TFpricingSummaryPelko.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
@@ -37,6 +39,7 @@ namespace {
 
 using namespace pricingsummary;
 using corvane::test::dialogs;
+using corvane::test::Hand;
 
 TListJob Job(const QString &client, QChar mobstat, bool allocated, int drno = 7)
 {
@@ -553,6 +556,87 @@ TEST_F(PricingSummaryTest, TheOpenRowKeepsItsTextAboveThePanel)
         for (int x = line.left() + 1; x < line.right(); ++x)
             ink += QColor(shot.pixel(x, y)).lightness() < 110;
     EXPECT_GT(ink, 10) << "the job number is drawn on the row's first line";
+}
+
+// A double click on a row below the open one: its first click closes those
+// details, the rows move up, and the clicked row's details open with their
+// buttons under the pointer. The second click is the row's: no job is
+// completed, no time form opens, and the clicked row stays open.
+TEST_F(PricingSummaryTest, ADoubleClickOnARowPressesNoButtonItsDetailsBringUnderThePointer)
+{
+    for (int book = 3001; book <= 3006; ++book)
+        Push(0, QStringLiteral("book=\"%1\" bday=\"1210107\" client=\"BETA\" driver=\"15\" timea=\"070120210610\"")
+                    .arg(book));
+    window = std::make_unique<TFpricingSummaryPelko>();
+    window->resize(1000, 600);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_EQ(window->rows().size(), 6u);
+    QTableView *grid = window->grid();
+    QWidget *rows = grid->viewport();
+    int pressed = 0;
+    for (QAbstractButton *b : window->details()->findChildren<QAbstractButton *>())
+        QObject::connect(b, &QAbstractButton::pressed, b, [&pressed] { ++pressed; });
+
+    for (const char *name : {"Close Job", "Edit Job ..."}) {
+        SCOPED_TRACE(name);
+        QAbstractButton *button = nullptr;
+        for (QAbstractButton *b : window->details()->findChildren<QAbstractButton *>())
+            if (b->text() == QLatin1String(name))
+                button = b;
+        ASSERT_TRUE(button);
+        // Where the button stands once row 1's details are open, and where
+        // row 1 is drawn while row 0's are: the hand aims at both.
+        window->openDetails(1);
+        const QRect onButton(button->mapTo(rows, QPoint()), button->size());
+        window->openDetails(0);
+        const QRect rowOne(0, grid->rowViewportPosition(1), rows->width(), grid->rowHeight(1));
+        const QRect both = onButton.intersected(rowOne);
+        ASSERT_FALSE(both.isEmpty()) << "the fixture brings the button under the pointer";
+        const int sent = server.received().size();
+
+        Hand hand(grid);
+        hand.doubleClick(rows, both.center());
+        EXPECT_EQ(pressed, 0);
+        EXPECT_EQ(window->detailsRow(), 1);
+        EXPECT_EQ(window->detailsJob(), 3002);
+        ASSERT_TRUE(button->isVisible());
+        EXPECT_TRUE(QRect(button->mapTo(rows, QPoint()), button->size()).contains(both.center()))
+            << "the button came under the pointer";
+        EXPECT_EQ(server.received().size(), sent) << "nothing sent";
+        if (QWidget *editor = QApplication::focusWidget(); editor && editor != grid && grid->isAncestorOf(editor))
+            QTest::keyClick(editor, Qt::Key_Escape);
+    }
+}
+
+// A cell of the open row being typed into when its job leaves the list: the
+// typing goes with the row, and a click on another row opens its details.
+TEST_F(PricingSummaryTest, AJobLeavingWhileItsCellIsTypedIntoLeavesTheGridTakingClicks)
+{
+    for (int book = 3001; book <= 3006; ++book)
+        Push(0, QStringLiteral("book=\"%1\" bday=\"1210107\" client=\"BETA\" driver=\"15\" timea=\"070120210610\"")
+                    .arg(book));
+    window = std::make_unique<TFpricingSummaryPelko>();
+    window->resize(1000, 600);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QTableView *grid = window->grid();
+    QWidget *rows = grid->viewport();
+    Hand hand(grid);
+    const auto lineOf = [&](int row) {
+        return QPoint(grid->visualRect(grid->model()->index(row, Items)).center().x(), grid->rowViewportPosition(row) + 12);
+    };
+    hand.click(rows, lineOf(1));
+    ASSERT_EQ(window->detailsJob(), 3002);
+    hand.wait(1000);
+    hand.doubleClick(rows, lineOf(1));
+    ASSERT_TRUE(qobject_cast<QLineEdit *>(QApplication::focusWidget())) << "its Items typed into";
+
+    Push(1, QStringLiteral("book=\"3002\" bday=\"1210107\""));
+    ASSERT_TRUE(corvane::test::waitFor([&] { return window->detailsRow() == -1; })) << "gone with its job";
+    hand.wait(1000);
+    hand.click(rows, lineOf(2));
+    EXPECT_EQ(window->detailsJob(), window->rows()[2].book);
 }
 
 // The details' three figures are the charge the Nett Charge column shows,

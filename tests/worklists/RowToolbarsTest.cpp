@@ -302,4 +302,75 @@ TEST_F(RowToolbarsTest, AButtonAClickBroughtUnderThePointerTakesNoPressAtOnce)
     }
 }
 
+
+// The keyboard went elsewhere, closing the open row and its toolbar; a
+// double click below the last row gives the grid the keyboard back, yet
+// lands on no row: nothing opens, no toolbar comes, and the job chosen
+// before stays chosen for the keys, and highlighted as chosen.
+TEST_F(RowToolbarsTest, ADoubleClickBelowTheLastRowActsOnNothing)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"unallocated work",
+         [&] {
+             for (int b = 401; b <= 403; ++b)
+                 serverJob(b, QStringLiteral("client=\"ACME\" sa=\"5\" driver=\"7\" ready=\"%1\"").arg(Stamp(TodayAt(9, b - 400))));
+             open<TFrameUnallocated>();
+         }},
+        {"allocated work",
+         [&] {
+             allocatedJobs(501, 3);
+             open<TFrameAllocated>()->SelectDriver(7);
+         }},
+        {"all allocated work",
+         [&] {
+             allocatedJobs(601, 3);
+             open<TFrameAllAllocated>();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.open();
+        QTableView *grid = panel->JobList;
+        QWidget *rows = grid->viewport();
+        const int normal = grid->verticalHeader()->defaultSectionSize();
+        const auto open = [&] {
+            for (int r = 0; r < panel->model()->rowCount(); ++r)
+                if (grid->rowHeight(r) > normal)
+                    return true;
+            return false;
+        };
+        int chosen = 0;
+        for (int r = 0; r < panel->model()->rowCount() && !chosen; ++r)
+            if (const SJob *j = panel->model()->rowAt(r); j && !j->group)
+                chosen = j->key.book;
+        ASSERT_NE(chosen, 0);
+        Hand hand(grid);
+        hand.click(rows, QPoint(40, grid->rowViewportPosition(rowOf(chosen)) + normal / 2));
+        ASSERT_TRUE(standsAtTheFootOf(chosen));
+        grid->clearFocus();
+        ASSERT_TRUE(hidden());
+        ASSERT_FALSE(open());
+
+        const int last = panel->model()->rowCount() - 1;
+        const QPoint below(40, grid->rowViewportPosition(last) + grid->rowHeight(last) + 20);
+        ASSERT_LT(below.y(), rows->height()) << "room below the last row";
+        hand.wait(1000);
+        hand.doubleClick(rows, below);
+        QTest::qWait(50);
+        EXPECT_TRUE(grid->hasFocus()) << "the grid has the keyboard again";
+        EXPECT_TRUE(hidden()) << "no toolbar";
+        EXPECT_FALSE(open()) << "no row opened";
+        const SJob *still = panel->chosenJobRow();
+        EXPECT_EQ(still ? still->key.book : 0, chosen);
+        EXPECT_TRUE(grid->selectionModel()->isRowSelected(rowOf(chosen), QModelIndex())) << "and shown chosen";
+
+        panel->detach();
+        panel.reset();
+    }
+}
+
 }

@@ -376,6 +376,12 @@ void GridTableView::scrollContentsBy(int dx, int dy)
 
 void GridTableView::mousePressEvent(QMouseEvent *event)
 {
+    // The view would take the highlight off the chosen row while the keys
+    // still act on it.
+    if (!PressOnItem(this, event->position().toPoint())) {
+        event->accept();
+        return;
+    }
     const QPersistentModelIndex pressed = indexAt(event->position().toPoint());
     QTableView::mousePressEvent(event);
     QItemSelectionModel *selection = selectionModel();

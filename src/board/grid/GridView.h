@@ -49,7 +49,9 @@ protected:
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) override;
     // A press selects the row it made current, the row drawn under it,
     // even when the press's own handling (a row above it closing) slid
-    // another row under the pointer.
+    // another row under the pointer. A press on no row (below the last, or
+    // on a row held in place after its item left) leaves the choice and
+    // its highlight as they were.
     void mousePressEvent(QMouseEvent *event) override;
     // With one row chosen at a time, a held button does not carry the
     // current row over the rows: the press chose the row under it, and a

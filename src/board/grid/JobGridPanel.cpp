@@ -112,10 +112,8 @@ bool JobGridPanel::Create(QWidget *)
     sortorder = defaultSortOrder();
     reverseSort = 0;
     oldUnallocRow = -1;
-    if (ControlPanel) {
+    if (ControlPanel)
         ControlPanel->hide();
-        KeepRowToolbarFromClicksOnRows(*ControlPanel, *JobList);
-    }
     beforeSettings();
     loadSettings();
     FixActiveColumns();
@@ -384,8 +382,12 @@ bool JobGridPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (JobList && watched == JobList && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         gridFocusChanged(*static_cast<const QFocusEvent *>(event));
-    if (JobList && watched == JobList->viewport() && event->type() == QEvent::MouseButtonPress)
-        m_pressed = JobList->indexAt(static_cast<const QMouseEvent *>(event)->position().toPoint());
+    if (JobList && watched == JobList->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const QPoint at = static_cast<const QMouseEvent *>(event)->position().toPoint();
+        m_pressed = JobList->indexAt(at);
+        if (m_focusPress == FocusPress::Awaited)
+            m_focusPress = PressOnItem(JobList, at) ? FocusPress::OnRow : FocusPress::OnNoRow;
+    }
     if (m_reopenWaits && JobList) {
         const QEvent::Type type = event->type();
         if (watched == JobList->viewport() && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick))
@@ -432,14 +434,20 @@ void JobGridPanel::gridFocusChanged(const QFocusEvent &event)
         m_reopenWaits = true;
         return;
     }
+    // The press that brings the focus reaches the rows after it.
+    m_focusPress = event.reason() == Qt::MouseFocusReason ? FocusPress::Awaited : FocusPress::None;
     if (m_focusDue)
         return;
     // Once the event that brought the focus is handled: a press on a row
     // chooses that row where it was drawn, before anything opens and moves
-    // the rows under it.
+    // the rows under it; a press below the last row acts on nothing: the
+    // job chosen before stays chosen for the keys, its row and toolbar
+    // closed.
     m_focusDue = true;
     QTimer::singleShot(0, this, [this] {
         m_focusDue = false;
+        if (std::exchange(m_focusPress, FocusPress::None) == FocusPress::OnNoRow)
+            return;
         reopenForKeyboard();
     });
 }

@@ -210,6 +210,10 @@ private:
     bool m_focusDue = false;
     // The grid took the keyboard with its window, the pointer over the rows.
     bool m_reopenWaits = false;
+    // The grid took the keyboard with a press: whether that press, once the
+    // rows have it, landed on a row.
+    enum class FocusPress { None, Awaited, OnRow, OnNoRow };
+    FocusPress m_focusPress = FocusPress::None;
     // The chosen job whose row holds the toolbar but is out of view.
     JobKey m_toolbarAwaits;
     QTimer *m_reveal = nullptr; // the reveal a click waits for

@@ -1,15 +1,9 @@
 #include "board/grid/RowToolbarPlace.h"
 
-#include "platform/DoubleClick.h"
-
-#include <QAbstractItemView>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLayout>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPointer>
 #include <QTableView>
 #include <QToolButton>
 
@@ -153,111 +147,4 @@ private:
 void FitCommandsToFoot(QWidget &foot, QWidget &bar)
 {
     (new FootCommandsFit(foot, bar))->fit();
-}
-
-namespace {
-
-// Watches the presses on a grid's rows, and the toolbar over them: a press
-// that reaches the toolbar only because the click before brought it there is
-// the rows'.
-class ToolbarPressGuard : public QObject {
-public:
-    ToolbarPressGuard(QWidget &bar, QAbstractItemView &view) : QObject(&bar), m_bar(&bar), m_rows(view.viewport())
-    {
-        setObjectName(QStringLiteral("ToolbarPressGuard"));
-        m_rows->installEventFilter(this);
-        watch(&bar);
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const QEvent::Type type = event->type();
-        if (watched == m_rows) {
-            if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
-                const auto *me = static_cast<const QMouseEvent *>(event);
-                m_pressedAt = me->timestamp();
-                m_cameSince = false;
-            }
-            return false;
-        }
-        if (!watched->isWidgetType())
-            return false;
-        switch (type) {
-        case QEvent::ChildAdded:
-            // A button added later (the "»" of a cut toolbar) is the toolbar's too.
-            if (QObject *child = static_cast<QChildEvent *>(event)->child(); child && child->isWidgetType())
-                watch(static_cast<QWidget *>(child));
-            return false;
-        case QEvent::Show:
-        case QEvent::Move:
-            if (watched == m_bar && m_pressedAt)
-                m_cameSince = true;
-            return false;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            if (m_redirecting || broughtByThePressBefore(*static_cast<const QMouseEvent *>(event))) {
-                m_redirecting = true;
-                toRows(*static_cast<const QMouseEvent *>(event));
-                return true;
-            }
-            return false;
-        case QEvent::MouseMove:
-        case QEvent::MouseButtonRelease:
-            if (!m_redirecting)
-                return false;
-            toRows(*static_cast<const QMouseEvent *>(event));
-            if (type == QEvent::MouseButtonRelease && static_cast<const QMouseEvent *>(event)->buttons() == Qt::NoButton)
-                m_redirecting = false;
-            return true;
-        case QEvent::Hide:
-            if (watched == m_bar)
-                m_redirecting = false;
-            return false;
-        default: return false;
-        }
-    }
-
-private:
-    void watch(QWidget *w)
-    {
-        w->installEventFilter(this);
-        for (QWidget *child : w->findChildren<QWidget *>())
-            child->installEventFilter(this);
-    }
-
-    bool broughtByThePressBefore(const QMouseEvent &event) const
-    {
-        if (!m_cameSince || !m_pressedAt)
-            return false;
-        // Wherever the hand has moved meanwhile: a button that was not
-        // there at the click before is not what it aimed at.
-        return platform::WithinDoubleClick(*m_pressedAt, event.timestamp());
-    }
-
-    void toRows(const QMouseEvent &event)
-    {
-        if (!m_rows)
-            return;
-        const QPointF at = m_rows->mapFromGlobal(event.globalPosition());
-        QMouseEvent forRows(event.type(), at, event.globalPosition(), event.button(), event.buttons(), event.modifiers(),
-                            event.pointingDevice());
-        forRows.setTimestamp(event.timestamp());
-        QCoreApplication::sendEvent(m_rows, &forRows);
-    }
-
-    QPointer<QWidget> m_bar;
-    QPointer<QWidget> m_rows;
-    std::optional<quint64> m_pressedAt; // the last press on the rows
-    // The toolbar came up or moved since the last press on the rows.
-    bool m_cameSince = false;
-    // A click that began on the toolbar goes to the rows until it ends.
-    bool m_redirecting = false;
-};
-
-}
-
-void KeepRowToolbarFromClicksOnRows(QWidget &bar, QAbstractItemView &view)
-{
-    if (!bar.findChild<ToolbarPressGuard *>(QStringLiteral("ToolbarPressGuard"), Qt::FindDirectChildrenOnly))
-        new ToolbarPressGuard(bar, view);
 }

@@ -5,7 +5,6 @@
 
 #include <optional>
 
-class QAbstractItemView;
 class QTableView;
 class QWidget;
 
@@ -26,15 +25,6 @@ struct RowToolbarRule {
 // hold (most of) the toolbar. An expanded row taller than the grid has it
 // at the grid's foot while the row reaches there.
 std::optional<QPoint> RowToolbarPlace(const QTableView &view, int row, QSize toolbar, const RowToolbarRule &rule);
-
-// A row toolbar over the rows of view takes no press that a click on the
-// rows brought it under: within the double-click interval of a press on the
-// rows, a press on the toolbar (or on any of its buttons) that has come up
-// or moved since goes to the rows beneath it, and so does the rest of that
-// click. A double click on a row that opens with
-// its toolbar is then a double click on the row, never a press of the
-// button that came under the pointer. Kept once per toolbar.
-void KeepRowToolbarFromClicksOnRows(QWidget &bar, QAbstractItemView &view);
 
 // A toolbar wider than the room it has (from its left edge to the view's
 // right edge) gets a "»" button at the edge of that room, over the buttons

@@ -102,7 +102,6 @@ TFDespatcherCheckList::TFDespatcherCheckList(QWidget *parent)
     btnConfirm->setFixedSize(55, 21);
     btnConfirm->setAutoDefault(false);
     btnConfirm->hide();
-    KeepRowToolbarFromClicksOnRows(*btnConfirm, *JobList);
 
     connect(RadioButton1, &QRadioButton::toggled, this, [this] { AddGroups(); });
     connect(JobList, &QTableView::clicked, this, &TFDespatcherCheckList::JobListClick);

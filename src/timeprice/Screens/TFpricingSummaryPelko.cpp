@@ -112,6 +112,24 @@ QPointer<TFpricingSummaryPelko> FpricingSummaryPelko;
 
 }
 
+// The grid, typed into on the open row: when that row goes while its cell is
+// being typed into (its job left the list), the typing goes with it and the
+// grid takes clicks again, rather than waiting for an editor no longer there.
+class PricingSummaryView : public QTableView {
+public:
+    using QTableView::QTableView;
+    void editing(const QModelIndex &index) { m_edited = index; }
+    // After the rows changed.
+    void rowsChanged()
+    {
+        if (state() == EditingState && (!m_edited.isValid() || !indexWidget(m_edited)))
+            setState(NoState);
+    }
+
+private:
+    QPersistentModelIndex m_edited;
+};
+
 // The row whose details are open is as tall as the panel and its own line
 // above it: its cells write their texts on that line, which the panel
 // leaves in view, not in the middle of the row behind the panel.
@@ -127,6 +145,13 @@ public:
         QStyleOptionViewItem line = option;
         line.rect.setHeight(TFpricingSummaryPelko::RowHeight);
         GridDelegate::paint(painter, line, index);
+    }
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = GridDelegate::createEditor(parent, option, index);
+        if (auto *view = dynamic_cast<PricingSummaryView *>(this->parent()))
+            view->editing(index);
+        return editor;
     }
     // A value typed into the open row is typed on that line too.
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -189,8 +214,12 @@ TFpricingSummaryPelko::TFpricingSummaryPelko(QWidget *parent) : QWidget(parent, 
     m_cells = new PricingSummaryCells;
     m_model = new PricingSummaryModel(m_cells, this);
     m_model->setJobLookup([this](const JobKey &key) { return job(key); });
-    ps_grid = new QTableView(this);
+    auto *view = new PricingSummaryView(this);
+    ps_grid = view;
     SetGridModel(ps_grid, m_model, new PricingSummaryDelegate(ps_grid));
+    connect(m_model, &QAbstractItemModel::layoutChanged, view, [view] { view->rowsChanged(); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, view, [view] { view->rowsChanged(); });
+    connect(m_model, &QAbstractItemModel::modelReset, view, [view] { view->rowsChanged(); });
     // A click opens a row's details and may scroll them into view: the
     // second press of a double click then acts on the row its first opened.
     RowChoice::watch(ps_grid);

@@ -1,0 +1,169 @@
+// A double click whose first click brings a button under the pointer: the
+// second press is the hand's, never the button's, whatever brought it
+// there; a button that stood there all along takes its presses.
+#include "platform/PressGuard.h"
+
+#include "support/Hand.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using corvane::test::Hand;
+
+// Where the hand aims: it counts what reaches it, and a click on it (on its
+// release, as a grid's click) sets off what the case says.
+class Area : public QWidget {
+public:
+    using QWidget::QWidget;
+    int presses = 0;
+    int doubleClicks = 0;
+    std::function<void()> onClick;
+
+protected:
+    void mousePressEvent(QMouseEvent *) override { ++presses; }
+    void mouseDoubleClickEvent(QMouseEvent *) override { ++doubleClicks; }
+    void mouseReleaseEvent(QMouseEvent *) override
+    {
+        if (onClick)
+            std::exchange(onClick, nullptr)();
+    }
+};
+
+// The point the hand aims at, in the rows' own place.
+const QPoint kAim(200, 150);
+
+struct Board {
+    Board()
+    {
+        window.setGeometry(100, 100, 400, 300);
+        rows = new Area(&window);
+        rows->setGeometry(window.rect());
+        button = new QPushButton(QStringLiteral("Close Job"), rows);
+        button->setGeometry(QRect(QPoint(), QSize(90, 30)).translated(kAim - QPoint(45, 15) + QPoint(0, 120)));
+        tool = new QToolButton(rows);
+        tool->setText(QStringLiteral("Complete"));
+        tool->setGeometry(QRect(kAim - QPoint(30, 12), QSize(60, 24)));
+        tool->hide();
+        link = new QLabel(QStringLiteral("<a href=\"job\">Job 10072</a>"), rows);
+        link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+        link->setGeometry(QRect(kAim - QPoint(40, 10), QSize(80, 20)));
+        link->hide();
+        cover = new Area(rows);
+        cover->setGeometry(QRect(kAim - QPoint(60, 40), QSize(120, 80)));
+        cover->hide();
+        QObject::connect(button, &QAbstractButton::clicked, [this] { ++pressed; });
+        QObject::connect(tool, &QAbstractButton::clicked, [this] { ++pressed; });
+        QObject::connect(link, &QLabel::linkActivated, [this] { ++pressed; });
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    QWidget window;
+    Area *rows;
+    QPushButton *button;
+    QToolButton *tool;
+    QLabel *link;
+    Area *cover;
+    std::unique_ptr<QWidget> dialog;
+    int pressed = 0;
+};
+
+TEST(PressGuard, WhatCameUnderThePointerTakesNoPressOfTheDoubleClick)
+{
+    platform::InstallPressGuard();
+    struct Case {
+        const char *what;
+        // Sets the board up; then what the first click sets off.
+        std::function<void(Board &)> before;
+        std::function<void(Board &)> firstClick;
+        // The double click is the rows' (the press that came to the
+        // button goes to them); the button is pressed.
+        bool rowsDoubleClicked;
+        int pressed;
+    };
+    const Case cases[] = {
+        {"a button shown under the pointer",
+         [](Board &) {},
+         [](Board &b) { b.tool->show(); },
+         true, 0},
+        {"a button moved under the pointer (the details of the row opened)",
+         [](Board &) {},
+         [](Board &b) { b.button->move(kAim - QPoint(45, 15)); },
+         true, 0},
+        {"a button whose panel moved under the pointer",
+         [](Board &b) {
+             b.cover->show();
+             b.button->setParent(b.cover);
+             b.button->setGeometry(20, 25, 80, 30);
+             b.button->show();
+             b.cover->move(b.cover->pos() + QPoint(0, 150));
+         },
+         [](Board &b) { b.cover->move(b.cover->pos() - QPoint(0, 150)); },
+         true, 0},
+        {"a link shown under the pointer",
+         [](Board &) {},
+         [](Board &b) { b.link->show(); },
+         true, 0},
+        {"a button raised over the pointer",
+         [](Board &b) {
+             b.tool->show();
+             b.cover->show();
+             b.cover->raise();
+             b.cover->onClick = [&b] { b.tool->raise(); };
+         },
+         nullptr, false, 0},
+        {"a button what covered it uncovered",
+         [](Board &b) {
+             b.button->move(kAim - QPoint(45, 15));
+             b.cover->show();
+             b.cover->raise();
+             b.cover->onClick = [&b] { b.cover->hide(); };
+         },
+         nullptr, false, 0},
+        {"a window opened with its button under the pointer",
+         [](Board &) {},
+         [](Board &b) {
+             b.dialog = std::make_unique<QWidget>();
+             auto *ok = new QPushButton(QStringLiteral("Yes"), b.dialog.get());
+             ok->setGeometry(0, 0, 80, 30);
+             QObject::connect(ok, &QAbstractButton::clicked, [&b] { ++b.pressed; });
+             const QPoint at = b.rows->mapToGlobal(kAim) - QPoint(40, 15);
+             b.dialog->setGeometry(QRect(at, QSize(80, 30)));
+             b.dialog->show();
+         },
+         false, 0},
+        {"a button that stood there all along",
+         [](Board &b) { b.button->move(kAim - QPoint(45, 15)); },
+         nullptr, false, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Board b;
+        c.before(b);
+        if (c.firstClick)
+            b.rows->onClick = [&b, &c] { c.firstClick(b); };
+        QCoreApplication::processEvents();
+        Hand hand(b.rows);
+        hand.click(b.rows, kAim);
+        if (b.dialog)
+            hand.moveOver(b.dialog.get());
+        hand.click(b.rows, kAim);
+        EXPECT_EQ(b.pressed, c.pressed);
+        EXPECT_EQ(b.rows->doubleClicks, c.rowsDoubleClicked ? 1 : 0);
+        // Once the double-click time is over, what stands there takes its press.
+        hand.wait(1000);
+        hand.click(b.rows, kAim);
+        EXPECT_EQ(b.pressed, c.pressed + 1) << "something to press came there";
+    }
+}
+
+}
