@@ -1,5 +1,6 @@
 #include "support/TestMain.h"
 
+#include "platform/ConsoleApplication.h"
 #include "platform/PrivateFolder.h"
 #include "platform/Registry.h"
 #include "platform/StateReset.h"
@@ -71,7 +72,7 @@ int main(int argc, char **argv)
     // Map pages draw with the stand-in map, so no test asks a tile server.
     qputenv("CORVANE_MAP_STANDIN", "1");
     WebPage::PrepareEngine();
-    QApplication app(argc, argv);
+    platform::ConsoleApplication app(argc, argv);
     // The console's private folder in a place of this run's own, gone with
     // it, and so is the documents folder that files saved for the
     // despatcher go to, unless a test started this run in a home of its own.
