@@ -45,32 +45,6 @@ const QWidget *widgetOf(const QObject *o)
     return nullptr;
 }
 
-bool isInput(QEvent::Type type)
-{
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Shortcut:
-    case QEvent::InputMethod:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Installed on the application while any window waits: the despatcher's
 // input to a waiting window goes nowhere, and closing it from its frame is
 // refused.
@@ -87,7 +61,7 @@ public:
             event->ignore();
             return true;
         }
-        if (!isInput(type))
+        if (!IsHandInput(type))
             return false;
         const QWidget *w = widgetOf(watched);
         return w && isWaitingWindow(w->window());

@@ -37,19 +37,11 @@ bool hasWidget(const QObject *o)
 
 Kind kindOf(const QObject *receiver, const QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Shortcut:
-    case QEvent::ContextMenu:
-    case QEvent::Wheel:
-    case QEvent::Drop:
-        // The window system's event reaches the widget as one of its own:
-        // that one counts.
+    // The window system's event reaches the widget as one of its own: that
+    // one counts.
+    if (IsHandInput(event->type()))
         return hasWidget(receiver) ? Kind::Press : Kind::None;
+    switch (event->type()) {
     case QEvent::Close:
         return event->spontaneous() && receiver->isWidgetType() ? Kind::Press : Kind::None;
     case QEvent::Timer:
@@ -85,6 +77,32 @@ QAbstractButton *defaultButton(const QWidget *widget)
     return nullptr;
 }
 
+}
+
+bool IsHandInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
 }
 
 ConsoleApplication::ConsoleApplication(int &argc, char **argv) : QApplication(argc, argv) {}

@@ -23,6 +23,9 @@ struct Press {
     QAbstractButton *button = nullptr; // the button pressed, when a button was
 };
 
+// An event of the despatcher's hand: a click, a key, the wheel, a drag, a touch.
+bool IsHandInput(QEvent::Type type);
+
 // Empty when nothing is answering a press: outside one, within what a press's
 // wait lets run meanwhile (timers, lists, replies), and when the application
 // is not a ConsoleApplication.

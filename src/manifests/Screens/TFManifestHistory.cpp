@@ -101,10 +101,11 @@ const tman *TFManifestHistory::selectedManifest() const
 void TFManifestHistory::Button1Click()
 {
     const QPointer<TFManifestHistory> self(this);
+    const bool shown = isVisible();
     CommandAnswerWith<std::vector<tman>> day =
         ManifestRequests::ListManifestsOfDay(JobDayFromDate(MonthCalendar1->selectedDate()), true);
     // Closed meanwhile: a list nobody looks at any more lost nothing.
-    if (!self || !isVisible())
+    if (!self || (shown && !isVisible()))
         return;
     if (!day) {
         platform::Dialogs::error(day.answered ? QStringLiteral("Failed to download Manifests ") + day.reason
