@@ -46,8 +46,9 @@ Kind kindOf(const QObject *receiver, const QEvent *event)
         return event->spontaneous() && receiver->isWidgetType() ? Kind::Press : Kind::None;
     case QEvent::Timer:
         // A button clicked by its shortcut, or repeating while held, clicks
-        // on its own timer.
-        return qobject_cast<const QAbstractButton *>(receiver) ? Kind::Press : Kind::Program;
+        // on its own timer. Asked first whether it is a widget at all: the
+        // web engine's own objects have no type to cast.
+        return receiver->isWidgetType() && qobject_cast<const QAbstractButton *>(receiver) ? Kind::Press : Kind::Program;
     case QEvent::ZeroTimerEvent:
     case QEvent::MetaCall:
     case QEvent::SockAct:

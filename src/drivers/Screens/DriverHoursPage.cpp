@@ -492,38 +492,43 @@ void DriverHoursPage::keepForPuttingBack(const TDrHours &entry)
 
 void DriverHoursPage::putBackIfDeleted()
 {
-    if (!m_putBack) {
-        m_putBackTimer->stop();
+    // One look at a time: the next after this one's answer or time-out.
+    m_putBackTimer->stop();
+    if (!m_putBack)
         return;
-    }
     const PutBack kept = *m_putBack;
     const QPointer<DriverHoursPage> alive = this;
+    const auto lookAgain = [&] {
+        if (m_putBack)
+            m_putBackTimer->start();
+    };
     bool answered = false;
     const std::vector<TDrHours> onFile =
         driverhours::SearchHours(kept.driver, kept.day, m_host->currentBasis, m_host->currentHourly,
                                  [alive] { return !alive.isNull(); }, &answered);
-    // Another look may have settled it meanwhile.
-    if (!alive || !m_putBack || !answered)
+    if (!alive)
         return;
+    // Settled meanwhile (a new Add or Delete of that start), or not told yet.
+    if (!m_putBack || !answered) {
+        lookAgain();
+        return;
+    }
     if (std::any_of(onFile.begin(), onFile.end(), [&](const TDrHours &h) { return SameMinute(h.start, kept.entry.start); })) {
         // Still there: its delete was never carried out (or a shift of that
         // start was added since).
-        if (++m_putBack->seenOnFile >= PutBackLooks) {
+        if (++m_putBack->seenOnFile >= PutBackLooks)
             m_putBack.reset();
-            m_putBackTimer->stop();
-        }
+        lookAgain();
         return;
     }
     m_putBack.reset();
-    m_putBackTimer->stop();
     const CommandAnswer back = driverhours::AddHours(kept.driver, {EntryElement(kept.entry)});
     if (!alive)
         return;
     if (!back.answered) {
-        if (!m_putBack) {
+        if (!m_putBack)
             m_putBack = kept;
-            m_putBackTimer->start();
-        }
+        lookAgain();
         return;
     }
     if (kept.driver == m_host->driverNumberText() && kept.day == DatePicker->date()) {
