@@ -18,6 +18,7 @@
 #include "jobactions/Screens/TFDespatchNote.h"
 #include "jobactions/Screens/TFModifyStopTimes.h"
 #include "jobactions/Screens/TFNote.h"
+#include "jobactions/Screens/TFSetSuburb.h"
 #include "jobactions/Screens/TFVehicle.h"
 #include "jobedit/Frames/TStopAddress.h"
 #include "jobedit/JobFormRequests.h"
@@ -137,6 +138,13 @@ protected:
                  auto w = std::make_shared<TFVehicle>(*listed);
                  w->vehicleCode->setText(QStringLiteral("VAN"));
                  return Sender{w.get(), w->Button1, "despatch", "job", w, "vehicle"};
+             }},
+            // No words of its own: the sender's.
+            {"Set Suburb", "Waiting…", "the suburb of driver " + driver + " may have been set", false,
+             [=] {
+                 auto w = std::make_shared<TFSetSuburb>(*GetDriverDetails(drno), 3, false,
+                                                        QStringLiteral("Set Driver: Hold Suburb"));
+                 return Sender{w.get(), w->Button1, "despatch", "job", w, "drhold"};
              }},
             {"Modify stop times", "Saving…", "the change to the stop times of job " + QString::number(job->book) + " may have gone through",
              false,
