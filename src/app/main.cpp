@@ -1,5 +1,6 @@
 #include "app/InstallConsole.h"
 #include "link/ProgramHooks.h"
+#include "platform/ConsoleApplication.h"
 #include "platform/PressGuard.h"
 #include "platform/QuietStart.h"
 #include "platform/QuitSignals.h"
@@ -14,7 +15,7 @@ int main(int argc, char **argv)
     platform::ReadTimeZoneOnce();
     platform::QuietStart();
     WebPage::PrepareEngine();
-    QApplication app(argc, argv);
+    platform::ConsoleApplication app(argc, argv);
     WebPage::ChooseRendering();
     QGuiApplication::setDesktopFileName(QStringLiteral("corvane"));
     InstallConsole();

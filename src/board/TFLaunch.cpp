@@ -5,6 +5,7 @@
 #include "board/TPanelRegister.h"
 #include "board/WindowPlacement.h"
 #include "jobs/TListJob.h"
+#include "platform/AnswerWait.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -65,6 +66,8 @@ QString TFLaunch::elementOf(unsigned kind)
 TFLaunch::TFLaunch(unsigned kind_, QWidget *parent) : QWidget(parent, Qt::Window), kind(kind_)
 {
     resize(418, 317);
+    // A board panel's buttons, as on the board.
+    platform::AnswerWait::keepButtons(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (const auto panel = TPanelFactory::find(elementOf(kind))) {

@@ -28,6 +28,7 @@
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+#include "platform/AnswerWait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -139,6 +140,7 @@ TFZELDespatch::TFZELDespatch(QWidget *parent) : QMainWindow(parent)
     if (!FZELDespatch)
         FZELDespatch = this;
     setWindowTitle(QStringLiteral("Corvane"));
+    platform::AnswerWait::keepButtons(this);
     // The board is watched all day on one screen: until a size has been
     // saved, it takes the whole of the screen's working area.
     if (const QScreen *screen = QGuiApplication::primaryScreen())

@@ -64,8 +64,10 @@ CommandAnswer AddHours(const QString &driverText, const std::vector<HoursElement
 }
 
 std::vector<TDrHours> SearchHours(const QString &driverText, const QDate &day, const QString &basis, int hourlyCents,
-                                  const std::function<bool()> &goOn)
+                                  const std::function<bool()> &goOn, bool *answered)
 {
+    if (answered)
+        *answered = false;
     std::vector<TDrHours> entries;
     QSet<QDateTime> seen;
     const int jobDay = JobDayFromDate(day);
@@ -82,8 +84,10 @@ std::vector<TDrHours> SearchHours(const QString &driverText, const QDate &day, c
             AddHoursKey(request.element(), "tokey", jobDay, driverText);
         }
         first = false;
-        const bool answered = request.send(DCConvention::Sent);
-        if (!answered || (goOn && !goOn()))
+        const bool came = request.send(DCConvention::Sent);
+        if (answered)
+            *answered = came;
+        if (!came || (goOn && !goOn()))
             return entries;
         HoursBatch batch = ReadHoursBatch(request.reply(), basis, hourlyCents);
         int fresh = 0;

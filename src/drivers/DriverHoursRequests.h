@@ -22,9 +22,10 @@ CommandAnswer AddHours(const QString &driverText, const std::vector<HoursElement
 
 // The driver's entries of the day: a search, then further batches while
 // full ones come. Stops with what came so far when a request fails or going
-// on returns false after a wait.
+// on returns false after a wait. answered, when given, tells whether every
+// batch asked for was answered (an empty list then means none on file).
 std::vector<TDrHours> SearchHours(const QString &driverText, const QDate &day, const QString &basis, int hourlyCents,
-                                  const std::function<bool()> &goOn = {});
+                                  const std::function<bool()> &goOn = {}, bool *answered = nullptr);
 
 // The rostered start (hours * 100 + minutes): taken when the reply's first
 // element has a STATUS other than "FAILED"; the reason is its `reason`.

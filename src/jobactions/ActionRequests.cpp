@@ -119,6 +119,7 @@ CommandAnswer GeneratePermanents(const std::optional<QString> &numbers, const QD
 CommandAnswer SaveStopTimes(int book, const QDate &day, int driver, const std::vector<StopTimeChange> &changes)
 {
     DespatchCommand request(QStringLiteral("despatch"), ActionTimeout);
+    request.saying(QStringLiteral("Saving…"));
     for (const StopTimeChange &c : changes) {
         request.addElement("stoptime")
             .attribute("command", QStringLiteral("stoptime"))

@@ -145,6 +145,7 @@ bool DCCancelJob(int book, const QDate &bday, int drno, bool advanced, int sa, c
 CommandAnswer SetVehicle(const TListJob &job, const QString &veh, DCConvention convention)
 {
     DespatchCommand cmd(QStringLiteral("vehicle"));
+    cmd.saying(QStringLiteral("Saving…"));
     cmd.book(job.book).bday(job.bday).optr().number("area", CommandArea(job)).text("vehicle", veh);
     if (job.time_a.isValid())
         cmd.driver(job.drno);
@@ -154,6 +155,7 @@ CommandAnswer SetVehicle(const TListJob &job, const QString &veh, DCConvention c
 CommandAnswer SetDespatchNote(const TListJob &job, const QString &despnote, DCConvention convention)
 {
     DespatchCommand cmd(QStringLiteral("despatchnote"));
+    cmd.saying(QStringLiteral("Saving…"));
     cmd.book(job.book).bday(job.bday).optr().number("area", CommandArea(job)).text("despatchnote", despnote);
     if (job.time_a.isValid())
         cmd.driver(job.drno);
@@ -163,6 +165,7 @@ CommandAnswer SetDespatchNote(const TListJob &job, const QString &despnote, DCCo
 CommandAnswer SetDespatchNote(const TZELJob &job, const QString &despnote, DCConvention convention)
 {
     DespatchCommand cmd(QStringLiteral("despatchnote"));
+    cmd.saying(QStringLiteral("Saving…"));
     cmd.book(job.book).bday(job.bday).optr().number("area", job.servarea).text("despatchnote", despnote);
     if (job.timeA.isValid())
         cmd.driver(job.driver);

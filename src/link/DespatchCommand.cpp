@@ -4,6 +4,7 @@
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+#include "platform/AnswerWait.h"
 
 #include <QPointer>
 
@@ -210,6 +211,12 @@ DespatchCommand &DespatchCommand::upload(int contentType, const QString &file)
     return *this;
 }
 
+DespatchCommand &DespatchCommand::saying(const QString &words)
+{
+    m_saying = words;
+    return *this;
+}
+
 // ---- the exchange --------------------------------------------------------------------------
 
 TFZELP *DespatchCommand::connection() const { return m_connection ? m_connection : FZELP; }
@@ -235,6 +242,8 @@ bool DespatchCommand::exchange()
     }
     load(*conn);
     const bool fileReply = m_outType != zelXML;
+    // The words are the command's; the connection's own wait then changes nothing.
+    const platform::PressWait wait(m_saying.isEmpty() ? QStringLiteral("Waiting…") : m_saying);
     const bool answered = conn->MessageZEL(m_module, m_inType, m_outType, m_timeout < 0 ? g_timeout : m_timeout);
     takeReply(*conn, answered, fileReply);
     if (m_inType != zelXML || fileReply)

@@ -139,6 +139,9 @@ public:
     DespatchCommand &replyAs(int contentType, const QString &file = QString());
     // The document followed by the bytes of file, as a mixed content type.
     DespatchCommand &upload(int contentType, const QString &file);
+    // What the button that sent it says while its window waits for the
+    // answer ("Saving…", "Deleting…"); "Waiting…" unless named.
+    DespatchCommand &saying(const QString &words);
 
     // ---- the exchange -----------------------------------------------------------
     // Sends and applies the convention. A command sends once.
@@ -165,6 +168,7 @@ private:
     int m_inType;  // ZELPContentType
     int m_outType;
     QString m_file; // uploaded (mixed types) or the reply's (other reply types)
+    QString m_saying;
     pugi::xml_document m_request;
     pugi::xml_node m_current;
     bool m_sent = false;

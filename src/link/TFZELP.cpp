@@ -4,6 +4,7 @@
 #include "link/LinkWatch.h"
 #include "link/TFConnectionClosed.h"
 #include "link/XMLValues.h"
+#include "platform/AnswerWait.h"
 #include "platform/Ansi.h"
 #include "platform/Dialogs.h"
 #include "platform/PrivateFolder.h"
@@ -259,6 +260,9 @@ bool TFZELP::MessageZEL(const QString &module, int inType, int outType, int time
         xml.reset();
         return false;
     }
+    // Sent for a press, the window pressed waits for the answer: every
+    // request waited on passes here.
+    const platform::PressWait wait(QStringLiteral("Waiting…"));
     QPointer<TFZELP> self(this);
     QEventLoop loop;
     p->loop = &loop;

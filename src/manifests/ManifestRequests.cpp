@@ -101,9 +101,9 @@ CommandAnswerWith<T> carrying(const CommandAnswer &answer)
 }
 
 // The records of the first reply element, when the command was taken.
-CommandAnswerWith<std::vector<tman>> listOf(ManifestRequest &r)
+CommandAnswerWith<std::vector<tman>> listOf(ManifestRequest &r, bool quiet = false)
 {
-    CommandAnswerWith<std::vector<tman>> answer = carrying<std::vector<tman>>(r.send());
+    CommandAnswerWith<std::vector<tman>> answer = carrying<std::vector<tman>>(r.send(quiet));
     if (answer)
         answer.value = readList(r.reply());
     return answer;
@@ -270,6 +270,8 @@ CommandAnswer ModifyManifest(const tman &h, bool dontbill)
 CommandAnswer DeleteManifest(int manid)
 {
     ManifestRequest r(ManifestCommand::DeleteManifest);
+    r.leaveNoAnswerToCaller();
+    r.frame().saying(QStringLiteral("Deleting…"));
     r.frame().optr("user").number("manifestid", manid);
     const CommandAnswer answer = r.send();
     if (answer)
@@ -303,11 +305,12 @@ CommandAnswerWith<std::vector<tman>> ListManifests(const QList<int> &manids)
     return answer;
 }
 
-CommandAnswerWith<std::vector<tman>> ListManifestsOfDay(int day)
+CommandAnswerWith<std::vector<tman>> ListManifestsOfDay(int day, bool quiet)
 {
     ManifestRequest r(ManifestCommand::ListManifestByDay);
+    r.frame().saying(QStringLiteral("Loading…"));
     r.frame().number("manifestDate", day);
-    return listOf(r);
+    return listOf(r, quiet);
 }
 
 CommandAnswerWith<std::vector<tman>> ListManifestRange(int startDay, int finishDay, bool unbilledOnly)

@@ -105,7 +105,8 @@ CommandAnswer DeleteManifest(int manid);
 CommandAnswerWith<std::vector<tman>> ListActive();
 // The manifests of these ids with their jobs, one element each in one request.
 CommandAnswerWith<std::vector<tman>> ListManifests(const QList<int> &manids);
-CommandAnswerWith<std::vector<tman>> ListManifestsOfDay(int day);
+// Quiet: the caller says what failed, when the window that asked is still there.
+CommandAnswerWith<std::vector<tman>> ListManifestsOfDay(int day, bool quiet = false);
 CommandAnswerWith<std::vector<tman>> ListManifestRange(int startDay, int finishDay, bool unbilledOnly);
 // The header of one manifest by id.
 CommandAnswerWith<tman> Description(int manid);

@@ -1,6 +1,9 @@
 #include "platform/AnswerWait.h"
 
+#include "platform/ConsoleApplication.h"
+#include "platform/DialogOwner.h"
 #include "platform/DoubleClick.h"
+#include "platform/StateReset.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -42,32 +45,6 @@ const QWidget *widgetOf(const QObject *o)
     return nullptr;
 }
 
-bool isInput(QEvent::Type type)
-{
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Shortcut:
-    case QEvent::InputMethod:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Installed on the application while any window waits: the despatcher's
 // input to a waiting window goes nowhere, and closing it from its frame is
 // refused.
@@ -84,7 +61,7 @@ public:
             event->ignore();
             return true;
         }
-        if (!isInput(type))
+        if (!IsHandInput(type))
             return false;
         const QWidget *w = widgetOf(watched);
         return w && isWaitingWindow(w->window());
@@ -107,6 +84,14 @@ class PressAfterAnswer : public QObject {
 public:
     // The last press taken: when a wait begins, the press that sent.
     std::optional<quint64> lastPress() const { return m_lastPress; }
+    // Nothing answered just now (each test starts so).
+    void forget()
+    {
+        m_window = nullptr;
+        m_sentAt.reset();
+        m_armed = false;
+        m_eating = false;
+    }
     // The wait of window ended; sentAt: the press before it began.
     void answered(QWidget *window, std::optional<quint64> sentAt)
     {
@@ -172,9 +157,27 @@ PressAfterAnswer *pressAfterAnswer()
 // Watching from the start: the press that sends comes before any wait.
 void watchPressesAfterAnswers() { pressAfterAnswer(); }
 
+void forgetPressesAfterAnswers()
+{
+    if (PressAfterAnswer *guard = pressAfterAnswer())
+        guard->forget();
+}
+const bool g_pressesAfterAnswersReset = addStateReset(StateLayer::Platform, &forgetPressesAfterAnswers);
+
 }
 
 Q_COREAPP_STARTUP_FUNCTION(watchPressesAfterAnswers)
+
+namespace {
+
+constexpr const char *kKeepButtons = "corvaneKeepsButtonsWhileWaiting";
+
+bool keepsButtons(const QWidget *window)
+{
+    return window->property(kKeepButtons).toBool();
+}
+
+}
 
 struct AnswerWait::Kept {
     QPointer<QWidget> window;
@@ -202,7 +205,8 @@ AnswerWait::AnswerWait(QWidget *window, QAbstractButton *pressed, const QString 
     if (const PressAfterAnswer *guard = pressAfterAnswer())
         k.sentAt = guard->lastPress();
 
-    const QList<QAbstractButton *> buttons = top->findChildren<QAbstractButton *>();
+    const QList<QAbstractButton *> buttons =
+        keepsButtons(top) ? QList<QAbstractButton *>() : top->findChildren<QAbstractButton *>();
     // A button about to go off would hand the keyboard on to the next field,
     // whose leaving checks would then run mid-wait: the window keeps it.
     k.focus = top->focusWidget();
@@ -213,7 +217,7 @@ AnswerWait::AnswerWait(QWidget *window, QAbstractButton *pressed, const QString 
             k.disabled.emplace_back(b);
             b->setEnabled(false);
         }
-    if (pressed) {
+    if (pressed && !keepsButtons(top)) {
         k.pressed = pressed;
         k.pressedText = pressed->text();
         pressed->setText(saying);
@@ -267,6 +271,26 @@ AnswerWait::~AnswerWait()
 bool AnswerWait::waiting(const QWidget *widget)
 {
     return widget && isWaitingWindow(widget->window());
+}
+
+void AnswerWait::keepButtons(QWidget *window)
+{
+    if (window)
+        window->setProperty(kKeepButtons, true);
+}
+
+PressWait::PressWait(const QString &saying)
+{
+    const Press press = PressBeingAnswered();
+    if (!press.widget)
+        return;
+    // A press in a menu or a box that has gone counts for the window it
+    // came from.
+    QWidget *window = OpeningWindow(press.widget);
+    if (!window || isWaitingWindow(window))
+        return;
+    QAbstractButton *button = press.button && press.button->window() == window ? press.button : nullptr;
+    m_wait.emplace(window, button, saying);
 }
 
 }

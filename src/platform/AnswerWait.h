@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 class QAbstractButton;
@@ -41,9 +42,31 @@ public:
     // Whether the window of widget waits for an answer.
     static bool waiting(const QWidget *widget);
 
+    // A window whose buttons follow what the lists bring (the board and its
+    // floating panels): greying them all at every press would flicker, and
+    // putting them back after a wait would undo what a push meanwhile set.
+    // A wait there holds the input and shows the busy pointer only.
+    static void keepButtons(QWidget *window);
+
 private:
     struct Kept;
     std::unique_ptr<Kept> m_kept; // empty for a wait within a wait
+};
+
+// The wait of a request about to be sent, which every request the console
+// waits on makes, so that no window that sends can be left out: sent for a
+// press of the despatcher's, the window pressed waits as AnswerWait has it,
+// the button pressed saying `saying`; sent for the program itself (a timer,
+// a pushed list, a reply) nothing waits. A window that waits already (one
+// that named its own wait) changes nothing.
+class PressWait {
+public:
+    explicit PressWait(const QString &saying);
+    PressWait(const PressWait &) = delete;
+    PressWait &operator=(const PressWait &) = delete;
+
+private:
+    std::optional<AnswerWait> m_wait;
 };
 
 // What send() returns, sent while window waits for its answer.

@@ -30,9 +30,12 @@ extern "C" void OnQuitSignal(int)
     errno = saved;
 }
 
-// A dialog that ignores its cancel is tried again this often, this many times.
+// A dialog that ignores its cancel, or work that holds the end, is tried
+// again this often, this many times.
 constexpr int kRetryMs = 100;
 constexpr int kRetries = 50;
+
+int g_holds = 0; // QuitHolds alive
 
 class Ending : public QObject {
 public:
@@ -77,6 +80,11 @@ private:
             m_lastModal = modal;
             return;
         }
+        if (g_holds > 0 && m_retries < kRetries) {
+            ++m_retries;
+            QTimer::singleShot(kRetryMs, this, &Ending::step);
+            return;
+        }
         finish();
     }
 
@@ -98,6 +106,9 @@ private:
 };
 
 }
+
+QuitHold::QuitHold() { ++g_holds; }
+QuitHold::~QuitHold() { --g_holds; }
 
 bool QuitRequested()
 {

@@ -16,6 +16,18 @@ namespace platform {
 // later one asks again.
 void EndOnQuitSignals(std::function<QWidget *()> mainWindow);
 
+// A change made of several requests that must not be cut between them (a
+// driver's shift replaced: the old one deleted, then the new one added).
+// While one lives a quit signal lets it finish, a few seconds at most, as it
+// lets a modal dialog that will not go; then the program ends as before.
+class QuitHold {
+public:
+    QuitHold();
+    ~QuitHold();
+    QuitHold(const QuitHold &) = delete;
+    QuitHold &operator=(const QuitHold &) = delete;
+};
+
 // True once a quit signal came, from the moment it came (before the event
 // loop has seen it): work of several steps stops before its next step, and
 // a stage that has not started yet (the main loop) does not start.

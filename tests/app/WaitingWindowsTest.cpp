@@ -15,7 +15,11 @@
 #include "drivers/Screens/TFMessageAllDrivers.h"
 #include "drivers/Screens/TFMessageDriver.h"
 #include "drivers/Screens/DriverMessageEdit.h"
+#include "jobactions/Screens/TFDespatchNote.h"
+#include "jobactions/Screens/TFModifyStopTimes.h"
 #include "jobactions/Screens/TFNote.h"
+#include "jobactions/Screens/TFSetSuburb.h"
+#include "jobactions/Screens/TFVehicle.h"
 #include "jobedit/Frames/TStopAddress.h"
 #include "jobedit/JobFormRequests.h"
 #include "jobedit/Screens/TFSetTimeSollen.h"
@@ -24,6 +28,8 @@
 #include "link/TFZELP.h"
 #include "link/ZELTools.h"
 #include "manifests/ManifestRequests.h"
+#include "manifests/Screens/TFManifestBuilder.h"
+#include "manifests/Screens/TFManifestHistory.h"
 #include "manifests/Screens/TFNewManifest.h"
 #include "timeprice/Screens/TFSetTime.h"
 #include "worklists/Screens/TFQueryJob.h"
@@ -32,8 +38,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QComboBox>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include <QCloseEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
 
@@ -50,8 +61,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(startSite()) << siteError.toStdString(); }
     void TearDown() override { stopSite(); }
 
-    // A job of the board, as the job windows load it.
-    static std::optional<TZELJob> boardJob(bool completed)
+    // A job of the board, as the lists hold it.
+    static std::optional<TListJob> listJob(bool completed)
     {
         std::optional<TListJob> pick;
         const auto first = [&](const TListJob &j) {
@@ -62,7 +73,22 @@ protected:
             jlHandler->ForEachCompletedJob(first);
         else
             jlHandler->ForEachActiveJob(first);
+        return pick;
+    }
+    // The same, as the job windows load it.
+    static std::optional<TZELJob> boardJob(bool completed)
+    {
+        const std::optional<TListJob> pick = listJob(completed);
         return pick ? LoadJobByJobNo(pick->book, pick->bday) : std::nullopt;
+    }
+    // A manifest of today without jobs, as the builder may delete it: its id and number.
+    static std::optional<std::pair<int, int>> emptyManifest()
+    {
+        tman m;
+        m.manDate = ConvertDateTimeToLong(GetTimeNow().date().startOfDay());
+        m.manDescription = QStringLiteral("Spare run");
+        const CommandAnswerWith<tman> made = ManifestRequests::NewManifest(m, false);
+        return made ? std::optional<std::pair<int, int>>({made.value.manid, made.value.manno}) : std::nullopt;
     }
     // A window made ready to send: the window, the button that sends and the
     // request it sends (module, element and command; any command of the
@@ -76,24 +102,66 @@ protected:
         const char *command = "";
     };
     // The windows that send, each with what it says of a send that got no
-    // answer, and whether it reads back that the send went.
+    // answer, and whether it reads back that the send went; a window that
+    // asks before it sends is answered Yes, and says what it says when the
+    // server takes it.
     struct SenderRow {
         const char *window;
         const char *saying;
         QString mayHave;
         bool readsBack;
         std::function<Sender()> open;
+        bool asksFirst = false;
+        QStringList saysWhenTaken = {};
     };
     // The windows, opened ready to send.
     std::vector<SenderRow> senderRows() const
     {
         const std::optional<TZELJob> job = boardJob(false);
+        const std::optional<TListJob> listed = listJob(false);
         const std::optional<TZELJob> done = boardJob(true);
+        const std::optional<std::pair<int, int>> spare = emptyManifest();
         const int drno = loggedOnDriver();
-        if (!job || !done || drno <= 0)
+        if (!job || !listed || !done || !spare || drno <= 0 || job->Stops.empty())
             return {};
         const QString driver = GetDriverDisplayNumber(drno).trimmed();
+        const QString book = QString::number(listed->book);
         return {
+            {"Despatch Note", "Saving…", "the despatch note of job " + book + " may have been changed", false,
+             [=] {
+                 auto w = std::make_shared<TFDespatchNote>(*listed);
+                 w->despatchNote->setText(QStringLiteral("Ring before delivery"));
+                 return Sender{w.get(), w->Button1, "despatch", "job", w, "despatchnote"};
+             }},
+            {"Vehicle Type", "Saving…", "the vehicle type of job " + book + " may have been changed", false,
+             [=] {
+                 auto w = std::make_shared<TFVehicle>(*listed);
+                 w->vehicleCode->setText(QStringLiteral("VAN"));
+                 return Sender{w.get(), w->Button1, "despatch", "job", w, "vehicle"};
+             }},
+            // No words of its own: the sender's.
+            {"Set Suburb", "Waiting…", "the suburb of driver " + driver + " may have been set", false,
+             [=] {
+                 auto w = std::make_shared<TFSetSuburb>(*GetDriverDetails(drno), 3, false,
+                                                        QStringLiteral("Set Driver: Hold Suburb"));
+                 return Sender{w.get(), w->Button1, "despatch", "job", w, "drhold"};
+             }},
+            {"Modify stop times", "Saving…", "the change to the stop times of job " + QString::number(job->book) + " may have gone through",
+             false,
+             [=] {
+                 auto w = std::make_shared<TFModifyStopTimes>(*job);
+                 w->modTimeGrid->item(0, 4)->setText(QStringLiteral("05:55"));
+                 return Sender{w.get(), w->saveBtn, "despatch", "stoptime", w, "stoptime"};
+             }},
+            {"Delete Manifest", "Deleting…",
+             "the deletion of manifest " + QString::number(spare->second) + " may have gone through", false,
+             [=] {
+                 auto w = std::make_shared<TFManifestBuilder>();
+                 w->ShowBuilder();
+                 w->ComboBox1->setCurrentIndex(w->data->indexOf(spare->first));
+                 return Sender{w.get(), w->btnDeleteManifest, "despatch", "manifest", w, "deleteManifest"};
+             },
+             true, {QStringLiteral("Manifest Deleted")}},
             {"Query Job", "Sending…", "the query may have been sent", false,
              [=] {
                  auto w = std::make_shared<TFQueryJob>(*job);
@@ -233,6 +301,8 @@ TEST_F(WaitingWindowsTest, EveryWindowThatSendsWaitsForItsAnswerAndSendsOnce)
             QTest::keyClick(s.press, Qt::Key_Return);
             QTest::keyClick(s.window, Qt::Key_Enter);
         });
+        if (row.asksFirst)
+            dialogs().queueAnswer(platform::DialogAnswer::Yes);
         QTest::mouseClick(s.press, Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return held.held() == 1; }));
         EXPECT_EQ(sentOf(s, held.command()), 1) << "one press, one request";
@@ -242,7 +312,10 @@ TEST_F(WaitingWindowsTest, EveryWindowThatSendsWaitsForItsAnswerAndSendsOnce)
         EXPECT_TRUE(seen.busyPointer);
         EXPECT_FALSE(platform::AnswerWait::waiting(s.window));
         EXPECT_EQ(s.press->text(), pressedText);
-        EXPECT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join('|').toStdString();
+        QStringList said = dialogs().shownTexts();
+        if (row.asksFirst && !said.isEmpty())
+            said.removeFirst();
+        EXPECT_EQ(said, row.saysWhenTaken) << said.join('|').toStdString();
         if (s.window == FDriverDetails)
             FDriverDetails->close();
     }
@@ -268,13 +341,17 @@ TEST_F(WaitingWindowsTest, AnUnansweredSendMayHaveGoneThroughAndGoesAgainOnlyWhe
         site.server().clearReceived();
         site.server().holdRequests(QString::fromLatin1(s.module), QString::fromLatin1(s.element),
                                    QString::fromLatin1(s.command));
+        if (row.asksFirst)
+            dialogs().queueAnswer(platform::DialogAnswer::Yes);
         QTest::mouseClick(s.press, Qt::LeftButton);
         ASSERT_EQ(site.server().heldCount(), 1);
         const QString command = site.server().received().constLast().command;
         const QString mayHave = QStringLiteral("No answer came in time, so ") + row.mayHave + '.';
-        ASSERT_EQ(dialogs().shownTexts().size(), 1);
-        EXPECT_TRUE(dialogs().shownTexts().constFirst().startsWith(mayHave + '\r'))
-            << dialogs().shownTexts().constFirst().toStdString();
+        QStringList said = dialogs().shownTexts();
+        if (row.asksFirst && !said.isEmpty())
+            said.removeFirst();
+        ASSERT_EQ(said.size(), 1) << said.join('|').toStdString();
+        EXPECT_TRUE(said.constFirst().startsWith(mayHave + '\r')) << said.constFirst().toStdString();
         EXPECT_TRUE(s.window->isVisible());
         site.server().releaseHeld();
         ASSERT_EQ(sentOf(s, command), 1);
@@ -305,4 +382,49 @@ TEST_F(WaitingWindowsTest, AnUnansweredSendMayHaveGoneThroughAndGoesAgainOnlyWhe
         if (s.window == FDriverDetails)
             FDriverDetails->close();
     }
+}
+
+// A window waits the same way for what it asked to load, though nothing it
+// sends changes anything: Manifest History's Load Date. Its close from the
+// frame waits with it; closed by the program meanwhile (as the console
+// ends), the list that never came speaks for no window, as nothing was lost.
+TEST_F(WaitingWindowsTest, AWindowThatLoadsWaitsTooAndClosedMeanwhileSaysNothing)
+{
+    FZELP->timeoutUnitMs = 20;
+    FZELP->closingLimitMs = 500;
+    TFManifestHistory w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    site.server().holdRequests(QStringLiteral("despatch"), QStringLiteral("manifest"), QStringLiteral("listManifest"));
+    WaitingLook seen;
+    bool keptOpen = false;
+    const QMetaObject::Connection heard =
+        QObject::connect(&site.server(), &devserver::DevServer::requestHeld, &w, [&] {
+            QTimer::singleShot(0, &w, [&] {
+                seen = WaitingLook::of(&w, w.Button1);
+                QCloseEvent frameClose; // from the title bar, delivered as a hand's events are
+                QSpontaneKeyEvent::setSpontaneous(&frameClose);
+                QApplication::instance()->notify(&w, &frameClose);
+                keptOpen = w.isVisible();
+                w.close();
+            });
+        });
+    QTest::mouseClick(w.Button1, Qt::LeftButton);
+    QObject::disconnect(heard);
+    site.server().releaseHeld();
+    EXPECT_TRUE(seen.waiting);
+    EXPECT_EQ(seen.pressedText, QStringLiteral("Loading…"));
+    EXPECT_TRUE(seen.buttonsOff);
+    EXPECT_TRUE(seen.busyPointer);
+    EXPECT_TRUE(keptOpen) << "the despatcher's close waits for the answer";
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join('|').toStdString();
+
+    // Open, the same answer that does not come is said.
+    w.show();
+    QApplication::setActiveWindow(&w);
+    site.server().holdRequests(QStringLiteral("despatch"), QStringLiteral("manifest"), QStringLiteral("listManifest"));
+    QTest::mouseClick(w.Button1, Qt::LeftButton);
+    site.server().releaseHeld();
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("Failed to download Manifests")});
 }

@@ -7,6 +7,8 @@
 #include "jobs/TdriverDetails.h"
 #include "link/Globals.h"
 #include "platform/Registry.h"
+#include "platform/QuitSignals.h"
+#include "support/ChildConsole.h"
 #include "support/HttpPeer.h"
 #include "support/ModalWatch.h"
 #include "support/XlsxReader.h"
@@ -20,6 +22,13 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <functional>
+#include <utility>
 
 using corvane::test::At;
 using corvane::test::Day;
@@ -27,6 +36,26 @@ using corvane::test::dialogs;
 using corvane::test::waitFor;
 
 namespace {
+
+// Set in the console's process of the quit signal test.
+constexpr char kQuitDuringReplacement[] = "CORVANE_TEST_QUIT_DURING_REPLACEMENT";
+
+// Tells when the widget it watches closes.
+class CloseWatch : public QObject {
+public:
+    explicit CloseWatch(std::function<void()> closed) : m_closed(std::move(closed)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close && m_closed)
+            std::exchange(m_closed, nullptr)();
+        return false;
+    }
+
+private:
+    std::function<void()> m_closed;
+};
 
 // Degrees of latitude per metre, near enough.
 constexpr double HoursGpsMetre = 1.0 / 111195.0;
@@ -179,6 +208,115 @@ TEST_F(DriverDetailsHoursGpsTest, AReplacedEntryIsPutBackWhenTheNewOneIsRefused)
     server.registerHandler("despatch", "drhours", "delete", [](const devserver::Request &) { return devserver::Reply::zel(""); });
     page.DeleteClick();
     EXPECT_EQ(BoxTexts(), QStringList({"Failed to delete driver hours"}));
+}
+
+// Replacing a shift is two requests, a delete and then the add; cut between
+// them the driver keeps a shift from then. With no answer to the delete the
+// add is not sent (it could reach the server first and be refused, the
+// delete then leaving nothing), and once the server answers again the shift
+// goes back if the delete took it. With no answer to the add the replaced
+// shift is sent again at once: the server takes whichever comes first and
+// refuses the other.
+TEST_F(DriverDetailsHoursGpsTest, AReplacementCutBetweenItsRequestsKeepsTheDriversShift)
+{
+    details.addHours({12, At(12, 0), QDateTime(), "ABC1", 15, 0, QString()});
+    DriverHoursPage &page = OpenHours();
+    ASSERT_EQ(page.entries().size(), 1u);
+    const QString day = At(0, 0).toString("ddMMyyyy");
+    const auto kept = [this] {
+        QStringList out;
+        for (const auto &h : details.hours)
+            if (h.drno == 12)
+                out << h.start.toString("HH:mm") + '-' + (h.finish.isValid() ? h.finish.toString("HH:mm") : "open") + ' ' + h.rego;
+        return out;
+    };
+    const auto replace = [&] {
+        page.DriverStart->setText("12:00");
+        page.DriverFinish->setText("16:00");
+        page.Rego->setText("NEW2");
+        page.AddClick();
+    };
+
+    server.holdRequests("despatch", "drhours", "delete");
+    replace();
+    EXPECT_EQ(HoursCommands(HoursWrites()), QStringList({"delete " + day + "1200-"})) << "no add before the delete's answer";
+    ASSERT_EQ(BoxTexts().size(), 1);
+    EXPECT_TRUE(BoxTexts()[0].startsWith("No answer came in time, so the shift from 12:00 may have been deleted.\r"))
+        << BoxTexts()[0].toStdString();
+    // The server wakes and carries the delete out.
+    dialogs().clear();
+    server.releaseHeld();
+    EXPECT_TRUE(kept().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return kept() == QStringList{"12:00-open ABC1"}; }, 5000)) << kept().join(',').toStdString();
+    EXPECT_EQ(HoursCommands(HoursWrites()).constLast(), "add " + day + "1200- break=15");
+    ASSERT_TRUE(waitFor([&] { return !BoxTexts().isEmpty(); }));
+    EXPECT_EQ(BoxTexts(), QStringList{"The shift from 12:00 had been deleted without the shift that was to replace it, so it "
+                                      "was put back."});
+    EXPECT_EQ(page.entries().size(), 1u);
+
+    // Nothing of the new shift went: the next Add sends it without asking.
+    dialogs().clear();
+    server.clearReceived();
+    server.holdRequests("despatch", "drhours", "add");
+    replace();
+    EXPECT_EQ(HoursCommands(HoursWrites()), QStringList({"delete " + day + "1200-", "add " + day + "1200-" + day + "1600 break=",
+                                                         "add " + day + "1200- break=15"}));
+    ASSERT_FALSE(BoxTexts().isEmpty());
+    EXPECT_TRUE(BoxTexts()[0].startsWith("No answer came in time, so the shift from 12:00 may have been added.\r"))
+        << BoxTexts()[0].toStdString();
+    server.releaseHeld();
+    EXPECT_EQ(kept(), QStringList{"12:00-16:00 NEW2"}) << "the first add the server took stands";
+}
+
+// A logout's quit signal while a replacement waits for its delete lets the
+// pair finish before the console ends, a few seconds at most: the driver
+// has his new shift, not none. The console runs in a process of its own
+// (this test again), as a quit signal ends it.
+TEST_F(DriverDetailsHoursGpsTest, AQuitSignalLetsAReplacementFinish)
+{
+    if (!qEnvironmentVariableIsSet(kQuitDuringReplacement)) {
+        QTemporaryDir root;
+        ChildConsoleFolders folders;
+        ASSERT_TRUE(root.isValid() && folders.make(root.path()));
+        QProcessEnvironment env = folders.environment();
+        env.insert(QLatin1String(kQuitDuringReplacement), QStringLiteral("1"));
+        QProcess console;
+        StartThisTestAlone(console, env);
+        ASSERT_TRUE(console.waitForStarted());
+        const bool ended = console.waitForFinished(120000);
+        if (!ended)
+            console.kill();
+        const std::string output = QString::fromLocal8Bit(console.readAll()).toStdString();
+        ASSERT_TRUE(ended) << output;
+        EXPECT_EQ(console.exitStatus(), QProcess::NormalExit) << output;
+        EXPECT_EQ(console.exitCode(), 0) << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+        return;
+    }
+
+    details.addHours({12, At(12, 0), QDateTime(), "ABC1", 15, 0, QString()});
+    DriverHoursPage &page = OpenHours();
+    QWidget board;
+    board.show();
+    platform::EndOnQuitSignals([&board]() -> QWidget * { return &board; });
+    // The adds the server had when the console ended.
+    int addsAtTheEnd = -1;
+    CloseWatch closing([&] { addsAtTheEnd = int(Requests("drhours", "add").size()); });
+    board.installEventFilter(&closing);
+    server.holdRequests("despatch", "drhours", "delete");
+    QObject::connect(&server, &devserver::DevServer::requestHeld, &board, [&] {
+        ::kill(::getpid(), SIGTERM);
+        // The server answers again while the console waits to end.
+        QTimer::singleShot(300, &board, [&] { server.releaseHeld(); });
+    });
+    page.DriverStart->setText("12:00");
+    page.DriverFinish->setText("16:00");
+    page.AddClick();
+    EXPECT_TRUE(platform::QuitRequested());
+    ASSERT_TRUE(waitFor([&] { return addsAtTheEnd >= 0; }, 10000)) << "the console ended";
+    EXPECT_EQ(addsAtTheEnd, 1) << "the add went before the end";
+    ASSERT_EQ(details.hours.size(), 1);
+    EXPECT_EQ(details.hours[0].finish, At(16, 0));
 }
 
 TEST_F(DriverDetailsHoursGpsTest, TheRosteredStartGoesToTheServerAndTheDriver)

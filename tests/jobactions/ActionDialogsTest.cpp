@@ -156,15 +156,21 @@ TEST_F(ActionDialogsTest, DespatchNoteAndVehicleReportTheServersRefusal)
     EXPECT_EQ(vehicle.result(), QDialog::Accepted);
     EXPECT_EQ(lastRequest(), QStringList{"job command=vehicle book=1234 bday=07012021 optr=anna area=7 vehicle=UTE"});
 
+    // A refusal is a failure; no answer may have changed the job all the same.
     struct Case {
         const char *name;
         std::function<void()> scriptIt;
         QString shown;
+        QString noteShown;
     } cases[] = {
         {"refused", [&] { script(QStringLiteral("job"), QStringLiteral("FAILED"), QStringLiteral("Job is locked")); },
-         QStringLiteral("Failed to change the vehicle type: Job is locked")},
+         QStringLiteral("Failed to change the vehicle type: Job is locked"),
+         QStringLiteral("Failed to change the despatch note: Job is locked")},
         {"no reply", [&] { hangUp(QStringLiteral("job")); },
-         QStringLiteral("Failed to change the vehicle type: no reply from the server")},
+         QStringLiteral("No answer came in time, so the vehicle type of job 1234 may have been changed.\r"
+                        "It is not sent again unless you say so."),
+         QStringLiteral("No answer came in time, so the despatch note of job 1234 may have been changed.\r"
+                        "It is not sent again unless you say so.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,7 +184,7 @@ TEST_F(ActionDialogsTest, DespatchNoteAndVehicleReportTheServersRefusal)
         TFDespatchNote failedNote(listJob());
         failedNote.Button1->click();
         EXPECT_NE(failedNote.result(), QDialog::Accepted);
-        EXPECT_TRUE(dialogs().shownTexts().last().startsWith(QStringLiteral("Failed to change the despatch note: ")));
+        EXPECT_EQ(dialogs().shownTexts().last(), c.noteShown);
     }
 }
 
@@ -439,7 +445,8 @@ TEST_F(ActionDialogsTest, EventCodes)
     lost.eventCode->setCurrentIndex(0);
     lost.Button1->click();
     EXPECT_NE(lost.result(), QDialog::Accepted);
-    EXPECT_EQ(dialogs().shownTexts(), QStringList{"Failed to record the event: no reply from the server"});
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{"No answer came in time, so the event on job 1234 may have been "
+                                                  "recorded.\rIt is not sent again unless you say so."});
 
     dialogs().clear();
     script(QStringLiteral("eventcode"), QStringLiteral("FAILED"), QStringLiteral("Closed job"));

@@ -1,4 +1,5 @@
 #include "platform/AnswerWait.h"
+#include "platform/ConsoleApplication.h"
 #include "support/Hand.h"
 #include "support/TestMain.h"
 
@@ -17,6 +18,9 @@
 #include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <vector>
 
 using platform::AnswerWait;
 
@@ -155,4 +159,75 @@ TEST(AnswerWaitTest, TheSecondClickOfADoubleClickOnAFormThatClosedOnItsAnswerGoe
         EXPECT_EQ(grid.currentIndex().row(), 2) << "a press of its own is the despatcher's";
         EXPECT_EQ(sends, 1);
     }
+}
+
+// Every request waited on makes a PressWait; only one sent for a press of
+// the despatcher's makes a window wait. Sent from a button, from Enter on a
+// field (the default button says the words) or after a question the press
+// asked, the window pressed waits; sent on a timer, even one that fires
+// while a press waits, it answers no press; and a window already waiting
+// keeps its own words.
+TEST(AnswerWaitTest, OnlyARequestSentForAPressMakesItsWindowWait)
+{
+    Form form;
+    struct Seen {
+        bool press;   // answering a press
+        bool waiting; // the form waits
+        QString ok, off;
+    };
+    std::vector<Seen> seen;
+    const auto request = [&] {
+        const platform::PressWait wait(QStringLiteral("Saving…"));
+        seen.push_back({platform::PressBeingAnswered().widget != nullptr, AnswerWait::waiting(&form.window),
+                        form.ok->text(), form.off->text()});
+    };
+    QObject::connect(form.ok, &QPushButton::clicked, [&] {
+        QDialog question(&form.window);
+        QTimer::singleShot(0, &question, &QDialog::accept);
+        question.exec();
+        request();
+    });
+    QObject::connect(form.off, &QPushButton::clicked, [&] {
+        const AnswerWait own(&form.window, form.off, QStringLiteral("Adding…"));
+        request();
+        QEventLoop answer;
+        QTimer::singleShot(0, &answer, [&] {
+            request();
+            answer.quit();
+        });
+        answer.exec();
+    });
+    form.off->setEnabled(true);
+    form.window.show();
+    form.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form.window));
+
+    QTest::mouseClick(form.ok, Qt::LeftButton);
+    QTest::keyClick(form.edit, Qt::Key_Return);
+    bool timerRan = false;
+    QTimer::singleShot(0, [&] {
+        request();
+        timerRan = true;
+    });
+    ASSERT_TRUE(corvane::test::waitFor([&] { return timerRan; }));
+    QTest::mouseClick(form.off, Qt::LeftButton);
+
+    const struct {
+        const char *name;
+        Seen expected;
+    } cases[] = {{"clicked, after the question it asked", {true, true, "Saving…", "Off"}},
+                 {"Enter in a field: the default button", {true, true, "Saving…", "Off"}},
+                 {"a timer's", {false, false, "&Ok", "Off"}},
+                 {"within a wait of the window's own", {true, true, "&Ok", "Adding…"}},
+                 {"a timer's, while a press waits", {false, true, "&Ok", "Adding…"}}};
+    ASSERT_EQ(seen.size(), std::size(cases));
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(seen[i].press, cases[i].expected.press);
+        EXPECT_EQ(seen[i].waiting, cases[i].expected.waiting);
+        EXPECT_EQ(seen[i].ok, cases[i].expected.ok);
+        EXPECT_EQ(seen[i].off, cases[i].expected.off);
+    }
+    EXPECT_FALSE(AnswerWait::waiting(&form.window));
+    EXPECT_EQ(form.ok->text(), "&Ok");
 }

@@ -1,5 +1,6 @@
 #include "support/TestMain.h"
 
+#include "platform/ConsoleApplication.h"
 #include "platform/PressGuard.h"
 #include "platform/PrivateFolder.h"
 #include "platform/Registry.h"
@@ -72,7 +73,7 @@ int main(int argc, char **argv)
     // Map pages draw with the stand-in map, so no test asks a tile server.
     qputenv("CORVANE_MAP_STANDIN", "1");
     WebPage::PrepareEngine();
-    QApplication app(argc, argv);
+    platform::ConsoleApplication app(argc, argv);
     // Presses land as they do in the console.
     platform::InstallPressGuard();
     // The console's private folder in a place of this run's own, gone with

@@ -21,6 +21,7 @@
 #include "platform/AnswerWait.h"
 #include "platform/Dialogs.h"
 #include "platform/PrivateFolder.h"
+#include "platform/QuitSignals.h"
 
 #include <QApplication>
 #include <QFile>
@@ -37,7 +38,10 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using driverhours::ChartItem;
 using driverhours::ChartKind;
@@ -62,6 +66,29 @@ QString HoursClock(const QDateTime &t)
 QString HoursAmPm(const QDateTime &t)
 {
     return t.isValid() ? QLocale(QLocale::English).toString(t.time(), QStringLiteral("h:mm ap")) : QString();
+}
+
+// How often a shift that may have been deleted without its replacement is
+// looked for, until the server answers.
+constexpr int PutBackLookMs = 1000;
+// Answered looks that find it still on file before its delete is taken
+// never to have been carried out.
+constexpr int PutBackLooks = 2;
+
+// An entry as an add puts it on file again.
+driverhours::HoursElement EntryElement(const TDrHours &h)
+{
+    return {h.start, h.finish, h.rego, h.dhBreak > 0 ? QString::number(h.dhBreak) : QString(), true};
+}
+
+bool SameMinute(const QDateTime &a, const QDateTime &b)
+{
+    return a.date() == b.date() && a.time().hour() == b.time().hour() && a.time().minute() == b.time().minute();
+}
+
+QString ShiftWords(const QDateTime &start)
+{
+    return QStringLiteral("the shift from %1").arg(start.toString(QStringLiteral("HH:mm")));
 }
 
 }
@@ -172,6 +199,9 @@ DriverHoursPage::DriverHoursPage(TFDriverDetails *host)
     RosteredStart->installEventFilter(this);
     btnAdd->setEnabled(false);
     btnDelete->setEnabled(false);
+    m_putBackTimer = new QTimer(this);
+    m_putBackTimer->setInterval(PutBackLookMs);
+    connect(m_putBackTimer, &QTimer::timeout, this, &DriverHoursPage::putBackIfDeleted);
 }
 
 DriverHoursPage::~DriverHoursPage()
@@ -429,8 +459,7 @@ void DriverHoursPage::ChartClicked(int row)
 std::optional<TDrHours> DriverHoursPage::listedEntry(const QDateTime &start) const
 {
     for (const TDrHours &h : hoursModel->items())
-        if (h.start.date() == start.date() && h.start.time().hour() == start.time().hour()
-            && h.start.time().minute() == start.time().minute())
+        if (SameMinute(h.start, start))
             return h;
     return std::nullopt;
 }
@@ -448,8 +477,70 @@ UnansweredSend::Found DriverHoursPage::listsShift(const driverhours::HoursElemen
     const QString minute = QStringLiteral("yyyyMMddHHmm");
     const bool same =
         listed && (!shift.finish.isValid() || listed->finish.toString(minute) == shift.finish.toString(minute));
-    // Not listed tells nothing: the list may not have come either.
-    return same ? UnansweredSend::Found::Yes : UnansweredSend::Found::CannotTell;
+    if (same)
+        return UnansweredSend::Found::Yes;
+    // Another shift of that start is on file: this one did not go. Not
+    // listed tells nothing: the list may not have come either.
+    return listed ? UnansweredSend::Found::No : UnansweredSend::Found::CannotTell;
+}
+
+void DriverHoursPage::keepForPuttingBack(const TDrHours &entry)
+{
+    m_putBack = PutBack{m_host->driverNumberText(), DatePicker->date(), entry, 0};
+    m_putBackTimer->start();
+}
+
+void DriverHoursPage::putBackIfDeleted()
+{
+    // One look at a time: the next after this one's answer or time-out.
+    m_putBackTimer->stop();
+    if (!m_putBack)
+        return;
+    const PutBack kept = *m_putBack;
+    const QPointer<DriverHoursPage> alive = this;
+    const auto lookAgain = [&] {
+        if (m_putBack)
+            m_putBackTimer->start();
+    };
+    bool answered = false;
+    const std::vector<TDrHours> onFile =
+        driverhours::SearchHours(kept.driver, kept.day, m_host->currentBasis, m_host->currentHourly,
+                                 [alive] { return !alive.isNull(); }, &answered);
+    if (!alive)
+        return;
+    // Settled meanwhile (a new Add or Delete of that start), or not told yet.
+    if (!m_putBack || !answered) {
+        lookAgain();
+        return;
+    }
+    if (std::any_of(onFile.begin(), onFile.end(), [&](const TDrHours &h) { return SameMinute(h.start, kept.entry.start); })) {
+        // Still there: its delete was never carried out (or a shift of that
+        // start was added since).
+        if (++m_putBack->seenOnFile >= PutBackLooks)
+            m_putBack.reset();
+        lookAgain();
+        return;
+    }
+    m_putBack.reset();
+    const CommandAnswer back = driverhours::AddHours(kept.driver, {EntryElement(kept.entry)});
+    if (!alive)
+        return;
+    if (!back.answered) {
+        if (!m_putBack)
+            m_putBack = kept;
+        lookAgain();
+        return;
+    }
+    if (kept.driver == m_host->driverNumberText() && kept.day == DatePicker->date()) {
+        LoadHoursEntries();
+        if (!alive)
+            return;
+    }
+    if (back)
+        platform::Dialogs::information(
+            QStringLiteral("The shift from %1 had been deleted without the shift that was to replace it, so it was "
+                           "put back.")
+                .arg(kept.entry.start.toString(QStringLiteral("HH:mm"))));
 }
 
 std::optional<driverhours::AddTimes> DriverHoursPage::typedTimes()
@@ -521,17 +612,36 @@ void DriverHoursPage::AddClick()
     if (!alive)
         return;
 
+    // A shift of the same start is replaced: deleted, then the new one
+    // added. The pair is whole or nothing: a quit signal lets it finish, and
+    // what it replaced goes back when its replacement is not taken.
+    const platform::QuitHold wholePair;
     // From the first request to the list read again the window waits: a
     // second Add meanwhile would write the shift twice.
     std::optional<platform::AnswerWait> wait(std::in_place, this, btnAdd, QStringLiteral("Adding…"));
-    // An entry of the same start is replaced; it is kept here to put it back
-    // should the new one not be taken.
     std::optional<TDrHours> replaced;
     if (plan.deleteFirst) {
         const std::optional<TDrHours> listed = listedEntry(plan.deleteStart);
+        if (m_putBack && m_putBack->driver == driver && SameMinute(m_putBack->entry.start, plan.deleteStart))
+            m_putBack.reset(); // replaced now, as the despatcher meant then
         const CommandAnswer deleted = driverhours::DeleteHours(driver, plan.deleteStart, false);
         if (!alive)
             return;
+        if (!deleted.answered) {
+            // The add is not sent: reaching the server before a delete held
+            // up there, it would be refused, and the delete would then leave
+            // the driver without the shift he had.
+            wait.reset();
+            if (listed)
+                keepForPuttingBack(*listed);
+            m_unanswered.noAnswer(deleted, {ShiftWords(plan.deleteStart), QStringLiteral("been deleted"), QString(),
+                                            listed ? QStringLiteral("The new one was not added. Should the shift have "
+                                                                    "gone, it is put back once the server answers.")
+                                                   : QStringLiteral("The new one was not added.")});
+            // Nothing of the new shift went: the next Add sends it without asking.
+            m_unanswered.forget();
+            return;
+        }
         if (listed && deleted)
             replaced = listed;
     }
@@ -539,10 +649,19 @@ void DriverHoursPage::AddClick()
     if (!alive)
         return;
     if (!added.answered) {
-        // The shift may be in: the one it replaced is not put back over it.
+        // Whichever of the two adds the server takes first stands and the
+        // other is refused: the driver keeps a shift from then either way.
+        if (replaced) {
+            driverhours::AddHours(driver, {EntryElement(*replaced)});
+            if (!alive)
+                return;
+        }
         wait.reset();
-        m_unanswered.noAnswer(added, {QStringLiteral("the shift from %1").arg(shift.start.toString(QStringLiteral("HH:mm"))),
-                                      QStringLiteral("been added"), QStringLiteral("Add it again?")});
+        m_unanswered.noAnswer(added, {ShiftWords(shift.start), QStringLiteral("been added"),
+                                      QStringLiteral("Add it again?"),
+                                      replaced ? QStringLiteral("If it was not, the shift it was to replace is put back. "
+                                                                "It is not sent again unless you say so.")
+                                               : QString()});
         return;
     }
     m_unanswered.forget();
@@ -555,9 +674,7 @@ void DriverHoursPage::AddClick()
         return;
     }
     if (replaced) {
-        driverhours::HoursElement back{replaced->start, replaced->finish, replaced->rego,
-                                       replaced->dhBreak > 0 ? QString::number(replaced->dhBreak) : QString(), true};
-        driverhours::AddHours(driver, {back});
+        driverhours::AddHours(driver, {EntryElement(*replaced)});
         if (!alive)
             return;
         LoadHoursEntries();
@@ -581,6 +698,9 @@ void DriverHoursPage::DeleteClick()
     if (!h)
         return;
     const QPointer<DriverHoursPage> alive = this;
+    // Deleted as the despatcher means now: not put back.
+    if (m_putBack && m_putBack->driver == m_host->driverNumberText() && SameMinute(m_putBack->entry.start, h->start))
+        m_putBack.reset();
     const CommandAnswer a = driverhours::DeleteHours(m_host->driverNumberText(), h->start, true);
     if (!alive)
         return;

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 template <class Item>
@@ -19,6 +20,7 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTableView;
+class QTimer;
 class TFDriverDetails;
 
 // The driver details window's "Driver Hours" page: the shown driver's
@@ -95,6 +97,11 @@ private:
     // After an Add that got no answer: the list read again shows whether
     // the shift went in (its start and finish listed).
     UnansweredSend::Found listsShift(const driverhours::HoursElement &shift);
+    // A shift whose delete, the first half of its replacement, got no
+    // answer: the add was not sent, and once the server answers again the
+    // shift goes back should the delete have taken it.
+    void keepForPuttingBack(const driverhours::TDrHours &entry);
+    void putBackIfDeleted();
 
     TFDriverDetails *m_host;
     std::unique_ptr<DetailCells<driverhours::TDrHours>> m_hoursCells;
@@ -104,4 +111,12 @@ private:
     std::vector<gpshistory::TGPS> m_gpsList;
     bool m_checking = false;
     UnansweredSend m_unanswered; // of Add
+    struct PutBack {
+        QString driver; // as the page sent it
+        QDate day;
+        driverhours::TDrHours entry;
+        int seenOnFile = 0; // answered looks that found it still there
+    };
+    std::optional<PutBack> m_putBack;
+    QTimer *m_putBackTimer = nullptr;
 };

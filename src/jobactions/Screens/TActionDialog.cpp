@@ -2,6 +2,7 @@
 
 #include "board/FormEscape.h"
 #include "board/WindowPlacement.h"
+#include "jobs/CommandAnswer.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -126,5 +128,21 @@ void TActionDialog::refuse() { QApplication::beep(); }
 
 void TActionDialog::reportFailure(const QString &what, const QString &reason)
 {
-    platform::Dialogs::error(QStringLiteral("%1: %2").arg(what, reason.isEmpty() ? QStringLiteral("no reply from the server") : reason));
+    platform::Dialogs::error(QStringLiteral("%1: %2").arg(what, reason.isEmpty() ? QStringLiteral("refused by the server") : reason));
+}
+
+bool TActionDialog::sendChange(const UnansweredSend::Words &words, const QString &failure,
+                               const std::function<CommandAnswer()> &send)
+{
+    const QPointer<TActionDialog> self(this);
+    if (!m_unanswered.maySend() || !self)
+        return false;
+    const CommandAnswer answer = send();
+    if (!self || m_unanswered.noAnswer(answer, words))
+        return false;
+    if (!answer) {
+        reportFailure(failure, answer.reason);
+        return false;
+    }
+    return true;
 }

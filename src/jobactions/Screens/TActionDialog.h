@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jobs/UnansweredSend.h"
+
 #include <QDialog>
 #include <QHash>
 
@@ -43,8 +45,15 @@ protected:
     void onExit(QLineEdit *edit, std::function<void()> check);
     // The standard refusal: a beep, the dialog stays.
     static void refuse();
-    // A despatch command's failure: the server's reason, or no reply.
+    // A despatch command's refusal: what failed and the server's reason.
     static void reportFailure(const QString &what, const QString &reason);
+    // The dialog's change, sent by send() unless one sent before got no
+    // answer and the despatcher says not to send it again. True when the
+    // server took it; a refusal is said as failure and the server's reason,
+    // and a change whose answer did not come as one that may have gone
+    // through, the dialog staying open with what was typed.
+    bool sendChange(const UnansweredSend::Words &words, const QString &failure,
+                    const std::function<CommandAnswer()> &send);
 
     QFormLayout *details = nullptr;
     QFormLayout *fields = nullptr;
@@ -54,4 +63,5 @@ protected:
 
 private:
     QHash<QObject *, std::function<void()>> m_exits;
+    UnansweredSend m_unanswered;
 };

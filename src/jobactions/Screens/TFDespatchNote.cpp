@@ -42,11 +42,12 @@ void TFDespatchNote::build(int book, const QString &customer, const QString &ser
 void TFDespatchNote::accept()
 {
     const QString text = despatchNote->text();
-    const CommandAnswer answer = myJob ? SetDespatchNote(*myJob, text) : SetDespatchNote(*zelJob, text);
-    if (!answer) {
-        reportFailure(QStringLiteral("Failed to change the despatch note"), answer.reason);
+    const int book = myJob ? myJob->book : zelJob->book;
+    if (!sendChange({QStringLiteral("the despatch note of job %1").arg(book), QStringLiteral("been changed"),
+                     QStringLiteral("Change it again?")},
+                    QStringLiteral("Failed to change the despatch note"),
+                    [&] { return myJob ? SetDespatchNote(*myJob, text) : SetDespatchNote(*zelJob, text); }))
         return;
-    }
     TActionDialog::accept();
 }
 

@@ -119,16 +119,13 @@ void TFEventCodeEntry::accept()
         return;
     }
     // The event is not recorded unless the server says so: keep the entry for another try.
-    const CommandAnswer answer = RecordEventCode(m_book, m_setDay, *event, Memo1->toPlainText());
-    if (!answer.answered) {
-        reportFailure(QStringLiteral("Failed to record the event"), QString());
+    const TZELEvent chosenEvent = *event;
+    const QString message = Memo1->toPlainText();
+    if (!sendChange({QStringLiteral("the event on job %1").arg(m_book), QStringLiteral("been recorded"),
+                     QStringLiteral("Record it again?")},
+                    QStringLiteral("Failed to record the event"),
+                    [&] { return RecordEventCode(m_book, m_setDay, chosenEvent, message); }))
         return;
-    }
-    if (!answer.accepted) {
-        reportFailure(QStringLiteral("Failed to record the event"),
-                      answer.reason.isEmpty() ? QStringLiteral("refused by the server") : answer.reason);
-        return;
-    }
     TActionDialog::accept();
 }
 

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -168,12 +169,14 @@ void TFModifyStopTimes::saveBtnClick()
         accept();
         return;
     }
+    const QPointer<TFModifyStopTimes> self(this);
+    if (!m_unanswered.maySend() || !self)
+        return;
     // The window stays open with the changes when the server did not take them all.
     const CommandAnswer answer = SaveStopTimes(m_book, m_bday, m_driver, changes);
-    if (!answer.answered) {
-        platform::Dialogs::error(QStringLiteral("Failed to save the stop times: no reply from the server"));
+    if (!self || m_unanswered.noAnswer(answer, {QStringLiteral("the change to the stop times of job %1").arg(m_book),
+                                                QStringLiteral("gone through"), QStringLiteral("Save it again?")}))
         return;
-    }
     if (!answer.accepted) {
         platform::Dialogs::error(QStringLiteral("Failed to save the stop times: %1")
                                      .arg(answer.reason.isEmpty() ? QStringLiteral("refused by the server") : answer.reason));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jobs/UnansweredSend.h"
+
 #include <QDate>
 #include <QDialog>
 
@@ -40,6 +42,7 @@ private:
     QDate m_bday;
     int m_driver = 0;
     bool m_filling = false;
+    UnansweredSend m_unanswered;
 };
 
 void CreateModifyStopTimes(const TZELJob &job);

@@ -193,17 +193,18 @@ void TFSetSuburb::accept()
         SuburbName->setFocus();
         return;
     }
-    CommandAnswer answer;
-    if (setClear == 1)
-        answer = SetDriverClear(drno, *selected, t.isValid() ? QDateTime(GetTimeNow().date(), t) : QDateTime());
-    else if (setClear == 3)
-        answer = SetDriverHold(drno, *selected);
-    else
-        answer = SetDriverHeadTo(drno, *selected);
-    if (!answer) {
-        reportFailure(QStringLiteral("Failed to set the driver's suburb"), answer.reason);
+    const TSuburb suburb = *selected;
+    const auto send = [&] {
+        if (setClear == 1)
+            return SetDriverClear(drno, suburb, t.isValid() ? QDateTime(GetTimeNow().date(), t) : QDateTime());
+        if (setClear == 3)
+            return SetDriverHold(drno, suburb);
+        return SetDriverHeadTo(drno, suburb);
+    };
+    if (!sendChange({QStringLiteral("the suburb of driver %1").arg(GetDriverDisplayNumber(drno).trimmed()),
+                     QStringLiteral("been set"), QStringLiteral("Set it again?")},
+                    QStringLiteral("Failed to set the driver's suburb"), send))
         return;
-    }
     TActionDialog::accept();
 }
 

@@ -33,11 +33,11 @@ void TFVehicle::accept()
         refuse();
         return;
     }
-    const CommandAnswer answer = SetVehicle(*j, vehicleCode->text());
-    if (!answer) {
-        reportFailure(QStringLiteral("Failed to change the vehicle type"), answer.reason);
+    const QString code = vehicleCode->text();
+    if (!sendChange({QStringLiteral("the vehicle type of job %1").arg(j->book), QStringLiteral("been changed"),
+                     QStringLiteral("Change it again?")},
+                    QStringLiteral("Failed to change the vehicle type"), [&] { return SetVehicle(*j, code); }))
         return;
-    }
     TActionDialog::accept();
 }
 

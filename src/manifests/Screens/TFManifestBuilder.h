@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jobs/JobKey.h"
+#include "jobs/UnansweredSend.h"
 #include "manifests/JobFilterRules.h"
 #include "manifests/Screens/AvailableJobsPane.h"
 #include "manifests/ManifestBuilderData.h"
@@ -181,6 +182,9 @@ private:
     ManifestRecordCells *m_activeCells = nullptr;
     ManifestJobRecordCells *m_allocatedCells = nullptr;
     JobListFeed *m_feed = nullptr;
+    // A deletion whose answer did not come, and the manifest it was for.
+    UnansweredSend m_unansweredDelete;
+    int m_unansweredDeleteOf = 0;
 };
 
 // The builder window, made on first opening and kept for the run.

@@ -44,6 +44,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -643,9 +644,24 @@ void TFManifestBuilder::deleteManifestClick()
         return;
     }
     const int manid = m->man.manid;
-    if (!platform::Dialogs::question(QStringLiteral("Are you sure you want to delete this manifest?")))
+    const int manno = m->man.manno;
+    const QPointer<TFManifestBuilder> self(this);
+    // The one asked about is another manifest's: this deletion is new.
+    if (m_unansweredDeleteOf != manid)
+        m_unansweredDelete.forget();
+    if (m_unansweredDelete.pending()) {
+        if (!m_unansweredDelete.maySend() || !self)
+            return;
+    } else if (!platform::Dialogs::question(QStringLiteral("Are you sure you want to delete this manifest?")) || !self) {
         return;
-    if (!ManifestRequests::DeleteManifest(manid))
+    }
+    const CommandAnswer deleted = ManifestRequests::DeleteManifest(manid);
+    if (!self)
+        return;
+    m_unansweredDeleteOf = manid;
+    if (m_unansweredDelete.noAnswer(deleted, {QStringLiteral("the deletion of manifest %1").arg(manno),
+                                              QStringLiteral("gone through"), QStringLiteral("Delete it again?")})
+        || !deleted)
         return;
     forgetManifest(manid);
 }

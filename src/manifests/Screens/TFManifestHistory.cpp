@@ -15,6 +15,7 @@
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -99,10 +100,18 @@ const tman *TFManifestHistory::selectedManifest() const
 
 void TFManifestHistory::Button1Click()
 {
+    const QPointer<TFManifestHistory> self(this);
+    const bool shown = isVisible();
     CommandAnswerWith<std::vector<tman>> day =
-        ManifestRequests::ListManifestsOfDay(JobDayFromDate(MonthCalendar1->selectedDate()));
-    if (!day)
+        ManifestRequests::ListManifestsOfDay(JobDayFromDate(MonthCalendar1->selectedDate()), true);
+    // Closed meanwhile: a list nobody looks at any more lost nothing.
+    if (!self || (shown && !isVisible()))
         return;
+    if (!day) {
+        platform::Dialogs::error(day.answered ? QStringLiteral("Failed to download Manifests ") + day.reason
+                                              : QStringLiteral("Failed to download Manifests"));
+        return;
+    }
     {
         const QSignalBlocker quiet(manList->selectionModel());
         manList->clearSelection();

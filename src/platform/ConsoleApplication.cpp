@@ -1,0 +1,143 @@
+#include "platform/ConsoleApplication.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QThread>
+
+#include <vector>
+
+namespace platform {
+namespace {
+
+// One event being handed on, of the kinds that tell whose work runs now.
+struct Frame {
+    QPointer<QObject> receiver;
+    QEvent::Type type;
+    int key;    // of a key event
+    bool press; // the despatcher's; else the program's own
+};
+
+std::vector<Frame> &frames()
+{
+    static std::vector<Frame> stack;
+    return stack;
+}
+
+enum class Kind { None, Press, Program };
+
+bool hasWidget(const QObject *o)
+{
+    for (; o; o = o->parent())
+        if (o->isWidgetType())
+            return true;
+    return false;
+}
+
+Kind kindOf(const QObject *receiver, const QEvent *event)
+{
+    // The window system's event reaches the widget as one of its own: that
+    // one counts.
+    if (IsHandInput(event->type()))
+        return hasWidget(receiver) ? Kind::Press : Kind::None;
+    switch (event->type()) {
+    case QEvent::Close:
+        return event->spontaneous() && receiver->isWidgetType() ? Kind::Press : Kind::None;
+    case QEvent::Timer:
+        // A button clicked by its shortcut, or repeating while held, clicks
+        // on its own timer. Asked first whether it is a widget at all: the
+        // web engine's own objects have no type to cast.
+        return receiver->isWidgetType() && qobject_cast<const QAbstractButton *>(receiver) ? Kind::Press : Kind::Program;
+    case QEvent::ZeroTimerEvent:
+    case QEvent::MetaCall:
+    case QEvent::SockAct:
+    case QEvent::SockClose:
+    case QEvent::DeferredDelete:
+        return Kind::Program;
+    default:
+        return event->type() >= QEvent::User ? Kind::Program : Kind::None;
+    }
+}
+
+QWidget *widgetOf(QObject *o)
+{
+    for (; o; o = o->parent())
+        if (o->isWidgetType())
+            return static_cast<QWidget *>(o);
+    return nullptr;
+}
+
+// Enter in a dialog presses its default button.
+QAbstractButton *defaultButton(const QWidget *widget)
+{
+    const QList<QPushButton *> buttons = widget->window()->findChildren<QPushButton *>();
+    for (QPushButton *b : buttons)
+        if (b->isDefault() && b->isVisible())
+            return b;
+    return nullptr;
+}
+
+}
+
+bool IsHandInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
+ConsoleApplication::ConsoleApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool ConsoleApplication::notify(QObject *receiver, QEvent *event)
+{
+    // Only the user interface's thread answers presses; workers' events pass.
+    const Kind kind =
+        receiver && event && QThread::currentThread() == thread() ? kindOf(receiver, event) : Kind::None;
+    if (kind == Kind::None)
+        return QApplication::notify(receiver, event);
+    const bool isKey = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    frames().push_back({receiver, event->type(), isKey ? static_cast<const QKeyEvent *>(event)->key() : 0,
+                        kind == Kind::Press});
+    struct Pop {
+        ~Pop() { frames().pop_back(); }
+    } pop;
+    return QApplication::notify(receiver, event);
+}
+
+Press PressBeingAnswered()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread() || frames().empty() || !frames().back().press)
+        return {};
+    const Frame &f = frames().back();
+    Press press;
+    press.widget = widgetOf(f.receiver);
+    if (!press.widget)
+        return {};
+    press.button = qobject_cast<QAbstractButton *>(f.receiver.data());
+    if (!press.button && (f.key == Qt::Key_Return || f.key == Qt::Key_Enter))
+        press.button = defaultButton(press.widget);
+    return press;
+}
+
+}

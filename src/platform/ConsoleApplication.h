@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QApplication>
+
+class QAbstractButton;
+
+namespace platform {
+
+// The application object of the console (and of its tests). As it hands each
+// event on it notes whether the program is answering a press of the
+// despatcher's (a click, a key, a drop, a close from a window's frame) or
+// running for itself (a timer, a pushed list, a reply), so that a request
+// sent now knows which window, if any, waits for its answer.
+class ConsoleApplication : public QApplication {
+public:
+    ConsoleApplication(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+// The press the program is answering at this moment.
+struct Press {
+    QWidget *widget = nullptr;         // pressed, typed in or dropped on
+    QAbstractButton *button = nullptr; // the button pressed, when a button was
+};
+
+// An event of the despatcher's hand: a click, a key, the wheel, a drag, a touch.
+bool IsHandInput(QEvent::Type type);
+
+// Empty when nothing is answering a press: outside one, within what a press's
+// wait lets run meanwhile (timers, lists, replies), and when the application
+// is not a ConsoleApplication.
+Press PressBeingAnswered();
+
+}
