@@ -13,6 +13,7 @@
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
 #include "support/DevSiteLogin.h"
+#include "support/HeldAnswer.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -71,6 +72,17 @@ protected:
         return n;
     }
 
+    // The number of the job on the board whose first reference is ref, other than book.
+    static int otherOnTheBoard(const QString &ref, int book)
+    {
+        int other = 0;
+        jlHandler->ForEachActiveJob([&](const TListJob &j) {
+            if (QString(j.cref1) == ref && j.book != book)
+                other = j.book;
+        });
+        return other;
+    }
+
     int adds()
     {
         int n = 0;
@@ -92,8 +104,10 @@ protected:
 // A booking whose answer does not come may have been made: before anything
 // is sent again it is looked for among the jobs the list channel brings, and
 // taken with its number when this despatcher's booking is there; when it is
-// not, booking it again is asked about. Whatever the site did, the job is
-// booked once.
+// not, booking it again is asked about, with No ready. Whatever the site
+// did, the job is booked once unless the despatcher says to book it again;
+// then, should the first booking have been made after all, both numbers are
+// said.
 TEST_F(JobFormSiteTest, ABookingWithoutAnAnswerIsLookedForOnTheBoardAndNeverBookedTwiceUnasked)
 {
     // A booking's 25 s pass in half a second; without a main window the
@@ -109,7 +123,7 @@ TEST_F(JobFormSiteTest, ABookingWithoutAnAnswerIsLookedForOnTheBoardAndNeverBook
     const QString bookAgain = QStringLiteral("No answer came for this booking when it was sent, and it is still not "
                                              "among the jobs on the board: it may have been booked all the same.\r"
                                              "Book the job again?");
-    enum class Site { BooksAndAnswersLate, BooksWhenItWakes, NeverBooks };
+    enum class Site { BooksAndAnswersLate, BooksWhenItWakes, NeverBooks, BooksBothWhenItWakes };
     const struct {
         const char *name;
         Site site;
@@ -119,6 +133,7 @@ TEST_F(JobFormSiteTest, ABookingWithoutAnAnswerIsLookedForOnTheBoardAndNeverBook
         {"booked at once, answered too late", Site::BooksAndAnswersLate, 1, 1},
         {"booked when the site wakes, after the time-out", Site::BooksWhenItWakes, 1, 1},
         {"never booked", Site::NeverBooks, 2, 0},
+        {"booked again on the despatcher's word, both when the site wakes", Site::BooksBothWhenItWakes, 2, 1},
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -138,6 +153,7 @@ TEST_F(JobFormSiteTest, ABookingWithoutAnAnswerIsLookedForOnTheBoardAndNeverBook
             });
             break;
         case Site::BooksWhenItWakes:
+        case Site::BooksBothWhenItWakes:
             server.holdRequests("booking", "booking", "ADD");
             break;
         case Site::NeverBooks:
@@ -159,23 +175,41 @@ TEST_F(JobFormSiteTest, ABookingWithoutAnAnswerIsLookedForOnTheBoardAndNeverBook
             server.releaseHeld();
             ASSERT_TRUE(corvane::test::waitFor([&] { return onTheBoard(ref) == 1; }));
         }
-        if (c.site == Site::NeverBooks) {
-            dialogs().queueAnswer(platform::DialogAnswer::No);
+        const bool bookedAgain = c.site == Site::NeverBooks || c.site == Site::BooksBothWhenItWakes;
+        std::optional<HeldAnswer> wakes;
+        if (bookedAgain) {
+            // Left to the answer it has ready.
             QTest::mouseClick(form->Button3, Qt::LeftButton);
             told << bookAgain;
+            EXPECT_EQ(dialogs().shown().back().defaultButton, platform::DialogAnswer::No);
             EXPECT_EQ(adds(), 1) << "nothing is sent unasked";
             EXPECT_TRUE(form->isVisible());
             dialogs().queueAnswer(platform::DialogAnswer::Yes);
             told << bookAgain;
         }
+        if (c.site == Site::BooksBothWhenItWakes) {
+            // The site wakes as the second booking comes: both are made, in
+            // the order they came, and the second answered in time.
+            zelp->timeoutUnitMs = 200;
+            wakes.emplace(server, QStringLiteral("booking"), QStringLiteral("booking"), QStringLiteral("ADD"), nullptr);
+        }
         if (form->isVisible())
             QTest::mouseClick(form->Button3, Qt::LeftButton);
+        zelp->timeoutUnitMs = 20;
         ASSERT_EQ(form->result(), QDialog::Accepted) << dialogs().shownTexts().join('|').toStdString();
-        told << QStringLiteral("Job Booked Job number %1").arg(form->myJob.book);
+        const int jobs = c.site == Site::BooksBothWhenItWakes ? 2 : 1;
+        ASSERT_TRUE(corvane::test::waitFor([&] { return onTheBoard(ref) == jobs; }));
+        QString booked = QStringLiteral("Job Booked Job number %1").arg(form->myJob.book);
+        if (c.site == Site::BooksBothWhenItWakes)
+            booked += QStringLiteral("\rThe booking that got no answer was made as well, as job %1: the job is booked "
+                                     "twice. Cancel one of them unless both are wanted.")
+                          .arg(otherOnTheBoard(ref, form->myJob.book));
+        told << booked;
         EXPECT_EQ(dialogs().shownTexts(), told);
+        for (const platform::DialogRecord &box : dialogs().shown())
+            EXPECT_EQ(box.parent, form.get()) << "over Book Job: " << box.text.toStdString();
         EXPECT_EQ(adds(), c.adds);
         EXPECT_EQ(received("version"), c.readBack);
-        ASSERT_TRUE(corvane::test::waitFor([&] { return onTheBoard(ref) == 1; }));
         EXPECT_EQ(XMLGetNodeString(site.jobs().booking(form->myJob.book, JobDayFromDate(LocalToday())), "ref1"), ref)
             << "taken with the number the site gave it";
         form.reset();
