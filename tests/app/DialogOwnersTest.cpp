@@ -18,6 +18,7 @@
 #include "support/ModalWatch.h"
 #include "support/ShownWindows.h"
 #include "worklists/LateMonitor.h"
+#include "worklists/Screens/TFLateJobs.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -310,6 +311,42 @@ TEST_F(DialogOwnersTest, WhatAWindowOnTopOpensIsItsOwn)
                                                            << titles.join(QStringLiteral(", ")).toStdString();
 }
 
+
+// The job details Late Jobs opens on a double click hold the board until
+// they close: they are Late Jobs' own, and Escape closes them as it does a
+// dialog.
+TEST_F(DialogOwnersTest, TheJobDetailsLateJobsOpensAreItsOwnAndCloseOnEscape)
+{
+    TLateJobThread::setDelays(0, 20);
+    auto *late = qobject_cast<TFLateJobs *>(openFromTools(QStringLiteral("Late Jobs"), QStringLiteral("Late Jobs")));
+    ASSERT_TRUE(late);
+    ASSERT_TRUE(waitFor([late] { return !late->pickupRows().empty(); }));
+    QAbstractItemView *grid = late->LatePUList;
+    bool opened = false, closedByEscape = false;
+    QWidget *owner = nullptr;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal->windowTitle() != QLatin1String("Job Details"))
+            return;
+        watch.stop();
+        opened = true;
+        owner = modal->parentWidget();
+        QApplication::setActiveWindow(modal);
+        QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Escape);
+        closedByEscape = !modal->isVisible();
+        if (!closedByEscape)
+            modal->close(); // so that the double click returns
+    });
+    watch.start();
+    DoubleClickRow(grid, 0);
+    watch.stop();
+    EXPECT_TRUE(opened) << "no job details opened";
+    EXPECT_EQ(owner, late);
+    EXPECT_TRUE(closedByEscape);
+    late->close();
+}
 
 // Windows of their own that the board's Tools menu opens: the watch that
 // gives each parentless dialog its owner leaves a window of its own alone,

@@ -20,6 +20,7 @@
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTableView>
 #include <QToolButton>
@@ -31,7 +32,10 @@ const JobKey *KeyAt(const std::vector<JobKey> &keys, int row)
     return row >= 0 && row < int(keys.size()) ? &keys[size_t(row)] : nullptr;
 }
 
-// Quits a loop when the watched window closes.
+// Quits a loop when the watched window closes. The window is modal, as a
+// dialog is, and closes on Escape as a dialog does: an Escape that reaches
+// it, none of its fields or panes having taken it (the job details'
+// options close on their own Escape first).
 class CloseWatch : public QObject {
 public:
     explicit CloseWatch(QEventLoop &loop) : m_loop(loop) {}
@@ -39,6 +43,11 @@ public:
     {
         if (event->type() == QEvent::Close || event->type() == QEvent::Hide)
             QMetaObject::invokeMethod(&m_loop, &QEventLoop::quit, Qt::QueuedConnection);
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+            && watched->isWidgetType()) {
+            static_cast<QWidget *>(watched)->close();
+            return true;
+        }
         return QObject::eventFilter(watched, event);
     }
 
