@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -314,7 +315,7 @@ TEST_F(DialogOwnersTest, WhatAWindowOnTopOpensIsItsOwn)
 
 // The job details Late Jobs opens on a double click hold the board until
 // they close: they are Late Jobs' own, and Escape closes them as it does a
-// dialog.
+// dialog, wherever in them the keyboard is.
 TEST_F(DialogOwnersTest, TheJobDetailsLateJobsOpensAreItsOwnAndCloseOnEscape)
 {
     TLateJobThread::setDelays(0, 20);
@@ -334,7 +335,17 @@ TEST_F(DialogOwnersTest, TheJobDetailsLateJobsOpensAreItsOwnAndCloseOnEscape)
         opened = true;
         owner = modal->parentWidget();
         QApplication::setActiveWindow(modal);
-        QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Escape);
+        // The keyboard in a pane that keeps every key to itself, as the job
+        // page does.
+        struct KeepsKeys : QWidget {
+            using QWidget::QWidget;
+            void keyPressEvent(QKeyEvent *e) override { e->accept(); }
+        };
+        auto *page = new KeepsKeys(modal);
+        page->setFocusPolicy(Qt::StrongFocus);
+        page->show();
+        page->setFocus();
+        QTest::keyClick(page, Qt::Key_Escape);
         closedByEscape = !modal->isVisible();
         if (!closedByEscape)
             modal->close(); // so that the double click returns

@@ -17,6 +17,7 @@
 #include "worklists/LateMonitor.h"
 #include "worklists/Screens/LateJobsCells.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QLabel>
@@ -32,26 +33,32 @@ const JobKey *KeyAt(const std::vector<JobKey> &keys, int row)
     return row >= 0 && row < int(keys.size()) ? &keys[size_t(row)] : nullptr;
 }
 
-// Quits a loop when the watched window closes. The window is modal, as a
-// dialog is, and closes on Escape as a dialog does: an Escape that reaches
-// it, none of its fields or panes having taken it (the job details'
-// options close on their own Escape first).
+// Quits a loop when the window closes. The window is modal, as a dialog is,
+// and closes on Escape as a dialog does, wherever in it the keyboard is (the
+// job page, which would keep the key to itself, included); the job details'
+// options, open, close on their own Escape first.
 class CloseWatch : public QObject {
 public:
-    explicit CloseWatch(QEventLoop &loop) : m_loop(loop) {}
+    CloseWatch(QWidget *window, QEventLoop &loop) : m_window(window), m_loop(loop)
+    {
+        window->installEventFilter(this);
+        qApp->installEventFilter(this);
+    }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Close || event->type() == QEvent::Hide)
+        const QEvent::Type type = event->type();
+        if (watched == m_window && (type == QEvent::Close || type == QEvent::Hide))
             QMetaObject::invokeMethod(&m_loop, &QEventLoop::quit, Qt::QueuedConnection);
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
-            && watched->isWidgetType()) {
-            static_cast<QWidget *>(watched)->close();
+        if (type == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+            && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == m_window) {
+            m_window->close();
             return true;
         }
-        return QObject::eventFilter(watched, event);
+        return false;
     }
 
 private:
+    QWidget *m_window;
     QEventLoop &m_loop;
 };
 
@@ -312,8 +319,7 @@ void TFLateJobs::openJobDetails(const JobKey &key)
     panel->attach(&window);
     panel->RefreshJob->start(10);
     QEventLoop loop;
-    latejobsgrids::CloseWatch watch(loop);
-    window.installEventFilter(&watch);
+    const latejobsgrids::CloseWatch watch(&window, loop);
     window.setWindowModality(Qt::ApplicationModal);
     window.show();
     loop.exec();
