@@ -17,7 +17,7 @@
 #include "worklists/LateMonitor.h"
 #include "worklists/Screens/LateJobsCells.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QLabel>
@@ -42,17 +42,21 @@ public:
     CloseWatch(QWidget *window, QEventLoop &loop) : m_window(window), m_loop(loop)
     {
         window->installEventFilter(this);
-        qApp->installEventFilter(this);
+        QCoreApplication::instance()->installEventFilter(this);
     }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
         if (watched == m_window && (type == QEvent::Close || type == QEvent::Hide))
             QMetaObject::invokeMethod(&m_loop, &QEventLoop::quit, Qt::QueuedConnection);
-        if (type == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
-            && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == m_window) {
-            m_window->close();
-            return true;
+        // Told by where the keyboard is, not by the object the key goes to,
+        // which may be one of the web engine's own, of no type to ask.
+        if (type == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            const QWidget *focus = QApplication::focusWidget();
+            if ((focus ? focus->window() : QApplication::activeWindow()) == m_window) {
+                m_window->close();
+                return true;
+            }
         }
         return false;
     }
