@@ -110,10 +110,15 @@ protected:
 // said.
 TEST_F(JobFormSiteTest, ABookingWithoutAnAnswerIsLookedForOnTheBoardAndNeverBookedTwiceUnasked)
 {
-    // A booking's 25 s pass in half a second; without a main window the
-    // connection waits only as long as it would for a closing one.
-    zelp->timeoutUnitMs = 20;
-    zelp->closingLimitMs = 500;
+    // The booking whose answer is not to come times out in half a second
+    // (without a main window the connection waits only as long as it would
+    // for a closing one); every other request has its full time, however
+    // busy the machine.
+    const int fullUnit = zelp->timeoutUnitMs, fullLimit = zelp->closingLimitMs;
+    const auto timeOutIn = [this](int unitMs, int limitMs) {
+        zelp->timeoutUnitMs = unitMs;
+        zelp->closingLimitMs = limitMs;
+    };
     devserver::DevServer &server = site.server();
     const devserver::Handler add = server.handler("booking", "booking", "ADD");
     ASSERT_TRUE(add);
@@ -140,12 +145,14 @@ TEST_F(JobFormSiteTest, ABookingWithoutAnAnswerIsLookedForOnTheBoardAndNeverBook
         SCOPED_TRACE(c.name);
         dialogs().clear();
         const QString ref = QStringLiteral("PO-LATE-%1").arg(++n);
+        timeOutIn(fullUnit, fullLimit);
         openBooking(ref);
+        timeOutIn(20, 500);
         switch (c.site) {
         case Site::BooksAndAnswersLate:
             // The list brings the job within the time-out, however busy the
             // machine: two seconds for it, the answer two seconds after.
-            zelp->timeoutUnitMs = 80;
+            timeOutIn(80, 2000);
             server.registerHandler("booking", "booking", "ADD", [&](const devserver::Request &r) {
                 devserver::Reply late = add(r);
                 late.delayed(4000);
@@ -163,7 +170,7 @@ TEST_F(JobFormSiteTest, ABookingWithoutAnAnswerIsLookedForOnTheBoardAndNeverBook
         }
         server.clearReceived();
         QTest::mouseClick(form->Button3, Qt::LeftButton);
-        zelp->timeoutUnitMs = 20;
+        timeOutIn(fullUnit, fullLimit);
         server.registerHandler("booking", "booking", "ADD", add);
         QStringList told;
         if (c.site != Site::BooksAndAnswersLate) {
@@ -190,12 +197,10 @@ TEST_F(JobFormSiteTest, ABookingWithoutAnAnswerIsLookedForOnTheBoardAndNeverBook
         if (c.site == Site::BooksBothWhenItWakes) {
             // The site wakes as the second booking comes: both are made, in
             // the order they came, and the second answered in time.
-            zelp->timeoutUnitMs = 200;
             wakes.emplace(server, QStringLiteral("booking"), QStringLiteral("booking"), QStringLiteral("ADD"), nullptr);
         }
         if (form->isVisible())
             QTest::mouseClick(form->Button3, Qt::LeftButton);
-        zelp->timeoutUnitMs = 20;
         ASSERT_EQ(form->result(), QDialog::Accepted) << dialogs().shownTexts().join('|').toStdString();
         const int jobs = c.site == Site::BooksBothWhenItWakes ? 2 : 1;
         ASSERT_TRUE(corvane::test::waitFor([&] { return onTheBoard(ref) == jobs; }));
