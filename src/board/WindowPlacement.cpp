@@ -74,6 +74,8 @@ void PlaceWhole(QWidget *window, const QRect &inside)
 }
 
 constexpr const char *kFramedCheck = "corvaneFramedCheck";
+// The inside the program last gave a window that is still to be checked.
+constexpr const char *kPlacedInside = "corvanePlacedInside";
 
 // Once, as the window system has framed a window the program has just shown
 // (the frame is then known, not guessed), a window whose real frame runs off
@@ -90,7 +92,14 @@ void CheckFramed(QWidget *w)
     w->setProperty(kFramedCheck, false);
     if (!Fitted(w))
         return;
-    const QRect now = w->geometry();
+    // Where the program put it, not where the window system says it is as
+    // it frames it: a window manager reports a window at places it passes
+    // through (its frame's corner at the screen's, the places asked for one
+    // after another) before the last, and a window moved from one of those
+    // would stay there, away from the window it belongs to.
+    const QRect placed = w->property(kPlacedInside).toRect();
+    w->setProperty(kPlacedInside, QVariant());
+    const QRect now = placed.isValid() ? placed : w->geometry();
     const QRect kept = KeepOnScreen(now, frame, AvailableScreenAreas());
     if (kept.size() == now.size() && kept != now)
         w->setGeometry(kept);
@@ -116,9 +125,14 @@ public:
             // Fitted with the frame it was expected to get: checked again
             // with the frame the window system gives it.
             w->setProperty(kFramedCheck, true);
+            w->setProperty(kPlacedInside, w->geometry());
             const QPointer<QWidget> shown(w);
             QMetaObject::invokeMethod(this, [shown] { CheckFramed(shown); }, Qt::QueuedConnection);
-        } else if (event->spontaneous()) {
+        } else if (!event->spontaneous()) {
+            // Placed by the program (a box over its window, as it shows).
+            if (w->property(kFramedCheck).toBool())
+                w->setProperty(kPlacedInside, w->geometry());
+        } else {
             CheckFramed(w);
         }
         return false;

@@ -3,8 +3,11 @@
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
 #include "jobs/TZELJob.h"
+#include "link/TDListComms.h"
 
+#include <QEventLoop>
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace {
 
@@ -75,4 +78,33 @@ std::vector<JobKey> NewJobsMatching(const BookingTrace &trace)
             found.push_back(key);
     });
     return found;
+}
+
+bool WaitUntilListed(int book, int limitMs)
+{
+    const auto listed = [book] {
+        bool found = false;
+        if (jlHandler)
+            jlHandler->ForEachActiveJob([&](const TListJob &j) { found = found || j.book == book; });
+        return found;
+    };
+    if (!jlHandler || listed())
+        return listed();
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    TJobListHandler *lists = jlHandler;
+    const TJobListHandler::ListenerId id = lists->AddJobListHandler(
+        [&loop, book](int action, int listedBook, int, TListJob *) {
+            if (action == lcInsert && listedBook == book)
+                QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        },
+        false);
+    limit.start(limitMs);
+    loop.exec();
+    // The lists go only with the console.
+    if (jlHandler == lists)
+        lists->RemoveJobListHandler(id);
+    return listed();
 }

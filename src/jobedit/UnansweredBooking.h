@@ -39,3 +39,9 @@ bool ListJobMatchesBooking(const TListJob &listJob, const BookingTrace &trace);
 
 // The active list's jobs that match the trace and were not there when it was taken.
 std::vector<JobKey> NewJobsMatching(const BookingTrace &trace);
+
+// How long a job just booked may take to come on the job lists.
+constexpr int ListedLimitMs = 3000;
+// Waits, the event loop turning, until the job numbered book is on the
+// active list, or limitMs have passed; whether it is there.
+bool WaitUntilListed(int book, int limitMs = ListedLimitMs);

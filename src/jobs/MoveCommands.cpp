@@ -1,4 +1,5 @@
 #include "jobs/DespatchCommands.h"
+#include "jobs/AllocationChecks.h"
 #include "jobs/CommandAnswer.h"
 #include "jobs/TListJob.h"
 #include "link/Preferences.h"
@@ -37,8 +38,11 @@ bool DCMoveSA(const TListJob &job, int newarea)
 bool DCDeallocate(const TListJob &jobIn)
 {
     const TListJob job = jobIn;
+    // Named as the allocation questions name it: the board may move while it is up.
     if (PrefConfirmDeallocate && job.time_p.isValid()
-        && !platform::Dialogs::question(QStringLiteral("This job has been marked as picked up\rAre you sure you want to deallocate")))
+        && !platform::Dialogs::question(allocation::AllocationJobText(job)
+                                        + QStringLiteral("\rThis job has been marked as picked up\rAre you sure you want "
+                                                         "to deallocate")))
         return false;
 
     const bool allocated = job.time_a.isValid();

@@ -15,7 +15,7 @@ bool UnansweredSend::noAnswer(bool answered, const Words &words)
         return false;
     }
     m_words = words;
-    platform::Dialogs::error(noAnswerText(words));
+    tellNoAnswer(noAnswerText(words));
     return true;
 }
 
@@ -35,13 +35,22 @@ UnansweredSend::Next UnansweredSend::beforeSending(const std::function<Found()> 
     case Found::CannotTell:
         break;
     }
-    // No by default: a second Enter meant for the window must not send.
-    if (platform::Dialogs::box(platform::DialogIcon::Warning, platform::DialogButtons::YesNo, sendAgainText(words),
-                               platform::DialogAnswer::No)
-        != platform::DialogAnswer::Yes)
+    if (!askSendAgain(sendAgainText(words)))
         return Next::Hold;
     m_words.reset();
     return Next::Send;
+}
+
+void UnansweredSend::tellNoAnswer(const QString &text)
+{
+    platform::Dialogs::warning(text);
+}
+
+bool UnansweredSend::askSendAgain(const QString &question)
+{
+    return platform::Dialogs::box(platform::DialogIcon::Warning, platform::DialogButtons::YesNo, question,
+                                  platform::DialogAnswer::No)
+           == platform::DialogAnswer::Yes;
 }
 
 QString UnansweredSend::noAnswerText(const Words &words)

@@ -62,6 +62,14 @@ public:
     // Found to have gone: not sent again.
     static QString wentText(const Words &words);
 
+    // Every window's words of a send left unanswered, shown as a warning:
+    // nothing is known to have failed.
+    static void tellNoAnswer(const QString &text);
+    // Every question whose Yes sends again what may have gone through: Yes
+    // or No, with No ready, so that a Return or Space meant for the window
+    // (or pressed twice) sends nothing. True for Yes.
+    static bool askSendAgain(const QString &question);
+
 private:
     std::optional<Words> m_words; // of the send that got no answer
 };

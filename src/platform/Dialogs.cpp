@@ -6,9 +6,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -96,6 +98,12 @@ QWidget *Owner()
 // title in a font of its own (commonly bold, and larger than the box's),
 // beside the box's icon and its buttons, and cuts what does not fit. The
 // box would size itself to its text alone.
+//
+// It is sized and placed once, as it shows, before the window system maps
+// it, and then left alone: the window system reports back every size and
+// place asked of it, some of them after the box is up, and a box that
+// resized itself then (as a box laying itself out again would) would go back
+// to the place reported, such as the corner of the screen.
 class TitledMessageBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -116,32 +124,48 @@ public:
 protected:
     void showEvent(QShowEvent *event) override
     {
+        if (event->spontaneous()) {
+            QMessageBox::showEvent(event);
+            return;
+        }
+        holdWidthForTitle();
+        // Placed below, over its window: the toolkit's own centring first
+        // would be one more place for the window system to report back.
+        const QWidget *owner = shownOwner();
+        if (owner)
+            setAttribute(Qt::WA_Moved);
         QMessageBox::showEvent(event);
-        // Placed already, centred for its narrower self: it stays centred.
-        const int was = width();
-        widenForTitle();
-        if (width() > was)
-            move(x() - (width() - was) / 2, y());
-        placeOverOwner();
-    }
-    bool event(QEvent *event) override
-    {
-        // The box fixes its size anew whenever it lays itself out.
-        const bool done = QMessageBox::event(event);
-        if (event->type() == QEvent::LayoutRequest && isVisible())
-            widenForTitle();
-        return done;
+        if (owner)
+            placeOver(owner);
     }
 
 private:
+    const QWidget *shownOwner() const
+    {
+        const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+        return owner && owner->isVisible() && !owner->isMinimized() ? owner : nullptr;
+    }
+
+    // The box lays itself out at least as wide as the title, whenever it
+    // does: its buttons' row is held that wide.
+    void holdWidthForTitle()
+    {
+        auto *buttons = findChild<QDialogButtonBox *>();
+        if (!buttons || !layout())
+            return;
+        int wanted = WidthForTitle(windowTitle(), font());
+        if (const QScreen *where = screen())
+            wanted = std::min(wanted, where->availableGeometry().width() - 40);
+        const QMargins around = layout()->contentsMargins() + contentsMargins();
+        buttons->setMinimumWidth(std::max(0, wanted - around.left() - around.right()));
+    }
+
     // Over the middle of the window it speaks for, frame and all, and whole
     // on that window's screen: placed here rather than left to the toolkit's
     // guess at a frame not drawn yet, or to a window manager's own placing.
-    void placeOverOwner()
+    // Given as its inside, which every window manager keeps as given.
+    void placeOver(const QWidget *owner)
     {
-        const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
-        if (!owner || !owner->isVisible() || owner->isMinimized())
-            return;
         const QRect around = OuterRect(owner);
         const QMargins frame = FrameOf(this, owner);
         QRect outer(QPoint(0, 0), size().grownBy(frame));
@@ -151,7 +175,7 @@ private:
             outer.moveLeft(std::clamp(outer.left(), room.left(), std::max(room.left(), room.right() + 1 - outer.width())));
             outer.moveTop(std::clamp(outer.top(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height())));
         }
-        move(outer.topLeft());
+        setGeometry(outer.marginsRemoved(frame));
     }
     // A window's frame as the window system drew it; a frame not drawn yet
     // is taken to be like its owner's.
@@ -165,15 +189,6 @@ private:
     static QRect OuterRect(const QWidget *w)
     {
         return w->geometry().marginsAdded(FrameOf(w, w));
-    }
-
-    void widenForTitle()
-    {
-        int wanted = WidthForTitle(windowTitle(), font());
-        if (const QScreen *where = screen())
-            wanted = std::min(wanted, where->availableGeometry().width() - 40);
-        if (width() < wanted)
-            setFixedSize(wanted, height());
     }
 };
 

@@ -615,7 +615,12 @@ TEST_F(BoardKeysTest, TheArrowsGoOnFromTheChosenJobThatLeft)
         })) << "the job stayed";
         settle();
         if (!c.asked.isEmpty()) {
-            EXPECT_TRUE(corvane::test::dialogs().wasShown(c.asked));
+            // The question names the job it is about.
+            const QString named = QStringLiteral("Job %1").arg(job.book);
+            const QStringList shown = corvane::test::dialogs().shownTexts();
+            EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString &t) {
+                return t.startsWith(named) && t.endsWith(QLatin1Char('\r') + c.asked);
+            })) << shown.join('|').toStdString();
         }
         EXPECT_EQ(panel->currentRow(), -1);
         EXPECT_EQ(jobOf(panel), QStringLiteral("none"));

@@ -18,12 +18,14 @@
 #include "support/ModalWatch.h"
 #include "support/ShownWindows.h"
 #include "worklists/LateMonitor.h"
+#include "worklists/Screens/TFLateJobs.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -310,6 +312,52 @@ TEST_F(DialogOwnersTest, WhatAWindowOnTopOpensIsItsOwn)
                                                            << titles.join(QStringLiteral(", ")).toStdString();
 }
 
+
+// The job details Late Jobs opens on a double click hold the board until
+// they close: they are Late Jobs' own, and Escape closes them as it does a
+// dialog, wherever in them the keyboard is.
+TEST_F(DialogOwnersTest, TheJobDetailsLateJobsOpensAreItsOwnAndCloseOnEscape)
+{
+    TLateJobThread::setDelays(0, 20);
+    auto *late = qobject_cast<TFLateJobs *>(openFromTools(QStringLiteral("Late Jobs"), QStringLiteral("Late Jobs")));
+    ASSERT_TRUE(late);
+    ASSERT_TRUE(waitFor([late] { return !late->pickupRows().empty(); }));
+    QAbstractItemView *grid = late->LatePUList;
+    bool opened = false, closedByEscape = false;
+    QWidget *owner = nullptr;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal->windowTitle() != QLatin1String("Job Details"))
+            return;
+        watch.stop();
+        opened = true;
+        owner = modal->parentWidget();
+        QApplication::setActiveWindow(modal);
+        // The keyboard in a pane that keeps every key to itself, as the job
+        // page does.
+        struct KeepsKeys : QWidget {
+            using QWidget::QWidget;
+            void keyPressEvent(QKeyEvent *e) override { e->accept(); }
+        };
+        auto *page = new KeepsKeys(modal);
+        page->setFocusPolicy(Qt::StrongFocus);
+        page->show();
+        page->setFocus();
+        QTest::keyClick(page, Qt::Key_Escape);
+        closedByEscape = !modal->isVisible();
+        if (!closedByEscape)
+            modal->close(); // so that the double click returns
+    });
+    watch.start();
+    DoubleClickRow(grid, 0);
+    watch.stop();
+    EXPECT_TRUE(opened) << "no job details opened";
+    EXPECT_EQ(owner, late);
+    EXPECT_TRUE(closedByEscape);
+    late->close();
+}
 
 // Windows of their own that the board's Tools menu opens: the watch that
 // gives each parentless dialog its owner leaves a window of its own alone,

@@ -322,10 +322,10 @@ TEST_F(WaitingWindowsTest, EveryWindowThatSendsWaitsForItsAnswerAndSendsOnce)
 }
 
 // A send whose answer does not come (the server stopped, then woke and
-// carried it out): the window says it may have gone through and keeps what
-// was typed. On the next press a window that can read back what it sent
-// finds it there and sends nothing; the others ask, No sending nothing and
-// Yes sending it again.
+// carried it out): the window warns that it may have gone through and keeps
+// what was typed. On the next press a window that can read back what it
+// sent finds it there and sends nothing; the others ask, with No ready (the
+// answer a Return or Space takes) sending nothing and Yes sending it again.
 TEST_F(WaitingWindowsTest, AnUnansweredSendMayHaveGoneThroughAndGoesAgainOnlyWhenAsked)
 {
     const std::vector<SenderRow> rows = senderRows();
@@ -352,6 +352,7 @@ TEST_F(WaitingWindowsTest, AnUnansweredSendMayHaveGoneThroughAndGoesAgainOnlyWhe
             said.removeFirst();
         ASSERT_EQ(said.size(), 1) << said.join('|').toStdString();
         EXPECT_TRUE(said.constFirst().startsWith(mayHave + '\r')) << said.constFirst().toStdString();
+        EXPECT_EQ(dialogs().shown().back().icon, platform::DialogIcon::Warning) << "not a failure";
         EXPECT_TRUE(s.window->isVisible());
         site.server().releaseHeld();
         ASSERT_EQ(sentOf(s, command), 1);
@@ -366,10 +367,12 @@ TEST_F(WaitingWindowsTest, AnUnansweredSendMayHaveGoneThroughAndGoesAgainOnlyWhe
             EXPECT_EQ(sentOf(s, command), 1) << "found there, it is not sent again";
         } else {
             const QString askedFirst = QStringLiteral("No answer came when ");
-            dialogs().queueAnswer(platform::DialogAnswer::No);
+            // Left to the answer it has ready.
             QTest::mouseClick(s.press, Qt::LeftButton);
             ASSERT_EQ(dialogs().shownTexts().size(), 1);
             EXPECT_TRUE(dialogs().shownTexts().constFirst().startsWith(askedFirst));
+            EXPECT_EQ(dialogs().shown().front().defaultButton, platform::DialogAnswer::No);
+            EXPECT_EQ(dialogs().shown().front().icon, platform::DialogIcon::Warning);
             EXPECT_EQ(sentOf(s, command), 1) << "nothing is sent unasked";
             EXPECT_TRUE(s.window->isVisible());
             dialogs().clear();

@@ -534,8 +534,11 @@ TEST_F(HeadingTest, TomorrowsPermanentsAreReportedOnlyWhenGenerated)
     const QString done = QStringLiteral("Permenants have been generated and will be appearing\nin despatch shortely.");
     TFrameHMenu &b = MakeBar();
 
-    dialogs().queueAnswer(platform::DialogAnswer::No);
+    // Return or Space on the question takes No, the answer it has ready.
     b.GenerateTomorrowsPermanents1Click();
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_EQ(dialogs().shown().front().defaultButton, platform::DialogAnswer::No);
+    EXPECT_TRUE(dialogs().shown().front().text.endsWith(QStringLiteral("If in doubt select NO.")));
     EXPECT_TRUE(heading.permanentRequests().isEmpty());
     EXPECT_FALSE(dialogs().wasShown(done));
 

@@ -6,6 +6,8 @@
 #include "link/JobDay.h"
 #include "link/TFZELP.h"
 #include "platform/Scanner.h"
+#include "support/HeldAnswer.h"
+#include "support/ScriptProgram.h"
 #include "support/SeededServer.h"
 #include "support/TestMain.h"
 
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using corvane::test::dialogs;
 
@@ -278,4 +281,43 @@ TEST_F(AddSignatureTest, AScannedPageIsUploadedAsAJpegAndAFailedScanIsReported)
     EXPECT_TRUE(uploads[0].attachment.startsWith("\xFF\xD8")); // a JPEG
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(dialog.tempfilename.isEmpty());
+}
+
+// Looking for a scanner takes a while even when there is none: meanwhile the
+// dialog shows that it waits (its buttons off, the button saying so, the busy
+// pointer), and the box saying none was found is the dialog's own, opened
+// over it.
+TEST_F(AddSignatureTest, WhileItLooksForAScannerTheDialogWaitsAndItsBoxIsItsOwn)
+{
+    QTemporaryDir dir;
+    const QString found = dir.filePath(QStringLiteral("found"));
+    platform::Scanner::setHelperProgram(corvane::test::WriteScript(
+        dir.path(), QStringLiteral("corvane-scan"),
+        QStringLiteral("while [ ! -e '%1' ]; do sleep 0.02; done\necho none").arg(found)));
+    TFAddSignature dialog;
+    dialog.SetJob(1002, day());
+    dialog.FormShow();
+    dialog.show();
+    WaitingLook seen;
+    QTimer looking;
+    looking.setInterval(10);
+    QObject::connect(&looking, &QTimer::timeout, [&] {
+        if (!platform::AnswerWait::waiting(&dialog))
+            return;
+        looking.stop();
+        seen = WaitingLook::of(&dialog, dialog.ScanButton);
+        QFile(found).open(QIODevice::WriteOnly);
+    });
+    looking.start();
+    dialog.ScanImageClick();
+    platform::Scanner::setHelperProgram(QString());
+    EXPECT_TRUE(seen.waiting);
+    EXPECT_EQ(seen.pressedText, QStringLiteral("Scanning…"));
+    EXPECT_TRUE(seen.buttonsOff);
+    EXPECT_TRUE(seen.busyPointer);
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_EQ(dialogs().shown()[0].text, platform::Scanner::noScannerMessage());
+    EXPECT_EQ(dialogs().shown()[0].parent, &dialog);
+    EXPECT_TRUE(dialog.ScanButton->isEnabled());
+    EXPECT_EQ(dialog.ScanButton->text(), QStringLiteral("Scan Image"));
 }

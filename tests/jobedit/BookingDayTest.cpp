@@ -164,6 +164,7 @@ TEST_F(BookingDayTest, SavedAfterMidnightIsBookedForTodayWhenTheDespatcherSaysSo
         dialogs().queueAnswer(platform::DialogAnswer::No);
         pressBookJob();
         EXPECT_EQ(dialogs().shownTexts(), QStringList{question});
+        EXPECT_EQ(dialogs().shown().front().parent, form.get()) << "over the form";
         EXPECT_EQ(bookingsSent(), before) << "nothing is sent";
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(form->JobDate->text(), ZELDisplayDate(day));

@@ -13,6 +13,7 @@
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
 #include "support/DevSiteLogin.h"
+#include "support/HeldAnswer.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -71,6 +72,17 @@ protected:
         return n;
     }
 
+    // The number of the job on the board whose first reference is ref, other than book.
+    static int otherOnTheBoard(const QString &ref, int book)
+    {
+        int other = 0;
+        jlHandler->ForEachActiveJob([&](const TListJob &j) {
+            if (QString(j.cref1) == ref && j.book != book)
+                other = j.book;
+        });
+        return other;
+    }
+
     int adds()
     {
         int n = 0;
@@ -92,14 +104,21 @@ protected:
 // A booking whose answer does not come may have been made: before anything
 // is sent again it is looked for among the jobs the list channel brings, and
 // taken with its number when this despatcher's booking is there; when it is
-// not, booking it again is asked about. Whatever the site did, the job is
-// booked once.
+// not, booking it again is asked about, with No ready. Whatever the site
+// did, the job is booked once unless the despatcher says to book it again;
+// then, should the first booking have been made after all, both numbers are
+// said.
 TEST_F(JobFormSiteTest, ABookingWithoutAnAnswerIsLookedForOnTheBoardAndNeverBookedTwiceUnasked)
 {
-    // A booking's 25 s pass in half a second; without a main window the
-    // connection waits only as long as it would for a closing one.
-    zelp->timeoutUnitMs = 20;
-    zelp->closingLimitMs = 500;
+    // The booking whose answer is not to come times out in half a second
+    // (without a main window the connection waits only as long as it would
+    // for a closing one); every other request has its full time, however
+    // busy the machine.
+    const int fullUnit = zelp->timeoutUnitMs, fullLimit = zelp->closingLimitMs;
+    const auto timeOutIn = [this](int unitMs, int limitMs) {
+        zelp->timeoutUnitMs = unitMs;
+        zelp->closingLimitMs = limitMs;
+    };
     devserver::DevServer &server = site.server();
     const devserver::Handler add = server.handler("booking", "booking", "ADD");
     ASSERT_TRUE(add);
@@ -109,7 +128,7 @@ TEST_F(JobFormSiteTest, ABookingWithoutAnAnswerIsLookedForOnTheBoardAndNeverBook
     const QString bookAgain = QStringLiteral("No answer came for this booking when it was sent, and it is still not "
                                              "among the jobs on the board: it may have been booked all the same.\r"
                                              "Book the job again?");
-    enum class Site { BooksAndAnswersLate, BooksWhenItWakes, NeverBooks };
+    enum class Site { BooksAndAnswersLate, BooksWhenItWakes, NeverBooks, BooksBothWhenItWakes };
     const struct {
         const char *name;
         Site site;
@@ -119,18 +138,21 @@ TEST_F(JobFormSiteTest, ABookingWithoutAnAnswerIsLookedForOnTheBoardAndNeverBook
         {"booked at once, answered too late", Site::BooksAndAnswersLate, 1, 1},
         {"booked when the site wakes, after the time-out", Site::BooksWhenItWakes, 1, 1},
         {"never booked", Site::NeverBooks, 2, 0},
+        {"booked again on the despatcher's word, both when the site wakes", Site::BooksBothWhenItWakes, 2, 1},
     };
     int n = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         dialogs().clear();
         const QString ref = QStringLiteral("PO-LATE-%1").arg(++n);
+        timeOutIn(fullUnit, fullLimit);
         openBooking(ref);
+        timeOutIn(20, 500);
         switch (c.site) {
         case Site::BooksAndAnswersLate:
             // The list brings the job within the time-out, however busy the
             // machine: two seconds for it, the answer two seconds after.
-            zelp->timeoutUnitMs = 80;
+            timeOutIn(80, 2000);
             server.registerHandler("booking", "booking", "ADD", [&](const devserver::Request &r) {
                 devserver::Reply late = add(r);
                 late.delayed(4000);
@@ -138,6 +160,7 @@ TEST_F(JobFormSiteTest, ABookingWithoutAnAnswerIsLookedForOnTheBoardAndNeverBook
             });
             break;
         case Site::BooksWhenItWakes:
+        case Site::BooksBothWhenItWakes:
             server.holdRequests("booking", "booking", "ADD");
             break;
         case Site::NeverBooks:
@@ -147,7 +170,7 @@ TEST_F(JobFormSiteTest, ABookingWithoutAnAnswerIsLookedForOnTheBoardAndNeverBook
         }
         server.clearReceived();
         QTest::mouseClick(form->Button3, Qt::LeftButton);
-        zelp->timeoutUnitMs = 20;
+        timeOutIn(fullUnit, fullLimit);
         server.registerHandler("booking", "booking", "ADD", add);
         QStringList told;
         if (c.site != Site::BooksAndAnswersLate) {
@@ -159,23 +182,39 @@ TEST_F(JobFormSiteTest, ABookingWithoutAnAnswerIsLookedForOnTheBoardAndNeverBook
             server.releaseHeld();
             ASSERT_TRUE(corvane::test::waitFor([&] { return onTheBoard(ref) == 1; }));
         }
-        if (c.site == Site::NeverBooks) {
-            dialogs().queueAnswer(platform::DialogAnswer::No);
+        const bool bookedAgain = c.site == Site::NeverBooks || c.site == Site::BooksBothWhenItWakes;
+        std::optional<HeldAnswer> wakes;
+        if (bookedAgain) {
+            // Left to the answer it has ready.
             QTest::mouseClick(form->Button3, Qt::LeftButton);
             told << bookAgain;
+            EXPECT_EQ(dialogs().shown().back().defaultButton, platform::DialogAnswer::No);
             EXPECT_EQ(adds(), 1) << "nothing is sent unasked";
             EXPECT_TRUE(form->isVisible());
             dialogs().queueAnswer(platform::DialogAnswer::Yes);
             told << bookAgain;
         }
+        if (c.site == Site::BooksBothWhenItWakes) {
+            // The site wakes as the second booking comes: both are made, in
+            // the order they came, and the second answered in time.
+            wakes.emplace(server, QStringLiteral("booking"), QStringLiteral("booking"), QStringLiteral("ADD"), nullptr);
+        }
         if (form->isVisible())
             QTest::mouseClick(form->Button3, Qt::LeftButton);
         ASSERT_EQ(form->result(), QDialog::Accepted) << dialogs().shownTexts().join('|').toStdString();
-        told << QStringLiteral("Job Booked Job number %1").arg(form->myJob.book);
+        const int jobs = c.site == Site::BooksBothWhenItWakes ? 2 : 1;
+        ASSERT_TRUE(corvane::test::waitFor([&] { return onTheBoard(ref) == jobs; }));
+        QString booked = QStringLiteral("Job Booked Job number %1").arg(form->myJob.book);
+        if (c.site == Site::BooksBothWhenItWakes)
+            booked += QStringLiteral("\rThe booking that got no answer was made as well, as job %1: the job is booked "
+                                     "twice. Cancel one of them unless both are wanted.")
+                          .arg(otherOnTheBoard(ref, form->myJob.book));
+        told << booked;
         EXPECT_EQ(dialogs().shownTexts(), told);
+        for (const platform::DialogRecord &box : dialogs().shown())
+            EXPECT_EQ(box.parent, form.get()) << "over Book Job: " << box.text.toStdString();
         EXPECT_EQ(adds(), c.adds);
         EXPECT_EQ(received("version"), c.readBack);
-        ASSERT_TRUE(corvane::test::waitFor([&] { return onTheBoard(ref) == 1; }));
         EXPECT_EQ(XMLGetNodeString(site.jobs().booking(form->myJob.book, JobDayFromDate(LocalToday())), "ref1"), ref)
             << "taken with the number the site gave it";
         form.reset();

@@ -767,8 +767,9 @@ TEST_F(JobFormTest, AModifyWithoutAnAnswerIsCheckedOnTheServerBeforeItIsSentAgai
         server.registerHandler("despatch", "job", "replace", replace);
         if (c.changedMeanwhile) {
             XMLSetAttribute(store.booking(1001, today()), "ref2", QStringLiteral("OTHER CONSOLE"));
-            dialogs().queueAnswer(platform::DialogAnswer::No);
+            // Left to the answer it has ready.
             pressOk();
+            EXPECT_EQ(dialogs().shown().back().defaultButton, platform::DialogAnswer::No);
             EXPECT_EQ(received("job", "replace"), 1) << "nothing goes unasked";
             EXPECT_TRUE(form->isVisible());
             dialogs().queueAnswer(platform::DialogAnswer::Yes);

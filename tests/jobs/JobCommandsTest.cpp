@@ -213,10 +213,13 @@ TEST_F(JobCommandsTest, DeallocatingAPickedUpJobAsksFirst)
     EXPECT_TRUE(dialogs().shown().empty());
 
     j.time_p = LocalNow();
+    j.userno = QStringLiteral("PO-72098");
     server.clearReceived();
     dialogs().queueAnswer(DialogAnswer::No);
     EXPECT_FALSE(DCDeallocate(j));
-    EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("This job has been marked as picked up\rAre you sure you want to deallocate")});
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("Job 1234 (PO-72098) from NEWTOWN to MARLFORD\r"
+                                                                 "This job has been marked as picked up\r"
+                                                                 "Are you sure you want to deallocate")});
     EXPECT_TRUE(commands().isEmpty());
 
     dialogs().queueAnswer(DialogAnswer::Yes);

@@ -341,6 +341,39 @@ TEST_F(DialogOwner, ALateAnswerSpeaksForTheWindowThatAsked)
     Shell::reset();
 }
 
+// A box is sized and placed once, as it shows, and then left alone: laying
+// itself out again neither resizes nor moves it. A box that did would ask
+// the window system for the place it last reported, which may be one the box
+// passed through as it opened, such as the screen's corner.
+TEST_F(DialogOwner, ABoxUpIsNeitherResizedNorMovedByLayingItselfOut)
+{
+    QTest::mouseClick(onTop.button, Qt::LeftButton);
+    Dialogs::setResponder(nullptr);
+    struct Changes : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            count += e->type() == QEvent::Move || e->type() == QEvent::Resize;
+            return false;
+        }
+    } changes;
+    QRect before, after;
+    ModalWatch<QMessageBox> watch([&](QMessageBox &box) {
+        before = box.geometry();
+        box.installEventFilter(&changes);
+        QEvent layout(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(&box, &layout);
+        QCoreApplication::processEvents();
+        after = box.geometry();
+        box.removeEventFilter(&changes);
+        box.button(QMessageBox::Ok)->click();
+    });
+    Dialogs::error(QStringLiteral("Failed to find this rate."));
+    Dialogs::setResponder(&dialogs());
+    EXPECT_EQ(changes.count, 0);
+    EXPECT_EQ(after, before);
+}
+
 // A box on screen opens over the middle of the window it speaks for, frame
 // and all, and whole on that window's screen, however the toolkit or the
 // window manager would have placed it.

@@ -171,8 +171,8 @@ void MessageDriverAbout(const TListJob &job, int k)
     const QString who = GetDriverDisplayNumber(driver).trimmed();
     const CommandAnswer sent = SendQuickMessage(driver, text);
     if (!sent.answered) {
-        platform::Dialogs::error(UnansweredSend::noAnswerText({QStringLiteral("the message to driver %1").arg(who),
-                                                               QStringLiteral("gone through"), QString(), text}));
+        UnansweredSend::tellNoAnswer(UnansweredSend::noAnswerText(
+            {QStringLiteral("the message to driver %1").arg(who), QStringLiteral("gone through"), QString(), text}));
         return;
     }
     if (!sent.accepted) {

@@ -560,9 +560,13 @@ void TFrameHMenu::ToolsPopupMenuPopup()
 
 void TFrameHMenu::GenerateTomorrowsPermanents1Click()
 {
-    if (!platform::Dialogs::question(QStringLiteral(
-            "This option will generate permanents for the next business day\nPlease make sure you are not busy when "
-            "you select this option\nAre you sure you want to do this? If in doubt select NO.")))
+    // No ready, as the question itself advises.
+    if (platform::Dialogs::box(platform::DialogIcon::Question, platform::DialogButtons::YesNo,
+                               QStringLiteral("This option will generate permanents for the next business day\nPlease "
+                                              "make sure you are not busy when you select this option\nAre you sure "
+                                              "you want to do this? If in doubt select NO."),
+                               platform::DialogAnswer::No)
+        != platform::DialogAnswer::Yes)
         return;
     if (!GenerateTomorrowsPermanents())
         return;

@@ -7,6 +7,7 @@
 #include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
+#include "platform/AnswerWait.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 #include "platform/PrivateFolder.h"
@@ -288,7 +289,6 @@ void TFAddSignature::UploadFileClick()
 
 void TFAddSignature::ScanImageClick()
 {
-    enableButtons(false, false, false);
     forgetScan();
     QImage image;
     QString error;
@@ -296,14 +296,20 @@ void TFAddSignature::ScanImageClick()
     settings.colour = true;
     settings.resolutionDpi = 150;
     const QPointer<TFAddSignature> self(this);
-    const bool scanned = platform::Scanner::scan(QString(), settings, &image, &error);
+    // Looking for a scanner takes a few seconds even when there is none:
+    // the dialog shows that it waits, as it does for the server.
+    const bool scanned = platform::WaitForAnswer(this, ScanButton, QStringLiteral("Scanning…"), [&] {
+        return platform::Scanner::scan(QString(), settings, &image, &error);
+    });
     if (!self)
         return;
     if (!scanned) {
+        const platform::Dialogs::SpeakingFor thisDialog(this);
         platform::Dialogs::error(error.isEmpty() ? platform::Scanner::noScannerMessage() : error);
         enableButtons(true, true, true);
         return;
     }
+    enableButtons(false, false, false);
     // Its name goes with it: the job's attachments list it as it was named.
     const QString path = platform::Shell::savedFileName(QStringLiteral("Scan.jpg"));
     if (!platform::PrivateFolder::replaceFile(path, [&image](const QString &fresh) { return image.save(fresh, "JPEG"); })) {

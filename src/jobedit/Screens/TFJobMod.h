@@ -150,6 +150,12 @@ private:
     // A booking that got no answer found on the job lists, booked by this
     // despatcher, is taken as booked; false when it is not there.
     bool takeBookingFromLists();
+    // The job of the lists that trace finds, booked by this despatcher, other
+    // than the one numbered besides.
+    std::optional<int> bookedByMe(const BookingTrace &trace, int besides = 0);
+    // Said after a booking sent again: the one that got no answer, when it
+    // was made all the same, so that both numbers are known.
+    QString earlierBookingMade(int book);
     // Before a booking is sent again after one that got no answer: found on
     // the lists it is taken, else the despatcher is asked. True to send.
     bool settleUnansweredBooking();
@@ -189,6 +195,8 @@ private:
         QString content;
     };
     std::optional<UnansweredBooking> m_unansweredBooking;
+    // A booking that got no answer, sent again on the despatcher's word.
+    std::optional<BookingTrace> m_bookedAgainAfter;
     // The stop whose lines and fields the form shows; -1 once the stops are rearranged.
     int m_shownStop = -1;
 };

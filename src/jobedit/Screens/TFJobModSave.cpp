@@ -37,6 +37,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace jobform;
 
 // ---------------------------------------------------------------- pricing
@@ -110,10 +112,10 @@ void TFJobMod::bookNewJob()
         m_unansweredBooking = UnansweredBooking{std::move(trace), ReplacedContentText(myJob)};
         if (takeBookingFromLists())
             return;
-        platform::Dialogs::error(QStringLiteral("No answer came in time, so the job may have been booked.\r"
-                                                "It is not among the jobs on the board yet. Book Job looks for it "
-                                                "there again before anything is sent, and asks before booking it "
-                                                "a second time."));
+        UnansweredSend::tellNoAnswer(QStringLiteral("No answer came in time, so the job may have been booked.\r"
+                                                    "It is not among the jobs on the board yet. Book Job looks for it "
+                                                    "there again before anything is sent, and asks before booking it "
+                                                    "a second time."));
         return;
     }
     m_unansweredBooking.reset();
@@ -121,7 +123,7 @@ void TFJobMod::bookNewJob()
         platform::Dialogs::error(QStringLiteral("Failed to book job.\r") + a.reason);
         return;
     }
-    booked(a.value);
+    booked(a.value, earlierBookingMade(a.value));
 }
 
 void TFJobMod::booked(int book, const QString &more)
@@ -137,37 +139,62 @@ void TFJobMod::booked(int book, const QString &more)
     accept();
 }
 
+std::optional<int> TFJobMod::bookedByMe(const BookingTrace &trace, int besides)
+{
+    // The lists do not say who booked a job, the job itself does.
+    for (const JobKey &key : NewJobsMatching(trace)) {
+        if (key.book == besides)
+            continue;
+        const std::optional<TZELJob> job =
+            platform::WaitForAnswer(this, Button3, waitingText(), [&key] { return LoadJobByJobNo(key.book, key.bday); });
+        if (job && job->optrB.trimmed().compare(__global_zelusername.left(20).trimmed(), Qt::CaseInsensitive) == 0)
+            return key.book;
+    }
+    return std::nullopt;
+}
+
 bool TFJobMod::takeBookingFromLists()
 {
     const UnansweredBooking sent = *m_unansweredBooking;
-    // Only a job this despatcher booked is taken: the lists do not say who,
-    // the job itself does.
-    for (const JobKey &key : NewJobsMatching(sent.trace)) {
-        const std::optional<TZELJob> job =
-            platform::WaitForAnswer(this, Button3, waitingText(), [&key] { return LoadJobByJobNo(key.book, key.bday); });
-        if (!job || job->optrB.trimmed().compare(__global_zelusername.left(20).trimmed(), Qt::CaseInsensitive) != 0)
-            continue;
-        m_unansweredBooking.reset();
-        const QString unsent = ReplacedContentText(myJob) == sent.content
-                                   ? QString()
-                                   : QStringLiteral("\rWhat was changed on the form since it was sent is not in it: "
-                                                    "modify the job to add it.");
-        booked(key.book, unsent);
-        return true;
-    }
-    return false;
+    const std::optional<int> book = bookedByMe(sent.trace);
+    if (!book)
+        return false;
+    m_unansweredBooking.reset();
+    const QString unsent = ReplacedContentText(myJob) == sent.content
+                               ? QString()
+                               : QStringLiteral("\rWhat was changed on the form since it was sent is not in it: "
+                                                "modify the job to add it.");
+    booked(*book, unsent);
+    return true;
 }
 
 bool TFJobMod::settleUnansweredBooking()
 {
     if (takeBookingFromLists())
         return false;
-    if (!platform::Dialogs::warningQuestion(
+    if (!UnansweredSend::askSendAgain(
             QStringLiteral("No answer came for this booking when it was sent, and it is still not among the jobs on "
                            "the board: it may have been booked all the same.\rBook the job again?")))
         return false;
+    m_bookedAgainAfter = std::move(m_unansweredBooking->trace);
     m_unansweredBooking.reset();
     return true;
+}
+
+QString TFJobMod::earlierBookingMade(int book)
+{
+    if (!m_bookedAgainAfter)
+        return QString();
+    const BookingTrace earlier = *std::exchange(m_bookedAgainAfter, std::nullopt);
+    // The server books in the order it is sent: once this job is on the
+    // lists, so is the earlier one if it was made.
+    platform::WaitForAnswer(this, Button3, waitingText(), [book] { return WaitUntilListed(book); });
+    const std::optional<int> made = bookedByMe(earlier, book);
+    if (!made)
+        return QString();
+    return QStringLiteral("\rThe booking that got no answer was made as well, as job %1: the job is booked twice. "
+                          "Cancel one of them unless both are wanted.")
+        .arg(*made);
 }
 
 void TFJobMod::CheckForChanges()
@@ -208,7 +235,7 @@ void TFJobMod::replaceJob()
         TNote change = *autonote;
         change.code = QStringLiteral("MOD");
         m_unanswered->notes.push_back(change);
-        platform::Dialogs::error(UnansweredSend::noAnswerText(
+        UnansweredSend::tellNoAnswer(UnansweredSend::noAnswerText(
             {QStringLiteral("the change to job %1").arg(myJob.book), QStringLiteral("gone through"), QString(),
              QStringLiteral("It will be read again before anything is sent again.")}));
         return;
@@ -254,9 +281,9 @@ bool TFJobMod::settleUnansweredSave()
     case ReplaceOutcome::ChangedElsewhere:
         break;
     }
-    if (!platform::Dialogs::warningQuestion(QStringLiteral("Job %1 has been changed on the server and does not hold your "
-                                                           "change.\rSend your change over it?")
-                                                .arg(myJob.book)))
+    if (!UnansweredSend::askSendAgain(QStringLiteral("Job %1 has been changed on the server and does not hold your "
+                                                     "change.\rSend your change over it?")
+                                          .arg(myJob.book)))
         return false;
     m_unanswered.reset();
     oldjob = *onServer;

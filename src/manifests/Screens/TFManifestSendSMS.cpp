@@ -378,7 +378,7 @@ void TFManifestSendSMS::sendClick()
         // That one may have reached the gateway: it is not called a failure.
         const QString rest = counted < 2 ? QString()
                                          : QStringLiteral("%1 of %2 SMS messages were not sent.").arg(failed).arg(counted);
-        platform::Dialogs::error(UnansweredSend::noAnswerText(
+        UnansweredSend::tellNoAnswer(UnansweredSend::noAnswerText(
             {QStringLiteral("the SMS for job %1").arg(*unanswered), QStringLiteral("gone through"), QString(), rest}));
     } else if (asked) {
         reportOutcome(counted, failed, reason);

@@ -17,9 +17,11 @@
 #include "worklists/LateMonitor.h"
 #include "worklists/Screens/LateJobsCells.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTableView>
 #include <QToolButton>
@@ -31,18 +33,36 @@ const JobKey *KeyAt(const std::vector<JobKey> &keys, int row)
     return row >= 0 && row < int(keys.size()) ? &keys[size_t(row)] : nullptr;
 }
 
-// Quits a loop when the watched window closes.
+// Quits a loop when the window closes. The window is modal, as a dialog is,
+// and closes on Escape as a dialog does, wherever in it the keyboard is (the
+// job page, which would keep the key to itself, included); the job details'
+// options, open, close on their own Escape first.
 class CloseWatch : public QObject {
 public:
-    explicit CloseWatch(QEventLoop &loop) : m_loop(loop) {}
+    CloseWatch(QWidget *window, QEventLoop &loop) : m_window(window), m_loop(loop)
+    {
+        window->installEventFilter(this);
+        QCoreApplication::instance()->installEventFilter(this);
+    }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Close || event->type() == QEvent::Hide)
+        const QEvent::Type type = event->type();
+        if (watched == m_window && (type == QEvent::Close || type == QEvent::Hide))
             QMetaObject::invokeMethod(&m_loop, &QEventLoop::quit, Qt::QueuedConnection);
-        return QObject::eventFilter(watched, event);
+        // Told by where the keyboard is, not by the object the key goes to,
+        // which may be one of the web engine's own, of no type to ask.
+        if (type == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            const QWidget *focus = QApplication::focusWidget();
+            if ((focus ? focus->window() : QApplication::activeWindow()) == m_window) {
+                m_window->close();
+                return true;
+            }
+        }
+        return false;
     }
 
 private:
+    QWidget *m_window;
     QEventLoop &m_loop;
 };
 
@@ -303,8 +323,7 @@ void TFLateJobs::openJobDetails(const JobKey &key)
     panel->attach(&window);
     panel->RefreshJob->start(10);
     QEventLoop loop;
-    latejobsgrids::CloseWatch watch(loop);
-    window.installEventFilter(&watch);
+    const latejobsgrids::CloseWatch watch(&window, loop);
     window.setWindowModality(Qt::ApplicationModal);
     window.show();
     loop.exec();
