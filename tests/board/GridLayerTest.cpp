@@ -160,6 +160,23 @@ TEST_F(GridRowsFixture, SelectionsFollowTheirJobAndGroupThroughAMove)
     EXPECT_EQ(second.row(), 6);
 }
 
+// Two headings of one caption that become one (a driver's jobs coming
+// together): one of what pointed at them keeps the heading, and each ends
+// cleanly, also once the model has gone before it.
+TEST_F(GridRowsFixture, HeadingsThatBecomeOneLeaveNothingPointingAstray)
+{
+    auto grid = std::make_unique<JobGridModel>(&cells);
+    grid->setColumns({{QStringLiteral("Client"), QStringLiteral("Client"), 4, true, 40}});
+    grid->setRows(rows("G1 101 G1 102"), {});
+    QPersistentModelIndex first(grid->index(0, 0)), second(grid->index(2, 0));
+    grid->setRows(rows("G1 101 102"), {});
+    EXPECT_TRUE(first.isValid() != second.isValid()) << "one keeps the heading";
+    EXPECT_EQ((first.isValid() ? first : second).row(), 0);
+    first = QPersistentModelIndex();
+    grid.reset();
+    second = QPersistentModelIndex();
+}
+
 // What the despatcher chose: a click or an arrow key chooses; a row that
 // moves with its job stays chosen; the grid's own moves, a job leaving and
 // a reset choose nothing.
