@@ -339,12 +339,12 @@ TEST_F(HeldListsTest, TheChosenJobStaysWhereTheDespatcherSawIt)
         ASSERT_FALSE(hand->childAt(at));
         QTest::mouseMove(hand, at);
         const int top = row.top();
-        const int rowBefore = panel->chosenRow();
 
         anchor->setLongestWait(150);
-        int shown = 0;
+        int shown = 0, moved = 0;
         bool waiting = false;
-        for (int n = 0; n < 80 && shown < 3; ++n) {
+        for (int n = 0; n < 80 && (shown < 3 || moved < 2); ++n) {
+            const int rowWas = panel->chosenRow();
             giveBack();
             const QString did = live->step();
             QTest::qWait(40);
@@ -355,9 +355,10 @@ TEST_F(HeldListsTest, TheChosenJobStaysWhereTheDespatcherSawIt)
             ASSERT_EQ(panel->chosenJob() ? panel->chosenJob()->book : 0, job) << did.toStdString();
             EXPECT_EQ(DrawnAt(grid, at), job) << "under the pointer, after " << did.toStdString();
             EXPECT_EQ(grid->rowViewportPosition(panel->chosenRow()), top) << "after " << did.toStdString();
+            moved += panel->chosenRow() != rowWas ? 1 : 0;
         }
         EXPECT_GE(shown, 3) << "what waited showed, again and again";
-        EXPECT_GT(panel->chosenRow(), rowBefore) << "jobs came in above it";
+        EXPECT_GE(moved, 2) << "jobs came in above it, or went";
         EXPECT_EQ(details->currentBook, job);
 
         QTest::mouseMove(panel->UnallocHeading, QPoint(4, 4));

@@ -203,8 +203,11 @@ void RowAnchor::take()
         QMetaObject::invokeMethod(this, [this] { endHold(); }, Qt::QueuedConnection);
     const int rows = m_model->rowCount(m_view->rootIndex());
     const int room = m_view->viewport()->height();
-    const int pointerY = aimedY();
-    const RowChoice *choice = RowChoice::of(m_view);
+    // Under a dialog the hand aims at nothing here: what comes shows as it
+    // would with nothing chosen, and the list goes back to its top after.
+    const bool aiming = !blockedByDialog();
+    const int pointerY = aiming ? aimedY() : -1;
+    const RowChoice *choice = aiming ? RowChoice::of(m_view) : nullptr;
     const int chosen = choice ? choice->chosenRow() : -1;
     const auto add = [&](int row, bool inView) {
         const int top = m_view->rowViewportPosition(row);
