@@ -946,7 +946,8 @@ TEST_F(GridRowsFixture, TheRowsAimedAtKeepTheirPlaceAsWhatWaitedShows)
 // Where the rows around a row aimed at are gone, the grid no longer keeps
 // to it: the chosen job moving far off by itself is not followed (the rows
 // in view stay), nor is it when the whole list is sorted anew under it, and
-// a reload leaves nothing chosen to keep, the list scrolled where it was.
+// a reload or new columns leave nothing chosen to keep, the list scrolled
+// where it was.
 TEST_F(GridRowsFixture, ARowAimedAtIsNotFollowedOnceItsPlaceIsGone)
 {
     const QString base = Books(101, 160);
@@ -965,6 +966,8 @@ TEST_F(GridRowsFixture, ARowAimedAtIsNotFollowedOnceItsPlaceIsGone)
          true, true},
         {"the whole list sorted anew", [&] { model.setRows(rows(reversed.toLatin1().constData()), {}); }, false, true},
         {"the list reloaded", [&] { model.resetRows(rows(("900 " + base).toLatin1().constData())); }, false, false},
+        {"new columns", [&] { model.setColumns({{QStringLiteral("Client"), QStringLiteral("Client"), 4, true, 50}}); },
+         true, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -125,6 +125,7 @@ void RowAnchor::follow(QAbstractItemModel *model)
         disconnect(c);
     m_connections.clear();
     m_shown.clear();
+    m_pointed = m_chosen = -1;
     m_taken = false;
     // The view's rows heading keeps what it hid across a change of model.
     showAllRows();
@@ -153,6 +154,7 @@ void RowAnchor::follow(QAbstractItemModel *model)
         connect(model, &QAbstractItemModel::modelAboutToBeReset, this,
                 [this] {
                     m_shown.clear();
+                    m_pointed = m_chosen = -1;
                     m_taken = false;
                     showAllRows();
                 }),
@@ -209,6 +211,12 @@ void RowAnchor::take()
     const int pointerY = aiming ? aimedY() : -1;
     const RowChoice *choice = aiming ? RowChoice::of(m_view) : nullptr;
     const int chosen = choice ? choice->chosenRow() : -1;
+    // At the top with nothing aimed at in view, the list stays there: no
+    // row to keep.
+    if (m_atTop && !m_holdingAbove && pointerY < 0
+        && (chosen < 0 || m_view->isRowHidden(chosen) || m_view->rowViewportPosition(chosen) >= room
+            || m_view->rowViewportPosition(chosen) + m_view->rowHeight(chosen) <= 0))
+        return;
     const auto add = [&](int row, bool inView) {
         const int top = m_view->rowViewportPosition(row);
         const int height = m_view->rowHeight(row);

@@ -26,7 +26,7 @@ class QTimer;
 // or pressing one) stays where it is drawn, and the chosen row, seen in
 // the view, never goes out of it by rows that came or went around it; away
 // from the pointer, a list scrolled down keeps the chosen row where it is,
-// else its first row in view.
+// else its first row in view. Under a dialog nothing is aimed at.
 //
 // A list at its top stays at its top, so that what comes first shows,
 // except while the pointer is over the rows or a press on them is under
@@ -93,8 +93,8 @@ private:
         int height = 0; // before the change
         bool inView = false;
     };
-    // The row under the pointer resting on the rows or pressing one, in
-    // the viewport; -1 when the pointer aims at none.
+    // Where in the viewport the pointer aims: at the press under way, or
+    // resting on the rows; -1 when it aims at none.
     int aimedY() const;
     // Scrolls so that anchor stands where it stood (or, with none, the list
     // stays at its top) and chosen is no further out of view than it was.
