@@ -283,6 +283,95 @@ TEST_F(HeldListsTest, UnallocatedWorkHoldsStillUnderTheHandOnALiveDay)
     }
 }
 
+// A busy day: the despatcher opens the bottom job of the unallocated work,
+// with a double click or with a click that opens its row, and rests the
+// pointer on it while what waits shows again and again, jobs given back
+// coming in above it: each time the job stays under the pointer where it
+// was drawn, in one step, Job Details showing it. Once the pointer has gone,
+// jobs coming above it move it no more.
+TEST_F(HeldListsTest, TheChosenJobStaysWhereTheDespatcherSawIt)
+{
+    auto *panel = window->findChild<TFrameUnallocated *>();
+    ASSERT_TRUE(panel);
+    auto *details = window->findChild<TframeJobDetails *>();
+    ASSERT_TRUE(details);
+    QTableView *grid = panel->JobList;
+    QWidget *hand = grid->viewport();
+    JobGridModel *model = panel->model();
+    RowAnchor *anchor = RowAnchor::of(grid);
+    std::vector<TListJob> toGiveBack = allocatedJobs();
+    const auto giveBack = [&] {
+        ASSERT_FALSE(toGiveBack.empty());
+        command(QStringLiteral("deallocate"), toGiveBack.back().book, toGiveBack.back().bday);
+        toGiveBack.pop_back();
+    };
+
+    for (const bool doubleClick : {true, false}) {
+        SCOPED_TRACE(doubleClick ? "a double click" : "a click");
+        QTest::mouseMove(panel->UnallocHeading, QPoint(4, 4));
+        settle();
+        grid->verticalScrollBar()->setValue(0);
+        anchor->setLongestWait(10 * 60 * 1000);
+        int foot = grid->rowAt(hand->height() - 1);
+        if (foot < 0)
+            foot = model->rowCount() - 1;
+        while (foot > 0 && (grid->rowViewportPosition(foot) + grid->rowHeight(foot) > hand->height() || !model->jobAt(foot)))
+            --foot;
+        QPoint at(40, grid->rowViewportPosition(foot) + grid->rowHeight(foot) / 2);
+        const int job = DrawnAt(grid, at);
+        ASSERT_GT(job, 0);
+        QTest::mouseMove(hand, at);
+        QTest::mouseClick(hand, Qt::LeftButton, {}, at);
+        if (doubleClick) {
+            QTest::mouseDClick(hand, Qt::LeftButton, {}, at);
+            QTest::mouseRelease(hand, Qt::LeftButton, {}, at);
+        }
+        // What the click did itself (its row opened and shown whole) is over.
+        QTest::qWait(QApplication::doubleClickInterval() + 200);
+        settle();
+        ASSERT_EQ(panel->chosenJob() ? panel->chosenJob()->book : 0, job);
+        ASSERT_TRUE(waitFor([&] { return details->currentBook == job; }));
+        // The pointer rests on the job's row, clear of its toolbar.
+        const QRect row = grid->visualRect(model->index(panel->chosenRow(), 0));
+        at = QPoint(40, row.top() + 2);
+        while (at.y() < row.bottom() && hand->childAt(at))
+            at.ry() += 2;
+        ASSERT_FALSE(hand->childAt(at));
+        QTest::mouseMove(hand, at);
+        const int top = row.top();
+
+        anchor->setLongestWait(150);
+        int shown = 0, moved = 0;
+        bool waiting = false;
+        for (int n = 0; n < 80 && (shown < 3 || moved < 2); ++n) {
+            const int rowWas = panel->chosenRow();
+            giveBack();
+            const QString did = live->step();
+            QTest::qWait(40);
+            settle();
+            const bool waitsNow = !WaitingMark(grid).isEmpty();
+            shown += waiting && !waitsNow ? 1 : 0;
+            waiting = waitsNow;
+            ASSERT_EQ(panel->chosenJob() ? panel->chosenJob()->book : 0, job) << did.toStdString();
+            EXPECT_EQ(DrawnAt(grid, at), job) << "under the pointer, after " << did.toStdString();
+            EXPECT_EQ(grid->rowViewportPosition(panel->chosenRow()), top) << "after " << did.toStdString();
+            moved += panel->chosenRow() != rowWas ? 1 : 0;
+        }
+        EXPECT_GE(shown, 3) << "what waited showed, again and again";
+        EXPECT_GE(moved, 2) << "jobs came in above it, or went";
+        EXPECT_EQ(details->currentBook, job);
+
+        QTest::mouseMove(panel->UnallocHeading, QPoint(4, 4));
+        settle();
+        EXPECT_TRUE(WaitingMark(grid).isEmpty());
+        for (int n = 0; n < 5; ++n) {
+            giveBack();
+            settle();
+            EXPECT_EQ(grid->rowViewportPosition(panel->chosenRow()), top) << "the pointer gone";
+        }
+    }
+}
+
 // The pricing summary of one driver's work, every row in view, the pointer
 // on its last but one: the job above goes as it is completed, another job
 // given to him comes in under the last row, and the live day runs. The rows

@@ -160,6 +160,23 @@ TEST_F(GridRowsFixture, SelectionsFollowTheirJobAndGroupThroughAMove)
     EXPECT_EQ(second.row(), 6);
 }
 
+// Two headings of one caption that become one (a driver's jobs coming
+// together): one of what pointed at them keeps the heading, and each ends
+// cleanly, also once the model has gone before it.
+TEST_F(GridRowsFixture, HeadingsThatBecomeOneLeaveNothingPointingAstray)
+{
+    auto grid = std::make_unique<JobGridModel>(&cells);
+    grid->setColumns({{QStringLiteral("Client"), QStringLiteral("Client"), 4, true, 40}});
+    grid->setRows(rows("G1 101 G1 102"), {});
+    QPersistentModelIndex first(grid->index(0, 0)), second(grid->index(2, 0));
+    grid->setRows(rows("G1 101 102"), {});
+    EXPECT_TRUE(first.isValid() != second.isValid()) << "one keeps the heading";
+    EXPECT_EQ((first.isValid() ? first : second).row(), 0);
+    first = QPersistentModelIndex();
+    grid.reset();
+    second = QPersistentModelIndex();
+}
+
 // What the despatcher chose: a click or an arrow key chooses; a row that
 // moves with its job stays chosen; the grid's own moves, a job leaving and
 // a reset choose nothing.
@@ -791,6 +808,189 @@ TEST_F(GridRowsFixture, RowsUnderThePointerHoldStillWhateverComesGoesOrMoves)
             for (int r = 0; r < model.rowCount(); ++r)
                 ASSERT_EQ(model.index(r, 0).data().toInt(), model.rows()[size_t(r)].key.book) << r;
         }
+    }
+}
+
+namespace {
+
+// The fixture's rows written out, books put in after one of them.
+QString InsertedAfter(QString list, int after, const QString &books)
+{
+    return list.replace(QString::number(after) + QLatin1Char(' '),
+                        QString::number(after) + QLatin1Char(' ') + books + QLatin1Char(' '));
+}
+
+}
+
+// What waited shows in one step, the rows the despatcher aims at where he
+// saw them: the row under a pointer still resting there (the hold's bound
+// ended the wait, or a press did) keeps its place, the list leaving its top
+// for it, and the chosen row is never taken out of view by rows that came
+// around it. Away from the pointer a list at its top stays there as far as
+// the chosen row lets it, and a list scrolled down keeps the chosen row
+// where it is.
+TEST_F(GridRowsFixture, TheRowsAimedAtKeepTheirPlaceAsWhatWaitedShows)
+{
+    const QString base = Books(101, 160);
+    enum class End { Bound, Press, Leave, NothingHeld };
+    constexpr int Foot = -1; // the last job wholly in view
+    const struct {
+        const char *what;
+        int firstInView; // 0: the list at its top
+        int aimed;       // under the resting pointer; 0: the pointer away
+        int chosen;
+        QString after;
+        End end;
+        bool aimedStays, chosenStays; // else the chosen row only wholly in view
+    } cases[] = {
+        {"at the top, the hold's bound, the pointer on the chosen bottom row", 0, Foot, Foot,
+         "97 98 99 " + InsertedAfter(base, 103, "801 802"), End::Bound, true, true},
+        {"at the top, the hold's bound, rows coming on both sides of the row aimed at", 0, 104, 104,
+         "97 98 " + InsertedAfter(InsertedAfter(base, 103, "801"), 104, "802"), End::Bound, true, true},
+        {"at the top, a press on the chosen row", 0, 104, 104, "97 98 " + InsertedAfter(base, 106, "801"), End::Press,
+         true, true},
+        {"at the top, the hold's bound, rows coming between the pointer and the chosen bottom row", 0, 102, Foot,
+         InsertedAfter(base, 103, "801 802 803"), End::Bound, false, false},
+        {"at the top, the pointer gone, rows coming above the chosen bottom row", 0, 103, Foot, "97 98 99 " + base,
+         End::Leave, false, false},
+        {"scrolled down, the pointer gone", 121, 123, 127, "900 " + InsertedAfter(base, 122, "801 802"), End::Leave,
+         false, true},
+        {"scrolled down, nothing held", 121, 0, 127, "900 " + InsertedAfter(base, 124, "801"), End::NothingHeld, false,
+         true},
+    };
+    for (const auto mode : {QAbstractItemView::ScrollPerItem, QAbstractItemView::ScrollPerPixel}) {
+        SCOPED_TRACE(mode == QAbstractItemView::ScrollPerItem ? "scrolled by rows" : "scrolled by pixels");
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::unique_ptr<QTableView> owner = shownGrid(mode, base);
+            QTableView *view = owner.get();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+            RowAnchor *anchor = RowAnchor::of(view);
+            anchor->setLongestWait(10 * 60 * 1000);
+            if (c.firstInView) {
+                view->scrollTo(model.index(model.rowOf({c.firstInView, 1250101}), 0), QAbstractItemView::PositionAtTop);
+                QCoreApplication::processEvents();
+            }
+            QWidget *hand = view->viewport();
+            const auto topOf = [&](int book) { return view->rowViewportPosition(model.rowOf({book, 1250101})); };
+            int foot = view->rowAt(hand->height() - 1);
+            if (view->rowViewportPosition(foot) + view->rowHeight(foot) > hand->height())
+                --foot;
+            const int chosen = c.chosen == Foot ? model.jobAt(foot)->book : c.chosen;
+            const int aimed = c.aimed == Foot ? model.jobAt(foot)->book : c.aimed;
+            QTest::mouseMove(view, QPoint(-40, -40));
+            QTest::mouseClick(hand, Qt::LeftButton, {}, QPoint(20, topOf(chosen) + 9));
+            ASSERT_EQ(model.jobAt(RowChoice::of(view)->chosenRow())->book, chosen);
+            const int chosenTop = topOf(chosen);
+            const int aimedTop = aimed ? topOf(aimed) : 0;
+            const QPoint at(20, aimedTop + 9);
+            if (aimed) {
+                QTest::mouseMove(hand, at);
+                ASSERT_TRUE(anchor->holding());
+            }
+
+            model.setRows(rows(c.after.toLatin1().constData()), {});
+            QCoreApplication::processEvents();
+            if (c.end != End::NothingHeld) {
+                ASSERT_FALSE(WaitingMark(view).isEmpty());
+                ASSERT_EQ(topOf(chosen), chosenTop) << "held";
+            }
+            switch (c.end) {
+            case End::Bound:
+                anchor->setLongestWait(1);
+                ASSERT_TRUE(waitFor([&] { return WaitingMark(view).isEmpty(); }));
+                break;
+            case End::Press: {
+                // The panel lists its rows again as the press is handled.
+                const QMetaObject::Connection relist = QObject::connect(
+                    view, &QAbstractItemView::pressed, view, [&] { model.setRows(rows(c.after.toLatin1().constData()), {}); });
+                QTest::mouseClick(hand, Qt::LeftButton, {}, at);
+                QObject::disconnect(relist);
+                break;
+            }
+            case End::Leave: QTest::mouseMove(view, QPoint(-40, -40)); break;
+            case End::NothingHeld: break;
+            }
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(WaitingMark(view).isEmpty());
+            ASSERT_EQ(size_t(model.rowCount()), model.rows().size()) << "every row as listed";
+            if (c.aimedStays) {
+                EXPECT_EQ(topOf(aimed), aimedTop) << "the row under the pointer";
+            }
+            if (c.chosenStays) {
+                EXPECT_EQ(topOf(chosen), chosenTop) << "the chosen row";
+            }
+            EXPECT_GE(topOf(chosen), 0) << "the chosen row wholly in view";
+            EXPECT_LE(topOf(chosen) + view->rowHeight(model.rowOf({chosen, 1250101})), hand->height())
+                << "the chosen row wholly in view";
+        }
+    }
+
+    // A list that hides what waits above its rows (the queries') shows it
+    // the same way.
+    PlainListGrid grid(60, QSize(300, 200));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid.view));
+    RowAnchor::of(&grid.view)->setLongestWait(10 * 60 * 1000);
+    const QPoint at(20, 4 * 18 + 9);
+    QTest::mouseMove(grid.view.viewport(), at);
+    const QString aimed = grid.view.indexAt(at).data().toString();
+    grid.list.insertRows(0, 3);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(WaitingMark(&grid.view), WaitingText(3));
+    RowAnchor::of(&grid.view)->setLongestWait(1);
+    ASSERT_TRUE(waitFor([&] { return WaitingMark(&grid.view).isEmpty(); }));
+    EXPECT_EQ(grid.view.verticalHeader()->hiddenSectionCount(), 0);
+    EXPECT_EQ(grid.view.indexAt(at).data().toString(), aimed);
+}
+
+// Where the rows around a row aimed at are gone, the grid no longer keeps
+// to it: the chosen job moving far off by itself is not followed (the rows
+// in view stay), nor is it when the whole list is sorted anew under it, and
+// a reload or new columns leave nothing chosen to keep, the list scrolled
+// where it was.
+TEST_F(GridRowsFixture, ARowAimedAtIsNotFollowedOnceItsPlaceIsGone)
+{
+    const QString base = Books(101, 160);
+    QString reversed = [&] {
+        QStringList l = base.split(QLatin1Char(' '));
+        std::reverse(l.begin(), l.end());
+        return l.join(QLatin1Char(' '));
+    }();
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        bool rowsInViewStay, stillChosen;
+    } cases[] = {
+        {"the chosen job moves far down by itself",
+         [&] { model.setRows(rows(InsertedAfter(QString(base).remove(QStringLiteral("125 ")), 155, "125").toLatin1().constData()), {}); },
+         true, true},
+        {"the whole list sorted anew", [&] { model.setRows(rows(reversed.toLatin1().constData()), {}); }, false, true},
+        {"the list reloaded", [&] { model.resetRows(rows(("900 " + base).toLatin1().constData())); }, false, false},
+        {"new columns", [&] { model.setColumns({{QStringLiteral("Client"), QStringLiteral("Client"), 4, true, 50}}); },
+         true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<QTableView> owner = shownGrid(QAbstractItemView::ScrollPerItem, base);
+        QTableView *view = owner.get();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+        view->scrollTo(model.index(model.rowOf({121, 1250101}), 0), QAbstractItemView::PositionAtTop);
+        QCoreApplication::processEvents();
+        const int top121 = view->rowViewportPosition(model.rowOf({121, 1250101}));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          QPoint(20, view->rowViewportPosition(model.rowOf({125, 1250101})) + 9));
+        QTest::mouseMove(view, QPoint(-40, -40));
+        ASSERT_GE(RowChoice::of(view)->chosenRow(), 0);
+        const int scroll = view->verticalScrollBar()->value();
+
+        c.change();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->verticalScrollBar()->value(), scroll);
+        if (c.rowsInViewStay) {
+            EXPECT_EQ(view->rowViewportPosition(model.rowOf({121, 1250101})), top121);
+        }
+        const TListJob *chosen = model.jobAt(RowChoice::of(view)->chosenRow());
+        EXPECT_EQ(chosen ? chosen->book : 0, c.stillChosen ? 125 : 0);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "board/grid/GridModel.h"
 
+#include <QSet>
+
 GridModel::GridModel(const GridCells *cells, QObject *parent) : QAbstractTableModel(parent), m_cells(cells) {}
 
 void GridModel::keepCells(std::unique_ptr<const GridCells> cells)
@@ -86,6 +88,24 @@ void GridModel::endRelayout(const std::function<int(int oldRow)> &newRowOf, std:
     for (const QModelIndex &idx : before) {
         const int row = newRowOf(idx.row());
         after.append(row < 0 || idx.column() >= columnCount() ? QModelIndex() : index(row, idx.column()));
+    }
+    // The model keeps one record for each place a persistent index points
+    // at: two moved to one place (two headings of one caption becoming one)
+    // would drop the first from its books as the second goes, and that one
+    // would reach for the model when it goes in turn, perhaps long after the
+    // model. The place stays with what stood there, else with the first
+    // moved to it; the others let go.
+    QSet<QModelIndex> taken;
+    for (qsizetype i = 0; i < before.size(); ++i)
+        if (after[i] == before[i])
+            taken.insert(after[i]);
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (!after[i].isValid() || after[i] == before[i])
+            continue;
+        if (taken.contains(after[i]))
+            after[i] = QModelIndex();
+        else
+            taken.insert(after[i]);
     }
     changePersistentIndexList(before, after);
     m_changed = std::move(changed);

@@ -2,6 +2,7 @@
 
 #include "board/grid/GridModel.h"
 #include "board/grid/GridView.h"
+#include "board/grid/RowChoice.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -124,6 +125,7 @@ void RowAnchor::follow(QAbstractItemModel *model)
         disconnect(c);
     m_connections.clear();
     m_shown.clear();
+    m_pointed = m_chosen = -1;
     m_taken = false;
     // The view's rows heading keeps what it hid across a change of model.
     showAllRows();
@@ -152,6 +154,7 @@ void RowAnchor::follow(QAbstractItemModel *model)
         connect(model, &QAbstractItemModel::modelAboutToBeReset, this,
                 [this] {
                     m_shown.clear();
+                    m_pointed = m_chosen = -1;
                     m_taken = false;
                     showAllRows();
                 }),
@@ -184,33 +187,44 @@ void RowAnchor::take()
     if (m_taken)
         return;
     m_taken = true;
-    m_atTop = false;
+    m_atTop = m_holdingAbove = false;
     m_shown.clear();
+    m_pointed = m_chosen = -1;
     if (!m_model || m_view->model() != m_model)
         return;
     const int first = m_view->rowAt(0);
     if (first < 0)
         return;
-    // At the top of the list the grid stays there, what comes first
-    // showing, unless the pointer holds the rows where they are and the
-    // heading row can count what waits (a model that holds its rows itself
-    // changes them only once they may show).
-    const QScrollBar *bar = m_view->verticalScrollBar();
     m_atTop = atTop();
-    if (m_atTop && (m_grid || !holdsNow())) {
-        // Lines held till now show with the newcomer, once the rows are laid
-        // out anew (the rows heading restores what was hidden as it lays out).
-        if (!m_waiting.empty())
-            QMetaObject::invokeMethod(this, [this] { endHold(); }, Qt::QueuedConnection);
-        return;
-    }
+    // A model that holds its rows itself changes them only once they may
+    // show; the others' lines that come above the rows in view wait hidden.
+    m_holdingAbove = m_atTop && !m_grid && holdsNow();
+    // Lines held till now show with the newcomer, once the rows are laid
+    // out anew (the rows heading restores what was hidden as it lays out).
+    if (m_atTop && !m_holdingAbove && !m_waiting.empty())
+        QMetaObject::invokeMethod(this, [this] { endHold(); }, Qt::QueuedConnection);
     const int rows = m_model->rowCount(m_view->rootIndex());
     const int room = m_view->viewport()->height();
-    m_value = bar->value();
-    int above = shownAbove(first);
+    // Under a dialog the hand aims at nothing here: what comes shows as it
+    // would with nothing chosen, and the list goes back to its top after.
+    const bool aiming = !blockedByDialog();
+    const int pointerY = aiming ? aimedY() : -1;
+    const RowChoice *choice = aiming ? RowChoice::of(m_view) : nullptr;
+    const int chosen = choice ? choice->chosenRow() : -1;
+    // At the top with nothing aimed at in view, the list stays there: no
+    // row to keep.
+    if (m_atTop && !m_holdingAbove && pointerY < 0
+        && (chosen < 0 || m_view->isRowHidden(chosen) || m_view->rowViewportPosition(chosen) >= room
+            || m_view->rowViewportPosition(chosen) + m_view->rowHeight(chosen) <= 0))
+        return;
     const auto add = [&](int row, bool inView) {
-        m_shown.push_back({QPersistentModelIndex(m_model->index(row, 0, m_view->rootIndex())), row, above,
-                           m_view->rowViewportPosition(row), inView});
+        const int top = m_view->rowViewportPosition(row);
+        const int height = m_view->rowHeight(row);
+        if (inView && pointerY >= top && pointerY < top + height)
+            m_pointed = int(m_shown.size());
+        if (inView && row == chosen)
+            m_chosen = int(m_shown.size());
+        m_shown.push_back({QPersistentModelIndex(m_model->index(row, 0, m_view->rootIndex())), top, height, inView});
     };
     if (first > 0)
         add(first - 1, false);
@@ -219,7 +233,6 @@ void RowAnchor::take()
             continue;
         const bool inView = m_view->rowViewportPosition(row) < room;
         add(row, inView);
-        ++above;
         if (!inView)
             break;
     }
@@ -231,6 +244,8 @@ void RowAnchor::restore()
         return;
     m_taken = false;
     const std::vector<Shown> shown = std::exchange(m_shown, {});
+    const int pointed = std::exchange(m_pointed, -1);
+    const int chosen = std::exchange(m_chosen, -1);
     if (!m_model || m_view->model() != m_model || shown.empty())
         return;
     // Rows that kept a neighbour: two that stood one after the other still
@@ -248,18 +263,54 @@ void RowAnchor::restore()
         keeping += k ? 1 : 0;
     if (keeping == 0 || keeping * 2 < survivors)
         return;
-    for (size_t i = 0; i < shown.size(); ++i) {
-        if (!shown[i].inView || !kept[i])
-            continue;
-        if (m_atTop) {
-            holdAbove(shown[i], shown);
-            return;
-        }
-        const int value = scrollValueFor(shown[i]);
-        if (value != m_view->verticalScrollBar()->value())
-            scrollTo(value);
+    const auto keptInView = [&](int i) {
+        return i >= 0 && shown[size_t(i)].inView && kept[size_t(i)] && !m_view->isRowHidden(shown[size_t(i)].index.row());
+    };
+    int first = -1;
+    for (int i = 0; i < int(shown.size()) && first < 0; ++i)
+        if (keptInView(i))
+            first = i;
+    if (first < 0)
+        return;
+    if (m_holdingAbove) {
+        holdAbove(shown[size_t(first)], shown);
         return;
     }
+    // A row aimed at stands where it stood among the others when it still
+    // comes after the row shown above it and before the one below (rows may
+    // have come on both sides of it); one that moved off by itself is not
+    // followed.
+    const auto standsInView = [&](int i) {
+        if (i < 0 || !shown[size_t(i)].inView || !shown[size_t(i)].index.isValid()
+            || m_view->isRowHidden(shown[size_t(i)].index.row()))
+            return false;
+        if (kept[size_t(i)])
+            return true;
+        const int row = shown[size_t(i)].index.row();
+        int above = i - 1, below = i + 1;
+        while (above >= 0 && !shown[size_t(above)].index.isValid())
+            --above;
+        while (below < int(shown.size()) && !shown[size_t(below)].index.isValid())
+            ++below;
+        const bool hasAbove = above >= 0, hasBelow = below < int(shown.size());
+        return (hasAbove || hasBelow) && (!hasAbove || shown[size_t(above)].index.row() < row)
+               && (!hasBelow || row < shown[size_t(below)].index.row());
+    };
+    // The row under the pointer; gone or moved off, the nearest row in view
+    // that stands where it stood.
+    int anchor = -1;
+    if (pointed >= 0)
+        for (int d = 0; anchor < 0 && d < int(shown.size()); ++d)
+            for (int i : {pointed - d, pointed + d})
+                if (anchor < 0 && i < int(shown.size()) && standsInView(i))
+                    anchor = i;
+    // Away from the pointer a list at its top stays there; scrolled down,
+    // the chosen row, else the first row in view, keeps its place.
+    if (anchor < 0 && !m_atTop)
+        anchor = standsInView(chosen) ? chosen : first;
+    const Shown *keepInView = standsInView(chosen) ? &shown[size_t(chosen)] : nullptr;
+    if (anchor >= 0 || keepInView)
+        keepPlaces(anchor >= 0 ? &shown[size_t(anchor)] : nullptr, keepInView);
 }
 
 void RowAnchor::holdAbove(const Shown &anchor, const std::vector<Shown> &shown)
@@ -285,6 +336,84 @@ void RowAnchor::holdAbove(const Shown &anchor, const std::vector<Shown> &shown)
     m_recheck->start();
 }
 
+void RowAnchor::keepPlaces(const Shown *anchor, const Shown *chosen)
+{
+    const QHeaderView *rows = m_view->verticalHeader();
+    const int room = m_view->viewport()->height();
+    // Heights in the list's own terms: the view's top at y shows the rows
+    // from there.
+    int y = anchor ? rows->sectionPosition(anchor->index.row()) - anchor->top : 0;
+    int lo = 0, hi = 0;
+    if (chosen) {
+        // No further out of view than it stood: wholly in view stays wholly in.
+        const int at = rows->sectionPosition(chosen->index.row());
+        lo = std::min(chosen->top, 0);
+        hi = std::max(chosen->top, room - m_view->rowHeight(chosen->index.row()));
+        y = std::clamp(y, at - hi, at - lo);
+    }
+    y = std::clamp(y, 0, std::max(0, rows->length() - room));
+    QScrollBar *bar = m_view->verticalScrollBar();
+    const int value = scrollValueAt(y, chosen, lo, hi);
+    if (value == bar->value())
+        return;
+    // Rows that came above the row pressed move the list's top with them.
+    if (m_pressAtTop)
+        m_pressTop += value - bar->value();
+    scrollTo(value);
+}
+
+int RowAnchor::scrollValueAt(int y, const Shown *chosen, int lo, int hi) const
+{
+    if (m_view->verticalScrollMode() == QAbstractItemView::ScrollPerPixel)
+        return y;
+    // By rows: the view's top is a row's top, but at the end of the list,
+    // where the last row stands at the grid's foot.
+    const QHeaderView *rows = m_view->verticalHeader();
+    const int room = m_view->viewport()->height();
+    if (y > 0 && y >= rows->length() - room)
+        return lastScrollValue();
+    const int count = rows->count();
+    int row = rows->logicalIndexAt(y - rows->offset());
+    if (row < 0)
+        return 0;
+    const auto nextShown = [&](int r, int step) {
+        for (r += step; r >= 0 && r < count; r += step)
+            if (!rows->isSectionHidden(r))
+                return r;
+        return -1;
+    };
+    if (y - rows->sectionPosition(row) > rows->sectionSize(row) / 2)
+        if (const int next = nextShown(row, 1); next >= 0)
+            row = next;
+    if (chosen) {
+        // Whole rows may take the chosen row further than it may go: a row on.
+        const int at = rows->sectionPosition(chosen->index.row());
+        for (int next = row; at - rows->sectionPosition(row) > hi && (next = nextShown(row, 1)) >= 0;)
+            row = next;
+        for (int next = row; at - rows->sectionPosition(row) < lo && (next = nextShown(row, -1)) >= 0;)
+            row = next;
+    }
+    return std::min(shownAbove(row), lastScrollValue());
+}
+
+int RowAnchor::lastScrollValue() const
+{
+    // As the view counts it: the rows shown, less those that fit whole at
+    // the foot (one at least).
+    const QHeaderView *rows = m_view->verticalHeader();
+    const int room = m_view->viewport()->height();
+    int fit = 0;
+    for (int r = rows->count() - 1, used = 0; r >= 0; --r) {
+        if (rows->isSectionHidden(r))
+            continue;
+        used += rows->sectionSize(r);
+        if (used > room)
+            break;
+        ++fit;
+    }
+    return std::max(0, rows->count() - rows->hiddenSectionCount() - std::max(fit, 1));
+}
+
 void RowAnchor::scrollTo(int value)
 {
     if (auto *grid = qobject_cast<GridTableView *>(m_view)) {
@@ -296,15 +425,6 @@ void RowAnchor::scrollTo(int value)
     if (value > bar->maximum())
         bar->setMaximum(value);
     bar->setValue(value);
-}
-
-int RowAnchor::scrollValueFor(const Shown &anchor) const
-{
-    if (m_view->verticalScrollMode() == QAbstractItemView::ScrollPerPixel)
-        return std::max(0, m_view->verticalHeader()->sectionPosition(anchor.index.row()) - anchor.top);
-    // By rows, by as many shown rows as came or went before it; a grid
-    // scrolled to its end (its last row at its foot) stays at its end.
-    return std::max(0, m_value + shownAbove(anchor.index.row()) - anchor.above);
 }
 
 int RowAnchor::waiting() const
@@ -339,35 +459,30 @@ void RowAnchor::releaseWaiting()
 {
     m_longest->stop();
     m_recheck->stop();
-    if (m_grid && m_grid->rowsHeld()) {
-        m_releasing = true;
+    // Nothing holds while what waited shows: it shows in one step.
+    const bool wasReleasing = std::exchange(m_releasing, true);
+    if (m_grid && m_grid->rowsHeld())
         m_grid->showListedRows();
-        m_releasing = false;
-    }
     m_waiting.clear();
     markWaiting();
-    if (!m_model || m_view->model() != m_model || m_view->verticalHeader()->hiddenSectionCount() == 0)
-        return;
-    // Every hidden row shows, not only those still known as waiting: the
-    // rows heading keeps a hidden row by its number where the rows moved
-    // and the line that waited there went, and the line that came to that
-    // number would stay hidden for good.
-    // Scrolled down the list, the rows in view stay where they are drawn.
-    QScrollBar *bar = m_view->verticalScrollBar();
-    const bool top = bar->value() == bar->minimum();
-    const int first = m_view->rowAt(0);
-    const bool byPixel = m_view->verticalScrollMode() == QAbstractItemView::ScrollPerPixel;
-    int shift = 0;
-    const int rows = m_view->verticalHeader()->count();
-    for (int r = 0; r < rows; ++r) {
-        if (!m_view->isRowHidden(r))
-            continue;
-        m_view->setRowHidden(r, false);
-        if (!top && first >= 0 && r < first)
-            shift += byPixel ? m_view->rowHeight(r) : 1;
+    if (m_model && m_view->model() == m_model && m_view->verticalHeader()->hiddenSectionCount() > 0) {
+        // Every hidden row shows, not only those still known as waiting: the
+        // rows heading keeps a hidden row by its number where the rows moved
+        // and the line that waited there went, and the line that came to that
+        // number would stay hidden for good. The rows aimed at keep their
+        // places as they would for rows that came (unless the rows are
+        // changing already, and keep them when that change is over).
+        const bool ownChange = !m_taken;
+        if (ownChange)
+            take();
+        const int rows = m_view->verticalHeader()->count();
+        for (int r = 0; r < rows; ++r)
+            if (m_view->isRowHidden(r))
+                m_view->setRowHidden(r, false);
+        if (ownChange)
+            restore();
     }
-    if (shift > 0)
-        scrollTo(bar->value() + shift);
+    m_releasing = wasReleasing;
 }
 
 void RowAnchor::showAllRows()
@@ -394,6 +509,16 @@ bool RowAnchor::pointerOnRows() const
 {
     const QWidget *rows = m_view->viewport();
     return rows->isVisible() && rows->rect().contains(rows->mapFromGlobal(QCursor::pos()));
+}
+
+int RowAnchor::aimedY() const
+{
+    if (m_pressed && (!m_pressFromSystem || QGuiApplication::mouseButtons() != Qt::NoButton))
+        return m_pressAt.y();
+    // At its top a list hides nothing from the pointer that it cannot count.
+    if (!m_pointerIn || !pointerOnRows() || (atTop() && m_view->horizontalHeader()->isHidden()))
+        return -1;
+    return m_view->viewport()->mapFromGlobal(QCursor::pos()).y();
 }
 
 bool RowAnchor::blockedByDialog() const
@@ -430,10 +555,10 @@ void RowAnchor::settlePress()
     if (m_pressed || blockedByDialog())
         return;
     const bool back = std::exchange(m_pressAtTop, false) && !m_ownScroll;
-    if (!back || atTop() || !m_model || m_view->model() != m_model)
-        return;
     QScrollBar *bar = m_view->verticalScrollBar();
-    bar->setValue(bar->minimum());
+    if (!back || bar->value() == m_pressTop || !m_model || m_view->model() != m_model)
+        return;
+    bar->setValue(m_pressTop);
 }
 
 void RowAnchor::endHold()
@@ -529,7 +654,9 @@ bool RowAnchor::eventFilter(QObject *watched, QEvent *event)
         if (onRows) {
             m_pressed = true;
             m_pressFromSystem = QGuiApplication::mouseButtons() != Qt::NoButton;
+            m_pressAt = static_cast<QMouseEvent *>(event)->position().toPoint();
             m_pressAtTop = atTop();
+            m_pressTop = m_view->verticalScrollBar()->minimum();
             m_ownScroll = false;
             // A press never scrolls the grid: the view would bring a row the
             // grid's foot cuts into view a moment after a press on it (while

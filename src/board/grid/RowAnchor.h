@@ -21,6 +21,13 @@ class QTimer;
 // and a list sorted anew as a whole (few rows keep a neighbour) scrolls
 // nowhere.
 //
+// The rows the despatcher aims at keep their place, as a browser keeps its
+// page where the reader is: the row under the pointer (resting on the rows,
+// or pressing one) stays where it is drawn, and the chosen row, seen in
+// the view, never goes out of it by rows that came or went around it; away
+// from the pointer, a list scrolled down keeps the chosen row where it is,
+// else its first row in view. Under a dialog nothing is aimed at.
+//
 // A list at its top stays at its top, so that what comes first shows,
 // except while the pointer is over the rows or a press on them is under
 // way: then the rows hold still. A grid model that can hold its rows
@@ -28,14 +35,15 @@ class QTimer;
 // drawn: lines that come, above the rows in view or among them, wait; lines
 // that go stay, greyed and taking no press; none moves. Other models' lines
 // that come above the rows in view wait there, hidden. What waits is counted
-// by a mark on the grid's heading row and shows once the pointer has left.
+// by a mark on the grid's heading row and shows once the pointer has left,
+// in one step, the row under a pointer still resting there where it was.
 // The hold is short: no line waits longer than a few seconds whatever the
 // hand does, none waits while a dialog is up over the grid or once the hand
 // has gone to the keyboard, and a grid with no heading row to count them on
 // holds nothing. What the despatcher's own press, key or drop changes (a
 // row he opens) is never held. A list at its top that a press or its
-// dialog left below it (and not the despatcher's own scrolling) goes back
-// to it.
+// dialog left below it (and not the despatcher's own scrolling, nor rows
+// that came above the row pressed) goes back to it.
 class RowAnchor : public QObject {
     Q_OBJECT
 public:
@@ -74,19 +82,28 @@ private:
     explicit RowAnchor(QTableView *view);
     void follow(QAbstractItemModel *model);
     // Before the rows change: the rows in view, with the one above and the
-    // one below them, and where each stands.
+    // one below them, where each stands, and which of them the hand aims at.
     void take();
-    // After: the first row in view that kept a neighbour stands where it stood.
+    // After: the row aimed at (else the first row in view that kept a
+    // neighbour) stands where it stood, the chosen row still in view.
     void restore();
     struct Shown {
         QPersistentModelIndex index;
-        int row = 0;   // before the change
-        int above = 0; // rows shown above it, before the change
-        int top = 0;   // in the viewport, before the change
+        int top = 0;    // in the viewport, before the change
+        int height = 0; // before the change
         bool inView = false;
     };
-    // The scroll value that puts the row where it stood.
-    int scrollValueFor(const Shown &anchor) const;
+    // Where in the viewport the pointer aims: at the press under way, or
+    // resting on the rows; -1 when it aims at none.
+    int aimedY() const;
+    // Scrolls so that anchor stands where it stood (or, with none, the list
+    // stays at its top) and chosen is no further out of view than it was.
+    void keepPlaces(const Shown *anchor, const Shown *chosen);
+    // The scroll value whose top is nearest the content height y, chosen
+    // kept within [lo, hi] of the viewport where it can be.
+    int scrollValueAt(int y, const Shown *chosen, int lo, int hi) const;
+    // The furthest scroll value, for the rows as they stand now.
+    int lastScrollValue() const;
     void scrollTo(int value);
     // The rows shown (not waiting) above row.
     int shownAbove(int row) const;
@@ -122,9 +139,14 @@ private:
     bool m_releasing = false; // what waited is being shown
     std::vector<QMetaObject::Connection> m_connections;
     std::vector<Shown> m_shown;
-    int m_value = 0; // the scroll value before the change
+    // In m_shown: the row under the pointer and the chosen row; -1 for none.
+    int m_pointed = -1;
+    int m_chosen = -1;
     bool m_taken = false;
-    bool m_atTop = false; // taken at the top while held
+    bool m_atTop = false;        // taken at the top
+    bool m_holdingAbove = false; // at the top, held, what comes hidden above
+    // Where the press under way began, in the viewport.
+    QPoint m_pressAt;
     bool m_pointerIn = false;
     bool m_pressed = false;
     // The window system told of the press (it tells when the buttons are up).
@@ -135,7 +157,9 @@ private:
     QTimer *m_longest = nullptr;
     QTimer *m_recheck = nullptr;
     // A press on the rows began with the list at its top, and nothing the
-    // despatcher did himself has scrolled it since.
+    // despatcher did himself has scrolled it since; the top is then the
+    // scroll value m_pressTop, moved by rows that came above the rows in view.
     bool m_pressAtTop = false;
+    int m_pressTop = 0;
     bool m_ownScroll = false;
 };
