@@ -518,9 +518,9 @@ void TFFirmJobModify::AmountIncExit(int row)
     Currency amount;
     if (!takeRowAmount(fields.TInc, QStringLiteral("Amount Inc"), amount))
         return;
-    // The GST in the amount to the cent, the charge the rest.
-    line->gst = PrefGSTDivisor != 0 ? Currency::fromDouble(amount.toDouble() / PrefGSTDivisor).rounded(2) : Currency();
-    line->charge = line->scharge = amount - line->gst;
+    const GstSplit split = SplitInclusive(amount, InclusiveRule::GstToTheCent);
+    line->charge = line->scharge = split.charge;
+    line->gst = split.gst;
     line->f10 = isMoneyGreen(fields.TInc);
     // The site's GST, not a fixed rate.
     ShowAmountIn(fields.TInc, WithGst(line->charge, PrefGSTValue));

@@ -285,7 +285,7 @@ void SplitAmountIncExit(TFFirmJobModify &form, int row)
     if (!form.takeRowAmount(fields.TInc, QStringLiteral("Amount Inc"), amount))
         return;
     if (typed) {
-        const GstSplit s = SplitInclusiveToCents(amount, PrefGSTValue, PrefGSTDivisor);
+        const GstSplit s = SplitInclusive(amount, InclusiveRule::ChargeUpGstCut);
         line->charge = line->scharge = s.charge;
         line->gst = s.gst;
         line->f10 = form.isMoneyGreen(fields.TInc);

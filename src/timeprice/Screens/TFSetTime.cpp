@@ -919,7 +919,7 @@ void TFSetTime::priceIncExit(int line)
         || !TakeFieldFigure(field(13, line), setTimeAmountRule(13), typed))
         return;
     processExits = false;
-    const GstSplit split = SplitIncGst(typed, PrefGSTDivisor);
+    const GstSplit split = SplitInclusive(typed, InclusiveRule::GstToTheCent);
     ShowAmountIn(field(6, line), split.charge);
     s->charge = split.charge;
     s->gst = split.gst;
