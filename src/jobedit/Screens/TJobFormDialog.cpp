@@ -540,6 +540,7 @@ bool TJobFormDialog::linesMaySave()
         ShowLeg(leg);
     QWidget *box = refused->doubt == LineDoubt::CustomerTime ? rowEdits(row).qty
                    : refused->doubt == LineDoubt::DriverTime ? driverTimeBox(row)
+                   : refused->doubt == LineDoubt::Charge     ? rowEdits(row).TEx
                                                               : payBox(row);
     box->setFocus();
     if (auto *edit = qobject_cast<QLineEdit *>(box))

@@ -1002,6 +1002,7 @@ bool TFSetTime::maySave()
     const int line = shownOn[std::size_t(refused->line)];
     QLineEdit *box = field(refused->doubt == LineDoubt::CustomerTime ? 5
                            : refused->doubt == LineDoubt::DriverTime ? 10
+                           : refused->doubt == LineDoubt::Charge     ? 6
                                                                       : 11,
                            line);
     box->setFocus();
