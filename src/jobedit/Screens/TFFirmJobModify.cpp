@@ -369,9 +369,12 @@ void TFFirmJobModify::SetService(int row, const TService *svc)
     TFirmService &r = serviceFields[std::size_t(row)];
     r.hasService = svc != nullptr;
     if (!svc) {
-        for (QLineEdit *e : {r.code, r.desc, r.qty, r.TEx, r.TInc, r.dpay})
+        for (QLineEdit *e : {r.code, r.desc, r.qty})
+            e->clear();
+        // Empty amounts as shown: a row passed through adds no line.
+        for (QLineEdit *e : {r.TEx, r.TInc, r.dpay})
             if (e)
-                e->clear();
+                ShowEmptyFigureIn(e);
         return;
     }
     r.code->setText(svc->Code);
@@ -465,6 +468,15 @@ void TFFirmJobModify::CodeExit(int row)
         }
     }
     processExits = true;
+}
+
+void TFFirmJobModify::QtyExit(int row)
+{
+    TStop *stop = legStop();
+    const TService *line = stop ? stop->GetServNumber(row, false) : nullptr;
+    if (line && serviceFields[std::size_t(row)].qty->text() == FirmQuantityText(line->basis, line->qty, hoursAndMinutes()))
+        return;
+    TJobFormDialog::QtyExit(row);
 }
 
 void TFFirmJobModify::quantityEntered(TService &line, const Currency &qty)

@@ -67,7 +67,7 @@ public:
     virtual void RunPrice() = 0;
     virtual void OkClick() = 0;
     // Leaving a row's quantity: the typed quantity goes to the row's line.
-    void QtyExit(int row);
+    virtual void QtyExit(int row);
 
     // The shown leg's second stop, whose lines the rows show.
     TStop *legStop();
