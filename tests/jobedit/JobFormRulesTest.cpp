@@ -500,6 +500,25 @@ TEST(RepriceTiming, OkPressedDuringAPriceIsCarriedOutOnce)
     EXPECT_TRUE(r.finish());
 }
 
+TEST(RepriceTiming, AChangeAwaitsItsPriceUntilOneCoversIt)
+{
+    RepriceControl r;
+    EXPECT_FALSE(r.awaitsPrice());
+    r.start();
+    const int asked = r.changes();
+    r.changed(); // made while that price is on its way
+    r.priced(asked);
+    r.finish();
+    EXPECT_TRUE(r.awaitsPrice()) << "the later change has no price yet";
+    r.start();
+    r.priced(r.changes());
+    r.finish();
+    EXPECT_FALSE(r.awaitsPrice());
+    r.start();
+    r.finish(); // no price came
+    EXPECT_TRUE(r.awaitsPrice());
+}
+
 TEST(RateChange, ClearsTheNextChargeAndMovesAddedDrops)
 {
     TCustomer customer;

@@ -545,8 +545,11 @@ void TFFirmJobModify::AmountIncExit(int row)
 
 void TFFirmJobModify::RunPrice()
 {
-    if (reprice.running())
+    // One price at a time; a change meanwhile is priced before OK saves.
+    if (reprice.running()) {
+        reprice.changed();
         return;
+    }
     reprice.start();
     Timer->start();
 }

@@ -9,6 +9,7 @@
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
+#include "jobs/UnansweredSend.h"
 #include "link/AmountBoxes.h"
 #include "link/FigureFields.h"
 #include "link/LayoutOptions.h"
@@ -1143,6 +1144,7 @@ void TFSetTime::RunPrice()
 {
     Timer.start();
     runningPrice = true;
+    ++m_changes;
 }
 
 void TFSetTime::TimerTimer()
@@ -1154,22 +1156,42 @@ void TFSetTime::TimerTimer()
             delivery.SServices[k].f10 = manPrice[k + 1]->isChecked();
     }
     beforeRePrice();
-    myJob.PricePay();
+    const int covered = m_changes;
+    const bool came = myJob.PricePay();
+    if (came)
+        m_priced = covered;
     afterRePrice();
     DisplayServicesFromMyJob();
     runningPrice = false;
     if (closeWindow) {
         closeWindow = false;
+        // No price came for what OK waited on: said, and asked, before the
+        // job goes at its price from before.
+        if (!came) {
+            if (!SaveAtPriceBeforeChange())
+                return;
+            m_oldPriceTakenAt = m_changes;
+        }
         Button1Click();
     }
 }
 
+bool TFSetTime::okWaitsForPrice()
+{
+    if (!runningPrice) {
+        if (m_priced == m_changes || m_oldPriceTakenAt == m_changes)
+            return false;
+        // A change whose price did not come: asked for again now.
+        RunPrice();
+    }
+    closeWindow = true;
+    return true;
+}
+
 void TFSetTime::Button1Click()
 {
-    if (runningPrice) {
-        closeWindow = true;
+    if (okWaitsForPrice())
         return;
-    }
     if (!maySave())
         return;
     StoreFieldsToMyJob();

@@ -50,6 +50,11 @@ public:
     void RunPrice();
     void TimerTimer();
     virtual void Button1Click();
+    // OK while a re-price is on its way, or while a change awaits a price
+    // that did not come (asked for again now): true, and the save follows
+    // the price. When none comes, the form says so and asks before saving
+    // at the price from before the change.
+    bool okWaitsForPrice();
 
     // Column 1..13 (1..15 with returns) of line 1..6.
     QLineEdit *field(int column, int line) const;
@@ -175,6 +180,9 @@ private:
     void addNote();
     const TListJob *listJob() const;
 
+    // The changes that asked for a price, those a price came for, and those
+    // the despatcher chose to save at the price before them.
+    int m_changes = 0, m_priced = 0, m_oldPriceTakenAt = -1;
     int m_columns = Columns;
     bool m_siteLayout = true;
     int m_amountWidth = DesignedAmountWidth;

@@ -323,10 +323,8 @@ void TFSetTimeVKR::Button5Click()
 
 void TFSetTimeVKR::Button1Click()
 {
-    if (runningPrice) {
-        closeWindow = true;
+    if (okWaitsForPrice())
         return;
-    }
     if (!maySave())
         return;
     StoreFieldsToMyJob();

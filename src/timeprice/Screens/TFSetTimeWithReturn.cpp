@@ -362,10 +362,8 @@ void TFSetTimeWithReturn::costedClick(bool email)
 
 void TFSetTimeWithReturn::Button1Click()
 {
-    if (runningPrice) {
-        closeWindow = true;
+    if (okWaitsForPrice())
         return;
-    }
     if (!maySave())
         return;
     const bool button3Itself = m_button3Itself;
