@@ -9,6 +9,7 @@
 #include "link/LoginGlobals.h"
 #include "link/PreferenceLookups.h"
 #include "link/Preferences.h"
+#include "link/RegionalDateTime.h"
 #include "link/ReferenceData.h"
 #include "link/TextTools.h"
 #include "link/XMLValues.h"
@@ -757,13 +758,8 @@ QString JobDetailsPage::ShowDate(const QDateTime &d)
     if (!d.isValid())
         return QString();
     const QTime t = d.time();
-    QString time;
-    if (Pref24hour) {
-        time = t.toString(QStringLiteral("hh:mm"));
-    } else {
-        const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
-        time = QStringLiteral("%1:%2 %3").arg(h12).arg(t.minute(), 2, 10, QLatin1Char('0')).arg(QLatin1String(t.hour() < 12 ? "am" : "pm"));
-    }
+    // As the page's other times: the region's clock.
+    const QString time = Pref24hour ? t.toString(QStringLiteral("hh:mm")) : RegionalClockText(t, false);
     if (d.date() == GetTimeNow().date())
         return time;
     const QDate day = d.date();

@@ -18,12 +18,6 @@ int setMinutes(const TimeSet &s)
     return int(std::llabs(s.start.secsTo(s.finish)) / 60) - s.breakMinutes;
 }
 
-// Cut toward zero to whole cents.
-Currency cutToCents(const Currency &c)
-{
-    return Currency::fromRaw(c.raw() / 100 * 100);
-}
-
 }
 
 int WorkedMinutes(const TimeSet &first, const TimeSet &second)
@@ -48,19 +42,6 @@ QString BroxTimeText(const QDateTime &t)
     if (!t.isValid())
         return QStringLiteral("301218990000");
     return t.toString(QStringLiteral("ddMMyyyyHHmm"));
-}
-
-GstSplit SplitInclusiveToCents(const Currency &inclusive, double gstValue, double gstDivisor)
-{
-    GstSplit s;
-    if (gstDivisor == 0)
-        return {cutToCents(inclusive), Currency()};
-    const Currency gst = Currency::fromDouble(inclusive.toDouble() / gstDivisor);
-    s.charge = cutToCents(inclusive - gst);
-    if (inclusive > s.charge + s.charge.times(gstValue / 100.0))
-        s.charge += Currency::fromCents(1);
-    s.gst = cutToCents(gst);
-    return s;
 }
 
 Currency WithGst(const Currency &charge, double gstValue)

@@ -26,10 +26,6 @@ QDateTime ComposeJobTime(const QDate &day, const QString &hhnn, int second);
 // "ddmmyyyyhhnn"; a missing time travels as the zero date-time 30/12/1899 00:00.
 QString BroxTimeText(const QDateTime &t);
 
-// An amount typed with GST, split to the cent: GST is amount / divisor cut to
-// cents, the charge the rest cut to cents and raised a cent when the amount
-// still exceeds charge plus GST at the site's rate.
-GstSplit SplitInclusiveToCents(const Currency &inclusive, double gstValue, double gstDivisor);
 // The charge with the site's GST added, as an amount-with-GST edit shows it.
 Currency WithGst(const Currency &charge, double gstValue);
 

@@ -99,24 +99,10 @@ QuantityEntry ParseServiceQuantity(const QString &text, QChar basis)
     return e;
 }
 
-ChargeAndGst ChargeFromAmountEx(Currency ex, double gstValue)
+GstSplit ChargeFromAmountEx(Currency ex, double gstValue)
 {
     ex = ex.rounded(2);
     return {ex, GstAt(ex, gstValue)};
-}
-
-ChargeAndGst ChargeFromAmountInc(Currency inc, double gstValue, double gstDivisor)
-{
-    const Currency gstPart = gstDivisor != 0 ? inc.times(1.0 / gstDivisor) : Currency();
-    Currency charge = Currency::fromCents((inc - gstPart).floorCents());
-    if (inc > charge.times(1.0 + gstValue / 100.0))
-        charge += Currency::fromCents(1);
-    return {charge, GstAt(charge, gstValue)};
-}
-
-Currency AmountIncShown(Currency charge, double gstValue)
-{
-    return charge + GstAt(charge, gstValue);
 }
 
 JobTotals SumJobTotals(const TZELJob &job, int legStop)

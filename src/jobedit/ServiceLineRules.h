@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jobs/Gst.h"
 #include "link/Currency.h"
 
 #include <QChar>
@@ -28,16 +29,8 @@ struct QuantityEntry {
 QuantityEntry ParseServiceQuantity(const QString &text, QChar basis);
 
 // An amount typed without GST: the charge and its GST at gstValue percent.
-struct ChargeAndGst {
-    Currency charge;
-    Currency gst;
-};
-ChargeAndGst ChargeFromAmountEx(Currency ex, double gstValue);
-// An amount typed with GST split into a charge (whole cents, raised a cent
-// when the cut-down charge with GST falls short of the amount) and its GST.
-ChargeAndGst ChargeFromAmountInc(Currency inc, double gstValue, double gstDivisor);
-// What the amount-with-GST field shows for a charge.
-Currency AmountIncShown(Currency charge, double gstValue);
+// One typed with GST is split by SplitInclusive (jobs/Gst.h).
+GstSplit ChargeFromAmountEx(Currency ex, double gstValue);
 
 // The job's and the shown leg's sums.
 struct JobTotals {

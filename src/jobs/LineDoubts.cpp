@@ -1,6 +1,7 @@
 #include "jobs/LineDoubts.h"
 
 #include "jobs/TZELJob.h"
+#include "link/AmountBoxes.h"
 #include "link/Figures.h"
 #include "link/ZELTools.h"
 #include "platform/Dialogs.h"
@@ -30,6 +31,8 @@ DoubtedLine DoubtedLine::Of(const TService &line, const QString &name)
     d.qty = line.qty;
     d.dqty = line.dqty;
     d.dpay = line.dpay;
+    d.charge = line.charge;
+    d.gst = line.gst;
     return d;
 }
 
@@ -70,8 +73,35 @@ std::vector<LineQuestion> LineQuestions(const std::vector<DoubtedLine> &lines, C
     return asked;
 }
 
+std::optional<LineQuestion> AmountPastLargest(const std::vector<DoubtedLine> &lines, Currency jobCharge)
+{
+    const auto past = [](Currency c) { return c > LargestAmount || c < -LargestAmount; };
+    const auto refused = [](int line, LineDoubt doubt, const QString &what, Currency amount) {
+        return LineQuestion{line, doubt,
+                            QStringLiteral("%1, %2, is more than the server can keep (%3 at most).\r"
+                                           "Put it right before saving.")
+                                .arg(what, ShowAmount(amount), ShowAmount(LargestAmount))};
+    };
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const DoubtedLine &l = lines[std::size_t(i)];
+        if (past(l.charge))
+            return refused(i, LineDoubt::Charge, QStringLiteral("The price of %1").arg(l.name), l.charge);
+        if (past(l.gst))
+            return refused(i, LineDoubt::Charge, QStringLiteral("The GST of %1").arg(l.name), l.gst);
+        if (l.pay && past(l.dpay))
+            return refused(i, LineDoubt::Pay, QStringLiteral("The driver pay of %1").arg(l.name), l.dpay);
+    }
+    if (!lines.empty() && past(jobCharge))
+        return refused(0, LineDoubt::Charge, QStringLiteral("The job's total charge"), jobCharge);
+    return std::nullopt;
+}
+
 std::optional<LineQuestion> AskLineDoubts(const std::vector<DoubtedLine> &lines, Currency jobCharge)
 {
+    if (const std::optional<LineQuestion> past = AmountPastLargest(lines, jobCharge)) {
+        platform::Dialogs::error(past->text);
+        return past;
+    }
     for (const LineQuestion &q : LineQuestions(lines, jobCharge))
         if (!platform::Dialogs::question(q.text))
             return q;

@@ -70,3 +70,13 @@ QString UnansweredSend::wentText(const Words &words)
     return QStringLiteral("No answer came for %1, but it had %2 all the same, so it was not sent again.")
         .arg(words.what, words.happened);
 }
+
+bool SaveAtPriceBeforeChange(bool booking)
+{
+    return platform::Dialogs::box(platform::DialogIcon::Warning, platform::DialogButtons::YesNo,
+                                  QStringLiteral("No price came from the server for the changes made, so the job "
+                                                 "still shows its price from before them.\r%1 it at that price?")
+                                      .arg(booking ? QStringLiteral("Book") : QStringLiteral("Save")),
+                                  platform::DialogAnswer::No)
+           == platform::DialogAnswer::Yes;
+}

@@ -73,3 +73,9 @@ public:
 private:
     std::optional<Words> m_words; // of the send that got no answer
 };
+
+// No price came for a change made on a form (its price request got no
+// answer): the job still shows its price from before the change. Said, and
+// asked (No by default) before it is saved (or booked) at that price; true
+// on Yes.
+bool SaveAtPriceBeforeChange(bool booking = false);

@@ -7,6 +7,7 @@
 #include "link/SettingsServices.h"
 #include "link/TextTools.h"
 #include "link/ZELTools.h"
+#include "platform/OlderComma.h"
 
 #include <QCollator>
 
@@ -167,7 +168,9 @@ void readEntry(const PrefSlot &s, const pugi::xml_node &root)
         break;
     }
     case PrefType::Real:
-        s.at(e.target.r) = present ? XMLGetNodeDouble(root, s.attr) : e.def.r;
+        // The console writes this file; an older comma-region workstation wrote "10,5".
+        s.at(e.target.r) =
+            present ? XMLTextToDouble(platform::PointForOlderComma(XMLGetNodeString(root, s.attr))) : e.def.r;
         break;
     case PrefType::Time:
         s.at(e.target.t) = present ? XMLGetNodeTime(root, s.attr) : QTime(0, 0).addSecs(e.def.i * 60);

@@ -152,13 +152,35 @@ std::optional<RegionalDateTime> ReadRegionalDateTime(QStringView text, int curre
     return std::nullopt;
 }
 
-QString TwelveHourText(QTime t, bool padHour)
+namespace {
+
+QString twelveHour(QTime t, bool padHour, const QString &am, const QString &pm)
 {
     const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
     return QStringLiteral("%1:%2 %3")
         .arg(h12, padHour ? 2 : 1, 10, QLatin1Char('0'))
         .arg(t.minute(), 2, 10, QLatin1Char('0'))
-        .arg(t.hour() < 12 ? QLatin1String("am") : QLatin1String("pm"));
+        .arg(t.hour() < 12 ? am : pm);
+}
+
+}
+
+QString TwelveHourText(QTime t, bool padHour)
+{
+    return twelveHour(t, padHour, QStringLiteral("am"), QStringLiteral("pm"));
+}
+
+QString RegionalClockText(QTime t, bool padHour)
+{
+    const QLocale region;
+    if (region.language() == QLocale::C)
+        return TwelveHourText(t, padHour);
+    if (!region.timeFormat(QLocale::ShortFormat).contains(QLatin1Char('a'), Qt::CaseInsensitive))
+        return t.toString(padHour ? QStringLiteral("HH:mm") : QStringLiteral("H:mm"));
+    const QString am = region.amText(), pm = region.pmText();
+    if (am.isEmpty() || pm.isEmpty())
+        return TwelveHourText(t, padHour);
+    return twelveHour(t, padHour, am, pm);
 }
 
 QString TypedTimeText(QTime t)

@@ -28,6 +28,12 @@ int ExpandTwoDigitYear(int yy, int currentYear);
 // "9:05 pm" ("09:05 pm" with padHour): am and pm whatever the locale says,
 // midnight as 12:00 am.
 QString TwelveHourText(QTime t, bool padHour);
+// A time of day as the region writes one, for a time printed beside the
+// region's day names: on its 24-hour clock where it keeps one ("21:05" in
+// Germany), else on the twelve-hour clock with the region's words for am and
+// pm ("9:05 pm" in Australia, "9:05 PM" in the USA). Without a region (C)
+// the console's own "9:05 pm".
+QString RegionalClockText(QTime t, bool padHour);
 // A time as a time box shows it once typed: "09:30" on a 24-hour site
 // (Pref24hour), else "9:30 am". The boxes that show a time they hold write
 // it so too, so a box reads alike typed or filled.

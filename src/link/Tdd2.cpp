@@ -3,6 +3,7 @@
 #include "link/DespatchCommand.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
+#include "platform/OlderComma.h"
 
 
 namespace {
@@ -63,7 +64,8 @@ void TDDField::setAsCurrency(const Currency &v)
 
 double TDDField::AsExtended() const
 {
-    return XMLTextToDouble(fieldvalue);
+    // The console writes these rows; an older comma-region workstation wrote "10,5".
+    return XMLTextToDouble(platform::PointForOlderComma(fieldvalue));
 }
 
 void TDDField::setAsExtended(double v)

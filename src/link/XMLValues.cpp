@@ -51,13 +51,6 @@ private:
 
 constexpr int kMsecsPerDay = 24 * 60 * 60 * 1000;
 
-// The point the text's fraction stands after: "." where the text has one,
-// else "," (a file an older comma-region workstation wrote: "10,5").
-QChar wireDecimalPoint(QStringView text)
-{
-    return text.contains(QLatin1Char('.')) ? QLatin1Char('.') : QLatin1Char(',');
-}
-
 // A fixed-position field, 1-based, read as a signed decimal number (leading
 // blanks allowed): a field that is not a number, or lies beyond the end of
 // the text, counts as 0.
@@ -377,14 +370,11 @@ double XMLTextToDouble(QStringView text)
 {
     if (const auto plain = XMLPlainDecimal(text, QLatin1Char('.')))
         return *plain;
-    QString t = XMLTrim(text);
+    const QString t = XMLTrim(text);
     if (t.isEmpty())
         return 0;
-    if (const auto comma = XMLPlainDecimal(QStringView(t), wireDecimalPoint(t)))
-        return *comma;
-    // The general forms ("1E3", "-2.5E-7"), in the comma's form too.
-    if (wireDecimalPoint(t) == QLatin1Char(',') && t.count(QLatin1Char(',')) == 1)
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    // The general forms ("1E3", "-2.5E-7"); a comma is no point, nor a
+    // grouping the server writes.
     QLocale c = QLocale::c();
     c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
     bool ok = false;
@@ -398,8 +388,8 @@ Currency XMLTextToCurrency(QStringView text)
     if (t.startsWith(QLatin1Char('$')))
         t = XMLTrim(QStringView(t).mid(1, 99));
     // Sign, digits and at most one decimal point: anything else (a second
-    // "$", thousands separators) is malformed.
-    const QChar point = wireDecimalPoint(t);
+    // "$", thousands separators, a comma) is malformed.
+    const QChar point = QLatin1Char('.');
     bool seenPoint = false;
     bool seenDigit = false;
     for (qsizetype i = 0; i < t.size(); ++i) {

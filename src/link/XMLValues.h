@@ -21,9 +21,11 @@
 //
 // Real numbers and money are written with a point in every region: the
 // server, its files and the console's own settings are read by workstations
-// of any region. A reader takes the point, and a comma where the text has no
-// point ("10,5" is ten and a half: what an older comma-region workstation
-// wrote). Only what a person reads or types takes the region's form.
+// of any region. A reader takes the point only: a comma is no point, and
+// "1,234" is malformed, not 1.234. What an older workstation of a comma region
+// wrote into a file the console keeps ("10,5") is read through
+// platform::PointForOlderComma first, where such a file is read. Only what a
+// person reads or types takes the region's form.
 
 #include "link/Currency.h"
 
@@ -105,7 +107,7 @@ QString XMLGetNodeString(const pugi::xml_node &node, QAnyStringView name);
 QChar XMLGetNodeChar(const pugi::xml_node &node, QAnyStringView name);
 // Decimal 32-bit integer; 0 when absent, empty, malformed or out of range.
 int XMLGetNodeInteger(const pugi::xml_node &node, QAnyStringView name);
-// Decimal number, point (or comma where there is no point); 0 when absent or malformed.
+// Decimal number with a point; 0 when absent or malformed.
 double XMLGetNodeDouble(const pugi::xml_node &node, QAnyStringView name);
 // Decimal amount, optionally after one "$"; 0 when absent, empty or malformed.
 Currency XMLGetNodeCurrency(const pugi::xml_node &node, QAnyStringView name);

@@ -333,7 +333,8 @@ QString ZELPrintDateTime(const QDateTime &d, bool fullDate)
 {
     if (!d.isValid())
         return QString();
-    const QString time = TwelveHourText(d.time(), true);
+    // The day names are the region's: so is the clock beside them.
+    const QString time = RegionalClockText(d.time(), true);
     const QDate date = d.date();
     const QString full = time + QLatin1String("  ") + dayMonth(date) + QLatin1Char('/')
         + QStringLiteral("%1").arg(date.year() % 100, 2, 10, QLatin1Char('0'));

@@ -92,14 +92,6 @@ TZELJob LoadJob(const tman &m, const QDateTime &start, const QDateTime &finish)
     return job;
 }
 
-Split FromInclusive(Currency amount, double gstDivisor)
-{
-    if (gstDivisor == 0)
-        return {amount, Currency()};
-    const Currency gst = Currency::fromDouble(amount.toDouble() / gstDivisor).rounded(2);
-    return {amount - gst, gst};
-}
-
 Currency GstOn(Currency charge, double gstPercent)
 {
     return GstAt(charge, gstPercent);

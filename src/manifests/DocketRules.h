@@ -24,12 +24,6 @@ Span DocketSpan(const tman &m);
 // with one time-based line of the span and no code.
 TZELJob LoadJob(const tman &m, const QDateTime &start, const QDateTime &finish);
 
-// A GST-inclusive amount split into the price before GST and its GST part;
-// a site without a GST divisor (0) charges no GST.
-struct Split {
-    Currency charge, gst;
-};
-Split FromInclusive(Currency amount, double gstDivisor);
 // The GST on a price before GST, at gstPercent, to the cent.
 Currency GstOn(Currency charge, double gstPercent);
 

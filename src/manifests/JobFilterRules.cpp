@@ -5,6 +5,7 @@
 #include "link/ReferenceData.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+#include "platform/OlderComma.h"
 
 
 #include <algorithm>
@@ -59,10 +60,10 @@ qint64 wholeBound(const QString &value)
 // or a comma where there is none.
 double decimalBound(const QString &value)
 {
-    const QString t = value.trimmed();
+    const QString t = platform::PointForOlderComma(value.trimmed());
     const double d = XMLTextToDouble(t);
     // 0 is what an unreadable text reads as too: only a written 0 is a bound of 0.
-    const bool zero = XMLPlainDecimal(QStringView(t), QLatin1Char('.')) || XMLPlainDecimal(QStringView(t), QLatin1Char(','));
+    const bool zero = XMLPlainDecimal(QStringView(t), QLatin1Char('.')).has_value();
     return d != 0 || zero ? d : -1;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/Registry.h"
 
+#include "platform/OlderComma.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -153,11 +155,7 @@ bool Registry::readBool(const QString &name, bool def) const
 
 double Registry::readFloat(const QString &name, double def) const
 {
-    QString text = settings().value(path(name)).toString().trimmed();
-    // Written with a point; a comma where there is none is what an older
-    // comma-region workstation wrote ("10,5").
-    if (!text.contains(QLatin1Char('.')) && text.count(QLatin1Char(',')) == 1)
-        text.replace(QLatin1Char(','), QLatin1Char('.'));
+    const QString text = PointForOlderComma(settings().value(path(name)).toString().trimmed());
     bool ok = false;
     const double v = text.toDouble(&ok);
     return ok ? v : def;

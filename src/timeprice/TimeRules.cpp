@@ -70,17 +70,6 @@ std::optional<Currency> ReadQuantity(const QString &text, bool timeBased)
     return ReadFigure(t);
 }
 
-GstSplit SplitIncGst(Currency incGst, double divisor)
-{
-    incGst = incGst.rounded(2);
-    if (divisor == 0)
-        return {incGst, Currency()};
-    // The GST in it to the cent, the charge the rest: the two add up to the
-    // amount shown, cent for cent.
-    const Currency gst = Currency::fromRaw(std::llround(double(incGst.raw()) / divisor)).rounded(2);
-    return {incGst - gst, gst};
-}
-
 qint64 WireCents(Currency amount)
 {
     return amount.floorCents();

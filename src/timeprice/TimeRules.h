@@ -1,6 +1,5 @@
 #pragma once
 
-#include "jobs/Gst.h"
 #include "link/Currency.h"
 
 #include <QChar>
@@ -47,10 +46,6 @@ QString QuantityText(Currency qty, bool timeBased);
 // Reads a quantity field back: a duration on a time-based line, a figure
 // otherwise. Empty is 0; nothing when the text is not a quantity.
 std::optional<Currency> ReadQuantity(const QString &text, bool timeBased);
-
-// A price typed including GST: the part excluding GST and the GST in it,
-// by the site's divisor (11 takes a tenth of 110 as GST), each to the cent.
-GstSplit SplitIncGst(Currency incGst, double divisor);
 
 // Wire forms of the pricing requests.
 qint64 WireCents(Currency amount);          // whole cents, rounded down

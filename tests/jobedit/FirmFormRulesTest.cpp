@@ -44,23 +44,6 @@ TEST(JobTimes, ComposedAndSent)
 
 TEST(FirmGst, AmountsWithTheSitesGst)
 {
-    struct Split {
-        const char *inclusive;
-        double value, divisor;
-        const char *charge, *gst;
-    } splits[] = {
-        {"11.00", 10, 11, "10.00", "1.00"},
-        {"10.00", 10, 11, "9.10", "0.90"},
-        {"0.01", 10, 11, "0.01", "0.00"},
-        {"115.00", 15, 23 / 3.0, "100.00", "15.00"},
-        {"5.00", 0, 0, "5.00", "0.00"}, // no GST divisor: nothing divides by zero
-    };
-    for (const Split &s : splits) {
-        SCOPED_TRACE(s.inclusive);
-        const GstSplit g = SplitInclusiveToCents(money(s.inclusive), s.value, s.divisor);
-        EXPECT_EQ(g.charge, money(s.charge));
-        EXPECT_EQ(g.gst, money(s.gst));
-    }
     EXPECT_EQ(WithGst(money("10.00"), 10), money("11.00"));
     EXPECT_EQ(WithGst(money("10.00"), 15), money("11.50"));
     EXPECT_EQ(WithGst(money("10.00"), 0), money("10.00"));

@@ -40,6 +40,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -547,6 +548,53 @@ TEST_F(FirmFormsTest, ADayLongLineOrAPayAboveTheChargeIsAskedAboutBeforeTheSave)
 
 // Whatever the form, a save the server refuses or never answers leaves the
 // form open with everything typed; one never answered may have gone through.
+// Job 1003's hourly line priced by hand and saved ($100.00, a pay of
+// $21,474,836.47; the server keeps no mark that it was). Each firm's form
+// opened on it and every box passed through with Tab, typing nothing: OK
+// asks for no price, sends no times, and the job goes back at the price it
+// came with.
+TEST_F(FirmFormsTest, AHandSetPriceStaysWhenEveryBoxIsPassedThrough)
+{
+    const struct {
+        const char *name;
+        std::function<TFFirmJobModify *()> open;
+    } forms[] = {
+        {"Brox", [this] { return open<TFSetTimeBrox>(1003); }},
+        {"DWE", [this] { return open<TFSetTimeDWE>(1003); }},
+        {"OGU", [this] { return open<TFSetTimeOGU>(1003); }},
+        {"Sollen", [this] { return open<TFSetTimeSollen>(1003); }},
+    };
+    for (const auto &c : forms) {
+        SCOPED_TRACE(c.name);
+        store.seed(LocalToday());
+        dialogs().clear();
+        pugi::xml_node hr = store.booking(1003, today()).child("stopaddress").child("service");
+        const std::pair<const char *, const char *> stored[] = {
+            {"schfee", "10000"}, {"fee", "10000"}, {"gst", "1000"}, {"pay", "2147483647"}, {"dpay", "2147483647"}};
+        for (const auto &[name, cents] : stored)
+            XMLSetAttribute(hr, name, QString::fromLatin1(cents));
+        TFFirmJobModify *f = c.open();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        server.clearReceived();
+        QTest::mouseClick(f->serviceFields[0].code, Qt::LeftButton);
+        const int boxes = int(f->findChildren<QWidget *>().size());
+        for (int i = 0; i < boxes; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(f->reprice.running());
+        QTest::mouseClick(f->Button3, Qt::LeftButton);
+        ASSERT_TRUE(corvane::test::waitFor([&] { return f->result() == QDialog::Accepted; }))
+            << dialogs().shownTexts().join(u'|').toStdString();
+        // No price asked for, no times nor stop times: only the job itself.
+        EXPECT_EQ(commands(), QStringList{"job:replace"});
+        const pugi::xml_node line = request("job", "replace").child("job").child("booking").child("stopaddress").child("service");
+        EXPECT_EQ(attr(line, "fee"), "10000");
+        EXPECT_EQ(attr(line, "gst"), "1000");
+        form.reset();
+    }
+}
+
 TEST_F(FirmFormsTest, AFailedSaveKeepsTheInput)
 {
     const std::pair<devserver::Reply, QString> replies[] = {

@@ -139,31 +139,14 @@ TEST(ServiceLineDisplay, QuantityTyped)
             << c.text;
 }
 
-TEST(GstArithmetic, AmountsTypedWithAndWithoutGst)
+TEST(GstArithmetic, AmountsTypedWithoutGst)
 {
-    struct Inc {
-        const char *inc, *charge, *gst, *shown;
-    } incs[] = {
-        // 9.09 with GST falls short of 10.00, so a cent is added and 10.01 is shown.
-        {"10.00", "9.10", "0.91", "10.01"},
-        {"11.00", "10.00", "1.00", "11.00"},
-        {"110.00", "100.00", "10.00", "110.00"},
-        {"0", "0", "0", "0"},
-        // GST to the cent: what the box shows is what the server gets.
-        {"1.00", "0.91", "0.09", "1.00"},
-    };
-    for (const Inc &c : incs) {
-        const ChargeAndGst r = ChargeFromAmountInc(money(c.inc), 10, 11);
-        EXPECT_EQ(r.charge, money(c.charge)) << c.inc;
-        EXPECT_EQ(r.gst, money(c.gst)) << c.inc;
-        EXPECT_EQ(AmountIncShown(r.charge, 10), money(c.shown)) << c.inc;
-    }
     struct Ex {
         const char *ex, *gst;
         double rate;
     } exs[] = {{"9.09", "0.91", 10}, {"100", "10", 10}, {"12.34", "1.85", 15}, {"0.01", "0", 10}, {"0.05", "0.01", 10}};
     for (const Ex &c : exs) {
-        const ChargeAndGst r = ChargeFromAmountEx(money(c.ex), c.rate);
+        const GstSplit r = ChargeFromAmountEx(money(c.ex), c.rate);
         EXPECT_EQ(r.charge, money(c.ex));
         EXPECT_EQ(r.gst, money(c.gst)) << c.ex;
     }
@@ -515,6 +498,25 @@ TEST(RepriceTiming, OkPressedDuringAPriceIsCarriedOutOnce)
     EXPECT_TRUE(r.deferOk());
     EXPECT_EQ(r.tick(true), RepriceControl::Tick::Skip);
     EXPECT_TRUE(r.finish());
+}
+
+TEST(RepriceTiming, AChangeAwaitsItsPriceUntilOneCoversIt)
+{
+    RepriceControl r;
+    EXPECT_FALSE(r.awaitsPrice());
+    r.start();
+    const int asked = r.changes();
+    r.changed(); // made while that price is on its way
+    r.priced(asked);
+    r.finish();
+    EXPECT_TRUE(r.awaitsPrice()) << "the later change has no price yet";
+    r.start();
+    r.priced(r.changes());
+    r.finish();
+    EXPECT_FALSE(r.awaitsPrice());
+    r.start();
+    r.finish(); // no price came
+    EXPECT_TRUE(r.awaitsPrice());
 }
 
 TEST(RateChange, ClearsTheNextChargeAndMovesAddedDrops)

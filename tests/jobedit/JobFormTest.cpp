@@ -984,3 +984,63 @@ TEST_F(JobFormTest, AThreeStopJobsThirdBoxStaysInsideTheStopStrip)
     for (QWidget *w : side)
         EXPECT_GE(onForm(w).left(), strip.right() + 8) << w->metaObject()->className();
 }
+
+// A quantity changed while the server does not price it: OK waits for the
+// price, and when none comes says so and asks before the new quantity goes
+// at the old price (No sends nothing, Yes saves as it stands). A later OK
+// asks for the price again, and the price that came is the one saved.
+TEST_F(JobFormTest, ANewQuantityIsNotSavedAtTheOldPriceUnasked)
+{
+    zelp->timeoutUnitMs = 20; // a price's 25 s pass in half a second
+    const devserver::Handler quote = server.handler("booking", "booking", "QUOTE");
+    ASSERT_TRUE(quote);
+    const QString asked = QStringLiteral("No price came from the server for the changes made, so the job still "
+                                         "shows its price from before them.\rSave it at that price?");
+    const auto savedLine = [this] { return lastRequest().child("job").child("booking").child("stopaddress").child("service"); };
+    const auto setQuantity = [this](const char *qty) {
+        type(form->serviceFields[0].qty, QString::fromLatin1(qty));
+        form->QtyExit(0);
+    };
+    for (const bool takeOldPrice : {false, true}) {
+        SCOPED_TRACE(takeOldPrice ? "saved at the old price" : "priced again");
+        store.seed(LocalToday());
+        dialogs().clear();
+        server.registerHandler("booking", "booking", "QUOTE", quote);
+        openModify(1001);
+        setQuantity("7");
+        priceNow();
+        ASSERT_EQ(form->myJob.Stops[1].SServices[0].charge, Currency::fromUnits(175));
+
+        server.registerHandler("booking", "booking", "QUOTE", [](const devserver::Request &) {
+            return devserver::Reply::hangUp();
+        });
+        setQuantity("8");
+        server.clearReceived();
+        dialogs().queueAnswer(takeOldPrice ? platform::DialogAnswer::Yes : platform::DialogAnswer::No);
+        pressOk();
+        ASSERT_TRUE(corvane::test::waitFor([&] { return dialogs().wasShown(asked); }));
+        QCoreApplication::processEvents();
+        if (takeOldPrice) {
+            ASSERT_TRUE(corvane::test::waitFor([&] { return form->result() == QDialog::Accepted; }));
+            EXPECT_EQ(attr(savedLine(), "units"), "8");
+            EXPECT_EQ(attr(savedLine(), "fee"), "17500");
+            form.reset();
+            continue;
+        }
+        EXPECT_EQ(received("job", "replace"), 0);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->Button3->isEnabled());
+
+        // The server answers again: OK asks it, and saves what it says.
+        server.registerHandler("booking", "booking", "QUOTE", quote);
+        dialogs().clear();
+        pressOk();
+        ASSERT_TRUE(corvane::test::waitFor([&] { return form->result() == QDialog::Accepted; }))
+            << dialogs().shownTexts().join('|').toStdString();
+        EXPECT_EQ(received("booking", "QUOTE"), 2);
+        EXPECT_FALSE(dialogs().wasShown(asked));
+        EXPECT_EQ(attr(savedLine(), "units"), "8");
+        EXPECT_EQ(attr(savedLine(), "fee"), "20000");
+        form.reset();
+    }
+}

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using corvane::test::dialogs;
@@ -80,4 +82,49 @@ TEST(LineDoubtsTest, TheQuestionsNameTheLineAndAFirstNoStopsThem)
     EXPECT_FALSE(AskLineDoubts({first, second}, Currency::fromCents(130000)).has_value());
 }
 
+}
+
+// What the server cannot keep is refused before any question: a line's
+// price, GST or pay past its whole cents in 32 bits, credits alike, or the
+// job's whole charge; the largest amount itself goes.
+TEST(LineDoubtsTest, AnAmountPastWhatTheServerKeepsIsRefused)
+{
+    const Currency largest = Currency::fromCents(2147483647), past = largest + Currency::fromCents(1);
+    const auto priced = [](Currency charge, Currency gst, Currency pay) {
+        TService s;
+        s.charge = charge;
+        s.gst = gst;
+        s.dpay = pay;
+        return DoubtedLine::Of(s, QStringLiteral("line 1"));
+    };
+    const struct {
+        const char *what;
+        DoubtedLine line;
+        Currency jobCharge;
+        std::optional<LineDoubt> refused;
+    } cases[] = {
+        {"the largest of each", priced(largest, largest, largest), largest, std::nullopt},
+        {"a credit of the largest", priced(-largest, -largest, Currency()), -largest, std::nullopt},
+        {"a price a cent past", priced(past, Currency(), Currency()), past, LineDoubt::Charge},
+        {"a credit a cent past", priced(-past, Currency(), Currency()), -past, LineDoubt::Charge},
+        {"its GST", priced(Currency(), past, Currency()), Currency(), LineDoubt::Charge},
+        {"the pay", priced(Currency(), Currency(), past), Currency(), LineDoubt::Pay},
+        {"the job's whole charge", priced(largest, Currency(), Currency()), past, LineDoubt::Charge},
+    };
+    for (const auto &c : cases) {
+        const std::optional<LineQuestion> q = AmountPastLargest({c.line}, c.jobCharge);
+        EXPECT_EQ(q ? std::optional(q->doubt) : std::nullopt, c.refused) << c.what;
+    }
+    DoubtedLine hiddenPay = priced(Currency(), Currency(), past);
+    hiddenPay.pay = false;
+    EXPECT_FALSE(AmountPastLargest({hiddenPay}, Currency())) << "a pay the form does not save";
+
+    // Said in words, before the questions, and taken as a No.
+    const RegionalScope scope(QLocale(QLocale::English, QLocale::Australia));
+    dialogs().clear();
+    const std::optional<LineQuestion> refused = AskLineDoubts({priced(past, Currency(), past)}, past);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("The price of line 1, $21,474,836.48, is more than the "
+                                                                 "server can keep ($21,474,836.47 at most).\rPut it "
+                                                                 "right before saving.")});
 }

@@ -205,13 +205,13 @@ TEST_F(ListJobTest, HostileNumbersStayWithinTheFieldRules)
     struct Case {
         const char *text;
         int asInteger; // what a 32-bit field reads
-        int dwgt;      // what dwgt, rounded down, reads ("1,5" is one and a half)
+        int dwgt;      // what dwgt, rounded down, reads (a comma is no point in an answer)
     };
     const Case cases[] = {
         {"1301202610601213", 0, 0}, {"2147483647", 2147483647, 2147483647}, {"2147483648", 0, 0},
         {"-2147483648", -2147483647 - 1, -2147483647 - 1}, {"-2147483649", 0, 0}, {"2147483647.5", 0, 2147483647},
         {"-2147483648.5", 0, 0}, {"1e308", 0, 0}, {"1e400", 0, 0}, {"-1e400", 0, 0}, {"nan", 0, 0}, {"inf", 0, 0},
-        {"99999999999999999999", 0, 0}, {"", 0, 0}, {" 12 ", 12, 12}, {"1,5", 0, 1}, {"\xC3\xA9", 0, 0},
+        {"99999999999999999999", 0, 0}, {"", 0, 0}, {" 12 ", 12, 12}, {"1,5", 0, 0}, {"\xC3\xA9", 0, 0},
     };
     const char *integers[] = {"book", "bday", "sa", "driver", "driver2", "mdrno1", "mdrno5", "company", "pu", "dp",
                               "fromp", "top", "mandws", "mandwf", "qty", "pcs", "wgt", "sd1", "sd3", "wtpu",

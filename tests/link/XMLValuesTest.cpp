@@ -1,5 +1,6 @@
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
+#include "platform/OlderComma.h"
 #include "support/QtPrinters.h"
 #include "support/RegionalFigures.h"
 #include "support/TestValues.h"
@@ -160,26 +161,35 @@ TEST(XMLReaders, IntegerIsDecimalAndZeroOtherwise)
         EXPECT_EQ(XMLGetNodeInteger(Element(c.text).node(), "v"), c.value) << c.text.value_or("<absent>").toStdString();
 }
 
-// The server, its files and the console's settings are read by workstations
-// of every region: a point reads everywhere, and so does a comma where the
-// text has no point (what an older comma-region workstation wrote).
-TEST(XMLReaders, RealsReadAPointInEveryRegionAndACommaWhereThereIsNone)
+// What the server sends is read with a point in every region: a comma is
+// no point there, and a grouped "1,234" is no figure (not 1.234). What the
+// console keeps as text (its settings, the files it saves on the server)
+// is read through PointForOlderComma first: there an older comma-region
+// workstation wrote "10,5", ten and a half.
+TEST(XMLReaders, RealsReadAPointInEveryRegionAndAnOlderCommaOnlyWhereTheConsoleKeptIt)
 {
     const struct {
         std::optional<QString> text;
-        double value;
+        double answered, kept;
     } cases[] = {
-        {QStringLiteral("12.5"), 12.5},   {QStringLiteral("-0.25"), -0.25},  {QStringLiteral("1E3"), 1000},
-        {QStringLiteral("10,5"), 10.5},   {QStringLiteral("-0,25"), -0.25},  {QStringLiteral("2,5E-3"), 0.0025},
-        {QStringLiteral(" 120,5 "), 120.5}, {QStringLiteral("1,234.5"), 0}, {QStringLiteral("1.234,5"), 0},
-        {QStringLiteral("1,234,5"), 0},   {QStringLiteral("1.2.3"), 0},      {QStringLiteral("inf"), 0},
-        {QStringLiteral("abc"), 0},       {QString(), 0},                     {absent, 0},
+        {QStringLiteral("12.5"), 12.5, 12.5},     {QStringLiteral("-0.25"), -0.25, -0.25},
+        {QStringLiteral("1E3"), 1000, 1000},      {QStringLiteral("10,5"), 0, 10.5},
+        {QStringLiteral("-0,25"), 0, -0.25},      {QStringLiteral("2,5E-3"), 0, 0.0025},
+        {QStringLiteral(" 120,5 "), 0, 120.5},    {QStringLiteral("1,234"), 0, 1.234},
+        {QStringLiteral("1,234.5"), 0, 0},        {QStringLiteral("1.234,5"), 0, 0},
+        {QStringLiteral("1,234,5"), 0, 0},        {QStringLiteral("1.2.3"), 0, 0},
+        {QStringLiteral("inf"), 0, 0},            {QStringLiteral("abc"), 0, 0},
+        {QString(), 0, 0},                        {absent, 0, 0},
     };
     for (const auto &region : corvane::test::FigureLocales) {
         const RegionalLocale regional(region.locale);
-        for (const auto &c : cases)
-            EXPECT_DOUBLE_EQ(XMLGetNodeDouble(Element(c.text).node(), "v"), c.value)
-                << region.name << " " << c.text.value_or("<absent>").toStdString();
+        for (const auto &c : cases) {
+            const std::string what = region.name + std::string(" ") + c.text.value_or("<absent>").toStdString();
+            const Element e(c.text);
+            EXPECT_DOUBLE_EQ(XMLGetNodeDouble(e.node(), "v"), c.answered) << what;
+            EXPECT_DOUBLE_EQ(XMLTextToDouble(platform::PointForOlderComma(XMLGetNodeString(e.node(), "v"))), c.kept)
+                << what;
+        }
     }
 }
 
@@ -201,12 +211,10 @@ TEST(XMLReaders, PlainDecimalsReadAsTheGeneralParserReadsThem)
     for (const auto &region : corvane::test::FigureLocales) {
         const RegionalLocale regional(region.locale);
         for (const char *text : texts) {
-            QString t = QString::fromUtf8(text).trimmed();
+            const QString t = QString::fromUtf8(text).trimmed();
             const std::string where = std::string(region.name) + " \"" + text + "\"";
             const std::optional<double> plain = XMLPlainDecimal(QByteArrayView(text), QLatin1Char('.'));
             EXPECT_EQ(plain, XMLPlainDecimal(QStringView(QString::fromUtf8(text)), QLatin1Char('.'))) << where;
-            if (!t.contains(QLatin1Char('.')) && t.count(QLatin1Char(',')) == 1)
-                t.replace(QLatin1Char(','), QLatin1Char('.'));
             bool ok = false;
             const double expected = general.toDouble(t, &ok);
             if (plain) {
@@ -246,11 +254,12 @@ TEST(XMLReaders, CurrencyTakesOneLeadingDollarAndAPoint)
     for (const auto &c : cases)
         EXPECT_EQ(XMLGetNodeCurrency(Element(c.text).node(), "v").raw(), c.raw) << c.text.value_or("<absent>").toStdString();
 
-    // The point in every region; a comma where there is none.
+    // The point in every region; a comma is no point.
     for (const auto &region : corvane::test::FigureLocales) {
         const RegionalLocale regional(region.locale);
         EXPECT_EQ(XMLGetNodeCurrency(Element(QStringLiteral("12.50")).node(), "v").raw(), 125000) << region.name;
-        EXPECT_EQ(XMLGetNodeCurrency(Element(QStringLiteral("$12,50")).node(), "v").raw(), 125000) << region.name;
+        EXPECT_EQ(XMLGetNodeCurrency(Element(QStringLiteral("$12,50")).node(), "v").raw(), 0) << region.name;
+        EXPECT_EQ(XMLGetNodeCurrency(Element(QStringLiteral("1,234")).node(), "v").raw(), 0) << region.name;
         EXPECT_EQ(XMLGetNodeCurrency(Element(QStringLiteral("1.234,50")).node(), "v").raw(), 0) << region.name;
     }
 }

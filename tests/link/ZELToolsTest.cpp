@@ -148,6 +148,33 @@ TEST_F(ZELToolsTest, DecimalHoursReadInEveryRegion)
     }
 }
 
+// A time printed beside the region's day name is on the region's clock,
+// in the region's words ("PICKED UP: 14:00  Mo." in Germany, not "02:00 pm
+// Mo."), and its full form reads back as the moment it was.
+TEST_F(ZELToolsTest, ADateTimePrintsInTheRegionsOwnForm)
+{
+    const QDateTime monday = at(2026, 3, 9, 14, 0);
+    const struct {
+        QLocale locale;
+        QString printed;
+    } cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), QStringLiteral("14:00  Mo.")},
+        {QLocale(QLocale::Persian, QLocale::Iran),
+         QStringLiteral("14:00  ") + QLocale(QLocale::Persian, QLocale::Iran).dayName(1, QLocale::ShortFormat)},
+        {QLocale(QLocale::English, QLocale::Australia), QStringLiteral("02:00 pm  Mon")},
+        {QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("02:00 PM  Mon")},
+        {QLocale::c(), QStringLiteral("02:00 pm  Mon")},
+    };
+    for (const auto &c : cases) {
+        const corvane::test::RegionalScope scope(c.locale);
+        const std::string where = c.locale.name().toStdString();
+        EXPECT_EQ(ZELPrintDateTime(monday), c.printed) << where;
+        const std::optional<RegionalDateTime> back = ReadRegionalDateTime(ZELPrintDateTime(monday, true), 2026);
+        ASSERT_TRUE(back) << where;
+        EXPECT_EQ(QDateTime(back->date, back->time), monday) << where;
+    }
+}
+
 TEST_F(ZELToolsTest, RegionalDateTimesWithNumbersTooLargeAreNotRead)
 {
     for (const char *text : {"1301202610601213:00", "10:1301202610601213", "1/1/1301202610601213",

@@ -82,8 +82,9 @@ TEST(DGManifest, WeightsAreReadAsTheServerWritesThemWhateverTheDesksLocale)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(DGWeight(QStringLiteral("2.25")), 2.25);
     EXPECT_EQ(DGWeight(QStringLiteral(" 1.5 ")), 1.5);
-    // An older comma-region workstation's "2,25", and nothing grouped.
-    EXPECT_EQ(DGWeight(QStringLiteral("2,25")), 2.25);
+    // A comma is no point in what the server sends, and nothing grouped reads.
+    EXPECT_EQ(DGWeight(QStringLiteral("2,25")), 0);
+    EXPECT_EQ(DGWeight(QStringLiteral("1,234")), 0);
     EXPECT_EQ(DGWeight(QStringLiteral("1,234.5")), 0);
     EXPECT_EQ(DGWeight(QString()), 0);
     QLocale::setDefault(QLocale::system());

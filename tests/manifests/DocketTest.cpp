@@ -103,20 +103,6 @@ TEST(DocketRules, ThePseudoJobRunsFromTheFirstPickupToTheLastDelivery)
 
 TEST(DocketRules, PricesAndGst)
 {
-    const struct {
-        const char *amount;
-        double divisor;
-        const char *charge, *gst;
-    } cases[] = {
-        {"110.00", 11, "100.00", "10.00"},
-        {"100.00", 11, "90.91", "9.09"},
-        {"100.00", 0, "100.00", "0.00"}, // a site without GST divides by nothing
-    };
-    for (const auto &c : cases) {
-        const DocketRules::Split s = DocketRules::FromInclusive(*Currency::parse(QString::fromLatin1(c.amount)), c.divisor);
-        EXPECT_EQ(s.charge.toString(), QString::fromLatin1(c.charge)) << c.amount << " / " << c.divisor;
-        EXPECT_EQ(s.gst.toString(), QString::fromLatin1(c.gst)) << c.amount << " / " << c.divisor;
-    }
     EXPECT_EQ(DocketRules::GstOn(Currency::fromUnits(100), 10).toString(), QStringLiteral("10.00"));
     // To the cent the Price (Inc) box shows and the server gets.
     EXPECT_EQ(DocketRules::GstOn(Currency::fromCents(1235), 10).toString(4), QStringLiteral("1.2400"));

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using corvane::test::AmountBoxesOf;
@@ -410,4 +412,74 @@ TEST_F(SetTimeFiguresTest, ABreakLongerThanItsTimesIsRefusedOnAFlatLineToo)
               QStringList({"900", "1000", "30", "1"}));
 }
 
+}
+
+// Job 1003's hourly line priced by hand and saved ($100.00, a pay of
+// $21,474,836.47): the server keeps no mark that it was, so the console
+// cannot tell it from a rated line. Opened again in every time form and
+// every box passed through with Tab, typing nothing, OK asks the server for
+// no price and sends the price and pay it came with, in a comma region and
+// a point one. A quantity typed then does ask for its price.
+TEST_F(SetTimeFiguresTest, AHandSetPriceStaysWhenEveryBoxOfEveryTimeFormIsPassedThrough)
+{
+    const struct {
+        const char *name;
+        std::function<std::unique_ptr<TFSetTime>()> make;
+    } forms[] = {
+        {"Set Time", [] { return std::make_unique<TFSetTime>(); }},
+        {"Set Time Orvel", [] { return std::make_unique<TFSetTimeOrvel>(); }},
+        {"Set Time VKR", [] { return std::make_unique<TFSetTimeVKR>(); }},
+        {"Set Time with returns", [] { return std::make_unique<TFSetTimeWithReturn>(); }},
+    };
+    const auto priceAsked = [this] {
+        int n = 0;
+        for (const devserver::Received &r : server.received())
+            n += r.element == QLatin1String("pricepay") && r.command == QLatin1String("price");
+        return n;
+    };
+    PrefmanualPricedTimeBasedJobs = true;
+    for (const QLocale &region : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::Australia)}) {
+        const RegionalScope scope(region);
+        for (const auto &form : forms) {
+            SCOPED_TRACE(std::string(form.name) + " " + region.name().toStdString());
+            store.seed(day());
+            dialogs().clear();
+            pugi::xml_node hr = storedLine(1003, 0);
+            const std::pair<const char *, qint64> stored[] = {
+                {"schfee", 10000}, {"fee", 10000}, {"gst", 1000}, {"pay", 2147483647}, {"dpay", 2147483647}};
+            for (const auto &[name, cents] : stored)
+                XMLSetAttribute(hr, name, QString::number(cents));
+
+            std::unique_ptr<TFSetTime> f = form.make();
+            f->loadBook = 1003;
+            f->loadbday = 1210107;
+            ASSERT_TRUE(f->LoadJob());
+            f->FormShow();
+            f->show();
+            f->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+            server.clearReceived();
+            QTest::mouseClick(f->field(1, 1), Qt::LeftButton);
+            // Round the whole form and back, every box passed through.
+            const int boxes = int(f->findChildren<QWidget *>().size());
+            for (int i = 0; i < boxes; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(f->runningPrice);
+            QTest::mouseClick(f->okButton(), Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return f->result() == QDialog::Accepted; }, 15000))
+                << dialogs().shownTexts().join(u'|').toStdString();
+            EXPECT_EQ(priceAsked(), 0);
+            const pugi::xml_node saved = savedLine(0);
+            EXPECT_EQ(XMLGetNodeString(saved, "fee"), QStringLiteral("10000"));
+            EXPECT_EQ(XMLGetNodeString(saved, "gst"), QStringLiteral("1000"));
+            EXPECT_EQ(XMLGetNodeString(saved, "dpay"), QStringLiteral("2147483647"));
+        }
+    }
+    // The despatcher's own change is priced.
+    store.seed(day());
+    auto f = shown(1003);
+    server.clearReceived();
+    keyIn(f->field(5, 1), QStringLiteral("5:00"));
+    EXPECT_TRUE(waitFor([&] { return priceAsked() == 1 && !f->runningPrice; }, 15000));
 }

@@ -75,6 +75,41 @@ TEST_F(SetTimeTest, TimedAndPricedJobReachesTheServer)
     EXPECT_EQ(again->field(5, 1)->text(), QStringLiteral("7:55"));
 }
 
+// Job 1003's hours changed while the server does not price them: OK waits
+// for the price, and when none comes says so and asks before the new hours
+// go at the old price (No sends nothing). A later OK asks for the price
+// again, and the price that came is the one saved.
+TEST_F(SetTimeTest, NewHoursAreNotSavedAtTheOldPriceUnasked)
+{
+    zelp->timeoutUnitMs = 20; // a price's 25 s pass in half a second
+    const devserver::Handler pricePay = server.handler("despatch", "pricepay");
+    ASSERT_TRUE(pricePay);
+    bool answering = false;
+    server.registerHandler("despatch", "pricepay", "price", [&](const devserver::Request &r) {
+        return answering ? pricePay(r) : devserver::Reply::hangUp();
+    });
+    const QString asked = QStringLiteral("No price came from the server for the changes made, so the job still "
+                                         "shows its price from before them.\rSave it at that price?");
+    auto f = open(1003);
+    type(f->field(5, 1), QStringLiteral("5:00"));
+    server.clearReceived();
+    dialogs().queueAnswer(platform::DialogAnswer::No);
+    f->Button1Click();
+    ASSERT_TRUE(waitFor([&] { return dialogs().wasShown(asked); }, 15000));
+    EXPECT_NE(f->result(), QDialog::Accepted);
+    EXPECT_FALSE(lastUpdate());
+
+    answering = true;
+    dialogs().clear();
+    f->Button1Click();
+    ASSERT_TRUE(waitFor([&] { return f->result() == QDialog::Accepted; }, 15000))
+        << dialogs().shownTexts().join(u'|').toStdString();
+    EXPECT_FALSE(dialogs().wasShown(asked));
+    const pugi::xml_node line = XMLFindChild(XMLFindChild(lastUpdate(), "stopaddress"), "service");
+    EXPECT_EQ(XMLGetNodeString(line, "units"), QStringLiteral("300"));
+    EXPECT_EQ(XMLGetNodeString(line, "fee"), QStringLiteral("30000"));
+}
+
 TEST_F(SetTimeTest, PayGoesOutOnlyWhenTheSiteTimesPaysOrTheJobIsDone)
 {
     PrefTimeModPays = false;

@@ -120,18 +120,6 @@ TEST(TimeRulesTest, OnlyATimeBasedLineTakesItsQuantityFromItsTimes)
 
 TEST(TimeRulesTest, MoneyAndWireForms)
 {
-    // An amount with GST splits into whole cents that add up to it.
-    const struct {
-        const char *inc;
-        double divisor;
-        const char *charge, *gst;
-    } splits[] = {{"110", 11.0, "100", "10"}, {"1358.02", 11.0, "1234.56", "123.46"},
-                  {"1358.02", 10.5238, "1228.98", "129.04"}, {"0.05", 11.0, "0.05", "0"}, {"25", 0, "25", "0"}};
-    for (const auto &c : splits) {
-        const GstSplit split = SplitIncGst(units(c.inc), c.divisor);
-        EXPECT_EQ(split.charge, units(c.charge)) << c.inc;
-        EXPECT_EQ(split.gst, units(c.gst)) << c.inc;
-    }
     EXPECT_EQ(WireCents(units("12.345")), 1234);
     EXPECT_EQ(WireQuantity(units("150")), QStringLiteral("150"));
     EXPECT_EQ(WireQuantity(units("1.5")), QStringLiteral("1.5"));

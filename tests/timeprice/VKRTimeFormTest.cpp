@@ -1,6 +1,8 @@
 #include "SetTimeFixture.h"
 
 #include "jobs/TZELJob.h"
+#include "link/AmountBoxes.h"
+#include "link/Figures.h"
 #include "link/ZELTools.h"
 #include "support/ModalWatch.h"
 #include "support/RegionalFigures.h"
@@ -80,6 +82,28 @@ TEST_F(VKRTest, AnHourlyLineSendsTheCentsItShows)
         XMLNextSibling(XMLFindChild(XMLFindChild(lastUpdate(), "stopaddress"), "service"), "service");
     EXPECT_EQ(XMLGetNodeString(waiting, "fee"), QStringLiteral("7363"));
     EXPECT_EQ(XMLGetNodeString(waiting, "gst"), QStringLiteral("736"));
+}
+
+// An hourly rate of the largest amount the server keeps, for 4 h 30: the
+// charge it works out is past what the server keeps, and OK says so in words
+// and sends nothing (the server would have taken 4294967294 and more).
+TEST_F(VKRTest, AChargeWorkedOutPastWhatTheServerKeepsIsRefused)
+{
+    const corvane::test::RegionalScope scope(QLocale(QLocale::English, QLocale::Australia));
+    auto f = open(1003);
+    type(f->customerRate(1), QStringLiteral("21474836.47"));
+    ASSERT_TRUE(corvane::test::waitFor([&] { return !f->runningPrice; }, 15000));
+    const Currency charge = f->lineService(1)->charge;
+    ASSERT_GT(charge, LargestAmount);
+    server.clearReceived();
+    f->Button1Click();
+    EXPECT_NE(f->result(), QDialog::Accepted);
+    EXPECT_EQ(dialogs().shownTexts(),
+              QStringList{QStringLiteral("The price of line 1, %1, is more than the server can keep ($21,474,836.47 "
+                                         "at most).\rPut it right before saving.")
+                              .arg(ShowAmount(charge))});
+    EXPECT_TRUE(server.received().isEmpty());
+    EXPECT_EQ(f->focusWidget(), f->field(6, 1));
 }
 
 TEST_F(VKRTest, DepotTimesGiveTheReturns)

@@ -369,9 +369,12 @@ void TFFirmJobModify::SetService(int row, const TService *svc)
     TFirmService &r = serviceFields[std::size_t(row)];
     r.hasService = svc != nullptr;
     if (!svc) {
-        for (QLineEdit *e : {r.code, r.desc, r.qty, r.TEx, r.TInc, r.dpay})
+        for (QLineEdit *e : {r.code, r.desc, r.qty})
+            e->clear();
+        // Empty amounts as shown: a row passed through adds no line.
+        for (QLineEdit *e : {r.TEx, r.TInc, r.dpay})
             if (e)
-                e->clear();
+                ShowEmptyFigureIn(e);
         return;
     }
     r.code->setText(svc->Code);
@@ -467,6 +470,15 @@ void TFFirmJobModify::CodeExit(int row)
     processExits = true;
 }
 
+void TFFirmJobModify::QtyExit(int row)
+{
+    TStop *stop = legStop();
+    const TService *line = stop ? stop->GetServNumber(row, false) : nullptr;
+    if (line && serviceFields[std::size_t(row)].qty->text() == FirmQuantityText(line->basis, line->qty, hoursAndMinutes()))
+        return;
+    TJobFormDialog::QtyExit(row);
+}
+
 void TFFirmJobModify::quantityEntered(TService &line, const Currency &qty)
 {
     line.qty = qty;
@@ -518,9 +530,9 @@ void TFFirmJobModify::AmountIncExit(int row)
     Currency amount;
     if (!takeRowAmount(fields.TInc, QStringLiteral("Amount Inc"), amount))
         return;
-    // The GST in the amount to the cent, the charge the rest.
-    line->gst = PrefGSTDivisor != 0 ? Currency::fromDouble(amount.toDouble() / PrefGSTDivisor).rounded(2) : Currency();
-    line->charge = line->scharge = amount - line->gst;
+    const GstSplit split = SplitInclusive(amount, InclusiveRule::GstToTheCent);
+    line->charge = line->scharge = split.charge;
+    line->gst = split.gst;
     line->f10 = isMoneyGreen(fields.TInc);
     // The site's GST, not a fixed rate.
     ShowAmountIn(fields.TInc, WithGst(line->charge, PrefGSTValue));
@@ -533,8 +545,11 @@ void TFFirmJobModify::AmountIncExit(int row)
 
 void TFFirmJobModify::RunPrice()
 {
-    if (reprice.running())
+    // One price at a time; a change meanwhile is priced before OK saves.
+    if (reprice.running()) {
+        reprice.changed();
         return;
+    }
     reprice.start();
     Timer->start();
 }

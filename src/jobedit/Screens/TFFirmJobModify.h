@@ -55,6 +55,8 @@ public:
     void ShowLeg(int n) override;
     void ShowServices(int stopIndex) override;
     void CodeExit(int row) override;
+    // A quantity box only passed through changes nothing.
+    void QtyExit(int row) override;
     void AmountExExit(int row) override;
     void AmountIncExit(int row) override;
     void AddStopBefore();

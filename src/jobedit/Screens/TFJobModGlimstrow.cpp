@@ -186,7 +186,7 @@ void TFJobModGlimstrow::AmountExExit(int row)
     if (!typed) {
         line->charge = line->gst = Currency();
     } else {
-        const ChargeAndGst c = ChargeFromAmountEx(amount, PrefGSTValue);
+        const GstSplit c = ChargeFromAmountEx(amount, PrefGSTValue);
         line->charge = line->scharge = c.charge;
         line->gst = c.gst;
     }

@@ -186,8 +186,8 @@ void TFJobMod::amountExit(int row, bool withGst)
     // A typed amount is the line's price, which the server's quote keeps; an
     // emptied one gives the line back to the quote.
     line->f10 = !box->text().trimmed().isEmpty();
-    const ChargeAndGst c = withGst ? ChargeFromAmountInc(typed, PrefGSTValue, PrefGSTDivisor)
-                                   : ChargeFromAmountEx(typed, PrefGSTValue);
+    const GstSplit c = withGst ? SplitInclusive(typed, InclusiveRule::ChargeUpGstOnCharge)
+                               : ChargeFromAmountEx(typed, PrefGSTValue);
     line->charge = line->scharge = c.charge;
     line->gst = c.gst;
     ShowServices(currentLeg + 1);

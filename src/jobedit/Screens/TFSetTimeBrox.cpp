@@ -6,6 +6,7 @@
 #include "link/Clock.h"
 #include "link/FigureFields.h"
 #include "link/LayoutOptions.h"
+#include "link/RegionalDateTime.h"
 
 #include "jobedit/FirmFormRules.h"
 #include "jobedit/FirmSave.h"
@@ -80,12 +81,22 @@ void TFSetTimeBrox::formShown()
     const std::array<QLineEdit *, 4> edits = timeEdits();
     for (std::size_t i = 0; i < 4; ++i) {
         DatePick[i]->setDate(found[i].isValid() ? found[i].date() : emptySetDay());
-        edits[i]->setText(found[i].isValid() ? ZELPrintTime(found[i]) : QString());
+        // As a typed time is written back, so that a box passed through reads as it was.
+        edits[i]->setText(found[i].isValid() ? TypedTimeText(found[i].time()) : QString());
     }
     Edit11->setFocus();
     Edit11->selectAll();
     for (std::size_t i = 0; i < 4; ++i)
         oldtime[i] = edits[i]->text();
+    m_workedSets = timeSets();
+}
+
+std::array<TimeSet, 2> TFSetTimeBrox::timeSets() const
+{
+    return {TimeSet{ComposeJobTime(DatePick[0]->date(), Edit11->text(), 0),
+                    ComposeJobTime(DatePick[1]->date(), Edit12->text(), 30), breakMinutes(0)},
+            TimeSet{ComposeJobTime(DatePick[2]->date(), Edit13->text(), 0),
+                    ComposeJobTime(DatePick[3]->date(), Edit14->text(), 30), breakMinutes(1)}};
 }
 
 void TFSetTimeBrox::fieldExit(QObject *field)
@@ -97,17 +108,20 @@ void TFSetTimeBrox::fieldExit(QObject *field)
 
 void TFSetTimeBrox::FillBroxTimes()
 {
-    const TimeSet first{ComposeJobTime(DatePick[0]->date(), Edit11->text(), 0),
-                        ComposeJobTime(DatePick[1]->date(), Edit12->text(), 30), breakMinutes(0)};
-    const TimeSet second{ComposeJobTime(DatePick[2]->date(), Edit13->text(), 0),
-                         ComposeJobTime(DatePick[3]->date(), Edit14->text(), 30), breakMinutes(1)};
-    const int minutes = WorkedMinutes(first, second);
+    const std::array<TimeSet, 2> sets = timeSets();
+    const auto same = [](const TimeSet &a, const TimeSet &b) {
+        return a.start == b.start && a.finish == b.finish && a.breakMinutes == b.breakMinutes;
+    };
+    if (same(sets[0], m_workedSets[0]) && same(sets[1], m_workedSets[1]))
+        return;
+    const int minutes = WorkedMinutes(sets[0], sets[1]);
     if (minutes < 0) {
         // No quantity below nothing goes to the line or the server.
         const int breaks = breakMinutes(0) + breakMinutes(1);
         platform::Dialogs::error(BreakOverrunText(1, false, breaks, minutes + breaks));
         return;
     }
+    m_workedSets = sets;
     TStop *drop = myJob.GetStopNo(1);
     if (minutes == 0 || !drop || drop->SServices.empty())
         return;
@@ -115,7 +129,7 @@ void TFSetTimeBrox::FillBroxTimes()
         serviceFields[0].qty->setText(QString::number(minutes));
         const bool was = processExits;
         processExits = true;
-        QtyExit(0);
+        TJobFormDialog::QtyExit(0);
         processExits = was;
     } else if (drop->SServices.front().basis.toUpper() == QLatin1Char('T')) {
         drop->SServices.front().qty = Currency::fromUnits(minutes);
@@ -285,7 +299,7 @@ void SplitAmountIncExit(TFFirmJobModify &form, int row)
     if (!form.takeRowAmount(fields.TInc, QStringLiteral("Amount Inc"), amount))
         return;
     if (typed) {
-        const GstSplit s = SplitInclusiveToCents(amount, PrefGSTValue, PrefGSTDivisor);
+        const GstSplit s = SplitInclusive(amount, InclusiveRule::ChargeUpGstCut);
         line->charge = line->scharge = s.charge;
         line->gst = s.gst;
         line->f10 = form.isMoneyGreen(fields.TInc);

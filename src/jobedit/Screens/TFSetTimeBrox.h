@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jobedit/FirmFormRules.h"
 #include "jobedit/Screens/TFFirmJobModify.h"
 
 #include <array>
@@ -42,6 +43,11 @@ protected:
 
 private:
     std::array<QLineEdit *, 4> timeEdits() const { return {Edit11, Edit12, Edit13, Edit14}; }
+    // The two sets as the boxes give them.
+    std::array<TimeSet, 2> timeSets() const;
+    // The sets the line's quantity was last worked from (or shown): a set
+    // only passed through works nothing out again.
+    std::array<TimeSet, 2> m_workedSets;
 };
 
 // The DWE site's form: the Brox form with a break per time set, the driver's

@@ -28,6 +28,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <array>
+
 using namespace jobform;
 
 namespace {
@@ -191,6 +194,7 @@ void TFSetTimeOGU::legShown()
     PULeave->setText(ZELPrintTime(puLeave));
     DELArrive->setText(ZELPrintTime(delArrive));
     DELLeave->setText(ZELPrintTime(delLeave));
+    m_stopTimesShown = {PUarrive->text(), PULeave->text(), DELArrive->text(), DELLeave->text()};
     const auto span = [](const QDateTime &a, const QDateTime &b) {
         return a.isValid() && b.isValid() ? QStringLiteral("(%1 mins)").arg(a.secsTo(b) / 60) : QString();
     };
@@ -285,6 +289,11 @@ void TFSetTimeOGU::fieldExit(QObject *field)
 void TFSetTimeOGU::StopTimeExit(QLineEdit *edit)
 {
     if (!processExits)
+        return;
+    // Passed through, the time shown is no new time of the stop.
+    const std::array<QLineEdit *, 4> boxes{PUarrive, PULeave, DELArrive, DELLeave};
+    const auto at = std::find(boxes.begin(), boxes.end(), edit);
+    if (at != boxes.end() && edit->text() == m_stopTimesShown[std::size_t(at - boxes.begin())])
         return;
     TStop *from = myJob.GetStopNo(currentLeg);
     TStop *to = myJob.GetStopNo(currentLeg + 1);

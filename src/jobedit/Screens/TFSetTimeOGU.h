@@ -2,6 +2,8 @@
 
 #include "jobedit/Screens/TFFirmJobModify.h"
 
+#include <array>
+
 class QCheckBox;
 class RouteMapPane;
 
@@ -54,4 +56,6 @@ protected:
 
 private:
     std::array<QLineEdit *, 6> jobTimeEdits() const;
+    // The stop times as the leg showed them: a box passed through sets no new time.
+    std::array<QString, 4> m_stopTimesShown;
 };

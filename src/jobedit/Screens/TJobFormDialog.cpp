@@ -10,6 +10,7 @@
 #include "jobedit/ServiceLineRules.h"
 #include "jobs/LineDoubts.h"
 #include "jobs/Suburbs.h"
+#include "jobs/UnansweredSend.h"
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
@@ -402,29 +403,50 @@ void TJobFormDialog::QtyExit(int row)
 
 void TJobFormDialog::repriceTick(bool settleFirst)
 {
+    bool came = true;
     if (reprice.tick(overridePricing()) == RepriceControl::Tick::Price) {
         const bool was = processExits;
         processExits = false;
-        if (priceJob()) {
+        const int covered = reprice.changes();
+        came = priceJob();
+        if (came) {
+            reprice.priced(covered);
             if (settleFirst)
                 QCoreApplication::processEvents();
             ShowServices(currentLeg + 1);
         }
         processExits = was;
+    } else {
+        // The prices are typed by hand: none is awaited.
+        reprice.priced(reprice.changes());
     }
     const bool press = reprice.finish();
     // The OK carries on from here and waits for its own answer.
     m_okWait.reset();
-    if (press)
+    if (press && (came || oldPriceTaken()))
         OkClick();
 }
 
 bool TJobFormDialog::deferOkWhilePricing()
 {
-    if (!reprice.deferOk())
-        return false;
+    if (!reprice.deferOk()) {
+        if (!reprice.awaitsPrice() || overridePricing() || m_oldPriceTakenAt == reprice.changes())
+            return false;
+        // A change still awaits its price (its price did not come, or it was
+        // made while another was on its way): asked for now, and OK waits.
+        RunPrice();
+        reprice.deferOk();
+    }
     if (!m_okWait)
         m_okWait = std::make_unique<platform::AnswerWait>(this, Button3, waitingText());
+    return true;
+}
+
+bool TJobFormDialog::oldPriceTaken()
+{
+    if (!SaveAtPriceBeforeChange(!editsLiveJob()))
+        return false;
+    m_oldPriceTakenAt = reprice.changes();
     return true;
 }
 
@@ -540,6 +562,7 @@ bool TJobFormDialog::linesMaySave()
         ShowLeg(leg);
     QWidget *box = refused->doubt == LineDoubt::CustomerTime ? rowEdits(row).qty
                    : refused->doubt == LineDoubt::DriverTime ? driverTimeBox(row)
+                   : refused->doubt == LineDoubt::Charge     ? rowEdits(row).TEx
                                                               : payBox(row);
     box->setFocus();
     if (auto *edit = qobject_cast<QLineEdit *>(box))

@@ -67,7 +67,7 @@ public:
     virtual void RunPrice() = 0;
     virtual void OkClick() = 0;
     // Leaving a row's quantity: the typed quantity goes to the row's line.
-    void QtyExit(int row);
+    virtual void QtyExit(int row);
 
     // The shown leg's second stop, whose lines the rows show.
     TStop *legStop();
@@ -117,8 +117,11 @@ protected:
     // The re-price timer's tick: the server's prices for the job (settling
     // the events first where asked), then the OK that waited for them.
     void repriceTick(bool settleFirst);
-    // OK pressed while the prices are on their way: it is carried out once
-    // they are in, and the form waits for it from the press (true).
+    // OK pressed while the prices are on their way, or while a change
+    // awaits a price that did not come (asked for again now): it is carried
+    // out once they are in, and the form waits for it from the press (true).
+    // When none comes, the form says so and asks before saving at the price
+    // from before the change.
     bool deferOkWhilePricing();
     // What the form says while OK waits for its answer.
     QString waitingText() const;
@@ -237,7 +240,12 @@ private:
     void jobLeft();
     QString jobCaption() const;
 
+    // Asked whether to save at the price from before the change; true on Yes.
+    bool oldPriceTaken();
+
     int m_stripLeft;
+    // The changes the despatcher chose to save at the price before them.
+    int m_oldPriceTakenAt = -1;
     bool m_shown = false;
     bool m_codeLeftByClick = false;
     bool m_entryRefused = false;

@@ -4,6 +4,7 @@
 #include "link/DespatchCommand.h"
 #include "link/AmountBoxes.h"
 #include "link/FigureFields.h"
+#include "jobs/Gst.h"
 #include "jobs/LineBreaks.h"
 #include "jobs/LineDoubts.h"
 #include "jobs/TDriverListHandler.h"
@@ -802,7 +803,7 @@ void TFManifestDocket::priceIncExit(int n)
     Currency typed;
     if (!TakeFieldFigure(lines[size_t(n)].priceInc, docketAmountRule("Price (Inc)"), typed))
         return;
-    const DocketRules::Split split = DocketRules::FromInclusive(typed.rounded(2), PrefGSTDivisor);
+    const GstSplit split = SplitInclusive(typed, InclusiveRule::GstToTheCent);
     s->charge = split.charge;
     s->gst = split.gst;
     ShowAmountIn(lines[size_t(n)].priceEx, s->charge);

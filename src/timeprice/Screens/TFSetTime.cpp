@@ -9,6 +9,7 @@
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
+#include "jobs/UnansweredSend.h"
 #include "link/AmountBoxes.h"
 #include "link/FigureFields.h"
 #include "link/LayoutOptions.h"
@@ -382,7 +383,7 @@ void TFSetTime::connectLine(int line)
     connect(field(2, line), &QLineEdit::editingFinished, this, [this, line] { timeExit(field(2, line)); });
     connect(field(7, line), &QLineEdit::editingFinished, this, [this, line] { timeExit(field(7, line)); });
     onExit(1, &TFSetTime::codeExit);
-    onExit(3, &TFSetTime::customerToExit);
+    connect(field(3, line), &QLineEdit::editingFinished, this, [this, line] { customerToExit(line); });
     onExit(8, &TFSetTime::driverToExit);
     connect(field(4, line), &QLineEdit::editingFinished, this, [this, line] { breakExit(line, false); });
     connect(field(9, line), &QLineEdit::editingFinished, this, [this, line] { breakExit(line, true); });
@@ -445,7 +446,7 @@ void TFSetTime::FormShow()
     ShowJobDetails();
     processExits = true;
     if (PrefRepriceTimesOnOpen)
-        customerToExit(1);
+        customerToExit(1, true);
 }
 
 void TFSetTime::ShowJobDetails()
@@ -658,13 +659,13 @@ void TFSetTime::StoreFieldsToMyJob()
         auto [cfrom, cto] = readPair(field(2, line), field(3, line));
         s->cstart = cfrom;
         s->cfinish = cto;
-        s->cbreak = GetMinutes(field(4, line)->text());
+        s->cbreak = boxMinutes(field(4, line), s->cbreak);
         // A quantity shown rounded (hours to two decimals) keeps the minutes it came from.
         if (field(5, line)->text() != quantityText(s->qty, timeBased))
             if (const std::optional<Currency> q = ReadQuantity(field(5, line)->text(), timeBased))
                 s->qty = *q;
         auto [dfrom, dto] = readPair(field(7, line), field(8, line));
-        const int dbreak = GetMinutes(field(9, line)->text());
+        const int dbreak = boxMinutes(field(9, line), s->dbreak);
         if (PrefDefaultDriverTimes && !dfrom.isValid() && !dto.isValid()) {
             dfrom = s->cstart;
             dto = s->cfinish;
@@ -685,8 +686,8 @@ void TFSetTime::StoreFieldsToMyJob()
         if (const FigureReading pay = FieldFigure(field(11, line), setTimeAmountRule(11)); pay.ok())
             s->dpay = pay.value->rounded(2);
         if (m_columns == ReturnColumns) {
-            s->creturn = GetMinutes(field(14, line)->text());
-            s->dreturn = GetMinutes(field(15, line)->text());
+            s->creturn = boxMinutes(field(14, line), s->creturn);
+            s->dreturn = boxMinutes(field(15, line), s->dreturn);
         }
     }
 }
@@ -709,9 +710,14 @@ bool TFSetTime::defaultTimesFor(const TService &) const
     return PrefDefaultDriverTimes;
 }
 
-int TFSetTime::fieldReturn(int line, bool driver) const
+int TFSetTime::fieldReturn(int line, bool driver, const TService &s) const
 {
-    return m_columns == ReturnColumns ? GetMinutes(field(driver ? 15 : 14, line)->text()) : 0;
+    return m_columns == ReturnColumns ? boxMinutes(field(driver ? 15 : 14, line), driver ? s.dreturn : s.creturn) : 0;
+}
+
+int TFSetTime::boxMinutes(const QLineEdit *box, int held) const
+{
+    return box->text() == durationText(held) ? held : GetMinutes(box->text());
 }
 
 int TFSetTime::storedReturn(const TService &s, bool driver) const
@@ -732,7 +738,18 @@ void TFSetTime::timeExit(QLineEdit *edit)
         edit->clear();
 }
 
-void TFSetTime::customerToExit(int line)
+bool TFSetTime::timesAsHeld(const TService &s, bool driver, QTime from, QTime to, int breakMinutes,
+                            int returnMinutes) const
+{
+    // A time of 0 is midnight or none alike, as the server keeps them.
+    const auto same = [](QTime a, QTime b) {
+        return (a.isValid() ? a : QTime(0, 0)) == (b.isValid() ? b : QTime(0, 0));
+    };
+    return same(from, driver ? s.dstart : s.cstart) && same(to, driver ? s.dfinish : s.cfinish)
+           && breakMinutes == (driver ? s.dbreak : s.cbreak) && returnMinutes == storedReturn(s, driver);
+}
+
+void TFSetTime::customerToExit(int line, bool asked)
 {
     QLineEdit *to = field(3, line);
     if (to->text().trimmed().isEmpty())
@@ -747,10 +764,14 @@ void TFSetTime::customerToExit(int line)
     const auto [from, until] = readPair(field(2, line), to);
     if (!from.isValid() || !until.isValid())
         return;
+    const int breakMinutes = boxMinutes(field(4, line), s->cbreak), returnMinutes = fieldReturn(line, false, *s);
+    // Passed through, the times are what the line holds: its quantity and
+    // price stay as they are (a price set by hand among them).
+    if (!asked && timesAsHeld(*s, false, from, until, breakMinutes, returnMinutes))
+        return;
     s->cstart = from;
     s->cfinish = until;
-    if (workQuantity(line, false, *s, from, until, GetMinutes(field(4, line)->text()), fieldReturn(line, false))
-        == Worked::Overrun) {
+    if (workQuantity(line, false, *s, from, until, breakMinutes, returnMinutes) == Worked::Overrun) {
         field(4, line)->setFocus();
         return;
     }
@@ -790,10 +811,12 @@ void TFSetTime::driverToExit(int line)
     const auto [from, until] = readPair(field(7, line), to);
     if (!from.isValid() || !until.isValid())
         return;
+    const int breakMinutes = boxMinutes(field(9, line), s->dbreak), returnMinutes = fieldReturn(line, true, *s);
+    if (timesAsHeld(*s, true, from, until, breakMinutes, returnMinutes))
+        return;
     s->dstart = from;
     s->dfinish = until;
-    if (workQuantity(line, true, *s, from, until, GetMinutes(field(9, line)->text()), fieldReturn(line, true))
-        == Worked::Overrun) {
+    if (workQuantity(line, true, *s, from, until, breakMinutes, returnMinutes) == Worked::Overrun) {
         field(9, line)->setFocus();
         return;
     }
@@ -803,7 +826,7 @@ void TFSetTime::driverToExit(int line)
     processExits = true;
 }
 
-TService *TFSetTime::takeMinutes(int line, int column, int &minutes)
+TService *TFSetTime::takeMinutes(int line, int column, int TService::*held, int &minutes)
 {
     if (cancelActive() || quantityHeld(line))
         return nullptr;
@@ -811,7 +834,7 @@ TService *TFSetTime::takeMinutes(int line, int column, int &minutes)
     if (!s)
         return nullptr;
     QLineEdit *edit = field(column, line);
-    minutes = GetMinutes(edit->text());
+    minutes = boxMinutes(edit, s->*held);
     edit->setText(durationText(minutes));
     return s;
 }
@@ -819,7 +842,7 @@ TService *TFSetTime::takeMinutes(int line, int column, int &minutes)
 void TFSetTime::breakExit(int line, bool driver)
 {
     int minutes = 0;
-    TService *s = takeMinutes(line, driver ? 9 : 4, minutes);
+    TService *s = takeMinutes(line, driver ? 9 : 4, driver ? &TService::dbreak : &TService::cbreak, minutes);
     if (!s)
         return;
     QLineEdit *from = field(driver ? 7 : 2, line), *to = field(driver ? 8 : 3, line);
@@ -833,8 +856,11 @@ void TFSetTime::breakExit(int line, bool driver)
 void TFSetTime::keepMinutesIfWorked(int line, bool driver, TService &s, int &held, int minutes, QLineEdit *edit)
 {
     const int was = held;
-    held = minutes;
     const auto [a, b] = readPair(field(driver ? 7 : 2, line), field(driver ? 8 : 3, line));
+    // Passed through: the minutes and the times beside them are the line's own.
+    if (minutes == was && timesAsHeld(s, driver, a, b, driver ? s.dbreak : s.cbreak, storedReturn(s, driver)))
+        return;
+    held = minutes;
     const Worked worked = workQuantity(line, driver, s, a, b, driver ? s.dbreak : s.cbreak, storedReturn(s, driver));
     if (worked == Worked::Overrun) {
         // The break (or return) that would leave the line less than nothing is not taken.
@@ -869,7 +895,7 @@ TFSetTime::Worked TFSetTime::workQuantity(int line, bool driver, TService &s, QT
 void TFSetTime::returnExit(int line, bool driver)
 {
     int minutes = 0;
-    TService *s = takeMinutes(line, driver ? 15 : 14, minutes);
+    TService *s = takeMinutes(line, driver ? 15 : 14, driver ? &TService::dreturn : &TService::creturn, minutes);
     if (!s)
         return;
     keepMinutesIfWorked(line, driver, *s, driver ? s->dreturn : s->creturn, minutes, field(driver ? 15 : 14, line));
@@ -885,6 +911,9 @@ void TFSetTime::quantityExit(int line, bool driver)
     QLineEdit *edit = field(driver ? 10 : 5, line);
     const bool timeBased = s->IsTimeBased();
     Currency &target = driver ? s->dqty : s->qty;
+    // Passed through, the box shows the line's own quantity: nothing to price.
+    if (edit->text() == quantityText(target, timeBased))
+        return;
     if (const QString refused = quantityRefusal(edit->text(), timeBased); !refused.isEmpty()) {
         platform::Dialogs::errorIn(edit, refused, quantityText(target, timeBased));
         return;
@@ -919,7 +948,7 @@ void TFSetTime::priceIncExit(int line)
         || !TakeFieldFigure(field(13, line), setTimeAmountRule(13), typed))
         return;
     processExits = false;
-    const GstSplit split = SplitIncGst(typed, PrefGSTDivisor);
+    const GstSplit split = SplitInclusive(typed, InclusiveRule::GstToTheCent);
     ShowAmountIn(field(6, line), split.charge);
     s->charge = split.charge;
     s->gst = split.gst;
@@ -970,8 +999,8 @@ bool TFSetTime::fieldsMaySave()
             if (driver && field(7, line)->isHidden())
                 continue;
             const auto [a, b] = readPair(field(driver ? 7 : 2, line), field(driver ? 8 : 3, line));
-            const int breakMinutes = GetMinutes(breakField->text());
-            const std::optional<int> minutes = LineMinutes(a, b, breakMinutes, fieldReturn(line, driver));
+            const int breakMinutes = boxMinutes(breakField, driver ? s->dbreak : s->cbreak);
+            const std::optional<int> minutes = LineMinutes(a, b, breakMinutes, fieldReturn(line, driver, *s));
             if (minutes && *minutes < 0) {
                 platform::Dialogs::errorIn(breakField, BreakOverrunText(line, driver, breakMinutes, *minutes + breakMinutes));
                 return false;
@@ -1002,6 +1031,7 @@ bool TFSetTime::maySave()
     const int line = shownOn[std::size_t(refused->line)];
     QLineEdit *box = field(refused->doubt == LineDoubt::CustomerTime ? 5
                            : refused->doubt == LineDoubt::DriverTime ? 10
+                           : refused->doubt == LineDoubt::Charge     ? 6
                                                                       : 11,
                            line);
     box->setFocus();
@@ -1060,7 +1090,11 @@ void TFSetTime::codeExit(int line)
         sv.basis = rate->base.isEmpty() ? QChar() : rate->base.at(0);
     };
     if (s) {
-        if (code.compare(s->Code, Qt::CaseInsensitive) != 0 || (PrefTimeModPays && s->dpay <= Currency())) {
+        // The same code takes the rate again (for its pay) only when typed:
+        // passed through, the box changes nothing.
+        const bool retyped = edit->isModified() && PrefTimeModPays && s->dpay <= Currency();
+        edit->setModified(false);
+        if (code.compare(s->Code, Qt::CaseInsensitive) != 0 || retyped) {
             takeRate(*s);
             rateTaken(line, *s, *rate, false);
             StoreFieldsToMyJob();
@@ -1110,6 +1144,7 @@ void TFSetTime::RunPrice()
 {
     Timer.start();
     runningPrice = true;
+    ++m_changes;
 }
 
 void TFSetTime::TimerTimer()
@@ -1121,22 +1156,42 @@ void TFSetTime::TimerTimer()
             delivery.SServices[k].f10 = manPrice[k + 1]->isChecked();
     }
     beforeRePrice();
-    myJob.PricePay();
+    const int covered = m_changes;
+    const bool came = myJob.PricePay();
+    if (came)
+        m_priced = covered;
     afterRePrice();
     DisplayServicesFromMyJob();
     runningPrice = false;
     if (closeWindow) {
         closeWindow = false;
+        // No price came for what OK waited on: said, and asked, before the
+        // job goes at its price from before.
+        if (!came) {
+            if (!SaveAtPriceBeforeChange())
+                return;
+            m_oldPriceTakenAt = m_changes;
+        }
         Button1Click();
     }
 }
 
+bool TFSetTime::okWaitsForPrice()
+{
+    if (!runningPrice) {
+        if (m_priced == m_changes || m_oldPriceTakenAt == m_changes)
+            return false;
+        // A change whose price did not come: asked for again now.
+        RunPrice();
+    }
+    closeWindow = true;
+    return true;
+}
+
 void TFSetTime::Button1Click()
 {
-    if (runningPrice) {
-        closeWindow = true;
+    if (okWaitsForPrice())
         return;
-    }
     if (!maySave())
         return;
     StoreFieldsToMyJob();

@@ -50,6 +50,11 @@ public:
     void RunPrice();
     void TimerTimer();
     virtual void Button1Click();
+    // OK while a re-price is on its way, or while a change awaits a price
+    // that did not come (asked for again now): true, and the save follows
+    // the price. When none comes, the form says so and asks before saving
+    // at the price from before the change.
+    bool okWaitsForPrice();
 
     // Column 1..13 (1..15 with returns) of line 1..6.
     QLineEdit *field(int column, int line) const;
@@ -89,7 +94,11 @@ protected:
     TFSetTime(QWidget *parent, bool withReturns, bool siteLayout = true);
     // The return minutes that count into a line's quantity: from the Return
     // field, or as the line holds them. 0 on a form without returns.
-    virtual int fieldReturn(int line, bool driver) const;
+    virtual int fieldReturn(int line, bool driver, const TService &s) const;
+    // A box of minutes (a break, a return) read back: the line's own minutes
+    // while it shows them (a display in hours to two places loses some), else
+    // its text.
+    int boxMinutes(const QLineEdit *box, int held) const;
     virtual int storedReturn(const TService &s, bool driver) const;
     // How the form writes minutes (breaks, returns, time quantities).
     virtual QString durationText(int minutes) const;
@@ -147,12 +156,15 @@ private:
     void connectLine(int line);
     int lineOf(const QLineEdit *edit) const;
     void timeExit(QLineEdit *edit);
-    void customerToExit(int line);
+    // asked: the re-price the site asks for on opening, the times as they stand.
+    void customerToExit(int line, bool asked = false);
+    // Whether the times, break and return a block's boxes hold are the line's own.
+    bool timesAsHeld(const TService &s, bool driver, QTime from, QTime to, int breakMinutes, int returnMinutes) const;
     void driverToExit(int line);
     void breakExit(int line, bool driver);
     // A break or return field left: its text in hours and minutes, its
     // minutes, and the line's service; null when the form or line takes none.
-    TService *takeMinutes(int line, int column, int &minutes);
+    TService *takeMinutes(int line, int column, int TService::*held, int &minutes);
     void quantityExit(int line, bool driver);
     // Why a typed quantity is refused; empty when it reads.
     QString quantityRefusal(const QString &text, bool timeBased) const;
@@ -168,6 +180,9 @@ private:
     void addNote();
     const TListJob *listJob() const;
 
+    // The changes that asked for a price, those a price came for, and those
+    // the despatcher chose to save at the price before them.
+    int m_changes = 0, m_priced = 0, m_oldPriceTakenAt = -1;
     int m_columns = Columns;
     bool m_siteLayout = true;
     int m_amountWidth = DesignedAmountWidth;

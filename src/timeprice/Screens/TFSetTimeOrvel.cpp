@@ -101,10 +101,8 @@ void TFSetTimeOrvel::FigureLineRequirements(int line)
 
 void TFSetTimeOrvel::Button1Click()
 {
-    if (runningPrice) {
-        closeWindow = true;
+    if (okWaitsForPrice())
         return;
-    }
     if (!maySave())
         return;
     StoreFieldsToMyJob();

@@ -190,7 +190,8 @@ void TFSetTimeVKR::rateExit(int line, bool pay)
         return;
     QLineEdit *e = m_rates[pay ? 1 : 0][std::size_t(line)];
     Currency rate;
-    if (!TakeFieldFigure(e, vkrRateRule(pay), rate))
+    // A rate box only passed through changes nothing.
+    if (!FigureTyped(e) || !TakeFieldFigure(e, vkrRateRule(pay), rate))
         return;
     ShowAmountIn(e, rate);
     (pay ? s->overridePayRate : s->overrideChargeRate) = rate;
@@ -229,6 +230,11 @@ void TFSetTimeVKR::depotExit(QLineEdit *edit)
     const bool ok = ValidTime(edit, t, true);
     const QDateTime moment = ok ? depotMoment(t, which % 2 == 0) : QDateTime();
     edit->setText(ok ? t.toString(QStringLiteral("HH:mm")) : QString());
+    // Passed through, the box holds the time it showed: the returns and the
+    // prices stay as they are.
+    const QDateTime held[4] = {myJob.startJob, myJob.finishJob, myJob.startJobDriver, myJob.finishJobDriver};
+    if (ok && edit->text() == ZELPrintTime(held[which]))
+        return;
     switch (which) {
     case 0: myJob.startJob = myJob.startJobDriver = moment; break;
     case 1: myJob.finishJob = myJob.finishJobDriver = moment; break;
@@ -317,10 +323,8 @@ void TFSetTimeVKR::Button5Click()
 
 void TFSetTimeVKR::Button1Click()
 {
-    if (runningPrice) {
-        closeWindow = true;
+    if (okWaitsForPrice())
         return;
-    }
     if (!maySave())
         return;
     StoreFieldsToMyJob();

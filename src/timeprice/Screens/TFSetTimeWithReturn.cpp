@@ -172,11 +172,11 @@ bool TFSetTimeWithReturn::defaultTimesFor(const TService &s) const
     return PrefDefaultTimes && IsTimeBasedBasis(s.basis);
 }
 
-int TFSetTimeWithReturn::fieldReturn(int line, bool driver) const
+int TFSetTimeWithReturn::fieldReturn(int line, bool driver, const TService &s) const
 {
     if (driver)
         return 0;
-    return GetMinutes(field(14, line)->text()) + GetMinutes(m_preturn[std::size_t(line)]->text());
+    return boxMinutes(field(14, line), s.creturn) + boxMinutes(m_preturn[std::size_t(line)], s.preturn);
 }
 
 int TFSetTimeWithReturn::storedReturn(const TService &s, bool driver) const
@@ -287,7 +287,7 @@ void TFSetTimeWithReturn::pickupReturnExit(int line)
     if (!s)
         return;
     QLineEdit *edit = m_preturn[std::size_t(line)];
-    const int minutes = GetMinutes(edit->text());
+    const int minutes = boxMinutes(edit, s->preturn);
     edit->setText(durationText(minutes));
     keepMinutesIfWorked(line, false, *s, s->preturn, minutes, edit);
 }
@@ -362,10 +362,8 @@ void TFSetTimeWithReturn::costedClick(bool email)
 
 void TFSetTimeWithReturn::Button1Click()
 {
-    if (runningPrice) {
-        closeWindow = true;
+    if (okWaitsForPrice())
         return;
-    }
     if (!maySave())
         return;
     const bool button3Itself = m_button3Itself;

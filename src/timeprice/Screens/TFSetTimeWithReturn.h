@@ -36,7 +36,7 @@ public:
     RouteMapPane *routePane() const { return WebBrowser1; }
 
 protected:
-    int fieldReturn(int line, bool driver) const override;
+    int fieldReturn(int line, bool driver, const TService &s) const override;
     int storedReturn(const TService &s, bool driver) const override;
     QString durationText(int minutes) const override;
     bool defaultTimesFor(const TService &s) const override;
