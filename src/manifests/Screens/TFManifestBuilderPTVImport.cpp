@@ -1,10 +1,13 @@
 #include "manifests/Screens/TFManifestBuilderPTVImport.h"
 
 #include "board/FormEscape.h"
+#include "link/FieldRules.h"
+#include "link/FigureFields.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
 #include "manifests/ManifestRecords.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QFocusEvent>
 #include <QFrame>
@@ -137,42 +140,63 @@ void TFManifestBuilderPTVImport::modeChanged()
         e->setEnabled(sized);
 }
 
-void TFManifestBuilderPTVImport::readTime(QLineEdit *edit, int &value)
+bool TFManifestBuilderPTVImport::readTime(QLineEdit *edit, int &value)
 {
-    QString text = edit->text();
-    if (text.trimmed().isEmpty())
-        return;
+    if (edit->text().trimmed().isEmpty())
+        return true;
     QTime t;
-    if (ValidTime(text, t, false)) {
-        value = HHMMOf(t);
-        edit->setText(hhmmText(value));
-    }
+    // A time that does not read is said at its box, never imported as the old one.
+    if (!ValidTime(edit, t, true))
+        return false;
+    value = HHMMOf(t);
+    edit->setText(hhmmText(value));
+    return true;
 }
 
-void TFManifestBuilderPTVImport::readWhole(QLineEdit *edit, int &value, bool positive)
+bool TFManifestBuilderPTVImport::readMinutes(QLineEdit *edit, int &value)
 {
-    bool ok = false;
-    const int n = edit->text().trimmed().toInt(&ok);
-    value = ok && (!positive || n > 0) ? n : 0;
-    edit->setText(value > 0 || (!positive && ok && value != 0) ? QString::number(value) : QString());
+    qint64 typed = 0;
+    const QString name = edit == minutes ? QStringLiteral("Minutes") : QStringLiteral("Round To Minutes");
+    if (!TakeFieldWhole(edit, DayMinutesRule(name), typed))
+        return false;
+    value = int(typed);
+    edit->setText(value > 0 ? QString::number(value) : QString());
+    return true;
+}
+
+// Each box of the chosen mode with the value it sets.
+bool TFManifestBuilderPTVImport::readFields(QObject *only)
+{
+    const std::pair<QLineEdit *, int *> times[] = {{startA, &starttimea}, {finishA, &finishtimea},
+                                                   {cutoff, &cutofftime}, {startB, &starttimeb},
+                                                   {finishB, &finishtimeb}, {openTime, &opentime},
+                                                   {closeTime, &closetime}};
+    for (const auto &[edit, value] : times)
+        if ((!only || only == edit) && edit->isEnabled() && !readTime(edit, *value))
+            return false;
+    for (const auto &[edit, value] : {std::pair{minutes, &stoptime}, std::pair{roundToMinutes, &roundTo}})
+        if ((!only || only == edit) && edit->isEnabled() && !readMinutes(edit, *value))
+            return false;
+    return true;
 }
 
 bool TFManifestBuilderPTVImport::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut) {
-        const std::pair<QLineEdit *, int *> times[] = {{startA, &starttimea}, {finishA, &finishtimea},
-                                                       {cutoff, &cutofftime}, {startB, &starttimeb},
-                                                       {finishB, &finishtimeb}, {openTime, &opentime},
-                                                       {closeTime, &closetime}};
-        for (const auto &[edit, value] : times)
-            if (watched == edit)
-                readTime(edit, *value);
-        if (watched == minutes)
-            readWhole(minutes, stoptime, true);
-        if (watched == roundToMinutes)
-            readWhole(roundToMinutes, roundTo, false);
+        // A window losing the focus to a message box is not leaving the box.
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+            && QApplication::focusWidget() != cancelButton)
+            readFields(watched);
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TFManifestBuilderPTVImport::done(int r)
+{
+    if (r == QDialog::Accepted && !readFields(nullptr))
+        return;
+    QDialog::done(r);
 }
 
 PtvImportOptions TFManifestBuilderPTVImport::options() const

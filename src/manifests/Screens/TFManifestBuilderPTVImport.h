@@ -33,11 +33,17 @@ public:
     // The selected rows' tours (indexes) and their import names.
     QList<int> chosen(QList<TPTV> &list) const;
 
+    // Import takes the chosen mode's times and minutes only once they read.
+    void done(int r) override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void modeChanged();
-    void readTime(QLineEdit *edit, int &value);
-    void readWhole(QLineEdit *edit, int &value, bool positive);
+    // Each false when its box was refused (said at the box).
+    bool readTime(QLineEdit *edit, int &value);
+    bool readMinutes(QLineEdit *edit, int &value);
+    // The enabled boxes, or only the one given.
+    bool readFields(QObject *only);
 };
