@@ -98,8 +98,12 @@ bool TFNewManifest::eventFilter(QObject *watched, QEvent *event)
 {
     if (EnterMovesFocus(this, event))
         return true;
-    if (watched == Driver && event->type() == QEvent::FocusOut && QApplication::focusWidget() != Button2)
-        DriverExit();
+    if (watched == Driver && event->type() == QEvent::FocusOut && QApplication::focusWidget() != Button2) {
+        // A window losing the focus to a message box is not leaving the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            DriverExit();
+    }
     return QDialog::eventFilter(watched, event);
 }
 

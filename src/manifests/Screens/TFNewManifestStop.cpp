@@ -11,6 +11,7 @@
 #include "platform/EnterKey.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -63,11 +64,23 @@ TFNewManifestStop::TFNewManifestStop(int sequence_, int manid_, int company, QWi
         e->installEventFilter(this);
 }
 
+namespace {
+
+// A window losing the focus to a message box (one this box's refusal
+// opened) is not leaving the box.
+bool leavesTheBox(QEvent *event)
+{
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+}
+
 bool TFNewManifestStop::eventFilter(QObject *watched, QEvent *event)
 {
     if (EnterMovesFocus(this, event))
         return true;
-    if (event->type() == QEvent::FocusOut && QApplication::focusWidget() != Button2) {
+    if (event->type() == QEvent::FocusOut && QApplication::focusWidget() != Button2 && leavesTheBox(event)) {
         if (watched == startTime && !startTime->text().trimmed().isEmpty()) {
             QTime t = startdatetime;
             if (ValidTime(startTime, t, true))
